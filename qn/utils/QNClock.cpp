@@ -1,0 +1,30 @@
+#include "qn/utils/QNClock.h"
+
+namespace {
+QDateTime g_fixed; // invalid: the real clock
+}
+
+namespace QNClock {
+
+QDateTime now()
+{
+    return g_fixed.isValid() ? g_fixed : QDateTime::currentDateTime();
+}
+
+QDate today()
+{
+    return now().date();
+}
+
+Fixed::Fixed(const QDateTime &moment)
+    : m_previous(g_fixed)
+{
+    g_fixed = moment;
+}
+
+Fixed::~Fixed()
+{
+    g_fixed = m_previous;
+}
+
+} // namespace QNClock
