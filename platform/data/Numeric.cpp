@@ -1,0 +1,124 @@
+#include "platform/data/Numeric.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+constexpr qint64 powerOfTen(int exponent)
+{
+    qint64 result = 1;
+    for (int i = 0; i < exponent; ++i)
+        result *= 10;
+    return result;
+}
+
+// a * 10^exponent, or empty on overflow.
+std::optional<qint64> scaleUp(qint64 a, int exponent)
+{
+    qint64 result = a;
+    for (int i = 0; i < exponent; ++i) {
+        if (__builtin_mul_overflow(result, qint64(10), &result))
+            return std::nullopt;
+    }
+    return result;
+}
+
+} // namespace
+
+Numeric Numeric::fromDouble(double value, int scale)
+{
+    // The decimal text of the value with 15 significant digits, as printed.
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*e", 14, value);
+    const long double shown = std::strtold(text, nullptr);
+    const long double scaled = shown * static_cast<long double>(powerOfTen(scale));
+    // Re-read with 15 significant digits so representation noise from the
+    // multiplication does not decide the rounding.
+    std::snprintf(text, sizeof text, "%.*Le", 14, scaled);
+    const long double exact = std::strtold(text, nullptr);
+    return Numeric(static_cast<qint64>(std::round(exact)), scale);
+}
+
+std::optional<Numeric> Numeric::fromString(QStringView text, int scale)
+{
+    text = text.trimmed();
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
+        negative = text.front() == u'-';
+        text = text.mid(1);
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+
+    qint64 scaled = 0;
+    int decimals = -1; // -1: before the point
+    bool anyDigit = false;
+    for (const QChar c : text) {
+        if (c == u'.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (!c.isDigit())
+            return std::nullopt;
+        if (decimals >= 0 && ++decimals > scale)
+            return std::nullopt;
+        anyDigit = true;
+        if (__builtin_mul_overflow(scaled, qint64(10), &scaled)
+            || __builtin_add_overflow(scaled, qint64(c.digitValue()), &scaled))
+            return std::nullopt;
+    }
+    if (!anyDigit)
+        return std::nullopt;
+    const auto full = scaleUp(scaled, scale - qMax(decimals, 0));
+    if (!full)
+        return std::nullopt;
+    return Numeric(negative ? -*full : *full, scale);
+}
+
+double Numeric::toDouble() const
+{
+    return static_cast<double>(static_cast<long double>(m_scaled) / static_cast<long double>(powerOfTen(m_scale)));
+}
+
+QString Numeric::toString() const
+{
+    const bool negative = m_scaled < 0;
+    // Via unsigned so the minimum value has a magnitude too.
+    const quint64 magnitude = negative ? quint64(0) - quint64(m_scaled) : quint64(m_scaled);
+    QString digits = QString::number(magnitude);
+    if (m_scale > 0) {
+        if (digits.size() <= m_scale)
+            digits = QString(m_scale - digits.size() + 1, u'0') + digits;
+        digits.insert(digits.size() - m_scale, u'.');
+    }
+    return negative ? u'-' + digits : digits;
+}
+
+std::optional<Numeric> Numeric::rescaled(int scale) const
+{
+    if (scale >= m_scale) {
+        const auto value = scaleUp(m_scaled, scale - m_scale);
+        return value ? std::optional(Numeric(*value, scale)) : std::nullopt;
+    }
+    const qint64 divisor = powerOfTen(m_scale - scale);
+    qint64 quotient = m_scaled / divisor;
+    const qint64 remainder = m_scaled % divisor;
+    // Half away from zero: |remainder| >= divisor / 2, compared without overflow.
+    if (remainder != 0 && qAbs(remainder) >= divisor - qAbs(remainder))
+        quotient += m_scaled < 0 ? -1 : 1;
+    return Numeric(quotient, scale);
+}
+
+int Numeric::compare(const Numeric &a, const Numeric &b)
+{
+    const int scale = qMax(a.m_scale, b.m_scale);
+    const auto x = a.rescaled(scale);
+    const auto y = b.rescaled(scale);
+    if (x && y)
+        return x->m_scaled < y->m_scaled ? -1 : (x->m_scaled > y->m_scaled ? 1 : 0);
+    // One side overflowed at the common scale: it is the larger in magnitude.
+    const long double dx = a.toDouble(), dy = b.toDouble();
+    return dx < dy ? -1 : (dx > dy ? 1 : 0);
+}
