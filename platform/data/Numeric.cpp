@@ -1,7 +1,6 @@
 #include "platform/data/Numeric.h"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace {
@@ -29,16 +28,7 @@ std::optional<qint64> scaleUp(qint64 a, int exponent)
 
 Numeric Numeric::fromDouble(double value, int scale)
 {
-    // The decimal text of the value with 15 significant digits, as printed.
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*e", 14, value);
-    const long double shown = std::strtold(text, nullptr);
-    const long double scaled = shown * static_cast<long double>(powerOfTen(scale));
-    // Re-read with 15 significant digits so representation noise from the
-    // multiplication does not decide the rounding.
-    std::snprintf(text, sizeof text, "%.*Le", 14, scaled);
-    const long double exact = std::strtold(text, nullptr);
-    return Numeric(static_cast<qint64>(std::round(exact)), scale);
+    return Numeric(std::llround(static_cast<long double>(value) * powerOfTen(scale)), scale);
 }
 
 std::optional<Numeric> Numeric::fromString(QStringView text, int scale)

@@ -18,8 +18,8 @@ public:
     {
     }
 
-    // Rounds half away from zero on the value's 15-significant-digit text,
-    // so 1.005 at scale 2 gives 1.01.
+    // The scaled integer nearest to value. Amounts are rounded with
+    // ArredondaValor first; this only changes the representation.
     static Numeric fromDouble(double value, int scale);
     // Decimal text with '.' as the point ("-1234.5"); empty when it is not a
     // number, has more decimals than scale, or does not fit 64 bits.

@@ -36,20 +36,19 @@ private slots:
             QCOMPARE(value->toString(), text);
     }
 
-    void fromDoubleRoundsHalfAwayFromZero_data()
+    void fromDoubleTakesTheNearestScaledInteger_data()
     {
         QTest::addColumn<double>("value");
         QTest::addColumn<int>("scale");
         QTest::addColumn<qint64>("scaled");
 
-        QTest::newRow("1.005") << 1.005 << 2 << qint64(101);
-        QTest::newRow("-0.125") << -0.125 << 2 << qint64(-13);
-        QTest::newRow("3.045") << 3.045 << 2 << qint64(305);
-        QTest::newRow("2.5") << 2.5 << 0 << qint64(3);
-        QTest::newRow("1234.56") << 1234.56 << 2 << qint64(123456);
+        QTest::newRow("money") << 1234.56 << 2 << qint64(123456);
+        QTest::newRow("negative") << -0.07 << 2 << qint64(-7);
+        QTest::newRow("four decimals") << 0.1235 << 4 << qint64(1235);
+        QTest::newRow("large key") << -2612141300123.0 << 0 << qint64(-2612141300123);
     }
 
-    void fromDoubleRoundsHalfAwayFromZero()
+    void fromDoubleTakesTheNearestScaledInteger()
     {
         QFETCH(double, value);
         QFETCH(int, scale);

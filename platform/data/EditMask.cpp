@@ -1,0 +1,191 @@
+#include "platform/data/EditMask.h"
+
+namespace {
+
+constexpr QChar kSectionSeparator = u';';
+constexpr QChar kEscape = u'\\';
+
+bool isInputCode(QChar c)
+{
+    return QStringView(u"09#LlAaCc").contains(c);
+}
+
+bool isRequired(QChar code)
+{
+    return QStringView(u"0LAC").contains(code);
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool fits(QChar code, QChar ch)
+{
+    switch (code.unicode()) {
+    case u'0':
+    case u'9':
+        return isAsciiDigit(ch);
+    case u'#':
+        return isAsciiDigit(ch) || ch == u'+' || ch == u'-';
+    case u'L':
+    case u'l':
+        return ch.isLetter();
+    case u'A':
+    case u'a':
+        return ch.isLetter() || isAsciiDigit(ch);
+    default: // C, c
+        return ch.isPrint();
+    }
+}
+
+} // namespace
+
+EditMask::EditMask(QStringView mask)
+{
+    // The mask runs up to the first ';' that is not escaped.
+    qsizetype end = 0;
+    while (end < mask.size() && mask[end] != kSectionSeparator)
+        end += mask[end] == kEscape ? 2 : 1;
+    parseMask(mask.first(qMin(end, mask.size())));
+    if (end < mask.size())
+        parseOptions(mask.sliced(end + 1));
+}
+
+void EditMask::parseMask(QStringView mask)
+{
+    LetterCase letterCase = LetterCase::Keep;
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const QChar c = mask[i];
+        if (c == u'!') {
+            m_fromEnd = true;
+        } else if (c == u'>') {
+            letterCase = LetterCase::Upper;
+        } else if (c == u'<') {
+            const bool reset = i + 1 < mask.size() && mask[i + 1] == u'>';
+            letterCase = reset ? LetterCase::Keep : LetterCase::Lower;
+            i += reset ? 1 : 0;
+        } else if (c == kEscape) {
+            if (++i < mask.size())
+                m_positions.append({ mask[i], true, letterCase });
+        } else {
+            m_positions.append({ c, !isInputCode(c), letterCase });
+        }
+    }
+}
+
+// "1;_": whether literals are stored, then the blank character.
+void EditMask::parseOptions(QStringView options)
+{
+    const qsizetype separator = options.indexOf(kSectionSeparator);
+    const QStringView save = separator < 0 ? options : options.first(separator);
+    if (!save.isEmpty())
+        m_saveLiterals = save.front() != u'0';
+    if (separator >= 0 && separator + 1 < options.size())
+        m_blank = options[separator + 1];
+}
+
+bool EditMask::isLiteral(int position) const
+{
+    return position >= 0 && position < length() && m_positions[position].literal;
+}
+
+QChar EditMask::editChar(QStringView editText, qsizetype position) const
+{
+    return position < editText.size() ? editText[position] : m_blank;
+}
+
+QString EditMask::editText(QStringView value, QChar blank) const
+{
+    if (isEmpty())
+        return value.toString();
+    const qsizetype count = m_positions.size();
+    const qsizetype step = m_fromEnd ? -1 : 1;
+    qsizetype p = m_fromEnd ? count - 1 : 0;
+    qsizetype v = m_fromEnd ? value.size() - 1 : 0;
+    QString out(count, blank);
+    for (; p >= 0 && p < count; p += step) {
+        const Position &at = m_positions[p];
+        const bool hasValue = v >= 0 && v < value.size();
+        if (at.literal) {
+            out[p] = at.code;
+            // A value stored with its literals holds them in place.
+            if (m_saveLiterals && hasValue && value[v] == at.code)
+                v += step;
+        } else if (hasValue) {
+            out[p] = value[v] == u' ' ? blank : value[v];
+            v += step;
+        }
+    }
+    return out;
+}
+
+QString EditMask::text(QStringView editText) const
+{
+    if (isEmpty())
+        return editText.toString();
+    QString out;
+    out.reserve(m_positions.size());
+    for (qsizetype p = 0; p < m_positions.size(); ++p) {
+        const Position &at = m_positions[p];
+        if (!at.literal) {
+            const QChar ch = editChar(editText, p);
+            out += ch == m_blank ? QChar(u' ') : ch;
+        } else if (m_saveLiterals) {
+            out += at.code;
+        }
+    }
+    if (m_saveLiterals)
+        return out;
+    // Without literals the blanks at one end carry no meaning.
+    if (m_fromEnd) {
+        qsizetype first = 0;
+        while (first < out.size() && out[first] == u' ')
+            ++first;
+        return out.sliced(first);
+    }
+    qsizetype end = out.size();
+    while (end > 0 && out[end - 1] == u' ')
+        --end;
+    out.truncate(end);
+    return out;
+}
+
+std::optional<QChar> EditMask::acceptChar(int position, QChar ch) const
+{
+    if (isEmpty())
+        return ch;
+    if (position < 0 || position >= length())
+        return std::nullopt;
+    const Position &at = m_positions[position];
+    if (at.literal || !fits(at.code, ch))
+        return std::nullopt;
+    switch (at.letterCase) {
+    case LetterCase::Upper:
+        return ch.toUpper();
+    case LetterCase::Lower:
+        return ch.toLower();
+    case LetterCase::Keep:
+        break;
+    }
+    return ch;
+}
+
+int EditMask::firstMissing(QStringView editText) const
+{
+    for (int p = 0; p < length(); ++p) {
+        const Position &at = m_positions[p];
+        if (at.literal || !isRequired(at.code))
+            continue;
+        const QChar ch = editChar(editText, p);
+        // 'C' takes any character, a space included.
+        if (ch == m_blank || (ch == u' ' && at.code != u'C'))
+            return p;
+    }
+    return -1;
+}
+
+QString FormatMaskText(QStringView mask, QStringView value)
+{
+    return EditMask(mask).editText(value, u' ');
+}

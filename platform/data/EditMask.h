@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The Delphi edit-mask language, parsed once: "mask;save;blank", e.g. "!99/99/9999;1;_".
+//
+// Mask characters, each taking one position of the edit text:
+//   0 digit              9 digit, optional       # digit, '+' or '-', optional
+//   L letter             l letter, optional
+//   A letter or digit    a letter or digit, optional
+//   C any character      c any character, optional
+//   \x  x is a literal; any other character is a literal too.
+// Directives, taking no position:
+//   >  letters typed after it become upper case, <  lower case, <>  no conversion
+//   !  a short value is laid out from the end, and the stored text loses its
+//      leading blanks (without it: laid out from the start, trailing blanks go).
+// Section 2: "0" keeps the literals out of the stored text, anything else (and no
+// section) keeps them. Section 3: the blank shown in an empty position ('_' by default).
+//
+// The edit text always has length() characters; positions count from 0.
+// An empty mask passes every text through unchanged.
+class EditMask
+{
+public:
+    EditMask() = default;
+    explicit EditMask(QStringView mask);
+
+    bool isEmpty() const { return m_positions.isEmpty(); }
+    int length() const { return int(m_positions.size()); }
+    bool saveLiterals() const { return m_saveLiterals; }
+    QChar blank() const { return m_blank; }
+    bool isLiteral(int position) const;
+
+    // The edit text showing a stored value ("52998224725" -> "529.982.247-25"),
+    // empty positions holding blank(). A value stored with its literals (section 2
+    // not "0") may hold them or not. Characters beyond the mask are dropped.
+    QString editText(QStringView value) const { return editText(value, m_blank); }
+    QString editText(QStringView value, QChar blank) const;
+    // The stored text of an edit text: blanks become spaces, literals are kept or
+    // dropped by section 2, and without them the blanks are trimmed per '!'.
+    QString text(QStringView editText) const;
+
+    // The character to put at the position when ch is typed there (case converted),
+    // or nothing when the position is a literal or does not take ch.
+    std::optional<QChar> acceptChar(int position, QChar ch) const;
+    // The first required position left blank in the edit text, or -1 when complete.
+    int firstMissing(QStringView editText) const;
+    bool isComplete(QStringView editText) const { return firstMissing(editText) < 0; }
+
+private:
+    enum class LetterCase : quint8 { Keep, Upper, Lower };
+    struct Position
+    {
+        QChar code; // the mask character, or the literal itself
+        bool literal = false;
+        LetterCase letterCase = LetterCase::Keep;
+    };
+
+    void parseMask(QStringView mask);
+    void parseOptions(QStringView options);
+    QChar editChar(QStringView editText, qsizetype position) const;
+
+    QList<Position> m_positions;
+    bool m_saveLiterals = true;
+    bool m_fromEnd = false; // '!'
+    QChar m_blank = QLatin1Char('_');
+};
+
+// Delphi's FormatMaskText: the value laid into the mask with spaces for blanks,
+// as reports print a stored document number ("00.000.000/0000-00;0").
+QString FormatMaskText(QStringView mask, QStringView value);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Delphi number formatting, always in the pt_BR convention (decimal comma,
+// thousands dot) whatever the machine's locale. Values are rounded half away
+// from zero on their 15-significant-digit decimal text, so 1.005 shows as 1,01
+// at two decimals; a value that rounds to zero never shows a minus sign.
+// NaN and infinities give "NAN", "INF" and "-INF".
+
+// FormatFloat: up to three sections "positive;negative;zero". A negative value
+// shown by the first section gets a leading '-'; an empty or missing negative or
+// zero section falls back to the first; an empty format gives FloatToStr.
+// In a section:
+//   0  a digit, always shown          #  a digit, shown when significant
+//   .  the decimal comma (the first one; decimals beyond the placeholders are rounded)
+//   ,  anywhere: group the integer digits in thousands
+//   E+ E- e+ e-  scientific notation, followed by up to four '0' for the
+//                exponent's least digits ("E-" shows only a negative sign)
+//   "text" 'text'  literal text; any other character is copied.
+// "###,###,##0.00" of 1234.5 gives "1.234,50"; ",0.##" gives "1.234,5".
+QString FormatFloat(QStringView format, double value);
+
+// Delphi's general conversion: up to 15 significant digits, no grouping;
+// scientific ("1,5E-7", "1E20") below 0,00001 or beyond 15 integer digits.
+QString FloatToStr(double value);
+
+// Delphi Format with one "%[-][width][.precision]n" spec: thousands grouping, precision
+// decimals (2 when omitted), padded with spaces to width ('-': on the right).
+// The 'f' conversion is the same without grouping. "%10.2n" of 85 gives "     85,00".
+// Empty for any other spec.
+QString FormatNumber(QStringView spec, double value);
+
+// A pt_BR number text: "1.234,56", " -0,5 ", "1,5E3" (thousands dots optional but
+// well placed). Empty when the text is not such a number or does not fit a double.
+std::optional<double> StrToFloat(QStringView text);
