@@ -277,8 +277,11 @@ double ArredondaValor(long double value, int decimals)
 
 QString FloatToZeroPadded(double value, int width, int decimals)
 {
+    // The sign goes before the padding: -5 in width 5 is "-0005".
     const QString digits = QString::number(value, 'f', decimals);
-    return RepeatChar(u'0', width - int(digits.size())) + digits;
+    const bool negative = digits.startsWith(u'-');
+    const QString padding = RepeatChar(u'0', width - int(digits.size()));
+    return negative ? u'-' + padding + digits.mid(1) : padding + digits;
 }
 
 QString CommaToPoint(const QString &text)

@@ -44,7 +44,8 @@ enum class PictureClass { Tiff, Bitmap, Jpeg, Png, Metafile, Gif, Icon };
 double ArredondaValor(long double value, int decimals);
 
 // The value with exactly `decimals` decimals and a '.' point, padded on the
-// left with '0' up to `width` characters (-5, width 5 -> "000-5"); never cut.
+// left with '0' up to `width` characters after the sign (-5, width 5 -> "-0005");
+// never cut.
 QString FloatToZeroPadded(double value, int width, int decimals);
 
 // Every ',' replaced by '.'.

@@ -107,7 +107,8 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         QTest::newRow("padded") << 3.14159 << 8 << 2 << u"00003.14"_s;
-        QTest::newRow("zeros before the minus sign") << -5.0 << 5 << 0 << u"000-5"_s;
+        QTest::newRow("sign before the zeros") << -5.0 << 5 << 0 << u"-0005"_s;
+        QTest::newRow("negative with decimals") << -3.5 << 7 << 2 << u"-003.50"_s;
         QTest::newRow("longer than the width is not cut") << 12345.6 << 3 << 1 << u"12345.6"_s;
         QTest::newRow("exact width") << 42.0 << 2 << 0 << u"42"_s;
     }
