@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class QKeyEvent;
+class QWidget;
+
+// Keyboard navigator: makes Enter move to the next field throughout the
+// application, lets the up and down arrows move between fields and can jump
+// to the next field when a field is full. It filters the key presses of the
+// whole application while it exists; only controls whose class name is in
+// ClassList (ignoring case) are touched. Qt's QLineEdit counts as "TEdit".
+class TQNEnter : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool AutoSkip READ AutoSkip WRITE setAutoSkip)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabled)
+    Q_PROPERTY(QStringList ClassList READ ClassList WRITE setClassList)
+    Q_PROPERTY(bool KeyBoardArrows READ KeyBoardArrows WRITE setKeyBoardArrows)
+
+public:
+    explicit TQNEnter(QObject *parent = nullptr);
+    ~TQNEnter() override;
+
+    static QStringList DefaultClassList();
+
+    // The control on which Enter last became a move to the next field; null
+    // when none or once that control is gone.
+    static QWidget *LastEnterControl();
+
+    // Jump to the next field when a character is typed at the last position
+    // of a field with a maximum length. Off by default.
+    bool AutoSkip() const { return m_autoSkip; }
+    void setAutoSkip(bool autoSkip) { m_autoSkip = autoSkip; }
+
+    // When off, every key is passed on untouched. On by default.
+    bool Enabled() const { return m_enabled; }
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+
+    const QStringList &ClassList() const { return m_classList; }
+    void setClassList(const QStringList &classList) { m_classList = classList; }
+
+    // Up and down move to the previous and next field (not in grids and
+    // combo boxes). On by default.
+    bool KeyBoardArrows() const { return m_keyBoardArrows; }
+    void setKeyBoardArrows(bool keyBoardArrows) { m_keyBoardArrows = keyBoardArrows; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool isHandled(const QWidget *control) const;
+    bool keyPressInFocus(QWidget *focus, QKeyEvent *event);
+    bool enterInFocus(QWidget *focus, QWidget *control, QKeyEvent *event);
+    bool enterPassedOn(QObject *watched, QKeyEvent *event);
+    void autoSkip(QWidget *focus, const QKeyEvent *event);
+    void moveToNextField(QWidget *focus, QWidget *control, Qt::KeyboardModifiers modifiers);
+
+    QStringList m_classList;
+    bool m_autoSkip = false;
+    bool m_enabled = true;
+    bool m_keyBoardArrows = true;
+
+    // An Enter left to its control first: turned into Tab when the control
+    // passes it on to its parent unhandled.
+    const QKeyEvent *m_pendingEnter = nullptr;
+    QPointer<QWidget> m_pendingFocus;
+    QPointer<QWidget> m_pendingControl;
+};

@@ -1,0 +1,124 @@
+#include "qn/appframe/QNRibbon.h"
+
+#include "platform/ui/Bar.h"
+#include "platform/ui/ScopedUpdate.h"
+#include "qn/appframe/QNBarManager.h"
+
+#include <algorithm>
+
+namespace {
+
+// Place of a child bar on the merge tab: tag 98 after the others, 99 last.
+int mergeRank(const Bar *bar)
+{
+    switch (bar->tag()) {
+    case 98:
+        return 1;
+    case 99:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+template<typename Event>
+void raiseMergeEvent(const BarManager &child, Event TQNBarManager::*event, QObject *sender)
+{
+    if (const auto *qnChild = qobject_cast<const TQNBarManager *>(&child); qnChild && qnChild->*event)
+        (qnChild->*event)(sender);
+}
+
+} // namespace
+
+TQNRibbon::TQNRibbon(QWidget *parent)
+    : Ribbon(parent)
+{
+    addContext(QString(), QColor(0, 128, 192));
+}
+
+void TQNRibbon::Loaded()
+{
+    BarManager *manager = barManager();
+    if (!manager)
+        return;
+    manager->setOnMerge([ribbon = QPointer(this)](BarManager &main, BarManager &child, bool addItems) {
+        if (!ribbon)
+            return;
+        if (addItems)
+            ribbon->mergeBars(main, child);
+        else
+            ribbon->removeBars(main, child);
+    });
+}
+
+void TQNRibbon::mergeBars(BarManager &manager, BarManager &child)
+{
+    raiseMergeEvent(child, &TQNBarManager::OnBeforeMergeWithRibbonMenu, this);
+    {
+        const ScopedUpdate ribbonUpdate(*this);
+        const ScopedUpdate managerUpdate(manager);
+        m_tabBeforeMerge = activeTab();
+        m_mergeTab = addTab();
+        copyBars(manager, child);
+        if (const auto *qnChild = qobject_cast<const TQNBarManager *>(&child)) {
+            mergeContext().setCaption(qnChild->CaptionContextMenu);
+            m_mergeTab->setCaption(qnChild->CaptionTabMenu);
+        }
+        setActiveTab(m_mergeTab);
+        m_mergeTab->setContext(&mergeContext());
+        showMergeContext();
+    }
+    raiseMergeEvent(child, &TQNBarManager::OnAfterMergeWithRibbonMenu, this);
+}
+
+// One group per child bar, holding a hidden copy of the bar made by the
+// main manager and named "CopyOf" + the bar's name.
+void TQNRibbon::copyBars(BarManager &manager, BarManager &child)
+{
+    const ScopedUpdate childUpdate(child);
+    QList<Bar *> bars = child.bars();
+    std::stable_sort(bars.begin(), bars.end(),
+                     [](const Bar *left, const Bar *right) { return mergeRank(left) < mergeRank(right); });
+    for (Bar *bar : std::as_const(bars)) {
+        bar->hide();
+        RibbonGroup *group = m_mergeTab->addGroup(bar->windowTitle());
+        Bar *copy = manager.addToolBar(QStringLiteral("CopyOf") + bar->objectName());
+        group->setToolBar(copy);
+        copy->hide();
+        copy->merge(*bar);
+    }
+}
+
+void TQNRibbon::showMergeContext()
+{
+    RibbonContext &context = mergeContext();
+    const QList<RibbonTab *> tabs = context.tabs();
+    if (tabs.isEmpty() || context.isVisible())
+        return;
+    context.setVisible(true);
+    setActiveTab(tabs.constFirst());
+}
+
+void TQNRibbon::removeBars(BarManager &manager, BarManager &child)
+{
+    if (!m_mergeTab)
+        return;
+    raiseMergeEvent(child, &TQNBarManager::OnBeforeMergeWithRibbonMenu, this);
+    {
+        const ScopedUpdate ribbonUpdate(*this);
+        const ScopedUpdate managerUpdate(manager);
+        const QList<Bar *> bars = manager.bars();
+        for (auto bar = bars.crbegin(); bar != bars.crend(); ++bar) {
+            if (!(*bar)->mergedBars().isEmpty()) {
+                (*bar)->unmergeAll();
+                manager.deleteToolBar(*bar);
+            }
+        }
+        mergeContext().setVisible(false);
+        m_mergeTab->setContext(nullptr);
+        m_mergeTab->setTabVisible(false);
+        delete m_mergeTab.data();
+        setActiveTab(m_tabBeforeMerge);
+    }
+    raiseMergeEvent(child, &TQNBarManager::OnAfterMergeWithRibbonMenu, this);
+}

@@ -1,0 +1,226 @@
+#include "platform/ui/Bar.h"
+#include "platform/ui/BarManager.h"
+#include "platform/ui/Ribbon.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+// A child form with a bar manager and one bar holding one action.
+QWidget *makeChildForm(const QString &name)
+{
+    auto *form = new QWidget;
+    form->setObjectName(name);
+    auto *manager = new BarManager(form);
+    Bar *bar = manager->addToolBar(QStringLiteral("toolBar"));
+    bar->addAction(new QAction(name, form));
+    return form;
+}
+
+class DerivedManager : public BarManager
+{
+public:
+    using BarManager::BarManager;
+};
+
+} // namespace
+
+class TestRibbon : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void barMergeShowsTheItemsAndLinksBack();
+    void barLinksSurviveEitherSideBeingDeleted();
+    void managerFollowsTheActiveMdiChild();
+    void destroyedChildIsRemovedAsPlainManager();
+    void contextTabsShowOnlyWhileTheContextIsVisible();
+    void groupFollowsItsToolBar();
+    void deletedTabLeavesTheRibbon();
+};
+
+void TestRibbon::barMergeShowsTheItemsAndLinksBack()
+{
+    QWidget form;
+    Bar copy(&form);
+    QAction own(QStringLiteral("own"));
+    copy.addAction(&own);
+    Bar child(&form);
+    QAction add(QStringLiteral("add"));
+    QAction save(QStringLiteral("save"));
+    child.addActions({&add, &save});
+
+    copy.merge(child);
+    QCOMPARE(copy.actions(), (QList<QAction *>{&own, &add, &save}));
+    QCOMPARE(child.mergedWith(), &copy);
+    QCOMPARE(copy.mergedBars(), QList<Bar *>{&child});
+
+    // Merging elsewhere takes the bar from its first copy.
+    Bar other(&form);
+    other.merge(child);
+    QCOMPARE(copy.actions(), QList<QAction *>{&own});
+    QVERIFY(copy.mergedBars().isEmpty());
+    QCOMPARE(child.mergedWith(), &other);
+
+    other.unmergeAll();
+    QVERIFY(other.actions().isEmpty());
+    QCOMPARE(child.mergedWith(), nullptr);
+    QCOMPARE(child.actions().size(), 2);
+}
+
+void TestRibbon::barLinksSurviveEitherSideBeingDeleted()
+{
+    QWidget form;
+    auto *copy = new Bar(&form);
+    auto *child = new Bar(&form);
+    child->addAction(QStringLiteral("add"));
+    copy->merge(*child);
+    delete child;
+    QVERIFY(copy->mergedBars().isEmpty());
+    QVERIFY(copy->actions().isEmpty());
+
+    child = new Bar(&form);
+    copy->merge(*child);
+    delete copy;
+    QCOMPARE(child->mergedWith(), nullptr);
+}
+
+void TestRibbon::managerFollowsTheActiveMdiChild()
+{
+    QWidget mainForm;
+    BarManager manager(&mainForm);
+    QStringList events;
+    manager.setOnMerge([&events](BarManager &, BarManager &child, bool addItems) {
+        events << (addItems ? QStringLiteral("+") : QStringLiteral("-")) + child.form()->objectName();
+    });
+    QMdiArea area(&mainForm);
+    manager.setMdiArea(&area);
+    QMdiSubWindow *a = area.addSubWindow(makeChildForm(QStringLiteral("A")));
+    QMdiSubWindow *b = area.addSubWindow(makeChildForm(QStringLiteral("B")));
+    QMdiSubWindow *plain = area.addSubWindow(new QWidget);
+    a->setAttribute(Qt::WA_DeleteOnClose);
+    mainForm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainForm));
+
+    events.clear();
+    area.setActiveSubWindow(a);
+    area.setActiveSubWindow(a);
+    area.setActiveSubWindow(b);
+    QCOMPARE(events, (QStringList{"+A", "-A", "+B"}));
+    QCOMPARE(manager.mergedChild(), b->widget()->findChild<BarManager *>());
+
+    events.clear();
+    area.setActiveSubWindow(plain);
+    QCOMPARE(events, QStringList{"-B"});
+    QCOMPARE(manager.mergedChild(), nullptr);
+
+    area.setActiveSubWindow(a);
+    events.clear();
+    a->close();
+    QVERIFY(!events.isEmpty());
+    QCOMPARE(events.first(), QStringLiteral("-A"));
+    QVERIFY(manager.mergedChild() != a->widget()->findChild<BarManager *>());
+}
+
+void TestRibbon::destroyedChildIsRemovedAsPlainManager()
+{
+    QWidget mainForm;
+    BarManager manager(&mainForm);
+    auto *childForm = new QWidget;
+    auto *child = new DerivedManager(childForm);
+    int removals = 0;
+    bool sawDerived = true;
+    manager.setOnMerge([&](BarManager &, BarManager &merged, bool addItems) {
+        if (!addItems) {
+            ++removals;
+            sawDerived = dynamic_cast<DerivedManager *>(&merged) != nullptr;
+        }
+    });
+    manager.mergeChild(*child);
+    delete childForm;
+    QCOMPARE(removals, 1);
+    QVERIFY(!sawDerived);
+    QCOMPARE(manager.mergedChild(), nullptr);
+}
+
+void TestRibbon::contextTabsShowOnlyWhileTheContextIsVisible()
+{
+    Ribbon ribbon;
+    const auto *tabWidget = ribbon.findChild<QTabWidget *>();
+    RibbonTab *home = ribbon.addTab(QStringLiteral("Comercial"));
+    RibbonContext *context = ribbon.addContext(QStringLiteral("Pedido"), QColor(0, 128, 192));
+    RibbonTab *tab = ribbon.addTab(QStringLiteral("Editar"));
+    tab->setContext(context);
+    QCOMPARE(context->tabs(), QList<RibbonTab *>{tab});
+    QVERIFY(!tabWidget->isTabVisible(1));
+
+    context->setVisible(true);
+    QVERIFY(tabWidget->isTabVisible(1));
+    QCOMPARE(tabWidget->tabBar()->tabTextColor(1), QColor(0, 128, 192));
+    const auto bands = ribbon.findChildren<QLabel *>();
+    QVERIFY(std::any_of(bands.begin(), bands.end(), [&ribbon](const QLabel *band) {
+        return band->text() == QLatin1String("Pedido") && band->isVisibleTo(&ribbon);
+    }));
+
+    tab->setTabVisible(false);
+    QVERIFY(!tabWidget->isTabVisible(1));
+    tab->setTabVisible(true);
+    tab->setContext(nullptr);
+    context->setVisible(false);
+    QVERIFY(tabWidget->isTabVisible(1));
+    QVERIFY(context->tabs().isEmpty());
+
+    ribbon.setActiveTab(tab);
+    QCOMPARE(ribbon.activeTab(), tab);
+    ribbon.setActiveTab(home);
+    QCOMPARE(ribbon.activeTab(), home);
+}
+
+void TestRibbon::groupFollowsItsToolBar()
+{
+    Ribbon ribbon;
+    QWidget mainForm;
+    BarManager manager(&mainForm);
+    RibbonTab *tab = ribbon.addTab();
+    RibbonGroup *first = tab->addGroup(QStringLiteral("Ações de Edição"));
+    RibbonGroup *second = tab->addGroup(QStringLiteral("Fechar"));
+    QCOMPARE(tab->groups(), (QList<RibbonGroup *>{first, second}));
+    QCOMPARE(second->caption(), QStringLiteral("Fechar"));
+
+    Bar *bar = manager.addToolBar(QStringLiteral("copy"));
+    first->setToolBar(bar);
+    QCOMPARE(bar->parentWidget(), first);
+    QVERIFY(first->isVisibleTo(&ribbon));
+    bar->hide();
+    QVERIFY(!first->isVisibleTo(&ribbon));
+    bar->show();
+    QVERIFY(first->isVisibleTo(&ribbon));
+
+    Bar *hidden = manager.addToolBar(QStringLiteral("hidden"));
+    hidden->hide();
+    second->setToolBar(hidden);
+    QVERIFY(!second->isVisibleTo(&ribbon));
+
+    manager.deleteToolBar(bar);
+    QCOMPARE(manager.bars(), QList<Bar *>{hidden});
+    QCOMPARE(first->toolBar(), nullptr);
+}
+
+void TestRibbon::deletedTabLeavesTheRibbon()
+{
+    Ribbon ribbon;
+    RibbonTab *first = ribbon.addTab(QStringLiteral("Comercial"));
+    RibbonTab *second = ribbon.addTab(QStringLiteral("Consultas"));
+    delete first;
+    QCOMPARE(ribbon.tabs(), QList<RibbonTab *>{second});
+    QCOMPARE(second->caption(), QStringLiteral("Consultas"));
+}
+
+QTEST_MAIN(TestRibbon)
+#include "tst_ribbon.moc"

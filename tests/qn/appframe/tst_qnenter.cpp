@@ -1,0 +1,338 @@
+#include "qn/appframe/QNEnter.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QtTest>
+
+// An edit made of a frame around an inner line edit that takes its focus.
+class CompositeEdit : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CompositeEdit(QWidget *parent)
+        : QWidget(parent)
+        , inner(new QLineEdit(this))
+    {
+        (new QHBoxLayout(this))->addWidget(inner);
+        setFocusProxy(inner);
+    }
+    QLineEdit *inner;
+};
+
+namespace {
+
+// Stands for a key-down handler of the form: takes Enter for itself.
+class EnterEater : public QObject
+{
+public:
+    int eaten = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return) {
+            ++eaten;
+            return true;
+        }
+        return false;
+    }
+};
+
+// first, middle, last: three line edits in tab order; `middle` can be replaced.
+struct Form
+{
+    explicit Form(QWidget *middleWidget = nullptr)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        first = new QLineEdit(&window);
+        layout->addWidget(first);
+        middle = middleWidget ? middleWidget : new QLineEdit(&window);
+        middle->setParent(&window);
+        layout->addWidget(middle);
+        last = new QLineEdit(&window);
+        layout->addWidget(last);
+        window.show();
+    }
+
+    bool activate(QWidget *focus)
+    {
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        focus->setFocus();
+        return focus->hasFocus() || focus->focusProxy();
+    }
+
+    QWidget window;
+    QLineEdit *first;
+    QWidget *middle;
+    QLineEdit *last;
+};
+
+} // namespace
+
+class TstQNEnter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void enterMovesToTheNextField();
+    void enterKeptByTheControlsOwnHandler();
+    void unlistedControlsKeepTheirKeys_data();
+    void unlistedControlsKeepTheirKeys();
+    void enterInCompositeEdit();
+    void enterInDialogMovesInsteadOfPressingDefault();
+    void enterInOpenComboClosesItThenMovesOn();
+    void enterInGridMovesOneColumn_data();
+    void enterInGridMovesOneColumn();
+    void arrowsMoveBetweenFields();
+    void arrowsKeepTheirMeaningInGridsAndCombos();
+    void autoSkip_data();
+    void autoSkip();
+    void classListIgnoresCase();
+};
+
+void TstQNEnter::enterMovesToTheNextField()
+{
+    TQNEnter enter;
+    Form form;
+    QVERIFY(form.activate(form.first));
+
+    QTest::keyClick(form.first, Qt::Key_Return);
+    QVERIFY(form.middle->hasFocus());
+    QCOMPARE(TQNEnter::LastEnterControl(), form.first);
+
+    QTest::keyClick(form.middle, Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(form.last->hasFocus());
+
+    enter.setEnabled(false);
+    QTest::keyClick(form.last, Qt::Key_Return);
+    QVERIFY(form.last->hasFocus());
+
+    delete form.middle;
+    QCOMPARE(TQNEnter::LastEnterControl(), nullptr);
+}
+
+void TstQNEnter::enterKeptByTheControlsOwnHandler()
+{
+    TQNEnter enter;
+    Form form;
+    EnterEater eater;
+    form.first->installEventFilter(&eater);
+    QVERIFY(form.activate(form.first));
+
+    QTest::keyClick(form.first, Qt::Key_Return);
+    QCOMPARE(eater.eaten, 1);
+    QVERIFY(form.first->hasFocus());
+}
+
+void TstQNEnter::unlistedControlsKeepTheirKeys_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("memo") << "memo";
+    QTest::newRow("check box") << "check";
+    QTest::newRow("button") << "button";
+}
+
+void TstQNEnter::unlistedControlsKeepTheirKeys()
+{
+    QFETCH(QString, kind);
+    TQNEnter enter;
+    QWidget *middle = nullptr;
+    if (kind == QLatin1String("memo"))
+        middle = new QPlainTextEdit;
+    else if (kind == QLatin1String("check"))
+        middle = new QCheckBox(QStringLiteral("Ativo"));
+    else
+        middle = new QPushButton(QStringLiteral("Ok"));
+
+    Form form(middle);
+    QVERIFY(form.activate(middle));
+    QTest::keyClick(middle, Qt::Key_Return);
+    QTest::keyClick(middle, Qt::Key_Down);
+    QTest::keyClick(middle, Qt::Key_Up);
+    QVERIFY(middle->hasFocus());
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(middle))
+        QCOMPARE(memo->toPlainText(), QStringLiteral("\n"));
+}
+
+void TstQNEnter::enterInCompositeEdit()
+{
+    TQNEnter enter;
+    enter.setClassList(TQNEnter::DefaultClassList() << QStringLiteral("CompositeEdit"));
+    auto *composite = new CompositeEdit(nullptr);
+    Form form(composite);
+    QVERIFY(form.activate(composite));
+    QVERIFY(composite->inner->hasFocus());
+
+    QTest::keyClick(composite->inner, Qt::Key_Return);
+    QVERIFY(form.last->hasFocus());
+    QCOMPARE(TQNEnter::LastEnterControl(), composite);
+}
+
+void TstQNEnter::enterInDialogMovesInsteadOfPressingDefault()
+{
+    TQNEnter enter;
+    QDialog dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *name = new QLineEdit(&dialog);
+    auto *city = new QLineEdit(&dialog);
+    auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    layout->addWidget(name);
+    layout->addWidget(city);
+    layout->addWidget(ok);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    name->setFocus();
+
+    QTest::keyClick(name, Qt::Key_Return);
+    QVERIFY(city->hasFocus());
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), 0);
+}
+
+void TstQNEnter::enterInOpenComboClosesItThenMovesOn()
+{
+    TQNEnter enter;
+    enter.setClassList({QStringLiteral("TEdit"), QStringLiteral("QComboBox")});
+    auto *combo = new QComboBox;
+    combo->addItems({QStringLiteral("Sul"), QStringLiteral("Norte"), QStringLiteral("Leste")});
+    Form form(combo);
+    QVERIFY(form.activate(combo));
+
+    combo->showPopup();
+    QTRY_VERIFY(combo->view()->isVisible());
+    QTest::keyClick(combo->view(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!combo->view()->isVisible());
+    QCOMPARE(combo->currentText(), QStringLiteral("Norte"));
+    QVERIFY(combo->hasFocus());
+
+    QTest::keyClick(combo, Qt::Key_Return);
+    QVERIFY(form.last->hasFocus());
+    QCOMPARE(TQNEnter::LastEnterControl(), combo);
+}
+
+void TstQNEnter::enterInGridMovesOneColumn_data()
+{
+    QTest::addColumn<bool>("tabWalksCells");
+    QTest::newRow("grid that walks with Tab") << true;
+    QTest::newRow("other grid") << false;
+}
+
+void TstQNEnter::enterInGridMovesOneColumn()
+{
+    QFETCH(bool, tabWalksCells);
+    TQNEnter enter;
+    enter.setClassList({QStringLiteral("QTableWidget")});
+    auto *grid = new QTableWidget(2, 3);
+    grid->setTabKeyNavigation(tabWalksCells);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Form form(grid);
+    QVERIFY(form.activate(grid));
+    grid->setCurrentCell(0, 0);
+
+    QTest::keyClick(grid, Qt::Key_Return);
+    QVERIFY(grid->hasFocus());
+    QCOMPARE(grid->currentColumn(), 1);
+    QCOMPARE(grid->currentRow(), 0);
+    QCOMPARE(TQNEnter::LastEnterControl() == grid, false);
+}
+
+void TstQNEnter::arrowsMoveBetweenFields()
+{
+    TQNEnter enter;
+    Form form;
+    QVERIFY(form.activate(form.middle));
+
+    QTest::keyClick(form.middle, Qt::Key_Up);
+    QVERIFY(form.first->hasFocus());
+    QTest::keyClick(form.first, Qt::Key_Down);
+    QVERIFY(form.middle->hasFocus());
+    QTest::keyClick(form.middle, Qt::Key_Down);
+    QVERIFY(form.last->hasFocus());
+
+    enter.setKeyBoardArrows(false);
+    QTest::keyClick(form.last, Qt::Key_Up);
+    QVERIFY(form.last->hasFocus());
+}
+
+void TstQNEnter::arrowsKeepTheirMeaningInGridsAndCombos()
+{
+    TQNEnter enter;
+    enter.setClassList({QStringLiteral("TEdit"), QStringLiteral("QComboBox"), QStringLiteral("QTableWidget")});
+    auto *combo = new QComboBox;
+    combo->addItems({QStringLiteral("Sul"), QStringLiteral("Norte")});
+    Form form(combo);
+    auto *grid = new QTableWidget(3, 2, &form.window);
+    form.window.layout()->addWidget(grid);
+
+    QVERIFY(form.activate(combo));
+    QTest::keyClick(combo, Qt::Key_Down);
+    QVERIFY(combo->hasFocus());
+    QCOMPARE(combo->currentIndex(), 1);
+
+    grid->setFocus();
+    grid->setCurrentCell(1, 0);
+    QTest::keyClick(grid, Qt::Key_Up);
+    QVERIFY(grid->hasFocus());
+    QCOMPARE(grid->currentRow(), 0);
+}
+
+void TstQNEnter::autoSkip_data()
+{
+    QTest::addColumn<bool>("autoSkip");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("movesOn");
+
+    QTest::newRow("second character fills the field") << true << "ab" << true;
+    QTest::newRow("first character") << true << "a" << false;
+    QTest::newRow("auto skip off") << false << "ab" << false;
+}
+
+void TstQNEnter::autoSkip()
+{
+    QFETCH(bool, autoSkip);
+    QFETCH(QString, typed);
+    QFETCH(bool, movesOn);
+
+    TQNEnter enter;
+    enter.setAutoSkip(autoSkip);
+    Form form;
+    form.first->setMaxLength(2);
+    QVERIFY(form.activate(form.first));
+
+    QTest::keyClicks(form.first, typed);
+    if (!movesOn) // keys that type nothing never skip
+        QTest::keyClick(form.first, Qt::Key_Shift, Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(form.first->text(), typed);
+    QCOMPARE(form.middle->hasFocus(), movesOn);
+}
+
+void TstQNEnter::classListIgnoresCase()
+{
+    TQNEnter enter;
+    enter.setClassList({QStringLiteral("qLINEedit")});
+    Form form;
+    QVERIFY(form.activate(form.first));
+    QTest::keyClick(form.first, Qt::Key_Return);
+    QVERIFY(form.middle->hasFocus());
+
+    enter.setClassList({QStringLiteral("TMaskEdit")});
+    QTest::keyClick(form.middle, Qt::Key_Return);
+    QVERIFY(form.middle->hasFocus());
+}
+
+QTEST_MAIN(TstQNEnter)
+#include "tst_qnenter.moc"

@@ -1,0 +1,296 @@
+#include "platform/ui/Bar.h"
+#include "qn/appframe/QNBarManager.h"
+#include "qn/appframe/QNRibbon.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+// A child form with one bar per tag, named by `names` and captioned
+// "Tag <tag>"; each bar holds an action that counts its runs.
+class ChildForm : public QWidget
+{
+public:
+    ChildForm(const QList<int> &tags, const QStringList &names, bool qnManager = true)
+    {
+        manager = qnManager ? new TQNBarManager(this) : new BarManager(this);
+        for (qsizetype i = 0; i < tags.size(); ++i) {
+            Bar *bar = manager->addToolBar(names.at(i));
+            bar->setTag(tags.at(i));
+            bar->setWindowTitle(QStringLiteral("Tag %1").arg(tags.at(i)));
+            QAction *action = bar->addAction(QStringLiteral("Executar"));
+            connect(action, &QAction::triggered, this, [this] { ++runs; });
+        }
+    }
+
+    TQNBarManager *qnManager() const { return qobject_cast<TQNBarManager *>(manager); }
+
+    BarManager *manager = nullptr;
+    int runs = 0;
+};
+
+QStringList numberedNames(qsizetype count)
+{
+    QStringList names;
+    for (qsizetype i = 0; i < count; ++i)
+        names << QStringLiteral("bar%1").arg(i);
+    return names;
+}
+
+// The main form: a ribbon with two tabs of its own ("Consultas" active) over
+// an MDI area whose active child is merged.
+class MainForm
+{
+public:
+    MainForm()
+        : ribbon(new TQNRibbon(&window))
+        , manager(new BarManager(&window))
+        , area(new QMdiArea(&window))
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(ribbon);
+        layout->addWidget(area);
+        ribbon->addTab(QStringLiteral("Comercial"));
+        consultas = ribbon->addTab(QStringLiteral("Consultas"));
+        ribbon->setActiveTab(consultas);
+        ribbon->setBarManager(manager);
+        ribbon->Loaded();
+        manager->setMdiArea(area);
+    }
+
+    QMdiSubWindow *open(ChildForm *child)
+    {
+        QMdiSubWindow *window = area->addSubWindow(child);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        area->setActiveSubWindow(window);
+        return window;
+    }
+
+    QStringList copyNames() const
+    {
+        QStringList names;
+        for (const Bar *bar : manager->bars()) {
+            if (bar->objectName().startsWith(QLatin1String("CopyOf")))
+                names << bar->objectName();
+        }
+        return names;
+    }
+
+    QWidget window;
+    TQNRibbon *ribbon;
+    BarManager *manager;
+    QMdiArea *area;
+    RibbonTab *consultas = nullptr;
+};
+
+QStringList groupCaptions(const RibbonTab &tab)
+{
+    QStringList captions;
+    const QList<RibbonGroup *> groups = tab.groups();
+    for (const RibbonGroup *group : groups)
+        captions << group->caption();
+    return captions;
+}
+
+} // namespace
+
+class TestQNRibbon : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void mergeOrdersGroupsByTag_data();
+    void mergeOrdersGroupsByTag();
+    void mergedBarsAreHiddenAndCopiesRunTheChildActions();
+    void closingTheChildRestoresTheEarlierTab();
+    void plainChildManagerKeepsTheCaptions();
+    void eventsSurroundMergeAndRemoval();
+    void switchingChildrenKeepsOneSetOfCopies();
+    void removalWithoutMergeChangesNothing();
+    void loadedBindsOnlyTheManagerSetBefore();
+};
+
+void TestQNRibbon::mergeOrdersGroupsByTag_data()
+{
+    QTest::addColumn<QList<int>>("tags");
+    QTest::addColumn<QStringList>("groups");
+    QTest::newRow("99, 0, 98") << QList<int>{99, 0, 98} << QStringList{"Tag 0", "Tag 98", "Tag 99"};
+    QTest::newRow("others keep their order")
+        << QList<int>{98, 7, 99, 0, 98} << QStringList{"Tag 7", "Tag 0", "Tag 98", "Tag 98", "Tag 99"};
+    QTest::newRow("no bars") << QList<int>{} << QStringList{};
+}
+
+void TestQNRibbon::mergeOrdersGroupsByTag()
+{
+    QFETCH(QList<int>, tags);
+    QFETCH(QStringList, groups);
+    MainForm main;
+    auto *child = new ChildForm(tags, numberedNames(tags.size()));
+    child->qnManager()->CaptionTabMenu = QStringLiteral("Pedidos");
+    child->qnManager()->CaptionContextMenu = QStringLiteral("ContextMenu");
+    main.open(child);
+
+    RibbonTab *tab = main.ribbon->mergeTab();
+    QVERIFY(tab);
+    QCOMPARE(groupCaptions(*tab), groups);
+    QCOMPARE(main.ribbon->tabs().size(), 3);
+    QCOMPARE(main.ribbon->activeTab(), tab);
+    QCOMPARE(tab->caption(), QStringLiteral("Pedidos"));
+    QCOMPARE(tab->context(), &main.ribbon->mergeContext());
+    QCOMPARE(main.ribbon->mergeContext().caption(), QStringLiteral("ContextMenu"));
+    QVERIFY(main.ribbon->mergeContext().isVisible());
+}
+
+void TestQNRibbon::mergedBarsAreHiddenAndCopiesRunTheChildActions()
+{
+    MainForm main;
+    auto *child = new ChildForm({99, 0}, {QStringLiteral("toolBarClose"), QStringLiteral("toolBarActionEdit")});
+    main.open(child);
+
+    QCOMPARE(main.copyNames(), (QStringList{"CopyOftoolBarActionEdit", "CopyOftoolBarClose"}));
+    for (Bar *bar : child->manager->bars()) {
+        QVERIFY(bar->isHidden());
+        Bar *copy = bar->mergedWith();
+        QVERIFY(copy);
+        QCOMPARE(copy->objectName(), QStringLiteral("CopyOf") + bar->objectName());
+        QVERIFY(copy->isHidden());
+        QVERIFY(!copy->parentWidget()->isVisibleTo(main.ribbon)); // its group
+    }
+
+    // The child shows a copy through the link; its button runs the child's action.
+    Bar *close = child->manager->bars().constFirst();
+    close->mergedWith()->show();
+    QVERIFY(close->mergedWith()->parentWidget()->isVisibleTo(main.ribbon));
+    auto *button = qobject_cast<QToolButton *>(close->mergedWith()->widgetForAction(close->actions().constFirst()));
+    QVERIFY(button);
+    button->click();
+    QCOMPARE(child->runs, 1);
+}
+
+void TestQNRibbon::closingTheChildRestoresTheEarlierTab()
+{
+    MainForm main;
+    auto *child = new ChildForm({99, 0, 98}, numberedNames(3));
+    QMdiSubWindow *window = main.open(child);
+    const QList<Bar *> childBars = child->manager->bars();
+    QCOMPARE(main.copyNames().size(), 3);
+
+    window->close();
+    QCOMPARE(main.ribbon->mergeTab(), nullptr);
+    QCOMPARE(main.ribbon->tabs().size(), 2);
+    QCOMPARE(main.ribbon->activeTab(), main.consultas);
+    QVERIFY(!main.ribbon->mergeContext().isVisible());
+    QVERIFY(main.copyNames().isEmpty());
+    QVERIFY(main.manager->bars().isEmpty());
+    for (const Bar *bar : childBars)
+        QCOMPARE(bar->mergedWith(), nullptr);
+}
+
+void TestQNRibbon::plainChildManagerKeepsTheCaptions()
+{
+    MainForm main;
+    auto *first = new ChildForm({0}, {QStringLiteral("toolBar")});
+    first->qnManager()->CaptionContextMenu = QStringLiteral("Relatórios");
+    first->qnManager()->CaptionTabMenu = QStringLiteral("Gerenciador de Consultas");
+    main.open(first);
+
+    auto *plain = new ChildForm({99, 0}, numberedNames(2), false);
+    main.open(plain);
+    QCOMPARE(groupCaptions(*main.ribbon->mergeTab()), (QStringList{"Tag 0", "Tag 99"}));
+    QCOMPARE(main.ribbon->mergeContext().caption(), QStringLiteral("Relatórios"));
+    QCOMPARE(main.ribbon->mergeTab()->caption(), QString());
+    QCOMPARE(main.copyNames(), (QStringList{"CopyOfbar1", "CopyOfbar0"}));
+}
+
+void TestQNRibbon::eventsSurroundMergeAndRemoval()
+{
+    MainForm main;
+    auto *child = new ChildForm({0}, {QStringLiteral("toolBar")});
+    QStringList events;
+    child->qnManager()->OnBeforeMergeWithRibbonMenu = [&](QObject *sender) {
+        QCOMPARE(sender, main.ribbon);
+        events << QStringLiteral("before, copies %1").arg(main.copyNames().size());
+    };
+    child->qnManager()->OnAfterMergeWithRibbonMenu = [&](QObject *sender) {
+        QCOMPARE(sender, main.ribbon);
+        events << QStringLiteral("after, copies %1").arg(main.copyNames().size());
+    };
+    QMdiSubWindow *window = main.open(child);
+    QCOMPARE(events, (QStringList{"before, copies 0", "after, copies 1"}));
+
+    events.clear();
+    window->close();
+    QCOMPARE(events, (QStringList{"before, copies 1", "after, copies 0"}));
+}
+
+void TestQNRibbon::switchingChildrenKeepsOneSetOfCopies()
+{
+    MainForm main;
+    const QStringList names{QStringLiteral("toolBarSave"), QStringLiteral("toolBarClose")};
+    auto *first = new ChildForm({0, 99}, names);
+    auto *second = new ChildForm({0, 99}, names);
+    QStringList copiesAfterSecondMerge;
+    second->qnManager()->OnAfterMergeWithRibbonMenu = [&](QObject *) { copiesAfterSecondMerge = main.copyNames(); };
+    first->qnManager()->CaptionTabMenu = QStringLiteral("Clientes");
+    second->qnManager()->CaptionTabMenu = QStringLiteral("Pedidos");
+    QMdiSubWindow *firstWindow = main.open(first);
+    main.open(second);
+
+    QCOMPARE(copiesAfterSecondMerge, (QStringList{"CopyOftoolBarSave", "CopyOftoolBarClose"}));
+    QCOMPARE(main.ribbon->tabs().size(), 3);
+    QCOMPARE(main.ribbon->mergeTab()->caption(), QStringLiteral("Pedidos"));
+    for (const Bar *bar : first->manager->bars())
+        QCOMPARE(bar->mergedWith(), nullptr);
+
+    main.area->setActiveSubWindow(firstWindow);
+    QCOMPARE(main.ribbon->mergeTab()->caption(), QStringLiteral("Clientes"));
+    QCOMPARE(main.copyNames().size(), 2);
+}
+
+void TestQNRibbon::removalWithoutMergeChangesNothing()
+{
+    MainForm main;
+    ChildForm child({0}, {QStringLiteral("toolBar")});
+    int events = 0;
+    child.qnManager()->OnBeforeMergeWithRibbonMenu = [&events](QObject *) { ++events; };
+    main.manager->onMerge()(*main.manager, *child.manager, false);
+    QCOMPARE(main.ribbon->tabs().size(), 2);
+    QCOMPARE(main.ribbon->activeTab(), main.consultas);
+    QCOMPARE(events, 0);
+}
+
+void TestQNRibbon::loadedBindsOnlyTheManagerSetBefore()
+{
+    QWidget form;
+    BarManager manager(&form);
+    bool earlierHandlerRan = false;
+    manager.setOnMerge([&earlierHandlerRan](BarManager &, BarManager &, bool) { earlierHandlerRan = true; });
+
+    TQNRibbon late(&form);
+    late.Loaded();
+    late.setBarManager(&manager);
+    ChildForm child({0}, {QStringLiteral("toolBar")});
+    manager.mergeChild(*child.manager);
+    QVERIFY(earlierHandlerRan);
+    QCOMPARE(late.mergeTab(), nullptr);
+
+    manager.unmergeChild();
+    earlierHandlerRan = false;
+    TQNRibbon bound(&form);
+    bound.setBarManager(&manager);
+    bound.Loaded();
+    manager.mergeChild(*child.manager);
+    QVERIFY(!earlierHandlerRan);
+    QVERIFY(bound.mergeTab());
+}
+
+QTEST_MAIN(TestQNRibbon)
+#include "tst_qnribbon.moc"

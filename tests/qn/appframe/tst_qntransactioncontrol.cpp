@@ -1,0 +1,262 @@
+#include "platform/ui/ApplicationErrors.h"
+#include "qn/appframe/QNTransactionControlManager.h"
+
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString refusalOfPedidos =
+    QStringLiteral("Não é possível iniciar uma nova transação pois o Formulário/Frame Pedidos já em Edição.");
+
+// A screen: add, remove (transactional), save (transactional, finishing) and
+// close, each recording its run; `editing` stands for its dataset being in
+// edit or insert.
+class Screen : public QWidget
+{
+public:
+    explicit Screen(const QString &caption)
+        : control(new TQNTransactionControl(this))
+        , add(makeAction(QStringLiteral("actAdd"), true, false))
+        , remove(makeAction(QStringLiteral("actRemove"), true, false))
+        , save(makeAction(QStringLiteral("actSave"), true, true))
+        , close(makeAction(QStringLiteral("actClose"), false, false))
+    {
+        control->setCaption(caption);
+        control->Loaded();
+    }
+
+    TQNAction *makeAction(const QString &name, bool transactional, bool finishing)
+    {
+        auto *action = new TQNAction(this);
+        action->setObjectName(name);
+        action->setTransactional(transactional);
+        action->setFinishTransaction(finishing);
+        action->setOnExecute([this, name] { ran << name; });
+        return action;
+    }
+
+    TQNTransactionControl *control;
+    TQNAction *add;
+    TQNAction *remove;
+    TQNAction *save;
+    TQNAction *close;
+    bool editing = false;
+    QStringList ran;
+};
+
+// The message of the error Execute() raises; empty when it runs.
+QString errorOf(TQNAction &action)
+{
+    try {
+        action.Execute();
+    } catch (const Exception &error) {
+        return error.message();
+    }
+    return {};
+}
+
+// Collects what reaches the application's error handler.
+class ShownErrors
+{
+public:
+    ShownErrors()
+        : m_previous(ApplicationErrors::setHandler([this](const Exception &error) { messages << error.message(); }))
+    {
+    }
+    ~ShownErrors() { ApplicationErrors::setHandler(m_previous); }
+
+    QStringList messages;
+
+private:
+    ApplicationErrors::Handler m_previous;
+};
+
+} // namespace
+
+class TestQNTransactionControl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void refusalNamesTheScreenInEdit();
+    void nonTransactionalActionsRunWhileLocked();
+    void closingTheScreenReleasesTheLock();
+    void lockFollowsTheEditState_data();
+    void lockFollowsTheEditState();
+    void failingHandlerKeepsTheLock();
+    void multipleTransactionsAllowed();
+    void loadedWrapsOnlyTheOwnersTransactionalActions();
+    void startupWithoutManagerFails();
+
+private:
+    std::unique_ptr<QWidget> m_menu;
+    TQNTransactionControlManager *m_manager = nullptr;
+};
+
+void TestQNTransactionControl::init()
+{
+    m_menu = std::make_unique<QWidget>();
+    m_manager = new TQNTransactionControlManager(m_menu.get());
+    auto *own = new TQNTransactionControl(m_menu.get());
+    own->setCaption(QStringLiteral("Menu principal"));
+    own->Loaded();
+}
+
+void TestQNTransactionControl::cleanup()
+{
+    m_menu.reset();
+}
+
+void TestQNTransactionControl::refusalNamesTheScreenInEdit()
+{
+    Screen a(QStringLiteral("Pedidos"));
+    Screen b(QStringLiteral("Clientes"));
+    a.add->Execute();
+    QVERIFY(a.control->InTransaction());
+
+    ShownErrors shown;
+    b.add->trigger();
+    QCOMPARE(shown.messages, QStringList{refusalOfPedidos});
+    QVERIFY(b.ran.isEmpty());
+    QCOMPARE(b.control->GetTransactionState(), TTransactionState::dsNormal);
+    QVERIFY(a.control->InTransaction());
+
+    // The screen in edit may go on; its finishing action gives the lock back.
+    a.save->Execute();
+    QVERIFY(!a.control->InTransaction());
+    QCOMPARE(errorOf(*b.add), QString());
+    QCOMPARE(b.ran, QStringList{"actAdd"});
+    QCOMPARE(errorOf(*a.add), QStringLiteral("Não é possível iniciar uma nova transação pois o Formulário/Frame "
+                                             "Clientes já em Edição."));
+}
+
+void TestQNTransactionControl::nonTransactionalActionsRunWhileLocked()
+{
+    Screen a(QStringLiteral("Pedidos"));
+    Screen b(QStringLiteral("Clientes"));
+    a.add->Execute();
+    QCOMPARE(errorOf(*b.close), QString());
+    QCOMPARE(b.ran, QStringList{"actClose"});
+}
+
+void TestQNTransactionControl::closingTheScreenReleasesTheLock()
+{
+    Screen b(QStringLiteral("Clientes"));
+    {
+        Screen a(QStringLiteral("Pedidos"));
+        a.add->Execute();
+        QCOMPARE(errorOf(*b.add), refusalOfPedidos);
+        a.control->StopTransactionControl();
+        QVERIFY(!m_manager->Sessions().contains(a.control));
+        QCOMPARE(a.add->interceptor(), nullptr);
+        QCOMPARE(errorOf(*b.add), QString());
+        b.save->Execute();
+    }
+    {
+        Screen a(QStringLiteral("Pedidos"));
+        a.add->Execute();
+    } // freed while in edit
+    QCOMPARE(errorOf(*b.add), QString());
+    QCOMPARE(m_manager->Sessions().size(), 2); // the menu's and b's
+
+    // With the manager gone first, the screen is still freed safely.
+    m_menu.reset();
+}
+
+void TestQNTransactionControl::lockFollowsTheEditState_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("withCheck");
+    QTest::addColumn<bool>("editingAfter");
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("add") << "add" << true << true << true;
+    QTest::newRow("save posted") << "save" << true << false << false;
+    QTest::newRow("save answered No") << "save" << true << true << true;
+    QTest::newRow("remove") << "remove" << true << false << false;
+    QTest::newRow("save answered No, no check") << "save" << false << true << false;
+    QTest::newRow("remove, no check") << "remove" << false << false << true;
+}
+
+void TestQNTransactionControl::lockFollowsTheEditState()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, withCheck);
+    QFETCH(bool, editingAfter);
+    QFETCH(bool, locked);
+    Screen a(QStringLiteral("Pedidos"));
+    Screen b(QStringLiteral("Clientes"));
+    if (withCheck)
+        a.control->setEditingCheck([&a] { return a.editing; });
+    TQNAction *run = action == QLatin1String("add") ? a.add : action == QLatin1String("save") ? a.save : a.remove;
+    run->setOnExecute([&a, editingAfter] { a.editing = editingAfter; });
+
+    run->Execute();
+    QCOMPARE(a.control->InTransaction(), locked);
+    QCOMPARE(errorOf(*b.add), locked ? refusalOfPedidos : QString());
+}
+
+void TestQNTransactionControl::failingHandlerKeepsTheLock()
+{
+    Screen a(QStringLiteral("Pedidos"));
+    Screen b(QStringLiteral("Clientes"));
+    a.add->Execute();
+    a.save->setOnExecute([] { throw Exception(QStringLiteral("violação de chave")); });
+    ShownErrors shown;
+    a.save->trigger();
+    QCOMPARE(shown.messages, QStringList{"violação de chave"});
+    QVERIFY(a.control->InTransaction());
+    QCOMPARE(errorOf(*b.add), refusalOfPedidos);
+}
+
+void TestQNTransactionControl::multipleTransactionsAllowed()
+{
+    m_manager->setAllowsMultipleTransactions(true);
+    Screen a(QStringLiteral("Pedidos"));
+    Screen b(QStringLiteral("Clientes"));
+    a.add->Execute();
+    QCOMPARE(errorOf(*b.add), QString());
+    QVERIFY(a.control->InTransaction());
+    QVERIFY(b.control->InTransaction());
+}
+
+void TestQNTransactionControl::loadedWrapsOnlyTheOwnersTransactionalActions()
+{
+    QWidget form;
+    auto *frame = new QObject(&form);
+    auto *nested = new TQNAction(frame);
+    nested->setTransactional(true);
+    auto *plain = new TQNAction(&form);
+    auto *transactional = new TQNAction(&form);
+    transactional->setTransactional(true);
+    auto *control = new TQNTransactionControl(&form);
+    control->Loaded();
+    QCOMPARE(m_manager->Sessions().constLast(), control);
+    QVERIFY(transactional->interceptor());
+    QCOMPARE(plain->interceptor(), nullptr);
+    QCOMPARE(nested->interceptor(), nullptr);
+}
+
+void TestQNTransactionControl::startupWithoutManagerFails()
+{
+    m_menu.reset();
+    QWidget form;
+    TQNTransactionControl control(&form);
+    bool raised = false;
+    try {
+        control.Loaded();
+    } catch (const Exception &error) {
+        raised = true;
+        QCOMPARE(error.message(), QStringLiteral("Não foi localizado nenhum componente gerenciador de controle "
+                                                 "transações. Verifique se foi adicionado componente "
+                                                 "TQNTransactionControlManager."));
+    }
+    QVERIFY(raised);
+}
+
+QTEST_MAIN(TestQNTransactionControl)
+#include "tst_qntransactioncontrol.moc"

@@ -1,0 +1,291 @@
+#include "qn/dialogs/QNMessageDlg.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+using namespace QNMessageDlg;
+
+namespace {
+
+QStringList buttonNamesLeftToRight(const QWidget &form)
+{
+    QList<QPushButton *> buttons = form.findChildren<QPushButton *>();
+    std::sort(buttons.begin(), buttons.end(), [](auto *a, auto *b) { return a->x() < b->x(); });
+    QStringList names;
+    for (const QPushButton *button : buttons)
+        names << button->objectName() + QLatin1Char('=') + button->text();
+    return names;
+}
+
+// Runs the dialog's modal loop; `inspect` gets the dialog once it is shown.
+template<typename Inspect>
+void whenModalShown(Inspect inspect)
+{
+    QTimer::singleShot(0, [inspect] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        inspect(dialog);
+    });
+}
+
+} // namespace
+
+class TstQNMessageDlg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void retiraMensagem_data();
+    void retiraMensagem();
+    void answers_data();
+    void answers();
+    void escWithoutCancelButtonKeepsTheDialogOpen();
+    void captionsAndButtonOrder_data();
+    void captionsAndButtonOrder();
+    void defaultButtonNotRequested();
+    void textWrapsAtHalfTheScreen();
+    void shortTextKeepsIconHeight();
+    void positionedDialogRunsModally();
+    void handlerAnswersCleanedRequests();
+};
+
+void TstQNMessageDlg::retiraMensagem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    const QString rejected = QStringLiteral(
+        "As alterações foram Rejeitadas. Outro Usuário acabou de efetuar alterações neste registro !");
+    QTest::newRow("prefix everywhere") << "ORA-20001: x ORA-20001: y" << "x y";
+    QTest::newRow("other prefixes") << "ORA-20002: a ORA-20005: b" << "a b";
+    QTest::newRow("prefix is case-sensitive") << "ora-20001: a" << "ora-20001: a";
+    QTest::newRow("prefix needs its blank") << "ORA-20001:a" << "ORA-20001:a";
+    QTest::newRow("key violation") << "violation of PRIMARY or UNIQUE KEY constraint. KEY VIOLATION"
+                                   << "Registro já cadastrado";
+    QTest::newRow("key violation any case") << "Key Violation in table X" << "Registro já cadastrado";
+    QTest::newRow("record deleted") << "Record/Key deleted." << "Registro atual foi excluído por outro usuário !";
+    QTest::newRow("changed wins over key violation")
+        << "Another user changed the record. key violation" << rejected;
+    QTest::newRow("plain text untouched") << "Cliente não encontrado" << "Cliente não encontrado";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TstQNMessageDlg::retiraMensagem()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(RetiraMensagem(text), expected);
+}
+
+void TstQNMessageDlg::answers_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<TMsgDlgButtons>("buttons");
+    QTest::addColumn<int>("defaultButton");
+    QTest::addColumn<QString>("action"); // a key, a button's name, or "close"
+    QTest::addColumn<int>("expected");
+
+    const TMsgDlgButtons yesNo = mbYes | mbNo;
+    QTest::newRow("question Enter") << int(mtConfirmation) << yesNo << int(mbNo) << "Enter" << int(mrNo);
+    QTest::newRow("question Esc") << int(mtConfirmation) << yesNo << int(mbNo) << "Esc" << int(mrNo);
+    QTest::newRow("question Sim") << int(mtConfirmation) << yesNo << int(mbNo) << "Yes" << int(mrYes);
+    QTest::newRow("question close box") << int(mtConfirmation) << yesNo << int(mbNo) << "close" << int(mrCancel);
+    QTest::newRow("save question Enter") << int(mtConfirmation) << yesNo << int(mbYes) << "Enter" << int(mrYes);
+    QTest::newRow("save question Esc") << int(mtConfirmation) << yesNo << int(mbYes) << "Esc" << int(mrNo);
+    QTest::newRow("warning Enter") << int(mtWarning) << TMsgDlgButtons(mbOK) << int(mbOK) << "Enter" << int(mrOk);
+    QTest::newRow("warning Esc") << int(mtWarning) << TMsgDlgButtons(mbOK) << int(mbOK) << "Esc" << int(mrOk);
+    QTest::newRow("warning close box") << int(mtWarning) << TMsgDlgButtons(mbOK) << int(mbOK) << "close"
+                                       << int(mrCancel);
+    QTest::newRow("yes/no/cancel Esc") << int(mtConfirmation) << (yesNo | mbCancel) << int(mbNo) << "Esc"
+                                       << int(mrCancel);
+    QTest::newRow("error cancel Esc") << int(mtError) << TMsgDlgButtons(mbCancel) << int(mbCancel) << "Esc"
+                                      << int(mrCancel);
+    QTest::newRow("retry Enter") << int(mtError) << (mbAbort | mbRetry | mbIgnore) << int(mbRetry) << "Enter"
+                                 << int(mrRetry);
+    QTest::newRow("yes to all") << int(mtConfirmation) << (mbYesToAll | mbNoToAll | mbAll) << int(mbAll)
+                                << "YesToAll" << int(mrYesToAll);
+    QTest::newRow("fechar") << int(mtInformation) << TMsgDlgButtons(mbClose) << int(mbClose) << "Enter"
+                            << int(mrClose);
+}
+
+void TstQNMessageDlg::answers()
+{
+    QFETCH(int, kind);
+    QFETCH(TMsgDlgButtons, buttons);
+    QFETCH(int, defaultButton);
+    QFETCH(QString, action);
+    QFETCH(int, expected);
+
+    const auto form = CreateMensagemDialog(QStringLiteral("Confirma?"), TMsgDlgType(kind), buttons,
+                                           TMsgDlgBtn(defaultButton));
+    QSignalSpy finished(form.get(), &QDialog::finished);
+    form->open();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+
+    if (action == QLatin1String("Enter"))
+        QTest::keyClick(focus, Qt::Key_Return);
+    else if (action == QLatin1String("Esc"))
+        QTest::keyClick(focus, Qt::Key_Escape);
+    else if (action == QLatin1String("close"))
+        form->close();
+    else
+        QTest::mouseClick(form->findChild<QPushButton *>(action), Qt::LeftButton);
+
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toInt(), expected);
+}
+
+void TstQNMessageDlg::escWithoutCancelButtonKeepsTheDialogOpen()
+{
+    const auto form = CreateMensagemDialog(QStringLiteral("Falhou"), mtError, mbAbort | mbRetry | mbIgnore, mbRetry);
+    QSignalSpy finished(form.get(), &QDialog::finished);
+    form->open();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(form->isVisible());
+}
+
+void TstQNMessageDlg::captionsAndButtonOrder_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<TMsgDlgButtons>("buttons");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("hasImage");
+    QTest::addColumn<QStringList>("order");
+
+    QTest::newRow("warning") << int(mtWarning) << TMsgDlgButtons(mbOK) << "Atenção" << true
+                             << QStringList{"OK=OK"};
+    QTest::newRow("error") << int(mtError) << TMsgDlgButtons(mbCancel) << "Erro" << true
+                           << QStringList{"Cancel=&Cancela"};
+    QTest::newRow("information") << int(mtInformation) << (mbNo | mbYes) << "Informação" << true
+                                 << QStringList{"Yes=&Sim", "No=&Não"};
+    QTest::newRow("confirmation") << int(mtConfirmation) << (mbCancel | mbNo | mbYes) << "Confirmação" << true
+                                  << QStringList{"Yes=&Sim", "No=&Não", "Cancel=&Cancela"};
+    QTest::newRow("custom, every button")
+        << int(mtCustom) << TMsgDlgButtons::fromInt(0xFFF) << "Título do programa" << false
+        << QStringList{"Yes=&Sim",          "No=&Não",           "OK=OK",
+                       "Cancel=&Cancela",   "Abort=&Abortar",    "Retry=&Repetir",
+                       "Ignore=&Ignorar",   "All=&Todos",        "NoToAll=Não para &Todos",
+                       "YesToAll=Sim &para Todos", "Help=&Ajuda", "Close=Fechar"};
+}
+
+void TstQNMessageDlg::captionsAndButtonOrder()
+{
+    QFETCH(int, kind);
+    QFETCH(TMsgDlgButtons, buttons);
+    QFETCH(QString, title);
+    QFETCH(bool, hasImage);
+    QFETCH(QStringList, order);
+
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Título do programa"));
+    const auto form = CreateMensagemDialog(QStringLiteral("Texto"), TMsgDlgType(kind), buttons, mbOK);
+    QCOMPARE(form->windowTitle(), title);
+    QCOMPARE(form->findChild<QLabel *>(QStringLiteral("Image")) != nullptr, hasImage);
+    QCOMPARE(form->findChild<QLabel *>(QStringLiteral("Mensagem"))->text(), QStringLiteral("Texto"));
+    QCOMPARE(buttonNamesLeftToRight(*form), order);
+
+    // Buttons share one width, fit their captions and stay inside the form.
+    const QList<QPushButton *> all = form->findChildren<QPushButton *>();
+    for (const QPushButton *button : all) {
+        QCOMPARE(button->width(), all.first()->width());
+        QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) < button->width());
+        QVERIFY(form->rect().contains(button->geometry()));
+    }
+}
+
+void TstQNMessageDlg::defaultButtonNotRequested()
+{
+    const auto form = CreateMensagemDialog(QStringLiteral("?"), mtConfirmation, mbYes | mbNo, mbCancel);
+    for (const QPushButton *button : form->findChildren<QPushButton *>())
+        QVERIFY(!button->isDefault());
+    QSignalSpy finished(form.get(), &QDialog::finished);
+    form->open();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Yes"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(finished.at(0).at(0).toInt(), int(mrYes));
+}
+
+void TstQNMessageDlg::textWrapsAtHalfTheScreen()
+{
+    const QString longText = QStringLiteral("palavra ").repeated(200);
+    const auto form = CreateMensagemDialog(longText, mtInformation, mbOK, mbOK);
+    const auto *label = form->findChild<QLabel *>(QStringLiteral("Mensagem"));
+    const int halfScreen = QGuiApplication::primaryScreen()->geometry().width() / 2;
+    QVERIFY(label->width() <= halfScreen);
+    QVERIFY(label->width() > halfScreen * 3 / 4);
+    QVERIFY(label->height() >= 3 * label->fontMetrics().height());
+    QVERIFY(form->width() <= halfScreen + 32 + form->width() / 4);
+    // Every line of the text fits the label.
+    QCOMPARE(label->heightForWidth(label->width()) <= label->height(), true);
+}
+
+void TstQNMessageDlg::shortTextKeepsIconHeight()
+{
+    const auto form = CreateMensagemDialog(QStringLiteral("Ok"), mtWarning, mbOK, mbOK);
+    const auto *image = form->findChild<QLabel *>(QStringLiteral("Image"));
+    const auto *label = form->findChild<QLabel *>(QStringLiteral("Mensagem"));
+    const auto *ok = form->findChild<QPushButton *>(QStringLiteral("OK"));
+    QCOMPARE(image->size(), QSize(32, 32));
+    QVERIFY(label->height() < 32);
+    QVERIFY(ok->y() > image->geometry().bottom());
+    QVERIFY(label->x() > image->geometry().right());
+}
+
+void TstQNMessageDlg::positionedDialogRunsModally()
+{
+    int top = -1;
+    int left = -1;
+    int centredTop = -2;
+    whenModalShown([&](QWidget *dialog) {
+        left = dialog->x();
+        top = dialog->y();
+        centredTop = QGuiApplication::primaryScreen()->geometry().center().y() - dialog->height() / 2;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    const int answer = MensagemDlgPosHelp(QStringLiteral("Excluir?"), mtConfirmation, mbYes | mbNo, 0, 100, -1,
+                                          QString(), mbNo);
+    QCOMPARE(answer, int(mrNo));
+    QCOMPARE(left, 100);
+    QCOMPARE(top, centredTop);
+}
+
+void TstQNMessageDlg::handlerAnswersCleanedRequests()
+{
+    QList<MessageRequest> seen;
+    ScopedHandler outer([&](const MessageRequest &request) {
+        seen << request;
+        return int(mrNo);
+    });
+    QCOMPARE(MensagemDlg(QStringLiteral("ORA-20001: Cliente bloqueado"), mtWarning, mbOK, 0, mbOK), int(mrNo));
+    {
+        ScopedHandler inner([](const MessageRequest &) { return int(mrYes); });
+        QCOMPARE(MensagemDlg(QStringLiteral("Salvar?"), mtConfirmation, mbYes | mbNo, 0, mbYes), int(mrYes));
+    }
+    QCOMPARE(MensagemDlgPosHelp(QStringLiteral("key violation"), mtError, mbCancel, 5, 10, 20,
+                                QStringLiteral("ajuda.hlp"), mbCancel),
+             int(mrNo));
+
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen[0].text, QStringLiteral("Cliente bloqueado"));
+    QCOMPARE(seen[0].kind, mtWarning);
+    QCOMPARE(seen[0].buttons, TMsgDlgButtons(mbOK));
+    QCOMPARE(seen[0].defaultButton, mbOK);
+    QCOMPARE(QPoint(seen[0].x, seen[0].y), QPoint(-1, -1));
+    QCOMPARE(seen[1].text, QStringLiteral("Registro já cadastrado"));
+    QCOMPARE(seen[1].helpContext, 5);
+    QCOMPARE(seen[1].helpFile, QStringLiteral("ajuda.hlp"));
+    QCOMPARE(QPoint(seen[1].x, seen[1].y), QPoint(10, 20));
+}
+
+QTEST_MAIN(TstQNMessageDlg)
+#include "tst_qnmessagedlg.moc"
