@@ -1,0 +1,1076 @@
+#include "platform/data/DataSet.h"
+
+#include "platform/data/DataSource.h"
+#include "platform/data/FieldValue.h"
+
+#include <QScopeGuard>
+#include <QSet>
+
+namespace {
+
+QList<QStringView> splitNames(QStringView names)
+{
+    QList<QStringView> result;
+    for (QStringView name : names.tokenize(u';')) {
+        name = name.trimmed();
+        if (!name.isEmpty())
+            result.append(name);
+    }
+    return result;
+}
+
+QString fieldNotFound(QStringView name)
+{
+    return QStringLiteral("Field '%1' not found").arg(name);
+}
+
+} // namespace
+
+// Follows the master source for a detail dataset.
+class MasterLink : public DataLink
+{
+public:
+    explicit MasterLink(DataSet &detail)
+        : m_detail(detail)
+    {
+    }
+
+protected:
+    void activeChanged() override { m_detail.masterChanged(); }
+    void recordChanged(Field *field) override
+    {
+        if (!field || isMasterField(*field))
+            m_detail.masterChanged();
+    }
+    void checkBrowseMode() override
+    {
+        if (m_detail.isActive())
+            m_detail.checkBrowseMode();
+    }
+
+private:
+    bool isMasterField(const Field &field) const
+    {
+        const auto names = splitNames(m_detail.masterFields());
+        return std::any_of(names.begin(), names.end(), [&field](QStringView name) {
+            return name.compare(field.fieldName(), Qt::CaseInsensitive) == 0;
+        });
+    }
+
+    DataSet &m_detail;
+};
+
+// --- FieldDefs
+
+void FieldDefs::add(const QString &name, FieldType type, int size, bool required)
+{
+    add(FieldDef{ name, type, size, 0, 0, required });
+}
+
+void FieldDefs::add(FieldDef def)
+{
+    if (indexOf(def.name) >= 0)
+        throw Exception(QStringLiteral("Duplicate field name '%1'").arg(def.name));
+    m_defs.push_back(std::move(def));
+}
+
+int FieldDefs::indexOf(QStringView name) const
+{
+    for (std::size_t i = 0; i < m_defs.size(); ++i) {
+        if (name.compare(m_defs[i].name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+// --- Construction and fields
+
+DataSet::DataSet(QObject *parent)
+    : QObject(parent)
+{
+}
+
+DataSet::~DataSet()
+{
+    m_masterLink.reset();
+    const auto sources = m_dataSources;
+    for (DataSource *source : sources)
+        source->setDataSet(nullptr);
+}
+
+Field &DataSet::addField(const FieldDef &def)
+{
+    return addProgramField(def, FieldKind::Data);
+}
+
+Field &DataSet::addCalculatedField(const FieldDef &def)
+{
+    return addProgramField(def, FieldKind::Calculated);
+}
+
+Field &DataSet::addLookupField(const FieldDef &def, const LookupDef &lookup)
+{
+    if (lookup.keyFields.isEmpty() || !lookup.dataSet || lookup.lookupKeyFields.isEmpty()
+        || lookup.resultField.isEmpty())
+        throw Exception(QStringLiteral("Lookup information for field '%1' is incomplete").arg(def.name));
+    Field &field = addProgramField(def, FieldKind::Lookup);
+    field.m_lookup = lookup;
+    field.m_lookupDataSet = lookup.dataSet;
+    return field;
+}
+
+Field &DataSet::addProgramField(const FieldDef &def, FieldKind kind)
+{
+    if (isActive())
+        raise(QStringLiteral("Cannot perform this operation on an open dataset"));
+    if (findField(def.name))
+        throw Exception(QStringLiteral("Duplicate field name '%1'").arg(def.name));
+    m_ownedFields.push_back(std::unique_ptr<Field>(new Field(this, def, kind)));
+    m_fieldList.append(m_ownedFields.back().get());
+    return *m_ownedFields.back();
+}
+
+Field *DataSet::findField(QStringView name) const
+{
+    for (Field *field : m_fieldList) {
+        if (name.compare(field->fieldName(), Qt::CaseInsensitive) == 0)
+            return field;
+    }
+    return nullptr;
+}
+
+Field &DataSet::fieldByName(QStringView name) const
+{
+    Field *field = findField(name);
+    if (!field)
+        raise(fieldNotFound(name));
+    return *field;
+}
+
+QList<Field *> DataSet::fieldsByNames(QStringView names) const
+{
+    QList<Field *> result;
+    for (QStringView name : splitNames(names))
+        result.append(&fieldByName(name));
+    return result;
+}
+
+void DataSet::createFields()
+{
+    QSet<const Field *> bound;
+    qsizetype insertAt = 0;
+    for (qsizetype i = 0; i < m_fieldList.size(); ++i) {
+        if (m_fieldList[i]->m_kind == FieldKind::Data)
+            insertAt = i + 1;
+    }
+    for (int column = 0; column < m_fieldDefs.count(); ++column) {
+        const FieldDef &def = m_fieldDefs.at(column);
+        Field *field = findField(def.name);
+        if (field && field->m_kind != FieldKind::Data)
+            throw Exception(QStringLiteral("Duplicate field name '%1'").arg(def.name));
+        if (!field) {
+            m_ownedFields.push_back(std::unique_ptr<Field>(new Field(this, def, FieldKind::Data)));
+            field = m_ownedFields.back().get();
+            field->m_fromSource = true;
+            m_fieldList.insert(insertAt++, field);
+        } else {
+            field->m_type = def.type;
+            field->m_size = def.size;
+            field->m_precision = def.precision;
+            field->m_scale = def.scale;
+        }
+        field->m_slot = column;
+        bound.insert(field);
+    }
+
+    const auto fields = m_fieldList;
+    for (Field *field : fields) {
+        if (field->m_kind != FieldKind::Data || bound.contains(field))
+            continue;
+        if (!field->m_fromSource)
+            raise(fieldNotFound(field->fieldName()));
+        m_fieldList.removeOne(field);
+        std::erase_if(m_ownedFields, [field](const auto &owned) { return owned.get() == field; });
+    }
+
+    int slot = 0;
+    for (Field *field : std::as_const(m_fieldList)) {
+        if (field->m_kind != FieldKind::Data)
+            field->m_slot = slot++;
+    }
+    m_calculatedCount = slot;
+}
+
+// --- Opening and closing
+
+void DataSet::open()
+{
+    if (isActive())
+        return;
+    emit beforeOpen(this);
+    try {
+        openCursor();
+        createFields();
+        m_state = DataSetState::Browse;
+        openRows();
+    } catch (...) {
+        m_state = DataSetState::Inactive;
+        discardRecords();
+        closeCursor();
+        throw;
+    }
+    dataEvent(DataEvent::UpdateState);
+    emit afterOpen(this);
+    if (m_current >= 0)
+        emit afterScroll(this);
+}
+
+void DataSet::close()
+{
+    if (!isActive())
+        return;
+    emit beforeClose(this);
+    m_state = DataSetState::Inactive;
+    discardRecords();
+    closeCursor();
+    dataEvent(DataEvent::UpdateState);
+    emit afterClose(this);
+}
+
+void DataSet::refresh()
+{
+    checkActive();
+    if (checkBrowseMode())
+        reloadRows(true);
+}
+
+void DataSet::openRows()
+{
+    m_allFetched = false;
+    fetchTo(1);
+    m_current = m_records.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_records.empty();
+}
+
+void DataSet::discardRecords()
+{
+    m_records.clear();
+    m_rowOfId.clear();
+    m_rowOfIdValid = false;
+    m_current = -1;
+    m_readRow = -1;
+    m_editRecord = {};
+    m_insertRow = -1;
+    m_modified = false;
+    m_bof = m_eof = true;
+}
+
+void DataSet::reloadRows(bool keepPosition)
+{
+    const RecordId keptId = m_current >= 0 ? m_records[m_current].id : 0;
+    const int keptRow = m_current;
+    m_records.clear();
+    m_rowOfIdValid = false;
+    m_readRow = -1;
+    closeCursor();
+    openCursor();
+    openRows();
+    if (keepPosition && keptRow >= 0) {
+        int row = rowOf(keptId);
+        if (row < 0) {
+            fetchTo(keptRow + 1);
+            row = qMin(keptRow, fetchedRowCount() - 1);
+        }
+        m_current = row;
+        m_bof = m_eof = row < 0;
+    }
+    dataEvent(DataEvent::DataSetChange);
+}
+
+// --- Rows from the source
+
+bool DataSet::fetchRows(int)
+{
+    return false;
+}
+
+void DataSet::appendRecord(QVariantList values)
+{
+    appendRecord(newRecordId(), std::move(values));
+}
+
+void DataSet::appendRecord(RecordId id, QVariantList values)
+{
+    normalize(values);
+    Record record{ id, std::move(values), QVariantList(m_calculatedCount), false };
+    if (m_filter) {
+        Record *previous = m_recordOverride;
+        m_recordOverride = &record;
+        const auto restore = qScopeGuard([this, previous] { m_recordOverride = previous; });
+        if (!m_filter(*this))
+            return;
+    }
+    m_records.push_back(std::move(record));
+    if (m_rowOfIdValid)
+        m_rowOfId.insert(id, fetchedRowCount() - 1);
+}
+
+// One value per column, NULL as an invalid QVariant.
+void DataSet::normalize(QVariantList &values) const
+{
+    values.resize(m_fieldDefs.count());
+    for (QVariant &value : values) {
+        if (value.isValid() && value.isNull())
+            value = QVariant(); // a typed NULL from the source
+    }
+}
+
+bool DataSet::fetchTo(int rowCount)
+{
+    while (!m_allFetched && fetchedRowCount() < rowCount) {
+        if (!fetchRows(rowCount - fetchedRowCount()))
+            m_allFetched = true;
+    }
+    return fetchedRowCount() >= rowCount;
+}
+
+int DataSet::fetchMore(int rows)
+{
+    checkActive();
+    const int before = fetchedRowCount();
+    fetchTo(before + qMin(rows, std::numeric_limits<int>::max() - before));
+    return fetchedRowCount() - before;
+}
+
+int DataSet::rowOf(RecordId id) const
+{
+    if (!m_rowOfIdValid) {
+        m_rowOfId.clear();
+        m_rowOfId.reserve(qsizetype(m_records.size()));
+        for (std::size_t row = 0; row < m_records.size(); ++row)
+            m_rowOfId.insert(m_records[row].id, int(row));
+        m_rowOfIdValid = true;
+    }
+    return m_rowOfId.value(id, -1);
+}
+
+void DataSet::setRecordValues(int row, QVariantList values)
+{
+    Record &record = m_records.at(row);
+    normalize(values);
+    record.data = std::move(values);
+    record.calculatedValid = false;
+    dataEvent(row == m_current ? DataEvent::RecordChange : DataEvent::DataSetChange);
+}
+
+// --- Storage hooks (a dataset without storage keeps its changes in memory)
+
+void DataSet::storeInsert(RecordId, QVariantList &, int) {}
+
+void DataSet::storeUpdate(RecordId, const QVariantList &, QVariantList &) {}
+
+void DataSet::storeDelete(RecordId, const QVariantList &) {}
+
+int DataSet::placePostedRecord(const QVariantList &, int position) const
+{
+    return position;
+}
+
+// --- Values of the active record
+
+DataSet::Record DataSet::blankRecord()
+{
+    return Record{ newRecordId(), QVariantList(m_fieldDefs.count()), QVariantList(m_calculatedCount), false };
+}
+
+DataSet::Record *DataSet::activeRecord()
+{
+    if (m_recordOverride)
+        return m_recordOverride;
+    if (m_readRow >= 0 && !(m_state == DataSetState::Edit && m_readRow == m_current))
+        return &m_records[m_readRow];
+    if (isEditing())
+        return &m_editRecord;
+    return m_current >= 0 ? &m_records[m_current] : nullptr;
+}
+
+QVariant DataSet::fieldValue(const Field &field)
+{
+    Record *record = activeRecord();
+    if (!record || field.m_slot < 0)
+        return {};
+    if (field.m_kind == FieldKind::Data)
+        return record->data.value(field.m_slot);
+    if (!record->calculatedValid && m_state != DataSetState::CalcFields)
+        calculate(*record);
+    return record->calculated.value(field.m_slot);
+}
+
+QVariant DataSet::fieldOldValue(const Field &field)
+{
+    if (field.m_kind == FieldKind::Data && activeRecord() == &m_editRecord) {
+        if (m_state == DataSetState::Insert)
+            return {};
+        if (m_state == DataSetState::Edit)
+            return m_records[m_current].data.value(field.m_slot);
+    }
+    return fieldValue(field);
+}
+
+void DataSet::setFieldValue(Field &field, const QVariant &value)
+{
+    checkActive();
+    if (m_state == DataSetState::CalcFields) {
+        if (field.m_kind == FieldKind::Data)
+            raise(QStringLiteral("Dataset not in edit or insert mode"));
+        m_recordOverride->calculated[field.m_slot] = field.converted(value);
+        return;
+    }
+    if (activeRecord() != &m_editRecord)
+        raise(QStringLiteral("Dataset not in edit or insert mode"));
+    if (field.m_readOnly)
+        throw Exception(QStringLiteral("Field '%1' cannot be modified").arg(field.displayLabel()));
+
+    const QVariant stored = field.converted(value);
+    const bool data = field.m_kind == FieldKind::Data;
+    auto slotOf = [this, data, &field]() -> QVariant & {
+        return (data ? m_editRecord.data : m_editRecord.calculated)[field.m_slot];
+    };
+    const QVariant previous = std::exchange(slotOf(), stored);
+    try {
+        emit field.validate(&field);
+    } catch (...) {
+        if (isEditing())
+            slotOf() = previous;
+        throw;
+    }
+    if (data) {
+        m_modified = true;
+        calculate(m_editRecord);
+    }
+    emit field.change(&field);
+    dataEvent(DataEvent::FieldChange, &field);
+}
+
+void DataSet::calculate(Record &record)
+{
+    record.calculatedValid = true;
+    if (m_calculatedCount == 0)
+        return;
+    Record *previousRecord = m_recordOverride;
+    const DataSetState previousState = m_state;
+    m_recordOverride = &record;
+    m_state = DataSetState::CalcFields;
+    const auto restore = qScopeGuard([this, previousRecord, previousState] {
+        m_recordOverride = previousRecord;
+        m_state = previousState;
+    });
+    try {
+        std::fill(record.calculated.begin(), record.calculated.end(), QVariant());
+        calculateLookups();
+        emit calcFields(this);
+    } catch (...) {
+        record.calculatedValid = false;
+        throw;
+    }
+}
+
+void DataSet::calculateLookups()
+{
+    for (Field *field : std::as_const(m_fieldList)) {
+        if (field->m_kind != FieldKind::Lookup || !field->m_lookupDataSet || !field->m_lookupDataSet->isActive())
+            continue;
+        QVariantList keys;
+        for (const Field *key : fieldsByNames(field->m_lookup.keyFields))
+            keys.append(key->value());
+        if (std::any_of(keys.cbegin(), keys.cend(), FieldValue::isNull))
+            continue;
+        const QVariant result = field->m_lookupDataSet->lookup(
+            field->m_lookup.lookupKeyFields, keys.size() == 1 ? keys.first() : QVariant(keys),
+            field->m_lookup.resultField);
+        m_recordOverride->calculated[field->m_slot] = field->converted(result);
+    }
+}
+
+// --- Checks
+
+void DataSet::raise(const QString &message) const
+{
+    throw Exception(objectName().isEmpty() ? message : objectName() + QStringLiteral(": ") + message);
+}
+
+void DataSet::checkActive() const
+{
+    if (!isActive())
+        raise(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void DataSet::checkEditing() const
+{
+    if (!isEditing())
+        raise(QStringLiteral("Dataset not in edit or insert mode"));
+}
+
+void DataSet::checkCanModify() const
+{
+    if (!canModify())
+        raise(QStringLiteral("Cannot modify a read-only dataset"));
+}
+
+void DataSet::checkRequiredFields()
+{
+    for (Field *field : std::as_const(m_fieldList)) {
+        if (field->m_kind == FieldKind::Data && field->m_required && !field->m_readOnly && field->isNull()) {
+            field->focusControl();
+            throw Exception(QStringLiteral("Field '%1' must have a value").arg(field->displayLabel()));
+        }
+    }
+}
+
+// --- Editing
+
+void DataSet::append()
+{
+    beginInsert(true);
+}
+
+void DataSet::insert()
+{
+    beginInsert(false);
+}
+
+void DataSet::beginInsert(bool append)
+{
+    checkActive();
+    if (!checkBrowseMode())
+        return;
+    checkCanModify();
+    emit beforeInsert(this);
+    emit beforeScroll(this);
+    if (append)
+        fetchAll();
+    m_insertRow = append ? fetchedRowCount() : qMax(m_current, 0);
+    m_editRecord = blankRecord();
+    m_readRow = -1;
+    m_state = DataSetState::Insert;
+    m_modified = false;
+    try {
+        calculate(m_editRecord);
+        emit newRecord(this);
+    } catch (...) {
+        m_state = DataSetState::Browse;
+        m_editRecord = {};
+        m_insertRow = -1;
+        m_modified = false;
+        throw;
+    }
+    m_bof = m_eof = false;
+    dataEvent(DataEvent::UpdateState);
+    dataEvent(DataEvent::RecordChange);
+    emit afterInsert(this);
+    emit afterScroll(this);
+}
+
+void DataSet::edit()
+{
+    if (isEditing())
+        return;
+    checkActive();
+    if (isEmpty()) {
+        insert();
+        return;
+    }
+    checkCanModify();
+    emit beforeEdit(this);
+    Record &current = m_records[m_current];
+    if (!current.calculatedValid)
+        calculate(current);
+    m_editRecord = current;
+    m_readRow = -1;
+    m_state = DataSetState::Edit;
+    m_modified = false;
+    dataEvent(DataEvent::UpdateState);
+    dataEvent(DataEvent::RecordChange);
+    emit afterEdit(this);
+}
+
+void DataSet::post()
+{
+    checkActive();
+    updateRecord();
+    dataEvent(DataEvent::CheckBrowseMode);
+    emit beforePost(this);
+    checkRequiredFields();
+
+    Record record = m_editRecord;
+    if (!storeWithRetry(record))
+        return;
+    const bool inserted = m_state == DataSetState::Insert;
+    const int position = inserted ? m_insertRow : m_current;
+    record.calculatedValid = false;
+    m_state = DataSetState::Browse;
+    m_modified = false;
+    m_editRecord = {};
+    m_insertRow = -1;
+    m_bof = m_eof = false;
+    placeRecord(std::move(record), inserted ? -1 : position, position);
+    dataEvent(DataEvent::UpdateState);
+    emit afterPost(this);
+}
+
+bool DataSet::storeWithRetry(Record &record)
+{
+    for (;;) {
+        try {
+            if (m_state == DataSetState::Insert)
+                storeInsert(record.id, record.data, m_insertRow);
+            else
+                storeUpdate(record.id, m_records[m_current].data, record.data);
+            return true;
+        } catch (const Exception &error) {
+            DataAction action = DataAction::Fail;
+            emit postError(this, error, action);
+            if (action == DataAction::Fail)
+                throw;
+            if (action == DataAction::Abort)
+                return false;
+        }
+    }
+}
+
+void DataSet::placeRecord(Record record, int from, int position)
+{
+    if (from >= 0) {
+        // Where the record goes when it leaves its row.
+        Record old = std::move(m_records[from]);
+        m_records.erase(m_records.begin() + from);
+        const int to = qBound(0, placePostedRecord(record.data, from), fetchedRowCount());
+        if (to == from) {
+            m_records.insert(m_records.begin() + from, std::move(record));
+            m_current = from;
+            dataEvent(DataEvent::RecordChange);
+            return;
+        }
+        m_records.insert(m_records.begin() + from, std::move(old));
+        removeRow(from);
+        position = to;
+    } else {
+        position = qBound(0, placePostedRecord(record.data, position), fetchedRowCount());
+    }
+    dataEvent(DataEvent::RowAboutToBeInserted, nullptr, position);
+    m_records.insert(m_records.begin() + position, std::move(record));
+    m_rowOfIdValid = false;
+    m_readRow = -1;
+    m_current = position;
+    dataEvent(DataEvent::RowInserted, nullptr, position);
+}
+
+void DataSet::removeRow(int row)
+{
+    dataEvent(DataEvent::RowAboutToBeRemoved, nullptr, row);
+    m_records.erase(m_records.begin() + row);
+    m_rowOfIdValid = false;
+    m_readRow = -1;
+    fetchTo(row + 1);
+    m_current = qMin(row, fetchedRowCount() - 1);
+    dataEvent(DataEvent::RowRemoved, nullptr, row);
+}
+
+void DataSet::cancel()
+{
+    checkActive();
+    if (!isEditing())
+        return;
+    dataEvent(DataEvent::CheckBrowseMode);
+    emit beforeCancel(this);
+    const bool inserting = m_state == DataSetState::Insert;
+    const int insertRow = m_insertRow;
+    m_state = DataSetState::Browse;
+    m_modified = false;
+    m_editRecord = {};
+    m_insertRow = -1;
+    if (inserting) {
+        fetchTo(insertRow + 1);
+        m_current = qMin(insertRow, fetchedRowCount() - 1);
+        m_bof = m_eof = m_current < 0;
+    }
+    dataEvent(DataEvent::UpdateState);
+    dataEvent(DataEvent::RecordChange);
+    emit afterCancel(this);
+}
+
+void DataSet::deleteRecord()
+{
+    checkActive();
+    if (m_state == DataSetState::Insert) {
+        cancel();
+        return;
+    }
+    if (isEmpty())
+        raise(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    dataEvent(DataEvent::CheckBrowseMode);
+    checkCanModify();
+    emit beforeDelete(this);
+    emit beforeScroll(this);
+    const int row = m_current;
+    storeDelete(m_records[row].id, m_records[row].data);
+    const bool wasEditing = m_state == DataSetState::Edit;
+    m_state = DataSetState::Browse;
+    m_modified = false;
+    m_editRecord = {};
+    removeRow(row);
+    m_bof = m_eof = m_current < 0;
+    if (wasEditing)
+        dataEvent(DataEvent::UpdateState);
+    emit afterDelete(this);
+    emit afterScroll(this);
+}
+
+bool DataSet::checkBrowseMode()
+{
+    checkActive();
+    dataEvent(DataEvent::CheckBrowseMode);
+    if (isEditing()) {
+        updateRecord();
+        if (m_modified)
+            post();
+        else
+            cancel();
+    }
+    return !isEditing();
+}
+
+void DataSet::updateRecord()
+{
+    checkEditing();
+    dataEvent(DataEvent::UpdateRecord);
+}
+
+// --- Navigation
+
+void DataSet::first()
+{
+    checkActive();
+    if (!checkBrowseMode())
+        return;
+    emit beforeScroll(this);
+    fetchTo(1);
+    const int previous = m_current;
+    m_current = m_records.empty() ? -1 : 0;
+    m_readRow = -1;
+    m_bof = true;
+    m_eof = m_records.empty();
+    dataEvent(DataEvent::DataSetScroll, nullptr, m_current - previous);
+    emit afterScroll(this);
+}
+
+void DataSet::last()
+{
+    checkActive();
+    if (!checkBrowseMode())
+        return;
+    emit beforeScroll(this);
+    fetchAll();
+    const int previous = m_current;
+    m_current = fetchedRowCount() - 1;
+    m_readRow = -1;
+    m_bof = m_records.empty();
+    m_eof = true;
+    dataEvent(DataEvent::DataSetScroll, nullptr, m_current - previous);
+    emit afterScroll(this);
+}
+
+int DataSet::moveBy(int distance)
+{
+    checkActive();
+    if (!checkBrowseMode())
+        return 0;
+    emit beforeScroll(this);
+    if (distance == 0 || (distance > 0 && m_eof) || (distance < 0 && m_bof))
+        return 0;
+    m_bof = m_eof = false;
+    qint64 target = qint64(m_current) + distance;
+    if (distance > 0) {
+        fetchTo(int(qMin<qint64>(target + 1, std::numeric_limits<int>::max())));
+        if (target >= fetchedRowCount()) {
+            target = fetchedRowCount() - 1;
+            m_eof = true;
+        }
+    } else if (target < 0) {
+        target = 0;
+        m_bof = true;
+    }
+    const int moved = int(target) - m_current;
+    m_current = int(target);
+    m_readRow = -1;
+    dataEvent(DataEvent::DataSetScroll, nullptr, moved);
+    emit afterScroll(this);
+    return moved;
+}
+
+void DataSet::moveTo(int row)
+{
+    const int previous = m_current;
+    m_current = row;
+    m_readRow = -1;
+    m_bof = m_eof = false;
+    dataEvent(DataEvent::DataSetScroll, nullptr, row - previous);
+    emit afterScroll(this);
+}
+
+int DataSet::recNo() const
+{
+    return (m_state == DataSetState::Insert ? m_insertRow : m_current) + 1;
+}
+
+void DataSet::setRecNo(int recNo)
+{
+    checkActive();
+    if (!checkBrowseMode() || recNo < 1 || recNo == m_current + 1 || !fetchTo(recNo))
+        return;
+    emit beforeScroll(this);
+    moveTo(recNo - 1);
+}
+
+int DataSet::recordCount()
+{
+    if (!isActive())
+        return 0;
+    fetchAll();
+    return fetchedRowCount();
+}
+
+bool DataSet::isEmpty()
+{
+    if (!isActive())
+        return true;
+    fetchTo(1);
+    return m_records.empty() && m_state != DataSetState::Insert;
+}
+
+bool DataSet::locate(QStringView keyFields, const QVariant &keyValues, LocateOptions options)
+{
+    checkActive();
+    if (!checkBrowseMode())
+        return false;
+    emit beforeScroll(this);
+    const int row = findRow(keyFields, keyValues, options);
+    if (row < 0)
+        return false;
+    moveTo(row);
+    return true;
+}
+
+QVariant DataSet::lookup(QStringView keyFields, const QVariant &keyValues, QStringView resultFields)
+{
+    if (!isActive())
+        return {};
+    const QList<Field *> results = fieldsByNames(resultFields);
+    const int row = findRow(keyFields, keyValues, {});
+    if (row < 0)
+        return {};
+    RowScope scope(*this, row);
+    if (results.size() == 1)
+        return results.first()->value();
+    QVariantList values;
+    for (const Field *field : results)
+        values.append(field->value());
+    return values;
+}
+
+int DataSet::findRow(QStringView keyFields, const QVariant &keyValues, LocateOptions options)
+{
+    const QList<Field *> fields = fieldsByNames(keyFields);
+    QVariantList values = keyValues.typeId() == QMetaType::QVariantList ? keyValues.toList() : QVariantList{ keyValues };
+    if (values.size() != fields.size())
+        raise(QStringLiteral("%1 key values given for the fields '%2'").arg(values.size()).arg(keyFields));
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (!FieldValue::isText(fields[i]->dataType()))
+            values[i] = fields[i]->converted(values[i]);
+        else if (!FieldValue::isNull(values[i]))
+            values[i] = values[i].toString();
+    }
+    const Qt::CaseSensitivity cs = options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const bool partial = options.testFlag(LocateOption::PartialKey);
+    auto matches = [&](const Field &field, const QVariant &wanted) {
+        const QVariant value = field.value();
+        if (FieldValue::isNull(wanted) || FieldValue::isNull(value))
+            return FieldValue::isNull(wanted) && FieldValue::isNull(value);
+        if (!FieldValue::isText(field.dataType()))
+            return FieldValue::equal(value, wanted, field.dataType());
+        const QString text = value.toString();
+        return partial ? text.startsWith(wanted.toString(), cs) : text.compare(wanted.toString(), cs) == 0;
+    };
+
+    fetchAll();
+    for (int row = 0; row < fetchedRowCount(); ++row) {
+        RowScope scope(*this, row);
+        bool all = true;
+        for (qsizetype i = 0; all && i < fields.size(); ++i)
+            all = matches(*fields[i], values[i]);
+        if (all)
+            return row;
+    }
+    return -1;
+}
+
+// --- Bookmarks
+
+Bookmark DataSet::bookmark() const
+{
+    if (m_current < 0 || m_state == DataSetState::Insert)
+        return {};
+    return Bookmark(m_records[m_current].id);
+}
+
+void DataSet::gotoBookmark(const Bookmark &bookmark)
+{
+    if (bookmark.isNull())
+        return;
+    checkActive();
+    if (!checkBrowseMode())
+        return;
+    emit beforeScroll(this);
+    const int row = rowOf(bookmark.m_id);
+    if (row < 0)
+        raise(QStringLiteral("Record not found"));
+    moveTo(row);
+}
+
+bool DataSet::bookmarkValid(const Bookmark &bookmark) const
+{
+    return !bookmark.isNull() && isActive() && rowOf(bookmark.m_id) >= 0;
+}
+
+// --- Controls
+
+void DataSet::disableControls()
+{
+    if (m_disableCount == 0) {
+        dataEvent(DataEvent::DisabledStateChange, nullptr, 0);
+        m_disableState = m_state;
+        m_enableEvent = DataEvent::DataSetChange;
+    }
+    ++m_disableCount;
+}
+
+void DataSet::enableControls()
+{
+    if (m_disableCount == 0 || --m_disableCount > 0)
+        return;
+    if (m_disableState != m_state)
+        dataEvent(DataEvent::UpdateState);
+    if (m_disableState != DataSetState::Inactive && m_state != DataSetState::Inactive)
+        dataEvent(m_enableEvent);
+    dataEvent(DataEvent::DisabledStateChange, nullptr, 1);
+}
+
+void DataSet::dataEvent(DataEvent event, Field *field, int info)
+{
+    if (m_disableCount > 0) {
+        if ((event == DataEvent::UpdateState && m_state == DataSetState::Inactive) || event == DataEvent::LayoutChange)
+            m_enableEvent = DataEvent::LayoutChange;
+        return;
+    }
+    const auto sources = m_dataSources;
+    for (DataSource *source : sources) {
+        if (m_dataSources.contains(source))
+            source->dataEvent(event, field, info);
+    }
+}
+
+void DataSet::focusField(Field &field)
+{
+    if (m_disableCount > 0)
+        return;
+    const auto sources = m_dataSources;
+    for (DataSource *source : sources) {
+        if (source->focusField(field))
+            return;
+    }
+}
+
+void DataSet::addDataSource(DataSource *source)
+{
+    m_dataSources.append(source);
+}
+
+void DataSet::removeDataSource(DataSource *source)
+{
+    m_dataSources.removeOne(source);
+}
+
+void DataSet::setReadRow(int row)
+{
+    m_readRow = row;
+}
+
+// --- Filter and master/detail
+
+void DataSet::setFilter(FilterPredicate predicate)
+{
+    if (isActive() && !checkBrowseMode())
+        return;
+    m_filter = std::move(predicate);
+    if (isActive())
+        reloadRows(true);
+}
+
+DataSource *DataSet::masterSource() const
+{
+    return m_masterLink ? m_masterLink->dataSource() : nullptr;
+}
+
+void DataSet::setMasterSource(DataSource *source)
+{
+    if (source && source->dataSet() == this)
+        raise(QStringLiteral("Circular datalinks are not allowed"));
+    if (!m_masterLink)
+        m_masterLink = std::make_unique<MasterLink>(*this);
+    m_masterLink->setDataSource(source);
+}
+
+void DataSet::setMasterFields(const QString &names)
+{
+    m_masterFields = names;
+    if (m_masterLink && m_masterLink->isActive())
+        masterChanged();
+}
+
+void DataSet::masterChanged()
+{
+    if (!isActive() || !checkBrowseMode())
+        return;
+    reloadRows(false);
+    emit afterScroll(this);
+}
+
+QVariantList DataSet::masterValues() const
+{
+    if (!m_masterLink || !m_masterLink->isActive())
+        return {};
+    DataSet *master = m_masterLink->dataSet();
+    if (master->m_current < 0 && master->m_state != DataSetState::Insert)
+        return {};
+    QVariantList values;
+    for (const Field *field : master->fieldsByNames(m_masterFields))
+        values.append(field->value());
+    return values;
+}
+
+// --- RowScope
+
+DataSet::RowScope::RowScope(DataSet &dataSet, int row)
+    : m_dataSet(dataSet)
+    , m_previous(dataSet.m_readRow)
+{
+    if (row < 0 || row >= dataSet.fetchedRowCount())
+        dataSet.raise(QStringLiteral("Record not found"));
+    dataSet.m_readRow = row;
+}
+
+DataSet::RowScope::~RowScope()
+{
+    m_dataSet.m_readRow = m_previous < m_dataSet.fetchedRowCount() ? m_previous : -1;
+}

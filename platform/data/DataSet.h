@@ -1,0 +1,380 @@
+#pragma once
+
+#include "platform/Exception.h"
+#include "platform/data/Field.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QVariant>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <vector>
+
+class DataSource;
+class DataLink;
+class MasterLink;
+
+enum class DataSetState {
+    Inactive,
+    Browse,
+    Edit,
+    Insert,
+    CalcFields, // while calcFields handlers fill a record
+};
+
+enum class LocateOption {
+    CaseInsensitive = 0x1,
+    PartialKey = 0x2, // text fields match when they start with the value
+};
+Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(LocateOptions)
+
+// What Post does after a postError listener has seen the failure.
+enum class DataAction {
+    Fail,  // the exception goes on to the caller (the default)
+    Abort, // Post returns quietly, the record stays in edit or insert state and a move that posted stays put
+    Retry, // the record is stored again
+};
+
+// What a dataset tells its data sources and their links (Delphi's data events).
+enum class DataEvent {
+    FieldChange,   // field: the field written
+    RecordChange,  // the active record's values changed (field: none)
+    DataSetChange, // rows re-read, re-sorted or re-filtered
+    DataSetScroll, // info: rows moved
+    LayoutChange,  // fields added, moved, shown, hidden or relabelled
+    UpdateRecord,  // controls write their pending edits into the fields
+    UpdateState,   // the state changed
+    CheckBrowseMode,
+    DisabledStateChange, // info: 1 when the controls are enabled again
+    RowAboutToBeInserted, // info: the row a posted record takes
+    RowInserted,
+    RowAboutToBeRemoved, // info: the row a deleted or moved record leaves
+    RowRemoved,
+};
+
+using RecordId = quint64;
+
+// A record of the dataset; it stays valid while the record is in the rows the
+// dataset holds, across sorting, filtering and inserts, and is lost on close.
+class Bookmark
+{
+public:
+    Bookmark() = default;
+    bool isNull() const { return m_id == 0; }
+    friend bool operator==(const Bookmark &, const Bookmark &) = default;
+
+private:
+    friend class DataSet;
+    explicit Bookmark(RecordId id)
+        : m_id(id)
+    {
+    }
+    RecordId m_id = 0;
+};
+
+// A cursor over typed rows in the sense of Delphi's TDataSet.
+//
+// Fields: data fields come from fieldDefs() when the dataset opens and are
+// kept, with their settings, across close and open (one whose column a later
+// open lacks is dropped). A data field added with addField takes the place
+// of the column of that name ("Field 'X' not found" when there is none).
+// Calculated and lookup fields are added by the program; their values are
+// worked out when a record is first read and kept until it is posted or the
+// rows are re-read, and follow every change while editing.
+//
+// Errors are Exception with Delphi's English texts; those about the dataset
+// ("Cannot perform this operation on a closed dataset") are prefixed with
+// its objectName and ": " when it has one.
+//
+// States and navigation follow Delphi: open() lands on the first row (Bof);
+// next() past the last row leaves the cursor there with eof() true. Moves,
+// inserts, deletes, bookmarks and locate first call checkBrowseMode(), which
+// posts a modified edit and cancels an unmodified one. edit() on an empty
+// dataset inserts. Insert places the new row before the current one, append
+// at the end; cancel after an insert lands on the row at the insert position
+// (the last row after an append).
+//
+// Events are Qt signals with the dataset as argument, emitted directly in the
+// order Delphi fires them (listeners must live in the dataset's thread). A
+// listener that throws stops the operation when it is a "before" event,
+// newRecord or calcFields; the dataset is left as it was before the
+// operation and the exception goes on to the caller. An "after" event that
+// throws leaves the operation done and the exception goes on. postError is
+// emitted when storing a posted record fails; its listeners set the action.
+//
+// Rows are read lazily from the row source (fetchRows): the first row on
+// open, more as the cursor or a view moves; last(), recordCount(), locate()
+// and append() read them all.
+class DataSet : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DataSet(QObject *parent = nullptr);
+    ~DataSet() override;
+
+    // --- Structure
+    FieldDefs &fieldDefs() { return m_fieldDefs; }
+    const FieldDefs &fieldDefs() const { return m_fieldDefs; }
+    // Fields added by the program; the dataset must be closed. Names must be
+    // unique ("Duplicate field name 'X'").
+    Field &addField(const FieldDef &def);
+    Field &addCalculatedField(const FieldDef &def);
+    Field &addLookupField(const FieldDef &def, const LookupDef &lookup);
+
+    const QList<Field *> &fields() const { return m_fieldList; }
+    int fieldCount() const { return int(m_fieldList.size()); }
+    Field *findField(QStringView name) const; // case-insensitive; nullptr when absent
+    Field &fieldByName(QStringView name) const; // raises "Field 'X' not found"
+    // The fields of a "A;B" list, in its order; raises on a missing one.
+    QList<Field *> fieldsByNames(QStringView names) const;
+
+    // --- State
+    DataSetState state() const { return m_state; }
+    bool isActive() const { return m_state != DataSetState::Inactive; }
+    bool isEditing() const { return m_state == DataSetState::Edit || m_state == DataSetState::Insert; }
+    void open();
+    void close();
+    // Re-reads the rows and keeps the current record (by bookmark when the
+    // source keeps its records, else by number). No scroll events.
+    void refresh();
+    virtual bool canModify() const { return !m_readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    // A field was written since edit or insert began.
+    bool isModified() const { return m_modified; }
+
+    // --- Editing
+    void append();
+    void insert();
+    void edit();
+    void post();
+    void cancel();
+    void deleteRecord(); // Delphi's Delete; cancels an insert
+    // Posts a modified edit, cancels an unmodified one; answers false when the
+    // record stays in edit (a postError listener chose Abort), and then the
+    // moves and other operations that call it do nothing.
+    bool checkBrowseMode();
+    // Asks the data-aware controls to write their pending edits.
+    void updateRecord();
+
+    // --- Navigation
+    void first();
+    void last();
+    void next() { moveBy(1); }
+    void prior() { moveBy(-1); }
+    int moveBy(int distance); // answers the rows moved
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    // 1-based number of the current record (of the record being inserted
+    // while inserting); 0 when there is none.
+    int recNo() const;
+    void setRecNo(int recNo); // nothing when out of range or already there
+    int recordCount();
+    bool isEmpty();
+    // Moves to the first record whose keyFields ("A;B") equal keyValues (one
+    // value, or a QVariantList for several fields). A miss leaves the cursor
+    // where it was and answers false.
+    bool locate(QStringView keyFields, const QVariant &keyValues, LocateOptions options = {});
+    // The resultFields value (a QVariantList for several) of the first
+    // record whose keyFields equal keyValues, without moving; NULL on a miss.
+    QVariant lookup(QStringView keyFields, const QVariant &keyValues, QStringView resultFields);
+
+    Bookmark bookmark() const;
+    void gotoBookmark(const Bookmark &bookmark); // "Record not found" when invalid
+    bool bookmarkValid(const Bookmark &bookmark) const;
+
+    // While disabled, data sources and controls hear nothing; enabling again
+    // tells them the dataset changed. Dataset events still fire.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+    // --- Filter: records for which the predicate answers false are left out.
+    // The predicate reads the candidate record through the fields. Setting it
+    // re-reads the rows.
+    using FilterPredicate = std::function<bool(DataSet &dataSet)>;
+    void setFilter(FilterPredicate predicate);
+    bool isFiltered() const { return bool(m_filter); }
+
+    // --- Master/detail: when the master source's record changes, the detail
+    // re-reads its rows for the master's masterFields values (a memory table
+    // filters by them, a query binds them to its parameters), lands on its
+    // first row and fires afterScroll.
+    DataSource *masterSource() const;
+    void setMasterSource(DataSource *source); // "Circular datalinks are not allowed" on itself
+    const QString &masterFields() const { return m_masterFields; }
+    void setMasterFields(const QString &names);
+
+    // --- Rows held, for grids and item models.
+    int fetchedRowCount() const { return int(m_records.size()); }
+    bool allRowsFetched() const { return m_allFetched; }
+    int fetchMore(int rows); // answers the rows added
+
+    // Makes the fields read one row (0-based, fetched; "Record not found"
+    // otherwise) until destroyed, without moving the cursor or telling
+    // anyone: for painting and copying. The current row reads the record
+    // being edited.
+    class RowScope
+    {
+    public:
+        RowScope(DataSet &dataSet, int row);
+        ~RowScope();
+        RowScope(const RowScope &) = delete;
+        RowScope &operator=(const RowScope &) = delete;
+
+    private:
+        DataSet &m_dataSet;
+        int m_previous;
+    };
+
+signals:
+    void beforeOpen(DataSet *dataSet);
+    void afterOpen(DataSet *dataSet);
+    void beforeClose(DataSet *dataSet);
+    void afterClose(DataSet *dataSet);
+    void beforeInsert(DataSet *dataSet);
+    void newRecord(DataSet *dataSet); // OnNewRecord: defaults of a new record
+    void afterInsert(DataSet *dataSet);
+    void beforeEdit(DataSet *dataSet);
+    void afterEdit(DataSet *dataSet);
+    void beforePost(DataSet *dataSet);
+    void afterPost(DataSet *dataSet);
+    void beforeCancel(DataSet *dataSet);
+    void afterCancel(DataSet *dataSet);
+    void beforeDelete(DataSet *dataSet);
+    void afterDelete(DataSet *dataSet);
+    void beforeScroll(DataSet *dataSet);
+    void afterScroll(DataSet *dataSet);
+    void calcFields(DataSet *dataSet); // OnCalcFields: state() is CalcFields
+    void postError(DataSet *dataSet, const Exception &error, DataAction &action);
+
+protected:
+    // --- The row source, implemented by subclasses.
+    // Readies the source; may fill fieldDefs() with its columns.
+    virtual void openCursor() = 0;
+    virtual void closeCursor() {}
+    // Appends up to `rows` more records with appendRecord(); answers false
+    // once the source has no more. The default delivers all in openCursor.
+    virtual bool fetchRows(int rows);
+    // Adds a record read from the source (values in fieldDefs() order).
+    // Records the filter refuses are dropped. A source that keeps its records
+    // passes their ids (from newRecordId()), so bookmarks survive refresh()
+    // and re-reads. The default storage hooks store nothing: the changes
+    // live in the rows the dataset holds.
+    void appendRecord(QVariantList values);
+    void appendRecord(RecordId id, QVariantList values);
+    RecordId newRecordId() { return ++m_lastRecordId; }
+
+    // Storage of changes, before the rows change; throwing refuses the change
+    // and leaves the dataset as it was. values may be completed (generated
+    // keys). position is the row the inserted record will take.
+    virtual void storeInsert(RecordId id, QVariantList &values, int position);
+    virtual void storeUpdate(RecordId id, const QVariantList &oldValues, QVariantList &values);
+    virtual void storeDelete(RecordId id, const QVariantList &values);
+    // The row a posted record takes, the record itself being out of the rows
+    // (a sorted table keeps its order); the default keeps `position`.
+    virtual int placePostedRecord(const QVariantList &values, int position) const;
+
+    // Called when the master's record changes; the default re-reads the rows
+    // (closeCursor, openCursor) and fires afterScroll.
+    virtual void masterChanged();
+    // The master's masterFields values; empty when the master has no record.
+    QVariantList masterValues() const;
+
+    // Re-reads the rows from the source, keeping the current record when
+    // keepPosition, else landing on the first row; tells the controls.
+    void reloadRows(bool keepPosition);
+    // Creates and binds the fields of fieldDefs() without opening.
+    void createFields();
+    RecordId recordIdAt(int row) const { return m_records.at(row).id; }
+    const QVariantList &recordValuesAt(int row) const { return m_records.at(row).data; }
+    // Replaces the stored values of a row (a record read again from the
+    // source) and tells the controls; not for the record being edited.
+    void setRecordValues(int row, QVariantList values);
+    // Throws Exception with the message, prefixed by the dataset's objectName.
+    [[noreturn]] void raise(const QString &message) const;
+    void checkActive() const; // "Cannot perform this operation on a closed dataset"
+
+private:
+    friend class Field;
+    friend class DataSource;
+    friend class DataLink;
+    friend class MasterLink;
+
+    struct Record
+    {
+        RecordId id = 0;
+        QVariantList data;       // fieldDefs() order
+        QVariantList calculated; // calculated and lookup fields
+        bool calculatedValid = false;
+    };
+
+    Field &addProgramField(const FieldDef &def, FieldKind kind);
+    void normalize(QVariantList &values) const;
+    Record blankRecord();
+    Record *activeRecord();
+    QVariant fieldValue(const Field &field);
+    QVariant fieldOldValue(const Field &field);
+    void setFieldValue(Field &field, const QVariant &value);
+    void calculate(Record &record);
+    void calculateLookups();
+
+    void checkEditing() const;
+    void checkCanModify() const;
+    void checkRequiredFields();
+
+    void openRows();
+    void discardRecords();
+    bool fetchTo(int rowCount);
+    void fetchAll() { fetchTo(std::numeric_limits<int>::max()); }
+    int rowOf(RecordId id) const;
+    void beginInsert(bool append);
+    bool storeWithRetry(Record &record);
+    void placeRecord(Record record, int from, int position);
+    void removeRow(int row);
+    void moveTo(int row);
+    int findRow(QStringView keyFields, const QVariant &keyValues, LocateOptions options);
+
+    void dataEvent(DataEvent event, Field *field = nullptr, int info = 0);
+    void focusField(Field &field);
+    void addDataSource(DataSource *source);
+    void removeDataSource(DataSource *source);
+    void setReadRow(int row);
+
+    FieldDefs m_fieldDefs;
+    std::vector<std::unique_ptr<Field>> m_ownedFields;
+    QList<Field *> m_fieldList;
+    int m_calculatedCount = 0;
+
+    DataSetState m_state = DataSetState::Inactive;
+    bool m_readOnly = false;
+    bool m_modified = false;
+    bool m_bof = true;
+    bool m_eof = true;
+    bool m_allFetched = false;
+
+    std::vector<Record> m_records;
+    mutable QHash<RecordId, int> m_rowOfId; // rebuilt on demand
+    mutable bool m_rowOfIdValid = false;
+    int m_current = -1;
+    Record m_editRecord;
+    int m_insertRow = -1;
+    RecordId m_lastRecordId = 0;
+
+    Record *m_recordOverride = nullptr; // the record being calculated or filtered
+    int m_readRow = -1;                 // set by RowScope and DataLink::setActiveRecord
+
+    FilterPredicate m_filter;
+    int m_disableCount = 0;
+    DataSetState m_disableState = DataSetState::Inactive;
+    DataEvent m_enableEvent = DataEvent::DataSetChange;
+    QList<DataSource *> m_dataSources;
+    std::unique_ptr<MasterLink> m_masterLink;
+    QString m_masterFields;
+};

@@ -1,0 +1,338 @@
+#include "platform/data/Field.h"
+
+#include "platform/Exception.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/EditMask.h"
+#include "platform/data/FieldValue.h"
+#include "platform/data/FormatFloat.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isAsciiDigit(QChar ch)
+{
+    return ch >= u'0' && ch <= u'9';
+}
+
+// Delphi's messages for a value a field cannot hold.
+QString conversionError(const QVariant &value, FieldType type, const QString &fieldName)
+{
+    if (value.typeId() != QMetaType::QString)
+        return QStringLiteral("'%1' is not a valid value for field '%2'").arg(FieldValue::toText(value), fieldName);
+    const QString text = value.toString();
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+        return QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, fieldName);
+    case FieldType::Float:
+    case FieldType::Numeric:
+        return QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(text, fieldName);
+    case FieldType::Boolean:
+        return QStringLiteral("'%1' is not a valid boolean value for field '%2'").arg(text, fieldName);
+    case FieldType::Date:
+        return QStringLiteral("'%1' is not a valid date").arg(text);
+    case FieldType::Time:
+        return QStringLiteral("'%1' is not a valid time").arg(text);
+    case FieldType::DateTime:
+        return QStringLiteral("'%1' is not a valid date and time").arg(text);
+    default:
+        return QStringLiteral("'%1' is not a valid value for field '%2'").arg(text, fieldName);
+    }
+}
+
+int defaultDisplayWidth(FieldType type, int size, int precision)
+{
+    switch (type) {
+    case FieldType::String:
+    case FieldType::FixedChar:
+        return size > 0 ? size : 20;
+    case FieldType::Integer:
+        return 11;
+    case FieldType::LargeInt:
+        return 15;
+    case FieldType::Numeric:
+        return precision > 0 ? precision + 2 : 20;
+    case FieldType::Date:
+        return 10;
+    case FieldType::Time:
+        return 8;
+    case FieldType::DateTime:
+        return 19;
+    case FieldType::Boolean:
+        return 5;
+    default:
+        return 10;
+    }
+}
+
+} // namespace
+
+Field::Field(DataSet *dataSet, const FieldDef &def, FieldKind kind)
+    : m_dataSet(dataSet)
+    , m_name(def.name)
+    , m_type(def.type)
+    , m_kind(kind)
+    , m_size(def.size)
+    , m_precision(def.precision)
+    , m_scale(def.scale)
+    , m_alignment(FieldValue::isNumber(def.type) ? Qt::AlignRight : Qt::AlignLeft)
+    , m_required(def.required)
+{
+}
+
+Field::~Field() = default;
+
+int Field::index() const
+{
+    const QList<Field *> &fields = m_dataSet->fields();
+    return int(std::find(fields.begin(), fields.end(), this) - fields.begin());
+}
+
+void Field::setIndex(int index)
+{
+    QList<Field *> &fields = m_dataSet->m_fieldList;
+    fields.move(fields.indexOf(this), qBound(0, index, int(fields.size()) - 1));
+    layoutChanged();
+}
+
+LookupDef Field::lookup() const
+{
+    LookupDef def = m_lookup;
+    def.dataSet = m_lookupDataSet.data();
+    return def;
+}
+
+void Field::setDisplayLabel(const QString &label)
+{
+    m_displayLabel = label;
+    layoutChanged();
+}
+
+int Field::displayWidth() const
+{
+    return m_displayWidth >= 0 ? m_displayWidth : defaultDisplayWidth(m_type, m_size, m_precision);
+}
+
+void Field::setDisplayWidth(int width)
+{
+    m_displayWidth = width;
+    layoutChanged();
+}
+
+void Field::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    layoutChanged();
+}
+
+void Field::setVisible(bool visible)
+{
+    m_visible = visible;
+    layoutChanged();
+}
+
+void Field::setEditMask(const QString &mask)
+{
+    m_editMask = mask;
+    layoutChanged();
+}
+
+void Field::setDisplayFormat(const QString &format)
+{
+    m_displayFormat = format;
+    layoutChanged();
+}
+
+void Field::setEditFormat(const QString &format)
+{
+    m_editFormat = format;
+    layoutChanged();
+}
+
+bool Field::isValidChar(QChar ch) const
+{
+    const bool numberChar = isAsciiDigit(ch) || ch == u'+' || ch == u'-';
+    switch (m_type) {
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+        return numberChar;
+    case FieldType::Float:
+        return numberChar || ch == u',' || ch == u'E' || ch == u'e';
+    case FieldType::Numeric:
+        return numberChar || ch == u',';
+    default:
+        return true;
+    }
+}
+
+bool Field::canModify() const
+{
+    return m_kind == FieldKind::Data && !m_readOnly && m_dataSet->isActive() && m_dataSet->canModify();
+}
+
+bool Field::isNull() const
+{
+    return FieldValue::isNull(value());
+}
+
+QVariant Field::value() const
+{
+    return m_dataSet->fieldValue(*this);
+}
+
+void Field::setValue(const QVariant &value)
+{
+    m_dataSet->setFieldValue(*this, value);
+}
+
+QVariant Field::oldValue() const
+{
+    return m_dataSet->fieldOldValue(*this);
+}
+
+QVariant Field::converted(const QVariant &value) const
+{
+    auto result = FieldValue::convert(value, m_type, m_scale);
+    if (!result)
+        throw Exception(conversionError(value, m_type, m_name));
+    if (m_size > 0 && (m_type == FieldType::String || m_type == FieldType::FixedChar)) {
+        const QString text = result->toString();
+        if (text.size() > m_size)
+            return text.left(m_size);
+    }
+    return *result;
+}
+
+QString Field::asString() const
+{
+    return FieldValue::toText(value());
+}
+
+void Field::setAsString(const QString &text)
+{
+    setValue(text);
+}
+
+namespace {
+
+// The field's value as another type, raising as the field's setter would.
+QVariant valueAs(const Field &field, FieldType type, int scale = 0)
+{
+    const QVariant value = field.value();
+    const auto result = FieldValue::convert(value, type, scale);
+    if (!result)
+        throw Exception(conversionError(value, type, field.fieldName()));
+    return *result;
+}
+
+} // namespace
+
+int Field::asInteger() const
+{
+    return valueAs(*this, FieldType::Integer).toInt();
+}
+
+qint64 Field::asLargeInt() const
+{
+    return valueAs(*this, FieldType::LargeInt).toLongLong();
+}
+
+double Field::asFloat() const
+{
+    return valueAs(*this, FieldType::Float).toDouble();
+}
+
+Numeric Field::asCurrency() const
+{
+    return valueAs(*this, FieldType::Numeric, 4).value<Numeric>();
+}
+
+Numeric Field::asNumeric() const
+{
+    const QVariant v = value();
+    if (FieldValue::isNull(v))
+        return {};
+    switch (m_type) {
+    case FieldType::Numeric:
+        return v.value<Numeric>();
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+        return Numeric(v.toLongLong(), 0);
+    case FieldType::Float:
+        if (const auto exact = FieldValue::numericOf(v.toDouble()))
+            return *exact;
+        break;
+    default:
+        if (const auto exact = FieldValue::parseDecimal(asString(), 18))
+            return *exact;
+        break;
+    }
+    throw Exception(conversionError(v, FieldType::Numeric, m_name));
+}
+
+QDateTime Field::asDateTime() const
+{
+    if (m_type == FieldType::Time && !isNull())
+        return QDateTime(QDate(1899, 12, 30), value().toTime());
+    return valueAs(*this, FieldType::DateTime).toDateTime();
+}
+
+bool Field::asBoolean() const
+{
+    return valueAs(*this, FieldType::Boolean).toBool();
+}
+
+QByteArray Field::asBytes() const
+{
+    return m_type == FieldType::Blob ? value().toByteArray() : asString().toLatin1();
+}
+
+void Field::setText(const QString &text)
+{
+    if (m_setText)
+        m_setText(*this, text);
+    else
+        setAsString(text);
+}
+
+QString Field::textFor(bool displayText) const
+{
+    return m_getText ? m_getText(*this, displayText) : formattedText(displayText);
+}
+
+QString Field::formattedText(bool displayText) const
+{
+    const QVariant v = value();
+    if (FieldValue::isNull(v))
+        return {};
+    switch (m_type) {
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+    case FieldType::Float:
+    case FieldType::Numeric: {
+        const QString &format = displayText || m_editFormat.isEmpty() ? m_displayFormat : m_editFormat;
+        if (!format.isEmpty())
+            return FormatFloat(format, m_type == FieldType::Numeric ? v.value<Numeric>().toDouble() : v.toDouble());
+        return FieldValue::toText(v);
+    }
+    case FieldType::String:
+    case FieldType::FixedChar:
+        return displayText && !m_editMask.isEmpty() ? FormatMaskText(m_editMask, v.toString()) : v.toString();
+    case FieldType::Blob:
+        return QStringLiteral("(BLOB)");
+    default:
+        return FieldValue::toText(v);
+    }
+}
+
+void Field::focusControl()
+{
+    m_dataSet->focusField(*this);
+}
+
+void Field::layoutChanged()
+{
+    if (m_dataSet->isActive())
+        m_dataSet->dataEvent(DataEvent::LayoutChange);
+}
