@@ -1,0 +1,363 @@
+#include "client/shell/BancoDados.h"
+
+#include "client/shell/LogonCrypt.h"
+#include "platform/Exception.h"
+#include "platform/core/IniFile.h"
+#include "platform/data/FbError.h"
+#include "platform/data/FbStatement.h"
+#include "platform/data/FbTransaction.h"
+#include "qn/utils/QNEnvironment.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+
+namespace {
+
+const QString SecaoBancoDados = QStringLiteral("BANCODADOS");
+const QString UsuarioPadrao = QStringLiteral("SYSDBA");
+const QString MarcadorRootDirectory = QStringLiteral("<<RootDirectory>>");
+const QString VerifiqueConfiguracoes = QStringLiteral("Verifique as configurações do sistema !");
+const QString ScriptCriacao = QStringLiteral(":/database/criacao.sql");
+const QString ScriptComplementar = QStringLiteral(":/database/complementar.sql");
+
+// The text of "firebird.conf": comments only, apart from the line that takes
+// the place of the marker.
+const QStringList ConfigBD = {
+    QStringLiteral("#"),
+    QStringLiteral("# Firebird engine configuration of Tavimor Zorir Odedoza."),
+    QStringLiteral("#"),
+    QStringLiteral("# The program writes this file every time it connects to its database:"),
+    QStringLiteral("# changes made here are lost. Whatever is not set below keeps the"),
+    QStringLiteral("# engine's default."),
+    QStringLiteral("#"),
+    QStringLiteral("# RootDirectory: the folder of the embedded engine's files."),
+    QStringLiteral("#"),
+    MarcadorRootDirectory,
+};
+
+QString arquivoIniPrincipal()
+{
+    return QNEnvironment::ProgramFolder() + QStringLiteral("Tavimor-ZorirOdedoza.ini");
+}
+
+QString pastaBancoDados()
+{
+    return QNEnvironment::ProgramFolder() + QStringLiteral("BANCODADOS");
+}
+
+void criarPasta(const QString &pasta)
+{
+    if (!QDir().mkpath(pasta))
+        throw Exception(
+            QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(QDir::toNativeSeparators(pasta)));
+}
+
+// A stored value is scrambled unless it is empty or the plain default.
+QString valorArmazenado(const QString &valor, const QString &padrao)
+{
+    return valor.isEmpty() || valor == padrao ? valor : LogonDecrypt(valor);
+}
+
+QString lerRecurso(const QString &nome)
+{
+    QFile arquivo(nome);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("O script \"%1\" não foi encontrado.").arg(nome));
+    return QString::fromUtf8(arquivo.readAll());
+}
+
+void executarComandos(FbTransaction &transacao, const QStringList &comandos)
+{
+    for (const QString &comando : comandos)
+        transacao.executeImmediate(comando);
+}
+
+// The table a "CREATE TABLE" statement makes, upper case; empty for others.
+QString tabelaCriada(const QString &comando)
+{
+    static const QRegularExpression criacao(
+        QStringLiteral("^CREATE\\s+TABLE\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
+    return criacao.match(comando).captured(1).toUpper();
+}
+
+QSet<QString> tabelasExistentes(FbTransaction &transacao)
+{
+    FbStatement consulta(transacao, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS"));
+    consulta.open();
+    QSet<QString> tabelas;
+    while (consulta.fetch())
+        tabelas.insert(consulta.getString(0));
+    return tabelas;
+}
+
+// The hourglass for as long as it lives, when there is a screen to show it.
+class CursorAmpulheta
+{
+public:
+    CursorAmpulheta()
+        : m_ativo(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_ativo)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~CursorAmpulheta()
+    {
+        if (m_ativo)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    CursorAmpulheta(const CursorAmpulheta &) = delete;
+    CursorAmpulheta &operator=(const CursorAmpulheta &) = delete;
+
+private:
+    const bool m_ativo;
+};
+
+} // namespace
+
+QString SenhaPadraoBancoDados()
+{
+    const QString senha = qEnvironmentVariable("TAVIMOR_DB_DEFAULT_PASSWORD");
+    return senha.isEmpty() ? QStringLiteral("masterkey") : senha;
+}
+
+TConfiguracaoBancoDados LerConfiguracaoBancoDados()
+{
+    const TIniFile ini(arquivoIniPrincipal());
+    const auto ler = [&ini](const QString &chave, const QString &padrao) {
+        return ini.ReadString(SecaoBancoDados, chave, padrao);
+    };
+    const QString senhaPadrao = SenhaPadraoBancoDados();
+    return {
+        ler(QStringLiteral("SERVIDOR"), QStringLiteral("localhost")),
+        ler(QStringLiteral("PROTOCOLO"), QStringLiteral("Local")),
+        ler(QStringLiteral("BANCO DADOS"), pastaBancoDados() + QStringLiteral("/TAVIMOR.GDB")),
+        valorArmazenado(ler(QStringLiteral("USUARIO"), UsuarioPadrao), UsuarioPadrao),
+        valorArmazenado(ler(QStringLiteral("SENHA"), senhaPadrao), senhaPadrao),
+    };
+}
+
+QString LimparMensagemErro(const QString &texto)
+{
+    static const QString marcadorMensagem = QStringLiteral("ISC ERROR MESSAGE:");
+    static const QString marcadorComando = QStringLiteral("STATEMENT:");
+    constexpr qsizetype TamanhoMaximo = 2000;
+
+    QString resultado = texto;
+    const qsizetype posicaoMensagem = texto.indexOf(marcadorMensagem);
+    if (posicaoMensagem >= 0) {
+        const qsizetype inicio = posicaoMensagem + marcadorMensagem.size();
+        const qsizetype fim = texto.indexOf(marcadorComando, inicio);
+        resultado = texto.mid(inicio, fim >= 0 ? fim - inicio : TamanhoMaximo);
+    }
+    resultado = resultado.trimmed();
+    if (!resultado.isEmpty() && resultado[0] >= u'a' && resultado[0] <= u'z')
+        resultado[0] = resultado[0].toUpper();
+    return resultado;
+}
+
+QStringList SepararComandosSql(QStringView script)
+{
+    QStringList comandos;
+    QString comando;
+    const auto concluir = [&] {
+        const QString texto = comando.trimmed();
+        if (!texto.isEmpty())
+            comandos += texto;
+        comando.clear();
+    };
+    const qsizetype tamanho = script.size();
+    for (qsizetype i = 0; i < tamanho; ++i) {
+        const QChar c = script[i];
+        const QChar seguinte = i + 1 < tamanho ? script[i + 1] : QChar();
+        if (c == u'\'' || c == u'"') { // a doubled quote reads as two literals side by side
+            const qsizetype fecho = script.indexOf(c, i + 1);
+            const qsizetype fim = fecho < 0 ? tamanho : fecho + 1;
+            comando += script.sliced(i, fim - i);
+            i = fim - 1;
+        } else if (c == u'-' && seguinte == u'-') {
+            const qsizetype fimLinha = script.indexOf(u'\n', i);
+            i = fimLinha < 0 ? tamanho : fimLinha;
+            comando += u'\n';
+        } else if (c == u'/' && seguinte == u'*') {
+            const qsizetype fecho = script.indexOf(u"*/", i + 2);
+            i = fecho < 0 ? tamanho : fecho + 1;
+            comando += u' ';
+        } else if (c == u';') {
+            concluir();
+        } else {
+            comando += c;
+        }
+    }
+    concluir();
+    return comandos;
+}
+
+TBancoDados::TBancoDados(TServicosBancoDados servicos)
+    : m_servicos(std::move(servicos))
+{
+}
+
+void TBancoDados::VerificaConfiguracaoBancoDados()
+{
+    const QString pastaPrograma = QNEnvironment::ProgramFolder();
+    QStringList linhas = ConfigBD;
+    const qsizetype marcador = linhas.indexOf(MarcadorRootDirectory);
+    if (marcador >= 0)
+        linhas[marcador] = QStringLiteral("RootDirectory = ") + pastaPrograma + QStringLiteral("fb");
+
+    QSaveFile arquivo(pastaPrograma + QStringLiteral("firebird.conf"));
+    const QByteArray texto = (linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(texto) != texto.size() || !arquivo.commit())
+        throw Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\".")
+                            .arg(QDir::toNativeSeparators(arquivo.fileName())));
+}
+
+bool TBancoDados::ConectarBancoDados()
+{
+    VerificaConfiguracaoBancoDados();
+    const CursorAmpulheta ampulheta;
+    criarPasta(pastaBancoDados());
+
+    TConfiguracaoBancoDados configuracao = LerConfiguracaoBancoDados();
+    for (;;) {
+        configurarConexao(configuracao);
+        try {
+            if (CriarBancoDados(
+                    m_conexao.Servidor, m_conexao.BancoDados, m_conexao.Senha, m_conexao.Usuario)) {
+                abrirConexao();
+                return true;
+            }
+            m_servicos.Mensagem(TTipoMensagem::Erro, VerifiqueConfiguracoes);
+        } catch (const Exception &erro) {
+            m_servicos.Mensagem(
+                TTipoMensagem::Erro, erro.message() + QStringLiteral("\n ") + VerifiqueConfiguracoes);
+        }
+        const std::optional<TConfiguracaoBancoDados> confirmada = m_servicos.Configuracoes();
+        if (!confirmada)
+            return false;
+        configuracao = *confirmada;
+    }
+}
+
+bool TBancoDados::CriarBancoDados(
+    const QString &Server, const QString &Banco, const QString &Senha, const QString &Usuario)
+{
+    // A server's database is the server's business; a local file is created once.
+    if (conexaoRemota(Server) || QFileInfo::exists(Banco))
+        return true;
+    try {
+        criarPasta(QFileInfo(Banco).absolutePath());
+        FbCreateOptions opcoes;
+        opcoes.forcedWrites = false;
+        opcoes.sweepInterval = 1000;
+        m_sessao.create(parametrosConexao(Server, Banco, Usuario, Senha), opcoes);
+        executarScriptCriacao();
+        m_sessao.defaultTransaction().commitRetaining();
+        return true;
+    } catch (const Exception &erro) {
+        m_servicos.Mensagem(TTipoMensagem::Aviso, erro.message());
+        m_sessao.defaultTransaction().rollbackRetaining();
+        m_sessao.drop();
+        return false;
+    }
+}
+
+bool TBancoDados::DesconectarBancoDados()
+{
+    m_sessao.detach();
+    return true;
+}
+
+bool TBancoDados::ExcluirBancoDados()
+{
+    try {
+        if (!m_sessao.isAttached())
+            m_sessao.attach(parametrosConexao());
+        m_sessao.drop();
+        return true;
+    } catch (const Exception &erro) {
+        m_servicos.Mensagem(TTipoMensagem::Aviso, erro.message());
+        return false;
+    }
+}
+
+void TBancoDados::configurarConexao(const TConfiguracaoBancoDados &configuracao)
+{
+    static const QHash<QString, TProtocolo> protocolos = {
+        { QStringLiteral("Local"), TProtocolo::Local },
+        { QStringLiteral("NetBEUI"), TProtocolo::NetBEUI },
+        { QStringLiteral("Novell"), TProtocolo::Novell },
+        { QStringLiteral("TCP_IP"), TProtocolo::TCP_IP },
+    };
+    m_sessao.detach();
+    m_conexao = configuracao;
+    // Any other name leaves the protocol as it was.
+    m_protocolo = protocolos.value(configuracao.Protocolo, m_protocolo);
+}
+
+// Only TCP/IP reaches another machine; every other protocol and the local
+// host open the file with the embedded engine.
+bool TBancoDados::conexaoRemota(const QString &servidor) const
+{
+    return m_protocolo == TProtocolo::TCP_IP && !servidor.isEmpty()
+        && servidor.compare(u"localhost", Qt::CaseInsensitive) != 0;
+}
+
+FbConnectionParams TBancoDados::parametrosConexao(
+    const QString &servidor, const QString &banco, const QString &usuario, const QString &senha) const
+{
+    FbConnectionParams parametros;
+    parametros.user = usuario;
+    parametros.charset = QStringLiteral("ISO8859_1");
+    if (conexaoRemota(servidor)) {
+        parametros.database = servidor + u':' + banco;
+        parametros.password = senha;
+    } else {
+        parametros.database = banco; // the embedded engine checks no password
+    }
+    return parametros;
+}
+
+FbConnectionParams TBancoDados::parametrosConexao() const
+{
+    return parametrosConexao(m_conexao.Servidor, m_conexao.BancoDados, m_conexao.Usuario, m_conexao.Senha);
+}
+
+void TBancoDados::abrirConexao()
+{
+    if (!m_sessao.isAttached())
+        m_sessao.attach(parametrosConexao());
+    criarTabelasComplementaresAusentes();
+}
+
+void TBancoDados::executarScriptCriacao()
+{
+    FbTransaction &transacao = m_sessao.defaultTransaction();
+    const QString criacao = m_scriptCriarDB ? *m_scriptCriarDB : lerRecurso(ScriptCriacao);
+    executarComandos(transacao, SepararComandosSql(criacao));
+    executarComandos(transacao, SepararComandosSql(lerRecurso(ScriptComplementar)));
+}
+
+// The complementary script's tables that an older database lacks.
+void TBancoDados::criarTabelasComplementaresAusentes()
+{
+    FbTransaction &transacao = m_sessao.defaultTransaction();
+    const QSet<QString> existentes = tabelasExistentes(transacao);
+    bool criou = false;
+    for (const QString &comando : SepararComandosSql(lerRecurso(ScriptComplementar))) {
+        const QString tabela = tabelaCriada(comando);
+        if (!tabela.isEmpty() && !existentes.contains(tabela)) {
+            transacao.executeImmediate(comando);
+            criou = true;
+        }
+    }
+    if (criou)
+        transacao.commit();
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "platform/data/FbAttachment.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// Connection settings of the local database, in clear.
+struct TConfiguracaoBancoDados
+{
+    QString Servidor;
+    QString Protocolo; // "Local", "NetBEUI", "Novell" or "TCP_IP"
+    QString BancoDados; // path of the database file
+    QString Usuario;
+    QString Senha;
+};
+
+// The engine's default administrator password, a setting of the
+// installation: TAVIMOR_DB_DEFAULT_PASSWORD when set, else "masterkey".
+// Stored settings that hold it are read in clear.
+QString SenhaPadraoBancoDados();
+
+// Section "BANCODADOS" of the main INI, with the defaults for what is
+// missing; a stored user other than "SYSDBA" and a stored password other than
+// the default are unscrambled with LogonDecrypt.
+TConfiguracaoBancoDados LerConfiguracaoBancoDados();
+
+// The engine's message of a database error: the text between
+// "ISC ERROR MESSAGE:" and "STATEMENT:" (the whole text when there is no
+// such message), trimmed, its first letter a-z made a capital.
+QString LimparMensagemErro(const QString &texto);
+
+// The statements of an SQL script separated by ';', without comments and
+// blank statements. Semicolons in literals, quoted names and comments do not
+// separate.
+QStringList SepararComandosSql(QStringView script);
+
+enum class TTipoMensagem { Aviso, Erro };
+
+// What the database routines need from the program's windows.
+struct TServicosBancoDados
+{
+    // Shows a message box with an OK button and returns when it is closed.
+    std::function<void(TTipoMensagem tipo, const QString &texto)> Mensagem;
+    // Shows the database settings dialog modally: the confirmed values, in
+    // clear, or nothing when it was cancelled. The dialog itself writes them
+    // to the INI.
+    std::function<std::optional<TConfiguracaoBancoDados>()> Configuracoes;
+};
+
+// The local database: the main form's connection SessaoInterbase with its
+// default transaction (read committed, record version, wait), its creation
+// from the program's scripts and the services the settings and maintenance
+// screens call. The embedded engine opens the file itself and checks no
+// password; only protocol "TCP_IP" with a server other than "localhost"
+// connects to a Firebird server, as server:path, with the user and password.
+class TBancoDados
+{
+public:
+    explicit TBancoDados(TServicosBancoDados servicos);
+
+    FbAttachment &SessaoInterbase() { return m_sessao; }
+
+    // Writes "firebird.conf" into the program folder. Raises Exception when
+    // it cannot be written.
+    void VerificaConfiguracaoBancoDados();
+
+    // Opens the connection with the INI's settings, creating the database
+    // file when missing and the complementary script's tables the file
+    // lacks; on failure shows why and the settings dialog, and tries again
+    // with what it confirms. True when connected, false when the dialog was
+    // cancelled. Raises Exception when "firebird.conf" or the database
+    // folder cannot be written.
+    bool ConectarBancoDados();
+
+    // Creates the database file Banco, when it does not exist, from the
+    // creation script and the complementary script, in one transaction; on
+    // failure shows the error as a warning, drops the new file and answers
+    // false. A database on a remote server is never created here.
+    bool CriarBancoDados(
+        const QString &Server, const QString &Banco, const QString &Senha, const QString &Usuario);
+
+    bool DesconectarBancoDados();
+
+    // Drops the database (the engine deletes the file), opening it when
+    // closed. On failure (file in use, no rights) shows the error as a
+    // warning, leaves the file and answers false.
+    bool ExcluirBancoDados();
+
+    // Replaces the program's creation script (a test's failing script).
+    void setScriptCriarDB(QString script) { m_scriptCriarDB = std::move(script); }
+
+private:
+    enum class TProtocolo { Local, NetBEUI, Novell, TCP_IP };
+
+    void configurarConexao(const TConfiguracaoBancoDados &configuracao);
+    bool conexaoRemota(const QString &servidor) const;
+    FbConnectionParams parametrosConexao(
+        const QString &servidor, const QString &banco, const QString &usuario, const QString &senha) const;
+    FbConnectionParams parametrosConexao() const;
+    void abrirConexao();
+    void executarScriptCriacao();
+    void criarTabelasComplementaresAusentes();
+
+    TServicosBancoDados m_servicos;
+    FbAttachment m_sessao;
+    TConfiguracaoBancoDados m_conexao; // as last set on the connection
+    TProtocolo m_protocolo = TProtocolo::Local;
+    std::optional<QString> m_scriptCriarDB;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+namespace Firebird {
+class IMaster;
+class IUtil;
+} // namespace Firebird
+
+// The embedded Firebird 3 engine, loaded into this process by libfbclient:
+// databases are opened by file path and no server process is involved.
+// The engine reads Debian's configuration (firebird.conf of the installed
+// package); only its lock and temporary files are moved.
+namespace FbEngine {
+
+// Prepares the engine's environment once per process, before the first use of
+// the master interface: FIREBIRD_TMP and FIREBIRD_LOCK, when unset, point at
+// folders only the user can enter, created when missing: "firebird-<uid>"
+// under the temporary folder, and "firebird" under $XDG_RUNTIME_DIR (or
+// "firebird-<uid>/lock" without one).
+// Called by every entry point of the layer; safe to call again.
+void initialize();
+
+Firebird::IMaster *master();
+Firebird::IUtil *util();
+
+} // namespace FbEngine

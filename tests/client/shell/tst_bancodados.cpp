@@ -1,0 +1,442 @@
+#include "client/shell/BancoDados.h"
+#include "client/shell/LogonCrypt.h"
+#include "platform/core/IniFile.h"
+#include "platform/data/FbError.h"
+#include "platform/data/FbStatement.h"
+#include "platform/data/FbTransaction.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString Ausente = QStringLiteral("<ausente>");
+
+// Records the messages shown and answers the settings dialog from a queue
+// (Cancel when it is empty).
+struct Janelas
+{
+    QList<QPair<TTipoMensagem, QString>> mensagens;
+    QList<TConfiguracaoBancoDados> respostas;
+    int dialogos = 0;
+
+    TServicosBancoDados servicos()
+    {
+        return {
+            [this](TTipoMensagem tipo, const QString &texto) {
+                mensagens.append({ tipo, texto });
+            },
+            [this]() -> std::optional<TConfiguracaoBancoDados> {
+                ++dialogos;
+                if (respostas.isEmpty())
+                    return std::nullopt;
+                return respostas.takeFirst();
+            },
+        };
+    }
+};
+
+bool tabelaExiste(FbTransaction &transacao, const QString &tabela)
+{
+    FbStatement consulta(transacao,
+        QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'").arg(tabela));
+    consulta.open();
+    consulta.fetch();
+    return consulta.getInt64(0) == 1;
+}
+
+} // namespace
+
+class tst_BancoDados : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_pasta;
+    Janelas m_janelas;
+    std::unique_ptr<TBancoDados> m_banco;
+
+    QString caminho(const QString &nome) const { return m_pasta->filePath(nome); }
+    QString bancoPadrao() const { return caminho(QStringLiteral("BANCODADOS/TAVIMOR.GDB")); }
+    void gravarIni(const QString &chave, const QString &valor)
+    {
+        TIniFile(caminho(QStringLiteral("Tavimor-ZorirOdedoza.ini")))
+            .WriteString(QStringLiteral("BANCODADOS"), chave, valor);
+    }
+    TConfiguracaoBancoDados configuracao(const QString &banco,
+        const QString &protocolo = QStringLiteral("Local"),
+        const QString &servidor = QStringLiteral("localhost")) const
+    {
+        return { servidor, protocolo, banco, QStringLiteral("SYSDBA"), QStringLiteral("masterkey") };
+    }
+
+private slots:
+    void init()
+    {
+        m_pasta = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_pasta->isValid());
+        qputenv("TAVIMOR_HOME", QFile::encodeName(m_pasta->path()));
+        qunsetenv("TAVIMOR_DB_DEFAULT_PASSWORD");
+        m_janelas = {};
+        m_banco = std::make_unique<TBancoDados>(m_janelas.servicos());
+    }
+
+    void cleanup()
+    {
+        m_banco.reset(); // detaches before the folder goes
+        m_pasta.reset();
+    }
+
+    void firstStartCreatesDatabaseAndLaterStartsKeepIt()
+    {
+        QVERIFY(m_banco->ConectarBancoDados());
+        QVERIFY(QFile::exists(bancoPadrao()));
+        QVERIFY(m_banco->SessaoInterbase().isAttached());
+        QVERIFY(m_janelas.mensagens.isEmpty());
+        QCOMPARE(m_janelas.dialogos, 0);
+
+        FbTransaction &transacao = m_banco->SessaoInterbase().defaultTransaction();
+        transacao.executeImmediate(
+            QStringLiteral("INSERT INTO GRUPO (ID_GRUPO, NOME) VALUES (-5, 'VENDAS')"));
+        transacao.commit();
+        QVERIFY(m_banco->DesconectarBancoDados());
+        QVERIFY(!m_banco->SessaoInterbase().isAttached());
+
+        QVERIFY(m_banco->ConectarBancoDados());
+        FbStatement consulta(m_banco->SessaoInterbase().defaultTransaction(),
+            QStringLiteral("SELECT NOME FROM GRUPO WHERE ID_GRUPO = -5"));
+        consulta.open();
+        QVERIFY(consulta.fetch());
+        QCOMPARE(consulta.getString(0), QStringLiteral("VENDAS"));
+    }
+
+    void firebirdConfHasOneActiveLine()
+    {
+        m_banco->VerificaConfiguracaoBancoDados();
+        QFile arquivo(caminho(QStringLiteral("firebird.conf")));
+        QVERIFY(arquivo.open(QIODevice::ReadOnly));
+        const QByteArray texto = arquivo.readAll();
+        QVERIFY(texto.endsWith("\r\n"));
+        QCOMPARE(texto.count('\n'), texto.count("\r\n"));
+
+        QStringList ativas;
+        for (const QString &linha :
+            QString::fromLatin1(texto).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            if (!linha.startsWith(u'#'))
+                ativas += linha;
+        }
+        QCOMPARE(ativas,
+            QStringList(QStringLiteral("RootDirectory = ") + m_pasta->path() + QStringLiteral("/fb")));
+
+        m_banco->VerificaConfiguracaoBancoDados();
+        arquivo.close();
+        QVERIFY(arquivo.open(QIODevice::ReadOnly));
+        QCOMPARE(arquivo.readAll(), texto);
+    }
+
+    void settingsDefaults()
+    {
+        gravarIni(QStringLiteral("CONEXAO"), QStringLiteral("Local")); // the file exists, the keys do not
+        const TConfiguracaoBancoDados lida = LerConfiguracaoBancoDados();
+        QCOMPARE(lida.Servidor, QStringLiteral("localhost"));
+        QCOMPARE(lida.Protocolo, QStringLiteral("Local"));
+        QCOMPARE(lida.BancoDados, m_pasta->path() + QStringLiteral("/BANCODADOS/TAVIMOR.GDB"));
+        QCOMPARE(lida.Usuario, QStringLiteral("SYSDBA"));
+        QCOMPARE(lida.Senha, QStringLiteral("masterkey"));
+    }
+
+    void settingsUnscramble_data()
+    {
+        QTest::addColumn<QString>("usuarioIni");
+        QTest::addColumn<QString>("senhaIni");
+        QTest::addColumn<QString>("senhaPadrao"); // TAVIMOR_DB_DEFAULT_PASSWORD, empty: unset
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<QString>("senha");
+
+        const QString sysdba = QStringLiteral("SYSDBA");
+        const QString masterkey = QStringLiteral("masterkey");
+        QTest::newRow("plain defaults") << sysdba << masterkey << QString() << sysdba << masterkey;
+        QTest::newRow("empty values") << QString() << QString() << QString() << QString() << QString();
+        QTest::newRow("scrambled") << LogonEncrypt(QStringLiteral("VENDAS"))
+                                   << LogonEncrypt(QStringLiteral("Ação1")) << QString()
+                                   << QStringLiteral("VENDAS") << QStringLiteral("Ação1");
+        QTest::newRow("scrambled defaults")
+            << LogonEncrypt(sysdba) << LogonEncrypt(masterkey) << QString() << sysdba << masterkey;
+        QTest::newRow("small letters are taken as scrambled")
+            << QStringLiteral("sysdba") << QStringLiteral("MASTERKEY") << QString() << QString() << QString();
+        QTest::newRow("installation's default password")
+            << Ausente << QStringLiteral("chave") << QStringLiteral("chave") << sysdba
+            << QStringLiteral("chave");
+        QTest::newRow("masterkey is not the default any more")
+            << Ausente << masterkey << QStringLiteral("chave") << sysdba << QString();
+        QTest::newRow("missing password gives the installation's default")
+            << Ausente << Ausente << QStringLiteral("chave") << sysdba << QStringLiteral("chave");
+    }
+
+    void settingsUnscramble()
+    {
+        QFETCH(QString, usuarioIni);
+        QFETCH(QString, senhaIni);
+        QFETCH(QString, senhaPadrao);
+        if (usuarioIni != Ausente)
+            gravarIni(QStringLiteral("USUARIO"), usuarioIni);
+        if (senhaIni != Ausente)
+            gravarIni(QStringLiteral("SENHA"), senhaIni);
+        if (!senhaPadrao.isEmpty())
+            qputenv("TAVIMOR_DB_DEFAULT_PASSWORD", senhaPadrao.toUtf8());
+
+        const TConfiguracaoBancoDados lida = LerConfiguracaoBancoDados();
+        QTEST(lida.Usuario, "usuario");
+        QTEST(lida.Senha, "senha");
+    }
+
+    void databaseInAMissingFolderIsCreated()
+    {
+        const QString banco = caminho(QStringLiteral("outra/pasta/LOCAL.GDB"));
+        gravarIni(QStringLiteral("BANCO DADOS"), banco);
+        QVERIFY(m_banco->ConectarBancoDados());
+        QVERIFY(QFile::exists(banco));
+        QVERIFY(!QFile::exists(bancoPadrao()));
+    }
+
+    void failingScriptLeavesNoFile()
+    {
+        QFile arquivo(QStringLiteral(":/database/criacao.sql"));
+        QVERIFY(arquivo.open(QIODevice::ReadOnly));
+        QString script = QString::fromUtf8(arquivo.readAll());
+        const qsizetype meio = script.indexOf(QStringLiteral("CREATE TABLE PEDIDO "));
+        QVERIFY(meio > 0);
+        script.insert(meio, QStringLiteral("CREATE TABLE USUARIO (ID INTEGER);\n"));
+        m_banco->setScriptCriarDB(script);
+
+        QVERIFY(!m_banco->ConectarBancoDados());
+        QVERIFY(!QFile::exists(bancoPadrao()));
+        QVERIFY(!m_banco->SessaoInterbase().isAttached());
+        QCOMPARE(m_janelas.dialogos, 1);
+        QCOMPARE(m_janelas.mensagens.size(), 2);
+        QCOMPARE(m_janelas.mensagens[0].first, TTipoMensagem::Aviso);
+        QVERIFY(m_janelas.mensagens[0].second.contains(
+            QStringLiteral("STATEMENT:\nCREATE TABLE USUARIO (ID INTEGER)")));
+        QCOMPARE(m_janelas.mensagens[1].first, TTipoMensagem::Erro);
+        QCOMPARE(m_janelas.mensagens[1].second, QStringLiteral("Verifique as configurações do sistema !"));
+    }
+
+    void correctPathInTheDialogConnectsAtTheNextPass()
+    {
+        const QString naoBanco = caminho(QStringLiteral("texto.GDB"));
+        QFile arquivo(naoBanco);
+        QVERIFY(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write(QByteArray(8192, 'x'));
+        arquivo.close();
+        gravarIni(QStringLiteral("BANCO DADOS"), naoBanco);
+        const QString banco = caminho(QStringLiteral("certo/TAVIMOR.GDB"));
+        m_janelas.respostas = { configuracao(banco) };
+
+        QVERIFY(m_banco->ConectarBancoDados());
+        QCOMPARE(m_janelas.dialogos, 1);
+        QCOMPARE(m_janelas.mensagens.size(), 1);
+        QCOMPARE(m_janelas.mensagens[0].first, TTipoMensagem::Erro);
+        const QString &texto = m_janelas.mensagens[0].second;
+        QVERIFY2(texto.startsWith(QStringLiteral("ISC ERROR CODE:")), qPrintable(texto));
+        QVERIFY(texto.endsWith(QStringLiteral("\n Verifique as configurações do sistema !")));
+        QVERIFY(QFile::exists(banco));
+        QCOMPARE(QFileInfo(naoBanco).size(), 8192);
+    }
+
+    void protocol_data()
+    {
+        QTest::addColumn<QString>("protocolo");
+        QTest::addColumn<QString>("servidor");
+        QTest::addColumn<bool>("embutido");
+
+        const QString loopback = QStringLiteral("127.0.0.1");
+        QTest::newRow("Local") << QStringLiteral("Local") << loopback << true;
+        QTest::newRow("TCP_IP to localhost")
+            << QStringLiteral("TCP_IP") << QStringLiteral("LocalHost") << true;
+        QTest::newRow("TCP_IP to a server") << QStringLiteral("TCP_IP") << loopback << false;
+        QTest::newRow("TCP/IP is no protocol") << QStringLiteral("TCP/IP") << loopback << true;
+        QTest::newRow("NetBEUI") << QStringLiteral("NetBEUI") << loopback << true;
+    }
+
+    // No server listens here: a remote connection fails into the dialog.
+    void protocol()
+    {
+        QFETCH(QString, protocolo);
+        QFETCH(QString, servidor);
+        QFETCH(bool, embutido);
+        gravarIni(QStringLiteral("PROTOCOLO"), protocolo);
+        gravarIni(QStringLiteral("SERVIDOR"), servidor);
+
+        QCOMPARE(m_banco->ConectarBancoDados(), embutido);
+        QCOMPARE(QFile::exists(bancoPadrao()), embutido);
+        QCOMPARE(m_janelas.dialogos, embutido ? 0 : 1);
+        if (!embutido)
+            QVERIFY(m_janelas.mensagens.value(0).second.contains(
+                QStringLiteral("Unable to complete network request")));
+    }
+
+    void unknownProtocolKeepsThePreviousOne()
+    {
+        gravarIni(QStringLiteral("PROTOCOLO"), QStringLiteral("TCP_IP"));
+        gravarIni(QStringLiteral("SERVIDOR"), QStringLiteral("127.0.0.1"));
+        m_janelas.respostas
+            = { configuracao(bancoPadrao(), QStringLiteral("TCP/IP"), QStringLiteral("127.0.0.1")),
+                  configuracao(bancoPadrao(), QStringLiteral("Local"), QStringLiteral("127.0.0.1")) };
+
+        QVERIFY(m_banco->ConectarBancoDados());
+        QCOMPARE(m_janelas.dialogos, 2);
+        QVERIFY(QFile::exists(bancoPadrao()));
+    }
+
+    void duplicateKeyMessageIsCleanedToTheEnginesText()
+    {
+        QVERIFY(m_banco->ConectarBancoDados());
+        FbStatement inclusao(m_banco->SessaoInterbase().defaultTransaction(),
+            QStringLiteral("INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL) VALUES (-7, 'LOJA')"));
+        inclusao.execute();
+        try {
+            inclusao.execute();
+            QFAIL("the second row was accepted");
+        } catch (const FbError &erro) {
+            const QString limpa = LimparMensagemErro(erro.message());
+            QVERIFY2(
+                limpa.startsWith(QStringLiteral(
+                    "Violation of PRIMARY or UNIQUE KEY constraint \"PK_CLIENTE\" on table \"CLIENTE\"")),
+                qPrintable(limpa));
+            QVERIFY(!limpa.contains(QStringLiteral("ISC ERROR")));
+            QVERIFY(!limpa.contains(QStringLiteral("INSERT")));
+            QCOMPARE(limpa.mid(1), erro.engineText().mid(1));
+        }
+    }
+
+    void dropFailsWhileAnotherAttachmentHoldsTheFile()
+    {
+        QVERIFY(m_banco->ConectarBancoDados());
+        {
+            FbAttachment outra;
+            FbConnectionParams parametros;
+            parametros.database = bancoPadrao();
+            outra.attach(parametros);
+
+            QVERIFY(!m_banco->ExcluirBancoDados());
+            QVERIFY(QFile::exists(bancoPadrao()));
+            QCOMPARE(m_janelas.mensagens.size(), 1);
+            QCOMPARE(m_janelas.mensagens[0].first, TTipoMensagem::Aviso);
+            QVERIFY(m_janelas.mensagens[0].second.contains(QStringLiteral("in use")));
+        }
+        QVERIFY(m_banco->DesconectarBancoDados());
+        QVERIFY(m_banco->ExcluirBancoDados()); // opens the closed connection first
+        QVERIFY(!QFile::exists(bancoPadrao()));
+        QVERIFY(!m_banco->SessaoInterbase().isAttached());
+    }
+
+    void missingComplementaryTablesAreCreatedOnConnect()
+    {
+        QVERIFY(m_banco->ConectarBancoDados());
+        FbTransaction &transacao = m_banco->SessaoInterbase().defaultTransaction();
+        transacao.executeImmediate(QStringLiteral("DROP TABLE RPDICFIELDS"));
+        transacao.commit();
+        QVERIFY(!tabelaExiste(transacao, QStringLiteral("RPDICFIELDS")));
+
+        QVERIFY(m_banco->ConectarBancoDados());
+        QVERIFY(tabelaExiste(m_banco->SessaoInterbase().defaultTransaction(), QStringLiteral("RPDICFIELDS")));
+    }
+
+    void limparMensagemErro_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("limpa");
+
+        QTest::newRow("engine error") << FbError(335544665, -803,
+            QStringLiteral("violation of key\n-Problematic key"), QStringLiteral("INSERT INTO X VALUES (1)"))
+                                             .message()
+                                      << QStringLiteral("Violation of key\n-Problematic key");
+        QTest::newRow("no statement")
+            << QStringLiteral("ISC ERROR CODE:1\n\nISC ERROR MESSAGE:\nfalhou  ") << QStringLiteral("Falhou");
+        QTest::newRow("plain text") << QStringLiteral("  registro em uso ")
+                                    << QStringLiteral("Registro em uso");
+        QTest::newRow("capital kept")
+            << QStringLiteral("Senha incorreta") << QStringLiteral("Senha incorreta");
+        QTest::newRow("only a-z made capital") << QStringLiteral("ção") << QStringLiteral("ção");
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    void limparMensagemErro()
+    {
+        QFETCH(QString, texto);
+        QTEST(LimparMensagemErro(texto), "limpa");
+    }
+
+    void separarComandosSql_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("comandos");
+
+        QTest::newRow("plain") << QStringLiteral(
+            "CREATE TABLE A (X INTEGER);\n\nALTER TABLE A ADD Y INTEGER;\n")
+                               << QStringList { QStringLiteral("CREATE TABLE A (X INTEGER)"),
+                                      QStringLiteral("ALTER TABLE A ADD Y INTEGER") };
+        QTest::newRow("last without semicolon")
+            << QStringLiteral("SELECT 1 FROM A; SELECT 2 FROM A ")
+            << QStringList { QStringLiteral("SELECT 1 FROM A"), QStringLiteral("SELECT 2 FROM A") };
+        QTest::newRow("comments") << QStringLiteral(
+            "-- a; b\nCREATE TABLE A (X INTEGER /* c; d */);\n/* e */ ;--")
+                                  << QStringList { QStringLiteral("CREATE TABLE A (X INTEGER  )") };
+        QTest::newRow("literals") << QStringLiteral("INSERT INTO A VALUES ('x;''y--', \"Q;/*\");")
+                                  << QStringList { QStringLiteral(
+                                         "INSERT INTO A VALUES ('x;''y--', \"Q;/*\")") };
+        QTest::newRow("nothing") << QStringLiteral(" ;\n; -- fim") << QStringList {};
+    }
+
+    void separarComandosSql()
+    {
+        QFETCH(QString, script);
+        QTEST(SepararComandosSql(script), "comandos");
+    }
+
+    void logonRoundTrip_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("user") << QStringLiteral("SYSDBA");
+        QTest::newRow("Latin-1") << QStringLiteral("Senha-Ação ÿ\u00A0");
+        QTest::newRow("long, groups wrap round") << QStringLiteral("x").repeated(200);
+    }
+
+    void logonRoundTrip()
+    {
+        QFETCH(QString, texto);
+        const QString cifrado = LogonEncrypt(texto);
+        QCOMPARE(cifrado.size(), 4 * (texto.size() + 1));
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9]+$")).match(cifrado).hasMatch());
+        QCOMPARE(LogonDecrypt(cifrado), texto);
+    }
+
+    void logonDecryptStopsAtTheFirstBadGroup_data()
+    {
+        QTest::addColumn<QString>("cifrado");
+        QTest::addColumn<QString>("claro");
+
+        const QString abc = LogonEncrypt(QStringLiteral("ABC"));
+        QTest::newRow("clear text") << QStringLiteral("sysdba") << QString();
+        QTest::newRow("too short") << QStringLiteral("12") << QString();
+        QTest::newRow("bad second group")
+            << abc.left(8) + QStringLiteral("12x4") + abc.mid(12) << QStringLiteral("A");
+        QTest::newRow("partial last group") << abc.left(12) + QStringLiteral("12") << QStringLiteral("AB");
+        QTest::newRow("signed group") << abc.left(4) + QStringLiteral("+123") << QString();
+    }
+
+    void logonDecryptStopsAtTheFirstBadGroup()
+    {
+        QFETCH(QString, cifrado);
+        QTEST(LogonDecrypt(cifrado), "claro");
+    }
+};
+
+QTEST_MAIN(tst_BancoDados)
+#include "tst_bancodados.moc"

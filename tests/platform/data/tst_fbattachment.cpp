@@ -1,0 +1,204 @@
+#include "FbTestDatabase.h"
+
+#include "platform/data/FbError.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+int countRows(FbTransaction &transaction, const QString &table)
+{
+    return queryValue(transaction, QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+}
+
+// Names of running processes that are a Firebird server.
+QStringList serverProcesses()
+{
+    QStringList found;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
+    for (const QString &pid : pids) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (!comm.open(QIODevice::ReadOnly))
+            continue;
+        const QString name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+        if (name.contains(QStringLiteral("firebird"), Qt::CaseInsensitive) || name.startsWith(QStringLiteral("fb")))
+            found << name;
+    }
+    return found;
+}
+
+} // namespace
+
+class tst_FbAttachment : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void embeddedEngine()
+    {
+        FbTestDatabase db;
+        FbTransaction &transaction = db.attachment.defaultTransaction();
+        // An embedded attachment has no network protocol.
+        QVERIFY(queryValue(transaction, QStringLiteral("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS "
+                                                       "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+                    .isNull());
+        QCOMPARE(serverProcesses(), QStringList());
+        for (const char *variable : {"FIREBIRD_LOCK", "FIREBIRD_TMP"}) {
+            const QFileInfo folder(qEnvironmentVariable(variable));
+            QVERIFY2(folder.isDir() && folder.isWritable(), variable);
+        }
+    }
+
+    void createOptions_data()
+    {
+        QTest::addColumn<std::optional<bool>>("forcedWrites");
+        QTest::addColumn<std::optional<int>>("sweepInterval");
+        QTest::addColumn<QString>("expected"); // forced writes, sweep interval
+
+        QTest::newRow("local database") << std::optional(false) << std::optional(1000) << "0 1000";
+        QTest::newRow("engine defaults") << std::optional<bool>() << std::optional<int>() << "1 20000";
+    }
+
+    void createOptions()
+    {
+        QFETCH(std::optional<bool>, forcedWrites);
+        QFETCH(std::optional<int>, sweepInterval);
+        QFETCH(QString, expected);
+        FbCreateOptions options;
+        options.forcedWrites = forcedWrites;
+        options.sweepInterval = sweepInterval;
+        FbTestDatabase db(options);
+        FbTransaction &transaction = db.attachment.defaultTransaction();
+        QCOMPARE(queryValue(transaction, QStringLiteral("SELECT MON$FORCED_WRITES || ' ' || MON$SWEEP_INTERVAL "
+                                                        "FROM MON$DATABASE")),
+                 QVariant(expected));
+        QCOMPARE(queryValue(transaction, QStringLiteral("SELECT MON$PAGE_SIZE || ' ' || MON$SQL_DIALECT || ' ' || "
+                                                        "MON$RESERVE_SPACE FROM MON$DATABASE")),
+                 QVariant(QStringLiteral("4096 3 1")));
+        QCOMPARE(queryValue(transaction, QStringLiteral("SELECT TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$DATABASE")),
+                 QVariant(QStringLiteral("ISO8859_1")));
+    }
+
+    void createRefusesAnExistingFile()
+    {
+        FbTestDatabase db;
+        db.run(QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+        FbAttachment second;
+        QVERIFY_THROWS_EXCEPTION(FbError, second.create(db.params()));
+        QVERIFY(!second.isAttached());
+        QCOMPARE(countRows(db.attachment.defaultTransaction(), QStringLiteral("T")), 0);
+    }
+
+    void attachToAMissingFile()
+    {
+        QTemporaryDir folder;
+        FbAttachment attachment;
+        FbConnectionParams params;
+        params.database = folder.filePath(QStringLiteral("nada.fdb"));
+        try {
+            attachment.attach(params);
+            QFAIL("attached to a missing file");
+        } catch (const FbError &error) {
+            QCOMPARE(error.iscCode(), 335544344); // I/O error
+            QVERIFY(error.engineText().contains(params.database));
+        }
+        QVERIFY(!attachment.isAttached());
+    }
+
+    // The layout the shell cuts: the engine's text between the two markers.
+    void engineErrorLayout()
+    {
+        FbTestDatabase db;
+        db.run(QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY)"));
+        const QString sql = QStringLiteral("INSERT INTO T (ID) VALUES (:ID)");
+        FbStatement insert(db.attachment.defaultTransaction(), sql);
+        insert.setInt64(u"ID", 7);
+        insert.execute();
+        try {
+            insert.execute();
+            QFAIL("duplicate key accepted");
+        } catch (const FbError &error) {
+            QCOMPARE(error.iscCode(), 335544665); // isc_unique_key_violation
+            QCOMPARE(error.sqlCode(), -803);
+            QVERIFY2(error.engineText().startsWith(QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint")),
+                     qPrintable(error.engineText()));
+            QVERIFY(error.engineText().contains(QStringLiteral("Problematic key value is (\"ID\" = 7)")));
+            QCOMPARE(error.statement(), sql);
+            QCOMPARE(error.message(), QStringLiteral("ISC ERROR CODE:335544665\n\nISC ERROR MESSAGE:\n")
+                                          + error.engineText() + QStringLiteral("\n\nSTATEMENT:\n") + sql);
+            const qsizetype from = error.message().indexOf(QStringLiteral("ISC ERROR MESSAGE:")) + 18;
+            const qsizetype to = error.message().indexOf(QStringLiteral("STATEMENT:"));
+            QCOMPARE(error.message().mid(from, to - from).trimmed(), error.engineText());
+        }
+    }
+
+    void secondAttachmentSeesCommittedRows()
+    {
+        FbTestDatabase db;
+        db.run(QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+        FbAttachment second;
+        second.attach(db.params());
+        db.attachment.defaultTransaction().executeImmediate(QStringLiteral("INSERT INTO T VALUES (1)"));
+        QCOMPARE(countRows(second.defaultTransaction(), QStringLiteral("T")), 0);
+        db.attachment.defaultTransaction().commit();
+        QCOMPARE(countRows(second.defaultTransaction(), QStringLiteral("T")), 1);
+    }
+
+    void dropWhileAnotherAttachmentHoldsTheFile()
+    {
+        FbTestDatabase db;
+        db.run(QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+        auto second = std::make_unique<FbAttachment>();
+        second->attach(db.params());
+        try {
+            db.attachment.drop();
+            QFAIL("dropped a database in use");
+        } catch (const FbError &error) {
+            QVERIFY2(error.engineText().contains(QStringLiteral("is in use")), qPrintable(error.engineText()));
+        }
+        QVERIFY(QFile::exists(db.path));
+        QVERIFY(db.attachment.isAttached());
+        QCOMPARE(countRows(db.attachment.defaultTransaction(), QStringLiteral("T")), 0);
+
+        second.reset();
+        db.attachment.drop();
+        QVERIFY(!db.attachment.isAttached());
+        QVERIFY(!QFile::exists(db.path));
+    }
+
+    void detachRollsBackActiveTransactions()
+    {
+        FbTestDatabase db;
+        db.run(QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+        FbTransaction other(db.attachment);
+        other.executeImmediate(QStringLiteral("INSERT INTO T VALUES (1)"));
+        db.attachment.defaultTransaction().executeImmediate(QStringLiteral("INSERT INTO T VALUES (2)"));
+        db.attachment.detach();
+        QVERIFY(!other.isActive());
+
+        db.attachment.attach(db.params());
+        QCOMPARE(countRows(db.attachment.defaultTransaction(), QStringLiteral("T")), 0);
+    }
+
+    void pathWithAccents()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Pasta João/BANCO ção.fdb"));
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        FbConnectionParams params;
+        params.database = path;
+        {
+            FbAttachment attachment;
+            attachment.create(params);
+        }
+        QVERIFY(QFile::exists(path));
+        FbAttachment attachment;
+        attachment.attach(params);
+        attachment.drop();
+        QVERIFY(!QFile::exists(path));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_FbAttachment)
+#include "tst_fbattachment.moc"

@@ -1,0 +1,177 @@
+#include "FbTestDatabase.h"
+
+#include "platform/data/FbError.h"
+
+namespace {
+
+using Isolation = FbTransactionOptions::Isolation;
+
+QList<int> ids(FbTransaction &transaction)
+{
+    FbStatement select(transaction, QStringLiteral("SELECT ID FROM T ORDER BY ID"));
+    select.open();
+    QList<int> result;
+    while (select.fetch())
+        result << int(select.getInt64(0));
+    return result;
+}
+
+} // namespace
+
+class tst_FbTransaction : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FbTestDatabase> m_db;
+
+    FbTransaction &defaultTransaction() { return m_db->attachment.defaultTransaction(); }
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<FbTestDatabase>();
+        m_db->run(QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20))"));
+        m_db->run(QStringLiteral("INSERT INTO T VALUES (1, 'A')"));
+    }
+
+    void cleanup() { m_db.reset(); }
+
+    // The parameters as the engine reports them (MON$TRANSACTIONS).
+    void parameters_data()
+    {
+        QTest::addColumn<FbTransactionOptions>("options");
+        QTest::addColumn<QString>("expected"); // isolation mode, lock timeout, read only
+
+        QTest::newRow("default: read committed, record version, wait") << FbTransactionOptions() << "2 -1 0";
+        FbTransactionOptions snapshot;
+        snapshot.isolation = Isolation::Snapshot;
+        snapshot.wait = false;
+        QTest::newRow("snapshot, no wait") << snapshot << "1 0 0";
+        FbTransactionOptions stability;
+        stability.isolation = Isolation::SnapshotTableStability;
+        stability.lockTimeoutSeconds = 5;
+        stability.readOnly = true;
+        QTest::newRow("table stability, timeout, read only") << stability << "0 5 1";
+        FbTransactionOptions noRecordVersion;
+        noRecordVersion.recordVersion = false;
+        QTest::newRow("read committed, no record version") << noRecordVersion << "3 -1 0";
+    }
+
+    void parameters()
+    {
+        QFETCH(FbTransactionOptions, options);
+        QFETCH(QString, expected);
+        FbTransaction transaction(m_db->attachment, options);
+        QCOMPARE(queryValue(transaction, QStringLiteral("SELECT MON$ISOLATION_MODE || ' ' || MON$LOCK_TIMEOUT || ' ' || "
+                                                        "MON$READ_ONLY FROM MON$TRANSACTIONS "
+                                                        "WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION")),
+                 QVariant(expected));
+    }
+
+    void retainingKeepsOpenCursor_data()
+    {
+        QTest::addColumn<bool>("commit");
+        QTest::addColumn<QList<int>>("afterwards");
+        QTest::newRow("commit retaining") << true << QList<int>{1, 2, 3, 4};
+        QTest::newRow("rollback retaining") << false << QList<int>{1, 2, 3};
+    }
+
+    void retainingKeepsOpenCursor()
+    {
+        QFETCH(bool, commit);
+        QFETCH(QList<int>, afterwards);
+        m_db->run(QStringLiteral("INSERT INTO T VALUES (2, 'B')"));
+        m_db->run(QStringLiteral("INSERT INTO T VALUES (3, 'C')"));
+        FbTransaction &transaction = defaultTransaction();
+        FbStatement select(transaction, QStringLiteral("SELECT ID FROM T WHERE ID <= 3 ORDER BY ID"));
+        select.open();
+        QVERIFY(select.fetch());
+        transaction.executeImmediate(QStringLiteral("INSERT INTO T VALUES (4, 'D')"));
+        if (commit)
+            transaction.commitRetaining();
+        else
+            transaction.rollbackRetaining();
+        QVERIFY(transaction.isActive());
+        QVERIFY(select.isOpen());
+        QList<int> read{int(select.getInt64(0))};
+        while (select.fetch())
+            read << int(select.getInt64(0));
+        QCOMPARE(read, (QList<int>{1, 2, 3}));
+        transaction.rollback();
+        QCOMPARE(ids(transaction), afterwards);
+    }
+
+    void commitClosesCursors()
+    {
+        FbStatement select(defaultTransaction(), QStringLiteral("SELECT ID FROM T"));
+        select.open();
+        defaultTransaction().commit();
+        QVERIFY(!select.isOpen());
+        QVERIFY(!select.hasRow());
+        QVERIFY_THROWS_EXCEPTION(Exception, select.fetch());
+        // The statement stays prepared and the transaction starts again on demand.
+        select.open();
+        QVERIFY(select.fetch());
+        QVERIFY(defaultTransaction().isActive());
+    }
+
+    void rollbackToSavepoint()
+    {
+        FbTransaction &transaction = defaultTransaction();
+        transaction.executeImmediate(QStringLiteral("INSERT INTO T VALUES (2, 'antes')"));
+        transaction.executeImmediate(QStringLiteral("SAVEPOINT PONTO1"));
+        transaction.executeImmediate(QStringLiteral("INSERT INTO T VALUES (3, 'depois')"));
+        transaction.executeImmediate(QStringLiteral("UPDATE T SET NOME = 'mudou' WHERE ID = 1"));
+        transaction.executeImmediate(QStringLiteral("ROLLBACK TO PONTO1"));
+        transaction.executeImmediate(QStringLiteral("INSERT INTO T VALUES (4, 'seguinte')"));
+        transaction.commit();
+        QCOMPARE(ids(transaction), (QList<int>{1, 2, 4}));
+        QCOMPARE(queryValue(transaction, QStringLiteral("SELECT NOME FROM T WHERE ID = 1")), QVariant(QStringLiteral("A")));
+    }
+
+    void secondTransactionOnTheSameAttachment()
+    {
+        FbTransaction &first = defaultTransaction();
+        FbTransaction readCommitted(m_db->attachment);
+        FbTransactionOptions snapshotOptions;
+        snapshotOptions.isolation = Isolation::Snapshot;
+        FbTransaction snapshot(m_db->attachment, snapshotOptions);
+        snapshot.start();
+
+        first.executeImmediate(QStringLiteral("INSERT INTO T VALUES (2, 'B')"));
+        QCOMPARE(ids(readCommitted), QList<int>{1});
+        first.commit();
+        QCOMPARE(ids(readCommitted), (QList<int>{1, 2}));
+        QCOMPARE(ids(snapshot), QList<int>{1});
+        snapshot.commit();
+        QCOMPARE(ids(snapshot), (QList<int>{1, 2}));
+    }
+
+    void noWaitFailsOnALockedRow()
+    {
+        defaultTransaction().executeImmediate(QStringLiteral("UPDATE T SET NOME = 'X' WHERE ID = 1"));
+        FbTransactionOptions options;
+        options.wait = false;
+        FbTransaction other(m_db->attachment, options);
+        try {
+            other.executeImmediate(QStringLiteral("UPDATE T SET NOME = 'Y' WHERE ID = 1"));
+            QFAIL("updated a row locked by another transaction");
+        } catch (const FbError &error) {
+            QCOMPARE(error.iscCode(), 335544336); // isc_deadlock
+            QVERIFY(error.engineText().contains(QStringLiteral("update conflicts with concurrent update")));
+        }
+    }
+
+    void endingAnInactiveTransactionDoesNothing()
+    {
+        FbTransaction transaction(m_db->attachment);
+        transaction.commit();
+        transaction.rollback();
+        transaction.commitRetaining();
+        transaction.rollbackRetaining();
+        QVERIFY(!transaction.isActive());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_FbTransaction)
+#include "tst_fbtransaction.moc"
