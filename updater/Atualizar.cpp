@@ -1,8 +1,292 @@
 #include "updater/Atualizar.h"
 
-TFAtualizar::TFAtualizar(QWidget *parent)
-    : QDialog(parent)
+#include "platform/Exception.h"
+#include "qn/dialogs/QNMessageDlg.h"
+#include "qn/update/QNSignature.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+
+using namespace QNMessageDlg;
+
+namespace {
+
+const QColor Fundo(220, 231, 244);
+const QColor Azul(Qt::blue);
+
+bool Confirmar(const QString &pergunta, TMsgDlgType tipo = mtConfirmation)
+{
+    return MensagemDlg(pergunta, tipo, {mbYes, mbNo}, 0, mbYes) == mrYes;
+}
+
+void Erro(const QString &mensagem)
+{
+    MensagemDlg(mensagem, mtError, mbOK, 0, mbOK);
+}
+
+QLabel *rotulo(const QString &nome, const QString &texto, QWidget *pai, int pixels = 0)
+{
+    auto *label = new QLabel(texto, pai);
+    label->setObjectName(nome);
+    if (pixels > 0) {
+        QFont fonte = label->font();
+        fonte.setPixelSize(pixels);
+        label->setFont(fonte);
+    }
+    return label;
+}
+
+void pintar(QWidget *widget, QPalette::ColorRole papel, const QColor &cor)
+{
+    QPalette paleta = widget->palette();
+    paleta.setColor(papel, cor);
+    widget->setPalette(paleta);
+}
+
+QPushButton *botao(const QString &nome, const QString &texto, QStyle::StandardPixmap imagem, QWidget *pai)
+{
+    auto *button = new QPushButton(pai->style()->standardIcon(imagem), texto, pai);
+    button->setObjectName(nome);
+    QFont fonte = button->font();
+    fonte.setBold(true);
+    button->setFont(fonte);
+    return button;
+}
+
+} // namespace
+
+class TFAtualizar::Transferencia
+{
+public:
+    explicit Transferencia(TFAtualizar &form)
+        : m_form(form)
+        , m_btn1Habilitado(form.btn1->isEnabled())
+    {
+        m_form.m_transferindo = true;
+        m_form.btn1->setEnabled(false);
+        m_form.btn2->setEnabled(false);
+    }
+    ~Transferencia()
+    {
+        m_form.m_transferindo = false;
+        m_form.btn1->setEnabled(m_btn1Habilitado);
+        m_form.btn2->setEnabled(true);
+    }
+    Transferencia(const Transferencia &) = delete;
+    Transferencia &operator=(const Transferencia &) = delete;
+
+private:
+    TFAtualizar &m_form;
+    const bool m_btn1Habilitado;
+};
+
+TFAtualizar::TFAtualizar(std::function<void()> encerrar, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_encerrar(encerrar ? std::move(encerrar) : [] { QCoreApplication::quit(); })
+{
+    criarComponentes();
+    m_servidor.setObjectName(QStringLiteral("IdHTTP1"));
+    connect(&m_servidor, &QNUpdateServer::downloadProgress, this, &TFAtualizar::IdHTTP1Work);
+    QTimer::singleShot(0, this, &TFAtualizar::FormCreate);
+}
+
+void TFAtualizar::criarComponentes()
 {
     setObjectName(QStringLiteral("FAtualizar"));
-    setWindowTitle(QStringLiteral("Atualizar"));
+    setWindowTitle(QStringLiteral("Riruzoziviz - Tavimor Zorir Odedoza"));
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFixedSize(490, 268);
+    setAutoFillBackground(true);
+    pintar(this, QPalette::Window, Fundo);
+
+    auto *imagem = new QLabel(this);
+    imagem->setObjectName(QStringLiteral("img1"));
+    imagem->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    imagem->setAlignment(Qt::AlignCenter);
+    imagem->setFixedWidth(140);
+    imagem->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(96, 96));
+
+    auto *lbl2 = rotulo(QStringLiteral("lbl2"), QStringLiteral("Tavimor Zorir Odedoza"), this, 21);
+    auto *lbl3 = rotulo(QStringLiteral("lbl3"), QStringLiteral("Versão instalada:"), this, 16);
+    lblversao = rotulo(QStringLiteral("lblversao"), QString(), this, 16);
+    pintar(lblversao, QPalette::WindowText, Azul);
+    auto *lbl4 = rotulo(QStringLiteral("lbl4"), QStringLiteral("Download"), this);
+    pb1 = new QProgressBar(this);
+    pb1->setObjectName(QStringLiteral("pb1"));
+    pb1->setFixedWidth(314);
+    pb1->setValue(0);
+    lblStatus = rotulo(QStringLiteral("lblStatus"), QString(), this);
+    lblStatus->setWordWrap(true);
+    pintar(lblStatus, QPalette::WindowText, Azul);
+    btn1 = botao(QStringLiteral("btn1"), QStringLiteral("Atualizar"), QStyle::SP_ArrowDown, this);
+    btn1->setEnabled(false); // until the check finds a newer version
+    btn2 = botao(QStringLiteral("btn2"), QStringLiteral("Fechar"), QStyle::SP_DialogCloseButton, this);
+
+    auto *versao = new QHBoxLayout;
+    versao->addWidget(lbl3);
+    versao->addWidget(lblversao, 1);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btn1);
+    botoes->addWidget(btn2);
+
+    auto *direita = new QVBoxLayout;
+    direita->addWidget(lbl2);
+    direita->addLayout(versao);
+    direita->addSpacing(12);
+    direita->addWidget(lbl4);
+    direita->addWidget(pb1);
+    direita->addWidget(lblStatus);
+    direita->addStretch();
+    direita->addLayout(botoes);
+
+    auto *janela = new QHBoxLayout(this);
+    janela->addWidget(imagem);
+    janela->addLayout(direita, 1);
+
+    connect(btn1, &QPushButton::clicked, this, &TFAtualizar::btn1Click);
+    connect(btn2, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TFAtualizar::FormCreate()
+{
+    try {
+        m_versaoSistema = m_instalacao.LerVersaoInstalada();
+    } catch (const Exception &erro) {
+        Erro(erro.message());
+        return;
+    }
+    lblversao->setText(m_versaoSistema);
+    m_versaoInstalada = QNVersion::parse(m_versaoSistema);
+    if (!m_versaoInstalada) {
+        lblStatus->setText(QStringLiteral("Não foi possível identificar a versão instalada."));
+        return;
+    }
+    BuscarVersao();
+}
+
+void TFAtualizar::BuscarVersao()
+{
+    try {
+        const Transferencia transferencia(*this);
+        m_versaoCalvor = m_servidor.QueryVersion();
+    } catch (const Exception &erro) {
+        Erro(erro.message());
+        return;
+    }
+    verificaVersao();
+}
+
+void TFAtualizar::verificaVersao()
+{
+    const bool novaVersao = *m_versaoCalvor > *m_versaoInstalada;
+    lblStatus->setText(novaVersao ? QStringLiteral("Há uma nova versão %1 da aplicação disponível...")
+                                        .arg(m_versaoCalvor->toString())
+                                  : QStringLiteral("A aplicação Tavimor Zorir Odedoza está atualizada."));
+    btn1->setEnabled(novaVersao);
+}
+
+void TFAtualizar::btn1Click()
+{
+    const std::optional<QByteArray> programa = getAplicacao();
+    if (!programa || !Confirmar(QStringLiteral("Download realizado com sucesso... Deseja instalar?")))
+        return;
+    if (m_instalacao.ClienteEmExecucao()) {
+        Erro(QStringLiteral("O Tavimor Zorir Odedoza está em execução. Feche-o antes de atualizar."));
+        return;
+    }
+
+    if (!confirmarSincronizacao())
+        return;
+    if (instalarAplicacao(*programa))
+        abrirAplicacao();
+}
+
+bool TFAtualizar::confirmarSincronizacao() const
+{
+    const QString pergunta = QStringLiteral("Antes de realizar a atualização, certifique-se de que todos os dados "
+                                            "foram sincronizados.... Deseja continuar mesmo assim?");
+    QString aviso;
+    try {
+        if (const qint64 pendentes = m_instalacao.RegistrosPendentes(); pendentes > 0)
+            aviso = QStringLiteral("Existem %1 registros aguardando envio ao servidor.").arg(pendentes);
+    } catch (const Exception &erro) {
+        aviso = QStringLiteral("Não foi possível verificar os registros aguardando envio ao servidor: %1")
+                    .arg(erro.message());
+    }
+    return aviso.isEmpty() ? Confirmar(pergunta) : Confirmar(aviso + QLatin1Char('\n') + pergunta, mtWarning);
+}
+
+std::optional<QByteArray> TFAtualizar::getAplicacao()
+{
+    QByteArray recebido;
+    try {
+        const Transferencia transferencia(*this);
+        pb1->setRange(0, 0); // busy until the size is known
+        lblStatus->setText(QStringLiteral("Download em andamento..."));
+        recebido = m_servidor.Download(QString::fromLatin1(QNUpdateServer::ClientProgramPath));
+        pb1->setRange(0, std::max(pb1->maximum(), 1));
+        pb1->setValue(pb1->maximum());
+        lblStatus->setText(QStringLiteral("Download Concluído!"));
+    } catch (const Exception &erro) {
+        pb1->setRange(0, 1);
+        pb1->setValue(0);
+        lblStatus->clear();
+        Erro(erro.message());
+        return std::nullopt;
+    }
+
+    std::optional<QByteArray> programa = QNSignature::Verify(recebido, QNSignature::PublicKey());
+    if (!programa)
+        Erro(QStringLiteral("A assinatura digital do programa recebido não confere: o arquivo foi descartado e "
+                            "nada foi alterado."));
+    return programa;
+}
+
+bool TFAtualizar::instalarAplicacao(const QByteArray &programa)
+{
+    try {
+        m_instalacao.Instalar(*m_versaoInstalada, programa);
+    } catch (const Exception &erro) {
+        Erro(erro.message());
+        return false;
+    }
+    btn1->setEnabled(false);
+    return true;
+}
+
+void TFAtualizar::abrirAplicacao()
+{
+    if (!Confirmar(QStringLiteral("Aplicação instalada. Deseja abrir?")))
+        return;
+    m_encerrar();
+    QProcess::startDetached(m_instalacao.Programa(), {}, m_instalacao.Pasta());
+}
+
+void TFAtualizar::IdHTTP1Work(qint64 recebidos, qint64 total)
+{
+    if (total > 0 && total <= std::numeric_limits<int>::max()) {
+        pb1->setRange(0, int(total));
+        pb1->setValue(int(recebidos));
+    }
+}
+
+void TFAtualizar::closeEvent(QCloseEvent *event)
+{
+    if (m_transferindo)
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
 }

@@ -1,12 +1,65 @@
 #pragma once
 
-#include <QDialog>
+#include "qn/update/QNUpdateServer.h"
+#include "qn/update/QNVersion.h"
+#include "updater/Instalacao.h"
 
-// The updater's one window.
-class TFAtualizar : public QDialog
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// The updater's one window: shows the installed client version, asks the
+// update server for the current one and, on "Atualizar", downloads, checks
+// and installs the new client.
+class TFAtualizar : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TFAtualizar(QWidget *parent = nullptr);
+    // encerrar ends the program once the current event is handled (by default
+    // QCoreApplication::quit). The version check starts when the event loop
+    // runs.
+    explicit TFAtualizar(std::function<void()> encerrar = {}, QWidget *parent = nullptr);
+
+    // The installed version as read from the version file, and the version
+    // the server offers (empty until known).
+    const QString &VersaoSistema() const { return m_versaoSistema; }
+    const std::optional<QNVersion> &VersaoCalvor() const { return m_versaoCalvor; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void criarComponentes();
+    void FormCreate();
+    void BuscarVersao();
+    void verificaVersao();
+    void btn1Click();
+    std::optional<QByteArray> getAplicacao();
+    bool confirmarSincronizacao() const;
+    bool instalarAplicacao(const QByteArray &programa);
+    void abrirAplicacao();
+    void IdHTTP1Work(qint64 recebidos, qint64 total);
+
+    // Buttons off and the window kept open while the server is busy.
+    class Transferencia;
+
+    const std::function<void()> m_encerrar;
+    const TInstalacao m_instalacao;
+    QNUpdateServer m_servidor;
+    QString m_versaoSistema;
+    std::optional<QNVersion> m_versaoInstalada;
+    std::optional<QNVersion> m_versaoCalvor;
+    bool m_transferindo = false;
+
+    QLabel *lblversao = nullptr;
+    QProgressBar *pb1 = nullptr;
+    QLabel *lblStatus = nullptr;
+    QPushButton *btn1 = nullptr;
+    QPushButton *btn2 = nullptr;
 };

@@ -1,0 +1,98 @@
+#include "client/shell/VersaoAtualizacao.h"
+
+#include "platform/Exception.h"
+#include "qn/dialogs/QNMessageDlg.h"
+#include "qn/update/QNInstall.h"
+#include "qn/update/QNSignature.h"
+#include "qn/update/QNUpdateServer.h"
+#include "qn/utils/QNEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+
+using namespace QNMessageDlg;
+
+TVersaoAtualizacao::TVersaoAtualizacao(QString versaoSistema, Servicos servicos)
+    : m_versaoSistema(std::move(versaoSistema))
+    , m_versaoEmUso(QNVersion::parse(m_versaoSistema))
+    , m_servicos(std::move(servicos))
+{
+    if (!m_servicos.Mensagem)
+        m_servicos.Mensagem = [](const QString &texto) { MensagemDlg(texto, mtWarning, mbOK, 0, mbOK); };
+    if (!m_servicos.Encerrar)
+        m_servicos.Encerrar = [] { QCoreApplication::quit(); };
+}
+
+QString TVersaoAtualizacao::Atualizador()
+{
+    return QNEnvironment::InstallFolder() + QStringLiteral("Riruzoziviz/TavimorRiruzoziviz");
+}
+
+QString TVersaoAtualizacao::SuporteRemoto()
+{
+    return QNEnvironment::InstallFolder() + QStringLiteral("TavimorSuporteRemoto");
+}
+
+void TVersaoAtualizacao::getVersaoAtualizacao() const
+{
+    const QString pasta = QNEnvironment::ProgramFolder();
+    QSaveFile arquivo(pasta + QStringLiteral("versaoEmUso.txt"));
+    const bool gravado = QDir().mkpath(pasta) && arquivo.open(QIODevice::WriteOnly)
+        && arquivo.write(m_versaoSistema.toLatin1() + "\r\n") >= 0 && arquivo.commit();
+    if (!gravado)
+        m_servicos.Mensagem(QStringLiteral("Erro ao criar arquivo com a versão do sistema."));
+}
+
+void TVersaoAtualizacao::BuscarVersao()
+{
+    m_versaoCalvor = QNUpdateServer().QueryVersion().toString();
+    CompararVersao();
+}
+
+bool TVersaoAtualizacao::novaVersaoDisponivel() const
+{
+    const std::optional<QNVersion> disponivel = QNVersion::parse(m_versaoCalvor);
+    return disponivel && m_versaoEmUso && *disponivel > *m_versaoEmUso;
+}
+
+void TVersaoAtualizacao::CompararVersao()
+{
+    if (!novaVersaoDisponivel())
+        return;
+    const QString pergunta =
+        QStringLiteral("Há uma nova versão %1 da aplicação disponível... Deseja atualizar?").arg(m_versaoCalvor);
+    if (MensagemDlg(pergunta, mtConfirmation, {mbYes, mbNo}, 0, mbYes) == mrYes)
+        encerrarIniciando(Atualizador());
+}
+
+void TVersaoAtualizacao::VerificarAtualizacao()
+{
+    BuscarVersao();
+    if (!novaVersaoDisponivel())
+        m_servicos.Mensagem(QStringLiteral("O sistema não possui atualização. Versão em uso: ") + m_versaoSistema);
+}
+
+void TVersaoAtualizacao::downloadSuporte() const
+{
+    const QByteArray recebido = QNUpdateServer().Download(QString::fromLatin1(QNUpdateServer::SupportProgramPath));
+    const std::optional<QByteArray> programa = QNSignature::Verify(recebido, QNSignature::PublicKey());
+    if (!programa)
+        throw Exception(QStringLiteral("A assinatura digital do programa de suporte remoto não confere: o arquivo "
+                                       "foi descartado."));
+    QNInstall::InstallProgram(SuporteRemoto(), *programa);
+}
+
+void TVersaoAtualizacao::IniciarSuporte() const
+{
+    encerrarIniciando(SuporteRemoto());
+}
+
+void TVersaoAtualizacao::encerrarIniciando(const QString &programa) const
+{
+    m_servicos.Encerrar();
+    // A program missing at its path fails to start without a message.
+    QProcess::startDetached(programa, {}, QFileInfo(programa).absolutePath());
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <memory>
+
+struct evp_pkey_st;
+
+// An Ed25519 key pair made for one test, signing programs the way
+// tools/sign-release does: the program followed by its 64-byte signature.
+class TestSigningKey
+{
+public:
+    TestSigningKey();
+
+    // The raw 32-byte public key, and its base64 text as the setting holds it.
+    QByteArray publicKey() const;
+    QByteArray publicKeyBase64() const { return publicKey().toBase64(); }
+
+    QByteArray sign(const QByteArray &program) const;
+
+private:
+    struct Deleter
+    {
+        void operator()(evp_pkey_st *key) const;
+    };
+    std::unique_ptr<evp_pkey_st, Deleter> m_key;
+};

@@ -1,0 +1,127 @@
+#include "updater/Instalacao.h"
+
+#include "platform/Exception.h"
+#include "platform/data/FbAttachment.h"
+#include "platform/data/FbStatement.h"
+#include "platform/data/FbTransaction.h"
+#include "qn/update/QNInstall.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QStandardPaths>
+
+namespace {
+
+// The tables the client sends to the server, whose rows carry ID_SINCRONISMO.
+constexpr const char *TabelasEnvio[] = {
+    "CLIENTE",          "CONTATO",          "CLIENTE_CONTATO",          "ENDERECO",
+    "ENDERECO_EMAIL",   "TELEFONE",         "ATENDIMENTO",              "ATENDIMENTO_MOTIVO_NVENDA",
+    "ASSISTENCIA",      "ASSISTENCIA_PRODUTO", "ASSISTENCIA_DTFABRICACAO", "PEDIDO",
+    "PEDIDO_ITEM",      "PEDIDO_ITEM_DERIVACAO", "OPCAO_RESPOSTA_VALOR", "COMPOSICAOCARGA",
+    "COMPOSICAOCARGAPEDIDO", "MENSAGEM",    "MENSAGEM_DESTINO",         "ANEXO",
+    "PEDIDOEMAIL",
+};
+
+constexpr int TempoRespostaGuardaMs = 500;
+
+// The local socket on which the client's single-instance guard listens while
+// the client runs from pasta: named, as the guard names it, after the
+// canonical program folder and the client's application name.
+QString SocketGuardaCliente(const QString &pasta)
+{
+    const QFileInfo info(pasta);
+    const QString programa = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
+    const QString nome = QStringLiteral("TavimorZorirOdedoza");
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        runtime = QDir::tempPath();
+    const QByteArray chave = (programa + QLatin1Char('/') + nome).toUtf8();
+    const QByteArray resumo = QCryptographicHash::hash(chave, QCryptographicHash::Sha1).toHex().left(16);
+    return runtime + QLatin1Char('/') + nome + QLatin1Char('-') + QString::fromLatin1(resumo) + QStringLiteral(".socket");
+}
+
+} // namespace
+
+TInstalacao::TInstalacao(QString pasta)
+    : m_pasta(std::move(pasta))
+{
+}
+
+QString TInstalacao::ArquivoVersao() const
+{
+    return m_pasta + QStringLiteral("versaoEmUso.txt");
+}
+
+QString TInstalacao::Programa() const
+{
+    return m_pasta + QStringLiteral("TavimorZorirOdedoza");
+}
+
+QString TInstalacao::Banco() const
+{
+    return m_pasta + QStringLiteral("BANCODADOS/TAVIMOR.GDB");
+}
+
+QString TInstalacao::BancoReservado(const QNVersion &versao) const
+{
+    return m_pasta + QStringLiteral("BANCODADOS/VERSAO-%1.GDB").arg(versao.toString());
+}
+
+QString TInstalacao::LerVersaoInstalada() const
+{
+    QFile arquivo(ArquivoVersao());
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Não foi possível ler \"%1\": %2")
+                            .arg(QDir::toNativeSeparators(arquivo.fileName()), arquivo.errorString()));
+    QByteArray linha = arquivo.readLine();
+    while (linha.endsWith('\n') || linha.endsWith('\r'))
+        linha.chop(1);
+    return QString::fromLatin1(linha);
+}
+
+bool TInstalacao::ClienteEmExecucao() const
+{
+    QLocalSocket guarda;
+    guarda.connectToServer(SocketGuardaCliente(m_pasta));
+    return guarda.waitForConnected(TempoRespostaGuardaMs);
+}
+
+qint64 TInstalacao::RegistrosPendentes() const
+{
+    if (!QFile::exists(Banco()))
+        return 0;
+    FbConnectionParams params;
+    params.database = Banco();
+    FbAttachment banco;
+    banco.attach(params);
+    FbTransactionOptions somenteLeitura;
+    somenteLeitura.readOnly = true;
+    FbTransaction transacao(banco, somenteLeitura);
+
+    qint64 pendentes = 0;
+    for (const char *tabela : TabelasEnvio) {
+        FbStatement contagem(transacao,
+                             QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_SINCRONISMO = -1").arg(QLatin1String(tabela)));
+        contagem.open();
+        if (contagem.fetch())
+            pendentes += contagem.getInt64(0);
+    }
+    return pendentes;
+}
+
+void TInstalacao::Instalar(const QNVersion &versaoInstalada, const QByteArray &programa) const
+{
+    const QString reservado = BancoReservado(versaoInstalada);
+    // QFile::rename never replaces an existing file.
+    const bool bancoReservado = QFile::rename(Banco(), reservado);
+    try {
+        QNInstall::InstallProgram(Programa(), programa);
+    } catch (const Exception &erro) {
+        const QString banco = !bancoReservado || QFile::rename(reservado, Banco()) ? Banco() : reservado;
+        throw Exception(QStringLiteral("%1\nA atualização não foi instalada; o banco de dados está em \"%2\".")
+                            .arg(erro.message(), QDir::toNativeSeparators(banco)));
+    }
+}
