@@ -4,6 +4,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/EditMask.h"
 #include "platform/data/FieldValue.h"
+#include "platform/data/FormatDateTime.h"
 #include "platform/data/FormatFloat.h"
 
 #include <algorithm>
@@ -316,6 +317,12 @@ QString Field::formattedText(bool displayText) const
             return FormatFloat(format, m_type == FieldType::Numeric ? v.value<Numeric>().toDouble() : v.toDouble());
         return FieldValue::toText(v);
     }
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime:
+        // Without a display format: dd/mm/yyyy, hh:nn:ss and "c", as toText gives them.
+        return displayText && !m_displayFormat.isEmpty() ? FormatDateTime(m_displayFormat, asDateTime())
+                                                         : FieldValue::toText(v);
     case FieldType::String:
     case FieldType::FixedChar:
         return displayText && !m_editMask.isEmpty() ? FormatMaskText(m_editMask, v.toString()) : v.toString();

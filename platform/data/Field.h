@@ -122,7 +122,9 @@ public:
     const QString &editMask() const { return m_editMask; }
     void setEditMask(const QString &mask);
     // Delphi number formats ("###,##0.00"); text() uses editFormat, or
-    // displayFormat when editFormat is empty, as Delphi does.
+    // displayFormat when editFormat is empty, as Delphi does. Date and time
+    // fields show displayText through FormatDateTime ("dd/mm/yy hh:nn");
+    // their text() ignores both formats.
     const QString &displayFormat() const { return m_displayFormat; }
     void setDisplayFormat(const QString &format);
     const QString &editFormat() const { return m_editFormat; }

@@ -437,6 +437,48 @@ private slots:
         QVERIFY(table->fieldByName(u"VALUE").isValidChar(u','));
     }
 
+    void dateTimeDisplayFormat_data()
+    {
+        QTest::addColumn<FieldType>("type");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("displayFormat");
+        QTest::addColumn<QString>("displayText");
+        QTest::addColumn<QString>("text");
+
+        const QString afternoon = u"15/03/2024 14:05:09"_s;
+        QTest::newRow("date") << FieldType::Date << "15/03/2024" << "" << "15/03/2024" << "15/03/2024";
+        QTest::newRow("date formatted") << FieldType::Date << "15/03/2024" << "dddd, d 'de' mmmm"
+                                        << u"sexta-feira, 15 de março"_s << "15/03/2024";
+        QTest::newRow("time") << FieldType::Time << "14:05:09" << "" << "14:05:09" << "14:05:09";
+        QTest::newRow("time formatted") << FieldType::Time << "14:05:09" << "hh:mm" << "14:05" << "14:05:09";
+        QTest::newRow("time dated 30/12/1899")
+            << FieldType::Time << "14:05:09" << "c" << "30/12/1899 14:05:09" << "14:05:09";
+        QTest::newRow("date-time") << FieldType::DateTime << afternoon << "" << afternoon << afternoon;
+        QTest::newRow("date-time at midnight")
+            << FieldType::DateTime << "15/03/2024" << "" << "15/03/2024" << "15/03/2024";
+        QTest::newRow("c") << FieldType::DateTime << afternoon << "c" << afternoon << afternoon;
+        QTest::newRow("c at midnight")
+            << FieldType::DateTime << "15/03/2024" << "c" << "15/03/2024" << "15/03/2024";
+        QTest::newRow("date-time formatted")
+            << FieldType::DateTime << afternoon << "dd/mm/yy hh:mm" << "15/03/24 14:05" << afternoon;
+        QTest::newRow("empty date") << FieldType::DateTime << "" << "dd/mm/yyyy" << "" << "";
+    }
+
+    // Delphi's TDateTimeField: displayText through DisplayFormat; text in the short forms.
+    void dateTimeDisplayFormat()
+    {
+        QFETCH(FieldType, type);
+        QFETCH(QString, input);
+        QFETCH(QString, displayFormat);
+
+        auto table = typedTable(type, 0, 0, 0);
+        Field &field = table->fieldByName(u"VALUE");
+        field.setAsString(input);
+        field.setDisplayFormat(displayFormat);
+        QTEST(field.displayText(), "displayText");
+        QTEST(field.text(), "text");
+    }
+
     void validateListenerRefusesTheValue()
     {
         auto table = namesTable({ u"A"_s });

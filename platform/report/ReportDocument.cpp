@@ -1,0 +1,106 @@
+#include "platform/report/ReportDocument.h"
+
+namespace {
+
+QString mm(qreal value)
+{
+    return QString::number(value, 'f', 1);
+}
+
+QString point(QPointF p)
+{
+    return mm(p.x()) + u',' + mm(p.y());
+}
+
+QString box(const QRectF &rect)
+{
+    return point(rect.topLeft()) + u' ' + mm(rect.width()) + u'x' + mm(rect.height());
+}
+
+QString alignmentName(Qt::Alignment alignment)
+{
+    if (alignment & Qt::AlignHCenter)
+        return QStringLiteral("hcenter");
+    if (alignment & Qt::AlignRight)
+        return QStringLiteral("right");
+    return QStringLiteral("left");
+}
+
+QString penStyleName(Qt::PenStyle style)
+{
+    switch (style) {
+    case Qt::DashLine:
+        return QStringLiteral("dash");
+    case Qt::DotLine:
+        return QStringLiteral("dot");
+    case Qt::DashDotLine:
+        return QStringLiteral("dashdot");
+    default:
+        return QStringLiteral("solid");
+    }
+}
+
+QString describe(const TextItem &item)
+{
+    return QStringLiteral("text %1 %2 \"%3\"").arg(box(item.rect), alignmentName(item.alignment), item.text);
+}
+
+QString describe(const LineItem &item)
+{
+    return QStringLiteral("line %1 %2 %3 %4")
+        .arg(point(item.line.p1()), point(item.line.p2()), QString::number(item.stroke.width, 'f', 2),
+             penStyleName(item.stroke.style));
+}
+
+QString describe(const RectItem &item)
+{
+    return QStringLiteral("rect %1 %2").arg(box(item.rect), item.fill.name());
+}
+
+QString describe(const ImageItem &item)
+{
+    return QStringLiteral("image %1 %2x%3").arg(box(item.rect)).arg(item.image.width()).arg(item.image.height());
+}
+
+} // namespace
+
+ReportDocument::ReportDocument(const QPageSize &pageSize, QPageLayout::Orientation orientation)
+    : m_pageSize(pageSize)
+    , m_orientation(orientation)
+{
+}
+
+QSizeF ReportDocument::paperSize() const
+{
+    return pageLayout().fullRect(QPageLayout::Millimeter).size();
+}
+
+QPageLayout ReportDocument::pageLayout() const
+{
+    return QPageLayout(m_pageSize, m_orientation, QMarginsF(), QPageLayout::Millimeter);
+}
+
+QStringList ReportDocument::pageTexts(int page) const
+{
+    QStringList texts;
+    for (const PageItem &item : m_pages.at(page).items) {
+        if (const auto *text = std::get_if<TextItem>(&item))
+            texts.append(text->text);
+    }
+    return texts;
+}
+
+QString ReportDocument::dump() const
+{
+    const QSizeF paper = paperSize();
+    QString out;
+    for (int i = 0; i < pageCount(); ++i) {
+        out += QStringLiteral("page %1/%2 %3x%4\n")
+                   .arg(i + 1)
+                   .arg(pageCount())
+                   .arg(QString::number(paper.width(), 'g', 6), QString::number(paper.height(), 'g', 6));
+        for (const PageItem &item : m_pages[i].items)
+            out += std::visit([](const auto &primitive) { return describe(primitive); }, item) + u'\n';
+    }
+    return out;
+}

@@ -1,0 +1,266 @@
+#pragma once
+
+#include "platform/report/ReportDocument.h"
+
+#include <QHash>
+#include <QMarginsF>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <variant>
+#include <vector>
+
+class DataSet;
+class Field;
+
+// A report layout declared in code, in the manner of a FastReport template:
+// a page with bands of positioned objects, data bands over named datasets,
+// groups with sums, sub-reports and variables set by the screen. Lengths are
+// millimetres; object positions are relative to their band.
+//
+// Texts show values through [NAME] placeholders, looked up in this order:
+//   [DATE] [TIME]            the moment the report is prepared (dd/MM/yyyy, hh:mm:ss)
+//   [PAGE#] [TOTALPAGES#]    the page number and the number of pages (the latter
+//                            is a mark in the text until the last page is known)
+//   a sum of a data band     the total of the band being printed (see Sum)
+//   a function or variable   set on the Report (names are case-insensitive)
+//   [DATASET.FIELD]          a field of a registered dataset's current record
+//                            (NULL while the dataset is closed)
+// An unknown name raises Exception. A '[' without a closing ']' is literal.
+
+// What expressions read while the report is laid out.
+class ReportContext
+{
+public:
+    virtual ~ReportContext() = default;
+    // The value of a placeholder name (NULL for a NULL field).
+    virtual QVariant value(QStringView name) const = 0;
+    // "DATASET.FIELD"; raises Exception when either is unknown.
+    virtual Field &field(QStringView reference) const = 0;
+    // The page being filled, from 1.
+    virtual int page() const = 0;
+};
+
+using Expression = std::function<QVariant(const ReportContext &)>;
+using Condition = std::function<bool(const ReportContext &)>;
+
+// The value of a placeholder name, read when the expression runs:
+// valueOf(u"TDuplicatas.CODCLI"_s).
+Expression valueOf(QString name);
+
+// How a text shows its placeholders' values.
+class Format
+{
+public:
+    // Fields as their displayText(), other values in the pt_BR convention
+    // (dates dd/MM/yyyy, numbers as FloatToStr).
+    Format() = default;
+    // A Delphi number format: FormatNumber for "%2.2n" specs, else
+    // FormatFloat ("###,###,##0.00"). Non-numeric values show as by default.
+    static Format number(QString pattern);
+    // A Delphi edit mask laid over the value's text ("00000-000;0").
+    static Format mask(QString mask);
+    // A QDate/QTime/QDateTime pattern ("dd/MM/yyyy").
+    static Format dateTime(QString pattern);
+
+    bool isDefault() const { return m_kind == Kind::Default; }
+    // The text of a value; empty for NULL.
+    QString apply(const QVariant &value) const;
+
+private:
+    enum class Kind { Default, Number, Mask, DateTime };
+    Format(Kind kind, QString pattern);
+
+    Kind m_kind = Kind::Default;
+    QString m_pattern;
+};
+
+QFont defaultReportFont(); // Arial 10
+
+struct Text
+{
+    QRectF rect{};
+    QString text{}; // with [NAME] placeholders
+    Format format{};
+    QFont font = defaultReportFont();
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    QColor color = Qt::black;
+    QColor background{}; // invalid: none
+    Qt::Edges frame{};   // the sides drawn with frameStroke
+    Stroke frameStroke{};
+};
+
+struct Line
+{
+    QPointF from{};
+    QPointF to{};
+    Stroke stroke{};
+};
+
+// A rectangle: the edges drawn with stroke, filled when fill is valid.
+struct Frame
+{
+    QRectF rect{};
+    Stroke stroke{};
+    QColor fill{};
+    Qt::Edges edges = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge;
+};
+
+// A fixed image, or the picture whose bytes (JPEG, PNG, BMP) are the value of
+// the source name (a blob field: "EMPRESA.LOGO"). Scaled into rect, keeping
+// its aspect and centred unless stretch.
+struct Picture
+{
+    QRectF rect{};
+    QImage image{};
+    QString source{};
+    bool stretch = false;
+};
+
+using ReportObject = std::variant<Text, Line, Frame, Picture>;
+
+struct SubReport;
+
+// A horizontal strip of objects, as wide as the page's printable area (or a
+// newspaper column).
+struct Band
+{
+    qreal height = 0;
+    QColor color{};      // the band's background; invalid: none
+    Condition visible{}; // evaluated each time the band would print; empty: shown
+    std::vector<ReportObject> objects{};
+    // Printed below the band, in order, each when visible: a hidden one
+    // leaves no gap. Only bands of the report body print sub-reports.
+    std::vector<SubReport> subReports{};
+
+    Band &add(ReportObject object);
+    bool isEmpty() const;
+};
+
+// A group over the rows of a data band: its header prints before the first row
+// and whenever key differs from the previous row's; its footer after the last
+// row of the group, with that row still current. Groups of a band nest,
+// outermost first: a change in an outer group ends the inner ones too.
+struct GroupBand
+{
+    Expression key{};
+    Band header{};
+    Band footer{};
+    // Evaluated on the group's first row: start the header on a new page
+    // (unless the page holds nothing but its headers yet). Empty: never.
+    Condition startNewPage{};
+};
+
+// A sum over the rows of the data band that declares it. While a group's
+// footer prints, [name] is the sum over that group; in the band's footer,
+// over the band's rows; in the report summary, over the whole report; in any
+// other band, the running sum. NUMERIC and integer values add exactly
+// (a Numeric); a Float value makes the sum a double. NULL adds nothing.
+struct Sum
+{
+    QString name{};
+    Expression value{};
+};
+
+// Records laid across the page, as labels on a sheet: count per line, each
+// width wide, gap between them; rowGap below each line of records.
+struct RecordColumns
+{
+    int count = 1;
+    qreal width = 0;
+    qreal gap = 0;
+    qreal rowGap = 0;
+};
+
+// Prints row for each record of a registered dataset (a closed one has no
+// records), walking it with first() and next() so that linked detail datasets
+// follow. header prints before the first row and footer after the last, both
+// only when there are rows.
+struct DataBand
+{
+    QString dataSet{};
+    Band header{};
+    Band row{};
+    Band footer{};
+    std::vector<GroupBand> groups{};
+    std::vector<Sum> sums{};
+    std::vector<DataBand> details{}; // printed after each row, in order
+    RecordColumns columns{};
+};
+
+// Bands of another layout printed inside a band of this one, left millimetres
+// further right.
+struct SubReport
+{
+    qreal left = 0;
+    Condition visible{}; // empty: shown
+    std::vector<DataBand> dataBands{};
+};
+
+struct PageSetup
+{
+    QPageSize size{QPageSize::A4};
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QMarginsF margins{10, 10, 10, 10}; // left, top, right, bottom
+    // Newspaper columns: the body fills the first column down, then the next,
+    // then a new page. Column i starts at i * columnWidth; 0: the printable
+    // width divided evenly.
+    int columns = 1;
+    qreal columnWidth = 0;
+
+    QSizeF paperSize() const; // oriented
+    qreal printableWidth() const;
+    qreal effectiveColumnWidth() const;
+};
+
+// A sheet of labels: columns x rows labels of labelWidth x labelHeight, the
+// first at (left, top), with the gaps between neighbours.
+struct LabelSheet
+{
+    QPageSize paper{QPageSize::Letter};
+    qreal top = 0;
+    qreal left = 0;
+    qreal labelWidth = 0;
+    qreal labelHeight = 0;
+    qreal horizontalGap = 0;
+    qreal verticalGap = 0;
+    int columns = 1;
+    int rows = 1;
+
+    // The page whose printable area holds exactly the sheet's labels.
+    PageSetup pageSetup() const;
+    // One label per record of dataSet, left to right then down.
+    DataBand labelBand(QString dataSet, Band label) const;
+};
+
+class Report
+{
+public:
+    PageSetup page;
+    Band title;        // first page, above the page header
+    Band pageHeader;   // top of every page
+    Band columnHeader; // top of every newspaper column, below the page header
+    std::vector<DataBand> dataBands; // the body, in order
+    Band summary;      // after the body
+    Band pageFooter;   // bottom of every page
+    // Shown instead of the report when the data bands print no row (see
+    // ReportDocument::noDataMessage).
+    QString noDataMessage;
+
+    // Datasets are named for placeholders and data bands; not owned.
+    void addDataSet(const QString &name, DataSet *dataSet);
+    DataSet *dataSet(QStringView name) const; // nullptr when unknown
+
+    // Values the screen sets before printing ([XPERIODO1]).
+    void setVariable(const QString &name, const QVariant &value);
+    // A value computed each time a text shows it.
+    void addFunction(const QString &name, Expression expression);
+    // The variable's or function's value for the name, if there is one.
+    std::optional<QVariant> namedValue(QStringView name, const ReportContext &context) const;
+
+private:
+    QHash<QString, DataSet *> m_dataSets;
+    QHash<QString, QVariant> m_variables;
+    QHash<QString, Expression> m_functions;
+};

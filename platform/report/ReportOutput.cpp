@@ -1,0 +1,126 @@
+#include "platform/report/ReportOutput.h"
+
+#include "qn/dialogs/QNMessageDlg.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <optional>
+
+namespace {
+
+constexpr qreal kMillimetresPerInch = 25.4;
+
+class PagePainter
+{
+public:
+    explicit PagePainter(QPainter &painter)
+        : m_painter(painter)
+        , m_dotsPerMm(painter.device()->logicalDpiX() / kMillimetresPerInch)
+    {
+    }
+
+    void operator()(const TextItem &item)
+    {
+        const QRectF rect = scaled(item.rect);
+        useFont(item.font);
+        m_painter.setPen(item.color);
+        const bool clip = needsClip(item.text, rect.width());
+        if (clip) {
+            m_painter.save();
+            m_painter.setClipRect(rect);
+        }
+        m_painter.drawText(rect, int(item.alignment), item.text);
+        if (clip)
+            m_painter.restore();
+    }
+
+    void operator()(const LineItem &item)
+    {
+        m_painter.setPen(QPen(item.stroke.color, item.stroke.width * m_dotsPerMm, item.stroke.style, Qt::FlatCap));
+        m_painter.drawLine(QLineF(scaled(item.line.p1()), scaled(item.line.p2())));
+    }
+
+    void operator()(const RectItem &item) { m_painter.fillRect(scaled(item.rect), item.fill); }
+
+    void operator()(const ImageItem &item) { m_painter.drawImage(scaled(item.rect), item.image); }
+
+private:
+    QPointF scaled(QPointF point) const { return point * m_dotsPerMm; }
+    QRectF scaled(const QRectF &rect) const { return QRectF(scaled(rect.topLeft()), rect.size() * m_dotsPerMm); }
+
+    // Texts mostly come in runs of one font: metrics are made once per run.
+    void useFont(const QFont &font)
+    {
+        if (m_metrics && font == m_font)
+            return;
+        m_font = font;
+        m_painter.setFont(font);
+        m_metrics.emplace(font, m_painter.device());
+    }
+
+    bool needsClip(const QString &text, qreal width) const
+    {
+        return m_metrics->horizontalAdvance(text) > width;
+    }
+
+    QPainter &m_painter;
+    qreal m_dotsPerMm;
+    QFont m_font;
+    std::optional<QFontMetricsF> m_metrics; // of m_font on the device
+};
+
+} // namespace
+
+void paintReportPage(QPainter &painter, const ReportPage &page)
+{
+    PagePainter pagePainter(painter);
+    for (const PageItem &item : page.items)
+        std::visit(pagePainter, item);
+}
+
+bool paintReportDocument(const ReportDocument &document, QPagedPaintDevice &device)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    for (int i = 0; i < document.pageCount(); ++i) {
+        if (i > 0 && !device.newPage())
+            return false;
+        paintReportPage(painter, document.pages()[i]);
+    }
+    return painter.end();
+}
+
+bool exportReportPdf(const ReportDocument &document, const QString &fileName)
+{
+    QPdfWriter writer(fileName);
+    writer.setPageLayout(document.pageLayout());
+    return paintReportDocument(document, writer);
+}
+
+bool printReport(const ReportDocument &document, QPrinter &printer)
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(document.pageLayout());
+    return paintReportDocument(document, printer);
+}
+
+bool previewReport(const ReportDocument &document, QWidget *parent)
+{
+    if (!document.hasData() && !document.noDataMessage().isEmpty()) {
+        QNMessageDlg::MensagemDlg(document.noDataMessage(), QNMessageDlg::mtWarning, QNMessageDlg::mbOK, 0,
+                                  QNMessageDlg::mbOK);
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(document.pageLayout());
+    QPrintPreviewDialog preview(&printer, parent);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&document](QPrinter *target) { paintReportDocument(document, *target); });
+    preview.exec();
+    return true;
+}

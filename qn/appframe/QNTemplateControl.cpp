@@ -1,0 +1,80 @@
+#include "qn/appframe/QNTemplateControl.h"
+
+#include "platform/data/QueryDataSet.h"
+#include "qn/dialogs/QNMessageDlg.h"
+
+namespace {
+
+bool missing(const QString &message)
+{
+    QNMessageDlg::MensagemDlg(message, QNMessageDlg::mtError, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
+    return false;
+}
+
+} // namespace
+
+TQNTemplateControl::TQNTemplateControl(QObject *owner)
+    : QObject(owner)
+{
+}
+
+void TQNTemplateControl::setDataSource(::DataSource *source)
+{
+    if (source == m_dataSource)
+        return;
+    unhook();
+    disconnect(m_sourceDestroyed);
+    m_dataSource = source;
+    if (source)
+        m_sourceDestroyed = connect(source, &QObject::destroyed, this, &TQNTemplateControl::unhook);
+}
+
+::DataSet *TQNTemplateControl::DataSet() const
+{
+    return m_dataSource ? m_dataSource->dataSet() : nullptr;
+}
+
+FbTransaction *TQNTemplateControl::Transaction() const
+{
+    if (m_transaction)
+        return m_transaction;
+    const auto *query = qobject_cast<const QueryDataSet *>(DataSet());
+    return query ? query->transaction() : nullptr;
+}
+
+bool TQNTemplateControl::Configure()
+{
+    if (!m_actionList)
+        return missing(QStringLiteral("Componente Gerenciador de Ações (ActionList) não foi definido !"));
+    if (!m_dataSource)
+        return missing(QStringLiteral("Componente Fonte de Dados(DataSource) não foi definido !"));
+    ::DataSet *dataSet = DataSet();
+    if (!dataSet)
+        return missing(QStringLiteral("Componente Fonte de Dados(DataSource.DataSet) não foi definido !"));
+    hook(*dataSet);
+    dataSet->close();
+    if (m_openDataSetOnShowForm)
+        dataSet->open();
+    return true;
+}
+
+void TQNTemplateControl::EnableActions()
+{
+    if (OnEnableActions)
+        OnEnableActions(this);
+}
+
+// The dataset's own listeners, connected before, run first.
+void TQNTemplateControl::hook(::DataSet &dataSet)
+{
+    unhook();
+    for (const auto event : { &::DataSet::afterOpen, &::DataSet::afterClose, &::DataSet::afterScroll })
+        m_dataSetHooks.append(connect(&dataSet, event, this, &TQNTemplateControl::EnableActions));
+}
+
+void TQNTemplateControl::unhook()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_dataSetHooks))
+        disconnect(connection);
+    m_dataSetHooks.clear();
+}

@@ -1,0 +1,313 @@
+#include "qn/appframe/StandardTemplateForm.h"
+
+#include "platform/ui/ApplicationErrors.h"
+#include "platform/ui/Bar.h"
+#include "qn/appframe/QNAction.h"
+#include "qn/appframe/QNBarManager.h"
+#include "qn/appframe/QNTemplateControl.h"
+#include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/security/QNActionForm.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScopeGuard>
+#include <QStyle>
+
+#include <utility>
+
+namespace {
+
+template<typename Function>
+void showingErrors(Function &&function)
+{
+    try {
+        function();
+    } catch (const Exception &error) {
+        ApplicationErrors::show(error);
+    }
+}
+
+// The toolbar picture of a place in the form's image lists.
+QIcon toolBarIcon(int imageIndex)
+{
+    struct Picture
+    {
+        int index;
+        const char *themeName;
+        QStyle::StandardPixmap fallback;
+    };
+    static constexpr Picture pictures[] = {
+        { 0, "document-new", QStyle::SP_FileIcon },
+        { 1, "edit-delete", QStyle::SP_TrashIcon },
+        { 2, "document-edit", QStyle::SP_FileDialogDetailedView },
+        { 3, "document-save", QStyle::SP_DialogSaveButton },
+        { 6, "dialog-cancel", QStyle::SP_DialogCancelButton },
+        { 7, "window-close", QStyle::SP_DialogCloseButton },
+        { 10, "document-print", QStyle::SP_FileDialogContentsView },
+    };
+    for (const Picture &picture : pictures) {
+        if (picture.index == imageIndex) {
+            return QIcon::fromTheme(QLatin1String(picture.themeName),
+                                    QApplication::style()->standardIcon(picture.fallback));
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+TFStandardTemplateForm::TFStandardTemplateForm(QWidget *parent)
+    : QWidget(parent)
+    , TransactionControl(new TQNTransactionControl(this))
+    , templateControl(new TQNTemplateControl(this))
+    , actionList(new QActionGroup(this))
+    , actAdd(newAction(QStringLiteral("actAdd"), QStringLiteral("Adicionar"), Qt::Key_F2, 0, Transactional,
+                       &TFStandardTemplateForm::actAddExecute))
+    , actEdit(newAction(QStringLiteral("actEdit"), QStringLiteral("Editar"), Qt::Key_F3, 2, Transactional,
+                        &TFStandardTemplateForm::actEditExecute))
+    , actRemove(newAction(QStringLiteral("actRemove"), QStringLiteral("Remover"), Qt::Key_F4, 1, Transactional,
+                          &TFStandardTemplateForm::actRemoveExecute))
+    , actSave(newAction(QStringLiteral("actSave"), QStringLiteral("Salvar"), Qt::Key_F9, 3, Finishing,
+                        &TFStandardTemplateForm::actSaveExecute))
+    , actCancel(newAction(QStringLiteral("actCancel"), QStringLiteral("Cancelar"), Qt::Key_unknown, 6, Finishing,
+                          &TFStandardTemplateForm::actCancelExecute))
+    , actClose(newAction(QStringLiteral("actClose"), QStringLiteral("Fechar"), Qt::Key_unknown, 7, Plain,
+                         &TFStandardTemplateForm::actCloseExecute))
+    , actPrint(newAction(QStringLiteral("actPrint"), QStringLiteral("Imprimir"), Qt::Key_unknown, 10, Plain,
+                         nullptr))
+    , barManager(new TQNBarManager(this))
+    , toolBarActionEdit(newBar(QStringLiteral("toolBarActionEdit"), QStringLiteral("Ações de Edição"),
+                               { actAdd, actEdit, actRemove }))
+    , toolBarPrint(newBar(QStringLiteral("toolBarPrint"), QStringLiteral("Impressão"), { actPrint }))
+    , toolBarSave(newBar(QStringLiteral("toolBarSave"), QStringLiteral("Salvar"), { actCancel, actSave }))
+    , toolBarClose(newBar(QStringLiteral("toolBarClose"), QStringLiteral("Fechar"), { actClose }))
+    , actionForm(new TQNActionForm(this))
+    , m_rules(*templateControl, { *actAdd, *actEdit, *actRemove, *actSave, *actCancel, *actClose, *actPrint })
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(877, 346);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+
+    TransactionControl->setObjectName(QStringLiteral("TransactionControl"));
+    TransactionControl->setEditingCheck([this] { return m_rules.EditPending(); });
+
+    templateControl->setObjectName(QStringLiteral("templateControl"));
+    templateControl->setActionList(actionList);
+    templateControl->setOpenDataSetOnShowForm(false);
+    templateControl->OnEnableActions = [this](QObject *) { templateControlEnableActions(); };
+
+    actionList->setObjectName(QStringLiteral("actionList"));
+    actionList->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    actSave->setEnabled(false);
+    actCancel->setEnabled(false);
+
+    barManager->setObjectName(QStringLiteral("barManager"));
+    barManager->CaptionContextMenu = QStringLiteral("ContextMenu");
+    barManager->CaptionTabMenu = QStringLiteral("TabMenu");
+    toolBarClose->setTag(99);
+
+    actionForm->setObjectName(QStringLiteral("actionForm"));
+}
+
+TQNAction *TFStandardTemplateForm::newAction(const QString &name, const QString &caption, Qt::Key shortcut,
+                                             int imageIndex, Lock lock, Handler handler)
+{
+    auto *action = new TQNAction(this);
+    action->setObjectName(name);
+    action->setText(caption);
+    action->setIcon(toolBarIcon(imageIndex));
+    if (shortcut != Qt::Key_unknown) {
+        action->setShortcut(shortcut);
+        action->setToolTip(caption + QStringLiteral(" (") + action->shortcut().toString() + u')');
+    }
+    action->setTransactional(lock != Plain);
+    action->setFinishTransaction(lock == Finishing);
+    // Errors are shown here, so that the lock's after-hook runs and keeps
+    // the lock exactly while the edit is pending.
+    if (handler)
+        action->setOnExecute([this, handler] { showingErrors([this, handler] { (this->*handler)(); }); });
+    actionList->addAction(action);
+    addAction(action); // its shortcut works while the form has the focus
+    return action;
+}
+
+Bar *TFStandardTemplateForm::newBar(const QString &name, const QString &caption, const QList<TQNAction *> &actions)
+{
+    Bar *bar = barManager->addToolBar(name);
+    bar->setWindowTitle(caption);
+    bar->setIconSize(QSize(32, 32));
+    bar->hide();
+    for (TQNAction *action : actions) {
+        bar->addAction(action);
+        bar->widgetForAction(action)->setObjectName(QStringLiteral("btn") + action->objectName().mid(3));
+    }
+    return bar;
+}
+
+bool TFStandardTemplateForm::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Polish:
+        if (!std::exchange(m_loaded, true))
+            loaded();
+        break;
+    case QEvent::ParentChange:
+        followMdiArea();
+        break;
+    case QEvent::WindowActivate:
+        if (isWindow())
+            showingErrors([this] { FormActivate(); });
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void TFStandardTemplateForm::loaded()
+{
+    try {
+        TransactionControl->Loaded();
+        FormCreate();
+    } catch (const Exception &error) {
+        ApplicationErrors::show(error);
+        closeLater();
+    }
+}
+
+// Activation as the active child of an MDI area: after the area's other
+// listeners, among them the main form's bar merge.
+void TFStandardTemplateForm::followMdiArea()
+{
+    disconnect(m_mdiActivation);
+    auto *window = qobject_cast<QMdiSubWindow *>(parentWidget());
+    QMdiArea *area = window ? window->mdiArea() : nullptr;
+    if (!area)
+        return;
+    m_mdiActivation = connect(area, &QMdiArea::subWindowActivated, this, [this, window](QMdiSubWindow *active) {
+        if (active == window)
+            showingErrors([this] { FormActivate(); });
+    });
+}
+
+QWidget *TFStandardTemplateForm::frame()
+{
+    auto *window = qobject_cast<QMdiSubWindow *>(parentWidget());
+    return window ? static_cast<QWidget *>(window) : this;
+}
+
+void TFStandardTemplateForm::closeLater()
+{
+    QMetaObject::invokeMethod(this, [this] { frame()->close(); }, Qt::QueuedConnection);
+}
+
+void TFStandardTemplateForm::closeEvent(QCloseEvent *event)
+{
+    try {
+        FormClose(*event);
+    } catch (const Exception &error) {
+        event->ignore();
+        ApplicationErrors::show(error);
+    }
+}
+
+void TFStandardTemplateForm::ShowHideToolbar(Bar *bar, bool show)
+{
+    Bar *merged = bar ? bar->mergedWith() : nullptr;
+    if (merged && merged->isHidden() == show)
+        merged->setVisible(show);
+}
+
+bool TFStandardTemplateForm::IsToolBarVisible(const Bar *bar) const
+{
+    const Bar *merged = bar ? bar->mergedWith() : nullptr;
+    return merged && !merged->isHidden();
+}
+
+void TFStandardTemplateForm::BeginUpdateToolbar()
+{
+    ++countBeginUpdate;
+}
+
+void TFStandardTemplateForm::EndUpdateToolbar()
+{
+    --countBeginUpdate;
+}
+
+void TFStandardTemplateForm::FormCreate()
+{
+    if (templateControl->Configure()) {
+        boEnableActions = true;
+        OnSelect = false;
+        actSave->setEnabled(false);
+        actCancel->setEnabled(false);
+    } else {
+        closeLater();
+    }
+    barManager->CaptionTabMenu = windowTitle();
+    m_rules.setShowSaveMessage(true);
+    TransactionControl->setCaption(windowTitle());
+}
+
+void TFStandardTemplateForm::FormActivate()
+{
+    if (templateControl->ShowToolbarForEdition()) {
+        ShowToolBar(toolBarActionEdit);
+        ShowToolBar(toolBarSave);
+    }
+    ShowToolBar(toolBarPrint);
+    ShowToolBar(toolBarClose);
+    templateControl->EnableActions();
+}
+
+void TFStandardTemplateForm::FormClose(QCloseEvent &event)
+{
+    if (!m_rules.CloseQuery([this] { actCancelExecute(); })) {
+        event.ignore();
+        return;
+    }
+    TransactionControl->StopTransactionControl();
+    event.accept();
+}
+
+void TFStandardTemplateForm::templateControlEnableActions()
+{
+    if (!boEnableActions)
+        return;
+    BeginUpdateToolbar();
+    const auto end = qScopeGuard([this] { EndUpdateToolbar(); });
+    m_rules.EnableActions();
+}
+
+void TFStandardTemplateForm::actAddExecute()
+{
+    m_rules.Add();
+}
+
+void TFStandardTemplateForm::actEditExecute()
+{
+    m_rules.Edit();
+}
+
+void TFStandardTemplateForm::actRemoveExecute()
+{
+    m_rules.Remove();
+}
+
+void TFStandardTemplateForm::actSaveExecute()
+{
+    m_rules.Save();
+}
+
+void TFStandardTemplateForm::actCancelExecute()
+{
+    m_rules.Cancel();
+}
+
+void TFStandardTemplateForm::actCloseExecute()
+{
+    frame()->close();
+}

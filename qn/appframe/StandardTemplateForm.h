@@ -1,0 +1,115 @@
+#pragma once
+
+#include "qn/appframe/StandardFormRules.h"
+
+#include <QMetaObject>
+#include <QWidget>
+
+class Bar;
+class QActionGroup;
+class QCloseEvent;
+class TQNAction;
+class TQNActionForm;
+class TQNBarManager;
+class TQNTemplateControl;
+class TQNTransactionControl;
+
+// The base of the data screens (MDI children): one dataset under edit through
+// its template control, seven actions (add F2, edit F3, remove F4, save F9,
+// cancel, close, print) on four toolbars that the main form's ribbon merges,
+// and the editing lock of its transaction control.
+//
+// A descendant builds its widgets and data in its constructor and sets
+// templateControl's data source (and its transaction for a dataset stored in
+// the database that is not a query dataset). Creation runs when the form is first polished (before it
+// is shown): the transaction control registers and wraps the transactional
+// actions, then FormCreate(). A form that cannot be configured closes itself.
+// Activation (as the MDI area's active child, or as a window of its own)
+// runs FormActivate(); closing runs FormClose() and frees the form.
+//
+// The handlers are virtual so that descendants extend them, calling the
+// base. The actions run them; an error they raise is shown through
+// ApplicationErrors, and the editing lock is kept while the edit is pending
+// (TQNStandardFormRules::EditPending).
+class TFStandardTemplateForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TFStandardTemplateForm(QWidget *parent = nullptr);
+
+    // The enabling rules and the edit steps, with previousRecord,
+    // ShowSaveMessage and LasTQNAction.
+    TQNStandardFormRules &rules() { return m_rules; }
+    const TQNStandardFormRules &rules() const { return m_rules; }
+
+    // On the bar that `bar` is merged with in the ribbon; nothing (false)
+    // for a bar that is not merged.
+    void ShowToolBar(Bar *bar) { ShowHideToolbar(bar, true); }
+    void HideToolBar(Bar *bar) { ShowHideToolbar(bar, false); }
+    void ShowHideToolbar(Bar *bar, bool show);
+    bool IsToolBarVisible(const Bar *bar) const;
+
+    // Raise and lower countBeginUpdate around the enabling rules.
+    virtual void BeginUpdateToolbar();
+    virtual void EndUpdateToolbar();
+
+    // The handlers.
+    virtual void FormCreate();
+    virtual void FormActivate();
+    // Keeps the form open (ignoring the event) while its edit is pending
+    // and not cancelled; otherwise leaves the editing lock.
+    virtual void FormClose(QCloseEvent &event);
+    virtual void templateControlEnableActions();
+    virtual void actAddExecute();
+    virtual void actEditExecute();
+    virtual void actRemoveExecute();
+    virtual void actSaveExecute();
+    virtual void actCancelExecute();
+    virtual void actCloseExecute();
+
+    // Components, named as their objectName.
+    TQNTransactionControl *const TransactionControl;
+    TQNTemplateControl *const templateControl;
+    QActionGroup *const actionList;
+    TQNAction *const actAdd;
+    TQNAction *const actEdit;
+    TQNAction *const actRemove;
+    TQNAction *const actSave;
+    TQNAction *const actCancel;
+    TQNAction *const actClose;
+    TQNAction *const actPrint; // descendants give it a handler
+    TQNBarManager *const barManager;
+    Bar *const toolBarActionEdit;
+    Bar *const toolBarPrint;
+    Bar *const toolBarSave;
+    Bar *const toolBarClose;
+    TQNActionForm *const actionForm;
+
+    bool OnSelect = false; // for descendants
+    bool boEnableActions = false; // the enabling rules run; set once configured
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+    int countBeginUpdate = 0;
+
+private:
+    using Handler = void (TFStandardTemplateForm::*)();
+    // What an action asks of the editing lock: nothing, to hold it, or to
+    // hold it and then end the edit.
+    enum Lock { Plain, Transactional, Finishing };
+
+    TQNAction *newAction(const QString &name, const QString &caption, Qt::Key shortcut, int imageIndex, Lock lock,
+                         Handler handler);
+    Bar *newBar(const QString &name, const QString &caption, const QList<TQNAction *> &actions);
+    void loaded();
+    void followMdiArea();
+    void closeLater();
+    QWidget *frame();
+
+    TQNStandardFormRules m_rules;
+    bool m_loaded = false;
+    QMetaObject::Connection m_mdiActivation;
+};
