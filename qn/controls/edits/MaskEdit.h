@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/data/EditMask.h"
+
+#include <QLineEdit>
+
+// A line edit that takes the Delphi edit-mask language (platform/data/EditMask):
+// with a mask the edit text keeps the mask's length, typing overwrites one
+// position at a time and skips the literals, Backspace and Delete blank
+// positions, and a paste is typed in character by character.
+//
+// QLineEdit::text() is the edit text as shown ("529.982.247-25");
+// storedText() is Delphi's Text, the value the mask keeps ("52998224725").
+// Without a mask both are the same.
+//
+// Paste and cut, from the keyboard and from the context menu, go through the
+// virtual pasteText() and cutText(); canEditText() decides whether typing,
+// pasting and cutting may change the text at all.
+class MaskEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit MaskEdit(QWidget *parent = nullptr);
+
+    const QString &editMask() const { return m_maskText; }
+    // Keeps the stored text and shows it through the new mask.
+    void setEditMask(const QString &mask);
+    bool isMasked() const { return !m_mask.isEmpty(); }
+    const EditMask &mask() const { return m_mask; }
+
+    virtual QString storedText() const;
+    virtual void setStoredText(const QString &text);
+
+    // Puts the characters in at the cursor as typed (through the mask).
+    void typeText(const QString &chars);
+
+    // Delphi's MaxLength: 0 for no limit, in force only while no mask is set
+    // (a mask fixes the length itself). Hides QLineEdit's, which would cut a
+    // masked text.
+    int maxLength() const { return m_maxLength; }
+    void setMaxLength(int length);
+
+protected:
+    virtual bool canEditText() const { return !isReadOnly(); }
+    virtual void pasteText();
+    virtual void cutText();
+
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    static bool changesText(const QKeyEvent &event);
+    void deleteSelection();
+    void applyLineEditMaxLength();
+    void typeMasked(QStringView chars);
+    bool typeMaskedChar(QChar ch);
+    void backspaceMasked();
+    void deleteMasked();
+    void clearMaskedSelection();
+    void replaceRange(int from, const QString &replacement);
+
+    QString m_maskText;
+    EditMask m_mask;
+    int m_maxLength = 0;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QFont>
+#include <QLabel>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+enum TLabelPosition { lpAbove, lpBelow, lpLeft, lpRight };
+
+// The caption label an edit or combo shows beside itself: created, named
+// "<control name>SubLabel" and placed by the control, and kept with it when the
+// control moves, is resized, shown, hidden, renamed or given another parent.
+// The label exists while Attached is on; it is a child of the control's parent
+// widget and is deleted with this object. Disabling the control leaves it as it is.
+class QNAttachedLabel : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit QNAttachedLabel(QWidget &control);
+    ~QNAttachedLabel() override;
+
+    // The label, or none while Attached is off.
+    QLabel *label() const { return m_label; }
+
+    TLabelPosition position() const { return m_position; }
+    void setPosition(TLabelPosition position);
+    // Pixels between the control and the label.
+    int spacing() const { return m_spacing; }
+    void setSpacing(int spacing);
+    bool attached() const { return m_attached; }
+    // Off also clears Modified.
+    void setAttached(bool attached);
+    const QString &caption() const { return m_caption; }
+    // Changing one non-empty caption to another sets Modified first.
+    void setCaption(const QString &caption);
+    const QFont &font() const { return m_font; }
+    void setFont(const QFont &font);
+    // The caption was set by the form and is not to be replaced from a data field.
+    bool modified() const { return m_modified; }
+    void setModified(bool modified);
+
+    // Creates or frees the label by Attached and gives it name, caption, font,
+    // parent and place.
+    void setup();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void updatePosition();
+    void followParent();
+
+    QWidget &m_control;
+    QPointer<QLabel> m_label;
+    TLabelPosition m_position = lpLeft;
+    int m_spacing = 3;
+    bool m_attached = false;
+    QString m_caption;
+    QFont m_font;
+    bool m_modified = false;
+};

@@ -1,0 +1,328 @@
+#include "qn/controls/edits/QNDateEdit.h"
+
+#include "qn/utils/QNClock.h"
+#include "qn/utils/QNDateUtil.h"
+#include "qn/utils/QNFunctions.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScopedValueRollback>
+
+namespace {
+
+// A calendar page of 16 x 16 pixels, drawn in `ink` with a band in `band`.
+void drawCalendarPage(QPainter &painter, int x, const QColor &ink, const QColor &band)
+{
+    painter.fillRect(x + 1, 2, 14, 13, Qt::white);
+    painter.fillRect(x + 1, 2, 14, 4, band);
+    painter.setPen(ink);
+    painter.drawRect(x + 1, 2, 13, 12);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column)
+            painter.fillRect(x + 3 + column * 3, 7 + row * 2, 2, 1, ink);
+    }
+}
+
+// The button's two images, normal and disabled; shared by every date edit.
+const QImage &dateGlyph()
+{
+    static const QImage glyph = [] {
+        QImage image(32, 16, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        drawCalendarPage(painter, 0, Qt::black, QColor(192, 0, 0));
+        drawCalendarPage(painter, 16, Qt::gray, Qt::lightGray);
+        return image;
+    }();
+    return glyph;
+}
+
+// "DD/MM/YYYY" in Qt's date format language.
+QString qtDateFormat(const QString &dateFormat)
+{
+    return QString(dateFormat).replace(u'D', u'd').replace(u'Y', u'y');
+}
+
+} // namespace
+
+TQNCustomDateEdit::TQNCustomDateEdit(QWidget *parent)
+    : TQNCustomComboEdit(parent)
+    , m_popupColor(palette().color(QPalette::Button))
+{
+    setDefNumGlyphs(2);
+    m_dateFormat = QNDateUtil::DefaultDateFormat(fourDigitYear());
+    setGlyphKind(gkDefault);
+    UpdateMask();
+}
+
+TQNCustomDateEdit::~TQNCustomDateEdit()
+{
+    delete m_calendar;
+}
+
+QDate TQNCustomDateEdit::date() const
+{
+    const QDate fallback = m_defaultToday ? QNClock::today() : QDate();
+    return QNDateUtil::TextToDateDef(m_dateFormat, storedText(), fallback);
+}
+
+void TQNCustomDateEdit::setDate(const QDate &date)
+{
+    QDate value = date;
+    if (!QNDateUtil::IsValidDateValue(value))
+        value = m_defaultToday ? QNClock::today() : QDate();
+    const QDate before = this->date();
+    setStoredText(value.isNull() ? QString() : value.toString(qtDateFormat(m_dateFormat)));
+    setModified(this->date() != before);
+}
+
+bool TQNCustomDateEdit::isBlankText() const
+{
+    const QString blanks = QStringLiteral(" ") + QNDateUtil::LocaleFormatSettings().dateSeparator + m_blanksChar;
+    return QNFunctions::AllCharsInSet(text(), QNFunctions::CharSet(blanks));
+}
+
+void TQNCustomDateEdit::CheckValidDate()
+{
+    if (isBlankText())
+        return;
+    const QDate value = QNDateUtil::TextToDate(m_dateFormat, storedText());
+    const QScopedValueRollback formatting(m_formatting, true);
+    setDate(value);
+}
+
+QString TQNCustomDateEdit::GetDateMask() const
+{
+    return QNDateUtil::DefaultDateMask(m_blanksChar, fourDigitYear());
+}
+
+bool TQNCustomDateEdit::fourDigitYear() const
+{
+    return m_yearDigits == dyFour || (m_yearDigits == dyDefault && QNDateUtil::HasFourDigitYear());
+}
+
+void TQNCustomDateEdit::UpdateMask()
+{
+    const QDate current = date();
+    const QString oldFormat = m_dateFormat;
+    m_dateFormat = QNDateUtil::DefaultDateFormat(fourDigitYear());
+    if (GetDateMask() != editMask() || m_dateFormat != oldFormat) {
+        setEditMask(QString());
+        setEditMask(GetDateMask());
+    }
+    updatePopup();
+    setDate(current);
+}
+
+void TQNCustomDateEdit::ApplyDate(const QDate &date)
+{
+    setDate(date);
+    SelectAll();
+}
+
+void TQNCustomDateEdit::setBlanksChar(QChar blank)
+{
+    m_blanksChar = blank < u' ' ? QChar(u' ') : blank;
+    UpdateMask();
+}
+
+void TQNCustomDateEdit::setCalendarHints(const QStringList &hints)
+{
+    m_calendarHints = hints.mid(0, 4);
+    updatePopup();
+}
+
+void TQNCustomDateEdit::setStartOfWeek(TDayOfWeekName day)
+{
+    m_startOfWeek = day;
+    updatePopup();
+}
+
+void TQNCustomDateEdit::setWeekends(TDaysOfWeek days)
+{
+    m_weekends = days;
+    updatePopup();
+}
+
+void TQNCustomDateEdit::setWeekendColor(const QColor &color)
+{
+    m_weekendColor = color;
+    updatePopup();
+}
+
+void TQNCustomDateEdit::setYearDigits(TYearDigits digits)
+{
+    m_yearDigits = digits;
+    UpdateMask();
+}
+
+QColor TQNCustomDateEdit::popupColor() const
+{
+    return m_calendar ? m_calendar->palette().color(QPalette::Button) : m_popupColor;
+}
+
+void TQNCustomDateEdit::setPopupColor(const QColor &color)
+{
+    m_popupColor = color;
+    if (!m_calendar)
+        return;
+    QPalette colors = m_calendar->palette();
+    colors.setColor(QPalette::Button, color);
+    m_calendar->setPalette(colors);
+}
+
+void TQNCustomDateEdit::setCalendarStyle(TCalendarStyle style)
+{
+    if (style == csDialog) {
+        setPopup(nullptr);
+        delete std::exchange(m_calendar, nullptr);
+        return;
+    }
+    if (m_calendar)
+        return;
+    m_calendar = CreatePopupCalendar(*this, layoutDirection());
+    m_calendar->setOnCloseUp([this](QObject *, bool accept) { PopupCloseUp(accept); });
+    setPopup(m_calendar);
+    setPopupColor(m_popupColor);
+    updatePopup();
+}
+
+void TQNCustomDateEdit::updatePopup()
+{
+    if (m_calendar)
+        SetupPopupCalendar(*m_calendar, m_startOfWeek, m_weekends, m_weekendColor, m_calendarHints);
+}
+
+void TQNCustomDateEdit::CheckExitValue()
+{
+    if (m_checkOnExit)
+        CheckValidDate();
+}
+
+void TQNCustomDateEdit::DoExit()
+{
+    CheckExitValue();
+    TQNCustomComboEdit::DoExit();
+}
+
+void TQNCustomDateEdit::Change()
+{
+    if (!m_formatting)
+        TQNCustomComboEdit::Change();
+}
+
+void TQNCustomDateEdit::ButtonClick()
+{
+    TQNCustomComboEdit::ButtonClick();
+    if (calendarStyle() != csDialog)
+        return;
+    QDate chosen = date();
+    const bool confirmed =
+        SelectDate(chosen, m_title, m_startOfWeek, m_calendarHints, m_weekendColor, m_weekends);
+    if (QNExitCheck::CanTakeFocus(*this))
+        setFocus(Qt::OtherFocusReason);
+    if (!confirmed)
+        return;
+    bool action = true;
+    if (m_onAcceptDate)
+        m_onAcceptDate(this, chosen, action);
+    if (!action)
+        return;
+    setDate(chosen);
+    if (hasFocus())
+        selectAll();
+}
+
+QImage TQNCustomDateEdit::GetDefaultBitmap() const
+{
+    return dateGlyph();
+}
+
+// The popup's value as a date: none for a null value, the default for one
+// that is no date.
+QDate TQNCustomDateEdit::popupDate(const QVariant &value) const
+{
+    if (value.isNull() || (value.metaType().id() == QMetaType::QString && value.toString().isEmpty()))
+        return {};
+    if (value.canConvert<QDate>() && value.toDate().isValid())
+        return value.toDate();
+    return m_defaultToday ? QNClock::today() : QDate();
+}
+
+bool TQNCustomDateEdit::AcceptPopup(QVariant &value)
+{
+    if (!m_onAcceptDate)
+        return true;
+    QDate chosen = popupDate(value);
+    bool action = true;
+    m_onAcceptDate(this, chosen, action);
+    if (action)
+        value = chosen;
+    return action;
+}
+
+void TQNCustomDateEdit::AcceptValue(const QVariant &value)
+{
+    setDate(value.toDate());
+}
+
+void TQNCustomDateEdit::SetPopupValue(const QVariant &value)
+{
+    TQNCustomComboEdit::SetPopupValue(QNDateUtil::TextToDateDef(m_dateFormat, value.toString(), QNClock::today()));
+}
+
+// Keys for the drop-down calendar while it is shown.
+bool TQNCustomDateEdit::handleCalendarKey(QKeyEvent &event)
+{
+    const int key = event.key();
+    const bool keypad = event.modifiers() & Qt::KeypadModifier;
+    const bool navigation = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Left
+        || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    const QString text = event.text();
+    const bool character = text == u"+" || text == u"-" || text.compare(u"t", Qt::CaseInsensitive) == 0;
+    if (!navigation && !(keypad && (key == Qt::Key_Plus || key == Qt::Key_Minus)) && !character)
+        return false;
+    m_calendar->KeyDown(event);
+    return true;
+}
+
+void TQNCustomDateEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (popupVisible() && m_calendar && handleCalendarKey(*event)) {
+        event->accept();
+        return;
+    }
+    const int key = event->key();
+    const bool keypad = event->modifiers() & Qt::KeypadModifier;
+    const bool shifted = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const QString text = event->text();
+    if (directInput() && !popupVisible()) {
+        if (keypad && !shifted && (key == Qt::Key_Plus || key == Qt::Key_Minus)) {
+            const QDate base = date().isNull() ? QNClock::today() : date();
+            ApplyDate(base.addDays(key == Qt::Key_Plus ? 1 : -1));
+            event->accept();
+            return;
+        }
+        if (text == u"+" || text == u"-") {
+            event->accept();
+            return;
+        }
+        if (text.compare(u"t", Qt::CaseInsensitive) == 0) {
+            ApplyDate(QNClock::today());
+            event->accept();
+            return;
+        }
+    }
+    TQNCustomComboEdit::keyPressEvent(event);
+}
+
+// --- TQNDateEdit
+
+TQNDateEdit::TQNDateEdit(QWidget *parent)
+    : TQNCustomDateEdit(parent)
+{
+    setFont(QFont(QStringLiteral("Courier New"), 9));
+    setCtl3D(false);
+    setCheckOnExit(true);
+    setCalendarStyle(csPopup);
+}

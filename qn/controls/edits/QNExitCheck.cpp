@@ -1,0 +1,105 @@
+#include "qn/controls/edits/QNExitCheck.h"
+
+#include "qn/dialogs/QNMessageDlg.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QTimer>
+
+namespace QNExitCheck {
+
+namespace {
+
+bool g_returning = false;
+
+// The program's exceptions and the date routines' errors keep UTF-8 texts.
+QString messageOf(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+// Puts the focus in the edit, selects its text and shows the message; the
+// focus stays there when the message box closes.
+void showFailure(QWidget &edit, const QString &message)
+{
+    if (CanTakeFocus(edit)) {
+        edit.setFocus(Qt::OtherFocusReason);
+        if (auto *lineEdit = qobject_cast<QLineEdit *>(&edit))
+            lineEdit->selectAll();
+    }
+    QNMessageDlg::MensagemDlg(message, QNMessageDlg::mtWarning, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
+}
+
+} // namespace
+
+bool LeavesControl(const QFocusEvent &event)
+{
+    switch (event.reason()) {
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+    case Qt::MenuBarFocusReason:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool RunOnExit(QWidget &edit, const std::function<void()> &step)
+{
+    if (g_returning)
+        return false;
+    try {
+        step();
+        return true;
+    } catch (const std::exception &error) {
+        g_returning = true;
+        const QString message = messageOf(error);
+        QPointer<QWidget> target(&edit);
+        QTimer::singleShot(0, qApp, [target, message] {
+            const auto shown = qScopeGuard([] { g_returning = false; });
+            if (target)
+                showFailure(*target, message);
+        });
+        return false;
+    }
+}
+
+bool CheckBeforePost(QWidget &scope)
+{
+    if (g_returning)
+        return false;
+    QList<QWidget *> edits = scope.findChildren<QWidget *>();
+    edits.prepend(&scope);
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && edits.removeOne(focused))
+        edits.prepend(focused);
+    for (QWidget *edit : std::as_const(edits)) {
+        auto *checked = dynamic_cast<TQNExitCheck *>(edit);
+        if (!checked || !edit->isEnabled() || !edit->isVisible())
+            continue;
+        try {
+            checked->CheckExitValue();
+        } catch (const std::exception &error) {
+            const QScopedValueRollback returning(g_returning, true);
+            showFailure(*edit, messageOf(error));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsReturningFocus()
+{
+    return g_returning;
+}
+
+bool CanTakeFocus(const QWidget &widget)
+{
+    return widget.isVisible() && widget.isEnabled() && widget.focusPolicy() != Qt::NoFocus;
+}
+
+} // namespace QNExitCheck

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+class QFocusEvent;
+class QWidget;
+
+// An edit whose value is checked when the focus leaves it (a date that must be
+// valid, a number that must lie in its range).
+class TQNExitCheck
+{
+public:
+    virtual ~TQNExitCheck() = default;
+
+    // Throws, with a message for the user, when the value may not stay; may
+    // tidy the value (a number brought into its range).
+    virtual void CheckExitValue() = 0;
+};
+
+// Qt cannot refuse a focus change: an edit whose exit step fails takes the
+// focus back once the change is over, and the failure is shown once in the
+// message box. While that is pending no other exit step runs, so two invalid
+// edits never pull the focus from each other.
+//
+// Toolbar actions do not take the focus, so leaving an edit is not the only
+// way to commit its value: call CheckBeforePost before posting a record or
+// saving a form.
+namespace QNExitCheck {
+
+// Yes when the focus moved to another control of the window (not a window
+// switch, a popup or a menu).
+bool LeavesControl(const QFocusEvent &event);
+
+// Runs the exit step of `edit`. When it throws, the focus goes back to the
+// edit after the current event and the message is shown; answers whether the
+// step passed. Skipped (answering no) while a failure is being shown.
+bool RunOnExit(QWidget &edit, const std::function<void()> &step);
+
+// Runs CheckExitValue of the enabled, visible edits inside `scope`, the one
+// with the focus first. The first failure is shown, its edit takes the focus
+// and the answer is no; also no while a failure is being shown.
+bool CheckBeforePost(QWidget &scope);
+
+// A failure is waiting to be shown, or being shown.
+bool IsReturningFocus();
+
+// Whether the widget can take the focus now: shown, enabled and focusable.
+bool CanTakeFocus(const QWidget &widget);
+
+} // namespace QNExitCheck

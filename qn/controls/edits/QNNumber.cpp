@@ -1,0 +1,422 @@
+#include "qn/controls/edits/QNNumber.h"
+
+#include "platform/Exception.h"
+#include "platform/data/FormatFloat.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QScopedValueRollback>
+
+Q_LOGGING_CATEGORY(lcNumberEdit, "qn.controls.number")
+
+namespace QNNumber {
+
+namespace {
+
+constexpr QChar kDecimalSeparator = u',';
+constexpr QChar kThousandSeparator = u'.';
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
+QString CleanNumberText(const QString &text)
+{
+    QString clean;
+    for (const QChar c : text.trimmed()) {
+        if (isAsciiDigit(c) || c == u'+' || c == u'-' || c == kDecimalSeparator)
+            clean += c;
+    }
+    if (clean.isEmpty())
+        return QStringLiteral("0");
+    return clean == u"-" ? QStringLiteral("-0") : clean;
+}
+
+std::optional<double> IsNumberText(const QString &text)
+{
+    for (const QChar c : text) {
+        if (!isAsciiDigit(c) && c != u'+' && c != u'-' && c != u'E' && c != u'e' && c != kDecimalSeparator)
+            return std::nullopt;
+    }
+    return StrToFloat(QStringView(text).first(qMin<qsizetype>(text.size(), 127)));
+}
+
+double LimitToRange(double value, double minValue, double maxValue)
+{
+    if (maxValue == minValue)
+        return value;
+    if (maxValue > minValue)
+        return qBound(minValue, value, maxValue);
+    if (maxValue == 0)
+        return qMax(value, minValue);
+    if (minValue == 0)
+        return qMin(value, maxValue);
+    return value;
+}
+
+QString RangeErrorMessage(double minValue, double maxValue, unsigned decimalPlaces)
+{
+    const QString format = QStringLiteral("%.%1f").arg(decimalPlaces);
+    return QStringLiteral("Value must be between %1 and %2")
+        .arg(FormatNumber(format, minValue), FormatNumber(format, maxValue));
+}
+
+QString GroupThousands(const QString &text, bool grouping)
+{
+    QString sign;
+    QStringView rest(text);
+    if (!rest.isEmpty() && (rest.front() == u'+' || rest.front() == u'-')) {
+        sign = rest.front();
+        rest = rest.sliced(1);
+    }
+    qsizetype end = 0;
+    while (end < rest.size() && rest[end] != kDecimalSeparator && rest[end] != u'E' && rest[end] != u'e')
+        ++end;
+    QString integer;
+    for (qsizetype i = end - 1, counted = 0; i >= 0; --i, ++counted) {
+        if (grouping && counted > 0 && counted % 3 == 0)
+            integer.prepend(kThousandSeparator);
+        integer.prepend(rest[i]);
+    }
+    return sign + integer + rest.sliced(end).toString();
+}
+
+bool IsValidNumberText(const QString &text, unsigned decimalPlaces, double minValue, double maxValue)
+{
+    for (const QChar c : text) {
+        const bool allowed = isAsciiDigit(c) || c == u'+' || c == u'-' || c == kDecimalSeparator
+            || c == kThousandSeparator || c == u' ';
+        if (!allowed)
+            return false;
+    }
+    const QString clean = CleanNumberText(text);
+    const qsizetype separator = clean.indexOf(kDecimalSeparator);
+    if (separator >= 0 && clean.size() - separator - 1 > qsizetype(decimalPlaces))
+        return false;
+    if (!IsNumberText(clean))
+        return false;
+    return !(minValue >= 0 && maxValue > 0 && clean.contains(u'-'));
+}
+
+} // namespace QNNumber
+
+using namespace QNNumber;
+
+TQNCustomNumEdit::TQNCustomNumEdit(QWidget *parent)
+    : TQNCustomComboEdit(parent)
+    , m_displayFormat(GetDefaultDisplayFormat())
+{
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    DataChanged();
+    setGlyphKind(gkDefault);
+    setButtonWidth(20);
+}
+
+// --- Value and text
+
+double TQNCustomNumEdit::textValue() const
+{
+    const std::optional<double> number = StrToFloat(CleanNumberText(text()));
+    if (!number)
+        throw Exception(QStringLiteral("'%1' is not a valid floating point value").arg(text()));
+    return *number;
+}
+
+void TQNCustomNumEdit::readValueFromText()
+{
+    m_value = LimitToRange(textValue(), m_minValue, m_maxValue);
+}
+
+double TQNCustomNumEdit::value() const
+{
+    try {
+        m_value = LimitToRange(textValue(), m_minValue, m_maxValue);
+    } catch (const Exception &error) {
+        qCWarning(lcNumberEdit).noquote() << objectName() << error.message() << "- keeping" << m_value;
+    }
+    return m_value;
+}
+
+void TQNCustomNumEdit::setValue(double value)
+{
+    m_value = LimitToRange(value, m_minValue, m_maxValue);
+    DataChanged();
+    update();
+}
+
+void TQNCustomNumEdit::setStoredText(const QString &text)
+{
+    const std::optional<double> number = StrToFloat(CleanNumberText(text));
+    if (!number)
+        throw Exception(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    setValue(*number);
+}
+
+void TQNCustomNumEdit::DataChanged()
+{
+    QString format = QStringLiteral("0");
+    if (m_decimalPlaces > 0)
+        format += u'.' + QString(int(m_decimalPlaces), u'#');
+    const bool empty = m_value == 0 && m_zeroEmpty;
+    QLineEdit::setText(empty ? QString() : FormatFloat(format, LimitToRange(m_value, m_minValue, m_maxValue)));
+}
+
+QString TQNCustomNumEdit::formatValueForDisplay(double value) const
+{
+    return m_displayFormat.isEmpty() ? FloatToStr(value) : FormatFloat(m_displayFormat, value);
+}
+
+QString TQNCustomNumEdit::GetDisplayText() const
+{
+    return formatValueForDisplay(value());
+}
+
+// --- Settings
+
+void TQNCustomNumEdit::setMinValue(double value)
+{
+    if (value == m_minValue)
+        return;
+    m_minValue = value;
+    setValue(this->value());
+}
+
+void TQNCustomNumEdit::setMaxValue(double value)
+{
+    if (value == m_maxValue)
+        return;
+    m_maxValue = value;
+    setValue(this->value());
+}
+
+void TQNCustomNumEdit::setDecimalPlaces(unsigned places)
+{
+    if (places == m_decimalPlaces)
+        return;
+    m_decimalPlaces = places;
+    DataChanged();
+    update();
+}
+
+void TQNCustomNumEdit::setDisplayFormat(const QString &format)
+{
+    if (format == m_displayFormat)
+        return;
+    m_displayFormat = format;
+    update();
+    DataChanged();
+}
+
+void TQNCustomNumEdit::setDisplayAlignment(Qt::Alignment alignment)
+{
+    if (alignment == m_displayAlignment)
+        return;
+    m_displayAlignment = alignment;
+    if (m_formatOnEditing)
+        setAlignment(alignment | Qt::AlignVCenter);
+    update();
+}
+
+void TQNCustomNumEdit::setZeroEmpty(bool zeroEmpty)
+{
+    if (zeroEmpty == m_zeroEmpty)
+        return;
+    m_zeroEmpty = zeroEmpty;
+    DataChanged();
+}
+
+void TQNCustomNumEdit::setFormatOnEditing(bool format)
+{
+    if (format == m_formatOnEditing)
+        return;
+    m_formatOnEditing = format;
+    setAlignment((format ? m_displayAlignment : Qt::AlignLeft) | Qt::AlignVCenter);
+    if (!hasFocus())
+        return;
+    if (format) {
+        RegroupEditText();
+    } else {
+        value();
+        DataChanged();
+    }
+}
+
+// --- Typing
+
+bool TQNCustomNumEdit::IsValidChar(QChar ch) const
+{
+    QString candidate = text();
+    if (hasSelectedText())
+        candidate.replace(selectionStart(), selectedText().size(), ch);
+    else
+        candidate.insert(cursorPosition(), ch);
+    return IsValidNumberText(candidate, m_decimalPlaces, m_minValue, m_maxValue);
+}
+
+void TQNCustomNumEdit::refuse() const
+{
+    if (m_beepOnError)
+        QApplication::beep();
+}
+
+void TQNCustomNumEdit::keyPressEvent(QKeyEvent *event)
+{
+    const QString typed = event->text();
+    const bool character = !typed.isEmpty() && typed.front().isPrint()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (character) {
+        const QChar ch = typed.front() == u'.' ? QChar(u',') : typed.front();
+        if (canEditText()) {
+            if (IsValidChar(ch))
+                insert(QString(ch));
+            else
+                refuse();
+        }
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && !popupVisible())
+        Reset();
+    TQNCustomComboEdit::keyPressEvent(event);
+}
+
+void TQNCustomNumEdit::Reset()
+{
+    DataChanged();
+    selectAll();
+}
+
+void TQNCustomNumEdit::pasteText()
+{
+    if (!canEditText())
+        return;
+    const QString before = text();
+    {
+        // Judged as pasted, before any regrouping.
+        const QScopedValueRollback formatting(m_formatting, true);
+        TQNCustomComboEdit::pasteText();
+    }
+    if (IsValidNumberText(text(), m_decimalPlaces, m_minValue, m_maxValue)) {
+        readValueFromText();
+        Change();
+        return;
+    }
+    const QScopedValueRollback formatting(m_formatting, true);
+    QLineEdit::setText(before);
+    selectAll();
+    if (QNExitCheck::CanTakeFocus(*this))
+        setFocus(Qt::OtherFocusReason);
+    refuse();
+}
+
+void TQNCustomNumEdit::RegroupEditText()
+{
+    const QScopedValueRollback formatting(m_formatting, true);
+    const QString before = text();
+    if (before.isEmpty() || before == u"-")
+        return;
+    const QString grouped = GroupThousands(CleanNumberText(before), m_displayFormat.contains(u','));
+    if (grouped == before)
+        return;
+    const int cursor = cursorPosition();
+    QLineEdit::setText(grouped);
+    if (hasFocus())
+        setCursorPosition(cursor + int(grouped.size() - before.size()));
+}
+
+void TQNCustomNumEdit::Change()
+{
+    if (m_formatting)
+        return;
+    if (m_formatOnEditing && hasFocus())
+        RegroupEditText();
+    TQNCustomComboEdit::Change();
+}
+
+// --- Focus
+
+void TQNCustomNumEdit::setFocusState(bool focused)
+{
+    if (focused == m_focused)
+        return;
+    m_focused = focused;
+    update();
+    value();
+    const QScopedValueRollback formatting(m_formatting, true);
+    DataChanged();
+}
+
+void TQNCustomNumEdit::focusInEvent(QFocusEvent *event)
+{
+    setFocusState(true);
+    if (m_formatOnEditing)
+        RegroupEditText();
+    TQNCustomComboEdit::focusInEvent(event);
+}
+
+void TQNCustomNumEdit::CheckExitValue()
+{
+    if (m_checkOnExit) {
+        const double typed = textValue();
+        if (LimitToRange(typed, m_minValue, m_maxValue) != typed)
+            throw Exception(RangeErrorMessage(m_minValue, m_maxValue, m_decimalPlaces));
+    }
+    readValueFromText();
+}
+
+void TQNCustomNumEdit::DoExit()
+{
+    CheckExitValue();
+    setFocusState(false);
+    setCursorPosition(0);
+    TQNCustomComboEdit::DoExit();
+}
+
+void TQNCustomNumEdit::paintEvent(QPaintEvent *event)
+{
+    if (m_focused) {
+        TQNCustomComboEdit::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    PaintComboEdit(painter, GetDisplayText(), m_displayAlignment);
+}
+
+// --- TQNNumber
+
+TQNNumber::TQNNumber(QWidget *parent)
+    : TQNCalcEdit(parent)
+{
+    setFont(QFont(QStringLiteral("Courier New"), 9));
+    setCtl3D(false);
+    setDisplayFormat(QString());
+    setFormatOnEditing(true);
+    setClickKey(QNShortCut::F5);
+    setButtonVisible(false);
+    setNumGlyphs(1);
+    setAlwaysEnable(true);
+}
+
+void TQNNumber::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        focusNextPrevChild(event->key() == Qt::Key_Down);
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        focusNextPrevChild(true);
+        event->accept();
+        return;
+    default:
+        TQNCalcEdit::keyPressEvent(event);
+    }
+}

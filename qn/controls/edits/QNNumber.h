@@ -1,0 +1,158 @@
+#pragma once
+
+#include "qn/controls/edits/QNComboEdit.h"
+#include "qn/controls/edits/QNExitCheck.h"
+
+#include <optional>
+
+// The rules of the number edits, without widgets. Number texts always use the
+// program's separators, decimal comma and thousands dot, whatever the
+// machine's locale.
+namespace QNNumber {
+
+// The typed text reduced to a number text: blanks trimmed, thousands dots
+// dropped, only signs, digits and the comma kept; "" gives "0", "-" gives "-0".
+QString CleanNumberText(const QString &text);
+
+// The value of a text of signs, digits, "E" and the comma; none for any other.
+std::optional<double> IsNumberText(const QString &text);
+
+// The value inside the range. Equal bounds: no range. A maximum below the
+// minimum: with maximum 0 only the minimum applies, with minimum 0 only the
+// maximum; otherwise nothing is limited.
+double LimitToRange(double value, double minValue, double maxValue);
+
+// "Value must be between 0,00 and 100,00".
+QString RangeErrorMessage(double minValue, double maxValue, unsigned decimalPlaces);
+
+// The sign set aside, the integer digits regrouped in thousands (when
+// grouping) and the rest copied: "-1234567,5" -> "-1.234.567,5".
+QString GroupThousands(const QString &text, bool grouping);
+
+// Whether a text may stand in an edit with at most decimalPlaces decimals and
+// the range: only digits, signs, separators and blanks; a number once cleaned;
+// no minus sign when the range allows no negative value.
+bool IsValidNumberText(const QString &text, unsigned decimalPlaces, double minValue, double maxValue);
+
+} // namespace QNNumber
+
+// The edit for a floating-point number: the typed keys keep the text a number
+// with at most DecimalPlaces decimals, the value is kept inside the range, the
+// text is shown through DisplayFormat while the edit does not have the focus,
+// and with FormatOnEditing the thousands are regrouped while typing.
+//
+// storedText() and setStoredText() are the edit's Text: writing it converts
+// the text into Value (an empty text is 0; a text that is no number raises).
+class TQNCustomNumEdit : public TQNCustomComboEdit, public TQNExitCheck
+{
+    Q_OBJECT
+
+public:
+    explicit TQNCustomNumEdit(QWidget *parent = nullptr);
+
+    // The value of the text, limited to the range. A text that does not read
+    // as a number keeps the last valid value (and is reported in the log).
+    double value() const;
+    void setValue(double value);
+    // The value truncated toward zero.
+    int asInteger() const { return int(value()); }
+    void setAsInteger(int value) { setValue(value); }
+
+    QString storedText() const override { return text(); }
+    void setStoredText(const QString &text) override;
+
+    double minValue() const { return m_minValue; }
+    void setMinValue(double value);
+    double maxValue() const { return m_maxValue; }
+    void setMaxValue(double value);
+    unsigned decimalPlaces() const { return m_decimalPlaces; }
+    void setDecimalPlaces(unsigned places);
+    const QString &displayFormat() const { return m_displayFormat; }
+    void setDisplayFormat(const QString &format);
+    // Alignment of the display text (Delphi's Alignment of the number edits).
+    Qt::Alignment displayAlignment() const { return m_displayAlignment; }
+    void setDisplayAlignment(Qt::Alignment alignment);
+    bool beepOnError() const { return m_beepOnError; }
+    void setBeepOnError(bool beep) { m_beepOnError = beep; }
+    bool checkOnExit() const { return m_checkOnExit; }
+    void setCheckOnExit(bool check) { m_checkOnExit = check; }
+    bool zeroEmpty() const { return m_zeroEmpty; }
+    void setZeroEmpty(bool zeroEmpty);
+    bool formatOnEditing() const { return m_formatOnEditing; }
+    void setFormatOnEditing(bool format);
+
+    virtual QString GetDefaultDisplayFormat() const { return QStringLiteral(",0.##"); }
+    // The text shown while the edit does not have the focus.
+    virtual QString GetDisplayText() const;
+    // Rebuilds the edit text from Value ("0.##", no grouping).
+    virtual void DataChanged();
+
+    // The range check of leaving the edit (with CheckOnExit), then the
+    // conversion of the text; both raise.
+    void CheckExitValue() override;
+
+protected:
+    virtual bool IsValidChar(QChar ch) const;
+    virtual void RegroupEditText();
+    // Value into the text again, all selected (Esc).
+    void Reset();
+
+    void Change() override;
+    void DoExit() override;
+    void pasteText() override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void readValueFromText();
+    double textValue() const;
+    void setFocusState(bool focused);
+    void refuse() const;
+    QString formatValueForDisplay(double value) const;
+
+    Qt::Alignment m_displayAlignment = Qt::AlignRight;
+    bool m_focused = false;
+    mutable double m_value = 0;
+    double m_minValue = 0;
+    double m_maxValue = 0;
+    unsigned m_decimalPlaces = 2;
+    bool m_beepOnError = true;
+    bool m_checkOnExit = false;
+    bool m_zeroEmpty = true;
+    bool m_formatOnEditing = false;
+    bool m_formatting = false;
+    QString m_displayFormat;
+};
+
+// The data-aware number edit derives from this name.
+using TQNCustomCalcEdit = TQNCustomNumEdit;
+
+// The number edit with the base's button and look.
+class TQNCalcEdit : public TQNCustomNumEdit
+{
+    Q_OBJECT
+
+public:
+    using TQNCustomNumEdit::TQNCustomNumEdit;
+};
+
+// The number edit placed on forms: flat, F5 as the button key, no button
+// shown, Enter and the arrow keys move between the controls, thousands
+// regrouped while typing.
+class TQNNumber : public TQNCalcEdit, public TQNFilterTags
+{
+    Q_OBJECT
+
+public:
+    explicit TQNNumber(QWidget *parent = nullptr);
+
+    bool editTypeValidate() const { return m_editTypeValidate; }
+    void setEditTypeValidate(bool validate) { m_editTypeValidate = validate; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool m_editTypeValidate = false;
+};

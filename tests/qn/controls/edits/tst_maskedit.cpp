@@ -1,0 +1,148 @@
+#include "qn/controls/edits/MaskEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QtTest>
+
+namespace {
+
+class LockableEdit : public MaskEdit
+{
+public:
+    bool locked = false;
+
+protected:
+    bool canEditText() const override { return !locked && MaskEdit::canEditText(); }
+};
+
+} // namespace
+
+class TstMaskEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void typing_data();
+    void typing();
+    void backspaceAndDeleteBlankPositionsAndKeepLiterals();
+    void selectionTypedOverIsBlankedFirst();
+    void pasteIsTypedThroughTheMask();
+    void newMaskKeepsTheStoredText();
+    void maxLengthOnlyWithoutMask();
+    void lockedEditRefusesTypingPasteAndCut();
+};
+
+void TstMaskEdit::typing_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("editText");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("cpf digits") << "999.999.999-99;0;_" << "52998224725" << "529.982.247-25" << "52998224725";
+    QTest::newRow("cpf with its punctuation") << "999.999.999-99;0;_" << "529.982.247-25" << "529.982.247-25"
+                                              << "52998224725";
+    QTest::newRow("letters refused") << "999.999.999-99;0;_" << "5a2" << "52_.___.___-__" << "52";
+    QTest::newRow("date keeps literals") << "!99/99/9999;1; " << "31012024" << "31/01/2024" << "31/01/2024";
+    QTest::newRow("partial date") << "!99/99/9999;1; " << "3101" << "31/01/    " << "31/01/    ";
+    QTest::newRow("cep escaped dash") << "99999\\-999;0;_" << "01310100" << "01310-100" << "01310100";
+    QTest::newRow("beyond the mask") << "99;0;_" << "123" << "12" << "12";
+    QTest::newRow("upper case") << ">LL;0;_" << "sp" << "SP" << "SP";
+}
+
+void TstMaskEdit::typing()
+{
+    QFETCH(QString, mask);
+    QFETCH(QString, keys);
+    MaskEdit edit;
+    edit.setEditMask(mask);
+    edit.setCursorPosition(0);
+    QTest::keyClicks(&edit, keys);
+    QTEST(edit.text(), "editText");
+    QTEST(edit.storedText(), "stored");
+}
+
+void TstMaskEdit::backspaceAndDeleteBlankPositionsAndKeepLiterals()
+{
+    MaskEdit edit;
+    edit.setEditMask(QStringLiteral("!99/99/9999;1;_"));
+    edit.setStoredText(QStringLiteral("31/01/2024"));
+    edit.setCursorPosition(3); // after the first '/'
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QCOMPARE(edit.text(), QStringLiteral("3_/01/2024"));
+    QCOMPARE(edit.cursorPosition(), 1);
+    edit.setCursorPosition(5); // on the second '/'
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    QCOMPARE(edit.text(), QStringLiteral("3_/01/_024"));
+    QVERIFY(edit.isModified());
+    QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit.text(), QStringLiteral("3_/01/2024"));
+}
+
+void TstMaskEdit::selectionTypedOverIsBlankedFirst()
+{
+    MaskEdit edit;
+    edit.setEditMask(QStringLiteral("999.999;0;_"));
+    edit.setStoredText(QStringLiteral("123456"));
+    edit.setSelection(2, 3); // "3.4"
+    QTest::keyClick(&edit, Qt::Key_9);
+    QCOMPARE(edit.text(), QStringLiteral("129._56"));
+    QCOMPARE(edit.storedText(), QStringLiteral("129 56"));
+}
+
+void TstMaskEdit::pasteIsTypedThroughTheMask()
+{
+    MaskEdit edit;
+    edit.setEditMask(QStringLiteral("99.999.999/9999-99;0;_"));
+    edit.setCursorPosition(0);
+    QApplication::clipboard()->setText(QStringLiteral("11.222.333/0001-81"));
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit.storedText(), QStringLiteral("11222333000181"));
+}
+
+void TstMaskEdit::newMaskKeepsTheStoredText()
+{
+    MaskEdit edit;
+    edit.setStoredText(QStringLiteral("52998224725"));
+    edit.setEditMask(QStringLiteral("999.999.999-99;0;_"));
+    QCOMPARE(edit.text(), QStringLiteral("529.982.247-25"));
+    edit.setEditMask(QString());
+    QCOMPARE(edit.text(), QStringLiteral("52998224725"));
+}
+
+void TstMaskEdit::maxLengthOnlyWithoutMask()
+{
+    MaskEdit edit;
+    edit.setMaxLength(3);
+    QTest::keyClicks(&edit, QStringLiteral("12345"));
+    QCOMPARE(edit.text(), QStringLiteral("123"));
+
+    edit.setEditMask(QStringLiteral("99999;0;_"));
+    edit.setStoredText(QString());
+    edit.setCursorPosition(0);
+    QTest::keyClicks(&edit, QStringLiteral("12345"));
+    QCOMPARE(edit.storedText(), QStringLiteral("12345"));
+    QCOMPARE(edit.maxLength(), 3);
+}
+
+void TstMaskEdit::lockedEditRefusesTypingPasteAndCut()
+{
+    LockableEdit edit;
+    edit.setText(QStringLiteral("abc"));
+    edit.locked = true;
+    QTest::keyClicks(&edit, QStringLiteral("x"));
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
+    QApplication::clipboard()->setText(QStringLiteral("zz"));
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit.text(), QStringLiteral("abc"));
+
+    edit.locked = false;
+    edit.setCursorPosition(3);
+    QTest::keyClicks(&edit, QStringLiteral("d"));
+    QCOMPARE(edit.text(), QStringLiteral("abcd"));
+}
+
+QTEST_MAIN(TstMaskEdit)
+#include "tst_maskedit.moc"

@@ -1,0 +1,214 @@
+#include "qn/controls/edits/QNEdit.h"
+
+#include "platform/data/MemTable.h"
+#include "qn/controls/edits/QNInscEstaduais.h"
+
+#include <QtTest>
+
+using namespace QNEditTypes;
+
+namespace {
+
+// A table of states with their registration masks.
+void fillStates(MemTable &table)
+{
+    table.fieldDefs().add(QStringLiteral("UF"), FieldType::String, 2);
+    table.fieldDefs().add(QStringLiteral("MASCARA"), FieldType::String, 30);
+    table.createTable();
+    table.open();
+    const QList<QPair<QString, QString>> rows = { { QStringLiteral("SP"), QStringLiteral("999.999.999.999") },
+        { QStringLiteral("BA"), QStringLiteral("999999-99;0;_") } };
+    for (const auto &[uf, mask] : rows) {
+        table.append();
+        table.fieldByName(u"UF").setAsString(uf);
+        table.fieldByName(u"MASCARA").setAsString(mask);
+        table.post();
+    }
+    table.first();
+}
+
+} // namespace
+
+class TstQNEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newEdit();
+    void documentTypes_data();
+    void documentTypes();
+    void defaultTypeKeepsTheMask();
+    void stateLengths_data();
+    void stateLengths();
+    void registrationMaskText();
+    void followsTheDatasetFields();
+    void arrowsAndEnterMoveTheFocus();
+};
+
+void TstQNEdit::newEdit()
+{
+    TQNEdit edit;
+    QCOMPARE(edit.editType(), etDefault);
+    QVERIFY(edit.maskEdition().isEmpty());
+    QVERIFY(!edit.buttonVisible());
+    QVERIFY(edit.alwaysEnable());
+    QVERIFY(!edit.ctl3D());
+    QCOMPARE(edit.clickKey(), QNShortCut::AltDown);
+    QCOMPARE(edit.font().family(), QStringLiteral("Courier New"));
+}
+
+void TstQNEdit::documentTypes_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("CPF") << int(etCPF) << "999.999.999-99;0;_" << "52998224725" << "529.982.247-25"
+                         << "52998224725";
+    QTest::newRow("CNPJ") << int(etCNPJ) << "99.999.999/9999-99;0;_" << "11222333000181"
+                          << "11.222.333/0001-81" << "11222333000181";
+    QTest::newRow("SUFRAMA") << int(etSUFRAMA) << "99.9999.99-9;0;_" << "200123456" << "20.0123.45-6"
+                             << "200123456";
+    QTest::newRow("CEP") << int(etCEP) << "99999\\-999;0;_" << "01310100" << "01310-100" << "01310100";
+    QTest::newRow("telephone") << int(etTelDDD) << "(99)9999-99999;0;_" << "11987654321" << "(11)9876-54321"
+                               << "11987654321";
+}
+
+void TstQNEdit::documentTypes()
+{
+    QFETCH(int, type);
+    QFETCH(QString, typed);
+    TQNEdit edit;
+    edit.setEditType(TEditType(type));
+    QTEST(edit.maskEdition(), "mask");
+    QTEST(edit.editMask(), "mask");
+    edit.setCursorPosition(0);
+    QTest::keyClicks(&edit, typed);
+    QTEST(edit.text(), "shown");
+    QTEST(edit.storedText(), "stored");
+}
+
+void TstQNEdit::defaultTypeKeepsTheMask()
+{
+    TQNEdit edit;
+    edit.setEditType(etCNPJ);
+    edit.setEditType(etDefault);
+    QCOMPARE(edit.maskEdition(), EditTypeMask(etCNPJ));
+    edit.setMaskEdition(QString());
+    edit.setMaxLength(5);
+    QTest::keyClicks(&edit, QStringLiteral("1234567"));
+    QCOMPARE(edit.text(), QStringLiteral("12345"));
+}
+
+void TstQNEdit::stateLengths_data()
+{
+    QTest::addColumn<QString>("uf");
+    QTest::addColumn<int>("length");
+    QTest::newRow("SP") << "SP" << 12;
+    QTest::newRow("BA") << "BA" << 8;
+    QTest::newRow("MG") << "MG" << 13;
+    QTest::newRow("DF") << "DF" << 13;
+    QTest::newRow("RO") << "RO" << 14;
+    QTest::newRow("SE") << "SE" << 9;
+    QTest::newRow("TO") << "TO" << 11;
+    QTest::newRow("PE") << "PE" << 14;
+    QTest::newRow("unknown") << "xx" << 9;
+    QTest::newRow("lower case") << "sp" << 9;
+    QTest::newRow("empty") << "" << 9;
+}
+
+void TstQNEdit::stateLengths()
+{
+    QFETCH(QString, uf);
+    QTEST(InscEstadualLength(uf), "length");
+
+    // The length is one the registration checks take.
+    const int length = InscEstadualLength(uf);
+    if (uf == uf.toUpper() && length != 9)
+        QNInscEstaduais::IsValidInscEstadual(QString(length, u'0'), uf);
+
+    TQNEdit edit;
+    edit.setEditType(etInscEst);
+    edit.setFieldEstadoStr(uf);
+    QTEST(edit.maxLength(), "length");
+    QTest::keyClicks(&edit, QString(20, u'1'));
+    QTEST(int(edit.text().size()), "length");
+}
+
+void TstQNEdit::registrationMaskText()
+{
+    TQNEdit edit;
+    edit.setFieldMaskInscEstStr(QStringLiteral("999.999.999.999"));
+    QCOMPARE(edit.fieldMaskInscEstStr(), QStringLiteral("999.999.999.999;0;_"));
+    QVERIFY(edit.editMask().isEmpty()); // not an etInscEst edit
+
+    edit.setEditType(etInscEst);
+    edit.setFieldMaskInscEstStr(QStringLiteral("999.999.999.999"));
+    QCOMPARE(edit.editMask(), QStringLiteral("999.999.999.999;0;_"));
+    edit.setFieldMaskInscEstStr(QString());
+    QVERIFY(edit.editMask().isEmpty());
+}
+
+void TstQNEdit::followsTheDatasetFields()
+{
+    MemTable states;
+    fillStates(states);
+    QStringList scrolls;
+    connect(&states, &DataSet::afterScroll, &states, [&] { scrolls << QStringLiteral("own handler"); });
+
+    auto edit = std::make_unique<TQNEdit>();
+    edit->setEditType(etInscEst);
+    edit->setFieldEstado(&states.fieldByName(u"UF"));
+    edit->setFieldMaskInscEst(&states.fieldByName(u"MASCARA"));
+    QCOMPARE(edit->fieldEstadoStr(), QStringLiteral("SP"));
+    QCOMPARE(edit->maxLength(), 12);
+    QCOMPARE(edit->editMask(), QStringLiteral("999.999.999.999;0;_"));
+
+    const QMetaObject::Connection watch =
+        connect(&states, &DataSet::afterScroll, &states, [&] { scrolls << edit->fieldEstadoStr(); });
+    states.next();
+    QCOMPARE(scrolls, QStringList({ QStringLiteral("own handler"), QStringLiteral("BA") }));
+    QCOMPARE(edit->maxLength(), 8);
+    QCOMPARE(edit->editMask(), QStringLiteral("999999-99;0;_"));
+
+    // Set twice, followed once; cleared, no longer followed.
+    edit->setFieldEstado(&states.fieldByName(u"UF"));
+    edit->setFieldEstado(nullptr);
+    states.first();
+    QCOMPARE(edit->fieldEstadoStr(), QStringLiteral("BA"));
+    QCOMPARE(edit->fieldMaskInscEstStr(), QStringLiteral("999.999.999.999;0;_"));
+
+    // A destroyed edit is not reached any more.
+    disconnect(watch);
+    edit->setFieldEstado(&states.fieldByName(u"UF"));
+    edit.reset();
+    scrolls.clear();
+    states.next();
+    QCOMPARE(scrolls, QStringList { QStringLiteral("own handler") });
+}
+
+void TstQNEdit::arrowsAndEnterMoveTheFocus()
+{
+    QWidget form;
+    auto *first = new QLineEdit(&form);
+    auto *edit = new TQNEdit(&form);
+    auto *last = new QLineEdit(&form);
+    first->move(0, 0);
+    edit->move(0, 30);
+    last->move(0, 60);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(last->hasFocus());
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Up);
+    QVERIFY(first->hasFocus());
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Down);
+    QVERIFY(last->hasFocus());
+}
+
+QTEST_MAIN(TstQNEdit)
+#include "tst_qnedit.moc"

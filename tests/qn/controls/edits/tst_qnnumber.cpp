@@ -1,0 +1,418 @@
+#include "qn/controls/edits/QNNumber.h"
+
+#include "platform/Exception.h"
+#include "ShownMessages.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QLocale>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace QNNumber;
+
+namespace {
+
+struct Form
+{
+    QWidget window;
+    TQNNumber *edit = new TQNNumber(&window);
+    QLineEdit *other = new QLineEdit(&window);
+
+    Form()
+    {
+        edit->move(10, 10);
+        other->move(10, 60);
+        window.resize(300, 120);
+        window.show();
+        window.activateWindow();
+    }
+};
+
+// The edit as typed by the user, from an empty text.
+void type(TQNCustomNumEdit &edit, const QString &keys)
+{
+    edit.setFocus();
+    edit.selectAll();
+    QTest::keyClicks(&edit, keys);
+}
+
+} // namespace
+
+class TstQNNumber : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase_data();
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanNumberText_data();
+    void cleanNumberText();
+    void limitToRange_data();
+    void limitToRange();
+    void groupThousands_data();
+    void groupThousands();
+    void validText_data();
+    void validText();
+    void newEdits();
+    void displayText_data();
+    void displayText();
+    void writingText_data();
+    void writingText();
+    void typedKeys_data();
+    void typedKeys();
+    void groupedWhileTyping();
+    void leavingBringsIntoRange();
+    void leavingOutOfRangeWithCheck();
+    void pasteThatIsNoNumberIsUndone();
+    void unreadableTextKeepsTheLastValue();
+    void enterAndArrowsMoveTheFocus();
+    void escapeRestoresTheValue();
+
+private:
+    QLocale m_machineLocale;
+};
+
+// Every test runs under the machine's locale and under one with a decimal point.
+void TstQNNumber::initTestCase_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("machine") << QLocale();
+    QTest::newRow("C") << QLocale::c();
+}
+
+void TstQNNumber::initTestCase()
+{
+    m_machineLocale = QLocale();
+}
+
+void TstQNNumber::init()
+{
+    QFETCH_GLOBAL(QLocale, locale);
+    QLocale::setDefault(locale);
+}
+
+void TstQNNumber::cleanup()
+{
+    QLocale::setDefault(m_machineLocale);
+}
+
+void TstQNNumber::cleanNumberText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("clean");
+    QTest::newRow("grouped") << " 1.234,5 " << "1234,5";
+    QTest::newRow("empty") << "" << "0";
+    QTest::newRow("minus alone") << "-" << "-0";
+    QTest::newRow("letters dropped") << "R$ 12" << "12";
+    QTest::newRow("signs kept") << "+5" << "+5";
+}
+
+void TstQNNumber::cleanNumberText()
+{
+    QFETCH(QString, text);
+    QTEST(CleanNumberText(text), "clean");
+}
+
+void TstQNNumber::limitToRange_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("minValue");
+    QTest::addColumn<double>("maxValue");
+    QTest::addColumn<double>("limited");
+    QTest::newRow("no range") << 500.0 << 0.0 << 0.0 << 500.0;
+    QTest::newRow("above") << 500.0 << 0.0 << 100.0 << 100.0;
+    QTest::newRow("below") << -1.0 << 0.0 << 100.0 << 0.0;
+    QTest::newRow("minimum only, below") << 3.0 << 5.0 << 0.0 << 5.0;
+    QTest::newRow("minimum only, above") << 3000.0 << 5.0 << 0.0 << 3000.0;
+    QTest::newRow("maximum only, above") << 0.0 << 0.0 << -5.0 << -5.0;
+    QTest::newRow("maximum only, below") << -50.0 << 0.0 << -5.0 << -50.0;
+    QTest::newRow("crossed bounds") << 7.0 << 10.0 << 2.0 << 7.0;
+}
+
+void TstQNNumber::limitToRange()
+{
+    QFETCH(double, value);
+    QFETCH(double, minValue);
+    QFETCH(double, maxValue);
+    QTEST(LimitToRange(value, minValue, maxValue), "limited");
+}
+
+void TstQNNumber::groupThousands_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("grouping");
+    QTest::addColumn<QString>("grouped");
+    QTest::newRow("seven digits") << "1234567" << true << "1.234.567";
+    QTest::newRow("sign and decimals") << "-1234567,5" << true << "-1.234.567,5";
+    QTest::newRow("three digits") << "123" << true << "123";
+    QTest::newRow("no grouping") << "1234567" << false << "1234567";
+    QTest::newRow("exponent") << "12345E3" << true << "12.345E3";
+}
+
+void TstQNNumber::groupThousands()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, grouping);
+    QTEST(GroupThousands(text, grouping), "grouped");
+}
+
+void TstQNNumber::validText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("minValue");
+    QTest::addColumn<double>("maxValue");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("two decimals") << "1,23" << 2 << 0.0 << 0.0 << true;
+    QTest::newRow("third decimal") << "1,234" << 2 << 0.0 << 0.0 << false;
+    QTest::newRow("comma with no decimals") << "1," << 0 << 0.0 << 0.0 << true;
+    QTest::newRow("digit after it") << "1,5" << 0 << 0.0 << 0.0 << false;
+    QTest::newRow("minus in 0 to 100") << "-5" << 2 << 0.0 << 100.0 << false;
+    QTest::newRow("lone minus in 0 to 100") << "-" << 2 << 0.0 << 100.0 << false;
+    QTest::newRow("minus in -10 to 100") << "-5" << 2 << -10.0 << 100.0 << true;
+    QTest::newRow("above the maximum while typing") << "500" << 2 << 0.0 << 100.0 << true;
+    QTest::newRow("grouped") << "1.234,5" << 2 << 0.0 << 0.0 << true;
+    QTest::newRow("letters") << "12abc" << 2 << 0.0 << 0.0 << false;
+    QTest::newRow("exponent") << "1E5" << 2 << 0.0 << 0.0 << false;
+    QTest::newRow("two signs") << "1-2" << 2 << 0.0 << 0.0 << false;
+}
+
+void TstQNNumber::validText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, decimals);
+    QFETCH(double, minValue);
+    QFETCH(double, maxValue);
+    QTEST(IsValidNumberText(text, unsigned(decimals), minValue, maxValue), "valid");
+}
+
+void TstQNNumber::newEdits()
+{
+    TQNCalcEdit calc;
+    QCOMPARE(calc.displayAlignment(), Qt::AlignRight);
+    QCOMPARE(calc.displayFormat(), QStringLiteral(",0.##"));
+    QCOMPARE(calc.decimalPlaces(), 2u);
+    QVERIFY(calc.zeroEmpty() && calc.beepOnError() && !calc.checkOnExit() && !calc.formatOnEditing());
+    QCOMPARE(calc.text(), QString());
+    QCOMPARE(calc.value(), 0.0);
+    QCOMPARE(calc.buttonWidth(), 20);
+    QCOMPARE(calc.clickKey(), QNShortCut::AltDown);
+
+    TQNNumber number;
+    QCOMPARE(number.displayFormat(), QString());
+    QVERIFY(number.formatOnEditing());
+    QCOMPARE(number.clickKey(), QNShortCut::F5);
+    QVERIFY(!number.buttonVisible());
+    QVERIFY(number.alwaysEnable());
+    QVERIFY(!number.ctl3D());
+    QCOMPARE(number.font().family(), QStringLiteral("Courier New"));
+}
+
+void TstQNNumber::displayText_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("display");
+    QTest::newRow("grouped, two decimals") << "###,###,##0.00" << 1234.5 << "1.234,50";
+    QTest::newRow("default format") << ",0.##" << 1234.5 << "1.234,5";
+    QTest::newRow("no format") << "" << 1234.5 << "1234,5";
+}
+
+void TstQNNumber::displayText()
+{
+    QFETCH(QString, format);
+    QFETCH(double, value);
+    TQNCalcEdit edit;
+    edit.setDisplayFormat(format);
+    edit.setValue(value);
+    QTEST(edit.GetDisplayText(), "display");
+    QCOMPARE(edit.text(), QStringLiteral("1234,5"));
+}
+
+void TstQNNumber::writingText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("editText");
+    QTest::newRow("grouped") << "1.234,5" << 1234.5 << "1234,5";
+    QTest::newRow("empty") << "" << 0.0 << "";
+    QTest::newRow("lone minus") << "-" << 0.0 << "";
+    QTest::newRow("rounded to the decimals") << "2,345" << 2.35 << "2,35";
+}
+
+void TstQNNumber::writingText()
+{
+    QFETCH(QString, text);
+    TQNCalcEdit edit;
+    edit.setStoredText(text);
+    QTEST(edit.value(), "value");
+    QTEST(edit.text(), "editText");
+    QVERIFY_THROWS_EXCEPTION(Exception, edit.setStoredText(QStringLiteral("1-2")));
+}
+
+void TstQNNumber::typedKeys_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("minValue");
+    QTest::addColumn<double>("maxValue");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("third decimal refused") << "1,234" << 2 << 0.0 << 0.0 << "1,23";
+    QTest::newRow("point becomes the comma") << "1.5" << 2 << 0.0 << 0.0 << "1,5";
+    QTest::newRow("no decimals") << "1,5" << 0 << 0.0 << 0.0 << "1,";
+    QTest::newRow("minus refused for 0 to 100") << "-5" << 2 << 0.0 << 100.0 << "5";
+    QTest::newRow("minus taken for -10 to 100") << "-5" << 2 << -10.0 << 100.0 << "-5";
+    QTest::newRow("letters refused") << "1a2" << 2 << 0.0 << 0.0 << "12";
+}
+
+void TstQNNumber::typedKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(int, decimals);
+    QFETCH(double, minValue);
+    QFETCH(double, maxValue);
+    Form form;
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    TQNNumber &edit = *form.edit;
+    edit.setDecimalPlaces(unsigned(decimals));
+    edit.setMinValue(minValue);
+    edit.setMaxValue(maxValue);
+    type(edit, keys);
+    QTEST(edit.text(), "text");
+}
+
+void TstQNNumber::groupedWhileTyping()
+{
+    Form form;
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    TQNNumber &edit = *form.edit;
+    edit.setDisplayFormat(QStringLiteral("###,###,##0.00"));
+    type(edit, QStringLiteral("1234567"));
+    QCOMPARE(edit.text(), QStringLiteral("1.234.567"));
+    QCOMPARE(edit.cursorPosition(), 9);
+    QTest::keyClicks(&edit, QStringLiteral(",5"));
+    QCOMPARE(edit.text(), QStringLiteral("1.234.567,5"));
+    QCOMPARE(edit.value(), 1234567.5);
+
+    form.other->setFocus(Qt::TabFocusReason);
+    QCOMPARE(edit.GetDisplayText(), QStringLiteral("1.234.567,50"));
+    edit.setFocus(Qt::TabFocusReason);
+    QCOMPARE(edit.text(), QStringLiteral("1.234.567,5"));
+}
+
+void TstQNNumber::leavingBringsIntoRange()
+{
+    Form form;
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    TQNNumber &edit = *form.edit;
+    edit.setMaxValue(100);
+    QSignalSpy exits(&edit, &TQNCustomComboEdit::exited);
+    type(edit, QStringLiteral("500"));
+    QCOMPARE(edit.text(), QStringLiteral("500"));
+    form.other->setFocus(Qt::TabFocusReason);
+    QCOMPARE(edit.value(), 100.0);
+    QCOMPARE(edit.text(), QStringLiteral("100"));
+    QCOMPARE(exits.size(), 1);
+    QCOMPARE(edit.asInteger(), 100);
+}
+
+void TstQNNumber::leavingOutOfRangeWithCheck()
+{
+    ShownMessages shown;
+    Form form;
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    TQNNumber &edit = *form.edit;
+    edit.setMaxValue(100);
+    edit.setCheckOnExit(true);
+    QSignalSpy exits(&edit, &TQNCustomComboEdit::exited);
+    type(edit, QStringLiteral("500"));
+    form.other->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(edit.hasFocus());
+    QTest::qWait(20);
+    QCOMPARE(shown.texts, QStringList { QStringLiteral("Value must be between 0,00 and 100,00") });
+    QCOMPARE(edit.selectedText(), QStringLiteral("500"));
+    QCOMPARE(exits.size(), 0);
+
+    // A post from a toolbar action runs the same check.
+    QVERIFY(!QNExitCheck::CheckBeforePost(form.window));
+    QCOMPARE(shown.texts.size(), 2);
+}
+
+void TstQNNumber::pasteThatIsNoNumberIsUndone()
+{
+    Form form;
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    TQNNumber &edit = *form.edit;
+    type(edit, QStringLiteral("12"));
+    QApplication::clipboard()->setText(QStringLiteral("abc"));
+    edit.end(false);
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit.text(), QStringLiteral("12"));
+    QCOMPARE(edit.selectedText(), QStringLiteral("12"));
+
+    QApplication::clipboard()->setText(QStringLiteral("3,5"));
+    edit.end(false);
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit.text(), QStringLiteral("123,5"));
+    QCOMPARE(edit.value(), 123.5);
+}
+
+void TstQNNumber::unreadableTextKeepsTheLastValue()
+{
+    TQNCalcEdit edit;
+    edit.setMinValue(5);
+    edit.setValue(42);
+    edit.QLineEdit::setText(QStringLiteral("1-2"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not a valid floating point value")));
+    QCOMPARE(edit.value(), 42.0);
+}
+
+void TstQNNumber::enterAndArrowsMoveTheFocus()
+{
+    QDialog dialog;
+    auto *first = new QLineEdit(&dialog);
+    auto *number = new TQNNumber(&dialog);
+    auto *last = new QLineEdit(&dialog);
+    auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    auto *layout = new QVBoxLayout(&dialog);
+    for (QWidget *widget : { static_cast<QWidget *>(first), static_cast<QWidget *>(number),
+             static_cast<QWidget *>(last), static_cast<QWidget *>(ok) })
+        layout->addWidget(widget);
+    ok->setDefault(true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    number->setFocus();
+    QTest::keyClick(number, Qt::Key_Return);
+    QVERIFY(last->hasFocus());
+    QCOMPARE(dialog.result(), 0);
+    number->setFocus();
+    QTest::keyClick(number, Qt::Key_Up);
+    QVERIFY(first->hasFocus());
+    number->setFocus();
+    QTest::keyClick(number, Qt::Key_Down);
+    QVERIFY(last->hasFocus());
+}
+
+void TstQNNumber::escapeRestoresTheValue()
+{
+    Form form;
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    TQNNumber &edit = *form.edit;
+    edit.setValue(7);
+    edit.setFocus();
+    edit.end(false);
+    QTest::keyClicks(&edit, QStringLiteral("89"));
+    QCOMPARE(edit.text(), QStringLiteral("789"));
+    QTest::keyClick(&edit, Qt::Key_Escape);
+    QCOMPARE(edit.text(), QStringLiteral("7"));
+    QCOMPARE(edit.selectedText(), QStringLiteral("7"));
+}
+
+QTEST_MAIN(TstQNNumber)
+#include "tst_qnnumber.moc"
