@@ -5,13 +5,10 @@
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "qn/update/QNInstall.h"
+#include "qn/utils/QNInstanceLock.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QLocalSocket>
-#include <QStandardPaths>
 
 namespace {
 
@@ -25,23 +22,7 @@ constexpr const char *TabelasEnvio[] = {
     "PEDIDOEMAIL",
 };
 
-constexpr int TempoRespostaGuardaMs = 500;
-
-// The local socket on which the client's single-instance guard listens while
-// the client runs from pasta: named, as the guard names it, after the
-// canonical program folder and the client's application name.
-QString SocketGuardaCliente(const QString &pasta)
-{
-    const QFileInfo info(pasta);
-    const QString programa = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
-    const QString nome = QStringLiteral("TavimorZorirOdedoza");
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty())
-        runtime = QDir::tempPath();
-    const QByteArray chave = (programa + QLatin1Char('/') + nome).toUtf8();
-    const QByteArray resumo = QCryptographicHash::hash(chave, QCryptographicHash::Sha1).toHex().left(16);
-    return runtime + QLatin1Char('/') + nome + QLatin1Char('-') + QString::fromLatin1(resumo) + QStringLiteral(".socket");
-}
+const QString NomeCliente = QStringLiteral("TavimorZorirOdedoza");
 
 } // namespace
 
@@ -57,7 +38,7 @@ QString TInstalacao::ArquivoVersao() const
 
 QString TInstalacao::Programa() const
 {
-    return m_pasta + QStringLiteral("TavimorZorirOdedoza");
+    return m_pasta + NomeCliente;
 }
 
 QString TInstalacao::Banco() const
@@ -84,9 +65,7 @@ QString TInstalacao::LerVersaoInstalada() const
 
 bool TInstalacao::ClienteEmExecucao() const
 {
-    QLocalSocket guarda;
-    guarda.connectToServer(SocketGuardaCliente(m_pasta));
-    return guarda.waitForConnected(TempoRespostaGuardaMs);
+    return QNInstanceLock::IsRunning(m_pasta, NomeCliente);
 }
 
 qint64 TInstalacao::RegistrosPendentes() const

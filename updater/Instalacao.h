@@ -23,7 +23,8 @@ public:
     // Exception when the file cannot be read.
     QString LerVersaoInstalada() const;
 
-    // True while the client program runs: its single-instance guard answers.
+    // True while the client program runs from the folder: it holds its
+    // single-instance lock. The running client is told nothing.
     bool ClienteEmExecucao() const;
 
     // Rows of the upload tables still waiting to be sent (ID_SINCRONISMO = -1);

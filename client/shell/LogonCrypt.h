@@ -9,8 +9,7 @@
 // four digits per character (QNFunctions::ScrambleText).
 QString LogonEncrypt(const QString &S);
 
-// The clear text of a scrambled S. Decoding stops silently at the first group
-// that is not four decimal digits (or not a Latin-1 character), giving what
-// was decoded before it: a text that was never scrambled gives little or
-// nothing.
+// The clear text of a scrambled S (QNFunctions::UnscrambleText): decoding
+// stops silently at the first group that is not four decimal digits (or not a
+// Latin-1 character), giving what was decoded before it.
 QString LogonDecrypt(const QString &S);

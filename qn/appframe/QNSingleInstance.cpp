@@ -1,18 +1,15 @@
 #include "qn/appframe/QNSingleInstance.h"
 
 #include "qn/utils/QNEnvironment.h"
+#include "qn/utils/QNInstanceLock.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QMetaMethod>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QThread>
 #include <QWidget>
 
@@ -24,34 +21,20 @@ class Guard : public QObject
 public:
     explicit Guard(const QString &basePath)
         : QObject(QCoreApplication::instance())
-        , lock(basePath + QStringLiteral(".lock"))
+        , lock(QNInstanceLock::Lock(basePath))
     {
-        lock.setStaleLockTime(0); // a running copy's lock never goes stale by age
     }
 
-    QLockFile lock;
+    const std::unique_ptr<QLockFile> lock;
     QLocalServer server;
 };
 
 QPointer<Guard> g_guard;
 
-QString programFolder()
-{
-    const QFileInfo folder(QNEnvironment::ProgramFolder());
-    const QString canonical = folder.canonicalFilePath();
-    return canonical.isEmpty() ? folder.absoluteFilePath() : canonical;
-}
-
 // The path, without extension, of the lock and socket of this installation.
 QString basePath()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    const QString name = QCoreApplication::applicationName();
-    const QByteArray key = (programFolder() + QLatin1Char('/') + name).toUtf8();
-    const QByteArray digest = QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16);
-    return folder + QLatin1Char('/') + name + QLatin1Char('-') + QString::fromLatin1(digest);
+    return QNInstanceLock::BasePath(QNEnvironment::ProgramFolder(), QCoreApplication::applicationName());
 }
 
 QString socketPath(const QString &base)
@@ -86,8 +69,8 @@ bool StartUpCheck(std::chrono::milliseconds timeout)
         return true;
     const QString base = basePath();
     auto guard = std::make_unique<Guard>(base);
-    if (!guard->lock.tryLock(0)) {
-        if (guard->lock.error() == QLockFile::LockFailedError) {
+    if (!guard->lock->tryLock(0)) {
+        if (guard->lock->error() == QLockFile::LockFailedError) {
             handOver(socketPath(base), timeout);
             return false;
         }

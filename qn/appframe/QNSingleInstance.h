@@ -9,8 +9,8 @@ class QWidget;
 // Lets one copy of the program run per installation. The copies are told
 // apart by the program folder and the program's name (the application name
 // main() sets, so a renamed copy in the same folder counts as the same
-// program). The guard is a lock file and a local socket in the user's runtime
-// folder.
+// program). The guard is a lock file (QNInstanceLock, which also tells others
+// whether a copy runs) and a local socket in the user's runtime folder.
 namespace QNSingleInstance {
 
 // Start-up check: call once in main(), after the application object exists

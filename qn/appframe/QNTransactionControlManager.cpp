@@ -1,6 +1,7 @@
 #include "qn/appframe/QNTransactionControlManager.h"
 
 #include "platform/Exception.h"
+#include "platform/data/DataSource.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -82,6 +83,10 @@ void TQNTransactionControl::Loaded()
             m_wrappedActions.append(action);
         }
     }
+    // Editing begins through the wrapped actions only, never by typing.
+    const auto dataSources = parent()->findChildren<DataSource *>(QString(), Qt::FindDirectChildrenOnly);
+    for (DataSource *dataSource : dataSources)
+        dataSource->setAutoEdit(false);
 }
 
 void TQNTransactionControl::StartTransaction()

@@ -66,9 +66,10 @@ public:
     void SetTransactionState(TTransactionState state) { m_state = state; }
     bool InTransaction() const { return m_state == TTransactionState::dsInTransaction; }
 
-    // Call once the owner's actions exist. Registers with the manager found
-    // on the open windows (the last one found) and wraps the transactional
-    // TQNActions that the owner holds directly. Raises an Exception when
+    // Call once the owner's actions and data sources exist. Registers with
+    // the manager found on the open windows (the last one found), wraps the
+    // transactional TQNActions that the owner holds directly and switches off
+    // autoEdit on the DataSources it holds directly. Raises an Exception when
     // there is no manager.
     void Loaded();
 

@@ -6,6 +6,7 @@
 #include "qn/appframe/QNBarManager.h"
 #include "qn/appframe/QNTemplateControl.h"
 #include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/edits/QNExitCheck.h"
 #include "qn/security/QNActionForm.h"
 
 #include <QActionGroup>
@@ -299,6 +300,9 @@ void TFStandardTemplateForm::actRemoveExecute()
 
 void TFStandardTemplateForm::actSaveExecute()
 {
+    // The toolbar keeps the focus where it is: the edits' exit checks run here.
+    if (!QNExitCheck::CheckBeforePost(*this))
+        return;
     m_rules.Save();
 }
 

@@ -64,6 +64,8 @@ public:
     virtual void actAddExecute();
     virtual void actEditExecute();
     virtual void actRemoveExecute();
+    // Runs the exit checks of the form's edits first (a toolbar action leaves
+    // the focus in place); a failure is shown and the record stays in edit.
     virtual void actSaveExecute();
     virtual void actCancelExecute();
     virtual void actCloseExecute();

@@ -121,16 +121,6 @@ int monthNamePart(const QString &dateFormat, const QString &text)
 
 } // namespace
 
-EConvertError::EConvertError(const QString &message)
-    : std::runtime_error(message.toStdString())
-{
-}
-
-QString EConvertError::message() const
-{
-    return QString::fromUtf8(what());
-}
-
 const FormatSettings &LocaleFormatSettings()
 {
     static const FormatSettings settings = [] {

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/Exception.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-#include <stdexcept>
 
 // Dates as the date edits read and write them: validity, two-digit years,
 // the order of day, month and year, display formats and edit masks, and the
@@ -13,11 +14,10 @@
 namespace QNDateUtil {
 
 // Raised when a text or a set of parts forms no valid date.
-class EConvertError : public std::runtime_error
+class EConvertError : public Exception
 {
 public:
-    explicit EConvertError(const QString &message);
-    QString message() const;
+    using Exception::Exception;
 };
 
 // The program's date conventions. They are pt_BR whatever the machine's

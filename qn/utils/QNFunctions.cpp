@@ -242,6 +242,34 @@ QRect fittedRect(QSize size, int boxWidth, int boxHeight, bool centre)
     return target;
 }
 
+// The scramble: a four-digit key, then per character (position i from 1) the
+// group (7 * code + key + 131 * i) mod 10000 as four digits.
+constexpr int ScrambleModulus = 10000;
+constexpr int ScrambleCodeFactor = 7;
+constexpr int ScrambleCodeInverse = 7143; // 7 * 7143 = 50001, 1 modulo 10000
+constexpr int ScramblePositionFactor = 131;
+constexpr qsizetype ScrambleGroupSize = 4;
+static_assert(ScrambleCodeFactor * ScrambleCodeInverse % ScrambleModulus == 1);
+
+int scrambleOffset(int key, qsizetype position)
+{
+    return int((key + ScramblePositionFactor * position) % ScrambleModulus);
+}
+
+// The value of a group of exactly four decimal digits.
+std::optional<int> scrambleGroup(QStringView text)
+{
+    if (text.size() != ScrambleGroupSize)
+        return std::nullopt;
+    int value = 0;
+    for (const QChar digit : text) {
+        if (digit < u'0' || digit > u'9')
+            return std::nullopt;
+        value = value * 10 + (digit.unicode() - u'0');
+    }
+    return value;
+}
+
 template<qsizetype N>
 bool hasBytesAt(QByteArrayView data, qsizetype offset, const char (&bytes)[N])
 {
@@ -531,8 +559,29 @@ QString ScrambleText(const QString &text)
     QString result = QString::number(key);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const int code = text[i].unicode() < 256 ? text[i].unicode() : '?';
-        const qint64 group = (7 * code + key + 131 * (i + 1)) % 10000;
-        result += QStringLiteral("%1").arg(group, 4, 10, QLatin1Char('0'));
+        const int group = (ScrambleCodeFactor * code + scrambleOffset(key, i + 1)) % ScrambleModulus;
+        result += QStringLiteral("%1").arg(group, ScrambleGroupSize, 10, QLatin1Char('0'));
+    }
+    return result;
+}
+
+QString UnscrambleText(const QString &scrambled)
+{
+    const QStringView text(scrambled);
+    const std::optional<int> key = scrambleGroup(text.left(ScrambleGroupSize));
+    if (!key)
+        return {};
+    QString result;
+    qsizetype position = 1;
+    for (qsizetype start = ScrambleGroupSize; start < text.size(); start += ScrambleGroupSize, ++position) {
+        const std::optional<int> group = scrambleGroup(text.mid(start, ScrambleGroupSize));
+        if (!group)
+            break;
+        const int shifted = (*group - scrambleOffset(*key, position) + ScrambleModulus) % ScrambleModulus;
+        const int code = shifted * ScrambleCodeInverse % ScrambleModulus;
+        if (code > 0xFF)
+            break;
+        result += QChar(code);
     }
     return result;
 }

@@ -133,4 +133,10 @@ std::optional<PictureClass> FindPictureClass(QByteArrayView data);
 // (7 * c + K + 131 * i) mod 10000.
 QString ScrambleText(const QString &text);
 
+// The clear text of a scrambled text. Decoding stops at the first group that
+// is not exactly four decimal digits or that gives a code above 255, keeping
+// what was decoded before it: a text that was never scrambled gives little or
+// nothing.
+QString UnscrambleText(const QString &scrambled);
+
 } // namespace QNFunctions

@@ -27,25 +27,6 @@ QString EditTypeMask(TEditType type)
     return {};
 }
 
-// The registration checks raise for every length a state does not take, so
-// the longest length they take without raising is the state's length; a code
-// they do not know raises for none.
-int InscEstadualLength(const QString &uf)
-{
-    constexpr int kLongest = 14;
-    int length = 0;
-    bool knownState = false;
-    for (int candidate = 1; candidate <= kLongest; ++candidate) {
-        try {
-            QNInscEstaduais::IsValidInscEstadual(QString(candidate, u'0'), uf);
-            length = candidate;
-        } catch (const QNInscEstaduais::EDocumentNumberError &) {
-            knownState = true;
-        }
-    }
-    return knownState ? length : 9;
-}
-
 } // namespace QNEditTypes
 
 namespace {
@@ -96,7 +77,7 @@ void TQNEdit::setFieldEstadoStr(const QString &uf)
 {
     m_fieldEstadoStr = uf;
     if (m_editType == etInscEst)
-        setMaxLength(QNEditTypes::InscEstadualLength(uf));
+        setMaxLength(QNInscEstaduais::InscEstadualLength(uf));
 }
 
 void TQNEdit::setFieldMaskInscEstStr(const QString &mask)

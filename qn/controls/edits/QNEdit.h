@@ -14,11 +14,6 @@ namespace QNEditTypes {
 // etInscEst (its mask comes from the registration mask) and etDefault.
 QString EditTypeMask(TEditType type);
 
-// The most characters a state registration of the state has (SP 12, RO 14);
-// 9 for a code outside the 27 states, the empty code included. Taken from
-// the registration checks of QNInscEstaduais.
-int InscEstadualLength(const QString &uf);
-
 } // namespace QNEditTypes
 
 // The plain text edit: flat, Enter and the arrow keys move between the

@@ -16,7 +16,7 @@ namespace {
 
 bool g_returning = false;
 
-// The program's exceptions and the date routines' errors keep UTF-8 texts.
+// The program's exceptions (date errors among them) keep UTF-8 texts.
 QString messageOf(const std::exception &error)
 {
     return QString::fromUtf8(error.what());

@@ -101,40 +101,32 @@ bool nineDigitsMatch(const Digits &number)
     return number.at(9) == mod11Digit(number.weightedSum(1, mod11Weights(8)));
 }
 
-bool nineDigits(const Digits &number)
-{
-    requireLength(number, 9);
-    return nineDigitsMatch(number);
-}
-
 bool alagoasDigitMatches(const Digits &number)
 {
     const int digit = number.weightedSum(1, mod11Weights(8)) * 10 % 11;
     return number.at(9) == (digit == 10 ? 0 : digit);
 }
 
+// The states' checks, given a number of the length in kStateRules.
+
 bool acre(const Digits &number)
 {
-    requireLength(number, 13);
     return twoMod11DigitsMatch(number, mod11Weights(12));
 }
 
 bool alagoas(const Digits &number)
 {
-    requireLength(number, 9);
     return number.startsWith(u"24") && alagoasDigitMatches(number);
 }
 
 bool amazonas(const Digits &number)
 {
-    requireLength(number, 9);
     const int sum = number.weightedSum(1, mod11Weights(8));
     return number.at(9) == (sum < 11 ? 11 - sum : mod11Digit(sum));
 }
 
 bool amapa(const Digits &number)
 {
-    requireLength(number, 9);
     if (!number.startsWith(u"03"))
         return false;
     const QStringView head = number.head(8);
@@ -152,7 +144,6 @@ bool amapa(const Digits &number)
 
 bool bahia(const Digits &number)
 {
-    requireLength(number, 8);
     const int first = number.at(1);
     const int modulus = (first == 6 || first == 7 || first == 9) ? 11 : 10;
     const auto checkDigit = [modulus](int sum) {
@@ -166,13 +157,11 @@ bool bahia(const Digits &number)
 
 bool distritoFederal(const Digits &number)
 {
-    requireLength(number, 13);
     return number.startsWith(u"07") && twoMod11DigitsMatch(number, mod11Weights(12));
 }
 
 bool goias(const Digits &number)
 {
-    requireLength(number, 9);
     const int r = number.weightedSum(1, mod11Weights(8)) % 11;
     const QStringView head = number.head(8);
     if (head == u"11094402") {
@@ -186,7 +175,6 @@ bool goias(const Digits &number)
 
 bool minasGerais(const Digits &number)
 {
-    requireLength(number, 13);
     // d1 d2 d3, a zero, d4..d11, weighted 1, 2, 1, 2...; the digits of the
     // products are added up.
     int total = 0;
@@ -202,33 +190,23 @@ bool minasGerais(const Digits &number)
 
 bool matoGrosso(const Digits &number)
 {
-    requireLength(number, 11);
     return number.at(11) == mod11Digit(number.weightedSum(1, mod11Weights(10)));
 }
 
 bool pernambuco(const Digits &number)
 {
-    requireLength(number, 14);
     const int sum = number.weightedSum(1, { 5, 4, 3, 2, 1, 9, 8, 7, 6, 5, 4, 3, 2 });
     return number.at(14) == mod11DigitLessTen(sum);
 }
 
 bool parana(const Digits &number)
 {
-    requireLength(number, 10);
     return twoMod11DigitsMatch(number, std::array { 4, 3, 2, 7, 6, 5, 4, 3, 2 });
 }
 
 bool rioDeJaneiro(const Digits &number)
 {
-    requireLength(number, 8);
     return number.at(8) == mod11Digit(number.weightedSum(1, { 2, 7, 6, 5, 4, 3, 2 }));
-}
-
-bool rioGrandeDoNorte(const Digits &number)
-{
-    requireLength(number, 9);
-    return alagoasDigitMatches(number);
 }
 
 // Nine digits, or fourteen; a longer text is judged on its first fourteen.
@@ -243,19 +221,16 @@ bool rondonia(const Digits &number)
 
 bool roraima(const Digits &number)
 {
-    requireLength(number, 9);
     return number.at(9) == number.weightedSum(1, { 1, 2, 3, 4, 5, 6, 7, 8 }) % 9;
 }
 
 bool rioGrandeDoSul(const Digits &number)
 {
-    requireLength(number, 10);
     return number.at(10) == mod11Digit(number.weightedSum(1, mod11Weights(9)));
 }
 
 bool saoPaulo(const Digits &number)
 {
-    requireLength(number, 12);
     const auto checkDigit = [](int sum) { return sum % 11 % 10; };
     return number.at(9) == checkDigit(number.weightedSum(1, { 1, 3, 4, 5, 6, 7, 8, 10 }))
         && number.at(12) == checkDigit(number.weightedSum(1, { 3, 2, 10, 9, 8, 7, 6, 5, 4, 3, 2 }));
@@ -273,41 +248,53 @@ bool tocantins(const Digits &number)
     return number.at(11) == mod11Digit(sum);
 }
 
+// A state's check, with the registration's length. Most states take one
+// length, checked before the digits are read; the rules of the states that
+// take two check the length themselves, and `length` is the longer one.
 struct StateRule
 {
     const char16_t *uf;
+    int length;
     bool (*isValid)(const Digits &);
+    bool checksOwnLength = false;
 };
 
 constexpr std::array<StateRule, 27> kStateRules { {
-    { u"AC", acre },
-    { u"AL", alagoas },
-    { u"AM", amazonas },
-    { u"AP", amapa },
-    { u"BA", bahia },
-    { u"CE", nineDigits },
-    { u"DF", distritoFederal },
-    { u"ES", nineDigits },
-    { u"GO", goias },
-    { u"MA", nineDigits },
-    { u"MG", minasGerais },
-    { u"MS", nineDigits },
-    { u"MT", matoGrosso },
-    { u"PA", nineDigits },
-    { u"PB", nineDigits },
-    { u"PE", pernambuco },
-    { u"PI", nineDigits },
-    { u"PR", parana },
-    { u"RJ", rioDeJaneiro },
-    { u"RN", rioGrandeDoNorte },
-    { u"RO", rondonia },
-    { u"RR", roraima },
-    { u"RS", rioGrandeDoSul },
-    { u"SC", nineDigits },
-    { u"SE", nineDigits },
-    { u"SP", saoPaulo },
-    { u"TO", tocantins },
+    { u"AC", 13, acre },
+    { u"AL", 9, alagoas },
+    { u"AM", 9, amazonas },
+    { u"AP", 9, amapa },
+    { u"BA", 8, bahia },
+    { u"CE", 9, nineDigitsMatch },
+    { u"DF", 13, distritoFederal },
+    { u"ES", 9, nineDigitsMatch },
+    { u"GO", 9, goias },
+    { u"MA", 9, nineDigitsMatch },
+    { u"MG", 13, minasGerais },
+    { u"MS", 9, nineDigitsMatch },
+    { u"MT", 11, matoGrosso },
+    { u"PA", 9, nineDigitsMatch },
+    { u"PB", 9, nineDigitsMatch },
+    { u"PE", 14, pernambuco },
+    { u"PI", 9, nineDigitsMatch },
+    { u"PR", 10, parana },
+    { u"RJ", 8, rioDeJaneiro },
+    { u"RN", 9, alagoasDigitMatches },
+    { u"RO", 14, rondonia, true },
+    { u"RR", 9, roraima },
+    { u"RS", 10, rioGrandeDoSul },
+    { u"SC", 9, nineDigitsMatch },
+    { u"SE", 9, nineDigitsMatch },
+    { u"SP", 12, saoPaulo },
+    { u"TO", 11, tocantins, true },
 } };
+
+const StateRule *stateRule(const QString &uf)
+{
+    const auto rule = std::find_if(kStateRules.begin(), kStateRules.end(),
+                                   [&uf](const StateRule &r) { return uf == QStringView(r.uf); });
+    return rule != kStateRules.end() ? &*rule : nullptr;
+}
 
 } // namespace
 
@@ -338,9 +325,19 @@ bool IsValidInscEstadual(const QString &inscricao, const QString &uf)
 {
     if (inscricao.isEmpty() || inscricao == u"ISENTO" || inscricao == u"PRODUTOR")
         return true;
-    const auto rule = std::find_if(kStateRules.begin(), kStateRules.end(),
-                                   [&uf](const StateRule &r) { return uf == QStringView(r.uf); });
-    return rule != kStateRules.end() && rule->isValid(Digits(inscricao));
+    const StateRule *rule = stateRule(uf);
+    if (!rule)
+        return false;
+    const Digits number(inscricao);
+    if (!rule->checksOwnLength)
+        requireLength(number, rule->length);
+    return rule->isValid(number);
+}
+
+int InscEstadualLength(const QString &uf)
+{
+    const StateRule *rule = stateRule(uf);
+    return rule ? rule->length : 9;
 }
 
 } // namespace QNInscEstaduais

@@ -30,4 +30,9 @@ bool IsValidCPF(const QString &cpf);
 // state needs.
 bool IsValidInscEstadual(const QString &inscricao, const QString &uf);
 
+// The digits of a state registration of `uf`, the longer length where the
+// state takes two (RO 14, TO 11); 9 for a code outside the 27 states, the
+// empty code included.
+int InscEstadualLength(const QString &uf);
+
 } // namespace QNInscEstaduais

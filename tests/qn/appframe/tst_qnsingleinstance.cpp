@@ -1,6 +1,7 @@
 #include "qn/appframe/QNSingleInstance.h"
 
 #include "qn/utils/QNEnvironment.h"
+#include "qn/utils/QNInstanceLock.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -44,6 +45,7 @@ private slots:
     void secondRunEventReplacesShowing();
     void copyInAnotherFolderRuns();
     void guardOfACrashedCopyIsTakenOver();
+    void isRunningTellsTheRunningCopyNothing();
 
 private:
     // Starts a copy with the program folder `home`; answers its exit code.
@@ -119,6 +121,25 @@ void TstQNSingleInstance::guardOfACrashedCopyIsTakenOver()
     QCOMPARE(startCopy(otherHome.path(), QStringLiteral("probe")), 1);
     // The copy that took over let the guard go when it ended.
     QCOMPARE(startCopy(otherHome.path(), QStringLiteral("probe")), 1);
+}
+
+void TstQNSingleInstance::isRunningTellsTheRunningCopyNothing()
+{
+    m_mainForm.hide();
+    QVERIFY(QNInstanceLock::IsRunning(m_home.path(), ProgramName));
+    QTest::qWait(50);
+    QVERIFY(!m_mainForm.isVisible());
+
+    QVERIFY(!QNInstanceLock::IsRunning(m_home.path(), QStringLiteral("OutroPrograma")));
+    QTemporaryDir otherHome;
+    QVERIFY(!QNInstanceLock::IsRunning(otherHome.path(), ProgramName));
+
+    // The lock file of a copy that died is no running copy, and goes.
+    const QString lockFile = QNInstanceLock::BasePath(otherHome.path(), ProgramName) + QStringLiteral(".lock");
+    QCOMPARE(startCopy(otherHome.path(), QStringLiteral("crash")), 3);
+    QVERIFY(QFile::exists(lockFile));
+    QVERIFY(!QNInstanceLock::IsRunning(otherHome.path(), ProgramName));
+    QVERIFY(!QFile::exists(lockFile));
 }
 
 int main(int argc, char *argv[])

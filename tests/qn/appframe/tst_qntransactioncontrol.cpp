@@ -1,3 +1,5 @@
+#include "platform/data/DataSetFixtures.h"
+#include "platform/data/DataSource.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 
@@ -91,6 +93,7 @@ private slots:
     void failingHandlerKeepsTheLock();
     void multipleTransactionsAllowed();
     void loadedWrapsOnlyTheOwnersTransactionalActions();
+    void typingDoesNotStartAnEdit();
     void startupWithoutManagerFails();
 
 private:
@@ -239,6 +242,21 @@ void TestQNTransactionControl::loadedWrapsOnlyTheOwnersTransactionalActions()
     QVERIFY(transactional->interceptor());
     QCOMPARE(plain->interceptor(), nullptr);
     QCOMPARE(nested->interceptor(), nullptr);
+}
+
+void TestQNTransactionControl::typingDoesNotStartAnEdit()
+{
+    QWidget form;
+    const std::unique_ptr<MemTable> table = namesTable({ QStringLiteral("Ana") });
+    auto *own = new DataSource(table.get(), &form);
+    auto *nested = new DataSource(table.get(), new QObject(&form));
+    auto *control = new TQNTransactionControl(&form);
+    control->Loaded();
+    QVERIFY(!own->autoEdit());
+    QVERIFY(nested->autoEdit()); // a frame's, left to the frame's own control
+
+    own->edit(); // what a data-aware control does when typed into
+    QCOMPARE(table->state(), DataSetState::Browse);
 }
 
 void TestQNTransactionControl::startupWithoutManagerFails()

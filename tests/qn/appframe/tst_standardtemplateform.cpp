@@ -10,6 +10,7 @@
 #include "qn/appframe/QNTemplateControl.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/appframe/StandardTemplateForm.h"
+#include "qn/controls/edits/QNDateEdit.h"
 #include "qn/security/QNActionForm.h"
 
 #include <QActionGroup>
@@ -170,6 +171,7 @@ private slots:
     void failedRemovalLeavesTheRow_data() { dataSetClasses(); }
     void failedRemovalLeavesTheRow();
     void failedAddDoesNotKeepTheLock();
+    void saveRunsTheEditsExitChecks();
 
 private:
     static void dataSetClasses();
@@ -537,6 +539,36 @@ void TestStandardTemplateForm::failedAddDoesNotKeepTheLock()
     QVERIFY(!a->TransactionControl->InTransaction());
     m_errors->messages.clear();
     b->actAdd->trigger();
+    QVERIFY(m_errors->messages.isEmpty());
+}
+
+void TestStandardTemplateForm::saveRunsTheEditsExitChecks()
+{
+    QPointer<DataForm> form = namesForm(QStringLiteral("Clientes"), 3);
+    auto *edDate = new TQNDateEdit(form);
+    edDate->setCheckOnExit(true);
+    QVERIFY(activate(form));
+    QTest::keyClick(form, Qt::Key_F3);
+    edDate->setStoredText(QStringLiteral("31/02/2024"));
+
+    {
+        MessageAnswers answers({ mrYes });
+        QTest::keyClick(form, Qt::Key_F9);
+        QCOMPARE(answers.shown.size(), 1); // the date's failure, not the save question
+        QVERIFY2(answers.shown[0].text.contains(QStringLiteral("31/02/2024")), qPrintable(answers.shown[0].text));
+        QCOMPARE(answers.shown[0].kind, mtWarning);
+    }
+    QCOMPARE(form->dataSet->state(), DataSetState::Edit);
+    QVERIFY(form->actSave->isEnabled());
+    QVERIFY(form->TransactionControl->InTransaction());
+
+    edDate->setStoredText(QStringLiteral("29/02/2024"));
+    {
+        MessageAnswers answers({ mrYes });
+        QTest::keyClick(form, Qt::Key_F9);
+        QCOMPARE(answers.texts(), QStringList{ "Gravar os Dados ?" });
+    }
+    QCOMPARE(form->dataSet->state(), DataSetState::Browse);
     QVERIFY(m_errors->messages.isEmpty());
 }
 

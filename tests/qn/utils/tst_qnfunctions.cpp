@@ -42,19 +42,6 @@ QByteArray signature(const QByteArray &head, int size = 64)
     return bytes;
 }
 
-// The inverse of ScrambleText, from the rule its declaration documents.
-QString unscramble(const QString &scrambled)
-{
-    const int key = scrambled.first(4).toInt();
-    QString clear;
-    for (qsizetype i = 1; i < scrambled.size() / 4; ++i) {
-        const int group = scrambled.sliced(4 * i, 4).toInt();
-        const int sevenTimesCode = ((group - key - 131 * int(i)) % 10000 + 10000) % 10000;
-        clear.append(QChar(sevenTimesCode / 7));
-    }
-    return clear;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(QNFunctions::PictureClass)
@@ -641,12 +628,50 @@ private slots:
             const QString scrambled = ScrambleText(clear);
             QCOMPARE(scrambled.size(), 4 * (clear.size() + 1));
             QVERIFY(AllCharsInSet(scrambled, CharSet(u"0123456789")));
-            QCOMPARE(unscramble(scrambled), clear);
+            QCOMPARE(UnscrambleText(scrambled), clear);
             outputs.insert(scrambled);
         }
         QVERIFY(outputs.size() > 1);
-        QCOMPARE(unscramble(ScrambleText(u"€"_s)), u"?"_s);
         QCOMPARE(ScrambleText(QString()).size(), 4);
+    }
+
+    void scrambleRoundTrip_data()
+    {
+        QTest::addColumn<QString>("clear");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("user") << u"SYSDBA"_s << u"SYSDBA"_s;
+        QTest::newRow("Latin-1 edges") << u"\u0001Ação ÿ\u00A0"_s << u"\u0001Ação ÿ\u00A0"_s;
+        QTest::newRow("outside Latin-1 becomes ?") << u"1€2"_s << u"1?2"_s;
+        QTest::newRow("positions wrap round the modulus") << u"x"_s.repeated(200) << u"x"_s.repeated(200);
+    }
+
+    void scrambleRoundTrip()
+    {
+        QFETCH(QString, clear);
+        QTEST(UnscrambleText(ScrambleText(clear)), "expected");
+    }
+
+    void unscrambleText_data()
+    {
+        QTest::addColumn<QString>("scrambled");
+        QTest::addColumn<QString>("clear");
+        // Key 1000: 'A' (65) at position 1 is 7 * 65 + 1000 + 131 = 1586; code 256
+        // at position 2 would be 7 * 256 + 1000 + 262 = 3054.
+        QTest::newRow("fixed key") << u"10001586"_s << u"A"_s;
+        QTest::newRow("key only") << u"1000"_s << QString();
+        QTest::newRow("clear text") << u"sysdba"_s << QString();
+        QTest::newRow("too short for a key") << u"12"_s << QString();
+        QTest::newRow("signed key") << u"+100"_s << QString();
+        QTest::newRow("letter in a group") << u"1000158612x4"_s << u"A"_s;
+        QTest::newRow("partial last group") << u"1000158630"_s << u"A"_s;
+        QTest::newRow("code above 255") << u"1000158630541586"_s << u"A"_s;
+    }
+
+    void unscrambleText()
+    {
+        QFETCH(QString, scrambled);
+        QTEST(UnscrambleText(scrambled), "clear");
     }
 };
 

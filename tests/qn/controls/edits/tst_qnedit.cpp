@@ -1,7 +1,6 @@
 #include "qn/controls/edits/QNEdit.h"
 
 #include "platform/data/MemTable.h"
-#include "qn/controls/edits/QNInscEstaduais.h"
 
 #include <QtTest>
 
@@ -121,13 +120,6 @@ void TstQNEdit::stateLengths_data()
 void TstQNEdit::stateLengths()
 {
     QFETCH(QString, uf);
-    QTEST(InscEstadualLength(uf), "length");
-
-    // The length is one the registration checks take.
-    const int length = InscEstadualLength(uf);
-    if (uf == uf.toUpper() && length != 9)
-        QNInscEstaduais::IsValidInscEstadual(QString(length, u'0'), uf);
-
     TQNEdit edit;
     edit.setEditType(etInscEst);
     edit.setFieldEstadoStr(uf);

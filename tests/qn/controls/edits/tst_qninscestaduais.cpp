@@ -131,6 +131,36 @@ private slots:
         QCOMPARE(inscEstadual(inscricao.chopped(1), uf), shortMessage);
     }
 
+    // The length of each state's registration, one the state's check takes.
+    void inscEstadualLength_data()
+    {
+        QTest::addColumn<QString>("uf");
+        QTest::addColumn<int>("length");
+        const struct
+        {
+            const char *uf;
+            int length;
+        } states[] = {
+            { "AC", 13 }, { "AL", 9 },  { "AM", 9 },  { "AP", 9 },  { "BA", 8 },  { "CE", 9 },  { "DF", 13 },
+            { "ES", 9 },  { "GO", 9 },  { "MA", 9 },  { "MG", 13 }, { "MS", 9 },  { "MT", 11 }, { "PA", 9 },
+            { "PB", 9 },  { "PE", 14 }, { "PI", 9 },  { "PR", 10 }, { "RJ", 8 },  { "RN", 9 },  { "RO", 14 },
+            { "RR", 9 },  { "RS", 10 }, { "SC", 9 },  { "SE", 9 },  { "SP", 12 }, { "TO", 11 },
+        };
+        for (const auto &state : states)
+            QTest::newRow(state.uf) << QString::fromLatin1(state.uf) << state.length;
+        QTest::newRow("unknown") << "XX" << 9;
+        QTest::newRow("lower case") << "sp" << 9;
+        QTest::newRow("empty") << "" << 9;
+    }
+    void inscEstadualLength()
+    {
+        QFETCH(QString, uf);
+        QFETCH(int, length);
+        QCOMPARE(InscEstadualLength(uf), length);
+        const QString outcome = inscEstadual(QString(length, u'1'), uf);
+        QVERIFY2(outcome == Valid || outcome == Invalid, qPrintable(outcome));
+    }
+
     void inscEstadualCases_data()
     {
         QTest::addColumn<QString>("inscricao");
