@@ -75,7 +75,7 @@ constexpr FloatCase kFormatNumberCases[] = {
     { "rounded to zero has no sign", "%10.2n", -0.001, "      0,00" },
     { "fixed without grouping", "%.2f", 1234.5, "1234,50" },
     { "not a number spec", "%d", 1, "" },
-    { "text around the spec", "R$ %n", 1, "" },
+    { "text around the conversion", "R$ %n", 1, "" },
 };
 
 constexpr FloatCase kFloatToStrCases[] = {
