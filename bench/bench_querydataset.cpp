@@ -3,7 +3,7 @@
 // straight (both produce the same Qt values), opened (the first row only),
 // and the heap a grid takes when it shows the first page of the query
 // against when it has read every row. The run ends with the ratio of the
-// dataset's iteration to the raw fetch.
+// dataset's iteration to the raw fetch, both timed in turns.
 
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
@@ -22,8 +22,11 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <chrono>
 #include <iostream>
-#include <map>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -171,10 +174,13 @@ qint64 iterateQueryDataSet()
     return rows;
 }
 
+// One read before the timed ones, so that they find the heap mapped and
+// the engine's pages cached.
 template<typename Read>
 void runRead(benchmark::State &state, Read read)
 {
     database();
+    read();
     for (auto _ : state) {
         if (read() != rowCount)
             state.SkipWithError("wrong row count");
@@ -190,6 +196,39 @@ void BM_FetchRaw(benchmark::State &state)
 void BM_IterateQueryDataSet(benchmark::State &state)
 {
     runRead(state, iterateQueryDataSet);
+}
+
+template<typename Read>
+double millisecondsOf(benchmark::State &state, Read read)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (read() != rowCount)
+        state.SkipWithError("wrong row count");
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    const auto middle = values.begin() + values.size() / 2;
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// The iteration and the raw fetch in turns, so that both meet the same load
+// on a shared machine; the ratio of their median times.
+void BM_IterationAgainstRawFetch(benchmark::State &state)
+{
+    database();
+    fetchRaw();
+    iterateQueryDataSet();
+    std::vector<double> raw, dataSet;
+    for (auto _ : state) {
+        raw.push_back(millisecondsOf(state, fetchRaw));
+        dataSet.push_back(millisecondsOf(state, iterateQueryDataSet));
+    }
+    state.counters["raw_ms"] = median(raw);
+    state.counters["dataset_ms"] = median(dataSet);
+    state.counters["ratio"] = median(dataSet) / median(raw);
 }
 
 // Opening the query over all the rows reads its first row only.
@@ -266,33 +305,43 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            m_realTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
+        for (const Run &run : runs) {
+            const auto ratio = run.counters.find("ratio");
+            if (ratio != run.counters.end())
+                m_ratio = ratio->second.value;
+        }
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const auto raw = m_realTimes.find("BM_FetchRaw");
-        const auto dataSet = m_realTimes.find("BM_IterateQueryDataSet");
-        if (raw != m_realTimes.end() && dataSet != m_realTimes.end())
-            std::cout << "QueryDataSet iteration / raw fetch: " << dataSet->second / raw->second
-                      << " (target at most 1.5)\n";
+        if (m_ratio)
+            std::cout << "QueryDataSet iteration / raw fetch: " << *m_ratio << " (target at most 1.5)\n";
     }
 
 private:
-    std::map<std::string, double> m_realTimes;
+    std::optional<double> m_ratio;
 };
 
 } // namespace
 
 BENCHMARK(BM_FetchRaw)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 BENCHMARK(BM_IterateQueryDataSet)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_IterationAgainstRawFetch)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 BENCHMARK(BM_OpenQueryFirstRow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridFirstPageMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
+    // Without TZ glibc checks /etc/localtime again at every local-time
+    // conversion, which would swamp both sides of the ratio.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+    // The heap freed by one run stays mapped for the next: on the virtual
+    // machines this runs on a first touch of a page costs tens of
+    // microseconds, which would measure the host rather than the rows.
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

@@ -395,16 +395,16 @@ DataSet::Record *DataSet::activeRecord()
     return m_current >= 0 ? &m_records[m_current] : nullptr;
 }
 
-QVariant DataSet::fieldValue(const Field &field)
+const QVariant &DataSet::storedValue(const Field &field)
 {
+    static const QVariant null;
     Record *record = activeRecord();
     if (!record || field.m_slot < 0)
-        return {};
-    if (field.m_kind == FieldKind::Data)
-        return record->data.value(field.m_slot);
-    if (!record->calculatedValid && m_state != DataSetState::CalcFields)
+        return null;
+    if (field.m_kind != FieldKind::Data && !record->calculatedValid && m_state != DataSetState::CalcFields)
         calculate(*record);
-    return record->calculated.value(field.m_slot);
+    const QVariantList &values = field.m_kind == FieldKind::Data ? record->data : record->calculated;
+    return field.m_slot < values.size() ? values.at(field.m_slot) : null;
 }
 
 QVariant DataSet::fieldOldValue(const Field &field)
@@ -415,7 +415,7 @@ QVariant DataSet::fieldOldValue(const Field &field)
         if (m_state == DataSetState::Edit)
             return m_records[m_current].data.value(field.m_slot);
     }
-    return fieldValue(field);
+    return storedValue(field);
 }
 
 void DataSet::setFieldValue(Field &field, const QVariant &value)

@@ -319,7 +319,9 @@ private:
     void normalize(QVariantList &values) const;
     Record blankRecord();
     Record *activeRecord();
-    QVariant fieldValue(const Field &field);
+    // The value of field in the active record, as stored (a null QVariant
+    // when there is none); valid until the records change.
+    const QVariant &storedValue(const Field &field);
     QVariant fieldOldValue(const Field &field);
     void setFieldValue(Field &field, const QVariant &value);
     void calculate(Record &record);

@@ -93,6 +93,31 @@ qint64 rawInteger(FbType type, const unsigned char *data)
     }
 }
 
+// The type of value()'s QVariant for a column, NULL included.
+QMetaType valueType(const FbColumn &info)
+{
+    switch (info.type) {
+    case FbType::SmallInt:
+    case FbType::Integer:
+    case FbType::BigInt:
+        if (info.scale > 0)
+            return QMetaType::fromType<Numeric>();
+        return info.type == FbType::BigInt ? QMetaType::fromType<qlonglong>() : QMetaType::fromType<int>();
+    case FbType::Float:
+    case FbType::Double: return QMetaType::fromType<double>();
+    case FbType::Date: return QMetaType::fromType<QDate>();
+    case FbType::Time: return QMetaType::fromType<QTime>();
+    case FbType::Timestamp: return QMetaType::fromType<QDateTime>();
+    case FbType::Boolean: return QMetaType::fromType<bool>();
+    case FbType::Blob: return info.isTextBlob() ? QMetaType::fromType<QString>() : QMetaType::fromType<QByteArray>();
+    case FbType::Char:
+    case FbType::VarChar: return QMetaType::fromType<QString>();
+    case FbType::Null:
+    case FbType::Unsupported: break;
+    }
+    return QMetaType();
+}
+
 bool isInteger(FbType type)
 {
     return type == FbType::SmallInt || type == FbType::Integer || type == FbType::BigInt;
@@ -364,31 +389,39 @@ bool FbMessage::getBool(int index) const
 QVariant FbMessage::value(int index) const
 {
     const FbColumn &info = column(index);
-    const auto typed = [this, index]<typename T>(T (FbMessage::*get)(int) const) {
-        return isNull(index) ? QVariant(QMetaType::fromType<T>()) : QVariant::fromValue((this->*get)(index));
-    };
+    if (isNull(index))
+        return QVariant(valueType(info));
     switch (info.type) {
     case FbType::SmallInt:
     case FbType::Integer:
-    case FbType::BigInt:
+    case FbType::BigInt: {
+        const qint64 raw = rawInteger(info.type, data(index));
         if (info.scale > 0)
-            return typed(&FbMessage::getNumeric);
-        if (info.type == FbType::BigInt)
-            return isNull(index) ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant(qlonglong(getInt64(index)));
-        return isNull(index) ? QVariant(QMetaType::fromType<int>()) : QVariant(int(getInt64(index)));
+            return QVariant::fromValue(Numeric(raw, info.scale));
+        return info.type == FbType::BigInt ? QVariant(qlonglong(raw)) : QVariant(int(raw));
+    }
     case FbType::Float:
-    case FbType::Double: return typed(&FbMessage::getDouble);
-    case FbType::Date: return typed(&FbMessage::getDate);
-    case FbType::Time: return typed(&FbMessage::getTime);
-    case FbType::Timestamp: return typed(&FbMessage::getDateTime);
-    case FbType::Boolean: return typed(&FbMessage::getBool);
-    case FbType::Blob: return info.isTextBlob() ? typed(&FbMessage::getString) : typed(&FbMessage::getBytes);
+    case FbType::Double: return getDouble(index);
+    case FbType::Date: return getDate(index);
+    case FbType::Time: return getTime(index);
+    case FbType::Timestamp: return getDateTime(index);
+    case FbType::Boolean: return as<FB_BOOLEAN>(index) != 0;
+    case FbType::Blob: return info.isTextBlob() ? QVariant(getString(index)) : QVariant(getBytes(index));
     case FbType::Char:
-    case FbType::VarChar: return typed(&FbMessage::getString);
+    case FbType::VarChar: return getString(index);
     case FbType::Null:
     case FbType::Unsupported: break;
     }
     return QVariant();
+}
+
+QVariantList FbMessage::values() const
+{
+    QVariantList row;
+    row.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        row.append(value(i));
+    return row;
 }
 
 QByteArray FbMessage::rawBytes(int index) const

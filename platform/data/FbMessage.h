@@ -53,6 +53,7 @@ public:
     QByteArray getBytes(int index) const;
     bool getBool(int index) const;
     QVariant value(int index) const;
+    QVariantList values() const; // value() of every column
 
     void setInt64(int index, qint64 value);
     void setDouble(int index, double value);

@@ -241,6 +241,12 @@ int FbStatement::columnIndex(QStringView name) const
     return -1;
 }
 
+QVariantList FbStatement::values() const
+{
+    requireRow();
+    return m_output.values();
+}
+
 int FbStatement::checkedParam(int position) const
 {
     if (position < 0 || position >= m_input.count())
@@ -257,9 +263,14 @@ int FbStatement::checkedColumn(int index) const
 
 int FbStatement::checkedRow(int index) const
 {
+    requireRow();
+    return checkedColumn(index);
+}
+
+void FbStatement::requireRow() const
+{
     if (!m_hasRow)
         throw Exception(QStringLiteral("Não há linha corrente.\n%1").arg(m_sql));
-    return checkedColumn(index);
 }
 
 void FbStatement::requirePrepared() const

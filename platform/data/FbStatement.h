@@ -125,11 +125,14 @@ public:
     QByteArray getBytes(int index) const { return m_output.getBytes(checkedRow(index)); }
     bool getBool(int index) const { return m_output.getBool(checkedRow(index)); }
     QVariant value(int index) const { return m_output.value(checkedRow(index)); }
+    // value() of every column of the current row.
+    QVariantList values() const;
 
 private:
     int checkedParam(int position) const;
     int checkedColumn(int index) const;
     int checkedRow(int index) const;
+    void requireRow() const;
     void requirePrepared() const;
     const QList<int> &positionsOf(QStringView name) const;
     template<typename Value>

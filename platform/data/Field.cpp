@@ -174,12 +174,17 @@ bool Field::canModify() const
 
 bool Field::isNull() const
 {
-    return FieldValue::isNull(value());
+    return FieldValue::isNull(storedValue());
 }
 
 QVariant Field::value() const
 {
-    return m_dataSet->fieldValue(*this);
+    return storedValue();
+}
+
+const QVariant &Field::storedValue() const
+{
+    return m_dataSet->storedValue(*this);
 }
 
 void Field::setValue(const QVariant &value)
@@ -205,9 +210,41 @@ QVariant Field::converted(const QVariant &value) const
     return *result;
 }
 
+namespace {
+
+// The stored value itself when it is a T: the common read needs no conversion.
+template<typename T>
+const T *storedAs(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<T>() ? static_cast<const T *>(value.constData()) : nullptr;
+}
+
+// A stored value of the field as another type, raising as the field's setter would.
+QVariant valueAs(const Field &field, const QVariant &value, FieldType type, int scale = 0)
+{
+    const auto result = FieldValue::convert(value, type, scale);
+    if (!result)
+        throw Exception(conversionError(value, type, field.fieldName()));
+    return *result;
+}
+
+// The field's value as T, the C++ type a field of `type` stores.
+template<typename T>
+T read(const Field &field, const QVariant &stored, FieldType type)
+{
+    if (const T *value = storedAs<T>(stored))
+        return *value;
+    return valueAs(field, stored, type).value<T>();
+}
+
+} // namespace
+
 QString Field::asString() const
 {
-    return FieldValue::toText(value());
+    const QVariant &stored = storedValue();
+    if (const QString *text = storedAs<QString>(stored))
+        return *text;
+    return FieldValue::toText(stored);
 }
 
 void Field::setAsString(const QString &text)
@@ -215,48 +252,34 @@ void Field::setAsString(const QString &text)
     setValue(text);
 }
 
-namespace {
-
-// The field's value as another type, raising as the field's setter would.
-QVariant valueAs(const Field &field, FieldType type, int scale = 0)
-{
-    const QVariant value = field.value();
-    const auto result = FieldValue::convert(value, type, scale);
-    if (!result)
-        throw Exception(conversionError(value, type, field.fieldName()));
-    return *result;
-}
-
-} // namespace
-
 int Field::asInteger() const
 {
-    return valueAs(*this, FieldType::Integer).toInt();
+    return read<int>(*this, storedValue(), FieldType::Integer);
 }
 
 qint64 Field::asLargeInt() const
 {
-    return valueAs(*this, FieldType::LargeInt).toLongLong();
+    return read<qint64>(*this, storedValue(), FieldType::LargeInt);
 }
 
 double Field::asFloat() const
 {
-    return valueAs(*this, FieldType::Float).toDouble();
+    return read<double>(*this, storedValue(), FieldType::Float);
 }
 
 Numeric Field::asCurrency() const
 {
-    return valueAs(*this, FieldType::Numeric, 4).value<Numeric>();
+    return valueAs(*this, storedValue(), FieldType::Numeric, 4).value<Numeric>();
 }
 
 Numeric Field::asNumeric() const
 {
-    const QVariant v = value();
+    const QVariant &v = storedValue();
+    if (m_type == FieldType::Numeric)
+        return v.value<Numeric>(); // NULL gives Numeric()
     if (FieldValue::isNull(v))
         return {};
     switch (m_type) {
-    case FieldType::Numeric:
-        return v.value<Numeric>();
     case FieldType::Integer:
     case FieldType::LargeInt:
         return Numeric(v.toLongLong(), 0);
@@ -274,14 +297,15 @@ Numeric Field::asNumeric() const
 
 QDateTime Field::asDateTime() const
 {
-    if (m_type == FieldType::Time && !isNull())
-        return QDateTime(QDate(1899, 12, 30), value().toTime());
-    return valueAs(*this, FieldType::DateTime).toDateTime();
+    const QVariant &stored = storedValue();
+    if (m_type == FieldType::Time && !FieldValue::isNull(stored))
+        return QDateTime(QDate(1899, 12, 30), stored.toTime());
+    return read<QDateTime>(*this, stored, FieldType::DateTime);
 }
 
 bool Field::asBoolean() const
 {
-    return valueAs(*this, FieldType::Boolean).toBool();
+    return read<bool>(*this, storedValue(), FieldType::Boolean);
 }
 
 QByteArray Field::asBytes() const

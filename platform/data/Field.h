@@ -190,6 +190,8 @@ private:
     friend class DataSet;
     Field(DataSet *dataSet, const FieldDef &def, FieldKind kind);
 
+    // The active record's value as the dataset holds it.
+    const QVariant &storedValue() const;
     QString textFor(bool displayText) const;
     QString formattedText(bool displayText) const;
     void layoutChanged();

@@ -1,9 +1,15 @@
 #include "platform/data/Numeric.h"
 
+#include "platform/Exception.h"
+
 #include <cmath>
 #include <limits>
 
 namespace {
+
+// Wide enough for any value at any scale (|scaled| * 10^18) and for the sum
+// of two of them.
+using Wide = __int128;
 
 constexpr qint64 powerOfTen(int exponent)
 {
@@ -24,7 +30,31 @@ std::optional<qint64> scaleUp(qint64 a, int exponent)
     return result;
 }
 
+Wide widened(const Numeric &value, int scale)
+{
+    return Wide(value.scaled()) * powerOfTen(scale - value.scale());
+}
+
+Numeric narrowed(Wide value, int scale)
+{
+    if (value < std::numeric_limits<qint64>::min() || value > std::numeric_limits<qint64>::max())
+        throw Exception(QStringLiteral("Numeric overflow"));
+    return Numeric(qint64(value), scale);
+}
+
 } // namespace
+
+Numeric operator+(const Numeric &a, const Numeric &b)
+{
+    const int scale = qMax(a.scale(), b.scale());
+    return narrowed(widened(a, scale) + widened(b, scale), scale);
+}
+
+Numeric operator-(const Numeric &a, const Numeric &b)
+{
+    const int scale = qMax(a.scale(), b.scale());
+    return narrowed(widened(a, scale) - widened(b, scale), scale);
+}
 
 Numeric Numeric::fromDouble(double value, int scale)
 {

@@ -35,6 +35,11 @@ public:
     // Empty when the result does not fit 64 bits.
     std::optional<Numeric> rescaled(int scale) const;
 
+    // Exact sum and difference at the larger of the two scales; Exception
+    // ("Numeric overflow") when the result does not fit 64 bits.
+    friend Numeric operator+(const Numeric &a, const Numeric &b);
+    friend Numeric operator-(const Numeric &a, const Numeric &b);
+
     // Compares values, not representations: {150, 2} == {15, 1}.
     friend bool operator==(const Numeric &a, const Numeric &b) { return compare(a, b) == 0; }
     friend std::strong_ordering operator<=>(const Numeric &a, const Numeric &b) { return compare(a, b) <=> 0; }

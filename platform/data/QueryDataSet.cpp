@@ -200,15 +200,6 @@ void QueryDataSet::bindParams(FbStatement &statement) const
         statement.setValue(names[i], values.value(i));
 }
 
-QVariantList QueryDataSet::currentRowOf(const FbStatement &statement) const
-{
-    QVariantList values;
-    values.reserve(statement.columnCount());
-    for (int i = 0; i < statement.columnCount(); ++i)
-        values.append(statement.value(i));
-    return values;
-}
-
 // --- Parameters
 
 QueryParam &QueryDataSet::paramByName(QStringView name)
@@ -260,7 +251,7 @@ bool QueryDataSet::fetchRows(int rows)
             m_statement->close();
             return false;
         }
-        appendRecord(currentRowOf(*m_statement));
+        appendRecord(m_statement->values());
     }
     return true;
 }
@@ -468,7 +459,7 @@ void QueryDataSet::refreshCurrentRow()
     const auto closeCursor = qScopeGuard([&statement] { statement.close(); });
     if (!statement.fetch())
         raise(recordChangedMessage);
-    setRecordValues(row, currentRowOf(statement));
+    setRecordValues(row, statement.values());
 }
 
 // The rows of the SQL, as a derived table with its columns renamed C0, C1

@@ -144,7 +144,6 @@ private:
     FbStatement &preparedStatement();
     void describeColumns(const FbStatement &statement);
     void bindParams(FbStatement &statement) const;
-    QVariantList currentRowOf(const FbStatement &statement) const;
     void dropUpdateStatements();
 
     UpdateStatement &updateStatement(UpdateKind kind);

@@ -19,17 +19,6 @@ constexpr qreal kEpsilon = 0.001;
 // Stands for the number of pages until the last page is known.
 const QChar kTotalPagesMark(0xE000);
 
-Numeric addExact(const Numeric &a, const Numeric &b)
-{
-    const int scale = std::max(a.scale(), b.scale());
-    const std::optional<Numeric> x = a.rescaled(scale);
-    const std::optional<Numeric> y = b.rescaled(scale);
-    qint64 sum = 0;
-    if (!x || !y || __builtin_add_overflow(x->scaled(), y->scaled(), &sum))
-        throw Exception(QStringLiteral("Report sum out of range"));
-    return Numeric(sum, scale);
-}
-
 // A running sum: exact while every value is exact.
 class Total
 {
@@ -39,14 +28,14 @@ public:
         if (!value.isValid())
             return;
         if (value.metaType() == QMetaType::fromType<Numeric>()) {
-            m_exact = addExact(m_exact, value.value<Numeric>());
+            m_exact = m_exact + value.value<Numeric>();
             return;
         }
         switch (value.typeId()) {
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
-            m_exact = addExact(m_exact, Numeric(value.toLongLong(), 0));
+            m_exact = m_exact + Numeric(value.toLongLong(), 0);
             break;
         case QMetaType::Double:
         case QMetaType::Float:
