@@ -8,17 +8,6 @@
 
 namespace {
 
-QList<QStringView> splitNames(QStringView names)
-{
-    QList<QStringView> result;
-    for (QStringView name : names.tokenize(u';')) {
-        name = name.trimmed();
-        if (!name.isEmpty())
-            result.append(name);
-    }
-    return result;
-}
-
 QString fieldNotFound(QStringView name)
 {
     return QStringLiteral("Field '%1' not found").arg(name);
@@ -51,8 +40,8 @@ protected:
 private:
     bool isMasterField(const Field &field) const
     {
-        const auto names = splitNames(m_detail.masterFields());
-        return std::any_of(names.begin(), names.end(), [&field](QStringView name) {
+        const QStringList names = SplitFieldNames(m_detail.masterFields());
+        return std::any_of(names.begin(), names.end(), [&field](const QString &name) {
             return name.compare(field.fieldName(), Qt::CaseInsensitive) == 0;
         });
     }
@@ -147,10 +136,21 @@ Field &DataSet::fieldByName(QStringView name) const
     return *field;
 }
 
+QStringList SplitFieldNames(QStringView names)
+{
+    QStringList result;
+    for (QStringView name : names.tokenize(u';')) {
+        name = name.trimmed();
+        if (!name.isEmpty())
+            result.append(name.toString());
+    }
+    return result;
+}
+
 QList<Field *> DataSet::fieldsByNames(QStringView names) const
 {
     QList<Field *> result;
-    for (QStringView name : splitNames(names))
+    for (const QString &name : SplitFieldNames(names))
         result.append(&fieldByName(name));
     return result;
 }

@@ -110,6 +110,9 @@ private:
 // Rows are read lazily from the row source (fetchRows): the first row on
 // open, more as the cursor or a view moves; last(), recordCount(), locate()
 // and append() read them all.
+// The names of a "A;B;C" field list, trimmed, without empty entries.
+QStringList SplitFieldNames(QStringView names);
+
 class DataSet : public QObject
 {
     Q_OBJECT

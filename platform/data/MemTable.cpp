@@ -8,21 +8,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QStringList splitNames(const QString &names)
-{
-    QStringList result;
-    for (QStringView name : QStringView(names).tokenize(u';')) {
-        name = name.trimmed();
-        if (!name.isEmpty())
-            result.append(name.toString());
-    }
-    return result;
-}
-
-} // namespace
-
 MemTable::MemTable(QObject *parent)
     : DataSet(parent)
     , m_collator(QLocale(QLocale::Portuguese, QLocale::Brazil))
@@ -103,7 +88,7 @@ void MemTable::setOrder(const Index &index)
 void MemTable::resolveSortKeys()
 {
     m_sortKeys.clear();
-    for (const QString &name : splitNames(m_order.fieldNames)) {
+    for (const QString &name : SplitFieldNames(m_order.fieldNames)) {
         const int column = fieldDefs().indexOf(name);
         if (column < 0)
             raise(QStringLiteral("Field '%1' not found").arg(name));
@@ -161,7 +146,7 @@ void MemTable::openCursor()
         master = masterValues();
         if (master.isEmpty())
             return; // no master record: no details
-        for (const QString &name : splitNames(m_detailFields.isEmpty() ? masterFields() : m_detailFields)) {
+        for (const QString &name : SplitFieldNames(m_detailFields.isEmpty() ? masterFields() : m_detailFields)) {
             const int column = fieldDefs().indexOf(name);
             if (column < 0)
                 raise(QStringLiteral("Field '%1' not found").arg(name));

@@ -12,17 +12,6 @@ namespace {
 
 const QString recordChangedMessage = QStringLiteral("Record not found or changed by another user");
 
-QStringList splitNames(const QString &names)
-{
-    QStringList result;
-    for (QStringView name : QStringView(names).tokenize(u';')) {
-        name = name.trimmed();
-        if (!name.isEmpty())
-            result.append(name.toString());
-    }
-    return result;
-}
-
 QString quoted(const QString &identifier)
 {
     return u'"' + QString(identifier).replace(u'"', QStringLiteral("\"\"")) + u'"';
@@ -194,7 +183,7 @@ void QueryDataSet::bindParams(FbStatement &statement) const
         statement.setValue(param.name(), param.value());
     if (!masterSource())
         return;
-    const QStringList names = splitNames(m_detailParams.isEmpty() ? masterFields() : m_detailParams);
+    const QStringList names = SplitFieldNames(m_detailParams.isEmpty() ? masterFields() : m_detailParams);
     const QVariantList values = masterValues(); // empty while the master has no record
     for (qsizetype i = 0; i < names.size(); ++i)
         statement.setValue(names[i], values.value(i));
@@ -428,7 +417,7 @@ QList<int> QueryDataSet::tableColumns() const
 
 QList<int> QueryDataSet::keyColumns() const
 {
-    const QStringList names = splitNames(m_keyFields);
+    const QStringList names = SplitFieldNames(m_keyFields);
     if (names.isEmpty())
         raise(QStringLiteral("No key fields"));
     QList<int> columns;
