@@ -1,0 +1,65 @@
+#include "client/sales/DescontoAcrescimoRegras.h"
+
+#include "qn/utils/QNFunctions.h"
+
+#include <cmath>
+
+using QNFunctions::ArredondaValor;
+
+namespace DescontoAcrescimoRegras {
+
+using AtendimentoPedidoRegras::MenorPisoAVista;
+
+double NovoPreco(double percentual, double vlUnitario)
+{
+    const long double variacao = (long double)percentual * vlUnitario / 100;
+    if (percentual < 0)
+        return ArredondaValor((long double)vlUnitario - ArredondaValor(std::fabs(variacao), 2), 2);
+    return ArredondaValor((long double)vlUnitario + ArredondaValor(variacao, 2), 2);
+}
+
+TLimitesItem LimitesDesconto(bool aVista, const std::optional<TLimitePreco>& tabela,
+    const std::optional<TLimitePreco>& cliente, const std::optional<TLimitePreco>& faixa,
+    double vlUnitarioOriginal)
+{
+    const TLimitePreco linha = cliente ? *cliente : tabela.value_or(TLimitePreco {});
+    TLimitesItem limites;
+    if (aVista) {
+        limites = { MenorPisoAVista(linha), linha.VL_PRECO_VENDA_ACIMA };
+    } else {
+        const auto limite = [vlUnitarioOriginal](double valor) {
+            return valor > 0 ? valor : ArredondaValor((long double)valor * vlUnitarioOriginal / 100, 2);
+        };
+        limites = { limite(linha.VL_PRECO_VENDA_ABAIXO), limite(linha.VL_PRECO_VENDA_ACIMA) };
+    }
+    if (faixa)
+        limites.piso = aVista ? MenorPisoAVista(*faixa) : faixa->VL_PRECO_VENDA_ABAIXO;
+    return limites;
+}
+
+TResultadoDesconto AplicarDesconto(double percentual, const QList<TItemSelecionado>& itens, bool aVista,
+    bool possuiProtocolo, const TBuscaFaixa& buscaFaixa)
+{
+    TResultadoDesconto resultado { std::nullopt, itens };
+    if (percentual == 0)
+        return resultado;
+    QList<TItemSelecionado> novos = itens;
+    for (qsizetype i = 0; i < novos.size(); ++i) {
+        TItemSelecionado& item = novos[i];
+        const double novoPreco = NovoPreco(percentual, item.VL_UNITARIO);
+        if (!possuiProtocolo) {
+            const TLimitesItem limites = LimitesDesconto(aVista, item.tabela, item.cliente,
+                buscaFaixa ? buscaFaixa(i, novoPreco) : std::nullopt, item.VL_UNITARIO_ORIGINAL);
+            resultado.mensagem
+                = ProdutosPedidoRegras::VerificaLimites(novoPreco, limites, item.CODREF, item.DS_PRODUTO);
+            if (resultado.mensagem)
+                return resultado;
+        }
+        item.VL_UNITARIO = novoPreco;
+        item.PC_DESCONTO = ArredondaValor((long double)item.PC_DESCONTO + percentual, 2);
+    }
+    resultado.itens = novos;
+    return resultado;
+}
+
+} // namespace DescontoAcrescimoRegras

@@ -1,0 +1,149 @@
+#include "client/sales/DescontoAcrescimoRegras.h"
+
+#include "LinhaPreco.h"
+
+#include <QTest>
+
+using namespace DescontoAcrescimoRegras;
+
+namespace {
+
+TItemSelecionado item(const char* codRef, double preco, double piso)
+{
+    TItemSelecionado i;
+    i.CODREF = QString::fromLatin1(codRef);
+    i.DS_PRODUTO = QStringLiteral("PRODUTO ") + i.CODREF;
+    i.VL_UNITARIO = preco;
+    i.VL_UNITARIO_ORIGINAL = 100;
+    i.tabela = linhaPreco(100, piso, piso, 0);
+    return i;
+}
+
+QString precos(const QList<TItemSelecionado>& itens)
+{
+    QStringList textos;
+    for (const TItemSelecionado& i : itens)
+        textos += QString::number(i.VL_UNITARIO, 'f', 2) + u'/' + QString::number(i.PC_DESCONTO, 'f', 2);
+    return textos.join(u' ');
+}
+
+} // namespace
+
+class tst_DescontoAcrescimoRegras : public QObject {
+    Q_OBJECT
+
+private slots:
+    void novoPreco_data()
+    {
+        QTest::addColumn<double>("percentual");
+        QTest::addColumn<double>("preco");
+        QTest::addColumn<double>("esperado");
+
+        QTest::newRow("-10% of 100.00") << -10.0 << 100.0 << 90.0;
+        QTest::newRow("-10% of 99.00") << -10.0 << 99.0 << 89.1;
+        QTest::newRow("+5% of 33.33") << 5.0 << 33.33 << 35.0;
+        QTest::newRow("-5% of 95.00") << -5.0 << 95.0 << 90.25;
+        QTest::newRow("-0.5% of 0.01") << -0.5 << 0.01 << 0.01;
+    }
+    void novoPreco()
+    {
+        QFETCH(double, percentual);
+        QFETCH(double, preco);
+        QFETCH(double, esperado);
+        QCOMPARE(NovoPreco(percentual, preco), esperado);
+    }
+
+    void limites_data()
+    {
+        QTest::addColumn<bool>("aVista");
+        QTest::addColumn<double>("abaixo");
+        QTest::addColumn<double>("acima");
+        QTest::addColumn<bool>("comFaixa");
+        QTest::addColumn<double>("piso");
+        QTest::addColumn<double>("teto");
+
+        QTest::newRow("term, amounts") << false << 90.0 << 120.0 << false << 90.0 << 120.0;
+        QTest::newRow("term, no floor") << false << 0.0 << 120.0 << false << 0.0 << 120.0;
+        // A limit below zero is a percent of the item's table price (80.00).
+        QTest::newRow("term, percents") << false << -90.0 << -125.0 << false << -72.0 << -100.0;
+        QTest::newRow("cash: smaller floor") << true << 90.0 << 120.0 << false << 85.0 << 120.0;
+        QTest::newRow("term, bracket floor") << false << 90.0 << 120.0 << true << 70.0 << 120.0;
+        QTest::newRow("cash, bracket floor") << true << 90.0 << 120.0 << true << 65.0 << 120.0;
+    }
+    void limites()
+    {
+        QFETCH(bool, aVista);
+        QFETCH(double, abaixo);
+        QFETCH(double, acima);
+        QFETCH(bool, comFaixa);
+        QFETCH(double, piso);
+        QFETCH(double, teto);
+
+        const std::optional<TLimitePreco> faixa
+            = comFaixa ? std::optional(linhaPreco(100, 70, 65, 150)) : std::nullopt;
+        const TLimitesItem limites
+            = LimitesDesconto(aVista, linhaPreco(100, abaixo, 85, acima), std::nullopt, faixa, 80);
+        QCOMPARE(limites.piso, piso);
+        QCOMPARE(limites.teto, teto);
+    }
+
+    void customerRowReplacesTheTableRow()
+    {
+        const TLimitesItem limites = LimitesDesconto(
+            false, linhaPreco(100, 90, 85, 120), linhaPreco(100, 50, 45, 60), std::nullopt, 80);
+        QCOMPARE(limites.piso, 50.0);
+        QCOMPARE(limites.teto, 60.0);
+    }
+
+    void discountOverSeveralItems()
+    {
+        const QList<TItemSelecionado> itens { item("1", 100, 0), item("2", 99, 80) };
+        const TResultadoDesconto r = AplicarDesconto(-10, itens, false, false, nullptr);
+        QVERIFY(!r.mensagem);
+        QCOMPARE(precos(r.itens), QStringLiteral("90.00/-10.00 89.10/-10.00"));
+        // Each application works on the current price.
+        QCOMPARE(precos(AplicarDesconto(-10, r.itens, false, false, nullptr).itens),
+            QStringLiteral("81.00/-20.00 80.19/-20.00"));
+    }
+
+    void oneItemAtItsFloorChangesNone()
+    {
+        const QList<TItemSelecionado> itens { item("1", 100, 85), item("2", 95, 86), item("3", 100, 0) };
+        const TResultadoDesconto r = AplicarDesconto(-10, itens, false, false, nullptr);
+        QCOMPARE(r.mensagem.value_or(QString()),
+            QStringLiteral("Produto 2 PRODUTO 2. Preço mínimo R$ 86,00 atingido."));
+        QCOMPARE(precos(r.itens), QStringLiteral("100.00/0.00 95.00/0.00 100.00/0.00"));
+
+        // With an authorisation protocol no limit is tested.
+        const TResultadoDesconto comProtocolo = AplicarDesconto(-10, itens, false, true, nullptr);
+        QVERIFY(!comProtocolo.mensagem);
+        QCOMPARE(precos(comProtocolo.itens), QStringLiteral("90.00/-10.00 85.50/-10.00 90.00/-10.00"));
+    }
+
+    void bracketJudgesTheNewPrice()
+    {
+        // The surcharge passes the table's ceiling of 120 only as a number: 100.50 is above a floor of 90.
+        QList<TItemSelecionado> itens { item("1", 95.71, 90) };
+        itens[0].tabela->VL_PRECO_VENDA_ACIMA = 120;
+        QList<double> consultados;
+        const TBuscaFaixa faixa = [&](qsizetype, double novoPreco) -> std::optional<TLimitePreco> {
+            consultados += novoPreco;
+            return linhaPreco(100, 100.51, 100.51, 200);
+        };
+        const TResultadoDesconto r = AplicarDesconto(5, itens, false, false, faixa);
+        QCOMPARE(consultados, QList<double>({ 100.50 }));
+        QCOMPARE(r.mensagem.value_or(QString()),
+            QStringLiteral("Produto 1 PRODUTO 1. Preço mínimo R$ 100,51 atingido."));
+        QVERIFY(!AplicarDesconto(5, itens, false, false, nullptr).mensagem);
+    }
+
+    void zeroChangesNothing()
+    {
+        const TResultadoDesconto r = AplicarDesconto(0, { item("1", 100, 200) }, false, false, nullptr);
+        QVERIFY(!r.mensagem);
+        QCOMPARE(precos(r.itens), QStringLiteral("100.00/0.00"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_DescontoAcrescimoRegras)
+#include "tst_descontoacrescimoregras.moc"

@@ -1,0 +1,82 @@
+#include "client/sales/ProdutosPedidoRegras.h"
+
+#include "LinhaPreco.h"
+
+#include <QTest>
+
+using namespace ProdutosPedidoRegras;
+
+namespace {
+
+const QString Aceito = QStringLiteral("aceito");
+
+} // namespace
+
+class tst_ProdutosPedidoRegras : public QObject {
+    Q_OBJECT
+
+private slots:
+    void limites_data()
+    {
+        QTest::addColumn<bool>("aVista");
+        QTest::addColumn<bool>("comCliente");
+        QTest::addColumn<bool>("comFaixa");
+        QTest::addColumn<double>("piso");
+        QTest::addColumn<double>("teto");
+
+        // Table 90/85 up to 120; bracket 80/75 up to 150; customer 70/65 up to 130.
+        QTest::newRow("term, table") << false << false << false << 90.0 << 120.0;
+        QTest::newRow("cash, table") << true << false << false << 85.0 << 120.0;
+        QTest::newRow("term, bracket") << false << false << true << 80.0 << 150.0;
+        QTest::newRow("cash, bracket") << true << false << true << 75.0 << 150.0;
+        QTest::newRow("term, customer over bracket") << false << true << true << 70.0 << 130.0;
+        QTest::newRow("cash, customer") << true << true << false << 65.0 << 130.0;
+    }
+    void limites()
+    {
+        QFETCH(bool, aVista);
+        QFETCH(bool, comCliente);
+        QFETCH(bool, comFaixa);
+        QFETCH(double, piso);
+        QFETCH(double, teto);
+
+        const std::optional<TLimitePreco> cliente
+            = comCliente ? std::optional(linhaPreco(100, 70, 65, 130)) : std::nullopt;
+        const std::optional<TLimitePreco> faixa
+            = comFaixa ? std::optional(linhaPreco(100, 80, 75, 150)) : std::nullopt;
+        const TLimitesItem limites = LimitesItem(aVista, linhaPreco(100, 90, 85, 120), cliente, faixa);
+        QCOMPARE(limites.piso, piso);
+        QCOMPARE(limites.teto, teto);
+    }
+
+    void verificaLimites_data()
+    {
+        QTest::addColumn<double>("preco");
+        QTest::addColumn<double>("piso");
+        QTest::addColumn<double>("teto");
+        QTest::addColumn<QString>("esperado");
+
+        QTest::newRow("on the floor") << 85.0 << 85.0 << 120.0 << Aceito;
+        QTest::newRow("below the floor")
+            << 84.99 << 85.0 << 120.0 << "Produto 1020 MESA REDONDA. Preço mínimo R$ 85,00 atingido.";
+        QTest::newRow("on the ceiling") << 120.0 << 85.0 << 120.0 << Aceito;
+        QTest::newRow("above the ceiling")
+            << 1500.0 << 85.0 << 1234.5 << "Produto 1020 MESA REDONDA. Preço máximo R$ 1.234,50 atingido.";
+        QTest::newRow("no floor") << 0.01 << 0.0 << 120.0 << Aceito;
+        QTest::newRow("no ceiling") << 9999.0 << 85.0 << 0.0 << Aceito;
+    }
+    void verificaLimites()
+    {
+        QFETCH(double, preco);
+        QFETCH(double, piso);
+        QFETCH(double, teto);
+        QFETCH(QString, esperado);
+
+        const std::optional<QString> recusa
+            = VerificaLimites(preco, { piso, teto }, QStringLiteral("1020"), QStringLiteral("MESA REDONDA"));
+        QCOMPARE(recusa.value_or(Aceito), esperado);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ProdutosPedidoRegras)
+#include "tst_produtospedidoregras.moc"
