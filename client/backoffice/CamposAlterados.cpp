@@ -6,6 +6,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/FieldValue.h"
 
+#include <QDateTime>
 #include <QHash>
 
 namespace CamposAlterados {
@@ -94,8 +95,16 @@ bool alterado(const QVariant& antes, const QVariant& agora, TTipoCampo tipo)
         return true;
     if (tipo == Texto)
         return FieldValue::toText(antes) != FieldValue::toText(agora);
-    const FieldType tipoCampo = tipo == Inteiro ? FieldType::LargeInt : FieldType::DateTime;
-    return !FieldValue::equal(normalizado(antes, tipo), normalizado(agora, tipo), tipoCampo);
+    if (tipo == Inteiro) {
+        const auto inteiro
+            = [](const QVariant& v) { return vazio(v) ? qint64(0) : normalizado(v, Inteiro).toLongLong(); };
+        return inteiro(antes) != inteiro(agora);
+    }
+    // A null date reads as day 0.
+    const auto data = [](const QVariant& v) {
+        return vazio(v) ? QDateTime(QDate(1899, 12, 30), QTime(0, 0)) : normalizado(v, DataHora).toDateTime();
+    };
+    return data(antes) != data(agora);
 }
 
 } // namespace

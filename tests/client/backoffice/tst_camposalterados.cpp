@@ -1,6 +1,7 @@
 #include "client/backoffice/CamposAlterados.h"
 #include "client/sales/BancoTeste.h"
 #include "platform/data/Field.h"
+#include "platform/data/Numeric.h"
 #include "platform/data/QueryDataSet.h"
 
 #include <QDateTime>
@@ -89,6 +90,16 @@ private slots:
         editado = cliente;
         editado["VL_CAPITAL"] = 1000.5;
         QTest::newRow("amount") << "CLIENTE" << cliente << editado << nulo() << "NNNNNSNNNNN";
+        QTest::newRow("same amount, other scale")
+            << "CLIENTE" << QVariantMap { { "VL_CAPITAL", QVariant::fromValue(Numeric(100000, 2)) } }
+            << QVariantMap { { "VL_CAPITAL", QVariant::fromValue(Numeric(1000, 0)) } } << nulo()
+            << "NNNNNNNNNNN";
+        QTest::newRow("whole number cleared from 0")
+            << "ENDERECO" << QVariantMap { { "ID_TPLOGRADOURO", QVariant::fromValue(Numeric(0, 0)) } }
+            << QVariantMap { { "ID_TPLOGRADOURO", QVariant() } } << nulo() << "NNNNNNNNNNNNNNNN";
+        QTest::newRow("whole number changed")
+            << "ENDERECO" << QVariantMap { { "ID_TPLOGRADOURO", QVariant::fromValue(Numeric(7, 0)) } }
+            << QVariantMap { { "ID_TPLOGRADOURO", 8 } } << nulo() << "SNNNNNNNNNNNNNNN";
         QTest::newRow("short stored mask")
             << "CLIENTE" << cliente << cliente << QVariant("NS") << "NSNNNNNNNNN";
         QTest::newRow("stored flags other than S")

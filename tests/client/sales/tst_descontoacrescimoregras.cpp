@@ -106,6 +106,14 @@ private slots:
             QStringLiteral("81.00/-20.00 80.19/-20.00"));
     }
 
+    void twoDiscountsCompound()
+    {
+        QList<TItemSelecionado> itens { item("1", 100, 0) };
+        itens = AplicarDesconto(-5, itens, false, false, nullptr).itens;
+        QCOMPARE(
+            precos(AplicarDesconto(-5, itens, false, false, nullptr).itens), QStringLiteral("90.25/-10.00"));
+    }
+
     void oneItemAtItsFloorChangesNone()
     {
         const QList<TItemSelecionado> itens { item("1", 100, 85), item("2", 95, 86), item("3", 100, 0) };

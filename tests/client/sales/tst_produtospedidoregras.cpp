@@ -49,6 +49,16 @@ private slots:
         QCOMPARE(limites.teto, teto);
     }
 
+    void cashFloorWithoutBracket()
+    {
+        const TLimitesItem limites
+            = LimitesItem(true, linhaPreco(100, 90, 85, 0), std::nullopt, std::nullopt);
+        const QString produto = QStringLiteral("MESA");
+        QVERIFY(!VerificaLimites(85, limites, QStringLiteral("1020"), produto));
+        QCOMPARE(VerificaLimites(84.99, limites, QStringLiteral("1020"), produto).value_or(Aceito),
+            QStringLiteral("Produto 1020 MESA. Preço mínimo R$ 85,00 atingido."));
+    }
+
     void verificaLimites_data()
     {
         QTest::addColumn<double>("preco");
