@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -90,6 +92,12 @@ public:
 private:
     TFAtualizar &m_form;
     const bool m_btn1Habilitado;
+};
+
+struct TFAtualizar::Recebido
+{
+    QTemporaryFile arquivo;
+    std::optional<QNSignature::Release> release;
 };
 
 TFAtualizar::TFAtualizar(std::function<void()> encerrar, QWidget *parent)
@@ -200,8 +208,8 @@ void TFAtualizar::verificaVersao()
 
 void TFAtualizar::btn1Click()
 {
-    const std::optional<QByteArray> programa = getAplicacao();
-    if (!programa || !Confirmar(QStringLiteral("Download realizado com sucesso... Deseja instalar?")))
+    const std::unique_ptr<Recebido> recebido = getAplicacao();
+    if (!recebido || !Confirmar(QStringLiteral("Download realizado com sucesso... Deseja instalar?")))
         return;
     if (m_instalacao.ClienteEmExecucao()) {
         Erro(QStringLiteral("O Tavimor Zorir Odedoza está em execução. Feche-o antes de atualizar."));
@@ -210,7 +218,7 @@ void TFAtualizar::btn1Click()
 
     if (!confirmarSincronizacao())
         return;
-    if (instalarAplicacao(*programa))
+    if (instalarAplicacao(*recebido))
         abrirAplicacao();
 }
 
@@ -229,14 +237,18 @@ bool TFAtualizar::confirmarSincronizacao() const
     return aviso.isEmpty() ? Confirmar(pergunta) : Confirmar(aviso + QLatin1Char('\n') + pergunta, mtWarning);
 }
 
-std::optional<QByteArray> TFAtualizar::getAplicacao()
+std::unique_ptr<TFAtualizar::Recebido> TFAtualizar::getAplicacao()
 {
-    QByteArray recebido;
+    auto recebido = std::make_unique<Recebido>();
+    recebido->arquivo.setFileTemplate(m_instalacao.Pasta() + QStringLiteral("TavimorZorirOdedoza.XXXXXX.download"));
     try {
         const Transferencia transferencia(*this);
+        if (!recebido->arquivo.open())
+            throw Exception(QStringLiteral("Não foi possível criar o arquivo do download em \"%1\": %2")
+                                .arg(QDir::toNativeSeparators(m_instalacao.Pasta()), recebido->arquivo.errorString()));
         pb1->setRange(0, 0); // busy until the size is known
         lblStatus->setText(QStringLiteral("Download em andamento..."));
-        recebido = m_servidor.Download(QString::fromLatin1(QNUpdateServer::ClientProgramPath));
+        m_servidor.Download(QString::fromLatin1(QNUpdateServer::ClientProgramPath), recebido->arquivo);
         pb1->setRange(0, std::max(pb1->maximum(), 1));
         pb1->setValue(pb1->maximum());
         lblStatus->setText(QStringLiteral("Download Concluído!"));
@@ -245,20 +257,26 @@ std::optional<QByteArray> TFAtualizar::getAplicacao()
         pb1->setValue(0);
         lblStatus->clear();
         Erro(erro.message());
-        return std::nullopt;
+        return nullptr;
     }
 
-    std::optional<QByteArray> programa = QNSignature::Verify(recebido, QNSignature::PublicKey());
-    if (!programa)
-        Erro(QStringLiteral("A assinatura digital do programa recebido não confere: o arquivo foi descartado e "
-                            "nada foi alterado."));
-    return programa;
+    recebido->release = QNSignature::Verify(recebido->arquivo, QNSignature::PublicKey());
+    const QString recusa = !recebido->release
+        ? QStringLiteral("A assinatura digital do programa recebido não confere: o arquivo foi descartado e nada "
+                         "foi alterado.")
+        : TInstalacao::ConferirVersao(*m_versaoInstalada, *m_versaoCalvor, recebido->release->version);
+    if (!recusa.isEmpty()) {
+        lblStatus->setText(QStringLiteral("Download descartado."));
+        Erro(recusa);
+        return nullptr;
+    }
+    return recebido;
 }
 
-bool TFAtualizar::instalarAplicacao(const QByteArray &programa)
+bool TFAtualizar::instalarAplicacao(Recebido &recebido)
 {
     try {
-        m_instalacao.Instalar(*m_versaoInstalada, programa);
+        m_instalacao.Instalar(*m_versaoInstalada, *m_versaoCalvor, recebido.arquivo, *recebido.release);
     } catch (const Exception &erro) {
         Erro(erro.message());
         return false;

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -40,9 +41,12 @@ private:
     void BuscarVersao();
     void verificaVersao();
     void btn1Click();
-    std::optional<QByteArray> getAplicacao();
+    // A downloaded release, in a temporary file in the installation folder
+    // (removed with it), and what its verified signature says.
+    struct Recebido;
+    std::unique_ptr<Recebido> getAplicacao();
     bool confirmarSincronizacao() const;
-    bool instalarAplicacao(const QByteArray &programa);
+    bool instalarAplicacao(Recebido &recebido);
     void abrirAplicacao();
     void IdHTTP1Work(qint64 recebidos, qint64 total);
 

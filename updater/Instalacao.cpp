@@ -91,13 +91,30 @@ qint64 TInstalacao::RegistrosPendentes() const
     return pendentes;
 }
 
-void TInstalacao::Instalar(const QNVersion &versaoInstalada, const QByteArray &programa) const
+QString TInstalacao::ConferirVersao(const QNVersion &versaoInstalada, const QNVersion &versaoOferecida,
+                                   const QNVersion &versaoAssinada)
 {
+    if (versaoAssinada != versaoOferecida)
+        return QStringLiteral("O programa recebido foi assinado como versão %1, mas o servidor ofereceu a versão %2: "
+                              "o arquivo foi descartado e nada foi alterado.")
+            .arg(versaoAssinada.toString(), versaoOferecida.toString());
+    if (!(versaoAssinada > versaoInstalada))
+        return QStringLiteral("O programa recebido (versão %1) não é mais novo que a versão instalada %2: "
+                              "o arquivo foi descartado e nada foi alterado.")
+            .arg(versaoAssinada.toString(), versaoInstalada.toString());
+    return QString();
+}
+
+void TInstalacao::Instalar(const QNVersion &versaoInstalada, const QNVersion &versaoOferecida, QIODevice &arquivo,
+                           const QNSignature::Release &release) const
+{
+    if (const QString recusa = ConferirVersao(versaoInstalada, versaoOferecida, release.version); !recusa.isEmpty())
+        throw Exception(recusa);
     const QString reservado = BancoReservado(versaoInstalada);
     // QFile::rename never replaces an existing file.
     const bool bancoReservado = QFile::rename(Banco(), reservado);
     try {
-        QNInstall::InstallProgram(Programa(), programa);
+        QNInstall::InstallProgram(Programa(), arquivo, release);
     } catch (const Exception &erro) {
         const QString banco = !bancoReservado || QFile::rename(reservado, Banco()) ? Banco() : reservado;
         throw Exception(QStringLiteral("%1\nA atualização não foi instalada; o banco de dados está em \"%2\".")

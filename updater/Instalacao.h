@@ -1,10 +1,13 @@
 #pragma once
 
+#include "qn/update/QNSignature.h"
 #include "qn/update/QNVersion.h"
 #include "qn/utils/QNEnvironment.h"
 
 #include <QByteArray>
 #include <QString>
+
+class QIODevice;
 
 // The installed client that the updater replaces: its files in the
 // installation folder and the steps of an installation.
@@ -32,12 +35,22 @@ public:
     // database cannot be read.
     qint64 RegistrosPendentes() const;
 
-    // Sets the database aside under the name of the installed version, then
-    // installs the program. The move never replaces an earlier set-aside file:
-    // when that name is taken (or there is no database) the database stays in
-    // place. When installing fails the database is put back and Exception is
-    // raised, saying where the database is.
-    void Instalar(const QNVersion &versaoInstalada, const QByteArray &programa) const;
+    // Why a verified release must not be installed, empty when it may: its
+    // signed version must be the one the server offered and newer than the
+    // installed one, so an older release replayed under a new number is
+    // refused.
+    static QString ConferirVersao(const QNVersion &versaoInstalada, const QNVersion &versaoOferecida,
+                                  const QNVersion &versaoAssinada);
+
+    // Checks the versions (ConferirVersao), sets the database aside under the
+    // name of the installed version, then installs the program of the signed
+    // file arquivo. The move never replaces an earlier set-aside file: when
+    // that name is taken (or there is no database) the database stays in
+    // place. Raises Exception when the versions do not agree (nothing is
+    // touched) or installing fails (the database is put back; the message
+    // says where it is).
+    void Instalar(const QNVersion &versaoInstalada, const QNVersion &versaoOferecida, QIODevice &arquivo,
+                  const QNSignature::Release &release) const;
 
 private:
     QString m_pasta;

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 using namespace QNMessageDlg;
 
@@ -77,12 +78,17 @@ void TVersaoAtualizacao::VerificarAtualizacao()
 
 void TVersaoAtualizacao::downloadSuporte() const
 {
-    const QByteArray recebido = QNUpdateServer().Download(QString::fromLatin1(QNUpdateServer::SupportProgramPath));
-    const std::optional<QByteArray> programa = QNSignature::Verify(recebido, QNSignature::PublicKey());
-    if (!programa)
+    const QString pasta = QFileInfo(SuporteRemoto()).absolutePath();
+    QTemporaryFile recebido(pasta + QStringLiteral("/TavimorSuporteRemoto.XXXXXX.download"));
+    if (!recebido.open())
+        throw Exception(QStringLiteral("Não foi possível criar o arquivo do download em \"%1\": %2")
+                            .arg(QDir::toNativeSeparators(pasta), recebido.errorString()));
+    QNUpdateServer().Download(QString::fromLatin1(QNUpdateServer::SupportProgramPath), recebido);
+    const std::optional<QNSignature::Release> release = QNSignature::Verify(recebido, QNSignature::PublicKey());
+    if (!release)
         throw Exception(QStringLiteral("A assinatura digital do programa de suporte remoto não confere: o arquivo "
                                        "foi descartado."));
-    QNInstall::InstallProgram(SuporteRemoto(), *programa);
+    QNInstall::InstallProgram(SuporteRemoto(), recebido, *release);
 }
 
 void TVersaoAtualizacao::IniciarSuporte() const

@@ -2,22 +2,69 @@
 
 #include "platform/Exception.h"
 
+#include <openssl/evp.h>
+
 #include <QDir>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <memory>
+
+namespace {
+
+constexpr qint64 ChunkSize = 1 << 20;
+
+struct MdCtxDeleter
+{
+    void operator()(EVP_MD_CTX *context) const { EVP_MD_CTX_free(context); }
+};
+
+QString failure(const QString &target, const QString &reason)
+{
+    return QStringLiteral("Não foi possível instalar \"%1\": %2").arg(QDir::toNativeSeparators(target), reason);
+}
+
+} // namespace
+
 namespace QNInstall {
 
-void InstallProgram(const QString &target, const QByteArray &program)
+QString WriteFailure(const QFileDevice &file)
+{
+    const QString reason = file.errorString();
+    const bool full = file.error() == QFileDevice::NoError || reason == qt_error_string(ENOSPC)
+        || reason == qt_error_string(EDQUOT);
+    return full ? QStringLiteral("disco cheio: não há espaço livre para gravar \"%1\".")
+                      .arg(QDir::toNativeSeparators(file.fileName()))
+                : QStringLiteral("erro ao gravar \"%1\": %2").arg(QDir::toNativeSeparators(file.fileName()), reason);
+}
+
+void InstallProgram(const QString &target, QIODevice &signedFile, const QNSignature::Release &release)
 {
     QSaveFile file(target);
-    const bool written = file.open(QIODevice::WriteOnly)
-        && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                               | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                               | QFileDevice::ExeOther)
-        && file.write(program) == program.size() && file.commit();
-    if (!written)
-        throw Exception(QStringLiteral("Não foi possível instalar \"%1\": %2")
-                            .arg(QDir::toNativeSeparators(target), file.errorString()));
+    if (!file.open(QIODevice::WriteOnly)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                | QFileDevice::ExeOther))
+        throw Exception(failure(target, file.errorString()));
+
+    const std::unique_ptr<EVP_MD_CTX, MdCtxDeleter> context(EVP_MD_CTX_new());
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha512(), nullptr) != 1 || !signedFile.seek(release.programOffset))
+        throw Exception(failure(target, QStringLiteral("o arquivo recebido não pôde ser lido.")));
+    for (qint64 left = release.programSize; left > 0;) {
+        const QByteArray chunk = signedFile.read(std::min(left, ChunkSize));
+        if (chunk.isEmpty() || EVP_DigestUpdate(context.get(), chunk.constData(), size_t(chunk.size())) != 1)
+            throw Exception(failure(target, QStringLiteral("o arquivo recebido não pôde ser lido.")));
+        if (file.write(chunk) != chunk.size())
+            throw Exception(failure(target, WriteFailure(file)));
+        left -= chunk.size();
+    }
+    QByteArray digest(QNSignature::DigestSize, Qt::Uninitialized);
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context.get(), reinterpret_cast<unsigned char *>(digest.data()), &length) != 1
+        || digest != release.digest)
+        throw Exception(failure(target, QStringLiteral("o arquivo recebido foi alterado depois de verificado.")));
+    if (!file.flush() || !file.commit())
+        throw Exception(failure(target, WriteFailure(file)));
 }
 
 } // namespace QNInstall

@@ -1,12 +1,16 @@
 #include "qn/update/QNUpdateServer.h"
 
 #include "platform/Exception.h"
+#include "qn/update/QNInstall.h"
 
 #include <QEventLoop>
+#include <QFileDevice>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslConfiguration>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -14,6 +18,8 @@ constexpr char BuiltInServer[] = "http://localhost";
 
 // Longest wait for the server to send anything before a transfer is given up.
 constexpr int TransferTimeoutMs = 30000;
+// What the network layer may hold unread for us.
+constexpr qint64 ReadBufferSize = 256 * 1024;
 
 struct DeleteLater
 {
@@ -25,12 +31,69 @@ QString failure(const QString &detail)
     return QStringLiteral("Falha na comunicação com o servidor de atualização: %1").arg(detail);
 }
 
+QString statusText(int status)
+{
+    switch (status) {
+    case 400: return QStringLiteral("requisição inválida");
+    case 401: return QStringLiteral("acesso não autorizado");
+    case 403: return QStringLiteral("acesso negado");
+    case 404: return QStringLiteral("arquivo não encontrado");
+    case 408: return QStringLiteral("tempo de espera esgotado");
+    case 500: return QStringLiteral("erro interno do servidor");
+    case 502: return QStringLiteral("resposta inválida do servidor intermediário");
+    case 503: return QStringLiteral("serviço indisponível");
+    case 504: return QStringLiteral("tempo de espera esgotado no servidor intermediário");
+    default: return QString();
+    }
+}
+
+QString httpFailure(int status)
+{
+    const QString text = statusText(status);
+    return text.isEmpty() ? QStringLiteral("o servidor respondeu com o código HTTP %1.").arg(status)
+                          : QStringLiteral("o servidor respondeu com o código HTTP %1 (%2).").arg(status).arg(text);
+}
+
+QString networkFailure(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError: return QStringLiteral("conexão recusada pelo servidor.");
+    case QNetworkReply::RemoteHostClosedError: return QStringLiteral("o servidor encerrou a conexão.");
+    case QNetworkReply::HostNotFoundError: return QStringLiteral("servidor não encontrado.");
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError: return QStringLiteral("tempo de espera esgotado.");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("falha na conexão segura: o certificado do servidor não é válido ou não é confiável.");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError: return QStringLiteral("a rede não está disponível.");
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError: return QStringLiteral("redirecionamento recusado.");
+    case QNetworkReply::ProtocolUnknownError: return QStringLiteral("endereço do servidor não suportado.");
+    default:
+        if (error >= QNetworkReply::ProxyConnectionRefusedError && error < QNetworkReply::ContentAccessDenied)
+            return QStringLiteral("falha no servidor proxy.");
+        return QStringLiteral("erro de rede (código %1).").arg(int(error));
+    }
+}
+
+QString sizeText(qint64 bytes)
+{
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
 } // namespace
 
 QUrl QNUpdateServer::ConfiguredUrl()
 {
     const QString configured = qEnvironmentVariable(ServerVariable).trimmed();
     return QUrl::fromUserInput(configured.isEmpty() ? QString::fromLatin1(BuiltInServer) : configured);
+}
+
+qint64 QNUpdateServer::MaxDownloadSize()
+{
+    bool ok = false;
+    const qint64 megabytes = qEnvironmentVariable(MaxDownloadVariable).trimmed().toLongLong(&ok);
+    return (ok && megabytes > 0 && megabytes < (qint64(1) << 40) ? megabytes : DefaultMaxDownloadMB) * 1024 * 1024;
 }
 
 QNUpdateServer::QNUpdateServer(QUrl baseUrl, QObject *parent)
@@ -47,6 +110,11 @@ QNetworkRequest QNUpdateServer::request(const QString &path) const
     request.setRawHeader("Accept", "text/html, */*");
     request.setRawHeader("User-Agent", "Mozilla/3.0 (compatible; Indy Library)");
     request.setTransferTimeout(TransferTimeoutMs);
+    // Never from https to plain http; the certificate is always checked.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QSslConfiguration tls = request.sslConfiguration();
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    request.setSslConfiguration(tls);
     return request;
 }
 
@@ -54,41 +122,97 @@ QNVersion QNUpdateServer::QueryVersion()
 {
     QNetworkRequest post = request(QString::fromLatin1(VersionPath));
     post.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    const QByteArray body = waitForBody(m_manager.post(post, QByteArrayLiteral("id=1")));
+    QByteArray body;
+    receive(m_manager.post(post, QByteArrayLiteral("id=1")), MaxVersionReplySize, [&body](const QByteArray &piece) {
+        body += piece;
+        return QString();
+    });
     const std::optional<QNVersion> version = QNVersion::parse(QString::fromLatin1(body));
     if (!version)
         throw Exception(QStringLiteral("O servidor de atualização não informou uma versão válida."));
     return *version;
 }
 
-QByteArray QNUpdateServer::Download(const QString &path)
+void QNUpdateServer::Download(const QString &path, QFileDevice &destination)
 {
     QNetworkReply *reply = m_manager.get(request(path));
     connect(reply, &QNetworkReply::downloadProgress, this, &QNUpdateServer::downloadProgress);
-    return waitForBody(reply);
+    receive(reply, MaxDownloadSize(), [&destination](const QByteArray &piece) {
+        return destination.write(piece) == piece.size() ? QString() : QNInstall::WriteFailure(destination);
+    });
+    if (!destination.flush())
+        throw Exception(QNInstall::WriteFailure(destination));
 }
 
-QByteArray QNUpdateServer::waitForBody(QNetworkReply *rawReply)
+void QNUpdateServer::receive(QNetworkReply *rawReply, qint64 limit,
+                             const std::function<QString(const QByteArray &)> &write)
 {
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(rawReply);
-    if (!reply->isFinished()) {
-        QEventLoop loop;
-        connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    reply->setReadBufferSize(ReadBufferSize);
+    std::optional<QString> error; // the first failure; the transfer is then aborted
+    qint64 received = 0;
+    const auto fail = [&](const QString &text) {
+        if (!error) {
+            error = text;
+            reply->abort();
+        }
+    };
+    // An error status: the network layer fails the reply itself once the
+    // body (read and dropped here, within the limit) has arrived.
+    std::optional<QString> statusError;
+    const auto status = [&] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute); };
+    const auto tooLong = [limit] {
+        return failure(QStringLiteral("a resposta passa do limite de %1.").arg(sizeText(limit)));
+    };
+    const auto headers = [&] {
+        if (status().isValid() && status().toInt() != 200)
+            statusError = failure(httpFailure(status().toInt()));
+        else if (const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+                 length.isValid() && length.toLongLong() > limit)
+            fail(failure(QStringLiteral("a resposta tem %1, acima do limite de %2.")
+                             .arg(sizeText(length.toLongLong()), sizeText(limit))));
+    };
+    const auto read = [&] {
+        while (!error && reply->bytesAvailable() > 0) {
+            const QByteArray piece = reply->read(std::min(reply->bytesAvailable(), ReadBufferSize));
+            received += piece.size();
+            if (received > limit)
+                fail(statusError.value_or(tooLong()));
+            else if (statusError)
+                continue;
+            else if (const QString writeError = write(piece); !writeError.isEmpty())
+                fail(writeError);
+        }
+    };
+
+    QEventLoop loop;
+    connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, headers);
+    connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
+        headers();
+        read();
+    });
+    connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
         loop.exec();
-    }
     if (!reply->isFinished()) { // the application is ending
         reply->abort();
         throw Exception(failure(QStringLiteral("transferência interrompida.")));
     }
+    if (!error) {
+        headers();
+        read();
+    }
+    if (error)
+        throw Exception(*error);
+    if (statusError)
+        throw Exception(*statusError);
+    if (!status().isValid() && reply->error() != QNetworkReply::NoError)
+        throw Exception(failure(networkFailure(reply->error())));
+    if (status().toInt() != 200)
+        throw Exception(failure(httpFailure(status().toInt())));
     if (reply->error() != QNetworkReply::NoError)
-        throw Exception(failure(reply->errorString()));
-
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status != 200)
-        throw Exception(failure(QStringLiteral("resposta HTTP %1.").arg(status)));
-    QByteArray body = reply->readAll();
+        throw Exception(failure(networkFailure(reply->error())));
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toLongLong() != body.size())
-        throw Exception(failure(QStringLiteral("recebidos %1 de %2 bytes.").arg(body.size()).arg(length.toLongLong())));
-    return body;
+    if (length.isValid() && length.toLongLong() != received)
+        throw Exception(failure(QStringLiteral("recebidos %1 de %2 bytes.").arg(received).arg(length.toLongLong())));
 }

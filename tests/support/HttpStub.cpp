@@ -1,5 +1,6 @@
 #include "HttpStub.h"
 
+#include <QSslServer>
 #include <QTcpSocket>
 
 #include <optional>
@@ -7,6 +8,7 @@
 namespace {
 
 const QByteArray HeaderEnd = QByteArrayLiteral("\r\n\r\n");
+constexpr qint64 GeneratedPiece = 256 * 1024;
 
 QByteArray reason(int status)
 {
@@ -49,24 +51,43 @@ std::optional<HttpStub::Request> parse(const QByteArray &buffer)
 
 } // namespace
 
-HttpStub::HttpStub()
+HttpStub::HttpStub(const QSslConfiguration &tls)
+    : m_tls(!tls.isNull())
 {
-    if (!m_server.listen(QHostAddress::LocalHost))
+    if (m_tls) {
+        auto server = std::make_unique<QSslServer>();
+        server->setSslConfiguration(tls);
+        m_server = std::move(server);
+    } else {
+        m_server = std::make_unique<QTcpServer>();
+    }
+    if (!m_server->listen(QHostAddress::LocalHost))
         qFatal("HttpStub: cannot listen on 127.0.0.1");
-    connect(&m_server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
+        while (QTcpSocket *socket = m_server->nextPendingConnection()) {
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+            connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { sendGenerated(socket); });
             connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
                 m_pending.remove(socket);
+                m_generating.remove(socket);
                 socket->deleteLater();
             });
         }
     });
 }
 
+HttpStub::~HttpStub()
+{
+    // Sockets still open go with the server, after the members they use.
+    for (QTcpSocket *socket : m_server->findChildren<QTcpSocket *>())
+        socket->disconnect(this);
+}
+
 QUrl HttpStub::url() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2")
+                    .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
+                    .arg(m_server->serverPort()));
 }
 
 void HttpStub::setReply(const QByteArray &path, const Reply &reply)
@@ -89,11 +110,32 @@ void HttpStub::read(QTcpSocket *socket)
 void HttpStub::answer(QTcpSocket *socket, const Request &request)
 {
     const Reply reply = m_replies.value(request.path, Reply{404, "<html><body>Not Found</body></html>", "text/html"});
-    const qint64 length = reply.declaredLength < 0 ? reply.body.size() : reply.declaredLength;
+    const qint64 size = std::max<qint64>(reply.body.size(), reply.generatedSize);
+    const qint64 length = reply.declaredLength < 0 ? size : reply.declaredLength;
     QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";
     response += "Content-Type: " + reply.contentType + "\r\n";
-    response += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    if (!reply.withoutLength)
+        response += "Content-Length: " + QByteArray::number(length) + "\r\n";
     response += "Connection: close\r\n\r\n";
     socket->write(response + reply.body);
-    socket->disconnectFromHost();
+    if (size > reply.body.size()) {
+        m_generating.insert(socket, size - reply.body.size());
+        sendGenerated(socket);
+    } else {
+        socket->disconnectFromHost();
+    }
+}
+
+void HttpStub::sendGenerated(QTcpSocket *socket)
+{
+    const auto left = m_generating.find(socket);
+    if (left == m_generating.end() || socket->bytesToWrite() > GeneratedPiece)
+        return;
+    const qint64 piece = std::min(*left, GeneratedPiece);
+    *left -= piece;
+    socket->write(QByteArray(piece, 'v'));
+    if (*left == 0) {
+        m_generating.erase(left);
+        socket->disconnectFromHost();
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <QCryptographicHash>
 #include <QtGlobal>
 
 namespace {
@@ -34,15 +35,22 @@ QByteArray TestSigningKey::publicKey() const
     return key;
 }
 
-QByteArray TestSigningKey::sign(const QByteArray &program) const
+QByteArray TestSigningKey::sign(const QByteArray &program, const QByteArray &version) const
+{
+    const QByteArray header = "TavimorRelease " + version + '\n';
+    return header + program
+        + signMessage(header + QCryptographicHash::hash(program, QCryptographicHash::Sha512));
+}
+
+QByteArray TestSigningKey::signMessage(const QByteArray &message) const
 {
     const std::unique_ptr<EVP_MD_CTX, MdCtxDeleter> context(EVP_MD_CTX_new());
     QByteArray signature(64, Qt::Uninitialized);
     size_t size = size_t(signature.size());
     if (!context || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, m_key.get()) != 1
         || EVP_DigestSign(context.get(), reinterpret_cast<unsigned char *>(signature.data()), &size,
-                          reinterpret_cast<const unsigned char *>(program.constData()), size_t(program.size()))
+                          reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()))
             != 1)
         qFatal("TestSigningKey: signing failed");
-    return program + signature;
+    return signature;
 }

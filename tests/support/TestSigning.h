@@ -6,8 +6,10 @@
 
 struct evp_pkey_st;
 
-// An Ed25519 key pair made for one test, signing programs the way
-// tools/sign-release does: the program followed by its 64-byte signature.
+// An Ed25519 key pair made for one test, signing releases the way
+// tools/sign-release does: the header line "TavimorRelease <version>\n", the
+// program, then the 64-byte signature of the header line followed by the
+// SHA-512 digest of the program.
 class TestSigningKey
 {
 public:
@@ -17,7 +19,10 @@ public:
     QByteArray publicKey() const;
     QByteArray publicKeyBase64() const { return publicKey().toBase64(); }
 
-    QByteArray sign(const QByteArray &program) const;
+    QByteArray sign(const QByteArray &program, const QByteArray &version) const;
+
+    // The raw 64-byte signature of message.
+    QByteArray signMessage(const QByteArray &message) const;
 
 private:
     struct Deleter

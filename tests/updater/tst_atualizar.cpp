@@ -1,5 +1,6 @@
 #include "updater/Atualizar.h"
 
+#include "platform/Exception.h"
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbTransaction.h"
 #include "qn/appframe/QNSingleInstance.h"
@@ -11,6 +12,7 @@
 #include "support/ProgramStub.h"
 #include "support/TestSigning.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
@@ -168,7 +170,7 @@ private slots:
         const QString marcador = m_pasta->filePath(QStringLiteral("cliente-iniciado.txt"));
         const QByteArray programa = ProgramStub::WritingMarker(marcador) + QByteArray(300000, '#') + '\n';
         TFAtualizar form(encerrar());
-        abrirComNovaVersao(form, m_chave.sign(programa));
+        abrirComNovaVersao(form, m_chave.sign(programa, "1.0.3.13"));
 
         // Buttons stay off and the window stays open while the download runs.
         bool liberadoDuranteDownload = false;
@@ -207,7 +209,7 @@ private slots:
         QFETCH(QList<int>, respostas);
         QFETCH(int, perguntas);
         TFAtualizar form(encerrar());
-        abrirComNovaVersao(form, m_chave.sign("new client"));
+        abrirComNovaVersao(form, m_chave.sign("new client", "1.0.3.13"));
         m_respostas = respostas;
         const ScopedHandler respostasUsuario(responder());
 
@@ -220,7 +222,7 @@ private slots:
     void answerAfterNoToOpen()
     {
         TFAtualizar form(encerrar());
-        abrirComNovaVersao(form, m_chave.sign("new client"));
+        abrirComNovaVersao(form, m_chave.sign("new client", "1.0.3.13"));
         m_respostas = {mrYes, mrYes, mrNo};
         const ScopedHandler respostas(responder());
 
@@ -237,11 +239,11 @@ private slots:
         QTest::addColumn<QByteArray>("recebido");
 
         const QByteArray programa("#!/bin/sh\necho tampered\n");
-        QByteArray alterado = m_chave.sign(programa);
+        QByteArray alterado = m_chave.sign(programa, "1.0.3.13");
         alterado[12] = char(alterado[12] ^ 0x04);
         QTest::newRow("one byte changed") << alterado;
         QTest::newRow("no signature") << programa;
-        QTest::newRow("signed by another key") << TestSigningKey().sign(programa);
+        QTest::newRow("signed by another key") << TestSigningKey().sign(programa, "1.0.3.13");
     }
     void downloadThatDoesNotVerify()
     {
@@ -255,20 +257,114 @@ private slots:
         QCOMPARE(m_mensagens.size(), 1);
         QCOMPARE(m_mensagens.first().tipo, mtError);
         QVERIFY(m_mensagens.first().texto.contains(QStringLiteral("assinatura")));
+        QCOMPARE(texto(form, "lblStatus"), QStringLiteral("Download descartado."));
         verificarNadaAlterado(form);
     }
 
+    // A validly signed release is installed only as the version the server
+    // offers, and only when that is newer than the installed one.
+    void signedVersionMustBeTheOfferedOne_data()
+    {
+        QTest::addColumn<QByteArray>("oferecida");
+        QTest::addColumn<QByteArray>("assinada");
+        QTest::addColumn<QString>("recusa"); // empty: the version check offers nothing
+
+        QTest::newRow("older release replayed as a new version")
+            << QByteArray("1.0.3.13") << QByteArray("1.0.3.11") << "assinado como versão 1.0.3.11";
+        QTest::newRow("signed version differs from the offered one")
+            << QByteArray("1.0.3.13") << QByteArray("1.0.3.14") << "assinado como versão 1.0.3.14";
+        QTest::newRow("offered version is the installed one")
+            << QByteArray("1.0.3.12") << QByteArray("1.0.3.12") << QString();
+        QTest::newRow("offered version is older") << QByteArray("1.0.3.11") << QByteArray("1.0.3.11") << QString();
+    }
+    void signedVersionMustBeTheOfferedOne()
+    {
+        QFETCH(QByteArray, oferecida);
+        QFETCH(QByteArray, assinada);
+        QFETCH(QString, recusa);
+        m_stub->setReply(QNUpdateServer::VersionPath, Reply{200, oferecida, "text/html"});
+        m_stub->setReply(QNUpdateServer::ClientProgramPath, Reply{200, m_chave.sign("old client", assinada)});
+        const ScopedHandler respostas(responder());
+        TFAtualizar form(encerrar());
+        form.show();
+        QTRY_COMPARE(m_stub->requests().size(), 1);
+        QTRY_VERIFY(!texto(form, "lblStatus").isEmpty());
+
+        if (recusa.isEmpty()) {
+            QCOMPARE(texto(form, "lblStatus"), Atualizada);
+            QVERIFY(!botao(form, "btn1")->isEnabled());
+            QTest::mouseClick(botao(form, "btn1"), Qt::LeftButton);
+            QCOMPARE(m_stub->requests().size(), 1);
+            QVERIFY(m_mensagens.isEmpty());
+        } else {
+            QTest::mouseClick(botao(form, "btn1"), Qt::LeftButton);
+            QCOMPARE(m_mensagens.size(), 1);
+            QCOMPARE(m_mensagens.first().tipo, mtError);
+            QVERIFY2(m_mensagens.first().texto.contains(recusa), qPrintable(m_mensagens.first().texto));
+            QCOMPARE(texto(form, "lblStatus"), QStringLiteral("Download descartado."));
+            QVERIFY(botao(form, "btn1")->isEnabled());
+        }
+        QVERIFY(QFile::exists(arquivo("BANCODADOS/TAVIMOR.GDB")));
+        QVERIFY(!QFile::exists(arquivo("BANCODADOS/VERSAO-1.0.3.12.GDB")));
+        QCOMPARE(ProgramStub::Contents(arquivo("TavimorZorirOdedoza")), ProgramaAnterior);
+        QCOMPARE(m_encerrado, 0);
+    }
+
+    // The installation itself refuses the same releases, touching nothing.
+    void installRefusesVersionsThatDoNotAgree_data()
+    {
+        QTest::addColumn<QString>("oferecida");
+        QTest::addColumn<QByteArray>("assinada");
+
+        QTest::newRow("replayed older release") << "1.0.3.13" << QByteArray("1.0.3.11");
+        QTest::newRow("signed version differs") << "1.0.3.13" << QByteArray("1.0.3.14");
+        QTest::newRow("not newer than the installed one") << "1.0.3.12" << QByteArray("1.0.3.12");
+    }
+    void installRefusesVersionsThatDoNotAgree()
+    {
+        QFETCH(QString, oferecida);
+        QFETCH(QByteArray, assinada);
+        QByteArray assinado = m_chave.sign("old client", assinada);
+        QBuffer arquivoAssinado(&assinado);
+        QVERIFY(arquivoAssinado.open(QIODevice::ReadOnly));
+        const std::optional<QNSignature::Release> release = QNSignature::Verify(arquivoAssinado, m_chave.publicKey());
+        QVERIFY(release);
+
+        const TInstalacao instalacao;
+        QVERIFY_THROWS_EXCEPTION(Exception, instalacao.Instalar(*QNVersion::parse(u"1.0.3.12"),
+                                                                *QNVersion::parse(oferecida), arquivoAssinado,
+                                                                *release));
+
+        QVERIFY(QFile::exists(arquivo("BANCODADOS/TAVIMOR.GDB")));
+        QVERIFY(!QFile::exists(arquivo("BANCODADOS/VERSAO-1.0.3.12.GDB")));
+        QCOMPARE(ProgramStub::Contents(arquivo("TavimorZorirOdedoza")), ProgramaAnterior);
+    }
+
+    void downloadThatFails_data()
+    {
+        QTest::addColumn<Reply>("resposta");
+        QTest::addColumn<QString>("mensagem");
+
+        QTest::newRow("cut short") << Reply{200, QByteArray(1000, 'p'), "application/octet-stream", 4000}
+                                   << "Falha na comunicação com o servidor de atualização";
+        QTest::newRow("not found") << Reply{404, "<html>Not Found</html>", "text/html"}
+                                   << "o servidor respondeu com o código HTTP 404 (arquivo não encontrado).";
+    }
     void downloadThatFails()
     {
+        QFETCH(Reply, resposta);
+        QFETCH(QString, mensagem);
         TFAtualizar form(encerrar());
         abrirComNovaVersao(form, QByteArray(1000, 'p'));
-        m_stub->setReply(QNUpdateServer::ClientProgramPath, Reply{200, QByteArray(1000, 'p'), "application/octet-stream", 4000});
+        m_stub->setReply(QNUpdateServer::ClientProgramPath, resposta);
         const ScopedHandler respostas(responder());
 
         QTest::mouseClick(botao(form, "btn1"), Qt::LeftButton);
 
         QCOMPARE(m_mensagens.size(), 1);
         QCOMPARE(m_mensagens.first().tipo, mtError);
+        QVERIFY2(m_mensagens.first().texto.contains(mensagem), qPrintable(m_mensagens.first().texto));
+        QVERIFY(texto(form, "lblStatus").isEmpty());
         verificarNadaAlterado(form);
     }
 
@@ -286,7 +382,7 @@ private slots:
         if (pastaSomenteLeitura && geteuid() == 0)
             QSKIP("root writes into read-only folders");
         TFAtualizar form(encerrar());
-        abrirComNovaVersao(form, m_chave.sign("new client"));
+        abrirComNovaVersao(form, m_chave.sign("new client", "1.0.3.13"));
         const ScopedHandler respostas(responder());
         const QFile::Permissions permissoes = QFile::permissions(m_pasta->path());
         if (pastaSomenteLeitura) {
@@ -315,7 +411,7 @@ private slots:
     {
         QVERIFY(ProgramStub::WriteFile(arquivo("BANCODADOS/VERSAO-1.0.3.12.GDB"), "earlier"));
         TFAtualizar form(encerrar());
-        abrirComNovaVersao(form, m_chave.sign("new client"));
+        abrirComNovaVersao(form, m_chave.sign("new client", "1.0.3.13"));
         m_respostas = {mrYes, mrYes, mrNo};
         const ScopedHandler respostas(responder());
 
@@ -351,7 +447,7 @@ private slots:
         else
             executar(comandos);
         TFAtualizar form(encerrar());
-        abrirComNovaVersao(form, m_chave.sign("new client"));
+        abrirComNovaVersao(form, m_chave.sign("new client", "1.0.3.13"));
         m_respostas = {mrYes, mrNo};
         const ScopedHandler respostas(responder());
 
@@ -370,7 +466,7 @@ private slots:
     void refusesWhileTheClientRuns()
     {
         TFAtualizar form(encerrar());
-        abrirComNovaVersao(form, m_chave.sign("new client"));
+        abrirComNovaVersao(form, m_chave.sign("new client", "1.0.3.13"));
         const QString nome = QCoreApplication::applicationName();
         QCoreApplication::setApplicationName(QStringLiteral("TavimorZorirOdedoza"));
         const bool guarda = QNSingleInstance::StartUpCheck();

@@ -109,10 +109,30 @@ private slots:
         QVERIFY(versao.VersaoCalvor().isEmpty());
     }
 
+    // The version reply is read only up to its small limit.
+    void hugeVersionReplyRefused()
+    {
+        Reply enorme{200, "1.0.0.68", "text/html"};
+        enorme.generatedSize = qint64(512) * 1024 * 1024;
+        m_stub->setReply(QNUpdateServer::VersionPath, enorme);
+        const ScopedHandler respostas(responder(mrYes));
+        TVersaoAtualizacao versao = versaoAtualizacao(QStringLiteral("1.0.0.67"));
+
+        try {
+            versao.VerificarAtualizacao();
+            QFAIL("no exception");
+        } catch (const Exception &erro) {
+            QVERIFY2(erro.message().contains(QStringLiteral("acima do limite de 4096 bytes")),
+                     qPrintable(erro.message()));
+        }
+        QVERIFY(m_perguntas.isEmpty());
+        QVERIFY(versao.VersaoCalvor().isEmpty());
+    }
+
     void supportProgramInstalledWhenSigned()
     {
         const QByteArray programa = ProgramStub::WritingMarker(m_home->filePath(QStringLiteral("suporte.txt")));
-        m_stub->setReply(QNUpdateServer::SupportProgramPath, Reply{200, m_key.sign(programa)});
+        m_stub->setReply(QNUpdateServer::SupportProgramPath, Reply{200, m_key.sign(programa, "1.0.0.68")});
         TVersaoAtualizacao versao = versaoAtualizacao(QStringLiteral("1.0.0.67"));
 
         versao.downloadSuporte();
@@ -131,11 +151,11 @@ private slots:
         QTest::addColumn<Reply>("resposta");
 
         const QByteArray programa("#!/bin/sh\necho new support program\n");
-        QByteArray alterado = m_key.sign(programa);
+        QByteArray alterado = m_key.sign(programa, "1.0.0.68");
         alterado[5] = char(alterado[5] ^ 0x01);
         QTest::newRow("one byte changed") << Reply{200, alterado};
         QTest::newRow("unsigned") << Reply{200, programa};
-        QTest::newRow("signed by another key") << Reply{200, TestSigningKey().sign(programa)};
+        QTest::newRow("signed by another key") << Reply{200, TestSigningKey().sign(programa, "1.0.0.68")};
         QTest::newRow("not found") << Reply{404, "<html>Not Found</html>", "text/html"};
     }
     void supportProgramRefused()

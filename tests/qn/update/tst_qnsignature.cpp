@@ -2,21 +2,44 @@
 
 #include "support/TestSigning.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+std::optional<QNSignature::Release> verify(QByteArray signedFile, const QByteArray &publicKey)
+{
+    QBuffer buffer(&signedFile);
+    buffer.open(QIODevice::ReadOnly);
+    return QNSignature::Verify(buffer, publicKey);
+}
+
+// The program a verified release points at.
+QByteArray programOf(const QByteArray &signedFile, const QNSignature::Release &release)
+{
+    return signedFile.mid(release.programOffset, release.programSize);
+}
+
+} // namespace
 
 class tst_QNSignature : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void verifiesASignedProgram()
+    void verifiesASignedRelease()
     {
         const TestSigningKey key;
-        const QByteArray program = QByteArrayLiteral("\x7f" "ELF program bytes");
-        QCOMPARE(QNSignature::Verify(key.sign(program), key.publicKey()), program);
+        const QByteArray program = QByteArrayLiteral("\x7f" "ELF program bytes\n\0with a NUL");
+        const QByteArray signedFile = key.sign(program, "1.0.3.13");
+
+        const std::optional<QNSignature::Release> release = verify(signedFile, key.publicKey());
+        QVERIFY(release);
+        QCOMPARE(release->version.toString(), QStringLiteral("1.0.3.13"));
+        QCOMPARE(programOf(signedFile, *release), program);
     }
 
     void refusesWhatDoesNotVerify_data()
@@ -27,18 +50,30 @@ private slots:
         const TestSigningKey key;
         const TestSigningKey otherKey;
         const QByteArray program = QByteArrayLiteral("the new client program");
-        const QByteArray good = key.sign(program);
+        const QByteArray good = key.sign(program, "1.0.3.13");
+        const QByteArray header = "TavimorRelease 1.0.3.13\n";
 
         QByteArray programByteChanged = good;
-        programByteChanged[3] = char(programByteChanged[3] ^ 0x01);
+        programByteChanged[header.size() + 3] = char(programByteChanged[header.size() + 3] ^ 0x01);
         QByteArray signatureByteChanged = good;
         signatureByteChanged[good.size() - 1] = char(signatureByteChanged[good.size() - 1] ^ 0x80);
+        QByteArray versionChanged = good;
+        versionChanged.replace(0, header.size(), "TavimorRelease 1.0.3.14\n");
+        // The layout before versions were signed: the program and the
+        // signature of the program alone.
+        const QByteArray unversioned = program + key.signMessage(program);
 
         QTest::newRow("program byte changed") << programByteChanged << key.publicKey();
         QTest::newRow("signature byte changed") << signatureByteChanged << key.publicKey();
+        QTest::newRow("signed version changed") << versionChanged << key.publicKey();
+        QTest::newRow("signature without a version") << unversioned << key.publicKey();
         QTest::newRow("unsigned program") << program << key.publicKey();
         QTest::newRow("other key") << good << otherKey.publicKey();
-        QTest::newRow("signature only") << good.right(QNSignature::SignatureSize) << key.publicKey();
+        QTest::newRow("no program") << key.sign("", "1.0.3.13") << key.publicKey();
+        QTest::newRow("header only") << header << key.publicKey();
+        QTest::newRow("not a version") << key.sign(program, "1.0.3") << key.publicKey();
+        QTest::newRow("header without line break")
+            << key.sign(program, "1.0.3.13" + QByteArray(80, ' ')) << key.publicKey();
         QTest::newRow("empty") << QByteArray() << key.publicKey();
         QTest::newRow("short key") << good << key.publicKey().left(31);
         QTest::newRow("no key") << good << QByteArray();
@@ -48,7 +83,7 @@ private slots:
     {
         QFETCH(QByteArray, signedFile);
         QFETCH(QByteArray, publicKey);
-        QVERIFY(!QNSignature::Verify(signedFile, publicKey));
+        QVERIFY(!verify(signedFile, publicKey));
     }
 
     void publicKeySetting()
@@ -62,7 +97,8 @@ private slots:
         qunsetenv(QNSignature::PublicKeyVariable);
     }
 
-    // The release tool's files verify with the key it prints.
+    // The release tool's files verify with the key it prints and carry the
+    // version it was given.
     void releaseToolRoundTrip()
     {
         QTemporaryDir folder;
@@ -78,14 +114,25 @@ private slots:
         QVERIFY(runTool({QStringLiteral("keygen"), privateKey}).has_value());
         const std::optional<QByteArray> publicKey = runTool({QStringLiteral("pubkey"), privateKey});
         QVERIFY(publicKey);
-        QVERIFY(runTool({QStringLiteral("sign"), privateKey, program, signedFile}).has_value());
+        QVERIFY(!runTool({QStringLiteral("sign"), privateKey, QStringLiteral("1.0.3"), program, signedFile}));
+        QVERIFY(runTool({QStringLiteral("sign"), privateKey, QStringLiteral("1.0.3.13"), program, signedFile}));
 
         QFile signedProgram(signedFile);
         QVERIFY(signedProgram.open(QIODevice::ReadOnly));
-        QCOMPARE(QNSignature::Verify(signedProgram.readAll(), QByteArray::fromBase64(publicKey->trimmed())), bytes);
+        const std::optional<QNSignature::Release> release =
+            QNSignature::Verify(signedProgram, QByteArray::fromBase64(publicKey->trimmed()));
+        QVERIFY(release);
+        QCOMPARE(release->version.toString(), QStringLiteral("1.0.3.13"));
+        QCOMPARE(programOf(ProgramFile(signedFile), *release), bytes);
     }
 
 private:
+    static QByteArray ProgramFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     static std::optional<QByteArray> runTool(const QStringList &arguments)
     {
         QProcess tool;
