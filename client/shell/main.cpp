@@ -1,4 +1,5 @@
 #include "client/shell/Menu.h"
+#include "platform/core/SignalHandler.h"
 #include "qn/appframe/QNSingleInstance.h"
 
 #include <QApplication>
@@ -7,6 +8,9 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // SIGTERM, SIGINT, SIGHUP end the event loops; leaving main rolls back and
+    // closes the database.
+    const SignalHandler sinais;
     QCoreApplication::setApplicationName(QStringLiteral("TavimorZorirOdedoza"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVIMOR_VERSION));
     if (!QNSingleInstance::StartUpCheck())

@@ -16,11 +16,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <unistd.h>
 
 #include <memory>
@@ -459,6 +462,39 @@ private slots:
         QVERIFY(m_mensagens[1].texto.endsWith(PerguntaSincronizar));
         QVERIFY(QFile::exists(arquivo("BANCODADOS/TAVIMOR.GDB")));
         QVERIFY(!QFile::exists(arquivo("BANCODADOS/VERSAO-1.0.3.12.GDB")));
+    }
+
+    // The program ends within five seconds of the signal, also while it
+    // shows an error message (here: the server cannot be reached).
+    void programEndsOnSignal_data()
+    {
+        QTest::addColumn<int>("sinal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+    void programEndsOnSignal()
+    {
+        QFETCH(int, sinal);
+        QTcpServer fechado;
+        QVERIFY(fechado.listen(QHostAddress::LocalHost));
+        const QString servidor = QStringLiteral("http://127.0.0.1:%1").arg(fechado.serverPort());
+        fechado.close();
+        QProcess atualizador;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        ambiente.insert(QString::fromLatin1(QNUpdateServer::ServerVariable), servidor);
+        atualizador.setProcessEnvironment(ambiente);
+        atualizador.start(QStringLiteral(UPDATER_PROGRAM), {});
+        QVERIFY(atualizador.waitForStarted());
+        QTest::qWait(1500);
+        QCOMPARE(atualizador.state(), QProcess::Running);
+
+        QCOMPARE(::kill(pid_t(atualizador.processId()), sinal), 0);
+
+        QVERIFY2(atualizador.waitForFinished(5000), "still running 5 s after the signal");
+        QCOMPARE(atualizador.exitCode(), 128 + sinal);
+        QVERIFY(QFile::exists(arquivo("BANCODADOS/TAVIMOR.GDB")));
+        QCOMPARE(ProgramStub::Contents(arquivo("TavimorZorirOdedoza")), ProgramaAnterior);
     }
 
     // Last: this process then holds the client's single-instance guard for
