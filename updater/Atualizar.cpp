@@ -240,12 +240,12 @@ bool TFAtualizar::confirmarSincronizacao() const
 std::unique_ptr<TFAtualizar::Recebido> TFAtualizar::getAplicacao()
 {
     auto recebido = std::make_unique<Recebido>();
-    recebido->arquivo.setFileTemplate(m_instalacao.Pasta() + QStringLiteral("TavimorZorirOdedoza.XXXXXX.download"));
+    recebido->arquivo.setFileTemplate(QDir::tempPath() + QStringLiteral("/TavimorZorirOdedoza.XXXXXX.download"));
     try {
         const Transferencia transferencia(*this);
         if (!recebido->arquivo.open())
             throw Exception(QStringLiteral("Não foi possível criar o arquivo do download em \"%1\": %2")
-                                .arg(QDir::toNativeSeparators(m_instalacao.Pasta()), recebido->arquivo.errorString()));
+                                .arg(QDir::toNativeSeparators(QDir::tempPath()), recebido->arquivo.errorString()));
         pb1->setRange(0, 0); // busy until the size is known
         lblStatus->setText(QStringLiteral("Download em andamento..."));
         m_servidor.Download(QString::fromLatin1(QNUpdateServer::ClientProgramPath), recebido->arquivo);

@@ -41,8 +41,8 @@ private:
     void BuscarVersao();
     void verificaVersao();
     void btn1Click();
-    // A downloaded release, in a temporary file in the installation folder
-    // (removed with it), and what its verified signature says.
+    // A downloaded release, in a temporary file in the system's temporary
+    // folder (removed with it), and what its verified signature says.
     struct Recebido;
     std::unique_ptr<Recebido> getAplicacao();
     bool confirmarSincronizacao() const;

@@ -78,11 +78,10 @@ void TVersaoAtualizacao::VerificarAtualizacao()
 
 void TVersaoAtualizacao::downloadSuporte() const
 {
-    const QString pasta = QFileInfo(SuporteRemoto()).absolutePath();
-    QTemporaryFile recebido(pasta + QStringLiteral("/TavimorSuporteRemoto.XXXXXX.download"));
+    QTemporaryFile recebido(QDir::tempPath() + QStringLiteral("/TavimorSuporteRemoto.XXXXXX.download"));
     if (!recebido.open())
         throw Exception(QStringLiteral("Não foi possível criar o arquivo do download em \"%1\": %2")
-                            .arg(QDir::toNativeSeparators(pasta), recebido.errorString()));
+                            .arg(QDir::toNativeSeparators(QDir::tempPath()), recebido.errorString()));
     QNUpdateServer().Download(QString::fromLatin1(QNUpdateServer::SupportProgramPath), recebido);
     const std::optional<QNSignature::Release> release = QNSignature::Verify(recebido, QNSignature::PublicKey());
     if (!release)

@@ -80,12 +80,16 @@ private slots:
 
     void init()
     {
+        qunsetenv("TMPDIR");
         m_pasta = std::make_unique<QTemporaryDir>();
         m_stub = std::make_unique<HttpStub>();
         qputenv(QNEnvironment::HomeVariable, m_pasta->path().toUtf8());
         qputenv(QNUpdateServer::ServerVariable, m_stub->url().toString().toUtf8());
         qputenv(QNSignature::PublicKeyVariable, m_chave.publicKeyBase64());
         QVERIFY(QDir(m_pasta->path()).mkdir(QStringLiteral("BANCODADOS")));
+        // Downloads go to the temporary folder: one of the test's own.
+        QVERIFY(QDir(m_pasta->path()).mkdir(QStringLiteral("tmp")));
+        qputenv("TMPDIR", arquivo("tmp").toUtf8());
         QVERIFY(ProgramStub::WriteFile(arquivo("versaoEmUso.txt"), "1.0.3.12\r\n"));
         QVERIFY(ProgramStub::WriteFile(arquivo("TavimorZorirOdedoza"), ProgramaAnterior, ProgramStub::Executable));
         QVERIFY(QFile::copy(m_modelo.filePath(QStringLiteral("TAVIMOR.GDB")), arquivo("BANCODADOS/TAVIMOR.GDB")));
@@ -197,6 +201,7 @@ private slots:
         QVERIFY(!botao(form, "btn1")->isEnabled());
         QCOMPARE(m_encerrado, 1);
         QTRY_VERIFY(QFile::exists(marcador));
+        QCOMPARE(QDir(arquivo("tmp")).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void noToAQuestionChangesNothing_data()
@@ -571,6 +576,7 @@ private:
         QVERIFY(botao(form, "btn1")->isEnabled());
         QVERIFY(botao(form, "btn2")->isEnabled());
         QCOMPARE(m_encerrado, 0);
+        QCOMPARE(QDir(arquivo("tmp")).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void executar(const QStringList &comandos)
