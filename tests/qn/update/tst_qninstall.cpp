@@ -5,12 +5,14 @@
 #include "support/TestSigning.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace ProgramStub;
@@ -21,6 +23,36 @@ class tst_QNInstall : public QObject
     Q_OBJECT
 
 private slots:
+    // First, while the process's peak memory is still low: a large release is
+    // verified and installed from its file in pieces, never held whole.
+    void largeReleaseInBoundedMemory()
+    {
+        constexpr qint64 MB = 1024 * 1024;
+        QTemporaryDir folder;
+        QFile signedFile(folder.filePath(QStringLiteral("release")));
+        QVERIFY(signedFile.open(QIODevice::ReadWrite));
+        const QByteArray header = "TavimorRelease 1.0.3.13\n";
+        QCryptographicHash digest(QCryptographicHash::Sha512);
+        signedFile.write(header);
+        const QByteArray piece(MB, 'p');
+        for (int i = 0; i < 300; ++i) {
+            QVERIFY(signedFile.write(piece) == piece.size());
+            digest.addData(piece);
+        }
+        signedFile.write(m_key.signMessage(header + digest.result()));
+        QVERIFY(signedFile.flush());
+        const QString target = folder.filePath(QStringLiteral("TavimorZorirOdedoza"));
+        const qint64 before = peakMemory();
+
+        const std::optional<QNSignature::Release> release = QNSignature::Verify(signedFile, m_key.publicKey());
+        QVERIFY(release);
+        QNInstall::InstallProgram(target, signedFile, *release);
+
+        const qint64 growth = peakMemory() - before;
+        QCOMPARE(QFileInfo(target).size(), 300 * MB);
+        QVERIFY2(growth < 100 * MB, qPrintable(QStringLiteral("peak memory grew by %1 MB").arg(growth / MB)));
+    }
+
     void replacesTheProgramExecutable()
     {
         QTemporaryDir folder;
@@ -92,6 +124,13 @@ private slots:
     }
 
 private:
+    static qint64 peakMemory()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return qint64(usage.ru_maxrss) * 1024;
+    }
+
     // A 64 KB tmpfs mounted for one test (root only).
     struct SmallDisk
     {
