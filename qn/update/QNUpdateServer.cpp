@@ -165,8 +165,11 @@ void QNUpdateServer::receive(QNetworkReply *rawReply, qint64 limit,
         return failure(QStringLiteral("a resposta passa do limite de %1.").arg(sizeText(limit)));
     };
     const auto headers = [&] {
-        if (status().isValid() && status().toInt() != 200)
-            statusError = failure(httpFailure(status().toInt()));
+        const int code = status().toInt();
+        if (code >= 300 && code < 400) // a redirect, followed by the network layer or refused by it
+            return;
+        if (status().isValid() && code != 200)
+            statusError = failure(httpFailure(code));
         else if (const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
                  length.isValid() && length.toLongLong() > limit)
             fail(failure(QStringLiteral("a resposta tem %1, acima do limite de %2.")

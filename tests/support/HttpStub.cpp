@@ -15,6 +15,8 @@ QByteArray reason(int status)
     switch (status) {
     case 200:
         return "OK";
+    case 302:
+        return "Found";
     case 404:
         return "Not Found";
     default:
@@ -114,6 +116,8 @@ void HttpStub::answer(QTcpSocket *socket, const Request &request)
     const qint64 length = reply.declaredLength < 0 ? size : reply.declaredLength;
     QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";
     response += "Content-Type: " + reply.contentType + "\r\n";
+    if (!reply.location.isEmpty())
+        response += "Location: " + reply.location + "\r\n";
     if (!reply.withoutLength)
         response += "Content-Length: " + QByteArray::number(length) + "\r\n";
     response += "Connection: close\r\n\r\n";

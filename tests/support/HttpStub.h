@@ -41,6 +41,8 @@ public:
         qint64 generatedSize = 0;
         // No Content-Length: the body ends when the connection closes.
         bool withoutLength = false;
+        // Sent as the Location header when not empty (a redirect).
+        QByteArray location{};
     };
 
     explicit HttpStub(const QSslConfiguration &tls = QSslConfiguration());

@@ -184,6 +184,24 @@ private slots:
         QCOMPARE(progress.last().at(1).toLongLong(), program.size());
     }
 
+    // A redirect is followed: only the final reply is written.
+    void downloadFollowsARedirect()
+    {
+        HttpStub stub;
+        Reply moved{302, "moved", "text/html"};
+        moved.location = QNUpdateServer::SupportProgramPath;
+        stub.setReply(QNUpdateServer::ClientProgramPath, moved);
+        stub.setReply(QNUpdateServer::SupportProgramPath, Reply{200, "the program"});
+        QTemporaryFile destination;
+        QVERIFY(destination.open());
+
+        QCOMPARE(download(stub.url(), destination), QString());
+
+        QVERIFY(destination.seek(0));
+        QCOMPARE(destination.readAll(), QByteArray("the program"));
+        QCOMPARE(stub.requests().size(), 2);
+    }
+
     void downloadFailures_data()
     {
         QTest::addColumn<Reply>("reply");
