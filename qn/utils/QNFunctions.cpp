@@ -455,6 +455,16 @@ QString QuotedCommaList(const QString &text)
     return quoted.join(u',');
 }
 
+QString ColorToString(ColorValue color)
+{
+    return colorToString(color);
+}
+
+ColorValue StringToColor(const QString &text)
+{
+    return colorFromString(text);
+}
+
 // --- Dates ---
 
 QDate FirstDayOfMonth(QDate date)

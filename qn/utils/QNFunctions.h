@@ -33,6 +33,13 @@ private:
 // A colour as the program keeps it: 0x00BBGGRR, or a system colour 0xFF0000nn.
 using ColorValue = quint32;
 
+// A colour's text form: its name (clNavy, clBtnFace, clNone) when it has one,
+// else "$" and eight hexadecimal digits.
+QString ColorToString(ColorValue color);
+// A colour name (any case), "$" and hexadecimal digits, or a decimal number.
+// Throws Exception for any other text.
+ColorValue StringToColor(const QString &text);
+
 // Kinds of picture told apart by their first bytes.
 enum class PictureClass { Tiff, Bitmap, Jpeg, Png, Metafile, Gif, Icon };
 
