@@ -1,0 +1,160 @@
+#include "qn/search/filter/QNDBSortPanel.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+QColor colorOf(QNFunctions::ColorValue value)
+{
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+} // namespace
+
+TQNDBSortPanel::TQNDBSortPanel(QWidget *parent)
+    : QFrame(parent)
+    , m_up(new QToolButton(this))
+    , m_down(new QToolButton(this))
+    , m_caption(new QLabel(this))
+    , m_list(new QListWidget(this))
+{
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    resize(150, 80);
+    setFocusPolicy(Qt::NoFocus);
+    m_up->setObjectName(QStringLiteral("btnUp"));
+    m_down->setObjectName(QStringLiteral("btnDown"));
+    m_caption->setObjectName(QStringLiteral("CaptionPanel"));
+    m_list->setObjectName(QStringLiteral("ListFields"));
+    m_up->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    m_down->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    m_up->setFixedSize(23, 22);
+    m_down->setFixedSize(23, 22);
+    m_caption->setText(m_model.CaptionPanel);
+    m_caption->setAlignment(Qt::AlignCenter);
+    m_list->setFont(QFont(QStringLiteral("Courier New"), 9));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setLayoutDirection(Qt::LeftToRight);
+
+    auto *strip = new QHBoxLayout;
+    strip->setContentsMargins(2, 1, 2, 1);
+    strip->setSpacing(2);
+    strip->addWidget(m_up);
+    strip->addWidget(m_down);
+    strip->addWidget(m_caption, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    layout->addLayout(strip);
+    layout->addWidget(m_list, 1);
+
+    m_model.OnSelectFilter = [this] { emit SelectFilter(); };
+    connect(m_up, &QToolButton::clicked, this, [this] {
+        refresh(m_model.MoveUp(m_list->currentRow()));
+        m_list->setFocus();
+    });
+    connect(m_down, &QToolButton::clicked, this, [this] {
+        const int row = m_list->currentRow();
+        if (row >= 0) {
+            refresh(m_model.MoveDown(row));
+            m_list->setFocus();
+        }
+    });
+    connect(m_list, &QListWidget::itemChanged, this, &TQNDBSortPanel::itemChanged);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        const int row = m_list->row(item);
+        m_model.ToggleOrder(row);
+        refresh(row);
+    });
+}
+
+void TQNDBSortPanel::SetFilterPanel(TQNFilterModel *panel, const QString &panelName)
+{
+    m_model.FilterPanel = panel;
+    m_model.FilterPanelName = panel ? panelName : QString();
+    if (panel) {
+        m_model.dataSet = nullptr;
+        m_model.DataSetName.clear();
+    }
+    LoadFieldsListBox();
+}
+
+void TQNDBSortPanel::SetDataSet(DataSet *dataSet, const QString &dataSetName)
+{
+    m_model.dataSet = dataSet;
+    m_model.DataSetName = dataSet ? dataSetName : QString();
+    if (dataSet) {
+        m_model.FilterPanel = nullptr;
+        m_model.FilterPanelName.clear();
+    }
+    LoadFieldsListBox();
+}
+
+void TQNDBSortPanel::SetCaptionPanel(const QString &caption)
+{
+    m_model.CaptionPanel = caption;
+    m_caption->setText(caption);
+}
+
+void TQNDBSortPanel::SelectField(const QString &fieldName)
+{
+    m_model.SelectField(fieldName);
+    refresh(m_list->currentRow());
+}
+
+void TQNDBSortPanel::LoadFieldsListBox()
+{
+    m_model.LoadFieldsListBox();
+    refresh();
+}
+
+QString TQNDBSortPanel::GetSortObjectStr()
+{
+    return m_model.GetSortObjectStr(objectName());
+}
+
+void TQNDBSortPanel::LoadSortFromStr(const QString &value)
+{
+    struct Refresh
+    {
+        TQNDBSortPanel *panel;
+        ~Refresh()
+        {
+            panel->m_caption->setText(panel->m_model.CaptionPanel);
+            panel->refresh();
+        }
+    } refresh{this};
+    m_model.LoadSortFromStr(value);
+}
+
+void TQNDBSortPanel::refresh(int current)
+{
+    m_refreshing = true;
+    m_list->clear();
+    for (const TSortEntry &e : std::as_const(m_model.Entries)) {
+        auto *item = new QListWidgetItem(e.Caption, m_list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(e.Checked ? Qt::Checked : Qt::Unchecked);
+        const bool descending = e.Sort.FieldSortOrder != QStringLiteral("Ascending");
+        item->setIcon(style()->standardIcon(descending ? QStyle::SP_ArrowDown : QStyle::SP_ArrowUp));
+    }
+    QPalette palette = m_list->palette();
+    palette.setColor(QPalette::Highlight, colorOf(m_model.ColorItemHighlight));
+    palette.setColor(QPalette::HighlightedText, colorOf(m_model.ColorItemHighlightText));
+    m_list->setPalette(palette);
+    if (current >= 0 && current < m_list->count())
+        m_list->setCurrentRow(current);
+    m_refreshing = false;
+}
+
+void TQNDBSortPanel::itemChanged(QListWidgetItem *item)
+{
+    if (m_refreshing)
+        return;
+    const int row = m_list->row(item);
+    m_model.SetChecked(row, item->checkState() == Qt::Checked);
+    m_list->viewport()->update();
+}

@@ -1,0 +1,242 @@
+#pragma once
+
+#include "qn/search/filter/QNCollectionItems.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class DataSet;
+class Field;
+
+// The comparison operators, in the order AddNewFieldOnFilter numbers them.
+enum TLogicalType {
+    ltLogicalEqual, ltLogicalNotEqual, ltLogicalGreater, ltLogicalLess, ltLogicalGreaterOrEqual,
+    ltLogicalLessOrEqual, ltLogicalBetween, ltLogicalBeginsWith, ltLogicalContains, ltLogicalEndsWith,
+    ltLogicalIsNull, ltLogicalIsNotNull, ltLogicalInList, ltLogicalLastYear, ltLogicalLastMonth,
+    ltLogicalLastWeek, ltLogicalNextYear, ltLogicalNextMonth, ltLogicalNextWeek, ltLogicalCurrentMonth
+};
+
+// The key of a TLogicalType ("=", "Between", "Last Week").
+QString LogicalTypeKey(TLogicalType type);
+
+// Lines of "key|caption"; the key ends at the first "|".
+class TQNStringList
+{
+public:
+    QStringList Lines;
+
+    int Count() const { return int(Lines.size()); }
+    QString GetValueFromIndex(int index) const;
+    void SetValueFromIndex(int index, const QString &value);
+    int GetIndexOfName(const QString &name) const;
+    QString KeyAt(int index) const;
+};
+
+// Texts the filter panel shows besides the operator captions.
+struct TCaptions
+{
+    QString MainButtonCaption = QStringLiteral("Filtro");
+    QString NewConditionBtnCaption = QStringLiteral("Adicionar condição...");
+    QString NewCondition = QStringLiteral("Nova condição");
+    QString NewGroup = QStringLiteral("Novo grupo");
+    QString RemoveRow = QStringLiteral("Remover condição");
+    QString ClearAll = QStringLiteral("Limpar tudo");
+    QString EditorType = QStringLiteral("Tipo Edição Campo");
+};
+
+// The kinds of control in the filter tree, by the class names stored for them.
+enum class TFilterControlClass {
+    TreeButton,   // "TcxButton": the root, a group or a condition row
+    StaticText,   // "TQNStaticText": connective, field or comparison label
+    Label,        // "TLabel": "E" / "A" between range editors
+    CheckBox,     // "TCheckBox": a row's enable box
+    Number,       // "TQNNumber"
+    ComboBoxEdit, // "TQNComboBoxEdit"
+    DateEdit,     // "TQNDateEdit"
+    DBComboBox,   // "TQNDBComboBox"
+    MonthButton,  // the month buttons of a range's second date (tags 771..773); never stored
+};
+
+QString FilterControlClassName(TFilterControlClass cls);
+// False for a class name that is none of the stored ones.
+bool FilterControlClassFromName(const QString &name, TFilterControlClass &cls);
+
+// Tags of the tree.
+namespace FilterTags {
+constexpr int Row = 0;
+constexpr int Root = 1;
+constexpr int Group = 99;
+constexpr int ConnectiveLabel = 1;
+constexpr int FieldLabel = 2;
+constexpr int LogicLabel = 3;
+constexpr int SecondDate = 997;
+constexpr int PreviousMonth = 771;
+constexpr int CurrentMonth = 772;
+constexpr int NextMonth = 773;
+} // namespace FilterTags
+
+// One control of the filter tree. A node owns its components in order: a
+// group its connective label then its child buttons; a row its check box,
+// field label, comparison label and value editors. The widget panel mirrors
+// these nodes on screen; the rules below work on them alone.
+struct TFilterControl
+{
+    TFilterControlClass Class = TFilterControlClass::TreeButton;
+    QString Name;
+    int Tag = 0;
+    int Top = 0;
+    int Left = 0;
+    int Width = 0;
+    int Height = 0;
+    QString Caption;   // buttons, labels, check boxes
+    bool Checked = false;
+    QNFunctions::ColorValue FontColor = FilterColors::clNone;
+    // Value editors:
+    QString FieldNameFilter;
+    QString DisplayFormat; // a number's display format, a text editor's edit mask
+    int TagID = 0;
+    TQNSearchProperties SearchProperties;
+    int ButtonWidth = 0;   // 1 or more: the editor shows its search button
+    bool DirectInput = true;
+    QString Text;          // what the editor holds (a date editor: its Date)
+    QDate Date;
+    QString FieldNameSql;  // a field label of a row added by program
+
+    TFilterControl *Owner = nullptr;
+    std::vector<std::unique_ptr<TFilterControl>> Components;
+
+    TFilterControl *Component(int index) const;
+    TFilterControl *Add(std::unique_ptr<TFilterControl> control);
+    // A node of the tree: a button that is no month button.
+    bool IsTreeButton() const { return Class == TFilterControlClass::TreeButton; }
+    bool IsValueEditor() const;
+    QList<TFilterControl *> ChildButtons() const;
+};
+
+// The filter panel's condition tree and what it builds: the SQL condition
+// text, the flat list of its controls and their component text.
+class TQNFilterModel
+{
+public:
+    enum class TMessageKind { Error, Warning };
+
+    TQNFilterModel();
+
+    // --- Settings ---
+    TCaptions Captions;
+    TQNStringList OperList;  // "AND|E", "OR|OU", "AND NOT|E NÃO", "OR NOT|OU NÃO"
+    TQNStringList LogicList; // the 20 comparison operators
+    TFieldsFilter FieldsFilter;
+    TFormsSearchSystem FormsSearchSystem;
+    TFormsSearchData FormsSearchData;
+    TFormsSearchListValues FormsSearchListValues;
+    DataSet *dataSet = nullptr;
+    QString DateFormat = QStringLiteral("dd/MM/yyyy"); // how editors show dates; SQL uses ISO dates
+    QString SQLStringsDelimiter;                      // empty: the apostrophe
+    QString SQLDateTimeDelimiter = QStringLiteral("'");
+
+    // Called with each value before a condition is written: the data set
+    // field (or nullptr), the SQL expression, the operator and the value text.
+    std::function<void(const Field *field, QString &expr, QString &op, QString &value)> OnBuildingFilter;
+    // Errors and warnings for the user (the panel shows them in the message box).
+    std::function<void(TMessageKind kind, const QString &text)> OnMessage;
+    // The text remembered for a value editor of this name (restoring a filter).
+    std::function<QString(const QString &editorName)> OnReadEditorText;
+
+    // Renames the captions of a connective or comparison by key; rows already
+    // showing the old caption keep it, except the root's connective label.
+    void SetOperatorCaption(const QString &key, const QString &caption);
+    void SetLogicCaption(const QString &key, const QString &caption);
+    void SetMainButtonCaption(const QString &caption);
+
+    // --- The tree ---
+    TFilterControl &MainButton() { return *m_root; }
+    const TFilterControl &MainButton() const { return *m_root; }
+
+    // A new row under the group: check box, field label, comparison label and
+    // the value editors of its operator and field. Empty logicCaption: the
+    // first operator.
+    TFilterControl &AddCondition(TFilterControl &group, const QString &fieldLabel,
+                                 const QString &logicCaption = {});
+    // A new row by program, with the field record's SQL on its field label.
+    TFilterControl &AddNewFieldOnFilter(const QString &fieldLabel, TLogicalType type);
+    // A new group (Tag 99) under the group, with the first connective.
+    TFilterControl &AddGroup(TFilterControl &group);
+    // Changes a row's comparison and rebuilds its value editors.
+    void SetRowLogic(TFilterControl &row, const QString &logicCaption);
+    void SetGroupConnective(TFilterControl &group, const QString &caption);
+    void RemoveRow(TFilterControl &row);
+    // Removes every row and group; the root keeps a connective label.
+    void ClearAll();
+    TFilterControl *FindTreeComponent(const QString &name);
+
+    // --- Lookups ---
+    const TFieldFilter *FindFieldFilterByLabel(const QString &text) const;
+    const TFieldFilter *FindFieldFilterByName(const QString &text) const;
+    Field *FindDataSetFieldByLabel(const QString &text) const;
+    QString GetLogicKey(const QString &caption) const;
+    QString GetOperKey(const QString &caption) const;
+    QString GetLogicCaption(const QString &key) const;
+    QString GetOperCaption(const QString &key) const;
+    // The upper-cased key of the group's connective; "AND" when it has none or
+    // its caption is unknown.
+    QString GetGroupOperator(const TFilterControl &group) const;
+    static int CountChildButtons(const TFilterControl &button);
+    static TFilterControl *FindLastRowButton(TFilterControl &button);
+    int GetIDSearchSystem(const QString &title) const;
+    int GetIDSearchData(const QString &name) const;
+    int GetIDListValues(const QString &name) const;
+    void AssignFieldFilterToSearchProperties(TQNSearchProperties &target, const TFieldFilter &field) const;
+    static void AssignSearchPropertiesToSearchProperties(const TQNSearchProperties &source,
+                                                         TQNSearchProperties &target);
+    // The class of a row's field: the data set field's type, else the record's.
+    TFieldClass FieldClassOfLabel(const QString &label, bool *timeStamp = nullptr) const;
+
+    // --- SQL ---
+    // The condition text; "1=1" when no row contributes.
+    QString GetFilter() const;
+    // The parenthesised text of a group and its descendants; empty when none contributes.
+    QString BuildGroupSQL(const TFilterControl &group) const;
+    // The text of one row; empty for a group and for a row left out.
+    QString BuildConditionSQL(const TFilterControl &row) const;
+
+    // --- Stored forms ---
+    TListConditions ListConditions;
+    int IDGlobal = 0;
+    void FillListConditions(TFilterControl &button);
+    // The tree as component text (an object of class TcxButtonFilter).
+    QString GetFilterObjectStr();
+    // Rebuilds the tree from a filter form; nothing for an empty text. A text
+    // that is no component text raises Exception. When the records do not fit
+    // the panel, the tree is cleared, the error is reported and false returned.
+    bool LoadFilterFromStr(const QString &value);
+    bool RestoreFromListConditions();
+    // The offered fields and search lists (an object of class TConfigFilter).
+    QString GetConfigFilterObjectStr() const;
+    void LoadConfigFilterFromStr(const QString &value);
+
+private:
+    std::unique_ptr<TFilterControl> newControl(TFilterControlClass cls, TFilterControl &owner, int tag);
+    TFilterControl &addConnectiveLabel(TFilterControl &group);
+    void buildValueEditors(TFilterControl &row);
+    void message(TMessageKind kind, const QString &text) const;
+    QString uniqueName(const QString &prefix);
+    void restoreRecord(const TListCondition &record);
+
+    std::unique_ptr<TFilterControl> m_root;
+    int m_nameCounter = 0;
+};
+
+// The form in which the filter store keeps filter and sort texts: a zlib
+// stream of the text, one character per byte.
+namespace QNFilterStoredText {
+QString ToColumn(const QString &componentText);
+// A text containing "object" is plain component text; an empty one stays
+// empty; anything else is decompressed.
+QString FromColumn(const QString &columnText);
+} // namespace QNFilterStoredText

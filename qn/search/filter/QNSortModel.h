@@ -1,0 +1,85 @@
+#pragma once
+
+#include "qn/search/filter/QNCollectionItems.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class DataSet;
+class TQNFilterModel;
+
+// One field the sort panel offers: its name, the SQL written for it and its
+// direction, "Ascending" or "Descending".
+struct TFieldSort
+{
+    QString FieldName;
+    QString FieldSortName;
+    QString FieldSortOrder = QStringLiteral("Ascending");
+    friend bool operator==(const TFieldSort &, const TFieldSort &) = default;
+};
+
+// An entry of the sort list: its caption, its field and whether it is sorted on.
+struct TSortEntry
+{
+    QString Caption;
+    TFieldSort Sort;
+    bool Checked = false;
+    friend bool operator==(const TSortEntry &, const TSortEntry &) = default;
+};
+
+// The rules of the sort panel: the checked list of fields in sort order, the
+// ORDER BY text it gives, and its stored form. Fields come from a filter
+// panel's records (those offered for sorting) or, bound to a data set, from
+// FieldsSort.
+class TQNSortModel
+{
+public:
+    TQNFilterModel *FilterPanel = nullptr;
+    DataSet *dataSet = nullptr;
+    TFieldsSort FieldsSort;
+    QStringList ItemsSort; // "FieldName;True;Descending" per entry
+    QString CaptionPanel = QStringLiteral("Ordenação");
+    QNFunctions::ColorValue ColorItemHighlight = 16704980;
+    QNFunctions::ColorValue ColorItemHighlightText = FilterColors::clNavy;
+    // Names the stored form writes for the bindings (the host's components).
+    QString DataSetName;
+    QString FilterPanelName;
+
+    std::function<void()> OnSelectFilter;
+
+    QList<TSortEntry> Entries;
+
+    // The checked entries in order, "SQL[ DESC]" joined by ",".
+    QString GetSort() const;
+    // Checks the entry of that name (case-blind) and unchecks the others; an
+    // entry already checked flips its direction. Raises OnSelectFilter.
+    void SelectField(const QString &fieldName);
+    bool isSelectedField(const QString &fieldName) const;
+    const TFieldSort *getFieldSort(const QString &fieldName) const;
+    void SelectAll();
+    void UnSelectAll();
+    // Rebuilds the entries: first those ItemsSort names, in its order, then
+    // every other offered field unchecked.
+    void LoadFieldsListBox();
+    void StoreItemsSort();
+
+    // User actions; each answers the new index of the moved entry.
+    int MoveUp(int index);   // raises OnSelectFilter
+    int MoveDown(int index);
+    void ToggleOrder(int index); // raises OnSelectFilter
+    void SetChecked(int index, bool checked); // raises OnSelectFilter
+
+    // The stored form: the panel as component text named `name`.
+    QString GetSortObjectStr(const QString &name);
+    // Restores the entries, their order, checks and directions; the bindings
+    // to a data set or filter panel stay as they are. Nothing for an empty
+    // text; a text that is no component text raises Exception after the list
+    // has been rebuilt.
+    void LoadSortFromStr(const QString &value);
+
+private:
+    void selectFilter();
+};

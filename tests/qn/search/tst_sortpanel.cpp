@@ -1,0 +1,143 @@
+#include "FilterFixture.h"
+
+#include "platform/Exception.h"
+#include "platform/data/MemTable.h"
+#include "qn/search/filter/QNDBSortPanel.h"
+
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+// The ORDER BY text of the sort panel, its user actions and its stored form.
+class tst_SortPanel : public QObject
+{
+    Q_OBJECT
+
+    TQNFilterModel filter;
+
+    static TFieldFilter sortField(const char *label, const char *name, const char *sql)
+    {
+        return fieldRecord(QString::fromUtf8(label), QString::fromUtf8(name), QString::fromUtf8(sql), ftString);
+    }
+
+private slots:
+    void init()
+    {
+        filter.FieldsFilter = {sortField("Início", "DH_INICIO", "ATD.DH_INICIO"),
+                               sortField("Cliente", "ID_PESSOA", "ID_PESSOA"),
+                               sortField("Região", "ID_REGIAO", "ID_REGIAO")};
+        filter.FieldsFilter[2].ViewInSort = false;
+    }
+
+    void sortText()
+    {
+        TQNSortModel sort;
+        sort.FilterPanel = &filter;
+        sort.LoadFieldsListBox();
+        QCOMPARE(sort.Entries.size(), 2); // Região is not offered
+        QCOMPARE(sort.GetSort(), QString());
+
+        sort.SelectField(QStringLiteral("dh_inicio")); // any case
+        QCOMPARE(sort.GetSort(), QStringLiteral("ATD.DH_INICIO"));
+        sort.SelectField(QStringLiteral("DH_INICIO")); // checked: flips
+        QCOMPARE(sort.GetSort(), QStringLiteral("ATD.DH_INICIO DESC"));
+        sort.SetChecked(1, true);
+        QCOMPARE(sort.GetSort(), QStringLiteral("ATD.DH_INICIO DESC,ID_PESSOA"));
+        QVERIFY(sort.isSelectedField(QStringLiteral("DH_INICIO")));
+        QVERIFY(!sort.isSelectedField(QStringLiteral("dh_inicio")));
+        QVERIFY(!sort.getFieldSort(QStringLiteral("id_pessoa")));
+        QCOMPARE(sort.getFieldSort(QStringLiteral("ID_PESSOA"))->FieldSortName, QStringLiteral("ID_PESSOA"));
+
+        // Selecting another field unchecks the rest and keeps its direction.
+        sort.ToggleOrder(1);
+        sort.SelectField(QStringLiteral("ID_PESSOA"));
+        QCOMPARE(sort.GetSort(), QStringLiteral("ID_PESSOA"));
+        sort.SelectField(QStringLiteral("ID_PESSOA"));
+        QCOMPARE(sort.GetSort(), QStringLiteral("ID_PESSOA DESC"));
+    }
+
+    void storedOrderSurvives()
+    {
+        TQNSortModel sort;
+        sort.FilterPanel = &filter;
+        sort.FilterPanelName = QStringLiteral("QNDBFilterPanel1");
+        sort.LoadFieldsListBox();
+        sort.SetChecked(0, true);
+        sort.ToggleOrder(0);
+        sort.SetChecked(1, true);
+        QCOMPARE(sort.MoveUp(1), 0); // B above A
+        QCOMPARE(sort.GetSort(), QStringLiteral("ID_PESSOA,ATD.DH_INICIO DESC"));
+        const QString text = sort.GetSortObjectStr(QStringLiteral("QNDBSortPanel1"));
+        QVERIFY(text.startsWith(QStringLiteral("object QNDBSortPanel1: TQNDBSortPanel")));
+        QVERIFY(text.contains(QStringLiteral("FilterPanel = QNDBFilterPanel1")));
+        QCOMPARE(sort.ItemsSort,
+                 (QStringList{QStringLiteral("ID_PESSOA;True;Ascending"), QStringLiteral("DH_INICIO;True;Descending")}));
+
+        // A field gone is dropped, a new one appended unchecked.
+        TQNFilterModel changed;
+        changed.FieldsFilter = {sortField("Início", "DH_INICIO", "ATD.DH_INICIO"),
+                                sortField("Pedido", "ID_PEDIDO", "P.ID_PEDIDO")};
+        TQNSortModel restored;
+        restored.FilterPanel = &changed;
+        restored.LoadSortFromStr(text);
+        QCOMPARE(restored.FilterPanel, &changed); // the binding is not taken from the text
+        QCOMPARE(restored.GetSort(), QStringLiteral("ATD.DH_INICIO DESC"));
+        QCOMPARE(restored.Entries.size(), 2);
+        QCOMPARE(restored.Entries[1], (TSortEntry{QStringLiteral("Pedido"),
+                                                  {QStringLiteral("ID_PEDIDO"), QStringLiteral("P.ID_PEDIDO"),
+                                                   QStringLiteral("Ascending")},
+                                                  false}));
+
+        TQNSortModel same;
+        same.FilterPanel = &filter;
+        same.LoadSortFromStr(text);
+        QCOMPARE(same.GetSort(), QStringLiteral("ID_PESSOA,ATD.DH_INICIO DESC"));
+        QVERIFY_THROWS_EXCEPTION(Exception, same.LoadSortFromStr(QStringLiteral("object X: TQNDBSortPanel\r\n  A")));
+        QCOMPARE(same.Entries.size(), 2); // rebuilt also when reading fails
+    }
+
+    void dataSetModeUsesFieldsSort()
+    {
+        TQNSortModel sort;
+        sort.FieldsSort = {sortField("~Data", "DATA", "DT")};
+        sort.ItemsSort = {QStringLiteral("DATA;True;~Descending"), QStringLiteral("nothing")};
+        MemTable table;
+        sort.dataSet = &table;
+        sort.LoadFieldsListBox();
+        QCOMPARE(sort.Entries.size(), 1);
+        QCOMPARE(sort.Entries[0].Caption, QStringLiteral("Data"));
+        QCOMPARE(sort.GetSort(), QStringLiteral("DT DESC"));
+    }
+
+    void panelWidget()
+    {
+        TQNDBSortPanel panel;
+        panel.setObjectName(QStringLiteral("QNDBSortPanel1"));
+        panel.SetFilterPanel(&filter, QStringLiteral("QNDBFilterPanel1"));
+        QSignalSpy selected(&panel, &TQNDBSortPanel::SelectFilter);
+        auto *list = panel.findChild<QListWidget *>(QStringLiteral("ListFields"));
+        QVERIFY(list);
+        QCOMPARE(list->count(), 2);
+        list->item(1)->setCheckState(Qt::Checked);
+        QCOMPARE(panel.Sort(), QStringLiteral("ID_PESSOA"));
+        list->setCurrentRow(1);
+        panel.findChild<QToolButton *>(QStringLiteral("btnUp"))->click();
+        QCOMPARE(list->currentRow(), 0);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("Cliente"));
+        list->item(1)->setCheckState(Qt::Checked);
+        QCOMPARE(panel.Sort(), QStringLiteral("ID_PESSOA,ATD.DH_INICIO"));
+        panel.findChild<QToolButton *>(QStringLiteral("btnDown"))->click();
+        QCOMPARE(list->item(1)->text(), QStringLiteral("Cliente"));
+        QCOMPARE(selected.count(), 3); // two checks and the up button; the down button raises nothing
+
+        const QString text = panel.GetSortObjectStr();
+        TQNDBSortPanel other;
+        other.SetFilterPanel(&filter);
+        other.LoadSortFromStr(text);
+        QCOMPARE(other.Sort(), QStringLiteral("ATD.DH_INICIO,ID_PESSOA"));
+    }
+};
+
+QTEST_MAIN(tst_SortPanel)
+#include "tst_sortpanel.moc"
