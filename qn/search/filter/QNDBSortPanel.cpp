@@ -1,6 +1,9 @@
 #include "qn/search/filter/QNDBSortPanel.h"
 
+#include "platform/data/Field.h"
+
 #include <QBoxLayout>
+#include <QStyledItemDelegate>
 #include <QLabel>
 #include <QListWidget>
 #include <QStyle>
@@ -12,6 +15,21 @@ QColor colorOf(QNFunctions::ColorValue value)
 {
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
+
+// Draws an entry's direction arrow at its right end.
+class ArrowAtRight : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->decorationPosition = QStyleOptionViewItem::Right;
+        option->decorationSize = QSize(12, 12);
+    }
+};
 
 } // namespace
 
@@ -37,7 +55,7 @@ TQNDBSortPanel::TQNDBSortPanel(QWidget *parent)
     m_caption->setAlignment(Qt::AlignCenter);
     m_list->setFont(QFont(QStringLiteral("Courier New"), 9));
     m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setLayoutDirection(Qt::LeftToRight);
+    m_list->setItemDelegate(new ArrowAtRight(m_list));
 
     auto *strip = new QHBoxLayout;
     strip->setContentsMargins(2, 1, 2, 1);
@@ -124,10 +142,44 @@ void TQNDBSortPanel::LoadSortFromStr(const QString &value)
         ~Refresh()
         {
             panel->m_caption->setText(panel->m_model.CaptionPanel);
+            panel->applyCaptionFont();
             panel->refresh();
         }
     } refresh{this};
     m_model.LoadSortFromStr(value);
+}
+
+void TQNDBSortPanel::SaveSortToBlobField(Field &field)
+{
+    m_model.SaveSortToBlobField(field, objectName());
+}
+
+void TQNDBSortPanel::LoadSortFromBlobField(const Field &field)
+{
+    LoadSortFromStr(QString::fromLatin1(field.asBytes()));
+}
+
+// A stored font other than the default one replaces the caption's font.
+void TQNDBSortPanel::applyCaptionFont()
+{
+    const TSortCaptionFont &stored = m_model.CaptionFont;
+    if (stored == TSortCaptionFont())
+        return;
+    QFont font = m_caption->font();
+    if (stored.Name != TSortCaptionFont().Name)
+        font.setFamily(stored.Name);
+    if (stored.Height < 0)
+        font.setPixelSize(-stored.Height);
+    font.setBold(stored.Style.contains(QStringLiteral("fsBold")));
+    font.setItalic(stored.Style.contains(QStringLiteral("fsItalic")));
+    font.setUnderline(stored.Style.contains(QStringLiteral("fsUnderline")));
+    font.setStrikeOut(stored.Style.contains(QStringLiteral("fsStrikeOut")));
+    m_caption->setFont(font);
+    if (stored.Color < 0x01000000) {
+        QPalette palette = m_caption->palette();
+        palette.setColor(QPalette::WindowText, colorOf(stored.Color));
+        m_caption->setPalette(palette);
+    }
 }
 
 void TQNDBSortPanel::refresh(int current)

@@ -31,12 +31,15 @@ public:
     void LoadFieldsListBox();
     QString GetSortObjectStr();
     void LoadSortFromStr(const QString &value);
+    void SaveSortToBlobField(Field &field);
+    void LoadSortFromBlobField(const Field &field);
 
 signals:
     void SelectFilter();
 
 private:
     void refresh(int current = -1);
+    void applyCaptionFont();
     void itemChanged(QListWidgetItem *item);
 
     TQNSortModel m_model;

@@ -237,12 +237,10 @@ TQNFilterModel::TQNFilterModel()
 void TQNFilterModel::SetOperatorCaption(const QString &key, const QString &caption)
 {
     const int index = OperList.GetIndexOfName(key);
-    const QString old = OperList.GetValueFromIndex(index);
     OperList.SetValueFromIndex(index, caption);
     if (index == 0 && !caption.isEmpty())
         if (TFilterControl *label = m_root->Component(0); label && label->Class == TFilterControlClass::StaticText)
             label->Caption = caption;
-    Q_UNUSED(old);
 }
 
 void TQNFilterModel::SetLogicCaption(const QString &key, const QString &caption)
@@ -961,6 +959,18 @@ bool TQNFilterModel::LoadFilterFromStr(const QString &value)
     return false;
 }
 
+void TQNFilterModel::SaveFilterToBlobField(Field &field)
+{
+    field.setAsBytes(ComponentTextBytes(GetFilterObjectStr()));
+    if (OnDebug)
+        OnDebug(QString::fromLatin1(field.asBytes()));
+}
+
+bool TQNFilterModel::LoadFilterFromBlobField(const Field &field)
+{
+    return LoadFilterFromStr(QString::fromLatin1(field.asBytes()));
+}
+
 bool TQNFilterModel::RestoreFromListConditions()
 {
     try {
@@ -1091,6 +1101,12 @@ void TQNFilterModel::LoadConfigFilterFromStr(const QString &value)
     FormsSearchData = FormsSearchDataFromValue(node.properties.find(u"ConfigFormsSearchData"));
     FormsSearchListValues = FormsSearchListValuesFromValue(node.properties.find(u"ConfigFormsSearchListValues"));
     ClearAll();
+}
+
+QByteArray ComponentTextBytes(const QString &text)
+{
+    // Component text writes every character outside printable ASCII as #nnn.
+    return text.toLatin1();
 }
 
 namespace QNFilterStoredText {

@@ -215,6 +215,11 @@ public:
     // that is no component text raises Exception. When the records do not fit
     // the panel, the tree is cleared, the error is reported and false returned.
     bool LoadFilterFromStr(const QString &value);
+    // The same through a blob field of the host's data set; saving then
+    // calls OnDebug with the text read back.
+    void SaveFilterToBlobField(Field &field);
+    bool LoadFilterFromBlobField(const Field &field);
+    std::function<void(const QString &log)> OnDebug;
     bool RestoreFromListConditions();
     // The offered fields and search lists (an object of class TConfigFilter).
     QString GetConfigFilterObjectStr() const;
@@ -231,6 +236,9 @@ private:
     std::unique_ptr<TFilterControl> m_root;
     int m_nameCounter = 0;
 };
+
+// The bytes of a component text (pure ASCII) for a blob column.
+QByteArray ComponentTextBytes(const QString &text);
 
 // The form in which the filter store keeps filter and sort texts: a zlib
 // stream of the text, one character per byte.

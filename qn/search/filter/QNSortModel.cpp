@@ -2,6 +2,8 @@
 
 #include "qn/search/filter/QNFilterModel.h"
 
+#include "platform/data/Field.h"
+
 namespace {
 
 const QString ascending = QStringLiteral("Ascending");
@@ -18,7 +20,13 @@ const ComponentClass &sortPanelClass()
          {QStringLiteral("ColorItemHighlight"), Kind::Identifier, ComponentValue::fromInteger(16704980)},
          {QStringLiteral("ColorItemHighlightText"), Kind::Identifier, CollectionText::ColorToValue(FilterColors::clNavy)},
          {QStringLiteral("ItemsSort.Strings"), Kind::StringList, ComponentValue::fromStringList({})},
-         {QStringLiteral("CaptionPanel"), Kind::String, ComponentValue::fromString(QStringLiteral("Ordenação"))}});
+         {QStringLiteral("CaptionPanel"), Kind::String, ComponentValue::fromString(QStringLiteral("Ordenação"))},
+         {QStringLiteral("CaptionFont.Charset"), Kind::Identifier,
+          ComponentValue::fromIdentifier(QStringLiteral("DEFAULT_CHARSET"))},
+         {QStringLiteral("CaptionFont.Color"), Kind::Identifier, CollectionText::ColorToValue(TSortCaptionFont().Color)},
+         {QStringLiteral("CaptionFont.Height"), Kind::Integer, ComponentValue::fromInteger(TSortCaptionFont().Height)},
+         {QStringLiteral("CaptionFont.Name"), Kind::String, ComponentValue::fromString(TSortCaptionFont().Name)},
+         {QStringLiteral("CaptionFont.Style"), Kind::Set, ComponentValue::fromSet({})}});
     return c;
 }
 
@@ -183,12 +191,18 @@ QString TQNSortModel::GetSortObjectStr(const QString &name)
         {QStringLiteral("ColorItemHighlightText"), CollectionText::ColorToValue(ColorItemHighlightText)},
         {QStringLiteral("ItemsSort.Strings"), ComponentValue::fromStringList(ItemsSort)},
         {QStringLiteral("CaptionPanel"), ComponentValue::fromString(CaptionPanel)},
+        {QStringLiteral("CaptionFont.Color"), CollectionText::ColorToValue(CaptionFont.Color)},
+        {QStringLiteral("CaptionFont.Height"), ComponentValue::fromInteger(CaptionFont.Height)},
+        {QStringLiteral("CaptionFont.Name"), ComponentValue::fromString(CaptionFont.Name)},
+        {QStringLiteral("CaptionFont.Style"), ComponentValue::fromSet(CaptionFont.Style)},
     });
     return WriteComponentText(node);
 }
 
 void TQNSortModel::LoadSortFromStr(const QString &value)
 {
+    if (OnDebug)
+        OnDebug(value);
     if (value.isEmpty())
         return;
     struct Rebuild
@@ -205,4 +219,21 @@ void TQNSortModel::LoadSortFromStr(const QString &value)
     ColorItemHighlightText = ColorFromValue(p.find(u"ColorItemHighlightText"), ColorItemHighlightText);
     ItemsSort = ReadLines(p, u"ItemsSort.Strings");
     CaptionPanel = ReadString(p, u"CaptionPanel", QStringLiteral("Ordenação"));
+    const TSortCaptionFont font;
+    CaptionFont.Color = ColorFromValue(p.find(u"CaptionFont.Color"), font.Color);
+    CaptionFont.Height = int(ReadInteger(p, u"CaptionFont.Height", font.Height));
+    CaptionFont.Name = ReadString(p, u"CaptionFont.Name", font.Name);
+    CaptionFont.Style = ReadLines(p, u"CaptionFont.Style");
+}
+
+void TQNSortModel::SaveSortToBlobField(Field &field, const QString &name)
+{
+    field.setAsBytes(ComponentTextBytes(GetSortObjectStr(name)));
+    if (OnDebug)
+        OnDebug(QString::fromLatin1(field.asBytes()));
+}
+
+void TQNSortModel::LoadSortFromBlobField(const Field &field)
+{
+    LoadSortFromStr(QString::fromLatin1(field.asBytes()));
 }

@@ -9,6 +9,7 @@
 #include <functional>
 
 class DataSet;
+class Field;
 class TQNFilterModel;
 
 // One field the sort panel offers: its name, the SQL written for it and its
@@ -30,6 +31,16 @@ struct TSortEntry
     friend bool operator==(const TSortEntry &, const TSortEntry &) = default;
 };
 
+// The font of the panel's caption as stored (a Delphi font's properties).
+struct TSortCaptionFont
+{
+    QNFunctions::ColorValue Color = 0xFF000008; // clWindowText
+    int Height = -11;                           // negative: pixels
+    QString Name = QStringLiteral("MS Sans Serif");
+    QStringList Style;                          // fsBold, fsItalic, fsUnderline, fsStrikeOut
+    friend bool operator==(const TSortCaptionFont &, const TSortCaptionFont &) = default;
+};
+
 // The rules of the sort panel: the checked list of fields in sort order, the
 // ORDER BY text it gives, and its stored form. Fields come from a filter
 // panel's records (those offered for sorting) or, bound to a data set, from
@@ -42,6 +53,7 @@ public:
     TFieldsSort FieldsSort;
     QStringList ItemsSort; // "FieldName;True;Descending" per entry
     QString CaptionPanel = QStringLiteral("Ordenação");
+    TSortCaptionFont CaptionFont;
     QNFunctions::ColorValue ColorItemHighlight = 16704980;
     QNFunctions::ColorValue ColorItemHighlightText = FilterColors::clNavy;
     // Names the stored form writes for the bindings (the host's components).
@@ -49,6 +61,7 @@ public:
     QString FilterPanelName;
 
     std::function<void()> OnSelectFilter;
+    std::function<void(const QString &log)> OnDebug;
 
     QList<TSortEntry> Entries;
 
@@ -79,6 +92,10 @@ public:
     // text; a text that is no component text raises Exception after the list
     // has been rebuilt.
     void LoadSortFromStr(const QString &value);
+    // The same through a blob field of the host's data set; saving then
+    // calls OnDebug with the text read back.
+    void SaveSortToBlobField(Field &field, const QString &name);
+    void LoadSortFromBlobField(const Field &field);
 
 private:
     void selectFilter();

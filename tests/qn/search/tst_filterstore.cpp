@@ -1,6 +1,7 @@
 #include "FilterFixture.h"
 
 #include "platform/Exception.h"
+#include "platform/data/MemTable.h"
 #include "qn/utils/QNClock.h"
 
 #include <QHash>
@@ -107,6 +108,29 @@ private slots:
         const TFilterControl *second = restored.MainButton().ChildButtons().at(0)->Component(5);
         QCOMPARE(second->Tag, FilterTags::SecondDate);
         QCOMPARE(second->Components.size(), std::size_t(3));
+    }
+
+    void blobField()
+    {
+        MemTable table;
+        table.fieldDefs().add(QStringLiteral("OBJETO_FILTRO"), FieldType::Blob);
+        table.createTable();
+        table.open();
+        table.append();
+        Field &blob = table.fieldByName(u"OBJETO_FILTRO");
+
+        TQNFilterModel saved;
+        addServiceCallFields(saved);
+        buildFilter(saved);
+        QString debugged;
+        saved.OnDebug = [&](const QString &log) { debugged = log; };
+        saved.SaveFilterToBlobField(blob);
+        QCOMPARE(debugged, saved.GetFilterObjectStr());
+
+        TQNFilterModel restored;
+        addServiceCallFields(restored);
+        QVERIFY(restored.LoadFilterFromBlobField(blob));
+        QCOMPARE(restored.GetFilterObjectStr(), debugged);
     }
 
     void keysSurviveRenamedCaptions()

@@ -97,6 +97,36 @@ private slots:
         QCOMPARE(same.Entries.size(), 2); // rebuilt also when reading fails
     }
 
+    void blobFieldAndCaptionFont()
+    {
+        MemTable table;
+        table.fieldDefs().add(QStringLiteral("OBJETO_ORDENACAO"), FieldType::Blob);
+        table.createTable();
+        table.open();
+        table.append();
+        Field &blob = table.fieldByName(u"OBJETO_ORDENACAO");
+
+        TQNSortModel sort;
+        sort.FilterPanel = &filter;
+        sort.CaptionPanel = QStringLiteral("Ordem de exibição");
+        sort.CaptionFont.Style = {QStringLiteral("fsBold")};
+        sort.CaptionFont.Height = -13;
+        sort.LoadFieldsListBox();
+        sort.SetChecked(1, true);
+        QString debugged;
+        sort.OnDebug = [&](const QString &log) { debugged = log; };
+        sort.SaveSortToBlobField(blob, QStringLiteral("QNDBSortPanel1"));
+        QVERIFY(debugged.startsWith(QStringLiteral("object QNDBSortPanel1: TQNDBSortPanel")));
+        QVERIFY(debugged.contains(QStringLiteral("CaptionFont.Style = [fsBold]")));
+
+        TQNSortModel restored;
+        restored.FilterPanel = &filter;
+        restored.LoadSortFromBlobField(blob);
+        QCOMPARE(restored.CaptionPanel, sort.CaptionPanel);
+        QCOMPARE(restored.CaptionFont, sort.CaptionFont);
+        QCOMPARE(restored.GetSort(), QStringLiteral("ID_PESSOA"));
+    }
+
     void dataSetModeUsesFieldsSort()
     {
         TQNSortModel sort;
