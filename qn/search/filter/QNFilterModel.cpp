@@ -562,6 +562,36 @@ void TQNFilterModel::AssignSearchPropertiesToSearchProperties(const TQNSearchPro
     target.SearchParams = params;
 }
 
+void TQNFilterModel::AssignListConditionToSearchProperties(const TListCondition &item, TQNSearchProperties &target)
+{
+    AssignSearchPropertiesToSearchProperties(item.SearchProperties, target);
+}
+
+void TQNFilterModel::AssignSearchPropertiesToListCondition(const TQNSearchProperties &source, TListCondition &item)
+{
+    AssignSearchPropertiesToSearchProperties(source, item.SearchProperties);
+}
+
+QStringList TQNFilterModel::LogicMenuFor(const QString &fieldLabel) const
+{
+    static const QStringList textOnly{QStringLiteral("BEGINS"), QStringLiteral("CONTAINS"), QStringLiteral("ENDS")};
+    static const QStringList periods{QStringLiteral("LAST YEAR"), QStringLiteral("LAST MONTH"),
+                                     QStringLiteral("LAST WEEK"), QStringLiteral("CURRENT MONTH"),
+                                     QStringLiteral("NEXT YEAR"), QStringLiteral("NEXT MONTH"),
+                                     QStringLiteral("NEXT WEEK")};
+    const TFieldClass cls = FieldClassOfLabel(fieldLabel);
+    QStringList captions;
+    for (int i = 0; i < LogicList.Count(); ++i) {
+        const QString key = LogicList.KeyAt(i).toUpper();
+        const bool offered = cls == TFieldClass::Date ? !textOnly.contains(key)
+            : cls == TFieldClass::Text               ? key != u"BETWEEN" && !periods.contains(key)
+                                                     : !textOnly.contains(key) && !periods.contains(key);
+        if (offered)
+            captions << LogicList.GetValueFromIndex(i);
+    }
+    return captions;
+}
+
 TFieldClass TQNFilterModel::FieldClassOfLabel(const QString &label, bool *timeStamp) const
 {
     if (const Field *field = FindDataSetFieldByLabel(label)) {
@@ -874,7 +904,7 @@ void TQNFilterModel::FillListConditions(TFilterControl &button)
             c.TagID = IDGlobal++;
             r.ComponentTagID = c.TagID;
             if (c.Class != TFilterControlClass::DateEdit)
-                r.SearchProperties = c.SearchProperties;
+                AssignSearchPropertiesToListCondition(c.SearchProperties, r);
             break;
         case TFilterControlClass::MonthButton:
             break;
@@ -1009,7 +1039,7 @@ void TQNFilterModel::restoreRecord(const TListCondition &r)
         c->FieldNameFilter = r.ComponentFieldNameFilter;
         c->TagID = r.ComponentTagID;
         c->Text = remembered;
-        AssignSearchPropertiesToSearchProperties(r.SearchProperties, c->SearchProperties);
+        AssignListConditionToSearchProperties(r, c->SearchProperties);
     };
     switch (cls) {
     case TFilterControlClass::TreeButton:

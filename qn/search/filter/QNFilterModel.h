@@ -192,8 +192,15 @@ public:
     int GetIDSearchData(const QString &name) const;
     int GetIDListValues(const QString &name) const;
     void AssignFieldFilterToSearchProperties(TQNSearchProperties &target, const TFieldFilter &field) const;
+    // Copies of the search settings, SearchParams excepted.
     static void AssignSearchPropertiesToSearchProperties(const TQNSearchProperties &source,
                                                          TQNSearchProperties &target);
+    static void AssignListConditionToSearchProperties(const TListCondition &item, TQNSearchProperties &target);
+    static void AssignSearchPropertiesToListCondition(const TQNSearchProperties &source, TListCondition &item);
+    // The captions of the comparison menu for a field, in menu order: dates
+    // get no Begins, Contains, Ends; texts no Between and no periods; the
+    // rest neither.
+    QStringList LogicMenuFor(const QString &fieldLabel) const;
     // The class of a row's field: the data set field's type, else the record's.
     TFieldClass FieldClassOfLabel(const QString &label, bool *timeStamp = nullptr) const;
 

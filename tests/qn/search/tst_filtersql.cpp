@@ -282,6 +282,31 @@ private slots:
         }
     }
 
+    void comparisonMenuByClass_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("missing");
+        QTest::addColumn<int>("count");
+        const QStringList periods{"Último Ano", "Último Mês", "Última Semana", "Mês Atual", "Próximo Ano",
+                                  "Próximo Mês", "Próxima Semana"};
+        QTest::newRow("date") << "Data" << QStringList{"Iniciado com", "Contém", "Terminado com"} << 17;
+        QTest::newRow("text") << "Razão Social" << (QStringList{"Entre"} + periods) << 12;
+        QTest::newRow("fixed char is text") << "Código" << (QStringList{"Entre"} + periods) << 12;
+        QTest::newRow("number") << "Valor" << (QStringList{"Iniciado com", "Contém", "Terminado com"} + periods)
+                                << 10;
+    }
+
+    void comparisonMenuByClass()
+    {
+        QFETCH(QString, field);
+        QFETCH(QStringList, missing);
+        const QStringList menu = model.LogicMenuFor(field);
+        for (const QString &caption : missing)
+            QVERIFY2(!menu.contains(caption), qPrintable(caption));
+        QTEST(int(menu.size()), "count");
+        QCOMPARE(menu.first(), QStringLiteral("Igual"));
+    }
+
     void lookups()
     {
         model.FormsSearchSystem = {{QStringLiteral("FClientes"), QStringLiteral("12"), QStringLiteral("Clientes")}};

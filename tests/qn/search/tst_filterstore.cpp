@@ -27,6 +27,10 @@ class tst_FilterStore : public QObject
         TFilterControl &text = model.AddCondition(group, QStringLiteral("Razão Social"), QStringLiteral("Contém"));
         setRowValues(text, {QStringLiteral("ACME")});
         text.Component(0)->Checked = false;
+        model.FieldsFilter[7].SearchDataName = QStringLiteral("Regioes");
+        model.FormsSearchData = {{QStringLiteral("Regioes"), QStringLiteral("42"), QStringLiteral("Regiões")}};
+        setRowValues(model.AddCondition(group, QStringLiteral("Região"), QStringLiteral("Igual")),
+                     {QStringLiteral("3")});
         model.SetGroupConnective(group, QStringLiteral("OU NÃO"));
         int top = 10;
         std::function<void(TFilterControl &)> place = [&](TFilterControl &node) {
@@ -90,9 +94,9 @@ private slots:
             if (r.ComponentClassName.startsWith(QStringLiteral("TQN"))
                 && r.ComponentClassName != QStringLiteral("TQNStaticText"))
                 ids << r.ComponentTagID;
-        QCOMPARE(ids, (QList<int>{0, 1, 2}));
+        QCOMPARE(ids, (QList<int>{0, 1, 2, 3}));
         // The month buttons are not records; the root has none of its own.
-        QCOMPARE(saved.ListConditions.size(), 1 + (1 + 3 + 3) + (1 + 1) + (1 + 3 + 1));
+        QCOMPARE(saved.ListConditions.size(), 1 + (1 + 3 + 3) + (1 + 1) + (1 + 3 + 1) + (1 + 3 + 1));
 
         const QHash<QString, QString> remembered = editorTexts(saved.MainButton());
         TQNFilterModel restored;
@@ -104,7 +108,12 @@ private slots:
         QCOMPARE(restored.ListConditions, first);
         QCOMPARE(restored.GetFilter(), saved.GetFilter());
         QCOMPARE(restored.GetFilter(),
-                 QStringLiteral("(ATD.DH_INICIO BETWEEN '2024-03-01' AND '2024-03-10 23:59:59.9999')"));
+                 QStringLiteral("(ATD.DH_INICIO BETWEEN '2024-03-01' AND '2024-03-10 23:59:59.9999' "
+                                "AND (NOT ((ID_REGIAO = 3))))"));
+        const TFilterControl *search = restored.FindTreeComponent(saved.ListConditions.last().ComponentName);
+        QCOMPARE(search->SearchProperties.SearchID, 42);
+        QCOMPARE(search->SearchProperties.FieldTypeEditor, tfeFormSearchData);
+        QCOMPARE(search->ButtonWidth, 18);
         const TFilterControl *second = restored.MainButton().ChildButtons().at(0)->Component(5);
         QCOMPARE(second->Tag, FilterTags::SecondDate);
         QCOMPARE(second->Components.size(), std::size_t(3));
@@ -201,6 +210,7 @@ private slots:
         QVERIFY(text.startsWith(QStringLiteral("object TConfigFilter")));
 
         TQNFilterModel restored;
+        addServiceCallFields(restored);
         buildFilter(restored);
         restored.LoadConfigFilterFromStr(text);
         QCOMPARE(restored.FieldsFilter, saved.FieldsFilter);
