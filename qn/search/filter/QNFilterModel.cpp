@@ -87,18 +87,18 @@ QString quoted(const QString &text, const QString &delimiter)
     return delimiter + QString(text).replace(delimiter, delimiter + delimiter) + delimiter;
 }
 
-// A text written as it stands only when it is a list of literals: numbers or
-// delimited texts with the delimiter doubled inside; anything else becomes one
-// literal.
-QString literalList(const QString &text, const QString &delimiter)
+// A text written as it stands only when it is a list of literals (with list
+// off: one literal), each a number or a delimited text with the delimiter
+// doubled inside; anything else becomes one literal.
+QString literalList(const QString &text, const QString &delimiter, bool list = true)
 {
     const QString d = QRegularExpression::escape(delimiter);
     const QString item
         = QStringLiteral("\\s*(?:[+-]?(?:\\d+\\.?\\d*|\\.\\d+)|%1(?:%1%1|(?!%1).)*%1)\\s*").arg(d);
-    const QRegularExpression list(QRegularExpression::anchoredPattern(item + QStringLiteral("(?:,") + item
-                                                                      + QStringLiteral(")*")),
-                                  QRegularExpression::DotMatchesEverythingOption);
-    if (list.match(text).hasMatch())
+    const QString pattern = list ? item + QStringLiteral("(?:,") + item + QStringLiteral(")*") : item;
+    const QRegularExpression literals(QRegularExpression::anchoredPattern(pattern),
+                                      QRegularExpression::DotMatchesEverythingOption);
+    if (literals.match(text).hasMatch())
         return text;
     return quoted(text, delimiter);
 }
@@ -256,8 +256,12 @@ void TQNFilterModel::SetMainButtonCaption(const QString &caption)
 
 QString TQNFilterModel::uniqueName(const QString &prefix)
 {
-    return prefix + u'_' + QNClock::now().toString(QStringLiteral("yyMMddHHmmss"))
-        + QString::number(++m_nameCounter);
+    const QString stamp = prefix + u'_' + QNClock::now().toString(QStringLiteral("yyMMddHHmmss"));
+    QString name;
+    do
+        name = stamp + QString::number(++m_nameCounter);
+    while (FindTreeComponent(name));
+    return name;
 }
 
 std::unique_ptr<TFilterControl> TQNFilterModel::newControl(TFilterControlClass cls, TFilterControl &owner, int tag)
@@ -746,7 +750,7 @@ QString TQNFilterModel::BuildConditionSQL(const TFilterControl &row) const
             return {};
         if (cls == TFieldClass::Numeric)
             return editor->Class == TFilterControlClass::Number ? numberText(editor->Text)
-                                                                : literalList(editor->Text, apostrophe);
+                                                                : literalList(editor->Text, apostrophe, false);
         return quoted(editor->Text, strDelim);
     };
     auto build = [&](QString &expr, QString &op, QString &value) {

@@ -76,6 +76,8 @@ private slots:
         add("blank", "Valor", "Em Branco", {}, "((VL IS NULL))");
         add("filled", "Razão Social", "Preenchido", {}, "((RAZAO_SOCIAL IS NOT NULL))");
         add("number between", "Id Atendimento", "Entre", {"10", "20"}, "(ATD.ID_ATENDIMENTO BETWEEN 10 AND 20)");
+        add("number range bound is one literal", "Região", "Entre", {"1,2", "3"},
+            "(ID_REGIAO BETWEEN '1,2' AND 3)");
         add("number between one bound", "Id Atendimento", "Entre", {"10", ""}, "1=1", 1);
         add("text between", "Razão Social", "Entre", {"A", "M'"}, "(RAZAO_SOCIAL BETWEEN 'A' AND 'M''')");
         add("timestamp between", "Início", "Entre", {"01/03/2024", "10/03/2024"},

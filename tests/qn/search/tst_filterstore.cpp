@@ -5,6 +5,7 @@
 #include "qn/utils/QNClock.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTest>
 
 #include <zlib.h>
@@ -114,6 +115,18 @@ private slots:
         QCOMPARE(search->SearchProperties.SearchID, 42);
         QCOMPARE(search->SearchProperties.FieldTypeEditor, tfeFormSearchData);
         QCOMPARE(search->ButtonWidth, 18);
+
+        // Controls added after a restore (same clock) get names of their own.
+        restored.AddCondition(restored.MainButton(), QStringLiteral("Valor"), QStringLiteral("Entre"));
+        QStringList names;
+        std::function<void(const TFilterControl &)> collect = [&](const TFilterControl &node) {
+            for (const auto &c : node.Components) {
+                names << c->Name;
+                collect(*c);
+            }
+        };
+        collect(restored.MainButton());
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
         const TFilterControl *second = restored.MainButton().ChildButtons().at(0)->Component(5);
         QCOMPARE(second->Tag, FilterTags::SecondDate);
         QCOMPARE(second->Components.size(), std::size_t(3));
