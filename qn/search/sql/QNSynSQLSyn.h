@@ -1,0 +1,206 @@
+#pragma once
+
+#include "qn/search/sql/QNSQLFormatter.h"
+#include "qn/search/sql/QNSQLMetadata.h"
+#include "qn/utils/QNFunctions.h"
+
+#include <QFont>
+#include <QHash>
+#include <QPointer>
+#include <QSyntaxHighlighter>
+#include <QTextCharFormat>
+#include <QTextLayout>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace QNSynSQLSyn {
+
+enum TSQLDialect {
+    sqlStandard,
+    sqlInterbase6,
+    sqlMSSQL7,
+    sqlMySQL,
+    sqlOracle,
+    sqlSybase,
+    sqlIngres,
+    sqlMSSQL2K,
+    sqlPostgres,
+    sqlNexus
+};
+
+enum TtkTokenKind {
+    tkComment,
+    tkDatatype,
+    tkDefaultPackage,
+    tkException,
+    tkFunction,
+    tkIdentifier,
+    tkKey,
+    tkNull,
+    tkNumber,
+    tkSpace,
+    tkPLSQL,
+    tkSQLPlus,
+    tkString,
+    tkSymbol,
+    tkTableName,
+    tkUnknown,
+    tkVariable,
+    tkConditionalComment,
+    tkDelimitedIdentifier
+};
+
+// The state carried from one line to the next.
+enum TRangeState { rsUnknown, rsComment, rsString, rsConditionalComment };
+
+// The base's standard attribute indexes (GetDefaultAttribute).
+enum TDefaultAttribute {
+    SYN_ATTR_COMMENT,
+    SYN_ATTR_IDENTIFIER,
+    SYN_ATTR_KEYWORD,
+    SYN_ATTR_STRING,
+    SYN_ATTR_WHITESPACE,
+    SYN_ATTR_SYMBOL
+};
+
+// The comma-separated keyword list of a dialect for a token kind; nullptr
+// when the dialect has none.
+const char *DialectKeywords(TSQLDialect dialect, TtkTokenKind kind);
+
+} // namespace QNSynSQLSyn
+
+// How a token class is drawn: colours as the program keeps them (clNone:
+// the editor's own) and font style bits.
+struct TSynHighlighterAttributes
+{
+    QString Name; // storage name
+    QString FriendlyName;
+    QNFunctions::ColorValue Foreground = 0x1FFFFFFF; // clNone
+    QNFunctions::ColorValue Background = 0x1FFFFFFF;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+
+    QTextCharFormat Format() const;
+};
+
+struct TQNCodeAssistOptions
+{
+    bool ShowAutomatic = true;
+    int Delay = 400; // milliseconds
+    bool ShowTables = true;
+    bool ShowViews = true;
+    bool ShowProcedures = true;
+    bool ShowFunctions = true;
+
+    bool operator==(const TQNCodeAssistOptions &) const = default;
+};
+
+// The line-by-line SQL colouring of an editor, in ten dialects, and the hub
+// of the editor's SQL tools: links to a formatter and a metadata catalogue,
+// the editor font, the code-assist options, and the completion lists.
+// Names of tables and functions (given or taken from the metadata) are
+// coloured too. The object name keys the stored preferences.
+class TQNSynSQLSyn : public QSyntaxHighlighter
+{
+    Q_OBJECT
+public:
+    explicit TQNSynSQLSyn(QObject *owner = nullptr);
+    ~TQNSynSQLSyn() override;
+
+    void Assign(const TQNSynSQLSyn &source); // attributes, names, options, font and dialect
+
+    // --- Attributes
+    TSynHighlighterAttributes CommentAttri, ConditionalCommentAttri, DataTypeAttri, DefaultPackageAttri,
+        DelimitedIdentifierAttri, ExceptionAttri, FunctionAttri, IdentifierAttri, KeyAttri, NumberAttri, PLSQLAttri,
+        SpaceAttri, SQLPlusAttri, StringAttri, SymbolAttri, TableNameAttri, VariableAttri;
+    // Every attribute in declaration order (the base's attribute list).
+    QList<TSynHighlighterAttributes *> Attributes();
+    TSynHighlighterAttributes *GetDefaultAttribute(int index);
+
+    // --- Properties
+    QNSynSQLSyn::TSQLDialect SQLDialect() const { return m_dialect; }
+    void SetSQLDialect(QNSynSQLSyn::TSQLDialect dialect);
+    const QStringList &TableNames() const { return m_tableNames; }
+    void SetTableNames(const QStringList &names);
+    const QStringList &FunctionNames() const { return m_functionNames; }
+    void SetFunctionNames(const QStringList &names);
+    TQNSQLMetadata *SQLMetadata() const { return m_metadata; }
+    void SetSQLMetadata(TQNSQLMetadata *metadata) { m_metadata = metadata; }
+    TQNSQLFormatter *SQLFormatter() const { return m_formatter; }
+    void SetSQLFormatter(TQNSQLFormatter *formatter) { m_formatter = formatter; }
+    QFont FontEditor;
+    QNFunctions::ColorValue FontEditorColor = 0xFF000008; // clWindowText
+    bool ShowLineNumber = false;
+    TQNCodeAssistOptions CodeAssistOptions;
+    // Completion lists kept in step: display text i shows insert text i.
+    QStringList InsertList;
+    QStringList ItemList;
+    QString DefaultFilter = QStringLiteral("SQL Files (*.sql)|*.sql");
+
+    QString GetLanguageName() const { return QStringLiteral("SQL"); }
+    QString GetFriendlyLanguageName() const { return QStringLiteral("SQL"); }
+    QString GetSampleSource() const;
+    QString GetKeyWords(QNSynSQLSyn::TtkTokenKind kind) const;
+    bool IsKeyword(const QString &word) const;
+    bool IsIdentChar(QChar c) const;
+    // The word's kind in the keyword table; tkIdentifier when absent.
+    QNSynSQLSyn::TtkTokenKind KeywordKind(const QString &word) const;
+    int KeywordCount() const { return int(m_keywords.size()); }
+    // Adds the word unless the table has it already (compared in upper case).
+    void AddMetaKeyWord(const QString &word, QNSynSQLSyn::TtkTokenKind kind);
+
+    // --- Line scanning, as the editor drives it
+    void SetLine(const QString &line);
+    void Next();
+    bool GetEol() const;
+    QNSynSQLSyn::TtkTokenKind GetTokenID() const { return m_token; }
+    int GetTokenKind() const { return int(m_token); }
+    QString GetToken() const;
+    int GetTokenPos() const { return m_tokenPos; }
+    TSynHighlighterAttributes *GetTokenAttribute();
+    QNSynSQLSyn::TRangeState GetRange() const { return m_range; }
+    void SetRange(QNSynSQLSyn::TRangeState range) { m_range = range; }
+    void ResetRange() { m_range = QNSynSQLSyn::rsUnknown; }
+
+    // The character formats of a line with a given state at its start; the
+    // state at its end is left in `range`.
+    QList<QTextLayout::FormatRange> LineFormats(const QString &line, QNSynSQLSyn::TRangeState &range);
+    // For printing: formats each line passed to it, carrying the state from
+    // one call to the next (so lines must come in order, each once).
+    std::function<QList<QTextLayout::FormatRange>(const QString &)> LineFormatter();
+
+    // --- Preferences (stored per object name under the user's settings)
+    bool EditSQLPreferences(QWidget *parent = nullptr);
+    void LoadPreferencesSQL();
+    void SavePreferencesSQL();
+
+protected:
+    void highlightBlock(const QString &text) override;
+
+private:
+    void buildKeywordTable();
+    TSynHighlighterAttributes *attributeOf(QNSynSQLSyn::TtkTokenKind kind);
+    QChar at(int i) const { return i < m_line.size() ? m_line.at(i) : QChar(); }
+    bool isMSSQL() const;
+    void readWord();
+    void continueComment();
+    void continueString();
+
+    QNSynSQLSyn::TSQLDialect m_dialect = QNSynSQLSyn::sqlStandard;
+    QStringList m_tableNames;
+    QStringList m_functionNames;
+    QPointer<TQNSQLMetadata> m_metadata;
+    QPointer<TQNSQLFormatter> m_formatter;
+    QHash<QString, QNSynSQLSyn::TtkTokenKind> m_keywords; // upper case
+    bool m_building = false;
+
+    QString m_line;
+    int m_run = 0;
+    int m_tokenPos = 0;
+    QNSynSQLSyn::TtkTokenKind m_token = QNSynSQLSyn::tkNull;
+    QNSynSQLSyn::TRangeState m_range = QNSynSQLSyn::rsUnknown;
+};
