@@ -17,6 +17,21 @@ FbFieldType readType(const FbStatement &s, int first)
     return t;
 }
 
+// Rows of name, output flag (0 or 1) and the six type columns.
+QList<FbParamInfo> readParams(FbStatement &statement)
+{
+    statement.open();
+    QList<FbParamInfo> out;
+    while (statement.fetch()) {
+        FbParamInfo param;
+        param.name = statement.getString(0);
+        param.output = statement.getInt64(1) != 0;
+        param.type = readType(statement, 2);
+        out << param;
+    }
+    return out;
+}
+
 #define TYPE_COLUMNS(f)                                                                                    \
     f ".RDB$FIELD_TYPE, " f ".RDB$FIELD_SUB_TYPE, " f ".RDB$FIELD_LENGTH, " f ".RDB$CHARACTER_LENGTH, " f \
       ".RDB$FIELD_PRECISION, " f ".RDB$FIELD_SCALE"
@@ -181,16 +196,7 @@ QList<FbParamInfo> FbMetadata::procedureParams(const QString &procedure) const
                        "WHERE P.RDB$PROCEDURE_NAME = :NAME AND P.RDB$PACKAGE_NAME IS NULL "
                        "ORDER BY P.RDB$PARAMETER_TYPE, P.RDB$PARAMETER_NUMBER"));
     statement.setString(0, procedure);
-    statement.open();
-    QList<FbParamInfo> out;
-    while (statement.fetch()) {
-        FbParamInfo param;
-        param.name = statement.getString(0);
-        param.output = statement.getInt64(1) != 0;
-        param.type = readType(statement, 2);
-        out << param;
-    }
-    return out;
+    return readParams(statement);
 }
 
 QList<FbParamInfo> FbMetadata::functionArguments(const QString &function) const
@@ -209,14 +215,5 @@ QList<FbParamInfo> FbMetadata::functionArguments(const QString &function) const
             "LEFT JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = A.RDB$FIELD_SOURCE "
             "WHERE A.RDB$FUNCTION_NAME = :NAME AND A.RDB$PACKAGE_NAME IS NULL ORDER BY A.RDB$ARGUMENT_POSITION"));
     statement.setString(0, function);
-    statement.open();
-    QList<FbParamInfo> out;
-    while (statement.fetch()) {
-        FbParamInfo param;
-        param.name = statement.getString(0);
-        param.output = statement.getInt64(1) != 0;
-        param.type = readType(statement, 2);
-        out << param;
-    }
-    return out;
+    return readParams(statement);
 }

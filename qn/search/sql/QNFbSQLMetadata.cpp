@@ -44,68 +44,59 @@ TQNFbSQLMetadata::TQNFbSQLMetadata(FbTransaction *transaction, QObject *owner)
     DialectSQL = QNSQLMetadata::daFirebird;
 }
 
-bool TQNFbSQLMetadata::LoadTables(bool ReadProperties, bool ReLoad)
+namespace {
+
+// Names once (again with ReLoad); with ReadProperties the details of items
+// that have none yet.
+template<typename Collection, typename Name, typename Details, typename LoadDetails>
+bool loadNames(FbTransaction *transaction, bool &loaded, bool ReadProperties, bool ReLoad, Collection &collection,
+               QStringList (FbMetadata::*names)() const, Name name, Details details, LoadDetails loadDetails)
 {
-    if (!m_transaction)
+    if (!transaction)
         return false;
-    if (!m_tablesLoaded || ReLoad) {
-        fillNames(Tables(), FbMetadata(*m_transaction).tableNames(),
-                  [](TQNSQLTable &t, const QString &name) { t.TableName = name; });
-        m_tablesLoaded = true;
+    if (!loaded || ReLoad) {
+        fillNames(collection, (FbMetadata(*transaction).*names)(), name);
+        loaded = true;
     }
     if (ReadProperties)
-        for (TQNSQLTable &table : Tables())
-            if (table.Fields.IsEmpty())
-                LoadTableProperties(table);
+        for (auto &item : collection)
+            if (details(item).IsEmpty())
+                loadDetails(item);
     return true;
+}
+
+} // namespace
+
+bool TQNFbSQLMetadata::LoadTables(bool ReadProperties, bool ReLoad)
+{
+    return loadNames(
+        m_transaction, m_tablesLoaded, ReadProperties, ReLoad, Tables(), &FbMetadata::tableNames,
+        [](TQNSQLTable &t, const QString &n) { t.TableName = n; }, [](TQNSQLTable &t) -> auto & { return t.Fields; },
+        [this](TQNSQLTable &t) { LoadTableProperties(t); });
 }
 
 bool TQNFbSQLMetadata::LoadProcedures(bool ReadProperties, bool ReLoad)
 {
-    if (!m_transaction)
-        return false;
-    if (!m_proceduresLoaded || ReLoad) {
-        fillNames(Procedures(), FbMetadata(*m_transaction).procedureNames(),
-                  [](TQNSQLProcedure &p, const QString &name) { p.ProcedureName = name; });
-        m_proceduresLoaded = true;
-    }
-    if (ReadProperties)
-        for (TQNSQLProcedure &procedure : Procedures())
-            if (procedure.Params.IsEmpty())
-                LoadProcedureProperties(procedure);
-    return true;
+    return loadNames(
+        m_transaction, m_proceduresLoaded, ReadProperties, ReLoad, Procedures(), &FbMetadata::procedureNames,
+        [](TQNSQLProcedure &p, const QString &n) { p.ProcedureName = n; },
+        [](TQNSQLProcedure &p) -> auto & { return p.Params; }, [this](TQNSQLProcedure &p) { LoadProcedureProperties(p); });
 }
 
 bool TQNFbSQLMetadata::LoadFunctions(bool ReadProperties, bool ReLoad)
 {
-    if (!m_transaction)
-        return false;
-    if (!m_functionsLoaded || ReLoad) {
-        fillNames(Functions(), FbMetadata(*m_transaction).functionNames(),
-                  [](TQNSQLFunction &f, const QString &name) { f.FunctionName = name; });
-        m_functionsLoaded = true;
-    }
-    if (ReadProperties)
-        for (TQNSQLFunction &function : Functions())
-            if (function.Params.IsEmpty())
-                LoadFunctionProperties(function);
-    return true;
+    return loadNames(
+        m_transaction, m_functionsLoaded, ReadProperties, ReLoad, Functions(), &FbMetadata::functionNames,
+        [](TQNSQLFunction &f, const QString &n) { f.FunctionName = n; },
+        [](TQNSQLFunction &f) -> auto & { return f.Params; }, [this](TQNSQLFunction &f) { LoadFunctionProperties(f); });
 }
 
 bool TQNFbSQLMetadata::LoadViews(bool ReadProperties, bool ReLoad)
 {
-    if (!m_transaction)
-        return false;
-    if (!m_viewsLoaded || ReLoad) {
-        fillNames(Views(), FbMetadata(*m_transaction).viewNames(),
-                  [](TQNSQLView &v, const QString &name) { v.ViewName = name; });
-        m_viewsLoaded = true;
-    }
-    if (ReadProperties)
-        for (TQNSQLView &view : Views())
-            if (view.Fields.IsEmpty())
-                LoadViewProperties(view);
-    return true;
+    return loadNames(
+        m_transaction, m_viewsLoaded, ReadProperties, ReLoad, Views(), &FbMetadata::viewNames,
+        [](TQNSQLView &v, const QString &n) { v.ViewName = n; }, [](TQNSQLView &v) -> auto & { return v.Fields; },
+        [this](TQNSQLView &v) { LoadViewProperties(v); });
 }
 
 bool TQNFbSQLMetadata::LoadTableProperties(TQNSQLTable &table)
