@@ -82,6 +82,7 @@ void LoadHelpKeyword(TQNSynSQLSyn &h)
     if (!metadata)
         return;
     const TQNCodeAssistOptions &o = h.CodeAssistOptions;
+    const int keywords = h.KeywordCount();
     auto add = [&h](int image, uint color, const QString &word, const QString &name, const QString &params,
                     TtkTokenKind kind) {
         h.InsertList << name;
@@ -100,6 +101,8 @@ void LoadHelpKeyword(TQNSynSQLSyn &h)
     if (o.ShowFunctions)
         for (const TQNSQLFunction &f : metadata->Functions())
             add(8, 0xFF0000, QStringLiteral("Função"), f.FunctionName, paramText(f.Params), tkFunction);
+    if (h.KeywordCount() != keywords && h.document())
+        h.rehighlight(); // the new names are coloured at once
 }
 
 QString ForeignKeyNote(TQNSQLTable &table, const QString &fieldName)
