@@ -46,7 +46,8 @@ TQNSQLEditor::TQNSQLEditor(QWidget *parent)
 
 void TQNSQLEditor::SetHighlighter(TQNSynSQLSyn *highlighter)
 {
-    if (m_highlighter && m_highlighter != highlighter)
+    // Let go of the one it had, unless it colours another editor by now.
+    if (m_highlighter && m_highlighter != highlighter && m_highlighter->document() == document())
         m_highlighter->setDocument(nullptr);
     m_highlighter = highlighter;
     if (highlighter)
