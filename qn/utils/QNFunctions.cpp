@@ -596,14 +596,4 @@ QString UnscrambleText(const QString &scrambled)
     return result;
 }
 
-QString ColorToString(ColorValue color)
-{
-    return colorToString(color);
-}
-
-ColorValue StringToColor(const QString &text)
-{
-    return colorFromString(text);
-}
-
 } // namespace QNFunctions

@@ -118,13 +118,6 @@ QDate LastDayOfMonth(QDate date);
 // top-level windows and the forms inside MDI sub-windows; nullptr when none.
 QWidget *FindOpenForm(const QString &formName);
 
-// A colour's text form: its name (clBlack) when it has one, else "$" and
-// eight hexadecimal digits.
-QString ColorToString(ColorValue color);
-// A colour name (any case), "$" and hexadecimal digits, or a decimal number.
-// Throws Exception when the text is none of these.
-ColorValue StringToColor(const QString &text);
-
 // The font's text form: "Tahoma", 8, [Bold|Italic], [clWindowText]
 // (styles Bold, Italic, Underline, Strikeout; a colour name or $00BBGGRR).
 QString FontToString(const QFont &font, ColorValue color);
