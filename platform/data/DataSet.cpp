@@ -924,6 +924,13 @@ Bookmark DataSet::bookmark() const
     return Bookmark(m_records[m_current].id);
 }
 
+Bookmark DataSet::bookmarkAt(int row) const
+{
+    if (row < 0 || row >= fetchedRowCount())
+        return {};
+    return Bookmark(m_records[row].id);
+}
+
 void DataSet::gotoBookmark(const Bookmark &bookmark)
 {
     if (bookmark.isNull())
@@ -1065,7 +1072,7 @@ DataSet::RowScope::RowScope(DataSet &dataSet, int row)
     : m_dataSet(dataSet)
     , m_previous(dataSet.m_readRow)
 {
-    if (row < 0 || row >= dataSet.fetchedRowCount())
+    if (row != ActiveRecord && (row < 0 || row >= dataSet.fetchedRowCount()))
         dataSet.raise(QStringLiteral("Record not found"));
     dataSet.m_readRow = row;
 }

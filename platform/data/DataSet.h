@@ -189,6 +189,8 @@ public:
     QVariant lookup(QStringView keyFields, const QVariant &keyValues, QStringView resultFields);
 
     Bookmark bookmark() const;
+    // The bookmark of a fetched row (0-based); null when out of range.
+    Bookmark bookmarkAt(int row) const;
     void gotoBookmark(const Bookmark &bookmark); // "Record not found" when invalid
     bool bookmarkValid(const Bookmark &bookmark) const;
 
@@ -222,10 +224,12 @@ public:
     // Makes the fields read one row (0-based, fetched; "Record not found"
     // otherwise) until destroyed, without moving the cursor or telling
     // anyone: for painting and copying. The current row reads the record
-    // being edited.
+    // being edited; ActiveRecord reads the active record (the one being
+    // inserted while inserting).
     class RowScope
     {
     public:
+        static constexpr int ActiveRecord = -1;
         RowScope(DataSet &dataSet, int row);
         ~RowScope();
         RowScope(const RowScope &) = delete;

@@ -1,5 +1,6 @@
 #include "platform/data/DataSetModel.h"
 
+#include <QAbstractProxyModel>
 #include <QItemSelectionModel>
 
 namespace {
@@ -38,6 +39,12 @@ protected:
     void rowInserted(int) override { m_model.endRowInsert(); }
     void rowAboutToBeRemoved(int row) override { m_model.beginRowRemove(row); }
     void rowRemoved(int) override { m_model.endRowRemove(); }
+    void dataEvent(DataEvent event, Field *field, int info) override
+    {
+        DataLink::dataEvent(event, field, info);
+        if (event == DataEvent::UpdateState && isActive())
+            m_model.syncInsertRow(); // an insert began or was cancelled
+    }
 
 private:
     DataSetModel &m_model;
@@ -67,6 +74,82 @@ DataSet *DataSetModel::dataSet() const
     return m_link->isActive() ? m_link->dataSet() : nullptr;
 }
 
+template<typename Function>
+bool DataSetModel::guarded(Function &&function)
+{
+    try {
+        function();
+        return true;
+    } catch (const std::exception &error) {
+        emit operationFailed(messageOf(error));
+        return false;
+    }
+}
+
+// --- Columns
+
+QList<DataSetModelColumn> DataSetModel::columns() const
+{
+    if (!m_columnList.isEmpty())
+        return m_columnList;
+    QList<DataSetModelColumn> result;
+    for (const QPointer<Field> &field : m_columns) {
+        if (field)
+            result.append({ field->fieldName(), {}, 0, true });
+    }
+    return result;
+}
+
+void DataSetModel::setColumns(const QList<DataSetModelColumn> &columns)
+{
+    m_columnList = columns;
+    reset();
+}
+
+void DataSetModel::setColumnVisible(const QString &fieldName, bool visible)
+{
+    if (m_columnList.isEmpty()) {
+        // From the fields, hidden ones included, so that they can be shown.
+        if (const DataSet *set = m_link->dataSet()) {
+            for (const Field *field : set->fields())
+                m_columnList.append({ field->fieldName(), {}, 0, field->isVisible() });
+        }
+    }
+    auto entry = std::find_if(m_columnList.begin(), m_columnList.end(), [&fieldName](const DataSetModelColumn &c) {
+        return c.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0;
+    });
+    if (entry == m_columnList.end())
+        m_columnList.append({ fieldName, {}, 0, visible });
+    else
+        entry->visible = visible;
+    reset();
+}
+
+void DataSetModel::buildColumns()
+{
+    m_columns.clear();
+    m_columnEntry.clear();
+    const DataSet *set = dataSet();
+    if (!set)
+        return;
+    if (m_columnList.isEmpty()) {
+        for (Field *field : set->fields()) {
+            if (field->isVisible()) {
+                m_columns.append(field);
+                m_columnEntry.append(-1);
+            }
+        }
+        return;
+    }
+    for (qsizetype i = 0; i < m_columnList.size(); ++i) {
+        Field *field = set->findField(m_columnList[i].fieldName);
+        if (field && m_columnList[i].visible) {
+            m_columns.append(field);
+            m_columnEntry.append(int(i));
+        }
+    }
+}
+
 int DataSetModel::columnOf(const Field *field) const
 {
     for (qsizetype column = 0; column < m_columns.size(); ++column) {
@@ -76,19 +159,36 @@ int DataSetModel::columnOf(const Field *field) const
     return -1;
 }
 
+// --- Rows
+
+int DataSetModel::dataSetRow(int modelRow) const
+{
+    if (m_insertRow < 0 || modelRow < m_insertRow)
+        return modelRow;
+    return modelRow == m_insertRow ? DataSet::RowScope::ActiveRecord : modelRow - 1;
+}
+
+int DataSetModel::modelRow(int dataSetRow) const
+{
+    return m_insertRow >= 0 && dataSetRow >= m_insertRow ? dataSetRow + 1 : dataSetRow;
+}
+
 // --- Following the dataset
 
 void DataSetModel::reset()
 {
     beginResetModel();
-    m_columns.clear();
+    buildColumns();
     m_rowCount = 0;
+    m_insertRow = -1;
+    m_editedColumn = -1;
+    m_changingRows = false;
+    m_movingInsertRow = false;
+    m_postedInsertRow = false;
     if (DataSet *set = dataSet()) {
-        for (Field *field : set->fields()) {
-            if (field->isVisible())
-                m_columns.append(field);
-        }
         m_rowCount = set->fetchedRowCount();
+        if (set->state() == DataSetState::Insert)
+            m_insertRow = qBound(0, set->recNo() - 1, m_rowCount);
     }
     endResetModel();
     syncCurrentRow();
@@ -101,19 +201,48 @@ void DataSetModel::takeFetchedRows()
     if (fetched <= m_rowCount || m_changingRows)
         return;
     m_changingRows = true;
-    beginInsertRows({}, m_rowCount, fetched - 1);
+    const int first = modelRow(m_rowCount);
+    beginInsertRows({}, first, first + fetched - m_rowCount - 1);
     m_rowCount = fetched;
     endInsertRows();
     m_changingRows = false;
 }
 
+void DataSetModel::syncInsertRow()
+{
+    if (m_changingRows)
+        return;
+    const DataSet *set = dataSet();
+    const bool inserting = set && set->state() == DataSetState::Insert;
+    if (inserting && m_insertRow < 0) {
+        takeFetchedRows();
+        const int row = qBound(0, set->recNo() - 1, m_rowCount);
+        beginInsertRows({}, row, row);
+        m_insertRow = row;
+        endInsertRows();
+    } else if (!inserting && m_insertRow >= 0) {
+        const int row = m_insertRow;
+        beginRemoveRows({}, row, row);
+        m_insertRow = -1;
+        endRemoveRows();
+        m_editedColumn = -1;
+    }
+}
+
 void DataSetModel::syncCurrentRow()
 {
-    DataSet *set = dataSet();
-    if (set && set->state() == DataSetState::Insert)
-        return; // the new record has no row until it is posted
+    if (m_changingRows)
+        return;
+    syncInsertRow();
     takeFetchedRows();
-    const int row = set && set->recNo() <= m_rowCount ? set->recNo() - 1 : -1;
+    const DataSet *set = dataSet();
+    int row = -1;
+    if (set && set->state() == DataSetState::Insert)
+        row = m_insertRow;
+    else if (set && set->recNo() >= 1 && set->recNo() <= m_rowCount)
+        row = modelRow(set->recNo() - 1);
+    if (set && !set->isEditing())
+        m_editedColumn = -1;
     if (row == m_currentRow)
         return;
     m_currentRow = row;
@@ -122,9 +251,8 @@ void DataSetModel::syncCurrentRow()
 
 void DataSetModel::recordChanged(Field *)
 {
-    const DataSet *set = dataSet();
     syncCurrentRow();
-    if (set && set->state() != DataSetState::Insert && m_currentRow >= 0 && !m_columns.isEmpty())
+    if (m_currentRow >= 0 && !m_columns.isEmpty() && !m_changingRows)
         emit dataChanged(index(m_currentRow, 0), index(m_currentRow, columnCount() - 1));
 }
 
@@ -132,22 +260,43 @@ void DataSetModel::beginRowInsert(int row)
 {
     takeFetchedRows();
     m_changingRows = true;
-    beginInsertRows({}, row, row);
+    m_postedInsertRow = m_insertRow >= 0;
+    if (!m_postedInsertRow) {
+        beginInsertRows({}, row, row);
+        return;
+    }
+    // The posted record takes the place of the insert row: a move when its
+    // place differs (a sorted table).
+    m_movingInsertRow = row != m_insertRow;
+    if (m_movingInsertRow)
+        beginMoveRows({}, m_insertRow, m_insertRow, {}, row > m_insertRow ? row + 1 : row);
 }
 
 void DataSetModel::endRowInsert()
 {
     ++m_rowCount;
-    endInsertRows();
+    if (!m_postedInsertRow) {
+        endInsertRows();
+    } else {
+        m_insertRow = -1;
+        if (m_movingInsertRow)
+            endMoveRows();
+    }
+    const bool posted = std::exchange(m_postedInsertRow, false);
+    m_movingInsertRow = false;
     m_changingRows = false;
+    m_editedColumn = -1;
     syncCurrentRow();
+    if (posted && m_currentRow >= 0 && !m_columns.isEmpty()) // values the storage completed
+        emit dataChanged(index(m_currentRow, 0), index(m_currentRow, columnCount() - 1));
 }
 
 void DataSetModel::beginRowRemove(int row)
 {
     takeFetchedRows();
     m_changingRows = true;
-    beginRemoveRows({}, row, row);
+    const int first = modelRow(row);
+    beginRemoveRows({}, first, first);
 }
 
 void DataSetModel::endRowRemove()
@@ -163,41 +312,133 @@ void DataSetModel::endRowRemove()
 void DataSetModel::setCurrentRow(int row)
 {
     DataSet *set = dataSet();
-    if (!set || row < 0 || row >= m_rowCount || row == m_currentRow)
+    if (!set || row < 0 || row >= rowCount() || row == m_currentRow)
         return;
-    try {
-        set->setRecNo(row + 1);
-    } catch (const std::exception &error) {
-        emit operationFailed(messageOf(error));
-    }
+    guarded([this, set, row] {
+        // The target by its record: posting the pending one may move rows.
+        const Bookmark target = set->bookmarkAt(dataSetRow(row));
+        if (!set->checkBrowseMode() || target.isNull())
+            return;
+        if (set->bookmark() != target)
+            set->gotoBookmark(target);
+    });
     syncCurrentRow();
     if (m_currentRow != row)
         emit currentRowChanged(m_currentRow); // puts the view back
 }
 
+namespace {
+
+// The index of `model` that `index` (of a proxy chain above it) shows.
+QModelIndex mapDown(QModelIndex index, const QAbstractItemModel *model)
+{
+    while (index.isValid() && index.model() != model) {
+        const auto *proxy = qobject_cast<const QAbstractProxyModel *>(index.model());
+        if (!proxy)
+            return {};
+        index = proxy->mapToSource(index);
+    }
+    return index;
+}
+
+// The index of `top` (a proxy chain over index's model) showing `index`.
+QModelIndex mapUp(QModelIndex index, const QAbstractItemModel *top)
+{
+    QList<const QAbstractProxyModel *> chain;
+    for (const QAbstractItemModel *model = top; model && model != index.model();) {
+        const auto *proxy = qobject_cast<const QAbstractProxyModel *>(model);
+        if (!proxy)
+            return {};
+        chain.prepend(proxy);
+        model = proxy->sourceModel();
+    }
+    for (const QAbstractProxyModel *proxy : std::as_const(chain))
+        index = proxy->mapFromSource(index);
+    return index;
+}
+
+} // namespace
+
 void DataSetModel::linkSelectionModel(QItemSelectionModel *selectionModel)
 {
-    connect(selectionModel, &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid())
-                    setCurrentRow(current.row());
-            });
+    connect(selectionModel, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        const QModelIndex here = mapDown(current, this);
+        if (here.isValid())
+            setCurrentRow(here.row());
+    });
     auto follow = [this, selectionModel](int row) {
+        const QAbstractItemModel *top = selectionModel->model();
         const QModelIndex current = selectionModel->currentIndex();
-        if (row < 0 || columnCount() == 0 || (current.isValid() && current.row() == row))
+        const QModelIndex here = mapDown(current, this);
+        if (row < 0 || columnCount() == 0 || !top || (here.isValid() && here.row() == row))
             return;
-        selectionModel->setCurrentIndex(index(row, qMax(current.column(), 0)),
-                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        const QModelIndex target = mapUp(index(row, here.isValid() ? here.column() : 0), top);
+        if (target.isValid())
+            selectionModel->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     };
     connect(this, &DataSetModel::currentRowChanged, selectionModel, follow);
     follow(m_currentRow);
+}
+
+// --- Editing
+
+bool DataSetModel::submitRow()
+{
+    DataSet *set = dataSet();
+    if (!set || !set->isEditing())
+        return true;
+    return guarded([set] { set->post(); }) && !set->isEditing();
+}
+
+bool DataSetModel::submit()
+{
+    const DataSet *set = dataSet();
+    if (!set || !set->isEditing() || m_editedColumn != columnCount() - 1)
+        return true;
+    return submitRow();
+}
+
+void DataSetModel::revert()
+{
+    DataSet *set = dataSet();
+    if (set && set->isEditing())
+        guarded([set] { set->cancel(); });
+}
+
+bool DataSetModel::insertRows(int row, int count, const QModelIndex &parent)
+{
+    DataSet *set = dataSet();
+    if (!set || parent.isValid() || count != 1 || row < 0 || row > rowCount() || m_link->isReadOnly()
+        || !(dataSource()->autoEdit() || set->isEditing()))
+        return false;
+    const bool done = guarded([this, set, row] {
+        if (row >= rowCount()) {
+            set->append();
+            return;
+        }
+        setCurrentRow(row);
+        if (m_currentRow == row)
+            set->insert();
+    });
+    return done && set->state() == DataSetState::Insert;
+}
+
+bool DataSetModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    DataSet *set = dataSet();
+    if (!set || parent.isValid() || count != 1 || row < 0 || row >= rowCount() || m_link->isReadOnly())
+        return false;
+    if (row == m_insertRow)
+        return guarded([set] { set->cancel(); });
+    setCurrentRow(row);
+    return m_currentRow == row && guarded([set] { set->deleteRecord(); });
 }
 
 // --- QAbstractItemModel
 
 int DataSetModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_rowCount;
+    return parent.isValid() ? 0 : m_rowCount + (m_insertRow >= 0 ? 1 : 0);
 }
 
 int DataSetModel::columnCount(const QModelIndex &parent) const
@@ -210,19 +451,33 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || !checkIndex(index, CheckIndexOption::ParentIsInvalid))
         return {};
     DataSet *set = dataSet();
-    const Field *field = m_columns.at(index.column());
-    if (!set || !field || index.row() >= set->fetchedRowCount())
+    Field *field = m_columns.at(index.column());
+    const int row = dataSetRow(index.row());
+    if (!set || !field || row >= set->fetchedRowCount())
         return {};
     try {
         switch (role) {
-        case Qt::DisplayRole: {
-            DataSet::RowScope scope(*set, index.row());
+        case Qt::DisplayRole:
+        case DisplayTextRole: {
+            DataSet::RowScope scope(*set, row);
             return field->displayText();
         }
         case Qt::EditRole: {
-            DataSet::RowScope scope(*set, index.row());
+            DataSet::RowScope scope(*set, row);
             return field->text();
         }
+        case ValueRole: {
+            DataSet::RowScope scope(*set, row);
+            return field->value();
+        }
+        case Qt::CheckStateRole: {
+            if (field->dataType() != FieldType::Boolean)
+                return {};
+            DataSet::RowScope scope(*set, row);
+            return int(!field->isNull() && field->asBoolean() ? Qt::Checked : Qt::Unchecked);
+        }
+        case FieldRole:
+            return QVariant::fromValue<QObject *>(field);
         case Qt::TextAlignmentRole:
             return int(field->alignment() | Qt::AlignVCenter);
         default:
@@ -235,9 +490,16 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size()) {
-        if (const Field *field = m_columns.at(section))
+    if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
+        const Field *field = m_columns.at(section);
+        const int entry = m_columnEntry.value(section, -1);
+        if (role == Qt::DisplayRole && field) {
+            if (entry >= 0 && !m_columnList[entry].caption.isEmpty())
+                return m_columnList[entry].caption;
             return field->displayLabel();
+        }
+        if (role == FieldRole)
+            return QVariant::fromValue<QObject *>(m_columns.at(section).data());
     }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
@@ -250,33 +512,42 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
     const DataSet *set = dataSet();
     const Field *field = m_columns.at(index.column());
     if (set && field && field->canModify() && !m_link->isReadOnly()
-        && (dataSource()->autoEdit() || set->isEditing()))
+        && (dataSource()->autoEdit() || set->isEditing())) {
         result |= Qt::ItemIsEditable;
+        if (field->dataType() == FieldType::Boolean)
+            result |= Qt::ItemIsUserCheckable;
+    }
     return result;
 }
 
 bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::EditRole || !index.isValid() || !checkIndex(index, CheckIndexOption::ParentIsInvalid))
+    if ((role != Qt::EditRole && role != ValueRole && role != Qt::CheckStateRole) || !index.isValid()
+        || !checkIndex(index, CheckIndexOption::ParentIsInvalid))
         return false;
     DataSet *set = dataSet();
     Field *field = m_columns.at(index.column());
     if (!set || !field)
         return false;
-    const bool startedHere = !set->isEditing();
-    try {
-        if (set->state() == DataSetState::Insert || set->recNo() != index.row() + 1)
-            set->setRecNo(index.row() + 1);
-        if (!m_link->edit())
+    if (index.row() != m_currentRow) {
+        setCurrentRow(index.row());
+        if (m_currentRow != index.row())
             return false;
-        if (value.typeId() == QMetaType::QString)
+    }
+    const bool startedHere = !set->isEditing();
+    if (startedHere && !m_link->edit())
+        return false;
+    try {
+        if (role == Qt::CheckStateRole)
+            field->setAsBoolean(value.toInt() == Qt::Checked);
+        else if (role == Qt::EditRole && value.typeId() == QMetaType::QString)
             field->setText(value.toString());
         else
             field->setValue(value);
-        set->post();
-        return !set->isEditing(); // false when a postError listener aborted
+        m_editedColumn = index.column();
+        return true;
     } catch (const std::exception &error) {
-        if (startedHere && set->isEditing()) {
+        if (startedHere && set->state() == DataSetState::Edit) {
             try {
                 set->cancel();
             } catch (const std::exception &) {
@@ -307,4 +578,13 @@ void DataSetModel::fetchMore(const QModelIndex &parent)
         emit operationFailed(messageOf(error));
     }
     takeFetchedRows();
+}
+
+QHash<int, QByteArray> DataSetModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QAbstractTableModel::roleNames();
+    names.insert(FieldRole, QByteArrayLiteral("field"));
+    names.insert(ValueRole, QByteArrayLiteral("value"));
+    names.insert(DisplayTextRole, QByteArrayLiteral("displayText"));
+    return names;
 }

@@ -4,7 +4,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>
+#include <QApplication>
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTest>
 
@@ -48,8 +50,12 @@ private slots:
 
         table->append();
         table->fieldByName(u"NAME").setAsString(u"D"_s);
-        QCOMPARE(model.rowCount(), 3); // the new record is no row until it is posted
+        QCOMPARE(model.rowCount(), 4); // the new record is a row from append() on
+        QCOMPARE(model.index(3, name).data().toString(), u"D"_s);
         table->post();
+        QVERIFY(sameRows());
+        table->insert();
+        table->cancel();
         QVERIFY(sameRows());
         table->setRecNo(2);
         table->insert();
@@ -187,27 +193,201 @@ private slots:
         const int name = model.columnOf(&table->fieldByName(u"NAME"));
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         QSignalSpy failed(&model, &DataSetModel::operationFailed);
+        QSignalSpy posted(table.get(), &DataSet::afterPost);
 
+        // Cells of one row are typed without posting; leaving the row posts.
         QVERIFY(model.setData(model.index(2, name), u"X"_s));
-        QCOMPARE(table->state(), DataSetState::Browse);
+        QVERIFY(model.setData(model.index(2, id), 9));
+        QCOMPARE(table->state(), DataSetState::Edit);
         QCOMPARE(table->recNo(), 3);
-        QCOMPARE(columnText(*table, u"NAME"), u"A,B,X"_s);
+        QCOMPARE(model.index(2, name).data().toString(), u"X"_s);
         QVERIFY(std::any_of(changed.cbegin(), changed.cend(),
                             [](const QList<QVariant> &arguments) { return arguments.first().toModelIndex().row() == 2; }));
+        QCOMPARE(posted.size(), 0);
+        QVERIFY(model.setData(model.index(0, id), 7)); // another row: the pending one is posted first
+        QCOMPARE(posted.size(), 1);
+        QCOMPARE(table->recNo(), 1);
+        QVERIFY(model.submitRow());
+        QCOMPARE(columnText(*table, u"ID"), u"7,2,9"_s);
+        QCOMPARE(columnText(*table, u"NAME"), u"A,B,X"_s);
 
-        QVERIFY(model.setData(model.index(0, id), 7)); // a value that is not text
-        QCOMPARE(columnText(*table, u"ID"), u"7,2,3"_s);
+        // Enter (submit) posts after the last column only; Esc (revert) cancels.
+        QVERIFY(model.setData(model.index(1, id), 5));
+        QVERIFY(model.submit());
+        QCOMPARE(table->state(), DataSetState::Edit);
+        QVERIFY(model.setData(model.index(1, name), u"Y"_s));
+        QVERIFY(model.submit());
+        QCOMPARE(table->state(), DataSetState::Browse);
+        QCOMPARE(columnText(*table, u"NAME"), u"A,Y,X"_s);
+        QVERIFY(model.setData(model.index(1, name), u"Z"_s));
+        model.revert();
+        QCOMPARE(table->state(), DataSetState::Browse);
+        QCOMPARE(columnText(*table, u"NAME"), u"A,Y,X"_s);
 
         QVERIFY(!model.setData(model.index(1, id), u"abc"_s));
         QCOMPARE(failed.size(), 1);
         QCOMPARE(failed.first().first().toString(), u"'abc' is not a valid integer value for field 'ID'"_s);
         QCOMPARE(table->state(), DataSetState::Browse); // the model's edit was cancelled
-        QCOMPARE(columnText(*table, u"ID"), u"7,2,3"_s);
 
         source.setAutoEdit(false);
-        QVERIFY(!model.setData(model.index(1, name), u"Y"_s));
+        QVERIFY(!model.flags(model.index(1, name)).testFlag(Qt::ItemIsEditable));
+        QVERIFY(!model.setData(model.index(1, name), u"W"_s));
+        QVERIFY(!model.insertRows(0, 1));
         QCOMPARE(table->state(), DataSetState::Browse);
-        QCOMPARE(columnText(*table, u"NAME"), u"A,B,X"_s);
+        table->edit(); // editing begun elsewhere (a form's Edit) opens the cells
+        QVERIFY(model.flags(model.index(1, name)).testFlag(Qt::ItemIsEditable));
+    }
+
+    void insertRowIsTypedCellByCellAndPostedOnLeavingIt()
+    {
+        auto table = std::make_unique<MemTable>();
+        table->fieldDefs().add(u"ID"_s, FieldType::Integer);
+        table->fieldDefs().add(u"NAME"_s, FieldType::String, 30);
+        table->fieldDefs().add(u"CITY"_s, FieldType::String, 30);
+        table->createTable();
+        table->open();
+        for (const QString &name : { u"A"_s, u"B"_s }) {
+            table->append();
+            table->fieldByName(u"NAME").setAsString(name);
+            table->post();
+        }
+        DataSource source(table.get());
+        DataSetModel model(&source);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QTableView view;
+        view.setModel(&model);
+        model.linkSelectionModel(view.selectionModel());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QSignalSpy posted(table.get(), &DataSet::afterPost);
+        const int id = model.columnOf(&table->fieldByName(u"ID"));
+        const int name = model.columnOf(&table->fieldByName(u"NAME"));
+
+        QVERIFY(model.insertRows(model.rowCount(), 1));
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.insertRow(), 2);
+        QCOMPARE(view.currentIndex().row(), 2);
+        auto type = [&](int column, const QString &text) {
+            const QModelIndex cell = model.index(2, column);
+            view.setCurrentIndex(cell);
+            view.edit(cell);
+            QWidget *editor = QApplication::focusWidget();
+            QVERIFY(editor && editor != &view);
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, text);
+            QTest::keyClick(editor, Qt::Key_Return); // commits the cell, stays in the row
+            QCoreApplication::processEvents();
+        };
+        type(id, u"3"_s);
+        type(name, u"C"_s);
+        type(id, u"4"_s);
+        QCOMPARE(posted.size(), 0);
+        QCOMPARE(table->state(), DataSetState::Insert);
+        QCOMPARE(model.index(2, id).data().toString(), u"4"_s);
+        QCOMPARE(model.index(2, name).data().toString(), u"C"_s);
+
+        view.setCurrentIndex(model.index(0, name)); // leaving the row
+        QCOMPARE(posted.size(), 1);
+        QCOMPARE(table->state(), DataSetState::Browse);
+        QCOMPARE(currentName(*table), u"A"_s);
+        QCOMPARE(columnText(*table, u"NAME"), u"A,B,C"_s);
+        QCOMPARE(model.insertRow(), -1);
+
+        // Insert between rows, then Esc: the row goes away.
+        QVERIFY(model.insertRows(1, 1));
+        QCOMPARE(model.index(1, name).data().toString(), QString());
+        QCOMPARE(model.index(2, name).data().toString(), u"B"_s);
+        QVERIFY(model.setData(model.index(1, name), u"N"_s));
+        model.revert();
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(columnText(*table, u"NAME"), u"A,B,C"_s);
+        QVERIFY(model.removeRows(1, 1)); // deletes B
+        QCOMPARE(columnText(*table, u"NAME"), u"A,C"_s);
+    }
+
+    void currentRowThroughASortingProxy()
+    {
+        auto table = namesTable({ u"C"_s, u"A"_s, u"E"_s, u"B"_s, u"D"_s });
+        DataSource source(table.get());
+        DataSetModel model(&source);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSortFilterProxyModel proxy;
+        proxy.setSourceModel(&model);
+        const int name = model.columnOf(&table->fieldByName(u"NAME"));
+        proxy.sort(name, Qt::DescendingOrder);
+        QAbstractItemModelTester proxyTester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QTableView view;
+        view.setModel(&proxy);
+        model.linkSelectionModel(view.selectionModel());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(proxy.index(0, name).data().toString(), u"E"_s);
+
+        // A click on proxy row 2 ("C") makes C current.
+        const QModelIndex shown = proxy.index(2, name);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(shown).center());
+        QCOMPARE(shown.data().toString(), u"C"_s);
+        QCOMPARE(currentName(*table), u"C"_s);
+        QCOMPARE(view.currentIndex().row(), 2);
+
+        // The dataset's moves move the view.
+        table->locate(u"NAME", u"B"_s);
+        QCOMPARE(view.currentIndex().data().toString(), u"B"_s);
+        QCOMPARE(view.currentIndex().row(), 3);
+        table->first(); // "C"
+        QCOMPARE(view.currentIndex().row(), 2);
+
+        // Insert, post, cancel and delete through the proxy stay consistent.
+        table->append();
+        QCOMPARE(proxy.rowCount(), 6);
+        table->fieldByName(u"NAME").setAsString(u"F"_s);
+        table->post();
+        QCOMPARE(proxy.index(0, name).data().toString(), u"F"_s);
+        QCOMPARE(view.currentIndex().data().toString(), u"F"_s);
+        table->insert();
+        table->cancel();
+        table->deleteRecord();
+        QCOMPARE(proxy.rowCount(), 5);
+        QCOMPARE(columnText(*table, u"NAME"), u"C,A,E,B,D"_s);
+    }
+
+    void columnsAreTheModelsOwn()
+    {
+        auto table = namesTable({ u"A"_s });
+        DataSource source(table.get());
+        DataSetModel one(&source);
+        DataSetModel other(&source);
+        one.setColumnVisible(u"ID"_s, false);
+        QCOMPARE(one.columnCount(), 1);
+        QCOMPARE(other.columnCount(), 2); // the field stays visible elsewhere
+        QVERIFY(table->fieldByName(u"ID").isVisible());
+        one.setColumns({ { u"NAME"_s, u"Nome"_s, 120, true }, { u"ID"_s, u"Código"_s, 40, true } });
+        QCOMPARE(one.headerData(0, Qt::Horizontal).toString(), u"Nome"_s);
+        QCOMPARE(one.index(0, 1).data(DataSetModel::ValueRole), QVariant(1));
+        QCOMPARE(one.index(0, 0).data(DataSetModel::FieldRole).value<QObject *>(), &table->fieldByName(u"NAME"));
+        QCOMPARE(one.columns().at(0).width, 120);
+        table->fieldByName(u"ID").setVisible(false); // the model's list rules
+        QCOMPARE(one.columnCount(), 2);
+        QCOMPARE(other.columnCount(), 1);
+    }
+
+    void booleanFieldsAsCheckStates()
+    {
+        MemTable table;
+        table.fieldDefs().add(u"BO"_s, FieldType::Boolean);
+        table.createTable();
+        table.open();
+        table.append();
+        table.fieldByName(u"BO").setAsBoolean(true);
+        table.post();
+        DataSource source(&table);
+        DataSetModel model(&source);
+        const QModelIndex cell = model.index(0, 0);
+        QCOMPARE(cell.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QVERIFY(model.flags(cell).testFlag(Qt::ItemIsUserCheckable));
+        QVERIFY(model.setData(cell, int(Qt::Unchecked), Qt::CheckStateRole));
+        QVERIFY(model.submitRow());
+        QVERIFY(!table.fieldByName(u"BO").asBoolean());
     }
 
     void postAndDeleteInsertAndRemoveRows()
@@ -220,17 +400,23 @@ private slots:
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
 
+        QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
         table->append();
         table->fieldByName(u"NAME").setAsString(u"C"_s);
+        QCOMPARE(rowRanges(inserted), u"3-3"_s); // the insert row, at the end
         table->post();
-        QCOMPARE(rowRanges(inserted), u"1-1"_s);
+        QCOMPARE(rowRanges(inserted), u"3-3"_s);
+        QCOMPARE(moved.size(), 1); // to its sorted place
+        QCOMPARE(moved.first().at(4).toInt(), 1);
+        QCOMPARE(model.currentRow(), 1);
+        inserted.clear();
 
         table->first();
         table->edit();
         table->fieldByName(u"NAME").setAsString(u"E"_s); // B moves behind D
         table->post();
         QCOMPARE(rowRanges(removed), u"0-0"_s);
-        QCOMPARE(rowRanges(inserted), u"1-1,2-2"_s);
+        QCOMPARE(rowRanges(inserted), u"2-2"_s);
         QCOMPARE(model.currentRow(), 2);
 
         table->deleteRecord();
