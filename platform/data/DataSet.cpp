@@ -556,6 +556,7 @@ void DataSet::beginInsert(bool append)
     m_state = DataSetState::Insert;
     m_modified = false;
     try {
+        copyMasterValues();
         calculate(m_editRecord);
         emit newRecord(this);
     } catch (...) {
@@ -1051,6 +1052,22 @@ void DataSet::masterChanged()
         return;
     reloadRows(false);
     emit afterScroll(this);
+}
+
+QStringList DataSet::linkFieldNames() const
+{
+    return SplitFieldNames(m_masterFields);
+}
+
+void DataSet::copyMasterValues()
+{
+    const QVariantList values = masterValues();
+    const QStringList names = linkFieldNames();
+    for (qsizetype i = 0; i < values.size() && i < names.size(); ++i) {
+        const Field *field = findField(names[i]);
+        if (field && field->m_kind == FieldKind::Data)
+            m_editRecord.data[field->m_slot] = field->converted(values[i]);
+    }
 }
 
 QVariantList DataSet::masterValues() const

@@ -210,7 +210,9 @@ public:
     // --- Master/detail: when the master source's record changes, the detail
     // re-reads its rows for the master's masterFields values (a memory table
     // filters by them, a query binds them to its parameters), lands on its
-    // first row and fires afterScroll.
+    // first row and fires afterScroll. A record inserted into the detail
+    // gets the master's values in its link fields (linkFieldNames), before
+    // the newRecord handlers run.
     DataSource *masterSource() const;
     void setMasterSource(DataSource *source); // "Circular datalinks are not allowed" on itself
     const QString &masterFields() const { return m_masterFields; }
@@ -293,6 +295,9 @@ protected:
     virtual void masterChanged();
     // The master's masterFields values; empty when the master has no record.
     QVariantList masterValues() const;
+    // The detail's fields that take the master's masterFields values, in
+    // their order: by default the fields of the same names.
+    virtual QStringList linkFieldNames() const;
 
     // Re-reads the rows from the source, keeping the current record when
     // keepPosition, else landing on the first row; tells the controls.
@@ -344,6 +349,7 @@ private:
     void fetchAll() { fetchTo(std::numeric_limits<int>::max()); }
     int rowOf(RecordId id) const;
     void beginInsert(bool append);
+    void copyMasterValues();
     bool storeWithRetry(Record &record);
     void placeRecord(Record record, int from, int position);
     void removeRow(int row);

@@ -278,6 +278,17 @@ void QueryDataSet::setDeleteSql(const QString &sql)
     m_updates[int(UpdateKind::Delete)].reset();
 }
 
+QStringList QueryDataSet::linkFieldNames() const
+{
+    QStringList names = SplitFieldNames(masterFields());
+    const QStringList params = SplitFieldNames(m_detailParams);
+    for (qsizetype i = 0; i < names.size() && i < params.size(); ++i) {
+        if (!findField(names[i]))
+            names[i] = params[i];
+    }
+    return names;
+}
+
 bool QueryDataSet::canModify() const
 {
     return DataSet::canModify()

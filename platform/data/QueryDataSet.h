@@ -104,7 +104,9 @@ public:
     QueryParam &paramByName(QStringView name);
     QueryParam *findParam(QStringView name);
 
-    // --- Master/detail (see DataSet::setMasterSource)
+    // --- Master/detail (see DataSet::setMasterSource). A record inserted
+    // takes the master's values in the fields named as masterFields, or,
+    // where the query has no such field, in those named by detailParams.
     const QString &detailParams() const { return m_detailParams; }
     void setDetailParams(const QString &names);
 
@@ -132,6 +134,7 @@ protected:
     void openCursor() override;
     void closeCursor() override;
     bool fetchRows(int rows) override;
+    QStringList linkFieldNames() const override;
     void storeInsert(RecordId id, QVariantList &values, int position) override;
     void storeUpdate(RecordId id, const QVariantList &oldValues, QVariantList &values) override;
     void storeDelete(RecordId id, const QVariantList &values) override;

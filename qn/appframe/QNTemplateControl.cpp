@@ -1,6 +1,7 @@
 #include "qn/appframe/QNTemplateControl.h"
 
 #include "platform/data/QueryDataSet.h"
+#include "platform/ui/ApplicationErrors.h"
 #include "qn/dialogs/QNMessageDlg.h"
 
 namespace {
@@ -40,6 +41,59 @@ FbTransaction *TQNTemplateControl::Transaction() const
         return m_transaction;
     const auto *query = qobject_cast<const QueryDataSet *>(DataSet());
     return query ? query->transaction() : nullptr;
+}
+
+void TQNTemplateControl::addDetail(::DataSet *detail)
+{
+    ::DataSet *master = DataSet();
+    if (!master || !detail)
+        throw Exception(QStringLiteral("Componente Fonte de Dados(DataSource.DataSet) não foi definido !"));
+    if (Details().contains(detail))
+        return;
+    const auto *query = qobject_cast<const QueryDataSet *>(detail);
+    if (query && query->transaction() && Transaction() && query->transaction() != Transaction())
+        throw Exception(QStringLiteral("O detalhe %1 não usa a transação do formulário.").arg(detail->objectName()));
+    if (!detail->masterSource())
+        detail->setMasterSource(m_dataSource);
+    // After-events are signals: a failure to open is shown, never thrown through Qt.
+    auto follow = [detail](bool open) {
+        try {
+            if (open)
+                detail->open();
+            else
+                detail->close();
+        } catch (const Exception &error) {
+            ApplicationErrors::show(error);
+        }
+    };
+    Detail entry{ detail, {} };
+    entry.hooks.append(connect(master, &::DataSet::afterOpen, detail, [follow] { follow(true); }));
+    entry.hooks.append(connect(master, &::DataSet::afterClose, detail, [follow] { follow(false); }));
+    m_details.append(entry);
+    if (master->isActive())
+        detail->open();
+}
+
+void TQNTemplateControl::removeDetail(::DataSet *detail)
+{
+    for (qsizetype i = 0; i < m_details.size(); ++i) {
+        if (m_details[i].dataSet == detail) {
+            for (const QMetaObject::Connection &hook : std::as_const(m_details[i].hooks))
+                disconnect(hook);
+            m_details.removeAt(i);
+            return;
+        }
+    }
+}
+
+QList<::DataSet *> TQNTemplateControl::Details() const
+{
+    QList<::DataSet *> result;
+    for (const Detail &detail : m_details) {
+        if (detail.dataSet)
+            result.append(detail.dataSet);
+    }
+    return result;
 }
 
 bool TQNTemplateControl::Configure()

@@ -47,6 +47,17 @@ public:
     FbTransaction *Transaction() const;
     void setTransaction(FbTransaction *transaction) { m_transaction = transaction; }
 
+    // Detail datasets edited with the form's dataset (the master): opened
+    // and closed with it, counted in the edit-pending and close checks,
+    // posted before Save commits, cancelled and rolled back with it, in the
+    // same transaction (a query detail in another one is refused). A detail
+    // without a master source follows DataSource(); set its masterFields.
+    // A record inserted into a detail takes the master's link values (see
+    // DataSet::setMasterSource). Raises Exception without a dataset.
+    void addDetail(::DataSet *detail);
+    void removeDetail(::DataSet *detail);
+    QList<::DataSet *> Details() const;
+
     QActionGroup *ActionList() const { return m_actionList; }
     void setActionList(QActionGroup *actionList) { m_actionList = actionList; }
 
@@ -95,7 +106,14 @@ private:
     void hook(::DataSet &dataSet);
     void unhook();
 
+    struct Detail
+    {
+        QPointer<::DataSet> dataSet;
+        QList<QMetaObject::Connection> hooks;
+    };
+
     QPointer<::DataSource> m_dataSource;
+    QList<Detail> m_details;
     QMetaObject::Connection m_sourceDestroyed;
     QList<QMetaObject::Connection> m_dataSetHooks;
     FbTransaction *m_transaction = nullptr;

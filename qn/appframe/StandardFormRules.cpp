@@ -56,7 +56,9 @@ bool TQNStandardFormRules::Saving() const
 bool TQNStandardFormRules::EditPending() const
 {
     const DataSet *data = m_control.DataSet();
-    return Saving() || (data && data->isEditing());
+    const QList<DataSet *> details = m_control.Details();
+    return Saving() || (data && data->isEditing())
+        || std::any_of(details.cbegin(), details.cend(), [](const DataSet *detail) { return detail->isEditing(); });
 }
 
 void TQNStandardFormRules::EnableActions()
@@ -116,10 +118,20 @@ void TQNStandardFormRules::Save()
         return;
     DataSet &data = dataSet();
     try {
+        // Details first: their pending rows already carry the master's keys.
+        // Nothing is committed until all are stored; on a failure the form
+        // stays in edit with everything stored so far still pending.
+        for (DataSet *detail : m_control.Details()) {
+            if (detail->isEditing()) {
+                detail->post();
+                if (detail->isEditing())
+                    return; // a post-error listener kept the record in edit
+            }
+        }
         if (data.isEditing()) {
             data.post();
             if (data.isEditing())
-                return; // a post-error listener kept the record in edit
+                return;
         }
         commitRetaining();
     } catch (const Exception &error) {
@@ -136,8 +148,18 @@ void TQNStandardFormRules::Cancel()
     if (!confirmed(QStringLiteral("Cancelar as alterações ?"), mbNo))
         return;
     DataSet &data = dataSet();
+    const QList<DataSet *> details = m_control.Details();
+    for (DataSet *detail : details) {
+        if (detail->isEditing())
+            detail->cancel();
+    }
     data.cancel();
     rollbackRetaining();
+    // Detail rows posted and now rolled back leave the detail's rows.
+    for (DataSet *detail : details) {
+        if (detail->isActive())
+            detail->refresh();
+    }
     if (m_lastAction != added) {
         data.refresh();
         emit data.afterScroll(&data);

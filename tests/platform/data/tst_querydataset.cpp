@@ -268,25 +268,29 @@ private slots:
         QCOMPARE(errorOf([&] { pedidos->execSql(); }), u"Cannot perform this operation on an open dataset"_s);
     }
 
-    // Scrolling the master re-opens the detail with the master's values.
+    // Scrolling the master re-opens the detail with the master's values; a
+    // record inserted into the detail takes them in its link field.
     void detailFollowsMaster_data()
     {
         QTest::addColumn<QString>("condition");
         QTest::addColumn<QString>("detailParams");
-        QTest::newRow("parameter named as the master field") << "ID_PEDIDO = :ID_PEDIDO" << "";
-        QTest::newRow("parameter named by detailParams") << "ID_PEDIDO = :PID_PEDIDO" << "PID_PEDIDO";
+        QTest::addColumn<QString>("linkField");
+        QTest::newRow("parameter named as the master field") << "ID_PEDIDO = :ID_PEDIDO" << "" << "ID_PEDIDO";
+        QTest::newRow("parameter named by detailParams") << "ID_PEDIDO = :PID_PEDIDO" << "PID_PEDIDO" << "PID_PEDIDO";
     }
     void detailFollowsMaster()
     {
         QFETCH(QString, condition);
         QFETCH(QString, detailParams);
+        QFETCH(QString, linkField);
 
         auto pedidos = query(u"SELECT ID_PEDIDO, NR_PEDIDO FROM PEDIDO ORDER BY NR_PEDIDO"_s);
         DataSource source(pedidos.get());
-        auto itens = query(u"SELECT DESCRICAO FROM PEDIDO_ITEM WHERE %1 ORDER BY ID_PEDIDO_ITEM DESC"_s.arg(condition));
+        auto itens = query(u"SELECT DESCRICAO, ID_PEDIDO AS %2 FROM PEDIDO_ITEM WHERE %1 ORDER BY ID_PEDIDO_ITEM DESC"_s.arg(condition, linkField));
         itens->setMasterSource(&source);
         itens->setMasterFields(u"ID_PEDIDO"_s);
         itens->setDetailParams(detailParams);
+        itens->setUpdateTable(u"PEDIDO_ITEM"_s);
         pedidos->open();
         itens->open();
         QCOMPARE(columnText(*itens, u"DESCRICAO"), u"Cadeira,Mesa"_s);
@@ -296,6 +300,10 @@ private slots:
         QVERIFY(itens->isEmpty());
         pedidos->first();
         QCOMPARE(itens->fieldByName(u"DESCRICAO").asString(), u"Cadeira"_s);
+        itens->append();
+        QCOMPARE(itens->fieldByName(linkField).value(), pedidos->fieldByName(u"ID_PEDIDO").value());
+        QVERIFY(!itens->isModified());
+        itens->cancel();
         pedidos->close();
         QVERIFY(itens->isActive());
         QVERIFY(itens->isEmpty());
