@@ -1,0 +1,171 @@
+#include "qn/controls/edits/QNDataBinding.h"
+
+#include "qn/controls/edits/MaskEdit.h"
+#include "qn/controls/edits/QNExitCheck.h"
+
+#include "qn/dialogs/QNMessageDlg.h"
+
+#include <QLineEdit>
+
+namespace {
+
+bool masked(const QLineEdit *edit)
+{
+    const auto *mask = qobject_cast<const MaskEdit *>(edit);
+    return mask && !mask->editMask().isEmpty();
+}
+
+} // namespace
+
+TQNDataBinding::TQNDataBinding(QWidget &control)
+    : QObject(&control)
+    , m_control(control)
+{
+    setObjectName(QStringLiteral("dataBinding"));
+    m_link.setControl(&control);
+    m_link.setOnDataChange([this] { showField(); });
+    m_link.setOnEditingChange([this] {
+        showField();
+        updateReadOnly();
+    });
+    m_link.setOnActiveChange([this] {
+        showField();
+        updateReadOnly();
+    });
+    m_link.setOnUpdateData([this] { writeField(); });
+    m_link.setFocusHandler([this] {
+        if (!QNExitCheck::CanTakeFocus(m_control))
+            return false;
+        m_control.setFocus();
+        return true;
+    });
+    if (auto *edit = qobject_cast<QLineEdit *>(&control)) {
+        connect(edit, &QLineEdit::textEdited, this, &TQNDataBinding::typed);
+        connect(edit, &QLineEdit::editingFinished, this, &TQNDataBinding::leave);
+    }
+    updateReadOnly();
+}
+
+TQNDataBinding *TQNDataBinding::Of(const QWidget &control)
+{
+    return control.findChild<TQNDataBinding *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+TQNDataBinding *TQNDataBinding::Bind(QWidget &control, ::DataSource *source, const QString &fieldName)
+{
+    TQNDataBinding *binding = Of(control);
+    if (!binding)
+        binding = new TQNDataBinding(control);
+    binding->setDataField(fieldName);
+    binding->setDataSource(source);
+    return binding;
+}
+
+void TQNDataBinding::setDataSource(::DataSource *source)
+{
+    m_link.setDataSource(source);
+    showField();
+    updateReadOnly();
+}
+
+void TQNDataBinding::setDataField(const QString &fieldName)
+{
+    m_link.setFieldName(fieldName);
+    showField();
+    updateReadOnly();
+}
+
+QString TQNDataBinding::controlText() const
+{
+    const auto *edit = qobject_cast<const QLineEdit *>(&m_control);
+    if (!edit)
+        return {};
+    if (masked(edit))
+        return static_cast<const MaskEdit *>(edit)->storedText();
+    return edit->text();
+}
+
+void TQNDataBinding::showField()
+{
+    auto *edit = qobject_cast<QLineEdit *>(&m_control);
+    if (!edit)
+        return;
+    const Field *field = m_link.field();
+    QString text;
+    if (field && m_link.isActive()) {
+        try {
+            if (masked(edit))
+                text = field->asString();
+            else
+                text = m_link.isEditing() ? field->text() : field->displayText();
+        } catch (const Exception &) {
+            text.clear(); // a failing get-text handler shows nothing
+        }
+    }
+    m_showing = true;
+    if (masked(edit))
+        static_cast<MaskEdit *>(edit)->setStoredText(text);
+    else
+        edit->setText(text);
+    m_showing = false;
+}
+
+void TQNDataBinding::typed()
+{
+    if (m_showing)
+        return;
+    auto *edit = qobject_cast<QLineEdit *>(&m_control);
+    if (!m_link.isEditing()) {
+        // Going into edit shows the record again: the typing is kept.
+        const QString typedText = edit->text();
+        const int cursor = edit->cursorPosition();
+        bool editing = false;
+        try {
+            editing = m_link.edit();
+        } catch (const Exception &error) { // a refused edit never leaves through Qt
+            showField();
+            QNMessageDlg::MensagemDlg(error.message(), QNMessageDlg::mtError, QNMessageDlg::mbOK, 0,
+                                      QNMessageDlg::mbOK);
+            return;
+        }
+        if (!editing) {
+            showField(); // the dataset would not edit: the typing goes
+            return;
+        }
+        if (edit->text() != typedText) {
+            m_showing = true;
+            edit->setText(typedText);
+            edit->setCursorPosition(cursor);
+            m_showing = false;
+        }
+    }
+    m_link.setModified();
+}
+
+void TQNDataBinding::writeField()
+{
+    Field *field = m_link.field();
+    if (!field || !m_link.isModified())
+        return;
+    if (auto *check = dynamic_cast<TQNExitCheck *>(&m_control))
+        check->CheckExitValue();
+    field->setText(controlText());
+}
+
+void TQNDataBinding::leave()
+{
+    if (!m_link.isModified() || !m_link.isEditing())
+        return;
+    QNExitCheck::RunOnExit(m_control, [this] { m_link.updateRecord(); });
+}
+
+void TQNDataBinding::updateReadOnly()
+{
+    auto *edit = qobject_cast<QLineEdit *>(&m_control);
+    if (!edit)
+        return;
+    const ::DataSource *source = m_link.dataSource();
+    const bool writable = m_link.isActive() && m_link.field() && m_link.canModify()
+        && (m_link.isEditing() || (source && source->autoEdit()));
+    edit->setReadOnly(!writable);
+}

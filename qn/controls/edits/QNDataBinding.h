@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/data/DataSource.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+// Binds a control to one field of a data source, in one line:
+//
+//     TQNDataBinding::Bind(*edNome, dsCliente, QStringLiteral("RAZAO_SOCIAL"));
+//
+// The control shows the field's value (its display text while browsing, its
+// edit text while editing) and follows the record; what the user types is
+// pending until the record is stored or the focus leaves the control, and
+// then written into the field (a control with an exit check runs it first:
+// its failure refuses the post). Typing puts the dataset into edit when the
+// data source's autoEdit allows it; otherwise the control is read-only
+// while the dataset is not editing, as it is when the field cannot be
+// modified. A required field left empty takes the focus to its control.
+//
+// Works with line edits (a MaskEdit through its stored text). The binding
+// is a child of the control, found again by Bind; data-aware controls
+// expose its DataSource and DataField as their own properties.
+class TQNDataBinding : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(::DataSource *DataSource READ dataSource WRITE setDataSource)
+    Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
+
+public:
+    // The control's binding, made on first use, set to source and fieldName.
+    // Raises "Field 'X' not found" when the open dataset lacks the field.
+    static TQNDataBinding *Bind(QWidget &control, ::DataSource *source, const QString &fieldName);
+    // The control's binding, or null.
+    static TQNDataBinding *Of(const QWidget &control);
+
+    ::DataSource *dataSource() const { return m_link.dataSource(); }
+    void setDataSource(::DataSource *source);
+    const QString &dataField() const { return m_link.fieldName(); }
+    void setDataField(const QString &fieldName);
+    Field *field() const { return m_link.field(); }
+    // The user typed since the field was last shown.
+    bool isModified() const { return m_link.isModified(); }
+
+private:
+    explicit TQNDataBinding(QWidget &control);
+
+    QString controlText() const;
+    void showField();
+    void typed();
+    void writeField();
+    void leave();
+    void updateReadOnly();
+
+    QWidget &m_control;
+    FieldDataLink m_link;
+    bool m_showing = false;
+};
