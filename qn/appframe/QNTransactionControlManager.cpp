@@ -73,20 +73,46 @@ void TQNTransactionControl::Loaded()
             "Não foi localizado nenhum componente gerenciador de controle transações. "
             "Verifique se foi adicionado componente TQNTransactionControlManager."));
     }
-    m_manager->RegisterSession(*this);
+    if (!m_manager->Sessions().contains(this))
+        m_manager->RegisterSession(*this);
     if (!parent())
         return;
-    const auto actions = parent()->findChildren<TQNAction *>(QString(), Qt::FindDirectChildrenOnly);
-    for (TQNAction *action : actions) {
-        if (action->Transactional()) {
-            action->setInterceptor(this);
-            m_wrappedActions.append(action);
+    collect(*parent());
+    setAutoEdit(InTransaction());
+}
+
+// The descendants of `object`, less those of a descendant with a lock of its own.
+void TQNTransactionControl::collect(QObject &object)
+{
+    for (QObject *child : object.children()) {
+        if (auto *action = qobject_cast<TQNAction *>(child)) {
+            if (action->Transactional() && !action->interceptor()) {
+                action->setInterceptor(this);
+                m_wrappedActions.append(action);
+            }
+        } else if (auto *dataSource = qobject_cast<DataSource *>(child)) {
+            // Editing begins through the wrapped actions only, never by typing.
+            if (!m_dataSources.contains(dataSource))
+                m_dataSources.append(dataSource);
         }
+        const auto locks = child->findChildren<TQNTransactionControl *>(QString(), Qt::FindDirectChildrenOnly);
+        if (locks.isEmpty())
+            collect(*child);
     }
-    // Editing begins through the wrapped actions only, never by typing.
-    const auto dataSources = parent()->findChildren<DataSource *>(QString(), Qt::FindDirectChildrenOnly);
-    for (DataSource *dataSource : dataSources)
-        dataSource->setAutoEdit(false);
+}
+
+void TQNTransactionControl::setAutoEdit(bool autoEdit)
+{
+    for (const QPointer<DataSource> &dataSource : std::as_const(m_dataSources)) {
+        if (dataSource)
+            dataSource->setAutoEdit(autoEdit);
+    }
+}
+
+void TQNTransactionControl::EndTransaction()
+{
+    m_state = TTransactionState::dsNormal;
+    setAutoEdit(false);
 }
 
 void TQNTransactionControl::StartTransaction()
@@ -97,6 +123,7 @@ void TQNTransactionControl::StartTransaction()
         throw Exception(refusal);
     }
     m_state = TTransactionState::dsInTransaction;
+    setAutoEdit(true);
 }
 
 void TQNTransactionControl::StopTransactionControl()
@@ -109,6 +136,7 @@ void TQNTransactionControl::StopTransactionControl()
             action->setInterceptor(nullptr);
     }
     m_wrappedActions.clear();
+    m_dataSources.clear();
 }
 
 void TQNTransactionControl::BeforeExecute(TQNAction &)

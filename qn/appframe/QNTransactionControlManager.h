@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class DataSource;
 class TQNTransactionControl;
 
 enum class TTransactionState { dsNormal, dsInTransaction };
@@ -68,15 +69,17 @@ public:
 
     // Call once the owner's actions and data sources exist. Registers with
     // the manager found on the open windows (the last one found), wraps the
-    // transactional TQNActions that the owner holds directly and switches off
-    // autoEdit on the DataSources it holds directly. Raises an Exception when
-    // there is no manager.
+    // transactional TQNActions among all the owner's descendants (frames
+    // included; an action is wrapped once) and switches off autoEdit on the
+    // DataSources among them: editing begins through the wrapped actions.
+    // Raises an Exception when there is no manager.
     void Loaded();
 
     // Raises an Exception with the manager's refusal and leaves the state
-    // normal when another screen holds the lock.
+    // normal when another screen holds the lock. While the screen holds it,
+    // its data sources take typing (autoEdit on: detail grids edit).
     void StartTransaction();
-    void EndTransaction() { m_state = TTransactionState::dsNormal; }
+    void EndTransaction();
     // Leaves the manager, whatever the state, and unwraps the actions.
     void StopTransactionControl();
 
@@ -94,6 +97,10 @@ private:
     QString m_caption;
     TTransactionState m_state = TTransactionState::dsNormal;
     QPointer<TQNTransactionControlManager> m_manager;
+    void collect(QObject &object);
+    void setAutoEdit(bool autoEdit);
+
     QList<QPointer<TQNAction>> m_wrappedActions;
+    QList<QPointer<DataSource>> m_dataSources;
     EditingCheck m_editingCheck;
 };

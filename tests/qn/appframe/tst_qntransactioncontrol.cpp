@@ -92,7 +92,7 @@ private slots:
     void lockFollowsTheEditState();
     void failingHandlerKeepsTheLock();
     void multipleTransactionsAllowed();
-    void loadedWrapsOnlyTheOwnersTransactionalActions();
+    void loadedWrapsTheTransactionalActionsOfFramesToo();
     void typingDoesNotStartAnEdit();
     void startupWithoutManagerFails();
 
@@ -227,21 +227,30 @@ void TestQNTransactionControl::multipleTransactionsAllowed()
     QVERIFY(b.control->InTransaction());
 }
 
-void TestQNTransactionControl::loadedWrapsOnlyTheOwnersTransactionalActions()
+void TestQNTransactionControl::loadedWrapsTheTransactionalActionsOfFramesToo()
 {
     QWidget form;
-    auto *frame = new QObject(&form);
-    auto *nested = new TQNAction(frame);
+    auto *frame = new QWidget(&form);
+    auto *nested = new TQNAction(new QWidget(frame));
     nested->setTransactional(true);
     auto *plain = new TQNAction(&form);
     auto *transactional = new TQNAction(&form);
     transactional->setTransactional(true);
+    auto *lockedFrame = new QWidget(&form); // a frame with a lock of its own keeps its actions
+    auto *frameLock = new TQNTransactionControl(lockedFrame);
+    auto *framesOwn = new TQNAction(lockedFrame);
+    framesOwn->setTransactional(true);
     auto *control = new TQNTransactionControl(&form);
     control->Loaded();
+    control->Loaded(); // never wraps twice
+    QCOMPARE(m_manager->Sessions().count(control), 1);
     QCOMPARE(m_manager->Sessions().constLast(), control);
     QVERIFY(transactional->interceptor());
+    QVERIFY(nested->interceptor());
     QCOMPARE(plain->interceptor(), nullptr);
-    QCOMPARE(nested->interceptor(), nullptr);
+    QCOMPARE(framesOwn->interceptor(), nullptr);
+    frameLock->Loaded();
+    QVERIFY(framesOwn->interceptor());
 }
 
 void TestQNTransactionControl::typingDoesNotStartAnEdit()
@@ -253,10 +262,15 @@ void TestQNTransactionControl::typingDoesNotStartAnEdit()
     auto *control = new TQNTransactionControl(&form);
     control->Loaded();
     QVERIFY(!own->autoEdit());
-    QVERIFY(nested->autoEdit()); // a frame's, left to the frame's own control
+    QVERIFY(!nested->autoEdit()); // a frame's too
 
     own->edit(); // what a data-aware control does when typed into
     QCOMPARE(table->state(), DataSetState::Browse);
+    control->StartTransaction(); // holding the lock, detail grids take typing
+    QVERIFY(own->autoEdit());
+    QVERIFY(nested->autoEdit());
+    control->EndTransaction();
+    QVERIFY(!nested->autoEdit());
 }
 
 void TestQNTransactionControl::startupWithoutManagerFails()
