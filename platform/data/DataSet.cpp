@@ -207,7 +207,7 @@ void DataSet::open()
 {
     if (isActive())
         return;
-    emit beforeOpen(this);
+    runCallbacks(DataSetCallback::BeforeOpen);
     try {
         openCursor();
         createFields();
@@ -229,7 +229,7 @@ void DataSet::close()
 {
     if (!isActive())
         return;
-    emit beforeClose(this);
+    runCallbacks(DataSetCallback::BeforeClose);
     m_state = DataSetState::Inactive;
     discardRecords();
     closeCursor();
@@ -439,7 +439,9 @@ void DataSet::setFieldValue(Field &field, const QVariant &value)
     };
     const QVariant previous = std::exchange(slotOf(), stored);
     try {
-        emit field.validate(&field);
+        const auto callbacks = field.m_validateCallbacks; // one may remove itself
+        for (const auto &[id, callback] : callbacks)
+            callback(field);
     } catch (...) {
         if (isEditing())
             slotOf() = previous;
@@ -469,7 +471,7 @@ void DataSet::calculate(Record &record)
     try {
         std::fill(record.calculated.begin(), record.calculated.end(), QVariant());
         calculateLookups();
-        emit calcFields(this);
+        runCallbacks(DataSetCallback::CalcFields);
     } catch (...) {
         record.calculatedValid = false;
         throw;
@@ -546,8 +548,8 @@ void DataSet::beginInsert(bool append)
     if (!checkBrowseMode())
         return;
     checkCanModify();
-    emit beforeInsert(this);
-    emit beforeScroll(this);
+    runCallbacks(DataSetCallback::BeforeInsert);
+    runCallbacks(DataSetCallback::BeforeScroll);
     if (append)
         fetchAll();
     m_insertRow = append ? fetchedRowCount() : qMax(m_current, 0);
@@ -558,7 +560,7 @@ void DataSet::beginInsert(bool append)
     try {
         copyMasterValues();
         calculate(m_editRecord);
-        emit newRecord(this);
+        runCallbacks(DataSetCallback::NewRecord);
     } catch (...) {
         m_state = DataSetState::Browse;
         m_editRecord = {};
@@ -583,7 +585,7 @@ void DataSet::edit()
         return;
     }
     checkCanModify();
-    emit beforeEdit(this);
+    runCallbacks(DataSetCallback::BeforeEdit);
     Record &current = m_records[m_current];
     if (!current.calculatedValid)
         calculate(current);
@@ -601,7 +603,7 @@ void DataSet::post()
     checkActive();
     updateRecord();
     dataEvent(DataEvent::CheckBrowseMode);
-    emit beforePost(this);
+    runCallbacks(DataSetCallback::BeforePost);
     checkRequiredFields();
 
     Record record = m_editRecord;
@@ -631,7 +633,9 @@ bool DataSet::storeWithRetry(Record &record)
             return true;
         } catch (const Exception &error) {
             DataAction action = DataAction::Fail;
-            emit postError(this, error, action);
+            const auto callbacks = m_postErrorCallbacks;
+            for (const auto &[id, callback] : callbacks)
+                callback(*this, error, action);
             if (action == DataAction::Fail)
                 throw;
             if (action == DataAction::Abort)
@@ -684,7 +688,7 @@ void DataSet::cancel()
     if (!isEditing())
         return;
     dataEvent(DataEvent::CheckBrowseMode);
-    emit beforeCancel(this);
+    runCallbacks(DataSetCallback::BeforeCancel);
     const bool inserting = m_state == DataSetState::Insert;
     const int insertRow = m_insertRow;
     m_state = DataSetState::Browse;
@@ -712,8 +716,8 @@ void DataSet::deleteRecord()
         raise(QStringLiteral("Cannot perform this operation on an empty dataset"));
     dataEvent(DataEvent::CheckBrowseMode);
     checkCanModify();
-    emit beforeDelete(this);
-    emit beforeScroll(this);
+    runCallbacks(DataSetCallback::BeforeDelete);
+    runCallbacks(DataSetCallback::BeforeScroll);
     const int row = m_current;
     storeDelete(m_records[row].id, m_records[row].data);
     const bool wasEditing = m_state == DataSetState::Edit;
@@ -755,7 +759,7 @@ void DataSet::first()
     checkActive();
     if (!checkBrowseMode())
         return;
-    emit beforeScroll(this);
+    runCallbacks(DataSetCallback::BeforeScroll);
     fetchTo(1);
     const int previous = m_current;
     m_current = m_records.empty() ? -1 : 0;
@@ -771,7 +775,7 @@ void DataSet::last()
     checkActive();
     if (!checkBrowseMode())
         return;
-    emit beforeScroll(this);
+    runCallbacks(DataSetCallback::BeforeScroll);
     fetchAll();
     const int previous = m_current;
     m_current = fetchedRowCount() - 1;
@@ -787,7 +791,7 @@ int DataSet::moveBy(int distance)
     checkActive();
     if (!checkBrowseMode())
         return 0;
-    emit beforeScroll(this);
+    runCallbacks(DataSetCallback::BeforeScroll);
     if (distance == 0 || (distance > 0 && m_eof) || (distance < 0 && m_bof))
         return 0;
     m_bof = m_eof = false;
@@ -830,7 +834,7 @@ void DataSet::setRecNo(int recNo)
     checkActive();
     if (!checkBrowseMode() || recNo < 1 || recNo == m_current + 1 || !fetchTo(recNo))
         return;
-    emit beforeScroll(this);
+    runCallbacks(DataSetCallback::BeforeScroll);
     moveTo(recNo - 1);
 }
 
@@ -855,7 +859,7 @@ bool DataSet::locate(QStringView keyFields, const QVariant &keyValues, LocateOpt
     checkActive();
     if (!checkBrowseMode())
         return false;
-    emit beforeScroll(this);
+    runCallbacks(DataSetCallback::BeforeScroll);
     const int row = findRow(keyFields, keyValues, options);
     if (row < 0)
         return false;
@@ -939,7 +943,7 @@ void DataSet::gotoBookmark(const Bookmark &bookmark)
     checkActive();
     if (!checkBrowseMode())
         return;
-    emit beforeScroll(this);
+    runCallbacks(DataSetCallback::BeforeScroll);
     const int row = rowOf(bookmark.m_id);
     if (row < 0)
         raise(QStringLiteral("Record not found"));
@@ -949,6 +953,37 @@ void DataSet::gotoBookmark(const Bookmark &bookmark)
 bool DataSet::bookmarkValid(const Bookmark &bookmark) const
 {
     return !bookmark.isNull() && isActive() && rowOf(bookmark.m_id) >= 0;
+}
+
+// --- Callbacks
+
+int DataSet::addCallback(DataSetCallback when, Callback callback)
+{
+    m_callbacks.push_back({ ++m_lastCallbackId, when, std::move(callback) });
+    return m_lastCallbackId;
+}
+
+int DataSet::addPostErrorCallback(PostErrorCallback callback)
+{
+    m_postErrorCallbacks.emplace_back(++m_lastCallbackId, std::move(callback));
+    return m_lastCallbackId;
+}
+
+void DataSet::removeCallback(int id)
+{
+    std::erase_if(m_callbacks, [id](const CallbackEntry &entry) { return entry.id == id; });
+    std::erase_if(m_postErrorCallbacks, [id](const auto &entry) { return entry.first == id; });
+}
+
+void DataSet::runCallbacks(DataSetCallback when)
+{
+    if (std::none_of(m_callbacks.cbegin(), m_callbacks.cend(), [when](const CallbackEntry &e) { return e.when == when; }))
+        return;
+    const auto callbacks = m_callbacks; // one may add or remove callbacks
+    for (const CallbackEntry &entry : callbacks) {
+        if (entry.when == when)
+            entry.callback(*this);
+    }
 }
 
 // --- Controls

@@ -57,6 +57,22 @@ enum class DataEvent {
     RowRemoved,
 };
 
+// The dataset's questions to the program before it acts, and the defaults
+// and values it asks for (Delphi's before-events, OnNewRecord, OnCalcFields):
+// callback lists, see DataSet::addCallback.
+enum class DataSetCallback {
+    BeforeOpen,
+    BeforeClose,
+    BeforeInsert,
+    NewRecord, // defaults of a new record
+    BeforeEdit,
+    BeforePost,
+    BeforeCancel,
+    BeforeDelete,
+    BeforeScroll,
+    CalcFields, // state() is CalcFields
+};
+
 using RecordId = quint64;
 
 // A record of the dataset; it stays valid while the record is in the rows the
@@ -99,13 +115,14 @@ private:
 // at the end; cancel after an insert lands on the row at the insert position
 // (the last row after an append).
 //
-// Events are Qt signals with the dataset as argument, emitted directly in the
-// order Delphi fires them (listeners must live in the dataset's thread). A
-// listener that throws stops the operation when it is a "before" event,
-// newRecord or calcFields; the dataset is left as it was before the
-// operation and the exception goes on to the caller. An "after" event that
-// throws leaves the operation done and the exception goes on. postError is
-// emitted when storing a posted record fails; its listeners set the action.
+// Events, in the order Delphi fires them: the "before" events, newRecord and
+// calcFields are callback lists (addCallback), run in the order added; a
+// callback that throws (a veto) stops the list and the operation, the dataset
+// is left as it was before it and the exception goes on to the caller. The
+// "after" events are Qt signals with the dataset as argument, emitted
+// directly (listeners live in the dataset's thread and never throw: no
+// exception travels through Qt). When storing a posted record fails the
+// postError callbacks choose the action.
 //
 // Rows are read lazily from the row source (fetchRows): the first row on
 // open, more as the cursor or a view moves; last(), recordCount(), locate()
@@ -194,6 +211,13 @@ public:
     void gotoBookmark(const Bookmark &bookmark); // "Record not found" when invalid
     bool bookmarkValid(const Bookmark &bookmark) const;
 
+    // --- Callbacks (see above); the id answered removes one.
+    using Callback = std::function<void(DataSet &dataSet)>;
+    using PostErrorCallback = std::function<void(DataSet &dataSet, const Exception &error, DataAction &action)>;
+    int addCallback(DataSetCallback when, Callback callback);
+    int addPostErrorCallback(PostErrorCallback callback);
+    void removeCallback(int id);
+
     // While disabled, data sources and controls hear nothing; enabling again
     // tells them the dataset changed. Dataset events still fire.
     void disableControls();
@@ -243,25 +267,14 @@ public:
     };
 
 signals:
-    void beforeOpen(DataSet *dataSet);
     void afterOpen(DataSet *dataSet);
-    void beforeClose(DataSet *dataSet);
     void afterClose(DataSet *dataSet);
-    void beforeInsert(DataSet *dataSet);
-    void newRecord(DataSet *dataSet); // OnNewRecord: defaults of a new record
     void afterInsert(DataSet *dataSet);
-    void beforeEdit(DataSet *dataSet);
     void afterEdit(DataSet *dataSet);
-    void beforePost(DataSet *dataSet);
     void afterPost(DataSet *dataSet);
-    void beforeCancel(DataSet *dataSet);
     void afterCancel(DataSet *dataSet);
-    void beforeDelete(DataSet *dataSet);
     void afterDelete(DataSet *dataSet);
-    void beforeScroll(DataSet *dataSet);
     void afterScroll(DataSet *dataSet);
-    void calcFields(DataSet *dataSet); // OnCalcFields: state() is CalcFields
-    void postError(DataSet *dataSet, const Exception &error, DataAction &action);
 
 protected:
     // --- The row source, implemented by subclasses.
@@ -328,6 +341,7 @@ private:
     };
 
     Field &addProgramField(const FieldDef &def, FieldKind kind);
+    void runCallbacks(DataSetCallback when);
     void normalize(QVariantList &values) const;
     Record blankRecord();
     Record *activeRecord();
@@ -392,4 +406,14 @@ private:
     QList<DataSource *> m_dataSources;
     std::unique_ptr<MasterLink> m_masterLink;
     QString m_masterFields;
+
+    struct CallbackEntry
+    {
+        int id;
+        DataSetCallback when;
+        Callback callback;
+    };
+    std::vector<CallbackEntry> m_callbacks;
+    std::vector<std::pair<int, PostErrorCallback>> m_postErrorCallbacks;
+    int m_lastCallbackId = 0;
 };

@@ -367,3 +367,14 @@ void Field::layoutChanged()
     if (m_dataSet->isActive())
         m_dataSet->dataEvent(DataEvent::LayoutChange);
 }
+
+int Field::addValidateCallback(ValidateCallback callback)
+{
+    m_validateCallbacks.emplace_back(++m_lastCallbackId, std::move(callback));
+    return m_lastCallbackId;
+}
+
+void Field::removeValidateCallback(int id)
+{
+    std::erase_if(m_validateCallbacks, [id](const auto &entry) { return entry.first == id; });
+}

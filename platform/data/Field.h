@@ -81,10 +81,11 @@ struct LookupDef
 //
 // Writing needs the dataset in edit or insert state (calculated and lookup
 // fields are also written by calcFields handlers) and a field that is not
-// read-only. The new value is in place while `validate` listeners run; one
-// that throws restores the old value and the exception goes on to the caller.
-// Then `change` is emitted. Listeners are invoked directly (connect in the
-// dataset's thread).
+// read-only. The new value is in place while the validate callbacks run, in
+// the order they were added; one that throws (a veto) stops them, restores
+// the old value and the exception goes on to the caller. Then the `change`
+// signal is emitted (its listeners must not throw; connect in the dataset's
+// thread).
 class Field : public QObject
 {
     Q_OBJECT
@@ -182,9 +183,13 @@ public:
     // field's scale), as setValue stores it; raises Exception when it cannot.
     QVariant converted(const QVariant &value) const;
 
+    // OnValidate, as a list: answers an id for removeValidateCallback.
+    using ValidateCallback = std::function<void(Field &field)>;
+    int addValidateCallback(ValidateCallback callback);
+    void removeValidateCallback(int id);
+
 signals:
-    void validate(Field *field); // OnValidate
-    void change(Field *field);   // OnChange
+    void change(Field *field); // OnChange
 
 private:
     friend class DataSet;
@@ -217,6 +222,8 @@ private:
     bool m_readOnly = false;
     GetTextHandler m_getText;
     SetTextHandler m_setText;
+    std::vector<std::pair<int, ValidateCallback>> m_validateCallbacks;
+    int m_lastCallbackId = 0;
 
     // Kept by the dataset: the position of the value in a record, and whether
     // the field was made from the row source's columns (dropped when a later

@@ -114,16 +114,23 @@ bool TQNTemplateControl::Configure()
 
 void TQNTemplateControl::EnableActions()
 {
-    if (OnEnableActions)
-        OnEnableActions(this);
+    if (m_onEnableActions)
+        m_onEnableActions(this);
 }
 
 // The dataset's own listeners, connected before, run first.
 void TQNTemplateControl::hook(::DataSet &dataSet)
 {
     unhook();
-    for (const auto event : { &::DataSet::afterOpen, &::DataSet::afterClose, &::DataSet::afterScroll })
-        m_dataSetHooks.append(connect(&dataSet, event, this, &TQNTemplateControl::EnableActions));
+    for (const auto event : { &::DataSet::afterOpen, &::DataSet::afterClose, &::DataSet::afterScroll }) {
+        m_dataSetHooks.append(connect(&dataSet, event, this, [this] {
+            try {
+                EnableActions();
+            } catch (const Exception &error) { // never through the dataset's signal
+                ApplicationErrors::show(error);
+            }
+        }));
+    }
 }
 
 void TQNTemplateControl::unhook()

@@ -61,9 +61,9 @@ public:
     QActionGroup *ActionList() const { return m_actionList; }
     void setActionList(QActionGroup *actionList) { m_actionList = actionList; }
 
-    // The form's enabling rules, run by EnableActions() with this control
-    // as the sender.
-    TOnEnableActions OnEnableActions;
+    // The form's enabling rules (OnEnableActions), run by EnableActions()
+    // with this control as the sender.
+    void setOnEnableActions(TOnEnableActions handler) { m_onEnableActions = std::move(handler); }
 
     // Stored references for the forms.
     QWidget *SetFocusTabOnShowForm() const { return m_focusTabOnShowForm; }
@@ -114,6 +114,7 @@ private:
 
     QPointer<::DataSource> m_dataSource;
     QList<Detail> m_details;
+    TOnEnableActions m_onEnableActions;
     QMetaObject::Connection m_sourceDestroyed;
     QList<QMetaObject::Connection> m_dataSetHooks;
     FbTransaction *m_transaction = nullptr;

@@ -4,31 +4,50 @@
 
 #include <QTest>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 using Signal = void (DataSet::*)(DataSet *);
 
-const std::pair<QString, Signal> Events[] = {
-    { u"beforeOpen"_s, &DataSet::beforeOpen },     { u"afterOpen"_s, &DataSet::afterOpen },
-    { u"beforeClose"_s, &DataSet::beforeClose },   { u"afterClose"_s, &DataSet::afterClose },
-    { u"beforeInsert"_s, &DataSet::beforeInsert }, { u"newRecord"_s, &DataSet::newRecord },
-    { u"afterInsert"_s, &DataSet::afterInsert },   { u"beforeEdit"_s, &DataSet::beforeEdit },
-    { u"afterEdit"_s, &DataSet::afterEdit },       { u"beforePost"_s, &DataSet::beforePost },
-    { u"afterPost"_s, &DataSet::afterPost },       { u"beforeCancel"_s, &DataSet::beforeCancel },
-    { u"afterCancel"_s, &DataSet::afterCancel },   { u"beforeDelete"_s, &DataSet::beforeDelete },
-    { u"afterDelete"_s, &DataSet::afterDelete },   { u"beforeScroll"_s, &DataSet::beforeScroll },
-    { u"afterScroll"_s, &DataSet::afterScroll },
+// The "before" events are callbacks, the "after" ones signals.
+struct Event
+{
+    QString name;
+    std::optional<DataSetCallback> callback;
+    Signal signal = nullptr;
 };
 
-Signal eventNamed(const QString &name)
+const Event Events[] = {
+    { u"beforeOpen"_s, DataSetCallback::BeforeOpen },     { u"afterOpen"_s, {}, &DataSet::afterOpen },
+    { u"beforeClose"_s, DataSetCallback::BeforeClose },   { u"afterClose"_s, {}, &DataSet::afterClose },
+    { u"beforeInsert"_s, DataSetCallback::BeforeInsert }, { u"newRecord"_s, DataSetCallback::NewRecord },
+    { u"afterInsert"_s, {}, &DataSet::afterInsert },      { u"beforeEdit"_s, DataSetCallback::BeforeEdit },
+    { u"afterEdit"_s, {}, &DataSet::afterEdit },          { u"beforePost"_s, DataSetCallback::BeforePost },
+    { u"afterPost"_s, {}, &DataSet::afterPost },          { u"beforeCancel"_s, DataSetCallback::BeforeCancel },
+    { u"afterCancel"_s, {}, &DataSet::afterCancel },      { u"beforeDelete"_s, DataSetCallback::BeforeDelete },
+    { u"afterDelete"_s, {}, &DataSet::afterDelete },      { u"beforeScroll"_s, DataSetCallback::BeforeScroll },
+    { u"afterScroll"_s, {}, &DataSet::afterScroll },
+};
+
+// Runs `handler` on the event called `name`.
+void listen(DataSet &set, const Event &event, QObject *context, const std::function<void()> &handler)
 {
-    for (const auto &[eventName, signal] : Events) {
-        if (eventName == name)
-            return signal;
+    if (event.callback)
+        set.addCallback(*event.callback, [handler](DataSet &) { handler(); });
+    else
+        QObject::connect(&set, event.signal, context, handler);
+}
+
+const Event &eventNamed(const QString &name)
+{
+    for (const Event &event : Events) {
+        if (event.name == name)
+            return event;
     }
-    return nullptr;
+    qFatal("no event %s", qPrintable(name));
 }
 
 // Runs "recno 2; edit; name X; post": one step per ';'.
@@ -189,8 +208,8 @@ private slots:
         auto table = namesTable({ u"A"_s, u"B"_s, u"C"_s });
         run(*table, prepare);
         QStringList log;
-        for (const auto &[name, signal] : Events)
-            connect(table.get(), signal, this, [&log, name](DataSet *) { log.append(name); });
+        for (const Event &event : Events)
+            listen(*table, event, this, [&log, name = event.name] { log.append(name); });
         run(*table, script);
         QCOMPARE(log.join(u','), events);
     }
@@ -218,12 +237,19 @@ private slots:
         QFETCH(DataSetState, state);
 
         auto table = namesTable({ u"A"_s, u"B"_s, u"C"_s });
-        connect(table.get(), eventNamed(event), this, [](DataSet *) { throw Exception(u"recusado"_s); });
+        QStringList ran;
+        table->addCallback(*eventNamed(event).callback, [&ran](DataSet &) { ran << u"first"_s; });
+        const int veto = table->addCallback(*eventNamed(event).callback, [&ran](DataSet &) {
+            ran << u"veto"_s;
+            throw Exception(u"recusado"_s);
+        });
+        table->addCallback(*eventNamed(event).callback, [&ran](DataSet &) { ran << u"after the veto"_s; });
         QVERIFY_THROWS_EXCEPTION(Exception, run(*table, script));
+        QCOMPARE(ran, (QStringList{ u"first"_s, u"veto"_s })); // in order; the veto stops the list
         QCOMPARE(table->state(), state);
         QCOMPARE(table->recNo(), 1);
         QCOMPARE(currentName(*table), state == DataSetState::Edit ? u"X"_s : u"A"_s);
-        disconnect(table.get(), nullptr, this, nullptr);
+        table->removeCallback(veto);
         table->cancel();
         QCOMPARE(columnText(*table, u"NAME"), u"A,B,C"_s);
     }
@@ -248,9 +274,9 @@ private slots:
     void newRecordDefaultsAreModifications()
     {
         auto table = namesTable({ u"A"_s });
-        connect(table.get(), &DataSet::newRecord, this, [](DataSet *set) {
-            set->fieldByName(u"ID").setAsInteger(99);
-            set->fieldByName(u"NAME").setAsString(u"novo"_s);
+        table->addCallback(DataSetCallback::NewRecord, [](DataSet &set) {
+            set.fieldByName(u"ID").setAsInteger(99);
+            set.fieldByName(u"NAME").setAsString(u"novo"_s);
         });
         table->append();
         QCOMPARE(table->fieldByName(u"NAME").asString(), u"novo"_s);
@@ -310,11 +336,10 @@ private slots:
         }
         table.first();
         QStringList errors;
-        connect(&table, &DataSet::postError, this,
-                [&](DataSet *, const Exception &error, DataAction &chosen) {
-                    errors.append(error.message());
-                    chosen = action;
-                });
+        table.addPostErrorCallback([&](DataSet &, const Exception &error, DataAction &chosen) {
+            errors.append(error.message());
+            chosen = action;
+        });
         table.failures = failures;
         table.edit();
         table.fieldByName(u"NAME").setAsString(u"X"_s);
@@ -484,8 +509,8 @@ private slots:
         auto table = namesTable({ u"A"_s });
         Field &name = table->fieldByName(u"NAME");
         QStringList changes;
-        connect(&name, &Field::validate, this, [](Field *field) {
-            if (field->asString() == u"bad")
+        name.addValidateCallback([](Field &field) {
+            if (field.asString() == u"bad")
                 throw Exception(u"nome inválido"_s);
         });
         connect(&name, &Field::change, this, [&changes](Field *field) { changes.append(field->asString()); });
@@ -540,10 +565,10 @@ private slots:
         orders.addLookupField(FieldDef{ u"CIDADE"_s, FieldType::String, 60 },
                               LookupDef{ u"CODCID"_s, cities.get(), u"CODCID"_s, u"DS_CIDADE"_s });
         QList<DataSetState> statesSeen;
-        connect(&orders, &DataSet::calcFields, this, [&statesSeen](DataSet *set) {
-            statesSeen.append(set->state());
-            const Numeric price = set->fieldByName(u"PRECO").asNumeric();
-            set->fieldByName(u"TOTAL").setAsNumeric(Numeric(price.scaled() * set->fieldByName(u"QTD").asInteger(), 2));
+        orders.addCallback(DataSetCallback::CalcFields, [&statesSeen](DataSet &set) {
+            statesSeen.append(set.state());
+            const Numeric price = set.fieldByName(u"PRECO").asNumeric();
+            set.fieldByName(u"TOTAL").setAsNumeric(Numeric(price.scaled() * set.fieldByName(u"QTD").asInteger(), 2));
         });
         orders.open();
         orders.append();

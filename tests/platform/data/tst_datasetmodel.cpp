@@ -114,8 +114,8 @@ private slots:
         table.fieldDefs().add(FieldDef{ u"PRECO"_s, FieldType::Numeric, 0, 15, 2 });
         table.createTable();
         table.addCalculatedField(FieldDef{ u"DOBRO"_s, FieldType::Numeric, 0, 15, 2 });
-        connect(&table, &DataSet::calcFields, this, [](DataSet *set) {
-            set->fieldByName(u"DOBRO").setAsFloat(set->fieldByName(u"PRECO").asFloat() * 2);
+        table.addCallback(DataSetCallback::CalcFields, [](DataSet &set) {
+            set.fieldByName(u"DOBRO").setAsFloat(set.fieldByName(u"PRECO").asFloat() * 2);
         });
         table.fieldByName(u"ID").setVisible(false);
         table.fieldByName(u"PRECO").setDisplayLabel(u"Preço"_s);

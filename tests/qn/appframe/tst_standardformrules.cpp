@@ -39,7 +39,7 @@ struct Editor
         table.loadFromDataSet(*namesTable(names(rows)));
         control.setActionList(&group);
         control.setDataSource(&source);
-        control.OnEnableActions = [this](QObject *) { rules.EnableActions(); };
+        control.setOnEnableActions([this](QObject *) { rules.EnableActions(); });
         save.setEnabled(false);
         cancel.setEnabled(false);
         QObject::connect(&table, &DataSet::afterScroll, [this] { ++scrolls; });
@@ -77,7 +77,7 @@ using Step = void (TQNStandardFormRules::*)();
 
 Q_DECLARE_METATYPE(Step)
 
-class TestStandardFormRules : public QObject
+class tst_StandardFormRules : public QObject
 {
     Q_OBJECT
 
@@ -101,7 +101,7 @@ private slots:
     void configureHooksTheDataSet();
 };
 
-void TestStandardFormRules::enablingRules_data()
+void tst_StandardFormRules::enablingRules_data()
 {
     QTest::addColumn<int>("rows");
     QTest::addColumn<bool>("open");
@@ -115,7 +115,7 @@ void TestStandardFormRules::enablingRules_data()
     QTest::newRow("saving") << 10 << true << true << true << "";
 }
 
-void TestStandardFormRules::enablingRules()
+void tst_StandardFormRules::enablingRules()
 {
     QFETCH(int, rows);
     QFETCH(bool, open);
@@ -133,7 +133,7 @@ void TestStandardFormRules::enablingRules()
     QCOMPARE(editor.enabled(), enabled);
 }
 
-void TestStandardFormRules::cancelAfterAddReturnsToThePreviousRecord_data()
+void tst_StandardFormRules::cancelAfterAddReturnsToThePreviousRecord_data()
 {
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("recNo");
@@ -143,7 +143,7 @@ void TestStandardFormRules::cancelAfterAddReturnsToThePreviousRecord_data()
     QTest::newRow("empty") << 0 << 0 << 0;
 }
 
-void TestStandardFormRules::cancelAfterAddReturnsToThePreviousRecord()
+void tst_StandardFormRules::cancelAfterAddReturnsToThePreviousRecord()
 {
     QFETCH(int, rows);
     QFETCH(int, recNo);
@@ -172,7 +172,7 @@ void TestStandardFormRules::cancelAfterAddReturnsToThePreviousRecord()
     QCOMPARE(editor.enabled(), rows ? QStringLiteral("add,edit,remove,close") : QStringLiteral("add,close"));
 }
 
-void TestStandardFormRules::cancelAfterEditRereadsTheRecord()
+void tst_StandardFormRules::cancelAfterEditRereadsTheRecord()
 {
     Editor editor(10);
     editor.table.setRecNo(3);
@@ -192,7 +192,7 @@ void TestStandardFormRules::cancelAfterEditRereadsTheRecord()
     QVERIFY(!editor.rules.EditPending());
 }
 
-void TestStandardFormRules::questions_data()
+void tst_StandardFormRules::questions_data()
 {
     QTest::addColumn<bool>("editing");
     QTest::addColumn<Step>("step");
@@ -214,7 +214,7 @@ void TestStandardFormRules::questions_data()
     QTest::newRow("remove, No") << false << remove << int(mrNo) << removeQuestion << int(mbNo) << false << 10;
 }
 
-void TestStandardFormRules::questions()
+void tst_StandardFormRules::questions()
 {
     QFETCH(bool, editing);
     QFETCH(Step, step);
@@ -241,7 +241,7 @@ void TestStandardFormRules::questions()
         QCOMPARE(editor.rules.LasTQNAction(), QStringLiteral("Excluir"));
 }
 
-void TestStandardFormRules::removeWhileEditingAsksNothing()
+void tst_StandardFormRules::removeWhileEditingAsksNothing()
 {
     Editor editor(10);
     editor.rules.Edit();
@@ -252,7 +252,7 @@ void TestStandardFormRules::removeWhileEditingAsksNothing()
     QCOMPARE(editor.table.recordCount(), 10);
 }
 
-void TestStandardFormRules::saveWithoutTheQuestionAsksAgainNextTime()
+void tst_StandardFormRules::saveWithoutTheQuestionAsksAgainNextTime()
 {
     Editor editor(2);
     editor.rules.setShowSaveMessage(false);
@@ -266,7 +266,7 @@ void TestStandardFormRules::saveWithoutTheQuestionAsksAgainNextTime()
     QVERIFY(editor.rules.ShowSaveMessage());
 }
 
-void TestStandardFormRules::failedSaveStaysInEdit_data()
+void tst_StandardFormRules::failedSaveStaysInEdit_data()
 {
     QTest::addColumn<bool>("abort"); // a postError listener aborts quietly
     QTest::addColumn<QStringList>("shown");
@@ -275,15 +275,14 @@ void TestStandardFormRules::failedSaveStaysInEdit_data()
     QTest::newRow("aborted") << true << QStringList{ "Gravar os Dados ?" };
 }
 
-void TestStandardFormRules::failedSaveStaysInEdit()
+void tst_StandardFormRules::failedSaveStaysInEdit()
 {
     QFETCH(bool, abort);
     QFETCH(QStringList, shown);
     Editor editor(2);
     editor.table.refuse = true;
     if (abort) {
-        QObject::connect(&editor.table, &DataSet::postError,
-                         [](DataSet *, const Exception &, DataAction &action) { action = DataAction::Abort; });
+        editor.table.addPostErrorCallback([](DataSet &, const Exception &, DataAction &action) { action = DataAction::Abort; });
     }
     editor.rules.Add();
     MessageAnswers answers({ mrYes, mrOk });
@@ -303,12 +302,12 @@ void TestStandardFormRules::failedSaveStaysInEdit()
     QVERIFY(!editor.rules.EditPending());
 }
 
-void TestStandardFormRules::failedRemoveKeepsTheRecord()
+void tst_StandardFormRules::failedRemoveKeepsTheRecord()
 {
     Editor editor(10);
     editor.table.setRecNo(4);
-    QObject::connect(&editor.table, &DataSet::beforeDelete,
-                     [] { throw Exception(QStringLiteral("Registro em uso")); });
+    editor.table.addCallback(DataSetCallback::BeforeDelete,
+                             [](DataSet &) { throw Exception(QStringLiteral("Registro em uso")); });
     MessageAnswers answers({ mrYes, mrOk });
     editor.rules.Remove();
     QCOMPARE(answers.texts(), (QStringList{ "Excluir os Dados ?", "Registro em uso" }));
@@ -318,7 +317,7 @@ void TestStandardFormRules::failedRemoveKeepsTheRecord()
     QCOMPARE(editor.rules.LasTQNAction(), QString());
 }
 
-void TestStandardFormRules::closeQuery_data()
+void tst_StandardFormRules::closeQuery_data()
 {
     QTest::addColumn<QString>("pending"); // how the edit was left
     QTest::addColumn<QList<int>>("answers");
@@ -334,7 +333,7 @@ void TestStandardFormRules::closeQuery_data()
     QTest::newRow("dataset left in edit, Yes, Yes") << "dataset" << yesYes << true << 2;
 }
 
-void TestStandardFormRules::closeQuery()
+void tst_StandardFormRules::closeQuery()
 {
     QFETCH(QString, pending);
     QFETCH(QList<int>, answers);
@@ -358,7 +357,7 @@ void TestStandardFormRules::closeQuery()
     QCOMPARE(currentName(editor.table), closes ? QStringLiteral("Nome 1") : QStringLiteral("Outro"));
 }
 
-void TestStandardFormRules::configureNeedsItsComponents_data()
+void tst_StandardFormRules::configureNeedsItsComponents_data()
 {
     QTest::addColumn<bool>("actionList");
     QTest::addColumn<bool>("dataSource");
@@ -369,7 +368,7 @@ void TestStandardFormRules::configureNeedsItsComponents_data()
     QTest::newRow("dataset") << true << true << "Componente Fonte de Dados(DataSource.DataSet) não foi definido !";
 }
 
-void TestStandardFormRules::configureNeedsItsComponents()
+void tst_StandardFormRules::configureNeedsItsComponents()
 {
     QFETCH(bool, actionList);
     QFETCH(bool, dataSource);
@@ -386,17 +385,17 @@ void TestStandardFormRules::configureNeedsItsComponents()
     QCOMPARE(answers.shown.constFirst().buttons, TMsgDlgButtons(mbOK));
 }
 
-void TestStandardFormRules::configureHooksTheDataSet()
+void tst_StandardFormRules::configureHooksTheDataSet()
 {
     auto table = namesTable(names(3));
     QActionGroup group(nullptr);
     auto source = std::make_unique<DataSource>(table.get());
     TQNTemplateControl control;
     int runs = 0;
-    control.OnEnableActions = [&runs, &control](QObject *sender) {
+    control.setOnEnableActions([&runs, &control](QObject *sender) {
         QCOMPARE(sender, &control);
         ++runs;
-    };
+    });
     control.setActionList(&group);
     control.setDataSource(source.get());
 
@@ -421,5 +420,5 @@ void TestStandardFormRules::configureHooksTheDataSet()
     QCOMPARE(runs, 3);
 }
 
-QTEST_MAIN(TestStandardFormRules)
+QTEST_MAIN(tst_StandardFormRules)
 #include "tst_standardformrules.moc"

@@ -148,7 +148,7 @@ struct PessoaDatabase
 
 } // namespace
 
-class TestStandardTemplateForm : public QObject
+class tst_StandardTemplateForm : public QObject
 {
     Q_OBJECT
 
@@ -183,7 +183,7 @@ private:
     std::unique_ptr<ShownErrors> m_errors;
 };
 
-void TestStandardTemplateForm::init()
+void tst_StandardTemplateForm::init()
 {
     m_main = std::make_unique<QWidget>();
     auto *layout = new QVBoxLayout(m_main.get());
@@ -199,7 +199,7 @@ void TestStandardTemplateForm::init()
     m_errors = std::make_unique<ShownErrors>();
 }
 
-void TestStandardTemplateForm::cleanup()
+void tst_StandardTemplateForm::cleanup()
 {
     m_errors.reset();
     m_main.reset();
@@ -211,7 +211,7 @@ void TestStandardTemplateForm::cleanup()
     qDeleteAll(forms);
 }
 
-void TestStandardTemplateForm::actionsAndToolBars_data()
+void tst_StandardTemplateForm::actionsAndToolBars_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("caption");
@@ -231,7 +231,7 @@ void TestStandardTemplateForm::actionsAndToolBars_data()
     QTest::newRow("print") << "actPrint" << "Imprimir" << "" << false << false << "toolBarPrint" << "btnPrint" << true;
 }
 
-void TestStandardTemplateForm::actionsAndToolBars()
+void tst_StandardTemplateForm::actionsAndToolBars()
 {
     QFETCH(QString, action);
     QFETCH(QString, caption);
@@ -264,7 +264,7 @@ void TestStandardTemplateForm::actionsAndToolBars()
     QVERIFY(form->findChild<TQNActionForm *>(QStringLiteral("actionForm")));
 }
 
-void TestStandardTemplateForm::addThenCancelReturnsToTheRecord()
+void tst_StandardTemplateForm::addThenCancelReturnsToTheRecord()
 {
     QPointer<DataForm> form = namesForm(QStringLiteral("Clientes"), 10);
     QVERIFY(activate(form));
@@ -286,7 +286,7 @@ void TestStandardTemplateForm::addThenCancelReturnsToTheRecord()
     QVERIFY(m_errors->messages.isEmpty());
 }
 
-void TestStandardTemplateForm::emptyDataSetDisablesEditRemoveAndPrint()
+void tst_StandardTemplateForm::emptyDataSetDisablesEditRemoveAndPrint()
 {
     QPointer<DataForm> form = namesForm(QStringLiteral("Clientes"), 0);
     QVERIFY(activate(form));
@@ -304,7 +304,7 @@ void TestStandardTemplateForm::emptyDataSetDisablesEditRemoveAndPrint()
     QVERIFY(answers.shown.isEmpty());
 }
 
-void TestStandardTemplateForm::editingLockBetweenForms()
+void tst_StandardTemplateForm::editingLockBetweenForms()
 {
     const QString refusal =
         QStringLiteral("Não é possível iniciar uma nova transação pois o Formulário/Frame Pedidos já em Edição.");
@@ -356,7 +356,7 @@ void TestStandardTemplateForm::editingLockBetweenForms()
     QVERIFY(m_errors->messages.isEmpty());
 }
 
-void TestStandardTemplateForm::closing_data()
+void tst_StandardTemplateForm::closing_data()
 {
     QTest::addColumn<QList<int>>("answers");
     QTest::addColumn<bool>("closes");
@@ -365,7 +365,7 @@ void TestStandardTemplateForm::closing_data()
     QTest::newRow("Yes, Yes") << QList<int>{ mrYes, mrYes } << true;
 }
 
-void TestStandardTemplateForm::closing()
+void tst_StandardTemplateForm::closing()
 {
     QFETCH(QList<int>, answers);
     QFETCH(bool, closes);
@@ -391,7 +391,7 @@ void TestStandardTemplateForm::closing()
     QCOMPARE(m_errors->messages.isEmpty(), closes);
 }
 
-void TestStandardTemplateForm::formWithoutDataSourceCloses()
+void tst_StandardTemplateForm::formWithoutDataSourceCloses()
 {
     QPointer<TFStandardTemplateForm> form = new TFStandardTemplateForm;
     MessageAnswers answers({ mrOk });
@@ -400,14 +400,14 @@ void TestStandardTemplateForm::formWithoutDataSourceCloses()
     QTRY_VERIFY(form.isNull());
 }
 
-void TestStandardTemplateForm::toolBarsMergeIntoTheRibbon_data()
+void tst_StandardTemplateForm::toolBarsMergeIntoTheRibbon_data()
 {
     QTest::addColumn<bool>("showEdition");
     QTest::newRow("edition shown") << true;
     QTest::newRow("edition hidden") << false;
 }
 
-void TestStandardTemplateForm::toolBarsMergeIntoTheRibbon()
+void tst_StandardTemplateForm::toolBarsMergeIntoTheRibbon()
 {
     QFETCH(bool, showEdition);
     m_main->show();
@@ -436,14 +436,14 @@ void TestStandardTemplateForm::toolBarsMergeIntoTheRibbon()
     QVERIFY(!m_ribbon->mergeTab());
 }
 
-void TestStandardTemplateForm::dataSetClasses()
+void tst_StandardTemplateForm::dataSetClasses()
 {
     QTest::addColumn<bool>("query");
     QTest::newRow("query dataset") << true;
     QTest::newRow("dataset of another class") << false;
 }
 
-void TestStandardTemplateForm::changesAreCommittedThroughTheDataSetsTransaction()
+void tst_StandardTemplateForm::changesAreCommittedThroughTheDataSetsTransaction()
 {
     QFETCH(bool, query);
     PessoaDatabase database;
@@ -506,7 +506,7 @@ void TestStandardTemplateForm::changesAreCommittedThroughTheDataSetsTransaction(
     QVERIFY(m_errors->messages.isEmpty());
 }
 
-void TestStandardTemplateForm::failedRemovalLeavesTheRow()
+void tst_StandardTemplateForm::failedRemovalLeavesTheRow()
 {
     QFETCH(bool, query);
     PessoaDatabase database;
@@ -526,13 +526,14 @@ void TestStandardTemplateForm::failedRemovalLeavesTheRow()
     QCOMPARE(form->dataSet->recordCount(), 1);
 }
 
-void TestStandardTemplateForm::failedAddDoesNotKeepTheLock()
+void tst_StandardTemplateForm::failedAddDoesNotKeepTheLock()
 {
     QPointer<DataForm> a = namesForm(QStringLiteral("Pedidos"), 3);
     QPointer<DataForm> b = namesForm(QStringLiteral("Clientes"), 3);
     QVERIFY(activate(b));
     QVERIFY(activate(a));
-    connect(a->dataSet, &DataSet::newRecord, [] { throw Exception(QStringLiteral("Selecione o cliente")); });
+    a->dataSet->addCallback(DataSetCallback::NewRecord,
+                            [](DataSet &) { throw Exception(QStringLiteral("Selecione o cliente")); });
     QTest::keyClick(a, Qt::Key_F2);
     QCOMPARE(m_errors->messages, QStringList{ "Selecione o cliente" });
     QCOMPARE(a->dataSet->state(), DataSetState::Browse);
@@ -542,7 +543,7 @@ void TestStandardTemplateForm::failedAddDoesNotKeepTheLock()
     QVERIFY(m_errors->messages.isEmpty());
 }
 
-void TestStandardTemplateForm::saveRunsTheEditsExitChecks()
+void tst_StandardTemplateForm::saveRunsTheEditsExitChecks()
 {
     QPointer<DataForm> form = namesForm(QStringLiteral("Clientes"), 3);
     auto *edDate = new TQNDateEdit(form);
@@ -572,5 +573,5 @@ void TestStandardTemplateForm::saveRunsTheEditsExitChecks()
     QVERIFY(m_errors->messages.isEmpty());
 }
 
-QTEST_MAIN(TestStandardTemplateForm)
+QTEST_MAIN(tst_StandardTemplateForm)
 #include "tst_standardtemplateform.moc"
