@@ -1,16 +1,19 @@
-#include "updater/Atualizar.h"
-
 #include "platform/core/SignalHandler.h"
-
-#include <QApplication>
+#include "platform/ui/Application.h"
+#include "platform/ui/ApplicationErrors.h"
+#include "qn/dialogs/QNMessageDlg.h"
+#include "updater/Atualizar.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     // SIGTERM, SIGINT, SIGHUP end the event loops; leaving main rolls back and
     // closes the database.
     const SignalHandler sinais;
     QCoreApplication::setApplicationName(QStringLiteral("TavimorRiruzoziviz"));
+    ApplicationErrors::setHandler([](const Exception &error) {
+        QNMessageDlg::MensagemDlg(error.message(), QNMessageDlg::mtError, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
+    });
 
     TFAtualizar form;
     form.show();

@@ -1,13 +1,13 @@
 #include "client/shell/Menu.h"
 #include "platform/core/SignalHandler.h"
+#include "platform/ui/Application.h"
 #include "qn/appframe/QNSingleInstance.h"
 
-#include <QApplication>
 #include <QTimer>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     // SIGTERM, SIGINT, SIGHUP end the event loops; leaving main rolls back and
     // closes the database.
     const SignalHandler sinais;

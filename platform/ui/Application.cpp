@@ -1,0 +1,20 @@
+#include "platform/ui/Application.h"
+
+#include "platform/ui/ApplicationErrors.h"
+
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const Exception &error) {
+        ApplicationErrors::show(error);
+    } catch (const std::exception &error) {
+        ApplicationErrors::show(Exception(QString::fromUtf8(error.what())));
+    }
+    return false;
+}
