@@ -5,6 +5,7 @@
 #include "platform/data/FbTransaction.h"
 #include "platform/ui/Bar.h"
 #include "qn/appframe/QNTemplateControl.h"
+#include "qn/appframe/ScreenContext.h"
 
 #include <QAction>
 
@@ -205,12 +206,18 @@ void TQNStandardFormRules::rollbackRetaining()
         transaction->rollbackRetaining();
 }
 
-bool TQNStandardFormRules::confirmed(const QString &question, TMsgDlgBtn defaultButton)
+bool TQNStandardFormRules::confirmed(const QString &question, TMsgDlgBtn defaultButton) const
 {
+    if (m_context)
+        return m_context->Confirm(question, defaultButton);
     return MensagemDlg(question, mtConfirmation, mbYes | mbNo, 0, defaultButton) == mrYes;
 }
 
-void TQNStandardFormRules::show(const Exception &error, TMsgDlgType kind)
+// The message box cleans the text: an engine error shows its message only.
+void TQNStandardFormRules::show(const Exception &error, TMsgDlgType kind) const
 {
-    MensagemDlg(error.message(), kind, mbOK, 0, mbOK);
+    if (m_context)
+        m_context->Mensagem(error.message(), kind);
+    else
+        MensagemDlg(error.message(), kind, mbOK, 0, mbOK);
 }

@@ -10,6 +10,7 @@ class DataSet;
 class Exception;
 class QAction;
 class TQNTemplateControl;
+class TScreenContext;
 
 // The seven actions of a standard data form (not owned).
 struct TQNStandardFormActions
@@ -61,6 +62,10 @@ public:
     // cancelHandler (the form's cancel), and answers whether the edit is over.
     bool CloseQuery(const std::function<void()> &cancelHandler);
 
+    // Questions and errors go through the context's message service when
+    // set (not owned), else through the message box.
+    void setContext(const TScreenContext *context) { m_context = context; }
+
     // The record number remembered by Add.
     int previousRecord() const { return m_previousRecord; }
     // Ask before saving; set again after every save.
@@ -74,11 +79,12 @@ private:
     void setSaving(bool saving);
     void commitRetaining();
     void rollbackRetaining();
-    static bool confirmed(const QString &question, QNMessageDlg::TMsgDlgBtn defaultButton);
-    static void show(const Exception &error, QNMessageDlg::TMsgDlgType kind);
+    bool confirmed(const QString &question, QNMessageDlg::TMsgDlgBtn defaultButton) const;
+    void show(const Exception &error, QNMessageDlg::TMsgDlgType kind) const;
 
     TQNTemplateControl &m_control;
     const TQNStandardFormActions m_actions;
+    const TScreenContext *m_context = nullptr;
     int m_previousRecord = 0;
     bool m_showSaveMessage = true;
     QString m_lastAction;

@@ -98,7 +98,7 @@ TFStandardTemplateForm::TFStandardTemplateForm(QWidget *parent)
     templateControl->setObjectName(QStringLiteral("templateControl"));
     templateControl->setActionList(actionList);
     templateControl->setOpenDataSetOnShowForm(false);
-    templateControl->OnEnableActions = [this](QObject *) { templateControlEnableActions(); };
+    templateControl->setOnEnableActions([this](QObject *) { templateControlEnableActions(); });
 
     actionList->setObjectName(QStringLiteral("actionList"));
     actionList->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
@@ -111,6 +111,21 @@ TFStandardTemplateForm::TFStandardTemplateForm(QWidget *parent)
     toolBarClose->setTag(99);
 
     actionForm->setObjectName(QStringLiteral("actionForm"));
+}
+
+TFStandardTemplateForm::TFStandardTemplateForm(const TScreenContext &context, QWidget *parent)
+    : TFStandardTemplateForm(parent)
+{
+    m_context = context;
+    templateControl->setTransaction(&m_context->transaction());
+    m_rules.setContext(&*m_context);
+}
+
+const TScreenContext &TFStandardTemplateForm::context() const
+{
+    if (!m_context)
+        throw Exception(QStringLiteral("%1: formulário sem contexto").arg(objectName()));
+    return *m_context;
 }
 
 TQNAction *TFStandardTemplateForm::newAction(const QString &name, const QString &caption, Qt::Key shortcut,
@@ -241,8 +256,8 @@ void TFStandardTemplateForm::EndUpdateToolbar()
 void TFStandardTemplateForm::FormCreate()
 {
     if (templateControl->Configure()) {
-        boEnableActions = true;
-        OnSelect = false;
+        m_enableActions = true;
+        m_onSelect = false;
         actSave->setEnabled(false);
         actCancel->setEnabled(false);
     } else {
@@ -276,7 +291,7 @@ void TFStandardTemplateForm::FormClose(QCloseEvent &event)
 
 void TFStandardTemplateForm::templateControlEnableActions()
 {
-    if (!boEnableActions)
+    if (!m_enableActions)
         return;
     BeginUpdateToolbar();
     const auto end = qScopeGuard([this] { EndUpdateToolbar(); });

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "qn/appframe/ScreenContext.h"
 #include "qn/appframe/StandardFormRules.h"
 
 #include <QMetaObject>
 #include <QWidget>
+
+#include <optional>
 
 class Bar;
 class QActionGroup;
@@ -37,6 +40,13 @@ class TFStandardTemplateForm : public QWidget
 
 public:
     explicit TFStandardTemplateForm(QWidget *parent = nullptr);
+    // A screen over a context: its data stores in the context's transaction
+    // (templateControl's), its questions and errors go through the context's
+    // message service. See CONTRIBUTING.md for the recipe.
+    explicit TFStandardTemplateForm(const TScreenContext &context, QWidget *parent = nullptr);
+
+    // The context given at construction; raises Exception without one.
+    const TScreenContext &context() const;
 
     // The enabling rules and the edit steps, with previousRecord,
     // ShowSaveMessage and LasTQNAction.
@@ -88,8 +98,11 @@ public:
     Bar *const toolBarClose;
     TQNActionForm *const actionForm;
 
-    bool OnSelect = false; // for descendants
-    bool boEnableActions = false; // the enabling rules run; set once configured
+    // For descendants.
+    bool OnSelect() const { return m_onSelect; }
+    void setOnSelect(bool onSelect) { m_onSelect = onSelect; }
+    // The enabling rules run; set once configured.
+    bool boEnableActions() const { return m_enableActions; }
 
 protected:
     bool event(QEvent *event) override;
@@ -111,6 +124,9 @@ private:
     void closeLater();
     QWidget *frame();
 
+    std::optional<TScreenContext> m_context;
+    bool m_onSelect = false;
+    bool m_enableActions = false;
     TQNStandardFormRules m_rules;
     bool m_loaded = false;
     QMetaObject::Connection m_mdiActivation;

@@ -77,7 +77,7 @@ private:
 
 } // namespace
 
-class TestQNTransactionControl : public QObject
+class tst_QNTransactionControl : public QObject
 {
     Q_OBJECT
 
@@ -101,7 +101,7 @@ private:
     TQNTransactionControlManager *m_manager = nullptr;
 };
 
-void TestQNTransactionControl::init()
+void tst_QNTransactionControl::init()
 {
     m_menu = std::make_unique<QWidget>();
     m_manager = new TQNTransactionControlManager(m_menu.get());
@@ -110,12 +110,12 @@ void TestQNTransactionControl::init()
     own->Loaded();
 }
 
-void TestQNTransactionControl::cleanup()
+void tst_QNTransactionControl::cleanup()
 {
     m_menu.reset();
 }
 
-void TestQNTransactionControl::refusalNamesTheScreenInEdit()
+void tst_QNTransactionControl::refusalNamesTheScreenInEdit()
 {
     Screen a(QStringLiteral("Pedidos"));
     Screen b(QStringLiteral("Clientes"));
@@ -138,7 +138,7 @@ void TestQNTransactionControl::refusalNamesTheScreenInEdit()
                                              "Clientes já em Edição."));
 }
 
-void TestQNTransactionControl::nonTransactionalActionsRunWhileLocked()
+void tst_QNTransactionControl::nonTransactionalActionsRunWhileLocked()
 {
     Screen a(QStringLiteral("Pedidos"));
     Screen b(QStringLiteral("Clientes"));
@@ -147,7 +147,7 @@ void TestQNTransactionControl::nonTransactionalActionsRunWhileLocked()
     QCOMPARE(b.ran, QStringList{"actClose"});
 }
 
-void TestQNTransactionControl::closingTheScreenReleasesTheLock()
+void tst_QNTransactionControl::closingTheScreenReleasesTheLock()
 {
     Screen b(QStringLiteral("Clientes"));
     {
@@ -171,7 +171,7 @@ void TestQNTransactionControl::closingTheScreenReleasesTheLock()
     m_menu.reset();
 }
 
-void TestQNTransactionControl::lockFollowsTheEditState_data()
+void tst_QNTransactionControl::lockFollowsTheEditState_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("withCheck");
@@ -185,7 +185,7 @@ void TestQNTransactionControl::lockFollowsTheEditState_data()
     QTest::newRow("remove, no check") << "remove" << false << false << true;
 }
 
-void TestQNTransactionControl::lockFollowsTheEditState()
+void tst_QNTransactionControl::lockFollowsTheEditState()
 {
     QFETCH(QString, action);
     QFETCH(bool, withCheck);
@@ -203,7 +203,7 @@ void TestQNTransactionControl::lockFollowsTheEditState()
     QCOMPARE(errorOf(*b.add), locked ? refusalOfPedidos : QString());
 }
 
-void TestQNTransactionControl::failingHandlerKeepsTheLock()
+void tst_QNTransactionControl::failingHandlerKeepsTheLock()
 {
     Screen a(QStringLiteral("Pedidos"));
     Screen b(QStringLiteral("Clientes"));
@@ -216,7 +216,7 @@ void TestQNTransactionControl::failingHandlerKeepsTheLock()
     QCOMPARE(errorOf(*b.add), refusalOfPedidos);
 }
 
-void TestQNTransactionControl::multipleTransactionsAllowed()
+void tst_QNTransactionControl::multipleTransactionsAllowed()
 {
     m_manager->setAllowsMultipleTransactions(true);
     Screen a(QStringLiteral("Pedidos"));
@@ -227,7 +227,7 @@ void TestQNTransactionControl::multipleTransactionsAllowed()
     QVERIFY(b.control->InTransaction());
 }
 
-void TestQNTransactionControl::loadedWrapsTheTransactionalActionsOfFramesToo()
+void tst_QNTransactionControl::loadedWrapsTheTransactionalActionsOfFramesToo()
 {
     QWidget form;
     auto *frame = new QWidget(&form);
@@ -253,7 +253,7 @@ void TestQNTransactionControl::loadedWrapsTheTransactionalActionsOfFramesToo()
     QVERIFY(framesOwn->interceptor());
 }
 
-void TestQNTransactionControl::typingDoesNotStartAnEdit()
+void tst_QNTransactionControl::typingDoesNotStartAnEdit()
 {
     QWidget form;
     const std::unique_ptr<MemTable> table = namesTable({ QStringLiteral("Ana") });
@@ -273,7 +273,7 @@ void TestQNTransactionControl::typingDoesNotStartAnEdit()
     QVERIFY(!nested->autoEdit());
 }
 
-void TestQNTransactionControl::startupWithoutManagerFails()
+void tst_QNTransactionControl::startupWithoutManagerFails()
 {
     m_menu.reset();
     QWidget form;
@@ -290,5 +290,5 @@ void TestQNTransactionControl::startupWithoutManagerFails()
     QVERIFY(raised);
 }
 
-QTEST_MAIN(TestQNTransactionControl)
+QTEST_MAIN(tst_QNTransactionControl)
 #include "tst_qntransactioncontrol.moc"
