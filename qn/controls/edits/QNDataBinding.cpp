@@ -5,6 +5,7 @@
 
 #include "qn/dialogs/QNMessageDlg.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace {
@@ -43,7 +44,21 @@ TQNDataBinding::TQNDataBinding(QWidget &control)
         connect(edit, &QLineEdit::textEdited, this, &TQNDataBinding::typed);
         connect(edit, &QLineEdit::editingFinished, this, &TQNDataBinding::leave);
     }
+    control.installEventFilter(this);
     updateReadOnly();
+}
+
+bool TQNDataBinding::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_control && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && m_link.isModified()) {
+        showField();
+        m_link.reset(); // no longer modified
+        if (auto *edit = qobject_cast<QLineEdit *>(&m_control))
+            edit->selectAll();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 TQNDataBinding *TQNDataBinding::Of(const QWidget &control)

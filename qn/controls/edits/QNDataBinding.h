@@ -19,6 +19,7 @@ class QWidget;
 // data source's autoEdit allows it; otherwise the control is read-only
 // while the dataset is not editing, as it is when the field cannot be
 // modified. A required field left empty takes the focus to its control.
+// Esc after typing brings the field's value back (the dataset stays in edit).
 //
 // Works with line edits (a MaskEdit through its stored text). The binding
 // is a child of the control, found again by Bind; data-aware controls
@@ -43,6 +44,9 @@ public:
     Field *field() const { return m_link.field(); }
     // The user typed since the field was last shown.
     bool isModified() const { return m_link.isModified(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit TQNDataBinding(QWidget &control);
