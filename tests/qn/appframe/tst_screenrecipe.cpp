@@ -1,0 +1,206 @@
+#include "support/ClienteTestScreen.h"
+#include "FormTestSupport.h"
+#include "support/ScreenTestContext.h"
+
+#include "platform/data/DataSetModel.h"
+#include "platform/data/QueryDataSet.h"
+#include "qn/appframe/QNAction.h"
+#include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/edits/QNEdit.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QPointer>
+#include <QTableView>
+#include <QTest>
+
+using namespace QNMessageDlg;
+using namespace Qt::StringLiterals;
+
+// The customer test screen, driven as a user would: the recipe of
+// CONTRIBUTING.md (context, details, binding) on the real schema.
+class tst_ScreenRecipe : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_main = std::make_unique<QWidget>();
+        new TQNTransactionControlManager(m_main.get());
+        m_errors = std::make_unique<ShownErrors>();
+        m_db = std::make_unique<ScreenTestContext>();
+    }
+
+    void cleanup()
+    {
+        delete m_form;
+        delete m_other;
+        m_errors.reset();
+        m_main.reset();
+        m_db.reset();
+    }
+
+    void savesTheCustomerAndItsAddressesInOneCommit()
+    {
+        TFClienteTeste &form = open();
+        QTest::keyClick(&form, Qt::Key_F2);
+        QCOMPARE(form.TCliente->state(), DataSetState::Insert);
+        type(*form.edRazaoSocial, u"Moveis Avila"_s);
+        type(*form.edFantasia, u"Avila"_s);
+        addAddress(form, u"Rua das Flores"_s, u"10"_s);
+        addAddress(form, u"Avenida Brasil"_s, u"20"_s);
+        QCOMPARE(form.grdEnderecoModel->rowCount(), 2);
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM ENDERECO"_s), 0);
+
+        MessageAnswers answers({ mrYes });
+        QTest::keyClick(&form, Qt::Key_F9);
+        QCOMPARE(answers.texts(), QStringList{ u"Gravar os Dados ?"_s });
+        QCOMPARE(m_errors->messages, QStringList());
+        QCOMPARE(form.TCliente->state(), DataSetState::Browse);
+        QVERIFY(!form.rules().EditPending());
+
+        const qint64 id = form.TCliente->fieldByName(u"ID_PESSOA").asLargeInt();
+        QVERIFY(id < 0);
+        QCOMPARE(m_db->committedValue(u"SELECT RAZAO_SOCIAL || '/' || FANTASIA FROM CLIENTE WHERE ID_PESSOA = %1"_s.arg(id))
+                     .toString(),
+                 u"Moveis Avila/Avila"_s);
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM ENDERECO WHERE ID_PESSOA = %1 AND ID_ENDERECO < 0 "
+                           "AND ID_SINCRONISMO = -1"_s.arg(id)),
+                 2);
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM ENDERECO"_s), 2);
+        QCOMPARE(form.grdEnderecoModel->rowCount(), 2);
+    }
+
+    void escapeAndCancelLeaveNothingWritten()
+    {
+        TFClienteTeste &form = open();
+        QTest::keyClick(&form, Qt::Key_F2);
+        type(*form.edRazaoSocial, u"Loja Nova"_s);
+        addAddress(form, u"Rua A"_s, u"1"_s);
+        DataSetModel &grid = *form.grdEnderecoModel;
+        // Esc in a cell of the next address drops that address.
+        QVERIFY(grid.insertRows(grid.rowCount(), 1));
+        const QModelIndex cell = grid.index(grid.insertRow(), 0);
+        form.grdEndereco->setCurrentIndex(cell);
+        form.grdEndereco->edit(cell);
+        QTest::keyClicks(QApplication::focusWidget(), u"Rua B"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(grid.rowCount(), 1);
+        QCOMPARE(form.TEndereco->state(), DataSetState::Browse);
+
+        MessageAnswers answers({ mrYes });
+        form.actCancel->trigger();
+        QCOMPARE(answers.texts(), QStringList{ u"Cancelar as alterações ?"_s });
+        QCOMPARE(form.TCliente->state(), DataSetState::Browse);
+        QVERIFY(form.TEndereco->isEmpty());
+        QCOMPARE(grid.rowCount(), 0);
+        QVERIFY(!form.rules().EditPending());
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM CLIENTE"_s), 0);
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM ENDERECO"_s), 0);
+        // Not even in the screens' own transaction.
+        form.TCliente->refresh();
+        QVERIFY(form.TCliente->isEmpty());
+    }
+
+    void failureOnTheSecondAddressLeavesNothingWritten()
+    {
+        m_db->run(u"CREATE EXCEPTION E_ENDERECO 'Endereco recusado'"_s);
+        m_db->run(u"CREATE TRIGGER T_ENDERECO FOR ENDERECO BEFORE INSERT AS BEGIN "
+                  "IF (NEW.DS_LOGRADOURO = 'Recusada') THEN EXCEPTION E_ENDERECO; END"_s);
+        TFClienteTeste &form = open();
+        QTest::keyClick(&form, Qt::Key_F2);
+        type(*form.edRazaoSocial, u"Loja Nova"_s);
+        addAddress(form, u"Rua A"_s, u"1"_s);
+        addAddress(form, u"Recusada"_s, u"2"_s);
+
+        MessageAnswers answers({ mrYes, mrOk });
+        QTest::keyClick(&form, Qt::Key_F9);
+        QCOMPARE(answers.shown.size(), 2);
+        QCOMPARE(answers.shown.last().kind, mtError);
+        QVERIFY2(answers.texts().last().contains(u"Endereco recusado"_s), qPrintable(answers.texts().last()));
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM CLIENTE"_s), 0);
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM ENDERECO"_s), 0);
+        // The form stays in edit with the refused address to mend.
+        QVERIFY(form.rules().Saving());
+        QCOMPARE(form.TEndereco->state(), DataSetState::Insert);
+        QCOMPARE(form.TCliente->state(), DataSetState::Insert);
+
+        DataSetModel &grid = *form.grdEnderecoModel;
+        QVERIFY(grid.setData(grid.index(grid.insertRow(), 0), u"Rua B"_s));
+        MessageAnswers again({ mrYes });
+        form.actSave->trigger();
+        QCOMPARE(again.texts(), QStringList{ u"Gravar os Dados ?"_s });
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM CLIENTE"_s), 1);
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM ENDERECO"_s), 2);
+    }
+
+    void frameActionsTakeTheEditingLock()
+    {
+        TFClienteTeste &form = open();
+        m_other = new TFClienteTeste(m_db->context);
+        auto *frame = new QFrame(m_other);
+        auto *actFrame = new TQNAction(frame);
+        actFrame->setObjectName(u"actFrame"_s);
+        actFrame->setTransactional(true);
+        bool ran = false;
+        actFrame->setOnExecute([&ran] { ran = true; });
+        m_other->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_other));
+        QVERIFY(actFrame->interceptor());
+
+        form.actAdd->trigger(); // the first screen holds the lock
+        QVERIFY(form.TransactionControl->InTransaction());
+        actFrame->trigger();
+        QVERIFY(!ran);
+        QCOMPARE(m_errors->messages.size(), 1);
+        QVERIFY(m_errors->messages.first().startsWith(u"Não é possível iniciar uma nova transação"_s));
+    }
+
+private:
+    TFClienteTeste &open()
+    {
+        m_form = new TFClienteTeste(m_db->context);
+        m_form->show();
+        if (!QTest::qWaitForWindowActive(m_form))
+            qWarning("the form is not active");
+        return *m_form;
+    }
+
+    static void type(QWidget &edit, const QString &text)
+    {
+        edit.setFocus();
+        QTest::keyClicks(&edit, text);
+    }
+
+    // Adds a row to the address grid and types its first two cells.
+    static void addAddress(TFClienteTeste &form, const QString &street, const QString &number)
+    {
+        DataSetModel &grid = *form.grdEnderecoModel;
+        QVERIFY(grid.insertRows(grid.rowCount(), 1));
+        const int row = grid.insertRow();
+        QVERIFY(row >= 0);
+        for (const auto &[column, text] : { std::pair{ 0, street }, std::pair{ 1, number } }) {
+            const QModelIndex cell = grid.index(row, column);
+            form.grdEndereco->setCurrentIndex(cell);
+            form.grdEndereco->edit(cell);
+            QWidget *editor = QApplication::focusWidget();
+            QVERIFY(editor && editor != form.grdEndereco);
+            QTest::keyClicks(editor, text);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(form.TEndereco->state(), DataSetState::Insert); // typed, not yet posted
+    }
+
+    int committed(const QString &sql) const { return m_db->committedValue(sql).toInt(); }
+
+    std::unique_ptr<QWidget> m_main;
+    std::unique_ptr<ShownErrors> m_errors;
+    std::unique_ptr<ScreenTestContext> m_db;
+    QPointer<TFClienteTeste> m_form;
+    QPointer<TFClienteTeste> m_other;
+};
+
+QTEST_MAIN(tst_ScreenRecipe)
+#include "tst_screenrecipe.moc"
