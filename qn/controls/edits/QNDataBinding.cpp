@@ -24,7 +24,10 @@ TQNDataBinding::TQNDataBinding(QWidget &control)
 {
     setObjectName(QStringLiteral("dataBinding"));
     m_link.setControl(&control);
-    m_link.setOnDataChange([this] { showField(); });
+    m_link.setOnDataChange([this] {
+        showField();
+        updateReadOnly(); // the data source's autoEdit may have changed
+    });
     m_link.setOnEditingChange([this] {
         showField();
         updateReadOnly();

@@ -70,6 +70,12 @@ private slots:
                  2);
         QCOMPARE(committed(u"SELECT COUNT(*) FROM ENDERECO"_s), 2);
         QCOMPARE(form.grdEnderecoModel->rowCount(), 2);
+
+        form.TCliente->close(); // the detail closes and opens with its master
+        QVERIFY(!form.TEndereco->isActive());
+        form.TCliente->open();
+        QVERIFY(form.TEndereco->isActive());
+        QCOMPARE(form.TEndereco->recordCount(), 2);
     }
 
     void escapeAndCancelLeaveNothingWritten()
