@@ -41,9 +41,29 @@ private slots:
         m_db.reset();
     }
 
+    void contextServices()
+    {
+        TScreenContext context = m_db->context;
+        const QDateTime moment({ 2024, 3, 5 }, { 14, 7, 9, 45 });
+        context.setClock([&] { return moment; });
+        QCOMPARE(context.today(), QDate(2024, 3, 5));
+        const double first = context.GerarNovoId();
+        QCOMPARE(first, -24030514070945.0);
+        QVERIFY(context.GerarNovoId() != first); // same millisecond, another key
+        QStringList shown;
+        context.setMessages([&shown](const MessageRequest &request) {
+            shown << request.text;
+            return int(mrYes);
+        });
+        QVERIFY(context.Confirm(u"Gravar os Dados ?"_s, mbYes));
+        QCOMPARE(shown, QStringList{ u"Gravar os Dados ?"_s });
+        QCOMPARE(&m_db->context.transaction(), &m_db->attachment.defaultTransaction());
+    }
+
     void savesTheCustomerAndItsAddressesInOneCommit()
     {
         TFClienteTeste &form = open();
+        QVERIFY(!form.grdEnderecoModel->insertRows(0, 1)); // the grid edits under the form's lock only
         QTest::keyClick(&form, Qt::Key_F2);
         QCOMPARE(form.TCliente->state(), DataSetState::Insert);
         type(*form.edRazaoSocial, u"Moveis Avila"_s);
