@@ -33,7 +33,7 @@ enum class LocateOption {
 Q_DECLARE_FLAGS(LocateOptions, LocateOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(LocateOptions)
 
-// What Post does after a postError listener has seen the failure.
+// What Post does after a postError callback has seen the failure.
 enum class DataAction {
     Fail,  // the exception goes on to the caller (the default)
     Abort, // Post returns quietly, the record stays in edit or insert state and a move that posted stays put
@@ -177,7 +177,7 @@ public:
     void cancel();
     void deleteRecord(); // Delphi's Delete; cancels an insert
     // Posts a modified edit, cancels an unmodified one; answers false when the
-    // record stays in edit (a postError listener chose Abort), and then the
+    // record stays in edit (a postError callback chose Abort), and then the
     // moves and other operations that call it do nothing.
     bool checkBrowseMode();
     // Asks the data-aware controls to write their pending edits.

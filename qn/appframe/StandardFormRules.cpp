@@ -126,7 +126,7 @@ void TQNStandardFormRules::Save()
             if (detail->isEditing()) {
                 detail->post();
                 if (detail->isEditing())
-                    return; // a post-error listener kept the record in edit
+                    return; // a postError callback kept the record in edit
             }
         }
         if (data.isEditing()) {
