@@ -1,5 +1,6 @@
 #include "platform/data/DataSetFixtures.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/MemTable.h"
 #include "platform/ui/Bar.h"
 #include "qn/appframe/FormTestSupport.h"
 #include "qn/appframe/QNTemplateControl.h"
@@ -96,6 +97,7 @@ private slots:
     void failedRemoveKeepsTheRecord();
     void closeQuery_data();
     void closeQuery();
+    void detailsFollowTheMasterAndCountAsPending();
     void configureNeedsItsComponents_data();
     void configureNeedsItsComponents();
     void configureHooksTheDataSet();
@@ -355,6 +357,40 @@ void tst_StandardFormRules::closeQuery()
     // Only a cancelled edit lets the form close.
     QCOMPARE(editor.rules.EditPending(), !closes);
     QCOMPARE(currentName(editor.table), closes ? QStringLiteral("Nome 1") : QStringLiteral("Outro"));
+}
+
+void tst_StandardFormRules::detailsFollowTheMasterAndCountAsPending()
+{
+    Editor editor(3);
+    MemTable items;
+    items.fieldDefs().add(QStringLiteral("ID"), FieldType::Integer);
+    items.fieldDefs().add(QStringLiteral("ITEM"), FieldType::String, 20);
+    items.createTable();
+    items.setMasterFields(QStringLiteral("ID"));
+    editor.control.addDetail(&items);
+    QVERIFY(items.isActive()); // opened with its master
+    QCOMPARE(items.masterSource(), &editor.source);
+
+    items.append(); // the link value comes from the master
+    QCOMPARE(items.fieldByName(u"ID").asInteger(), 1);
+    items.fieldByName(u"ITEM").setAsString(QStringLiteral("Mesa"));
+    QVERIFY(editor.rules.EditPending()); // the detail alone keeps the form's edit open
+    MessageAnswers keep({ mrNo });
+    QVERIFY(!editor.rules.CloseQuery([&editor] { editor.rules.Cancel(); }));
+
+    MessageAnswers save({ mrYes });
+    editor.rules.Save(); // posts the detail
+    QCOMPARE(items.state(), DataSetState::Browse);
+    QCOMPARE(items.recordCount(), 1);
+    QVERIFY(!editor.rules.EditPending());
+
+    editor.table.next(); // another master, none of its items
+    QVERIFY(items.isEmpty());
+    editor.table.close();
+    QVERIFY(!items.isActive());
+    editor.table.open();
+    QVERIFY(items.isActive());
+    QCOMPARE(items.recordCount(), 1);
 }
 
 void tst_StandardFormRules::configureNeedsItsComponents_data()
