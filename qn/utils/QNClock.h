@@ -1,26 +1,6 @@
 #pragma once
 
-#include <QDate>
-#include <QDateTime>
+#include "platform/core/Clock.h"
 
-// The one source of the current date and time. Every routine that reads "now"
-// asks here, so tests can fix the clock.
-namespace QNClock {
-
-QDateTime now();
-QDate today();
-
-// Fixes the clock for the lifetime of the object (tests); nests.
-class Fixed
-{
-public:
-    explicit Fixed(const QDateTime &moment);
-    ~Fixed();
-    Fixed(const Fixed &) = delete;
-    Fixed &operator=(const Fixed &) = delete;
-
-private:
-    QDateTime m_previous;
-};
-
-} // namespace QNClock
+// The clock lives in platform/core; its former name stays for existing code.
+namespace QNClock = Clock;

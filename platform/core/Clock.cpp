@@ -1,10 +1,10 @@
-#include "qn/utils/QNClock.h"
+#include "platform/core/Clock.h"
 
 namespace {
 QDateTime g_fixed; // invalid: the real clock
 }
 
-namespace QNClock {
+namespace Clock {
 
 QDateTime now()
 {
@@ -27,4 +27,4 @@ Fixed::~Fixed()
     g_fixed = m_previous;
 }
 
-} // namespace QNClock
+} // namespace Clock
