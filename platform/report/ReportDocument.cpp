@@ -1,5 +1,7 @@
 #include "platform/report/ReportDocument.h"
 
+namespace report {
+
 namespace {
 
 QString mm(qreal value)
@@ -104,3 +106,5 @@ QString ReportDocument::dump() const
     }
     return out;
 }
+
+} // namespace report

@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+namespace report {
+
 // Laid-out report pages: positioned primitives in millimetres from the
 // paper's top-left corner, ready for any painter.
 
@@ -102,3 +104,5 @@ private:
     bool m_hasData = false;
     QString m_noDataMessage;
 };
+
+} // namespace report

@@ -3,13 +3,17 @@
 #include "platform/Exception.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Numeric.h"
+#include "platform/core/Clock.h"
 #include "platform/report/ReportModel.h"
-#include "qn/utils/QNClock.h"
 
 #include <QDateTime>
+#include <QFontMetricsF>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <optional>
+
+namespace report {
 
 namespace {
 
@@ -63,6 +67,185 @@ private:
 // The sums of one report, one data band's rows or one group.
 using Totals = std::vector<Total>;
 
+constexpr qreal kMillimetresPerInch = 25.4;
+constexpr int kMeasureDpi = 1200; // that of QPdfWriter
+
+// Breaks texts into lines with the metrics of the fonts as a PDF prints them.
+class TextMeasure
+{
+public:
+    TextMeasure()
+        : m_device(1, 1, QImage::Format_Mono)
+    {
+        m_device.setDotsPerMeterX(qRound(kMeasureDpi / kMillimetresPerInch * 1000));
+        m_device.setDotsPerMeterY(m_device.dotsPerMeterX());
+    }
+
+    qreal lineHeight(const QFont &font) { return metrics(font).lineSpacing() / kDotsPerMm; }
+
+    // The text's lines: its own line breaks and, with wrap, breaks at word
+    // boundaries (anywhere in a word longer than the width).
+    QStringList lines(const QString &text, const QFont &font, qreal width, bool wrap)
+    {
+        QStringList out;
+        const qreal widthDots = width * kDotsPerMm;
+        for (QStringView paragraph : QStringView(text).split(u'\n')) {
+            if (paragraph.endsWith(u'\r'))
+                paragraph.chop(1);
+            if (!wrap) {
+                out.append(paragraph.toString());
+                continue;
+            }
+            // The page-count mark measures as one digit.
+            QString measured = paragraph.toString();
+            measured.replace(kTotalPagesMark, u'0');
+            if (metrics(font).horizontalAdvance(measured) <= widthDots) {
+                out.append(paragraph.toString());
+                continue;
+            }
+            QTextLayout layout(measured, font, &m_device);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(widthDots);
+                QStringView piece = paragraph.mid(line.textStart(), line.textLength());
+                while (!piece.isEmpty() && piece.back().isSpace())
+                    piece.chop(1);
+                out.append(piece.toString());
+            }
+            layout.endLayout();
+        }
+        return out;
+    }
+
+private:
+    static constexpr qreal kDotsPerMm = kMeasureDpi / kMillimetresPerInch;
+
+    const QFontMetricsF &metrics(const QFont &font)
+    {
+        for (const auto &[known, metrics] : m_metrics) {
+            if (known == font)
+                return metrics;
+        }
+        return m_metrics.emplace_back(font, QFontMetricsF(font, &m_device)).second;
+    }
+
+    QImage m_device;
+    std::vector<std::pair<QFont, QFontMetricsF>> m_metrics;
+};
+
+// A laid-out primitive of a band, relative to the band's top-left corner,
+// with the vertical extent a page break must not cut through (text lines,
+// pictures, horizontal lines) or may cut (backgrounds, vertical lines).
+struct Piece
+{
+    PageItem item;
+    qreal top = 0;
+    qreal bottom = 0;
+    bool cuttable = false;
+};
+
+struct BandLayout
+{
+    qreal height = 0;
+    bool grew = false; // taller than designed
+    std::vector<Piece> pieces;
+};
+
+void translate(PageItem &item, QPointF offset)
+{
+    std::visit(
+        [offset](auto &primitive) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(primitive)>, LineItem>)
+                primitive.line.translate(offset);
+            else
+                primitive.rect.translate(offset);
+        },
+        item);
+}
+
+// A primitive printed by a sub-report inside a band: text lines and pictures
+// are not cut, backgrounds and vertical lines may be.
+Piece pieceOf(PageItem &&item)
+{
+    return std::visit(
+        [&item](const auto &primitive) {
+            using Primitive = std::decay_t<decltype(primitive)>;
+            if constexpr (std::is_same_v<Primitive, LineItem>) {
+                const QLineF line = primitive.line;
+                const bool vertical = qAbs(line.dx()) <= kEpsilon && qAbs(line.dy()) > kEpsilon;
+                return Piece{std::move(item), std::min(line.y1(), line.y2()), std::max(line.y1(), line.y2()),
+                             vertical};
+            } else {
+                const QRectF rect = primitive.rect;
+                return Piece{std::move(item), rect.top(), rect.bottom(), std::is_same_v<Primitive, RectItem>};
+            }
+        },
+        item);
+}
+
+// The highest position at or above `at` that cuts through no uncuttable piece.
+qreal cutPosition(const BandLayout &layout, qreal at)
+{
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const Piece &piece : layout.pieces) {
+            if (!piece.cuttable && piece.top < at - kEpsilon && piece.bottom > at + kEpsilon) {
+                at = piece.top;
+                moved = true;
+            }
+        }
+    }
+    return at;
+}
+
+// The part of a cuttable piece between top and bottom, moved up by shift.
+std::optional<Piece> cutPiece(const Piece &piece, qreal top, qreal bottom, qreal shift)
+{
+    const qreal from = std::max(piece.top, top);
+    const qreal to = std::min(piece.bottom, bottom);
+    if (to - from <= kEpsilon)
+        return std::nullopt;
+    Piece part = piece;
+    if (auto *rect = std::get_if<RectItem>(&part.item)) {
+        rect->rect.setTop(from);
+        rect->rect.setBottom(to);
+    } else if (auto *line = std::get_if<LineItem>(&part.item)) {
+        const bool down = line->line.y1() <= line->line.y2();
+        line->line.setP1(QPointF(line->line.x1(), down ? from : to));
+        line->line.setP2(QPointF(line->line.x2(), down ? to : from));
+    }
+    part.top = from - shift;
+    part.bottom = to - shift;
+    translate(part.item, QPointF(0, -shift));
+    return part;
+}
+
+// The band above `at`, and the rest moved up to start at 0.
+std::pair<BandLayout, BandLayout> splitLayout(BandLayout &&layout, qreal at)
+{
+    BandLayout head{at, layout.grew, {}};
+    BandLayout tail{layout.height - at, layout.grew, {}};
+    for (Piece &piece : layout.pieces) {
+        if (piece.cuttable) {
+            if (std::optional<Piece> part = cutPiece(piece, 0, at, 0))
+                head.pieces.push_back(std::move(*part));
+            if (std::optional<Piece> part = cutPiece(piece, at, layout.height, at))
+                tail.pieces.push_back(std::move(*part));
+        } else if (piece.bottom <= at + kEpsilon) {
+            head.pieces.push_back(std::move(piece));
+        } else {
+            piece.top -= at;
+            piece.bottom -= at;
+            translate(piece.item, QPointF(0, -at));
+            tail.pieces.push_back(std::move(piece));
+        }
+    }
+    return {std::move(head), std::move(tail)};
+}
+
 QRectF fittedRect(const QRectF &rect, const QSize &imageSize)
 {
     QSizeF size = imageSize;
@@ -78,7 +261,7 @@ public:
     explicit Engine(const Report &report)
         : m_report(report)
         , m_document(report.page.size, report.page.orientation)
-        , m_now(QNClock::now())
+        , m_now(Clock::now())
     {
     }
 
@@ -89,6 +272,19 @@ public:
     int page() const override { return m_document.pageCount(); }
 
 private:
+    // Where bands go: the body's column, or a fixed band's sub-reports.
+    struct Flow
+    {
+        qreal y = 0;       // where the next band goes
+        qreal left = 0;    // of the column
+        qreal width = 0;   // of the column
+        qreal indent = 0;  // of the sub-reports being printed
+        bool fixed = false;
+        bool pageHasBody = false;
+        int recordInLine = 0;  // records already on the current line (RecordColumns)
+        qreal lineAdvance = 0; // the current line's height and row gap
+    };
+
     struct Resolved
     {
         QVariant value;
@@ -113,6 +309,29 @@ private:
         int m_previous;
     };
 
+    // The flow of the body, with what it prints, while the sub-reports of a
+    // title, header or footer print from top down within the given width,
+    // never breaking the page.
+    class FixedFlow
+    {
+    public:
+        FixedFlow(Engine &engine, qreal left, qreal top, qreal width)
+            : m_engine(engine)
+            , m_saved(engine.m_flow)
+            , m_sumScope(engine, -1)
+        {
+            engine.m_flow = Flow{.y = top, .left = left, .width = width, .fixed = true};
+        }
+        ~FixedFlow() { m_engine.m_flow = m_saved; }
+        FixedFlow(const FixedFlow &) = delete;
+        FixedFlow &operator=(const FixedFlow &) = delete;
+
+    private:
+        Engine &m_engine;
+        const Engine::Flow m_saved;
+        const SumScope m_sumScope;
+    };
+
     // --- Names
     Resolved resolve(QStringView name) const;
     std::optional<Resolved> resolveField(QStringView reference) const;
@@ -123,31 +342,44 @@ private:
     // --- Page flow
     qreal columnWidth() const { return m_report.page.effectiveColumnWidth(); }
     qreal columnLeft() const { return m_report.page.margins.left() + m_column * columnWidth(); }
-    qreal bandLeft() const { return columnLeft() + m_indent; }
-    qreal bandWidth() const { return columnWidth() - m_indent; }
+    qreal bandLeft() const { return m_flow.left + m_flow.indent; }
+    qreal bandWidth() const { return m_flow.width - m_flow.indent; }
+    qreal paperBottom() const { return m_report.page.paperSize().height() - m_report.page.margins.bottom(); }
     void startPage();
     void finishPage();
     void startColumn();
-    void ensureSpace(qreal height);
+    bool columnIsEmpty() const { return m_flow.y <= m_columnTop + kEpsilon; }
+    // Whether the next column or page offers more room than is left here.
+    bool moreRoomAhead() const
+    {
+        return !columnIsEmpty() || m_bodyBottom - m_freshColumnTop > m_bodyBottom - m_flow.y + kEpsilon;
+    }
+    bool fits(qreal height) const { return m_flow.fixed || m_flow.y + height <= m_bodyBottom + kEpsilon; }
+    void nextColumnOrPage();
     void flushRecordLine();
+    qreal pageFooterRoom();
 
     // --- Bands
+    // What a sub-report inside a band printed, relative to the band.
+    struct Inset
+    {
+        std::vector<PageItem> items;
+        qreal left = 0;
+        qreal top = 0;
+        qreal height = 0;
+    };
     bool isVisible(const Band &band) const;
+    std::vector<Inset> layoutInsets(const Band &band, qreal width);
     qreal printFixedBand(const Band &band, qreal left, qreal top, qreal width);
     void printBodyBand(const Band &band);
+    void flowBand(const Band &band);
     void printSubReports(const Band &band);
     void printRecord(const DataBand &band);
-    void placeBand(const Band &band, QPointF origin, qreal width);
-    void place(const Text &text, QPointF origin);
-    void place(const Line &line, QPointF origin);
-    void place(const Frame &frame, QPointF origin);
-    void place(const Picture &picture, QPointF origin);
-    void placeEdges(const QRectF &rect, Qt::Edges edges, const Stroke &stroke);
-    template <typename Item>
-    void addItem(Item item)
-    {
-        m_document.pages().back().items.emplace_back(std::in_place_type<Item>, std::move(item));
-    }
+    BandLayout layoutBand(const Band &band, qreal width);
+    void placeLayout(BandLayout &&layout, QPointF origin);
+    void layoutText(BandLayout &out, const Text &text, const QRectF &rect, const QStringList &lines,
+                    qreal lineHeight);
+    void layoutEdges(BandLayout &out, const QRectF &rect, Qt::Edges edges, const Stroke &stroke);
     QImage pictureOf(const Picture &picture);
 
     // --- Data
@@ -163,22 +395,19 @@ private:
     const Report &m_report;
     ReportDocument m_document;
     const QDateTime m_now;
+    TextMeasure m_measure;
 
     QHash<QString, int> m_sumIndex; // upper-case name -> position in Totals
     std::vector<Totals> m_scopes;   // the report's, then open data bands and groups
     int m_sumScope = -1;            // the scope [sum] shows; -1: the innermost
 
-    qreal m_y = 0;           // where the next body band goes
-    qreal m_bodyTop = 0;     // below the page header
-    qreal m_columnTop = 0;   // below the column header
-    qreal m_bodyBottom = 0;  // above the page footer
+    Flow m_flow;
+    qreal m_bodyTop = 0;    // below the page header
+    qreal m_columnTop = 0;  // below the column header
+    qreal m_freshColumnTop = 0; // the column top of a page without title
+    qreal m_bodyBottom = 0; // above the page footer
     int m_column = 0;
-    qreal m_indent = 0;      // of the sub-reports being printed
-    bool m_pageHasBody = false;
-    int m_recordInLine = 0;  // records already on the current line (RecordColumns)
-    qreal m_lineAdvance = 0; // the current line's height and row gap
 
-    std::vector<std::pair<int, int>> m_totalPageTexts; // page, item
     QHash<QByteArray, QImage> m_pictures;
 };
 
@@ -281,37 +510,57 @@ void Engine::startPage()
     const PageSetup &setup = m_report.page;
     const bool firstPage = m_document.pages().empty();
     m_document.pages().emplace_back();
-    m_y = setup.margins.top();
-    if (firstPage)
-        m_y += printFixedBand(m_report.title, setup.margins.left(), m_y, setup.printableWidth());
-    m_y += printFixedBand(m_report.pageHeader, setup.margins.left(), m_y, setup.printableWidth());
-    m_bodyTop = m_y;
-    m_bodyBottom = setup.paperSize().height() - setup.margins.bottom() - m_report.pageFooter.height;
-    m_pageHasBody = false;
+    qreal y = setup.margins.top();
+    const qreal title = firstPage ? printFixedBand(m_report.title, setup.margins.left(), y, setup.printableWidth()) : 0;
+    y += title;
+    y += printFixedBand(m_report.pageHeader, setup.margins.left(), y, setup.printableWidth());
+    m_bodyTop = y;
+    m_bodyBottom = paperBottom() - pageFooterRoom();
+    m_flow.pageHasBody = false;
     m_column = 0;
     startColumn();
+    m_freshColumnTop = m_columnTop - title;
 }
 
 void Engine::finishPage()
 {
+    auto &items = m_document.pages().back().items;
+    const std::size_t first = items.size();
+    const qreal height = printFixedBand(m_report.pageFooter, m_report.page.margins.left(), 0,
+                                        m_report.page.printableWidth());
+    const QPointF offset(0, paperBottom() - height);
+    for (std::size_t i = first; i < items.size(); ++i)
+        translate(items[i], offset);
+}
+
+// The height the page footer takes: as designed, unless sub-reports or
+// stretching texts make it depend on what it shows.
+qreal Engine::pageFooterRoom()
+{
     const Band &footer = m_report.pageFooter;
-    const qreal top = m_report.page.paperSize().height() - m_report.page.margins.bottom() - footer.height;
-    printFixedBand(footer, m_report.page.margins.left(), top, m_report.page.printableWidth());
+    const bool stretches = std::any_of(footer.objects.cbegin(), footer.objects.cend(), [](const ReportObject &object) {
+        const auto *text = std::get_if<Text>(&object);
+        return text && text->stretch != Stretch::None;
+    });
+    if (footer.subReports.empty() && !stretches)
+        return footer.height;
+    auto &items = m_document.pages().back().items;
+    const std::size_t first = items.size();
+    const qreal height = printFixedBand(footer, m_report.page.margins.left(), 0, m_report.page.printableWidth());
+    items.erase(items.begin() + qsizetype(first), items.end());
+    return height;
 }
 
 void Engine::startColumn()
 {
-    m_y = m_bodyTop;
-    m_y += printFixedBand(m_report.columnHeader, columnLeft(), m_y, columnWidth());
-    m_columnTop = m_y;
+    m_flow.left = columnLeft();
+    m_flow.width = columnWidth();
+    m_flow.y = m_bodyTop + printFixedBand(m_report.columnHeader, columnLeft(), m_bodyTop, columnWidth());
+    m_columnTop = m_flow.y;
 }
 
-// Moves to the next column or page when the height does not fit below;
-// a band taller than an empty column prints where it is.
-void Engine::ensureSpace(qreal height)
+void Engine::nextColumnOrPage()
 {
-    if (m_y + height <= m_bodyBottom + kEpsilon || m_y <= m_columnTop + kEpsilon)
-        return;
     if (m_column + 1 < m_report.page.columns) {
         ++m_column;
         startColumn();
@@ -323,10 +572,10 @@ void Engine::ensureSpace(qreal height)
 
 void Engine::flushRecordLine()
 {
-    if (m_recordInLine == 0)
+    if (m_flow.recordInLine == 0)
         return;
-    m_y += m_lineAdvance;
-    m_recordInLine = 0;
+    m_flow.y += m_flow.lineAdvance;
+    m_flow.recordInLine = 0;
 }
 
 // --- Bands
@@ -340,8 +589,16 @@ qreal Engine::printFixedBand(const Band &band, qreal left, qreal top, qreal widt
 {
     if (!isVisible(band))
         return 0;
-    placeBand(band, QPointF(left, top), width);
-    return band.height;
+    BandLayout layout = layoutBand(band, width);
+    qreal height = layout.height;
+    placeLayout(std::move(layout), QPointF(left, top));
+    if (!band.subReports.empty()) {
+        const FixedFlow flow(*this, left, top + height, width);
+        printSubReports(band);
+        flushRecordLine();
+        height = m_flow.y - top;
+    }
+    return height;
 }
 
 void Engine::printBodyBand(const Band &band)
@@ -349,24 +606,56 @@ void Engine::printBodyBand(const Band &band)
     if (!isVisible(band))
         return;
     flushRecordLine();
-    if (band.height > 0) {
-        ensureSpace(band.height);
-        placeBand(band, QPointF(bandLeft(), m_y), bandWidth());
-        m_y += band.height;
-        m_pageHasBody = true;
+    const bool insets = std::any_of(band.subReports.cbegin(), band.subReports.cend(),
+                                    [](const SubReport &subReport) { return subReport.top.has_value(); });
+    if (band.height > 0 || insets) {
+        flowBand(band);
+        m_flow.pageHasBody = true;
     }
     printSubReports(band);
+}
+
+// Places the band at the flow's position: moved whole to the next column or
+// page when it does not fit and did not grow (or keeps together), else split
+// there between lines, as often as it takes.
+void Engine::flowBand(const Band &band)
+{
+    BandLayout layout = layoutBand(band, bandWidth());
+    if ((!layout.grew || band.keepTogether) && !fits(layout.height) && moreRoomAhead()) {
+        nextColumnOrPage();
+        layout = layoutBand(band, bandWidth()); // [PAGE#] of the new page
+    }
+    bool started = false; // a part is on an earlier page
+    while (!fits(layout.height)) {
+        const qreal cut = cutPosition(layout, m_bodyBottom - m_flow.y);
+        if (cut <= kEpsilon) {
+            if (!moreRoomAhead())
+                break; // a line taller than the column prints where it is
+            nextColumnOrPage();
+            if (!started)
+                layout = layoutBand(band, bandWidth());
+            continue;
+        }
+        auto [head, tail] = splitLayout(std::move(layout), cut);
+        placeLayout(std::move(head), QPointF(bandLeft(), m_flow.y));
+        nextColumnOrPage();
+        started = true;
+        layout = std::move(tail);
+    }
+    const qreal height = layout.height;
+    placeLayout(std::move(layout), QPointF(bandLeft(), m_flow.y));
+    m_flow.y += height;
 }
 
 void Engine::printSubReports(const Band &band)
 {
     for (const SubReport &subReport : band.subReports) {
-        if (subReport.visible && !subReport.visible(*this))
+        if (subReport.top || (subReport.visible && !subReport.visible(*this)))
             continue;
         flushRecordLine();
-        m_indent += subReport.left;
+        m_flow.indent += subReport.left;
         runDataBands(subReport.dataBands);
-        m_indent -= subReport.left;
+        m_flow.indent -= subReport.left;
     }
 }
 
@@ -376,69 +665,253 @@ void Engine::printRecord(const DataBand &band)
     if (!isVisible(row))
         return;
     const RecordColumns &columns = band.columns;
-    if (m_recordInLine == 0)
-        ensureSpace(row.height);
+    if (columns.count <= 1 && columns.rowGap <= 0) {
+        flowBand(row);
+        m_flow.pageHasBody = true;
+        printSubReports(row);
+        return;
+    }
+    // Records across the page are moved whole.
     const qreal width = columns.count > 1 ? columns.width : bandWidth();
-    placeBand(row, QPointF(bandLeft() + m_recordInLine * (width + columns.gap), m_y), width);
-    m_pageHasBody = true;
-    m_lineAdvance = row.height + columns.rowGap;
-    if (++m_recordInLine >= columns.count)
+    BandLayout layout = layoutBand(row, width);
+    if (m_flow.recordInLine == 0 && !fits(layout.height) && moreRoomAhead()) {
+        nextColumnOrPage();
+        layout = layoutBand(row, width);
+    }
+    const qreal advance = layout.height + columns.rowGap;
+    m_flow.lineAdvance = m_flow.recordInLine == 0 ? advance : std::max(m_flow.lineAdvance, advance);
+    placeLayout(std::move(layout),
+                QPointF(bandLeft() + m_flow.recordInLine * (width + columns.gap), m_flow.y));
+    m_flow.pageHasBody = true;
+    if (++m_flow.recordInLine >= columns.count)
         flushRecordLine();
     printSubReports(row);
 }
 
-void Engine::placeBand(const Band &band, QPointF origin, qreal width)
+namespace {
+
+// A text's lines, and how far its box grows to hold them.
+struct TextLines
 {
+    QStringList lines;
+    qreal lineHeight = 0;
+};
+
+bool overlapHorizontally(const QRectF &a, const QRectF &b)
+{
+    const qreal from = std::max(a.left(), b.left());
+    const qreal to = std::min(a.right(), b.right());
+    if (to - from > kEpsilon)
+        return true;
+    // A vertical line is under whatever spans its position.
+    const bool thin = a.width() <= kEpsilon || b.width() <= kEpsilon;
+    return thin && to >= from - kEpsilon;
+}
+
+QRectF boundsOf(const ReportObject &object)
+{
+    return std::visit(
+        [](const auto &concrete) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(concrete)>, Line>)
+                return QRectF(concrete.from, concrete.to).normalized();
+            else
+                return concrete.rect;
+        },
+        object);
+}
+
+} // namespace
+
+// Lays the band's objects out from its top-left corner: texts expanded and
+// broken into lines, stretching texts grown, the objects below them moved.
+BandLayout Engine::layoutBand(const Band &band, qreal width)
+{
+    const std::size_t count = band.objects.size();
+    std::vector<TextLines> texts(count);
+    std::vector<qreal> growth(count, 0);
+    std::vector<QRectF> bounds(count);
+    bool grows = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        bounds[i] = boundsOf(band.objects[i]);
+        const auto *text = std::get_if<Text>(&band.objects[i]);
+        if (!text)
+            continue;
+        const QString expanded = expand(*text);
+        TextLines &lines = texts[i];
+        if (!text->wordWrap && !expanded.contains(u'\n')) {
+            lines.lines = QStringList{expanded};
+            if (text->stretch == Stretch::None)
+                continue;
+        } else {
+            lines.lines = m_measure.lines(expanded, text->font, text->rect.width(), text->wordWrap);
+        }
+        lines.lineHeight = m_measure.lineHeight(text->font);
+        if (text->stretch != Stretch::None) {
+            growth[i] = std::max<qreal>(0, lines.lines.size() * lines.lineHeight - text->rect.height());
+            grows = grows || growth[i] > kEpsilon;
+        }
+    }
+    // Sub-reports inside the band follow the objects, as objects of no height.
+    std::vector<Inset> insets = layoutInsets(band, width);
+    for (const Inset &inset : insets) {
+        bounds.push_back(QRectF(inset.left, inset.top, width - inset.left, 0));
+        growth.push_back(inset.height);
+        grows = grows || inset.height > kEpsilon;
+    }
+
+    // An object moves down by the most any object above it and under the
+    // same stretch of the band moved and grew.
+    const std::size_t all = bounds.size();
+    std::vector<qreal> shift(all, 0);
+    qreal bandGrowth = 0;
+    if (grows) {
+        std::vector<std::size_t> order(all);
+        for (std::size_t i = 0; i < all; ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&bounds](std::size_t a, std::size_t b) {
+                             return std::pair(bounds[a].top(), bounds[a].bottom())
+                                    < std::pair(bounds[b].top(), bounds[b].bottom());
+                         });
+        for (std::size_t k = 0; k < all; ++k) {
+            const std::size_t object = order[k];
+            for (std::size_t j = 0; j < k; ++j) {
+                const std::size_t above = order[j];
+                if (bounds[above].bottom() <= bounds[object].top() + kEpsilon
+                    && overlapHorizontally(bounds[above], bounds[object]))
+                    shift[object] = std::max(shift[object], shift[above] + growth[above]);
+            }
+            bandGrowth = std::max(bandGrowth, shift[object] + growth[object]);
+        }
+    }
+
+    BandLayout out;
+    out.height = band.height + bandGrowth;
+    out.grew = bandGrowth > kEpsilon;
     if (band.color.isValid())
-        addItem(RectItem{QRectF(origin, QSizeF(width, band.height)), band.color});
-    for (const ReportObject &object : band.objects)
-        std::visit([&](const auto &concrete) { place(concrete, origin); }, object);
+        out.pieces.push_back(Piece{RectItem{QRectF(0, 0, width, out.height), band.color}, 0, out.height, true});
+    for (std::size_t i = 0; i < count; ++i) {
+        const QPointF down(0, shift[i]);
+        std::visit(
+            [&](const auto &object) {
+                using Object = std::decay_t<decltype(object)>;
+                if constexpr (std::is_same_v<Object, Text>) {
+                    QRectF rect = object.rect.translated(down);
+                    rect.setHeight(rect.height() + growth[i]);
+                    if (object.stretch == Stretch::MaxHeight && rect.bottom() < out.height)
+                        rect.setBottom(out.height);
+                    layoutText(out, object, rect, texts[i].lines, texts[i].lineHeight);
+                } else if constexpr (std::is_same_v<Object, Line>) {
+                    const QLineF line(object.from + down, object.to + down);
+                    const bool vertical = qAbs(line.dx()) <= kEpsilon && qAbs(line.dy()) > kEpsilon;
+                    out.pieces.push_back(Piece{LineItem{line, object.stroke}, std::min(line.y1(), line.y2()),
+                                               std::max(line.y1(), line.y2()), vertical});
+                } else if constexpr (std::is_same_v<Object, Frame>) {
+                    const QRectF rect = object.rect.translated(down);
+                    if (object.fill.isValid())
+                        out.pieces.push_back(Piece{RectItem{rect, object.fill}, rect.top(), rect.bottom(), true});
+                    layoutEdges(out, rect, object.edges, object.stroke);
+                } else {
+                    const QImage image = pictureOf(object);
+                    if (image.isNull())
+                        return;
+                    const QRectF rect = object.rect.translated(down);
+                    const QRectF placed = object.stretch ? rect : fittedRect(rect, image.size());
+                    out.pieces.push_back(Piece{ImageItem{placed, image}, placed.top(), placed.bottom(), false});
+                }
+            },
+            band.objects[i]);
+    }
+    for (std::size_t i = 0; i < insets.size(); ++i) {
+        const QPointF offset(0, insets[i].top + shift[count + i]);
+        for (PageItem &item : insets[i].items) {
+            translate(item, offset);
+            out.pieces.push_back(pieceOf(std::move(item)));
+        }
+    }
+    return out;
 }
 
-void Engine::place(const Text &text, QPointF origin)
+// Runs the band's sub-reports that have a position, each from the band's
+// top-left corner, and takes what they printed off the page.
+std::vector<Engine::Inset> Engine::layoutInsets(const Band &band, qreal width)
 {
-    const QRectF rect = text.rect.translated(origin);
+    std::vector<Inset> insets;
+    for (const SubReport &subReport : band.subReports) {
+        if (!subReport.top || (subReport.visible && !subReport.visible(*this)))
+            continue;
+        auto &items = m_document.pages().back().items;
+        const std::size_t first = items.size();
+        Inset inset{{}, subReport.left, *subReport.top, 0};
+        {
+            const FixedFlow flow(*this, 0, 0, width);
+            m_flow.indent = subReport.left;
+            runDataBands(subReport.dataBands);
+            flushRecordLine();
+            inset.height = m_flow.y;
+        }
+        inset.items.assign(std::make_move_iterator(items.begin() + qsizetype(first)),
+                           std::make_move_iterator(items.end()));
+        items.erase(items.begin() + qsizetype(first), items.end());
+        insets.push_back(std::move(inset));
+    }
+    return insets;
+}
+
+// A text in its box: one item for the box while it holds one line as
+// designed, else an item per line, the block of lines aligned in the box.
+// A box that does not stretch shows the lines it holds (at least one).
+void Engine::layoutText(BandLayout &out, const Text &text, const QRectF &rect, const QStringList &lines,
+                        qreal lineHeight)
+{
     if (text.background.isValid())
-        addItem(RectItem{rect, text.background});
-    const QString expanded = expand(text);
-    if (expanded.contains(kTotalPagesMark))
-        m_totalPageTexts.emplace_back(m_document.pageCount() - 1, int(m_document.pages().back().items.size()));
-    addItem(TextItem{rect, expanded, text.font, text.color, text.alignment});
-    placeEdges(rect, text.frame, text.frameStroke);
+        out.pieces.push_back(Piece{RectItem{rect, text.background}, rect.top(), rect.bottom(), true});
+    const bool grown = rect.height() > text.rect.height() + kEpsilon;
+    if (lines.size() <= 1 && !grown) {
+        out.pieces.push_back(Piece{TextItem{rect, lines.value(0), text.font, text.color, text.alignment},
+                                   rect.top(), rect.bottom(), false});
+    } else {
+        qsizetype shown = lines.size();
+        if (text.stretch == Stretch::None)
+            shown = std::clamp<qsizetype>(qsizetype((rect.height() + kEpsilon) / lineHeight), 1, shown);
+        const qreal block = shown * lineHeight;
+        qreal top = rect.top();
+        if (text.alignment & Qt::AlignBottom)
+            top = rect.bottom() - block;
+        else if (text.alignment & Qt::AlignVCenter)
+            top = rect.top() + (rect.height() - block) / 2;
+        const Qt::Alignment alignment = (text.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+        for (qsizetype i = 0; i < shown; ++i) {
+            const QRectF line(rect.left(), top + i * lineHeight, rect.width(), lineHeight);
+            out.pieces.push_back(
+                Piece{TextItem{line, lines[i], text.font, text.color, alignment}, line.top(), line.bottom(), false});
+        }
+    }
+    layoutEdges(out, rect, text.frame, text.frameStroke);
 }
 
-void Engine::place(const Line &line, QPointF origin)
+void Engine::layoutEdges(BandLayout &out, const QRectF &rect, Qt::Edges edges, const Stroke &stroke)
 {
-    addItem(LineItem{QLineF(line.from + origin, line.to + origin), line.stroke});
-}
-
-void Engine::place(const Frame &frame, QPointF origin)
-{
-    const QRectF rect = frame.rect.translated(origin);
-    if (frame.fill.isValid())
-        addItem(RectItem{rect, frame.fill});
-    placeEdges(rect, frame.edges, frame.stroke);
-}
-
-void Engine::place(const Picture &picture, QPointF origin)
-{
-    const QImage image = pictureOf(picture);
-    if (image.isNull())
-        return;
-    const QRectF rect = picture.rect.translated(origin);
-    addItem(ImageItem{picture.stretch ? rect : fittedRect(rect, image.size()), image});
-}
-
-void Engine::placeEdges(const QRectF &rect, Qt::Edges edges, const Stroke &stroke)
-{
+    const auto add = [&out, &stroke](QPointF from, QPointF to, bool vertical) {
+        out.pieces.push_back(Piece{LineItem{QLineF(from, to), stroke}, from.y(), to.y(), vertical});
+    };
     if (edges & Qt::TopEdge)
-        addItem(LineItem{QLineF(rect.topLeft(), rect.topRight()), stroke});
+        add(rect.topLeft(), rect.topRight(), false);
     if (edges & Qt::RightEdge)
-        addItem(LineItem{QLineF(rect.topRight(), rect.bottomRight()), stroke});
+        add(rect.topRight(), rect.bottomRight(), true);
     if (edges & Qt::BottomEdge)
-        addItem(LineItem{QLineF(rect.bottomLeft(), rect.bottomRight()), stroke});
+        add(rect.bottomLeft(), rect.bottomRight(), false);
     if (edges & Qt::LeftEdge)
-        addItem(LineItem{QLineF(rect.topLeft(), rect.bottomLeft()), stroke});
+        add(rect.topLeft(), rect.bottomLeft(), true);
+}
+
+void Engine::placeLayout(BandLayout &&layout, QPointF origin)
+{
+    auto &items = m_document.pages().back().items;
+    for (Piece &piece : layout.pieces) {
+        translate(piece.item, origin);
+        items.push_back(std::move(piece.item));
+    }
 }
 
 // Pictures read from blobs are decoded once per report, so that a logo
@@ -534,7 +1007,7 @@ void Engine::openGroups(const DataBand &band, int from)
 {
     for (int i = from; i < int(band.groups.size()); ++i) {
         const GroupBand &group = band.groups[i];
-        if (m_pageHasBody && group.startNewPage && group.startNewPage(*this)) {
+        if (!m_flow.fixed && m_flow.pageHasBody && group.startNewPage && group.startNewPage(*this)) {
             flushRecordLine();
             finishPage();
             startPage();
@@ -569,7 +1042,8 @@ void Engine::addToSums(const DataBand &band)
 ReportDocument Engine::run()
 {
     indexSums(m_report.dataBands);
-    for (const Band *band : {&m_report.title, &m_report.summary})
+    for (const Band *band : {&m_report.title, &m_report.pageHeader, &m_report.columnHeader, &m_report.summary,
+                             &m_report.pageFooter})
         indexSums(*band);
     m_scopes.emplace_back(m_sumIndex.size());
     startPage();
@@ -584,9 +1058,11 @@ ReportDocument Engine::run()
     finishPage();
 
     const QString totalPages = QString::number(m_document.pageCount());
-    for (const auto &[page, item] : m_totalPageTexts) {
-        auto &text = std::get<TextItem>(m_document.pages()[page].items[item]).text;
-        text.replace(kTotalPagesMark, totalPages);
+    for (ReportPage &page : m_document.pages()) {
+        for (PageItem &item : page.items) {
+            if (auto *text = std::get_if<TextItem>(&item))
+                text->text.replace(kTotalPagesMark, totalPages);
+        }
     }
     m_document.setHasData(hasData);
     m_document.setNoDataMessage(m_report.noDataMessage);
@@ -599,3 +1075,5 @@ ReportDocument prepareReport(const Report &report)
 {
     return Engine(report).run();
 }
+
+} // namespace report

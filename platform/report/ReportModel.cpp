@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace report {
+
 namespace {
 
 QString key(QStringView name)
@@ -216,3 +218,5 @@ std::optional<QVariant> Report::namedValue(QStringView name, const ReportContext
         return *variable;
     return std::nullopt;
 }
+
+} // namespace report

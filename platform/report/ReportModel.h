@@ -14,6 +14,8 @@
 class DataSet;
 class Field;
 
+namespace report {
+
 // A report layout declared in code, in the manner of a FastReport template:
 // a page with bands of positioned objects, data bands over named datasets,
 // groups with sums, sub-reports and variables set by the screen. Lengths are
@@ -78,6 +80,22 @@ private:
 
 QFont defaultReportFont(); // Arial 10
 
+// How a text's height follows its lines.
+enum class Stretch {
+    None,         // as designed: lines below the box are not printed
+    ActualHeight, // grows to hold every line (never shrinks)
+    MaxHeight,    // grows to hold every line, then to the bottom of its band
+};
+
+// A text box. Its lines are the text's own line breaks, and with wordWrap the
+// text is also broken at word boundaries to fit the width (a word longer than
+// the width is broken where it must). Lines are spaced by the font's line
+// spacing; the block of lines is aligned in the box by alignment. A line wider
+// than the box (without wordWrap) is clipped to it.
+//
+// A stretching text grows its band with it: the objects below it (those under
+// any part of it) move down by as much, and the band grows by the most any
+// object moved or grew.
 struct Text
 {
     QRectF rect{};
@@ -89,6 +107,8 @@ struct Text
     QColor background{}; // invalid: none
     Qt::Edges frame{};   // the sides drawn with frameStroke
     Stroke frameStroke{};
+    bool wordWrap = false;
+    Stretch stretch = Stretch::None;
 };
 
 struct Line
@@ -123,16 +143,23 @@ using ReportObject = std::variant<Text, Line, Frame, Picture>;
 struct SubReport;
 
 // A horizontal strip of objects, as wide as the page's printable area (or a
-// newspaper column).
+// newspaper column). A band of the body that grew past its height (see Text)
+// and no longer fits above the page footer is split between two text lines:
+// its first part ends the page and the rest continues on the next page (or
+// column) under the page header. With keepTogether it moves whole to the next
+// page instead (and is split only when it is taller than a page). A band that
+// kept its height always moves whole.
 struct Band
 {
     qreal height = 0;
     QColor color{};      // the band's background; invalid: none
     Condition visible{}; // evaluated each time the band would print; empty: shown
     std::vector<ReportObject> objects{};
-    // Printed below the band, in order, each when visible: a hidden one
-    // leaves no gap. Only bands of the report body print sub-reports.
+    // Printed in order, each when visible: a hidden one leaves no gap. The
+    // title, page header, column header and page footer print theirs once
+    // each time they print, within the band (they never break the page).
     std::vector<SubReport> subReports{};
+    bool keepTogether = false;
 
     Band &add(ReportObject object);
     bool isEmpty() const;
@@ -190,12 +217,16 @@ struct DataBand
 };
 
 // Bands of another layout printed inside a band of this one, left millimetres
-// further right.
+// further right. Without top, below the band, breaking pages as the body does.
+// With top, inside the band at that position, as a stretching object of no
+// height: the objects below it move down by its height, and it breaks the page
+// only as its band is split.
 struct SubReport
 {
     qreal left = 0;
     Condition visible{}; // empty: shown
     std::vector<DataBand> dataBands{};
+    std::optional<qreal> top{};
 };
 
 struct PageSetup
@@ -243,9 +274,12 @@ public:
     Band columnHeader; // top of every newspaper column, below the page header
     std::vector<DataBand> dataBands; // the body, in order
     Band summary;      // after the body
-    Band pageFooter;   // bottom of every page
-    // Shown instead of the report when the data bands print no row (see
-    // ReportDocument::noDataMessage).
+    // Bottom of every page, laid out when the page is full: its bottom sits on
+    // the bottom margin. One with sub-reports or stretching texts is also laid
+    // out when the page starts, to know the room it takes.
+    Band pageFooter;
+    // The caller shows it instead of the report when the data bands print no
+    // row (see ReportDocument::noDataMessage).
     QString noDataMessage;
 
     // Datasets are named for placeholders and data bands; not owned.
@@ -264,3 +298,5 @@ private:
     QHash<QString, QVariant> m_variables;
     QHash<QString, Expression> m_functions;
 };
+
+} // namespace report

@@ -1,7 +1,5 @@
 #include "platform/report/ReportOutput.h"
 
-#include "qn/dialogs/QNMessageDlg.h"
-
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
@@ -9,9 +7,12 @@
 
 #include <optional>
 
+namespace report {
+
 namespace {
 
 constexpr qreal kMillimetresPerInch = 25.4;
+constexpr qreal kClipTolerance = 0.3; // millimetres
 
 class PagePainter
 {
@@ -61,9 +62,11 @@ private:
         m_metrics.emplace(font, m_painter.device());
     }
 
+    // Lines broken to fit were measured at the resolution of a PDF; on
+    // another device they may come out a hair wider, which is no reason to clip.
     bool needsClip(const QString &text, qreal width) const
     {
-        return m_metrics->horizontalAdvance(text) > width;
+        return m_metrics->horizontalAdvance(text) > width + kClipTolerance * m_dotsPerMm;
     }
 
     QPainter &m_painter;
@@ -110,11 +113,8 @@ bool printReport(const ReportDocument &document, QPrinter &printer)
 
 bool previewReport(const ReportDocument &document, QWidget *parent)
 {
-    if (!document.hasData() && !document.noDataMessage().isEmpty()) {
-        QNMessageDlg::MensagemDlg(document.noDataMessage(), QNMessageDlg::mtWarning, QNMessageDlg::mbOK, 0,
-                                  QNMessageDlg::mbOK);
+    if (!document.hasData() && !document.noDataMessage().isEmpty())
         return false;
-    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageLayout(document.pageLayout());
@@ -124,3 +124,5 @@ bool previewReport(const ReportDocument &document, QWidget *parent)
     preview.exec();
     return true;
 }
+
+} // namespace report

@@ -7,6 +7,8 @@ class QPainter;
 class QPrinter;
 class QWidget;
 
+namespace report {
+
 // Paints one page; the painter's origin is the paper's top-left corner and
 // its device's resolution gives the scale.
 void paintReportPage(QPainter &painter, const ReportPage &page);
@@ -22,6 +24,8 @@ bool exportReportPdf(const ReportDocument &document, const QString &fileName);
 bool printReport(const ReportDocument &document, QPrinter &printer);
 
 // The pages in a modal print preview (zoom, page navigation, page setup and
-// printing). A document without data that has a no-data message shows that
-// message as a warning instead. Answers whether the preview was shown.
+// printing). Answers whether the preview was shown: a document without data
+// that has a no-data message is not shown, and the caller shows that message.
 bool previewReport(const ReportDocument &document, QWidget *parent = nullptr);
+
+} // namespace report

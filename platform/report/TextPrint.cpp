@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace report {
+
 namespace {
 
 constexpr qreal kMillimetresPerInch = 25.4;
@@ -184,3 +186,5 @@ ReportDocument layoutTextLines(const QStringList &lines, const TextPrintSetup &s
         layouter.addLine(i + 1, lines[i], formatter ? formatter(lines[i]) : QList<QTextLayout::FormatRange>());
     return layouter.finish();
 }
+
+} // namespace report

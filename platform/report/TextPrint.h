@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace report {
+
 // How plain text (an SQL text) is printed: its lines within the margins
 // (millimetres), numbered in the left margin, tabs expanded to tabWidth
 // columns, lines too long for the width continued on the next print line.
@@ -28,3 +30,5 @@ using LineFormatter = std::function<QList<QTextLayout::FormatRange>(const QStrin
 // Lays the lines out into pages; the formatter sees every line once, in order.
 ReportDocument layoutTextLines(const QStringList &lines, const TextPrintSetup &setup,
                                const LineFormatter &formatter = {});
+
+} // namespace report

@@ -43,11 +43,11 @@ inline QVariant amount(qint64 cents)
 
 // The text of each page of the document written as PDF, as `pdftotext -layout`
 // reads it back.
-inline QStringList pdfPages(const ReportDocument &document)
+inline QStringList pdfPages(const report::ReportDocument &document)
 {
     QTemporaryDir dir;
     const QString fileName = dir.filePath(QStringLiteral("report.pdf"));
-    if (!exportReportPdf(document, fileName))
+    if (!report::exportReportPdf(document, fileName))
         return {};
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), fileName, QStringLiteral("-")});
@@ -60,11 +60,11 @@ inline QStringList pdfPages(const ReportDocument &document)
 
 // The texts of a document's page items whose text starts with prefix, with
 // their positions.
-inline QList<TextItem> textItems(const ReportDocument &document, int page, QStringView prefix = {})
+inline QList<report::TextItem> textItems(const report::ReportDocument &document, int page, QStringView prefix = {})
 {
-    QList<TextItem> items;
-    for (const PageItem &item : document.pages().at(page).items) {
-        if (const auto *text = std::get_if<TextItem>(&item); text && text->text.startsWith(prefix))
+    QList<report::TextItem> items;
+    for (const report::PageItem &item : document.pages().at(page).items) {
+        if (const auto *text = std::get_if<report::TextItem>(&item); text && text->text.startsWith(prefix))
             items.append(*text);
     }
     return items;

@@ -4,8 +4,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
-#include "qn/dialogs/QNMessageDlg.h"
-#include "qn/utils/QNClock.h"
+#include "platform/core/Clock.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -16,8 +15,9 @@
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
+using namespace report;
 
-Q_DECLARE_METATYPE(Format)
+Q_DECLARE_METATYPE(report::Format)
 
 namespace {
 
@@ -377,14 +377,14 @@ private slots:
         QCOMPARE(pdfPages(document).value(0).split(u'\n', Qt::SkipEmptyParts).size(), lines.size());
     }
 
-    void reportWithoutDataShowsTheMessageInsteadOfAPreview_data()
+    void reportWithoutDataLeavesTheMessageToTheCaller_data()
     {
         QTest::addColumn<bool>("open");
         QTest::newRow("empty table") << true;
         QTest::newRow("closed table") << false;
     }
 
-    void reportWithoutDataShowsTheMessageInsteadOfAPreview()
+    void reportWithoutDataLeavesTheMessageToTheCaller()
     {
         QFETCH(bool, open);
         const std::unique_ptr<MemTable> empty = memTable({{u"CODCLI"_s, FieldType::Integer}}, {});
@@ -401,16 +401,18 @@ private slots:
         QVERIFY(!document.hasData());
         QCOMPARE(document.pageTexts(0), QStringList({u"RELAÇÃO DE DUPLICATAS"_s}));
 
-        QList<QNMessageDlg::MessageRequest> shown;
-        const QNMessageDlg::ScopedHandler answer([&shown](const QNMessageDlg::MessageRequest &request) {
-            shown.append(request);
-            return int(QNMessageDlg::mrOk);
+        QCOMPARE(document.noDataMessage(), u"Não há dados para Impressão !"_s);
+
+        bool previewOpened = false;
+        QTimer::singleShot(0, [&previewOpened] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                previewOpened = true;
+                modal->close();
+            }
         });
         QVERIFY(!previewReport(document));
-        QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].text, u"Não há dados para Impressão !"_s);
-        QCOMPARE(shown[0].kind, QNMessageDlg::mtWarning);
-        QCOMPARE(shown[0].buttons, QNMessageDlg::TMsgDlgButtons(QNMessageDlg::mbOK));
+        QCoreApplication::processEvents();
+        QVERIFY(!previewOpened);
     }
 
     void previewShowsThePages()
@@ -463,7 +465,7 @@ private slots:
              {u"EMISSAO"_s, FieldType::Date}, {u"NADA"_s, FieldType::Integer}},
             {{amount(123450), QVariant::fromValue(Numeric(1500000, 3)), u"47333344445"_s, QDate(2024, 3, 5), {}}});
         table->fieldByName(u"QUANT").setDisplayFormat(u"###,##0.000"_s);
-        const QNClock::Fixed clock(QDateTime(QDate(2024, 3, 15), QTime(10, 30, 5)));
+        const Clock::Fixed clock(QDateTime(QDate(2024, 3, 15), QTime(10, 30, 5)));
 
         Report report;
         report.addDataSet(u"T"_s, table.get());

@@ -6,6 +6,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using namespace report;
 
 class tst_TextPrint : public QObject
 {
