@@ -1,15 +1,26 @@
 // Lays out and writes a 500-page report (groups with sums, page numbers of
 // the total) to PDF: the layout, the PDF writing and both together.
+//
+// Then a 500-page report of word-wrapped, stretching descriptions through the
+// report layer to PDF (layout and writing), against drawing the same lines at
+// the same positions with QPainter on a QPdfWriter directly. The ratio of the
+// two is printed after the runs (target: at most 1.3).
 #include "platform/data/MemTable.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportOutput.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -116,11 +127,188 @@ void BM_PrepareAndWritePdf(benchmark::State &state)
         benchmark::DoNotOptimize(exportReportPdf(prepareReport(report), dir.filePath(u"report.pdf"_s)));
 }
 
+// --- Wrapped text against raw QPainter
+
+const QStringList kWords = {
+    u"roupeiro"_s, u"casal"_s, u"portas"_s, u"de"_s, u"correr"_s, u"espelhadas"_s, u"em"_s, u"MDF"_s,
+    u"acabamento"_s, u"carvalho"_s, u"natural"_s, u"com"_s, u"off"_s, u"white"_s, u"puxadores"_s,
+    u"alumínio"_s, u"escovado"_s, u"corrediças"_s, u"telescópicas"_s, u"amortecedor"_s, u"gavetas"_s,
+    u"internas"_s, u"fechamento"_s, u"suave"_s, u"cabideiro"_s, u"cromado"_s, u"prateleiras"_s,
+    u"reguláveis"_s, u"montagem"_s, u"incluída"_s, u"entrega"_s, u"no"_s, u"endereço"_s, u"do"_s,
+    u"cliente"_s, u"Blumenau"_s, u"SC"_s};
+
+// Descriptions of 80 to 400 characters from a fixed sequence of words.
+std::unique_ptr<MemTable> orderItems(int rows)
+{
+    auto table = std::make_unique<MemTable>();
+    table->fieldDefs().add(u"CODREF"_s, FieldType::String, 12);
+    table->fieldDefs().add(u"DESCR"_s, FieldType::String, 500);
+    table->fieldDefs().add(FieldDef{u"VALOR"_s, FieldType::Numeric, 0, 15, 2});
+    table->createTable();
+    table->open();
+    quint32 seed = 12345;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (int i = 0; i < rows; ++i) {
+        const int length = 80 + int(next() % 320);
+        QString description;
+        while (description.size() < length)
+            description += kWords[int(next() % kWords.size())] + u' ';
+        table->append();
+        table->fieldByName(u"CODREF").setAsString(u"REF-%1"_s.arg(i, 6, 10, QChar(u'0')));
+        table->fieldByName(u"DESCR").setAsString(description.trimmed());
+        table->fieldByName(u"VALOR").setAsNumeric(Numeric(10000 + 37 * i, 2));
+        table->post();
+    }
+    return table;
+}
+
+Report orderReport(DataSet &rows)
+{
+    Report report;
+    report.addDataSet(u"ITENS"_s, &rows);
+    report.pageHeader = Band{.height = 10};
+    report.pageHeader.add(Text{.rect = {0, 0, 190, 8}, .text = u"CÓPIA DE PEDIDOS"_s, .alignment = Qt::AlignCenter});
+    report.pageFooter = Band{.height = 6};
+    report.pageFooter.add(Text{.rect = {140, 1, 50, 5}, .text = u"Página [PAGE#] / [TOTALPAGES#]"_s,
+                               .alignment = Qt::AlignRight | Qt::AlignVCenter});
+    Band row{.height = 5};
+    row.add(Text{.rect = {0, 0, 25, 5}, .text = u"[ITENS.CODREF]"_s})
+        .add(Text{.rect = {28, 0, 120, 5}, .text = u"[ITENS.DESCR]"_s, .alignment = Qt::AlignLeft | Qt::AlignTop,
+                  .wordWrap = true, .stretch = Stretch::ActualHeight})
+        .add(Text{.rect = {150, 0, 40, 5}, .text = u"[ITENS.VALOR]"_s,
+                  .format = Format::number(u"###,###,##0.00"_s), .alignment = Qt::AlignRight | Qt::AlignVCenter});
+    report.dataBands.push_back(DataBand{.dataSet = u"ITENS"_s, .row = std::move(row)});
+    return report;
+}
+
+// Order items for kPages pages (measured once: rows are added or taken a
+// page's worth at a time).
+std::unique_ptr<MemTable> &wrappedRows()
+{
+    static std::unique_ptr<MemTable> rows = [] {
+        int count = kPages * 10;
+        for (int attempt = 0;; ++attempt) {
+            auto table = orderItems(count);
+            const int pages = prepareReport(orderReport(*table)).pageCount();
+            if (pages == kPages || (attempt >= 10 && pages > kPages))
+                return table;
+            count += (kPages - pages) * std::max(1, count / pages);
+        }
+    }();
+    return rows;
+}
+
+// A line of text as a raw program would draw it: its baseline's start.
+struct RawText
+{
+    QPointF baseline; // millimetres
+    QString text;
+};
+
+// The lines of the laid-out report as positions a raw program would compute,
+// so that both sides draw the same glyphs at the same places.
+std::vector<std::vector<RawText>> rawPages(const ReportDocument &document, const QFont &font)
+{
+    QPdfWriter probe(u"/dev/null"_s);
+    const qreal dotsPerMm = probe.resolution() / 25.4;
+    const QFontMetricsF metrics(font, &probe);
+    std::vector<std::vector<RawText>> pages;
+    for (const ReportPage &page : document.pages()) {
+        auto &raw = pages.emplace_back();
+        for (const PageItem &item : page.items) {
+            const auto *text = std::get_if<TextItem>(&item);
+            if (!text)
+                continue;
+            const qreal width = metrics.horizontalAdvance(text->text) / dotsPerMm;
+            qreal x = text->rect.left();
+            if (text->alignment & Qt::AlignRight)
+                x = text->rect.right() - width;
+            else if (text->alignment & Qt::AlignHCenter)
+                x = text->rect.center().x() - width / 2;
+            const qreal y = text->rect.center().y() + (metrics.ascent() - metrics.descent()) / 2 / dotsPerMm;
+            raw.push_back(RawText{QPointF(x, y), text->text});
+        }
+    }
+    return pages;
+}
+
+// Benchmark name -> real time per iteration of each of its runs.
+std::map<std::string, std::vector<double>> g_seconds;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void BM_LayerToPdf(benchmark::State &state)
+{
+    const Report report = orderReport(*wrappedRows());
+    QTemporaryDir dir;
+    int pages = 0;
+    for (auto _ : state) {
+        const ReportDocument document = prepareReport(report);
+        pages = document.pageCount();
+        benchmark::DoNotOptimize(exportReportPdf(document, dir.filePath(u"layer.pdf"_s)));
+    }
+    state.counters["pages"] = pages;
+}
+
+// The layout alone, for the share it takes.
+void BM_LayerLayoutOnly(benchmark::State &state)
+{
+    const Report report = orderReport(*wrappedRows());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(prepareReport(report).pageCount());
+}
+
+void BM_RawQPainterToPdf(benchmark::State &state)
+{
+    const ReportDocument document = prepareReport(orderReport(*wrappedRows()));
+    const QFont font = defaultReportFont();
+    const std::vector<std::vector<RawText>> pages = rawPages(document, font);
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        QPdfWriter writer(dir.filePath(u"raw.pdf"_s));
+        writer.setPageLayout(document.pageLayout());
+        QPainter painter(&writer);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        const qreal dotsPerMm = writer.resolution() / 25.4;
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            for (const RawText &text : pages[i])
+                painter.drawText(text.baseline * dotsPerMm, text.text);
+        }
+        painter.end();
+    }
+    state.counters["pages"] = double(pages.size());
+}
+
+// Keeps each run's time for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                g_seconds[run.run_name.function_name].push_back(run.real_accumulated_time / double(run.iterations));
+        }
+    }
+};
+
 } // namespace
 
 BENCHMARK(BM_PrepareReport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WritePdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PrepareAndWritePdf)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK(BM_LayerToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_RawQPainterToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_LayerLayoutOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
@@ -130,7 +318,12 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    const double layer = median(g_seconds["BM_LayerToPdf"]);
+    const double raw = median(g_seconds["BM_RawQPainterToPdf"]);
+    if (layer > 0 && raw > 0)
+        std::printf("layer / raw QPainter (medians): %.2f (target at most 1.30)\n", layer / raw);
     return 0;
 }
