@@ -257,6 +257,42 @@ private slots:
         QCOMPARE(nonBlankLines(pdf[1]).value(1), keepTogether ? u"LINHA 001"_s : second.front().text);
     }
 
+    // The box's sides and background are cut where the band is: its top on
+    // the first page, its bottom on the second, its sides and fill on both.
+    void framedTextIsCutWithItsBand()
+    {
+        const std::unique_ptr<MemTable> rows = memTable({{u"TEXTO"_s, FieldType::Memo}}, {{numberedLines(80)}});
+        Report report;
+        report.addDataSet(u"T"_s, rows.get());
+        Text framed = stretching(10, 100, u"[T.TEXTO]"_s, false);
+        framed.background = QColor(230, 230, 230);
+        framed.frame = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge;
+        report.dataBands.push_back(DataBand{.dataSet = u"T"_s, .row = Band{.height = 5}.add(framed)});
+
+        const ReportDocument document = prepareReport(report);
+        QCOMPARE(document.pageCount(), 2);
+        const qreal lineHeight = [&document] {
+            const QList<TextItem> lines = textItems(document, 0);
+            return lines[1].rect.top() - lines[0].rect.top();
+        }();
+        const qreal cut = 10 + textItems(document, 0).size() * lineHeight;
+        const qreal end = 10 + textItems(document, 1).size() * lineHeight;
+        QVERIFY(cut <= 287 + 1e-6 && cut + lineHeight > 287);
+        const QString dump = document.dump();
+        const QString second = dump.mid(dump.indexOf(u"page 2/2"_s));
+        const QString first = dump.left(dump.indexOf(u"page 2/2"_s));
+        const auto mm = [](qreal value) { return QString::number(value, 'f', 1); };
+        QVERIFY(first.contains(u"rect 20.0,10.0 100.0x%1 #e6e6e6"_s.arg(mm(cut - 10))));
+        QVERIFY(first.contains(u"line 20.0,10.0 120.0,10.0"_s));                       // top
+        QVERIFY(first.contains(u"line 120.0,10.0 120.0,%1"_s.arg(mm(cut))));           // right
+        QVERIFY(first.contains(u"line 20.0,10.0 20.0,%1"_s.arg(mm(cut))));             // left
+        QVERIFY(second.contains(u"rect 20.0,10.0 100.0x%1 #e6e6e6"_s.arg(mm(end - 10))));
+        QVERIFY(second.contains(u"line 20.0,%1 120.0,%1"_s.arg(mm(end))));             // bottom
+        QVERIFY(second.contains(u"line 120.0,10.0 120.0,%1"_s.arg(mm(end))));
+        QVERIFY(!second.contains(u"line 20.0,10.0 120.0,10.0"_s));
+        QCOMPARE(pdfNumberedLines(pdfPages(document)), documentLines(document, u"LINHA"_s));
+    }
+
     void subReportsInPageHeaderAndFooterPrintOnEveryPage()
     {
         const std::unique_ptr<MemTable> company =
