@@ -690,7 +690,7 @@ void Engine::printRecord(const DataBand &band)
 
 namespace {
 
-// A text's lines, and how far its box grows to hold them.
+// A text's lines and their spacing.
 struct TextLines
 {
     QStringList lines;
@@ -786,6 +786,7 @@ BandLayout Engine::layoutBand(const Band &band, qreal width)
     }
 
     BandLayout out;
+    out.pieces.reserve(count + 1);
     out.height = band.height + bandGrowth;
     out.grew = bandGrowth > kEpsilon;
     if (band.color.isValid())
