@@ -293,6 +293,45 @@ private slots:
         QCOMPARE(pdfNumberedLines(pdfPages(document)), documentLines(document, u"LINHA"_s));
     }
 
+    // An order with its items inside the band: the total below the items
+    // moves down, and the band is cut between item rows across two pages.
+    void subReportInsideABandMovesWhatIsBelow()
+    {
+        QList<QVariantList> rows;
+        for (int i = 1; i <= 80; ++i)
+            rows.append(QVariantList{1, u"ITEM %1"_s.arg(i, 3, 10, QChar(u'0'))});
+        const std::unique_ptr<MemTable> orders = memTable({{u"NUMERO"_s, FieldType::Integer}}, {{1}});
+        const std::unique_ptr<MemTable> items =
+            memTable({{u"NUMERO"_s, FieldType::Integer}, {u"PRODUTO"_s, FieldType::String, 30}}, rows);
+        Report report;
+        report.addDataSet(u"PEDIDOS"_s, orders.get());
+        report.addDataSet(u"ITENS"_s, items.get());
+        Band order{.height = 15};
+        order.add(text(0, 0, 100, u"PEDIDO [PEDIDOS.NUMERO]"_s))
+            .add(text(0, 10, 100, u"TOTAL DO PEDIDO"_s))
+            .subReports.push_back(SubReport{
+                .left = 10,
+                .dataBands = {DataBand{.dataSet = u"ITENS"_s,
+                                       .row = Band{.height = 5}.add(text(0, 0, 60, u"[ITENS.PRODUTO]"_s))}},
+                .top = 5});
+        report.dataBands.push_back(DataBand{.dataSet = u"PEDIDOS"_s, .row = std::move(order)});
+
+        const ReportDocument document = prepareReport(report);
+        QCOMPARE(document.pageCount(), 2);
+        const QList<TextItem> first = textItems(document, 0, u"ITEM");
+        const QList<TextItem> second = textItems(document, 1, u"ITEM");
+        QCOMPARE(first.size(), 54); // from 15 mm, below the caption, to 287 mm: 54 rows of 5 mm
+        QCOMPARE(first.front().rect.topLeft(), QPointF(20, 15));
+        QCOMPARE(second.front().rect.topLeft(), QPointF(20, 10));
+        QCOMPARE(second.back().text, u"ITEM 080"_s);
+        const QList<TextItem> total = textItems(document, 1, u"TOTAL");
+        QCOMPARE(total.size(), 1);
+        QCOMPARE(total[0].rect.top(), second.back().rect.bottom() + 5); // as far below as designed
+        const QStringList pdf = pdfPages(document);
+        QCOMPARE(nonBlankLines(pdf[1]).last(), u"TOTAL DO PEDIDO"_s);
+        QCOMPARE(nonBlankLines(pdf[1]).first(), u"ITEM 055"_s);
+    }
+
     void subReportsInPageHeaderAndFooterPrintOnEveryPage()
     {
         const std::unique_ptr<MemTable> company =
