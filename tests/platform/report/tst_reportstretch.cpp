@@ -16,12 +16,14 @@ namespace {
 
 const Format kAmount = Format::number(u"###,###,##0.00"_s);
 
-// 10 pt of a monospaced font: 60 mm hold 28 characters.
+// 10 pt of a monospaced font (characters 0.6 em wide): 60 mm hold 28.
 constexpr int kCharactersIn60mm = 28;
 
 QFont monospaced()
 {
-    return QFont(u"Courier New"_s, 10);
+    QFont font(u"Courier New"_s, 10);
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
 }
 
 const QString kDescription =
@@ -132,6 +134,7 @@ private slots:
     void wrappedTextGrowsItsBandAndMovesWhatIsBelow()
     {
         QFETCH(QString, description);
+        QVERIFY(QFontInfo(monospaced()).fixedPitch());
         if (description == kDescription)
             QCOMPARE(description.size(), 300);
         const std::unique_ptr<MemTable> items =
