@@ -33,6 +33,7 @@ struct TextItem
     QFont font;
     QColor color;
     Qt::Alignment alignment;
+    qreal width = -1; // of the text, when the layout measured it; else -1
 };
 
 struct LineItem

@@ -70,6 +70,15 @@ using Totals = std::vector<Total>;
 constexpr qreal kMillimetresPerInch = 25.4;
 constexpr int kMeasureDpi = 1200; // that of QPdfWriter
 
+// A text's lines, their widths in millimetres where measured (else -1), and
+// their spacing.
+struct TextLines
+{
+    QStringList lines;
+    std::vector<qreal> widths;
+    qreal lineHeight = 0;
+};
+
 // Breaks texts into lines with the metrics of the fonts as a PDF prints them.
 class TextMeasure
 {
@@ -84,23 +93,28 @@ public:
     qreal lineHeight(const QFont &font) { return metrics(font).lineSpacing() / kDotsPerMm; }
 
     // The text's lines: its own line breaks and, with wrap, breaks at word
-    // boundaries (anywhere in a word longer than the width).
-    QStringList lines(const QString &text, const QFont &font, qreal width, bool wrap)
+    // boundaries (anywhere in a word longer than the width). The widths of
+    // the lines measured on the way are kept (-1 for the others).
+    TextLines lines(const QString &text, const QFont &font, qreal width, bool wrap)
     {
-        QStringList out;
+        TextLines out;
         const qreal widthDots = width * kDotsPerMm;
+        const auto add = [&out](QStringView line, qreal dots, bool measured) {
+            out.lines.append(line.toString());
+            // The page-count mark was measured as one digit.
+            out.widths.push_back(measured && !line.contains(kTotalPagesMark) ? dots / kDotsPerMm : -1);
+        };
         for (QStringView paragraph : QStringView(text).split(u'\n')) {
             if (paragraph.endsWith(u'\r'))
                 paragraph.chop(1);
             if (!wrap) {
-                out.append(paragraph.toString());
+                add(paragraph, 0, false);
                 continue;
             }
-            // The page-count mark measures as one digit.
             QString measured = paragraph.toString();
             measured.replace(kTotalPagesMark, u'0');
-            if (metrics(font).horizontalAdvance(measured) <= widthDots) {
-                out.append(paragraph.toString());
+            if (const qreal advance = metrics(font).horizontalAdvance(measured); advance <= widthDots) {
+                add(paragraph, advance, true);
                 continue;
             }
             QTextLayout layout(measured, font, &m_device);
@@ -113,10 +127,11 @@ public:
                 QStringView piece = paragraph.mid(line.textStart(), line.textLength());
                 while (!piece.isEmpty() && piece.back().isSpace())
                     piece.chop(1);
-                out.append(piece.toString());
+                add(piece, line.naturalTextWidth(), true);
             }
             layout.endLayout();
         }
+        out.lineHeight = lineHeight(font);
         return out;
     }
 
@@ -377,8 +392,7 @@ private:
     void printRecord(const DataBand &band);
     BandLayout layoutBand(const Band &band, qreal width);
     void placeLayout(BandLayout &&layout, QPointF origin);
-    void layoutText(BandLayout &out, const Text &text, const QRectF &rect, const QStringList &lines,
-                    qreal lineHeight);
+    void layoutText(BandLayout &out, const Text &text, const QRectF &rect, const TextLines &lines);
     void layoutEdges(BandLayout &out, const QRectF &rect, Qt::Edges edges, const Stroke &stroke);
     QImage pictureOf(const Picture &picture);
 
@@ -690,13 +704,6 @@ void Engine::printRecord(const DataBand &band)
 
 namespace {
 
-// A text's lines and their spacing.
-struct TextLines
-{
-    QStringList lines;
-    qreal lineHeight = 0;
-};
-
 bool overlapHorizontally(const QRectF &a, const QRectF &b)
 {
     const qreal from = std::max(a.left(), b.left());
@@ -742,10 +749,10 @@ BandLayout Engine::layoutBand(const Band &band, qreal width)
             lines.lines = QStringList{expanded};
             if (text->stretch == Stretch::None)
                 continue;
+            lines.lineHeight = m_measure.lineHeight(text->font);
         } else {
-            lines.lines = m_measure.lines(expanded, text->font, text->rect.width(), text->wordWrap);
+            lines = m_measure.lines(expanded, text->font, text->rect.width(), text->wordWrap);
         }
-        lines.lineHeight = m_measure.lineHeight(text->font);
         if (text->stretch != Stretch::None) {
             growth[i] = std::max<qreal>(0, lines.lines.size() * lines.lineHeight - text->rect.height());
             grows = grows || growth[i] > kEpsilon;
@@ -801,7 +808,7 @@ BandLayout Engine::layoutBand(const Band &band, qreal width)
                     rect.setHeight(rect.height() + growth[i]);
                     if (object.stretch == Stretch::MaxHeight && rect.bottom() < out.height)
                         rect.setBottom(out.height);
-                    layoutText(out, object, rect, texts[i].lines, texts[i].lineHeight);
+                    layoutText(out, object, rect, texts[i]);
                 } else if constexpr (std::is_same_v<Object, Line>) {
                     const QLineF line(object.from + down, object.to + down);
                     const bool vertical = qAbs(line.dx()) <= kEpsilon && qAbs(line.dy()) > kEpsilon;
@@ -862,14 +869,18 @@ std::vector<Engine::Inset> Engine::layoutInsets(const Band &band, qreal width)
 // A text in its box: one item for the box while it holds one line as
 // designed, else an item per line, the block of lines aligned in the box.
 // A box that does not stretch shows the lines it holds (at least one).
-void Engine::layoutText(BandLayout &out, const Text &text, const QRectF &rect, const QStringList &lines,
-                        qreal lineHeight)
+void Engine::layoutText(BandLayout &out, const Text &text, const QRectF &rect, const TextLines &textLines)
 {
+    const QStringList &lines = textLines.lines;
+    const qreal lineHeight = textLines.lineHeight;
+    const auto widthOf = [&textLines](qsizetype line) {
+        return line < qsizetype(textLines.widths.size()) ? textLines.widths[line] : -1;
+    };
     if (text.background.isValid())
         out.pieces.push_back(Piece{RectItem{rect, text.background}, rect.top(), rect.bottom(), true});
     const bool grown = rect.height() > text.rect.height() + kEpsilon;
     if (lines.size() <= 1 && !grown) {
-        out.pieces.push_back(Piece{TextItem{rect, lines.value(0), text.font, text.color, text.alignment},
+        out.pieces.push_back(Piece{TextItem{rect, lines.value(0), text.font, text.color, text.alignment, widthOf(0)},
                                    rect.top(), rect.bottom(), false});
     } else {
         qsizetype shown = lines.size();
@@ -885,7 +896,8 @@ void Engine::layoutText(BandLayout &out, const Text &text, const QRectF &rect, c
         for (qsizetype i = 0; i < shown; ++i) {
             const QRectF line(rect.left(), top + i * lineHeight, rect.width(), lineHeight);
             out.pieces.push_back(
-                Piece{TextItem{line, lines[i], text.font, text.color, alignment}, line.top(), line.bottom(), false});
+                Piece{TextItem{line, lines[i], text.font, text.color, alignment, widthOf(i)}, line.top(), line.bottom(),
+                      false});
         }
     }
     layoutEdges(out, rect, text.frame, text.frameStroke);

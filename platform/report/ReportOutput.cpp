@@ -23,17 +23,33 @@ public:
     {
     }
 
+    // One line at the baseline its alignment gives in its box, as QPainter
+    // would place it in the box, without laying it out again.
     void operator()(const TextItem &item)
     {
         const QRectF rect = scaled(item.rect);
         useFont(item.font);
         m_painter.setPen(item.color);
-        const bool clip = needsClip(item.text, rect.width());
+        const qreal width =
+            item.width >= 0 ? item.width * m_dotsPerMm : m_metrics->horizontalAdvance(item.text);
+        qreal x = rect.left();
+        if (item.alignment & Qt::AlignRight)
+            x = rect.right() - width;
+        else if (item.alignment & Qt::AlignHCenter)
+            x = rect.center().x() - width / 2;
+        qreal y = rect.top() + m_metrics->ascent();
+        if (item.alignment & Qt::AlignBottom)
+            y = rect.bottom() - m_metrics->descent();
+        else if (item.alignment & Qt::AlignVCenter)
+            y = rect.center().y() + (m_metrics->ascent() - m_metrics->descent()) / 2;
+        // Lines broken to fit were measured at the resolution of a PDF; on
+        // another device they may come out a hair wider, which is no reason to clip.
+        const bool clip = width > rect.width() + kClipTolerance * m_dotsPerMm;
         if (clip) {
             m_painter.save();
             m_painter.setClipRect(rect);
         }
-        m_painter.drawText(rect, int(item.alignment), item.text);
+        m_painter.drawText(QPointF(x, y), item.text);
         if (clip)
             m_painter.restore();
     }
@@ -62,12 +78,6 @@ private:
         m_metrics.emplace(font, m_painter.device());
     }
 
-    // Lines broken to fit were measured at the resolution of a PDF; on
-    // another device they may come out a hair wider, which is no reason to clip.
-    bool needsClip(const QString &text, qreal width) const
-    {
-        return m_metrics->horizontalAdvance(text) > width + kClipTolerance * m_dotsPerMm;
-    }
 
     QPainter &m_painter;
     qreal m_dotsPerMm;
