@@ -232,8 +232,9 @@ std::vector<std::vector<RawText>> rawPages(const ReportDocument &document, const
     return pages;
 }
 
-// Benchmark name -> real time per iteration of each of its runs.
+// Benchmark name -> real and CPU time per iteration of each of its runs.
 std::map<std::string, std::vector<double>> g_seconds;
+std::map<std::string, std::vector<double>> g_cpuSeconds;
 
 double median(std::vector<double> values)
 {
@@ -294,8 +295,10 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                g_seconds[run.run_name.function_name].push_back(run.real_accumulated_time / double(run.iterations));
+            if (run.run_type != Run::RT_Iteration || run.iterations <= 0)
+                continue;
+            g_seconds[run.run_name.function_name].push_back(run.real_accumulated_time / double(run.iterations));
+            g_cpuSeconds[run.run_name.function_name].push_back(run.cpu_accumulated_time / double(run.iterations));
         }
     }
 };
@@ -321,9 +324,14 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    // On a busy machine the CPU times are the steadier figure.
     const double layer = median(g_seconds["BM_LayerToPdf"]);
     const double raw = median(g_seconds["BM_RawQPainterToPdf"]);
-    if (layer > 0 && raw > 0)
-        std::printf("layer / raw QPainter (medians): %.2f (target at most 1.30)\n", layer / raw);
+    const double layerCpu = median(g_cpuSeconds["BM_LayerToPdf"]);
+    const double rawCpu = median(g_cpuSeconds["BM_RawQPainterToPdf"]);
+    if (layer > 0 && raw > 0 && rawCpu > 0) {
+        std::printf("layer / raw QPainter, medians: %.2f real time, %.2f CPU time (target at most 1.30)\n",
+                    layer / raw, layerCpu / rawCpu);
+    }
     return 0;
 }
