@@ -6,6 +6,7 @@
 #include "platform/report/ReportModel.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -134,7 +135,8 @@ private slots:
     void wrappedTextGrowsItsBandAndMovesWhatIsBelow()
     {
         QFETCH(QString, description);
-        QVERIFY(QFontInfo(monospaced()).fixedPitch());
+        const QFontMetricsF metrics(monospaced());
+        QCOMPARE(metrics.horizontalAdvance(u"iiii"_s), metrics.horizontalAdvance(u"MMMM"_s));
         if (description == kDescription)
             QCOMPARE(description.size(), 300);
         const std::unique_ptr<MemTable> items =
