@@ -147,8 +147,8 @@ struct SubReport;
 // and no longer fits above the page footer is split between two text lines:
 // its first part ends the page and the rest continues on the next page (or
 // column) under the page header. With keepTogether it moves whole to the next
-// page instead (and is split only when it is taller than a page). A band that
-// kept its height always moves whole. A band moved whole shows the page it
+// page instead; so does a band that kept its height (either is split only
+// when it is taller than a page). A band moved whole shows the page it
 // lands on in [PAGE#]; the parts of a split band show the page it started on.
 struct Band
 {
