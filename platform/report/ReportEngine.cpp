@@ -80,6 +80,8 @@ struct TextLines
 };
 
 // Breaks texts into lines with the metrics of the fonts as a PDF prints them.
+// Lines are filled word by word: a word's width is measured once per report
+// and font, and a line is as wide as its words and the blanks between them.
 class TextMeasure
 {
 public:
@@ -90,15 +92,14 @@ public:
         m_device.setDotsPerMeterY(m_device.dotsPerMeterX());
     }
 
-    qreal lineHeight(const QFont &font) { return metrics(font).lineSpacing() / kDotsPerMm; }
+    qreal lineHeight(const QFont &font) { return measureOf(font).metrics.lineSpacing() / kDotsPerMm; }
 
-    // The text's lines: its own line breaks and, with wrap, breaks at word
-    // boundaries (anywhere in a word longer than the width). The widths of
-    // the lines measured on the way are kept (-1 for the others).
+    // The text's lines: its own line breaks and, with wrap, breaks at the
+    // blanks between words (anywhere in a word longer than the width). The
+    // widths of the lines measured on the way are kept (-1 for the others).
     TextLines lines(const QString &text, const QFont &font, qreal width, bool wrap)
     {
         TextLines out;
-        const qreal widthDots = width * kDotsPerMm;
         const auto add = [&out](QStringView line, qreal dots, bool measured) {
             out.lines.append(line.toString());
             // The page-count mark was measured as one digit.
@@ -113,23 +114,11 @@ public:
             }
             QString measured = paragraph.toString();
             measured.replace(kTotalPagesMark, u'0');
-            if (const qreal advance = metrics(font).horizontalAdvance(measured); advance <= widthDots) {
-                add(paragraph, advance, true);
-                continue;
-            }
-            QTextLayout layout(measured, font, &m_device);
-            QTextOption option;
-            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(widthDots);
-                QStringView piece = paragraph.mid(line.textStart(), line.textLength());
-                while (!piece.isEmpty() && piece.back().isSpace())
-                    piece.chop(1);
-                add(piece, line.naturalTextWidth(), true);
-            }
-            layout.endLayout();
+            std::vector<std::pair<QStringView, qreal>> broken;
+            if (!breakAtBlanks(paragraph, measured, measureOf(font), width * kDotsPerMm, broken))
+                breakAnywhere(paragraph, measured, font, width * kDotsPerMm, broken);
+            for (const auto &[line, dots] : broken)
+                add(line, dots, true);
         }
         out.lineHeight = lineHeight(font);
         return out;
@@ -138,17 +127,92 @@ public:
 private:
     static constexpr qreal kDotsPerMm = kMeasureDpi / kMillimetresPerInch;
 
-    const QFontMetricsF &metrics(const QFont &font)
+    struct FontMeasure
     {
-        for (const auto &[known, metrics] : m_metrics) {
-            if (known == font)
-                return metrics;
+        QFont font;
+        QFontMetricsF metrics;
+        qreal blank = 0;
+        QHash<QString, qreal> words{};
+    };
+
+    FontMeasure &measureOf(const QFont &font)
+    {
+        for (FontMeasure &known : m_fonts) {
+            if (known.font == font)
+                return known;
         }
-        return m_metrics.emplace_back(font, QFontMetricsF(font, &m_device)).second;
+        const QFontMetricsF metrics(font, &m_device);
+        return m_fonts.emplace_back(FontMeasure{font, metrics, metrics.horizontalAdvance(u' ')});
+    }
+
+    static qreal wordWidth(FontMeasure &measure, QStringView word)
+    {
+        const QString key = word.toString();
+        auto known = measure.words.constFind(key);
+        if (known == measure.words.cend())
+            known = measure.words.insert(key, measure.metrics.horizontalAdvance(key));
+        return *known;
+    }
+
+    // Fills lines word by word; false when a word is wider than a line. The
+    // blanks at a break are dropped; those a paragraph starts with are kept.
+    static bool breakAtBlanks(QStringView paragraph, const QString &measured, FontMeasure &measure, qreal width,
+                              std::vector<std::pair<QStringView, qreal>> &out)
+    {
+        const qsizetype size = measured.size();
+        qsizetype i = 0;
+        while (i < size && measured[i] == u' ')
+            ++i;
+        qsizetype lineStart = 0;
+        qsizetype lineEnd = i;
+        qreal lineWidth = i * measure.blank;
+        bool lineHasWord = false;
+        while (i < size) {
+            const qsizetype wordStart = i;
+            while (i < size && measured[i] != u' ')
+                ++i;
+            const qreal word = wordWidth(measure, QStringView(measured).mid(wordStart, i - wordStart));
+            if (word > width)
+                return false;
+            const qreal withWord = lineWidth + (wordStart - lineEnd) * measure.blank + word;
+            if (lineHasWord && withWord > width) {
+                out.emplace_back(paragraph.mid(lineStart, lineEnd - lineStart), lineWidth);
+                lineStart = wordStart;
+                lineWidth = word;
+            } else {
+                lineWidth = withWord;
+            }
+            lineEnd = i;
+            lineHasWord = true;
+            while (i < size && measured[i] == u' ')
+                ++i;
+        }
+        out.emplace_back(paragraph.mid(lineStart, lineEnd - lineStart), lineWidth);
+        return true;
+    }
+
+    // Qt's line breaking, which breaks a word too long for a line where it must.
+    void breakAnywhere(QStringView paragraph, const QString &measured, const QFont &font, qreal width,
+                       std::vector<std::pair<QStringView, qreal>> &out)
+    {
+        out.clear();
+        QTextLayout layout(measured, font, &m_device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            QStringView piece = paragraph.mid(line.textStart(), line.textLength());
+            while (!piece.isEmpty() && piece.back().isSpace())
+                piece.chop(1);
+            out.emplace_back(piece, line.naturalTextWidth());
+        }
+        layout.endLayout();
     }
 
     QImage m_device;
-    std::vector<std::pair<QFont, QFontMetricsF>> m_metrics;
+    std::vector<FontMeasure> m_fonts;
 };
 
 // A laid-out primitive of a band, relative to the band's top-left corner,
