@@ -5,6 +5,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include <array>
 #include <optional>
 
 namespace report {
@@ -30,8 +31,7 @@ public:
         const QRectF rect = scaled(item.rect);
         useFont(item.font);
         m_painter.setPen(item.color);
-        const qreal width =
-            item.width >= 0 ? item.width * m_dotsPerMm : m_metrics->horizontalAdvance(item.text);
+        const qreal width = item.width >= 0 ? item.width * m_dotsPerMm : advance(item.text);
         qreal x = rect.left();
         if (item.alignment & Qt::AlignRight)
             x = rect.right() - width;
@@ -76,6 +76,23 @@ private:
         m_font = font;
         m_painter.setFont(font);
         m_metrics.emplace(font, m_painter.device());
+        m_advances.fill(-1);
+    }
+
+    // Latin-1 text (amounts, codes, dates) is measured from the advances of
+    // its characters, without shaping it; other text is shaped.
+    qreal advance(const QString &text)
+    {
+        qreal total = 0;
+        for (const QChar c : text) {
+            if (c.unicode() >= m_advances.size())
+                return m_metrics->horizontalAdvance(text);
+            qreal &width = m_advances[c.unicode()];
+            if (width < 0)
+                width = m_metrics->horizontalAdvance(c);
+            total += width;
+        }
+        return total;
     }
 
 
@@ -83,6 +100,7 @@ private:
     qreal m_dotsPerMm;
     QFont m_font;
     std::optional<QFontMetricsF> m_metrics; // of m_font on the device
+    std::array<qreal, 256> m_advances{};    // of m_font's Latin-1 characters; -1: not yet known
 };
 
 } // namespace
