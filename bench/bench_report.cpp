@@ -3,8 +3,8 @@
 //
 // Then a 500-page report of word-wrapped, stretching descriptions through the
 // report layer to PDF (layout and writing), against drawing the same lines at
-// the same positions with QPainter on a QPdfWriter directly. The ratio of the
-// two is printed after the runs (target: at most 1.3).
+// the same positions with QPainter on a QPdfWriter directly (BM_LayerOverRaw
+// gives the ratio; target: at most 1.3).
 #include "platform/data/MemTable.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
@@ -18,9 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <map>
+#include <chrono>
+#include <ctime>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -232,16 +231,6 @@ std::vector<std::vector<RawText>> rawPages(const ReportDocument &document, const
     return pages;
 }
 
-// Benchmark name -> real and CPU time per iteration of each of its runs.
-std::map<std::string, std::vector<double>> g_seconds;
-std::map<std::string, std::vector<double>> g_cpuSeconds;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 void BM_LayerToPdf(benchmark::State &state)
 {
     const Report report = orderReport(*wrappedRows());
@@ -255,6 +244,15 @@ void BM_LayerToPdf(benchmark::State &state)
     state.counters["pages"] = pages;
 }
 
+// The writing alone, for the share it takes.
+void BM_LayerWriteOnly(benchmark::State &state)
+{
+    const ReportDocument document = prepareReport(orderReport(*wrappedRows()));
+    QTemporaryDir dir;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(exportReportPdf(document, dir.filePath(u"layer.pdf"_s)));
+}
+
 // The layout alone, for the share it takes.
 void BM_LayerLayoutOnly(benchmark::State &state)
 {
@@ -263,45 +261,76 @@ void BM_LayerLayoutOnly(benchmark::State &state)
         benchmark::DoNotOptimize(prepareReport(report).pageCount());
 }
 
+// Draws the lines on a QPdfWriter directly.
+void writeRaw(const std::vector<std::vector<RawText>> &pages, const QPageLayout &layout, const QFont &font,
+              const QString &fileName)
+{
+    QPdfWriter writer(fileName);
+    writer.setPageLayout(layout);
+    QPainter painter(&writer);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const qreal dotsPerMm = writer.resolution() / 25.4;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        for (const RawText &text : pages[i])
+            painter.drawText(text.baseline * dotsPerMm, text.text);
+    }
+    painter.end();
+}
+
 void BM_RawQPainterToPdf(benchmark::State &state)
 {
     const ReportDocument document = prepareReport(orderReport(*wrappedRows()));
     const QFont font = defaultReportFont();
     const std::vector<std::vector<RawText>> pages = rawPages(document, font);
     QTemporaryDir dir;
-    for (auto _ : state) {
-        QPdfWriter writer(dir.filePath(u"raw.pdf"_s));
-        writer.setPageLayout(document.pageLayout());
-        QPainter painter(&writer);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        const qreal dotsPerMm = writer.resolution() / 25.4;
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            if (i > 0)
-                writer.newPage();
-            for (const RawText &text : pages[i])
-                painter.drawText(text.baseline * dotsPerMm, text.text);
-        }
-        painter.end();
-    }
+    for (auto _ : state)
+        writeRaw(pages, document.pageLayout(), font, dir.filePath(u"raw.pdf"_s));
     state.counters["pages"] = double(pages.size());
 }
 
-// Keeps each run's time for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter
+// Both, one after the other in each iteration, so that a busy machine slows
+// both alike: the ratio of their times (real and CPU), the target at most 1.3.
+void BM_LayerOverRaw(benchmark::State &state)
 {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations <= 0)
-                continue;
-            g_seconds[run.run_name.function_name].push_back(run.real_accumulated_time / double(run.iterations));
-            g_cpuSeconds[run.run_name.function_name].push_back(run.cpu_accumulated_time / double(run.iterations));
-        }
+    const Report report = orderReport(*wrappedRows());
+    const ReportDocument reference = prepareReport(report);
+    const QFont font = defaultReportFont();
+    const std::vector<std::vector<RawText>> pages = rawPages(reference, font);
+    QTemporaryDir dir;
+    using Clock = std::chrono::steady_clock;
+    const auto cpuNow = [] { return double(std::clock()) / CLOCKS_PER_SEC; };
+    double layerReal = 0;
+    double rawReal = 0;
+    double layerCpu = 0;
+    double rawCpu = 0;
+    bool rawFirst = false; // alternately, so that neither warms the caches for the other
+    for (auto _ : state) {
+        const auto timed = [&cpuNow](double &real, double &cpu, const auto &work) {
+            const Clock::time_point start = Clock::now();
+            const double cpuStart = cpuNow();
+            work();
+            real += std::chrono::duration<double>(Clock::now() - start).count();
+            cpu += cpuNow() - cpuStart;
+        };
+        const auto layer = [&] {
+            benchmark::DoNotOptimize(exportReportPdf(prepareReport(report), dir.filePath(u"layer.pdf"_s)));
+        };
+        const auto raw = [&] { writeRaw(pages, reference.pageLayout(), font, dir.filePath(u"raw.pdf"_s)); };
+        if (rawFirst)
+            timed(rawReal, rawCpu, raw);
+        timed(layerReal, layerCpu, layer);
+        if (!rawFirst)
+            timed(rawReal, rawCpu, raw);
+        rawFirst = !rawFirst;
     }
-};
+    state.counters["layer_s"] = layerReal / double(state.iterations());
+    state.counters["raw_s"] = rawReal / double(state.iterations());
+    state.counters["ratio"] = layerReal / rawReal;
+    state.counters["ratio_cpu"] = layerCpu / rawCpu;
+}
 
 } // namespace
 
@@ -309,9 +338,11 @@ BENCHMARK(BM_PrepareReport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WritePdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PrepareAndWritePdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK(BM_LayerToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_RawQPainterToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_LayerOverRaw)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+BENCHMARK(BM_LayerToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawQPainterToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LayerLayoutOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LayerWriteOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
@@ -321,17 +352,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // On a busy machine the CPU times are the steadier figure.
-    const double layer = median(g_seconds["BM_LayerToPdf"]);
-    const double raw = median(g_seconds["BM_RawQPainterToPdf"]);
-    const double layerCpu = median(g_cpuSeconds["BM_LayerToPdf"]);
-    const double rawCpu = median(g_cpuSeconds["BM_RawQPainterToPdf"]);
-    if (layer > 0 && raw > 0 && rawCpu > 0) {
-        std::printf("layer / raw QPainter, medians: %.2f real time, %.2f CPU time (target at most 1.30)\n",
-                    layer / raw, layerCpu / rawCpu);
-    }
     return 0;
 }
