@@ -109,13 +109,19 @@ void BM_PrepareReport(benchmark::State &state)
     state.counters["pages"] = pages;
 }
 
-void BM_WritePdf(benchmark::State &state)
+// Writes the laid-out report, the writing alone timed.
+void writePdf(benchmark::State &state, const Report &report)
 {
-    const ReportDocument document = prepareReport(receivables(*benchRows()));
+    const ReportDocument document = prepareReport(report);
     QTemporaryDir dir;
     for (auto _ : state)
         benchmark::DoNotOptimize(exportReportPdf(document, dir.filePath(u"report.pdf"_s)));
     state.counters["pages"] = document.pageCount();
+}
+
+void BM_WritePdf(benchmark::State &state)
+{
+    writePdf(state, receivables(*benchRows()));
 }
 
 void BM_PrepareAndWritePdf(benchmark::State &state)
@@ -247,10 +253,7 @@ void BM_LayerToPdf(benchmark::State &state)
 // The writing alone, for the share it takes.
 void BM_LayerWriteOnly(benchmark::State &state)
 {
-    const ReportDocument document = prepareReport(orderReport(*wrappedRows()));
-    QTemporaryDir dir;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(exportReportPdf(document, dir.filePath(u"layer.pdf"_s)));
+    writePdf(state, orderReport(*wrappedRows()));
 }
 
 // The layout alone, for the share it takes.
@@ -291,7 +294,7 @@ void BM_RawQPainterToPdf(benchmark::State &state)
     state.counters["pages"] = double(pages.size());
 }
 
-// Both, one after the other in each iteration, so that a busy machine slows
+// Both, in turns within each iteration, so that a busy machine slows
 // both alike: the ratio of their times (real and CPU), the target at most 1.3.
 void BM_LayerOverRaw(benchmark::State &state)
 {
@@ -300,7 +303,7 @@ void BM_LayerOverRaw(benchmark::State &state)
     const QFont font = defaultReportFont();
     const std::vector<std::vector<RawText>> pages = rawPages(reference, font);
     QTemporaryDir dir;
-    using Clock = std::chrono::steady_clock;
+    using Steady = std::chrono::steady_clock;
     const auto cpuNow = [] { return double(std::clock()) / CLOCKS_PER_SEC; };
     double layerReal = 0;
     double rawReal = 0;
@@ -309,10 +312,10 @@ void BM_LayerOverRaw(benchmark::State &state)
     bool rawFirst = false; // alternately, so that neither warms the caches for the other
     for (auto _ : state) {
         const auto timed = [&cpuNow](double &real, double &cpu, const auto &work) {
-            const Clock::time_point start = Clock::now();
+            const Steady::time_point start = Steady::now();
             const double cpuStart = cpuNow();
             work();
-            real += std::chrono::duration<double>(Clock::now() - start).count();
+            real += std::chrono::duration<double>(Steady::now() - start).count();
             cpu += cpuNow() - cpuStart;
         };
         const auto layer = [&] {
