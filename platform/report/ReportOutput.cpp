@@ -30,7 +30,11 @@ public:
     {
         const QRectF rect = scaled(item.rect);
         useFont(item.font);
-        m_painter.setPen(item.color);
+        if (!m_textPen || item.color != m_textColor) {
+            m_painter.setPen(item.color);
+            m_textColor = item.color;
+            m_textPen = true;
+        }
         const qreal width = item.width >= 0 ? item.width * m_dotsPerMm : advance(item.text);
         qreal x = rect.left();
         if (item.alignment & Qt::AlignRight)
@@ -57,6 +61,7 @@ public:
     void operator()(const LineItem &item)
     {
         m_painter.setPen(QPen(item.stroke.color, item.stroke.width * m_dotsPerMm, item.stroke.style, Qt::FlatCap));
+        m_textPen = false;
         m_painter.drawLine(QLineF(scaled(item.line.p1()), scaled(item.line.p2())));
     }
 
@@ -99,6 +104,8 @@ private:
     QPainter &m_painter;
     qreal m_dotsPerMm;
     QFont m_font;
+    QColor m_textColor;
+    bool m_textPen = false; // the painter's pen is m_textColor's
     std::optional<QFontMetricsF> m_metrics; // of m_font on the device
     std::array<qreal, 256> m_advances{};    // of m_font's Latin-1 characters; -1: not yet known
 };
