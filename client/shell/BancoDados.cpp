@@ -2,6 +2,7 @@
 
 #include "client/shell/LogonCrypt.h"
 #include "platform/Exception.h"
+#include "platform/core/SignalHandler.h"
 #include "platform/core/IniFile.h"
 #include "platform/data/FbError.h"
 #include "platform/data/FbStatement.h"
@@ -258,6 +259,7 @@ bool TBancoDados::CriarBancoDados(
         opcoes.forcedWrites = false;
         opcoes.sweepInterval = 1000;
         m_sessao.create(parametrosConexao(Server, Banco, Usuario, Senha), opcoes);
+        SignalHandler::reinstall(); // the engine took the signals at its first attach
         executarScriptCriacao();
         m_sessao.defaultTransaction().commitRetaining();
         return true;
@@ -332,8 +334,10 @@ FbConnectionParams TBancoDados::parametrosConexao() const
 
 void TBancoDados::abrirConexao()
 {
-    if (!m_sessao.isAttached())
+    if (!m_sessao.isAttached()) {
         m_sessao.attach(parametrosConexao());
+        SignalHandler::reinstall(); // the engine took the signals at its first attach
+    }
     criarTabelasComplementaresAusentes();
 }
 

@@ -15,6 +15,7 @@ constexpr int Signals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr int CheckIntervalMs = 200;
 
 int pipeFds[2] = {-1, -1};
+bool instanceAlive = false;
 volatile sig_atomic_t pending = 0; // signals written to the pipe and not yet handled
 
 // Async-signal-safe only: no Qt, no allocation.
@@ -63,17 +64,21 @@ SignalHandler::SignalHandler(QObject *parent)
     m_check = new QTimer(this);
     connect(m_check, &QTimer::timeout, this, &SignalHandler::reinstall);
     m_check->start(CheckIntervalMs);
+    instanceAlive = true;
     reinstall();
 }
 
 SignalHandler::~SignalHandler()
 {
+    instanceAlive = false;
     for (const int number : Signals)
         setHandler(number, SIG_DFL);
 }
 
 void SignalHandler::reinstall()
 {
+    if (!instanceAlive)
+        return;
     for (const int number : Signals)
         if (!ours(number))
             setHandler(number, &onSignal);

@@ -28,8 +28,9 @@ public:
     explicit SignalHandler(QObject *parent = nullptr);
     ~SignalHandler() override; // back to the default actions
 
-    // Puts our handlers back where something replaced them.
-    void reinstall();
+    // Puts our handlers back where something replaced them; does nothing
+    // while no instance exists.
+    static void reinstall();
     // True while our handlers are in place for all three signals.
     static bool installed();
 
