@@ -1,0 +1,406 @@
+#include "platform/ui/GridTableView.h"
+
+#include "platform/data/DataSetModel.h"
+#include "platform/ui/ApplicationErrors.h"
+#include "platform/ui/GridCheckColumnModel.h"
+#include "platform/ui/GridSelection.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr int HeaderHeight = 32;
+constexpr int CheckColumnWidth = 20;
+
+// Runs a user command from an event handler: an error goes to the
+// application's handler, never back through Qt.
+template<typename Function>
+void command(Function &&function)
+{
+    try {
+        function();
+    } catch (const Exception &error) {
+        ApplicationErrors::show(error);
+    } catch (const std::exception &error) {
+        ApplicationErrors::show(Exception(QString::fromUtf8(error.what())));
+    }
+}
+
+} // namespace
+
+// --- GridHeaderView
+
+GridHeaderView::GridHeaderView(QWidget *parent)
+    : QHeaderView(Qt::Horizontal, parent)
+{
+    setSectionsClickable(true);
+    setHighlightSections(false);
+    setDefaultAlignment(Qt::AlignCenter);
+    setMinimumHeight(HeaderHeight);
+}
+
+void GridHeaderView::setBands(const QList<GridBand> &bands, const QList<int> &sectionBands)
+{
+    m_bands = bands;
+    m_sectionBands = sectionBands;
+    updateGeometry();
+    viewport()->update();
+}
+
+void GridHeaderView::setBandsVisible(bool visible)
+{
+    m_bandsVisible = visible;
+    updateGeometry();
+    viewport()->update();
+}
+
+int GridHeaderView::bandHeight() const
+{
+    return m_bandsVisible && !m_bands.isEmpty() ? fontMetrics().height() + 8 : 0;
+}
+
+QSize GridHeaderView::sizeHint() const
+{
+    QSize size = QHeaderView::sizeHint();
+    size.setHeight(qMax(size.height(), HeaderHeight) + bandHeight());
+    return size;
+}
+
+void GridHeaderView::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    QHeaderView::paintSection(painter, rect.adjusted(0, bandHeight(), 0, 0), logicalIndex);
+}
+
+void GridHeaderView::paintEvent(QPaintEvent *event)
+{
+    QHeaderView::paintEvent(event);
+    const int height = bandHeight();
+    if (height == 0 || count() == 0)
+        return;
+    QPainter painter(viewport());
+    // Runs of neighbouring sections under the same band, in visual order.
+    int visual = 0;
+    while (visual < count()) {
+        const int logical = logicalIndex(visual);
+        const int band = bandOf(logical);
+        int last = visual;
+        while (last + 1 < count() && bandOf(logicalIndex(last + 1)) == band)
+            ++last;
+        int left = -1;
+        int right = -1;
+        for (int v = visual; v <= last; ++v) {
+            const int section = logicalIndex(v);
+            if (isSectionHidden(section))
+                continue;
+            const int position = sectionViewportPosition(section);
+            if (left < 0)
+                left = position;
+            right = position + sectionSize(section);
+        }
+        if (left >= 0 && right > left) {
+            QStyleOptionHeader option;
+            initStyleOption(&option);
+            option.rect = QRect(left, 0, right - left, height);
+            option.section = logical;
+            option.text = band >= 0 && band < m_bands.size() ? m_bands[band].caption : QString();
+            option.textAlignment = Qt::AlignCenter;
+            option.position = QStyleOptionHeader::Middle;
+            style()->drawControl(QStyle::CE_Header, &option, &painter, this);
+        }
+        visual = last + 1;
+    }
+}
+
+void GridHeaderView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->position().y() < bandHeight()) {
+        event->accept(); // the band strip is a caption, not a section
+        return;
+    }
+    QHeaderView::mousePressEvent(event);
+}
+
+void GridHeaderView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->position().y() < bandHeight()) {
+        event->accept();
+        return;
+    }
+    QHeaderView::mouseReleaseEvent(event);
+}
+
+// --- GridItemDelegate
+
+void GridItemDelegate::setFocusedColors(const QColor &cellBrush, const QColor &cellFont, const QColor &rowBrush,
+                                        const QColor &rowFont)
+{
+    m_cellBrush = cellBrush;
+    m_cellFont = cellFont;
+    m_rowBrush = rowBrush;
+    m_rowFont = rowFont;
+}
+
+void GridItemDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const auto *view = qobject_cast<const GridTableView *>(parent());
+    if (!view || view->focusedRow() < 0 || view->focusedRow() != index.row())
+        return;
+    const bool focusedCell = view->currentIndex().column() == index.column();
+    option->backgroundBrush = focusedCell ? m_cellBrush : m_rowBrush;
+    const QColor font = focusedCell ? m_cellFont : m_rowFont;
+    option->palette.setColor(QPalette::Text, font);
+    option->palette.setColor(QPalette::HighlightedText, font);
+    option->state &= ~QStyle::State_Selected;
+}
+
+// --- GridTableView
+
+GridTableView::GridTableView(QWidget *parent)
+    : QTableView(parent)
+    , m_model(new DataSetModel(nullptr, this))
+    , m_selection(new GridSelection(this))
+    , m_checkModel(new GridCheckColumnModel(m_selection, this))
+    , m_header(new GridHeaderView(this))
+    , m_delegate(new GridItemDelegate(this))
+{
+    m_checkModel->setSourceModel(m_model);
+    setHorizontalHeader(m_header);
+    // A header press selects the column and moves to its first row: not here.
+    disconnect(m_header, &QHeaderView::sectionPressed, this, nullptr);
+    disconnect(m_header, &QHeaderView::sectionEntered, this, nullptr);
+    setModel(m_checkModel);
+    setItemDelegate(m_delegate);
+    m_model->linkSelectionModel(selectionModel());
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    // Fixed rows: the view never asks every row for its height.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &GridTableView::applyWidths);
+    connect(m_header, &QHeaderView::sectionClicked, this, &GridTableView::headerSectionClicked);
+    connect(m_selection, &GridSelection::changed, viewport(), qOverload<>(&QWidget::update));
+    connect(m_model, &DataSetModel::currentRowChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(m_model, &DataSetModel::operationFailed, this,
+            [](const QString &message) { ApplicationErrors::show(Exception(message)); });
+}
+
+GridTableView::~GridTableView() = default;
+
+DataSource *GridTableView::dataSource() const
+{
+    return m_model->dataSource();
+}
+
+void GridTableView::setDataSource(DataSource *source)
+{
+    m_model->setDataSource(source);
+    m_selection->setDataSet(source ? source->dataSet() : nullptr);
+}
+
+DataSet *GridTableView::dataSet() const
+{
+    DataSource *source = dataSource();
+    DataSet *set = source ? source->dataSet() : nullptr;
+    if (m_selection->dataSet() != set)
+        m_selection->setDataSet(set); // the source was given another dataset
+    return set;
+}
+
+void GridTableView::setGridColumns(const QList<GridColumn> &columns)
+{
+    m_columns = columns;
+    applyColumns();
+}
+
+void GridTableView::setBands(const QList<GridBand> &bands)
+{
+    m_bands = bands;
+    applyColumns();
+}
+
+void GridTableView::setSelectionFieldName(const QString &fieldName)
+{
+    m_selectionField = fieldName;
+    applyColumns();
+}
+
+QString GridTableView::keyFieldNames() const
+{
+    return m_selection->keyFieldNames();
+}
+
+void GridTableView::setKeyFieldNames(const QString &names)
+{
+    m_selection->setKeyFieldNames(names);
+}
+
+void GridTableView::setEditingEnabled(bool enabled)
+{
+    m_editing = enabled;
+    setEditTriggers(enabled ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                  | QAbstractItemView::AnyKeyPressed
+                            : QAbstractItemView::NoEditTriggers);
+}
+
+void GridTableView::applyColumns()
+{
+    QList<DataSetModelColumn> modelColumns;
+    for (const GridColumn &column : std::as_const(m_columns)) {
+        if (hasSelectionColumn() && column.fieldName.compare(m_selectionField, Qt::CaseInsensitive) == 0)
+            continue; // the check column shows the selection, not the field
+        modelColumns.append({ column.fieldName, column.caption, column.width, column.visible });
+    }
+    m_checkModel->setCheckColumnVisible(hasSelectionColumn());
+    m_model->setColumns(modelColumns);
+    applyWidths();
+}
+
+void GridTableView::applyWidths()
+{
+    const int offset = hasSelectionColumn() ? 1 : 0;
+    QList<int> sectionBands(m_checkModel->columnCount(), -1);
+    if (offset) {
+        m_header->setMinimumSectionSize(qMin(m_header->minimumSectionSize(), CheckColumnWidth));
+        m_header->setSectionResizeMode(0, QHeaderView::Fixed);
+        m_header->resizeSection(0, CheckColumnWidth);
+    }
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        const Field *field = m_model->fieldAt(column);
+        if (!field)
+            continue;
+        for (const GridColumn &entry : std::as_const(m_columns)) {
+            if (entry.fieldName.compare(field->fieldName(), Qt::CaseInsensitive) != 0)
+                continue;
+            if (entry.width > 0)
+                m_header->resizeSection(column + offset, entry.width);
+            sectionBands[column + offset] = entry.band;
+            break;
+        }
+    }
+    m_header->setBands(m_bands, sectionBands);
+}
+
+Field *GridTableView::focusedField() const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || m_checkModel->isCheckColumn(current))
+        return nullptr;
+    return m_model->fieldAt(m_checkModel->sourceColumn(current.column()));
+}
+
+int GridTableView::focusedRow() const
+{
+    return m_model->currentRow();
+}
+
+void GridTableView::toggleCurrentRecord()
+{
+    if (!m_allowSelect || !dataSet())
+        return;
+    const int row = focusedRow();
+    const QVariant id = m_selection->currentRecordId();
+    if (!id.isValid())
+        return;
+    if (m_selection->remove(id)) {
+        emit recordUnselected(row);
+    } else if (m_selection->insertCurrent()) {
+        emit recordSelected(row);
+    }
+    viewport()->update();
+}
+
+void GridTableView::selectCurrentRecord()
+{
+    if (!m_allowSelect || !dataSet())
+        return;
+    const QVariant id = m_selection->currentRecordId();
+    if (id.isValid()) {
+        m_selection->insertCurrent();
+        emit recordSelected(focusedRow());
+    }
+    viewport()->update();
+}
+
+void GridTableView::selectAllRecords()
+{
+    if (!m_allowSelect || !dataSet())
+        return;
+    m_selection->selectAll();
+    viewport()->update();
+    emit allRecordsSelected();
+}
+
+void GridTableView::unselectAllRecords()
+{
+    m_selection->clear();
+    if (!m_allowSelect)
+        return;
+    viewport()->update();
+    emit allRecordsUnselected();
+}
+
+void GridTableView::checkColumnClicked()
+{
+    toggleCurrentRecord();
+}
+
+void GridTableView::checkHeaderClicked()
+{
+    if (!m_allowSelect)
+        return;
+    if (m_selection->isEmpty())
+        selectAllRecords();
+    else
+        unselectAllRecords();
+}
+
+bool GridTableView::typedKey(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && hasSelectionColumn() && m_allowSelect) {
+        toggleCurrentRecord();
+        return true;
+    }
+    return false;
+}
+
+void GridTableView::headerSectionClicked(int logicalIndex)
+{
+    if (hasSelectionColumn() && logicalIndex == 0)
+        command([this] { checkHeaderClicked(); });
+}
+
+void GridTableView::keyPressEvent(QKeyEvent *event)
+{
+    const QModelIndex current = currentIndex();
+    const bool editable = m_editing && current.isValid() && (model()->flags(current) & Qt::ItemIsEditable);
+    const bool typed = !event->text().isEmpty() && event->text().at(0).isPrint()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if ((typed || event->key() == Qt::Key_Space) && !editable && state() != QAbstractItemView::EditingState) {
+        bool handled = false;
+        command([this, event, &handled] { handled = typedKey(event); });
+        if (handled) {
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void GridTableView::mousePressEvent(QMouseEvent *event)
+{
+    QTableView::mousePressEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && m_checkModel->isCheckColumn(index) && index.row() == focusedRow())
+        command([this] { checkColumnClicked(); });
+}
+
+void GridTableView::showEvent(QShowEvent *event)
+{
+    QTableView::showEvent(event);
+    applyWidths();
+}

@@ -1,0 +1,181 @@
+#pragma once
+
+#include <QColor>
+#include <QHeaderView>
+#include <QList>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+class DataSet;
+class DataSetModel;
+class DataSource;
+class Field;
+class GridCheckColumnModel;
+class GridSelection;
+
+// A column of a grid view: the field it shows, its caption (empty: the
+// field's display label), its width in pixels (0: the view decides), and the
+// band it sits under in a banded view (-1: none).
+struct GridColumn
+{
+    QString fieldName;
+    QString caption;
+    int width = 0;
+    bool visible = true;
+    int band = -1;
+};
+
+// A caption over consecutive columns of a banded view.
+struct GridBand
+{
+    QString caption;
+};
+
+// The horizontal header of a grid view: the columns' sections and, when
+// bands are set and shown, a strip of band captions above them.
+class GridHeaderView : public QHeaderView
+{
+    Q_OBJECT
+
+public:
+    explicit GridHeaderView(QWidget *parent = nullptr);
+
+    void setBands(const QList<GridBand> &bands, const QList<int> &sectionBands);
+    const QList<GridBand> &bands() const { return m_bands; }
+    bool bandsVisible() const { return m_bandsVisible; }
+    void setBandsVisible(bool visible);
+    int bandHeight() const;
+    // The band of a logical section, -1 when none.
+    int bandOf(int logicalIndex) const { return m_sectionBands.value(logicalIndex, -1); }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QList<GridBand> m_bands;
+    QList<int> m_sectionBands;
+    bool m_bandsVisible = true;
+};
+
+// Paints a grid's cells: the focused record in its own colours, the
+// focused cell apart.
+class GridItemDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // The focused cell's brush and font colour, and those of the focused
+    // record's other cells.
+    void setFocusedColors(const QColor &cellBrush, const QColor &cellFont, const QColor &rowBrush, const QColor &rowFont);
+    QColor focusedRowBrush() const { return m_rowBrush; }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    QColor m_cellBrush { Qt::yellow };
+    QColor m_cellFont { Qt::darkBlue };
+    QColor m_rowBrush { 0x2E, 0x63, 0xBC };
+    QColor m_rowFont { Qt::yellow };
+};
+
+// A table view over a data source: the dataset's rows as it fetches them
+// (scrolling reads more, painting never reads the whole result), the view's
+// current row linked to the dataset's current record, and an optional
+// check-box selection column kept by record key (see GridSelection).
+//
+// Ticking: a click in the check column or the space bar toggles the focused
+// record; a click on the check column's header ticks every record when none
+// is ticked, else clears them. Subclasses change these through the virtual
+// hooks. Typing a printable key reaches typedKey() first (a locate, for
+// example) unless the view is editable and the key starts an edit.
+class GridTableView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit GridTableView(QWidget *parent = nullptr);
+    ~GridTableView() override;
+
+    DataSource *dataSource() const;
+    void setDataSource(DataSource *source);
+    DataSet *dataSet() const;
+    DataSetModel *dataModel() const { return m_model; }
+    GridCheckColumnModel *checkModel() const { return m_checkModel; }
+    GridSelection *selection() const { return m_selection; }
+    GridHeaderView *header() const { return m_header; }
+    GridItemDelegate *gridDelegate() const { return m_delegate; }
+
+    QList<GridColumn> gridColumns() const { return m_columns; }
+    void setGridColumns(const QList<GridColumn> &columns);
+    QList<GridBand> bands() const { return m_bands; }
+    void setBands(const QList<GridBand> &bands);
+
+    // The field of the check-box selection column; empty: no such column.
+    // The column is the view's first; no model column shows the field.
+    const QString &selectionFieldName() const { return m_selectionField; }
+    void setSelectionFieldName(const QString &fieldName);
+    bool hasSelectionColumn() const { return !m_selectionField.isEmpty(); }
+    QString keyFieldNames() const;
+    void setKeyFieldNames(const QString &names);
+    bool allowSelectRecords() const { return m_allowSelect; }
+    void setAllowSelectRecords(bool allow) { m_allowSelect = allow; }
+    bool editingEnabled() const { return m_editing; }
+    void setEditingEnabled(bool enabled);
+
+    // The field shown in the view's current column; nullptr in the check
+    // column or without a current cell.
+    Field *focusedField() const;
+    // The model row of the dataset's current record, -1 when none.
+    int focusedRow() const;
+
+    // Selection operations: no-ops without allowSelectRecords. They emit the
+    // signals below.
+    void toggleCurrentRecord();
+    void selectCurrentRecord();
+    void selectAllRecords();
+    void unselectAllRecords();
+
+signals:
+    void recordSelected(int row);
+    void recordUnselected(int row);
+    void allRecordsSelected();
+    void allRecordsUnselected();
+
+protected:
+    // A click in the check column of the focused record.
+    virtual void checkColumnClicked();
+    // A click on the check column's header.
+    virtual void checkHeaderClicked();
+    // A key not taken by an editor or the view's navigation; answers
+    // whether it was handled (then the view does nothing more with it).
+    virtual bool typedKey(QKeyEvent *event);
+
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void applyColumns();
+    void applyWidths();
+    void headerSectionClicked(int logicalIndex);
+
+    DataSetModel *m_model;
+    GridSelection *m_selection;
+    GridCheckColumnModel *m_checkModel;
+    GridHeaderView *m_header;
+    GridItemDelegate *m_delegate;
+    QList<GridColumn> m_columns;
+    QList<GridBand> m_bands;
+    QString m_selectionField;
+    bool m_allowSelect = true;
+    bool m_editing = false;
+};
