@@ -376,6 +376,15 @@ void GridTableView::headerSectionClicked(int logicalIndex)
 
 void GridTableView::keyPressEvent(QKeyEvent *event)
 {
+    // Ctrl+Home and Ctrl+End go to the dataset's first and last records,
+    // not to the ends of the rows read so far.
+    if ((event->key() == Qt::Key_End || event->key() == Qt::Key_Home) && (event->modifiers() & Qt::ControlModifier)
+        && dataSet() && dataSet()->isActive() && state() != QAbstractItemView::EditingState) {
+        DataSet *set = dataSet();
+        command([set, event] { event->key() == Qt::Key_End ? set->last() : set->first(); });
+        event->accept();
+        return;
+    }
     const QModelIndex current = currentIndex();
     const bool editable = m_editing && current.isValid() && (model()->flags(current) & Qt::ItemIsEditable);
     const bool typed = !event->text().isEmpty() && event->text().at(0).isPrint()

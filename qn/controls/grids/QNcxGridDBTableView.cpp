@@ -1,0 +1,302 @@
+#include "qn/controls/grids/QNcxGridDBTableView.h"
+
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSetModel.h"
+#include "qn/dialogs/QNInputQuery.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace {
+
+const QString SelectedFieldName = QStringLiteral("SELECTED");
+
+// The characters besides digits and ASCII letters that open the locate dialog.
+const QString LocateCharacters = QStringLiteral("!@#$%^&*()_+/\\|[]{}:;<>.0123456789=");
+
+bool opensLocate(const QString &text)
+{
+    if (text.size() != 1)
+        return false;
+    const QChar c = text.at(0);
+    if (c == u'+' || c == u'-')
+        return false;
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')
+        || LocateCharacters.contains(c);
+}
+
+} // namespace
+
+// --- TQNcxGridDBColumn
+
+TQNcxGridDBColumn::TQNcxGridDBColumn(TQNcxGridDBTableView *view)
+    : QObject(view)
+    , m_view(view)
+{
+}
+
+void TQNcxGridDBColumn::changed()
+{
+    if (m_view)
+        m_view->columnsChanged();
+}
+
+void TQNcxGridDBColumn::setFieldName(const QString &name)
+{
+    m_column.fieldName = name;
+    changed();
+}
+
+void TQNcxGridDBColumn::setCaption(const QString &caption)
+{
+    m_column.caption = caption;
+    changed();
+}
+
+void TQNcxGridDBColumn::setWidth(int width)
+{
+    m_column.width = width;
+    changed();
+}
+
+void TQNcxGridDBColumn::setVisible(bool visible)
+{
+    m_column.visible = visible;
+    changed();
+}
+
+void TQNcxGridDBColumn::setBandIndex(int band)
+{
+    m_column.band = band;
+    changed();
+}
+
+// --- TTableViewBookmarkList
+
+void TTableViewBookmarkList::InsertItem(const QVariant &id)
+{
+    if (const DataSet *set = m_selection.dataSet())
+        m_selection.insert(id, set->bookmark());
+}
+
+// --- TQNcxGridDBTableView
+
+TQNcxGridDBTableView::TQNcxGridDBTableView(QWidget *parent)
+    : GridTableView(parent)
+    , m_bookmarks(*selection())
+{
+    setAllowSelectRecords(true);
+    setEditingEnabled(false);
+}
+
+TQNcxGridDBTableView::~TQNcxGridDBTableView()
+{
+    const QList<TQNcxGridDBColumn *> columns = std::exchange(m_columnObjects, {});
+    for (TQNcxGridDBColumn *column : columns) {
+        disconnect(column, nullptr, this, nullptr);
+        delete column;
+    }
+}
+
+void TQNcxGridDBTableView::setBandedRules(bool banded)
+{
+    m_bandedRules = banded;
+}
+
+TQNcxGridDBColumn *TQNcxGridDBTableView::CreateColumn()
+{
+    auto *column = new TQNcxGridDBColumn(this);
+    m_columnObjects.append(column);
+    connect(column, &QObject::destroyed, this, [this, column] {
+        m_columnObjects.removeOne(column);
+        columnsChanged();
+    });
+    columnsChanged();
+    return column;
+}
+
+TQNcxGridDBColumn *TQNcxGridDBTableView::columnByFieldName(const QString &fieldName) const
+{
+    for (TQNcxGridDBColumn *column : m_columnObjects) {
+        if (column->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return column;
+    }
+    return nullptr;
+}
+
+void TQNcxGridDBTableView::columnsChanged()
+{
+    QList<GridColumn> columns;
+    for (const TQNcxGridDBColumn *column : std::as_const(m_columnObjects))
+        columns.append(column->gridColumn());
+    setGridColumns(columns);
+    setSelectionFieldName(m_selectedColumn ? m_selectedColumn->fieldName() : QString());
+}
+
+void TQNcxGridDBTableView::setColumnSelectedRecord(TQNcxGridDBColumn *column)
+{
+    if (m_selectedColumn)
+        disconnect(m_selectedColumn, &QObject::destroyed, this, nullptr);
+    m_selectedColumn = column;
+    if (column) {
+        m_columnObjects.removeOne(column);
+        m_columnObjects.prepend(column);
+        column->m_column.fieldName = SelectedFieldName;
+        column->m_column.caption.clear();
+        column->m_column.width = 20;
+        column->m_editing = false;
+        connect(column, &QObject::destroyed, this, [this] {
+            m_selectedColumn = nullptr;
+            columnsChanged();
+        });
+    }
+    columnsChanged();
+}
+
+void TQNcxGridDBTableView::Loaded()
+{
+    m_loaded = true;
+    if (!m_selectedColumn || !keyFieldNames().isEmpty())
+        return;
+    QStringList names;
+    for (const TQNcxGridDBColumn *column : std::as_const(m_columnObjects)) {
+        if (column->fieldName().compare(m_selectedColumn->fieldName(), Qt::CaseInsensitive) != 0)
+            names.append(column->fieldName());
+    }
+    setKeyFieldNames(names.join(u';'));
+}
+
+void TQNcxGridDBTableView::showEvent(QShowEvent *event)
+{
+    if (!m_loaded)
+        Loaded();
+    GridTableView::showEvent(event);
+}
+
+void TQNcxGridDBTableView::GotoSelectedRecord(const TQNSelectedRecordPtr &record)
+{
+    if (record)
+        selection()->gotoRecord(record->recordId());
+}
+
+void TQNcxGridDBTableView::UnSelectRecord(const TQNSelectedRecordPtr &record)
+{
+    if (record)
+        UnSelectRecord(record->recordId());
+}
+
+void TQNcxGridDBTableView::UnSelectRecord(const QVariant &recordId)
+{
+    if (!allowSelectRecords())
+        return;
+    const QString text = GridSelection::keyText(recordId);
+    int row = -1;
+    if (dataSet() && GridSelection::keyText(selection()->currentRecordId()) == text) {
+        row = focusedRow();
+    } else if (dataSet() && !selection()->existsText(text)) {
+        // Not selected: the record must at least be among the rows held.
+        for (int r = 0; r < dataSet()->fetchedRowCount() && row < 0; ++r) {
+            if (selection()->keyTextAt(r) == text)
+                row = dataModel()->insertRow() >= 0 && r >= dataModel()->insertRow() ? r + 1 : r;
+        }
+        if (row < 0)
+            throw Exception(QStringLiteral("Id não encontrado."));
+    }
+    selection()->remove(recordId);
+    emit recordUnselected(row);
+    viewport()->update();
+}
+
+void TQNcxGridDBTableView::UnSelectAllRecords()
+{
+    if (!m_bandedRules && !m_selectedColumn)
+        return;
+    unselectAllRecords();
+}
+
+void TQNcxGridDBTableView::checkHeaderClicked()
+{
+    if (!m_bandedRules) {
+        if (!allowSelectRecords())
+            return;
+        if (keyFieldNames().isEmpty())
+            throw Exception(
+                QStringLiteral("Para selecionar vários registros na grid é necessário preencher o KeyFieldNames."));
+    }
+    if (selection()->isEmpty())
+        SelectAllRecords();
+    else
+        UnSelectAllRecords();
+    viewport()->update();
+}
+
+bool TQNcxGridDBTableView::typedKey(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && m_selectedColumn && allowSelectRecords()) {
+        ToggleCurrentRecord();
+        QApplication::processEvents();
+        return true;
+    }
+    if (opensLocate(event->text())) {
+        locate(event->text());
+        return true;
+    }
+    return false;
+}
+
+void TQNcxGridDBTableView::locate(const QString &key)
+{
+    Field *field = focusedField();
+    DataSet *set = dataSet();
+    if (!field || !set || !set->isActive())
+        return;
+    TQNInputQuery query(this);
+    query.setTitleDialog(QStringLiteral("Localizar..."));
+    query.setInputLabel(field->displayLabel());
+    switch (field->dataType()) {
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+        query.setInputType(itNumericInteger);
+        query.setInputMask(QStringLiteral("########0"));
+        break;
+    case FieldType::Numeric:
+        query.setInputType(field->scale() == 0 ? itNumericInteger : itNumericFloat);
+        query.setInputMask(field->scale() == 0 ? QStringLiteral("########0") : QStringLiteral("###,###,###0.00####"));
+        break;
+    case FieldType::Float:
+        query.setInputType(itNumericFloat);
+        query.setInputMask(QStringLiteral("###,###,###0.00####"));
+        break;
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime:
+        query.setInputType(itDateTime);
+        break;
+    default:
+        query.setInputType(itText);
+        break;
+    }
+    if (query.Execute(key)) {
+        QVariant value;
+        switch (query.inputType()) {
+        case itNumericInteger:
+            value = qlonglong(query.AsInteger());
+            break;
+        case itNumericFloat:
+            value = query.AsFloat();
+            break;
+        case itDateTime:
+            value = field->dataType() == FieldType::Date ? QVariant(query.AsDateTime().date())
+                                                         : QVariant(query.AsDateTime());
+            break;
+        default:
+            value = query.AsString();
+            break;
+        }
+        const LocateOptions options = m_bandedRules ? LocateOptions()
+                                                    : LocateOptions(LocateOption::CaseInsensitive | LocateOption::PartialKey);
+        set->locate(field->fieldName(), value, options);
+    }
+    if (QWidget *form = window())
+        form->setFocus();
+}

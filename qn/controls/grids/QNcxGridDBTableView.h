@@ -1,0 +1,158 @@
+#pragma once
+
+#include "platform/ui/GridSelection.h"
+#include "platform/ui/GridTableView.h"
+
+#include <QObject>
+#include <QPointer>
+
+class TQNcxGridDBTableView;
+
+// One selected record: FRecordId, FBookmark and FIndex as recordId(),
+// bookmark() and index().
+using TQNSelectedRecord = GridSelectedRecord;
+using TQNSelectedRecordPtr = GridSelectedRecordPtr;
+
+// A column of the view: the field it shows and how.
+class TQNcxGridDBColumn : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString FieldName READ fieldName WRITE setFieldName)
+    Q_PROPERTY(QString Caption READ caption WRITE setCaption)
+    Q_PROPERTY(int Width READ width WRITE setWidth)
+    Q_PROPERTY(bool Visible READ visible WRITE setVisible)
+    Q_PROPERTY(bool Editing READ editing WRITE setEditing)
+    Q_PROPERTY(int BandIndex READ bandIndex WRITE setBandIndex)
+
+public:
+    explicit TQNcxGridDBColumn(TQNcxGridDBTableView *view);
+
+    TQNcxGridDBTableView *gridView() const { return m_view; }
+    const QString &fieldName() const { return m_column.fieldName; }
+    void setFieldName(const QString &name);
+    const QString &caption() const { return m_column.caption; }
+    void setCaption(const QString &caption);
+    int width() const { return m_column.width; }
+    void setWidth(int width);
+    bool visible() const { return m_column.visible; }
+    void setVisible(bool visible);
+    // Options.Editing: the column's cells may be typed into when the view
+    // allows editing.
+    bool editing() const { return m_editing; }
+    void setEditing(bool editing) { m_editing = editing; }
+    // Position.BandIndex of a banded view's column.
+    int bandIndex() const { return m_column.band; }
+    void setBandIndex(int band);
+
+    const GridColumn &gridColumn() const { return m_column; }
+
+private:
+    friend class TQNcxGridDBTableView;
+    void changed();
+
+    QPointer<TQNcxGridDBTableView> m_view;
+    GridColumn m_column;
+    bool m_editing = true;
+};
+
+// The selection store of a view, by the given names.
+class TTableViewBookmarkList
+{
+public:
+    explicit TTableViewBookmarkList(GridSelection &selection)
+        : m_selection(selection)
+    {
+    }
+
+    int Count() const { return m_selection.count(); }
+    void Clear() { m_selection.clear(); }
+    bool Exists(const QVariant &id) const { return m_selection.exists(id); }
+    // The current record under the given key.
+    void InsertItem(const QVariant &id);
+    void DeleteItem(const QVariant &id) { m_selection.remove(id); }
+    void DeleteItem(const TQNSelectedRecord &item) { m_selection.remove(item.recordId()); }
+    void GotoItem(const QVariant &id) { m_selection.gotoRecord(id); }
+    void GotoItem(const TQNSelectedRecord &item) { m_selection.gotoRecord(item.recordId()); }
+    void SelectAllRecords() { m_selection.selectAll(); }
+    void DeleteAll() { m_selection.deleteAll(); }
+    bool Refresh() { return m_selection.refresh(); }
+
+private:
+    GridSelection &m_selection;
+};
+
+// The program's data-aware table view: check-box selection of records by key
+// (the column bound to SELECTED), locate by typing through the "Localizar..."
+// input query, and the focused record's colours.
+//
+// OnSelectedRecord, OnUnSelectedRecord, OnSelectedAllRecords and
+// OnUnSelectedAllRecords are the signals recordSelected(row),
+// recordUnselected(row), allRecordsSelected() and allRecordsUnselected()
+// (row: the model row of the record, -1 when the grid does not hold it).
+// Errors of user commands ("Para selecionar vários registros ...") go to the
+// application's error handler; the same operations called by a program
+// raise them.
+class TQNcxGridDBTableView : public GridTableView
+{
+    Q_OBJECT
+    Q_PROPERTY(bool AllowSelectRecords READ allowSelectRecords WRITE setAllowSelectRecords)
+    Q_PROPERTY(QString KeyFieldNames READ keyFieldNames WRITE setKeyFieldNames)
+    Q_PROPERTY(bool Editing READ editingEnabled WRITE setEditingEnabled)
+
+public:
+    explicit TQNcxGridDBTableView(QWidget *parent = nullptr);
+    ~TQNcxGridDBTableView() override;
+
+    // Columns, in view order; the view owns them.
+    TQNcxGridDBColumn *CreateColumn();
+    const QList<TQNcxGridDBColumn *> &Columns() const { return m_columnObjects; }
+    TQNcxGridDBColumn *columnByFieldName(const QString &fieldName) const;
+
+    // The selection column: moved first, bound to SELECTED, no caption,
+    // width 20, not editable. nullptr clears the property only.
+    TQNcxGridDBColumn *columnSelectedRecord() const { return m_selectedColumn; }
+    void setColumnSelectedRecord(TQNcxGridDBColumn *column);
+
+    // After the form set the view up: without KeyFieldNames, a selection
+    // column takes as key every other column's field, in column order.
+    // Runs once by itself when the view is first shown.
+    void Loaded();
+
+    QList<TQNSelectedRecordPtr> GetSelectedRecords() const { return selection()->records(); }
+    int GetSelectedCount() const { return selection()->count(); }
+    // Moves the dataset to the entry's record; nothing for an empty entry or
+    // one whose record is gone (the entry is then dropped).
+    void GotoSelectedRecord(const TQNSelectedRecordPtr &record);
+    void SelectCurrentRecord() { selectCurrentRecord(); }
+    void ToggleCurrentRecord() { toggleCurrentRecord(); }
+    // Removes the entry of that key; "Id não encontrado." when the key is
+    // neither selected nor a record the grid holds.
+    void UnSelectRecord(const QVariant &recordId);
+    void UnSelectRecord(const TQNSelectedRecordPtr &record);
+    virtual void UnSelectAllRecords();
+    void SelectAllRecords() { selectAllRecords(); }
+    TTableViewBookmarkList &BookmarkList() { return m_bookmarks; }
+
+    // Header click of the selection column.
+    void SelectionHeaderClick() { checkHeaderClicked(); }
+
+protected:
+    void checkHeaderClicked() override;
+    bool typedKey(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+    // The banded twin's rules: a header click needs no key field names, and
+    // a located value must match exactly, case included.
+    void setBandedRules(bool banded);
+
+private:
+    friend class TQNcxGridDBColumn;
+    void columnsChanged();
+    void locate(const QString &key);
+
+    QList<TQNcxGridDBColumn *> m_columnObjects;
+    QPointer<TQNcxGridDBColumn> m_selectedColumn;
+    TTableViewBookmarkList m_bookmarks;
+    bool m_loaded = false;
+    bool m_bandedRules = false;
+};

@@ -1,0 +1,386 @@
+#include "GridTestDatabase.h"
+
+#include "platform/data/DataSetFixtures.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/data/DataSource.h"
+#include "platform/ui/ApplicationErrors.h"
+#include "qn/controls/grids/QNcxGridDBBandedTableView.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/dialogs/QNInputQuery.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// The messages that reached the application's error handler.
+struct ShownErrors
+{
+    ShownErrors()
+    {
+        previous = ApplicationErrors::setHandler([this](const Exception &error) { messages.append(error.message()); });
+    }
+    ~ShownErrors() { ApplicationErrors::setHandler(previous); }
+    QStringList messages;
+    ApplicationErrors::Handler previous;
+};
+
+// A view with the columns SELECTED (the selection column), ID and NAME.
+template<typename View = TQNcxGridDBTableView>
+struct ViewFixture
+{
+    explicit ViewFixture(DataSet &set, bool withSelection = true)
+        : source(&set)
+    {
+        view.setDataSource(&source);
+        if (withSelection)
+            view.setColumnSelectedRecord(view.CreateColumn());
+        for (const QString &name : { QStringLiteral("ID"), QStringLiteral("NAME") })
+            view.CreateColumn()->setFieldName(name);
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+    }
+
+    void clickHeader(int section = 0)
+    {
+        QHeaderView *header = view.horizontalHeader();
+        const int x = header->sectionViewportPosition(section) + header->sectionSize(section) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() - 5));
+    }
+
+    DataSource source;
+    View view;
+};
+
+QStringList names(int count)
+{
+    QStringList result;
+    for (int i = 1; i <= count; ++i)
+        result.append(QStringLiteral("N%1").arg(i));
+    return result;
+}
+
+QString selectedIds(const TQNcxGridDBTableView &view)
+{
+    QStringList ids;
+    for (const TQNSelectedRecordPtr &record : view.GetSelectedRecords())
+        ids.append(GridSelection::keyText(record->recordId()));
+    return ids.join(u',');
+}
+
+} // namespace
+
+class tst_QNcxGridDBTableView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keyFieldNamesFromColumns();
+    void headerClickWithoutKey();
+    void tickOrderThroughTheView();
+    void headerClickSelectsAllAndClears();
+    void disallowedSelection();
+    void unSelectRecord();
+    void deleteAllAfterReopen();
+    void locateByTyping_data();
+    void locateByTyping();
+    void keysThatDoNotLocate();
+    void bandedDifferences();
+    void largeQuery();
+};
+
+void tst_QNcxGridDBTableView::keyFieldNamesFromColumns()
+{
+    auto table = namesTable({ QStringLiteral("A") });
+    ViewFixture fixture(*table);
+    QCOMPARE(fixture.view.keyFieldNames(), QStringLiteral("ID;NAME"));
+    QCOMPARE(fixture.view.Columns().first(), fixture.view.columnSelectedRecord());
+    QCOMPARE(fixture.view.columnSelectedRecord()->fieldName(), QStringLiteral("SELECTED"));
+    QCOMPARE(fixture.view.horizontalHeader()->sectionSize(0), 20);
+    // Set by the form: kept.
+    TQNcxGridDBTableView other;
+    other.setKeyFieldNames(QStringLiteral("ID"));
+    other.setColumnSelectedRecord(other.CreateColumn());
+    other.CreateColumn()->setFieldName(QStringLiteral("NAME"));
+    other.Loaded();
+    QCOMPARE(other.keyFieldNames(), QStringLiteral("ID"));
+}
+
+void tst_QNcxGridDBTableView::headerClickWithoutKey()
+{
+    auto table = namesTable({ QStringLiteral("A"), QStringLiteral("B") });
+    DataSource source(table.get());
+    TQNcxGridDBTableView view;
+    view.setDataSource(&source);
+    view.setColumnSelectedRecord(view.CreateColumn());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.keyFieldNames(), QString());
+    ShownErrors errors;
+    const int x = view.horizontalHeader()->sectionViewportPosition(0) + 5;
+    QTest::mouseClick(view.horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(x, 10));
+    QCOMPARE(errors.messages,
+             QStringList{ QStringLiteral("Para selecionar vários registros na grid é necessário preencher o KeyFieldNames.") });
+    QCOMPARE(view.GetSelectedCount(), 0);
+}
+
+void tst_QNcxGridDBTableView::tickOrderThroughTheView()
+{
+    auto table = namesTable({ QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D") });
+    ViewFixture fixture(*table);
+    TQNcxGridDBTableView &view = fixture.view;
+    QSignalSpy selected(&view, &GridTableView::recordSelected);
+    QSignalSpy unselected(&view, &GridTableView::recordUnselected);
+    auto tick = [&](int row) {
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(row, 0)).center());
+    };
+    tick(0);
+    tick(1);
+    tick(2);
+    tick(0); // untick A
+    table->setRecNo(4);
+    QTest::keyClick(&view, Qt::Key_Space); // tick D
+    QCOMPARE(selected.size(), 4);
+    QCOMPARE(unselected.size(), 1);
+    QCOMPARE(selectedIds(view), QStringLiteral("2_B,3_C,4_D"));
+    // Selecting a selected record keeps one entry and fires again.
+    view.SelectCurrentRecord();
+    QCOMPARE(view.GetSelectedCount(), 3);
+    QCOMPARE(selected.size(), 5);
+    // Walking the list while unselecting each entry.
+    QStringList walked;
+    for (const TQNSelectedRecordPtr &record : view.GetSelectedRecords()) {
+        view.GotoSelectedRecord(record);
+        walked.append(currentName(*table));
+        view.UnSelectRecord(record);
+    }
+    QCOMPARE(walked.join(u','), QStringLiteral("B,C,D"));
+    QCOMPARE(view.GetSelectedCount(), 0);
+}
+
+void tst_QNcxGridDBTableView::headerClickSelectsAllAndClears()
+{
+    auto table = namesTable(names(500));
+    ViewFixture fixture(*table);
+    table->setRecNo(3);
+    QSignalSpy all(&fixture.view, &GridTableView::allRecordsSelected);
+    QSignalSpy none(&fixture.view, &GridTableView::allRecordsUnselected);
+    fixture.clickHeader();
+    QCOMPARE(fixture.view.GetSelectedCount(), 500);
+    QCOMPARE(table->recNo(), 3);
+    QCOMPARE(all.size(), 1);
+    QCOMPARE(fixture.view.model()->index(499, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    fixture.clickHeader();
+    QCOMPARE(fixture.view.GetSelectedCount(), 0);
+    QCOMPARE(none.size(), 1);
+}
+
+void tst_QNcxGridDBTableView::disallowedSelection()
+{
+    auto table = namesTable({ QStringLiteral("A"), QStringLiteral("B") });
+    ViewFixture fixture(*table);
+    fixture.view.ToggleCurrentRecord();
+    fixture.view.setAllowSelectRecords(false);
+    QSignalSpy any(&fixture.view, &GridTableView::recordSelected);
+    QSignalSpy none(&fixture.view, &GridTableView::allRecordsUnselected);
+    QTest::keyClick(&fixture.view, Qt::Key_Space);
+    QTest::mouseClick(fixture.view.viewport(), Qt::LeftButton, {},
+                      fixture.view.visualRect(fixture.view.model()->index(1, 0)).center());
+    fixture.clickHeader();
+    QCOMPARE(fixture.view.GetSelectedCount(), 1);
+    QVERIFY(any.isEmpty());
+    fixture.view.UnSelectAllRecords(); // still empties, quietly
+    QCOMPARE(fixture.view.GetSelectedCount(), 0);
+    QVERIFY(none.isEmpty());
+}
+
+void tst_QNcxGridDBTableView::unSelectRecord()
+{
+    auto table = namesTable(names(3000));
+    ViewFixture fixture(*table);
+    TQNcxGridDBTableView &view = fixture.view;
+    view.setKeyFieldNames(QStringLiteral("ID"));
+    table->last();
+    view.ToggleCurrentRecord();
+    table->first();
+    // Far from the rows shown: by key.
+    view.UnSelectRecord(QVariant(3000));
+    QCOMPARE(view.GetSelectedCount(), 0);
+    QVERIFY_THROWS_EXCEPTION(Exception, view.UnSelectRecord(QVariant(99999)));
+    try {
+        view.UnSelectRecord(QVariant(99999));
+    } catch (const Exception &error) {
+        QCOMPARE(error.message(), QStringLiteral("Id não encontrado."));
+    }
+}
+
+void tst_QNcxGridDBTableView::deleteAllAfterReopen()
+{
+    GridTestDatabase db;
+    db.addAddresses(10);
+    FbTransaction &transaction = db.attachment.defaultTransaction();
+    QueryDataSet query;
+    query.setTransaction(&transaction);
+    query.setSql(QStringLiteral("SELECT ID_ENDERECO, DS_LOGRADOURO FROM ENDERECO ORDER BY ID_ENDERECO"));
+    query.setUpdateTable(QStringLiteral("ENDERECO"));
+    query.setKeyFields(QStringLiteral("ID_ENDERECO"));
+    query.open();
+    DataSource source(&query);
+    TQNcxGridDBTableView view;
+    view.setDataSource(&source);
+    view.setColumnSelectedRecord(view.CreateColumn());
+    view.CreateColumn()->setFieldName(QStringLiteral("ID_ENDERECO"));
+    view.CreateColumn()->setFieldName(QStringLiteral("DS_LOGRADOURO"));
+    view.setKeyFieldNames(QStringLiteral("ID_ENDERECO"));
+    for (int id : { 3, 5, 8 }) {
+        QVERIFY(query.locate(u"ID_ENDERECO", id));
+        view.ToggleCurrentRecord();
+    }
+    // Reloaded with other rows in front: the old bookmarks point elsewhere.
+    query.close();
+    db.run(QStringLiteral("INSERT INTO ENDERECO (ID_ENDERECO, DS_LOGRADOURO) VALUES (-1, 'Nova')"));
+    db.run(QStringLiteral("DELETE FROM ENDERECO WHERE ID_ENDERECO = 5"));
+    query.open();
+    view.BookmarkList().DeleteAll();
+    transaction.commit();
+    QCOMPARE(db.addressIds(), QStringLiteral("-1,1,2,4,6,7,9,10"));
+    QCOMPARE(view.GetSelectedCount(), 0);
+}
+
+void tst_QNcxGridDBTableView::locateByTyping_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QVariant>("answer");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("integer") << "ID" << "7" << int(itNumericInteger) << "########0" << QVariant(7.0) << "N7";
+    QTest::newRow("text, partial and any case") << "NAME" << "n" << int(itText) << "" << QVariant(QStringLiteral("n1"))
+                                                << "N1";
+}
+
+void tst_QNcxGridDBTableView::locateByTyping()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, key);
+    QFETCH(int, type);
+    QFETCH(QString, mask);
+    QFETCH(QVariant, answer);
+    QFETCH(QString, found);
+    auto table = namesTable({ QStringLiteral("X"), QStringLiteral("N10"), QStringLiteral("N3"), QStringLiteral("N4"),
+                              QStringLiteral("N5"), QStringLiteral("N6"), QStringLiteral("N7") });
+    table->last();
+    table->fieldByName(u"NAME").setDisplayLabel(QStringLiteral("Nome"));
+    ViewFixture fixture(*table);
+    TQNcxGridDBTableView &view = fixture.view;
+    table->first();
+    const int column = field == u"ID" ? 1 : 2;
+    view.setCurrentIndex(view.model()->index(0, column));
+    QList<QNInputQuery::InputRequest> asked;
+    QNInputQuery::ScopedHandler handler([&](const QNInputQuery::InputRequest &request) -> std::optional<QVariant> {
+        asked.append(request);
+        return answer;
+    });
+    QTest::keyClicks(&view, key);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].title, QStringLiteral("Localizar..."));
+    QCOMPARE(asked[0].key, key);
+    QCOMPARE(int(asked[0].type), type);
+    QCOMPARE(asked[0].mask, mask);
+    QCOMPARE(asked[0].label, field == u"ID" ? QStringLiteral("ID") : QStringLiteral("Nome"));
+    if (found == u"N1") // "n1" finds the first name starting with N1, whatever the case
+        found = QStringLiteral("N10");
+    QCOMPARE(currentName(*table), found);
+}
+
+void tst_QNcxGridDBTableView::keysThatDoNotLocate()
+{
+    auto table = namesTable({ QStringLiteral("A"), QStringLiteral("B") });
+    ViewFixture fixture(*table);
+    fixture.view.setCurrentIndex(fixture.view.model()->index(0, 1));
+    int asked = 0;
+    QNInputQuery::ScopedHandler answer([&](const QNInputQuery::InputRequest &) -> std::optional<QVariant> {
+        ++asked;
+        return std::nullopt;
+    });
+    QTest::keyClick(&fixture.view, Qt::Key_Minus);
+    QTest::keyClick(&fixture.view, Qt::Key_Return);
+    QTest::keyClick(&fixture.view, Qt::Key_Plus);
+    QCOMPARE(asked, 0);
+    // With editing on for the view and the column, typing edits the cell.
+    fixture.view.setEditingEnabled(true);
+    fixture.view.setCurrentIndex(fixture.view.model()->index(0, 2));
+    QTest::keyClick(&fixture.view, Qt::Key_Z);
+    QCOMPARE(asked, 0);
+    QVERIFY(fixture.view.indexWidget(fixture.view.currentIndex()) || fixture.view.findChild<QLineEdit *>());
+}
+
+void tst_QNcxGridDBTableView::bandedDifferences()
+{
+    auto table = namesTable({ QStringLiteral("abcd"), QStringLiteral("ABC"), QStringLiteral("abc") });
+    ViewFixture<TQNcxGridDBBandedTableView> fixture(*table);
+    TQNcxGridDBBandedTableView &view = fixture.view;
+    QVERIFY(!view.bandHeaders());
+    const int band = view.AddBand(QStringLiteral("Cliente"));
+    view.Columns()[1]->setBandIndex(band);
+    view.Columns()[2]->setBandIndex(band);
+    view.setBandHeaders(true);
+    QCOMPARE(view.header()->bandOf(2), band);
+
+    // Without key field names: no message.
+    view.setKeyFieldNames(QString());
+    ShownErrors errors;
+    fixture.clickHeader();
+    QVERIFY(errors.messages.isEmpty());
+
+    // Locate matches exactly, case included.
+    view.setCurrentIndex(view.model()->index(0, 2));
+    QNInputQuery::ScopedHandler answer(
+        [](const QNInputQuery::InputRequest &) -> std::optional<QVariant> { return QStringLiteral("abc"); });
+    QTest::keyClick(&view, Qt::Key_A);
+    QCOMPARE(currentName(*table), QStringLiteral("abc"));
+
+    // UnSelectAllRecords empties also without a selection column.
+    view.setKeyFieldNames(QStringLiteral("ID"));
+    view.ToggleCurrentRecord();
+    view.setColumnSelectedRecord(nullptr);
+    view.UnSelectAllRecords();
+    QCOMPARE(view.GetSelectedCount(), 0);
+}
+
+void tst_QNcxGridDBTableView::largeQuery()
+{
+    GridTestDatabase db;
+    db.addAddresses(100000);
+    QueryDataSet query;
+    query.setTransaction(&db.attachment.defaultTransaction());
+    query.setSql(QStringLiteral("SELECT ID_ENDERECO, DS_LOGRADOURO FROM ENDERECO ORDER BY ID_ENDERECO"));
+    query.open();
+    DataSource source(&query);
+    TQNcxGridDBTableView view;
+    view.setDataSource(&source);
+    view.setColumnSelectedRecord(view.CreateColumn());
+    view.CreateColumn()->setFieldName(QStringLiteral("ID_ENDERECO"));
+    view.CreateColumn()->setFieldName(QStringLiteral("DS_LOGRADOURO"));
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(query.fetchedRowCount() < 1000); // the first page only
+    QCOMPARE(view.keyFieldNames(), QStringLiteral("ID_ENDERECO;DS_LOGRADOURO"));
+
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    QTRY_COMPARE(query.fieldByName(u"ID_ENDERECO").asInteger(), 100000);
+    QVERIFY(view.verticalScrollBar()->value() > 0);
+
+    view.SelectAllRecords();
+    QCOMPARE(view.GetSelectedCount(), 100000);
+    QCOMPARE(query.fieldByName(u"ID_ENDERECO").asInteger(), 100000);
+}
+
+QTEST_MAIN(tst_QNcxGridDBTableView)
+#include "tst_qncxgriddbtableview.moc"
