@@ -3,6 +3,8 @@
 // the time to select all by key (one pass over the dataset's rows, reading
 // the key) against iterating the dataset once with First/Next.
 
+#include "BenchSupport.h"
+
 #include "platform/data/DataSource.h"
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbTransaction.h"
@@ -14,14 +16,14 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include <malloc.h>
-
-#include <algorithm>
 #include <chrono>
-#include <limits>
 #include <vector>
 
 namespace {
+
+using BenchSupport::heapInUse;
+using BenchSupport::median;
+using BenchSupport::settle;
 
 constexpr int rowCount = 100000;
 
@@ -29,22 +31,14 @@ struct GridDatabase
 {
     GridDatabase()
     {
-        FbConnectionParams params;
-        params.database = folder.filePath(QStringLiteral("grid.fdb"));
-        FbCreateOptions options;
-        options.forcedWrites = false;
-        attachment.create(params, options);
-        FbTransaction &transaction = attachment.defaultTransaction();
-        transaction.executeImmediate(QStringLiteral(
-            "CREATE TABLE ENDERECO (ID_ENDERECO NUMERIC(18) NOT NULL PRIMARY KEY, DS_LOGRADOURO VARCHAR(250), "
-            "BAIRRO VARCHAR(250), CEP VARCHAR(250), ID_PESSOA NUMERIC(18))"));
-        transaction.commit();
-        transaction.executeImmediate(QStringLiteral(
-            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
-            "INSERT INTO ENDERECO VALUES (-2612141300123 - :I, 'Rua das Palmeiras, ' || :I, 'Centro ' || MOD(:I, 97), "
-            "LPAD(MOD(:I * 7919, 99999999), 8, '0'), -2612141000000 - :I / 3); I = I + 1; END END")
-                                         .arg(rowCount));
-        transaction.commit();
+        BenchSupport::createDatabase(attachment, folder.filePath(QStringLiteral("grid.fdb")), {
+            QStringLiteral("CREATE TABLE ENDERECO (ID_ENDERECO NUMERIC(18) NOT NULL PRIMARY KEY, DS_LOGRADOURO VARCHAR(250), "
+                           "BAIRRO VARCHAR(250), CEP VARCHAR(250), ID_PESSOA NUMERIC(18))"),
+            QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                           "INSERT INTO ENDERECO VALUES (-2612141300123 - :I, 'Rua das Palmeiras, ' || :I, 'Centro ' || MOD(:I, 97), "
+                           "LPAD(MOD(:I * 7919, 99999999), 8, '0'), -2612141000000 - :I / 3); I = I + 1; END END")
+                .arg(rowCount),
+        });
     }
 
     QTemporaryDir folder;
@@ -59,18 +53,6 @@ GridDatabase &database()
 
 const QString readSql =
     QStringLiteral("SELECT ID_ENDERECO, DS_LOGRADOURO, BAIRRO, CEP, ID_PESSOA FROM ENDERECO ORDER BY ID_ENDERECO");
-
-std::size_t heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 // A shown grid with the selection column over the query.
 struct Grid
@@ -121,13 +103,6 @@ void BM_GridFirstPage(benchmark::State &state)
         state.counters["rows_pct"] = 100.0 * rowsShown / grid.query.fetchedRowCount();
         state.counters["heap_pct"] = 100.0 * double(firstPage) / double(allRows);
     }
-}
-
-double median(std::vector<double> values)
-{
-    const auto middle = values.begin() + values.size() / 2;
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
 }
 
 // Select all by key from a freshly opened query (the rows read as it goes).
@@ -189,12 +164,7 @@ BENCHMARK(BM_SelectAllAgainstIteration)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("TZ"))
-        qputenv("TZ", ":/etc/localtime");
-    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSupport::prepareProcess();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -5,6 +5,8 @@
 // against when it has read every row. The run ends with the ratio of the
 // dataset's iteration to the raw fetch, both timed in turns.
 
+#include "BenchSupport.h"
+
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbAttachment.h"
@@ -20,8 +22,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <chrono>
 #include <iostream>
@@ -31,6 +31,10 @@
 
 namespace {
 
+using BenchSupport::heapInUse;
+using BenchSupport::median;
+using BenchSupport::settle;
+
 constexpr int rowCount = 100000;
 
 // One database for the run, with the items to read.
@@ -38,26 +42,18 @@ struct BenchDatabase
 {
     BenchDatabase()
     {
-        FbConnectionParams params;
-        params.database = folder.filePath(QStringLiteral("bench.fdb"));
-        FbCreateOptions options;
-        options.forcedWrites = false;
-        attachment.create(params, options);
-        FbTransaction &transaction = attachment.defaultTransaction();
-        transaction.executeImmediate(QStringLiteral(
-            "CREATE TABLE PEDIDO_ITEM (ID_PEDIDO_ITEM NUMERIC(18) NOT NULL PRIMARY KEY, ID_PEDIDO NUMERIC(18) NOT NULL, "
-            "SEQUENCIA INTEGER, QUANTIDADE NUMERIC(15,4), VALOR_UNITARIO NUMERIC(13,2), VALOR_TOTAL NUMERIC(13,2), "
-            "DESCRICAO VARCHAR(60), OBSERVACAO VARCHAR(100), DATA_INCLUSAO TIMESTAMP)"));
-        transaction.commit();
-        transaction.executeImmediate(QStringLiteral(
-            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
-            "INSERT INTO PEDIDO_ITEM VALUES (-2612141300123 - :I, -2612141000000 - :I / 10, MOD(:I, 10) + 1, "
-            "MOD(:I, 7) + 1, (1000 + MOD(:I, 50000)) / 100.00, (1000 + MOD(:I, 50000)) * (MOD(:I, 7) + 1) / 100.00, "
-            "'Cadeira giratória modelo ' || MOD(:I, 977), "
-            "IIF(MOD(:I, 3) = 0, NULL, 'Observação do item ' || :I || ' do pedido'), "
-            "DATEADD(:I SECOND TO TIMESTAMP '2024-03-15 08:00:00')); I = I + 1; END END")
-                                         .arg(rowCount));
-        transaction.commit();
+        BenchSupport::createDatabase(attachment, folder.filePath(QStringLiteral("bench.fdb")), {
+            QStringLiteral("CREATE TABLE PEDIDO_ITEM (ID_PEDIDO_ITEM NUMERIC(18) NOT NULL PRIMARY KEY, ID_PEDIDO NUMERIC(18) NOT NULL, "
+                           "SEQUENCIA INTEGER, QUANTIDADE NUMERIC(15,4), VALOR_UNITARIO NUMERIC(13,2), VALOR_TOTAL NUMERIC(13,2), "
+                           "DESCRICAO VARCHAR(60), OBSERVACAO VARCHAR(100), DATA_INCLUSAO TIMESTAMP)"),
+            QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                           "INSERT INTO PEDIDO_ITEM VALUES (-2612141300123 - :I, -2612141000000 - :I / 10, MOD(:I, 10) + 1, "
+                           "MOD(:I, 7) + 1, (1000 + MOD(:I, 50000)) / 100.00, (1000 + MOD(:I, 50000)) * (MOD(:I, 7) + 1) / 100.00, "
+                           "'Cadeira giratória modelo ' || MOD(:I, 977), "
+                           "IIF(MOD(:I, 3) = 0, NULL, 'Observação do item ' || :I || ' do pedido'), "
+                           "DATEADD(:I SECOND TO TIMESTAMP '2024-03-15 08:00:00')); I = I + 1; END END")
+                .arg(rowCount),
+        });
     }
 
     QTemporaryDir folder;
@@ -207,13 +203,6 @@ double millisecondsOf(benchmark::State &state, Read read)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-double median(std::vector<double> values)
-{
-    const auto middle = values.begin() + values.size() / 2;
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
-
 // The iteration and the raw fetch in turns, so that both meet the same load
 // on a shared machine; the ratio of their median times.
 void BM_IterationAgainstRawFetch(benchmark::State &state)
@@ -247,18 +236,6 @@ void BM_OpenQueryFirstRow(benchmark::State &state)
 }
 
 // --- The heap a grid takes
-
-std::size_t heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 // The view is shown over the closed query first, so that the heap measured
 // from there is the rows' and the model's, not the window's.
@@ -333,17 +310,7 @@ BENCHMARK(BM_GridFirstPageMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    // Without TZ glibc checks /etc/localtime again at every local-time
-    // conversion, which would swamp both sides of the ratio.
-    if (!qEnvironmentVariableIsSet("TZ"))
-        qputenv("TZ", ":/etc/localtime");
-    // The heap freed by one run stays mapped for the next: on the virtual
-    // machines this runs on a first touch of a page costs tens of
-    // microseconds, which would measure the host rather than the rows.
-    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSupport::prepareProcess();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

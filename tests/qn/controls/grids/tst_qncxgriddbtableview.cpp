@@ -56,6 +56,25 @@ struct ViewFixture
     View view;
 };
 
+// A grid with the selection column over ID_ENDERECO and DS_LOGRADOURO of
+// ENDERECO; the query is left closed.
+struct AddressGrid
+{
+    explicit AddressGrid(FbTransaction &transaction)
+    {
+        query.setTransaction(&transaction);
+        query.setSql(QStringLiteral("SELECT ID_ENDERECO, DS_LOGRADOURO FROM ENDERECO ORDER BY ID_ENDERECO"));
+        view.setDataSource(&source);
+        view.setColumnSelectedRecord(view.CreateColumn());
+        view.CreateColumn()->setFieldName(QStringLiteral("ID_ENDERECO"));
+        view.CreateColumn()->setFieldName(QStringLiteral("DS_LOGRADOURO"));
+    }
+
+    QueryDataSet query;
+    DataSource source { &query };
+    TQNcxGridDBTableView view;
+};
+
 QStringList names(int count)
 {
     QStringList result;
@@ -223,18 +242,12 @@ void tst_QNcxGridDBTableView::deleteAllAfterReopen()
     GridTestDatabase db;
     db.addAddresses(10);
     FbTransaction &transaction = db.attachment.defaultTransaction();
-    QueryDataSet query;
-    query.setTransaction(&transaction);
-    query.setSql(QStringLiteral("SELECT ID_ENDERECO, DS_LOGRADOURO FROM ENDERECO ORDER BY ID_ENDERECO"));
+    AddressGrid grid(transaction);
+    QueryDataSet &query = grid.query;
+    TQNcxGridDBTableView &view = grid.view;
     query.setUpdateTable(QStringLiteral("ENDERECO"));
     query.setKeyFields(QStringLiteral("ID_ENDERECO"));
     query.open();
-    DataSource source(&query);
-    TQNcxGridDBTableView view;
-    view.setDataSource(&source);
-    view.setColumnSelectedRecord(view.CreateColumn());
-    view.CreateColumn()->setFieldName(QStringLiteral("ID_ENDERECO"));
-    view.CreateColumn()->setFieldName(QStringLiteral("DS_LOGRADOURO"));
     view.setKeyFieldNames(QStringLiteral("ID_ENDERECO"));
     for (int id : { 3, 5, 8 }) {
         QVERIFY(query.locate(u"ID_ENDERECO", id));
@@ -357,16 +370,10 @@ void tst_QNcxGridDBTableView::largeQuery()
 {
     GridTestDatabase db;
     db.addAddresses(100000);
-    QueryDataSet query;
-    query.setTransaction(&db.attachment.defaultTransaction());
-    query.setSql(QStringLiteral("SELECT ID_ENDERECO, DS_LOGRADOURO FROM ENDERECO ORDER BY ID_ENDERECO"));
+    AddressGrid grid(db.attachment.defaultTransaction());
+    QueryDataSet &query = grid.query;
+    TQNcxGridDBTableView &view = grid.view;
     query.open();
-    DataSource source(&query);
-    TQNcxGridDBTableView view;
-    view.setDataSource(&source);
-    view.setColumnSelectedRecord(view.CreateColumn());
-    view.CreateColumn()->setFieldName(QStringLiteral("ID_ENDERECO"));
-    view.CreateColumn()->setFieldName(QStringLiteral("DS_LOGRADOURO"));
     view.resize(400, 300);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));

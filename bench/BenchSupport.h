@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/data/FbAttachment.h"
+#include "platform/data/FbTransaction.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+// Helpers shared by the benchmarks that read a database, show widgets and
+// weigh the heap.
+namespace BenchSupport {
+
+// Before the application: TZ set (glibc would check /etc/localtime again at
+// every local-time conversion), freed heap kept mapped for the next run (a
+// first touch of a page costs tens of microseconds on the virtual machines
+// this runs on), and the offscreen platform unless another is chosen.
+inline void prepareProcess()
+{
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Creates the database file with forced writes off and runs the
+// statements, each committed.
+inline void createDatabase(FbAttachment &attachment, const QString &path, const QStringList &statements)
+{
+    FbConnectionParams params;
+    params.database = path;
+    FbCreateOptions options;
+    options.forcedWrites = false;
+    attachment.create(params, options);
+    FbTransaction &transaction = attachment.defaultTransaction();
+    for (const QString &statement : statements) {
+        transaction.executeImmediate(statement);
+        transaction.commit();
+    }
+}
+
+inline std::size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Lets shown views lay out, fetch and paint.
+inline void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+inline double median(std::vector<double> values)
+{
+    const auto middle = values.begin() + values.size() / 2;
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+} // namespace BenchSupport
