@@ -908,8 +908,15 @@ int DataSet::findRow(QStringView keyFields, const QVariant &keyValues, LocateOpt
         return partial ? text.startsWith(wanted.toString(), cs) : text.compare(wanted.toString(), cs) == 0;
     };
 
-    fetchAll();
-    for (int row = 0; row < fetchedRowCount(); ++row) {
+    // Rows are read only up to the match: a hit near the top of a large
+    // result reads a few batches, a miss reads them all.
+    constexpr int batch = 256;
+    for (int row = 0;; ++row) {
+        if (row >= fetchedRowCount()) {
+            fetchTo(fetchedRowCount() + batch);
+            if (row >= fetchedRowCount())
+                return -1;
+        }
         RowScope scope(*this, row);
         bool all = true;
         for (qsizetype i = 0; all && i < fields.size(); ++i)
@@ -917,7 +924,6 @@ int DataSet::findRow(QStringView keyFields, const QVariant &keyValues, LocateOpt
         if (all)
             return row;
     }
-    return -1;
 }
 
 // --- Bookmarks

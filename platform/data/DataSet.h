@@ -125,8 +125,8 @@ private:
 // postError callbacks choose the action.
 //
 // Rows are read lazily from the row source (fetchRows): the first row on
-// open, more as the cursor or a view moves; last(), recordCount(), locate()
-// and append() read them all.
+// open, more as the cursor or a view moves; locate() and lookup() read up to
+// the record found; last(), recordCount() and append() read them all.
 // The names of a "A;B;C" field list, trimmed, without empty entries.
 QStringList SplitFieldNames(QStringView names);
 

@@ -29,6 +29,7 @@ private slots:
     void tickingOrder();
     void selectAllKeepsCursorAndReadsOnce();
     void staleBookmarkFoundByKey();
+    void staleEntryReadsUpToItsRecord();
     void deleteAllSkipsGoneRecords();
     void checkColumnShowsStoreNotField();
     void gridViewTogglesAndHeaderClick();
@@ -112,6 +113,24 @@ void tst_GridSelection::staleBookmarkFoundByKey()
     table->first();
     QVERIFY(selection.gotoRecord(2));
     QCOMPARE(currentName(*table), QStringLiteral("B"));
+}
+
+void tst_GridSelection::staleEntryReadsUpToItsRecord()
+{
+    GeneratedRows rows(100000);
+    rows.open();
+    rows.moveBy(4);
+    GridSelection selection;
+    selection.setDataSet(&rows);
+    selection.setKeyFieldNames(QStringLiteral("N"));
+    QVERIFY(selection.insertCurrent());
+    rows.refresh(); // rows read again: new bookmarks
+    QVERIFY(!rows.bookmarkValid(selection.records().first()->bookmark()));
+    rows.first();
+    QVERIFY(selection.gotoRecord(5));
+    QCOMPARE(rows.fieldByName(u"N").asInteger(), 5);
+    QVERIFY(rows.fetched < 1000);
+    QVERIFY(rows.bookmarkValid(selection.records().first()->bookmark()));
 }
 
 void tst_GridSelection::deleteAllSkipsGoneRecords()
