@@ -1,12 +1,16 @@
-#include "GridTestDatabase.h"
-
+#include "support/ScreenTestContext.h"
 #include "platform/data/DataSetFixtures.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/FieldValue.h"
+#include "platform/data/FbStatement.h"
+#include "platform/data/FbTransaction.h"
+#include "platform/data/QueryDataSet.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "qn/controls/grids/QNcxGridDBBandedTableView.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/dialogs/QNInputQuery.h"
+#include "qn/appframe/FormTestSupport.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -15,18 +19,6 @@
 #include <QTest>
 
 namespace {
-
-// The messages that reached the application's error handler.
-struct ShownErrors
-{
-    ShownErrors()
-    {
-        previous = ApplicationErrors::setHandler([this](const Exception &error) { messages.append(error.message()); });
-    }
-    ~ShownErrors() { ApplicationErrors::setHandler(previous); }
-    QStringList messages;
-    ApplicationErrors::Handler previous;
-};
 
 // A view with the columns SELECTED (the selection column), ID and NAME.
 template<typename View = TQNcxGridDBTableView>
@@ -75,12 +67,26 @@ struct AddressGrid
     TQNcxGridDBTableView view;
 };
 
-QStringList names(int count)
+// ENDERECO rows with ID_ENDERECO 1..count.
+void addAddresses(ScreenTestContext &db, int count)
 {
-    QStringList result;
-    for (int i = 1; i <= count; ++i)
-        result.append(QStringLiteral("N%1").arg(i));
-    return result;
+    db.run(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                          "INSERT INTO ENDERECO (ID_ENDERECO, DS_LOGRADOURO, ID_PESSOA) VALUES (:I, 'Rua ' || :I, 1); "
+                          "I = I + 1; END END")
+               .arg(count));
+}
+
+// The ids ENDERECO holds for another attachment, in order, joined with ",".
+QString committedAddressIds(const ScreenTestContext &db)
+{
+    const std::unique_ptr<FbAttachment> other = db.attachAgain();
+    FbStatement statement(other->defaultTransaction(),
+                          QStringLiteral("SELECT ID_ENDERECO FROM ENDERECO ORDER BY ID_ENDERECO"));
+    statement.open();
+    QStringList ids;
+    while (statement.fetch())
+        ids.append(FieldValue::toText(statement.value(0)));
+    return ids.join(u',');
 }
 
 QString selectedIds(const TQNcxGridDBTableView &view)
@@ -239,9 +245,9 @@ void tst_QNcxGridDBTableView::unSelectRecord()
 
 void tst_QNcxGridDBTableView::deleteAllAfterReopen()
 {
-    GridTestDatabase db;
-    db.addAddresses(10);
-    FbTransaction &transaction = db.attachment.defaultTransaction();
+    ScreenTestContext db;
+    addAddresses(db, 10);
+    FbTransaction &transaction = db.context.transaction();
     AddressGrid grid(transaction);
     QueryDataSet &query = grid.query;
     TQNcxGridDBTableView &view = grid.view;
@@ -260,7 +266,7 @@ void tst_QNcxGridDBTableView::deleteAllAfterReopen()
     query.open();
     view.BookmarkList().DeleteAll();
     transaction.commit();
-    QCOMPARE(db.addressIds(), QStringLiteral("-1,1,2,4,6,7,9,10"));
+    QCOMPARE(committedAddressIds(db), QStringLiteral("-1,1,2,4,6,7,9,10"));
     QCOMPARE(view.GetSelectedCount(), 0);
 }
 
@@ -368,9 +374,9 @@ void tst_QNcxGridDBTableView::bandedDifferences()
 
 void tst_QNcxGridDBTableView::largeQuery()
 {
-    GridTestDatabase db;
-    db.addAddresses(100000);
-    AddressGrid grid(db.attachment.defaultTransaction());
+    ScreenTestContext db;
+    addAddresses(db, 100000);
+    AddressGrid grid(db.context.transaction());
     QueryDataSet &query = grid.query;
     TQNcxGridDBTableView &view = grid.view;
     query.open();
