@@ -153,6 +153,9 @@ void TQNDBGrid::applyOptions()
     setShowGrid(m_options.testFlag(dgColLines) || m_options.testFlag(dgRowLines));
     setWordWrap(m_options.testFlag(dgWordWrap));
     setTabKeyNavigation(m_options.testFlag(dgTabs));
+    setEditTriggers(m_options.testFlag(dgEditing) ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                                         | QAbstractItemView::AnyKeyPressed
+                                                   : QAbstractItemView::NoEditTriggers);
     const bool proportional = m_options.testFlag(dgProportionalColResize);
     horizontalHeader()->setSectionResizeMode(proportional ? QHeaderView::Stretch
                                                           : (m_options.testFlag(dgColumnResize) ? QHeaderView::Interactive

@@ -23,6 +23,7 @@ enum TDBGridOption {
     dgWordWrap = 0x80,
     dgProportionalColResize = 0x100,
     dgColLinesDisableFixed = 0x200,
+    dgEditing = 0x400, // cells can be typed into (not among the defaults)
 };
 Q_DECLARE_FLAGS(TDBGridOptions, TDBGridOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TDBGridOptions)

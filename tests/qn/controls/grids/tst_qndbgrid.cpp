@@ -63,6 +63,7 @@ void tst_QNDBGrid::defaults()
     QCOMPARE(grid.font().pointSize(), 9);
     QCOMPARE(grid.activeRecordColor(), QColor(66, 166, 236));
     QCOMPARE(grid.horizontalHeader()->defaultAlignment(), Qt::AlignCenter);
+    QCOMPARE(grid.editTriggers(), QAbstractItemView::NoEditTriggers); // no dgEditing
 }
 
 void tst_QNDBGrid::resizeColumns_data()
