@@ -1,7 +1,7 @@
 #include "updater/Atualizar.h"
 
 #include "platform/Exception.h"
-#include "qn/dialogs/QNMessageDlg.h"
+#include "qn/messagebox/QNMessageDlg.h"
 #include "qn/update/QNSignature.h"
 
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #include "platform/core/SignalHandler.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationErrors.h"
-#include "qn/dialogs/QNMessageDlg.h"
+#include "qn/messagebox/QNMessageDlg.h"
 #include "updater/Atualizar.h"
 
 int main(int argc, char *argv[])

@@ -3,7 +3,7 @@
 #include "platform/ui/ApplicationErrors.h"
 #include "qn/appframe/QNEnter.h"
 #include "qn/appframe/QNLocalizer.h"
-#include "qn/dialogs/QNMessageDlg.h"
+#include "qn/messagebox/QNMessageDlg.h"
 
 #include <QMdiArea>
 

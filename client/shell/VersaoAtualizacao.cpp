@@ -1,7 +1,7 @@
 #include "client/shell/VersaoAtualizacao.h"
 
 #include "platform/Exception.h"
-#include "qn/dialogs/QNMessageDlg.h"
+#include "qn/messagebox/QNMessageDlg.h"
 #include "qn/update/QNInstall.h"
 #include "qn/update/QNSignature.h"
 #include "qn/update/QNUpdateServer.h"

@@ -2,7 +2,7 @@
 
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/ApplicationErrors.h"
-#include "qn/dialogs/QNMessageDlg.h"
+#include "qn/messagebox/QNMessageDlg.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qn/dialogs/QNMessageDlg.h"
+#include "qn/messagebox/QNMessageDlg.h"
 #include "qn/utils/QNIdGenerator.h"
 
 #include <QDateTime>

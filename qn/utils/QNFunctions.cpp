@@ -2,11 +2,6 @@
 
 #include "platform/Exception.h"
 
-#include <QApplication>
-#include <QFont>
-#include <QImage>
-#include <QMdiSubWindow>
-#include <QPainter>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -100,68 +95,71 @@ struct NamedColor
     ColorValue value;
 };
 
-constexpr ColorValue systemColor(int index) { return 0xFF000000u | ColorValue(index); }
+constexpr ColorValue systemColor(int index)
+{
+    return 0xFF000000u | ColorValue(index);
+}
 
-constexpr std::array<NamedColor, 52> colorNames{{
-    {"clBlack", 0x000000},
-    {"clMaroon", 0x000080},
-    {"clGreen", 0x008000},
-    {"clOlive", 0x008080},
-    {"clNavy", 0x800000},
-    {"clPurple", 0x800080},
-    {"clTeal", 0x808000},
-    {"clGray", 0x808080},
-    {"clSilver", 0xC0C0C0},
-    {"clRed", 0x0000FF},
-    {"clLime", 0x00FF00},
-    {"clYellow", 0x00FFFF},
-    {"clBlue", 0xFF0000},
-    {"clFuchsia", 0xFF00FF},
-    {"clAqua", 0xFFFF00},
-    {"clWhite", 0xFFFFFF},
-    {"clMoneyGreen", 0xC0DCC0},
-    {"clSkyBlue", 0xF0CAA6},
-    {"clCream", 0xF0FBFF},
-    {"clMedGray", 0xA4A0A0},
-    {"clActiveBorder", systemColor(10)},
-    {"clActiveCaption", systemColor(2)},
-    {"clAppWorkSpace", systemColor(12)},
-    {"clBackground", systemColor(1)},
-    {"clBtnFace", systemColor(15)},
-    {"clBtnHighlight", systemColor(20)},
-    {"clBtnShadow", systemColor(16)},
-    {"clBtnText", systemColor(18)},
-    {"clCaptionText", systemColor(9)},
-    {"clDefault", 0x20000000},
-    {"clGradientActiveCaption", systemColor(27)},
-    {"clGradientInactiveCaption", systemColor(28)},
-    {"clGrayText", systemColor(17)},
-    {"clHighlight", systemColor(13)},
-    {"clHighlightText", systemColor(14)},
-    {"clHotLight", systemColor(26)},
-    {"clInactiveBorder", systemColor(11)},
-    {"clInactiveCaption", systemColor(3)},
-    {"clInactiveCaptionText", systemColor(19)},
-    {"clInfoBk", systemColor(24)},
-    {"clInfoText", systemColor(23)},
-    {"clMenu", systemColor(4)},
-    {"clMenuBar", systemColor(30)},
-    {"clMenuHighlight", systemColor(29)},
-    {"clMenuText", systemColor(7)},
-    {"clNone", 0x1FFFFFFF},
-    {"clScrollBar", systemColor(0)},
-    {"cl3DDkShadow", systemColor(21)},
-    {"cl3DLight", systemColor(22)},
-    {"clWindow", systemColor(5)},
-    {"clWindowFrame", systemColor(6)},
-    {"clWindowText", systemColor(8)},
-}};
+constexpr std::array<NamedColor, 52> colorNames{ {
+    { "clBlack", 0x000000 },
+    { "clMaroon", 0x000080 },
+    { "clGreen", 0x008000 },
+    { "clOlive", 0x008080 },
+    { "clNavy", 0x800000 },
+    { "clPurple", 0x800080 },
+    { "clTeal", 0x808000 },
+    { "clGray", 0x808080 },
+    { "clSilver", 0xC0C0C0 },
+    { "clRed", 0x0000FF },
+    { "clLime", 0x00FF00 },
+    { "clYellow", 0x00FFFF },
+    { "clBlue", 0xFF0000 },
+    { "clFuchsia", 0xFF00FF },
+    { "clAqua", 0xFFFF00 },
+    { "clWhite", 0xFFFFFF },
+    { "clMoneyGreen", 0xC0DCC0 },
+    { "clSkyBlue", 0xF0CAA6 },
+    { "clCream", 0xF0FBFF },
+    { "clMedGray", 0xA4A0A0 },
+    { "clActiveBorder", systemColor(10) },
+    { "clActiveCaption", systemColor(2) },
+    { "clAppWorkSpace", systemColor(12) },
+    { "clBackground", systemColor(1) },
+    { "clBtnFace", systemColor(15) },
+    { "clBtnHighlight", systemColor(20) },
+    { "clBtnShadow", systemColor(16) },
+    { "clBtnText", systemColor(18) },
+    { "clCaptionText", systemColor(9) },
+    { "clDefault", 0x20000000 },
+    { "clGradientActiveCaption", systemColor(27) },
+    { "clGradientInactiveCaption", systemColor(28) },
+    { "clGrayText", systemColor(17) },
+    { "clHighlight", systemColor(13) },
+    { "clHighlightText", systemColor(14) },
+    { "clHotLight", systemColor(26) },
+    { "clInactiveBorder", systemColor(11) },
+    { "clInactiveCaption", systemColor(3) },
+    { "clInactiveCaptionText", systemColor(19) },
+    { "clInfoBk", systemColor(24) },
+    { "clInfoText", systemColor(23) },
+    { "clMenu", systemColor(4) },
+    { "clMenuBar", systemColor(30) },
+    { "clMenuHighlight", systemColor(29) },
+    { "clMenuText", systemColor(7) },
+    { "clNone", 0x1FFFFFFF },
+    { "clScrollBar", systemColor(0) },
+    { "cl3DDkShadow", systemColor(21) },
+    { "cl3DLight", systemColor(22) },
+    { "clWindow", systemColor(5) },
+    { "clWindowFrame", systemColor(6) },
+    { "clWindowText", systemColor(8) },
+} };
 
 // A colour name, else "$" and eight hexadecimal digits.
 QString colorToString(ColorValue color)
 {
-    const auto named = std::find_if(colorNames.begin(), colorNames.end(),
-                                    [color](const NamedColor &c) { return c.value == color; });
+    const auto named
+        = std::find_if(colorNames.begin(), colorNames.end(), [color](const NamedColor &c) { return c.value == color; });
     if (named != colorNames.end())
         return QLatin1StringView(named->name);
     return u'$' + QStringLiteral("%1").arg(color, 8, 16, QLatin1Char('0')).toUpper();
@@ -176,70 +174,10 @@ ColorValue colorFromString(const QString &text)
     if (named != colorNames.end())
         return named->value;
     bool ok = false;
-    const ColorValue value = text.startsWith(u'$') ? text.sliced(1).toUInt(&ok, 16)
-                                                   : ColorValue(text.toInt(&ok));
+    const ColorValue value = text.startsWith(u'$') ? text.sliced(1).toUInt(&ok, 16) : ColorValue(text.toInt(&ok));
     if (!ok)
         throw invalidInteger(text);
     return value;
-}
-
-// The text between " [" and the last "]".
-QString bracketed(const QString &part)
-{
-    const qsizetype open = part.indexOf(u" [");
-    const qsizetype close = part.lastIndexOf(u']');
-    if (open < 0 || close < open + 2)
-        return {};
-    return part.sliced(open + 2, close - open - 2);
-}
-
-struct FontStyle
-{
-    const char *word;
-    bool (QFont::*get)() const;
-    void (QFont::*set)(bool);
-};
-
-constexpr std::array<FontStyle, 4> fontStyles{{
-    {"Bold", &QFont::bold, &QFont::setBold},
-    {"Italic", &QFont::italic, &QFont::setItalic},
-    {"Underline", &QFont::underline, &QFont::setUnderline},
-    {"Strikeout", &QFont::strikeOut, &QFont::setStrikeOut},
-}};
-
-// Where a picture of `size` goes in a box: shrunk to fit with its
-// proportions, moved to the middle with `centre`.
-QRect fittedRect(QSize size, int boxWidth, int boxHeight, bool centre)
-{
-    int width = size.width();
-    int height = size.height();
-    if (width > boxWidth || height > boxHeight) {
-        if (width < 1 || height < 1) {
-            width = boxWidth;
-            height = boxHeight;
-        } else {
-            const double ratio = double(width) / height;
-            if (width > height) {
-                width = boxWidth;
-                height = int(boxWidth / ratio);
-                if (height > boxHeight) {
-                    height = boxHeight;
-                    width = int(boxHeight * ratio);
-                }
-            } else {
-                height = boxHeight;
-                width = int(boxHeight * ratio);
-                if (width > boxWidth) {
-                    width = boxWidth;
-                    height = int(boxWidth / ratio);
-                }
-            }
-        }
-    }
-    QRect target(0, 0, width, height);
-    if (centre)
-        target.moveTo((boxWidth - width) / 2, (boxHeight - height) / 2);
-    return target;
 }
 
 // The scramble: a four-digit key, then per character (position i from 1) the
@@ -475,68 +413,6 @@ QDate FirstDayOfMonth(QDate date)
 QDate LastDayOfMonth(QDate date)
 {
     return date.isValid() ? QDate(date.year(), date.month(), date.daysInMonth()) : QDate();
-}
-
-// --- Forms, fonts and pictures ---
-
-QWidget *FindOpenForm(const QString &formName)
-{
-    const QString wanted = asciiUpper(formName);
-    const auto isWanted = [&wanted](const QWidget *form) {
-        return form && asciiUpper(form->objectName()) == wanted;
-    };
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (isWanted(window))
-            return window;
-        for (const QMdiSubWindow *subWindow : window->findChildren<QMdiSubWindow *>()) {
-            if (isWanted(subWindow->widget()))
-                return subWindow->widget();
-        }
-    }
-    return nullptr;
-}
-
-QString FontToString(const QFont &font, ColorValue color)
-{
-    QStringList styles;
-    for (const FontStyle &style : fontStyles) {
-        if ((font.*style.get)())
-            styles.append(QLatin1StringView(style.word));
-    }
-    return QStringLiteral("\"%1\", %2, [%3], [%4]")
-        .arg(font.family(), QString::number(font.pointSize()), styles.join(u'|'), colorToString(color));
-}
-
-void StringToFont(const QString &text, QFont &font, ColorValue &color)
-{
-    // "name", size, [styles], [colour]; the name holds no comma.
-    const QStringList parts = text.split(u',');
-    const QString namePart = parts.value(0);
-    const QString sizeText = parts.value(1).mid(1);
-    bool ok = false;
-    const int size = sizeText.toInt(&ok);
-    if (!ok)
-        throw invalidInteger(sizeText);
-    const ColorValue newColor = colorFromString(bracketed(parts.value(3)));
-
-    font.setFamily(namePart.mid(1, namePart.size() - 2));
-    font.setPointSize(size);
-    const QString styleText = u'|' + bracketed(parts.value(2));
-    for (const FontStyle &style : fontStyles)
-        (font.*style.set)(styleText.contains(u'|' + QLatin1StringView(style.word)));
-    color = newColor;
-}
-
-void FitBitmap(QImage &bitmap, int boxWidth, int boxHeight, bool centre)
-{
-    QImage fitted(boxWidth, boxHeight, QImage::Format_RGB32);
-    if (!fitted.isNull()) {
-        fitted.fill(Qt::white);
-        QPainter painter(&fitted);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(fittedRect(bitmap.size(), boxWidth, boxHeight, centre), bitmap);
-    }
-    bitmap = std::move(fitted);
 }
 
 std::optional<PictureClass> FindPictureClass(QByteArrayView data)

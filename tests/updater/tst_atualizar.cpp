@@ -4,7 +4,7 @@
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbTransaction.h"
 #include "qn/appframe/QNSingleInstance.h"
-#include "qn/dialogs/QNMessageDlg.h"
+#include "qn/messagebox/QNMessageDlg.h"
 #include "qn/update/QNSignature.h"
 #include "qn/update/QNUpdateServer.h"
 #include "qn/utils/QNEnvironment.h"

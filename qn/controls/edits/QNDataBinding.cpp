@@ -3,7 +3,7 @@
 #include "qn/controls/edits/MaskEdit.h"
 #include "qn/controls/edits/QNExitCheck.h"
 
-#include "qn/dialogs/QNMessageDlg.h"
+#include "qn/messagebox/QNMessageDlg.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "qn/controls/edits/QNExitCheck.h"
 
-#include "qn/dialogs/QNMessageDlg.h"
+#include "qn/messagebox/QNMessageDlg.h"
 
 #include <QApplication>
 #include <QFocusEvent>

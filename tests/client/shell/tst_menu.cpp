@@ -1,5 +1,5 @@
 #include "client/shell/Menu.h"
-#include "qn/dialogs/QNMessageDlg.h"
+#include "qn/messagebox/QNMessageDlg.h"
 
 #include <QDir>
 #include <QFile>

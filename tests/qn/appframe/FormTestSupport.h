@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/ApplicationErrors.h"
-#include "qn/dialogs/QNMessageDlg.h"
+#include "qn/messagebox/QNMessageDlg.h"
 
 #include <QList>
 #include <QStringList>

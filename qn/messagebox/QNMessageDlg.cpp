@@ -1,4 +1,4 @@
-#include "qn/dialogs/QNMessageDlg.h"
+#include "qn/messagebox/QNMessageDlg.h"
 
 #include "qn/utils/QNFunctions.h"
 
