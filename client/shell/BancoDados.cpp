@@ -10,6 +10,7 @@
 #include "qn/utils/QNEnvironment.h"
 
 #include <QCursor>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -256,7 +257,7 @@ bool TBancoDados::CriarBancoDados(
     try {
         criarPasta(QFileInfo(Banco).absolutePath());
         FbCreateOptions opcoes;
-        opcoes.forcedWrites = false;
+        opcoes.forcedWrites = m_gravacaoForcada;
         opcoes.sweepInterval = 1000;
         m_sessao.create(parametrosConexao(Server, Banco, Usuario, Senha), opcoes);
         SignalHandler::reinstall(); // the engine took the signals at its first attach
@@ -338,7 +339,19 @@ void TBancoDados::abrirConexao()
         m_sessao.attach(parametrosConexao());
         SignalHandler::reinstall(); // the engine took the signals at its first attach
     }
+    ligarGravacaoForcada();
     criarTabelasComplementaresAusentes();
+}
+
+// A file made by an older version, or copied in, may have forced writes off:
+// a committed order would then sit in the page cache for many seconds.
+void TBancoDados::ligarGravacaoForcada()
+{
+    if (!m_gravacaoForcada || conexaoRemota(m_conexao.Servidor) || m_sessao.forcedWrites())
+        return;
+    m_sessao.setForcedWrites(true);
+    qInfo().noquote() << QStringLiteral("Gravação forçada (forced writes) ligada no banco de dados \"%1\".")
+                             .arg(QDir::toNativeSeparators(m_conexao.BancoDados));
 }
 
 void TBancoDados::executarScriptCriacao()

@@ -93,6 +93,11 @@ public:
     // Replaces the program's creation script (a test's failing script).
     void setScriptCriarDB(QString script) { m_scriptCriarDB = std::move(script); }
 
+    // Forced writes (on by default: a commit is on disk when it returns). A
+    // local file is created with them and switched to them, once and logged,
+    // when opened without them. Tests turn them off for speed.
+    void setGravacaoForcada(bool ligada) { m_gravacaoForcada = ligada; }
+
 private:
     enum class TProtocolo { Local, NetBEUI, Novell, TCP_IP };
 
@@ -102,6 +107,7 @@ private:
         const QString &servidor, const QString &banco, const QString &usuario, const QString &senha) const;
     FbConnectionParams parametrosConexao() const;
     void abrirConexao();
+    void ligarGravacaoForcada();
     void executarScriptCriacao();
     void criarTabelasComplementaresAusentes();
 
@@ -110,4 +116,5 @@ private:
     TConfiguracaoBancoDados m_conexao; // as last set on the connection
     TProtocolo m_protocolo = TProtocolo::Local;
     std::optional<QString> m_scriptCriarDB;
+    bool m_gravacaoForcada = true;
 };

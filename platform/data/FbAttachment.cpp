@@ -1,5 +1,6 @@
 #include "platform/data/FbAttachment.h"
 
+#include "platform/data/FbStatement.h"
 #include "platform/data/FbStatus.h"
 #include "platform/data/FbTransaction.h"
 
@@ -19,6 +20,8 @@ XpbBuilder databaseParameters(FbStatus &status, const FbConnectionParams &params
         if (!params.password.isEmpty())
             dpb->insertString(s, isc_dpb_password, params.password.toUtf8().constData());
         dpb->insertString(s, isc_dpb_lc_ctype, params.charset.toUtf8().constData());
+        if (params.forcedWrites && !create)
+            dpb->insertInt(s, isc_dpb_force_write, *params.forcedWrites ? 1 : 0);
         if (create) {
             dpb->insertInt(s, isc_dpb_page_size, create->pageSize);
             dpb->insertString(s, isc_dpb_set_db_charset, create->charset.toUtf8().constData());
@@ -135,4 +138,28 @@ void FbAttachment::registerTransaction(FbTransaction *transaction)
 void FbAttachment::unregisterTransaction(FbTransaction *transaction)
 {
     m_transactions.erase(std::remove(m_transactions.begin(), m_transactions.end(), transaction), m_transactions.end());
+}
+
+bool FbAttachment::forcedWrites()
+{
+    // A transaction of its own: the monitoring tables are a snapshot taken at
+    // a transaction's first read of them.
+    FbTransactionOptions options;
+    options.readOnly = true;
+    FbTransaction transaction(*this, options);
+    FbStatement statement(transaction, QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE"));
+    statement.open();
+    const bool on = statement.fetch() && statement.value(0).toInt() == 1;
+    statement.close();
+    transaction.commit();
+    return on;
+}
+
+void FbAttachment::setForcedWrites(bool on)
+{
+    FbConnectionParams params = m_params;
+    params.forcedWrites = on;
+    FbAttachment switching;
+    switching.attach(params);
+    switching.detach();
 }

@@ -22,6 +22,9 @@ struct FbConnectionParams
     // the character set of each value: UTF8/UNICODE_FSS as UTF-8, every
     // other one (ISO8859_1, NONE, OCTETS) as Latin-1 bytes.
     QString charset = QStringLiteral("ISO8859_1");
+    // When set, attaching switches the file's forced writes (a change of the
+    // file's header: the owner or SYSDBA only).
+    std::optional<bool> forcedWrites;
 };
 
 // Parameters of a new database file.
@@ -60,6 +63,13 @@ public:
     // closed. While another attachment holds the file the engine refuses:
     // FbError is raised, the file stays and this attachment stays open.
     void drop();
+
+    // Whether the engine writes every page to disk at once (forced writes):
+    // with them on, a commit is on disk when it returns. Raises FbError.
+    bool forcedWrites();
+    // Switches forced writes of the attached file, through a second, short
+    // attachment. Raises FbError.
+    void setForcedWrites(bool on);
 
     bool isAttached() const { return m_handle != nullptr; }
     const FbConnectionParams &params() const { return m_params; }

@@ -5,6 +5,7 @@
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -84,6 +85,7 @@ private slots:
         qunsetenv("TAVIMOR_DB_DEFAULT_PASSWORD");
         m_janelas = {};
         m_banco = std::make_unique<TBancoDados>(m_janelas.servicos());
+        m_banco->setGravacaoForcada(false); // test databases: no disk sync per commit
     }
 
     void cleanup()
@@ -113,6 +115,33 @@ private slots:
         consulta.open();
         QVERIFY(consulta.fetch());
         QCOMPARE(consulta.getString(0), QStringLiteral("VENDAS"));
+    }
+
+    // A file made without forced writes (an older version's) gets them on
+    // its first open, with one line in the log; a new file has them from the start.
+    void forcedWritesAreOnForTheClientsDatabase()
+    {
+        m_banco->setGravacaoForcada(true);
+        QVERIFY(QDir().mkpath(caminho(QStringLiteral("BANCODADOS"))));
+        {
+            FbConnectionParams params;
+            params.database = bancoPadrao();
+            FbCreateOptions opcoes;
+            opcoes.forcedWrites = false;
+            FbAttachment antigo;
+            antigo.create(params, opcoes);
+            QVERIFY(!antigo.forcedWrites());
+        }
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Gravação forçada .* ligada")));
+        QVERIFY(m_banco->ConectarBancoDados());
+        QVERIFY(m_banco->SessaoInterbase().forcedWrites());
+        QVERIFY(m_banco->DesconectarBancoDados());
+        QVERIFY(m_banco->ConectarBancoDados()); // already on: nothing to log
+        QVERIFY(m_banco->SessaoInterbase().forcedWrites());
+        QVERIFY(m_banco->ExcluirBancoDados());
+
+        QVERIFY(m_banco->ConectarBancoDados()); // created now
+        QVERIFY(m_banco->SessaoInterbase().forcedWrites());
     }
 
     void firebirdConfHasOneActiveLine()

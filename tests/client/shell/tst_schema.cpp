@@ -183,8 +183,8 @@ private slots:
                 "SELECT M.MON$SQL_DIALECT, M.MON$PAGE_SIZE, D.RDB$CHARACTER_SET_NAME, M.MON$FORCED_WRITES, "
                 "M.MON$SWEEP_INTERVAL, M.MON$RESERVE_SPACE FROM MON$DATABASE M CROSS JOIN RDB$DATABASE D"));
         QCOMPARE(banco,
-            QList<QStringList>({ { QStringLiteral("3"), QStringLiteral("4096"), QStringLiteral("ISO8859_1"),
-                QStringLiteral("0"), QStringLiteral("1000"), QStringLiteral("1") } }));
+                 QList<QStringList>({ { QStringLiteral("3"), QStringLiteral("4096"), QStringLiteral("ISO8859_1"),
+                                        QStringLiteral("1"), QStringLiteral("1000"), QStringLiteral("1") } }));
     }
 
     void tablesInScriptOrderPlusTheComplementaryOnes()
