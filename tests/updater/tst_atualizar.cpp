@@ -69,8 +69,10 @@ private slots:
     {
         FbConnectionParams params;
         params.database = m_modelo.filePath(QStringLiteral("TAVIMOR.GDB"));
+        FbCreateOptions opcoes;
+        opcoes.forcedWrites = false; // a test database: no disk sync per commit
         FbAttachment banco;
-        banco.create(params);
+        banco.create(params, opcoes);
         FbTransaction &transacao = banco.defaultTransaction();
         for (const char *tabela : TabelasEnvio)
             transacao.executeImmediate(QStringLiteral("CREATE TABLE %1 (ID INTEGER, ID_SINCRONISMO INTEGER)")

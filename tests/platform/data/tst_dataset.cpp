@@ -1,6 +1,6 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/MemTable.h"
-#include "platform/data/DataSetFixtures.h"
+#include "support/DataSetFixtures.h"
 
 #include <QTest>
 

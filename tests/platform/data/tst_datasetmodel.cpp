@@ -1,6 +1,6 @@
-#include "platform/data/DataSetFixtures.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/MemTable.h"
+#include "support/DataSetFixtures.h"
 
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>

@@ -1,4 +1,4 @@
-#include "FbTestDatabase.h"
+#include "support/FbTestDatabase.h"
 
 #include "platform/data/FbMetadata.h"
 

@@ -1,4 +1,4 @@
-#include "FbTestDatabase.h"
+#include "support/FbTestDatabase.h"
 
 #include "platform/data/FbError.h"
 
@@ -25,7 +25,10 @@ class tst_FbStatement : public QObject
     FbTransaction &transaction() { return m_db->attachment.defaultTransaction(); }
 
 private slots:
-    void init() { m_db = std::make_unique<FbTestDatabase>(); }
+    void init()
+    {
+        m_db = FbTestDatabase::fromTemplate(QStringLiteral("empty"), [](FbTestDatabase &) {});
+    }
     void cleanup() { m_db.reset(); }
 
     // A value written through a parameter and read back through value().

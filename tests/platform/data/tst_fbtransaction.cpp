@@ -1,4 +1,4 @@
-#include "FbTestDatabase.h"
+#include "support/FbTestDatabase.h"
 
 #include "platform/data/FbError.h"
 
@@ -29,9 +29,10 @@ class tst_FbTransaction : public QObject
 private slots:
     void init()
     {
-        m_db = std::make_unique<FbTestDatabase>();
-        m_db->run(QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20))"));
-        m_db->run(QStringLiteral("INSERT INTO T VALUES (1, 'A')"));
+        m_db = FbTestDatabase::fromTemplate(QStringLiteral("T"), [](FbTestDatabase &db) {
+            db.run(QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20))"));
+            db.run(QStringLiteral("INSERT INTO T VALUES (1, 'A')"));
+        });
     }
 
     void cleanup() { m_db.reset(); }

@@ -1,5 +1,5 @@
-#include "platform/data/DataSetFixtures.h"
 #include "platform/data/MemTable.h"
+#include "support/DataSetFixtures.h"
 
 #include <QTest>
 

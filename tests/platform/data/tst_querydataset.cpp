@@ -1,5 +1,5 @@
-#include "platform/data/DataSetFixtures.h"
-#include "platform/data/FbTestDatabase.h"
+#include "support/DataSetFixtures.h"
+#include "support/FbTestDatabase.h"
 
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
@@ -87,24 +87,23 @@ class tst_QueryDataSet : public QObject
 private slots:
     void init()
     {
-        FbCreateOptions options;
-        options.forcedWrites = false;
-        m_db = std::make_unique<FbTestDatabase>(options);
-        m_db->run(u"CREATE TABLE CIDADE (ID_CIDADE INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40))"_s);
-        m_db->run(u"CREATE TABLE PEDIDO (ID_PEDIDO NUMERIC(18) NOT NULL PRIMARY KEY, NR_PEDIDO INTEGER, "
-                  "CLIENTE VARCHAR(60), ID_CIDADE INTEGER, TOTAL NUMERIC(13,2))"_s);
-        m_db->run(u"CREATE TABLE PEDIDO_ITEM (ID_PEDIDO_ITEM NUMERIC(18) NOT NULL PRIMARY KEY, "
-                  "ID_PEDIDO NUMERIC(18) NOT NULL, DESCRICAO VARCHAR(40))"_s);
-        for (const QString &row : { u"INSERT INTO CIDADE VALUES (1, 'Bento Gonçalves')"_s,
-                                    u"INSERT INTO CIDADE VALUES (2, 'Caxias do Sul')"_s,
-                                    u"INSERT INTO PEDIDO VALUES (-11, 1, 'Móveis Ávila', 1, 1234.56)"_s,
-                                    u"INSERT INTO PEDIDO VALUES (-12, 2, 'Casa D''Ávila', 2, 0.10)"_s,
-                                    u"INSERT INTO PEDIDO VALUES (-13, 3, 'Lar Feliz', NULL, NULL)"_s,
-                                    u"INSERT INTO PEDIDO_ITEM VALUES (-101, -11, 'Cadeira')"_s,
-                                    u"INSERT INTO PEDIDO_ITEM VALUES (-102, -11, 'Mesa')"_s,
-                                    u"INSERT INTO PEDIDO_ITEM VALUES (-103, -12, 'Sofá')"_s })
-            transaction().executeImmediate(row);
-        transaction().commit();
+        m_db = FbTestDatabase::fromTemplate(u"pedidos"_s, [](FbTestDatabase &db) {
+            db.run(u"CREATE TABLE CIDADE (ID_CIDADE INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40))"_s);
+            db.run(u"CREATE TABLE PEDIDO (ID_PEDIDO NUMERIC(18) NOT NULL PRIMARY KEY, NR_PEDIDO INTEGER, "
+                   "CLIENTE VARCHAR(60), ID_CIDADE INTEGER, TOTAL NUMERIC(13,2))"_s);
+            db.run(u"CREATE TABLE PEDIDO_ITEM (ID_PEDIDO_ITEM NUMERIC(18) NOT NULL PRIMARY KEY, "
+                   "ID_PEDIDO NUMERIC(18) NOT NULL, DESCRICAO VARCHAR(40))"_s);
+            for (const QString &row : { u"INSERT INTO CIDADE VALUES (1, 'Bento Gonçalves')"_s,
+                                        u"INSERT INTO CIDADE VALUES (2, 'Caxias do Sul')"_s,
+                                        u"INSERT INTO PEDIDO VALUES (-11, 1, 'Móveis Ávila', 1, 1234.56)"_s,
+                                        u"INSERT INTO PEDIDO VALUES (-12, 2, 'Casa D''Ávila', 2, 0.10)"_s,
+                                        u"INSERT INTO PEDIDO VALUES (-13, 3, 'Lar Feliz', NULL, NULL)"_s,
+                                        u"INSERT INTO PEDIDO_ITEM VALUES (-101, -11, 'Cadeira')"_s,
+                                        u"INSERT INTO PEDIDO_ITEM VALUES (-102, -11, 'Mesa')"_s,
+                                        u"INSERT INTO PEDIDO_ITEM VALUES (-103, -12, 'Sofá')"_s })
+                db.attachment.defaultTransaction().executeImmediate(row);
+            db.attachment.defaultTransaction().commit();
+        });
     }
     void cleanup() { m_db.reset(); }
 

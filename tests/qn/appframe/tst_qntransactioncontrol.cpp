@@ -1,7 +1,7 @@
-#include "platform/data/DataSetFixtures.h"
 #include "platform/data/DataSource.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "qn/appframe/QNTransactionControlManager.h"
+#include "support/DataSetFixtures.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
-#include "platform/data/DataSetFixtures.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/MemTable.h"
 #include "platform/ui/Bar.h"
 #include "qn/appframe/FormTestSupport.h"
 #include "qn/appframe/QNTemplateControl.h"
 #include "qn/appframe/StandardFormRules.h"
+#include "support/DataSetFixtures.h"
 
 #include <QAction>
 #include <QActionGroup>

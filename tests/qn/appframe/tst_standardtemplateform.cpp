@@ -1,6 +1,4 @@
-#include "platform/data/DataSetFixtures.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/FbTestDatabase.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/Bar.h"
 #include "qn/appframe/FormTestSupport.h"
@@ -12,6 +10,8 @@
 #include "qn/appframe/StandardTemplateForm.h"
 #include "qn/controls/edits/QNDateEdit.h"
 #include "qn/security/QNActionForm.h"
+#include "support/DataSetFixtures.h"
+#include "support/FbTestDatabase.h"
 
 #include <QActionGroup>
 #include <QMdiArea>
