@@ -1,5 +1,6 @@
 #include "client/shell/Menu.h"
 
+#include "platform/data/FbError.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "qn/appframe/QNEnter.h"
 #include "qn/appframe/QNLocalizer.h"
@@ -52,7 +53,12 @@ TFMenu::~TFMenu() = default;
 
 void TFMenu::ShowError(const Exception &error)
 {
-    MensagemDlg(LimparMensagemErro(error.message()), mtWarning, mbOK, 0, mbOK);
+    // Database errors are worded by their kind, their whole text kept behind
+    // the message box's "Detalhes"; other messages are cleaned here.
+    if (dynamic_cast<const FbError *>(&error))
+        MensagemDlg(error, mtWarning, mbOK, 0, mbOK);
+    else
+        MensagemDlg(LimparMensagemErro(error.message()), mtWarning, mbOK, 0, mbOK);
 }
 
 void TFMenu::FormShow()

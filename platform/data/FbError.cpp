@@ -4,6 +4,9 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace {
 
 QString layout(qint64 iscCode, const QString &engineText, const QString &statement)
@@ -21,8 +24,10 @@ QString decodeEngineText(QByteArrayView text)
     return utf8.hasError() ? QString::fromLatin1(text) : decoded;
 }
 
-FbError::FbError(qint64 iscCode, int sqlCode, QString engineText, QString statement)
+FbError::FbError(qint64 iscCode, int sqlCode, QString engineText, QString statement, QList<qint64> codes)
     : Exception(layout(iscCode, engineText, statement))
+    , m_kind(kindOf(codes.isEmpty() ? QList<qint64>{ iscCode } : codes))
+    , m_codes(codes.isEmpty() ? QList<qint64>{ iscCode } : std::move(codes))
     , m_iscCode(iscCode)
     , m_sqlCode(sqlCode)
     , m_engineText(std::move(engineText))
@@ -38,5 +43,44 @@ FbError FbError::fromStatus(const Firebird::IStatus &status, const QString &stat
     const intptr_t *errors = mutableStatus.getErrors();
     const qint64 iscCode = errors[0] == isc_arg_gds ? qint64(errors[1]) : 0;
     const int sqlCode = int(isc_sqlcode(errors));
-    return FbError(iscCode, sqlCode, decodeEngineText(QByteArrayView(text, qstrnlen(text, sizeof text))).trimmed(), statement);
+    QList<qint64> codes;
+    for (const intptr_t *argument = errors; *argument != isc_arg_end;) {
+        switch (*argument) {
+        case isc_arg_gds:
+            codes.append(qint64(argument[1]));
+            argument += 2;
+            break;
+        case isc_arg_cstring: // length and text
+            argument += 3;
+            break;
+        default: // one value: a text, a number, a warning code, an SQL state
+            argument += 2;
+            break;
+        }
+    }
+    return FbError(iscCode, sqlCode, decodeEngineText(QByteArrayView(text, qstrnlen(text, sizeof text))).trimmed(),
+                   statement, std::move(codes));
+}
+
+FbError FbError::recordChanged(const QString &statement)
+{
+    FbError error(0, 0, QStringLiteral("Record not found or changed by another user"), statement);
+    error.m_kind = Kind::RecordChanged;
+    return error;
+}
+
+FbError::Kind FbError::kindOf(const QList<qint64> &codes)
+{
+    const auto has = [&codes](std::initializer_list<qint64> wanted) {
+        return std::any_of(codes.begin(), codes.end(), [&wanted](qint64 code) {
+            return std::find(wanted.begin(), wanted.end(), code) != wanted.end();
+        });
+    };
+    if (has({ isc_unique_key_violation, isc_no_dup }))
+        return Kind::UniqueViolation;
+    if (has({ isc_foreign_key }))
+        return Kind::ForeignKeyViolation;
+    if (has({ isc_update_conflict, isc_deadlock, isc_lock_conflict, isc_lock_timeout }))
+        return Kind::LockConflict;
+    return Kind::Other;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/Exception.h"
 
+#include <QList>
+
 namespace Firebird {
 class IStatus;
 }
@@ -17,13 +19,34 @@ class IStatus;
 //
 //   STATEMENT:
 //   <the SQL, empty when none>
+//
+// Failures a screen answers in its own words are told apart by kind(), from
+// the engine's codes (never from its text).
 class FbError : public Exception
 {
 public:
-    FbError(qint64 iscCode, int sqlCode, QString engineText, QString statement);
+    enum class Kind {
+        Other,
+        UniqueViolation, // a primary or unique key already holds the value
+        ForeignKeyViolation, // a reference to a missing row, or to a row still referred to
+        LockConflict, // another transaction changed or locked the row (update conflict, deadlock)
+        RecordChanged, // an update or delete by key found no row: changed or deleted meanwhile
+    };
+
+    // codes: every isc_arg_gds code of the status vector, in order (iscCode
+    // first); empty means iscCode alone.
+    FbError(qint64 iscCode, int sqlCode, QString engineText, QString statement, QList<qint64> codes = {});
 
     // From a failed call's status; statement is the SQL being run, if any.
     static FbError fromStatus(const Firebird::IStatus &status, const QString &statement = {});
+    // An update or delete of one row by its key that touched no row.
+    static FbError recordChanged(const QString &statement);
+
+    // The kind the codes make; a key violation wins over the lock conflict
+    // that may come with it.
+    static Kind kindOf(const QList<qint64> &codes);
+    Kind kind() const { return m_kind; }
+    const QList<qint64> &codes() const { return m_codes; }
 
     // The primary code (the first isc_arg_gds of the status), e.g. 335544665.
     qint64 iscCode() const { return m_iscCode; }
@@ -34,6 +57,8 @@ public:
     const QString &statement() const { return m_statement; }
 
 private:
+    Kind m_kind;
+    QList<qint64> m_codes;
     qint64 m_iscCode;
     int m_sqlCode;
     QString m_engineText;

@@ -1,5 +1,6 @@
 #include "platform/data/QueryDataSet.h"
 
+#include "platform/data/FbError.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/SqlParameters.h"
@@ -9,8 +10,6 @@
 #include <optional>
 
 namespace {
-
-const QString recordChangedMessage = QStringLiteral("Record not found or changed by another user");
 
 QString quoted(const QString &identifier)
 {
@@ -329,7 +328,7 @@ void QueryDataSet::store(UpdateKind kind, const QVariantList &oldValues, const Q
         return;
     const qint64 rows = statement.rowsAffected();
     if (rows == 0)
-        raise(recordChangedMessage);
+        throw FbError::recordChanged(statement.sql());
     if (rows > 1)
         raise(QStringLiteral("Key fields '%1' match %2 rows of table '%3'").arg(m_keyFields).arg(rows).arg(m_updateTable));
 }
@@ -458,7 +457,7 @@ void QueryDataSet::refreshCurrentRow()
     statement.open();
     const auto closeCursor = qScopeGuard([&statement] { statement.close(); });
     if (!statement.fetch())
-        raise(recordChangedMessage);
+        throw FbError::recordChanged(statement.sql());
     setRecordValues(row, statement.values());
 }
 

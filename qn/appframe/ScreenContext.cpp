@@ -35,9 +35,19 @@ int TScreenContext::Mensagem(const QString &text, TMsgDlgType kind, TMsgDlgButto
     return m_messages(request);
 }
 
-void TScreenContext::ShowError(const Exception &error) const
+void TScreenContext::ShowError(const Exception &error, TMsgDlgType kind) const
 {
-    Mensagem(error.message(), mtError);
+    if (!m_messages) {
+        MensagemDlg(error, kind, mbOK, 0, mbOK);
+        return;
+    }
+    MessageRequest request;
+    request.text = MensagemErro(error);
+    request.kind = kind;
+    request.buttons = mbOK;
+    if (error.message() != request.text)
+        request.detail = error.message();
+    m_messages(request);
 }
 
 bool TScreenContext::Confirm(const QString &question, TMsgDlgBtn defaultButton) const

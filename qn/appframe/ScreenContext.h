@@ -43,8 +43,9 @@ public:
     int Mensagem(const QString &text, QNMessageDlg::TMsgDlgType kind,
                  QNMessageDlg::TMsgDlgButtons buttons = QNMessageDlg::mbOK,
                  QNMessageDlg::TMsgDlgBtn defaultButton = QNMessageDlg::mbOK) const;
-    // An error as the user sees it: its message as an error box.
-    void ShowError(const Exception &error) const;
+    // An error as the user sees it (QNMessageDlg::MensagemErro), its whole
+    // text behind "Detalhes".
+    void ShowError(const Exception &error, QNMessageDlg::TMsgDlgType kind = QNMessageDlg::mtError) const;
     // Yes/No question; true on Yes.
     bool Confirm(const QString &question, QNMessageDlg::TMsgDlgBtn defaultButton) const;
     void setMessages(QNMessageDlg::Handler handler) { m_messages = std::move(handler); }

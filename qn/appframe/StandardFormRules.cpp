@@ -213,11 +213,11 @@ bool TQNStandardFormRules::confirmed(const QString &question, TMsgDlgBtn default
     return MensagemDlg(question, mtConfirmation, mbYes | mbNo, 0, defaultButton) == mrYes;
 }
 
-// The message box cleans the text: an engine error shows its message only.
+// The message box words the error: an engine error by its kind, never with its statement.
 void TQNStandardFormRules::show(const Exception &error, TMsgDlgType kind) const
 {
     if (m_context)
-        m_context->Mensagem(error.message(), kind);
+        m_context->ShowError(error, kind);
     else
-        MensagemDlg(error.message(), kind, mbOK, 0, mbOK);
+        MensagemDlg(error, kind, mbOK, 0, mbOK);
 }

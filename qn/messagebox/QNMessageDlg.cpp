@@ -1,10 +1,12 @@
 #include "qn/messagebox/QNMessageDlg.h"
 
+#include "platform/data/FbError.h"
 #include "qn/utils/QNFunctions.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -149,12 +151,49 @@ QString RetiraMensagem(const QString &msg)
 
     const QString upper = asciiUpper(text);
     if (upper.contains(QLatin1String("ANOTHER USER CHANGED THE RECORD")))
-        return QStringLiteral("As alterações foram Rejeitadas. Outro Usuário acabou de efetuar alterações neste registro !");
+        return RegistroAlterado();
     if (upper.contains(QLatin1String("RECORD/KEY DELETED")))
-        return QStringLiteral("Registro atual foi excluído por outro usuário !");
+        return RegistroExcluido();
     if (upper.contains(QLatin1String("KEY VIOLATION")))
-        return QStringLiteral("Registro já cadastrado");
+        return RegistroJaCadastrado();
     return text;
+}
+
+QString RegistroAlterado()
+{
+    return QStringLiteral(
+        "As alterações foram Rejeitadas. Outro Usuário acabou de efetuar alterações neste registro !");
+}
+
+QString RegistroExcluido()
+{
+    return QStringLiteral("Registro atual foi excluído por outro usuário !");
+}
+
+QString RegistroJaCadastrado()
+{
+    return QStringLiteral("Registro já cadastrado");
+}
+
+QString MensagemErro(const Exception &error)
+{
+    const auto *engine = dynamic_cast<const FbError *>(&error);
+    if (!engine)
+        return RetiraMensagem(error.message());
+    switch (engine->kind()) {
+    case FbError::Kind::UniqueViolation:
+        return RegistroJaCadastrado();
+    case FbError::Kind::LockConflict:
+    case FbError::Kind::RecordChanged:
+        return RegistroAlterado();
+    case FbError::Kind::ForeignKeyViolation:
+    case FbError::Kind::Other:
+        break;
+    }
+    QString text = engine->engineText().trimmed();
+    if (!text.isEmpty() && text[0] >= u'a' && text[0] <= u'z')
+        text[0] = text[0].toUpper();
+    return RetiraMensagem(text);
 }
 
 QSize GetAveCharSize(const QFontMetrics &metrics)
@@ -186,8 +225,38 @@ void TMensagemForm::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+namespace {
+
+// A "Detalhes" button under the others that shows or hides the detail below it.
+void addDetail(TMensagemForm *form, const QString &detail)
+{
+    const QFontMetrics fm(form->font());
+    const Metrics m(fm);
+    const QSize closed(form->width(), form->height() + m.buttonHeight + m.vSpacing);
+    const int detailWidth = std::max(closed.width() - 2 * m.hMargin, 50 * GetAveCharSize(fm).width());
+    const QSize open(detailWidth + 2 * m.hMargin, closed.height() + 10 * fm.height() + m.vSpacing);
+
+    auto *button = new QPushButton(QStringLiteral("&Detalhes"), form);
+    button->setObjectName(QStringLiteral("Detalhes"));
+    button->setCheckable(true);
+    button->setAutoDefault(false);
+    button->setGeometry(m.hMargin, closed.height() - m.vMargin - m.buttonHeight, m.buttonWidth, m.buttonHeight);
+    auto *text = new QPlainTextEdit(detail, form);
+    text->setObjectName(QStringLiteral("Detalhe"));
+    text->setReadOnly(true);
+    text->setGeometry(m.hMargin, closed.height(), detailWidth, open.height() - closed.height() - m.vMargin);
+    text->hide();
+    form->setFixedSize(closed);
+    QObject::connect(button, &QPushButton::toggled, form, [form, text, closed, open](bool shown) {
+        text->setVisible(shown);
+        form->setFixedSize(shown ? open : closed);
+    });
+}
+
+} // namespace
+
 std::unique_ptr<TMensagemForm> CreateMensagemDialog(const QString &msg, TMsgDlgType kind, TMsgDlgButtons buttons,
-                                                    TMsgDlgBtn defaultButton)
+                                                    TMsgDlgBtn defaultButton, const QString &detail)
 {
     auto form = std::make_unique<TMensagemForm>();
     const QFontMetrics fm(form->font());
@@ -245,12 +314,15 @@ std::unique_ptr<TMensagemForm> CreateMensagemDialog(const QString &msg, TMsgDlgT
             form->setCancelButton(button);
         x += buttonWidth + m.buttonSpacing;
     }
+    if (!detail.isEmpty())
+        addDetail(form.get(), detail);
     return form;
 }
 
 int ShowDialog(const MessageRequest &request)
 {
-    const auto form = CreateMensagemDialog(request.text, request.kind, request.buttons, request.defaultButton);
+    const auto form
+        = CreateMensagemDialog(request.text, request.kind, request.buttons, request.defaultButton, request.detail);
     if (request.x >= 0 || request.y >= 0)
         form->move(request.x >= 0 ? request.x : form->x(), request.y >= 0 ? request.y : form->y());
     return form->exec();
@@ -260,6 +332,15 @@ int MensagemDlgPosHelp(const QString &msg, TMsgDlgType kind, TMsgDlgButtons butt
                        int x, int y, const QString &helpFile, TMsgDlgBtn defaultButton)
 {
     const MessageRequest request{RetiraMensagem(msg), kind, buttons, defaultButton, helpContext, helpFile, x, y};
+    return g_handler ? g_handler(request) : ShowDialog(request);
+}
+
+int MensagemDlg(const Exception &error, TMsgDlgType kind, TMsgDlgButtons buttons, int helpContext,
+                TMsgDlgBtn defaultButton)
+{
+    const QString text = MensagemErro(error);
+    const QString detail = error.message() != text ? error.message() : QString();
+    const MessageRequest request{ text, kind, buttons, defaultButton, helpContext, QString(), -1, -1, detail };
     return g_handler ? g_handler(request) : ShowDialog(request);
 }
 

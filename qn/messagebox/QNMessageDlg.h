@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class Exception;
 class QAbstractButton;
 class QFontMetrics;
 
@@ -64,6 +65,9 @@ struct MessageRequest
     QString helpFile;
     int x = -1; // left edge, or -1
     int y = -1; // top edge, or -1; both -1: centred on the screen
+    // The whole text of an error (the engine's codes and statement), behind
+    // the "Detalhes" button; empty: no such button.
+    QString detail = {};
 };
 
 // Cleans the text, shows it and answers the result code (compare with mrYes).
@@ -74,9 +78,26 @@ int MensagemDlg(const QString &msg, TMsgDlgType kind, TMsgDlgButtons buttons, in
 int MensagemDlgPosHelp(const QString &msg, TMsgDlgType kind, TMsgDlgButtons buttons, int helpContext,
                        int x, int y, const QString &helpFile, TMsgDlgBtn defaultButton);
 
+// Shows an error (Exception or a database error) as MensagemErro words it,
+// with its whole text behind the "Detalhes" button when that says more.
+int MensagemDlg(const Exception &error, TMsgDlgType kind, TMsgDlgButtons buttons, int helpContext,
+                TMsgDlgBtn defaultButton);
+
 // Removes the server's error prefixes and turns the database layer's messages
 // about concurrent changes and duplicate keys into Portuguese sentences.
 QString RetiraMensagem(const QString &msg);
+
+// The sentences RetiraMensagem gives.
+QString RegistroAlterado(); // another user changed the record
+QString RegistroExcluido(); // the record was deleted by another user
+QString RegistroJaCadastrado(); // key violation
+
+// What a user reads for an error: a database error of a known kind (FbError:
+// a key already used, a row changed or locked by another user) as the
+// sentence RetiraMensagem gives; any other database error as the engine's
+// text alone (no codes, no SQL statement), its first letter a capital; any
+// other error as its message. Cleaned by RetiraMensagem.
+QString MensagemErro(const Exception &error);
 
 // The dialog form. Esc answers with the cancel button's code (Cancel, else No,
 // else OK, when among the buttons); the window's close box answers mrCancel.
@@ -99,8 +120,9 @@ private:
 };
 
 // Builds the dialog (not shown, centred on the screen); the caller owns it.
+// A detail adds the "Detalhes" button that shows it below the message.
 std::unique_ptr<TMensagemForm> CreateMensagemDialog(const QString &msg, TMsgDlgType kind, TMsgDlgButtons buttons,
-                                                    TMsgDlgBtn defaultButton);
+                                                    TMsgDlgBtn defaultButton, const QString &detail = {});
 
 // Average character size of a font: width of the 52 letters A-Z a-z divided
 // by 52, and the line height.

@@ -22,6 +22,8 @@ QString errorOf(Fn &&fn)
 {
     try {
         fn();
+    } catch (const FbError &error) {
+        return error.kind() == FbError::Kind::RecordChanged ? u"changed"_s : error.message();
     } catch (const Exception &error) {
         return error.message();
     }
@@ -389,10 +391,10 @@ private slots:
         other.commit();
         pedidos->edit();
         pedidos->fieldByName(u"CLIENTE").setAsString(u"Outro"_s);
-        QCOMPARE(errorOf([&] { pedidos->post(); }), u"Record not found or changed by another user"_s);
+        QCOMPARE(errorOf([&] { pedidos->post(); }), u"changed"_s);
         QCOMPARE(pedidos->state(), DataSetState::Edit);
         pedidos->cancel();
-        QCOMPARE(errorOf([&] { pedidos->deleteRecord(); }), u"Record not found or changed by another user"_s);
+        QCOMPARE(errorOf([&] { pedidos->deleteRecord(); }), u"changed"_s);
         QCOMPARE(pedidos->recordCount(), 3);
     }
 
@@ -441,7 +443,7 @@ private slots:
 
         other.executeImmediate(u"DELETE FROM PEDIDO WHERE ID_PEDIDO = -12"_s);
         other.commit();
-        QCOMPARE(errorOf([&] { pedidos->refreshCurrentRow(); }), u"Record not found or changed by another user"_s);
+        QCOMPARE(errorOf([&] { pedidos->refreshCurrentRow(); }), u"changed"_s);
         QCOMPARE(pedidos->fieldByName(u"CLIENTE").asString(), u"Casa Renovada"_s);
     }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -53,6 +54,7 @@ private slots:
     void shortTextKeepsIconHeight();
     void positionedDialogRunsModally();
     void handlerAnswersCleanedRequests();
+    void detailBehindItsButton();
 };
 
 void TstQNMessageDlg::retiraMensagem_data()
@@ -285,6 +287,33 @@ void TstQNMessageDlg::handlerAnswersCleanedRequests()
     QCOMPARE(seen[1].helpContext, 5);
     QCOMPARE(seen[1].helpFile, QStringLiteral("ajuda.hlp"));
     QCOMPARE(QPoint(seen[1].x, seen[1].y), QPoint(10, 20));
+}
+
+// An error's whole text waits behind "Detalhes", under the other buttons;
+// without a detail there is no such button.
+void TstQNMessageDlg::detailBehindItsButton()
+{
+    const QString detail = QStringLiteral("ISC ERROR CODE:335544665\n\nSTATEMENT:\nINSERT INTO CLIENTE");
+    const auto form = CreateMensagemDialog(QStringLiteral("Registro já cadastrado"), mtError, mbOK, mbOK, detail);
+    auto *button = form->findChild<QPushButton *>(QStringLiteral("Detalhes"));
+    auto *text = form->findChild<QPlainTextEdit *>(QStringLiteral("Detalhe"));
+    QVERIFY(button && text);
+    const auto *ok = form->findChild<QPushButton *>(QStringLiteral("OK"));
+    QVERIFY(button->y() > ok->geometry().bottom());
+    QCOMPARE(text->toPlainText(), detail);
+    form->show();
+    QVERIFY(!text->isVisible());
+    const int closedHeight = form->height();
+    button->click();
+    QVERIFY(text->isVisible());
+    QVERIFY(form->height() > closedHeight);
+    QVERIFY(text->geometry().bottom() < form->height());
+    button->click();
+    QVERIFY(!text->isVisible());
+    QCOMPARE(form->height(), closedHeight);
+
+    const auto plain = CreateMensagemDialog(QStringLiteral("Falhou"), mtError, mbOK, mbOK);
+    QVERIFY(!plain->findChild<QPushButton *>(QStringLiteral("Detalhes")));
 }
 
 QTEST_MAIN(TstQNMessageDlg)

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "client/shell/BancoDados.h"
+#include "support/FbTestDatabase.h"
+
+#include <QFile>
+
+// A copy of the database the program's creation scripts make (the real
+// schema), built once per test program. Link client_shell and
+// tavimor_resources.
+inline std::unique_ptr<FbTestDatabase> schemaDatabase()
+{
+    return FbTestDatabase::fromTemplate(QStringLiteral("schema"), [](FbTestDatabase &db) {
+        FbTransaction &transaction = db.attachment.defaultTransaction();
+        for (const QString &name :
+             { QStringLiteral(":/database/criacao.sql"), QStringLiteral(":/database/complementar.sql") }) {
+            QFile script(name);
+            if (!script.open(QIODevice::ReadOnly))
+                qFatal("Missing script %s", qPrintable(name));
+            for (const QString &command : SepararComandosSql(QString::fromUtf8(script.readAll())))
+                transaction.executeImmediate(command);
+        }
+        transaction.commit();
+    });
+}
