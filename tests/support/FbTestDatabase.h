@@ -28,11 +28,9 @@ struct FbTestDatabase
     // A new, empty database file.
     explicit FbTestDatabase(const FbCreateOptions &options = testOptions()) { attachment.create(params(), options); }
 
-    // A copy of the database that `setup` fills, made once per test program
-    // for each name and copied for every call: copying a file takes a few
-    // milliseconds, running DDL on a new file hundreds.
-    static std::unique_ptr<FbTestDatabase> fromTemplate(const QString &name,
-                                                        const std::function<void(FbTestDatabase &)> &setup)
+    // The file of the database that `setup` fills, made once per test
+    // program for each name (detached: ready to be copied).
+    static QString templateFile(const QString &name, const std::function<void(FbTestDatabase &)> &setup)
     {
         static QHash<QString, std::shared_ptr<QTemporaryDir>> templates;
         std::shared_ptr<QTemporaryDir> &folder = templates[name];
@@ -46,7 +44,24 @@ struct FbTestDatabase
                 qFatal("Could not keep the template database %s", qPrintable(name));
             folder = std::move(kept);
         }
-        return std::unique_ptr<FbTestDatabase>(new FbTestDatabase(folder->filePath(fileName)));
+        return folder->filePath(fileName);
+    }
+
+    // A copy of the template database `name`, attached: copying a file takes
+    // a few milliseconds, running DDL on a new file hundreds.
+    static std::unique_ptr<FbTestDatabase> fromTemplate(const QString &name,
+                                                        const std::function<void(FbTestDatabase &)> &setup)
+    {
+        return std::unique_ptr<FbTestDatabase>(new FbTestDatabase(templateFile(name, setup)));
+    }
+
+    // Copies the template database `name` to `path` (a file that does not
+    // exist yet), writable.
+    static bool copyTemplate(const QString &name, const std::function<void(FbTestDatabase &)> &setup,
+                             const QString &path)
+    {
+        return QFile::copy(templateFile(name, setup), path)
+            && QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     FbConnectionParams params() const
@@ -71,9 +86,8 @@ private:
     // Attaches to a copy of the file `source`.
     explicit FbTestDatabase(const QString &source)
     {
-        if (!QFile::copy(source, path))
+        if (!QFile::copy(source, path) || !QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             qFatal("Could not copy the template database %s", qPrintable(source));
-        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         attachment.attach(params());
     }
 };

@@ -4,6 +4,7 @@
 #include "platform/data/FbError.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "support/SchemaDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,13 @@ private:
 
     QString caminho(const QString &nome) const { return m_pasta->filePath(nome); }
     QString bancoPadrao() const { return caminho(QStringLiteral("BANCODADOS/TAVIMOR.GDB")); }
+    // A database file made earlier, in the default place: tests about what
+    // happens to an existing database skip making one.
+    void bancoExistente()
+    {
+        QVERIFY(QDir().mkpath(caminho(QStringLiteral("BANCODADOS"))));
+        QVERIFY(copySchemaDatabase(bancoPadrao()));
+    }
     void gravarIni(const QString &chave, const QString &valor)
     {
         TIniFile(caminho(QStringLiteral("Tavimor-ZorirOdedoza.ini")))
@@ -324,6 +332,7 @@ private slots:
 
     void duplicateKeyMessageIsCleanedToTheEnginesText()
     {
+        bancoExistente();
         QVERIFY(m_banco->ConectarBancoDados());
         FbStatement inclusao(m_banco->SessaoInterbase().defaultTransaction(),
             QStringLiteral("INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL) VALUES (-7, 'LOJA')"));
@@ -345,6 +354,7 @@ private slots:
 
     void dropFailsWhileAnotherAttachmentHoldsTheFile()
     {
+        bancoExistente();
         QVERIFY(m_banco->ConectarBancoDados());
         {
             FbAttachment outra;
@@ -366,6 +376,7 @@ private slots:
 
     void missingComplementaryTablesAreCreatedOnConnect()
     {
+        bancoExistente();
         QVERIFY(m_banco->ConectarBancoDados());
         FbTransaction &transacao = m_banco->SessaoInterbase().defaultTransaction();
         transacao.executeImmediate(QStringLiteral("DROP TABLE RPDICFIELDS"));

@@ -115,13 +115,9 @@ QString pessoas(FbTransaction &transaction)
 // over the table in the first attachment's default transaction.
 struct PessoaDatabase
 {
-    PessoaDatabase()
-    {
-        db.run(QStringLiteral("CREATE TABLE PESSOA (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(30))"));
-        other.attach(db.params());
-    }
+    PessoaDatabase() { other.attach(db->params()); }
 
-    FbTransaction &transaction() { return db.attachment.defaultTransaction(); }
+    FbTransaction &transaction() { return db->attachment.defaultTransaction(); }
     // What the second attachment sees: committed rows only.
     QString committed() { return pessoas(other.defaultTransaction()); }
 
@@ -142,7 +138,9 @@ struct PessoaDatabase
         return form;
     }
 
-    FbTestDatabase db;
+    std::unique_ptr<FbTestDatabase> db = FbTestDatabase::fromTemplate(QStringLiteral("PESSOA"), [](FbTestDatabase &db) {
+        db.run(QStringLiteral("CREATE TABLE PESSOA (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(30))"));
+    });
     FbAttachment other;
 };
 
@@ -510,7 +508,7 @@ void tst_StandardTemplateForm::failedRemovalLeavesTheRow()
 {
     QFETCH(bool, query);
     PessoaDatabase database;
-    database.db.run(QStringLiteral("INSERT INTO PESSOA VALUES (1, 'Ana')"));
+    database.db->run(QStringLiteral("INSERT INTO PESSOA VALUES (1, 'Ana')"));
     std::unique_ptr<DataForm> form(database.newForm(query));
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     QVERIFY(activate(form.get()));
