@@ -256,13 +256,17 @@ bool TBancoDados::CriarBancoDados(
         return true;
     try {
         criarPasta(QFileInfo(Banco).absolutePath());
+        // The scripts run without a disk sync per page; the forced writes come
+        // on (with one sync) before the database is used.
         FbCreateOptions opcoes;
-        opcoes.forcedWrites = m_gravacaoForcada;
+        opcoes.forcedWrites = false;
         opcoes.sweepInterval = 1000;
         m_sessao.create(parametrosConexao(Server, Banco, Usuario, Senha), opcoes);
         SignalHandler::reinstall(); // the engine took the signals at its first attach
         executarScriptCriacao();
         m_sessao.defaultTransaction().commitRetaining();
+        if (m_gravacaoForcada)
+            m_sessao.setForcedWrites(true);
         return true;
     } catch (const Exception &erro) {
         m_servicos.Mensagem(TTipoMensagem::Aviso, erro.message());

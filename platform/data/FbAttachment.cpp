@@ -4,7 +4,11 @@
 #include "platform/data/FbStatus.h"
 #include "platform/data/FbTransaction.h"
 
+#include <QFile>
+
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace {
 
@@ -162,4 +166,8 @@ void FbAttachment::setForcedWrites(bool on)
     FbAttachment switching;
     switching.attach(params);
     switching.detach();
+    // Pages written while they were off may still sit in the page cache.
+    QFile file(m_params.database);
+    if (on && file.open(QIODevice::ReadOnly))
+        ::fsync(file.handle());
 }

@@ -68,7 +68,8 @@ public:
     // with them on, a commit is on disk when it returns. Raises FbError.
     bool forcedWrites();
     // Switches forced writes of the attached file, through a second, short
-    // attachment. Raises FbError.
+    // attachment; switching them on also syncs what was written before.
+    // Raises FbError.
     void setForcedWrites(bool on);
 
     bool isAttached() const { return m_handle != nullptr; }
