@@ -1,29 +1,16 @@
 #pragma once
 
-#include "client/shell/BancoDados.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "support/SchemaDatabase.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
-// A local database made from the program's creation script in a temporary
-// folder, attached; its default transaction is the one screens share.
+// A copy of the database the program's creation scripts make, attached; its
+// default transaction is the one screens share.
 class BancoTeste {
 public:
-    BancoTeste()
-        : m_banco(TServicosBancoDados {
-            [this](TTipoMensagem, const QString& texto) { m_erro = texto; },
-            [] { return std::optional<TConfiguracaoBancoDados>(); },
-        })
-    {
-        if (!m_banco.CriarBancoDados(QStringLiteral("localhost"),
-                m_pasta.filePath(QStringLiteral("TESTE.GDB")), SenhaPadraoBancoDados(),
-                QStringLiteral("SYSDBA")))
-            qFatal("database not created: %s", qPrintable(m_erro));
-    }
-
-    FbTransaction& transacao() { return m_banco.SessaoInterbase().defaultTransaction(); }
+    FbTransaction &transacao() { return m_banco->attachment.defaultTransaction(); }
 
     // Runs one statement in the default transaction, keeping it open.
     void executar(const QString& sql)
@@ -46,7 +33,5 @@ public:
     }
 
 private:
-    QTemporaryDir m_pasta;
-    QString m_erro;
-    TBancoDados m_banco;
+    std::unique_ptr<FbTestDatabase> m_banco = schemaDatabase();
 };

@@ -60,6 +60,7 @@ private slots:
             [](TTipoMensagem, const QString &text) { QFAIL(qPrintable(text)); },
             [] { return std::optional<TConfiguracaoBancoDados>(); },
         });
+        database->setGravacaoForcada(false); // a test database: no disk sync per commit
         QVERIFY(database->ConectarBancoDados());
 
         const QList<std::pair<int, const char *>> calls{
