@@ -1,21 +1,11 @@
 #include "ScreenTestContext.h"
 
-#include "client/shell/BancoDados.h"
 #include "platform/Exception.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
-
-#include <QFile>
+#include "support/SchemaDatabase.h"
 
 namespace {
-
-QString resourceText(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Falta o recurso %1").arg(path));
-    return QString::fromUtf8(file.readAll());
-}
 
 FbConnectionParams paramsOf(const QString &path)
 {
@@ -24,19 +14,13 @@ FbConnectionParams paramsOf(const QString &path)
     return params;
 }
 
-// The attachment, created from the scripts: a member initialiser, so that
-// the context can refer to it.
+// The attachment, to a copy of the real schema's template: a member
+// initialiser, so that the context can refer to it.
 FbAttachment &created(FbAttachment &attachment, const QString &path)
 {
-    FbCreateOptions options;
-    options.forcedWrites = false;
-    attachment.create(paramsOf(path), options);
-    FbTransaction &transaction = attachment.defaultTransaction();
-    for (const QString &script : { QStringLiteral(":/database/criacao.sql"), QStringLiteral(":/database/complementar.sql") }) {
-        for (const QString &statement : SepararComandosSql(resourceText(script)))
-            transaction.executeImmediate(statement);
-    }
-    transaction.commit();
+    if (!copySchemaDatabase(path))
+        throw Exception(QStringLiteral("Não foi possível copiar o banco de testes para %1").arg(path));
+    attachment.attach(paramsOf(path));
     return attachment;
 }
 

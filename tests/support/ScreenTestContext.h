@@ -8,8 +8,8 @@
 
 #include <memory>
 
-// A screen context over a new database made from the program's creation
-// scripts, in a temporary folder of its own, in one line:
+// A screen context over a copy of the database the program's creation
+// scripts make, in a temporary folder of its own, in one line:
 //
 //     ScreenTestContext db;
 //     TFClienteTeste form(db.context);

@@ -1,4 +1,4 @@
-#include "SchemaDatabase.h"
+#include "support/SchemaDatabase.h"
 
 #include "qn/search/sql/QNSQLFormatter.h"
 
@@ -195,7 +195,7 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(TQNSQLFormatterOptions, options);
         if (!m_db) {
-            m_db = std::make_unique<SchemaDatabase>();
+            m_db = schemaDatabase();
             m_db->run(QStringLiteral("INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, FANTASIA, SITUACAO) "
                                      "VALUES (-1, 'Alfa', 'A', 'A')"));
             m_db->run(QStringLiteral("INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, FANTASIA, SITUACAO) "
@@ -219,7 +219,7 @@ private slots:
     void cleanupTestCase() { m_db.reset(); }
 
 private:
-    std::unique_ptr<SchemaDatabase> m_db;
+    std::unique_ptr<FbTestDatabase> m_db;
 };
 
 QTEST_GUILESS_MAIN(tst_QNSQLFormatter)

@@ -1,4 +1,4 @@
-#include "SchemaDatabase.h"
+#include "support/SchemaDatabase.h"
 
 #include "platform/Exception.h"
 #include "qn/search/sql/QNFbSQLMetadata.h"
@@ -51,11 +51,11 @@ private slots:
 
     void firebirdCatalogue()
     {
-        SchemaDatabase db;
-        db.run(QStringLiteral("CREATE VIEW V_CLIENTE (ID, NOME) AS SELECT ID_PESSOA, RAZAO_SOCIAL FROM CLIENTE"));
-        db.run(QStringLiteral("CREATE PROCEDURE PROC (P1 INTEGER, P2 VARCHAR(10)) RETURNS (R NUMERIC(15,2)) AS "
-                              "BEGIN R = P1; END"));
-        TQNFbSQLMetadata metadata(&db.attachment.defaultTransaction());
+        const std::unique_ptr<FbTestDatabase> db = schemaDatabase();
+        db->run(QStringLiteral("CREATE VIEW V_CLIENTE (ID, NOME) AS SELECT ID_PESSOA, RAZAO_SOCIAL FROM CLIENTE"));
+        db->run(QStringLiteral("CREATE PROCEDURE PROC (P1 INTEGER, P2 VARCHAR(10)) RETURNS (R NUMERIC(15,2)) AS "
+                               "BEGIN R = P1; END"));
+        TQNFbSQLMetadata metadata(&db->attachment.defaultTransaction());
         QCOMPARE(metadata.DialectSQL, QNSQLMetadata::daFirebird);
 
         QVERIFY(metadata.LoadTables(false, false));
@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(cliente->Constraints[0].Fields[0].FieldName, QStringLiteral("ID_PESSOA"));
 
         // Kept without ReLoad: the fields read stay, a new table shows only after a reload.
-        db.run(QStringLiteral("CREATE TABLE NOVA (X INTEGER)"));
+        db->run(QStringLiteral("CREATE TABLE NOVA (X INTEGER)"));
         QVERIFY(metadata.LoadTables(false, false));
         QVERIFY(!metadata.Tables().FindTableName(QStringLiteral("NOVA")));
         QVERIFY(!metadata.Tables().FindTableName(QStringLiteral("CLIENTE"))->Fields.IsEmpty());

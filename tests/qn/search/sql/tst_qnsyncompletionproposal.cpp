@@ -1,4 +1,4 @@
-#include "SchemaDatabase.h"
+#include "support/SchemaDatabase.h"
 
 #include "qn/search/sql/QNFbSQLMetadata.h"
 #include "qn/search/sql/QNSQLEditor.h"
@@ -13,7 +13,7 @@ class tst_QNSynCompletionProposal : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<SchemaDatabase> m_db;
+    std::unique_ptr<FbTestDatabase> m_db;
     std::unique_ptr<TQNFbSQLMetadata> m_metadata;
     std::unique_ptr<TQNSynSQLSyn> m_h;
 
@@ -28,7 +28,7 @@ class tst_QNSynCompletionProposal : public QObject
 private slots:
     void initTestCase()
     {
-        m_db = std::make_unique<SchemaDatabase>();
+        m_db = schemaDatabase();
         m_db->run(QStringLiteral("ALTER TABLE CLIENTE_CONTATO ADD CONSTRAINT FK_CC_CLIENTE FOREIGN KEY (ID_PESSOA) "
                                  "REFERENCES CLIENTE (ID_PESSOA)"));
         m_db->run(QStringLiteral("CREATE PROCEDURE PROC (P1 INTEGER, P2 VARCHAR(10), P3 DATE) RETURNS (R INTEGER) "
