@@ -1,6 +1,6 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/DataSetFixtures.h"
+#include "support/DataSetFixtures.h"
 #include "platform/ui/GridCardView.h"
 #include "platform/ui/GridCheckColumnModel.h"
 #include "platform/ui/GridSelection.h"

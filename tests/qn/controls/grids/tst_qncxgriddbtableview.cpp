@@ -1,5 +1,5 @@
 #include "support/ScreenTestContext.h"
-#include "platform/data/DataSetFixtures.h"
+#include "support/DataSetFixtures.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FieldValue.h"

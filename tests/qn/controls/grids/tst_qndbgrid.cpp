@@ -1,4 +1,4 @@
-#include "platform/data/DataSetFixtures.h"
+#include "support/DataSetFixtures.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "qn/controls/grids/QNDBGrid.h"
