@@ -1,10 +1,10 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
-#include "support/DataSetFixtures.h"
 #include "platform/ui/GridCardView.h"
 #include "platform/ui/GridCheckColumnModel.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/GridTableView.h"
+#include "support/DataSetFixtures.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

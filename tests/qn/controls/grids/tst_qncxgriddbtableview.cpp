@@ -1,16 +1,16 @@
-#include "support/ScreenTestContext.h"
-#include "support/DataSetFixtures.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/FieldValue.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "platform/data/FieldValue.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/ApplicationErrors.h"
+#include "qn/appframe/FormTestSupport.h"
 #include "qn/controls/grids/QNcxGridDBBandedTableView.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/dialogs/QNInputQuery.h"
-#include "qn/appframe/FormTestSupport.h"
+#include "support/DataSetFixtures.h"
+#include "support/ScreenTestContext.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
-#include "support/DataSetFixtures.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "qn/controls/grids/QNDBGrid.h"
+#include "support/DataSetFixtures.h"
 
 #include <QHeaderView>
 #include <QTest>
