@@ -1,6 +1,7 @@
 #include "platform/core/IniFile.h"
 
 #include "platform/Exception.h"
+#include "platform/core/Windows1252.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -54,7 +55,7 @@ QList<TIniFile::Line> TIniFile::load() const
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly))
         return lines;
-    const QString content = QString::fromLatin1(file.readAll());
+    const QString content = Windows1252::decode(file.readAll());
     QString section;
     bool inSection = false;
     const QList<QStringView> rawLines = QStringView(content).split(QLatin1Char('\n'));
@@ -89,7 +90,7 @@ void TIniFile::save(const QList<Line> &lines) const
     for (const Line &line : lines)
         content += line.text + QLatin1String("\r\n");
     QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content.toLatin1()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(Windows1252::encode(content, QStringLiteral("O arquivo \"%1\"").arg(m_fileName))) < 0 || !file.commit())
         throw Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
                             .arg(m_fileName, file.errorString()));
 }
@@ -114,8 +115,22 @@ bool TIniFile::ReadBool(const QString &section, const QString &key, bool default
     return value ? *value != 0 : defaultValue;
 }
 
+// A line break in a section, key or value would write lines of its own
+// (another section, another key): refused, as is a character the file's code
+// page cannot hold. Nothing is written then.
+void TIniFile::checkWritable(const QString &section, const QString &key, const QString &value) const
+{
+    const QString subject = QStringLiteral("A chave \"%1\" da seção \"%2\" do arquivo \"%3\"").arg(key, section, m_fileName);
+    for (const QString *text : {&section, &key, &value}) {
+        if (text->contains(u'\r') || text->contains(u'\n'))
+            throw Exception(subject + QStringLiteral(" não aceita quebras de linha no nome ou no valor."));
+        Windows1252::encode(*text, subject);
+    }
+}
+
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
+    checkWritable(section, key, value);
     QList<Line> lines = load();
     const QString text = key + QLatin1Char('=') + value;
     qsizetype lastOfSection = -1;

@@ -22,7 +22,9 @@ public:
     // 0 is false, any other whole number true; the default when not a number.
     bool ReadBool(const QString &section, const QString &key, bool defaultValue) const;
 
-    // Each write raises Exception when the file cannot be written.
+    // Each write raises Exception when the file cannot be written, and
+    // writes nothing when a section, key or value holds a line break or a
+    // character Windows-1252 cannot hold.
     void WriteString(const QString &section, const QString &key, const QString &value);
     void WriteInteger(const QString &section, const QString &key, int value);
     void WriteBool(const QString &section, const QString &key, bool value);
@@ -38,6 +40,7 @@ private:
     struct Line;
     QList<Line> load() const;
     void save(const QList<Line> &lines) const;
+    void checkWritable(const QString &section, const QString &key, const QString &value) const;
 
     QString m_fileName;
 };

@@ -1,5 +1,7 @@
 #include "platform/core/IniFile.h"
 
+#include "platform/Exception.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +72,55 @@ private slots:
         ini.EraseSection(QStringLiteral("B"));
         QCOMPARE(readFile(name), QByteArray("[A]\r\nj=2\r\n"));
         QVERIFY(ini.ValueExists(QStringLiteral("A"), QStringLiteral("J")));
+    }
+
+    void windows1252RoundTripsAndRefusesWhatItCannotHold()
+    {
+        const QString name = writeFile("[A]\r\nk=\x80 \x93x\x94 \x96 \x81\r\n");
+        TIniFile ini(name);
+        const QString read = ini.ReadString(QStringLiteral("A"), QStringLiteral("k"), QString());
+        QCOMPARE(read, QStringLiteral("€ “x” – \u0081"));
+        ini.WriteString(QStringLiteral("A"), QStringLiteral("euro"), QStringLiteral("€ ção"));
+        QCOMPARE(readFile(name), QByteArray("[A]\r\nk=\x80 \x93x\x94 \x96 \x81\r\neuro=\x80 \xe7\xe3o\r\n"));
+        QCOMPARE(ini.ReadString(QStringLiteral("A"), QStringLiteral("EURO"), QString()), QStringLiteral("€ ção"));
+
+        const QByteArray before = readFile(name);
+        for (const QString &refused : {QStringLiteral("😀"), QStringLiteral("Ł")}) {
+            try {
+                ini.WriteString(QStringLiteral("A"), QStringLiteral("NOME"), refused);
+                QFAIL("written");
+            } catch (const Exception &error) {
+                QVERIFY2(error.message().contains(QStringLiteral("\"NOME\"")), qPrintable(error.message()));
+                QVERIFY(error.message().contains(refused));
+            }
+        }
+        QCOMPARE(readFile(name), before);
+    }
+
+    void lineBreaksCannotInjectLines_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("value CR LF") << "USUARIO" << "NOME" << "Ana\r\n[BANCODADOS]\r\nBANCO DADOS=/tmp/x.gdb";
+        QTest::newRow("value LF") << "USUARIO" << "NOME" << "Ana\nBANCO DADOS=/tmp/x.gdb";
+        QTest::newRow("value CR") << "USUARIO" << "NOME" << "Ana\r[BANCODADOS]";
+        QTest::newRow("key") << "USUARIO" << "NOME\r\n[BANCODADOS]\r\nBANCO DADOS" << "/tmp/x.gdb";
+        QTest::newRow("section") << "USUARIO]\r\n[BANCODADOS" << "BANCO DADOS" << "/tmp/x.gdb";
+    }
+
+    void lineBreaksCannotInjectLines()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QByteArray content("[BANCODADOS]\r\nBANCO DADOS=/dados/TAVIMOR.GDB\r\n[USUARIO]\r\nNOME=Bia\r\n");
+        const QString name = writeFile(content);
+        TIniFile ini(name);
+        QVERIFY_THROWS_EXCEPTION(Exception, ini.WriteString(section, key, value));
+        QCOMPARE(readFile(name), content);
+        QCOMPARE(ini.ReadString(QStringLiteral("BANCODADOS"), QStringLiteral("BANCO DADOS"), QString()),
+                 QStringLiteral("/dados/TAVIMOR.GDB"));
     }
 
     void writeCreatesTheFile()
