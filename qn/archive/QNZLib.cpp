@@ -1,5 +1,7 @@
 #include "qn/archive/QNZLib.h"
 
+#include "platform/core/Windows1252.h"
+
 #include <QList>
 
 #define ZLIB_CONST
@@ -93,21 +95,23 @@ void setInput(z_stream &stream, QByteArrayView input)
     stream.avail_in = uInt(input.size());
 }
 
-// An accented letter beyond Latin-1 becomes its base letter (ő -> o), any
-// other character '?'.
-char latin1LookAlike(char32_t c)
+// A letter Windows-1252 lacks becomes its base letter (ő -> o), any other
+// such character '?'.
+char lookAlike(char32_t c)
 {
     const QString decomposed = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_D);
-    const QChar base = decomposed.front();
-    return base.unicode() <= 0xFF && base.isLetter() ? char(base.unicode()) : '?';
+    const int base = Windows1252::toByte(decomposed.front().unicode());
+    return base >= 0 && decomposed.front().isLetter() ? char(base) : '?';
 }
 
-QByteArray latin1Bytes(const QString &text)
+QByteArray ansiBytes(const QString &text)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
-    for (const char32_t c : text.toUcs4())
-        bytes.append(c <= 0xFF ? char(c) : latin1LookAlike(c));
+    for (const char32_t c : text.toUcs4()) {
+        const int byte = Windows1252::toByte(c);
+        bytes.append(byte >= 0 ? char(byte) : lookAlike(c));
+    }
     return bytes;
 }
 
@@ -121,6 +125,12 @@ EZLibError::EZLibError(int code)
 
 EZLibError::EZLibError(ZErrorKind kind)
     : EZLibError(Z_ERRNO - int(kind))
+{
+}
+
+EZLibError::EZLibError(int code, QString message)
+    : Exception(std::move(message))
+    , m_code(code)
 {
 }
 
@@ -143,7 +153,7 @@ QByteArray CompressBytes(QByteArrayView data, CompressionLevel level)
     return output;
 }
 
-QByteArray DecompressBytes(QByteArrayView stream, qsizetype sizeEstimate)
+QByteArray DecompressBytes(QByteArrayView stream, qsizetype sizeEstimate, qsizetype limit)
 {
     if (stream.isEmpty())
         throw EZDecompressionError(Z_STREAM_ERROR);
@@ -153,17 +163,23 @@ QByteArray DecompressBytes(QByteArrayView stream, qsizetype sizeEstimate)
     check<EZDecompressionError>(inflateInit(&inflater));
     std::unique_ptr<z_stream, InflateEnd> open(&inflater);
 
+    // The buffer never grows past limit + 1: one byte more than the limit
+    // tells that the data is longer.
+    const qsizetype ceiling = qMax<qsizetype>(limit, 0) + 1;
     const qsizetype step = roundUpToBlock(stream.size());
-    QByteArray output(sizeEstimate > 0 ? sizeEstimate : step, Qt::Uninitialized);
+    QByteArray output(qMin(sizeEstimate > 0 ? sizeEstimate : step, ceiling), Qt::Uninitialized);
     continueOutput(inflater, output);
     for (;;) {
         const int answer = check<EZDecompressionError>(inflate(&inflater, Z_NO_FLUSH));
+        if (qsizetype(inflater.total_out) > limit)
+            throw EZDecompressionError(Z_BUF_ERROR,
+                                       QStringLiteral("O texto descompactado passa do limite de %1 bytes.").arg(limit));
         if (answer == Z_STREAM_END)
             break;
         // We keep no dictionaries; asking again would only repeat the answer.
         if (answer == Z_NEED_DICT)
             throw EZDecompressionError(answer);
-        output.resize(output.size() + step);
+        output.resize(qMin(output.size() + step, ceiling));
         continueOutput(inflater, output);
     }
     check<EZDecompressionError>(inflateEnd(open.release()));
@@ -173,12 +189,15 @@ QByteArray DecompressBytes(QByteArrayView stream, qsizetype sizeEstimate)
 
 void CompressText(QString &text, CompressionLevel level)
 {
-    text = QString::fromLatin1(CompressBytes(latin1Bytes(text), level));
+    text = Windows1252::decode(CompressBytes(ansiBytes(text), level));
 }
 
-void DecompressText(QString &text)
+void DecompressText(QString &text, qsizetype limit)
 {
-    text = QString::fromLatin1(DecompressBytes(text.toLatin1()));
+    // A character outside the code page cannot come from CompressText.
+    if (Windows1252::unmappableIndex(text) >= 0)
+        throw EZDecompressionError(Z_DATA_ERROR);
+    text = Windows1252::decode(DecompressBytes(Windows1252::encode(text, QString()), 0, limit));
 }
 
 } // namespace QNZLib
