@@ -247,6 +247,7 @@ void DataSet::refresh()
 void DataSet::openRows()
 {
     m_allFetched = false;
+    m_releasedRows = 0;
     fetchTo(1);
     m_current = m_records.empty() ? -1 : 0;
     m_bof = true;
@@ -264,6 +265,7 @@ void DataSet::discardRecords()
     m_insertRow = -1;
     m_modified = false;
     m_bof = m_eof = true;
+    m_releasedRows = 0;
 }
 
 void DataSet::reloadRows(bool keepPosition)
@@ -333,6 +335,25 @@ bool DataSet::fetchTo(int rowCount)
             m_allFetched = true;
     }
     return fetchedRowCount() >= rowCount;
+}
+
+void DataSet::fetchAll()
+{
+    if (m_forwardOnly)
+        raise(QStringLiteral("Operation not allowed on a unidirectional dataset"));
+    fetchTo(std::numeric_limits<int>::max());
+}
+
+void DataSet::releasePassedRows()
+{
+    if (!m_forwardOnly || m_current <= 0 || isEditing())
+        return;
+    m_records.erase(m_records.begin(), m_records.begin() + m_current);
+    m_releasedRows += m_current;
+    m_current = 0;
+    m_readRow = -1;
+    m_rowOfId.clear();
+    m_rowOfIdValid = false;
 }
 
 int DataSet::fetchMore(int rows)
@@ -760,6 +781,14 @@ void DataSet::first()
     if (!checkBrowseMode())
         return;
     runCallbacks(DataSetCallback::BeforeScroll);
+    if (m_forwardOnly && m_releasedRows > 0) {
+        // The rows before are gone: read them again from the source.
+        m_records.clear();
+        m_rowOfIdValid = false;
+        closeCursor();
+        openCursor();
+        openRows();
+    }
     fetchTo(1);
     const int previous = m_current;
     m_current = m_records.empty() ? -1 : 0;
@@ -776,8 +805,15 @@ void DataSet::last()
     if (!checkBrowseMode())
         return;
     runCallbacks(DataSetCallback::BeforeScroll);
-    fetchAll();
     const int previous = m_current;
+    if (m_forwardOnly) {
+        while (fetchTo(fetchedRowCount() + 1)) {
+            m_current = fetchedRowCount() - 1;
+            releasePassedRows();
+        }
+    } else {
+        fetchAll();
+    }
     m_current = fetchedRowCount() - 1;
     m_readRow = -1;
     m_bof = m_records.empty();
@@ -791,6 +827,8 @@ int DataSet::moveBy(int distance)
     checkActive();
     if (!checkBrowseMode())
         return 0;
+    if (distance < 0 && m_forwardOnly)
+        raise(QStringLiteral("Operation not allowed on a unidirectional dataset"));
     runCallbacks(DataSetCallback::BeforeScroll);
     if (distance == 0 || (distance > 0 && m_eof) || (distance < 0 && m_bof))
         return 0;
@@ -809,6 +847,7 @@ int DataSet::moveBy(int distance)
     const int moved = int(target) - m_current;
     m_current = int(target);
     m_readRow = -1;
+    releasePassedRows();
     dataEvent(DataEvent::DataSetScroll, nullptr, moved);
     emit afterScroll(this);
     return moved;
@@ -826,12 +865,18 @@ void DataSet::moveTo(int row)
 
 int DataSet::recNo() const
 {
-    return (m_state == DataSetState::Insert ? m_insertRow : m_current) + 1;
+    const int row = m_state == DataSetState::Insert ? m_insertRow : m_current;
+    return row < 0 ? 0 : m_releasedRows + row + 1;
 }
 
 void DataSet::setRecNo(int recNo)
 {
     checkActive();
+    if (m_forwardOnly) {
+        if (recNo >= 1 && recNo != this->recNo())
+            moveBy(recNo - this->recNo());
+        return;
+    }
     if (!checkBrowseMode() || recNo < 1 || recNo == m_current + 1 || !fetchTo(recNo))
         return;
     runCallbacks(DataSetCallback::BeforeScroll);

@@ -318,10 +318,18 @@ protected:
     // Creates and binds the fields of fieldDefs() without opening.
     void createFields();
     RecordId recordIdAt(int row) const { return m_records.at(row).id; }
+    int currentRow() const { return m_current; } // in the rows held; -1 when none
     const QVariantList &recordValuesAt(int row) const { return m_records.at(row).data; }
     // Replaces the stored values of a row (a record read again from the
     // source) and tells the controls; not for the record being edited.
     void setRecordValues(int row, QVariantList values);
+    // Forward-only reading (Delphi's UniDirectional): each forward move
+    // releases the rows before the current one, so memory stays flat over any
+    // number of rows. Moving back raises; first() reads the rows again from
+    // the source; last() reads forward to the end; operations that need every
+    // row (recordCount, locate, lookup, append) raise. Not for grids.
+    void setForwardOnly(bool forwardOnly) { m_forwardOnly = forwardOnly; }
+    bool isForwardOnly() const { return m_forwardOnly; }
     // Throws Exception with the message, prefixed by the dataset's objectName.
     [[noreturn]] void raise(const QString &message) const;
     void checkActive() const; // "Cannot perform this operation on a closed dataset"
@@ -360,7 +368,8 @@ private:
     void openRows();
     void discardRecords();
     bool fetchTo(int rowCount);
-    void fetchAll() { fetchTo(std::numeric_limits<int>::max()); }
+    void fetchAll();
+    void releasePassedRows();
     int rowOf(RecordId id) const;
     void beginInsert(bool append);
     void copyMasterValues();
@@ -395,6 +404,8 @@ private:
     Record m_editRecord;
     int m_insertRow = -1;
     RecordId m_lastRecordId = 0;
+    bool m_forwardOnly = false;
+    int m_releasedRows = 0; // rows a forward-only dataset has let go, before m_records
 
     Record *m_recordOverride = nullptr; // the record being calculated or filtered
     int m_readRow = -1;                 // set by RowScope and DataLink::setActiveRecord

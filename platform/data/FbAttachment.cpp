@@ -1,5 +1,6 @@
 #include "platform/data/FbAttachment.h"
 
+#include "platform/core/Windows1252.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbStatus.h"
 #include "platform/data/FbTransaction.h"
@@ -126,12 +127,12 @@ void FbAttachment::rollbackActiveTransactions()
 
 QByteArray FbAttachment::encodeSql(const QString &sql) const
 {
-    return m_utf8 ? sql.toUtf8() : sql.toLatin1();
+    return m_utf8 ? sql.toUtf8() : Windows1252::encode(sql, QStringLiteral("O comando SQL"));
 }
 
 QString FbAttachment::decodeText(const char *text) const
 {
-    return m_utf8 ? QString::fromUtf8(text) : QString::fromLatin1(text);
+    return m_utf8 ? QString::fromUtf8(text) : Windows1252::decode(QByteArrayView(text, qstrlen(text)));
 }
 
 void FbAttachment::registerTransaction(FbTransaction *transaction)

@@ -20,7 +20,7 @@ struct FbConnectionParams
     QString password; // not checked by the embedded engine
     // The connection character set. Text is converted to and from QString by
     // the character set of each value: UTF8/UNICODE_FSS as UTF-8, every
-    // other one (ISO8859_1, NONE, OCTETS) as Latin-1 bytes.
+    // other one (ISO8859_1, NONE, OCTETS) as Windows-1252 bytes.
     QString charset = QStringLiteral("ISO8859_1");
     // When set, attaching switches the file's forced writes (a change of the
     // file's header: the owner or SYSDBA only).

@@ -1,5 +1,6 @@
 #include "platform/data/FbMessage.h"
 
+#include "platform/core/Windows1252.h"
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbStatus.h"
 #include "platform/data/FbTransaction.h"
@@ -39,9 +40,11 @@ bool isUtf8(int charset)
     return charset == FbCharset::Utf8 || charset == FbCharset::UnicodeFss;
 }
 
+// Every other character set holds the Windows-1252 bytes the programs sharing
+// the data wrote.
 QString decode(const FbColumn &column, const char *bytes, qsizetype size)
 {
-    return isUtf8(column.charset) ? QString::fromUtf8(bytes, size) : QString::fromLatin1(bytes, size);
+    return isUtf8(column.charset) ? QString::fromUtf8(bytes, size) : Windows1252::decode(QByteArrayView(bytes, size));
 }
 
 QDate toQDate(ISC_DATE date)
@@ -207,7 +210,7 @@ FbMessage::FbMessage(Firebird::IMessageMetadata *metadata, FbTransaction &transa
             info.nullable = metadata->isNullable(s, i);
             if (info.type == FbType::Blob)
                 m_blobIndexes.push_back(int(i));
-            m_columns.push_back({std::move(info), metadata->getOffset(s, i), metadata->getNullOffset(s, i), {}});
+            m_columns.push_back({std::move(info), metadata->getOffset(s, i), metadata->getNullOffset(s, i), {}, {}});
         }
         m_buffer = std::make_unique<unsigned char[]>(metadata->getMessageLength(s));
     });
@@ -287,7 +290,10 @@ Numeric FbMessage::getNumeric(int index) const
     case FbType::BigInt: return Numeric(rawInteger(info.type, data(index)), info.scale);
     // Four decimals, as Delphi's Currency.
     case FbType::Float:
-    case FbType::Double: return Numeric::fromDouble(getDouble(index), 4);
+    case FbType::Double: {
+        const double value = getDouble(index);
+        return Numeric::fromDoubleRounded(value, 4).value_or(Numeric::fromDouble(value, 4));
+    }
     case FbType::Boolean: return Numeric(as<FB_BOOLEAN>(index) ? 1 : 0, 0);
     case FbType::Char:
     case FbType::VarChar: {
@@ -478,11 +484,14 @@ void FbMessage::setDouble(int index, double value)
     case FbType::Double: as<double>(index) = value; break;
     case FbType::SmallInt:
     case FbType::Integer:
-    case FbType::BigInt:
-        if (!(std::fabs(value) * std::pow(10.0, info.scale) < 9.2e18))
+    case FbType::BigInt: {
+        // Rounded on the double's 15-digit text, as amounts are shown.
+        const auto number = Numeric::fromDoubleRounded(value, info.scale);
+        if (!number)
             raiseOverflow(m_statement);
-        setNumeric(index, Numeric::fromDouble(value, info.scale));
+        setNumeric(index, *number);
         return;
+    }
     case FbType::Boolean: as<FB_BOOLEAN>(index) = value != 0; break;
     case FbType::Char:
     case FbType::VarChar:
@@ -654,17 +663,20 @@ void FbMessage::setText(int index, QStringView value)
     if (isUtf8(info.charset))
         return setRawBytes(index, value.toUtf8());
     if (info.type == FbType::Blob)
-        return setRawBytes(index, value.toLatin1());
-    // Latin-1 straight into the message: no allocation on this common path.
+        return setRawBytes(index, Windows1252::encode(value, subjectOf(index)));
+    // Windows-1252 straight into the message: no allocation on this common
+    // path. A character it cannot hold is refused before anything is set.
     if (value.size() > info.length)
         raiseTruncation(info.length, value.size(), m_statement);
+    if (const qsizetype bad = Windows1252::unmappableIndex(value); bad >= 0)
+        throw Exception(Windows1252::refusalMessage(value, bad, subjectOf(index)));
     char *out = reinterpret_cast<char *>(data(index));
     if (info.type == FbType::VarChar) {
         as<paramvary>(index).vary_length = ISC_USHORT(value.size());
         out += sizeof(ISC_USHORT);
     }
     for (const QChar c : value)
-        *out++ = c.unicode() < 256 ? char(c.unicode()) : '?';
+        *out++ = char(Windows1252::toByte(c.unicode()));
     if (info.type == FbType::Char)
         std::memset(out, ' ', info.length - value.size());
     setNotNull(index);
@@ -688,6 +700,22 @@ void FbMessage::setRawBytes(int index, const QByteArray &bytes)
             std::memset(out + bytes.size(), ' ', info.length - bytes.size());
     }
     setNotNull(index);
+}
+
+void FbMessage::nameParams(const QStringList &names)
+{
+    for (int i = 0; i < count() && i < names.size(); ++i)
+        m_columns[i].label = names[i];
+}
+
+QString FbMessage::subjectOf(int index) const
+{
+    const Slot &slot = m_columns[index];
+    if (!slot.label.isEmpty())
+        return QStringLiteral("O parâmetro \"%1\"").arg(slot.label);
+    if (!slot.info.name.isEmpty())
+        return QStringLiteral("O campo \"%1\"").arg(slot.info.name);
+    return QStringLiteral("O parâmetro %1").arg(index + 1);
 }
 
 template<typename T>

@@ -4,6 +4,7 @@
 #include "platform/data/Numeric.h"
 
 #include <QDateTime>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -66,13 +67,20 @@ public:
     void setBool(int index, bool value);
     void setValue(int index, const QVariant &value);
 
+    // The names of the parameters in the SQL text ("" for '?'), by position:
+    // errors about a value name its parameter.
+    void nameParams(const QStringList &names);
+
 private:
+    // "O parâmetro \"NOME\"", or the column the engine names, for errors.
+    QString subjectOf(int index) const;
     struct Slot
     {
         FbColumn info;
         unsigned offset;
         unsigned nullOffset;
         QByteArray blob; // BLOB parameter: the contents written at execution
+        QString label;   // the parameter's name in the SQL text, when it has one
     };
 
     short *nullFlag(int index) const { return reinterpret_cast<short *>(m_buffer.get() + m_columns[index].nullOffset); }

@@ -45,6 +45,7 @@ void FbStatement::prepare(const QString &sql)
     }
     m_sql = sql;
     m_paramNames = parsed.names;
+    m_input.nameParams(m_paramNames);
     for (int position = 0; position < m_paramNames.size(); ++position) {
         const QString &name = m_paramNames[position];
         const auto named = std::find_if(m_namedParams.begin(), m_namedParams.end(),

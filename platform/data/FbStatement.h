@@ -40,8 +40,10 @@ class FbTransaction;
 // (CHAR, VARCHAR, text BLOB), QByteArray (binary BLOB), QDate, QTime,
 // QDateTime (local time), bool; a typed null QVariant for NULL. Times keep
 // milliseconds (the engine's 1/10000 s beyond them are dropped). CHAR values
-// keep Firebird's trailing blanks. Text is ISO8859_1 in the database, read
-// and written as Latin-1 bytes: characters outside Latin-1 are written as '?'.
+// keep Firebird's trailing blanks. Text is ISO8859_1 in the database holding
+// Windows-1252 bytes, read and written through that code page (binary BLOBs
+// given text too); a character it cannot hold raises Exception naming the
+// parameter before anything is set.
 class FbStatement
 {
 public:

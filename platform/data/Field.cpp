@@ -1,6 +1,7 @@
 #include "platform/data/Field.h"
 
 #include "platform/Exception.h"
+#include "platform/core/Windows1252.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/EditMask.h"
 #include "platform/data/FieldValue.h"
@@ -199,13 +200,35 @@ QVariant Field::oldValue() const
 
 QVariant Field::converted(const QVariant &value) const
 {
+    return convertedValue(value, m_kind == FieldKind::Data);
+}
+
+QVariant Field::copied(const QVariant &value) const
+{
+    return convertedValue(value, false);
+}
+
+QVariant Field::convertedValue(const QVariant &value, bool strict) const
+{
+    const bool textToBlob
+        = m_type == FieldType::Blob && value.typeId() == QMetaType::QString && !FieldValue::isNull(value);
+    if (textToBlob)
+        return QVariant(Windows1252::encode(value.toString(), subject()));
     auto result = FieldValue::convert(value, m_type, m_scale);
     if (!result)
         throw Exception(conversionError(value, m_type, m_name));
-    if (m_size > 0 && (m_type == FieldType::String || m_type == FieldType::FixedChar)) {
+    if (FieldValue::isText(m_type) && !FieldValue::isNull(*result)) {
         const QString text = result->toString();
-        if (text.size() > m_size)
-            return text.left(m_size);
+        const bool tooLong = m_size > 0 && m_type != FieldType::Memo && text.size() > m_size;
+        if (!strict)
+            return tooLong ? QVariant(text.left(m_size)) : *result;
+        if (tooLong)
+            throw Exception(QStringLiteral("%1 aceita até %2 caracteres; o texto informado tem %3.")
+                                .arg(subject())
+                                .arg(m_size)
+                                .arg(text.size()));
+        if (const qsizetype bad = Windows1252::unmappableIndex(text); bad >= 0)
+            throw Exception(Windows1252::refusalMessage(text, bad, subject()));
     }
     return *result;
 }
@@ -310,7 +333,12 @@ bool Field::asBoolean() const
 
 QByteArray Field::asBytes() const
 {
-    return m_type == FieldType::Blob ? value().toByteArray() : asString().toLatin1();
+    return m_type == FieldType::Blob ? value().toByteArray() : Windows1252::encode(asString(), subject());
+}
+
+QString Field::subject() const
+{
+    return QStringLiteral("O campo \"%1\"").arg(m_name);
 }
 
 void Field::setText(const QString &text)

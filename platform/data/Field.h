@@ -76,7 +76,11 @@ struct LookupDef
 // setters read the same forms (numbers may carry well-placed thousands dots,
 // an empty text clears a non-text field). A value the type cannot hold raises
 // Exception ("'abc' is not a valid integer value for field 'QTD'").
-// Text longer than Size is cut to Size, as Delphi's string fields do.
+// Text longer than Size is refused ("O campo \"NOME\" aceita até 20
+// caracteres..."), as is a character Windows-1252 cannot hold, in text
+// fields and in text given to Blob fields: nothing is stored. Calculated and
+// lookup text, and rows a memory table copies from another dataset, are cut
+// to Size instead.
 // asCurrency is Delphi's Currency: an exact value with 4 decimals.
 //
 // Writing needs the dataset in edit or insert state (calculated and lookup
@@ -166,7 +170,7 @@ public:
     void setAsDateTime(const QDateTime &value) { setValue(value); }
     bool asBoolean() const;
     void setAsBoolean(bool value) { setValue(value); }
-    QByteArray asBytes() const; // text as Latin-1, the database's character set
+    QByteArray asBytes() const; // text as Windows-1252, the bytes the database holds
     void setAsBytes(const QByteArray &value) { setValue(value); }
 
     // Delphi's Text and DisplayText, through the get-text handler when set.
@@ -179,9 +183,14 @@ public:
     // Asks the data-aware controls to focus the control bound to this field.
     void focusControl();
 
-    // The value converted to this field's type (Size cut, Numeric at the
-    // field's scale), as setValue stores it; raises Exception when it cannot.
+    // The value converted to this field's type (Numeric at the field's
+    // scale, doubles rounded on their 15-digit text), as setValue stores it;
+    // raises Exception when it cannot (text beyond Size included).
     QVariant converted(const QVariant &value) const;
+    // The same for a value copied from another dataset's row (and for
+    // calculated and lookup fields, which are only shown): text is cut to
+    // Size and not checked against the code page.
+    QVariant copied(const QVariant &value) const;
 
     // OnValidate, as a list: answers an id for removeValidateCallback.
     using ValidateCallback = std::function<void(Field &field)>;
@@ -198,6 +207,8 @@ private:
     // The active record's value as the dataset holds it.
     const QVariant &storedValue() const;
     QString textFor(bool displayText) const;
+    QString subject() const; // "O campo \"NOME\"", for errors
+    QVariant convertedValue(const QVariant &value, bool strict) const;
     QString formattedText(bool displayText) const;
     void layoutChanged();
 

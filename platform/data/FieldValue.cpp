@@ -1,5 +1,6 @@
 #include "platform/data/FieldValue.h"
 
+#include "platform/core/Windows1252.h"
 #include "platform/data/FormatFloat.h"
 
 #include <cmath>
@@ -89,12 +90,8 @@ std::optional<Numeric> toNumeric(const QVariant &value, int scale)
         const auto whole = toInt64(value);
         return whole ? Numeric(*whole, 0).rescaled(scale) : std::nullopt;
     }
-    if (isFloating(value)) {
-        const double d = value.toDouble();
-        if (!fitsInt64(d * std::pow(10.0, scale)))
-            return std::nullopt;
-        return Numeric::fromDouble(d, scale);
-    }
+    if (isFloating(value))
+        return Numeric::fromDoubleRounded(value.toDouble(), scale);
     if (isNumeric(value))
         return value.value<Numeric>().rescaled(scale);
     if (isType(value, QMetaType::QString))
@@ -202,7 +199,10 @@ std::optional<QVariant> convert(const QVariant &value, FieldType type, int scale
     if (type == FieldType::Blob) {
         if (isType(value, QMetaType::QByteArray))
             return value;
-        return QVariant(toText(value).toLatin1());
+        const QString text = toText(value);
+        if (Windows1252::unmappableIndex(text) >= 0)
+            return std::nullopt;
+        return QVariant(Windows1252::encode(text, QString()));
     }
     if (isType(value, QMetaType::QString) && value.toString().trimmed().isEmpty())
         return QVariant();
@@ -275,7 +275,7 @@ QString toText(const QVariant &value)
         return dateTime.time() == QTime(0, 0) ? date : date + u' ' + dateTime.time().toString(TimeFormat);
     }
     case QMetaType::QByteArray:
-        return QString::fromLatin1(value.toByteArray());
+        return Windows1252::decode(value.toByteArray());
     default:
         return value.toString();
     }

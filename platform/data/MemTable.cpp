@@ -242,7 +242,7 @@ void MemTable::loadFromDataSet(DataSet &source)
         QVariantList values;
         values.reserve(columns.size());
         for (const auto &[target, from] : std::as_const(columns))
-            values.append(from ? target->converted(from->value()) : QVariant());
+            values.append(from ? target->copied(from->value()) : QVariant());
         insertRow(newRecordId(), std::move(values), 0);
     }
     reloadRows(false);

@@ -2,7 +2,10 @@
 
 #include "platform/Exception.h"
 
+#include <charconv>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 #include <limits>
 
 namespace {
@@ -59,6 +62,44 @@ Numeric operator-(const Numeric &a, const Numeric &b)
 Numeric Numeric::fromDouble(double value, int scale)
 {
     return Numeric(std::llround(static_cast<long double>(value) * powerOfTen(scale)), scale);
+}
+
+std::optional<Numeric> Numeric::fromDoubleRounded(double value, int scale)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    if (value == 0)
+        return Numeric(0, scale);
+    // "d.dddddddddddddde+X": 15 significant digits.
+    char buffer[48];
+    const auto written = std::to_chars(buffer, std::end(buffer), std::fabs(value), std::chars_format::scientific, 14);
+    const std::string_view text(buffer, written.ptr);
+    const std::size_t e = text.find('e');
+    Wide digits = 0;
+    for (const char c : text.substr(0, e)) {
+        if (c != '.')
+            digits = digits * 10 + (c - '0');
+    }
+    int exponent = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+    // value = digits * 10^(exponent - 14); the scaled value is digits * 10^shift.
+    const int shift = exponent - 14 + scale;
+    if (shift >= 0) {
+        if (shift > 18)
+            return std::nullopt;
+        digits *= powerOfTen(shift);
+    } else if (shift < -16) {
+        digits = 0;
+    } else {
+        const Wide divisor = powerOfTen(-shift);
+        const Wide remainder = digits % divisor;
+        digits /= divisor;
+        if (remainder * 2 >= divisor)
+            ++digits;
+    }
+    if (digits > std::numeric_limits<qint64>::max())
+        return std::nullopt;
+    return Numeric(value < 0 ? -qint64(digits) : qint64(digits), scale);
 }
 
 std::optional<Numeric> Numeric::fromString(QStringView text, int scale)

@@ -21,6 +21,10 @@ public:
     // The scaled integer nearest to value. Amounts are rounded with
     // ArredondaValor first; this only changes the representation.
     static Numeric fromDouble(double value, int scale);
+    // A double as an amount: its 15-significant-digit decimal text rounded
+    // half away from zero to scale, as the rounding routine does (1.005 at
+    // scale 2 is 1.01). Empty when not finite or beyond 64 bits.
+    static std::optional<Numeric> fromDoubleRounded(double value, int scale);
     // Decimal text with '.' as the point ("-1234.5"); empty when it is not a
     // number, has more decimals than scale, or does not fit 64 bits.
     static std::optional<Numeric> fromString(QStringView text, int scale);

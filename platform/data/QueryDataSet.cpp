@@ -294,6 +294,13 @@ bool QueryDataSet::canModify() const
         && !(m_updateTable.isEmpty() && m_insertSql.isEmpty() && m_editSql.isEmpty() && m_deleteSql.isEmpty());
 }
 
+void QueryDataSet::setUniDirectional(bool uniDirectional)
+{
+    if (isActive() && uniDirectional != isForwardOnly())
+        raise(QStringLiteral("Cannot perform this operation on an open dataset"));
+    setForwardOnly(uniDirectional);
+}
+
 void QueryDataSet::dropUpdateStatements()
 {
     for (auto &update : m_updates)
@@ -447,7 +454,7 @@ void QueryDataSet::refreshCurrentRow()
     checkActive();
     if (!checkBrowseMode() || isEmpty())
         return;
-    const int row = recNo() - 1;
+    const int row = currentRow();
     const QList<int> keys = keyColumns();
     FbStatement &statement = refreshStatement();
     bindParams(statement);

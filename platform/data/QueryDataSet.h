@@ -124,6 +124,12 @@ public:
 
     bool canModify() const override;
 
+    // Forward-only (Delphi's UniDirectional; see DataSet::setForwardOnly):
+    // rows already passed are released, for reading many rows once
+    // (synchronisation, reports, exports). Set while closed.
+    bool uniDirectional() const { return isForwardOnly(); }
+    void setUniDirectional(bool uniDirectional);
+
     // Reads the current record again from the database, found by keyFields
     // in the rows of the SQL with the same parameters; a modified edit is
     // posted first. Raises "Record not found or changed by another user"

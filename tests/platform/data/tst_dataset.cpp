@@ -388,7 +388,21 @@ private slots:
         QTest::newRow("boolean prefix") << FieldType::Boolean << 0 << 0 << "t" << "True" << "";
         QTest::newRow("boolean refused") << FieldType::Boolean << 0 << 0 << "S" << ""
                                          << "'S' is not a valid boolean value for field 'VALUE'";
-        QTest::newRow("text cut to size") << FieldType::String << 3 << 0 << "ABCDE" << "ABC" << "";
+        QTest::newRow("text at its size") << FieldType::String << 3 << 0 << "ABC" << "ABC" << "";
+        QTest::newRow("text beyond its size refused")
+            << FieldType::String << 3 << 0 << "ABCD" << ""
+            << "O campo \"VALUE\" aceita até 3 caracteres; o texto informado tem 4.";
+        QTest::newRow("fixed text beyond its size refused")
+            << FieldType::FixedChar << 2 << 0 << "ABC" << ""
+            << "O campo \"VALUE\" aceita até 2 caracteres; o texto informado tem 3.";
+        QTest::newRow("Windows-1252 text") << FieldType::String << 0 << 0 << "€ “x” – ção" << "€ “x” – ção" << "";
+        QTest::newRow("emoji refused") << FieldType::String << 0 << 0 << "ok 😀" << ""
+                                       << "O campo \"VALUE\" não aceita o caractere \"😀\" (U+1F600), "
+                                          "que não existe na página de código Windows-1252.";
+        QTest::newRow("letter outside the code page refused")
+            << FieldType::Memo << 0 << 0 << "Łódź" << ""
+            << "O campo \"VALUE\" não aceita o caractere \"Ł\" (U+0141), "
+               "que não existe na página de código Windows-1252.";
         QTest::newRow("empty text clears a number") << FieldType::Integer << 0 << 0 << "" << "" << "";
     }
 
@@ -412,6 +426,28 @@ private slots:
             QCOMPARE(refused.message(), error);
             QVERIFY(field.isNull());
         }
+    }
+
+    // As the rounding routine does: 1.005 is 1.01, not the binary 1.00.
+    void doublesToNumericRoundOnTheirDecimalText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<Numeric>("stored");
+        QTest::newRow("1.005") << 1.005 << Numeric(101, 2);
+        QTest::newRow("2.675") << 2.675 << Numeric(268, 2);
+        QTest::newRow("0.285") << 0.285 << Numeric(29, 2);
+        QTest::newRow("negative") << -1.005 << Numeric(-101, 2);
+        QTest::newRow("below half") << 1.0049 << Numeric(100, 2);
+        QTest::newRow("large") << 1234567890123.455 << Numeric(123456789012346, 2);
+    }
+    void doublesToNumericRoundOnTheirDecimalText()
+    {
+        QFETCH(double, value);
+        QFETCH(Numeric, stored);
+        auto table = typedTable(FieldType::Numeric, 0, 15, 2);
+        Field &field = table->fieldByName(u"VALUE");
+        field.setAsFloat(value);
+        QCOMPARE(field.asNumeric().scaled(), stored.scaled());
     }
 
     void typedAccessors()

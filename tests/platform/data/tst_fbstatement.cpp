@@ -1,5 +1,6 @@
 #include "support/FbTestDatabase.h"
 
+#include "platform/core/Windows1252.h"
 #include "platform/data/FbError.h"
 
 namespace {
@@ -65,14 +66,14 @@ private slots:
         QTest::newRow("TIMESTAMP from a date") << "TIMESTAMP" << QVariant(QDate(2024, 3, 15))
                                                << QVariant(QDateTime(QDate(2024, 3, 15), QTime(0, 0))) << "2024-03-15 00:00:00.000";
         QTest::newRow("VARCHAR") << "VARCHAR(20)" << QVariant(joao) << QVariant(joao) << joao;
-        QTest::newRow("VARCHAR outside Latin-1") << "VARCHAR(20)" << QVariant(QStringLiteral("€ 5")) << QVariant(QStringLiteral("? 5")) << "? 5";
+        QTest::newRow("VARCHAR in Windows-1252") << "VARCHAR(20)" << QVariant(QStringLiteral("€ “5” – ç")) << QVariant(QStringLiteral("€ “5” – ç")) << "€ “5” – ç";
         QTest::newRow("CHAR keeps the blanks") << "CHAR(10)" << QVariant(QStringLiteral("ção")) << QVariant(QStringLiteral("ção       "))
                                                << "ção       ";
         QTest::newRow("VARCHAR from a number") << "VARCHAR(20)" << QVariant::fromValue(Numeric(-5, 2)) << QVariant(QStringLiteral("-0.05"))
                                                << "-0.05";
         QTest::newRow("text BLOB") << "BLOB SUB_TYPE TEXT" << QVariant(joao.repeated(5000)) << QVariant(joao.repeated(5000))
                                    << joao.repeated(5000);
-        QTest::newRow("binary BLOB") << "BLOB" << QVariant(allBytes()) << QVariant(allBytes()) << QString::fromLatin1(allBytes());
+        QTest::newRow("binary BLOB") << "BLOB" << QVariant(allBytes()) << QVariant(allBytes()) << Windows1252::decode(allBytes());
         QTest::newRow("empty BLOB") << "BLOB" << QVariant(QByteArray("")) << QVariant(QByteArray("")) << "";
         QTest::newRow("BOOLEAN") << "BOOLEAN" << QVariant(true) << QVariant(true) << "TRUE";
         QTest::newRow("NULL NUMERIC") << "NUMERIC(13,2)" << QVariant() << QVariant(QMetaType::fromType<Numeric>()) << "";
