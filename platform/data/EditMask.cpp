@@ -1,5 +1,7 @@
 #include "platform/data/EditMask.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr QChar kSectionSeparator = u';';
@@ -95,10 +97,60 @@ QChar EditMask::editChar(QStringView editText, qsizetype position) const
     return position < editText.size() ? editText[position] : m_blank;
 }
 
+bool EditMask::holdsLiterals(QStringView value) const
+{
+    if (!m_saveLiterals)
+        return false;
+    return std::any_of(m_positions.cbegin(), m_positions.cend(), [value](const Position &at) {
+        return at.literal && at.code != u' ' && value.contains(at.code);
+    });
+}
+
+// Each run of input positions takes the value's text up to the literal that
+// follows the run in the mask (the next run's length when the value lacks
+// it), aligned to the end with '!', else to the start, cut to the run.
+QString EditMask::editTextByFields(QStringView value, QChar blank) const
+{
+    const qsizetype count = m_positions.size();
+    QString out(count, blank);
+    qsizetype v = 0;
+    for (qsizetype p = 0; p < count;) {
+        if (m_positions[p].literal) {
+            out[p] = m_positions[p].code;
+            if (v < value.size() && value[v] == m_positions[p].code)
+                ++v;
+            ++p;
+            continue;
+        }
+        qsizetype q = p;
+        while (q < count && !m_positions[q].literal)
+            ++q;
+        const qsizetype places = q - p;
+        qsizetype end = value.size();
+        if (q < count) {
+            const qsizetype found = value.indexOf(m_positions[q].code, v);
+            end = found >= 0 ? found : qMin(v + places, value.size());
+        }
+        QStringView field = value.sliced(v, end - v);
+        v = end;
+        if (field.size() > places)
+            field = m_fromEnd ? field.last(places) : field.first(places);
+        const qsizetype start = m_fromEnd ? q - field.size() : p;
+        for (qsizetype i = 0; i < field.size(); ++i)
+            out[start + i] = field[i] == u' ' ? blank : field[i];
+        p = q;
+    }
+    return out;
+}
+
 QString EditMask::editText(QStringView value, QChar blank) const
 {
     if (isEmpty())
         return value.toString();
+    // A value stored with its literals is matched to the mask field by field
+    // ("15/3/2024" in "!99/99/9999" is "15/ 3/2024").
+    if (holdsLiterals(value))
+        return editTextByFields(value, blank);
     const qsizetype count = m_positions.size();
     const qsizetype step = m_fromEnd ? -1 : 1;
     qsizetype p = m_fromEnd ? count - 1 : 0;

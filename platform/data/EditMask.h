@@ -36,7 +36,9 @@ public:
 
     // The edit text showing a stored value ("52998224725" -> "529.982.247-25"),
     // empty positions holding blank(). A value stored with its literals (section 2
-    // not "0") may hold them or not. Characters beyond the mask are dropped.
+    // not "0") may hold them or not; when it holds some, its fields between them
+    // are matched to the mask's fields ("15/3/2024" -> "15/_3/2024" with '!',
+    // "01310-100" in "AAA-aaa" -> "013-100"). Characters beyond the mask are dropped.
     QString editText(QStringView value) const { return editText(value, m_blank); }
     QString editText(QStringView value, QChar blank) const;
     // The stored text of an edit text: blanks become spaces, literals are kept or
@@ -62,6 +64,8 @@ private:
     void parseMask(QStringView mask);
     void parseOptions(QStringView options);
     QChar editChar(QStringView editText, qsizetype position) const;
+    bool holdsLiterals(QStringView value) const;
+    QString editTextByFields(QStringView value, QChar blank) const;
 
     QList<Position> m_positions;
     bool m_saveLiterals = true;

@@ -171,7 +171,7 @@ void DateTimeWriter::appendDay(qsizetype run)
         appendNumber(m_date.day(), run);
         break;
     case 3:
-        m_text += brazilianLocale().dayName(m_date.dayOfWeek(), QLocale::ShortFormat);
+        m_text += ShortDayText(m_date.dayOfWeek());
         break;
     case 4:
         m_text += brazilianLocale().dayName(m_date.dayOfWeek(), QLocale::LongFormat);
@@ -191,8 +191,7 @@ void DateTimeWriter::appendMonth(qsizetype run)
         appendNumber(m_date.month(), run);
         return;
     }
-    const QLocale::FormatType form = run == 3 ? QLocale::ShortFormat : QLocale::LongFormat;
-    m_text += brazilianLocale().monthName(m_date.month(), form);
+    m_text += run == 3 ? ShortMonthText(m_date.month()) : brazilianLocale().monthName(m_date.month(), QLocale::LongFormat);
 }
 
 void DateTimeWriter::appendHour(qsizetype run, bool twelveHourClock)
@@ -255,4 +254,17 @@ QString FormatDateTime(QStringView format, const QDateTime &value)
     DateTimeWriter writer(value.date(), value.time());
     writer.write(format.isEmpty() ? QStringView(u"c") : format);
     return writer.text();
+}
+
+QString ShortMonthText(int month)
+{
+    static const char16_t *const names[] = { u"jan", u"fev", u"mar", u"abr", u"mai", u"jun",
+                                             u"jul", u"ago", u"set", u"out", u"nov", u"dez" };
+    return month >= 1 && month <= 12 ? QString::fromUtf16(names[month - 1]) : QString();
+}
+
+QString ShortDayText(int dayOfWeek)
+{
+    static const char16_t *const names[] = { u"seg", u"ter", u"qua", u"qui", u"sex", u"sáb", u"dom" };
+    return dayOfWeek >= 1 && dayOfWeek <= 7 ? QString::fromUtf16(names[dayOfWeek - 1]) : QString();
 }

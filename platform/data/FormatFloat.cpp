@@ -241,6 +241,9 @@ QString Section::write(const Decimal &decimal, int exponent10) const
                 out += fraction[decimalPlace];
             ++decimalPlace;
         } else if (isPlaceholder(c)) {
+            // Placeholders after the exponent have no digit to show.
+            if (integerPlace >= integerPlaces)
+                continue;
             // The placeholder for the digit this many places before the point;
             // the first one also shows the digits beyond the placeholders.
             const qsizetype to = integer.size() - (integerPlaces - integerPlace) + 1;
@@ -288,6 +291,9 @@ QString FormatFloat(QStringView format, double value)
     qsizetype index = sectionOr0(value < 0 ? 1 : value == 0 ? 2 : 0);
     Section section(sections[index]);
     Decimal decimal = Decimal::fromDouble(value);
+    // Beyond 18 integer digits only a scientific format applies.
+    if (decimal.exponent > 18 && !section.scientific)
+        return FloatToStr(value);
     int exponent10 = section.round(decimal);
     if (decimal.isZero() && value != 0) {
         // Rounded away: shown as a zero, never as "-0".

@@ -1,5 +1,6 @@
 #include "qn/controls/edits/QNCalendar.h"
 
+#include "platform/data/FormatDateTime.h"
 #include "qn/utils/QNClock.h"
 #include "qn/utils/QNDateUtil.h"
 #include "qn/utils/QNFileUtil.h"
@@ -51,8 +52,7 @@ TDaysOfWeek::TDaysOfWeek(std::initializer_list<TDayOfWeekName> days)
 
 QString ShortDayName(TDayOfWeekName day)
 {
-    static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    return brazil.dayName(day == Sun ? 7 : int(day), QLocale::ShortFormat);
+    return ShortDayText(day == Sun ? 7 : int(day));
 }
 
 QString CalendarTitle(const QDate &date)

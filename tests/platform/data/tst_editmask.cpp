@@ -68,6 +68,14 @@ private slots:
                                     << "__/__/____";
         QTest::newRow("empty date") << kDate << ""
                                     << "__/__/____";
+        QTest::newRow("date fields matched by its literals") << kDate << "15/3/2024"
+                                                            << "15/_3/2024";
+        QTest::newRow("longer field cut to the mask's") << "AAA-aaa;1;_" << "01310-100"
+                                                        << "013-100";
+        QTest::newRow("shorter field from the start") << "AAA-aaa;1;_" << "01-1"
+                                                      << "01_-1__";
+        QTest::newRow("leading literal and short middle field") << "!\\(99\\)9999-9999;1;_" << "(11)987-6543"
+                                                                << "(11)_987-6543";
         QTest::newRow("literals missing from a value that may hold them") << kDate << "15032024"
                                                                           << "15/03/2024";
         QTest::newRow("own blank") << "99-99;0;*"
@@ -107,6 +115,10 @@ private slots:
                                                         << "(11)9876-5432 ";
         QTest::newRow("empty date") << kDate << ""
                                     << "  /  /    ";
+        QTest::newRow("date fields matched by its literals") << kDate << "15/3/2024"
+                                                            << "15/ 3/2024";
+        QTest::newRow("longer field cut to the mask's") << "AAA-aaa;1;*" << "01310-100"
+                                                        << "013-100";
     }
 
     void formatMaskText()

@@ -63,7 +63,9 @@ void TstQNCalendar::headerRowAndWeekendColumn()
     calendar.setCalendarDate(QDate(2024, 9, 10));
     QCOMPARE(calendar.GetCellText(0, 0), ShortDayName(Mon));
     QCOMPARE(calendar.GetCellText(6, 0), ShortDayName(Sun));
-    QVERIFY(ShortDayName(Mon).startsWith(QStringLiteral("seg")));
+    QCOMPARE(ShortDayName(Mon), QStringLiteral("seg")); // pt_BR, without the locale data's dot
+    QCOMPARE(ShortDayName(Sat), QStringLiteral("sáb"));
+    QCOMPARE(calendar.GetCellText(5, 0), QStringLiteral("sáb"));
     QCOMPARE(calendar.GetCellText(5, 1), QString());  // Saturday 31 August is not shown
     QCOMPARE(calendar.GetCellText(6, 1), QStringLiteral("1"));
     QCOMPARE(calendar.GetCellText(0, 6), QStringLiteral("30"));
