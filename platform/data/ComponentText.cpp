@@ -2,7 +2,10 @@
 
 #include "platform/Exception.h"
 
+#include <QLocale>
+
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -548,6 +551,8 @@ private:
 
     // Delphi's FloatToStrF(value, ffFixed, 16, 18): rounded to 16 significant
     // digits (and to 18 decimals), then padded with zeros to 18 decimals.
+    // A value that form does not give back exactly (0.30000000000000004) is
+    // written as the shortest text that does.
     static QString floatText(double value)
     {
         constexpr int Decimals = 18;
@@ -559,7 +564,14 @@ private:
         QString text = QString::number(value, 'f', decimals);
         if (decimals == 0)
             text += u'.';
-        return text + QString(Decimals - decimals, u'0');
+        text += QString(Decimals - decimals, u'0');
+        if (text.toDouble() == value || !std::isfinite(value))
+            return text;
+        QString shortest = QString::number(value, 'g', QLocale::FloatingPointShortest);
+        // Read back as a float, not an integer.
+        if (!shortest.contains(u'.') && !shortest.contains(u'e'))
+            shortest += QStringLiteral(".0");
+        return shortest;
     }
 
     void newLine()
@@ -697,21 +709,44 @@ ComponentProperties::ComponentProperties(std::initializer_list<ComponentProperty
         set(property.name, property.value);
 }
 
+// Lists this short are searched; longer ones keep an index by folded name,
+// so that reading many properties stays linear.
+constexpr qsizetype IndexedFrom = 16;
+
+qsizetype ComponentProperties::indexOf(QStringView name) const
+{
+    if (m_properties.size() < IndexedFrom) {
+        for (qsizetype i = 0; i < m_properties.size(); ++i) {
+            if (sameName(m_properties[i].name, name))
+                return i;
+        }
+        return -1;
+    }
+    if (m_index.size() != m_properties.size()) {
+        m_index.clear();
+        m_index.reserve(m_properties.size());
+        for (qsizetype i = 0; i < m_properties.size(); ++i)
+            m_index.insert(m_properties[i].name.toCaseFolded(), i);
+    }
+    return m_index.value(name.toString().toCaseFolded(), -1);
+}
+
 const ComponentValue* ComponentProperties::find(QStringView name) const
 {
-    const auto found = std::find_if(m_properties.cbegin(), m_properties.cend(),
-        [name](const ComponentProperty& p) { return sameName(p.name, name); });
-    return found == m_properties.cend() ? nullptr : &found->value;
+    const qsizetype i = indexOf(name);
+    return i < 0 ? nullptr : &m_properties[i].value;
 }
 
 void ComponentProperties::set(const QString& name, ComponentValue value)
 {
-    const auto found = std::find_if(m_properties.begin(), m_properties.end(),
-        [&name](const ComponentProperty& p) { return sameName(p.name, name); });
-    if (found == m_properties.end())
-        m_properties.append({ name, std::move(value) });
-    else
-        found->value = std::move(value);
+    const qsizetype i = indexOf(name);
+    if (i >= 0) {
+        m_properties[i].value = std::move(value);
+        return;
+    }
+    m_properties.append({ name, std::move(value) });
+    if (!m_index.isEmpty() && m_index.size() == m_properties.size() - 1)
+        m_index.insert(name.toCaseFolded(), m_properties.size() - 1);
 }
 
 // ---------------------------------------------------------------------------

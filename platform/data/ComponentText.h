@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -95,10 +96,16 @@ public:
     QList<ComponentProperty>::const_iterator begin() const { return m_properties.cbegin(); }
     QList<ComponentProperty>::const_iterator end() const { return m_properties.cend(); }
 
-    friend bool operator==(const ComponentProperties&, const ComponentProperties&) = default;
+    friend bool operator==(const ComponentProperties& a, const ComponentProperties& b)
+    {
+        return a.m_properties == b.m_properties;
+    }
 
 private:
+    qsizetype indexOf(QStringView name) const; // -1 when absent
+
     QList<ComponentProperty> m_properties;
+    mutable QHash<QString, qsizetype> m_index; // case-folded name -> position, for long lists
 };
 
 // "object Name: ClassName", its properties, its child objects, "end".
@@ -122,7 +129,9 @@ ComponentNode ReadComponentText(const QString& text);
 // and writes back byte for byte: CR LF line ends, two blanks per level, texts
 // split into lines of 64 characters with " +", every character outside printable
 // ASCII and every apostrophe as #nnn, floats with 18 decimals
-// (1.500000000000000000), binary data as 32 bytes of hexadecimal per line.
+// (1.500000000000000000) unless that form does not read back exactly, then as
+// the shortest text that does (0.30000000000000004), binary data as 32 bytes
+// of hexadecimal per line.
 QString WriteComponentText(const ComponentNode& node);
 
 // The published properties of one class: their stored order and declared defaults.

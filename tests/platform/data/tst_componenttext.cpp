@@ -269,6 +269,48 @@ private slots:
         QCOMPARE(ReadComponentText(expected), node);
     }
 
+    // Floats read back exactly; Delphi's 18-decimal form stays where it is exact.
+    void floatsReadBackExactly_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("fixed form") << 1.5 << "1.500000000000000000";
+        QTest::newRow("sum of tenths") << 0.1 + 0.2 << "0.30000000000000004";
+        QTest::newRow("seventeen digits") << 1899.7083333333333 << "1899.7083333333333";
+        QTest::newRow("tiny") << 1e-300 << "1e-300";
+        QTest::newRow("negative") << -0.1 - 0.2 << "-0.30000000000000004";
+    }
+    void floatsReadBackExactly()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, written);
+        ComponentNode node;
+        node.className = QStringLiteral("TConfigFilter");
+        node.properties.set(QStringLiteral("Ratio"), ComponentValue::fromFloat(value));
+        const QString out = WriteComponentText(node);
+        QCOMPARE(out, text({ "object TConfigFilter", qPrintable(QStringLiteral("  Ratio = ") + written), "end" }));
+        const ComponentValue read = *ReadComponentText(out).properties.find(u"ratio");
+        QCOMPARE(read.kind(), Kind::Float);
+        QCOMPARE(read.toFloat(), value);
+    }
+
+    // Many properties (indexed by name past a few): later ones replace earlier
+    // ones of the same name in place, whatever the case.
+    void manyProperties()
+    {
+        QString input = QStringLiteral("object TBig\r\n");
+        for (int i = 0; i < 40000; ++i)
+            input += QStringLiteral("  P%1 = %1\r\n").arg(i);
+        input += QStringLiteral("  p7 = 'sete'\r\n  NEW = 1\r\nend\r\n");
+        const ComponentNode node = ReadComponentText(input);
+        QCOMPARE(node.properties.size(), 40001);
+        QCOMPARE(node.properties.find(u"P7")->toString(), QStringLiteral("sete"));
+        QCOMPARE(node.properties.find(u"p39999")->toInteger(), 39999);
+        QCOMPARE((node.properties.begin() + 7)->name, QStringLiteral("P7"));
+        QCOMPARE((node.properties.end() - 1)->name, QStringLiteral("NEW"));
+        QVERIFY(!node.properties.find(u"P40000"));
+    }
+
     void malformedText_data()
     {
         QTest::addColumn<QString>("input");
