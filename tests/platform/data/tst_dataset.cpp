@@ -428,6 +428,19 @@ private slots:
         }
     }
 
+    // A mask that saves literals lays a value's fields into its own.
+    void displayTextMatchesMaskFieldsByLiterals()
+    {
+        auto table = typedTable(FieldType::String, 10, 0, 0);
+        Field &field = table->fieldByName(u"VALUE");
+        field.setEditMask(u"!99/99/9999;1;_"_s);
+        field.setAsString(u"15/3/2024"_s);
+        QCOMPARE(field.displayText(), u"15/ 3/2024"_s);
+        field.setEditMask(u"AAA-aaa;1;*"_s);
+        field.setAsString(u"01310-100"_s);
+        QCOMPARE(field.displayText(), u"013-100"_s);
+    }
+
     // As the rounding routine does: 1.005 is 1.01, not the binary 1.00.
     void doublesToNumericRoundOnTheirDecimalText_data()
     {

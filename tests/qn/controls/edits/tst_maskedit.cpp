@@ -108,6 +108,11 @@ void TstMaskEdit::newMaskKeepsTheStoredText()
     QCOMPARE(edit.text(), QStringLiteral("529.982.247-25"));
     edit.setEditMask(QString());
     QCOMPARE(edit.text(), QStringLiteral("52998224725"));
+
+    // A value stored with literals is matched to the mask field by field.
+    edit.setEditMask(QStringLiteral("!99/99/9999;1;_"));
+    edit.setStoredText(QStringLiteral("15/3/2024"));
+    QCOMPARE(edit.text(), QStringLiteral("15/_3/2024"));
 }
 
 void TstMaskEdit::maxLengthOnlyWithoutMask()
