@@ -11,6 +11,7 @@ namespace {
 constexpr QChar kDecimalComma = u',';
 constexpr QChar kThousandsDot = u'.';
 constexpr QChar kSectionSeparator = u';';
+constexpr int MaxFormatWidth = 4096;
 
 // The decimal digits of |value|: value = 0.digits x 10^exponent.
 struct Decimal
@@ -332,8 +333,10 @@ QString FormatNumber(QStringView spec, double value)
     if (!match.hasMatch())
         return {};
     const bool leftAligned = !match.capturedView(1).isEmpty();
-    const int width = match.capturedView(2).toInt();
-    const int precision = match.hasCaptured(3) ? match.capturedView(3).toInt() : 2;
+    // Digits beyond a double's are zeros anyway: decimals stop at 18, as in
+    // Delphi's fixed formats, and no column is wider than MaxFormatWidth.
+    const int width = qMin(match.capturedView(2).toInt(), MaxFormatWidth);
+    const int precision = qMin(match.hasCaptured(3) ? match.capturedView(3).toInt() : 2, 18);
     const bool grouping = match.capturedView(4).compare(u"n", Qt::CaseInsensitive) == 0;
 
     QString pattern = grouping ? QStringLiteral(",0") : QStringLiteral("0");

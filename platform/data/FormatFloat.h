@@ -30,6 +30,7 @@ QString FloatToStr(double value);
 // Delphi Format with one "%[-][width][.precision]n" spec: thousands grouping, precision
 // decimals (2 when omitted), padded with spaces to width ('-': on the right).
 // The 'f' conversion is the same without grouping. "%10.2n" of 85 gives "     85,00".
+// Precision stops at 18 decimals and width at 4096 characters.
 // Empty for any other spec.
 QString FormatNumber(QStringView spec, double value);
 

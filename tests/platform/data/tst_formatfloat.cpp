@@ -80,6 +80,7 @@ constexpr FloatCase kFormatNumberCases[] = {
     { "left aligned", "%-8.1n", 5, "5,0     " },
     { "rounded to zero has no sign", "%10.2n", -0.001, "      0,00" },
     { "fixed without grouping", "%.2f", 1234.5, "1234,50" },
+    { "precision stops at 18", "%.1777777720n", 0.5, "0,500000000000000000" },
     { "not a number spec", "%d", 1, "" },
     { "text around the conversion", "R$ %n", 1, "" },
 };
@@ -204,6 +205,11 @@ private slots:
         QFETCH(QString, format);
         QFETCH(double, value);
         QTEST(FormatNumber(format, value), "text");
+    }
+
+    void formatNumberWidthIsBounded()
+    {
+        QCOMPARE(FormatNumber(u"%2000000000.2n", 1).size(), 4096);
     }
 
     void floatToStr_data() { addFloatRows(kFloatToStrCases); }
