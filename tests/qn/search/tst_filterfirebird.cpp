@@ -1,4 +1,5 @@
 #include "FilterFixture.h"
+#include "platform/core/Windows1252.h"
 
 #include "client/shell/BancoDados.h"
 #include "platform/data/FbStatement.h"
@@ -155,7 +156,7 @@ private slots:
 
         FbStatement insert(transaction(), QStringLiteral("INSERT INTO RPFILTRO (ID_FILTRO, NOMEFILTRO, OBJETO_FILTRO) "
                                                          "VALUES (1, 'Semana', :OBJETO)"));
-        insert.setBytes(u"OBJETO", QNFilterStoredText::ToColumn(text).toLatin1());
+        insert.setBytes(u"OBJETO", Windows1252::encode(QNFilterStoredText::ToColumn(text), QString()));
         insert.execute();
         transaction().commit();
 
@@ -175,7 +176,7 @@ private slots:
 
         TQNFilterModel restored;
         bindFields(restored);
-        QVERIFY(restored.LoadFilterFromStr(QNFilterStoredText::FromColumn(QString::fromLatin1(column))));
+        QVERIFY(restored.LoadFilterFromStr(QNFilterStoredText::FromColumn(Windows1252::decode(column))));
         const TListConditions records = saved.ListConditions;
         restored.GetFilterObjectStr();
         QCOMPARE(restored.ListConditions, records);

@@ -1,4 +1,5 @@
 #include "FilterFixture.h"
+#include "platform/core/Windows1252.h"
 
 #include "platform/Exception.h"
 #include "platform/data/MemTable.h"
@@ -242,7 +243,7 @@ private slots:
         const QString column = QNFilterStoredText::ToColumn(text);
         QVERIFY(!column.contains(QStringLiteral("object")));
         // The column's bytes are a plain zlib stream of the text.
-        const QByteArray plain = inflate(column.toLatin1());
+        const QByteArray plain = inflate(Windows1252::encode(column, QString()));
         QVERIFY(plain.startsWith("object MainButton"));
         QCOMPARE(QString::fromLatin1(plain), text);
         QCOMPARE(QNFilterStoredText::FromColumn(column), text);
