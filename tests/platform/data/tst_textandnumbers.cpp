@@ -2,7 +2,7 @@
 // Windows-1252 bytes (refused when it cannot be), text no longer than its
 // field, doubles rounded as amounts; and the forward-only query dataset.
 
-#include "platform/data/FbTestDatabase.h"
+#include "support/FbTestDatabase.h"
 
 #include "platform/data/QueryDataSet.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/IniFile.h"
 #include "platform/core/Windows1252.h"
-#include "platform/data/FbTestDatabase.h"
+#include "support/FbTestDatabase.h"
 
 #include <QTemporaryDir>
 #include <QTest>
