@@ -30,8 +30,4 @@ private:
 };
 
 // The login of the user logged in at the manager; empty without a manager or user.
-inline QString LoggedLogin(const TQNSecurityControlManager *manager)
-{
-    const TUser *user = manager ? manager->GetLoggedUser() : nullptr;
-    return user ? user->Login : QString();
-}
+QString LoggedLogin(const TQNSecurityControlManager *manager);
