@@ -1,5 +1,7 @@
 #include "qn/archive/QNAttachmentsData.h"
 
+#include "qn/archive/QNAttachmentsPassword.h"
+
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -40,6 +42,7 @@ QDateTime twoSecondPrecision(QDateTime time)
 
 TQNAttachmentsData::TQNAttachmentsData(QObject *sender)
     : QObject(sender)
+    , AskPassword([](const QString &caption) { return TFAttachmentsPassword::Ask(caption); })
     , OpenFile([](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); })
     , m_sender(sender ? sender : this)
 {

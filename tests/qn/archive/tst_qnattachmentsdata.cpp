@@ -1,4 +1,5 @@
 #include "qn/archive/QNAttachmentsData.h"
+#include "qn/archive/QNAttachmentsPassword.h"
 #include "qn/security/QNSecurityControlManager.h"
 
 #include "platform/data/DataSource.h"
@@ -6,7 +7,11 @@
 #include "platform/data/MemTable.h"
 #include "qn/dialogs/QNMessageDlg.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -217,6 +222,23 @@ private slots:
         m_data->SecurityControlManager = &manager;
         m_data->CheckConfiguration();
         QCOMPARE(m_data->GetLoggedUsername(), QString());
+    }
+
+    void passwordDialog()
+    {
+        const auto answer = [](const char *button, const QString &typed) {
+            QTimer::singleShot(0, [=] {
+                auto *dialog = qobject_cast<TFAttachmentsPassword *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                QCOMPARE(dialog->windowTitle(), QStringLiteral("Informe a senha para Contrato"));
+                QCOMPARE(dialog->edSenha->echoMode(), QLineEdit::Password);
+                QTest::keyClicks(dialog->edSenha, typed);
+                dialog->findChild<QPushButton *>(QString::fromLatin1(button))->click();
+            });
+            return TFAttachmentsPassword::Ask(QStringLiteral("Informe a senha para Contrato"));
+        };
+        QCOMPARE(answer("bOk", QStringLiteral("s3")), QStringLiteral("s3"));
+        QCOMPARE(answer("bCancela", QStringLiteral("s3")), std::nullopt);
     }
 
 private:
