@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+// Turns files dropped from the file manager onto DropTarget into one
+// OnDropFiles event with the names in the order given and the drop point in
+// the target's coordinates. ReadOnly drops are taken and ignored.
+class TQNFileDrag : public QObject
+{
+    Q_OBJECT
+public:
+    using TOnDropFiles = std::function<void(QObject *sender, const QStringList &files, int x, int y)>;
+
+    explicit TQNFileDrag(QObject *owner = nullptr);
+
+    TOnDropFiles OnDropFiles;
+    bool ReadOnly = false;
+
+    QWidget *DropTarget() const { return m_target; }
+    // Hooks the control (unhooking a previous one); none forgets the target.
+    void setDropTarget(QWidget *target);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWidget> m_target;
+};
+
+// Lets dropped files reach a window of a program running with more rights
+// than the file manager. Linux has no such message filter: nothing to do.
+inline void AllowDragDropMessages(QWidget *)
+{
+}

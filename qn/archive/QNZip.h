@@ -1,0 +1,201 @@
+#pragma once
+
+#include "platform/Exception.h"
+
+#include <QByteArray>
+#include <QFlags>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class TProgressForm;
+
+// Every error of the zip component (English messages).
+class ZipException : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+#pragma pack(push, 1)
+struct TCentralFileHeader
+{
+    uint32_t HeaderSig = 0x02014B50;
+    uint8_t MadeByVersion = 0;
+    uint8_t HostVersionNo = 0;
+    uint16_t Version = 0;
+    uint16_t Flag = 0;
+    uint16_t CompressionMethod = 0;
+    uint32_t FileDate = 0;
+    uint32_t CRC32 = 0;
+    uint32_t CompressedSize = 0;
+    uint32_t UncompressedSize = 0;
+    uint16_t FileNameLength = 0;
+    uint16_t ExtraFieldLength = 0;
+    uint16_t FileCommentLen = 0;
+    uint16_t StartOnDisk = 0;
+    uint16_t IntFileAttrib = 0;
+    uint32_t ExtFileAttrib = 0;
+    uint32_t RelOffLocalHdr = 0;
+};
+
+struct TEndOfCentralHeader
+{
+    uint32_t HeaderSig = 0x06054B50;
+    uint16_t ThisDiskNo = 0;
+    uint16_t CentralDiskNo = 0;
+    uint16_t ThisDiskEntries = 0;
+    uint16_t TotalEntries = 0;
+    uint32_t CentralSize = 0;
+    uint32_t CentralOffset = 0;
+    uint16_t ZipCommentLen = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(TCentralFileHeader) == 46);
+static_assert(sizeof(TEndOfCentralHeader) == 22);
+
+// One entry of the archive's directory, in directory order.
+struct TFileInfo
+{
+    TCentralFileHeader cfh;
+    bool PasswordUsed = false;
+    QString Filename; // with "\" as the folder separator
+    QByteArray ExtraField;
+    QString FileComment;
+    uint32_t Reserved1 = 0;
+    uint32_t Reserved2 = 0;
+};
+
+struct TEOCHInfo
+{
+    TEndOfCentralHeader eoch;
+    QString ZipComment;
+    qint64 EocOffset = -1;
+};
+
+enum TAddOption {
+    aoFreshen = 0x01,
+    aoUpdate = 0x02,
+    aoRecursive = 0x04,
+    aoWithFullPath = 0x08,
+    aoFolderEntries = 0x10,
+    aoZipTime = 0x20,
+    aoHiddenFiles = 0x40,
+    aoForceDOS = 0x80,
+};
+Q_DECLARE_FLAGS(TAddOptions, TAddOption)
+
+enum TExtractOption {
+    eoUpdate = 0x01,
+    eoFreshen = 0x02,
+    eoTest = 0x04,
+    eoAskOverwrite = 0x08,
+    eoWithPaths = 0x10,
+};
+Q_DECLARE_FLAGS(TExtractOptions, TExtractOption)
+
+// A question or notice of the component. The answer is one of the buttons.
+struct ZipPrompt
+{
+    enum Icon { Information, Question, Error };
+    enum Button { Ok = 0x1, Cancel = 0x2, Yes = 0x4, No = 0x8 };
+    QString text;
+    Icon icon = Information;
+    int buttons = Ok;
+    Button defaultButton = Ok;
+};
+
+// A zip archive on libzip: opens or creates it, reads its directory itself
+// (end record, backward scan, comments, OEM/ANSI names, self-extractor
+// prefix), adds, deletes and extracts entries and edits comments in place.
+// Questions, passwords and the progress window go through replaceable
+// callbacks; the process's current folder is never changed.
+class TQNZip : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TQNZip(QObject *owner = nullptr);
+    ~TQNZip() override;
+
+    bool ShowProgressDialog = true;
+    TAddOptions AddOptions = aoUpdate;
+    TExtractOptions ExtractOptions = eoUpdate;
+    QStringList FileSpecList;
+    QString ExtractPath;
+    QString AddPath;
+
+    // Callbacks (the defaults use message boxes when a widget application runs).
+    std::function<int(const ZipPrompt &)> OnPrompt;
+    std::function<std::optional<QString>(const QString &prompt)> OnPasswordQuery;
+    std::function<void(TQNZip *, const QString &file, qint64 size, int batchCount, qint64 totalBytes)>
+        OnZEDBeginFileEvent;
+    std::function<void(TQNZip *, const QString &file, qint64 done, qint64 total)> OnZEDProgressEvent;
+    std::function<void(TQNZip *, int skipped, int batchCount, qint64 totalBytes)> OnZEDEndBatchEvent;
+
+    QString Filename() const { return m_filename; }
+    void setFilename(const QString &name);
+
+    QString Password() const { return m_password; }
+    void setPassword(const QString &password);
+
+    QString ZipComment() const { return m_eoch.ZipComment; }
+    void setZipComment(const QString &comment);
+
+    int Count() const { return int(m_entries.size()); }
+    int ExtractErrorCnt() const { return m_extractErrors; }
+    bool Cancelled() const { return m_cancel; }
+    qint64 SfxSize() const { return m_sfxSize; }
+    bool IsMultiDiskZip() const { return !m_filename.isEmpty() && m_eoch.eoch.ThisDiskNo != 0; }
+
+    int Add();
+    int Delete();
+    int Extract();
+    void Cancel() { m_cancel = true; }
+
+    TFileInfo GetFileInfo(int index) const;
+    QString GetFileComment(int index) const;
+    void SetFileComment(int index, const QString &comment);
+
+    // Spanning over floppy disks: there are none here, so both raise.
+    bool SpanArchiveTo(const QString &target, qint64 maxBytesPerDisk, qint64 reserveOnDisk1);
+    bool MergeArchiveTo(const QString &target);
+
+signals:
+    void OnContentsChanged();
+
+private:
+    void ReadDirectory();
+    void ReadEntries(class QFile &file);
+    QString decode(const QByteArray &bytes, bool utf8 = false) const;
+    QByteArray encode(const QString &text) const;
+    int prompt(const QString &text, ZipPrompt::Icon icon, int buttons, ZipPrompt::Button defaultButton);
+    bool refuseOperation(bool adding);
+    int zipOperation(bool adding);
+    bool processEvents(); // true when cancelled
+    void beginFile(const QString &name, qint64 size);
+    void writeEmptyArchive();
+    void showProgress(bool show);
+
+    QString m_filename;
+    QString m_password;
+    QList<TFileInfo> m_entries;
+    TEOCHInfo m_eoch;
+    bool m_oem = false;
+    bool m_cancel = false;
+    int m_extractErrors = 0;
+    qint64 m_sfxSize = 0;
+    // batch counters
+    QString m_currentFile;
+    int m_batchCount = 0;
+    qint64 m_totalBytes = 0;
+    qint64 m_bytesDone = 0;
+    int m_skipped = 0;
+    TProgressForm *m_progress = nullptr;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TAddOptions)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TExtractOptions)

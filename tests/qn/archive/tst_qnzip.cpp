@@ -1,0 +1,285 @@
+#include "qn/archive/QNZip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zip.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+// Runs unzip with the arguments; answers its exit code and output.
+std::pair<int, QString> unzip(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("unzip"), args);
+    p.waitForFinished(30000);
+    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput())};
+}
+
+} // namespace
+
+class TestQNZip : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir.reset(new QTemporaryDir);
+        m_prompts.clear();
+    }
+
+    void newArchiveIsTheEmptyEndRecord()
+    {
+        TQNZip zip;
+        int changed = 0;
+        connect(&zip, &TQNZip::OnContentsChanged, this, [&] { ++changed; });
+        const QString name = m_dir->filePath(QStringLiteral("novo.zip"));
+        zip.setFilename(name);
+        QCOMPARE(readAll(name), QByteArray::fromHex("504b0506") + QByteArray(18, '\0'));
+        QCOMPARE(zip.Count(), 0);
+        QCOMPARE(changed, 1);
+        QCOMPARE(zip.Extract(), 0);
+    }
+
+    void addedFilesExtractIdentical()
+    {
+        const QString src = m_dir->filePath(QStringLiteral("src"));
+        QDir().mkpath(src);
+        QByteArray big;
+        for (int i = 0; i < 50000; ++i)
+            big += QByteArray::number(i * 7919);
+        const QList<std::pair<QString, QByteArray>> files = {
+            {QStringLiteral("a.txt"), QByteArray("alfa\r\n")},
+            {QStringLiteral("Busca Clientes.xml"), big},
+            {QStringLiteral("vazio.bin"), QByteArray()}};
+        for (const auto &[name, data] : files)
+            writeFile(src + QLatin1Char('/') + name, data);
+
+        const QString before = QDir::currentPath();
+        TQNZip zip;
+        setupPrompts(zip);
+        zip.ShowProgressDialog = false;
+        int begun = 0;
+        zip.OnZEDBeginFileEvent = [&](TQNZip *, const QString &, qint64, int batch, qint64) {
+            ++begun;
+            QCOMPARE(batch, 3);
+        };
+        const QString name = m_dir->filePath(QStringLiteral("busca.zip"));
+        zip.setFilename(name);
+        zip.AddPath = src;
+        for (const auto &f : files)
+            zip.FileSpecList << f.first;
+        QCOMPARE(zip.Add(), 3);
+        QCOMPARE(begun, 3);
+        QCOMPARE(zip.Count(), 3);
+        QVERIFY(zip.AddPath.isEmpty());
+        QVERIFY(zip.FileSpecList.isEmpty());
+        QCOMPARE(zip.GetFileInfo(1).Filename, QStringLiteral("Busca Clientes.xml"));
+        QCOMPARE(unzip({QStringLiteral("-t"), name}).first, 0);
+
+        const QString out = m_dir->filePath(QStringLiteral("out"));
+        QDir().mkpath(out);
+        TQNZip reader;
+        reader.ShowProgressDialog = false;
+        reader.setFilename(name);
+        reader.ExtractPath = out;
+        QCOMPARE(reader.Extract(), 3);
+        for (const auto &[file, data] : files)
+            QCOMPARE(readAll(out + QLatin1Char('/') + file), data);
+        QCOMPARE(QDir::currentPath(), before);
+
+        // Deleting every entry leaves the empty archive, not a missing file.
+        zip.FileSpecList = {QStringLiteral("*")};
+        QCOMPARE(zip.Delete(), 3);
+        QCOMPARE(readAll(name), QByteArray::fromHex("504b0506") + QByteArray(18, '\0'));
+        QCOMPARE(zip.Count(), 0);
+    }
+
+    void commentsReadBackAndUnzipShowsThem()
+    {
+        const QString name = m_dir->filePath(QStringLiteral("c.zip"));
+        {
+            TQNZip zip;
+            addOneFile(zip, name);
+            zip.setZipComment(QStringLiteral("Comentário"));
+            zip.SetFileComment(0, QStringLiteral("nota longa da entrada"));
+        }
+        TQNZip zip;
+        zip.setFilename(name);
+        QCOMPARE(zip.ZipComment(), QStringLiteral("Comentário"));
+        QCOMPARE(zip.GetFileComment(0), QStringLiteral("nota longa da entrada"));
+        QCOMPARE(zip.SfxSize(), 0);
+        QCOMPARE(unzip({QStringLiteral("-t"), name}).first, 0);
+        const auto [code, text] = unzip({QStringLiteral("-z"), name});
+        QCOMPARE(code, 0);
+        QVERIFY2(text.contains(QStringLiteral("Coment")), qPrintable(text));
+
+        // Shortening the entry comment keeps the archive sound.
+        zip.SetFileComment(0, QStringLiteral("n"));
+        TQNZip again;
+        again.setFilename(name);
+        QCOMPARE(again.GetFileComment(0), QStringLiteral("n"));
+        QCOMPARE(unzip({QStringLiteral("-t"), name}).first, 0);
+        QVERIFY_THROWS_EXCEPTION(ZipException, again.GetFileInfo(1));
+    }
+
+    void selfExtractorPrefixIsMeasured()
+    {
+        const QString name = m_dir->filePath(QStringLiteral("p.zip"));
+        TQNZip zip;
+        addOneFile(zip, name);
+        const QString sfx = m_dir->filePath(QStringLiteral("sfx.exe"));
+        writeFile(sfx, QByteArray(1000, 'M') + readAll(name));
+        TQNZip reader;
+        reader.setFilename(sfx);
+        QCOMPARE(reader.Count(), 1);
+        QCOMPARE(reader.SfxSize(), 1000);
+    }
+
+    void notAZipFile()
+    {
+        const QString name = m_dir->filePath(QStringLiteral("lixo.zip"));
+        writeFile(name, QByteArray::fromHex("504b0506") + QByteArray(18, '\0') + QByteArray(70 * 1024, 'j'));
+        TQNZip zip;
+        try {
+            zip.setFilename(name);
+            QFAIL("no exception");
+        } catch (const ZipException &e) {
+            QCOMPARE(e.message(), QLatin1Char('"') + name + QStringLiteral("\"\nis not a valid Zip file."));
+        }
+    }
+
+    void entryLeavingTheFolderIsRefused()
+    {
+        const QString name = m_dir->filePath(QStringLiteral("evil.zip"));
+        int error = 0;
+        zip_t *za = zip_open(QFile::encodeName(name).constData(), ZIP_CREATE, &error);
+        QVERIFY(za);
+        static const char evil[] = "owned";
+        static const char good[] = "fine";
+        zip_file_add(za, "../evil", zip_source_buffer(za, evil, 5, 0), 0);
+        zip_file_add(za, "/tmp/abs_evil", zip_source_buffer(za, evil, 5, 0), 0);
+        zip_file_add(za, "ok.txt", zip_source_buffer(za, good, 4, 0), 0);
+        QCOMPARE(zip_close(za), 0);
+
+        const QString out = m_dir->filePath(QStringLiteral("a/b"));
+        QDir().mkpath(out);
+        TQNZip zip;
+        zip.ShowProgressDialog = false;
+        zip.setFilename(name);
+        zip.ExtractPath = out;
+        zip.ExtractOptions = eoWithPaths;
+        QCOMPARE(zip.Extract(), 1);
+        QCOMPARE(zip.ExtractErrorCnt(), 2);
+        QVERIFY(QFile::exists(out + QStringLiteral("/ok.txt")));
+        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("a/evil"))));
+        QVERIFY(!QFile::exists(out + QStringLiteral("/evil")));
+    }
+
+    void refusalsAndLimits()
+    {
+        TQNZip zip;
+        setupPrompts(zip);
+        zip.FileSpecList = {QStringLiteral("x")};
+        QCOMPARE(zip.Add(), 0);
+        zip.setFilename(m_dir->filePath(QStringLiteral("r.zip")));
+        zip.FileSpecList.clear();
+        QCOMPARE(zip.Add(), 0);
+        writeFile(m_dir->filePath(QStringLiteral("x.txt")), "x");
+        zip.AddPath = m_dir->path();
+        zip.FileSpecList = {QStringLiteral("x.txt")};
+        zip.ShowProgressDialog = false;
+        QCOMPARE(zip.Add(), 1);
+        zip.ExtractPath = m_dir->filePath(QStringLiteral("nao existe"));
+        QCOMPARE(zip.Extract(), 0);
+        QCOMPARE(m_prompts,
+                 QStringList({QStringLiteral("A Zip file must be openned or created before\nAdding, Deleting or Extracting "
+                                             "files."),
+                              QStringLiteral("No files have been selected."),
+                              QStringLiteral("Unable to extract files to:\n\"") + zip.ExtractPath
+                                  + QStringLiteral("\"\nThis folder does not exist.")}));
+
+        zip.setPassword(QString(80, QLatin1Char('p')));
+        QVERIFY_THROWS_EXCEPTION(ZipException, zip.setPassword(QString(81, QLatin1Char('q'))));
+        QCOMPARE(zip.Password(), QString(80, QLatin1Char('p')));
+        try {
+            zip.SpanArchiveTo(m_dir->filePath(QStringLiteral("disk.zip")), 200000, 0);
+            QFAIL("no exception");
+        } catch (const ZipException &e) {
+            QCOMPARE(e.message(), QStringLiteral("Multiple disk Zip files can only be created on floppy disks."));
+        }
+    }
+
+    void passwordProtectedEntries()
+    {
+        const QString name = m_dir->filePath(QStringLiteral("s.zip"));
+        writeFile(m_dir->filePath(QStringLiteral("x.txt")), "segredo");
+        TQNZip zip;
+        zip.ShowProgressDialog = false;
+        zip.setFilename(name);
+        zip.setPassword(QStringLiteral("abc"));
+        zip.AddPath = m_dir->path();
+        zip.FileSpecList = {QStringLiteral("x.txt")};
+        QCOMPARE(zip.Add(), 1);
+        QVERIFY(zip.GetFileInfo(0).PasswordUsed);
+
+        const QString out = m_dir->filePath(QStringLiteral("o"));
+        QDir().mkpath(out);
+        TQNZip reader;
+        setupPrompts(reader);
+        reader.ShowProgressDialog = false;
+        reader.setFilename(name);
+        reader.ExtractPath = out;
+        QStringList asked;
+        reader.OnPasswordQuery = [&](const QString &q) -> std::optional<QString> {
+            asked << q;
+            return asked.size() == 1 ? QStringLiteral("errada") : QStringLiteral("abc");
+        };
+        QCOMPARE(reader.Extract(), 1);
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(readAll(out + QStringLiteral("/x.txt")), QByteArray("segredo"));
+    }
+
+private:
+    // Opens the archive and adds x.txt ("xyz") to it.
+    void addOneFile(TQNZip &zip, const QString &archive)
+    {
+        writeFile(m_dir->filePath(QStringLiteral("x.txt")), "xyz");
+        zip.ShowProgressDialog = false;
+        zip.setFilename(archive);
+        zip.AddPath = m_dir->path();
+        zip.FileSpecList = {QStringLiteral("x.txt")};
+        QCOMPARE(zip.Add(), 1);
+    }
+
+    void setupPrompts(TQNZip &zip)
+    {
+        zip.OnPrompt = [this](const ZipPrompt &p) {
+            m_prompts << p.text;
+            return int(p.defaultButton);
+        };
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QStringList m_prompts;
+};
+
+QTEST_MAIN(TestQNZip)
+#include "tst_qnzip.moc"
