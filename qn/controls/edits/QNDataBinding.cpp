@@ -55,10 +55,7 @@ bool TQNDataBinding::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == &m_control && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && m_link.isModified()) {
-        showField();
-        m_link.reset(); // no longer modified
-        if (auto *edit = qobject_cast<QLineEdit *>(&m_control))
-            edit->selectAll();
+        Reset();
         return true;
     }
     return QObject::eventFilter(watched, event);
@@ -77,6 +74,20 @@ TQNDataBinding *TQNDataBinding::Bind(QWidget &control, ::DataSource *source, con
     binding->setDataField(fieldName);
     binding->setDataSource(source);
     return binding;
+}
+
+void TQNDataBinding::Reset()
+{
+    showField();
+    m_link.reset(); // no longer modified
+    if (auto *edit = qobject_cast<QLineEdit *>(&m_control))
+        edit->selectAll();
+}
+
+void TQNDataBinding::setOnShow(ShowHandler handler)
+{
+    m_show = std::move(handler);
+    showField();
 }
 
 void TQNDataBinding::setDataSource(::DataSource *source)
@@ -104,6 +115,21 @@ QString TQNDataBinding::controlText() const
 }
 
 void TQNDataBinding::showField()
+{
+    if (m_show) {
+        m_showing = true;
+        try {
+            m_show(m_link.isActive() ? m_link.field() : nullptr);
+        } catch (const Exception &) {
+            // a failing get-text handler shows what the control had
+        }
+        m_showing = false;
+        return;
+    }
+    ShowText();
+}
+
+void TQNDataBinding::ShowText()
 {
     auto *edit = qobject_cast<QLineEdit *>(&m_control);
     if (!edit)
@@ -167,7 +193,10 @@ void TQNDataBinding::writeField()
         return;
     if (auto *check = dynamic_cast<TQNExitCheck *>(&m_control))
         check->CheckExitValue();
-    field->setText(controlText());
+    if (m_write)
+        m_write(*field);
+    else
+        field->setText(controlText());
 }
 
 void TQNDataBinding::leave()

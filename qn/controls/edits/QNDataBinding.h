@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QWidget;
 
 // Binds a control to one field of a data source, in one line:
@@ -45,6 +47,28 @@ public:
     // The user typed since the field was last shown.
     bool isModified() const { return m_link.isModified(); }
 
+    // Controls that show or write the field their own way (a number, a
+    // date): onShow gets the bound field, or null while none is bound or the
+    // data is closed; onWrite stores the pending value in the field.
+    using ShowHandler = std::function<void(const Field *field)>;
+    using WriteHandler = std::function<void(Field &field)>;
+    void setOnShow(ShowHandler handler);
+    void setOnWrite(WriteHandler handler) { m_write = std::move(handler); }
+    // What is done without onShow (a line edit given the field's text), for
+    // a handler that only adds to it.
+    void ShowText();
+    // The dataset into edit for a value given other than by typing (a picked
+    // date); answers whether the field is being edited. Raises as edit() does.
+    bool Edit() { return m_link.edit(); }
+    // Marks the value pending (written on post or on leaving).
+    void Modified() { m_link.setModified(); }
+    // The field shown again, the pending value dropped (Esc).
+    void Reset();
+    // Writes a pending value now (the exit step of a control that leaves
+    // through its own path).
+    void UpdateRecord() { m_link.updateRecord(); }
+    bool isEditing() const { return m_link.isEditing(); }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -61,4 +85,6 @@ private:
     QWidget &m_control;
     FieldDataLink m_link;
     bool m_showing = false;
+    ShowHandler m_show;
+    WriteHandler m_write;
 };
