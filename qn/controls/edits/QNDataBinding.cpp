@@ -84,6 +84,24 @@ void TQNDataBinding::Reset()
         edit->selectAll();
 }
 
+bool TQNDataBinding::Edit()
+{
+    if (m_link.isEditing())
+        return true;
+    auto *edit = qobject_cast<QLineEdit *>(&m_control);
+    const int start = edit ? edit->selectionStart() : -1;
+    const int length = edit ? int(edit->selectedText().size()) : 0;
+    const int cursor = edit ? edit->cursorPosition() : 0;
+    const bool editing = m_link.edit();
+    if (edit) {
+        if (start >= 0)
+            edit->setSelection(start, length);
+        else
+            edit->setCursorPosition(cursor);
+    }
+    return editing;
+}
+
 void TQNDataBinding::setOnShow(ShowHandler handler)
 {
     m_show = std::move(handler);

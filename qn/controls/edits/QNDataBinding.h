@@ -58,8 +58,9 @@ public:
     // a handler that only adds to it.
     void ShowText();
     // The dataset into edit for a value given other than by typing (a picked
-    // date); answers whether the field is being edited. Raises as edit() does.
-    bool Edit() { return m_link.edit(); }
+    // date, Delete); answers whether the field is being edited. The field is
+    // shown again, with the selection kept. Raises as the dataset's edit does.
+    bool Edit();
     // Marks the value pending (written on post or on leaving).
     void Modified() { m_link.setModified(); }
     // The field shown again, the pending value dropped (Esc).
