@@ -102,6 +102,12 @@ bool TQNDataBinding::Edit()
     return editing;
 }
 
+void TQNDataBinding::setReadOnly(bool readOnly)
+{
+    m_link.setReadOnly(readOnly);
+    updateReadOnly();
+}
+
 void TQNDataBinding::setOnShow(ShowHandler handler)
 {
     m_show = std::move(handler);

@@ -69,6 +69,9 @@ public:
     // through its own path).
     void UpdateRecord() { m_link.updateRecord(); }
     bool isEditing() const { return m_link.isEditing(); }
+    // The link's read-only flag: the control never edits the field.
+    bool readOnly() const { return m_link.isReadOnly(); }
+    void setReadOnly(bool readOnly);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

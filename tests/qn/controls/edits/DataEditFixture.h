@@ -22,7 +22,7 @@ struct DataEditFixture
     {
         db.run(QStringLiteral("CREATE TABLE TESTE_EDICAO (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(10), "
                               "QTD INTEGER, VALOR NUMERIC(15,2), ATIVO BOOLEAN, DT TIMESTAMP, "
-                              "TEXTO BLOB SUB_TYPE TEXT, FOTO BLOB SUB_TYPE BINARY, CPF VARCHAR(11))"));
+                              "TEXTO BLOB SUB_TYPE TEXT, FOTO BLOB SUB_TYPE BINARY, CPF VARCHAR(14))"));
         db.run(QStringLiteral("INSERT INTO TESTE_EDICAO (ID, NOME, QTD, VALOR, ATIVO, DT, CPF) VALUES "
                               "(1, 'Ana', 7, 10.5, FALSE, '2024-03-15 14:30:00', '12345678901')"));
         query.setTransaction(&db.context.transaction());

@@ -66,7 +66,7 @@ private slots:
         m_edit->setDataField(u"NOME"_s);
         QCOMPARE(m_edit->maxLength(), 10);
         m_edit->setDataField(u"CPF"_s); // the length came from NOME: released, then taken again
-        QCOMPARE(m_edit->maxLength(), 11);
+        QCOMPARE(m_edit->maxLength(), 14);
         m_edit->setMaxLength(5); // set on the form: stays
         m_edit->setDataField(u"NOME"_s);
         QCOMPARE(m_edit->maxLength(), 5);
