@@ -33,12 +33,7 @@ TQNDBDateEdit::TQNDBDateEdit(QWidget *parent)
 void TQNDBDateEdit::setDataField(const QString &fieldName)
 {
     m_binding->setDataField(fieldName);
-    QNAttachedLabel &label = attachedLabel();
-    if (label.attached() && !label.modified() && field()) {
-        label.setCaption(field()->displayLabel());
-        label.setModified(false);
-        label.setup();
-    }
+    TQNDataBinding::CaptionFromField(attachedLabel(), field());
 }
 
 void TQNDBDateEdit::UpdateMask()
@@ -138,13 +133,7 @@ void TQNDBDateEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    try {
-        if (!isReadOnly()
-            && (event->key() == Qt::Key_Delete
-                || (event->key() == Qt::Key_Insert && event->modifiers() & Qt::ShiftModifier)))
-            m_binding->Edit();
-    } catch (const Exception &) {
-        // the edit stays read-only
-    }
+    if (!isReadOnly())
+        m_binding->EditForKey(*event);
     TQNCustomDateEdit::keyPressEvent(event);
 }

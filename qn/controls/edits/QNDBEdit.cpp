@@ -33,14 +33,7 @@ void TQNDBEdit::setDataField(const QString &fieldName)
 {
     ReleaseFieldMaxLength();
     m_binding->setDataField(fieldName);
-    QNAttachedLabel &label = attachedLabel();
-    if (label.attached() && !label.modified()) {
-        label.setCaption(QString());
-        if (const Field *bound = field())
-            label.setCaption(bound->displayLabel());
-        label.setModified(false);
-        label.setup();
-    }
+    TQNDataBinding::CaptionFromField(attachedLabel(), field());
 }
 
 // A maximum length equal to the size of the string field bound so far came
@@ -97,12 +90,7 @@ void TQNDBEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    try {
-        if (key == Qt::Key_Delete || (key == Qt::Key_Insert && event->modifiers() & Qt::ShiftModifier))
-            m_binding->Edit();
-    } catch (const Exception &) {
-        // a refused edit leaves the edit read-only
-    }
+    m_binding->EditForKey(*event);
     const QString text = event->text();
     if (text.size() == 1 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         && text.at(0).unicode() >= 32 && text.at(0).unicode() <= 255 && field()

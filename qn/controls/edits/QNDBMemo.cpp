@@ -1,6 +1,7 @@
 #include "qn/controls/edits/QNDBMemo.h"
 
 #include "platform/Exception.h"
+#include "qn/controls/edits/QNDataBinding.h"
 #include "qn/controls/edits/QNExitCheck.h"
 
 #include <QApplication>
@@ -202,11 +203,7 @@ TQNDBMemo::TQNDBMemo(QWidget *parent)
 void TQNDBMemo::setDataField(const QString &fieldName)
 {
     TQNDBMemoCustom::setDataField(fieldName);
-    if (m_label.attached() && !m_label.modified() && field()) {
-        m_label.setCaption(field()->displayLabel());
-        m_label.setModified(false);
-        m_label.setup();
-    }
+    TQNDataBinding::CaptionFromField(m_label, field());
 }
 
 void TQNDBMemo::keyPressEvent(QKeyEvent *event)

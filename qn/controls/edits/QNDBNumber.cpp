@@ -47,12 +47,7 @@ void TQNDBNumber::setDataField(const QString &fieldName)
         return;
     m_binding->setDataField(fieldName);
     UpdateFieldParams();
-    QNAttachedLabel &label = attachedLabel();
-    if (label.attached() && !label.modified() && field()) {
-        label.setCaption(field()->displayLabel());
-        label.setModified(false);
-        label.setup();
-    }
+    TQNDataBinding::CaptionFromField(attachedLabel(), field());
 }
 
 void TQNDBNumber::setDefaultParams(bool defaultParams)
@@ -133,14 +128,8 @@ bool TQNDBNumber::IsValidChar(QChar ch) const
 
 void TQNDBNumber::keyPressEvent(QKeyEvent *event)
 {
-    try {
-        if (!isReadOnly()
-            && (event->key() == Qt::Key_Delete
-                || (event->key() == Qt::Key_Insert && event->modifiers() & Qt::ShiftModifier)))
-            m_binding->Edit();
-    } catch (const Exception &) {
-        // the edit stays read-only
-    }
+    if (!isReadOnly())
+        m_binding->EditForKey(*event);
     TQNCustomCalcEdit::keyPressEvent(event);
 }
 

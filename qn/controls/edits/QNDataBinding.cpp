@@ -1,6 +1,7 @@
 #include "qn/controls/edits/QNDataBinding.h"
 
 #include "qn/controls/edits/MaskEdit.h"
+#include "qn/controls/edits/QNAttachedLabel.h"
 #include "qn/controls/edits/QNExitCheck.h"
 
 #include "qn/dialogs/QNMessageDlg.h"
@@ -100,6 +101,28 @@ bool TQNDataBinding::Edit()
             edit->setCursorPosition(cursor);
     }
     return editing;
+}
+
+void TQNDataBinding::EditForKey(const QKeyEvent &event)
+{
+    if (event.key() != Qt::Key_Delete && !(event.key() == Qt::Key_Insert && event.modifiers() & Qt::ShiftModifier))
+        return;
+    try {
+        Edit();
+    } catch (const Exception &) {
+        // refused: the control stays read-only
+    }
+}
+
+void TQNDataBinding::CaptionFromField(QNAttachedLabel &label, const Field *field)
+{
+    if (!label.attached() || label.modified())
+        return;
+    label.setCaption(QString());
+    if (field)
+        label.setCaption(field->displayLabel());
+    label.setModified(false);
+    label.setup();
 }
 
 void TQNDataBinding::setReadOnly(bool readOnly)

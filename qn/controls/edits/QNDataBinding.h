@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QKeyEvent;
+class QNAttachedLabel;
 class QWidget;
 
 // Binds a control to one field of a data source, in one line:
@@ -69,6 +71,12 @@ public:
     // through its own path).
     void UpdateRecord() { m_link.updateRecord(); }
     bool isEditing() const { return m_link.isEditing(); }
+    // Delete and Shift+Insert put the record into edit (a refused edit
+    // leaves the control read-only, the key then changes nothing).
+    void EditForKey(const QKeyEvent &event);
+    // An attached caption not set by hand shows the field's display label.
+    static void CaptionFromField(QNAttachedLabel &label, const Field *field);
+
     // The link's read-only flag: the control never edits the field.
     bool readOnly() const { return m_link.isReadOnly(); }
     void setReadOnly(bool readOnly);

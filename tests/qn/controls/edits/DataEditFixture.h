@@ -16,6 +16,14 @@
 
 #include <memory>
 
+// Types text over the whole text of an edit that has the focus.
+inline void retype(QLineEdit &edit, const QString &text)
+{
+    edit.setFocus();
+    edit.selectAll();
+    QTest::keyClicks(&edit, text);
+}
+
 struct DataEditFixture
 {
     DataEditFixture()

@@ -5,17 +5,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-void retype(QLineEdit &edit, const QString &text)
-{
-    edit.setFocus();
-    edit.selectAll();
-    QTest::keyClicks(&edit, text);
-}
-
-} // namespace
-
 class tst_QNDBDateEdit : public QObject
 {
     Q_OBJECT
