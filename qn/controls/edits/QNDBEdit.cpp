@@ -6,15 +6,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-namespace {
-
-bool isStringField(const Field &field)
-{
-    return field.dataType() == FieldType::String || field.dataType() == FieldType::FixedChar;
-}
-
-} // namespace
-
 TQNDBEdit::TQNDBEdit(QWidget *parent)
     : TQNEdit(parent)
     , m_binding(TQNDataBinding::Bind(*this, nullptr, QString()))
@@ -31,30 +22,15 @@ void TQNDBEdit::setDataSource(::DataSource *source)
 
 void TQNDBEdit::setDataField(const QString &fieldName)
 {
-    ReleaseFieldMaxLength();
+    m_binding->ReleaseFieldMaxLength(*this);
     m_binding->setDataField(fieldName);
     TQNDataBinding::CaptionFromField(attachedLabel(), field());
 }
 
-// A maximum length equal to the size of the string field bound so far came
-// from that field: it goes with it.
-void TQNDBEdit::ReleaseFieldMaxLength()
-{
-    if (maxLength() <= 0 || !dataSource() || !dataSource()->dataSet())
-        return;
-    const Field *old = dataSource()->dataSet()->findField(dataField());
-    if (old && isStringField(*old) && old->size() == maxLength())
-        setMaxLength(0);
-}
-
 void TQNDBEdit::show(const Field *field)
 {
-    if (field) {
-        if (maskEdition().isEmpty() && editType() == etDefault)
-            setEditMask(field->editMask());
-        if (isStringField(*field) && maxLength() == 0)
-            setMaxLength(field->size());
-    }
+    if (field)
+        TQNDataBinding::TakeFieldMaskAndLength(*this, *field, !maskEdition().isEmpty() || editType() != etDefault);
     m_binding->ShowText();
 }
 
@@ -91,10 +67,7 @@ void TQNDBEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     m_binding->EditForKey(*event);
-    const QString text = event->text();
-    if (text.size() == 1 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        && text.at(0).unicode() >= 32 && text.at(0).unicode() <= 255 && field()
-        && !field()->isValidChar(text.at(0))) {
+    if (m_binding->RefusesKey(*event)) {
         QApplication::beep();
         event->accept();
         return;

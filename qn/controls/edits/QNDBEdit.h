@@ -37,7 +37,6 @@ protected:
 
 private:
     void show(const Field *field);
-    void ReleaseFieldMaxLength();
 
     TQNDataBinding *m_binding;
 };

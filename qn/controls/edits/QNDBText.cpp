@@ -22,13 +22,7 @@ TQNDBText::TQNDBText(QWidget *parent)
 
 void TQNDBText::setDataField(const QString &fieldName)
 {
-    // A maximum length taken from the field bound so far goes with it.
-    if (maxLength() > 0 && dataSource() && dataSource()->dataSet()) {
-        const Field *old = dataSource()->dataSet()->findField(dataField());
-        if (old && (old->dataType() == FieldType::String || old->dataType() == FieldType::FixedChar)
-            && old->size() == maxLength())
-            setMaxLength(0);
-    }
+    m_binding->ReleaseFieldMaxLength(*this);
     m_binding->setDataField(fieldName);
 }
 
@@ -49,9 +43,8 @@ void TQNDBText::setMaskDisplay(const QString &mask)
 void TQNDBText::show(const Field *bound)
 {
     if (bound) {
-        setEditMask(m_maskDisplay.isEmpty() ? bound->editMask() : m_maskDisplay);
-        if ((bound->dataType() == FieldType::String || bound->dataType() == FieldType::FixedChar) && maxLength() == 0)
-            setMaxLength(bound->size());
+        setEditMask(m_maskDisplay);
+        TQNDataBinding::TakeFieldMaskAndLength(*this, *bound, !m_maskDisplay.isEmpty());
     } else {
         setEditMask(QString());
     }

@@ -6,6 +6,8 @@
 
 #include "qn/dialogs/QNMessageDlg.h"
 
+#include "platform/data/DataSet.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -123,6 +125,41 @@ void TQNDataBinding::CaptionFromField(QNAttachedLabel &label, const Field *field
         label.setCaption(field->displayLabel());
     label.setModified(false);
     label.setup();
+}
+
+namespace {
+
+bool isStringField(const Field &field)
+{
+    return field.dataType() == FieldType::String || field.dataType() == FieldType::FixedChar;
+}
+
+} // namespace
+
+bool TQNDataBinding::RefusesKey(const QKeyEvent &event) const
+{
+    const QString text = event.text();
+    if (text.size() != 1 || (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const QChar ch = text.front();
+    return ch.unicode() >= 32 && ch.unicode() <= 255 && field() && !field()->isValidChar(ch);
+}
+
+void TQNDataBinding::ReleaseFieldMaxLength(MaskEdit &edit) const
+{
+    if (edit.maxLength() <= 0 || !dataSource() || !dataSource()->dataSet())
+        return;
+    const Field *old = dataSource()->dataSet()->findField(dataField());
+    if (old && isStringField(*old) && old->size() == edit.maxLength())
+        edit.setMaxLength(0);
+}
+
+void TQNDataBinding::TakeFieldMaskAndLength(MaskEdit &edit, const Field &field, bool ownMask)
+{
+    if (!ownMask)
+        edit.setEditMask(field.editMask());
+    if (isStringField(field) && edit.maxLength() == 0)
+        edit.setMaxLength(field.size());
 }
 
 void TQNDataBinding::setReadOnly(bool readOnly)

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QKeyEvent;
+class MaskEdit;
 class QNAttachedLabel;
 class QWidget;
 
@@ -76,6 +77,16 @@ public:
     void EditForKey(const QKeyEvent &event);
     // An attached caption not set by hand shows the field's display label.
     static void CaptionFromField(QNAttachedLabel &label, const Field *field);
+
+    // A printable character typed without Ctrl or Alt that the field refuses
+    // (a comma in an integer); the control drops it with a beep.
+    bool RefusesKey(const QKeyEvent &event) const;
+    // Before a new DataField: a maximum length equal to the size of the
+    // string field bound so far came from it and goes with it.
+    void ReleaseFieldMaxLength(MaskEdit &edit) const;
+    // The field's edit mask unless the control keeps its own, and a string
+    // field's size as the maximum length while none is set.
+    static void TakeFieldMaskAndLength(MaskEdit &edit, const Field &field, bool ownMask);
 
     // The link's read-only flag: the control never edits the field.
     bool readOnly() const { return m_link.isReadOnly(); }
