@@ -1,9 +1,12 @@
 #include "qn/controls/edits/QNDataBinding.h"
 
 #include "qn/controls/edits/MaskEdit.h"
+#include "qn/controls/edits/QNAttachedLabel.h"
 #include "qn/controls/edits/QNExitCheck.h"
 
 #include "qn/messagebox/QNMessageDlg.h"
+
+#include "platform/data/DataSet.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -55,10 +58,7 @@ bool TQNDataBinding::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == &m_control && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && m_link.isModified()) {
-        showField();
-        m_link.reset(); // no longer modified
-        if (auto *edit = qobject_cast<QLineEdit *>(&m_control))
-            edit->selectAll();
+        Reset();
         return true;
     }
     return QObject::eventFilter(watched, event);
@@ -77,6 +77,101 @@ TQNDataBinding *TQNDataBinding::Bind(QWidget &control, ::DataSource *source, con
     binding->setDataField(fieldName);
     binding->setDataSource(source);
     return binding;
+}
+
+void TQNDataBinding::Reset()
+{
+    showField();
+    m_link.reset(); // no longer modified
+    if (auto *edit = qobject_cast<QLineEdit *>(&m_control))
+        edit->selectAll();
+}
+
+bool TQNDataBinding::Edit()
+{
+    if (m_link.isEditing())
+        return true;
+    auto *edit = qobject_cast<QLineEdit *>(&m_control);
+    const int start = edit ? edit->selectionStart() : -1;
+    const int length = edit ? int(edit->selectedText().size()) : 0;
+    const int cursor = edit ? edit->cursorPosition() : 0;
+    const bool editing = m_link.edit();
+    if (edit) {
+        if (start >= 0)
+            edit->setSelection(start, length);
+        else
+            edit->setCursorPosition(cursor);
+    }
+    return editing;
+}
+
+void TQNDataBinding::EditForKey(const QKeyEvent &event)
+{
+    if (event.key() != Qt::Key_Delete && !(event.key() == Qt::Key_Insert && event.modifiers() & Qt::ShiftModifier))
+        return;
+    try {
+        Edit();
+    } catch (const Exception &) {
+        // refused: the control stays read-only
+    }
+}
+
+void TQNDataBinding::CaptionFromField(QNAttachedLabel &label, const Field *field)
+{
+    if (!label.attached() || label.modified())
+        return;
+    label.setCaption(QString());
+    if (field)
+        label.setCaption(field->displayLabel());
+    label.setModified(false);
+    label.setup();
+}
+
+namespace {
+
+bool isStringField(const Field &field)
+{
+    return field.dataType() == FieldType::String || field.dataType() == FieldType::FixedChar;
+}
+
+} // namespace
+
+bool TQNDataBinding::RefusesKey(const QKeyEvent &event) const
+{
+    const QString text = event.text();
+    if (text.size() != 1 || (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const QChar ch = text.front();
+    return ch.unicode() >= 32 && ch.unicode() <= 255 && field() && !field()->isValidChar(ch);
+}
+
+void TQNDataBinding::ReleaseFieldMaxLength(MaskEdit &edit) const
+{
+    if (edit.maxLength() <= 0 || !dataSource() || !dataSource()->dataSet())
+        return;
+    const Field *old = dataSource()->dataSet()->findField(dataField());
+    if (old && isStringField(*old) && old->size() == edit.maxLength())
+        edit.setMaxLength(0);
+}
+
+void TQNDataBinding::TakeFieldMaskAndLength(MaskEdit &edit, const Field &field, bool ownMask)
+{
+    if (!ownMask)
+        edit.setEditMask(field.editMask());
+    if (isStringField(field) && edit.maxLength() == 0)
+        edit.setMaxLength(field.size());
+}
+
+void TQNDataBinding::setReadOnly(bool readOnly)
+{
+    m_link.setReadOnly(readOnly);
+    updateReadOnly();
+}
+
+void TQNDataBinding::setOnShow(ShowHandler handler)
+{
+    m_show = std::move(handler);
+    showField();
 }
 
 void TQNDataBinding::setDataSource(::DataSource *source)
@@ -104,6 +199,21 @@ QString TQNDataBinding::controlText() const
 }
 
 void TQNDataBinding::showField()
+{
+    if (m_show) {
+        m_showing = true;
+        try {
+            m_show(m_link.isActive() ? m_link.field() : nullptr);
+        } catch (const Exception &) {
+            // a failing get-text handler shows what the control had
+        }
+        m_showing = false;
+        return;
+    }
+    ShowText();
+}
+
+void TQNDataBinding::ShowText()
 {
     auto *edit = qobject_cast<QLineEdit *>(&m_control);
     if (!edit)
@@ -167,7 +277,10 @@ void TQNDataBinding::writeField()
         return;
     if (auto *check = dynamic_cast<TQNExitCheck *>(&m_control))
         check->CheckExitValue();
-    field->setText(controlText());
+    if (m_write)
+        m_write(*field);
+    else
+        field->setText(controlText());
 }
 
 void TQNDataBinding::leave()

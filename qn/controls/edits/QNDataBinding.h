@@ -5,6 +5,11 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
+class QKeyEvent;
+class MaskEdit;
+class QNAttachedLabel;
 class QWidget;
 
 // Binds a control to one field of a data source, in one line:
@@ -45,6 +50,48 @@ public:
     // The user typed since the field was last shown.
     bool isModified() const { return m_link.isModified(); }
 
+    // Controls that show or write the field their own way (a number, a
+    // date): onShow gets the bound field, or null while none is bound or the
+    // data is closed; onWrite stores the pending value in the field.
+    using ShowHandler = std::function<void(const Field *field)>;
+    using WriteHandler = std::function<void(Field &field)>;
+    void setOnShow(ShowHandler handler);
+    void setOnWrite(WriteHandler handler) { m_write = std::move(handler); }
+    // What is done without onShow (a line edit given the field's text), for
+    // a handler that only adds to it.
+    void ShowText();
+    // The dataset into edit for a value given other than by typing (a picked
+    // date, Delete); answers whether the field is being edited. The field is
+    // shown again, with the selection kept. Raises as the dataset's edit does.
+    bool Edit();
+    // Marks the value pending (written on post or on leaving).
+    void Modified() { m_link.setModified(); }
+    // The field shown again, the pending value dropped (Esc).
+    void Reset();
+    // Writes a pending value now (the exit step of a control that leaves
+    // through its own path).
+    void UpdateRecord() { m_link.updateRecord(); }
+    bool isEditing() const { return m_link.isEditing(); }
+    // Delete and Shift+Insert put the record into edit (a refused edit
+    // leaves the control read-only, the key then changes nothing).
+    void EditForKey(const QKeyEvent &event);
+    // An attached caption not set by hand shows the field's display label.
+    static void CaptionFromField(QNAttachedLabel &label, const Field *field);
+
+    // A printable character typed without Ctrl or Alt that the field refuses
+    // (a comma in an integer); the control drops it with a beep.
+    bool RefusesKey(const QKeyEvent &event) const;
+    // Before a new DataField: a maximum length equal to the size of the
+    // string field bound so far came from it and goes with it.
+    void ReleaseFieldMaxLength(MaskEdit &edit) const;
+    // The field's edit mask unless the control keeps its own, and a string
+    // field's size as the maximum length while none is set.
+    static void TakeFieldMaskAndLength(MaskEdit &edit, const Field &field, bool ownMask);
+
+    // The link's read-only flag: the control never edits the field.
+    bool readOnly() const { return m_link.isReadOnly(); }
+    void setReadOnly(bool readOnly);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -61,4 +108,6 @@ private:
     QWidget &m_control;
     FieldDataLink m_link;
     bool m_showing = false;
+    ShowHandler m_show;
+    WriteHandler m_write;
 };

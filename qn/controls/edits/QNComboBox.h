@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/data/DataSource.h"
+#include "qn/controls/edits/QNAttachedLabel.h"
+#include "qn/controls/edits/QNComboEdit.h"
+
+#include <QComboBox>
+
+// The plain combo box of the forms: its attached caption label (lpLeft,
+// spacing 3, Tahoma 8 bold), Courier New 9, and while the list is closed
+// Enter and Down move to the next control, Up to the previous one; Alt+Down
+// opens the list.
+class TQNComboBox : public QComboBox, public TQNFilterTags
+{
+    Q_OBJECT
+    Q_PROPERTY(QString FieldNameFilter READ fieldNameFilter WRITE setFieldNameFilter)
+
+public:
+    explicit TQNComboBox(QWidget *parent = nullptr);
+
+    QNAttachedLabel &attachedLabel() { return m_label; }
+    // Selects the first item of exactly this text (case counts); none leaves
+    // the selection as it is.
+    void SetItemIndexByText(const QString &text);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QNAttachedLabel m_label;
+};
+
+// The combo box bound to a field: shows the field's text, and the item
+// chosen (or the text typed, when editable) is written on leaving or when
+// the record is stored. A required field shows a red bar on its left edge.
+// StoredItems, FieldNameFilter and TagID are kept for the forms.
+class TQNDBComboBox : public TQNComboBox
+{
+    Q_OBJECT
+    Q_PROPERTY(::DataSource *DataSource READ dataSource WRITE setDataSource)
+    Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
+    Q_PROPERTY(int TagID READ tagID WRITE setTagID)
+    Q_PROPERTY(QStringList StoredItems READ storedItems WRITE setStoredItems)
+
+public:
+    explicit TQNDBComboBox(QWidget *parent = nullptr);
+
+    ::DataSource *dataSource() const { return m_link.dataSource(); }
+    void setDataSource(::DataSource *source);
+    const QString &dataField() const { return m_link.fieldName(); }
+    void setDataField(const QString &fieldName);
+    Field *field() const { return m_link.field(); }
+    const QStringList &storedItems() const { return m_storedItems; }
+    void setStoredItems(const QStringList &items) { m_storedItems = items; }
+
+    // The bound field must have a value (the red bar is drawn).
+    bool showsRequiredBar() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void dataChange();
+    void chosen();
+
+    FieldDataLink m_link;
+    QStringList m_storedItems;
+    bool m_showing = false;
+};

@@ -1,0 +1,45 @@
+#include "qn/controls/edits/QNDBComboBoxEdit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+TQNDBComboBoxEdit::TQNDBComboBoxEdit(QWidget *parent)
+    : TQNCustomComboEdit(parent)
+    , m_binding(TQNDataBinding::Bind(*this, nullptr, QString()))
+{
+    setFont(QFont(QStringLiteral("Courier New"), 9));
+    setCtl3D(false);
+    setFixedHeight(DefaultHeight);
+    setClickKey(QNShortCut::F5);
+    setAlwaysEnable(true);
+    m_binding->setOnShow([this](const Field *field) {
+        if (field)
+            TQNDataBinding::TakeFieldMaskAndLength(*this, *field, false);
+        else
+            setEditMask(QString());
+        m_binding->ShowText();
+    });
+}
+
+void TQNDBComboBoxEdit::setDataField(const QString &fieldName)
+{
+    m_binding->ReleaseFieldMaxLength(*this);
+    m_binding->setDataField(fieldName);
+    TQNDataBinding::CaptionFromField(attachedLabel(), field());
+}
+
+void TQNDBComboBoxEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && !popupVisible()) {
+        m_binding->Reset();
+        event->accept();
+        return;
+    }
+    if (m_binding->RefusesKey(*event)) {
+        QApplication::beep();
+        event->accept();
+        return;
+    }
+    m_binding->EditForKey(*event);
+    TQNCustomComboEdit::keyPressEvent(event);
+}

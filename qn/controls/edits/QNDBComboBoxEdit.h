@@ -1,0 +1,35 @@
+#pragma once
+
+#include "qn/controls/edits/QNComboEdit.h"
+#include "qn/controls/edits/QNDataBinding.h"
+
+// The edit with a button bound to one field: shows the field's text, writes
+// the typed text back on leaving or when the record is stored, Esc brings
+// the field back; characters the field refuses are dropped with a beep. The
+// button works while the record is not being edited (AlwaysEnable). Enter
+// and the arrows are left to the form.
+class TQNDBComboBoxEdit : public TQNCustomComboEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(::DataSource *DataSource READ dataSource WRITE setDataSource)
+    Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
+    Q_PROPERTY(QString FieldNameFilter READ fieldNameFilter WRITE setFieldNameFilter)
+
+public:
+    explicit TQNDBComboBoxEdit(QWidget *parent = nullptr);
+
+    ::DataSource *dataSource() const { return m_binding->dataSource(); }
+    void setDataSource(::DataSource *source) { m_binding->setDataSource(source); }
+    const QString &dataField() const { return m_binding->dataField(); }
+    void setDataField(const QString &fieldName);
+    Field *field() const { return m_binding->field(); }
+    const QString &fieldNameFilter() const { return m_fieldNameFilter; }
+    void setFieldNameFilter(const QString &name) { m_fieldNameFilter = name; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    TQNDataBinding *m_binding;
+    QString m_fieldNameFilter;
+};

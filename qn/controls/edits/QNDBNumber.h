@@ -1,0 +1,53 @@
+#pragma once
+
+#include "qn/controls/edits/QNDataBinding.h"
+#include "qn/controls/edits/QNNumber.h"
+
+// The number edit bound to a numeric or Boolean field: with DefaultParams
+// the range, decimals, display format and alignment come from the field at
+// every record change. The typed number is written by the field's type:
+// decimal and 64-bit fields exactly from the text, integers truncated, a
+// Boolean as 0 or 1 (the range is 0 to 1), floats as a double; with
+// ZeroEmpty a 0 clears the field.
+class TQNDBNumber : public TQNCustomCalcEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(::DataSource *DataSource READ dataSource WRITE setDataSource)
+    Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
+    Q_PROPERTY(bool DefaultParams READ defaultParams WRITE setDefaultParams)
+
+public:
+    explicit TQNDBNumber(QWidget *parent = nullptr);
+
+    ::DataSource *dataSource() const { return m_binding->dataSource(); }
+    void setDataSource(::DataSource *source);
+    const QString &dataField() const { return m_binding->dataField(); }
+    void setDataField(const QString &fieldName);
+    Field *field() const { return m_binding->field(); }
+    bool defaultParams() const { return m_defaultParams; }
+    void setDefaultParams(bool defaultParams);
+
+    // Range, decimals, display format and alignment from the bound field.
+    void UpdateFieldParams();
+
+    void DataChanged() override;
+
+protected:
+    bool IsValidChar(QChar ch) const override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void show(const Field *field);
+    void write(Field &field);
+
+    TQNDataBinding *m_binding;
+    bool m_defaultParams = true;
+};
+
+namespace QNDBNumber {
+
+// The decimals a display format shows: the characters after its first ".";
+// none when it has no ".".
+std::optional<unsigned> FormatDecimals(const QString &format);
+
+} // namespace QNDBNumber

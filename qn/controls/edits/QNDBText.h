@@ -1,0 +1,46 @@
+#pragma once
+
+#include "qn/controls/edits/QNComboEdit.h"
+#include "qn/controls/edits/QNDataBinding.h"
+
+// The kinds of document number a text box shows, in the order of TEditType.
+enum TFormatType { tfCNPJ, tfInscEst, tfSUFRAMA, tfCPF, tfCEP, tfTelDDD, tfCustom };
+
+// A flat read-only box showing one field, through a display mask given
+// directly (MaskDisplay) or by the kind of document the field holds
+// (FormatType: tfCPF shows "12345678901" as "123.456.789-01").
+class TQNDBText : public TQNCustomComboEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(::DataSource *DataSource READ dataSource WRITE setDataSource)
+    Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
+    Q_PROPERTY(QString MaskDisplay READ maskDisplay WRITE setMaskDisplay)
+
+public:
+    explicit TQNDBText(QWidget *parent = nullptr);
+
+    ::DataSource *dataSource() const { return m_binding->dataSource(); }
+    void setDataSource(::DataSource *source) { m_binding->setDataSource(source); }
+    const QString &dataField() const { return m_binding->dataField(); }
+    void setDataField(const QString &fieldName);
+    Field *field() const { return m_binding->field(); }
+
+    TFormatType formatType() const { return m_formatType; }
+    // Sets MaskDisplay to the kind's mask; tfCustom keeps the mask.
+    void setFormatType(TFormatType type);
+    const QString &maskDisplay() const { return m_maskDisplay; }
+    void setMaskDisplay(const QString &mask);
+    // Whatever is set, the box stays read-only.
+    void setReadOnlyFlag(bool) { m_binding->setReadOnly(true); }
+
+protected:
+    bool GetReadOnly() const override { return true; }
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void show(const Field *field);
+
+    TQNDataBinding *m_binding;
+    TFormatType m_formatType = tfCustom;
+    QString m_maskDisplay;
+};

@@ -1,0 +1,70 @@
+#include "DataEditFixture.h"
+
+#include "qn/controls/edits/QNComboBox.h"
+
+#include <QAbstractItemView>
+
+using namespace Qt::StringLiterals;
+
+class tst_QNComboBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void plainComboMovesWhileClosed()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *before = new QLineEdit(&window);
+        auto *combo = new TQNComboBox(&window);
+        auto *after = new QLineEdit(&window);
+        layout->addWidget(before);
+        layout->addWidget(combo);
+        layout->addWidget(after);
+        combo->addItems({ u"Ana"_s, u"ana"_s, u"Bia"_s });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        combo->SetItemIndexByText(u"ana"_s);
+        QCOMPARE(combo->currentIndex(), 1);
+        combo->SetItemIndexByText(u"ANA"_s); // case counts: nothing changes
+        QCOMPARE(combo->currentIndex(), 1);
+
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Up);
+        QTRY_VERIFY(before->hasFocus());
+        QCOMPARE(combo->currentIndex(), 1);
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+        QTRY_VERIFY(after->hasFocus());
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(combo->view()->isVisible());
+        combo->hidePopup();
+    }
+
+    void dataComboWritesTheChoiceAndShowsTheRequiredBar()
+    {
+        DataEditFixture data;
+        auto *combo = new TQNDBComboBox;
+        combo->addItems({ u"Ana"_s, u"Bia"_s, u"Carla"_s });
+        data.show(combo);
+        combo->setDataSource(&data.source);
+        combo->setDataField(u"NOME"_s);
+        QCOMPARE(combo->currentText(), u"Ana"_s);
+        QVERIFY(!combo->showsRequiredBar());
+        const QImage optional = combo->grab().toImage();
+        data.query.fieldByName(u"NOME").setRequired(true);
+        QVERIFY(combo->showsRequiredBar());
+        const QImage required = combo->grab().toImage();
+        QCOMPARE(required.pixelColor(1, required.height() / 2), QColor(Qt::red));
+        QVERIFY(optional.pixelColor(1, optional.height() / 2) != QColor(Qt::red));
+
+        combo->setCurrentIndex(2);
+        QCOMPARE(data.query.state(), DataSetState::Edit);
+        QCOMPARE(data.stored(u"NOME"_s).toString(), u"Carla"_s);
+    }
+};
+
+QTEST_MAIN(tst_QNComboBox)
+#include "tst_qncombobox.moc"

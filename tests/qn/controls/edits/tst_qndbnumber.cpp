@@ -1,0 +1,105 @@
+#include "DataEditFixture.h"
+
+#include "qn/controls/edits/QNDBNumber.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+using namespace Qt::StringLiterals;
+
+class tst_QNDBNumber : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_data = std::make_unique<DataEditFixture>();
+        m_edit = new TQNDBNumber;
+        m_edit->setObjectName(u"edValor"_s);
+        m_data->show(m_edit);
+        m_edit->setDataSource(&m_data->source);
+    }
+
+    void cleanup() { m_data.reset(); }
+
+    void formatDecimals_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("places"); // -1: none
+        QTest::newRow("grouped") << u"#,##0.00"_s << 2;
+        QTest::newRow("plain") << u"0.000"_s << 3;
+        QTest::newRow("integer") << u",#"_s << -1;
+        QTest::newRow("empty") << QString() << -1;
+    }
+
+    void formatDecimals()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, places);
+        const auto found = QNDBNumber::FormatDecimals(format);
+        QCOMPARE(found ? int(*found) : -1, places);
+    }
+
+    void decimalStoredExactlyFromTheText()
+    {
+        m_edit->setDataField(u"VALOR"_s);
+        QCOMPARE(m_edit->text(), u"10,5"_s);
+        m_edit->setFocus();
+        m_edit->selectAll();
+        QGuiApplication::clipboard()->setText(u"1.234.567.890.123,45"_s);
+        QTest::keyClick(m_edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(m_data->query.state(), DataSetState::Edit);
+        QCOMPARE(m_data->stored(u"CAST(VALOR AS VARCHAR(30))"_s).toString(), u"1234567890123.45"_s);
+    }
+
+    void typedDecimalsAndTheFieldFormat()
+    {
+        m_data->query.fieldByName(u"VALOR").setDisplayFormat(u"#,##0.00"_s);
+        m_edit->setDataField(u"VALOR"_s);
+        QCOMPARE(m_edit->decimalPlaces(), 2u);
+        QCOMPARE(m_edit->text(), u"10,50"_s);
+        retype(*m_edit, u"98765432101,239"_s); // the third decimal is refused
+        QCOMPARE(m_edit->text(), u"98.765.432.101,23"_s);
+        QCOMPARE(m_data->stored(u"CAST(VALOR AS VARCHAR(30))"_s).toString(), u"98765432101.23"_s);
+    }
+
+    void booleanFieldTakesZeroOrOne()
+    {
+        m_edit->setDataField(u"ATIVO"_s);
+        QCOMPARE(m_edit->maxValue(), 1.0);
+        QCOMPARE(m_edit->text(), QString()); // false is 0, which ",#" shows as nothing
+        retype(*m_edit, u"5"_s);
+        m_data->other->setFocus();
+        QTRY_VERIFY(m_data->query.fieldByName(u"ATIVO").asBoolean());
+        QCOMPARE(m_data->stored(u"CAST(ATIVO AS VARCHAR(5))"_s).toString(), u"TRUE"_s);
+    }
+
+    void integerFieldRefusesTheComma()
+    {
+        m_edit->setDataField(u"QTD"_s);
+        QCOMPARE(m_edit->decimalPlaces(), 0u);
+        retype(*m_edit, u"1,5"_s);
+        QCOMPARE(m_edit->text(), u"15"_s);
+        QTest::keyClick(m_edit, Qt::Key_Escape); // the field comes back
+        QCOMPARE(m_edit->text(), u"7"_s);
+        retype(*m_edit, u"42"_s);
+        QCOMPARE(m_data->stored(u"QTD"_s).toInt(), 42);
+    }
+
+    void zeroEmptyClearsTheField()
+    {
+        m_edit->setZeroEmpty(true);
+        m_edit->setDataField(u"QTD"_s);
+        retype(*m_edit, u"0"_s);
+        QVERIFY(m_data->stored(u"QTD"_s).isNull());
+        QCOMPARE(m_edit->text(), QString());
+    }
+
+private:
+    std::unique_ptr<DataEditFixture> m_data;
+    TQNDBNumber *m_edit = nullptr;
+};
+
+QTEST_MAIN(tst_QNDBNumber)
+#include "tst_qndbnumber.moc"
