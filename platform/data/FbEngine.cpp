@@ -3,7 +3,11 @@
 #include <firebird/Interface.h>
 
 #include <QDir>
+#include <QFileInfo>
 
+#include <atomic>
+#include <ctime>
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -26,7 +30,31 @@ void prepareEnvironment()
     setFolderIfUnset("FIREBIRD_LOCK", runtime.isEmpty() ? own + QStringLiteral("/lock") : runtime + QStringLiteral("/firebird"));
 }
 
+std::atomic_bool started{false};
+
 } // namespace
+
+QString FbEngine::systemRoot()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&Firebird::fb_get_master_interface), &info) == 0 || !info.dli_fname)
+        return QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
+    return QFileInfo(QFileInfo(QFile::decodeName(info.dli_fname)).canonicalFilePath()).absolutePath()
+        + QStringLiteral("/firebird/3.0");
+}
+
+bool FbEngine::useRoot(const QString &folder)
+{
+    if (started)
+        return false;
+    if (!qEnvironmentVariableIsSet("FIREBIRD")) {
+        qputenv("FIREBIRD", QFile::encodeName(folder));
+        // Without it the engine takes its modules' and intl folders from the
+        // build and reads the system's intl/fbintl.conf.
+        qputenv("FIREBIRD_BOOT_BUILD", "1");
+    }
+    return true;
+}
 
 void FbEngine::initialize()
 {
@@ -37,6 +65,7 @@ void FbEngine::initialize()
 Firebird::IMaster *FbEngine::master()
 {
     initialize();
+    started = true;
     static Firebird::IMaster *const master = Firebird::fb_get_master_interface();
     return master;
 }
