@@ -21,8 +21,29 @@ void setFolderIfUnset(const char *variable, const QString &folder)
     qputenv(variable, QFile::encodeName(folder));
 }
 
+// With TZ unset the C library checks /etc/localtime at every local-time
+// conversion; naming the zone once makes it load the rules one time.
+void setTimeZoneIfUnset()
+{
+    if (qEnvironmentVariableIsSet("TZ"))
+        return;
+    const QString alvo = QFileInfo(QStringLiteral("/etc/localtime")).symLinkTarget();
+    const qsizetype zoneinfo = alvo.indexOf(QStringLiteral("/zoneinfo/"));
+    QString zona = zoneinfo >= 0 ? alvo.mid(zoneinfo + qsizetype(qstrlen("/zoneinfo/"))) : QString();
+    if (zona.isEmpty()) {
+        QFile arquivo(QStringLiteral("/etc/timezone"));
+        if (arquivo.open(QIODevice::ReadOnly))
+            zona = QString::fromLatin1(arquivo.readLine()).trimmed();
+    }
+    if (zona.isEmpty() || !QFileInfo::exists(QStringLiteral("/usr/share/zoneinfo/") + zona))
+        return;
+    qputenv("TZ", zona.toLatin1());
+    tzset();
+}
+
 void prepareEnvironment()
 {
+    setTimeZoneIfUnset();
     // The engine's default, /tmp/firebird, belongs to whoever made it first.
     const QString own = QDir::tempPath() + QStringLiteral("/firebird-") + QString::number(getuid());
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");

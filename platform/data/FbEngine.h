@@ -17,7 +17,9 @@ namespace FbEngine {
 // the master interface: FIREBIRD_TMP and FIREBIRD_LOCK, when unset, point at
 // folders only the user can enter, created when missing: "firebird-<uid>"
 // under the temporary folder, and "firebird" under $XDG_RUNTIME_DIR (or
-// "firebird-<uid>/lock" without one).
+// "firebird-<uid>/lock" without one). TZ, when unset, names the zone
+// /etc/localtime links to, so that local-time conversions stop checking that
+// file each time.
 // Called by every entry point of the layer; safe to call again.
 void initialize();
 
