@@ -173,6 +173,8 @@ void TFAtualizar::FormCreate()
     try {
         m_versaoSistema = m_instalacao.LerVersaoInstalada();
     } catch (const Exception &erro) {
+        lblversao->setText(QStringLiteral("não encontrada"));
+        lblStatus->setText(erro.message());
         Erro(erro.message());
         return;
     }
