@@ -10,6 +10,7 @@ packages=(
   firebird3.0-server-core firebird-dev libfbclient2 firebird3.0-utils
   zlib1g-dev libzip-dev libssl-dev libsane-dev sane-utils
   poppler-utils xvfb libbenchmark-dev clang-format
+  fonts-liberation2
 )
 
 missing=()
