@@ -1,4 +1,5 @@
 #include "updater/Instalacao.h"
+#include "platform/core/SystemText.h"
 
 #include "platform/Exception.h"
 #include "platform/data/FbAttachment.h"
@@ -63,7 +64,7 @@ QString TInstalacao::LerVersaoInstalada() const
                             .arg(QDir::toNativeSeparators(m_pasta), QLatin1String(QNEnvironment::HomeVariable)));
     if (!arquivo.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("Não foi possível ler \"%1\": %2")
-                            .arg(QDir::toNativeSeparators(arquivo.fileName()), arquivo.errorString()));
+                            .arg(QDir::toNativeSeparators(arquivo.fileName()), SystemText::FileError(arquivo)));
     QByteArray linha = arquivo.readLine();
     while (linha.endsWith('\n') || linha.endsWith('\r'))
         linha.chop(1);
