@@ -11,6 +11,7 @@ packages=(
   zlib1g-dev libzip-dev unzip libssl-dev libsane-dev sane-utils
   poppler-utils xvfb libbenchmark-dev clang-format
   clang libclang-rt-14-dev
+  fonts-liberation2
 )
 
 missing=()

@@ -1,4 +1,5 @@
 #include "updater/Atualizar.h"
+#include "platform/core/SystemText.h"
 
 #include "platform/Exception.h"
 #include "qn/messagebox/QNMessageDlg.h"
@@ -173,6 +174,8 @@ void TFAtualizar::FormCreate()
     try {
         m_versaoSistema = m_instalacao.LerVersaoInstalada();
     } catch (const Exception &erro) {
+        lblversao->setText(QStringLiteral("não encontrada"));
+        lblStatus->setText(erro.message());
         Erro(erro.message());
         return;
     }
@@ -245,7 +248,7 @@ std::unique_ptr<TFAtualizar::Recebido> TFAtualizar::getAplicacao()
         const Transferencia transferencia(*this);
         if (!recebido->arquivo.open())
             throw Exception(QStringLiteral("Não foi possível criar o arquivo do download em \"%1\": %2")
-                                .arg(QDir::toNativeSeparators(QDir::tempPath()), recebido->arquivo.errorString()));
+                                .arg(QDir::toNativeSeparators(QDir::tempPath()), SystemText::FileError(recebido->arquivo)));
         pb1->setRange(0, 0); // busy until the size is known
         lblStatus->setText(QStringLiteral("Download em andamento..."));
         m_servidor.Download(QString::fromLatin1(QNUpdateServer::ClientProgramPath), recebido->arquivo);

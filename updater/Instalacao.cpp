@@ -1,10 +1,12 @@
 #include "updater/Instalacao.h"
+#include "platform/core/SystemText.h"
 
 #include "platform/Exception.h"
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "qn/update/QNInstall.h"
+#include "qn/utils/QNEnvironment.h"
 #include "qn/utils/QNInstanceLock.h"
 
 #include <QDir>
@@ -54,9 +56,15 @@ QString TInstalacao::BancoReservado(const QNVersion &versao) const
 QString TInstalacao::LerVersaoInstalada() const
 {
     QFile arquivo(ArquivoVersao());
+    if (!arquivo.exists())
+        throw Exception(QStringLiteral("O Tavimor Zorir Odedoza não está instalado em \"%1\": falta o arquivo "
+                                       "\"versaoEmUso.txt\", que a instalação grava. Instale o programa nesta "
+                                       "pasta, ou aponte a variável de ambiente %2 para a pasta onde ele está "
+                                       "instalado, e abra o atualizador de novo.")
+                            .arg(QDir::toNativeSeparators(m_pasta), QLatin1String(QNEnvironment::HomeVariable)));
     if (!arquivo.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("Não foi possível ler \"%1\": %2")
-                            .arg(QDir::toNativeSeparators(arquivo.fileName()), arquivo.errorString()));
+                            .arg(QDir::toNativeSeparators(arquivo.fileName()), SystemText::FileError(arquivo)));
     QByteArray linha = arquivo.readLine();
     while (linha.endsWith('\n') || linha.endsWith('\r'))
         linha.chop(1);

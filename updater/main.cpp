@@ -2,6 +2,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "qn/messagebox/QNMessageDlg.h"
+#include "qn/utils/QNIconUtils.h"
 #include "updater/Atualizar.h"
 
 int main(int argc, char *argv[])
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     ApplicationErrors::setHandler([](const Exception &error) {
         QNMessageDlg::MensagemDlg(error.message(), QNMessageDlg::mtError, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
     });
+    QNIconUtils::UseProgramIcons();
 
     TFAtualizar form;
     form.show();

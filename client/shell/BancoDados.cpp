@@ -4,6 +4,7 @@
 #include "platform/Exception.h"
 #include "platform/core/SignalHandler.h"
 #include "platform/core/IniFile.h"
+#include "platform/data/FbEngine.h"
 #include "platform/data/FbError.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
@@ -73,6 +74,59 @@ QString lerRecurso(const QString &nome)
     if (!arquivo.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("O script \"%1\" não foi encontrado.").arg(nome));
     return QString::fromUtf8(arquivo.readAll());
+}
+
+void gravarArquivo(const QString &caminho, const QByteArray &texto)
+{
+    QFile atual(caminho);
+    if (atual.open(QIODevice::ReadOnly) && atual.readAll() == texto)
+        return;
+    QSaveFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(texto) != texto.size() || !arquivo.commit())
+        throw Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\".")
+                            .arg(QDir::toNativeSeparators(caminho)));
+}
+
+// The major version of the newest ICU installed beside the engine's client
+// library ("72" for libicuuc.so.72); empty when none is found.
+QString versaoIcuInstalada(const QString &raizSistema)
+{
+    const QDir bibliotecas(raizSistema + QStringLiteral("/../.."));
+    int maior = 0;
+    for (const QString &nome : bibliotecas.entryList({QStringLiteral("libicuuc.so.*")}, QDir::Files)) {
+        bool ok = false;
+        const int versao = nome.mid(int(qstrlen("libicuuc.so."))).toInt(&ok);
+        if (ok && versao > maior)
+            maior = versao;
+    }
+    return maior > 0 ? QString::number(maior) : QString();
+}
+
+// The engine's own root: its configuration, the plugins and the international
+// module of the system installation named by full path, and the installed
+// ICU version named so that the module loads it without searching.
+void gravarRaizMotor(const QString &raiz, const QByteArray &configuracao)
+{
+    const QString sistema = FbEngine::systemRoot();
+    criarPasta(raiz + QStringLiteral("/intl"));
+    gravarArquivo(raiz + QStringLiteral("/firebird.conf"), configuracao);
+
+    QString plugins;
+    for (const char *nome : {"Engine12", "fbtrace", "Legacy_Auth", "Legacy_UserManager", "Srp"})
+        plugins += QStringLiteral("Plugin = %1 {\n\tModule = %2/plugins/lib%1.so\n}\n").arg(QLatin1String(nome), sistema);
+    plugins += QStringLiteral("Plugin = UDR {\n\tModule = %1/plugins/libudr_engine.so\n\tConfig = UDR_config\n}\n"
+                              "Config = UDR_config {\n\tpath = %1/plugins/udr\n}\n").arg(sistema);
+    gravarArquivo(raiz + QStringLiteral("/plugins.conf"), plugins.toUtf8());
+
+    QFile modelo(sistema + QStringLiteral("/intl/fbintl.conf"));
+    if (!modelo.open(QIODevice::ReadOnly))
+        return;
+    QString intl = QString::fromUtf8(modelo.readAll());
+    intl.replace(QStringLiteral("$(root)/intl/fbintl"), sistema + QStringLiteral("/intl/libfbintl.so"));
+    const QString icu = versaoIcuInstalada(sistema);
+    if (!icu.isEmpty())
+        intl.replace(QRegularExpression(QStringLiteral("icu_versions\\s*=\\s*default")), QStringLiteral("icu_versions = ") + icu);
+    gravarArquivo(raiz + QStringLiteral("/intl/fbintl.conf"), intl.toUtf8());
 }
 
 void executarComandos(FbTransaction &transacao, const QStringList &comandos)
@@ -209,16 +263,16 @@ TBancoDados::TBancoDados(TServicosBancoDados servicos)
 void TBancoDados::VerificaConfiguracaoBancoDados()
 {
     const QString pastaPrograma = QNEnvironment::ProgramFolder();
+    const QString raiz = pastaPrograma + QStringLiteral("fb");
     QStringList linhas = ConfigBD;
     const qsizetype marcador = linhas.indexOf(MarcadorRootDirectory);
     if (marcador >= 0)
-        linhas[marcador] = QStringLiteral("RootDirectory = ") + pastaPrograma + QStringLiteral("fb");
+        linhas[marcador] = QStringLiteral("RootDirectory = ") + raiz;
 
-    QSaveFile arquivo(pastaPrograma + QStringLiteral("firebird.conf"));
     const QByteArray texto = (linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(texto) != texto.size() || !arquivo.commit())
-        throw Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\".")
-                            .arg(QDir::toNativeSeparators(arquivo.fileName())));
+    gravarArquivo(pastaPrograma + QStringLiteral("firebird.conf"), texto);
+    gravarRaizMotor(raiz, texto);
+    FbEngine::useRoot(raiz);
 }
 
 bool TBancoDados::ConectarBancoDados()

@@ -64,8 +64,10 @@ public:
 
     FbAttachment &SessaoInterbase() { return m_sessao; }
 
-    // Writes "firebird.conf" into the program folder. Raises Exception when
-    // it cannot be written.
+    // Writes "firebird.conf" into the program folder and the embedded
+    // engine's own root "fb" there (its firebird.conf, plugins.conf and
+    // intl/fbintl.conf), which the engine then reads. Raises Exception when
+    // they cannot be written.
     void VerificaConfiguracaoBancoDados();
 
     // Opens the connection with the INI's settings, creating the database

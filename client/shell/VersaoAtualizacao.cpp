@@ -1,4 +1,5 @@
 #include "client/shell/VersaoAtualizacao.h"
+#include "platform/core/SystemText.h"
 
 #include "platform/Exception.h"
 #include "qn/messagebox/QNMessageDlg.h"
@@ -81,7 +82,7 @@ void TVersaoAtualizacao::downloadSuporte() const
     QTemporaryFile recebido(QDir::tempPath() + QStringLiteral("/TavimorSuporteRemoto.XXXXXX.download"));
     if (!recebido.open())
         throw Exception(QStringLiteral("Não foi possível criar o arquivo do download em \"%1\": %2")
-                            .arg(QDir::toNativeSeparators(QDir::tempPath()), recebido.errorString()));
+                            .arg(QDir::toNativeSeparators(QDir::tempPath()), SystemText::FileError(recebido)));
     QNUpdateServer().Download(QString::fromLatin1(QNUpdateServer::SupportProgramPath), recebido);
     const std::optional<QNSignature::Release> release = QNSignature::Verify(recebido, QNSignature::PublicKey());
     if (!release)

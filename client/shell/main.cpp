@@ -2,6 +2,7 @@
 #include "platform/core/SignalHandler.h"
 #include "platform/ui/Application.h"
 #include "qn/appframe/QNSingleInstance.h"
+#include "qn/utils/QNIconUtils.h"
 
 #include <QTimer>
 
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     const SignalHandler sinais;
     QCoreApplication::setApplicationName(QStringLiteral("TavimorZorirOdedoza"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVIMOR_VERSION));
+    QNIconUtils::UseProgramIcons();
     if (!QNSingleInstance::StartUpCheck())
         return 0;
 

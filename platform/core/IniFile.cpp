@@ -1,4 +1,5 @@
 #include "platform/core/IniFile.h"
+#include "platform/core/SystemText.h"
 
 #include "platform/Exception.h"
 #include "platform/core/Windows1252.h"
@@ -92,7 +93,7 @@ void TIniFile::save(const QList<Line> &lines) const
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(Windows1252::encode(content, QStringLiteral("O arquivo \"%1\"").arg(m_fileName))) < 0 || !file.commit())
         throw Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                            .arg(m_fileName, file.errorString()));
+                            .arg(m_fileName, SystemText::FileError(file)));
 }
 
 QString TIniFile::ReadString(const QString &section, const QString &key, const QString &defaultValue) const

@@ -3,7 +3,11 @@
 #include <firebird/Interface.h>
 
 #include <QDir>
+#include <QFileInfo>
 
+#include <atomic>
+#include <ctime>
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -17,8 +21,29 @@ void setFolderIfUnset(const char *variable, const QString &folder)
     qputenv(variable, QFile::encodeName(folder));
 }
 
+// With TZ unset the C library checks /etc/localtime at every local-time
+// conversion; naming the zone once makes it load the rules one time.
+void setTimeZoneIfUnset()
+{
+    if (qEnvironmentVariableIsSet("TZ"))
+        return;
+    const QString alvo = QFileInfo(QStringLiteral("/etc/localtime")).symLinkTarget();
+    const qsizetype zoneinfo = alvo.indexOf(QStringLiteral("/zoneinfo/"));
+    QString zona = zoneinfo >= 0 ? alvo.mid(zoneinfo + qsizetype(qstrlen("/zoneinfo/"))) : QString();
+    if (zona.isEmpty()) {
+        QFile arquivo(QStringLiteral("/etc/timezone"));
+        if (arquivo.open(QIODevice::ReadOnly))
+            zona = QString::fromLatin1(arquivo.readLine()).trimmed();
+    }
+    if (zona.isEmpty() || !QFileInfo::exists(QStringLiteral("/usr/share/zoneinfo/") + zona))
+        return;
+    qputenv("TZ", zona.toLatin1());
+    tzset();
+}
+
 void prepareEnvironment()
 {
+    setTimeZoneIfUnset();
     // The engine's default, /tmp/firebird, belongs to whoever made it first.
     const QString own = QDir::tempPath() + QStringLiteral("/firebird-") + QString::number(getuid());
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -26,7 +51,31 @@ void prepareEnvironment()
     setFolderIfUnset("FIREBIRD_LOCK", runtime.isEmpty() ? own + QStringLiteral("/lock") : runtime + QStringLiteral("/firebird"));
 }
 
+std::atomic_bool started{false};
+
 } // namespace
+
+QString FbEngine::systemRoot()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&Firebird::fb_get_master_interface), &info) == 0 || !info.dli_fname)
+        return QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
+    return QFileInfo(QFileInfo(QFile::decodeName(info.dli_fname)).canonicalFilePath()).absolutePath()
+        + QStringLiteral("/firebird/3.0");
+}
+
+bool FbEngine::useRoot(const QString &folder)
+{
+    if (started)
+        return false;
+    if (!qEnvironmentVariableIsSet("FIREBIRD")) {
+        qputenv("FIREBIRD", QFile::encodeName(folder));
+        // Without it the engine takes its modules' and intl folders from the
+        // build and reads the system's intl/fbintl.conf.
+        qputenv("FIREBIRD_BOOT_BUILD", "1");
+    }
+    return true;
+}
 
 void FbEngine::initialize()
 {
@@ -37,6 +86,7 @@ void FbEngine::initialize()
 Firebird::IMaster *FbEngine::master()
 {
     initialize();
+    started = true;
     static Firebird::IMaster *const master = Firebird::fb_get_master_interface();
     return master;
 }

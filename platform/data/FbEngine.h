@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace Firebird {
 class IMaster;
 class IUtil;
@@ -15,9 +17,22 @@ namespace FbEngine {
 // the master interface: FIREBIRD_TMP and FIREBIRD_LOCK, when unset, point at
 // folders only the user can enter, created when missing: "firebird-<uid>"
 // under the temporary folder, and "firebird" under $XDG_RUNTIME_DIR (or
-// "firebird-<uid>/lock" without one).
+// "firebird-<uid>/lock" without one). TZ, when unset, names the zone
+// /etc/localtime links to, so that local-time conversions stop checking that
+// file each time.
 // Called by every entry point of the layer; safe to call again.
 void initialize();
+
+// The installed engine's folder (plugins, international module, messages):
+// "firebird/3.0" beside the client library the program is linked with.
+QString systemRoot();
+
+// Makes folder the engine's own root, whose firebird.conf, plugins.conf and
+// intl/fbintl.conf it reads (every other folder of the engine is then taken
+// from that root too, so those files name the system's modules by full
+// path). Does nothing when FIREBIRD is already set; false when the engine
+// has already started, as it reads its root once.
+bool useRoot(const QString &folder);
 
 Firebird::IMaster *master();
 Firebird::IUtil *util();

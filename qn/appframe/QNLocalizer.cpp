@@ -1,4 +1,5 @@
 #include "qn/appframe/QNLocalizer.h"
+#include "platform/core/SystemText.h"
 
 #include "platform/Exception.h"
 #include "platform/core/IniFile.h"
@@ -56,7 +57,7 @@ void writeMissingFile(const QString &fileName)
     QFile file(fileName);
     if (!resource.open(QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly)
         || file.write(resource.readAll()) != resource.size() || !file.flush()) {
-        const QString reason = file.errorString();
+        const QString reason = SystemText::FileError(file);
         file.remove();
         throw Exception(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
                             .arg(QDir::toNativeSeparators(fileName), reason));

@@ -1,4 +1,5 @@
 #include "qn/update/QNInstall.h"
+#include "platform/core/SystemText.h"
 
 #include "platform/Exception.h"
 
@@ -35,7 +36,8 @@ QString WriteFailure(const QFileDevice &file)
         || reason == qt_error_string(EDQUOT);
     return full ? QStringLiteral("disco cheio: não há espaço livre para gravar \"%1\".")
                       .arg(QDir::toNativeSeparators(file.fileName()))
-                : QStringLiteral("erro ao gravar \"%1\": %2").arg(QDir::toNativeSeparators(file.fileName()), reason);
+                : QStringLiteral("erro ao gravar \"%1\": %2")
+                      .arg(QDir::toNativeSeparators(file.fileName()), SystemText::FileError(file));
 }
 
 void InstallProgram(const QString &target, QIODevice &signedFile, const QNSignature::Release &release)
@@ -45,7 +47,7 @@ void InstallProgram(const QString &target, QIODevice &signedFile, const QNSignat
         || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                 | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
                                 | QFileDevice::ExeOther))
-        throw Exception(failure(target, file.errorString()));
+        throw Exception(failure(target, SystemText::FileError(file)));
 
     const std::unique_ptr<EVP_MD_CTX, MdCtxDeleter> context(EVP_MD_CTX_new());
     if (!context || EVP_DigestInit_ex(context.get(), EVP_sha512(), nullptr) != 1 || !signedFile.seek(release.programOffset))

@@ -141,3 +141,10 @@ QIcon IconHandleAtRealSize(const QByteArray &iconPicture)
 }
 
 } // namespace QNIconUtils
+
+void QNIconUtils::UseProgramIcons()
+{
+    QIcon::setThemeSearchPaths({QStringLiteral(":/icons")});
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/Adwaita/48x48/x-office-address-book.png")));
+}

@@ -12,6 +12,12 @@ class QIODevice;
 // Icons at the size stored in their .ico file rather than the standard icon size.
 namespace QNIconUtils {
 
+// The program's icons: the icon set shipped in the resources (":/icons")
+// as the only theme, so every window and action looks the same whatever the
+// desktop, and the program icon on every window.
+void UseProgramIcons();
+
+
 // Raised when an icon cannot be built.
 class EOutOfResources : public Exception
 {

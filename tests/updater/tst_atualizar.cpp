@@ -150,7 +150,8 @@ private slots:
         QTest::addColumn<int>("erros");
 
         const QString desconhecida = QStringLiteral("Não foi possível identificar a versão instalada.");
-        QTest::newRow("no file") << QByteArray() << QString() << 1;
+        QTest::newRow("no file") << QByteArray()
+                                 << QStringLiteral("O Tavimor Zorir Odedoza não está instalado em") << 1;
         QTest::newRow("empty first line") << QByteArray("\r\n1.0.3.12\r\n") << desconhecida << 0;
         QTest::newRow("path in the version") << QByteArray("../../etc/x\r\n") << desconhecida << 0;
     }
@@ -167,7 +168,12 @@ private slots:
 
         TFAtualizar form(encerrar());
         form.show();
-        QTRY_VERIFY(m_mensagens.size() == erros && texto(form, "lblStatus") == status);
+        QTRY_VERIFY(m_mensagens.size() == erros && texto(form, "lblStatus").startsWith(status));
+        if (conteudo.isEmpty()) { // says what is missing and what to do
+            QCOMPARE(m_mensagens.first().texto, texto(form, "lblStatus"));
+            QVERIFY(texto(form, "lblStatus").contains(QStringLiteral("TAVIMOR_HOME")));
+            QCOMPARE(texto(form, "lblversao"), QStringLiteral("não encontrada"));
+        }
         QTest::qWait(50);
 
         QVERIFY(m_stub->requests().isEmpty());

@@ -1,6 +1,7 @@
 #include "client/shell/BancoDados.h"
 #include "client/shell/LogonCrypt.h"
 #include "platform/core/IniFile.h"
+#include "platform/data/FbEngine.h"
 #include "platform/data/FbError.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
@@ -174,6 +175,35 @@ private slots:
         arquivo.close();
         QVERIFY(arquivo.open(QIODevice::ReadOnly));
         QCOMPARE(arquivo.readAll(), texto);
+    }
+
+    // The engine's own root names the installed modules by full path and the
+    // installed ICU version, so nothing is searched for at start-up.
+    void engineRootNamesTheSystemModules()
+    {
+        m_banco->VerificaConfiguracaoBancoDados();
+        QFile conf(caminho(QStringLiteral("fb/firebird.conf")));
+        QFile principal(caminho(QStringLiteral("firebird.conf")));
+        QVERIFY(conf.open(QIODevice::ReadOnly) && principal.open(QIODevice::ReadOnly));
+        QCOMPARE(conf.readAll(), principal.readAll());
+
+        QFile plugins(caminho(QStringLiteral("fb/plugins.conf")));
+        QVERIFY(plugins.open(QIODevice::ReadOnly));
+        const QString textoPlugins = QString::fromUtf8(plugins.readAll());
+        const QRegularExpression modulo(QStringLiteral("Module = (\\S+)"));
+        int modulos = 0;
+        for (auto m = modulo.globalMatch(textoPlugins); m.hasNext(); ++modulos)
+            QVERIFY2(QFile::exists(m.next().captured(1)), qPrintable(textoPlugins));
+        QVERIFY(modulos >= 2);
+
+        QFile intl(caminho(QStringLiteral("fb/intl/fbintl.conf")));
+        QVERIFY(intl.open(QIODevice::ReadOnly));
+        const QString textoIntl = QString::fromUtf8(intl.readAll());
+        QVERIFY(!textoIntl.contains(QStringLiteral("$(root)")));
+        QVERIFY(!textoIntl.contains(QStringLiteral("icu_versions = default")));
+        const QRegularExpression versao(QStringLiteral("icu_versions = (\\d+)"));
+        const QString icu = versao.match(textoIntl).captured(1);
+        QVERIFY(QFile::exists(FbEngine::systemRoot() + QStringLiteral("/../../libicuuc.so.") + icu));
     }
 
     void settingsDefaults()
