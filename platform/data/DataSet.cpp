@@ -931,6 +931,8 @@ QVariant DataSet::lookup(QStringView keyFields, const QVariant &keyValues, QStri
 
 int DataSet::findRow(QStringView keyFields, const QVariant &keyValues, LocateOptions options)
 {
+    if (m_forwardOnly)
+        raise(QStringLiteral("Operation not allowed on a unidirectional dataset"));
     const QList<Field *> fields = fieldsByNames(keyFields);
     QVariantList values = keyValues.typeId() == QMetaType::QVariantList ? keyValues.toList() : QVariantList{ keyValues };
     if (values.size() != fields.size())
