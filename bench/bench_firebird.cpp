@@ -49,12 +49,11 @@ const std::vector<Item> &items()
         for (int i = 0; i < rowCount; ++i) {
             const qint64 unitario = 1000 + i % 50000;
             const qint64 quantidade = 10000 * (1 + i % 7);
-            result.push_back({-2612141300123 - i, -2612141000000 - i / 10, 100000 + i % 977, i % 10 + 1,
-                              Numeric(quantidade, 4), Numeric(unitario, 2), Numeric(i % 100, 2),
-                              Numeric(unitario * (1 + i % 7) - i % 100, 2),
-                              QStringLiteral("Cadeira giratória modelo %1").arg(i % 977),
-                              i % 3 ? QStringLiteral("Observação do item %1 do pedido").arg(i) : QString(),
-                              start.addSecs(i), -1});
+            result.push_back(
+                { -2612141300123 - i, -2612141000000 - i / 10, 100000 + i % 977, i % 10 + 1, Numeric(quantidade, 4),
+                  Numeric(unitario, 2), Numeric(i % 100, 2), Numeric(unitario * (1 + i % 7) - i % 100, 2),
+                  QStringLiteral("Cadeira giratória modelo %1").arg(i % 977),
+                  i % 3 ? QStringLiteral("Observação do item %1 do pedido").arg(i) : QString(), start.addSecs(i), -1 });
         }
         return result;
     }();
@@ -82,10 +81,12 @@ struct BenchDatabase
 void insertWithLayer(FbAttachment &attachment, const QString &table)
 {
     FbTransaction &transaction = attachment.defaultTransaction();
-    FbStatement insert(transaction, QStringLiteral(
-        "INSERT INTO %1 (%2) VALUES (:ID_PEDIDO_ITEM, :ID_PEDIDO, :ID_PRODUTO, :SEQUENCIA, :QUANTIDADE, "
-        ":VALOR_UNITARIO, :VALOR_DESCONTO, :VALOR_TOTAL, :DESCRICAO, :OBSERVACAO, :DATA_INCLUSAO, :ID_SINCRONISMO)")
-                                         .arg(table, columnList));
+    FbStatement insert(
+        transaction,
+        QStringLiteral(
+            "INSERT INTO %1 (%2) VALUES (:ID_PEDIDO_ITEM, :ID_PEDIDO, :ID_PRODUTO, :SEQUENCIA, :QUANTIDADE, "
+            ":VALOR_UNITARIO, :VALOR_DESCONTO, :VALOR_TOTAL, :DESCRICAO, :OBSERVACAO, :DATA_INCLUSAO, :ID_SINCRONISMO)")
+            .arg(table, columnList));
     for (const Item &item : items()) {
         insert.setInt64(u"ID_PEDIDO_ITEM", item.id);
         insert.setInt64(u"ID_PEDIDO", item.pedido);
@@ -143,13 +144,14 @@ std::vector<Field> fieldsOf(ThrowStatusWrapper *s, Firebird::IMessageMetadata *m
 {
     std::vector<Field> fields(metadata->getCount(s));
     for (unsigned i = 0; i < fields.size(); ++i)
-        fields[i] = {metadata->getOffset(s, i), metadata->getNullOffset(s, i)};
+        fields[i] = { metadata->getOffset(s, i), metadata->getNullOffset(s, i) };
     return fields;
 }
 
 Firebird::ITransaction *startRawTransaction(ThrowStatusWrapper *s, Firebird::IAttachment *attachment)
 {
-    const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+    const unsigned char tpb[]
+        = { isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait };
     return attachment->startTransaction(s, sizeof tpb, tpb);
 }
 
@@ -196,8 +198,8 @@ void insertRaw(FbAttachment &target, const QString &table)
         else
             writeLatin1(at(9), item.observacao);
         const QDateTime local = item.inclusao.toLocalTime();
-        *reinterpret_cast<ISC_TIMESTAMP *>(at(10)) = {ISC_DATE(local.date().toJulianDay() - julianDayOfFirebirdEpoch),
-                                                      ISC_TIME(local.time().msecsSinceStartOfDay()) * 10};
+        *reinterpret_cast<ISC_TIMESTAMP *>(at(10)) = { ISC_DATE(local.date().toJulianDay() - julianDayOfFirebirdEpoch),
+                                                       ISC_TIME(local.time().msecsSinceStartOfDay()) * 10 };
         *reinterpret_cast<ISC_LONG *>(at(11)) = item.sincronismo;
         statement->execute(s, transaction, metadata, message, nullptr, nullptr);
     }

@@ -20,7 +20,7 @@ constexpr int rowCount = 1000000;
 
 double peakMegabytes()
 {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
 }
@@ -39,12 +39,13 @@ struct BenchDatabase
             "CREATE TABLE PEDIDO_ITEM (ID_PEDIDO_ITEM NUMERIC(18) NOT NULL PRIMARY KEY, ID_PEDIDO NUMERIC(18), "
             "QUANTIDADE NUMERIC(15,4), VALOR_TOTAL NUMERIC(13,2), DESCRICAO VARCHAR(60), DATA_INCLUSAO TIMESTAMP)"));
         transaction.commit();
-        transaction.executeImmediate(QStringLiteral(
-            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
-            "INSERT INTO PEDIDO_ITEM VALUES (-2612141300123 - :I, -2612141000000 - :I / 10, MOD(:I, 7) + 1, "
-            "(1000 + MOD(:I, 50000)) / 100.00, 'Cadeira girat\u00f3ria modelo ' || MOD(:I, 977), "
-            "DATEADD(:I SECOND TO TIMESTAMP '2024-03-15 08:00:00')); I = I + 1; END END")
-                                         .arg(rowCount));
+        transaction.executeImmediate(
+            QStringLiteral(
+                "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                "INSERT INTO PEDIDO_ITEM VALUES (-2612141300123 - :I, -2612141000000 - :I / 10, MOD(:I, 7) + 1, "
+                "(1000 + MOD(:I, 50000)) / 100.00, 'Cadeira girat\u00f3ria modelo ' || MOD(:I, 977), "
+                "DATEADD(:I SECOND TO TIMESTAMP '2024-03-15 08:00:00')); I = I + 1; END END")
+                .arg(rowCount));
         transaction.commit();
     }
 

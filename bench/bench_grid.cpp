@@ -31,14 +31,18 @@ struct GridDatabase
 {
     GridDatabase()
     {
-        BenchSupport::createDatabase(attachment, folder.filePath(QStringLiteral("grid.fdb")), {
-            QStringLiteral("CREATE TABLE ENDERECO (ID_ENDERECO NUMERIC(18) NOT NULL PRIMARY KEY, DS_LOGRADOURO VARCHAR(250), "
-                           "BAIRRO VARCHAR(250), CEP VARCHAR(250), ID_PESSOA NUMERIC(18))"),
-            QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
-                           "INSERT INTO ENDERECO VALUES (-2612141300123 - :I, 'Rua das Palmeiras, ' || :I, 'Centro ' || MOD(:I, 97), "
-                           "LPAD(MOD(:I * 7919, 99999999), 8, '0'), -2612141000000 - :I / 3); I = I + 1; END END")
-                .arg(rowCount),
-        });
+        BenchSupport::createDatabase(
+            attachment, folder.filePath(QStringLiteral("grid.fdb")),
+            {
+                QStringLiteral(
+                    "CREATE TABLE ENDERECO (ID_ENDERECO NUMERIC(18) NOT NULL PRIMARY KEY, DS_LOGRADOURO VARCHAR(250), "
+                    "BAIRRO VARCHAR(250), CEP VARCHAR(250), ID_PESSOA NUMERIC(18))"),
+                QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                               "INSERT INTO ENDERECO VALUES (-2612141300123 - :I, 'Rua das Palmeiras, ' || :I, 'Centro "
+                               "' || MOD(:I, 97), "
+                               "LPAD(MOD(:I * 7919, 99999999), 8, '0'), -2612141000000 - :I / 3); I = I + 1; END END")
+                    .arg(rowCount),
+            });
     }
 
     QTemporaryDir folder;
@@ -51,8 +55,8 @@ GridDatabase &database()
     return db;
 }
 
-const QString readSql =
-    QStringLiteral("SELECT ID_ENDERECO, DS_LOGRADOURO, BAIRRO, CEP, ID_PESSOA FROM ENDERECO ORDER BY ID_ENDERECO");
+const QString readSql
+    = QStringLiteral("SELECT ID_ENDERECO, DS_LOGRADOURO, BAIRRO, CEP, ID_PESSOA FROM ENDERECO ORDER BY ID_ENDERECO");
 
 // A shown grid with the selection column over the query.
 struct Grid
@@ -77,9 +81,9 @@ struct Grid
         transaction.commit();
     }
 
-    FbTransaction transaction { database().attachment };
+    FbTransaction transaction{ database().attachment };
     QueryDataSet query;
-    DataSource source { &query };
+    DataSource source{ &query };
     TQNcxGridDBTableView view;
 };
 

@@ -42,18 +42,24 @@ struct BenchDatabase
 {
     BenchDatabase()
     {
-        BenchSupport::createDatabase(attachment, folder.filePath(QStringLiteral("bench.fdb")), {
-            QStringLiteral("CREATE TABLE PEDIDO_ITEM (ID_PEDIDO_ITEM NUMERIC(18) NOT NULL PRIMARY KEY, ID_PEDIDO NUMERIC(18) NOT NULL, "
-                           "SEQUENCIA INTEGER, QUANTIDADE NUMERIC(15,4), VALOR_UNITARIO NUMERIC(13,2), VALOR_TOTAL NUMERIC(13,2), "
-                           "DESCRICAO VARCHAR(60), OBSERVACAO VARCHAR(100), DATA_INCLUSAO TIMESTAMP)"),
-            QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
-                           "INSERT INTO PEDIDO_ITEM VALUES (-2612141300123 - :I, -2612141000000 - :I / 10, MOD(:I, 10) + 1, "
-                           "MOD(:I, 7) + 1, (1000 + MOD(:I, 50000)) / 100.00, (1000 + MOD(:I, 50000)) * (MOD(:I, 7) + 1) / 100.00, "
-                           "'Cadeira giratória modelo ' || MOD(:I, 977), "
-                           "IIF(MOD(:I, 3) = 0, NULL, 'Observação do item ' || :I || ' do pedido'), "
-                           "DATEADD(:I SECOND TO TIMESTAMP '2024-03-15 08:00:00')); I = I + 1; END END")
-                .arg(rowCount),
-        });
+        BenchSupport::createDatabase(
+            attachment, folder.filePath(QStringLiteral("bench.fdb")),
+            {
+                QStringLiteral("CREATE TABLE PEDIDO_ITEM (ID_PEDIDO_ITEM NUMERIC(18) NOT NULL PRIMARY KEY, ID_PEDIDO "
+                               "NUMERIC(18) NOT NULL, "
+                               "SEQUENCIA INTEGER, QUANTIDADE NUMERIC(15,4), VALOR_UNITARIO NUMERIC(13,2), VALOR_TOTAL "
+                               "NUMERIC(13,2), "
+                               "DESCRICAO VARCHAR(60), OBSERVACAO VARCHAR(100), DATA_INCLUSAO TIMESTAMP)"),
+                QStringLiteral(
+                    "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                    "INSERT INTO PEDIDO_ITEM VALUES (-2612141300123 - :I, -2612141000000 - :I / 10, MOD(:I, 10) + 1, "
+                    "MOD(:I, 7) + 1, (1000 + MOD(:I, 50000)) / 100.00, (1000 + MOD(:I, 50000)) * (MOD(:I, 7) + 1) / "
+                    "100.00, "
+                    "'Cadeira giratória modelo ' || MOD(:I, 977), "
+                    "IIF(MOD(:I, 3) = 0, NULL, 'Observação do item ' || :I || ' do pedido'), "
+                    "DATEADD(:I SECOND TO TIMESTAMP '2024-03-15 08:00:00')); I = I + 1; END END")
+                    .arg(rowCount),
+            });
     }
 
     QTemporaryDir folder;
@@ -90,7 +96,8 @@ qint64 fetchRaw()
     Firebird::ThrowStatusWrapper wrapper(status);
     Firebird::ThrowStatusWrapper *s = &wrapper;
     Firebird::IAttachment *attachment = database().attachment.handle();
-    const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+    const unsigned char tpb[]
+        = { isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait };
     Firebird::ITransaction *transaction = attachment->startTransaction(s, sizeof tpb, tpb);
     const QByteArray sql = readSql.toLatin1();
     Firebird::IStatement *statement = attachment->prepare(s, transaction, sql.size(), sql.constData(), SQL_DIALECT_V6,
@@ -104,7 +111,8 @@ qint64 fetchRaw()
     std::vector<unsigned char> buffer(metadata->getMessageLength(s));
     const unsigned char *message = buffer.data();
     const auto isNull = [&](int i) { return *reinterpret_cast<const short *>(message + nullOffsets[i]) != 0; };
-    const auto int64 = [&](int i) { return isNull(i) ? 0 : *reinterpret_cast<const ISC_INT64 *>(message + offsets[i]); };
+    const auto int64
+        = [&](int i) { return isNull(i) ? 0 : *reinterpret_cast<const ISC_INT64 *>(message + offsets[i]); };
     const auto numeric = [&](int i, int scale) { return isNull(i) ? Numeric() : Numeric(int64(i), scale); };
     const auto text = [&](int i) {
         if (isNull(i))

@@ -38,7 +38,7 @@ std::unique_ptr<MemTable> instalments(int rows)
     table->fieldDefs().add(u"RAZSOC"_s, FieldType::String, 40);
     table->fieldDefs().add(u"DUPLICATA"_s, FieldType::String, 12);
     table->fieldDefs().add(u"DTVENC"_s, FieldType::Date);
-    table->fieldDefs().add(FieldDef{u"VALOR"_s, FieldType::Numeric, 0, 15, 2});
+    table->fieldDefs().add(FieldDef{ u"VALOR"_s, FieldType::Numeric, 0, 15, 2 });
     table->createTable();
     table->open();
     const QDate firstDue(2024, 1, 10);
@@ -57,8 +57,10 @@ std::unique_ptr<MemTable> instalments(int rows)
 
 Text text(qreal left, qreal width, QString content, Format format = {}, Qt::Alignment alignment = Qt::AlignLeft)
 {
-    return Text{.rect = {left, 0, width, 4.5}, .text = std::move(content), .format = std::move(format),
-                .alignment = alignment | Qt::AlignVCenter};
+    return Text{ .rect = { left, 0, width, 4.5 },
+                 .text = std::move(content),
+                 .format = std::move(format),
+                 .alignment = alignment | Qt::AlignVCenter };
 }
 
 Report receivables(DataSet &rows)
@@ -67,29 +69,29 @@ Report receivables(DataSet &rows)
     Report report;
     report.addDataSet(u"TDuplicatas"_s, &rows);
     report.page.margins = QMarginsF(10, 10, 5, 5);
-    report.pageHeader = Band{.height = 20};
-    report.pageHeader.add(Text{.rect = {0, 0, 195, 8}, .text = u"RELAÇÃO DE DUPLICATAS"_s,
-                               .alignment = Qt::AlignCenter})
+    report.pageHeader = Band{ .height = 20 };
+    report.pageHeader
+        .add(Text{ .rect = { 0, 0, 195, 8 }, .text = u"RELAÇÃO DE DUPLICATAS"_s, .alignment = Qt::AlignCenter })
         .add(text(0, 60, u"DATA: [DATE]"_s))
         .add(text(70, 60, u"HORA: [TIME]"_s))
         .add(text(140, 55, u"PÁGINA: [PAGE#] / [TOTALPAGES#]"_s, {}, Qt::AlignRight))
-        .add(Line{.from = {0, 19}, .to = {195, 19}});
-    Band group{.height = 5, .color = QColor(216, 216, 216)};
+        .add(Line{ .from = { 0, 19 }, .to = { 195, 19 } });
+    Band group{ .height = 5, .color = QColor(216, 216, 216) };
     group.add(text(0, 150, u"[TDuplicatas.CODCLI] - [TDuplicatas.RAZSOC]"_s));
-    Band groupFooter{.height = 5};
+    Band groupFooter{ .height = 5 };
     groupFooter.add(text(0, 60, u"TOTAL DO CLIENTE"_s))
         .add(text(120, 40, u"[VENCIDOS]"_s, amount, Qt::AlignRight))
-        .add(Line{.from = {0, 0}, .to = {195, 0}, .stroke = {.style = Qt::DotLine}});
-    Band row{.height = 4.5};
+        .add(Line{ .from = { 0, 0 }, .to = { 195, 0 }, .stroke = { .style = Qt::DotLine } });
+    Band row{ .height = 4.5 };
     row.add(text(0, 30, u"[TDuplicatas.DUPLICATA]"_s))
         .add(text(35, 25, u"[TDuplicatas.DTVENC]"_s))
         .add(text(120, 40, u"[TDuplicatas.VALOR]"_s, amount, Qt::AlignRight));
-    report.dataBands.push_back(DataBand{
-        .dataSet = u"TDuplicatas"_s,
-        .row = std::move(row),
-        .groups = {GroupBand{.key = valueOf(u"TDuplicatas.CODCLI"_s), .header = std::move(group),
-                             .footer = std::move(groupFooter)}},
-        .sums = {Sum{u"VENCIDOS"_s, valueOf(u"TDuplicatas.VALOR"_s)}}});
+    report.dataBands.push_back(DataBand{ .dataSet = u"TDuplicatas"_s,
+                                         .row = std::move(row),
+                                         .groups = { GroupBand{ .key = valueOf(u"TDuplicatas.CODCLI"_s),
+                                                                .header = std::move(group),
+                                                                .footer = std::move(groupFooter) } },
+                                         .sums = { Sum{ u"VENCIDOS"_s, valueOf(u"TDuplicatas.VALOR"_s) } } });
     return report;
 }
 
@@ -134,13 +136,14 @@ void BM_PrepareAndWritePdf(benchmark::State &state)
 
 // --- Wrapped text against raw QPainter
 
-const QStringList kWords = {
-    u"roupeiro"_s, u"casal"_s, u"portas"_s, u"de"_s, u"correr"_s, u"espelhadas"_s, u"em"_s, u"MDF"_s,
-    u"acabamento"_s, u"carvalho"_s, u"natural"_s, u"com"_s, u"off"_s, u"white"_s, u"puxadores"_s,
-    u"alumínio"_s, u"escovado"_s, u"corrediças"_s, u"telescópicas"_s, u"amortecedor"_s, u"gavetas"_s,
-    u"internas"_s, u"fechamento"_s, u"suave"_s, u"cabideiro"_s, u"cromado"_s, u"prateleiras"_s,
-    u"reguláveis"_s, u"montagem"_s, u"incluída"_s, u"entrega"_s, u"no"_s, u"endereço"_s, u"do"_s,
-    u"cliente"_s, u"Blumenau"_s, u"SC"_s};
+const QStringList kWords = { u"roupeiro"_s,   u"casal"_s,       u"portas"_s,     u"de"_s,           u"correr"_s,
+                             u"espelhadas"_s, u"em"_s,          u"MDF"_s,        u"acabamento"_s,   u"carvalho"_s,
+                             u"natural"_s,    u"com"_s,         u"off"_s,        u"white"_s,        u"puxadores"_s,
+                             u"alumínio"_s,   u"escovado"_s,    u"corrediças"_s, u"telescópicas"_s, u"amortecedor"_s,
+                             u"gavetas"_s,    u"internas"_s,    u"fechamento"_s, u"suave"_s,        u"cabideiro"_s,
+                             u"cromado"_s,    u"prateleiras"_s, u"reguláveis"_s, u"montagem"_s,     u"incluída"_s,
+                             u"entrega"_s,    u"no"_s,          u"endereço"_s,   u"do"_s,           u"cliente"_s,
+                             u"Blumenau"_s,   u"SC"_s };
 
 // Descriptions of 80 to 400 characters from a fixed sequence of words.
 std::unique_ptr<MemTable> orderItems(int rows)
@@ -148,7 +151,7 @@ std::unique_ptr<MemTable> orderItems(int rows)
     auto table = std::make_unique<MemTable>();
     table->fieldDefs().add(u"CODREF"_s, FieldType::String, 12);
     table->fieldDefs().add(u"DESCR"_s, FieldType::String, 500);
-    table->fieldDefs().add(FieldDef{u"VALOR"_s, FieldType::Numeric, 0, 15, 2});
+    table->fieldDefs().add(FieldDef{ u"VALOR"_s, FieldType::Numeric, 0, 15, 2 });
     table->createTable();
     table->open();
     quint32 seed = 12345;
@@ -171,18 +174,25 @@ Report orderReport(DataSet &rows)
 {
     Report report;
     report.addDataSet(u"ITENS"_s, &rows);
-    report.pageHeader = Band{.height = 10};
-    report.pageHeader.add(Text{.rect = {0, 0, 190, 8}, .text = u"CÓPIA DE PEDIDOS"_s, .alignment = Qt::AlignCenter});
-    report.pageFooter = Band{.height = 6};
-    report.pageFooter.add(Text{.rect = {140, 1, 50, 5}, .text = u"Página [PAGE#] / [TOTALPAGES#]"_s,
-                               .alignment = Qt::AlignRight | Qt::AlignVCenter});
-    Band row{.height = 5};
-    row.add(Text{.rect = {0, 0, 25, 5}, .text = u"[ITENS.CODREF]"_s})
-        .add(Text{.rect = {28, 0, 120, 5}, .text = u"[ITENS.DESCR]"_s, .alignment = Qt::AlignLeft | Qt::AlignTop,
-                  .wordWrap = true, .stretch = Stretch::ActualHeight})
-        .add(Text{.rect = {150, 0, 40, 5}, .text = u"[ITENS.VALOR]"_s,
-                  .format = Format::number(u"###,###,##0.00"_s), .alignment = Qt::AlignRight | Qt::AlignVCenter});
-    report.dataBands.push_back(DataBand{.dataSet = u"ITENS"_s, .row = std::move(row)});
+    report.pageHeader = Band{ .height = 10 };
+    report.pageHeader.add(
+        Text{ .rect = { 0, 0, 190, 8 }, .text = u"CÓPIA DE PEDIDOS"_s, .alignment = Qt::AlignCenter });
+    report.pageFooter = Band{ .height = 6 };
+    report.pageFooter.add(Text{ .rect = { 140, 1, 50, 5 },
+                                .text = u"Página [PAGE#] / [TOTALPAGES#]"_s,
+                                .alignment = Qt::AlignRight | Qt::AlignVCenter });
+    Band row{ .height = 5 };
+    row.add(Text{ .rect = { 0, 0, 25, 5 }, .text = u"[ITENS.CODREF]"_s })
+        .add(Text{ .rect = { 28, 0, 120, 5 },
+                   .text = u"[ITENS.DESCR]"_s,
+                   .alignment = Qt::AlignLeft | Qt::AlignTop,
+                   .wordWrap = true,
+                   .stretch = Stretch::ActualHeight })
+        .add(Text{ .rect = { 150, 0, 40, 5 },
+                   .text = u"[ITENS.VALOR]"_s,
+                   .format = Format::number(u"###,###,##0.00"_s),
+                   .alignment = Qt::AlignRight | Qt::AlignVCenter });
+    report.dataBands.push_back(DataBand{ .dataSet = u"ITENS"_s, .row = std::move(row) });
     return report;
 }
 
@@ -231,7 +241,7 @@ std::vector<std::vector<RawText>> rawPages(const ReportDocument &document, const
             else if (text->alignment & Qt::AlignHCenter)
                 x = text->rect.center().x() - width / 2;
             const qreal y = text->rect.center().y() + (metrics.ascent() - metrics.descent()) / 2 / dotsPerMm;
-            raw.push_back(RawText{QPointF(x, y), text->text});
+            raw.push_back(RawText{ QPointF(x, y), text->text });
         }
     }
     return pages;
@@ -318,9 +328,8 @@ void BM_LayerOverRaw(benchmark::State &state)
             real += std::chrono::duration<double>(Steady::now() - start).count();
             cpu += cpuNow() - cpuStart;
         };
-        const auto layer = [&] {
-            benchmark::DoNotOptimize(exportReportPdf(prepareReport(report), dir.filePath(u"layer.pdf"_s)));
-        };
+        const auto layer
+            = [&] { benchmark::DoNotOptimize(exportReportPdf(prepareReport(report), dir.filePath(u"layer.pdf"_s))); };
         const auto raw = [&] { writeRaw(pages, reference.pageLayout(), font, dir.filePath(u"raw.pdf"_s)); };
         if (rawFirst)
             timed(rawReal, rawCpu, raw);

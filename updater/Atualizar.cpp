@@ -31,7 +31,7 @@ const QColor Azul(Qt::blue);
 
 bool Confirmar(const QString &pergunta, TMsgDlgType tipo = mtConfirmation)
 {
-    return MensagemDlg(pergunta, tipo, {mbYes, mbNo}, 0, mbYes) == mrYes;
+    return MensagemDlg(pergunta, tipo, { mbYes, mbNo }, 0, mbYes) == mrYes;
 }
 
 void Erro(const QString &mensagem)
@@ -203,9 +203,9 @@ void TFAtualizar::BuscarVersao()
 void TFAtualizar::verificaVersao()
 {
     const bool novaVersao = *m_versaoCalvor > *m_versaoInstalada;
-    lblStatus->setText(novaVersao ? QStringLiteral("Há uma nova versão %1 da aplicação disponível...")
-                                        .arg(m_versaoCalvor->toString())
-                                  : QStringLiteral("A aplicação Tavimor Zorir Odedoza está atualizada."));
+    lblStatus->setText(
+        novaVersao ? QStringLiteral("Há uma nova versão %1 da aplicação disponível...").arg(m_versaoCalvor->toString())
+                   : QStringLiteral("A aplicação Tavimor Zorir Odedoza está atualizada."));
     btn1->setEnabled(novaVersao);
 }
 
@@ -247,8 +247,9 @@ std::unique_ptr<TFAtualizar::Recebido> TFAtualizar::getAplicacao()
     try {
         const Transferencia transferencia(*this);
         if (!recebido->arquivo.open())
-            throw Exception(QStringLiteral("Não foi possível criar o arquivo do download em \"%1\": %2")
-                                .arg(QDir::toNativeSeparators(QDir::tempPath()), SystemText::FileError(recebido->arquivo)));
+            throw Exception(
+                QStringLiteral("Não foi possível criar o arquivo do download em \"%1\": %2")
+                    .arg(QDir::toNativeSeparators(QDir::tempPath()), SystemText::FileError(recebido->arquivo)));
         pb1->setRange(0, 0); // busy until the size is known
         lblStatus->setText(QStringLiteral("Download em andamento..."));
         m_servidor.Download(QString::fromLatin1(QNUpdateServer::ClientProgramPath), recebido->arquivo);

@@ -16,11 +16,26 @@ namespace {
 
 // The tables the client sends to the server, whose rows carry ID_SINCRONISMO.
 constexpr const char *TabelasEnvio[] = {
-    "CLIENTE",          "CONTATO",          "CLIENTE_CONTATO",          "ENDERECO",
-    "ENDERECO_EMAIL",   "TELEFONE",         "ATENDIMENTO",              "ATENDIMENTO_MOTIVO_NVENDA",
-    "ASSISTENCIA",      "ASSISTENCIA_PRODUTO", "ASSISTENCIA_DTFABRICACAO", "PEDIDO",
-    "PEDIDO_ITEM",      "PEDIDO_ITEM_DERIVACAO", "OPCAO_RESPOSTA_VALOR", "COMPOSICAOCARGA",
-    "COMPOSICAOCARGAPEDIDO", "MENSAGEM",    "MENSAGEM_DESTINO",         "ANEXO",
+    "CLIENTE",
+    "CONTATO",
+    "CLIENTE_CONTATO",
+    "ENDERECO",
+    "ENDERECO_EMAIL",
+    "TELEFONE",
+    "ATENDIMENTO",
+    "ATENDIMENTO_MOTIVO_NVENDA",
+    "ASSISTENCIA",
+    "ASSISTENCIA_PRODUTO",
+    "ASSISTENCIA_DTFABRICACAO",
+    "PEDIDO",
+    "PEDIDO_ITEM",
+    "PEDIDO_ITEM_DERIVACAO",
+    "OPCAO_RESPOSTA_VALOR",
+    "COMPOSICAOCARGA",
+    "COMPOSICAOCARGAPEDIDO",
+    "MENSAGEM",
+    "MENSAGEM_DESTINO",
+    "ANEXO",
     "PEDIDOEMAIL",
 };
 
@@ -90,8 +105,8 @@ qint64 TInstalacao::RegistrosPendentes() const
 
     qint64 pendentes = 0;
     for (const char *tabela : TabelasEnvio) {
-        FbStatement contagem(transacao,
-                             QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_SINCRONISMO = -1").arg(QLatin1String(tabela)));
+        FbStatement contagem(
+            transacao, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_SINCRONISMO = -1").arg(QLatin1String(tabela)));
         contagem.open();
         if (contagem.fetch())
             pendentes += contagem.getInt64(0);
@@ -100,7 +115,7 @@ qint64 TInstalacao::RegistrosPendentes() const
 }
 
 QString TInstalacao::ConferirVersao(const QNVersion &versaoInstalada, const QNVersion &versaoOferecida,
-                                   const QNVersion &versaoAssinada)
+                                    const QNVersion &versaoAssinada)
 {
     if (versaoAssinada != versaoOferecida)
         return QStringLiteral("O programa recebido foi assinado como versão %1, mas o servidor ofereceu a versão %2: "

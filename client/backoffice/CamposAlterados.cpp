@@ -15,80 +15,78 @@ namespace {
 
 using enum TTipoCampo;
 
-const QHash<QString, QList<TCampoRastreado>>& tabelas()
+const QHash<QString, QList<TCampoRastreado>> &tabelas()
 {
-    static const QHash<QString, QList<TCampoRastreado>> lista {
+    static const QHash<QString, QList<TCampoRastreado>> lista{
         { QStringLiteral("CLIENTE"),
-            {
-                { QStringLiteral("RAZAO_SOCIAL"), Texto },
-                { QStringLiteral("FANTASIA"), Texto },
-                { QStringLiteral("DT_FUNDACAO"), DataHora },
-                { QStringLiteral("AREA_FISICA_COMERCIAL"), Valor },
-                { QStringLiteral("AREA_FISICA_ESTOQUE"), Valor },
-                { QStringLiteral("VL_CAPITAL"), Valor },
-                { QStringLiteral("VL_RECEITA_ANUAL"), Valor },
-                { QStringLiteral("NR_FUNCIONARIOS"), Valor },
-                { QStringLiteral("ID_RAMO_ATIVIDADE_INTERNO"), Inteiro },
-                { QStringLiteral("BO_CONSUMIDOR_FINAL"), Texto },
-                { QStringLiteral("BO_MICROEMPREENDEDOR"), Texto },
-            } },
+          {
+              { QStringLiteral("RAZAO_SOCIAL"), Texto },
+              { QStringLiteral("FANTASIA"), Texto },
+              { QStringLiteral("DT_FUNDACAO"), DataHora },
+              { QStringLiteral("AREA_FISICA_COMERCIAL"), Valor },
+              { QStringLiteral("AREA_FISICA_ESTOQUE"), Valor },
+              { QStringLiteral("VL_CAPITAL"), Valor },
+              { QStringLiteral("VL_RECEITA_ANUAL"), Valor },
+              { QStringLiteral("NR_FUNCIONARIOS"), Valor },
+              { QStringLiteral("ID_RAMO_ATIVIDADE_INTERNO"), Inteiro },
+              { QStringLiteral("BO_CONSUMIDOR_FINAL"), Texto },
+              { QStringLiteral("BO_MICROEMPREENDEDOR"), Texto },
+          } },
         { QStringLiteral("ENDERECO"),
-            {
-                { QStringLiteral("ID_TPLOGRADOURO"), Inteiro },
-                { QStringLiteral("DS_LOGRADOURO"), Texto },
-                { QStringLiteral("NR_LOGRADOURO"), Texto },
-                { QStringLiteral("COMPLEMENTO"), Texto },
-                { QStringLiteral("BAIRRO"), Texto },
-                { QStringLiteral("CODCID"), Texto },
-                { QStringLiteral("CEP"), Texto },
-                { QStringLiteral("BO_ENDERECO_COBRANCA"), Texto },
-                { QStringLiteral("BO_ENDERECO_ENTREGA"), Texto },
-                { QStringLiteral("BO_ENDERECO_PRINCIPAL"), Texto },
-                { QStringLiteral("BO_ENDERECO_RETIRADA"), Texto },
-                { QStringLiteral("BO_ENDERECO_FATURAMENTO"), Texto },
-                { QStringLiteral("BO_ENDERECO_CORRESPONDENCIA"), Texto },
-                { QStringLiteral("CNPJ_ENTREGA"), Texto },
-                { QStringLiteral("CPF_ENTREGA"), Texto },
-                { QStringLiteral("CEI"), Texto },
-            } },
+          {
+              { QStringLiteral("ID_TPLOGRADOURO"), Inteiro },
+              { QStringLiteral("DS_LOGRADOURO"), Texto },
+              { QStringLiteral("NR_LOGRADOURO"), Texto },
+              { QStringLiteral("COMPLEMENTO"), Texto },
+              { QStringLiteral("BAIRRO"), Texto },
+              { QStringLiteral("CODCID"), Texto },
+              { QStringLiteral("CEP"), Texto },
+              { QStringLiteral("BO_ENDERECO_COBRANCA"), Texto },
+              { QStringLiteral("BO_ENDERECO_ENTREGA"), Texto },
+              { QStringLiteral("BO_ENDERECO_PRINCIPAL"), Texto },
+              { QStringLiteral("BO_ENDERECO_RETIRADA"), Texto },
+              { QStringLiteral("BO_ENDERECO_FATURAMENTO"), Texto },
+              { QStringLiteral("BO_ENDERECO_CORRESPONDENCIA"), Texto },
+              { QStringLiteral("CNPJ_ENTREGA"), Texto },
+              { QStringLiteral("CPF_ENTREGA"), Texto },
+              { QStringLiteral("CEI"), Texto },
+          } },
         { QStringLiteral("TELEFONE"),
-            {
-                { QStringLiteral("NUMERO"), Texto },
-                { QStringLiteral("TP_TELEFONE"), Texto },
-                { QStringLiteral("TP_STATUS"), Texto },
-            } },
+          {
+              { QStringLiteral("NUMERO"), Texto },
+              { QStringLiteral("TP_TELEFONE"), Texto },
+              { QStringLiteral("TP_STATUS"), Texto },
+          } },
         { QStringLiteral("ENDERECO_EMAIL"),
-            {
-                { QStringLiteral("DS_EMAIL"), Texto },
-                { QStringLiteral("TP_FINALIDADE"), Texto },
-                { QStringLiteral("TP_STATUS"), Texto },
-            } },
+          {
+              { QStringLiteral("DS_EMAIL"), Texto },
+              { QStringLiteral("TP_FINALIDADE"), Texto },
+              { QStringLiteral("TP_STATUS"), Texto },
+          } },
         { QStringLiteral("CONTATO"), { { QStringLiteral("DS_NOME"), Texto } } },
     };
     return lista;
 }
 
-bool vazio(const QVariant& valor)
+bool vazio(const QVariant &valor)
 {
     return FieldValue::isNull(valor) || (valor.typeId() == QMetaType::QString && valor.toString().isEmpty());
 }
 
 // The value as the column's kind holds it; null when it cannot be read so.
-QVariant normalizado(const QVariant& valor, TTipoCampo tipo)
+QVariant normalizado(const QVariant &valor, TTipoCampo tipo)
 {
-    static constexpr FieldType tipos[] { FieldType::String, FieldType::LargeInt, FieldType::DateTime,
-        FieldType::Float };
+    static constexpr FieldType tipos[]{ FieldType::String, FieldType::LargeInt, FieldType::DateTime, FieldType::Float };
     const FieldType tipoCampo = tipos[int(tipo)];
     return FieldValue::convert(valor, tipoCampo, 0).value_or(QVariant());
 }
 
-bool alterado(const QVariant& antes, const QVariant& agora, TTipoCampo tipo)
+bool alterado(const QVariant &antes, const QVariant &agora, TTipoCampo tipo)
 {
     if (vazio(antes) && vazio(agora))
         return false;
     if (tipo == Valor) {
-        const auto numero
-            = [](const QVariant& v) { return vazio(v) ? 0.0 : normalizado(v, Valor).toDouble(); };
+        const auto numero = [](const QVariant &v) { return vazio(v) ? 0.0 : normalizado(v, Valor).toDouble(); };
         return numero(antes) != numero(agora);
     }
     if (FieldValue::isNull(antes))
@@ -97,11 +95,11 @@ bool alterado(const QVariant& antes, const QVariant& agora, TTipoCampo tipo)
         return FieldValue::toText(antes) != FieldValue::toText(agora);
     if (tipo == Inteiro) {
         const auto inteiro
-            = [](const QVariant& v) { return vazio(v) ? qint64(0) : normalizado(v, Inteiro).toLongLong(); };
+            = [](const QVariant &v) { return vazio(v) ? qint64(0) : normalizado(v, Inteiro).toLongLong(); };
         return inteiro(antes) != inteiro(agora);
     }
     // A null date reads as day 0.
-    const auto data = [](const QVariant& v) {
+    const auto data = [](const QVariant &v) {
         return vazio(v) ? QDateTime(QDate(1899, 12, 30), QTime(0, 0)) : normalizado(v, DataHora).toDateTime();
     };
     return data(antes) != data(agora);
@@ -109,39 +107,37 @@ bool alterado(const QVariant& antes, const QVariant& agora, TTipoCampo tipo)
 
 } // namespace
 
-const QList<TCampoRastreado>& CamposRastreados(const QString& tabela)
+const QList<TCampoRastreado> &CamposRastreados(const QString &tabela)
 {
     static const QList<TCampoRastreado> nenhum;
     const auto it = tabelas().constFind(tabela.toUpper());
     return it != tabelas().cend() ? *it : nenhum;
 }
 
-QString buildMask(
-    const QString& tabela, const QVariantMap& antes, const QVariantMap& agora, const QVariant& armazenada)
+QString buildMask(const QString &tabela, const QVariantMap &antes, const QVariantMap &agora, const QVariant &armazenada)
 {
     const QString mascaraArmazenada = FieldValue::isNull(armazenada) ? QString() : armazenada.toString();
     QString mascara;
-    const QList<TCampoRastreado>& campos = CamposRastreados(tabela);
+    const QList<TCampoRastreado> &campos = CamposRastreados(tabela);
     for (qsizetype i = 0; i < campos.size(); ++i) {
-        const TCampoRastreado& campo = campos[i];
+        const TCampoRastreado &campo = campos[i];
         const bool marcado = i < mascaraArmazenada.size() && mascaraArmazenada.at(i) == u'S';
-        mascara += alterado(antes.value(campo.nome), agora.value(campo.nome), campo.tipo) || marcado ? u'S'
-                                                                                                     : u'N';
+        mascara += alterado(antes.value(campo.nome), agora.value(campo.nome), campo.tipo) || marcado ? u'S' : u'N';
     }
     return mascara;
 }
 
-bool applyMaskOnSave(DataSet& dataSet, const QString& tabela)
+bool applyMaskOnSave(DataSet &dataSet, const QString &tabela)
 {
     QVariantMap antes;
     QVariantMap agora;
-    for (const TCampoRastreado& campo : CamposRastreados(tabela)) {
-        if (const Field* field = dataSet.findField(campo.nome)) {
+    for (const TCampoRastreado &campo : CamposRastreados(tabela)) {
+        if (const Field *field = dataSet.findField(campo.nome)) {
             antes.insert(campo.nome, field->oldValue());
             agora.insert(campo.nome, field->value());
         }
     }
-    Field& campoMascara = dataSet.fieldByName(u"CAMPOS_ALTERADOS");
+    Field &campoMascara = dataSet.fieldByName(u"CAMPOS_ALTERADOS");
     const QVariant armazenada = campoMascara.oldValue();
     const QString mascara = buildMask(tabela, antes, agora, armazenada);
     // Flags, not texts, are compared: a null or short stored mask reads "N"
@@ -153,18 +149,18 @@ bool applyMaskOnSave(DataSet& dataSet, const QString& tabela)
     return mudou;
 }
 
-void CancelarAlteracoes(FbTransaction& transacao, qint64 idPessoa)
+void CancelarAlteracoes(FbTransaction &transacao, qint64 idPessoa)
 {
     transacao.executeImmediate(QStringLiteral("SAVEPOINT CANCELAR_ALTERACOES"));
     try {
         FbStatement enderecos(transacao,
-            QStringLiteral("UPDATE ENDERECO SET ID_SINCRONISMO = 0, CAMPOS_ALTERADOS = NULL "
-                           "WHERE ID_PESSOA = :ID_PESSOA AND ID_ENDERECO > 0"));
+                              QStringLiteral("UPDATE ENDERECO SET ID_SINCRONISMO = 0, CAMPOS_ALTERADOS = NULL "
+                                             "WHERE ID_PESSOA = :ID_PESSOA AND ID_ENDERECO > 0"));
         enderecos.setInt64(u"ID_PESSOA", idPessoa);
         enderecos.execute();
         FbStatement cliente(transacao,
-            QStringLiteral("UPDATE CLIENTE SET ID_SINCRONISMO = 0, CAMPOS_ALTERADOS = NULL "
-                           "WHERE ID_PESSOA = :ID_PESSOA AND ID_PESSOA > 0"));
+                            QStringLiteral("UPDATE CLIENTE SET ID_SINCRONISMO = 0, CAMPOS_ALTERADOS = NULL "
+                                           "WHERE ID_PESSOA = :ID_PESSOA AND ID_PESSOA > 0"));
         cliente.setInt64(u"ID_PESSOA", idPessoa);
         cliente.execute();
         transacao.commitRetaining();

@@ -16,14 +16,15 @@ namespace CamposAlterados {
 // How a tracked column is compared.
 enum class TTipoCampo { Texto, Inteiro, DataHora, Valor };
 
-struct TCampoRastreado {
+struct TCampoRastreado
+{
     QString nome;
     TTipoCampo tipo;
 };
 
 // The tracked columns of a table, in mask order (position 1 first); empty for
 // a table without a mask. The server reads the mask by these positions.
-const QList<TCampoRastreado>& CamposRastreados(const QString& tabela);
+const QList<TCampoRastreado> &CamposRastreados(const QString &tabela);
 
 // The new mask of a row: "S" where the column changed between `antes` (the
 // values when the edit began; empty for a new row) and `agora`, else the
@@ -31,21 +32,21 @@ const QList<TCampoRastreado>& CamposRastreados(const QString& tabela);
 // (null or empty) before and now is unchanged, whatever its kind; otherwise a
 // null before value counts as changed, except for amounts, where null reads
 // as 0. Always the table's full length.
-QString buildMask(
-    const QString& tabela, const QVariantMap& antes, const QVariantMap& agora, const QVariant& armazenada);
+QString buildMask(const QString &tabela, const QVariantMap &antes, const QVariantMap &agora,
+                  const QVariant &armazenada);
 
 // On a row being saved (dataset in edit or insert, before its post): builds
 // the mask from the fields' old and current values and the stored mask, sets
 // ID_SINCRONISMO to -1 when a flag changes, and stores the mask (at full
 // length). Columns the dataset lacks count as unchanged. True when a flag
 // changed, so the row became pending.
-bool applyMaskOnSave(DataSet& dataSet, const QString& tabela);
+bool applyMaskOnSave(DataSet &dataSet, const QString &tabela);
 
 // "Cancelar alterações não enviadas" of a customer: the customer and its
 // addresses that came from the server get ID_SINCRONISMO 0 and a null mask;
 // rows created here (negative keys) stay pending, and phones, e-mails and
 // contacts are not touched. Commits keeping the transaction's context; on a
 // failure rolls back to where it started and raises.
-void CancelarAlteracoes(FbTransaction& transacao, qint64 idPessoa);
+void CancelarAlteracoes(FbTransaction &transacao, qint64 idPessoa);
 
 } // namespace CamposAlterados

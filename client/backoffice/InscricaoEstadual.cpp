@@ -11,7 +11,7 @@ namespace {
 using QNInscEstaduais::EDocumentNumberError;
 using QNInscEstaduais::IsValidInscEstadual;
 
-void exigirTamanho(const QString& inscricao, std::initializer_list<qsizetype> tamanhos, const char* texto)
+void exigirTamanho(const QString &inscricao, std::initializer_list<qsizetype> tamanhos, const char *texto)
 {
     for (qsizetype tamanho : tamanhos)
         if (inscricao.size() == tamanho)
@@ -20,7 +20,7 @@ void exigirTamanho(const QString& inscricao, std::initializer_list<qsizetype> ta
         QStringLiteral("Inscrição Estadual deve ter %1 números !").arg(QLatin1StringView(texto)));
 }
 
-int digito(const QString& inscricao, qsizetype posicao)
+int digito(const QString &inscricao, qsizetype posicao)
 {
     const QChar c = inscricao.at(posicao - 1);
     if (c < u'0' || c > u'9')
@@ -29,7 +29,7 @@ int digito(const QString& inscricao, qsizetype posicao)
 }
 
 // The digits from position 1 on, weighted from `primeiroPeso` down by one.
-int somaDecrescente(const QString& inscricao, qsizetype quantidade, int primeiroPeso)
+int somaDecrescente(const QString &inscricao, qsizetype quantidade, int primeiroPeso)
 {
     int soma = 0;
     for (qsizetype i = 0; i < quantidade; ++i)
@@ -45,14 +45,14 @@ int regraA(int soma)
 }
 
 // Nine digits: position 8 over the first seven, then position 9 over eight.
-bool pernambuco(const QString& inscricao)
+bool pernambuco(const QString &inscricao)
 {
     return digito(inscricao, 8) == regraA(somaDecrescente(inscricao, 7, 8))
         && digito(inscricao, 9) == regraA(somaDecrescente(inscricao, 8, 9));
 }
 
 // Ten digits: weights 10 to 2 on the first nine, (S × 10) mod 11, 0 for 10.
-bool rioGrandeDoNorteDez(const QString& inscricao)
+bool rioGrandeDoNorteDez(const QString &inscricao)
 {
     const int verificador = somaDecrescente(inscricao, 9, 10) * 10 % 11;
     return digito(inscricao, 10) == (verificador == 10 ? 0 : verificador);
@@ -60,7 +60,7 @@ bool rioGrandeDoNorteDez(const QString& inscricao)
 
 // Nine digits: the modulus by the second digit; the last digit over the
 // first seven, then the eighth over the first seven and the last.
-bool bahiaNove(const QString& inscricao)
+bool bahiaNove(const QString &inscricao)
 {
     const int teste = digito(inscricao, 2);
     const int modulo = (teste == 6 || teste == 7 || teste == 9) ? 11 : 10;
@@ -75,7 +75,7 @@ bool bahiaNove(const QString& inscricao)
 
 } // namespace
 
-bool ValidarInscricaoEstadual(const QString& Inscricao, const QString& Estado)
+bool ValidarInscricaoEstadual(const QString &Inscricao, const QString &Estado)
 {
     if (Inscricao.isEmpty() || Inscricao == u"ISENTO" || Inscricao == u"PRODUTOR")
         return true;
@@ -89,8 +89,7 @@ bool ValidarInscricaoEstadual(const QString& Inscricao, const QString& Estado)
     }
     if (Estado == u"RN") {
         exigirTamanho(Inscricao, { 9, 10 }, "9 ou 10");
-        return Inscricao.size() == 10 ? rioGrandeDoNorteDez(Inscricao)
-                                      : IsValidInscEstadual(Inscricao, Estado);
+        return Inscricao.size() == 10 ? rioGrandeDoNorteDez(Inscricao) : IsValidInscEstadual(Inscricao, Estado);
     }
     if (Estado == u"RO")
         exigirTamanho(Inscricao, { 9, 14 }, "9 ou 14");

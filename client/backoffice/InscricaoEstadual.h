@@ -14,6 +14,6 @@ namespace InscricaoEstadual {
 // length the state does not take raises QNInscEstaduais::EDocumentNumberError
 // ("Inscrição Estadual deve ter 9 ou 14 números !"); so does a character that
 // is not a digit where one is read.
-bool ValidarInscricaoEstadual(const QString& Inscricao, const QString& Estado);
+bool ValidarInscricaoEstadual(const QString &Inscricao, const QString &Estado);
 
 } // namespace InscricaoEstadual

@@ -6,10 +6,9 @@
 
 namespace PessoaRegras {
 
-bool isCNPJ(const QString& cnpj)
+bool isCNPJ(const QString &cnpj)
 {
-    if (cnpj.size() != 14
-        || !std::all_of(cnpj.begin(), cnpj.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    if (cnpj.size() != 14 || !std::all_of(cnpj.begin(), cnpj.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return false;
     return QNInscEstaduais::IsValidCNPJ(cnpj);
 }

@@ -7,6 +7,6 @@ namespace PessoaRegras {
 
 // The CNPJ's check digits: false for any text but fourteen digits, and for
 // the fourteen-equal-digit numbers.
-bool isCNPJ(const QString& cnpj);
+bool isCNPJ(const QString &cnpj);
 
 } // namespace PessoaRegras

@@ -5,7 +5,7 @@ namespace TelefoneEmailRegras {
 namespace {
 
 // The digits laid into "(99)9999-99999", "_" for each one missing.
-QString comMascara(const QString& numero)
+QString comMascara(const QString &numero)
 {
     static const QString padrao = QStringLiteral("(99)9999-99999");
     QString texto;
@@ -21,21 +21,18 @@ QString comMascara(const QString& numero)
 
 } // namespace
 
-std::optional<TRecusa> VerificaTelefone(const QString& NUMERO, const QString& TP_TELEFONE)
+std::optional<TRecusa> VerificaTelefone(const QString &NUMERO, const QString &TP_TELEFONE)
 {
     const QString numero = NUMERO.trimmed();
     if (numero.size() < 10)
-        return TRecusa {
-            QStringLiteral("O telefone %1deve possuir mais do que 10 digitos!").arg(comMascara(numero)),
-            QStringLiteral("NUMERO")
-        };
+        return TRecusa{ QStringLiteral("O telefone %1deve possuir mais do que 10 digitos!").arg(comMascara(numero)),
+                        QStringLiteral("NUMERO") };
     if (TP_TELEFONE.isEmpty())
-        return TRecusa { QStringLiteral("Tipo do telefone deve ser preenchido."),
-            QStringLiteral("TP_TELEFONE") };
+        return TRecusa{ QStringLiteral("Tipo do telefone deve ser preenchido."), QStringLiteral("TP_TELEFONE") };
     return std::nullopt;
 }
 
-bool EMailValido(const QString& pEmail)
+bool EMailValido(const QString &pEmail)
 {
     const QString email = pEmail.toUpper().trimmed();
     const qsizetype arroba = email.indexOf(u'@');
@@ -45,16 +42,15 @@ bool EMailValido(const QString& pEmail)
     return !dominio.isEmpty() && dominio.indexOf(u'.') >= 2;
 }
 
-std::optional<TRecusa> VerificaEmail(const QString& DS_EMAIL, const QString& TP_FINALIDADE)
+std::optional<TRecusa> VerificaEmail(const QString &DS_EMAIL, const QString &TP_FINALIDADE)
 {
     const QString campoEmail = QStringLiteral("DS_EMAIL");
     if (DS_EMAIL.isEmpty())
-        return TRecusa { QStringLiteral("É obrigatório preencher o E-mail."), campoEmail };
+        return TRecusa{ QStringLiteral("É obrigatório preencher o E-mail."), campoEmail };
     if (!EMailValido(DS_EMAIL))
-        return TRecusa { QStringLiteral("O E-mail informado é inválido."), campoEmail };
+        return TRecusa{ QStringLiteral("O E-mail informado é inválido."), campoEmail };
     if (TP_FINALIDADE.isEmpty())
-        return TRecusa { QStringLiteral("É obrigatório preencher a Finalidade."),
-            QStringLiteral("TP_FINALIDADE") };
+        return TRecusa{ QStringLiteral("É obrigatório preencher a Finalidade."), QStringLiteral("TP_FINALIDADE") };
     return std::nullopt;
 }
 

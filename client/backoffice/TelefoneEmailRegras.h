@@ -8,20 +8,21 @@
 namespace TelefoneEmailRegras {
 
 // A refused value: the message and the column whose control takes the focus.
-struct TRecusa {
+struct TRecusa
+{
     QString mensagem;
     QString campo;
 };
 
 // The phone dialog's OK: at least 10 characters in NUMERO (trimmed), then a
 // TP_TELEFONE chosen.
-std::optional<TRecusa> VerificaTelefone(const QString& NUMERO, const QString& TP_TELEFONE);
+std::optional<TRecusa> VerificaTelefone(const QString &NUMERO, const QString &TP_TELEFONE);
 
 // An acceptable e-mail address: one character or more before the first "@",
 // and two or more between it and the first "." after it.
-bool EMailValido(const QString& pEmail);
+bool EMailValido(const QString &pEmail);
 
 // The e-mail dialog's OK: an address, a valid one, then a TP_FINALIDADE.
-std::optional<TRecusa> VerificaEmail(const QString& DS_EMAIL, const QString& TP_FINALIDADE);
+std::optional<TRecusa> VerificaEmail(const QString &DS_EMAIL, const QString &TP_FINALIDADE);
 
 } // namespace TelefoneEmailRegras

@@ -21,13 +21,13 @@ double round2(long double valor)
     return ArredondaValor(valor, 2);
 }
 
-double numero(const FbStatement& consulta, QStringView coluna)
+double numero(const FbStatement &consulta, QStringView coluna)
 {
     const int indice = consulta.columnIndex(coluna);
     return consulta.isNull(indice) ? 0.0 : consulta.getDouble(indice);
 }
 
-QString texto(const FbStatement& consulta, QStringView coluna)
+QString texto(const FbStatement &consulta, QStringView coluna)
 {
     const int indice = consulta.columnIndex(coluna);
     return consulta.isNull(indice) ? QString() : consulta.getString(indice);
@@ -37,7 +37,7 @@ const QString ColunasLimite = QStringLiteral(
     "T.ID_TABELA_PRECO_ITEM, T.VL_PRECO_VENDA, T.VL_PRECO_VENDA_ABAIXO, T.VL_PRECO_VENDA_ABAIXO_AVISTA, "
     "T.VL_PRECO_VENDA_ACIMA, T.PC_COMISSAO");
 
-std::optional<TLimitePreco> lerLimite(FbStatement& consulta)
+std::optional<TLimitePreco> lerLimite(FbStatement &consulta)
 {
     consulta.open();
     if (!consulta.fetch())
@@ -69,7 +69,7 @@ TItemPedidoValores calcularProdutos(TItemPedidoValores item, double PC_IPI)
     return item;
 }
 
-TItemPedidoValores calculaImposto(TItemPedidoValores item, const TFontesImposto& fontes)
+TItemPedidoValores calculaImposto(TItemPedidoValores item, const TFontesImposto &fontes)
 {
     // The gross is computed again rather than read back: the stored one is
     // already net of the discounts after a first run.
@@ -78,27 +78,25 @@ TItemPedidoValores calculaImposto(TItemPedidoValores item, const TFontesImposto&
     const long double I = item.VL_IPI;
     const bool ipiNaBase = Sim(fontes.BO_IPI_BASECALCULO);
     const long double base = ipiNaBase ? G + I : G;
-    const TClienteImposto& cliente = fontes.cliente;
+    const TClienteImposto &cliente = fontes.cliente;
 
     long double icms = 0;
     if (fontes.produto.BO_ISENTO_ICMS == u"N") {
-        const TImpostoCidade cidade = fontes.cidade.value_or(TImpostoCidade {});
+        const TImpostoCidade cidade = fontes.cidade.value_or(TImpostoCidade{});
         long double aliquota = 0;
         if (Sim(cliente.BO_CONSUMIDOR_FINAL))
-            aliquota
-                = fontes.produtoIcms ? fontes.produtoIcms->ALIQUOTA_CONSUMIDOR : cidade.ALIQ_ICMS_CONSUMIDOR;
+            aliquota = fontes.produtoIcms ? fontes.produtoIcms->ALIQUOTA_CONSUMIDOR : cidade.ALIQ_ICMS_CONSUMIDOR;
         else
-            aliquota = fontes.produtoIcms ? fontes.produtoIcms->ALIQUOTA_CONTRIBUINTE
-                                          : cidade.ALIQ_ICMS_CONTRIBUINTE;
+            aliquota = fontes.produtoIcms ? fontes.produtoIcms->ALIQUOTA_CONTRIBUINTE : cidade.ALIQ_ICMS_CONTRIBUINTE;
         icms = round2(base * aliquota / 100);
     }
 
     long double st = 0;
     if (fontes.icmsSubst && Sim(cliente.BO_CALCULA_ICMS_SUBST) && cliente.BO_CONSUMIDOR_FINAL == u"N") {
-        const TImpostos& subst = *fontes.icmsSubst;
+        const TImpostos &subst = *fontes.icmsSubst;
         long double B = base;
         long double aliquota = subst.ALIQUOTA;
-        const QString& regime = cliente.REGIME_APURACAO_ICMS;
+        const QString &regime = cliente.REGIME_APURACAO_ICMS;
         if (regime.isEmpty() || regime == u"ICMS_NORMAL") {
             B = round2(B + subst.PERCPREVISTO * B / 100);
         } else if (regime == u"SIMPLES NACIONAL") {
@@ -109,12 +107,10 @@ TItemPedidoValores calculaImposto(TItemPedidoValores item, const TFontesImposto&
         st = std::max<long double>(0, round2(B * aliquota / 100 - icms));
     }
 
-    const TImpostos percentuais = fontes.icmsSubst.value_or(TImpostos {});
-    const long double di
-        = Sim(cliente.BO_POSSUI_DESCONTO_ICMS) ? round2(percentuais.PC_DESCONTO_ICMS * base / 100) : 0;
-    const long double dp = Sim(cliente.BO_POSSUI_DESCONTO_PISCOFINS)
-        ? round2(percentuais.PC_DESCONTO_PISCOFINS * base / 100)
-        : 0;
+    const TImpostos percentuais = fontes.icmsSubst.value_or(TImpostos{});
+    const long double di = Sim(cliente.BO_POSSUI_DESCONTO_ICMS) ? round2(percentuais.PC_DESCONTO_ICMS * base / 100) : 0;
+    const long double dp
+        = Sim(cliente.BO_POSSUI_DESCONTO_PISCOFINS) ? round2(percentuais.PC_DESCONTO_PISCOFINS * base / 100) : 0;
 
     item.VL_IPI = double(I);
     item.VL_TOTAL_LIQUIDO = round2(G + I + st);
@@ -126,7 +122,7 @@ TItemPedidoValores calculaImposto(TItemPedidoValores item, const TFontesImposto&
     return item;
 }
 
-TItemPedidoValores LerItemPedido(const DataSet& itens)
+TItemPedidoValores LerItemPedido(const DataSet &itens)
 {
     const auto valor = [&itens](QStringView coluna) { return itens.fieldByName(coluna).asFloat(); };
     TItemPedidoValores item;
@@ -144,7 +140,7 @@ TItemPedidoValores LerItemPedido(const DataSet& itens)
     return item;
 }
 
-void GravarItemPedido(DataSet& itens, const TItemPedidoValores& item)
+void GravarItemPedido(DataSet &itens, const TItemPedidoValores &item)
 {
     const auto gravar = [&itens](QStringView coluna, double valor) {
         itens.fieldByName(coluna).setAsNumeric(Numeric::fromDouble(valor, 2));
@@ -160,15 +156,15 @@ void GravarItemPedido(DataSet& itens, const TItemPedidoValores& item)
     gravar(u"VL_DESC_PISCOFINS", item.VL_DESC_PISCOFINS);
 }
 
-TFontesImposto LerFontesImposto(FbTransaction& transacao, qint64 cdEmpresa, const QString& cdProduto,
-    qint64 idPessoa, const QString& boIpiBaseCalculo)
+TFontesImposto LerFontesImposto(FbTransaction &transacao, qint64 cdEmpresa, const QString &cdProduto, qint64 idPessoa,
+                                const QString &boIpiBaseCalculo)
 {
     TFontesImposto fontes;
     fontes.BO_IPI_BASECALCULO = boIpiBaseCalculo;
 
     FbStatement produto(transacao,
-        QStringLiteral("SELECT PC_IPI, BO_ISENTO_ICMS FROM PRODUTO "
-                       "WHERE CD_EMPRESA = :CD_EMPRESA AND CD_PRODUTO = :CD_PRODUTO"));
+                        QStringLiteral("SELECT PC_IPI, BO_ISENTO_ICMS FROM PRODUTO "
+                                       "WHERE CD_EMPRESA = :CD_EMPRESA AND CD_PRODUTO = :CD_PRODUTO"));
     produto.setInt64(u"CD_EMPRESA", cdEmpresa);
     produto.setString(u"CD_PRODUTO", cdProduto);
     produto.open();
@@ -179,9 +175,9 @@ TFontesImposto LerFontesImposto(FbTransaction& transacao, qint64 cdEmpresa, cons
     }
 
     FbStatement cliente(transacao,
-        QStringLiteral("SELECT BO_CONSUMIDOR_FINAL, BO_CALCULA_ICMS_SUBST, REGIME_APURACAO_ICMS, "
-                       "BO_POSSUI_DESCONTO_ICMS, BO_POSSUI_DESCONTO_PISCOFINS "
-                       "FROM CLIENTE WHERE ID_PESSOA = :ID_PESSOA"));
+                        QStringLiteral("SELECT BO_CONSUMIDOR_FINAL, BO_CALCULA_ICMS_SUBST, REGIME_APURACAO_ICMS, "
+                                       "BO_POSSUI_DESCONTO_ICMS, BO_POSSUI_DESCONTO_PISCOFINS "
+                                       "FROM CLIENTE WHERE ID_PESSOA = :ID_PESSOA"));
     cliente.setInt64(u"ID_PESSOA", idPessoa);
     cliente.open();
     if (cliente.fetch()) {
@@ -196,21 +192,21 @@ TFontesImposto LerFontesImposto(FbTransaction& transacao, qint64 cdEmpresa, cons
         return fontes;
 
     FbStatement cidade(transacao,
-        QStringLiteral("SELECT FIRST 1 C.PAIS, C.SIGLA, C.ALIQ_ICMS_CONTRIBUINTE, "
-                       "C.ALIQ_ICMS_CONSUMIDOR, C.PC_DESCONTO_ICMS, C.PC_DESCONTO_PISCOFINS "
-                       "FROM ENDERECO E JOIN CIDADE C ON C.CODCID = E.CODCID "
-                       "WHERE E.ID_PESSOA = :ID_PESSOA AND E.BO_ENDERECO_PRINCIPAL = 'S' "
-                       "ORDER BY E.ID_ENDERECO"));
+                       QStringLiteral("SELECT FIRST 1 C.PAIS, C.SIGLA, C.ALIQ_ICMS_CONTRIBUINTE, "
+                                      "C.ALIQ_ICMS_CONSUMIDOR, C.PC_DESCONTO_ICMS, C.PC_DESCONTO_PISCOFINS "
+                                      "FROM ENDERECO E JOIN CIDADE C ON C.CODCID = E.CODCID "
+                                      "WHERE E.ID_PESSOA = :ID_PESSOA AND E.BO_ENDERECO_PRINCIPAL = 'S' "
+                                      "ORDER BY E.ID_ENDERECO"));
     cidade.setInt64(u"ID_PESSOA", idPessoa);
     cidade.open();
     if (!cidade.fetch())
         return fontes;
-    fontes.cidade = TImpostoCidade { numero(cidade, u"ALIQ_ICMS_CONTRIBUINTE"),
-        numero(cidade, u"ALIQ_ICMS_CONSUMIDOR") };
+    fontes.cidade
+        = TImpostoCidade{ numero(cidade, u"ALIQ_ICMS_CONTRIBUINTE"), numero(cidade, u"ALIQ_ICMS_CONSUMIDOR") };
     const QString pais = texto(cidade, u"PAIS");
     const QString estado = texto(cidade, u"SIGLA");
     // The first row of a query by company, product, country and state.
-    const auto abrirNoEstado = [&](FbStatement& consulta) {
+    const auto abrirNoEstado = [&](FbStatement &consulta) {
         consulta.setInt64(u"CD_EMPRESA", cdEmpresa);
         consulta.setString(u"CD_PRODUTO", cdProduto);
         consulta.setString(u"PAIS", pais);
@@ -220,18 +216,18 @@ TFontesImposto LerFontesImposto(FbTransaction& transacao, qint64 cdEmpresa, cons
     };
 
     FbStatement produtoIcms(transacao,
-        QStringLiteral("SELECT FIRST 1 ALIQUOTA_CONTRIBUINTE, ALIQUOTA_CONSUMIDOR FROM PRODUTOICMS "
-                       "WHERE ID_EMPRESA = :CD_EMPRESA AND ID_PRODUTO = :CD_PRODUTO "
-                       "AND PAIS = :PAIS AND ESTADO = :ESTADO ORDER BY ID_ICMS"));
+                            QStringLiteral("SELECT FIRST 1 ALIQUOTA_CONTRIBUINTE, ALIQUOTA_CONSUMIDOR FROM PRODUTOICMS "
+                                           "WHERE ID_EMPRESA = :CD_EMPRESA AND ID_PRODUTO = :CD_PRODUTO "
+                                           "AND PAIS = :PAIS AND ESTADO = :ESTADO ORDER BY ID_ICMS"));
     if (abrirNoEstado(produtoIcms))
-        fontes.produtoIcms = TImpostosProdutoICMS { numero(produtoIcms, u"ALIQUOTA_CONTRIBUINTE"),
-            numero(produtoIcms, u"ALIQUOTA_CONSUMIDOR") };
+        fontes.produtoIcms = TImpostosProdutoICMS{ numero(produtoIcms, u"ALIQUOTA_CONTRIBUINTE"),
+                                                   numero(produtoIcms, u"ALIQUOTA_CONSUMIDOR") };
 
     FbStatement subst(transacao,
-        QStringLiteral("SELECT FIRST 1 ALIQUOTA, PERCPREVISTO, PERCPREVISTO_SIMPLES_NACIONAL, "
-                       "ALIQUOTA_SIMPLES_NACIONAL FROM ICMSSUBST "
-                       "WHERE CD_EMPRESA = :CD_EMPRESA AND CD_PRODUTO = :CD_PRODUTO "
-                       "AND PAIS = :PAIS AND ESTADO = :ESTADO ORDER BY ID_ICMSSUBST"));
+                      QStringLiteral("SELECT FIRST 1 ALIQUOTA, PERCPREVISTO, PERCPREVISTO_SIMPLES_NACIONAL, "
+                                     "ALIQUOTA_SIMPLES_NACIONAL FROM ICMSSUBST "
+                                     "WHERE CD_EMPRESA = :CD_EMPRESA AND CD_PRODUTO = :CD_PRODUTO "
+                                     "AND PAIS = :PAIS AND ESTADO = :ESTADO ORDER BY ID_ICMSSUBST"));
     if (abrirNoEstado(subst)) {
         TImpostos impostos;
         impostos.ALIQUOTA = numero(subst, u"ALIQUOTA");
@@ -245,16 +241,15 @@ TFontesImposto LerFontesImposto(FbTransaction& transacao, qint64 cdEmpresa, cons
     return fontes;
 }
 
-bool CondicaoAVista(const QString& tpCondicao)
+bool CondicaoAVista(const QString &tpCondicao)
 {
     return tpCondicao == u"A VISTA" || tpCondicao == u"ANTECIPADA";
 }
 
-double MenorPisoAVista(const TLimitePreco& linha)
+double MenorPisoAVista(const TLimitePreco &linha)
 {
-    return linha.VL_PRECO_VENDA_ABAIXO < linha.VL_PRECO_VENDA_ABAIXO_AVISTA
-        ? linha.VL_PRECO_VENDA_ABAIXO
-        : linha.VL_PRECO_VENDA_ABAIXO_AVISTA;
+    return linha.VL_PRECO_VENDA_ABAIXO < linha.VL_PRECO_VENDA_ABAIXO_AVISTA ? linha.VL_PRECO_VENDA_ABAIXO
+                                                                            : linha.VL_PRECO_VENDA_ABAIXO_AVISTA;
 }
 
 QString SqlPrecoComissao()
@@ -270,7 +265,7 @@ QString SqlPrecoComissao()
         .arg(ColunasLimite);
 }
 
-std::optional<TLimitePreco> TPrecoComissao(FbTransaction& transacao, const TParametrosComissao& parametros)
+std::optional<TLimitePreco> TPrecoComissao(FbTransaction &transacao, const TParametrosComissao &parametros)
 {
     FbStatement consulta(transacao, SqlPrecoComissao());
     consulta.setInt64(u"PID_TABELA", parametros.PID_TABELA);
@@ -283,25 +278,26 @@ std::optional<TLimitePreco> TPrecoComissao(FbTransaction& transacao, const TPara
     return lerLimite(consulta);
 }
 
-std::optional<TLimitePreco> TValidaPrecos(
-    FbTransaction& transacao, qint64 idTabela, const QString& cdProduto, qint64 cdEmpresa)
+std::optional<TLimitePreco> TValidaPrecos(FbTransaction &transacao, qint64 idTabela, const QString &cdProduto,
+                                          qint64 cdEmpresa)
 {
     FbStatement consulta(transacao,
-        QStringLiteral("SELECT FIRST 1 %1 FROM TABELA_PRECO_ITEM T "
-                       "WHERE T.ID_TABELA_PRECO = :PID_TAB AND T.CD_PRODUTO = :PCD_PRODUTO "
-                       "AND T.CD_EMPRESA = :PCD_EMPRESA "
-                       "ORDER BY T.BO_PRINCIPAL DESC, T.ID_TABELA_PRECO_ITEM")
-            .arg(ColunasLimite));
+                         QStringLiteral("SELECT FIRST 1 %1 FROM TABELA_PRECO_ITEM T "
+                                        "WHERE T.ID_TABELA_PRECO = :PID_TAB AND T.CD_PRODUTO = :PCD_PRODUTO "
+                                        "AND T.CD_EMPRESA = :PCD_EMPRESA "
+                                        "ORDER BY T.BO_PRINCIPAL DESC, T.ID_TABELA_PRECO_ITEM")
+                             .arg(ColunasLimite));
     consulta.setInt64(u"PID_TAB", idTabela);
     consulta.setString(u"PCD_PRODUTO", cdProduto);
     consulta.setInt64(u"PCD_EMPRESA", cdEmpresa);
     return lerLimite(consulta);
 }
 
-std::optional<TLimitePreco> TValidaPorClienteSalvar(
-    FbTransaction& transacao, qint64 idPessoa, qint64 idTabela, const QString& cdProduto, qint64 cdEmpresa)
+std::optional<TLimitePreco> TValidaPorClienteSalvar(FbTransaction &transacao, qint64 idPessoa, qint64 idTabela,
+                                                    const QString &cdProduto, qint64 cdEmpresa)
 {
-    FbStatement consulta(transacao,
+    FbStatement consulta(
+        transacao,
         QStringLiteral("SELECT FIRST 1 C.ID_TABELA_PRECO_ITEM, C.VL_PRECO_VENDA, C.VL_PRECO_VENDA_ABAIXO, "
                        "C.VL_PRECO_VENDA_ABAIXO_AVISTA, C.VL_PRECO_VENDA_ACIMA, C.PC_COMISSAO "
                        "FROM TABELA_PRECO_ITEM_CLIENTE C "
@@ -316,10 +312,10 @@ std::optional<TLimitePreco> TValidaPorClienteSalvar(
     return lerLimite(consulta);
 }
 
-double PisoSalvar(const QString& tpCondicao, const std::optional<TLimitePreco>& tabela,
-    const std::optional<TLimitePreco>& cliente, const std::optional<TLimitePreco>& faixa)
+double PisoSalvar(const QString &tpCondicao, const std::optional<TLimitePreco> &tabela,
+                  const std::optional<TLimitePreco> &cliente, const std::optional<TLimitePreco> &faixa)
 {
-    const std::optional<TLimitePreco>& linha = cliente ? cliente : tabela;
+    const std::optional<TLimitePreco> &linha = cliente ? cliente : tabela;
     if (CondicaoAVista(tpCondicao)) {
         if (faixa)
             return MenorPisoAVista(*faixa);
@@ -332,7 +328,7 @@ double PisoSalvar(const QString& tpCondicao, const std::optional<TLimitePreco>& 
     return linha->VL_PRECO_VENDA_ABAIXO > 0 ? linha->VL_PRECO_VENDA_ABAIXO : linha->VL_PRECO_VENDA;
 }
 
-std::optional<QString> VerificaPisoSalvar(double vlUnitario, double piso, const QString& dsProduto)
+std::optional<QString> VerificaPisoSalvar(double vlUnitario, double piso, const QString &dsProduto)
 {
     if (piso == 0 || !(vlUnitario < piso))
         return std::nullopt;
@@ -341,16 +337,17 @@ std::optional<QString> VerificaPisoSalvar(double vlUnitario, double piso, const 
         .arg(dsProduto, FloatToStr(piso));
 }
 
-TValoresPedido SomarItens(const QList<TItemPedidoValores>& itens)
+TValoresPedido SomarItens(const QList<TItemPedidoValores> &itens)
 {
     // Exact sums of the stored 2-decimal amounts.
-    struct Soma {
-        Numeric total { 0, 2 };
+    struct Soma
+    {
+        Numeric total{ 0, 2 };
         void operator+=(double valor) { total = total + Numeric::fromDouble(valor, 2); }
         double valor() const { return total.toDouble(); }
     };
     Soma liquido, ipi, bruto, icms, subst, pisCofins, descIcms, desconto;
-    for (const TItemPedidoValores& item : itens) {
+    for (const TItemPedidoValores &item : itens) {
         liquido += item.VL_TOTAL_LIQUIDO;
         ipi += item.VL_IPI;
         bruto += item.VL_TOTAL_BRUTO;
@@ -360,8 +357,8 @@ TValoresPedido SomarItens(const QList<TItemPedidoValores>& itens)
         descIcms += item.VL_DESC_ICMS;
         desconto += item.VL_DESCONTO;
     }
-    return { liquido.valor(), ipi.valor(), bruto.valor(), icms.valor(), subst.valor(), pisCofins.valor(),
-        descIcms.valor(), desconto.valor() };
+    return { liquido.valor(), ipi.valor(),       bruto.valor(),    icms.valor(),
+             subst.valor(),   pisCofins.valor(), descIcms.valor(), desconto.valor() };
 }
 
 int MaximoParcelas(double vlTotalLiquido, double vlMinimoParcela)
@@ -372,8 +369,8 @@ int MaximoParcelas(double vlTotalLiquido, double vlMinimoParcela)
     return std::max(parcelas, 1);
 }
 
-std::optional<QString> VerificaParcelas(
-    int qtParcelas, double vlTotalLiquido, bool bordero, bool modalidadeVenda, const TMinimosParcela& minimos)
+std::optional<QString> VerificaParcelas(int qtParcelas, double vlTotalLiquido, bool bordero, bool modalidadeVenda,
+                                        const TMinimosParcela &minimos)
 {
     if (bordero) {
         if (qtParcelas > MaximoParcelas(vlTotalLiquido, minimos.VL_MINIMO_BOLETO))

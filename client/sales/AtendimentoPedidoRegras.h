@@ -15,7 +15,7 @@ class FbTransaction;
 namespace AtendimentoPedidoRegras {
 
 // "S" exactly; a null or empty flag is not "S".
-inline bool Sim(const QString& flag)
+inline bool Sim(const QString &flag)
 {
     return flag == u"S";
 }
@@ -23,7 +23,8 @@ inline bool Sim(const QString& flag)
 // --- Item amounts -----------------------------------------------------------
 
 // The item columns the pricing rules read and write (PEDIDO_ITEM).
-struct TItemPedidoValores {
+struct TItemPedidoValores
+{
     double QT_PRODUTO = 0;
     double VL_UNITARIO = 0;
     double VL_UNITARIO_ORIGINAL = 0;
@@ -38,26 +39,30 @@ struct TItemPedidoValores {
 };
 
 // PRODUTO of the logged company and the item's product.
-struct TProdutoImposto {
+struct TProdutoImposto
+{
     double PC_IPI = 0;
     QString BO_ISENTO_ICMS;
 };
 
 // CIDADE of the customer's main address.
-struct TImpostoCidade {
+struct TImpostoCidade
+{
     double ALIQ_ICMS_CONTRIBUINTE = 0;
     double ALIQ_ICMS_CONSUMIDOR = 0;
 };
 
 // PRODUTOICMS of the company and product for the city's country and state.
-struct TImpostosProdutoICMS {
+struct TImpostosProdutoICMS
+{
     double ALIQUOTA_CONTRIBUINTE = 0;
     double ALIQUOTA_CONSUMIDOR = 0;
 };
 
 // ICMSSUBST of the company and product for the city's country and state,
 // with the city's discount percents.
-struct TImpostos {
+struct TImpostos
+{
     double ALIQUOTA = 0;
     double PERCPREVISTO = 0;
     double PERCPREVISTO_SIMPLES_NACIONAL = 0;
@@ -67,7 +72,8 @@ struct TImpostos {
 };
 
 // The order's customer (CLIENTE).
-struct TClienteImposto {
+struct TClienteImposto
+{
     QString BO_CONSUMIDOR_FINAL;
     QString BO_CALCULA_ICMS_SUBST;
     QString REGIME_APURACAO_ICMS;
@@ -77,7 +83,8 @@ struct TClienteImposto {
 
 // Everything calculaImposto reads besides the item; a missing lookup row is
 // an empty optional.
-struct TFontesImposto {
+struct TFontesImposto
+{
     TProdutoImposto produto;
     std::optional<TImpostoCidade> cidade;
     std::optional<TImpostosProdutoICMS> produtoIcms;
@@ -98,25 +105,26 @@ TItemPedidoValores calcularProdutos(TItemPedidoValores item, double PC_IPI);
 // price and the item's IPI: ICMS, ICMS substitution (never below 0), the
 // ICMS and PIS/COFINS discounts, net = gross + IPI + ST, stored gross =
 // gross − discounts. Running it again on its own result gives the same.
-TItemPedidoValores calculaImposto(TItemPedidoValores item, const TFontesImposto& fontes);
+TItemPedidoValores calculaImposto(TItemPedidoValores item, const TFontesImposto &fontes);
 
 // The item columns of the current row of an item dataset (null reads 0).
-TItemPedidoValores LerItemPedido(const DataSet& itens);
+TItemPedidoValores LerItemPedido(const DataSet &itens);
 
 // Writes the unit price and the computed amounts into the current row, which
 // must be in edit or insert; does not post.
-void GravarItemPedido(DataSet& itens, const TItemPedidoValores& item);
+void GravarItemPedido(DataSet &itens, const TItemPedidoValores &item);
 
 // The lookups of calculaImposto for the logged company, the product and the
 // customer (the city of its main address), read in `transacao`.
-TFontesImposto LerFontesImposto(FbTransaction& transacao, qint64 cdEmpresa, const QString& cdProduto,
-    qint64 idPessoa, const QString& boIpiBaseCalculo);
+TFontesImposto LerFontesImposto(FbTransaction &transacao, qint64 cdEmpresa, const QString &cdProduto, qint64 idPessoa,
+                                const QString &boIpiBaseCalculo);
 
 // --- Price-limit sources ----------------------------------------------------
 
 // A price-table row (TABELA_PRECO_ITEM), a customer row
 // (TABELA_PRECO_ITEM_CLIENTE) or a commission bracket: its limit columns.
-struct TLimitePreco {
+struct TLimitePreco
+{
     double VL_PRECO_VENDA = 0;
     double VL_PRECO_VENDA_ABAIXO = 0;
     double VL_PRECO_VENDA_ABAIXO_AVISTA = 0;
@@ -126,13 +134,14 @@ struct TLimitePreco {
 };
 
 // TP_CONDICAO "A VISTA" or "ANTECIPADA".
-bool CondicaoAVista(const QString& tpCondicao);
+bool CondicaoAVista(const QString &tpCondicao);
 
 // The smaller of the row's two floors; of two equal values the cash floor.
-double MenorPisoAVista(const TLimitePreco& linha);
+double MenorPisoAVista(const TLimitePreco &linha);
 
 // Parameters of the commission bracket query.
-struct TParametrosComissao {
+struct TParametrosComissao
+{
     qint64 PID_TABELA = 0;
     qint64 PCD_EMPRESA = 0;
     QString PCD_PRODUTO;
@@ -148,27 +157,28 @@ struct TParametrosComissao {
 QString SqlPrecoComissao();
 
 // The commission bracket the sale meets; empty when none.
-std::optional<TLimitePreco> TPrecoComissao(FbTransaction& transacao, const TParametrosComissao& parametros);
+std::optional<TLimitePreco> TPrecoComissao(FbTransaction &transacao, const TParametrosComissao &parametros);
 
 // The table row of an item (TValidaPrecos); empty when none.
-std::optional<TLimitePreco> TValidaPrecos(
-    FbTransaction& transacao, qint64 idTabela, const QString& cdProduto, qint64 cdEmpresa);
+std::optional<TLimitePreco> TValidaPrecos(FbTransaction &transacao, qint64 idTabela, const QString &cdProduto,
+                                          qint64 cdEmpresa);
 
 // The customer row of an item (TValidaPorClienteSalvar); empty when none.
-std::optional<TLimitePreco> TValidaPorClienteSalvar(
-    FbTransaction& transacao, qint64 idPessoa, qint64 idTabela, const QString& cdProduto, qint64 cdEmpresa);
+std::optional<TLimitePreco> TValidaPorClienteSalvar(FbTransaction &transacao, qint64 idPessoa, qint64 idTabela,
+                                                    const QString &cdProduto, qint64 cdEmpresa);
 
 // --- Save of the order --------------------------------------------------------
 
 // The floor the save tests an item against (0: no floor).
-double PisoSalvar(const QString& tpCondicao, const std::optional<TLimitePreco>& tabela,
-    const std::optional<TLimitePreco>& cliente, const std::optional<TLimitePreco>& faixa);
+double PisoSalvar(const QString &tpCondicao, const std::optional<TLimitePreco> &tabela,
+                  const std::optional<TLimitePreco> &cliente, const std::optional<TLimitePreco> &faixa);
 
 // The save's refusal of an item priced below its floor; empty when it passes.
-std::optional<QString> VerificaPisoSalvar(double vlUnitario, double piso, const QString& dsProduto);
+std::optional<QString> VerificaPisoSalvar(double vlUnitario, double piso, const QString &dsProduto);
 
 // The order's totals: the sums of its items' columns (TValoresPedido).
-struct TValoresPedido {
+struct TValoresPedido
+{
     double VALORLIQUIDO = 0;
     double IPI = 0;
     double VALORBRUTO = 0;
@@ -179,7 +189,7 @@ struct TValoresPedido {
     double VALORDESCONTO = 0;
 };
 
-TValoresPedido SomarItens(const QList<TItemPedidoValores>& itens);
+TValoresPedido SomarItens(const QList<TItemPedidoValores> &itens);
 
 // --- Instalments --------------------------------------------------------------
 
@@ -189,7 +199,8 @@ TValoresPedido SomarItens(const QList<TItemPedidoValores>& itens);
 int MaximoParcelas(double vlTotalLiquido, double vlMinimoParcela);
 
 // The region's smallest instalments (REGIAO).
-struct TMinimosParcela {
+struct TMinimosParcela
+{
     double VL_MINIMO_DUPLICATA = 0;
     double VL_MINIMO_BOLETO = 0;
 };
@@ -197,7 +208,7 @@ struct TMinimosParcela {
 // The save's refusal of a condition with more instalments than the order's
 // total allows: a trade bill of a sale modality, or a bank-collection charge
 // of any modality (BO_BORDERO "S"); empty when it passes.
-std::optional<QString> VerificaParcelas(int qtParcelas, double vlTotalLiquido, bool bordero,
-    bool modalidadeVenda, const TMinimosParcela& minimos);
+std::optional<QString> VerificaParcelas(int qtParcelas, double vlTotalLiquido, bool bordero, bool modalidadeVenda,
+                                        const TMinimosParcela &minimos);
 
 } // namespace AtendimentoPedidoRegras

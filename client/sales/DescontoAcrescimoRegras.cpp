@@ -18,11 +18,11 @@ double NovoPreco(double percentual, double vlUnitario)
     return ArredondaValor((long double)vlUnitario + ArredondaValor(variacao, 2), 2);
 }
 
-TLimitesItem LimitesDesconto(bool aVista, const std::optional<TLimitePreco>& tabela,
-    const std::optional<TLimitePreco>& cliente, const std::optional<TLimitePreco>& faixa,
-    double vlUnitarioOriginal)
+TLimitesItem LimitesDesconto(bool aVista, const std::optional<TLimitePreco> &tabela,
+                             const std::optional<TLimitePreco> &cliente, const std::optional<TLimitePreco> &faixa,
+                             double vlUnitarioOriginal)
 {
-    const TLimitePreco linha = cliente ? *cliente : tabela.value_or(TLimitePreco {});
+    const TLimitePreco linha = cliente ? *cliente : tabela.value_or(TLimitePreco{});
     TLimitesItem limites;
     if (aVista) {
         limites = { MenorPisoAVista(linha), linha.VL_PRECO_VENDA_ACIMA };
@@ -37,19 +37,20 @@ TLimitesItem LimitesDesconto(bool aVista, const std::optional<TLimitePreco>& tab
     return limites;
 }
 
-TResultadoDesconto AplicarDesconto(double percentual, const QList<TItemSelecionado>& itens, bool aVista,
-    bool possuiProtocolo, const TBuscaFaixa& buscaFaixa)
+TResultadoDesconto AplicarDesconto(double percentual, const QList<TItemSelecionado> &itens, bool aVista,
+                                   bool possuiProtocolo, const TBuscaFaixa &buscaFaixa)
 {
-    TResultadoDesconto resultado { std::nullopt, itens };
+    TResultadoDesconto resultado{ std::nullopt, itens };
     if (percentual == 0)
         return resultado;
     QList<TItemSelecionado> novos = itens;
     for (qsizetype i = 0; i < novos.size(); ++i) {
-        TItemSelecionado& item = novos[i];
+        TItemSelecionado &item = novos[i];
         const double novoPreco = NovoPreco(percentual, item.VL_UNITARIO);
         if (!possuiProtocolo) {
-            const TLimitesItem limites = LimitesDesconto(aVista, item.tabela, item.cliente,
-                buscaFaixa ? buscaFaixa(i, novoPreco) : std::nullopt, item.VL_UNITARIO_ORIGINAL);
+            const TLimitesItem limites
+                = LimitesDesconto(aVista, item.tabela, item.cliente,
+                                  buscaFaixa ? buscaFaixa(i, novoPreco) : std::nullopt, item.VL_UNITARIO_ORIGINAL);
             resultado.mensagem
                 = ProdutosPedidoRegras::VerificaLimites(novoPreco, limites, item.CODREF, item.DS_PRODUTO);
             if (resultado.mensagem)

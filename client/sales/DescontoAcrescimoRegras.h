@@ -25,12 +25,13 @@ double NovoPreco(double percentual, double vlUnitario);
 // item's table price; a cash condition takes the smaller of the two floors. A
 // bracket replaces the floor (its cash floor for a cash condition); the
 // ceiling stays.
-TLimitesItem LimitesDesconto(bool aVista, const std::optional<TLimitePreco>& tabela,
-    const std::optional<TLimitePreco>& cliente, const std::optional<TLimitePreco>& faixa,
-    double vlUnitarioOriginal);
+TLimitesItem LimitesDesconto(bool aVista, const std::optional<TLimitePreco> &tabela,
+                             const std::optional<TLimitePreco> &cliente, const std::optional<TLimitePreco> &faixa,
+                             double vlUnitarioOriginal);
 
 // A selected item with its table and customer rows.
-struct TItemSelecionado {
+struct TItemSelecionado
+{
     QString CODREF;
     QString DS_PRODUTO;
     double VL_UNITARIO = 0;
@@ -43,7 +44,8 @@ struct TItemSelecionado {
 // The commission bracket of the item at `indice` for its new price.
 using TBuscaFaixa = std::function<std::optional<TLimitePreco>(qsizetype indice, double novoPreco)>;
 
-struct TResultadoDesconto {
+struct TResultadoDesconto
+{
     // The refusal naming the first item outside its limits; empty when all pass.
     std::optional<QString> mensagem;
     // The items with their new price and accumulated percentage; unchanged
@@ -54,7 +56,7 @@ struct TResultadoDesconto {
 // The percentage over every selected item, in the order they were ticked;
 // all or nothing: when one item leaves its limits no item changes. An order
 // with an authorisation protocol tests no limit.
-TResultadoDesconto AplicarDesconto(double percentual, const QList<TItemSelecionado>& itens, bool aVista,
-    bool possuiProtocolo, const TBuscaFaixa& buscaFaixa);
+TResultadoDesconto AplicarDesconto(double percentual, const QList<TItemSelecionado> &itens, bool aVista,
+                                   bool possuiProtocolo, const TBuscaFaixa &buscaFaixa);
 
 } // namespace DescontoAcrescimoRegras

@@ -2,7 +2,7 @@
 
 namespace PedidosRegras {
 
-bool VerificaProtocolo(const QString& Protocolo)
+bool VerificaProtocolo(const QString &Protocolo)
 {
     if (Protocolo.size() != 10)
         return false;

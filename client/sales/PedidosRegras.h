@@ -9,6 +9,6 @@ namespace PedidosRegras {
 // digits in places 1 to 8 and 10 (place 9 is any character), the tenth the
 // modulus-11 check digit of the first eight (weights 9 down to 2; 10 and 11
 // give 0).
-bool VerificaProtocolo(const QString& Protocolo);
+bool VerificaProtocolo(const QString &Protocolo);
 
 } // namespace PedidosRegras

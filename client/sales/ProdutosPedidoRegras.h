@@ -13,7 +13,8 @@ namespace ProdutosPedidoRegras {
 using AtendimentoPedidoRegras::TLimitePreco;
 
 // Price limits of an item; 0 is no limit.
-struct TLimitesItem {
+struct TLimitesItem
+{
     double piso = 0;
     double teto = 0;
 };
@@ -22,12 +23,12 @@ struct TLimitesItem {
 // commission bracket: the bracket's (or the table's) band, the cash floor for
 // a cash condition; a customer row overrides both with its own floor (its cash
 // floor for a cash condition) and ceiling.
-TLimitesItem LimitesItem(bool aVista, const TLimitePreco& tabela, const std::optional<TLimitePreco>& cliente,
-    const std::optional<TLimitePreco>& faixa);
+TLimitesItem LimitesItem(bool aVista, const TLimitePreco &tabela, const std::optional<TLimitePreco> &cliente,
+                         const std::optional<TLimitePreco> &faixa);
 
 // The refusal of a unit price outside the limits ("Produto <ref> <name>.
 // Preço mínimo R$ 85,00 atingido."); empty when it passes.
-std::optional<QString> VerificaLimites(
-    double vlUnitario, const TLimitesItem& limites, const QString& codRef, const QString& dsProduto);
+std::optional<QString> VerificaLimites(double vlUnitario, const TLimitesItem &limites, const QString &codRef,
+                                       const QString &dsProduto);
 
 } // namespace ProdutosPedidoRegras

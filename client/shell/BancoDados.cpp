@@ -2,8 +2,8 @@
 
 #include "client/shell/LogonCrypt.h"
 #include "platform/Exception.h"
-#include "platform/core/SignalHandler.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/SignalHandler.h"
 #include "platform/data/FbEngine.h"
 #include "platform/data/FbError.h"
 #include "platform/data/FbStatement.h"
@@ -58,8 +58,7 @@ QString pastaBancoDados()
 void criarPasta(const QString &pasta)
 {
     if (!QDir().mkpath(pasta))
-        throw Exception(
-            QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(QDir::toNativeSeparators(pasta)));
+        throw Exception(QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(QDir::toNativeSeparators(pasta)));
 }
 
 // A stored value is scrambled unless it is empty or the plain default.
@@ -83,8 +82,8 @@ void gravarArquivo(const QString &caminho, const QByteArray &texto)
         return;
     QSaveFile arquivo(caminho);
     if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(texto) != texto.size() || !arquivo.commit())
-        throw Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\".")
-                            .arg(QDir::toNativeSeparators(caminho)));
+        throw Exception(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(QDir::toNativeSeparators(caminho)));
 }
 
 // The major version of the newest ICU installed beside the engine's client
@@ -93,7 +92,7 @@ QString versaoIcuInstalada(const QString &raizSistema)
 {
     const QDir bibliotecas(raizSistema + QStringLiteral("/../.."));
     int maior = 0;
-    for (const QString &nome : bibliotecas.entryList({QStringLiteral("libicuuc.so.*")}, QDir::Files)) {
+    for (const QString &nome : bibliotecas.entryList({ QStringLiteral("libicuuc.so.*") }, QDir::Files)) {
         bool ok = false;
         const int versao = nome.mid(int(qstrlen("libicuuc.so."))).toInt(&ok);
         if (ok && versao > maior)
@@ -112,10 +111,12 @@ void gravarRaizMotor(const QString &raiz, const QByteArray &configuracao)
     gravarArquivo(raiz + QStringLiteral("/firebird.conf"), configuracao);
 
     QString plugins;
-    for (const char *nome : {"Engine12", "fbtrace", "Legacy_Auth", "Legacy_UserManager", "Srp"})
-        plugins += QStringLiteral("Plugin = %1 {\n\tModule = %2/plugins/lib%1.so\n}\n").arg(QLatin1String(nome), sistema);
+    for (const char *nome : { "Engine12", "fbtrace", "Legacy_Auth", "Legacy_UserManager", "Srp" })
+        plugins
+            += QStringLiteral("Plugin = %1 {\n\tModule = %2/plugins/lib%1.so\n}\n").arg(QLatin1String(nome), sistema);
     plugins += QStringLiteral("Plugin = UDR {\n\tModule = %1/plugins/libudr_engine.so\n\tConfig = UDR_config\n}\n"
-                              "Config = UDR_config {\n\tpath = %1/plugins/udr\n}\n").arg(sistema);
+                              "Config = UDR_config {\n\tpath = %1/plugins/udr\n}\n")
+                   .arg(sistema);
     gravarArquivo(raiz + QStringLiteral("/plugins.conf"), plugins.toUtf8());
 
     QFile modelo(sistema + QStringLiteral("/intl/fbintl.conf"));
@@ -125,7 +126,8 @@ void gravarRaizMotor(const QString &raiz, const QByteArray &configuracao)
     intl.replace(QStringLiteral("$(root)/intl/fbintl"), sistema + QStringLiteral("/intl/libfbintl.so"));
     const QString icu = versaoIcuInstalada(sistema);
     if (!icu.isEmpty())
-        intl.replace(QRegularExpression(QStringLiteral("icu_versions\\s*=\\s*default")), QStringLiteral("icu_versions = ") + icu);
+        intl.replace(QRegularExpression(QStringLiteral("icu_versions\\s*=\\s*default")),
+                     QStringLiteral("icu_versions = ") + icu);
     gravarArquivo(raiz + QStringLiteral("/intl/fbintl.conf"), intl.toUtf8());
 }
 
@@ -138,8 +140,8 @@ void executarComandos(FbTransaction &transacao, const QStringList &comandos)
 // The table a "CREATE TABLE" statement makes, upper case; empty for others.
 QString tabelaCriada(const QString &comando)
 {
-    static const QRegularExpression criacao(
-        QStringLiteral("^CREATE\\s+TABLE\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression criacao(QStringLiteral("^CREATE\\s+TABLE\\s+(\\w+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
     return criacao.match(comando).captured(1).toUpper();
 }
 
@@ -285,15 +287,13 @@ bool TBancoDados::ConectarBancoDados()
     for (;;) {
         configurarConexao(configuracao);
         try {
-            if (CriarBancoDados(
-                    m_conexao.Servidor, m_conexao.BancoDados, m_conexao.Senha, m_conexao.Usuario)) {
+            if (CriarBancoDados(m_conexao.Servidor, m_conexao.BancoDados, m_conexao.Senha, m_conexao.Usuario)) {
                 abrirConexao();
                 return true;
             }
             m_servicos.Mensagem(TTipoMensagem::Erro, VerifiqueConfiguracoes);
         } catch (const Exception &erro) {
-            m_servicos.Mensagem(
-                TTipoMensagem::Erro, erro.message() + QStringLiteral("\n ") + VerifiqueConfiguracoes);
+            m_servicos.Mensagem(TTipoMensagem::Erro, erro.message() + QStringLiteral("\n ") + VerifiqueConfiguracoes);
         }
         const std::optional<TConfiguracaoBancoDados> confirmada = m_servicos.Configuracoes();
         if (!confirmada)
@@ -302,8 +302,8 @@ bool TBancoDados::ConectarBancoDados()
     }
 }
 
-bool TBancoDados::CriarBancoDados(
-    const QString &Server, const QString &Banco, const QString &Senha, const QString &Usuario)
+bool TBancoDados::CriarBancoDados(const QString &Server, const QString &Banco, const QString &Senha,
+                                  const QString &Usuario)
 {
     // A server's database is the server's business; a local file is created once.
     if (conexaoRemota(Server) || QFileInfo::exists(Banco))
@@ -371,8 +371,8 @@ bool TBancoDados::conexaoRemota(const QString &servidor) const
         && servidor.compare(u"localhost", Qt::CaseInsensitive) != 0;
 }
 
-FbConnectionParams TBancoDados::parametrosConexao(
-    const QString &servidor, const QString &banco, const QString &usuario, const QString &senha) const
+FbConnectionParams TBancoDados::parametrosConexao(const QString &servidor, const QString &banco, const QString &usuario,
+                                                  const QString &senha) const
 {
     FbConnectionParams parametros;
     parametros.user = usuario;

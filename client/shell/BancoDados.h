@@ -82,8 +82,7 @@ public:
     // creation script and the complementary script, in one transaction; on
     // failure shows the error as a warning, drops the new file and answers
     // false. A database on a remote server is never created here.
-    bool CriarBancoDados(
-        const QString &Server, const QString &Banco, const QString &Senha, const QString &Usuario);
+    bool CriarBancoDados(const QString &Server, const QString &Banco, const QString &Senha, const QString &Usuario);
 
     bool DesconectarBancoDados();
 
@@ -105,8 +104,8 @@ private:
 
     void configurarConexao(const TConfiguracaoBancoDados &configuracao);
     bool conexaoRemota(const QString &servidor) const;
-    FbConnectionParams parametrosConexao(
-        const QString &servidor, const QString &banco, const QString &usuario, const QString &senha) const;
+    FbConnectionParams parametrosConexao(const QString &servidor, const QString &banco, const QString &usuario,
+                                         const QString &senha) const;
     FbConnectionParams parametrosConexao() const;
     void abrirConexao();
     void ligarGravacaoForcada();

@@ -64,9 +64,9 @@ void TVersaoAtualizacao::CompararVersao()
 {
     if (!novaVersaoDisponivel())
         return;
-    const QString pergunta =
-        QStringLiteral("Há uma nova versão %1 da aplicação disponível... Deseja atualizar?").arg(m_versaoCalvor);
-    if (MensagemDlg(pergunta, mtConfirmation, {mbYes, mbNo}, 0, mbYes) == mrYes)
+    const QString pergunta
+        = QStringLiteral("Há uma nova versão %1 da aplicação disponível... Deseja atualizar?").arg(m_versaoCalvor);
+    if (MensagemDlg(pergunta, mtConfirmation, { mbYes, mbNo }, 0, mbYes) == mrYes)
         encerrarIniciando(Atualizador());
 }
 

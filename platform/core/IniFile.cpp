@@ -91,7 +91,9 @@ void TIniFile::save(const QList<Line> &lines) const
     for (const Line &line : lines)
         content += line.text + QLatin1String("\r\n");
     QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Windows1252::encode(content, QStringLiteral("O arquivo \"%1\"").arg(m_fileName))) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(Windows1252::encode(content, QStringLiteral("O arquivo \"%1\"").arg(m_fileName))) < 0
+        || !file.commit())
         throw Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
                             .arg(m_fileName, SystemText::FileError(file)));
 }
@@ -121,8 +123,9 @@ bool TIniFile::ReadBool(const QString &section, const QString &key, bool default
 // page cannot hold. Nothing is written then.
 void TIniFile::checkWritable(const QString &section, const QString &key, const QString &value) const
 {
-    const QString subject = QStringLiteral("A chave \"%1\" da seção \"%2\" do arquivo \"%3\"").arg(key, section, m_fileName);
-    for (const QString *text : {&section, &key, &value}) {
+    const QString subject
+        = QStringLiteral("A chave \"%1\" da seção \"%2\" do arquivo \"%3\"").arg(key, section, m_fileName);
+    for (const QString *text : { &section, &key, &value }) {
         if (text->contains(u'\r') || text->contains(u'\n'))
             throw Exception(subject + QStringLiteral(" não aceita quebras de linha no nome ou no valor."));
         Windows1252::encode(*text, subject);
@@ -214,9 +217,8 @@ void TIniFile::EraseSection(const QString &section)
 void TIniFile::DeleteKey(const QString &section, const QString &key)
 {
     QList<Line> lines = load();
-    const auto removed = lines.removeIf([&](const Line &line) {
-        return line.key && line.belongsTo(section) && sameName(*line.key, key);
-    });
+    const auto removed = lines.removeIf(
+        [&](const Line &line) { return line.key && line.belongsTo(section) && sameName(*line.key, key); });
     if (removed > 0)
         save(lines);
 }

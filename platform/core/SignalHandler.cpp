@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr int Signals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr int Signals[] = { SIGTERM, SIGINT, SIGHUP };
 constexpr int CheckIntervalMs = 200;
 
-int pipeFds[2] = {-1, -1};
+int pipeFds[2] = { -1, -1 };
 bool instanceAlive = false;
 volatile sig_atomic_t pending = 0; // signals written to the pipe and not yet handled
 

@@ -39,7 +39,8 @@ bool isHexDigit(QChar c)
 // ---------------------------------------------------------------------------
 // Reading
 
-class Parser {
+class Parser
+{
 public:
     explicit Parser(QStringView text)
         : m_text(text)
@@ -57,20 +58,21 @@ public:
 
 private:
     // Objects and collections nest; absurdly deep (hostile) text must not exhaust the stack.
-    class Nesting {
+    class Nesting
+    {
     public:
-        explicit Nesting(Parser& parser)
+        explicit Nesting(Parser &parser)
             : m_parser(parser)
         {
             if (++m_parser.m_depth > MaxDepth)
                 m_parser.fail(QStringLiteral("Nesting too deep"));
         }
         ~Nesting() { --m_parser.m_depth; }
-        Nesting(const Nesting&) = delete;
-        Nesting& operator=(const Nesting&) = delete;
+        Nesting(const Nesting &) = delete;
+        Nesting &operator=(const Nesting &) = delete;
 
     private:
-        Parser& m_parser;
+        Parser &m_parser;
     };
 
     static constexpr int MaxDepth = 100;
@@ -362,10 +364,7 @@ private:
 
     bool atEnd() const { return m_pos >= m_text.size(); }
     // A NUL past the end ends every loop that looks for a character.
-    QChar peek(qsizetype ahead = 0) const
-    {
-        return m_pos + ahead < m_text.size() ? m_text[m_pos + ahead] : QChar();
-    }
+    QChar peek(qsizetype ahead = 0) const { return m_pos + ahead < m_text.size() ? m_text[m_pos + ahead] : QChar(); }
 
     void requireMore() const
     {
@@ -373,7 +372,7 @@ private:
             fail(QStringLiteral("Unexpected end of text"));
     }
 
-    [[noreturn]] void fail(const QString& message) const
+    [[noreturn]] void fail(const QString &message) const
     {
         throw Exception(QStringLiteral("%1 on line %2").arg(message).arg(m_line));
     }
@@ -387,9 +386,10 @@ private:
 // ---------------------------------------------------------------------------
 // Writing
 
-class Writer {
+class Writer
+{
 public:
-    QString write(const ComponentNode& root)
+    QString write(const ComponentNode &root)
     {
         writeObject(root);
         return m_out;
@@ -400,7 +400,7 @@ private:
     static constexpr qsizetype BytesPerLine = 32;
     static constexpr QStringView LineBreak = u"\r\n";
 
-    void writeObject(const ComponentNode& node)
+    void writeObject(const ComponentNode &node)
     {
         writeIndent();
         put(u"object ");
@@ -412,7 +412,7 @@ private:
         put(LineBreak);
         ++m_level;
         writeProperties(node.properties);
-        for (const ComponentNode& child : node.children)
+        for (const ComponentNode &child : node.children)
             writeObject(child);
         --m_level;
         writeIndent();
@@ -420,9 +420,9 @@ private:
         put(LineBreak);
     }
 
-    void writeProperties(const ComponentProperties& properties)
+    void writeProperties(const ComponentProperties &properties)
     {
-        for (const ComponentProperty& property : properties) {
+        for (const ComponentProperty &property : properties) {
             writeIndent();
             put(property.name);
             put(u" = ");
@@ -431,7 +431,7 @@ private:
         }
     }
 
-    void writeValue(const ComponentValue& value)
+    void writeValue(const ComponentValue &value)
     {
         switch (value.kind()) {
         case ComponentValue::Kind::String:
@@ -470,7 +470,7 @@ private:
 
     // Runs of printable ASCII between apostrophes, anything else as #nnn; a text
     // longer than a line starts on the next line and is cut every 64 characters.
-    void writeString(const QString& text)
+    void writeString(const QString &text)
     {
         if (text.isEmpty()) {
             put(u"''");
@@ -504,11 +504,11 @@ private:
         --m_level;
     }
 
-    void writeStringList(const QStringList& lines)
+    void writeStringList(const QStringList &lines)
     {
         put(u"(");
         ++m_level;
-        for (const QString& line : lines) {
+        for (const QString &line : lines) {
             newLine();
             writeString(line);
         }
@@ -517,11 +517,11 @@ private:
     }
 
     // The closing '>' follows the last item's "end" on its line.
-    void writeCollection(const QList<ComponentProperties>& items)
+    void writeCollection(const QList<ComponentProperties> &items)
     {
         put(u"<");
         ++m_level;
-        for (const ComponentProperties& item : items) {
+        for (const ComponentProperties &item : items) {
             newLine();
             put(u"item");
             put(LineBreak);
@@ -535,7 +535,7 @@ private:
         put(u">");
     }
 
-    void writeBinary(const QByteArray& data)
+    void writeBinary(const QByteArray &data)
     {
         put(u"{");
         ++m_level;
@@ -649,9 +649,10 @@ ComponentValue ComponentValue::fromBinary(QByteArray data)
 
 namespace {
 
-template <typename T> const T& valueAs(const auto& data)
+template<typename T>
+const T &valueAs(const auto &data)
 {
-    if (const T* value = std::get_if<T>(&data))
+    if (const T *value = std::get_if<T>(&data))
         return *value;
     throw Exception(invalidPropertyValue);
 }
@@ -685,7 +686,7 @@ QStringList ComponentValue::toStringList() const
     return valueAs<QStringList>(m_data);
 }
 
-const QList<ComponentProperties>& ComponentValue::toCollection() const
+const QList<ComponentProperties> &ComponentValue::toCollection() const
 {
     return valueAs<QList<ComponentProperties>>(m_data);
 }
@@ -695,7 +696,7 @@ QByteArray ComponentValue::toBinary() const
     return valueAs<QByteArray>(m_data);
 }
 
-bool operator==(const ComponentValue& a, const ComponentValue& b)
+bool operator==(const ComponentValue &a, const ComponentValue &b)
 {
     return a.m_kind == b.m_kind && a.m_data == b.m_data;
 }
@@ -705,7 +706,7 @@ bool operator==(const ComponentValue& a, const ComponentValue& b)
 
 ComponentProperties::ComponentProperties(std::initializer_list<ComponentProperty> properties)
 {
-    for (const ComponentProperty& property : properties)
+    for (const ComponentProperty &property : properties)
         set(property.name, property.value);
 }
 
@@ -731,13 +732,13 @@ qsizetype ComponentProperties::indexOf(QStringView name) const
     return m_index.value(name.toString().toCaseFolded(), -1);
 }
 
-const ComponentValue* ComponentProperties::find(QStringView name) const
+const ComponentValue *ComponentProperties::find(QStringView name) const
 {
     const qsizetype i = indexOf(name);
     return i < 0 ? nullptr : &m_properties[i].value;
 }
 
-void ComponentProperties::set(const QString& name, ComponentValue value)
+void ComponentProperties::set(const QString &name, ComponentValue value)
 {
     const qsizetype i = indexOf(name);
     if (i >= 0) {
@@ -752,12 +753,12 @@ void ComponentProperties::set(const QString& name, ComponentValue value)
 // ---------------------------------------------------------------------------
 // Text
 
-ComponentNode ReadComponentText(const QString& text)
+ComponentNode ReadComponentText(const QString &text)
 {
     return Parser(text).readRoot();
 }
 
-QString WriteComponentText(const ComponentNode& node)
+QString WriteComponentText(const ComponentNode &node)
 {
     return Writer().write(node);
 }
@@ -771,17 +772,16 @@ ComponentClass::ComponentClass(QString name, QList<Property> properties)
 {
 }
 
-const ComponentClass::Property& ComponentClass::property(QStringView name) const
+const ComponentClass::Property &ComponentClass::property(QStringView name) const
 {
     const auto found = std::find_if(m_properties.cbegin(), m_properties.cend(),
-        [name](const Property& p) { return sameName(p.name, name); });
+                                    [name](const Property &p) { return sameName(p.name, name); });
     if (found == m_properties.cend())
         throw Exception(QStringLiteral("Property %1 does not exist").arg(name));
     return *found;
 }
 
-ComponentValue ComponentClass::conformed(
-    const Property& property, const ComponentValue& value, ItemMapping mapping)
+ComponentValue ComponentClass::conformed(const Property &property, const ComponentValue &value, ItemMapping mapping)
 {
     using Kind = ComponentValue::Kind;
     if (property.kind == Kind::Float && value.kind() == Kind::Integer)
@@ -793,18 +793,18 @@ ComponentValue ComponentClass::conformed(
     if (property.kind != Kind::Collection || !property.itemClass)
         return value;
     QList<ComponentProperties> items;
-    for (const ComponentProperties& item : value.toCollection())
+    for (const ComponentProperties &item : value.toCollection())
         items.append((property.itemClass->*mapping)(item));
     return ComponentValue::fromCollection(std::move(items));
 }
 
-ComponentProperties ComponentClass::store(const ComponentProperties& values) const
+ComponentProperties ComponentClass::store(const ComponentProperties &values) const
 {
-    for (const ComponentProperty& value : values)
+    for (const ComponentProperty &value : values)
         property(value.name);
     ComponentProperties stored;
-    for (const Property& p : m_properties) {
-        const ComponentValue* value = values.find(p.name);
+    for (const Property &p : m_properties) {
+        const ComponentValue *value = values.find(p.name);
         if (!value)
             continue;
         ComponentValue written = conformed(p, *value, &ComponentClass::store);
@@ -814,13 +814,13 @@ ComponentProperties ComponentClass::store(const ComponentProperties& values) con
     return stored;
 }
 
-ComponentProperties ComponentClass::load(const ComponentProperties& stored) const
+ComponentProperties ComponentClass::load(const ComponentProperties &stored) const
 {
-    for (const ComponentProperty& value : stored)
+    for (const ComponentProperty &value : stored)
         property(value.name);
     ComponentProperties loaded;
-    for (const Property& p : m_properties) {
-        if (const ComponentValue* value = stored.find(p.name))
+    for (const Property &p : m_properties) {
+        if (const ComponentValue *value = stored.find(p.name))
             loaded.set(p.name, conformed(p, *value, &ComponentClass::load));
         else if (p.defaultValue)
             loaded.set(p.name, *p.defaultValue);

@@ -29,7 +29,8 @@
 class ComponentProperties;
 
 // One property value, of one of the kinds the text form knows.
-class ComponentValue {
+class ComponentValue
+{
 public:
     enum class Kind { String, Integer, Float, Identifier, Boolean, Set, StringList, Collection, Binary };
 
@@ -57,14 +58,13 @@ public:
     double toFloat() const; // Float or Integer
     bool toBool() const;
     QStringList toStringList() const; // StringList or Set
-    const QList<ComponentProperties>& toCollection() const;
+    const QList<ComponentProperties> &toCollection() const;
     QByteArray toBinary() const;
 
-    friend bool operator==(const ComponentValue& a, const ComponentValue& b);
+    friend bool operator==(const ComponentValue &a, const ComponentValue &b);
 
 private:
-    using Data
-        = std::variant<QString, qint64, double, bool, QStringList, QList<ComponentProperties>, QByteArray>;
+    using Data = std::variant<QString, qint64, double, bool, QStringList, QList<ComponentProperties>, QByteArray>;
 
     ComponentValue(Kind kind, Data data);
 
@@ -72,31 +72,33 @@ private:
     Data m_data;
 };
 
-struct ComponentProperty {
+struct ComponentProperty
+{
     // Sub-object properties carry the dotted path: "CaptionFont.Color", "SQLSearch.Strings".
     QString name;
     ComponentValue value;
 
-    friend bool operator==(const ComponentProperty&, const ComponentProperty&) = default;
+    friend bool operator==(const ComponentProperty &, const ComponentProperty &) = default;
 };
 
 // Properties in their stored order; names are matched without regard to case, as Delphi does.
-class ComponentProperties {
+class ComponentProperties
+{
 public:
     ComponentProperties() = default;
     ComponentProperties(std::initializer_list<ComponentProperty> properties);
 
     // nullptr when there is no such property.
-    const ComponentValue* find(QStringView name) const;
+    const ComponentValue *find(QStringView name) const;
     // Replaces the value of a property already there (keeping its place) or appends it.
-    void set(const QString& name, ComponentValue value);
+    void set(const QString &name, ComponentValue value);
 
     bool isEmpty() const { return m_properties.isEmpty(); }
     qsizetype size() const { return m_properties.size(); }
     QList<ComponentProperty>::const_iterator begin() const { return m_properties.cbegin(); }
     QList<ComponentProperty>::const_iterator end() const { return m_properties.cend(); }
 
-    friend bool operator==(const ComponentProperties& a, const ComponentProperties& b)
+    friend bool operator==(const ComponentProperties &a, const ComponentProperties &b)
     {
         return a.m_properties == b.m_properties;
     }
@@ -109,13 +111,14 @@ private:
 };
 
 // "object Name: ClassName", its properties, its child objects, "end".
-struct ComponentNode {
+struct ComponentNode
+{
     QString name; // may be empty: "object ClassName"
     QString className;
     ComponentProperties properties;
     QList<ComponentNode> children;
 
-    friend bool operator==(const ComponentNode&, const ComponentNode&) = default;
+    friend bool operator==(const ComponentNode &, const ComponentNode &) = default;
 };
 
 // Reads one object and its children. Keywords and True/False are taken without
@@ -123,7 +126,7 @@ struct ComponentNode {
 // as 'quoted runs' with doubled apostrophes, #nnn characters (UTF-16 code units)
 // and " +" continuations. Malformed text raises Exception with the line number,
 // e.g. "'=' expected on line 3".
-ComponentNode ReadComponentText(const QString& text);
+ComponentNode ReadComponentText(const QString &text);
 
 // Writes the text the way Delphi does on Windows, so that a text it wrote reads
 // and writes back byte for byte: CR LF line ends, two blanks per level, texts
@@ -132,12 +135,14 @@ ComponentNode ReadComponentText(const QString& text);
 // (1.500000000000000000) unless that form does not read back exactly, then as
 // the shortest text that does (0.30000000000000004), binary data as 32 bytes
 // of hexadecimal per line.
-QString WriteComponentText(const ComponentNode& node);
+QString WriteComponentText(const ComponentNode &node);
 
 // The published properties of one class: their stored order and declared defaults.
-class ComponentClass {
+class ComponentClass
+{
 public:
-    struct Property {
+    struct Property
+    {
         QString name; // dotted for sub-object properties
         // Identifier properties also take integers (colours, cursors: named or numbered).
         ComponentValue::Kind kind;
@@ -146,28 +151,27 @@ public:
         // without a default clause, collections).
         std::optional<ComponentValue> defaultValue = std::nullopt;
         // Collections: the class of their items; none takes the items as they are.
-        const ComponentClass* itemClass = nullptr;
+        const ComponentClass *itemClass = nullptr;
     };
 
     ComponentClass(QString name, QList<Property> properties);
 
-    const QString& name() const { return m_name; }
-    const QList<Property>& properties() const { return m_properties; }
+    const QString &name() const { return m_name; }
+    const QList<Property> &properties() const { return m_properties; }
 
     // The properties to write: in declared order, those equal to their default left out.
-    ComponentProperties store(const ComponentProperties& values) const;
+    ComponentProperties store(const ComponentProperties &values) const;
     // The properties read: in declared order, absent ones with a default put in,
     // integers widened for float properties. Like Delphi's reader, raises Exception
     // "Property X does not exist" for a property the class does not declare and
     // "Invalid property value: X" for a value of the wrong kind.
-    ComponentProperties load(const ComponentProperties& stored) const;
+    ComponentProperties load(const ComponentProperties &stored) const;
 
 private:
-    using ItemMapping = ComponentProperties (ComponentClass::*)(const ComponentProperties&) const;
+    using ItemMapping = ComponentProperties (ComponentClass::*)(const ComponentProperties &) const;
 
-    const Property& property(QStringView name) const;
-    static ComponentValue conformed(
-        const Property& property, const ComponentValue& value, ItemMapping mapping);
+    const Property &property(QStringView name) const;
+    static ComponentValue conformed(const Property &property, const ComponentValue &value, ItemMapping mapping);
 
     QString m_name;
     QList<Property> m_properties;

@@ -387,11 +387,11 @@ void DataSet::setRecordValues(int row, QVariantList values)
 
 // --- Storage hooks (a dataset without storage keeps its changes in memory)
 
-void DataSet::storeInsert(RecordId, QVariantList &, int) {}
+void DataSet::storeInsert(RecordId, QVariantList &, int) { }
 
-void DataSet::storeUpdate(RecordId, const QVariantList &, QVariantList &) {}
+void DataSet::storeUpdate(RecordId, const QVariantList &, QVariantList &) { }
 
-void DataSet::storeDelete(RecordId, const QVariantList &) {}
+void DataSet::storeDelete(RecordId, const QVariantList &) { }
 
 int DataSet::placePostedRecord(const QVariantList &, int position) const
 {
@@ -509,9 +509,9 @@ void DataSet::calculateLookups()
             keys.append(key->value());
         if (std::any_of(keys.cbegin(), keys.cend(), FieldValue::isNull))
             continue;
-        const QVariant result = field->m_lookupDataSet->lookup(
-            field->m_lookup.lookupKeyFields, keys.size() == 1 ? keys.first() : QVariant(keys),
-            field->m_lookup.resultField);
+        const QVariant result = field->m_lookupDataSet->lookup(field->m_lookup.lookupKeyFields,
+                                                               keys.size() == 1 ? keys.first() : QVariant(keys),
+                                                               field->m_lookup.resultField);
         m_recordOverride->calculated[field->m_slot] = field->converted(result);
     }
 }
@@ -934,7 +934,8 @@ int DataSet::findRow(QStringView keyFields, const QVariant &keyValues, LocateOpt
     if (m_forwardOnly)
         raise(QStringLiteral("Operation not allowed on a unidirectional dataset"));
     const QList<Field *> fields = fieldsByNames(keyFields);
-    QVariantList values = keyValues.typeId() == QMetaType::QVariantList ? keyValues.toList() : QVariantList{ keyValues };
+    QVariantList values
+        = keyValues.typeId() == QMetaType::QVariantList ? keyValues.toList() : QVariantList{ keyValues };
     if (values.size() != fields.size())
         raise(QStringLiteral("%1 key values given for the fields '%2'").arg(values.size()).arg(keyFields));
     for (qsizetype i = 0; i < fields.size(); ++i) {
@@ -943,7 +944,8 @@ int DataSet::findRow(QStringView keyFields, const QVariant &keyValues, LocateOpt
         else if (!FieldValue::isNull(values[i]))
             values[i] = values[i].toString();
     }
-    const Qt::CaseSensitivity cs = options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const Qt::CaseSensitivity cs
+        = options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const bool partial = options.testFlag(LocateOption::PartialKey);
     auto matches = [&](const Field &field, const QVariant &wanted) {
         const QVariant value = field.value();
@@ -1030,7 +1032,8 @@ void DataSet::removeCallback(int id)
 
 void DataSet::runCallbacks(DataSetCallback when)
 {
-    if (std::none_of(m_callbacks.cbegin(), m_callbacks.cend(), [when](const CallbackEntry &e) { return e.when == when; }))
+    if (std::none_of(m_callbacks.cbegin(), m_callbacks.cend(),
+                     [when](const CallbackEntry &e) { return e.when == when; }))
         return;
     const auto callbacks = m_callbacks; // one may add or remove callbacks
     for (const CallbackEntry &entry : callbacks) {

@@ -35,20 +35,20 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(LocateOptions)
 
 // What Post does after a postError callback has seen the failure.
 enum class DataAction {
-    Fail,  // the exception goes on to the caller (the default)
+    Fail, // the exception goes on to the caller (the default)
     Abort, // Post returns quietly, the record stays in edit or insert state and a move that posted stays put
     Retry, // the record is stored again
 };
 
 // What a dataset tells its data sources and their links (Delphi's data events).
 enum class DataEvent {
-    FieldChange,   // field: the field written
-    RecordChange,  // the active record's values changed (field: none)
+    FieldChange, // field: the field written
+    RecordChange, // the active record's values changed (field: none)
     DataSetChange, // rows re-read, re-sorted or re-filtered
     DataSetScroll, // info: rows moved
-    LayoutChange,  // fields added, moved, shown, hidden or relabelled
-    UpdateRecord,  // controls write their pending edits into the fields
-    UpdateState,   // the state changed
+    LayoutChange, // fields added, moved, shown, hidden or relabelled
+    UpdateRecord, // controls write their pending edits into the fields
+    UpdateState, // the state changed
     CheckBrowseMode,
     DisabledStateChange, // info: 1 when the controls are enabled again
     RowAboutToBeInserted, // info: the row a posted record takes
@@ -280,7 +280,7 @@ protected:
     // --- The row source, implemented by subclasses.
     // Readies the source; may fill fieldDefs() with its columns.
     virtual void openCursor() = 0;
-    virtual void closeCursor() {}
+    virtual void closeCursor() { }
     // Appends up to `rows` more records with appendRecord(); answers false
     // once the source has no more. The default delivers all in openCursor.
     virtual bool fetchRows(int rows);
@@ -343,7 +343,7 @@ private:
     struct Record
     {
         RecordId id = 0;
-        QVariantList data;       // fieldDefs() order
+        QVariantList data; // fieldDefs() order
         QVariantList calculated; // calculated and lookup fields
         bool calculatedValid = false;
     };
@@ -408,7 +408,7 @@ private:
     int m_releasedRows = 0; // rows a forward-only dataset has let go, before m_records
 
     Record *m_recordOverride = nullptr; // the record being calculated or filtered
-    int m_readRow = -1;                 // set by RowScope and DataLink::setActiveRecord
+    int m_readRow = -1; // set by RowScope and DataLink::setActiveRecord
 
     FilterPredicate m_filter;
     int m_disableCount = 0;

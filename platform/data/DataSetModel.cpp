@@ -511,8 +511,7 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
         return result;
     const DataSet *set = dataSet();
     const Field *field = m_columns.at(index.column());
-    if (set && field && field->canModify() && !m_link->isReadOnly()
-        && (dataSource()->autoEdit() || set->isEditing())) {
+    if (set && field && field->canModify() && !m_link->isReadOnly() && (dataSource()->autoEdit() || set->isEditing())) {
         result |= Qt::ItemIsEditable;
         if (field->dataType() == FieldType::Boolean)
             result |= Qt::ItemIsUserCheckable;

@@ -16,7 +16,7 @@ struct DataSetModelColumn
 {
     QString fieldName;
     QString caption; // empty: the field's display label
-    int width = 0;   // in pixels, as the header's size hint; 0: the view decides
+    int width = 0; // in pixels, as the header's size hint; 0: the view decides
     bool visible = true;
 };
 
@@ -58,8 +58,8 @@ public:
     // The model's roles, beside Qt's.
     enum Role {
         FieldRole = Qt::UserRole + 1, // the column's Field* (as QObject*)
-        ValueRole,                    // the field's value as stored (NULL: invalid QVariant)
-        DisplayTextRole,              // the field's display text, also where DisplayRole is overridden
+        ValueRole, // the field's value as stored (NULL: invalid QVariant)
+        DisplayTextRole, // the field's display text, also where DisplayRole is overridden
         // Qt::CheckStateRole: Checked/Unchecked for Boolean fields (also
         // settable); a grid's check-box selection column answers it too.
         CheckRole = Qt::CheckStateRole,
@@ -140,7 +140,7 @@ private:
     QList<DataSetModelColumn> m_columnList; // set by the program; empty: the visible fields
     QList<QPointer<Field>> m_columns;
     QList<int> m_columnEntry; // the m_columnList entry of each column, -1 without a list
-    int m_rowCount = 0;  // dataset rows shown (the insert row aside)
+    int m_rowCount = 0; // dataset rows shown (the insert row aside)
     int m_insertRow = -1;
     int m_currentRow = -1;
     int m_editedColumn = -1; // the last column setData wrote

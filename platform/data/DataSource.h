@@ -37,7 +37,7 @@ signals:
     // OnDataChange: a field (field set), the record, the rows or the layout changed.
     void dataChange(DataSource *source, Field *field);
     void stateChange(DataSource *source); // OnStateChange
-    void updateData(DataSource *source);  // OnUpdateData: the record is about to be stored
+    void updateData(DataSource *source); // OnUpdateData: the record is about to be stored
 
 private:
     friend class DataSet;
@@ -91,23 +91,23 @@ public:
     void updateRecord();
 
 protected:
-    virtual void activeChanged() {}
-    virtual void editingChanged() {}
+    virtual void activeChanged() { }
+    virtual void editingChanged() { }
     // Rows re-read; by default the record changed.
     virtual void dataSetChanged() { recordChanged(nullptr); }
     virtual void dataSetScrolled(int distance) { dataSetChanged(); }
     virtual void layoutChanged() { dataSetChanged(); }
     // field: the field written, or nullptr for the whole record.
-    virtual void recordChanged(Field *field) {}
-    virtual void updateData() {}
-    virtual void checkBrowseMode() {}
+    virtual void recordChanged(Field *field) { }
+    virtual void updateData() { }
+    virtual void checkBrowseMode() { }
     // Answers true when the control bound to field took the focus.
     virtual bool focusControl(Field *field) { return false; }
     // A posted record enters, or a deleted or moved one leaves, the rows;
     // by default the rows changed.
-    virtual void rowAboutToBeInserted(int row) {}
+    virtual void rowAboutToBeInserted(int row) { }
     virtual void rowInserted(int row) { dataSetChanged(); }
-    virtual void rowAboutToBeRemoved(int row) {}
+    virtual void rowAboutToBeRemoved(int row) { }
     virtual void rowRemoved(int row) { dataSetChanged(); }
     // Dispatches every event to the notifications above.
     virtual void dataEvent(DataEvent event, Field *field, int info);

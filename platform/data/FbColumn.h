@@ -32,8 +32,8 @@ constexpr int Iso8859_1 = 21;
 // Metadata of one result column or statement parameter.
 struct FbColumn
 {
-    QString name;     // column name in its table; for an expression the engine's own name ("MULTIPLY")
-    QString alias;    // name in the select list (the column name unless aliased)
+    QString name; // column name in its table; for an expression the engine's own name ("MULTIPLY")
+    QString alias; // name in the select list (the column name unless aliased)
     QString relation; // table or view; empty for an expression
     FbType type = FbType::Unsupported;
     // BLOB: 0 binary, 1 text. SMALLINT/INTEGER/BIGINT: 1 NUMERIC, 2 DECIMAL,
@@ -48,6 +48,9 @@ struct FbColumn
     bool nullable = true;
 
     // NUMERIC/DECIMAL of any scale, read exactly as Numeric.
-    bool isNumeric() const { return subType != 0 && (type == FbType::SmallInt || type == FbType::Integer || type == FbType::BigInt); }
+    bool isNumeric() const
+    {
+        return subType != 0 && (type == FbType::SmallInt || type == FbType::Integer || type == FbType::BigInt);
+    }
     bool isTextBlob() const { return type == FbType::Blob && subType == 1; }
 };

@@ -48,10 +48,11 @@ void prepareEnvironment()
     const QString own = QDir::tempPath() + QStringLiteral("/firebird-") + QString::number(getuid());
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     setFolderIfUnset("FIREBIRD_TMP", own);
-    setFolderIfUnset("FIREBIRD_LOCK", runtime.isEmpty() ? own + QStringLiteral("/lock") : runtime + QStringLiteral("/firebird"));
+    setFolderIfUnset("FIREBIRD_LOCK",
+                     runtime.isEmpty() ? own + QStringLiteral("/lock") : runtime + QStringLiteral("/firebird"));
 }
 
-std::atomic_bool started{false};
+std::atomic_bool started{ false };
 
 } // namespace
 

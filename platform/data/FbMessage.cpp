@@ -18,20 +18,34 @@ constexpr int timeUnitsPerMs = ISC_TIME_SECONDS_PRECISION / 1000;
 FbType typeOf(unsigned sqlType)
 {
     switch (sqlType) {
-    case SQL_TEXT: return FbType::Char;
-    case SQL_VARYING: return FbType::VarChar;
-    case SQL_SHORT: return FbType::SmallInt;
-    case SQL_LONG: return FbType::Integer;
-    case SQL_INT64: return FbType::BigInt;
-    case SQL_FLOAT: return FbType::Float;
-    case SQL_DOUBLE: return FbType::Double;
-    case SQL_TYPE_DATE: return FbType::Date;
-    case SQL_TYPE_TIME: return FbType::Time;
-    case SQL_TIMESTAMP: return FbType::Timestamp;
-    case SQL_BLOB: return FbType::Blob;
-    case SQL_BOOLEAN: return FbType::Boolean;
-    case SQL_NULL: return FbType::Null;
-    default: return FbType::Unsupported;
+    case SQL_TEXT:
+        return FbType::Char;
+    case SQL_VARYING:
+        return FbType::VarChar;
+    case SQL_SHORT:
+        return FbType::SmallInt;
+    case SQL_LONG:
+        return FbType::Integer;
+    case SQL_INT64:
+        return FbType::BigInt;
+    case SQL_FLOAT:
+        return FbType::Float;
+    case SQL_DOUBLE:
+        return FbType::Double;
+    case SQL_TYPE_DATE:
+        return FbType::Date;
+    case SQL_TYPE_TIME:
+        return FbType::Time;
+    case SQL_TIMESTAMP:
+        return FbType::Timestamp;
+    case SQL_BLOB:
+        return FbType::Blob;
+    case SQL_BOOLEAN:
+        return FbType::Boolean;
+    case SQL_NULL:
+        return FbType::Null;
+    default:
+        return FbType::Unsupported;
     }
 }
 
@@ -90,9 +104,12 @@ ISC_TIME toIscTime(QTime time)
 qint64 rawInteger(FbType type, const unsigned char *data)
 {
     switch (type) {
-    case FbType::SmallInt: return *reinterpret_cast<const ISC_SHORT *>(data);
-    case FbType::Integer: return *reinterpret_cast<const ISC_LONG *>(data);
-    default: return *reinterpret_cast<const ISC_INT64 *>(data);
+    case FbType::SmallInt:
+        return *reinterpret_cast<const ISC_SHORT *>(data);
+    case FbType::Integer:
+        return *reinterpret_cast<const ISC_LONG *>(data);
+    default:
+        return *reinterpret_cast<const ISC_INT64 *>(data);
     }
 }
 
@@ -107,16 +124,24 @@ QMetaType valueType(const FbColumn &info)
             return QMetaType::fromType<Numeric>();
         return info.type == FbType::BigInt ? QMetaType::fromType<qlonglong>() : QMetaType::fromType<int>();
     case FbType::Float:
-    case FbType::Double: return QMetaType::fromType<double>();
-    case FbType::Date: return QMetaType::fromType<QDate>();
-    case FbType::Time: return QMetaType::fromType<QTime>();
-    case FbType::Timestamp: return QMetaType::fromType<QDateTime>();
-    case FbType::Boolean: return QMetaType::fromType<bool>();
-    case FbType::Blob: return info.isTextBlob() ? QMetaType::fromType<QString>() : QMetaType::fromType<QByteArray>();
+    case FbType::Double:
+        return QMetaType::fromType<double>();
+    case FbType::Date:
+        return QMetaType::fromType<QDate>();
+    case FbType::Time:
+        return QMetaType::fromType<QTime>();
+    case FbType::Timestamp:
+        return QMetaType::fromType<QDateTime>();
+    case FbType::Boolean:
+        return QMetaType::fromType<bool>();
+    case FbType::Blob:
+        return info.isTextBlob() ? QMetaType::fromType<QString>() : QMetaType::fromType<QByteArray>();
     case FbType::Char:
-    case FbType::VarChar: return QMetaType::fromType<QString>();
+    case FbType::VarChar:
+        return QMetaType::fromType<QString>();
     case FbType::Null:
-    case FbType::Unsupported: break;
+    case FbType::Unsupported:
+        break;
     }
     return QMetaType();
 }
@@ -210,7 +235,7 @@ FbMessage::FbMessage(Firebird::IMessageMetadata *metadata, FbTransaction &transa
             info.nullable = metadata->isNullable(s, i);
             if (info.type == FbType::Blob)
                 m_blobIndexes.push_back(int(i));
-            m_columns.push_back({std::move(info), metadata->getOffset(s, i), metadata->getNullOffset(s, i), {}, {}});
+            m_columns.push_back({ std::move(info), metadata->getOffset(s, i), metadata->getNullOffset(s, i), {}, {} });
         }
         m_buffer = std::make_unique<unsigned char[]>(metadata->getMessageLength(s));
     });
@@ -264,8 +289,10 @@ double FbMessage::getDouble(int index) const
     if (isNull(index))
         return 0;
     switch (column(index).type) {
-    case FbType::Float: return as<float>(index);
-    case FbType::Double: return as<double>(index);
+    case FbType::Float:
+        return as<float>(index);
+    case FbType::Double:
+        return as<double>(index);
     case FbType::Char:
     case FbType::VarChar: {
         bool ok = false;
@@ -275,7 +302,8 @@ double FbMessage::getDouble(int index) const
             raiseConversion(text);
         return value;
     }
-    default: return getNumeric(index).toDouble();
+    default:
+        return getNumeric(index).toDouble();
     }
 }
 
@@ -287,14 +315,16 @@ Numeric FbMessage::getNumeric(int index) const
     switch (info.type) {
     case FbType::SmallInt:
     case FbType::Integer:
-    case FbType::BigInt: return Numeric(rawInteger(info.type, data(index)), info.scale);
+    case FbType::BigInt:
+        return Numeric(rawInteger(info.type, data(index)), info.scale);
     // Four decimals, as Delphi's Currency.
     case FbType::Float:
     case FbType::Double: {
         const double value = getDouble(index);
         return Numeric::fromDoubleRounded(value, 4).value_or(Numeric::fromDouble(value, 4));
     }
-    case FbType::Boolean: return Numeric(as<FB_BOOLEAN>(index) ? 1 : 0, 0);
+    case FbType::Boolean:
+        return Numeric(as<FB_BOOLEAN>(index) ? 1 : 0, 0);
     case FbType::Char:
     case FbType::VarChar: {
         const QString text = getString(index);
@@ -303,7 +333,8 @@ Numeric FbMessage::getNumeric(int index) const
             raiseConversion(text);
         return *value;
     }
-    default: raiseConversion(getString(index));
+    default:
+        raiseConversion(getString(index));
     }
 }
 
@@ -313,7 +344,8 @@ QString FbMessage::getString(int index) const
         return QString();
     const FbColumn &info = column(index);
     switch (info.type) {
-    case FbType::Char: return decode(info, reinterpret_cast<const char *>(data(index)), info.length);
+    case FbType::Char:
+        return decode(info, reinterpret_cast<const char *>(data(index)), info.length);
     case FbType::VarChar: {
         const auto &text = as<const paramvary>(index);
         return decode(info, reinterpret_cast<const char *>(text.vary_string), text.vary_length);
@@ -324,15 +356,22 @@ QString FbMessage::getString(int index) const
     }
     case FbType::SmallInt:
     case FbType::Integer:
-    case FbType::BigInt: return getNumeric(index).toString();
+    case FbType::BigInt:
+        return getNumeric(index).toString();
     case FbType::Float:
-    case FbType::Double: return QString::number(getDouble(index), 'g', info.type == FbType::Float ? 7 : 15);
-    case FbType::Date: return getDate(index).toString(Qt::ISODate);
-    case FbType::Time: return getTime(index).toString(Qt::ISODateWithMs);
-    case FbType::Timestamp: return getDateTime(index).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    case FbType::Boolean: return getBool(index) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case FbType::Double:
+        return QString::number(getDouble(index), 'g', info.type == FbType::Float ? 7 : 15);
+    case FbType::Date:
+        return getDate(index).toString(Qt::ISODate);
+    case FbType::Time:
+        return getTime(index).toString(Qt::ISODateWithMs);
+    case FbType::Timestamp:
+        return getDateTime(index).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    case FbType::Boolean:
+        return getBool(index) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case FbType::Null:
-    case FbType::Unsupported: break;
+    case FbType::Unsupported:
+        break;
     }
     raiseConversion(QString());
 }
@@ -342,9 +381,12 @@ QDate FbMessage::getDate(int index) const
     if (isNull(index))
         return QDate();
     switch (column(index).type) {
-    case FbType::Date: return toQDate(as<ISC_DATE>(index));
-    case FbType::Timestamp: return toQDate(as<ISC_TIMESTAMP>(index).timestamp_date);
-    default: return getDateTime(index).date();
+    case FbType::Date:
+        return toQDate(as<ISC_DATE>(index));
+    case FbType::Timestamp:
+        return toQDate(as<ISC_TIMESTAMP>(index).timestamp_date);
+    default:
+        return getDateTime(index).date();
     }
 }
 
@@ -353,9 +395,12 @@ QTime FbMessage::getTime(int index) const
     if (isNull(index))
         return QTime();
     switch (column(index).type) {
-    case FbType::Time: return toQTime(as<ISC_TIME>(index));
-    case FbType::Timestamp: return toQTime(as<ISC_TIMESTAMP>(index).timestamp_time);
-    default: return getDateTime(index).time();
+    case FbType::Time:
+        return toQTime(as<ISC_TIME>(index));
+    case FbType::Timestamp:
+        return toQTime(as<ISC_TIMESTAMP>(index).timestamp_time);
+    default:
+        return getDateTime(index).time();
     }
 }
 
@@ -368,13 +413,15 @@ QDateTime FbMessage::getDateTime(int index) const
         const auto &stamp = as<ISC_TIMESTAMP>(index);
         return QDateTime(toQDate(stamp.timestamp_date), toQTime(stamp.timestamp_time));
     }
-    case FbType::Date: return QDateTime(getDate(index), QTime(0, 0));
+    case FbType::Date:
+        return QDateTime(getDate(index), QTime(0, 0));
     case FbType::Char:
     case FbType::VarChar: {
         const QString text = getString(index);
         return parsed(parseDateTime(text), text);
     }
-    default: raiseConversion(getString(index));
+    default:
+        raiseConversion(getString(index));
     }
 }
 
@@ -407,16 +454,24 @@ QVariant FbMessage::value(int index) const
         return info.type == FbType::BigInt ? QVariant(qlonglong(raw)) : QVariant(int(raw));
     }
     case FbType::Float:
-    case FbType::Double: return getDouble(index);
-    case FbType::Date: return getDate(index);
-    case FbType::Time: return getTime(index);
-    case FbType::Timestamp: return getDateTime(index);
-    case FbType::Boolean: return as<FB_BOOLEAN>(index) != 0;
-    case FbType::Blob: return info.isTextBlob() ? QVariant(getString(index)) : QVariant(getBytes(index));
+    case FbType::Double:
+        return getDouble(index);
+    case FbType::Date:
+        return getDate(index);
+    case FbType::Time:
+        return getTime(index);
+    case FbType::Timestamp:
+        return getDateTime(index);
+    case FbType::Boolean:
+        return as<FB_BOOLEAN>(index) != 0;
+    case FbType::Blob:
+        return info.isTextBlob() ? QVariant(getString(index)) : QVariant(getBytes(index));
     case FbType::Char:
-    case FbType::VarChar: return getString(index);
+    case FbType::VarChar:
+        return getString(index);
     case FbType::Null:
-    case FbType::Unsupported: break;
+    case FbType::Unsupported:
+        break;
     }
     return QVariant();
 }
@@ -434,13 +489,16 @@ QByteArray FbMessage::rawBytes(int index) const
 {
     const FbColumn &info = column(index);
     switch (info.type) {
-    case FbType::Char: return QByteArray(reinterpret_cast<const char *>(data(index)), info.length);
+    case FbType::Char:
+        return QByteArray(reinterpret_cast<const char *>(data(index)), info.length);
     case FbType::VarChar: {
         const auto &text = as<const paramvary>(index);
         return QByteArray(reinterpret_cast<const char *>(text.vary_string), text.vary_length);
     }
-    case FbType::Blob: return readBlob(*m_transaction, as<ISC_QUAD>(index), m_statement);
-    default: raiseConversion(getString(index));
+    case FbType::Blob:
+        return readBlob(*m_transaction, as<ISC_QUAD>(index), m_statement);
+    default:
+        raiseConversion(getString(index));
     }
 }
 
@@ -464,14 +522,24 @@ void FbMessage::setNumeric(int index, const Numeric &value)
         storeInteger(index, scaled->scaled());
         break;
     }
-    case FbType::Float: as<float>(index) = float(value.toDouble()); break;
-    case FbType::Double: as<double>(index) = value.toDouble(); break;
-    case FbType::Boolean: as<FB_BOOLEAN>(index) = value.scaled() != 0; break;
+    case FbType::Float:
+        as<float>(index) = float(value.toDouble());
+        break;
+    case FbType::Double:
+        as<double>(index) = value.toDouble();
+        break;
+    case FbType::Boolean:
+        as<FB_BOOLEAN>(index) = value.scaled() != 0;
+        break;
     case FbType::Char:
     case FbType::VarChar:
-    case FbType::Blob: setText(index, value.toString()); return;
-    case FbType::Null: break;
-    default: raiseConversion(value.toString());
+    case FbType::Blob:
+        setText(index, value.toString());
+        return;
+    case FbType::Null:
+        break;
+    default:
+        raiseConversion(value.toString());
     }
     setNotNull(index);
 }
@@ -480,8 +548,12 @@ void FbMessage::setDouble(int index, double value)
 {
     const FbColumn &info = column(index);
     switch (info.type) {
-    case FbType::Float: as<float>(index) = float(value); break;
-    case FbType::Double: as<double>(index) = value; break;
+    case FbType::Float:
+        as<float>(index) = float(value);
+        break;
+    case FbType::Double:
+        as<double>(index) = value;
+        break;
     case FbType::SmallInt:
     case FbType::Integer:
     case FbType::BigInt: {
@@ -492,12 +564,18 @@ void FbMessage::setDouble(int index, double value)
         setNumeric(index, *number);
         return;
     }
-    case FbType::Boolean: as<FB_BOOLEAN>(index) = value != 0; break;
+    case FbType::Boolean:
+        as<FB_BOOLEAN>(index) = value != 0;
+        break;
     case FbType::Char:
     case FbType::VarChar:
-    case FbType::Blob: setText(index, QString::number(value, 'g', 15)); return;
-    case FbType::Null: break;
-    default: raiseConversion(QString::number(value));
+    case FbType::Blob:
+        setText(index, QString::number(value, 'g', 15));
+        return;
+    case FbType::Null:
+        break;
+    default:
+        raiseConversion(QString::number(value));
     }
     setNotNull(index);
 }
@@ -527,16 +605,24 @@ void FbMessage::setString(int index, QStringView value)
         setDouble(index, number);
         return;
     }
-    case FbType::Date: setDate(index, parsed(QDate::fromString(trimmed, Qt::ISODate), value)); return;
-    case FbType::Time: setTime(index, parsed(QTime::fromString(trimmed, Qt::ISODateWithMs), value)); return;
-    case FbType::Timestamp: setDateTime(index, parsed(parseDateTime(value), value)); return;
+    case FbType::Date:
+        setDate(index, parsed(QDate::fromString(trimmed, Qt::ISODate), value));
+        return;
+    case FbType::Time:
+        setTime(index, parsed(QTime::fromString(trimmed, Qt::ISODateWithMs), value));
+        return;
+    case FbType::Timestamp:
+        setDateTime(index, parsed(parseDateTime(value), value));
+        return;
     case FbType::Boolean:
         if (trimmed.compare(u"TRUE", Qt::CaseInsensitive) != 0 && trimmed.compare(u"FALSE", Qt::CaseInsensitive) != 0)
             raiseConversion(value.toString());
         setBool(index, trimmed.compare(u"TRUE", Qt::CaseInsensitive) == 0);
         return;
-    case FbType::Null: break;
-    default: raiseConversion(value.toString());
+    case FbType::Null:
+        break;
+    default:
+        raiseConversion(value.toString());
     }
     setNotNull(index);
 }
@@ -546,12 +632,20 @@ void FbMessage::setDate(int index, QDate value)
     if (!value.isValid())
         return setNull(index);
     switch (column(index).type) {
-    case FbType::Date: as<ISC_DATE>(index) = toIscDate(value); break;
-    case FbType::Timestamp: as<ISC_TIMESTAMP>(index) = {toIscDate(value), 0}; break;
+    case FbType::Date:
+        as<ISC_DATE>(index) = toIscDate(value);
+        break;
+    case FbType::Timestamp:
+        as<ISC_TIMESTAMP>(index) = { toIscDate(value), 0 };
+        break;
     case FbType::Char:
-    case FbType::VarChar: setText(index, value.toString(Qt::ISODate)); return;
-    case FbType::Null: break;
-    default: raiseConversion(value.toString(Qt::ISODate));
+    case FbType::VarChar:
+        setText(index, value.toString(Qt::ISODate));
+        return;
+    case FbType::Null:
+        break;
+    default:
+        raiseConversion(value.toString(Qt::ISODate));
     }
     setNotNull(index);
 }
@@ -561,11 +655,17 @@ void FbMessage::setTime(int index, QTime value)
     if (!value.isValid())
         return setNull(index);
     switch (column(index).type) {
-    case FbType::Time: as<ISC_TIME>(index) = toIscTime(value); break;
+    case FbType::Time:
+        as<ISC_TIME>(index) = toIscTime(value);
+        break;
     case FbType::Char:
-    case FbType::VarChar: setText(index, value.toString(Qt::ISODateWithMs)); return;
-    case FbType::Null: break;
-    default: raiseConversion(value.toString(Qt::ISODateWithMs));
+    case FbType::VarChar:
+        setText(index, value.toString(Qt::ISODateWithMs));
+        return;
+    case FbType::Null:
+        break;
+    default:
+        raiseConversion(value.toString(Qt::ISODateWithMs));
     }
     setNotNull(index);
 }
@@ -576,13 +676,23 @@ void FbMessage::setDateTime(int index, const QDateTime &value)
         return setNull(index);
     const QDateTime local = value.toLocalTime();
     switch (column(index).type) {
-    case FbType::Timestamp: as<ISC_TIMESTAMP>(index) = {toIscDate(local.date()), toIscTime(local.time())}; break;
-    case FbType::Date: as<ISC_DATE>(index) = toIscDate(local.date()); break;
-    case FbType::Time: as<ISC_TIME>(index) = toIscTime(local.time()); break;
+    case FbType::Timestamp:
+        as<ISC_TIMESTAMP>(index) = { toIscDate(local.date()), toIscTime(local.time()) };
+        break;
+    case FbType::Date:
+        as<ISC_DATE>(index) = toIscDate(local.date());
+        break;
+    case FbType::Time:
+        as<ISC_TIME>(index) = toIscTime(local.time());
+        break;
     case FbType::Char:
-    case FbType::VarChar: setText(index, local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))); return;
-    case FbType::Null: break;
-    default: raiseConversion(local.toString(Qt::ISODateWithMs));
+    case FbType::VarChar:
+        setText(index, local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+        return;
+    case FbType::Null:
+        break;
+    default:
+        raiseConversion(local.toString(Qt::ISODateWithMs));
     }
     setNotNull(index);
 }
@@ -594,9 +704,13 @@ void FbMessage::setBytes(int index, const QByteArray &value)
     switch (column(index).type) {
     case FbType::Char:
     case FbType::VarChar:
-    case FbType::Blob: setRawBytes(index, value); return;
-    case FbType::Null: break;
-    default: raiseConversion(QString::fromLatin1(value));
+    case FbType::Blob:
+        setRawBytes(index, value);
+        return;
+    case FbType::Null:
+        break;
+    default:
+        raiseConversion(QString::fromLatin1(value));
     }
     setNotNull(index);
 }
@@ -614,25 +728,33 @@ void FbMessage::setValue(int index, const QVariant &value)
     if (value.isNull())
         return setNull(index);
     switch (value.metaType().id()) {
-    case QMetaType::Bool: return setBool(index, value.toBool());
+    case QMetaType::Bool:
+        return setBool(index, value.toBool());
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
-    case QMetaType::LongLong: return setInt64(index, value.toLongLong());
+    case QMetaType::LongLong:
+        return setInt64(index, value.toLongLong());
     case QMetaType::ULong:
     case QMetaType::ULongLong:
         if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
             raiseOverflow(m_statement);
         return setInt64(index, value.toLongLong());
     case QMetaType::Float:
-    case QMetaType::Double: return setDouble(index, value.toDouble());
-    case QMetaType::QString: return setString(index, value.toString());
-    case QMetaType::QByteArray: return setBytes(index, value.toByteArray());
-    case QMetaType::QDate: return setDate(index, value.toDate());
-    case QMetaType::QTime: return setTime(index, value.toTime());
-    case QMetaType::QDateTime: return setDateTime(index, value.toDateTime());
+    case QMetaType::Double:
+        return setDouble(index, value.toDouble());
+    case QMetaType::QString:
+        return setString(index, value.toString());
+    case QMetaType::QByteArray:
+        return setBytes(index, value.toByteArray());
+    case QMetaType::QDate:
+        return setDate(index, value.toDate());
+    case QMetaType::QTime:
+        return setTime(index, value.toTime());
+    case QMetaType::QDateTime:
+        return setDateTime(index, value.toDateTime());
     default:
         if (value.metaType() == QMetaType::fromType<Numeric>())
             return setNumeric(index, value.value<Numeric>());
@@ -653,7 +775,9 @@ void FbMessage::storeInteger(int index, qint64 value)
             raiseOverflow(m_statement);
         as<ISC_LONG>(index) = ISC_LONG(value);
         break;
-    default: as<ISC_INT64>(index) = value; break;
+    default:
+        as<ISC_INT64>(index) = value;
+        break;
     }
 }
 
@@ -728,5 +852,6 @@ T FbMessage::parsed(const T &value, QStringView text) const
 
 void FbMessage::raiseConversion(const QString &value) const
 {
-    throw FbError(isc_convert_error, -413, QStringLiteral("conversion error from string \"%1\"").arg(value), m_statement);
+    throw FbError(isc_convert_error, -413, QStringLiteral("conversion error from string \"%1\"").arg(value),
+                  m_statement);
 }

@@ -80,13 +80,16 @@ private:
         unsigned offset;
         unsigned nullOffset;
         QByteArray blob; // BLOB parameter: the contents written at execution
-        QString label;   // the parameter's name in the SQL text, when it has one
+        QString label; // the parameter's name in the SQL text, when it has one
     };
 
     short *nullFlag(int index) const { return reinterpret_cast<short *>(m_buffer.get() + m_columns[index].nullOffset); }
     unsigned char *data(int index) const { return m_buffer.get() + m_columns[index].offset; }
     template<typename T>
-    T &as(int index) const { return *reinterpret_cast<T *>(data(index)); }
+    T &as(int index) const
+    {
+        return *reinterpret_cast<T *>(data(index));
+    }
     void setNotNull(int index) { *nullFlag(index) = 0; }
     // The bytes of a CHAR, VARCHAR or BLOB value.
     QByteArray rawBytes(int index) const;

@@ -32,7 +32,7 @@ QList<FbParamInfo> readParams(FbStatement &statement)
     return out;
 }
 
-#define TYPE_COLUMNS(f)                                                                                    \
+#define TYPE_COLUMNS(f) \
     f ".RDB$FIELD_TYPE, " f ".RDB$FIELD_SUB_TYPE, " f ".RDB$FIELD_LENGTH, " f ".RDB$CHARACTER_LENGTH, " f \
       ".RDB$FIELD_PRECISION, " f ".RDB$FIELD_SCALE"
 
@@ -121,8 +121,7 @@ QStringList FbMetadata::functionNames() const
 
 bool FbMetadata::relationExists(const QString &name) const
 {
-    FbStatement statement(m_transaction,
-                          QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NAME"));
+    FbStatement statement(m_transaction, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NAME"));
     statement.setString(0, name);
     statement.open();
     return statement.fetch();
@@ -132,11 +131,11 @@ QList<FbFieldInfo> FbMetadata::fields(const QString &relation) const
 {
     FbStatement statement(
         m_transaction,
-        QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME), RF.RDB$FIELD_POSITION, " TYPE_COLUMNS("F")
-                       ", COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0), TRIM(RF.RDB$FIELD_SOURCE), "
-                       "COALESCE(RF.RDB$DEFAULT_SOURCE, F.RDB$DEFAULT_SOURCE) "
-                       "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-                       "WHERE RF.RDB$RELATION_NAME = :NAME ORDER BY RF.RDB$FIELD_POSITION"));
+        QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME), RF.RDB$FIELD_POSITION, " TYPE_COLUMNS(
+            "F") ", COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0), TRIM(RF.RDB$FIELD_SOURCE), "
+                 "COALESCE(RF.RDB$DEFAULT_SOURCE, F.RDB$DEFAULT_SOURCE) "
+                 "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                 "WHERE RF.RDB$RELATION_NAME = :NAME ORDER BY RF.RDB$FIELD_POSITION"));
     statement.setString(0, relation);
     statement.open();
     QList<FbFieldInfo> out;
@@ -191,10 +190,10 @@ QList<FbParamInfo> FbMetadata::procedureParams(const QString &procedure) const
 {
     FbStatement statement(
         m_transaction,
-        QStringLiteral("SELECT TRIM(P.RDB$PARAMETER_NAME), P.RDB$PARAMETER_TYPE, " TYPE_COLUMNS("F")
-                       " FROM RDB$PROCEDURE_PARAMETERS P JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = P.RDB$FIELD_SOURCE "
-                       "WHERE P.RDB$PROCEDURE_NAME = :NAME AND P.RDB$PACKAGE_NAME IS NULL "
-                       "ORDER BY P.RDB$PARAMETER_TYPE, P.RDB$PARAMETER_NUMBER"));
+        QStringLiteral("SELECT TRIM(P.RDB$PARAMETER_NAME), P.RDB$PARAMETER_TYPE, " TYPE_COLUMNS(
+            "F") " FROM RDB$PROCEDURE_PARAMETERS P JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = P.RDB$FIELD_SOURCE "
+                 "WHERE P.RDB$PROCEDURE_NAME = :NAME AND P.RDB$PACKAGE_NAME IS NULL "
+                 "ORDER BY P.RDB$PARAMETER_TYPE, P.RDB$PARAMETER_NUMBER"));
     statement.setString(0, procedure);
     return readParams(statement);
 }
@@ -208,7 +207,8 @@ QList<FbParamInfo> FbMetadata::functionArguments(const QString &function) const
             "SELECT TRIM(A.RDB$ARGUMENT_NAME), "
             "CASE WHEN A.RDB$ARGUMENT_POSITION = FN.RDB$RETURN_ARGUMENT THEN 1 ELSE 0 END, "
             "COALESCE(F.RDB$FIELD_TYPE, A.RDB$FIELD_TYPE), COALESCE(F.RDB$FIELD_SUB_TYPE, A.RDB$FIELD_SUB_TYPE), "
-            "COALESCE(F.RDB$FIELD_LENGTH, A.RDB$FIELD_LENGTH), COALESCE(F.RDB$CHARACTER_LENGTH, A.RDB$CHARACTER_LENGTH), "
+            "COALESCE(F.RDB$FIELD_LENGTH, A.RDB$FIELD_LENGTH), COALESCE(F.RDB$CHARACTER_LENGTH, "
+            "A.RDB$CHARACTER_LENGTH), "
             "COALESCE(F.RDB$FIELD_PRECISION, A.RDB$FIELD_PRECISION), COALESCE(F.RDB$FIELD_SCALE, A.RDB$FIELD_SCALE) "
             "FROM RDB$FUNCTION_ARGUMENTS A "
             "JOIN RDB$FUNCTIONS FN ON FN.RDB$FUNCTION_NAME = A.RDB$FUNCTION_NAME AND FN.RDB$PACKAGE_NAME IS NULL "

@@ -23,7 +23,7 @@ void insertPath(Wrapper *s, Firebird::IXpbBuilder &spb, unsigned char tag, const
 // the service has finished (an empty line).
 void readOutput(Wrapper *s, Firebird::IService &service, const FbService::OutputHandler &onOutput)
 {
-    const unsigned char items[] = {isc_info_svc_line};
+    const unsigned char items[] = { isc_info_svc_line };
     unsigned char buffer[4096];
     for (;;) {
         service.query(s, 0, nullptr, sizeof items, items, sizeof buffer, buffer);
@@ -48,8 +48,8 @@ void runService(const QString &description, const FbService::OutputHandler &onOu
         attach->insertTag(s, isc_spb_utf8_filename);
         attach->insertString(s, isc_spb_user_name, "SYSDBA");
         const std::unique_ptr<Firebird::IProvider, FbReleaser> provider(FbEngine::master()->getDispatcher());
-        std::unique_ptr<Firebird::IService, FbReleaser> service(provider->attachServiceManager(
-            s, "service_mgr", attach->getBufferLength(s), attach->getBuffer(s)));
+        std::unique_ptr<Firebird::IService, FbReleaser> service(
+            provider->attachServiceManager(s, "service_mgr", attach->getBufferLength(s), attach->getBuffer(s)));
 
         const XpbBuilder start = newBuilder(s, Firebird::IXpbBuilder::SPB_START);
         addAction(s, *start);
@@ -77,8 +77,9 @@ void FbService::backup(const QString &database, const QString &backupFile, const
 void FbService::restore(const QString &backupFile, const QString &database, int pageSize, const OutputHandler &onOutput)
 {
     if (QFileInfo::exists(database))
-        throw Exception(QStringLiteral("O arquivo \"%1\" já existe: a restauração não substitui um banco de dados existente.")
-                            .arg(database));
+        throw Exception(
+            QStringLiteral("O arquivo \"%1\" já existe: a restauração não substitui um banco de dados existente.")
+                .arg(database));
     runService(QStringLiteral("RESTORE %1 -> %2").arg(backupFile, database), onOutput,
                [&](Wrapper *s, Firebird::IXpbBuilder &spb) {
                    spb.insertTag(s, isc_action_svc_restore);

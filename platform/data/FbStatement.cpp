@@ -53,7 +53,7 @@ void FbStatement::prepare(const QString &sql)
         if (named != m_namedParams.end())
             named->positions.append(position);
         else if (!name.isEmpty())
-            m_namedParams.push_back({name, {position}});
+            m_namedParams.push_back({ name, { position } });
     }
 }
 
@@ -79,9 +79,8 @@ void FbStatement::release()
 
 bool FbStatement::hasParam(QStringView name) const
 {
-    return std::any_of(m_namedParams.begin(), m_namedParams.end(), [name](const NamedParam &param) {
-        return param.name.compare(name, Qt::CaseInsensitive) == 0;
-    });
+    return std::any_of(m_namedParams.begin(), m_namedParams.end(),
+                       [name](const NamedParam &param) { return param.name.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 void FbStatement::clearParams()
@@ -251,7 +250,8 @@ QVariantList FbStatement::values() const
 int FbStatement::checkedParam(int position) const
 {
     if (position < 0 || position >= m_input.count())
-        throw Exception(QStringLiteral("Parâmetro %1 fora do intervalo (%2 parâmetros).").arg(position).arg(m_input.count()));
+        throw Exception(
+            QStringLiteral("Parâmetro %1 fora do intervalo (%2 parâmetros).").arg(position).arg(m_input.count()));
     return position;
 }
 

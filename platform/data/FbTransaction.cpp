@@ -122,8 +122,8 @@ void FbTransaction::executeImmediate(const QString &sql)
     const QByteArray text = m_attachment.encodeSql(sql);
     FbStatus status;
     status.run(sql, [&](auto *s) {
-        m_attachment.handle()->execute(s, transaction, text.size(), text.constData(), SQL_DIALECT_V6,
-                                       nullptr, nullptr, nullptr, nullptr);
+        m_attachment.handle()->execute(s, transaction, text.size(), text.constData(), SQL_DIALECT_V6, nullptr, nullptr,
+                                       nullptr, nullptr);
     });
 }
 

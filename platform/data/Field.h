@@ -17,12 +17,25 @@ class DataSet;
 // field type: QString (String, FixedChar, Memo), int (Integer), qint64
 // (LargeInt), double (Float), Numeric (Numeric: exact, at the field's scale),
 // QDate, QTime, QDateTime, bool and QByteArray (Blob). NULL is an invalid QVariant.
-enum class FieldType { String, FixedChar, Integer, LargeInt, Float, Numeric, Date, Time, DateTime, Boolean, Memo, Blob };
+enum class FieldType {
+    String,
+    FixedChar,
+    Integer,
+    LargeInt,
+    Float,
+    Numeric,
+    Date,
+    Time,
+    DateTime,
+    Boolean,
+    Memo,
+    Blob
+};
 
 enum class FieldKind {
-    Data,       // a column of the dataset's rows
+    Data, // a column of the dataset's rows
     Calculated, // filled by the dataset's calcFields handlers
-    Lookup,     // a value of another dataset found by key
+    Lookup, // a value of another dataset found by key
 };
 
 // A column as a row source describes it, or as a memory table is defined.
@@ -30,9 +43,9 @@ struct FieldDef
 {
     QString name;
     FieldType type = FieldType::String;
-    int size = 0;      // characters of String and FixedChar; 0: no limit
+    int size = 0; // characters of String and FixedChar; 0: no limit
     int precision = 0; // digits of Numeric
-    int scale = 0;     // decimals of Numeric (0..18)
+    int scale = 0; // decimals of Numeric (0..18)
     bool required = false;
 };
 

@@ -191,7 +191,8 @@ void DateTimeWriter::appendMonth(qsizetype run)
         appendNumber(m_date.month(), run);
         return;
     }
-    m_text += run == 3 ? ShortMonthText(m_date.month()) : brazilianLocale().monthName(m_date.month(), QLocale::LongFormat);
+    m_text
+        += run == 3 ? ShortMonthText(m_date.month()) : brazilianLocale().monthName(m_date.month(), QLocale::LongFormat);
 }
 
 void DateTimeWriter::appendHour(qsizetype run, bool twelveHourClock)
@@ -258,8 +259,8 @@ QString FormatDateTime(QStringView format, const QDateTime &value)
 
 QString ShortMonthText(int month)
 {
-    static const char16_t *const names[] = { u"jan", u"fev", u"mar", u"abr", u"mai", u"jun",
-                                             u"jul", u"ago", u"set", u"out", u"nov", u"dez" };
+    static const char16_t *const names[]
+        = { u"jan", u"fev", u"mar", u"abr", u"mai", u"jun", u"jul", u"ago", u"set", u"out", u"nov", u"dez" };
     return month >= 1 && month <= 12 ? QString::fromUtf16(names[month - 1]) : QString();
 }
 

@@ -82,9 +82,8 @@ void Decimal::trimZeros()
 // Empty below 1.
 QString Decimal::integerDigits() const
 {
-    return exponent <= 0
-        ? QString()
-        : digits.first(qMin<qsizetype>(exponent, digits.size())).leftJustified(exponent, u'0');
+    return exponent <= 0 ? QString()
+                         : digits.first(qMin<qsizetype>(exponent, digits.size())).leftJustified(exponent, u'0');
 }
 
 // Without trailing zeros.
@@ -121,8 +120,7 @@ bool isPlaceholder(QChar c)
 
 bool isExponentAt(QStringView text, qsizetype i)
 {
-    return (text[i] == u'E' || text[i] == u'e') && i + 1 < text.size()
-        && (text[i + 1] == u'+' || text[i + 1] == u'-');
+    return (text[i] == u'E' || text[i] == u'e') && i + 1 < text.size() && (text[i + 1] == u'+' || text[i + 1] == u'-');
 }
 
 // The index just past the exponent's digit placeholders of the "E+" at i.

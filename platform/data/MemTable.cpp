@@ -95,7 +95,7 @@ void MemTable::resolveSortKeys()
         m_sortKeys.append(SortKey{ column, fieldDefs().at(column).type });
     }
     m_collator.setCaseSensitivity(m_order.options.testFlag(SortOption::CaseInsensitive) ? Qt::CaseInsensitive
-                                                                                       : Qt::CaseSensitive);
+                                                                                        : Qt::CaseSensitive);
 }
 
 int MemTable::compareRows(const QVariantList &a, const QVariantList &b) const
@@ -163,9 +163,8 @@ void MemTable::openCursor()
             rows.push_back(&row);
     }
     if (!m_sortKeys.isEmpty()) {
-        std::stable_sort(rows.begin(), rows.end(), [this](const Row *a, const Row *b) {
-            return compareRows(a->values, b->values) < 0;
-        });
+        std::stable_sort(rows.begin(), rows.end(),
+                         [this](const Row *a, const Row *b) { return compareRows(a->values, b->values) < 0; });
     }
     for (const Row *row : rows)
         appendRecord(row->id, row->values);

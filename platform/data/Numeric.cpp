@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
-#include <string_view>
 #include <limits>
+#include <string_view>
 
 namespace {
 

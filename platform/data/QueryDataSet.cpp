@@ -19,9 +19,12 @@ QString quoted(const QString &identifier)
 int charactersOf(const FbColumn &column)
 {
     switch (column.charset) {
-    case FbCharset::Utf8: return column.length / 4;
-    case FbCharset::UnicodeFss: return column.length / 3;
-    default: return column.length;
+    case FbCharset::Utf8:
+        return column.length / 4;
+    case FbCharset::UnicodeFss:
+        return column.length / 3;
+    default:
+        return column.length;
     }
 }
 
@@ -43,7 +46,9 @@ std::optional<FieldDef> fieldDefOf(const FbColumn &column, const QString &name)
         }
         break;
     case FbType::Float:
-    case FbType::Double: def.type = FieldType::Float; break;
+    case FbType::Double:
+        def.type = FieldType::Float;
+        break;
     case FbType::Char:
         def.type = FieldType::FixedChar;
         def.size = charactersOf(column);
@@ -52,13 +57,26 @@ std::optional<FieldDef> fieldDefOf(const FbColumn &column, const QString &name)
         def.type = FieldType::String;
         def.size = charactersOf(column);
         break;
-    case FbType::Date: def.type = FieldType::Date; break;
-    case FbType::Time: def.type = FieldType::Time; break;
-    case FbType::Timestamp: def.type = FieldType::DateTime; break;
-    case FbType::Boolean: def.type = FieldType::Boolean; break;
-    case FbType::Blob: def.type = column.isTextBlob() ? FieldType::Memo : FieldType::Blob; break;
-    case FbType::Null: def.type = FieldType::String; break; // always NULL
-    case FbType::Unsupported: return std::nullopt;
+    case FbType::Date:
+        def.type = FieldType::Date;
+        break;
+    case FbType::Time:
+        def.type = FieldType::Time;
+        break;
+    case FbType::Timestamp:
+        def.type = FieldType::DateTime;
+        break;
+    case FbType::Boolean:
+        def.type = FieldType::Boolean;
+        break;
+    case FbType::Blob:
+        def.type = column.isTextBlob() ? FieldType::Memo : FieldType::Blob;
+        break;
+    case FbType::Null:
+        def.type = FieldType::String;
+        break; // always NULL
+    case FbType::Unsupported:
+        return std::nullopt;
     }
     return def;
 }
@@ -72,7 +90,7 @@ struct QueryDataSet::UpdateStatement
     struct Binding
     {
         int column; // in fieldDefs()
-        bool old;   // the value before the edit
+        bool old; // the value before the edit
     };
 
     std::unique_ptr<FbStatement> statement;
@@ -337,14 +355,19 @@ void QueryDataSet::store(UpdateKind kind, const QVariantList &oldValues, const Q
     if (rows == 0)
         throw FbError::recordChanged(statement.sql());
     if (rows > 1)
-        raise(QStringLiteral("Key fields '%1' match %2 rows of table '%3'").arg(m_keyFields).arg(rows).arg(m_updateTable));
+        raise(QStringLiteral("Key fields '%1' match %2 rows of table '%3'")
+                  .arg(m_keyFields)
+                  .arg(rows)
+                  .arg(m_updateTable));
 }
 
 QueryDataSet::UpdateStatement &QueryDataSet::updateStatement(UpdateKind kind)
 {
     std::unique_ptr<UpdateStatement> &update = m_updates[int(kind)];
     if (!update) {
-        const QString &sql = kind == UpdateKind::Insert ? m_insertSql : kind == UpdateKind::Edit ? m_editSql : m_deleteSql;
+        const QString &sql = kind == UpdateKind::Insert ? m_insertSql
+            : kind == UpdateKind::Edit                  ? m_editSql
+                                                        : m_deleteSql;
         update = std::make_unique<UpdateStatement>(sql.isEmpty() ? generatedStatement(kind) : explicitStatement(sql));
     }
     return *update;
@@ -362,21 +385,22 @@ QueryDataSet::UpdateStatement QueryDataSet::explicitStatement(const QString &sql
             column = fieldDefs().indexOf(QStringView(name).mid(4));
         if (column < 0)
             raise(QStringLiteral("Field '%1' not found").arg(name));
-        update.bindings.push_back({column, old});
+        update.bindings.push_back({ column, old });
     }
     return update;
 }
 
 QueryDataSet::UpdateStatement QueryDataSet::generatedStatement(UpdateKind kind) const
 {
-    static const QString kindNames[] = {QStringLiteral("insert"), QStringLiteral("edit"), QStringLiteral("delete")};
+    static const QString kindNames[] = { QStringLiteral("insert"), QStringLiteral("edit"), QStringLiteral("delete") };
     if (m_updateTable.isEmpty())
         raise(QStringLiteral("No %1 statement and no update table").arg(kindNames[int(kind)]));
     const QList<int> columns = tableColumns();
     const QList<int> keys = kind == UpdateKind::Insert ? QList<int>() : keyColumns();
     for (int key : keys) {
         if (!columns.contains(key))
-            raise(QStringLiteral("Key field '%1' is not a column of table '%2'").arg(fieldDefs().at(key).name, m_updateTable));
+            raise(QStringLiteral("Key field '%1' is not a column of table '%2'")
+                      .arg(fieldDefs().at(key).name, m_updateTable));
     }
 
     const QString table = quoted(m_columns[columns.first()].relation);
@@ -393,7 +417,8 @@ QueryDataSet::UpdateStatement QueryDataSet::generatedStatement(UpdateKind kind) 
     switch (kind) {
     case UpdateKind::Insert:
         sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(table, join(columns, QString(), comma), QStringList(columns.size(), QStringLiteral("?")).join(comma));
+                  .arg(table, join(columns, QString(), comma),
+                       QStringList(columns.size(), QStringLiteral("?")).join(comma));
         break;
     case UpdateKind::Edit:
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, join(columns, equalsParam, comma), whereKeys);
@@ -407,10 +432,10 @@ QueryDataSet::UpdateStatement QueryDataSet::generatedStatement(UpdateKind kind) 
     update.statement = std::make_unique<FbStatement>(checkedTransaction(), sql);
     if (kind != UpdateKind::Delete) {
         for (int column : columns)
-            update.bindings.push_back({column, false});
+            update.bindings.push_back({ column, false });
     }
     for (int key : keys)
-        update.bindings.push_back({key, true});
+        update.bindings.push_back({ key, true });
     update.singleRow = kind != UpdateKind::Insert;
     return update;
 }

@@ -10,7 +10,7 @@
 // without a name.
 struct SqlParameters
 {
-    QString sql;       // the text handed to the engine
+    QString sql; // the text handed to the engine
     QStringList names; // the name of each '?' in order, upper case ("" for '?')
 
     static SqlParameters parse(QStringView sql);

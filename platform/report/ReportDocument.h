@@ -99,7 +99,7 @@ public:
     QString dump() const;
 
 private:
-    QPageSize m_pageSize{QPageSize::A4};
+    QPageSize m_pageSize{ QPageSize::A4 };
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
     std::vector<ReportPage> m_pages;
     bool m_hasData = false;

@@ -1,9 +1,9 @@
 #include "platform/report/ReportEngine.h"
 
 #include "platform/Exception.h"
+#include "platform/core/Clock.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Numeric.h"
-#include "platform/core/Clock.h"
 #include "platform/report/ReportModel.h"
 
 #include <QDateTime>
@@ -59,7 +59,7 @@ public:
     }
 
 private:
-    Numeric m_exact{0, 0};
+    Numeric m_exact{ 0, 0 };
     double m_float = 0;
     bool m_hasFloat = false;
 };
@@ -142,7 +142,7 @@ private:
                 return known;
         }
         const QFontMetricsF metrics(font, &m_device);
-        return m_fonts.emplace_back(FontMeasure{font, metrics, metrics.horizontalAdvance(u' ')});
+        return m_fonts.emplace_back(FontMeasure{ font, metrics, metrics.horizontalAdvance(u' ') });
     }
 
     static qreal wordWidth(FontMeasure &measure, QStringView word)
@@ -255,11 +255,11 @@ Piece pieceOf(PageItem &&item)
             if constexpr (std::is_same_v<Primitive, LineItem>) {
                 const QLineF line = primitive.line;
                 const bool vertical = qAbs(line.dx()) <= kEpsilon && qAbs(line.dy()) > kEpsilon;
-                return Piece{std::move(item), std::min(line.y1(), line.y2()), std::max(line.y1(), line.y2()),
-                             vertical};
+                return Piece{ std::move(item), std::min(line.y1(), line.y2()), std::max(line.y1(), line.y2()),
+                              vertical };
             } else {
                 const QRectF rect = primitive.rect;
-                return Piece{std::move(item), rect.top(), rect.bottom(), std::is_same_v<Primitive, RectItem>};
+                return Piece{ std::move(item), rect.top(), rect.bottom(), std::is_same_v<Primitive, RectItem> };
             }
         },
         item);
@@ -305,8 +305,8 @@ std::optional<Piece> cutPiece(const Piece &piece, qreal top, qreal bottom, qreal
 // The band above `at`, and the rest moved up to start at 0.
 std::pair<BandLayout, BandLayout> splitLayout(BandLayout &&layout, qreal at)
 {
-    BandLayout head{at, layout.grew, {}};
-    BandLayout tail{layout.height - at, layout.grew, {}};
+    BandLayout head{ at, layout.grew, {} };
+    BandLayout tail{ layout.height - at, layout.grew, {} };
     for (Piece &piece : layout.pieces) {
         if (piece.cuttable) {
             if (std::optional<Piece> part = cutPiece(piece, 0, at, 0))
@@ -322,7 +322,7 @@ std::pair<BandLayout, BandLayout> splitLayout(BandLayout &&layout, qreal at)
             tail.pieces.push_back(std::move(piece));
         }
     }
-    return {std::move(head), std::move(tail)};
+    return { std::move(head), std::move(tail) };
 }
 
 QRectF fittedRect(const QRectF &rect, const QSize &imageSize)
@@ -354,13 +354,13 @@ private:
     // Where bands go: the body's column, or a fixed band's sub-reports.
     struct Flow
     {
-        qreal y = 0;       // where the next band goes
-        qreal left = 0;    // of the column
-        qreal width = 0;   // of the column
-        qreal indent = 0;  // of the sub-reports being printed
+        qreal y = 0; // where the next band goes
+        qreal left = 0; // of the column
+        qreal width = 0; // of the column
+        qreal indent = 0; // of the sub-reports being printed
         bool fixed = false;
         bool pageHasBody = false;
-        int recordInLine = 0;  // records already on the current line (RecordColumns)
+        int recordInLine = 0; // records already on the current line (RecordColumns)
         qreal lineAdvance = 0; // the current line's height and row gap
     };
 
@@ -399,7 +399,7 @@ private:
             , m_saved(engine.m_flow)
             , m_sumScope(engine, -1)
         {
-            engine.m_flow = Flow{.y = top, .left = left, .width = width, .fixed = true};
+            engine.m_flow = Flow{ .y = top, .left = left, .width = width, .fixed = true };
         }
         ~FixedFlow() { m_engine.m_flow = m_saved; }
         FixedFlow(const FixedFlow &) = delete;
@@ -476,12 +476,12 @@ private:
     TextMeasure m_measure;
 
     QHash<QString, int> m_sumIndex; // upper-case name -> position in Totals
-    std::vector<Totals> m_scopes;   // the report's, then open data bands and groups
-    int m_sumScope = -1;            // the scope [sum] shows; -1: the innermost
+    std::vector<Totals> m_scopes; // the report's, then open data bands and groups
+    int m_sumScope = -1; // the scope [sum] shows; -1: the innermost
 
     Flow m_flow;
-    qreal m_bodyTop = 0;    // below the page header
-    qreal m_columnTop = 0;  // below the column header
+    qreal m_bodyTop = 0; // below the page header
+    qreal m_columnTop = 0; // below the column header
     qreal m_freshColumnTop = 0; // the column top of a page without title
     qreal m_bodyBottom = 0; // above the page footer
     int m_column = 0;
@@ -494,19 +494,19 @@ private:
 Engine::Resolved Engine::resolve(QStringView name) const
 {
     if (name == u"DATE")
-        return {m_now.date()};
+        return { m_now.date() };
     if (name == u"TIME")
-        return {m_now.time()};
+        return { m_now.time() };
     if (name == u"PAGE#")
-        return {page()};
+        return { page() };
     if (name == u"TOTALPAGES#")
-        return {QString(kTotalPagesMark)};
+        return { QString(kTotalPagesMark) };
     if (const auto sum = m_sumIndex.constFind(name.toString().toUpper()); sum != m_sumIndex.cend()) {
         const int scope = m_sumScope >= 0 ? m_sumScope : int(m_scopes.size()) - 1;
-        return {m_scopes.at(scope).at(*sum).value()};
+        return { m_scopes.at(scope).at(*sum).value() };
     }
     if (std::optional<QVariant> named = m_report.namedValue(name, *this))
-        return {std::move(*named)};
+        return { std::move(*named) };
     if (std::optional<Resolved> field = resolveField(name))
         return *field;
     throw Exception(QStringLiteral("Unknown report value '%1'").arg(name));
@@ -524,7 +524,7 @@ std::optional<Engine::Resolved> Engine::resolveField(QStringView reference) cons
     if (!dataSet->isActive())
         return Resolved{};
     const Field &field = dataSet->fieldByName(reference.mid(dot + 1));
-    return Resolved{field.value(), &field};
+    return Resolved{ field.value(), &field };
 }
 
 Field &Engine::field(QStringView reference) const
@@ -545,7 +545,7 @@ void Engine::indexSums(const std::vector<DataBand> &bands)
                 throw Exception(QStringLiteral("Duplicate sum name '%1'").arg(sum.name));
             m_sumIndex.insert(name, int(m_sumIndex.size()));
         }
-        for (const Band *child : {&band.header, &band.row, &band.footer})
+        for (const Band *child : { &band.header, &band.row, &band.footer })
             indexSums(*child);
         for (const GroupBand &group : band.groups) {
             indexSums(group.header);
@@ -604,8 +604,8 @@ void Engine::finishPage()
 {
     auto &items = m_document.pages().back().items;
     const std::size_t first = items.size();
-    const qreal height = printFixedBand(m_report.pageFooter, m_report.page.margins.left(), 0,
-                                        m_report.page.printableWidth());
+    const qreal height
+        = printFixedBand(m_report.pageFooter, m_report.page.margins.left(), 0, m_report.page.printableWidth());
     const QPointF offset(0, paperBottom() - height);
     for (std::size_t i = first; i < items.size(); ++i)
         translate(items[i], offset);
@@ -758,8 +758,7 @@ void Engine::printRecord(const DataBand &band)
     }
     const qreal advance = layout.height + columns.rowGap;
     m_flow.lineAdvance = m_flow.recordInLine == 0 ? advance : std::max(m_flow.lineAdvance, advance);
-    placeLayout(std::move(layout),
-                QPointF(bandLeft() + m_flow.recordInLine * (width + columns.gap), m_flow.y));
+    placeLayout(std::move(layout), QPointF(bandLeft() + m_flow.recordInLine * (width + columns.gap), m_flow.y));
     m_flow.pageHasBody = true;
     if (++m_flow.recordInLine >= columns.count)
         flushRecordLine();
@@ -810,7 +809,7 @@ BandLayout Engine::layoutBand(const Band &band, qreal width)
         const QString expanded = expand(*text);
         TextLines &lines = texts[i];
         if (!text->wordWrap && !expanded.contains(u'\n')) {
-            lines.lines = QStringList{expanded};
+            lines.lines = QStringList{ expanded };
             if (text->stretch == Stretch::None)
                 continue;
             lines.lineHeight = m_measure.lineHeight(text->font);
@@ -839,11 +838,9 @@ BandLayout Engine::layoutBand(const Band &band, qreal width)
         std::vector<std::size_t> order(all);
         for (std::size_t i = 0; i < all; ++i)
             order[i] = i;
-        std::stable_sort(order.begin(), order.end(),
-                         [&bounds](std::size_t a, std::size_t b) {
-                             return std::pair(bounds[a].top(), bounds[a].bottom())
-                                    < std::pair(bounds[b].top(), bounds[b].bottom());
-                         });
+        std::stable_sort(order.begin(), order.end(), [&bounds](std::size_t a, std::size_t b) {
+            return std::pair(bounds[a].top(), bounds[a].bottom()) < std::pair(bounds[b].top(), bounds[b].bottom());
+        });
         for (std::size_t k = 0; k < all; ++k) {
             const std::size_t object = order[k];
             for (std::size_t j = 0; j < k; ++j) {
@@ -861,7 +858,7 @@ BandLayout Engine::layoutBand(const Band &band, qreal width)
     out.height = band.height + bandGrowth;
     out.grew = bandGrowth > kEpsilon;
     if (band.color.isValid())
-        out.pieces.push_back(Piece{RectItem{QRectF(0, 0, width, out.height), band.color}, 0, out.height, true});
+        out.pieces.push_back(Piece{ RectItem{ QRectF(0, 0, width, out.height), band.color }, 0, out.height, true });
     for (std::size_t i = 0; i < count; ++i) {
         const QPointF down(0, shift[i]);
         std::visit(
@@ -876,12 +873,12 @@ BandLayout Engine::layoutBand(const Band &band, qreal width)
                 } else if constexpr (std::is_same_v<Object, Line>) {
                     const QLineF line(object.from + down, object.to + down);
                     const bool vertical = qAbs(line.dx()) <= kEpsilon && qAbs(line.dy()) > kEpsilon;
-                    out.pieces.push_back(Piece{LineItem{line, object.stroke}, std::min(line.y1(), line.y2()),
-                                               std::max(line.y1(), line.y2()), vertical});
+                    out.pieces.push_back(Piece{ LineItem{ line, object.stroke }, std::min(line.y1(), line.y2()),
+                                                std::max(line.y1(), line.y2()), vertical });
                 } else if constexpr (std::is_same_v<Object, Frame>) {
                     const QRectF rect = object.rect.translated(down);
                     if (object.fill.isValid())
-                        out.pieces.push_back(Piece{RectItem{rect, object.fill}, rect.top(), rect.bottom(), true});
+                        out.pieces.push_back(Piece{ RectItem{ rect, object.fill }, rect.top(), rect.bottom(), true });
                     layoutEdges(out, rect, object.edges, object.stroke);
                 } else {
                     const QImage image = pictureOf(object);
@@ -889,7 +886,7 @@ BandLayout Engine::layoutBand(const Band &band, qreal width)
                         return;
                     const QRectF rect = object.rect.translated(down);
                     const QRectF placed = object.stretch ? rect : fittedRect(rect, image.size());
-                    out.pieces.push_back(Piece{ImageItem{placed, image}, placed.top(), placed.bottom(), false});
+                    out.pieces.push_back(Piece{ ImageItem{ placed, image }, placed.top(), placed.bottom(), false });
                 }
             },
             band.objects[i]);
@@ -914,7 +911,7 @@ std::vector<Engine::Inset> Engine::layoutInsets(const Band &band, qreal width)
             continue;
         auto &items = m_document.pages().back().items;
         const std::size_t first = items.size();
-        Inset inset{{}, subReport.left, *subReport.top, 0};
+        Inset inset{ {}, subReport.left, *subReport.top, 0 };
         {
             const FixedFlow flow(*this, 0, 0, width);
             m_flow.indent = subReport.left;
@@ -941,11 +938,11 @@ void Engine::layoutText(BandLayout &out, const Text &text, const QRectF &rect, c
         return line < qsizetype(textLines.widths.size()) ? textLines.widths[line] : -1;
     };
     if (text.background.isValid())
-        out.pieces.push_back(Piece{RectItem{rect, text.background}, rect.top(), rect.bottom(), true});
+        out.pieces.push_back(Piece{ RectItem{ rect, text.background }, rect.top(), rect.bottom(), true });
     const bool grown = rect.height() > text.rect.height() + kEpsilon;
     if (lines.size() <= 1 && !grown) {
-        out.pieces.push_back(Piece{TextItem{rect, lines.value(0), text.font, text.color, text.alignment, widthOf(0)},
-                                   rect.top(), rect.bottom(), false});
+        out.pieces.push_back(Piece{ TextItem{ rect, lines.value(0), text.font, text.color, text.alignment, widthOf(0) },
+                                    rect.top(), rect.bottom(), false });
     } else {
         qsizetype shown = lines.size();
         if (text.stretch == Stretch::None)
@@ -959,9 +956,8 @@ void Engine::layoutText(BandLayout &out, const Text &text, const QRectF &rect, c
         const Qt::Alignment alignment = (text.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
         for (qsizetype i = 0; i < shown; ++i) {
             const QRectF line(rect.left(), top + i * lineHeight, rect.width(), lineHeight);
-            out.pieces.push_back(
-                Piece{TextItem{line, lines[i], text.font, text.color, alignment, widthOf(i)}, line.top(), line.bottom(),
-                      false});
+            out.pieces.push_back(Piece{ TextItem{ line, lines[i], text.font, text.color, alignment, widthOf(i) },
+                                        line.top(), line.bottom(), false });
         }
     }
     layoutEdges(out, rect, text.frame, text.frameStroke);
@@ -970,7 +966,7 @@ void Engine::layoutText(BandLayout &out, const Text &text, const QRectF &rect, c
 void Engine::layoutEdges(BandLayout &out, const QRectF &rect, Qt::Edges edges, const Stroke &stroke)
 {
     const auto add = [&out, &stroke](QPointF from, QPointF to, bool vertical) {
-        out.pieces.push_back(Piece{LineItem{QLineF(from, to), stroke}, from.y(), to.y(), vertical});
+        out.pieces.push_back(Piece{ LineItem{ QLineF(from, to), stroke }, from.y(), to.y(), vertical });
     };
     if (edges & Qt::TopEdge)
         add(rect.topLeft(), rect.topRight(), false);
@@ -1119,8 +1115,8 @@ void Engine::addToSums(const DataBand &band)
 ReportDocument Engine::run()
 {
     indexSums(m_report.dataBands);
-    for (const Band *band : {&m_report.title, &m_report.pageHeader, &m_report.columnHeader, &m_report.summary,
-                             &m_report.pageFooter})
+    for (const Band *band :
+         { &m_report.title, &m_report.pageHeader, &m_report.columnHeader, &m_report.summary, &m_report.pageFooter })
         indexSums(*band);
     m_scopes.emplace_back(m_sumIndex.size());
     startPage();

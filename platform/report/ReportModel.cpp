@@ -110,8 +110,7 @@ QString Format::apply(const QVariant &value) const
     switch (m_kind) {
     case Kind::Number:
         if (const std::optional<double> number = numberOf(value)) {
-            return m_pattern.startsWith(u'%') ? FormatNumber(m_pattern, *number)
-                                              : FormatFloat(m_pattern, *number);
+            return m_pattern.startsWith(u'%') ? FormatNumber(m_pattern, *number) : FormatFloat(m_pattern, *number);
         }
         return defaultText(value);
     case Kind::Mask:
@@ -183,7 +182,7 @@ DataBand LabelSheet::labelBand(QString dataSet, Band label) const
     band.dataSet = std::move(dataSet);
     band.row = std::move(label);
     band.row.height = labelHeight;
-    band.columns = RecordColumns{columns, labelWidth, horizontalGap, verticalGap};
+    band.columns = RecordColumns{ columns, labelWidth, horizontalGap, verticalGap };
     return band;
 }
 

@@ -82,9 +82,9 @@ QFont defaultReportFont(); // Arial 10
 
 // How a text's height follows its lines.
 enum class Stretch {
-    None,         // as designed: lines below the box are not printed
+    None, // as designed: lines below the box are not printed
     ActualHeight, // grows to hold every line (never shrinks)
-    MaxHeight,    // grows to hold every line, then to the bottom of its band
+    MaxHeight, // grows to hold every line, then to the bottom of its band
 };
 
 // A text box. Its lines are the text's own line breaks, and with wordWrap the
@@ -105,7 +105,7 @@ struct Text
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QColor color = Qt::black;
     QColor background{}; // invalid: none
-    Qt::Edges frame{};   // the sides drawn with frameStroke
+    Qt::Edges frame{}; // the sides drawn with frameStroke
     Stroke frameStroke{};
     bool wordWrap = false;
     Stretch stretch = Stretch::None;
@@ -153,7 +153,7 @@ struct SubReport;
 struct Band
 {
     qreal height = 0;
-    QColor color{};      // the band's background; invalid: none
+    QColor color{}; // the band's background; invalid: none
     Condition visible{}; // evaluated each time the band would print; empty: shown
     std::vector<ReportObject> objects{};
     // Printed in order, each when visible: a hidden one leaves no gap. The
@@ -232,9 +232,9 @@ struct SubReport
 
 struct PageSetup
 {
-    QPageSize size{QPageSize::A4};
+    QPageSize size{ QPageSize::A4 };
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    QMarginsF margins{10, 10, 10, 10}; // left, top, right, bottom
+    QMarginsF margins{ 10, 10, 10, 10 }; // left, top, right, bottom
     // Newspaper columns: the body fills the first column down, then the next,
     // then a new page. Column i starts at i * columnWidth; 0: the printable
     // width divided evenly.
@@ -250,7 +250,7 @@ struct PageSetup
 // first at (left, top), with the gaps between neighbours.
 struct LabelSheet
 {
-    QPageSize paper{QPageSize::Letter};
+    QPageSize paper{ QPageSize::Letter };
     qreal top = 0;
     qreal left = 0;
     qreal labelWidth = 0;
@@ -270,11 +270,11 @@ class Report
 {
 public:
     PageSetup page;
-    Band title;        // first page, above the page header
-    Band pageHeader;   // top of every page
+    Band title; // first page, above the page header
+    Band pageHeader; // top of every page
     Band columnHeader; // top of every newspaper column, below the page header
     std::vector<DataBand> dataBands; // the body, in order
-    Band summary;      // after the body
+    Band summary; // after the body
     // Bottom of every page, laid out when the page is full: its bottom sits on
     // the bottom margin. One with sub-reports or stretching texts is also laid
     // out when the page starts, to know the room it takes.

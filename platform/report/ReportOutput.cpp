@@ -100,14 +100,13 @@ private:
         return total;
     }
 
-
     QPainter &m_painter;
     qreal m_dotsPerMm;
     QFont m_font;
     QColor m_textColor;
     bool m_textPen = false; // the painter's pen is m_textColor's
     std::optional<QFontMetricsF> m_metrics; // of m_font on the device
-    std::array<qreal, 256> m_advances{};    // of m_font's Latin-1 characters; -1: not yet known
+    std::array<qreal, 256> m_advances{}; // of m_font's Latin-1 characters; -1: not yet known
 };
 
 } // namespace

@@ -32,7 +32,7 @@ std::vector<Run> runsOf(const QString &line, const QList<QTextLayout::FormatRang
     int column = 0;
     for (int i = 0; i < line.size(); ++i) {
         if (runs.empty() || runs.back().format != formatAt[i])
-            runs.push_back(Run{QString(), formatAt[i]});
+            runs.push_back(Run{ QString(), formatAt[i] });
         if (line[i] == u'\t') {
             const int spaces = tabWidth - column % tabWidth;
             runs.back().text += QString(spaces, u' ');
@@ -113,7 +113,7 @@ int TextLayouter::fittingLength(const QFont &font, const QString &text, qreal av
 
 TextLayouter::Style TextLayouter::styleOf(int format, const QList<QTextLayout::FormatRange> &ranges) const
 {
-    Style style{m_setup.font};
+    Style style{ m_setup.font };
     if (format < 0)
         return style;
     const QTextCharFormat &charFormat = ranges[format].format;
@@ -139,14 +139,14 @@ qreal TextLayouter::takePrintLine()
 void TextLayouter::addText(const QRectF &rect, const QString &text, const Style &style, Qt::Alignment alignment)
 {
     if (!text.trimmed().isEmpty())
-        m_document.pages().back().items.push_back(TextItem{rect, text, style.font, style.color, alignment});
+        m_document.pages().back().items.push_back(TextItem{ rect, text, style.font, style.color, alignment });
 }
 
 void TextLayouter::addLine(int number, const QString &line, const QList<QTextLayout::FormatRange> &ranges)
 {
     qreal top = takePrintLine();
     if (m_setup.lineNumbers) {
-        addText(QRectF(0, top, m_left - kNumberGap, m_lineHeight), QString::number(number), Style{m_setup.font},
+        addText(QRectF(0, top, m_left - kNumberGap, m_lineHeight), QString::number(number), Style{ m_setup.font },
                 Qt::AlignRight | Qt::AlignTop);
     }
     qreal x = m_left;

@@ -14,10 +14,10 @@ namespace report {
 // columns, lines too long for the width continued on the next print line.
 struct TextPrintSetup
 {
-    QPageSize paper{QPageSize::A4};
+    QPageSize paper{ QPageSize::A4 };
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    QMarginsF margins{25, 25, 15, 25}; // left, top, right, bottom
-    QFont font{QStringLiteral("Courier New"), 10};
+    QMarginsF margins{ 25, 25, 15, 25 }; // left, top, right, bottom
+    QFont font{ QStringLiteral("Courier New"), 10 };
     bool lineNumbers = true;
     int tabWidth = 8;
 };

@@ -35,7 +35,8 @@ public:
         const QRect card = option.rect.adjusted(Margin, Margin, -Margin, -Margin);
         painter->save();
         painter->setPen(current ? option.palette.color(QPalette::Highlight) : option.palette.color(QPalette::Mid));
-        painter->setBrush(current ? option.palette.color(QPalette::AlternateBase) : option.palette.color(QPalette::Base));
+        painter->setBrush(current ? option.palette.color(QPalette::AlternateBase)
+                                  : option.palette.color(QPalette::Base));
         painter->drawRoundedRect(card, 3, 3);
 
         int top = card.top() + Margin;
@@ -43,8 +44,9 @@ public:
             QStyleOptionButton box;
             box.rect = GridCardView::checkBoxRect(option.rect);
             box.state = QStyle::State_Enabled
-                | (model->data(index.siblingAtColumn(0), Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On
-                                                                                                     : QStyle::State_Off);
+                | (model->data(index.siblingAtColumn(0), Qt::CheckStateRole).toInt() == Qt::Checked
+                       ? QStyle::State_On
+                       : QStyle::State_Off);
             m_view.style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, &m_view);
         }
         const QFontMetrics metrics(option.font);

@@ -54,6 +54,6 @@ private:
     GridSelection *m_selection;
     GridCheckColumnModel *m_checkModel;
     QStringList m_fields;
-    QSize m_cardSize { 220, 96 };
+    QSize m_cardSize{ 220, 96 };
     bool m_selectionVisible = true;
 };

@@ -200,7 +200,8 @@ int GridSelection::selectAll()
         return 0;
     int added = 0;
     for (int row = 0;; ++row) {
-        if (row >= m_dataSet->fetchedRowCount() && (m_dataSet->allRowsFetched() || m_dataSet->fetchMore(SelectAllBatch) == 0))
+        if (row >= m_dataSet->fetchedRowCount()
+            && (m_dataSet->allRowsFetched() || m_dataSet->fetchMore(SelectAllBatch) == 0))
             break;
         QVariant id;
         {
@@ -210,7 +211,8 @@ int GridSelection::selectAll()
         QString text = keyText(id);
         if (m_entries.contains(text))
             continue;
-        m_entries.insert(text, std::make_shared<GridSelectedRecord>(std::move(id), text, m_dataSet->bookmarkAt(row), m_nextIndex++));
+        m_entries.insert(
+            text, std::make_shared<GridSelectedRecord>(std::move(id), text, m_dataSet->bookmarkAt(row), m_nextIndex++));
         ++added;
     }
     if (added > 0)

@@ -243,7 +243,7 @@ void GridTableView::setEditingEnabled(bool enabled)
 {
     m_editing = enabled;
     setEditTriggers(enabled ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                  | QAbstractItemView::AnyKeyPressed
+                            | QAbstractItemView::AnyKeyPressed
                             : QAbstractItemView::NoEditTriggers);
 }
 

@@ -74,17 +74,18 @@ public:
 
     // The focused cell's brush and font colour, and those of the focused
     // record's other cells.
-    void setFocusedColors(const QColor &cellBrush, const QColor &cellFont, const QColor &rowBrush, const QColor &rowFont);
+    void setFocusedColors(const QColor &cellBrush, const QColor &cellFont, const QColor &rowBrush,
+                          const QColor &rowFont);
     QColor focusedRowBrush() const { return m_rowBrush; }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
-    QColor m_cellBrush { Qt::yellow };
-    QColor m_cellFont { Qt::darkBlue };
-    QColor m_rowBrush { 0x2E, 0x63, 0xBC };
-    QColor m_rowFont { Qt::yellow };
+    QColor m_cellBrush{ Qt::yellow };
+    QColor m_cellFont{ Qt::darkBlue };
+    QColor m_rowBrush{ 0x2E, 0x63, 0xBC };
+    QColor m_rowFont{ Qt::yellow };
 };
 
 // A table view over a data source: the dataset's rows as it fetches them

@@ -69,9 +69,8 @@ void TQNTransactionControl::Loaded()
 {
     m_manager = findManager();
     if (!m_manager) {
-        throw Exception(QStringLiteral(
-            "Não foi localizado nenhum componente gerenciador de controle transações. "
-            "Verifique se foi adicionado componente TQNTransactionControlManager."));
+        throw Exception(QStringLiteral("Não foi localizado nenhum componente gerenciador de controle transações. "
+                                       "Verifique se foi adicionado componente TQNTransactionControlManager."));
     }
     if (!m_manager->Sessions().contains(this))
         m_manager->RegisterSession(*this);

@@ -77,8 +77,7 @@ TFStandardTemplateForm::TFStandardTemplateForm(QWidget *parent)
                           &TFStandardTemplateForm::actCancelExecute))
     , actClose(newAction(QStringLiteral("actClose"), QStringLiteral("Fechar"), Qt::Key_unknown, 7, Plain,
                          &TFStandardTemplateForm::actCloseExecute))
-    , actPrint(newAction(QStringLiteral("actPrint"), QStringLiteral("Imprimir"), Qt::Key_unknown, 10, Plain,
-                         nullptr))
+    , actPrint(newAction(QStringLiteral("actPrint"), QStringLiteral("Imprimir"), Qt::Key_unknown, 10, Plain, nullptr))
     , barManager(new TQNBarManager(this))
     , toolBarActionEdit(newBar(QStringLiteral("toolBarActionEdit"), QStringLiteral("Ações de Edição"),
                                { actAdd, actEdit, actRemove }))
@@ -217,7 +216,8 @@ QWidget *TFStandardTemplateForm::frame()
 
 void TFStandardTemplateForm::closeLater()
 {
-    QMetaObject::invokeMethod(this, [this] { frame()->close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { frame()->close(); }, Qt::QueuedConnection);
 }
 
 void TFStandardTemplateForm::closeEvent(QCloseEvent *event)

@@ -17,13 +17,13 @@ QString GetContentType(const QString &extension)
             for (const char *e : extensions)
                 table.insert(QString::fromLatin1(e), kind);
         };
-        add(QStringLiteral("DOCUMENTO"), {".DOC", ".DOCX", ".RTF", ".ODT"});
-        add(QStringLiteral("IMAGEM"), {".BMP", ".GIF", ".PNG", ".JPG", ".JPEG", ".CDR", ".JPE"});
-        add(QStringLiteral("PLANILHA"), {".XLS", ".XLSX", ".CSV", ".ODS"});
-        add(QStringLiteral("APRESENTACAO"), {".PPT", ".PPTX"});
-        add(QStringLiteral("TEXTO"), {".TXT"});
-        add(QStringLiteral("HTML"), {".HTML", ".HTM"});
-        for (const char *own : {"RAR", "ZIP", "XML", "PDF", "DAX", "CPX", "AD", "PAX", "AC"})
+        add(QStringLiteral("DOCUMENTO"), { ".DOC", ".DOCX", ".RTF", ".ODT" });
+        add(QStringLiteral("IMAGEM"), { ".BMP", ".GIF", ".PNG", ".JPG", ".JPEG", ".CDR", ".JPE" });
+        add(QStringLiteral("PLANILHA"), { ".XLS", ".XLSX", ".CSV", ".ODS" });
+        add(QStringLiteral("APRESENTACAO"), { ".PPT", ".PPTX" });
+        add(QStringLiteral("TEXTO"), { ".TXT" });
+        add(QStringLiteral("HTML"), { ".HTML", ".HTM" });
+        for (const char *own : { "RAR", "ZIP", "XML", "PDF", "DAX", "CPX", "AD", "PAX", "AC" })
             table.insert(QLatin1Char('.') + QString::fromLatin1(own), QString::fromLatin1(own));
         return table;
     }();
@@ -54,11 +54,11 @@ std::optional<QString> AttachRefusal(const QString &fileName, qint64 bytes)
 {
     if (SizeInKB(bytes) > MaxSizeKB)
         return QStringLiteral("Erro ao anexar o Arquivo \"") + fileName
-               + QStringLiteral("\".\nNão é possível anexar um arquivo maior do que 8 Mb no sistema.");
+            + QStringLiteral("\".\nNão é possível anexar um arquivo maior do que 8 Mb no sistema.");
     const QString extension = ExtensionOf(fileName);
     if (GetContentType(extension) == QStringLiteral("OUTROS"))
         return QStringLiteral("Não é possível anexar arquivos com a extensão ") + extension
-               + QStringLiteral(" no sistema.");
+            + QStringLiteral(" no sistema.");
     return std::nullopt;
 }
 
@@ -95,8 +95,7 @@ QString ViewRefusal(const QString &storedName)
 
 QString ScannedFileName(const QDateTime &when)
 {
-    return QStringLiteral("DocDigitalizado") + when.toString(QStringLiteral("ddMMyyyyhhmmss"))
-           + QStringLiteral(".png");
+    return QStringLiteral("DocDigitalizado") + when.toString(QStringLiteral("ddMMyyyyhhmmss")) + QStringLiteral(".png");
 }
 
 bool PasswordsEqual(const QString &typed, const QString &stored)
@@ -129,21 +128,21 @@ GateResult PasswordGate(const QString &storedPassword, const QString &owner, con
 void CheckConfiguration(const Configuration &c)
 {
     const std::pair<bool, const char *> checks[] = {
-        {!c.hasSecurityControlManager && !c.hasGetLoggedUsername,
-         "Informe o SecurityControlManager ou o evento (OnGetLoggedUsernameEvent) que retorna o usuário logado para "
-         "que possa visualizar os anexos."},
-        {!c.hasDataSourceAttachment, "Informe o Datasource que contém os Anexos."},
-        {!c.hasDataSourceContent, "Informe o Datasource que contém o conteúdo do Anexo."},
-        {c.FieldNAME.isEmpty(), "Informe o nome do campo que contém o NOME do Anexo."},
-        {c.FieldCONTENT_TYPE.isEmpty(), "Informe o nome do campo que contém o TIPO DO CONTEÚDO do Anexo."},
-        {c.FieldCONTENT.isEmpty(), "Informe o nome do campo que contém o CONTEÚDO do Anexo."},
-        {c.FieldFILE_SIZE.isEmpty(), "Informe o nome do campo que contém o TAMANHO do Anexo."},
-        {c.FieldFILE_NAME.isEmpty(), "Informe o nome do campo que contém o NOME do ARQUIVO do Anexo."},
-        {c.FieldFILE_LAST_MODIFIED_DATE.isEmpty(),
-         "Informe o nome do campo que contém a DATA/HORA que o anexo foi modificado."},
-        {c.FieldSELECTED.isEmpty(), "Informe o nome do campo que controla a SELEÇÃO do Anexo."},
-        {c.FieldTAGS.isEmpty(), "Informe o nome do campo que guarda as TAGS do Anexo."},
-        {c.FieldPASSWORD.isEmpty(), "Informe o nome do campo que guarda a SENHA do Anexo."},
+        { !c.hasSecurityControlManager && !c.hasGetLoggedUsername,
+          "Informe o SecurityControlManager ou o evento (OnGetLoggedUsernameEvent) que retorna o usuário logado para "
+          "que possa visualizar os anexos." },
+        { !c.hasDataSourceAttachment, "Informe o Datasource que contém os Anexos." },
+        { !c.hasDataSourceContent, "Informe o Datasource que contém o conteúdo do Anexo." },
+        { c.FieldNAME.isEmpty(), "Informe o nome do campo que contém o NOME do Anexo." },
+        { c.FieldCONTENT_TYPE.isEmpty(), "Informe o nome do campo que contém o TIPO DO CONTEÚDO do Anexo." },
+        { c.FieldCONTENT.isEmpty(), "Informe o nome do campo que contém o CONTEÚDO do Anexo." },
+        { c.FieldFILE_SIZE.isEmpty(), "Informe o nome do campo que contém o TAMANHO do Anexo." },
+        { c.FieldFILE_NAME.isEmpty(), "Informe o nome do campo que contém o NOME do ARQUIVO do Anexo." },
+        { c.FieldFILE_LAST_MODIFIED_DATE.isEmpty(),
+          "Informe o nome do campo que contém a DATA/HORA que o anexo foi modificado." },
+        { c.FieldSELECTED.isEmpty(), "Informe o nome do campo que controla a SELEÇÃO do Anexo." },
+        { c.FieldTAGS.isEmpty(), "Informe o nome do campo que guarda as TAGS do Anexo." },
+        { c.FieldPASSWORD.isEmpty(), "Informe o nome do campo que guarda a SENHA do Anexo." },
     };
     for (const auto &[missing, message] : checks)
         if (missing)

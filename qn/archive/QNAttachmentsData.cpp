@@ -197,7 +197,7 @@ bool TQNAttachmentsData::Remove(const QList<Bookmark> &selection)
     if (MensagemDlg(QStringLiteral("Remover o(s) anexo(s) selecionado(s) ?"), mtConfirmation, mbYes | mbNo, 0, mbNo)
         != mrYes)
         return false;
-    const QList<Bookmark> chosen = selection.isEmpty() ? QList<Bookmark>{list->bookmark()} : selection;
+    const QList<Bookmark> chosen = selection.isEmpty() ? QList<Bookmark>{ list->bookmark() } : selection;
     const auto text = [list](const QString &name) {
         const Field *field = list->findField(name);
         return field ? field->asString() : QString();
@@ -205,8 +205,8 @@ bool TQNAttachmentsData::Remove(const QList<Bookmark> &selection)
     QList<AttachmentRow> rows;
     for (qsizetype i = 0; i < chosen.size(); ++i) {
         list->gotoBookmark(chosen[i]);
-        rows.append({QString::number(i), text(Fields.FieldNAME), text(Fields.FieldPASSWORD),
-                     text(Fields.FieldUSERNAME)});
+        rows.append(
+            { QString::number(i), text(Fields.FieldNAME), text(Fields.FieldPASSWORD), text(Fields.FieldUSERNAME) });
     }
     const RemovalResult result = RemoveSelected(rows, GetLoggedUsername(), AskPassword, [&](const QString &key) {
         list->gotoBookmark(chosen[key.toInt()]);
@@ -225,7 +225,7 @@ void TQNAttachmentsData::Save(const QList<Bookmark> &selection, const QString &f
     DataSet *content = contentSet();
     if (list->isEmpty())
         return;
-    const QList<Bookmark> chosen = selection.isEmpty() ? QList<Bookmark>{list->bookmark()} : selection;
+    const QList<Bookmark> chosen = selection.isEmpty() ? QList<Bookmark>{ list->bookmark() } : selection;
     const QString shownFolder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     for (const Bookmark &mark : chosen) {
         list->gotoBookmark(mark);
@@ -269,7 +269,7 @@ void TQNAttachmentsData::View(const QList<Bookmark> &selection)
     if (MensagemDlg(QStringLiteral("Visualizar o(s) Anexo(s) selecionado(s) ?"), mtConfirmation, mbYes | mbNo, 0, mbNo)
         != mrYes)
         return;
-    const QList<Bookmark> chosen = selection.isEmpty() ? QList<Bookmark>{list->bookmark()} : selection;
+    const QList<Bookmark> chosen = selection.isEmpty() ? QList<Bookmark>{ list->bookmark() } : selection;
     for (const Bookmark &mark : chosen) {
         list->gotoBookmark(mark);
         fire(OnBeforeViewContent);
@@ -284,8 +284,8 @@ void TQNAttachmentsData::View(const QList<Bookmark> &selection)
         try {
             if (!m_viewFolder)
                 m_viewFolder = std::make_unique<ViewFolder>();
-            const QString path =
-                m_viewFolder->Write(list->fieldByName(Fields.FieldFILE_NAME).asString(), data.asBytes());
+            const QString path
+                = m_viewFolder->Write(list->fieldByName(Fields.FieldFILE_NAME).asString(), data.asBytes());
             if (OpenFile)
                 OpenFile(path);
         } catch (const Exception &e) {

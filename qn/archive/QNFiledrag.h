@@ -34,6 +34,4 @@ private:
 
 // Lets dropped files reach a window of a program running with more rights
 // than the file manager. Linux has no such message filter: nothing to do.
-inline void AllowDragDropMessages(QWidget *)
-{
-}
+inline void AllowDragDropMessages(QWidget *) { }

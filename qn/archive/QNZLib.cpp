@@ -63,7 +63,7 @@ qsizetype roundUpToBlock(qsizetype size)
     return (size + kBlock - 1) / kBlock * kBlock;
 }
 
-template <typename Error>
+template<typename Error>
 int check(int answer)
 {
     if (answer < 0)
@@ -136,7 +136,7 @@ EZLibError::EZLibError(int code, QString message)
 
 QByteArray CompressBytes(QByteArrayView data, CompressionLevel level)
 {
-    z_stream stream {};
+    z_stream stream{};
     setInput(stream, data);
     check<EZCompressionError>(deflateInit(&stream, zlibLevel(level)));
     std::unique_ptr<z_stream, DeflateEnd> open(&stream);
@@ -158,7 +158,7 @@ QByteArray DecompressBytes(QByteArrayView stream, qsizetype sizeEstimate, qsizet
     if (stream.isEmpty())
         throw EZDecompressionError(Z_STREAM_ERROR);
 
-    z_stream inflater {};
+    z_stream inflater{};
     setInput(inflater, stream);
     check<EZDecompressionError>(inflateInit(&inflater));
     std::unique_ptr<z_stream, InflateEnd> open(&inflater);

@@ -157,20 +157,20 @@ QByteArray TQNZip::encode(const QString &text) const
 
 int TQNZip::prompt(const QString &text, ZipPrompt::Icon icon, int buttons, ZipPrompt::Button defaultButton)
 {
-    const ZipPrompt request{text, icon, buttons, defaultButton};
+    const ZipPrompt request{ text, icon, buttons, defaultButton };
     if (OnPrompt)
         return OnPrompt(request);
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return defaultButton;
-    QMessageBox box(icon == ZipPrompt::Question ? QMessageBox::Question
-                    : icon == ZipPrompt::Error  ? QMessageBox::Critical
-                                                : QMessageBox::Information,
+    QMessageBox box(icon == ZipPrompt::Question    ? QMessageBox::Question
+                        : icon == ZipPrompt::Error ? QMessageBox::Critical
+                                                   : QMessageBox::Information,
                     QGuiApplication::applicationDisplayName(), text);
-    const std::pair<ZipPrompt::Button, QMessageBox::StandardButton> map[] = {
-        {ZipPrompt::Yes, QMessageBox::Yes},
-        {ZipPrompt::No, QMessageBox::No},
-        {ZipPrompt::Ok, QMessageBox::Ok},
-        {ZipPrompt::Cancel, QMessageBox::Cancel}};
+    const std::pair<ZipPrompt::Button, QMessageBox::StandardButton> map[]
+        = { { ZipPrompt::Yes, QMessageBox::Yes },
+            { ZipPrompt::No, QMessageBox::No },
+            { ZipPrompt::Ok, QMessageBox::Ok },
+            { ZipPrompt::Cancel, QMessageBox::Cancel } };
     for (const auto &[ours, theirs] : map) {
         if (buttons & ours)
             box.addButton(theirs);
@@ -385,7 +385,7 @@ int TQNZip::zipOperation(bool adding)
     m_skipped = m_batchCount = 0;
 
     int error = 0;
-    ArchiveCloser archive{zip_open(QFile::encodeName(m_filename).constData(), 0, &error)};
+    ArchiveCloser archive{ zip_open(QFile::encodeName(m_filename).constData(), 0, &error) };
     if (!archive.za) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, error);
@@ -399,8 +399,8 @@ int TQNZip::zipOperation(bool adding)
 
     if (adding) {
         // The files of the specifications, with the names they take in the archive.
-        const QString base = !AddPath.isEmpty() && QFileInfo(AddPath).isDir() ? QDir(AddPath).absolutePath()
-                                                                              : QDir::currentPath();
+        const QString base
+            = !AddPath.isEmpty() && QFileInfo(AddPath).isDir() ? QDir(AddPath).absolutePath() : QDir::currentPath();
         QList<std::pair<QString, QString>> files; // path, entry name
         for (QString spec : FileSpecList) {
             spec.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -411,10 +411,9 @@ int TQNZip::zipOperation(bool adding)
             QDir::Filters filters = QDir::Files;
             if (AddOptions & aoHiddenFiles)
                 filters |= QDir::Hidden;
-            QDirIterator it(folder, hasWildcard(pattern) || (AddOptions & aoRecursive) ? QStringList{pattern}
-                                                                                        : QStringList{},
-                            filters,
-                            AddOptions & aoRecursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+            QDirIterator it(
+                folder, hasWildcard(pattern) || (AddOptions & aoRecursive) ? QStringList{ pattern } : QStringList{},
+                filters, AddOptions & aoRecursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
             QStringList found;
             if (!hasWildcard(pattern) && !(AddOptions & aoRecursive)) {
                 if (specInfo.isFile())
@@ -427,13 +426,12 @@ int TQNZip::zipOperation(bool adding)
             for (const QString &file : found) {
                 QString name;
                 if (AddOptions & aoWithFullPath)
-                    name = file.startsWith(base + QLatin1Char('/')) ? QDir(base).relativeFilePath(file)
-                                                                     : file.mid(1);
+                    name = file.startsWith(base + QLatin1Char('/')) ? QDir(base).relativeFilePath(file) : file.mid(1);
                 else if (AddOptions & aoRecursive)
                     name = QDir(folder).relativeFilePath(file);
                 else
                     name = QFileInfo(file).fileName();
-                files.append({file, name});
+                files.append({ file, name });
             }
         }
         m_batchCount = int(files.size());
@@ -474,8 +472,8 @@ int TQNZip::zipOperation(bool adding)
             }
             beginFile(path, info.size());
             zip_source_t *source = zip_source_file(za, QFile::encodeName(path).constData(), 0, -1);
-            const zip_int64_t index =
-                source ? zip_file_add(za, entryName.constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS) : -1;
+            const zip_int64_t index
+                = source ? zip_file_add(za, entryName.constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS) : -1;
             if (index < 0) {
                 if (source)
                     zip_source_free(source);
@@ -540,12 +538,11 @@ int TQNZip::Extract()
                ZipPrompt::Information, ZipPrompt::Ok, ZipPrompt::Ok);
         return 0;
     }
-    const QString target =
-        QDir::cleanPath(QFileInfo(ExtractPath.isEmpty() ? QFileInfo(m_filename).absolutePath() : ExtractPath)
-                            .absoluteFilePath());
+    const QString target = QDir::cleanPath(
+        QFileInfo(ExtractPath.isEmpty() ? QFileInfo(m_filename).absolutePath() : ExtractPath).absoluteFilePath());
 
     int error = 0;
-    ArchiveCloser archive{zip_open(QFile::encodeName(m_filename).constData(), ZIP_RDONLY, &error)};
+    ArchiveCloser archive{ zip_open(QFile::encodeName(m_filename).constData(), ZIP_RDONLY, &error) };
     if (!archive.za)
         throw notValid(m_filename);
     zip_t *za = archive.za;
@@ -561,7 +558,7 @@ int TQNZip::Extract()
     m_skipped = m_extractErrors = 0;
     const zip_int64_t total = zip_get_num_entries(za, 0);
     for (zip_int64_t i = 0; i < total; ++i) {
-        Item item{zip_uint64_t(i), QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS)), {}};
+        Item item{ zip_uint64_t(i), QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS)), {} };
         zip_stat_index(za, item.index, 0, &item.stat);
         if (item.name.endsWith(QLatin1Char('/')) || !specMatches(FileSpecList, item.name))
             continue;
@@ -585,8 +582,9 @@ int TQNZip::Extract()
             skip(true);
             continue;
         }
-        const QString relative =
-            ExtractOptions & eoWithPaths ? item.name : item.name.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
+        const QString relative = ExtractOptions & eoWithPaths
+            ? item.name
+            : item.name.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
         const QString dest = QDir::cleanPath(target + QLatin1Char('/') + relative);
         if (!dest.startsWith(target + QLatin1Char('/'))) {
             skip(true);
@@ -602,14 +600,13 @@ int TQNZip::Extract()
                 overwrite = older;
             } else if (ExtractOptions & eoAskOverwrite) {
                 showProgress(false);
-                const int answer =
-                    older ? prompt(quoted(dest) + QStringLiteral(" is older than the zipped file.\nOverwrite this file? ..."),
-                                   ZipPrompt::Information, ZipPrompt::Yes | ZipPrompt::No | ZipPrompt::Cancel,
-                                   ZipPrompt::Yes)
-                          : prompt(quoted(dest)
-                                       + QStringLiteral(" is the same age or newer than the zipped file.\nDo you really "
-                                                        "want to overwrite this file? ..."),
-                                   ZipPrompt::Error, ZipPrompt::Yes | ZipPrompt::No | ZipPrompt::Cancel, ZipPrompt::No);
+                const int answer = older
+                    ? prompt(quoted(dest) + QStringLiteral(" is older than the zipped file.\nOverwrite this file? ..."),
+                             ZipPrompt::Information, ZipPrompt::Yes | ZipPrompt::No | ZipPrompt::Cancel, ZipPrompt::Yes)
+                    : prompt(quoted(dest)
+                                 + QStringLiteral(" is the same age or newer than the zipped file.\nDo you really "
+                                                  "want to overwrite this file? ..."),
+                             ZipPrompt::Error, ZipPrompt::Yes | ZipPrompt::No | ZipPrompt::Cancel, ZipPrompt::No);
                 if (answer == ZipPrompt::Cancel)
                     m_cancel = true;
                 overwrite = answer == ZipPrompt::Yes;
@@ -646,9 +643,10 @@ int TQNZip::Extract()
                 answer = QInputDialog::getText(nullptr, QGuiApplication::applicationDisplayName(), question,
                                                QLineEdit::Password);
             if (!answer || answer->isEmpty()) {
-                if (prompt(QStringLiteral("No password was entered so the file will not be extracted...\nDo you wish to "
-                                          "continue extracting other files?"),
-                           ZipPrompt::Question, ZipPrompt::Yes | ZipPrompt::No, ZipPrompt::Yes)
+                if (prompt(
+                        QStringLiteral("No password was entered so the file will not be extracted...\nDo you wish to "
+                                       "continue extracting other files?"),
+                        ZipPrompt::Question, ZipPrompt::Yes | ZipPrompt::No, ZipPrompt::Yes)
                     != ZipPrompt::Yes)
                     m_cancel = true;
                 break;
@@ -678,10 +676,9 @@ int TQNZip::Extract()
         zip_fclose(zf);
         if (n < 0) {
             showProgress(false);
-            const int answer = prompt(quoted(item.name)
-                                          + QStringLiteral(" may be corrupted (CRC error).\nExtract this file anyway? ..."),
-                                      ZipPrompt::Question, ZipPrompt::Yes | ZipPrompt::No | ZipPrompt::Cancel,
-                                      ZipPrompt::No);
+            const int answer = prompt(
+                quoted(item.name) + QStringLiteral(" may be corrupted (CRC error).\nExtract this file anyway? ..."),
+                ZipPrompt::Question, ZipPrompt::Yes | ZipPrompt::No | ZipPrompt::Cancel, ZipPrompt::No);
             if (answer == ZipPrompt::Cancel)
                 m_cancel = true;
             if (answer != ZipPrompt::Yes) {

@@ -32,8 +32,8 @@ const QString kErrorDisplay = QStringLiteral("        Erro");
 QString fixedDigits(long double value)
 {
     char buffer[128];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                            std::chars_format::fixed, kDecimals);
+    const auto [end, error]
+        = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed, kDecimals);
     return error == std::errc() ? QString::fromLatin1(buffer, end - buffer) : QString();
 }
 
@@ -331,11 +331,20 @@ bool QNCalculatorEngine::KeyChar(QChar key)
     const QChar upper = key.toUpper();
     if (std::exchange(m_memoryPrefix, false)) {
         switch (upper.unicode()) {
-        case u'+': MemoryAdd(); break;
-        case u'-': MemorySubtract(); break;
-        case u'C': MemoryClear(); break;
-        case u'R': MemoryRecall(); break;
-        default: break;
+        case u'+':
+            MemoryAdd();
+            break;
+        case u'-':
+            MemorySubtract();
+            break;
+        case u'C':
+            MemoryClear();
+            break;
+        case u'R':
+            MemoryRecall();
+            break;
+        default:
+            break;
         }
         return true;
     }
@@ -345,18 +354,39 @@ bool QNCalculatorEngine::KeyChar(QChar key)
     }
     switch (upper.unicode()) {
     case u',':
-    case u'.': Comma(); break;
-    case u'+': Operation(opAdd); break;
-    case u'-': Operation(opSubtract); break;
-    case u'*': Operation(opMultiply); break;
-    case u'/': Operation(opDivide); break;
+    case u'.':
+        Comma();
+        break;
+    case u'+':
+        Operation(opAdd);
+        break;
+    case u'-':
+        Operation(opSubtract);
+        break;
+    case u'*':
+        Operation(opMultiply);
+        break;
+    case u'/':
+        Operation(opDivide);
+        break;
     case u'=':
-    case u'\r': Equals(); break;
-    case u'\b': ClearEntry(); break;
-    case u'C': ClearAll(); break;
-    case u'S': ChangeSign(); break;
-    case u'M': m_memoryPrefix = true; break;
-    default: return false;
+    case u'\r':
+        Equals();
+        break;
+    case u'\b':
+        ClearEntry();
+        break;
+    case u'C':
+        ClearAll();
+        break;
+    case u'S':
+        ChangeSign();
+        break;
+    case u'M':
+        m_memoryPrefix = true;
+        break;
+    default:
+        return false;
     }
     return true;
 }
@@ -419,9 +449,9 @@ TFCalculadora::TFCalculadora(QNCalculatorEngine &engine, QWidget *parent)
     m_display->installEventFilter(this);
     m_memory = indicator(displayPanel, "LbMemoria", QStringLiteral("M"), 2);
     m_operators = { indicator(displayPanel, "LbSom", QStringLiteral("+"), 18),
-        indicator(displayPanel, "LbSub", QStringLiteral("--"), 18),
-        indicator(displayPanel, "LbMult", QStringLiteral("x"), 18),
-        indicator(displayPanel, "LbDiv", QStringLiteral("/"), 18) };
+                    indicator(displayPanel, "LbSub", QStringLiteral("--"), 18),
+                    indicator(displayPanel, "LbMult", QStringLiteral("x"), 18),
+                    indicator(displayPanel, "LbDiv", QStringLiteral("/"), 18) };
     m_fix4 = indicator(displayPanel, "LbFix4", QStringLiteral("4"), 34);
     m_fix2 = indicator(displayPanel, "LbFix2", QStringLiteral("2"), 34);
 
@@ -443,9 +473,10 @@ TFCalculadora::TFCalculadora(QNCalculatorEngine &engine, QWidget *parent)
     m_fixed2->setGeometry(0, 2, 42, 18);
     m_fixed4->setGeometry(42, 2, 54, 18);
     m_free->setGeometry(96, 2, 40, 18);
-    const std::array<std::pair<QRadioButton *, QNCalculatorEngine::DecimalMode>, 3> radios {
-        { { m_fixed2, QNCalculatorEngine::dmFixed2 }, { m_fixed4, QNCalculatorEngine::dmFixed4 },
-            { m_free, QNCalculatorEngine::dmFree } }
+    const std::array<std::pair<QRadioButton *, QNCalculatorEngine::DecimalMode>, 3> radios{
+        { { m_fixed2, QNCalculatorEngine::dmFixed2 },
+          { m_fixed4, QNCalculatorEngine::dmFixed4 },
+          { m_free, QNCalculatorEngine::dmFree } }
     };
     for (const auto &[radio, mode] : radios) {
         radio->setFocusPolicy(Qt::NoFocus);
@@ -470,26 +501,38 @@ void TFCalculadora::buildKeys()
         QString caption;
         std::function<void(Engine &)> press;
     };
-    const auto digit = [](int d) {
-        return Key { nullptr, QString::number(d), [d](Engine &e) { e.Digit(d); } };
-    };
-    const std::array<std::array<Key, 6>, 5> rows { {
+    const auto digit = [](int d) { return Key{ nullptr, QString::number(d), [d](Engine &e) { e.Digit(d); } }; };
+    const std::array<std::array<Key, 6>, 5> rows{ {
         { { { "BtMC", QStringLiteral("MC"), &Engine::MemoryClear },
             { "BtMR", QStringLiteral("MR"), &Engine::MemoryRecall },
             { "BtMSub", QStringLiteral("M--"), &Engine::MemorySubtract },
             { "BtMSom", QStringLiteral("M+"), &Engine::MemoryAdd },
             { "BtCE", QStringLiteral("CE"), &Engine::ClearEntry },
             { "BtAC", QStringLiteral("AC"), &Engine::ClearAll } } },
-        { { digit(7), digit(8), digit(9),
+        { { digit(7),
+            digit(8),
+            digit(9),
             { "BtDiv", QStringLiteral("/"), [](Engine &e) { e.Operation(Engine::opDivide); } },
-            { "BtSinal", QStringLiteral("+/--"), &Engine::ChangeSign }, {} } },
-        { { digit(4), digit(5), digit(6),
-            { "BtMul", QStringLiteral("x"), [](Engine &e) { e.Operation(Engine::opMultiply); } }, {}, {} } },
-        { { digit(1), digit(2), digit(3),
+            { "BtSinal", QStringLiteral("+/--"), &Engine::ChangeSign },
+            {} } },
+        { { digit(4),
+            digit(5),
+            digit(6),
+            { "BtMul", QStringLiteral("x"), [](Engine &e) { e.Operation(Engine::opMultiply); } },
+            {},
+            {} } },
+        { { digit(1),
+            digit(2),
+            digit(3),
             { "BtSub", QStringLiteral("--"), [](Engine &e) { e.Operation(Engine::opSubtract); } },
-            { "BtRes", QStringLiteral("="), &Engine::Equals }, {} } },
-        { { digit(0), {}, { "BtVirgula", QStringLiteral(","), &Engine::Comma },
-            { "BtSom", QStringLiteral("+"), [](Engine &e) { e.Operation(Engine::opAdd); } }, {}, {} } },
+            { "BtRes", QStringLiteral("="), &Engine::Equals },
+            {} } },
+        { { digit(0),
+            {},
+            { "BtVirgula", QStringLiteral(","), &Engine::Comma },
+            { "BtSom", QStringLiteral("+"), [](Engine &e) { e.Operation(Engine::opAdd); } },
+            {},
+            {} } },
     } };
     for (int row = 0; row < int(rows.size()); ++row) {
         for (int column = 0; column < 6; ++column) {
@@ -516,8 +559,7 @@ void TFCalculadora::buildKeys()
 void TFCalculadora::refresh()
 {
     m_display->setText(m_engine.display());
-    m_display->setStyleSheet(m_engine.displayNegative() ? QStringLiteral("color: red")
-                                                         : QStringLiteral("color: aqua"));
+    m_display->setStyleSheet(m_engine.displayNegative() ? QStringLiteral("color: red") : QStringLiteral("color: aqua"));
     m_memory->setVisible(m_engine.memoryShown());
     for (int i = 0; i < int(m_operators.size()); ++i)
         m_operators[i]->setVisible(m_engine.pendingOperator() == i + 1);

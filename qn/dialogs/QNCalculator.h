@@ -23,7 +23,7 @@ public:
     void Comma();
     void Operation(Operator op);
     void Equals();
-    void ClearAll();   // AC
+    void ClearAll(); // AC
     void ClearEntry(); // CE
     void ChangeSign(); // +/--
     void MemoryClear();
@@ -105,7 +105,7 @@ private:
     QPlainTextEdit *m_tape;
     QLabel *m_display;
     QLabel *m_memory;
-    std::array<QLabel *, 4> m_operators {};
+    std::array<QLabel *, 4> m_operators{};
     QLabel *m_fix2;
     QLabel *m_fix4;
     QRadioButton *m_fixed2;

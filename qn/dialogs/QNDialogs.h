@@ -14,7 +14,7 @@ public:
     explicit TQNComponent(QObject *owner = nullptr);
 
     QString About() const { return m_about; }
-    void setAbout(const QString &) {} // fixed text
+    void setAbout(const QString &) { } // fixed text
 
 private:
     QString m_about = QStringLiteral("QNDialogs 2.0");

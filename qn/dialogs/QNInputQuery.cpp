@@ -52,8 +52,8 @@ std::optional<QVariant> ShowDialog(const InputRequest &request)
     case itNumericInteger: {
         dialog.NCampos->setCurrentIndex(1);
         dialog.edValor->setFont(request.font);
-        const QString format = request.type == itNumericFloat ? QStringLiteral("###,###,##0.00")
-                                                              : QStringLiteral("########0");
+        const QString format
+            = request.type == itNumericFloat ? QStringLiteral("###,###,##0.00") : QStringLiteral("########0");
         dialog.edValor->setDisplayFormat(request.mask.isEmpty() ? format : request.mask);
         if (!request.key.isEmpty()) {
             bool isInteger = false;
@@ -131,8 +131,8 @@ TFQNInputQueryEdit::TFQNInputQueryEdit(QWidget *parent)
     edValor->setDisplayFormat(QStringLiteral("###,###,##0.00"));
     edData = new TQNDateEdit(page("Data"));
     edData->setObjectName(QStringLiteral("edData"));
-    for (QWidget *edit : { static_cast<QWidget *>(edTexto), static_cast<QWidget *>(edValor),
-             static_cast<QWidget *>(edData) })
+    for (QWidget *edit :
+         { static_cast<QWidget *>(edTexto), static_cast<QWidget *>(edValor), static_cast<QWidget *>(edData) })
         edit->setGeometry(0, 0, 368, 21);
 
     OKBtn = new QPushButton(QStringLiteral("&Ok"), this);
@@ -168,8 +168,7 @@ void TFQNInputQueryEdit::showEvent(QShowEvent *event)
 
 bool TQNInputQuery::Execute(const QString &key)
 {
-    const QNInputQuery::InputRequest request { m_inputType, m_inputLabel, m_inputMask, m_titleDialog, m_inputFont,
-        key };
+    const QNInputQuery::InputRequest request{ m_inputType, m_inputLabel, m_inputMask, m_titleDialog, m_inputFont, key };
     const QNInputQuery::Handler &handler = QNInputQuery::currentHandler();
     const std::optional<QVariant> answer = handler ? handler(request) : QNInputQuery::ShowDialog(request);
     if (!answer)

@@ -69,9 +69,9 @@ public:
     // answers whether it was confirmed.
     bool Execute(const QString &key = {});
 
-    QString AsString() const;     // for itText, else empty
-    double AsInteger() const;     // for itNumericInteger, else 0
-    double AsFloat() const;       // for itNumericFloat, else 0
+    QString AsString() const; // for itText, else empty
+    double AsInteger() const; // for itNumericInteger, else 0
+    double AsFloat() const; // for itNumericFloat, else 0
     QDateTime AsDateTime() const; // for itDateTime, else the empty date
 
 private:
@@ -79,7 +79,7 @@ private:
     QString m_inputLabel;
     QString m_inputMask;
     QString m_titleDialog = QStringLiteral("Informe...");
-    QFont m_inputFont { QStringLiteral("Courier New"), 9 };
+    QFont m_inputFont{ QStringLiteral("Courier New"), 9 };
     QVariant m_value;
 };
 

@@ -27,13 +27,13 @@ struct KindInfo
     QStyle::StandardPixmap icon;
 };
 
-constexpr std::array<KindInfo, 5> Kinds{{
-    {"Atenção", QStyle::SP_MessageBoxWarning},
-    {"Erro", QStyle::SP_MessageBoxCritical},
-    {"Informação", QStyle::SP_MessageBoxInformation},
-    {"Confirmação", QStyle::SP_MessageBoxQuestion},
-    {"", NoGlyph},
-}};
+constexpr std::array<KindInfo, 5> Kinds{ {
+    { "Atenção", QStyle::SP_MessageBoxWarning },
+    { "Erro", QStyle::SP_MessageBoxCritical },
+    { "Informação", QStyle::SP_MessageBoxInformation },
+    { "Confirmação", QStyle::SP_MessageBoxQuestion },
+    { "", NoGlyph },
+} };
 
 struct ButtonInfo
 {
@@ -45,20 +45,20 @@ struct ButtonInfo
 };
 
 // In layout order.
-constexpr std::array<ButtonInfo, 12> Buttons{{
-    {mbYes, "Yes", "&Sim", mrYes, QStyle::SP_DialogYesButton},
-    {mbNo, "No", "&Não", mrNo, QStyle::SP_DialogNoButton},
-    {mbOK, "OK", "OK", mrOk, QStyle::SP_DialogOkButton},
-    {mbCancel, "Cancel", "&Cancela", mrCancel, QStyle::SP_DialogCancelButton},
-    {mbAbort, "Abort", "&Abortar", mrAbort, QStyle::SP_DialogAbortButton},
-    {mbRetry, "Retry", "&Repetir", mrRetry, QStyle::SP_DialogRetryButton},
-    {mbIgnore, "Ignore", "&Ignorar", mrIgnore, QStyle::SP_DialogIgnoreButton},
-    {mbAll, "All", "&Todos", mrAll, QStyle::SP_DialogYesToAllButton},
-    {mbNoToAll, "NoToAll", "Não para &Todos", mrNoToAll, NoGlyph},
-    {mbYesToAll, "YesToAll", "Sim &para Todos", mrYesToAll, NoGlyph},
-    {mbHelp, "Help", "&Ajuda", mrNone, QStyle::SP_DialogHelpButton},
-    {mbClose, "Close", "Fechar", mrClose, NoGlyph},
-}};
+constexpr std::array<ButtonInfo, 12> Buttons{ {
+    { mbYes, "Yes", "&Sim", mrYes, QStyle::SP_DialogYesButton },
+    { mbNo, "No", "&Não", mrNo, QStyle::SP_DialogNoButton },
+    { mbOK, "OK", "OK", mrOk, QStyle::SP_DialogOkButton },
+    { mbCancel, "Cancel", "&Cancela", mrCancel, QStyle::SP_DialogCancelButton },
+    { mbAbort, "Abort", "&Abortar", mrAbort, QStyle::SP_DialogAbortButton },
+    { mbRetry, "Retry", "&Repetir", mrRetry, QStyle::SP_DialogRetryButton },
+    { mbIgnore, "Ignore", "&Ignorar", mrIgnore, QStyle::SP_DialogIgnoreButton },
+    { mbAll, "All", "&Todos", mrAll, QStyle::SP_DialogYesToAllButton },
+    { mbNoToAll, "NoToAll", "Não para &Todos", mrNoToAll, NoGlyph },
+    { mbYesToAll, "YesToAll", "Sim &para Todos", mrYesToAll, NoGlyph },
+    { mbHelp, "Help", "&Ajuda", mrNone, QStyle::SP_DialogHelpButton },
+    { mbClose, "Close", "Fechar", mrClose, NoGlyph },
+} };
 
 constexpr int IconSize = 32;
 constexpr int TextFlags = Qt::TextWordWrap | Qt::TextExpandTabs;
@@ -146,7 +146,7 @@ QPushButton *addButton(TMensagemForm *form, const ButtonInfo &info)
 QString RetiraMensagem(const QString &msg)
 {
     QString text = msg;
-    for (const char *prefix : {"ORA-20001: ", "ORA-20002: ", "ORA-20005: "})
+    for (const char *prefix : { "ORA-20001: ", "ORA-20002: ", "ORA-20005: " })
         text = QNFunctions::SearchAndReplace(text, QLatin1String(prefix), QString());
 
     const QString upper = asciiUpper(text);
@@ -199,7 +199,7 @@ QString MensagemErro(const Exception &error)
 QSize GetAveCharSize(const QFontMetrics &metrics)
 {
     static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    return {metrics.horizontalAdvance(letters) / 52, metrics.height()};
+    return { metrics.horizontalAdvance(letters) / 52, metrics.height() };
 }
 
 TMensagemForm::TMensagemForm(QWidget *parent)
@@ -328,10 +328,10 @@ int ShowDialog(const MessageRequest &request)
     return form->exec();
 }
 
-int MensagemDlgPosHelp(const QString &msg, TMsgDlgType kind, TMsgDlgButtons buttons, int helpContext,
-                       int x, int y, const QString &helpFile, TMsgDlgBtn defaultButton)
+int MensagemDlgPosHelp(const QString &msg, TMsgDlgType kind, TMsgDlgButtons buttons, int helpContext, int x, int y,
+                       const QString &helpFile, TMsgDlgBtn defaultButton)
 {
-    const MessageRequest request{RetiraMensagem(msg), kind, buttons, defaultButton, helpContext, helpFile, x, y};
+    const MessageRequest request{ RetiraMensagem(msg), kind, buttons, defaultButton, helpContext, helpFile, x, y };
     return g_handler ? g_handler(request) : ShowDialog(request);
 }
 
@@ -344,8 +344,7 @@ int MensagemDlg(const Exception &error, TMsgDlgType kind, TMsgDlgButtons buttons
     return g_handler ? g_handler(request) : ShowDialog(request);
 }
 
-int MensagemDlg(const QString &msg, TMsgDlgType kind, TMsgDlgButtons buttons, int helpContext,
-                TMsgDlgBtn defaultButton)
+int MensagemDlg(const QString &msg, TMsgDlgType kind, TMsgDlgButtons buttons, int helpContext, TMsgDlgBtn defaultButton)
 {
     return MensagemDlgPosHelp(RetiraMensagem(msg), kind, buttons, helpContext, -1, -1, QString(), defaultButton);
 }

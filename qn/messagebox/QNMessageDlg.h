@@ -75,8 +75,8 @@ int MensagemDlg(const QString &msg, TMsgDlgType kind, TMsgDlgButtons buttons, in
                 TMsgDlgBtn defaultButton);
 
 // The same at a position: X (Y) of 0 or more places the left (top) edge there.
-int MensagemDlgPosHelp(const QString &msg, TMsgDlgType kind, TMsgDlgButtons buttons, int helpContext,
-                       int x, int y, const QString &helpFile, TMsgDlgBtn defaultButton);
+int MensagemDlgPosHelp(const QString &msg, TMsgDlgType kind, TMsgDlgButtons buttons, int helpContext, int x, int y,
+                       const QString &helpFile, TMsgDlgBtn defaultButton);
 
 // Shows an error (Exception or a database error) as MensagemErro words it,
 // with its whole text behind the "Detalhes" button when that says more.

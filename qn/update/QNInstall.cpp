@@ -50,7 +50,8 @@ void InstallProgram(const QString &target, QIODevice &signedFile, const QNSignat
         throw Exception(failure(target, SystemText::FileError(file)));
 
     const std::unique_ptr<EVP_MD_CTX, MdCtxDeleter> context(EVP_MD_CTX_new());
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha512(), nullptr) != 1 || !signedFile.seek(release.programOffset))
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha512(), nullptr) != 1
+        || !signedFile.seek(release.programOffset))
         throw Exception(failure(target, QStringLiteral("o arquivo recebido não pôde ser lido.")));
     for (qint64 left = release.programSize; left > 0;) {
         const QByteArray chunk = signedFile.read(std::min(left, ChunkSize));

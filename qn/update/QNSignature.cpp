@@ -37,11 +37,11 @@ std::optional<std::pair<QByteArray, QNVersion>> readHeader(QIODevice &file)
     const QByteArray prefix(QNSignature::HeaderPrefix);
     if (end < 0 || !start.startsWith(prefix))
         return std::nullopt;
-    const std::optional<QNVersion> version =
-        QNVersion::parse(QString::fromLatin1(start.mid(prefix.size(), end - prefix.size())));
+    const std::optional<QNVersion> version
+        = QNVersion::parse(QString::fromLatin1(start.mid(prefix.size(), end - prefix.size())));
     if (!version)
         return std::nullopt;
-    return std::pair{start.first(end + 1), *version};
+    return std::pair{ start.first(end + 1), *version };
 }
 
 // SHA-512 of the next size bytes of file.
@@ -104,7 +104,7 @@ std::optional<Release> Verify(QIODevice &signedFile, const QByteArray &publicKey
     const QByteArray signature = signedFile.read(SignatureSize);
     if (signature.size() != SignatureSize || !verifySignature(header->first + *digest, signature, publicKey))
         return std::nullopt;
-    return Release{header->second, programOffset, programSize, *digest};
+    return Release{ header->second, programOffset, programSize, *digest };
 }
 
 } // namespace QNSignature

@@ -34,16 +34,26 @@ QString failure(const QString &detail)
 QString statusText(int status)
 {
     switch (status) {
-    case 400: return QStringLiteral("requisição inválida");
-    case 401: return QStringLiteral("acesso não autorizado");
-    case 403: return QStringLiteral("acesso negado");
-    case 404: return QStringLiteral("arquivo não encontrado");
-    case 408: return QStringLiteral("tempo de espera esgotado");
-    case 500: return QStringLiteral("erro interno do servidor");
-    case 502: return QStringLiteral("resposta inválida do servidor intermediário");
-    case 503: return QStringLiteral("serviço indisponível");
-    case 504: return QStringLiteral("tempo de espera esgotado no servidor intermediário");
-    default: return QString();
+    case 400:
+        return QStringLiteral("requisição inválida");
+    case 401:
+        return QStringLiteral("acesso não autorizado");
+    case 403:
+        return QStringLiteral("acesso negado");
+    case 404:
+        return QStringLiteral("arquivo não encontrado");
+    case 408:
+        return QStringLiteral("tempo de espera esgotado");
+    case 500:
+        return QStringLiteral("erro interno do servidor");
+    case 502:
+        return QStringLiteral("resposta inválida do servidor intermediário");
+    case 503:
+        return QStringLiteral("serviço indisponível");
+    case 504:
+        return QStringLiteral("tempo de espera esgotado no servidor intermediário");
+    default:
+        return QString();
     }
 }
 
@@ -57,18 +67,25 @@ QString httpFailure(int status)
 QString networkFailure(QNetworkReply::NetworkError error)
 {
     switch (error) {
-    case QNetworkReply::ConnectionRefusedError: return QStringLiteral("conexão recusada pelo servidor.");
-    case QNetworkReply::RemoteHostClosedError: return QStringLiteral("o servidor encerrou a conexão.");
-    case QNetworkReply::HostNotFoundError: return QStringLiteral("servidor não encontrado.");
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("conexão recusada pelo servidor.");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("o servidor encerrou a conexão.");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("servidor não encontrado.");
     case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError: return QStringLiteral("tempo de espera esgotado.");
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("tempo de espera esgotado.");
     case QNetworkReply::SslHandshakeFailedError:
         return QStringLiteral("falha na conexão segura: o certificado do servidor não é válido ou não é confiável.");
     case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError: return QStringLiteral("a rede não está disponível.");
+    case QNetworkReply::NetworkSessionFailedError:
+        return QStringLiteral("a rede não está disponível.");
     case QNetworkReply::TooManyRedirectsError:
-    case QNetworkReply::InsecureRedirectError: return QStringLiteral("redirecionamento recusado.");
-    case QNetworkReply::ProtocolUnknownError: return QStringLiteral("endereço do servidor não suportado.");
+    case QNetworkReply::InsecureRedirectError:
+        return QStringLiteral("redirecionamento recusado.");
+    case QNetworkReply::ProtocolUnknownError:
+        return QStringLiteral("endereço do servidor não suportado.");
     default:
         if (error >= QNetworkReply::ProxyConnectionRefusedError && error < QNetworkReply::ContentAccessDenied)
             return QStringLiteral("falha no servidor proxy.");
@@ -161,9 +178,8 @@ void QNUpdateServer::receive(QNetworkReply *rawReply, qint64 limit,
     // body (read and dropped here, within the limit) has arrived.
     std::optional<QString> statusError;
     const auto status = [&] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute); };
-    const auto tooLong = [limit] {
-        return failure(QStringLiteral("a resposta passa do limite de %1.").arg(sizeText(limit)));
-    };
+    const auto tooLong
+        = [limit] { return failure(QStringLiteral("a resposta passa do limite de %1.").arg(sizeText(limit))); };
     const auto headers = [&] {
         const int code = status().toInt();
         if (code >= 300 && code < 400) // a redirect, followed by the network layer or refused by it

@@ -128,7 +128,7 @@ const FormatSettings &LocaleFormatSettings()
         QStringList months;
         for (int month = 1; month <= 12; ++month)
             months << brazil.monthName(month, QLocale::LongFormat);
-        return FormatSettings { QStringLiteral("dd/MM/yyyy"), u'/', u':', u',', months };
+        return FormatSettings{ QStringLiteral("dd/MM/yyyy"), u'/', u':', u',', months };
     }();
     return settings;
 }
@@ -140,7 +140,7 @@ bool YearIsLeap(int year)
 
 int MonthDayCount(int year, int month)
 {
-    static constexpr std::array<int, 12> lengths { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    static constexpr std::array<int, 12> lengths{ 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
     if (month < 1 || month > 12)
         return 0;
     return month == 2 && YearIsLeap(year) ? 29 : lengths[month - 1];
@@ -197,7 +197,7 @@ std::optional<QDate> ParseDateByOrder(const QString &text, const QString &dateFo
     if (!second)
         return std::nullopt;
 
-    DateParts date {};
+    DateParts date{};
     if (scanSeparator(text, position)) {
         const std::optional<int> third = scanNumber(text, position);
         if (!third)

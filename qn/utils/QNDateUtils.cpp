@@ -55,9 +55,8 @@ DateTimeParts partsOf(const QDateTime &value)
 QString partsText(const DateTimeParts &given, const DateTimeParts &own, bool emptyValue)
 {
     const QNDateUtil::FormatSettings &settings = QNDateUtil::LocaleFormatSettings();
-    const std::array<QChar, 6> separators { settings.dateSeparator, settings.dateSeparator, u' ',
-                                            settings.timeSeparator, settings.timeSeparator,
-                                            settings.decimalSeparator };
+    const std::array<QChar, 6> separators{ settings.dateSeparator, settings.dateSeparator, u' ',
+                                           settings.timeSeparator, settings.timeSeparator, settings.decimalSeparator };
     QString text;
     for (size_t i = 0; i < given.size(); ++i) {
         if (i > 0)
@@ -121,19 +120,20 @@ QDateTime AddWeeks(const QDateTime &value, int weeks)
     return isEmpty(value) ? QDateTime() : value.addDays(7 * qint64(weeks));
 }
 
-QDateTime ReplaceDateTimeParts(const QDateTime &value, int year, int month, int day, int hour, int minute,
-                               int second, int millisecond)
+QDateTime ReplaceDateTimeParts(const QDateTime &value, int year, int month, int day, int hour, int minute, int second,
+                               int millisecond)
 {
-    const DateTimeParts given { year, month, day, hour, minute, second, millisecond };
+    const DateTimeParts given{ year, month, day, hour, minute, second, millisecond };
     const DateTimeParts own = partsOf(value);
     DateTimeParts parts = own;
     for (size_t i = 0; i < parts.size(); ++i) {
         if (given[i] != Unchanged)
             parts[i] = given[i];
     }
-    if (!QNDateUtil::IsValidYMD(parts[0], parts[1], parts[2]) || !QTime::isValid(parts[3], parts[4], parts[5], parts[6])) {
-        throw QNDateUtil::EConvertError(QStringLiteral("''%1'' is not a valid date and time")
-                                            .arg(partsText(given, own, isEmpty(value))));
+    if (!QNDateUtil::IsValidYMD(parts[0], parts[1], parts[2])
+        || !QTime::isValid(parts[3], parts[4], parts[5], parts[6])) {
+        throw QNDateUtil::EConvertError(
+            QStringLiteral("''%1'' is not a valid date and time").arg(partsText(given, own, isEmpty(value))));
     }
     return onDay(value, QDate(parts[0], parts[1], parts[2]), QTime(parts[3], parts[4], parts[5], parts[6]));
 }

@@ -23,7 +23,7 @@ QDateTime AddWeeks(const QDateTime &value, int weeks);
 // parts of 30 December 1899 00:00. Throws QNDateUtil::EConvertError
 // "''<year>/<month>/<day> <hour>:<minute>:<second>,<ms>'' is not a valid date and time"
 // when the parts form no date and time.
-QDateTime ReplaceDateTimeParts(const QDateTime &value, int year, int month, int day, int hour, int minute,
-                               int second, int millisecond);
+QDateTime ReplaceDateTimeParts(const QDateTime &value, int year, int month, int day, int hour, int minute, int second,
+                               int millisecond);
 
 } // namespace QNDateUtils

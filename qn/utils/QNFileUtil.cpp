@@ -29,8 +29,9 @@ QString LongFileName(const QString &path)
     if (info.fileName().isEmpty())
         return {};
     // QDir name filters ignore case unless told otherwise.
-    const QStringList matches = info.dir().entryList({ info.fileName() },
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    const QStringList matches = info.dir().entryList(
+        { info.fileName() }, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDir::Name | QDir::IgnoreCase);
     return matches.value(0);
 }
 

@@ -69,7 +69,7 @@ std::vector<WordSpan> wordSpans(QStringView text, const CharSet &delimiters)
         while (i < text.size() && !delimiters.contains(text[i]))
             ++i;
         if (i > start)
-            spans.push_back({start, i - start});
+            spans.push_back({ start, i - start });
     }
     return spans;
 }

@@ -58,8 +58,14 @@ QString FloatToZeroPadded(double value, int width, int decimals);
 // Every ',' replaced by '.'.
 QString CommaToPoint(const QString &text);
 
-constexpr int IntMax(int a, int b) { return a > b ? a : b; }
-constexpr int IntMin(int a, int b) { return a < b ? a : b; }
+constexpr int IntMax(int a, int b)
+{
+    return a > b ? a : b;
+}
+constexpr int IntMin(int a, int b)
+{
+    return a < b ? a : b;
+}
 
 // --- Blanks and characters (a blank is the space character only) ---
 

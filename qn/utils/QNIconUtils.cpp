@@ -61,7 +61,7 @@ QByteArray singleImageIcon(QByteArrayView entry, const QByteArray &image)
 QIcon standardApplicationIcon()
 {
     return QIcon::fromTheme(QStringLiteral("application-x-executable"),
-        QApplication::style()->standardIcon(QStyle::SP_TitleBarMenuButton));
+                            QApplication::style()->standardIcon(QStyle::SP_TitleBarMenuButton));
 }
 
 } // namespace
@@ -144,7 +144,7 @@ QIcon IconHandleAtRealSize(const QByteArray &iconPicture)
 
 void QNIconUtils::UseProgramIcons()
 {
-    QIcon::setThemeSearchPaths({QStringLiteral(":/icons")});
+    QIcon::setThemeSearchPaths({ QStringLiteral(":/icons") });
     QIcon::setThemeName(QStringLiteral("Adwaita"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/Adwaita/48x48/x-office-address-book.png")));
 }

@@ -17,7 +17,6 @@ namespace QNIconUtils {
 // desktop, and the program icon on every window.
 void UseProgramIcons();
 
-
 // Raised when an icon cannot be built.
 class EOutOfResources : public Exception
 {

@@ -30,8 +30,7 @@ TQNIdGenerator::TQNIdGenerator(Clock clock)
 
 qint64 TQNIdGenerator::TimeDigits(const QDateTime &moment)
 {
-    const QString digits = moment.toString(QStringLiteral("yyMMddhhmmss"))
-        + QString::number(moment.time().msec());
+    const QString digits = moment.toString(QStringLiteral("yyMMddhhmmss")) + QString::number(moment.time().msec());
     return digits.toLongLong();
 }
 

@@ -13,8 +13,7 @@ namespace {
 
 // Renders part (in the widget's coordinates) of the widget at target; an
 // empty part renders nothing (an empty region would mean the whole widget).
-void renderPart(QWidget &widget, const QRect &part, QPainter &painter, const QPoint &target,
-    QWidget::RenderFlags flags)
+void renderPart(QWidget &widget, const QRect &part, QPainter &painter, const QPoint &target, QWidget::RenderFlags flags)
 {
     if (!part.isEmpty())
         widget.render(&painter, target, QRegion(part), flags);
@@ -97,12 +96,12 @@ void CopyParentImage(const QWidget &control, QPainter &painter)
             continue;
         const QRect overlap = sibling->geometry() & bounds;
         renderPart(*sibling, overlap.translated(-sibling->pos()), painter, overlap.topLeft() - origin,
-            QWidget::DrawWindowBackground | QWidget::DrawChildren);
+                   QWidget::DrawWindowBackground | QWidget::DrawChildren);
     }
 }
 
 void StretchBltTransparent(QPainter &destination, const QRect &destinationRect, const QImage &source,
-    const QRect &sourceRect, const QColor &transparentColor)
+                           const QRect &sourceRect, const QColor &transparentColor)
 {
     destination.save();
     destination.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -111,7 +110,7 @@ void StretchBltTransparent(QPainter &destination, const QRect &destinationRect, 
 }
 
 void DrawTransparentBitmapRect(QPainter &painter, int x, int y, int width, int height, const QImage &bitmap,
-    QRect sourceRect, const QColor &transparentColor)
+                               QRect sourceRect, const QColor &transparentColor)
 {
     const QRect target(x, y, width < 1 ? bitmap.width() : width, height < 1 ? bitmap.height() : height);
     if (sourceRect.width() < 1)
@@ -125,19 +124,17 @@ void DrawTransparentBitmapRect(QPainter &painter, int x, int y, int width, int h
         painter.drawImage(target, bitmap, sourceRect);
     else
         StretchBltTransparent(painter, target, bitmap, sourceRect,
-            bitmap.depth() == 1 ? QColor(Qt::white) : transparentColor);
+                              bitmap.depth() == 1 ? QColor(Qt::white) : transparentColor);
     painter.restore();
 }
 
-void DrawTransparentBitmap(QPainter &painter, int x, int y, const QImage &bitmap,
-    const QColor &transparentColor)
+void DrawTransparentBitmap(QPainter &painter, int x, int y, const QImage &bitmap, const QColor &transparentColor)
 {
-    DrawTransparentBitmapRect(painter, x, y, bitmap.width(), bitmap.height(), bitmap, bitmap.rect(),
-        transparentColor);
+    DrawTransparentBitmapRect(painter, x, y, bitmap.width(), bitmap.height(), bitmap, bitmap.rect(), transparentColor);
 }
 
 QImage CreateDisabledBitmapEx(const QImage &bitmap, const QColor &transparentColor, const QColor &background,
-    bool highlight, const QColor &shadowColor, const QColor &highlightColor)
+                              bool highlight, const QColor &shadowColor, const QColor &highlightColor)
 {
     QImage result(bitmap.size(), QImage::Format_ARGB32_Premultiplied);
     result.fill(background);
@@ -153,11 +150,11 @@ QImage CreateDisabledBitmap(const QImage &bitmap, const QColor &transparentColor
 {
     const QPalette palette = QGuiApplication::palette();
     return CreateDisabledBitmapEx(bitmap, transparentColor, palette.color(QPalette::Button), true,
-        palette.color(QPalette::Dark), palette.color(QPalette::Light));
+                                  palette.color(QPalette::Dark), palette.color(QPalette::Light));
 }
 
 void ImageListDrawDisabled(const QList<QImage> &images, QPainter &painter, int x, int y, int index,
-    const QColor &shadowColor, const QColor &highlightColor, bool highlight)
+                           const QColor &shadowColor, const QColor &highlightColor, bool highlight)
 {
     if (index < 0 || index >= images.size())
         return;
@@ -192,8 +189,7 @@ QString MinimizeText(const QString &text, const QFontMetrics &metrics, int maxWi
 bool IsForegroundTask()
 {
     const QCoreApplication *application = QCoreApplication::instance();
-    return application && QThread::currentThread() == application->thread()
-        && QApplication::activeWindow() != nullptr;
+    return application && QThread::currentThread() == application->thread() && QApplication::activeWindow() != nullptr;
 }
 
 CommandLine SplitCommandLine(QStringView commandLine)

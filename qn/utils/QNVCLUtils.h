@@ -23,24 +23,23 @@ void CopyParentImage(const QWidget &control, QPainter &painter);
 // Draws the source rectangle stretched into the destination rectangle, leaving
 // the destination unchanged where the source has the transparent colour.
 void StretchBltTransparent(QPainter &destination, const QRect &destinationRect, const QImage &source,
-    const QRect &sourceRect, const QColor &transparentColor);
+                           const QRect &sourceRect, const QColor &transparentColor);
 
 // Draws part of the bitmap stretched to (x, y, width, height) without smoothing.
 // A width or height below 1 takes the bitmap's; a source width or height below 1
 // takes the bitmap's whole width or height. With no transparent colour every
 // pixel is drawn; a monochrome bitmap always treats white as transparent.
 void DrawTransparentBitmapRect(QPainter &painter, int x, int y, int width, int height, const QImage &bitmap,
-    QRect sourceRect, const QColor &transparentColor);
+                               QRect sourceRect, const QColor &transparentColor);
 // The whole bitmap at (x, y) in its own size.
-void DrawTransparentBitmap(QPainter &painter, int x, int y, const QImage &bitmap,
-    const QColor &transparentColor);
+void DrawTransparentBitmap(QPainter &painter, int x, int y, const QImage &bitmap, const QColor &transparentColor);
 
 // The embossed look of a disabled glyph: a picture of the bitmap's size filled
 // with the background, where every pixel not of the transparent colour is drawn
 // in the shadow colour, over the same shape in the highlight colour one pixel
 // right and down (when highlight is on).
 QImage CreateDisabledBitmapEx(const QImage &bitmap, const QColor &transparentColor, const QColor &background,
-    bool highlight, const QColor &shadowColor, const QColor &highlightColor);
+                              bool highlight, const QColor &shadowColor, const QColor &highlightColor);
 // The same with the palette's button, dark and light colours and highlight on.
 QImage CreateDisabledBitmap(const QImage &bitmap, const QColor &transparentColor);
 
@@ -48,7 +47,7 @@ QImage CreateDisabledBitmap(const QImage &bitmap, const QColor &transparentColor
 // colour at (x + 1, y + 1) when highlight is on, then in the shadow colour at
 // (x, y). Nothing for an index outside the list.
 void ImageListDrawDisabled(const QList<QImage> &images, QPainter &painter, int x, int y, int index,
-    const QColor &shadowColor, const QColor &highlightColor, bool highlight);
+                           const QColor &shadowColor, const QColor &highlightColor, bool highlight);
 
 // An 8 x 8 check pattern for pressed buttons: color1, with color2 where row
 // and column have the same parity.

@@ -111,7 +111,7 @@ void HttpStub::read(QTcpSocket *socket)
 
 void HttpStub::answer(QTcpSocket *socket, const Request &request)
 {
-    const Reply reply = m_replies.value(request.path, Reply{404, "<html><body>Not Found</body></html>", "text/html"});
+    const Reply reply = m_replies.value(request.path, Reply{ 404, "<html><body>Not Found</body></html>", "text/html" });
     const qint64 size = std::max<qint64>(reply.body.size(), reply.generatedSize);
     const qint64 length = reply.declaredLength < 0 ? size : reply.declaredLength;
     QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";

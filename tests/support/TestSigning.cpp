@@ -38,8 +38,7 @@ QByteArray TestSigningKey::publicKey() const
 QByteArray TestSigningKey::sign(const QByteArray &program, const QByteArray &version) const
 {
     const QByteArray header = "TavimorRelease " + version + '\n';
-    return header + program
-        + signMessage(header + QCryptographicHash::hash(program, QCryptographicHash::Sha512));
+    return header + program + signMessage(header + QCryptographicHash::hash(program, QCryptographicHash::Sha512));
 }
 
 QByteArray TestSigningKey::signMessage(const QByteArray &message) const

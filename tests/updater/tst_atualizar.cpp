@@ -43,11 +43,27 @@ const QString PerguntaAbrir = QStringLiteral("Aplicação instalada. Deseja abri
 const QByteArray ProgramaAnterior("installed client 1.0.3.12");
 
 const char *const TabelasEnvio[] = {
-    "CLIENTE",     "CONTATO",     "CLIENTE_CONTATO",       "ENDERECO",          "ENDERECO_EMAIL",  "TELEFONE",
-    "ATENDIMENTO", "ATENDIMENTO_MOTIVO_NVENDA",            "ASSISTENCIA",       "ASSISTENCIA_PRODUTO",
-    "ASSISTENCIA_DTFABRICACAO",   "PEDIDO",                "PEDIDO_ITEM",       "PEDIDO_ITEM_DERIVACAO",
-    "OPCAO_RESPOSTA_VALOR",       "COMPOSICAOCARGA",       "COMPOSICAOCARGAPEDIDO", "MENSAGEM",
-    "MENSAGEM_DESTINO",           "ANEXO",                 "PEDIDOEMAIL",
+    "CLIENTE",
+    "CONTATO",
+    "CLIENTE_CONTATO",
+    "ENDERECO",
+    "ENDERECO_EMAIL",
+    "TELEFONE",
+    "ATENDIMENTO",
+    "ATENDIMENTO_MOTIVO_NVENDA",
+    "ASSISTENCIA",
+    "ASSISTENCIA_PRODUTO",
+    "ASSISTENCIA_DTFABRICACAO",
+    "PEDIDO",
+    "PEDIDO_ITEM",
+    "PEDIDO_ITEM_DERIVACAO",
+    "OPCAO_RESPOSTA_VALOR",
+    "COMPOSICAOCARGA",
+    "COMPOSICAOCARGAPEDIDO",
+    "MENSAGEM",
+    "MENSAGEM_DESTINO",
+    "ANEXO",
+    "PEDIDOEMAIL",
 };
 
 struct Mensagem
@@ -75,8 +91,8 @@ private slots:
         banco.create(params, opcoes);
         FbTransaction &transacao = banco.defaultTransaction();
         for (const char *tabela : TabelasEnvio)
-            transacao.executeImmediate(QStringLiteral("CREATE TABLE %1 (ID INTEGER, ID_SINCRONISMO INTEGER)")
-                                           .arg(QLatin1String(tabela)));
+            transacao.executeImmediate(
+                QStringLiteral("CREATE TABLE %1 (ID INTEGER, ID_SINCRONISMO INTEGER)").arg(QLatin1String(tabela)));
         transacao.commit();
     }
 
@@ -107,15 +123,15 @@ private slots:
         QTest::addColumn<bool>("atualizar");
         QTest::addColumn<bool>("erro");
 
-        QTest::newRow("same version") << Reply{200, "1.0.3.12", "text/html"} << Atualizada << false << false;
+        QTest::newRow("same version") << Reply{ 200, "1.0.3.12", "text/html" } << Atualizada << false << false;
         QTest::newRow("same version and a line break")
-            << Reply{200, "1.0.3.12\r\n", "text/html"} << Atualizada << false << false;
-        QTest::newRow("newer") << Reply{200, "1.0.3.13", "text/html"} << NovaVersao << true << false;
-        QTest::newRow("older") << Reply{200, "1.0.3.11", "text/html"} << Atualizada << false << false;
-        QTest::newRow("error page") << Reply{200, "<html><body>Erro</body></html>", "text/html"} << QString()
-                                    << false << true;
-        QTest::newRow("empty reply") << Reply{200, "", "text/html"} << QString() << false << true;
-        QTest::newRow("not found") << Reply{404, "<html>Not Found</html>", "text/html"} << QString() << false << true;
+            << Reply{ 200, "1.0.3.12\r\n", "text/html" } << Atualizada << false << false;
+        QTest::newRow("newer") << Reply{ 200, "1.0.3.13", "text/html" } << NovaVersao << true << false;
+        QTest::newRow("older") << Reply{ 200, "1.0.3.11", "text/html" } << Atualizada << false << false;
+        QTest::newRow("error page") << Reply{ 200, "<html><body>Erro</body></html>", "text/html" } << QString() << false
+                                    << true;
+        QTest::newRow("empty reply") << Reply{ 200, "", "text/html" } << QString() << false << true;
+        QTest::newRow("not found") << Reply{ 404, "<html>Not Found</html>", "text/html" } << QString() << false << true;
     }
     void versionCheck()
     {
@@ -150,8 +166,8 @@ private slots:
         QTest::addColumn<int>("erros");
 
         const QString desconhecida = QStringLiteral("Não foi possível identificar a versão instalada.");
-        QTest::newRow("no file") << QByteArray()
-                                 << QStringLiteral("O Tavimor Zorir Odedoza não está instalado em") << 1;
+        QTest::newRow("no file") << QByteArray() << QStringLiteral("O Tavimor Zorir Odedoza não está instalado em")
+                                 << 1;
         QTest::newRow("empty first line") << QByteArray("\r\n1.0.3.12\r\n") << desconhecida << 0;
         QTest::newRow("path in the version") << QByteArray("../../etc/x\r\n") << desconhecida << 0;
     }
@@ -163,7 +179,7 @@ private slots:
         QFile::remove(arquivo("versaoEmUso.txt"));
         if (!conteudo.isEmpty())
             QVERIFY(ProgramStub::WriteFile(arquivo("versaoEmUso.txt"), conteudo));
-        m_stub->setReply(QNUpdateServer::VersionPath, Reply{200, "1.0.3.13", "text/html"});
+        m_stub->setReply(QNUpdateServer::VersionPath, Reply{ 200, "1.0.3.13", "text/html" });
         const ScopedHandler respostas(responder());
 
         TFAtualizar form(encerrar());
@@ -191,14 +207,14 @@ private slots:
         bool liberadoDuranteDownload = false;
         connect(form.findChild<QProgressBar *>(QStringLiteral("pb1")), &QProgressBar::valueChanged, &form, [&] {
             if (texto(form, "lblStatus") == QStringLiteral("Download em andamento..."))
-                liberadoDuranteDownload |= botao(form, "btn1")->isEnabled() || botao(form, "btn2")->isEnabled()
-                    || form.close();
+                liberadoDuranteDownload
+                    |= botao(form, "btn1")->isEnabled() || botao(form, "btn2")->isEnabled() || form.close();
         });
         const ScopedHandler respostas(responder());
         QTest::mouseClick(botao(form, "btn1"), Qt::LeftButton);
 
         QVERIFY(!liberadoDuranteDownload);
-        QCOMPARE(textos(), (QStringList{PerguntaInstalar, PerguntaSincronizar, PerguntaAbrir}));
+        QCOMPARE(textos(), (QStringList{ PerguntaInstalar, PerguntaSincronizar, PerguntaAbrir }));
         QCOMPARE(m_stub->requests().last().method, QByteArray("GET"));
         QCOMPARE(m_stub->requests().last().path, QByteArray(QNUpdateServer::ClientProgramPath));
         QCOMPARE(texto(form, "lblStatus"), QStringLiteral("Download Concluído!"));
@@ -217,8 +233,8 @@ private slots:
         QTest::addColumn<QList<int>>("respostas");
         QTest::addColumn<int>("perguntas");
 
-        QTest::newRow("No to installing") << QList<int>{mrNo} << 1;
-        QTest::newRow("No to the synchronisation warning") << QList<int>{mrYes, mrNo} << 2;
+        QTest::newRow("No to installing") << QList<int>{ mrNo } << 1;
+        QTest::newRow("No to the synchronisation warning") << QList<int>{ mrYes, mrNo } << 2;
     }
     void noToAQuestionChangesNothing()
     {
@@ -239,7 +255,7 @@ private slots:
     {
         TFAtualizar form(encerrar());
         abrirComNovaVersao(form, m_chave.sign("new client", "1.0.3.13"));
-        m_respostas = {mrYes, mrYes, mrNo};
+        m_respostas = { mrYes, mrYes, mrNo };
         const ScopedHandler respostas(responder());
 
         QTest::mouseClick(botao(form, "btn1"), Qt::LeftButton);
@@ -298,8 +314,8 @@ private slots:
         QFETCH(QByteArray, oferecida);
         QFETCH(QByteArray, assinada);
         QFETCH(QString, recusa);
-        m_stub->setReply(QNUpdateServer::VersionPath, Reply{200, oferecida, "text/html"});
-        m_stub->setReply(QNUpdateServer::ClientProgramPath, Reply{200, m_chave.sign("old client", assinada)});
+        m_stub->setReply(QNUpdateServer::VersionPath, Reply{ 200, oferecida, "text/html" });
+        m_stub->setReply(QNUpdateServer::ClientProgramPath, Reply{ 200, m_chave.sign("old client", assinada) });
         const ScopedHandler respostas(responder());
         TFAtualizar form(encerrar());
         form.show();
@@ -347,9 +363,9 @@ private slots:
         QVERIFY(release);
 
         const TInstalacao instalacao;
-        QVERIFY_THROWS_EXCEPTION(Exception, instalacao.Instalar(*QNVersion::parse(u"1.0.3.12"),
-                                                                *QNVersion::parse(oferecida), arquivoAssinado,
-                                                                *release));
+        QVERIFY_THROWS_EXCEPTION(Exception,
+                                 instalacao.Instalar(*QNVersion::parse(u"1.0.3.12"), *QNVersion::parse(oferecida),
+                                                     arquivoAssinado, *release));
 
         QVERIFY(QFile::exists(arquivo("BANCODADOS/TAVIMOR.GDB")));
         QVERIFY(!QFile::exists(arquivo("BANCODADOS/VERSAO-1.0.3.12.GDB")));
@@ -361,9 +377,9 @@ private slots:
         QTest::addColumn<Reply>("resposta");
         QTest::addColumn<QString>("mensagem");
 
-        QTest::newRow("cut short") << Reply{200, QByteArray(1000, 'p'), "application/octet-stream", 4000}
+        QTest::newRow("cut short") << Reply{ 200, QByteArray(1000, 'p'), "application/octet-stream", 4000 }
                                    << "Falha na comunicação com o servidor de atualização";
-        QTest::newRow("not found") << Reply{404, "<html>Not Found</html>", "text/html"}
+        QTest::newRow("not found") << Reply{ 404, "<html>Not Found</html>", "text/html" }
                                    << "o servidor respondeu com o código HTTP 404 (arquivo não encontrado).";
     }
     void downloadThatFails()
@@ -411,7 +427,7 @@ private slots:
         QTest::mouseClick(botao(form, "btn1"), Qt::LeftButton);
         QFile::setPermissions(m_pasta->path(), permissoes);
 
-        QCOMPARE(textos().mid(0, 2), (QStringList{PerguntaInstalar, PerguntaSincronizar}));
+        QCOMPARE(textos().mid(0, 2), (QStringList{ PerguntaInstalar, PerguntaSincronizar }));
         QCOMPARE(m_mensagens.size(), 3);
         QCOMPARE(m_mensagens.last().tipo, mtError);
         QVERIFY(m_mensagens.last().texto.contains(QStringLiteral("A atualização não foi instalada")));
@@ -428,7 +444,7 @@ private slots:
         QVERIFY(ProgramStub::WriteFile(arquivo("BANCODADOS/VERSAO-1.0.3.12.GDB"), "earlier"));
         TFAtualizar form(encerrar());
         abrirComNovaVersao(form, m_chave.sign("new client", "1.0.3.13"));
-        m_respostas = {mrYes, mrYes, mrNo};
+        m_respostas = { mrYes, mrYes, mrNo };
         const ScopedHandler respostas(responder());
 
         QTest::mouseClick(botao(form, "btn1"), Qt::LeftButton);
@@ -443,16 +459,16 @@ private slots:
         QTest::addColumn<QStringList>("comandos"); // empty: the database is not readable
         QTest::addColumn<QString>("aviso");
 
-        QTest::newRow("three rows waiting")
-            << QStringList{QStringLiteral("INSERT INTO CLIENTE VALUES (1, -1)"),
-                           QStringLiteral("INSERT INTO CLIENTE VALUES (2, 0)"),
-                           QStringLiteral("INSERT INTO PEDIDO VALUES (3, -1)"),
-                           QStringLiteral("INSERT INTO PEDIDOEMAIL VALUES (4, -1)"),
-                           QStringLiteral("INSERT INTO COMPOSICAOCARGA VALUES (5, 1)"),
-                           QStringLiteral("INSERT INTO PEDIDO VALUES (6, 4711)")}
-            << QStringLiteral("Existem 3 registros aguardando envio ao servidor.\n");
+        QTest::newRow("three rows waiting") << QStringList{ QStringLiteral("INSERT INTO CLIENTE VALUES (1, -1)"),
+                                                            QStringLiteral("INSERT INTO CLIENTE VALUES (2, 0)"),
+                                                            QStringLiteral("INSERT INTO PEDIDO VALUES (3, -1)"),
+                                                            QStringLiteral("INSERT INTO PEDIDOEMAIL VALUES (4, -1)"),
+                                                            QStringLiteral("INSERT INTO COMPOSICAOCARGA VALUES (5, 1)"),
+                                                            QStringLiteral("INSERT INTO PEDIDO VALUES (6, 4711)") }
+                                            << QStringLiteral("Existem 3 registros aguardando envio ao servidor.\n");
         QTest::newRow("database not readable")
-            << QStringList() << QStringLiteral("Não foi possível verificar os registros aguardando envio ao servidor: ");
+            << QStringList()
+            << QStringLiteral("Não foi possível verificar os registros aguardando envio ao servidor: ");
     }
     void pendingRowsWarning()
     {
@@ -464,7 +480,7 @@ private slots:
             executar(comandos);
         TFAtualizar form(encerrar());
         abrirComNovaVersao(form, m_chave.sign("new client", "1.0.3.13"));
-        m_respostas = {mrYes, mrNo};
+        m_respostas = { mrYes, mrNo };
         const ScopedHandler respostas(responder());
 
         QTest::mouseClick(botao(form, "btn1"), Qt::LeftButton);
@@ -552,7 +568,7 @@ private:
     Handler responder()
     {
         return [this](const MessageRequest &request) {
-            m_mensagens.append({request.text, request.kind});
+            m_mensagens.append({ request.text, request.kind });
             return m_respostas.isEmpty() ? int(mrYes) : m_respostas.takeFirst();
         };
     }
@@ -568,8 +584,8 @@ private:
     // The window shown with 1.0.3.13 offered and programa ready for download.
     void abrirComNovaVersao(TFAtualizar &form, const QByteArray &programa)
     {
-        m_stub->setReply(QNUpdateServer::VersionPath, Reply{200, "1.0.3.13", "text/html"});
-        m_stub->setReply(QNUpdateServer::ClientProgramPath, Reply{200, programa});
+        m_stub->setReply(QNUpdateServer::VersionPath, Reply{ 200, "1.0.3.13", "text/html" });
+        m_stub->setReply(QNUpdateServer::ClientProgramPath, Reply{ 200, programa });
         form.show();
         QTRY_VERIFY(botao(form, "btn1")->isEnabled());
     }
@@ -579,8 +595,8 @@ private:
         QVERIFY(QFile::exists(arquivo("BANCODADOS/TAVIMOR.GDB")));
         QVERIFY(!QFile::exists(arquivo("BANCODADOS/VERSAO-1.0.3.12.GDB")));
         QCOMPARE(ProgramStub::Contents(arquivo("TavimorZorirOdedoza")), ProgramaAnterior);
-        QCOMPARE(QDir(m_pasta->path()).entryList(QDir::Files), (QStringList{QStringLiteral("TavimorZorirOdedoza"),
-                                                                             QStringLiteral("versaoEmUso.txt")}));
+        QCOMPARE(QDir(m_pasta->path()).entryList(QDir::Files),
+                 (QStringList{ QStringLiteral("TavimorZorirOdedoza"), QStringLiteral("versaoEmUso.txt") }));
         QVERIFY(botao(form, "btn1")->isEnabled());
         QVERIFY(botao(form, "btn2")->isEnabled());
         QCOMPARE(m_encerrado, 0);

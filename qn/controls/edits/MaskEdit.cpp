@@ -61,9 +61,15 @@ void MaskEdit::applyLineEditMaxLength()
 
 bool MaskEdit::changesText(const QKeyEvent &event)
 {
-    static constexpr QKeySequence::StandardKey kEditingKeys[] = { QKeySequence::Paste, QKeySequence::Cut,
-        QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Delete, QKeySequence::DeleteStartOfWord,
-        QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine };
+    static constexpr QKeySequence::StandardKey kEditingKeys[] = { QKeySequence::Paste,
+                                                                  QKeySequence::Cut,
+                                                                  QKeySequence::Undo,
+                                                                  QKeySequence::Redo,
+                                                                  QKeySequence::Delete,
+                                                                  QKeySequence::DeleteStartOfWord,
+                                                                  QKeySequence::DeleteEndOfWord,
+                                                                  QKeySequence::DeleteEndOfLine,
+                                                                  QKeySequence::DeleteCompleteLine };
     for (const QKeySequence::StandardKey key : kEditingKeys) {
         if (event.matches(key))
             return true;

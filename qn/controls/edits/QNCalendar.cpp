@@ -263,8 +263,7 @@ void TQNCalendarEx::mousePressEvent(QMouseEvent *event)
 void TQNCalendarEx::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPoint cell = MouseToCell(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier)
-        && isDayCell(cell.x(), cell.y()))
+    if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier) && isDayCell(cell.x(), cell.y()))
         emit dayReleased();
     QWidget::mouseReleaseEvent(event);
 }
@@ -333,8 +332,8 @@ QNCalendarHeader::QNCalendarHeader(QWidget &panel, TQNCalendarEx &calendar)
 {
     m_title->setAlignment(Qt::AlignCenter);
     m_title->installEventFilter(this);
-    const std::array<void (TQNCalendarEx::*)(), 4> steps { &TQNCalendarEx::PrevYear, &TQNCalendarEx::PrevMonth,
-        &TQNCalendarEx::NextMonth, &TQNCalendarEx::NextYear };
+    const std::array<void (TQNCalendarEx::*)(), 4> steps{ &TQNCalendarEx::PrevYear, &TQNCalendarEx::PrevMonth,
+                                                          &TQNCalendarEx::NextMonth, &TQNCalendarEx::NextYear };
     for (int i = 0; i < 4; ++i) {
         auto *button = new QToolButton(&panel);
         button->setAutoRaise(true);
@@ -385,7 +384,7 @@ TQNPopupCalendar::TQNPopupCalendar(TQNCustomComboEdit &editor)
     m_calendar->setGeometry(1, 19, width() - 2, height() - 20);
     m_header = new QNCalendarHeader(*topPanel, *m_calendar);
     const int panelWidth = topPanel->width();
-    const std::array<int, 4> x { -1, 12, panelWidth - 26, panelWidth - 13 };
+    const std::array<int, 4> x{ -1, 12, panelWidth - 26, panelWidth - 13 };
     for (int i = 0; i < 4; ++i)
         m_header->button(QNCalendarHeader::Button(i))->setGeometry(x[i], -1, 14, 14);
     m_header->titleLabel()->setGeometry(29, 1, panelWidth - 58, 14);
@@ -409,8 +408,8 @@ void TQNPopupCalendar::SetValue(const QVariant &value)
     } else if (!value.isNull()) {
         const QString text = value.toString();
         const QString digits = text.trimmed().remove(QNDateUtil::LocaleFormatSettings().dateSeparator).trimmed();
-        const std::optional<QDate> read =
-            QNDateUtil::TryTextToDate(QNDateUtil::LocaleFormatSettings().shortDateFormat, text);
+        const std::optional<QDate> read
+            = QNDateUtil::TryTextToDate(QNDateUtil::LocaleFormatSettings().shortDateFormat, text);
         if (!digits.isEmpty() && read && read->isValid())
             date = *read;
     }
@@ -446,7 +445,7 @@ TQNSelectDateDlg::TQNSelectDateDlg(QWidget *parent)
     m_calendar->setBackgroundRole(QPalette::Base);
     m_calendar->setUseCurrentDate(false);
     m_header = new QNCalendarHeader(*topPanel, *m_calendar);
-    const std::array<int, 4> x { 3, 18, 188, 203 };
+    const std::array<int, 4> x{ 3, 18, 188, 203 };
     for (int i = 0; i < 4; ++i)
         m_header->button(QNCalendarHeader::Button(i))->setGeometry(x[i], 3, 16, 16);
     QLabel *title = m_header->titleLabel();

@@ -82,9 +82,9 @@ public:
     QPoint MouseToCell(const QPoint &point) const;
 
 signals:
-    void changed();           // OnChange
-    void doubleClicked();     // OnDblClick
-    void dayReleased();       // the left button released over a day, without Shift
+    void changed(); // OnChange
+    void doubleClicked(); // OnDblClick
+    void dayReleased(); // the left button released over a day, without Shift
 
 protected:
     virtual void drawCell(QPainter &painter, int column, int row);
@@ -107,7 +107,7 @@ private:
     bool m_readOnly = false;
     TDayOfWeekName m_startOfWeek = Mon;
     bool m_useCurrentDate = true;
-    TDaysOfWeek m_weekends { Sun };
+    TDaysOfWeek m_weekends{ Sun };
     QColor m_weekendColor = Qt::red;
     int m_column = 0;
     int m_row = 1;
@@ -151,7 +151,7 @@ protected:
 private:
     TQNCalendarEx &m_calendar;
     QLabel *m_title;
-    std::array<QToolButton *, 4> m_buttons {};
+    std::array<QToolButton *, 4> m_buttons{};
 };
 
 // The calendar that drops down under a date edit and closes when a day is

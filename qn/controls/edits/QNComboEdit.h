@@ -52,8 +52,8 @@ using TCloseUpEvent = std::function<void(QObject *sender, bool accept)>;
 // The search events; their sender is the search component, not the edit.
 using TOnGetSearchParams = std::function<void(QObject *sender, QString &searchParams)>;
 using TOnBeforeExecuteSearch = std::function<void(QObject *sender)>;
-using TOnProcessSelectData =
-    std::function<void(QObject *sender, const QString &field, const QString &value, bool &done)>;
+using TOnProcessSelectData
+    = std::function<void(QObject *sender, const QString &field, const QString &value, bool &done)>;
 
 // Where a popup of popupSize dropped from an edit (its rectangle in screen
 // coordinates) is shown: below the edit, or above when it would leave the
@@ -218,7 +218,7 @@ protected:
     virtual void SetPopupValue(const QVariant &value);
     virtual QVariant GetPopupValue() const;
     // Called instead of Change while the popup is shown.
-    virtual void PopupTextChange() {}
+    virtual void PopupTextChange() { }
     // Raises OnChange.
     virtual void Change();
     // The step run when the focus leaves the edit: raises OnExit. A

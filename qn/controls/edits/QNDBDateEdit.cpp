@@ -122,8 +122,8 @@ void TQNDBDateEdit::keyPressEvent(QKeyEvent *event)
     const bool character = text.size() == 1 && text.at(0).unicode() >= 32 && text.at(0).unicode() <= 255
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     const QChar separator = QNDateUtil::LocaleFormatSettings().dateSeparator;
-    if (character && field() && !text.at(0).isDigit() && text.at(0) != separator && text != u"+"
-        && text != u"-" && text.at(0).toUpper() != u'T') {
+    if (character && field() && !text.at(0).isDigit() && text.at(0) != separator && text != u"+" && text != u"-"
+        && text.at(0).toUpper() != u'T') {
         QApplication::beep();
         event->accept();
         return;

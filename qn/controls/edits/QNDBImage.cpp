@@ -51,8 +51,8 @@ void TQNDBImage::showPicture()
         clear();
         return;
     }
-    setPixmap(QPixmap::fromImage(
-        m_picture.scaled(contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    setPixmap(
+        QPixmap::fromImage(m_picture.scaled(contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 bool TQNDBImage::PasteFromClipboard()

@@ -217,8 +217,7 @@ void TQNCustomDateEdit::ButtonClick()
     if (calendarStyle() != csDialog)
         return;
     QDate chosen = date();
-    const bool confirmed =
-        SelectDate(chosen, m_title, m_startOfWeek, m_calendarHints, m_weekendColor, m_weekends);
+    const bool confirmed = SelectDate(chosen, m_title, m_startOfWeek, m_calendarHints, m_weekendColor, m_weekends);
     if (QNExitCheck::CanTakeFocus(*this))
         setFocus(Qt::OtherFocusReason);
     if (!confirmed)

@@ -98,7 +98,7 @@ private:
     QChar m_blanksChar = u' ';
     QStringList m_calendarHints;
     TDayOfWeekName m_startOfWeek = Mon;
-    TDaysOfWeek m_weekends { Sun };
+    TDaysOfWeek m_weekends{ Sun };
     QColor m_weekendColor = Qt::red;
     TYearDigits m_yearDigits = dyDefault;
     QString m_dateFormat;

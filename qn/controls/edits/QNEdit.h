@@ -58,8 +58,7 @@ protected:
 
 private:
     void enterStep();
-    void follow(QPointer<Field> &target, Field *field, QMetaObject::Connection &connection,
-                void (TQNEdit::*update)());
+    void follow(QPointer<Field> &target, Field *field, QMetaObject::Connection &connection, void (TQNEdit::*update)());
     void stateFieldScrolled();
     void maskFieldScrolled();
 

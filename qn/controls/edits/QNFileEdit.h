@@ -46,7 +46,7 @@ protected:
     virtual QString GetShortName() const = 0;
     // Takes one dropped or chosen file.
     virtual void ReceptFileDir(const QString &name) = 0;
-    virtual void ClearFileList() {}
+    virtual void ClearFileList() { }
     void DoBeforeDialog(QString &name, bool &action);
     void DoAfterDialog(QString &name, bool &action);
 

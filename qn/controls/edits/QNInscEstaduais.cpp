@@ -13,7 +13,7 @@ namespace {
 
 // The usual modulus-11 weights, 2 to 9 repeating from the right; the rules
 // take as many as they need from its end.
-constexpr std::array<int, 13> kMod11Weights { 6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2 };
+constexpr std::array<int, 13> kMod11Weights{ 6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2 };
 
 std::span<const int> mod11Weights(std::size_t count)
 {
@@ -201,7 +201,7 @@ bool pernambuco(const Digits &number)
 
 bool parana(const Digits &number)
 {
-    return twoMod11DigitsMatch(number, std::array { 4, 3, 2, 7, 6, 5, 4, 3, 2 });
+    return twoMod11DigitsMatch(number, std::array{ 4, 3, 2, 7, 6, 5, 4, 3, 2 });
 }
 
 bool rioDeJaneiro(const Digits &number)
@@ -259,7 +259,7 @@ struct StateRule
     bool checksOwnLength = false;
 };
 
-constexpr std::array<StateRule, 27> kStateRules { {
+constexpr std::array<StateRule, 27> kStateRules{ {
     { u"AC", 13, acre },
     { u"AL", 9, alagoas },
     { u"AM", 9, amazonas },
@@ -316,7 +316,7 @@ bool IsValidCPF(const QString &cpf)
     const Digits number(cpf);
     if (number.length() != 11)
         return false;
-    constexpr std::array weights { 11, 10, 9, 8, 7, 6, 5, 4, 3, 2 };
+    constexpr std::array weights{ 11, 10, 9, 8, 7, 6, 5, 4, 3, 2 };
     // A number of one repeated digit passes the check digits but is no CPF.
     return twoMod11DigitsMatch(number, weights) && !number.isOneRepeatedCharacter();
 }

@@ -21,7 +21,8 @@ public:
 
     // Runs the data search; answers whether a value was chosen, left in `value`.
     virtual bool ExecuteSearchDialog(QString &value, bool replaceFieldsGrid, const QString &fieldSelect,
-                                     TFieldFilterEditorEditListFormat listFormat) = 0;
+                                     TFieldFilterEditorEditListFormat listFormat)
+        = 0;
 
     // The button handler an edit takes when its SearchDialog is set: raises the
     // sender's OnBeforeExecuteSearch, runs the search, raises its

@@ -26,9 +26,9 @@ struct TQNSearchProperties
     TFieldFilterEditorType FieldTypeEditor = tfeSimple;
     QString SearchDataName;
     QString SearchFieldSelect; // the result field written into the control
-    int SearchID = 0;          // the search's identifier in the search catalogue
+    int SearchID = 0; // the search's identifier in the search catalogue
     QString SearchListValuesName;
-    QString SearchParams;      // handed to a system search form
+    QString SearchParams; // handed to a system search form
     QString SearchSystemFormName;
 
     friend bool operator==(const TQNSearchProperties &, const TQNSearchProperties &) = default;

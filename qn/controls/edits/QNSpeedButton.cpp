@@ -361,7 +361,7 @@ QImage TQNSpeedButton::prepareImage(TQNButtonState state) const
     if (state == absDisabled && m_numGlyphs < 2) {
         const QPalette &colors = palette();
         return QNVCLUtils::CreateDisabledBitmapEx(image(0), QColor(), Qt::transparent, true,
-            colors.color(QPalette::Dark), colors.color(QPalette::Light));
+                                                  colors.color(QPalette::Dark), colors.color(QPalette::Light));
     }
     if (state == absInactive && m_numGlyphs < 5) {
         // Grey: g = (77 red + 150 green + 29 blue) / 256; clear pixels stay.

@@ -28,8 +28,8 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         const bool active = m_grid.dataModel()->currentRow() == index.row();
         const bool highlight = active; // the active record's cells
-        TQNDBGrid::CellColors colors { option->font, option->palette.color(QPalette::Text),
-            active ? m_grid.activeRecordColor() : QColor() };
+        TQNDBGrid::CellColors colors{ option->font, option->palette.color(QPalette::Text),
+                                      active ? m_grid.activeRecordColor() : QColor() };
         m_grid.calcCellColors(m_grid.dataModel()->fieldAt(index.column()), highlight, colors);
         option->font = colors.font;
         option->palette.setColor(QPalette::Text, colors.fontColor);
@@ -55,7 +55,8 @@ QString TitleUpperCaseLine(const QString &line)
     const QString group = QNFunctions::ExtractToken(line, Tab, position);
     if (readOnly.isEmpty())
         readOnly = QStringLiteral("F");
-    QString result = field + Tab + width + Tab + QLocale(QLocale::Portuguese, QLocale::Brazil).toUpper(title) + Tab + readOnly;
+    QString result
+        = field + Tab + width + Tab + QLocale(QLocale::Portuguese, QLocale::Brazil).toUpper(title) + Tab + readOnly;
     if (!group.isEmpty())
         result += Tab + group;
     return result;
@@ -131,7 +132,8 @@ void TQNDBGrid::applySelected()
     for (int column = 0; column < m_model->columnCount(); ++column) {
         int width = 0;
         for (const DataSetModelColumn &entry : columns) {
-            if (m_model->fieldAt(column) && entry.fieldName.compare(m_model->fieldAt(column)->fieldName(), Qt::CaseInsensitive) == 0)
+            if (m_model->fieldAt(column)
+                && entry.fieldName.compare(m_model->fieldAt(column)->fieldName(), Qt::CaseInsensitive) == 0)
                 width = entry.width;
         }
         if (width > 0)
@@ -154,12 +156,12 @@ void TQNDBGrid::applyOptions()
     setWordWrap(m_options.testFlag(dgWordWrap));
     setTabKeyNavigation(m_options.testFlag(dgTabs));
     setEditTriggers(m_options.testFlag(dgEditing) ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                                         | QAbstractItemView::AnyKeyPressed
-                                                   : QAbstractItemView::NoEditTriggers);
+                            | QAbstractItemView::AnyKeyPressed
+                                                  : QAbstractItemView::NoEditTriggers);
     const bool proportional = m_options.testFlag(dgProportionalColResize);
-    horizontalHeader()->setSectionResizeMode(proportional ? QHeaderView::Stretch
-                                                          : (m_options.testFlag(dgColumnResize) ? QHeaderView::Interactive
-                                                                                                : QHeaderView::Fixed));
+    horizontalHeader()->setSectionResizeMode(
+        proportional ? QHeaderView::Stretch
+                     : (m_options.testFlag(dgColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed));
     if (!proportional) {
         for (int column = 0; column < m_widths.size() && column < m_model->columnCount(); ++column)
             horizontalHeader()->resizeSection(column, m_widths[column]);
@@ -176,7 +178,8 @@ void TQNDBGrid::ResizeColumns()
 {
     int total = 0;
     for (int column = 0; column < m_model->columnCount(); ++column)
-        total += m_options.testFlag(dgProportionalColResize) ? m_widths.value(column) : horizontalHeader()->sectionSize(column);
+        total += m_options.testFlag(dgProportionalColResize) ? m_widths.value(column)
+                                                             : horizontalHeader()->sectionSize(column);
     if (total < width() - 20)
         setOptions(m_options | dgProportionalColResize | dgColLinesDisableFixed);
     else

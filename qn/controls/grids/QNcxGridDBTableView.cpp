@@ -293,8 +293,8 @@ void TQNcxGridDBTableView::locate(const QString &key)
             value = query.AsString();
             break;
         }
-        const LocateOptions options = m_bandedRules ? LocateOptions()
-                                                    : LocateOptions(LocateOption::CaseInsensitive | LocateOption::PartialKey);
+        const LocateOptions options
+            = m_bandedRules ? LocateOptions() : LocateOptions(LocateOption::CaseInsensitive | LocateOption::PartialKey);
         set->locate(field->fieldName(), value, options);
     }
     if (QWidget *form = window())

@@ -15,16 +15,46 @@ struct Named
 };
 
 const Named kPalette[40] = {
-    { "Black", 0x000000 }, { "Brown", 0x993300 }, { "Olive Green", 0x333300 }, { "Dark Green", 0x003300 },
-    { "Dark Teal", 0x003366 }, { "Dark Blue", 0x000080 }, { "Indigo", 0x333399 }, { "Gray-80%", 0x333333 },
-    { "Dark Red", 0x800000 }, { "Orange", 0xFF6600 }, { "Dark Yellow", 0x808000 }, { "Green", 0x008000 },
-    { "Teal", 0x008080 }, { "Blue", 0x0000FF }, { "Blue-Gray", 0x666699 }, { "Gray-50%", 0x808080 },
-    { "Red", 0xFF0000 }, { "Light Orange", 0xFF9900 }, { "Lime", 0x99CC00 }, { "Sea Green", 0x339966 },
-    { "Aqua", 0x33CCCC }, { "Light Blue", 0x3366FF }, { "Violet", 0x800080 }, { "Gray-40%", 0x969696 },
-    { "Pink", 0xFF00FF }, { "Gold", 0xFFCC00 }, { "Yellow", 0xFFFF00 }, { "Bright Green", 0x00FF00 },
-    { "Turquoise", 0x00FFFF }, { "Sky Blue", 0x00CCFF }, { "Plum", 0x993366 }, { "Gray-25%", 0xC0C0C0 },
-    { "Rose", 0xFF99CC }, { "Tan", 0xFFCC99 }, { "Light Yellow", 0xFFFF99 }, { "Light Green", 0xCCFFCC },
-    { "Light Turquoise", 0xCCFFFF }, { "Pale Blue", 0x99CCFF }, { "Lavender", 0xCC99FF }, { "White", 0xFFFFFF },
+    { "Black", 0x000000 },
+    { "Brown", 0x993300 },
+    { "Olive Green", 0x333300 },
+    { "Dark Green", 0x003300 },
+    { "Dark Teal", 0x003366 },
+    { "Dark Blue", 0x000080 },
+    { "Indigo", 0x333399 },
+    { "Gray-80%", 0x333333 },
+    { "Dark Red", 0x800000 },
+    { "Orange", 0xFF6600 },
+    { "Dark Yellow", 0x808000 },
+    { "Green", 0x008000 },
+    { "Teal", 0x008080 },
+    { "Blue", 0x0000FF },
+    { "Blue-Gray", 0x666699 },
+    { "Gray-50%", 0x808080 },
+    { "Red", 0xFF0000 },
+    { "Light Orange", 0xFF9900 },
+    { "Lime", 0x99CC00 },
+    { "Sea Green", 0x339966 },
+    { "Aqua", 0x33CCCC },
+    { "Light Blue", 0x3366FF },
+    { "Violet", 0x800080 },
+    { "Gray-40%", 0x969696 },
+    { "Pink", 0xFF00FF },
+    { "Gold", 0xFFCC00 },
+    { "Yellow", 0xFFFF00 },
+    { "Bright Green", 0x00FF00 },
+    { "Turquoise", 0x00FFFF },
+    { "Sky Blue", 0x00CCFF },
+    { "Plum", 0x993366 },
+    { "Gray-25%", 0xC0C0C0 },
+    { "Rose", 0xFF99CC },
+    { "Tan", 0xFFCC99 },
+    { "Light Yellow", 0xFFFF99 },
+    { "Light Green", 0xCCFFCC },
+    { "Light Turquoise", 0xCCFFFF },
+    { "Pale Blue", 0x99CCFF },
+    { "Lavender", 0xCC99FF },
+    { "White", 0xFFFFFF },
 };
 
 QPolygon hexagon(const QPoint &c, int dy, int dx, int dy2)
@@ -64,7 +94,10 @@ void TQNColorPanel::buildCells()
     for (int i = 0; i < 40; ++i) {
         const int column = i % 8, row = i / 8;
         const int left = 2 + int(std::nearbyint(double(column) * (W - 4) / 8)), top = 25 + 14 * row;
-        m_cells.append({ ckPredefined, QColor::fromRgb(kPalette[i].rgb), QString::fromLatin1(kPalette[i].name), {},
+        m_cells.append({ ckPredefined,
+                         QColor::fromRgb(kPalette[i].rgb),
+                         QString::fromLatin1(kPalette[i].name),
+                         {},
                          QPolygon({ QPoint(left, top), QPoint(left + 12, top + 12) }) });
     }
     const double E = 255.0 / 6;
@@ -96,7 +129,10 @@ void TQNColorPanel::buildCells()
     for (int q = 1; q <= N + 1; ++q) {
         const int level = 255 - (q - 1) * 255 / qMax(1, N);
         const int left = 2 + 3 * (q - 1);
-        m_cells.append({ ckGrayscale, QColor(level, level, level), QString(), {},
+        m_cells.append({ ckGrayscale,
+                         QColor(level, level, level),
+                         QString(),
+                         {},
                          QPolygon({ QPoint(left, m_honeyBottom + 1), QPoint(left + 3, m_honeyBottom + 1 + 15) }) });
     }
     SetColor(remembered);
@@ -106,9 +142,7 @@ QColor TQNColorPanel::ShownColor(const TCell &cell) const
 {
     if (cell.ck != ckHexagon || m_blackness == 0)
         return cell.Color;
-    const auto darken = [this](int x) {
-        return (x - int(std::nearbyint(double(x) * m_blackness / 100)) + 1) & 0xFF;
-    };
+    const auto darken = [this](int x) { return (x - int(std::nearbyint(double(x) * m_blackness / 100)) + 1) & 0xFF; };
     return QColor(darken(cell.Color.red()), darken(cell.Color.green()), darken(cell.Color.blue()));
 }
 
@@ -174,9 +208,12 @@ QString TQNColorPanel::HintAt(const QPoint &point) const
         QString text;
         if (cell.ck == ckPredefined)
             text = QStringLiteral("Name: %1\r").arg(cell.Name);
-        return text + QStringLiteral("RGB (%1, %2, %3)\rHTML: #%4")
-                          .arg(shown.red()).arg(shown.green()).arg(shown.blue())
-                          .arg(shown.name().mid(1).toUpper());
+        return text
+            + QStringLiteral("RGB (%1, %2, %3)\rHTML: #%4")
+                  .arg(shown.red())
+                  .arg(shown.green())
+                  .arg(shown.blue())
+                  .arg(shown.name().mid(1).toUpper());
     }
     if (SliderRect().adjusted(-3, 0, 3, 0).contains(point))
         return QStringLiteral("Blackness %1%").arg(m_blackness);

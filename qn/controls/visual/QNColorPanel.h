@@ -10,9 +10,9 @@ enum TCellKind { ckPredefined, ckHexagon, ckGrayscale };
 struct TCell
 {
     TCellKind ck;
-    QColor Color;   // a hexagon's colour before darkening
-    QString Name;   // palette cells only
-    QPoint pt;      // centre of a hexagon
+    QColor Color; // a hexagon's colour before darkening
+    QString Name; // palette cells only
+    QPoint pt; // centre of a hexagon
     QPolygon Points; // hexagon corners; else top-left and bottom-right
 };
 

@@ -82,8 +82,12 @@ void TShapeItem::ApplyColors()
 {
     if (!m_layer)
         return;
-    QColor border = !m_enabled ? m_colors.DisabledBorderColor : m_selected ? m_colors.SelectedBorderColor : m_colors.BorderColor;
-    const int width = !m_enabled ? m_colors.DisabledBorderWith : m_selected ? m_colors.SelectedBorderWith : m_colors.BorderWidth;
+    QColor border = !m_enabled ? m_colors.DisabledBorderColor
+        : m_selected           ? m_colors.SelectedBorderColor
+                               : m_colors.BorderColor;
+    const int width = !m_enabled ? m_colors.DisabledBorderWith
+        : m_selected             ? m_colors.SelectedBorderWith
+                                 : m_colors.BorderWidth;
     border.setAlpha(255);
     m_layer->setBrush(FillArgb());
     m_layer->setPen(QPen(border, width));
@@ -254,9 +258,9 @@ TShapeItem *TQNImageMapper::AddEllipseShape(int id, const QString &title, const 
     return item;
 }
 
-TShapeItem *TQNImageMapper::AddRoundRectangleShape(int id, const QString &title, const QString &groupName,
-                                                   bool enabled, bool visible, const TShapeColors &colors, int x1,
-                                                   int y1, int x2, int y2)
+TShapeItem *TQNImageMapper::AddRoundRectangleShape(int id, const QString &title, const QString &groupName, bool enabled,
+                                                   bool visible, const TShapeColors &colors, int x1, int y1, int x2,
+                                                   int y2)
 {
     TShapeItem *item = AddShape(stRoundRectangle, id, title, groupName, enabled, visible, colors, {});
     item->SetBounds(x1, y1, x2, y2);

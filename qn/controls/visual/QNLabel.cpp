@@ -8,7 +8,10 @@
 
 namespace {
 
-QColor paletteColor(QPalette::ColorRole role) { return QApplication::palette().color(role); }
+QColor paletteColor(QPalette::ColorRole role)
+{
+    return QApplication::palette().color(role);
+}
 
 // Light and dark bevel colours of a background colour.
 QColor lightOf(const QColor &color)
@@ -42,7 +45,8 @@ TQNLabel::TQNLabel(QWidget *parent)
     resize(65, 17);
 }
 
-template <typename T> bool TQNLabel::change(T &field, const T &value)
+template<typename T>
+bool TQNLabel::change(T &field, const T &value)
 {
     if (m_applyingStyle || field == value)
         return false;
@@ -73,7 +77,10 @@ void TQNLabel::SetAutoSize(bool on)
     AdjustBounds();
 }
 
-void TQNLabel::SetBevelStyle(TLabelBevel style) { change(m_bevelStyle, style); }
+void TQNLabel::SetBevelStyle(TLabelBevel style)
+{
+    change(m_bevelStyle, style);
+}
 
 void TQNLabel::SetBevelWidth(int width)
 {
@@ -90,7 +97,10 @@ void TQNLabel::SetBorderWidth(int width)
     update();
 }
 
-void TQNLabel::SetColor(const QColor &color) { change(m_color, color); }
+void TQNLabel::SetColor(const QColor &color)
+{
+    change(m_color, color);
+}
 
 void TQNLabel::SetFontColor(const QColor &color)
 {
@@ -127,11 +137,26 @@ void TQNLabel::SetHighlightOffset(int offset)
         AdjustBounds();
 }
 
-void TQNLabel::SetHighlightPos(THighLightPos pos) { change(m_highlightPos, pos); }
-void TQNLabel::SetHoverColor(const QColor &color) { change(m_hoverColor, color); }
-void TQNLabel::SetHoverFontColor(const QColor &color) { change(m_hoverFontColor, color); }
-void TQNLabel::SetLayout(TTextLayout layout) { change(m_layout, layout); }
-void TQNLabel::SetShadowColor(const QColor &color) { change(m_shadowColor, color); }
+void TQNLabel::SetHighlightPos(THighLightPos pos)
+{
+    change(m_highlightPos, pos);
+}
+void TQNLabel::SetHoverColor(const QColor &color)
+{
+    change(m_hoverColor, color);
+}
+void TQNLabel::SetHoverFontColor(const QColor &color)
+{
+    change(m_hoverFontColor, color);
+}
+void TQNLabel::SetLayout(TTextLayout layout)
+{
+    change(m_layout, layout);
+}
+void TQNLabel::SetShadowColor(const QColor &color)
+{
+    change(m_shadowColor, color);
+}
 
 void TQNLabel::SetShadowOffset(int offset)
 {
@@ -139,8 +164,14 @@ void TQNLabel::SetShadowOffset(int offset)
         AdjustBounds();
 }
 
-void TQNLabel::SetShortenFilenames(bool on) { change(m_shortenFilenames, on); }
-void TQNLabel::SetShowAccelChar(bool on) { change(m_showAccelChar, on); }
+void TQNLabel::SetShortenFilenames(bool on)
+{
+    change(m_shortenFilenames, on);
+}
+void TQNLabel::SetShowAccelChar(bool on)
+{
+    change(m_showAccelChar, on);
+}
 
 void TQNLabel::SetShowHighlight(bool on)
 {
@@ -154,8 +185,14 @@ void TQNLabel::SetShowShadow(bool on)
         AdjustBounds();
 }
 
-void TQNLabel::SetTransparent(bool on) { change(m_transparent, on); }
-void TQNLabel::SetUnderlineOnEnter(bool on) { change(m_underlineOnEnter, on); }
+void TQNLabel::SetTransparent(bool on)
+{
+    change(m_transparent, on);
+}
+void TQNLabel::SetUnderlineOnEnter(bool on)
+{
+    change(m_underlineOnEnter, on);
+}
 
 void TQNLabel::SetWordWrap(bool on)
 {
@@ -349,8 +386,8 @@ QUrl TQNLabel::LinkUrl() const
     QUrl url(address);
     if (m_linkType == ltWWW && url.scheme().isEmpty())
         url = QUrl(QStringLiteral("http://") + address);
-    static const QStringList allowed { QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
-                                       QStringLiteral("news") };
+    static const QStringList allowed{ QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
+                                      QStringLiteral("news") };
     return url.isValid() && allowed.contains(url.scheme().toLower()) ? url : QUrl();
 }
 
@@ -431,16 +468,20 @@ void TQNLabel::drawBevel(QPainter &painter) const
     const int x0 = 0, y0 = 0, x1 = width(), y1 = height();
     for (int i = 0; i < m_bevelWidth; ++i) {
         painter.setPen(topLeft);
-        painter.drawPolyline(QPolygon({ QPoint(x1 - i - 1, y0 + i), QPoint(x0 + i, y0 + i), QPoint(x0 + i, y1 - i - 1) }));
+        painter.drawPolyline(
+            QPolygon({ QPoint(x1 - i - 1, y0 + i), QPoint(x0 + i, y0 + i), QPoint(x0 + i, y1 - i - 1) }));
         painter.setPen(bottomRight);
-        painter.drawPolyline(QPolygon({ QPoint(x0 + i, y1 - i - 1), QPoint(x1 - i - 1, y1 - i - 1), QPoint(x1 - i - 1, y0 + i) }));
+        painter.drawPolyline(
+            QPolygon({ QPoint(x0 + i, y1 - i - 1), QPoint(x1 - i - 1, y1 - i - 1), QPoint(x1 - i - 1, y0 + i) }));
     }
     if (m_bevelStyle == lbvSingle) {
         const int i = m_bevelWidth;
         painter.setPen(Qt::black);
-        painter.drawPolyline(QPolygon({ QPoint(x1 - i - 1, y0 + i), QPoint(x0 + i, y0 + i), QPoint(x0 + i, y1 - i - 1) }));
+        painter.drawPolyline(
+            QPolygon({ QPoint(x1 - i - 1, y0 + i), QPoint(x0 + i, y0 + i), QPoint(x0 + i, y1 - i - 1) }));
         painter.setPen(QColor(0xC0, 0xC0, 0xC0));
-        painter.drawPolyline(QPolygon({ QPoint(x0 + i, y1 - i - 1), QPoint(x1 - i - 1, y1 - i - 1), QPoint(x1 - i - 1, y0 + i) }));
+        painter.drawPolyline(
+            QPolygon({ QPoint(x0 + i, y1 - i - 1), QPoint(x1 - i - 1, y1 - i - 1), QPoint(x1 - i - 1, y0 + i) }));
     }
 }
 
@@ -489,12 +530,14 @@ void TQNLabel::paintEvent(QPaintEvent *)
         return;
     }
     if (m_showHighlight)
-        drawAt(offset + (m_highlightPos == hpTopRight ? QPoint(m_highlightOffset, -m_highlightOffset)
-                                                      : QPoint(-m_highlightOffset, -m_highlightOffset)),
+        drawAt(offset
+                   + (m_highlightPos == hpTopRight ? QPoint(m_highlightOffset, -m_highlightOffset)
+                                                   : QPoint(-m_highlightOffset, -m_highlightOffset)),
                m_highlightColor);
     if (m_showShadow)
-        drawAt(offset + (m_highlightPos == hpTopRight ? QPoint(-m_shadowOffset, m_shadowOffset)
-                                                      : QPoint(m_shadowOffset, m_shadowOffset)),
+        drawAt(offset
+                   + (m_highlightPos == hpTopRight ? QPoint(-m_shadowOffset, m_shadowOffset)
+                                                   : QPoint(m_shadowOffset, m_shadowOffset)),
                m_shadowColor);
     drawAt(offset, hovering && m_hoverFontColor != m_fontColor ? m_hoverFontColor : m_fontColor);
     drawBevel(painter);

@@ -115,7 +115,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    template <typename T> bool change(T &field, const T &value);
+    template<typename T>
+    bool change(T &field, const T &value);
     QSize measure(const QString &text) const;
     int textFlags() const;
     void drawBevel(QPainter &painter) const;

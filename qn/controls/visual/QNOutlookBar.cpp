@@ -20,9 +20,18 @@ int mulDiv(int a, int b, int c)
     return int(negative ? -magnitude : magnitude);
 }
 
-QColor btnHighlight() { return QApplication::palette().color(QPalette::Light); }
-QColor btnShadow() { return QApplication::palette().color(QPalette::Dark); }
-QColor btnFace() { return QApplication::palette().color(QPalette::Button); }
+QColor btnHighlight()
+{
+    return QApplication::palette().color(QPalette::Light);
+}
+QColor btnShadow()
+{
+    return QApplication::palette().color(QPalette::Dark);
+}
+QColor btnFace()
+{
+    return QApplication::palette().color(QPalette::Button);
+}
 
 // A one-pixel frame line (top-left / bottom-right colours); moves rect inwards.
 void frameLine(QPainter &painter, QRect &rect, const QColor &topLeft, const QColor &bottomRight)
@@ -117,7 +126,8 @@ THeaderSettings::THeaderSettings(const QFont &font, QObject *parent)
     connect(m_xp, &TQNXPSettings::changed, this, &THeaderSettings::changed);
 }
 
-template <typename T> void THeaderSettings::set(T &field, const T &value)
+template<typename T>
+void THeaderSettings::set(T &field, const T &value)
 {
     if (field == value)
         return;
@@ -125,19 +135,58 @@ template <typename T> void THeaderSettings::set(T &field, const T &value)
     emit changed();
 }
 
-void THeaderSettings::SetAlignment(Qt::Alignment alignment) { set(m_alignment, alignment); }
-void THeaderSettings::SetAutoScroll(bool on) { set(m_autoScroll, on); }
-void THeaderSettings::SetBevelInner(TBevelCut cut) { set(m_bevelInner, cut); }
-void THeaderSettings::SetBevelOuter(TBevelCut cut) { set(m_bevelOuter, cut); }
-void THeaderSettings::SetBevelWidth(int width) { set(m_bevelWidth, width); }
-void THeaderSettings::SetButtonFont(const QFont &font) { set(m_buttonFont, font); }
-void THeaderSettings::SetButtonStyle(TButtonStyle style) { set(m_buttonStyle, style); }
-void THeaderSettings::SetHeaderColor(const QColor &color) { set(m_headerColor, color); }
-void THeaderSettings::SetHeaderFont(const QFont &font) { set(m_headerFont, font); }
-void THeaderSettings::SetHighlightFont(const QFont &font) { set(m_highlightFont, font); }
-void THeaderSettings::SetKeySupport(bool on) { set(m_keySupport, on); }
-void THeaderSettings::SetLayout(TGlyphLayout layout) { set(m_layout, layout); }
-void THeaderSettings::SetViewStyle(TViewStyle style) { set(m_viewStyle, style); }
+void THeaderSettings::SetAlignment(Qt::Alignment alignment)
+{
+    set(m_alignment, alignment);
+}
+void THeaderSettings::SetAutoScroll(bool on)
+{
+    set(m_autoScroll, on);
+}
+void THeaderSettings::SetBevelInner(TBevelCut cut)
+{
+    set(m_bevelInner, cut);
+}
+void THeaderSettings::SetBevelOuter(TBevelCut cut)
+{
+    set(m_bevelOuter, cut);
+}
+void THeaderSettings::SetBevelWidth(int width)
+{
+    set(m_bevelWidth, width);
+}
+void THeaderSettings::SetButtonFont(const QFont &font)
+{
+    set(m_buttonFont, font);
+}
+void THeaderSettings::SetButtonStyle(TButtonStyle style)
+{
+    set(m_buttonStyle, style);
+}
+void THeaderSettings::SetHeaderColor(const QColor &color)
+{
+    set(m_headerColor, color);
+}
+void THeaderSettings::SetHeaderFont(const QFont &font)
+{
+    set(m_headerFont, font);
+}
+void THeaderSettings::SetHighlightFont(const QFont &font)
+{
+    set(m_highlightFont, font);
+}
+void THeaderSettings::SetKeySupport(bool on)
+{
+    set(m_keySupport, on);
+}
+void THeaderSettings::SetLayout(TGlyphLayout layout)
+{
+    set(m_layout, layout);
+}
+void THeaderSettings::SetViewStyle(TViewStyle style)
+{
+    set(m_viewStyle, style);
+}
 
 int THeaderSettings::Size(int index) const
 {
@@ -556,7 +605,8 @@ void TOutlookButton::paintEvent(QPaintEvent *)
         if (pressed && (style == vsBig || style == vsAdvanced))
             caption.translate(1, 1);
         painter.setPen(palette().color(QPalette::ButtonText));
-        painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextExpandTabs | Qt::TextWordWrap,
+        painter.drawText(caption,
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextExpandTabs | Qt::TextWordWrap,
                          text());
     }
     painter.end();

@@ -105,7 +105,8 @@ signals:
     void changed();
 
 private:
-    template <typename T> void set(T &field, const T &value);
+    template<typename T>
+    void set(T &field, const T &value);
 
     Qt::Alignment m_alignment = Qt::AlignHCenter;
     bool m_autoScroll = true;
@@ -235,7 +236,8 @@ private:
 };
 
 using TEventCanSortButtons = std::function<void(QObject *sender, bool &canSort)>;
-using TEventCheckScroll = std::function<void(QObject *sender, bool &scrollUpNeed, bool &scrollDownNeed, bool &automatic)>;
+using TEventCheckScroll
+    = std::function<void(QObject *sender, bool &scrollUpNeed, bool &scrollDownNeed, bool &automatic)>;
 using TEventOnDrawHeader = std::function<void(QObject *sender, QPainter &canvas, QRect &rect, int glyphX, int glyphY,
                                               int imageIndex, const QString &caption)>;
 
@@ -374,7 +376,7 @@ public:
     QList<QImage> Images() const { return m_images; }
     void SetImages(const QList<QImage> &images);
     QString Version() const { return QStringLiteral("1.53"); }
-    void SetVersion(const QString &) {}
+    void SetVersion(const QString &) { }
     void SetOnCanChange(TEventCanChangeHeader handler) { m_onCanChange = std::move(handler); }
 
     TQNOutlookBarHeader *CreateHeader(const QString &caption);

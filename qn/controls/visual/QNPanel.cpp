@@ -17,13 +17,13 @@ void TQNPanel::SetCaption(const QString &caption)
         m_caption = caption, update();
 }
 
-#define QN_PANEL_SETTER(Name, Type, field)         \
-    void TQNPanel::Set##Name(Type value)           \
-    {                                              \
-        if (field == value)                        \
-            return;                                \
-        field = value;                             \
-        updateStrip();                             \
+#define QN_PANEL_SETTER(Name, Type, field) \
+    void TQNPanel::Set##Name(Type value) \
+    { \
+        if (field == value) \
+            return; \
+        field = value; \
+        updateStrip(); \
     }
 
 QN_PANEL_SETTER(ChevronAlignment, Qt::Alignment, m_chevronAlignment)
@@ -84,7 +84,8 @@ QString TQNPanel::ShownCaption() const
 void TQNPanel::DrawStrip(QPainter &painter) const
 {
     const QRect strip(QPoint(1, 1), QPoint(width() - 2, StripHeight - 2));
-    QLinearGradient gradient(strip.topLeft(), m_gradientDirection == gdVertical ? strip.bottomLeft() : strip.topRight());
+    QLinearGradient gradient(strip.topLeft(),
+                             m_gradientDirection == gdVertical ? strip.bottomLeft() : strip.topRight());
     gradient.setColorAt(0, m_gradientBaseColor);
     gradient.setColorAt(1, m_gradientColor);
     painter.fillRect(strip, gradient);
@@ -103,7 +104,9 @@ void TQNPanel::DrawStrip(QPainter &painter) const
 
     painter.setFont(m_headerFont);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(CaptionRect(), int(m_headerAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs,
+    painter.drawText(CaptionRect(),
+                     int(m_headerAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine
+                         | Qt::TextExpandTabs,
                      ShownCaption());
     if (hasFocus()) {
         painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));

@@ -8,7 +8,10 @@ namespace QNPeriodRules {
 
 namespace {
 
-QDateTime startOfDay(const QDate &date) { return QDateTime(date, QTime(0, 0)); }
+QDateTime startOfDay(const QDate &date)
+{
+    return QDateTime(date, QTime(0, 0));
+}
 
 bool isLastDayOfMonth(const QDateTime &value)
 {

@@ -186,8 +186,9 @@ QMargins TTeePreviewPage::MarginsFor(const QRect &paper, const QRect &chart)
 {
     const int paperRight = paper.left() + paper.width(), paperBottom = paper.top() + paper.height();
     const int chartRight = chart.left() + chart.width(), chartBottom = chart.top() + chart.height();
-    return QMargins((chart.left() - paper.left()) * 100 / paper.width(), (chart.top() - paper.top()) * 100 / paper.height(),
-                    (paperRight - chartRight) * 100 / paper.width(), (paperBottom - chartBottom) * 100 / paper.height());
+    return QMargins((chart.left() - paper.left()) * 100 / paper.width(),
+                    (chart.top() - paper.top()) * 100 / paper.height(), (paperRight - chartRight) * 100 / paper.width(),
+                    (paperBottom - chartBottom) * 100 / paper.height());
 }
 
 void TTeePreviewPage::paintEvent(QPaintEvent *)

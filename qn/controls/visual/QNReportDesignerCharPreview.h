@@ -27,8 +27,16 @@ struct TChartPrintOptions
 };
 
 enum TeePreviewZones {
-    teePrev_None, teePrev_Left, teePrev_Top, teePrev_Right, teePrev_Bottom, teePrev_Chart,
-    teePrev_LeftTop, teePrev_RightTop, teePrev_LeftBottom, teePrev_RightBottom
+    teePrev_None,
+    teePrev_Left,
+    teePrev_Top,
+    teePrev_Right,
+    teePrev_Bottom,
+    teePrev_Chart,
+    teePrev_LeftTop,
+    teePrev_RightTop,
+    teePrev_LeftBottom,
+    teePrev_RightBottom
 };
 
 // Draws the page with the chart on it and lets the chart's edges be dragged.
@@ -69,7 +77,7 @@ protected:
 private:
     QPointer<QChart> m_chart;
     TChartPrintOptions *m_options = nullptr;
-    QSize m_pageSize { 297, 210 };
+    QSize m_pageSize{ 297, 210 };
     bool m_showMargins = true;
     bool m_showChart = true;
     TeePreviewZones m_dragged = teePrev_None;

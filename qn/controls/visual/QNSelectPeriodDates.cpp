@@ -24,10 +24,8 @@ struct ButtonInfo
 
 // In the order the buttons stand, left to right.
 const ButtonInfo kButtons[] = {
-    { nvPrior, "bPriorMonth", 20, "Semana/mês Anterior" },
-    { nvCurrentMonth, "bCurrentMonth", 23, "Mês Atual" },
-    { nvCurrentWeek, "bCurrentWeek", 23, "Semana atual" },
-    { nvToday, "bToday", 23, "Hoje" },
+    { nvPrior, "bPriorMonth", 20, "Semana/mês Anterior" }, { nvCurrentMonth, "bCurrentMonth", 23, "Mês Atual" },
+    { nvCurrentWeek, "bCurrentWeek", 23, "Semana atual" }, { nvToday, "bToday", 23, "Hoje" },
     { nvNext, "bNextMonth", 20, "Próxima Semana/mês" },
 };
 
@@ -58,7 +56,9 @@ QImage defaultPicture(TNavigateDateBtn kind)
     font.setPixelSize(8);
     font.setBold(true);
     painter.setFont(font);
-    const QString mark = kind == nvCurrentMonth ? QStringLiteral("M") : kind == nvCurrentWeek ? QStringLiteral("S") : QStringLiteral("H");
+    const QString mark = kind == nvCurrentMonth ? QStringLiteral("M")
+        : kind == nvCurrentWeek                 ? QStringLiteral("S")
+                                                : QStringLiteral("H");
     painter.drawText(QRect(1, 5, 14, 10), Qt::AlignCenter, mark);
     return image;
 }
@@ -93,7 +93,9 @@ TQNSelectPeriodDates::TQNSelectPeriodDates(QWidget *parent)
     });
     connect(m_endEdit, &TQNCustomComboEdit::changed, this, [this] {
         if (!m_showing)
-            m_period.end = m_endEdit->date().isValid() ? QNDateUtils::EndOfDay(QDateTime(m_endEdit->date(), QTime(0, 0))) : QDateTime();
+            m_period.end = m_endEdit->date().isValid()
+                ? QNDateUtils::EndOfDay(QDateTime(m_endEdit->date(), QTime(0, 0)))
+                : QDateTime();
     });
     rebuildButtons();
 }

@@ -9,21 +9,24 @@ namespace {
 using Kind = ComponentValue::Kind;
 
 constexpr std::array fieldTypeNames{
-    "ftUnknown", "ftString", "ftSmallint", "ftInteger", "ftWord", "ftBoolean", "ftFloat", "ftCurrency",
-    "ftBCD", "ftDate", "ftTime", "ftDateTime", "ftBytes", "ftVarBytes", "ftAutoInc", "ftBlob", "ftMemo",
-    "ftGraphic", "ftFmtMemo", "ftParadoxOle", "ftDBaseOle", "ftTypedBinary", "ftCursor", "ftFixedChar",
-    "ftWideString", "ftLargeint", "ftADT", "ftArray", "ftReference", "ftDataSet", "ftOraBlob", "ftOraClob",
-    "ftVariant", "ftInterface", "ftIDispatch", "ftGuid", "ftTimeStamp", "ftFMTBcd", "ftFixedWideChar",
-    "ftWideMemo", "ftOraTimeStamp", "ftOraInterval", "ftLongWord", "ftShortint", "ftByte", "ftExtended",
-    "ftConnection", "ftParams", "ftStream", "ftTimeStampOffset", "ftObject", "ftSingle"};
+    "ftUnknown",    "ftString",          "ftSmallint",      "ftInteger",     "ftWord",         "ftBoolean",
+    "ftFloat",      "ftCurrency",        "ftBCD",           "ftDate",        "ftTime",         "ftDateTime",
+    "ftBytes",      "ftVarBytes",        "ftAutoInc",       "ftBlob",        "ftMemo",         "ftGraphic",
+    "ftFmtMemo",    "ftParadoxOle",      "ftDBaseOle",      "ftTypedBinary", "ftCursor",       "ftFixedChar",
+    "ftWideString", "ftLargeint",        "ftADT",           "ftArray",       "ftReference",    "ftDataSet",
+    "ftOraBlob",    "ftOraClob",         "ftVariant",       "ftInterface",   "ftIDispatch",    "ftGuid",
+    "ftTimeStamp",  "ftFMTBcd",          "ftFixedWideChar", "ftWideMemo",    "ftOraTimeStamp", "ftOraInterval",
+    "ftLongWord",   "ftShortint",        "ftByte",          "ftExtended",    "ftConnection",   "ftParams",
+    "ftStream",     "ftTimeStampOffset", "ftObject",        "ftSingle"
+};
 static_assert(fieldTypeNames.size() == ftSingle + 1);
 
-constexpr std::array editorTypeNames{"tfeSimple", "tfeFormSearchSystem", "tfeFormSearchData",
-                                     "tfeFormSearchListValuesSelect", "tfeFormSearchListValuesSimple"};
-constexpr std::array editTypeNames{"tftEditField", "tftSelectField"};
-constexpr std::array listFormatNames{"tffNumericList", "tffAlfaNumericList"};
+constexpr std::array editorTypeNames{ "tfeSimple", "tfeFormSearchSystem", "tfeFormSearchData",
+                                      "tfeFormSearchListValuesSelect", "tfeFormSearchListValuesSimple" };
+constexpr std::array editTypeNames{ "tftEditField", "tftSelectField" };
+constexpr std::array listFormatNames{ "tffNumericList", "tffAlfaNumericList" };
 
-template <std::size_t N>
+template<std::size_t N>
 int indexOfName(const std::array<const char *, N> &names, const QString &name, int fallback)
 {
     for (std::size_t i = 0; i < N; ++i)
@@ -32,7 +35,7 @@ int indexOfName(const std::array<const char *, N> &names, const QString &name, i
     return fallback;
 }
 
-template <std::size_t N>
+template<std::size_t N>
 ComponentValue ident(const std::array<const char *, N> &names, int index)
 {
     return ComponentValue::fromIdentifier(QString::fromLatin1(names.at(std::size_t(index))));
@@ -57,34 +60,35 @@ ComponentValue boolean(bool value)
 QList<ComponentClass::Property> searchPropertiesClass()
 {
     return {
-        {QStringLiteral("SearchProperties.FieldEditListFormat"), Kind::Identifier, ident(listFormatNames, tffAlfaNumericList)},
-        {QStringLiteral("SearchProperties.FieldEditType"), Kind::Identifier, ident(editTypeNames, tftEditField)},
-        {QStringLiteral("SearchProperties.FieldTypeEditor"), Kind::Identifier, ident(editorTypeNames, tfeSimple)},
-        {QStringLiteral("SearchProperties.SearchDataName"), Kind::String, str()},
-        {QStringLiteral("SearchProperties.SearchFieldSelect"), Kind::String, str()},
-        {QStringLiteral("SearchProperties.SearchID"), Kind::Integer, integer(0)},
-        {QStringLiteral("SearchProperties.SearchListValuesName"), Kind::String, str()},
-        {QStringLiteral("SearchProperties.SearchParams"), Kind::String, str()},
-        {QStringLiteral("SearchProperties.SearchSystemFormName"), Kind::String, str()},
+        { QStringLiteral("SearchProperties.FieldEditListFormat"), Kind::Identifier,
+          ident(listFormatNames, tffAlfaNumericList) },
+        { QStringLiteral("SearchProperties.FieldEditType"), Kind::Identifier, ident(editTypeNames, tftEditField) },
+        { QStringLiteral("SearchProperties.FieldTypeEditor"), Kind::Identifier, ident(editorTypeNames, tfeSimple) },
+        { QStringLiteral("SearchProperties.SearchDataName"), Kind::String, str() },
+        { QStringLiteral("SearchProperties.SearchFieldSelect"), Kind::String, str() },
+        { QStringLiteral("SearchProperties.SearchID"), Kind::Integer, integer(0) },
+        { QStringLiteral("SearchProperties.SearchListValuesName"), Kind::String, str() },
+        { QStringLiteral("SearchProperties.SearchParams"), Kind::String, str() },
+        { QStringLiteral("SearchProperties.SearchSystemFormName"), Kind::String, str() },
     };
 }
 
 ComponentProperties searchPropertiesToProperties(const TQNSearchProperties &p)
 {
     return {
-        {QStringLiteral("SearchProperties.FieldEditListFormat"), ident(listFormatNames, p.FieldEditListFormat)},
-        {QStringLiteral("SearchProperties.FieldEditType"), ident(editTypeNames, p.FieldEditType)},
-        {QStringLiteral("SearchProperties.FieldTypeEditor"), ident(editorTypeNames, p.FieldTypeEditor)},
-        {QStringLiteral("SearchProperties.SearchDataName"), ComponentValue::fromString(p.SearchDataName)},
-        {QStringLiteral("SearchProperties.SearchFieldSelect"), ComponentValue::fromString(p.SearchFieldSelect)},
-        {QStringLiteral("SearchProperties.SearchID"), integer(p.SearchID)},
-        {QStringLiteral("SearchProperties.SearchListValuesName"), ComponentValue::fromString(p.SearchListValuesName)},
-        {QStringLiteral("SearchProperties.SearchParams"), ComponentValue::fromString(p.SearchParams)},
-        {QStringLiteral("SearchProperties.SearchSystemFormName"), ComponentValue::fromString(p.SearchSystemFormName)},
+        { QStringLiteral("SearchProperties.FieldEditListFormat"), ident(listFormatNames, p.FieldEditListFormat) },
+        { QStringLiteral("SearchProperties.FieldEditType"), ident(editTypeNames, p.FieldEditType) },
+        { QStringLiteral("SearchProperties.FieldTypeEditor"), ident(editorTypeNames, p.FieldTypeEditor) },
+        { QStringLiteral("SearchProperties.SearchDataName"), ComponentValue::fromString(p.SearchDataName) },
+        { QStringLiteral("SearchProperties.SearchFieldSelect"), ComponentValue::fromString(p.SearchFieldSelect) },
+        { QStringLiteral("SearchProperties.SearchID"), integer(p.SearchID) },
+        { QStringLiteral("SearchProperties.SearchListValuesName"), ComponentValue::fromString(p.SearchListValuesName) },
+        { QStringLiteral("SearchProperties.SearchParams"), ComponentValue::fromString(p.SearchParams) },
+        { QStringLiteral("SearchProperties.SearchSystemFormName"), ComponentValue::fromString(p.SearchSystemFormName) },
     };
 }
 
-template <std::size_t N>
+template<std::size_t N>
 int readEnum(const ComponentProperties &properties, QStringView name, const std::array<const char *, N> &names,
              int fallback)
 {
@@ -92,8 +96,7 @@ int readEnum(const ComponentProperties &properties, QStringView name, const std:
     if (!value)
         return fallback;
     if (value->kind() == Kind::Integer)
-        return int(value->toInteger()) >= 0 && std::size_t(value->toInteger()) < N ? int(value->toInteger())
-                                                                                     : fallback;
+        return int(value->toInteger()) >= 0 && std::size_t(value->toInteger()) < N ? int(value->toInteger()) : fallback;
     return indexOfName(names, value->toString(), fallback);
 }
 
@@ -124,49 +127,48 @@ const QList<ComponentProperties> *items(const ComponentValue *value)
 const ComponentClass &formSearchSystemClass()
 {
     static const ComponentClass c(QStringLiteral("TFormSearchSystem"),
-                                  {{QStringLiteral("SearchSystemFormName"), Kind::String, str("FormName")},
-                                   {QStringLiteral("SearchSystemID"), Kind::String, str()},
-                                   {QStringLiteral("SearchSystemTitle"), Kind::String, str()}});
+                                  { { QStringLiteral("SearchSystemFormName"), Kind::String, str("FormName") },
+                                    { QStringLiteral("SearchSystemID"), Kind::String, str() },
+                                    { QStringLiteral("SearchSystemTitle"), Kind::String, str() } });
     return c;
 }
 
 const ComponentClass &formSearchDataClass()
 {
     static const ComponentClass c(QStringLiteral("TFormSearchData"),
-                                  {{QStringLiteral("SearchDataName"), Kind::String, str("SearchDataName")},
-                                   {QStringLiteral("SearchDataID"), Kind::String, str()},
-                                   {QStringLiteral("SearchDataTitle"), Kind::String, str()}});
+                                  { { QStringLiteral("SearchDataName"), Kind::String, str("SearchDataName") },
+                                    { QStringLiteral("SearchDataID"), Kind::String, str() },
+                                    { QStringLiteral("SearchDataTitle"), Kind::String, str() } });
     return c;
 }
 
 const ComponentClass &formSearchListValuesClass()
 {
-    static const ComponentClass c(
-        QStringLiteral("TFormSearchListValues"),
-        {{QStringLiteral("SearchListValuesName"), Kind::String, str("SearchListValues")},
-         {QStringLiteral("SearchListValuesID"), Kind::String, str()},
-         {QStringLiteral("SearchListValuesTitle"), Kind::String, str()}});
+    static const ComponentClass c(QStringLiteral("TFormSearchListValues"),
+                                  { { QStringLiteral("SearchListValuesName"), Kind::String, str("SearchListValues") },
+                                    { QStringLiteral("SearchListValuesID"), Kind::String, str() },
+                                    { QStringLiteral("SearchListValuesTitle"), Kind::String, str() } });
     return c;
 }
 
 // Items of name, ID and title: the three search lists share this shape.
-template <typename Item>
-ComponentValue triplesToValue(const QList<Item> &list, const ComponentClass &cls,
-                              QString Item::*name, QString Item::*id, QString Item::*title)
+template<typename Item>
+ComponentValue triplesToValue(const QList<Item> &list, const ComponentClass &cls, QString Item::*name,
+                              QString Item::*id, QString Item::*title)
 {
     QList<ComponentProperties> stored;
     for (const Item &item : list) {
         const QList<ComponentClass::Property> &p = cls.properties();
-        stored.append(cls.store({{p[0].name, ComponentValue::fromString(item.*name)},
-                                 {p[1].name, ComponentValue::fromString(item.*id)},
-                                 {p[2].name, ComponentValue::fromString(item.*title)}}));
+        stored.append(cls.store({ { p[0].name, ComponentValue::fromString(item.*name) },
+                                  { p[1].name, ComponentValue::fromString(item.*id) },
+                                  { p[2].name, ComponentValue::fromString(item.*title) } }));
     }
     return ComponentValue::fromCollection(stored);
 }
 
-template <typename Item>
-QList<Item> triplesFromValue(const ComponentValue *value, const ComponentClass &cls,
-                             QString Item::*name, QString Item::*id, QString Item::*title)
+template<typename Item>
+QList<Item> triplesFromValue(const ComponentValue *value, const ComponentClass &cls, QString Item::*name,
+                             QString Item::*id, QString Item::*title)
 {
     using namespace CollectionText;
     QList<Item> list;
@@ -309,22 +311,22 @@ const ComponentClass &FieldFilterClass()
 {
     static const ComponentClass c = [] {
         QList<ComponentClass::Property> p{
-            {QStringLiteral("FieldName"), Kind::String, str("FieldName")},
-            {QStringLiteral("FieldNameSQL"), Kind::String, str()},
-            {QStringLiteral("DisplayLabel"), Kind::String, str()},
-            {QStringLiteral("EditMask"), Kind::String, str()},
-            {QStringLiteral("FieldTypeEditor"), Kind::Identifier, ident(editorTypeNames, tfeSimple)},
-            {QStringLiteral("FieldEditType"), Kind::Identifier, ident(editTypeNames, tftEditField)},
-            {QStringLiteral("FieldEditListFormat"), Kind::Identifier, ident(listFormatNames, tffAlfaNumericList)},
-            {QStringLiteral("SearchSystemFormName"), Kind::String, str()},
-            {QStringLiteral("SearchDataName"), Kind::String, str()},
-            {QStringLiteral("SearchListValuesName"), Kind::String, str()},
-            {QStringLiteral("SearchFieldSelect"), Kind::String, str()},
-            {QStringLiteral("ViewInSort"), Kind::Boolean, boolean(true)},
-            {QStringLiteral("ViewInFilter"), Kind::Boolean, boolean(true)},
-            {QStringLiteral("FieldVirtual"), Kind::Boolean, boolean(false)},
-            {QStringLiteral("SubSelect.Strings"), Kind::StringList, ComponentValue::fromStringList({})},
-            {QStringLiteral("Datatype"), Kind::Identifier, ident(fieldTypeNames, ftUnknown)},
+            { QStringLiteral("FieldName"), Kind::String, str("FieldName") },
+            { QStringLiteral("FieldNameSQL"), Kind::String, str() },
+            { QStringLiteral("DisplayLabel"), Kind::String, str() },
+            { QStringLiteral("EditMask"), Kind::String, str() },
+            { QStringLiteral("FieldTypeEditor"), Kind::Identifier, ident(editorTypeNames, tfeSimple) },
+            { QStringLiteral("FieldEditType"), Kind::Identifier, ident(editTypeNames, tftEditField) },
+            { QStringLiteral("FieldEditListFormat"), Kind::Identifier, ident(listFormatNames, tffAlfaNumericList) },
+            { QStringLiteral("SearchSystemFormName"), Kind::String, str() },
+            { QStringLiteral("SearchDataName"), Kind::String, str() },
+            { QStringLiteral("SearchListValuesName"), Kind::String, str() },
+            { QStringLiteral("SearchFieldSelect"), Kind::String, str() },
+            { QStringLiteral("ViewInSort"), Kind::Boolean, boolean(true) },
+            { QStringLiteral("ViewInFilter"), Kind::Boolean, boolean(true) },
+            { QStringLiteral("FieldVirtual"), Kind::Boolean, boolean(false) },
+            { QStringLiteral("SubSelect.Strings"), Kind::StringList, ComponentValue::fromStringList({}) },
+            { QStringLiteral("Datatype"), Kind::Identifier, ident(fieldTypeNames, ftUnknown) },
         };
         return ComponentClass(QStringLiteral("TFieldFilter"), p);
     }();
@@ -336,22 +338,22 @@ ComponentValue FieldsToValue(const TFieldsFilter &fields)
     QList<ComponentProperties> stored;
     for (const TFieldFilter &f : fields) {
         stored.append(FieldFilterClass().store({
-            {QStringLiteral("FieldName"), ComponentValue::fromString(f.FieldName)},
-            {QStringLiteral("FieldNameSQL"), ComponentValue::fromString(f.FieldNameSQL)},
-            {QStringLiteral("DisplayLabel"), ComponentValue::fromString(f.DisplayLabel)},
-            {QStringLiteral("EditMask"), ComponentValue::fromString(f.EditMask)},
-            {QStringLiteral("FieldTypeEditor"), ident(editorTypeNames, f.FieldTypeEditor)},
-            {QStringLiteral("FieldEditType"), ident(editTypeNames, f.FieldEditType)},
-            {QStringLiteral("FieldEditListFormat"), ident(listFormatNames, f.FieldEditListFormat)},
-            {QStringLiteral("SearchSystemFormName"), ComponentValue::fromString(f.SearchSystemFormName)},
-            {QStringLiteral("SearchDataName"), ComponentValue::fromString(f.SearchDataName)},
-            {QStringLiteral("SearchListValuesName"), ComponentValue::fromString(f.SearchListValuesName)},
-            {QStringLiteral("SearchFieldSelect"), ComponentValue::fromString(f.SearchFieldSelect)},
-            {QStringLiteral("ViewInSort"), boolean(f.ViewInSort)},
-            {QStringLiteral("ViewInFilter"), boolean(f.ViewInFilter)},
-            {QStringLiteral("FieldVirtual"), boolean(f.FieldVirtual)},
-            {QStringLiteral("SubSelect.Strings"), ComponentValue::fromStringList(f.SubSelect)},
-            {QStringLiteral("Datatype"), ident(fieldTypeNames, f.Datatype)},
+            { QStringLiteral("FieldName"), ComponentValue::fromString(f.FieldName) },
+            { QStringLiteral("FieldNameSQL"), ComponentValue::fromString(f.FieldNameSQL) },
+            { QStringLiteral("DisplayLabel"), ComponentValue::fromString(f.DisplayLabel) },
+            { QStringLiteral("EditMask"), ComponentValue::fromString(f.EditMask) },
+            { QStringLiteral("FieldTypeEditor"), ident(editorTypeNames, f.FieldTypeEditor) },
+            { QStringLiteral("FieldEditType"), ident(editTypeNames, f.FieldEditType) },
+            { QStringLiteral("FieldEditListFormat"), ident(listFormatNames, f.FieldEditListFormat) },
+            { QStringLiteral("SearchSystemFormName"), ComponentValue::fromString(f.SearchSystemFormName) },
+            { QStringLiteral("SearchDataName"), ComponentValue::fromString(f.SearchDataName) },
+            { QStringLiteral("SearchListValuesName"), ComponentValue::fromString(f.SearchListValuesName) },
+            { QStringLiteral("SearchFieldSelect"), ComponentValue::fromString(f.SearchFieldSelect) },
+            { QStringLiteral("ViewInSort"), boolean(f.ViewInSort) },
+            { QStringLiteral("ViewInFilter"), boolean(f.ViewInFilter) },
+            { QStringLiteral("FieldVirtual"), boolean(f.FieldVirtual) },
+            { QStringLiteral("SubSelect.Strings"), ComponentValue::fromStringList(f.SubSelect) },
+            { QStringLiteral("Datatype"), ident(fieldTypeNames, f.Datatype) },
         }));
     }
     return ComponentValue::fromCollection(stored);
@@ -400,8 +402,8 @@ TFormsSearchSystem FormsSearchSystemFromValue(const ComponentValue *value)
 
 ComponentValue FormsSearchDataToValue(const TFormsSearchData &list)
 {
-    return triplesToValue(list, formSearchDataClass(), &TFormSearchData::SearchDataName,
-                          &TFormSearchData::SearchDataID, &TFormSearchData::SearchDataTitle);
+    return triplesToValue(list, formSearchDataClass(), &TFormSearchData::SearchDataName, &TFormSearchData::SearchDataID,
+                          &TFormSearchData::SearchDataTitle);
 }
 
 TFormsSearchData FormsSearchDataFromValue(const ComponentValue *value)
@@ -413,36 +415,34 @@ TFormsSearchData FormsSearchDataFromValue(const ComponentValue *value)
 ComponentValue FormsSearchListValuesToValue(const TFormsSearchListValues &list)
 {
     return triplesToValue(list, formSearchListValuesClass(), &TFormSearchListValues::SearchListValuesName,
-                          &TFormSearchListValues::SearchListValuesID,
-                          &TFormSearchListValues::SearchListValuesTitle);
+                          &TFormSearchListValues::SearchListValuesID, &TFormSearchListValues::SearchListValuesTitle);
 }
 
 TFormsSearchListValues FormsSearchListValuesFromValue(const ComponentValue *value)
 {
     return triplesFromValue(value, formSearchListValuesClass(), &TFormSearchListValues::SearchListValuesName,
-                            &TFormSearchListValues::SearchListValuesID,
-                            &TFormSearchListValues::SearchListValuesTitle);
+                            &TFormSearchListValues::SearchListValuesID, &TFormSearchListValues::SearchListValuesTitle);
 }
 
 const ComponentClass &ListConditionClass()
 {
     static const ComponentClass c = [] {
         QList<ComponentClass::Property> p{
-            {QStringLiteral("ComponentName"), Kind::String, str("ComponentName")},
-            {QStringLiteral("ComponentOwnerName"), Kind::String, str()},
-            {QStringLiteral("ComponentTop"), Kind::Integer, integer(0)},
-            {QStringLiteral("ComponentLeft"), Kind::Integer, integer(0)},
-            {QStringLiteral("ComponentWidth"), Kind::Integer, integer(0)},
-            {QStringLiteral("ComponentHeight"), Kind::Integer, integer(0)},
-            {QStringLiteral("ComponentClassName"), Kind::String, str()},
-            {QStringLiteral("ComponentCaption"), Kind::String, str()},
-            {QStringLiteral("ComponentChecked"), Kind::Boolean, boolean(false)},
-            {QStringLiteral("ComponentFieldNameFilter"), Kind::String, str()},
-            {QStringLiteral("ComponentLabelEventName"), Kind::String, str()},
-            {QStringLiteral("ComponentLabelColor"), Kind::Identifier, ColorToValue(FilterColors::clNone)},
-            {QStringLiteral("ComponentDisplayFormat"), Kind::String, str()},
-            {QStringLiteral("ComponentTag"), Kind::Integer, integer(0)},
-            {QStringLiteral("ComponentTagID"), Kind::Integer, integer(0)},
+            { QStringLiteral("ComponentName"), Kind::String, str("ComponentName") },
+            { QStringLiteral("ComponentOwnerName"), Kind::String, str() },
+            { QStringLiteral("ComponentTop"), Kind::Integer, integer(0) },
+            { QStringLiteral("ComponentLeft"), Kind::Integer, integer(0) },
+            { QStringLiteral("ComponentWidth"), Kind::Integer, integer(0) },
+            { QStringLiteral("ComponentHeight"), Kind::Integer, integer(0) },
+            { QStringLiteral("ComponentClassName"), Kind::String, str() },
+            { QStringLiteral("ComponentCaption"), Kind::String, str() },
+            { QStringLiteral("ComponentChecked"), Kind::Boolean, boolean(false) },
+            { QStringLiteral("ComponentFieldNameFilter"), Kind::String, str() },
+            { QStringLiteral("ComponentLabelEventName"), Kind::String, str() },
+            { QStringLiteral("ComponentLabelColor"), Kind::Identifier, ColorToValue(FilterColors::clNone) },
+            { QStringLiteral("ComponentDisplayFormat"), Kind::String, str() },
+            { QStringLiteral("ComponentTag"), Kind::Integer, integer(0) },
+            { QStringLiteral("ComponentTagID"), Kind::Integer, integer(0) },
         };
         p.append(searchPropertiesClass());
         return ComponentClass(QStringLiteral("TListCondition"), p);
@@ -455,21 +455,21 @@ ComponentValue ListConditionsToValue(const TListConditions &list)
     QList<ComponentProperties> stored;
     for (const TListCondition &r : list) {
         ComponentProperties p{
-            {QStringLiteral("ComponentName"), ComponentValue::fromString(r.ComponentName)},
-            {QStringLiteral("ComponentOwnerName"), ComponentValue::fromString(r.ComponentOwnerName)},
-            {QStringLiteral("ComponentTop"), integer(r.ComponentTop)},
-            {QStringLiteral("ComponentLeft"), integer(r.ComponentLeft)},
-            {QStringLiteral("ComponentWidth"), integer(r.ComponentWidth)},
-            {QStringLiteral("ComponentHeight"), integer(r.ComponentHeight)},
-            {QStringLiteral("ComponentClassName"), ComponentValue::fromString(r.ComponentClassName)},
-            {QStringLiteral("ComponentCaption"), ComponentValue::fromString(r.ComponentCaption)},
-            {QStringLiteral("ComponentChecked"), boolean(r.ComponentChecked)},
-            {QStringLiteral("ComponentFieldNameFilter"), ComponentValue::fromString(r.ComponentFieldNameFilter)},
-            {QStringLiteral("ComponentLabelEventName"), ComponentValue::fromString(r.ComponentLabelEventName)},
-            {QStringLiteral("ComponentLabelColor"), ColorToValue(r.ComponentLabelColor)},
-            {QStringLiteral("ComponentDisplayFormat"), ComponentValue::fromString(r.ComponentDisplayFormat)},
-            {QStringLiteral("ComponentTag"), integer(r.ComponentTag)},
-            {QStringLiteral("ComponentTagID"), integer(r.ComponentTagID)},
+            { QStringLiteral("ComponentName"), ComponentValue::fromString(r.ComponentName) },
+            { QStringLiteral("ComponentOwnerName"), ComponentValue::fromString(r.ComponentOwnerName) },
+            { QStringLiteral("ComponentTop"), integer(r.ComponentTop) },
+            { QStringLiteral("ComponentLeft"), integer(r.ComponentLeft) },
+            { QStringLiteral("ComponentWidth"), integer(r.ComponentWidth) },
+            { QStringLiteral("ComponentHeight"), integer(r.ComponentHeight) },
+            { QStringLiteral("ComponentClassName"), ComponentValue::fromString(r.ComponentClassName) },
+            { QStringLiteral("ComponentCaption"), ComponentValue::fromString(r.ComponentCaption) },
+            { QStringLiteral("ComponentChecked"), boolean(r.ComponentChecked) },
+            { QStringLiteral("ComponentFieldNameFilter"), ComponentValue::fromString(r.ComponentFieldNameFilter) },
+            { QStringLiteral("ComponentLabelEventName"), ComponentValue::fromString(r.ComponentLabelEventName) },
+            { QStringLiteral("ComponentLabelColor"), ColorToValue(r.ComponentLabelColor) },
+            { QStringLiteral("ComponentDisplayFormat"), ComponentValue::fromString(r.ComponentDisplayFormat) },
+            { QStringLiteral("ComponentTag"), integer(r.ComponentTag) },
+            { QStringLiteral("ComponentTagID"), integer(r.ComponentTagID) },
         };
         for (const ComponentProperty &s : searchPropertiesToProperties(r.SearchProperties))
             p.set(s.name, s.value);

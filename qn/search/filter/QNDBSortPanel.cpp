@@ -3,10 +3,10 @@
 #include "platform/data/Field.h"
 
 #include <QBoxLayout>
-#include <QStyledItemDelegate>
 #include <QLabel>
 #include <QListWidget>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 
 namespace {
@@ -145,7 +145,7 @@ void TQNDBSortPanel::LoadSortFromStr(const QString &value)
             panel->applyCaptionFont();
             panel->refresh();
         }
-    } refresh{this};
+    } refresh{ this };
     m_model.LoadSortFromStr(value);
 }
 

@@ -22,51 +22,53 @@ struct KeyCaption
     const char *caption;
 };
 
-constexpr std::array<KeyCaption, 4> connectives{{
-    {"AND", "E"},
-    {"OR", "OU"},
-    {"AND NOT", "E NÃO"},
-    {"OR NOT", "OU NÃO"},
-}};
+constexpr std::array<KeyCaption, 4> connectives{ {
+    { "AND", "E" },
+    { "OR", "OU" },
+    { "AND NOT", "E NÃO" },
+    { "OR NOT", "OU NÃO" },
+} };
 
 // Menu order.
-constexpr std::array<KeyCaption, 20> comparisons{{
-    {"=", "Igual"},
-    {"<>", "Diferente"},
-    {">", "Maior"},
-    {"<", "Menor"},
-    {">=", "Maior Igual"},
-    {"<=", "Menor Igual"},
-    {"Between", "Entre"},
-    {"Last Year", "Último Ano"},
-    {"Last Month", "Último Mês"},
-    {"Last Week", "Última Semana"},
-    {"Current Month", "Mês Atual"},
-    {"Next Year", "Próximo Ano"},
-    {"Next Month", "Próximo Mês"},
-    {"Next Week", "Próxima Semana"},
-    {"Begins", "Iniciado com"},
-    {"Contains", "Contém"},
-    {"Ends", "Terminado com"},
-    {"IS NULL", "Em Branco"},
-    {"IS NOT NULL", "Preenchido"},
-    {"IN", "Na Lista"},
-}};
+constexpr std::array<KeyCaption, 20> comparisons{ {
+    { "=", "Igual" },
+    { "<>", "Diferente" },
+    { ">", "Maior" },
+    { "<", "Menor" },
+    { ">=", "Maior Igual" },
+    { "<=", "Menor Igual" },
+    { "Between", "Entre" },
+    { "Last Year", "Último Ano" },
+    { "Last Month", "Último Mês" },
+    { "Last Week", "Última Semana" },
+    { "Current Month", "Mês Atual" },
+    { "Next Year", "Próximo Ano" },
+    { "Next Month", "Próximo Mês" },
+    { "Next Week", "Próxima Semana" },
+    { "Begins", "Iniciado com" },
+    { "Contains", "Contém" },
+    { "Ends", "Terminado com" },
+    { "IS NULL", "Em Branco" },
+    { "IS NOT NULL", "Preenchido" },
+    { "IN", "Na Lista" },
+} };
 
 // TLogicalType order.
-constexpr std::array<const char *, 20> logicalTypeKeys{
-    "=", "<>", ">", "<", ">=", "<=", "Between", "Begins", "Contains", "Ends", "IS NULL", "IS NOT NULL", "IN",
-    "Last Year", "Last Month", "Last Week", "Next Year", "Next Month", "Next Week", "Current Month"};
+constexpr std::array<const char *, 20> logicalTypeKeys{ "=",         "<>",         ">",          "<",
+                                                        ">=",        "<=",         "Between",    "Begins",
+                                                        "Contains",  "Ends",       "IS NULL",    "IS NOT NULL",
+                                                        "IN",        "Last Year",  "Last Month", "Last Week",
+                                                        "Next Year", "Next Month", "Next Week",  "Current Month" };
 
-constexpr std::array<const char *, 8> controlClassNames{"TcxButton", "TQNStaticText", "TLabel", "TCheckBox",
-                                                        "TQNNumber", "TQNComboBoxEdit", "TQNDateEdit",
-                                                        "TQNDBComboBox"};
+constexpr std::array<const char *, 8> controlClassNames{
+    "TcxButton", "TQNStaticText", "TLabel", "TCheckBox", "TQNNumber", "TQNComboBoxEdit", "TQNDateEdit", "TQNDBComboBox"
+};
 
-const QStringList noValueKeys{QStringLiteral("NEXT YEAR"), QStringLiteral("NEXT MONTH"),
-                              QStringLiteral("NEXT WEEK"), QStringLiteral("LAST YEAR"),
-                              QStringLiteral("LAST MONTH"), QStringLiteral("LAST WEEK"),
-                              QStringLiteral("CURRENT MONTH"), QStringLiteral("IS NULL"),
-                              QStringLiteral("IS NOT NULL")};
+const QStringList noValueKeys{ QStringLiteral("NEXT YEAR"),     QStringLiteral("NEXT MONTH"),
+                               QStringLiteral("NEXT WEEK"),     QStringLiteral("LAST YEAR"),
+                               QStringLiteral("LAST MONTH"),    QStringLiteral("LAST WEEK"),
+                               QStringLiteral("CURRENT MONTH"), QStringLiteral("IS NULL"),
+                               QStringLiteral("IS NOT NULL") };
 
 const QString apostrophe = QStringLiteral("'");
 
@@ -93,8 +95,7 @@ QString quoted(const QString &text, const QString &delimiter)
 QString literalList(const QString &text, const QString &delimiter, bool list = true)
 {
     const QString d = QRegularExpression::escape(delimiter);
-    const QString item
-        = QStringLiteral("\\s*(?:[+-]?(?:\\d+\\.?\\d*|\\.\\d+)|%1(?:%1%1|(?!%1).)*%1)\\s*").arg(d);
+    const QString item = QStringLiteral("\\s*(?:[+-]?(?:\\d+\\.?\\d*|\\.\\d+)|%1(?:%1%1|(?!%1).)*%1)\\s*").arg(d);
     const QString pattern = list ? item + QStringLiteral("(?:,") + item + QStringLiteral(")*") : item;
     const QRegularExpression literals(QRegularExpression::anchoredPattern(pattern),
                                       QRegularExpression::DotMatchesEverythingOption);
@@ -316,8 +317,7 @@ TFilterControl &TQNFilterModel::AddCondition(TFilterControl &group, const QStrin
 
 TFilterControl &TQNFilterModel::AddNewFieldOnFilter(const QString &fieldLabel, TLogicalType type)
 {
-    TFilterControl &row
-        = AddCondition(*m_root, fieldLabel, GetLogicCaption(LogicalTypeKey(type)));
+    TFilterControl &row = AddCondition(*m_root, fieldLabel, GetLogicCaption(LogicalTypeKey(type)));
     if (const TFieldFilter *record = FindFieldFilterByLabel(fieldLabel))
         row.Component(1)->FieldNameSql = record->FieldNameSQL;
     return row;
@@ -389,7 +389,7 @@ void TQNFilterModel::buildValueEditors(TFilterControl &row)
         TFilterControl *second = row.Add(textRange ? editor(TFilterControlClass::ComboBoxEdit) : single());
         if (cls == TFieldClass::Date) {
             second->Tag = FilterTags::SecondDate;
-            for (int tag : {FilterTags::PreviousMonth, FilterTags::CurrentMonth, FilterTags::NextMonth})
+            for (int tag : { FilterTags::PreviousMonth, FilterTags::CurrentMonth, FilterTags::NextMonth })
                 second->Add(newControl(TFilterControlClass::MonthButton, *second, tag));
         }
     } else {
@@ -532,8 +532,7 @@ int TQNFilterModel::GetIDListValues(const QString &name) const
     return -1;
 }
 
-void TQNFilterModel::AssignFieldFilterToSearchProperties(TQNSearchProperties &target,
-                                                         const TFieldFilter &field) const
+void TQNFilterModel::AssignFieldFilterToSearchProperties(TQNSearchProperties &target, const TFieldFilter &field) const
 {
     target.FieldTypeEditor = field.FieldTypeEditor;
     target.FieldEditType = field.FieldEditType;
@@ -578,18 +577,18 @@ void TQNFilterModel::AssignSearchPropertiesToListCondition(const TQNSearchProper
 
 QStringList TQNFilterModel::LogicMenuFor(const QString &fieldLabel) const
 {
-    static const QStringList textOnly{QStringLiteral("BEGINS"), QStringLiteral("CONTAINS"), QStringLiteral("ENDS")};
-    static const QStringList periods{QStringLiteral("LAST YEAR"), QStringLiteral("LAST MONTH"),
-                                     QStringLiteral("LAST WEEK"), QStringLiteral("CURRENT MONTH"),
-                                     QStringLiteral("NEXT YEAR"), QStringLiteral("NEXT MONTH"),
-                                     QStringLiteral("NEXT WEEK")};
+    static const QStringList textOnly{ QStringLiteral("BEGINS"), QStringLiteral("CONTAINS"), QStringLiteral("ENDS") };
+    static const QStringList periods{ QStringLiteral("LAST YEAR"), QStringLiteral("LAST MONTH"),
+                                      QStringLiteral("LAST WEEK"), QStringLiteral("CURRENT MONTH"),
+                                      QStringLiteral("NEXT YEAR"), QStringLiteral("NEXT MONTH"),
+                                      QStringLiteral("NEXT WEEK") };
     const TFieldClass cls = FieldClassOfLabel(fieldLabel);
     QStringList captions;
     for (int i = 0; i < LogicList.Count(); ++i) {
         const QString key = LogicList.KeyAt(i).toUpper();
         const bool offered = cls == TFieldClass::Date ? !textOnly.contains(key)
-            : cls == TFieldClass::Text               ? key != u"BETWEEN" && !periods.contains(key)
-                                                     : !textOnly.contains(key) && !periods.contains(key);
+            : cls == TFieldClass::Text                ? key != u"BETWEEN" && !periods.contains(key)
+                                                      : !textOnly.contains(key) && !periods.contains(key);
         if (offered)
             captions << LogicList.GetValueFromIndex(i);
     }
@@ -800,29 +799,29 @@ QString TQNFilterModel::BuildConditionSQL(const TFilterControl &row) const
         build(expr1, op1, value1);
         build(expr2, op2, value2);
         value = value1;
-        text = paren({expr1, u" "_qs, op1, u" "_qs, value1, u" AND "_qs, expr2, u" "_qs, op2, u" "_qs, value2});
+        text = paren({ expr1, u" "_qs, op1, u" "_qs, value1, u" AND "_qs, expr2, u" "_qs, op2, u" "_qs, value2 });
     } else if (KEY == u"IS NULL" || KEY == u"IS NOT NULL") {
         QString expr = record->FieldNameSQL, op = KEY;
         value = QStringLiteral("0");
         build(expr, op, value);
-        text = paren({expr, u" "_qs, op});
+        text = paren({ expr, u" "_qs, op });
     } else if (KEY == u"IN") {
         QString expr = record->FieldNameSQL, op = QStringLiteral("IN");
         value = listValue(first);
         build(expr, op, value);
-        text = paren({expr, u" "_qs, op, u" ("_qs, value, u")"_qs});
+        text = paren({ expr, u" "_qs, op, u" ("_qs, value, u")"_qs });
     } else if (KEY == u"BEGINS" || KEY == u"CONTAINS" || KEY == u"ENDS") {
         QString expr = record->FieldNameSQL, op = QStringLiteral("LIKE");
         value = first ? QString(first->Text).replace(apostrophe, QStringLiteral("''")) : QString();
         build(expr, op, value);
         const QString lead = KEY == u"BEGINS" ? QString() : QStringLiteral("%");
         const QString trail = KEY == u"ENDS" ? QString() : QStringLiteral("%");
-        text = paren({expr, u" "_qs, op, u" '"_qs, lead, value, trail, u"'"_qs});
+        text = paren({ expr, u" "_qs, op, u" '"_qs, lead, value, trail, u"'"_qs });
     } else {
         QString expr = record->FieldNameSQL, op = key;
         value = singleValue(first, KEY == u"<=");
         build(expr, op, value);
-        text = paren({expr, u" "_qs, op, u" "_qs, value});
+        text = paren({ expr, u" "_qs, op, u" "_qs, value });
     }
 
     if (record->FieldVirtual) {
@@ -924,15 +923,15 @@ namespace {
 const ComponentClass &filterButtonClass()
 {
     using Kind = ComponentValue::Kind;
-    static const ComponentClass c(
-        QStringLiteral("TcxButtonFilter"),
-        {{QStringLiteral("Left"), Kind::Integer},
-         {QStringLiteral("Top"), Kind::Integer},
-         {QStringLiteral("Width"), Kind::Integer},
-         {QStringLiteral("Height"), Kind::Integer},
-         {QStringLiteral("Caption"), Kind::String, ComponentValue::fromString({})},
-         {QStringLiteral("Tag"), Kind::Integer, ComponentValue::fromInteger(0)},
-         {QStringLiteral("ListConditions"), Kind::Collection, std::nullopt, &CollectionText::ListConditionClass()}});
+    static const ComponentClass c(QStringLiteral("TcxButtonFilter"),
+                                  { { QStringLiteral("Left"), Kind::Integer },
+                                    { QStringLiteral("Top"), Kind::Integer },
+                                    { QStringLiteral("Width"), Kind::Integer },
+                                    { QStringLiteral("Height"), Kind::Integer },
+                                    { QStringLiteral("Caption"), Kind::String, ComponentValue::fromString({}) },
+                                    { QStringLiteral("Tag"), Kind::Integer, ComponentValue::fromInteger(0) },
+                                    { QStringLiteral("ListConditions"), Kind::Collection, std::nullopt,
+                                      &CollectionText::ListConditionClass() } });
     return c;
 }
 
@@ -940,10 +939,10 @@ const ComponentClass &configFilterClass()
 {
     using Kind = ComponentValue::Kind;
     static const ComponentClass c(QStringLiteral("TConfigFilter"),
-                                  {{QStringLiteral("ConfigFieldsFilter"), Kind::Collection},
-                                   {QStringLiteral("ConfigFormsSearchSystem"), Kind::Collection},
-                                   {QStringLiteral("ConfigFormsSearchData"), Kind::Collection},
-                                   {QStringLiteral("ConfigFormsSearchListValues"), Kind::Collection}});
+                                  { { QStringLiteral("ConfigFieldsFilter"), Kind::Collection },
+                                    { QStringLiteral("ConfigFormsSearchSystem"), Kind::Collection },
+                                    { QStringLiteral("ConfigFormsSearchData"), Kind::Collection },
+                                    { QStringLiteral("ConfigFormsSearchListValues"), Kind::Collection } });
     return c;
 }
 
@@ -958,13 +957,13 @@ QString TQNFilterModel::GetFilterObjectStr()
     node.name = m_root->Name;
     node.className = filterButtonClass().name();
     node.properties = filterButtonClass().store({
-        {QStringLiteral("Left"), ComponentValue::fromInteger(m_root->Left)},
-        {QStringLiteral("Top"), ComponentValue::fromInteger(m_root->Top)},
-        {QStringLiteral("Width"), ComponentValue::fromInteger(m_root->Width)},
-        {QStringLiteral("Height"), ComponentValue::fromInteger(m_root->Height)},
-        {QStringLiteral("Caption"), ComponentValue::fromString(m_root->Caption)},
-        {QStringLiteral("Tag"), ComponentValue::fromInteger(m_root->Tag)},
-        {QStringLiteral("ListConditions"), CollectionText::ListConditionsToValue(ListConditions)},
+        { QStringLiteral("Left"), ComponentValue::fromInteger(m_root->Left) },
+        { QStringLiteral("Top"), ComponentValue::fromInteger(m_root->Top) },
+        { QStringLiteral("Width"), ComponentValue::fromInteger(m_root->Width) },
+        { QStringLiteral("Height"), ComponentValue::fromInteger(m_root->Height) },
+        { QStringLiteral("Caption"), ComponentValue::fromString(m_root->Caption) },
+        { QStringLiteral("Tag"), ComponentValue::fromInteger(m_root->Tag) },
+        { QStringLiteral("ListConditions"), CollectionText::ListConditionsToValue(ListConditions) },
     });
     return WriteComponentText(node);
 }
@@ -1093,7 +1092,7 @@ void TQNFilterModel::restoreRecord(const TListCondition &r)
         c->Date = date.isValid() ? date : QNClock::today();
         c->Text = c->Date.toString(DateFormat);
         if (c->Tag == FilterTags::SecondDate)
-            for (int tag : {FilterTags::PreviousMonth, FilterTags::CurrentMonth, FilterTags::NextMonth})
+            for (int tag : { FilterTags::PreviousMonth, FilterTags::CurrentMonth, FilterTags::NextMonth })
                 c->Add(newControl(TFilterControlClass::MonthButton, *c, tag));
         break;
     }
@@ -1115,11 +1114,11 @@ QString TQNFilterModel::GetConfigFilterObjectStr() const
     ComponentNode node;
     node.className = configFilterClass().name();
     node.properties = configFilterClass().store({
-        {QStringLiteral("ConfigFieldsFilter"), CollectionText::FieldsToValue(FieldsFilter)},
-        {QStringLiteral("ConfigFormsSearchSystem"), CollectionText::FormsSearchSystemToValue(FormsSearchSystem)},
-        {QStringLiteral("ConfigFormsSearchData"), CollectionText::FormsSearchDataToValue(FormsSearchData)},
-        {QStringLiteral("ConfigFormsSearchListValues"),
-         CollectionText::FormsSearchListValuesToValue(FormsSearchListValues)},
+        { QStringLiteral("ConfigFieldsFilter"), CollectionText::FieldsToValue(FieldsFilter) },
+        { QStringLiteral("ConfigFormsSearchSystem"), CollectionText::FormsSearchSystemToValue(FormsSearchSystem) },
+        { QStringLiteral("ConfigFormsSearchData"), CollectionText::FormsSearchDataToValue(FormsSearchData) },
+        { QStringLiteral("ConfigFormsSearchListValues"),
+          CollectionText::FormsSearchListValuesToValue(FormsSearchListValues) },
     });
     return WriteComponentText(node);
 }

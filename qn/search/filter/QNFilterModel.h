@@ -15,10 +15,26 @@ class Field;
 
 // The comparison operators, in the order AddNewFieldOnFilter numbers them.
 enum TLogicalType {
-    ltLogicalEqual, ltLogicalNotEqual, ltLogicalGreater, ltLogicalLess, ltLogicalGreaterOrEqual,
-    ltLogicalLessOrEqual, ltLogicalBetween, ltLogicalBeginsWith, ltLogicalContains, ltLogicalEndsWith,
-    ltLogicalIsNull, ltLogicalIsNotNull, ltLogicalInList, ltLogicalLastYear, ltLogicalLastMonth,
-    ltLogicalLastWeek, ltLogicalNextYear, ltLogicalNextMonth, ltLogicalNextWeek, ltLogicalCurrentMonth
+    ltLogicalEqual,
+    ltLogicalNotEqual,
+    ltLogicalGreater,
+    ltLogicalLess,
+    ltLogicalGreaterOrEqual,
+    ltLogicalLessOrEqual,
+    ltLogicalBetween,
+    ltLogicalBeginsWith,
+    ltLogicalContains,
+    ltLogicalEndsWith,
+    ltLogicalIsNull,
+    ltLogicalIsNotNull,
+    ltLogicalInList,
+    ltLogicalLastYear,
+    ltLogicalLastMonth,
+    ltLogicalLastWeek,
+    ltLogicalNextYear,
+    ltLogicalNextMonth,
+    ltLogicalNextWeek,
+    ltLogicalCurrentMonth
 };
 
 // The key of a TLogicalType ("=", "Between", "Last Week").
@@ -51,15 +67,15 @@ struct TCaptions
 
 // The kinds of control in the filter tree, by the class names stored for them.
 enum class TFilterControlClass {
-    TreeButton,   // "TcxButton": the root, a group or a condition row
-    StaticText,   // "TQNStaticText": connective, field or comparison label
-    Label,        // "TLabel": "E" / "A" between range editors
-    CheckBox,     // "TCheckBox": a row's enable box
-    Number,       // "TQNNumber"
+    TreeButton, // "TcxButton": the root, a group or a condition row
+    StaticText, // "TQNStaticText": connective, field or comparison label
+    Label, // "TLabel": "E" / "A" between range editors
+    CheckBox, // "TCheckBox": a row's enable box
+    Number, // "TQNNumber"
     ComboBoxEdit, // "TQNComboBoxEdit"
-    DateEdit,     // "TQNDateEdit"
-    DBComboBox,   // "TQNDBComboBox"
-    MonthButton,  // the month buttons of a range's second date (tags 771..773); never stored
+    DateEdit, // "TQNDateEdit"
+    DBComboBox, // "TQNDBComboBox"
+    MonthButton, // the month buttons of a range's second date (tags 771..773); never stored
 };
 
 QString FilterControlClassName(TFilterControlClass cls);
@@ -93,7 +109,7 @@ struct TFilterControl
     int Left = 0;
     int Width = 0;
     int Height = 0;
-    QString Caption;   // buttons, labels, check boxes
+    QString Caption; // buttons, labels, check boxes
     bool Checked = false;
     QNFunctions::ColorValue FontColor = FilterColors::clNone;
     // Value editors:
@@ -101,11 +117,11 @@ struct TFilterControl
     QString DisplayFormat; // a number's display format, a text editor's edit mask
     int TagID = 0;
     TQNSearchProperties SearchProperties;
-    int ButtonWidth = 0;   // 1 or more: the editor shows its search button
+    int ButtonWidth = 0; // 1 or more: the editor shows its search button
     bool DirectInput = true;
-    QString Text;          // what the editor holds (a date editor: its Date)
+    QString Text; // what the editor holds (a date editor: its Date)
     QDate Date;
-    QString FieldNameSql;  // a field label of a row added by program
+    QString FieldNameSql; // a field label of a row added by program
 
     TFilterControl *Owner = nullptr;
     std::vector<std::unique_ptr<TFilterControl>> Components;
@@ -129,7 +145,7 @@ public:
 
     // --- Settings ---
     TCaptions Captions;
-    TQNStringList OperList;  // "AND|E", "OR|OU", "AND NOT|E NÃO", "OR NOT|OU NÃO"
+    TQNStringList OperList; // "AND|E", "OR|OU", "AND NOT|E NÃO", "OR NOT|OU NÃO"
     TQNStringList LogicList; // the 20 comparison operators
     TFieldsFilter FieldsFilter;
     TFormsSearchSystem FormsSearchSystem;
@@ -137,7 +153,7 @@ public:
     TFormsSearchListValues FormsSearchListValues;
     DataSet *dataSet = nullptr;
     QString DateFormat = QStringLiteral("dd/MM/yyyy"); // how editors show dates; SQL uses ISO dates
-    QString SQLStringsDelimiter;                      // empty: the apostrophe
+    QString SQLStringsDelimiter; // empty: the apostrophe
     QString SQLDateTimeDelimiter = QStringLiteral("'");
 
     // Called with each value before a condition is written: the data set
@@ -161,8 +177,7 @@ public:
     // A new row under the group: check box, field label, comparison label and
     // the value editors of its operator and field. Empty logicCaption: the
     // first operator.
-    TFilterControl &AddCondition(TFilterControl &group, const QString &fieldLabel,
-                                 const QString &logicCaption = {});
+    TFilterControl &AddCondition(TFilterControl &group, const QString &fieldLabel, const QString &logicCaption = {});
     // A new row by program, with the field record's SQL on its field label.
     TFilterControl &AddNewFieldOnFilter(const QString &fieldLabel, TLogicalType type);
     // A new group (Tag 99) under the group, with the first connective.

@@ -14,19 +14,22 @@ const ComponentClass &sortPanelClass()
     using Kind = ComponentValue::Kind;
     static const ComponentClass c(
         QStringLiteral("TQNDBSortPanel"),
-        {{QStringLiteral("DataSet"), Kind::Identifier, ComponentValue::fromIdentifier(QStringLiteral("nil"))},
-         {QStringLiteral("FilterPanel"), Kind::Identifier, ComponentValue::fromIdentifier(QStringLiteral("nil"))},
-         {QStringLiteral("FieldsSort"), Kind::Collection, std::nullopt, &CollectionText::FieldFilterClass()},
-         {QStringLiteral("ColorItemHighlight"), Kind::Identifier, ComponentValue::fromInteger(16704980)},
-         {QStringLiteral("ColorItemHighlightText"), Kind::Identifier, CollectionText::ColorToValue(FilterColors::clNavy)},
-         {QStringLiteral("ItemsSort.Strings"), Kind::StringList, ComponentValue::fromStringList({})},
-         {QStringLiteral("CaptionPanel"), Kind::String, ComponentValue::fromString(QStringLiteral("Ordenação"))},
-         {QStringLiteral("CaptionFont.Charset"), Kind::Identifier,
-          ComponentValue::fromIdentifier(QStringLiteral("DEFAULT_CHARSET"))},
-         {QStringLiteral("CaptionFont.Color"), Kind::Identifier, CollectionText::ColorToValue(TSortCaptionFont().Color)},
-         {QStringLiteral("CaptionFont.Height"), Kind::Integer, ComponentValue::fromInteger(TSortCaptionFont().Height)},
-         {QStringLiteral("CaptionFont.Name"), Kind::String, ComponentValue::fromString(TSortCaptionFont().Name)},
-         {QStringLiteral("CaptionFont.Style"), Kind::Set, ComponentValue::fromSet({})}});
+        { { QStringLiteral("DataSet"), Kind::Identifier, ComponentValue::fromIdentifier(QStringLiteral("nil")) },
+          { QStringLiteral("FilterPanel"), Kind::Identifier, ComponentValue::fromIdentifier(QStringLiteral("nil")) },
+          { QStringLiteral("FieldsSort"), Kind::Collection, std::nullopt, &CollectionText::FieldFilterClass() },
+          { QStringLiteral("ColorItemHighlight"), Kind::Identifier, ComponentValue::fromInteger(16704980) },
+          { QStringLiteral("ColorItemHighlightText"), Kind::Identifier,
+            CollectionText::ColorToValue(FilterColors::clNavy) },
+          { QStringLiteral("ItemsSort.Strings"), Kind::StringList, ComponentValue::fromStringList({}) },
+          { QStringLiteral("CaptionPanel"), Kind::String, ComponentValue::fromString(QStringLiteral("Ordenação")) },
+          { QStringLiteral("CaptionFont.Charset"), Kind::Identifier,
+            ComponentValue::fromIdentifier(QStringLiteral("DEFAULT_CHARSET")) },
+          { QStringLiteral("CaptionFont.Color"), Kind::Identifier,
+            CollectionText::ColorToValue(TSortCaptionFont().Color) },
+          { QStringLiteral("CaptionFont.Height"), Kind::Integer,
+            ComponentValue::fromInteger(TSortCaptionFont().Height) },
+          { QStringLiteral("CaptionFont.Name"), Kind::String, ComponentValue::fromString(TSortCaptionFont().Name) },
+          { QStringLiteral("CaptionFont.Style"), Kind::Set, ComponentValue::fromSet({}) } });
     return c;
 }
 
@@ -42,7 +45,8 @@ QString TQNSortModel::GetSort() const
     QStringList parts;
     for (const TSortEntry &e : Entries)
         if (e.Checked)
-            parts.append(e.Sort.FieldSortName + (e.Sort.FieldSortOrder == descending ? QStringLiteral(" DESC") : QString()));
+            parts.append(e.Sort.FieldSortName
+                         + (e.Sort.FieldSortOrder == descending ? QStringLiteral(" DESC") : QString()));
     return parts.join(u',');
 }
 
@@ -111,8 +115,8 @@ void TQNSortModel::LoadFieldsListBox()
         if (semi < 0)
             continue;
         const QString name = line.left(semi);
-        const auto record = std::find_if(source->begin(), source->end(),
-                                         [&](const TFieldFilter &f) { return f.FieldName == name; });
+        const auto record
+            = std::find_if(source->begin(), source->end(), [&](const TFieldFilter &f) { return f.FieldName == name; });
         if (record == source->end())
             continue;
         const QString rest = line.sliced(semi + 1);
@@ -123,14 +127,14 @@ void TQNSortModel::LoadFieldsListBox()
             order.remove(u'~');
         if (captioned(captionOf(*record)))
             continue;
-        Entries.append({captionOf(*record), {record->FieldName, record->FieldNameSQL, order}, checked == u"True"});
+        Entries.append({ captionOf(*record), { record->FieldName, record->FieldNameSQL, order }, checked == u"True" });
     }
     for (const TFieldFilter &f : *source) {
         if (!dataSetMode && !f.ViewInSort)
             continue;
         if (captioned(captionOf(f)))
             continue;
-        Entries.append({captionOf(f), {f.FieldName, f.FieldNameSQL, ascending}, false});
+        Entries.append({ captionOf(f), { f.FieldName, f.FieldNameSQL, ascending }, false });
     }
 }
 
@@ -138,8 +142,8 @@ void TQNSortModel::StoreItemsSort()
 {
     ItemsSort.clear();
     for (const TSortEntry &e : std::as_const(Entries))
-        ItemsSort.append(e.Sort.FieldName + u';' + (e.Checked ? QStringLiteral("True") : QStringLiteral("False"))
-                         + u';' + e.Sort.FieldSortOrder);
+        ItemsSort.append(e.Sort.FieldName + u';' + (e.Checked ? QStringLiteral("True") : QStringLiteral("False")) + u';'
+                         + e.Sort.FieldSortOrder);
 }
 
 int TQNSortModel::MoveUp(int index)
@@ -184,17 +188,17 @@ QString TQNSortModel::GetSortObjectStr(const QString &name)
     node.name = name;
     node.className = sortPanelClass().name();
     node.properties = sortPanelClass().store({
-        {QStringLiteral("DataSet"), reference(DataSetName)},
-        {QStringLiteral("FilterPanel"), reference(FilterPanelName)},
-        {QStringLiteral("FieldsSort"), CollectionText::FieldsToValue(FieldsSort)},
-        {QStringLiteral("ColorItemHighlight"), CollectionText::ColorToValue(ColorItemHighlight)},
-        {QStringLiteral("ColorItemHighlightText"), CollectionText::ColorToValue(ColorItemHighlightText)},
-        {QStringLiteral("ItemsSort.Strings"), ComponentValue::fromStringList(ItemsSort)},
-        {QStringLiteral("CaptionPanel"), ComponentValue::fromString(CaptionPanel)},
-        {QStringLiteral("CaptionFont.Color"), CollectionText::ColorToValue(CaptionFont.Color)},
-        {QStringLiteral("CaptionFont.Height"), ComponentValue::fromInteger(CaptionFont.Height)},
-        {QStringLiteral("CaptionFont.Name"), ComponentValue::fromString(CaptionFont.Name)},
-        {QStringLiteral("CaptionFont.Style"), ComponentValue::fromSet(CaptionFont.Style)},
+        { QStringLiteral("DataSet"), reference(DataSetName) },
+        { QStringLiteral("FilterPanel"), reference(FilterPanelName) },
+        { QStringLiteral("FieldsSort"), CollectionText::FieldsToValue(FieldsSort) },
+        { QStringLiteral("ColorItemHighlight"), CollectionText::ColorToValue(ColorItemHighlight) },
+        { QStringLiteral("ColorItemHighlightText"), CollectionText::ColorToValue(ColorItemHighlightText) },
+        { QStringLiteral("ItemsSort.Strings"), ComponentValue::fromStringList(ItemsSort) },
+        { QStringLiteral("CaptionPanel"), ComponentValue::fromString(CaptionPanel) },
+        { QStringLiteral("CaptionFont.Color"), CollectionText::ColorToValue(CaptionFont.Color) },
+        { QStringLiteral("CaptionFont.Height"), ComponentValue::fromInteger(CaptionFont.Height) },
+        { QStringLiteral("CaptionFont.Name"), ComponentValue::fromString(CaptionFont.Name) },
+        { QStringLiteral("CaptionFont.Style"), ComponentValue::fromSet(CaptionFont.Style) },
     });
     return WriteComponentText(node);
 }
@@ -209,7 +213,7 @@ void TQNSortModel::LoadSortFromStr(const QString &value)
     {
         TQNSortModel *model;
         ~Rebuild() { model->LoadFieldsListBox(); }
-    } rebuild{this};
+    } rebuild{ this };
     using namespace CollectionText;
     const ComponentNode node = ReadComponentText(value);
     const ComponentProperties &p = node.properties;

@@ -35,9 +35,9 @@ struct TSortEntry
 struct TSortCaptionFont
 {
     QNFunctions::ColorValue Color = 0xFF000008; // clWindowText
-    int Height = -11;                           // negative: pixels
+    int Height = -11; // negative: pixels
     QString Name = QStringLiteral("MS Sans Serif");
-    QStringList Style;                          // fsBold, fsItalic, fsUnderline, fsStrikeOut
+    QStringList Style; // fsBold, fsItalic, fsUnderline, fsStrikeOut
     friend bool operator==(const TSortCaptionFont &, const TSortCaptionFont &) = default;
 };
 
@@ -80,7 +80,7 @@ public:
     void StoreItemsSort();
 
     // User actions; each answers the new index of the moved entry.
-    int MoveUp(int index);   // raises OnSelectFilter
+    int MoveUp(int index); // raises OnSelectFilter
     int MoveDown(int index);
     void ToggleOrder(int index); // raises OnSelectFilter
     void SetChecked(int index, bool checked); // raises OnSelectFilter

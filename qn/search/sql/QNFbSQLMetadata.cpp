@@ -71,7 +71,7 @@ bool TQNFbSQLMetadata::LoadTables(bool ReadProperties, bool ReLoad)
 {
     return loadNames(
         m_transaction, m_tablesLoaded, ReadProperties, ReLoad, Tables(), &FbMetadata::tableNames,
-        [](TQNSQLTable &t, const QString &n) { t.TableName = n; }, [](TQNSQLTable &t) -> auto & { return t.Fields; },
+        [](TQNSQLTable &t, const QString &n) { t.TableName = n; }, [](TQNSQLTable & t) -> auto & { return t.Fields; },
         [this](TQNSQLTable &t) { LoadTableProperties(t); });
 }
 
@@ -80,7 +80,8 @@ bool TQNFbSQLMetadata::LoadProcedures(bool ReadProperties, bool ReLoad)
     return loadNames(
         m_transaction, m_proceduresLoaded, ReadProperties, ReLoad, Procedures(), &FbMetadata::procedureNames,
         [](TQNSQLProcedure &p, const QString &n) { p.ProcedureName = n; },
-        [](TQNSQLProcedure &p) -> auto & { return p.Params; }, [this](TQNSQLProcedure &p) { LoadProcedureProperties(p); });
+        [](TQNSQLProcedure & p) -> auto & { return p.Params; },
+        [this](TQNSQLProcedure &p) { LoadProcedureProperties(p); });
 }
 
 bool TQNFbSQLMetadata::LoadFunctions(bool ReadProperties, bool ReLoad)
@@ -88,14 +89,15 @@ bool TQNFbSQLMetadata::LoadFunctions(bool ReadProperties, bool ReLoad)
     return loadNames(
         m_transaction, m_functionsLoaded, ReadProperties, ReLoad, Functions(), &FbMetadata::functionNames,
         [](TQNSQLFunction &f, const QString &n) { f.FunctionName = n; },
-        [](TQNSQLFunction &f) -> auto & { return f.Params; }, [this](TQNSQLFunction &f) { LoadFunctionProperties(f); });
+        [](TQNSQLFunction & f) -> auto & { return f.Params; },
+        [this](TQNSQLFunction &f) { LoadFunctionProperties(f); });
 }
 
 bool TQNFbSQLMetadata::LoadViews(bool ReadProperties, bool ReLoad)
 {
     return loadNames(
         m_transaction, m_viewsLoaded, ReadProperties, ReLoad, Views(), &FbMetadata::viewNames,
-        [](TQNSQLView &v, const QString &n) { v.ViewName = n; }, [](TQNSQLView &v) -> auto & { return v.Fields; },
+        [](TQNSQLView &v, const QString &n) { v.ViewName = n; }, [](TQNSQLView & v) -> auto & { return v.Fields; },
         [this](TQNSQLView &v) { LoadViewProperties(v); });
 }
 

@@ -8,11 +8,23 @@ using namespace QNFunctions;
 
 namespace {
 
-bool isAsciiLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool isHighLatin(QChar c) { return c.unicode() >= 127 && c.unicode() <= 255; }
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+bool isHighLatin(QChar c)
+{
+    return c.unicode() >= 127 && c.unicode() <= 255;
+}
 
-bool startsWord(QChar c) { return isAsciiLetter(c) || c == u'_' || c == u'$' || isHighLatin(c); }
+bool startsWord(QChar c)
+{
+    return isAsciiLetter(c) || c == u'_' || c == u'$' || isHighLatin(c);
+}
 bool continuesWord(QChar c)
 {
     return c == u'"' || c == u'$' || isDigit(c) || isAsciiLetter(c) || c == u'_' || isHighLatin(c);
@@ -24,8 +36,8 @@ bool continuesNumber(QChar c)
 
 const QString &joiningWord(const QString &upper)
 {
-    static const QStringList words = {QStringLiteral("ORDER"), QStringLiteral("GROUP"), QStringLiteral("CONNECT"),
-                                      QStringLiteral("START")};
+    static const QStringList words
+        = { QStringLiteral("ORDER"), QStringLiteral("GROUP"), QStringLiteral("CONNECT"), QStringLiteral("START") };
     static const QString none;
     for (const QString &w : words)
         if (upper == w)
@@ -221,8 +233,8 @@ TSQLTokenType TQNSQLParser::classifyWord(bool &betweenAnd)
         FExistBetween = true;
         return stKeyWord;
     }
-    static const QStringList keyWords = {QStringLiteral("IS"), QStringLiteral("AS"), QStringLiteral("IN"),
-                                         QStringLiteral("NOT"), QStringLiteral("LIKE"), QStringLiteral("EXISTS")};
+    static const QStringList keyWords = { QStringLiteral("IS"),  QStringLiteral("AS"),   QStringLiteral("IN"),
+                                          QStringLiteral("NOT"), QStringLiteral("LIKE"), QStringLiteral("EXISTS") };
     if (keyWords.contains(upper))
         return stKeyWord;
     if (upper == QLatin1StringView("AND") && FExistBetween) {
@@ -243,10 +255,12 @@ TSQLTokenType TQNSQLParser::classifyWord(bool &betweenAnd)
             bool twoWords;
         };
         static const Clause clauses[] = {
-            {"FROM", stFrom, false},         {"WHERE", stWhere, false},         {"ORDER BY", stOrderBy, true},
-            {"GROUP BY", stGroupBy, true},   {"HAVING", stHaving, false},       {"START WITH", stStartWith, true},
-            {"CONNECT BY", stConnectBy, true}, {"UNION ALL", stUnionAll, true}, {"UNION", stUnion, false},
-            {"MINUS", stMinus, false},       {"INTERSECT", stIntersect, false},
+            { "FROM", stFrom, false },           { "WHERE", stWhere, false },
+            { "ORDER BY", stOrderBy, true },     { "GROUP BY", stGroupBy, true },
+            { "HAVING", stHaving, false },       { "START WITH", stStartWith, true },
+            { "CONNECT BY", stConnectBy, true }, { "UNION ALL", stUnionAll, true },
+            { "UNION", stUnion, false },         { "MINUS", stMinus, false },
+            { "INTERSECT", stIntersect, false },
         };
         for (const Clause &clause : clauses) {
             if (collapsed == QLatin1StringView(clause.text)) {
@@ -277,7 +291,10 @@ void TQNSQLParser::updateClauseLevel(TSQLTokenType k)
 
 namespace {
 
-bool joinsAsWord(QChar c) { return isAsciiLetter(c) || isDigit(c) || c == u'_' || c == u'$' || isHighLatin(c); }
+bool joinsAsWord(QChar c)
+{
+    return isAsciiLetter(c) || isDigit(c) || c == u'_' || c == u'$' || isHighLatin(c);
+}
 
 // Appends the text; one blank first when the two sides would otherwise merge
 // into one word or form "--" or "/*".
@@ -335,7 +352,7 @@ QStringList TQNSQLFormatter::FormatterSQL(const QString &textSQL, bool &Success,
         auto append = [&lines](const QString &text) { appendText(lines.last(), text); };
         auto blanks = [](int n) { return RepeatChar(u' ', n); };
         auto freshLevel = [](const TQNSQLToken &t) {
-            return TQNNivelProperties{0, int(t.TokenString.size()) + 1, t.TokenNivel};
+            return TQNNivelProperties{ 0, int(t.TokenString.size()) + 1, t.TokenNivel };
         };
 
         TSQLTokenType previous = stNone;
@@ -378,7 +395,8 @@ QStringList TQNSQLFormatter::FormatterSQL(const QString &textSQL, bool &Success,
                 case stEQ:
                     // "!=", "^=", "~=" come as a character and "=": keep them whole.
                     if (previous == stOther
-                        && (lines.last().endsWith(u'!') || lines.last().endsWith(u'^') || lines.last().endsWith(u'~'))) {
+                        && (lines.last().endsWith(u'!') || lines.last().endsWith(u'^')
+                            || lines.last().endsWith(u'~'))) {
                         lines.last() += text + u' ';
                         break;
                     }
@@ -443,9 +461,9 @@ QStringList TQNSQLFormatter::FormatterSQL(const QString &textSQL, bool &Success,
             quoted = parser.SymbolQuoted();
             if (kind != stSimpleComment) {
                 if (next->TokenNivel > level.Nivel) {
-                    level = TQNNivelProperties{level.MarginItems,
-                                               level.MarginItems + int(next->TokenString.size()) + 1,
-                                               next->TokenNivel};
+                    level
+                        = TQNNivelProperties{ level.MarginItems, level.MarginItems + int(next->TokenString.size()) + 1,
+                                              next->TokenNivel };
                     stack.push_back(level);
                 } else if (next->TokenNivel < level.Nivel) {
                     if (stack.empty()) {

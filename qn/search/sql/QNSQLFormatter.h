@@ -43,7 +43,10 @@ enum TSQLTokenType {
     stSimpleComment // "--" or a one-line "/*" comment
 };
 
-inline bool IsClauseKeyword(TSQLTokenType t) { return t >= stSelect && t <= stIntersect; }
+inline bool IsClauseKeyword(TSQLTokenType t)
+{
+    return t >= stSelect && t <= stIntersect;
+}
 
 // Raised by NextToken when asked again after stEnd; carries no message.
 class ESilentAbort : public Exception

@@ -4,7 +4,10 @@
 
 namespace {
 
-[[noreturn]] void abstractError() { throw Exception(QStringLiteral("Abstract Error")); }
+[[noreturn]] void abstractError()
+{
+    throw Exception(QStringLiteral("Abstract Error"));
+}
 
 } // namespace
 
@@ -13,11 +16,35 @@ TQNSQLMetadata::TQNSQLMetadata(QObject *owner)
 {
 }
 
-bool TQNSQLMetadata::LoadTables(bool, bool) { abstractError(); }
-bool TQNSQLMetadata::LoadProcedures(bool, bool) { abstractError(); }
-bool TQNSQLMetadata::LoadFunctions(bool, bool) { abstractError(); }
-bool TQNSQLMetadata::LoadViews(bool, bool) { abstractError(); }
-bool TQNSQLMetadata::LoadTableProperties(TQNSQLTable &) { abstractError(); }
-bool TQNSQLMetadata::LoadProcedureProperties(TQNSQLProcedure &) { abstractError(); }
-bool TQNSQLMetadata::LoadFunctionProperties(TQNSQLFunction &) { abstractError(); }
-bool TQNSQLMetadata::LoadViewProperties(TQNSQLView &) { abstractError(); }
+bool TQNSQLMetadata::LoadTables(bool, bool)
+{
+    abstractError();
+}
+bool TQNSQLMetadata::LoadProcedures(bool, bool)
+{
+    abstractError();
+}
+bool TQNSQLMetadata::LoadFunctions(bool, bool)
+{
+    abstractError();
+}
+bool TQNSQLMetadata::LoadViews(bool, bool)
+{
+    abstractError();
+}
+bool TQNSQLMetadata::LoadTableProperties(TQNSQLTable &)
+{
+    abstractError();
+}
+bool TQNSQLMetadata::LoadProcedureProperties(TQNSQLProcedure &)
+{
+    abstractError();
+}
+bool TQNSQLMetadata::LoadFunctionProperties(TQNSQLFunction &)
+{
+    abstractError();
+}
+bool TQNSQLMetadata::LoadViewProperties(TQNSQLView &)
+{
+    abstractError();
+}

@@ -23,7 +23,7 @@ using namespace QNFunctions;
 
 namespace {
 
-const char *const classNames[6] = {"Keywords", "Comments", "Strings", "Numbers", "Symbols", "Params"};
+const char *const classNames[6] = { "Keywords", "Comments", "Strings", "Numbers", "Symbols", "Params" };
 
 QSettings userSettings()
 {
@@ -96,7 +96,7 @@ QString SQLPreferencesKey(const QString &highlighterName)
 
 std::array<TSynHighlighterAttributes *, 6> PreferenceAttributes(TQNSynSQLSyn &h)
 {
-    return {&h.KeyAttri, &h.CommentAttri, &h.StringAttri, &h.NumberAttri, &h.SymbolAttri, &h.VariableAttri};
+    return { &h.KeyAttri, &h.CommentAttri, &h.StringAttri, &h.NumberAttri, &h.SymbolAttri, &h.VariableAttri };
 }
 
 // --- Stored preferences
@@ -199,8 +199,8 @@ TSQLPreferencesValues TSQLPreferencesValues::From(TQNSynSQLSyn &h)
     TSQLPreferencesValues v;
     const auto attributes = PreferenceAttributes(h);
     for (int i = 0; i < 6; ++i)
-        v.Classes[i] = {attributes[i]->Bold, attributes[i]->Italic, attributes[i]->Foreground,
-                        attributes[i]->Background};
+        v.Classes[i]
+            = { attributes[i]->Bold, attributes[i]->Italic, attributes[i]->Foreground, attributes[i]->Background };
     v.Font = h.FontEditor;
     v.FontColor = h.FontEditorColor;
     v.ShowLineNumber = h.ShowLineNumber;
@@ -280,14 +280,14 @@ TFQNSQLPreferences::TFQNSQLPreferences(QWidget *parent)
         return box;
     };
     chCommaAfterField = check("chCommaAfterField", QStringLiteral("Virgula após Campo ?"), gSQLFormat);
-    chWhereConditionInNewLine =
-        check("chWhereConditionInNewLine", QStringLiteral("Condição WHERE em nova Linha ?"), gSQLFormat);
-    chAndOuOrAfterWhereCondition =
-        check("chAndOuOrAfterWhereCondition", QStringLiteral("AND ou OR após Condição WHERE ?"), gSQLFormat);
-    chAndOuOrUnderWhereClause = check("chAndOuOrUnderWhereClause",
-                                      QStringLiteral("AND ou OR alinhado com a clásula WHERE ?"), gSQLFormat);
-    chAlignKeywordsLeft =
-        check("chAlignKeywordsLeft", QStringLiteral("Alinhar Comandos(Keywords) a Esquerda ?"), gSQLFormat);
+    chWhereConditionInNewLine
+        = check("chWhereConditionInNewLine", QStringLiteral("Condição WHERE em nova Linha ?"), gSQLFormat);
+    chAndOuOrAfterWhereCondition
+        = check("chAndOuOrAfterWhereCondition", QStringLiteral("AND ou OR após Condição WHERE ?"), gSQLFormat);
+    chAndOuOrUnderWhereClause
+        = check("chAndOuOrUnderWhereClause", QStringLiteral("AND ou OR alinhado com a clásula WHERE ?"), gSQLFormat);
+    chAlignKeywordsLeft
+        = check("chAlignKeywordsLeft", QStringLiteral("Alinhar Comandos(Keywords) a Esquerda ?"), gSQLFormat);
     edLineSize = new QLineEdit(QStringLiteral("200"), gSQLFormat);
     edLineSize->setObjectName(QStringLiteral("edLineSize"));
     edLineSize->setMaximumWidth(80);
@@ -321,9 +321,9 @@ TFQNSQLPreferences::TFQNSQLPreferences(QWidget *parent)
     colors->addWidget(new QLabel(QStringLiteral("Cores"), GFontsColors), 1, 3, 1, 2, Qt::AlignHCenter);
     colors->addWidget(new QLabel(QStringLiteral("Texto"), GFontsColors), 2, 3);
     colors->addWidget(new QLabel(QStringLiteral("Fundo"), GFontsColors), 2, 4);
-    const QString captions[6] = {QStringLiteral("Palavras Chaves"), QStringLiteral("Comentários"),
-                                 QStringLiteral("Strings"),         QStringLiteral("Números"),
-                                 QStringLiteral("Simbolos"),        QStringLiteral("Parâmetros")};
+    const QString captions[6]
+        = { QStringLiteral("Palavras Chaves"), QStringLiteral("Comentários"), QStringLiteral("Strings"),
+            QStringLiteral("Números"),         QStringLiteral("Simbolos"),    QStringLiteral("Parâmetros") };
     for (int i = 0; i < 6; ++i) {
         const QString suffix = QLatin1StringView(classNames[i]);
         colors->addWidget(new QLabel(captions[i], GFontsColors), 3 + i, 0);
@@ -365,7 +365,7 @@ TFQNSQLPreferences::TFQNSQLPreferences(QWidget *parent)
     assist->addWidget(chShowAutomatic);
     assist->addLayout(delayRow);
     assist->addWidget(new QLabel(QStringLiteral("Apresentar o(s) seguinte(s) objetos:"), GCodeAssist));
-    for (QCheckBox *box : {chShowTables, chShowViews, chShowProcedures, chShowFunctions})
+    for (QCheckBox *box : { chShowTables, chShowViews, chShowProcedures, chShowFunctions })
         assist->addWidget(box);
     secondLayout->addWidget(GCodeAssist);
     secondLayout->addStretch();
@@ -409,9 +409,9 @@ void TFQNSQLPreferences::setPanelColor(QPushButton *panel, ColorValue color) con
 {
     panel->setProperty("colorValue", QVariant::fromValue(quint32(color)));
     const QColor shown = toQColor(color);
-    panel->setStyleSheet(shown.isValid() ? QStringLiteral("background-color: %1; border: 1px solid gray;")
-                                               .arg(shown.name())
-                                         : QStringLiteral("border: 1px solid gray;"));
+    panel->setStyleSheet(shown.isValid()
+                             ? QStringLiteral("background-color: %1; border: 1px solid gray;").arg(shown.name())
+                             : QStringLiteral("border: 1px solid gray;"));
     panel->setToolTip(ColorToString(color));
 }
 

@@ -19,11 +19,18 @@ namespace QNSQLCompletion {
 namespace {
 
 const QString listFormat = QStringLiteral("\\image{%1} \\color{$%2} %3 \\color{clBlack} \\style{+B}%4\\style{-B}%5");
-const QString fieldFormat = QStringLiteral("\\image{%1} \\color{clNavy}Field\\color{clBlack} \\style{+B}%2\\style{-B} %3");
+const QString fieldFormat
+    = QStringLiteral("\\image{%1} \\color{clNavy}Field\\color{clBlack} \\style{+B}%2\\style{-B} %3");
 
-QString hex(uint value) { return QString::number(value, 16).toUpper(); }
+QString hex(uint value)
+{
+    return QString::number(value, 16).toUpper();
+}
 
-bool isInput(const TQNSQLParam &p) { return p.ParamType == ptIn || p.ParamType == ptInOut; }
+bool isInput(const TQNSQLParam &p)
+{
+    return p.ParamType == ptIn || p.ParamType == ptInOut;
+}
 
 template<typename Params>
 QString paramText(const Params &params)
@@ -42,7 +49,10 @@ bool isNameChar(QChar c)
         || (u >= 192 && u <= 255 && u != 215 && u != 247);
 }
 
-bool isLetter(QChar c) { return c.isLetter(); }
+bool isLetter(QChar c)
+{
+    return c.isLetter();
+}
 
 template<typename Params>
 void addParams(const Params &params, QStringList &items, QStringList &inserts)
@@ -203,8 +213,9 @@ bool FindIdentifierBefore(const QString &text, const QString &word, QString &bef
             i = end < 0 ? n : end + 2;
         } else if (isLetter(c) || c == u'_') {
             const qsizetype start = i;
-            while (i < n && (isLetter(text.at(i)) || text.at(i).isDigit() || text.at(i) == u'_' || text.at(i) == u'$'
-                             || text.at(i) == u'.'))
+            while (i < n
+                   && (isLetter(text.at(i)) || text.at(i).isDigit() || text.at(i) == u'_' || text.at(i) == u'$'
+                       || text.at(i) == u'.'))
                 ++i;
             const QString current = text.mid(start, i - start);
             if (current.size() == word.size() && current.compare(word, Qt::CaseInsensitive) == 0) {
@@ -336,9 +347,12 @@ bool FindEnclosingCall(TQNSynSQLSyn &h, const QString &text, int position, QStri
 QString DisplayTextToHtml(const QString &display, int *image)
 {
     static const QHash<QString, QString> names = {
-        {QStringLiteral("clBlack"), QStringLiteral("#000000")}, {QStringLiteral("clNavy"), QStringLiteral("#000080")},
-        {QStringLiteral("clGreen"), QStringLiteral("#008000")}, {QStringLiteral("clTeal"), QStringLiteral("#008080")},
-        {QStringLiteral("clBlue"), QStringLiteral("#0000FF")},  {QStringLiteral("clRed"), QStringLiteral("#FF0000")},
+        { QStringLiteral("clBlack"), QStringLiteral("#000000") },
+        { QStringLiteral("clNavy"), QStringLiteral("#000080") },
+        { QStringLiteral("clGreen"), QStringLiteral("#008000") },
+        { QStringLiteral("clTeal"), QStringLiteral("#008080") },
+        { QStringLiteral("clBlue"), QStringLiteral("#0000FF") },
+        { QStringLiteral("clRed"), QStringLiteral("#FF0000") },
     };
     QString html;
     bool inSpan = false;
@@ -360,7 +374,8 @@ QString DisplayTextToHtml(const QString &display, int *image)
                     }
                     if (inSpan)
                         html += QStringLiteral("</span>");
-                    html += QStringLiteral("<span style=\"color:%1\">").arg(color.isEmpty() ? QStringLiteral("#000000") : color);
+                    html += QStringLiteral("<span style=\"color:%1\">")
+                                .arg(color.isEmpty() ? QStringLiteral("#000000") : color);
                     inSpan = true;
                 } else if (command == QLatin1StringView("style")) {
                     html += argument == QLatin1StringView("+B") ? QStringLiteral("<b>") : QStringLiteral("</b>");
@@ -463,7 +478,10 @@ void TQNSynCompletionProposal::SetEditor(QPlainTextEdit *editor)
     });
 }
 
-TQNSynSQLSyn *TQNSynCompletionProposal::sqlHighlighter() const { return highlighterOf(m_editor); }
+TQNSynSQLSyn *TQNSynCompletionProposal::sqlHighlighter() const
+{
+    return highlighterOf(m_editor);
+}
 
 void TQNSynCompletionProposal::LoadHelpKeyword()
 {
@@ -543,7 +561,10 @@ void TQNSynCompletionProposal::filter()
         m_popup->setCurrentRow(first);
 }
 
-bool TQNSynCompletionProposal::IsShowing() const { return m_popup && m_popup->isVisible(); }
+bool TQNSynCompletionProposal::IsShowing() const
+{
+    return m_popup && m_popup->isVisible();
+}
 
 void TQNSynCompletionProposal::Complete()
 {

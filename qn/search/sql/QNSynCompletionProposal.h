@@ -35,8 +35,7 @@ bool FindDotContext(TQNSynSQLSyn &highlighter, const QString &text, int position
                     QStringList &inserts);
 // The procedure or function whose parentheses hold the position, and the
 // index of the parameter there (commas before it at that level).
-bool FindEnclosingCall(TQNSynSQLSyn &highlighter, const QString &text, int position, QString &name,
-                       int &parameter);
+bool FindEnclosingCall(TQNSynSQLSyn &highlighter, const QString &text, int position, QString &name, int &parameter);
 // The hint line of a procedure's or function's input parameters:
 // "P1: integer,", "P2: varchar". False when neither exists.
 bool FillParamsHint(TQNSynSQLSyn &highlighter, const QString &name, QString &hint);

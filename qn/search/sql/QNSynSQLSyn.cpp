@@ -11,8 +11,14 @@ namespace {
 constexpr ColorValue clNone = 0x1FFFFFFF;
 constexpr ColorValue clDefault = 0x20000000;
 
-bool isLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isLetter(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 // A colour kept as 0x00BBGGRR or a system colour 0xFF0000nn; none for clNone.
 QColor toQColor(ColorValue value)
@@ -121,9 +127,23 @@ void TQNSynSQLSyn::Assign(const TQNSynSQLSyn &source)
 
 QList<TSynHighlighterAttributes *> TQNSynSQLSyn::Attributes()
 {
-    return {&CommentAttri, &ConditionalCommentAttri, &DataTypeAttri, &DefaultPackageAttri, &DelimitedIdentifierAttri,
-            &ExceptionAttri, &FunctionAttri, &IdentifierAttri, &KeyAttri, &NumberAttri, &PLSQLAttri, &SpaceAttri,
-            &SQLPlusAttri, &StringAttri, &SymbolAttri, &TableNameAttri, &VariableAttri};
+    return { &CommentAttri,
+             &ConditionalCommentAttri,
+             &DataTypeAttri,
+             &DefaultPackageAttri,
+             &DelimitedIdentifierAttri,
+             &ExceptionAttri,
+             &FunctionAttri,
+             &IdentifierAttri,
+             &KeyAttri,
+             &NumberAttri,
+             &PLSQLAttri,
+             &SpaceAttri,
+             &SQLPlusAttri,
+             &StringAttri,
+             &SymbolAttri,
+             &TableNameAttri,
+             &VariableAttri };
 }
 
 TSynHighlighterAttributes *TQNSynSQLSyn::GetDefaultAttribute(int index)
@@ -166,7 +186,10 @@ void TQNSynSQLSyn::SetFunctionNames(const QStringList &names)
     buildKeywordTable();
 }
 
-bool TQNSynSQLSyn::isMSSQL() const { return m_dialect == sqlMSSQL7 || m_dialect == sqlMSSQL2K; }
+bool TQNSynSQLSyn::isMSSQL() const
+{
+    return m_dialect == sqlMSSQL7 || m_dialect == sqlMSSQL2K;
+}
 
 bool TQNSynSQLSyn::IsIdentChar(QChar c) const
 {
@@ -291,7 +314,10 @@ void TQNSynSQLSyn::SetLine(const QString &line)
     Next();
 }
 
-bool TQNSynSQLSyn::GetEol() const { return m_run > m_line.size(); }
+bool TQNSynSQLSyn::GetEol() const
+{
+    return m_run > m_line.size();
+}
 
 QString TQNSynSQLSyn::GetToken() const
 {
@@ -342,7 +368,10 @@ TSynHighlighterAttributes *TQNSynSQLSyn::attributeOf(TtkTokenKind kind)
     return nullptr;
 }
 
-TSynHighlighterAttributes *TQNSynSQLSyn::GetTokenAttribute() { return attributeOf(m_token); }
+TSynHighlighterAttributes *TQNSynSQLSyn::GetTokenAttribute()
+{
+    return attributeOf(m_token);
+}
 
 void TQNSynSQLSyn::readWord()
 {
@@ -441,8 +470,8 @@ void TQNSynSQLSyn::Next()
         m_run += at(m_run + 1) == u'\n' ? 2 : 1;
     } else if (u >= 1 && u <= 32) {
         m_token = tkSpace;
-        while (m_run < len && m_line.at(m_run).unicode() <= 32 && m_line.at(m_run) != u'\n'
-               && m_line.at(m_run) != u'\r' && m_line.at(m_run).unicode() != 0)
+        while (m_run < len && m_line.at(m_run).unicode() <= 32 && m_line.at(m_run) != u'\n' && m_line.at(m_run) != u'\r'
+               && m_line.at(m_run).unicode() != 0)
             ++m_run;
     } else if (isLetter(c) || u == '_') {
         readWord();
@@ -508,8 +537,7 @@ void TQNSynSQLSyn::Next()
         } else {
             m_token = tkVariable;
             ++m_run;
-            while (m_run < len && IsIdentChar(m_line.at(m_run))
-                   && !(m_line.at(m_run) == u'-' && at(m_run + 1) == u'-'))
+            while (m_run < len && IsIdentChar(m_line.at(m_run)) && !(m_line.at(m_run) == u'-' && at(m_run + 1) == u'-'))
                 ++m_run;
         }
     } else if (u == '!' || u == '%' || u == '*' || u == '^') {
@@ -529,8 +557,8 @@ void TQNSynSQLSyn::Next()
             symbol(at(m_run + 2) == u'=' ? 3 : 2);
         else
             symbol(at(m_run + 1) == u'=' ? 2 : 1);
-    } else if (u == '(' || u == ')' || u == ',' || u == '.' || u == ';' || u == '?' || u == ']' || u == '{'
-               || u == '}' || u == '~') {
+    } else if (u == '(' || u == ')' || u == ',' || u == '.' || u == ';' || u == '?' || u == ']' || u == '{' || u == '}'
+               || u == '~') {
         symbol(1);
     } else if (u == 0) {
         m_token = tkNull;
@@ -552,7 +580,7 @@ QList<QTextLayout::FormatRange> TQNSynSQLSyn::LineFormats(const QString &line, T
             continue;
         const QTextCharFormat format = attribute->Format();
         if (!format.properties().isEmpty())
-            formats.append({m_tokenPos, length, format});
+            formats.append({ m_tokenPos, length, format });
     }
     range = m_range;
     return formats;

@@ -20,14 +20,15 @@ QVariant nulo()
 
 } // namespace
 
-class tst_CamposAlterados : public QObject {
+class tst_CamposAlterados : public QObject
+{
     Q_OBJECT
 
 private:
     std::unique_ptr<BancoTeste> m_banco;
 
     // The rows of `tabela` whose key column is `chave`, editable by key.
-    std::unique_ptr<QueryDataSet> linhas(const QString& tabela, const QString& chave, qint64 valor)
+    std::unique_ptr<QueryDataSet> linhas(const QString &tabela, const QString &chave, qint64 valor)
     {
         auto dados = std::make_unique<QueryDataSet>();
         dados->setTransaction(&m_banco->transacao());
@@ -38,7 +39,7 @@ private:
         return dados;
     }
 
-    QStringList mascaraEMarcador(const QString& tabela, const QString& chave, qint64 valor)
+    QStringList mascaraEMarcador(const QString &tabela, const QString &chave, qint64 valor)
     {
         return m_banco->linha(QStringLiteral("SELECT CAMPOS_ALTERADOS, ID_SINCRONISMO FROM %1 WHERE %2 = %3")
                                   .arg(tabela, chave)
@@ -52,15 +53,12 @@ private slots:
 
     void positionLists()
     {
-        const QList<std::pair<QString, int>> tamanhos {
-            { QStringLiteral("CLIENTE"), 11 },
-            { QStringLiteral("ENDERECO"), 16 },
-            { QStringLiteral("TELEFONE"), 3 },
-            { QStringLiteral("ENDERECO_EMAIL"), 3 },
-            { QStringLiteral("CONTATO"), 1 },
-            { QStringLiteral("PEDIDO"), 0 },
+        const QList<std::pair<QString, int>> tamanhos{
+            { QStringLiteral("CLIENTE"), 11 }, { QStringLiteral("ENDERECO"), 16 },
+            { QStringLiteral("TELEFONE"), 3 }, { QStringLiteral("ENDERECO_EMAIL"), 3 },
+            { QStringLiteral("CONTATO"), 1 },  { QStringLiteral("PEDIDO"), 0 },
         };
-        for (const auto& [tabela, tamanho] : tamanhos)
+        for (const auto &[tabela, tamanho] : tamanhos)
             QCOMPARE(CamposRastreados(tabela).size(), tamanho);
         QCOMPARE(CamposRastreados(QStringLiteral("ENDERECO")).at(4).nome, QStringLiteral("BAIRRO"));
         QCOMPARE(CamposRastreados(QStringLiteral("CLIENTE")).at(2).tipo, TTipoCampo::DataHora);
@@ -75,14 +73,16 @@ private slots:
         QTest::addColumn<QString>("esperada");
 
         const QDateTime fundacao(QDate(2001, 5, 3), QTime(0, 0));
-        const QVariantMap cliente { { "RAZAO_SOCIAL", "ACME" }, { "FANTASIA", "ACME" },
-            { "DT_FUNDACAO", fundacao }, { "VL_CAPITAL", 1000.0 }, { "ID_RAMO_ATIVIDADE_INTERNO", 3 } };
+        const QVariantMap cliente{ { "RAZAO_SOCIAL", "ACME" },
+                                   { "FANTASIA", "ACME" },
+                                   { "DT_FUNDACAO", fundacao },
+                                   { "VL_CAPITAL", 1000.0 },
+                                   { "ID_RAMO_ATIVIDADE_INTERNO", 3 } };
         QVariantMap editado = cliente;
         editado["FANTASIA"] = "ACME LTDA";
-        QTest::newRow("text changed")
-            << "CLIENTE" << cliente << editado << QVariant("SNNNNNNNNNN") << "SSNNNNNNNNN";
-        QTest::newRow("case counts") << "CONTATO" << QVariantMap { { "DS_NOME", "ana" } }
-                                     << QVariantMap { { "DS_NOME", "Ana" } } << QVariant("N") << "S";
+        QTest::newRow("text changed") << "CLIENTE" << cliente << editado << QVariant("SNNNNNNNNNN") << "SSNNNNNNNNN";
+        QTest::newRow("case counts") << "CONTATO" << QVariantMap{ { "DS_NOME", "ana" } }
+                                     << QVariantMap{ { "DS_NOME", "Ana" } } << QVariant("N") << "S";
         editado = cliente;
         editado["DT_FUNDACAO"] = fundacao.addDays(1);
         editado["ID_RAMO_ATIVIDADE_INTERNO"] = 4;
@@ -91,27 +91,25 @@ private slots:
         editado["VL_CAPITAL"] = 1000.5;
         QTest::newRow("amount") << "CLIENTE" << cliente << editado << nulo() << "NNNNNSNNNNN";
         QTest::newRow("same amount, other scale")
-            << "CLIENTE" << QVariantMap { { "VL_CAPITAL", QVariant::fromValue(Numeric(100000, 2)) } }
-            << QVariantMap { { "VL_CAPITAL", QVariant::fromValue(Numeric(1000, 0)) } } << nulo()
-            << "NNNNNNNNNNN";
+            << "CLIENTE" << QVariantMap{ { "VL_CAPITAL", QVariant::fromValue(Numeric(100000, 2)) } }
+            << QVariantMap{ { "VL_CAPITAL", QVariant::fromValue(Numeric(1000, 0)) } } << nulo() << "NNNNNNNNNNN";
         QTest::newRow("whole number cleared from 0")
-            << "ENDERECO" << QVariantMap { { "ID_TPLOGRADOURO", QVariant::fromValue(Numeric(0, 0)) } }
-            << QVariantMap { { "ID_TPLOGRADOURO", QVariant() } } << nulo() << "NNNNNNNNNNNNNNNN";
+            << "ENDERECO" << QVariantMap{ { "ID_TPLOGRADOURO", QVariant::fromValue(Numeric(0, 0)) } }
+            << QVariantMap{ { "ID_TPLOGRADOURO", QVariant() } } << nulo() << "NNNNNNNNNNNNNNNN";
         QTest::newRow("whole number changed")
-            << "ENDERECO" << QVariantMap { { "ID_TPLOGRADOURO", QVariant::fromValue(Numeric(7, 0)) } }
-            << QVariantMap { { "ID_TPLOGRADOURO", 8 } } << nulo() << "SNNNNNNNNNNNNNNN";
-        QTest::newRow("short stored mask")
-            << "CLIENTE" << cliente << cliente << QVariant("NS") << "NSNNNNNNNNN";
+            << "ENDERECO" << QVariantMap{ { "ID_TPLOGRADOURO", QVariant::fromValue(Numeric(7, 0)) } }
+            << QVariantMap{ { "ID_TPLOGRADOURO", 8 } } << nulo() << "SNNNNNNNNNNNNNNN";
+        QTest::newRow("short stored mask") << "CLIENTE" << cliente << cliente << QVariant("NS") << "NSNNNNNNNNN";
         QTest::newRow("stored flags other than S")
-            << "TELEFONE" << QVariantMap {} << QVariantMap {} << QVariant("SxS") << "SNS";
+            << "TELEFONE" << QVariantMap{} << QVariantMap{} << QVariant("SxS") << "SNS";
         // Blank before and now: unchanged for every kind.
-        QTest::newRow("untouched nulls") << "CLIENTE" << QVariantMap {} << QVariantMap { { "FANTASIA", "" } }
+        QTest::newRow("untouched nulls") << "CLIENTE" << QVariantMap{} << QVariantMap{ { "FANTASIA", "" } }
                                          << QVariant("NNNNNNNNNNN") << "NNNNNNNNNNN";
         QTest::newRow("amount typed as 0")
-            << "CLIENTE" << QVariantMap {} << QVariantMap { { "VL_CAPITAL", 0 } } << nulo() << "NNNNNNNNNNN";
-        QTest::newRow("new row") << "CLIENTE" << QVariantMap {} << cliente << nulo() << "SSSNNSNNSNN";
-        QTest::newRow("value cleared") << "TELEFONE" << QVariantMap { { "NUMERO", "4133334444" } }
-                                       << QVariantMap { { "NUMERO", "" } } << QVariant("NNN") << "SNN";
+            << "CLIENTE" << QVariantMap{} << QVariantMap{ { "VL_CAPITAL", 0 } } << nulo() << "NNNNNNNNNNN";
+        QTest::newRow("new row") << "CLIENTE" << QVariantMap{} << cliente << nulo() << "SSSNNSNNSNN";
+        QTest::newRow("value cleared") << "TELEFONE" << QVariantMap{ { "NUMERO", "4133334444" } }
+                                       << QVariantMap{ { "NUMERO", "" } } << QVariant("NNN") << "SNN";
     }
     void buildMask()
     {
@@ -136,7 +134,7 @@ private slots:
         QVERIFY(applyMaskOnSave(*cliente, QStringLiteral("CLIENTE")));
         cliente->post();
         QCOMPARE(mascaraEMarcador(QStringLiteral("CLIENTE"), QStringLiteral("ID_PESSOA"), 10),
-            QStringList({ "SSNNNNNNNNN", "-1" }));
+                 QStringList({ "SSNNNNNNNNN", "-1" }));
 
         // Marked "sent" meanwhile; only RAZAO_SOCIAL, flagged already, changes.
         m_banco->executar(QStringLiteral("UPDATE CLIENTE SET ID_SINCRONISMO = 5 WHERE ID_PESSOA = 10"));
@@ -146,7 +144,7 @@ private slots:
         QVERIFY(!applyMaskOnSave(*cliente, QStringLiteral("CLIENTE")));
         cliente->post();
         QCOMPARE(mascaraEMarcador(QStringLiteral("CLIENTE"), QStringLiteral("ID_PESSOA"), 10),
-            QStringList({ "SSNNNNNNNNN", "5" }));
+                 QStringList({ "SSNNNNNNNNN", "5" }));
     }
 
     void untouchedRowWithNullsStaysAsReceived()
@@ -159,7 +157,7 @@ private slots:
         cliente->post();
         // The null mask becomes a full one, every flag N, and the row is not pending.
         QCOMPARE(mascaraEMarcador(QStringLiteral("CLIENTE"), QStringLiteral("ID_PESSOA"), 11),
-            QStringList({ "NNNNNNNNNNN", "0" }));
+                 QStringList({ "NNNNNNNNNNN", "0" }));
     }
 
     void addressKeepsEachFlagInItsPosition()
@@ -175,7 +173,7 @@ private slots:
         QVERIFY(applyMaskOnSave(*endereco, QStringLiteral("ENDERECO")));
         endereco->post();
         QCOMPARE(mascaraEMarcador(QStringLiteral("ENDERECO"), QStringLiteral("ID_ENDERECO"), 20),
-            QStringList({ "NNNNSNSNNNNNNNNN", "-1" }));
+                 QStringList({ "NNNNSNSNNNNNNNNN", "-1" }));
     }
 
     void phoneTypeChanged()
@@ -189,40 +187,36 @@ private slots:
         applyMaskOnSave(*telefone, QStringLiteral("TELEFONE"));
         telefone->post();
         QCOMPARE(mascaraEMarcador(QStringLiteral("TELEFONE"), QStringLiteral("ID_TELEFONE"), 30),
-            QStringList({ "NSN", "-1" }));
+                 QStringList({ "NSN", "-1" }));
     }
 
     void cancelarAlteracoesOfACustomer()
     {
-        BancoTeste& b = *m_banco;
+        BancoTeste &b = *m_banco;
         b.executar(QStringLiteral("INSERT INTO CLIENTE (ID_PESSOA, CAMPOS_ALTERADOS, ID_SINCRONISMO) "
                                   "VALUES (40, 'SNNNNNNNNNN', -1)"));
-        b.executar(
-            QStringLiteral("INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, CAMPOS_ALTERADOS, ID_SINCRONISMO) "
-                           "VALUES (41, 40, 'NNNNSNNNNNNNNNNN', -1)"));
-        b.executar(
-            QStringLiteral("INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, CAMPOS_ALTERADOS, ID_SINCRONISMO) "
-                           "VALUES (42, 40, NULL, 0)"));
+        b.executar(QStringLiteral("INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, CAMPOS_ALTERADOS, ID_SINCRONISMO) "
+                                  "VALUES (41, 40, 'NNNNSNNNNNNNNNNN', -1)"));
+        b.executar(QStringLiteral("INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, CAMPOS_ALTERADOS, ID_SINCRONISMO) "
+                                  "VALUES (42, 40, NULL, 0)"));
         // An address created here, with its phone.
-        b.executar(
-            QStringLiteral("INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, CAMPOS_ALTERADOS, ID_SINCRONISMO) "
-                           "VALUES (-43, 40, 'SSSSSSSSSSSSSSSS', -1)"));
-        b.executar(QStringLiteral(
-            "INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, CAMPOS_ALTERADOS, ID_SINCRONISMO) "
-            "VALUES (44, 41, 'SNN', -1)"));
+        b.executar(QStringLiteral("INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, CAMPOS_ALTERADOS, ID_SINCRONISMO) "
+                                  "VALUES (-43, 40, 'SSSSSSSSSSSSSSSS', -1)"));
+        b.executar(QStringLiteral("INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, CAMPOS_ALTERADOS, ID_SINCRONISMO) "
+                                  "VALUES (44, 41, 'SNN', -1)"));
 
         CancelarAlteracoes(b.transacao(), 40);
 
         QCOMPARE(mascaraEMarcador(QStringLiteral("CLIENTE"), QStringLiteral("ID_PESSOA"), 40),
-            QStringList({ "<null>", "0" }));
+                 QStringList({ "<null>", "0" }));
         QCOMPARE(mascaraEMarcador(QStringLiteral("ENDERECO"), QStringLiteral("ID_ENDERECO"), 41),
-            QStringList({ "<null>", "0" }));
+                 QStringList({ "<null>", "0" }));
         QCOMPARE(mascaraEMarcador(QStringLiteral("ENDERECO"), QStringLiteral("ID_ENDERECO"), 42),
-            QStringList({ "<null>", "0" }));
+                 QStringList({ "<null>", "0" }));
         QCOMPARE(mascaraEMarcador(QStringLiteral("ENDERECO"), QStringLiteral("ID_ENDERECO"), -43),
-            QStringList({ "SSSSSSSSSSSSSSSS", "-1" }));
+                 QStringList({ "SSSSSSSSSSSSSSSS", "-1" }));
         QCOMPARE(mascaraEMarcador(QStringLiteral("TELEFONE"), QStringLiteral("ID_TELEFONE"), 44),
-            QStringList({ "SNN", "-1" }));
+                 QStringList({ "SNN", "-1" }));
         b.executar(QStringLiteral("DELETE FROM TELEFONE"));
         b.executar(QStringLiteral("DELETE FROM ENDERECO"));
         b.executar(QStringLiteral("DELETE FROM CLIENTE"));
@@ -231,12 +225,12 @@ private slots:
 
     void localCustomerStaysPending()
     {
-        BancoTeste& b = *m_banco;
+        BancoTeste &b = *m_banco;
         b.executar(QStringLiteral("INSERT INTO CLIENTE (ID_PESSOA, CAMPOS_ALTERADOS, ID_SINCRONISMO) "
                                   "VALUES (-50, 'SSSNNSNNSNN', -1)"));
         CancelarAlteracoes(b.transacao(), -50);
         QCOMPARE(mascaraEMarcador(QStringLiteral("CLIENTE"), QStringLiteral("ID_PESSOA"), -50),
-            QStringList({ "SSSNNSNNSNN", "-1" }));
+                 QStringList({ "SSSNNSNNSNN", "-1" }));
         b.executar(QStringLiteral("DELETE FROM CLIENTE"));
         b.transacao().commitRetaining();
     }

@@ -10,16 +10,16 @@ namespace {
 const QString Valida = QStringLiteral("valida");
 const QString Invalida = QStringLiteral("invalida");
 
-QString resultado(const QString& inscricao, const QString& estado)
+QString resultado(const QString &inscricao, const QString &estado)
 {
     try {
         return ValidarInscricaoEstadual(inscricao, estado) ? Valida : Invalida;
-    } catch (const QNInscEstaduais::EDocumentNumberError& erro) {
+    } catch (const QNInscEstaduais::EDocumentNumberError &erro) {
         return erro.message();
     }
 }
 
-QString tamanho(const char* numeros)
+QString tamanho(const char *numeros)
 {
     return QStringLiteral("Inscrição Estadual deve ter %1 números !").arg(QLatin1StringView(numeros));
 }
@@ -34,7 +34,8 @@ QString ultimoTrocado(QString inscricao)
 
 } // namespace
 
-class tst_InscricaoEstadual : public QObject {
+class tst_InscricaoEstadual : public QObject
+{
     Q_OBJECT
 
 private slots:

@@ -9,7 +9,7 @@ namespace {
 
 const QString Aceito = QStringLiteral("aceito");
 
-QString resultado(const std::optional<TRecusa>& recusa)
+QString resultado(const std::optional<TRecusa> &recusa)
 {
     return recusa ? QStringLiteral("%1 [%2]").arg(recusa->mensagem, recusa->campo) : Aceito;
 }
@@ -17,7 +17,8 @@ QString resultado(const std::optional<TRecusa>& recusa)
 } // namespace
 
 // The register's checks of a customer, a phone and an e-mail address.
-class tst_PessoaRegras : public QObject {
+class tst_PessoaRegras : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -96,11 +97,11 @@ private slots:
     void email()
     {
         QCOMPARE(resultado(VerificaEmail(QString(), QStringLiteral("NFE"))),
-            QStringLiteral("É obrigatório preencher o E-mail. [DS_EMAIL]"));
+                 QStringLiteral("É obrigatório preencher o E-mail. [DS_EMAIL]"));
         QCOMPARE(resultado(VerificaEmail(QStringLiteral("a@b.cd"), QStringLiteral("NFE"))),
-            QStringLiteral("O E-mail informado é inválido. [DS_EMAIL]"));
+                 QStringLiteral("O E-mail informado é inválido. [DS_EMAIL]"));
         QCOMPARE(resultado(VerificaEmail(QStringLiteral("ana@loja.com"), QString())),
-            QStringLiteral("É obrigatório preencher a Finalidade. [TP_FINALIDADE]"));
+                 QStringLiteral("É obrigatório preencher a Finalidade. [TP_FINALIDADE]"));
         QCOMPARE(resultado(VerificaEmail(QStringLiteral("ana@loja.com"), QStringLiteral("NFE"))), Aceito);
     }
 };

@@ -8,19 +8,20 @@
 
 // A copy of the database the program's creation scripts make, attached; its
 // default transaction is the one screens share.
-class BancoTeste {
+class BancoTeste
+{
 public:
     FbTransaction &transacao() { return m_banco->attachment.defaultTransaction(); }
 
     // Runs one statement in the default transaction, keeping it open.
-    void executar(const QString& sql)
+    void executar(const QString &sql)
     {
         FbStatement comando(transacao(), sql);
         comando.execute();
     }
 
     // The first row of a query, each value as text ("<null>" for NULL).
-    QStringList linha(const QString& sql)
+    QStringList linha(const QString &sql)
     {
         FbStatement consulta(transacao(), sql);
         consulta.open();

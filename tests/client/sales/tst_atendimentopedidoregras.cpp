@@ -21,10 +21,12 @@ QString dinheiro(double valor)
 }
 
 // The tax columns of an item as one text: ICMS, ST, DI, DP, net, stored gross.
-QString impostos(const TItemPedidoValores& item)
+QString impostos(const TItemPedidoValores &item)
 {
-    return QStringList { dinheiro(item.VL_ICMS), dinheiro(item.VL_ICMS_SUBST), dinheiro(item.VL_DESC_ICMS),
-        dinheiro(item.VL_DESC_PISCOFINS), dinheiro(item.VL_TOTAL_LIQUIDO), dinheiro(item.VL_TOTAL_BRUTO) }
+    return QStringList{
+        dinheiro(item.VL_ICMS),           dinheiro(item.VL_ICMS_SUBST),    dinheiro(item.VL_DESC_ICMS),
+        dinheiro(item.VL_DESC_PISCOFINS), dinheiro(item.VL_TOTAL_LIQUIDO), dinheiro(item.VL_TOTAL_BRUTO)
+    }
         .join(u' ');
 }
 
@@ -34,7 +36,7 @@ TFontesImposto exemplo()
 {
     TFontesImposto fontes;
     fontes.produto = { 10, QStringLiteral("N") };
-    fontes.cidade = TImpostoCidade { 12, 18 };
+    fontes.cidade = TImpostoCidade{ 12, 18 };
     TImpostos subst;
     subst.ALIQUOTA = 18;
     subst.PERCPREVISTO = 40;
@@ -58,7 +60,8 @@ TItemPedidoValores itemDez()
 
 } // namespace
 
-class tst_AtendimentoPedidoRegras : public QObject {
+class tst_AtendimentoPedidoRegras : public QObject
+{
     Q_OBJECT
 
 private:
@@ -71,21 +74,18 @@ private slots:
         // Brackets of product P1 in table 1 of company 1 (key, minimum
         // quantity, longest average term, term floor, cash floor, ceiling,
         // commission); keys 4 and 3 tie on the highest commission.
-        const QList<QStringList> faixas {
-            { "1", "0", "90", "90", "85", "110", "5" },
-            { "2", "10", "60", "80", "78", "100", "3" },
-            { "4", "0", "90", "95", "95", "120", "7" },
-            { "3", "0", "90", "95", "95", "120", "7" },
+        const QList<QStringList> faixas{
+            { "1", "0", "90", "90", "85", "110", "5" }, { "2", "10", "60", "80", "78", "100", "3" },
+            { "4", "0", "90", "95", "95", "120", "7" }, { "3", "0", "90", "95", "95", "120", "7" },
             { "5", "0", "90", "50", "50", "200", "9" },
         };
-        for (const QStringList& f : faixas)
-            m_banco->executar(
-                QStringLiteral("INSERT INTO TABELA_PRECO_ITEM (ID_TABELA_PRECO_ITEM, ID_TABELA_PRECO, "
-                               "CD_EMPRESA, CD_PRODUTO, QUANTIDADE, PRAZO_MEDIO, VL_PRECO_VENDA_ABAIXO, "
-                               "VL_PRECO_VENDA_ABAIXO_AVISTA, VL_PRECO_VENDA_ACIMA, PC_COMISSAO, "
-                               "VL_PRECO_VENDA) VALUES (%1, %2, 1, '%3', %4, %5, %6, %7, %8, %9, 100)")
-                    .arg(f[0], f[0] == u"5" ? QStringLiteral("2") : QStringLiteral("1"), QStringLiteral("P1"),
-                        f[1], f[2], f[3], f[4], f[5], f[6]));
+        for (const QStringList &f : faixas)
+            m_banco->executar(QStringLiteral("INSERT INTO TABELA_PRECO_ITEM (ID_TABELA_PRECO_ITEM, ID_TABELA_PRECO, "
+                                             "CD_EMPRESA, CD_PRODUTO, QUANTIDADE, PRAZO_MEDIO, VL_PRECO_VENDA_ABAIXO, "
+                                             "VL_PRECO_VENDA_ABAIXO_AVISTA, VL_PRECO_VENDA_ACIMA, PC_COMISSAO, "
+                                             "VL_PRECO_VENDA) VALUES (%1, %2, 1, '%3', %4, %5, %6, %7, %8, %9, 100)")
+                                  .arg(f[0], f[0] == u"5" ? QStringLiteral("2") : QStringLiteral("1"),
+                                       QStringLiteral("P1"), f[1], f[2], f[3], f[4], f[5], f[6]));
         m_banco->transacao().commitRetaining();
     }
 
@@ -119,9 +119,9 @@ private slots:
         item.VL_IPI = 77; // left from another product
         const TItemPedidoValores r = AtendimentoPedidoRegras::calcularProdutos(item, pcIpi);
         QCOMPARE(QStringList({ dinheiro(r.VL_UNITARIO), dinheiro(r.VL_TOTAL_BRUTO), dinheiro(r.VL_IPI),
-                                 dinheiro(r.VL_TOTAL_LIQUIDO), dinheiro(r.VL_DESCONTO) })
+                               dinheiro(r.VL_TOTAL_LIQUIDO), dinheiro(r.VL_DESCONTO) })
                      .join(u' '),
-            esperado);
+                 esperado);
     }
 
     void calculaImposto_data()
@@ -145,7 +145,7 @@ private slots:
         QTest::newRow("exemption flag empty") << f << "0.00 277.20 55.00 0.00 1377.20 945.00";
 
         f = exemplo();
-        f.produtoIcms = TImpostosProdutoICMS { 7, 17 };
+        f.produtoIcms = TImpostosProdutoICMS{ 7, 17 };
         QTest::newRow("product rate") << f << "77.00 200.20 55.00 0.00 1300.20 945.00";
 
         f = exemplo();
@@ -192,26 +192,22 @@ private slots:
 
     void fontesImpostoFromTheDatabase()
     {
-        BancoTeste& b = *m_banco;
+        BancoTeste &b = *m_banco;
         b.executar(QStringLiteral("INSERT INTO PRODUTO (CD_EMPRESA, CD_PRODUTO, PC_IPI, BO_ISENTO_ICMS) "
                                   "VALUES (1, 'P9', 10, 'N')"));
         b.executar(QStringLiteral("INSERT INTO CIDADE (CODCID, SIGLA, PAIS, ALIQ_ICMS_CONTRIBUINTE, "
                                   "ALIQ_ICMS_CONSUMIDOR, PC_DESCONTO_ICMS, PC_DESCONTO_PISCOFINS) "
                                   "VALUES ('4106902', 'PR', 'BR', 12, 18, 5, 0)"));
-        b.executar(
-            QStringLiteral("INSERT INTO CLIENTE (ID_PESSOA, BO_CONSUMIDOR_FINAL, BO_CALCULA_ICMS_SUBST, "
-                           "BO_POSSUI_DESCONTO_ICMS) VALUES (7, 'N', 'S', 'S')"));
-        b.executar(
-            QStringLiteral("INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, CODCID, BO_ENDERECO_PRINCIPAL) "
-                           "VALUES (70, 7, '4106902', 'S')"));
-        b.executar(
-            QStringLiteral("INSERT INTO ICMSSUBST (ID_ICMSSUBST, CD_EMPRESA, CD_PRODUTO, PAIS, ESTADO, "
-                           "ALIQUOTA, PERCPREVISTO) VALUES (1, 1, 'P9', 'BR', 'PR', 18, 40)"));
+        b.executar(QStringLiteral("INSERT INTO CLIENTE (ID_PESSOA, BO_CONSUMIDOR_FINAL, BO_CALCULA_ICMS_SUBST, "
+                                  "BO_POSSUI_DESCONTO_ICMS) VALUES (7, 'N', 'S', 'S')"));
+        b.executar(QStringLiteral("INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, CODCID, BO_ENDERECO_PRINCIPAL) "
+                                  "VALUES (70, 7, '4106902', 'S')"));
+        b.executar(QStringLiteral("INSERT INTO ICMSSUBST (ID_ICMSSUBST, CD_EMPRESA, CD_PRODUTO, PAIS, ESTADO, "
+                                  "ALIQUOTA, PERCPREVISTO) VALUES (1, 1, 'P9', 'BR', 'PR', 18, 40)"));
 
-        const TFontesImposto fontes
-            = LerFontesImposto(b.transacao(), 1, QStringLiteral("P9"), 7, QStringLiteral("S"));
+        const TFontesImposto fontes = LerFontesImposto(b.transacao(), 1, QStringLiteral("P9"), 7, QStringLiteral("S"));
         QCOMPARE(impostos(AtendimentoPedidoRegras::calculaImposto(itemDez(), fontes)),
-            QStringLiteral("132.00 145.20 55.00 0.00 1245.20 945.00"));
+                 QStringLiteral("132.00 145.20 55.00 0.00 1245.20 945.00"));
 
         // The same customer buying a product the company does not sell: no city, no taxes.
         const TFontesImposto semProduto
@@ -222,7 +218,7 @@ private slots:
 
     void itemStoredExactly()
     {
-        BancoTeste& b = *m_banco;
+        BancoTeste &b = *m_banco;
         b.executar(QStringLiteral("INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, QT_PRODUTO, VL_UNITARIO, "
                                   "VL_UNITARIO_ORIGINAL, VL_IPI) VALUES (-1, 3, 33.33, 35, 9.99)"));
         QueryDataSet itens;
@@ -241,10 +237,9 @@ private slots:
         itens.post();
         // Unit × quantity is the gross before the discounts: 3 × 33.33 = 99.99, ICMS 12.00,
         // ST 13.20 (139.99 × 18 % − 12), ICMS discount 5.00.
-        QCOMPARE(b.linha(QStringLiteral(
-                     "SELECT VL_UNITARIO, VL_TOTAL_BRUTO, VL_IPI, VL_TOTAL_LIQUIDO, VL_DESCONTO, "
-                     "VL_ICMS, VL_ICMS_SUBST, VL_DESC_ICMS, VL_DESC_PISCOFINS FROM PEDIDO_ITEM")),
-            QStringList({ "33.33", "94.99", "0.00", "113.19", "5.01", "12.00", "13.20", "5.00", "0.00" }));
+        QCOMPARE(b.linha(QStringLiteral("SELECT VL_UNITARIO, VL_TOTAL_BRUTO, VL_IPI, VL_TOTAL_LIQUIDO, VL_DESCONTO, "
+                                        "VL_ICMS, VL_ICMS_SUBST, VL_DESC_ICMS, VL_DESC_PISCOFINS FROM PEDIDO_ITEM")),
+                 QStringList({ "33.33", "94.99", "0.00", "113.19", "5.01", "12.00", "13.20", "5.00", "0.00" }));
         b.transacao().rollbackRetaining();
     }
 
@@ -274,7 +269,7 @@ private slots:
         QFETCH(double, preco);
         QFETCH(qint64, faixa);
 
-        const TParametrosComissao parametros { 1, 1, QStringLiteral("P1"), quantidade, prazo, aVista, preco };
+        const TParametrosComissao parametros{ 1, 1, QStringLiteral("P1"), quantidade, prazo, aVista, preco };
         const std::optional<TLimitePreco> encontrada = TPrecoComissao(m_banco->transacao(), parametros);
         QCOMPARE(encontrada ? encontrada->ID_TABELA_PRECO_ITEM : 0, faixa);
     }
@@ -301,10 +296,8 @@ private slots:
         QFETCH(double, piso);
 
         const TLimitePreco tabela = linhaPreco(100, 90, 85);
-        const std::optional<TLimitePreco> cliente
-            = comCliente ? std::optional(linhaPreco(80, 70, 65)) : std::nullopt;
-        const std::optional<TLimitePreco> faixa
-            = comFaixa ? std::optional(linhaPreco(100, 60, 55)) : std::nullopt;
+        const std::optional<TLimitePreco> cliente = comCliente ? std::optional(linhaPreco(80, 70, 65)) : std::nullopt;
+        const std::optional<TLimitePreco> faixa = comFaixa ? std::optional(linhaPreco(100, 60, 55)) : std::nullopt;
         QCOMPARE(PisoSalvar(condicao, tabela, cliente, faixa), piso);
     }
 
@@ -313,15 +306,14 @@ private slots:
         QCOMPARE(PisoSalvar(QString(), linhaPreco(100, 0, 0), std::nullopt, std::nullopt), 100.0);
         QCOMPARE(PisoSalvar(QString(), linhaPreco(100, 90, 85), linhaPreco(80, -1, 0), std::nullopt), 80.0);
         // Equal cash floors: the cash one.
-        QCOMPARE(
-            PisoSalvar(QStringLiteral("A VISTA"), linhaPreco(100, 85, 85), std::nullopt, std::nullopt), 85.0);
+        QCOMPARE(PisoSalvar(QStringLiteral("A VISTA"), linhaPreco(100, 85, 85), std::nullopt, std::nullopt), 85.0);
     }
 
     void verificaPisoSalvar()
     {
         QCOMPARE(VerificaPisoSalvar(84.99, 85, QStringLiteral("MESA")),
-            QStringLiteral("O Valor unitário do produto MESA é menor que o valor mínimo R$ 85 permitido "
-                           "para a condição de pagamento selecionada."));
+                 QStringLiteral("O Valor unitário do produto MESA é menor que o valor mínimo R$ 85 permitido "
+                                "para a condição de pagamento selecionada."));
         QCOMPARE(VerificaPisoSalvar(84.99, 85.5, QStringLiteral("MESA"))->contains(u"R$ 85,5 "), true);
         QVERIFY(!VerificaPisoSalvar(85, 85, QStringLiteral("MESA")));
         QVERIFY(!VerificaPisoSalvar(1, 0, QStringLiteral("MESA")));
@@ -336,12 +328,11 @@ private slots:
         b.VL_TOTAL_BRUTO = 0.2;
         b.VL_DESCONTO = -1.5;
         const TValoresPedido total = SomarItens({ a, b, b });
-        QCOMPARE(
-            QStringList({ dinheiro(total.VALORLIQUIDO), dinheiro(total.VALORBRUTO), dinheiro(total.IPI),
-                            dinheiro(total.VALORICMS), dinheiro(total.VLICMSSUBS), dinheiro(total.DESCICMS),
-                            dinheiro(total.DESCPISCOFINS), dinheiro(total.VALORDESCONTO) })
-                .join(u' '),
-            QStringLiteral("1245.40 945.40 100.00 132.00 145.20 55.00 0.00 -3.00"));
+        QCOMPARE(QStringList({ dinheiro(total.VALORLIQUIDO), dinheiro(total.VALORBRUTO), dinheiro(total.IPI),
+                               dinheiro(total.VALORICMS), dinheiro(total.VLICMSSUBS), dinheiro(total.DESCICMS),
+                               dinheiro(total.DESCPISCOFINS), dinheiro(total.VALORDESCONTO) })
+                     .join(u' '),
+                 QStringLiteral("1245.40 945.40 100.00 132.00 145.20 55.00 0.00 -3.00"));
         QCOMPARE(total.VALORLIQUIDO, 1245.4);
     }
 
@@ -366,16 +357,16 @@ private slots:
 
     void verificaParcelas()
     {
-        const TMinimosParcela minimos { 300, 250 };
+        const TMinimosParcela minimos{ 300, 250 };
         QCOMPARE(VerificaParcelas(4, 1000, false, true, minimos),
-            QStringLiteral("O valor mínimo das parcelas para duplicata deve ser maior que R$ 300"));
+                 QStringLiteral("O valor mínimo das parcelas para duplicata deve ser maior que R$ 300"));
         QVERIFY(!VerificaParcelas(3, 1000, false, true, minimos));
         // A trade bill is tested only in a sale modality; a bank collection always.
         QVERIFY(!VerificaParcelas(4, 1000, false, false, minimos));
         QCOMPARE(VerificaParcelas(5, 1000, true, false, minimos),
-            QStringLiteral("O valor mínimo das parcelas para boleto deve ser maior que R$ 250"));
+                 QStringLiteral("O valor mínimo das parcelas para boleto deve ser maior que R$ 250"));
         QVERIFY(!VerificaParcelas(4, 1000, true, false, minimos));
-        QVERIFY_THROWS_EXCEPTION(Exception, VerificaParcelas(2, 1000, false, true, TMinimosParcela {}));
+        QVERIFY_THROWS_EXCEPTION(Exception, VerificaParcelas(2, 1000, false, true, TMinimosParcela{}));
     }
 };
 

@@ -8,7 +8,7 @@ using namespace DescontoAcrescimoRegras;
 
 namespace {
 
-TItemSelecionado item(const char* codRef, double preco, double piso)
+TItemSelecionado item(const char *codRef, double preco, double piso)
 {
     TItemSelecionado i;
     i.CODREF = QString::fromLatin1(codRef);
@@ -19,17 +19,18 @@ TItemSelecionado item(const char* codRef, double preco, double piso)
     return i;
 }
 
-QString precos(const QList<TItemSelecionado>& itens)
+QString precos(const QList<TItemSelecionado> &itens)
 {
     QStringList textos;
-    for (const TItemSelecionado& i : itens)
+    for (const TItemSelecionado &i : itens)
         textos += QString::number(i.VL_UNITARIO, 'f', 2) + u'/' + QString::number(i.PC_DESCONTO, 'f', 2);
     return textos.join(u' ');
 }
 
 } // namespace
 
-class tst_DescontoAcrescimoRegras : public QObject {
+class tst_DescontoAcrescimoRegras : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -79,8 +80,7 @@ private slots:
         QFETCH(double, piso);
         QFETCH(double, teto);
 
-        const std::optional<TLimitePreco> faixa
-            = comFaixa ? std::optional(linhaPreco(100, 70, 65, 150)) : std::nullopt;
+        const std::optional<TLimitePreco> faixa = comFaixa ? std::optional(linhaPreco(100, 70, 65, 150)) : std::nullopt;
         const TLimitesItem limites
             = LimitesDesconto(aVista, linhaPreco(100, abaixo, 85, acima), std::nullopt, faixa, 80);
         QCOMPARE(limites.piso, piso);
@@ -89,37 +89,36 @@ private slots:
 
     void customerRowReplacesTheTableRow()
     {
-        const TLimitesItem limites = LimitesDesconto(
-            false, linhaPreco(100, 90, 85, 120), linhaPreco(100, 50, 45, 60), std::nullopt, 80);
+        const TLimitesItem limites
+            = LimitesDesconto(false, linhaPreco(100, 90, 85, 120), linhaPreco(100, 50, 45, 60), std::nullopt, 80);
         QCOMPARE(limites.piso, 50.0);
         QCOMPARE(limites.teto, 60.0);
     }
 
     void discountOverSeveralItems()
     {
-        const QList<TItemSelecionado> itens { item("1", 100, 0), item("2", 99, 80) };
+        const QList<TItemSelecionado> itens{ item("1", 100, 0), item("2", 99, 80) };
         const TResultadoDesconto r = AplicarDesconto(-10, itens, false, false, nullptr);
         QVERIFY(!r.mensagem);
         QCOMPARE(precos(r.itens), QStringLiteral("90.00/-10.00 89.10/-10.00"));
         // Each application works on the current price.
         QCOMPARE(precos(AplicarDesconto(-10, r.itens, false, false, nullptr).itens),
-            QStringLiteral("81.00/-20.00 80.19/-20.00"));
+                 QStringLiteral("81.00/-20.00 80.19/-20.00"));
     }
 
     void twoDiscountsCompound()
     {
-        QList<TItemSelecionado> itens { item("1", 100, 0) };
+        QList<TItemSelecionado> itens{ item("1", 100, 0) };
         itens = AplicarDesconto(-5, itens, false, false, nullptr).itens;
-        QCOMPARE(
-            precos(AplicarDesconto(-5, itens, false, false, nullptr).itens), QStringLiteral("90.25/-10.00"));
+        QCOMPARE(precos(AplicarDesconto(-5, itens, false, false, nullptr).itens), QStringLiteral("90.25/-10.00"));
     }
 
     void oneItemAtItsFloorChangesNone()
     {
-        const QList<TItemSelecionado> itens { item("1", 100, 85), item("2", 95, 86), item("3", 100, 0) };
+        const QList<TItemSelecionado> itens{ item("1", 100, 85), item("2", 95, 86), item("3", 100, 0) };
         const TResultadoDesconto r = AplicarDesconto(-10, itens, false, false, nullptr);
         QCOMPARE(r.mensagem.value_or(QString()),
-            QStringLiteral("Produto 2 PRODUTO 2. Preço mínimo R$ 86,00 atingido."));
+                 QStringLiteral("Produto 2 PRODUTO 2. Preço mínimo R$ 86,00 atingido."));
         QCOMPARE(precos(r.itens), QStringLiteral("100.00/0.00 95.00/0.00 100.00/0.00"));
 
         // With an authorisation protocol no limit is tested.
@@ -131,7 +130,7 @@ private slots:
     void bracketJudgesTheNewPrice()
     {
         // The surcharge passes the table's ceiling of 120 only as a number: 100.50 is above a floor of 90.
-        QList<TItemSelecionado> itens { item("1", 95.71, 90) };
+        QList<TItemSelecionado> itens{ item("1", 95.71, 90) };
         itens[0].tabela->VL_PRECO_VENDA_ACIMA = 120;
         QList<double> consultados;
         const TBuscaFaixa faixa = [&](qsizetype, double novoPreco) -> std::optional<TLimitePreco> {
@@ -141,7 +140,7 @@ private slots:
         const TResultadoDesconto r = AplicarDesconto(5, itens, false, false, faixa);
         QCOMPARE(consultados, QList<double>({ 100.50 }));
         QCOMPARE(r.mensagem.value_or(QString()),
-            QStringLiteral("Produto 1 PRODUTO 1. Preço mínimo R$ 100,51 atingido."));
+                 QStringLiteral("Produto 1 PRODUTO 1. Preço mínimo R$ 100,51 atingido."));
         QVERIFY(!AplicarDesconto(5, itens, false, false, nullptr).mensagem);
     }
 

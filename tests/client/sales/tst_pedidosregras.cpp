@@ -2,7 +2,8 @@
 
 #include <QTest>
 
-class tst_PedidosRegras : public QObject {
+class tst_PedidosRegras : public QObject
+{
     Q_OBJECT
 
 private slots:

@@ -12,7 +12,8 @@ const QString Aceito = QStringLiteral("aceito");
 
 } // namespace
 
-class tst_ProdutosPedidoRegras : public QObject {
+class tst_ProdutosPedidoRegras : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -42,8 +43,7 @@ private slots:
 
         const std::optional<TLimitePreco> cliente
             = comCliente ? std::optional(linhaPreco(100, 70, 65, 130)) : std::nullopt;
-        const std::optional<TLimitePreco> faixa
-            = comFaixa ? std::optional(linhaPreco(100, 80, 75, 150)) : std::nullopt;
+        const std::optional<TLimitePreco> faixa = comFaixa ? std::optional(linhaPreco(100, 80, 75, 150)) : std::nullopt;
         const TLimitesItem limites = LimitesItem(aVista, linhaPreco(100, 90, 85, 120), cliente, faixa);
         QCOMPARE(limites.piso, piso);
         QCOMPARE(limites.teto, teto);
@@ -51,12 +51,11 @@ private slots:
 
     void cashFloorWithoutBracket()
     {
-        const TLimitesItem limites
-            = LimitesItem(true, linhaPreco(100, 90, 85, 0), std::nullopt, std::nullopt);
+        const TLimitesItem limites = LimitesItem(true, linhaPreco(100, 90, 85, 0), std::nullopt, std::nullopt);
         const QString produto = QStringLiteral("MESA");
         QVERIFY(!VerificaLimites(85, limites, QStringLiteral("1020"), produto));
         QCOMPARE(VerificaLimites(84.99, limites, QStringLiteral("1020"), produto).value_or(Aceito),
-            QStringLiteral("Produto 1020 MESA. Preço mínimo R$ 85,00 atingido."));
+                 QStringLiteral("Produto 1020 MESA. Preço mínimo R$ 85,00 atingido."));
     }
 
     void verificaLimites_data()
@@ -67,8 +66,8 @@ private slots:
         QTest::addColumn<QString>("esperado");
 
         QTest::newRow("on the floor") << 85.0 << 85.0 << 120.0 << Aceito;
-        QTest::newRow("below the floor")
-            << 84.99 << 85.0 << 120.0 << "Produto 1020 MESA REDONDA. Preço mínimo R$ 85,00 atingido.";
+        QTest::newRow("below the floor") << 84.99 << 85.0 << 120.0
+                                         << "Produto 1020 MESA REDONDA. Preço mínimo R$ 85,00 atingido.";
         QTest::newRow("on the ceiling") << 120.0 << 85.0 << 120.0 << Aceito;
         QTest::newRow("above the ceiling")
             << 1500.0 << 85.0 << 1234.5 << "Produto 1020 MESA REDONDA. Preço máximo R$ 1.234,50 atingido.";

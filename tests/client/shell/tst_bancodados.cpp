@@ -46,8 +46,8 @@ struct Janelas
 
 bool tabelaExiste(FbTransaction &transacao, const QString &tabela)
 {
-    FbStatement consulta(transacao,
-        QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'").arg(tabela));
+    FbStatement consulta(
+        transacao, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'").arg(tabela));
     consulta.open();
     consulta.fetch();
     return consulta.getInt64(0) == 1;
@@ -78,9 +78,8 @@ private:
         TIniFile(caminho(QStringLiteral("Tavimor-ZorirOdedoza.ini")))
             .WriteString(QStringLiteral("BANCODADOS"), chave, valor);
     }
-    TConfiguracaoBancoDados configuracao(const QString &banco,
-        const QString &protocolo = QStringLiteral("Local"),
-        const QString &servidor = QStringLiteral("localhost")) const
+    TConfiguracaoBancoDados configuracao(const QString &banco, const QString &protocolo = QStringLiteral("Local"),
+                                         const QString &servidor = QStringLiteral("localhost")) const
     {
         return { servidor, protocolo, banco, QStringLiteral("SYSDBA"), QStringLiteral("masterkey") };
     }
@@ -112,15 +111,14 @@ private slots:
         QCOMPARE(m_janelas.dialogos, 0);
 
         FbTransaction &transacao = m_banco->SessaoInterbase().defaultTransaction();
-        transacao.executeImmediate(
-            QStringLiteral("INSERT INTO GRUPO (ID_GRUPO, NOME) VALUES (-5, 'VENDAS')"));
+        transacao.executeImmediate(QStringLiteral("INSERT INTO GRUPO (ID_GRUPO, NOME) VALUES (-5, 'VENDAS')"));
         transacao.commit();
         QVERIFY(m_banco->DesconectarBancoDados());
         QVERIFY(!m_banco->SessaoInterbase().isAttached());
 
         QVERIFY(m_banco->ConectarBancoDados());
         FbStatement consulta(m_banco->SessaoInterbase().defaultTransaction(),
-            QStringLiteral("SELECT NOME FROM GRUPO WHERE ID_GRUPO = -5"));
+                             QStringLiteral("SELECT NOME FROM GRUPO WHERE ID_GRUPO = -5"));
         consulta.open();
         QVERIFY(consulta.fetch());
         QCOMPARE(consulta.getString(0), QStringLiteral("VENDAS"));
@@ -163,13 +161,11 @@ private slots:
         QCOMPARE(texto.count('\n'), texto.count("\r\n"));
 
         QStringList ativas;
-        for (const QString &linha :
-            QString::fromLatin1(texto).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        for (const QString &linha : QString::fromLatin1(texto).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
             if (!linha.startsWith(u'#'))
                 ativas += linha;
         }
-        QCOMPARE(ativas,
-            QStringList(QStringLiteral("RootDirectory = ") + m_pasta->path() + QStringLiteral("/fb")));
+        QCOMPARE(ativas, QStringList(QStringLiteral("RootDirectory = ") + m_pasta->path() + QStringLiteral("/fb")));
 
         m_banco->VerificaConfiguracaoBancoDados();
         arquivo.close();
@@ -229,16 +225,14 @@ private slots:
         const QString masterkey = QStringLiteral("masterkey");
         QTest::newRow("plain defaults") << sysdba << masterkey << QString() << sysdba << masterkey;
         QTest::newRow("empty values") << QString() << QString() << QString() << QString() << QString();
-        QTest::newRow("scrambled") << LogonEncrypt(QStringLiteral("VENDAS"))
-                                   << LogonEncrypt(QStringLiteral("Ação1")) << QString()
-                                   << QStringLiteral("VENDAS") << QStringLiteral("Ação1");
+        QTest::newRow("scrambled") << LogonEncrypt(QStringLiteral("VENDAS")) << LogonEncrypt(QStringLiteral("Ação1"))
+                                   << QString() << QStringLiteral("VENDAS") << QStringLiteral("Ação1");
         QTest::newRow("scrambled defaults")
             << LogonEncrypt(sysdba) << LogonEncrypt(masterkey) << QString() << sysdba << masterkey;
         QTest::newRow("small letters are taken as scrambled")
             << QStringLiteral("sysdba") << QStringLiteral("MASTERKEY") << QString() << QString() << QString();
         QTest::newRow("installation's default password")
-            << Ausente << QStringLiteral("chave") << QStringLiteral("chave") << sysdba
-            << QStringLiteral("chave");
+            << Ausente << QStringLiteral("chave") << QStringLiteral("chave") << sysdba << QStringLiteral("chave");
         QTest::newRow("masterkey is not the default any more")
             << Ausente << masterkey << QStringLiteral("chave") << sysdba << QString();
         QTest::newRow("missing password gives the installation's default")
@@ -287,8 +281,8 @@ private slots:
         QCOMPARE(m_janelas.dialogos, 1);
         QCOMPARE(m_janelas.mensagens.size(), 2);
         QCOMPARE(m_janelas.mensagens[0].first, TTipoMensagem::Aviso);
-        QVERIFY(m_janelas.mensagens[0].second.contains(
-            QStringLiteral("STATEMENT:\nCREATE TABLE USUARIO (ID INTEGER)")));
+        QVERIFY(
+            m_janelas.mensagens[0].second.contains(QStringLiteral("STATEMENT:\nCREATE TABLE USUARIO (ID INTEGER)")));
         QCOMPARE(m_janelas.mensagens[1].first, TTipoMensagem::Erro);
         QCOMPARE(m_janelas.mensagens[1].second, QStringLiteral("Verifique as configurações do sistema !"));
     }
@@ -323,8 +317,7 @@ private slots:
 
         const QString loopback = QStringLiteral("127.0.0.1");
         QTest::newRow("Local") << QStringLiteral("Local") << loopback << true;
-        QTest::newRow("TCP_IP to localhost")
-            << QStringLiteral("TCP_IP") << QStringLiteral("LocalHost") << true;
+        QTest::newRow("TCP_IP to localhost") << QStringLiteral("TCP_IP") << QStringLiteral("LocalHost") << true;
         QTest::newRow("TCP_IP to a server") << QStringLiteral("TCP_IP") << loopback << false;
         QTest::newRow("TCP/IP is no protocol") << QStringLiteral("TCP/IP") << loopback << true;
         QTest::newRow("NetBEUI") << QStringLiteral("NetBEUI") << loopback << true;
@@ -343,17 +336,15 @@ private slots:
         QCOMPARE(QFile::exists(bancoPadrao()), embutido);
         QCOMPARE(m_janelas.dialogos, embutido ? 0 : 1);
         if (!embutido)
-            QVERIFY(m_janelas.mensagens.value(0).second.contains(
-                QStringLiteral("Unable to complete network request")));
+            QVERIFY(m_janelas.mensagens.value(0).second.contains(QStringLiteral("Unable to complete network request")));
     }
 
     void unknownProtocolKeepsThePreviousOne()
     {
         gravarIni(QStringLiteral("PROTOCOLO"), QStringLiteral("TCP_IP"));
         gravarIni(QStringLiteral("SERVIDOR"), QStringLiteral("127.0.0.1"));
-        m_janelas.respostas
-            = { configuracao(bancoPadrao(), QStringLiteral("TCP/IP"), QStringLiteral("127.0.0.1")),
-                  configuracao(bancoPadrao(), QStringLiteral("Local"), QStringLiteral("127.0.0.1")) };
+        m_janelas.respostas = { configuracao(bancoPadrao(), QStringLiteral("TCP/IP"), QStringLiteral("127.0.0.1")),
+                                configuracao(bancoPadrao(), QStringLiteral("Local"), QStringLiteral("127.0.0.1")) };
 
         QVERIFY(m_banco->ConectarBancoDados());
         QCOMPARE(m_janelas.dialogos, 2);
@@ -365,17 +356,16 @@ private slots:
         bancoExistente();
         QVERIFY(m_banco->ConectarBancoDados());
         FbStatement inclusao(m_banco->SessaoInterbase().defaultTransaction(),
-            QStringLiteral("INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL) VALUES (-7, 'LOJA')"));
+                             QStringLiteral("INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL) VALUES (-7, 'LOJA')"));
         inclusao.execute();
         try {
             inclusao.execute();
             QFAIL("the second row was accepted");
         } catch (const FbError &erro) {
             const QString limpa = LimparMensagemErro(erro.message());
-            QVERIFY2(
-                limpa.startsWith(QStringLiteral(
-                    "Violation of PRIMARY or UNIQUE KEY constraint \"PK_CLIENTE\" on table \"CLIENTE\"")),
-                qPrintable(limpa));
+            QVERIFY2(limpa.startsWith(QStringLiteral(
+                         "Violation of PRIMARY or UNIQUE KEY constraint \"PK_CLIENTE\" on table \"CLIENTE\"")),
+                     qPrintable(limpa));
             QVERIFY(!limpa.contains(QStringLiteral("ISC ERROR")));
             QVERIFY(!limpa.contains(QStringLiteral("INSERT")));
             QCOMPARE(limpa.mid(1), erro.engineText().mid(1));
@@ -422,16 +412,14 @@ private slots:
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("limpa");
 
-        QTest::newRow("engine error") << FbError(335544665, -803,
-            QStringLiteral("violation of key\n-Problematic key"), QStringLiteral("INSERT INTO X VALUES (1)"))
+        QTest::newRow("engine error") << FbError(335544665, -803, QStringLiteral("violation of key\n-Problematic key"),
+                                                 QStringLiteral("INSERT INTO X VALUES (1)"))
                                              .message()
                                       << QStringLiteral("Violation of key\n-Problematic key");
-        QTest::newRow("no statement")
-            << QStringLiteral("ISC ERROR CODE:1\n\nISC ERROR MESSAGE:\nfalhou  ") << QStringLiteral("Falhou");
-        QTest::newRow("plain text") << QStringLiteral("  registro em uso ")
-                                    << QStringLiteral("Registro em uso");
-        QTest::newRow("capital kept")
-            << QStringLiteral("Senha incorreta") << QStringLiteral("Senha incorreta");
+        QTest::newRow("no statement") << QStringLiteral("ISC ERROR CODE:1\n\nISC ERROR MESSAGE:\nfalhou  ")
+                                      << QStringLiteral("Falhou");
+        QTest::newRow("plain text") << QStringLiteral("  registro em uso ") << QStringLiteral("Registro em uso");
+        QTest::newRow("capital kept") << QStringLiteral("Senha incorreta") << QStringLiteral("Senha incorreta");
         QTest::newRow("only a-z made capital") << QStringLiteral("ção") << QStringLiteral("ção");
         QTest::newRow("empty") << QString() << QString();
     }
@@ -447,20 +435,17 @@ private slots:
         QTest::addColumn<QString>("script");
         QTest::addColumn<QStringList>("comandos");
 
-        QTest::newRow("plain") << QStringLiteral(
-            "CREATE TABLE A (X INTEGER);\n\nALTER TABLE A ADD Y INTEGER;\n")
-                               << QStringList { QStringLiteral("CREATE TABLE A (X INTEGER)"),
-                                      QStringLiteral("ALTER TABLE A ADD Y INTEGER") };
+        QTest::newRow("plain") << QStringLiteral("CREATE TABLE A (X INTEGER);\n\nALTER TABLE A ADD Y INTEGER;\n")
+                               << QStringList{ QStringLiteral("CREATE TABLE A (X INTEGER)"),
+                                               QStringLiteral("ALTER TABLE A ADD Y INTEGER") };
         QTest::newRow("last without semicolon")
             << QStringLiteral("SELECT 1 FROM A; SELECT 2 FROM A ")
-            << QStringList { QStringLiteral("SELECT 1 FROM A"), QStringLiteral("SELECT 2 FROM A") };
-        QTest::newRow("comments") << QStringLiteral(
-            "-- a; b\nCREATE TABLE A (X INTEGER /* c; d */);\n/* e */ ;--")
-                                  << QStringList { QStringLiteral("CREATE TABLE A (X INTEGER  )") };
+            << QStringList{ QStringLiteral("SELECT 1 FROM A"), QStringLiteral("SELECT 2 FROM A") };
+        QTest::newRow("comments") << QStringLiteral("-- a; b\nCREATE TABLE A (X INTEGER /* c; d */);\n/* e */ ;--")
+                                  << QStringList{ QStringLiteral("CREATE TABLE A (X INTEGER  )") };
         QTest::newRow("literals") << QStringLiteral("INSERT INTO A VALUES ('x;''y--', \"Q;/*\");")
-                                  << QStringList { QStringLiteral(
-                                         "INSERT INTO A VALUES ('x;''y--', \"Q;/*\")") };
-        QTest::newRow("nothing") << QStringLiteral(" ;\n; -- fim") << QStringList {};
+                                  << QStringList{ QStringLiteral("INSERT INTO A VALUES ('x;''y--', \"Q;/*\")") };
+        QTest::newRow("nothing") << QStringLiteral(" ;\n; -- fim") << QStringList{};
     }
 
     void separarComandosSql()
@@ -495,8 +480,7 @@ private slots:
         const QString abc = LogonEncrypt(QStringLiteral("ABC"));
         QTest::newRow("clear text") << QStringLiteral("sysdba") << QString();
         QTest::newRow("too short") << QStringLiteral("12") << QString();
-        QTest::newRow("bad second group")
-            << abc.left(8) + QStringLiteral("12x4") + abc.mid(12) << QStringLiteral("A");
+        QTest::newRow("bad second group") << abc.left(8) + QStringLiteral("12x4") + abc.mid(12) << QStringLiteral("A");
         QTest::newRow("partial last group") << abc.left(12) + QStringLiteral("12") << QStringLiteral("AB");
         QTest::newRow("signed group") << abc.left(4) + QStringLiteral("+123") << QString();
     }

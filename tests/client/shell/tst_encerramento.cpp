@@ -44,7 +44,7 @@ private slots:
         QCOMPARE(cliente.exitCode(), 128 + signal);
         QProcess gfix;
         gfix.setProcessChannelMode(QProcess::MergedChannels);
-        gfix.start(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), banco});
+        gfix.start(QStringLiteral("gfix"), { QStringLiteral("-v"), QStringLiteral("-full"), banco });
         QVERIFY(gfix.waitForFinished(60000));
         const QByteArray relatorio = gfix.readAll();
         QVERIFY2(gfix.exitCode() == 0 && relatorio.trimmed().isEmpty(), relatorio.constData());

@@ -49,8 +49,8 @@ private slots:
             shown = request.text;
             return int(QNMessageDlg::mrOk);
         });
-        TFMenu::ShowError(Exception(QStringLiteral(
-            "ISC ERROR CODE:335544665\n\nISC ERROR MESSAGE:\nviolation of PRIMARY or UNIQUE KEY\n\nSTATEMENT:\nINSERT")));
+        TFMenu::ShowError(Exception(QStringLiteral("ISC ERROR CODE:335544665\n\nISC ERROR MESSAGE:\nviolation of "
+                                                   "PRIMARY or UNIQUE KEY\n\nSTATEMENT:\nINSERT")));
         QCOMPARE(shown, QStringLiteral("Violation of PRIMARY or UNIQUE KEY"));
     }
 };

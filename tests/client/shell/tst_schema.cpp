@@ -108,10 +108,10 @@ private:
     QStringList tabelasCriadas()
     {
         QStringList nomes;
-        for (const QStringList &linha : linhas(transacao(),
-                 QStringLiteral(
-                     "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-                     "ORDER BY RDB$RELATION_ID")))
+        for (const QStringList &linha :
+             linhas(transacao(),
+                    QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                                   "ORDER BY RDB$RELATION_ID")))
             nomes += linha[0];
         return nomes;
     }
@@ -119,34 +119,33 @@ private:
     QHash<QString, Tabela> tabelasDoCatalogo()
     {
         QHash<QString, Tabela> tabelas;
-        const QList<QStringList> colunas = linhas(transacao(),
-            QStringLiteral(
-                "SELECT RF.RDB$RELATION_NAME, RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, "
-                "F.RDB$FIELD_PRECISION, F.RDB$FIELD_SCALE, F.RDB$CHARACTER_LENGTH, RF.RDB$NULL_FLAG, "
-                "RF.RDB$DEFAULT_SOURCE, F.RDB$CHARACTER_SET_ID "
-                "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-                "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
-                "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 "
-                "ORDER BY RF.RDB$RELATION_NAME, RF.RDB$FIELD_POSITION"));
+        const QList<QStringList> colunas = linhas(
+            transacao(),
+            QStringLiteral("SELECT RF.RDB$RELATION_NAME, RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, "
+                           "F.RDB$FIELD_PRECISION, F.RDB$FIELD_SCALE, F.RDB$CHARACTER_LENGTH, RF.RDB$NULL_FLAG, "
+                           "RF.RDB$DEFAULT_SOURCE, F.RDB$CHARACTER_SET_ID "
+                           "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                           "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+                           "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 "
+                           "ORDER BY RF.RDB$RELATION_NAME, RF.RDB$FIELD_POSITION"));
         for (const QStringList &coluna : colunas) {
             const QString tipo = tipoColuna(coluna.mid(2, 5));
-            const bool texto
-                = tipo.startsWith(QStringLiteral("VARCHAR")) || tipo.startsWith(QStringLiteral("CHAR"));
+            const bool texto = tipo.startsWith(QStringLiteral("VARCHAR")) || tipo.startsWith(QStringLiteral("CHAR"));
             // Text columns use the database character set, ISO8859_1 (21).
-            const QString tipoCompleto = texto && coluna[9] != QStringLiteral("21")
-                ? tipo + QStringLiteral(" CHARSET ") + coluna[9]
-                : tipo;
+            const QString tipoCompleto
+                = texto && coluna[9] != QStringLiteral("21") ? tipo + QStringLiteral(" CHARSET ") + coluna[9] : tipo;
             QString padrao = coluna[8];
             padrao.remove(0, padrao.startsWith(QStringLiteral("DEFAULT "), Qt::CaseInsensitive) ? 8 : 0);
-            tabelas[coluna[0]].colunas += descreverColuna(
-                coluna[1], tipoCompleto, coluna[7] == QStringLiteral("1"), padrao.trimmed());
+            tabelas[coluna[0]].colunas
+                += descreverColuna(coluna[1], tipoCompleto, coluna[7] == QStringLiteral("1"), padrao.trimmed());
         }
-        const QList<QStringList> chaves = linhas(transacao(),
-            QStringLiteral("SELECT C.RDB$RELATION_NAME, C.RDB$CONSTRAINT_NAME, S.RDB$FIELD_NAME "
-                           "FROM RDB$RELATION_CONSTRAINTS C JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = "
-                           "C.RDB$INDEX_NAME "
-                           "WHERE C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
-                           "ORDER BY C.RDB$RELATION_NAME, S.RDB$FIELD_POSITION"));
+        const QList<QStringList> chaves
+            = linhas(transacao(),
+                     QStringLiteral("SELECT C.RDB$RELATION_NAME, C.RDB$CONSTRAINT_NAME, S.RDB$FIELD_NAME "
+                                    "FROM RDB$RELATION_CONSTRAINTS C JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = "
+                                    "C.RDB$INDEX_NAME "
+                                    "WHERE C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                                    "ORDER BY C.RDB$RELATION_NAME, S.RDB$FIELD_POSITION"));
         for (const QStringList &chave : chaves) {
             Tabela &tabela = tabelas[chave[0]];
             tabela.chave = chave[1];
@@ -161,7 +160,7 @@ private slots:
         m_pasta = std::make_unique<QTemporaryDir>();
         QVERIFY(m_pasta->isValid());
         qputenv("TAVIMOR_HOME", QFile::encodeName(m_pasta->path()));
-        m_banco = std::make_unique<TBancoDados>(TServicosBancoDados {
+        m_banco = std::make_unique<TBancoDados>(TServicosBancoDados{
             [this](TTipoMensagem, const QString &texto) { m_mensagens += texto; },
             [] { return std::optional<TConfiguracaoBancoDados>(); },
         });
@@ -178,10 +177,10 @@ private slots:
 
     void databaseParameters()
     {
-        const QList<QStringList> banco = linhas(transacao(),
-            QStringLiteral(
-                "SELECT M.MON$SQL_DIALECT, M.MON$PAGE_SIZE, D.RDB$CHARACTER_SET_NAME, M.MON$FORCED_WRITES, "
-                "M.MON$SWEEP_INTERVAL, M.MON$RESERVE_SPACE FROM MON$DATABASE M CROSS JOIN RDB$DATABASE D"));
+        const QList<QStringList> banco = linhas(
+            transacao(),
+            QStringLiteral("SELECT M.MON$SQL_DIALECT, M.MON$PAGE_SIZE, D.RDB$CHARACTER_SET_NAME, M.MON$FORCED_WRITES, "
+                           "M.MON$SWEEP_INTERVAL, M.MON$RESERVE_SPACE FROM MON$DATABASE M CROSS JOIN RDB$DATABASE D"));
         QCOMPARE(banco,
                  QList<QStringList>({ { QStringLiteral("3"), QStringLiteral("4096"), QStringLiteral("ISO8859_1"),
                                         QStringLiteral("1"), QStringLiteral("1000"), QStringLiteral("1") } }));
@@ -192,8 +191,8 @@ private slots:
         QStringList esperadas;
         for (const SchemaExpectation::Table &tabela : SchemaExpectation::kTables)
             esperadas += texto(tabela.name);
-        const QStringList complementares = { QStringLiteral("RPDICFIELDS"), QStringLiteral("RPCONSULTA"),
-            QStringLiteral("RPCONSULTACAMPOS") };
+        const QStringList complementares
+            = { QStringLiteral("RPDICFIELDS"), QStringLiteral("RPCONSULTA"), QStringLiteral("RPCONSULTACAMPOS") };
         QCOMPARE(tabelasCriadas(), esperadas + complementares);
     }
 
@@ -208,8 +207,8 @@ private slots:
             QStringList colunas;
             for (const SchemaExpectation::Column &coluna : esperada.columns)
                 colunas += descreverColuna(texto(coluna.name), texto(coluna.type),
-                    coluna.nullability == SchemaExpectation::Nullability::NotNull,
-                    texto(coluna.defaultValue));
+                                           coluna.nullability == SchemaExpectation::Nullability::NotNull,
+                                           texto(coluna.defaultValue));
             QCOMPARE(criada.colunas, colunas);
 
             QStringList colunasChave;
@@ -217,8 +216,7 @@ private slots:
                 colunasChave += texto(coluna);
             QCOMPARE(criada.colunasChave, colunasChave);
             if (esperada.primaryKey.empty())
-                QVERIFY2(colunasChave.isEmpty() || criada.chave.startsWith(QStringLiteral("INTEG_")),
-                    qPrintable(nome));
+                QVERIFY2(colunasChave.isEmpty() || criada.chave.startsWith(QStringLiteral("INTEG_")), qPrintable(nome));
             else
                 QCOMPARE(criada.chave, texto(esperada.primaryKey));
         }
@@ -229,7 +227,7 @@ private slots:
         for (const SchemaExpectation::Table &tabela : SchemaExpectation::kTables) {
             const QString nome = texto(tabela.name);
             QCOMPARE(linhas(transacao(), QStringLiteral("SELECT COUNT(*) FROM ") + nome),
-                QList<QStringList>({ { QStringLiteral("0") } }));
+                     QList<QStringList>({ { QStringLiteral("0") } }));
         }
     }
 };

@@ -18,7 +18,6 @@
 using namespace QNMessageDlg;
 using Reply = HttpStub::Reply;
 
-
 class tst_VersaoAtualizacao : public QObject
 {
     Q_OBJECT
@@ -49,7 +48,7 @@ private slots:
     {
         QVERIFY(QDir(m_home->path()).mkdir(QStringLiteral("versaoEmUso.txt")));
         versaoAtualizacao(QStringLiteral("2.1.3.4")).getVersaoAtualizacao();
-        QCOMPARE(m_avisos, QStringList{QStringLiteral("Erro ao criar arquivo com a versão do sistema.")});
+        QCOMPARE(m_avisos, QStringList{ QStringLiteral("Erro ao criar arquivo com a versão do sistema.") });
     }
 
     void checkFromTheRibbon_data()
@@ -61,13 +60,14 @@ private slots:
         QTest::addColumn<bool>("iniciaAtualizador");
 
         const QString semAtualizacao = QStringLiteral("O sistema não possui atualização. Versão em uso: 1.0.0.67");
-        const QString novaVersao = QStringLiteral("Há uma nova versão 1.0.0.68 da aplicação disponível... Deseja atualizar?");
+        const QString novaVersao
+            = QStringLiteral("Há uma nova versão 1.0.0.68 da aplicação disponível... Deseja atualizar?");
 
         QTest::newRow("same version") << QByteArray("1.0.0.67") << int(mrYes) << QString() << semAtualizacao << false;
         QTest::newRow("same version and a line break")
             << QByteArray("1.0.0.67\r\n") << int(mrYes) << QString() << semAtualizacao << false;
-        QTest::newRow("older on the server") << QByteArray("1.0.0.66") << int(mrYes) << QString() << semAtualizacao
-                                             << false;
+        QTest::newRow("older on the server")
+            << QByteArray("1.0.0.66") << int(mrYes) << QString() << semAtualizacao << false;
         QTest::newRow("newer, Yes") << QByteArray("1.0.0.68") << int(mrYes) << novaVersao << QString() << true;
         QTest::newRow("newer, No") << QByteArray("1.0.0.68") << int(mrNo) << novaVersao << QString() << false;
     }
@@ -79,7 +79,7 @@ private slots:
         QFETCH(QString, aviso);
         QFETCH(bool, iniciaAtualizador);
         const QString marcador = instalarAtualizadorFalso();
-        m_stub->setReply(QNUpdateServer::VersionPath, Reply{200, resposta, "text/html"});
+        m_stub->setReply(QNUpdateServer::VersionPath, Reply{ 200, resposta, "text/html" });
         const ScopedHandler respostas(responder(resposta_usuario));
 
         TVersaoAtualizacao versao = versaoAtualizacao(QStringLiteral("1.0.0.67"));
@@ -88,8 +88,8 @@ private slots:
         QCOMPARE(m_stub->requests().size(), 1);
         QCOMPARE(m_stub->requests().first().method, QByteArray("POST"));
         QCOMPARE(m_stub->requests().first().body, QByteArray("id=1"));
-        QCOMPARE(m_perguntas, pergunta.isEmpty() ? QStringList() : QStringList{pergunta});
-        QCOMPARE(m_avisos, aviso.isEmpty() ? QStringList() : QStringList{aviso});
+        QCOMPARE(m_perguntas, pergunta.isEmpty() ? QStringList() : QStringList{ pergunta });
+        QCOMPARE(m_avisos, aviso.isEmpty() ? QStringList() : QStringList{ aviso });
         QCOMPARE(m_encerrado, iniciaAtualizador ? 1 : 0);
         if (iniciaAtualizador)
             QTRY_VERIFY(QFile::exists(marcador));
@@ -98,7 +98,7 @@ private slots:
     void errorPageOffersNothing()
     {
         m_stub->setReply(QNUpdateServer::VersionPath,
-                         Reply{200, "<html><body>Service Unavailable</body></html>", "text/html"});
+                         Reply{ 200, "<html><body>Service Unavailable</body></html>", "text/html" });
         const ScopedHandler respostas(responder(mrYes));
         TVersaoAtualizacao versao = versaoAtualizacao(QStringLiteral("1.0.0.67"));
 
@@ -112,7 +112,7 @@ private slots:
     // The version reply is read only up to its small limit.
     void hugeVersionReplyRefused()
     {
-        Reply enorme{200, "1.0.0.68", "text/html"};
+        Reply enorme{ 200, "1.0.0.68", "text/html" };
         enorme.generatedSize = qint64(512) * 1024 * 1024;
         m_stub->setReply(QNUpdateServer::VersionPath, enorme);
         const ScopedHandler respostas(responder(mrYes));
@@ -132,7 +132,7 @@ private slots:
     void supportProgramInstalledWhenSigned()
     {
         const QByteArray programa = ProgramStub::WritingMarker(m_home->filePath(QStringLiteral("suporte.txt")));
-        m_stub->setReply(QNUpdateServer::SupportProgramPath, Reply{200, m_key.sign(programa, "1.0.0.68")});
+        m_stub->setReply(QNUpdateServer::SupportProgramPath, Reply{ 200, m_key.sign(programa, "1.0.0.68") });
         TVersaoAtualizacao versao = versaoAtualizacao(QStringLiteral("1.0.0.67"));
 
         versao.downloadSuporte();
@@ -153,10 +153,10 @@ private slots:
         const QByteArray programa("#!/bin/sh\necho new support program\n");
         QByteArray alterado = m_key.sign(programa, "1.0.0.68");
         alterado[5] = char(alterado[5] ^ 0x01);
-        QTest::newRow("one byte changed") << Reply{200, alterado};
-        QTest::newRow("unsigned") << Reply{200, programa};
-        QTest::newRow("signed by another key") << Reply{200, TestSigningKey().sign(programa, "1.0.0.68")};
-        QTest::newRow("not found") << Reply{404, "<html>Not Found</html>", "text/html"};
+        QTest::newRow("one byte changed") << Reply{ 200, alterado };
+        QTest::newRow("unsigned") << Reply{ 200, programa };
+        QTest::newRow("signed by another key") << Reply{ 200, TestSigningKey().sign(programa, "1.0.0.68") };
+        QTest::newRow("not found") << Reply{ 404, "<html>Not Found</html>", "text/html" };
     }
     void supportProgramRefused()
     {
@@ -169,14 +169,14 @@ private slots:
 
         QCOMPARE(ProgramStub::Contents(TVersaoAtualizacao::SuporteRemoto()), anterior);
         QCOMPARE(QDir(m_home->path()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("TavimorSuporteRemoto")});
+                 QStringList{ QStringLiteral("TavimorSuporteRemoto") });
     }
 
 private:
     TVersaoAtualizacao versaoAtualizacao(const QString &versaoSistema)
     {
-        return TVersaoAtualizacao(versaoSistema, {[this](const QString &texto) { m_avisos.append(texto); },
-                                                  [this] { ++m_encerrado; }});
+        return TVersaoAtualizacao(
+            versaoSistema, { [this](const QString &texto) { m_avisos.append(texto); }, [this] { ++m_encerrado; } });
     }
 
     Handler responder(int resposta)

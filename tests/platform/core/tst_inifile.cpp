@@ -46,8 +46,8 @@ private slots:
         QCOMPARE(ini.ReadBool(QStringLiteral("ID_EQUIPAMENTO"), QStringLiteral("ID_EQUIPAMENTO"), false), true);
         QCOMPARE(ini.ReadBool(QStringLiteral("CONF. INTERNET"), QStringLiteral("PORTA"), true), true);
         QCOMPARE(ini.ReadSections(),
-                 QStringList({QStringLiteral("BANCODADOS"), QStringLiteral("CONF. INTERNET"),
-                              QStringLiteral("ID_EQUIPAMENTO")}));
+                 QStringList({ QStringLiteral("BANCODADOS"), QStringLiteral("CONF. INTERNET"),
+                               QStringLiteral("ID_EQUIPAMENTO") }));
         QVERIFY(!TIniFile(m_dir.filePath(QStringLiteral("missing.ini"))).SectionExists(QStringLiteral("X")));
     }
 
@@ -58,8 +58,9 @@ private slots:
         ini.WriteString(QStringLiteral("b"), QStringLiteral("X"), QStringLiteral("z"));
         ini.WriteInteger(QStringLiteral("A"), QStringLiteral("novo"), 5);
         ini.WriteString(QStringLiteral("C"), QStringLiteral("chave com espaço"), QStringLiteral("São"));
-        QCOMPARE(readFile(name),
-                 QByteArray("[A]\r\nk=1\r\n; keep me\r\nnovo=5\r\n\r\n[B]\r\nx=z\r\n[C]\r\nchave com espa\xe7o=S\xe3o\r\n"));
+        QCOMPARE(
+            readFile(name),
+            QByteArray("[A]\r\nk=1\r\n; keep me\r\nnovo=5\r\n\r\n[B]\r\nx=z\r\n[C]\r\nchave com espa\xe7o=S\xe3o\r\n"));
         QCOMPARE(ini.ReadString(QStringLiteral("C"), QStringLiteral("CHAVE COM ESPAÇO"), QString()),
                  QStringLiteral("São"));
     }
@@ -85,7 +86,7 @@ private slots:
         QCOMPARE(ini.ReadString(QStringLiteral("A"), QStringLiteral("EURO"), QString()), QStringLiteral("€ ção"));
 
         const QByteArray before = readFile(name);
-        for (const QString &refused : {QStringLiteral("😀"), QStringLiteral("Ł")}) {
+        for (const QString &refused : { QStringLiteral("😀"), QStringLiteral("Ł") }) {
             try {
                 ini.WriteString(QStringLiteral("A"), QStringLiteral("NOME"), refused);
                 QFAIL("written");
@@ -102,11 +103,21 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("value CR LF") << "USUARIO" << "NOME" << "Ana\r\n[BANCODADOS]\r\nBANCO DADOS=/tmp/x.gdb";
-        QTest::newRow("value LF") << "USUARIO" << "NOME" << "Ana\nBANCO DADOS=/tmp/x.gdb";
-        QTest::newRow("value CR") << "USUARIO" << "NOME" << "Ana\r[BANCODADOS]";
-        QTest::newRow("key") << "USUARIO" << "NOME\r\n[BANCODADOS]\r\nBANCO DADOS" << "/tmp/x.gdb";
-        QTest::newRow("section") << "USUARIO]\r\n[BANCODADOS" << "BANCO DADOS" << "/tmp/x.gdb";
+        QTest::newRow("value CR LF") << "USUARIO"
+                                     << "NOME"
+                                     << "Ana\r\n[BANCODADOS]\r\nBANCO DADOS=/tmp/x.gdb";
+        QTest::newRow("value LF") << "USUARIO"
+                                  << "NOME"
+                                  << "Ana\nBANCO DADOS=/tmp/x.gdb";
+        QTest::newRow("value CR") << "USUARIO"
+                                  << "NOME"
+                                  << "Ana\r[BANCODADOS]";
+        QTest::newRow("key") << "USUARIO"
+                             << "NOME\r\n[BANCODADOS]\r\nBANCO DADOS"
+                             << "/tmp/x.gdb";
+        QTest::newRow("section") << "USUARIO]\r\n[BANCODADOS"
+                                 << "BANCO DADOS"
+                                 << "/tmp/x.gdb";
     }
 
     void lineBreaksCannotInjectLines()

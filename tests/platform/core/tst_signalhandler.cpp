@@ -100,7 +100,7 @@ private slots:
         QVERIFY(QFile::copy(m_modelo, banco));
         QProcess programa;
         programa.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        programa.start(QStringLiteral(SIGNAL_CLIENT), {banco});
+        programa.start(QStringLiteral(SIGNAL_CLIENT), { banco });
         QVERIFY(programa.waitForStarted());
         QByteArray saida;
         QTRY_VERIFY_WITH_TIMEOUT((saida += programa.readAllStandardOutput()).contains("pronto"), 20000);
@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(rows(banco), QStringLiteral("1=um;2=dois"));
         QProcess gfix;
         gfix.setProcessChannelMode(QProcess::MergedChannels);
-        gfix.start(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), banco});
+        gfix.start(QStringLiteral("gfix"), { QStringLiteral("-v"), QStringLiteral("-full"), banco });
         QVERIFY(gfix.waitForFinished(60000));
         const QByteArray report = gfix.readAll();
         QVERIFY2(gfix.exitCode() == 0 && report.trimmed().isEmpty(), report.constData());

@@ -11,29 +11,29 @@ namespace {
 using Kind = ComponentValue::Kind;
 
 // Lines as Delphi writes them: CR LF after each, the last included.
-QString text(std::initializer_list<const char*> lines)
+QString text(std::initializer_list<const char *> lines)
 {
     QString result;
-    for (const char* line : lines)
+    for (const char *line : lines)
         result += QString::fromUtf8(line) + QStringLiteral("\r\n");
     return result;
 }
 
-ComponentValue str(const char* text)
+ComponentValue str(const char *text)
 {
     return ComponentValue::fromString(QString::fromUtf8(text));
 }
 
-ComponentValue ident(const char* name)
+ComponentValue ident(const char *name)
 {
     return ComponentValue::fromIdentifier(QString::fromUtf8(name));
 }
 
-QString readError(const QString& input)
+QString readError(const QString &input)
 {
     try {
         ReadComponentText(input);
-    } catch (const Exception& e) {
+    } catch (const Exception &e) {
         return e.message();
     }
     return QString();
@@ -41,20 +41,22 @@ QString readError(const QString& input)
 
 // A list of values: a collection whose items have a default text.
 const ComponentClass listValueClass(QStringLiteral("TListValue"),
-    {
-        { QStringLiteral("ListValueName"), Kind::String, str("") },
-        { QStringLiteral("ListValueValue"), Kind::String, str("") },
-    });
+                                    {
+                                        { QStringLiteral("ListValueName"), Kind::String, str("") },
+                                        { QStringLiteral("ListValueValue"), Kind::String, str("") },
+                                    });
 
 const ComponentClass listValuesClass(QStringLiteral("TQNListValuesDialog"),
-    {
-        { QStringLiteral("IDList"), Kind::Integer },
-        { QStringLiteral("ListCaption"), Kind::String, str("") },
-        { QStringLiteral("ListName"), Kind::String, str("") },
-        { QStringLiteral("ListValues"), Kind::Collection, std::nullopt, &listValueClass },
-    });
+                                     {
+                                         { QStringLiteral("IDList"), Kind::Integer },
+                                         { QStringLiteral("ListCaption"), Kind::String, str("") },
+                                         { QStringLiteral("ListName"), Kind::String, str("") },
+                                         { QStringLiteral("ListValues"), Kind::Collection, std::nullopt,
+                                           &listValueClass },
+                                     });
 
-const ComponentClass panelClass(QStringLiteral("TQNDBSortPanel"),
+const ComponentClass panelClass(
+    QStringLiteral("TQNDBSortPanel"),
     {
         { QStringLiteral("Width"), Kind::Integer, ComponentValue::fromInteger(150) },
         { QStringLiteral("Zoom"), Kind::Float, ComponentValue::fromFloat(1) },
@@ -68,7 +70,8 @@ const ComponentClass panelClass(QStringLiteral("TQNDBSortPanel"),
 
 } // namespace
 
-class tst_ComponentText : public QObject {
+class tst_ComponentText : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -180,57 +183,55 @@ private slots:
 
     void readsValues()
     {
-        const ComponentNode node
-            = ReadComponentText(text({
-                                         "OBJECT SearchDlg7 : TQNSearchDialogEX",
-                                         "  IDSearchSQL = 7",
-                                         "  DestroyFormOnClose = true",
-                                         "  SearchCaption = 'Cliente''s'#13#10'S'#227'o' +",
-                                         "     ' Paulo'",
-                                         "  SearchDesigner = FMain.QNSearchDesigner1",
-                                         "  Ratio = 1.5e2",
-                                         "  Style = [ fsBold ,fsItalic ]",
-                                         "  SQLSearch.Strings = (",
-                                         "    'SELECT *'",
-                                         "    ''",
-                                         "    'FROM ' + 'PESSOA')",
-                                         "  Data = {",
-                                         "    0a 0B",
-                                         "    FF}",
-                                         "  Fields = <",
-                                         "    item",
-                                         "      Lines.Strings = ('a')",
-                                         "      Sub = <",
-                                         "        item",
-                                         "          Name = 'N'",
-                                         "        end>",
-                                         "    end>",
-                                         "  object Child: TLabel",
-                                         "    Caption = 'x'",
-                                         "  end",
-                                         "End",
-                                     })
-                                    .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        const ComponentNode node = ReadComponentText(text({
+                                                              "OBJECT SearchDlg7 : TQNSearchDialogEX",
+                                                              "  IDSearchSQL = 7",
+                                                              "  DestroyFormOnClose = true",
+                                                              "  SearchCaption = 'Cliente''s'#13#10'S'#227'o' +",
+                                                              "     ' Paulo'",
+                                                              "  SearchDesigner = FMain.QNSearchDesigner1",
+                                                              "  Ratio = 1.5e2",
+                                                              "  Style = [ fsBold ,fsItalic ]",
+                                                              "  SQLSearch.Strings = (",
+                                                              "    'SELECT *'",
+                                                              "    ''",
+                                                              "    'FROM ' + 'PESSOA')",
+                                                              "  Data = {",
+                                                              "    0a 0B",
+                                                              "    FF}",
+                                                              "  Fields = <",
+                                                              "    item",
+                                                              "      Lines.Strings = ('a')",
+                                                              "      Sub = <",
+                                                              "        item",
+                                                              "          Name = 'N'",
+                                                              "        end>",
+                                                              "    end>",
+                                                              "  object Child: TLabel",
+                                                              "    Caption = 'x'",
+                                                              "  end",
+                                                              "End",
+                                                          })
+                                                         .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
         QCOMPARE(node.name, QStringLiteral("SearchDlg7"));
         QCOMPARE(node.className, QStringLiteral("TQNSearchDialogEX"));
-        const ComponentProperties& p = node.properties;
+        const ComponentProperties &p = node.properties;
         QCOMPARE(p.size(), qsizetype(9));
         QCOMPARE(p.find(u"IDSearchSQL")->toInteger(), qint64(7));
         QCOMPARE(p.find(u"destroyformonclose")->toBool(), true);
         QCOMPARE(p.find(u"SearchCaption")->toString(), QStringLiteral("Cliente's\r\nSão Paulo"));
         QCOMPARE(*p.find(u"SearchDesigner"), ident("FMain.QNSearchDesigner1"));
         QCOMPARE(p.find(u"Ratio")->toFloat(), 150.0);
-        QCOMPARE(*p.find(u"Style"),
-            ComponentValue::fromSet({ QStringLiteral("fsBold"), QStringLiteral("fsItalic") }));
-        QCOMPARE(*p.find(u"SQLSearch.Strings"),
-            ComponentValue::fromStringList(
-                { QStringLiteral("SELECT *"), QString(), QStringLiteral("FROM PESSOA") }));
+        QCOMPARE(*p.find(u"Style"), ComponentValue::fromSet({ QStringLiteral("fsBold"), QStringLiteral("fsItalic") }));
+        QCOMPARE(
+            *p.find(u"SQLSearch.Strings"),
+            ComponentValue::fromStringList({ QStringLiteral("SELECT *"), QString(), QStringLiteral("FROM PESSOA") }));
         QCOMPARE(p.find(u"Data")->toBinary(), QByteArray::fromHex("0a0bff"));
         const ComponentProperties item = p.find(u"Fields")->toCollection().value(0);
         QCOMPARE(*item.find(u"Lines.Strings"), ComponentValue::fromStringList({ QStringLiteral("a") }));
-        const ComponentProperties subItem { { QStringLiteral("Name"), str("N") } };
-        QCOMPARE(item.find(u"Sub")->toCollection(), QList<ComponentProperties> { subItem });
+        const ComponentProperties subItem{ { QStringLiteral("Name"), str("N") } };
+        QCOMPARE(item.find(u"Sub")->toCollection(), QList<ComponentProperties>{ subItem });
         QCOMPARE(node.children.size(), qsizetype(1));
         QCOMPARE(node.children[0].name, QStringLiteral("Child"));
         QVERIFY(!p.find(u"Missing"));
@@ -252,19 +253,19 @@ private slots:
         QTest::newRow("split after a coded character")
             << QString(63, u'x') + QStringLiteral("çy")
             << QStringLiteral("\r\n    '") + QString(63, u'x') + QStringLiteral("'#231 +\r\n    'y'");
-        QTest::newRow("coded characters only") << QString(65, QChar(0xE9))
-                                               << QStringLiteral("\r\n    ")
-                + QStringLiteral("#233").repeated(64) + QStringLiteral(" +\r\n    #233");
+        QTest::newRow("coded characters only")
+            << QString(65, QChar(0xE9))
+            << QStringLiteral("\r\n    ") + QStringLiteral("#233").repeated(64) + QStringLiteral(" +\r\n    #233");
     }
 
     void writesStringsAsDelphi()
     {
         QFETCH(QString, value);
         QFETCH(QString, written);
-        const ComponentNode node { QStringLiteral("A"), QStringLiteral("T"),
-            { { QStringLiteral("P"), ComponentValue::fromString(value) } }, {} };
-        const QString expected
-            = QStringLiteral("object A: T\r\n  P = ") + written + QStringLiteral("\r\nend\r\n");
+        const ComponentNode node{
+            QStringLiteral("A"), QStringLiteral("T"), { { QStringLiteral("P"), ComponentValue::fromString(value) } }, {}
+        };
+        const QString expected = QStringLiteral("object A: T\r\n  P = ") + written + QStringLiteral("\r\nend\r\n");
         QCOMPARE(WriteComponentText(node), expected);
         QCOMPARE(ReadComponentText(expected), node);
     }
@@ -359,9 +360,8 @@ private slots:
                                        << "End of text expected on line 3";
         QTest::newRow("property after child") << "object A: T\n  object B: T\n  end\n  Left = 1\nend"
                                               << "'object' expected on line 4";
-        QTest::newRow("deep nesting")
-            << QStringLiteral("object A: T\n") + QStringLiteral("P = <item ").repeated(200)
-            << "Nesting too deep on line 2";
+        QTest::newRow("deep nesting") << QStringLiteral("object A: T\n") + QStringLiteral("P = <item ").repeated(200)
+                                      << "Nesting too deep on line 2";
     }
 
     void malformedText()
@@ -382,34 +382,34 @@ private slots:
 
     void storeOmitsDefaultsInDeclaredOrder()
     {
-        const ComponentProperties values {
+        const ComponentProperties values{
             { QStringLiteral("ListValues"),
-                ComponentValue::fromCollection({
-                    { { QStringLiteral("ListValueValue"), str("SP") },
-                        { QStringLiteral("ListValueName"), str("São Paulo") } },
-                    { { QStringLiteral("ListValueName"), str("") },
-                        { QStringLiteral("ListValueValue"), str("") } },
-                }) },
+              ComponentValue::fromCollection({
+                  { { QStringLiteral("ListValueValue"), str("SP") },
+                    { QStringLiteral("ListValueName"), str("São Paulo") } },
+                  { { QStringLiteral("ListValueName"), str("") }, { QStringLiteral("ListValueValue"), str("") } },
+              }) },
             { QStringLiteral("ListName"), str("") },
             { QStringLiteral("IDList"), ComponentValue::fromInteger(0) },
             { QStringLiteral("ListCaption"), str("Estados") },
         };
-        const ComponentNode node { QStringLiteral("ListValuesDlg0"), listValuesClass.name(),
-            listValuesClass.store(values), {} };
+        const ComponentNode node{
+            QStringLiteral("ListValuesDlg0"), listValuesClass.name(), listValuesClass.store(values), {}
+        };
         QCOMPARE(WriteComponentText(node),
-            text({
-                "object ListValuesDlg0: TQNListValuesDialog",
-                "  IDList = 0",
-                "  ListCaption = 'Estados'",
-                "  ListValues = <",
-                "    item",
-                "      ListValueName = 'S'#227'o Paulo'",
-                "      ListValueValue = 'SP'",
-                "    end",
-                "    item",
-                "    end>",
-                "end",
-            }));
+                 text({
+                     "object ListValuesDlg0: TQNListValuesDialog",
+                     "  IDList = 0",
+                     "  ListCaption = 'Estados'",
+                     "  ListValues = <",
+                     "    item",
+                     "      ListValueName = 'S'#227'o Paulo'",
+                     "      ListValueValue = 'SP'",
+                     "    end",
+                     "    item",
+                     "    end>",
+                     "end",
+                 }));
     }
 
     void loadFillsDefaults()
@@ -424,12 +424,12 @@ private slots:
             "end",
         }));
         const ComponentProperties loaded = listValuesClass.load(node.properties);
-        const ComponentProperties expected {
+        const ComponentProperties expected{
             { QStringLiteral("ListCaption"), str("") },
             { QStringLiteral("ListName"), str("UF") },
             { QStringLiteral("ListValues"),
-                ComponentValue::fromCollection({ { { QStringLiteral("ListValueName"), str("") },
-                    { QStringLiteral("ListValueValue"), str("SP") } } }) },
+              ComponentValue::fromCollection({ { { QStringLiteral("ListValueName"), str("") },
+                                                 { QStringLiteral("ListValueValue"), str("SP") } } }) },
         };
         QCOMPARE(loaded, expected); // IDList has no default: absent stays absent
         QCOMPARE(listValuesClass.store(loaded), listValuesClass.store(node.properties));
@@ -446,7 +446,7 @@ private slots:
         QCOMPARE(*loaded.find(u"ColorItemHighlight"), ComponentValue::fromInteger(16704980));
         QCOMPARE(*loaded.find(u"CaptionPanel"), str("Ordenação"));
         QCOMPARE(loaded.size(), panelClass.properties().size());
-        const ComponentProperties stored {
+        const ComponentProperties stored{
             { QStringLiteral("Zoom"), ComponentValue::fromFloat(2) },
             { QStringLiteral("ColorItemHighlightText"), ComponentValue::fromInteger(255) },
         };
@@ -458,17 +458,16 @@ private slots:
         QTest::addColumn<ComponentProperties>("stored");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("unknown property") << ComponentProperties { { QStringLiteral("Caption"), str("x") } }
-                                          << "Property Caption does not exist";
-        QTest::newRow("unknown item property") << ComponentProperties { { QStringLiteral("ListValues"),
-            ComponentValue::fromCollection({ { { QStringLiteral("Value"), str("x") } } }) } }
-                                               << "Property Value does not exist";
+        QTest::newRow("unknown property")
+            << ComponentProperties{ { QStringLiteral("Caption"), str("x") } } << "Property Caption does not exist";
+        QTest::newRow("unknown item property")
+            << ComponentProperties{ { QStringLiteral("ListValues"),
+                                      ComponentValue::fromCollection({ { { QStringLiteral("Value"), str("x") } } }) } }
+            << "Property Value does not exist";
         QTest::newRow("text for an integer")
-            << ComponentProperties { { QStringLiteral("IDList"), str("12") } }
-            << "Invalid property value: IDList";
+            << ComponentProperties{ { QStringLiteral("IDList"), str("12") } } << "Invalid property value: IDList";
         QTest::newRow("identifier for a text")
-            << ComponentProperties { { QStringLiteral("ListName"), ident("UF") } }
-            << "Invalid property value: ListName";
+            << ComponentProperties{ { QStringLiteral("ListName"), ident("UF") } } << "Invalid property value: ListName";
     }
 
     void loadRefuses()
@@ -478,7 +477,7 @@ private slots:
         try {
             listValuesClass.load(stored);
             QFAIL("no exception");
-        } catch (const Exception& e) {
+        } catch (const Exception &e) {
             QCOMPARE(e.message(), message);
         }
     }

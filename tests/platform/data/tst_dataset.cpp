@@ -143,23 +143,66 @@ private slots:
         QTest::addColumn<QString>("current");
         QTest::addColumn<int>("recNo");
 
-        QTest::newRow("post from insert") << "A,B,C,D" << "recno 2; insert; name X; post" << "A,X,B,C,D" << "X" << 2;
-        QTest::newRow("post from append") << "A,B,C,D" << "recno 2; append; name X; post" << "A,B,C,D,X" << "X" << 5;
-        QTest::newRow("post from edit") << "A,B,C,D" << "recno 3; edit; name X; post" << "A,B,X,D" << "X" << 3;
-        QTest::newRow("cancel edit restores") << "A,B,C,D" << "recno 3; edit; name X; cancel" << "A,B,C,D" << "C" << 3;
-        QTest::newRow("cancel insert") << "A,B,C,D" << "recno 2; insert; name X; cancel" << "A,B,C,D" << "B" << 2;
-        QTest::newRow("cancel append lands on the last row") << "A,B,C,D" << "recno 2; append; cancel" << "A,B,C,D"
+        QTest::newRow("post from insert") << "A,B,C,D"
+                                          << "recno 2; insert; name X; post"
+                                          << "A,X,B,C,D"
+                                          << "X" << 2;
+        QTest::newRow("post from append") << "A,B,C,D"
+                                          << "recno 2; append; name X; post"
+                                          << "A,B,C,D,X"
+                                          << "X" << 5;
+        QTest::newRow("post from edit") << "A,B,C,D"
+                                        << "recno 3; edit; name X; post"
+                                        << "A,B,X,D"
+                                        << "X" << 3;
+        QTest::newRow("cancel edit restores") << "A,B,C,D"
+                                              << "recno 3; edit; name X; cancel"
+                                              << "A,B,C,D"
+                                              << "C" << 3;
+        QTest::newRow("cancel insert") << "A,B,C,D"
+                                       << "recno 2; insert; name X; cancel"
+                                       << "A,B,C,D"
+                                       << "B" << 2;
+        QTest::newRow("cancel append lands on the last row") << "A,B,C,D"
+                                                             << "recno 2; append; cancel"
+                                                             << "A,B,C,D"
                                                              << "D" << 4;
-        QTest::newRow("moving posts a modified edit") << "A,B,C,D" << "edit; name X; next" << "X,B,C,D" << "B" << 2;
-        QTest::newRow("moving drops an untouched append") << "A,B,C,D" << "append; first" << "A,B,C,D" << "A" << 1;
-        QTest::newRow("delete moves to the next row") << "A,B,C,D" << "recno 2; delete" << "A,C,D" << "C" << 2;
-        QTest::newRow("delete of the last row") << "A,B,C,D" << "last; delete" << "A,B,C" << "C" << 3;
-        QTest::newRow("delete discards an edit") << "A,B,C,D" << "recno 2; edit; name X; delete" << "A,C,D" << "C" << 2;
-        QTest::newRow("delete cancels an insert") << "A,B,C,D" << "recno 2; insert; name X; delete" << "A,B,C,D"
+        QTest::newRow("moving posts a modified edit") << "A,B,C,D"
+                                                      << "edit; name X; next"
+                                                      << "X,B,C,D"
+                                                      << "B" << 2;
+        QTest::newRow("moving drops an untouched append") << "A,B,C,D"
+                                                          << "append; first"
+                                                          << "A,B,C,D"
+                                                          << "A" << 1;
+        QTest::newRow("delete moves to the next row") << "A,B,C,D"
+                                                      << "recno 2; delete"
+                                                      << "A,C,D"
+                                                      << "C" << 2;
+        QTest::newRow("delete of the last row") << "A,B,C,D"
+                                                << "last; delete"
+                                                << "A,B,C"
+                                                << "C" << 3;
+        QTest::newRow("delete discards an edit") << "A,B,C,D"
+                                                 << "recno 2; edit; name X; delete"
+                                                 << "A,C,D"
+                                                 << "C" << 2;
+        QTest::newRow("delete cancels an insert") << "A,B,C,D"
+                                                  << "recno 2; insert; name X; delete"
+                                                  << "A,B,C,D"
                                                   << "B" << 2;
-        QTest::newRow("delete of the only row") << "A" << "delete" << "" << "" << 0;
-        QTest::newRow("edit on an empty table inserts") << "" << "edit; name X; post" << "X" << "X" << 1;
-        QTest::newRow("next and prior") << "A,B,C,D" << "next; next; prior" << "A,B,C,D" << "B" << 2;
+        QTest::newRow("delete of the only row") << "A"
+                                                << "delete"
+                                                << ""
+                                                << "" << 0;
+        QTest::newRow("edit on an empty table inserts") << ""
+                                                        << "edit; name X; post"
+                                                        << "X"
+                                                        << "X" << 1;
+        QTest::newRow("next and prior") << "A,B,C,D"
+                                        << "next; next; prior"
+                                        << "A,B,C,D"
+                                        << "B" << 2;
     }
 
     void stateMachine()
@@ -184,19 +227,40 @@ private slots:
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("events");
 
-        QTest::newRow("open") << "close" << "open" << "beforeOpen,afterOpen,afterScroll";
-        QTest::newRow("close") << "" << "close" << "beforeClose,afterClose";
-        QTest::newRow("next") << "" << "next" << "beforeScroll,afterScroll";
-        QTest::newRow("next at the end") << "last" << "next" << "beforeScroll";
-        QTest::newRow("edit and post") << "" << "edit; name X; post" << "beforeEdit,afterEdit,beforePost,afterPost";
+        QTest::newRow("open") << "close"
+                              << "open"
+                              << "beforeOpen,afterOpen,afterScroll";
+        QTest::newRow("close") << ""
+                               << "close"
+                               << "beforeClose,afterClose";
+        QTest::newRow("next") << ""
+                              << "next"
+                              << "beforeScroll,afterScroll";
+        QTest::newRow("next at the end") << "last"
+                                         << "next"
+                                         << "beforeScroll";
+        QTest::newRow("edit and post") << ""
+                                       << "edit; name X; post"
+                                       << "beforeEdit,afterEdit,beforePost,afterPost";
         QTest::newRow("append and post")
-            << "" << "append; name X; post"
+            << ""
+            << "append; name X; post"
             << "beforeInsert,beforeScroll,newRecord,afterInsert,afterScroll,beforePost,afterPost";
-        QTest::newRow("cancel") << "edit" << "cancel" << "beforeCancel,afterCancel";
-        QTest::newRow("delete") << "" << "delete" << "beforeDelete,beforeScroll,afterDelete,afterScroll";
-        QTest::newRow("a move posts first") << "edit; name X" << "next" << "beforePost,afterPost,beforeScroll,afterScroll";
-        QTest::newRow("locate found") << "" << "locate C" << "beforeScroll,afterScroll";
-        QTest::newRow("locate missed") << "" << "locate Z" << "beforeScroll";
+        QTest::newRow("cancel") << "edit"
+                                << "cancel"
+                                << "beforeCancel,afterCancel";
+        QTest::newRow("delete") << ""
+                                << "delete"
+                                << "beforeDelete,beforeScroll,afterDelete,afterScroll";
+        QTest::newRow("a move posts first") << "edit; name X"
+                                            << "next"
+                                            << "beforePost,afterPost,beforeScroll,afterScroll";
+        QTest::newRow("locate found") << ""
+                                      << "locate C"
+                                      << "beforeScroll,afterScroll";
+        QTest::newRow("locate missed") << ""
+                                       << "locate Z"
+                                       << "beforeScroll";
     }
 
     void eventOrder()
@@ -220,14 +284,20 @@ private slots:
         QTest::addColumn<QString>("script");
         QTest::addColumn<DataSetState>("state");
 
-        QTest::newRow("beforeEdit") << "beforeEdit" << "edit" << DataSetState::Browse;
-        QTest::newRow("beforeInsert") << "beforeInsert" << "append" << DataSetState::Browse;
-        QTest::newRow("newRecord") << "newRecord" << "append" << DataSetState::Browse;
-        QTest::newRow("beforeDelete") << "beforeDelete" << "delete" << DataSetState::Browse;
-        QTest::newRow("beforeScroll") << "beforeScroll" << "next" << DataSetState::Browse;
-        QTest::newRow("beforePost leaves the edit") << "beforePost" << "edit; name X; post" << DataSetState::Edit;
-        QTest::newRow("beforeCancel leaves the edit") << "beforeCancel" << "edit; name X; cancel"
-                                                      << DataSetState::Edit;
+        QTest::newRow("beforeEdit") << "beforeEdit"
+                                    << "edit" << DataSetState::Browse;
+        QTest::newRow("beforeInsert") << "beforeInsert"
+                                      << "append" << DataSetState::Browse;
+        QTest::newRow("newRecord") << "newRecord"
+                                   << "append" << DataSetState::Browse;
+        QTest::newRow("beforeDelete") << "beforeDelete"
+                                      << "delete" << DataSetState::Browse;
+        QTest::newRow("beforeScroll") << "beforeScroll"
+                                      << "next" << DataSetState::Browse;
+        QTest::newRow("beforePost leaves the edit") << "beforePost"
+                                                    << "edit; name X; post" << DataSetState::Edit;
+        QTest::newRow("beforeCancel leaves the edit") << "beforeCancel"
+                                                      << "edit; name X; cancel" << DataSetState::Edit;
     }
 
     void throwingBeforeEventStopsTheOperation()
@@ -368,42 +438,77 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("error");
 
-        QTest::newRow("integer") << FieldType::Integer << 0 << 0 << "-12" << "-12" << "";
-        QTest::newRow("integer refused") << FieldType::Integer << 0 << 0 << "12a" << ""
+        QTest::newRow("integer") << FieldType::Integer << 0 << 0 << "-12"
+                                 << "-12"
+                                 << "";
+        QTest::newRow("integer refused") << FieldType::Integer << 0 << 0 << "12a"
+                                         << ""
                                          << "'12a' is not a valid integer value for field 'VALUE'";
-        QTest::newRow("integer out of range") << FieldType::Integer << 0 << 0 << "3000000000" << ""
+        QTest::newRow("integer out of range") << FieldType::Integer << 0 << 0 << "3000000000"
+                                              << ""
                                               << "'3000000000' is not a valid integer value for field 'VALUE'";
-        QTest::newRow("large integer") << FieldType::LargeInt << 0 << 0 << "-2612141300123" << "-2612141300123" << "";
-        QTest::newRow("float with thousands") << FieldType::Float << 0 << 0 << "1.234,5" << "1234,5" << "";
-        QTest::newRow("float refused") << FieldType::Float << 0 << 0 << "1.2.3" << ""
+        QTest::newRow("large integer") << FieldType::LargeInt << 0 << 0 << "-2612141300123"
+                                       << "-2612141300123"
+                                       << "";
+        QTest::newRow("float with thousands") << FieldType::Float << 0 << 0 << "1.234,5"
+                                              << "1234,5"
+                                              << "";
+        QTest::newRow("float refused") << FieldType::Float << 0 << 0 << "1.2.3"
+                                       << ""
                                        << "'1.2.3' is not a valid floating point value for field 'VALUE'";
-        QTest::newRow("numeric rounds to its scale") << FieldType::Numeric << 0 << 2 << "1234,565" << "1234,57" << "";
-        QTest::newRow("numeric drops trailing zeros") << FieldType::Numeric << 0 << 2 << "10,50" << "10,5" << "";
-        QTest::newRow("date") << FieldType::Date << 0 << 0 << "5/3/2024" << "05/03/2024" << "";
-        QTest::newRow("date refused") << FieldType::Date << 0 << 0 << "31/02/2024" << ""
+        QTest::newRow("numeric rounds to its scale") << FieldType::Numeric << 0 << 2 << "1234,565"
+                                                     << "1234,57"
+                                                     << "";
+        QTest::newRow("numeric drops trailing zeros") << FieldType::Numeric << 0 << 2 << "10,50"
+                                                      << "10,5"
+                                                      << "";
+        QTest::newRow("date") << FieldType::Date << 0 << 0 << "5/3/2024"
+                              << "05/03/2024"
+                              << "";
+        QTest::newRow("date refused") << FieldType::Date << 0 << 0 << "31/02/2024"
+                                      << ""
                                       << "'31/02/2024' is not a valid date";
-        QTest::newRow("date-time") << FieldType::DateTime << 0 << 0 << "15/03/2024 10:30" << "15/03/2024 10:30:00" << "";
-        QTest::newRow("date-time at midnight") << FieldType::DateTime << 0 << 0 << "15/03/2024" << "15/03/2024" << "";
-        QTest::newRow("time") << FieldType::Time << 0 << 0 << "7:05" << "07:05:00" << "";
-        QTest::newRow("boolean prefix") << FieldType::Boolean << 0 << 0 << "t" << "True" << "";
-        QTest::newRow("boolean refused") << FieldType::Boolean << 0 << 0 << "S" << ""
+        QTest::newRow("date-time") << FieldType::DateTime << 0 << 0 << "15/03/2024 10:30"
+                                   << "15/03/2024 10:30:00"
+                                   << "";
+        QTest::newRow("date-time at midnight") << FieldType::DateTime << 0 << 0 << "15/03/2024"
+                                               << "15/03/2024"
+                                               << "";
+        QTest::newRow("time") << FieldType::Time << 0 << 0 << "7:05"
+                              << "07:05:00"
+                              << "";
+        QTest::newRow("boolean prefix") << FieldType::Boolean << 0 << 0 << "t"
+                                        << "True"
+                                        << "";
+        QTest::newRow("boolean refused") << FieldType::Boolean << 0 << 0 << "S"
+                                         << ""
                                          << "'S' is not a valid boolean value for field 'VALUE'";
-        QTest::newRow("text at its size") << FieldType::String << 3 << 0 << "ABC" << "ABC" << "";
+        QTest::newRow("text at its size") << FieldType::String << 3 << 0 << "ABC"
+                                          << "ABC"
+                                          << "";
         QTest::newRow("text beyond its size refused")
-            << FieldType::String << 3 << 0 << "ABCD" << ""
+            << FieldType::String << 3 << 0 << "ABCD"
+            << ""
             << "O campo \"VALUE\" aceita até 3 caracteres; o texto informado tem 4.";
         QTest::newRow("fixed text beyond its size refused")
-            << FieldType::FixedChar << 2 << 0 << "ABC" << ""
+            << FieldType::FixedChar << 2 << 0 << "ABC"
+            << ""
             << "O campo \"VALUE\" aceita até 2 caracteres; o texto informado tem 3.";
-        QTest::newRow("Windows-1252 text") << FieldType::String << 0 << 0 << "€ “x” – ção" << "€ “x” – ção" << "";
-        QTest::newRow("emoji refused") << FieldType::String << 0 << 0 << "ok 😀" << ""
+        QTest::newRow("Windows-1252 text") << FieldType::String << 0 << 0 << "€ “x” – ção"
+                                           << "€ “x” – ção"
+                                           << "";
+        QTest::newRow("emoji refused") << FieldType::String << 0 << 0 << "ok 😀"
+                                       << ""
                                        << "O campo \"VALUE\" não aceita o caractere \"😀\" (U+1F600), "
                                           "que não existe na página de código Windows-1252.";
         QTest::newRow("letter outside the code page refused")
-            << FieldType::Memo << 0 << 0 << "Łódź" << ""
+            << FieldType::Memo << 0 << 0 << "Łódź"
+            << ""
             << "O campo \"VALUE\" não aceita o caractere \"Ł\" (U+0141), "
                "que não existe na página de código Windows-1252.";
-        QTest::newRow("empty text clears a number") << FieldType::Integer << 0 << 0 << "" << "" << "";
+        QTest::newRow("empty text clears a number") << FieldType::Integer << 0 << 0 << ""
+                                                    << ""
+                                                    << "";
     }
 
     void fieldConversions()
@@ -496,9 +601,8 @@ private slots:
         QCOMPARE(value.text(), u"1234,50"_s);
         value.setText(value.displayText());
         QCOMPARE(value.asFloat(), 1234.5);
-        value.setOnGetText([](const Field &field, bool display) {
-            return display ? u"R$ "_s + field.asString() : field.asString();
-        });
+        value.setOnGetText(
+            [](const Field &field, bool display) { return display ? u"R$ "_s + field.asString() : field.asString(); });
         QCOMPARE(value.displayText(), u"R$ 1234,5"_s);
 
         auto texts = typedTable(FieldType::String, 11, 0, 0);
@@ -520,22 +624,40 @@ private slots:
         QTest::addColumn<QString>("text");
 
         const QString afternoon = u"15/03/2024 14:05:09"_s;
-        QTest::newRow("date") << FieldType::Date << "15/03/2024" << "" << "15/03/2024" << "15/03/2024";
-        QTest::newRow("date formatted") << FieldType::Date << "15/03/2024" << "dddd, d 'de' mmmm"
-                                        << u"sexta-feira, 15 de março"_s << "15/03/2024";
-        QTest::newRow("time") << FieldType::Time << "14:05:09" << "" << "14:05:09" << "14:05:09";
-        QTest::newRow("time formatted") << FieldType::Time << "14:05:09" << "hh:mm" << "14:05" << "14:05:09";
-        QTest::newRow("time dated 30/12/1899")
-            << FieldType::Time << "14:05:09" << "c" << "30/12/1899 14:05:09" << "14:05:09";
+        QTest::newRow("date") << FieldType::Date << "15/03/2024"
+                              << ""
+                              << "15/03/2024"
+                              << "15/03/2024";
+        QTest::newRow("date formatted") << FieldType::Date << "15/03/2024"
+                                        << "dddd, d 'de' mmmm" << u"sexta-feira, 15 de março"_s << "15/03/2024";
+        QTest::newRow("time") << FieldType::Time << "14:05:09"
+                              << ""
+                              << "14:05:09"
+                              << "14:05:09";
+        QTest::newRow("time formatted") << FieldType::Time << "14:05:09"
+                                        << "hh:mm"
+                                        << "14:05"
+                                        << "14:05:09";
+        QTest::newRow("time dated 30/12/1899") << FieldType::Time << "14:05:09"
+                                               << "c"
+                                               << "30/12/1899 14:05:09"
+                                               << "14:05:09";
         QTest::newRow("date-time") << FieldType::DateTime << afternoon << "" << afternoon << afternoon;
-        QTest::newRow("date-time at midnight")
-            << FieldType::DateTime << "15/03/2024" << "" << "15/03/2024" << "15/03/2024";
+        QTest::newRow("date-time at midnight") << FieldType::DateTime << "15/03/2024"
+                                               << ""
+                                               << "15/03/2024"
+                                               << "15/03/2024";
         QTest::newRow("c") << FieldType::DateTime << afternoon << "c" << afternoon << afternoon;
-        QTest::newRow("c at midnight")
-            << FieldType::DateTime << "15/03/2024" << "c" << "15/03/2024" << "15/03/2024";
-        QTest::newRow("date-time formatted")
-            << FieldType::DateTime << afternoon << "dd/mm/yy hh:mm" << "15/03/24 14:05" << afternoon;
-        QTest::newRow("empty date") << FieldType::DateTime << "" << "dd/mm/yyyy" << "" << "";
+        QTest::newRow("c at midnight") << FieldType::DateTime << "15/03/2024"
+                                       << "c"
+                                       << "15/03/2024"
+                                       << "15/03/2024";
+        QTest::newRow("date-time formatted") << FieldType::DateTime << afternoon << "dd/mm/yy hh:mm"
+                                             << "15/03/24 14:05" << afternoon;
+        QTest::newRow("empty date") << FieldType::DateTime << ""
+                                    << "dd/mm/yyyy"
+                                    << ""
+                                    << "";
     }
 
     // Delphi's TDateTimeField: displayText through DisplayFormat; text in the short forms.
@@ -598,7 +720,8 @@ private slots:
         cities->fieldDefs().add(u"DS_CIDADE"_s, FieldType::String, 60);
         cities->createTable();
         cities->open();
-        for (const auto &[code, name] : { std::pair(u"3550308"_s, u"São Paulo"_s), std::pair(u"3304557"_s, u"Rio de Janeiro"_s) }) {
+        for (const auto &[code, name] :
+             { std::pair(u"3550308"_s, u"São Paulo"_s), std::pair(u"3304557"_s, u"Rio de Janeiro"_s) }) {
             cities->append();
             cities->fieldByName(u"CODCID").setAsString(code);
             cities->fieldByName(u"DS_CIDADE").setAsString(name);
@@ -759,7 +882,8 @@ private slots:
         phones.fieldDefs().add(u"NUMERO"_s, FieldType::String, 20);
         phones.createTable();
         phones.open();
-        for (const auto &[owner, number] : { std::pair(1, u"1111"_s), std::pair(2, u"2222"_s), std::pair(1, u"1112"_s) }) {
+        for (const auto &[owner, number] :
+             { std::pair(1, u"1111"_s), std::pair(2, u"2222"_s), std::pair(1, u"1112"_s) }) {
             phones.append();
             phones.fieldByName(u"ID_PESSOA").setAsInteger(owner);
             phones.fieldByName(u"NUMERO").setAsString(number);
@@ -806,9 +930,8 @@ private slots:
         auto table = namesTable({ u"A"_s, u"B"_s });
         DataSource source(table.get());
         QStringList log;
-        connect(&source, &DataSource::stateChange, this, [&log](DataSource *s) {
-            log.append(u"state "_s + QString::number(int(s->state())));
-        });
+        connect(&source, &DataSource::stateChange, this,
+                [&log](DataSource *s) { log.append(u"state "_s + QString::number(int(s->state()))); });
         connect(&source, &DataSource::dataChange, this, [&log](DataSource *, Field *field) {
             log.append(field ? u"data "_s + field->fieldName() : u"data"_s);
         });
@@ -818,8 +941,9 @@ private slots:
         table->edit();
         table->fieldByName(u"NAME").setAsString(u"X"_s);
         table->post();
-        QCOMPARE(log, QStringList({ u"data"_s, u"state 2"_s, u"data"_s, u"data NAME"_s, u"update"_s, u"data"_s,
-                                    u"state 1"_s }));
+        QCOMPARE(
+            log,
+            QStringList({ u"data"_s, u"state 2"_s, u"data"_s, u"data NAME"_s, u"update"_s, u"data"_s, u"state 1"_s }));
 
         log.clear();
         table->disableControls();
@@ -853,7 +977,10 @@ private slots:
         int focusRequests = 0;
         link.setOnDataChange([&] { shown = link.field() ? link.field()->text() : QString(); });
         link.setOnUpdateData([&] { link.field()->setText(typed); });
-        link.setFocusHandler([&] { ++focusRequests; return true; });
+        link.setFocusHandler([&] {
+            ++focusRequests;
+            return true;
+        });
         link.setDataSource(&source);
         link.setFieldName(u"NAME"_s);
         QCOMPARE(shown, u"A"_s);

@@ -3,8 +3,8 @@
 #include "support/DataSetFixtures.h"
 
 #include <QAbstractItemModelTester>
-#include <QItemSelectionModel>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -201,8 +201,9 @@ private slots:
         QCOMPARE(table->state(), DataSetState::Edit);
         QCOMPARE(table->recNo(), 3);
         QCOMPARE(model.index(2, name).data().toString(), u"X"_s);
-        QVERIFY(std::any_of(changed.cbegin(), changed.cend(),
-                            [](const QList<QVariant> &arguments) { return arguments.first().toModelIndex().row() == 2; }));
+        QVERIFY(std::any_of(changed.cbegin(), changed.cend(), [](const QList<QVariant> &arguments) {
+            return arguments.first().toModelIndex().row() == 2;
+        }));
         QCOMPARE(posted.size(), 0);
         QVERIFY(model.setData(model.index(0, id), 7)); // another row: the pending one is posted first
         QCOMPARE(posted.size(), 1);

@@ -30,8 +30,7 @@ private slots:
         QTest::newRow("no sections") << QStringLiteral("99/99") << 5 << true << QChar(u'_');
         QTest::newRow("two sections") << QStringLiteral("00.000.000/0000-00;0") << 18 << false << QChar(u'_');
         QTest::newRow("escaped separator") << QStringLiteral("99\\;9;0") << 4 << false << QChar(u'_');
-        QTest::newRow("directives take no place")
-            << QStringLiteral(">LL<>ll;1;_") << 4 << true << QChar(u'_');
+        QTest::newRow("directives take no place") << QStringLiteral(">LL<>ll;1;_") << 4 << true << QChar(u'_');
     }
 
     void sections()
@@ -69,12 +68,15 @@ private slots:
         QTest::newRow("empty date") << kDate << ""
                                     << "__/__/____";
         QTest::newRow("date fields matched by its literals") << kDate << "15/3/2024"
-                                                            << "15/_3/2024";
-        QTest::newRow("longer field cut to the mask's") << "AAA-aaa;1;_" << "01310-100"
+                                                             << "15/_3/2024";
+        QTest::newRow("longer field cut to the mask's") << "AAA-aaa;1;_"
+                                                        << "01310-100"
                                                         << "013-100";
-        QTest::newRow("shorter field from the start") << "AAA-aaa;1;_" << "01-1"
+        QTest::newRow("shorter field from the start") << "AAA-aaa;1;_"
+                                                      << "01-1"
                                                       << "01_-1__";
-        QTest::newRow("leading literal and short middle field") << "!\\(99\\)9999-9999;1;_" << "(11)987-6543"
+        QTest::newRow("leading literal and short middle field") << "!\\(99\\)9999-9999;1;_"
+                                                                << "(11)987-6543"
                                                                 << "(11)_987-6543";
         QTest::newRow("literals missing from a value that may hold them") << kDate << "15032024"
                                                                           << "15/03/2024";
@@ -116,8 +118,9 @@ private slots:
         QTest::newRow("empty date") << kDate << ""
                                     << "  /  /    ";
         QTest::newRow("date fields matched by its literals") << kDate << "15/3/2024"
-                                                            << "15/ 3/2024";
-        QTest::newRow("longer field cut to the mask's") << "AAA-aaa;1;*" << "01310-100"
+                                                             << "15/ 3/2024";
+        QTest::newRow("longer field cut to the mask's") << "AAA-aaa;1;*"
+                                                        << "01310-100"
                                                         << "013-100";
     }
 

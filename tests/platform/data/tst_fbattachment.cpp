@@ -16,7 +16,7 @@ int countRows(FbTransaction &transaction, const QString &table)
 QStringList serverProcesses()
 {
     QStringList found;
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList({ QStringLiteral("[0-9]*") }, QDir::Dirs);
     for (const QString &pid : pids) {
         QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
         if (!comm.open(QIODevice::ReadOnly))
@@ -40,11 +40,12 @@ private slots:
         FbTestDatabase db;
         FbTransaction &transaction = db.attachment.defaultTransaction();
         // An embedded attachment has no network protocol.
-        QVERIFY(queryValue(transaction, QStringLiteral("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS "
-                                                       "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+        QVERIFY(queryValue(transaction,
+                           QStringLiteral("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS "
+                                          "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
                     .isNull());
         QCOMPARE(serverProcesses(), QStringList());
-        for (const char *variable : {"FIREBIRD_LOCK", "FIREBIRD_TMP"}) {
+        for (const char *variable : { "FIREBIRD_LOCK", "FIREBIRD_TMP" }) {
             const QFileInfo folder(qEnvironmentVariable(variable));
             QVERIFY2(folder.isDir() && folder.isWritable(), variable);
         }
@@ -70,11 +71,13 @@ private slots:
         options.sweepInterval = sweepInterval;
         FbTestDatabase db(options);
         FbTransaction &transaction = db.attachment.defaultTransaction();
-        QCOMPARE(queryValue(transaction, QStringLiteral("SELECT MON$FORCED_WRITES || ' ' || MON$SWEEP_INTERVAL "
-                                                        "FROM MON$DATABASE")),
+        QCOMPARE(queryValue(transaction,
+                            QStringLiteral("SELECT MON$FORCED_WRITES || ' ' || MON$SWEEP_INTERVAL "
+                                           "FROM MON$DATABASE")),
                  QVariant(expected));
-        QCOMPARE(queryValue(transaction, QStringLiteral("SELECT MON$PAGE_SIZE || ' ' || MON$SQL_DIALECT || ' ' || "
-                                                        "MON$RESERVE_SPACE FROM MON$DATABASE")),
+        QCOMPARE(queryValue(transaction,
+                            QStringLiteral("SELECT MON$PAGE_SIZE || ' ' || MON$SQL_DIALECT || ' ' || "
+                                           "MON$RESERVE_SPACE FROM MON$DATABASE")),
                  QVariant(QStringLiteral("4096 3 1")));
         QCOMPARE(queryValue(transaction, QStringLiteral("SELECT TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$DATABASE")),
                  QVariant(QStringLiteral("ISO8859_1")));
@@ -125,8 +128,9 @@ private slots:
                      qPrintable(error.engineText()));
             QVERIFY(error.engineText().contains(QStringLiteral("Problematic key value is (\"ID\" = 7)")));
             QCOMPARE(error.statement(), sql);
-            QCOMPARE(error.message(), QStringLiteral("ISC ERROR CODE:335544665\n\nISC ERROR MESSAGE:\n")
-                                          + error.engineText() + QStringLiteral("\n\nSTATEMENT:\n") + sql);
+            QCOMPARE(error.message(),
+                     QStringLiteral("ISC ERROR CODE:335544665\n\nISC ERROR MESSAGE:\n") + error.engineText()
+                         + QStringLiteral("\n\nSTATEMENT:\n") + sql);
             const qsizetype from = error.message().indexOf(QStringLiteral("ISC ERROR MESSAGE:")) + 18;
             const qsizetype to = error.message().indexOf(QStringLiteral("STATEMENT:"));
             QCOMPARE(error.message().mid(from, to - from).trimmed(), error.engineText());

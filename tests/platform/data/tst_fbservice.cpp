@@ -21,8 +21,8 @@ QByteArray fileHash(const QString &path)
 QList<qlonglong> rowCounts(FbAttachment &attachment)
 {
     FbTransaction &transaction = attachment.defaultTransaction();
-    return {queryValue(transaction, QStringLiteral("SELECT COUNT(*) FROM PEDIDO")).toLongLong(),
-            queryValue(transaction, QStringLiteral("SELECT COUNT(*) FROM PEDIDO_ITEM")).toLongLong()};
+    return { queryValue(transaction, QStringLiteral("SELECT COUNT(*) FROM PEDIDO")).toLongLong(),
+             queryValue(transaction, QStringLiteral("SELECT COUNT(*) FROM PEDIDO_ITEM")).toLongLong() };
 }
 
 } // namespace
@@ -52,7 +52,7 @@ private slots:
         }
         transaction.commit();
         const QList<qlonglong> counts = rowCounts(db.attachment);
-        QCOMPARE(counts, (QList<qlonglong>{50, 150}));
+        QCOMPARE(counts, (QList<qlonglong>{ 50, 150 }));
 
         // While attached: the backup reads a consistent snapshot.
         const QString backupFile = db.folder.filePath(QStringLiteral("copia.GBK"));

@@ -41,45 +41,54 @@ private slots:
         QTest::addColumn<QString>("text");
 
         const QVariant id = QVariant::fromValue(Numeric(-2612141300123, 0));
-        QTest::newRow("NUMERIC(18) key") << "NUMERIC(18)" << id << QVariant(qlonglong(-2612141300123)) << "-2612141300123";
+        QTest::newRow("NUMERIC(18) key") << "NUMERIC(18)" << id << QVariant(qlonglong(-2612141300123))
+                                         << "-2612141300123";
         QTest::newRow("NUMERIC(13,2)") << "NUMERIC(13,2)" << QVariant::fromValue(Numeric(123456, 2))
                                        << QVariant::fromValue(Numeric(123456, 2)) << "1234.56";
         QTest::newRow("NUMERIC(15,4) from fewer decimals") << "NUMERIC(15,4)" << QVariant::fromValue(Numeric(-5, 1))
                                                            << QVariant::fromValue(Numeric(-5000, 4)) << "-0.5000";
         QTest::newRow("NUMERIC(15,2) rounds half away") << "NUMERIC(15,2)" << QVariant::fromValue(Numeric(-10055, 4))
                                                         << QVariant::fromValue(Numeric(-101, 2)) << "-1.01";
-        QTest::newRow("DECIMAL(18,4) from text") << "DECIMAL(18,4)" << QVariant(QStringLiteral("922337203685477.5807"))
-                                                 << QVariant::fromValue(Numeric(9223372036854775807, 4))
-                                                 << "922337203685477.5807";
-        QTest::newRow("NUMERIC(9,2) from double") << "NUMERIC(9,2)" << QVariant(0.1 + 0.2)
-                                                  << QVariant::fromValue(Numeric(30, 2)) << "0.30";
+        QTest::newRow("DECIMAL(18,4) from text")
+            << "DECIMAL(18,4)" << QVariant(QStringLiteral("922337203685477.5807"))
+            << QVariant::fromValue(Numeric(9223372036854775807, 4)) << "922337203685477.5807";
+        QTest::newRow("NUMERIC(9,2) from double")
+            << "NUMERIC(9,2)" << QVariant(0.1 + 0.2) << QVariant::fromValue(Numeric(30, 2)) << "0.30";
         QTest::newRow("SMALLINT") << "SMALLINT" << QVariant(-32768) << QVariant(-32768) << "-32768";
         QTest::newRow("INTEGER") << "INTEGER" << QVariant(2147483647) << QVariant(2147483647) << "2147483647";
-        QTest::newRow("BIGINT") << "BIGINT" << QVariant(qlonglong(-9223372036854775807LL)) << QVariant(qlonglong(-9223372036854775807LL))
-                                << "-9223372036854775807";
+        QTest::newRow("BIGINT") << "BIGINT" << QVariant(qlonglong(-9223372036854775807LL))
+                                << QVariant(qlonglong(-9223372036854775807LL)) << "-9223372036854775807";
         QTest::newRow("DOUBLE") << "DOUBLE PRECISION" << QVariant(1.0 / 3) << QVariant(1.0 / 3) << "0.333333333333333";
         QTest::newRow("FLOAT") << "FLOAT" << QVariant(0.5) << QVariant(0.5) << "0.5";
-        QTest::newRow("DATE") << "DATE" << QVariant(QDate(1858, 11, 16)) << QVariant(QDate(1858, 11, 16)) << "1858-11-16";
-        QTest::newRow("TIME") << "TIME" << QVariant(QTime(23, 59, 59, 999)) << QVariant(QTime(23, 59, 59, 999)) << "23:59:59.999";
+        QTest::newRow("DATE") << "DATE" << QVariant(QDate(1858, 11, 16)) << QVariant(QDate(1858, 11, 16))
+                              << "1858-11-16";
+        QTest::newRow("TIME") << "TIME" << QVariant(QTime(23, 59, 59, 999)) << QVariant(QTime(23, 59, 59, 999))
+                              << "23:59:59.999";
         const QDateTime stamp(QDate(2024, 3, 15), QTime(13, 14, 15, 678));
         QTest::newRow("TIMESTAMP") << "TIMESTAMP" << QVariant(stamp) << QVariant(stamp) << "2024-03-15 13:14:15.678";
-        QTest::newRow("TIMESTAMP from a date") << "TIMESTAMP" << QVariant(QDate(2024, 3, 15))
-                                               << QVariant(QDateTime(QDate(2024, 3, 15), QTime(0, 0))) << "2024-03-15 00:00:00.000";
+        QTest::newRow("TIMESTAMP from a date")
+            << "TIMESTAMP" << QVariant(QDate(2024, 3, 15)) << QVariant(QDateTime(QDate(2024, 3, 15), QTime(0, 0)))
+            << "2024-03-15 00:00:00.000";
         QTest::newRow("VARCHAR") << "VARCHAR(20)" << QVariant(joao) << QVariant(joao) << joao;
-        QTest::newRow("VARCHAR in Windows-1252") << "VARCHAR(20)" << QVariant(QStringLiteral("€ “5” – ç")) << QVariant(QStringLiteral("€ “5” – ç")) << "€ “5” – ç";
-        QTest::newRow("CHAR keeps the blanks") << "CHAR(10)" << QVariant(QStringLiteral("ção")) << QVariant(QStringLiteral("ção       "))
-                                               << "ção       ";
-        QTest::newRow("VARCHAR from a number") << "VARCHAR(20)" << QVariant::fromValue(Numeric(-5, 2)) << QVariant(QStringLiteral("-0.05"))
-                                               << "-0.05";
-        QTest::newRow("text BLOB") << "BLOB SUB_TYPE TEXT" << QVariant(joao.repeated(5000)) << QVariant(joao.repeated(5000))
-                                   << joao.repeated(5000);
-        QTest::newRow("binary BLOB") << "BLOB" << QVariant(allBytes()) << QVariant(allBytes()) << Windows1252::decode(allBytes());
+        QTest::newRow("VARCHAR in Windows-1252") << "VARCHAR(20)" << QVariant(QStringLiteral("€ “5” – ç"))
+                                                 << QVariant(QStringLiteral("€ “5” – ç")) << "€ “5” – ç";
+        QTest::newRow("CHAR keeps the blanks")
+            << "CHAR(10)" << QVariant(QStringLiteral("ção")) << QVariant(QStringLiteral("ção       ")) << "ção       ";
+        QTest::newRow("VARCHAR from a number")
+            << "VARCHAR(20)" << QVariant::fromValue(Numeric(-5, 2)) << QVariant(QStringLiteral("-0.05")) << "-0.05";
+        QTest::newRow("text BLOB") << "BLOB SUB_TYPE TEXT" << QVariant(joao.repeated(5000))
+                                   << QVariant(joao.repeated(5000)) << joao.repeated(5000);
+        QTest::newRow("binary BLOB") << "BLOB" << QVariant(allBytes()) << QVariant(allBytes())
+                                     << Windows1252::decode(allBytes());
         QTest::newRow("empty BLOB") << "BLOB" << QVariant(QByteArray("")) << QVariant(QByteArray("")) << "";
         QTest::newRow("BOOLEAN") << "BOOLEAN" << QVariant(true) << QVariant(true) << "TRUE";
-        QTest::newRow("NULL NUMERIC") << "NUMERIC(13,2)" << QVariant() << QVariant(QMetaType::fromType<Numeric>()) << "";
+        QTest::newRow("NULL NUMERIC") << "NUMERIC(13,2)" << QVariant() << QVariant(QMetaType::fromType<Numeric>())
+                                      << "";
         QTest::newRow("NULL VARCHAR") << "VARCHAR(5)" << QVariant() << QVariant(QMetaType::fromType<QString>()) << "";
-        QTest::newRow("NULL DATE from an empty date") << "DATE" << QVariant(QDate()) << QVariant(QMetaType::fromType<QDate>()) << "";
-        QTest::newRow("NULL BLOB") << "BLOB" << QVariant(QByteArray()) << QVariant(QMetaType::fromType<QByteArray>()) << "";
+        QTest::newRow("NULL DATE from an empty date")
+            << "DATE" << QVariant(QDate()) << QVariant(QMetaType::fromType<QDate>()) << "";
+        QTest::newRow("NULL BLOB") << "BLOB" << QVariant(QByteArray()) << QVariant(QMetaType::fromType<QByteArray>())
+                                   << "";
     }
 
     void roundTrip()
@@ -133,10 +142,11 @@ private slots:
         insert.execute();
         transaction().commit();
 
-        FbStatement select(transaction(), QStringLiteral("SELECT NOME, OBS, OCTET_LENGTH(NOME), OCTET_LENGTH(OBS), "
-                                                         "CAST(NOME AS VARCHAR(20) CHARACTER SET OCTETS), "
-                                                         "CAST(SUBSTRING(OBS FROM 1 FOR 20) AS VARCHAR(20) CHARACTER SET OCTETS) "
-                                                         "FROM T"));
+        FbStatement select(transaction(),
+                           QStringLiteral("SELECT NOME, OBS, OCTET_LENGTH(NOME), OCTET_LENGTH(OBS), "
+                                          "CAST(NOME AS VARCHAR(20) CHARACTER SET OCTETS), "
+                                          "CAST(SUBSTRING(OBS FROM 1 FOR 20) AS VARCHAR(20) CHARACTER SET OCTETS) "
+                                          "FROM T"));
         select.open();
         QVERIFY(select.fetch());
         QCOMPARE(select.getString(0), joao);
@@ -152,8 +162,9 @@ private slots:
 
     void timestampKeepsMilliseconds()
     {
-        FbStatement select(transaction(), QStringLiteral("SELECT CAST('2024-03-15 10:20:30.1239' AS TIMESTAMP), "
-                                                         "CAST('10:20:30.9999' AS TIME) FROM RDB$DATABASE"));
+        FbStatement select(transaction(),
+                           QStringLiteral("SELECT CAST('2024-03-15 10:20:30.1239' AS TIMESTAMP), "
+                                          "CAST('10:20:30.9999' AS TIME) FROM RDB$DATABASE"));
         select.open();
         QVERIFY(select.fetch());
         QCOMPARE(select.getDateTime(0), QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30, 123)));
@@ -164,8 +175,9 @@ private slots:
 
     void conversionsThroughText()
     {
-        FbStatement select(transaction(), QStringLiteral("SELECT CAST(:QUANDO AS TIMESTAMP), CAST(' 12.50' AS CHAR(8)), "
-                                                         "CAST('2024-03-15 10:20:30' AS VARCHAR(30)) FROM RDB$DATABASE"));
+        FbStatement select(transaction(),
+                           QStringLiteral("SELECT CAST(:QUANDO AS TIMESTAMP), CAST(' 12.50' AS CHAR(8)), "
+                                          "CAST('2024-03-15 10:20:30' AS VARCHAR(30)) FROM RDB$DATABASE"));
         select.setString(u"QUANDO", QStringLiteral("2024-03-15 10:20:30.5"));
         select.open();
         QVERIFY(select.fetch());
@@ -182,7 +194,7 @@ private slots:
         m_db->run(QStringLiteral("CREATE TABLE T (A INTEGER, B INTEGER, C VARCHAR(30))"));
         FbStatement insert(transaction(), QStringLiteral("INSERT INTO T VALUES (:Valor, :VALOR + 1, :C) -- :NADA"));
         QCOMPARE(insert.paramCount(), 3);
-        QCOMPARE(insert.paramNames(), (QStringList{"VALOR", "VALOR", "C"}));
+        QCOMPARE(insert.paramNames(), (QStringList{ "VALOR", "VALOR", "C" }));
         QVERIFY(insert.hasParam(u"valor"));
         QVERIFY(!insert.hasParam(u"NADA"));
         QVERIFY_THROWS_EXCEPTION(Exception, insert.setInt64(u"NADA", 1));
@@ -214,17 +226,19 @@ private slots:
             insert.setInt64(u"ID", id);
             insert.execute();
         }
-        QCOMPARE(queryValue(transaction(), QStringLiteral("SELECT COUNT(*) FROM T WHERE OCTET_LENGTH(DADOS) = %1")
-                                               .arg(allBytes().size())),
-                 QVariant(qlonglong(3)));
+        QCOMPARE(
+            queryValue(transaction(),
+                       QStringLiteral("SELECT COUNT(*) FROM T WHERE OCTET_LENGTH(DADOS) = %1").arg(allBytes().size())),
+            QVariant(qlonglong(3)));
     }
 
     void metadata()
     {
         m_db->run(QStringLiteral("CREATE TABLE PEDIDO (ID_PEDIDO NUMERIC(18) NOT NULL, VALOR NUMERIC(15,4), "
                                  "NOME VARCHAR(60), SIGLA CHAR(2), OBS BLOB SUB_TYPE TEXT, FOTO BLOB, QTDE INTEGER)"));
-        FbStatement select(transaction(), QStringLiteral("SELECT P.ID_PEDIDO, P.VALOR AS TOTAL, NOME, SIGLA, OBS, FOTO, "
-                                                         "QTDE * 2 AS DOBRO FROM PEDIDO P WHERE NOME = :NOME AND QTDE > :Q"));
+        FbStatement select(transaction(),
+                           QStringLiteral("SELECT P.ID_PEDIDO, P.VALOR AS TOTAL, NOME, SIGLA, OBS, FOTO, "
+                                          "QTDE * 2 AS DOBRO FROM PEDIDO P WHERE NOME = :NOME AND QTDE > :Q"));
         QVERIFY(select.hasCursor());
         QCOMPARE(select.columnCount(), 7);
         const FbColumn id = select.column(0);
@@ -273,8 +287,8 @@ private slots:
         QTest::newRow("NUMERIC(18,2) overflow") << "NUMERIC(18,2)" << QVariant(qlonglong(1) << 62) << 335544321
                                                 << "arithmetic exception, numeric overflow, or string truncation\n"
                                                    "-numeric value is out of range";
-        QTest::newRow("text into INTEGER") << "INTEGER" << QVariant(QStringLiteral("12a")) << 335544334
-                                           << "conversion error from string \"12a\"";
+        QTest::newRow("text into INTEGER")
+            << "INTEGER" << QVariant(QStringLiteral("12a")) << 335544334 << "conversion error from string \"12a\"";
         QTest::newRow("text into DATE") << "DATE" << QVariant(QStringLiteral("15/03/2024")) << 335544334
                                         << "conversion error from string \"15/03/2024\"";
     }

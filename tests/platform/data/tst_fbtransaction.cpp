@@ -63,9 +63,10 @@ private slots:
         QFETCH(FbTransactionOptions, options);
         QFETCH(QString, expected);
         FbTransaction transaction(m_db->attachment, options);
-        QCOMPARE(queryValue(transaction, QStringLiteral("SELECT MON$ISOLATION_MODE || ' ' || MON$LOCK_TIMEOUT || ' ' || "
-                                                        "MON$READ_ONLY FROM MON$TRANSACTIONS "
-                                                        "WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION")),
+        QCOMPARE(queryValue(transaction,
+                            QStringLiteral("SELECT MON$ISOLATION_MODE || ' ' || MON$LOCK_TIMEOUT || ' ' || "
+                                           "MON$READ_ONLY FROM MON$TRANSACTIONS "
+                                           "WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION")),
                  QVariant(expected));
     }
 
@@ -73,8 +74,8 @@ private slots:
     {
         QTest::addColumn<bool>("commit");
         QTest::addColumn<QList<int>>("afterwards");
-        QTest::newRow("commit retaining") << true << QList<int>{1, 2, 3, 4};
-        QTest::newRow("rollback retaining") << false << QList<int>{1, 2, 3};
+        QTest::newRow("commit retaining") << true << QList<int>{ 1, 2, 3, 4 };
+        QTest::newRow("rollback retaining") << false << QList<int>{ 1, 2, 3 };
     }
 
     void retainingKeepsOpenCursor()
@@ -94,10 +95,10 @@ private slots:
             transaction.rollbackRetaining();
         QVERIFY(transaction.isActive());
         QVERIFY(select.isOpen());
-        QList<int> read{int(select.getInt64(0))};
+        QList<int> read{ int(select.getInt64(0)) };
         while (select.fetch())
             read << int(select.getInt64(0));
-        QCOMPARE(read, (QList<int>{1, 2, 3}));
+        QCOMPARE(read, (QList<int>{ 1, 2, 3 }));
         transaction.rollback();
         QCOMPARE(ids(transaction), afterwards);
     }
@@ -126,8 +127,9 @@ private slots:
         transaction.executeImmediate(QStringLiteral("ROLLBACK TO PONTO1"));
         transaction.executeImmediate(QStringLiteral("INSERT INTO T VALUES (4, 'seguinte')"));
         transaction.commit();
-        QCOMPARE(ids(transaction), (QList<int>{1, 2, 4}));
-        QCOMPARE(queryValue(transaction, QStringLiteral("SELECT NOME FROM T WHERE ID = 1")), QVariant(QStringLiteral("A")));
+        QCOMPARE(ids(transaction), (QList<int>{ 1, 2, 4 }));
+        QCOMPARE(queryValue(transaction, QStringLiteral("SELECT NOME FROM T WHERE ID = 1")),
+                 QVariant(QStringLiteral("A")));
     }
 
     void secondTransactionOnTheSameAttachment()
@@ -140,12 +142,12 @@ private slots:
         snapshot.start();
 
         first.executeImmediate(QStringLiteral("INSERT INTO T VALUES (2, 'B')"));
-        QCOMPARE(ids(readCommitted), QList<int>{1});
+        QCOMPARE(ids(readCommitted), QList<int>{ 1 });
         first.commit();
-        QCOMPARE(ids(readCommitted), (QList<int>{1, 2}));
-        QCOMPARE(ids(snapshot), QList<int>{1});
+        QCOMPARE(ids(readCommitted), (QList<int>{ 1, 2 }));
+        QCOMPARE(ids(snapshot), QList<int>{ 1 });
         snapshot.commit();
-        QCOMPARE(ids(snapshot), (QList<int>{1, 2}));
+        QCOMPARE(ids(snapshot), (QList<int>{ 1, 2 }));
     }
 
     void noWaitFailsOnALockedRow()

@@ -89,8 +89,7 @@ private slots:
         QTest::addColumn<QDateTime>("value");
         QTest::addColumn<QString>("text");
         for (const DateTimeCase &c : kCases) {
-            QTest::newRow(c.name) << QString::fromUtf8(c.format) << dateTimeOf(c.value)
-                                  << QString::fromUtf8(c.text);
+            QTest::newRow(c.name) << QString::fromUtf8(c.format) << dateTimeOf(c.value) << QString::fromUtf8(c.text);
         }
     }
     void formatDateTime()

@@ -207,10 +207,7 @@ private slots:
         QTEST(FormatNumber(format, value), "text");
     }
 
-    void formatNumberWidthIsBounded()
-    {
-        QCOMPARE(FormatNumber(u"%2000000000.2n", 1).size(), 4096);
-    }
+    void formatNumberWidthIsBounded() { QCOMPARE(FormatNumber(u"%2000000000.2n", 1).size(), 4096); }
 
     void floatToStr_data() { addFloatRows(kFloatToStrCases); }
     void floatToStr()

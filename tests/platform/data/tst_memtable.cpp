@@ -48,8 +48,8 @@ private slots:
         QTest::newRow("case-insensitive keeps ties in place")
             << "NAME" << SortOptions(SortOption::CaseInsensitive) << "Álvaro,Ana,ana,beatriz,Bruno";
         QTest::newRow("descending") << "NAME" << SortOptions(SortOption::Descending) << "Bruno,beatriz,Ana,ana,Álvaro";
-        QTest::newRow("null first, then the second field") << "AGE;NAME" << SortOptions()
-                                                           << "Álvaro,Ana,Bruno,ana,beatriz";
+        QTest::newRow("null first, then the second field")
+            << "AGE;NAME" << SortOptions() << "Álvaro,Ana,Bruno,ana,beatriz";
     }
 
     void sortOn()

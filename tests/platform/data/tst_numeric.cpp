@@ -96,15 +96,21 @@ private slots:
         QTest::addColumn<QString>("sum");
         QTest::addColumn<QString>("difference");
 
-        QTest::newRow("money") << Numeric(123456, 2) << Numeric(44, 2) << "1235.00" << "1234.12";
-        QTest::newRow("larger scale wins") << Numeric(15, 1) << Numeric(-125, 3) << "1.375" << "1.625";
-        QTest::newRow("integer and decimals") << Numeric(7, 0) << Numeric(5, 2) << "7.05" << "6.95";
-        QTest::newRow("sum overflows") << Numeric(maximum, 0) << Numeric(1, 0) << "overflow" << "9223372036854775806";
-        QTest::newRow("difference overflows") << Numeric(minimum, 0) << Numeric(1, 0) << "-9223372036854775807" << "overflow";
+        QTest::newRow("money") << Numeric(123456, 2) << Numeric(44, 2) << "1235.00"
+                               << "1234.12";
+        QTest::newRow("larger scale wins") << Numeric(15, 1) << Numeric(-125, 3) << "1.375"
+                                           << "1.625";
+        QTest::newRow("integer and decimals") << Numeric(7, 0) << Numeric(5, 2) << "7.05"
+                                              << "6.95";
+        QTest::newRow("sum overflows") << Numeric(maximum, 0) << Numeric(1, 0) << "overflow"
+                                       << "9223372036854775806";
+        QTest::newRow("difference overflows") << Numeric(minimum, 0) << Numeric(1, 0) << "-9223372036854775807"
+                                              << "overflow";
         // The first value alone does not fit at scale 1; the sum does.
         QTest::newRow("fits only as a sum") << Numeric(maximum / 10 + 1, 0) << Numeric(-5, 1) << "922337203685477580.5"
                                             << "overflow";
-        QTest::newRow("too large for the scale") << Numeric(maximum, 0) << Numeric(0, 2) << "overflow" << "overflow";
+        QTest::newRow("too large for the scale") << Numeric(maximum, 0) << Numeric(0, 2) << "overflow"
+                                                 << "overflow";
     }
 
     void sumAndDifference()

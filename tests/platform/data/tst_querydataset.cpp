@@ -79,9 +79,10 @@ class tst_QueryDataSet : public QObject
     // PEDIDO rows with ids 1..count, NR_PEDIDO = id, committed.
     void addPedidos(int count)
     {
-        m_db->run(u"EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
-                  "INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, CLIENTE, TOTAL) VALUES (:I, :I, 'Cliente ' || :I, :I / 100.00); "
-                  "I = I + 1; END END"_s.arg(count));
+        m_db->run(
+            u"EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+            "INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, CLIENTE, TOTAL) VALUES (:I, :I, 'Cliente ' || :I, :I / 100.00); "
+            "I = I + 1; END END"_s.arg(count));
     }
 
     int pedidoCount() { return queryValue(transaction(), u"SELECT COUNT(*) FROM PEDIDO"_s).toInt(); }
@@ -119,28 +120,40 @@ private slots:
         QTest::addColumn<int>("scale");
         QTest::addColumn<QVariant>("value");
 
-        QTest::newRow("NUMERIC(18)") << "NUMERIC(18)" << "-2612141300123" << FieldType::LargeInt << 0 << 0
+        QTest::newRow("NUMERIC(18)") << "NUMERIC(18)"
+                                     << "-2612141300123" << FieldType::LargeInt << 0 << 0
                                      << QVariant(qlonglong(-2612141300123));
-        QTest::newRow("NUMERIC(13,2)") << "NUMERIC(13,2)" << "99999999999.99" << FieldType::Numeric << 0 << 2
+        QTest::newRow("NUMERIC(13,2)") << "NUMERIC(13,2)"
+                                       << "99999999999.99" << FieldType::Numeric << 0 << 2
                                        << QVariant::fromValue(Numeric(9999999999999, 2));
-        QTest::newRow("NUMERIC(4,1) on SMALLINT") << "NUMERIC(4,1)" << "-123.4" << FieldType::Numeric << 0 << 1
-                                                  << QVariant::fromValue(Numeric(-1234, 1));
-        QTest::newRow("INTEGER") << "INTEGER" << "7" << FieldType::Integer << 0 << 0 << QVariant(7);
-        QTest::newRow("BIGINT") << "BIGINT" << "-9" << FieldType::LargeInt << 0 << 0 << QVariant(qlonglong(-9));
-        QTest::newRow("DOUBLE") << "DOUBLE PRECISION" << "0.5" << FieldType::Float << 0 << 0 << QVariant(0.5);
-        QTest::newRow("VARCHAR") << "VARCHAR(60)" << "'Móveis'" << FieldType::String << 60 << 0 << QVariant(u"Móveis"_s);
-        QTest::newRow("VARCHAR UTF8") << "VARCHAR(10) CHARACTER SET UTF8" << "'Ação'" << FieldType::String << 10 << 0
-                                      << QVariant(u"Ação"_s);
-        QTest::newRow("CHAR") << "CHAR(3)" << "'S'" << FieldType::FixedChar << 3 << 0 << QVariant(u"S  "_s);
-        QTest::newRow("DATE") << "DATE" << "'2024-03-15'" << FieldType::Date << 0 << 0 << QVariant(QDate(2024, 3, 15));
-        QTest::newRow("TIME") << "TIME" << "'10:30:05'" << FieldType::Time << 0 << 0 << QVariant(QTime(10, 30, 5));
-        QTest::newRow("TIMESTAMP") << "TIMESTAMP" << "'2024-03-15 10:30:00'" << FieldType::DateTime << 0 << 0
+        QTest::newRow("NUMERIC(4,1) on SMALLINT")
+            << "NUMERIC(4,1)"
+            << "-123.4" << FieldType::Numeric << 0 << 1 << QVariant::fromValue(Numeric(-1234, 1));
+        QTest::newRow("INTEGER") << "INTEGER"
+                                 << "7" << FieldType::Integer << 0 << 0 << QVariant(7);
+        QTest::newRow("BIGINT") << "BIGINT"
+                                << "-9" << FieldType::LargeInt << 0 << 0 << QVariant(qlonglong(-9));
+        QTest::newRow("DOUBLE") << "DOUBLE PRECISION"
+                                << "0.5" << FieldType::Float << 0 << 0 << QVariant(0.5);
+        QTest::newRow("VARCHAR") << "VARCHAR(60)"
+                                 << "'Móveis'" << FieldType::String << 60 << 0 << QVariant(u"Móveis"_s);
+        QTest::newRow("VARCHAR UTF8") << "VARCHAR(10) CHARACTER SET UTF8"
+                                      << "'Ação'" << FieldType::String << 10 << 0 << QVariant(u"Ação"_s);
+        QTest::newRow("CHAR") << "CHAR(3)"
+                              << "'S'" << FieldType::FixedChar << 3 << 0 << QVariant(u"S  "_s);
+        QTest::newRow("DATE") << "DATE"
+                              << "'2024-03-15'" << FieldType::Date << 0 << 0 << QVariant(QDate(2024, 3, 15));
+        QTest::newRow("TIME") << "TIME"
+                              << "'10:30:05'" << FieldType::Time << 0 << 0 << QVariant(QTime(10, 30, 5));
+        QTest::newRow("TIMESTAMP") << "TIMESTAMP"
+                                   << "'2024-03-15 10:30:00'" << FieldType::DateTime << 0 << 0
                                    << QVariant(QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
-        QTest::newRow("BOOLEAN") << "BOOLEAN" << "TRUE" << FieldType::Boolean << 0 << 0 << QVariant(true);
-        QTest::newRow("text BLOB") << "BLOB SUB_TYPE 1" << "'observação'" << FieldType::Memo << 0 << 0
-                                   << QVariant(u"observação"_s);
-        QTest::newRow("binary BLOB") << "BLOB SUB_TYPE 0" << "x'00FF'" << FieldType::Blob << 0 << 0
-                                     << QVariant(QByteArray("\x00\xff", 2));
+        QTest::newRow("BOOLEAN") << "BOOLEAN"
+                                 << "TRUE" << FieldType::Boolean << 0 << 0 << QVariant(true);
+        QTest::newRow("text BLOB") << "BLOB SUB_TYPE 1"
+                                   << "'observação'" << FieldType::Memo << 0 << 0 << QVariant(u"observação"_s);
+        QTest::newRow("binary BLOB") << "BLOB SUB_TYPE 0"
+                                     << "x'00FF'" << FieldType::Blob << 0 << 0 << QVariant(QByteArray("\x00\xff", 2));
     }
     void fieldsFollowColumnTypes()
     {
@@ -151,7 +164,8 @@ private slots:
         QFETCH(int, scale);
         QFETCH(QVariant, value);
 
-        auto row = query(u"SELECT CAST(%1 AS %2) AS V, CAST(NULL AS %2) AS N FROM RDB$DATABASE"_s.arg(literal, sqlType));
+        auto row
+            = query(u"SELECT CAST(%1 AS %2) AS V, CAST(NULL AS %2) AS N FROM RDB$DATABASE"_s.arg(literal, sqlType));
         row->open();
         const Field &field = row->fieldByName(u"V");
         QCOMPARE(field.dataType(), fieldType);
@@ -276,8 +290,12 @@ private slots:
         QTest::addColumn<QString>("condition");
         QTest::addColumn<QString>("detailParams");
         QTest::addColumn<QString>("linkField");
-        QTest::newRow("parameter named as the master field") << "ID_PEDIDO = :ID_PEDIDO" << "" << "ID_PEDIDO";
-        QTest::newRow("parameter named by detailParams") << "ID_PEDIDO = :PID_PEDIDO" << "PID_PEDIDO" << "PID_PEDIDO";
+        QTest::newRow("parameter named as the master field") << "ID_PEDIDO = :ID_PEDIDO"
+                                                             << ""
+                                                             << "ID_PEDIDO";
+        QTest::newRow("parameter named by detailParams") << "ID_PEDIDO = :PID_PEDIDO"
+                                                         << "PID_PEDIDO"
+                                                         << "PID_PEDIDO";
     }
     void detailFollowsMaster()
     {
@@ -287,7 +305,9 @@ private slots:
 
         auto pedidos = query(u"SELECT ID_PEDIDO, NR_PEDIDO FROM PEDIDO ORDER BY NR_PEDIDO"_s);
         DataSource source(pedidos.get());
-        auto itens = query(u"SELECT DESCRICAO, ID_PEDIDO AS %2 FROM PEDIDO_ITEM WHERE %1 ORDER BY ID_PEDIDO_ITEM DESC"_s.arg(condition, linkField));
+        auto itens
+            = query(u"SELECT DESCRICAO, ID_PEDIDO AS %2 FROM PEDIDO_ITEM WHERE %1 ORDER BY ID_PEDIDO_ITEM DESC"_s.arg(
+                condition, linkField));
         itens->setMasterSource(&source);
         itens->setMasterFields(u"ID_PEDIDO"_s);
         itens->setDetailParams(detailParams);
@@ -369,7 +389,8 @@ private slots:
             pedidos->post();
             QFAIL("post stored a duplicate key");
         } catch (const FbError &error) {
-            QVERIFY2(error.engineText().contains(u"violation of PRIMARY or UNIQUE KEY constraint"), qPrintable(error.message()));
+            QVERIFY2(error.engineText().contains(u"violation of PRIMARY or UNIQUE KEY constraint"),
+                     qPrintable(error.message()));
         }
         QCOMPARE(pedidos->state(), DataSetState::Insert);
         QCOMPARE(pedidos->fieldByName(u"CLIENTE").asString(), u"Duplicado"_s);
@@ -414,7 +435,8 @@ private slots:
 
         pedidos->setUpdateTable(u"CIDADE"_s);
         pedidos->setKeyFields(u"ID_PEDIDO"_s);
-        QCOMPARE(errorOf([&] { pedidos->deleteRecord(); }), u"Key field 'ID_PEDIDO' is not a column of table 'CIDADE'"_s);
+        QCOMPARE(errorOf([&] { pedidos->deleteRecord(); }),
+                 u"Key field 'ID_PEDIDO' is not a column of table 'CIDADE'"_s);
         pedidos->setDeleteSql(u"DELETE FROM PEDIDO WHERE ID_PEDIDO = :OLD_ID"_s);
         QCOMPARE(errorOf([&] { pedidos->deleteRecord(); }), u"Field 'OLD_ID' not found"_s);
         QCOMPARE(pedidoCount(), 3);

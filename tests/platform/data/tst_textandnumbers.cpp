@@ -49,8 +49,9 @@ class tst_TextAndNumbers : public QObject
     // The stored bytes of row id's text columns, through OCTETS.
     QList<QByteArray> storedBytes(int id)
     {
-        FbStatement select(transaction(), u"SELECT CAST(NOME AS VARCHAR(20) CHARACTER SET OCTETS), "
-                                          "CAST(MEMO AS BLOB SUB_TYPE 0), DADOS FROM NOTA WHERE ID = :ID"_s);
+        FbStatement select(transaction(),
+                           u"SELECT CAST(NOME AS VARCHAR(20) CHARACTER SET OCTETS), "
+                           "CAST(MEMO AS BLOB SUB_TYPE 0), DADOS FROM NOTA WHERE ID = :ID"_s);
         select.setInt64(u"ID", id);
         select.open();
         if (!select.fetch())
@@ -73,7 +74,8 @@ private slots:
 
     void textRoundTripsAsWindows1252()
     {
-        FbStatement insert(transaction(), u"INSERT INTO NOTA (ID, NOME, MEMO, DADOS) VALUES (1, :NOME, :MEMO, :DADOS)"_s);
+        FbStatement insert(transaction(),
+                           u"INSERT INTO NOTA (ID, NOME, MEMO, DADOS) VALUES (1, :NOME, :MEMO, :DADOS)"_s);
         insert.setString(u"NOME", mixedText);
         insert.setString(u"MEMO", mixedText);
         insert.setString(u"DADOS", mixedText);
@@ -128,9 +130,12 @@ private slots:
     {
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("text");
-        QTest::newRow("emoji in VARCHAR") << "NOME" << "Ana 😀";
-        QTest::newRow("Ł in a text blob") << "MEMO" << "Łódź";
-        QTest::newRow("emoji in a binary blob") << "DADOS" << "😀";
+        QTest::newRow("emoji in VARCHAR") << "NOME"
+                                          << "Ana 😀";
+        QTest::newRow("Ł in a text blob") << "MEMO"
+                                          << "Łódź";
+        QTest::newRow("emoji in a binary blob") << "DADOS"
+                                                << "😀";
     }
     void refusedCharactersWriteNothing()
     {

@@ -33,7 +33,7 @@ inline std::unique_ptr<MemTable> memTable(const QList<FieldDef> &columns, const 
 
 inline FieldDef numericField(const QString &name, int scale = 2)
 {
-    return FieldDef{name, FieldType::Numeric, 0, 15, scale};
+    return FieldDef{ name, FieldType::Numeric, 0, 15, scale };
 }
 
 inline QVariant amount(qint64 cents)
@@ -50,7 +50,7 @@ inline QStringList pdfPages(const report::ReportDocument &document)
     if (!report::exportReportPdf(document, fileName))
         return {};
     QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), fileName, QStringLiteral("-")});
+    pdftotext.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), fileName, QStringLiteral("-") });
     if (!pdftotext.waitForFinished() || pdftotext.exitCode() != 0)
         return {};
     QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(u'\f');

@@ -1,10 +1,10 @@
 #include "ReportTestSupport.h"
 
 #include "platform/Exception.h"
+#include "platform/core/Clock.h"
 #include "platform/data/DataSource.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
-#include "platform/core/Clock.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -26,13 +26,14 @@ const Format kAmount = Format::number(u"###,###,##0.00"_s);
 Text text(qreal left, qreal width, QString content, Format format = {},
           Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    return Text{.rect = {left, 0, width, 5}, .text = std::move(content), .format = std::move(format),
-                .alignment = alignment};
+    return Text{
+        .rect = { left, 0, width, 5 }, .text = std::move(content), .format = std::move(format), .alignment = alignment
+    };
 }
 
 Band band(std::initializer_list<Text> texts, qreal height = 5)
 {
-    Band result{.height = height};
+    Band result{ .height = height };
     for (const Text &item : texts)
         result.add(item);
     return result;
@@ -47,22 +48,22 @@ struct Receivables
         instalments->setMasterFields(u"CODCLI"_s);
     }
 
-    std::unique_ptr<MemTable> customers = memTable(
-        {{u"CODCLI"_s, FieldType::Integer}, {u"NOME"_s, FieldType::String, 40}},
-        {{1, u"ALFA MÓVEIS"_s}, {2, u"BETA LTDA"_s}, {3, u"GAMA S/A"_s}});
-    DataSource customerSource{customers.get()};
+    std::unique_ptr<MemTable> customers
+        = memTable({ { u"CODCLI"_s, FieldType::Integer }, { u"NOME"_s, FieldType::String, 40 } },
+                   { { 1, u"ALFA MÓVEIS"_s }, { 2, u"BETA LTDA"_s }, { 3, u"GAMA S/A"_s } });
+    DataSource customerSource{ customers.get() };
     std::unique_ptr<MemTable> instalments = memTable(
-        {{u"CODCLI"_s, FieldType::Integer}, {u"DUPLICATA"_s, FieldType::String, 10}, numericField(u"VALOR"_s)},
-        {{1, u"1001/1"_s, amount(100010)},
-         {1, u"1001/2"_s, amount(23440)},
-         {2, u"2001/1"_s, amount(10)},
-         {2, u"2001/2"_s, amount(20)},
-         {2, u"2001/3"_s, amount(30)},
-         {2, u"2001/4"_s, amount(40)},
-         {2, u"2001/5"_s, amount(5)},
-         {3, u"3001/1"_s, amount(99999999)},
-         {3, u"3001/2"_s, amount(1)},
-         {3, u"3001/3"_s, amount(10000)}});
+        { { u"CODCLI"_s, FieldType::Integer }, { u"DUPLICATA"_s, FieldType::String, 10 }, numericField(u"VALOR"_s) },
+        { { 1, u"1001/1"_s, amount(100010) },
+          { 1, u"1001/2"_s, amount(23440) },
+          { 2, u"2001/1"_s, amount(10) },
+          { 2, u"2001/2"_s, amount(20) },
+          { 2, u"2001/3"_s, amount(30) },
+          { 2, u"2001/4"_s, amount(40) },
+          { 2, u"2001/5"_s, amount(5) },
+          { 3, u"3001/1"_s, amount(99999999) },
+          { 3, u"3001/2"_s, amount(1) },
+          { 3, u"3001/3"_s, amount(10000) } });
 };
 
 Report receivablesReport(Receivables &data)
@@ -70,22 +71,22 @@ Report receivablesReport(Receivables &data)
     Report report;
     report.addDataSet(u"CLIENTES"_s, data.customers.get());
     report.addDataSet(u"PARCELAS"_s, data.instalments.get());
-    report.pageHeader = band({text(0, 190, u"RELAÇÃO DE DUPLICATAS"_s, {}, Qt::AlignHCenter | Qt::AlignVCenter)});
-    report.pageFooter = band({text(150, 40, u"PÁGINA: [PAGE#] / [TOTALPAGES#]"_s)});
+    report.pageHeader = band({ text(0, 190, u"RELAÇÃO DE DUPLICATAS"_s, {}, Qt::AlignHCenter | Qt::AlignVCenter) });
+    report.pageFooter = band({ text(150, 40, u"PÁGINA: [PAGE#] / [TOTALPAGES#]"_s) });
 
-    DataBand instalments{.dataSet = u"PARCELAS"_s,
-                         .row = band({text(10, 30, u"[PARCELAS.DUPLICATA]"_s),
-                                      text(40, 40, u"[PARCELAS.VALOR]"_s, kAmount, Qt::AlignRight)}),
-                         .sums = {Sum{u"TOTAL"_s, valueOf(u"PARCELAS.VALOR"_s)}}};
-    DataBand customers{.dataSet = u"CLIENTES"_s,
-                       .groups = {GroupBand{
-                           .key = valueOf(u"CLIENTES.CODCLI"_s),
-                           .header = band({text(0, 100, u"[CLIENTES.CODCLI] - [CLIENTES.NOME]"_s)}),
-                           .footer = band({text(0, 40, u"TOTAL DO CLIENTE [CLIENTES.NOME]"_s),
-                                           text(40, 40, u"[TOTAL]"_s, kAmount, Qt::AlignRight)})}},
-                       .details = {std::move(instalments)}};
+    DataBand instalments{ .dataSet = u"PARCELAS"_s,
+                          .row = band({ text(10, 30, u"[PARCELAS.DUPLICATA]"_s),
+                                        text(40, 40, u"[PARCELAS.VALOR]"_s, kAmount, Qt::AlignRight) }),
+                          .sums = { Sum{ u"TOTAL"_s, valueOf(u"PARCELAS.VALOR"_s) } } };
+    DataBand customers{ .dataSet = u"CLIENTES"_s,
+                        .groups
+                        = { GroupBand{ .key = valueOf(u"CLIENTES.CODCLI"_s),
+                                       .header = band({ text(0, 100, u"[CLIENTES.CODCLI] - [CLIENTES.NOME]"_s) }),
+                                       .footer = band({ text(0, 40, u"TOTAL DO CLIENTE [CLIENTES.NOME]"_s),
+                                                        text(40, 40, u"[TOTAL]"_s, kAmount, Qt::AlignRight) }) } },
+                        .details = { std::move(instalments) } };
     report.dataBands.push_back(std::move(customers));
-    report.summary = band({text(0, 40, u"TOTAL GERAL"_s), text(40, 40, u"[TOTAL]"_s, kAmount, Qt::AlignRight)});
+    report.summary = band({ text(0, 40, u"TOTAL GERAL"_s), text(40, 40, u"[TOTAL]"_s, kAmount, Qt::AlignRight) });
     return report;
 }
 
@@ -93,17 +94,17 @@ Report receivablesReport(Receivables &data)
 // first representative is also the first of the second.
 std::unique_ptr<MemTable> chequesTable()
 {
-    return memTable({{u"CODREP"_s, FieldType::Integer},
-                     {u"REPRES"_s, FieldType::String, 30},
-                     {u"CODCLI"_s, FieldType::Integer},
-                     {u"CLIENTE"_s, FieldType::String, 30},
-                     numericField(u"VALOR"_s)},
-                    {{1, u"REP UM"_s, 10, u"ANA"_s, amount(10000)},
-                     {1, u"REP UM"_s, 10, u"ANA"_s, amount(15050)},
-                     {1, u"REP UM"_s, 20, u"BIA"_s, amount(1000)},
-                     {2, u"REP DOIS"_s, 20, u"BIA"_s, amount(525)},
-                     {3, u"REP TRES"_s, 30, u"CAIO"_s, amount(100000)},
-                     {3, u"REP TRES"_s, 30, u"CAIO"_s, amount(23450)}});
+    return memTable({ { u"CODREP"_s, FieldType::Integer },
+                      { u"REPRES"_s, FieldType::String, 30 },
+                      { u"CODCLI"_s, FieldType::Integer },
+                      { u"CLIENTE"_s, FieldType::String, 30 },
+                      numericField(u"VALOR"_s) },
+                    { { 1, u"REP UM"_s, 10, u"ANA"_s, amount(10000) },
+                      { 1, u"REP UM"_s, 10, u"ANA"_s, amount(15050) },
+                      { 1, u"REP UM"_s, 20, u"BIA"_s, amount(1000) },
+                      { 2, u"REP DOIS"_s, 20, u"BIA"_s, amount(525) },
+                      { 3, u"REP TRES"_s, 30, u"CAIO"_s, amount(100000) },
+                      { 3, u"REP TRES"_s, 30, u"CAIO"_s, amount(23450) } });
 }
 
 Report chequesReport(DataSet &cheques, const QString &newPagePerRepresentative)
@@ -111,25 +112,25 @@ Report chequesReport(DataSet &cheques, const QString &newPagePerRepresentative)
     Report report;
     report.addDataSet(u"CHEQUES"_s, &cheques);
     report.setVariable(u"UMAFOLHAREP"_s, newPagePerRepresentative);
-    report.pageHeader = band({text(0, 190, u"RELAÇÃO DE CHEQUES DEVOLVIDOS A RECEBER"_s)});
-    report.pageFooter = band({text(150, 40, u"Página [PAGE#] / [TOTALPAGES#]"_s)});
+    report.pageHeader = band({ text(0, 190, u"RELAÇÃO DE CHEQUES DEVOLVIDOS A RECEBER"_s) });
+    report.pageFooter = band({ text(150, 40, u"Página [PAGE#] / [TOTALPAGES#]"_s) });
     const auto totalLine = [](const QString &caption) {
-        return band({text(0, 60, caption), text(60, 40, u"[VALOR_TOTAL]"_s, kAmount, Qt::AlignRight)});
+        return band({ text(0, 60, caption), text(60, 40, u"[VALOR_TOTAL]"_s, kAmount, Qt::AlignRight) });
     };
-    report.dataBands.push_back(DataBand{
-        .dataSet = u"CHEQUES"_s,
-        .row = band({text(10, 40, u"[CHEQUES.VALOR]"_s, kAmount, Qt::AlignRight)}),
-        .groups = {GroupBand{.key = valueOf(u"CHEQUES.CODREP"_s),
-                             .header = band({text(0, 100, u"[CHEQUES.CODREP] - [CHEQUES.REPRES]"_s)}),
-                             .footer = totalLine(u"TOTAL REPRESENTANTE->"_s),
-                             .startNewPage =
-                                 [](const ReportContext &context) {
-                                     return context.value(u"UMAFOLHAREP").toString() == u"S";
-                                 }},
-                   GroupBand{.key = valueOf(u"CHEQUES.CODCLI"_s),
-                             .header = band({text(5, 100, u"[CHEQUES.CODCLI] [CHEQUES.CLIENTE]"_s)}),
-                             .footer = totalLine(u"TOTAL CLIENTE->"_s)}},
-        .sums = {Sum{u"VALOR_TOTAL"_s, valueOf(u"CHEQUES.VALOR"_s)}}});
+    report.dataBands.push_back(
+        DataBand{ .dataSet = u"CHEQUES"_s,
+                  .row = band({ text(10, 40, u"[CHEQUES.VALOR]"_s, kAmount, Qt::AlignRight) }),
+                  .groups = { GroupBand{ .key = valueOf(u"CHEQUES.CODREP"_s),
+                                         .header = band({ text(0, 100, u"[CHEQUES.CODREP] - [CHEQUES.REPRES]"_s) }),
+                                         .footer = totalLine(u"TOTAL REPRESENTANTE->"_s),
+                                         .startNewPage =
+                                             [](const ReportContext &context) {
+                                                 return context.value(u"UMAFOLHAREP").toString() == u"S";
+                                             } },
+                              GroupBand{ .key = valueOf(u"CHEQUES.CODCLI"_s),
+                                         .header = band({ text(5, 100, u"[CHEQUES.CODCLI] [CHEQUES.CLIENTE]"_s) }),
+                                         .footer = totalLine(u"TOTAL CLIENTE->"_s) } },
+                  .sums = { Sum{ u"VALOR_TOTAL"_s, valueOf(u"CHEQUES.VALOR"_s) } } });
     report.summary = totalLine(u"TOTAL GERAL->"_s);
     return report;
 }
@@ -176,17 +177,40 @@ private slots:
         QCOMPARE(document.pageCount(), 1);
         QVERIFY(document.hasData());
         QCOMPARE(document.pageTexts(0),
-                 QStringList({u"RELAÇÃO DE DUPLICATAS"_s,
-                              u"1 - ALFA MÓVEIS"_s, u"1001/1"_s, u"1.000,10"_s, u"1001/2"_s, u"234,40"_s,
-                              u"TOTAL DO CLIENTE ALFA MÓVEIS"_s, u"1.234,50"_s,
-                              u"2 - BETA LTDA"_s, u"2001/1"_s, u"0,10"_s, u"2001/2"_s, u"0,20"_s, u"2001/3"_s,
-                              u"0,30"_s, u"2001/4"_s, u"0,40"_s, u"2001/5"_s, u"0,05"_s,
-                              u"TOTAL DO CLIENTE BETA LTDA"_s, u"1,05"_s,
-                              u"3 - GAMA S/A"_s, u"3001/1"_s, u"999.999,99"_s, u"3001/2"_s, u"0,01"_s,
-                              u"3001/3"_s, u"100,00"_s,
-                              u"TOTAL DO CLIENTE GAMA S/A"_s, u"1.000.100,00"_s,
-                              u"TOTAL GERAL"_s, u"1.001.335,55"_s, QString(),
-                              u"PÁGINA: 1 / 1"_s}));
+                 QStringList({ u"RELAÇÃO DE DUPLICATAS"_s,
+                               u"1 - ALFA MÓVEIS"_s,
+                               u"1001/1"_s,
+                               u"1.000,10"_s,
+                               u"1001/2"_s,
+                               u"234,40"_s,
+                               u"TOTAL DO CLIENTE ALFA MÓVEIS"_s,
+                               u"1.234,50"_s,
+                               u"2 - BETA LTDA"_s,
+                               u"2001/1"_s,
+                               u"0,10"_s,
+                               u"2001/2"_s,
+                               u"0,20"_s,
+                               u"2001/3"_s,
+                               u"0,30"_s,
+                               u"2001/4"_s,
+                               u"0,40"_s,
+                               u"2001/5"_s,
+                               u"0,05"_s,
+                               u"TOTAL DO CLIENTE BETA LTDA"_s,
+                               u"1,05"_s,
+                               u"3 - GAMA S/A"_s,
+                               u"3001/1"_s,
+                               u"999.999,99"_s,
+                               u"3001/2"_s,
+                               u"0,01"_s,
+                               u"3001/3"_s,
+                               u"100,00"_s,
+                               u"TOTAL DO CLIENTE GAMA S/A"_s,
+                               u"1.000.100,00"_s,
+                               u"TOTAL GERAL"_s,
+                               u"1.001.335,55"_s,
+                               QString(),
+                               u"PÁGINA: 1 / 1"_s }));
         QCOMPARE(grandTotal.metaType(), QMetaType::fromType<Numeric>());
         QCOMPARE(grandTotal.value<Numeric>(), Numeric(100133555, 2));
 
@@ -238,30 +262,32 @@ private slots:
                     totals.append(line.simplified());
             }
         }
-        QCOMPARE(totals, QStringList({u"TOTAL CLIENTE-> 250,50"_s, u"TOTAL CLIENTE-> 10,00"_s,
-                                      u"TOTAL REPRESENTANTE-> 260,50"_s, u"TOTAL CLIENTE-> 5,25"_s,
-                                      u"TOTAL REPRESENTANTE-> 5,25"_s, u"TOTAL CLIENTE-> 1.234,50"_s,
-                                      u"TOTAL REPRESENTANTE-> 1.234,50"_s, u"TOTAL GERAL-> 1.500,25"_s}));
+        QCOMPARE(
+            totals,
+            QStringList({ u"TOTAL CLIENTE-> 250,50"_s, u"TOTAL CLIENTE-> 10,00"_s, u"TOTAL REPRESENTANTE-> 260,50"_s,
+                          u"TOTAL CLIENTE-> 5,25"_s, u"TOTAL REPRESENTANTE-> 5,25"_s, u"TOTAL CLIENTE-> 1.234,50"_s,
+                          u"TOTAL REPRESENTANTE-> 1.234,50"_s, u"TOTAL GERAL-> 1.500,25"_s }));
     }
 
     void newspaperColumnsFillTheLeftColumnFirst()
     {
         QList<QVariantList> rows;
         for (int i = 1; i <= 50; ++i)
-            rows.append(QVariantList{u"PRODUTO %1"_s.arg(i, 2, 10, QChar(u'0')), amount(i * 100)});
-        const std::unique_ptr<MemTable> items =
-            memTable({{u"DS_PRODUTO"_s, FieldType::String, 40}, numericField(u"VL_PRECO_VENDA"_s)}, rows);
+            rows.append(QVariantList{ u"PRODUTO %1"_s.arg(i, 2, 10, QChar(u'0')), amount(i * 100) });
+        const std::unique_ptr<MemTable> items
+            = memTable({ { u"DS_PRODUTO"_s, FieldType::String, 40 }, numericField(u"VL_PRECO_VENDA"_s) }, rows);
 
         Report report;
         report.addDataSet(u"dbProdutos"_s, items.get());
-        report.page = PageSetup{.orientation = QPageLayout::Landscape, .margins = {5, 5, 5, 5}, .columns = 2,
-                                .columnWidth = 143.5};
-        report.pageHeader = band({text(0, 287, u"TABELA DE PREÇO"_s)}, 20);
-        report.columnHeader = band({text(0, 60, u"DESCRIÇÃO PRODUTO"_s), text(100, 30, u"PREÇO"_s)}, 6);
-        report.dataBands.push_back(DataBand{
-            .dataSet = u"dbProdutos"_s,
-            .row = band({text(0, 60, u"[dbProdutos.DS_PRODUTO]"_s),
-                         text(100, 30, u"[dbProdutos.VL_PRECO_VENDA]"_s, kAmount, Qt::AlignRight)})});
+        report.page = PageSetup{
+            .orientation = QPageLayout::Landscape, .margins = { 5, 5, 5, 5 }, .columns = 2, .columnWidth = 143.5
+        };
+        report.pageHeader = band({ text(0, 287, u"TABELA DE PREÇO"_s) }, 20);
+        report.columnHeader = band({ text(0, 60, u"DESCRIÇÃO PRODUTO"_s), text(100, 30, u"PREÇO"_s) }, 6);
+        report.dataBands.push_back(
+            DataBand{ .dataSet = u"dbProdutos"_s,
+                      .row = band({ text(0, 60, u"[dbProdutos.DS_PRODUTO]"_s),
+                                    text(100, 30, u"[dbProdutos.VL_PRECO_VENDA]"_s, kAmount, Qt::AlignRight) }) });
 
         // 210 - 5 - 5 - 20 - 6 = 174 mm of body per column: 34 lines of 5 mm.
         const ReportDocument document = prepareReport(report);
@@ -288,18 +314,22 @@ private slots:
     {
         QList<QVariantList> rows;
         for (int i = 1; i <= 31; ++i)
-            rows.append(QVariantList{u"ETIQUETA %1"_s.arg(i)});
-        const std::unique_ptr<MemTable> labels = memTable({{u"RAZSOC"_s, FieldType::String, 40}}, rows);
+            rows.append(QVariantList{ u"ETIQUETA %1"_s.arg(i) });
+        const std::unique_ptr<MemTable> labels = memTable({ { u"RAZSOC"_s, FieldType::String, 40 } }, rows);
 
         // Letter, 3 x 10 labels of 66.7 x 25.4 mm.
-        const LabelSheet sheet{.paper = QPageSize(QPageSize::Letter), .top = 12.7, .left = 4.8,
-                               .labelWidth = 66.7, .labelHeight = 25.4, .horizontalGap = 3.2,
-                               .columns = 3, .rows = 10};
+        const LabelSheet sheet{ .paper = QPageSize(QPageSize::Letter),
+                                .top = 12.7,
+                                .left = 4.8,
+                                .labelWidth = 66.7,
+                                .labelHeight = 25.4,
+                                .horizontalGap = 3.2,
+                                .columns = 3,
+                                .rows = 10 };
         Report report;
         report.addDataSet(u"dbEtiquetas"_s, labels.get());
         report.page = sheet.pageSetup();
-        report.dataBands.push_back(
-            sheet.labelBand(u"dbEtiquetas"_s, band({text(2, 60, u"[dbEtiquetas.RAZSOC]"_s)})));
+        report.dataBands.push_back(sheet.labelBand(u"dbEtiquetas"_s, band({ text(2, 60, u"[dbEtiquetas.RAZSOC]"_s) })));
 
         const ReportDocument document = prepareReport(report);
         QCOMPARE(document.pageCount(), 2);
@@ -327,21 +357,21 @@ private slots:
         QTest::addColumn<bool>("cores");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("hidden: no colours and no gap")
-            << false << QStringList({u"ARM-1"_s, u"MESA-2"_s, u"PIA-3"_s, u"TOTAL"_s});
+            << false << QStringList({ u"ARM-1"_s, u"MESA-2"_s, u"PIA-3"_s, u"TOTAL"_s });
         QTest::newRow("shown: colours under their product")
             << true
-            << QStringList({u"ARM-1"_s, u"BRANCO"_s, u"CEREJEIRA"_s, u"MESA-2"_s, u"PIA-3"_s, u"INOX"_s, u"TOTAL"_s});
+            << QStringList({ u"ARM-1"_s, u"BRANCO"_s, u"CEREJEIRA"_s, u"MESA-2"_s, u"PIA-3"_s, u"INOX"_s, u"TOTAL"_s });
     }
 
     void subReportShownByVariable()
     {
         QFETCH(bool, cores);
         QFETCH(QStringList, lines);
-        const std::unique_ptr<MemTable> products = memTable(
-            {{u"CODREF"_s, FieldType::String, 10}}, {{u"ARM-1"_s}, {u"MESA-2"_s}, {u"PIA-3"_s}});
-        const std::unique_ptr<MemTable> colours = memTable(
-            {{u"CODREF"_s, FieldType::String, 10}, {u"COR"_s, FieldType::String, 20}},
-            {{u"ARM-1"_s, u"BRANCO"_s}, {u"ARM-1"_s, u"CEREJEIRA"_s}, {u"PIA-3"_s, u"INOX"_s}});
+        const std::unique_ptr<MemTable> products
+            = memTable({ { u"CODREF"_s, FieldType::String, 10 } }, { { u"ARM-1"_s }, { u"MESA-2"_s }, { u"PIA-3"_s } });
+        const std::unique_ptr<MemTable> colours
+            = memTable({ { u"CODREF"_s, FieldType::String, 10 }, { u"COR"_s, FieldType::String, 20 } },
+                       { { u"ARM-1"_s, u"BRANCO"_s }, { u"ARM-1"_s, u"CEREJEIRA"_s }, { u"PIA-3"_s, u"INOX"_s } });
         DataSource productSource(products.get());
         colours->setMasterSource(&productSource);
         colours->setMasterFields(u"CODREF"_s);
@@ -354,13 +384,13 @@ private slots:
         footer.subReports.push_back(SubReport{
             .left = 10,
             .visible = [](const ReportContext &context) { return context.value(u"XCORES").toBool(); },
-            .dataBands = {DataBand{.dataSet = u"TTCoresProd"_s,
-                                   .row = band({text(0, 50, u"[TTCoresProd.COR]"_s)}, 4)}}});
+            .dataBands
+            = { DataBand{ .dataSet = u"TTCoresProd"_s, .row = band({ text(0, 50, u"[TTCoresProd.COR]"_s) }, 4) } } });
         report.dataBands.push_back(DataBand{
             .dataSet = u"TTPecasFaturadas"_s,
-            .row = band({text(0, 50, u"[TTPecasFaturadas.CODREF]"_s)}),
-            .groups = {GroupBand{.key = valueOf(u"TTPecasFaturadas.CODREF"_s), .footer = std::move(footer)}}});
-        report.summary = band({text(0, 50, u"TOTAL"_s)});
+            .row = band({ text(0, 50, u"[TTPecasFaturadas.CODREF]"_s) }),
+            .groups = { GroupBand{ .key = valueOf(u"TTPecasFaturadas.CODREF"_s), .footer = std::move(footer) } } });
+        report.summary = band({ text(0, 50, u"TOTAL"_s) });
 
         const ReportDocument document = prepareReport(report);
         const QList<TextItem> items = textItems(document, 0);
@@ -387,19 +417,19 @@ private slots:
     void reportWithoutDataLeavesTheMessageToTheCaller()
     {
         QFETCH(bool, open);
-        const std::unique_ptr<MemTable> empty = memTable({{u"CODCLI"_s, FieldType::Integer}}, {});
+        const std::unique_ptr<MemTable> empty = memTable({ { u"CODCLI"_s, FieldType::Integer } }, {});
         if (!open)
             empty->close();
         Report report;
         report.addDataSet(u"TDuplicatas"_s, empty.get());
-        report.pageHeader = band({text(0, 100, u"RELAÇÃO DE DUPLICATAS"_s)});
-        report.dataBands.push_back(DataBand{.dataSet = u"TDuplicatas"_s,
-                                            .row = band({text(0, 20, u"[TDuplicatas.CODCLI]"_s)})});
+        report.pageHeader = band({ text(0, 100, u"RELAÇÃO DE DUPLICATAS"_s) });
+        report.dataBands.push_back(
+            DataBand{ .dataSet = u"TDuplicatas"_s, .row = band({ text(0, 20, u"[TDuplicatas.CODCLI]"_s) }) });
         report.noDataMessage = u"Não há dados para Impressão !"_s;
 
         const ReportDocument document = prepareReport(report);
         QVERIFY(!document.hasData());
-        QCOMPARE(document.pageTexts(0), QStringList({u"RELAÇÃO DE DUPLICATAS"_s}));
+        QCOMPARE(document.pageTexts(0), QStringList({ u"RELAÇÃO DE DUPLICATAS"_s }));
 
         QCOMPARE(document.noDataMessage(), u"Não há dados para Impressão !"_s);
 
@@ -461,9 +491,12 @@ private slots:
         QFETCH(Format, format);
         QFETCH(QString, expected);
         const std::unique_ptr<MemTable> table = memTable(
-            {numericField(u"VALOR"_s), numericField(u"QUANT"_s, 3), {u"FONE"_s, FieldType::String, 11},
-             {u"EMISSAO"_s, FieldType::Date}, {u"NADA"_s, FieldType::Integer}},
-            {{amount(123450), QVariant::fromValue(Numeric(1500000, 3)), u"47333344445"_s, QDate(2024, 3, 5), {}}});
+            { numericField(u"VALOR"_s),
+              numericField(u"QUANT"_s, 3),
+              { u"FONE"_s, FieldType::String, 11 },
+              { u"EMISSAO"_s, FieldType::Date },
+              { u"NADA"_s, FieldType::Integer } },
+            { { amount(123450), QVariant::fromValue(Numeric(1500000, 3)), u"47333344445"_s, QDate(2024, 3, 5), {} } });
         table->fieldByName(u"QUANT").setDisplayFormat(u"###,##0.000"_s);
         const Clock::Fixed clock(QDateTime(QDate(2024, 3, 15), QTime(10, 30, 5)));
 
@@ -471,11 +504,10 @@ private slots:
         report.addDataSet(u"T"_s, table.get());
         report.setVariable(u"XPERIODO1"_s, QDate(2024, 3, 1));
         report.setVariable(u"XPERIODO2"_s, QDate(2024, 3, 31));
-        report.addFunction(u"DOBRO"_s, [](const ReportContext &context) {
-            return context.field(u"T.VALOR").asFloat() * 2;
-        });
-        report.pageHeader = band({text(0, 190, content, format)});
-        QCOMPARE(prepareReport(report).pageTexts(0), QStringList({expected}));
+        report.addFunction(u"DOBRO"_s,
+                           [](const ReportContext &context) { return context.field(u"T.VALOR").asFloat() * 2; });
+        report.pageHeader = band({ text(0, 190, content, format) });
+        QCOMPARE(prepareReport(report).pageTexts(0), QStringList({ expected }));
     }
 
     void unknownNamesRaise_data()
@@ -491,10 +523,10 @@ private slots:
     {
         QFETCH(QString, content);
         QFETCH(QString, message);
-        const std::unique_ptr<MemTable> table = memTable({{u"CODCLI"_s, FieldType::Integer}}, {{1}});
+        const std::unique_ptr<MemTable> table = memTable({ { u"CODCLI"_s, FieldType::Integer } }, { { 1 } });
         Report report;
         report.addDataSet(u"T"_s, table.get());
-        report.title = band({text(0, 100, content)});
+        report.title = band({ text(0, 100, content) });
         try {
             prepareReport(report);
             QFAIL("no exception");
@@ -507,25 +539,25 @@ private slots:
     {
         Receivables data;
         Report report = receivablesReport(data);
-        report.dataBands.front().sums.push_back(Sum{u"total"_s, valueOf(u"CLIENTES.CODCLI"_s)});
+        report.dataBands.front().sums.push_back(Sum{ u"total"_s, valueOf(u"CLIENTES.CODCLI"_s) });
         QVERIFY_THROWS_EXCEPTION(Exception, prepareReport(report));
     }
 
     void logoFromABlobIsDecodedOnce()
     {
-        const std::unique_ptr<MemTable> company =
-            memTable({{u"LOGO"_s, FieldType::Blob}}, {{pngBytes(QSize(200, 100))}});
+        const std::unique_ptr<MemTable> company
+            = memTable({ { u"LOGO"_s, FieldType::Blob } }, { { pngBytes(QSize(200, 100)) } });
         QList<QVariantList> rows;
         for (int i = 0; i < 120; ++i)
-            rows.append(QVariantList{i});
-        const std::unique_ptr<MemTable> lines = memTable({{u"N"_s, FieldType::Integer}}, rows);
+            rows.append(QVariantList{ i });
+        const std::unique_ptr<MemTable> lines = memTable({ { u"N"_s, FieldType::Integer } }, rows);
 
         Report report;
         report.addDataSet(u"EMPRESA"_s, company.get());
         report.addDataSet(u"LINHAS"_s, lines.get());
         report.pageHeader.height = 40;
-        report.pageHeader.add(Picture{.rect = {0, 0, 40, 40}, .source = u"EMPRESA.LOGO"_s});
-        report.dataBands.push_back(DataBand{.dataSet = u"LINHAS"_s, .row = band({text(0, 20, u"[LINHAS.N]"_s)})});
+        report.pageHeader.add(Picture{ .rect = { 0, 0, 40, 40 }, .source = u"EMPRESA.LOGO"_s });
+        report.dataBands.push_back(DataBand{ .dataSet = u"LINHAS"_s, .row = band({ text(0, 20, u"[LINHAS.N]"_s) }) });
 
         const ReportDocument document = prepareReport(report);
         QCOMPARE(document.pageCount(), 3);
@@ -543,17 +575,20 @@ private slots:
 
     void dumpListsEveryPrimitive()
     {
-        const std::unique_ptr<MemTable> table = memTable({{u"CODCLI"_s, FieldType::Integer}}, {{7}});
+        const std::unique_ptr<MemTable> table = memTable({ { u"CODCLI"_s, FieldType::Integer } }, { { 7 } });
         Report report;
         report.addDataSet(u"T"_s, table.get());
         report.page.size = QPageSize(QPageSize::A5);
         report.dataBands.push_back(DataBand{
             .dataSet = u"T"_s,
-            .row = Band{.height = 8, .color = QColor(216, 216, 216)}
-                       .add(Text{.rect = {0, 1, 30, 6}, .text = u"CLIENTE [T.CODCLI]"_s,
-                                 .alignment = Qt::AlignRight, .frame = Qt::TopEdge | Qt::BottomEdge})
-                       .add(Line{.from = {0, 8}, .to = {128, 8}, .stroke = {.width = 0.5, .style = Qt::DotLine}})
-                       .add(Frame{.rect = {40, 0, 20, 8}, .edges = Qt::LeftEdge})});
+            .row
+            = Band{ .height = 8, .color = QColor(216, 216, 216) }
+                  .add(Text{ .rect = { 0, 1, 30, 6 },
+                             .text = u"CLIENTE [T.CODCLI]"_s,
+                             .alignment = Qt::AlignRight,
+                             .frame = Qt::TopEdge | Qt::BottomEdge })
+                  .add(Line{ .from = { 0, 8 }, .to = { 128, 8 }, .stroke = { .width = 0.5, .style = Qt::DotLine } })
+                  .add(Frame{ .rect = { 40, 0, 20, 8 }, .edges = Qt::LeftEdge }) });
         QCOMPARE(prepareReport(report).dump(),
                  u"page 1/1 148x210\n"
                  "rect 10.0,10.0 128.0x8.0 #d8d8d8\n"

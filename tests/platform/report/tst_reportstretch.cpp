@@ -27,10 +27,10 @@ QFont monospaced()
     return font;
 }
 
-const QString kDescription =
-    u"Roupeiro casal, com seis portas de correr espelhadas em MDF de dezoito milímetros, acabamento carvalho "
-    "natural com off white, puxadores de alumínio escovado, corrediças telescópicas com amortecedor, gavetas "
-    "internas com fechamento suave, cabideiro cromado e prateleiras reguláveis; montagem incluída."_s;
+const QString kDescription
+    = u"Roupeiro casal, com seis portas de correr espelhadas em MDF de dezoito milímetros, acabamento carvalho "
+      "natural com off white, puxadores de alumínio escovado, corrediças telescópicas com amortecedor, gavetas "
+      "internas com fechamento suave, cabideiro cromado e prateleiras reguláveis; montagem incluída."_s;
 
 // Lines of at most `width` characters broken at blanks; a word longer than
 // a line starts a line of its own and is cut into lines of `width`.
@@ -66,14 +66,19 @@ QString numberedLines(int count)
 Text text(qreal left, qreal top, qreal width, QString content, Format format = {},
           Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    return Text{.rect = {left, top, width, 5}, .text = std::move(content), .format = std::move(format),
-                .alignment = alignment};
+    return Text{
+        .rect = { left, top, width, 5 }, .text = std::move(content), .format = std::move(format), .alignment = alignment
+    };
 }
 
 Text stretching(qreal left, qreal width, QString content, bool wordWrap = true)
 {
-    return Text{.rect = {left, 0, width, 5}, .text = std::move(content), .font = monospaced(),
-                .alignment = Qt::AlignLeft | Qt::AlignTop, .wordWrap = wordWrap, .stretch = Stretch::ActualHeight};
+    return Text{ .rect = { left, 0, width, 5 },
+                 .text = std::move(content),
+                 .font = monospaced(),
+                 .alignment = Qt::AlignLeft | Qt::AlignTop,
+                 .wordWrap = wordWrap,
+                 .stretch = Stretch::ActualHeight };
 }
 
 // The page texts (document order) and the PDF's lines that start with prefix,
@@ -139,19 +144,20 @@ private slots:
         QCOMPARE(metrics.horizontalAdvance(u"iiii"_s), metrics.horizontalAdvance(u"MMMM"_s));
         if (description == kDescription)
             QCOMPARE(description.size(), 300);
-        const std::unique_ptr<MemTable> items =
-            memTable({{u"DESCR"_s, FieldType::String, 400}, {u"CIDADE"_s, FieldType::String, 30},
-                      numericField(u"VALOR"_s)},
-                     {{description, u"BLUMENAU"_s, amount(123400)}, {u"MESA"_s, u"JOINVILLE"_s, amount(5000)}});
+        const std::unique_ptr<MemTable> items
+            = memTable({ { u"DESCR"_s, FieldType::String, 400 },
+                         { u"CIDADE"_s, FieldType::String, 30 },
+                         numericField(u"VALOR"_s) },
+                       { { description, u"BLUMENAU"_s, amount(123400) }, { u"MESA"_s, u"JOINVILLE"_s, amount(5000) } });
         Report report;
         report.addDataSet(u"T"_s, items.get());
-        Band row{.height = 10};
+        Band row{ .height = 10 };
         row.add(stretching(0, 60, u"[T.DESCR]"_s))
-            .add(text(0, 5, 60, u"ENTREGA: [T.CIDADE]"_s))                    // below: moves down
+            .add(text(0, 5, 60, u"ENTREGA: [T.CIDADE]"_s)) // below: moves down
             .add(text(120, 0, 30, u"[T.VALOR]"_s, kAmount, Qt::AlignRight)) // beside: stays
-            .add(Text{.rect = {160, 0, 30, 5}, .text = u"COR"_s, .frame = Qt::BottomEdge,
-                      .stretch = Stretch::MaxHeight});
-        report.dataBands.push_back(DataBand{.dataSet = u"T"_s, .row = std::move(row)});
+            .add(Text{
+                .rect = { 160, 0, 30, 5 }, .text = u"COR"_s, .frame = Qt::BottomEdge, .stretch = Stretch::MaxHeight });
+        report.dataBands.push_back(DataBand{ .dataSet = u"T"_s, .row = std::move(row) });
 
         const ReportDocument document = prepareReport(report);
         QCOMPARE(document.pageCount(), 1);
@@ -182,7 +188,7 @@ private slots:
         // Grown to the band's bottom, its text centred in it.
         QVERIFY(document.dump().contains(u"line 170.0,%1 200.0,%1"_s.arg(rowBottom, 0, 'f', 1)));
         QVERIFY(qAbs(item(u"COR"_s).rect.center().y() - (10 + rowBottom) / 2) < 1e-6);
-        QCOMPARE(item(u"MESA"_s).rect.top(), rowBottom);   // the next row follows below
+        QCOMPARE(item(u"MESA"_s).rect.top(), rowBottom); // the next row follows below
         QCOMPARE(item(u"ENTREGA: JOINVILLE"_s).rect.top(), rowBottom + 5);
 
         // Nothing is clipped: the PDF shows the same lines in the same order.
@@ -209,19 +215,18 @@ private slots:
     void stretchedBandContinuesOnTheNextPage()
     {
         QFETCH(bool, keepTogether);
-        const std::unique_ptr<MemTable> rows =
-            memTable({{u"TEXTO"_s, FieldType::Memo}}, {{numberedLines(40)}});
+        const std::unique_ptr<MemTable> rows = memTable({ { u"TEXTO"_s, FieldType::Memo } }, { { numberedLines(40) } });
         Report report;
         report.addDataSet(u"T"_s, rows.get());
-        report.title = Band{.height = 150};
+        report.title = Band{ .height = 150 };
         report.title.add(text(0, 0, 100, u"TÍTULO"_s));
-        report.pageHeader = Band{.height = 10};
+        report.pageHeader = Band{ .height = 10 };
         report.pageHeader.add(text(0, 0, 100, u"CABEÇALHO"_s));
-        report.pageFooter = Band{.height = 6};
+        report.pageFooter = Band{ .height = 6 };
         report.pageFooter.add(text(0, 1, 100, u"RODAPÉ [PAGE#]/[TOTALPAGES#]"_s));
         report.dataBands.push_back(DataBand{
             .dataSet = u"T"_s,
-            .row = Band{.height = 5, .keepTogether = keepTogether}.add(stretching(0, 100, u"[T.TEXTO]"_s, false))});
+            .row = Band{ .height = 5, .keepTogether = keepTogether }.add(stretching(0, 100, u"[T.TEXTO]"_s, false)) });
 
         const ReportDocument document = prepareReport(report);
         QCOMPARE(document.pageCount(), 2);
@@ -266,13 +271,13 @@ private slots:
     // the first page, its bottom on the second, its sides and fill on both.
     void framedTextIsCutWithItsBand()
     {
-        const std::unique_ptr<MemTable> rows = memTable({{u"TEXTO"_s, FieldType::Memo}}, {{numberedLines(80)}});
+        const std::unique_ptr<MemTable> rows = memTable({ { u"TEXTO"_s, FieldType::Memo } }, { { numberedLines(80) } });
         Report report;
         report.addDataSet(u"T"_s, rows.get());
         Text framed = stretching(10, 100, u"[T.TEXTO]"_s, false);
         framed.background = QColor(230, 230, 230);
         framed.frame = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge;
-        report.dataBands.push_back(DataBand{.dataSet = u"T"_s, .row = Band{.height = 5}.add(framed)});
+        report.dataBands.push_back(DataBand{ .dataSet = u"T"_s, .row = Band{ .height = 5 }.add(framed) });
 
         const ReportDocument document = prepareReport(report);
         QCOMPARE(document.pageCount(), 2);
@@ -288,11 +293,11 @@ private slots:
         const QString first = dump.left(dump.indexOf(u"page 2/2"_s));
         const auto mm = [](qreal value) { return QString::number(value, 'f', 1); };
         QVERIFY(first.contains(u"rect 20.0,10.0 100.0x%1 #e6e6e6"_s.arg(mm(cut - 10))));
-        QVERIFY(first.contains(u"line 20.0,10.0 120.0,10.0"_s));                       // top
-        QVERIFY(first.contains(u"line 120.0,10.0 120.0,%1"_s.arg(mm(cut))));           // right
-        QVERIFY(first.contains(u"line 20.0,10.0 20.0,%1"_s.arg(mm(cut))));             // left
+        QVERIFY(first.contains(u"line 20.0,10.0 120.0,10.0"_s)); // top
+        QVERIFY(first.contains(u"line 120.0,10.0 120.0,%1"_s.arg(mm(cut)))); // right
+        QVERIFY(first.contains(u"line 20.0,10.0 20.0,%1"_s.arg(mm(cut)))); // left
         QVERIFY(second.contains(u"rect 20.0,10.0 100.0x%1 #e6e6e6"_s.arg(mm(end - 10))));
-        QVERIFY(second.contains(u"line 20.0,%1 120.0,%1"_s.arg(mm(end))));             // bottom
+        QVERIFY(second.contains(u"line 20.0,%1 120.0,%1"_s.arg(mm(end)))); // bottom
         QVERIFY(second.contains(u"line 120.0,10.0 120.0,%1"_s.arg(mm(end))));
         QVERIFY(!second.contains(u"line 20.0,10.0 120.0,10.0"_s));
         QCOMPARE(pdfNumberedLines(pdfPages(document)), documentLines(document, u"LINHA"_s));
@@ -304,22 +309,22 @@ private slots:
     {
         QList<QVariantList> rows;
         for (int i = 1; i <= 80; ++i)
-            rows.append(QVariantList{1, u"ITEM %1"_s.arg(i, 3, 10, QChar(u'0'))});
-        const std::unique_ptr<MemTable> orders = memTable({{u"NUMERO"_s, FieldType::Integer}}, {{1}});
-        const std::unique_ptr<MemTable> items =
-            memTable({{u"NUMERO"_s, FieldType::Integer}, {u"PRODUTO"_s, FieldType::String, 30}}, rows);
+            rows.append(QVariantList{ 1, u"ITEM %1"_s.arg(i, 3, 10, QChar(u'0')) });
+        const std::unique_ptr<MemTable> orders = memTable({ { u"NUMERO"_s, FieldType::Integer } }, { { 1 } });
+        const std::unique_ptr<MemTable> items
+            = memTable({ { u"NUMERO"_s, FieldType::Integer }, { u"PRODUTO"_s, FieldType::String, 30 } }, rows);
         Report report;
         report.addDataSet(u"PEDIDOS"_s, orders.get());
         report.addDataSet(u"ITENS"_s, items.get());
-        Band order{.height = 15};
+        Band order{ .height = 15 };
         order.add(text(0, 0, 100, u"PEDIDO [PEDIDOS.NUMERO]"_s))
             .add(text(0, 10, 100, u"TOTAL DO PEDIDO"_s))
             .subReports.push_back(SubReport{
                 .left = 10,
-                .dataBands = {DataBand{.dataSet = u"ITENS"_s,
-                                       .row = Band{.height = 5}.add(text(0, 0, 60, u"[ITENS.PRODUTO]"_s))}},
-                .top = 5});
-        report.dataBands.push_back(DataBand{.dataSet = u"PEDIDOS"_s, .row = std::move(order)});
+                .dataBands = { DataBand{ .dataSet = u"ITENS"_s,
+                                         .row = Band{ .height = 5 }.add(text(0, 0, 60, u"[ITENS.PRODUTO]"_s)) } },
+                .top = 5 });
+        report.dataBands.push_back(DataBand{ .dataSet = u"PEDIDOS"_s, .row = std::move(order) });
 
         const ReportDocument document = prepareReport(report);
         QCOMPARE(document.pageCount(), 2);
@@ -339,30 +344,30 @@ private slots:
 
     void subReportsInPageHeaderAndFooterPrintOnEveryPage()
     {
-        const std::unique_ptr<MemTable> company =
-            memTable({{u"NOME"_s, FieldType::String, 40}, {u"CNPJ"_s, FieldType::String, 20}},
-                     {{u"MÓVEIS TAVARES LTDA"_s, u"12.345.678/0001-90"_s}});
+        const std::unique_ptr<MemTable> company
+            = memTable({ { u"NOME"_s, FieldType::String, 40 }, { u"CNPJ"_s, FieldType::String, 20 } },
+                       { { u"MÓVEIS TAVARES LTDA"_s, u"12.345.678/0001-90"_s } });
         QList<QVariantList> rows;
         for (int i = 1; i <= 120; ++i)
-            rows.append(QVariantList{u"CLIENTE %1"_s.arg(i, 3, 10, QChar(u'0'))});
-        const std::unique_ptr<MemTable> customers = memTable({{u"NOME"_s, FieldType::String, 40}}, rows);
+            rows.append(QVariantList{ u"CLIENTE %1"_s.arg(i, 3, 10, QChar(u'0')) });
+        const std::unique_ptr<MemTable> customers = memTable({ { u"NOME"_s, FieldType::String, 40 } }, rows);
 
         const auto companyBlock = [](std::optional<qreal> top) {
-            Band row{.height = 10};
+            Band row{ .height = 10 };
             row.add(text(0, 0, 100, u"[EMPRESA.NOME]"_s)).add(text(0, 5, 100, u"CNPJ [EMPRESA.CNPJ]"_s));
-            return SubReport{.dataBands = {DataBand{.dataSet = u"EMPRESA"_s, .row = std::move(row)}}, .top = top};
+            return SubReport{ .dataBands = { DataBand{ .dataSet = u"EMPRESA"_s, .row = std::move(row) } }, .top = top };
         };
         Report report;
         report.addDataSet(u"EMPRESA"_s, company.get());
         report.addDataSet(u"CLIENTES"_s, customers.get());
-        report.pageHeader = Band{.height = 6};
+        report.pageHeader = Band{ .height = 6 };
         report.pageHeader.add(text(0, 0, 190, u"RELAÇÃO DE CLIENTES"_s));
         report.pageHeader.subReports.push_back(companyBlock(std::nullopt)); // below the title
-        report.pageFooter = Band{.height = 5};
+        report.pageFooter = Band{ .height = 5 };
         report.pageFooter.add(text(0, 0, 190, u"Página [PAGE#] de [TOTALPAGES#]"_s));
         report.pageFooter.subReports.push_back(companyBlock(0)); // above the page number
-        report.dataBands.push_back(
-            DataBand{.dataSet = u"CLIENTES"_s, .row = Band{.height = 5}.add(text(0, 0, 100, u"[CLIENTES.NOME]"_s))});
+        report.dataBands.push_back(DataBand{ .dataSet = u"CLIENTES"_s,
+                                             .row = Band{ .height = 5 }.add(text(0, 0, 100, u"[CLIENTES.NOME]"_s)) });
 
         // 297 - 20 of margins - 16 of header - 15 of footer: 49 rows a page.
         const ReportDocument document = prepareReport(report);
@@ -385,40 +390,41 @@ private slots:
         QCOMPARE(pdf.size(), 3);
         for (int page = 0; page < 3; ++page) {
             const QStringList lines = nonBlankLines(pdf[page]);
-            QCOMPARE(lines.mid(0, 3), QStringList({u"RELAÇÃO DE CLIENTES"_s, u"MÓVEIS TAVARES LTDA"_s,
-                                                   u"CNPJ 12.345.678/0001-90"_s}));
+            QCOMPARE(lines.mid(0, 3),
+                     QStringList({ u"RELAÇÃO DE CLIENTES"_s, u"MÓVEIS TAVARES LTDA"_s, u"CNPJ 12.345.678/0001-90"_s }));
             QCOMPARE(lines.mid(lines.size() - 3),
-                     QStringList({u"MÓVEIS TAVARES LTDA"_s, u"CNPJ 12.345.678/0001-90"_s,
-                                  u"Página %1 de 3"_s.arg(page + 1)}));
+                     QStringList({ u"MÓVEIS TAVARES LTDA"_s, u"CNPJ 12.345.678/0001-90"_s,
+                                   u"Página %1 de 3"_s.arg(page + 1) }));
         }
     }
 
     void groupSumsAndPageNumbersAfterAStretchedBand()
     {
         const std::unique_ptr<MemTable> orders = memTable(
-            {{u"CODCLI"_s, FieldType::Integer}, {u"DESCR"_s, FieldType::Memo}, numericField(u"VALOR"_s)},
-            {{1, u"CADEIRA"_s, amount(10050)},
-             {1, numberedLines(90), amount(200000)},
-             {2, u"MESA"_s, amount(7525)},
-             {2, kDescription, amount(1)}});
+            { { u"CODCLI"_s, FieldType::Integer }, { u"DESCR"_s, FieldType::Memo }, numericField(u"VALOR"_s) },
+            { { 1, u"CADEIRA"_s, amount(10050) },
+              { 1, numberedLines(90), amount(200000) },
+              { 2, u"MESA"_s, amount(7525) },
+              { 2, kDescription, amount(1) } });
         Report report;
         report.addDataSet(u"PEDIDOS"_s, orders.get());
-        report.pageFooter = Band{.height = 6};
+        report.pageFooter = Band{ .height = 6 };
         report.pageFooter.add(text(150, 1, 40, u"Página [PAGE#] / [TOTALPAGES#]"_s));
         const auto total = [](const QString &caption) {
-            return Band{.height = 5}.add(text(0, 0, 60, caption)).add(
-                text(100, 0, 40, u"[SOMA]"_s, kAmount, Qt::AlignRight));
+            return Band{ .height = 5 }
+                .add(text(0, 0, 60, caption))
+                .add(text(100, 0, 40, u"[SOMA]"_s, kAmount, Qt::AlignRight));
         };
-        Band row{.height = 5};
+        Band row{ .height = 5 };
         row.add(stretching(0, 60, u"[PEDIDOS.DESCR]"_s))
             .add(text(100, 0, 40, u"[PEDIDOS.VALOR]"_s, kAmount, Qt::AlignRight));
         report.dataBands.push_back(DataBand{
             .dataSet = u"PEDIDOS"_s,
             .row = std::move(row),
-            .groups = {GroupBand{.key = valueOf(u"PEDIDOS.CODCLI"_s),
-                                 .header = Band{.height = 5}.add(text(0, 0, 60, u"CLIENTE [PEDIDOS.CODCLI]"_s)),
-                                 .footer = total(u"TOTAL DO CLIENTE [PEDIDOS.CODCLI]"_s)}},
-            .sums = {Sum{u"SOMA"_s, valueOf(u"PEDIDOS.VALOR"_s)}}});
+            .groups = { GroupBand{ .key = valueOf(u"PEDIDOS.CODCLI"_s),
+                                   .header = Band{ .height = 5 }.add(text(0, 0, 60, u"CLIENTE [PEDIDOS.CODCLI]"_s)),
+                                   .footer = total(u"TOTAL DO CLIENTE [PEDIDOS.CODCLI]"_s) } },
+            .sums = { Sum{ u"SOMA"_s, valueOf(u"PEDIDOS.VALOR"_s) } } });
         report.summary = total(u"TOTAL GERAL"_s);
 
         // 90 lines of about 4.2 mm from the second row on: the row ends on
@@ -434,8 +440,9 @@ private slots:
             if (line.startsWith(u"TOTAL"))
                 totals.append(line);
         }
-        QCOMPARE(totals, QStringList({u"TOTAL DO CLIENTE 1 2.100,50"_s, u"TOTAL DO CLIENTE 2 75,26"_s,
-                                      u"TOTAL GERAL 2.175,76"_s}));
+        QCOMPARE(totals,
+                 QStringList(
+                     { u"TOTAL DO CLIENTE 1 2.100,50"_s, u"TOTAL DO CLIENTE 2 75,26"_s, u"TOTAL GERAL 2.175,76"_s }));
         QCOMPARE(nonBlankLines(pdf[0]).last(), u"Página 1 / 2"_s);
         QCOMPARE(second.last(), u"Página 2 / 2"_s);
         QCOMPARE(second.first(), u"LINHA %1"_s.arg(textItems(document, 0, u"LINHA").size() + 1, 3, 10, QChar(u'0')));

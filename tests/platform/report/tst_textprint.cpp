@@ -15,11 +15,12 @@ class tst_TextPrint : public QObject
 private slots:
     void linesAreNumberedInTheMarginWithTabsExpanded()
     {
-        const ReportDocument document =
-            layoutTextLines({u"SELECT *"_s, u"\tFROM CLIENTE"_s, u""_s, u"AB\tC"_s}, TextPrintSetup());
+        const ReportDocument document
+            = layoutTextLines({ u"SELECT *"_s, u"\tFROM CLIENTE"_s, u""_s, u"AB\tC"_s }, TextPrintSetup());
         QCOMPARE(document.pageCount(), 1);
-        QCOMPARE(document.pageTexts(0), QStringList({u"1"_s, u"SELECT *"_s, u"2"_s, u"        FROM CLIENTE"_s,
-                                                     u"3"_s, u"4"_s, u"AB      C"_s}));
+        QCOMPARE(
+            document.pageTexts(0),
+            QStringList({ u"1"_s, u"SELECT *"_s, u"2"_s, u"        FROM CLIENTE"_s, u"3"_s, u"4"_s, u"AB      C"_s }));
         const QList<TextItem> items = textItems(document, 0);
         QCOMPARE(items[0].rect.right(), 23.0);
         QCOMPARE(items[0].alignment, Qt::AlignRight | Qt::AlignTop);
@@ -39,10 +40,10 @@ private slots:
     void longLinesContinueWithoutANumber()
     {
         const QString line = QString(200, u'X');
-        const ReportDocument document = layoutTextLines({line, u"FIM"_s}, TextPrintSetup());
+        const ReportDocument document = layoutTextLines({ line, u"FIM"_s }, TextPrintSetup());
         const QStringList texts = document.pageTexts(0);
         QCOMPARE(texts.first(), u"1"_s);
-        QCOMPARE(texts.mid(texts.indexOf(u"2"_s)), QStringList({u"2"_s, u"FIM"_s}));
+        QCOMPARE(texts.mid(texts.indexOf(u"2"_s)), QStringList({ u"2"_s, u"FIM"_s }));
         const QStringList pieces = texts.mid(1, texts.indexOf(u"2"_s) - 1);
         QVERIFY(pieces.size() >= 2);
         QCOMPARE(pieces.join(QString()), line);
@@ -79,11 +80,11 @@ private slots:
                 QTextCharFormat format;
                 format.setForeground(Qt::blue);
                 format.setFontWeight(QFont::Bold);
-                ranges.append({int(at), 4, format});
+                ranges.append({ int(at), 4, format });
             }
             return ranges;
         };
-        const ReportDocument document = layoutTextLines({u"\tFROM CLIENTE"_s}, TextPrintSetup(), keywords);
+        const ReportDocument document = layoutTextLines({ u"\tFROM CLIENTE"_s }, TextPrintSetup(), keywords);
         const QList<TextItem> items = textItems(document, 0);
         QCOMPARE(items.size(), 3); // the number, FROM, " CLIENTE" (the tab's blanks print nothing)
         QCOMPARE(items[1].text, u"FROM"_s);

@@ -34,7 +34,8 @@ private slots:
     void exceptionsOfEventsReachTheErrorHandler()
     {
         QStringList shown;
-        const auto previous = ApplicationErrors::setHandler([&shown](const Exception &error) { shown << error.message(); });
+        const auto previous
+            = ApplicationErrors::setHandler([&shown](const Exception &error) { shown << error.message(); });
         Throwing object;
         QEvent event(QEvent::User);
         QVERIFY(!QCoreApplication::sendEvent(&object, &event));

@@ -43,8 +43,8 @@ void tst_GridSelection::keyText_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("one value") << QVariant(42) << QStringLiteral("42");
     QTest::newRow("two fields") << QVariant(QVariantList{ 12, QStringLiteral("AB") }) << QStringLiteral("12_AB");
-    QTest::newRow("underscore in a part") << QVariant(QVariantList{ QStringLiteral("1_2"), QStringLiteral("3") })
-                                          << QStringLiteral("1\\_2_3");
+    QTest::newRow("underscore in a part")
+        << QVariant(QVariantList{ QStringLiteral("1_2"), QStringLiteral("3") }) << QStringLiteral("1\\_2_3");
     QTest::newRow("underscore in the other part")
         << QVariant(QVariantList{ QStringLiteral("1"), QStringLiteral("2_3") }) << QStringLiteral("1_2\\_3");
     QTest::newRow("backslash") << QVariant(QVariantList{ QStringLiteral("a\\"), QStringLiteral("_b") })

@@ -54,17 +54,17 @@ void TestRibbon::barMergeShowsTheItemsAndLinksBack()
     Bar child(&form);
     QAction add(QStringLiteral("add"));
     QAction save(QStringLiteral("save"));
-    child.addActions({&add, &save});
+    child.addActions({ &add, &save });
 
     copy.merge(child);
-    QCOMPARE(copy.actions(), (QList<QAction *>{&own, &add, &save}));
+    QCOMPARE(copy.actions(), (QList<QAction *>{ &own, &add, &save }));
     QCOMPARE(child.mergedWith(), &copy);
-    QCOMPARE(copy.mergedBars(), QList<Bar *>{&child});
+    QCOMPARE(copy.mergedBars(), QList<Bar *>{ &child });
 
     // Merging elsewhere takes the bar from its first copy.
     Bar other(&form);
     other.merge(child);
-    QCOMPARE(copy.actions(), QList<QAction *>{&own});
+    QCOMPARE(copy.actions(), QList<QAction *>{ &own });
     QVERIFY(copy.mergedBars().isEmpty());
     QCOMPARE(child.mergedWith(), &other);
 
@@ -112,12 +112,12 @@ void TestRibbon::managerFollowsTheActiveMdiChild()
     area.setActiveSubWindow(a);
     area.setActiveSubWindow(a);
     area.setActiveSubWindow(b);
-    QCOMPARE(events, (QStringList{"+A", "-A", "+B"}));
+    QCOMPARE(events, (QStringList{ "+A", "-A", "+B" }));
     QCOMPARE(manager.mergedChild(), b->widget()->findChild<BarManager *>());
 
     events.clear();
     area.setActiveSubWindow(plain);
-    QCOMPARE(events, QStringList{"-B"});
+    QCOMPARE(events, QStringList{ "-B" });
     QCOMPARE(manager.mergedChild(), nullptr);
 
     area.setActiveSubWindow(a);
@@ -157,7 +157,7 @@ void TestRibbon::contextTabsShowOnlyWhileTheContextIsVisible()
     RibbonContext *context = ribbon.addContext(QStringLiteral("Pedido"), QColor(0, 128, 192));
     RibbonTab *tab = ribbon.addTab(QStringLiteral("Editar"));
     tab->setContext(context);
-    QCOMPARE(context->tabs(), QList<RibbonTab *>{tab});
+    QCOMPARE(context->tabs(), QList<RibbonTab *>{ tab });
     QVERIFY(!tabWidget->isTabVisible(1));
 
     context->setVisible(true);
@@ -190,7 +190,7 @@ void TestRibbon::groupFollowsItsToolBar()
     RibbonTab *tab = ribbon.addTab();
     RibbonGroup *first = tab->addGroup(QStringLiteral("Ações de Edição"));
     RibbonGroup *second = tab->addGroup(QStringLiteral("Fechar"));
-    QCOMPARE(tab->groups(), (QList<RibbonGroup *>{first, second}));
+    QCOMPARE(tab->groups(), (QList<RibbonGroup *>{ first, second }));
     QCOMPARE(second->caption(), QStringLiteral("Fechar"));
 
     Bar *bar = manager.addToolBar(QStringLiteral("copy"));
@@ -208,7 +208,7 @@ void TestRibbon::groupFollowsItsToolBar()
     QVERIFY(!second->isVisibleTo(&ribbon));
 
     manager.deleteToolBar(bar);
-    QCOMPARE(manager.bars(), QList<Bar *>{hidden});
+    QCOMPARE(manager.bars(), QList<Bar *>{ hidden });
     QCOMPARE(first->toolBar(), nullptr);
 }
 
@@ -218,7 +218,7 @@ void TestRibbon::deletedTabLeavesTheRibbon()
     RibbonTab *first = ribbon.addTab(QStringLiteral("Comercial"));
     RibbonTab *second = ribbon.addTab(QStringLiteral("Consultas"));
     delete first;
-    QCOMPARE(ribbon.tabs(), QList<RibbonTab *>{second});
+    QCOMPARE(ribbon.tabs(), QList<RibbonTab *>{ second });
     QCOMPARE(second->caption(), QStringLiteral("Consultas"));
 }
 

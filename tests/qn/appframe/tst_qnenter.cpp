@@ -204,9 +204,9 @@ void TstQNEnter::enterInDialogMovesInsteadOfPressingDefault()
 void TstQNEnter::enterInOpenComboClosesItThenMovesOn()
 {
     TQNEnter enter;
-    enter.setClassList({QStringLiteral("TEdit"), QStringLiteral("QComboBox")});
+    enter.setClassList({ QStringLiteral("TEdit"), QStringLiteral("QComboBox") });
     auto *combo = new QComboBox;
-    combo->addItems({QStringLiteral("Sul"), QStringLiteral("Norte"), QStringLiteral("Leste")});
+    combo->addItems({ QStringLiteral("Sul"), QStringLiteral("Norte"), QStringLiteral("Leste") });
     Form form(combo);
     QVERIFY(form.activate(combo));
 
@@ -234,7 +234,7 @@ void TstQNEnter::enterInGridMovesOneColumn()
 {
     QFETCH(bool, tabWalksCells);
     TQNEnter enter;
-    enter.setClassList({QStringLiteral("QTableWidget")});
+    enter.setClassList({ QStringLiteral("QTableWidget") });
     auto *grid = new QTableWidget(2, 3);
     grid->setTabKeyNavigation(tabWalksCells);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -270,9 +270,9 @@ void TstQNEnter::arrowsMoveBetweenFields()
 void TstQNEnter::arrowsKeepTheirMeaningInGridsAndCombos()
 {
     TQNEnter enter;
-    enter.setClassList({QStringLiteral("TEdit"), QStringLiteral("QComboBox"), QStringLiteral("QTableWidget")});
+    enter.setClassList({ QStringLiteral("TEdit"), QStringLiteral("QComboBox"), QStringLiteral("QTableWidget") });
     auto *combo = new QComboBox;
-    combo->addItems({QStringLiteral("Sul"), QStringLiteral("Norte")});
+    combo->addItems({ QStringLiteral("Sul"), QStringLiteral("Norte") });
     Form form(combo);
     auto *grid = new QTableWidget(3, 2, &form.window);
     form.window.layout()->addWidget(grid);
@@ -323,13 +323,13 @@ void TstQNEnter::autoSkip()
 void TstQNEnter::classListIgnoresCase()
 {
     TQNEnter enter;
-    enter.setClassList({QStringLiteral("qLINEedit")});
+    enter.setClassList({ QStringLiteral("qLINEedit") });
     Form form;
     QVERIFY(form.activate(form.first));
     QTest::keyClick(form.first, Qt::Key_Return);
     QVERIFY(form.middle->hasFocus());
 
-    enter.setClassList({QStringLiteral("TMaskEdit")});
+    enter.setClassList({ QStringLiteral("TMaskEdit") });
     QTest::keyClick(form.middle, Qt::Key_Return);
     QVERIFY(form.middle->hasFocus());
 }

@@ -73,9 +73,9 @@ void TstQNLocalizer::missingFileIsWrittenAndTranslates()
         QVERIFY(readAll(fileName).startsWith("[1046]\r\n"));
 
         QLineEdit edit;
-        QCOMPARE(contextMenuTexts(edit),
-                 (QStringList{"&Desfazer", "&Refazer", "Recor&tar", "&Copiar", "C&olar", "Excluir",
-                              "Selecionar tudo"}));
+        QCOMPARE(
+            contextMenuTexts(edit),
+            (QStringList{ "&Desfazer", "&Refazer", "Recor&tar", "&Copiar", "C&olar", "Excluir", "Selecionar tudo" }));
         const QDialogButtonBox buttons(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
         QCOMPARE(buttons.button(QDialogButtonBox::No)->text(), QStringLiteral("&Não"));
         QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));

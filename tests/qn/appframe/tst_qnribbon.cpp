@@ -122,9 +122,9 @@ void TestQNRibbon::mergeOrdersGroupsByTag_data()
 {
     QTest::addColumn<QList<int>>("tags");
     QTest::addColumn<QStringList>("groups");
-    QTest::newRow("99, 0, 98") << QList<int>{99, 0, 98} << QStringList{"Tag 0", "Tag 98", "Tag 99"};
+    QTest::newRow("99, 0, 98") << QList<int>{ 99, 0, 98 } << QStringList{ "Tag 0", "Tag 98", "Tag 99" };
     QTest::newRow("others keep their order")
-        << QList<int>{98, 7, 99, 0, 98} << QStringList{"Tag 7", "Tag 0", "Tag 98", "Tag 98", "Tag 99"};
+        << QList<int>{ 98, 7, 99, 0, 98 } << QStringList{ "Tag 7", "Tag 0", "Tag 98", "Tag 98", "Tag 99" };
     QTest::newRow("no bars") << QList<int>{} << QStringList{};
 }
 
@@ -152,10 +152,10 @@ void TestQNRibbon::mergeOrdersGroupsByTag()
 void TestQNRibbon::mergedBarsAreHiddenAndCopiesRunTheChildActions()
 {
     MainForm main;
-    auto *child = new ChildForm({99, 0}, {QStringLiteral("toolBarClose"), QStringLiteral("toolBarActionEdit")});
+    auto *child = new ChildForm({ 99, 0 }, { QStringLiteral("toolBarClose"), QStringLiteral("toolBarActionEdit") });
     main.open(child);
 
-    QCOMPARE(main.copyNames(), (QStringList{"CopyOftoolBarActionEdit", "CopyOftoolBarClose"}));
+    QCOMPARE(main.copyNames(), (QStringList{ "CopyOftoolBarActionEdit", "CopyOftoolBarClose" }));
     for (Bar *bar : child->manager->bars()) {
         QVERIFY(bar->isHidden());
         Bar *copy = bar->mergedWith();
@@ -178,7 +178,7 @@ void TestQNRibbon::mergedBarsAreHiddenAndCopiesRunTheChildActions()
 void TestQNRibbon::closingTheChildRestoresTheEarlierTab()
 {
     MainForm main;
-    auto *child = new ChildForm({99, 0, 98}, numberedNames(3));
+    auto *child = new ChildForm({ 99, 0, 98 }, numberedNames(3));
     QMdiSubWindow *window = main.open(child);
     const QList<Bar *> childBars = child->manager->bars();
     QCOMPARE(main.copyNames().size(), 3);
@@ -197,23 +197,23 @@ void TestQNRibbon::closingTheChildRestoresTheEarlierTab()
 void TestQNRibbon::plainChildManagerKeepsTheCaptions()
 {
     MainForm main;
-    auto *first = new ChildForm({0}, {QStringLiteral("toolBar")});
+    auto *first = new ChildForm({ 0 }, { QStringLiteral("toolBar") });
     first->qnManager()->CaptionContextMenu = QStringLiteral("Relatórios");
     first->qnManager()->CaptionTabMenu = QStringLiteral("Gerenciador de Consultas");
     main.open(first);
 
-    auto *plain = new ChildForm({99, 0}, numberedNames(2), false);
+    auto *plain = new ChildForm({ 99, 0 }, numberedNames(2), false);
     main.open(plain);
-    QCOMPARE(groupCaptions(*main.ribbon->mergeTab()), (QStringList{"Tag 0", "Tag 99"}));
+    QCOMPARE(groupCaptions(*main.ribbon->mergeTab()), (QStringList{ "Tag 0", "Tag 99" }));
     QCOMPARE(main.ribbon->mergeContext().caption(), QStringLiteral("Relatórios"));
     QCOMPARE(main.ribbon->mergeTab()->caption(), QString());
-    QCOMPARE(main.copyNames(), (QStringList{"CopyOfbar1", "CopyOfbar0"}));
+    QCOMPARE(main.copyNames(), (QStringList{ "CopyOfbar1", "CopyOfbar0" }));
 }
 
 void TestQNRibbon::eventsSurroundMergeAndRemoval()
 {
     MainForm main;
-    auto *child = new ChildForm({0}, {QStringLiteral("toolBar")});
+    auto *child = new ChildForm({ 0 }, { QStringLiteral("toolBar") });
     QStringList events;
     child->qnManager()->OnBeforeMergeWithRibbonMenu = [&](QObject *sender) {
         QCOMPARE(sender, main.ribbon);
@@ -224,19 +224,19 @@ void TestQNRibbon::eventsSurroundMergeAndRemoval()
         events << QStringLiteral("after, copies %1").arg(main.copyNames().size());
     };
     QMdiSubWindow *window = main.open(child);
-    QCOMPARE(events, (QStringList{"before, copies 0", "after, copies 1"}));
+    QCOMPARE(events, (QStringList{ "before, copies 0", "after, copies 1" }));
 
     events.clear();
     window->close();
-    QCOMPARE(events, (QStringList{"before, copies 1", "after, copies 0"}));
+    QCOMPARE(events, (QStringList{ "before, copies 1", "after, copies 0" }));
 }
 
 void TestQNRibbon::switchingChildrenKeepsOneSetOfCopies()
 {
     MainForm main;
-    const QStringList names{QStringLiteral("toolBarSave"), QStringLiteral("toolBarClose")};
-    auto *first = new ChildForm({0, 99}, names);
-    auto *second = new ChildForm({0, 99}, names);
+    const QStringList names{ QStringLiteral("toolBarSave"), QStringLiteral("toolBarClose") };
+    auto *first = new ChildForm({ 0, 99 }, names);
+    auto *second = new ChildForm({ 0, 99 }, names);
     QStringList copiesAfterSecondMerge;
     second->qnManager()->OnAfterMergeWithRibbonMenu = [&](QObject *) { copiesAfterSecondMerge = main.copyNames(); };
     first->qnManager()->CaptionTabMenu = QStringLiteral("Clientes");
@@ -244,7 +244,7 @@ void TestQNRibbon::switchingChildrenKeepsOneSetOfCopies()
     QMdiSubWindow *firstWindow = main.open(first);
     main.open(second);
 
-    QCOMPARE(copiesAfterSecondMerge, (QStringList{"CopyOftoolBarSave", "CopyOftoolBarClose"}));
+    QCOMPARE(copiesAfterSecondMerge, (QStringList{ "CopyOftoolBarSave", "CopyOftoolBarClose" }));
     QCOMPARE(main.ribbon->tabs().size(), 3);
     QCOMPARE(main.ribbon->mergeTab()->caption(), QStringLiteral("Pedidos"));
     for (const Bar *bar : first->manager->bars())
@@ -258,7 +258,7 @@ void TestQNRibbon::switchingChildrenKeepsOneSetOfCopies()
 void TestQNRibbon::removalWithoutMergeChangesNothing()
 {
     MainForm main;
-    ChildForm child({0}, {QStringLiteral("toolBar")});
+    ChildForm child({ 0 }, { QStringLiteral("toolBar") });
     int events = 0;
     child.qnManager()->OnBeforeMergeWithRibbonMenu = [&events](QObject *) { ++events; };
     main.manager->onMerge()(*main.manager, *child.manager, false);
@@ -277,7 +277,7 @@ void TestQNRibbon::loadedBindsOnlyTheManagerSetBefore()
     TQNRibbon late(&form);
     late.Loaded();
     late.setBarManager(&manager);
-    ChildForm child({0}, {QStringLiteral("toolBar")});
+    ChildForm child({ 0 }, { QStringLiteral("toolBar") });
     manager.mergeChild(*child.manager);
     QVERIFY(earlierHandlerRan);
     QCOMPARE(late.mergeTab(), nullptr);

@@ -73,7 +73,7 @@ int TstQNSingleInstance::startCopy(const QString &home, const QString &mode, con
     copy.setProcessEnvironment(environment);
     copy.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     copy.start(program.isEmpty() ? QCoreApplication::applicationFilePath() : program,
-               {QString::fromLatin1(CopyOption), mode});
+               { QString::fromLatin1(CopyOption), mode });
     // Blocks this process's event loop: the hand-over must not wait for the running copy.
     if (!copy.waitForFinished(2000))
         return -1;

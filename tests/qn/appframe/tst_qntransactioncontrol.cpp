@@ -9,8 +9,8 @@
 
 namespace {
 
-const QString refusalOfPedidos =
-    QStringLiteral("Não é possível iniciar uma nova transação pois o Formulário/Frame Pedidos já em Edição.");
+const QString refusalOfPedidos
+    = QStringLiteral("Não é possível iniciar uma nova transação pois o Formulário/Frame Pedidos já em Edição.");
 
 // A screen: add, remove (transactional), save (transactional, finishing) and
 // close, each recording its run; `editing` stands for its dataset being in
@@ -124,7 +124,7 @@ void tst_QNTransactionControl::refusalNamesTheScreenInEdit()
 
     ShownErrors shown;
     b.add->trigger();
-    QCOMPARE(shown.messages, QStringList{refusalOfPedidos});
+    QCOMPARE(shown.messages, QStringList{ refusalOfPedidos });
     QVERIFY(b.ran.isEmpty());
     QCOMPARE(b.control->GetTransactionState(), TTransactionState::dsNormal);
     QVERIFY(a.control->InTransaction());
@@ -133,9 +133,10 @@ void tst_QNTransactionControl::refusalNamesTheScreenInEdit()
     a.save->Execute();
     QVERIFY(!a.control->InTransaction());
     QCOMPARE(errorOf(*b.add), QString());
-    QCOMPARE(b.ran, QStringList{"actAdd"});
-    QCOMPARE(errorOf(*a.add), QStringLiteral("Não é possível iniciar uma nova transação pois o Formulário/Frame "
-                                             "Clientes já em Edição."));
+    QCOMPARE(b.ran, QStringList{ "actAdd" });
+    QCOMPARE(errorOf(*a.add),
+             QStringLiteral("Não é possível iniciar uma nova transação pois o Formulário/Frame "
+                            "Clientes já em Edição."));
 }
 
 void tst_QNTransactionControl::nonTransactionalActionsRunWhileLocked()
@@ -144,7 +145,7 @@ void tst_QNTransactionControl::nonTransactionalActionsRunWhileLocked()
     Screen b(QStringLiteral("Clientes"));
     a.add->Execute();
     QCOMPARE(errorOf(*b.close), QString());
-    QCOMPARE(b.ran, QStringList{"actClose"});
+    QCOMPARE(b.ran, QStringList{ "actClose" });
 }
 
 void tst_QNTransactionControl::closingTheScreenReleasesTheLock()
@@ -211,7 +212,7 @@ void tst_QNTransactionControl::failingHandlerKeepsTheLock()
     a.save->setOnExecute([] { throw Exception(QStringLiteral("violação de chave")); });
     ShownErrors shown;
     a.save->trigger();
-    QCOMPARE(shown.messages, QStringList{"violação de chave"});
+    QCOMPARE(shown.messages, QStringList{ "violação de chave" });
     QVERIFY(a.control->InTransaction());
     QCOMPARE(errorOf(*b.add), refusalOfPedidos);
 }
@@ -283,9 +284,10 @@ void tst_QNTransactionControl::startupWithoutManagerFails()
         control.Loaded();
     } catch (const Exception &error) {
         raised = true;
-        QCOMPARE(error.message(), QStringLiteral("Não foi localizado nenhum componente gerenciador de controle "
-                                                 "transações. Verifique se foi adicionado componente "
-                                                 "TQNTransactionControlManager."));
+        QCOMPARE(error.message(),
+                 QStringLiteral("Não foi localizado nenhum componente gerenciador de controle "
+                                "transações. Verifique se foi adicionado componente "
+                                "TQNTransactionControlManager."));
     }
     QVERIFY(raised);
 }

@@ -1,5 +1,5 @@
-#include "support/ClienteTestScreen.h"
 #include "FormTestSupport.h"
+#include "support/ClienteTestScreen.h"
 #include "support/ScreenTestContext.h"
 
 #include "platform/data/DataSetModel.h"
@@ -82,9 +82,10 @@ private slots:
 
         const qint64 id = form.TCliente->fieldByName(u"ID_PESSOA").asLargeInt();
         QVERIFY(id < 0);
-        QCOMPARE(m_db->committedValue(u"SELECT RAZAO_SOCIAL || '/' || FANTASIA FROM CLIENTE WHERE ID_PESSOA = %1"_s.arg(id))
-                     .toString(),
-                 u"Moveis Avila/Avila"_s);
+        QCOMPARE(
+            m_db->committedValue(u"SELECT RAZAO_SOCIAL || '/' || FANTASIA FROM CLIENTE WHERE ID_PESSOA = %1"_s.arg(id))
+                .toString(),
+            u"Moveis Avila/Avila"_s);
         QCOMPARE(committed(u"SELECT COUNT(*) FROM ENDERECO WHERE ID_PESSOA = %1 AND ID_ENDERECO < 0 "
                            "AND ID_SINCRONISMO = -1"_s.arg(id)),
                  2);

@@ -272,8 +272,7 @@ void tst_StandardFormRules::failedSaveStaysInEdit_data()
 {
     QTest::addColumn<bool>("abort"); // a postError listener aborts quietly
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("refused") << false
-                             << QStringList{ "Gravar os Dados ?", "Registro já cadastrado" };
+    QTest::newRow("refused") << false << QStringList{ "Gravar os Dados ?", "Registro já cadastrado" };
     QTest::newRow("aborted") << true << QStringList{ "Gravar os Dados ?" };
 }
 
@@ -284,7 +283,8 @@ void tst_StandardFormRules::failedSaveStaysInEdit()
     Editor editor(2);
     editor.table.refuse = true;
     if (abort) {
-        editor.table.addPostErrorCallback([](DataSet &, const Exception &, DataAction &action) { action = DataAction::Abort; });
+        editor.table.addPostErrorCallback(
+            [](DataSet &, const Exception &, DataAction &action) { action = DataAction::Abort; });
     }
     editor.rules.Add();
     MessageAnswers answers({ mrYes, mrOk });
@@ -398,8 +398,7 @@ void tst_StandardFormRules::configureNeedsItsComponents_data()
     QTest::addColumn<bool>("actionList");
     QTest::addColumn<bool>("dataSource");
     QTest::addColumn<QString>("message");
-    QTest::newRow("action list") << false << true
-                                 << "Componente Gerenciador de Ações (ActionList) não foi definido !";
+    QTest::newRow("action list") << false << true << "Componente Gerenciador de Ações (ActionList) não foi definido !";
     QTest::newRow("data source") << true << false << "Componente Fonte de Dados(DataSource) não foi definido !";
     QTest::newRow("dataset") << true << true << "Componente Fonte de Dados(DataSource.DataSet) não foi definido !";
 }

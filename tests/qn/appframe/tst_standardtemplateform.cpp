@@ -219,14 +219,34 @@ void tst_StandardTemplateForm::actionsAndToolBars_data()
     QTest::addColumn<QString>("bar");
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("add") << "actAdd" << "Adicionar" << "F2" << true << false << "toolBarActionEdit" << "btnAdd" << true;
-    QTest::newRow("edit") << "actEdit" << "Editar" << "F3" << true << false << "toolBarActionEdit" << "btnEdit" << true;
-    QTest::newRow("remove") << "actRemove" << "Remover" << "F4" << true << false << "toolBarActionEdit" << "btnRemove"
-                            << true;
-    QTest::newRow("save") << "actSave" << "Salvar" << "F9" << true << true << "toolBarSave" << "btnSave" << false;
-    QTest::newRow("cancel") << "actCancel" << "Cancelar" << "" << true << true << "toolBarSave" << "btnCancel" << false;
-    QTest::newRow("close") << "actClose" << "Fechar" << "" << false << false << "toolBarClose" << "btnClose" << true;
-    QTest::newRow("print") << "actPrint" << "Imprimir" << "" << false << false << "toolBarPrint" << "btnPrint" << true;
+    QTest::newRow("add") << "actAdd"
+                         << "Adicionar"
+                         << "F2" << true << false << "toolBarActionEdit"
+                         << "btnAdd" << true;
+    QTest::newRow("edit") << "actEdit"
+                          << "Editar"
+                          << "F3" << true << false << "toolBarActionEdit"
+                          << "btnEdit" << true;
+    QTest::newRow("remove") << "actRemove"
+                            << "Remover"
+                            << "F4" << true << false << "toolBarActionEdit"
+                            << "btnRemove" << true;
+    QTest::newRow("save") << "actSave"
+                          << "Salvar"
+                          << "F9" << true << true << "toolBarSave"
+                          << "btnSave" << false;
+    QTest::newRow("cancel") << "actCancel"
+                            << "Cancelar"
+                            << "" << true << true << "toolBarSave"
+                            << "btnCancel" << false;
+    QTest::newRow("close") << "actClose"
+                           << "Fechar"
+                           << "" << false << false << "toolBarClose"
+                           << "btnClose" << true;
+    QTest::newRow("print") << "actPrint"
+                           << "Imprimir"
+                           << "" << false << false << "toolBarPrint"
+                           << "btnPrint" << true;
 }
 
 void tst_StandardTemplateForm::actionsAndToolBars()
@@ -304,8 +324,8 @@ void tst_StandardTemplateForm::emptyDataSetDisablesEditRemoveAndPrint()
 
 void tst_StandardTemplateForm::editingLockBetweenForms()
 {
-    const QString refusal =
-        QStringLiteral("Não é possível iniciar uma nova transação pois o Formulário/Frame Pedidos já em Edição.");
+    const QString refusal
+        = QStringLiteral("Não é possível iniciar uma nova transação pois o Formulário/Frame Pedidos já em Edição.");
     QPointer<DataForm> a = namesForm(QStringLiteral("Pedidos"), 3);
     QPointer<DataForm> b = namesForm(QStringLiteral("Clientes"), 3);
     QVERIFY(activate(a));

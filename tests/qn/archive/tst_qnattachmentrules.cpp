@@ -32,16 +32,26 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("kind");
-        QTest::newRow("jpeg any case") << "foto.JPeG" << "IMAGEM";
-        QTest::newRow("ods") << "conta.ods" << "PLANILHA";
-        QTest::newRow("htm") << "pagina.htm" << "HTML";
-        QTest::newRow("docx") << "a.b.docx" << "DOCUMENTO";
-        QTest::newRow("zip") << "x.zip" << "ZIP";
-        QTest::newRow("ad") << "x.Ad" << "AD";
-        QTest::newRow("shell") << "x.sh" << "OUTROS";
-        QTest::newRow("desktop") << "x.desktop" << "OUTROS";
-        QTest::newRow("dot in folder") << "pasta.pdf/leia" << "OUTROS";
-        QTest::newRow("none") << "LEIAME" << "OUTROS";
+        QTest::newRow("jpeg any case") << "foto.JPeG"
+                                       << "IMAGEM";
+        QTest::newRow("ods") << "conta.ods"
+                             << "PLANILHA";
+        QTest::newRow("htm") << "pagina.htm"
+                             << "HTML";
+        QTest::newRow("docx") << "a.b.docx"
+                              << "DOCUMENTO";
+        QTest::newRow("zip") << "x.zip"
+                             << "ZIP";
+        QTest::newRow("ad") << "x.Ad"
+                            << "AD";
+        QTest::newRow("shell") << "x.sh"
+                               << "OUTROS";
+        QTest::newRow("desktop") << "x.desktop"
+                                 << "OUTROS";
+        QTest::newRow("dot in folder") << "pasta.pdf/leia"
+                                       << "OUTROS";
+        QTest::newRow("none") << "LEIAME"
+                              << "OUTROS";
     }
     void kinds()
     {
@@ -128,13 +138,34 @@ private slots:
         QTest::addColumn<int>("result");
         const int pass = int(GateResult::Pass), invalid = int(GateResult::Invalid),
                   cancelled = int(GateResult::Cancelled);
-        QTest::newRow("unprotected") << "" << "ana" << "rui" << "" << false << pass;
-        QTest::newRow("owner") << "s3" << "ana" << "ana" << "" << false << pass;
-        QTest::newRow("owner is case-sensitive") << "s3" << "ana" << "Ana" << "s3" << true << pass;
-        QTest::newRow("empty login is no owner") << "s3" << "" << "" << "x" << true << invalid;
-        QTest::newRow("other right") << "s3" << "ana" << "rui" << "s3" << true << pass;
-        QTest::newRow("other wrong") << "s3" << "ana" << "rui" << "s" << true << invalid;
-        QTest::newRow("other cancels") << "s3" << "ana" << "rui" << "<cancel>" << true << cancelled;
+        QTest::newRow("unprotected") << ""
+                                     << "ana"
+                                     << "rui"
+                                     << "" << false << pass;
+        QTest::newRow("owner") << "s3"
+                               << "ana"
+                               << "ana"
+                               << "" << false << pass;
+        QTest::newRow("owner is case-sensitive") << "s3"
+                                                 << "ana"
+                                                 << "Ana"
+                                                 << "s3" << true << pass;
+        QTest::newRow("empty login is no owner") << "s3"
+                                                 << ""
+                                                 << ""
+                                                 << "x" << true << invalid;
+        QTest::newRow("other right") << "s3"
+                                     << "ana"
+                                     << "rui"
+                                     << "s3" << true << pass;
+        QTest::newRow("other wrong") << "s3"
+                                     << "ana"
+                                     << "rui"
+                                     << "s" << true << invalid;
+        QTest::newRow("other cancels") << "s3"
+                                       << "ana"
+                                       << "rui"
+                                       << "<cancel>" << true << cancelled;
     }
     void passwordGate()
     {
@@ -150,7 +181,7 @@ private slots:
             return typed == QStringLiteral("<cancel>") ? std::nullopt : std::optional<QString>(typed);
         });
         QCOMPARE(int(gate), result);
-        QCOMPARE(captions, asked ? QStringList{QStringLiteral("Informe a senha para Contrato")} : QStringList());
+        QCOMPARE(captions, asked ? QStringList{ QStringLiteral("Informe a senha para Contrato") } : QStringList());
     }
 
     void passwordsCompareWhole()
@@ -164,8 +195,9 @@ private slots:
     void configurationMessagesInOrder()
     {
         Configuration c;
-        QCOMPARE(refusalOf(c), QStringLiteral("Informe o SecurityControlManager ou o evento (OnGetLoggedUsernameEvent) "
-                                              "que retorna o usuário logado para que possa visualizar os anexos."));
+        QCOMPARE(refusalOf(c),
+                 QStringLiteral("Informe o SecurityControlManager ou o evento (OnGetLoggedUsernameEvent) "
+                                "que retorna o usuário logado para que possa visualizar os anexos."));
         c.hasGetLoggedUsername = true;
         QCOMPARE(refusalOf(c), QStringLiteral("Informe o Datasource que contém os Anexos."));
         c.hasDataSourceAttachment = true;
@@ -174,18 +206,20 @@ private slots:
         QCOMPARE(refusalOf(c), QString());
         // Emptying the fields one by one from the last: each gives its own message.
         const QList<std::pair<QString Configuration::*, QString>> fields = {
-            {&Configuration::FieldPASSWORD, QStringLiteral("Informe o nome do campo que guarda a SENHA do Anexo.")},
-            {&Configuration::FieldTAGS, QStringLiteral("Informe o nome do campo que guarda as TAGS do Anexo.")},
-            {&Configuration::FieldSELECTED, QStringLiteral("Informe o nome do campo que controla a SELEÇÃO do Anexo.")},
-            {&Configuration::FieldFILE_LAST_MODIFIED_DATE,
-             QStringLiteral("Informe o nome do campo que contém a DATA/HORA que o anexo foi modificado.")},
-            {&Configuration::FieldFILE_NAME,
-             QStringLiteral("Informe o nome do campo que contém o NOME do ARQUIVO do Anexo.")},
-            {&Configuration::FieldFILE_SIZE, QStringLiteral("Informe o nome do campo que contém o TAMANHO do Anexo.")},
-            {&Configuration::FieldCONTENT, QStringLiteral("Informe o nome do campo que contém o CONTEÚDO do Anexo.")},
-            {&Configuration::FieldCONTENT_TYPE,
-             QStringLiteral("Informe o nome do campo que contém o TIPO DO CONTEÚDO do Anexo.")},
-            {&Configuration::FieldNAME, QStringLiteral("Informe o nome do campo que contém o NOME do Anexo.")},
+            { &Configuration::FieldPASSWORD, QStringLiteral("Informe o nome do campo que guarda a SENHA do Anexo.") },
+            { &Configuration::FieldTAGS, QStringLiteral("Informe o nome do campo que guarda as TAGS do Anexo.") },
+            { &Configuration::FieldSELECTED,
+              QStringLiteral("Informe o nome do campo que controla a SELEÇÃO do Anexo.") },
+            { &Configuration::FieldFILE_LAST_MODIFIED_DATE,
+              QStringLiteral("Informe o nome do campo que contém a DATA/HORA que o anexo foi modificado.") },
+            { &Configuration::FieldFILE_NAME,
+              QStringLiteral("Informe o nome do campo que contém o NOME do ARQUIVO do Anexo.") },
+            { &Configuration::FieldFILE_SIZE,
+              QStringLiteral("Informe o nome do campo que contém o TAMANHO do Anexo.") },
+            { &Configuration::FieldCONTENT, QStringLiteral("Informe o nome do campo que contém o CONTEÚDO do Anexo.") },
+            { &Configuration::FieldCONTENT_TYPE,
+              QStringLiteral("Informe o nome do campo que contém o TIPO DO CONTEÚDO do Anexo.") },
+            { &Configuration::FieldNAME, QStringLiteral("Informe o nome do campo que contém o NOME do Anexo.") },
         };
         for (const auto &[field, message] : fields) {
             c.*field = QString();
@@ -201,9 +235,9 @@ private slots:
     void removalStopsAtTheFirstWrongPassword()
     {
         QList<AttachmentRow> selection = {
-            {QStringLiteral("1"), QStringLiteral("Primeiro"), QString(), QStringLiteral("ana")},
-            {QStringLiteral("2"), QStringLiteral("Segundo"), QStringLiteral("s3"), QStringLiteral("ana")},
-            {QStringLiteral("3"), QStringLiteral("Terceiro"), QString(), QStringLiteral("ana")},
+            { QStringLiteral("1"), QStringLiteral("Primeiro"), QString(), QStringLiteral("ana") },
+            { QStringLiteral("2"), QStringLiteral("Segundo"), QStringLiteral("s3"), QStringLiteral("ana") },
+            { QStringLiteral("3"), QStringLiteral("Terceiro"), QString(), QStringLiteral("ana") },
         };
         QStringList removed;
         // Deleting a row drops it from the view's selection, as the grid does.
@@ -213,7 +247,7 @@ private slots:
                 removed << key;
                 selection.removeIf([&](const AttachmentRow &r) { return r.key == key; });
             });
-        QCOMPARE(removed, QStringList{QStringLiteral("1")});
+        QCOMPARE(removed, QStringList{ QStringLiteral("1") });
         QCOMPARE(result.removed, 1);
         QVERIFY(!result.allRemoved);
         QCOMPARE(int(result.stoppedBy), int(GateResult::Invalid));
@@ -225,7 +259,7 @@ private slots:
                 removed << key;
                 selection.removeIf([&](const AttachmentRow &r) { return r.key == key; });
             });
-        QCOMPARE(removed, QStringList({QStringLiteral("2"), QStringLiteral("3")}));
+        QCOMPARE(removed, QStringList({ QStringLiteral("2"), QStringLiteral("3") }));
         QVERIFY(all.allRemoved);
     }
 

@@ -11,9 +11,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace QNMessageDlg;
 
@@ -99,10 +99,11 @@ private slots:
         QVERIFY(!m_data->AttachFile(above, QString()));
         QVERIFY(!m_data->AttachFile(file(QStringLiteral("LEIAME"), "x"), QString()));
         QCOMPARE(m_table->recordCount(), 1);
-        QCOMPARE(m_messages,
-                 QStringList({QStringLiteral("Erro ao anexar o Arquivo \"") + above
-                                  + QStringLiteral("\".\nNão é possível anexar um arquivo maior do que 8 Mb no sistema."),
-                              QStringLiteral("Não é possível anexar arquivos com a extensão  no sistema.")}));
+        QCOMPARE(
+            m_messages,
+            QStringList({ QStringLiteral("Erro ao anexar o Arquivo \"") + above
+                              + QStringLiteral("\".\nNão é possível anexar um arquivo maior do que 8 Mb no sistema."),
+                          QStringLiteral("Não é possível anexar arquivos com a extensão  no sistema.") }));
     }
 
     void twoDataSetsPostTheListFirst_andAFailedLoadTakesItOut()
@@ -114,7 +115,7 @@ private slots:
         connect(m_table.get(), &DataSet::afterPost, this, [&] { order << QStringLiteral("lista"); });
         connect(content.get(), &DataSet::afterPost, this, [&] { order << QStringLiteral("conteudo"); });
         QVERIFY(m_data->AttachFile(file(QStringLiteral("a.txt"), "abc"), QString()));
-        QCOMPARE(order, QStringList({QStringLiteral("lista"), QStringLiteral("conteudo")}));
+        QCOMPARE(order, QStringList({ QStringLiteral("lista"), QStringLiteral("conteudo") }));
         QCOMPARE(content->fieldByName(u"CONTEUDO").asBytes(), QByteArray("abc"));
 
         auto broken = attachmentTable(false, false);
@@ -122,14 +123,14 @@ private slots:
         m_data->DataSourceContent = &brokenSource;
         QVERIFY(!m_data->AttachFile(file(QStringLiteral("b.txt"), "abc"), QString()));
         QCOMPARE(m_table->recordCount(), 1);
-        QCOMPARE(m_messages, QStringList{QStringLiteral("Field 'CONTEUDO' not found")});
+        QCOMPARE(m_messages, QStringList{ QStringLiteral("Field 'CONTEUDO' not found") });
     }
 
     void removalStopsAtAWrongPassword()
     {
         m_login = QStringLiteral("ana");
         QList<Bookmark> selection;
-        for (const QString &password : {QString(), QStringLiteral("s3"), QString()}) {
+        for (const QString &password : { QString(), QStringLiteral("s3"), QString() }) {
             QVERIFY(m_data->AttachFile(file(QStringLiteral("a.txt"), "abc"), password));
             selection << m_table->bookmark();
         }
@@ -146,12 +147,13 @@ private slots:
         QVERIFY(!m_table->bookmarkValid(selection[0]));
         QVERIFY(m_table->bookmarkValid(selection[1]));
         QCOMPARE(captions.size(), 1);
-        QCOMPARE(m_messages, QStringList({QStringLiteral("Remover o(s) anexo(s) selecionado(s) ?"),
-                                          QStringLiteral("Senha inválida para o anexo.")}));
+        QCOMPARE(m_messages,
+                 QStringList({ QStringLiteral("Remover o(s) anexo(s) selecionado(s) ?"),
+                               QStringLiteral("Senha inválida para o anexo.") }));
         QCOMPARE(removedEvents, 0);
 
         m_login = QStringLiteral("ana"); // the owner removes the rest without typing
-        QVERIFY(m_data->Remove({selection[1], selection[2]}));
+        QVERIFY(m_data->Remove({ selection[1], selection[2] }));
         QCOMPARE(m_table->recordCount(), 0);
         QCOMPARE(removedEvents, 1);
     }
@@ -180,8 +182,9 @@ private slots:
         m_answer = mrNo;
         m_messages.clear();
         m_data->Save({}, folder);
-        QCOMPARE(m_messages, QStringList{QStringLiteral("Já existe o arquivo x.sh na pasta ") + folder
-                                         + QStringLiteral("/.\nDeseja substituí-lo?")});
+        QCOMPARE(m_messages,
+                 QStringList{ QStringLiteral("Já existe o arquivo x.sh na pasta ") + folder
+                              + QStringLiteral("/.\nDeseja substituí-lo?") });
     }
 
     void viewingWritesIntoThePrivateFolder()

@@ -40,10 +40,10 @@ private slots:
         QVERIFY(panel.acceptDrops());
         QList<std::tuple<QObject *, QStringList, int, int>> events;
         drag.OnDropFiles = [&](QObject *sender, const QStringList &files, int x, int y) {
-            events.append({sender, files, x, y});
+            events.append({ sender, files, x, y });
         };
-        const QStringList files = {QStringLiteral("/tmp/c.pdf"), QStringLiteral("/tmp/a b.jpg"),
-                                   QStringLiteral("/tmp/b.txt")};
+        const QStringList files
+            = { QStringLiteral("/tmp/c.pdf"), QStringLiteral("/tmp/a b.jpg"), QStringLiteral("/tmp/b.txt") };
         QVERIFY(dropOn(&panel, files, QPoint(12, 34)));
         QCOMPARE(events.size(), 1);
         QCOMPARE(std::get<0>(events.first()), &drag);
@@ -67,9 +67,9 @@ private slots:
         drag.OnDropFiles = [&](QObject *, const QStringList &, int, int) { ++events; };
         drag.setDropTarget(first);
         drag.setDropTarget(&second);
-        QVERIFY(!dropOn(first, {QStringLiteral("/tmp/x")}, QPoint()));
+        QVERIFY(!dropOn(first, { QStringLiteral("/tmp/x") }, QPoint()));
         QCOMPARE(events, 0);
-        QVERIFY(dropOn(&second, {QStringLiteral("/tmp/x")}, QPoint()));
+        QVERIFY(dropOn(&second, { QStringLiteral("/tmp/x") }, QPoint()));
         QCOMPARE(events, 1);
         drag.setDropTarget(first);
         delete first;

@@ -5,8 +5,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <cstdio>
 #include <QTest>
+#include <cstdio>
 
 // SANE reads its configuration folder at every start: the checked-in one
 // enables only the virtual "test" scanner; an empty folder has none.
@@ -40,7 +40,7 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("SANE_CONFIG_DIR"), empty.path());
         child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--acquire")});
+        child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--acquire") });
         QVERIFY(child.waitForFinished(60000));
         QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
                  QStringLiteral("Não foi encontrado um Scanner para a digitalização do documento."));

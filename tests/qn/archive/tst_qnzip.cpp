@@ -29,7 +29,7 @@ std::pair<int, QString> unzip(const QStringList &args)
     QProcess p;
     p.start(QStringLiteral("unzip"), args);
     p.waitForFinished(30000);
-    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput())};
+    return { p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()) };
 }
 
 } // namespace
@@ -65,10 +65,9 @@ private slots:
         QByteArray big;
         for (int i = 0; i < 50000; ++i)
             big += QByteArray::number(i * 7919);
-        const QList<std::pair<QString, QByteArray>> files = {
-            {QStringLiteral("a.txt"), QByteArray("alfa\r\n")},
-            {QStringLiteral("Busca Clientes.xml"), big},
-            {QStringLiteral("vazio.bin"), QByteArray()}};
+        const QList<std::pair<QString, QByteArray>> files = { { QStringLiteral("a.txt"), QByteArray("alfa\r\n") },
+                                                              { QStringLiteral("Busca Clientes.xml"), big },
+                                                              { QStringLiteral("vazio.bin"), QByteArray() } };
         for (const auto &[name, data] : files)
             writeFile(src + QLatin1Char('/') + name, data);
 
@@ -92,7 +91,7 @@ private slots:
         QVERIFY(zip.AddPath.isEmpty());
         QVERIFY(zip.FileSpecList.isEmpty());
         QCOMPARE(zip.GetFileInfo(1).Filename, QStringLiteral("Busca Clientes.xml"));
-        QCOMPARE(unzip({QStringLiteral("-t"), name}).first, 0);
+        QCOMPARE(unzip({ QStringLiteral("-t"), name }).first, 0);
 
         const QString out = m_dir->filePath(QStringLiteral("out"));
         QDir().mkpath(out);
@@ -106,7 +105,7 @@ private slots:
         QCOMPARE(QDir::currentPath(), before);
 
         // Deleting every entry leaves the empty archive, not a missing file.
-        zip.FileSpecList = {QStringLiteral("*")};
+        zip.FileSpecList = { QStringLiteral("*") };
         QCOMPARE(zip.Delete(), 3);
         QCOMPARE(readAll(name), QByteArray::fromHex("504b0506") + QByteArray(18, '\0'));
         QCOMPARE(zip.Count(), 0);
@@ -126,8 +125,8 @@ private slots:
         QCOMPARE(zip.ZipComment(), QStringLiteral("Comentário"));
         QCOMPARE(zip.GetFileComment(0), QStringLiteral("nota longa da entrada"));
         QCOMPARE(zip.SfxSize(), 0);
-        QCOMPARE(unzip({QStringLiteral("-t"), name}).first, 0);
-        const auto [code, text] = unzip({QStringLiteral("-z"), name});
+        QCOMPARE(unzip({ QStringLiteral("-t"), name }).first, 0);
+        const auto [code, text] = unzip({ QStringLiteral("-z"), name });
         QCOMPARE(code, 0);
         QVERIFY2(text.contains(QStringLiteral("Coment")), qPrintable(text));
 
@@ -136,7 +135,7 @@ private slots:
         TQNZip again;
         again.setFilename(name);
         QCOMPARE(again.GetFileComment(0), QStringLiteral("n"));
-        QCOMPARE(unzip({QStringLiteral("-t"), name}).first, 0);
+        QCOMPARE(unzip({ QStringLiteral("-t"), name }).first, 0);
         QVERIFY_THROWS_EXCEPTION(ZipException, again.GetFileInfo(1));
     }
 
@@ -197,24 +196,25 @@ private slots:
     {
         TQNZip zip;
         setupPrompts(zip);
-        zip.FileSpecList = {QStringLiteral("x")};
+        zip.FileSpecList = { QStringLiteral("x") };
         QCOMPARE(zip.Add(), 0);
         zip.setFilename(m_dir->filePath(QStringLiteral("r.zip")));
         zip.FileSpecList.clear();
         QCOMPARE(zip.Add(), 0);
         writeFile(m_dir->filePath(QStringLiteral("x.txt")), "x");
         zip.AddPath = m_dir->path();
-        zip.FileSpecList = {QStringLiteral("x.txt")};
+        zip.FileSpecList = { QStringLiteral("x.txt") };
         zip.ShowProgressDialog = false;
         QCOMPARE(zip.Add(), 1);
         zip.ExtractPath = m_dir->filePath(QStringLiteral("nao existe"));
         QCOMPARE(zip.Extract(), 0);
-        QCOMPARE(m_prompts,
-                 QStringList({QStringLiteral("A Zip file must be openned or created before\nAdding, Deleting or Extracting "
-                                             "files."),
-                              QStringLiteral("No files have been selected."),
-                              QStringLiteral("Unable to extract files to:\n\"") + zip.ExtractPath
-                                  + QStringLiteral("\"\nThis folder does not exist.")}));
+        QCOMPARE(
+            m_prompts,
+            QStringList({ QStringLiteral("A Zip file must be openned or created before\nAdding, Deleting or Extracting "
+                                         "files."),
+                          QStringLiteral("No files have been selected."),
+                          QStringLiteral("Unable to extract files to:\n\"") + zip.ExtractPath
+                              + QStringLiteral("\"\nThis folder does not exist.") }));
 
         zip.setPassword(QString(80, QLatin1Char('p')));
         QVERIFY_THROWS_EXCEPTION(ZipException, zip.setPassword(QString(81, QLatin1Char('q'))));
@@ -236,7 +236,7 @@ private slots:
         zip.setFilename(name);
         zip.setPassword(QStringLiteral("abc"));
         zip.AddPath = m_dir->path();
-        zip.FileSpecList = {QStringLiteral("x.txt")};
+        zip.FileSpecList = { QStringLiteral("x.txt") };
         QCOMPARE(zip.Add(), 1);
         QVERIFY(zip.GetFileInfo(0).PasswordUsed);
 
@@ -265,7 +265,7 @@ private:
         zip.ShowProgressDialog = false;
         zip.setFilename(archive);
         zip.AddPath = m_dir->path();
-        zip.FileSpecList = {QStringLiteral("x.txt")};
+        zip.FileSpecList = { QStringLiteral("x.txt") };
         QCOMPARE(zip.Add(), 1);
     }
 

@@ -53,7 +53,7 @@ QString everyAnsiCharacter()
 // The peak resident memory of this process so far, in bytes.
 qint64 peakMemory()
 {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return qint64(usage.ru_maxrss) * 1024;
 }
@@ -61,12 +61,12 @@ qint64 peakMemory()
 // A zlib stream of `size` zero bytes, made without holding them.
 QByteArray zeroStream(qint64 size)
 {
-    z_stream stream {};
+    z_stream stream{};
     deflateInit(&stream, Z_BEST_COMPRESSION);
     const QByteArray zeros(1 << 20, '\0');
     QByteArray output;
     char buffer[1 << 16];
-    for (qint64 left = size; ;) {
+    for (qint64 left = size;;) {
         const qint64 chunk = qMin<qint64>(left, zeros.size());
         stream.next_in = reinterpret_cast<const Bytef *>(zeros.constData());
         stream.avail_in = uInt(chunk);
@@ -139,7 +139,8 @@ private slots:
         FbCreateOptions options;
         options.forcedWrites = false;
         FbTestDatabase db(options);
-        db.run(QStringLiteral("CREATE TABLE FILTRO (TEXTO VARCHAR(8000), MEMO BLOB SUB_TYPE 1, DADOS BLOB SUB_TYPE 0)"));
+        db.run(
+            QStringLiteral("CREATE TABLE FILTRO (TEXTO VARCHAR(8000), MEMO BLOB SUB_TYPE 1, DADOS BLOB SUB_TYPE 0)"));
         FbTransaction &transaction = db.attachment.defaultTransaction();
         FbStatement insert(transaction, QStringLiteral("INSERT INTO FILTRO VALUES (:T, :T, :T)"));
         insert.setString(u"T", stored);
@@ -165,7 +166,8 @@ private slots:
             QVERIFY(i < 1000);
             text = QString::number(i * 7919).repeated(1 + i % 5) + QStringLiteral(" não é ação? € “x”");
             stored = compressed(text);
-            if (!stored.contains(u'\r') && !stored.contains(u'\n') && !stored.front().isSpace() && !stored.back().isSpace())
+            if (!stored.contains(u'\r') && !stored.contains(u'\n') && !stored.front().isSpace()
+                && !stored.back().isSpace())
                 break;
         }
         QTemporaryDir folder;
@@ -175,7 +177,8 @@ private slots:
         QCOMPARE(decompressed(ini.ReadString(QStringLiteral("FILTROS"), QStringLiteral("Pedidos"), QString())), text);
 
         const QString withBreaks = compressed(everyAnsiCharacter());
-        QVERIFY_THROWS_EXCEPTION(Exception, ini.WriteString(QStringLiteral("FILTROS"), QStringLiteral("Todos"), withBreaks));
+        QVERIFY_THROWS_EXCEPTION(Exception,
+                                 ini.WriteString(QStringLiteral("FILTROS"), QStringLiteral("Todos"), withBreaks));
         QVERIFY(!ini.ValueExists(QStringLiteral("FILTROS"), QStringLiteral("Todos")));
     }
 

@@ -82,8 +82,9 @@ void TstQNCalculator::negativeResult()
     const QNCalculatorEngine engine = typed(QStringLiteral("7-9="));
     QCOMPARE(engine.display(), QStringLiteral("-          2"));
     QVERIFY(engine.displayNegative());
-    QCOMPARE(engine.tape(), QStringList({ QStringLiteral("           7-"), QStringLiteral("           9 "),
-                                QStringLiteral("-          2=") }));
+    QCOMPARE(engine.tape(),
+             QStringList({ QStringLiteral("           7-"), QStringLiteral("           9 "),
+                           QStringLiteral("-          2=") }));
 }
 
 void TstQNCalculator::tooManyDigits()
@@ -127,7 +128,7 @@ void TstQNCalculator::clearEntryAndAll()
     QCOMPARE(engine.display(), QStringLiteral("          12"));
     engine = typed(QStringLiteral("5+\b3="));
     QCOMPARE(engine.display(), QStringLiteral("           3")); // the + was cancelled
-    engine = typed(QStringLiteral("5M+CC"));                      // a second AC clears the memory
+    engine = typed(QStringLiteral("5M+CC")); // a second AC clears the memory
     QCOMPARE(engine.display(), QStringLiteral("           0"));
     QCOMPARE(engine.tape().last(), QStringLiteral("0C"));
     QVERIFY(!engine.memoryShown());
@@ -191,7 +192,7 @@ void TstQNCalculator::executeReusesTheOpenForm()
     QCOMPARE(forms().size(), 1);
     QWidget *first = forms().first();
     component.Execute();
-    QCOMPARE(forms(), QList<QWidget *> { first });
+    QCOMPARE(forms(), QList<QWidget *>{ first });
     first->close();
 }
 

@@ -35,7 +35,7 @@ private slots:
         answer.reset();
         QVERIFY(!dialog.Execute());
         QCOMPARE(dialog.FolderName(), QStringLiteral("/tmp/anexos"));
-        QCOMPARE(captions, QStringList({dialog.Caption, dialog.Caption}));
+        QCOMPARE(captions, QStringList({ dialog.Caption, dialog.Caption }));
     }
 
     // The real dialog, answered by choosing a folder.

@@ -62,20 +62,27 @@ void TstQNMessageDlg::retiraMensagem_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    const QString rejected = QStringLiteral(
-        "As alterações foram Rejeitadas. Outro Usuário acabou de efetuar alterações neste registro !");
-    QTest::newRow("prefix everywhere") << "ORA-20001: x ORA-20001: y" << "x y";
-    QTest::newRow("other prefixes") << "ORA-20002: a ORA-20005: b" << "a b";
-    QTest::newRow("prefix is case-sensitive") << "ora-20001: a" << "ora-20001: a";
-    QTest::newRow("prefix needs its blank") << "ORA-20001:a" << "ORA-20001:a";
+    const QString rejected
+        = QStringLiteral("As alterações foram Rejeitadas. Outro Usuário acabou de efetuar alterações neste registro !");
+    QTest::newRow("prefix everywhere") << "ORA-20001: x ORA-20001: y"
+                                       << "x y";
+    QTest::newRow("other prefixes") << "ORA-20002: a ORA-20005: b"
+                                    << "a b";
+    QTest::newRow("prefix is case-sensitive") << "ora-20001: a"
+                                              << "ora-20001: a";
+    QTest::newRow("prefix needs its blank") << "ORA-20001:a"
+                                            << "ORA-20001:a";
     QTest::newRow("key violation") << "violation of PRIMARY or UNIQUE KEY constraint. KEY VIOLATION"
                                    << "Registro já cadastrado";
-    QTest::newRow("key violation any case") << "Key Violation in table X" << "Registro já cadastrado";
-    QTest::newRow("record deleted") << "Record/Key deleted." << "Registro atual foi excluído por outro usuário !";
-    QTest::newRow("changed wins over key violation")
-        << "Another user changed the record. key violation" << rejected;
-    QTest::newRow("plain text untouched") << "Cliente não encontrado" << "Cliente não encontrado";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("key violation any case") << "Key Violation in table X"
+                                            << "Registro já cadastrado";
+    QTest::newRow("record deleted") << "Record/Key deleted."
+                                    << "Registro atual foi excluído por outro usuário !";
+    QTest::newRow("changed wins over key violation") << "Another user changed the record. key violation" << rejected;
+    QTest::newRow("plain text untouched") << "Cliente não encontrado"
+                                          << "Cliente não encontrado";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TstQNMessageDlg::retiraMensagem()
@@ -110,10 +117,9 @@ void TstQNMessageDlg::answers_data()
                                       << int(mrCancel);
     QTest::newRow("retry Enter") << int(mtError) << (mbAbort | mbRetry | mbIgnore) << int(mbRetry) << "Enter"
                                  << int(mrRetry);
-    QTest::newRow("yes to all") << int(mtConfirmation) << (mbYesToAll | mbNoToAll | mbAll) << int(mbAll)
-                                << "YesToAll" << int(mrYesToAll);
-    QTest::newRow("fechar") << int(mtInformation) << TMsgDlgButtons(mbClose) << int(mbClose) << "Enter"
-                            << int(mrClose);
+    QTest::newRow("yes to all") << int(mtConfirmation) << (mbYesToAll | mbNoToAll | mbAll) << int(mbAll) << "YesToAll"
+                                << int(mrYesToAll);
+    QTest::newRow("fechar") << int(mtInformation) << TMsgDlgButtons(mbClose) << int(mbClose) << "Enter" << int(mrClose);
 }
 
 void TstQNMessageDlg::answers()
@@ -124,8 +130,8 @@ void TstQNMessageDlg::answers()
     QFETCH(QString, action);
     QFETCH(int, expected);
 
-    const auto form = CreateMensagemDialog(QStringLiteral("Confirma?"), TMsgDlgType(kind), buttons,
-                                           TMsgDlgBtn(defaultButton));
+    const auto form
+        = CreateMensagemDialog(QStringLiteral("Confirma?"), TMsgDlgType(kind), buttons, TMsgDlgBtn(defaultButton));
     QSignalSpy finished(form.get(), &QDialog::finished);
     form->open();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
@@ -164,20 +170,20 @@ void TstQNMessageDlg::captionsAndButtonOrder_data()
     QTest::addColumn<bool>("hasImage");
     QTest::addColumn<QStringList>("order");
 
-    QTest::newRow("warning") << int(mtWarning) << TMsgDlgButtons(mbOK) << "Atenção" << true
-                             << QStringList{"OK=OK"};
+    QTest::newRow("warning") << int(mtWarning) << TMsgDlgButtons(mbOK) << "Atenção" << true << QStringList{ "OK=OK" };
     QTest::newRow("error") << int(mtError) << TMsgDlgButtons(mbCancel) << "Erro" << true
-                           << QStringList{"Cancel=&Cancela"};
+                           << QStringList{ "Cancel=&Cancela" };
     QTest::newRow("information") << int(mtInformation) << (mbNo | mbYes) << "Informação" << true
-                                 << QStringList{"Yes=&Sim", "No=&Não"};
+                                 << QStringList{ "Yes=&Sim", "No=&Não" };
     QTest::newRow("confirmation") << int(mtConfirmation) << (mbCancel | mbNo | mbYes) << "Confirmação" << true
-                                  << QStringList{"Yes=&Sim", "No=&Não", "Cancel=&Cancela"};
+                                  << QStringList{ "Yes=&Sim", "No=&Não", "Cancel=&Cancela" };
     QTest::newRow("custom, every button")
         << int(mtCustom) << TMsgDlgButtons::fromInt(0xFFF) << "Título do programa" << false
-        << QStringList{"Yes=&Sim",          "No=&Não",           "OK=OK",
-                       "Cancel=&Cancela",   "Abort=&Abortar",    "Retry=&Repetir",
-                       "Ignore=&Ignorar",   "All=&Todos",        "NoToAll=Não para &Todos",
-                       "YesToAll=Sim &para Todos", "Help=&Ajuda", "Close=Fechar"};
+        << QStringList{
+               "Yes=&Sim",       "No=&Não",         "OK=OK",      "Cancel=&Cancela",         "Abort=&Abortar",
+               "Retry=&Repetir", "Ignore=&Ignorar", "All=&Todos", "NoToAll=Não para &Todos", "YesToAll=Sim &para Todos",
+               "Help=&Ajuda",    "Close=Fechar"
+           };
 }
 
 void TstQNMessageDlg::captionsAndButtonOrder()
@@ -254,8 +260,8 @@ void TstQNMessageDlg::positionedDialogRunsModally()
         centredTop = QGuiApplication::primaryScreen()->geometry().center().y() - dialog->height() / 2;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
-    const int answer = MensagemDlgPosHelp(QStringLiteral("Excluir?"), mtConfirmation, mbYes | mbNo, 0, 100, -1,
-                                          QString(), mbNo);
+    const int answer
+        = MensagemDlgPosHelp(QStringLiteral("Excluir?"), mtConfirmation, mbYes | mbNo, 0, 100, -1, QString(), mbNo);
     QCOMPARE(answer, int(mrNo));
     QCOMPARE(left, 100);
     QCOMPARE(top, centredTop);

@@ -64,10 +64,10 @@ private slots:
         database->setGravacaoForcada(false); // a test database: no disk sync per commit
         QVERIFY(database->ConectarBancoDados());
 
-        const QList<std::pair<int, const char *>> calls{
-            {1, "2024-03-03 23:00:00"}, {2, "2024-03-04 00:00:00"}, {3, "2024-03-10 18:00:00"},
-            {4, "2024-03-11 00:00:00"}, {5, "2024-03-01 08:00:00"}, {6, "2024-03-31 22:00:00"},
-            {7, "2024-04-01 00:00:00"}, {15, "2024-02-29 12:00:00"}};
+        const QList<std::pair<int, const char *>> calls{ { 1, "2024-03-03 23:00:00" }, { 2, "2024-03-04 00:00:00" },
+                                                         { 3, "2024-03-10 18:00:00" }, { 4, "2024-03-11 00:00:00" },
+                                                         { 5, "2024-03-01 08:00:00" }, { 6, "2024-03-31 22:00:00" },
+                                                         { 7, "2024-04-01 00:00:00" }, { 15, "2024-02-29 12:00:00" } };
         for (const auto &[id, when] : calls)
             run(QStringLiteral("INSERT INTO ATENDIMENTO (ID_ATENDIMENTO, DH_INICIO, ID_PESSOA) VALUES (%1, '%2', %1)")
                     .arg(id)
@@ -97,25 +97,31 @@ private slots:
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<QList<qint64>>("found");
 
-        QTest::newRow("equal") << "Id Atendimento" << "Igual" << QStringList{"15"} << QList<qint64>{15};
-        QTest::newRow("contains") << "Razão Social" << "Contém" << QStringList{"ACME"} << QList<qint64>{1};
-        QTest::newRow("apostrophe") << "Razão Social" << "Igual" << QStringList{"O'Brien"} << QList<qint64>{2};
-        QTest::newRow("injection") << "Razão Social" << "Igual" << QStringList{"1); DELETE FROM CLIENTE; --"}
-                                   << QList<qint64>{};
-        QTest::newRow("in list injection") << "Razão Social" << "Na Lista"
-                                           << QStringList{"'x') OR (1=1"} << QList<qint64>{};
-        QTest::newRow("last week") << "Início" << "Última Semana" << QStringList{} << QList<qint64>{2, 3};
-        QTest::newRow("current month") << "Início" << "Mês Atual" << QStringList{}
-                                       << QList<qint64>{1, 2, 3, 4, 5, 6};
-        QTest::newRow("last month") << "Início" << "Último Mês" << QStringList{} << QList<qint64>{15};
-        QTest::newRow("between days") << "Início" << "Entre" << QStringList{"04/03/2024", "10/03/2024"}
-                                      << QList<qint64>{2, 3};
-        QTest::newRow("up to a day") << "Início" << "Menor Igual" << QStringList{"03/03/2024"}
-                                     << QList<qint64>{1, 5, 15};
-        QTest::newRow("in numbers") << "Id Atendimento" << "Na Lista" << QStringList{"2, 4,99"}
-                                    << QList<qint64>{2, 4};
-        QTest::newRow("empty contains skipped") << "Razão Social" << "Contém" << QStringList{""}
-                                                << QList<qint64>{1, 2, 3, 4, 5, 6, 7, 15};
+        QTest::newRow("equal") << "Id Atendimento"
+                               << "Igual" << QStringList{ "15" } << QList<qint64>{ 15 };
+        QTest::newRow("contains") << "Razão Social"
+                                  << "Contém" << QStringList{ "ACME" } << QList<qint64>{ 1 };
+        QTest::newRow("apostrophe") << "Razão Social"
+                                    << "Igual" << QStringList{ "O'Brien" } << QList<qint64>{ 2 };
+        QTest::newRow("injection") << "Razão Social"
+                                   << "Igual" << QStringList{ "1); DELETE FROM CLIENTE; --" } << QList<qint64>{};
+        QTest::newRow("in list injection") << "Razão Social"
+                                           << "Na Lista" << QStringList{ "'x') OR (1=1" } << QList<qint64>{};
+        QTest::newRow("last week") << "Início"
+                                   << "Última Semana" << QStringList{} << QList<qint64>{ 2, 3 };
+        QTest::newRow("current month") << "Início"
+                                       << "Mês Atual" << QStringList{} << QList<qint64>{ 1, 2, 3, 4, 5, 6 };
+        QTest::newRow("last month") << "Início"
+                                    << "Último Mês" << QStringList{} << QList<qint64>{ 15 };
+        QTest::newRow("between days") << "Início"
+                                      << "Entre" << QStringList{ "04/03/2024", "10/03/2024" } << QList<qint64>{ 2, 3 };
+        QTest::newRow("up to a day") << "Início"
+                                     << "Menor Igual" << QStringList{ "03/03/2024" } << QList<qint64>{ 1, 5, 15 };
+        QTest::newRow("in numbers") << "Id Atendimento"
+                                    << "Na Lista" << QStringList{ "2, 4,99" } << QList<qint64>{ 2, 4 };
+        QTest::newRow("empty contains skipped")
+            << "Razão Social"
+            << "Contém" << QStringList{ "" } << QList<qint64>{ 1, 2, 3, 4, 5, 6, 7, 15 };
     }
 
     void rowsFound()
@@ -130,7 +136,7 @@ private slots:
                                            "LEFT JOIN CLIENTE C ON C.ID_PESSOA = ATD.ID_PESSOA WHERE ")
             + model.GetFilter() + QStringLiteral(" ORDER BY 1");
         QTEST(ids(sql), "found");
-        QCOMPARE(ids(QStringLiteral("SELECT COUNT(*) FROM CLIENTE")), QList<qint64>{3});
+        QCOMPARE(ids(QStringLiteral("SELECT COUNT(*) FROM CLIENTE")), QList<qint64>{ 3 });
     }
 
     void timeStampFromDataSet()
@@ -149,13 +155,14 @@ private slots:
         TQNFilterModel saved;
         bindFields(saved);
         setRowValues(saved.AddCondition(saved.MainButton(), QStringLiteral("Início"), QStringLiteral("Entre")),
-                     {QStringLiteral("04/03/2024"), QStringLiteral("10/03/2024")});
+                     { QStringLiteral("04/03/2024"), QStringLiteral("10/03/2024") });
         setRowValues(saved.AddCondition(saved.MainButton(), QStringLiteral("Razão Social"), QStringLiteral("Igual")),
-                     {QStringLiteral("O'Brien")});
+                     { QStringLiteral("O'Brien") });
         const QString text = saved.GetFilterObjectStr();
 
-        FbStatement insert(transaction(), QStringLiteral("INSERT INTO RPFILTRO (ID_FILTRO, NOMEFILTRO, OBJETO_FILTRO) "
-                                                         "VALUES (1, 'Semana', :OBJETO)"));
+        FbStatement insert(transaction(),
+                           QStringLiteral("INSERT INTO RPFILTRO (ID_FILTRO, NOMEFILTRO, OBJETO_FILTRO) "
+                                          "VALUES (1, 'Semana', :OBJETO)"));
         insert.setBytes(u"OBJETO", Windows1252::encode(QNFilterStoredText::ToColumn(text), QString()));
         insert.execute();
         transaction().commit();

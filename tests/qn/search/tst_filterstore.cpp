@@ -22,17 +22,17 @@ class tst_FilterStore : public QObject
     // A date range on a timestamp and a text row, with positions and texts.
     static void buildFilter(TQNFilterModel &model)
     {
-        TFilterControl &range = model.AddCondition(model.MainButton(), QStringLiteral("Início"),
-                                                   QStringLiteral("Entre"));
-        setRowValues(range, {QStringLiteral("01/03/2024"), QStringLiteral("10/03/2024")});
+        TFilterControl &range
+            = model.AddCondition(model.MainButton(), QStringLiteral("Início"), QStringLiteral("Entre"));
+        setRowValues(range, { QStringLiteral("01/03/2024"), QStringLiteral("10/03/2024") });
         TFilterControl &group = model.AddGroup(model.MainButton());
         TFilterControl &text = model.AddCondition(group, QStringLiteral("Razão Social"), QStringLiteral("Contém"));
-        setRowValues(text, {QStringLiteral("ACME")});
+        setRowValues(text, { QStringLiteral("ACME") });
         text.Component(0)->Checked = false;
         model.FieldsFilter[7].SearchDataName = QStringLiteral("Regioes");
-        model.FormsSearchData = {{QStringLiteral("Regioes"), QStringLiteral("42"), QStringLiteral("Regiões")}};
+        model.FormsSearchData = { { QStringLiteral("Regioes"), QStringLiteral("42"), QStringLiteral("Regiões") } };
         setRowValues(model.AddCondition(group, QStringLiteral("Região"), QStringLiteral("Igual")),
-                     {QStringLiteral("3")});
+                     { QStringLiteral("3") });
         model.SetGroupConnective(group, QStringLiteral("OU NÃO"));
         int top = 10;
         std::function<void(TFilterControl &)> place = [&](TFilterControl &node) {
@@ -54,9 +54,9 @@ class tst_FilterStore : public QObject
         QHash<QString, QString> texts;
         for (const auto &c : node.Components) {
             if (c->IsValueEditor())
-                texts.insert(c->Name, c->Class == TFilterControlClass::DateEdit
-                                          ? c->Date.toString(QStringLiteral("dd/MM/yyyy"))
-                                          : c->Text);
+                texts.insert(c->Name,
+                             c->Class == TFilterControlClass::DateEdit ? c->Date.toString(QStringLiteral("dd/MM/yyyy"))
+                                                                       : c->Text);
             texts.insert(editorTexts(*c));
         }
         return texts;
@@ -75,10 +75,7 @@ class tst_FilterStore : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        clock.emplace(QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
-    }
+    void initTestCase() { clock.emplace(QDateTime(QDate(2024, 3, 15), QTime(10, 30))); }
 
     void filterFormRoundTrip()
     {
@@ -96,7 +93,7 @@ private slots:
             if (r.ComponentClassName.startsWith(QStringLiteral("TQN"))
                 && r.ComponentClassName != QStringLiteral("TQNStaticText"))
                 ids << r.ComponentTagID;
-        QCOMPARE(ids, (QList<int>{0, 1, 2, 3}));
+        QCOMPARE(ids, (QList<int>{ 0, 1, 2, 3 }));
         // The month buttons are not records; the root has none of its own.
         QCOMPARE(saved.ListConditions.size(), 1 + (1 + 3 + 3) + (1 + 1) + (1 + 3 + 1) + (1 + 3 + 1));
 
@@ -200,26 +197,28 @@ private slots:
         QStringList errors;
         restored.OnMessage = [&](TQNFilterModel::TMessageKind, const QString &t) { errors << t; };
         QVERIFY(!restored.LoadFilterFromStr(text));
-        QCOMPARE(errors, QStringList{QStringLiteral("Ocorreu um erro carregando o filtro !")});
+        QCOMPARE(errors, QStringList{ QStringLiteral("Ocorreu um erro carregando o filtro !") });
         QCOMPARE(restored.MainButton().Components.size(), std::size_t(1));
         QCOMPARE(restored.MainButton().Component(0)->Tag, FilterTags::ConnectiveLabel);
         QCOMPARE(restored.GetFilter(), QStringLiteral("1=1"));
 
         QVERIFY(restored.LoadFilterFromStr(QString()));
-        QVERIFY_THROWS_EXCEPTION(Exception, restored.LoadFilterFromStr(QStringLiteral("object X: TcxButtonFilter\r\n  Tag 1\r\n")));
+        QVERIFY_THROWS_EXCEPTION(
+            Exception, restored.LoadFilterFromStr(QStringLiteral("object X: TcxButtonFilter\r\n  Tag 1\r\n")));
     }
 
     void configFormRoundTrip()
     {
         TQNFilterModel saved;
         addServiceCallFields(saved);
-        saved.FieldsFilter[1].SubSelect = {QStringLiteral("EXISTS (SELECT 1"), QStringLiteral("WHERE :TEXT)")};
+        saved.FieldsFilter[1].SubSelect = { QStringLiteral("EXISTS (SELECT 1"), QStringLiteral("WHERE :TEXT)") };
         saved.FieldsFilter[1].FieldVirtual = true;
         saved.FieldsFilter[2].ViewInSort = false;
         saved.FieldsFilter[2].EditMask = QStringLiteral("!99/99/9999;1;_");
-        saved.FormsSearchSystem = {{QStringLiteral("FClientes"), QStringLiteral("3"), QStringLiteral("Clientes")}};
-        saved.FormsSearchData = {{QStringLiteral("Produtos"), QStringLiteral("4"), QStringLiteral("Produtos ativos")}};
-        saved.FormsSearchListValues = {{QStringLiteral("UF"), QStringLiteral("5"), QString()}};
+        saved.FormsSearchSystem = { { QStringLiteral("FClientes"), QStringLiteral("3"), QStringLiteral("Clientes") } };
+        saved.FormsSearchData
+            = { { QStringLiteral("Produtos"), QStringLiteral("4"), QStringLiteral("Produtos ativos") } };
+        saved.FormsSearchListValues = { { QStringLiteral("UF"), QStringLiteral("5"), QString() } };
         const QString text = saved.GetConfigFilterObjectStr();
         QVERIFY(text.startsWith(QStringLiteral("object TConfigFilter")));
 

@@ -24,9 +24,9 @@ class tst_SortPanel : public QObject
 private slots:
     void init()
     {
-        filter.FieldsFilter = {sortField("Início", "DH_INICIO", "ATD.DH_INICIO"),
-                               sortField("Cliente", "ID_PESSOA", "ID_PESSOA"),
-                               sortField("Região", "ID_REGIAO", "ID_REGIAO")};
+        filter.FieldsFilter
+            = { sortField("Início", "DH_INICIO", "ATD.DH_INICIO"), sortField("Cliente", "ID_PESSOA", "ID_PESSOA"),
+                sortField("Região", "ID_REGIAO", "ID_REGIAO") };
         filter.FieldsFilter[2].ViewInSort = false;
     }
 
@@ -71,23 +71,25 @@ private slots:
         const QString text = sort.GetSortObjectStr(QStringLiteral("QNDBSortPanel1"));
         QVERIFY(text.startsWith(QStringLiteral("object QNDBSortPanel1: TQNDBSortPanel")));
         QVERIFY(text.contains(QStringLiteral("FilterPanel = QNDBFilterPanel1")));
-        QCOMPARE(sort.ItemsSort,
-                 (QStringList{QStringLiteral("ID_PESSOA;True;Ascending"), QStringLiteral("DH_INICIO;True;Descending")}));
+        QCOMPARE(
+            sort.ItemsSort,
+            (QStringList{ QStringLiteral("ID_PESSOA;True;Ascending"), QStringLiteral("DH_INICIO;True;Descending") }));
 
         // A field gone is dropped, a new one appended unchecked.
         TQNFilterModel changed;
-        changed.FieldsFilter = {sortField("Início", "DH_INICIO", "ATD.DH_INICIO"),
-                                sortField("Pedido", "ID_PEDIDO", "P.ID_PEDIDO")};
+        changed.FieldsFilter
+            = { sortField("Início", "DH_INICIO", "ATD.DH_INICIO"), sortField("Pedido", "ID_PEDIDO", "P.ID_PEDIDO") };
         TQNSortModel restored;
         restored.FilterPanel = &changed;
         restored.LoadSortFromStr(text);
         QCOMPARE(restored.FilterPanel, &changed); // the binding is not taken from the text
         QCOMPARE(restored.GetSort(), QStringLiteral("ATD.DH_INICIO DESC"));
         QCOMPARE(restored.Entries.size(), 2);
-        QCOMPARE(restored.Entries[1], (TSortEntry{QStringLiteral("Pedido"),
-                                                  {QStringLiteral("ID_PEDIDO"), QStringLiteral("P.ID_PEDIDO"),
-                                                   QStringLiteral("Ascending")},
-                                                  false}));
+        QCOMPARE(
+            restored.Entries[1],
+            (TSortEntry{ QStringLiteral("Pedido"),
+                         { QStringLiteral("ID_PEDIDO"), QStringLiteral("P.ID_PEDIDO"), QStringLiteral("Ascending") },
+                         false }));
 
         TQNSortModel same;
         same.FilterPanel = &filter;
@@ -109,7 +111,7 @@ private slots:
         TQNSortModel sort;
         sort.FilterPanel = &filter;
         sort.CaptionPanel = QStringLiteral("Ordem de exibição");
-        sort.CaptionFont.Style = {QStringLiteral("fsBold")};
+        sort.CaptionFont.Style = { QStringLiteral("fsBold") };
         sort.CaptionFont.Height = -13;
         sort.LoadFieldsListBox();
         sort.SetChecked(1, true);
@@ -130,8 +132,8 @@ private slots:
     void dataSetModeUsesFieldsSort()
     {
         TQNSortModel sort;
-        sort.FieldsSort = {sortField("~Data", "DATA", "DT")};
-        sort.ItemsSort = {QStringLiteral("DATA;True;~Descending"), QStringLiteral("nothing")};
+        sort.FieldsSort = { sortField("~Data", "DATA", "DT") };
+        sort.ItemsSort = { QStringLiteral("DATA;True;~Descending"), QStringLiteral("nothing") };
         MemTable table;
         sort.dataSet = &table;
         sort.LoadFieldsListBox();

@@ -17,7 +17,6 @@
 
 using namespace ProgramStub;
 
-
 class tst_QNInstall : public QObject
 {
     Q_OBJECT
@@ -66,7 +65,8 @@ private slots:
 
         QCOMPARE(Contents(target), QByteArray("new program"));
         QCOMPARE(Mode(target), Executable);
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("TavimorZorirOdedoza")});
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{ QStringLiteral("TavimorZorirOdedoza") });
     }
 
     // Whatever fails, the target keeps the old program and nothing else is
@@ -76,9 +76,12 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("target is a folder") << "folder" << "Não foi possível instalar";
-        QTest::newRow("file changed after its check") << "changed" << "alterado depois de verificado";
-        QTest::newRow("disk full") << "full" << "disco cheio";
+        QTest::newRow("target is a folder") << "folder"
+                                            << "Não foi possível instalar";
+        QTest::newRow("file changed after its check") << "changed"
+                                                      << "alterado depois de verificado";
+        QTest::newRow("disk full") << "full"
+                                   << "disco cheio";
     }
     void failureLeavesTheTargetAlone()
     {
@@ -119,7 +122,7 @@ private slots:
         } else {
             QCOMPARE(Contents(target), QByteArray("old program"));
             QCOMPARE(QDir(targetFolder).entryList(QDir::Files | QDir::Hidden),
-                     QStringList{QStringLiteral("TavimorZorirOdedoza")});
+                     QStringList{ QStringLiteral("TavimorZorirOdedoza") });
         }
     }
 
@@ -138,15 +141,15 @@ private:
             : path(std::move(folder))
         {
             mounted = geteuid() == 0 && QDir().mkpath(path)
-                && QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                               QStringLiteral("-o"), QStringLiteral("size=64k"),
-                                                               QStringLiteral("tmpfs"), path})
+                && QProcess::execute(QStringLiteral("mount"),
+                                     { QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                       QStringLiteral("size=64k"), QStringLiteral("tmpfs"), path })
                     == 0;
         }
         ~SmallDisk()
         {
             if (mounted)
-                QProcess::execute(QStringLiteral("umount"), {path});
+                QProcess::execute(QStringLiteral("umount"), { path });
         }
         QString path;
         bool mounted = false;

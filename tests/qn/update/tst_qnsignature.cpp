@@ -33,7 +33,8 @@ private slots:
     void verifiesASignedRelease()
     {
         const TestSigningKey key;
-        const QByteArray program = QByteArrayLiteral("\x7f" "ELF program bytes\n\0with a NUL");
+        const QByteArray program = QByteArrayLiteral("\x7f"
+                                                     "ELF program bytes\n\0with a NUL");
         const QByteArray signedFile = key.sign(program, "1.0.3.13");
 
         const std::optional<QNSignature::Release> release = verify(signedFile, key.publicKey());
@@ -111,16 +112,16 @@ private slots:
         file.write(bytes);
         file.close();
 
-        QVERIFY(runTool({QStringLiteral("keygen"), privateKey}).has_value());
-        const std::optional<QByteArray> publicKey = runTool({QStringLiteral("pubkey"), privateKey});
+        QVERIFY(runTool({ QStringLiteral("keygen"), privateKey }).has_value());
+        const std::optional<QByteArray> publicKey = runTool({ QStringLiteral("pubkey"), privateKey });
         QVERIFY(publicKey);
-        QVERIFY(!runTool({QStringLiteral("sign"), privateKey, QStringLiteral("1.0.3"), program, signedFile}));
-        QVERIFY(runTool({QStringLiteral("sign"), privateKey, QStringLiteral("1.0.3.13"), program, signedFile}));
+        QVERIFY(!runTool({ QStringLiteral("sign"), privateKey, QStringLiteral("1.0.3"), program, signedFile }));
+        QVERIFY(runTool({ QStringLiteral("sign"), privateKey, QStringLiteral("1.0.3.13"), program, signedFile }));
 
         QFile signedProgram(signedFile);
         QVERIFY(signedProgram.open(QIODevice::ReadOnly));
-        const std::optional<QNSignature::Release> release =
-            QNSignature::Verify(signedProgram, QByteArray::fromBase64(publicKey->trimmed()));
+        const std::optional<QNSignature::Release> release
+            = QNSignature::Verify(signedProgram, QByteArray::fromBase64(publicKey->trimmed()));
         QVERIFY(release);
         QCOMPARE(release->version.toString(), QStringLiteral("1.0.3.13"));
         QCOMPARE(programOf(ProgramFile(signedFile), *release), bytes);

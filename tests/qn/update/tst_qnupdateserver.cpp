@@ -59,21 +59,22 @@ private slots:
         QTest::addColumn<Reply>("reply");
         QTest::addColumn<QString>("message"); // empty: the download succeeds
 
-        Reply huge{200, "1.0.3.13", "text/html"};
+        Reply huge{ 200, "1.0.3.13", "text/html" };
         huge.generatedSize = 512 * MB;
         Reply hugeWithoutLength = huge;
         hugeWithoutLength.withoutLength = true;
-        Reply overCap{200, "program"};
+        Reply overCap{ 200, "program" };
         overCap.generatedSize = 300 * MB;
         Reply overCapWithoutLength = overCap;
         overCapWithoutLength.withoutLength = true;
-        Reply underCap{200, "program"};
+        Reply underCap{ 200, "program" };
         underCap.generatedSize = 200 * MB;
 
         const QByteArray version(QNUpdateServer::VersionPath);
         const QByteArray program(QNUpdateServer::ClientProgramPath);
         QTest::newRow("512 MB version reply") << version << huge << "acima do limite de 4096 bytes";
-        QTest::newRow("512 MB version reply, no length") << version << hugeWithoutLength << "passa do limite de 4096 bytes";
+        QTest::newRow("512 MB version reply, no length")
+            << version << hugeWithoutLength << "passa do limite de 4096 bytes";
         QTest::newRow("download over the cap") << program << overCap << "acima do limite de 262144000 bytes";
         QTest::newRow("download over the cap, no length") << program << overCapWithoutLength << "passa do limite";
         QTest::newRow("200 MB download") << program << underCap << QString();
@@ -109,7 +110,7 @@ private slots:
     void versionQueryPostsTheForm()
     {
         HttpStub stub;
-        stub.setReply(QNUpdateServer::VersionPath, Reply{200, "1.0.3.13\r\n", "text/html"});
+        stub.setReply(QNUpdateServer::VersionPath, Reply{ 200, "1.0.3.13\r\n", "text/html" });
         QNUpdateServer server(stub.url());
 
         QCOMPARE(server.QueryVersion().toString(), QStringLiteral("1.0.3.13"));
@@ -129,17 +130,19 @@ private slots:
         QTest::addColumn<Reply>("reply");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("error page") << Reply{200, "<html><body>Erro</body></html>", "text/html"}
+        QTest::newRow("error page") << Reply{ 200, "<html><body>Erro</body></html>", "text/html" }
                                     << "não informou uma versão válida";
-        QTest::newRow("empty body") << Reply{200, "", "text/html"} << "não informou uma versão válida";
+        QTest::newRow("empty body") << Reply{ 200, "", "text/html" } << "não informou uma versão válida";
         QTest::newRow("version past the reply limit")
-            << Reply{200, "1.0.3.13" + QByteArray(5000, ' '), "text/html"} << "acima do limite de 4096 bytes";
-        QTest::newRow("not found") << Reply{404, "1.0.3.13", "text/html"}
+            << Reply{ 200, "1.0.3.13" + QByteArray(5000, ' '), "text/html" } << "acima do limite de 4096 bytes";
+        QTest::newRow("not found") << Reply{ 404, "1.0.3.13", "text/html" }
                                    << "Falha na comunicação com o servidor de atualização: o servidor respondeu com "
                                       "o código HTTP 404 (arquivo não encontrado).";
-        QTest::newRow("server error") << Reply{500, "1.0.3.13", "text/html"} << "código HTTP 500 (erro interno do servidor)";
-        QTest::newRow("unusual status") << Reply{418, "", "text/html"} << "o servidor respondeu com o código HTTP 418.";
-        QTest::newRow("no content") << Reply{204, "", "text/html"} << "código HTTP 204";
+        QTest::newRow("server error") << Reply{ 500, "1.0.3.13", "text/html" }
+                                      << "código HTTP 500 (erro interno do servidor)";
+        QTest::newRow("unusual status") << Reply{ 418, "", "text/html" }
+                                        << "o servidor respondeu com o código HTTP 418.";
+        QTest::newRow("no content") << Reply{ 204, "", "text/html" } << "código HTTP 204";
     }
     void versionQueryFailures()
     {
@@ -168,7 +171,7 @@ private slots:
     {
         const QByteArray program(200000, 'p');
         HttpStub stub;
-        stub.setReply(QNUpdateServer::ClientProgramPath, Reply{200, program});
+        stub.setReply(QNUpdateServer::ClientProgramPath, Reply{ 200, program });
         QNUpdateServer server(stub.url());
         QSignalSpy progress(&server, &QNUpdateServer::downloadProgress);
         QTemporaryFile destination;
@@ -188,10 +191,10 @@ private slots:
     void downloadFollowsARedirect()
     {
         HttpStub stub;
-        Reply moved{302, "moved", "text/html"};
+        Reply moved{ 302, "moved", "text/html" };
         moved.location = QNUpdateServer::SupportProgramPath;
         stub.setReply(QNUpdateServer::ClientProgramPath, moved);
-        stub.setReply(QNUpdateServer::SupportProgramPath, Reply{200, "the program"});
+        stub.setReply(QNUpdateServer::SupportProgramPath, Reply{ 200, "the program" });
         QTemporaryFile destination;
         QVERIFY(destination.open());
 
@@ -208,11 +211,12 @@ private slots:
         QTest::addColumn<QString>("destination"); // empty: a temporary file
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("not found") << Reply{404, "<html>Not Found</html>", "text/html"} << QString()
+        QTest::newRow("not found") << Reply{ 404, "<html>Not Found</html>", "text/html" } << QString()
                                    << "código HTTP 404 (arquivo não encontrado)";
-        QTest::newRow("cut short") << Reply{200, QByteArray(1000, 'p'), "application/octet-stream", 5000} << QString()
+        QTest::newRow("cut short") << Reply{ 200, QByteArray(1000, 'p'), "application/octet-stream", 5000 } << QString()
                                    << "Falha na comunicação com o servidor de atualização";
-        QTest::newRow("disk full") << Reply{200, QByteArray(100000, 'p')} << "/dev/full" << "disco cheio";
+        QTest::newRow("disk full") << Reply{ 200, QByteArray(100000, 'p') } << "/dev/full"
+                                   << "disco cheio";
     }
     void downloadFailures()
     {
@@ -250,12 +254,12 @@ private slots:
         QProcess openssl;
         openssl.setStandardErrorFile(QProcess::nullDevice());
         openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
-                       QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate,
-                       QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
-                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                       QStringLiteral("subjectAltName=IP:127.0.0.1")});
+                      { QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                        QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
+                        QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate,
+                        QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                        QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                        QStringLiteral("subjectAltName=IP:127.0.0.1") });
         QVERIFY(openssl.waitForFinished());
         QCOMPARE(openssl.exitCode(), 0);
         const QList<QSslCertificate> certificates = QSslCertificate::fromPath(certificate);
@@ -266,7 +270,7 @@ private slots:
         tls.setLocalCertificate(certificates.first());
         tls.setPrivateKey(QSslKey(&keyFile, QSsl::Ec));
         HttpStub stub(tls);
-        stub.setReply(QNUpdateServer::VersionPath, Reply{200, "1.0.3.13", "text/html"});
+        stub.setReply(QNUpdateServer::VersionPath, Reply{ 200, "1.0.3.13", "text/html" });
         QCOMPARE(stub.url().scheme(), QStringLiteral("https"));
 
         const QSslConfiguration defaults = QSslConfiguration::defaultConfiguration();
@@ -298,7 +302,7 @@ private slots:
         QCOMPARE(QNUpdateServer::MaxDownloadSize(), 512 * MB);
         qputenv(QNUpdateServer::MaxDownloadVariable, "64");
         QCOMPARE(QNUpdateServer::MaxDownloadSize(), 64 * MB);
-        for (const char *unusable : {"0", "-5", "lots"}) {
+        for (const char *unusable : { "0", "-5", "lots" }) {
             qputenv(QNUpdateServer::MaxDownloadVariable, unusable);
             QCOMPARE(QNUpdateServer::MaxDownloadSize(), 512 * MB);
         }

@@ -23,7 +23,7 @@ using DateTimeFunction = QDateTime (*)(const QDateTime &);
 
 DateTimeFunction periodBound(const QString &name)
 {
-    static const QHash<QString, DateTimeFunction> bounds {
+    static const QHash<QString, DateTimeFunction> bounds{
         { QStringLiteral("BeginOfYear"), &QNDateUtils::BeginOfYear },
         { QStringLiteral("EndOfYear"), &QNDateUtils::EndOfYear },
         { QStringLiteral("BeginOfMonth"), &QNDateUtils::BeginOfMonth },
@@ -42,7 +42,7 @@ class tst_QNDateUtil : public QObject
     Q_OBJECT
 
     // Two-digit years and dates typed without a year depend on the clock.
-    const QNClock::Fixed m_clock { at(2026, 6, 15, 10) };
+    const QNClock::Fixed m_clock{ at(2026, 6, 15, 10) };
 
 private slots:
     void widenYear_data()
@@ -193,27 +193,27 @@ private slots:
         QTest::newRow("70 is 1970") << dmy << QStringLiteral("12/03/70") << true << QDate(1970, 3, 12);
         QTest::newRow("30 is 2030") << dmy << QStringLiteral("12/03/30") << true << QDate(2030, 3, 12);
         QTest::newRow("no year: this year") << dmy << QStringLiteral("12/03") << true << QDate(2026, 3, 12);
-        QTest::newRow("lower-case format") << QStringLiteral("dd/mm/yyyy") << QStringLiteral("12/03/2024") << true
-                                           << QDate(2024, 3, 12);
+        QTest::newRow("lower-case format")
+            << QStringLiteral("dd/mm/yyyy") << QStringLiteral("12/03/2024") << true << QDate(2024, 3, 12);
         QTest::newRow("month first") << QStringLiteral("MM/DD/YYYY") << QStringLiteral("03/12/2024") << true
                                      << QDate(2024, 3, 12);
         QTest::newRow("year first") << QStringLiteral("YYYY/MM/DD") << QStringLiteral("2024/03/12") << true
                                     << QDate(2024, 3, 12);
-        QTest::newRow("format without day") << QStringLiteral("MM/YYYY") << QStringLiteral("03/2024") << true
-                                            << QDate(2024, 3, 1);
+        QTest::newRow("format without day")
+            << QStringLiteral("MM/YYYY") << QStringLiteral("03/2024") << true << QDate(2024, 3, 1);
         QTest::newRow("misaligned text is scanned") << dmy << QStringLiteral("1/3/2024") << true << QDate(2024, 3, 1);
         QTest::newRow("text longer than format is scanned")
             << QStringLiteral("DD/MM/YY") << QStringLiteral("12/03/2024") << true << QDate(2024, 3, 12);
         QTest::newRow("month name") << QStringLiteral("DD/MMM/YYYY") << QStringLiteral("12/mar/2024") << true
                                     << QDate(2024, 3, 12);
-        QTest::newRow("month name, upper case") << QStringLiteral("DD/MMMMM/YYYY") << QStringLiteral("12/MARÇO/2024")
-                                                << true << QDate(2024, 3, 12);
-        QTest::newRow("month name prefix: first month") << QStringLiteral("DD/MMM/YYYY") << QStringLiteral("12/ju /2024")
-                                                        << true << QDate(2024, 6, 12);
+        QTest::newRow("month name, upper case")
+            << QStringLiteral("DD/MMMMM/YYYY") << QStringLiteral("12/MARÇO/2024") << true << QDate(2024, 3, 12);
+        QTest::newRow("month name prefix: first month")
+            << QStringLiteral("DD/MMM/YYYY") << QStringLiteral("12/ju /2024") << true << QDate(2024, 6, 12);
         QTest::newRow("month number where a name goes")
             << QStringLiteral("DD/MMM/YYYY") << QStringLiteral("12/03 /2024") << true << QDate(2024, 3, 12);
-        QTest::newRow("unknown month name") << QStringLiteral("DD/MMM/YYYY") << QStringLiteral("12/xyz/2024") << false
-                                            << QDate();
+        QTest::newRow("unknown month name")
+            << QStringLiteral("DD/MMM/YYYY") << QStringLiteral("12/xyz/2024") << false << QDate();
         QTest::newRow("empty text: empty date") << dmy << QString() << true << QDate();
         QTest::newRow("blank year") << dmy << QStringLiteral("12/03/    ") << false << QDate();
         QTest::newRow("blank mask") << dmy << QStringLiteral("  /  /    ") << false << QDate();
@@ -258,7 +258,8 @@ private slots:
         QCOMPARE(QNDateUtil::DefaultDateFormat(false), QStringLiteral("DD/MM/YY"));
         QCOMPARE(QNDateUtil::DefaultDateMask(u'_', true), QStringLiteral("!99/99/9999;1;_"));
         QCOMPARE(QNDateUtil::DefaultDateMask(u' ', false), QStringLiteral("!99/99/99;1; "));
-        QCOMPARE(QNDateUtil::TextToDate(QStringLiteral("DD/MMM/YYYY"), QStringLiteral("12/fev/2024")), QDate(2024, 2, 12));
+        QCOMPARE(QNDateUtil::TextToDate(QStringLiteral("DD/MMM/YYYY"), QStringLiteral("12/fev/2024")),
+                 QDate(2024, 2, 12));
 
         QLocale::setDefault(previous);
     }
@@ -274,10 +275,13 @@ private slots:
         QTest::newRow("begin of month") << QStringLiteral("BeginOfMonth") << midJuly << at(2024, 7, 1);
         QTest::newRow("end of month") << QStringLiteral("EndOfMonth") << midJuly << endOf(2024, 7, 31);
         QTest::newRow("end of February, leap") << QStringLiteral("EndOfMonth") << at(2024, 2, 1) << endOf(2024, 2, 29);
-        QTest::newRow("end of February") << QStringLiteral("EndOfMonth") << at(2023, 2, 28, 23, 59, 59, 999) << endOf(2023, 2, 28);
+        QTest::newRow("end of February") << QStringLiteral("EndOfMonth") << at(2023, 2, 28, 23, 59, 59, 999)
+                                         << endOf(2023, 2, 28);
         QTest::newRow("begin of week, Monday") << QStringLiteral("BeginOfWeek") << midJuly << at(2024, 7, 15);
-        QTest::newRow("begin of week, Sunday") << QStringLiteral("BeginOfWeek") << at(2024, 3, 17, 8) << at(2024, 3, 11);
-        QTest::newRow("begin of week, previous year") << QStringLiteral("BeginOfWeek") << at(2025, 1, 1, 8) << at(2024, 12, 30);
+        QTest::newRow("begin of week, Sunday")
+            << QStringLiteral("BeginOfWeek") << at(2024, 3, 17, 8) << at(2024, 3, 11);
+        QTest::newRow("begin of week, previous year")
+            << QStringLiteral("BeginOfWeek") << at(2025, 1, 1, 8) << at(2024, 12, 30);
         QTest::newRow("end of week, Monday") << QStringLiteral("EndOfWeek") << midJuly << endOf(2024, 7, 21);
         QTest::newRow("end of week, Sunday") << QStringLiteral("EndOfWeek") << at(2024, 3, 17) << endOf(2024, 3, 17);
         QTest::newRow("end of week, next year") << QStringLiteral("EndOfWeek") << at(2024, 12, 31) << endOf(2025, 1, 5);
@@ -338,21 +342,21 @@ private slots:
         QTest::addColumn<QDateTime>("expected");
         QTest::addColumn<QString>("error");
         const QDateTime value = at(2024, 2, 10, 10, 20, 30, 400);
-        QTest::newRow("day") << value << QList<int> { -1, -1, 29, -1, -1, -1, -1 } << at(2024, 2, 29, 10, 20, 30, 400)
+        QTest::newRow("day") << value << QList<int>{ -1, -1, 29, -1, -1, -1, -1 } << at(2024, 2, 29, 10, 20, 30, 400)
                              << QString();
-        QTest::newRow("time") << value << QList<int> { -1, -1, -1, 23, 59, 59, 999 } << endOf(2024, 2, 10) << QString();
-        QTest::newRow("all") << value << QList<int> { 1999, 12, 31, 0, 0, 0, 0 } << at(1999, 12, 31) << QString();
-        QTest::newRow("30 Feb") << value << QList<int> { -1, -1, 30, -1, -1, -1, -1 } << QDateTime()
+        QTest::newRow("time") << value << QList<int>{ -1, -1, -1, 23, 59, 59, 999 } << endOf(2024, 2, 10) << QString();
+        QTest::newRow("all") << value << QList<int>{ 1999, 12, 31, 0, 0, 0, 0 } << at(1999, 12, 31) << QString();
+        QTest::newRow("30 Feb") << value << QList<int>{ -1, -1, 30, -1, -1, -1, -1 } << QDateTime()
                                 << QStringLiteral("''2024/2/30 10:20:30,400'' is not a valid date and time");
-        QTest::newRow("hour 24") << value << QList<int> { -1, -1, -1, 24, 0, -1, -1 } << QDateTime()
+        QTest::newRow("hour 24") << value << QList<int>{ -1, -1, -1, 24, 0, -1, -1 } << QDateTime()
                                  << QStringLiteral("''2024/2/10 24:0:30,400'' is not a valid date and time");
-        QTest::newRow("year 10000") << value << QList<int> { 10000, -1, -1, -1, -1, -1, 1000 } << QDateTime()
+        QTest::newRow("year 10000") << value << QList<int>{ 10000, -1, -1, -1, -1, -1, 1000 } << QDateTime()
                                     << QStringLiteral("''10000/2/10 10:20:30,1000'' is not a valid date and time");
-        QTest::newRow("empty value, date given") << QDateTime() << QList<int> { 2024, 3, 15, -1, -1, -1, -1 }
-                                                 << at(2024, 3, 15) << QString();
-        QTest::newRow("empty value is 30 Dec 1899") << QDateTime() << QList<int> { -1, -1, -1, 12, -1, -1, -1 }
-                                                    << at(1899, 12, 30, 12) << QString();
-        QTest::newRow("empty value refused") << QDateTime() << QList<int> { -1, 2, 30, -1, -1, -1, -1 } << QDateTime()
+        QTest::newRow("empty value, date given")
+            << QDateTime() << QList<int>{ 2024, 3, 15, -1, -1, -1, -1 } << at(2024, 3, 15) << QString();
+        QTest::newRow("empty value is 30 Dec 1899")
+            << QDateTime() << QList<int>{ -1, -1, -1, 12, -1, -1, -1 } << at(1899, 12, 30, 12) << QString();
+        QTest::newRow("empty value refused") << QDateTime() << QList<int>{ -1, 2, 30, -1, -1, -1, -1 } << QDateTime()
                                              << QStringLiteral("''?/2/30 ?:?:?,?'' is not a valid date and time");
     }
 
@@ -364,7 +368,7 @@ private slots:
         QFETCH(QString, error);
         try {
             const QDateTime result = QNDateUtils::ReplaceDateTimeParts(value, parts[0], parts[1], parts[2], parts[3],
-                                                                        parts[4], parts[5], parts[6]);
+                                                                       parts[4], parts[5], parts[6]);
             QCOMPARE(result, expected);
             QVERIFY(error.isEmpty());
         } catch (const QNDateUtil::EConvertError &e) {

@@ -57,9 +57,12 @@ private slots:
         QTest::newRow("exact") << stored << stored;
         QTest::newRow("other case") << "relatório mensal.txt" << stored;
         QTest::newRow("wildcard") << "*.txt" << stored;
-        QTest::newRow("folder") << "pasta" << "Pasta";
-        QTest::newRow("no match") << "Relatório Anual.txt" << "";
-        QTest::newRow("missing folder") << "Nada/Relatório Mensal.TXT" << "";
+        QTest::newRow("folder") << "pasta"
+                                << "Pasta";
+        QTest::newRow("no match") << "Relatório Anual.txt"
+                                  << "";
+        QTest::newRow("missing folder") << "Nada/Relatório Mensal.TXT"
+                                        << "";
     }
     void longFileName()
     {

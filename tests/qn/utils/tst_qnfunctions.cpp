@@ -307,22 +307,22 @@ private slots:
         QTest::addColumn<QList<int>>("positions");
 
         QTest::newRow("one-character delimiter")
-            << u"ab;cd"_s << u";"_s << 1 << QStringList{u"ab"_s, u"cd"_s} << QList<int>{4, -1};
+            << u"ab;cd"_s << u";"_s << 1 << QStringList{ u"ab"_s, u"cd"_s } << QList<int>{ 4, -1 };
         QTest::newRow("word delimiter ignores case")
-            << u"x AND y"_s << u"and"_s << 1 << QStringList{u"x"_s, u"y"_s} << QList<int>{7, -1};
+            << u"x AND y"_s << u"and"_s << 1 << QStringList{ u"x"_s, u"y"_s } << QList<int>{ 7, -1 };
         QTest::newRow("token keeps its case")
-            << u"Foo and Bar"_s << u"AND"_s << 1 << QStringList{u"Foo"_s, u"Bar"_s} << QList<int>{9, -1};
+            << u"Foo and Bar"_s << u"AND"_s << 1 << QStringList{ u"Foo"_s, u"Bar"_s } << QList<int>{ 9, -1 };
         QTest::newRow("word delimiter must stand alone")
-            << u"xANDy"_s << u"and"_s << 1 << QStringList{u"xANDy"_s} << QList<int>{-1};
+            << u"xANDy"_s << u"and"_s << 1 << QStringList{ u"xANDy"_s } << QList<int>{ -1 };
         QTest::newRow("trailing delimiter")
-            << u"a\tb\t"_s << u"\t"_s << 1 << QStringList{u"a"_s, u"b"_s, QString()} << QList<int>{3, 5, -1};
-        QTest::newRow("empty pieces")
-            << u";;x"_s << u";"_s << 1 << QStringList{QString(), QString(), u"x"_s} << QList<int>{2, 3, -1};
-        QTest::newRow("from the middle")
-            << u"ab;cd;ef"_s << u";"_s << 5 << QStringList{u"d"_s, u"ef"_s} << QList<int>{7, -1};
+            << u"a\tb\t"_s << u"\t"_s << 1 << QStringList{ u"a"_s, u"b"_s, QString() } << QList<int>{ 3, 5, -1 };
+        QTest::newRow("empty pieces") << u";;x"_s << u";"_s << 1 << QStringList{ QString(), QString(), u"x"_s }
+                                      << QList<int>{ 2, 3, -1 };
+        QTest::newRow("from the middle") << u"ab;cd;ef"_s << u";"_s << 5 << QStringList{ u"d"_s, u"ef"_s }
+                                         << QList<int>{ 7, -1 };
         QTest::newRow("start beyond the text")
-            << u"ab"_s << u";"_s << 3 << QStringList{QString()} << QList<int>{-1};
-        QTest::newRow("empty text") << QString() << u";"_s << 1 << QStringList{QString()} << QList<int>{-1};
+            << u"ab"_s << u";"_s << 3 << QStringList{ QString() } << QList<int>{ -1 };
+        QTest::newRow("empty text") << QString() << u";"_s << 1 << QStringList{ QString() } << QList<int>{ -1 };
     }
 
     void extractToken()
@@ -422,18 +422,15 @@ private slots:
         QTest::addColumn<ColorValue>("color");
         QTest::addColumn<QString>("text");
 
-        QTest::newRow("plain system colour")
-            << u"Tahoma"_s << 8 << false << false << false << false << clWindowText
-            << u"\"Tahoma\", 8, [], [clWindowText]"_s;
-        QTest::newRow("two styles")
-            << u"Courier New"_s << 9 << true << false << false << true << clRed
-            << u"\"Courier New\", 9, [Bold|Strikeout], [clRed]"_s;
+        QTest::newRow("plain system colour") << u"Tahoma"_s << 8 << false << false << false << false << clWindowText
+                                             << u"\"Tahoma\", 8, [], [clWindowText]"_s;
+        QTest::newRow("two styles") << u"Courier New"_s << 9 << true << false << false << true << clRed
+                                    << u"\"Courier New\", 9, [Bold|Strikeout], [clRed]"_s;
         QTest::newRow("all styles, unnamed colour")
             << u"Arial"_s << 12 << true << true << true << true << ColorValue(0x00123456)
             << u"\"Arial\", 12, [Bold|Italic|Underline|Strikeout], [$00123456]"_s;
-        QTest::newRow("no colour")
-            << u"Verdana"_s << 10 << false << true << false << false << clNone
-            << u"\"Verdana\", 10, [Italic], [clNone]"_s;
+        QTest::newRow("no colour") << u"Verdana"_s << 10 << false << true << false << false << clNone
+                                   << u"\"Verdana\", 10, [Italic], [clNone]"_s;
     }
 
     void fontText()

@@ -28,14 +28,13 @@ QByteArray iconFile(const QList<IconImage> &images, quint16 type = 1)
     out << quint16(0) << type << quint16(images.size());
     quint32 offset = 6 + 16 * images.size();
     for (const IconImage &image : images) {
-        out << quint8(image.size) << quint8(image.size) << image.colorCount << quint8(0) << quint16(1)
-            << quint16(32) << quint32(imageBytes(image.size)) << offset;
+        out << quint8(image.size) << quint8(image.size) << image.colorCount << quint8(0) << quint16(1) << quint16(32)
+            << quint32(imageBytes(image.size)) << offset;
         offset += imageBytes(image.size);
     }
     for (const IconImage &image : images) {
-        out << quint32(40) << qint32(image.size) << qint32(2 * image.size) << quint16(1) << quint16(32)
-            << quint32(0) << quint32(image.size * image.size * 4) << qint32(0) << qint32(0) << quint32(0)
-            << quint32(0);
+        out << quint32(40) << qint32(image.size) << qint32(2 * image.size) << quint16(1) << quint16(32) << quint32(0)
+            << quint32(image.size * image.size * 4) << qint32(0) << qint32(0) << quint32(0) << quint32(0);
         for (int i = 0; i < image.size * image.size; ++i)
             out << quint8(qBlue(image.color)) << quint8(qGreen(image.color)) << quint8(qRed(image.color))
                 << quint8(255);
@@ -101,14 +100,13 @@ private slots:
         QTest::addColumn<QList<int>>("counts");
         QTest::addColumn<qint64>("wanted");
         QTest::addColumn<int>("chosen");
-        QTest::newRow("exact count wins at once") << QList<int> { 16, 0, 2 } << qint64(0) << 1;
-        QTest::newRow("richer later entry replaces the first fitting")
-            << QList<int> { 0, 16 } << qint64(1) << 1;
-        QTest::newRow("first fitting stays") << QList<int> { 16, 0, 0 } << qint64(1) << 1;
-        QTest::newRow("compared with the first fitting only") << QList<int> { 2, 16, 8 } << qint64(256) << 2;
-        QTest::newRow("exact after a first fitting") << QList<int> { 2, 16, 8 } << qint64(16) << 1;
-        QTest::newRow("nothing fits") << QList<int> { 16, 2 } << qint64(0) << 0;
-        QTest::newRow("no entries") << QList<int> {} << qint64(0) << 0;
+        QTest::newRow("exact count wins at once") << QList<int>{ 16, 0, 2 } << qint64(0) << 1;
+        QTest::newRow("richer later entry replaces the first fitting") << QList<int>{ 0, 16 } << qint64(1) << 1;
+        QTest::newRow("first fitting stays") << QList<int>{ 16, 0, 0 } << qint64(1) << 1;
+        QTest::newRow("compared with the first fitting only") << QList<int>{ 2, 16, 8 } << qint64(256) << 2;
+        QTest::newRow("exact after a first fitting") << QList<int>{ 2, 16, 8 } << qint64(16) << 1;
+        QTest::newRow("nothing fits") << QList<int>{ 16, 2 } << qint64(0) << 0;
+        QTest::newRow("no entries") << QList<int>{} << qint64(0) << 0;
     }
     void chooseIconEntry()
     {

@@ -13,9 +13,9 @@ namespace {
 // One letter per pixel, so a picture compares as a list of rows.
 QStringList pictureRows(const QImage &picture)
 {
-    const QList<QPair<QRgb, QChar>> letters = { { qRgb(255, 0, 0), u'R' }, { qRgb(0, 255, 0), u'G' },
-        { qRgb(0, 0, 255), u'B' }, { qRgb(255, 255, 255), u'W' }, { qRgb(0, 0, 0), u'K' },
-        { qRgb(0, 255, 255), u'C' } };
+    const QList<QPair<QRgb, QChar>> letters
+        = { { qRgb(255, 0, 0), u'R' },     { qRgb(0, 255, 0), u'G' }, { qRgb(0, 0, 255), u'B' },
+            { qRgb(255, 255, 255), u'W' }, { qRgb(0, 0, 0), u'K' },   { qRgb(0, 255, 255), u'C' } };
     QStringList rows;
     for (int y = 0; y < picture.height(); ++y) {
         QString row;
@@ -32,8 +32,9 @@ QStringList pictureRows(const QImage &picture)
 
 QImage picture(const QStringList &rows)
 {
-    const QHash<QChar, QColor> colors = { { u'R', Qt::red }, { u'G', Qt::green }, { u'B', Qt::blue },
-        { u'W', Qt::white }, { u'K', Qt::black }, { u'C', Qt::cyan }, { u'.', Qt::transparent } };
+    const QHash<QChar, QColor> colors
+        = { { u'R', Qt::red },   { u'G', Qt::green }, { u'B', Qt::blue },       { u'W', Qt::white },
+            { u'K', Qt::black }, { u'C', Qt::cyan },  { u'.', Qt::transparent } };
     QImage image(int(rows.first().size()), int(rows.size()), QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -68,14 +69,28 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("roomFor");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("fits") << "Cliente" << "Cliente" << "Cliente";
-        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("fits") << "Cliente"
+                              << "Cliente"
+                              << "Cliente";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
         // The wide last blank makes "abcdefghi..." fit where the text does not.
-        QTest::newRow("first pass cuts two") << "abcdefghi " << "abcdefghi..." << "abcdefgh...";
-        QTest::newRow("cut to fit") << "Razão social do cliente" << "Razão..." << "Razão...";
-        QTest::newRow("only the dots fit") << "Observações" << "..." << "...";
-        QTest::newRow("not even the dots fit") << "Observações" << "." << "...";
-        QTest::newRow("short text that does not fit") << "W" << "" << "...";
+        QTest::newRow("first pass cuts two") << "abcdefghi "
+                                             << "abcdefghi..."
+                                             << "abcdefgh...";
+        QTest::newRow("cut to fit") << "Razão social do cliente"
+                                    << "Razão..."
+                                    << "Razão...";
+        QTest::newRow("only the dots fit") << "Observações"
+                                           << "..."
+                                           << "...";
+        QTest::newRow("not even the dots fit") << "Observações"
+                                               << "."
+                                               << "...";
+        QTest::newRow("short text that does not fit") << "W"
+                                                      << ""
+                                                      << "...";
     }
     void minimizeText()
     {
@@ -93,16 +108,30 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("parameters");
-        QTest::newRow("empty") << "" << "" << "";
-        QTest::newRow("program only") << "editor" << "editor" << "";
-        QTest::newRow("quoted program with blanks")
-            << "\"/opt/Meu Programa/app\" -a \"x y\" b" << "/opt/Meu Programa/app" << "-a \"x y\" b";
-        QTest::newRow("blanks, tabs and empty pairs skipped")
-            << "  \"\"  prog \t a\x01\"\" b  " << "prog" << "a b";
-        QTest::newRow("quotes inside a parameter") << "prog a\"b c\"d" << "prog" << "\"ab cd\"";
-        QTest::newRow("unterminated quote") << "prog \"a b" << "prog" << "\"a b\"";
-        QTest::newRow("empty pair inside a parameter") << "prog a\"\"b" << "prog" << "ab";
-        QTest::newRow("empty pair at the end") << "prog a \"\"" << "prog" << "a";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
+        QTest::newRow("program only") << "editor"
+                                      << "editor"
+                                      << "";
+        QTest::newRow("quoted program with blanks") << "\"/opt/Meu Programa/app\" -a \"x y\" b"
+                                                    << "/opt/Meu Programa/app"
+                                                    << "-a \"x y\" b";
+        QTest::newRow("blanks, tabs and empty pairs skipped") << "  \"\"  prog \t a\x01\"\" b  "
+                                                              << "prog"
+                                                              << "a b";
+        QTest::newRow("quotes inside a parameter") << "prog a\"b c\"d"
+                                                   << "prog"
+                                                   << "\"ab cd\"";
+        QTest::newRow("unterminated quote") << "prog \"a b"
+                                            << "prog"
+                                            << "\"a b\"";
+        QTest::newRow("empty pair inside a parameter") << "prog a\"\"b"
+                                                       << "prog"
+                                                       << "ab";
+        QTest::newRow("empty pair at the end") << "prog a \"\""
+                                               << "prog"
+                                               << "a";
     }
     void splitCommandLine()
     {
@@ -126,23 +155,19 @@ private slots:
         QImage mono = picture({ "KW", "WK" }).convertToFormat(QImage::Format_Mono);
 
         QTest::newRow("no transparent colour paints every pixel")
-            << bitmap << QRect(1, 1, 0, 0) << QRect() << QColor()
-            << QStringList { "CCCC", "CRWC", "CGRC", "CCCC" };
+            << bitmap << QRect(1, 1, 0, 0) << QRect() << QColor() << QStringList{ "CCCC", "CRWC", "CGRC", "CCCC" };
         QTest::newRow("transparent colour keeps the canvas")
             << bitmap << QRect(1, 1, 0, 0) << QRect() << QColor(Qt::white)
-            << QStringList { "CCCC", "CRCC", "CGRC", "CCCC" };
-        QTest::newRow("stretched without smoothing")
-            << bitmap << QRect(0, 0, 4, 4) << QRect() << QColor(Qt::white)
-            << QStringList { "RRCC", "RRCC", "GGRR", "GGRR" };
-        QTest::newRow("part of the bitmap")
-            << bitmap << QRect(0, 0, 1, 4) << QRect(1, 0, 1, 2) << QColor()
-            << QStringList { "WCCC", "WCCC", "RCCC", "RCCC" };
+            << QStringList{ "CCCC", "CRCC", "CGRC", "CCCC" };
+        QTest::newRow("stretched without smoothing") << bitmap << QRect(0, 0, 4, 4) << QRect() << QColor(Qt::white)
+                                                     << QStringList{ "RRCC", "RRCC", "GGRR", "GGRR" };
+        QTest::newRow("part of the bitmap") << bitmap << QRect(0, 0, 1, 4) << QRect(1, 0, 1, 2) << QColor()
+                                            << QStringList{ "WCCC", "WCCC", "RCCC", "RCCC" };
         QTest::newRow("source without width takes the whole width")
             << bitmap << QRect(2, 0, 0, 1) << QRect(1, 1, 0, 1) << QColor()
-            << QStringList { "CCGR", "CCCC", "CCCC", "CCCC" };
-        QTest::newRow("monochrome always drops white")
-            << mono << QRect(0, 0, 0, 0) << QRect() << QColor(Qt::black)
-            << QStringList { "KCCC", "CKCC", "CCCC", "CCCC" };
+            << QStringList{ "CCGR", "CCCC", "CCCC", "CCCC" };
+        QTest::newRow("monochrome always drops white") << mono << QRect(0, 0, 0, 0) << QRect() << QColor(Qt::black)
+                                                       << QStringList{ "KCCC", "CKCC", "CCCC", "CCCC" };
     }
     void drawTransparentBitmapRect()
     {
@@ -154,8 +179,8 @@ private slots:
         QImage result = canvas(4, 4);
         QPainter painter(&result);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        DrawTransparentBitmapRect(painter, target.x(), target.y(), target.width(), target.height(), bitmap,
-            source, transparent);
+        DrawTransparentBitmapRect(painter, target.x(), target.y(), target.width(), target.height(), bitmap, source,
+                                  transparent);
         QVERIFY(painter.testRenderHint(QPainter::SmoothPixmapTransform));
         painter.end();
         QCOMPARE(pictureRows(result), expected);
@@ -175,9 +200,9 @@ private slots:
         // An L-shaped glyph of any colours on a transparent red.
         const QImage glyph = picture({ "RGRR", "RBWR", "RRRR" });
         QCOMPARE(pictureRows(CreateDisabledBitmapEx(glyph, Qt::red, Qt::cyan, true, Qt::black, Qt::white)),
-            QStringList({ "CKCC", "CKKC", "CCWW" }));
+                 QStringList({ "CKCC", "CKKC", "CCWW" }));
         QCOMPARE(pictureRows(CreateDisabledBitmapEx(glyph, Qt::red, Qt::cyan, false, Qt::black, Qt::white)),
-            QStringList({ "CKCC", "CKKC", "CCCC" }));
+                 QStringList({ "CKCC", "CKKC", "CCCC" }));
         QCOMPARE(CreateDisabledBitmap(glyph, Qt::red).size(), glyph.size());
     }
 

@@ -9,8 +9,8 @@
 #include "platform/data/FbTransaction.h"
 #include "platform/data/QueryDataSet.h"
 
-#include <QTest>
 #include <QLineEdit>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -60,7 +60,7 @@ struct DataEditFixture
 
     ScreenTestContext db;
     QueryDataSet query;
-    DataSource source { &query };
+    DataSource source{ &query };
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     QVBoxLayout *layout = new QVBoxLayout(window.get());
     QLineEdit *other = new QLineEdit(window.get());

@@ -11,7 +11,7 @@ public:
     QStringList texts;
 
 private:
-    QNMessageDlg::ScopedHandler m_handler { [this](const QNMessageDlg::MessageRequest &request) {
+    QNMessageDlg::ScopedHandler m_handler{ [this](const QNMessageDlg::MessageRequest &request) {
         texts << request.text;
         return int(QNMessageDlg::mrOk);
     } };

@@ -39,15 +39,38 @@ void TstMaskEdit::typing_data()
     QTest::addColumn<QString>("editText");
     QTest::addColumn<QString>("stored");
 
-    QTest::newRow("cpf digits") << "999.999.999-99;0;_" << "52998224725" << "529.982.247-25" << "52998224725";
-    QTest::newRow("cpf with its punctuation") << "999.999.999-99;0;_" << "529.982.247-25" << "529.982.247-25"
+    QTest::newRow("cpf digits") << "999.999.999-99;0;_"
+                                << "52998224725"
+                                << "529.982.247-25"
+                                << "52998224725";
+    QTest::newRow("cpf with its punctuation") << "999.999.999-99;0;_"
+                                              << "529.982.247-25"
+                                              << "529.982.247-25"
                                               << "52998224725";
-    QTest::newRow("letters refused") << "999.999.999-99;0;_" << "5a2" << "52_.___.___-__" << "52";
-    QTest::newRow("date keeps literals") << "!99/99/9999;1; " << "31012024" << "31/01/2024" << "31/01/2024";
-    QTest::newRow("partial date") << "!99/99/9999;1; " << "3101" << "31/01/    " << "31/01/    ";
-    QTest::newRow("cep escaped dash") << "99999\\-999;0;_" << "01310100" << "01310-100" << "01310100";
-    QTest::newRow("beyond the mask") << "99;0;_" << "123" << "12" << "12";
-    QTest::newRow("upper case") << ">LL;0;_" << "sp" << "SP" << "SP";
+    QTest::newRow("letters refused") << "999.999.999-99;0;_"
+                                     << "5a2"
+                                     << "52_.___.___-__"
+                                     << "52";
+    QTest::newRow("date keeps literals") << "!99/99/9999;1; "
+                                         << "31012024"
+                                         << "31/01/2024"
+                                         << "31/01/2024";
+    QTest::newRow("partial date") << "!99/99/9999;1; "
+                                  << "3101"
+                                  << "31/01/    "
+                                  << "31/01/    ";
+    QTest::newRow("cep escaped dash") << "99999\\-999;0;_"
+                                      << "01310100"
+                                      << "01310-100"
+                                      << "01310100";
+    QTest::newRow("beyond the mask") << "99;0;_"
+                                     << "123"
+                                     << "12"
+                                     << "12";
+    QTest::newRow("upper case") << ">LL;0;_"
+                                << "sp"
+                                << "SP"
+                                << "SP";
 }
 
 void TstMaskEdit::typing()

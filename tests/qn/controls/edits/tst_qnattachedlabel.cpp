@@ -130,9 +130,8 @@ void TstQNAttachedLabel::searchPropertiesDefaultsAndCopy()
     QCOMPARE(fresh.FieldEditType, tftEditField);
     QCOMPARE(fresh.FieldEditListFormat, tffAlfaNumericList);
     QCOMPARE(fresh.SearchID, 0);
-    QVERIFY(fresh.SearchDataName.isEmpty() && fresh.SearchFieldSelect.isEmpty()
-            && fresh.SearchListValuesName.isEmpty() && fresh.SearchParams.isEmpty()
-            && fresh.SearchSystemFormName.isEmpty());
+    QVERIFY(fresh.SearchDataName.isEmpty() && fresh.SearchFieldSelect.isEmpty() && fresh.SearchListValuesName.isEmpty()
+            && fresh.SearchParams.isEmpty() && fresh.SearchSystemFormName.isEmpty());
 
     TQNSearchProperties given;
     given.FieldTypeEditor = tfeFormSearchData;

@@ -66,7 +66,7 @@ void TstQNCalendar::headerRowAndWeekendColumn()
     QCOMPARE(ShortDayName(Mon), QStringLiteral("seg")); // pt_BR, without the locale data's dot
     QCOMPARE(ShortDayName(Sat), QStringLiteral("sáb"));
     QCOMPARE(calendar.GetCellText(5, 0), QStringLiteral("sáb"));
-    QCOMPARE(calendar.GetCellText(5, 1), QString());  // Saturday 31 August is not shown
+    QCOMPARE(calendar.GetCellText(5, 1), QString()); // Saturday 31 August is not shown
     QCOMPARE(calendar.GetCellText(6, 1), QStringLiteral("1"));
     QCOMPARE(calendar.GetCellText(0, 6), QStringLiteral("30"));
     QCOMPARE(calendar.GetCellText(1, 6), QString());
@@ -195,7 +195,7 @@ void TstQNCalendar::popupClosesOnADayReleased()
     QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.cellRect(0, 1).center());
     QVERIFY(closes.isEmpty());
     QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.cellRect(2, 2).center());
-    QCOMPARE(closes, QList<bool> { true });
+    QCOMPARE(closes, QList<bool>{ true });
     QCOMPARE(popup.GetValue().toDate(), QDate(2024, 9, 4));
 
     QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::ControlModifier);
@@ -228,7 +228,7 @@ void TstQNCalendar::selectDateDialog()
         QCOMPARE(dialog->TitleLabel()->text(), QStringLiteral("fevereiro, 2023"));
         QTest::keyClick(dialog->Calendar(), Qt::Key_Return);
     });
-    QVERIFY(SelectDate(date, QStringLiteral("Vencimento"), Sun, {}, Qt::red, TDaysOfWeek { Sun }));
+    QVERIFY(SelectDate(date, QStringLiteral("Vencimento"), Sun, {}, Qt::red, TDaysOfWeek{ Sun }));
     QCOMPARE(date, QDate(2023, 2, 28));
 
     QTimer::singleShot(0, [] {
@@ -236,7 +236,7 @@ void TstQNCalendar::selectDateDialog()
         QVERIFY(dialog);
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
-    QVERIFY(!SelectDate(date, QString(), Mon, {}, Qt::red, TDaysOfWeek { Sun }));
+    QVERIFY(!SelectDate(date, QString(), Mon, {}, Qt::red, TDaysOfWeek{ Sun }));
     QCOMPARE(date, QDate(2023, 2, 28));
 }
 

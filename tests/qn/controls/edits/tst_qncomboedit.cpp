@@ -93,8 +93,14 @@ class MockStore : public TQNStoreEditsCfg
 public:
     QStringList calls;
 
-    void LoadPropertiesComponent(QWidget *control) override { calls << QStringLiteral("load ") + control->objectName(); }
-    void EditPropertiesComponent(QWidget *control) override { calls << QStringLiteral("edit ") + control->objectName(); }
+    void LoadPropertiesComponent(QWidget *control) override
+    {
+        calls << QStringLiteral("load ") + control->objectName();
+    }
+    void EditPropertiesComponent(QWidget *control) override
+    {
+        calls << QStringLiteral("edit ") + control->objectName();
+    }
 };
 
 // A shown, active window holding the edit (for the test's lifetime only) and a
@@ -102,7 +108,7 @@ public:
 struct Window
 {
     QWidget window;
-    QLineEdit other { &window };
+    QLineEdit other{ &window };
     QWidget &edit;
 
     explicit Window(QWidget &edit)
@@ -204,7 +210,8 @@ void TstQNComboEdit::clickKey_data()
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<int>("clicks");
 
-    QTest::newRow("Alt+Down by default") << 32808 << 18 << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::AltModifier) << 1;
+    QTest::newRow("Alt+Down by default") << 32808 << 18 << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::AltModifier)
+                                         << 1;
     QTest::newRow("F5 not the default") << 32808 << 18 << int(Qt::Key_F5) << Qt::KeyboardModifiers() << 0;
     QTest::newRow("F5 as ClickKey 116") << 116 << 18 << int(Qt::Key_F5) << Qt::KeyboardModifiers() << 1;
     QTest::newRow("Down alone") << 32808 << 18 << int(Qt::Key_Down) << Qt::KeyboardModifiers() << 0;
@@ -287,10 +294,9 @@ void TstQNComboEdit::popupOrigin_data()
     QTest::newRow("below, right edges lined up") << QRect(300, 100, 121, 21) << int(epaRight) << QPoint(221, 121);
     QTest::newRow("below, left edges lined up") << QRect(300, 100, 121, 21) << int(epaLeft) << QPoint(300, 121);
     QTest::newRow("above near the bottom") << QRect(300, 500, 121, 21) << int(epaRight) << QPoint(221, 350);
-    QTest::newRow("right-aligned would start left of 0") << QRect(10, 100, 121, 21) << int(epaRight)
-                                                         << QPoint(10, 121);
-    QTest::newRow("left-aligned pushed back from the right edge") << QRect(650, 100, 121, 21) << int(epaLeft)
-                                                                  << QPoint(571, 121);
+    QTest::newRow("right-aligned would start left of 0") << QRect(10, 100, 121, 21) << int(epaRight) << QPoint(10, 121);
+    QTest::newRow("left-aligned pushed back from the right edge")
+        << QRect(650, 100, 121, 21) << int(epaLeft) << QPoint(571, 121);
     QTest::newRow("wider than the room on both sides") << QRect(0, 100, 50, 21) << int(epaRight) << QPoint(0, 121);
 }
 
@@ -445,7 +451,7 @@ void TstQNComboEdit::storedConfigurationHook()
     edit.setStoreEditsCfg(&store);
     Window window(edit);
     QVERIFY(window.active());
-    QCOMPARE(store.calls, QStringList { QStringLiteral("load edProduto") });
+    QCOMPARE(store.calls, QStringList{ QStringLiteral("load edProduto") });
     QCOMPARE(edit.toolTip(), QStringLiteral("Consulta [F5]"));
     edit.setFocus();
     QTest::keyClick(&edit, Qt::Key_F12, Qt::ControlModifier);

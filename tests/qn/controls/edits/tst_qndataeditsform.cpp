@@ -67,10 +67,9 @@ private slots:
         layout->addRow(u"TQNDBComboBox"_s, escolha);
         layout->addRow(u"TQNDBMemo"_s, texto);
         layout->addRow(u"TQNDBImage"_s, foto);
-        const QList<std::pair<QWidget *, QString>> bound = { { nome, u"NOME"_s },   { valor, u"VALOR"_s },
-                                                             { data_, u"DT"_s },    { cpf, u"CPF"_s },
-                                                             { cidade, u"NOME"_s }, { escolha, u"NOME"_s },
-                                                             { texto, u"TEXTO"_s }, { foto, u"FOTO"_s } };
+        const QList<std::pair<QWidget *, QString>> bound
+            = { { nome, u"NOME"_s },   { valor, u"VALOR"_s },  { data_, u"DT"_s },    { cpf, u"CPF"_s },
+                { cidade, u"NOME"_s }, { escolha, u"NOME"_s }, { texto, u"TEXTO"_s }, { foto, u"FOTO"_s } };
         for (const auto &[widget, column] : bound) {
             widget->setProperty("DataSource", QVariant::fromValue(&data.source));
             widget->setProperty("DataField", column);

@@ -138,15 +138,13 @@ void TstQNDateEdit::keys_data()
     QTest::addColumn<QString>("result");
     QTest::newRow("pad + on 31 January") << "31/01/2024" << int(Qt::Key_Plus)
                                          << Qt::KeyboardModifiers(Qt::KeypadModifier) << "01/02/2024";
-    QTest::newRow("pad - on 1 March") << "01/03/2024" << int(Qt::Key_Minus)
-                                      << Qt::KeyboardModifiers(Qt::KeypadModifier) << "29/02/2024";
-    QTest::newRow("pad + on an empty edit") << "" << int(Qt::Key_Plus) << Qt::KeyboardModifiers(Qt::KeypadModifier)
-                                            << "21/05/2024";
-    QTest::newRow("T") << "31/01/2024" << int(Qt::Key_T) << Qt::KeyboardModifiers(Qt::ShiftModifier)
-                       << "20/05/2024";
+    QTest::newRow("pad - on 1 March") << "01/03/2024" << int(Qt::Key_Minus) << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                      << "29/02/2024";
+    QTest::newRow("pad + on an empty edit")
+        << "" << int(Qt::Key_Plus) << Qt::KeyboardModifiers(Qt::KeypadModifier) << "21/05/2024";
+    QTest::newRow("T") << "31/01/2024" << int(Qt::Key_T) << Qt::KeyboardModifiers(Qt::ShiftModifier) << "20/05/2024";
     QTest::newRow("t") << "" << int(Qt::Key_T) << Qt::KeyboardModifiers() << "20/05/2024";
-    QTest::newRow("main keyboard +") << "31/01/2024" << int(Qt::Key_Plus) << Qt::KeyboardModifiers()
-                                     << "31/01/2024";
+    QTest::newRow("main keyboard +") << "31/01/2024" << int(Qt::Key_Plus) << Qt::KeyboardModifiers() << "31/01/2024";
 }
 
 void TstQNDateEdit::keys()
@@ -158,9 +156,9 @@ void TstQNDateEdit::keys()
     TQNDateEdit edit;
     edit.setStoredText(start);
     const QString text = key == Qt::Key_Plus ? QStringLiteral("+")
-        : key == Qt::Key_Minus             ? QStringLiteral("-")
-        : modifiers & Qt::ShiftModifier    ? QStringLiteral("T")
-                                           : QStringLiteral("t");
+        : key == Qt::Key_Minus               ? QStringLiteral("-")
+        : modifiers & Qt::ShiftModifier      ? QStringLiteral("T")
+                                             : QStringLiteral("t");
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(&edit, &press);
     QTEST(edit.text(), "result");
@@ -287,7 +285,7 @@ void TstQNDateEdit::hints()
 {
     TQNDateEdit edit;
     edit.setCalendarHints({ QStringLiteral("Ano anterior"), QStringLiteral("Mês anterior"), QString(),
-        QStringLiteral("Próximo ano"), QStringLiteral("5"), QStringLiteral("6") });
+                            QStringLiteral("Próximo ano"), QStringLiteral("5"), QStringLiteral("6") });
     QCOMPARE(edit.calendarHints().size(), 4);
     QNCalendarHeader &header = edit.popupCalendar()->header();
     QCOMPARE(header.button(QNCalendarHeader::PrevYear)->toolTip(), QStringLiteral("Ano anterior"));

@@ -16,7 +16,7 @@ void fillStates(MemTable &table)
     table.createTable();
     table.open();
     const QList<QPair<QString, QString>> rows = { { QStringLiteral("SP"), QStringLiteral("999.999.999.999") },
-        { QStringLiteral("BA"), QStringLiteral("999999-99;0;_") } };
+                                                  { QStringLiteral("BA"), QStringLiteral("999999-99;0;_") } };
     for (const auto &[uf, mask] : rows) {
         table.append();
         table.fieldByName(u"UF").setAsString(uf);
@@ -63,14 +63,25 @@ void TstQNEdit::documentTypes_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("CPF") << int(etCPF) << "999.999.999-99;0;_" << "52998224725" << "529.982.247-25"
+    QTest::newRow("CPF") << int(etCPF) << "999.999.999-99;0;_"
+                         << "52998224725"
+                         << "529.982.247-25"
                          << "52998224725";
-    QTest::newRow("CNPJ") << int(etCNPJ) << "99.999.999/9999-99;0;_" << "11222333000181"
-                          << "11.222.333/0001-81" << "11222333000181";
-    QTest::newRow("SUFRAMA") << int(etSUFRAMA) << "99.9999.99-9;0;_" << "200123456" << "20.0123.45-6"
+    QTest::newRow("CNPJ") << int(etCNPJ) << "99.999.999/9999-99;0;_"
+                          << "11222333000181"
+                          << "11.222.333/0001-81"
+                          << "11222333000181";
+    QTest::newRow("SUFRAMA") << int(etSUFRAMA) << "99.9999.99-9;0;_"
+                             << "200123456"
+                             << "20.0123.45-6"
                              << "200123456";
-    QTest::newRow("CEP") << int(etCEP) << "99999\\-999;0;_" << "01310100" << "01310-100" << "01310100";
-    QTest::newRow("telephone") << int(etTelDDD) << "(99)9999-99999;0;_" << "11987654321" << "(11)9876-54321"
+    QTest::newRow("CEP") << int(etCEP) << "99999\\-999;0;_"
+                         << "01310100"
+                         << "01310-100"
+                         << "01310100";
+    QTest::newRow("telephone") << int(etTelDDD) << "(99)9999-99999;0;_"
+                               << "11987654321"
+                               << "(11)9876-54321"
                                << "11987654321";
 }
 
@@ -157,8 +168,8 @@ void TstQNEdit::followsTheDatasetFields()
     QCOMPARE(edit->maxLength(), 12);
     QCOMPARE(edit->editMask(), QStringLiteral("999.999.999.999;0;_"));
 
-    const QMetaObject::Connection watch =
-        connect(&states, &DataSet::afterScroll, &states, [&] { scrolls << edit->fieldEstadoStr(); });
+    const QMetaObject::Connection watch
+        = connect(&states, &DataSet::afterScroll, &states, [&] { scrolls << edit->fieldEstadoStr(); });
     states.next();
     QCOMPARE(scrolls, QStringList({ QStringLiteral("own handler"), QStringLiteral("BA") }));
     QCOMPARE(edit->maxLength(), 8);
@@ -177,7 +188,7 @@ void TstQNEdit::followsTheDatasetFields()
     edit.reset();
     scrolls.clear();
     states.next();
-    QCOMPARE(scrolls, QStringList { QStringLiteral("own handler") });
+    QCOMPARE(scrolls, QStringList{ QStringLiteral("own handler") });
 }
 
 void TstQNEdit::arrowsAndEnterMoveTheFocus()

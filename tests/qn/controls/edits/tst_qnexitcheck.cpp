@@ -1,7 +1,7 @@
 #include "qn/controls/edits/QNExitCheck.h"
 
-#include "platform/Exception.h"
 #include "ShownMessages.h"
+#include "platform/Exception.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -77,7 +77,7 @@ void TstQNExitCheck::failedExitTakesTheFocusBackOnce()
     form.second->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(form.first->hasFocus());
     QTest::qWait(50);
-    QCOMPARE(shown.texts, QStringList { QStringLiteral("first inválido") });
+    QCOMPARE(shown.texts, QStringList{ QStringLiteral("first inválido") });
     QVERIFY(form.first->hasFocus());
     QCOMPARE(form.first->selectedText(), QStringLiteral("bad"));
     QCOMPARE(form.second->checks, 0);
@@ -112,7 +112,7 @@ void TstQNExitCheck::checkBeforePost()
     form.second->setFocus();
     form.second->setText(QStringLiteral("bad"));
     QVERIFY(!QNExitCheck::CheckBeforePost(form.window));
-    QCOMPARE(shown.texts, QStringList { QStringLiteral("second inválido") });
+    QCOMPARE(shown.texts, QStringList{ QStringLiteral("second inválido") });
     QVERIFY(form.second->hasFocus());
     form.second->setText(QStringLiteral("good"));
 

@@ -200,8 +200,8 @@ void TstQNFileEdit::afterDialogMayCancel()
 
 void TstQNFileEdit::droppedFiles()
 {
-    const QStringList files { m_dir->filePath(QStringLiteral("a.txt")), m_dir->filePath(QStringLiteral("b.txt")),
-        m_dir->filePath(QStringLiteral("c.txt")) };
+    const QStringList files{ m_dir->filePath(QStringLiteral("a.txt")), m_dir->filePath(QStringLiteral("b.txt")),
+                             m_dir->filePath(QStringLiteral("c.txt")) };
     TQNFilenameEdit edit;
     edit.setAcceptFiles(true);
     int drops = 0;
@@ -223,7 +223,7 @@ void TstQNFileEdit::droppedFiles()
 
 void TstQNFileEdit::filters()
 {
-    QCOMPARE(QNFileEdit::NameFilters(QStringLiteral("Icones|*.ico")), QStringList { QStringLiteral("Icones (*.ico)") });
+    QCOMPARE(QNFileEdit::NameFilters(QStringLiteral("Icones|*.ico")), QStringList{ QStringLiteral("Icones (*.ico)") });
     QCOMPARE(QNFileEdit::NameFilters(QStringLiteral("Imagens|*.bmp;*.jpg|Todos|*.*")),
              QStringList({ QStringLiteral("Imagens (*.bmp *.jpg)"), QStringLiteral("Todos (*.*)") }));
     TQNFilenameEdit edit;

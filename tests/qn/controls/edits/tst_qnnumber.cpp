@@ -1,7 +1,7 @@
 #include "qn/controls/edits/QNNumber.h"
 
-#include "platform/Exception.h"
 #include "ShownMessages.h"
+#include "platform/Exception.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -106,11 +106,16 @@ void TstQNNumber::cleanNumberText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("clean");
-    QTest::newRow("grouped") << " 1.234,5 " << "1234,5";
-    QTest::newRow("empty") << "" << "0";
-    QTest::newRow("minus alone") << "-" << "-0";
-    QTest::newRow("letters dropped") << "R$ 12" << "12";
-    QTest::newRow("signs kept") << "+5" << "+5";
+    QTest::newRow("grouped") << " 1.234,5 "
+                             << "1234,5";
+    QTest::newRow("empty") << ""
+                           << "0";
+    QTest::newRow("minus alone") << "-"
+                                 << "-0";
+    QTest::newRow("letters dropped") << "R$ 12"
+                                     << "12";
+    QTest::newRow("signs kept") << "+5"
+                                << "+5";
 }
 
 void TstQNNumber::cleanNumberText()
@@ -335,7 +340,7 @@ void TstQNNumber::leavingOutOfRangeWithCheck()
     form.other->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(edit.hasFocus());
     QTest::qWait(20);
-    QCOMPARE(shown.texts, QStringList { QStringLiteral("Value must be between 0,00 and 100,00") });
+    QCOMPARE(shown.texts, QStringList{ QStringLiteral("Value must be between 0,00 and 100,00") });
     QCOMPARE(edit.selectedText(), QStringLiteral("500"));
     QCOMPARE(exits.size(), 0);
 
@@ -382,7 +387,7 @@ void TstQNNumber::enterAndArrowsMoveTheFocus()
     auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
     auto *layout = new QVBoxLayout(&dialog);
     for (QWidget *widget : { static_cast<QWidget *>(first), static_cast<QWidget *>(number),
-             static_cast<QWidget *>(last), static_cast<QWidget *>(ok) })
+                             static_cast<QWidget *>(last), static_cast<QWidget *>(ok) })
         layout->addWidget(widget);
     ok->setDefault(true);
     dialog.show();

@@ -22,16 +22,19 @@ int main(int argc, char **argv)
     table.fieldDefs().add(QStringLiteral("CEP"), FieldType::String, 9);
     table.createTable();
     table.open();
-    const QStringList streets { QStringLiteral("Rua das Palmeiras"), QStringLiteral("Avenida Brasil"),
-        QStringLiteral("Rua XV de Novembro"), QStringLiteral("Travessa São João"), QStringLiteral("Rua Pará") };
-    const QStringList districts { QStringLiteral("Centro"), QStringLiteral("Jardim América"), QStringLiteral("Boa Vista") };
+    const QStringList streets{ QStringLiteral("Rua das Palmeiras"), QStringLiteral("Avenida Brasil"),
+                               QStringLiteral("Rua XV de Novembro"), QStringLiteral("Travessa São João"),
+                               QStringLiteral("Rua Pará") };
+    const QStringList districts{ QStringLiteral("Centro"), QStringLiteral("Jardim América"),
+                                 QStringLiteral("Boa Vista") };
     for (int i = 1; i <= 40; ++i) {
         table.append();
         table.fieldByName(u"ID_ENDERECO").setAsInteger(i);
         table.fieldByName(u"DS_LOGRADOURO").setAsString(streets[i % streets.size()]);
         table.fieldByName(u"NR_LOGRADOURO").setAsString(QString::number(100 + i * 7));
         table.fieldByName(u"BAIRRO").setAsString(districts[i % districts.size()]);
-        table.fieldByName(u"CEP").setAsString(QStringLiteral("%1-%2").arg(80000 + i * 13).arg(i * 11 % 1000, 3, 10, QChar(u'0')));
+        table.fieldByName(u"CEP").setAsString(
+            QStringLiteral("%1-%2").arg(80000 + i * 13).arg(i * 11 % 1000, 3, 10, QChar(u'0')));
         table.post();
     }
     table.first();
@@ -48,9 +51,17 @@ int main(int argc, char **argv)
     const int address = grid->AddBand(QStringLiteral("Endereço"));
     const int place = grid->AddBand(QStringLiteral("Localização"));
     grid->setColumnSelectedRecord(grid->CreateColumn());
-    const struct { const char *field; const char *caption; int width; int band; } columns[] = {
-        { "ID_ENDERECO", "Código", 60, address }, { "DS_LOGRADOURO", "Logradouro", 170, address },
-        { "NR_LOGRADOURO", "Número", 60, address }, { "BAIRRO", "Bairro", 120, place }, { "CEP", "CEP", 80, place } };
+    const struct
+    {
+        const char *field;
+        const char *caption;
+        int width;
+        int band;
+    } columns[] = { { "ID_ENDERECO", "Código", 60, address },
+                    { "DS_LOGRADOURO", "Logradouro", 170, address },
+                    { "NR_LOGRADOURO", "Número", 60, address },
+                    { "BAIRRO", "Bairro", 120, place },
+                    { "CEP", "CEP", 80, place } };
     for (const auto &c : columns) {
         TQNcxGridDBColumn *column = grid->CreateColumn();
         column->setFieldName(QString::fromLatin1(c.field));

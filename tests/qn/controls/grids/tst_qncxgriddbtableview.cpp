@@ -63,7 +63,7 @@ struct AddressGrid
     }
 
     QueryDataSet query;
-    DataSource source { &query };
+    DataSource source{ &query };
     TQNcxGridDBTableView view;
 };
 
@@ -149,7 +149,8 @@ void tst_QNcxGridDBTableView::headerClickWithoutKey()
     const int x = view.horizontalHeader()->sectionViewportPosition(0) + 5;
     QTest::mouseClick(view.horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(x, 10));
     QCOMPARE(errors.messages,
-             QStringList{ QStringLiteral("Para selecionar vários registros na grid é necessário preencher o KeyFieldNames.") });
+             QStringList{
+                 QStringLiteral("Para selecionar vários registros na grid é necessário preencher o KeyFieldNames.") });
     QCOMPARE(view.GetSelectedCount(), 0);
 }
 
@@ -278,9 +279,10 @@ void tst_QNcxGridDBTableView::locateByTyping_data()
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QVariant>("answer");
     QTest::addColumn<QString>("found");
-    QTest::newRow("integer") << "ID" << "7" << int(itNumericInteger) << "########0" << QVariant(7.0) << "N7";
-    QTest::newRow("text, partial and any case") << "NAME" << "n" << int(itText) << "" << QVariant(QStringLiteral("n1"))
-                                                << "N1";
+    QTest::newRow("integer") << "ID"
+                             << "7" << int(itNumericInteger) << "########0" << QVariant(7.0) << "N7";
+    QTest::newRow("text, partial and any case") << "NAME"
+                                                << "n" << int(itText) << "" << QVariant(QStringLiteral("n1")) << "N1";
 }
 
 void tst_QNcxGridDBTableView::locateByTyping()

@@ -24,11 +24,12 @@ void tst_QNDBGrid::titleUpperCase_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("no flag, no group") << QStringLiteral("CAMPO\t10\tNº peças") << QStringLiteral("CAMPO\t10\tNº PEÇAS\tF");
+    QTest::newRow("no flag, no group") << QStringLiteral("CAMPO\t10\tNº peças")
+                                       << QStringLiteral("CAMPO\t10\tNº PEÇAS\tF");
     QTest::newRow("flag and group kept") << QStringLiteral("VL\t8\tValor líquido\tT\tTotais")
                                          << QStringLiteral("VL\t8\tVALOR LÍQUIDO\tT\tTotais");
-    QTest::newRow("empty flag before a group") << QStringLiteral("A\t5\tação\t\tG")
-                                               << QStringLiteral("A\t5\tAÇÃO\tF\tG");
+    QTest::newRow("empty flag before a group")
+        << QStringLiteral("A\t5\tação\t\tG") << QStringLiteral("A\t5\tAÇÃO\tF\tG");
     QTest::newRow("empty group dropped") << QStringLiteral("A\t5\tx\tF\t") << QStringLiteral("A\t5\tX\tF");
 }
 
@@ -57,8 +58,9 @@ void tst_QNDBGrid::titleUpperCaseProperty()
 void tst_QNDBGrid::defaults()
 {
     TQNDBGrid grid;
-    QCOMPARE(grid.options(), TDBGridOptions(dgTitles | dgColumnResize | dgColLines | dgRowLines | dgTabs | dgConfirmDelete
-                                            | dgCancelOnExit | dgWordWrap));
+    QCOMPARE(grid.options(),
+             TDBGridOptions(dgTitles | dgColumnResize | dgColLines | dgRowLines | dgTabs | dgConfirmDelete
+                            | dgCancelOnExit | dgWordWrap));
     QCOMPARE(grid.font().family(), QStringLiteral("Courier New"));
     QCOMPARE(grid.font().pointSize(), 9);
     QCOMPARE(grid.activeRecordColor(), QColor(66, 166, 236));
@@ -103,7 +105,7 @@ void tst_QNDBGrid::cellColors()
     grid.setCurrentIndex(grid.model()->index(0, 1));
     const Field *id = grid.dataModel()->fieldAt(0);
     const Field *name = grid.dataModel()->fieldAt(1);
-    TQNDBGrid::CellColors colors { grid.font(), Qt::red, Qt::white };
+    TQNDBGrid::CellColors colors{ grid.font(), Qt::red, Qt::white };
     grid.calcCellColors(name, true, colors);
     QCOMPARE(colors.brush, QColor(Qt::yellow));
     QCOMPARE(colors.fontColor, QColor(Qt::darkBlue));

@@ -20,7 +20,8 @@ int main(int argc, char **argv)
     mapper.setObjectName(QStringLiteral("ImageMapper"));
     mapper.SetBehavior(btSelectable);
     mapper.SetPicture(picture);
-    mapper.AddRectangleShape(1, QStringLiteral("Porta esquerda"), QStringLiteral("A"), true, true, {}, 50, 50, 230, 270);
+    mapper.AddRectangleShape(1, QStringLiteral("Porta esquerda"), QStringLiteral("A"), true, true, {}, 50, 50, 230,
+                             270);
     mapper.AddEllipseShape(2, QStringLiteral("Puxador"), QStringLiteral("A"), true, true, {}, 300, 90, 380, 170);
     mapper.AddPolygonShape(3, QStringLiteral("Rodapé"), {}, true, true, {},
                            QPolygon({ QPoint(250, 200), QPoint(430, 200), QPoint(430, 270), QPoint(300, 270) }));

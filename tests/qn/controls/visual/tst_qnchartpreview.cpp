@@ -49,7 +49,8 @@ private slots:
         QTest::addColumn<QPoint>("point");
         QTest::addColumn<int>("zone");
         QTest::addColumn<int>("cursor");
-        QTest::newRow("near the top-left corner") << QPoint(103, 53) << int(teePrev_LeftTop) << int(Qt::SizeFDiagCursor);
+        QTest::newRow("near the top-left corner")
+            << QPoint(103, 53) << int(teePrev_LeftTop) << int(Qt::SizeFDiagCursor);
         QTest::newRow("right-top") << QPoint(200, 50) << int(teePrev_RightTop) << int(Qt::SizeBDiagCursor);
         QTest::newRow("left edge") << QPoint(96, 100) << int(teePrev_Left) << int(Qt::SizeHorCursor);
         QTest::newRow("bottom edge") << QPoint(150, 154) << int(teePrev_Bottom) << int(Qt::SizeVerCursor);
@@ -143,13 +144,15 @@ private slots:
         QVERIFY(info.waitForFinished());
         const QString text = QString::fromUtf8(info.readAllStandardOutput());
         QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))), qPrintable(text));
-        const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(text);
+        const QRegularExpressionMatch size
+            = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(text);
         QVERIFY(size.hasMatch());
         QVERIFY(size.captured(1).toDouble() > size.captured(2).toDouble());
         // The chart is on the page: its red line shows in the rendered picture.
         QProcess render;
-        render.start(QStringLiteral("pdftoppm"), { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("30"),
-                                                   pdf, dir.filePath(QStringLiteral("page")) });
+        render.start(QStringLiteral("pdftoppm"),
+                     { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("30"), pdf,
+                       dir.filePath(QStringLiteral("page")) });
         QVERIFY(render.waitForFinished());
         QImage image(dir.filePath(QStringLiteral("page-1.png")));
         QVERIFY(!image.isNull());

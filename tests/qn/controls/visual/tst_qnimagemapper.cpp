@@ -1,7 +1,7 @@
 #include "qn/controls/visual/QNImageMapper.h"
 
-#include <QBuffer>
 #include <QBrush>
+#include <QBuffer>
 #include <QGraphicsPathItem>
 #include <QSignalSpy>
 #include <QtTest>

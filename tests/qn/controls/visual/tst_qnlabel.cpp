@@ -39,13 +39,20 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("opened");
-        QTest::newRow("e-mail") << int(ltEMail) << "vendas@tavimor.com.br" << "mailto:vendas@tavimor.com.br";
-        QTest::newRow("news") << int(ltNews) << "comp.lang" << "news:comp.lang";
-        QTest::newRow("web") << int(ltWWW) << "https://tavimor.com.br/x" << "https://tavimor.com.br/x";
-        QTest::newRow("web without scheme") << int(ltWWW) << "www.tavimor.com.br" << "http://www.tavimor.com.br";
-        QTest::newRow("file refused") << int(ltWWW) << "file:///etc/passwd" << "";
-        QTest::newRow("no link type") << int(ltNone) << "https://tavimor.com.br" << "";
-        QTest::newRow("empty address") << int(ltWWW) << "" << "";
+        QTest::newRow("e-mail") << int(ltEMail) << "vendas@tavimor.com.br"
+                                << "mailto:vendas@tavimor.com.br";
+        QTest::newRow("news") << int(ltNews) << "comp.lang"
+                              << "news:comp.lang";
+        QTest::newRow("web") << int(ltWWW) << "https://tavimor.com.br/x"
+                             << "https://tavimor.com.br/x";
+        QTest::newRow("web without scheme") << int(ltWWW) << "www.tavimor.com.br"
+                                            << "http://www.tavimor.com.br";
+        QTest::newRow("file refused") << int(ltWWW) << "file:///etc/passwd"
+                                      << "";
+        QTest::newRow("no link type") << int(ltNone) << "https://tavimor.com.br"
+                                      << "";
+        QTest::newRow("empty address") << int(ltWWW) << ""
+                                       << "";
     }
 
     void links()
@@ -62,7 +69,7 @@ private slots:
         QTest::mouseClick(&label, Qt::LeftButton);
         QCOMPARE(clicks.count(), 1);
         QCOMPARE(executed.count(), opened.isEmpty() ? 0 : 1);
-        QCOMPARE(m_opened, opened.isEmpty() ? QList<QUrl>() : QList<QUrl> { QUrl(opened) });
+        QCOMPARE(m_opened, opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{ QUrl(opened) });
     }
 
     void settersSwitchToCustom()
@@ -110,7 +117,8 @@ private slots:
         QCOMPARE(label.height(), 17);
         label.SetCaption(QStringLiteral("x"));
         label.SetCaption(QString());
-        QCOMPARE(label.height(), label.fontMetrics().boundingRect(QRect(0, 0, 1000, 1000), 0, QStringLiteral(" ")).height());
+        QCOMPARE(label.height(),
+                 label.fontMetrics().boundingRect(QRect(0, 0, 1000, 1000), 0, QStringLiteral(" ")).height());
     }
 
     void disabledOpensNothing()

@@ -58,9 +58,9 @@ private slots:
         Bar b;
         QCOMPARE(b.bar.GetHeaderIndex(), 2); // the last created is open
         b.bar.SetActiveHeader(b.headers[1]);
-        QCOMPARE(spans(b.bar), (QList<int> { 0, 22, 22, 278, 278, 300 }));
+        QCOMPARE(spans(b.bar), (QList<int>{ 0, 22, 22, 278, 278, 300 }));
         b.bar.SetActiveHeader(b.headers[0]);
-        QCOMPARE(spans(b.bar), (QList<int> { 0, 256, 256, 278, 278, 300 }));
+        QCOMPARE(spans(b.bar), (QList<int>{ 0, 256, 256, 278, 278, 300 }));
         // A hidden header takes no caption room.
         b.headers[1]->hide();
         QCOMPARE(b.bar.HeaderRect(0), QRect(0, 0, 120, 278));
@@ -76,7 +76,7 @@ private slots:
         // The open header's caption opens the last header.
         QTest::mouseClick(b.headers[0], Qt::LeftButton, {}, QPoint(10, 10));
         QCOMPARE(b.bar.ActiveHeader(), b.headers[2]);
-        QCOMPARE(changes.takeFirst(), (QList<QVariant> { 0, 2 }));
+        QCOMPARE(changes.takeFirst(), (QList<QVariant>{ 0, 2 }));
         QTest::mouseClick(b.headers[2], Qt::LeftButton, {}, QPoint(10, 10));
         QCOMPARE(b.bar.ActiveHeader(), b.headers[2]);
         QTest::mouseClick(b.headers[1], Qt::LeftButton, {}, QPoint(10, 10));
@@ -118,9 +118,8 @@ private slots:
         b.bar.SetActiveHeader(b.headers[0]);
         QSignalSpy barChanges(&b.bar, &TQNOutlookBar::changed);
         QSignalSpy headerChanges(b.headers[1], &TQNOutlookBarHeader::changed);
-        b.bar.SetOnCanChange([&](QObject *, TQNOutlookBarHeader *next, bool &canChange) {
-            canChange = next != b.headers[1];
-        });
+        b.bar.SetOnCanChange(
+            [&](QObject *, TQNOutlookBarHeader *next, bool &canChange) { canChange = next != b.headers[1]; });
         b.bar.SetActiveHeader(b.headers[1]);
         QCOMPARE(b.bar.ActiveHeader(), b.headers[0]);
         QCOMPARE(barChanges.count(), 0);

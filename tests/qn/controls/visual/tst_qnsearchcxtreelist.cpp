@@ -43,10 +43,10 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("found");
-        QTest::newRow("letter in any case") << "a" << QStringList { "Administração", "Ana", "Vendas", "Maria" };
-        QTest::newRow("accents fold") << "josé" << QStringList { "José" };
-        QTest::newRow("empty") << "" << QStringList {};
-        QTest::newRow("none") << "xyz" << QStringList {};
+        QTest::newRow("letter in any case") << "a" << QStringList{ "Administração", "Ana", "Vendas", "Maria" };
+        QTest::newRow("accents fold") << "josé" << QStringList{ "José" };
+        QTest::newRow("empty") << "" << QStringList{};
+        QTest::newRow("none") << "xyz" << QStringList{};
     }
 
     void matches()
@@ -57,7 +57,7 @@ private slots:
         QCOMPARE(TFQNSearchcxTreeList::Matches(tree.view, text), found);
         tree.view.expandAll();
         if (text == QStringLiteral("josé"))
-            QCOMPARE(TFQNSearchcxTreeList::Matches(tree.view, text), (QStringList { "José", "JOSÉ Carlos" }));
+            QCOMPARE(TFQNSearchcxTreeList::Matches(tree.view, text), (QStringList{ "José", "JOSÉ Carlos" }));
     }
 
     void typingAndConfirming()
@@ -78,7 +78,7 @@ private slots:
         {
             ShownMessages messages;
             form.Confirm();
-            QCOMPARE(messages.texts, QStringList { QStringLiteral("Nenhum Ítem foi Selecionado na Lista !") });
+            QCOMPARE(messages.texts, QStringList{ QStringLiteral("Nenhum Ítem foi Selecionado na Lista !") });
             QVERIFY(form.isVisible());
         }
         QTest::keyClick(form.edTexto(), Qt::Key_Return);
@@ -99,7 +99,8 @@ private slots:
             form->ListaLocalizada()->setCurrentRow(1);
             form->Confirm();
         });
-        QCOMPARE(ExecuteSearchcxTreeList(&tree.view, QStringLiteral("Consulta"), QLatin1Char('A')), QStringLiteral("Ana"));
+        QCOMPARE(ExecuteSearchcxTreeList(&tree.view, QStringLiteral("Consulta"), QLatin1Char('A')),
+                 QStringLiteral("Ana"));
         QTimer::singleShot(0, this, [] {
             auto *form = qobject_cast<TFQNSearchcxTreeList *>(QApplication::activeModalWidget());
             form->Timer1Timer();

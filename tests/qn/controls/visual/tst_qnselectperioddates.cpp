@@ -14,8 +14,14 @@ using namespace QNPeriodRules;
 
 namespace {
 
-QDateTime dayStart(int d, int m, int y) { return QDateTime(QDate(y, m, d), QTime(0, 0)); }
-QDateTime dayEnd(int d, int m, int y) { return QDateTime(QDate(y, m, d), QTime(23, 59, 59, 999)); }
+QDateTime dayStart(int d, int m, int y)
+{
+    return QDateTime(QDate(y, m, d), QTime(0, 0));
+}
+QDateTime dayEnd(int d, int m, int y)
+{
+    return QDateTime(QDate(y, m, d), QTime(23, 59, 59, 999));
+}
 
 } // namespace
 
@@ -39,22 +45,22 @@ private slots:
         QTest::addColumn<bool>("next");
         QTest::addColumn<QDateTime>("newStart");
         QTest::addColumn<QDateTime>("newEnd");
-        QTest::newRow("prior month") << dayStart(1, 3, 2026) << dayEnd(31, 3, 2026) << false
-                                     << dayStart(1, 2, 2026) << dayEnd(28, 2, 2026);
-        QTest::newRow("prior month again") << dayStart(1, 2, 2026) << dayEnd(28, 2, 2026) << false
-                                           << dayStart(1, 1, 2026) << dayEnd(31, 1, 2026);
-        QTest::newRow("next month from January") << dayStart(1, 1, 2026) << dayEnd(31, 1, 2026) << true
-                                                 << dayStart(1, 2, 2026) << dayEnd(28, 2, 2026);
-        QTest::newRow("month not ending on a month end") << dayStart(10, 3, 2026) << dayEnd(20, 3, 2026) << false
-                                                         << dayStart(10, 2, 2026) << dayEnd(20, 2, 2026);
-        QTest::newRow("next week from Wed-Fri") << dayStart(4, 3, 2026) << dayEnd(6, 3, 2026) << true
-                                                << dayStart(2, 3, 2026) << dayEnd(8, 3, 2026);
-        QTest::newRow("prior week") << dayStart(2, 3, 2026) << dayEnd(8, 3, 2026) << false
-                                    << dayStart(23, 2, 2026) << dayEnd(1, 3, 2026);
-        QTest::newRow("next day") << dayStart(28, 2, 2028) << dayEnd(28, 2, 2028) << true
-                                  << dayStart(29, 2, 2028) << dayEnd(29, 2, 2028);
-        QTest::newRow("reversed week-kind span") << dayStart(6, 3, 2026) << dayEnd(4, 3, 2026) << true
-                                                 << dayStart(2, 3, 2026) << dayEnd(8, 3, 2026);
+        QTest::newRow("prior month") << dayStart(1, 3, 2026) << dayEnd(31, 3, 2026) << false << dayStart(1, 2, 2026)
+                                     << dayEnd(28, 2, 2026);
+        QTest::newRow("prior month again")
+            << dayStart(1, 2, 2026) << dayEnd(28, 2, 2026) << false << dayStart(1, 1, 2026) << dayEnd(31, 1, 2026);
+        QTest::newRow("next month from January")
+            << dayStart(1, 1, 2026) << dayEnd(31, 1, 2026) << true << dayStart(1, 2, 2026) << dayEnd(28, 2, 2026);
+        QTest::newRow("month not ending on a month end")
+            << dayStart(10, 3, 2026) << dayEnd(20, 3, 2026) << false << dayStart(10, 2, 2026) << dayEnd(20, 2, 2026);
+        QTest::newRow("next week from Wed-Fri")
+            << dayStart(4, 3, 2026) << dayEnd(6, 3, 2026) << true << dayStart(2, 3, 2026) << dayEnd(8, 3, 2026);
+        QTest::newRow("prior week") << dayStart(2, 3, 2026) << dayEnd(8, 3, 2026) << false << dayStart(23, 2, 2026)
+                                    << dayEnd(1, 3, 2026);
+        QTest::newRow("next day") << dayStart(28, 2, 2028) << dayEnd(28, 2, 2028) << true << dayStart(29, 2, 2028)
+                                  << dayEnd(29, 2, 2028);
+        QTest::newRow("reversed week-kind span")
+            << dayStart(6, 3, 2026) << dayEnd(4, 3, 2026) << true << dayStart(2, 3, 2026) << dayEnd(8, 3, 2026);
     }
 
     void steps()

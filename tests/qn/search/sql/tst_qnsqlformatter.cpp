@@ -64,69 +64,66 @@ private slots:
 
         TQNSQLFormatterOptions o;
         QTest::newRow("default") << example << o
-                                 << QStringList{"SELECT A, B", "FROM   T", "WHERE  X = 1 AND", "       Y = 2",
-                                                "ORDER BY A"};
+                                 << QStringList{ "SELECT A, B", "FROM   T", "WHERE  X = 1 AND", "       Y = 2",
+                                                 "ORDER BY A" };
         o.AlignKeywordsLeft = false;
         QTest::newRow("keywords right-aligned")
             << example << o
-            << QStringList{"SELECT A, B", "  FROM T", " WHERE X = 1 AND", "       Y = 2", "ORDER BY A"};
+            << QStringList{ "SELECT A, B", "  FROM T", " WHERE X = 1 AND", "       Y = 2", "ORDER BY A" };
         o = {};
         o.FieldLine = ilOnePerLine;
         QTest::newRow("one per line, comma after the item")
-            << "SELECT A, B, C FROM T" << o << QStringList{"SELECT A,", "       B,", "       C", "FROM   T"};
+            << "SELECT A, B, C FROM T" << o << QStringList{ "SELECT A,", "       B,", "       C", "FROM   T" };
         o.CommaAfterField = true;
         QTest::newRow("one per line, comma in front")
-            << "SELECT A, B, C FROM T" << o << QStringList{"SELECT A", "       , B", "       , C", "FROM   T"};
+            << "SELECT A, B, C FROM T" << o << QStringList{ "SELECT A", "       , B", "       , C", "FROM   T" };
         o = {};
         o.CommaAfterField = true;
-        QTest::newRow("one line, comma in front") << "SELECT A, B FROM T" << o
-                                                  << QStringList{"SELECT A,  B", "FROM   T"};
+        QTest::newRow("one line, comma in front")
+            << "SELECT A, B FROM T" << o << QStringList{ "SELECT A,  B", "FROM   T" };
         o = {};
         o.LineLenght = 18;
         QTest::newRow("long select list continues at the item column")
-            << "SELECT AAAA, BBBB, CCCC FROM T" << o
-            << QStringList{"SELECT AAAA, BBBB,", "       CCCC", "FROM   T"};
+            << "SELECT AAAA, BBBB, CCCC FROM T" << o << QStringList{ "SELECT AAAA, BBBB,", "       CCCC", "FROM   T" };
         o = {};
         o.AndOrUnderWhereClause = true;
         QTest::newRow("and/or under the where clause")
             << "SELECT A FROM T WHERE X = 1 AND Y = 2" << o
-            << QStringList{"SELECT A", "FROM   T", "WHERE  X = 1 AND", "Y = 2"};
+            << QStringList{ "SELECT A", "FROM   T", "WHERE  X = 1 AND", "Y = 2" };
         o.AndOrAfterWhereCondition = false;
         QTest::newRow("and/or in front, under the clause")
             << "SELECT A FROM T WHERE X = 1 AND Y = 2" << o
-            << QStringList{"SELECT A", "FROM   T", "WHERE  X = 1", "AND    Y = 2"};
+            << QStringList{ "SELECT A", "FROM   T", "WHERE  X = 1", "AND    Y = 2" };
         o = {};
         o.AndOrAfterWhereCondition = false;
         QTest::newRow("and/or in front, item column")
             << "SELECT A FROM T WHERE X = 1 OR Y = 2" << o
-            << QStringList{"SELECT A", "FROM   T", "WHERE  X = 1", "       OR Y = 2"};
+            << QStringList{ "SELECT A", "FROM   T", "WHERE  X = 1", "       OR Y = 2" };
         o = {};
         o.WhereConditionInNewLine = false;
         QTest::newRow("conditions on one line") << "SELECT A FROM T WHERE X = 1 AND Y = 2" << o
-                                                << QStringList{"SELECT A", "FROM   T", "WHERE  X = 1 AND Y = 2"};
+                                                << QStringList{ "SELECT A", "FROM   T", "WHERE  X = 1 AND Y = 2" };
         o = {};
         QTest::newRow("comment after an item")
-            << "SELECT A, -- first\nB FROM T" << o
-            << QStringList{"SELECT A, -- first", "          B", "FROM   T"};
+            << "SELECT A, -- first\nB FROM T" << o << QStringList{ "SELECT A, -- first", "          B", "FROM   T" };
         QTest::newRow("keyword after a comment starts at column 0")
-            << "SELECT A /* x */ FROM T" << o << QStringList{"SELECT A/* x */", "FROM   T"};
-        QTest::newRow("plain word first") << "UPDATE T SET A = 1" << o << QStringList{" UPDATE T SET A = 1"};
+            << "SELECT A /* x */ FROM T" << o << QStringList{ "SELECT A/* x */", "FROM   T" };
+        QTest::newRow("plain word first") << "UPDATE T SET A = 1" << o << QStringList{ " UPDATE T SET A = 1" };
         QTest::newRow("empty") << "" << o << QStringList{};
         QTest::newRow("sub-select in a condition")
             << "SELECT A FROM T WHERE X IN (SELECT Y FROM U WHERE Z = 1) AND W = 2" << o
-            << QStringList{"SELECT A", "FROM   T", "WHERE  X IN (", "       SELECT Y", "       FROM   U",
-                           "       WHERE  Z = 1) AND W = 2"};
-        QTest::newRow("words never merge") << "SELECT FIRST 10 A FROM T WHERE B = CASE WHEN C THEN 1 ELSE 2 END"
-                                           << o
-                                           << QStringList{"SELECT FIRST 10 A", "FROM   T",
-                                                          "WHERE  B = CASE WHEN C THEN 1 ELSE 2 END"};
-        QTest::newRow("minus minus is no comment") << "SELECT A - -1 FROM T" << o
-                                                   << QStringList{"SELECT A- -1", "FROM   T"};
-        QTest::newRow("not-equal operators stay whole") << "SELECT A FROM T WHERE A != 1 AND B ^= 2 OR C ~= 3" << o
-                                                        << QStringList{"SELECT A", "FROM   T", "WHERE  A!= 1 AND",
-                                                                       "       B^= 2 OR", "       C~= 3"};
+            << QStringList{ "SELECT A",        "FROM   T",        "WHERE  X IN (",
+                            "       SELECT Y", "       FROM   U", "       WHERE  Z = 1) AND W = 2" };
+        QTest::newRow("words never merge")
+            << "SELECT FIRST 10 A FROM T WHERE B = CASE WHEN C THEN 1 ELSE 2 END" << o
+            << QStringList{ "SELECT FIRST 10 A", "FROM   T", "WHERE  B = CASE WHEN C THEN 1 ELSE 2 END" };
+        QTest::newRow("minus minus is no comment")
+            << "SELECT A - -1 FROM T" << o << QStringList{ "SELECT A- -1", "FROM   T" };
+        QTest::newRow("not-equal operators stay whole")
+            << "SELECT A FROM T WHERE A != 1 AND B ^= 2 OR C ~= 3" << o
+            << QStringList{ "SELECT A", "FROM   T", "WHERE  A!= 1 AND", "       B^= 2 OR", "       C~= 3" };
         QTest::newRow("quoted identifiers keep their quotes")
-            << "SELECT \"T\".\"My Col\" FROM T" << o << QStringList{"SELECT \"T\".\"My Col\"", "FROM   T"};
+            << "SELECT \"T\".\"My Col\" FROM T" << o << QStringList{ "SELECT \"T\".\"My Col\"", "FROM   T" };
     }
 
     void layouts()

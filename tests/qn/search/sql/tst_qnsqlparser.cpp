@@ -4,11 +4,11 @@
 
 namespace {
 
-const char *const kindNames[] = {"None",   "Select", "From",   "Where",  "StartWith", "ConnectBy",
-                                 "GroupBy", "OrderBy", "Having", "Union", "UnionAll",  "Minus",
-                                 "Intersect", "Symbol", "Alias", "Number", "Comma",    "CommaField",
-                                 "EQ",     "Other",  "LParen", "RParen", "End",       "SemiColon",
-                                 "TwoPoints", "String", "Logic", "EndWhere", "KeyWord", "Comment"};
+const char *const kindNames[]
+    = { "None",      "Select",     "From",     "Where",    "StartWith", "ConnectBy", "GroupBy", "OrderBy",
+        "Having",    "Union",      "UnionAll", "Minus",    "Intersect", "Symbol",    "Alias",   "Number",
+        "Comma",     "CommaField", "EQ",       "Other",    "LParen",    "RParen",    "End",     "SemiColon",
+        "TwoPoints", "String",     "Logic",    "EndWhere", "KeyWord",   "Comment" };
 
 // Every token as kind[text]level, separated by blanks, stEnd included.
 QString tokens(const QString &sql)
@@ -46,21 +46,29 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("select list") << "SELECT A, B FROM T"
-                                     << "Select[SELECT]1 Symbol[A]1 CommaField[,]1 Symbol[B]1 From[FROM]1 Symbol[T]1 End[]1";
-        QTest::newRow("two-word keyword, blanks collapsed, case kept")
-            << "order   by X" << "OrderBy[order by]0 Symbol[X]0 End[]0";
-        QTest::newRow("two words on two lines") << "ORDER\nBY" << "Symbol[ORDER]0 Symbol[BY]0 End[]0";
+        QTest::newRow("select list")
+            << "SELECT A, B FROM T"
+            << "Select[SELECT]1 Symbol[A]1 CommaField[,]1 Symbol[B]1 From[FROM]1 Symbol[T]1 End[]1";
+        QTest::newRow("two-word keyword, blanks collapsed, case kept") << "order   by X"
+                                                                       << "OrderBy[order by]0 Symbol[X]0 End[]0";
+        QTest::newRow("two words on two lines") << "ORDER\nBY"
+                                                << "Symbol[ORDER]0 Symbol[BY]0 End[]0";
         QTest::newRow("group by, start with, connect by, union all")
             << "GROUP BY START WITH CONNECT  BY UNION   ALL"
             << "GroupBy[GROUP BY]0 StartWith[START WITH]-1 ConnectBy[CONNECT BY]-1 UnionAll[UNION ALL]-1 End[]-1";
         QTest::newRow("column named START joins the next word")
-            << "SELECT START FROM T" << "Select[SELECT]1 Symbol[START FROM]1 Symbol[T]1 End[]1";
-        QTest::newRow("alias") << "T.COL" << "Alias[T.]0 Symbol[COL]0 End[]0";
-        QTest::newRow("quoted alias") << "\"T\".COL" << "Alias[T.]0 Symbol[COL]0 End[]0";
-        QTest::newRow("negative number") << "-5" << "Number[-5]0 End[]0";
-        QTest::newRow("minus and number") << "- 5" << "Number[-]0 Number[5]0 End[]0";
-        QTest::newRow("1+2 is one number") << "1+2" << "Number[1+2]0 End[]0";
+            << "SELECT START FROM T"
+            << "Select[SELECT]1 Symbol[START FROM]1 Symbol[T]1 End[]1";
+        QTest::newRow("alias") << "T.COL"
+                               << "Alias[T.]0 Symbol[COL]0 End[]0";
+        QTest::newRow("quoted alias") << "\"T\".COL"
+                                      << "Alias[T.]0 Symbol[COL]0 End[]0";
+        QTest::newRow("negative number") << "-5"
+                                         << "Number[-5]0 End[]0";
+        QTest::newRow("minus and number") << "- 5"
+                                          << "Number[-]0 Number[5]0 End[]0";
+        QTest::newRow("1+2 is one number") << "1+2"
+                                           << "Number[1+2]0 End[]0";
         QTest::newRow("operators") << "<> >= <= != < >"
                                    << "Logic[<>]0 Logic[>=]0 Logic[<=]0 Other[!]0 EQ[=]0 Other[<]0 Other[>]0 End[]0";
         QTest::newRow("between and") << "X BETWEEN 1 AND 2 AND Y = 3"
@@ -84,19 +92,26 @@ private slots:
             << "SELECT A FROM T UNION SELECT B FROM U"
             << "Select[SELECT]1 Symbol[A]1 From[FROM]1 Symbol[T]1 Union[UNION]1 Select[SELECT]1 Symbol[B]1 "
                "From[FROM]1 Symbol[U]1 End[]1";
-        QTest::newRow("one-line block comment") << "/* x */A" << "Comment[/* x */]0 Symbol[A]0 End[]0";
-        QTest::newRow("block comment ends at the line end")
-            << "/* x\ny */" << "Comment[/* x\n]0 Symbol[y]0 Other[*]0 Other[/]0 End[]0";
-        QTest::newRow("line comment") << "A -- note\nB" << "Symbol[A]0 Comment[-- note]1 Symbol[B]1 End[]1";
-        QTest::newRow("strings have no escape") << "'It''s'" << "String['It']0 String['s']0 End[]0";
-        QTest::newRow("unclosed string") << "'abc" << "String['abc]0 End[]0";
-        QTest::newRow("parameter and semicolon") << "= :ID;" << "EQ[=]0 TwoPoints[:]0 Symbol[ID]0 SemiColon[;]0 End[]0";
+        QTest::newRow("one-line block comment") << "/* x */A"
+                                                << "Comment[/* x */]0 Symbol[A]0 End[]0";
+        QTest::newRow("block comment ends at the line end") << "/* x\ny */"
+                                                            << "Comment[/* x\n]0 Symbol[y]0 Other[*]0 Other[/]0 End[]0";
+        QTest::newRow("line comment") << "A -- note\nB"
+                                      << "Symbol[A]0 Comment[-- note]1 Symbol[B]1 End[]1";
+        QTest::newRow("strings have no escape") << "'It''s'"
+                                                << "String['It']0 String['s']0 End[]0";
+        QTest::newRow("unclosed string") << "'abc"
+                                         << "String['abc]0 End[]0";
+        QTest::newRow("parameter and semicolon") << "= :ID;"
+                                                 << "EQ[=]0 TwoPoints[:]0 Symbol[ID]0 SemiColon[;]0 End[]0";
         QTest::newRow("keywords") << "IS NOT LIKE EXISTS AS"
                                   << "KeyWord[IS]0 KeyWord[NOT]0 KeyWord[LIKE]0 KeyWord[EXISTS]0 KeyWord[AS]0 End[]0";
         QTest::newRow("accented word and other character")
             << QStringLiteral("AÇÃO € x") << QStringLiteral("Symbol[AÇÃO]0 Other[€]0 Symbol[x]0 End[]0");
-        QTest::newRow("empty") << "" << "End[]0";
-        QTest::newRow("empty quoted identifier") << "\"\"" << "Symbol[]0 End[]0";
+        QTest::newRow("empty") << ""
+                               << "End[]0";
+        QTest::newRow("empty quoted identifier") << "\"\""
+                                                 << "Symbol[]0 End[]0";
     }
 
     void tokenTable()

@@ -47,8 +47,8 @@ private slots:
         h.CommentAttri.Background = 0x123456;
         h.VariableAttri.Italic = true;
         h.ShowLineNumber = true;
-        h.CodeAssistOptions = {false, 900, false, true, false, true};
-        formatter.Options() = {120, false, ilOnePerLine, true, false, false, true};
+        h.CodeAssistOptions = { false, 900, false, true, false, true };
+        formatter.Options() = { 120, false, ilOnePerLine, true, false, false, true };
         h.SavePreferencesSQL();
 
         QSettings settings = stored();
@@ -167,11 +167,11 @@ private slots:
             dialog.findChild<QRadioButton *>(QStringLiteral("rgCampos0"))->setChecked(true);
             dialog.findChild<QCheckBox *>(QStringLiteral("chBoldKeywords"))->setChecked(false);
             dialog.findChild<QCheckBox *>(QStringLiteral("chShowViews"))->setChecked(false);
-            dialog.ChooseColor = [](QNFunctions::ColorValue) { return std::optional<QNFunctions::ColorValue>(0x0000FF); };
+            dialog.ChooseColor
+                = [](QNFunctions::ColorValue) { return std::optional<QNFunctions::ColorValue>(0x0000FF); };
             dialog.findChild<QPushButton *>(QStringLiteral("pnTextColorStrings"))->click();
-            QTimer::singleShot(0, &dialog, [&dialog] {
-                dialog.findChild<QPushButton *>(QStringLiteral("bOK"))->click();
-            });
+            QTimer::singleShot(0, &dialog,
+                               [&dialog] { dialog.findChild<QPushButton *>(QStringLiteral("bOK"))->click(); });
         });
         QVERIFY(accepted);
         QCOMPARE(formatter.Options().LineLenght, 100);
@@ -191,9 +191,8 @@ private slots:
         const bool accepted = ShowSQLPreferences(&h, nullptr, [](TFQNSQLPreferences &dialog) {
             dialog.findChild<QLineEdit *>(QStringLiteral("edLineSize"))->setText(QStringLiteral("80"));
             dialog.findChild<QCheckBox *>(QStringLiteral("chBoldKeywords"))->setChecked(false);
-            QTimer::singleShot(0, &dialog, [&dialog] {
-                dialog.findChild<QPushButton *>(QStringLiteral("bCancela"))->click();
-            });
+            QTimer::singleShot(0, &dialog,
+                               [&dialog] { dialog.findChild<QPushButton *>(QStringLiteral("bCancela"))->click(); });
         });
         QVERIFY(!accepted);
         QCOMPARE(formatter.Options().LineLenght, 200);

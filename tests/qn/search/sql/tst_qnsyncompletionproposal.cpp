@@ -21,7 +21,7 @@ class tst_QNSynCompletionProposal : public QObject
     {
         QStringList items, out;
         if (!FindDotContext(*m_h, text, position < 0 ? int(text.size()) : position, items, out))
-            return {QStringLiteral("<none>")};
+            return { QStringLiteral("<none>") };
         return out;
     }
 
@@ -58,19 +58,24 @@ private slots:
         QVERIFY(fields.contains(QStringLiteral("RAZAO_SOCIAL")));
         QCOMPARE(fields.size(), m_metadata->Tables().FindTableName(QStringLiteral("CLIENTE"))->Fields.Count());
         QCOMPARE(items.first(),
-                 QStringLiteral("\\image{11} \\color{clNavy}Field\\color{clBlack} \\style{+B}ID_PESSOA\\style{-B} NUMERIC(18)"));
-        QCOMPARE(items[1], QStringLiteral("\\image{10} \\color{clNavy}Field\\color{clBlack} \\style{+B}RAZAO_SOCIAL\\style{-B} VARCHAR(250)"));
+                 QStringLiteral(
+                     "\\image{11} \\color{clNavy}Field\\color{clBlack} \\style{+B}ID_PESSOA\\style{-B} NUMERIC(18)"));
+        QCOMPARE(
+            items[1],
+            QStringLiteral(
+                "\\image{10} \\color{clNavy}Field\\color{clBlack} \\style{+B}RAZAO_SOCIAL\\style{-B} VARCHAR(250)"));
     }
 
     void keyAndForeignKeyPictures()
     {
         QStringList items, fields;
         QVERIFY(FindDotContext(*m_h, QStringLiteral("cliente_contato."), 16, items, fields));
-        QCOMPARE(fields, (QStringList{"ID_CONTATO", "ID_PESSOA", "ID_SINCRONISMO"}));
+        QCOMPARE(fields, (QStringList{ "ID_CONTATO", "ID_PESSOA", "ID_SINCRONISMO" }));
         QVERIFY(items[0].startsWith(QStringLiteral("\\image{11} ")));
-        QCOMPARE(items[1], QStringLiteral("\\image{13} \\color{clNavy}Field\\color{clBlack} \\style{+B}ID_PESSOA\\style{-B} "
-                                          "NUMERIC(18) \\image{11} \\color{$8000}\\style{+B}CLIENTE\\style{-B}"
-                                          "\\color{clBlack}(ID_PESSOA)"));
+        QCOMPARE(items[1],
+                 QStringLiteral("\\image{13} \\color{clNavy}Field\\color{clBlack} \\style{+B}ID_PESSOA\\style{-B} "
+                                "NUMERIC(18) \\image{11} \\color{$8000}\\style{+B}CLIENTE\\style{-B}"
+                                "\\color{clBlack}(ID_PESSOA)"));
         QVERIFY(items[2].startsWith(QStringLiteral("\\image{10} ")));
     }
 
@@ -105,8 +110,10 @@ private slots:
         const int keywords = m_h->KeywordCount();
         const QStringList first = m_h->ItemList;
         QVERIFY(m_h->InsertList.contains(QStringLiteral("CLIENTE")));
-        QVERIFY(first.contains(QStringLiteral("\\image{3} \\color{$8000} Tabela \\color{clBlack} \\style{+B}CLIENTE\\style{-B}")));
-        QVERIFY(first.contains(QStringLiteral("\\image{4} \\color{$8000} Visão \\color{clBlack} \\style{+B}V_NOMES\\style{-B}")));
+        QVERIFY(first.contains(
+            QStringLiteral("\\image{3} \\color{$8000} Tabela \\color{clBlack} \\style{+B}CLIENTE\\style{-B}")));
+        QVERIFY(first.contains(
+            QStringLiteral("\\image{4} \\color{$8000} Visão \\color{clBlack} \\style{+B}V_NOMES\\style{-B}")));
         QVERIFY(first.contains(QStringLiteral("\\image{5} \\color{$808000} Procedimento \\color{clBlack} "
                                               "\\style{+B}PROC\\style{-B}(P1 INTEGER, P2 VARCHAR(10), P3 DATE)")));
         QVERIFY(first.contains(QStringLiteral("\\image{8} \\color{$FF0000} Função \\color{clBlack} "
@@ -134,11 +141,16 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("parameter");
 
-        QTest::newRow("third parameter after a nested call") << "SELECT * FROM PROC(1, F(2), " << "PROC" << 2;
-        QTest::newRow("inside the inner call") << "SELECT * FROM PROC(1, F(" << "F" << 0;
-        QTest::newRow("unknown call: the outer one") << "EXECUTE PROCEDURE PROC(1, X(" << "PROC" << 1;
-        QTest::newRow("blank before the parenthesis") << "PROC (1" << "PROC" << 0;
-        QTest::newRow("no call") << "SELECT (1, 2" << "" << -1;
+        QTest::newRow("third parameter after a nested call") << "SELECT * FROM PROC(1, F(2), "
+                                                             << "PROC" << 2;
+        QTest::newRow("inside the inner call") << "SELECT * FROM PROC(1, F("
+                                               << "F" << 0;
+        QTest::newRow("unknown call: the outer one") << "EXECUTE PROCEDURE PROC(1, X("
+                                                     << "PROC" << 1;
+        QTest::newRow("blank before the parenthesis") << "PROC (1"
+                                                      << "PROC" << 0;
+        QTest::newRow("no call") << "SELECT (1, 2"
+                                 << "" << -1;
     }
 
     void enclosingCalls()
@@ -164,7 +176,7 @@ private slots:
     void withoutMetadataNothingChanges()
     {
         TQNSynSQLSyn plain;
-        plain.ItemList = QStringList{QStringLiteral("kept")};
+        plain.ItemList = QStringList{ QStringLiteral("kept") };
         QVERIFY(!LoadMetadata(plain));
         QStringList items, fields;
         QVERIFY(!FindDotContext(plain, QStringLiteral("CLIENTE."), 8, items, fields));

@@ -11,10 +11,25 @@ Q_DECLARE_METATYPE(QNSynSQLSyn::TtkTokenKind)
 
 namespace {
 
-const char *const kindNames[] = {"Comment", "Datatype", "DefaultPackage", "Exception", "Function",
-                                 "Identifier", "Key", "Null", "Number", "Space", "PLSQL", "SQLPlus",
-                                 "String", "Symbol", "TableName", "Unknown", "Variable",
-                                 "ConditionalComment", "DelimitedIdentifier"};
+const char *const kindNames[] = { "Comment",
+                                  "Datatype",
+                                  "DefaultPackage",
+                                  "Exception",
+                                  "Function",
+                                  "Identifier",
+                                  "Key",
+                                  "Null",
+                                  "Number",
+                                  "Space",
+                                  "PLSQL",
+                                  "SQLPlus",
+                                  "String",
+                                  "Symbol",
+                                  "TableName",
+                                  "Unknown",
+                                  "Variable",
+                                  "ConditionalComment",
+                                  "DelimitedIdentifier" };
 
 // Tokens of one line other than blanks as Kind[text].
 QString tokens(TQNSynSQLSyn &h, const QString &line)
@@ -54,39 +69,39 @@ private slots:
             const char *first;
         };
         const Row rows[] = {
-            {sqlStandard, tkKey, 306, "absolute,action,active,actor"},
-            {sqlInterbase6, tkDatatype, 13, "BLOB,CHAR,CHARACTER,DATE"},
-            {sqlInterbase6, tkFunction, 8, "AVG,CAST,COUNT,GEN_ID"},
-            {sqlInterbase6, tkKey, 251, "ACTIVE,ADD,AFTER,ALL"},
-            {sqlMSSQL7, tkDatatype, 24, "BINARY,BIT,CHAR,DATETIME"},
-            {sqlMSSQL7, tkFunction, 139, "@@CONNECTIONS,@@CPU_BUSY,@@CURSOR_ROWS,@@DATEFIRST"},
-            {sqlMSSQL7, tkKey, 197, "ABSOLUTE,ADD,ALL,ALTER"},
-            {sqlMySQL, tkDatatype, 300, "ARCHIVE,BDB,BERKELEYDB,BLACKHOLE"},
-            {sqlMySQL, tkFunction, 194, "ABS,ACOS,ADD,ADDDATE"},
-            {sqlMySQL, tkKey, 305, "ACTION,AFTER,AGAINST,AGGREGATE"},
-            {sqlMySQL, tkPLSQL, 17, "CLOSE,CONDITION,CONTINUE,CURSOR"},
-            {sqlOracle, tkComment, 4, "REM,REMA,REMAR,REMARK"},
-            {sqlOracle, tkDatatype, 46, "ANYDATA,ANYDATASET,ANYTYPE,BFILE"},
-            {sqlOracle, tkDefaultPackage, 181, "DBMS_ALERT,DBMS_APPLICATION_INFO,DBMS_APPLY_ADM,DBMS_AQ"},
-            {sqlOracle, tkException, 20, "ACCESS_INTO_NULL,COLLECTION_IS_NULL,CURSOR_ALREADY_OPEN,DUP_VAL_ON_INDEX"},
-            {sqlOracle, tkFunction, 371, "ABS,ACOS,ADD_MONTHS,AGGREGATE"},
-            {sqlOracle, tkKey, 617, "ACCESS,ACCESSED,ACCOUNT,ACTIVATE"},
-            {sqlOracle, tkPLSQL, 163, "ABORT,ACCEPT,AFTER,ARRAY"},
-            {sqlOracle, tkSQLPlus, 184, "APP,APPINFO,AQ$_AGENT,AQ$_AGENT_LIST_T"},
-            {sqlSybase, tkKey, 373, "absolute,action,add,after"},
-            {sqlIngres, tkDatatype, 23, "BYTE,C,CHAR,CHARACTER"},
-            {sqlIngres, tkFunction, 102, "_BINTIM,_CPU_MS,_DATE,_DIO_CNT"},
-            {sqlIngres, tkKey, 315, "ABORT,ACTIVATE,ADD,ADDFORM"},
-            {sqlMSSQL2K, tkDatatype, 30, "bigint,binary,bit,char"},
-            {sqlMSSQL2K, tkFunction, 168, "@@CONNECTIONS,@@CPU_BUSY,@@CURSOR_ROWS,@@DATEFIRST"},
-            {sqlMSSQL2K, tkKey, 171, "ADD,ALL,ALTER,AND"},
-            {sqlPostgres, tkDatatype, 58, "smallint,integer,bigint,decimal"},
-            {sqlPostgres, tkException, 178, "$BODY$,SUCCESSFUL_COMPLETION,WARNING,DYNAMIC_RESULT_SETS_RETURNED"},
-            {sqlPostgres, tkFunction, 173, "abs,cbrt,ceil,ceiling"},
-            {sqlPostgres, tkKey, 466, "IF,LOOP,ABORT,ABSOLUTE"},
-            {sqlNexus, tkDatatype, 42, "CHARACTER,CHAR,NULLSTRING,SHORTSTRING"},
-            {sqlNexus, tkFunction, 58, "ABS,ATAN,ATAN2,ATN2"},
-            {sqlNexus, tkKey, 189, "AFTER,ALTER,ANY,ASC"},
+            { sqlStandard, tkKey, 306, "absolute,action,active,actor" },
+            { sqlInterbase6, tkDatatype, 13, "BLOB,CHAR,CHARACTER,DATE" },
+            { sqlInterbase6, tkFunction, 8, "AVG,CAST,COUNT,GEN_ID" },
+            { sqlInterbase6, tkKey, 251, "ACTIVE,ADD,AFTER,ALL" },
+            { sqlMSSQL7, tkDatatype, 24, "BINARY,BIT,CHAR,DATETIME" },
+            { sqlMSSQL7, tkFunction, 139, "@@CONNECTIONS,@@CPU_BUSY,@@CURSOR_ROWS,@@DATEFIRST" },
+            { sqlMSSQL7, tkKey, 197, "ABSOLUTE,ADD,ALL,ALTER" },
+            { sqlMySQL, tkDatatype, 300, "ARCHIVE,BDB,BERKELEYDB,BLACKHOLE" },
+            { sqlMySQL, tkFunction, 194, "ABS,ACOS,ADD,ADDDATE" },
+            { sqlMySQL, tkKey, 305, "ACTION,AFTER,AGAINST,AGGREGATE" },
+            { sqlMySQL, tkPLSQL, 17, "CLOSE,CONDITION,CONTINUE,CURSOR" },
+            { sqlOracle, tkComment, 4, "REM,REMA,REMAR,REMARK" },
+            { sqlOracle, tkDatatype, 46, "ANYDATA,ANYDATASET,ANYTYPE,BFILE" },
+            { sqlOracle, tkDefaultPackage, 181, "DBMS_ALERT,DBMS_APPLICATION_INFO,DBMS_APPLY_ADM,DBMS_AQ" },
+            { sqlOracle, tkException, 20, "ACCESS_INTO_NULL,COLLECTION_IS_NULL,CURSOR_ALREADY_OPEN,DUP_VAL_ON_INDEX" },
+            { sqlOracle, tkFunction, 371, "ABS,ACOS,ADD_MONTHS,AGGREGATE" },
+            { sqlOracle, tkKey, 617, "ACCESS,ACCESSED,ACCOUNT,ACTIVATE" },
+            { sqlOracle, tkPLSQL, 163, "ABORT,ACCEPT,AFTER,ARRAY" },
+            { sqlOracle, tkSQLPlus, 184, "APP,APPINFO,AQ$_AGENT,AQ$_AGENT_LIST_T" },
+            { sqlSybase, tkKey, 373, "absolute,action,add,after" },
+            { sqlIngres, tkDatatype, 23, "BYTE,C,CHAR,CHARACTER" },
+            { sqlIngres, tkFunction, 102, "_BINTIM,_CPU_MS,_DATE,_DIO_CNT" },
+            { sqlIngres, tkKey, 315, "ABORT,ACTIVATE,ADD,ADDFORM" },
+            { sqlMSSQL2K, tkDatatype, 30, "bigint,binary,bit,char" },
+            { sqlMSSQL2K, tkFunction, 168, "@@CONNECTIONS,@@CPU_BUSY,@@CURSOR_ROWS,@@DATEFIRST" },
+            { sqlMSSQL2K, tkKey, 171, "ADD,ALL,ALTER,AND" },
+            { sqlPostgres, tkDatatype, 58, "smallint,integer,bigint,decimal" },
+            { sqlPostgres, tkException, 178, "$BODY$,SUCCESSFUL_COMPLETION,WARNING,DYNAMIC_RESULT_SETS_RETURNED" },
+            { sqlPostgres, tkFunction, 173, "abs,cbrt,ceil,ceiling" },
+            { sqlPostgres, tkKey, 466, "IF,LOOP,ABORT,ABSOLUTE" },
+            { sqlNexus, tkDatatype, 42, "CHARACTER,CHAR,NULLSTRING,SHORTSTRING" },
+            { sqlNexus, tkFunction, 58, "ABS,ATAN,ATAN2,ATN2" },
+            { sqlNexus, tkKey, 189, "AFTER,ALTER,ANY,ASC" },
         };
         for (const Row &r : rows)
             QTest::addRow("%d %s", int(r.dialect), kindNames[r.kind])
@@ -107,8 +122,8 @@ private slots:
     // Every listed word is in the table once, with its list's kind.
     void keywordTableHasEveryWordOnce()
     {
-        const QList<int> kinds = {tkComment, tkDatatype, tkDefaultPackage, tkException, tkFunction, tkKey,
-                                  tkPLSQL, tkSQLPlus};
+        const QList<int> kinds
+            = { tkComment, tkDatatype, tkDefaultPackage, tkException, tkFunction, tkKey, tkPLSQL, tkSQLPlus };
         for (int d = sqlStandard; d <= sqlNexus; ++d) {
             TQNSynSQLSyn h;
             h.SetSQLDialect(TSQLDialect(d));
@@ -140,34 +155,53 @@ private slots:
                                          << "Key[SELECT] Identifier[a] Symbol[.] Identifier[b] Symbol[,] "
                                             "String['x'] Key[FROM] Identifier[t] Key[WHERE] Identifier[n] "
                                             "Symbol[>=] Number[1.5]";
-        QTest::newRow("end-exec is one word in the standard dialect")
-            << sqlStandard << "end-exec a-b" << "Key[end-exec] Identifier[a-b]";
+        QTest::newRow("end-exec is one word in the standard dialect") << sqlStandard << "end-exec a-b"
+                                                                      << "Key[end-exec] Identifier[a-b]";
         QTest::newRow("end-exec is three tokens elsewhere")
             << sqlInterbase6 << "end-exec a-b"
             << "Key[end] Symbol[-] Key[exec] Identifier[a] Symbol[-] Identifier[b]";
-        QTest::newRow("a word stops before a comment") << sqlStandard << "abc--note" << "Identifier[abc] Comment[--note]";
-        QTest::newRow("colon is a symbol in the standard dialect")
-            << sqlStandard << ":x" << "Symbol[:] Identifier[x]";
-        QTest::newRow("colon variable in Oracle") << sqlOracle << ":x" << "Variable[:x]";
-        QTest::newRow("colon variable in Ingres") << sqlIngres << ":x" << "Variable[:x]";
-        QTest::newRow("at variable in the standard dialect") << sqlStandard << "@x" << "Variable[@x]";
-        QTest::newRow("at is a symbol in MySQL") << sqlMySQL << "@x" << "Symbol[@] Identifier[x]";
-        QTest::newRow("at is a symbol in Oracle") << sqlOracle << "@x" << "Symbol[@] Identifier[x]";
-        QTest::newRow("SQL Server globals") << sqlMSSQL7 << "@@ROWCOUNT @v" << "Function[@@ROWCOUNT] Variable[@v]";
-        QTest::newRow("two slashes outside Nexus") << sqlStandard << "//" << "Symbol[/] Symbol[/]";
-        QTest::newRow("two slashes in Nexus") << sqlNexus << "// x" << "Comment[// x]";
-        QTest::newRow("Oracle REM comment") << sqlOracle << "REMARK anything 'here'" << "Comment[REMARK anything 'here']";
-        QTest::newRow("MySQL hash comment and back quotes") << sqlMySQL << "`a``b` # c" << "DelimitedIdentifier[`a``b`] Comment[# c]";
-        QTest::newRow("MySQL backslash in a string") << sqlMySQL << "'a\\'b'" << "String['a\\'b']";
-        QTest::newRow("SQL Server brackets") << sqlMSSQL2K << "[my col]" << "DelimitedIdentifier[[my col]]";
-        QTest::newRow("brackets elsewhere") << sqlStandard << "[x]" << "Symbol[[] Identifier[x] Symbol[]]";
-        QTest::newRow("double quotes") << sqlStandard << "\"a\"\"b\" c" << "DelimitedIdentifier[\"a\"\"b\"] Identifier[c]";
+        QTest::newRow("a word stops before a comment") << sqlStandard << "abc--note"
+                                                       << "Identifier[abc] Comment[--note]";
+        QTest::newRow("colon is a symbol in the standard dialect") << sqlStandard << ":x"
+                                                                   << "Symbol[:] Identifier[x]";
+        QTest::newRow("colon variable in Oracle") << sqlOracle << ":x"
+                                                  << "Variable[:x]";
+        QTest::newRow("colon variable in Ingres") << sqlIngres << ":x"
+                                                  << "Variable[:x]";
+        QTest::newRow("at variable in the standard dialect") << sqlStandard << "@x"
+                                                             << "Variable[@x]";
+        QTest::newRow("at is a symbol in MySQL") << sqlMySQL << "@x"
+                                                 << "Symbol[@] Identifier[x]";
+        QTest::newRow("at is a symbol in Oracle") << sqlOracle << "@x"
+                                                  << "Symbol[@] Identifier[x]";
+        QTest::newRow("SQL Server globals") << sqlMSSQL7 << "@@ROWCOUNT @v"
+                                            << "Function[@@ROWCOUNT] Variable[@v]";
+        QTest::newRow("two slashes outside Nexus") << sqlStandard << "//"
+                                                   << "Symbol[/] Symbol[/]";
+        QTest::newRow("two slashes in Nexus") << sqlNexus << "// x"
+                                              << "Comment[// x]";
+        QTest::newRow("Oracle REM comment") << sqlOracle << "REMARK anything 'here'"
+                                            << "Comment[REMARK anything 'here']";
+        QTest::newRow("MySQL hash comment and back quotes") << sqlMySQL << "`a``b` # c"
+                                                            << "DelimitedIdentifier[`a``b`] Comment[# c]";
+        QTest::newRow("MySQL backslash in a string") << sqlMySQL << "'a\\'b'"
+                                                     << "String['a\\'b']";
+        QTest::newRow("SQL Server brackets") << sqlMSSQL2K << "[my col]"
+                                             << "DelimitedIdentifier[[my col]]";
+        QTest::newRow("brackets elsewhere") << sqlStandard << "[x]"
+                                            << "Symbol[[] Identifier[x] Symbol[]]";
+        QTest::newRow("double quotes") << sqlStandard << "\"a\"\"b\" c"
+                                       << "DelimitedIdentifier[\"a\"\"b\"] Identifier[c]";
         QTest::newRow("operators") << sqlStandard << "<<= <> != || =>"
                                    << "Symbol[<<=] Symbol[<] Symbol[>] Symbol[!=] Symbol[||] Symbol[=>]";
-        QTest::newRow("number stops before ..") << sqlStandard << "1..2" << "Number[1] Symbol[.] Symbol[.] Number[2]";
-        QTest::newRow("one-line block comment") << sqlStandard << "a /* b */ c" << "Identifier[a] Comment[/* b */] Identifier[c]";
-        QTest::newRow("MySQL conditional comment") << sqlMySQL << "/*!40101 SET x */" << "ConditionalComment[/*!40101 SET x */]";
-        QTest::newRow("unknown characters") << sqlStandard << QStringLiteral("$ \\ é") << QStringLiteral("Unknown[$] Unknown[\\] Unknown[é]");
+        QTest::newRow("number stops before ..") << sqlStandard << "1..2"
+                                                << "Number[1] Symbol[.] Symbol[.] Number[2]";
+        QTest::newRow("one-line block comment") << sqlStandard << "a /* b */ c"
+                                                << "Identifier[a] Comment[/* b */] Identifier[c]";
+        QTest::newRow("MySQL conditional comment") << sqlMySQL << "/*!40101 SET x */"
+                                                   << "ConditionalComment[/*!40101 SET x */]";
+        QTest::newRow("unknown characters")
+            << sqlStandard << QStringLiteral("$ \\ é") << QStringLiteral("Unknown[$] Unknown[\\] Unknown[é]");
     }
 
     void lineTokens()
@@ -219,8 +253,8 @@ private slots:
     {
         TQNSynSQLSyn h;
         const int before = h.KeywordCount();
-        h.SetTableNames({QStringLiteral("CLIENTE"), QStringLiteral("USER"), QStringLiteral("cliente")});
-        h.SetFunctionNames({QStringLiteral("F_CALC")});
+        h.SetTableNames({ QStringLiteral("CLIENTE"), QStringLiteral("USER"), QStringLiteral("cliente") });
+        h.SetFunctionNames({ QStringLiteral("F_CALC") });
         QCOMPARE(h.KeywordKind(QStringLiteral("cliente")), tkTableName);
         QCOMPARE(h.KeywordKind(QStringLiteral("user")), tkKey); // a keyword keeps its kind
         QCOMPARE(h.KeywordKind(QStringLiteral("F_CALC")), tkFunction);
