@@ -91,7 +91,7 @@ bool hasWildcard(const QString &text)
     return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?'));
 }
 
-// Entry names compare with "/" and case-blind; a specification matches the
+// Entry names compare with "/" and case-blind; a file pattern matches the
 // whole name or the name's last part.
 bool specMatches(const QStringList &specs, QString name)
 {
@@ -398,7 +398,7 @@ int TQNZip::zipOperation(bool adding)
     bool emptied = false;
 
     if (adding) {
-        // The files of the specifications, with the names they take in the archive.
+        // The files the patterns name, with the names they take in the archive.
         const QString base
             = !AddPath.isEmpty() && QFileInfo(AddPath).isDir() ? QDir(AddPath).absolutePath() : QDir::currentPath();
         QList<std::pair<QString, QString>> files; // path, entry name
