@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/HeapSettings.h"
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbTransaction.h"
 
@@ -16,16 +17,12 @@
 // weigh the heap.
 namespace BenchSupport {
 
-// Before the application: TZ set (glibc would check /etc/localtime again at
-// every local-time conversion), freed heap kept mapped for the next run (a
-// first touch of a page costs tens of microseconds on the virtual machines
-// this runs on), and the offscreen platform unless another is chosen.
+// Before the application: the client's own heap settings (the engine sets
+// TZ as it does in the client), and the offscreen platform unless another
+// is chosen.
 inline void prepareProcess()
 {
-    if (!qEnvironmentVariableIsSet("TZ"))
-        qputenv("TZ", ":/etc/localtime");
-    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    HeapSettings::apply();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }

@@ -301,7 +301,7 @@ public:
     {
         ConsoleReporter::Finalize();
         if (m_ratio)
-            std::cout << "QueryDataSet iteration / raw fetch: " << *m_ratio << " (target at most 1.5)\n";
+            std::cout << "QueryDataSet iteration / raw fetch: " << *m_ratio << " (target at most 1.3)\n";
     }
 
 private:

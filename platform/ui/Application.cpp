@@ -1,10 +1,12 @@
 #include "platform/ui/Application.h"
 
+#include "platform/core/HeapSettings.h"
 #include "platform/ui/ApplicationErrors.h"
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    HeapSettings::apply();
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)
