@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -397,7 +398,7 @@ private:
     bool m_eof = true;
     bool m_allFetched = false;
 
-    std::vector<Record> m_records;
+    std::deque<Record> m_records;
     mutable QHash<RecordId, int> m_rowOfId; // rebuilt on demand
     mutable bool m_rowOfIdValid = false;
     int m_current = -1;
