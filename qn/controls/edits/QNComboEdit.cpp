@@ -250,9 +250,15 @@ void TQNEditButton::mousePressEvent(QMouseEvent *event)
 void TQNEditButton::paintEvent(QPaintEvent *event)
 {
     TQNSpeedButton::paintEvent(event);
+    QPainter painter(this);
+    if (glyph().isNull() && text().isEmpty()) {
+        // A button without a glyph still shows that it does something.
+        const QImage dots = ellipsisGlyph(width());
+        const QPoint shift = isDown() ? QPoint(1, 1) : QPoint();
+        painter.drawImage(rect().center() - dots.rect().center() + shift, dots);
+    }
     if (isDown())
         return;
-    QPainter painter(this);
     painter.setPen(palette().color(QPalette::Button));
     painter.drawLine(0, 0, 0, height() - 1);
     painter.setPen(palette().color(QPalette::Light));
