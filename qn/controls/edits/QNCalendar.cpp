@@ -369,15 +369,25 @@ bool QNCalendarHeader::eventFilter(QObject *watched, QEvent *event)
 
 // --- TQNPopupCalendar
 
+int TQNPopupCalendar::PopupWidth(const QFontMetrics &metrics)
+{
+    int widest = metrics.horizontalAdvance(QStringLiteral("00"));
+    for (int day = Sun; day <= Sat; ++day)
+        widest = qMax(widest, metrics.horizontalAdvance(ShortDayName(TDayOfWeekName(day))));
+    // Each column holds its widest text with a pixel of room on either side,
+    // plus the grid line; the frame takes two pixels.
+    return qMax(187, kColumns * (widest + 3) + 2);
+}
+
 TQNPopupCalendar::TQNPopupCalendar(TQNCustomComboEdit &editor)
     : TQNPopupWindow(editor)
 {
-    resize(187, 124);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     QFont systemFont;
     QNFileUtil::SetDefaultFont(systemFont);
     setFont(systemFont);
+    resize(PopupWidth(fontMetrics()), 124);
     auto *topPanel = new QWidget(this);
     topPanel->setGeometry(1, 1, width() - 4, 18);
     m_calendar = new TLocCalendar(this);

@@ -163,6 +163,10 @@ class TQNPopupCalendar : public TQNPopupWindow
 public:
     explicit TQNPopupCalendar(TQNCustomComboEdit &editor);
 
+    // The popup's width: 187 pixels, or more when a weekday name of the font
+    // would not fit its column.
+    static int PopupWidth(const QFontMetrics &metrics);
+
     TQNCalendarEx &calendar() const { return *m_calendar; }
     QNCalendarHeader &header() const { return *m_header; }
 

@@ -177,7 +177,14 @@ void TstQNCalendar::popupValueAndTitle()
     QCOMPARE(popup.GetValue().toDate(), shown);
     QCOMPARE(popup.header().titleLabel()->text(), CalendarTitle(shown));
     QCOMPARE(CalendarTitle(QDate(2024, 3, 1)), QStringLiteral("março, 2024"));
-    QCOMPARE(popup.size(), QSize(187, 124));
+    QCOMPARE(popup.height(), 124);
+    QVERIFY(popup.width() >= 187);
+    // Every weekday name fits its column in the popup's own font.
+    const TQNCalendarEx &grid = popup.calendar();
+    for (int column = 0; column < 7; ++column) {
+        const QString name = grid.GetCellText(column, 0);
+        QVERIFY2(grid.cellRect(column, 0).width() >= grid.fontMetrics().horizontalAdvance(name) + 2, qPrintable(name));
+    }
 }
 
 void TstQNCalendar::popupClosesOnADayReleased()
