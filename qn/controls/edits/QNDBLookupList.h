@@ -129,6 +129,9 @@ public:
     Field *displayField() const { return m_displayField; }
     const QList<Field *> &listFields() const { return m_listFields; }
     bool listActive() const { return m_listActive; }
+    // The link to the rows; its window holds the visible rows.
+    TQNLookupListLink &lookupLink() { return m_lookupLink; }
+    const TQNLookupListLink &lookupLink() const { return m_lookupLink; }
 
     // --- Choice
     const QString &value() const { return m_value; }
@@ -190,8 +193,6 @@ protected:
     void storeDisplayValue(const QString &text);
     bool lockPosition() const { return m_lockPosition; }
 
-    TQNLookupListLink &lookupLink() { return m_lookupLink; }
-    const TQNLookupListLink &lookupLink() const { return m_lookupLink; }
     const QString &lookupFieldName() const { return m_lookupFieldName; }
 
     TLookupListStyle m_listStyle = lsFixed;
