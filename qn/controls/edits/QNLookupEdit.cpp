@@ -65,7 +65,7 @@ TPopupDataWindow::TPopupDataWindow(TQNCustomLookupEdit &editor)
     , m_list(new TPopupDataListView(*this, editor))
 {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(frameWidth(), frameWidth(), frameWidth(), frameWidth());
+    layout->setContentsMargins(0, 0, 0, 0); // the frame is outside the contents
     layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(m_list);

@@ -28,6 +28,7 @@ struct LookupEditFixture
         layout->addWidget(edit);
         layout->addWidget(after);
         window->show();
+        window->activateWindow(); // no window manager under a virtual display
         if (!QTest::qWaitForWindowActive(window.get()))
             qWarning("window not active");
         edit->setFocus();
@@ -62,6 +63,7 @@ private slots:
     void keysMoveFocusEvenWithListOpen();
     void customEditStepsThroughRowsWithListClosed();
     void clickOnRowTakesItsTextAndReleaseOutsideTakesNothing();
+    void dropDownSitsBelowTheEdit();
 
 private:
     std::unique_ptr<ScreenTestContext> m_db;
@@ -286,6 +288,45 @@ void tst_QNLookupEdit::clickOnRowTakesItsTextAndReleaseOutsideTakesNothing()
     QTest::mouseRelease(rows, Qt::LeftButton, {}, QPoint(10, rows->height() + 30));
     QVERIFY(!f.edit->popupVisible());
     QVERIFY(!f.edit->isModified());
+}
+
+// The drop-down opens right below the edit, as wide as it, and the form
+// next to it holds a lookup list with its empty row. QN_SHOWCASE_SECONDS
+// keeps the form shown that long (for a screenshot under a virtual display).
+void tst_QNLookupEdit::dropDownSitsBelowTheEdit()
+{
+    LookupEditFixture f(*m_db);
+    QueryDataSet cities;
+    cities.setTransaction(&m_db->context.transaction());
+    cities.setSql(QStringLiteral("SELECT CODCID, DS_CIDADE, SIGLA FROM CIDADE ORDER BY DS_CIDADE"));
+    cities.open();
+    DataSource source(&cities);
+    auto *list = new TQNDBLookupList(f.window.get());
+    list->setObjectName(QStringLiteral("lstCidade"));
+    list->setLookupSource(&source);
+    list->setLookupField(QStringLiteral("CODCID"));
+    list->setLookupDisplay(QStringLiteral("DS_CIDADE;SIGLA"));
+    list->setDisplayEmpty(QStringLiteral("(nenhuma)"));
+    list->setValue(QStringLiteral("3"));
+    f.layout->addWidget(list);
+    f.window->resize(320, 300);
+    f.layout->activate();
+    const int seconds = qEnvironmentVariableIntValue("QN_SHOWCASE_SECONDS");
+    if (seconds)
+        QTest::qWait(500); // a virtual display places the window late
+    f.edit->setFocus();
+    QTRY_VERIFY(f.edit->hasFocus());
+    QTest::keyClick(f.edit, Qt::Key_F5);
+    QTest::keyClicks(f.edit, QStringLiteral("sa"));
+    const TPopupDataWindow &dropDown = f.edit->dropDown();
+    QVERIFY(dropDown.isVisible());
+    QCOMPARE(dropDown.width(), f.edit->width());
+    const QPoint below = f.edit->mapToGlobal(QPoint(0, f.edit->height()));
+    QCOMPARE(dropDown.pos(), below);
+    QCOMPARE(list->displayValue(), QStringLiteral("SAO PAULO"));
+
+    if (seconds)
+        QTest::qWait(seconds * 1000);
 }
 
 QTEST_MAIN(tst_QNLookupEdit)
