@@ -46,3 +46,19 @@ public:
     // Opens the editor of the control's search configuration (Ctrl+F12).
     virtual void EditPropertiesComponent(QWidget *control) = 0;
 };
+
+// A list-of-values component placed on a form; the edits' and combos'
+// SearchListValuesDialog. Setting it on a control clears the control's
+// SearchDialog, and setting SearchDialog clears it.
+class TQNSearchListValuesDialog : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // The button handler a control takes when its SearchListValuesDialog is
+    // set and its SearchDialog is not: shows the list and writes the chosen
+    // values into the sender.
+    virtual void EventoOnClickSearchListValues(QObject *sender) = 0;
+};

@@ -1,0 +1,210 @@
+#include "qn/controls/edits/QNDBLookupComboBox.h"
+
+#include "platform/Exception.h"
+#include "qn/controls/edits/QNComboEdit.h"
+#include "qn/controls/edits/QNDataBinding.h"
+#include "qn/controls/edits/QNExitCheck.h"
+#include "qn/messagebox/QNMessageDlg.h"
+
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QScopedValueRollback>
+
+namespace {
+
+constexpr int kKeyRole = Qt::UserRole;
+
+} // namespace
+
+void TQNLookupComboTableLink::activeChanged()
+{
+    m_combo.reloadItems();
+}
+
+void TQNLookupComboTableLink::dataSetChanged()
+{
+    m_combo.reloadItems();
+}
+
+void TQNLookupComboTableLink::layoutChanged()
+{
+    m_combo.reloadItems();
+}
+
+TQNDBLookupComboBox::TQNDBLookupComboBox(QWidget *parent)
+    : TQNComboBox(parent)
+    , m_tableLink(*this)
+{
+    setFixedHeight(TQNCustomComboEdit::DefaultHeight);
+    setFrame(true); // the 3-D look
+    m_link.setControl(this);
+    m_link.setOnDataChange([this] { showField(); });
+    m_link.setOnActiveChange([this] { showField(); });
+    m_link.setFocusHandler([this] {
+        if (!QNExitCheck::CanTakeFocus(*this))
+            return false;
+        setFocus();
+        return true;
+    });
+    connect(this, &QComboBox::activated, this, [this](int index) { chosen(index); });
+}
+
+TQNDBLookupComboBox::~TQNDBLookupComboBox()
+{
+    m_link.setOnDataChange({});
+    m_link.setOnActiveChange({});
+    m_link.setDataSource(nullptr);
+    m_tableLink.setDataSource(nullptr);
+}
+
+void TQNDBLookupComboBox::setDataSource(::DataSource *source)
+{
+    m_link.setDataSource(source);
+    showField();
+}
+
+void TQNDBLookupComboBox::setDataField(const QString &fieldName)
+{
+    m_link.setFieldName(fieldName);
+    showField();
+    TQNDataBinding::CaptionFromField(attachedLabel(), field());
+}
+
+void TQNDBLookupComboBox::setLookupSource(::DataSource *source)
+{
+    m_tableLink.setDataSource(source);
+    reloadItems();
+}
+
+void TQNDBLookupComboBox::setLookupField(const QString &name)
+{
+    m_lookupField = name;
+    reloadItems();
+}
+
+void TQNDBLookupComboBox::setLookupDisplay(const QString &names)
+{
+    m_lookupDisplay = names;
+    reloadItems();
+}
+
+QString TQNDBLookupComboBox::keyAt(int index) const
+{
+    return index < 0 ? QString() : itemData(index, kKeyRole).toString();
+}
+
+// One item per row of the lookup table, read without moving its cursor.
+void TQNDBLookupComboBox::reloadItems()
+{
+    const QScopedValueRollback showing(m_showing, true);
+    clear();
+    DataSet *table = m_tableLink.isActive() ? m_tableLink.dataSet() : nullptr;
+    if (table && !m_lookupField.isEmpty()) {
+        const Field &key = table->fieldByName(m_lookupField);
+        const QStringList shown = SplitFieldNames(m_lookupDisplay);
+        const Field &display = shown.isEmpty() ? key : table->fieldByName(shown.first());
+        const int rows = table->recordCount();
+        for (int row = 0; row < rows; ++row) {
+            DataSet::RowScope scope(*table, row);
+            addItem(display.displayText(), key.asString());
+        }
+    }
+    showField();
+}
+
+void TQNDBLookupComboBox::showField()
+{
+    const QScopedValueRollback showing(m_showing, true);
+    const Field *bound = m_link.isActive() ? field() : nullptr;
+    setCurrentIndex(bound && !bound->isNull() ? findData(bound->asString(), kKeyRole) : -1);
+    update();
+}
+
+// The key chosen goes into the field; a record that will not edit shows
+// its value again.
+void TQNDBLookupComboBox::chosen(int index)
+{
+    if (m_showing || !field())
+        return;
+    const QString key = keyAt(index);
+    try {
+        if (m_link.edit()) {
+            if (key.isEmpty())
+                field()->clear();
+            else
+                field()->setAsString(key);
+            return;
+        }
+    } catch (const Exception &error) {
+        showField();
+        QNMessageDlg::MensagemDlg(error.message(), QNMessageDlg::mtError, QNMessageDlg::mbOK, 0,
+                                  QNMessageDlg::mbOK);
+        return;
+    }
+    showField();
+}
+
+void TQNDBLookupComboBox::setSearchDialog(TQNSearchDialog *dialog)
+{
+    m_searchDialog = dialog;
+    if (dialog)
+        m_searchListValuesDialog = nullptr;
+}
+
+void TQNDBLookupComboBox::setSearchListValuesDialog(TQNSearchListValuesDialog *dialog)
+{
+    m_searchListValuesDialog = dialog;
+    if (dialog)
+        m_searchDialog = nullptr;
+}
+
+void TQNDBLookupComboBox::Loaded()
+{
+    if (std::exchange(m_loaded, true))
+        return;
+    attachedLabel().setup();
+    TQNDataBinding::CaptionFromField(attachedLabel(), field());
+    if (m_storeEditsCfg && !m_searchDialog && !m_searchListValuesDialog)
+        m_storeEditsCfg->LoadPropertiesComponent(this);
+}
+
+void TQNDBLookupComboBox::showPopup()
+{
+    m_droppedDown = true;
+    TQNComboBox::showPopup();
+}
+
+void TQNDBLookupComboBox::hidePopup()
+{
+    m_droppedDown = false;
+    TQNComboBox::hidePopup();
+}
+
+bool TQNDBLookupComboBox::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish) {
+        Loaded();
+    } else if (event->type() == QEvent::ShortcutOverride && m_storeEditsCfg) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (QNShortCut::ShortCutOf(key->key(), key->modifiers()) == QNShortCut::CtrlF12) {
+            event->accept();
+            return true;
+        }
+    }
+    return TQNComboBox::event(event);
+}
+
+void TQNDBLookupComboBox::keyPressEvent(QKeyEvent *event)
+{
+    if (QNShortCut::ShortCutOf(event->key(), event->modifiers()) == QNShortCut::CtrlF12 && m_storeEditsCfg) {
+        m_storeEditsCfg->EditPropertiesComponent(this);
+        event->accept();
+        return;
+    }
+    if (!view()->isVisible() && (event->modifiers() & Qt::ControlModifier)) {
+        showPopup();
+        event->accept();
+        return;
+    }
+    TQNComboBox::keyPressEvent(event);
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "qn/controls/edits/QNComboBox.h"
+#include "qn/controls/edits/QNSearchHooks.h"
+#include "qn/controls/edits/QNSearchProperties.h"
+
+#include <QPointer>
+
+class TQNDBLookupComboBox;
+
+// The link to the lookup table: its rows are the combo's items.
+class TQNLookupComboTableLink : public DataLink
+{
+public:
+    explicit TQNLookupComboTableLink(TQNDBLookupComboBox &combo)
+        : m_combo(combo)
+    {
+    }
+
+protected:
+    void activeChanged() override;
+    void dataSetChanged() override;
+    void layoutChanged() override;
+    void dataSetScrolled(int) override { }
+
+private:
+    TQNDBLookupComboBox &m_combo;
+};
+
+// The data-aware lookup combo of the editing screens: its items are the rows
+// of a lookup table (the display text of LookupDisplay's first field, the key
+// of LookupField), it shows the row whose key the bound field holds and
+// writes the key of the row chosen. Courier New 9, 3-D look, height 21;
+// while the list is closed Enter and Down move to the next control, Up to
+// the previous one, and any key pressed with Ctrl opens the list; Ctrl+F12
+// edits the stored configuration. The attached label takes the field's
+// display label while LabelCaption is empty.
+class TQNDBLookupComboBox : public TQNComboBox
+{
+    Q_OBJECT
+    Q_PROPERTY(::DataSource *DataSource READ dataSource WRITE setDataSource)
+    Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
+    Q_PROPERTY(::DataSource *LookupTable READ lookupSource WRITE setLookupSource)
+    Q_PROPERTY(QString LookupField READ lookupField WRITE setLookupField)
+    Q_PROPERTY(QString LookupDisplay READ lookupDisplay WRITE setLookupDisplay)
+
+public:
+    explicit TQNDBLookupComboBox(QWidget *parent = nullptr);
+    ~TQNDBLookupComboBox() override;
+
+    // --- Binding
+    ::DataSource *dataSource() const { return m_link.dataSource(); }
+    void setDataSource(::DataSource *source);
+    const QString &dataField() const { return m_link.fieldName(); }
+    // Binds the field; an attached caption not set by the form follows it.
+    void setDataField(const QString &fieldName);
+    Field *field() const { return m_link.field(); }
+
+    // --- Lookup table
+    ::DataSource *lookupSource() const { return m_tableLink.dataSource(); }
+    void setLookupSource(::DataSource *source);
+    const QString &lookupField() const { return m_lookupField; }
+    void setLookupField(const QString &name);
+    // The shown fields, "A;B"; the first is the text of the items.
+    const QString &lookupDisplay() const { return m_lookupDisplay; }
+    void setLookupDisplay(const QString &names);
+    // The key of an item (the current one by default); empty when none.
+    QString keyAt(int index) const;
+    QString currentKey() const { return keyAt(currentIndex()); }
+
+    // --- Search hooks (references, not owned; cleared when destroyed)
+    const TQNSearchProperties &searchProperties() const { return m_searchProperties; }
+    void setSearchProperties(const TQNSearchProperties &properties) { m_searchProperties = properties; }
+    TQNSearchDialog *searchDialog() const { return m_searchDialog; }
+    // Clears SearchListValuesDialog.
+    void setSearchDialog(TQNSearchDialog *dialog);
+    TQNSearchListValuesDialog *searchListValuesDialog() const { return m_searchListValuesDialog; }
+    // Clears SearchDialog.
+    void setSearchListValuesDialog(TQNSearchListValuesDialog *dialog);
+    TQNStoreEditsCfg *storeEditsCfg() const { return m_storeEditsCfg; }
+    void setStoreEditsCfg(TQNStoreEditsCfg *store) { m_storeEditsCfg = store; }
+
+    // Sets the label up and loads the stored configuration; runs once (on
+    // polish, or called by the form).
+    void Loaded();
+    bool droppedDown() const { return m_droppedDown; }
+
+    void showPopup() override;
+    void hidePopup() override;
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    friend class TQNLookupComboTableLink;
+    void reloadItems();
+    void showField();
+    void chosen(int index);
+
+    FieldDataLink m_link;
+    TQNLookupComboTableLink m_tableLink;
+    QString m_lookupField;
+    QString m_lookupDisplay;
+    TQNSearchProperties m_searchProperties;
+    QPointer<TQNSearchDialog> m_searchDialog;
+    QPointer<TQNSearchListValuesDialog> m_searchListValuesDialog;
+    QPointer<TQNStoreEditsCfg> m_storeEditsCfg;
+    bool m_showing = false;
+    bool m_loaded = false;
+    bool m_droppedDown = false;
+};

@@ -1,0 +1,279 @@
+#include "qn/controls/edits/QNDBLookupComboBox.h"
+
+#include "support/ScreenTestContext.h"
+
+#include "platform/data/FbTransaction.h"
+#include "platform/data/QueryDataSet.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+// Records what the combo asked of the stored configuration.
+class StoreSpy : public TQNStoreEditsCfg
+{
+public:
+    int loads = 0;
+    int edits = 0;
+    void LoadPropertiesComponent(QWidget *) override { ++loads; }
+    void EditPropertiesComponent(QWidget *) override { ++edits; }
+};
+
+class SearchStub : public TQNSearchDialog
+{
+public:
+    bool ExecuteSearchDialog(QString &, bool, const QString &, TFieldFilterEditorEditListFormat) override
+    {
+        return false;
+    }
+    void EventoOnClickSearchData(QObject *) override { }
+};
+
+class ListValuesStub : public TQNSearchListValuesDialog
+{
+public:
+    void EventoOnClickSearchListValues(QObject *) override { }
+};
+
+} // namespace
+
+// An address row whose city is chosen from the cities, both in a database
+// made from the creation scripts, in a window with a control before and after.
+struct ComboFixture
+{
+    explicit ComboFixture(ScreenTestContext &db)
+        : db(db)
+    {
+        cities.setTransaction(&db.context.transaction());
+        cities.setSql(QStringLiteral("SELECT CODCID, DS_CIDADE FROM CIDADE ORDER BY DS_CIDADE"));
+        cities.open();
+        address.setTransaction(&db.context.transaction());
+        address.setSql(QStringLiteral("SELECT ID, CODCID FROM TESTE_ENDERECO"));
+        address.setUpdateTable(QStringLiteral("TESTE_ENDERECO"));
+        address.setKeyFields(QStringLiteral("ID"));
+        address.open();
+        combo->setObjectName(QStringLiteral("cbCidade"));
+        combo->setLookupSource(&citySource);
+        combo->setLookupField(QStringLiteral("CODCID"));
+        combo->setLookupDisplay(QStringLiteral("DS_CIDADE"));
+        combo->setDataSource(&addressSource);
+        combo->setDataField(QStringLiteral("CODCID"));
+        layout->addWidget(before);
+        layout->addWidget(combo);
+        layout->addWidget(after);
+    }
+    ~ComboFixture()
+    {
+        address.close();
+        db.context.transaction().rollback();
+    }
+
+    void show()
+    {
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        combo->setFocus();
+        QTRY_VERIFY(combo->hasFocus());
+    }
+
+    ScreenTestContext &db;
+    QueryDataSet cities;
+    DataSource citySource{ &cities };
+    QueryDataSet address;
+    DataSource addressSource{ &address };
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    QVBoxLayout *layout = new QVBoxLayout(window.get());
+    QLineEdit *before = new QLineEdit(window.get());
+    TQNDBLookupComboBox *combo = new TQNDBLookupComboBox(window.get());
+    QLineEdit *after = new QLineEdit(window.get());
+};
+
+class tst_QNDBLookupComboBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void defaults();
+    void showsTheRowOfTheFieldsKey();
+    void choosingWritesTheKey();
+    void recordThatWillNotEditShowsItsValueAgain();
+    void keysWhileClosed_data();
+    void keysWhileClosed();
+    void ctrlOpensTheList();
+    void captionFollowsTheFieldUntilTheFormSetsOne();
+    void searchHooksExcludeEachOther();
+    void storedConfiguration();
+
+private:
+    std::unique_ptr<ScreenTestContext> m_db;
+};
+
+void tst_QNDBLookupComboBox::initTestCase()
+{
+    m_db = std::make_unique<ScreenTestContext>();
+    m_db->run(QStringLiteral("INSERT INTO CIDADE (CODCID, DS_CIDADE) VALUES ('3550308', 'São Paulo')"));
+    m_db->run(QStringLiteral("INSERT INTO CIDADE (CODCID, DS_CIDADE) VALUES ('3304557', 'Rio de Janeiro')"));
+    m_db->run(QStringLiteral("INSERT INTO CIDADE (CODCID, DS_CIDADE) VALUES ('3548500', 'Santos')"));
+    m_db->run(QStringLiteral("CREATE TABLE TESTE_ENDERECO (ID INTEGER NOT NULL PRIMARY KEY, CODCID VARCHAR(10))"));
+    m_db->run(QStringLiteral("INSERT INTO TESTE_ENDERECO (ID, CODCID) VALUES (1, '3548500')"));
+}
+
+void tst_QNDBLookupComboBox::defaults()
+{
+    TQNDBLookupComboBox combo;
+    QCOMPARE(combo.font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(combo.font().pointSize(), 9);
+    QCOMPARE(combo.height(), 21);
+    QVERIFY(combo.hasFrame());
+    QCOMPARE(combo.attachedLabel().position(), lpLeft);
+    QCOMPARE(combo.attachedLabel().spacing(), 3);
+    QVERIFY(combo.attachedLabel().font().bold());
+}
+
+void tst_QNDBLookupComboBox::showsTheRowOfTheFieldsKey()
+{
+    ComboFixture f(*m_db);
+    QCOMPARE(f.combo->count(), 3);
+    QCOMPARE(f.combo->itemText(0), QStringLiteral("Rio de Janeiro"));
+    QCOMPARE(f.combo->currentText(), QStringLiteral("Santos"));
+    QCOMPARE(f.combo->currentKey(), QStringLiteral("3548500"));
+    // The lookup table's cursor is not moved by reading its rows.
+    QCOMPARE(f.cities.recNo(), 1);
+    f.address.edit();
+    f.address.fieldByName(u"CODCID").setAsString(QStringLiteral("3550308"));
+    QCOMPARE(f.combo->currentText(), QStringLiteral("São Paulo"));
+    f.address.fieldByName(u"CODCID").clear();
+    QCOMPARE(f.combo->currentIndex(), -1);
+    f.address.fieldByName(u"CODCID").setAsString(QStringLiteral("9999999"));
+    QCOMPARE(f.combo->currentIndex(), -1);
+}
+
+void tst_QNDBLookupComboBox::choosingWritesTheKey()
+{
+    ComboFixture f(*m_db);
+    f.show();
+    f.combo->showPopup();
+    QAbstractItemView *view = f.combo->view();
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(f.address.state(), DataSetState::Edit);
+    QCOMPARE(f.address.fieldByName(u"CODCID").asString(), QStringLiteral("3304557"));
+    f.address.post();
+    f.db.context.transaction().commit();
+    QCOMPARE(f.db.committedValue(QStringLiteral("SELECT CODCID FROM TESTE_ENDERECO WHERE ID = 1")).toString(),
+             QStringLiteral("3304557"));
+    f.db.run(QStringLiteral("UPDATE TESTE_ENDERECO SET CODCID = '3548500' WHERE ID = 1"));
+}
+
+void tst_QNDBLookupComboBox::recordThatWillNotEditShowsItsValueAgain()
+{
+    ComboFixture f(*m_db);
+    f.address.setReadOnly(true);
+    f.show();
+    f.combo->showPopup();
+    QAbstractItemView *view = f.combo->view();
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(f.address.state(), DataSetState::Browse);
+    QCOMPARE(f.combo->currentText(), QStringLiteral("Santos"));
+}
+
+void tst_QNDBLookupComboBox::keysWhileClosed_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("forward");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << true;
+    QTest::newRow("Down") << int(Qt::Key_Down) << true;
+    QTest::newRow("Up") << int(Qt::Key_Up) << false;
+}
+
+void tst_QNDBLookupComboBox::keysWhileClosed()
+{
+    QFETCH(int, key);
+    QFETCH(bool, forward);
+    ComboFixture f(*m_db);
+    f.show();
+    QTest::keyClick(f.combo, Qt::Key(key));
+    QTRY_VERIFY((forward ? f.after : f.before)->hasFocus());
+    QCOMPARE(f.combo->currentText(), QStringLiteral("Santos"));
+}
+
+void tst_QNDBLookupComboBox::ctrlOpensTheList()
+{
+    ComboFixture f(*m_db);
+    f.show();
+    QTest::keyClick(f.combo, Qt::Key_Control, Qt::ControlModifier);
+    QVERIFY(f.combo->droppedDown());
+    QTRY_VERIFY(f.combo->view()->isVisible());
+    f.combo->hidePopup();
+    QVERIFY(!f.combo->droppedDown());
+}
+
+void tst_QNDBLookupComboBox::captionFollowsTheFieldUntilTheFormSetsOne()
+{
+    ComboFixture f(*m_db);
+    f.address.fieldByName(u"CODCID").setDisplayLabel(QStringLiteral("Cidade"));
+    f.address.fieldByName(u"ID").setDisplayLabel(QStringLiteral("Código"));
+    f.combo->attachedLabel().setAttached(true);
+    f.show(); // loading takes the caption from the field
+    QVERIFY(f.combo->attachedLabel().label());
+    QCOMPARE(f.combo->attachedLabel().label()->text(), QStringLiteral("Cidade"));
+    QCOMPARE(f.combo->attachedLabel().label()->objectName(), QStringLiteral("cbCidadeSubLabel"));
+    f.combo->setDataField(QStringLiteral("ID"));
+    QCOMPARE(f.combo->attachedLabel().caption(), QStringLiteral("Código"));
+    // A caption typed over another is the form's: it stays.
+    f.combo->attachedLabel().setCaption(QStringLiteral("Município"));
+    QVERIFY(f.combo->attachedLabel().modified());
+    f.combo->setDataField(QStringLiteral("CODCID"));
+    QCOMPARE(f.combo->attachedLabel().caption(), QStringLiteral("Município"));
+}
+
+void tst_QNDBLookupComboBox::searchHooksExcludeEachOther()
+{
+    TQNDBLookupComboBox combo;
+    auto search = std::make_unique<SearchStub>();
+    auto values = std::make_unique<ListValuesStub>();
+    combo.setSearchDialog(search.get());
+    combo.setSearchListValuesDialog(values.get());
+    QCOMPARE(combo.searchDialog(), nullptr);
+    QCOMPARE(combo.searchListValuesDialog(), values.get());
+    combo.setSearchDialog(search.get());
+    QCOMPARE(combo.searchListValuesDialog(), nullptr);
+    QCOMPARE(combo.searchDialog(), search.get());
+    search.reset();
+    QCOMPARE(combo.searchDialog(), nullptr);
+    combo.setSearchListValuesDialog(values.get());
+    values.reset();
+    QCOMPARE(combo.searchListValuesDialog(), nullptr);
+}
+
+void tst_QNDBLookupComboBox::storedConfiguration()
+{
+    StoreSpy store;
+    ListValuesStub values;
+    {
+        TQNDBLookupComboBox combo;
+        combo.setStoreEditsCfg(&store);
+        combo.setSearchListValuesDialog(&values);
+        combo.Loaded();
+        QCOMPARE(store.loads, 0); // a list of values is bound instead
+    }
+    ComboFixture f(*m_db);
+    f.combo->setStoreEditsCfg(&store);
+    f.show();
+    QCOMPARE(store.loads, 1);
+    f.combo->Loaded();
+    QCOMPARE(store.loads, 1);
+    QTest::keyClick(f.combo, Qt::Key_F12, Qt::ControlModifier);
+    QCOMPARE(store.edits, 1);
+}
+
+QTEST_MAIN(tst_QNDBLookupComboBox)
+#include "tst_qndblookupcombobox.moc"
