@@ -137,8 +137,7 @@ void TQNDBLookupComboBox::chosen(int index)
         }
     } catch (const Exception &error) {
         showField();
-        QNMessageDlg::MensagemDlg(error.message(), QNMessageDlg::mtError, QNMessageDlg::mbOK, 0,
-                                  QNMessageDlg::mbOK);
+        QNMessageDlg::MensagemDlg(error.message(), QNMessageDlg::mtError, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
         return;
     }
     showField();

@@ -441,8 +441,7 @@ bool TQNLookupControl::Locate(Field *searchField, const QString &value, bool exa
         return true;
     } catch (const Exception &error) {
         // A failing dataset is said, not taken for a miss.
-        QNMessageDlg::MensagemDlg(error.message(), QNMessageDlg::mtError, QNMessageDlg::mbOK, 0,
-                                  QNMessageDlg::mbOK);
+        QNMessageDlg::MensagemDlg(error.message(), QNMessageDlg::mtError, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
         return false;
     }
 }
@@ -1050,9 +1049,7 @@ void TQNDBLookupList::DrawItemText(QPainter &painter, const QRect &rect, bool em
     const int top = (rect.top() + rect.bottom() + 1 - metrics.height()) / 2;
     const QList<Field *> &shown = listFields();
     painter.setFont(font());
-    auto draw = [&](int x, const QString &text) {
-        painter.drawText(QPoint(x, top + metrics.ascent()), text);
-    };
+    auto draw = [&](int x, const QString &text) { painter.drawText(QPoint(x, top + metrics.ascent()), text); };
     if (m_listStyle == lsDelimited) {
         QString text;
         if (emptyRow) {

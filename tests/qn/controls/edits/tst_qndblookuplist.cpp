@@ -14,11 +14,11 @@
 
 namespace {
 
-const QStringList kCities = { QStringLiteral("Rio de Janeiro"), QStringLiteral("Santos"),
-                              QStringLiteral("São Paulo"), QStringLiteral("Salvador"),
-                              QStringLiteral("Belo Horizonte"), QStringLiteral("Curitiba"),
-                              QStringLiteral("Manaus"), QStringLiteral("Recife"),
-                              QStringLiteral("Natal"), QStringLiteral("Palmas") };
+const QStringList kCities
+    = { QStringLiteral("Rio de Janeiro"), QStringLiteral("Santos"),         QStringLiteral("São Paulo"),
+        QStringLiteral("Salvador"),       QStringLiteral("Belo Horizonte"), QStringLiteral("Curitiba"),
+        QStringLiteral("Manaus"),         QStringLiteral("Recife"),         QStringLiteral("Natal"),
+        QStringLiteral("Palmas") };
 
 // The code of the nth city (1-based): "01".."10".
 QString code(int n)
@@ -155,8 +155,8 @@ void tst_QNDBLookupList::locateObject_data()
         const char *how = scan ? "scan" : "dataset";
         QTest::addRow("%s: partial, any case", how) << scan << QStringLiteral("sÃo") << false << false << kCities[2];
         QTest::addRow("%s: partial, case counts", how) << scan << QStringLiteral("sÃo") << false << true << QString();
-        QTest::addRow("%s: exact needs the whole text", how) << scan << QStringLiteral("Santo") << true << false
-                                                             << QString();
+        QTest::addRow("%s: exact needs the whole text", how)
+            << scan << QStringLiteral("Santo") << true << false << QString();
         QTest::addRow("%s: exact", how) << scan << QStringLiteral("santos") << true << false << kCities[1];
         QTest::addRow("%s: first of several", how) << scan << QStringLiteral("Sa") << false << true << kCities[1];
     }
@@ -447,9 +447,9 @@ void tst_QNDBLookupList::lookupFieldBindsItsKeyField()
     ListFixture f(*m_db);
     MemTable address;
     address.fieldDefs().add(QStringLiteral("CODCID"), FieldType::String, 10);
-    address.addLookupField({ QStringLiteral("CIDADE"), FieldType::String, 30 },
-                           { QStringLiteral("CODCID"), &f.cities, QStringLiteral("CODCID"),
-                             QStringLiteral("DS_CIDADE") });
+    address.addLookupField(
+        { QStringLiteral("CIDADE"), FieldType::String, 30 },
+        { QStringLiteral("CODCID"), &f.cities, QStringLiteral("CODCID"), QStringLiteral("DS_CIDADE") });
     address.createTable();
     address.open();
     address.append();
