@@ -1,3 +1,4 @@
+#include "AttachmentTestTable.h"
 #include "qn/archive/QNAttachmentsData.h"
 #include "qn/archive/QNAttachmentsPassword.h"
 #include "qn/security/QNSecurityControlManager.h"
@@ -19,27 +20,9 @@ using namespace QNMessageDlg;
 
 namespace {
 
-// The attachment table as the screens have it; withContent false leaves the
-// content column out (a content table that cannot take the file).
 std::unique_ptr<MemTable> attachmentTable(bool withList = true, bool withContent = true)
 {
-    auto t = std::make_unique<MemTable>();
-    auto &d = t->fieldDefs();
-    d.add(QStringLiteral("ID"), FieldType::Integer);
-    if (withList) {
-        d.add(QStringLiteral("DS_ANEXO"), FieldType::String, 60);
-        d.add(QStringLiteral("TP_CONTEUDO"), FieldType::String, 20);
-        d.add(QStringLiteral("NOME_ARQUIVO"), FieldType::String, 250);
-        d.add(QStringLiteral("TAMANHO_ARQUIVO"), FieldType::Float);
-        d.add(QStringLiteral("DH_MODIFICACAO_ARQUIVO"), FieldType::DateTime);
-        d.add(QStringLiteral("SENHA"), FieldType::String, 30);
-        d.add(QStringLiteral("USUARIO_INCLUIU"), FieldType::String, 30);
-    }
-    if (withContent)
-        d.add(QStringLiteral("CONTEUDO"), FieldType::Blob);
-    t->createTable();
-    t->open();
-    return t;
+    return attachmentTestTable(withList, withContent);
 }
 
 } // namespace
