@@ -1,6 +1,7 @@
 #include "qn/search/sql/QNSQLPreferences.h"
 
 #include "platform/Exception.h"
+#include "qn/controls/visual/QNOutlookBar.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -10,11 +11,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -250,11 +251,24 @@ TFQNSQLPreferences::TFQNSQLPreferences(QWidget *parent)
         return ok ? std::optional<QFont>(chosen) : std::nullopt;
     };
 
-    BarraBotoes = new QListWidget(this);
+    BarraBotoes = new TQNOutlookBar(this);
     BarraBotoes->setObjectName(QStringLiteral("BarraBotoes"));
-    BarraBotoes->addItem(QStringLiteral("Formatação SQL"));
-    BarraBotoes->addItem(QStringLiteral("Assistente Código"));
-    BarraBotoes->setFixedWidth(140);
+    BarraBotoes->setFixedWidth(110);
+    BarraBotoes->HeaderSettings()->SetLargeWidth(104);
+    TQNOutlookBarHeader *opcoes = BarraBotoes->CreateHeader(QStringLiteral("Opções"));
+    opcoes->setObjectName(QStringLiteral("BarraBotoesOpcoes"));
+    const QList<QImage> pictures{
+        style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(24, 24).toImage(),
+        style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(24, 24).toImage(),
+    };
+    bSQLFormatter = opcoes->CreateButton(QStringLiteral("Formatação SQL"));
+    bSQLFormatter->setObjectName(QStringLiteral("bSQLFormatter"));
+    bCodeAssistent = opcoes->CreateButton(QStringLiteral("Assistente Código"));
+    bCodeAssistent->setObjectName(QStringLiteral("bCodeAssistent"));
+    for (TOutlookButton *button : { bSQLFormatter, bCodeAssistent }) {
+        button->SetLargeImages(pictures);
+        button->SetImageIndex(button == bSQLFormatter ? 0 : 1);
+    }
 
     pages = new QStackedWidget(this);
     pages->setObjectName(QStringLiteral("pages"));
@@ -372,8 +386,9 @@ TFQNSQLPreferences::TFQNSQLPreferences(QWidget *parent)
 
     pages->addWidget(first);
     pages->addWidget(second);
-    connect(BarraBotoes, &QListWidget::currentRowChanged, pages, &QStackedWidget::setCurrentIndex);
-    BarraBotoes->setCurrentRow(0);
+    connect(bSQLFormatter, &QAbstractButton::clicked, pages, [this] { pages->setCurrentIndex(0); });
+    connect(bCodeAssistent, &QAbstractButton::clicked, pages, [this] { pages->setCurrentIndex(1); });
+    pages->setCurrentIndex(0);
 
     auto *buttons = new QDialogButtonBox(this);
     auto *bOK = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
@@ -444,7 +459,7 @@ void TFQNSQLPreferences::Fill(const TSQLPreferencesValues &v)
         chAlignKeywordsLeft->setChecked(v.Formatter.AlignKeywordsLeft);
     }
     gSQLFormat->setVisible(v.HasFormatter);
-    BarraBotoes->setCurrentRow(0);
+    pages->setCurrentIndex(0);
 }
 
 TSQLPreferencesValues TFQNSQLPreferences::Values() const

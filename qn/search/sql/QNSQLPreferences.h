@@ -11,10 +11,11 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
+class TOutlookButton;
+class TQNOutlookBar;
 
 // Where the SQL editor preferences of one highlighter are kept in the
 // user's settings: "Software/Microsoft/Windows/SQLSynPreferences/<name>".
@@ -69,7 +70,9 @@ private:
     QPushButton *colorPanel(const QString &name);
     void setPanelColor(QPushButton *panel, QNFunctions::ColorValue color) const;
 
-    QListWidget *BarraBotoes;
+    TQNOutlookBar *BarraBotoes;
+    TOutlookButton *bSQLFormatter;
+    TOutlookButton *bCodeAssistent;
     QStackedWidget *pages;
     QGroupBox *gSQLFormat;
     QGroupBox *GFontsColors;

@@ -1,3 +1,4 @@
+#include "qn/controls/visual/QNOutlookBar.h"
 #include "qn/search/sql/QNSQLPreferences.h"
 
 #include <QCheckBox>
@@ -6,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -214,6 +216,41 @@ private slots:
         std::unique_ptr<TFQNSQLPreferences> dialog(TFQNSQLPreferences::Create(h));
         QVERIFY(!dialog->findChild<QGroupBox *>(QStringLiteral("gSQLFormat"))->isVisibleTo(dialog.get()));
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Preferências Edição SQL"));
+    }
+
+    // The side bar: one header "Opções" whose two buttons show the pages;
+    // filling the dialog shows the first page again.
+    void barButtonsShowThePages()
+    {
+        TQNSynSQLSyn h;
+        std::unique_ptr<TFQNSQLPreferences> dialog(TFQNSQLPreferences::Create(h));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        auto *bar = dialog->findChild<TQNOutlookBar *>(QStringLiteral("BarraBotoes"));
+        QVERIFY(bar);
+        QCOMPARE(bar->GetHeaderCount(), 1);
+        TQNOutlookBarHeader *header = bar->GetHeaderByIndex(0);
+        QCOMPARE(header->Caption(), QStringLiteral("Opções"));
+        QCOMPARE(bar->ActiveHeader(), header);
+        QCOMPARE(header->GetButtonCount(), 2);
+        auto *formatter = dialog->findChild<TOutlookButton *>(QStringLiteral("bSQLFormatter"));
+        auto *assistant = dialog->findChild<TOutlookButton *>(QStringLiteral("bCodeAssistent"));
+        QVERIFY(formatter && assistant);
+        QCOMPARE(formatter->Caption(), QStringLiteral("Formatação SQL"));
+        QCOMPARE(assistant->Caption(), QStringLiteral("Assistente Código"));
+        QCOMPARE(header->GetButtonByIndex(0), formatter);
+        QVERIFY(assistant->isVisible());
+        auto *pages = dialog->findChild<QStackedWidget *>(QStringLiteral("pages"));
+        auto *codeAssist = dialog->findChild<QGroupBox *>(QStringLiteral("GCodeAssist"));
+        QCOMPARE(pages->currentIndex(), 0);
+        QTest::mouseClick(assistant, Qt::LeftButton);
+        QVERIFY(codeAssist->isVisible());
+        QTest::mouseClick(formatter, Qt::LeftButton);
+        QCOMPARE(pages->currentIndex(), 0);
+        QVERIFY(!codeAssist->isVisible());
+        QTest::mouseClick(assistant, Qt::LeftButton);
+        dialog->Fill(dialog->Values());
+        QCOMPARE(pages->currentIndex(), 0);
     }
 };
 
