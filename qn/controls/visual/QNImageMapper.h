@@ -4,16 +4,67 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QList>
+#include <QPainterPath>
+#include <QPointer>
 #include <QPolygon>
+#include <array>
 #include <functional>
 #include <memory>
 
+class QAction;
 class QGraphicsPathItem;
 class QGraphicsPixmapItem;
+class QTimer;
 class TQNImageMapper;
 
 enum TShapeType { stRectangle, stEllipse, stPolygon, stRoundRectangle };
 enum TBehaviorType { btClickable, btSelectable };
+enum TMarqueeTool { mtNone, mtRectangular, mtRoundRectangular, mtElliptical, mtPolygonal, mtMagicWand };
+enum TMarqueeMode { mmNew, mmAdd, mmSubtract, mmIntersect, mmExcludeOverlap };
+
+// The actions of the owning form that drive the mapping mode, each none at
+// first; a removed action is forgotten.
+enum TMapperAction {
+    ActStartMapping,
+    ActEditMapping,
+    ActSaveMapping,
+    ActCancelMapping,
+    ActRemoveMapping,
+    ActNewSelection,
+    ActAddToSelection,
+    ActSubtractFromSelection,
+    ActIntersectSelection,
+    ActExcludeOverlapSelection,
+    ActPolygon,
+    ActRectangle,
+    ActRoundRectangle,
+    ActEllipse,
+    ActAddByCoordinates,
+    ActMagicWand,
+    ActProperties,
+    ActGroup,
+};
+
+class TActionsMapper
+{
+public:
+    static constexpr int Count = ActGroup + 1;
+    QAction *Action(TMapperAction which) const { return m_actions[which]; }
+    void SetAction(TMapperAction which, QAction *action) { m_actions[which] = action; }
+
+private:
+    std::array<QPointer<QAction>, Count> m_actions;
+};
+
+// Combines a marked area with a new region by a marquee mode.
+QPainterPath CombineSelection(const QPainterPath &marked, const QPainterPath &region, TMarqueeMode mode);
+// The area grown from a picture point over neighbouring pixels (4-connected)
+// whose every channel lies within tolerance (0..1) × 255 of the colour there;
+// empty outside the picture.
+QPainterPath MagicWandArea(const QImage &picture, const QPoint &point, double tolerance);
+// The outline of a marked area as a polygon in picture coordinates (not
+// closed by a repeated first point).
+QPolygon SelectionOutline(const QPainterPath &marked);
 
 // Drawing attributes of a shape: colours with opacities in percent, border widths in pixels.
 struct TShapeColors
@@ -30,6 +81,8 @@ struct TShapeColors
     int DisabledOpacity = 30;
     QColor DisabledBorderColor = QColor(0xFF, 0xFF, 0xFF);
     int DisabledBorderWith = 1;
+
+    bool operator==(const TShapeColors &) const = default;
 };
 
 // One clickable shape over the picture. Shapes with the same non-empty group
@@ -80,8 +133,17 @@ public:
     QGraphicsPathItem *DrawingLayer() const { return m_layer; }
     void ApplyColors();
 
+    // Picking for editing: a dashed frame marks the shape.
+    void selectForEditing();
+    void unselectForEditing();
+    bool isSelectedForEditing() const;
+    void toggleToSelectedMode();
+    void toggleToUnselectedMode();
+    void invalidate();
+
 private:
     QPainterPath path() const;
+    void clearDesignerFrame();
 
     TQNImageMapper &m_view;
     TShapeType m_type = stRectangle;
@@ -96,6 +158,8 @@ private:
     QRect m_bounds;
     QPolygon m_points;
     QGraphicsPathItem *m_layer = nullptr;
+    QGraphicsPathItem *m_designer = nullptr;
+    bool m_selectedForEditing = false;
 };
 
 // A picture with shapes over it; clickable shapes show while under the pointer,
@@ -153,6 +217,39 @@ public:
     void HoverAt(const QPoint &picturePoint);
     void ClickAt(const QPoint &picturePoint, bool control);
 
+    // Mapping mode. Bind the form's actions, then BindActions() connects them.
+    TActionsMapper &Actions() { return m_actions; }
+    void BindActions();
+    void UpdateMapperActions();
+    bool Mapping() const { return m_mapping; }
+    bool Editing() const { return m_editing; }
+    bool Modified() const { return m_modified; }
+    TMarqueeTool MarqueeTool() const { return m_tool; }
+    TMarqueeMode MarqueeMode() const { return m_mode; }
+    // The cursor number shown: 199 ellipse, 200 polygon, 201 rectangle, 202 wand, else 0 or 1.
+    int MapperCursor() const { return m_cursorNumber; }
+    bool HasSelection() const { return m_hasSelection; }
+    QPainterPath SelectionPath() const { return m_selection; }
+    TShapeType SelectionShapeType() const { return m_selectionType; }
+
+    void BeginMapping();
+    void BeginEditing();
+    void ChooseMarqueeTool(TMarqueeTool tool);
+    void ChooseMarqueeMode(TMarqueeMode mode);
+    void AddByCoordinates();
+    void SaveMapping();
+    void CancelMapping();
+    void RemoveMapping();
+    void EditProperties();
+    void GroupMapping();
+    QList<TShapeItem *> ShapesSelectedForEditing() const;
+
+    // The left button at picture points (what the mouse handlers do in mapping mode).
+    void PressAt(const QPoint &picturePoint);
+    void MoveTo(const QPoint &picturePoint);
+    void ReleaseAt(const QPoint &picturePoint);
+    void DoubleClickAt(const QPoint &picturePoint);
+
 signals:
     void showShape(TShapeItem *shape);
     void hideShape(TShapeItem *shape);
@@ -162,11 +259,23 @@ signals:
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     friend class TShapeItem;
+    struct Marquee;
     void removeShapes();
     void showHint(const TShapeItem *shape, const QPoint &picturePoint);
+    void focusView();
+    void setMapperCursor(int number);
+    void takeSnapshot();
+    void restoreSnapshot();
+    void freeRegion();
+    void freeSelection();
+    void showMarquee();
+    void showSelection();
+    void execute(TMapperAction which);
 
     QGraphicsScene *m_scene;
     QGraphicsPixmapItem *m_pictureLayer = nullptr;
@@ -175,4 +284,21 @@ private:
     TBehaviorType m_behavior = btClickable;
     int m_tolerance = 15;
     int m_cornerRadius = 30;
+
+    TActionsMapper m_actions;
+    bool m_mapping = false;
+    bool m_editing = false;
+    bool m_drawing = false;
+    bool m_modified = false;
+    TMarqueeTool m_tool = mtNone;
+    TMarqueeMode m_mode = mmNew;
+    int m_cursorNumber = 0;
+    std::unique_ptr<Marquee> m_region;
+    bool m_hasSelection = false;
+    QPainterPath m_selection;
+    TShapeType m_selectionType = stPolygon;
+    std::vector<std::unique_ptr<TShapeItem>> m_snapshot;
+    QGraphicsPathItem *m_marqueeItem = nullptr;
+    QGraphicsPathItem *m_antsItem = nullptr;
+    QTimer *m_antsTimer;
 };
