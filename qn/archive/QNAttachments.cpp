@@ -607,6 +607,14 @@ bool TFQNAttachments::eventFilter(QObject *watched, QEvent *event)
     if (watched != GAttachmentsView->viewport())
         return false;
     switch (event->type()) {
+    case QEvent::Paint:
+        if (GAttachmentsView->model()->rowCount() == 0) {
+            QPainter painter(GAttachmentsView->viewport());
+            painter.setPen(GAttachmentsView->palette().color(QPalette::PlaceholderText));
+            painter.drawText(GAttachmentsView->viewport()->rect().adjusted(0, 8, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
+                             QStringLiteral("Sem anexo"));
+        }
+        return false;
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         // Files from the file manager go on to the frame, where the host's

@@ -209,13 +209,17 @@ private slots:
 
     void cardPictures()
     {
+        m_frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+        const QImage empty = m_frame->GAttachmentsView->viewport()->grab().toImage();
+        QImage blank(empty.size(), empty.format());
+        blank.fill(empty.pixel(0, 0));
+        QVERIFY(empty != blank); // "Sem anexo"
         m_frame->setUsePassword(false);
         m_frame->AddAttachment(QStringList{ picture(u"red.png"_qs, solid(Qt::red, 40, 20)), write(u"a.txt"_qs, "x") });
         m_frame->setUsePassword(true);
         m_typed = QStringLiteral("k");
         m_frame->AddAttachment(picture(u"blue.png"_qs, solid(Qt::blue)));
-        m_frame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
         int opened = 0;
         m_frame->setOnOpenContentAttachment([&](QObject *, bool &) { ++opened; });
         QImage shot = m_frame->GAttachmentsView->viewport()->grab().toImage();
