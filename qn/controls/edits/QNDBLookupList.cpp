@@ -271,7 +271,7 @@ void TQNLookupControl::updateLookupMode()
         m_masterField = bound;
         m_internalSource.setDataSet(nullptr);
         m_lookupFieldName = m_ownLookupField;
-        m_lookupLink.setDataSource(m_ownLookupSource);
+        m_lookupLink.setDataSource(m_ownLookupSource.data());
         m_locate->setDataSet(m_ownLookupSource ? m_ownLookupSource->dataSet() : nullptr);
     }
     ListFieldsChanged();

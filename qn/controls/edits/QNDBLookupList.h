@@ -211,7 +211,7 @@ private:
 
     FieldDataLink m_dataLink;
     TQNLookupListLink m_lookupLink;
-    ::DataSource *m_ownLookupSource = nullptr; // the lookup source set by the form
+    QPointer<::DataSource> m_ownLookupSource; // the lookup source set by the form
     ::DataSource m_internalSource; // lookup mode: the lookup field's dataset
     std::unique_ptr<TLocateObject> m_locate;
     QString m_value;

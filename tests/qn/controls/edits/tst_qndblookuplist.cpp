@@ -7,6 +7,7 @@
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -128,6 +129,10 @@ private slots:
     void keysMoveTheChoice();
     void upFromFirstChoosesEmptyRow();
     void mouseChoosesTheRowUnderIt();
+    void draggingBelowScrollsOneRecord();
+    void scrollBarScrollsRecords_data();
+    void scrollBarScrollsRecords();
+    void removedLookupSourceIsForgotten();
     void circularBindingRefused();
     void lookupFieldBindsItsKeyField();
     void paintsWithoutErrors();
@@ -428,6 +433,65 @@ void tst_QNDBLookupList::mouseChoosesTheRowUnderIt()
     // Below the last row: the last visible one.
     QTest::mouseClick(f.list.viewport(), Qt::LeftButton, {}, QPoint(10, f.list.viewport()->height() + 40));
     QCOMPARE(f.boundCode().toString(), code(6));
+}
+
+void tst_QNDBLookupList::draggingBelowScrollsOneRecord()
+{
+    ListFixture f(*m_db);
+    f.bind();
+    f.list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.list));
+    QWidget *rows = f.list.viewport();
+    QTest::mousePress(rows, Qt::LeftButton, {}, QPoint(10, 1));
+    QCOMPARE(f.boundCode().toString(), code(1));
+    // 4 pixels below the rows: the last visible row, then one more.
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, rows->height() + 3), rows->mapToGlobal(QPointF(10, rows->height() + 3)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(rows, &move);
+    QCOMPARE(f.boundCode().toString(), code(8));
+    QTest::mouseRelease(rows, Qt::LeftButton, {}, QPoint(10, rows->height() - 1));
+    QCOMPARE(f.boundCode().toString(), code(8)); // the last visible row now
+}
+
+void tst_QNDBLookupList::scrollBarScrollsRecords_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("position");
+    QTest::newRow("line down") << 1 << int(QAbstractSlider::SliderSingleStepAdd) << 8 << 2;
+    QTest::newRow("line up at the top") << 1 << int(QAbstractSlider::SliderSingleStepSub) << 1 << 0;
+    QTest::newRow("page down") << 1 << int(QAbstractSlider::SliderPageStepAdd) << 10 << 4;
+    QTest::newRow("bottom") << 1 << int(QAbstractSlider::SliderToMaximum) << 10 << 4;
+    QTest::newRow("top") << 9 << int(QAbstractSlider::SliderToMinimum) << 1 << 0;
+}
+
+void tst_QNDBLookupList::scrollBarScrollsRecords()
+{
+    QFETCH(int, start);
+    QFETCH(int, action);
+    QFETCH(int, current);
+    QFETCH(int, position);
+    ListFixture f(*m_db);
+    f.cities.first();
+    f.cities.moveBy(start - 1);
+    QScrollBar *bar = f.list.verticalScrollBar();
+    QCOMPARE(bar->maximum(), 4); // the 7 rows are full
+    bar->triggerAction(QAbstractSlider::SliderAction(action));
+    QCOMPARE(f.cities.fieldByName(u"CODCID").asString(), code(current));
+    QCOMPARE(bar->value(), position);
+}
+
+void tst_QNDBLookupList::removedLookupSourceIsForgotten()
+{
+    ListFixture f(*m_db);
+    auto source = std::make_unique<DataSource>(&f.cities);
+    f.list.setLookupSource(source.get());
+    QVERIFY(f.list.listActive());
+    source.reset();
+    QCOMPARE(f.list.lookupSource(), nullptr);
+    QVERIFY(!f.list.listActive());
+    f.list.grab(); // paints without the rows
 }
 
 void tst_QNDBLookupList::circularBindingRefused()

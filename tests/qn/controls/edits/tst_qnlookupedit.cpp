@@ -5,6 +5,7 @@
 #include "platform/data/QueryDataSet.h"
 
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -64,6 +65,9 @@ private slots:
     void customEditStepsThroughRowsWithListClosed();
     void clickOnRowTakesItsTextAndReleaseOutsideTakesNothing();
     void dropDownSitsBelowTheEdit();
+    void withoutDirectInputOnlyTheListChooses();
+    void dropDownWidth_data();
+    void dropDownWidth();
 
 private:
     std::unique_ptr<ScreenTestContext> m_db;
@@ -327,6 +331,65 @@ void tst_QNLookupEdit::dropDownSitsBelowTheEdit()
 
     if (seconds)
         QTest::qWait(seconds * 1000);
+}
+
+// As the login form chooses its region: typing does nothing, the list does.
+void tst_QNLookupEdit::withoutDirectInputOnlyTheListChooses()
+{
+    LookupEditFixture f(*m_db);
+    f.edit->setDirectInput(false);
+    int dropDowns = 0;
+    int closeUps = 0;
+    f.edit->setOnDropDown([&](QObject *sender) {
+        QCOMPARE(sender, f.edit);
+        ++dropDowns;
+    });
+    f.edit->setOnCloseUp([&](QObject *) { ++closeUps; });
+    QTest::keyClicks(f.edit, QStringLiteral("sa"));
+    QCOMPARE(f.edit->text(), QString());
+    QTest::keyClick(f.edit, Qt::Key_F5);
+    QVERIFY(f.edit->popupVisible());
+    QCOMPARE(dropDowns, 1);
+    QTest::keyClicks(f.edit, QStringLiteral("sa"));
+    QCOMPARE(f.edit->text(), QString());
+    QTest::keyClick(f.edit, Qt::Key_F5);
+    QCOMPARE(closeUps, 1);
+    QTest::keyClick(f.edit, Qt::Key_F5);
+    f.edit->list().MoveChoice(Qt::Key_Down);
+    f.edit->list().MoveChoice(Qt::Key_Down);
+    QCOMPARE(f.edit->text(), QStringLiteral("SANTOS"));
+    QTest::keyClick(f.edit, Qt::Key_F5);
+    QCOMPARE(f.edit->lookupValue(), QStringLiteral("2"));
+    // Read-only: the list does not open.
+    f.edit->setReadOnly(true);
+    QTest::keyClick(f.edit, Qt::Key_F5);
+    QVERIFY(!f.edit->popupVisible());
+    QCOMPARE(dropDowns, 2);
+}
+
+void tst_QNLookupEdit::dropDownWidth_data()
+{
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<bool>("natural");
+    QTest::newRow("0: the edit's") << 0 << false;
+    QTest::newRow("given") << 250 << false;
+    QTest::newRow("negative: at least the list's") << -1 << true;
+}
+
+void tst_QNLookupEdit::dropDownWidth()
+{
+    QFETCH(int, setting);
+    QFETCH(bool, natural);
+    LookupEditFixture f(*m_db);
+    f.edit->setLookupDisplay(QStringLiteral("DS_CIDADE;CODCID"));
+    f.edit->setDropDownWidth(setting);
+    QTest::keyClick(f.edit, Qt::Key_F5);
+    QVERIFY(f.edit->popupVisible());
+    const int width = f.edit->dropDown().width();
+    if (natural)
+        QCOMPARE(width, qMax(f.edit->width(), qMin(f.edit->list().naturalWidth(), f.edit->screen()->geometry().width())));
+    else
+        QCOMPARE(width, setting ? setting : f.edit->width());
 }
 
 QTEST_MAIN(tst_QNLookupEdit)
