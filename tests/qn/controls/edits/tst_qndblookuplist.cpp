@@ -445,8 +445,8 @@ void tst_QNDBLookupList::draggingBelowScrollsOneRecord()
     QTest::mousePress(rows, Qt::LeftButton, {}, QPoint(10, 1));
     QCOMPARE(f.boundCode().toString(), code(1));
     // 4 pixels below the rows: the last visible row, then one more.
-    QMouseEvent move(QEvent::MouseMove, QPointF(10, rows->height() + 3), rows->mapToGlobal(QPointF(10, rows->height() + 3)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, rows->height() + 3),
+                     rows->mapToGlobal(QPointF(10, rows->height() + 3)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(rows, &move);
     QCOMPARE(f.boundCode().toString(), code(8));
     QTest::mouseRelease(rows, Qt::LeftButton, {}, QPoint(10, rows->height() - 1));

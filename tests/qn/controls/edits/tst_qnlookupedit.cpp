@@ -387,7 +387,8 @@ void tst_QNLookupEdit::dropDownWidth()
     QVERIFY(f.edit->popupVisible());
     const int width = f.edit->dropDown().width();
     if (natural)
-        QCOMPARE(width, qMax(f.edit->width(), qMin(f.edit->list().naturalWidth(), f.edit->screen()->geometry().width())));
+        QCOMPARE(width,
+                 qMax(f.edit->width(), qMin(f.edit->list().naturalWidth(), f.edit->screen()->geometry().width())));
     else
         QCOMPARE(width, setting ? setting : f.edit->width());
 }
