@@ -1131,11 +1131,17 @@ void TQNDBFilterPanel::EditFieldsFilterPanel()
     selectNoFilter();
 }
 
-void TQNDBFilterPanel::ShowWhereSQL()
+QStringList TQNDBFilterPanel::WhereLines()
 {
     QStringList lines{ QStringLiteral("Filtro->"), QString(56, u'-'), Filter() };
     if (m_sortPanel)
         lines << QStringLiteral("Ordenação->") << QString(56, u'-') << m_sortPanel->Sort();
+    return lines;
+}
+
+void TQNDBFilterPanel::ShowWhereSQL()
+{
+    const QStringList lines = WhereLines();
     TFQNDBFilterPanelShowWhere form(window());
     form.setLines(lines);
     form.exec();

@@ -158,6 +158,8 @@ public:
     // The field-record editor.
     void EditFieldsFilterPanel();
     void ShowWhereSQL();
+    // What ShowWhereSQL shows: the filter's text and, with a sort panel, the sort's.
+    QStringList WhereLines();
 
     // --- Programming interface and saved filters
     bool InitializeFilter();

@@ -574,5 +574,12 @@ void TFQNDBFilterPanelEdit::applyKindRule()
     ApplyEditorKindState(EditorKindState(edFieldTypeEditor->currentIndex()), edSearchSystemFormName, edSearchDataName,
                          edSearchFieldSelect, edSearchListValuesName);
     chAllowChange = allow;
-    storeTexts();
+    // The searches emptied by the rule are emptied in the record too.
+    if (!chAllowChange || m_selected < 0)
+        return;
+    TFieldFilter &r = dbFilterPanel->model().FieldsFilter[m_selected];
+    r.SearchSystemFormName = edSearchSystemFormName->currentText();
+    r.SearchDataName = edSearchDataName->currentText();
+    r.SearchListValuesName = edSearchListValuesName->currentText();
+    r.SearchFieldSelect = edSearchFieldSelect->currentText();
 }
