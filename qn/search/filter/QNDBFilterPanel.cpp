@@ -811,7 +811,13 @@ QWidget *TQNDBFilterPanel::createControl(TFilterControl &c)
                 m_onEditChange(editor);
         });
     };
-    const bool giveChange = m_onEditChange != nullptr;
+    // Which editors take the panel's change event: those of a range, and a
+    // single editor unless it is a date or a number box of a numeric field.
+    const bool inRange = c.Owner && c.Owner->Component(4)
+        && c.Owner->Component(4)->Class == TFilterControlClass::Label;
+    const TFilterControl *fieldLabel = c.Owner ? c.Owner->Component(1) : nullptr;
+    const bool numeric = fieldLabel && m_model.FieldClassOfLabel(fieldLabel->Caption) == TFieldClass::Numeric;
+    const bool giveChange = m_onEditChange != nullptr && (inRange || !numeric);
     switch (c.Class) {
     case TFilterControlClass::TreeButton: {
         auto *b = new QPushButton(c.Caption.isEmpty() ? QStringLiteral("...") : c.Caption, m_canvas);
@@ -877,8 +883,7 @@ QWidget *TQNDBFilterPanel::createControl(TFilterControl &c)
         date->setDate(c.Date);
         date->setFieldNameFilter(c.FieldNameFilter);
         date->setTagID(c.TagID);
-        if (giveChange && c.Owner && c.Owner->Component(4)
-            && c.Owner->Component(4)->Class == TFilterControlClass::Label)
+        if (giveChange && inRange)
             changeEvent(date, &TQNCustomComboEdit::changed);
         w = date;
         break;
@@ -893,6 +898,8 @@ QWidget *TQNDBFilterPanel::createControl(TFilterControl &c)
         number->setFieldNameFilter(c.FieldNameFilter);
         number->setTagID(c.TagID);
         number->installEventFilter(this);
+        if (giveChange)
+            changeEvent(number, &TQNCustomComboEdit::changed);
         w = number;
         break;
     }

@@ -4,7 +4,9 @@
 
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
+#include "qn/messagebox/QNMessageDlg.h"
 #include "qn/search/filter/QNDBFilterPanel.h"
+#include "qn/utils/QNClock.h"
 
 #include <QVBoxLayout>
 #include <QWidget>
@@ -55,4 +57,18 @@ struct FilterPanelForm
 
     std::unique_ptr<QWidget> form;
     TQNDBFilterPanel *panel;
+};
+
+// What every panel test needs: the clock at 15/03/2024 10:30, the
+// service-call table and the messages shown, answered with `answer`.
+struct PanelTestSetup
+{
+    QNClock::Fixed clock{ QDateTime(QDate(2024, 3, 15), QTime(10, 30)) };
+    std::unique_ptr<MemTable> table = serviceCallTable();
+    QStringList shown;
+    int answer = QNMessageDlg::mrOk;
+    QNMessageDlg::ScopedHandler messages{ [this](const QNMessageDlg::MessageRequest &r) {
+        shown << r.text;
+        return answer;
+    } };
 };

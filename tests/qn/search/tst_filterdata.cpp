@@ -17,14 +17,10 @@ class tst_FilterData : public QObject
 {
     Q_OBJECT
 
-    std::optional<QNClock::Fixed> clock;
-    std::unique_ptr<MemTable> table;
+    std::optional<PanelTestSetup> setup;
     std::unique_ptr<FbTestDatabase> db;
     std::unique_ptr<TQNFilterDataCDS> store;
-    std::unique_ptr<QNMessageDlg::ScopedHandler> messages;
     QTemporaryDir settingsFolder;
-    QStringList shown;
-    int answer = QNMessageDlg::mrYes;
 
     FbTransaction &transaction() { return db->attachment.defaultTransaction(); }
 
@@ -62,7 +58,7 @@ class tst_FilterData : public QObject
 
     std::unique_ptr<FilterPanelForm> newForm(const QString &formName = QStringLiteral("FAtendimento"))
     {
-        auto f = std::make_unique<FilterPanelForm>(table.get(), formName);
+        auto f = std::make_unique<FilterPanelForm>(setup->table.get(), formName);
         f->panel->setFilterData(store.get());
         f->panel->InitializeFilter();
         return f;
@@ -92,19 +88,14 @@ private slots:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
         QCoreApplication::setOrganizationName(QStringLiteral("TavimorTeste"));
         QCoreApplication::setApplicationName(QStringLiteral("tst_filterdata"));
-        clock.emplace(QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
-        table = serviceCallTable();
-        messages = std::make_unique<QNMessageDlg::ScopedHandler>([this](const QNMessageDlg::MessageRequest &r) {
-            shown << r.text;
-            return answer;
-        });
+        setup.emplace();
     }
 
     void init()
     {
         QSettings().clear();
-        shown.clear();
-        answer = QNMessageDlg::mrYes;
+        setup->shown.clear();
+        setup->answer = QNMessageDlg::mrYes;
         db = schemaDatabase();
         store = std::make_unique<TQNFilterDataCDS>();
         store->setTransaction(&transaction());
@@ -156,7 +147,7 @@ private slots:
         again->panel->comboListFilters()->setCurrentIndex(1);
         again->panel->ComboListFiltersCloseUp();
         QCOMPARE(again->panel->Filter(), QStringLiteral("((RAZAO_SOCIAL IS NULL))"));
-        QVERIFY(shown.isEmpty());
+        QVERIFY(setup->shown.isEmpty());
     }
 
     void programmingInterfaceNeedsCreateNewFilter()
@@ -188,7 +179,7 @@ private slots:
 
         // Removing it removes its memory: a filter saved later starts empty.
         f->panel->SaveFilterMenuClick(3);
-        QCOMPARE(shown, QStringList{ QStringLiteral("Remover o Filtro de Dados ?") });
+        QCOMPARE(setup->shown, QStringList{ QStringLiteral("Remover o Filtro de Dados ?") });
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM RPFILTRO")).toInt(), 1);
         QCOMPARE(f->panel->GetFilterNameSelected(), QString());
         QSettings settings;
@@ -206,25 +197,25 @@ private slots:
         auto f = newForm();
         QCOMPARE(listed(*f->panel), QStringList{ QStringLiteral("DO BETO") });
         f->panel->SaveFilterMenuClick(3);
-        QCOMPARE(shown, QStringList{ QStringLiteral("Selecione o Filtro !") });
+        QCOMPARE(setup->shown, QStringList{ QStringLiteral("Selecione o Filtro !") });
         f->panel->SaveFilterMenuClick(4);
-        QCOMPARE(shown.size(), 2);
-        shown.clear();
+        QCOMPARE(setup->shown.size(), 2);
+        setup->shown.clear();
 
         f->panel->comboListFilters()->setCurrentIndex(0);
         f->panel->SaveFilterMenuClick(3);
-        QCOMPARE(shown,
+        QCOMPARE(setup->shown,
                  QStringList{ QStringLiteral(
                      "Somente o(s) Administrador(es) do Sistema e o Usuário beto podem remover o Filtro !") });
-        shown.clear();
+        setup->shown.clear();
         f->panel->SaveFilterMenuClick(0);
-        QCOMPARE(shown,
+        QCOMPARE(setup->shown,
                  QStringList{ QStringLiteral(
                      "Somente o(s) Administrador(es) do Sistema e o Usuário beto podem alterar o Filtro !") });
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM RPFILTRO")).toInt(), 2);
 
         // An administrator renames it.
-        shown.clear();
+        setup->shown.clear();
         store->setUserIsAdmin(true);
         store->setAskFilterName([](QString &name, bool &publico) {
             if (name != u"DO BETO" || !publico)
@@ -238,7 +229,7 @@ private slots:
                      .toString(),
                  QStringLiteral("DO ROBERTOSana"));
         QCOMPARE(f->panel->GetFilterNameSelected(), QStringLiteral("DO ROBERTO"));
-        QVERIFY(shown.isEmpty());
+        QVERIFY(setup->shown.isEmpty());
     }
 
     void saveAsAndFailures()
@@ -259,16 +250,16 @@ private slots:
             return true;
         });
         f->panel->SaveFilterMenuClick(1);
-        QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown.at(0).contains(QStringLiteral("filtro recusado")), qPrintable(shown.at(0)));
+        QCOMPARE(setup->shown.size(), 1);
+        QVERIFY2(setup->shown.at(0).contains(QStringLiteral("filtro recusado")), qPrintable(setup->shown.at(0)));
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM RPFILTRO")).toInt(), 0);
         QCOMPARE(f->panel->model().MainButton().ChildButtons().size(), 1);
         QVERIFY(listed(*f->panel).isEmpty());
 
         run(QStringLiteral("DROP TRIGGER T_FILTRO"));
-        shown.clear();
+        setup->shown.clear();
         f->panel->SaveFilterMenuClick(1);
-        QVERIFY(shown.isEmpty());
+        QVERIFY(setup->shown.isEmpty());
         QCOMPARE(listed(*f->panel), QStringList{ QStringLiteral("ACIMA DE 10") });
         QCOMPARE(value(QStringLiteral("SELECT BO_PUBLICO FROM RPFILTRO")).toString(), QStringLiteral("N"));
         // Loaded back: the stored form keeps the condition, not the value typed.
@@ -293,15 +284,16 @@ private slots:
         transaction().commit();
         QCOMPARE(store->LoadFilterStr(5), QStringLiteral("object MainButton: TcxButtonFilter\r\nend"));
         QCOMPARE(store->LoadSortStr(5), QString());
-        QVERIFY(shown.isEmpty());
+        QVERIFY(setup->shown.isEmpty());
         QCOMPARE(store->LoadFilterStr(99), QString());
-        QCOMPARE(shown, QStringList{ QStringLiteral("ID 99 do Filtro não encontrado !") });
+        QCOMPARE(setup->shown, QStringList{ QStringLiteral("ID 99 do Filtro não encontrado !") });
         TQNFilterDataCDS unbound;
         QCOMPARE(unbound.LoadFilterStr(5), QString());
-        QCOMPARE(shown.last(), QStringLiteral("Componente de Acesso aos Dados (ClientDataset) não foi definido !"));
+        QCOMPARE(setup->shown.last(),
+                 QStringLiteral("Componente de Acesso aos Dados (ClientDataset) não foi definido !"));
         unbound.setTransaction(&transaction());
         QVERIFY(!unbound.StartTransaction());
-        QCOMPARE(shown.last(), QStringLiteral("Evento para Iniciar Transação não foi preenchido !"));
+        QCOMPARE(setup->shown.last(), QStringLiteral("Evento para Iniciar Transação não foi preenchido !"));
     }
 };
 

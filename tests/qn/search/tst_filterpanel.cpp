@@ -23,10 +23,7 @@ class tst_FilterPanel : public QObject
 {
     Q_OBJECT
 
-    std::optional<QNClock::Fixed> clock;
-    std::unique_ptr<MemTable> table;
-    std::unique_ptr<QNMessageDlg::ScopedHandler> messages;
-    QStringList shown;
+    std::optional<PanelTestSetup> setup;
 
     static QPoint at(const QWidget *w) { return w->geometry().topLeft(); }
 
@@ -48,20 +45,12 @@ class tst_FilterPanel : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        clock.emplace(QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
-        table = serviceCallTable();
-        messages = std::make_unique<QNMessageDlg::ScopedHandler>([this](const QNMessageDlg::MessageRequest &r) {
-            shown << r.text;
-            return int(QNMessageDlg::mrOk);
-        });
-    }
-    void init() { shown.clear(); }
+    void initTestCase() { setup.emplace(); }
+    void init() { setup->shown.clear(); }
 
     void firstRowGeometry()
     {
-        FilterPanelForm f(table.get());
+        FilterPanelForm f(setup->table.get());
         TQNDBFilterPanel &panel = *f.panel;
         QCOMPARE(at(panel.MainButton), QPoint(2, 27));
         QCOMPARE(at(panel.NewCondBtn), QPoint(2, 50));
@@ -83,7 +72,7 @@ private slots:
 
     void removingShiftsRowsUp()
     {
-        FilterPanelForm f(table.get());
+        FilterPanelForm f(setup->table.get());
         TQNDBFilterPanel &panel = *f.panel;
         panel.NewConditionClick();
         panel.NewConditionClick();
@@ -116,7 +105,7 @@ private slots:
 
     void groupOfOneRowTurnsBackIntoRow()
     {
-        FilterPanelForm f(table.get());
+        FilterPanelForm f(setup->table.get());
         TQNDBFilterPanel &panel = *f.panel;
         panel.NewConditionClick();
         panel.NewConditionClick();
@@ -151,7 +140,7 @@ private slots:
 
     void editorsFollowFieldAndComparison()
     {
-        FilterPanelForm f(table.get());
+        FilterPanelForm f(setup->table.get());
         TQNDBFilterPanel &panel = *f.panel;
         panel.NewConditionClick();
         TFilterControl &row = *panel.model().MainButton().ChildButtons().at(0);
@@ -220,7 +209,7 @@ private slots:
 
     void monthButtonsOnScreen()
     {
-        FilterPanelForm f(table.get());
+        FilterPanelForm f(setup->table.get());
         TQNDBFilterPanel &panel = *f.panel;
         panel.NewConditionClick();
         TFilterControl &row = *panel.model().MainButton().ChildButtons().at(0);
@@ -248,7 +237,7 @@ private slots:
     void enterInLastEditorRunsTheAction()
     {
         TQNEnter enter;
-        FilterPanelForm f(table.get());
+        FilterPanelForm f(setup->table.get());
         TQNDBFilterPanel &panel = *f.panel;
         QAction action;
         int runs = 0;
@@ -324,19 +313,19 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, op);
         QFETCH(QString, value);
-        FilterPanelForm f(table.get());
+        FilterPanelForm f(setup->table.get());
         TQNDBFilterPanel &panel = *f.panel;
         panel.AddCustomCondition(field, op, value);
         TFilterControl &row = *panel.model().MainButton().ChildButtons().at(0);
         QTEST(row.Component(1)->Caption, "label");
         QTEST(row.Component(2)->Caption, "logic");
         QTEST(panel.Filter(), "filter");
-        QVERIFY(shown.isEmpty());
+        QVERIFY(setup->shown.isEmpty());
     }
 
     void customConditionFillsTheRowItAdded()
     {
-        FilterPanelForm f(table.get());
+        FilterPanelForm f(setup->table.get());
         TQNDBFilterPanel &panel = *f.panel;
         panel.NewConditionClick();
         TFilterControl *first = panel.model().MainButton().ChildButtons().at(0);
@@ -360,7 +349,7 @@ private slots:
 
     void checkBoxLeavesRowOut()
     {
-        FilterPanelForm f(table.get());
+        FilterPanelForm f(setup->table.get());
         TQNDBFilterPanel &panel = *f.panel;
         panel.AddCustomCondition(QStringLiteral("ID_ATENDIMENTO"), QStringLiteral("="), QStringLiteral("7"));
         panel.AddCustomCondition(QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("="), QStringLiteral("X"));
@@ -384,7 +373,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Exception, f.panel->NewConditionClick());
         QVERIFY(f.panel->model().MainButton().ChildButtons().isEmpty());
         f.panel->EditFieldsFilterPanel();
-        QCOMPARE(shown, QStringList{ QStringLiteral("DataSet não atribuido ao Filtro !") });
+        QCOMPARE(setup->shown, QStringList{ QStringLiteral("DataSet não atribuido ao Filtro !") });
         QVERIFY_THROWS_EXCEPTION(Exception, f.panel->CreateNewFilter());
     }
 
@@ -393,14 +382,14 @@ private slots:
         auto other = serviceCallTable();
         auto third = serviceCallTable();
         {
-            FilterPanelForm f(table.get());
+            FilterPanelForm f(setup->table.get());
             f.panel->NewConditionClick();
             f.panel->setDataSet(other.get());
             QVERIFY(f.panel->model().MainButton().ChildButtons().isEmpty());
             QCOMPARE(f.panel->model().dataSet, other.get());
             f.panel->MainButton->setEnabled(false);
-            table->close();
-            table->open();
+            setup->table->close();
+            setup->table->open();
             QVERIFY(!f.panel->MainButton->isEnabled()); // the old one no longer reaches the panel
             other->close();
             QVERIFY(f.panel->MainButton->isEnabled());
@@ -410,7 +399,7 @@ private slots:
             QCOMPARE(f.panel->model().dataSet, nullptr);
         }
         // The panel is gone: opening and closing its data sets reaches nothing.
-        for (MemTable *t : { table.get(), other.get(), third.get() }) {
+        for (MemTable *t : { setup->table.get(), other.get(), third.get() }) {
             t->close();
             t->open();
         }

@@ -52,10 +52,7 @@ class tst_FilterPanelForms : public QObject
 {
     Q_OBJECT
 
-    std::optional<QNClock::Fixed> clock;
-    std::unique_ptr<MemTable> table;
-    std::unique_ptr<QNMessageDlg::ScopedHandler> messages;
-    QStringList shown;
+    std::optional<PanelTestSetup> setup;
 
     // Runs `step` on the next modal dialog once it shows.
     template<typename Dialog>
@@ -69,20 +66,12 @@ class tst_FilterPanelForms : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        clock.emplace(QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
-        table = serviceCallTable();
-        messages = std::make_unique<QNMessageDlg::ScopedHandler>([this](const QNMessageDlg::MessageRequest &r) {
-            shown << r.text;
-            return int(QNMessageDlg::mrOk);
-        });
-    }
-    void init() { shown.clear(); }
+    void initTestCase() { setup.emplace(); }
+    void init() { setup->shown.clear(); }
 
     void fieldEditorMovesFields()
     {
-        FilterPanelForm f(table.get());
+        FilterPanelForm f(setup->table.get());
         f.panel->model().FieldsFilter.clear();
         TFQNDBFilterPanelEdit editor(f.panel);
         QCOMPARE(editor.lstFieldsDataset->count(), 4);
@@ -127,7 +116,7 @@ private slots:
 
     void fieldEditorProperties()
     {
-        FilterPanelForm f(table.get());
+        FilterPanelForm f(setup->table.get());
         TFQNDBFilterPanelEdit editor(f.panel);
         QCOMPARE(editor.lstFieldsFilter->count(), 8);
         // Fields already offered are not on the left.
@@ -163,7 +152,7 @@ private slots:
 
     void whereLines()
     {
-        FilterPanelForm f(table.get());
+        FilterPanelForm f(setup->table.get());
         f.panel->AddCustomCondition(QStringLiteral("VL"), QStringLiteral("<"), QStringLiteral("5"));
         QCOMPARE(f.panel->WhereLines(),
                  (QStringList{ QStringLiteral("Filtro->"), QString(56, u'-'), QStringLiteral("((VL < 5))") }));
@@ -175,7 +164,7 @@ private slots:
 
     void searchButtons()
     {
-        FilterPanelForm f(table.get());
+        FilterPanelForm f(setup->table.get());
         TQNDBFilterPanel &panel = *f.panel;
         panel.model().FieldsFilter[7].SearchDataName = QStringLiteral("Regioes");
         panel.model().FieldsFilter[7].SearchFieldSelect = QStringLiteral("ID_REGIAO");
@@ -188,7 +177,7 @@ private slots:
         QVERIFY(edit && edit->buttonVisible());
         QCOMPARE(edit->buttonHint(), QStringLiteral("Consulta [F5]"));
         edit->DoClick();
-        QCOMPARE(shown,
+        QCOMPARE(setup->shown,
                  QStringList{ QStringLiteral("Filtro não está associado ao Gerenciador de Consultas. Não é "
                                              "possível executar a operação !") });
         FakeDesigner designer;
@@ -207,7 +196,7 @@ private slots:
 
     void editorTypeDialog()
     {
-        FilterPanelForm f(table.get());
+        FilterPanelForm f(setup->table.get());
         TQNDBFilterPanel &panel = *f.panel;
         FakeDesigner designer;
         panel.setSearchDesigner(&designer);
@@ -242,14 +231,14 @@ private slots:
         TQNSQLDesignerFilterFactoryEX factory;
         QWidget container;
         auto *panel = qobject_cast<TQNDBFilterPanel *>(
-            factory.GetFilterComponentInstance(&container, &container, table.get(), nullptr));
+            factory.GetFilterComponentInstance(&container, &container, setup->table.get(), nullptr));
         QVERIFY(panel);
-        QCOMPARE(panel->dataSet(), table.get());
+        QCOMPARE(panel->dataSet(), setup->table.get());
         addServiceCallFields(panel->model());
         const QString config = factory.GetObjectFilterStr(panel);
         QWidget other;
         auto *copy = qobject_cast<TQNDBFilterPanel *>(
-            factory.GetFilterComponentInstance(&other, &other, table.get(), nullptr));
+            factory.GetFilterComponentInstance(&other, &other, setup->table.get(), nullptr));
         factory.LoadFilterComponentFromString(copy, config);
         QCOMPARE(copy->model().FieldsFilter, panel->model().FieldsFilter);
         QObject *sort = factory.GetSortComponentInstance(&container, &container, nullptr, panel, nullptr);
