@@ -813,8 +813,7 @@ QWidget *TQNDBFilterPanel::createControl(TFilterControl &c)
     };
     // Which editors take the panel's change event: those of a range, and a
     // single editor unless it is a date or a number box of a numeric field.
-    const bool inRange = c.Owner && c.Owner->Component(4)
-        && c.Owner->Component(4)->Class == TFilterControlClass::Label;
+    const bool inRange = c.Owner && c.Owner->Component(4) && c.Owner->Component(4)->Class == TFilterControlClass::Label;
     const TFilterControl *fieldLabel = c.Owner ? c.Owner->Component(1) : nullptr;
     const bool numeric = fieldLabel && m_model.FieldClassOfLabel(fieldLabel->Caption) == TFieldClass::Numeric;
     const bool giveChange = m_onEditChange != nullptr && (inRange || !numeric);
