@@ -1,0 +1,116 @@
+#include "client/maintenance/ManutTabelas.h"
+
+#include "client/maintenance/ManutencaoTabelasVis.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/FbAttachment.h"
+#include "platform/data/FbStatement.h"
+#include "platform/data/FbTransaction.h"
+#include "platform/data/QueryDataSet.h"
+#include "platform/ui/ApplicationErrors.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+QString ManutTabelasRegras::SqlTabelas()
+{
+    return u"SELECT TRIM(RDB$RELATION_NAME) AS TABELAS FROM RDB$RELATIONS "
+           u"WHERE RDB$RELATION_NAME NOT CONTAINING '$' ORDER BY RDB$RELATION_NAME"_s;
+}
+
+QString ManutTabelasRegras::SqlTabela(const QString &tabela)
+{
+    QString nome = tabela.trimmed();
+    nome.replace(u'"', u"\"\""_s);
+    return u"SELECT * FROM \"%1\""_s.arg(nome);
+}
+
+QStringList ManutTabelasRegras::ChavePrimaria(FbTransaction &transacao, const QString &tabela)
+{
+    FbStatement consulta(transacao, u"SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
+                                    u"JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+                                    u"WHERE C.RDB$RELATION_NAME = :TABELA AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                                    u"ORDER BY S.RDB$FIELD_POSITION"_s);
+    consulta.setString(u"TABELA", tabela.trimmed());
+    consulta.open();
+    QStringList colunas;
+    while (consulta.fetch())
+        colunas << consulta.getString(0);
+    return colunas;
+}
+
+TFManutTabelas::TFManutTabelas(FbAttachment &conexao, QWidget *parent)
+    : QDialog(parent)
+    , TTabelas(new QueryDataSet(this))
+    , dsTabelas(new DataSource(TTabelas, this))
+    , modelo(new DataSetModel(dsTabelas, this))
+    , grdTabelas(new QTableView(this))
+    , btnVisualizar(new QPushButton(u"Visualizar"_s, this))
+    , btnSair(new QPushButton(u"&Sair"_s, this))
+    , m_conexao(conexao)
+{
+    setObjectName(u"FManutTabelas"_s);
+    setWindowTitle(u"Manutenção das Tabelas"_s);
+    resize(360, 480);
+    TTabelas->setObjectName(u"TTabelas"_s);
+    TTabelas->setTransaction(&conexao.defaultTransaction());
+    TTabelas->setSql(ManutTabelasRegras::SqlTabelas());
+    TTabelas->open();
+    modelo->setColumns({ { u"TABELAS"_s, u"Tabelas"_s, 300, true } });
+    grdTabelas->setObjectName(u"grdTabelas"_s);
+    grdTabelas->setModel(modelo);
+    grdTabelas->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdTabelas->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdTabelas->setSortingEnabled(false);
+    grdTabelas->horizontalHeader()->setStretchLastSection(true);
+    grdTabelas->verticalHeader()->hide();
+    modelo->linkSelectionModel(grdTabelas->selectionModel());
+
+    btnVisualizar->setObjectName(u"btnVisualizar"_s);
+    btnSair->setObjectName(u"btnSair"_s);
+    connect(btnVisualizar, &QPushButton::clicked, this, &TFManutTabelas::Visualizar);
+    connect(btnSair, &QPushButton::clicked, this, &QDialog::accept);
+    auto *botoes = new QHBoxLayout;
+    botoes->addWidget(btnVisualizar);
+    botoes->addStretch();
+    botoes->addWidget(btnSair);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(grdTabelas, 1);
+    layout->addLayout(botoes);
+}
+
+TFManutTabelas::~TFManutTabelas() = default;
+
+void TFManutTabelas::Visualizar()
+{
+    try {
+        if (!TTabelas->isActive() || TTabelas->isEmpty())
+            return;
+        const QString tabela = TTabelas->fieldByName(u"TABELAS").asString().trimmed();
+        FbTransaction &transacao = m_conexao.defaultTransaction();
+        QueryDataSet dados;
+        dados.setObjectName(u"TTabela"_s);
+        dados.setTransaction(&transacao);
+        dados.setSql(ManutTabelasRegras::SqlTabela(tabela));
+        const QStringList chave = ManutTabelasRegras::ChavePrimaria(transacao, tabela);
+        if (!chave.isEmpty()) {
+            dados.setUpdateTable(tabela);
+            dados.setKeyFields(chave.join(u';'));
+        }
+        dados.open();
+        TFManutencaoTabelasVis visualizador(dados, this);
+        visualizador.setWindowTitle(u"Visualizando Tabela: "_s + tabela);
+        visualizador.setAoGravar([&transacao] { transacao.commitRetaining(); });
+        visualizador.exec();
+        if (dados.isEditing())
+            dados.cancel();
+        dados.close();
+    } catch (const Exception &erro) {
+        ApplicationErrors::show(erro);
+    }
+}
