@@ -1,0 +1,265 @@
+#include "client/maintenance/RestaurarCopia.h"
+#include "client/maintenance/RestaurarCopiaRegras.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/data/FbStatement.h"
+#include "platform/data/FbTransaction.h"
+#include "platform/data/MemTable.h"
+#include "support/ScreenTestContext.h"
+
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray ClientesDefs = "@@TABLEDEF START@@\r\nCODEMP=Float,0\r\nCODCLI=Float,0\r\nRAZSOC=String,40\r\n"
+                                "CGC=String,14\r\nCODCID=String,7\r\nDATACAD=DateTime,0\r\nOUTRA=String,5\r\n"
+                                "@@TABLEDEF END@@\r\n\"CODEMP\",\"CODCLI\",\"RAZSOC\",\"CGC\",\"CODCID\",\"DATACAD\","
+                                "\"OUTRA\",\r\n";
+
+const QByteArray PedidosDefs = "@@TABLEDEF START@@\r\nCODEMP=Float,0\r\nCODFIL=Float,0\r\nPEDIDO=Float,0\r\n"
+                               "TIPO=String,1\r\nTOTAL_PRODS=Float,0\r\nCODCLI=Float,0\r\n@@TABLEDEF END@@\r\n"
+                               "CODEMP,CODFIL,PEDIDO,TIPO,TOTAL_PRODS,CODCLI\r\n";
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+} // namespace
+
+// The restore of older tables from copy files, on the real schema.
+class tst_RestaurarCopia : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<ScreenTestContext>();
+        m_pasta = QDir(m_db->folder.path());
+        m_db->run(u"INSERT INTO PLUVAN_TABELAS (NOMETABELA, NOMEFANTASIA, PADRAO) VALUES ('TBCLIENTES', 'Clientes', 1)"_s);
+        m_db->run(u"INSERT INTO PLUVAN_TABELAS (NOMETABELA, NOMEFANTASIA, PADRAO) VALUES ('VDPEDIDOS', 'Pedidos', 2)"_s);
+        m_db->run(u"INSERT INTO PLUVAN_TABELAS (NOMETABELA, NOMEFANTASIA, PADRAO) VALUES ('TBCOMPOSICAO', 'Cargas', 3)"_s);
+        m_db->run(u"INSERT INTO PLUVAN_TABELAS (NOMETABELA, NOMEFANTASIA, PADRAO) VALUES ('TBCLIENTESCONT', 'Contatos', 5)"_s);
+        m_db->run(u"INSERT INTO TBCIDADES (CODCID, CIDADE, ESTADO) VALUES ('3504', 'Avaré', 'SP')"_s);
+        m_db->run(u"INSERT INTO TBPRODUTOS (CODEMP, CODPRO, DESCRICAO) VALUES (1, 'P1', 'Mesa')"_s);
+        m_db->run(u"INSERT INTO TBCLIENTES (CODEMP, CODCLI, RAZSOC, CGC, CODCID) "
+                  u"VALUES (1, 50, 'Antiga Razão', '11222333000181', '3504')"_s);
+        // Two copy files of the customers, names in any case; one of the
+        // contacts, whose table is not listed (PADRAO 5).
+        writeFile(m_pasta.filePath(u"TBClientesCopia20240101.BAK"_s),
+                  ClientesDefs + "\"1\",\"30\",\"Cliente Trinta\",\"\",\"3504\",\"2020-01-02 00:00:00\",\"x\",\r\n");
+        writeFile(m_pasta.filePath(u"tbclientescopia_b.bak"_s),
+                  ClientesDefs
+                      + "\"1\",\"20\",\"Nova Raz\xE3o\",\"11222333000181\",\"3504\",\"2021-05-06 10:00:00\",\"y\",\r\n"
+                        "\"1\",\"10\",\"Cliente Dez\",\"\",,,,\r\n");
+        writeFile(m_pasta.filePath(u"TBClientesContCopia1.BAK"_s), "CODEMP\r\n1\r\n");
+        writeFile(m_pasta.filePath(u"VDPedidosCopia1.BAK"_s), PedidosDefs
+                                                                  + "1,1,1,P,10.5,10\r\n1,1,2,P,20,10\r\n"
+                                                                    "1,1,3,P,30,10\r\n1,1,4,P,40,10\r\n");
+        m_perguntas.clear();
+        m_mensagens.clear();
+        m_respostas.clear();
+    }
+
+    void cleanup() { m_db.reset(); }
+
+    void listsTheTablesThatHaveCopyFiles()
+    {
+        MemTable lista;
+        RestaurarCopiaRegras::MontarLista(lista, m_db->context.transaction(), m_pasta);
+        QStringList nomes;
+        for (lista.first(); !lista.eof(); lista.next()) {
+            nomes << lista.fieldByName(u"NOMETABELA").asString();
+            QCOMPARE(lista.fieldByName(u"IMAGEINDEX").asInteger(), -1);
+        }
+        QCOMPARE(nomes, (QStringList{ u"TBCLIENTES"_s, u"VDPEDIDOS"_s })); // once each, by PADRAO
+        lista.first();
+        QVERIFY(lista.fieldByName(u"DATAORIGEM").asDateTime().isValid());
+        QCOMPARE(RestaurarCopiaRegras::ArquivosCopia(m_pasta, u"TBCLIENTES"_s).size(), 2);
+    }
+
+    void copyRowsComeFromEveryFileSortedOnTheOrder()
+    {
+        MemTable copia;
+        QVERIFY(RestaurarCopiaRegras::RetornaTabelaOrigem(copia, m_pasta, u"TBCLIENTES"_s));
+        QStringList linhas;
+        for (copia.first(); !copia.eof(); copia.next())
+            linhas << copia.fieldByName(u"CODCLI").asString() + u' ' + copia.fieldByName(u"RAZSOC").asString();
+        QCOMPARE(linhas, (QStringList{ u"10 Cliente Dez"_s, u"20 Nova Razão"_s, u"30 Cliente Trinta"_s }));
+        QVERIFY(!copia.findField(u"OUTRA")); // a column the layout lacks is dropped
+        QVERIFY(copia.findField(u"SELECTED"));
+        QVERIFY(!RestaurarCopiaRegras::RetornaTabelaOrigem(copia, m_pasta, u"TBCORES"_s));
+    }
+
+    void existingCustomerByTaxNumberIsAskedAboutAndOverwritten()
+    {
+        m_respostas = { true /* restore */, true /* overwrite */ };
+        TRestauracaoCopia restauracao = nova([](MemTable &copia) { selecionar(copia, { 20 }); });
+        MemTable lista;
+        RestaurarCopiaRegras::MontarLista(lista, restauracao.transacao(), m_pasta);
+        marcar(lista, u"TBCLIENTES"_s);
+        QVERIFY(restauracao.Restaurar(lista, 1));
+        QCOMPARE(m_perguntas.size(), 2);
+        QCOMPARE(m_perguntas.at(1), u"Já Existe Cliente Cadastrado com este Código/CNPJ: \r"
+                                    u"Código: 50\rRaz. Social: Antiga Razão\rCidade: Avaré\rU.F: SP\r\n"
+                                    u"Deseja atualizar mesmo assim ?"_s);
+        QCOMPARE(m_db->committedValue(u"SELECT COUNT(*) FROM TBCLIENTES"_s).toInt(), 1);
+        QCOMPARE(m_db->committedValue(u"SELECT CODCLI FROM TBCLIENTES"_s).toInt(), 20); // the copy's code
+        QCOMPARE(m_db->committedValue(u"SELECT RAZSOC FROM TBCLIENTES"_s).toString(), u"Nova Razão"_s);
+        QCOMPARE(m_db->committedValue(u"SELECT DATACAD FROM TBCLIENTES"_s).toDateTime(),
+                 QDateTime(QDate(2021, 5, 6), QTime(10, 0)));
+    }
+
+    void answeringNoSkipsTheRowAndNewRowsAreAdded()
+    {
+        m_respostas = { true, false };
+        TRestauracaoCopia restauracao = nova([](MemTable &copia) { selecionar(copia, { 10, 20, 30 }); });
+        MemTable lista;
+        RestaurarCopiaRegras::MontarLista(lista, restauracao.transacao(), m_pasta);
+        marcar(lista, u"TBCLIENTES"_s);
+        QVERIFY(restauracao.Restaurar(lista, 1));
+        QCOMPARE(m_db->committedValue(u"SELECT LIST(CODCLI, ',') FROM (SELECT CODCLI FROM TBCLIENTES ORDER BY 1)"_s)
+                     .toString(),
+                 u"10,30,50"_s);
+    }
+
+    void anErrorStopsAtItsRowKeepingTheRowsBefore()
+    {
+        m_db->run(u"CREATE EXCEPTION E_PEDIDO 'pedido recusado'"_s);
+        m_db->run(u"CREATE TRIGGER T_PEDIDO FOR VDPEDIDOS BEFORE INSERT AS BEGIN "
+                  u"IF (NEW.PEDIDO = 3) THEN EXCEPTION E_PEDIDO; END"_s);
+        m_respostas = { true };
+        QStringList mostradas;
+        TRestauracaoCopia restauracao = nova([&mostradas](MemTable &copia) {
+            mostradas << copia.fieldByName(u"CODEMP").asString();
+            selecionar(copia, {}, true);
+        });
+        MemTable lista;
+        RestaurarCopiaRegras::MontarLista(lista, restauracao.transacao(), m_pasta);
+        marcar(lista, u"VDPEDIDOS"_s);
+        marcar(lista, u"TBCLIENTES"_s);
+        lista.sortOn(u"PADRAO"_s, SortOption::Descending); // pedidos first, then the customers
+        QVERIFY(!restauracao.Restaurar(lista, 1));
+        QCOMPARE(mostradas.size(), 1); // the customers never came
+        QCOMPARE(m_db->committedValue(u"SELECT LIST(PEDIDO, ',') FROM (SELECT PEDIDO FROM VDPEDIDOS ORDER BY 1)"_s)
+                     .toString(),
+                 u"1,2"_s);
+        QCOMPARE(m_db->committedValue(u"SELECT CAST(TOTAL_PRODS AS VARCHAR(20)) FROM VDPEDIDOS WHERE PEDIDO = 1"_s).toString(), u"10.50"_s);
+        QCOMPARE(m_mensagens.size(), 1);
+        QVERIFY2(m_mensagens.at(0).contains(u"registro 3 da tabela Pedidos"_s), qPrintable(m_mensagens.at(0)));
+        QVERIFY2(m_mensagens.at(0).contains(u"pedido recusado"_s), qPrintable(m_mensagens.at(0)));
+        QCOMPARE(m_db->committedValue(u"SELECT COUNT(*) FROM TBCLIENTES"_s).toInt(), 1);
+    }
+
+    void refusedWithoutCustomersOrProductsOfTheCompany_data()
+    {
+        QTest::addColumn<QString>("remover");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("customers") << u"DELETE FROM TBCLIENTES"_s
+                                   << u"Não há Clientes Cadastrados no Sistema, favor fazer uma Nova Atualização !"_s;
+        QTest::newRow("products") << u"DELETE FROM TBPRODUTOS"_s
+                                  << u"Não há Produtos Cadastrados no Sistema, favor fazer uma Nova Atualização !"_s;
+    }
+
+    void refusedWithoutCustomersOrProductsOfTheCompany()
+    {
+        QFETCH(QString, remover);
+        QFETCH(QString, mensagem);
+        m_db->run(remover);
+        m_respostas = { true };
+        bool mostrou = false;
+        TRestauracaoCopia restauracao = nova([&mostrou](MemTable &) { mostrou = true; });
+        MemTable lista;
+        RestaurarCopiaRegras::MontarLista(lista, restauracao.transacao(), m_pasta);
+        marcar(lista, u"VDPEDIDOS"_s);
+        QVERIFY(!restauracao.Restaurar(lista, 1));
+        QCOMPARE(m_mensagens, QStringList{ mensagem });
+        QVERIFY(!mostrou);
+    }
+
+    void dialogSelectsAndRestoresThroughTheViewer()
+    {
+        TFRestaurarCopia dialogo(m_db->attachment, m_pasta, 1);
+        m_respostas = { true };
+        int vistas = 0;
+        TServicosRestauracao servicos;
+        servicos.Confirmar = [this](const QString &pergunta) {
+            m_perguntas << pergunta;
+            return m_respostas.isEmpty() ? false : m_respostas.takeFirst();
+        };
+        servicos.Mensagem = [this](const QString &texto) { m_mensagens << texto; };
+        servicos.EscolherLinhas = [&vistas](MemTable &copia, const QString &titulo) {
+            ++vistas;
+            return titulo == u"Visualizando Tabela: Pedidos"_s && (selecionar(copia, { 1 }), true);
+        };
+        dialogo.setServicos(servicos);
+        dialogo.show();
+        QCOMPARE(dialogo.modelo->rowCount(), 2);
+        dialogo.grdLista->setFocus();
+        dialogo.TLista->last(); // Pedidos
+        QTest::keyClick(dialogo.grdLista, Qt::Key_Space);
+        QVERIFY(dialogo.TLista->fieldByName(u"SELECTED").asBoolean());
+        dialogo.btnRestaurar->click();
+        QCOMPARE(vistas, 1);
+        QCOMPARE(m_mensagens, QStringList());
+        QCOMPARE(m_db->committedValue(u"SELECT COUNT(*) FROM VDPEDIDOS"_s).toInt(), 1);
+        dialogo.btnTodas->click();
+        for (dialogo.TLista->first(); !dialogo.TLista->eof(); dialogo.TLista->next())
+            QVERIFY(dialogo.TLista->fieldByName(u"SELECTED").asBoolean());
+        dialogo.btnNenhuma->click();
+        dialogo.TLista->first();
+        QVERIFY(!dialogo.TLista->fieldByName(u"SELECTED").asBoolean());
+    }
+
+private:
+    TRestauracaoCopia nova(std::function<void(MemTable &)> escolher)
+    {
+        TServicosRestauracao servicos;
+        servicos.Confirmar = [this](const QString &pergunta) {
+            m_perguntas << pergunta;
+            return m_respostas.isEmpty() ? false : m_respostas.takeFirst();
+        };
+        servicos.Mensagem = [this](const QString &texto) { m_mensagens << texto; };
+        servicos.EscolherLinhas = [escolher](MemTable &copia, const QString &) {
+            escolher(copia);
+            return true;
+        };
+        return TRestauracaoCopia(m_db->attachment, m_pasta, servicos);
+    }
+
+    // Picks the copy rows whose CODCLI (customers) or PEDIDO is listed, or all.
+    static void selecionar(MemTable &copia, const QList<int> &codigos, bool todas = false)
+    {
+        Field *codigo = copia.findField(u"PEDIDO");
+        if (!codigo)
+            codigo = copia.findField(u"CODCLI");
+        for (copia.first(); !copia.eof(); copia.next()) {
+            copia.edit();
+            copia.fieldByName(u"SELECTED").setAsBoolean(todas || codigos.contains(codigo->asInteger()));
+            copia.post();
+        }
+    }
+
+    static void marcar(MemTable &lista, const QString &tabela)
+    {
+        QVERIFY(lista.locate(u"NOMETABELA", tabela));
+        lista.edit();
+        lista.fieldByName(u"SELECTED").setAsBoolean(true);
+        lista.post();
+    }
+
+    std::unique_ptr<ScreenTestContext> m_db;
+    QDir m_pasta;
+    QStringList m_perguntas;
+    QStringList m_mensagens;
+    QList<bool> m_respostas;
+};
+
+QTEST_MAIN(tst_RestaurarCopia)
+#include "tst_restaurarcopia.moc"
