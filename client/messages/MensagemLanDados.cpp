@@ -1,0 +1,377 @@
+#include "client/messages/MensagemLanDados.h"
+
+#include "platform/Exception.h"
+#include "platform/core/Windows1252.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/FbStatement.h"
+#include "platform/data/FbTransaction.h"
+#include "platform/data/QueryDataSet.h"
+#include "qn/archive/QNAttachmentRules.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Quebra = u"\r\n"_s;
+
+QString textoDe(const QByteArray &bytes)
+{
+    return Windows1252::decode(bytes);
+}
+
+} // namespace
+
+THabilitacaoMensagemLan HabilitarAcoes(bool usuarioEncontrado, bool podeAlterar, const QString &caixa,
+                                       bool temAnexos)
+{
+    THabilitacaoMensagemLan h;
+    if (!usuarioEncontrado)
+        return h;
+    const bool escrevendo = podeAlterar;
+    h.Enviar = h.Pessoas = h.AdicionarUsuario = h.RemoverDestinatario = h.AdicionarAnexo = h.Digitalizar = h.Login
+        = escrevendo;
+    h.Encaminhar = !escrevendo;
+    h.Responder = h.ResponderTodos = !escrevendo && caixa == MensagemRegras::CaixaRecebida;
+    h.RemoverAnexo = escrevendo && temAnexos;
+    h.SalvarAnexo = h.SalvarTodos = h.VisualizarAnexo = temAnexos;
+    return h;
+}
+
+TMensagemLanDados::TMensagemLanDados(const TScreenContext &context, TUsuarioMensagem usuario, QObject *parent)
+    : QObject(parent)
+    , TMensagem(new QueryDataSet(this))
+    , TDestino(new QueryDataSet(this))
+    , TAnexo(new QueryDataSet(this))
+    , dsMensagem(new DataSource(TMensagem, this))
+    , dsDestino(new DataSource(TDestino, this))
+    , dsAnexo(new DataSource(TAnexo, this))
+    , m_context(context)
+    , m_usuario(std::move(usuario))
+    , m_transacao(std::make_unique<FbTransaction>(context.attachment()))
+{
+    TMensagem->setObjectName(u"TMensagem"_s);
+    TMensagem->setTransaction(m_transacao.get());
+    TMensagem->setSql(u"SELECT ID_MENSAGEM, ID_ATENDIMENTO, ID_REMETENTE, DH_ENVIO, TIPO_MENSAGEM, ASSUNTO, TEXTO, "
+                      u"DH_MENSAGEM, PRIORIDADE_MENSAGEM, ID_SINCRONISMO FROM MENSAGEM "
+                      u"WHERE ID_MENSAGEM = :ID_MENSAGEM"_s);
+    TMensagem->setUpdateTable(u"MENSAGEM"_s);
+    TMensagem->setKeyFields(u"ID_MENSAGEM"_s);
+    TDestino->setObjectName(u"TDestino"_s);
+    TDestino->setTransaction(m_transacao.get());
+    TDestino->setSql(u"SELECT ID_MENSAGEMDESTINO, ID_MENSAGEM, ID_DESTINATARIO, NOME_EMAIL, EMAIL, DH_RECEBIMENTO, "
+                     u"DH_LEITURA, BO_LIDA, ID_SINCRONISMO FROM MENSAGEM_DESTINO "
+                     u"WHERE ID_MENSAGEM = :ID_MENSAGEM"_s);
+    TDestino->setUpdateTable(u"MENSAGEM_DESTINO"_s);
+    TDestino->setKeyFields(u"ID_MENSAGEMDESTINO"_s);
+    TAnexo->setObjectName(u"TAnexo"_s);
+    TAnexo->setTransaction(m_transacao.get());
+    TAnexo->setSql(u"SELECT ID_ANEXO, DS_ANEXO, NOME_ARQUIVO, TP_CONTEUDO, TAMANHO_ARQUIVO, CONTEUDO, ID_ATENDIMENTO, "
+                   u"ID_MENSAGEM, ID_SINCRONISMO FROM ANEXO WHERE ID_MENSAGEM = :ID_MENSAGEM"_s);
+    TAnexo->setUpdateTable(u"ANEXO"_s);
+    TAnexo->setKeyFields(u"ID_ANEXO"_s);
+
+    FbStatement consulta(*m_transacao, u"SELECT NOME, LOGIN FROM USUARIO WHERE ID_USUARIO = :ID_USUARIO"_s);
+    consulta.setInt64(u"ID_USUARIO", m_usuario.ID_USUARIO);
+    consulta.open();
+    m_usuarioEncontrado = consulta.fetch();
+}
+
+TMensagemLanDados::~TMensagemLanDados()
+{
+    // The datasets go before the transaction they read in.
+    delete TMensagem;
+    delete TDestino;
+    delete TAnexo;
+}
+
+void TMensagemLanDados::abrir(const QVariant &id)
+{
+    for (QueryDataSet *dados : { TMensagem, TDestino, TAnexo }) {
+        dados->close();
+        dados->paramByName(u"ID_MENSAGEM").setValue(id);
+        dados->open();
+    }
+}
+
+void TMensagemLanDados::novaLinhaMensagem(const QString &tipo, const QDateTime &dhMensagem)
+{
+    const QVariant id = m_context.GerarNovoId();
+    abrir(id);
+    TMensagem->append();
+    TMensagem->fieldByName(u"ID_MENSAGEM").setValue(id);
+    TMensagem->fieldByName(u"ID_SINCRONISMO").setValue(-1);
+    TMensagem->fieldByName(u"ID_REMETENTE").setValue(m_usuario.ID_USUARIO);
+    TMensagem->fieldByName(u"DH_ENVIO").setAsDateTime(m_context.now());
+    TMensagem->fieldByName(u"DH_MENSAGEM").setAsDateTime(dhMensagem);
+    TMensagem->fieldByName(u"TIPO_MENSAGEM").setAsString(tipo);
+}
+
+void TMensagemLanDados::NovaMensagem(const QString &assunto, const QString &texto)
+{
+    if (!m_usuarioEncontrado)
+        return;
+    m_podeAlterar = true;
+    m_caixa.clear();
+    novaLinhaMensagem(u"EMAIL"_s, QDateTime(m_context.today(), QTime(0, 0)));
+    TMensagem->fieldByName(u"PRIORIDADE_MENSAGEM").setAsString(u"1"_s);
+    TMensagem->fieldByName(u"ASSUNTO").setAsString(assunto);
+    setTexto(Quebra + texto);
+    TMensagem->post();
+    m_titulo = m_usuario.NOME + u" - Nova Mensagem"_s;
+}
+
+void TMensagemLanDados::ResponderMensagem(const QString &tipoOperacao, const QVariant &id)
+{
+    static const QStringList tipos = { u"RESPONDER"_s, u"RESPONDER_TODOS"_s, u"ENCAMINHAR"_s };
+    if (!tipos.contains(tipoOperacao)) {
+        m_transacao->rollbackRetaining();
+        throw Exception(u"Tipo de Operação \"%1\" invalida!"_s.arg(tipoOperacao));
+    }
+    if (!m_usuarioEncontrado)
+        return;
+    try {
+        FbStatement origem(*m_transacao,
+                           u"SELECT M.ASSUNTO, M.TEXTO, M.PRIORIDADE_MENSAGEM, M.ID_REMETENTE, U.LOGIN, U.NOME "
+                           u"FROM MENSAGEM M LEFT JOIN USUARIO U ON U.ID_USUARIO = M.ID_REMETENTE "
+                           u"WHERE M.ID_MENSAGEM = :ID_MENSAGEM"_s);
+        origem.setValue(u"ID_MENSAGEM", id);
+        origem.open();
+        if (!origem.fetch())
+            throw Exception(u"Mensagem não encontrada."_s);
+        const QString assunto = origem.getString(0);
+        const QString texto = textoDe(origem.getBytes(1));
+
+        m_podeAlterar = true;
+        m_caixa.clear();
+        novaLinhaMensagem(u"NORMAL"_s, m_context.now());
+        TMensagem->fieldByName(u"PRIORIDADE_MENSAGEM").setValue(origem.value(2));
+        setTexto(Quebra + Quebra + Quebra + texto);
+        const QString prefixo = tipoOperacao == u"ENCAMINHAR"_s ? u"ENC: "_s : u"RES: "_s;
+        TMensagem->fieldByName(u"ASSUNTO").setAsString(prefixo + assunto);
+        TMensagem->post();
+
+        FbStatement anexos(*m_transacao, u"SELECT DS_ANEXO, NOME_ARQUIVO, TP_CONTEUDO, CONTEUDO FROM ANEXO "
+                                         u"WHERE ID_MENSAGEM = :ID_MENSAGEM"_s);
+        anexos.setValue(u"ID_MENSAGEM", id);
+        anexos.open();
+        while (anexos.fetch())
+            AdicionarAnexo(anexos.getString(0), anexos.getString(1), anexos.getString(2), anexos.getBytes(3));
+
+        if (tipoOperacao != u"ENCAMINHAR"_s)
+            adicionarDestinatario(origem.value(3), origem.getString(4), origem.getString(5));
+        if (tipoOperacao == u"RESPONDER_TODOS"_s) {
+            FbStatement destinos(*m_transacao, u"SELECT ID_DESTINATARIO, EMAIL, NOME_EMAIL FROM MENSAGEM_DESTINO "
+                                               u"WHERE ID_MENSAGEM = :ID_MENSAGEM"_s);
+            destinos.setValue(u"ID_MENSAGEM", id);
+            destinos.open();
+            while (destinos.fetch()) {
+                const bool temId = !destinos.isNull(0) && destinos.getInt64(0) > 0;
+                adicionarDestinatario(temId ? destinos.value(0) : QVariant(), destinos.getString(1),
+                                      destinos.getString(2));
+            }
+        }
+        TDestino->first();
+        m_titulo = TMensagem->fieldByName(u"ASSUNTO").asString();
+    } catch (...) {
+        Cancelar();
+        throw;
+    }
+}
+
+void TMensagemLanDados::VisualizarMensagem(const QString &caixa, const QVariant &id)
+{
+    m_podeAlterar = false;
+    m_caixa = caixa;
+    abrir(id);
+    m_titulo = m_usuario.NOME + u" - Mensagem: "_s + TMensagem->fieldByName(u"ASSUNTO").asString();
+    for (TDestino->first(); !TDestino->eof(); TDestino->next()) {
+        if (TDestino->fieldByName(u"EMAIL").asString() != m_usuario.LOGIN
+            || TDestino->fieldByName(u"BO_LIDA").asString() != u"N"_s)
+            continue;
+        try {
+            TDestino->edit();
+            TDestino->fieldByName(u"BO_LIDA").setAsString(u"S"_s);
+            TDestino->fieldByName(u"DH_RECEBIMENTO").setAsDateTime(QDateTime(m_context.today(), QTime(0, 0)));
+            TDestino->fieldByName(u"DH_LEITURA").setAsDateTime(QDateTime(m_context.today(), QTime(0, 0)));
+            TDestino->fieldByName(u"ID_SINCRONISMO").setValue(-1);
+            TDestino->post();
+            m_transacao->commitRetaining();
+        } catch (...) {
+            if (TDestino->isEditing())
+                TDestino->cancel();
+            m_transacao->rollbackRetaining();
+            throw;
+        }
+        break;
+    }
+    TDestino->first();
+}
+
+bool TMensagemLanDados::jaDestinatario(const QString &login) const
+{
+    TDestino->recordCount(); // every row read
+    for (int linha = 0; linha < TDestino->fetchedRowCount(); ++linha) {
+        DataSet::RowScope escopo(*TDestino, linha);
+        if (TDestino->fieldByName(u"EMAIL").asString() == login)
+            return true;
+    }
+    return false;
+}
+
+void TMensagemLanDados::adicionarDestinatario(const QVariant &idUsuario, const QString &login, const QString &nome)
+{
+    TDestino->append();
+    TDestino->fieldByName(u"ID_MENSAGEMDESTINO").setValue(m_context.GerarNovoId());
+    TDestino->fieldByName(u"ID_MENSAGEM").setValue(idMensagem());
+    TDestino->fieldByName(u"BO_LIDA").setAsString(u"N"_s);
+    TDestino->fieldByName(u"ID_SINCRONISMO").setValue(-1);
+    TDestino->fieldByName(u"ID_DESTINATARIO").setValue(idUsuario);
+    TDestino->fieldByName(u"EMAIL").setAsString(login);
+    TDestino->fieldByName(u"NOME_EMAIL").setAsString(nome);
+    TDestino->post();
+}
+
+TMensagemLanDados::TResultadoLogin TMensagemLanDados::AdicionarDestinatarioLogin(const QString &login)
+{
+    FbStatement usuario(*m_transacao, u"SELECT ID_USUARIO, LOGIN, NOME FROM USUARIO "
+                                      u"WHERE LOGIN = :LOGIN AND BO_ENVIA_MENSAGEM = 'S'"_s);
+    usuario.setString(u"LOGIN", login);
+    usuario.open();
+    if (!usuario.fetch())
+        return TResultadoLogin::NaoCadastrado;
+    if (TMensagem->isEditing())
+        TMensagem->post();
+    if (jaDestinatario(usuario.getString(1)))
+        return TResultadoLogin::JaDestinatario;
+    adicionarDestinatario(usuario.value(0), usuario.getString(1), usuario.getString(2));
+    return TResultadoLogin::Adicionado;
+}
+
+int TMensagemLanDados::AdicionarUsuarios(const QList<QVariant> &ids)
+{
+    if (TMensagem->isEditing())
+        TMensagem->post();
+    // A failure takes back this pick only, never the message written so far.
+    m_transacao->executeImmediate(u"SAVEPOINT DESTINATARIOS"_s);
+    int adicionados = 0;
+    try {
+        FbStatement usuario(*m_transacao,
+                            u"SELECT ID_USUARIO, LOGIN, NOME FROM USUARIO WHERE ID_USUARIO = :ID_USUARIO"_s);
+        for (const QVariant &id : ids) {
+            usuario.setValue(u"ID_USUARIO", id);
+            usuario.open();
+            if (usuario.fetch() && !jaDestinatario(usuario.getString(1))) {
+                adicionarDestinatario(usuario.value(0), usuario.getString(1), usuario.getString(2));
+                ++adicionados;
+            }
+            usuario.close();
+        }
+    } catch (...) {
+        if (TDestino->isEditing())
+            TDestino->cancel();
+        m_transacao->executeImmediate(u"ROLLBACK TO SAVEPOINT DESTINATARIOS"_s);
+        TDestino->close();
+        TDestino->open();
+        throw;
+    }
+    return adicionados;
+}
+
+void TMensagemLanDados::RemoverDestinatario()
+{
+    if (m_podeAlterar && TDestino->isActive() && !TDestino->isEmpty())
+        TDestino->deleteRecord();
+}
+
+void TMensagemLanDados::AdicionarAnexo(const QString &descricao, const QString &nomeArquivo,
+                                       const QString &tipoConteudo, const QByteArray &conteudo)
+{
+    TAnexo->append();
+    TAnexo->fieldByName(u"ID_ANEXO").setValue(m_context.GerarNovoId());
+    TAnexo->fieldByName(u"ID_SINCRONISMO").setValue(-1);
+    TAnexo->fieldByName(u"ID_MENSAGEM").setValue(idMensagem());
+    TAnexo->fieldByName(u"DS_ANEXO").setAsString(QNAttachments::SafeFileName(descricao));
+    TAnexo->fieldByName(u"NOME_ARQUIVO").setAsString(QNAttachments::SafeFileName(nomeArquivo));
+    TAnexo->fieldByName(u"TP_CONTEUDO").setAsString(tipoConteudo);
+    TAnexo->fieldByName(u"CONTEUDO").setValue(conteudo);
+    TAnexo->post();
+}
+
+void TMensagemLanDados::RemoverAnexo()
+{
+    if (m_podeAlterar && TAnexo->isActive() && !TAnexo->isEmpty())
+        TAnexo->deleteRecord();
+}
+
+QString TMensagemLanDados::Validar() const
+{
+    if (TDestino->isEmpty())
+        return u"Informe ao menos um destinatário para a mensagem."_s;
+    if (TMensagem->fieldByName(u"ASSUNTO").asString().trimmed().isEmpty())
+        return u"Informe o assunto para a mensagem."_s;
+    if (Texto().trimmed().isEmpty())
+        return u"Informe o conteúdo para a mensagem."_s;
+    return {};
+}
+
+void TMensagemLanDados::postarPendentes()
+{
+    for (QueryDataSet *dados : { TMensagem, TDestino, TAnexo })
+        if (dados->isEditing())
+            dados->post();
+}
+
+void TMensagemLanDados::Enviar()
+{
+    postarPendentes();
+    const QString erro = Validar();
+    if (!erro.isEmpty())
+        throw Exception(erro);
+    m_transacao->commitRetaining();
+    m_enviada = true;
+}
+
+void TMensagemLanDados::Cancelar()
+{
+    for (QueryDataSet *dados : { TMensagem, TDestino, TAnexo })
+        if (dados->isEditing())
+            dados->cancel();
+    m_transacao->rollbackRetaining();
+    for (QueryDataSet *dados : { TMensagem, TDestino, TAnexo })
+        dados->close();
+}
+
+QVariant TMensagemLanDados::idMensagem() const
+{
+    return TMensagem->isActive() ? TMensagem->fieldByName(u"ID_MENSAGEM").value() : QVariant();
+}
+
+QString TMensagemLanDados::NomeRemetente() const
+{
+    if (!TMensagem->isActive() || TMensagem->isEmpty())
+        return {};
+    FbStatement consulta(*m_transacao, u"SELECT NOME FROM USUARIO WHERE ID_USUARIO = :ID_USUARIO"_s);
+    consulta.setValue(u"ID_USUARIO", TMensagem->fieldByName(u"ID_REMETENTE").value());
+    consulta.open();
+    return consulta.fetch() ? consulta.getString(0) : QString();
+}
+
+QString TMensagemLanDados::Texto() const
+{
+    if (!TMensagem->isActive() || TMensagem->isEmpty())
+        return {};
+    return textoDe(TMensagem->fieldByName(u"TEXTO").asBytes());
+}
+
+void TMensagemLanDados::setTexto(const QString &texto)
+{
+    if (!TMensagem->isEditing())
+        TMensagem->edit();
+    TMensagem->fieldByName(u"TEXTO").setValue(Windows1252::encode(texto, u"TEXTO"_s));
+}
+
+THabilitacaoMensagemLan TMensagemLanDados::Habilitacao() const
+{
+    const bool temAnexos = TAnexo->isActive() && !TAnexo->isEmpty();
+    return HabilitarAcoes(m_usuarioEncontrado, m_podeAlterar && !m_enviada, m_caixa, temAnexos);
+}
