@@ -1,0 +1,179 @@
+#include "MensagemFixture.h"
+#include "qn/appframe/FormTestSupport.h"
+
+#include "client/messages/MensagemLan.h"
+#include "client/messages/UsuariosMenConsulta.h"
+#include "platform/data/QueryDataSet.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+using namespace QNMessageDlg;
+
+// The message editor window, typed into as a user would.
+class tst_MensagemLan : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<ScreenTestContext>();
+        inserirUsuarios(*m_db);
+    }
+
+    void cleanup() { m_db.reset(); }
+
+    void writesAndSendsANewMessage()
+    {
+        TFMensagemLan editor(m_db->context, usuario(1));
+        editor.PrepararNova(QString(), QString());
+        editor.show();
+        QCOMPARE(editor.windowTitle(), u"Ana - Nova Mensagem"_s);
+        QCOMPARE(editor.lbNomeRemetente->text(), u"Ana"_s);
+        QCOMPARE(editor.cbPrioridade->currentText(), u"Média"_s);
+        QVERIFY(!editor.btnResponder->isEnabled());
+        MessageAnswers answers;
+        editor.edLogin->setFocus();
+        QTest::keyClicks(editor.edLogin, u"xyz"_s);
+        QTest::keyClick(editor.edLogin, Qt::Key_Return);
+        QCOMPARE(answers.texts(), QStringList{ u"Login xyz não cadastrado."_s });
+        editor.edLogin->clear();
+        QTest::keyClicks(editor.edLogin, u"bia"_s);
+        QTest::keyClick(editor.edLogin, Qt::Key_Return);
+        QVERIFY(editor.edLogin->text().isEmpty());
+        QCOMPARE(editor.dados().TDestino->recordCount(), 1);
+
+        editor.btnEnviar->click();
+        QCOMPARE(answers.texts().constLast(), u"Informe o assunto para a mensagem."_s);
+        QVERIFY(editor.isVisible());
+        QTest::keyClicks(editor.edAssunto, u"Visita"_s);
+        editor.cbPrioridade->setCurrentIndex(2);
+        editor.mmTexto->setFocus();
+        editor.mmTexto->setPlainText(u"Amanhã às 10h."_s);
+        editor.btnEnviar->click();
+        QCOMPARE(answers.texts().constLast(), u"Mensagem enviada com sucesso."_s);
+        QVERIFY(!editor.isVisible());
+        QCOMPARE(m_db->committedValue(u"SELECT ASSUNTO || '|' || PRIORIDADE_MENSAGEM FROM MENSAGEM"_s).toString(),
+                 u"Visita|2"_s);
+        QCOMPARE(m_db->committedValue(u"SELECT COUNT(*) FROM MENSAGEM_DESTINO"_s).toInt(), 1);
+    }
+
+    void closingWhileWritingAsksAndRollsBack()
+    {
+        TFMensagemLan editor(m_db->context, usuario(1));
+        editor.PrepararNova(u"Assunto"_s, u"Texto"_s);
+        editor.show();
+        editor.setDialogos({ {}, {}, [](const TScreenContext &) { return QList<QVariant>{ 2, 3 }; }, {} });
+        editor.btnAdicionarUsuario->click();
+        QCOMPARE(editor.dados().TDestino->recordCount(), 2);
+        {
+            MessageAnswers answers({ mrNo });
+            editor.btnFechar->click();
+            QCOMPARE(answers.texts(), QStringList{ u"Deseja cancelar o envio da mensagem ?"_s });
+            QCOMPARE(answers.shown.constFirst().defaultButton, mbNo);
+            QVERIFY(editor.isVisible());
+        }
+        MessageAnswers answers({ mrYes });
+        editor.btnFechar->click();
+        QVERIFY(!editor.isVisible());
+        QCOMPARE(m_db->committedValue(u"SELECT COUNT(*) FROM MENSAGEM"_s).toInt(), 0);
+        QCOMPARE(m_db->committedValue(u"SELECT COUNT(*) FROM MENSAGEM_DESTINO"_s).toInt(), 0);
+    }
+
+    void attachmentsAreAddedSavedAndViewedByTheirBaseName()
+    {
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(u"nota.txt"_s);
+        {
+            QFile file(arquivo);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("conteudo da nota");
+        }
+        TFMensagemLan editor(m_db->context, usuario(1));
+        editor.PrepararNova(u"A"_s, u"T"_s);
+        QString aberto;
+        QTemporaryDir destino;
+        editor.setDialogos({ [&] { return QStringList{ arquivo }; }, [&] { return destino.path(); }, {},
+                             [&](const QString &path) { aberto = path; } });
+        QVERIFY(!editor.btnRemoverAnexo->isEnabled());
+        editor.btnAdicionarAnexo->click();
+        QVERIFY(editor.btnRemoverAnexo->isEnabled());
+        editor.btnSalvarTodosAnexos->click();
+        QFile salvo(destino.filePath(u"nota.txt"_s));
+        QVERIFY(salvo.open(QIODevice::ReadOnly));
+        QCOMPARE(salvo.readAll(), QByteArray("conteudo da nota"));
+        editor.btnVisualizarAnexo->click();
+        QCOMPARE(QFileInfo(aberto).fileName(), u"nota.txt"_s);
+        editor.btnRemoverAnexo->click();
+        QCOMPARE(editor.dados().TAnexo->recordCount(), 0);
+    }
+
+    void readingIsReadOnlyAndAnswerOpensItsOwnEditor()
+    {
+        TMensagemLanDados envio(m_db->context, usuario(2));
+        envio.NovaMensagem(u"Oi"_s, u"Tudo bem?"_s);
+        envio.AdicionarDestinatarioLogin(u"ana"_s);
+        envio.Enviar();
+        TFMensagemLan editor(m_db->context, usuario(1));
+        editor.PrepararVisualizacao(u"RECEBIDA"_s, envio.idMensagem());
+        QCOMPARE(editor.windowTitle(), u"Ana - Mensagem: Oi"_s);
+        QVERIFY(editor.mmTexto->isReadOnly());
+        QVERIFY(!editor.btnEnviar->isEnabled());
+        QVERIFY(!editor.edLogin->isEnabled());
+        QVERIFY(editor.btnResponder->isEnabled());
+        QCOMPARE(m_db->committedValue(u"SELECT BO_LIDA FROM MENSAGEM_DESTINO"_s).toString(), u"S"_s);
+        MessageAnswers answers;
+        editor.close(); // nothing to ask
+        QCOMPARE(answers.texts(), QStringList());
+    }
+
+    void missingUserIsWarnedAndCanDoNothing()
+    {
+        MessageAnswers answers;
+        TFMensagemLan editor(m_db->context, usuario(9));
+        QCOMPARE(answers.texts(),
+                 QStringList{ u"O sistema não encontrou o registro do Usuário Logado no Cadastro de Pessoas.\n"
+                              u"Não é possível Enviar e Receber mensagens."_s });
+        editor.PrepararNova(QString(), QString());
+        QVERIFY(!editor.btnEnviar->isEnabled());
+        QVERIFY(!editor.btnEncaminhar->isEnabled());
+    }
+
+    void unknownOperationShowsTheErrorAndNoEditor()
+    {
+        TFMensagemLan editor(m_db->context, usuario(1));
+        MessageAnswers answers;
+        QVERIFY(!editor.PrepararResposta(u"OUTRA"_s, 1));
+        QCOMPARE(answers.texts(), QStringList{ u"Tipo de Operação \"OUTRA\" invalida!"_s });
+    }
+
+    void pickerListsUsersWhoReceiveMessagesByName()
+    {
+        TFUsuariosMenConsulta picker(m_db->context);
+        QCOMPARE(picker.TUsuarios->recordCount(), 3);
+        QCOMPARE(picker.TUsuarios->fieldByName(u"NOME").asString(), u"Ana"_s);
+        QCOMPARE(picker.UsuariosEscolhidos(), QList<QVariant>{ 1LL });
+        picker.TUsuarios->last();
+        picker.grdUsuarios->SelectCurrentRecord();
+        picker.TUsuarios->first();
+        picker.grdUsuarios->SelectCurrentRecord();
+        QCOMPARE(picker.UsuariosEscolhidos(), (QList<QVariant>{ 3LL, 1LL }));
+        picker.LimparSelecao();
+        QCOMPARE(picker.grdUsuarios->GetSelectedCount(), 0);
+    }
+
+private:
+    std::unique_ptr<ScreenTestContext> m_db;
+};
+
+QTEST_MAIN(tst_MensagemLan)
+#include "tst_mensagemlan.moc"
