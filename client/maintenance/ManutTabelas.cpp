@@ -32,10 +32,11 @@ QString ManutTabelasRegras::SqlTabela(const QString &tabela)
 
 QStringList ManutTabelasRegras::ChavePrimaria(FbTransaction &transacao, const QString &tabela)
 {
-    FbStatement consulta(transacao, u"SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
-                                    u"JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
-                                    u"WHERE C.RDB$RELATION_NAME = :TABELA AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
-                                    u"ORDER BY S.RDB$FIELD_POSITION"_s);
+    FbStatement consulta(transacao,
+                         u"SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
+                         u"JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+                         u"WHERE C.RDB$RELATION_NAME = :TABELA AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                         u"ORDER BY S.RDB$FIELD_POSITION"_s);
     consulta.setString(u"TABELA", tabela.trimmed());
     consulta.open();
     QStringList colunas;

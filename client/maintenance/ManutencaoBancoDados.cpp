@@ -75,8 +75,8 @@ TFManutencaoBancoDados::TFManutencaoBancoDados(const QString &caminhoBanco, TSer
     setWindowTitle(u"Manutenção do Banco de Dados"_s);
     auto *layout = new QVBoxLayout(this);
     const QList<std::pair<QPushButton *, QString>> botoes = {
-        { btnRecriar, u"btnRecriar"_s },     { btnCompactar, u"btnCompactar"_s }, { btnCopiar, u"btnCopiar"_s },
-        { btnTabelas, u"btnTabelas"_s },     { btnRestaurar, u"btnRestaurar"_s }, { btnSair, u"btnSair"_s },
+        { btnRecriar, u"btnRecriar"_s }, { btnCompactar, u"btnCompactar"_s }, { btnCopiar, u"btnCopiar"_s },
+        { btnTabelas, u"btnTabelas"_s }, { btnRestaurar, u"btnRestaurar"_s }, { btnSair, u"btnSair"_s },
     };
     for (const auto &[botao, nome] : botoes) {
         botao->setObjectName(nome);

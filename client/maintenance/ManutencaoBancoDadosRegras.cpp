@@ -59,7 +59,8 @@ bool TManutencaoBancoDadosRegras::CopiarArquivo(const QString &origem, const QSt
     try {
         QFile saida(destino);
         if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw Exception(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(destino, saida.errorString()));
+            throw Exception(
+                QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(destino, saida.errorString()));
         QByteArray bloco(TamanhoBloco, Qt::Uninitialized);
         for (;;) {
             const qint64 lidos = entrada.read(bloco.data(), TamanhoBloco);
@@ -117,7 +118,8 @@ bool TManutencaoBancoDadosRegras::RestaurarBackup(const QString &arquivo, const 
 
 void TManutencaoBancoDadosRegras::Recriar()
 {
-    if (!confirmar(QStringLiteral("Tem certeza que deseja Recriar o Banco de Dados ? Isto irá apagar todos os dados !")))
+    if (!confirmar(
+            QStringLiteral("Tem certeza que deseja Recriar o Banco de Dados ? Isto irá apagar todos os dados !")))
         return;
     try {
         m_servicos.ExcluirBancoDados();
@@ -178,7 +180,8 @@ bool TManutencaoBancoDadosRegras::Compactar()
                     mensagem(ErroCompactando);
                 } else {
                     if (!QFile::rename(compactado, m_banco))
-                        throw Exception(QStringLiteral("Não foi possível renomear %1 para %2.").arg(compactado, m_banco));
+                        throw Exception(
+                            QStringLiteral("Não foi possível renomear %1 para %2.").arg(compactado, m_banco));
                     if (m_servicos.ConectarBancoDados()) {
                         ampulheta(false);
                         mensagem(QStringLiteral("Banco de Dados Compactado com Sucesso !"));

@@ -110,9 +110,11 @@ TFManutencaoTabelasVis::TFManutencaoTabelasVis(DataSet &dados, QWidget *parent)
     navegacao->addWidget(botao(u"btnUltimo"_s, u">|"_s, [this] { m_dados.last(); }));
     navegacao->addSpacing(16);
     navegacao->addWidget(botao(u"btnIncluir"_s, u"+"_s, [this] { m_dados.insert(); }));
-    navegacao->addWidget(botao(u"btnExcluir"_s, u"-"_s, [this] { m_dados.deleteRecord(); }, true));
+    navegacao->addWidget(botao(
+        u"btnExcluir"_s, u"-"_s, [this] { m_dados.deleteRecord(); }, true));
     navegacao->addWidget(botao(u"btnAlterar"_s, u"Alterar"_s, [this] { m_dados.edit(); }));
-    navegacao->addWidget(botao(u"btnGravar"_s, u"Gravar"_s, [this] { m_dados.post(); }, true));
+    navegacao->addWidget(botao(
+        u"btnGravar"_s, u"Gravar"_s, [this] { m_dados.post(); }, true));
     navegacao->addWidget(botao(u"btnCancelar"_s, u"Cancelar"_s, [this] { m_dados.cancel(); }));
     navegacao->addWidget(botao(u"btnAtualizar"_s, u"Atualizar"_s, [this] { m_dados.refresh(); }));
     navegacao->addWidget(botao(u"btnMarcar"_s, u"Marcar"_s, [this] { m_marca = m_dados.bookmark(); }));
@@ -130,7 +132,8 @@ TFManutencaoTabelasVis::TFManutencaoTabelasVis(DataSet &dados, QWidget *parent)
     btnNenhum->hide();
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnTodos, &QPushButton::clicked, this, [this] { executar([this] { SelecionarTodos(m_dados, true); }, false); });
+    connect(btnTodos, &QPushButton::clicked, this,
+            [this] { executar([this] { SelecionarTodos(m_dados, true); }, false); });
     connect(btnNenhum, &QPushButton::clicked, this,
             [this] { executar([this] { SelecionarTodos(m_dados, false); }, false); });
 

@@ -46,7 +46,10 @@ QList<FieldDef> campos(const QString &especificacao)
 QList<TLayoutCopia> criarLayouts()
 {
     return {
-        { u"TBCLIENTES"_s, u"CODEMP;CODCLI"_s, true, { u"CODEMP"_s, u"CODCLI"_s },
+        { u"TBCLIENTES"_s,
+          u"CODEMP;CODCLI"_s,
+          true,
+          { u"CODEMP"_s, u"CODCLI"_s },
           campos(u"CODEMP:n CODCLI:n TIPOCLI:20 RAZSOC:40 FANTASIA:40 ENDERECO:40 COMPLEMENTO:40 BAIRRO:20 CEP:8 "
                  u"CGC:14 INSCEST:14 CPF:11 RG:15 SUFRAMA:9 VALID_SUFRAMA:d FONE1:11 FONE2:11 FAX:11 EMAIL:100 "
                  u"HOMEPAGE:100 DATACAD:d ENDER_ENT:40 COMPL_ENT:40 CEP_ENT:8 BAIRRO_ENT:20 ENDER_COB:40 "
@@ -54,10 +57,16 @@ QList<TLayoutCopia> criarLayouts()
                  u"SOCIO3:30 CPF1:11 CPF2:11 CPF3:11 FATURAMENTO:n ANO:n SITUACAO:1 CODCID:7 CODCID_1:7 CODCID_2:7 "
                  u"CODEMP_1:n CODREG:n CODATV:n TIPOCOB:n GRUPO:n ROTEIRO:5 ALERTA_PLUVAN:b CODTNS:n ALTERADO:1 "
                  u"CAMPOS_ALTERADOS:50 ENVIADO:1"_s) },
-        { u"TBCLIENTESCONT"_s, u"CODEMP;CODCLI;SEQUENCIA"_s, true, { u"CODEMP"_s, u"CODCLI"_s, u"SEQUENCIA"_s },
+        { u"TBCLIENTESCONT"_s,
+          u"CODEMP;CODCLI;SEQUENCIA"_s,
+          true,
+          { u"CODEMP"_s, u"CODCLI"_s, u"SEQUENCIA"_s },
           campos(u"CODEMP:n CODCLI:n SEQUENCIA:n NOME:30 SETOR:15 CARGO:20 FONE1:11 RAMAL1:6 FONE2:11 FAX:11 "
                  u"EMAIL:35 INCLUIDO_ALTERADO:1 ENVIADO:1"_s) },
-        { u"VDPEDIDOS"_s, u"CODEMP;CODFIL;PEDIDO;TIPO"_s, false, { u"CODEMP"_s, u"CODFIL"_s, u"PEDIDO"_s, u"TIPO"_s },
+        { u"VDPEDIDOS"_s,
+          u"CODEMP;CODFIL;PEDIDO;TIPO"_s,
+          false,
+          { u"CODEMP"_s, u"CODFIL"_s, u"PEDIDO"_s, u"TIPO"_s },
           campos(u"CODEMP:n CODFIL:n PEDIDO:n TIPO:1 DTPEDIDO:d DTSISTEMA:d DTEMISSAO:d ROTEIRO:n ENCARGOS:n "
                  u"SITUACAO:11 MOTIVO_CANC:40 DATA_CANC:d RESP_CANC:15 USUARIO_CANC:20 OBSERV1:50 OBSERV2:50 "
                  u"OBSERV3:50 ENCARREGADO_LIB:8 DATA_LIB:d MOTIVO_LIB:40 VERIFICAR:15 PESO_LIQUIDO:n PESO_BRUTO:n "
@@ -65,21 +74,32 @@ QList<TLayoutCopia> criarLayouts()
                  u"BAIRRO_ENT:20 CODCID:7 TIPOCOB:n CODCPG:6 CODTNS:n CARGA:n NFS_IMPRESSA:n INCLUIU:n ALTEROU:n "
                  u"CODREP:n CODCLI:n CODREG:n ORDPRO:n SEQUENCIA:2 DTSAIDA:d MODELO:i CGC:14 ENVIADO:1 DESCICMS:n "
                  u"DESCICMS_BC:n DESCICMS_PERC:n VALORSUBST:n"_s) },
-        { u"VDPEDIDOSPRO"_s, u"CODEMP;CODFIL;PEDIDO;TIPO;CODPRO"_s, false,
+        { u"VDPEDIDOSPRO"_s,
+          u"CODEMP;CODFIL;PEDIDO;TIPO;CODPRO"_s,
+          false,
           { u"CODEMP"_s, u"CODFIL"_s, u"PEDIDO"_s, u"TIPO"_s, u"CODPRO"_s },
           campos(u"CODEMP:n CODFIL:n PEDIDO:n TIPO:1 CODPRO:9 QUANT:n UNIDADE:3 PVENDA:n PRECO_ORIGINAL:n "
                  u"PCOMISSAO:n ALIQIPI:n BASEIPI:n VALORIPI:n PESO_LIQUIDO:n PESO_BRUTO:n PDESCONTO:n VDESCONTO:n "
                  u"TOT_PRODUTO:n TOT_LIQUIDO:n COMISSAO_FIXA:1 MOTCOM:n CODTNS:n DESCICMS_PERC:n"_s) },
-        { u"VDPEDIDOSCOR"_s, u"CODEMP;CODFIL;PEDIDO;TIPO;CODPRO;COR"_s, true,
+        { u"VDPEDIDOSCOR"_s,
+          u"CODEMP;CODFIL;PEDIDO;TIPO;CODPRO;COR"_s,
+          true,
           { u"CODEMP"_s, u"CODFIL"_s, u"PEDIDO"_s, u"TIPO"_s, u"CODPRO"_s, u"COR"_s },
           campos(u"CODEMP:n CODFIL:n PEDIDO:n TIPO:1 CODPRO:9 COR:n MOTIVO:7 QUANT:n"_s) },
-        { u"TBCOMPOSICAO"_s, u"CODEMP;CODFIL;SEQUENCIA"_s, true, { u"CODEMP"_s, u"CODFIL"_s, u"SEQUENCIA"_s },
+        { u"TBCOMPOSICAO"_s,
+          u"CODEMP;CODFIL;SEQUENCIA"_s,
+          true,
+          { u"CODEMP"_s, u"CODFIL"_s, u"SEQUENCIA"_s },
           campos(u"CODEMP:n CODFIL:n SEQUENCIA:i SEQCOMPOSICAO:6 CODREG:n DATACOM:d ENVIAR:1 ENVIADO:1"_s) },
-        { u"TBCOMPOSPEDI"_s, u"CODEMP;CODFIL;SEQUENCIA;PEDIDO"_s, true,
+        { u"TBCOMPOSPEDI"_s,
+          u"CODEMP;CODFIL;SEQUENCIA;PEDIDO"_s,
+          true,
           { u"CODEMP"_s, u"CODFIL"_s, u"SEQUENCIA"_s, u"PEDIDO"_s },
           campos(u"CODEMP:n CODFIL:n SEQUENCIA:i CHAVE:i SEQENTREGA:i PEDIDO:n CODCLI:n NUMPECAS:i PESOBRUTO:n "
                  u"CUBICO:n TOTALPRODUTOS:n MODELO:i"_s) },
-        { u"TBASSISTENCIAS"_s, u"CODEMP;CODFIL;CODCLI;CODREG;DATASOL"_s, true,
+        { u"TBASSISTENCIAS"_s,
+          u"CODEMP;CODFIL;CODCLI;CODREG;DATASOL"_s,
+          true,
           { u"CODEMP"_s, u"CODFIL"_s, u"CODREG"_s, u"CODCLI"_s, u"DATASOL"_s },
           campos(u"CODEMP:n CODFIL:n CODREG:n CODCLI:n DATASOL:d TRANSMITIDO:1 DESCRICAO1:60 DESCRICAO2:60 "
                  u"DESCRICAO3:60 DESCRICAO4:60 PEDIDO:n"_s) },
@@ -119,8 +139,7 @@ QString texto(const FbStatement &consulta, const QString &coluna)
     const QVariant valor = consulta.value(indice);
     if (valor.typeId() == QMetaType::QDateTime) {
         const QDateTime dh = valor.toDateTime();
-        return dh.time() == QTime(0, 0) ? dh.date().toString(u"dd/MM/yyyy"_s)
-                                        : dh.toString(u"dd/MM/yyyy HH:mm:ss"_s);
+        return dh.time() == QTime(0, 0) ? dh.date().toString(u"dd/MM/yyyy"_s) : dh.toString(u"dd/MM/yyyy HH:mm:ss"_s);
     }
     return FieldValue::toText(valor);
 }
@@ -195,11 +214,10 @@ Consulta consultaDe(const QString &tabela)
                  u"WHERE A.CODEMP = :CODEMP AND A.CODFIL = :CODFIL AND A.CODREG = :CODREG AND A.CODCLI = :CODCLI "
                  u"AND A.DATASOL = :DATASOL"_s,
                  [linhas](const FbStatement &c) {
-                     QStringList partes = { u"Assistência já está cadastrada no Sistema"_s,
-                                            u"CodCli: "_s + texto(c, u"CODCLI"_s),
-                                            u"Razão Social: "_s + texto(c, u"RAZSOC"_s),
-                                            u"Data Solic.: "_s + texto(c, u"DATASOL"_s),
-                                            u"Observ.: "_s + texto(c, u"DESCRICAO1"_s) };
+                     QStringList partes
+                         = { u"Assistência já está cadastrada no Sistema"_s, u"CodCli: "_s + texto(c, u"CODCLI"_s),
+                             u"Razão Social: "_s + texto(c, u"RAZSOC"_s), u"Data Solic.: "_s + texto(c, u"DATASOL"_s),
+                             u"Observ.: "_s + texto(c, u"DESCRICAO1"_s) };
                      for (const QString &coluna : { u"DESCRICAO2"_s, u"DESCRICAO3"_s, u"DESCRICAO4"_s })
                          if (!texto(c, coluna).isEmpty())
                              partes << QString(9, u' ') + texto(c, coluna);
@@ -231,8 +249,9 @@ Consulta consultaDe(const QString &tabela)
 // The destination table's columns, in order.
 QStringList colunasDe(FbTransaction &transacao, const QString &tabela)
 {
-    FbStatement consulta(transacao, u"SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
-                                    u"WHERE RDB$RELATION_NAME = :TABELA ORDER BY RDB$FIELD_POSITION"_s);
+    FbStatement consulta(transacao,
+                         u"SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
+                         u"WHERE RDB$RELATION_NAME = :TABELA ORDER BY RDB$FIELD_POSITION"_s);
     consulta.setString(u"TABELA", tabela);
     consulta.open();
     QStringList colunas;
@@ -259,8 +278,7 @@ const TLayoutCopia *RestaurarCopiaRegras::Layout(const QString &tabela)
 
 QStringList RestaurarCopiaRegras::ArquivosCopia(const QDir &pasta, const QString &tabela)
 {
-    const QRegularExpression padrao(u"^"_s + QRegularExpression::escape(tabela.trimmed() + u"COPIA"_s)
-                                        + u".*\\.BAK$"_s,
+    const QRegularExpression padrao(u"^"_s + QRegularExpression::escape(tabela.trimmed() + u"COPIA"_s) + u".*\\.BAK$"_s,
                                     QRegularExpression::CaseInsensitiveOption);
     QStringList arquivos;
     for (const QFileInfo &info : pasta.entryInfoList(QDir::Files, QDir::Name))
@@ -324,8 +342,9 @@ void RestaurarCopiaRegras::MontarLista(MemTable &lista, FbTransaction &transacao
     lista.disableControls();
     lista.emptyTable();
     try {
-        FbStatement consulta(transacao, u"SELECT PADRAO, NOMEFANTASIA, NOMETABELA FROM PLUVAN_TABELAS "
-                                        u"WHERE PADRAO <= 4 ORDER BY PADRAO"_s);
+        FbStatement consulta(transacao,
+                             u"SELECT PADRAO, NOMEFANTASIA, NOMETABELA FROM PLUVAN_TABELAS "
+                             u"WHERE PADRAO <= 4 ORDER BY PADRAO"_s);
         consulta.open();
         while (consulta.fetch()) {
             const QString tabela = consulta.getString(2).trimmed();
@@ -365,8 +384,8 @@ RestaurarCopiaRegras::TRegistroExistente RestaurarCopiaRegras::ExisteRegistro(Fb
     return resultado;
 }
 
-void RestaurarCopiaRegras::GravarRegistro(FbTransaction &transacao, const TLayoutCopia &layout,
-                                          const DataSet &copia, const TRegistroExistente &existente)
+void RestaurarCopiaRegras::GravarRegistro(FbTransaction &transacao, const TLayoutCopia &layout, const DataSet &copia,
+                                          const TRegistroExistente &existente)
 {
     QStringList colunas;
     for (const QString &coluna : colunasDe(transacao, layout.tabela))
@@ -382,11 +401,9 @@ void RestaurarCopiaRegras::GravarRegistro(FbTransaction &transacao, const TLayou
         QStringList condicoes;
         for (const QString &chave : layout.chaves)
             condicoes << chave + u" = :OLD_"_s + chave;
-        sql = u"UPDATE %1 SET %2 WHERE %3"_s.arg(layout.tabela, atribuicoes.join(u", "_s),
-                                                 condicoes.join(u" AND "_s));
+        sql = u"UPDATE %1 SET %2 WHERE %3"_s.arg(layout.tabela, atribuicoes.join(u", "_s), condicoes.join(u" AND "_s));
     } else {
-        sql = u"INSERT INTO %1 (%2) VALUES (:%3)"_s.arg(layout.tabela, colunas.join(u", "_s),
-                                                         colunas.join(u", :"_s));
+        sql = u"INSERT INTO %1 (%2) VALUES (:%3)"_s.arg(layout.tabela, colunas.join(u", "_s), colunas.join(u", :"_s));
     }
     FbStatement comando(transacao, sql);
     for (const QString &coluna : colunas)

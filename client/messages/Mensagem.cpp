@@ -113,8 +113,9 @@ TFMensagem::TFMensagem(const TScreenContext &context, const TUsuarioMensagem &us
         });
         dados->fieldByName(u"ANEXO").setOnGetText(
             [](const Field &campo, bool) { return campo.asInteger() == 1 ? u"Anexo"_s : QString(); });
-        dados->fieldByName(u"ID_SINCRONISMO").setOnGetText(
-            [](const Field &campo, bool) { return !campo.isNull() && campo.asLargeInt() == 0 ? u"Sincronizada"_s : QString(); });
+        dados->fieldByName(u"ID_SINCRONISMO").setOnGetText([](const Field &campo, bool) {
+            return !campo.isNull() && campo.asLargeInt() == 0 ? u"Sincronizada"_s : QString();
+        });
     });
 
     // The period and the boxes.
@@ -137,23 +138,25 @@ TFMensagem::TFMensagem(const TScreenContext &context, const TUsuarioMensagem &us
         connect(grade, &QAbstractItemView::doubleClicked, this, [this] { proteger([this] { Visualizar(); }); });
         pnlGrids->addWidget(grade);
     }
-    colunas(*grdEntrada, { { u"PRIORIDADE_MENSAGEM"_s, u"Prioridade"_s, 60 },
-                           { u"BO_LIDA"_s, u"Lida"_s, 60 },
-                           { u"ANEXO"_s, u"Anexo"_s, 50 },
-                           { u"USUARIO_ENVIOU"_s, u"Remetente"_s, 180 },
-                           { u"ASSUNTO"_s, u"Assunto"_s, 260 },
-                           { u"TIPO_MENSAGEM"_s, u"Tipo"_s, 70 },
-                           { u"DH_MENSAGEM"_s, u"Data"_s, 120 },
-                           { u"DH_LEITURA"_s, u"Leitura"_s, 120 },
-                           { u"DH_RECEBIMENTO"_s, u"Recebimento"_s, 120 } });
-    colunas(*grdSaida, { { u"PRIORIDADE_MENSAGEM"_s, u"Prioridade"_s, 60 },
-                         { u"ID_SINCRONISMO"_s, u"Sincronizada"_s, 80 },
-                         { u"ANEXO"_s, u"Anexo"_s, 50 },
-                         { u"DESTINATARIO"_s, u"Destinatário(os)"_s, 200 },
-                         { u"ASSUNTO"_s, u"Assunto"_s, 260 },
-                         { u"DH_ENVIO"_s, u"Envio"_s, 120 },
-                         { u"DH_MENSAGEM"_s, u"Data"_s, 120 },
-                         { u"TIPO_MENSAGEM"_s, u"Tipo"_s, 70 } });
+    colunas(*grdEntrada,
+            { { u"PRIORIDADE_MENSAGEM"_s, u"Prioridade"_s, 60 },
+              { u"BO_LIDA"_s, u"Lida"_s, 60 },
+              { u"ANEXO"_s, u"Anexo"_s, 50 },
+              { u"USUARIO_ENVIOU"_s, u"Remetente"_s, 180 },
+              { u"ASSUNTO"_s, u"Assunto"_s, 260 },
+              { u"TIPO_MENSAGEM"_s, u"Tipo"_s, 70 },
+              { u"DH_MENSAGEM"_s, u"Data"_s, 120 },
+              { u"DH_LEITURA"_s, u"Leitura"_s, 120 },
+              { u"DH_RECEBIMENTO"_s, u"Recebimento"_s, 120 } });
+    colunas(*grdSaida,
+            { { u"PRIORIDADE_MENSAGEM"_s, u"Prioridade"_s, 60 },
+              { u"ID_SINCRONISMO"_s, u"Sincronizada"_s, 80 },
+              { u"ANEXO"_s, u"Anexo"_s, 50 },
+              { u"DESTINATARIO"_s, u"Destinatário(os)"_s, 200 },
+              { u"ASSUNTO"_s, u"Assunto"_s, 260 },
+              { u"DH_ENVIO"_s, u"Envio"_s, 120 },
+              { u"DH_MENSAGEM"_s, u"Data"_s, 120 },
+              { u"TIPO_MENSAGEM"_s, u"Tipo"_s, 70 } });
     grdEntrada->setItemDelegate(new TNaoLidaDelegate(grdEntrada));
 
     // Actions.
@@ -284,9 +287,9 @@ void TFMensagem::Selecionar()
 
 void TFMensagem::templateControlEnableActions()
 {
-    const MensagemRegras::THabilitacao h = MensagemRegras::Habilitacao(
-        TMensagens->isActive(), TMensagens->isActive() && !TMensagens->isEmpty(),
-        m_tipo == MensagemRegras::CaixaRecebida);
+    const MensagemRegras::THabilitacao h
+        = MensagemRegras::Habilitacao(TMensagens->isActive(), TMensagens->isActive() && !TMensagens->isEmpty(),
+                                      m_tipo == MensagemRegras::CaixaRecebida);
     actAdd->setEnabled(h.NovaMensagem);
     actEdit->setEnabled(h.Visualizar);
     actRemove->setEnabled(h.Remover);

@@ -66,8 +66,8 @@ TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensag
     , btnResponder(botao(u"btnResponder"_s, u"Responder"_s, nullptr))
     , btnResponderTodos(botao(u"btnResponderTodos"_s, u"Responder a Todos"_s, nullptr))
     , btnPessoas(botao(u"btnPessoas"_s, u"Pessoas (E-mail)"_s, nullptr))
-    , btnAdicionarUsuario(botao(u"btnAdicionarUsuario"_s, u"Adicioanar (Usuário/Grupo)"_s,
-                                &TFMensagemLan::AdicionarUsuarios))
+    , btnAdicionarUsuario(
+          botao(u"btnAdicionarUsuario"_s, u"Adicioanar (Usuário/Grupo)"_s, &TFMensagemLan::AdicionarUsuarios))
     , btnRemoverDestinatario(botao(u"btnRemoverDestinatario"_s, u"Remover Destinátario"_s, nullptr))
     , btnAdicionarAnexo(botao(u"btnAdicionarAnexo"_s, u"Adicionar Anexo"_s, &TFMensagemLan::AdicionarAnexos))
     , btnVisualizarAnexo(botao(u"btnVisualizarAnexo"_s, u"Visualizar Anexo"_s, &TFMensagemLan::VisualizarAnexo))
@@ -113,10 +113,10 @@ TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensag
     auto *paginaMensagem = new QWidget(tabRibbon);
     auto *faixa = new QHBoxLayout(paginaMensagem);
     faixa->setContentsMargins(2, 2, 2, 2);
-    faixa->addWidget(grupo(u"Enviar / Responder"_s, { btnEnviar, btnEncaminhar, btnResponder, btnResponderTodos },
-                           paginaMensagem));
-    faixa->addWidget(grupo(u"Destinatários"_s, { btnPessoas, btnAdicionarUsuario, btnRemoverDestinatario },
-                           paginaMensagem));
+    faixa->addWidget(
+        grupo(u"Enviar / Responder"_s, { btnEnviar, btnEncaminhar, btnResponder, btnResponderTodos }, paginaMensagem));
+    faixa->addWidget(
+        grupo(u"Destinatários"_s, { btnPessoas, btnAdicionarUsuario, btnRemoverDestinatario }, paginaMensagem));
     faixa->addWidget(grupo(u"Anexos"_s,
                            { btnAdicionarAnexo, btnVisualizarAnexo, btnRemoverAnexo, btnSalvarAnexo,
                              btnSalvarTodosAnexos, btnDigitalizar },
@@ -408,8 +408,8 @@ void TFMensagemLan::SalvarAnexos(bool todos)
         const auto salvar = [&] {
             QFile destino(QNAttachments::SaveTargetPath(pasta, anexos.fieldByName(u"NOME_ARQUIVO").asString()));
             if (!destino.open(QIODevice::WriteOnly) || destino.write(anexos.fieldByName(u"CONTEUDO").asBytes()) < 0)
-                throw Exception(u"Não foi possível gravar o arquivo %1: %2"_s.arg(destino.fileName(),
-                                                                                  destino.errorString()));
+                throw Exception(
+                    u"Não foi possível gravar o arquivo %1: %2"_s.arg(destino.fileName(), destino.errorString()));
         };
         if (!todos) {
             salvar();
@@ -471,8 +471,8 @@ bool TFMensagemLan::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void MensagemLan::NovaMensagem(const TScreenContext &context, const TUsuarioMensagem &usuario,
-                               const QString &assunto, const QString &texto, QWidget *parent)
+void MensagemLan::NovaMensagem(const TScreenContext &context, const TUsuarioMensagem &usuario, const QString &assunto,
+                               const QString &texto, QWidget *parent)
 {
     TFMensagemLan editor(context, usuario, parent);
     editor.PrepararNova(assunto, texto);

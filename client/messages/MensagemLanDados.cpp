@@ -21,8 +21,7 @@ QString textoDe(const QByteArray &bytes)
 
 } // namespace
 
-THabilitacaoMensagemLan HabilitarAcoes(bool usuarioEncontrado, bool podeAlterar, const QString &caixa,
-                                       bool temAnexos)
+THabilitacaoMensagemLan HabilitarAcoes(bool usuarioEncontrado, bool podeAlterar, const QString &caixa, bool temAnexos)
 {
     THabilitacaoMensagemLan h;
     if (!usuarioEncontrado)
@@ -150,8 +149,9 @@ void TMensagemLanDados::ResponderMensagem(const QString &tipoOperacao, const QVa
         TMensagem->fieldByName(u"ASSUNTO").setAsString(prefixo + assunto);
         TMensagem->post();
 
-        FbStatement anexos(*m_transacao, u"SELECT DS_ANEXO, NOME_ARQUIVO, TP_CONTEUDO, CONTEUDO FROM ANEXO "
-                                         u"WHERE ID_MENSAGEM = :ID_MENSAGEM"_s);
+        FbStatement anexos(*m_transacao,
+                           u"SELECT DS_ANEXO, NOME_ARQUIVO, TP_CONTEUDO, CONTEUDO FROM ANEXO "
+                           u"WHERE ID_MENSAGEM = :ID_MENSAGEM"_s);
         anexos.setValue(u"ID_MENSAGEM", id);
         anexos.open();
         while (anexos.fetch())
@@ -160,8 +160,9 @@ void TMensagemLanDados::ResponderMensagem(const QString &tipoOperacao, const QVa
         if (tipoOperacao != u"ENCAMINHAR"_s)
             adicionarDestinatario(origem.value(3), origem.getString(4), origem.getString(5));
         if (tipoOperacao == u"RESPONDER_TODOS"_s) {
-            FbStatement destinos(*m_transacao, u"SELECT ID_DESTINATARIO, EMAIL, NOME_EMAIL FROM MENSAGEM_DESTINO "
-                                               u"WHERE ID_MENSAGEM = :ID_MENSAGEM"_s);
+            FbStatement destinos(*m_transacao,
+                                 u"SELECT ID_DESTINATARIO, EMAIL, NOME_EMAIL FROM MENSAGEM_DESTINO "
+                                 u"WHERE ID_MENSAGEM = :ID_MENSAGEM"_s);
             destinos.setValue(u"ID_MENSAGEM", id);
             destinos.open();
             while (destinos.fetch()) {
@@ -233,8 +234,9 @@ void TMensagemLanDados::adicionarDestinatario(const QVariant &idUsuario, const Q
 
 TMensagemLanDados::TResultadoLogin TMensagemLanDados::AdicionarDestinatarioLogin(const QString &login)
 {
-    FbStatement usuario(*m_transacao, u"SELECT ID_USUARIO, LOGIN, NOME FROM USUARIO "
-                                      u"WHERE LOGIN = :LOGIN AND BO_ENVIA_MENSAGEM = 'S'"_s);
+    FbStatement usuario(*m_transacao,
+                        u"SELECT ID_USUARIO, LOGIN, NOME FROM USUARIO "
+                        u"WHERE LOGIN = :LOGIN AND BO_ENVIA_MENSAGEM = 'S'"_s);
     usuario.setString(u"LOGIN", login);
     usuario.open();
     if (!usuario.fetch())

@@ -30,8 +30,7 @@ struct THabilitacaoMensagemLan
     bool SalvarTodos = false;
     bool VisualizarAnexo = false;
 };
-THabilitacaoMensagemLan HabilitarAcoes(bool usuarioEncontrado, bool podeAlterar, const QString &caixa,
-                                       bool temAnexos);
+THabilitacaoMensagemLan HabilitarAcoes(bool usuarioEncontrado, bool podeAlterar, const QString &caixa, bool temAnexos);
 
 // The data of one message editor without widgets: the message row, its
 // recipient rows and its attachment rows, written in a transaction of the

@@ -39,8 +39,9 @@ QString MensagemRegras::SqlMensagens()
 
 int MensagemRegras::ContarNaoLidas(FbTransaction &transacao, qint64 idUsuario)
 {
-    FbStatement consulta(transacao, u"SELECT COUNT(*) FROM MENSAGEM_DESTINO "
-                                    u"WHERE BO_LIDA = 'N' AND ID_DESTINATARIO = :ID_USUARIO"_s);
+    FbStatement consulta(transacao,
+                         u"SELECT COUNT(*) FROM MENSAGEM_DESTINO "
+                         u"WHERE BO_LIDA = 'N' AND ID_DESTINATARIO = :ID_USUARIO"_s);
     consulta.setInt64(u"ID_USUARIO", idUsuario);
     consulta.open();
     consulta.fetch();

@@ -80,7 +80,8 @@ private slots:
         QTest::addColumn<QString>("mensagem");
         QTest::newRow("no header") << QByteArray("@@TABLEDEF START@@\r\nA=Integer,0\r\n@@TABLEDEF END@@\r\n")
                                    << u"cabeçalho"_s;
-        QTest::newRow("number") << QByteArray("@@TABLEDEF START@@\r\nA=Integer,0\r\n@@TABLEDEF END@@\r\nA\r\n7\r\nx\r\n")
+        QTest::newRow("number") << QByteArray(
+            "@@TABLEDEF START@@\r\nA=Integer,0\r\n@@TABLEDEF END@@\r\nA\r\n7\r\nx\r\n")
                                 << u"linha"_s;
         QTest::newRow("yes/no") << QByteArray("@@TABLEDEF START@@\r\nA=Boolean,0\r\n@@TABLEDEF END@@\r\nA\r\nSim\r\n")
                                 << u"\"Sim\""_s;

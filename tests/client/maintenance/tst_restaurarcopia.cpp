@@ -42,10 +42,14 @@ private slots:
     {
         m_db = std::make_unique<ScreenTestContext>();
         m_pasta = QDir(m_db->folder.path());
-        m_db->run(u"INSERT INTO PLUVAN_TABELAS (NOMETABELA, NOMEFANTASIA, PADRAO) VALUES ('TBCLIENTES', 'Clientes', 1)"_s);
-        m_db->run(u"INSERT INTO PLUVAN_TABELAS (NOMETABELA, NOMEFANTASIA, PADRAO) VALUES ('VDPEDIDOS', 'Pedidos', 2)"_s);
-        m_db->run(u"INSERT INTO PLUVAN_TABELAS (NOMETABELA, NOMEFANTASIA, PADRAO) VALUES ('TBCOMPOSICAO', 'Cargas', 3)"_s);
-        m_db->run(u"INSERT INTO PLUVAN_TABELAS (NOMETABELA, NOMEFANTASIA, PADRAO) VALUES ('TBCLIENTESCONT', 'Contatos', 5)"_s);
+        m_db->run(
+            u"INSERT INTO PLUVAN_TABELAS (NOMETABELA, NOMEFANTASIA, PADRAO) VALUES ('TBCLIENTES', 'Clientes', 1)"_s);
+        m_db->run(
+            u"INSERT INTO PLUVAN_TABELAS (NOMETABELA, NOMEFANTASIA, PADRAO) VALUES ('VDPEDIDOS', 'Pedidos', 2)"_s);
+        m_db->run(
+            u"INSERT INTO PLUVAN_TABELAS (NOMETABELA, NOMEFANTASIA, PADRAO) VALUES ('TBCOMPOSICAO', 'Cargas', 3)"_s);
+        m_db->run(
+            u"INSERT INTO PLUVAN_TABELAS (NOMETABELA, NOMEFANTASIA, PADRAO) VALUES ('TBCLIENTESCONT', 'Contatos', 5)"_s);
         m_db->run(u"INSERT INTO TBCIDADES (CODCID, CIDADE, ESTADO) VALUES ('3504', 'Avaré', 'SP')"_s);
         m_db->run(u"INSERT INTO TBPRODUTOS (CODEMP, CODPRO, DESCRICAO) VALUES (1, 'P1', 'Mesa')"_s);
         m_db->run(u"INSERT INTO TBCLIENTES (CODEMP, CODCLI, RAZSOC, CGC, CODCID) "
@@ -59,9 +63,10 @@ private slots:
                       + "\"1\",\"20\",\"Nova Raz\xE3o\",\"11222333000181\",\"3504\",\"2021-05-06 10:00:00\",\"y\",\r\n"
                         "\"1\",\"10\",\"Cliente Dez\",\"\",,,,\r\n");
         writeFile(m_pasta.filePath(u"TBClientesContCopia1.BAK"_s), "CODEMP\r\n1\r\n");
-        writeFile(m_pasta.filePath(u"VDPedidosCopia1.BAK"_s), PedidosDefs
-                                                                  + "1,1,1,P,10.5,10\r\n1,1,2,P,20,10\r\n"
-                                                                    "1,1,3,P,30,10\r\n1,1,4,P,40,10\r\n");
+        writeFile(m_pasta.filePath(u"VDPedidosCopia1.BAK"_s),
+                  PedidosDefs
+                      + "1,1,1,P,10.5,10\r\n1,1,2,P,20,10\r\n"
+                        "1,1,3,P,30,10\r\n1,1,4,P,40,10\r\n");
         m_perguntas.clear();
         m_mensagens.clear();
         m_respostas.clear();
@@ -106,9 +111,10 @@ private slots:
         marcar(lista, u"TBCLIENTES"_s);
         QVERIFY(restauracao.Restaurar(lista, 1));
         QCOMPARE(m_perguntas.size(), 2);
-        QCOMPARE(m_perguntas.at(1), u"Já Existe Cliente Cadastrado com este Código/CNPJ: \r"
-                                    u"Código: 50\rRaz. Social: Antiga Razão\rCidade: Avaré\rU.F: SP\r\n"
-                                    u"Deseja atualizar mesmo assim ?"_s);
+        QCOMPARE(m_perguntas.at(1),
+                 u"Já Existe Cliente Cadastrado com este Código/CNPJ: \r"
+                 u"Código: 50\rRaz. Social: Antiga Razão\rCidade: Avaré\rU.F: SP\r\n"
+                 u"Deseja atualizar mesmo assim ?"_s);
         QCOMPARE(m_db->committedValue(u"SELECT COUNT(*) FROM TBCLIENTES"_s).toInt(), 1);
         QCOMPARE(m_db->committedValue(u"SELECT CODCLI FROM TBCLIENTES"_s).toInt(), 20); // the copy's code
         QCOMPARE(m_db->committedValue(u"SELECT RAZSOC FROM TBCLIENTES"_s).toString(), u"Nova Razão"_s);
@@ -150,7 +156,9 @@ private slots:
         QCOMPARE(m_db->committedValue(u"SELECT LIST(PEDIDO, ',') FROM (SELECT PEDIDO FROM VDPEDIDOS ORDER BY 1)"_s)
                      .toString(),
                  u"1,2"_s);
-        QCOMPARE(m_db->committedValue(u"SELECT CAST(TOTAL_PRODS AS VARCHAR(20)) FROM VDPEDIDOS WHERE PEDIDO = 1"_s).toString(), u"10.50"_s);
+        QCOMPARE(m_db->committedValue(u"SELECT CAST(TOTAL_PRODS AS VARCHAR(20)) FROM VDPEDIDOS WHERE PEDIDO = 1"_s)
+                     .toString(),
+                 u"10.50"_s);
         QCOMPARE(m_mensagens.size(), 1);
         QVERIFY2(m_mensagens.at(0).contains(u"registro 3 da tabela Pedidos"_s), qPrintable(m_mensagens.at(0)));
         QVERIFY2(m_mensagens.at(0).contains(u"pedido recusado"_s), qPrintable(m_mensagens.at(0)));

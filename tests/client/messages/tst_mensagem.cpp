@@ -139,8 +139,9 @@ private slots:
         QPointer<TFMensagem> form = &open();
         MessageAnswers answers;
         QVERIFY(!form->close());
-        QCOMPARE(answers.texts(), QStringList{ u"Você possui 1 mensagem(ns) não lida(s) na sua caixa de entrada. "
-                                               u"É obrigatório ler para continuar!"_s });
+        QCOMPARE(answers.texts(),
+                 QStringList{ u"Você possui 1 mensagem(ns) não lida(s) na sua caixa de entrada. "
+                              u"É obrigatório ler para continuar!"_s });
         TMensagemLanDados(m_db->context, usuario(1)).VisualizarMensagem(u"RECEBIDA"_s, 10);
         QVERIFY(form->close());
         QTRY_VERIFY(form.isNull());
@@ -157,10 +158,7 @@ private:
         return *m_form;
     }
 
-    int count(const QString &tabela) const
-    {
-        return m_db->committedValue(u"SELECT COUNT(*) FROM "_s + tabela).toInt();
-    }
+    int count(const QString &tabela) const { return m_db->committedValue(u"SELECT COUNT(*) FROM "_s + tabela).toInt(); }
 
     std::unique_ptr<Clock::Fixed> m_clock;
     std::unique_ptr<QWidget> m_main;

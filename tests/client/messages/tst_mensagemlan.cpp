@@ -102,7 +102,9 @@ private slots:
         editor.PrepararNova(u"A"_s, u"T"_s);
         QString aberto;
         QTemporaryDir destino;
-        editor.setDialogos({ [&] { return QStringList{ arquivo }; }, [&] { return destino.path(); }, {},
+        editor.setDialogos({ [&] { return QStringList{ arquivo }; },
+                             [&] { return destino.path(); },
+                             {},
                              [&](const QString &path) { aberto = path; } });
         QVERIFY(!editor.btnRemoverAnexo->isEnabled());
         editor.btnAdicionarAnexo->click();

@@ -220,7 +220,8 @@ private slots:
         QTest::addColumn<QString>("caixa");
         QTest::addColumn<bool>("anexos");
         QTest::addColumn<QString>("habilitadas");
-        QTest::newRow("writing") << true << QString() << false << u"Enviar Pessoas Usuario RemDest AddAnexo Scan Login"_s;
+        QTest::newRow("writing") << true << QString() << false
+                                 << u"Enviar Pessoas Usuario RemDest AddAnexo Scan Login"_s;
         QTest::newRow("writing with attachments")
             << true << QString() << true
             << u"Enviar Pessoas Usuario RemDest AddAnexo Scan Login RemAnexo Salvar Todos VerAnexo"_s;
@@ -281,10 +282,7 @@ private:
         return lista;
     }
 
-    int count(const QString &tabela) const
-    {
-        return m_db->committedValue(u"SELECT COUNT(*) FROM "_s + tabela).toInt();
-    }
+    int count(const QString &tabela) const { return m_db->committedValue(u"SELECT COUNT(*) FROM "_s + tabela).toInt(); }
 
     QString value(const QString &sql) const { return m_db->committedValue(sql).toString(); }
 

@@ -43,8 +43,7 @@ private slots:
         QTest::addColumn<int>("usuario");
         QTest::addColumn<QString>("caixa");
         QTest::addColumn<QStringList>("linhas");
-        QTest::newRow("Bia's inbox") << 2 << u"RECEBIDA"_s
-                                     << QStringList{ u"RECEBIDA|Primeira|Ana|N||1"_s };
+        QTest::newRow("Bia's inbox") << 2 << u"RECEBIDA"_s << QStringList{ u"RECEBIDA|Primeira|Ana|N||1"_s };
         QTest::newRow("Ana's inbox, last day included")
             << 1 << u"RECEBIDA"_s << QStringList{ u"RECEBIDA|Tarde|Bia|N||0"_s };
         QTest::newRow("Ana's sent box") << 1 << u"ENVIADA"_s << QStringList{ u"ENVIADA|Primeira|||Bia,Caio|1"_s };
@@ -67,8 +66,8 @@ private slots:
         QStringList lidas;
         for (; !lista.eof(); lista.next()) {
             QStringList campos;
-            for (const QString &campo : { u"TIPO"_s, u"ASSUNTO"_s, u"USUARIO_ENVIOU"_s, u"BO_LIDA"_s,
-                                          u"DESTINATARIO"_s, u"QUANT_ANEXOS"_s })
+            for (const QString &campo :
+                 { u"TIPO"_s, u"ASSUNTO"_s, u"USUARIO_ENVIOU"_s, u"BO_LIDA"_s, u"DESTINATARIO"_s, u"QUANT_ANEXOS"_s })
                 campos << lista.fieldByName(campo).asString();
             lidas << campos.join(u'|');
         }
@@ -97,9 +96,9 @@ private slots:
         QFETCH(QString, habilitadas);
         const MensagemRegras::THabilitacao h = MensagemRegras::Habilitacao(aberta, linhas, entrada);
         const QList<std::pair<QString, bool>> todas = {
-            { u"Nova"_s, h.NovaMensagem },      { u"Visualizar"_s, h.Visualizar }, { u"Remover"_s, h.Remover },
-            { u"Imprimir"_s, h.Imprimir },      { u"Encaminhar"_s, h.Encaminhar }, { u"Selecionar"_s, h.Selecionar },
-            { u"Responder"_s, h.Responder },    { u"Todos"_s, h.ResponderTodos },
+            { u"Nova"_s, h.NovaMensagem },   { u"Visualizar"_s, h.Visualizar }, { u"Remover"_s, h.Remover },
+            { u"Imprimir"_s, h.Imprimir },   { u"Encaminhar"_s, h.Encaminhar }, { u"Selecionar"_s, h.Selecionar },
+            { u"Responder"_s, h.Responder }, { u"Todos"_s, h.ResponderTodos },
         };
         QStringList ligadas;
         for (const auto &[nome, ligada] : todas)
@@ -126,7 +125,8 @@ private slots:
         for (const QVariant &marcador : marcadores)
             mensagens << MensagemRegras::TMensagemRemovida{ 1, marcador };
         QCOMPARE(MensagemRegras::VerificarRemocao(mensagens),
-                 permitida ? QString() : u"Esta mensagem foi sincronizada com a empresa, a mesma não poderá ser excluída."_s);
+                 permitida ? QString()
+                           : u"Esta mensagem foi sincronizada com a empresa, a mesma não poderá ser excluída."_s);
     }
 
     void removalDeletesRecipientsAndAttachments()
@@ -145,8 +145,9 @@ private slots:
         QCOMPARE(MensagemRegras::ContarNaoLidas(transacao, 1), 1);
         QCOMPARE(MensagemRegras::ContarNaoLidas(transacao, 2), 3);
         QCOMPARE(MensagemRegras::ContarNaoLidas(transacao, 3), 0);
-        QCOMPARE(MensagemRegras::MensagemNaoLidas(1),
-                 u"Você possui 1 mensagem(ns) não lida(s) na sua caixa de entrada. É obrigatório ler para continuar!"_s);
+        QCOMPARE(
+            MensagemRegras::MensagemNaoLidas(1),
+            u"Você possui 1 mensagem(ns) não lida(s) na sua caixa de entrada. É obrigatório ler para continuar!"_s);
         QCOMPARE(MensagemRegras::MensagemNaoLidas(0), QString());
     }
 
