@@ -1,9 +1,9 @@
 #include "client/maintenance/ManutencaoBancoDados.h"
 
 #include "client/maintenance/ManutTabelas.h"
+#include "client/maintenance/Perguntas.h"
 #include "platform/Exception.h"
 #include "platform/ui/ApplicationErrors.h"
-#include "qn/messagebox/QNMessageDlg.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -33,15 +33,9 @@ QString escolherPorDialogo(QWidget *pai, const QString &titulo, const QString &p
 TServicosManutencao TFManutencaoBancoDados::ServicosPadrao(TServicosManutencao servicos)
 {
     if (!servicos.Mensagem)
-        servicos.Mensagem = [](const QString &texto) {
-            QNMessageDlg::MensagemDlg(texto, QNMessageDlg::mtWarning, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
-        };
+        servicos.Mensagem = Perguntas::Aviso;
     if (!servicos.Confirmar)
-        servicos.Confirmar = [](const QString &pergunta) {
-            return QNMessageDlg::MensagemDlg(pergunta, QNMessageDlg::mtConfirmation,
-                                             QNMessageDlg::mbYes | QNMessageDlg::mbNo, 0, QNMessageDlg::mbNo)
-                == QNMessageDlg::mrYes;
-        };
+        servicos.Confirmar = Perguntas::ConfirmarNao;
     if (!servicos.ProcessarEventos)
         servicos.ProcessarEventos = [] { QCoreApplication::processEvents(); };
     if (!servicos.Ampulheta)

@@ -84,6 +84,9 @@ TFManutencaoTabelasVis::TFManutencaoTabelasVis(DataSet &dados, QWidget *parent)
     setObjectName(u"FManutencaoTabelasVis"_s);
     setWindowTitle(u"Visualizando Tabela:"_s);
     resize(900, 560);
+    // The selection shows as its check box alone.
+    if (Field *selecionado = dados.findField(u"SELECTED"))
+        selecionado->setOnGetText([](const Field &, bool) { return QString(); });
     dsDados->setObjectName(u"dsDados"_s);
     dsDados->setAutoEdit(false);
 

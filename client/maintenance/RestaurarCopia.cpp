@@ -1,11 +1,11 @@
 #include "client/maintenance/RestaurarCopia.h"
 
 #include "client/maintenance/ManutencaoTabelasVis.h"
+#include "client/maintenance/Perguntas.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/MemTable.h"
 #include "platform/ui/ApplicationErrors.h"
-#include "qn/messagebox/QNMessageDlg.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -55,8 +55,12 @@ TFRestaurarCopia::TFRestaurarCopia(FbAttachment &conexao, const QDir &pasta, con
         RestaurarCopiaRegras::CriarLista(*TLista);
         RestaurarCopiaRegras::MontarLista(*TLista, m_restauracao.transacao(), pasta);
     }
+    TLista->fieldByName(u"SELECTED").setOnGetText([](const Field &, bool) { return QString(); });
+    TLista->fieldByName(u"IMAGEINDEX").setOnGetText([](const Field &campo, bool) {
+        return campo.asInteger() == 0 ? u"Restaurada"_s : QString();
+    });
     modelo->setColumns({ { u"SELECTED"_s, u" "_s, 24, true },
-                         { u"IMAGEINDEX"_s, u" "_s, 30, true },
+                         { u"IMAGEINDEX"_s, u" "_s, 80, true },
                          { u"PADRAO"_s, u" "_s, 40, true },
                          { u"NOMEFANTASIA"_s, u"NOME TABELA"_s, 240, true },
                          { u"DATAORIGEM"_s, u"DATA CÓPIA"_s, 150, true } });
@@ -70,6 +74,8 @@ TFRestaurarCopia::TFRestaurarCopia(FbAttachment &conexao, const QDir &pasta, con
     grdLista->verticalHeader()->hide();
     grdLista->horizontalHeader()->setStretchLastSection(true);
     modelo->linkSelectionModel(grdLista->selectionModel());
+    for (int coluna = 0; coluna < modelo->columns().size(); ++coluna)
+        grdLista->setColumnWidth(coluna, modelo->columns().at(coluna).width);
     grdLista->installEventFilter(this);
     connect(grdLista, &QTableView::doubleClicked, this, &TFRestaurarCopia::Visualizar);
 
@@ -100,15 +106,9 @@ TFRestaurarCopia::~TFRestaurarCopia() = default;
 TServicosRestauracao TFRestaurarCopia::ServicosPadrao(TServicosRestauracao servicos)
 {
     if (!servicos.Confirmar)
-        servicos.Confirmar = [](const QString &pergunta) {
-            return QNMessageDlg::MensagemDlg(pergunta, QNMessageDlg::mtConfirmation,
-                                             QNMessageDlg::mbYes | QNMessageDlg::mbNo, 0, QNMessageDlg::mbNo)
-                == QNMessageDlg::mrYes;
-        };
+        servicos.Confirmar = Perguntas::ConfirmarNao;
     if (!servicos.Mensagem)
-        servicos.Mensagem = [](const QString &texto) {
-            QNMessageDlg::MensagemDlg(texto, QNMessageDlg::mtWarning, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
-        };
+        servicos.Mensagem = Perguntas::Aviso;
     if (!servicos.EscolherLinhas)
         servicos.EscolherLinhas = [this](MemTable &copia, const QString &titulo) {
             TFManutencaoTabelasVis visualizador(copia, this);

@@ -48,6 +48,7 @@ TOutlookButton *itemMensagens(TQNOutlookBar *barra, const QString &texto)
 {
     auto *grupo = barra->findChild<TQNOutlookBarHeader *>(u"nbgMensagens"_s);
     if (!grupo) {
+        barra->HeaderSettings()->SetButtonStyle(bsSmall);
         grupo = barra->CreateHeader(u"Mensagens"_s);
         grupo->setObjectName(u"nbgMensagens"_s);
     }
@@ -122,6 +123,7 @@ TFMensagem::TFMensagem(const TScreenContext &context, const TUsuarioMensagem &us
     PeriodoMensagem->setObjectName(u"PeriodoMensagem"_s);
     PeriodoMensagem->SetLabelCaption(u"Período"_s);
     PeriodoMensagem->SetSaveInRegisterWindows(false);
+    PeriodoMensagem->setFixedSize(PeriodoMensagem->size()); // it places its own controls
     connect(PeriodoMensagem, &TQNSelectPeriodDates::clicked, this, [this] { proteger([this] { Selecionar(); }); });
     nbMensagens->setObjectName(u"nbMensagens"_s);
     nbiCaixaEntrada->setObjectName(u"nbiCaixaEntrada"_s);

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -93,7 +94,7 @@ TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensag
     setObjectName(u"FMensagemLan"_s);
     setWindowTitle(u"Mensagem"_s);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    resize(820, 620);
+    resize(900, 620);
 
     connect(btnEncaminhar, &QToolButton::clicked, this, [this] { responder(u"ENCAMINHAR"_s); });
     connect(btnResponder, &QToolButton::clicked, this, [this] { responder(u"RESPONDER"_s); });
@@ -124,7 +125,13 @@ TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensag
     faixa->addWidget(grupo(u"Fechar"_s, { btnFechar }, paginaMensagem));
     faixa->addStretch();
     tabRibbon->setObjectName(u"tabRibbon"_s);
-    tabRibbon->addTab(paginaMensagem, u"Mensagem"_s);
+    auto *rolagem = new QScrollArea(tabRibbon); // the groups scroll on a narrow screen
+    rolagem->setWidget(paginaMensagem);
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rolagem->setMinimumHeight(paginaMensagem->sizeHint().height() + 18);
+    tabRibbon->addTab(rolagem, u"Mensagem"_s);
     tabRibbon->addTab(new QWidget(tabRibbon), u"Formatação"_s);
     tabRibbon->setMaximumHeight(tabRibbon->sizeHint().height());
 
@@ -168,7 +175,7 @@ TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensag
     connect(grdAnexos, &QTableView::doubleClicked, this, &TFMensagemLan::VisualizarAnexo);
 
     auto *para = new QHBoxLayout;
-    para->addWidget(edLogin);
+    para->addWidget(edLogin, 0, Qt::AlignTop);
     para->addWidget(grdDestinatarios, 1);
     auto *remetente = new QHBoxLayout;
     remetente->addWidget(edRemetente);
