@@ -26,23 +26,20 @@ void tst_QNSQLVariables::findVariables_data()
     QTest::addColumn<bool>("duplicates");
     QTest::addColumn<Variables>("expected");
 
-    QTest::newRow("quoted and CR LF comment") << u"SELECT :a, ':b' -- :c\r\n"_s << false
-                                             << Variables{ { u"A"_s, 8, 2 } };
-    QTest::newRow("LF comment, comma after a name") << u"SELECT :a,:b\n-- :c\n"_s << false
-                                                    << Variables{ { u"A"_s, 8, 2 }, { u"B"_s, 11, 2 } };
+    QTest::newRow("quoted and CR LF comment")
+        << u"SELECT :a, ':b' -- :c\r\n"_s << false << Variables{ { u"A"_s, 8, 2 } };
+    QTest::newRow("LF comment, comma after a name")
+        << u"SELECT :a,:b\n-- :c\n"_s << false << Variables{ { u"A"_s, 8, 2 }, { u"B"_s, 11, 2 } };
     QTest::newRow("block comment") << u"/* :x */ :Y_1 /* :z"_s << false << Variables{ { u"Y_1"_s, 10, 4 } };
     QTest::newRow("star-slash scans the slash again") << u"/* */:a"_s << false << Variables{ { u"A"_s, 6, 2 } };
-    QTest::newRow("colon right after a name") << u":a:b"_s << false
-                                              << Variables{ { u"A"_s, 1, 2 }, { u"B"_s, 3, 2 } };
-    QTest::newRow("quote right after a name opens a literal") << u":a':b'"_s << false
-                                                              << Variables{ { u"A"_s, 1, 2 } };
+    QTest::newRow("colon right after a name") << u":a:b"_s << false << Variables{ { u"A"_s, 1, 2 }, { u"B"_s, 3, 2 } };
+    QTest::newRow("quote right after a name opens a literal") << u":a':b'"_s << false << Variables{ { u"A"_s, 1, 2 } };
     QTest::newRow("double colon") << u"x::b :c"_s << false << Variables{ { u"C"_s, 6, 2 } };
-    QTest::newRow("doubled quote stays in the literal") << u"'it''s :x' :y"_s << false
-                                                        << Variables{ { u"Y"_s, 12, 2 } };
+    QTest::newRow("doubled quote stays in the literal")
+        << u"'it''s :x' :y"_s << false << Variables{ { u"Y"_s, 12, 2 } };
     QTest::newRow("name characters") << u"= :ção#$9 "_s << false << Variables{ { u"ÇÃO#$9"_s, 3, 7 } };
     QTest::newRow("duplicates left out") << u":X + :x"_s << false << Variables{ { u"X"_s, 1, 2 } };
-    QTest::newRow("duplicates kept") << u":X + :x"_s << true
-                                     << Variables{ { u"X"_s, 1, 2 }, { u"X"_s, 6, 2 } };
+    QTest::newRow("duplicates kept") << u":X + :x"_s << true << Variables{ { u"X"_s, 1, 2 }, { u"X"_s, 6, 2 } };
     QTest::newRow("lone colon") << u"a : b"_s << false << Variables{};
     QTest::newRow("name at the end") << u"WHERE ID = :ID"_s << false << Variables{ { u"ID"_s, 12, 3 } };
 }
@@ -88,21 +85,20 @@ void tst_QNSQLVariables::replace_data()
     QTest::addColumn<QString>("expected");
 
     const QString sql = u"SELECT * FROM T WHERE A IN (:LISTA) AND B = :b AND C IN (:lista)"_s;
-    QTest::newRow("no substitution parameter")
-        << TSQLParams{ { u"LISTA"_s, u"'X'"_s, false } } << sql << sql;
+    QTest::newRow("no substitution parameter") << TSQLParams{ { u"LISTA"_s, u"'X'"_s, false } } << sql << sql;
     QTest::newRow("every place, any case")
         << TSQLParams{ { u"lista"_s, u"'X','Y'"_s, true }, { u"B"_s, 7, false } } << sql
         << u"SELECT * FROM T WHERE A IN ('X','Y') AND B = :b AND C IN ('X','Y')"_s;
-    QTest::newRow("null leaves nothing")
-        << TSQLParams{ { u"LISTA"_s, QVariant(), true } } << u"A IN (:LISTA)"_s << u"A IN ()"_s;
+    QTest::newRow("null leaves nothing") << TSQLParams{ { u"LISTA"_s, QVariant(), true } } << u"A IN (:LISTA)"_s
+                                         << u"A IN ()"_s;
     QTest::newRow("a number") << TSQLParams{ { u"N"_s, 1.5, true } } << u"X = :N"_s << u"X = 1.5"_s;
     QTest::newRow("not a literal list stays a parameter")
         << TSQLParams{ { u"LISTA"_s, u"1) OR (1=1"_s, true } } << u"A IN (:LISTA)"_s << u"A IN (:LISTA)"_s;
     QTest::newRow("names in literals and comments untouched")
         << TSQLParams{ { u"L"_s, u"9"_s, true } } << u"':L' -- :L\n/* :L */ :L"_s << u"':L' -- :L\n/* :L */ 9"_s;
     QTest::newRow("longer and shorter values keep positions")
-        << TSQLParams{ { u"A"_s, u"123456"_s, true }, { u"LONGNAME"_s, u"1"_s, true } }
-        << u":A,:LONGNAME,:A"_s << u"123456,1,123456"_s;
+        << TSQLParams{ { u"A"_s, u"123456"_s, true }, { u"LONGNAME"_s, u"1"_s, true } } << u":A,:LONGNAME,:A"_s
+        << u"123456,1,123456"_s;
 }
 
 void tst_QNSQLVariables::replace()
