@@ -4,6 +4,7 @@
 
 TQNComboBoxEdit::TQNComboBoxEdit(QWidget *parent)
     : TQNComboEdit(parent)
+    , TQNRecordDetailsOwner(static_cast<QWidget &>(*this))
 {
     setFont(QFont(QStringLiteral("Courier New"), 9));
     setCtl3D(false);
@@ -22,4 +23,15 @@ void TQNComboBoxEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     TQNComboEdit::keyPressEvent(event);
+}
+
+void TQNComboBoxEdit::DoExit()
+{
+    searchRecordDetails()->AcceptValue(storedText());
+    TQNComboEdit::DoExit();
+}
+
+void TQNComboBoxEdit::AfterLoaded()
+{
+    searchRecordDetails()->Loaded(false);
 }

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "qn/controls/edits/QNComboEdit.h"
+#include "qn/controls/edits/QNSearchRecordDetails.h"
 
 // The plain edit the search framework's filter panels create as the value
 // editor of a condition: its button (F5) runs the attached search; Enter and
-// the Up and Down keys move between the controls of the form.
-class TQNComboBoxEdit : public TQNComboEdit, public TQNFilterTags
+// the Up and Down keys move between the controls of the form. Its record
+// details look up the typed text on leaving.
+class TQNComboBoxEdit : public TQNComboEdit, public TQNFilterTags, public TQNRecordDetailsOwner
 {
     Q_OBJECT
+    Q_PROPERTY(TQNSearchRecordDetails *SearchRecordDetails READ searchRecordDetails)
+    Q_PROPERTY(TQNSearchRecordDetailsData *RecordDetails READ recordDetails)
 
 public:
     explicit TQNComboBoxEdit(QWidget *parent = nullptr);
@@ -17,6 +21,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void DoExit() override;
+    void AfterLoaded() override;
 
 private:
     bool m_editTypeValidate = false;

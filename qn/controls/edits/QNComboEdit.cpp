@@ -302,6 +302,12 @@ void TQNCustomComboEdit::Loaded()
     if (std::exchange(m_loaded, true))
         return;
     m_label.setup();
+    bindSearchHooks();
+    AfterLoaded();
+}
+
+void TQNCustomComboEdit::bindSearchHooks()
+{
     if (m_searchDialog) {
         const QPointer<TQNSearchDialog> dialog = m_searchDialog;
         m_onButtonClick = [dialog](QObject *sender) {

@@ -217,6 +217,8 @@ protected:
     virtual void AcceptValue(const QVariant &value);
     virtual void SetPopupValue(const QVariant &value);
     virtual QVariant GetPopupValue() const;
+    // Run once at the end of Loaded().
+    virtual void AfterLoaded() { }
     // Called instead of Change while the popup is shown.
     virtual void PopupTextChange() { }
     // Raises OnChange.
@@ -247,6 +249,7 @@ protected:
     void cutText() override;
 
 private:
+    void bindSearchHooks();
     void updateButtonBounds();
     void updateMinimumHeight();
     int borderWidth() const;

@@ -32,14 +32,22 @@ void TQNDBEdit::show(const Field *field)
     if (field)
         TQNDataBinding::TakeFieldMaskAndLength(*this, *field, !maskEdition().isEmpty() || editType() != etDefault);
     m_binding->ShowText();
+    if (field && searchRecordDetails()->enabled())
+        searchRecordDetails()->RefreshSQL();
+}
+
+void TQNDBEdit::AfterLoaded()
+{
+    const ::DataSource *source = dataSource();
+    searchRecordDetails()->Loaded(source && source->dataSet() && source->dataSet()->isActive());
 }
 
 void TQNDBEdit::CheckExitValue()
 {
-    if (!editTypeValidate() || !m_binding->isModified())
+    if (!m_binding->isModified())
         return;
     const QString value = storedText();
-    switch (editType()) {
+    switch (editTypeValidate() ? editType() : etDefault) {
     case etCPF:
         if (!QNInscEstaduais::IsValidCPF(value))
             throw Exception(QStringLiteral("C.P.F. Inválido !"));
@@ -56,6 +64,7 @@ void TQNDBEdit::CheckExitValue()
     default:
         break;
     }
+    searchRecordDetails()->AcceptValue(value);
 }
 
 void TQNDBEdit::keyPressEvent(QKeyEvent *event)

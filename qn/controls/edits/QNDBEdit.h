@@ -10,7 +10,9 @@
 // refuses (a comma in an integer) are dropped with a beep; a string field
 // gives its size as the maximum length while none is set on the form. With
 // EditTypeValidate on, a CPF, CNPJ or state registration that does not
-// check is refused before the field is written.
+// check is refused before the field is written. With record details, the
+// typed value is looked up before the field is written (a value refused
+// never reaches the record), and again whenever the field is shown.
 class TQNDBEdit : public TQNEdit, public TQNExitCheck
 {
     Q_OBJECT
@@ -34,6 +36,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Done by CheckExitValue, before the field is written.
+    void RecordDetailsOnExit() override { }
+    void AfterLoaded() override;
 
 private:
     void show(const Field *field);

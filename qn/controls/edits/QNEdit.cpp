@@ -51,6 +51,7 @@ int entryLength(TEditType type)
 
 TQNEdit::TQNEdit(QWidget *parent)
     : TQNCustomComboEdit(parent)
+    , TQNRecordDetailsOwner(static_cast<QWidget &>(*this))
 {
     setFont(QFont(QStringLiteral("Courier New"), 9));
     setCtl3D(false);
@@ -154,4 +155,20 @@ void TQNEdit::keyPressEvent(QKeyEvent *event)
     default:
         TQNCustomComboEdit::keyPressEvent(event);
     }
+}
+
+void TQNEdit::DoExit()
+{
+    RecordDetailsOnExit();
+    TQNCustomComboEdit::DoExit();
+}
+
+void TQNEdit::RecordDetailsOnExit()
+{
+    searchRecordDetails()->AcceptValue(storedText());
+}
+
+void TQNEdit::AfterLoaded()
+{
+    searchRecordDetails()->Loaded(false);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/data/Field.h"
 #include "qn/controls/edits/QNComboEdit.h"
+#include "qn/controls/edits/QNSearchRecordDetails.h"
 
 #include <QPointer>
 
@@ -21,9 +22,12 @@ QString EditTypeMask(TEditType type);
 // number. With etInscEst the length follows a state code and the mask a
 // registration mask, each given as text or taken from a dataset field that the
 // edit follows from record to record. storedText() holds the digits only.
-class TQNEdit : public TQNCustomComboEdit
+// Its record details look up the typed text on leaving.
+class TQNEdit : public TQNCustomComboEdit, public TQNRecordDetailsOwner
 {
     Q_OBJECT
+    Q_PROPERTY(TQNSearchRecordDetails *SearchRecordDetails READ searchRecordDetails)
+    Q_PROPERTY(TQNSearchRecordDetailsData *RecordDetails READ recordDetails)
 
 public:
     explicit TQNEdit(QWidget *parent = nullptr);
@@ -55,6 +59,11 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    // The record-details step of the typed text, then OnExit.
+    void DoExit() override;
+    // The record-details step of leaving the edit.
+    virtual void RecordDetailsOnExit();
+    void AfterLoaded() override;
 
 private:
     void enterStep();

@@ -392,6 +392,7 @@ void TQNCustomNumEdit::paintEvent(QPaintEvent *event)
 
 TQNNumber::TQNNumber(QWidget *parent)
     : TQNCalcEdit(parent)
+    , TQNRecordDetailsOwner(static_cast<QWidget &>(*this))
 {
     setFont(QFont(QStringLiteral("Courier New"), 9));
     setCtl3D(false);
@@ -419,4 +420,16 @@ void TQNNumber::keyPressEvent(QKeyEvent *event)
     default:
         TQNCalcEdit::keyPressEvent(event);
     }
+}
+
+void TQNNumber::DoExit()
+{
+    TQNCalcEdit::CheckExitValue();
+    searchRecordDetails()->AcceptValue(text());
+    TQNCalcEdit::DoExit();
+}
+
+void TQNNumber::AfterLoaded()
+{
+    searchRecordDetails()->Loaded(false);
 }

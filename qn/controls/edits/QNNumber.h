@@ -2,6 +2,7 @@
 
 #include "qn/controls/edits/QNComboEdit.h"
 #include "qn/controls/edits/QNExitCheck.h"
+#include "qn/controls/edits/QNSearchRecordDetails.h"
 
 #include <optional>
 
@@ -139,10 +140,12 @@ public:
 
 // The number edit placed on forms: flat, F5 as the button key, no button
 // shown, Enter and the arrow keys move between the controls, thousands
-// regrouped while typing.
-class TQNNumber : public TQNCalcEdit, public TQNFilterTags
+// regrouped while typing. Its record details look up the number on leaving.
+class TQNNumber : public TQNCalcEdit, public TQNFilterTags, public TQNRecordDetailsOwner
 {
     Q_OBJECT
+    Q_PROPERTY(TQNSearchRecordDetails *SearchRecordDetails READ searchRecordDetails)
+    Q_PROPERTY(TQNSearchRecordDetailsData *RecordDetails READ recordDetails)
 
 public:
     explicit TQNNumber(QWidget *parent = nullptr);
@@ -152,6 +155,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // The number checked, then its record details, then OnExit.
+    void DoExit() override;
+    void AfterLoaded() override;
 
 private:
     bool m_editTypeValidate = false;
