@@ -114,8 +114,7 @@ void TQNSearchRecordDetails::setSearchRecordDetailsDB(TQNSearchRecordDetailsDB *
 
 TQNSearchRecordDetailsData *TQNSearchRecordDetails::ownerData() const
 {
-    return m_owner.findChild<TQNSearchRecordDetailsData *>(QStringLiteral("RecordDetails"),
-                                                           Qt::FindDirectChildrenOnly);
+    return m_owner.findChild<TQNSearchRecordDetailsData *>(QStringLiteral("RecordDetails"), Qt::FindDirectChildrenOnly);
 }
 
 void TQNSearchRecordDetails::CreateComps(bool create)
@@ -234,8 +233,8 @@ QString TQNSearchRecordDetailsDB::GetSQLDataSetSearch(DataSet *)
     return {};
 }
 
-bool TQNSearchRecordDetailsDB::OpenSearchSQL(bool, DataSet *, const QStringList &, const TParamsRecordSQL &,
-                                             QWidget *, bool)
+bool TQNSearchRecordDetailsDB::OpenSearchSQL(bool, DataSet *, const QStringList &, const TParamsRecordSQL &, QWidget *,
+                                             bool)
 {
     return false;
 }
