@@ -290,6 +290,15 @@ TQNCustomComboEdit::~TQNCustomComboEdit() = default;
 void TQNCustomComboEdit::setSearchDialog(TQNSearchDialog *dialog)
 {
     m_searchDialog = dialog;
+    if (dialog)
+        m_searchListValuesDialog = nullptr;
+}
+
+void TQNCustomComboEdit::setSearchListValuesDialog(TQNListValuesSearch *dialog)
+{
+    m_searchListValuesDialog = dialog;
+    if (dialog)
+        m_searchDialog = nullptr;
 }
 
 void TQNCustomComboEdit::setStoreEditsCfg(TQNStoreEditsCfg *store)
@@ -313,6 +322,12 @@ void TQNCustomComboEdit::bindSearchHooks()
         m_onButtonClick = [dialog](QObject *sender) {
             if (dialog)
                 dialog->EventoOnClickSearchData(sender);
+        };
+    } else if (m_searchListValuesDialog) {
+        const QPointer<TQNListValuesSearch> dialog = m_searchListValuesDialog;
+        m_onButtonClick = [dialog](QObject *sender) {
+            if (dialog)
+                dialog->EventoOnClickSearchListValues(sender);
         };
     } else if (m_storeEditsCfg) {
         m_storeEditsCfg->LoadPropertiesComponent(this);

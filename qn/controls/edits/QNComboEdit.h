@@ -135,7 +135,11 @@ public:
     const TQNSearchProperties &searchProperties() const { return m_searchProperties; }
     void setSearchProperties(const TQNSearchProperties &properties) { m_searchProperties = properties; }
     TQNSearchDialog *searchDialog() const { return m_searchDialog; }
+    // Clears SearchListValuesDialog.
     void setSearchDialog(TQNSearchDialog *dialog);
+    TQNListValuesSearch *searchListValuesDialog() const { return m_searchListValuesDialog; }
+    // Clears SearchDialog: an edit runs one search or the other.
+    void setSearchListValuesDialog(TQNListValuesSearch *dialog);
     TQNStoreEditsCfg *storeEditsCfg() const { return m_storeEditsCfg; }
     void setStoreEditsCfg(TQNStoreEditsCfg *store);
     const TOnGetSearchParams &onGetSearchParams() const { return m_onGetSearchParams; }
@@ -260,6 +264,7 @@ private:
     TOnProcessSelectData m_onProcessSelectData;
     TQNSearchProperties m_searchProperties;
     QPointer<TQNSearchDialog> m_searchDialog;
+    QPointer<TQNListValuesSearch> m_searchListValuesDialog;
     QPointer<TQNStoreEditsCfg> m_storeEditsCfg;
     TQNEditButton *m_button = nullptr;
     bool m_buttonVisible = true;

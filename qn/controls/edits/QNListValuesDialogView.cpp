@@ -1,0 +1,119 @@
+#include "qn/controls/edits/QNListValuesDialogView.h"
+
+#include "platform/data/DataSource.h"
+#include "platform/data/MemTable.h"
+#include "qn/controls/edits/QNListValuesDialog.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/messagebox/QNMessageDlg.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The selected row's colours.
+const QColor kSelectedBrush(12, 69, 146);
+
+void addColumn(TQNcxGridDBTableView &grid, const QString &field, const QString &caption, int width)
+{
+    TQNcxGridDBColumn *column = grid.CreateColumn();
+    column->setFieldName(field);
+    column->setCaption(caption);
+    column->setWidth(width);
+    column->setEditing(false);
+}
+
+} // namespace
+
+TQNListValuesDialogView::TQNListValuesDialogView(QWidget *parent)
+    : QDialog(parent)
+    , m_table(new MemTable(this))
+    , m_source(new DataSource(m_table, this))
+    , m_grid(new TQNcxGridDBTableView(this))
+    , m_ok(new QPushButton(QStringLiteral("OK"), this))
+{
+    setObjectName(QStringLiteral("QNListValuesDialogView"));
+    setWindowTitle(QStringLiteral("Selecione os Valores"));
+    m_table->setObjectName(QStringLiteral("TTListValues"));
+    m_table->fieldDefs().add(QStringLiteral("VALOR"), FieldType::String, 100);
+    m_table->fieldDefs().add(QStringLiteral("DESCRICAO"), FieldType::String, 100);
+    m_table->createTable();
+    m_table->open();
+
+    m_grid->setObjectName(QStringLiteral("grdListValues"));
+    m_grid->setFont(QFont(QStringLiteral("Segoe UI"), 8));
+    m_grid->setDataSource(m_source);
+    m_grid->setEditingEnabled(false);
+    m_grid->setSortingEnabled(false);
+    m_grid->horizontalHeader()->setSectionsMovable(false);
+    m_grid->horizontalHeader()->setFixedHeight(32);
+    m_grid->gridDelegate()->setFocusedColors(kSelectedBrush, Qt::yellow, kSelectedBrush, Qt::yellow);
+    m_grid->setColumnSelectedRecord(m_grid->CreateColumn());
+    addColumn(*m_grid, QStringLiteral("VALOR"), QStringLiteral("Valor"), 132);
+    addColumn(*m_grid, QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 280);
+    m_grid->setKeyFieldNames(QStringLiteral("VALOR"));
+    m_grid->Loaded();
+
+    m_ok->setObjectName(QStringLiteral("btnOK"));
+    m_ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("Cancela"), this);
+    cancel->setObjectName(QStringLiteral("btnCancela"));
+    cancel->setAutoDefault(false);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 6, 6);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(buttons);
+    resize(451, 276);
+}
+
+TQNListValuesDialogView::~TQNListValuesDialogView() = default;
+
+void TQNListValuesDialogView::setPairs(const TListValues &values)
+{
+    m_table->emptyTable();
+    for (int i = 0; i < values.Count(); ++i) {
+        m_table->append();
+        m_table->fieldByName(u"VALOR").setAsString(values.ListValue(i).listValueValue());
+        m_table->fieldByName(u"DESCRICAO").setAsString(values.ListValue(i).listValueName());
+        m_table->post();
+    }
+    m_table->first();
+}
+
+QStringList TQNListValuesDialogView::ChosenValues() const
+{
+    QStringList values;
+    const QList<TQNSelectedRecordPtr> ticked = m_grid->GetSelectedRecords();
+    for (const TQNSelectedRecordPtr &record : ticked)
+        values << record->recordId().toString();
+    if (values.isEmpty() && !m_table->isEmpty())
+        values << m_table->fieldByName(u"VALOR").asString();
+    return values;
+}
+
+void TQNListValuesDialogView::accept()
+{
+    try {
+        m_result = QNListValues::ListValuesResult(ChosenValues(), m_format);
+    } catch (const Exception &error) {
+        QNMessageDlg::MensagemDlg(error.message(), QNMessageDlg::mtError, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
+        return;
+    }
+    QDialog::accept();
+}
+
+void TQNListValuesDialogView::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_grid->UnSelectAllRecords();
+    m_grid->setFocus();
+}
