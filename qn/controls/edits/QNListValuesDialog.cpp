@@ -7,6 +7,7 @@
 #include "qn/controls/edits/QNComboEdit.h"
 #include "qn/controls/edits/QNDataBinding.h"
 #include "qn/controls/edits/QNListValuesDialogView.h"
+#include "qn/controls/edits/QNNumber.h"
 
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -109,6 +110,9 @@ void TQNListValuesDialog::EventoOnClickSearchListValues(QObject *sender)
         QString result;
         if (!ExecuteListValuesDialog(result, edit->searchProperties().FieldEditListFormat))
             return;
+        // A number edit reads the program's decimal comma: "1.5" would be 15.
+        if (qobject_cast<TQNCustomNumEdit *>(edit))
+            result.replace(u'.', u',');
         if (TQNDataBinding *binding = TQNDataBinding::Of(*edit)) {
             if (!binding->Edit())
                 return;

@@ -86,7 +86,8 @@ public:
     bool ExecuteListValuesDialog(QString &result, TFieldFilterEditorEditListFormat format);
     // The button handler of an edit: the format from its search properties,
     // the values chosen into its text (a data-aware edit's record into edit
-    // first). Errors go to the application's error handler.
+    // first; a number edit reads the decimal point as its comma). Errors go
+    // to the application's error handler.
     void EventoOnClickSearchListValues(QObject *sender) override;
     // The editing form over the pairs; they are rebuilt from its rows when it
     // closes.

@@ -8,6 +8,7 @@
 #include "qn/controls/edits/QNDBComboBoxEdit.h"
 #include "qn/controls/edits/QNListValuesDialog.h"
 #include "qn/controls/edits/QNListValuesDialogView.h"
+#include "qn/controls/edits/QNNumber.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 
 #include <QApplication>
@@ -81,6 +82,7 @@ private slots:
     void numericListRefusesText();
     void editButtonRunsTheList();
     void dataAwareEditTakesTheValues();
+    void numberEditTakesOneNumber();
     void editingForm();
 };
 
@@ -329,6 +331,36 @@ void tst_QNListValuesDialog::dataAwareEditTakesTheValues()
     QCOMPARE(table.state(), DataSetState::Edit);
     table.post();
     QCOMPARE(table.fieldByName(u"UFS").asString(), u"'SP','PR'"_s);
+}
+
+void tst_QNListValuesDialog::numberEditTakesOneNumber()
+{
+    QWidget window;
+    auto *list = new TQNListValuesDialog(&window);
+    fill(*list, { { u"1,5"_s, u"um e meio"_s }, { u"2"_s, u"dois"_s } });
+    auto *edit = new TQNNumber(&window);
+    TQNSearchProperties properties;
+    properties.FieldEditListFormat = tffNumericList;
+    edit->setSearchProperties(properties);
+    edit->setSearchListValuesDialog(list);
+    edit->Loaded();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    whenShown<TQNListValuesDialogView>([](TQNListValuesDialogView &view) { tick(view, u"1,5"_s); click(view, "btnOK"); });
+    edit->DoClick();
+    QCOMPARE(edit->value(), 1.5);
+
+    QStringList errors;
+    const auto previous = ApplicationErrors::setHandler([&errors](const Exception &error) { errors << error.message(); });
+    whenShown<TQNListValuesDialogView>([](TQNListValuesDialogView &view) {
+        tick(view, u"2"_s);
+        tick(view, u"1,5"_s);
+        click(view, "btnOK");
+    });
+    edit->DoClick(); // two numbers cannot stand in a number edit
+    ApplicationErrors::setHandler(previous);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(edit->value(), 1.5);
 }
 
 void tst_QNListValuesDialog::editingForm()
