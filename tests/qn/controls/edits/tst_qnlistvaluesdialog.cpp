@@ -346,12 +346,16 @@ void tst_QNListValuesDialog::numberEditTakesOneNumber()
     edit->Loaded();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    whenShown<TQNListValuesDialogView>([](TQNListValuesDialogView &view) { tick(view, u"1,5"_s); click(view, "btnOK"); });
+    whenShown<TQNListValuesDialogView>([](TQNListValuesDialogView &view) {
+        tick(view, u"1,5"_s);
+        click(view, "btnOK");
+    });
     edit->DoClick();
     QCOMPARE(edit->value(), 1.5);
 
     QStringList errors;
-    const auto previous = ApplicationErrors::setHandler([&errors](const Exception &error) { errors << error.message(); });
+    const auto previous
+        = ApplicationErrors::setHandler([&errors](const Exception &error) { errors << error.message(); });
     whenShown<TQNListValuesDialogView>([](TQNListValuesDialogView &view) {
         tick(view, u"2"_s);
         tick(view, u"1,5"_s);
