@@ -294,7 +294,7 @@ void TQNCustomComboEdit::setSearchDialog(TQNSearchDialog *dialog)
         m_searchListValuesDialog = nullptr;
 }
 
-void TQNCustomComboEdit::setSearchListValuesDialog(TQNListValuesSearch *dialog)
+void TQNCustomComboEdit::setSearchListValuesDialog(TQNSearchListValuesDialog *dialog)
 {
     m_searchListValuesDialog = dialog;
     if (dialog)
@@ -324,7 +324,7 @@ void TQNCustomComboEdit::bindSearchHooks()
                 dialog->EventoOnClickSearchData(sender);
         };
     } else if (m_searchListValuesDialog) {
-        const QPointer<TQNListValuesSearch> dialog = m_searchListValuesDialog;
+        const QPointer<TQNSearchListValuesDialog> dialog = m_searchListValuesDialog;
         m_onButtonClick = [dialog](QObject *sender) {
             if (dialog)
                 dialog->EventoOnClickSearchListValues(sender);

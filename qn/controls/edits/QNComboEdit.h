@@ -137,9 +137,9 @@ public:
     TQNSearchDialog *searchDialog() const { return m_searchDialog; }
     // Clears SearchListValuesDialog.
     void setSearchDialog(TQNSearchDialog *dialog);
-    TQNListValuesSearch *searchListValuesDialog() const { return m_searchListValuesDialog; }
+    TQNSearchListValuesDialog *searchListValuesDialog() const { return m_searchListValuesDialog; }
     // Clears SearchDialog: an edit runs one search or the other.
-    void setSearchListValuesDialog(TQNListValuesSearch *dialog);
+    void setSearchListValuesDialog(TQNSearchListValuesDialog *dialog);
     TQNStoreEditsCfg *storeEditsCfg() const { return m_storeEditsCfg; }
     void setStoreEditsCfg(TQNStoreEditsCfg *store);
     const TOnGetSearchParams &onGetSearchParams() const { return m_onGetSearchParams; }
@@ -264,7 +264,7 @@ private:
     TOnProcessSelectData m_onProcessSelectData;
     TQNSearchProperties m_searchProperties;
     QPointer<TQNSearchDialog> m_searchDialog;
-    QPointer<TQNListValuesSearch> m_searchListValuesDialog;
+    QPointer<TQNSearchListValuesDialog> m_searchListValuesDialog;
     QPointer<TQNStoreEditsCfg> m_storeEditsCfg;
     TQNEditButton *m_button = nullptr;
     bool m_buttonVisible = true;

@@ -58,7 +58,7 @@ private:
 // the user ticks rows in a modal grid and the edit receives the values as a
 // list for an SQL condition. Stored as component text, the object
 // "ListValuesDlg" + IDList of class TQNListValuesDialog.
-class TQNListValuesDialog : public TQNListValuesSearch
+class TQNListValuesDialog : public TQNSearchListValuesDialog
 {
     Q_OBJECT
     Q_PROPERTY(int IDList READ idList WRITE setIDList)
@@ -66,7 +66,7 @@ class TQNListValuesDialog : public TQNListValuesSearch
     Q_PROPERTY(QString ListName READ listName WRITE setListName)
 
 public:
-    using TQNListValuesSearch::TQNListValuesSearch;
+    using TQNSearchListValuesDialog::TQNSearchListValuesDialog;
 
     int idList() const { return m_idList; }
     void setIDList(int id) { m_idList = id; }

@@ -31,19 +31,6 @@ public:
     virtual void EventoOnClickSearchData(QObject *sender) = 0;
 };
 
-// A list of values placed on a form; the edits' SearchListValuesDialog.
-class TQNListValuesSearch : public QObject
-{
-    Q_OBJECT
-
-public:
-    using QObject::QObject;
-
-    // The button handler an edit takes when its SearchListValuesDialog is
-    // set: the values chosen go into the sender's text.
-    virtual void EventoOnClickSearchListValues(QObject *sender) = 0;
-};
-
 // Keeps a stored search configuration per control; the edits' StoreEditsCfg.
 class TQNStoreEditsCfg : public QObject
 {

@@ -13,9 +13,8 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     TListValues values;
-    const char *const pairs[][2] = { { "PR", "Paraná" },          { "SC", "Santa Catarina" },
-                                     { "RS", "Rio Grande do Sul" }, { "SP", "São Paulo" },
-                                     { "MG", "Minas Gerais" },      { "RJ", "Rio de Janeiro" } };
+    const char *const pairs[][2] = { { "PR", "Paraná" },    { "SC", "Santa Catarina" }, { "RS", "Rio Grande do Sul" },
+                                     { "SP", "São Paulo" }, { "MG", "Minas Gerais" },   { "RJ", "Rio de Janeiro" } };
     for (const auto &pair : pairs) {
         TListValue &value = values.Add();
         value.setListValueValue(QString::fromUtf8(pair[0]));
