@@ -25,17 +25,12 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &caption
 
 TFQNListValuesDialogEdit::TFQNListValuesDialogEdit(QWidget *parent)
     : QDialog(parent)
-    , m_table(new MemTable(this))
+    , m_table(QNListValues::CreateListValuesTable(this, true))
     , m_source(new DataSource(m_table, this))
     , m_grid(new TQNcxGridDBTableView(this))
 {
     setObjectName(QStringLiteral("FQNListValuesDialogEdit"));
     setWindowTitle(QStringLiteral("Propriedades da Lista de Valores"));
-    m_table->setObjectName(QStringLiteral("TTListValues"));
-    m_table->fieldDefs().add(QStringLiteral("VALOR"), FieldType::String, 100, true);
-    m_table->fieldDefs().add(QStringLiteral("DESCRICAO"), FieldType::String, 100, true);
-    m_table->createTable();
-    m_table->open();
 
     m_grid->setObjectName(QStringLiteral("grdListValues"));
     m_grid->setDataSource(m_source);
@@ -76,14 +71,7 @@ TFQNListValuesDialogEdit::~TFQNListValuesDialogEdit() = default;
 
 void TFQNListValuesDialogEdit::setPairs(const TListValues &values)
 {
-    m_table->emptyTable();
-    for (int i = 0; i < values.Count(); ++i) {
-        m_table->append();
-        m_table->fieldByName(u"VALOR").setAsString(values.ListValue(i).listValueValue());
-        m_table->fieldByName(u"DESCRICAO").setAsString(values.ListValue(i).listValueName());
-        m_table->post();
-    }
-    m_table->first();
+    QNListValues::FillListValuesTable(*m_table, values);
 }
 
 TListValues TFQNListValuesDialogEdit::Pairs() const

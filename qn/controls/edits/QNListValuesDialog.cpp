@@ -2,6 +2,7 @@
 
 #include "platform/data/ComponentText.h"
 #include "platform/data/Field.h"
+#include "platform/data/MemTable.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "qn/controls/edits/FQNListValuesDialogEdit.h"
 #include "qn/controls/edits/QNComboEdit.h"
@@ -29,6 +30,29 @@ QString ListValuesResult(const QStringList &values, TFieldFilterEditorEditListFo
         items << item;
     }
     return items.join(u',');
+}
+
+MemTable *CreateListValuesTable(QObject *owner, bool required)
+{
+    auto *table = new MemTable(owner);
+    table->setObjectName(QStringLiteral("TTListValues"));
+    table->fieldDefs().add(QStringLiteral("VALOR"), FieldType::String, 100, required);
+    table->fieldDefs().add(QStringLiteral("DESCRICAO"), FieldType::String, 100, required);
+    table->createTable();
+    table->open();
+    return table;
+}
+
+void FillListValuesTable(MemTable &table, const TListValues &values)
+{
+    table.emptyTable();
+    for (int i = 0; i < values.Count(); ++i) {
+        table.append();
+        table.fieldByName(u"VALOR").setAsString(values.ListValue(i).listValueValue());
+        table.fieldByName(u"DESCRICAO").setAsString(values.ListValue(i).listValueName());
+        table.post();
+    }
+    table.first();
 }
 
 } // namespace QNListValues

@@ -8,6 +8,8 @@
 #include <QStringList>
 
 class Field;
+class MemTable;
+class TListValues;
 
 // The rules of a list of values, without widgets.
 namespace QNListValues {
@@ -17,6 +19,13 @@ namespace QNListValues {
 // decimal comma made a point (1.5,2). Raises for a value of a numeric list
 // that is no number.
 QString ListValuesResult(const QStringList &values, TFieldFilterEditorEditListFormat format);
+
+// The table of the forms, "TTListValues": VALOR and DESCRICAO, strings of 100
+// (required or not), open and empty.
+MemTable *CreateListValuesTable(QObject *owner, bool required);
+// The pairs as its rows (VALOR = value, DESCRICAO = description), in order,
+// the first one current.
+void FillListValuesTable(MemTable &table, const TListValues &values);
 
 } // namespace QNListValues
 

@@ -29,18 +29,13 @@ void addColumn(TQNcxGridDBTableView &grid, const QString &field, const QString &
 
 TQNListValuesDialogView::TQNListValuesDialogView(QWidget *parent)
     : QDialog(parent)
-    , m_table(new MemTable(this))
+    , m_table(QNListValues::CreateListValuesTable(this, false))
     , m_source(new DataSource(m_table, this))
     , m_grid(new TQNcxGridDBTableView(this))
     , m_ok(new QPushButton(QStringLiteral("OK"), this))
 {
     setObjectName(QStringLiteral("QNListValuesDialogView"));
     setWindowTitle(QStringLiteral("Selecione os Valores"));
-    m_table->setObjectName(QStringLiteral("TTListValues"));
-    m_table->fieldDefs().add(QStringLiteral("VALOR"), FieldType::String, 100);
-    m_table->fieldDefs().add(QStringLiteral("DESCRICAO"), FieldType::String, 100);
-    m_table->createTable();
-    m_table->open();
 
     m_grid->setObjectName(QStringLiteral("grdListValues"));
     m_grid->setFont(QFont(QStringLiteral("Segoe UI"), 8));
@@ -79,14 +74,7 @@ TQNListValuesDialogView::~TQNListValuesDialogView() = default;
 
 void TQNListValuesDialogView::setPairs(const TListValues &values)
 {
-    m_table->emptyTable();
-    for (int i = 0; i < values.Count(); ++i) {
-        m_table->append();
-        m_table->fieldByName(u"VALOR").setAsString(values.ListValue(i).listValueValue());
-        m_table->fieldByName(u"DESCRICAO").setAsString(values.ListValue(i).listValueName());
-        m_table->post();
-    }
-    m_table->first();
+    QNListValues::FillListValuesTable(*m_table, values);
 }
 
 QStringList TQNListValuesDialogView::ChosenValues() const
