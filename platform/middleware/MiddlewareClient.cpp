@@ -1,0 +1,212 @@
+#include "platform/middleware/MiddlewareClient.h"
+
+#include "platform/Exception.h"
+
+#include <QEventLoop>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRandomGenerator>
+
+namespace {
+constexpr qsizetype MaxReplySize = qsizetype(1) << 31; // inflated
+const QByteArray CborType = QByteArrayLiteral("application/cbor");
+const QByteArray Deflate = QByteArrayLiteral("deflate");
+} // namespace
+
+TMiddlewareClient::TMiddlewareClient(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void TMiddlewareClient::setServer(const QString &address, int port)
+{
+    if (address.contains(QLatin1String("://"))) {
+        m_base = QUrl(address);
+    } else {
+        m_base = QUrl();
+        m_base.setScheme(QStringLiteral("http"));
+        m_base.setHost(address.trimmed());
+        m_base.setPort(port);
+    }
+}
+
+TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByteArray &body, bool withToken)
+{
+    Reply result;
+    m_lastError.clear();
+    if (!m_base.isValid() || m_base.host().isEmpty()) {
+        m_lastError = QStringLiteral("Endereço do servidor inválido.");
+        return result;
+    }
+    QUrl url = m_base;
+    url.setPath(m_base.path().chopped(m_base.path().endsWith(QLatin1Char('/')) ? 1 : 0) + path);
+    QNetworkRequest request(url);
+    request.setTransferTimeout(m_timeout);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, CborType);
+    request.setRawHeader("Content-Encoding", Deflate);
+    // Named by us, so the reply is left compressed and inflated here with a cap.
+    request.setRawHeader("Accept-Encoding", Deflate);
+    if (withToken)
+        request.setRawHeader("Authorization", "Bearer " + m_token);
+    // Qt resends a request whose connection closed before its reply: the
+    // server knows the copies by this number and handles the request once.
+    request.setRawHeader("X-Pedido",
+                         QByteArray::number(QRandomGenerator::system()->generate64(), 16)
+                             + QByteArray::number(QRandomGenerator::system()->generate64(), 16));
+
+    m_aborted = false;
+    QNetworkReply *reply = m_manager.post(request, Wire::deflate(body));
+    m_pending = reply;
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    m_pending = nullptr;
+    reply->deleteLater();
+
+    if (m_aborted) {
+        m_lastError = QStringLiteral("A espera pela resposta do servidor foi interrompida.");
+        return result;
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        m_lastError = reply->error() == QNetworkReply::OperationCanceledError
+            ? QStringLiteral("O servidor não respondeu no tempo limite.")
+            : reply->errorString();
+        return result;
+    }
+    result.status = status.toInt();
+    QByteArray data = reply->readAll();
+    try {
+        if (reply->rawHeader("Content-Encoding").trimmed().compare(Deflate, Qt::CaseInsensitive) == 0)
+            data = Wire::inflate(data, MaxReplySize);
+    } catch (const Exception &error) {
+        m_lastError = error.message();
+        return result;
+    }
+    result.received = true;
+    result.body = std::move(data);
+    return result;
+}
+
+void TMiddlewareClient::fail(const Reply &reply, const QString &what)
+{
+    if (!reply.received)
+        throw Exception(what + QLatin1Char(' ') + m_lastError);
+    QString text;
+    try {
+        text = Wire::decodeMap(reply.body).value(QStringLiteral("erro")).toString();
+    } catch (const Exception &) {
+    }
+    if (text.isEmpty())
+        text = QStringLiteral("Código HTTP %1.").arg(reply.status);
+    m_lastError = text;
+    throw Exception(text);
+}
+
+TMiddlewareClient::LoginResult TMiddlewareClient::login(const QString &user, const QString &password,
+                                                        const QString &application)
+{
+    close();
+    const Reply reply = post(QStringLiteral("/login"),
+                             Wire::encodeMap({ { QStringLiteral("usuario"), user },
+                                               { QStringLiteral("senha"), password },
+                                               { QStringLiteral("aplicacao"), application } }),
+                             false);
+    if (!reply.received)
+        return LoginResult::Failed;
+    try {
+        const QVariantMap answer = Wire::decodeMap(reply.body);
+        if (reply.status == 200 && !answer.value(QStringLiteral("token")).toString().isEmpty()) {
+            m_token = answer.value(QStringLiteral("token")).toString().toLatin1();
+            return LoginResult::Accepted;
+        }
+        m_lastError = answer.value(QStringLiteral("erro")).toString();
+    } catch (const Exception &error) {
+        m_lastError = error.message();
+        return LoginResult::Failed;
+    }
+    return reply.status == 403 || reply.status == 401 ? LoginResult::Refused : LoginResult::Failed;
+}
+
+void TMiddlewareClient::close()
+{
+    abort();
+    m_token.clear();
+}
+
+void TMiddlewareClient::abort()
+{
+    if (m_pending) {
+        m_aborted = true;
+        m_pending->abort();
+    }
+}
+
+std::optional<Wire::Params> TMiddlewareClient::request(int code, const Wire::Params &params)
+{
+    const Reply reply = post(QStringLiteral("/pedido"), Wire::encodeRequest(code, params), true);
+    if (!reply.received)
+        return std::nullopt;
+    if (reply.status != 200) {
+        try {
+            fail(reply, QString());
+        } catch (const Exception &) {
+        }
+        return std::nullopt;
+    }
+    try {
+        return Wire::decodeParams(reply.body);
+    } catch (const Exception &error) {
+        m_lastError = error.message();
+        return std::nullopt;
+    }
+}
+
+void TMiddlewareClient::openDataSet(const QString &sql, const Wire::Params &params,
+                                    const std::function<void(const QList<Wire::Column> &)> &onColumns,
+                                    const std::function<void(const QVariantList &)> &onRow)
+{
+    QByteArray body;
+    {
+        QCborStreamWriter writer(&body);
+        writer.startArray(2);
+        writer.append(sql);
+        Wire::writeParams(writer, params);
+        writer.endArray();
+    }
+    Reply reply = post(QStringLiteral("/consulta"), body, true);
+    if (!reply.received || reply.status != 200)
+        fail(reply, QStringLiteral("Não foi possível obter os dados do servidor."));
+    const QByteArray data = std::move(reply.body);
+    Wire::DataSetReader reader(data);
+    onColumns(reader.columns());
+    QVariantList row;
+    while (reader.next(row))
+        onRow(row);
+}
+
+QByteArray TMiddlewareClient::fetchBlob(const QString &table, const QString &column, const QString &keyColumn,
+                                        qint64 key)
+{
+    QByteArray body;
+    {
+        QCborStreamWriter writer(&body);
+        writer.startArray(4);
+        writer.append(table);
+        writer.append(column);
+        writer.append(keyColumn);
+        writer.append(key);
+        writer.endArray();
+    }
+    const Reply reply = post(QStringLiteral("/blob"), body, true);
+    if (!reply.received || reply.status != 200)
+        fail(reply, QStringLiteral("Não foi possível obter o conteúdo do servidor."));
+    QCborStreamReader reader(reply.body);
+    const QVariant value = Wire::readValue(reader);
+    if (value.isNull())
+        return QByteArray();
+    if (value.typeId() != QMetaType::QByteArray)
+        throw Exception(QStringLiteral("Resposta malformada do servidor (conteúdo)."));
+    return value.toByteArray();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/middleware/Wire.h"
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class QNetworkReply;
+
+// The client of the company server (see Wire.h). Every call waits for its
+// reply in a local event loop, so the windows stay live; abort() releases the
+// pending wait and that call ends without a reply. Every request has a
+// transfer timeout. The password goes only in the login request and is kept
+// nowhere; later requests carry the token the login returned.
+class TMiddlewareClient : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TMiddlewareClient(QObject *parent = nullptr);
+
+    // An address holding "://" is the base URL itself (https://host:port);
+    // any other is a host reached as http://address:port.
+    void setServer(const QString &address, int port);
+    QUrl baseUrl() const { return m_base; }
+    void setTimeout(int milliseconds) { m_timeout = milliseconds; }
+    int timeout() const { return m_timeout; }
+
+    enum class LoginResult { Accepted, Refused, Failed };
+    LoginResult login(const QString &user, const QString &password, const QString &application);
+    bool isConnected() const { return !m_token.isEmpty(); }
+    // Releases a pending wait and forgets the token.
+    void close();
+    // Releases a pending wait: that call ends as a missing reply.
+    void abort();
+    bool isWaiting() const { return !m_pending.isNull(); }
+    // Why the last call failed (connection, refused, timeout, server text).
+    const QString &lastError() const { return m_lastError; }
+
+    // A coded request; empty when no reply came (lastError says why).
+    std::optional<Wire::Params> request(int code, const Wire::Params &params);
+    // The rows of an SQL text the server handed out, row by row. Throws
+    // Exception on any failure.
+    void openDataSet(const QString &sql, const Wire::Params &params,
+                     const std::function<void(const QList<Wire::Column> &)> &onColumns,
+                     const std::function<void(const QVariantList &)> &onRow);
+    // One blob of the server's table by its integer key; a null QByteArray
+    // when the row has none. Throws Exception on failure.
+    QByteArray fetchBlob(const QString &table, const QString &column, const QString &keyColumn, qint64 key);
+
+private:
+    struct Reply
+    {
+        bool received = false; // an HTTP reply arrived
+        int status = 0;
+        QByteArray body; // inflated
+    };
+    Reply post(const QString &path, const QByteArray &body, bool withToken);
+    [[noreturn]] void fail(const Reply &reply, const QString &what);
+
+    QNetworkAccessManager m_manager;
+    QUrl m_base;
+    int m_timeout = 30000;
+    QByteArray m_token;
+    QPointer<QNetworkReply> m_pending;
+    bool m_aborted = false;
+    QString m_lastError;
+};

@@ -1,0 +1,486 @@
+#include "platform/middleware/Wire.h"
+
+#include "platform/Exception.h"
+#include "platform/data/FbColumn.h"
+#include "platform/data/Numeric.h"
+
+#include <QDateTime>
+
+#include <zlib.h>
+
+namespace Wire {
+
+namespace {
+
+[[noreturn]] void malformed(const char *what)
+{
+    throw Exception(QStringLiteral("Resposta malformada do servidor (%1).").arg(QLatin1String(what)));
+}
+
+QString readText(QCborStreamReader &reader)
+{
+    if (!reader.isString())
+        malformed("texto esperado");
+    QString text;
+    auto chunk = reader.readString();
+    while (chunk.status == QCborStreamReader::Ok) {
+        text += chunk.data;
+        chunk = reader.readString();
+    }
+    if (chunk.status == QCborStreamReader::Error)
+        malformed("texto");
+    return text;
+}
+
+QByteArray readBytes(QCborStreamReader &reader)
+{
+    QByteArray bytes;
+    auto chunk = reader.readByteArray();
+    while (chunk.status == QCborStreamReader::Ok) {
+        bytes += chunk.data;
+        chunk = reader.readByteArray();
+    }
+    if (chunk.status == QCborStreamReader::Error)
+        malformed("bytes");
+    return bytes;
+}
+
+qint64 readInteger(QCborStreamReader &reader)
+{
+    if (!reader.isInteger())
+        malformed("inteiro esperado");
+    const qint64 value = qint64(reader.toInteger());
+    reader.next();
+    return value;
+}
+
+constexpr auto DateTag = QCborTag(1004); // RFC 8943 full-date
+
+} // namespace
+
+bool Params::contains(QStringView name) const
+{
+    for (const Param &param : m_params)
+        if (param.name == name)
+            return true;
+    return false;
+}
+
+QVariant Params::value(QStringView name) const
+{
+    for (const Param &param : m_params)
+        if (param.name == name)
+            return param.value;
+    return QVariant();
+}
+
+QStringList Params::names() const
+{
+    QStringList names;
+    for (const Param &param : m_params)
+        names += param.name;
+    return names;
+}
+
+QString typeOf(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+        return QStringLiteral("integer");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QStringLiteral("float");
+    case QMetaType::QString:
+        return QStringLiteral("text");
+    case QMetaType::QDateTime:
+        return QStringLiteral("timestamp");
+    case QMetaType::QDate:
+        return QStringLiteral("date");
+    case QMetaType::QTime:
+        return QStringLiteral("time");
+    case QMetaType::QByteArray:
+        return QStringLiteral("bytes");
+    case QMetaType::Bool:
+        return QStringLiteral("bool");
+    default:
+        if (value.metaType() == QMetaType::fromType<Numeric>())
+            return QStringLiteral("numeric");
+        return QStringLiteral("text");
+    }
+}
+
+QString columnType(const FbColumn &column)
+{
+    if (column.isNumeric())
+        return column.scale > 0 ? QStringLiteral("numeric") : QStringLiteral("integer");
+    switch (column.type) {
+    case FbType::SmallInt:
+    case FbType::Integer:
+    case FbType::BigInt:
+        return QStringLiteral("integer");
+    case FbType::Float:
+    case FbType::Double:
+        return QStringLiteral("float");
+    case FbType::Date:
+        return QStringLiteral("date");
+    case FbType::Time:
+        return QStringLiteral("time");
+    case FbType::Timestamp:
+        return QStringLiteral("timestamp");
+    case FbType::Blob:
+        return column.isTextBlob() ? QStringLiteral("text") : QStringLiteral("bytes");
+    case FbType::Boolean:
+        return QStringLiteral("bool");
+    default:
+        return QStringLiteral("text");
+    }
+}
+
+void writeValue(QCborStreamWriter &writer, const QVariant &value)
+{
+    if (value.isNull() && value.typeId() != QMetaType::QString) {
+        writer.append(nullptr);
+        return;
+    }
+    if (value.metaType() == QMetaType::fromType<Numeric>()) {
+        const Numeric number = value.value<Numeric>();
+        writer.append(QCborKnownTags::Decimal);
+        writer.startArray(2);
+        writer.append(qint64(-number.scale()));
+        writer.append(number.scaled());
+        writer.endArray();
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::LongLong:
+        writer.append(value.toLongLong());
+        break;
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        writer.append(value.toULongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        writer.append(value.toDouble());
+        break;
+    case QMetaType::QString:
+        if (value.isNull())
+            writer.append(nullptr);
+        else
+            writer.append(value.toString());
+        break;
+    case QMetaType::QDateTime:
+        writer.append(QCborKnownTags::DateTimeString);
+        writer.append(value.toDateTime().toString(Qt::ISODateWithMs));
+        break;
+    case QMetaType::QDate:
+        writer.append(DateTag);
+        writer.append(value.toDate().toString(Qt::ISODate));
+        break;
+    case QMetaType::QTime:
+        writer.append(value.toTime().toString(Qt::ISODateWithMs));
+        break;
+    case QMetaType::QByteArray:
+        writer.append(value.toByteArray());
+        break;
+    case QMetaType::Bool:
+        writer.append(value.toBool());
+        break;
+    default:
+        throw Exception(
+            QStringLiteral("Tipo de valor não suportado na comunicação: %1").arg(QLatin1String(value.typeName())));
+    }
+}
+
+QVariant readValue(QCborStreamReader &reader)
+{
+    switch (reader.type()) {
+    case QCborStreamReader::UnsignedInteger:
+    case QCborStreamReader::NegativeInteger:
+        return QVariant::fromValue(readInteger(reader));
+    case QCborStreamReader::String:
+        return readText(reader);
+    case QCborStreamReader::ByteArray:
+        return readBytes(reader);
+    case QCborStreamReader::Float16:
+    case QCborStreamReader::Float:
+    case QCborStreamReader::Double: {
+        double value = reader.isDouble() ? reader.toDouble()
+            : reader.isFloat()           ? double(reader.toFloat())
+                                         : double(float(reader.toFloat16()));
+        reader.next();
+        return value;
+    }
+    case QCborStreamReader::SimpleType:
+        if (reader.isBool()) {
+            const bool value = reader.toBool();
+            reader.next();
+            return value;
+        }
+        if (reader.isNull() || reader.isUndefined()) {
+            reader.next();
+            return QVariant();
+        }
+        malformed("valor simples");
+    case QCborStreamReader::Tag: {
+        const QCborTag tag = reader.toTag();
+        reader.next();
+        if (tag == QCborTag(QCborKnownTags::Decimal)) {
+            if (!reader.isArray() || !reader.isLengthKnown() || reader.length() != 2)
+                malformed("decimal");
+            reader.enterContainer();
+            const qint64 exponent = readInteger(reader);
+            const qint64 mantissa = readInteger(reader);
+            reader.leaveContainer();
+            if (exponent > 0 || exponent < -18)
+                malformed("escala do decimal");
+            return QVariant::fromValue(Numeric(mantissa, int(-exponent)));
+        }
+        if (tag == QCborTag(QCborKnownTags::DateTimeString)) {
+            const QDateTime moment = QDateTime::fromString(readText(reader), Qt::ISODateWithMs);
+            if (!moment.isValid())
+                malformed("data e hora");
+            return moment;
+        }
+        if (tag == DateTag) {
+            const QDate date = QDate::fromString(readText(reader), Qt::ISODate);
+            if (!date.isValid())
+                malformed("data");
+            return date;
+        }
+        malformed("marca desconhecida");
+    }
+    default:
+        malformed("tipo de valor");
+    }
+}
+
+void writeParams(QCborStreamWriter &writer, const Params &params)
+{
+    writer.startArray(params.count());
+    for (const Param &param : params.list()) {
+        writer.startArray(2);
+        writer.append(param.name);
+        writeValue(writer, param.value);
+        writer.endArray();
+    }
+    writer.endArray();
+}
+
+Params readParams(QCborStreamReader &reader)
+{
+    if (!reader.isArray())
+        malformed("lista de parâmetros");
+    Params params;
+    reader.enterContainer();
+    while (reader.hasNext()) {
+        if (!reader.isArray())
+            malformed("parâmetro");
+        reader.enterContainer();
+        const QString name = readText(reader);
+        const QVariant value = readValue(reader);
+        if (reader.hasNext())
+            malformed("parâmetro");
+        reader.leaveContainer();
+        params.add(name, value);
+    }
+    reader.leaveContainer();
+    if (reader.lastError() != QCborError::NoError)
+        malformed("lista de parâmetros");
+    return params;
+}
+
+QByteArray encodeRequest(int code, const Params &params)
+{
+    QByteArray body;
+    QCborStreamWriter writer(&body);
+    writer.startArray(2);
+    writer.append(qint64(code));
+    writeParams(writer, params);
+    writer.endArray();
+    return body;
+}
+
+void decodeRequest(const QByteArray &body, int &code, Params &params)
+{
+    QCborStreamReader reader(body);
+    if (!reader.isArray())
+        malformed("pedido");
+    reader.enterContainer();
+    code = int(readInteger(reader));
+    params = readParams(reader);
+    reader.leaveContainer();
+}
+
+QByteArray encodeParams(const Params &params)
+{
+    QByteArray body;
+    QCborStreamWriter writer(&body);
+    writeParams(writer, params);
+    return body;
+}
+
+Params decodeParams(const QByteArray &body)
+{
+    QCborStreamReader reader(body);
+    return readParams(reader);
+}
+
+QByteArray encodeMap(const QList<std::pair<QString, QVariant>> &entries)
+{
+    QByteArray body;
+    QCborStreamWriter writer(&body);
+    writer.startMap(entries.size());
+    for (const auto &[key, value] : entries) {
+        writer.append(key);
+        writeValue(writer, value);
+    }
+    writer.endMap();
+    return body;
+}
+
+QVariantMap decodeMap(const QByteArray &body)
+{
+    QCborStreamReader reader(body);
+    if (!reader.isMap())
+        malformed("mapa");
+    QVariantMap map;
+    reader.enterContainer();
+    while (reader.hasNext()) {
+        const QString key = readText(reader);
+        map.insert(key, readValue(reader));
+    }
+    reader.leaveContainer();
+    return map;
+}
+
+DataSetWriter::DataSetWriter(QByteArray *target)
+    : m_writer(target)
+{
+}
+
+void DataSetWriter::begin(const QList<Column> &columns)
+{
+    m_columns = columns.size();
+    m_writer.startArray();
+    m_writer.startArray(columns.size());
+    for (const Column &column : columns) {
+        m_writer.startArray(2);
+        m_writer.append(column.name);
+        m_writer.append(column.type);
+        m_writer.endArray();
+    }
+    m_writer.endArray();
+}
+
+void DataSetWriter::addRow(const QVariantList &values)
+{
+    Q_ASSERT(values.size() == m_columns);
+    m_writer.startArray(values.size());
+    for (const QVariant &value : values)
+        writeValue(m_writer, value);
+    m_writer.endArray();
+}
+
+void DataSetWriter::end()
+{
+    m_writer.endArray();
+}
+
+DataSetReader::DataSetReader(const QByteArray &data)
+    : m_reader(data)
+{
+    if (!m_reader.isArray())
+        malformed("conjunto de dados");
+    m_reader.enterContainer();
+    if (!m_reader.isArray())
+        malformed("colunas");
+    m_reader.enterContainer();
+    while (m_reader.hasNext()) {
+        if (!m_reader.isArray())
+            malformed("coluna");
+        m_reader.enterContainer();
+        Column column;
+        column.name = readText(m_reader);
+        column.type = readText(m_reader);
+        m_reader.leaveContainer();
+        m_columns.append(column);
+    }
+    m_reader.leaveContainer();
+}
+
+bool DataSetReader::next(QVariantList &row)
+{
+    if (m_done)
+        return false;
+    if (!m_reader.hasNext()) {
+        m_reader.leaveContainer();
+        m_done = true;
+        return false;
+    }
+    if (!m_reader.isArray())
+        malformed("linha");
+    row.clear();
+    row.reserve(m_columns.size());
+    m_reader.enterContainer();
+    while (m_reader.hasNext())
+        row.append(readValue(m_reader));
+    m_reader.leaveContainer();
+    if (row.size() != m_columns.size())
+        malformed("linha com número de valores diferente das colunas");
+    if (m_reader.lastError() != QCborError::NoError)
+        malformed("linha");
+    return true;
+}
+
+QByteArray deflate(const QByteArray &data)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(data.constData()),
+                  uLong(data.size()), Z_BEST_SPEED)
+        != Z_OK)
+        throw Exception(QStringLiteral("Falha ao compactar a mensagem."));
+    out.resize(qsizetype(size));
+    return out;
+}
+
+QByteArray inflate(const QByteArray &data, qsizetype maxSize)
+{
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        throw Exception(QStringLiteral("Falha ao descompactar a mensagem."));
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    QByteArray out;
+    char buffer[65536];
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+        stream.next_out = reinterpret_cast<Bytef *>(buffer);
+        stream.avail_out = sizeof buffer;
+        status = ::inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END) {
+            inflateEnd(&stream);
+            throw Exception(QStringLiteral("Mensagem compactada danificada."));
+        }
+        out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
+        if (out.size() > maxSize) {
+            inflateEnd(&stream);
+            throw Exception(QStringLiteral("Mensagem maior que o permitido."));
+        }
+        if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) {
+            inflateEnd(&stream);
+            throw Exception(QStringLiteral("Mensagem compactada incompleta."));
+        }
+    }
+    inflateEnd(&stream);
+    return out;
+}
+
+} // namespace Wire

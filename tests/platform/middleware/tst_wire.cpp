@@ -1,0 +1,123 @@
+#include "platform/Exception.h"
+#include "platform/data/Numeric.h"
+#include "platform/middleware/Wire.h"
+
+#include <QDateTime>
+#include <QTest>
+
+class tst_Wire : public QObject
+{
+    Q_OBJECT
+private slots:
+    void valuesRoundTrip_data();
+    void valuesRoundTrip();
+    void numericTravelsAsDecimalFraction();
+    void requestKeepsOrder();
+    void dataSetRowByRow();
+    void malformedIsRefused_data();
+    void malformedIsRefused();
+    void inflateCapsAndDamage();
+};
+
+void tst_Wire::valuesRoundTrip_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("null") << QVariant();
+    QTest::newRow("integer") << QVariant(qint64(-1234567890123LL));
+    QTest::newRow("numeric") << QVariant::fromValue(Numeric(-123456789012345678LL, 2));
+    QTest::newRow("numeric scale 0") << QVariant::fromValue(Numeric(42, 0));
+    QTest::newRow("float") << QVariant(1234.5);
+    QTest::newRow("text") << QVariant(QStringLiteral("Ação € ü"));
+    QTest::newRow("empty text") << QVariant(QString(""));
+    QTest::newRow("date-time") << QVariant(QDateTime(QDate(2024, 3, 15), QTime(23, 59, 58, 999)));
+    QTest::newRow("date") << QVariant(QDate(2024, 2, 29));
+    QTest::newRow("bytes") << QVariant(QByteArray("\x00\x01\xff", 3));
+    QTest::newRow("bool") << QVariant(true);
+}
+
+void tst_Wire::valuesRoundTrip()
+{
+    QFETCH(QVariant, value);
+    const Wire::Params back = Wire::decodeParams(Wire::encodeParams({ { QStringLiteral("V"), value } }));
+    const QVariant read = back.value(u"V");
+    QCOMPARE(read.isNull(), value.isNull() && value.typeId() != QMetaType::QString);
+    if (value.metaType() == QMetaType::fromType<Numeric>()) {
+        QCOMPARE(read.value<Numeric>().scaled(), value.value<Numeric>().scaled());
+        QCOMPARE(read.value<Numeric>().scale(), value.value<Numeric>().scale());
+    } else if (!value.isNull() || value.typeId() == QMetaType::QString) {
+        QCOMPARE(read, value);
+    }
+}
+
+void tst_Wire::numericTravelsAsDecimalFraction()
+{
+    // 0.1 + 0.2 style values never pass through a double.
+    QByteArray body;
+    QCborStreamWriter writer(&body);
+    Wire::writeValue(writer, QVariant::fromValue(Numeric(999999999999999999LL, 2)));
+    QCOMPARE(body.toHex(), QByteArray("c482211b0de0b6b3a763ffff"));
+}
+
+void tst_Wire::requestKeepsOrder()
+{
+    const Wire::Params params{ { QStringLiteral("B"), 1 }, { QStringLiteral("A"), 2 }, { QStringLiteral("C"), 3 } };
+    int code = 0;
+    Wire::Params back;
+    Wire::decodeRequest(Wire::encodeRequest(9004, params), code, back);
+    QCOMPARE(code, 9004);
+    QCOMPARE(back.names(), QStringList({ "B", "A", "C" }));
+}
+
+void tst_Wire::dataSetRowByRow()
+{
+    QByteArray data;
+    {
+        Wire::DataSetWriter writer(&data);
+        writer.begin({ { QStringLiteral("ID"), QStringLiteral("integer") },
+                       { QStringLiteral("VL"), QStringLiteral("numeric") } });
+        for (int i = 0; i < 1000; ++i)
+            writer.addRow({ qint64(i), QVariant::fromValue(Numeric(i * 101, 2)) });
+        writer.end();
+    }
+    Wire::DataSetReader reader(data);
+    QCOMPARE(reader.columns().size(), 2);
+    QCOMPARE(reader.columns()[1].name, QStringLiteral("VL"));
+    QVariantList row;
+    int count = 0;
+    while (reader.next(row)) {
+        QCOMPARE(row[0].toLongLong(), qint64(count));
+        QCOMPARE(row[1].value<Numeric>(), Numeric(count * 101, 2));
+        ++count;
+    }
+    QCOMPARE(count, 1000);
+    QVERIFY(!reader.next(row));
+}
+
+void tst_Wire::malformedIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("not an array") << QByteArray::fromHex("a0");
+    QTest::newRow("param without value") << QByteArray::fromHex("8181614e");
+    QTest::newRow("decimal with positive exponent") << QByteArray::fromHex("81826156c4820101");
+    QTest::newRow("unknown tag") << QByteArray::fromHex("81826156d82a01");
+    QTest::newRow("bad date") << QByteArray::fromHex("81826156c0627878");
+}
+
+void tst_Wire::malformedIsRefused()
+{
+    QFETCH(QByteArray, body);
+    QVERIFY_THROWS_EXCEPTION(Exception, Wire::decodeParams(body));
+}
+
+void tst_Wire::inflateCapsAndDamage()
+{
+    const QByteArray big(100000, 'x');
+    const QByteArray packed = Wire::deflate(big);
+    QCOMPARE(Wire::inflate(packed, big.size()), big);
+    QVERIFY_THROWS_EXCEPTION(Exception, Wire::inflate(packed, big.size() - 1));
+    QVERIFY_THROWS_EXCEPTION(Exception, Wire::inflate(packed.left(packed.size() / 2), big.size()));
+    QVERIFY_THROWS_EXCEPTION(Exception, Wire::inflate(QByteArray("garbage"), 100));
+}
+
+QTEST_GUILESS_MAIN(tst_Wire)
+#include "tst_wire.moc"
