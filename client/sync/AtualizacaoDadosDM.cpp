@@ -1,0 +1,233 @@
+#include "client/sync/AtualizacaoDadosDM.h"
+
+#include "platform/Exception.h"
+#include "platform/data/FbStatement.h"
+#include "platform/data/FbTransaction.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString CR = u"\r"_s;
+const QString Suporte = u"Se o problema persistir, entre em contato com o suporte técnico."_s;
+const QString Resposta = u"RESPOSTA"_s;
+} // namespace
+
+TdmAtualizacaoDadosDM::TdmAtualizacaoDadosDM(TServicosAtualizacaoDados servicos, QObject *parent)
+    : QObject(parent)
+    , m_servicos(std::move(servicos))
+{
+}
+
+void TdmAtualizacaoDadosDM::status(const QString &texto)
+{
+    if (m_servicos.Status)
+        m_servicos.Status(texto);
+}
+
+bool TdmAtualizacaoDadosDM::Conectar(const QString &endereco, int porta, FbTransaction &transacao)
+{
+    struct Fim
+    {
+        TServicosAtualizacaoDados &s;
+        ~Fim()
+        {
+            if (s.EnableActions)
+                s.EnableActions();
+        }
+    } fim{ m_servicos };
+
+    m_socket.close();
+    m_conectado = false;
+    m_socket.setServer(endereco, porta);
+
+    QString usuario, senha;
+    {
+        FbStatement principal(transacao, u"SELECT * FROM USUARIO U WHERE U.BO_USUARIO_PRINCIPAL = 'S'"_s);
+        principal.open();
+        if (principal.fetch()) {
+            usuario = principal.getString(principal.columnIndex(u"LOGIN"));
+            senha = principal.getString(principal.columnIndex(u"SENHA"));
+        }
+    }
+    if (usuario.isEmpty()) {
+        const auto informado = m_servicos.Login ? m_servicos.Login() : std::nullopt;
+        if (!informado)
+            return false;
+        usuario = informado->first;
+        senha = informado->second;
+    }
+
+    if (m_servicos.Conectando)
+        m_servicos.Conectando(true);
+    const auto resultado = m_socket.login(usuario, senha, AppName);
+    senha.fill(u'\0');
+    if (m_servicos.Conectando)
+        m_servicos.Conectando(false);
+
+    switch (resultado) {
+    case TMiddlewareClient::LoginResult::Accepted:
+        ++m_loginCounter;
+        m_conectado = true;
+        status(u"Conectado Servidor"_s);
+        return true;
+    case TMiddlewareClient::LoginResult::Refused:
+        ++m_loginCounter;
+        m_socket.close();
+        if (m_loginCounter < 3 && m_servicos.Erro)
+            m_servicos.Erro(u"Usuário ou Senha Incorretos !"_s);
+        return false;
+    case TMiddlewareClient::LoginResult::Failed:
+        m_socket.close();
+        if (m_servicos.Aviso)
+            m_servicos.Aviso(u"Não foi possível conectar no Servidor. Verifique as Configurações ou se o Servidor "
+                             u"está ativo e Tente novamente !"_s);
+        return false;
+    }
+    return false;
+}
+
+void TdmAtualizacaoDadosDM::Desconectar()
+{
+    const bool estava = m_conectado;
+    m_socket.close();
+    m_conectado = false;
+    if (estava) {
+        m_loginCounter = 0;
+        status(u"Desconectado Servidor"_s);
+    }
+    if (m_servicos.EnableActions)
+        m_servicos.EnableActions();
+}
+
+std::optional<Wire::Params> TdmAtualizacaoDadosDM::pedido(int codigo, const QString &acao, const Wire::Params &nomeados)
+{
+    Wire::Params params;
+    params.add(u"APP_NAME"_s, AppName);
+    params.add(u"ACTION_NAME"_s, acao);
+    for (const Wire::Param &param : nomeados.list())
+        params.add(param.name, param.value);
+    int i = 0;
+    for (const Wire::Param &param : nomeados.list())
+        params.add(u"PARAM_"_s + QString::number(i++), param.name);
+    const auto resposta = m_socket.request(codigo, params);
+    if (!resposta || !resposta->contains(Resposta))
+        return std::nullopt;
+    return resposta;
+}
+
+QString TdmAtualizacaoDadosDM::ObterSqlAcao(const QString &acao)
+{
+    Wire::Params params;
+    params.add(u"APP_NAME"_s, AppName);
+    params.add(u"ACTION_NAME"_s, acao);
+    params.add(u"ID_EQUIPAMENTO"_s, m_idEquipamento);
+    const auto resposta = m_socket.request(9000, params);
+    if (!resposta || !resposta->contains(Resposta))
+        throw Exception(u"A resposta do servidor não foi recebida corretamente!"_s);
+    const QString texto = resposta->value(Resposta).toString();
+    if (texto != u"OK")
+        throw Exception(texto);
+    const QString sql = resposta->value(u"SQL").toString();
+    if (sql.isEmpty())
+        throw Exception(u"Não foi possível obter o SQL da ação: "_s + acao
+                        + u". Por favor, tente novamente. Se o problema persistir entre em contato com o suporte "
+                          u"técnico."_s);
+    return sql;
+}
+
+bool TdmAtualizacaoDadosDM::VerificarRota(qint64 idEquipamento)
+{
+    const auto resposta = pedido(9004, u"Verificar ROTA"_s, { { u"${PID_EQUIPAMENTO}"_s, idEquipamento } });
+    if (!resposta)
+        throw Exception(u"Nenhuma resposta foi devolvida pelo servidor durante a checagem de transação. "_s + CR
+                        + Suporte);
+    const QStringList partes = resposta->value(Resposta).toString().split(u';');
+    if (partes.value(0) != u"OK")
+        throw Exception(u"Ocorreu um erro ao checar a última transação: "_s + partes.value(0) + u"."_s + CR + Suporte);
+    // "OK" with no count is a fault of the reply, not "no route".
+    bool numero = false;
+    const qint64 rotas = partes.value(1).trimmed().toLongLong(&numero);
+    if (partes.size() < 2 || !numero)
+        throw Exception(u"Ocorreu um erro ao checar a rota: o servidor não informou a quantidade de rotas."_s + CR
+                        + Suporte);
+    if (rotas == 0) {
+        if (m_servicos.Mensagem)
+            m_servicos.Mensagem(u"Não existe rota planejada para este equipamento, os dados serão somente enviados "
+                                u"para empresa. "_s
+                                + CR + u"Entre em contato com o departamento comercial."_s);
+        return false;
+    }
+    return true;
+}
+
+QString TdmAtualizacaoDadosDM::VerificarTransacao(qint64 idEquipamento, qint64 idSincronismo)
+{
+    const auto resposta
+        = pedido(9004, u"Verificar TRANSACAO"_s,
+                 { { u"${PID_EQUIPAMENTO}"_s, idEquipamento }, { u"${PID_SINCRONISMO}"_s, idSincronismo } });
+    if (!resposta)
+        throw Exception(u"Nenhuma resposta foi devolvida pelo servidor durante a checagem de transação. "_s + CR
+                        + Suporte);
+    const QString texto = resposta->value(Resposta).toString();
+    if (texto != u"OK" && texto != u"NÃO")
+        throw Exception(u"Ocorreu um erro ao checar a última transação: "_s + texto + u"."_s + CR + Suporte);
+    return texto;
+}
+
+void TdmAtualizacaoDadosDM::IniciarTransacao(qint64 idEquipamento, qint64 idSincronismo, const QString &versao)
+{
+    const auto resposta = pedido(9001, u"Iniciar TRANSACAO 2.21"_s,
+                                 { { u"${PID_EQUIPAMENTO}"_s, idEquipamento },
+                                   { u"${PID_SINCRONISMO}"_s, idSincronismo },
+                                   { u"${PVERSAO}"_s, versao } });
+    if (!resposta)
+        throw Exception(u"Nenhuma resposta foi devolvida pelo servidor ao iniciar a transação. "_s + CR + Suporte);
+    const QString texto = resposta->value(Resposta).toString();
+    if (texto != u"OK")
+        throw Exception(u"Ocorreu um erro ao iniciar a transação: "_s + texto + u"."_s + CR + Suporte);
+}
+
+QString TdmAtualizacaoDadosDM::FinalizarTransacao(qint64 idEquipamento, qint64 idSincronismo)
+{
+    const auto resposta
+        = pedido(9004, u"Finalizar TRANSACAO"_s,
+                 { { u"${PID_EQUIPAMENTO}"_s, idEquipamento }, { u"${PID_SINCRONISMO}"_s, idSincronismo } });
+    if (!resposta)
+        throw Exception(u"Nenhuma resposta foi devolvida pelo servidor ao finalizar a transação. "_s + CR + Suporte);
+    const QString texto = resposta->value(Resposta).toString();
+    if (texto != u"OK")
+        throw Exception(u"Ocorreu um erro ao finalizar a transação: "_s + texto + u"."_s + CR + Suporte);
+    return texto;
+}
+
+void TdmAtualizacaoDadosDM::LimparDadosTemporarios()
+{
+    const auto resposta = m_socket.request(9003, {});
+    QString motivo;
+    if (!resposta)
+        motivo = m_socket.lastError().isEmpty() ? u"Nenhuma resposta foi devolvida pelo servidor."_s
+                                                : m_socket.lastError();
+    else if (!resposta->contains(Resposta))
+        motivo = u"A resposta do servidor não foi recebida corretamente!"_s;
+    else if (resposta->value(Resposta).toString() != u"OK")
+        motivo = resposta->value(Resposta).toString();
+    else
+        return;
+    throw Exception(u"Ocorreu um erro ao limpar os dados temporários do Servidor: "_s + CR + motivo + CR + Suporte);
+}
+
+std::optional<Wire::Params> TdmAtualizacaoDadosDM::EnviarTabela(const TSyncronismTable &tabela,
+                                                                const QByteArray &dataset, qint64 idEquipamento)
+{
+    Wire::Params params;
+    params.add(u"APP_NAME"_s, AppName);
+    params.add(u"ACTION_NAME"_s, tabela.ExportActionName);
+    params.add(u"DATASET"_s, dataset);
+    params.add(u"${PID_EQUIPAMENTO}"_s, idEquipamento);
+    for (int i = 0; i < tabela.ColumnsToExport.size(); ++i)
+        params.add(u"PARAM_"_s + QString::number(i), tabela.ColumnsToExport[i]);
+    auto resposta = m_socket.request(9001, params);
+    if (!resposta || resposta->isEmpty())
+        return std::nullopt;
+    return resposta;
+}

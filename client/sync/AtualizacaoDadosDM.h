@@ -1,0 +1,69 @@
+#pragma once
+
+#include "client/sync/TabelasSincronismo.h"
+#include "platform/middleware/MiddlewareClient.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+class FbTransaction;
+
+// What the data module needs from the windows around it.
+struct TServicosAtualizacaoDados
+{
+    std::function<void(const QString &)> Mensagem; // the main form's message
+    std::function<void(const QString &)> Aviso; // warning box with OK
+    std::function<void(const QString &)> Erro; // error box with OK
+    // The middleware login dialog: user and password, or nothing on Cancel.
+    std::function<std::optional<std::pair<QString, QString>>()> Login;
+    std::function<void()> EnableActions;
+    std::function<void(const QString &)> Status; // first panel of the status bar
+    std::function<void(bool)> Conectando; // show / close the connecting dialog
+};
+
+// The connection to the company server and its coded requests.
+class TdmAtualizacaoDadosDM : public QObject
+{
+    Q_OBJECT
+public:
+    static inline const QString AppName = QStringLiteral("Tavimor Mobile");
+
+    explicit TdmAtualizacaoDadosDM(TServicosAtualizacaoDados servicos = {}, QObject *parent = nullptr);
+
+    TMiddlewareClient &ClienteSocket() { return m_socket; }
+    bool Conectado() const { return m_conectado; }
+    int LoginCounter() const { return m_loginCounter; }
+    // The equipment number the SQL request carries.
+    void setIdEquipamento(qint64 id) { m_idEquipamento = id; }
+
+    // Logs in with the local main user of `transacao` (or what the login
+    // dialog gives). True when connected.
+    bool Conectar(const QString &endereco, int porta, FbTransaction &transacao);
+    // Releases a pending wait and closes the connection.
+    void Desconectar();
+    // Releases a pending wait only.
+    void Interromper() { m_socket.abort(); }
+
+    // The coded requests; each raises Exception with its failure text.
+    QString ObterSqlAcao(const QString &acao);
+    bool VerificarRota(qint64 idEquipamento);
+    QString VerificarTransacao(qint64 idEquipamento, qint64 idSincronismo);
+    void IniciarTransacao(qint64 idEquipamento, qint64 idSincronismo, const QString &versao);
+    QString FinalizarTransacao(qint64 idEquipamento, qint64 idSincronismo);
+    void LimparDadosTemporarios();
+    // The table send: the reply, empty when none came.
+    std::optional<Wire::Params> EnviarTabela(const TSyncronismTable &tabela, const QByteArray &dataset,
+                                             qint64 idEquipamento);
+
+private:
+    std::optional<Wire::Params> pedido(int codigo, const QString &acao, const Wire::Params &nomeados);
+    void status(const QString &texto);
+
+    TServicosAtualizacaoDados m_servicos;
+    TMiddlewareClient m_socket;
+    bool m_conectado = false;
+    int m_loginCounter = 0;
+    qint64 m_idEquipamento = 0;
+};

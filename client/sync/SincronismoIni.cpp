@@ -1,0 +1,46 @@
+#include "client/sync/SincronismoIni.h"
+
+#include "platform/core/IniFile.h"
+#include "qn/utils/QNEnvironment.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString Secao = u"SINCRONISMO"_s;
+const QString Chave = u"ID_SINCRONISMO"_s;
+const QString Ultimo = u"ULTIMO_ID_SINCRONISMO"_s;
+} // namespace
+
+TSincronismoIni::TSincronismoIni(QString arquivo)
+    : m_arquivo(std::move(arquivo))
+{
+}
+
+QString TSincronismoIni::Padrao()
+{
+    return QNEnvironment::ProgramFolder() + u"SINCRONISMO.INI"_s;
+}
+
+qint64 TSincronismoIni::GetCurrentIdSincronismo() const
+{
+    return TIniFile(m_arquivo).ReadInteger(Secao, Chave, 0);
+}
+
+qint64 TSincronismoIni::GetNewIdSincronismo(QTime agora)
+{
+    TIniFile ini(m_arquivo);
+    qint64 id = agora.msecsSinceStartOfDay();
+    const qint64 anterior = ini.ReadInteger(Secao, Ultimo, 0);
+    if (id <= 1)
+        id = 2;
+    if (id == anterior)
+        id = anterior + 1 < 86400000 ? anterior + 1 : 2;
+    ini.WriteInteger(Secao, Ultimo, int(id));
+    ini.WriteInteger(Secao, Chave, int(id));
+    return id;
+}
+
+void TSincronismoIni::FinishCurrentSincronismo()
+{
+    TIniFile(m_arquivo).WriteInteger(Secao, Chave, 0);
+}

@@ -1,0 +1,452 @@
+#include "client/sync/Sincronizacao.h"
+
+#include "platform/Exception.h"
+#include "platform/data/FbAttachment.h"
+#include "platform/data/FbMetadata.h"
+#include "platform/data/FbStatement.h"
+#include "platform/data/FormatFloat.h"
+#include "platform/data/Numeric.h"
+
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString CR = u"\r"_s;
+const QString Suporte = u"Se o problema persistir, entre em contato com o suporte técnico."_s;
+
+QString quoted(const QString &name)
+{
+    return u'"' + name + u'"';
+}
+
+// The text of a key, to compare rows of one table.
+QString textoChave(const QVariantList &valores)
+{
+    QStringList partes;
+    for (const QVariant &valor : valores)
+        partes += valor.metaType() == QMetaType::fromType<Numeric>() ? valor.value<Numeric>().toString()
+                                                                     : valor.toString();
+    return partes.join(u'\x1f');
+}
+} // namespace
+
+TSincronizacao::TSincronizacao(FbAttachment &conexao, TdmAtualizacaoDadosDM &dm, TSincronismoIni &ini,
+                               qint64 idEquipamento, QString versao)
+    : m_conexao(conexao)
+    , m_transacao(conexao)
+    , m_dm(dm)
+    , m_ini(ini)
+    , m_idEquipamento(idEquipamento)
+    , m_versao(std::move(versao))
+{
+    m_dm.setIdEquipamento(idEquipamento);
+}
+
+void TSincronizacao::label(const QString &nome, const QString &texto)
+{
+    if (m_progresso.Label)
+        m_progresso.Label(nome, texto);
+}
+
+void TSincronizacao::barra(const QString &nome, int posicao, int maximo)
+{
+    if (m_progresso.Barra)
+        m_progresso.Barra(nome, posicao, maximo);
+}
+
+void TSincronizacao::processar()
+{
+    if (m_progresso.ProcessarMensagens)
+        m_progresso.ProcessarMensagens();
+}
+
+// ---------------------------------------------------------------- send
+
+void TSincronizacao::EnviarDados()
+{
+    const int maximo = int(m_ordem.size()) + 1;
+    m_enviouDados = false;
+    label(u"lblEnvioGeral"_s, QString());
+    barra(u"ContadorEnvioGeral"_s, 0, maximo);
+    try {
+        m_dm.LimparDadosTemporarios();
+        qint64 id = m_ini.GetCurrentIdSincronismo();
+        label(u"lblEnvioGeral"_s, u"Verificando transação"_s);
+        if (id != 0) {
+            if (m_dm.VerificarTransacao(m_idEquipamento, id) == u"OK")
+                id = m_ini.GetNewIdSincronismo();
+        } else {
+            id = m_ini.GetNewIdSincronismo();
+        }
+        label(u"lblEnvioGeral"_s, u"Iniciando transação"_s);
+        m_dm.IniciarTransacao(m_idEquipamento, id, m_versao);
+
+        for (const QString &nome : m_ordem) {
+            const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, nome);
+            if (!tabela.ColumnSyncronism.isEmpty()) {
+                MarcarPendentes(tabela, id);
+                m_transacao.commitRetaining();
+            }
+        }
+        int posicao = 0;
+        for (const QString &nome : m_ordem) {
+            const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, nome);
+            if (!tabela.ColumnSyncronism.isEmpty())
+                EnviarTabela(tabela, id);
+            barra(u"ContadorEnvioGeral"_s, ++posicao, maximo);
+        }
+        label(u"lblEnvioGeral"_s, u"Finalizando transação"_s);
+        if (m_dm.FinalizarTransacao(m_idEquipamento, id) == u"OK") {
+            m_ini.FinishCurrentSincronismo();
+            barra(u"ContadorEnvioGeral"_s, maximo, maximo);
+            label(u"lblEnvioGeral"_s, u"Envio Concluído"_s);
+            if (m_enviouDados) {
+                if (m_progresso.AtualizarResumoEnvio)
+                    m_progresso.AtualizarResumoEnvio();
+                if (m_progresso.Pausa)
+                    m_progresso.Pausa(2000);
+            }
+        }
+    } catch (...) {
+        if (m_transacao.isActive())
+            m_transacao.rollbackRetaining();
+        label(u"lblEnvioGeral"_s, u"Envio Interrompido"_s);
+        throw;
+    }
+}
+
+void TSincronizacao::MarcarPendentes(const TSyncronismTable &tabela, qint64 idSincronismo)
+{
+    const QString coluna = quoted(tabela.ColumnSyncronism);
+    FbStatement marcar(m_transacao,
+                       u"UPDATE "_s + quoted(tabela.TableName) + u" SET "_s + coluna + u" = :PARAMETRO WHERE "_s
+                           + coluna + u" = -1"_s);
+    marcar.setInt64(u"PARAMETRO", idSincronismo);
+    marcar.execute();
+}
+
+void TSincronizacao::EnviarTabela(const TSyncronismTable &tabela, qint64 idSincronismo)
+{
+    try {
+        FbStatement consulta(m_transacao,
+                             u"SELECT * FROM "_s + quoted(tabela.TableName) + u" WHERE "_s
+                                 + quoted(tabela.ColumnSyncronism) + u" = :PARAMETRO"_s);
+        consulta.setInt64(u"PARAMETRO", idSincronismo);
+        consulta.open();
+        if (!consulta.fetch())
+            return;
+        m_enviouDados = true;
+        QByteArray dataset;
+        {
+            Wire::DataSetWriter escritor(&dataset);
+            QList<Wire::Column> colunas;
+            for (int i = 0; i < consulta.columnCount(); ++i)
+                colunas += Wire::Column{ consulta.column(i).name, Wire::columnType(consulta.column(i)) };
+            escritor.begin(colunas);
+            do
+                escritor.addRow(consulta.values());
+            while (consulta.fetch());
+            escritor.end();
+        }
+        consulta.close();
+        const auto resposta = m_dm.EnviarTabela(tabela, dataset, m_idEquipamento);
+        if (!resposta)
+            throw Exception(u"Nenhuma resposta foi devolvida pelo servidor durante o envio dos dados da tabela \""_s
+                            + tabela.DisplayLabel + u"\". "_s + CR + Suporte);
+        const QString texto = resposta->value(u"RESPOSTA").toString();
+        if (texto != u"OK")
+            throw Exception(texto);
+    } catch (const Exception &erro) {
+        throw Exception(u"Ocorreu um erro ao enviar os dados da tabela "_s + tabela.DisplayLabel + u": "_s + CR
+                        + erro.message() + CR + Suporte);
+    }
+}
+
+qint64 TSincronizacao::ContarPendentes(const TSyncronismTable &tabela)
+{
+    const qint64 id = m_ini.GetCurrentIdSincronismo();
+    const QString coluna = quoted(tabela.ColumnSyncronism);
+    FbStatement consulta(m_transacao,
+                         u"SELECT COUNT(*) AS QTD FROM "_s + quoted(tabela.TableName) + u" WHERE "_s + coluna
+                             + u" = -1"_s + (id != 0 ? u" OR "_s + coluna + u" = :ID"_s : QString()));
+    if (id != 0)
+        consulta.setInt64(u"ID", id);
+    consulta.open();
+    consulta.fetch();
+    return consulta.getInt64(0);
+}
+
+QString TSincronizacao::TotalPedidosPendentes()
+{
+    const qint64 id = m_ini.GetCurrentIdSincronismo();
+    FbStatement consulta(m_transacao,
+                         u"SELECT SUM(VL_TOTAL_LIQUIDO) AS TOTAL FROM PEDIDO WHERE ID_SINCRONISMO = -1"_s
+                             + (id != 0 ? u" OR ID_SINCRONISMO = :ID"_s : QString()));
+    if (id != 0)
+        consulta.setInt64(u"ID", id);
+    consulta.open();
+    consulta.fetch();
+    const double total = consulta.isNull(0) ? 0.0 : consulta.getNumeric(0).toDouble();
+    return u" Total R$ "_s + FormatFloat(u"###,###,##0.00"_s, total);
+}
+
+// ---------------------------------------------------------------- receive
+
+qint64 TSincronizacao::novoIdTabelaSincronismo()
+{
+    // Milliseconds since midnight, never twice in a process nor a key in use.
+    qint64 id = std::max<qint64>(QTime::currentTime().msecsSinceStartOfDay(), m_ultimoIdTabela + 1);
+    FbStatement existe(m_transacao, u"SELECT COUNT(*) FROM TABELA_SINCRONISMO WHERE ID_TABELASINCRONISMO = :ID"_s);
+    for (;; ++id) {
+        existe.setInt64(u"ID", id);
+        existe.open();
+        existe.fetch();
+        const bool usado = existe.getInt64(0) > 0;
+        existe.close();
+        if (!usado)
+            break;
+    }
+    m_ultimoIdTabela = id;
+    return id;
+}
+
+const QStringList &TSincronizacao::colunasLocais(const QString &tabela)
+{
+    auto encontrada = m_colunas.find(tabela);
+    if (encontrada == m_colunas.end()) {
+        QStringList nomes;
+        for (const FbFieldInfo &campo : FbMetadata(m_transacao).fields(tabela))
+            nomes += campo.name;
+        encontrada = m_colunas.insert(tabela, nomes);
+    }
+    return *encontrada;
+}
+
+QStringList TSincronizacao::chavePrimaria(const QString &tabela)
+{
+    for (const FbConstraintInfo &restricao : FbMetadata(m_transacao).constraints(tabela))
+        if (restricao.type == u"PRIMARY KEY")
+            return restricao.fields;
+    return {};
+}
+
+void TSincronizacao::ReceberDados()
+{
+    QString atual;
+    try {
+        struct Listada
+        {
+            QString nome;
+            QDateTime data;
+        };
+        QList<Listada> listadas;
+        const QString sql = m_dm.ObterSqlAcao(u"Buscar TABELA SINCRONIZACAO"_s);
+        int colNome = -1, colData = -1;
+        m_dm.ClienteSocket().openDataSet(
+            sql, { { u"PID_EQUIPAMENTO"_s, m_idEquipamento } },
+            [&](const QList<Wire::Column> &colunas) {
+                for (int i = 0; i < colunas.size(); ++i) {
+                    if (colunas[i].name == u"DS_NOME")
+                        colNome = i;
+                    else if (colunas[i].name == u"DT_SINCRONISMO")
+                        colData = i;
+                }
+                if (colNome < 0 || colData < 0)
+                    throw Exception(u"A lista de tabelas do servidor não tem DS_NOME e DT_SINCRONISMO."_s);
+            },
+            [&](const QVariantList &linha) {
+                listadas += Listada{ linha[colNome].toString(), linha[colData].toDateTime() };
+            });
+
+        barra(u"ContadorRecebimentoGeral"_s, 0, int(listadas.size()));
+        int posicao = 0;
+        for (const Listada &listada : listadas) {
+            if (FInterromper)
+                break;
+            atual = listada.nome;
+            const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, listada.nome);
+            if (tabela.TableName.isEmpty())
+                continue;
+            label(u"lblRecebimentoGeral"_s, u"Recebendo: "_s + tabela.DisplayLabel);
+
+            qint64 idLinha = 0;
+            QDateTime dataLocal;
+            {
+                FbStatement local(
+                    m_transacao,
+                    u"SELECT ID_TABELASINCRONISMO, DT_SINCRONISMO FROM TABELA_SINCRONISMO WHERE DS_NOME = :NOME"_s);
+                local.setString(u"NOME", listada.nome);
+                local.open();
+                if (local.fetch()) {
+                    idLinha = local.getInt64(0);
+                    dataLocal = local.getDateTime(1);
+                }
+            }
+            if (idLinha == 0) {
+                idLinha = novoIdTabelaSincronismo();
+                FbStatement incluir(m_transacao,
+                                    u"INSERT INTO TABELA_SINCRONISMO (ID_TABELASINCRONISMO, DS_NOME, "
+                                    u"DT_SINCRONISMO) VALUES (:ID_TABELASINCRONISMO, :DS_NOME, :DT_SINCRONISMO)"_s);
+                incluir.setInt64(u"ID_TABELASINCRONISMO", idLinha);
+                incluir.setString(u"DS_NOME", listada.nome);
+                incluir.execute();
+            }
+            processar();
+
+            const bool localMaisAntiga = listada.data.isValid() && (!dataLocal.isValid() || dataLocal < listada.data);
+            if (localMaisAntiga) {
+                EsvaziarTabela(tabela);
+                BaixarTabela(tabela);
+                FbStatement data(m_transacao,
+                                 u"UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = :DT_SINCRONISMO "
+                                 u"WHERE ID_TABELASINCRONISMO = :ID_TABELASINCRONISMO"_s);
+                data.setDateTime(u"DT_SINCRONISMO", listada.data);
+                data.setInt64(u"ID_TABELASINCRONISMO", idLinha);
+                data.execute();
+            }
+            m_transacao.commitRetaining();
+            barra(u"ContadorRecebimentoGeral"_s, ++posicao, int(listadas.size()));
+            processar();
+        }
+        label(u"lblRecebimentoGeral"_s, u"Recebimento Concluído"_s);
+        label(u"lblTabela"_s, u"Recebimento Concluído"_s);
+        barra(u"ContadorRecebimentoGeral"_s, int(listadas.size()), int(listadas.size()));
+        barra(u"ContadorRecebimentoTabela"_s, 1, 1);
+    } catch (const Exception &erro) {
+        if (m_transacao.isActive())
+            m_transacao.rollbackRetaining();
+        label(u"lblRecebimentoGeral"_s, u"Recebimento Interrompido"_s);
+        label(u"lblTabela"_s, u"Recebimento Interrompido"_s);
+        throw Exception(u"Erro ao receber os dados da tabela "_s + atual + u". "_s + erro.message());
+    }
+}
+
+void TSincronizacao::EsvaziarTabela(const TSyncronismTable &tabela)
+{
+    // A table the server never sends is left as it is.
+    if (tabela.ImportActionName.isEmpty())
+        return;
+    QString sql = u"DELETE FROM "_s + quoted(tabela.TableName);
+    if (!tabela.ColumnSyncronism.isEmpty()) {
+        // Rows waiting to be sent, unreleased loads and rows stamped for a
+        // send not yet confirmed stay.
+        const QString coluna = quoted(tabela.ColumnSyncronism);
+        const qint64 id = m_ini.GetCurrentIdSincronismo();
+        sql += u" WHERE "_s + coluna + u" IS NULL OR "_s + coluna + u" NOT IN (-1, 1"_s
+            + (id != 0 ? u", "_s + QString::number(id) : QString()) + u")"_s;
+    }
+    FbStatement esvaziar(m_transacao, sql);
+    esvaziar.execute();
+}
+
+void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
+{
+    barra(u"ContadorRecebimentoTabela"_s, 0, 0);
+    if (tabela.ImportActionName.isEmpty())
+        return;
+    label(u"lblTabela"_s, u"Baixando: "_s + tabela.DisplayLabel);
+    const QString sql = m_dm.ObterSqlAcao(tabela.ImportActionName);
+    Wire::Params params;
+    if (sql.contains(u":PID_EQUIPAMENTO"))
+        params.add(u"PID_EQUIPAMENTO"_s, m_idEquipamento);
+
+    // Keys of the rows the emptying kept: a server row with one of them is
+    // not inserted over the local one.
+    QSet<QString> mantidas;
+    QStringList chave;
+    if (!tabela.ColumnSyncronism.isEmpty()) {
+        chave = chavePrimaria(tabela.TableName);
+        if (!chave.isEmpty()) {
+            QStringList nomes;
+            for (const QString &coluna : chave)
+                nomes += quoted(coluna);
+            FbStatement restantes(m_transacao,
+                                  u"SELECT "_s + nomes.join(u", "_s) + u" FROM "_s + quoted(tabela.TableName));
+            restantes.open();
+            while (restantes.fetch())
+                mantidas.insert(textoChave(restantes.values()));
+        }
+    }
+
+    std::unique_ptr<FbStatement> inserir;
+    QList<int> posicoesChave;
+    QList<int> posicoesBlob;
+    const int total = -1;
+    int posicao = 0;
+    m_dm.ClienteSocket().openDataSet(
+        sql, params,
+        [&](const QList<Wire::Column> &colunas) {
+            const QStringList &locais = colunasLocais(tabela.TableName);
+            QStringList nomes, marcas;
+            for (const Wire::Column &coluna : colunas) {
+                if (!locais.contains(coluna.name))
+                    throw Exception(u"A coluna "_s + coluna.name + u" recebida do servidor não existe na tabela "_s
+                                    + tabela.TableName + u"."_s);
+                nomes += quoted(coluna.name);
+                marcas += u"?"_s;
+            }
+            for (const TSyncronismBlob &blob : tabela.BlobsToImport) {
+                if (!locais.contains(blob.ColumnBlobLocal))
+                    throw Exception(u"A coluna "_s + blob.ColumnBlobLocal + u" não existe na tabela "_s
+                                    + tabela.TableName + u"."_s);
+                int chaveBlob = -1;
+                for (int i = 0; i < colunas.size(); ++i)
+                    if (colunas[i].name == blob.PkBlobServer)
+                        chaveBlob = i;
+                if (chaveBlob < 0)
+                    throw Exception(u"A coluna "_s + blob.PkBlobServer + u" não foi recebida do servidor."_s);
+                posicoesBlob += chaveBlob;
+                nomes += quoted(blob.ColumnBlobLocal);
+                marcas += u"?"_s;
+            }
+            for (const QString &coluna : chave) {
+                int i = 0;
+                while (i < colunas.size() && colunas[i].name != coluna)
+                    ++i;
+                posicoesChave += i < colunas.size() ? i : -1;
+            }
+            if (posicoesChave.contains(-1))
+                posicoesChave.clear();
+            inserir = std::make_unique<FbStatement>(m_transacao,
+                                                    u"INSERT INTO "_s + quoted(tabela.TableName) + u" ("_s
+                                                        + nomes.join(u","_s) + u") VALUES ("_s + marcas.join(u","_s)
+                                                        + u")"_s);
+        },
+        [&](const QVariantList &linha) {
+            ++posicao;
+            if (!mantidas.isEmpty() && !posicoesChave.isEmpty()) {
+                QVariantList valores;
+                for (int i : posicoesChave)
+                    valores += linha[i];
+                if (mantidas.contains(textoChave(valores)))
+                    return;
+            }
+            label(u"lblTabela"_s, u"Gravando: "_s + tabela.DisplayLabel + u' ' + QString::number(posicao));
+            for (int i = 0; i < linha.size(); ++i)
+                inserir->setValue(i, linha[i]);
+            for (int b = 0; b < tabela.BlobsToImport.size(); ++b) {
+                const TSyncronismBlob &blob = tabela.BlobsToImport[b];
+                const QVariant chaveBlob = linha[posicoesBlob[b]];
+                const QByteArray conteudo = chaveBlob.isNull()
+                    ? QByteArray()
+                    : m_dm.ClienteSocket().fetchBlob(blob.TableBlobServer, blob.ColumnBlobServer, blob.PkBlobServer,
+                                                     chaveBlob.metaType() == QMetaType::fromType<Numeric>()
+                                                         ? chaveBlob.value<Numeric>().scaled()
+                                                         : chaveBlob.toLongLong());
+                inserir->setBytes(int(linha.size()) + b, conteudo);
+            }
+            inserir->execute();
+        });
+    Q_UNUSED(total);
+    barra(u"ContadorRecebimentoTabela"_s, posicao, posicao);
+}
+
+QString TextoErroServidor(const QString &mensagem)
+{
+    QString texto = mensagem;
+    for (const QString &prefixo : { u"ORA-20001: "_s, u"ORA-20002: "_s, u"ORA-20005: "_s })
+        texto.remove(prefixo);
+    const qsizetype ora = texto.indexOf(u"ORA"_s);
+    return ora >= 0 ? texto.left(ora) : texto;
+}

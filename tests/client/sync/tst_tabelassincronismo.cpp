@@ -1,0 +1,184 @@
+#include "client/sync/SincronismoIni.h"
+#include "client/sync/Sincronizacao.h"
+#include "client/sync/TabelasSincronismo.h"
+
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_TabelasSincronismo : public QObject
+{
+    Q_OBJECT
+private slots:
+    void catalogoCompleto();
+    void ordemRespeitaDependencias();
+    void localizar_data();
+    void localizar();
+    void autoVerificacao_data();
+    void autoVerificacao();
+    void textoErroServidor_data();
+    void textoErroServidor();
+    void novoIdSincronismo_data();
+    void novoIdSincronismo();
+};
+
+void tst_TabelasSincronismo::catalogoCompleto()
+{
+    const QList<TSyncronismTable> tabelas = MontarTabelasSincronismo();
+    const QStringList ordem = MontarOrdemExportacao();
+    QCOMPARE(tabelas.size(), 73);
+    QCOMPARE(ordem.size(), 21);
+    QSet<QString> nomes;
+    int importa = 0, exporta = 0, ambos = 0;
+    for (const TSyncronismTable &tabela : tabelas) {
+        nomes.insert(tabela.TableName);
+        importa += !tabela.ImportActionName.isEmpty();
+        exporta += !tabela.ExportActionName.isEmpty();
+        ambos += !tabela.ImportActionName.isEmpty() && !tabela.ExportActionName.isEmpty();
+        QCOMPARE(tabela.ColumnSyncronism.isEmpty(), tabela.ExportActionName.isEmpty());
+        if (!tabela.ExportActionName.isEmpty())
+            QCOMPARE(tabela.ColumnsToExport.value(0), QStringLiteral("${PID_EQUIPAMENTO}"));
+    }
+    QCOMPARE(nomes.size(), 73);
+    QCOMPARE(importa, 70);
+    QCOMPARE(exporta, 21);
+    QCOMPARE(ambos, 18);
+    QVERIFY(ValidarTabelasSincronismo(tabelas, ordem).isEmpty());
+    const TSyncronismTable imagem
+        = LocalizarTabelaSincronismo(tabelas, QStringLiteral("ASSISTENCIA_MAPEAMENTO_IMAGEM"));
+    QCOMPARE(imagem.BlobsToImport.size(), 1);
+    QVERIFY(imagem.ExportActionName.isEmpty());
+    QVERIFY(LocalizarTabelaSincronismo(tabelas, QStringLiteral("COMPOSICAOCARGA")).ImportActionName.isEmpty());
+}
+
+void tst_TabelasSincronismo::ordemRespeitaDependencias()
+{
+    // A table whose export columns carry another sent table's key goes after it.
+    const QStringList ordem = MontarOrdemExportacao();
+    const QList<std::pair<QString, QString>> antes = {
+        { "CLIENTE", "ENDERECO" },
+        { "CONTATO", "TELEFONE" },
+        { "ATENDIMENTO", "PEDIDO" },
+        { "PEDIDO", "PEDIDO_ITEM" },
+        { "PEDIDO_ITEM", "PEDIDO_ITEM_DERIVACAO" },
+        { "COMPOSICAOCARGA", "COMPOSICAOCARGAPEDIDO" },
+        { "MENSAGEM", "MENSAGEM_DESTINO" },
+        { "MENSAGEM", "ANEXO" },
+    };
+    for (const auto &[primeira, depois] : antes)
+        QVERIFY2(ordem.indexOf(primeira) < ordem.indexOf(depois), qPrintable(primeira + " / " + depois));
+}
+
+void tst_TabelasSincronismo::localizar_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<int>("colunas");
+    QTest::addColumn<bool>("encontra");
+    QTest::newRow("exato") << "CLIENTE" << 23 << true;
+    QTest::newRow("minusculas") << "cliente" << 0 << false;
+    QTest::newRow("vazio") << "" << 0 << false;
+    QTest::newRow("desconhecida") << "RPFILTRO" << 0 << false;
+}
+
+void tst_TabelasSincronismo::localizar()
+{
+    QFETCH(QString, nome);
+    QFETCH(int, colunas);
+    QFETCH(bool, encontra);
+    const TSyncronismTable tabela = LocalizarTabelaSincronismo(MontarTabelasSincronismo(), nome);
+    QCOMPARE(tabela.ColumnsToExport.size(), colunas);
+    QCOMPARE(!tabela.TableName.isEmpty(), encontra);
+    if (!encontra)
+        QVERIFY(tabela == TSyncronismTable());
+}
+
+void tst_TabelasSincronismo::autoVerificacao_data()
+{
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<QString>("estraga");
+    QTest::addColumn<QStringList>("mensagens");
+    QTest::newRow("fora da ordem") << "PEDIDOEMAIL"
+                                   << "ordem"
+                                   << QStringList{ "Não foi definida a ordem de exportação para a tabela PEDIDOEMAIL" };
+    QTest::newRow("sem colunas e sem rotulo")
+        << "PEDIDO"
+        << "colunas+rotulo"
+        << QStringList{ "Não foram definidas as colunas a serem exportadas para a tabela PEDIDO",
+                        "Não foi definido o DisplayLabel para a tabela PEDIDO" };
+    QTest::newRow("sem coluna de sincronismo")
+        << "ANEXO"
+        << "sincronismo" << QStringList{ "Não foi definida a coluna de sincronismo para a tabela ANEXO" };
+}
+
+void tst_TabelasSincronismo::autoVerificacao()
+{
+    QFETCH(QString, tabela);
+    QFETCH(QString, estraga);
+    QFETCH(QStringList, mensagens);
+    QList<TSyncronismTable> tabelas = MontarTabelasSincronismo();
+    QStringList ordem = MontarOrdemExportacao();
+    for (TSyncronismTable &entrada : tabelas) {
+        if (entrada.TableName != tabela)
+            continue;
+        if (estraga.contains("colunas"))
+            entrada.ColumnsToExport.clear();
+        if (estraga.contains("rotulo"))
+            entrada.DisplayLabel.clear();
+        if (estraga.contains("sincronismo"))
+            entrada.ColumnSyncronism.clear();
+    }
+    if (estraga == "ordem")
+        ordem.removeAll(tabela);
+    QCOMPARE(ValidarTabelasSincronismo(tabelas, ordem), mensagens);
+}
+
+void tst_TabelasSincronismo::textoErroServidor_data()
+{
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("mostrada");
+    QTest::newRow("prefixo e codigo") << "ORA-20001: Cliente bloqueado ORA-06512 at line 5"
+                                      << "Cliente bloqueado ";
+    QTest::newRow("sem ORA") << "Falha de rede"
+                             << "Falha de rede";
+    QTest::newRow("20005 sem codigo") << "ORA-20005: Limite excedido"
+                                      << "Limite excedido";
+    QTest::newRow("outro codigo no inicio") << "ORA-00001: unique"
+                                            << "";
+}
+
+void tst_TabelasSincronismo::textoErroServidor()
+{
+    QFETCH(QString, mensagem);
+    QFETCH(QString, mostrada);
+    QCOMPARE(TextoErroServidor(mensagem), mostrada);
+}
+
+void tst_TabelasSincronismo::novoIdSincronismo_data()
+{
+    QTest::addColumn<QTime>("primeiro");
+    QTest::addColumn<QTime>("segundo");
+    QTest::addColumn<qint64>("idPrimeiro");
+    QTest::addColumn<qint64>("idSegundo");
+    QTest::newRow("meia-noite") << QTime(0, 0, 0, 0) << QTime(0, 0, 0, 1) << qint64(2) << qint64(3);
+    QTest::newRow("mesmo instante") << QTime(10, 0, 0, 5) << QTime(10, 0, 0, 5) << qint64(36000005) << qint64(36000006);
+    QTest::newRow("normal") << QTime(1, 0) << QTime(2, 0) << qint64(3600000) << qint64(7200000);
+}
+
+void tst_TabelasSincronismo::novoIdSincronismo()
+{
+    QFETCH(QTime, primeiro);
+    QFETCH(QTime, segundo);
+    QFETCH(qint64, idPrimeiro);
+    QFETCH(qint64, idSegundo);
+    QTemporaryDir pasta;
+    TSincronismoIni ini(pasta.filePath("SINCRONISMO.INI"));
+    QCOMPARE(ini.GetCurrentIdSincronismo(), qint64(0));
+    QCOMPARE(ini.GetNewIdSincronismo(primeiro), idPrimeiro);
+    QCOMPARE(ini.GetCurrentIdSincronismo(), idPrimeiro);
+    QCOMPARE(ini.GetNewIdSincronismo(segundo), idSegundo);
+    ini.FinishCurrentSincronismo();
+    QCOMPARE(ini.GetCurrentIdSincronismo(), qint64(0));
+}
+
+QTEST_GUILESS_MAIN(tst_TabelasSincronismo)
+#include "tst_tabelassincronismo.moc"
