@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+class TStandInServer;
+
+// Seeds the stand-in's database with a small demo company: a region, its main
+// user (login `login`, password `senha`), customers with addresses, products,
+// a price table and a route planned for today; their tables are dated now.
+void SemearEmpresaDemo(TStandInServer &servidor, const QString &login, const QString &senha);

@@ -1,0 +1,386 @@
+#include "SyncFixture.h"
+
+#include "platform/Exception.h"
+#include "platform/data/Numeric.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Pending rows of three sent tables; amounts with cents that a double would spoil.
+void pendentes(SyncFixture &f)
+{
+    f.cliente_run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, VL_RECEITA_ANUAL, ID_SINCRONISMO) VALUES "
+                  u"(-1001, 'CLIENTE NOVO', 9999999999.99, -1)"_s);
+    f.cliente_run(u"INSERT INTO PEDIDO (ID_PEDIDO, ID_PESSOA, VL_TOTAL_LIQUIDO, DT_PEDIDO, ID_SINCRONISMO) VALUES "
+                  u"(-2001, -1001, 123456.78, '2024-03-15 10:20:30', -1)"_s);
+    f.cliente_run(u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, VL_UNITARIO, QT_PRODUTO, ID_SINCRONISMO) "
+                  u"VALUES (-3001, -2001, 0.10, 3, -1)"_s);
+    f.cliente_run(u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, VL_UNITARIO, QT_PRODUTO, ID_SINCRONISMO) "
+                  u"VALUES (-3002, -2001, 99999999999.99, 1, -1)"_s);
+}
+
+qint64 pendentesNoCliente(SyncFixture &f)
+{
+    qint64 total = 0;
+    for (const QString &nome : MontarOrdemExportacao())
+        total += f.sincronizacao().ContarPendentes(LocalizarTabelaSincronismo(MontarTabelasSincronismo(), nome));
+    return total;
+}
+
+// The company's copy holds each pending row exactly once, values exact.
+void servidorTemTudoUmaVez(SyncFixture &f)
+{
+    QCOMPARE(f.valorServidor(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA = -1001"_s).toLongLong(), 1);
+    QCOMPARE(f.valorServidor(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_PEDIDO = -2001"_s).toLongLong(), 1);
+    QCOMPARE(f.valorServidor(u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE ID_PEDIDO = -2001"_s).toLongLong(), 2);
+    QCOMPARE(f.valorServidor(u"SELECT VL_UNITARIO FROM PEDIDO_ITEM WHERE ID_PEDIDO_ITEM = -3002"_s).value<Numeric>(),
+             Numeric(9999999999999, 2));
+    QCOMPARE(f.valorServidor(u"SELECT VL_RECEITA_ANUAL FROM CLIENTE WHERE ID_PESSOA = -1001"_s).value<Numeric>(),
+             Numeric(999999999999, 2));
+}
+
+// A fault for the n-th coded request (0-based), the rest answered normally.
+std::function<TStandInFault(const TStandInRequest &)> falhaNoPedido(int alvo, TStandInFault::Kind tipo,
+                                                                    const QString &texto = {})
+{
+    auto contador = std::make_shared<int>(0);
+    return [=](const TStandInRequest &pedido) {
+        TStandInFault falha;
+        if (pedido.path == u"/pedido" && (*contador)++ == alvo) {
+            falha.kind = tipo;
+            falha.text = texto;
+        }
+        return falha;
+    };
+}
+
+} // namespace
+
+class tst_Sincronizacao : public QObject
+{
+    Q_OBJECT
+private slots:
+    void envioNaOrdemDoCatalogo();
+    void nadaPendente();
+    void falhaNaTerceiraTabelaReenviaComOMesmoId();
+    void quedaEmCadaPedido_data();
+    void quedaEmCadaPedido();
+    void recebeTabelasMaisNovas();
+    void falhaNaQuintaTabelaMantemAsAnteriores();
+    void recebimentoPreservaPendentes();
+    void colunaDesconhecidaFalhaATabela();
+    void rota_data();
+    void rota();
+    void loginRecusado();
+    void interromperLiberaEspera();
+    void sqlNaoEntregueERecusado();
+};
+
+void tst_Sincronizacao::envioNaOrdemDoCatalogo()
+{
+    SyncFixture f;
+    f.cliente_run(u"INSERT INTO PEDIDO (ID_PEDIDO, VL_TOTAL_LIQUIDO, ID_SINCRONISMO) VALUES (-2001, 123456.78, -1)"_s);
+    f.cliente_run(u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, VL_UNITARIO, ID_SINCRONISMO) VALUES "
+                  u"(-3001, -2001, 0.30, -1)"_s);
+    f.cliente_run(u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, VL_UNITARIO, ID_SINCRONISMO) VALUES "
+                  u"(-3002, -2001, 1.10, 1)"_s); // an unreleased load: never sent
+    const qint64 guardado = f.ini.GetNewIdSincronismo(QTime(9, 0));
+    QVERIFY(f.conectar());
+    QCOMPARE(f.status, QStringList{ u"Conectado Servidor"_s });
+    f.sincronizacao().EnviarDados();
+
+    QCOMPARE(f.servidor->codedRequests(),
+             QStringList({ "9003", "9004 Verificar TRANSACAO", "9001 Iniciar TRANSACAO 2.21",
+                           "9001 Executar INSERIR PEDIDO 1.0.0.43", "9001 Executar INSERIR PEDIDO ITEM 2.29",
+                           "9004 Finalizar TRANSACAO" }));
+    const TStandInRequest &pedido = f.servidor->requests()[4];
+    QCOMPARE(pedido.params.names().mid(0, 4),
+             QStringList({ "APP_NAME", "ACTION_NAME", "DATASET", "${PID_EQUIPAMENTO}" }));
+    QCOMPARE(pedido.params.value(u"APP_NAME").toString(), u"Tavimor Mobile"_s);
+    QCOMPARE(pedido.params.value(u"PARAM_1").toString(), u"ID_PEDIDO"_s);
+    QCOMPARE(pedido.params.value(u"PARAM_20").toString(), u"NR_PARCELA_BNDS"_s);
+    // Unknown to the server, the stored number was used again.
+    QCOMPARE(f.servidor->requests()[3].params.value(u"${PID_SINCRONISMO}").toLongLong(), guardado);
+    QCOMPARE(f.valorServidor(u"SELECT SUM(VL_UNITARIO) FROM PEDIDO_ITEM"_s).value<Numeric>(), Numeric(30, 2));
+    QCOMPARE(f.ini.GetCurrentIdSincronismo(), qint64(0));
+    QCOMPARE(f.valorCliente(u"SELECT ID_SINCRONISMO FROM PEDIDO_ITEM WHERE ID_PEDIDO_ITEM = -3001"_s).toLongLong(),
+             guardado);
+    QCOMPARE(f.valorCliente(u"SELECT ID_SINCRONISMO FROM PEDIDO_ITEM WHERE ID_PEDIDO_ITEM = -3002"_s).toLongLong(), 1);
+    QCOMPARE(f.labels.value(u"lblEnvioGeral"_s), u"Envio Concluído"_s);
+}
+
+void tst_Sincronizacao::nadaPendente()
+{
+    SyncFixture f;
+    QVERIFY(f.conectar());
+    int resumos = 0;
+    TProgressoSincronizacao progresso;
+    progresso.AtualizarResumoEnvio = [&] { ++resumos; };
+    f.sincronizacao().setProgresso(progresso);
+    f.sincronizacao().EnviarDados();
+    QCOMPARE(f.servidor->codedRequests(),
+             QStringList({ "9003", "9001 Iniciar TRANSACAO 2.21", "9004 Finalizar TRANSACAO" }));
+    QCOMPARE(resumos, 0);
+    QVERIFY(f.servidor->requests()[1].params.isEmpty()); // the clearing request carries no key
+}
+
+void tst_Sincronizacao::falhaNaTerceiraTabelaReenviaComOMesmoId()
+{
+    SyncFixture f;
+    pendentes(f);
+    QVERIFY(f.conectar());
+    // Requests: 9003, Iniciar, CLIENTE, PEDIDO, PEDIDO_ITEM (the fifth, index 4).
+    f.servidor->setFaultHandler(falhaNoPedido(4, TStandInFault::ErrorText, u"ORA-20001: Tabela travada"_s));
+    QVERIFY_THROWS_EXCEPTION(Exception, f.sincronizacao().EnviarDados());
+    QCOMPARE(f.labels.value(u"lblEnvioGeral"_s), u"Envio Interrompido"_s);
+    const qint64 id = f.ini.GetCurrentIdSincronismo();
+    QVERIFY(id > 1);
+    QCOMPARE(f.valorServidor(u"SELECT COUNT(*) FROM PEDIDO"_s).toLongLong(), 0); // nothing applied
+    QCOMPARE(pendentesNoCliente(f), 4);
+
+    f.servidor->setFaultHandler({});
+    f.servidor->clearRequests();
+    f.sincronizacao().EnviarDados();
+    QCOMPARE(f.servidor->codedRequests().value(1), u"9004 Verificar TRANSACAO"_s);
+    QCOMPARE(f.servidor->requests()[2].params.value(u"${PID_SINCRONISMO}").toLongLong(), id);
+    servidorTemTudoUmaVez(f);
+    QCOMPARE(pendentesNoCliente(f), 0);
+}
+
+void tst_Sincronizacao::quedaEmCadaPedido_data()
+{
+    QTest::addColumn<int>("alvo");
+    QTest::addColumn<int>("tipo");
+    // 9003, Iniciar, CLIENTE, PEDIDO, PEDIDO_ITEM, Finalizar.
+    for (int alvo = 0; alvo < 6; ++alvo) {
+        QTest::addRow("antes-%d", alvo) << alvo << int(TStandInFault::DropBefore);
+        QTest::addRow("depois-%d", alvo) << alvo << int(TStandInFault::DropAfter);
+    }
+}
+
+void tst_Sincronizacao::quedaEmCadaPedido()
+{
+    QFETCH(int, alvo);
+    QFETCH(int, tipo);
+    SyncFixture f;
+    pendentes(f);
+    QVERIFY(f.conectar());
+    f.servidor->setFaultHandler(falhaNoPedido(alvo, TStandInFault::Kind(tipo)));
+    QVERIFY_THROWS_EXCEPTION(Exception, f.sincronizacao().EnviarDados());
+    f.servidor->setFaultHandler({});
+    f.sincronizacao().EnviarDados();
+    servidorTemTudoUmaVez(f);
+    QCOMPARE(pendentesNoCliente(f), 0);
+    QCOMPARE(f.ini.GetCurrentIdSincronismo(), qint64(0));
+}
+
+void tst_Sincronizacao::recebeTabelasMaisNovas()
+{
+    SyncFixture f;
+    const QDateTime data(QDate(2024, 5, 1), QTime(8, 30, 15, 250));
+    f.servidor->run(u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO, VL_MINIMO_PEDIDO) VALUES (10, 'SUL', 500.05)"_s);
+    QByteArray conteudo(70000, '\0');
+    for (int i = 0; i < conteudo.size(); ++i)
+        conteudo[i] = char(i * 7);
+    f.servidor->run(u"INSERT INTO ANEXO (ID_ANEXO, NOME_ARQUIVO, CONTEUDO) VALUES (5, 'foto.jpg', ?)"_s, { conteudo });
+    f.servidor->setTableDate(u"REGIAO"_s, data);
+    f.servidor->setTableDate(u"ANEXO"_s, data);
+    f.servidor->setTableDate(u"GRUPO"_s, data);
+    f.cliente_run(u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO) VALUES (99, 'ANTIGA')"_s);
+    // GRUPO is already as new as the server's: not asked for.
+    f.cliente_run(u"INSERT INTO TABELA_SINCRONISMO (ID_TABELASINCRONISMO, DS_NOME, DT_SINCRONISMO) VALUES "
+                  u"(1, 'GRUPO', '2024-05-01 08:30:15.250')"_s);
+    f.cliente_run(u"INSERT INTO GRUPO (ID_GRUPO, NOME) VALUES (1, 'LOCAL')"_s);
+
+    QVERIFY(f.conectar());
+    f.sincronizacao().ReceberDados();
+    QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM REGIAO"_s).toLongLong(), 1);
+    QCOMPARE(f.valorCliente(u"SELECT VL_MINIMO_PEDIDO FROM REGIAO WHERE ID_REGIAO = 10"_s).value<Numeric>(),
+             Numeric(50005, 2));
+    QCOMPARE(f.valorCliente(u"SELECT DT_SINCRONISMO FROM TABELA_SINCRONISMO WHERE DS_NOME = 'REGIAO'"_s).toDateTime(),
+             data);
+    QCOMPARE(f.valorCliente(u"SELECT CONTEUDO FROM ANEXO WHERE ID_ANEXO = 5"_s).toByteArray(), conteudo);
+    QCOMPARE(f.valorCliente(u"SELECT NOME FROM GRUPO"_s).toString(), u"LOCAL"_s);
+    QVERIFY(!f.servidor->codedRequests().contains(u"9000 Buscar GRUPOS"_s));
+    QVERIFY(f.servidor->codedRequests().contains(u"9000 Buscar REGIOES"_s));
+    // Every listed catalogued table now has its row; the dateless ones no date.
+    QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM TABELA_SINCRONISMO"_s).toLongLong(), 73);
+    QCOMPARE(f.labels.value(u"lblRecebimentoGeral"_s), u"Recebimento Concluído"_s);
+
+    // A second run asks for nothing.
+    f.servidor->clearRequests();
+    f.sincronizacao().ReceberDados();
+    QCOMPARE(f.servidor->codedRequests(), QStringList{ u"9000 Buscar TABELA SINCRONIZACAO"_s });
+}
+
+void tst_Sincronizacao::falhaNaQuintaTabelaMantemAsAnteriores()
+{
+    SyncFixture f;
+    const QDateTime data(QDate(2024, 5, 1), QTime(8, 0));
+    const QStringList tabelas{ "REGIAO", "GRUPO", "ROTA", "CIDADE", "PRODUTO" };
+    f.servidor->run(
+        u"DELETE FROM TABELA_SINCRONISMO WHERE DS_NOME IN ('REGIAO', 'GRUPO', 'ROTA', 'CIDADE', 'PRODUTO')"_s);
+    for (int i = 0; i < tabelas.size(); ++i)
+        f.servidor->run(
+            u"INSERT INTO TABELA_SINCRONISMO (ID_TABELASINCRONISMO, DS_NOME, DT_SINCRONISMO) VALUES (?, ?, ?)"_s,
+            { -100 + i, tabelas[i], data });
+    f.servidor->run(u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO) VALUES (1, 'NOVA')"_s);
+    f.servidor->run(u"INSERT INTO PRODUTO (CD_EMPRESA, CD_PRODUTO, DS_PRODUTO) VALUES (1, 'P1', 'NOVO')"_s);
+    f.cliente_run(u"INSERT INTO PRODUTO (CD_EMPRESA, CD_PRODUTO, DS_PRODUTO) VALUES (1, 'P0', 'ANTIGO')"_s);
+    QVERIFY(f.conectar());
+    f.servidor->setFaultHandler([](const TStandInRequest &pedido) {
+        TStandInFault falha;
+        if (pedido.path == u"/consulta" && pedido.sql.contains(u"PRODUTO"))
+            falha.kind = TStandInFault::DropBefore;
+        return falha;
+    });
+    try {
+        f.sincronizacao().ReceberDados();
+        QFAIL("the receive should fail");
+    } catch (const Exception &erro) {
+        QVERIFY2(erro.message().startsWith(u"Erro ao receber os dados da tabela PRODUTO. "_s),
+                 qPrintable(erro.message()));
+    }
+    QCOMPARE(f.valorCliente(u"SELECT DS_REGIAO FROM REGIAO"_s).toString(), u"NOVA"_s);
+    QCOMPARE(f.valorCliente(u"SELECT DT_SINCRONISMO FROM TABELA_SINCRONISMO WHERE DS_NOME = 'CIDADE'"_s).toDateTime(),
+             data);
+    QCOMPARE(f.valorCliente(u"SELECT DS_PRODUTO FROM PRODUTO"_s).toString(), u"ANTIGO"_s);
+    QVERIFY(f.valorCliente(u"SELECT DT_SINCRONISMO FROM TABELA_SINCRONISMO WHERE DS_NOME = 'PRODUTO'"_s).isNull());
+    QCOMPARE(f.labels.value(u"lblRecebimentoGeral"_s), u"Recebimento Interrompido"_s);
+}
+
+void tst_Sincronizacao::recebimentoPreservaPendentes()
+{
+    SyncFixture f;
+    f.servidor->run(
+        u"INSERT INTO COMPOSICAOCARGA (ID_COMPOSICAOCARGA, ID_EMPRESA, NR_COMPOSICAO, ID_SINCRONISMO) VALUES (1, 1, '1', 0)"_s);
+    f.servidor->run(u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_SINCRONISMO) VALUES (500, 500, 0)"_s);
+    f.servidor->run(u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_SINCRONISMO) VALUES (-7, 1, 0)"_s);
+    f.servidor->setTableDate(u"COMPOSICAOCARGA"_s, QDateTime::currentDateTime());
+    f.servidor->setTableDate(u"PEDIDO"_s, QDateTime::currentDateTime());
+    f.cliente_run(
+        u"INSERT INTO COMPOSICAOCARGA (ID_COMPOSICAOCARGA, ID_EMPRESA, NR_COMPOSICAO, ID_SINCRONISMO) VALUES (-5, 1, '9', 1)"_s);
+    f.cliente_run(u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_SINCRONISMO) VALUES (-7, 7, -1)"_s);
+    f.cliente_run(u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_SINCRONISMO) VALUES (-8, 8, 0)"_s);
+    QVERIFY(f.conectar());
+    f.sincronizacao().ReceberDados();
+    QCOMPARE(f.valorCliente(u"SELECT NR_COMPOSICAO FROM COMPOSICAOCARGA"_s).toLongLong(), 9);
+    QCOMPARE(f.valorCliente(u"SELECT NR_PEDIDO FROM PEDIDO WHERE ID_PEDIDO = -7"_s).toLongLong(), 7);
+    QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_PEDIDO = -8"_s).toLongLong(), 0);
+    QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_PEDIDO = 500"_s).toLongLong(), 1);
+}
+
+void tst_Sincronizacao::colunaDesconhecidaFalhaATabela()
+{
+    SyncFixture f;
+    f.servidor->run(u"ALTER TABLE REGIAO ADD \"X; DROP TABLE CLIENTE\" VARCHAR(10)"_s);
+    f.servidor->run(u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO) VALUES (1, 'NOVA')"_s);
+    f.servidor->setTableDate(u"REGIAO"_s, QDateTime::currentDateTime());
+    f.cliente_run(u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO) VALUES (2, 'LOCAL')"_s);
+    QVERIFY(f.conectar());
+    try {
+        f.sincronizacao().ReceberDados();
+        QFAIL("the receive should fail");
+    } catch (const Exception &erro) {
+        QVERIFY2(erro.message().contains(u"X; DROP TABLE CLIENTE recebida do servidor não existe na tabela REGIAO"_s),
+                 qPrintable(erro.message()));
+    }
+    QCOMPARE(f.valorCliente(u"SELECT DS_REGIAO FROM REGIAO"_s).toString(), u"LOCAL"_s);
+}
+
+void tst_Sincronizacao::rota_data()
+{
+    QTest::addColumn<QString>("resposta");
+    QTest::addColumn<int>("resultado"); // 1 true, 0 false, -1 failure
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("sem rota") << "OK;0" << 0 << "Não existe rota planejada para este equipamento";
+    QTest::newRow("duas rotas") << "OK;2" << 1 << "";
+    QTest::newRow("OK sem contagem") << "OK" << -1 << "não informou a quantidade de rotas";
+    QTest::newRow("erro") << "FALHA;2" << -1 << "Ocorreu um erro ao checar a última transação: FALHA.";
+}
+
+void tst_Sincronizacao::rota()
+{
+    QFETCH(QString, resposta);
+    QFETCH(int, resultado);
+    QFETCH(QString, texto);
+    SyncFixture f;
+    QVERIFY(f.conectar());
+    f.servidor->setFaultHandler(falhaNoPedido(0, TStandInFault::ErrorText, resposta));
+    if (resultado < 0) {
+        try {
+            f.dm.VerificarRota(SyncFixture::Equipamento);
+            QFAIL("the route check should fail");
+        } catch (const Exception &erro) {
+            QVERIFY2(erro.message().contains(texto), qPrintable(erro.message()));
+        }
+        return;
+    }
+    QCOMPARE(f.dm.VerificarRota(SyncFixture::Equipamento), resultado == 1);
+    QCOMPARE(f.mensagens.join(u'|').contains(texto), true);
+    QCOMPARE(f.mensagens.size(), resultado == 1 ? 0 : 1);
+    const TStandInRequest &pedido = f.servidor->requests().last();
+    QCOMPARE(pedido.params.names(), QStringList({ "APP_NAME", "ACTION_NAME", "${PID_EQUIPAMENTO}", "PARAM_0" }));
+    QCOMPARE(pedido.params.value(u"${PID_EQUIPAMENTO}").toLongLong(), SyncFixture::Equipamento);
+}
+
+void tst_Sincronizacao::loginRecusado()
+{
+    SyncFixture f;
+    f.servidor->setFaultHandler([](const TStandInRequest &) {
+        TStandInFault falha;
+        falha.kind = TStandInFault::RefuseLogin;
+        return falha;
+    });
+    QVERIFY(!f.conectar());
+    QVERIFY(!f.conectar());
+    QVERIFY(!f.conectar());
+    QCOMPARE(f.erros, QStringList({ "Usuário ou Senha Incorretos !", "Usuário ou Senha Incorretos !" }));
+    QVERIFY(!f.dm.Conectado());
+    // The password travels only in the login and is never recorded.
+    for (const TStandInRequest &pedido : f.servidor->requests())
+        for (const Wire::Param &param : pedido.params.list())
+            QVERIFY(param.value.toString() != u"SEGREDO"_s);
+
+    SyncFixture g;
+    g.servidor->run(u"UPDATE USUARIO SET SENHA = 'OUTRA'"_s);
+    QVERIFY(!g.conectar());
+    QCOMPARE(g.erros.size(), 1);
+}
+
+void tst_Sincronizacao::interromperLiberaEspera()
+{
+    SyncFixture f;
+    QVERIFY(f.conectar());
+    f.servidor->setFaultHandler(falhaNoPedido(0, TStandInFault::NoReply));
+    QTimer::singleShot(200, &f.dm, [&f] { f.dm.Interromper(); });
+    QElapsedTimer relogio;
+    relogio.start();
+    try {
+        f.dm.VerificarRota(SyncFixture::Equipamento);
+        QFAIL("the route check should fail");
+    } catch (const Exception &erro) {
+        QVERIFY(erro.message().startsWith(
+            u"Nenhuma resposta foi devolvida pelo servidor durante a checagem de transação. \rSe o problema"_s));
+    }
+    QVERIFY(relogio.elapsed() < 1000);
+}
+
+void tst_Sincronizacao::sqlNaoEntregueERecusado()
+{
+    SyncFixture f;
+    QVERIFY(f.conectar());
+    QVERIFY_THROWS_EXCEPTION(Exception,
+                             f.dm.ClienteSocket().openDataSet(
+                                 u"SELECT SENHA FROM USUARIO"_s, {}, [](auto &) {}, [](auto &) {}));
+    QVERIFY_THROWS_EXCEPTION(Exception, f.dm.ClienteSocket().fetchBlob(u"USUARIO"_s, u"SENHA"_s, u"ID_USUARIO"_s, 1));
+    QVERIFY_THROWS_EXCEPTION(Exception, f.dm.ObterSqlAcao(u"Buscar NADA"_s));
+}
+
+QTEST_GUILESS_MAIN(tst_Sincronizacao)
+#include "tst_sincronizacao.moc"
