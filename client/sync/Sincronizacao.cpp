@@ -191,6 +191,34 @@ QString TSincronizacao::TotalPedidosPendentes()
     return u" Total R$ "_s + FormatFloat(u"###,###,##0.00"_s, total);
 }
 
+QString TSincronizacao::Executar(const Passos &passos)
+{
+    QString erro;
+    FInterromper = false;
+    try {
+        const bool rota = m_dm.VerificarRota(m_idEquipamento);
+        EnviarDados();
+        if (rota)
+            ReceberDados();
+        if (passos.Mensagem)
+            passos.Mensagem(u"Sincronismo concluído!"_s);
+    } catch (const Exception &falha) {
+        erro = falha.message();
+    }
+    try {
+        if (passos.RecriarLog)
+            passos.RecriarLog();
+        if (passos.Desconectar)
+            passos.Desconectar();
+        if (passos.BuscarVersao)
+            passos.BuscarVersao();
+    } catch (const Exception &falha) {
+        erro = falha.message();
+    }
+    FInterromper = false;
+    return erro;
+}
+
 // ---------------------------------------------------------------- receive
 
 qint64 TSincronizacao::novoIdTabelaSincronismo()

@@ -48,6 +48,19 @@ public:
     qint64 ContarPendentes(const TSyncronismTable &tabela);
     QString TotalPedidosPendentes();
 
+    // --- The run: route check, send, receive when there is a route, then
+    // "Sincronismo concluído!". Whatever happened, then the log is recreated,
+    // the connection closed and the version checked. The failure to show
+    // (the version check's when it failed too), empty when none.
+    struct Passos
+    {
+        std::function<void(const QString &)> Mensagem;
+        std::function<void()> RecriarLog;
+        std::function<void()> Desconectar;
+        std::function<void()> BuscarVersao; // raises Exception
+    };
+    QString Executar(const Passos &passos);
+
     // --- Receive
     void ReceberDados();
     void EsvaziarTabela(const TSyncronismTable &tabela);

@@ -1,0 +1,404 @@
+#include "client/sync/SincronizacaoDados.h"
+
+#include "client/sync/AtualizacaoDadosStatus.h"
+#include "client/sync/DetalhesSincronismo.h"
+#include "client/sync/MensagemErro.h"
+#include "client/sync/SincronizacaoDadosLogin.h"
+#include "platform/Exception.h"
+#include "platform/core/IniFile.h"
+#include "platform/data/FbStatement.h"
+#include "qn/messagebox/QNMessageDlg.h"
+#include "qn/utils/QNEnvironment.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QThread>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QLabel *rotulo(const QString &nome, QWidget *pai)
+{
+    auto *label = new QLabel(pai);
+    label->setObjectName(nome);
+    return label;
+}
+
+QProgressBar *barra(const QString &nome, QWidget *pai)
+{
+    auto *bar = new QProgressBar(pai);
+    bar->setObjectName(nome);
+    bar->setRange(0, 1);
+    bar->setValue(0);
+    return bar;
+}
+
+QPushButton *botao(const QString &nome, const QString &texto, QWidget *pai)
+{
+    auto *button = new QPushButton(texto, pai);
+    button->setObjectName(nome);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QTableView *grade(const QString &nome, QWidget *pai)
+{
+    auto *view = new QTableView(pai);
+    view->setObjectName(nome);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
+    // The highlighted row in light blue with navy text.
+    view->setStyleSheet(u"QTableView { selection-background-color: #64CDFF; selection-color: navy; }"_s);
+    return view;
+}
+
+} // namespace
+
+TFSincronizacaoDados::TFSincronizacaoDados(TServicosSincronizacao servicos, QWidget *parent)
+    : QDialog(parent)
+    , bConectar(botao(u"bConectar"_s, u"Conectar"_s, this))
+    , bDesconectar(botao(u"bDesconectar"_s, u"Desconectar"_s, this))
+    , btnSincronizar(botao(u"btnSincronizar"_s, u"Sincronizar"_s, this))
+    , bInterromper(botao(u"bInterromper"_s, u"Interromper"_s, this))
+    , bSair(botao(u"bSair"_s, u"Sair"_s, this))
+    , btn1(botao(u"btn1"_s, u"Detalhes"_s, this))
+    , lblEnvioGeral(rotulo(u"lblEnvioGeral"_s, this))
+    , ContadorEnvioGeral(barra(u"ContadorEnvioGeral"_s, this))
+    , lblRecebimentoGeral(rotulo(u"lblRecebimentoGeral"_s, this))
+    , ContadorRecebimentoGeral(barra(u"ContadorRecebimentoGeral"_s, this))
+    , lblTabela(rotulo(u"lblTabela"_s, this))
+    , ContadorRecebimentoTabela(barra(u"ContadorRecebimentoTabela"_s, this))
+    , GResumoRemessa(grade(u"GResumoRemessa"_s, this))
+    , GTabGerais(grade(u"GTabGerais"_s, this))
+    , BarraStatus(new QStatusBar(this))
+    , PainelStatus(new QLabel(u"Desconectado"_s, this))
+    , m_servicos(std::move(servicos))
+    , m_dm(TServicosAtualizacaoDados{
+          [this](const QString &texto) { m_servicos.Mensagem(texto); },
+          [](const QString &texto) {
+              QNMessageDlg::MensagemDlg(texto, QNMessageDlg::mtWarning, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
+          },
+          [](const QString &texto) {
+              QNMessageDlg::MensagemDlg(texto, QNMessageDlg::mtError, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
+          },
+          [this] { return m_servicos.Login(); },
+          [this] { EnableActions(); },
+          [this](const QString &texto) { PainelStatus->setText(texto); },
+          [this](bool mostrar) {
+              if (!m_conectando) {
+                  m_conectando = new TFAtualizacaoDadosStatus(this);
+                  connect(m_conectando, &TFAtualizacaoDadosStatus::cancelar, this, [this] { m_dm.Interromper(); });
+              }
+              if (mostrar) {
+                  QApplication::setOverrideCursor(Qt::WaitCursor);
+                  m_conectando->show();
+              } else {
+                  QApplication::restoreOverrideCursor();
+                  m_conectando->hide();
+              }
+          },
+      })
+    , TMEnvioDetalhes(new QStandardItemModel(0, 4, this))
+    , TTabelasSincronismo(new QStandardItemModel(0, 2, this))
+{
+    setObjectName(u"FSincronizacaoDados"_s);
+    setWindowTitle(u"Sincronismo dos dados"_s);
+    if (!m_servicos.Mensagem)
+        m_servicos.Mensagem = [](const QString &texto) {
+            QNMessageDlg::MensagemDlg(texto, QNMessageDlg::mtInformation, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
+        };
+    if (!m_servicos.MostrarErro)
+        m_servicos.MostrarErro = [this](const QString &texto, const QString &detalhe) {
+            TFMensagemErro dialogo(texto, detalhe, this);
+            dialogo.exec();
+        };
+    if (!m_servicos.Login)
+        m_servicos.Login = [this]() -> std::optional<std::pair<QString, QString>> {
+            TFSincronizacaoDadosLogin dialogo(this);
+            if (dialogo.exec() != QDialog::Accepted)
+                return std::nullopt;
+            return std::pair{ dialogo.eUserName->text(), dialogo.ePassword->text() };
+        };
+    if (!m_servicos.Pausa)
+        m_servicos.Pausa = [](int ms) { QThread::msleep(ms); };
+
+    // The window.
+    TMEnvioDetalhes->setHorizontalHeaderLabels({ u"Tabela"_s, u"Qtd."_s, u"Obs."_s, u"TABELA"_s });
+    GResumoRemessa->setModel(TMEnvioDetalhes);
+    GResumoRemessa->setColumnHidden(3, true);
+    TTabelasSincronismo->setHorizontalHeaderLabels({ u"Tabela"_s, u"Dt. Sincronismo"_s });
+    GTabGerais->setModel(TTabelasSincronismo);
+    GTabGerais->setColumnWidth(0, 260);
+
+    auto *envio = new QGroupBox(u"Enviar Dados para Empresa"_s, this);
+    auto *layoutEnvio = new QVBoxLayout(envio);
+    layoutEnvio->addWidget(GResumoRemessa);
+    layoutEnvio->addWidget(btn1, 0, Qt::AlignRight);
+    layoutEnvio->addWidget(lblEnvioGeral);
+    layoutEnvio->addWidget(ContadorEnvioGeral);
+    auto *recebimento = new QGroupBox(u"Receber Dados da Empresa"_s, this);
+    auto *layoutRecebimento = new QVBoxLayout(recebimento);
+    layoutRecebimento->addWidget(GTabGerais);
+    layoutRecebimento->addWidget(lblRecebimentoGeral);
+    layoutRecebimento->addWidget(ContadorRecebimentoGeral);
+    layoutRecebimento->addWidget(lblTabela);
+    layoutRecebimento->addWidget(ContadorRecebimentoTabela);
+    auto *botoes = new QHBoxLayout;
+    for (QPushButton *b : { bConectar, bDesconectar, btnSincronizar, bInterromper })
+        botoes->addWidget(b);
+    botoes->addStretch();
+    botoes->addWidget(bSair);
+    auto *paineis = new QHBoxLayout;
+    paineis->addWidget(envio, 1);
+    paineis->addWidget(recebimento, 1);
+    PainelStatus->setObjectName(u"PainelStatus"_s);
+    BarraStatus->setObjectName(u"BarraStatus"_s);
+    BarraStatus->addWidget(PainelStatus, 1);
+    BarraStatus->addWidget(new QLabel(this), 1);
+    BarraStatus->setSizeGripEnabled(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(paineis);
+    layout->addLayout(botoes);
+    layout->addWidget(BarraStatus);
+    resize(860, 520);
+
+    connect(bConectar, &QPushButton::clicked, this, &TFSincronizacaoDados::Conectar);
+    connect(bDesconectar, &QPushButton::clicked, this, &TFSincronizacaoDados::Desconectar);
+    connect(btnSincronizar, &QPushButton::clicked, this, &TFSincronizacaoDados::Sincronizar);
+    connect(bInterromper, &QPushButton::clicked, this, &TFSincronizacaoDados::Interromper);
+    connect(btn1, &QPushButton::clicked, this, &TFSincronizacaoDados::Detalhes);
+    connect(bSair, &QPushButton::clicked, this, &QWidget::close);
+
+    // The catalogue's self-check.
+    const QStringList problemas = ValidarTabelasSincronismo(MontarTabelasSincronismo(), MontarOrdemExportacao());
+    for (const QString &problema : problemas)
+        m_servicos.Mensagem(problema);
+    if (!problemas.isEmpty())
+        QCoreApplication::quit();
+
+    // Settings.
+    const TIniFile ini(m_servicos.ArquivoIni.isEmpty() ? QNEnvironment::ProgramFolder() + u"Tavimor-ZorirOdedoza.ini"_s
+                                                       : m_servicos.ArquivoIni);
+    m_enderecoIP = ini.ReadString(u"CONF. INTERNET"_s, u"ENDERECO_IP"_s,
+                                  qEnvironmentVariable("TAVIMOR_SERVIDOR_EMPRESA", u"127.0.0.1"_s));
+    const QString porta = ini.ReadString(u"CONF. INTERNET"_s, u"PORTA"_s, u"9000"_s);
+    bool inteiro = false;
+    m_porta = porta.toInt(&inteiro);
+    if (!inteiro)
+        throw Exception(u"'"_s + porta + u"' não é um valor inteiro válido"_s);
+    m_idEquipamento = ini.ReadInteger(u"ID_EQUIPAMENTO"_s, u"ID_EQUIPAMENTO"_s, 0);
+    if (m_idEquipamento == 0) {
+        m_servicos.Mensagem(u"Não existe equipamento cadastrado"_s);
+        EnableActions();
+        return;
+    }
+
+    QFont negrito = BarraStatus->font();
+    negrito.setBold(true);
+    BarraStatus->setFont(negrito);
+    if (m_servicos.DesconectarPrincipal)
+        m_servicos.DesconectarPrincipal();
+    try {
+        FBAtualizacao.attach(m_servicos.Conexao);
+    } catch (...) {
+        if (m_servicos.ReconectarPrincipal)
+            m_servicos.ReconectarPrincipal();
+        throw;
+    }
+    m_ini = std::make_unique<TSincronismoIni>(m_servicos.ArquivoSincronismo.isEmpty() ? TSincronismoIni::Padrao()
+                                                                                      : m_servicos.ArquivoSincronismo);
+    m_sincronizacao = std::make_unique<TSincronizacao>(FBAtualizacao, m_dm, *m_ini, m_idEquipamento, m_servicos.Versao);
+    TProgressoSincronizacao progresso;
+    progresso.Label = [this](const QString &nome, const QString &texto) {
+        if (auto *label = findChild<QLabel *>(nome))
+            label->setText(texto);
+    };
+    progresso.Barra = [this](const QString &nome, int posicao, int maximo) {
+        if (auto *bar = findChild<QProgressBar *>(nome)) {
+            bar->setRange(0, std::max(maximo, 1));
+            bar->setValue(std::min(posicao, std::max(maximo, 1)));
+        }
+    };
+    progresso.AtualizarResumoEnvio = [this] { AtualizarResumoEnvio(); };
+    progresso.Pausa = [this](int ms) { m_servicos.Pausa(ms); };
+    progresso.ProcessarMensagens = [] { QCoreApplication::processEvents(); };
+    m_sincronizacao->setProgresso(progresso);
+    AtualizarTabelas();
+    AtualizarResumoEnvio();
+    EnableActions();
+}
+
+TFSincronizacaoDados::~TFSincronizacaoDados()
+{
+    encerrar();
+}
+
+void TFSincronizacaoDados::EnableActions()
+{
+    const bool conectado = m_dm.Conectado();
+    bConectar->setEnabled(Valido() && !conectado);
+    bDesconectar->setEnabled(conectado && !m_sincronizando);
+    btnSincronizar->setEnabled(conectado && !m_sincronizando);
+    bInterromper->setEnabled(m_sincronizando);
+}
+
+void TFSincronizacaoDados::AtualizarResumoEnvio()
+{
+    if (!Valido())
+        return;
+    static const QList<std::pair<QString, QString>> resumo = {
+        { u"CLIENTE"_s, u"Clientes"_s },
+        { u"ATENDIMENTO"_s, u"Atendimentos"_s },
+        { u"PEDIDO"_s, u"Pedidos"_s },
+        { u"ASSISTENCIA"_s, u"Assistências"_s },
+        { u"COMPOSICAOCARGA"_s, u"Composições de carga"_s },
+        { u"CONTATO"_s, u"Contatos"_s },
+        { u"MENSAGEM"_s, u"Mensagens enviadas"_s },
+    };
+    TMEnvioDetalhes->removeRows(0, TMEnvioDetalhes->rowCount());
+    for (const auto &[tabela, rotulo] : resumo) {
+        const TSyncronismTable entrada = LocalizarTabelaSincronismo(m_sincronizacao->ArrayTabelasSincronismo(), tabela);
+        if (entrada.TableName.isEmpty())
+            throw Exception(u"Tabela \""_s + tabela + u"\" não encontrada no Array de configuração."_s);
+        const QString observacao = tabela == u"PEDIDO" ? m_sincronizacao->TotalPedidosPendentes() : QString();
+        QList<QStandardItem *> linha{ new QStandardItem(rotulo),
+                                      new QStandardItem(QString::number(m_sincronizacao->ContarPendentes(entrada))),
+                                      new QStandardItem(observacao), new QStandardItem(tabela) };
+        linha[1]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        TMEnvioDetalhes->appendRow(linha);
+    }
+    GResumoRemessa->selectRow(0);
+}
+
+void TFSincronizacaoDados::AtualizarTabelas()
+{
+    if (!Valido())
+        return;
+    TTabelasSincronismo->removeRows(0, TTabelasSincronismo->rowCount());
+    FbTransaction leitura(FBAtualizacao);
+    FbStatement consulta(leitura, u"SELECT * FROM TABELA_SINCRONISMO ORDER BY DS_NOME"_s);
+    consulta.open();
+    const int nome = consulta.columnIndex(u"DS_NOME");
+    const int data = consulta.columnIndex(u"DT_SINCRONISMO");
+    while (consulta.fetch()) {
+        const QString rotulo
+            = LocalizarTabelaSincronismo(m_sincronizacao->ArrayTabelasSincronismo(), consulta.getString(nome))
+                  .DisplayLabel;
+        const QDateTime quando = consulta.getDateTime(data);
+        TTabelasSincronismo->appendRow(
+            { new QStandardItem(rotulo),
+              new QStandardItem(quando.isValid() ? quando.toString(u"dd/MM/yyyy HH:mm:ss"_s) : QString()) });
+    }
+}
+
+void TFSincronizacaoDados::Conectar()
+{
+    if (!Valido())
+        return;
+    m_sincronizando = false;
+    try {
+        m_dm.Conectar(m_enderecoIP, m_porta, m_sincronizacao->FBTransacao());
+    } catch (const Exception &erro) {
+        QNMessageDlg::MensagemDlg(erro, QNMessageDlg::mtError, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
+    }
+    EnableActions();
+}
+
+void TFSincronizacaoDados::Desconectar()
+{
+    m_dm.Desconectar();
+    m_sincronizando = false;
+    EnableActions();
+}
+
+void TFSincronizacaoDados::Sincronizar()
+{
+    if (!Valido() || m_executando)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_executando = true;
+    m_sincronizando = true;
+    EnableActions();
+    TSincronizacao::Passos passos;
+    passos.Mensagem = [this](const QString &texto) { m_servicos.Mensagem(texto); };
+    passos.RecriarLog = [this] {
+        QApplication::restoreOverrideCursor();
+        if (m_servicos.RecriarLog)
+            m_servicos.RecriarLog();
+        m_sincronizando = false;
+    };
+    passos.Desconectar = [this] { Desconectar(); };
+    passos.BuscarVersao = m_servicos.BuscarVersao;
+    const QString erro = m_sincronizacao->Executar(passos);
+    m_executando = false;
+    m_sincronizando = false;
+    AtualizarTabelas();
+    if (!erro.isEmpty())
+        m_servicos.MostrarErro(TextoErroServidor(erro), erro);
+    EnableActions();
+}
+
+void TFSincronizacaoDados::Interromper()
+{
+    if (QNMessageDlg::MensagemDlg(u"Interromper a Atualização dos Dados ?"_s, QNMessageDlg::mtConfirmation,
+                                  QNMessageDlg::mbYes | QNMessageDlg::mbNo, 0, QNMessageDlg::mbNo)
+        == QNMessageDlg::mrYes) {
+        m_dm.Interromper();
+        if (m_sincronizacao)
+            m_sincronizacao->FInterromper = true;
+        m_sincronizando = false;
+    }
+    EnableActions();
+}
+
+void TFSincronizacaoDados::Detalhes()
+{
+    if (!Valido())
+        return;
+    FbTransaction leitura(FBAtualizacao);
+    TFDetalhesSincronismo dialogo(leitura, this);
+    dialogo.exec();
+}
+
+void TFSincronizacaoDados::closeEvent(QCloseEvent *event)
+{
+    // A run uses the window's connection until it ends: closing waits for it.
+    if (m_executando) {
+        event->ignore();
+        return;
+    }
+    encerrar();
+    QDialog::closeEvent(event);
+}
+
+void TFSincronizacaoDados::reject()
+{
+    if (!m_executando)
+        QDialog::reject();
+}
+
+void TFSincronizacaoDados::encerrar()
+{
+    if (m_encerrado || !Valido())
+        return;
+    m_encerrado = true;
+    m_dm.Desconectar();
+    m_sincronizacao.reset();
+    FBAtualizacao.detach();
+    if (m_servicos.ReconectarPrincipal)
+        m_servicos.ReconectarPrincipal();
+}

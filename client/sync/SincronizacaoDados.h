@@ -1,0 +1,107 @@
+#pragma once
+
+#include "client/sync/AtualizacaoDadosDM.h"
+#include "client/sync/Sincronizacao.h"
+#include "platform/data/FbAttachment.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStandardItemModel;
+class QStatusBar;
+class QTableView;
+class TFAtualizacaoDadosStatus;
+
+// What the synchronisation window needs from the main form.
+struct TServicosSincronizacao
+{
+    FbConnectionParams Conexao; // of the main connection: the same file, user and character set
+    std::function<void()> DesconectarPrincipal;
+    std::function<void()> ReconectarPrincipal;
+    QString ArquivoIni; // "Tavimor-ZorirOdedoza.ini"; empty: the program folder's
+    QString ArquivoSincronismo; // "SINCRONISMO.INI"; empty: the program folder's
+    QString Versao; // VersaoSistema
+    std::function<void(const QString &)> Mensagem; // default: an information box
+    std::function<void()> RecriarLog;
+    std::function<void()> BuscarVersao; // raises Exception
+    // Default: TFMensagemErro, modal.
+    std::function<void(const QString &texto, const QString &detalhe)> MostrarErro;
+    // Default: TFSincronizacaoDadosLogin, modal.
+    std::function<std::optional<std::pair<QString, QString>>()> Login;
+    std::function<void(int ms)> Pausa; // default: sleeps
+};
+
+// "Sincronismo dos dados": what waits to be sent, the received tables and
+// their dates, the connection to the company server and the run.
+class TFSincronizacaoDados : public QDialog
+{
+    Q_OBJECT
+public:
+    // Reads the settings; without an equipment number says "Não existe
+    // equipamento cadastrado" and stays unusable (Valido() false), leaving
+    // the main connection alone; else closes the main connection and opens
+    // its own. Raises Exception when PORTA is not a whole number.
+    explicit TFSincronizacaoDados(TServicosSincronizacao servicos, QWidget *parent = nullptr);
+    ~TFSincronizacaoDados() override;
+
+    bool Valido() const { return m_sincronizacao != nullptr; }
+    qint64 IdEquipamento() const { return m_idEquipamento; }
+    const QString &EnderecoIP() const { return m_enderecoIP; }
+    int Porta() const { return m_porta; }
+    bool Conectado() const { return m_dm.Conectado(); }
+    bool Sincronizando() const { return m_sincronizando; }
+    TdmAtualizacaoDadosDM &dm() { return m_dm; }
+    TSincronizacao &sincronizacao() { return *m_sincronizacao; }
+
+    void EnableActions();
+    void AtualizarResumoEnvio();
+    void AtualizarTabelas();
+    void Conectar();
+    void Desconectar();
+    void Sincronizar();
+    void Interromper();
+    void Detalhes();
+
+    QPushButton *const bConectar;
+    QPushButton *const bDesconectar;
+    QPushButton *const btnSincronizar;
+    QPushButton *const bInterromper;
+    QPushButton *const bSair;
+    QPushButton *const btn1;
+    QLabel *const lblEnvioGeral;
+    QProgressBar *const ContadorEnvioGeral;
+    QLabel *const lblRecebimentoGeral;
+    QProgressBar *const ContadorRecebimentoGeral;
+    QLabel *const lblTabela;
+    QProgressBar *const ContadorRecebimentoTabela;
+    QTableView *const GResumoRemessa;
+    QTableView *const GTabGerais;
+    QStatusBar *const BarraStatus;
+    QLabel *const PainelStatus;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void encerrar();
+
+    TServicosSincronizacao m_servicos;
+    TdmAtualizacaoDadosDM m_dm;
+    FbAttachment FBAtualizacao;
+    std::unique_ptr<TSincronismoIni> m_ini;
+    std::unique_ptr<TSincronizacao> m_sincronizacao;
+    QStandardItemModel *const TMEnvioDetalhes;
+    QStandardItemModel *const TTabelasSincronismo;
+    TFAtualizacaoDadosStatus *m_conectando = nullptr;
+    qint64 m_idEquipamento = 0;
+    QString m_enderecoIP;
+    int m_porta = 9000;
+    bool m_sincronizando = false;
+    bool m_executando = false; // a run is under way, even after "Interromper"
+    bool m_encerrado = false;
+};

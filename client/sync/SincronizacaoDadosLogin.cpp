@@ -1,0 +1,59 @@
+#include "client/sync/SincronizacaoDadosLogin.h"
+
+#include "qn/messagebox/QNMessageDlg.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TFSincronizacaoDadosLogin::TFSincronizacaoDadosLogin(QWidget *parent)
+    : QDialog(parent)
+    , eUserName(new QLineEdit(this))
+    , ePassword(new QLineEdit(this))
+{
+    setObjectName(u"FSincronizacaoDadosLogin"_s);
+    setWindowTitle(u"Login"_s);
+    eUserName->setObjectName(u"eUserName"_s);
+    ePassword->setObjectName(u"ePassword"_s);
+    ePassword->setEchoMode(QLineEdit::Password);
+    for (QLineEdit *edit : { eUserName, ePassword })
+        connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &texto) {
+            const int cursor = edit->cursorPosition();
+            edit->setText(texto.toUpper());
+            edit->setCursorPosition(cursor);
+        });
+
+    auto *painel = new QGroupBox(u"Informe"_s, this);
+    auto *campos = new QFormLayout(painel);
+    campos->addRow(u"Usuário"_s, eUserName);
+    campos->addRow(u"Senha"_s, ePassword);
+    auto *ok = new QPushButton(u"Ok"_s, this);
+    ok->setObjectName(u"btnOk"_s);
+    ok->setDefault(true);
+    auto *cancelar = new QPushButton(u"Cancelar"_s, this);
+    cancelar->setObjectName(u"btnCancelar"_s);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(ok);
+    botoes->addWidget(cancelar);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(painel);
+    layout->addLayout(botoes);
+    eUserName->setFocus();
+}
+
+void TFSincronizacaoDadosLogin::accept()
+{
+    if (eUserName->text().isEmpty() || ePassword->text().isEmpty()) {
+        QNMessageDlg::MensagemDlg(u"Informe o usuário e senha !"_s, QNMessageDlg::mtError, QNMessageDlg::mbOK, 0,
+                                  QNMessageDlg::mbOK);
+        return;
+    }
+    QDialog::accept();
+}

@@ -1,0 +1,311 @@
+#include "client/sync/MensagemErro.h"
+#include "client/sync/SincronizacaoDados.h"
+#include "client/sync/SincronizacaoDadosLogin.h"
+#include "platform/Exception.h"
+#include "platform/core/IniFile.h"
+#include "qn/messagebox/QNMessageDlg.h"
+#include "server/EmpresaDemo.h"
+#include "server/StandInServer.h"
+#include "support/SchemaDatabase.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The client's database file, the stand-in server and the settings files in
+// one temporary folder; what the window shows is collected.
+struct Ambiente
+{
+    Ambiente()
+    {
+        const QString banco = pasta.filePath(u"cliente.fdb"_s);
+        if (!copySchemaDatabase(banco))
+            qFatal("Could not copy the schema database");
+        servidor = std::make_unique<TStandInServer>(pasta.filePath(u"servidor.fdb"_s));
+        servidor->listen();
+        ini(u"CONF. INTERNET"_s, u"ENDERECO_IP"_s, u"127.0.0.1"_s);
+        ini(u"CONF. INTERNET"_s, u"PORTA"_s, QString::number(servidor->port()));
+        ini(u"ID_EQUIPAMENTO"_s, u"ID_EQUIPAMENTO"_s, u"77"_s);
+        servicos.Conexao.database = banco;
+        servicos.ArquivoIni = pasta.filePath(u"Tavimor-ZorirOdedoza.ini"_s);
+        servicos.ArquivoSincronismo = pasta.filePath(u"SINCRONISMO.INI"_s);
+        servicos.Versao = u"1.0.0.0"_s;
+        servicos.Mensagem = [this](const QString &t) { mensagens += t; };
+        servicos.DesconectarPrincipal = [this] { ++desconexoes; };
+        servicos.ReconectarPrincipal = [this] { ++reconexoes; };
+        servicos.RecriarLog = [this] { ++logs; };
+        servicos.BuscarVersao = [this] { ++versoes; };
+        servicos.MostrarErro = [this](const QString &texto, const QString &detalhe) { erros += { texto, detalhe }; };
+        servicos.Pausa = [](int) {};
+    }
+
+    void ini(const QString &secao, const QString &chave, const QString &valor)
+    {
+        TIniFile(pasta.filePath(u"Tavimor-ZorirOdedoza.ini"_s)).WriteString(secao, chave, valor);
+    }
+
+    void sql(const QString &comando)
+    {
+        FbAttachment conexao;
+        conexao.attach(servicos.Conexao);
+        conexao.defaultTransaction().executeImmediate(comando);
+        conexao.defaultTransaction().commit();
+    }
+
+    QVariant valor(const QString &consulta)
+    {
+        FbAttachment conexao;
+        conexao.attach(servicos.Conexao);
+        return queryValue(conexao.defaultTransaction(), consulta);
+    }
+
+    QTemporaryDir pasta;
+    std::unique_ptr<TStandInServer> servidor;
+    TServicosSincronizacao servicos;
+    QStringList mensagens;
+    QList<std::pair<QString, QString>> erros;
+    int desconexoes = 0, reconexoes = 0, logs = 0, versoes = 0;
+};
+
+QString celula(QTableView *grade, int linha, int coluna)
+{
+    return grade->model()->index(linha, coluna).data().toString();
+}
+
+} // namespace
+
+class tst_SincronizacaoDados : public QObject
+{
+    Q_OBJECT
+private slots:
+    void semEquipamento();
+    void portaInvalida();
+    void sincronizaPelaJanela();
+    void erroDoServidorNoDialogo();
+    void fecharDuranteExecucaoERecusado();
+    void semUsuarioPrincipalPedeLogin();
+    void dialogoDeLoginExigeOsDois();
+    void dialogoDeErroMostraDetalhes();
+    void clienteNovoComAEmpresaDemo();
+};
+
+void tst_SincronizacaoDados::semEquipamento()
+{
+    Ambiente a;
+    a.ini(u"ID_EQUIPAMENTO"_s, u"ID_EQUIPAMENTO"_s, u"0"_s);
+    {
+        TFSincronizacaoDados janela(a.servicos);
+        QVERIFY(!janela.Valido());
+        QCOMPARE(a.mensagens, QStringList{ u"Não existe equipamento cadastrado"_s });
+        QVERIFY(!janela.bConectar->isEnabled());
+    }
+    QCOMPARE(a.desconexoes, 0);
+    QCOMPARE(a.reconexoes, 0);
+}
+
+void tst_SincronizacaoDados::portaInvalida()
+{
+    Ambiente a;
+    a.ini(u"CONF. INTERNET"_s, u"PORTA"_s, u"90x"_s);
+    QVERIFY_THROWS_EXCEPTION(Exception, TFSincronizacaoDados janela(a.servicos));
+    QCOMPARE(a.desconexoes, 0);
+}
+
+void tst_SincronizacaoDados::sincronizaPelaJanela()
+{
+    Ambiente a;
+    a.sql(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
+    a.servidor->run(
+        u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
+    a.servidor->run(u"INSERT INTO ROTAPLANEJAMENTO (ID_ROTA, ID_REGIAO, ID_PESSOA) VALUES (1, 1, 1)"_s);
+    a.sql(u"INSERT INTO PEDIDO (ID_PEDIDO, VL_TOTAL_LIQUIDO, ID_SINCRONISMO) VALUES (-1, 1234.50, -1)"_s);
+    a.servidor->run(u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO) VALUES (3, 'NORTE')"_s);
+    a.servidor->setTableDate(u"REGIAO"_s, QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
+    {
+        TFSincronizacaoDados janela(a.servicos);
+        janela.show();
+        QVERIFY(janela.Valido());
+        QCOMPARE(a.desconexoes, 1);
+        QCOMPARE(janela.PainelStatus->text(), u"Desconectado"_s);
+        QCOMPARE(celula(janela.GResumoRemessa, 2, 0), u"Pedidos"_s);
+        QCOMPARE(celula(janela.GResumoRemessa, 2, 1), u"1"_s);
+        QCOMPARE(celula(janela.GResumoRemessa, 2, 2), u" Total R$ 1.234,50"_s);
+        QVERIFY(janela.bConectar->isEnabled());
+        QVERIFY(!janela.btnSincronizar->isEnabled());
+
+        QTest::mouseClick(janela.bConectar, Qt::LeftButton);
+        QVERIFY(janela.Conectado());
+        QCOMPARE(janela.PainelStatus->text(), u"Conectado Servidor"_s);
+        QVERIFY(janela.btnSincronizar->isEnabled());
+        QVERIFY(!janela.bConectar->isEnabled());
+
+        QTest::mouseClick(janela.btnSincronizar, Qt::LeftButton);
+        QVERIFY2(a.erros.isEmpty(), a.erros.isEmpty() ? "" : qPrintable(a.erros.first().second));
+        QCOMPARE(a.mensagens, QStringList{ u"Sincronismo concluído!"_s });
+        QCOMPARE(a.logs, 1);
+        QCOMPARE(a.versoes, 1);
+        QVERIFY(!janela.Conectado());
+        QVERIFY(janela.bConectar->isEnabled());
+        QCOMPARE(celula(janela.GResumoRemessa, 2, 1), u"0"_s);
+        QCOMPARE(janela.lblEnvioGeral->text(), u"Envio Concluído"_s);
+        QCOMPARE(janela.lblRecebimentoGeral->text(), u"Recebimento Concluído"_s);
+        bool achou = false;
+        for (int i = 0; i < janela.GTabGerais->model()->rowCount(); ++i)
+            achou = achou
+                || (celula(janela.GTabGerais, i, 0) == u"Região"
+                    && celula(janela.GTabGerais, i, 1) == u"01/06/2024 12:00:00");
+        QVERIFY(achou);
+        QVERIFY(janela.close());
+    }
+    QCOMPARE(a.reconexoes, 1);
+    QCOMPARE(a.valor(u"SELECT DS_REGIAO FROM REGIAO"_s).toString(), u"NORTE"_s);
+}
+
+void tst_SincronizacaoDados::erroDoServidorNoDialogo()
+{
+    Ambiente a;
+    a.sql(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
+    a.servidor->run(
+        u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
+    a.servidor->setFaultHandler([](const TStandInRequest &pedido) {
+        TStandInFault falha;
+        if (pedido.action == u"Verificar ROTA") {
+            falha.kind = TStandInFault::ErrorText;
+            falha.text = u"ORA-20001: Cliente bloqueado ORA-06512 at line 5"_s;
+        }
+        return falha;
+    });
+    TFSincronizacaoDados janela(a.servicos);
+    janela.Conectar();
+    janela.Sincronizar();
+    QCOMPARE(a.erros.size(), 1);
+    QCOMPARE(a.erros[0].first.trimmed().endsWith(u"Cliente bloqueado"_s), true);
+    QVERIFY(!a.erros[0].first.contains(u"ORA"_s));
+    QVERIFY(a.erros[0].second.contains(u"ORA-20001: Cliente bloqueado ORA-06512 at line 5"_s));
+    QVERIFY(a.mensagens.isEmpty());
+    QCOMPARE(a.logs, 1);
+    QVERIFY(!janela.Conectado());
+}
+
+void tst_SincronizacaoDados::fecharDuranteExecucaoERecusado()
+{
+    Ambiente a;
+    a.sql(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
+    a.servidor->run(
+        u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
+    a.servidor->setFaultHandler([](const TStandInRequest &pedido) {
+        TStandInFault falha;
+        if (pedido.action == u"Verificar ROTA")
+            falha.kind = TStandInFault::NoReply;
+        return falha;
+    });
+    QNMessageDlg::ScopedHandler sim([](const QNMessageDlg::MessageRequest &) { return int(QNMessageDlg::mrYes); });
+    TFSincronizacaoDados janela(a.servicos);
+    janela.show();
+    janela.Conectar();
+    bool fechou = true, interromperHabilitado = false;
+    QTimer::singleShot(100, &janela, [&] {
+        fechou = janela.close();
+        interromperHabilitado = janela.bInterromper->isEnabled();
+        QTest::mouseClick(janela.bInterromper, Qt::LeftButton);
+    });
+    janela.Sincronizar();
+    QVERIFY(!fechou);
+    QVERIFY(interromperHabilitado);
+    QCOMPARE(a.erros.size(), 1);
+    QVERIFY(a.erros[0].second.startsWith(u"Nenhuma resposta foi devolvida pelo servidor"_s));
+    QVERIFY(!janela.sincronizacao().FInterromper); // cleared when the run ended
+    QVERIFY(janela.close());
+}
+
+void tst_SincronizacaoDados::semUsuarioPrincipalPedeLogin()
+{
+    Ambiente a;
+    a.servidor->run(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA) VALUES (1, 'JOAO', 'X9')"_s);
+    int pedidos = 0;
+    std::optional<std::pair<QString, QString>> resposta;
+    a.servicos.Login = [&] {
+        ++pedidos;
+        return resposta;
+    };
+    TFSincronizacaoDados janela(a.servicos);
+    janela.Conectar();
+    QCOMPARE(pedidos, 1);
+    QVERIFY(!janela.Conectado());
+    QVERIFY(a.servidor->requests().isEmpty()); // Cancel: nothing sent
+    resposta = std::pair{ u"JOAO"_s, u"X9"_s };
+    janela.Conectar();
+    QVERIFY(janela.Conectado());
+}
+
+void tst_SincronizacaoDados::dialogoDeLoginExigeOsDois()
+{
+    QStringList mostradas;
+    QNMessageDlg::ScopedHandler registra([&](const QNMessageDlg::MessageRequest &pedido) {
+        mostradas += pedido.text;
+        return int(QNMessageDlg::mrOk);
+    });
+    TFSincronizacaoDadosLogin dialogo;
+    dialogo.show();
+    QTest::keyClicks(dialogo.eUserName, u"joao"_s);
+    QCOMPARE(dialogo.eUserName->text(), u"JOAO"_s);
+    QCOMPARE(dialogo.ePassword->echoMode(), QLineEdit::Password);
+    dialogo.accept();
+    QCOMPARE(mostradas, QStringList{ u"Informe o usuário e senha !"_s });
+    QVERIFY(dialogo.isVisible());
+    QTest::keyClicks(dialogo.ePassword, u"x9"_s);
+    dialogo.accept();
+    QCOMPARE(dialogo.result(), int(QDialog::Accepted));
+    QCOMPARE(dialogo.ePassword->text(), u"X9"_s);
+}
+
+void tst_SincronizacaoDados::dialogoDeErroMostraDetalhes()
+{
+    TFMensagemErro dialogo(u"Cliente bloqueado "_s, u"ORA-20001: Cliente bloqueado ORA-06512 at line 5"_s);
+    dialogo.show();
+    QCOMPARE(dialogo.windowTitle(), u"Atenção!"_s);
+    QVERIFY(!dialogo.mmo2->isVisible());
+    QTest::mouseClick(dialogo.btnDetalhesMais, Qt::LeftButton);
+    QVERIFY(dialogo.mmo2->isVisible());
+    QVERIFY(dialogo.btnDetalhesMenos->isVisible());
+    QCOMPARE(dialogo.mmo2->toPlainText(), u"ORA-20001: Cliente bloqueado ORA-06512 at line 5"_s);
+    QTest::mouseClick(dialogo.btnDetalhesMenos, Qt::LeftButton);
+    QVERIFY(!dialogo.mmo2->isVisible());
+}
+
+void tst_SincronizacaoDados::clienteNovoComAEmpresaDemo()
+{
+    Ambiente a;
+    SemearEmpresaDemo(*a.servidor, u"DEMO"_s, u"DEMO"_s);
+    a.servicos.Login = [] { return std::optional(std::pair{ u"DEMO"_s, u"DEMO"_s }); };
+    {
+        TFSincronizacaoDados janela(a.servicos);
+        janela.Conectar();
+        QVERIFY(janela.Conectado());
+        janela.Sincronizar();
+        QVERIFY2(a.erros.isEmpty(), a.erros.isEmpty() ? "" : qPrintable(a.erros.first().second));
+    }
+    QCOMPARE(a.valor(u"SELECT DS_REGIAO FROM REGIAO"_s).toString(), u"REGIÃO DEMONSTRAÇÃO"_s);
+    QCOMPARE(a.valor(u"SELECT LOGIN FROM USUARIO WHERE BO_USUARIO_PRINCIPAL = 'S'"_s).toString(), u"DEMO"_s);
+    QCOMPARE(a.valor(u"SELECT COUNT(*) FROM CLIENTE"_s).toLongLong(), 3);
+    QCOMPARE(a.valor(u"SELECT SUM(VL_PRECO_VENDA) FROM TABELA_PRECO_ITEM"_s).value<Numeric>(), Numeric(565840, 2));
+    // The next connection logs in with the received main user, without asking.
+    a.servicos.Login = [] { return std::optional<std::pair<QString, QString>>(); };
+    TFSincronizacaoDados janela(a.servicos);
+    janela.Conectar();
+    QVERIFY(janela.Conectado());
+}
+
+QTEST_MAIN(tst_SincronizacaoDados)
+#include "tst_sincronizacaodados.moc"
