@@ -30,14 +30,8 @@ void TMiddlewareClient::setServer(const QString &address, int port)
     }
 }
 
-TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByteArray &body, bool withToken)
+QNetworkRequest TMiddlewareClient::makeRequest(const QString &path, bool withToken) const
 {
-    Reply result;
-    m_lastError.clear();
-    if (!m_base.isValid() || m_base.host().isEmpty()) {
-        m_lastError = QStringLiteral("Endereço do servidor inválido.");
-        return result;
-    }
     QUrl url = m_base;
     url.setPath(m_base.path().chopped(m_base.path().endsWith(QLatin1Char('/')) ? 1 : 0) + path);
     QNetworkRequest request(url);
@@ -53,39 +47,86 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
     request.setRawHeader("X-Pedido",
                          QByteArray::number(QRandomGenerator::system()->generate64(), 16)
                              + QByteArray::number(QRandomGenerator::system()->generate64(), 16));
+    return request;
+}
 
+TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByteArray &body, bool withToken,
+                                                 const std::function<void(const QByteArray &)> &onData)
+{
+    Reply result;
+    m_lastError.clear();
+    if (!m_base.isValid() || m_base.host().isEmpty()) {
+        m_lastError = QStringLiteral("Endereço do servidor inválido.");
+        return result;
+    }
     m_aborted = false;
-    QNetworkReply *reply = m_manager.post(request, Wire::deflate(body));
-    m_pending = reply;
+    QNetworkReply *reply = m_manager.post(makeRequest(path, withToken), Wire::deflate(body));
+    m_pending.append(reply); // a blob fetched while rows arrive waits inside the rows' wait
+    Wire::Inflater inflater(MaxReplySize);
+    QByteArray raw;
+    QString streamError;
+    bool busy = false;
+    // Reads what has arrived; a 200 reply streams to onData when given.
+    const auto take = [&] {
+        if (busy || !streamError.isEmpty())
+            return;
+        busy = true;
+        const bool streaming = onData && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+        try {
+            while (reply->bytesAvailable() > 0) {
+                const QByteArray chunk = reply->read(256 * 1024);
+                if (!streaming) {
+                    raw += chunk;
+                    continue;
+                }
+                const QByteArray plain = inflater.feed(chunk);
+                if (!plain.isEmpty())
+                    onData(plain);
+            }
+        } catch (const Exception &error) {
+            streamError = error.message();
+            reply->abort();
+        }
+        busy = false;
+    };
     QEventLoop loop;
+    connect(reply, &QNetworkReply::readyRead, &loop, take);
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
-    m_pending = nullptr;
+    take();
+    m_pending.removeAll(reply);
     reply->deleteLater();
 
+    if (!streamError.isEmpty()) {
+        m_lastError = streamError;
+        return result;
+    }
     if (m_aborted) {
         m_lastError = QStringLiteral("A espera pela resposta do servidor foi interrompida.");
         return result;
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
+    if (!status.isValid() || (reply->error() != QNetworkReply::NoError && status.toInt() == 200)) {
         m_lastError = reply->error() == QNetworkReply::OperationCanceledError
             ? QStringLiteral("O servidor não respondeu no tempo limite.")
             : reply->errorString();
         return result;
     }
     result.status = status.toInt();
-    QByteArray data = reply->readAll();
     try {
-        if (reply->rawHeader("Content-Encoding").trimmed().compare(Deflate, Qt::CaseInsensitive) == 0)
-            data = Wire::inflate(data, MaxReplySize);
+        if (onData && result.status == 200) {
+            if (!inflater.finished())
+                throw Exception(QStringLiteral("Mensagem compactada incompleta."));
+        } else if (reply->rawHeader("Content-Encoding").trimmed().compare(Deflate, Qt::CaseInsensitive) == 0) {
+            raw = Wire::inflate(raw, MaxReplySize);
+        }
     } catch (const Exception &error) {
         m_lastError = error.message();
         return result;
     }
     result.received = true;
-    result.body = std::move(data);
+    result.body = std::move(raw);
     return result;
 }
 
@@ -137,10 +178,12 @@ void TMiddlewareClient::close()
 
 void TMiddlewareClient::abort()
 {
-    if (m_pending) {
-        m_aborted = true;
-        m_pending->abort();
-    }
+    const QList<QPointer<QNetworkReply>> pending = m_pending;
+    for (const QPointer<QNetworkReply> &reply : pending)
+        if (reply) {
+            m_aborted = true;
+            reply->abort();
+        }
 }
 
 std::optional<Wire::Params> TMiddlewareClient::request(int code, const Wire::Params &params)
@@ -175,15 +218,23 @@ void TMiddlewareClient::openDataSet(const QString &sql, const Wire::Params &para
         Wire::writeParams(writer, params);
         writer.endArray();
     }
-    Reply reply = post(QStringLiteral("/consulta"), body, true);
+    Wire::DataSetStream stream(onColumns, onRow);
+    std::optional<Exception> rowError;
+    const Reply reply = post(QStringLiteral("/consulta"), body, true, [&](const QByteArray &data) {
+        try {
+            stream.feed(data);
+        } catch (const Exception &error) {
+            // Stop reading; the failure is raised once the request is over.
+            rowError = error;
+            throw;
+        }
+    });
+    if (rowError)
+        throw *rowError;
     if (!reply.received || reply.status != 200)
         fail(reply, QStringLiteral("Não foi possível obter os dados do servidor."));
-    const QByteArray data = std::move(reply.body);
-    Wire::DataSetReader reader(data);
-    onColumns(reader.columns());
-    QVariantList row;
-    while (reader.next(row))
-        onRow(row);
+    if (!stream.finished())
+        throw Exception(QStringLiteral("Resposta malformada do servidor (conjunto de dados incompleto)."));
 }
 
 QByteArray TMiddlewareClient::fetchBlob(const QString &table, const QString &column, const QString &keyColumn,

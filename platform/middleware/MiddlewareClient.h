@@ -11,6 +11,7 @@
 #include <optional>
 
 class QNetworkReply;
+class QNetworkRequest;
 
 // The client of the company server (see Wire.h). Every call waits for its
 // reply in a local event loop, so the windows stay live; abort() releases the
@@ -37,7 +38,7 @@ public:
     void close();
     // Releases a pending wait: that call ends as a missing reply.
     void abort();
-    bool isWaiting() const { return !m_pending.isNull(); }
+    bool isWaiting() const { return !m_pending.isEmpty(); }
     // Why the last call failed (connection, refused, timeout, server text).
     const QString &lastError() const { return m_lastError; }
 
@@ -59,14 +60,18 @@ private:
         int status = 0;
         QByteArray body; // inflated
     };
-    Reply post(const QString &path, const QByteArray &body, bool withToken);
+    QNetworkRequest makeRequest(const QString &path, bool withToken) const;
+    // Posts and waits; with `onData`, a 200 reply's inflated body is handed
+    // on piece by piece as it arrives instead of being kept.
+    Reply post(const QString &path, const QByteArray &body, bool withToken,
+               const std::function<void(const QByteArray &)> &onData = {});
     [[noreturn]] void fail(const Reply &reply, const QString &what);
 
     QNetworkAccessManager m_manager;
     QUrl m_base;
     int m_timeout = 30000;
     QByteArray m_token;
-    QPointer<QNetworkReply> m_pending;
+    QList<QPointer<QNetworkReply>> m_pending;
     bool m_aborted = false;
     QString m_lastError;
 };

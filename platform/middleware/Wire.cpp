@@ -393,26 +393,150 @@ void DataSetWriter::end()
     m_writer.endArray();
 }
 
+namespace {
+
+QList<Column> readColumns(QCborStreamReader &reader)
+{
+    if (!reader.isArray())
+        malformed("colunas");
+    QList<Column> columns;
+    reader.enterContainer();
+    while (reader.hasNext()) {
+        if (!reader.isArray())
+            malformed("coluna");
+        reader.enterContainer();
+        Column column;
+        column.name = readText(reader);
+        column.type = readText(reader);
+        reader.leaveContainer();
+        columns.append(column);
+    }
+    reader.leaveContainer();
+    return columns;
+}
+
+void readRow(QCborStreamReader &reader, qsizetype columns, QVariantList &row)
+{
+    if (!reader.isArray())
+        malformed("linha");
+    row.clear();
+    row.reserve(columns);
+    reader.enterContainer();
+    while (reader.hasNext())
+        row.append(readValue(reader));
+    reader.leaveContainer();
+    if (reader.lastError() != QCborError::NoError)
+        malformed("linha");
+    if (row.size() != columns)
+        malformed("linha com número de valores diferente das colunas");
+}
+
+} // namespace
+
+DataSetStream::DataSetStream(ColumnsHandler onColumns, RowHandler onRow)
+    : m_onColumns(std::move(onColumns))
+    , m_onRow(std::move(onRow))
+{
+}
+
+void DataSetStream::feed(const QByteArray &data)
+{
+    m_buffer += data;
+    qsizetype position = 0;
+    QVariantList row;
+    while (position < m_buffer.size()) {
+        const auto next = static_cast<unsigned char>(m_buffer[position]);
+        if (m_state == Done)
+            malformed("dados após o fim do conjunto");
+        if (m_state == Start) {
+            if (next != 0x9f)
+                malformed("conjunto de dados");
+            ++position;
+            m_state = Columns;
+            continue;
+        }
+        if (m_state == Rows && next == 0xff) {
+            ++position;
+            m_state = Done;
+            continue;
+        }
+        // One whole item, or wait for more bytes.
+        QCborStreamReader reader(QByteArray::fromRawData(m_buffer.constData() + position, m_buffer.size() - position));
+        try {
+            if (m_state == Columns)
+                m_columns = readColumns(reader);
+            else
+                readRow(reader, m_columns.size(), row);
+        } catch (const Exception &) {
+            if (reader.lastError() == QCborError::EndOfFile)
+                break;
+            throw;
+        }
+        if (reader.lastError() == QCborError::EndOfFile)
+            break;
+        position += qsizetype(reader.currentOffset());
+        if (m_state == Columns) {
+            m_state = Rows;
+            m_onColumns(m_columns);
+        } else {
+            m_onRow(row);
+        }
+    }
+    m_buffer.remove(0, position);
+}
+
+Inflater::Inflater(qsizetype maxSize)
+    : m_stream(new z_stream{})
+    , m_maxSize(maxSize)
+{
+    if (inflateInit(static_cast<z_stream *>(m_stream)) != Z_OK)
+        throw Exception(QStringLiteral("Falha ao descompactar a mensagem."));
+}
+
+Inflater::~Inflater()
+{
+    inflateEnd(static_cast<z_stream *>(m_stream));
+    delete static_cast<z_stream *>(m_stream);
+}
+
+QByteArray Inflater::feed(const QByteArray &data)
+{
+    auto *stream = static_cast<z_stream *>(m_stream);
+    QByteArray out;
+    if (data.isEmpty())
+        return out;
+    if (m_finished)
+        throw Exception(QStringLiteral("Dados após o fim da mensagem compactada."));
+    stream->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream->avail_in = uInt(data.size());
+    char buffer[65536];
+    do {
+        stream->next_out = reinterpret_cast<Bytef *>(buffer);
+        stream->avail_out = sizeof buffer;
+        const int status = ::inflate(stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
+            throw Exception(QStringLiteral("Mensagem compactada danificada."));
+        const qsizetype produced = qsizetype(sizeof buffer - stream->avail_out);
+        m_total += produced;
+        if (m_total > m_maxSize)
+            throw Exception(QStringLiteral("Mensagem maior que o permitido."));
+        out.append(buffer, produced);
+        if (status == Z_STREAM_END) {
+            m_finished = true;
+            if (stream->avail_in > 0)
+                throw Exception(QStringLiteral("Dados após o fim da mensagem compactada."));
+        }
+    } while (!m_finished && stream->avail_out == 0);
+    return out;
+}
+
 DataSetReader::DataSetReader(const QByteArray &data)
     : m_reader(data)
 {
     if (!m_reader.isArray())
         malformed("conjunto de dados");
     m_reader.enterContainer();
-    if (!m_reader.isArray())
-        malformed("colunas");
-    m_reader.enterContainer();
-    while (m_reader.hasNext()) {
-        if (!m_reader.isArray())
-            malformed("coluna");
-        m_reader.enterContainer();
-        Column column;
-        column.name = readText(m_reader);
-        column.type = readText(m_reader);
-        m_reader.leaveContainer();
-        m_columns.append(column);
-    }
-    m_reader.leaveContainer();
+    m_columns = readColumns(m_reader);
 }
 
 bool DataSetReader::next(QVariantList &row)
@@ -424,18 +548,7 @@ bool DataSetReader::next(QVariantList &row)
         m_done = true;
         return false;
     }
-    if (!m_reader.isArray())
-        malformed("linha");
-    row.clear();
-    row.reserve(m_columns.size());
-    m_reader.enterContainer();
-    while (m_reader.hasNext())
-        row.append(readValue(m_reader));
-    m_reader.leaveContainer();
-    if (row.size() != m_columns.size())
-        malformed("linha com número de valores diferente das colunas");
-    if (m_reader.lastError() != QCborError::NoError)
-        malformed("linha");
+    readRow(m_reader, m_columns.size(), row);
     return true;
 }
 
@@ -453,33 +566,10 @@ QByteArray deflate(const QByteArray &data)
 
 QByteArray inflate(const QByteArray &data, qsizetype maxSize)
 {
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        throw Exception(QStringLiteral("Falha ao descompactar a mensagem."));
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    QByteArray out;
-    char buffer[65536];
-    int status = Z_OK;
-    while (status != Z_STREAM_END) {
-        stream.next_out = reinterpret_cast<Bytef *>(buffer);
-        stream.avail_out = sizeof buffer;
-        status = ::inflate(&stream, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END) {
-            inflateEnd(&stream);
-            throw Exception(QStringLiteral("Mensagem compactada danificada."));
-        }
-        out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
-        if (out.size() > maxSize) {
-            inflateEnd(&stream);
-            throw Exception(QStringLiteral("Mensagem maior que o permitido."));
-        }
-        if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) {
-            inflateEnd(&stream);
-            throw Exception(QStringLiteral("Mensagem compactada incompleta."));
-        }
-    }
-    inflateEnd(&stream);
+    Inflater inflater(maxSize);
+    QByteArray out = inflater.feed(data);
+    if (!inflater.finished())
+        throw Exception(QStringLiteral("Mensagem compactada incompleta."));
     return out;
 }
 

@@ -9,6 +9,7 @@
 
 struct FbColumn;
 
+#include <functional>
 #include <optional>
 
 // The wire between the client and the company server.
@@ -130,6 +131,46 @@ private:
     QCborStreamReader m_reader;
     QList<Column> m_columns;
     bool m_done = false;
+};
+
+// Reads a dataset as its bytes arrive, in pieces of any size: the columns
+// and every complete row are handed on at once, so only the row being
+// received is held.
+class DataSetStream
+{
+public:
+    using ColumnsHandler = std::function<void(const QList<Column> &)>;
+    using RowHandler = std::function<void(const QVariantList &)>;
+    DataSetStream(ColumnsHandler onColumns, RowHandler onRow);
+    // Throws Exception when malformed or when data follows the end.
+    void feed(const QByteArray &data);
+    bool finished() const { return m_state == Done; }
+
+private:
+    enum State { Start, Columns, Rows, Done };
+    ColumnsHandler m_onColumns;
+    RowHandler m_onRow;
+    State m_state = Start;
+    QByteArray m_buffer;
+    QList<Column> m_columns;
+};
+
+// A zlib stream inflated piece by piece, with a cap on the whole.
+class Inflater
+{
+public:
+    explicit Inflater(qsizetype maxSize);
+    ~Inflater();
+    Inflater(const Inflater &) = delete;
+    Inflater &operator=(const Inflater &) = delete;
+    QByteArray feed(const QByteArray &data); // throws Exception
+    bool finished() const { return m_finished; }
+
+private:
+    void *m_stream;
+    qsizetype m_maxSize;
+    qsizetype m_total = 0;
+    bool m_finished = false;
 };
 
 // zlib streams, as HTTP's "deflate" content encoding. inflate throws

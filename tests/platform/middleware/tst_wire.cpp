@@ -17,6 +17,8 @@ private slots:
     void malformedIsRefused_data();
     void malformedIsRefused();
     void inflateCapsAndDamage();
+    void streamInPieces_data();
+    void streamInPieces();
 };
 
 void tst_Wire::valuesRoundTrip_data()
@@ -117,6 +119,44 @@ void tst_Wire::inflateCapsAndDamage()
     QVERIFY_THROWS_EXCEPTION(Exception, Wire::inflate(packed, big.size() - 1));
     QVERIFY_THROWS_EXCEPTION(Exception, Wire::inflate(packed.left(packed.size() / 2), big.size()));
     QVERIFY_THROWS_EXCEPTION(Exception, Wire::inflate(QByteArray("garbage"), 100));
+}
+
+void tst_Wire::streamInPieces_data()
+{
+    QTest::addColumn<int>("piece");
+    QTest::newRow("byte by byte") << 1;
+    QTest::newRow("7 bytes") << 7;
+    QTest::newRow("whole") << (1 << 30);
+}
+
+void tst_Wire::streamInPieces()
+{
+    QFETCH(int, piece);
+    QByteArray data;
+    {
+        Wire::DataSetWriter writer(&data);
+        writer.begin(
+            { { QStringLiteral("ID"), QStringLiteral("integer") }, { QStringLiteral("TX"), QStringLiteral("text") } });
+        for (int i = 0; i < 300; ++i)
+            writer.addRow({ qint64(i), QString(i % 50, QChar(u'é')) });
+        writer.end();
+    }
+    const QByteArray packed = Wire::deflate(data);
+    Wire::Inflater inflater(data.size());
+    int columns = 0, rows = 0;
+    Wire::DataSetStream stream([&](const QList<Wire::Column> &c) { columns = int(c.size()); },
+                               [&](const QVariantList &row) {
+                                   QCOMPARE(row[0].toLongLong(), qint64(rows));
+                                   QCOMPARE(row[1].toString().size(), rows % 50);
+                                   ++rows;
+                               });
+    for (qsizetype at = 0; at < packed.size(); at += piece)
+        stream.feed(inflater.feed(packed.mid(at, piece)));
+    QVERIFY(inflater.finished());
+    QVERIFY(stream.finished());
+    QCOMPARE(columns, 2);
+    QCOMPARE(rows, 300);
+    QVERIFY_THROWS_EXCEPTION(Exception, stream.feed(QByteArray("\x01", 1)));
 }
 
 QTEST_GUILESS_MAIN(tst_Wire)
