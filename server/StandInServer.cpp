@@ -8,6 +8,7 @@
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Numeric.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QHttpServer>
 #include <QHttpServerRequest>
@@ -149,7 +150,9 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
             m_silent.append(std::make_shared<QHttpServerResponder>(std::move(responder)));
         else if (earlier.done)
             send(responder, earlier.status, earlier.reply);
-        return;
+        if (earlier.done || earlier.fault.kind != TStandInFault::None)
+            return;
+        m_handled.remove(id); // never answered: handled afresh
     }
 
     TStandInRequest record;
@@ -214,7 +217,8 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
         } else if (path == u"/pedido") {
             reply = Wire::encodeParams(handleCoded(*session, record.code, record.params));
         } else if (path == u"/consulta") {
-            reply = handleQuery(*session, record.sql, record.params);
+            streamQuery(*session, record.sql, record.params, responder.socket());
+            return;
         } else {
             reply = handleBlob(record.params);
         }
@@ -488,7 +492,7 @@ void TStandInServer::finish(Session &session, qint64 equipment, qint64 transacti
     m_staging.erase(staging);
 }
 
-QByteArray TStandInServer::handleQuery(Session &session, const QString &sql, const Wire::Params &params)
+void TStandInServer::streamQuery(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket)
 {
     if (!session.sqlHandedOut.contains(sql))
         throw Exception(u"SQL não autorizado."_s);
@@ -498,16 +502,40 @@ QByteArray TStandInServer::handleQuery(Session &session, const QString &sql, con
         if (query.hasParam(param.name))
             query.setValue(param.name, param.value);
     query.open();
-    QByteArray data;
-    Wire::DataSetWriter writer(&data);
-    QList<Wire::Column> columns;
-    for (int i = 0; i < query.columnCount(); ++i)
-        columns += Wire::Column{ query.column(i).alias, Wire::columnType(query.column(i)) };
-    writer.begin(columns);
-    while (query.fetch())
-        writer.addRow(query.values());
-    writer.end();
-    return data;
+
+    // From here on the reply is under way: a failure can only drop it.
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/cbor\r\nContent-Encoding: deflate\r\n"
+                  "Transfer-Encoding: chunked\r\n\r\n");
+    const auto chunk = [socket](const QByteArray &data) {
+        if (data.isEmpty())
+            return;
+        socket->write(QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n");
+        socket->flush();
+    };
+    try {
+        Wire::Deflater deflater;
+        QBuffer data;
+        data.open(QIODevice::WriteOnly);
+        Wire::DataSetWriter writer(&data);
+        QList<Wire::Column> columns;
+        for (int i = 0; i < query.columnCount(); ++i)
+            columns += Wire::Column{ query.column(i).alias, Wire::columnType(query.column(i)) };
+        writer.begin(columns);
+        while (query.fetch()) {
+            writer.addRow(query.values());
+            if (data.size() >= 64 * 1024) {
+                chunk(deflater.feed(data.data()));
+                data.buffer().clear();
+                data.seek(0);
+            }
+        }
+        writer.end();
+        chunk(deflater.feed(data.data(), true));
+        socket->write("0\r\n\r\n");
+        socket->flush();
+    } catch (...) {
+        socket->abort();
+    }
 }
 
 QByteArray TStandInServer::handleBlob(const Wire::Params &params)

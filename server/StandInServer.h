@@ -15,6 +15,7 @@
 class QHttpServer;
 class QHttpServerRequest;
 class QHttpServerResponder;
+class QTcpSocket;
 
 // One request as the stand-in received it (the password is never kept).
 struct TStandInRequest
@@ -108,7 +109,9 @@ private:
     void handle(const QHttpServerRequest &request, QHttpServerResponder &responder, const QString &path);
     QByteArray handleLogin(const QByteArray &body, int &status, TStandInRequest &record, const TStandInFault &fault);
     Wire::Params handleCoded(Session &session, int code, const Wire::Params &params);
-    QByteArray handleQuery(Session &session, const QString &sql, const Wire::Params &params);
+    // Writes the rows as they are read, in chunks; false when it wrote nothing
+    // and `error` says why.
+    void streamQuery(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket);
     QByteArray handleBlob(const Wire::Params &params);
     Wire::Params stageTable(Session &session, const QString &action, const Wire::Params &params);
     void finish(Session &session, qint64 equipment, qint64 transaction);

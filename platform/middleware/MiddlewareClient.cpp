@@ -62,6 +62,8 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
     m_aborted = false;
     QNetworkReply *reply = m_manager.post(makeRequest(path, withToken), Wire::deflate(body));
     m_pending.append(reply); // a blob fetched while rows arrive waits inside the rows' wait
+    if (onData)
+        reply->setReadBufferSize(1024 * 1024); // the server waits while the rows before are stored
     Wire::Inflater inflater(MaxReplySize);
     QByteArray raw;
     QString streamError;

@@ -365,6 +365,11 @@ DataSetWriter::DataSetWriter(QByteArray *target)
 {
 }
 
+DataSetWriter::DataSetWriter(QIODevice *target)
+    : m_writer(target)
+{
+}
+
 void DataSetWriter::begin(const QList<Column> &columns)
 {
     m_columns = columns.size();
@@ -527,6 +532,38 @@ QByteArray Inflater::feed(const QByteArray &data)
                 throw Exception(QStringLiteral("Dados após o fim da mensagem compactada."));
         }
     } while (!m_finished && stream->avail_out == 0);
+    return out;
+}
+
+Deflater::Deflater()
+    : m_stream(new z_stream{})
+{
+    if (deflateInit(static_cast<z_stream *>(m_stream), Z_BEST_SPEED) != Z_OK)
+        throw Exception(QStringLiteral("Falha ao compactar a mensagem."));
+}
+
+Deflater::~Deflater()
+{
+    deflateEnd(static_cast<z_stream *>(m_stream));
+    delete static_cast<z_stream *>(m_stream);
+}
+
+QByteArray Deflater::feed(const QByteArray &data, bool finish)
+{
+    auto *stream = static_cast<z_stream *>(m_stream);
+    stream->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream->avail_in = uInt(data.size());
+    QByteArray out;
+    char buffer[65536];
+    int status = Z_OK;
+    do {
+        stream->next_out = reinterpret_cast<Bytef *>(buffer);
+        stream->avail_out = sizeof buffer;
+        status = ::deflate(stream, finish ? Z_FINISH : Z_NO_FLUSH);
+        if (status == Z_STREAM_ERROR)
+            throw Exception(QStringLiteral("Falha ao compactar a mensagem."));
+        out.append(buffer, qsizetype(sizeof buffer - stream->avail_out));
+    } while (stream->avail_out == 0 || (finish && status != Z_STREAM_END));
     return out;
 }
 

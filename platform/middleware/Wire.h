@@ -109,6 +109,7 @@ class DataSetWriter
 {
 public:
     explicit DataSetWriter(QByteArray *target);
+    explicit DataSetWriter(QIODevice *target);
     void begin(const QList<Column> &columns);
     void addRow(const QVariantList &values);
     void end();
@@ -171,6 +172,21 @@ private:
     qsizetype m_maxSize;
     qsizetype m_total = 0;
     bool m_finished = false;
+};
+
+// A zlib stream made piece by piece.
+class Deflater
+{
+public:
+    Deflater();
+    ~Deflater();
+    Deflater(const Deflater &) = delete;
+    Deflater &operator=(const Deflater &) = delete;
+    // What is ready to go so far; `finish` ends the stream.
+    QByteArray feed(const QByteArray &data, bool finish = false);
+
+private:
+    void *m_stream;
 };
 
 // zlib streams, as HTTP's "deflate" content encoding. inflate throws

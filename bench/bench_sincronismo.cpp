@@ -1,0 +1,178 @@
+// The receive of a 100,000-row PEDIDO_ITEM from the stand-in server (wire,
+// inflating, reading and inserting included) against inserting the same rows
+// with one prepared statement in one transaction; the send of 10,000 pending
+// rows (stamping, reading, wire and the server's apply) against the same raw
+// insert. The stand-in runs in a thread of its own, as a server would on its
+// own machine; the heap counter samples the growth of the whole process while
+// rows are received (the server's reply included).
+
+#include "BenchSupport.h"
+
+#include "client/sync/AtualizacaoDadosDM.h"
+#include "client/sync/SincronismoIni.h"
+#include "client/sync/Sincronizacao.h"
+#include "platform/data/FbStatement.h"
+#include "platform/data/Numeric.h"
+#include "server/StandInServer.h"
+#include "support/SchemaDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <future>
+
+namespace {
+
+constexpr int RecebidasLinhas = 100000;
+constexpr int EnviadasLinhas = 10000;
+
+const QString InsertItem = QStringLiteral(
+    "INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, CD_PRODUTO, QT_PRODUTO, VL_UNITARIO, VL_TOTAL_BRUTO, "
+    "VL_TOTAL_LIQUIDO, DT_FABRICACAO, NR_ITEMORDEMCOMPRA, ID_SINCRONISMO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+void encherItens(FbTransaction &transacao, int linhas, qint64 marcador)
+{
+    FbStatement inserir(transacao, InsertItem);
+    const QDateTime data(QDate(2024, 3, 15), QTime(8, 0));
+    for (int i = 0; i < linhas; ++i) {
+        inserir.setInt64(0, -2612141300123LL - i);
+        inserir.setInt64(1, -2612141000000LL - i / 10);
+        inserir.setString(2, QStringLiteral("CAD%1").arg(i % 977, 4, 10, QLatin1Char('0')));
+        inserir.setNumeric(3, Numeric(100 + i % 7 * 100, 2));
+        inserir.setNumeric(4, Numeric(1000 + i % 50000, 2));
+        inserir.setNumeric(5, Numeric(3000 + i % 50000, 2));
+        inserir.setNumeric(6, Numeric(2900 + i % 50000, 2));
+        inserir.setDateTime(7, data.addSecs(i));
+        inserir.setString(8, QStringLiteral("OC-%1").arg(i));
+        inserir.setInt64(9, marcador);
+        inserir.execute();
+    }
+}
+
+struct Bancada
+{
+    Bancada()
+    {
+        std::promise<TStandInServer *> pronto;
+        auto aguardando = pronto.get_future();
+        const QString arquivo = pasta.filePath(QStringLiteral("servidor.fdb"));
+        linha.reset(QThread::create([&pronto, arquivo] {
+            TStandInServer servidor(arquivo);
+            servidor.listen();
+            pronto.set_value(&servidor);
+            QEventLoop().exec();
+        }));
+        linha->start();
+        servidor = aguardando.get();
+        const QString usuario = QStringLiteral(
+            "INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S', 'S')");
+        servidor->run(usuario);
+        cliente->run(usuario);
+        dm.ClienteSocket().setTimeout(600000);
+        if (!dm.Conectar(QStringLiteral("127.0.0.1"), servidor->port(), cliente->attachment.defaultTransaction()))
+            qFatal("login refused");
+    }
+
+    ~Bancada()
+    {
+        dm.Desconectar();
+        linha->quit();
+        linha->wait();
+    }
+
+    QTemporaryDir pasta;
+    std::unique_ptr<QThread> linha;
+    TStandInServer *servidor = nullptr; // lives in `linha`; used here only between requests
+    std::unique_ptr<FbTestDatabase> cliente = schemaDatabase();
+    TSincronismoIni ini{ pasta.filePath(QStringLiteral("SINCRONISMO.INI")) };
+    TdmAtualizacaoDadosDM dm;
+    TSincronizacao sincronizacao{ cliente->attachment, dm, ini, 77, QStringLiteral("1.0.0.0") };
+};
+
+void BM_ReceberPedidoItem(benchmark::State &state)
+{
+    Bancada b;
+    encherItens(b.servidor->database().defaultTransaction(), RecebidasLinhas, 0);
+    b.servidor->database().defaultTransaction().commit();
+    b.servidor->run(QStringLiteral("UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = NULL"));
+    b.servidor->setTableDate(QStringLiteral("PEDIDO_ITEM"), QDateTime::currentDateTime());
+    std::size_t primeiro = 0, maior = 0;
+    int amostra = 0;
+    TProgressoSincronizacao progresso;
+    progresso.Label = [&](const QString &label, const QString &texto) {
+        if (label != QLatin1String("lblTabela") || !texto.startsWith(QLatin1String("Gravando")))
+            return;
+        if (++amostra % 1000 != 1)
+            return;
+        const std::size_t agora = BenchSupport::heapInUse();
+        if (primeiro == 0)
+            primeiro = agora;
+        maior = std::max(maior, agora);
+    };
+    b.sincronizacao.setProgresso(progresso);
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.cliente->run(QStringLiteral("UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = NULL"));
+        state.ResumeTiming();
+        b.sincronizacao.ReceberDados();
+    }
+    FbTransaction leitura(b.cliente->attachment);
+    if (queryValue(leitura, QStringLiteral("SELECT COUNT(*) FROM PEDIDO_ITEM")).toLongLong() != RecebidasLinhas)
+        state.SkipWithError("rows missing");
+    state.counters["linhas"] = RecebidasLinhas;
+    state.counters["heap_crescimento_MB"] = double(maior - primeiro) / (1024.0 * 1024.0);
+}
+
+void BM_InserirPedidoItemDireto(benchmark::State &state)
+{
+    auto banco = schemaDatabase();
+    for (auto _ : state) {
+        state.PauseTiming();
+        banco->run(QStringLiteral("DELETE FROM PEDIDO_ITEM"));
+        state.ResumeTiming();
+        FbTransaction transacao(banco->attachment);
+        encherItens(transacao, int(state.range(0)), 0);
+        transacao.commit();
+    }
+}
+
+void BM_EnviarDezMil(benchmark::State &state)
+{
+    Bancada b;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.cliente->run(QStringLiteral("DELETE FROM PEDIDO_ITEM"));
+        b.servidor->run(QStringLiteral("DELETE FROM PEDIDO_ITEM"));
+        {
+            FbTransaction transacao(b.cliente->attachment);
+            encherItens(transacao, EnviadasLinhas, -1);
+            transacao.commit();
+        }
+        state.ResumeTiming();
+        b.sincronizacao.EnviarDados();
+    }
+    FbTransaction leitura(b.servidor->database());
+    if (queryValue(leitura, QStringLiteral("SELECT COUNT(*) FROM PEDIDO_ITEM")).toLongLong() != EnviadasLinhas)
+        state.SkipWithError("rows missing on the server");
+}
+
+} // namespace
+
+BENCHMARK(BM_ReceberPedidoItem)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InserirPedidoItemDireto)->Arg(RecebidasLinhas)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EnviarDezMil)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InserirPedidoItemDireto)->Arg(EnviadasLinhas)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    BenchSupport::prepareProcess();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
