@@ -140,6 +140,8 @@ TFSincronizacaoDados::TFSincronizacaoDados(TServicosSincronizacao servicos, QWid
     TMEnvioDetalhes->setHorizontalHeaderLabels({ u"Tabela"_s, u"Qtd."_s, u"Obs."_s, u"TABELA"_s });
     GResumoRemessa->setModel(TMEnvioDetalhes);
     GResumoRemessa->setColumnHidden(3, true);
+    GResumoRemessa->setColumnWidth(0, 170);
+    GResumoRemessa->setColumnWidth(1, 60);
     TTabelasSincronismo->setHorizontalHeaderLabels({ u"Tabela"_s, u"Dt. Sincronismo"_s });
     GTabGerais->setModel(TTabelasSincronismo);
     GTabGerais->setColumnWidth(0, 260);
