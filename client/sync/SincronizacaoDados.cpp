@@ -404,3 +404,14 @@ void TFSincronizacaoDados::encerrar()
     if (m_servicos.ReconectarPrincipal)
         m_servicos.ReconectarPrincipal();
 }
+
+void AbrirSincronismo(QWidget *principal, const TServicosSincronizacao &servicos)
+{
+    try {
+        TFSincronizacaoDados janela(servicos, principal);
+        if (janela.Valido())
+            janela.exec();
+    } catch (const Exception &erro) {
+        QNMessageDlg::MensagemDlg(erro, QNMessageDlg::mtError, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
+    }
+}

@@ -105,3 +105,9 @@ private:
     bool m_executando = false; // a run is under way, even after "Interromper"
     bool m_encerrado = false;
 };
+
+// What the main form's "Sincronismo" action runs once its guard lets it
+// through: the window, modal over `principal`, released when closed. A
+// failure to open it (a PORTA that is not a number) is shown as an error.
+// The caller logs off afterwards.
+void AbrirSincronismo(QWidget *principal, const TServicosSincronizacao &servicos);

@@ -120,6 +120,13 @@ void tst_SincronizacaoDados::portaInvalida()
     a.ini(u"CONF. INTERNET"_s, u"PORTA"_s, u"90x"_s);
     QVERIFY_THROWS_EXCEPTION(Exception, TFSincronizacaoDados janela(a.servicos));
     QCOMPARE(a.desconexoes, 0);
+    QStringList mostradas;
+    QNMessageDlg::ScopedHandler registra([&](const QNMessageDlg::MessageRequest &pedido) {
+        mostradas += pedido.text;
+        return int(QNMessageDlg::mrOk);
+    });
+    AbrirSincronismo(nullptr, a.servicos);
+    QCOMPARE(mostradas, QStringList{ u"'90x' não é um valor inteiro válido"_s });
 }
 
 void tst_SincronizacaoDados::sincronizaPelaJanela()
