@@ -1,5 +1,6 @@
 #include "client/shell/BancoDados.h"
 
+#include "client/shell/ConfiguracaoSistema.h"
 #include "client/shell/LogonCrypt.h"
 #include "platform/Exception.h"
 #include "platform/core/IniFile.h"
@@ -47,7 +48,7 @@ const QStringList ConfigBD = {
 
 QString arquivoIniPrincipal()
 {
-    return QNEnvironment::ProgramFolder() + QStringLiteral("Tavimor-ZorirOdedoza.ini");
+    return ConfiguracaoSistema::ArquivoIni();
 }
 
 QString pastaBancoDados()

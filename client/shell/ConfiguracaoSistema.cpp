@@ -1,0 +1,127 @@
+#include "client/shell/ConfiguracaoSistema.h"
+
+#include "platform/Exception.h"
+#include "platform/core/IniFile.h"
+#include "qn/utils/QNEnvironment.h"
+
+namespace ConfiguracaoSistema {
+
+namespace {
+
+const QString ConfInternet = QStringLiteral("CONF. INTERNET");
+
+QString ler(const QString &secao, const QString &chave, const QString &padrao)
+{
+    return TIniFile(ArquivoIni()).ReadString(secao, chave, padrao);
+}
+
+void gravar(const QString &secao, const QString &chave, const QString &valor)
+{
+    TIniFile(ArquivoIni()).WriteString(secao, chave, valor);
+}
+
+} // namespace
+
+QString ArquivoIni()
+{
+    return QNEnvironment::ProgramFolder() + QStringLiteral("Tavimor-ZorirOdedoza.ini");
+}
+
+QString EnderecoServidorPadrao()
+{
+    const QString endereco = qEnvironmentVariable("TAVIMOR_SERVER_ADDRESS");
+    return endereco.isEmpty() ? QStringLiteral("localhost") : endereco;
+}
+
+int ParaInteiro(const QString &texto)
+{
+    bool ok = false;
+    const QString limpo = texto.trimmed();
+    const int valor = limpo.startsWith(u'$') ? limpo.sliced(1).toInt(&ok, 16) : limpo.toInt(&ok);
+    if (!ok)
+        throw Exception(QStringLiteral("'%1' não é um valor inteiro válido").arg(texto));
+    return valor;
+}
+
+QString LerEnderecoIP(const QString &padrao)
+{
+    return ler(ConfInternet, QStringLiteral("ENDERECO_IP"), padrao);
+}
+
+QString LerPorta(const QString &padrao)
+{
+    return ler(ConfInternet, QStringLiteral("PORTA"), padrao);
+}
+
+void GravarEnderecoIP(const QString &endereco)
+{
+    gravar(ConfInternet, QStringLiteral("ENDERECO_IP"), endereco);
+}
+
+void GravarPorta(const QString &porta)
+{
+    gravar(ConfInternet, QStringLiteral("PORTA"), porta);
+}
+
+QString LerMeses()
+{
+    return ler(ConfInternet, QStringLiteral("MESES"), QStringLiteral("2"));
+}
+
+QString LerNumPedidos()
+{
+    return ler(ConfInternet, QStringLiteral("NUMPEDIDOS"), QStringLiteral("2"));
+}
+
+QString LerUltimasMensagens()
+{
+    return ler(QStringLiteral("MENSAGEM"), QStringLiteral("ULTIMASMENS"), QStringLiteral("50"));
+}
+
+QString LerUsuarioMensagem()
+{
+    return ler(QStringLiteral("MENSAGEM"), QStringLiteral("USUARIO"), QStringLiteral("0"));
+}
+
+int LerIdEquipamento()
+{
+    return TIniFile(ArquivoIni()).ReadInteger(QStringLiteral("ID_EQUIPAMENTO"), QStringLiteral("ID_EQUIPAMENTO"), 0);
+}
+
+void GravarIdEquipamento(int idEquipamento)
+{
+    TIniFile(ArquivoIni())
+        .WriteInteger(QStringLiteral("ID_EQUIPAMENTO"), QStringLiteral("ID_EQUIPAMENTO"), idEquipamento);
+}
+
+QString LerIconePrograma()
+{
+    return ler(QStringLiteral("ICONE PROGRAMA"), QStringLiteral("LOCAL"), QString());
+}
+
+void GravarIconePrograma(const QString &caminho)
+{
+    gravar(QStringLiteral("ICONE PROGRAMA"), QStringLiteral("LOCAL"), caminho);
+}
+
+QString LerCorPrograma()
+{
+    return ler(QStringLiteral("COR PROGRAMA"), QStringLiteral("COR"), QString());
+}
+
+void GravarCorPrograma(const QString &cor)
+{
+    gravar(QStringLiteral("COR PROGRAMA"), QStringLiteral("COR"), cor);
+}
+
+int LerCoresProduto()
+{
+    return TIniFile(ArquivoIni()).ReadInteger(QStringLiteral("PEDIDOS"), QStringLiteral("CORESPROD"), 1);
+}
+
+bool LerImprimirDuplicata()
+{
+    return TIniFile(ArquivoIni()).ReadBool(QStringLiteral("PEDIDO"), QStringLiteral("IMPRIMIR DUPLICATA"), true);
+}
+
+} // namespace ConfiguracaoSistema

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+// The main settings file "Tavimor-ZorirOdedoza.ini" in the program folder.
+// Every reader opens the file for its one read and takes its own default
+// (the readers of one key may differ); every writer replaces only its key's
+// line. A missing file, section or key gives the default. The database
+// section is read and written by BancoDados.
+namespace ConfiguracaoSistema {
+
+QString ArquivoIni();
+
+// The defaults the readers of "CONF. INTERNET" use.
+inline constexpr const char *PortaPadraoSincronismo = "9000";
+inline constexpr const char *PortaPadraoHistorico = "8091";
+// The company server's address when the file names none: TAVIMOR_SERVER_ADDRESS
+// when set, else "localhost".
+QString EnderecoServidorPadrao();
+
+// A key's text as a whole number, as the synchronisation reads the port,
+// months and message counts; raises Exception ("'x' não é um valor inteiro
+// válido") when it is not one.
+int ParaInteiro(const QString &texto);
+
+// "CONF. INTERNET": the company server of the synchronisation.
+QString LerEnderecoIP(const QString &padrao);
+QString LerPorta(const QString &padrao);
+void GravarEnderecoIP(const QString &endereco);
+void GravarPorta(const QString &porta);
+// MESES and NUMPEDIDOS ("2" each), texts as stored.
+QString LerMeses();
+QString LerNumPedidos();
+
+// "MENSAGEM": ULTIMASMENS ("50") and USUARIO ("0"), texts as stored.
+QString LerUltimasMensagens();
+QString LerUsuarioMensagem();
+
+// "ID_EQUIPAMENTO": the equipment number; 0 (also for a text that is not a
+// whole number) when none is configured.
+int LerIdEquipamento();
+void GravarIdEquipamento(int idEquipamento);
+
+// "ICONE PROGRAMA"/LOCAL: the program window's icon file, empty for the
+// program's own icon.
+QString LerIconePrograma();
+void GravarIconePrograma(const QString &caminho);
+
+// "COR PROGRAMA"/COR: a colour text (a colour name or "$" and eight
+// hexadecimal digits); empty when none was chosen.
+QString LerCorPrograma();
+void GravarCorPrograma(const QString &cor);
+
+// "PEDIDOS"/CORESPROD: colours per product, 1 when missing or not a number.
+int LerCoresProduto();
+// "PEDIDO"/"IMPRIMIR DUPLICATA": true when missing.
+bool LerImprimirDuplicata();
+
+} // namespace ConfiguracaoSistema
