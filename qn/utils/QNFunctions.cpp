@@ -89,12 +89,6 @@ Exception invalidInteger(const QString &text)
 
 // --- Colour names ---
 
-struct NamedColor
-{
-    const char *name;
-    ColorValue value;
-};
-
 constexpr ColorValue systemColor(int index)
 {
     return 0xFF000000u | ColorValue(index);
@@ -215,6 +209,11 @@ bool hasBytesAt(QByteArrayView data, qsizetype offset, const char (&bytes)[N])
 }
 
 } // namespace
+
+std::span<const NamedColor> ColorNames()
+{
+    return colorNames;
+}
 
 CharSet::CharSet(QStringView chars)
 {

@@ -6,6 +6,7 @@
 
 #include <bitset>
 #include <optional>
+#include <span>
 
 class QFont;
 class QImage;
@@ -32,6 +33,19 @@ private:
 
 // A colour as the program keeps it: 0x00BBGGRR, or a system colour 0xFF0000nn.
 using ColorValue = quint32;
+
+// The platform's colour names in its order: the 16 standard colours
+// (clBlack ... clWhite), the 4 extended ones (clMoneyGreen, clSkyBlue,
+// clCream, clMedGray), then the system colours with clDefault and clNone
+// among them; 52 in all.
+struct NamedColor
+{
+    const char *name;
+    ColorValue value;
+};
+std::span<const NamedColor> ColorNames();
+inline constexpr ColorValue clNone = 0x1FFFFFFF;
+inline constexpr ColorValue clDefault = 0x20000000;
 
 // A colour's text form: its name (clNavy, clBtnFace, clNone) when it has one,
 // else "$" and eight hexadecimal digits.
