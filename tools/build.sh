@@ -12,6 +12,7 @@ packages=(
   poppler-utils xvfb libbenchmark-dev clang-format
   clang libclang-rt-14-dev
   fonts-liberation2
+  qtkeychain-qt6-dev
 )
 
 missing=()

@@ -199,7 +199,47 @@ TConfiguracaoBancoDados LerConfiguracaoBancoDados()
         ler(QStringLiteral("BANCO DADOS"), pastaBancoDados() + QStringLiteral("/TAVIMOR.GDB")),
         valorArmazenado(ler(QStringLiteral("USUARIO"), UsuarioPadrao), UsuarioPadrao),
         valorArmazenado(ler(QStringLiteral("SENHA"), senhaPadrao), senhaPadrao),
+        ler(QStringLiteral("CONEXAO"), QStringLiteral("Local")),
     };
+}
+
+TConfiguracaoBancoDados LerConfiguracaoDialogoBancoDados()
+{
+    const TIniFile ini(arquivoIniPrincipal());
+    const auto ler = [&ini](const QString &chave, const QString &padrao) {
+        return ini.ReadString(SecaoBancoDados, chave, padrao);
+    };
+    TConfiguracaoBancoDados configuracao;
+    configuracao.Servidor = ler(QStringLiteral("SERVIDOR"), QStringLiteral("localhost"));
+    configuracao.Protocolo = ler(QStringLiteral("PROTOCOLO"), QStringLiteral("Local"));
+    configuracao.BancoDados = ler(QStringLiteral("BANCO DADOS"), QString());
+    configuracao.Usuario = valorArmazenado(ler(QStringLiteral("USUARIO"), QString()), UsuarioPadrao);
+    configuracao.Senha = valorArmazenado(ler(QStringLiteral("SENHA"), QString()), SenhaPadraoBancoDados());
+    configuracao.Conexao = ler(QStringLiteral("CONEXAO"), QStringLiteral("Local"));
+    return configuracao;
+}
+
+void GravarConfiguracaoBancoDados(const TConfiguracaoBancoDados &configuracao)
+{
+    TIniFile ini(arquivoIniPrincipal());
+    ini.WriteString(SecaoBancoDados, QStringLiteral("CONEXAO"), configuracao.Conexao);
+    ini.WriteString(SecaoBancoDados, QStringLiteral("SERVIDOR"), configuracao.Servidor);
+    ini.WriteString(SecaoBancoDados, QStringLiteral("PROTOCOLO"), configuracao.Protocolo);
+    ini.WriteString(SecaoBancoDados, QStringLiteral("BANCO DADOS"), configuracao.BancoDados);
+    ini.WriteString(SecaoBancoDados, QStringLiteral("USUARIO"), LogonEncrypt(configuracao.Usuario));
+    ini.WriteString(SecaoBancoDados, QStringLiteral("SENHA"), LogonEncrypt(configuracao.Senha));
+}
+
+TConfiguracaoBancoDados ConfiguracaoPadraoBancoDados()
+{
+    TConfiguracaoBancoDados configuracao;
+    configuracao.Conexao = QStringLiteral("Local");
+    configuracao.Servidor = QStringLiteral("localhost");
+    configuracao.Protocolo = QStringLiteral("Local");
+    configuracao.BancoDados = pastaBancoDados() + QStringLiteral("/TAVIMOR.GDB");
+    configuracao.Usuario = UsuarioPadrao;
+    configuracao.Senha = SenhaPadraoBancoDados();
+    return configuracao;
 }
 
 QString LimparMensagemErro(const QString &texto)
@@ -337,12 +377,17 @@ bool TBancoDados::DesconectarBancoDados()
     return true;
 }
 
+void TBancoDados::RemoverBancoDados()
+{
+    if (!m_sessao.isAttached())
+        m_sessao.attach(parametrosConexao());
+    m_sessao.drop();
+}
+
 bool TBancoDados::ExcluirBancoDados()
 {
     try {
-        if (!m_sessao.isAttached())
-            m_sessao.attach(parametrosConexao());
-        m_sessao.drop();
+        RemoverBancoDados();
         return true;
     } catch (const Exception &erro) {
         m_servicos.Mensagem(TTipoMensagem::Aviso, erro.message());

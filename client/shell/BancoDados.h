@@ -16,6 +16,7 @@ struct TConfiguracaoBancoDados
     QString BancoDados; // path of the database file
     QString Usuario;
     QString Senha;
+    QString Conexao = QStringLiteral("Local"); // "Local" or "Remota"
 };
 
 // The engine's default administrator password, a setting of the
@@ -27,6 +28,20 @@ QString SenhaPadraoBancoDados();
 // missing; a stored user other than "SYSDBA" and a stored password other than
 // the default are unscrambled with LogonDecrypt.
 TConfiguracaoBancoDados LerConfiguracaoBancoDados();
+
+// What the database settings dialog shows: the same section with the
+// dialog's own defaults (server "localhost", protocol and kind "Local",
+// empty file, user and password), unscrambled as above.
+TConfiguracaoBancoDados LerConfiguracaoDialogoBancoDados();
+
+// The dialog's GravarConfig: CONEXAO, SERVIDOR, PROTOCOLO, "BANCO DADOS",
+// USUARIO and SENHA, in this order, the last two always scrambled. Raises
+// Exception when the file cannot be written.
+void GravarConfiguracaoBancoDados(const TConfiguracaoBancoDados &configuracao);
+
+// "Configuração Padrão": the local file in the program folder's
+// BANCODADOS/TAVIMOR.GDB, user "SYSDBA" with the default password.
+TConfiguracaoBancoDados ConfiguracaoPadraoBancoDados();
 
 // The engine's message of a database error: the text between
 // "ISC ERROR MESSAGE:" and "STATEMENT:" (the whole text when there is no
@@ -90,6 +105,8 @@ public:
     // closed. On failure (file in use, no rights) shows the error as a
     // warning, leaves the file and answers false.
     bool ExcluirBancoDados();
+    // The same drop, raising Exception with the reason instead of showing it.
+    void RemoverBancoDados();
 
     // Replaces the program's creation script (a test's failing script).
     void setScriptCriarDB(QString script) { m_scriptCriarDB = std::move(script); }

@@ -1,55 +1,664 @@
 #include "client/shell/Menu.h"
 
+#include "client/shell/Config.h"
+#include "client/shell/ConfiguracaoSistema.h"
+#include "client/shell/Configuracoes.h"
+#include "client/shell/Entrada.h"
+#include "client/shell/EntradaRegras.h"
+#include "client/shell/MenuRegras.h"
+#include "client/shell/MenuServicos.h"
+#include "client/shell/SenhaAcesso.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/FbAttachment.h"
 #include "platform/data/FbError.h"
+#include "platform/data/FbTransaction.h"
+#include "platform/data/QueryDataSet.h"
 #include "platform/ui/ApplicationErrors.h"
+#include "platform/ui/Bar.h"
+#include "qn/appframe/QNAction.h"
+#include "qn/appframe/QNBarManager.h"
 #include "qn/appframe/QNEnter.h"
 #include "qn/appframe/QNLocalizer.h"
+#include "qn/appframe/QNRibbon.h"
+#include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/edits/QNNumber.h"
+#include "qn/controls/visual/QNColors.h"
+#include "qn/dialogs/QNCalculator.h"
 #include "qn/messagebox/QNMessageDlg.h"
+#include "qn/utils/QNEnvironment.h"
+#include "qn/utils/QNFunctions.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
 
 using namespace QNMessageDlg;
+using namespace MenuRegras;
 
 namespace {
 
-TServicosBancoDados servicosBancoDados()
+// The controls the Enter key moves from, by the names of their classes.
+const QStringList ClassesEnterTab = {
+    QStringLiteral("TMaskEdit"),
+    QStringLiteral("TEdit"),
+    QStringLiteral("TDBEdit"),
+    QStringLiteral("TDBCheckBox"),
+    QStringLiteral("TTabbedNoteBook"),
+    QStringLiteral("TDBCheckDocEdit"),
+    QStringLiteral("TDBDateEdit"),
+    QStringLiteral("TwwDBGrid"),
+    QStringLiteral("TwwDBComboBox"),
+    QStringLiteral("TwwDBSpinEdit"),
+    QStringLiteral("TwwDBComboDlg"),
+    QStringLiteral("TwwDBLookupCombo"),
+    QStringLiteral("TwwDBLookupComboDlg"),
+    QStringLiteral("TwwIncrementalSearch"),
+    QStringLiteral("TwwDBRitchEdit"),
+    QStringLiteral("TwwKeyCombo"),
+    QStringLiteral("TRxDBLookupList"),
+    QStringLiteral("TRxDBGrid"),
+    QStringLiteral("TRxDBLookupCombo"),
+    QStringLiteral("TRxDBCalcEdit"),
+    QStringLiteral("TRxDBComboBox"),
+    QStringLiteral("TRxDBComboEdit"),
+    QStringLiteral("TRxCalcEdit"),
+    QStringLiteral("TCurrencyEdit"),
+    QStringLiteral("TRxLookupEdit"),
+    QStringLiteral("TQNNumber"),
+    QStringLiteral("TQNDateEdit"),
+    QStringLiteral("TQNDBNumber"),
+    QStringLiteral("TQNDBDateEdit"),
+    QStringLiteral("TQNComboBoxEdit"),
+    QStringLiteral("TQNDBComboBoxEdit"),
+    QStringLiteral("TQNEdit"),
+    QStringLiteral("TAdvDBDateTimePicker"),
+    QStringLiteral("TcxDBDateEdit"),
+    QStringLiteral("TdxDBColorEdit"),
+    QStringLiteral("TcxDBExtLookupComboBox"),
+};
+
+const QString Legenda = QStringLiteral("Tavimor - Zorir Odedoza (");
+
+QueryDataSet *consulta(QObject *dono, const char *nome, const QString &sql)
 {
-    TServicosBancoDados servicos;
-    servicos.Mensagem = [](TTipoMensagem tipo, const QString &texto) {
-        MensagemDlg(texto, tipo == TTipoMensagem::Erro ? mtError : mtWarning, mbOK, 0, mbOK);
+    auto *dataSet = new QueryDataSet(dono);
+    dataSet->setObjectName(QLatin1String(nome));
+    dataSet->setSql(sql);
+    return dataSet;
+}
+
+DataSource *fonte(QObject *dono, const char *nome, DataSet *dataSet)
+{
+    auto *source = new DataSource(dono);
+    source->setObjectName(QLatin1String(nome));
+    source->setDataSet(dataSet);
+    return source;
+}
+
+QIcon iconeEntrada(const QString &acao)
+{
+    static const QHash<QString, QStyle::StandardPixmap> icones = {
+        { QStringLiteral("actClientes"), QStyle::SP_DirHomeIcon },
+        { QStringLiteral("actHistoricoCliente"), QStyle::SP_FileDialogDetailedView },
+        { QStringLiteral("actAtendimento"), QStyle::SP_FileDialogNewFolder },
+        { QStringLiteral("actTabelaPrecos"), QStyle::SP_FileDialogListView },
+        { QStringLiteral("actFormacaoCarga"), QStyle::SP_DriveHDIcon },
+        { QStringLiteral("actConsultaDupllicatas"), QStyle::SP_FileDialogContentsView },
+        { QStringLiteral("actResumoPedidos"), QStyle::SP_FileDialogInfoView },
+        { QStringLiteral("actVolumeNegocio"), QStyle::SP_ComputerIcon },
+        { QStringLiteral("actMensagens"), QStyle::SP_MessageBoxInformation },
+        { QStringLiteral("actSincronismo"), QStyle::SP_BrowserReload },
+        { QStringLiteral("actSuporte"), QStyle::SP_DialogHelpButton },
+        { QStringLiteral("actVerificarAtualizacao"), QStyle::SP_ArrowUp },
+        { QStringLiteral("btnConfiguracoes"), QStyle::SP_FileDialogDetailedView },
+        { QStringLiteral("btnConfiguracoesBancoDados"), QStyle::SP_DriveHDIcon },
+        { QStringLiteral("btnManutencaoBancoDados"), QStyle::SP_DialogResetButton },
+        { QStringLiteral("btnRestaurarBancoDados"), QStyle::SP_DialogOpenButton },
+        { QStringLiteral("btnLogoff"), QStyle::SP_DialogCloseButton },
     };
-    // The settings dialog is not part of the program yet: a failed
-    // connection ends the start-up as a cancelled dialog does.
-    servicos.Configuracoes = []() -> std::optional<TConfiguracaoBancoDados> { return std::nullopt; };
-    return servicos;
+    return QApplication::style()->standardIcon(icones.value(acao, QStyle::SP_FileIcon));
+}
+
+// Runs work from a slot: an error is shown and ends the work there.
+template<typename F>
+void mostrandoErros(F &&trabalho)
+{
+    try {
+        trabalho();
+    } catch (const Exception &erro) {
+        ApplicationErrors::show(erro);
+    }
 }
 
 } // namespace
 
 TFMenu::TFMenu(QWidget *parent)
     : QMainWindow(parent)
+    , TUsuarioLogado(consulta(this, "TUsuarioLogado",
+                              QStringLiteral("SELECT ID_USUARIO, LOGIN, NOME, SENHA, ID_GRUPO FROM USUARIO "
+                                             "WHERE ID_USUARIO = :PID_USUARIO")))
+    , TUsuarioRepresentante(consulta(this, "TUsuarioRepresentante",
+                                     QStringLiteral("SELECT * FROM USUARIO WHERE BO_USUARIO_PRINCIPAL = 'S'")))
+    , TVerificaMensagem(consulta(this, "TVerificaMensagem",
+                                 QStringLiteral("SELECT COUNT(*) AS QUANT_MENSAGEM FROM MENSAGEM_DESTINO "
+                                                "WHERE BO_LIDA = 'N' AND ID_DESTINATARIO = :PID_USUARIO")))
+    , TValidaRota(consulta(this, "TValidaRota",
+                           QStringLiteral("SELECT ID_ROTA, DS_ROTA, ID_REGIAO, DT_INICIO_ROTA, DT_FINAL_ROTA FROM ROTA "
+                                          "WHERE ID_REGIAO = :PID_REGIAO AND CURRENT_TIMESTAMP BETWEEN "
+                                          "DT_INICIO_ROTA AND DT_FINAL_ROTA")))
+    // The engine's clock, whether or not any city has arrived yet.
+    , TDataHoraServidor(consulta(this, "TDataHoraServidor",
+                                 QStringLiteral("SELECT CURRENT_TIMESTAMP AS DH_SERVIDOR, CURRENT_DATE AS DT_SERVIDOR, "
+                                                "CURRENT_TIME AS HR_SERVIDOR FROM RDB$DATABASE")))
+    , TRegioes(consulta(this, "TRegioes", QStringLiteral("SELECT * FROM REGIAO WHERE ID_REGIAO = :PID_REGIAO")))
+    , TTBEmpresas(consulta(this, "TTBEmpresas",
+                           QStringLiteral("SELECT CODEMP, RAZSOC, FANTASIA, SIGLA, LOGOTIPO FROM TBEMPRESAS")))
+    , TTBFiliais(consulta(this, "TTBFiliais",
+                          QStringLiteral("SELECT CODEMP, CODFIL, RAZSOC, FANTASIA, SIGLA, VLRMINPED FROM TBFILIAIS "
+                                         "WHERE CODEMP = :PCODEMP")))
+    , TTBRegioes(consulta(this, "TTBRegioes",
+                          QStringLiteral("SELECT CODEMP, CODREG, DESCRICAO, SIGLA, SENHA, ULTIMO_CODREP, SEQ_CODCLI, "
+                                         "SEQ_CARGA FROM REGIAO")))
+    , TTBReprese(consulta(this, "TTBReprese", QStringLiteral("SELECT * FROM TBREPRESE WHERE CODEMP = :PCODEMP")))
+    , TTBComp_Pluvan(consulta(this, "TTBComp_Pluvan", QStringLiteral("SELECT IDCOMP, DESCRICAO FROM TBCOMP_PLUVAN")))
+    , dsTBEmpresas(fonte(this, "dsTBEmpresas", TTBEmpresas))
+    , dsTBFiliais(fonte(this, "dsTBFiliais", TTBFiliais))
+    , barraBotoes(new TQNRibbon(this))
+    , barManager(new TQNBarManager(this))
+    , GerenciadorTransacoes(new TQNTransactionControlManager(this))
+    , ControleTransacao(new TQNTransactionControl(this))
+    , Calculadora(new TQNCalculator(this))
     , VersaoSistema(QStringLiteral(TAVIMOR_VERSION))
-    , m_bancoDados(std::make_unique<TBancoDados>(servicosBancoDados()))
 {
     setObjectName(QStringLiteral("FMenu"));
+    TServicosBancoDados servicos;
+    servicos.Mensagem = [](TTipoMensagem tipo, const QString &texto) {
+        MensagemDlg(texto, tipo == TTipoMensagem::Erro ? mtError : mtWarning, mbOK, 0, mbOK);
+    };
+    servicos.Configuracoes = [this] { return configuracoesFalhaConexao(); };
+    m_bancoDados = std::make_unique<TBancoDados>(std::move(servicos));
+    m_context = std::make_unique<TScreenContext>(m_bancoDados->SessaoInterbase());
+    TVersaoAtualizacao::Servicos servicosVersao;
+    servicosVersao.Mensagem = [this](const QString &texto) { Mensagem(texto); };
+    m_versaoAtualizacao = std::make_unique<TVersaoAtualizacao>(VersaoSistema, servicosVersao);
+
+    FbTransaction *transacao = &m_bancoDados->SessaoInterbase().defaultTransaction();
+    for (QueryDataSet *dataSet : findChildren<QueryDataSet *>(QString(), Qt::FindDirectChildrenOnly))
+        dataSet->setTransaction(transacao);
+    // The older set follows its company and branch.
+    connect(TTBEmpresas, &DataSet::afterScroll, this, [this] {
+        mostrandoErros([this] {
+            const QVariant empresa = TTBEmpresas->fieldByName(u"CODEMP").value();
+            for (QueryDataSet *dependente : { TTBRegioes, TTBReprese }) {
+                dependente->close();
+                if (QueryParam *parametro = dependente->findParam(u"PCODEMP"))
+                    parametro->setValue(empresa);
+                dependente->open();
+            }
+            TTBComp_Pluvan->close();
+            TTBComp_Pluvan->open();
+        });
+    });
+    connect(TTBFiliais, &DataSet::afterScroll, this, [this] { mostrandoErros([this] { AtualizarBarraStatus(); }); });
+
+    barraBotoes->setObjectName(QStringLiteral("barraBotoes"));
+    barManager->setObjectName(QStringLiteral("barManager"));
+    GerenciadorTransacoes->setObjectName(QStringLiteral("GerenciadorTransacoes"));
+    GerenciadorTransacoes->setAllowsMultipleTransactions(false);
+    ControleTransacao->setObjectName(QStringLiteral("ControleTransacao"));
+    ControleTransacao->setCaption(QStringLiteral("Menu principal"));
+    Calculadora->setObjectName(QStringLiteral("Calculadora"));
+
     m_mdiArea = new QMdiArea(this);
-    m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    m_mdiArea->setObjectName(QStringLiteral("gerenciadorAbasFormulario"));
+    m_mdiArea->setViewMode(QMdiArea::TabbedView);
+    m_mdiArea->setTabsClosable(true);
+    m_mdiArea->setTabsMovable(true);
+    m_mdiArea->setDocumentMode(true);
     setCentralWidget(m_mdiArea);
-    setWindowTitle(QStringLiteral("TavimorZorirOdedoza"));
+    setMenuWidget(barraBotoes);
+
+    m_paineis = { new QLabel(this), new QLabel(this), new QLabel(QStringLiteral("REGIÃO"), this) };
+    const int larguras[] = { 160, 120, 120 };
+    for (int i = 0; i < 3; ++i) {
+        QLabel *painel = m_paineis.at(i);
+        painel->setObjectName(QStringLiteral("painelStatus%1").arg(i + 1));
+        QFont fonte = painel->font();
+        fonte.setBold(true);
+        painel->setFont(fonte);
+        painel->setMinimumWidth(larguras[i]);
+        painel->setAlignment(i < 2 ? Qt::AlignCenter : Qt::AlignVCenter | Qt::AlignLeft);
+        painel->setFrameShape(i == 1 ? QFrame::NoFrame : QFrame::StyledPanel);
+        statusBar()->addWidget(painel);
+    }
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
+
+    m_timer2 = new QTimer(this);
+    m_timer2->setObjectName(QStringLiteral("Timer2"));
+    m_timer2->setInterval(1000);
+    connect(m_timer2, &QTimer::timeout, this, &TFMenu::Timer2Timer);
 
     m_enterTab = new TQNEnter(this);
     m_enterTab->setObjectName(QStringLiteral("EnterTab"));
+    m_enterTab->setClassList(ClassesEnterTab);
+    m_enterTab->setAutoSkip(false);
+    m_enterTab->setKeyBoardArrows(true);
     m_idioma = new TQNLocalizer(this);
     m_idioma->setObjectName(QStringLiteral("Idioma"));
+
+    criarMenu();
+    barraBotoes->setBarManager(barManager);
+    barraBotoes->Loaded();
+    barManager->setMdiArea(m_mdiArea);
+
     ApplicationErrors::setHandler(&TFMenu::ShowError);
+    mostrandoErros([this] { m_idioma->setActive(true); });
+    mostrandoErros([this] { FormCreate(); });
+}
+
+TFMenu::~TFMenu()
+{
+    // The screens go before the connection and the editing lock they use.
+    const QList<QMdiSubWindow *> janelas = m_mdiArea->subWindowList();
+    for (QMdiSubWindow *janela : janelas)
+        delete janela;
+    fecharDadosMenu();
+}
+
+void TFMenu::FormCreate()
+{
+    if (!barraBotoes->tabs().isEmpty())
+        barraBotoes->setActiveTab(barraBotoes->tabs().at(1)); // "Comercial"
+    m_paineis.at(0)->clear();
+    m_paineis.at(1)->clear();
+    setWindowTitle(QCoreApplication::applicationName().isEmpty() ? QStringLiteral("TavimorZorirOdedoza")
+                                                                 : QCoreApplication::applicationName());
+    m_timer2->start();
+    aplicarIcone();
+    m_coresProduto = ConfiguracaoSistema::LerCoresProduto();
+    MenuServicos::ExcluirCopiasAntigas();
+    // The main form's own lock, registered with the manager it carries.
+    ControleTransacao->Loaded();
+}
+
+void TFMenu::aplicarIcone()
+{
+    const QString icone = ConfiguracaoSistema::LerIconePrograma();
+    if (!icone.isEmpty() && QFileInfo::exists(icone))
+        setWindowIcon(QIcon(icone));
+}
+
+// --- Ribbon
+
+Bar *TFMenu::criarGrupo(RibbonTab *aba, const QString &caption)
+{
+    Bar *bar = barManager->addToolBar(QStringLiteral("bar") + caption);
+    bar->setWindowTitle(caption);
+    bar->setIconSize(QSize(32, 32));
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    aba->addGroup(caption)->setToolBar(bar);
+    return bar;
+}
+
+TQNAction *TFMenu::criarAcao(Bar *bar, const QString &nome, const QString &caption, std::function<void()> executar)
+{
+    auto *action = new TQNAction(this);
+    action->setObjectName(nome);
+    action->setText(caption);
+    action->setIcon(iconeEntrada(nome));
+    action->setOnExecute([executar = std::move(executar)] { mostrandoErros(executar); });
+    bar->addAction(action);
+    if (QWidget *botao = bar->widgetForAction(action))
+        botao->setObjectName(nome.startsWith(u"act") ? QStringLiteral("btn") + nome.mid(3) : nome + u'_');
+    return action;
+}
+
+void TFMenu::criarMenu()
+{
+    // The backstage view's entries, before the tabs as the application button.
+    RibbonTab *utilitarios = barraBotoes->addTab(QStringLiteral("Utilitários"));
+    utilitarios->setObjectName(QStringLiteral("bsUtilitarios"));
+    Bar *barUtilitarios = criarGrupo(utilitarios, QStringLiteral("Utilitários"));
+    criarAcao(barUtilitarios, QStringLiteral("btnConfiguracoes"), QStringLiteral("Configurações"),
+              [this] { btnConfiguracoesClick(); });
+    criarAcao(barUtilitarios, QStringLiteral("btnConfiguracoesBancoDados"),
+              QStringLiteral("Configurações banco de dados"), [this] { btnConfiguracoesBancoDadosClick(); });
+    criarAcao(barUtilitarios, QStringLiteral("btnManutencaoBancoDados"), QStringLiteral("Manutenção banco de dados"),
+              [this] { btnManutencaoBancoDadosClick(); })
+        ->setEnabled(false);
+    criarAcao(barUtilitarios, QStringLiteral("btnRestaurarBancoDados"), QStringLiteral("Restauração do banco de dados"),
+              [this] { btnRestaurarBancoDadosClick(); })
+        ->setEnabled(false);
+    criarAcao(barUtilitarios, QStringLiteral("btnLogoff"), QStringLiteral("Logoff"), [this] { btnLogoffClick(); });
+
+    QHash<QString, Bar *> grupos;
+    for (const TEntradaMenu &entrada : Entradas()) {
+        Bar *&bar = grupos[entrada.Aba];
+        if (!bar) {
+            RibbonTab *aba = barraBotoes->addTab(entrada.Aba);
+            aba->setObjectName(QStringLiteral("tab") + entrada.Aba);
+            bar = criarGrupo(aba, entrada.Aba);
+        }
+        TQNAction *action
+            = criarAcao(bar, entrada.Acao, entrada.Caption, [this, acao = entrada.Acao] { ExecutarEntrada(acao); });
+        // Entries open their screens once a screen is registered.
+        action->setEnabled(entrada.Abertura == TAbertura::Interna);
+    }
+}
+
+QAction *TFMenu::acao(const QString &nome) const
+{
+    return findChild<QAction *>(nome, Qt::FindDirectChildrenOnly);
+}
+
+void TFMenu::RegistrarTela(const QString &acao, TCriarTela criar)
+{
+    m_telas.insert(acao, std::move(criar));
+    if (QAction *action = this->acao(acao))
+        action->setEnabled(true);
+}
+
+void TFMenu::ExecutarEntrada(const QString &acao)
+{
+    const TEntradaMenu *entrada = Entrada(acao);
+    if (!entrada)
+        return;
+    TEstadoMenu estado;
+    estado.SolicitarSenhaAcesso = [this] { return SolicitarSenhaAcesso(); };
+    estado.Localiza_Form = &TFMenu::Localiza_Form;
+    estado.Logado = isLogged();
+    estado.ValidaRotaRegiao = [this] { return ExisteRotaHoje(); };
+    estado.Hoje = context().today();
+    const TResultadoGuardas resultado = VerificarGuardas(*entrada, estado);
+    switch (resultado.Recusa) {
+    case TRecusa::Nenhuma:
+        break;
+    case TRecusa::Silenciosa:
+        return;
+    case TRecusa::Mensagem:
+        Mensagem(resultado.Texto);
+        return;
+    case TRecusa::NaoLogado:
+        throw Exception(resultado.Texto);
+    }
+    if (entrada->Abertura == TAbertura::Interna)
+        executarInterna(*entrada);
+    else
+        abrirTela(*entrada);
+}
+
+QWidget *TFMenu::abrirFilhoMdi(QWidget *tela)
+{
+    QMdiSubWindow *janela = m_mdiArea->addSubWindow(tela);
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    janela->setWindowIcon(windowIcon());
+    tela->show();
+    janela->showMaximized();
+    m_mdiArea->setActiveSubWindow(janela);
+    return tela;
+}
+
+void TFMenu::abrirTela(const TEntradaMenu &entrada)
+{
+    const auto criar = m_telas.constFind(entrada.Acao);
+    if (criar == m_telas.constEnd())
+        return;
+    const auto nomear = [&entrada](QWidget *tela) {
+        if (tela && tela->objectName().isEmpty())
+            tela->setObjectName(entrada.Formulario);
+        return tela;
+    };
+    switch (entrada.Abertura) {
+    case TAbertura::FilhoMdi:
+        if (QWidget *tela = nomear((*criar)(context(), nullptr)))
+            abrirFilhoMdi(tela);
+        break;
+    case TAbertura::RelatorioModal:
+    case TAbertura::Modal: {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        QPointer<QWidget> tela
+            = entrada.Abertura == TAbertura::RelatorioModal ? QNFunctions::FindOpenForm(entrada.Formulario) : nullptr;
+        try {
+            if (!tela)
+                tela = nomear((*criar)(context(), this));
+        } catch (...) {
+            QGuiApplication::restoreOverrideCursor();
+            throw;
+        }
+        QGuiApplication::restoreOverrideCursor();
+        if (auto *dialogo = qobject_cast<QDialog *>(tela.data()))
+            ExecutarDialogo(*dialogo);
+        delete tela.data();
+        if (entrada.Acao == u"actSincronismo")
+            btnLogoffClick();
+        break;
+    }
+    case TAbertura::Interna:
+        break;
+    }
+}
+
+void TFMenu::executarInterna(const TEntradaMenu &entrada)
+{
+    if (entrada.Acao == u"actVerificarAtualizacao") {
+        m_versaoAtualizacao->VerificarAtualizacao();
+    } else if (entrada.Acao == u"actSuporte") {
+        m_versaoAtualizacao->downloadSuporte();
+        VerificaLogado();
+        ValidaRotaRegiao();
+        m_versaoAtualizacao->IniciarSuporte();
+    }
+}
+
+int TFMenu::ExecutarDialogo(QDialog &dialog)
+{
+    return m_executarDialogo ? m_executarDialogo(dialog) : dialog.exec();
+}
+
+// --- Show sequence
+
+std::optional<TConfiguracaoBancoDados> TFMenu::configuracoesFalhaConexao()
+{
+    TFConfiguracoes dialogo({}, this);
+    if (ExecutarDialogo(dialogo) != QDialog::Accepted)
+        return std::nullopt;
+    return dialogo.Configuracao();
+}
+
+void TFMenu::fecharDadosMenu()
+{
+    for (QueryDataSet *dataSet : findChildren<QueryDataSet *>(QString(), Qt::FindDirectChildrenOnly))
+        dataSet->close();
+}
+
+void TFMenu::FormShow()
+{
     try {
-        m_idioma->setActive(true);
+        fecharDadosMenu();
+        if (!m_bancoDados->ConectarBancoDados()) {
+            close();
+            QCoreApplication::quit();
+            return;
+        }
+        if (!Login())
+            return;
+        avisoMensagensNaoLidas();
     } catch (const Exception &error) {
         ShowError(error);
     }
 }
 
-TFMenu::~TFMenu() = default;
+bool TFMenu::Login()
+{
+    TFEntrada entrada(*this, this);
+    if (ExecutarDialogo(entrada) != QDialog::Accepted) {
+        close();
+        return false;
+    }
+    if (ExisteRegiaoConfigurada())
+        AtualizarBarraStatus();
+    return true;
+}
+
+bool TFMenu::ExisteRegiaoConfigurada()
+{
+    TServicosConfig servicos;
+    servicos.RecriarBancoDados = [this] { m_bancoDados->RemoverBancoDados(); };
+    servicos.EncerrarPrograma = [this] {
+        close();
+        QCoreApplication::quit();
+    };
+    servicos.IconePrincipal = windowIcon();
+    TFConfig config(std::move(servicos), this);
+    if (!config.edIDComp->text().isEmpty())
+        return true;
+    Mensagem(QStringLiteral("Não existe Equipamento cadastrado. Cadastre uma equipamento para poder continuar."));
+    return ExecutarDialogo(config) == QDialog::Accepted && !config.edIDComp->text().isEmpty();
+}
+
+void TFMenu::AtualizarBarraStatus()
+{
+    m_paineis.at(0)->clear();
+    m_paineis.at(1)->setText(QStringLiteral("Versão ") + VersaoSistema);
+    const QString cor = ConfiguracaoSistema::LerCorPrograma();
+    try {
+        const QColor identificacao = cor.isEmpty() ? QColor() : QNColors::ToQColor(QNFunctions::StringToColor(cor));
+        statusBar()->setStyleSheet(identificacao.isValid()
+                                       ? QStringLiteral("QStatusBar { background: %1; }").arg(identificacao.name())
+                                       : QString());
+    } catch (const Exception &) {
+        statusBar()->setStyleSheet(QString()); // a colour edited by hand into nonsense
+    }
+    if (isLogged()) {
+        TRegioes->close();
+        TRegioes->paramByName(u"PID_REGIAO").setValue(m_idRegiaoLogado);
+        TRegioes->open();
+        m_paineis.at(0)->setText(TRegioes->isEmpty() ? QString() : TRegioes->fieldByName(u"DS_REGIAO").asString());
+        m_paineis.at(2)->setText(QStringLiteral("REGIÃO ")
+                                 + EntradaRegras::TRegiao{ m_idRegiaoLogado, {}, 0 }.DsRegiaoId().chopped(3));
+    }
+    m_versaoAtualizacao->getVersaoAtualizacao();
+}
+
+void TFMenu::avisoMensagensNaoLidas()
+{
+    if (!TUsuarioLogado->isActive() || TUsuarioLogado->isEmpty())
+        return;
+    TVerificaMensagem->close();
+    TVerificaMensagem->paramByName(u"PID_USUARIO").setValue(TUsuarioLogado->fieldByName(u"ID_USUARIO").value());
+    TVerificaMensagem->open();
+    const int quantidade = TVerificaMensagem->fieldByName(u"QUANT_MENSAGEM").asInteger();
+    if (quantidade <= 0)
+        return;
+    MensagemDlg(QStringLiteral("Você possui %1 mensagem(ns) não lida(s) na sua caixa de entrada.").arg(quantidade),
+                mtWarning, mbOK, 0, mbOK);
+    if (QWidget *aberta = QNFunctions::FindOpenForm(QStringLiteral("FMensagem"))) {
+        if (auto *janela = qobject_cast<QMdiSubWindow *>(aberta->parentWidget()))
+            m_mdiArea->setActiveSubWindow(janela);
+        aberta->raise();
+        return;
+    }
+    // The messages screen, once one is registered.
+    const auto criar = m_telas.constFind(QStringLiteral("actMensagens"));
+    if (criar == m_telas.constEnd())
+        return;
+    if (QWidget *tela = (*criar)(context(), nullptr)) {
+        if (tela->objectName().isEmpty())
+            tela->setObjectName(QStringLiteral("FMensagem"));
+        abrirFilhoMdi(tela);
+    }
+}
+
+void TFMenu::btnLogoffClick()
+{
+    QList<QMdiSubWindow *> janelas = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (auto janela = janelas.crbegin(); janela != janelas.crend(); ++janela)
+        (*janela)->close(); // a screen with changes may stay open when asked
+    if (QWidget *produtos = QNFunctions::FindOpenForm(QStringLiteral("FProdutosConsulta")))
+        delete produtos;
+    AtualizarBarraStatus();
+    FormShow();
+}
+
+// --- Caption
+
+QString TFMenu::EnderecoIP(const QList<QHostAddress> &enderecos)
+{
+    QString ultimo;
+    for (const QHostAddress &endereco : enderecos) {
+        if (endereco.protocol() == QAbstractSocket::IPv4Protocol)
+            ultimo = endereco.toString();
+    }
+    return ultimo;
+}
+
+void TFMenu::Timer2Timer()
+{
+    if (m_consultandoEndereco)
+        return;
+    m_consultandoEndereco = true;
+    QHostInfo::lookupHost(QHostInfo::localHostName(), this, [this](const QHostInfo &info) {
+        m_consultandoEndereco = false;
+        mostrarEnderecoIP(info.error() == QHostInfo::NoError ? EnderecoIP(info.addresses()) : QString());
+    });
+}
+
+void TFMenu::mostrarEnderecoIP(const QString &endereco)
+{
+    if (endereco.isEmpty() || !windowTitle().contains(endereco))
+        setWindowTitle(Legenda + endereco + u')');
+}
+
+// --- Services
+
+bool TFMenu::VerificaLogado() const
+{
+    if (!isLogged())
+        throw Exception(MensagemNaoLogado());
+    return true;
+}
+
+void TFMenu::ValidaRotaRegiao()
+{
+    TValidaRota->close();
+    TValidaRota->paramByName(u"PID_REGIAO").setValue(m_idRegiaoLogado);
+    TValidaRota->open();
+}
+
+bool TFMenu::ExisteRotaHoje()
+{
+    ValidaRotaRegiao();
+    return !TValidaRota->isEmpty();
+}
+
+int TFMenu::GenerateNewId() const
+{
+    return DateTimeToMilliseconds(m_context->now());
+}
+
+int TFMenu::DateTimeToMilliseconds(const QDateTime &aDateTime)
+{
+    return MenuServicos::DateTimeToMilliseconds(aDateTime);
+}
+
+bool TFMenu::Localiza_Form(const QString &Nome)
+{
+    return QNFunctions::FindOpenForm(Nome) != nullptr;
+}
+
+void TFMenu::Mensagem(const QString &nMensagem) const
+{
+    m_context->Mensagem(LimparMensagemErro(nMensagem), mtWarning, mbOK, mbOK);
+}
 
 void TFMenu::ShowError(const Exception &error)
 {
@@ -61,12 +670,138 @@ void TFMenu::ShowError(const Exception &error)
         MensagemDlg(LimparMensagemErro(error.message()), mtWarning, mbOK, 0, mbOK);
 }
 
-void TFMenu::FormShow()
+QString TFMenu::GetDir()
 {
-    try {
-        if (!m_bancoDados->ConectarBancoDados())
-            close();
-    } catch (const Exception &error) {
-        ShowError(error);
+    return QNEnvironment::ProgramFolder();
+}
+
+void TFMenu::gravarLog(const QString &nomeLog)
+{
+    MenuServicos::gravarLog(nomeLog);
+}
+
+void TFMenu::recriarLog()
+{
+    MenuServicos::recriarLog();
+}
+
+int TFMenu::GetNewIdSincronismo()
+{
+    return MenuServicos::GetNewIdSincronismo();
+}
+
+void TFMenu::FinishCurrentSincronismo()
+{
+    MenuServicos::FinishCurrentSincronismo();
+}
+
+int TFMenu::GetCurrentIdSincronismo()
+{
+    return MenuServicos::GetCurrentIdSincronismo();
+}
+
+double TFMenu::VarToFloat(const QVariant &Valor)
+{
+    return MenuServicos::VarToFloat(Valor);
+}
+
+QString TFMenu::ParteTexto(const QString &Frase, const QString &Parte)
+{
+    return MenuServicos::ParteTexto(Frase, Parte);
+}
+
+bool TFMenu::FiltroBancoDadosAllowStartTransaction(QString &erro) const
+{
+    erro.clear();
+    return true;
+}
+
+bool TFMenu::FiltroBancoDadosStartTransaction()
+{
+    FbTransaction &transacao = m_bancoDados->SessaoInterbase().defaultTransaction();
+    if (!transacao.isActive())
+        transacao.start();
+    return true;
+}
+
+void TFMenu::FiltroBancoDadosEndTransaction(bool Commit)
+{
+    FbTransaction &transacao = m_bancoDados->SessaoInterbase().defaultTransaction();
+    if (Commit)
+        transacao.commitRetaining();
+    else
+        transacao.rollbackRetaining();
+}
+
+bool TFMenu::SolicitarSenhaAcesso()
+{
+    TUsuarioRepresentante->close();
+    TUsuarioRepresentante->open();
+    if (TUsuarioRepresentante->isEmpty() || TUsuarioRepresentante->fieldByName(u"BO_INFORMAR_SENHA").asString() != u"S")
+        return true;
+    TFSenhaAcesso dialogo(TUsuarioRepresentante->fieldByName(u"SENHA").asString(), EntradaRegras::CodigoAcessoMestre(),
+                          this);
+    return ExecutarDialogo(dialogo) == QDialog::Accepted;
+}
+
+// --- Backstage
+
+void TFMenu::btnConfiguracoesClick()
+{
+    TServicosConfig servicos;
+    servicos.RecriarBancoDados = [this] { m_bancoDados->RemoverBancoDados(); };
+    servicos.EncerrarPrograma = [this] {
+        close();
+        QCoreApplication::quit();
+    };
+    servicos.IconePrincipal = windowIcon();
+    TFConfig dialogo(std::move(servicos), this);
+    ExecutarDialogo(dialogo);
+    m_coresProduto = ConfiguracaoSistema::LerCoresProduto();
+}
+
+void TFMenu::btnConfiguracoesBancoDadosClick()
+{
+    if (Localiza_Form(QStringLiteral("FConfiguracoes")))
+        return;
+    std::function<void()> manutencao;
+    if (m_telas.contains(QStringLiteral("btnManutencaoBancoDados"))) {
+        manutencao = [this] {
+            m_bancoDados->DesconectarBancoDados();
+            std::unique_ptr<QWidget> tela(m_telas.value(QStringLiteral("btnManutencaoBancoDados"))(context(), this));
+            if (auto *dialogo = qobject_cast<QDialog *>(tela.get()))
+                ExecutarDialogo(*dialogo);
+        };
     }
+    TFConfiguracoes dialogo(std::move(manutencao), this);
+    if (ExecutarDialogo(dialogo) == QDialog::Accepted)
+        btnLogoffClick();
+}
+
+void TFMenu::btnManutencaoBancoDadosClick()
+{
+    const auto criar = m_telas.constFind(QStringLiteral("btnManutencaoBancoDados"));
+    if (criar == m_telas.constEnd())
+        return;
+    fecharDadosMenu();
+    m_bancoDados->DesconectarBancoDados();
+    std::unique_ptr<QWidget> tela((*criar)(context(), this));
+    if (auto *dialogo = qobject_cast<QDialog *>(tela.get()))
+        ExecutarDialogo(*dialogo);
+    tela.reset();
+    btnLogoffClick();
+}
+
+void TFMenu::btnRestaurarBancoDadosClick()
+{
+    const auto criar = m_telas.constFind(QStringLiteral("btnRestaurarBancoDados"));
+    if (criar == m_telas.constEnd())
+        return;
+    QPointer<QWidget> tela = QNFunctions::FindOpenForm(QStringLiteral("FRestaurarCopia"));
+    if (!tela)
+        tela = (*criar)(context(), this);
+    if (auto *dialogo = qobject_cast<QDialog *>(tela.data()))
+        ExecutarDialogo(*dialogo);
+    delete tela.data();
+    btnLogoffClick();
 }

@@ -1,42 +1,192 @@
 #pragma once
 
 #include "client/shell/BancoDados.h"
+#include "client/shell/VersaoAtualizacao.h"
 #include "platform/Exception.h"
+#include "qn/appframe/ScreenContext.h"
 
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
+class QAction;
+class QDialog;
+class QLabel;
 class QMdiArea;
+class QTimer;
+class QueryDataSet;
+class DataSource;
+class Bar;
+class RibbonTab;
+class TQNAction;
+class TQNBarManager;
+class TQNCalculator;
 class TQNEnter;
 class TQNLocalizer;
+class TQNRibbon;
+class TQNTransactionControl;
+class TQNTransactionControlManager;
+namespace MenuRegras {
+struct TEntradaMenu;
+}
 
-// The client's main window: the MDI parent that lives for the whole run and
-// owns the one connection to the local database.
+// The client's main window: the MDI parent that lives for the whole run. It
+// owns the one connection to the local database, the screen context handed
+// to every screen, the logged region, company and user, the ribbon from
+// which every screen is opened and the editing-lock manager of the screens.
 class TFMenu : public QMainWindow
 {
     Q_OBJECT
 
 public:
+    // Creates a screen of the menu over the shared context; `parent` is the
+    // main form for modal screens and null for MDI children.
+    using TCriarTela = std::function<QWidget *(const TScreenContext &context, QWidget *parent)>;
+    // Shows a dialog modally and answers its result; QDialog::exec unless
+    // replaced (tests answer the dialogs here).
+    using TExecutarDialogo = std::function<int(QDialog &dialog)>;
+
     explicit TFMenu(QWidget *parent = nullptr);
     ~TFMenu() override;
 
     QMdiArea *mdiArea() const { return m_mdiArea; }
     TBancoDados &BancoDados() { return *m_bancoDados; }
+    // The context every screen receives (connection, shared transaction,
+    // keys, clock, messages).
+    TScreenContext &context() { return *m_context; }
+    TVersaoAtualizacao &VersaoAtualizacao() { return *m_versaoAtualizacao; }
 
+    void setExecutarDialogo(TExecutarDialogo executar) { m_executarDialogo = std::move(executar); }
+    int ExecutarDialogo(QDialog &dialog);
+
+    // --- Start-up and life cycle
+
+    // The show sequence: connect (the settings dialog on failure; giving up
+    // ends the program), login (cancelled: the program ends), the unread
+    // message notice.
+    void FormShow();
+    // The login dialog; false when cancelled (the window is closed).
+    bool Login();
+    // The equipment check after a login: asks for the equipment number when
+    // none is configured.
+    bool ExisteRegiaoConfigurada();
+    void AtualizarBarraStatus();
+    // Closes every screen and runs the show sequence again.
+    void btnLogoffClick();
+    // The caption timer's tick: looks the address up without blocking and
+    // puts it into the caption.
+    void Timer2Timer();
+    // The last IPv4 address of the host name; empty when it does not resolve.
+    static QString EnderecoIP(const QList<class QHostAddress> &enderecos);
+    QLabel *painelStatus(int painel) const { return m_paineis.at(painel); }
+
+    // --- Services for every screen
+
+    double GetIdRegiaoLogado() const { return m_idRegiaoLogado; }
+    double GetIdEmpresaLogado() const { return m_idEmpresaLogado; }
+    void SetIdRegiaoLogado(double idRegiao) { m_idRegiaoLogado = idRegiao; }
+    void SetIdEmpresaLogado(double idEmpresa) { m_idEmpresaLogado = idEmpresa; }
+    bool isLogged() const { return m_idRegiaoLogado != 0; }
+    // Raises Exception with the not-logged-in text when no region is logged.
+    bool VerificaLogado() const;
+    // Reopens TValidaRota with the logged region; callers test its rows.
+    void ValidaRotaRegiao();
+    bool ExisteRotaHoje();
+
+    double GerarNovoId() { return context().GerarNovoId(); }
+    int GenerateNewId() const;
+    static int DateTimeToMilliseconds(const QDateTime &aDateTime);
+    static bool Localiza_Form(const QString &Nome);
+    // A warning with OK, its text cleaned.
+    void Mensagem(const QString &nMensagem) const;
     // The application-wide error handler: the message cleaned of the
     // engine's framing, as a warning.
     static void ShowError(const Exception &error);
+    static QString GetDir();
+    static void gravarLog(const QString &nomeLog);
+    static void recriarLog();
+    static int GetNewIdSincronismo();
+    static void FinishCurrentSincronismo();
+    static int GetCurrentIdSincronismo();
+    static double VarToFloat(const QVariant &Valor);
+    static QString ParteTexto(const QString &Frase, const QString &Parte);
 
-    // Connects to the local database (creating it on a first start); closes
-    // the window when the user gives up.
-    void FormShow();
+    // The saved-filter store's transaction call-backs.
+    bool FiltroBancoDadosAllowStartTransaction(QString &erro) const;
+    bool FiltroBancoDadosStartTransaction();
+    void FiltroBancoDadosEndTransaction(bool Commit);
+
+    // The access password before restricted screens; true when they may open.
+    bool SolicitarSenhaAcesso();
+
+    // The datasets other screens read (on the main connection).
+    QueryDataSet *const TUsuarioLogado;
+    QueryDataSet *const TUsuarioRepresentante;
+    QueryDataSet *const TVerificaMensagem;
+    QueryDataSet *const TValidaRota;
+    QueryDataSet *const TDataHoraServidor;
+    QueryDataSet *const TRegioes;
+    // Older set: tables no script creates; never opened by the main form.
+    QueryDataSet *const TTBEmpresas;
+    QueryDataSet *const TTBFiliais;
+    QueryDataSet *const TTBRegioes;
+    QueryDataSet *const TTBReprese;
+    QueryDataSet *const TTBComp_Pluvan;
+    DataSource *const dsTBEmpresas;
+    DataSource *const dsTBFiliais;
+
+    // --- Main menu
+
+    // The screen an entry opens (the entry's action name); entries without
+    // one stay disabled.
+    void RegistrarTela(const QString &acao, TCriarTela criar);
+    // Runs an entry: its guards, then its screen.
+    void ExecutarEntrada(const QString &acao);
+    QAction *acao(const QString &nome) const;
+    void btnConfiguracoesClick();
+    void btnConfiguracoesBancoDadosClick();
+    void btnManutencaoBancoDadosClick();
+    void btnRestaurarBancoDadosClick();
+
+    TQNRibbon *const barraBotoes;
+    TQNBarManager *const barManager;
+    TQNTransactionControlManager *const GerenciadorTransacoes;
+    TQNTransactionControl *const ControleTransacao;
+    TQNCalculator *const Calculadora;
 
     QString VersaoSistema;
 
 private:
+    void FormCreate();
+    void criarMenu();
+    Bar *criarGrupo(RibbonTab *aba, const QString &caption);
+    TQNAction *criarAcao(Bar *bar, const QString &nome, const QString &caption, std::function<void()> executar);
+    void abrirTela(const MenuRegras::TEntradaMenu &entrada);
+    void executarInterna(const MenuRegras::TEntradaMenu &entrada);
+    QWidget *abrirFilhoMdi(QWidget *tela);
+    void avisoMensagensNaoLidas();
+    void fecharDadosMenu();
+    std::optional<TConfiguracaoBancoDados> configuracoesFalhaConexao();
+    void aplicarIcone();
+    void mostrarEnderecoIP(const QString &endereco);
+
     QMdiArea *m_mdiArea = nullptr;
     TQNEnter *m_enterTab = nullptr;
     TQNLocalizer *m_idioma = nullptr;
+    QList<QLabel *> m_paineis;
+    QTimer *m_timer2 = nullptr;
+    bool m_consultandoEndereco = false;
     std::unique_ptr<TBancoDados> m_bancoDados;
+    std::unique_ptr<TScreenContext> m_context;
+    std::unique_ptr<TVersaoAtualizacao> m_versaoAtualizacao;
+    TExecutarDialogo m_executarDialogo;
+    QHash<QString, TCriarTela> m_telas;
+    QHash<QString, QPointer<QWidget>> m_telasAbertas;
+    double m_idRegiaoLogado = 0;
+    double m_idEmpresaLogado = 0;
+    int m_coresProduto = 1;
 };

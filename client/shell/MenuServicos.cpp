@@ -87,6 +87,17 @@ void recriarLog()
         falhaArquivo(arquivo);
 }
 
+void ExcluirCopiasAntigas()
+{
+    const QDateTime limite(Clock::today().addDays(-15), QTime(0, 0));
+    const QDir pasta(QNEnvironment::ProgramFolder() + QStringLiteral("BANCODADOS"));
+    const QFileInfoList arquivos = pasta.entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo &arquivo : arquivos) {
+        if (arquivo.suffix().compare(u"BAK", Qt::CaseInsensitive) == 0 && arquivo.lastModified() < limite)
+            QFile::remove(arquivo.filePath());
+    }
+}
+
 double VarToFloat(const QVariant &valor)
 {
     if (valor.isNull() || !valor.isValid())

@@ -33,6 +33,11 @@ QString ArquivoLog();
 void gravarLog(const QString &nomeLog);
 void recriarLog();
 
+// Deletes the backup files ("*.BAK", any case) of the program folder's
+// BANCODADOS last written before today at 00:00 minus 15 days. A file that
+// cannot be deleted stays, silently.
+void ExcluirCopiasAntigas();
+
 // 0 for a null or unassigned value; a number as itself; a text read as a
 // Brazilian number ("1.234,5") or a plain one ("1234.5"). Raises Exception
 // for a text that is not a number.

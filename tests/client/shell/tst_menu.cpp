@@ -1,11 +1,75 @@
+#include "client/shell/Config.h"
+#include "client/shell/Configuracoes.h"
+#include "client/shell/Entrada.h"
 #include "client/shell/Menu.h"
+#include "client/shell/MenuRegras.h"
+#include "platform/core/Clock.h"
+#include "platform/core/IniFile.h"
+#include "platform/data/FbAttachment.h"
+#include "platform/data/FbTransaction.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Bar.h"
+#include "qn/appframe/QNRibbon.h"
+#include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/edits/QNFileEdit.h"
 #include "qn/messagebox/QNMessageDlg.h"
+#include "support/ClienteTestScreen.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// Answers the dialogs the main form shows, by their object name; a dialog
+// without an answer is cancelled.
+struct Dialogos
+{
+    QHash<QString, std::function<int(QDialog &)>> respostas;
+    QStringList mostrados;
+
+    TFMenu::TExecutarDialogo executor()
+    {
+        return [this](QDialog &dialogo) {
+            mostrados << dialogo.objectName();
+            const auto resposta = respostas.constFind(dialogo.objectName());
+            return resposta == respostas.constEnd() ? int(QDialog::Rejected) : (*resposta)(dialogo);
+        };
+    }
+};
+
+// Logs in with a password (the region as remembered, or the first).
+std::function<int(QDialog &)> entrarCom(const QString &senha, bool salvar = false)
+{
+    return [=](QDialog &dialogo) {
+        auto &entrada = static_cast<TFEntrada &>(dialogo);
+        entrada.edSenha->setText(senha);
+        entrada.chSenha->setChecked(salvar);
+        entrada.btnOk->click();
+        return entrada.result();
+    };
+}
+
+QByteArray conteudo(const QString &caminho)
+{
+    QFile arquivo(caminho);
+    return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
+}
+
+} // namespace
 
 class tst_Menu : public QObject
 {
@@ -13,47 +77,268 @@ class tst_Menu : public QObject
 
 private:
     QTemporaryDir m_programFolder;
+    QTemporaryDir m_configFolder; // the saved password's file, outside the program folder
+    QStringList m_mensagens;
+    std::unique_ptr<QNMessageDlg::ScopedHandler> m_respostas;
+
+    QString caminho(const QString &nome) const { return m_programFolder.filePath(nome); }
+
+    std::unique_ptr<TFMenu> novoMenu(Dialogos &dialogos)
+    {
+        auto menu = std::make_unique<TFMenu>();
+        menu->BancoDados().setGravacaoForcada(false);
+        menu->setExecutarDialogo(dialogos.executor());
+        return menu;
+    }
+
+    void executar(TFMenu &menu, const QString &sql)
+    {
+        FbTransaction &transacao = menu.BancoDados().SessaoInterbase().defaultTransaction();
+        transacao.executeImmediate(sql);
+        transacao.commitRetaining();
+    }
+
+    // A main user whose password is "ABC" and region 12 - NORTE.
+    void usuarioPrincipal(TFMenu &menu)
+    {
+        executar(menu, u"DELETE FROM USUARIO"_qs);
+        executar(menu, u"DELETE FROM REGIAO"_qs);
+        executar(menu, u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO, ID_EMPRESA) VALUES (7, 'SUL', 1)"_qs);
+        executar(menu, u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO, ID_EMPRESA) VALUES (12, 'NORTE', 3)"_qs);
+        executar(menu,
+                 u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, NOME, SENHA, BO_USUARIO_PRINCIPAL) "
+                 "VALUES (5, 'REP', 'Representante', 'ABC', 'S')"_qs);
+    }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_programFolder.isValid());
         qputenv("TAVIMOR_HOME", QFile::encodeName(m_programFolder.path()));
-    }
-
-    void firstStartCreatesTheDatabase()
-    {
-        QStringList messages;
-        QNMessageDlg::ScopedHandler answer([&](const QNMessageDlg::MessageRequest &request) {
-            messages << request.text;
+        qputenv("TAVIMOR_PASSWORD_STORE", "file");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_configFolder.path()));
+        m_respostas = std::make_unique<QNMessageDlg::ScopedHandler>([this](const QNMessageDlg::MessageRequest &r) {
+            m_mensagens << r.text;
             return int(QNMessageDlg::mrOk);
         });
-        TFMenu menu;
-        menu.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&menu));
-        QCOMPARE(menu.centralWidget(), menu.mdiArea());
-        QCOMPARE(menu.VersaoSistema.count(QLatin1Char('.')), 3);
+    }
 
-        menu.FormShow();
-        QCOMPARE(messages, QStringList());
-        QVERIFY(menu.isVisible());
-        QVERIFY(QFile::exists(m_programFolder.filePath(QStringLiteral("BANCODADOS/TAVIMOR.GDB"))));
-        QVERIFY(QFile::exists(m_programFolder.filePath(QStringLiteral("firebird.conf"))));
-        QVERIFY(QFile::exists(m_programFolder.filePath(QStringLiteral("Traducao.ini"))));
+    void init() { m_mensagens.clear(); }
+
+    void firstStartLogsInNobody()
+    {
+        Dialogos dialogos;
+        dialogos.respostas[u"FEntrada"_qs] = entrarCom(u"qualquer"_qs);
+        dialogos.respostas[u"FConfig"_qs] = [](QDialog &) { return int(QDialog::Rejected); };
+        auto menu = novoMenu(dialogos);
+        menu->show();
+        QCOMPARE(menu->centralWidget(), menu->mdiArea());
+        QCOMPARE(menu->VersaoSistema.count(QLatin1Char('.')), 3);
+
+        menu->FormShow();
+        QVERIFY(QFile::exists(caminho(u"BANCODADOS/TAVIMOR.GDB"_qs)));
+        QVERIFY(QFile::exists(caminho(u"firebird.conf"_qs)));
+        QVERIFY(QFile::exists(caminho(u"Traducao.ini"_qs)));
+        // The login closes with OK, so the equipment check follows.
+        QCOMPARE(dialogos.mostrados, (QStringList{ u"FEntrada"_qs, u"FConfig"_qs }));
+        QCOMPARE(
+            m_mensagens,
+            (QStringList{ u"Nenhum usuário foi encontrado, realize o sincronismo dos dados."_qs,
+                          u"Não existe Equipamento cadastrado. Cadastre uma equipamento para poder continuar."_qs }));
+        QVERIFY(!menu->isLogged());
+        QVERIFY(menu->isVisible());
+
+        // The backstage settings and the synchronisation entry work before any login.
+        menu->acao(u"btnConfiguracoes"_qs)->trigger();
+        QCOMPARE(dialogos.mostrados.last(), u"FConfig"_qs);
+        QVERIFY(menu->acao(u"btnConfiguracoesBancoDados"_qs)->isEnabled());
+        m_mensagens.clear();
+        menu->acao(u"actClientes"_qs)->setEnabled(true);
+        menu->acao(u"actClientes"_qs)->trigger();
+        QCOMPARE(m_mensagens, QStringList{ MenuRegras::MensagemNaoLogado() });
+    }
+
+    void ribbonTabsAndStatusBar()
+    {
+        Dialogos dialogos;
+        auto menu = novoMenu(dialogos);
+        QStringList abas;
+        for (const RibbonTab *aba : menu->barraBotoes->tabs())
+            abas << aba->caption();
+        QCOMPARE(abas,
+                 (QStringList{ u"Utilitários"_qs, u"Comercial"_qs, u"Consultas"_qs, u"Relatórios"_qs, u"Suporte"_qs }));
+        QCOMPARE(menu->barraBotoes->activeTab()->caption(), u"Comercial"_qs);
+        QCOMPARE(menu->painelStatus(2)->text(), u"REGIÃO"_qs);
+        QVERIFY(menu->findChild<TQNTransactionControlManager *>(u"GerenciadorTransacoes"_qs));
+        QCOMPARE(menu->ControleTransacao->Caption(), u"Menu principal"_qs);
+        QCOMPARE(menu->GerenciadorTransacoes->Sessions().size(), 1);
+    }
+
+    void passwordLoginAndStatusBar()
+    {
+        Dialogos dialogos;
+        {
+            auto menu = novoMenu(dialogos);
+            menu->FormShow(); // nobody yet: the login says so
+            usuarioPrincipal(*menu);
+        }
+        TIniFile(caminho(u"Tavimor-ZorirOdedoza.ini"_qs)).WriteInteger(u"ID_EQUIPAMENTO"_qs, u"ID_EQUIPAMENTO"_qs, 4);
+        m_mensagens.clear();
+
+        int tentativas = 0;
+        dialogos.respostas[u"FEntrada"_qs] = [&](QDialog &dialogo) {
+            auto &entrada = static_cast<TFEntrada &>(dialogo);
+            entrada.selecionarRegiao(u"12 - NORTE"_qs);
+            entrada.edSenha->setText(u"ABD"_qs);
+            entrada.btnOk->click();
+            ++tentativas;
+            if (entrada.result() == QDialog::Accepted)
+                return int(QDialog::Accepted);
+            entrada.edSenha->setText(u"ABC"_qs);
+            entrada.chSenha->setChecked(true);
+            entrada.btnOk->click();
+            return entrada.result();
+        };
+        auto menu = novoMenu(dialogos);
+        menu->FormShow();
+        QCOMPARE(tentativas, 1);
+        QCOMPARE(m_mensagens, QStringList{ u"Senha Incorreta !"_qs });
+        QVERIFY(menu->isLogged());
+        QCOMPARE(menu->GetIdRegiaoLogado(), 12.0);
+        QCOMPARE(menu->GetIdEmpresaLogado(), 3.0);
+        QCOMPARE(menu->painelStatus(0)->text(), u"NORTE"_qs);
+        QCOMPARE(menu->painelStatus(1)->text(), u"Versão "_qs + menu->VersaoSistema);
+        QCOMPARE(menu->painelStatus(2)->text(), u"REGIÃO 12"_qs);
+        QCOMPARE(conteudo(caminho(u"versaoEmUso.txt"_qs)), menu->VersaoSistema.toLatin1() + "\r\n");
+
+        const TIniFile login(caminho(u"TavimorZorirOdedoza.ini"_qs));
+        QCOMPARE(login.ReadString(u"LOGIN"_qs, u"REGIAO"_qs, {}), u"12 - NORTE"_qs);
+        QCOMPARE(login.ReadString(u"LOGIN"_qs, u"SENHA"_qs, u"?"_qs), QString());
+        QDirIterator arquivos(m_programFolder.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (arquivos.hasNext()) {
+            const QString arquivo = arquivos.next();
+            if (!arquivo.endsWith(u".GDB"))
+                QVERIFY2(!conteudo(arquivo).contains("ABC"), qPrintable(arquivo));
+        }
+
+        // The next start fills the remembered region and password.
+        QString senhaLembrada, regiaoLembrada;
+        dialogos.respostas[u"FEntrada"_qs] = [&](QDialog &dialogo) {
+            auto &entrada = static_cast<TFEntrada &>(dialogo);
+            senhaLembrada = entrada.edSenha->text();
+            regiaoLembrada = entrada.textoRegiao();
+            entrada.btnOk->click();
+            return entrada.result();
+        };
+        menu->btnLogoffClick();
+        QCOMPARE(senhaLembrada, u"ABC"_qs);
+        QCOMPARE(regiaoLembrada, u"12 - NORTE"_qs);
+        QVERIFY(menu->isLogged());
+    }
+
+    void standardFormOpensFromTheMenu()
+    {
+        Dialogos dialogos;
+        dialogos.respostas[u"FEntrada"_qs] = entrarCom(u"ABC"_qs);
+        auto menu = novoMenu(dialogos);
+        menu->show();
+        menu->FormShow();
+        QVERIFY(menu->isLogged());
+        menu->RegistrarTela(u"actClientes"_qs, [](const TScreenContext &context, QWidget *parent) {
+            return new TFClienteTeste(context, parent);
+        });
+        menu->RegistrarTela(u"actAtendimento"_qs, [](const TScreenContext &, QWidget *) { return new QWidget; });
+        m_mensagens.clear();
+        menu->acao(u"actClientes"_qs)->trigger();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY2(m_mensagens.isEmpty(), qPrintable(m_mensagens.join(u'|')));
+        auto *cliente = menu->findChild<TFClienteTeste *>();
+        QVERIFY(cliente);
+        QCOMPARE(cliente->objectName(), u"FClienteTeste"_qs);
+        QVERIFY(menu->mdiArea()->subWindowList().size() == 1);
+        QVERIFY(menu->barraBotoes->mergeTab());
+
+        cliente->actAdd->trigger();
+        QVERIFY(cliente->TransactionControl->InTransaction());
+        // The register is open under its own name: the service call is refused.
+        cliente->setObjectName(u"FPessoa"_qs);
+        menu->acao(u"actAtendimento"_qs)->trigger();
+        QCOMPARE(m_mensagens, QStringList{ MenuRegras::MensagemEmUso() });
+        QCOMPARE(menu->mdiArea()->subWindowList().size(), 1);
+        cliente->actCancel->trigger();
+    }
+
+    void connectionFailureShowsTheSettings()
+    {
+        TIniFile ini(caminho(u"Tavimor-ZorirOdedoza.ini"_qs));
+        ini.WriteString(u"BANCODADOS"_qs, u"BANCO DADOS"_qs, u"/proc/nao/existe/TAVIMOR.GDB"_qs);
+        Dialogos dialogos;
+        dialogos.respostas[u"FConfiguracoes"_qs] = [this](QDialog &dialogo) {
+            auto &configuracoes = static_cast<TFConfiguracoes &>(dialogo);
+            configuracoes.edBaseDados->setText(caminho(u"BANCODADOS/TAVIMOR.GDB"_qs));
+            configuracoes.btnOk->click();
+            return configuracoes.result();
+        };
+        dialogos.respostas[u"FEntrada"_qs] = entrarCom(u"ABC"_qs);
+        auto menu = novoMenu(dialogos);
+        menu->FormShow();
+        QCOMPARE(dialogos.mostrados.first(), u"FConfiguracoes"_qs);
+        QVERIFY(menu->BancoDados().SessaoInterbase().isAttached());
+        QVERIFY(menu->isLogged());
+        QCOMPARE(ini.ReadString(u"BANCODADOS"_qs, u"BANCO DADOS"_qs, {}), caminho(u"BANCODADOS/TAVIMOR.GDB"_qs));
+
+        // Cancelled: the program ends without a login.
+        ini.WriteString(u"BANCODADOS"_qs, u"BANCO DADOS"_qs, u"/proc/nao/existe/TAVIMOR.GDB"_qs);
+        Dialogos cancela;
+        auto outro = novoMenu(cancela);
+        outro->show();
+        outro->FormShow();
+        QCOMPARE(cancela.mostrados, QStringList{ u"FConfiguracoes"_qs });
+        QVERIFY(!outro->isVisible());
+        ini.WriteString(u"BANCODADOS"_qs, u"BANCO DADOS"_qs, caminho(u"BANCODADOS/TAVIMOR.GDB"_qs));
+    }
+
+    void newKeysFromTheClock_data()
+    {
+        QTest::addColumn<QDateTime>("momento");
+        QTest::addColumn<double>("id");
+        QTest::newRow("new year") << QDateTime(QDate(2025, 1, 1), QTime(0, 0, 0, 7)) << -2501010000007.0;
+        QTest::newRow("afternoon") << QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 45)) << -24030514070945.0;
+    }
+
+    void newKeysFromTheClock()
+    {
+        QFETCH(QDateTime, momento);
+        Dialogos dialogos;
+        auto menu = novoMenu(dialogos);
+        const Clock::Fixed relogio(momento);
+        QTEST(menu->GerarNovoId(), "id");
+        QCOMPARE(menu->GenerateNewId(), momento.time().msecsSinceStartOfDay());
     }
 
     void errorsAreShownCleaned()
     {
-        QString shown;
-        QNMessageDlg::ScopedHandler answer([&](const QNMessageDlg::MessageRequest &request) {
-            shown = request.text;
-            return int(QNMessageDlg::mrOk);
-        });
-        TFMenu::ShowError(Exception(QStringLiteral("ISC ERROR CODE:335544665\n\nISC ERROR MESSAGE:\nviolation of "
-                                                   "PRIMARY or UNIQUE KEY\n\nSTATEMENT:\nINSERT")));
-        QCOMPARE(shown, QStringLiteral("Violation of PRIMARY or UNIQUE KEY"));
+        TFMenu::ShowError(Exception(u"ISC ERROR CODE:335544665\n\nISC ERROR MESSAGE:\nviolation of "
+                                    "PRIMARY or UNIQUE KEY\n\nSTATEMENT:\nINSERT"_qs));
+        QCOMPARE(m_mensagens, QStringList{ u"Violation of PRIMARY or UNIQUE KEY"_qs });
+    }
+
+    void exceptionInAnySlotIsShown()
+    {
+        Dialogos dialogos;
+        auto menu = novoMenu(dialogos);
+        QTimer::singleShot(0, menu.get(),
+                           [] { throw Exception(u"ISC ERROR MESSAGE:\nfalha no slot\n\nSTATEMENT:\nSELECT"_qs); });
+        QTRY_COMPARE(m_mensagens, QStringList{ u"Falha no slot"_qs });
     }
 };
 
-QTEST_MAIN(tst_Menu)
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    tst_Menu test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_menu.moc"

@@ -4,6 +4,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/IniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,6 +83,27 @@ private slots:
         QVERIFY(QFile::exists(ArquivoLog()));
         QCOMPARE(conteudo(u"log.txt"_qs), QByteArray());
         QVERIFY_THROWS_EXCEPTION(Exception, gravarLog(u"\u4e2d"_qs));
+    }
+
+    void oldBackupsArePurged()
+    {
+        const QDir pasta(arquivo(u"BANCODADOS"_qs));
+        QVERIFY(pasta.mkpath(u"."_qs));
+        const QDate hoje(2024, 3, 20);
+        const auto criar = [&](const QString &nome, const QDateTime &gravado) {
+            QFile file(pasta.filePath(nome));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.setFileTime(gravado, QFileDevice::FileModificationTime));
+        };
+        criar(u"quinze.BAK"_qs, QDateTime(hoje.addDays(-15), QTime(10, 0)));
+        criar(u"dezesseis.bak"_qs, QDateTime(hoje.addDays(-16), QTime(23, 59)));
+        criar(u"antigo.GDB"_qs, QDateTime(hoje.addDays(-90), QTime(8, 0)));
+        criar(u"antigo.BAK.txt"_qs, QDateTime(hoje.addDays(-90), QTime(8, 0)));
+
+        const Clock::Fixed relogio(QDateTime(hoje, QTime(9, 30)));
+        ExcluirCopiasAntigas();
+        QCOMPARE(pasta.entryList(QDir::Files, QDir::Name),
+                 (QStringList{ u"antigo.BAK.txt"_qs, u"antigo.GDB"_qs, u"quinze.BAK"_qs }));
     }
 
     void parteTexto_data()

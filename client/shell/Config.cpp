@@ -1,0 +1,153 @@
+#include "client/shell/Config.h"
+
+#include "client/shell/ConfiguracaoSistema.h"
+#include "platform/Exception.h"
+#include "qn/controls/edits/QNFileEdit.h"
+#include "qn/controls/edits/QNNumber.h"
+#include "qn/controls/visual/QNCombos.h"
+#include "qn/messagebox/QNMessageDlg.h"
+#include "qn/utils/QNEnvironment.h"
+#include "qn/utils/QNFunctions.h"
+
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace QNMessageDlg;
+
+namespace {
+
+constexpr QNFunctions::ColorValue clBlue = 0xFF0000;
+
+template<typename T>
+T *nomeado(T *widget, const char *nome)
+{
+    widget->setObjectName(QLatin1String(nome));
+    return widget;
+}
+
+} // namespace
+
+TFConfig::TFConfig(TServicosConfig servicos, QWidget *parent)
+    : QDialog(parent)
+    , edEnderecoIP(nomeado(new QLineEdit(this), "edEnderecoIP"))
+    , edPorta(nomeado(new QLineEdit(this), "edPorta"))
+    , edIDComp(nomeado(new TQNNumber(this), "edIDComp"))
+    , edtIcone(nomeado(new TQNFilenameEdit(this), "edtIcone"))
+    , edCorMenu(nomeado(new TQNColorComboBox(this), "edCorMenu"))
+    , IconeProg(nomeado(new QLabel(this), "IconeProg"))
+    , btnOk(nomeado(new QPushButton(QStringLiteral("OK"), this), "btnOk"))
+    , btnCancela(nomeado(new QPushButton(QStringLiteral("Cancela"), this), "btnCancela"))
+    , m_servicos(std::move(servicos))
+{
+    setObjectName(QStringLiteral("FConfig"));
+    setWindowTitle(QStringLiteral("Configurações do Sistema"));
+
+    edIDComp->setDecimalPlaces(0);
+    edIDComp->setDisplayFormat(QStringLiteral("####0"));
+    edtIcone->setFilter(QStringLiteral("Icones|*.ico"));
+    edtIcone->setInitialDir(QNEnvironment::ProgramFolder() + QStringLiteral("Icones"));
+    IconeProg->setFixedSize(32, 32);
+
+    auto *campos = new QFormLayout;
+    campos->addRow(QStringLiteral("Endereço IP Servidor Atualização"), edEnderecoIP);
+    campos->addRow(QStringLiteral("Porta"), edPorta);
+    campos->addRow(QStringLiteral("Nº Equipamento"), edIDComp);
+    auto *icone = new QHBoxLayout;
+    icone->addWidget(edtIcone, 1);
+    icone->addWidget(IconeProg);
+    campos->addRow(QStringLiteral("Ícone do Programa"), icone);
+    campos->addRow(QStringLiteral("Cor Identificação"), edCorMenu);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnOk);
+    botoes->addWidget(btnCancela);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(campos);
+    layout->addLayout(botoes);
+    btnOk->setDefault(true);
+    setMinimumWidth(460);
+
+    const QString endereco = ConfiguracaoSistema::LerEnderecoIP(QString());
+    edEnderecoIP->setText(endereco.isEmpty() ? QStringLiteral("0.0.0.0") : endereco);
+    const QString porta = ConfiguracaoSistema::LerPorta(QString());
+    edPorta->setText(porta.isEmpty() ? QStringLiteral("2266") : porta);
+    const QString cor = ConfiguracaoSistema::LerCorPrograma();
+    try {
+        edCorMenu->setSelected(cor.isEmpty() ? clBlue : QNFunctions::StringToColor(cor));
+    } catch (const Exception &) {
+        edCorMenu->setSelected(clBlue); // a colour text edited by hand
+    }
+    edtIcone->setText(ConfiguracaoSistema::LerIconePrograma());
+    carregarIcone();
+    m_idEquipamentoAnterior = ConfiguracaoSistema::LerIdEquipamento();
+    if (m_idEquipamentoAnterior != 0)
+        edIDComp->setValue(m_idEquipamentoAnterior);
+    else
+        edIDComp->setText(QString());
+
+    connect(edtIcone, &QLineEdit::textChanged, this, &TFConfig::carregarIcone);
+    connect(edtIcone, &QLineEdit::editingFinished, this, &TFConfig::carregarIcone);
+    connect(btnOk, &QPushButton::clicked, this, [this] {
+        try {
+            btnOkClick();
+        } catch (const Exception &erro) {
+            MensagemDlg(erro.message(), mtWarning, mbOK, 0, mbOK);
+        }
+    });
+    connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// The preview from the icon field, or the main form's icon for an empty one.
+void TFConfig::carregarIcone()
+{
+    const QString caminho = edtIcone->text().trimmed();
+    if (caminho.isEmpty()) {
+        IconeProg->setPixmap(m_servicos.IconePrincipal.pixmap(32, 32));
+        return;
+    }
+    QImageReader leitor(caminho);
+    const QImage imagem = leitor.read();
+    if (imagem.isNull()) {
+        MensagemDlg(QStringLiteral("Não foi possível carregar o ícone \"%1\": %2").arg(caminho, leitor.errorString()),
+                    mtWarning, mbOK, 0, mbOK);
+        return;
+    }
+    IconeProg->setPixmap(QPixmap::fromImage(imagem.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void TFConfig::btnOkClick()
+{
+    const int idEquipamento = ConfiguracaoSistema::ParaInteiro(edIDComp->text().remove(u'.'));
+    bool recriado = false;
+    if (idEquipamento != m_idEquipamentoAnterior) {
+        const QString pergunta = QStringLiteral("O ID do Equipamento foi alterado, para continuar é preciso recriar o "
+                                                "banco de dados, \ntodos os dados não sincronizados serão perdidos."
+                                                "\n\nDeseja continuar?.");
+        if (MensagemDlg(pergunta, mtConfirmation, mbYes | mbNo, 0, mbNo) != mrYes)
+            return;
+        try {
+            if (m_servicos.RecriarBancoDados)
+                m_servicos.RecriarBancoDados();
+        } catch (const Exception &erro) {
+            // The old data stays: nothing is written and the dialog stays open.
+            MensagemDlg(QStringLiteral("Erro ao recriar o banco de dados: ") + erro.message(), mtError, mbOK, 0, mbOK);
+            return;
+        }
+        MensagemDlg(QStringLiteral("Banco de Dados Recriado com Sucesso !"), mtWarning, mbOK, 0, mbOK);
+        recriado = true;
+    }
+    ConfiguracaoSistema::GravarEnderecoIP(edEnderecoIP->text());
+    ConfiguracaoSistema::GravarPorta(edPorta->text());
+    ConfiguracaoSistema::GravarIconePrograma(edtIcone->text());
+    ConfiguracaoSistema::GravarCorPrograma(QNFunctions::ColorToString(edCorMenu->selected()));
+    ConfiguracaoSistema::GravarIdEquipamento(idEquipamento);
+    accept();
+    if (recriado && m_servicos.EncerrarPrograma)
+        m_servicos.EncerrarPrograma();
+}

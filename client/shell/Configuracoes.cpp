@@ -1,0 +1,148 @@
+#include "client/shell/Configuracoes.h"
+
+#include "platform/Exception.h"
+#include "platform/ui/ApplicationErrors.h"
+#include "qn/controls/edits/QNFileEdit.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Local = QStringLiteral("Local");
+
+template<typename T>
+T *nomeado(T *widget, const char *nome)
+{
+    widget->setObjectName(QLatin1String(nome));
+    return widget;
+}
+
+// Runs a click's work; an error (the file cannot be written) is shown and
+// ends the click.
+template<typename F>
+void mostrandoErros(F &&trabalho)
+{
+    try {
+        trabalho();
+    } catch (const Exception &erro) {
+        ApplicationErrors::show(erro);
+    }
+}
+
+} // namespace
+
+TFConfiguracoes::TFConfiguracoes(std::function<void()> manutencao, QWidget *parent)
+    : QDialog(parent)
+    , edConexao(nomeado(new QComboBox(this), "edConexao"))
+    , edServidor(nomeado(new QLineEdit(this), "edServidor"))
+    , edProtocolo(nomeado(new QComboBox(this), "edProtocolo"))
+    , edBaseDados(nomeado(new TQNFilenameEdit(this), "edBaseDados"))
+    , edUsuario(nomeado(new QLineEdit(this), "edUsuario"))
+    , edSenha(nomeado(new QLineEdit(this), "edSenha"))
+    , btnOk(nomeado(new QPushButton(QStringLiteral("OK"), this), "btnOk"))
+    , btnCancela(nomeado(new QPushButton(QStringLiteral("Cancela"), this), "btnCancela"))
+    , btnManutencao(nomeado(new QPushButton(QStringLiteral("Manutenção"), this), "btnManutencao"))
+    , btnConfiguracaoPadrao(
+          nomeado(new QPushButton(QStringLiteral("Configuração Padrão"), this), "btnConfiguracaoPadrao"))
+    , m_manutencao(std::move(manutencao))
+{
+    setObjectName(QStringLiteral("FConfiguracoes"));
+    setWindowTitle(QStringLiteral("Configurações - Conexão do Banco de Dados"));
+    edConexao->addItems({ Local, QStringLiteral("Remota") });
+    edProtocolo->addItems({ Local, QStringLiteral("NetBEUI"), QStringLiteral("Novell"), QStringLiteral("TCP_IP") });
+    edSenha->setEchoMode(QLineEdit::Password);
+    edBaseDados->setFilter(QStringLiteral("Banco de Dados|*.GDB;*.FDB|Todos|*.*"));
+
+    auto *campos = new QFormLayout;
+    campos->addRow(QStringLiteral("Conexão"), edConexao);
+    campos->addRow(QStringLiteral("Servidor"), edServidor);
+    campos->addRow(QStringLiteral("Protocolo"), edProtocolo);
+    campos->addRow(QStringLiteral("Banco de Dados"), edBaseDados);
+    campos->addRow(QStringLiteral("Usuário"), edUsuario);
+    campos->addRow(QStringLiteral("Senha"), edSenha);
+    auto *botoes = new QHBoxLayout;
+    botoes->addWidget(btnManutencao);
+    botoes->addWidget(btnConfiguracaoPadrao);
+    botoes->addStretch();
+    botoes->addWidget(btnOk);
+    botoes->addWidget(btnCancela);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(campos);
+    layout->addLayout(botoes);
+    btnOk->setDefault(true);
+    setMinimumWidth(520);
+
+    const TConfiguracaoBancoDados lida = LerConfiguracaoDialogoBancoDados();
+    edServidor->setText(lida.Servidor);
+    const int protocolo = edProtocolo->findText(lida.Protocolo, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (protocolo >= 0)
+        edProtocolo->setCurrentIndex(protocolo);
+    edConexao->setCurrentIndex(lida.Conexao == Local ? 0 : 1);
+    conexaoAlterada(false);
+    edBaseDados->setText(lida.BancoDados);
+    edUsuario->setText(lida.Usuario);
+    edSenha->setText(lida.Senha);
+
+    connect(edConexao, &QComboBox::activated, this, [this] { conexaoAlterada(true); });
+    connect(btnOk, &QPushButton::clicked, this, [this] {
+        mostrandoErros([this] {
+            GravarConfig();
+            accept();
+        });
+    });
+    connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnConfiguracaoPadrao, &QPushButton::clicked, this, &TFConfiguracoes::btnConfiguracaoPadraoClick);
+    btnManutencao->setEnabled(bool(m_manutencao));
+    connect(btnManutencao, &QPushButton::clicked, this, [this] {
+        mostrandoErros([this] {
+            GravarConfig();
+            m_manutencao();
+        });
+    });
+}
+
+void TFConfiguracoes::conexaoAlterada(bool moverFoco)
+{
+    const bool remota = edConexao->currentText() != Local;
+    if (!remota) {
+        edServidor->setText(QStringLiteral("localhost"));
+        edProtocolo->setCurrentIndex(0);
+    }
+    edServidor->setEnabled(remota);
+    edProtocolo->setEnabled(remota);
+    if (moverFoco)
+        (remota ? static_cast<QWidget *>(edServidor) : edBaseDados)->setFocus();
+}
+
+TConfiguracaoBancoDados TFConfiguracoes::Configuracao() const
+{
+    TConfiguracaoBancoDados configuracao;
+    configuracao.Conexao = edConexao->currentText();
+    configuracao.Servidor = edServidor->text();
+    configuracao.Protocolo = edProtocolo->currentText();
+    configuracao.BancoDados = edBaseDados->text();
+    configuracao.Usuario = edUsuario->text();
+    configuracao.Senha = edSenha->text();
+    return configuracao;
+}
+
+void TFConfiguracoes::GravarConfig()
+{
+    GravarConfiguracaoBancoDados(Configuracao());
+}
+
+void TFConfiguracoes::btnConfiguracaoPadraoClick()
+{
+    const TConfiguracaoBancoDados padrao = ConfiguracaoPadraoBancoDados();
+    edConexao->setCurrentIndex(0);
+    edServidor->setText(padrao.Servidor);
+    edProtocolo->setCurrentIndex(0);
+    edBaseDados->setText(padrao.BancoDados);
+    edUsuario->setText(padrao.Usuario);
+    edSenha->setText(padrao.Senha);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "client/shell/EntradaRegras.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TFMenu;
+
+// Upper-cases what is typed into a password field, keeping the cursor.
+void SenhaEmMaiusculas(QLineEdit &campo);
+
+// The login: a sales region and the local main user's password. OK with an
+// accepted password logs the region and its company in on the main form and
+// remembers the region (and, ticked, the password) for the next start.
+class TFEntrada : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFEntrada(TFMenu &menu, QWidget *parent = nullptr);
+
+    // The region field: the DS_REGIAO_ID text picked, empty when none. The
+    // field is a plain list until the lookup edit is available.
+    QString textoRegiao() const;
+    // Picks the region of that text (nothing when none has it).
+    void selecionarRegiao(const QString &texto);
+    // The region list's current row; null with an empty list.
+    const EntradaRegras::TRegiao *regiaoAtual() const;
+
+    void btnOkClick();
+
+    QLabel *const LVersao;
+    QComboBox *const edRegiao;
+    QLineEdit *const edSenha;
+    QCheckBox *const chSenha;
+    QPushButton *const btnOk;
+    QPushButton *const btnCancel;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    TFMenu &m_menu;
+    QList<EntradaRegras::TRegiao> m_regioes;
+    int m_atual = -1; // current row of the region list
+};

@@ -1,0 +1,104 @@
+#include "client/shell/EntradaRegras.h"
+
+#include "client/shell/CofreSenha.h"
+#include "client/shell/LogonCrypt.h"
+#include "platform/core/IniFile.h"
+#include "platform/data/FbStatement.h"
+#include "qn/utils/QNEnvironment.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace EntradaRegras {
+
+namespace {
+
+const QString SecaoLogin = QStringLiteral("LOGIN");
+
+QString numeroTexto(double valor)
+{
+    if (valor == std::trunc(valor) && std::abs(valor) < 1e15)
+        return QString::number(qint64(valor));
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor, 'g', 15);
+}
+
+} // namespace
+
+QString TRegiao::DsRegiaoId() const
+{
+    return numeroTexto(IdRegiao) + QStringLiteral(" - ") + DsRegiao;
+}
+
+QList<TRegiao> LerRegioes(FbTransaction &transacao)
+{
+    FbStatement consulta(transacao, QStringLiteral("SELECT ID_REGIAO, DS_REGIAO, ID_EMPRESA FROM REGIAO"));
+    consulta.open();
+    QList<TRegiao> regioes;
+    while (consulta.fetch()) {
+        regioes.append({ consulta.isNull(0) ? 0 : consulta.getDouble(0), consulta.getString(1),
+                         consulta.isNull(2) ? 0 : std::trunc(consulta.getDouble(2)) });
+    }
+    return regioes;
+}
+
+std::optional<TUsuarioPrincipal> LerUsuarioPrincipal(FbTransaction &transacao)
+{
+    FbStatement consulta(transacao,
+                         QStringLiteral("SELECT ID_USUARIO, SENHA, BO_INFORMAR_SENHA FROM USUARIO "
+                                        "WHERE BO_USUARIO_PRINCIPAL = 'S'"));
+    consulta.open();
+    if (!consulta.fetch())
+        return std::nullopt;
+    return TUsuarioPrincipal{ consulta.getDouble(0), consulta.getString(1), consulta.getString(2) };
+}
+
+QString CodigoAcessoMestre()
+{
+    return qEnvironmentVariable("TAVIMOR_ACCESS_CODE");
+}
+
+bool SenhaAceita(const QString &digitada, const QString &senhaUsuario, const QString &codigoMestre)
+{
+    return digitada == senhaUsuario || (!codigoMestre.isEmpty() && digitada == codigoMestre);
+}
+
+TResultadoEntrada AvaliarEntrada(const QString &regiao, const QString &senha,
+                                 const std::optional<TUsuarioPrincipal> &usuario, const QString &codigoMestre)
+{
+    if (regiao.isEmpty() && senha.isEmpty())
+        return TResultadoEntrada::SemLogin;
+    if (!usuario)
+        return TResultadoEntrada::SemUsuario;
+    if (!SenhaAceita(senha, usuario->Senha, codigoMestre))
+        return TResultadoEntrada::SenhaIncorreta;
+    return TResultadoEntrada::Aceita;
+}
+
+QString ArquivoIniLogin()
+{
+    return QNEnvironment::ProgramFolder() + QStringLiteral("TavimorZorirOdedoza.ini");
+}
+
+TLoginLembrado LerLoginLembrado()
+{
+    const TIniFile ini(ArquivoIniLogin());
+    TLoginLembrado lembrado;
+    lembrado.Regiao = ini.ReadString(SecaoLogin, QStringLiteral("REGIAO"), QString());
+    const QString antiga = ini.ReadString(SecaoLogin, QStringLiteral("SENHA"), QString());
+    lembrado.Senha = antiga.isEmpty() ? CofreSenha::Ler().value_or(QString()) : LogonDecrypt(antiga);
+    return lembrado;
+}
+
+void GravarLogin(const QString &regiao, const QString &senha, bool salvarSenha)
+{
+    TIniFile ini(ArquivoIniLogin());
+    ini.WriteString(SecaoLogin, QStringLiteral("REGIAO"), regiao);
+    ini.WriteString(SecaoLogin, QStringLiteral("SENHA"), QString());
+    if (salvarSenha)
+        CofreSenha::Gravar(senha);
+    else
+        CofreSenha::Apagar();
+}
+
+} // namespace EntradaRegras
