@@ -1,10 +1,27 @@
 #include "client/shell/Menu.h"
+#include "client/shell/Splash.h"
 #include "platform/core/SignalHandler.h"
 #include "platform/ui/Application.h"
 #include "qn/appframe/QNSingleInstance.h"
 #include "qn/utils/QNIconUtils.h"
 
+#include <QEventLoop>
+#include <QScreen>
 #include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// Lets the splash be seen while the window stays alive.
+void esperar(int milissegundos)
+{
+    QEventLoop espera;
+    QTimer::singleShot(milissegundos, &espera, &QEventLoop::quit);
+    espera.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -18,8 +35,25 @@ int main(int argc, char *argv[])
     if (!QNSingleInstance::StartUpCheck())
         return 0;
 
+    auto splash = std::make_unique<TfrmSplash>();
+    splash->show();
+    splash->setProgresso(10);
+    splash->setProgresso(30);
     TFMenu menu;
     TQNSingleInstance singleInstance(&menu);
+    splash->setProgresso(40);
+    menu.VersaoSistema = splash->Versao();
+    splash->setProgresso(60);
+    for (int progresso = 70; progresso <= 100; progresso += 10) {
+        esperar(500);
+        splash->setProgresso(progresso);
+    }
+    splash.reset();
+
+    // Screens of the menu register here: menu.RegistrarTela("actClientes", ...).
+    // Maximised; placed on the whole screen also where no window manager maximises.
+    if (const QScreen *tela = QGuiApplication::primaryScreen())
+        menu.setGeometry(tela->availableGeometry());
     menu.showMaximized();
     QTimer::singleShot(0, &menu, &TFMenu::FormShow);
     return app.exec();
