@@ -466,6 +466,19 @@ int TFMenu::ExecutarDialogo(QDialog &dialog)
 
 // --- Show sequence
 
+// Closes the window once the current event has been handled: a signal that
+// ended the event loops meanwhile keeps its exit code.
+void TFMenu::encerrar()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            close();
+            QCoreApplication::quit();
+        },
+        Qt::QueuedConnection);
+}
+
 std::optional<TConfiguracaoBancoDados> TFMenu::configuracoesFalhaConexao()
 {
     TFConfiguracoes dialogo({}, this);
@@ -485,8 +498,7 @@ void TFMenu::FormShow()
     try {
         fecharDadosMenu();
         if (!m_bancoDados->ConectarBancoDados()) {
-            close();
-            QCoreApplication::quit();
+            encerrar();
             return;
         }
         if (!Login())
@@ -501,7 +513,7 @@ bool TFMenu::Login()
 {
     TFEntrada entrada(*this, this);
     if (ExecutarDialogo(entrada) != QDialog::Accepted) {
-        close();
+        encerrar();
         return false;
     }
     if (ExisteRegiaoConfigurada())
@@ -513,10 +525,7 @@ bool TFMenu::ExisteRegiaoConfigurada()
 {
     TServicosConfig servicos;
     servicos.RecriarBancoDados = [this] { m_bancoDados->RemoverBancoDados(); };
-    servicos.EncerrarPrograma = [this] {
-        close();
-        QCoreApplication::quit();
-    };
+    servicos.EncerrarPrograma = [this] { encerrar(); };
     servicos.IconePrincipal = windowIcon();
     TFConfig config(std::move(servicos), this);
     if (!config.edIDComp->text().isEmpty())
@@ -750,10 +759,7 @@ void TFMenu::btnConfiguracoesClick()
 {
     TServicosConfig servicos;
     servicos.RecriarBancoDados = [this] { m_bancoDados->RemoverBancoDados(); };
-    servicos.EncerrarPrograma = [this] {
-        close();
-        QCoreApplication::quit();
-    };
+    servicos.EncerrarPrograma = [this] { encerrar(); };
     servicos.IconePrincipal = windowIcon();
     TFConfig dialogo(std::move(servicos), this);
     ExecutarDialogo(dialogo);

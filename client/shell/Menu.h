@@ -162,6 +162,7 @@ public:
 
 private:
     void FormCreate();
+    void encerrar();
     void criarMenu();
     Bar *criarGrupo(RibbonTab *aba, const QString &caption);
     TQNAction *criarAcao(Bar *bar, const QString &nome, const QString &caption, std::function<void()> executar);

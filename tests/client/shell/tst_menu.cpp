@@ -295,7 +295,7 @@ private slots:
         outro->show();
         outro->FormShow();
         QCOMPARE(cancela.mostrados, QStringList{ u"FConfiguracoes"_qs });
-        QVERIFY(!outro->isVisible());
+        QTRY_VERIFY(!outro->isVisible());
         ini.WriteString(u"BANCODADOS"_qs, u"BANCO DADOS"_qs, caminho(u"BANCODADOS/TAVIMOR.GDB"_qs));
     }
 
