@@ -1,6 +1,7 @@
 #include "client/shell/Config.h"
 
 #include "client/shell/ConfiguracaoSistema.h"
+#include "client/shell/FormularioUtil.h"
 #include "platform/Exception.h"
 #include "qn/controls/edits/QNFileEdit.h"
 #include "qn/controls/edits/QNNumber.h"
@@ -19,17 +20,11 @@
 #include <QVBoxLayout>
 
 using namespace QNMessageDlg;
+using FormularioUtil::nomeado;
 
 namespace {
 
 constexpr QNFunctions::ColorValue clBlue = 0xFF0000;
-
-template<typename T>
-T *nomeado(T *widget, const char *nome)
-{
-    widget->setObjectName(QLatin1String(nome));
-    return widget;
-}
 
 } // namespace
 

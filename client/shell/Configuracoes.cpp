@@ -1,5 +1,7 @@
 #include "client/shell/Configuracoes.h"
 
+#include "client/shell/FormularioUtil.h"
+
 #include "platform/Exception.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "qn/controls/edits/QNFileEdit.h"
@@ -15,26 +17,10 @@ namespace {
 
 const QString Local = QStringLiteral("Local");
 
-template<typename T>
-T *nomeado(T *widget, const char *nome)
-{
-    widget->setObjectName(QLatin1String(nome));
-    return widget;
-}
-
-// Runs a click's work; an error (the file cannot be written) is shown and
-// ends the click.
-template<typename F>
-void mostrandoErros(F &&trabalho)
-{
-    try {
-        trabalho();
-    } catch (const Exception &erro) {
-        ApplicationErrors::show(erro);
-    }
-}
-
 } // namespace
+
+using FormularioUtil::mostrandoErros;
+using FormularioUtil::nomeado;
 
 TFConfiguracoes::TFConfiguracoes(std::function<void()> manutencao, QWidget *parent)
     : QDialog(parent)

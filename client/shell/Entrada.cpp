@@ -1,5 +1,6 @@
 #include "client/shell/Entrada.h"
 
+#include "client/shell/FormularioUtil.h"
 #include "client/shell/Menu.h"
 #include "platform/Exception.h"
 #include "platform/data/FbAttachment.h"
@@ -99,13 +100,7 @@ TFEntrada::TFEntrada(TFMenu &menu, QWidget *parent)
         if (indice >= 0)
             m_atual = indice;
     });
-    connect(btnOk, &QPushButton::clicked, this, [this] {
-        try {
-            btnOkClick();
-        } catch (const Exception &erro) {
-            ApplicationErrors::show(erro);
-        }
-    });
+    connect(btnOk, &QPushButton::clicked, this, [this] { FormularioUtil::mostrandoErros([this] { btnOkClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -5,6 +5,7 @@
 #include "client/shell/Configuracoes.h"
 #include "client/shell/Entrada.h"
 #include "client/shell/EntradaRegras.h"
+#include "client/shell/FormularioUtil.h"
 #include "client/shell/MenuRegras.h"
 #include "client/shell/MenuServicos.h"
 #include "client/shell/SenhaAcesso.h"
@@ -43,6 +44,7 @@
 
 using namespace QNMessageDlg;
 using namespace MenuRegras;
+using FormularioUtil::mostrandoErros;
 
 namespace {
 
@@ -126,17 +128,6 @@ QIcon iconeEntrada(const QString &acao)
         { QStringLiteral("btnLogoff"), QStyle::SP_DialogCloseButton },
     };
     return QApplication::style()->standardIcon(icones.value(acao, QStyle::SP_FileIcon));
-}
-
-// Runs work from a slot: an error is shown and ends the work there.
-template<typename F>
-void mostrandoErros(F &&trabalho)
-{
-    try {
-        trabalho();
-    } catch (const Exception &erro) {
-        ApplicationErrors::show(erro);
-    }
 }
 
 } // namespace

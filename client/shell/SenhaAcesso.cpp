@@ -2,6 +2,7 @@
 
 #include "client/shell/Entrada.h"
 #include "client/shell/EntradaRegras.h"
+#include "client/shell/FormularioUtil.h"
 #include "platform/Exception.h"
 #include "platform/ui/ApplicationErrors.h"
 
@@ -38,13 +39,7 @@ TFSenhaAcesso::TFSenhaAcesso(QString senhaUsuario, QString codigoMestre, QWidget
     layout->addLayout(botoes);
     bOk->setDefault(true);
 
-    connect(bOk, &QPushButton::clicked, this, [this] {
-        try {
-            bOkClick();
-        } catch (const Exception &erro) {
-            ApplicationErrors::show(erro);
-        }
-    });
+    connect(bOk, &QPushButton::clicked, this, [this] { FormularioUtil::mostrandoErros([this] { bOkClick(); }); });
     connect(bCancela, &QPushButton::clicked, this, &QDialog::reject);
 }
 
