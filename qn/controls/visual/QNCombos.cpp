@@ -115,7 +115,8 @@ TQNCustomColorBox::TQNCustomColorBox(QWidget *parent)
     : QComboBox(parent)
 {
     setEditable(false);
-    setMaxVisibleItems(8);
+    setMaxVisibleItems(8); // DropDownCount, also where the style would list them all
+    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     connect(this, &QComboBox::activated, this, &TQNCustomColorBox::userActivated);
     populateList();
 }

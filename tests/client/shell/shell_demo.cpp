@@ -1,7 +1,8 @@
 // The main window after a login, for a look at it: a temporary program
 // folder with region 12 - NORTE, a main user (password ABC) and equipment 4,
 // and the customer test screen opened from "Clientes" (its toolbars merged
-// into the ribbon). Run under the screenshot tool.
+// into the ribbon); with --config, the system settings dialog over it. Run
+// under the screenshot tool.
 #include "client/shell/Entrada.h"
 #include "client/shell/Menu.h"
 #include "platform/core/IniFile.h"
@@ -59,5 +60,8 @@ int main(int argc, char *argv[])
         return new TFClienteTeste(context, parent);
     });
     menu.acao(QStringLiteral("actClientes"))->trigger();
+    // "--config": the system settings dialog over it.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--config")))
+        QTimer::singleShot(300, &menu, [&menu] { menu.btnConfiguracoesClick(); });
     return app.exec();
 }
