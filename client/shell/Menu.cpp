@@ -480,8 +480,9 @@ std::optional<TConfiguracaoBancoDados> TFMenu::configuracoesFalhaConexao()
 
 void TFMenu::fecharDadosMenu()
 {
+    // Unprepared too: the connection is made again before they reopen.
     for (QueryDataSet *dataSet : findChildren<QueryDataSet *>(QString(), Qt::FindDirectChildrenOnly))
-        dataSet->close();
+        dataSet->unprepare();
 }
 
 void TFMenu::FormShow()
@@ -580,9 +581,15 @@ void TFMenu::avisoMensagensNaoLidas()
 
 void TFMenu::btnLogoffClick()
 {
-    QList<QMdiSubWindow *> janelas = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
-    for (auto janela = janelas.crbegin(); janela != janelas.crend(); ++janela)
-        (*janela)->close(); // a screen with changes may stay open when asked
+    QList<QPointer<QMdiSubWindow>> janelas;
+    for (QMdiSubWindow *janela : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
+        janelas.append(janela);
+    for (auto janela = janelas.crbegin(); janela != janelas.crend(); ++janela) {
+        // A screen with changes may stay open when asked; the others go now,
+        // before the connection is made again.
+        if (*janela && (*janela)->close())
+            delete janela->data();
+    }
     if (QWidget *produtos = QNFunctions::FindOpenForm(QStringLiteral("FProdutosConsulta")))
         delete produtos;
     AtualizarBarraStatus();

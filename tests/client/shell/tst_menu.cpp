@@ -269,6 +269,38 @@ private slots:
         cliente->actCancel->trigger();
     }
 
+    void unreadMessagesAreAnnounced()
+    {
+        Dialogos dialogos;
+        dialogos.respostas[u"FEntrada"_qs] = entrarCom(u"ABC"_qs);
+        auto menu = novoMenu(dialogos);
+        menu->FormShow();
+        executar(*menu, u"DELETE FROM MENSAGEM_DESTINO"_qs);
+        for (int id : { 1, 2 })
+            executar(*menu,
+                     u"INSERT INTO MENSAGEM_DESTINO (ID_MENSAGEMDESTINO, ID_DESTINATARIO, BO_LIDA) "
+                     "VALUES (%1, 5, 'N')"_qs.arg(id));
+        executar(*menu,
+                 u"INSERT INTO MENSAGEM_DESTINO (ID_MENSAGEMDESTINO, ID_DESTINATARIO, BO_LIDA) "
+                 "VALUES (3, 5, 'S')"_qs);
+        m_mensagens.clear();
+        // No messages screen yet: the notice alone, and the log-off goes on.
+        menu->btnLogoffClick();
+        QCOMPARE(m_mensagens, QStringList{ u"Você possui 2 mensagem(ns) não lida(s) na sua caixa de entrada."_qs });
+
+        int abertas = 0;
+        menu->RegistrarTela(u"actMensagens"_qs, [&abertas](const TScreenContext &, QWidget *) {
+            ++abertas;
+            return new QWidget;
+        });
+        menu->btnLogoffClick();
+        QCOMPARE(abertas, 1);
+        QVERIFY(TFMenu::Localiza_Form(u"fmensagem"_qs));
+        menu->btnLogoffClick(); // the log-off closed it: opened again
+        QCOMPARE(abertas, 2);
+        executar(*menu, u"DELETE FROM MENSAGEM_DESTINO"_qs);
+    }
+
     void connectionFailureShowsTheSettings()
     {
         TIniFile ini(caminho(u"Tavimor-ZorirOdedoza.ini"_qs));
