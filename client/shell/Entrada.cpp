@@ -3,12 +3,14 @@
 #include "client/shell/FormularioUtil.h"
 #include "client/shell/Menu.h"
 #include "platform/Exception.h"
+#include "platform/data/DataSource.h"
 #include "platform/data/FbAttachment.h"
+#include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/ApplicationErrors.h"
+#include "qn/controls/edits/QNLookupEdit.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -33,8 +35,10 @@ void SenhaEmMaiusculas(QLineEdit &campo)
 
 TFEntrada::TFEntrada(TFMenu &menu, QWidget *parent)
     : QDialog(parent)
+    , TRegioes(new MemTable(this))
+    , dsRegioes(new DataSource(this))
     , LVersao(new QLabel(this))
-    , edRegiao(new QComboBox(this))
+    , edRegiao(new TQNLookupEdit(this))
     , edSenha(new QLineEdit(this))
     , chSenha(new QCheckBox(QStringLiteral("Salvar senha"), this))
     , btnOk(new QPushButton(QStringLiteral("Ok"), this))
@@ -51,7 +55,13 @@ TFEntrada::TFEntrada(TFMenu &menu, QWidget *parent)
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     edSenha->setEchoMode(QLineEdit::Password);
     SenhaEmMaiusculas(*edSenha);
-    edRegiao->setEditable(false); // picked from the list, never typed
+    TRegioes->setObjectName(QStringLiteral("TRegioes"));
+    dsRegioes->setObjectName(QStringLiteral("dsRegioes"));
+    dsRegioes->setDataSet(TRegioes);
+    edRegiao->setDirectInput(false); // picked from the list (button or F5), never typed
+    edRegiao->setLookupSource(dsRegioes);
+    edRegiao->setLookupField(QStringLiteral("DS_REGIAO_ID"));
+    edRegiao->setLookupDisplay(QStringLiteral("DS_REGIAO_ID"));
     edRegiao->setMinimumWidth(240);
 
     auto *imagem = new QLabel(this);
@@ -84,38 +94,52 @@ TFEntrada::TFEntrada(TFMenu &menu, QWidget *parent)
 
     // FormCreate: the regions, then what the last login remembered.
     m_regioes = LerRegioes(m_menu.BancoDados().SessaoInterbase().defaultTransaction());
-    for (const TRegiao &regiao : std::as_const(m_regioes))
-        edRegiao->addItem(regiao.DsRegiaoId());
-    edRegiao->setCurrentIndex(-1);
+    TRegioes->fieldDefs().add(QStringLiteral("ID_REGIAO"), FieldType::Float);
+    TRegioes->fieldDefs().add(QStringLiteral("DS_REGIAO"), FieldType::String);
+    TRegioes->fieldDefs().add(QStringLiteral("ID_EMPRESA"), FieldType::Float);
+    TRegioes->fieldDefs().add(QStringLiteral("DS_REGIAO_ID"), FieldType::String);
+    TRegioes->createTable();
+    TRegioes->open();
+    for (const TRegiao &regiao : std::as_const(m_regioes)) {
+        TRegioes->append();
+        TRegioes->fieldByName(u"ID_REGIAO").setAsFloat(regiao.IdRegiao);
+        TRegioes->fieldByName(u"DS_REGIAO").setAsString(regiao.DsRegiao);
+        TRegioes->fieldByName(u"ID_EMPRESA").setAsFloat(regiao.IdEmpresa);
+        TRegioes->fieldByName(u"DS_REGIAO_ID").setAsString(regiao.DsRegiaoId());
+        TRegioes->post();
+    }
+    TRegioes->first();
     m_atual = m_regioes.isEmpty() ? -1 : 0;
+    // Picking a region makes it the current row.
+    connect(edRegiao, &QLineEdit::textChanged, this, [this](const QString &texto) {
+        for (int i = 0; i < m_regioes.size(); ++i) {
+            if (m_regioes.at(i).DsRegiaoId() == texto) {
+                m_atual = i;
+                return;
+            }
+        }
+    });
     const TLoginLembrado lembrado = LerLoginLembrado();
-    const int lembrada = edRegiao->findText(lembrado.Regiao, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (lembrada >= 0 && !lembrado.Regiao.isEmpty()) {
+    if (!lembrado.Regiao.isEmpty()) {
         selecionarRegiao(lembrado.Regiao);
-        edSenha->setText(lembrado.Senha);
-        chSenha->setChecked(!lembrado.Senha.isEmpty());
+        if (textoRegiao() == lembrado.Regiao) {
+            edSenha->setText(lembrado.Senha);
+            chSenha->setChecked(!lembrado.Senha.isEmpty());
+        }
     }
 
-    connect(edRegiao, &QComboBox::currentIndexChanged, this, [this](int indice) {
-        if (indice >= 0)
-            m_atual = indice;
-    });
     connect(btnOk, &QPushButton::clicked, this, [this] { FormularioUtil::mostrandoErros([this] { btnOkClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QString TFEntrada::textoRegiao() const
 {
-    return edRegiao->currentIndex() < 0 ? QString() : edRegiao->currentText();
+    return edRegiao->text();
 }
 
 void TFEntrada::selecionarRegiao(const QString &texto)
 {
-    const int indice = edRegiao->findText(texto, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (indice < 0)
-        return;
-    edRegiao->setCurrentIndex(indice);
-    m_atual = indice;
+    edRegiao->setLookupValue(texto);
 }
 
 const TRegiao *TFEntrada::regiaoAtual() const
@@ -150,7 +174,7 @@ void TFEntrada::btnOkClick()
         accept();
         return;
     case TResultadoEntrada::SemUsuario:
-        edRegiao->setCurrentIndex(-1);
+        edRegiao->clear();
         edSenha->clear();
         m_menu.Mensagem(QStringLiteral("Nenhum usuário foi encontrado, realize o sincronismo dos dados."));
         accept();

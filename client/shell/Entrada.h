@@ -5,7 +5,9 @@
 #include <QDialog>
 
 class QCheckBox;
-class QComboBox;
+class DataSource;
+class MemTable;
+class TQNLookupEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,8 +26,7 @@ class TFEntrada : public QDialog
 public:
     explicit TFEntrada(TFMenu &menu, QWidget *parent = nullptr);
 
-    // The region field: the DS_REGIAO_ID text picked, empty when none. The
-    // field is a plain list until the lookup edit is available.
+    // The region field: the DS_REGIAO_ID text picked, empty when none.
     QString textoRegiao() const;
     // Picks the region of that text (nothing when none has it).
     void selecionarRegiao(const QString &texto);
@@ -34,8 +35,12 @@ public:
 
     void btnOkClick();
 
+    // The region list (ID_REGIAO, DS_REGIAO, ID_EMPRESA, DS_REGIAO_ID) the
+    // region field picks from.
+    MemTable *const TRegioes;
+    DataSource *const dsRegioes;
     QLabel *const LVersao;
-    QComboBox *const edRegiao;
+    TQNLookupEdit *const edRegiao;
     QLineEdit *const edSenha;
     QCheckBox *const chSenha;
     QPushButton *const btnOk;

@@ -1,7 +1,8 @@
 // The main window after a login, for a look at it: a temporary program
 // folder with region 12 - NORTE, a main user (password ABC) and equipment 4,
 // and the customer test screen opened from "Clientes" (its toolbars merged
-// into the ribbon); with --config, the system settings dialog over it. Run
+// into the ribbon); with --config, the system settings dialog over it; with --login, the login
+// again. Run
 // under the screenshot tool.
 #include "client/shell/Entrada.h"
 #include "client/shell/Menu.h"
@@ -63,5 +64,8 @@ int main(int argc, char *argv[])
     // "--config": the system settings dialog over it.
     if (QCoreApplication::arguments().contains(QStringLiteral("--config")))
         QTimer::singleShot(300, &menu, [&menu] { menu.btnConfiguracoesClick(); });
+    // "--login": the log-off and the login dialog again.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--login")))
+        QTimer::singleShot(300, &menu, [&menu] { menu.btnLogoffClick(); });
     return app.exec();
 }
