@@ -18,7 +18,6 @@ namespace {
 
 constexpr ColorValue clWindowText = 0xFF000008;
 constexpr ColorValue clRed = 0x000000FF;
-constexpr ColorValue clNone = 0x1FFFFFFF;
 
 // The rectangle covered by pixels that are not white.
 QRect paintedRect(const QImage &image)
