@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/data/QueryDataSet.h"
+#include "qn/search/runtime/QNSearchDialogTypes.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+
+class IQNStoreFieldsLabel;
+class TQNSearchDialogEX;
+
+// The data component of the searches: it creates the dataset that runs a
+// search, builds its command and parameters, opens it and shows its SQL.
+// This base does nothing; TQNSearchDialogDataCDS does the work.
+class TQNSearchDialogData : public QObject
+{
+    Q_OBJECT
+
+public:
+    // OnCreateQuerySearch: the host may supply the dataset that runs a search.
+    using CreateQuerySearch = std::function<void(QObject *sender, QueryDataSet *&tabSQL)>;
+
+    using QObject::QObject;
+
+    // The caption dictionary offered to the search editors; dropped when the
+    // object implementing it goes.
+    IQNStoreFieldsLabel *storeFieldsLabelData() const
+    {
+        return m_storeFieldsLabelObject ? m_storeFieldsLabel : nullptr;
+    }
+    void setStoreFieldsLabelData(IQNStoreFieldsLabel *store, QObject *implementer)
+    {
+        m_storeFieldsLabel = store;
+        m_storeFieldsLabelObject = implementer;
+    }
+    // The names of the system variables the host answers ("$EMPRESA").
+    const QStringList &VarSystem() const { return m_varSystem; }
+    void setVarSystem(const QStringList &names) { m_varSystem = names; }
+    const CreateQuerySearch &onCreateQuerySearch() const { return m_onCreateQuerySearch; }
+    void setOnCreateQuerySearch(CreateQuerySearch handler) { m_onCreateQuerySearch = std::move(handler); }
+    const TOnReplaceVarSystem &onReplaceVarSystem() const { return m_onReplaceVarSystem; }
+    void setOnReplaceVarSystem(TOnReplaceVarSystem handler) { m_onReplaceVarSystem = std::move(handler); }
+
+    virtual bool CloseSearchSQL(QueryDataSet *) { return false; }
+    // Creates the search's dataset into tabSQL unless it holds one.
+    virtual void CreateDatasetSearch(QPointer<QueryDataSet> &, TQNSearchDialogEX *) { }
+    virtual QString GetSQLDataSetSearch(QueryDataSet *) { return {}; }
+    virtual bool OpenSearchSQL(bool /*viewSQLOpen*/, QueryDataSet * /*tabSQL*/, const QStringList & /*searchSQL*/,
+                               const QString & /*searchCaption*/, const TParamsSearchSQL & /*paramsSearch*/,
+                               int /*idSearchSQL*/, const TFieldsSearchSQL & /*fieldsSearchSQL*/,
+                               QStringList & /*sqlOpen*/)
+    {
+        return false;
+    }
+    virtual void SetSQLDatasetSearch(QueryDataSet *, const QString &) { }
+    virtual void ShowSQL(QueryDataSet *, const QStringList &, const TParamsSearchSQL &) { }
+
+private:
+    IQNStoreFieldsLabel *m_storeFieldsLabel = nullptr;
+    QPointer<QObject> m_storeFieldsLabelObject;
+    QStringList m_varSystem;
+    CreateQuerySearch m_onCreateQuerySearch;
+    TOnReplaceVarSystem m_onReplaceVarSystem;
+};
