@@ -2,6 +2,7 @@
 
 #include "platform/data/QueryDataSet.h"
 #include "qn/search/runtime/QNSearchDialogTypes.h"
+#include "qn/utils/QNSQLVariables.h"
 
 #include <QObject>
 #include <QPointer>
@@ -43,6 +44,18 @@ public:
     void setOnCreateQuerySearch(CreateQuerySearch handler) { m_onCreateQuerySearch = std::move(handler); }
     const TOnReplaceVarSystem &onReplaceVarSystem() const { return m_onReplaceVarSystem; }
     void setOnReplaceVarSystem(TOnReplaceVarSystem handler) { m_onReplaceVarSystem = std::move(handler); }
+
+    // The ":NAME" variables of an SQL text (the scanner of the edits' record
+    // details).
+    static QList<QNSQLVariables::TSQLVariable> FindVariables(const QString &sql, bool includeDuplicates)
+    {
+        return QNSQLVariables::FindVariables(sql, includeDuplicates);
+    }
+    // Pastes the values of the Variant parameters into s. A value that is
+    // not a list of numbers or quoted texts is refused ("1) OR (1=1").
+    static void ReplaceSubstVariables(const TSearchParams &listParams, QString &s);
+    // The lines, each followed by CR LF, through ReplaceSubstVariables.
+    static QString SubstitutedSQL(const TSearchParams &listParams, const QStringList &sql);
 
     virtual bool CloseSearchSQL(QueryDataSet *) { return false; }
     // Creates the search's dataset into tabSQL unless it holds one.
