@@ -1,0 +1,305 @@
+#include "qn/search/runtime/QNSearchDialogExView.h"
+
+#include "platform/Exception.h"
+#include "platform/data/DataSource.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/messagebox/QNMessageDlg.h"
+#include "qn/search/filter/QNDBSortPanel.h"
+#include "qn/search/runtime/QNSearchDialogEX.h"
+#include "qn/search/runtime/QNSearchViewRules.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void message(const QString &text, QNMessageDlg::TMsgDlgType kind)
+{
+    QNMessageDlg::MensagemDlg(text, kind, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
+}
+
+} // namespace
+
+TFQNSearchDialogExView::TFQNSearchDialogExView(QWidget *parent)
+    : QDialog(parent)
+    , DBSortSQL(new TQNDBSortPanel)
+    , dsConsulta(new DataSource(this))
+    , GConsultaDBTableView(new TQNcxGridDBTableView)
+    , bSelecionar(new QPushButton(u"Selecionar"_s))
+{
+    setWindowTitle(u"Consulta de Dados"_s);
+    resize(712, 445);
+    DBSortSQL->setObjectName(u"DBSortSQL"_s);
+    DBSortSQL->SetCaptionPanel(u"Ordenação"_s);
+    DBSortSQL->setMinimumWidth(219);
+    GConsultaDBTableView->setObjectName(u"GConsultaDBTableView"_s);
+    GConsultaDBTableView->setDataSource(dsConsulta);
+    GConsultaDBTableView->setEditingEnabled(false);
+    GConsultaDBTableView->horizontalHeader()->setMinimumHeight(32);
+    dsConsulta->setObjectName(u"dsConsulta"_s);
+    dsConsulta->setAutoEdit(false);
+
+    auto *Panel1 = new QSplitter(Qt::Horizontal);
+    Panel1->setObjectName(u"Panel1"_s);
+    Panel1->setFixedHeight(153);
+    auto *filterPlace = new QWidget;
+    filterPlace->setObjectName(u"dbFiltroSQLPlace"_s);
+    Panel1->addWidget(filterPlace);
+    Panel1->addWidget(DBSortSQL);
+    Panel1->setStretchFactor(0, 1);
+
+    bSelecionar->setObjectName(u"bSelecionar"_s);
+    bSelecionar->setAutoDefault(false);
+    auto *bOk = new QPushButton(u"OK"_s);
+    bOk->setObjectName(u"bOk"_s);
+    bOk->setAutoDefault(false);
+    auto *bCancela = new QPushButton(u"Cancela"_s);
+    bCancela->setObjectName(u"bCancela"_s);
+    bCancela->setAutoDefault(false);
+    auto *Panel2 = new QHBoxLayout;
+    Panel2->addWidget(bSelecionar);
+    Panel2->addStretch();
+    Panel2->addWidget(bOk);
+    Panel2->addWidget(bCancela);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Panel1);
+    layout->addWidget(GConsultaDBTableView, 1);
+    layout->addLayout(Panel2);
+
+    connect(bSelecionar, &QPushButton::clicked, this, &TFQNSearchDialogExView::bSelecionarClick);
+    connect(bOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(bCancela, &QPushButton::clicked, this, &QDialog::reject);
+    connect(GConsultaDBTableView->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TFQNSearchDialogExView::headerClicked);
+}
+
+bool TFQNSearchDialogExView::isExistsColumnSelected() const
+{
+    return m_search && SearchViewRules::HasSelectedColumn(m_search->FieldsSearchSQL());
+}
+
+QString TFQNSearchDialogExView::currentFilter() const
+{
+    return u"()"_s;
+}
+
+bool TFQNSearchDialogExView::ShowSearchSQL()
+{
+    if (!m_search || !m_search->DatasetSearch())
+        return false;
+    QueryDataSet &dataSet = *m_search->DatasetSearch();
+    try {
+        dataSet.close();
+        SearchViewRules::CreateResultFields(dataSet, m_search->FieldsSearchSQL());
+        if (!m_search->OpenSearchSQL(false))
+            return true; // the data component has shown why
+    } catch (const Exception &error) {
+        message(u"Erro abrindo consulta "_s + m_search->searchCaption() + u" -> "_s + error.message(),
+                QNMessageDlg::mtCustom);
+        return false;
+    }
+    dsConsulta->setDataSet(&dataSet);
+    SearchViewRules::ApplyCaptionsAndMasks(dataSet, m_search->FieldsSearchSQL(), false);
+    // The columns are rebuilt from the result's fields.
+    qDeleteAll(GConsultaDBTableView->Columns());
+    QStringList keys;
+    for (const Field *field : dataSet.fields()) {
+        const TFieldSearchSQL *definition = m_search->FindFieldSearchSQL(field->fieldName());
+        if (!definition || !definition->FieldSearchVisibleGrid)
+            continue;
+        TQNcxGridDBColumn *column = GConsultaDBTableView->CreateColumn();
+        column->setFieldName(field->fieldName());
+        column->setCaption(definition->FieldSearchCaption);
+        if (definition->FieldSearchSizeInGrid > 0)
+            column->setWidth(definition->FieldSearchSizeInGrid);
+        if (field->fieldName().toUpper() == u"SELECTED")
+            GConsultaDBTableView->setColumnSelectedRecord(column);
+        else if (field->fieldName() != u"SELECTED")
+            keys << field->fieldName();
+    }
+    GConsultaDBTableView->setKeyFieldNames(keys.join(u';'));
+    return true;
+}
+
+void TFQNSearchDialogExView::bSelecionarClick()
+{
+    if (!isExistsColumnSelected()) {
+        message(u"Adicione uma coluna SELECTED para seleção dos registros. !"_s, QNMessageDlg::mtWarning);
+        return;
+    }
+    QueryDataSet *dataSet = m_search->DatasetSearch();
+    if (!dataSet)
+        return;
+    try {
+        GConsultaDBTableView->UnSelectAllRecords();
+        dataSet->close();
+        const QString text
+            = SearchViewRules::SelectSQL(m_search->SQLOpen().join(u"\r\n"_s), currentFilter(), DBSortSQL->Sort());
+        m_search->SetSQLDataSetSearch(text);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        dataSet->open();
+        QApplication::restoreOverrideCursor();
+        GConsultaDBTableView->setFocus();
+    } catch (const Exception &error) {
+        if (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        QNMessageDlg::MensagemDlg(error, QNMessageDlg::mtError, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
+        if (QNMessageDlg::MensagemDlg(u"Visualizar o SQL da Consulta Principal ?"_s, QNMessageDlg::mtConfirmation,
+                                      QNMessageDlg::mbYes | QNMessageDlg::mbNo, 0, QNMessageDlg::mbNo)
+            == QNMessageDlg::mrYes)
+            m_search->ShowSQL();
+    }
+}
+
+void TFQNSearchDialogExView::headerClicked(int logicalIndex)
+{
+    TQNcxGridDBColumn *check = GConsultaDBTableView->columnSelectedRecord();
+    const QList<TQNcxGridDBColumn *> &columns = GConsultaDBTableView->Columns();
+    if (logicalIndex < 0 || logicalIndex >= columns.size() || !m_search || !m_search->DatasetSearch()
+        || m_search->DatasetSearch()->isEmpty())
+        return;
+    TQNcxGridDBColumn *column = columns.at(logicalIndex);
+    if (column == check)
+        return;
+    DBSortSQL->SelectField(column->fieldName());
+    bSelecionarClick();
+}
+
+QString TFQNSearchDialogExView::ResultText(const QString &fieldSelect, TFieldFilterEditorEditListFormat listFormat)
+{
+    QueryDataSet &dataSet = *m_search->DatasetSearch();
+    QList<int> rows;
+    if (GConsultaDBTableView->GetSelectedCount() > 0) {
+        const Bookmark current = dataSet.bookmark();
+        for (const TQNSelectedRecordPtr &record : GConsultaDBTableView->GetSelectedRecords()) {
+            GConsultaDBTableView->GotoSelectedRecord(record);
+            rows << dataSet.recNo() - 1;
+        }
+        if (!current.isNull() && dataSet.bookmarkValid(current))
+            dataSet.gotoBookmark(current);
+    }
+    bool missing = false;
+    const QString text = SearchViewRules::ResultText(dataSet, rows, fieldSelect, listFormat, missing);
+    if (missing)
+        message(u"Campo "_s + fieldSelect + u" não encontrado na Consulta !"_s, QNMessageDlg::mtWarning);
+    return text;
+}
+
+void TFQNSearchDialogExView::StoreViewSettings()
+{
+    TFieldsSearchSQL &fields = m_search->FieldsSearchSQL();
+    QHeaderView *header = GConsultaDBTableView->horizontalHeader();
+    const QList<TQNcxGridDBColumn *> &columns = GConsultaDBTableView->Columns();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (logical < 0 || logical >= columns.size())
+            continue;
+        const QString name = columns.at(logical)->fieldName();
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (fields.at(i).FieldSearchName.compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            TFieldSearchSQL field = fields.takeAt(i);
+            field.FieldSearchSizeInGrid = header->sectionSize(logical);
+            fields.insert(std::min<qsizetype>(visual, fields.size()), field);
+            break;
+        }
+    }
+    m_search->setFormTop(y());
+    m_search->setFormLeft(x());
+    m_search->setFormWidth(width());
+    m_search->setFormHeight(height());
+}
+
+void ExecuteSearchView(TQNSearchDialogEX &searchDlg, bool &cancelled, bool replaceFieldsGrid, QString &value,
+                       TFieldFilterEditorEditListFormat listFormat, const QString &fieldSelect)
+{
+    value.clear();
+    if (searchDlg.FieldsSearchSQL().isEmpty()) {
+        message(u"Campos da Consulta "_s + searchDlg.searchCaption() + u" não foram definidos !"_s,
+                QNMessageDlg::mtWarning);
+        cancelled = true;
+        return;
+    }
+    const QString formName = SearchViewRules::FormName(searchDlg);
+    TFQNSearchDialogExView *form = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName().compare(formName, Qt::CaseInsensitive) == 0)
+            form = qobject_cast<TFQNSearchDialogExView *>(widget);
+    }
+    const bool created = !form;
+    if (created) {
+        form = new TFQNSearchDialogExView;
+        form->setObjectName(formName);
+        form->setGeometry(searchDlg.formLeft(), searchDlg.formTop(), searchDlg.formWidth(), searchDlg.formHeight());
+        if (searchDlg.position() == TQNSearchDialog::poScreenCenter
+            || searchDlg.position() == TQNSearchDialog::poDesktopCenter) {
+            if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+                QRect placed = form->geometry();
+                placed.moveCenter(screen->availableGeometry().center());
+                form->setGeometry(placed);
+            }
+        }
+        if (searchDlg.windowState() == TQNSearchDialog::wsMaximized)
+            form->setWindowState(Qt::WindowMaximized);
+    }
+    form->loading = true;
+    form->setSearchDlg(&searchDlg);
+    cancelled = false;
+    try {
+        if (created && !form->ShowSearchSQL()) {
+            cancelled = true;
+        } else {
+            form->setWindowTitle(searchDlg.searchCaption());
+            if (created) {
+                // The sort panel offers the grid's fields, named as the
+                // result's columns.
+                TQNSortModel &sort = form->sortPanel()->model();
+                sort.FieldsSort.clear();
+                sort.ItemsSort.clear();
+                for (const TFieldSearchSQL &field : searchDlg.FieldsSearchSQL()) {
+                    if (!field.FieldSearchVisibleGrid || field.FieldSearchName.toUpper() == u"SELECTED")
+                        continue;
+                    TFieldFilter entry;
+                    entry.FieldName = field.FieldSearchName;
+                    entry.FieldNameSQL = field.FieldSearchName;
+                    entry.DisplayLabel = field.FieldSearchCaption;
+                    sort.FieldsSort.append(entry);
+                }
+                form->sortPanel()->SetDataSet(searchDlg.DatasetSearch());
+            }
+            for (const TFieldSearchSQL &field : searchDlg.FieldsSearchSQL()) {
+                if (field.FieldSearchDefaultSort && !form->sortPanel()->model().isSelectedField(field.FieldSearchName))
+                    form->sortPanel()->SelectField(field.FieldSearchName);
+            }
+            if (created && form->isExistsColumnSelected())
+                form->bSelecionarClick();
+            form->loading = false;
+            if (form->exec() == QDialog::Accepted) {
+                value = form->ResultText(fieldSelect, listFormat);
+                if (replaceFieldsGrid)
+                    form->StoreViewSettings();
+            } else {
+                cancelled = true;
+            }
+        }
+    } catch (const Exception &error) {
+        QNMessageDlg::MensagemDlg(error, QNMessageDlg::mtInformation, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
+        cancelled = true;
+    }
+    if (searchDlg.destroyFormOnClose() || replaceFieldsGrid)
+        delete form;
+}
+
+void InstallSearchView()
+{
+    TQNSearchDialogEX::setSearchView(&ExecuteSearchView);
+}
