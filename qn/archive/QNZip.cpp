@@ -624,16 +624,44 @@ int TQNZip::Extract()
             continue;
         }
 
-        // Open, asking for the password while it is missing or wrong.
+        // Open and read, asking for the password while it is missing or wrong. Traditional
+        // encryption checks the password with a single byte, so a wrong one may still open the
+        // entry and only fail while reading: with a password given, that is asked again too.
+        const bool encrypted = (item.stat.valid & ZIP_STAT_ENCRYPTION_METHOD)
+            && item.stat.encryption_method != ZIP_EM_NONE;
+        const qint64 doneBefore = m_bytesDone;
         QString password = m_password;
-        zip_file_t *zf = nullptr;
+        bool opened = false;
+        QByteArray data;
+        zip_int64_t n = 0;
         for (;;) {
-            zf = zip_fopen_index_encrypted(za, item.index, 0,
-                                           password.isEmpty() ? nullptr : password.toLatin1().constData());
-            const int code = zf ? 0 : zip_error_code_zip(zip_get_error(za));
-            if (zf || (code != ZIP_ER_NOPASSWD && code != ZIP_ER_WRONGPASSWD))
-                break;
-            zip_error_clear(za);
+            zip_file_t *zf = zip_fopen_index_encrypted(za, item.index, 0,
+                                                       password.isEmpty() ? nullptr : password.toLatin1().constData());
+            if (zf) {
+                showProgress(ShowProgressDialog);
+                char buffer[32768];
+                while ((n = zip_fread(zf, buffer, sizeof buffer)) > 0) {
+                    data.append(buffer, n);
+                    m_bytesDone += n;
+                    if (OnZEDProgressEvent)
+                        OnZEDProgressEvent(this, item.name, n, m_totalBytes);
+                    if (m_progress && m_totalBytes > 0)
+                        m_progress->SetPos(int(double(m_bytesDone) * 65535.0 / double(m_totalBytes)));
+                }
+                zip_fclose(zf);
+                if (n >= 0 || !encrypted || password.isEmpty()) {
+                    opened = true;
+                    break;
+                }
+                data.clear();
+                m_bytesDone = doneBefore;
+                n = 0;
+            } else {
+                const int code = zip_error_code_zip(zip_get_error(za));
+                if (code != ZIP_ER_NOPASSWD && code != ZIP_ER_WRONGPASSWD)
+                    break;
+                zip_error_clear(za);
+            }
             showProgress(false);
             const QString question = QStringLiteral("Password is invalid, please retry ...");
             std::optional<QString> answer;
@@ -655,25 +683,13 @@ int TQNZip::Extract()
         }
         if (!m_cancel)
             showProgress(ShowProgressDialog);
-        if (!zf) {
+        if (!opened) {
             skip(true);
             if (m_cancel)
                 break;
             continue;
         }
 
-        QByteArray data;
-        char buffer[32768];
-        zip_int64_t n = 0;
-        while ((n = zip_fread(zf, buffer, sizeof buffer)) > 0) {
-            data.append(buffer, n);
-            m_bytesDone += n;
-            if (OnZEDProgressEvent)
-                OnZEDProgressEvent(this, item.name, n, m_totalBytes);
-            if (m_progress && m_totalBytes > 0)
-                m_progress->SetPos(int(double(m_bytesDone) * 65535.0 / double(m_totalBytes)));
-        }
-        zip_fclose(zf);
         if (n < 0) {
             showProgress(false);
             const int answer = prompt(

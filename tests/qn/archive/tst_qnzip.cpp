@@ -257,6 +257,62 @@ private slots:
         QCOMPARE(readAll(out + QStringLiteral("/x.txt")), QByteArray("segredo"));
     }
 
+    // The encryption header checks one byte only: a wrong password that passes it opens the
+    // entry and fails while reading, and must be asked again like any wrong password.
+    void wrongPasswordPassingTheHeaderCheckIsAskedAgain()
+    {
+        const QString name = m_dir->filePath(QStringLiteral("c.zip"));
+        writeFile(m_dir->filePath(QStringLiteral("x.txt")), QByteArray("segredo guardado ").repeated(50));
+        TQNZip zip;
+        zip.ShowProgressDialog = false;
+        zip.setFilename(name);
+        zip.setPassword(QStringLiteral("abc"));
+        zip.AddPath = m_dir->path();
+        zip.FileSpecList = { QStringLiteral("x.txt") };
+        QCOMPARE(zip.Add(), 1);
+
+        QByteArray colliding;
+        {
+            int error = 0;
+            zip_t *za = zip_open(QFile::encodeName(name).constData(), ZIP_RDONLY, &error);
+            QVERIFY(za);
+            for (int i = 0; i < 100000 && colliding.isEmpty(); ++i) {
+                const QByteArray candidate = "errada" + QByteArray::number(i);
+                zip_file_t *zf = zip_fopen_index_encrypted(za, 0, 0, candidate.constData());
+                if (!zf) {
+                    zip_error_clear(za);
+                    continue;
+                }
+                char buffer[4096];
+                zip_int64_t n = 0;
+                while ((n = zip_fread(zf, buffer, sizeof buffer)) > 0) {
+                }
+                zip_fclose(zf);
+                if (n < 0)
+                    colliding = candidate;
+            }
+            zip_discard(za);
+        }
+        QVERIFY2(!colliding.isEmpty(), "no wrong password passed the header check");
+
+        const QString out = m_dir->filePath(QStringLiteral("o"));
+        QDir().mkpath(out);
+        TQNZip reader;
+        setupPrompts(reader);
+        reader.ShowProgressDialog = false;
+        reader.setFilename(name);
+        reader.ExtractPath = out;
+        QStringList asked;
+        reader.OnPasswordQuery = [&](const QString &q) -> std::optional<QString> {
+            asked << q;
+            return asked.size() == 1 ? QString::fromLatin1(colliding) : QStringLiteral("abc");
+        };
+        QCOMPARE(reader.Extract(), 1);
+        QCOMPARE(asked, QStringList(2, QStringLiteral("Password is invalid, please retry ...")));
+        QCOMPARE(m_prompts, QStringList());
+        QCOMPARE(readAll(out + QStringLiteral("/x.txt")), QByteArray("segredo guardado ").repeated(50));
+    }
+
 private:
     // Opens the archive and adds x.txt ("xyz") to it.
     void addOneFile(TQNZip &zip, const QString &archive)
