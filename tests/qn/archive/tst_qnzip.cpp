@@ -240,21 +240,10 @@ private slots:
         QCOMPARE(zip.Add(), 1);
         QVERIFY(zip.GetFileInfo(0).PasswordUsed);
 
-        const QString out = m_dir->filePath(QStringLiteral("o"));
-        QDir().mkpath(out);
-        TQNZip reader;
-        setupPrompts(reader);
-        reader.ShowProgressDialog = false;
-        reader.setFilename(name);
-        reader.ExtractPath = out;
         QStringList asked;
-        reader.OnPasswordQuery = [&](const QString &q) -> std::optional<QString> {
-            asked << q;
-            return asked.size() == 1 ? QStringLiteral("errada") : QStringLiteral("abc");
-        };
-        QCOMPARE(reader.Extract(), 1);
+        QCOMPARE(extractAnswering(name, { QStringLiteral("errada"), QStringLiteral("abc") }, asked), 1);
         QCOMPARE(asked.size(), 2);
-        QCOMPARE(readAll(out + QStringLiteral("/x.txt")), QByteArray("segredo"));
+        QCOMPARE(readAll(m_dir->filePath(QStringLiteral("o/x.txt"))), QByteArray("segredo"));
     }
 
     // The encryption header checks one byte only: a wrong password that passes it opens the
@@ -295,22 +284,11 @@ private slots:
         }
         QVERIFY2(!colliding.isEmpty(), "no wrong password passed the header check");
 
-        const QString out = m_dir->filePath(QStringLiteral("o"));
-        QDir().mkpath(out);
-        TQNZip reader;
-        setupPrompts(reader);
-        reader.ShowProgressDialog = false;
-        reader.setFilename(name);
-        reader.ExtractPath = out;
         QStringList asked;
-        reader.OnPasswordQuery = [&](const QString &q) -> std::optional<QString> {
-            asked << q;
-            return asked.size() == 1 ? QString::fromLatin1(colliding) : QStringLiteral("abc");
-        };
-        QCOMPARE(reader.Extract(), 1);
+        QCOMPARE(extractAnswering(name, { QString::fromLatin1(colliding), QStringLiteral("abc") }, asked), 1);
         QCOMPARE(asked, QStringList(2, QStringLiteral("Password is invalid, please retry ...")));
         QCOMPARE(m_prompts, QStringList());
-        QCOMPARE(readAll(out + QStringLiteral("/x.txt")), QByteArray("segredo guardado ").repeated(50));
+        QCOMPARE(readAll(m_dir->filePath(QStringLiteral("o/x.txt"))), QByteArray("segredo guardado ").repeated(50));
     }
 
 private:
@@ -323,6 +301,23 @@ private:
         zip.AddPath = m_dir->path();
         zip.FileSpecList = { QStringLiteral("x.txt") };
         QCOMPARE(zip.Add(), 1);
+    }
+
+    // Extracts the archive into o/, answering the password questions in turn; collects them.
+    int extractAnswering(const QString &archive, const QStringList &answers, QStringList &asked)
+    {
+        const QString out = m_dir->filePath(QStringLiteral("o"));
+        QDir().mkpath(out);
+        TQNZip reader;
+        setupPrompts(reader);
+        reader.ShowProgressDialog = false;
+        reader.setFilename(archive);
+        reader.ExtractPath = out;
+        reader.OnPasswordQuery = [&](const QString &q) -> std::optional<QString> {
+            asked << q;
+            return asked.size() <= answers.size() ? answers.at(asked.size() - 1) : QString();
+        };
+        return reader.Extract();
     }
 
     void setupPrompts(TQNZip &zip)
