@@ -134,6 +134,9 @@ QStringList SplitFieldNames(QStringView names);
 class DataSet : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool ReadOnly READ isReadOnly WRITE setReadOnly)
+    Q_PROPERTY(int RecNo READ recNo WRITE setRecNo)
+    Q_PROPERTY(QString MasterFields READ masterFields WRITE setMasterFields)
 
 public:
     explicit DataSet(QObject *parent = nullptr);

@@ -53,6 +53,7 @@ struct DataSetModelColumn
 class DataSetModel : public QAbstractTableModel
 {
     Q_OBJECT
+    Q_PROPERTY(DataSource *DataSource READ dataSource WRITE setDataSource)
 
 public:
     // The model's roles, beside Qt's.

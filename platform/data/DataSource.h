@@ -16,6 +16,9 @@ class DataLink;
 class DataSource : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(DataSet *DataSet READ dataSet WRITE setDataSet)
+    Q_PROPERTY(bool AutoEdit READ autoEdit WRITE setAutoEdit)
+    Q_PROPERTY(bool Enabled READ isEnabled WRITE setEnabled)
 
 public:
     explicit DataSource(QObject *parent = nullptr);

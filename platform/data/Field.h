@@ -106,6 +106,26 @@ struct LookupDef
 class Field : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(int Index READ index WRITE setIndex)
+    Q_PROPERTY(QString DisplayLabel READ displayLabel WRITE setDisplayLabel)
+    Q_PROPERTY(int DisplayWidth READ displayWidth WRITE setDisplayWidth)
+    Q_PROPERTY(Qt::Alignment Alignment READ alignment WRITE setAlignment)
+    Q_PROPERTY(bool Visible READ isVisible WRITE setVisible)
+    Q_PROPERTY(QString EditMask READ editMask WRITE setEditMask)
+    Q_PROPERTY(QString DisplayFormat READ displayFormat WRITE setDisplayFormat)
+    Q_PROPERTY(QString EditFormat READ editFormat WRITE setEditFormat)
+    Q_PROPERTY(bool Required READ isRequired WRITE setRequired)
+    Q_PROPERTY(bool ReadOnly READ isReadOnly WRITE setReadOnly)
+    Q_PROPERTY(QVariant Value READ value WRITE setValue)
+    Q_PROPERTY(QString AsString READ asString WRITE setAsString)
+    Q_PROPERTY(int AsInteger READ asInteger WRITE setAsInteger)
+    Q_PROPERTY(qint64 AsLargeInt READ asLargeInt WRITE setAsLargeInt)
+    Q_PROPERTY(double AsFloat READ asFloat WRITE setAsFloat)
+    Q_PROPERTY(Numeric AsCurrency READ asCurrency WRITE setAsCurrency)
+    Q_PROPERTY(QDateTime AsDateTime READ asDateTime WRITE setAsDateTime)
+    Q_PROPERTY(bool AsBoolean READ asBoolean WRITE setAsBoolean)
+    Q_PROPERTY(QByteArray AsBytes READ asBytes WRITE setAsBytes)
+    Q_PROPERTY(QString Text READ text WRITE setText)
 
 public:
     // OnGetText: the text to show (displayText true) or to edit.

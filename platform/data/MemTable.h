@@ -29,6 +29,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(SortOptions)
 class MemTable : public DataSet
 {
     Q_OBJECT
+    Q_PROPERTY(QString IndexName READ indexName WRITE setIndexName)
+    Q_PROPERTY(QString DetailFields READ detailFields WRITE setDetailFields)
 
 public:
     explicit MemTable(QObject *parent = nullptr);

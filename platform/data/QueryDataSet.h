@@ -78,6 +78,14 @@ private:
 class QueryDataSet : public DataSet
 {
     Q_OBJECT
+    Q_PROPERTY(QString SQL READ sql WRITE setSql)
+    Q_PROPERTY(QString DetailParams READ detailParams WRITE setDetailParams)
+    Q_PROPERTY(QString UpdateTable READ updateTable WRITE setUpdateTable)
+    Q_PROPERTY(QString KeyFields READ keyFields WRITE setKeyFields)
+    Q_PROPERTY(QString InsertSQL READ insertSql WRITE setInsertSql)
+    Q_PROPERTY(QString EditSQL READ editSql WRITE setEditSql)
+    Q_PROPERTY(QString DeleteSQL READ deleteSql WRITE setDeleteSql)
+    Q_PROPERTY(bool UniDirectional READ uniDirectional WRITE setUniDirectional)
 
 public:
     explicit QueryDataSet(QObject *parent = nullptr);
