@@ -17,6 +17,9 @@ class GridSelection;
 class GridCardView : public QListView
 {
     Q_OBJECT
+    Q_PROPERTY(QStringList CardFields READ cardFields WRITE setCardFields)
+    Q_PROPERTY(QSize CardSize READ cardSize WRITE setCardSize)
+    Q_PROPERTY(bool SelectionVisible READ selectionVisible WRITE setSelectionVisible)
 
 public:
     explicit GridCardView(QWidget *parent = nullptr);

@@ -16,6 +16,7 @@ class GridSelection;
 class GridCheckColumnModel : public QIdentityProxyModel
 {
     Q_OBJECT
+    Q_PROPERTY(bool CheckColumnVisible READ checkColumnVisible WRITE setCheckColumnVisible)
 
 public:
     explicit GridCheckColumnModel(GridSelection *selection, QObject *parent = nullptr);

@@ -57,6 +57,8 @@ using GridSelectedRecordPtr = std::shared_ptr<const GridSelectedRecord>;
 class GridSelection : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(DataSet *DataSet READ dataSet WRITE setDataSet)
+    Q_PROPERTY(QString KeyFieldNames READ keyFieldNames WRITE setKeyFieldNames)
 
 public:
     explicit GridSelection(QObject *parent = nullptr);

@@ -37,6 +37,7 @@ struct GridBand
 class GridHeaderView : public QHeaderView
 {
     Q_OBJECT
+    Q_PROPERTY(bool BandsVisible READ bandsVisible WRITE setBandsVisible)
 
 public:
     explicit GridHeaderView(QWidget *parent = nullptr);
@@ -101,6 +102,10 @@ private:
 class GridTableView : public QTableView
 {
     Q_OBJECT
+    Q_PROPERTY(QString SelectionFieldName READ selectionFieldName WRITE setSelectionFieldName)
+    Q_PROPERTY(QString KeyFieldNames READ keyFieldNames WRITE setKeyFieldNames)
+    Q_PROPERTY(bool AllowSelectRecords READ allowSelectRecords WRITE setAllowSelectRecords)
+    Q_PROPERTY(bool EditingEnabled READ editingEnabled WRITE setEditingEnabled)
 
 public:
     explicit GridTableView(QWidget *parent = nullptr);
