@@ -117,6 +117,9 @@ struct ZipPrompt
 class TQNZip : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QString Filename READ Filename WRITE setFilename)
+    Q_PROPERTY(QString Password READ Password WRITE setPassword)
+    Q_PROPERTY(QString ZipComment READ ZipComment WRITE setZipComment)
 public:
     explicit TQNZip(QObject *owner = nullptr);
     ~TQNZip() override;

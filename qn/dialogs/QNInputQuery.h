@@ -46,6 +46,10 @@ protected:
 class TQNInputQuery : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QString InputLabel READ inputLabel WRITE setInputLabel)
+    Q_PROPERTY(QString InputMask READ inputMask WRITE setInputMask)
+    Q_PROPERTY(QString TitleDialog READ titleDialog WRITE setTitleDialog)
+    Q_PROPERTY(QFont InputFont READ inputFont WRITE setInputFont)
 
 public:
     using QObject::QObject;

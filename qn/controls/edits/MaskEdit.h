@@ -19,6 +19,8 @@
 class MaskEdit : public QLineEdit
 {
     Q_OBJECT
+    Q_PROPERTY(QString EditMask READ editMask WRITE setEditMask)
+    Q_PROPERTY(int MaxLength READ maxLength WRITE setMaxLength)
 
 public:
     explicit MaskEdit(QWidget *parent = nullptr);

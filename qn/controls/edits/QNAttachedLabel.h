@@ -16,6 +16,11 @@ enum TLabelPosition { lpAbove, lpBelow, lpLeft, lpRight };
 class QNAttachedLabel : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(int Spacing READ spacing WRITE setSpacing)
+    Q_PROPERTY(bool Attached READ attached WRITE setAttached)
+    Q_PROPERTY(QString Caption READ caption WRITE setCaption)
+    Q_PROPERTY(QFont Font READ font WRITE setFont)
+    Q_PROPERTY(bool Modified READ modified WRITE setModified)
 
 public:
     explicit QNAttachedLabel(QWidget &control);

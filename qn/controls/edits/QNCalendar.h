@@ -36,6 +36,13 @@ private:
 class TQNCalendarEx : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(QDate CalendarDate READ calendarDate WRITE setCalendarDate)
+    Q_PROPERTY(int Day READ day WRITE setDay)
+    Q_PROPERTY(int Month READ month WRITE setMonth)
+    Q_PROPERTY(int Year READ year WRITE setYear)
+    Q_PROPERTY(bool ReadOnly READ readOnly WRITE setReadOnly)
+    Q_PROPERTY(QColor WeekendColor READ weekendColor WRITE setWeekendColor)
+    Q_PROPERTY(bool UseCurrentDate READ useCurrentDate WRITE setUseCurrentDate)
 
 public:
     explicit TQNCalendarEx(QWidget *parent = nullptr);
@@ -188,6 +195,7 @@ private:
 class TQNSelectDateDlg : public QDialog
 {
     Q_OBJECT
+    Q_PROPERTY(QDate Date READ date WRITE setDate)
 
 public:
     explicit TQNSelectDateDlg(QWidget *parent = nullptr);

@@ -20,6 +20,14 @@ using TExecDateDialog = std::function<void(QObject *sender, QDate &date, bool &a
 class TQNCustomDateEdit : public TQNCustomComboEdit, public TQNExitCheck
 {
     Q_OBJECT
+    Q_PROPERTY(QDate Date READ date WRITE setDate)
+    Q_PROPERTY(QString DialogTitle READ dialogTitle WRITE setDialogTitle)
+    Q_PROPERTY(bool DefaultToday READ defaultToday WRITE setDefaultToday)
+    Q_PROPERTY(bool CheckOnExit READ checkOnExit WRITE setCheckOnExit)
+    Q_PROPERTY(QChar BlanksChar READ blanksChar WRITE setBlanksChar)
+    Q_PROPERTY(QStringList CalendarHints READ calendarHints WRITE setCalendarHints)
+    Q_PROPERTY(QColor WeekendColor READ weekendColor WRITE setWeekendColor)
+    Q_PROPERTY(QColor PopupColor READ popupColor WRITE setPopupColor)
 
 public:
     explicit TQNCustomDateEdit(QWidget *parent = nullptr);

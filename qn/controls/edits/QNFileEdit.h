@@ -26,6 +26,7 @@ using TExecOpenDialogEvent = std::function<void(QObject *sender, QString &name, 
 class TQNFileDirEdit : public TQNCustomComboEdit
 {
     Q_OBJECT
+    Q_PROPERTY(bool AcceptFiles READ acceptFiles WRITE setAcceptFiles)
 
 public:
     explicit TQNFileDirEdit(QWidget *parent = nullptr);
@@ -81,6 +82,13 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TOpenOptions)
 class TQNFilenameEdit : public TQNFileDirEdit
 {
     Q_OBJECT
+    Q_PROPERTY(QString FileName READ FileName WRITE setFileName)
+    Q_PROPERTY(QString DefaultExt READ defaultExt WRITE setDefaultExt)
+    Q_PROPERTY(QString Filter READ filter WRITE setFilter)
+    Q_PROPERTY(int FilterIndex READ filterIndex WRITE setFilterIndex)
+    Q_PROPERTY(QString InitialDir READ initialDir WRITE setInitialDir)
+    Q_PROPERTY(QStringList HistoryList READ historyList WRITE setHistoryList)
+    Q_PROPERTY(QString DialogTitle READ dialogTitle WRITE setDialogTitle)
 
 public:
     explicit TQNFilenameEdit(QWidget *parent = nullptr);

@@ -64,6 +64,17 @@ private:
 class TQNSpeedButton : public QAbstractButton
 {
     Q_OBJECT
+    Q_PROPERTY(int NumGlyphs READ numGlyphs WRITE setNumGlyphs)
+    Q_PROPERTY(bool Flat READ flat WRITE setFlat)
+    Q_PROPERTY(int GroupIndex READ groupIndex WRITE setGroupIndex)
+    Q_PROPERTY(bool AllowAllUp READ allowAllUp WRITE setAllowAllUp)
+    Q_PROPERTY(bool Down READ groupDown WRITE setGroupDown)
+    Q_PROPERTY(bool MenuAutoPopup READ menuAutoPopup WRITE setMenuAutoPopup)
+    Q_PROPERTY(bool MarkDropDown READ markDropDown WRITE setMarkDropDown)
+    Q_PROPERTY(bool AllowTimer READ allowTimer WRITE setAllowTimer)
+    Q_PROPERTY(int InitPause READ initPause WRITE setInitPause)
+    Q_PROPERTY(int RepeatInterval READ repeatInterval WRITE setRepeatInterval)
+    Q_PROPERTY(int ModalResult READ modalResult WRITE setModalResult)
 
 public:
     explicit TQNSpeedButton(QWidget *parent = nullptr);
