@@ -2,6 +2,8 @@
 
 #include "platform/Exception.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/Windows1252.h"
+#include "platform/data/ComponentText.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "qn/archive/QNZLib.h"
@@ -98,6 +100,22 @@ bool extractEntry(TQNZip &zip, const QString &folder, const QString &name)
 }
 
 } // namespace
+
+QString TQNSearchDesignerDataCDS::StoredObjectSQL(const QByteArray &storedObject)
+{
+    QString text = Windows1252::decode(storedObject);
+    try {
+        if (!text.isEmpty() && !text.contains(QLatin1String("object")))
+            QNZLib::DecompressText(text);
+        const ComponentNode node = ReadComponentText(text);
+        for (const QString &name : { QStringLiteral("SQLSearch.Strings"), QStringLiteral("SQLSearch") })
+            if (const ComponentValue *value = node.properties.find(name))
+                return value->toStringList().join(QLatin1Char('\n'));
+    } catch (const Exception &) {
+        // No readable search in it: nothing to show.
+    }
+    return {};
+}
 
 TQNSearchDesignerDataCDS::TQNSearchDesignerDataCDS(QObject *owner)
     : QObject(owner)
@@ -515,10 +533,14 @@ int TQNSearchDesignerDataCDS::ImportSearchFromZipFile(const QString &FileName, c
             fields = TQNDataPacket::loadFromFile(QDir(folder).filePath(fieldsName));
         }
 
+        // The SQL the model brings is shown before anything is stored.
+        QString question = QStringLiteral("Confirma a Importação do Modelo de Consulta-> ") + name;
+        const int object = search.indexOf(QStringLiteral("OBJETO_CONSULTA"));
+        const QString sql = object < 0 ? QString() : StoredObjectSQL(search.Rows[0][object].toByteArray());
+        if (!sql.isEmpty())
+            question += QStringLiteral("\n\n") + sql;
         wait.restore();
-        if (MensagemDlg(QStringLiteral("Confirma a Importação do Modelo de Consulta-> ") + name, mtConfirmation,
-                        mbYes | mbNo, 0, mbNo)
-            != mrYes)
+        if (MensagemDlg(question, mtConfirmation, mbYes | mbNo, 0, mbNo) != mrYes)
             return -1;
         wait.show();
         return storeImport(search, fields ? &*fields : nullptr, UserName);

@@ -59,6 +59,10 @@ public:
     int ImportSearchFromZipFile(const QString &FileName, const QString &FolderTmp, const QString &UserName) override;
     TSearch *FindSearch(const QString &SearchName) override;
 
+    // The SQL of a stored data search (its SQLSearch lines), from the bytes of
+    // OBJETO_CONSULTA; empty for any other object.
+    static QString StoredObjectSQL(const QByteArray &storedObject);
+
     // The archive entry names of a search: "C0007.XML", "C0007_C.XML".
     static QString SearchPacketName(int SearchID);
     static QString FieldsPacketName(int SearchID);

@@ -267,7 +267,8 @@ private slots:
         QCOMPARE(store->AddNewSearch(QStringLiteral("Pedidos"), QStringLiteral("Pedidos do mês"), sdtSearchData,
                                      QStringLiteral("ANA"), QString()),
                  7);
-        const QString object = QStringLiteral("object SearchDlg7: TQNSearchDialogEX\n  Caption = 'Preço'\nend\n");
+        const QString object = QStringLiteral("object SearchDlg7: TQNSearchDialogEX\n  SQLSearch.Strings = (\n"
+                                              "    'SELECT * FROM PEDIDOS'\n    'WHERE VALOR > 0')\nend\n");
         QVERIFY(store->ChangeSearchObject(7, object));
         QVERIFY(store->EditSearch(7, QStringLiteral("Pedidos"), QStringLiteral("Pedidos do mês"), sdtSearchData,
                                   QStringLiteral("RUI"), QString()));
@@ -286,7 +287,9 @@ private slots:
 
         const QNClock::Fixed importing(QDateTime(QDate(2026, 12, 11), QTime(8, 0)));
         QCOMPARE(store->ImportSearchFromZipFile(archive, tmp, QStringLiteral("JOAO")), 8);
-        QCOMPARE(messages.last().text, QStringLiteral("Confirma a Importação do Modelo de Consulta-> Pedidos"));
+        QCOMPARE(messages.last().text,
+                 QStringLiteral("Confirma a Importação do Modelo de Consulta-> Pedidos\n\n"
+                                "SELECT * FROM PEDIDOS\nWHERE VALOR > 0"));
         QCOMPARE(messages.last().defaultButton, mbNo);
         QCOMPARE(store->ImportSearchFromZipFile(archive, tmp, QStringLiteral("JOAO")), 9);
         QVERIFY(QDir(tmp).isEmpty());
