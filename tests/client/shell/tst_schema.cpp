@@ -196,7 +196,7 @@ private slots:
                 QStringLiteral("PLUVAN_TABELAS"), QStringLiteral("TBCIDADES"),    QStringLiteral("TBPRODUTOS"),
                 QStringLiteral("TBCORES"),        QStringLiteral("TBCLIENTES"),   QStringLiteral("TBCLIENTESCONT"),
                 QStringLiteral("VDPEDIDOS"),      QStringLiteral("VDPEDIDOSPRO"), QStringLiteral("VDPEDIDOSCOR"),
-                QStringLiteral("TBCOMPOSICAO"),   QStringLiteral("TBCOMPOSPEDI"), QStringLiteral("TBASSISTENCIAS"), QStringLiteral("RPCONSULTAID") };
+                QStringLiteral("TBCOMPOSICAO"),   QStringLiteral("TBCOMPOSPEDI"), QStringLiteral("TBASSISTENCIAS"), QStringLiteral("RPCONSULTAID"), QStringLiteral("RPCONFIGEDICAO") };
         QCOMPARE(tabelasCriadas(), esperadas + complementares);
     }
 
