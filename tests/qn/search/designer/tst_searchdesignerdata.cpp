@@ -1,3 +1,4 @@
+#include "CatalogueFixture.h"
 #include "qn/search/designer/QNDataPacket.h"
 #include "qn/search/designer/QNSearchDesignerDataCDS.h"
 
@@ -6,7 +7,6 @@
 #include "qn/archive/QNZip.h"
 #include "qn/messagebox/QNMessageDlg.h"
 #include "qn/utils/QNClock.h"
-#include "support/SchemaDatabase.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -22,14 +22,9 @@ class tst_SearchDesignerData : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<FbTestDatabase> db;
-    std::unique_ptr<TQNSearchDesignerDataCDS> store;
-    QList<MessageRequest> messages;
-    std::optional<ScopedHandler> answers;
-    int answer = mrYes;
-    QStringList events;
+    std::optional<CatalogueFixture> f;
 
-    FbTransaction &tr() { return db->attachment.defaultTransaction(); }
+    FbTransaction &tr() { return f->tr(); }
 
     int count(const QString &sql) { return queryValue(tr(), sql).toInt(); }
 
@@ -63,66 +58,38 @@ class tst_SearchDesignerData : public QObject
     }
 
 private slots:
-    void init()
-    {
-        db = schemaDatabase();
-        store = std::make_unique<TQNSearchDesignerDataCDS>();
-        store->Transaction = &tr();
-        events.clear();
-        store->OnStartTransaction = [this](QObject *, bool &started) {
-            events << QStringLiteral("start");
-            started = true;
-        };
-        store->OnEndTransaction = [this](bool commit, QObject *) {
-            events << (commit ? QStringLiteral("commit") : QStringLiteral("rollback"));
-            if (commit)
-                tr().commit();
-            else
-                tr().rollback();
-        };
-        messages.clear();
-        answer = mrYes;
-        answers.emplace([this](const MessageRequest &request) {
-            messages << request;
-            return answer;
-        });
-    }
+    void init() { f.emplace(); }
 
-    void cleanup()
-    {
-        answers.reset();
-        store.reset();
-        db.reset();
-    }
+    void cleanup() { f.reset(); }
 
     void idsStartAtOneAndAreNeverGivenAgain()
     {
         const QNClock::Fixed clock(QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
-        QCOMPARE(store->AddNewSearch(QStringLiteral("Clientes"), QStringLiteral("Todos os clientes"), sdtSearchData,
-                                     QStringLiteral("ADMIN"), QString()),
+        QCOMPARE(f->store->AddNewSearch(QStringLiteral("Clientes"), QStringLiteral("Todos os clientes"), sdtSearchData,
+                                        QStringLiteral("ADMIN"), QString()),
                  1);
-        QCOMPARE(events, QStringList({ QStringLiteral("start"), QStringLiteral("commit") }));
-        QCOMPARE(store->AddNewSearch(QStringLiteral("Cidades"), QString(), sdtSeachListValues, QStringLiteral("ADMIN"),
-                                     QString()),
+        QCOMPARE(f->events, QStringList({ QStringLiteral("start"), QStringLiteral("commit") }));
+        QCOMPARE(f->store->AddNewSearch(QStringLiteral("Cidades"), QString(), sdtSeachListValues,
+                                        QStringLiteral("ADMIN"), QString()),
                  2);
-        QVERIFY(store->AddNewFieldSearch(2, QStringLiteral("CODIGO")));
-        QVERIFY(store->AddNewFieldSearch(2, QStringLiteral("NOME")));
+        QVERIFY(f->store->AddNewFieldSearch(2, QStringLiteral("CODIGO")));
+        QVERIFY(f->store->AddNewFieldSearch(2, QStringLiteral("NOME")));
 
         // Deleting the last search takes its fields; its ID is not reused.
-        QVERIFY(store->DeleteSearch(2));
+        QVERIFY(f->store->DeleteSearch(2));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RPCONSULTACAMPOS")), 0);
-        const int next
-            = store->AddNewSearch(QStringLiteral("Nova"), QString(), sdtSearchData, QStringLiteral("ADMIN"), QString());
+        const int next = f->store->AddNewSearch(QStringLiteral("Nova"), QString(), sdtSearchData,
+                                                QStringLiteral("ADMIN"), QString());
         QCOMPARE(next, 3);
-        QVERIFY(store->GetListFieldsSearch(next).isEmpty());
+        QVERIFY(f->store->GetListFieldsSearch(next).isEmpty());
 
-        std::unique_ptr<TSearch> search(store->GetSearchProperties(1));
+        std::unique_ptr<TSearch> search(f->store->GetSearchProperties(1));
         QVERIFY(search);
         QCOMPARE(search->SearchName, QStringLiteral("Clientes"));
         QCOMPARE(search->SearchType, sdtSearchData);
         QCOMPARE(search->SearchUserInsert, QStringLiteral("ADMIN"));
         QCOMPARE(search->SearchDateInsert, QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
-        QVERIFY(messages.isEmpty());
+        QVERIFY(f->messages.isEmpty());
     }
 
     void missingRowsWarnAndStartNothing_data()
@@ -144,98 +111,98 @@ private slots:
         bool result = true;
         switch (operation) {
         case 0:
-            result = store->EditSearch(9, QStringLiteral("A"), QString(), sdtSearchData, QStringLiteral("U"), {});
+            result = f->store->EditSearch(9, QStringLiteral("A"), QString(), sdtSearchData, QStringLiteral("U"), {});
             break;
         case 1:
-            result = store->DeleteSearch(9);
+            result = f->store->DeleteSearch(9);
             break;
         case 2:
-            result = store->ChangeSearchObject(9, QStringLiteral("object X: T\nend"));
+            result = f->store->ChangeSearchObject(9, QStringLiteral("object X: T\nend"));
             break;
         case 3:
-            result = store->DeleteFieldSearch(9, QStringLiteral("X"));
+            result = f->store->DeleteFieldSearch(9, QStringLiteral("X"));
             break;
         case 4:
-            result = store->GetSearchProperties(9) != nullptr;
+            result = f->store->GetSearchProperties(9) != nullptr;
             break;
         }
         QVERIFY(!result);
-        QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages[0].text, message);
-        QCOMPARE(messages[0].kind, mtWarning);
-        QVERIFY(events.isEmpty());
+        QCOMPARE(f->messages.size(), 1);
+        QCOMPARE(f->messages[0].text, message);
+        QCOMPARE(f->messages[0].kind, mtWarning);
+        QVERIFY(f->events.isEmpty());
     }
 
     void editKeepsObjectAndInsertion()
     {
         const QNClock::Fixed clock(QDateTime(QDate(2026, 12, 1), QTime(8, 0)));
-        const int id = store->AddNewSearch(QStringLiteral("A"), QStringLiteral("d"), sdtSearchData,
-                                           QStringLiteral("ANA"), QString());
+        const int id = f->store->AddNewSearch(QStringLiteral("A"), QStringLiteral("d"), sdtSearchData,
+                                              QStringLiteral("ANA"), QString());
         const QString object = QStringLiteral("object SearchDlg1: TQNSearchDialogEX\n  Caption = 'Ação'\nend\n");
-        QVERIFY(store->ChangeSearchObject(id, object));
+        QVERIFY(f->store->ChangeSearchObject(id, object));
         const QNClock::Fixed later(QDateTime(QDate(2026, 12, 2), QTime(9, 0)));
-        QVERIFY(store->EditSearch(id, QStringLiteral("B"), QStringLiteral("e"), sdtSearchSystem, QStringLiteral("RUI"),
-                                  QStringLiteral("FClientes")));
-        std::unique_ptr<TSearch> search(store->FindSearch(QStringLiteral("B")));
+        QVERIFY(f->store->EditSearch(id, QStringLiteral("B"), QStringLiteral("e"), sdtSearchSystem,
+                                     QStringLiteral("RUI"), QStringLiteral("FClientes")));
+        std::unique_ptr<TSearch> search(f->store->FindSearch(QStringLiteral("B")));
         QVERIFY(search);
         QCOMPARE(search->SearchType, sdtSearchSystem);
         QCOMPARE(search->SearchFormName, QStringLiteral("FClientes"));
         QCOMPARE(search->SearchUserInsert, QStringLiteral("ANA"));
         QCOMPARE(search->SearchUserEdit, QStringLiteral("RUI"));
         QCOMPARE(search->SearchDateEdit, QDateTime(QDate(2026, 12, 2), QTime(9, 0)));
-        QCOMPARE(store->GetSearchObjectStr(id), object);
+        QCOMPARE(f->store->GetSearchObjectStr(id), object);
         // Stored compressed: the column does not hold the text itself.
         QVERIFY(!queryValue(tr(), QStringLiteral("SELECT OBJETO_CONSULTA FROM RPCONSULTA"))
                      .toByteArray()
                      .contains("object"));
-        QVERIFY(!store->FindSearch(QStringLiteral("A")));
+        QVERIFY(!f->store->FindSearch(QStringLiteral("A")));
     }
 
     void uncompressedObjectIsReadAsItIs()
     {
-        const int id = store->AddNewSearch(QStringLiteral("A"), QString(), sdtSearchData, QStringLiteral("U"), {});
-        db->run(
+        const int id = f->store->AddNewSearch(QStringLiteral("A"), QString(), sdtSearchData, QStringLiteral("U"), {});
+        f->db->run(
             QStringLiteral("UPDATE RPCONSULTA SET OBJETO_CONSULTA = 'object ListValuesDlg1: TQNListValuesDialog end'"));
-        QCOMPARE(store->GetSearchObjectStr(id), QStringLiteral("object ListValuesDlg1: TQNListValuesDialog end"));
+        QCOMPARE(f->store->GetSearchObjectStr(id), QStringLiteral("object ListValuesDlg1: TQNListValuesDialog end"));
     }
 
     void listsByKindInNameOrderAndFieldsWithQuotes()
     {
-        store->AddNewSearch(QStringLiteral("Zeta"), QString(), sdtSearchData, QStringLiteral("U"), {});
-        store->AddNewSearch(QStringLiteral("Alfa"), QString(), sdtSearchData, QStringLiteral("U"), {});
-        store->AddNewSearch(QStringLiteral("Lista"), QString(), sdtSeachListValues, QStringLiteral("U"), {});
+        f->store->AddNewSearch(QStringLiteral("Zeta"), QString(), sdtSearchData, QStringLiteral("U"), {});
+        f->store->AddNewSearch(QStringLiteral("Alfa"), QString(), sdtSearchData, QStringLiteral("U"), {});
+        f->store->AddNewSearch(QStringLiteral("Lista"), QString(), sdtSeachListValues, QStringLiteral("U"), {});
         QStringList names;
-        for (TSearch *search : store->GetListSearch(sdtSearchData))
+        for (TSearch *search : f->store->GetListSearch(sdtSearchData))
             names << search->SearchName;
         QCOMPARE(names, QStringList({ QStringLiteral("Alfa"), QStringLiteral("Zeta") }));
-        QCOMPARE(store->GetListSearch(sdtSearchSystem).size(), 0);
+        QCOMPARE(f->store->GetListSearch(sdtSearchSystem).size(), 0);
 
-        QVERIFY(store->AddNewFieldSearch(1, QStringLiteral("D'AGUA")));
-        QVERIFY(store->AddNewFieldSearch(1, QStringLiteral("B")));
-        QCOMPARE(store->GetListFieldsSearch(1), QStringList({ QStringLiteral("B"), QStringLiteral("D'AGUA") }));
-        QVERIFY(store->DeleteFieldSearch(1, QStringLiteral("D'AGUA")));
-        QCOMPARE(store->GetListFieldsSearch(1), QStringList({ QStringLiteral("B") }));
-        QVERIFY(!store->FindSearch(QStringLiteral("x' OR '1'='1")));
+        QVERIFY(f->store->AddNewFieldSearch(1, QStringLiteral("D'AGUA")));
+        QVERIFY(f->store->AddNewFieldSearch(1, QStringLiteral("B")));
+        QCOMPARE(f->store->GetListFieldsSearch(1), QStringList({ QStringLiteral("B"), QStringLiteral("D'AGUA") }));
+        QVERIFY(f->store->DeleteFieldSearch(1, QStringLiteral("D'AGUA")));
+        QCOMPARE(f->store->GetListFieldsSearch(1), QStringList({ QStringLiteral("B") }));
+        QVERIFY(!f->store->FindSearch(QStringLiteral("x' OR '1'='1")));
     }
 
     void failedWriteRollsBackAndShowsTheError()
     {
-        QVERIFY(store->AddNewFieldSearch(5, QStringLiteral("A")));
-        events.clear();
-        QVERIFY(!store->AddNewFieldSearch(5, QStringLiteral("A"))); // key violation
-        QCOMPARE(events, QStringList({ QStringLiteral("start"), QStringLiteral("rollback") }));
-        QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages[0].kind, mtError);
+        QVERIFY(f->store->AddNewFieldSearch(5, QStringLiteral("A")));
+        f->events.clear();
+        QVERIFY(!f->store->AddNewFieldSearch(5, QStringLiteral("A"))); // key violation
+        QCOMPARE(f->events, QStringList({ QStringLiteral("start"), QStringLiteral("rollback") }));
+        QCOMPARE(f->messages.size(), 1);
+        QCOMPARE(f->messages[0].kind, mtError);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RPCONSULTACAMPOS")), 1);
     }
 
     void withoutEventsTheWriteGoesOnWithErrors()
     {
-        store->OnStartTransaction = nullptr;
-        store->OnEndTransaction = nullptr;
-        QCOMPARE(store->AddNewSearch(QStringLiteral("A"), QString(), sdtSearchData, QStringLiteral("U"), {}), 1);
+        f->store->OnStartTransaction = nullptr;
+        f->store->OnEndTransaction = nullptr;
+        QCOMPARE(f->store->AddNewSearch(QStringLiteral("A"), QString(), sdtSearchData, QStringLiteral("U"), {}), 1);
         QStringList texts;
-        for (const MessageRequest &m : messages)
+        for (const MessageRequest &m : f->messages)
             texts << m.text;
         QCOMPARE(texts,
                  QStringList({ QStringLiteral("Evento para Iniciar Transação não foi preenchido !"),
@@ -263,38 +230,38 @@ private slots:
     void exportAndImportTwice()
     {
         const QNClock::Fixed clock(QDateTime(QDate(2026, 12, 10), QTime(14, 15, 16)));
-        db->run(QStringLiteral("INSERT INTO RPCONSULTAID (CHAVE, ULTIMO_ID) VALUES (1, 6)"));
-        QCOMPARE(store->AddNewSearch(QStringLiteral("Pedidos"), QStringLiteral("Pedidos do mês"), sdtSearchData,
-                                     QStringLiteral("ANA"), QString()),
+        f->db->run(QStringLiteral("INSERT INTO RPCONSULTAID (CHAVE, ULTIMO_ID) VALUES (1, 6)"));
+        QCOMPARE(f->store->AddNewSearch(QStringLiteral("Pedidos"), QStringLiteral("Pedidos do mês"), sdtSearchData,
+                                        QStringLiteral("ANA"), QString()),
                  7);
         const QString object = QStringLiteral("object SearchDlg7: TQNSearchDialogEX\n  SQLSearch.Strings = (\n"
                                               "    'SELECT * FROM PEDIDOS'\n    'WHERE VALOR > 0')\nend\n");
-        QVERIFY(store->ChangeSearchObject(7, object));
-        QVERIFY(store->EditSearch(7, QStringLiteral("Pedidos"), QStringLiteral("Pedidos do mês"), sdtSearchData,
-                                  QStringLiteral("RUI"), QString()));
-        QVERIFY(store->AddNewFieldSearch(7, QStringLiteral("NUMERO")));
-        QVERIFY(store->AddNewFieldSearch(7, QStringLiteral("CLIENTE")));
+        QVERIFY(f->store->ChangeSearchObject(7, object));
+        QVERIFY(f->store->EditSearch(7, QStringLiteral("Pedidos"), QStringLiteral("Pedidos do mês"), sdtSearchData,
+                                     QStringLiteral("RUI"), QString()));
+        QVERIFY(f->store->AddNewFieldSearch(7, QStringLiteral("NUMERO")));
+        QVERIFY(f->store->AddNewFieldSearch(7, QStringLiteral("CLIENTE")));
 
         QTemporaryDir folder;
         const QString archive = folder.filePath(QStringLiteral("pedidos.zip"));
         const QString tmp = folder.filePath(QStringLiteral("tmp"));
         QVERIFY(QDir().mkpath(tmp));
-        QVERIFY(store->ExportSearchToZipFile(7, archive, tmp + QLatin1Char('/')));
+        QVERIFY(f->store->ExportSearchToZipFile(7, archive, tmp + QLatin1Char('/')));
         QCOMPARE(
             entries(archive),
             QStringList({ QStringLiteral("C0007.XML"), QStringLiteral("C0007_C.XML"), QStringLiteral("ConfMod.ini") }));
         QVERIFY(QDir(tmp).isEmpty());
 
         const QNClock::Fixed importing(QDateTime(QDate(2026, 12, 11), QTime(8, 0)));
-        QCOMPARE(store->ImportSearchFromZipFile(archive, tmp, QStringLiteral("JOAO")), 8);
-        QCOMPARE(messages.last().text,
+        QCOMPARE(f->store->ImportSearchFromZipFile(archive, tmp, QStringLiteral("JOAO")), 8);
+        QCOMPARE(f->messages.last().text,
                  QStringLiteral("Confirma a Importação do Modelo de Consulta-> Pedidos\n\n"
                                 "SELECT * FROM PEDIDOS\nWHERE VALOR > 0"));
-        QCOMPARE(messages.last().defaultButton, mbNo);
-        QCOMPARE(store->ImportSearchFromZipFile(archive, tmp, QStringLiteral("JOAO")), 9);
+        QCOMPARE(f->messages.last().defaultButton, mbNo);
+        QCOMPARE(f->store->ImportSearchFromZipFile(archive, tmp, QStringLiteral("JOAO")), 9);
         QVERIFY(QDir(tmp).isEmpty());
         for (int id : { 8, 9 }) {
-            std::unique_ptr<TSearch> search(store->GetSearchProperties(id));
+            std::unique_ptr<TSearch> search(f->store->GetSearchProperties(id));
             QVERIFY(search);
             QCOMPARE(search->SearchName, QStringLiteral("Pedidos"));
             QCOMPARE(search->SearchDescription, QStringLiteral("Pedidos do mês"));
@@ -302,9 +269,9 @@ private slots:
             QCOMPARE(search->SearchDateInsert, QDateTime(QDate(2026, 12, 11), QTime(8, 0)));
             QCOMPARE(search->SearchUserEdit, QStringLiteral("RUI"));
             QCOMPARE(search->SearchDateEdit, QDateTime(QDate(2026, 12, 10), QTime(14, 15, 16)));
-            QCOMPARE(store->GetListFieldsSearch(id),
+            QCOMPARE(f->store->GetListFieldsSearch(id),
                      QStringList({ QStringLiteral("CLIENTE"), QStringLiteral("NUMERO") }));
-            QCOMPARE(store->GetSearchObjectStr(id), object);
+            QCOMPARE(f->store->GetSearchObjectStr(id), object);
         }
     }
 
@@ -312,14 +279,14 @@ private slots:
     {
         QTemporaryDir folder;
         const QString archive = folder.filePath(QStringLiteral("m.zip"));
-        QVERIFY(!store->ExportSearchToZipFile(3, archive, folder.path() + QLatin1Char('/')));
-        QCOMPARE(messages.last().text,
+        QVERIFY(!f->store->ExportSearchToZipFile(3, archive, folder.path() + QLatin1Char('/')));
+        QCOMPARE(f->messages.last().text,
                  QStringLiteral("Consulta 3 não Encontrada - Não foi possível executar a Exportação !"));
         QVERIFY(!QFile::exists(archive));
 
-        const int id = store->AddNewSearch(QStringLiteral("S"), QString(), sdtSearchSystem, QStringLiteral("U"),
-                                           QStringLiteral("FCadastro"));
-        QVERIFY(store->ExportSearchToZipFile(id, archive, folder.path() + QLatin1Char('/')));
+        const int id = f->store->AddNewSearch(QStringLiteral("S"), QString(), sdtSearchSystem, QStringLiteral("U"),
+                                              QStringLiteral("FCadastro"));
+        QVERIFY(f->store->ExportSearchToZipFile(id, archive, folder.path() + QLatin1Char('/')));
         QCOMPARE(entries(archive), QStringList({ QStringLiteral("C0001.XML"), QStringLiteral("ConfMod.ini") }));
         TQNZip zip;
         zip.ShowProgressDialog = false;
@@ -332,8 +299,8 @@ private slots:
                  QStringLiteral("C0001.XML"));
         QCOMPARE(ini.ReadString(QStringLiteral("MODELO"), QStringLiteral("RPCONSULTACAMPOS"), QStringLiteral("?")),
                  QString());
-        QCOMPARE(store->ImportSearchFromZipFile(archive, folder.path(), QStringLiteral("U")), 2);
-        QVERIFY(store->GetListFieldsSearch(2).isEmpty());
+        QCOMPARE(f->store->ImportSearchFromZipFile(archive, folder.path(), QStringLiteral("U")), 2);
+        QVERIFY(f->store->GetListFieldsSearch(2).isEmpty());
     }
 
     void importRefusesForeignArchives_data()
@@ -366,12 +333,12 @@ private slots:
         writeArchive(archive, files);
         const QString tmp = folder.filePath(QStringLiteral("tmp"));
         QVERIFY(QDir().mkpath(tmp));
-        QCOMPARE(store->ImportSearchFromZipFile(archive, tmp, QStringLiteral("U")), -1);
-        QCOMPARE(messages.last().text, QStringLiteral("Formato incorreto do Modelo de Consulta !"));
-        QCOMPARE(messages.last().kind, mtInformation);
+        QCOMPARE(f->store->ImportSearchFromZipFile(archive, tmp, QStringLiteral("U")), -1);
+        QCOMPARE(f->messages.last().text, QStringLiteral("Formato incorreto do Modelo de Consulta !"));
+        QCOMPARE(f->messages.last().kind, mtInformation);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RPCONSULTA")), 0);
         QVERIFY(QDir(tmp).isEmpty());
-        QVERIFY(events.isEmpty());
+        QVERIFY(f->events.isEmpty());
     }
 
     void importWritesNothingOutsideItsFolder()
@@ -389,7 +356,7 @@ private slots:
               { QStringLiteral("../C0001.XML"), "fora" } });
         const QString tmp = folder.filePath(QStringLiteral("a/tmp"));
         QVERIFY(QDir().mkpath(tmp));
-        QCOMPARE(store->ImportSearchFromZipFile(archive, tmp, QStringLiteral("U")), 1);
+        QCOMPARE(f->store->ImportSearchFromZipFile(archive, tmp, QStringLiteral("U")), 1);
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("a/x"))));
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("a/C0001.XML"))));
         QVERIFY(QDir(tmp).isEmpty());
@@ -397,15 +364,15 @@ private slots:
 
     void importAnsweredNoStoresNothing()
     {
-        const int id = store->AddNewSearch(QStringLiteral("S"), QString(), sdtSearchData, QStringLiteral("U"), {});
+        const int id = f->store->AddNewSearch(QStringLiteral("S"), QString(), sdtSearchData, QStringLiteral("U"), {});
         QTemporaryDir folder;
         const QString archive = folder.filePath(QStringLiteral("m.zip"));
-        QVERIFY(store->ExportSearchToZipFile(id, archive, folder.path() + QLatin1Char('/')));
-        events.clear();
-        answer = mrNo;
-        QCOMPARE(store->ImportSearchFromZipFile(archive, folder.path(), QStringLiteral("U")), -1);
+        QVERIFY(f->store->ExportSearchToZipFile(id, archive, folder.path() + QLatin1Char('/')));
+        f->events.clear();
+        f->answer = mrNo;
+        QCOMPARE(f->store->ImportSearchFromZipFile(archive, folder.path(), QStringLiteral("U")), -1);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RPCONSULTA")), 1);
-        QVERIFY(events.isEmpty());
+        QVERIFY(f->events.isEmpty());
     }
 
     void importOfBadFieldsKeepsNoSearchRow()
@@ -423,8 +390,8 @@ private slots:
                          "[MODELO]\r\nNOME=M\r\nRPCONSULTA=C0001.XML\r\nRPCONSULTACAMPOS=C0001_C.XML\r\n" },
                        { QStringLiteral("C0001.XML"), search.toXml() },
                        { QStringLiteral("C0001_C.XML"), fields.toXml() } });
-        QCOMPARE(store->ImportSearchFromZipFile(archive, folder.path(), QStringLiteral("U")), -1);
-        QCOMPARE(events, QStringList({ QStringLiteral("start"), QStringLiteral("rollback") }));
+        QCOMPARE(f->store->ImportSearchFromZipFile(archive, folder.path(), QStringLiteral("U")), -1);
+        QCOMPARE(f->events, QStringList({ QStringLiteral("start"), QStringLiteral("rollback") }));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RPCONSULTA")), 0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RPCONSULTACAMPOS")), 0);
     }

@@ -1,0 +1,311 @@
+#include "qn/search/designer/QNStoreEditsCfgEX.h"
+
+#include "qn/controls/edits/QNComboEdit.h"
+#include "qn/controls/edits/QNDBLookupComboBox.h"
+#include "qn/messagebox/QNMessageDlg.h"
+#include "qn/search/designer/QNSearchDesigner.h"
+#include "qn/search/designer/QNStoreEditsCfg.h"
+#include "qn/search/designer/QNStoreEditsCfgData.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace QNMessageDlg;
+
+namespace {
+
+QComboBox *addCombo(QVBoxLayout *layout, QWidget *parent, const QString &label, const QString &name, bool editable)
+{
+    layout->addWidget(new QLabel(label, parent));
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setEditable(editable);
+    layout->addWidget(combo);
+    return combo;
+}
+
+void setEnabledLook(QWidget *control, bool enabled)
+{
+    control->setEnabled(enabled);
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Base, enabled ? QColor(Qt::white) : QColor(0xC0, 0xC0, 0xC0));
+    control->setPalette(palette);
+}
+
+// The column of "ID;a;b" lines that a kind's texts are in: the search name
+// of a system search, the name of a data search or list.
+QStringList column(const QStringList &lines, int index)
+{
+    QStringList texts;
+    for (const QString &line : lines)
+        texts << line.section(QLatin1Char(';'), index, index);
+    return texts;
+}
+
+// The search properties of the controls the configuration handles.
+TQNSearchProperties *searchPropertiesOf(QWidget *control, TQNSearchProperties &copy, bool &onlyLists)
+{
+    onlyLists = false;
+    if (auto *edit = qobject_cast<TQNCustomComboEdit *>(control)) {
+        copy = edit->searchProperties();
+        return &copy;
+    }
+    if (auto *lookup = qobject_cast<TQNDBLookupComboBox *>(control)) {
+        onlyLists = true;
+        copy = lookup->searchProperties();
+        return &copy;
+    }
+    return nullptr;
+}
+
+void setSearchPropertiesOf(QWidget *control, const TQNSearchProperties &properties)
+{
+    if (auto *edit = qobject_cast<TQNCustomComboEdit *>(control))
+        edit->setSearchProperties(properties);
+    else if (auto *lookup = qobject_cast<TQNDBLookupComboBox *>(control))
+        lookup->setSearchProperties(properties);
+}
+
+QString formNameOf(const QWidget *control)
+{
+    const QObject *owner = control->window();
+    return StoreEditsFormName(owner->objectName(), true);
+}
+
+} // namespace
+
+TFQNStoreEditsCfgFieldTypeEdit::TFQNStoreEditsCfgFieldTypeEdit(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FQNStoreEditsCfgFieldTypeEdit"));
+    setWindowTitle(QStringLiteral("Propriedades da Edição do Campo"));
+    auto *layout = new QVBoxLayout(this);
+    edFieldTypeEditor
+        = addCombo(layout, this, QStringLiteral("Tipo de Campo"), QStringLiteral("edFieldTypeEditor"), false);
+    edFieldTypeEditor->addItems({ QStringLiteral("Edição Simples"), QStringLiteral("Formulário Consulta Sistema"),
+                                  QStringLiteral("Consulta de Dados"), QStringLiteral("Lista Seleção Valores"),
+                                  QStringLiteral("Lista Seleção Simples") });
+    edFieldEditType
+        = addCombo(layout, this, QStringLiteral("Tipo de Edição do Campo"), QStringLiteral("edFieldEditType"), false);
+    edFieldEditType->addItems({ QStringLiteral("Edição"), QStringLiteral("Seleção") });
+    edFieldEditListFormat = addCombo(layout, this, QStringLiteral("Tipo de Lista do Campo"),
+                                     QStringLiteral("edFieldEditListFormat"), false);
+    edFieldEditListFormat->addItems({ QStringLiteral("Lista Numérica"), QStringLiteral("Lista AlfaNumérica") });
+    edSearchSystemFormName = addCombo(layout, this, QStringLiteral("Formulário Consulta Sistema"),
+                                      QStringLiteral("edSearchSystemFormName"), true);
+    edSearchDataName
+        = addCombo(layout, this, QStringLiteral("Nome Consulta Dados"), QStringLiteral("edSearchDataName"), true);
+    edSearchFieldSelect = addCombo(layout, this, QStringLiteral("Nome Campo p/ Seleção da Consulta"),
+                                   QStringLiteral("edSearchFieldSelect"), true);
+    edSearchListValuesName
+        = addCombo(layout, this, QStringLiteral("Nome Lista Valores"), QStringLiteral("edSearchListValuesName"), true);
+    layout->addWidget(new QLabel(QStringLiteral("Lista Parâmetros"), this));
+    edSearchParams = new QLineEdit(this);
+    edSearchParams->setObjectName(QStringLiteral("edSearchParams"));
+    layout->addWidget(edSearchParams);
+
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    QPushButton *cancel = buttons->addButton(QStringLiteral("Cancela"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("btnCancela"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    connect(edFieldTypeEditor, &QComboBox::currentIndexChanged, this, [this] { edFieldTypeEditorChange(); });
+    edSearchFieldSelect->installEventFilter(this);
+}
+
+void TFQNStoreEditsCfgFieldTypeEdit::setProperties(const TQNSearchProperties &properties)
+{
+    chAllowChange = false;
+    edFieldTypeEditor->setCurrentIndex(int(properties.FieldTypeEditor));
+    edFieldEditType->setCurrentIndex(int(properties.FieldEditType));
+    edFieldEditListFormat->setCurrentIndex(int(properties.FieldEditListFormat));
+    edSearchSystemFormName->setEditText(properties.SearchSystemFormName);
+    edSearchDataName->setEditText(properties.SearchDataName);
+    edSearchFieldSelect->setEditText(properties.SearchFieldSelect);
+    edSearchListValuesName->setEditText(properties.SearchListValuesName);
+    edSearchParams->setText(properties.SearchParams);
+    chAllowChange = true;
+    edFieldTypeEditorChange();
+}
+
+TQNSearchProperties TFQNStoreEditsCfgFieldTypeEdit::properties() const
+{
+    TQNSearchProperties p;
+    p.FieldTypeEditor = TFieldFilterEditorType(qMax(0, edFieldTypeEditor->currentIndex()));
+    p.FieldEditType = TFieldFilterEditorEditType(qMax(0, edFieldEditType->currentIndex()));
+    p.FieldEditListFormat = TFieldFilterEditorEditListFormat(qMax(0, edFieldEditListFormat->currentIndex()));
+    p.SearchSystemFormName = edSearchSystemFormName->currentText();
+    p.SearchDataName = edSearchDataName->currentText();
+    p.SearchFieldSelect = edSearchFieldSelect->currentText();
+    p.SearchListValuesName = edSearchListValuesName->currentText();
+    p.SearchParams = edSearchParams->text();
+    return p;
+}
+
+void TFQNStoreEditsCfgFieldTypeEdit::edFieldTypeEditorChange()
+{
+    if (!chAllowChange)
+        return;
+    const TStoreEditsKindRule rule
+        = TStoreEditsKindRule::For(TFieldFilterEditorType(qMax(0, edFieldTypeEditor->currentIndex())), OnlyListValues);
+    if (rule.kind != edFieldTypeEditor->currentIndex()) {
+        chAllowChange = false;
+        edFieldTypeEditor->setCurrentIndex(int(rule.kind));
+        chAllowChange = true;
+    }
+    if (rule.clearSystem)
+        edSearchSystemFormName->setEditText(QString());
+    if (rule.clearData)
+        edSearchDataName->setEditText(QString());
+    if (rule.clearField)
+        edSearchFieldSelect->setEditText(QString());
+    if (rule.clearList)
+        edSearchListValuesName->setEditText(QString());
+    setEnabledLook(edSearchSystemFormName, rule.systemEnabled);
+    setEnabledLook(edSearchDataName, rule.dataEnabled);
+    setEnabledLook(edSearchFieldSelect, rule.fieldEnabled);
+    setEnabledLook(edSearchListValuesName, rule.listEnabled);
+    setEnabledLook(edSearchParams, rule.paramsEnabled);
+}
+
+bool TFQNStoreEditsCfgFieldTypeEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edSearchFieldSelect && event->type() == QEvent::FocusIn && edSearchFieldSelect->isEnabled()
+        && OnSearchFields) {
+        const QString text = edSearchFieldSelect->currentText();
+        const QStringList fields = OnSearchFields();
+        if (!fields.isEmpty()) {
+            edSearchFieldSelect->clear();
+            edSearchFieldSelect->addItems(fields);
+            edSearchFieldSelect->setEditText(text);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+TQNStoreEditsCfgEX::TQNStoreEditsCfgEX(QObject *owner)
+    : TQNStoreEditsCfg(owner)
+    , ExecForm([](TFQNStoreEditsCfgFieldTypeEdit &form) { return form.exec(); })
+{
+}
+
+IQNStoreEditsCfgData *TQNStoreEditsCfgEX::StoreEditsData() const
+{
+    return m_dataObject ? m_data : nullptr;
+}
+
+void TQNStoreEditsCfgEX::setStoreEditsData(IQNStoreEditsCfgData *data, QObject *implementer)
+{
+    m_data = data;
+    m_dataObject = data ? implementer : nullptr;
+}
+
+int TQNStoreEditsCfgEX::SearchIdOf(TFieldFilterEditorType kind, const QString &text) const
+{
+    if (kind == tfeSimple)
+        return 0;
+    if (!SearchDesigner)
+        return -1;
+    QStringList lines;
+    int index = 1;
+    switch (kind) {
+    case tfeFormSearchSystem:
+        SearchDesigner->GetListSearchSystem(lines);
+        index = 2;
+        break;
+    case tfeFormSearchData:
+        SearchDesigner->GetListSearchData(lines);
+        break;
+    default:
+        SearchDesigner->GetListSearchListValues(lines);
+        break;
+    }
+    for (const QString &line : lines)
+        if (line.section(QLatin1Char(';'), index, index) == text)
+            return line.section(QLatin1Char(';'), 0, 0).toInt();
+    return -1;
+}
+
+void TQNStoreEditsCfgEX::LoadPropertiesComponent(QWidget *control)
+{
+    IQNStoreEditsCfgData *data = StoreEditsData();
+    if (!SearchDesigner || !data || !control)
+        return;
+    TQNSearchProperties current;
+    bool onlyLists = false;
+    if (!searchPropertiesOf(control, current, onlyLists))
+        return;
+    TQNSearchProperties stored;
+    if (!data->GetPropertiesComponent(SystemName, formNameOf(control), control->objectName(), stored))
+        return;
+    setSearchPropertiesOf(control, stored);
+}
+
+void TQNStoreEditsCfgEX::EditPropertiesComponent(QWidget *control)
+{
+    if (!SearchDesigner) {
+        MensagemDlg(QStringLiteral("Componente Gerenciador de Consultas (QNSearchDesigner) não foi defindo !"), mtError,
+                    mbOK, 0, mbOK);
+        return;
+    }
+    TQNSearchProperties current;
+    bool onlyLists = false;
+    if (!control || !searchPropertiesOf(control, current, onlyLists))
+        return;
+
+    TFQNStoreEditsCfgFieldTypeEdit form(control->window());
+    form.OnlyListValues = onlyLists;
+    QStringList lines;
+    SearchDesigner->GetListSearchSystem(lines);
+    form.edSearchSystemFormName->addItems(column(lines, 2));
+    SearchDesigner->GetListSearchData(lines);
+    form.edSearchDataName->addItems(column(lines, 1));
+    SearchDesigner->GetListSearchListValues(lines);
+    form.edSearchListValuesName->addItems(column(lines, 1));
+    form.OnSearchFields = [this, &form]() -> QStringList {
+        const TQNSearchProperties p = form.properties();
+        if (p.FieldTypeEditor != tfeFormSearchSystem && p.FieldTypeEditor != tfeFormSearchData)
+            return {};
+        const int id = SearchIdOf(p.FieldTypeEditor, StoreEditsSearchText(p.FieldTypeEditor, p));
+        QStringList fields;
+        if (id > 0 && SearchDesigner)
+            SearchDesigner->GetListSearchFields(id, fields);
+        return fields;
+    };
+    form.setProperties(current);
+
+    for (;;) {
+        if (ExecForm(form) != QDialog::Accepted)
+            return;
+        TQNSearchProperties chosen = form.properties();
+        const QString text = StoreEditsSearchText(chosen.FieldTypeEditor, chosen);
+        chosen.SearchID = SearchIdOf(chosen.FieldTypeEditor, text);
+        if (chosen.SearchID == -1) {
+            // A name that matches no search would store a button that cannot run.
+            MensagemDlg(QStringLiteral("Consulta ") + text + QStringLiteral(" não encontrada !"), mtWarning, mbOK, 0,
+                        mbOK);
+            continue;
+        }
+        IQNStoreEditsCfgData *data = StoreEditsData();
+        if (data
+            && data->SavePropertiesComponent(SystemName, formNameOf(control), control->objectName(),
+                                             int(chosen.FieldTypeEditor), int(chosen.FieldEditType),
+                                             int(chosen.FieldEditListFormat), chosen.SearchSystemFormName,
+                                             chosen.SearchDataName, chosen.SearchListValuesName,
+                                             chosen.SearchFieldSelect, chosen.SearchID, chosen.SearchParams)) {
+            setSearchPropertiesOf(control, chosen);
+            LoadPropertiesComponent(control);
+        }
+        return;
+    }
+}

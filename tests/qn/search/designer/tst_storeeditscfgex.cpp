@@ -1,0 +1,161 @@
+#include "qn/search/designer/QNSearchDesigner.h"
+#include "qn/search/designer/QNStoreEditsCfgDataDB.h"
+#include "qn/search/designer/QNStoreEditsCfgEX.h"
+
+#include "CatalogueFixture.h"
+#include "qn/controls/edits/QNEdit.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace QNMessageDlg;
+
+// The stored edit configuration on a control: Ctrl+F12 opens the form, OK
+// stores under the form's base name and applies it; the kind rule on the
+// form; a search name that matches nothing is refused.
+class tst_StoreEditsCfgEX : public QObject
+{
+    Q_OBJECT
+
+    std::optional<CatalogueFixture> f;
+    std::unique_ptr<TQNSearchDesigner> designer;
+    std::unique_ptr<TQNStoreEditsCfgDataDB> store;
+    std::unique_ptr<TQNStoreEditsCfgEX> cfg;
+
+private slots:
+    void init()
+    {
+        f.emplace();
+        f->answer = mrOk;
+        designer = std::make_unique<TQNSearchDesigner>();
+        designer->setSearchDesignerData(f->store.get(), f->store.get());
+        designer->AddNewSearch(QStringLiteral("Clientes"), QString(), sdtSearchSystem, QStringLiteral("U"),
+                               QStringLiteral("FClientes"), QString(), { QStringLiteral("CODIGO") });
+        designer->AddNewSearch(QStringLiteral("Cidades"), QStringLiteral("Cidades"), sdtSearchData, QStringLiteral("U"),
+                               QString(), QStringLiteral("object SearchDlg2: T\nend"),
+                               { QStringLiteral("NOME"), QStringLiteral("CODIGO") });
+        store = std::make_unique<TQNStoreEditsCfgDataDB>();
+        store->Transaction = &f->tr();
+        cfg = std::make_unique<TQNStoreEditsCfgEX>();
+        cfg->SearchDesigner = designer.get();
+        cfg->setStoreEditsData(store.get(), store.get());
+        cfg->SystemName = QStringLiteral("VENDAS");
+    }
+
+    void cleanup()
+    {
+        cfg.reset();
+        store.reset();
+        designer.reset();
+        f.reset();
+    }
+
+    void ctrlF12StoresUnderTheFormsBaseName()
+    {
+        QWidget window;
+        window.setObjectName(QStringLiteral("FCadastro_3"));
+        auto *edit = new TQNEdit(&window);
+        edit->setObjectName(QStringLiteral("edCidade"));
+        edit->setStoreEditsCfg(cfg.get());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        edit->setFocus();
+
+        QString caption;
+        QStringList dataNames;
+        QList<bool> enabled;
+        cfg->ExecForm = [&](TFQNStoreEditsCfgFieldTypeEdit &form) {
+            caption = form.windowTitle();
+            for (int i = 0; i < form.edSearchDataName->count(); ++i)
+                dataNames << form.edSearchDataName->itemText(i);
+            form.edFieldTypeEditor->setCurrentIndex(tfeFormSearchData);
+            enabled = { form.edSearchSystemFormName->isEnabled(), form.edSearchDataName->isEnabled(),
+                        form.edSearchParams->isEnabled() };
+            form.edSearchDataName->setEditText(QStringLiteral("Cidades"));
+            form.edSearchFieldSelect->setEditText(QStringLiteral("NOME"));
+            form.edFieldEditListFormat->setCurrentIndex(tffNumericList);
+            return int(QDialog::Accepted);
+        };
+        QTest::keyClick(edit, Qt::Key_F12, Qt::ControlModifier);
+        QCOMPARE(caption, QStringLiteral("Propriedades da Edição do Campo"));
+        QCOMPARE(dataNames, QStringList({ QStringLiteral("Cidades") }));
+        QCOMPARE(enabled, QList<bool>({ false, true, false })); // system, data, parameters
+        QCOMPARE(edit->searchProperties().FieldTypeEditor, tfeFormSearchData);
+        QCOMPARE(edit->searchProperties().SearchID, 2);
+        QCOMPARE(edit->searchProperties().SearchFieldSelect, QStringLiteral("NOME"));
+
+        TQNSearchProperties stored;
+        QVERIFY(store->GetPropertiesComponent(QStringLiteral("VENDAS"), QStringLiteral("FCadastro"),
+                                              QStringLiteral("edCidade"), stored));
+        QCOMPARE(stored, edit->searchProperties());
+
+        // Another copy of the form loads the same configuration.
+        QWidget copy;
+        copy.setObjectName(QStringLiteral("FCadastro"));
+        auto *other = new TQNEdit(&copy);
+        other->setObjectName(QStringLiteral("edCidade"));
+        cfg->LoadPropertiesComponent(other);
+        QCOMPARE(other->searchProperties(), stored);
+        QVERIFY(f->messages.isEmpty());
+    }
+
+    void aNameThatMatchesNothingIsRefused()
+    {
+        QWidget window;
+        window.setObjectName(QStringLiteral("FCadastro"));
+        auto *edit = new TQNEdit(&window);
+        edit->setObjectName(QStringLiteral("edCliente"));
+        int shown = 0;
+        cfg->ExecForm = [&](TFQNStoreEditsCfgFieldTypeEdit &form) {
+            if (++shown > 1)
+                return int(QDialog::Rejected);
+            form.edFieldTypeEditor->setCurrentIndex(tfeFormSearchSystem);
+            form.edSearchSystemFormName->setEditText(QStringLiteral("Nenhuma"));
+            return int(QDialog::Accepted);
+        };
+        cfg->EditPropertiesComponent(edit);
+        QCOMPARE(shown, 2);
+        QCOMPARE(f->texts(), QStringList({ QStringLiteral("Consulta Nenhuma não encontrada !") }));
+        TQNSearchProperties stored;
+        QVERIFY(!store->GetPropertiesComponent(QStringLiteral("VENDAS"), QStringLiteral("FCadastro"),
+                                               QStringLiteral("edCliente"), stored));
+        QCOMPARE(edit->searchProperties(), TQNSearchProperties());
+    }
+
+    void withoutDesignerOnlyTheMessage()
+    {
+        cfg->SearchDesigner = nullptr;
+        bool shown = false;
+        cfg->ExecForm = [&](TFQNStoreEditsCfgFieldTypeEdit &) {
+            shown = true;
+            return int(QDialog::Rejected);
+        };
+        TQNEdit edit;
+        cfg->EditPropertiesComponent(&edit);
+        QVERIFY(!shown);
+        QCOMPARE(f->texts(),
+                 QStringList(
+                     { QStringLiteral("Componente Gerenciador de Consultas (QNSearchDesigner) não foi defindo !") }));
+    }
+
+    void formFieldsOfTheChosenSearch()
+    {
+        TFQNStoreEditsCfgFieldTypeEdit form;
+        TQNSearchProperties p;
+        p.FieldTypeEditor = tfeFormSearchData;
+        p.SearchDataName = QStringLiteral("Cidades");
+        p.SearchSystemFormName = QStringLiteral("sobra");
+        form.setProperties(p);
+        QCOMPARE(form.edSearchSystemFormName->currentText(), QString()); // cleared by the kind
+        QCOMPARE(form.properties().SearchDataName, QStringLiteral("Cidades"));
+        form.OnSearchFields = [] { return QStringList{ QStringLiteral("CODIGO"), QStringLiteral("NOME") }; };
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.edSearchFieldSelect->setFocus();
+        QTRY_COMPARE(form.edSearchFieldSelect->count(), 2);
+    }
+};
+
+QTEST_MAIN(tst_StoreEditsCfgEX)
+#include "tst_storeeditscfgex.moc"
