@@ -192,11 +192,12 @@ private slots:
         for (const SchemaExpectation::Table &tabela : SchemaExpectation::kTables)
             esperadas += texto(tabela.name);
         const QStringList complementares
-            = { QStringLiteral("RPDICFIELDS"),    QStringLiteral("RPCONSULTA"),   QStringLiteral("RPCONSULTACAMPOS"),
-                QStringLiteral("PLUVAN_TABELAS"), QStringLiteral("TBCIDADES"),    QStringLiteral("TBPRODUTOS"),
-                QStringLiteral("TBCORES"),        QStringLiteral("TBCLIENTES"),   QStringLiteral("TBCLIENTESCONT"),
-                QStringLiteral("VDPEDIDOS"),      QStringLiteral("VDPEDIDOSPRO"), QStringLiteral("VDPEDIDOSCOR"),
-                QStringLiteral("TBCOMPOSICAO"),   QStringLiteral("TBCOMPOSPEDI"), QStringLiteral("TBASSISTENCIAS"), QStringLiteral("RPCONSULTAID"), QStringLiteral("RPCONFIGEDICAO") };
+            = { QStringLiteral("RPDICFIELDS"),    QStringLiteral("RPCONSULTA"),    QStringLiteral("RPCONSULTACAMPOS"),
+                QStringLiteral("PLUVAN_TABELAS"), QStringLiteral("TBCIDADES"),     QStringLiteral("TBPRODUTOS"),
+                QStringLiteral("TBCORES"),        QStringLiteral("TBCLIENTES"),    QStringLiteral("TBCLIENTESCONT"),
+                QStringLiteral("VDPEDIDOS"),      QStringLiteral("VDPEDIDOSPRO"),  QStringLiteral("VDPEDIDOSCOR"),
+                QStringLiteral("TBCOMPOSICAO"),   QStringLiteral("TBCOMPOSPEDI"),  QStringLiteral("TBASSISTENCIAS"),
+                QStringLiteral("RPCONSULTAID"),   QStringLiteral("RPCONFIGEDICAO") };
         QCOMPARE(tabelasCriadas(), esperadas + complementares);
     }
 
