@@ -30,7 +30,7 @@ QString ArquivoIni()
 QString EnderecoServidorPadrao()
 {
     const QString endereco = qEnvironmentVariable("TAVIMOR_SERVER_ADDRESS");
-    return endereco.isEmpty() ? QStringLiteral("localhost") : endereco;
+    return endereco.isEmpty() ? QStringLiteral("127.0.0.1") : endereco;
 }
 
 int ParaInteiro(const QString &texto)

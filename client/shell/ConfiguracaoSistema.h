@@ -15,7 +15,7 @@ QString ArquivoIni();
 inline constexpr const char *PortaPadraoSincronismo = "9000";
 inline constexpr const char *PortaPadraoHistorico = "8091";
 // The company server's address when the file names none: TAVIMOR_SERVER_ADDRESS
-// when set, else "localhost".
+// when set, else "127.0.0.1" (where the demo server listens).
 QString EnderecoServidorPadrao();
 
 // A key's text as a whole number, as the synchronisation reads the port,

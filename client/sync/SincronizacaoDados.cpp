@@ -1,5 +1,6 @@
 #include "client/sync/SincronizacaoDados.h"
 
+#include "client/shell/ConfiguracaoSistema.h"
 #include "client/sync/AtualizacaoDadosStatus.h"
 #include "client/sync/DetalhesSincronismo.h"
 #include "client/sync/MensagemErro.h"
@@ -8,7 +9,6 @@
 #include "platform/core/IniFile.h"
 #include "platform/data/FbStatement.h"
 #include "qn/messagebox/QNMessageDlg.h"
-#include "qn/utils/QNEnvironment.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -193,10 +193,8 @@ TFSincronizacaoDados::TFSincronizacaoDados(TServicosSincronizacao servicos, QWid
         QCoreApplication::quit();
 
     // Settings.
-    const TIniFile ini(m_servicos.ArquivoIni.isEmpty() ? QNEnvironment::ProgramFolder() + u"Tavimor-ZorirOdedoza.ini"_s
-                                                       : m_servicos.ArquivoIni);
-    m_enderecoIP = ini.ReadString(u"CONF. INTERNET"_s, u"ENDERECO_IP"_s,
-                                  qEnvironmentVariable("TAVIMOR_SERVIDOR_EMPRESA", u"127.0.0.1"_s));
+    const TIniFile ini(m_servicos.ArquivoIni.isEmpty() ? ConfiguracaoSistema::ArquivoIni() : m_servicos.ArquivoIni);
+    m_enderecoIP = ini.ReadString(u"CONF. INTERNET"_s, u"ENDERECO_IP"_s, ConfiguracaoSistema::EnderecoServidorPadrao());
     const QString porta = ini.ReadString(u"CONF. INTERNET"_s, u"PORTA"_s, u"9000"_s);
     bool inteiro = false;
     m_porta = porta.toInt(&inteiro);
