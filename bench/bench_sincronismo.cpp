@@ -8,8 +8,8 @@
 
 #include "BenchSupport.h"
 
+#include "client/shell/SincronismoIni.h"
 #include "client/sync/AtualizacaoDadosDM.h"
-#include "client/sync/SincronismoIni.h"
 #include "client/sync/Sincronizacao.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/Numeric.h"

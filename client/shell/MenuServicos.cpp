@@ -1,8 +1,9 @@
 #include "client/shell/MenuServicos.h"
 
+#include "client/shell/SincronismoIni.h"
+
 #include "platform/Exception.h"
 #include "platform/core/Clock.h"
-#include "platform/core/IniFile.h"
 #include "platform/core/SystemText.h"
 #include "platform/core/Windows1252.h"
 #include "qn/utils/QNEnvironment.h"
@@ -15,14 +16,6 @@
 namespace MenuServicos {
 
 namespace {
-
-const QString SecaoSincronismo = QStringLiteral("SINCRONISMO");
-const QString ChaveSincronismo = QStringLiteral("ID_SINCRONISMO");
-
-void gravarIdSincronismo(int id)
-{
-    TIniFile(ArquivoSincronismo()).WriteInteger(SecaoSincronismo, ChaveSincronismo, id);
-}
 
 [[noreturn]] void falhaArquivo(const QFile &arquivo)
 {
@@ -44,27 +37,24 @@ int GenerateNewId()
 
 QString ArquivoSincronismo()
 {
-    return QNEnvironment::ProgramFolder() + QStringLiteral("SINCRONISMO.INI");
+    return TSincronismoIni::Padrao();
 }
 
 int GetNewIdSincronismo()
 {
-    // 0 means no send and 1 marks loads held back: neither names a send.
-    const int id = std::max(GenerateNewId(), 2);
-    gravarIdSincronismo(id);
-    return id;
+    return int(TSincronismoIni().GetNewIdSincronismo(Clock::now().time()));
 }
 
 void FinishCurrentSincronismo()
 {
-    gravarIdSincronismo(0);
+    TSincronismoIni().FinishCurrentSincronismo();
 }
 
 int GetCurrentIdSincronismo()
 {
     if (!QFileInfo::exists(ArquivoSincronismo()))
         return 0;
-    return TIniFile(ArquivoSincronismo()).ReadInteger(SecaoSincronismo, ChaveSincronismo, 0);
+    return int(TSincronismoIni().GetCurrentIdSincronismo());
 }
 
 QString ArquivoLog()

@@ -18,7 +18,8 @@ int GenerateNewId();
 // "SINCRONISMO.INI", section "SINCRONISMO", key "ID_SINCRONISMO".
 QString ArquivoSincronismo();
 // A new send transaction's identifier (the milliseconds of now, never one
-// of the markers 0 and 1), written to the file.
+// of the markers 0 and 1 nor the one made before it), written to the file
+// through TSincronismoIni.
 int GetNewIdSincronismo();
 // Writes 0: no send in progress.
 void FinishCurrentSincronismo();

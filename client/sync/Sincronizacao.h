@@ -1,7 +1,7 @@
 #pragma once
 
+#include "client/shell/SincronismoIni.h"
 #include "client/sync/AtualizacaoDadosDM.h"
-#include "client/sync/SincronismoIni.h"
 #include "client/sync/TabelasSincronismo.h"
 #include "platform/data/FbTransaction.h"
 

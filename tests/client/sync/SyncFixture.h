@@ -1,7 +1,7 @@
 #pragma once
 
+#include "client/shell/SincronismoIni.h"
 #include "client/sync/AtualizacaoDadosDM.h"
-#include "client/sync/SincronismoIni.h"
 #include "client/sync/Sincronizacao.h"
 #include "server/StandInServer.h"
 #include "support/SchemaDatabase.h"

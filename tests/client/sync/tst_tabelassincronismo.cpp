@@ -1,4 +1,4 @@
-#include "client/sync/SincronismoIni.h"
+#include "client/shell/SincronismoIni.h"
 #include "client/sync/Sincronizacao.h"
 #include "client/sync/TabelasSincronismo.h"
 

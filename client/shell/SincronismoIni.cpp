@@ -1,4 +1,4 @@
-#include "client/sync/SincronismoIni.h"
+#include "client/shell/SincronismoIni.h"
 
 #include "platform/core/IniFile.h"
 #include "qn/utils/QNEnvironment.h"
@@ -35,8 +35,8 @@ qint64 TSincronismoIni::GetNewIdSincronismo(QTime agora)
         id = 2;
     if (id == anterior)
         id = anterior + 1 < 86400000 ? anterior + 1 : 2;
-    ini.WriteInteger(Secao, Ultimo, int(id));
     ini.WriteInteger(Secao, Chave, int(id));
+    ini.WriteInteger(Secao, Ultimo, int(id));
     return id;
 }
 
