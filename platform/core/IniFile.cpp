@@ -74,7 +74,7 @@ QList<TIniFile::Line> TIniFile::load() const
             line.isHeader = true;
             inSection = true;
         } else if (const qsizetype eq = raw.indexOf(QLatin1Char('='));
-                   eq > 0 && !trimmed.startsWith(QLatin1Char(';'))) {
+                   eq > 0 && !trimmed.startsWith(QLatin1Char(';')) && !raw.left(eq).trimmed().isEmpty()) {
             line.key = raw.left(eq).trimmed().toString();
             line.value = raw.mid(eq + 1).trimmed().toString();
         }
@@ -119,7 +119,8 @@ bool TIniFile::ReadBool(const QString &section, const QString &key, bool default
 }
 
 // A line break in a section, key or value would write lines of its own
-// (another section, another key): refused, as is a character the file's code
+// (another section, another key): refused, as is a blank key or one holding
+// "=" (it would read back as another key) and a character the file's code
 // page cannot hold. Nothing is written then.
 void TIniFile::checkWritable(const QString &section, const QString &key, const QString &value) const
 {
@@ -130,6 +131,8 @@ void TIniFile::checkWritable(const QString &section, const QString &key, const Q
             throw Exception(subject + QStringLiteral(" não aceita quebras de linha no nome ou no valor."));
         Windows1252::encode(*text, subject);
     }
+    if (key.trimmed().isEmpty() || key.contains(u'='))
+        throw Exception(subject + QStringLiteral(" não tem um nome de chave válido."));
 }
 
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)

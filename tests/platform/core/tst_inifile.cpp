@@ -49,6 +49,10 @@ private slots:
                  QStringList({ QStringLiteral("BANCODADOS"), QStringLiteral("CONF. INTERNET"),
                                QStringLiteral("ID_EQUIPAMENTO") }));
         QVERIFY(!TIniFile(m_dir.filePath(QStringLiteral("missing.ini"))).SectionExists(QStringLiteral("X")));
+
+        // A line whose key is blank is no key.
+        const TIniFile blank(writeFile("[A]\r\n = /x=$4F\r\nk=1\r\n"));
+        QCOMPARE(blank.ReadSection(QStringLiteral("A")), QStringList({ QStringLiteral("k") }));
     }
 
     void writeReplacesOnlyItsLine()
@@ -98,7 +102,7 @@ private slots:
         QCOMPARE(readFile(name), before);
     }
 
-    void lineBreaksCannotInjectLines_data()
+    void refusesWhatWouldNotReadBack_data()
     {
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
@@ -118,9 +122,15 @@ private slots:
         QTest::newRow("section") << "USUARIO]\r\n[BANCODADOS"
                                  << "BANCO DADOS"
                                  << "/tmp/x.gdb";
+        QTest::newRow("blank key") << "BANCODADOS"
+                                   << " "
+                                   << "/tmp/x.gdb";
+        QTest::newRow("key with =") << "BANCODADOS"
+                                    << "BANCO DADOS=/tmp/x.gdb;"
+                                    << "";
     }
 
-    void lineBreaksCannotInjectLines()
+    void refusesWhatWouldNotReadBack()
     {
         QFETCH(QString, section);
         QFETCH(QString, key);
