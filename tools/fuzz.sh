@@ -3,9 +3,12 @@
 # and runs each for SECONDS (default 5) from its seed corpus; non-zero when a
 # target finds a fault (its crash file is left in build-fuzz/findings/).
 # By hand, for longer: tools/fuzz.sh 600
+# The seed is fixed (FUZZ_SEED, default 1) so that a run is repeatable; FUZZ_SEED=0
+# lets libFuzzer pick one, for runs by hand that should explore anew.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-5}"
+seed="${FUZZ_SEED:-1}"
 
 if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ not found, skipped"
@@ -24,7 +27,7 @@ for corpus in tests/fuzz/corpus/*/; do
   work="build-fuzz/corpus/$name"
   mkdir -p "$work"
   echo "fuzz: $name for ${seconds}s"
-  if ! ASAN_OPTIONS=detect_leaks=0 "build-fuzz/tests/fuzz/fuzz_$name" -max_total_time="$seconds" \
+  if ! ASAN_OPTIONS=detect_leaks=0 "build-fuzz/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -seed="$seed" \
       -rss_limit_mb=1024 -max_len=65536 -artifact_prefix="build-fuzz/findings/$name-" -print_final_stats=0 \
       "$work" "$corpus" 2>"build-fuzz/findings/$name.log"; then
     echo "fuzz: $name FAILED (see build-fuzz/findings/$name.log)"
