@@ -212,13 +212,21 @@ TFSincronizacaoDados::TFSincronizacaoDados(TServicosSincronizacao servicos, QWid
     BarraStatus->setFont(negrito);
     if (m_servicos.DesconectarPrincipal)
         m_servicos.DesconectarPrincipal();
+    // A failure from here on leaves the main connection as it found it.
     try {
-        FBAtualizacao.attach(m_servicos.Conexao);
+        abrirConexaoPropria();
     } catch (...) {
+        m_sincronizacao.reset();
+        FBAtualizacao.detach();
         if (m_servicos.ReconectarPrincipal)
             m_servicos.ReconectarPrincipal();
         throw;
     }
+}
+
+void TFSincronizacaoDados::abrirConexaoPropria()
+{
+    FBAtualizacao.attach(m_servicos.Conexao);
     m_ini = std::make_unique<TSincronismoIni>(m_servicos.ArquivoSincronismo.isEmpty() ? TSincronismoIni::Padrao()
                                                                                       : m_servicos.ArquivoSincronismo);
     m_sincronizacao = std::make_unique<TSincronizacao>(FBAtualizacao, m_dm, *m_ini, m_idEquipamento, m_servicos.Versao);
