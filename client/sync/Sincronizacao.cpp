@@ -1,6 +1,8 @@
 #include "client/sync/Sincronizacao.h"
 
+#include "client/shell/MenuServicos.h"
 #include "platform/Exception.h"
+#include "platform/core/Clock.h"
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbMetadata.h"
 #include "platform/data/FbStatement.h"
@@ -75,9 +77,9 @@ void TSincronizacao::EnviarDados()
         label(u"lblEnvioGeral"_s, u"Verificando transação"_s);
         if (id != 0) {
             if (m_dm.VerificarTransacao(m_idEquipamento, id) == u"OK")
-                id = m_ini.GetNewIdSincronismo();
+                id = m_ini.GetNewIdSincronismo(Clock::now().time());
         } else {
-            id = m_ini.GetNewIdSincronismo();
+            id = m_ini.GetNewIdSincronismo(Clock::now().time());
         }
         label(u"lblEnvioGeral"_s, u"Iniciando transação"_s);
         m_dm.IniciarTransacao(m_idEquipamento, id, m_versao);
@@ -223,8 +225,9 @@ QString TSincronizacao::Executar(const Passos &passos)
 
 qint64 TSincronizacao::novoIdTabelaSincronismo()
 {
-    // Milliseconds since midnight, never twice in a process nor a key in use.
-    qint64 id = std::max<qint64>(QTime::currentTime().msecsSinceStartOfDay(), m_ultimoIdTabela + 1);
+    // The shell's new identifier (milliseconds since midnight), never twice
+    // in a run nor a key in use.
+    qint64 id = std::max<qint64>(MenuServicos::GenerateNewId(), m_ultimoIdTabela + 1);
     FbStatement existe(m_transacao, u"SELECT COUNT(*) FROM TABELA_SINCRONISMO WHERE ID_TABELASINCRONISMO = :ID"_s);
     for (;; ++id) {
         existe.setInt64(u"ID", id);
