@@ -453,7 +453,10 @@ void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
                 if (mantidas.contains(textoChave(valores)))
                     return;
             }
-            label(u"lblTabela"_s, u"Gravando: "_s + tabela.DisplayLabel + u' ' + QString::number(posicao));
+            // The window is painted only between the pieces of the transfer:
+            // the count every thousand rows, not the label's work per row.
+            if (posicao % 1000 == 1)
+                label(u"lblTabela"_s, u"Gravando: "_s + tabela.DisplayLabel + u' ' + QString::number(posicao));
             for (int i = 0; i < linha.size(); ++i)
                 inserir->setValue(i, linha[i]);
             for (int b = 0; b < tabela.BlobsToImport.size(); ++b) {
@@ -470,6 +473,8 @@ void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
             inserir->execute();
         });
     Q_UNUSED(total);
+    if (posicao > 0)
+        label(u"lblTabela"_s, u"Gravando: "_s + tabela.DisplayLabel + u' ' + QString::number(posicao));
     barra(u"ContadorRecebimentoTabela"_s, posicao, posicao);
 }
 
