@@ -11,8 +11,10 @@
 #include "client/shell/SincronismoIni.h"
 #include "client/sync/AtualizacaoDadosDM.h"
 #include "client/sync/Sincronizacao.h"
+#include "platform/data/FbEngine.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/Numeric.h"
+#include "platform/middleware/Wire.h"
 #include "server/StandInServer.h"
 #include "support/SchemaDatabase.h"
 
@@ -101,12 +103,9 @@ void BM_ReceberPedidoItem(benchmark::State &state)
     b.servidor->run(QStringLiteral("UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = NULL"));
     b.servidor->setTableDate(QStringLiteral("PEDIDO_ITEM"), QDateTime::currentDateTime());
     std::size_t primeiro = 0, maior = 0;
-    int amostra = 0;
     TProgressoSincronizacao progresso;
     progresso.Label = [&](const QString &label, const QString &texto) {
         if (label != QLatin1String("lblTabela") || !texto.startsWith(QLatin1String("Gravando")))
-            return;
-        if (++amostra % 1000 != 1)
             return;
         const std::size_t agora = BenchSupport::heapInUse();
         if (primeiro == 0)
@@ -125,6 +124,45 @@ void BM_ReceberPedidoItem(benchmark::State &state)
         state.SkipWithError("rows missing");
     state.counters["linhas"] = RecebidasLinhas;
     state.counters["heap_crescimento_MB"] = double(maior - primeiro) / (1024.0 * 1024.0);
+}
+
+// The wire alone: 100,000 rows as the stand-in writes them, read back as
+// the client reads them, in the transfer's 256 KiB pieces (no database).
+void BM_LerLinhasDoFio(benchmark::State &state)
+{
+    QByteArray conjunto;
+    {
+        Wire::DataSetWriter writer(&conjunto);
+        writer.begin({ { QStringLiteral("ID_PEDIDO_ITEM"), QStringLiteral("integer") },
+                       { QStringLiteral("ID_PEDIDO"), QStringLiteral("integer") },
+                       { QStringLiteral("CD_PRODUTO"), QStringLiteral("text") },
+                       { QStringLiteral("QT_PRODUTO"), QStringLiteral("numeric") },
+                       { QStringLiteral("VL_UNITARIO"), QStringLiteral("numeric") },
+                       { QStringLiteral("VL_TOTAL_BRUTO"), QStringLiteral("numeric") },
+                       { QStringLiteral("VL_TOTAL_LIQUIDO"), QStringLiteral("numeric") },
+                       { QStringLiteral("DT_FABRICACAO"), QStringLiteral("timestamp") },
+                       { QStringLiteral("NR_ITEMORDEMCOMPRA"), QStringLiteral("text") },
+                       { QStringLiteral("ID_SINCRONISMO"), QStringLiteral("integer") } });
+        const QDateTime data(QDate(2024, 3, 15), QTime(8, 0));
+        for (int i = 0; i < RecebidasLinhas; ++i)
+            writer.addRow({ qint64(-2612141300123LL - i), qint64(-2612141000000LL - i / 10),
+                            QStringLiteral("CAD%1").arg(i % 977, 4, 10, QLatin1Char('0')),
+                            QVariant::fromValue(Numeric(100 + i % 7 * 100, 2)),
+                            QVariant::fromValue(Numeric(1000 + i % 50000, 2)),
+                            QVariant::fromValue(Numeric(3000 + i % 50000, 2)),
+                            QVariant::fromValue(Numeric(2900 + i % 50000, 2)), data.addSecs(i),
+                            QStringLiteral("OC-%1").arg(i), qint64(0) });
+        writer.end();
+    }
+    constexpr qsizetype Pedaco = 256 * 1024;
+    for (auto _ : state) {
+        qint64 linhas = 0;
+        Wire::DataSetStream stream([](const QList<Wire::Column> &) {}, [&linhas](const QVariantList &) { ++linhas; });
+        for (qsizetype inicio = 0; inicio < conjunto.size(); inicio += Pedaco)
+            stream.feed(conjunto.mid(inicio, Pedaco));
+        if (linhas != RecebidasLinhas || !stream.finished())
+            state.SkipWithError("rows missing");
+    }
 }
 
 void BM_InserirPedidoItemDireto(benchmark::State &state)
@@ -163,6 +201,7 @@ void BM_EnviarDezMil(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ReceberPedidoItem)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LerLinhasDoFio)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InserirPedidoItemDireto)->Arg(RecebidasLinhas)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EnviarDezMil)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InserirPedidoItemDireto)->Arg(EnviadasLinhas)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -171,6 +210,7 @@ int main(int argc, char **argv)
 {
     BenchSupport::prepareProcess();
     QApplication app(argc, argv);
+    FbEngine::initialize(); // the time zone named, as in the client once its database is open
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

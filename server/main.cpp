@@ -1,6 +1,7 @@
 // TavimorServidorDemo: the stand-in company server with a demo company, for
 // trying the synchronisation by hand on this machine.
 #include "platform/Exception.h"
+#include "platform/core/SignalHandler.h"
 #include "server/EmpresaDemo.h"
 #include "server/StandInServer.h"
 
@@ -15,6 +16,8 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // SIGTERM, SIGINT and SIGHUP end the event loop: the database is closed.
+    const SignalHandler sinais;
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Servidor de demonstração do sincronismo (somente 127.0.0.1)."));
     parser.addHelpOption();
@@ -31,6 +34,7 @@ int main(int argc, char *argv[])
         const QString banco = QFileInfo(parser.value(QStringLiteral("banco"))).absoluteFilePath();
         const bool novo = !QFile::exists(banco);
         TStandInServer servidor(banco);
+        SignalHandler::reinstall(); // the engine took the signals at its first attach
         if (novo)
             SemearEmpresaDemo(servidor, login, senha);
         if (servidor.listen(quint16(parser.value(QStringLiteral("porta")).toUInt())) == 0) {

@@ -377,6 +377,11 @@ bool TBancoDados::DesconectarBancoDados()
     return true;
 }
 
+void TBancoDados::ReconectarBancoDados()
+{
+    abrirConexao();
+}
+
 void TBancoDados::RemoverBancoDados()
 {
     if (!m_sessao.isAttached())

@@ -100,6 +100,14 @@ public:
     bool CriarBancoDados(const QString &Server, const QString &Banco, const QString &Senha, const QString &Usuario);
 
     bool DesconectarBancoDados();
+    // Opens the connection again with the settings it was last opened with
+    // (after a screen that worked on the file through its own connection).
+    // Does nothing when connected. Raises FbError.
+    void ReconectarBancoDados();
+
+    // The main connection's parameters: the same file, user and character
+    // set, for a screen's own connection to the file.
+    FbConnectionParams parametrosConexao() const;
 
     // Drops the database (the engine deletes the file), opening it when
     // closed. On failure (file in use, no rights) shows the error as a
@@ -123,7 +131,6 @@ private:
     bool conexaoRemota(const QString &servidor) const;
     FbConnectionParams parametrosConexao(const QString &servidor, const QString &banco, const QString &usuario,
                                          const QString &senha) const;
-    FbConnectionParams parametrosConexao() const;
     void abrirConexao();
     void ligarGravacaoForcada();
     void executarScriptCriacao();

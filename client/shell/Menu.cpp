@@ -596,6 +596,24 @@ void TFMenu::btnLogoffClick()
     FormShow();
 }
 
+void TFMenu::DesconectarBancoDados()
+{
+    m_reabrir.clear();
+    for (QueryDataSet *dataSet : findChildren<QueryDataSet *>(QString(), Qt::FindDirectChildrenOnly))
+        if (dataSet->isActive())
+            m_reabrir.append(dataSet);
+    fecharDadosMenu();
+    m_bancoDados->DesconectarBancoDados();
+}
+
+void TFMenu::ReconectarBancoDados()
+{
+    m_bancoDados->ReconectarBancoDados();
+    const QList<QueryDataSet *> reabrir = std::exchange(m_reabrir, {});
+    for (QueryDataSet *dataSet : reabrir)
+        dataSet->open();
+}
+
 // --- Caption
 
 QString TFMenu::EnderecoIP(const QList<QHostAddress> &enderecos)
@@ -771,7 +789,7 @@ void TFMenu::btnConfiguracoesBancoDadosClick()
     std::function<void()> manutencao;
     if (m_telas.contains(QStringLiteral("btnManutencaoBancoDados"))) {
         manutencao = [this] {
-            m_bancoDados->DesconectarBancoDados();
+            DesconectarBancoDados();
             std::unique_ptr<QWidget> tela(m_telas.value(QStringLiteral("btnManutencaoBancoDados"))(context(), this));
             if (auto *dialogo = qobject_cast<QDialog *>(tela.get()))
                 ExecutarDialogo(*dialogo);
@@ -787,8 +805,7 @@ void TFMenu::btnManutencaoBancoDadosClick()
     const auto criar = m_telas.constFind(QStringLiteral("btnManutencaoBancoDados"));
     if (criar == m_telas.constEnd())
         return;
-    fecharDadosMenu();
-    m_bancoDados->DesconectarBancoDados();
+    DesconectarBancoDados();
     std::unique_ptr<QWidget> tela((*criar)(context(), this));
     if (auto *dialogo = qobject_cast<QDialog *>(tela.get()))
         ExecutarDialogo(*dialogo);

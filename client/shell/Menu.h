@@ -77,6 +77,12 @@ public:
     void AtualizarBarraStatus();
     // Closes every screen and runs the show sequence again.
     void btnLogoffClick();
+    // The main connection closed while a screen works on the file through
+    // its own (synchronisation, maintenance): the menu's queries are closed
+    // and unprepared first. ReconectarBancoDados opens it again and reopens
+    // the queries that were open.
+    void DesconectarBancoDados();
+    void ReconectarBancoDados();
     // The caption timer's tick: looks the address up without blocking and
     // puts it into the caption.
     void Timer2Timer();
@@ -187,6 +193,7 @@ private:
     TExecutarDialogo m_executarDialogo;
     QHash<QString, TCriarTela> m_telas;
     QHash<QString, QPointer<QWidget>> m_telasAbertas;
+    QList<QueryDataSet *> m_reabrir; // open when the connection was closed
     double m_idRegiaoLogado = 0;
     double m_idEmpresaLogado = 0;
     int m_coresProduto = 1;

@@ -1,6 +1,8 @@
 #include "client/sync/Sincronizacao.h"
 
+#include "client/shell/MenuServicos.h"
 #include "platform/Exception.h"
+#include "platform/core/Clock.h"
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbMetadata.h"
 #include "platform/data/FbStatement.h"
@@ -75,9 +77,9 @@ void TSincronizacao::EnviarDados()
         label(u"lblEnvioGeral"_s, u"Verificando transação"_s);
         if (id != 0) {
             if (m_dm.VerificarTransacao(m_idEquipamento, id) == u"OK")
-                id = m_ini.GetNewIdSincronismo();
+                id = m_ini.GetNewIdSincronismo(Clock::now().time());
         } else {
-            id = m_ini.GetNewIdSincronismo();
+            id = m_ini.GetNewIdSincronismo(Clock::now().time());
         }
         label(u"lblEnvioGeral"_s, u"Iniciando transação"_s);
         m_dm.IniciarTransacao(m_idEquipamento, id, m_versao);
@@ -223,8 +225,9 @@ QString TSincronizacao::Executar(const Passos &passos)
 
 qint64 TSincronizacao::novoIdTabelaSincronismo()
 {
-    // Milliseconds since midnight, never twice in a process nor a key in use.
-    qint64 id = std::max<qint64>(QTime::currentTime().msecsSinceStartOfDay(), m_ultimoIdTabela + 1);
+    // The shell's new identifier (milliseconds since midnight), never twice
+    // in a run nor a key in use.
+    qint64 id = std::max<qint64>(MenuServicos::GenerateNewId(), m_ultimoIdTabela + 1);
     FbStatement existe(m_transacao, u"SELECT COUNT(*) FROM TABELA_SINCRONISMO WHERE ID_TABELASINCRONISMO = :ID"_s);
     for (;; ++id) {
         existe.setInt64(u"ID", id);
@@ -450,7 +453,10 @@ void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
                 if (mantidas.contains(textoChave(valores)))
                     return;
             }
-            label(u"lblTabela"_s, u"Gravando: "_s + tabela.DisplayLabel + u' ' + QString::number(posicao));
+            // The window is painted only between the pieces of the transfer:
+            // the count every thousand rows, not the label's work per row.
+            if (posicao % 1000 == 1)
+                label(u"lblTabela"_s, u"Gravando: "_s + tabela.DisplayLabel + u' ' + QString::number(posicao));
             for (int i = 0; i < linha.size(); ++i)
                 inserir->setValue(i, linha[i]);
             for (int b = 0; b < tabela.BlobsToImport.size(); ++b) {
@@ -467,6 +473,8 @@ void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
             inserir->execute();
         });
     Q_UNUSED(total);
+    if (posicao > 0)
+        label(u"lblTabela"_s, u"Gravando: "_s + tabela.DisplayLabel + u' ' + QString::number(posicao));
     barra(u"ContadorRecebimentoTabela"_s, posicao, posicao);
 }
 

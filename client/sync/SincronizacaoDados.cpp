@@ -195,11 +195,8 @@ TFSincronizacaoDados::TFSincronizacaoDados(TServicosSincronizacao servicos, QWid
     // Settings.
     const TIniFile ini(m_servicos.ArquivoIni.isEmpty() ? ConfiguracaoSistema::ArquivoIni() : m_servicos.ArquivoIni);
     m_enderecoIP = ini.ReadString(u"CONF. INTERNET"_s, u"ENDERECO_IP"_s, ConfiguracaoSistema::EnderecoServidorPadrao());
-    const QString porta = ini.ReadString(u"CONF. INTERNET"_s, u"PORTA"_s, u"9000"_s);
-    bool inteiro = false;
-    m_porta = porta.toInt(&inteiro);
-    if (!inteiro)
-        throw Exception(u"'"_s + porta + u"' não é um valor inteiro válido"_s);
+    m_porta = ConfiguracaoSistema::ParaInteiro(
+        ini.ReadString(u"CONF. INTERNET"_s, u"PORTA"_s, QString::fromLatin1(ConfiguracaoSistema::PortaPadraoSincronismo)));
     m_idEquipamento = ini.ReadInteger(u"ID_EQUIPAMENTO"_s, u"ID_EQUIPAMENTO"_s, 0);
     if (m_idEquipamento == 0) {
         m_servicos.Mensagem(u"Não existe equipamento cadastrado"_s);
@@ -212,13 +209,21 @@ TFSincronizacaoDados::TFSincronizacaoDados(TServicosSincronizacao servicos, QWid
     BarraStatus->setFont(negrito);
     if (m_servicos.DesconectarPrincipal)
         m_servicos.DesconectarPrincipal();
+    // A failure from here on leaves the main connection as it found it.
     try {
-        FBAtualizacao.attach(m_servicos.Conexao);
+        abrirConexaoPropria();
     } catch (...) {
+        m_sincronizacao.reset();
+        FBAtualizacao.detach();
         if (m_servicos.ReconectarPrincipal)
             m_servicos.ReconectarPrincipal();
         throw;
     }
+}
+
+void TFSincronizacaoDados::abrirConexaoPropria()
+{
+    FBAtualizacao.attach(m_servicos.Conexao);
     m_ini = std::make_unique<TSincronismoIni>(m_servicos.ArquivoSincronismo.isEmpty() ? TSincronismoIni::Padrao()
                                                                                       : m_servicos.ArquivoSincronismo);
     m_sincronizacao = std::make_unique<TSincronizacao>(FBAtualizacao, m_dm, *m_ini, m_idEquipamento, m_servicos.Versao);

@@ -44,7 +44,9 @@ public:
     // Reads the settings; without an equipment number says "Não existe
     // equipamento cadastrado" and stays unusable (Valido() false), leaving
     // the main connection alone; else closes the main connection and opens
-    // its own. Raises Exception when PORTA is not a whole number.
+    // its own. Raises Exception when PORTA is not a whole number, and the
+    // error of a failure after the main connection was closed, which is
+    // then opened again.
     explicit TFSincronizacaoDados(TServicosSincronizacao servicos, QWidget *parent = nullptr);
     ~TFSincronizacaoDados() override;
 
@@ -88,6 +90,7 @@ protected:
     void reject() override;
 
 private:
+    void abrirConexaoPropria();
     void encerrar();
 
     TServicosSincronizacao m_servicos;

@@ -5,6 +5,7 @@
 #include "platform/data/Numeric.h"
 
 #include <QDateTime>
+#include <QVarLengthArray>
 
 #include <zlib.h>
 
@@ -17,19 +18,60 @@ namespace {
     throw Exception(QStringLiteral("Resposta malformada do servidor (%1).").arg(QLatin1String(what)));
 }
 
+// The UTF-8 bytes of a text string, read chunk by chunk as they stand
+// (short texts, the usual column values, without a heap allocation).
+using Utf8 = QVarLengthArray<char, 256>;
+
+void readUtf8(QCborStreamReader &reader, Utf8 &utf8)
+{
+    utf8.clear();
+    QCborStreamReader::StringResult<qsizetype> chunk;
+    do {
+        const qsizetype at = utf8.size();
+        const qsizetype size = std::max<qsizetype>(reader.currentStringChunkSize(), 0);
+        utf8.resize(at + size);
+        chunk = reader.readStringChunk(utf8.data() + at, size);
+        utf8.resize(at + (chunk.status == QCborStreamReader::Ok ? chunk.data : 0));
+    } while (chunk.status == QCborStreamReader::Ok);
+    if (chunk.status == QCborStreamReader::Error)
+        malformed("texto");
+}
+
 QString readText(QCborStreamReader &reader)
 {
     if (!reader.isString())
         malformed("texto esperado");
-    QString text;
-    auto chunk = reader.readString();
-    while (chunk.status == QCborStreamReader::Ok) {
-        text += chunk.data;
-        chunk = reader.readString();
+    Utf8 utf8;
+    readUtf8(reader, utf8);
+    if (utf8.isEmpty())
+        return QLatin1String(""); // an empty text stays a text, never null
+    return QString::fromUtf8(utf8.constData(), utf8.size());
+}
+
+// "yyyy-MM-ddTHH:mm:ss.zzz", the layout the writer uses, read without the
+// general parser; anything else goes to it.
+QDateTime readDateTime(QByteArrayView text)
+{
+    const auto digits = [&text](int from, int count, int &value) {
+        value = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char c = text[i];
+            if (c < '0' || c > '9')
+                return false;
+            value = value * 10 + (c - '0');
+        }
+        return true;
+    };
+    int year, month, day, hour, minute, second, ms;
+    if (text.size() == 23 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':'
+        && text[16] == ':' && text[19] == '.' && digits(0, 4, year) && digits(5, 2, month) && digits(8, 2, day)
+        && digits(11, 2, hour) && digits(14, 2, minute) && digits(17, 2, second) && digits(20, 3, ms)) {
+        const QDate date(year, month, day);
+        const QTime time(hour, minute, second, ms);
+        if (date.isValid() && time.isValid())
+            return QDateTime(date, time);
     }
-    if (chunk.status == QCborStreamReader::Error)
-        malformed("texto");
-    return text;
+    return QDateTime::fromString(QString::fromUtf8(text), Qt::ISODateWithMs);
 }
 
 QByteArray readBytes(QCborStreamReader &reader)
@@ -243,7 +285,11 @@ QVariant readValue(QCborStreamReader &reader)
             return QVariant::fromValue(Numeric(mantissa, int(-exponent)));
         }
         if (tag == QCborTag(QCborKnownTags::DateTimeString)) {
-            const QDateTime moment = QDateTime::fromString(readText(reader), Qt::ISODateWithMs);
+            if (!reader.isString())
+                malformed("texto esperado");
+            Utf8 utf8;
+            readUtf8(reader, utf8);
+            const QDateTime moment = readDateTime(QByteArrayView(utf8.constData(), utf8.size()));
             if (!moment.isValid())
                 malformed("data e hora");
             return moment;
@@ -446,27 +492,37 @@ DataSetStream::DataSetStream(ColumnsHandler onColumns, RowHandler onRow)
 
 void DataSetStream::feed(const QByteArray &data)
 {
-    m_buffer += data;
-    qsizetype position = 0;
+    if (m_state == Done) {
+        if (!data.isEmpty())
+            malformed("dados após o fim do conjunto");
+        return;
+    }
+    if (m_buffer.isEmpty())
+        m_buffer = data; // shared, not copied
+    else
+        m_buffer += data;
+    if (m_state == Start) {
+        if (m_buffer.isEmpty())
+            return;
+        if (static_cast<unsigned char>(m_buffer[0]) != 0x9f)
+            malformed("conjunto de dados");
+        m_state = Columns;
+    }
+    // The buffer holds the array's start and the items not read yet: one
+    // reader goes through them all, and stops where an item is incomplete.
+    QCborStreamReader reader(m_buffer);
+    reader.enterContainer();
+    qsizetype position = 1;
     QVariantList row;
     while (position < m_buffer.size()) {
-        const auto next = static_cast<unsigned char>(m_buffer[position]);
-        if (m_state == Done)
-            malformed("dados após o fim do conjunto");
-        if (m_state == Start) {
-            if (next != 0x9f)
-                malformed("conjunto de dados");
-            ++position;
-            m_state = Columns;
-            continue;
-        }
-        if (m_state == Rows && next == 0xff) {
-            ++position;
+        if (static_cast<unsigned char>(m_buffer[position]) == 0xff) {
+            if (m_state != Rows)
+                malformed("colunas");
             m_state = Done;
-            continue;
+            if (++position < m_buffer.size())
+                malformed("dados após o fim do conjunto");
+            break;
         }
-        // One whole item, or wait for more bytes.
-        QCborStreamReader reader(QByteArray::fromRawData(m_buffer.constData() + position, m_buffer.size() - position));
         try {
             if (m_state == Columns)
                 m_columns = readColumns(reader);
@@ -479,7 +535,7 @@ void DataSetStream::feed(const QByteArray &data)
         }
         if (reader.lastError() == QCborError::EndOfFile)
             break;
-        position += qsizetype(reader.currentOffset());
+        position = qsizetype(reader.currentOffset());
         if (m_state == Columns) {
             m_state = Rows;
             m_onColumns(m_columns);
@@ -487,7 +543,10 @@ void DataSetStream::feed(const QByteArray &data)
             m_onRow(row);
         }
     }
-    m_buffer.remove(0, position);
+    if (m_state == Done)
+        m_buffer.clear();
+    else if (position > 1)
+        m_buffer = m_buffer.first(1) + m_buffer.sliced(position); // the start, then what is left
 }
 
 Inflater::Inflater(qsizetype maxSize)

@@ -1,6 +1,7 @@
 #include "SyncFixture.h"
 
 #include "platform/Exception.h"
+#include "platform/core/Clock.h"
 #include "platform/data/Numeric.h"
 
 #include <QElapsedTimer>
@@ -198,7 +199,10 @@ void tst_Sincronizacao::recebeTabelasMaisNovas()
     f.cliente_run(u"INSERT INTO GRUPO (ID_GRUPO, NOME) VALUES (1, 'LOCAL')"_s);
 
     QVERIFY(f.conectar());
-    f.sincronizacao().ReceberDados();
+    {
+        const Clock::Fixed relogio(QDateTime(QDate(2024, 5, 2), QTime(9, 0)));
+        f.sincronizacao().ReceberDados();
+    }
     QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM REGIAO"_s).toLongLong(), 1);
     QCOMPARE(f.valorCliente(u"SELECT VL_MINIMO_PEDIDO FROM REGIAO WHERE ID_REGIAO = 10"_s).value<Numeric>(),
              Numeric(50005, 2));
@@ -210,6 +214,11 @@ void tst_Sincronizacao::recebeTabelasMaisNovas()
     QVERIFY(f.servidor->codedRequests().contains(u"9000 Buscar REGIOES"_s));
     // Every listed catalogued table now has its row; the dateless ones no date.
     QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM TABELA_SINCRONISMO"_s).toLongLong(), 73);
+    // Their keys are the shell's new identifiers from 09:00:00.000 on, one apart.
+    QCOMPARE(f.valorCliente(u"SELECT MIN(ID_TABELASINCRONISMO) || '-' || MAX(ID_TABELASINCRONISMO) "
+                            u"FROM TABELA_SINCRONISMO WHERE DS_NOME <> 'GRUPO'"_s)
+                 .toString(),
+             u"32400000-32400071"_s);
     QCOMPARE(f.labels.value(u"lblRecebimentoGeral"_s), u"Recebimento Concluído"_s);
 
     // A second run asks for nothing.

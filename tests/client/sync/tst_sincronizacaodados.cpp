@@ -91,6 +91,7 @@ class tst_SincronizacaoDados : public QObject
 private slots:
     void semEquipamento();
     void portaInvalida();
+    void falhaAoAbrirDevolveAConexaoPrincipal();
     void sincronizaPelaJanela();
     void erroDoServidorNoDialogo();
     void fecharDuranteExecucaoERecusado();
@@ -127,6 +128,15 @@ void tst_SincronizacaoDados::portaInvalida()
     });
     AbrirSincronismo(nullptr, a.servicos);
     QCOMPARE(mostradas, QStringList{ u"'90x' não é um valor inteiro válido"_s });
+}
+
+void tst_SincronizacaoDados::falhaAoAbrirDevolveAConexaoPrincipal()
+{
+    Ambiente a;
+    a.sql(u"DROP TABLE TABELA_SINCRONISMO"_s); // the window's own connection opens, then its list fails
+    QVERIFY_THROWS_EXCEPTION(Exception, TFSincronizacaoDados janela(a.servicos));
+    QCOMPARE(a.desconexoes, 1);
+    QCOMPARE(a.reconexoes, 1);
 }
 
 void tst_SincronizacaoDados::sincronizaPelaJanela()

@@ -11,6 +11,8 @@ class tst_Wire : public QObject
 private slots:
     void valuesRoundTrip_data();
     void valuesRoundTrip();
+    void dateTimeTexts_data();
+    void dateTimeTexts();
     void numericTravelsAsDecimalFraction();
     void requestKeepsOrder();
     void dataSetRowByRow();
@@ -49,6 +51,39 @@ void tst_Wire::valuesRoundTrip()
     } else if (!value.isNull() || value.typeId() == QMetaType::QString) {
         QCOMPARE(read, value);
     }
+}
+
+void tst_Wire::dateTimeTexts_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QDateTime>("esperado"); // invalid: refused
+    const QDate dia(2024, 3, 15);
+    QTest::newRow("with milliseconds") << u"2024-03-15T08:07:06.250"_qs << QDateTime(dia, QTime(8, 7, 6, 250));
+    QTest::newRow("without milliseconds") << u"2024-03-15T08:07:06"_qs << QDateTime(dia, QTime(8, 7, 6));
+    QTest::newRow("year one") << u"0001-01-01T00:00:00.000"_qs << QDateTime(QDate(1, 1, 1), QTime(0, 0));
+    QTest::newRow("in UTC") << u"2024-03-15T08:07:06.250Z"_qs << QDateTime(dia, QTime(8, 7, 6, 250), Qt::UTC);
+    QTest::newRow("no such day") << u"2024-02-30T08:07:06.250"_qs << QDateTime();
+    QTest::newRow("letters") << u"2024-03-15T08:07:0x.250"_qs << QDateTime();
+}
+
+void tst_Wire::dateTimeTexts()
+{
+    QFETCH(QString, texto);
+    QFETCH(QDateTime, esperado);
+    QByteArray body;
+    {
+        QCborStreamWriter writer(&body);
+        writer.append(QCborKnownTags::DateTimeString);
+        writer.append(texto);
+    }
+    QCborStreamReader reader(body);
+    if (!esperado.isValid()) {
+        QVERIFY_THROWS_EXCEPTION(Exception, Wire::readValue(reader));
+        return;
+    }
+    const QVariant lido = Wire::readValue(reader);
+    QCOMPARE(lido.toDateTime(), esperado);
+    QCOMPARE(lido.toDateTime().timeSpec(), esperado.timeSpec());
 }
 
 void tst_Wire::numericTravelsAsDecimalFraction()

@@ -1,0 +1,63 @@
+#include "client/shell/MenuSincronismo.h"
+
+#include "client/shell/Menu.h"
+#include "client/sync/MensagemErro.h"
+#include "client/sync/SincronizacaoDadosLogin.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+namespace MenuSincronismo {
+
+namespace {
+
+// The synchronisation window while it is shown, else the main form.
+QWidget *dono(TFMenu &menu)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    return modal ? modal : &menu;
+}
+
+} // namespace
+
+TServicosSincronizacao Servicos(TFMenu &menu)
+{
+    TServicosSincronizacao servicos;
+    servicos.Conexao = menu.BancoDados().parametrosConexao();
+    servicos.DesconectarPrincipal = [&menu] { menu.DesconectarBancoDados(); };
+    // Runs as the window goes, also from its destructor: a failure is shown,
+    // and the log-off that follows connects again.
+    servicos.ReconectarPrincipal = [&menu] {
+        try {
+            menu.ReconectarBancoDados();
+        } catch (const Exception &erro) {
+            TFMenu::ShowError(erro);
+        }
+    };
+    servicos.Versao = menu.VersaoSistema;
+    servicos.Mensagem = [&menu](const QString &texto) { menu.Mensagem(texto); };
+    servicos.RecriarLog = &TFMenu::recriarLog;
+    servicos.BuscarVersao = [&menu] { menu.VersaoAtualizacao().BuscarVersao(); };
+    servicos.MostrarErro = [&menu](const QString &texto, const QString &detalhe) {
+        TFMensagemErro dialogo(texto, detalhe, dono(menu));
+        menu.ExecutarDialogo(dialogo);
+    };
+    servicos.Login = [&menu]() -> std::optional<std::pair<QString, QString>> {
+        TFSincronizacaoDadosLogin dialogo(dono(menu));
+        if (menu.ExecutarDialogo(dialogo) != QDialog::Accepted)
+            return std::nullopt;
+        return std::pair{ dialogo.eUserName->text(), dialogo.ePassword->text() };
+    };
+    return servicos;
+}
+
+void Registrar(TFMenu &menu)
+{
+    menu.RegistrarTela(QStringLiteral("actSincronismo"), [&menu](const TScreenContext &, QWidget *parent) -> QWidget * {
+        auto janela = std::make_unique<TFSincronizacaoDados>(Servicos(menu), parent);
+        // Without an equipment number it has said so and goes unseen.
+        return janela->Valido() ? janela.release() : nullptr;
+    });
+}
+
+} // namespace MenuSincronismo
