@@ -1,4 +1,5 @@
 #include "client/shell/Menu.h"
+#include "client/shell/RegistroMensagens.h"
 #include "client/shell/Splash.h"
 #include "platform/core/SignalHandler.h"
 #include "platform/ui/Application.h"
@@ -51,6 +52,7 @@ int main(int argc, char *argv[])
     splash.reset();
 
     // Screens of the menu register here: menu.RegistrarTela("actClientes", ...).
+    RegistroMensagens::Registrar(menu); // messages, database maintenance and restore
     // Maximised; placed on the whole screen also where no window manager maximises.
     if (const QScreen *tela = QGuiApplication::primaryScreen())
         menu.setGeometry(tela->availableGeometry());
