@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -166,18 +167,22 @@ TFMensagem::TFMensagem(const TScreenContext &context, const TUsuarioMensagem &us
     actEdit->setText(u"Visualizar"_s);
     actRemove->setText(u"Remover"_s);
     actPrint->setText(u"Imprimir"_s);
-    const QList<std::tuple<TQNAction *, QString, QString, std::function<void()>>> executar = {
-        { actResponder, u"actResponder"_s, u"Responder"_s, [this] { Responder(u"RESPONDER"_s); } },
-        { actEncaminhar, u"actEncaminhar"_s, u"Encaminhar"_s, [this] { Responder(u"ENCAMINHAR"_s); } },
-        { actResponderTodos, u"actResponderTodos"_s, u"Responder Todos"_s,
+    const QList<std::tuple<TQNAction *, QString, QString, QStyle::StandardPixmap, std::function<void()>>> executar = {
+        { actResponder, u"actResponder"_s, u"Responder"_s, QStyle::SP_ArrowBack,
+          [this] { Responder(u"RESPONDER"_s); } },
+        { actEncaminhar, u"actEncaminhar"_s, u"Encaminhar"_s, QStyle::SP_ArrowForward,
+          [this] { Responder(u"ENCAMINHAR"_s); } },
+        { actResponderTodos, u"actResponderTodos"_s, u"Responder Todos"_s, QStyle::SP_FileDialogToParent,
           [this] { Responder(u"RESPONDER_TODOS"_s); } },
-        { actSelecionar, u"actSelecionar"_s, u"Selecionar"_s, [this] { Selecionar(); } },
+        { actSelecionar, u"actSelecionar"_s, u"Selecionar"_s, QStyle::SP_BrowserReload, [this] { Selecionar(); } },
     };
     toolBarExecutar->setWindowTitle(u"Executar"_s);
+    toolBarExecutar->setIconSize(QSize(32, 32));
     toolBarExecutar->hide();
-    for (const auto &[acao, nome, texto, executa] : executar) {
+    for (const auto &[acao, nome, texto, icone, executa] : executar) {
         acao->setObjectName(nome);
         acao->setText(texto);
+        acao->setIcon(style()->standardIcon(icone));
         acao->setOnExecute([this, executa] { proteger(executa); });
         actionList->addAction(acao);
         toolBarExecutar->addAction(acao);

@@ -5,14 +5,11 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/QueryDataSet.h"
-#include "qn/archive/QNAttachmentRules.h"
+#include "qn/archive/QNAttachments.h"
+#include "qn/dialogs/QNDialogs.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,8 +22,9 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace QNMessageDlg;
@@ -72,10 +70,10 @@ TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensag
     , btnRemoverDestinatario(botao(u"btnRemoverDestinatario"_s, u"Remover Destinátario"_s, nullptr))
     , btnAdicionarAnexo(botao(u"btnAdicionarAnexo"_s, u"Adicionar Anexo"_s, &TFMensagemLan::AdicionarAnexos))
     , btnVisualizarAnexo(botao(u"btnVisualizarAnexo"_s, u"Visualizar Anexo"_s, &TFMensagemLan::VisualizarAnexo))
-    , btnRemoverAnexo(botao(u"btnRemoverAnexo"_s, u"Remover Anexo"_s, nullptr))
+    , btnRemoverAnexo(botao(u"btnRemoverAnexo"_s, u"Remover Anexo"_s, &TFMensagemLan::RemoverAnexo))
     , btnSalvarAnexo(botao(u"btnSalvarAnexo"_s, u"Salvar Anexo"_s, nullptr))
     , btnSalvarTodosAnexos(botao(u"btnSalvarTodosAnexos"_s, u"Salvar Todos Anexos"_s, nullptr))
-    , btnDigitalizar(botao(u"btnDigitalizar"_s, u"Digitalizar documento"_s, nullptr))
+    , btnDigitalizar(botao(u"btnDigitalizar"_s, u"Digitalizar documento"_s, &TFMensagemLan::Digitalizar))
     , btnFechar(botao(u"btnFechar"_s, u"Fechar"_s, nullptr))
     , edLogin(new QLineEdit(this))
     , grdDestinatarios(tabela(this, u"grdDestinatarios"_s))
@@ -85,8 +83,7 @@ TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensag
     , edAssunto(new QLineEdit(this))
     , cbPrioridade(new QComboBox(this))
     , mmTexto(new QPlainTextEdit(this))
-    , grdAnexos(tabela(this, u"grdAnexos"_s))
-    , modeloAnexos(new DataSetModel(nullptr, this))
+    , frmAnexos(new TFQNAttachments(this))
     , m_context(context)
     , m_usuario(usuario)
     , m_dados(std::make_unique<TMensagemLanDados>(context, usuario))
@@ -101,10 +98,6 @@ TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensag
     connect(btnResponderTodos, &QToolButton::clicked, this, [this] { responder(u"RESPONDER_TODOS"_s); });
     connect(btnRemoverDestinatario, &QToolButton::clicked, this, [this] {
         guarded([this] { m_dados->RemoverDestinatario(); });
-        HabilitarAcoes();
-    });
-    connect(btnRemoverAnexo, &QToolButton::clicked, this, [this] {
-        guarded([this] { m_dados->RemoverAnexo(); });
         HabilitarAcoes();
     });
     connect(btnSalvarAnexo, &QToolButton::clicked, this, [this] { SalvarAnexos(false); });
@@ -165,14 +158,20 @@ TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensag
     cbPrioridade->addItems(Prioridades);
     mmTexto->setObjectName(u"mmTexto"_s);
 
-    modeloAnexos->setDataSource(m_dados->dsAnexo);
-    modeloAnexos->setColumns({ { u"DS_ANEXO"_s, u"Anexo"_s, 260, true },
-                               { u"NOME_ARQUIVO"_s, u"Arquivo"_s, 260, true },
-                               { u"TP_CONTEUDO"_s, u"Tipo"_s, 80, true } });
-    grdAnexos->setModel(modeloAnexos);
-    modeloAnexos->linkSelectionModel(grdAnexos->selectionModel());
-    grdAnexos->setMaximumHeight(110);
-    connect(grdAnexos, &QTableView::doubleClicked, this, &TFMensagemLan::VisualizarAnexo);
+    // The message's attachments, without passwords; dropped files are
+    // taken while writing.
+    frmAnexos->setObjectName(u"frmAnexos"_s);
+    frmAnexos->setKeyFieldNames(u"ID_ANEXO"_s);
+    frmAnexos->setFieldFILE_SIZE(u"TAMANHO_KB"_s);
+    frmAnexos->setUsePassword(false);
+    frmAnexos->setDataSourceAttachment(m_dados->dsAnexo);
+    frmAnexos->setDataSourceContent(m_dados->dsAnexo);
+    frmAnexos->setOnGetLoggedUsername([this](QObject *, QString &nome) { nome = m_usuario.NOME; });
+    frmAnexos->setOnAllowEditByDragAndDrop([this](QObject *, bool &permitir) { permitir = m_dados->PodeAlterar(); });
+    frmAnexos->setMinimumHeight(150);
+    frmAnexos->setMaximumHeight(190);
+    for (auto sinal : { &TFQNAttachments::afterPostContent, &TFQNAttachments::afterRemoveAttachment })
+        connect(frmAnexos, sinal, this, &TFMensagemLan::HabilitarAcoes);
 
     auto *para = new QHBoxLayout;
     para->addWidget(edLogin, 0, Qt::AlignTop);
@@ -189,10 +188,8 @@ TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensag
     layout->addWidget(tabRibbon);
     layout->addLayout(campos);
     layout->addWidget(mmTexto, 1);
-    layout->addWidget(grdAnexos);
+    layout->addWidget(frmAnexos);
 
-    m_dialogos.EscolherArquivos = [this] { return QFileDialog::getOpenFileNames(this, u"Adicionar Anexo"_s); };
-    m_dialogos.EscolherPasta = [this] { return QFileDialog::getExistingDirectory(this, u"Salvar Anexo"_s); };
     m_dialogos.EscolherUsuarios = [this](const TScreenContext &contexto) {
         TFUsuariosMenConsulta picker(contexto, this);
         QList<QVariant> ids;
@@ -201,7 +198,6 @@ TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensag
         picker.LimparSelecao();
         return ids;
     };
-    m_dialogos.AbrirArquivo = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 
     if (!m_dados->UsuarioEncontrado())
         m_context.Mensagem(u"O sistema não encontrou o registro do Usuário Logado no Cadastro de Pessoas.\n"
@@ -212,9 +208,9 @@ TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensag
 
 TFMensagemLan::~TFMensagemLan()
 {
-    // Models go before the datasets they show.
+    // Views go before the datasets they show.
     delete modeloDestinatarios;
-    delete modeloAnexos;
+    delete frmAnexos;
 }
 
 void TFMensagemLan::setDialogos(TDialogos dialogos)
@@ -225,8 +221,10 @@ void TFMensagemLan::setDialogos(TDialogos dialogos)
         m_dialogos.EscolherPasta = std::move(dialogos.EscolherPasta);
     if (dialogos.EscolherUsuarios)
         m_dialogos.EscolherUsuarios = std::move(dialogos.EscolherUsuarios);
-    if (dialogos.AbrirArquivo)
+    if (dialogos.AbrirArquivo) {
         m_dialogos.AbrirArquivo = std::move(dialogos.AbrirArquivo);
+        frmAnexos->AttachmentsData->OpenFile = m_dialogos.AbrirArquivo;
+    }
 }
 
 QToolButton *TFMensagemLan::botao(const QString &nome, const QString &texto, void (TFMensagemLan::*acao)())
@@ -293,6 +291,7 @@ void TFMensagemLan::mostrarMensagem()
     edAssunto->setReadOnly(!escrevendo);
     mmTexto->setReadOnly(!escrevendo);
     cbPrioridade->setEnabled(escrevendo);
+    frmAnexos->setReadOnly(!escrevendo);
     m_carregando = false;
     HabilitarAcoes();
 }
@@ -318,7 +317,7 @@ void TFMensagemLan::HabilitarAcoes()
     btnAdicionarUsuario->setEnabled(h.AdicionarUsuario);
     btnRemoverDestinatario->setEnabled(h.RemoverDestinatario);
     btnAdicionarAnexo->setEnabled(h.AdicionarAnexo);
-    btnDigitalizar->setEnabled(false); // the scanner comes with the attachments frame
+    btnDigitalizar->setEnabled(h.Digitalizar);
     edLogin->setEnabled(h.Login);
     btnEncaminhar->setEnabled(h.Encaminhar);
     btnResponder->setEnabled(h.Responder);
@@ -382,66 +381,48 @@ void TFMensagemLan::AdicionarUsuarios()
 
 void TFMensagemLan::AdicionarAnexos()
 {
-    for (const QString &arquivo : m_dialogos.EscolherArquivos()) {
-        const QFileInfo info(arquivo);
-        QFile file(arquivo);
-        if (const std::optional<QString> recusa = QNAttachments::AttachRefusal(info.fileName(), info.size())) {
-            m_context.Mensagem(*recusa, mtWarning);
-            continue;
-        }
-        if (!file.open(QIODevice::ReadOnly)) {
-            m_context.Mensagem(u"Não foi possível ler o arquivo %1: %2"_s.arg(arquivo, file.errorString()), mtWarning);
-            continue;
-        }
-        guarded([&] {
-            m_dados->AdicionarAnexo(info.fileName(), info.fileName(),
-                                    QNAttachments::GetContentType(QNAttachments::ExtensionOf(info.fileName())),
-                                    file.readAll());
-        });
-    }
+    guarded([this] {
+        if (m_dialogos.EscolherArquivos)
+            frmAnexos->AddAttachment(m_dialogos.EscolherArquivos());
+        else
+            frmAnexos->AddAttachment();
+    });
     HabilitarAcoes();
 }
 
 void TFMensagemLan::SalvarAnexos(bool todos)
 {
-    QueryDataSet &anexos = *m_dados->TAnexo;
-    if (!anexos.isActive() || anexos.isEmpty())
-        return;
-    const QString pasta = m_dialogos.EscolherPasta();
-    if (pasta.isEmpty())
-        return;
-    guarded([&] {
-        const Bookmark atual = anexos.bookmark();
-        const auto salvar = [&] {
-            QFile destino(QNAttachments::SaveTargetPath(pasta, anexos.fieldByName(u"NOME_ARQUIVO").asString()));
-            if (!destino.open(QIODevice::WriteOnly) || destino.write(anexos.fieldByName(u"CONTEUDO").asBytes()) < 0)
-                throw Exception(
-                    u"Não foi possível gravar o arquivo %1: %2"_s.arg(destino.fileName(), destino.errorString()));
-        };
-        if (!todos) {
-            salvar();
-            return;
-        }
-        for (anexos.first(); !anexos.eof(); anexos.next())
-            salvar();
-        anexos.gotoBookmark(atual);
+    guarded([this, todos] {
+        std::optional<QNDialogs::ScopedFolderRunner> pasta;
+        if (m_dialogos.EscolherPasta)
+            pasta.emplace([this](const QString &) -> std::optional<QString> {
+                const QString escolhida = m_dialogos.EscolherPasta();
+                return escolhida.isEmpty() ? std::nullopt : std::optional<QString>(escolhida);
+            });
+        if (todos)
+            frmAnexos->SaveAllAttachmentToFile();
+        else
+            frmAnexos->SaveAttachmentToFile();
     });
 }
 
 void TFMensagemLan::VisualizarAnexo()
 {
-    QueryDataSet &anexos = *m_dados->TAnexo;
-    if (!anexos.isActive() || anexos.isEmpty())
-        return;
-    const QString nome = anexos.fieldByName(u"NOME_ARQUIVO").asString();
-    if (!QNAttachments::ViewAllowed(nome)) {
-        m_context.Mensagem(QNAttachments::ViewRefusal(nome), mtWarning);
-        return;
-    }
-    guarded([&] {
-        static QNAttachments::ViewFolder pasta; // removed when the program ends
-        m_dialogos.AbrirArquivo(pasta.Write(nome, anexos.fieldByName(u"CONTEUDO").asBytes()));
-    });
+    guarded([this] { frmAnexos->ViewAttachment(); });
+}
+
+void TFMensagemLan::RemoverAnexo()
+{
+    if (m_dados->PodeAlterar())
+        guarded([this] { frmAnexos->RemoveAttachment(); });
+    HabilitarAcoes();
+}
+
+void TFMensagemLan::Digitalizar()
+{
+    if (m_dados->PodeAlterar())
+        guarded([this] { frmAnexos->ScanAttachment(); });
+    HabilitarAcoes();
 }
 
 void TFMensagemLan::responder(const QString &tipo)

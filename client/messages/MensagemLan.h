@@ -15,17 +15,18 @@ class QPlainTextEdit;
 class QTabWidget;
 class QTableView;
 class QToolButton;
+class TFQNAttachments;
 
 // "Mensagem": writes, answers and reads one message. The data and its
 // rules are TMensagemLanDados; this window wires them to its controls. The
-// attachments are handled here with the attachment rules (file kinds, size,
-// safe names) until the attachments frame takes their place.
+// attachments are the attachments frame's, over the message's ANEXO rows.
 class TFMensagemLan : public QDialog
 {
     Q_OBJECT
 
 public:
-    // What the window asks of the desktop; tests replace it.
+    // What the window asks of the desktop; tests replace it. Left empty,
+    // the files, the folder and the opening are the attachments frame's own.
     struct TDialogos
     {
         std::function<QStringList()> EscolherArquivos; // files to attach
@@ -53,6 +54,8 @@ public:
     void AdicionarAnexos();
     void SalvarAnexos(bool todos);
     void VisualizarAnexo();
+    void RemoverAnexo();
+    void Digitalizar();
 
     QTabWidget *const tabRibbon;
     QToolButton *const btnEnviar;
@@ -77,8 +80,7 @@ public:
     QLineEdit *const edAssunto;
     QComboBox *const cbPrioridade;
     QPlainTextEdit *const mmTexto;
-    QTableView *const grdAnexos;
-    DataSetModel *const modeloAnexos;
+    TFQNAttachments *const frmAnexos;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

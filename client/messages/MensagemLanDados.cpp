@@ -64,10 +64,21 @@ TMensagemLanDados::TMensagemLanDados(const TScreenContext &context, TUsuarioMens
     TDestino->setKeyFields(u"ID_MENSAGEMDESTINO"_s);
     TAnexo->setObjectName(u"TAnexo"_s);
     TAnexo->setTransaction(m_transacao.get());
+    // The attachments frame's card fields that ANEXO has not (TAMANHO_ARQUIVO
+    // stays empty): kept in the rows, never written.
     TAnexo->setSql(u"SELECT ID_ANEXO, DS_ANEXO, NOME_ARQUIVO, TP_CONTEUDO, TAMANHO_ARQUIVO, CONTEUDO, ID_ATENDIMENTO, "
-                   u"ID_MENSAGEM, ID_SINCRONISMO FROM ANEXO WHERE ID_MENSAGEM = :ID_MENSAGEM"_s);
+                   u"ID_MENSAGEM, ID_SINCRONISMO, CAST(NULL AS DOUBLE PRECISION) AS TAMANHO_KB, "
+                   u"CAST(NULL AS TIMESTAMP) AS DH_MODIFICACAO_ARQUIVO, CAST(NULL AS VARCHAR(30)) AS SENHA, "
+                   u"CAST(NULL AS VARCHAR(250)) AS USUARIO_INCLUIU, CAST(NULL AS VARCHAR(250)) AS TAGS "
+                   u"FROM ANEXO WHERE ID_MENSAGEM = :ID_MENSAGEM"_s);
     TAnexo->setUpdateTable(u"ANEXO"_s);
     TAnexo->setKeyFields(u"ID_ANEXO"_s);
+    // Rows added here or by the attachments frame.
+    TAnexo->addCallback(DataSetCallback::NewRecord, [this](DataSet &anexo) {
+        anexo.fieldByName(u"ID_ANEXO").setValue(m_context.GerarNovoId());
+        anexo.fieldByName(u"ID_SINCRONISMO").setValue(-1);
+        anexo.fieldByName(u"ID_MENSAGEM").setValue(idMensagem());
+    });
 
     FbStatement consulta(*m_transacao, u"SELECT NOME, LOGIN FROM USUARIO WHERE ID_USUARIO = :ID_USUARIO"_s);
     consulta.setInt64(u"ID_USUARIO", m_usuario.ID_USUARIO);
@@ -289,9 +300,6 @@ void TMensagemLanDados::AdicionarAnexo(const QString &descricao, const QString &
                                        const QString &tipoConteudo, const QByteArray &conteudo)
 {
     TAnexo->append();
-    TAnexo->fieldByName(u"ID_ANEXO").setValue(m_context.GerarNovoId());
-    TAnexo->fieldByName(u"ID_SINCRONISMO").setValue(-1);
-    TAnexo->fieldByName(u"ID_MENSAGEM").setValue(idMensagem());
     TAnexo->fieldByName(u"DS_ANEXO").setAsString(QNAttachments::SafeFileName(descricao));
     TAnexo->fieldByName(u"NOME_ARQUIVO").setAsString(QNAttachments::SafeFileName(nomeArquivo));
     TAnexo->fieldByName(u"TP_CONTEUDO").setAsString(tipoConteudo);

@@ -540,10 +540,13 @@ void TFMenu::AtualizarBarraStatus()
         statusBar()->setStyleSheet(QString()); // a colour edited by hand into nonsense
     }
     if (isLogged()) {
-        TRegioes->close();
-        TRegioes->paramByName(u"PID_REGIAO").setValue(m_idRegiaoLogado);
-        TRegioes->open();
-        m_paineis.at(0)->setText(TRegioes->isEmpty() ? QString() : TRegioes->fieldByName(u"DS_REGIAO").asString());
+        // After the database maintenance the log-off finds the connection closed.
+        if (m_bancoDados->SessaoInterbase().isAttached()) {
+            TRegioes->close();
+            TRegioes->paramByName(u"PID_REGIAO").setValue(m_idRegiaoLogado);
+            TRegioes->open();
+            m_paineis.at(0)->setText(TRegioes->isEmpty() ? QString() : TRegioes->fieldByName(u"DS_REGIAO").asString());
+        }
         m_paineis.at(2)->setText(QStringLiteral("REGIÃO ")
                                  + EntradaRegras::TRegiao{ m_idRegiaoLogado, {}, 0 }.DsRegiaoId().chopped(3));
     }
@@ -579,17 +582,34 @@ void TFMenu::avisoMensagensNaoLidas()
     }
 }
 
-void TFMenu::btnLogoffClick()
+TFMenu::TFechamentoTelas TFMenu::fecharTelas()
 {
     QList<QPointer<QMdiSubWindow>> janelas;
     for (QMdiSubWindow *janela : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
         janelas.append(janela);
+    TFechamentoTelas resultado = TFechamentoTelas::Todas;
     for (auto janela = janelas.crbegin(); janela != janelas.crend(); ++janela) {
-        // A screen with changes may stay open when asked; the others go now,
-        // before the connection is made again.
-        if (*janela && (*janela)->close())
+        if (!*janela)
+            continue;
+        if ((*janela)->close()) {
             delete janela->data();
+            continue;
+        }
+        const QWidget *tela = (*janela)->widget();
+        if (tela && tela->objectName().compare(u"FMensagem", Qt::CaseInsensitive) == 0)
+            return TFechamentoTelas::MensagensRecusaram;
+        resultado = TFechamentoTelas::AlgumaFicou;
     }
+    return resultado;
+}
+
+void TFMenu::btnLogoffClick()
+{
+    // A screen with changes may stay open when asked; the others go now,
+    // before the connection is made again. The messages screen refusing
+    // ends the log-off with the same login.
+    if (fecharTelas() == TFechamentoTelas::MensagensRecusaram)
+        return;
     if (QWidget *produtos = QNFunctions::FindOpenForm(QStringLiteral("FProdutosConsulta")))
         delete produtos;
     AtualizarBarraStatus();
@@ -789,6 +809,9 @@ void TFMenu::btnConfiguracoesBancoDadosClick()
     std::function<void()> manutencao;
     if (m_telas.contains(QStringLiteral("btnManutencaoBancoDados"))) {
         manutencao = [this] {
+            // Not under open screens: closing the connection would drop their work.
+            if (fecharTelas() != TFechamentoTelas::Todas)
+                return;
             DesconectarBancoDados();
             std::unique_ptr<QWidget> tela(m_telas.value(QStringLiteral("btnManutencaoBancoDados"))(context(), this));
             if (auto *dialogo = qobject_cast<QDialog *>(tela.get()))
@@ -804,6 +827,9 @@ void TFMenu::btnManutencaoBancoDadosClick()
 {
     const auto criar = m_telas.constFind(QStringLiteral("btnManutencaoBancoDados"));
     if (criar == m_telas.constEnd())
+        return;
+    // Not under open screens: closing the connection would drop their work.
+    if (fecharTelas() != TFechamentoTelas::Todas)
         return;
     DesconectarBancoDados();
     std::unique_ptr<QWidget> tela((*criar)(context(), this));

@@ -175,6 +175,11 @@ private:
     void abrirTela(const MenuRegras::TEntradaMenu &entrada);
     void executarInterna(const MenuRegras::TEntradaMenu &entrada);
     QWidget *abrirFilhoMdi(QWidget *tela);
+    // Closes the screens, the last opened first. A screen may stay open (its
+    // changes kept); the messages screen refusing (unread messages) stops
+    // the closing there.
+    enum class TFechamentoTelas { Todas, AlgumaFicou, MensagensRecusaram };
+    TFechamentoTelas fecharTelas();
     void avisoMensagensNaoLidas();
     void fecharDadosMenu();
     std::optional<TConfiguracaoBancoDados> configuracoesFalhaConexao();

@@ -1,5 +1,6 @@
 #include "client/shell/Menu.h"
 #include "client/shell/MenuSincronismo.h"
+#include "client/shell/RegistroMensagens.h"
 #include "client/shell/Splash.h"
 #include "platform/core/SignalHandler.h"
 #include "platform/ui/Application.h"
@@ -53,6 +54,7 @@ int main(int argc, char *argv[])
 
     // Screens of the menu register here: menu.RegistrarTela("actClientes", ...).
     MenuSincronismo::Registrar(menu);
+    RegistroMensagens::Registrar(menu); // messages, database maintenance and restore
     // Maximised; placed on the whole screen also where no window manager maximises.
     if (const QScreen *tela = QGuiApplication::primaryScreen())
         menu.setGeometry(tela->availableGeometry());

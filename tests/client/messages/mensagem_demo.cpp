@@ -31,7 +31,8 @@ int main(int argc, char *argv[])
            u"ID_SINCRONISMO) VALUES (11, 3, '%1 08:30:00', 'Visita ao cliente', '1', 0)"_s.arg(hoje));
     db.run(u"INSERT INTO MENSAGEM_DESTINO (ID_MENSAGEMDESTINO, ID_MENSAGEM, ID_DESTINATARIO, EMAIL, NOME_EMAIL, "
            u"BO_LIDA, DH_LEITURA) VALUES (111, 11, 1, 'ana', 'Ana', 'S', '%1')"_s.arg(hoje));
-    db.run(u"INSERT INTO ANEXO (ID_ANEXO, ID_MENSAGEM, DS_ANEXO) VALUES (1, 11, 'mapa.png')"_s);
+    db.run(u"INSERT INTO ANEXO (ID_ANEXO, ID_MENSAGEM, DS_ANEXO, NOME_ARQUIVO, TP_CONTEUDO, CONTEUDO) "
+           u"VALUES (1, 11, 'Roteiro', 'roteiro.txt', 'TEXTO', 'Seg: Avaré')"_s);
 
     if (modo == u"-e"_s) {
         TFMensagemLan editor(db.context, usuario(1));

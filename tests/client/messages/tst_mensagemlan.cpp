@@ -4,9 +4,11 @@
 #include "client/messages/MensagemLan.h"
 #include "client/messages/UsuariosMenConsulta.h"
 #include "platform/data/QueryDataSet.h"
+#include "qn/archive/QNAttachments.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -113,10 +115,55 @@ private slots:
         QFile salvo(destino.filePath(u"nota.txt"_s));
         QVERIFY(salvo.open(QIODevice::ReadOnly));
         QCOMPARE(salvo.readAll(), QByteArray("conteudo da nota"));
+        MessageAnswers answers({ mrYes, mrYes }); // view it? remove it?
         editor.btnVisualizarAnexo->click();
         QCOMPARE(QFileInfo(aberto).fileName(), u"nota.txt"_s);
         editor.btnRemoverAnexo->click();
         QCOMPARE(editor.dados().TAnexo->recordCount(), 0);
+        QVERIFY(!editor.btnRemoverAnexo->isEnabled());
+    }
+
+    void frameAttachmentsAreSentAndOnlyReadWhenReading()
+    {
+        QTemporaryDir pasta;
+        QStringList arquivos;
+        for (const QString &nome : { u"a.txt"_s, u"b.csv"_s }) {
+            QFile file(pasta.filePath(nome));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(nome.toUtf8());
+            arquivos << file.fileName();
+        }
+        TFMensagemLan editor(m_db->context, usuario(1));
+        editor.PrepararNova(u"Fotos"_s, u"Seguem."_s);
+        editor.dados().AdicionarDestinatarioLogin(u"bia"_s);
+        editor.setDialogos({ [&] { return arquivos; }, {}, {}, {} });
+        QVERIFY(editor.btnDigitalizar->isEnabled());
+        editor.btnAdicionarAnexo->click();
+        const QVariant id = editor.dados().idMensagem();
+        {
+            MessageAnswers answers;
+            editor.btnEnviar->click();
+            QCOMPARE(answers.texts(), QStringList{ u"Mensagem enviada com sucesso."_s });
+        }
+        // The frame's rows are the message's, waiting to be sent; the size stays empty.
+        QCOMPARE(m_db->committedValue(u"SELECT COUNT(DISTINCT ID_ANEXO) FROM ANEXO WHERE ID_SINCRONISMO = -1 "
+                                      u"AND TAMANHO_ARQUIVO IS NULL AND ID_MENSAGEM = "_s
+                                      + id.toString())
+                     .toInt(),
+                 2);
+        QCOMPARE(m_db->committedValue(u"SELECT LIST(NOME_ARQUIVO || '=' || TP_CONTEUDO, ',') FROM "
+                                      u"(SELECT NOME_ARQUIVO, TP_CONTEUDO FROM ANEXO ORDER BY NOME_ARQUIVO)"_s)
+                     .toString(),
+                 u"a.txt=TEXTO,b.csv=PLANILHA"_s);
+
+        TFMensagemLan leitor(m_db->context, usuario(2));
+        leitor.PrepararVisualizacao(u"RECEBIDA"_s, id);
+        QVERIFY(leitor.frmAnexos->readOnly());
+        QVERIFY(!leitor.btnAdicionarAnexo->isEnabled());
+        QVERIFY(!leitor.btnRemoverAnexo->isEnabled());
+        QVERIFY(!leitor.btnDigitalizar->isEnabled());
+        QVERIFY(leitor.btnSalvarTodosAnexos->isEnabled());
+        QCOMPARE(leitor.dados().TAnexo->recordCount(), 2);
     }
 
     void readingIsReadOnlyAndAnswerOpensItsOwnEditor()

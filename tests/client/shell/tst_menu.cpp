@@ -1,3 +1,4 @@
+#include "DialogosMenu.h"
 #include "client/shell/Config.h"
 #include "client/shell/Configuracoes.h"
 #include "client/shell/Entrada.h"
@@ -33,23 +34,6 @@
 #include <memory>
 
 namespace {
-
-// Answers the dialogs the main form shows, by their object name; a dialog
-// without an answer is cancelled.
-struct Dialogos
-{
-    QHash<QString, std::function<int(QDialog &)>> respostas;
-    QStringList mostrados;
-
-    TFMenu::TExecutarDialogo executor()
-    {
-        return [this](QDialog &dialogo) {
-            mostrados << dialogo.objectName();
-            const auto resposta = respostas.constFind(dialogo.objectName());
-            return resposta == respostas.constEnd() ? int(QDialog::Rejected) : (*resposta)(dialogo);
-        };
-    }
-};
 
 // Logs in with a password (the region as remembered, or the first).
 std::function<int(QDialog &)> entrarCom(const QString &senha, bool salvar = false)
