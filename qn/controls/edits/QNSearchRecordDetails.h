@@ -14,6 +14,7 @@
 
 class MemTable;
 class QWidget;
+class TQNRecordDetailsOwner;
 class TQNSearchRecordDetailsDB;
 
 // The kind of a variable of the record SQL; ptsSubst is pasted into the text.
@@ -157,6 +158,7 @@ public:
     void Loaded(bool refresh);
 
 private:
+    TQNRecordDetailsOwner *owner() const;
     TQNSearchRecordDetailsData *ownerData() const;
 
     QWidget &m_owner;
@@ -212,14 +214,29 @@ private:
 };
 
 // What an edit that carries record details holds: the settings
-// (SearchRecordDetails) and the data ("RecordDetails"), both owned by it.
+// (SearchRecordDetails) and the data ("RecordDetails", "LookupDetails" on the
+// lookup combo), both owned by it, and the steps its edits share.
 class TQNRecordDetailsOwner
 {
 public:
-    explicit TQNRecordDetailsOwner(QWidget &edit);
+    explicit TQNRecordDetailsOwner(QWidget &edit, const QString &dataName = QStringLiteral("RecordDetails"));
+    virtual ~TQNRecordDetailsOwner() = default;
+    TQNRecordDetailsOwner(const TQNRecordDetailsOwner &) = delete;
+    TQNRecordDetailsOwner &operator=(const TQNRecordDetailsOwner &) = delete;
 
     TQNSearchRecordDetails *searchRecordDetails() const { return m_details; }
     TQNSearchRecordDetailsData *recordDetails() const { return m_data; }
+
+    // The record components were made (CreateComps(true)).
+    virtual void RecordComponentsMade() { }
+
+protected:
+    // A data-aware edit showed its field again (a record or dataset change):
+    // the query runs again for the value shown.
+    void RecordDetailsFollowField(const Field *field);
+    // A data-aware edit set up by its form: the components made, and the
+    // query run when the data source's dataset is open.
+    void RecordDetailsLoaded(const ::DataSource *source);
 
 private:
     TQNSearchRecordDetails *m_details;

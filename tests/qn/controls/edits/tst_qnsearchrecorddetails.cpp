@@ -3,7 +3,9 @@
 
 #include "platform/data/MemTable.h"
 #include "qn/controls/edits/QNComboBoxEdit.h"
+#include "qn/controls/edits/QNDBComboBoxEdit.h"
 #include "qn/controls/edits/QNDBEdit.h"
+#include "qn/controls/edits/QNDBNumber.h"
 #include "qn/controls/edits/QNNumber.h"
 #include "qn/controls/edits/QNSearchRecordDetailsQuery.h"
 
@@ -30,6 +32,20 @@ DataSet *recordOf(const TQNRecordDetailsOwner &owner)
     return owner.recordDetails()->datasetRecord();
 }
 
+// Binds a data-aware edit of one of the classes that hold record details.
+void bind(QLineEdit &edit, DataSource &source, const QString &fieldName)
+{
+    const auto bindAs = [&](auto *typed) {
+        if (typed) {
+            typed->setDataSource(&source);
+            typed->setDataField(fieldName);
+        }
+    };
+    bindAs(qobject_cast<TQNDBEdit *>(&edit));
+    bindAs(qobject_cast<TQNDBNumber *>(&edit));
+    bindAs(qobject_cast<TQNDBComboBoxEdit *>(&edit));
+}
+
 } // namespace
 
 class tst_QNSearchRecordDetails : public QObject
@@ -40,6 +56,7 @@ private slots:
     void settingsWithoutDataAccess();
     void variablesThroughTheEditingTable();
     void plainNumberLooksUpAndRefuses();
+    void dataAwareEditNeverWritesARefusedValue_data();
     void dataAwareEditNeverWritesARefusedValue();
     void substitutionAndSystemVariables();
 };
@@ -133,8 +150,17 @@ void tst_QNSearchRecordDetails::plainNumberLooksUpAndRefuses()
     QVERIFY(recordOf(*edit)->isEmpty());
 }
 
+void tst_QNSearchRecordDetails::dataAwareEditNeverWritesARefusedValue_data()
+{
+    QTest::addColumn<QLineEdit *>("edit");
+    QTest::newRow("TQNDBEdit") << static_cast<QLineEdit *>(new TQNDBEdit);
+    QTest::newRow("TQNDBNumber") << static_cast<QLineEdit *>(new TQNDBNumber);
+    QTest::newRow("TQNDBComboBoxEdit") << static_cast<QLineEdit *>(new TQNDBComboBoxEdit);
+}
+
 void tst_QNSearchRecordDetails::dataAwareEditNeverWritesARefusedValue()
 {
+    QFETCH(QLineEdit *, edit);
     ShownMessages shown;
     DataEditFixture data;
     data.db.run(u"INSERT INTO TESTE_EDICAO (ID, NOME) VALUES (7, 'Bia')"_s);
@@ -143,15 +169,20 @@ void tst_QNSearchRecordDetails::dataAwareEditNeverWritesARefusedValue()
     data.query.close();
     data.query.setSql(u"SELECT * FROM TESTE_EDICAO WHERE ID = 1"_s);
     data.query.open();
-    auto *edit = new TQNDBEdit;
-    TQNSearchRecordDetails &details = *edit->searchRecordDetails();
+    data.show(edit); // the window owns it
+    auto &owner = dynamic_cast<TQNRecordDetailsOwner &>(*edit);
+    QCOMPARE(edit->property("SearchRecordDetails").value<TQNSearchRecordDetails *>(), owner.searchRecordDetails());
+    TQNSearchRecordDetails &details = *owner.searchRecordDetails();
     setUp(details, db, { u"SELECT NOME FROM TESTE_EDICAO WHERE ID = :CODIGO"_s }, u"CODIGO"_s, ptsInteger);
     details.setValidateEditRecord(true);
-    edit->setDataSource(&data.source);
-    edit->setDataField(u"QTD"_s);
-    data.show(edit);
-    // Shown: the field's 7 is looked up.
-    QCOMPARE(recordOf(*edit)->fieldByName(u"NOME").asString(), u"Bia"_s);
+    bind(*edit, data.source, u"QTD"_s);
+    // Shown: the field's 7 is looked up, and again on every record change.
+    QCOMPARE(recordOf(owner)->fieldByName(u"NOME").asString(), u"Bia"_s);
+    data.query.edit();
+    data.query.fieldByName(u"QTD").setAsInteger(1);
+    QCOMPARE(recordOf(owner)->fieldByName(u"NOME").asString(), u"Ana"_s);
+    data.query.cancel();
+    QCOMPARE(recordOf(owner)->fieldByName(u"NOME").asString(), u"Bia"_s);
 
     retype(*edit, u"99"_s);
     data.other->setFocus();
@@ -165,7 +196,7 @@ void tst_QNSearchRecordDetails::dataAwareEditNeverWritesARefusedValue()
     retype(*edit, u"1"_s);
     data.other->setFocus();
     QTRY_COMPARE(data.query.fieldByName(u"QTD").asInteger(), 1);
-    QCOMPARE(recordOf(*edit)->fieldByName(u"NOME").asString(), u"Ana"_s);
+    QCOMPARE(recordOf(owner)->fieldByName(u"NOME").asString(), u"Ana"_s);
     QCOMPARE(data.stored(u"QTD"_s).toInt(), 1);
 }
 
