@@ -31,8 +31,53 @@ void TQNComboBox::SetItemIndexByText(const QString &text)
     }
 }
 
+void TQNComboBox::setSearchDialog(TQNSearchDialog *dialog)
+{
+    m_searchDialog = dialog;
+    if (dialog)
+        m_searchListValuesDialog = nullptr;
+}
+
+void TQNComboBox::setSearchListValuesDialog(TQNSearchListValuesDialog *dialog)
+{
+    m_searchListValuesDialog = dialog;
+    if (dialog)
+        m_searchDialog = nullptr;
+}
+
+void TQNComboBox::Loaded()
+{
+    if (std::exchange(m_loaded, true))
+        return;
+    m_label.setup();
+    if (Field *field = captionField())
+        TQNDataBinding::CaptionFromField(m_label, field);
+    if (m_storeEditsCfg && !m_searchDialog && !m_searchListValuesDialog)
+        m_storeEditsCfg->LoadPropertiesComponent(this);
+    AfterLoaded();
+}
+
+bool TQNComboBox::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish) {
+        Loaded();
+    } else if (event->type() == QEvent::ShortcutOverride && m_storeEditsCfg) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (QNShortCut::ShortCutOf(key->key(), key->modifiers()) == QNShortCut::CtrlF12) {
+            event->accept();
+            return true;
+        }
+    }
+    return QComboBox::event(event);
+}
+
 void TQNComboBox::keyPressEvent(QKeyEvent *event)
 {
+    if (QNShortCut::ShortCutOf(event->key(), event->modifiers()) == QNShortCut::CtrlF12 && m_storeEditsCfg) {
+        m_storeEditsCfg->EditPropertiesComponent(this);
+        event->accept();
+        return;
+    }
     const bool closed = !view()->isVisible();
     const bool alt = event->modifiers() & Qt::AltModifier;
     if (closed && !alt) {

@@ -3,13 +3,17 @@
 #include "platform/data/DataSource.h"
 #include "qn/controls/edits/QNAttachedLabel.h"
 #include "qn/controls/edits/QNComboEdit.h"
+#include "qn/controls/edits/QNSearchHooks.h"
+#include "qn/controls/edits/QNSearchProperties.h"
 
 #include <QComboBox>
+#include <QPointer>
 
 // The plain combo box of the forms: its attached caption label (lpLeft,
 // spacing 3, Tahoma 8 bold), Courier New 9, and while the list is closed
 // Enter and Down move to the next control, Up to the previous one; Alt+Down
-// opens the list.
+// opens the list. It holds the search hooks for the stored configuration
+// (it opens no search itself); Ctrl+F12 edits that configuration.
 class TQNComboBox : public QComboBox, public TQNFilterTags
 {
     Q_OBJECT
@@ -23,11 +27,38 @@ public:
     // the selection as it is.
     void SetItemIndexByText(const QString &text);
 
+    // --- Search hooks (references, not owned; cleared when destroyed)
+    const TQNSearchProperties &searchProperties() const { return m_searchProperties; }
+    void setSearchProperties(const TQNSearchProperties &properties) { m_searchProperties = properties; }
+    TQNSearchDialog *searchDialog() const { return m_searchDialog; }
+    // Clears SearchListValuesDialog.
+    void setSearchDialog(TQNSearchDialog *dialog);
+    TQNSearchListValuesDialog *searchListValuesDialog() const { return m_searchListValuesDialog; }
+    // Clears SearchDialog.
+    void setSearchListValuesDialog(TQNSearchListValuesDialog *dialog);
+    TQNStoreEditsCfg *storeEditsCfg() const { return m_storeEditsCfg; }
+    void setStoreEditsCfg(TQNStoreEditsCfg *store) { m_storeEditsCfg = store; }
+
+    // Sets the label up and, with neither search hook set, loads the stored
+    // configuration; runs once (on polish, or called by the form).
+    void Loaded();
+
 protected:
+    // The field whose display label a caption not set by the form shows.
+    virtual Field *captionField() const { return nullptr; }
+    // The last step of Loaded.
+    virtual void AfterLoaded() { }
+
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QNAttachedLabel m_label;
+    TQNSearchProperties m_searchProperties;
+    QPointer<TQNSearchDialog> m_searchDialog;
+    QPointer<TQNSearchListValuesDialog> m_searchListValuesDialog;
+    QPointer<TQNStoreEditsCfg> m_storeEditsCfg;
+    bool m_loaded = false;
 };
 
 // The combo box bound to a field: shows the field's text, and the item
@@ -57,6 +88,7 @@ public:
     bool showsRequiredBar() const;
 
 protected:
+    Field *captionField() const override { return field(); }
     void paintEvent(QPaintEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 

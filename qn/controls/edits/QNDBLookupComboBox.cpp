@@ -174,31 +174,6 @@ void TQNDBLookupComboBox::chosen(int index)
     showField();
 }
 
-void TQNDBLookupComboBox::setSearchDialog(TQNSearchDialog *dialog)
-{
-    m_searchDialog = dialog;
-    if (dialog)
-        m_searchListValuesDialog = nullptr;
-}
-
-void TQNDBLookupComboBox::setSearchListValuesDialog(TQNSearchListValuesDialog *dialog)
-{
-    m_searchListValuesDialog = dialog;
-    if (dialog)
-        m_searchDialog = nullptr;
-}
-
-void TQNDBLookupComboBox::Loaded()
-{
-    if (std::exchange(m_loaded, true))
-        return;
-    attachedLabel().setup();
-    TQNDataBinding::CaptionFromField(attachedLabel(), field());
-    if (m_storeEditsCfg && !m_searchDialog && !m_searchListValuesDialog)
-        m_storeEditsCfg->LoadPropertiesComponent(this);
-    RefreshRecordDetails();
-}
-
 void TQNDBLookupComboBox::RefreshRecordDetails()
 {
     TQNSearchRecordDetails &details = *searchRecordDetails();
@@ -238,28 +213,11 @@ void TQNDBLookupComboBox::hidePopup()
     TQNComboBox::hidePopup();
 }
 
-bool TQNDBLookupComboBox::event(QEvent *event)
-{
-    if (event->type() == QEvent::Polish) {
-        Loaded();
-    } else if (event->type() == QEvent::ShortcutOverride && m_storeEditsCfg) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (QNShortCut::ShortCutOf(key->key(), key->modifiers()) == QNShortCut::CtrlF12) {
-            event->accept();
-            return true;
-        }
-    }
-    return TQNComboBox::event(event);
-}
-
 void TQNDBLookupComboBox::keyPressEvent(QKeyEvent *event)
 {
-    if (QNShortCut::ShortCutOf(event->key(), event->modifiers()) == QNShortCut::CtrlF12 && m_storeEditsCfg) {
-        m_storeEditsCfg->EditPropertiesComponent(this);
-        event->accept();
-        return;
-    }
-    if (!view()->isVisible() && (event->modifiers() & Qt::ControlModifier)) {
+    const bool configurationKey
+        = storeEditsCfg() && QNShortCut::ShortCutOf(event->key(), event->modifiers()) == QNShortCut::CtrlF12;
+    if (!configurationKey && !view()->isVisible() && (event->modifiers() & Qt::ControlModifier)) {
         showPopup();
         event->accept();
         return;

@@ -2,8 +2,6 @@
 
 #include "qn/controls/edits/QNComboBox.h"
 #include "qn/controls/edits/QNSearchRecordDetails.h"
-#include "qn/controls/edits/QNSearchHooks.h"
-#include "qn/controls/edits/QNSearchProperties.h"
 
 #include <QPointer>
 
@@ -83,21 +81,6 @@ public:
     QString keyAt(int index) const;
     QString currentKey() const { return keyAt(currentIndex()); }
 
-    // --- Search hooks (references, not owned; cleared when destroyed)
-    const TQNSearchProperties &searchProperties() const { return m_searchProperties; }
-    void setSearchProperties(const TQNSearchProperties &properties) { m_searchProperties = properties; }
-    TQNSearchDialog *searchDialog() const { return m_searchDialog; }
-    // Clears SearchListValuesDialog.
-    void setSearchDialog(TQNSearchDialog *dialog);
-    TQNSearchListValuesDialog *searchListValuesDialog() const { return m_searchListValuesDialog; }
-    // Clears SearchDialog.
-    void setSearchListValuesDialog(TQNSearchListValuesDialog *dialog);
-    TQNStoreEditsCfg *storeEditsCfg() const { return m_storeEditsCfg; }
-    void setStoreEditsCfg(TQNStoreEditsCfg *store) { m_storeEditsCfg = store; }
-
-    // Sets the label up and loads the stored configuration; runs once (on
-    // polish, or called by the form).
-    void Loaded();
     bool droppedDown() const { return m_droppedDown; }
 
     // With record details enabled: their components made when missing, and
@@ -109,7 +92,8 @@ public:
     void hidePopup() override;
 
 protected:
-    bool event(QEvent *event) override;
+    Field *captionField() const override { return field(); }
+    void AfterLoaded() override { RefreshRecordDetails(); }
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -130,11 +114,6 @@ private:
     QPointer<Field> m_fieldKeyField;
     QMetaObject::Connection m_keyFieldChange;
     QString m_lookupDisplay;
-    TQNSearchProperties m_searchProperties;
-    QPointer<TQNSearchDialog> m_searchDialog;
-    QPointer<TQNSearchListValuesDialog> m_searchListValuesDialog;
-    QPointer<TQNStoreEditsCfg> m_storeEditsCfg;
     bool m_showing = false;
-    bool m_loaded = false;
     bool m_droppedDown = false;
 };
