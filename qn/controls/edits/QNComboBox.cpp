@@ -31,20 +31,6 @@ void TQNComboBox::SetItemIndexByText(const QString &text)
     }
 }
 
-void TQNComboBox::setSearchDialog(TQNSearchDialog *dialog)
-{
-    m_searchDialog = dialog;
-    if (dialog)
-        m_searchListValuesDialog = nullptr;
-}
-
-void TQNComboBox::setSearchListValuesDialog(TQNSearchListValuesDialog *dialog)
-{
-    m_searchListValuesDialog = dialog;
-    if (dialog)
-        m_searchDialog = nullptr;
-}
-
 void TQNComboBox::Loaded()
 {
     if (std::exchange(m_loaded, true))
@@ -52,8 +38,8 @@ void TQNComboBox::Loaded()
     m_label.setup();
     if (Field *field = captionField())
         TQNDataBinding::CaptionFromField(m_label, field);
-    if (m_storeEditsCfg && !m_searchDialog && !m_searchListValuesDialog)
-        m_storeEditsCfg->LoadPropertiesComponent(this);
+    if (storeEditsCfg() && !searchDialog() && !searchListValuesDialog())
+        storeEditsCfg()->LoadPropertiesComponent(this);
     AfterLoaded();
 }
 
@@ -61,7 +47,7 @@ bool TQNComboBox::event(QEvent *event)
 {
     if (event->type() == QEvent::Polish) {
         Loaded();
-    } else if (event->type() == QEvent::ShortcutOverride && m_storeEditsCfg) {
+    } else if (event->type() == QEvent::ShortcutOverride && storeEditsCfg()) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (QNShortCut::ShortCutOf(key->key(), key->modifiers()) == QNShortCut::CtrlF12) {
             event->accept();
@@ -73,8 +59,8 @@ bool TQNComboBox::event(QEvent *event)
 
 void TQNComboBox::keyPressEvent(QKeyEvent *event)
 {
-    if (QNShortCut::ShortCutOf(event->key(), event->modifiers()) == QNShortCut::CtrlF12 && m_storeEditsCfg) {
-        m_storeEditsCfg->EditPropertiesComponent(this);
+    if (QNShortCut::ShortCutOf(event->key(), event->modifiers()) == QNShortCut::CtrlF12 && storeEditsCfg()) {
+        storeEditsCfg()->EditPropertiesComponent(this);
         event->accept();
         return;
     }

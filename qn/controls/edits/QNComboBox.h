@@ -4,17 +4,15 @@
 #include "qn/controls/edits/QNAttachedLabel.h"
 #include "qn/controls/edits/QNComboEdit.h"
 #include "qn/controls/edits/QNSearchHooks.h"
-#include "qn/controls/edits/QNSearchProperties.h"
 
 #include <QComboBox>
-#include <QPointer>
 
 // The plain combo box of the forms: its attached caption label (lpLeft,
 // spacing 3, Tahoma 8 bold), Courier New 9, and while the list is closed
 // Enter and Down move to the next control, Up to the previous one; Alt+Down
 // opens the list. It holds the search hooks for the stored configuration
 // (it opens no search itself); Ctrl+F12 edits that configuration.
-class TQNComboBox : public QComboBox, public TQNFilterTags
+class TQNComboBox : public QComboBox, public TQNFilterTags, public TQNSearchHookRefs
 {
     Q_OBJECT
     Q_PROPERTY(QString FieldNameFilter READ fieldNameFilter WRITE setFieldNameFilter)
@@ -26,18 +24,6 @@ public:
     // Selects the first item of exactly this text (case counts); none leaves
     // the selection as it is.
     void SetItemIndexByText(const QString &text);
-
-    // --- Search hooks (references, not owned; cleared when destroyed)
-    const TQNSearchProperties &searchProperties() const { return m_searchProperties; }
-    void setSearchProperties(const TQNSearchProperties &properties) { m_searchProperties = properties; }
-    TQNSearchDialog *searchDialog() const { return m_searchDialog; }
-    // Clears SearchListValuesDialog.
-    void setSearchDialog(TQNSearchDialog *dialog);
-    TQNSearchListValuesDialog *searchListValuesDialog() const { return m_searchListValuesDialog; }
-    // Clears SearchDialog.
-    void setSearchListValuesDialog(TQNSearchListValuesDialog *dialog);
-    TQNStoreEditsCfg *storeEditsCfg() const { return m_storeEditsCfg; }
-    void setStoreEditsCfg(TQNStoreEditsCfg *store) { m_storeEditsCfg = store; }
 
     // Sets the label up and, with neither search hook set, loads the stored
     // configuration; runs once (on polish, or called by the form).
@@ -54,10 +40,6 @@ protected:
 
 private:
     QNAttachedLabel m_label;
-    TQNSearchProperties m_searchProperties;
-    QPointer<TQNSearchDialog> m_searchDialog;
-    QPointer<TQNSearchListValuesDialog> m_searchListValuesDialog;
-    QPointer<TQNStoreEditsCfg> m_storeEditsCfg;
     bool m_loaded = false;
 };
 

@@ -1,4 +1,5 @@
 #include "DataEditFixture.h"
+#include "SearchHookStubs.h"
 
 #include "qn/controls/edits/QNComboBox.h"
 #include "qn/controls/edits/QNDBLookupComboBox.h"
@@ -6,36 +7,6 @@
 #include <QAbstractItemView>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Records what a combo asked of the stored configuration.
-class StoreSpy : public TQNStoreEditsCfg
-{
-public:
-    int loads = 0;
-    int edits = 0;
-    void LoadPropertiesComponent(QWidget *) override { ++loads; }
-    void EditPropertiesComponent(QWidget *) override { ++edits; }
-};
-
-class SearchStub : public TQNSearchDialog
-{
-public:
-    bool ExecuteSearchDialog(QString &, bool, const QString &, TFieldFilterEditorEditListFormat) override
-    {
-        return false;
-    }
-    void EventoOnClickSearchData(QObject *) override { }
-};
-
-class ListValuesStub : public TQNSearchListValuesDialog
-{
-public:
-    void EventoOnClickSearchListValues(QObject *) override { }
-};
-
-} // namespace
 
 class tst_QNComboBox : public QObject
 {

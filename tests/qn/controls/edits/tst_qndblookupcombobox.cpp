@@ -1,5 +1,7 @@
 #include "qn/controls/edits/QNDBLookupComboBox.h"
 
+#include "SearchHookStubs.h"
+
 #include "qn/controls/edits/QNSearchRecordDetailsQuery.h"
 
 #include "support/ScreenTestContext.h"
@@ -14,36 +16,6 @@
 #include <QVBoxLayout>
 
 #include <memory>
-
-namespace {
-
-// Records what the combo asked of the stored configuration.
-class StoreSpy : public TQNStoreEditsCfg
-{
-public:
-    int loads = 0;
-    int edits = 0;
-    void LoadPropertiesComponent(QWidget *) override { ++loads; }
-    void EditPropertiesComponent(QWidget *) override { ++edits; }
-};
-
-class SearchStub : public TQNSearchDialog
-{
-public:
-    bool ExecuteSearchDialog(QString &, bool, const QString &, TFieldFilterEditorEditListFormat) override
-    {
-        return false;
-    }
-    void EventoOnClickSearchData(QObject *) override { }
-};
-
-class ListValuesStub : public TQNSearchListValuesDialog
-{
-public:
-    void EventoOnClickSearchListValues(QObject *) override { }
-};
-
-} // namespace
 
 // An address row whose city is chosen from the cities, both in a database
 // made from the creation scripts, in a window with a control before and after.
