@@ -36,8 +36,6 @@ void TQNComboBox::Loaded()
     if (std::exchange(m_loaded, true))
         return;
     m_label.setup();
-    if (Field *field = captionField())
-        TQNDataBinding::CaptionFromField(m_label, field);
     if (storeEditsCfg() && !searchDialog() && !searchListValuesDialog())
         storeEditsCfg()->LoadPropertiesComponent(this);
     AfterLoaded();
@@ -89,6 +87,7 @@ TQNDBComboBox::TQNDBComboBox(QWidget *parent)
     : TQNComboBox(parent)
 {
     setFixedHeight(TQNCustomComboEdit::DefaultHeight);
+    attachedLabel().setCaptionField([this] { return field(); });
     m_link.setControl(this);
     m_link.setOnDataChange([this] { dataChange(); });
     m_link.setOnActiveChange([this] { dataChange(); });

@@ -30,8 +30,6 @@ public:
     void Loaded();
 
 protected:
-    // The field whose display label a caption not set by the form shows.
-    virtual Field *captionField() const { return nullptr; }
     // The last step of Loaded.
     virtual void AfterLoaded() { }
 
@@ -70,7 +68,6 @@ public:
     bool showsRequiredBar() const;
 
 protected:
-    Field *captionField() const override { return field(); }
     void paintEvent(QPaintEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 

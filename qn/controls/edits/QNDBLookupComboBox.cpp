@@ -39,6 +39,7 @@ TQNDBLookupComboBox::TQNDBLookupComboBox(QWidget *parent)
 {
     setFixedHeight(TQNCustomComboEdit::DefaultHeight);
     setFrame(true); // the 3-D look
+    attachedLabel().setCaptionField([this] { return field(); }, true);
     m_link.setControl(this);
     m_link.setOnDataChange([this] { showField(); });
     m_link.setOnActiveChange([this] { bindField(); });

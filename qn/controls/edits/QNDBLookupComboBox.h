@@ -92,7 +92,6 @@ public:
     void hidePopup() override;
 
 protected:
-    Field *captionField() const override { return field(); }
     void AfterLoaded() override { RefreshRecordDetails(); }
     void keyPressEvent(QKeyEvent *event) override;
 
