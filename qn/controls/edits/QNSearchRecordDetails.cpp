@@ -281,3 +281,30 @@ void TQNRecordDetailsOwner::RecordDetailsLoaded(const ::DataSource *source)
 {
     m_details->Loaded(source && source->dataSet() && source->dataSet()->isActive());
 }
+
+// --- TQNRecordDetailsLink
+
+TQNRecordDetailsLink::TQNRecordDetailsLink(QObject &box, SetDataSource setDataSource)
+    : m_box(box)
+    , m_setDataSource(std::move(setDataSource))
+{
+}
+
+TQNRecordDetailsLink::~TQNRecordDetailsLink()
+{
+    QObject::disconnect(m_destroyed);
+}
+
+void TQNRecordDetailsLink::setEdit(QWidget *edit)
+{
+    QObject::disconnect(m_destroyed);
+    m_edit = edit;
+    if (!edit)
+        return;
+    m_destroyed = QObject::connect(edit, &QObject::destroyed, &m_box, [this] {
+        m_edit = nullptr;
+        m_setDataSource(nullptr);
+    });
+    if (const auto *owner = dynamic_cast<const TQNRecordDetailsOwner *>(edit))
+        m_setDataSource(owner->recordDetails()->dataSourceRecord());
+}

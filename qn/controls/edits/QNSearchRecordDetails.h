@@ -242,3 +242,28 @@ private:
     TQNSearchRecordDetails *m_details;
     TQNSearchRecordDetailsData *m_data;
 };
+
+// LinkRecordDetails of a box that shows a column of the record an edit's
+// record details found: linking an edit that holds record details gives the
+// box that edit's RecordDataSource (any other edit leaves the box's data
+// source alone); the linked edit destroyed, the link is cleared and the box
+// loses its data source.
+class TQNRecordDetailsLink
+{
+public:
+    using SetDataSource = std::function<void(::DataSource *source)>;
+
+    TQNRecordDetailsLink(QObject &box, SetDataSource setDataSource);
+    ~TQNRecordDetailsLink();
+    TQNRecordDetailsLink(const TQNRecordDetailsLink &) = delete;
+    TQNRecordDetailsLink &operator=(const TQNRecordDetailsLink &) = delete;
+
+    QWidget *edit() const { return m_edit; }
+    void setEdit(QWidget *edit);
+
+private:
+    QObject &m_box;
+    SetDataSource m_setDataSource;
+    QPointer<QWidget> m_edit;
+    QMetaObject::Connection m_destroyed;
+};

@@ -90,7 +90,7 @@ int main(int argc, char **argv)
     auto *txIbgeCidade = new TQNDBText(&form);
     txIbgeCidade->setObjectName(u"txIbgeCidade"_s);
     txIbgeCidade->setGeometry(220, 60, 180, 21);
-    txIbgeCidade->setDataSource(edIbge->recordDetails()->dataSourceRecord());
+    txIbgeCidade->setLinkRecordDetails(edIbge);
     txIbgeCidade->setDataField(u"NOME"_s);
 
     form.show();

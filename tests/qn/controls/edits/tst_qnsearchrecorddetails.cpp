@@ -5,10 +5,14 @@
 #include "qn/controls/edits/QNComboBoxEdit.h"
 #include "qn/controls/edits/QNDBComboBoxEdit.h"
 #include "qn/controls/edits/QNDBEdit.h"
+#include "qn/controls/edits/QNDBImage.h"
 #include "qn/controls/edits/QNDBNumber.h"
+#include "qn/controls/edits/QNDBText.h"
+#include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/edits/QNNumber.h"
 #include "qn/controls/edits/QNSearchRecordDetailsQuery.h"
 
+#include <QBuffer>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
@@ -59,6 +63,7 @@ private slots:
     void dataAwareEditNeverWritesARefusedValue_data();
     void dataAwareEditNeverWritesARefusedValue();
     void substitutionAndSystemVariables();
+    void boxesShowTheRecordFound();
 };
 
 void tst_QNSearchRecordDetails::settingsWithoutDataAccess()
@@ -230,6 +235,58 @@ void tst_QNSearchRecordDetails::substitutionAndSystemVariables()
     QCOMPARE(count(u"'Ana','Bia','D''Ávila'"_s), 2); // Bia left out by the system variable
     QCOMPARE(count(u"'x') OR (1=1"_s), 0); // not a list: bound as one value
     QCOMPARE(count(u"'x'') OR (''1''=''1"_s), 0);
+    QVERIFY(shown.texts.isEmpty());
+}
+
+void tst_QNSearchRecordDetails::boxesShowTheRecordFound()
+{
+    ShownMessages shown;
+    DataEditFixture data;
+    QImage photo(16, 12, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "JPEG");
+    data.db.run(u"UPDATE TESTE_EDICAO SET FOTO = x'%1' WHERE ID = 1"_s.arg(QString::fromLatin1(jpeg.toHex())));
+    TQNSearchRecordDetailsQuery db;
+    db.setTransaction(&data.db.context.transaction());
+    auto *edit = new TQNNumber;
+    edit->setDecimalPlaces(0);
+    setUp(*edit->searchRecordDetails(), db, { u"SELECT NOME, FOTO FROM TESTE_EDICAO WHERE ID = :ID"_s }, u"ID"_s,
+          ptsInteger);
+    auto *name = new TQNDBText;
+    auto *picture = new TQNDBImage;
+    data.layout->addWidget(name);
+    data.layout->addWidget(picture);
+    data.show(edit);
+    name->setProperty("LinkRecordDetails", QVariant::fromValue<TQNCustomComboEdit *>(edit));
+    name->setDataField(u"NOME"_s);
+    picture->setLinkRecordDetails(edit);
+    picture->setDataField(u"FOTO"_s);
+    QCOMPARE(name->dataSource(), edit->recordDetails()->dataSourceRecord());
+    QCOMPARE(picture->dataSource(), edit->recordDetails()->dataSourceRecord());
+
+    retype(*edit, u"1"_s);
+    data.other->setFocus();
+    QTRY_COMPARE(name->text(), u"Ana"_s);
+    QCOMPARE(picture->picture().size(), QSize(16, 12));
+    retype(*edit, u"2"_s);
+    data.other->setFocus();
+    QTRY_COMPARE(name->text(), QString());
+    QVERIFY(picture->picture().isNull());
+
+    // An edit without record details leaves the data source alone.
+    TQNDateEdit plain;
+    name->setLinkRecordDetails(&plain);
+    QCOMPARE(name->linkRecordDetails(), &plain);
+    QCOMPARE(name->dataSource(), edit->recordDetails()->dataSourceRecord());
+    name->setLinkRecordDetails(edit);
+    // The linked edit gone: the link and the data source go.
+    delete edit;
+    QCOMPARE(name->linkRecordDetails(), nullptr);
+    QCOMPARE(name->dataSource(), nullptr);
+    QCOMPARE(picture->dataSource(), nullptr);
     QVERIFY(shown.texts.isEmpty());
 }
 
