@@ -1,5 +1,7 @@
 #include "qn/controls/edits/QNAttachedLabel.h"
 
+#include "platform/data/Field.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QWidget>
@@ -68,6 +70,12 @@ void QNAttachedLabel::setModified(bool modified)
     setup();
 }
 
+void QNAttachedLabel::setCaptionField(FieldSource source, bool onlyWhenEmpty)
+{
+    m_captionField = std::move(source);
+    m_captionOnlyWhenEmpty = onlyWhenEmpty;
+}
+
 void QNAttachedLabel::setup()
 {
     if (!m_attached) {
@@ -78,6 +86,10 @@ void QNAttachedLabel::setup()
         m_label = new QLabel(m_control.parentWidget());
     m_label->setAlignment(Qt::AlignRight | Qt::AlignTop);
     m_label->setObjectName(m_control.objectName() + QStringLiteral("SubLabel"));
+    if (m_captionField && !m_modified && (!m_captionOnlyWhenEmpty || m_caption.isEmpty())) {
+        if (const Field *field = m_captionField())
+            m_caption = field->displayLabel();
+    }
     if (!m_caption.isEmpty())
         m_label->setText(m_caption);
     m_label->setFont(m_font);

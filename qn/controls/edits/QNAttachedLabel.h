@@ -6,6 +6,10 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
+class Field;
+
 enum TLabelPosition { lpAbove, lpBelow, lpLeft, lpRight };
 
 // The caption label an edit or combo shows beside itself: created, named
@@ -46,8 +50,14 @@ public:
     bool modified() const { return m_modified; }
     void setModified(bool modified);
 
-    // Creates or frees the label by Attached and gives it name, caption, font,
-    // parent and place.
+    // Data-aware controls: the field whose display label becomes the caption
+    // at every set-up while Modified is off (onlyWhenEmpty: only while the
+    // caption is empty); null while the control has no field.
+    using FieldSource = std::function<const Field *()>;
+    void setCaptionField(FieldSource source, bool onlyWhenEmpty = false);
+
+    // Creates or frees the label by Attached and gives it name, caption (from
+    // the field, when one is given), font, parent and place.
     void setup();
 
 protected:
@@ -65,4 +75,6 @@ private:
     QString m_caption;
     QFont m_font;
     bool m_modified = false;
+    FieldSource m_captionField;
+    bool m_captionOnlyWhenEmpty = false;
 };

@@ -31,8 +31,37 @@ void TQNComboBox::SetItemIndexByText(const QString &text)
     }
 }
 
+void TQNComboBox::Loaded()
+{
+    if (std::exchange(m_loaded, true))
+        return;
+    m_label.setup();
+    if (storeEditsCfg() && !searchDialog() && !searchListValuesDialog())
+        storeEditsCfg()->LoadPropertiesComponent(this);
+    AfterLoaded();
+}
+
+bool TQNComboBox::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish) {
+        Loaded();
+    } else if (event->type() == QEvent::ShortcutOverride && storeEditsCfg()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (QNShortCut::ShortCutOf(key->key(), key->modifiers()) == QNShortCut::CtrlF12) {
+            event->accept();
+            return true;
+        }
+    }
+    return QComboBox::event(event);
+}
+
 void TQNComboBox::keyPressEvent(QKeyEvent *event)
 {
+    if (QNShortCut::ShortCutOf(event->key(), event->modifiers()) == QNShortCut::CtrlF12 && storeEditsCfg()) {
+        storeEditsCfg()->EditPropertiesComponent(this);
+        event->accept();
+        return;
+    }
     const bool closed = !view()->isVisible();
     const bool alt = event->modifiers() & Qt::AltModifier;
     if (closed && !alt) {
@@ -58,6 +87,7 @@ TQNDBComboBox::TQNDBComboBox(QWidget *parent)
     : TQNComboBox(parent)
 {
     setFixedHeight(TQNCustomComboEdit::DefaultHeight);
+    attachedLabel().setCaptionField([this] { return field(); });
     m_link.setControl(this);
     m_link.setOnDataChange([this] { dataChange(); });
     m_link.setOnActiveChange([this] { dataChange(); });

@@ -3,14 +3,16 @@
 #include "platform/data/DataSource.h"
 #include "qn/controls/edits/QNAttachedLabel.h"
 #include "qn/controls/edits/QNComboEdit.h"
+#include "qn/controls/edits/QNSearchHooks.h"
 
 #include <QComboBox>
 
 // The plain combo box of the forms: its attached caption label (lpLeft,
 // spacing 3, Tahoma 8 bold), Courier New 9, and while the list is closed
 // Enter and Down move to the next control, Up to the previous one; Alt+Down
-// opens the list.
-class TQNComboBox : public QComboBox, public TQNFilterTags
+// opens the list. It holds the search hooks for the stored configuration
+// (it opens no search itself); Ctrl+F12 edits that configuration.
+class TQNComboBox : public QComboBox, public TQNFilterTags, public TQNSearchHookRefs
 {
     Q_OBJECT
     Q_PROPERTY(QString FieldNameFilter READ fieldNameFilter WRITE setFieldNameFilter)
@@ -23,11 +25,20 @@ public:
     // the selection as it is.
     void SetItemIndexByText(const QString &text);
 
+    // Sets the label up and, with neither search hook set, loads the stored
+    // configuration; runs once (on polish, or called by the form).
+    void Loaded();
+
 protected:
+    // The last step of Loaded.
+    virtual void AfterLoaded() { }
+
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QNAttachedLabel m_label;
+    bool m_loaded = false;
 };
 
 // The combo box bound to a field: shows the field's text, and the item

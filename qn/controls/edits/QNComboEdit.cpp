@@ -287,25 +287,6 @@ TQNCustomComboEdit::TQNCustomComboEdit(QWidget *parent)
 
 TQNCustomComboEdit::~TQNCustomComboEdit() = default;
 
-void TQNCustomComboEdit::setSearchDialog(TQNSearchDialog *dialog)
-{
-    m_searchDialog = dialog;
-    if (dialog)
-        m_searchListValuesDialog = nullptr;
-}
-
-void TQNCustomComboEdit::setSearchListValuesDialog(TQNSearchListValuesDialog *dialog)
-{
-    m_searchListValuesDialog = dialog;
-    if (dialog)
-        m_searchDialog = nullptr;
-}
-
-void TQNCustomComboEdit::setStoreEditsCfg(TQNStoreEditsCfg *store)
-{
-    m_storeEditsCfg = store;
-}
-
 void TQNCustomComboEdit::Loaded()
 {
     if (std::exchange(m_loaded, true))
@@ -317,20 +298,20 @@ void TQNCustomComboEdit::Loaded()
 
 void TQNCustomComboEdit::bindSearchHooks()
 {
-    if (m_searchDialog) {
-        const QPointer<TQNSearchDialog> dialog = m_searchDialog;
+    if (searchDialog()) {
+        const QPointer<TQNSearchDialog> dialog = searchDialog();
         m_onButtonClick = [dialog](QObject *sender) {
             if (dialog)
                 dialog->EventoOnClickSearchData(sender);
         };
-    } else if (m_searchListValuesDialog) {
-        const QPointer<TQNSearchListValuesDialog> dialog = m_searchListValuesDialog;
+    } else if (searchListValuesDialog()) {
+        const QPointer<TQNSearchListValuesDialog> dialog = searchListValuesDialog();
         m_onButtonClick = [dialog](QObject *sender) {
             if (dialog)
                 dialog->EventoOnClickSearchListValues(sender);
         };
-    } else if (m_storeEditsCfg) {
-        m_storeEditsCfg->LoadPropertiesComponent(this);
+    } else if (storeEditsCfg()) {
+        storeEditsCfg()->LoadPropertiesComponent(this);
     } else {
         return;
     }
@@ -671,7 +652,7 @@ bool TQNCustomComboEdit::event(QEvent *event)
         // The button key wins over the form's shortcuts while the edit has the focus.
         const auto *key = static_cast<QKeyEvent *>(event);
         const TShortCut shortCut = QNShortCut::ShortCutOf(key->key(), key->modifiers());
-        if (isClickKey(shortCut) || (shortCut == QNShortCut::CtrlF12 && m_storeEditsCfg)) {
+        if (isClickKey(shortCut) || (shortCut == QNShortCut::CtrlF12 && storeEditsCfg())) {
             event->accept();
             return true;
         }
@@ -687,8 +668,8 @@ void TQNCustomComboEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (shortCut == QNShortCut::CtrlF12 && m_storeEditsCfg) {
-        m_storeEditsCfg->EditPropertiesComponent(this);
+    if (shortCut == QNShortCut::CtrlF12 && storeEditsCfg()) {
+        storeEditsCfg()->EditPropertiesComponent(this);
         event->accept();
         return;
     }

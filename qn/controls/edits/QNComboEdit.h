@@ -120,7 +120,7 @@ private:
 // screens) clicks the button; Ctrl+F12 opens the stored search configuration.
 // The search hooks and the label are set up once the edit is polished (or by
 // an explicit Loaded()).
-class TQNCustomComboEdit : public MaskEdit
+class TQNCustomComboEdit : public MaskEdit, public TQNSearchHookRefs
 {
     Q_OBJECT
 
@@ -131,17 +131,8 @@ public:
     explicit TQNCustomComboEdit(QWidget *parent = nullptr);
     ~TQNCustomComboEdit() override;
 
-    // --- Search hooks
-    const TQNSearchProperties &searchProperties() const { return m_searchProperties; }
-    void setSearchProperties(const TQNSearchProperties &properties) { m_searchProperties = properties; }
-    TQNSearchDialog *searchDialog() const { return m_searchDialog; }
-    // Clears SearchListValuesDialog.
-    void setSearchDialog(TQNSearchDialog *dialog);
-    TQNSearchListValuesDialog *searchListValuesDialog() const { return m_searchListValuesDialog; }
-    // Clears SearchDialog: an edit runs one search or the other.
-    void setSearchListValuesDialog(TQNSearchListValuesDialog *dialog);
-    TQNStoreEditsCfg *storeEditsCfg() const { return m_storeEditsCfg; }
-    void setStoreEditsCfg(TQNStoreEditsCfg *store);
+    // --- Search hooks (SearchProperties, SearchDialog, SearchListValuesDialog
+    // and StoreEditsCfg come with TQNSearchHookRefs)
     const TOnGetSearchParams &onGetSearchParams() const { return m_onGetSearchParams; }
     void setOnGetSearchParams(TOnGetSearchParams handler) { m_onGetSearchParams = std::move(handler); }
     const TOnBeforeExecuteSearch &onBeforeExecuteSearch() const { return m_onBeforeExecuteSearch; }
@@ -262,10 +253,6 @@ private:
     TOnGetSearchParams m_onGetSearchParams;
     TOnBeforeExecuteSearch m_onBeforeExecuteSearch;
     TOnProcessSelectData m_onProcessSelectData;
-    TQNSearchProperties m_searchProperties;
-    QPointer<TQNSearchDialog> m_searchDialog;
-    QPointer<TQNSearchListValuesDialog> m_searchListValuesDialog;
-    QPointer<TQNStoreEditsCfg> m_storeEditsCfg;
     TQNEditButton *m_button = nullptr;
     bool m_buttonVisible = true;
     int m_buttonWidth = DefaultButtonWidth;

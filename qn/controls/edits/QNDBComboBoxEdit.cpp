@@ -5,6 +5,7 @@
 
 TQNDBComboBoxEdit::TQNDBComboBoxEdit(QWidget *parent)
     : TQNCustomComboEdit(parent)
+    , TQNRecordDetailsOwner(static_cast<QWidget &>(*this))
     , m_binding(TQNDataBinding::Bind(*this, nullptr, QString()))
 {
     setFont(QFont(QStringLiteral("Courier New"), 9));
@@ -18,7 +19,19 @@ TQNDBComboBoxEdit::TQNDBComboBoxEdit(QWidget *parent)
         else
             setEditMask(QString());
         m_binding->ShowText();
+        RecordDetailsFollowField(field);
     });
+}
+
+void TQNDBComboBoxEdit::CheckExitValue()
+{
+    if (m_binding->isModified())
+        searchRecordDetails()->AcceptValue(storedText());
+}
+
+void TQNDBComboBoxEdit::AfterLoaded()
+{
+    RecordDetailsLoaded(dataSource());
 }
 
 void TQNDBComboBoxEdit::setDataField(const QString &fieldName)

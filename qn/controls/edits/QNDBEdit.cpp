@@ -32,14 +32,12 @@ void TQNDBEdit::show(const Field *field)
     if (field)
         TQNDataBinding::TakeFieldMaskAndLength(*this, *field, !maskEdition().isEmpty() || editType() != etDefault);
     m_binding->ShowText();
-    if (field && searchRecordDetails()->enabled())
-        searchRecordDetails()->RefreshSQL();
+    RecordDetailsFollowField(field);
 }
 
 void TQNDBEdit::AfterLoaded()
 {
-    const ::DataSource *source = dataSource();
-    searchRecordDetails()->Loaded(source && source->dataSet() && source->dataSet()->isActive());
+    RecordDetailsLoaded(dataSource());
 }
 
 void TQNDBEdit::CheckExitValue()

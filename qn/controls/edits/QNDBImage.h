@@ -1,18 +1,23 @@
 #pragma once
 
 #include "platform/data/DataSource.h"
+#include "qn/controls/edits/QNComboEdit.h"
+#include "qn/controls/edits/QNSearchRecordDetails.h"
 
 #include <QImage>
 #include <QLabel>
 
 // Shows the picture held in a blob field (any format the image readers
 // know, JPEG included) scaled to fit, and stores a picture pasted from the
-// clipboard (Ctrl+V) into the field as PNG.
+// clipboard (Ctrl+V) into the field as PNG. Linked to an edit's record
+// details (LinkRecordDetails) it shows a picture of the record found for the
+// code typed in that edit.
 class TQNDBImage : public QLabel
 {
     Q_OBJECT
     Q_PROPERTY(::DataSource *DataSource READ dataSource WRITE setDataSource)
     Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
+    Q_PROPERTY(TQNCustomComboEdit *LinkRecordDetails READ linkRecordDetails WRITE setLinkRecordDetails)
 
 public:
     explicit TQNDBImage(QWidget *parent = nullptr);
@@ -22,6 +27,11 @@ public:
     const QString &dataField() const { return m_link.fieldName(); }
     void setDataField(const QString &fieldName);
     Field *field() const { return m_link.field(); }
+    TQNCustomComboEdit *linkRecordDetails() const
+    {
+        return static_cast<TQNCustomComboEdit *>(m_linkRecordDetails.edit());
+    }
+    void setLinkRecordDetails(TQNCustomComboEdit *edit) { m_linkRecordDetails.setEdit(edit); }
 
     // The picture shown; null while the field is empty or not a picture.
     const QImage &picture() const { return m_picture; }
@@ -38,5 +48,6 @@ private:
     void showPicture();
 
     FieldDataLink m_link;
+    TQNRecordDetailsLink m_linkRecordDetails{ *this, [this](::DataSource *source) { setDataSource(source); } };
     QImage m_picture;
 };

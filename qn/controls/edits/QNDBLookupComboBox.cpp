@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "qn/controls/edits/QNComboEdit.h"
+#include "qn/controls/edits/QNDBLookupList.h"
 #include "qn/controls/edits/QNDataBinding.h"
 #include "qn/controls/edits/QNExitCheck.h"
 #include "qn/messagebox/QNMessageDlg.h"
@@ -33,13 +34,15 @@ void TQNLookupComboTableLink::layoutChanged()
 
 TQNDBLookupComboBox::TQNDBLookupComboBox(QWidget *parent)
     : TQNComboBox(parent)
+    , TQNRecordDetailsOwner(static_cast<QWidget &>(*this), QStringLiteral("LookupDetails"))
     , m_tableLink(*this)
 {
     setFixedHeight(TQNCustomComboEdit::DefaultHeight);
     setFrame(true); // the 3-D look
+    attachedLabel().setCaptionField([this] { return field(); }, true);
     m_link.setControl(this);
     m_link.setOnDataChange([this] { showField(); });
-    m_link.setOnActiveChange([this] { showField(); });
+    m_link.setOnActiveChange([this] { bindField(); });
     m_link.setFocusHandler([this] {
         if (!QNExitCheck::CanTakeFocus(*this))
             return false;
@@ -60,18 +63,52 @@ TQNDBLookupComboBox::~TQNDBLookupComboBox()
 void TQNDBLookupComboBox::setDataSource(::DataSource *source)
 {
     m_link.setDataSource(source);
-    showField();
+    bindField();
 }
 
 void TQNDBLookupComboBox::setDataField(const QString &fieldName)
 {
     m_link.setFieldName(fieldName);
-    showField();
+    bindField();
     TQNDataBinding::CaptionFromField(attachedLabel(), field());
+}
+
+// A lookup field brings its own rows and key field; any other field uses
+// the combo's lookup table.
+void TQNDBLookupComboBox::bindField()
+{
+    disconnect(m_keyFieldChange);
+    const auto parts = LookupFieldParts(m_link.isActive() ? field() : nullptr);
+    m_lookupMode = parts.has_value();
+    m_fieldKeyField = parts ? parts->masterField : nullptr;
+    m_fieldLookupKey = parts ? parts->keyField : QString();
+    m_fieldLookupResult = parts ? parts->resultField : QString();
+    m_fieldLookupSource.setDataSet(parts ? parts->dataSet : nullptr);
+    // The bound field's link hears of its own changes only.
+    if (m_fieldKeyField)
+        m_keyFieldChange = connect(m_fieldKeyField, &Field::change, this, [this] { showField(); });
+    m_tableLink.setDataSource(m_lookupMode ? &m_fieldLookupSource : m_lookupSource.data());
+    reloadItems();
+}
+
+Field *TQNDBLookupComboBox::masterField() const
+{
+    return m_lookupMode ? m_fieldKeyField.data() : field();
+}
+
+QString TQNDBLookupComboBox::lookupValue() const
+{
+    const Field *master = m_link.isActive() ? masterField() : nullptr;
+    if (master)
+        return master->asString();
+    return field() ? QString() : currentKey();
 }
 
 void TQNDBLookupComboBox::setLookupSource(::DataSource *source)
 {
+    m_lookupSource = source;
+    if (m_lookupMode)
+        return;
     m_tableLink.setDataSource(source);
     reloadItems();
 }
@@ -99,9 +136,10 @@ void TQNDBLookupComboBox::reloadItems()
     const QScopedValueRollback showing(m_showing, true);
     clear();
     DataSet *table = m_tableLink.isActive() ? m_tableLink.dataSet() : nullptr;
-    if (table && !m_lookupField.isEmpty()) {
-        const Field &key = table->fieldByName(m_lookupField);
-        const QStringList shown = SplitFieldNames(m_lookupDisplay);
+    const QString keyName = m_lookupMode ? m_fieldLookupKey : m_lookupField;
+    if (table && !keyName.isEmpty()) {
+        const Field &key = table->fieldByName(keyName);
+        const QStringList shown = m_lookupMode ? QStringList{ m_fieldLookupResult } : SplitFieldNames(m_lookupDisplay);
         const Field &display = shown.isEmpty() ? key : table->fieldByName(shown.first());
         const int rows = table->recordCount();
         for (int row = 0; row < rows; ++row) {
@@ -115,7 +153,7 @@ void TQNDBLookupComboBox::reloadItems()
 void TQNDBLookupComboBox::showField()
 {
     const QScopedValueRollback showing(m_showing, true);
-    const Field *bound = m_link.isActive() ? field() : nullptr;
+    const Field *bound = m_link.isActive() ? masterField() : nullptr;
     setCurrentIndex(bound && !bound->isNull() ? findData(bound->asString(), kKeyRole) : -1);
     update();
 }
@@ -126,15 +164,9 @@ void TQNDBLookupComboBox::chosen(int index)
 {
     if (m_showing || !field())
         return;
-    const QString key = keyAt(index);
     try {
-        if (m_link.edit()) {
-            if (key.isEmpty())
-                field()->clear();
-            else
-                field()->setAsString(key);
+        if (WriteLookupKey(m_link, masterField(), keyAt(index)))
             return;
-        }
     } catch (const Exception &error) {
         showField();
         QNMessageDlg::MensagemDlg(error.message(), QNMessageDlg::mtError, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
@@ -143,33 +175,36 @@ void TQNDBLookupComboBox::chosen(int index)
     showField();
 }
 
-void TQNDBLookupComboBox::setSearchDialog(TQNSearchDialog *dialog)
+void TQNDBLookupComboBox::RefreshRecordDetails()
 {
-    m_searchDialog = dialog;
-    if (dialog)
-        m_searchListValuesDialog = nullptr;
-}
-
-void TQNDBLookupComboBox::setSearchListValuesDialog(TQNSearchListValuesDialog *dialog)
-{
-    m_searchListValuesDialog = dialog;
-    if (dialog)
-        m_searchDialog = nullptr;
-}
-
-void TQNDBLookupComboBox::Loaded()
-{
-    if (std::exchange(m_loaded, true))
+    TQNSearchRecordDetails &details = *searchRecordDetails();
+    if (!details.enabled())
         return;
-    attachedLabel().setup();
-    TQNDataBinding::CaptionFromField(attachedLabel(), field());
-    if (m_storeEditsCfg && !m_searchDialog && !m_searchListValuesDialog)
-        m_storeEditsCfg->LoadPropertiesComponent(this);
+    if (!recordDetails()->datasetRecord())
+        details.CreateComps(true);
+    if (m_link.isActive())
+        details.RefreshSQL();
 }
 
+void TQNDBLookupComboBox::RecordComponentsMade()
+{
+    if (recordDetails()->datasetRecord())
+        setLookupSource(recordDetails()->dataSourceRecord());
+}
+
+// Record details still closed run before the list opens.
 void TQNDBLookupComboBox::showPopup()
 {
     m_droppedDown = true;
+    const DataSet *record = recordDetails()->datasetRecord();
+    if (record && !record->isActive()) {
+        try {
+            RefreshRecordDetails();
+        } catch (const Exception &error) {
+            QNMessageDlg::MensagemDlg(error.message(), QNMessageDlg::mtError, QNMessageDlg::mbOK, 0,
+                                      QNMessageDlg::mbOK);
+        }
+    }
     TQNComboBox::showPopup();
 }
 
@@ -179,28 +214,11 @@ void TQNDBLookupComboBox::hidePopup()
     TQNComboBox::hidePopup();
 }
 
-bool TQNDBLookupComboBox::event(QEvent *event)
-{
-    if (event->type() == QEvent::Polish) {
-        Loaded();
-    } else if (event->type() == QEvent::ShortcutOverride && m_storeEditsCfg) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (QNShortCut::ShortCutOf(key->key(), key->modifiers()) == QNShortCut::CtrlF12) {
-            event->accept();
-            return true;
-        }
-    }
-    return TQNComboBox::event(event);
-}
-
 void TQNDBLookupComboBox::keyPressEvent(QKeyEvent *event)
 {
-    if (QNShortCut::ShortCutOf(event->key(), event->modifiers()) == QNShortCut::CtrlF12 && m_storeEditsCfg) {
-        m_storeEditsCfg->EditPropertiesComponent(this);
-        event->accept();
-        return;
-    }
-    if (!view()->isVisible() && (event->modifiers() & Qt::ControlModifier)) {
+    const bool configurationKey
+        = storeEditsCfg() && QNShortCut::ShortCutOf(event->key(), event->modifiers()) == QNShortCut::CtrlF12;
+    if (!configurationKey && !view()->isVisible() && (event->modifiers() & Qt::ControlModifier)) {
         showPopup();
         event->accept();
         return;

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "qn/controls/edits/QNComboBox.h"
-#include "qn/controls/edits/QNSearchHooks.h"
-#include "qn/controls/edits/QNSearchProperties.h"
+#include "qn/controls/edits/QNSearchRecordDetails.h"
 
 #include <QPointer>
 
@@ -30,12 +29,17 @@ private:
 // The data-aware lookup combo of the editing screens: its items are the rows
 // of a lookup table (the display text of LookupDisplay's first field, the key
 // of LookupField), it shows the row whose key the bound field holds and
-// writes the key of the row chosen. Courier New 9, 3-D look, height 21;
+// writes the key of the row chosen. Bound to a lookup field it works in
+// lookup mode: the rows are the field's lookup dataset, the text its result
+// field, and the key goes into the field's key field (LookupTable and
+// LookupField then read as none). Courier New 9, 3-D look, height 21;
 // while the list is closed Enter and Down move to the next control, Up to
 // the previous one, and any key pressed with Ctrl opens the list; Ctrl+F12
 // edits the stored configuration. The attached label takes the field's
-// display label while LabelCaption is empty.
-class TQNDBLookupComboBox : public TQNComboBox
+// display label while LabelCaption is empty. Its record details
+// ("LookupDetails") become its lookup table once their dataset is made, run
+// after loading and again when the list opens while they are closed.
+class TQNDBLookupComboBox : public TQNComboBox, public TQNRecordDetailsOwner
 {
     Q_OBJECT
     Q_PROPERTY(::DataSource *DataSource READ dataSource WRITE setDataSource)
@@ -43,6 +47,8 @@ class TQNDBLookupComboBox : public TQNComboBox
     Q_PROPERTY(::DataSource *LookupTable READ lookupSource WRITE setLookupSource)
     Q_PROPERTY(QString LookupField READ lookupField WRITE setLookupField)
     Q_PROPERTY(QString LookupDisplay READ lookupDisplay WRITE setLookupDisplay)
+    Q_PROPERTY(TQNSearchRecordDetails *SearchRecordDetails READ searchRecordDetails)
+    Q_PROPERTY(TQNSearchRecordDetailsData *LookupDetails READ recordDetails)
 
 public:
     explicit TQNDBLookupComboBox(QWidget *parent = nullptr);
@@ -55,11 +61,18 @@ public:
     // Binds the field; an attached caption not set by the form follows it.
     void setDataField(const QString &fieldName);
     Field *field() const { return m_link.field(); }
+    // Bound to a lookup field: the rows and the key come from its definition.
+    bool lookupMode() const { return m_lookupMode; }
+    // The field written with the chosen key: the bound field, or in lookup
+    // mode the key field of its dataset.
+    Field *masterField() const;
+    // The key the master field holds; without a field, the current item's.
+    QString lookupValue() const;
 
-    // --- Lookup table
-    ::DataSource *lookupSource() const { return m_tableLink.dataSource(); }
+    // --- Lookup table (none and empty in lookup mode)
+    ::DataSource *lookupSource() const { return m_lookupMode ? nullptr : m_lookupSource.data(); }
     void setLookupSource(::DataSource *source);
-    const QString &lookupField() const { return m_lookupField; }
+    QString lookupField() const { return m_lookupMode ? QString() : m_lookupField; }
     void setLookupField(const QString &name);
     // The shown fields, "A;B"; the first is the text of the items.
     const QString &lookupDisplay() const { return m_lookupDisplay; }
@@ -68,45 +81,38 @@ public:
     QString keyAt(int index) const;
     QString currentKey() const { return keyAt(currentIndex()); }
 
-    // --- Search hooks (references, not owned; cleared when destroyed)
-    const TQNSearchProperties &searchProperties() const { return m_searchProperties; }
-    void setSearchProperties(const TQNSearchProperties &properties) { m_searchProperties = properties; }
-    TQNSearchDialog *searchDialog() const { return m_searchDialog; }
-    // Clears SearchListValuesDialog.
-    void setSearchDialog(TQNSearchDialog *dialog);
-    TQNSearchListValuesDialog *searchListValuesDialog() const { return m_searchListValuesDialog; }
-    // Clears SearchDialog.
-    void setSearchListValuesDialog(TQNSearchListValuesDialog *dialog);
-    TQNStoreEditsCfg *storeEditsCfg() const { return m_storeEditsCfg; }
-    void setStoreEditsCfg(TQNStoreEditsCfg *store) { m_storeEditsCfg = store; }
-
-    // Sets the label up and loads the stored configuration; runs once (on
-    // polish, or called by the form).
-    void Loaded();
     bool droppedDown() const { return m_droppedDown; }
+
+    // With record details enabled: their components made when missing, and
+    // their query run when the bound dataset is open.
+    void RefreshRecordDetails();
+    void RecordComponentsMade() override;
 
     void showPopup() override;
     void hidePopup() override;
 
 protected:
-    bool event(QEvent *event) override;
+    void AfterLoaded() override { RefreshRecordDetails(); }
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     friend class TQNLookupComboTableLink;
+    void bindField();
     void reloadItems();
     void showField();
     void chosen(int index);
 
     FieldDataLink m_link;
     TQNLookupComboTableLink m_tableLink;
+    QPointer<::DataSource> m_lookupSource;
     QString m_lookupField;
+    bool m_lookupMode = false;
+    ::DataSource m_fieldLookupSource; // lookup mode: the field's lookup dataset
+    QString m_fieldLookupKey;
+    QString m_fieldLookupResult;
+    QPointer<Field> m_fieldKeyField;
+    QMetaObject::Connection m_keyFieldChange;
     QString m_lookupDisplay;
-    TQNSearchProperties m_searchProperties;
-    QPointer<TQNSearchDialog> m_searchDialog;
-    QPointer<TQNSearchListValuesDialog> m_searchListValuesDialog;
-    QPointer<TQNStoreEditsCfg> m_storeEditsCfg;
     bool m_showing = false;
-    bool m_loaded = false;
     bool m_droppedDown = false;
 };

@@ -113,6 +113,32 @@ bool DataSetGotoBookmark(DataSet *dataSet, const Bookmark &bookmark)
     }
 }
 
+std::optional<TLookupFieldParts> LookupFieldParts(const Field *bound)
+{
+    if (!bound || bound->fieldKind() != FieldKind::Lookup)
+        return std::nullopt;
+    const LookupDef def = bound->lookup();
+    return TLookupFieldParts{ bound->dataSet()->findField(def.keyFields), def.dataSet, def.lookupKeyFields,
+                              def.resultField };
+}
+
+// The base link's edit: the lookup field itself is never modifiable.
+bool WriteLookupKey(FieldDataLink &link, Field *target, const QString &key)
+{
+    if (!target || link.isReadOnly() || !target->canModify())
+        return false;
+    DataLink &base = link;
+    base.edit();
+    DataSet *set = target->dataSet();
+    if (!set || !set->isEditing())
+        return false;
+    if (key.isEmpty())
+        target->clear();
+    else
+        target->setAsString(key);
+    return true;
+}
+
 // --- TQNLookupListLink
 
 void TQNLookupListLink::activeChanged()
@@ -257,15 +283,13 @@ void TQNLookupControl::bindField()
 void TQNLookupControl::updateLookupMode()
 {
     Field *bound = m_dataLink.isActive() ? m_dataLink.field() : nullptr;
-    const bool lookup = bound && bound->fieldKind() == FieldKind::Lookup;
-    if (lookup) {
-        const LookupDef def = bound->lookup();
+    if (const auto parts = LookupFieldParts(bound)) {
         m_lookupMode = true;
-        m_masterField = bound->dataSet()->findField(def.keyFields);
-        m_internalSource.setDataSet(def.dataSet);
-        m_lookupFieldName = def.lookupKeyFields;
+        m_masterField = parts->masterField;
+        m_internalSource.setDataSet(parts->dataSet);
+        m_lookupFieldName = parts->keyField;
         m_lookupLink.setDataSource(&m_internalSource);
-        m_locate->setDataSet(def.dataSet);
+        m_locate->setDataSet(parts->dataSet);
     } else if (m_lookupMode) {
         m_lookupMode = false;
         m_masterField = bound;
@@ -369,29 +393,13 @@ void TQNLookupControl::storeDisplayValue(const QString &text)
     m_displayValue = text;
 }
 
-// Writes a key into the master field (or the bound field) through edit mode.
-static bool writeMaster(FieldDataLink &link, Field *target, const QString &key)
-{
-    if (!target)
-        return false;
-    DataLink &base = link;
-    base.edit();
-    DataSet *set = target->dataSet();
-    if (!set || !set->isEditing())
-        return false;
-    if (key.isEmpty())
-        target->clear();
-    else
-        target->setAsString(key);
-    return true;
-}
 
 void TQNLookupControl::setValue(const QString &value)
 {
     if (value == m_value)
         return;
     if (canModify() && m_dataLink.dataSource()
-        && writeMaster(m_dataLink, m_masterField ? m_masterField : field(), value))
+        && WriteLookupKey(m_dataLink, m_masterField ? m_masterField : field(), value))
         return;
     m_value = value;
     KeyValueUpdated();
@@ -407,7 +415,7 @@ void TQNLookupControl::setDisplayValue(const QString &text)
         if (Locate(m_displayField, text, true)) {
             const QString key = m_keyField->asString();
             m_value = previous;
-            if (writeMaster(m_dataLink, m_masterField ? m_masterField : field(), key))
+            if (WriteLookupKey(m_dataLink, m_masterField ? m_masterField : field(), key))
                 return;
             m_value = key;
         }
@@ -451,7 +459,7 @@ void TQNLookupControl::ResetField()
     if (m_dataLink.dataSource() && !canModify())
         return;
     if (m_dataLink.dataSource() && m_masterField)
-        writeMaster(m_dataLink, m_masterField, m_emptyValue);
+        WriteLookupKey(m_dataLink, m_masterField, m_emptyValue);
     m_value = m_emptyValue;
     m_displayValue.clear();
     EmptyTextChanging(m_emptyValue);
@@ -465,7 +473,7 @@ void TQNLookupControl::SelectKeyValue(const QString &key)
         if (canModify()) {
             m_lockPosition = true;
             const auto unlock = qScopeGuard([this] { m_lockPosition = false; });
-            writeMaster(m_dataLink, m_masterField, key);
+            WriteLookupKey(m_dataLink, m_masterField, key);
         }
     } else {
         m_value = key;

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Finds a record of a dataset by the text of one field: the dataset's own
 // locate for data and calculated fields, a scan from the first record for
@@ -64,6 +65,26 @@ std::unique_ptr<TLocateObject> CreateLocate(DataSet *dataSet);
 // Goes back to a bookmark when the dataset is active and not empty and the
 // bookmark still names a record; answers false otherwise or on an error.
 bool DataSetGotoBookmark(DataSet *dataSet, const Bookmark &bookmark);
+
+// What a control bound to a lookup field works with: the field written with
+// the chosen key (the key field of the bound field's dataset), the rows
+// offered (the lookup dataset), their key field and the field they show.
+struct TLookupFieldParts
+{
+    Field *masterField = nullptr;
+    DataSet *dataSet = nullptr;
+    QString keyField;
+    QString resultField;
+};
+
+// The parts of a lookup field; none for any other field.
+std::optional<TLookupFieldParts> LookupFieldParts(const Field *bound);
+
+// Writes a key into target (the bound field or the master field) through the
+// edit mode of link's dataset; an empty key clears it. Answers false, writing
+// nothing, when the link is read-only, the field cannot be modified or the
+// dataset would not edit.
+bool WriteLookupKey(FieldDataLink &link, Field *target, const QString &key);
 
 enum TLookupListStyle { lsFixed, lsDelimited };
 

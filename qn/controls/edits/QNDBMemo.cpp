@@ -198,6 +198,7 @@ TQNDBMemo::TQNDBMemo(QWidget *parent)
     QFont labelFont(QStringLiteral("Tahoma"), 8);
     labelFont.setBold(true);
     m_label.setFont(labelFont);
+    m_label.setCaptionField([this] { return field(); }, true);
 }
 
 void TQNDBMemo::setDataField(const QString &fieldName)

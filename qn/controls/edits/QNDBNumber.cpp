@@ -17,6 +17,7 @@ std::optional<unsigned> QNDBNumber::FormatDecimals(const QString &format)
 
 TQNDBNumber::TQNDBNumber(QWidget *parent)
     : TQNCustomCalcEdit(parent)
+    , TQNRecordDetailsOwner(static_cast<QWidget &>(*this))
     , m_binding(TQNDataBinding::Bind(*this, nullptr, QString()))
 {
     setFont(QFont(QStringLiteral("Courier New"), 9));
@@ -107,6 +108,19 @@ void TQNDBNumber::show(const Field *bound)
     else
         setValue(bound->asFloat());
     DataChanged();
+    RecordDetailsFollowField(bound);
+}
+
+void TQNDBNumber::AfterLoaded()
+{
+    RecordDetailsLoaded(dataSource());
+}
+
+void TQNDBNumber::CheckExitValue()
+{
+    TQNCustomCalcEdit::CheckExitValue();
+    if (m_binding->isModified())
+        searchRecordDetails()->AcceptValue(text());
 }
 
 void TQNDBNumber::DataChanged()

@@ -8,10 +8,14 @@
 // every record change. The typed number is written by the field's type:
 // decimal and 64-bit fields exactly from the text, integers truncated, a
 // Boolean as 0 or 1 (the range is 0 to 1), floats as a double; with
-// ZeroEmpty a 0 clears the field.
-class TQNDBNumber : public TQNCustomCalcEdit
+// ZeroEmpty a 0 clears the field. Its record details look the typed number
+// up before the field is written (a number refused never reaches the
+// record), and again whenever the field is shown.
+class TQNDBNumber : public TQNCustomCalcEdit, public TQNRecordDetailsOwner
 {
     Q_OBJECT
+    Q_PROPERTY(TQNSearchRecordDetails *SearchRecordDetails READ searchRecordDetails)
+    Q_PROPERTY(TQNSearchRecordDetailsData *RecordDetails READ recordDetails)
     Q_PROPERTY(::DataSource *DataSource READ dataSource WRITE setDataSource)
     Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
     Q_PROPERTY(bool DefaultParams READ defaultParams WRITE setDefaultParams)
@@ -31,8 +35,11 @@ public:
     void UpdateFieldParams();
 
     void DataChanged() override;
+    // The number's checks, then, when typed, its record details.
+    void CheckExitValue() override;
 
 protected:
+    void AfterLoaded() override;
     bool IsValidChar(QChar ch) const override;
     void keyPressEvent(QKeyEvent *event) override;
 

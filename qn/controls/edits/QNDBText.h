@@ -2,19 +2,23 @@
 
 #include "qn/controls/edits/QNComboEdit.h"
 #include "qn/controls/edits/QNDataBinding.h"
+#include "qn/controls/edits/QNSearchRecordDetails.h"
 
 // The kinds of document number a text box shows, in the order of TEditType.
 enum TFormatType { tfCNPJ, tfInscEst, tfSUFRAMA, tfCPF, tfCEP, tfTelDDD, tfCustom };
 
 // A flat read-only box showing one field, through a display mask given
 // directly (MaskDisplay) or by the kind of document the field holds
-// (FormatType: tfCPF shows "12345678901" as "123.456.789-01").
+// (FormatType: tfCPF shows "12345678901" as "123.456.789-01"). Linked to an
+// edit's record details (LinkRecordDetails) it shows a column of the record
+// found for the code typed in that edit.
 class TQNDBText : public TQNCustomComboEdit
 {
     Q_OBJECT
     Q_PROPERTY(::DataSource *DataSource READ dataSource WRITE setDataSource)
     Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
     Q_PROPERTY(QString MaskDisplay READ maskDisplay WRITE setMaskDisplay)
+    Q_PROPERTY(TQNCustomComboEdit *LinkRecordDetails READ linkRecordDetails WRITE setLinkRecordDetails)
 
 public:
     explicit TQNDBText(QWidget *parent = nullptr);
@@ -30,6 +34,11 @@ public:
     void setFormatType(TFormatType type);
     const QString &maskDisplay() const { return m_maskDisplay; }
     void setMaskDisplay(const QString &mask);
+    TQNCustomComboEdit *linkRecordDetails() const
+    {
+        return static_cast<TQNCustomComboEdit *>(m_linkRecordDetails.edit());
+    }
+    void setLinkRecordDetails(TQNCustomComboEdit *edit) { m_linkRecordDetails.setEdit(edit); }
     // Whatever is set, the box stays read-only.
     void setReadOnlyFlag(bool) { m_binding->setReadOnly(true); }
 
@@ -41,6 +50,7 @@ private:
     void show(const Field *field);
 
     TQNDataBinding *m_binding;
+    TQNRecordDetailsLink m_linkRecordDetails{ *this, [this](::DataSource *source) { setDataSource(source); } };
     TFormatType m_formatType = tfCustom;
     QString m_maskDisplay;
 };

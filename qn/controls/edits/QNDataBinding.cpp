@@ -2,6 +2,7 @@
 
 #include "qn/controls/edits/MaskEdit.h"
 #include "qn/controls/edits/QNAttachedLabel.h"
+#include "qn/controls/edits/QNComboEdit.h"
 #include "qn/controls/edits/QNExitCheck.h"
 
 #include "qn/messagebox/QNMessageDlg.h"
@@ -50,6 +51,8 @@ TQNDataBinding::TQNDataBinding(QWidget &control)
         connect(edit, &QLineEdit::textEdited, this, &TQNDataBinding::typed);
         connect(edit, &QLineEdit::editingFinished, this, &TQNDataBinding::leave);
     }
+    if (auto *edit = qobject_cast<TQNCustomComboEdit *>(&control))
+        edit->attachedLabel().setCaptionField([this] { return m_link.isActive() ? m_link.field() : nullptr; });
     control.installEventFilter(this);
     updateReadOnly();
 }

@@ -148,3 +148,37 @@ public:
     // values into the sender.
     virtual void EventoOnClickSearchListValues(QObject *sender) = 0;
 };
+
+// The search hooks a control holds for the search framework: its search
+// properties and references (not owned, cleared when destroyed) to a data
+// search, a list of values (never both) and the stored configuration.
+class TQNSearchHookRefs
+{
+public:
+    const TQNSearchProperties &searchProperties() const { return m_searchProperties; }
+    void setSearchProperties(const TQNSearchProperties &properties) { m_searchProperties = properties; }
+    TQNSearchDialog *searchDialog() const { return m_searchDialog; }
+    // Clears SearchListValuesDialog.
+    void setSearchDialog(TQNSearchDialog *dialog)
+    {
+        m_searchDialog = dialog;
+        if (dialog)
+            m_searchListValuesDialog = nullptr;
+    }
+    TQNSearchListValuesDialog *searchListValuesDialog() const { return m_searchListValuesDialog; }
+    // Clears SearchDialog: a control runs one search or the other.
+    void setSearchListValuesDialog(TQNSearchListValuesDialog *dialog)
+    {
+        m_searchListValuesDialog = dialog;
+        if (dialog)
+            m_searchDialog = nullptr;
+    }
+    TQNStoreEditsCfg *storeEditsCfg() const { return m_storeEditsCfg; }
+    void setStoreEditsCfg(TQNStoreEditsCfg *store) { m_storeEditsCfg = store; }
+
+private:
+    TQNSearchProperties m_searchProperties;
+    QPointer<TQNSearchDialog> m_searchDialog;
+    QPointer<TQNSearchListValuesDialog> m_searchListValuesDialog;
+    QPointer<TQNStoreEditsCfg> m_storeEditsCfg;
+};

@@ -112,17 +112,27 @@ void TQNSearchRecordDetails::setSearchRecordDetailsDB(TQNSearchRecordDetailsDB *
         m_db = db;
 }
 
+TQNRecordDetailsOwner *TQNSearchRecordDetails::owner() const
+{
+    return dynamic_cast<TQNRecordDetailsOwner *>(&m_owner);
+}
+
 TQNSearchRecordDetailsData *TQNSearchRecordDetails::ownerData() const
 {
-    return m_owner.findChild<TQNSearchRecordDetailsData *>(QStringLiteral("RecordDetails"), Qt::FindDirectChildrenOnly);
+    const TQNRecordDetailsOwner *holder = owner();
+    return holder ? holder->recordDetails() : nullptr;
 }
 
 void TQNSearchRecordDetails::CreateComps(bool create)
 {
     if (!m_enabled)
         return;
-    if (TQNSearchRecordDetailsData *data = ownerData())
-        data->CreateComponentsData(create, *this);
+    TQNRecordDetailsOwner *holder = owner();
+    if (!holder)
+        return;
+    holder->recordDetails()->CreateComponentsData(create, *this);
+    if (create)
+        holder->RecordComponentsMade();
 }
 
 DataSet *TQNSearchRecordDetails::GetDataSetRecord()
@@ -254,9 +264,47 @@ QString TQNSearchRecordDetailsDB::SubstitutedSQL(const QNSQLVariables::TSQLParam
 
 // --- TQNRecordDetailsOwner
 
-TQNRecordDetailsOwner::TQNRecordDetailsOwner(QWidget &edit)
+TQNRecordDetailsOwner::TQNRecordDetailsOwner(QWidget &edit, const QString &dataName)
     : m_details(new TQNSearchRecordDetails(edit))
     , m_data(new TQNSearchRecordDetailsData(&edit))
 {
-    m_data->setObjectName(QStringLiteral("RecordDetails"));
+    m_data->setObjectName(dataName);
+}
+
+void TQNRecordDetailsOwner::RecordDetailsFollowField(const Field *field)
+{
+    if (field && m_details->enabled())
+        m_details->RefreshSQL();
+}
+
+void TQNRecordDetailsOwner::RecordDetailsLoaded(const ::DataSource *source)
+{
+    m_details->Loaded(source && source->dataSet() && source->dataSet()->isActive());
+}
+
+// --- TQNRecordDetailsLink
+
+TQNRecordDetailsLink::TQNRecordDetailsLink(QObject &box, SetDataSource setDataSource)
+    : m_box(box)
+    , m_setDataSource(std::move(setDataSource))
+{
+}
+
+TQNRecordDetailsLink::~TQNRecordDetailsLink()
+{
+    QObject::disconnect(m_destroyed);
+}
+
+void TQNRecordDetailsLink::setEdit(QWidget *edit)
+{
+    QObject::disconnect(m_destroyed);
+    m_edit = edit;
+    if (!edit)
+        return;
+    m_destroyed = QObject::connect(edit, &QObject::destroyed, &m_box, [this] {
+        m_edit = nullptr;
+        m_setDataSource(nullptr);
+    });
+    if (const auto *owner = dynamic_cast<const TQNRecordDetailsOwner *>(edit))
+        m_setDataSource(owner->recordDetails()->dataSourceRecord());
 }

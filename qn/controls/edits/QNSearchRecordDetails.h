@@ -14,6 +14,7 @@
 
 class MemTable;
 class QWidget;
+class TQNRecordDetailsOwner;
 class TQNSearchRecordDetailsDB;
 
 // The kind of a variable of the record SQL; ptsSubst is pasted into the text.
@@ -157,6 +158,7 @@ public:
     void Loaded(bool refresh);
 
 private:
+    TQNRecordDetailsOwner *owner() const;
     TQNSearchRecordDetailsData *ownerData() const;
 
     QWidget &m_owner;
@@ -212,16 +214,56 @@ private:
 };
 
 // What an edit that carries record details holds: the settings
-// (SearchRecordDetails) and the data ("RecordDetails"), both owned by it.
+// (SearchRecordDetails) and the data ("RecordDetails", "LookupDetails" on the
+// lookup combo), both owned by it, and the steps its edits share.
 class TQNRecordDetailsOwner
 {
 public:
-    explicit TQNRecordDetailsOwner(QWidget &edit);
+    explicit TQNRecordDetailsOwner(QWidget &edit, const QString &dataName = QStringLiteral("RecordDetails"));
+    virtual ~TQNRecordDetailsOwner() = default;
+    TQNRecordDetailsOwner(const TQNRecordDetailsOwner &) = delete;
+    TQNRecordDetailsOwner &operator=(const TQNRecordDetailsOwner &) = delete;
 
     TQNSearchRecordDetails *searchRecordDetails() const { return m_details; }
     TQNSearchRecordDetailsData *recordDetails() const { return m_data; }
 
+    // The record components were made (CreateComps(true)).
+    virtual void RecordComponentsMade() { }
+
+protected:
+    // A data-aware edit showed its field again (a record or dataset change):
+    // the query runs again for the value shown.
+    void RecordDetailsFollowField(const Field *field);
+    // A data-aware edit set up by its form: the components made, and the
+    // query run when the data source's dataset is open.
+    void RecordDetailsLoaded(const ::DataSource *source);
+
 private:
     TQNSearchRecordDetails *m_details;
     TQNSearchRecordDetailsData *m_data;
+};
+
+// LinkRecordDetails of a box that shows a column of the record an edit's
+// record details found: linking an edit that holds record details gives the
+// box that edit's RecordDataSource (any other edit leaves the box's data
+// source alone); the linked edit destroyed, the link is cleared and the box
+// loses its data source.
+class TQNRecordDetailsLink
+{
+public:
+    using SetDataSource = std::function<void(::DataSource *source)>;
+
+    TQNRecordDetailsLink(QObject &box, SetDataSource setDataSource);
+    ~TQNRecordDetailsLink();
+    TQNRecordDetailsLink(const TQNRecordDetailsLink &) = delete;
+    TQNRecordDetailsLink &operator=(const TQNRecordDetailsLink &) = delete;
+
+    QWidget *edit() const { return m_edit; }
+    void setEdit(QWidget *edit);
+
+private:
+    QObject &m_box;
+    SetDataSource m_setDataSource;
+    QPointer<QWidget> m_edit;
+    QMetaObject::Connection m_destroyed;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/edits/MaskEdit.h"
+#include "qn/controls/edits/QNDBLookupComboBox.h"
 #include "qn/controls/edits/QNNumber.h"
 
 #include <QDate>
@@ -61,6 +62,8 @@ QVariant TQNSearchRecordDetailsQuery::OwnerValue(const QWidget &ownerControl, TP
             return QNSQLVariables::ValueText(number->value());
         }
     }
+    if (const auto *combo = qobject_cast<const TQNDBLookupComboBox *>(&ownerControl))
+        return fromText(combo->lookupValue(), type);
     if (const auto *edit = qobject_cast<const MaskEdit *>(&ownerControl))
         return fromText(edit->storedText(), type);
     if (const auto *edit = qobject_cast<const QLineEdit *>(&ownerControl))

@@ -7,10 +7,10 @@ class FbTransaction;
 // The record details' data access over a Firebird query: the record dataset
 // is a read-only QueryDataSet in the given transaction. Every variable of the
 // SQL takes the owner edit's value, converted by its kind (an empty edit
-// gives NULL; a number edit gives its number); a ptsSubst value that is a
-// literal list is pasted into the text, anything else is bound. A name not
-// among the variables but in VarSystem takes its value from
-// OnReplaceVarSystem; any other is NULL.
+// gives NULL; a number edit gives its number; the lookup combo gives the key
+// it holds); a ptsSubst value that is a literal list is pasted into the
+// text, anything else is bound. A name not among the variables but in
+// VarSystem takes its value from OnReplaceVarSystem; any other is NULL.
 class TQNSearchRecordDetailsQuery : public TQNSearchRecordDetailsDB
 {
     Q_OBJECT

@@ -1,6 +1,8 @@
 #include "DataEditFixture.h"
+#include "SearchHookStubs.h"
 
 #include "qn/controls/edits/QNComboBox.h"
+#include "qn/controls/edits/QNDBLookupComboBox.h"
 
 #include <QAbstractItemView>
 
@@ -63,6 +65,48 @@ private slots:
         combo->setCurrentIndex(2);
         QCOMPARE(data.query.state(), DataSetState::Edit);
         QCOMPARE(data.stored(u"NOME"_s).toString(), u"Carla"_s);
+    }
+
+    // The three combos hold the same search hooks and stored configuration.
+    void searchHooksAndStoredConfiguration_data()
+    {
+        using Make = TQNComboBox *(*)(QWidget *);
+        QTest::addColumn<Make>("make");
+        QTest::newRow("TQNComboBox") << Make([](QWidget *parent) { return new TQNComboBox(parent); });
+        QTest::newRow("TQNDBComboBox") << Make([](QWidget *parent) -> TQNComboBox * { return new TQNDBComboBox(parent); });
+        QTest::newRow("TQNDBLookupComboBox")
+            << Make([](QWidget *parent) -> TQNComboBox * { return new TQNDBLookupComboBox(parent); });
+    }
+
+    void searchHooksAndStoredConfiguration()
+    {
+        using Make = TQNComboBox *(*)(QWidget *);
+        QFETCH(Make, make);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        TQNComboBox *combo = make(&window);
+        layout->addWidget(combo);
+        auto search = std::make_unique<SearchStub>();
+        auto values = std::make_unique<ListValuesStub>();
+        combo->setSearchDialog(search.get());
+        combo->setSearchListValuesDialog(values.get());
+        QCOMPARE(combo->searchDialog(), nullptr);
+        combo->setSearchDialog(search.get());
+        QCOMPARE(combo->searchListValuesDialog(), nullptr);
+        search.reset();
+        QCOMPARE(combo->searchDialog(), nullptr);
+
+        StoreSpy store;
+        combo->setStoreEditsCfg(&store);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(store.loads, 1);
+        combo->Loaded();
+        QCOMPARE(store.loads, 1);
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_F12, Qt::ControlModifier);
+        QCOMPARE(store.edits, 1);
+        QVERIFY(!combo->view()->isVisible());
     }
 };
 

@@ -5,6 +5,7 @@
 #include "qn/controls/edits/QNDBDateEdit.h"
 #include "qn/controls/edits/QNDBEdit.h"
 #include "qn/controls/edits/QNDBImage.h"
+#include "qn/controls/edits/QNDBLookupComboBox.h"
 #include "qn/controls/edits/QNDBMemo.h"
 #include "qn/controls/edits/QNDBNumber.h"
 #include "qn/controls/edits/QNDBText.h"
@@ -14,6 +15,22 @@
 #include <QLabel>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A data-aware control in a window, and its attached label.
+using MakeLabelled = std::pair<QWidget *, QNAttachedLabel *> (*)(QWidget *parent);
+
+template<typename Control>
+MakeLabelled labelled()
+{
+    return [](QWidget *parent) -> std::pair<QWidget *, QNAttachedLabel *> {
+        auto *control = new Control(parent);
+        return { control, &control->attachedLabel() };
+    };
+}
+
+} // namespace
 
 // Every data-aware edit on one form over one record, the date edit holding
 // an invalid date. QN_SHOWCASE_SECONDS keeps the form shown that long (for a
@@ -97,6 +114,46 @@ private slots:
 
         if (const int seconds = qEnvironmentVariableIntValue("QN_SHOWCASE_SECONDS"))
             QTest::qWait(seconds * 1000);
+    }
+
+    // The label set up while attached shows the field's display label, over
+    // a caption of the form's own unless the control takes it only while
+    // the caption is empty.
+    void attachedCaptionFromTheField_data()
+    {
+        QTest::addColumn<MakeLabelled>("make");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("replacesFormCaption");
+        QTest::newRow("TQNDBEdit") << labelled<TQNDBEdit>() << u"NOME"_s << true;
+        QTest::newRow("TQNDBNumber") << labelled<TQNDBNumber>() << u"QTD"_s << true;
+        QTest::newRow("TQNDBDateEdit") << labelled<TQNDBDateEdit>() << u"DT"_s << true;
+        QTest::newRow("TQNDBComboBoxEdit") << labelled<TQNDBComboBoxEdit>() << u"NOME"_s << true;
+        QTest::newRow("TQNDBComboBox") << labelled<TQNDBComboBox>() << u"NOME"_s << true;
+        QTest::newRow("TQNDBLookupComboBox") << labelled<TQNDBLookupComboBox>() << u"NOME"_s << false;
+        QTest::newRow("TQNDBMemo") << labelled<TQNDBMemo>() << u"TEXTO"_s << false;
+    }
+
+    void attachedCaptionFromTheField()
+    {
+        QFETCH(MakeLabelled, make);
+        QFETCH(QString, column);
+        QFETCH(bool, replacesFormCaption);
+        DataEditFixture data;
+        data.query.fieldByName(column).setDisplayLabel(u"Rótulo"_s);
+        const auto [control, label] = make(data.window.get());
+        data.show(control);
+        control->setProperty("DataSource", QVariant::fromValue(&data.source));
+        control->setProperty("DataField", column);
+        label->setAttached(true);
+        QVERIFY(label->label());
+        QCOMPARE(label->label()->text(), u"Rótulo"_s);
+
+        label->setAttached(false);
+        label->setCaption(QString());
+        label->setCaption(u"Outro"_s); // from empty: not set by hand
+        QVERIFY(!label->modified());
+        label->setAttached(true);
+        QCOMPARE(label->label()->text(), replacesFormCaption ? u"Rótulo"_s : u"Outro"_s);
     }
 };
 

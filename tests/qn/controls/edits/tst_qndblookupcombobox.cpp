@@ -1,8 +1,13 @@
 #include "qn/controls/edits/QNDBLookupComboBox.h"
 
+#include "SearchHookStubs.h"
+
+#include "qn/controls/edits/QNSearchRecordDetailsQuery.h"
+
 #include "support/ScreenTestContext.h"
 
 #include "platform/data/FbTransaction.h"
+#include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 
 #include <QAbstractItemView>
@@ -11,36 +16,6 @@
 #include <QVBoxLayout>
 
 #include <memory>
-
-namespace {
-
-// Records what the combo asked of the stored configuration.
-class StoreSpy : public TQNStoreEditsCfg
-{
-public:
-    int loads = 0;
-    int edits = 0;
-    void LoadPropertiesComponent(QWidget *) override { ++loads; }
-    void EditPropertiesComponent(QWidget *) override { ++edits; }
-};
-
-class SearchStub : public TQNSearchDialog
-{
-public:
-    bool ExecuteSearchDialog(QString &, bool, const QString &, TFieldFilterEditorEditListFormat) override
-    {
-        return false;
-    }
-    void EventoOnClickSearchData(QObject *) override { }
-};
-
-class ListValuesStub : public TQNSearchListValuesDialog
-{
-public:
-    void EventoOnClickSearchListValues(QObject *) override { }
-};
-
-} // namespace
 
 // An address row whose city is chosen from the cities, both in a database
 // made from the creation scripts, in a window with a control before and after.
@@ -110,6 +85,8 @@ private slots:
     void captionFollowsTheFieldUntilTheFormSetsOne();
     void searchHooksExcludeEachOther();
     void storedConfiguration();
+    void boundToALookupField();
+    void recordDetailsAreTheLookupTable();
 
 private:
     std::unique_ptr<ScreenTestContext> m_db;
@@ -273,6 +250,105 @@ void tst_QNDBLookupComboBox::storedConfiguration()
     QCOMPARE(store.loads, 1);
     QTest::keyClick(f.combo, Qt::Key_F12, Qt::ControlModifier);
     QCOMPARE(store.edits, 1);
+}
+
+void tst_QNDBLookupComboBox::boundToALookupField()
+{
+    ComboFixture f(*m_db);
+    MemTable address;
+    address.fieldDefs().add(QStringLiteral("CODCID"), FieldType::String, 10);
+    address.addLookupField({ QStringLiteral("CIDADE"), FieldType::String, 30 },
+                           { QStringLiteral("CODCID"), &f.cities, QStringLiteral("CODCID"), QStringLiteral("DS_CIDADE") });
+    address.createTable();
+    address.open();
+    address.append();
+    address.fieldByName(u"CODCID").setAsString(QStringLiteral("3548500"));
+    address.post();
+    DataSource source(&address);
+    TQNDBLookupComboBox &combo = *f.combo;
+    combo.setDataSource(&source);
+    combo.setDataField(QStringLiteral("CIDADE"));
+    QVERIFY(combo.lookupMode());
+    QCOMPARE(combo.masterField(), &address.fieldByName(u"CODCID"));
+    QCOMPARE(combo.lookupSource(), nullptr);
+    QCOMPARE(combo.lookupField(), QString());
+    QCOMPARE(combo.count(), 3);
+    QCOMPARE(combo.currentText(), QStringLiteral("Santos"));
+    // The key field changed elsewhere: the combo follows.
+    address.edit();
+    address.fieldByName(u"CODCID").setAsString(QStringLiteral("3550308"));
+    QCOMPARE(combo.currentText(), QStringLiteral("São Paulo"));
+    address.post();
+
+    // Choosing writes the key field; the lookup field shows the choice.
+    f.show();
+    combo.showPopup();
+    combo.view()->setCurrentIndex(combo.view()->model()->index(0, 0));
+    QTest::keyClick(combo.view(), Qt::Key_Return);
+    QCOMPARE(address.state(), DataSetState::Edit);
+    QCOMPARE(address.fieldByName(u"CODCID").asString(), QStringLiteral("3304557"));
+    QCOMPARE(address.fieldByName(u"CIDADE").asString(), QStringLiteral("Rio de Janeiro"));
+    address.post();
+
+    // A data field again: the combo's own lookup table.
+    combo.setDataField(QStringLiteral("CODCID"));
+    QVERIFY(!combo.lookupMode());
+    QCOMPARE(combo.lookupSource(), &f.citySource);
+    QCOMPARE(combo.lookupField(), QStringLiteral("CODCID"));
+    QCOMPARE(combo.currentText(), QStringLiteral("Rio de Janeiro"));
+}
+
+void tst_QNDBLookupComboBox::recordDetailsAreTheLookupTable()
+{
+    ComboFixture f(*m_db);
+    TQNDBLookupComboBox &combo = *f.combo;
+    QCOMPARE(combo.recordDetails()->objectName(), QStringLiteral("LookupDetails"));
+    QCOMPARE(combo.property("LookupDetails").value<TQNSearchRecordDetailsData *>(), combo.recordDetails());
+    TQNSearchRecordDetailsQuery db;
+    db.setTransaction(&f.db.context.transaction());
+    QString initial = QStringLiteral("São");
+    db.setVarSystem({ QStringLiteral("INICIAL") });
+    db.setOnReplaceVarSystem([&](QObject *, QString &, QVariant &value) { value = initial; });
+    TQNSearchRecordDetails &details = *combo.searchRecordDetails();
+    TParamRecordSQL &param = details.paramsRecordSQL().Add();
+    param.setParamRecordName(QStringLiteral("CODCID")); // the key the combo holds
+    details.setSql({ QStringLiteral("SELECT CODCID, DS_CIDADE FROM CIDADE"),
+                     QStringLiteral(" WHERE DS_CIDADE STARTING WITH :INICIAL OR CODCID = :CODCID"),
+                     QStringLiteral(" ORDER BY DS_CIDADE") });
+    details.setSearchRecordDetailsDB(&db);
+    details.setEnabled(true);
+    DataSet *record = combo.recordDetails()->datasetRecord();
+    QVERIFY(record);
+    QCOMPARE(combo.lookupSource(), combo.recordDetails()->dataSourceRecord());
+    QVERIFY(!record->isActive());
+
+    f.show(); // loading runs the query
+    QVERIFY(record->isActive());
+    const auto items = [&combo] {
+        QStringList texts;
+        for (int i = 0; i < combo.count(); ++i)
+            texts << combo.itemText(i);
+        return texts;
+    };
+    QCOMPARE(items(), (QStringList{ QStringLiteral("Santos"), QStringLiteral("São Paulo") }));
+    QCOMPARE(combo.currentText(), QStringLiteral("Santos"));
+
+    // Closed, it runs again for the key now held when the list opens.
+    f.address.edit();
+    f.address.fieldByName(u"CODCID").setAsString(QStringLiteral("3304557"));
+    initial = QStringLiteral("Santos");
+    details.SetOpenSQL(false);
+    combo.showPopup();
+    QVERIFY(record->isActive());
+    QCOMPARE(items(), (QStringList{ QStringLiteral("Rio de Janeiro"), QStringLiteral("Santos") }));
+    QCOMPARE(combo.currentText(), QStringLiteral("Rio de Janeiro"));
+    // Open, the list opens as it is.
+    initial = QStringLiteral("São");
+    combo.hidePopup();
+    combo.showPopup();
+    QCOMPARE(combo.count(), 2);
+    QCOMPARE(combo.itemText(1), QStringLiteral("Santos"));
+    combo.hidePopup();
 }
 
 QTEST_MAIN(tst_QNDBLookupComboBox)

@@ -3,10 +3,16 @@
 
 #include "platform/data/MemTable.h"
 #include "qn/controls/edits/QNComboBoxEdit.h"
+#include "qn/controls/edits/QNDBComboBoxEdit.h"
 #include "qn/controls/edits/QNDBEdit.h"
+#include "qn/controls/edits/QNDBImage.h"
+#include "qn/controls/edits/QNDBNumber.h"
+#include "qn/controls/edits/QNDBText.h"
+#include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/edits/QNNumber.h"
 #include "qn/controls/edits/QNSearchRecordDetailsQuery.h"
 
+#include <QBuffer>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
@@ -30,6 +36,20 @@ DataSet *recordOf(const TQNRecordDetailsOwner &owner)
     return owner.recordDetails()->datasetRecord();
 }
 
+// Binds a data-aware edit of one of the classes that hold record details.
+void bind(QLineEdit &edit, DataSource &source, const QString &fieldName)
+{
+    const auto bindAs = [&](auto *typed) {
+        if (typed) {
+            typed->setDataSource(&source);
+            typed->setDataField(fieldName);
+        }
+    };
+    bindAs(qobject_cast<TQNDBEdit *>(&edit));
+    bindAs(qobject_cast<TQNDBNumber *>(&edit));
+    bindAs(qobject_cast<TQNDBComboBoxEdit *>(&edit));
+}
+
 } // namespace
 
 class tst_QNSearchRecordDetails : public QObject
@@ -40,8 +60,10 @@ private slots:
     void settingsWithoutDataAccess();
     void variablesThroughTheEditingTable();
     void plainNumberLooksUpAndRefuses();
+    void dataAwareEditNeverWritesARefusedValue_data();
     void dataAwareEditNeverWritesARefusedValue();
     void substitutionAndSystemVariables();
+    void boxesShowTheRecordFound();
 };
 
 void tst_QNSearchRecordDetails::settingsWithoutDataAccess()
@@ -133,8 +155,17 @@ void tst_QNSearchRecordDetails::plainNumberLooksUpAndRefuses()
     QVERIFY(recordOf(*edit)->isEmpty());
 }
 
+void tst_QNSearchRecordDetails::dataAwareEditNeverWritesARefusedValue_data()
+{
+    QTest::addColumn<QLineEdit *>("edit");
+    QTest::newRow("TQNDBEdit") << static_cast<QLineEdit *>(new TQNDBEdit);
+    QTest::newRow("TQNDBNumber") << static_cast<QLineEdit *>(new TQNDBNumber);
+    QTest::newRow("TQNDBComboBoxEdit") << static_cast<QLineEdit *>(new TQNDBComboBoxEdit);
+}
+
 void tst_QNSearchRecordDetails::dataAwareEditNeverWritesARefusedValue()
 {
+    QFETCH(QLineEdit *, edit);
     ShownMessages shown;
     DataEditFixture data;
     data.db.run(u"INSERT INTO TESTE_EDICAO (ID, NOME) VALUES (7, 'Bia')"_s);
@@ -143,15 +174,20 @@ void tst_QNSearchRecordDetails::dataAwareEditNeverWritesARefusedValue()
     data.query.close();
     data.query.setSql(u"SELECT * FROM TESTE_EDICAO WHERE ID = 1"_s);
     data.query.open();
-    auto *edit = new TQNDBEdit;
-    TQNSearchRecordDetails &details = *edit->searchRecordDetails();
+    data.show(edit); // the window owns it
+    auto &owner = dynamic_cast<TQNRecordDetailsOwner &>(*edit);
+    QCOMPARE(edit->property("SearchRecordDetails").value<TQNSearchRecordDetails *>(), owner.searchRecordDetails());
+    TQNSearchRecordDetails &details = *owner.searchRecordDetails();
     setUp(details, db, { u"SELECT NOME FROM TESTE_EDICAO WHERE ID = :CODIGO"_s }, u"CODIGO"_s, ptsInteger);
     details.setValidateEditRecord(true);
-    edit->setDataSource(&data.source);
-    edit->setDataField(u"QTD"_s);
-    data.show(edit);
-    // Shown: the field's 7 is looked up.
-    QCOMPARE(recordOf(*edit)->fieldByName(u"NOME").asString(), u"Bia"_s);
+    bind(*edit, data.source, u"QTD"_s);
+    // Shown: the field's 7 is looked up, and again on every record change.
+    QCOMPARE(recordOf(owner)->fieldByName(u"NOME").asString(), u"Bia"_s);
+    data.query.edit();
+    data.query.fieldByName(u"QTD").setAsInteger(1);
+    QCOMPARE(recordOf(owner)->fieldByName(u"NOME").asString(), u"Ana"_s);
+    data.query.cancel();
+    QCOMPARE(recordOf(owner)->fieldByName(u"NOME").asString(), u"Bia"_s);
 
     retype(*edit, u"99"_s);
     data.other->setFocus();
@@ -165,7 +201,7 @@ void tst_QNSearchRecordDetails::dataAwareEditNeverWritesARefusedValue()
     retype(*edit, u"1"_s);
     data.other->setFocus();
     QTRY_COMPARE(data.query.fieldByName(u"QTD").asInteger(), 1);
-    QCOMPARE(recordOf(*edit)->fieldByName(u"NOME").asString(), u"Ana"_s);
+    QCOMPARE(recordOf(owner)->fieldByName(u"NOME").asString(), u"Ana"_s);
     QCOMPARE(data.stored(u"QTD"_s).toInt(), 1);
 }
 
@@ -199,6 +235,58 @@ void tst_QNSearchRecordDetails::substitutionAndSystemVariables()
     QCOMPARE(count(u"'Ana','Bia','D''Ávila'"_s), 2); // Bia left out by the system variable
     QCOMPARE(count(u"'x') OR (1=1"_s), 0); // not a list: bound as one value
     QCOMPARE(count(u"'x'') OR (''1''=''1"_s), 0);
+    QVERIFY(shown.texts.isEmpty());
+}
+
+void tst_QNSearchRecordDetails::boxesShowTheRecordFound()
+{
+    ShownMessages shown;
+    DataEditFixture data;
+    QImage photo(16, 12, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "JPEG");
+    data.db.run(u"UPDATE TESTE_EDICAO SET FOTO = x'%1' WHERE ID = 1"_s.arg(QString::fromLatin1(jpeg.toHex())));
+    TQNSearchRecordDetailsQuery db;
+    db.setTransaction(&data.db.context.transaction());
+    auto *edit = new TQNNumber;
+    edit->setDecimalPlaces(0);
+    setUp(*edit->searchRecordDetails(), db, { u"SELECT NOME, FOTO FROM TESTE_EDICAO WHERE ID = :ID"_s }, u"ID"_s,
+          ptsInteger);
+    auto *name = new TQNDBText;
+    auto *picture = new TQNDBImage;
+    data.layout->addWidget(name);
+    data.layout->addWidget(picture);
+    data.show(edit);
+    name->setProperty("LinkRecordDetails", QVariant::fromValue<TQNCustomComboEdit *>(edit));
+    name->setDataField(u"NOME"_s);
+    picture->setLinkRecordDetails(edit);
+    picture->setDataField(u"FOTO"_s);
+    QCOMPARE(name->dataSource(), edit->recordDetails()->dataSourceRecord());
+    QCOMPARE(picture->dataSource(), edit->recordDetails()->dataSourceRecord());
+
+    retype(*edit, u"1"_s);
+    data.other->setFocus();
+    QTRY_COMPARE(name->text(), u"Ana"_s);
+    QCOMPARE(picture->picture().size(), QSize(16, 12));
+    retype(*edit, u"2"_s);
+    data.other->setFocus();
+    QTRY_COMPARE(name->text(), QString());
+    QVERIFY(picture->picture().isNull());
+
+    // An edit without record details leaves the data source alone.
+    TQNDateEdit plain;
+    name->setLinkRecordDetails(&plain);
+    QCOMPARE(name->linkRecordDetails(), &plain);
+    QCOMPARE(name->dataSource(), edit->recordDetails()->dataSourceRecord());
+    name->setLinkRecordDetails(edit);
+    // The linked edit gone: the link and the data source go.
+    delete edit;
+    QCOMPARE(name->linkRecordDetails(), nullptr);
+    QCOMPARE(name->dataSource(), nullptr);
+    QCOMPARE(picture->dataSource(), nullptr);
     QVERIFY(shown.texts.isEmpty());
 }
 
