@@ -82,6 +82,16 @@ TFQNSearchDialogExView::TFQNSearchDialogExView(QWidget *parent)
             &TFQNSearchDialogExView::headerClicked);
 }
 
+TQNSearchDialogEX *TFQNSearchDialogExView::SearchDlg() const
+{
+    return m_search;
+}
+
+void TFQNSearchDialogExView::setSearchDlg(TQNSearchDialogEX *search)
+{
+    m_search = search;
+}
+
 bool TFQNSearchDialogExView::isExistsColumnSelected() const
 {
     return m_search && SearchViewRules::HasSelectedColumn(m_search->FieldsSearchSQL());

@@ -22,8 +22,8 @@ class TFQNSearchDialogExView : public QDialog
 public:
     explicit TFQNSearchDialogExView(QWidget *parent = nullptr);
 
-    TQNSearchDialogEX *SearchDlg() const { return m_search; }
-    void setSearchDlg(TQNSearchDialogEX *search) { m_search = search; }
+    TQNSearchDialogEX *SearchDlg() const;
+    void setSearchDlg(TQNSearchDialogEX *search);
     TQNcxGridDBTableView *grid() const { return GConsultaDBTableView; }
     TQNDBSortPanel *sortPanel() const { return DBSortSQL; }
 
