@@ -78,12 +78,17 @@ TFQNSearchDialogExView::TFQNSearchDialogExView(QWidget *parent)
     connect(dbFiltroSQL, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenuFiltro->popup(dbFiltroSQL->mapToGlobal(at)); });
 
-    auto *Panel1 = new QSplitter(Qt::Horizontal);
+    // The splitter sizes itself from the panels: the height is Panel1's.
+    auto *Panel1 = new QWidget;
     Panel1->setObjectName(u"Panel1"_s);
     Panel1->setFixedHeight(153);
-    Panel1->addWidget(dbFiltroSQL);
-    Panel1->addWidget(DBSortSQL);
-    Panel1->setStretchFactor(0, 1);
+    auto *splitter = new QSplitter(Qt::Horizontal);
+    splitter->addWidget(dbFiltroSQL);
+    splitter->addWidget(DBSortSQL);
+    splitter->setStretchFactor(0, 1);
+    auto *panel1Layout = new QHBoxLayout(Panel1);
+    panel1Layout->setContentsMargins(0, 0, 0, 0);
+    panel1Layout->addWidget(splitter);
 
     bSelecionar->setObjectName(u"bSelecionar"_s);
     bSelecionar->setAutoDefault(false);

@@ -198,8 +198,10 @@ private slots:
         QString filtered;
         QStringList fieldsSQL;
         std::tuple<bool, qint64, bool> idMark, nameMark;
+        int panel1Height = 0;
         whenShown([&](TFQNSearchDialogExView &form) {
             TQNDBFilterPanel &panel = *form.filterPanel();
+            panel1Height = form.findChild<QWidget *>(u"Panel1"_s)->height();
             for (const TFieldFilter &field : panel.fieldsFilter())
                 fieldsSQL << field.FieldNameSQL;
             nameMark = headerMark(form, u"RAZAO_SOCIAL"_s); // the default sort
@@ -215,6 +217,7 @@ private slots:
         QCOMPARE(fieldsSQL, QStringList({ u"ID_PESSOA"_s, u"RAZAO_SOCIAL"_s }));
         QCOMPARE(filtered, u"a,c,d"_s);
         QCOMPARE(value, u"2"_s);
+        QCOMPARE(panel1Height, 153);
         QCOMPARE(nameMark, std::make_tuple(true, std::get<1>(nameMark), true));
         QCOMPARE(std::get<0>(idMark), false);
         QCOMPARE(std::get<2>(idMark), false);
