@@ -26,6 +26,8 @@
 #include "qn/controls/visual/QNColors.h"
 #include "qn/dialogs/QNCalculator.h"
 #include "qn/messagebox/QNMessageDlg.h"
+#include "qn/search/filter/QNFilterData.h"
+#include "qn/search/runtime/QNSearchDialogExView.h"
 #include "qn/utils/QNEnvironment.h"
 #include "qn/utils/QNFunctions.h"
 
@@ -89,6 +91,9 @@ const QStringList ClassesEnterTab = {
 };
 
 const QString Legenda = QStringLiteral("Tavimor - Zorir Odedoza (");
+// The owner and the fixed user of the saved filters.
+const QString SistemaFiltros = QStringLiteral("Tavimor-ZorirOdedoza");
+const QString UsuarioFiltros = QStringLiteral("ADMIN");
 
 QueryDataSet *consulta(QObject *dono, const char *nome, const QString &sql)
 {
@@ -168,6 +173,7 @@ TFMenu::TFMenu(QWidget *parent)
     , GerenciadorTransacoes(new TQNTransactionControlManager(this))
     , ControleTransacao(new TQNTransactionControl(this))
     , Calculadora(new TQNCalculator(this))
+    , FiltroBancoDados(new TQNFilterDataCDS(this))
     , VersaoSistema(QStringLiteral(TAVIMOR_VERSION))
 {
     setObjectName(QStringLiteral("FMenu"));
@@ -200,6 +206,20 @@ TFMenu::TFMenu(QWidget *parent)
         });
     });
     connect(TTBFiliais, &DataSet::afterScroll, this, [this] { mostrandoErros([this] { AtualizarBarraStatus(); }); });
+
+    m_transacaoFiltro = std::make_unique<FbTransaction>(m_bancoDados->SessaoInterbase());
+    FiltroBancoDados->setObjectName(QStringLiteral("FiltroBancoDados"));
+    FiltroBancoDados->setSystemOwner(SistemaFiltros);
+    FiltroBancoDados->setUserIsAdmin(true);
+    FiltroBancoDados->setUserName(UsuarioFiltros);
+    FiltroBancoDados->setTransaction(m_transacaoFiltro.get());
+    FiltroBancoDados->setOnAllowStartTransaction(
+        [this](bool &permitir, QString &erro, QObject *) { permitir = FiltroBancoDadosAllowStartTransaction(erro); });
+    FiltroBancoDados->setOnStartTransaction(
+        [this](QObject *, bool &iniciada) { iniciada = FiltroBancoDadosStartTransaction(); });
+    FiltroBancoDados->setOnEndTransaction([this](bool commit, QObject *) { FiltroBancoDadosEndTransaction(commit); });
+    // Data searches run in their view form.
+    InstallSearchView();
 
     barraBotoes->setObjectName(QStringLiteral("barraBotoes"));
     barManager->setObjectName(QStringLiteral("barManager"));
@@ -763,19 +783,31 @@ bool TFMenu::FiltroBancoDadosAllowStartTransaction(QString &erro) const
 
 bool TFMenu::FiltroBancoDadosStartTransaction()
 {
-    FbTransaction &transacao = m_bancoDados->SessaoInterbase().defaultTransaction();
-    if (!transacao.isActive())
-        transacao.start();
-    return true;
+    // Its own transaction: a filter saved or removed while a screen edits
+    // neither commits nor rolls back that screen's pending work.
+    bool iniciada = false;
+    mostrandoErros([&] {
+        if (!m_transacaoFiltro->isActive())
+            m_transacaoFiltro->start();
+        iniciada = true;
+    });
+    return iniciada;
 }
 
 void TFMenu::FiltroBancoDadosEndTransaction(bool Commit)
 {
-    FbTransaction &transacao = m_bancoDados->SessaoInterbase().defaultTransaction();
-    if (Commit)
-        transacao.commitRetaining();
-    else
-        transacao.rollbackRetaining();
+    if (!Commit) {
+        m_transacaoFiltro->rollbackRetaining();
+        return;
+    }
+    // A commit that fails leaves nothing pending and reaches the caller, which
+    // then does not report the filter saved.
+    try {
+        m_transacaoFiltro->commitRetaining();
+    } catch (const Exception &) {
+        m_transacaoFiltro->rollbackRetaining();
+        throw;
+    }
 }
 
 bool TFMenu::SolicitarSenhaAcesso()

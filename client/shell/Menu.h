@@ -19,6 +19,7 @@ class QLabel;
 class QMdiArea;
 class QTimer;
 class QueryDataSet;
+class FbTransaction;
 class DataSource;
 class Bar;
 class RibbonTab;
@@ -26,6 +27,7 @@ class TQNAction;
 class TQNBarManager;
 class TQNCalculator;
 class TQNEnter;
+class TQNFilterDataCDS;
 class TQNLocalizer;
 class TQNRibbon;
 class TQNTransactionControl;
@@ -163,6 +165,9 @@ public:
     TQNTransactionControlManager *const GerenciadorTransacoes;
     TQNTransactionControl *const ControleTransacao;
     TQNCalculator *const Calculadora;
+    // The saved-filter store the screens' filter panels take as FilterData
+    // (RPFILTRO), writing in a transaction of its own on the main connection.
+    TQNFilterDataCDS *const FiltroBancoDados;
 
     QString VersaoSistema;
 
@@ -202,4 +207,6 @@ private:
     double m_idRegiaoLogado = 0;
     double m_idEmpresaLogado = 0;
     int m_coresProduto = 1;
+    // The saved-filter store's transaction: never the one the screens share.
+    std::unique_ptr<FbTransaction> m_transacaoFiltro;
 };

@@ -500,8 +500,27 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
         }
         if (role == FieldRole)
             return QVariant::fromValue<QObject *>(m_columns.at(section).data());
+        if (field) {
+            const auto roles = m_headerRoles.constFind(field->fieldName().toUpper());
+            if (roles != m_headerRoles.constEnd() && roles->contains(role))
+                return roles->value(role);
+        }
     }
     return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool DataSetModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size() || !m_columns.at(section)
+        || role == Qt::DisplayRole || role == FieldRole)
+        return false;
+    QHash<int, QVariant> &roles = m_headerRoles[m_columns.at(section)->fieldName().toUpper()];
+    if (value.isValid())
+        roles.insert(role, value);
+    else
+        roles.remove(role);
+    emit headerDataChanged(orientation, section, section);
+    return true;
 }
 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const

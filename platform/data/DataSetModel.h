@@ -3,6 +3,7 @@
 #include "platform/data/DataSource.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 
@@ -34,7 +35,8 @@ struct DataSetModelColumn
 //
 // Roles: Qt's DisplayRole (the display text), EditRole (the edit text),
 // TextAlignmentRole, CheckStateRole (Boolean fields), and the model's own
-// (see Role).
+// (see Role). A column's header takes other roles (a decoration, a font)
+// through setHeaderData; they stay with the column's field.
 //
 // Current row: currentRowChanged() is emitted when the dataset's cursor
 // moves; setCurrentRow() moves the cursor, posting a pending record first.
@@ -97,6 +99,9 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Any role but DisplayRole on a column's header; an invalid value removes it.
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                       int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     bool insertRows(int row, int count, const QModelIndex &parent = {}) override;
@@ -141,6 +146,7 @@ private:
     QList<DataSetModelColumn> m_columnList; // set by the program; empty: the visible fields
     QList<QPointer<Field>> m_columns;
     QList<int> m_columnEntry; // the m_columnList entry of each column, -1 without a list
+    QHash<QString, QHash<int, QVariant>> m_headerRoles; // by upper-case field name
     int m_rowCount = 0; // dataset rows shown (the insert row aside)
     int m_insertRow = -1;
     int m_currentRow = -1;

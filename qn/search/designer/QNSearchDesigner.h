@@ -18,12 +18,16 @@
 class TQNSearchDesigner : public QObject
 {
     Q_OBJECT
+    // Read by the search view, which knows the designer only as an object.
+    Q_PROPERTY(QObject *FilterData READ filterData WRITE setFilterData)
 public:
     explicit TQNSearchDesigner(QObject *owner = nullptr);
     ~TQNSearchDesigner() override;
 
     // The saved-filter store handed on to the search view's filter panel.
     QPointer<QObject> FilterData;
+    QObject *filterData() const { return FilterData; }
+    void setFilterData(QObject *store) { FilterData = store; }
     QString UserName;
     std::function<void(QObject *sender, TQNSearchDesignerActionType action, int id, const QString &userName,
                        bool &allowAction)>

@@ -1,10 +1,15 @@
 #include "qn/search/runtime/QNSearchDialogExView.h"
 
 #include "platform/Exception.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/FbStatement.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/messagebox/QNMessageDlg.h"
+#include "qn/search/filter/QNDBFilterPanel.h"
 #include "qn/search/filter/QNDBSortPanel.h"
+#include "qn/search/filter/QNFilterData.h"
+#include "qn/search/filter/QNSearchDesignerIntf.h"
 #include "qn/search/runtime/QNSearchDialogEX.h"
 #include "qn/search/runtime/QNSearchViewRules.h"
 
@@ -12,9 +17,11 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -30,10 +37,14 @@ void message(const QString &text, QNMessageDlg::TMsgDlgType kind)
 
 TFQNSearchDialogExView::TFQNSearchDialogExView(QWidget *parent)
     : QDialog(parent)
+    , dbFiltroSQL(new TQNDBFilterPanel)
     , DBSortSQL(new TQNDBSortPanel)
     , dsConsulta(new DataSource(this))
     , GConsultaDBTableView(new TQNcxGridDBTableView)
     , bSelecionar(new QPushButton(u"Selecionar"_s))
+    , PopupMenuFiltro(new QMenu(this))
+    , imageSort{ QApplication::style()->standardIcon(QStyle::SP_ArrowUp),
+                 QApplication::style()->standardIcon(QStyle::SP_ArrowDown) }
 {
     setWindowTitle(u"Consulta de Dados"_s);
     resize(712, 445);
@@ -47,14 +58,37 @@ TFQNSearchDialogExView::TFQNSearchDialogExView(QWidget *parent)
     dsConsulta->setObjectName(u"dsConsulta"_s);
     dsConsulta->setAutoEdit(false);
 
-    auto *Panel1 = new QSplitter(Qt::Horizontal);
+    dbFiltroSQL->setObjectName(u"dbFiltroSQL"_s);
+    const QString removeRow = dbFiltroSQL->captions().RemoveRow;
+    dbFiltroSQL->captions().RemoveRow = u"Remover linha"_s;
+    for (QAction *action : dbFiltroSQL->ButtonMenu->actions()) {
+        if (action->text() == removeRow)
+            action->setText(dbFiltroSQL->captions().RemoveRow);
+    }
+    dbFiltroSQL->setDateFormat(u"dd/MM/yyyy"_s);
+    dbFiltroSQL->setSqlStringsDelimiter(u"'"_s);
+    dbFiltroSQL->setSqlDateTimeDelimiter(u"'"_s);
+    dbFiltroSQL->setSortPanel(DBSortSQL);
+    dbFiltroSQL->setNextControlOnExit(bSelecionar);
+    PopupMenuFiltro->setObjectName(u"PopupMenuFiltro"_s);
+    QAction *propriedades = PopupMenuFiltro->addAction(u"Propriedades do Filtro"_s);
+    propriedades->setObjectName(u"PropriedadesdoFiltro"_s);
+    connect(propriedades, &QAction::triggered, this, &TFQNSearchDialogExView::PropriedadesFiltroClick);
+    dbFiltroSQL->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(dbFiltroSQL, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { PopupMenuFiltro->popup(dbFiltroSQL->mapToGlobal(at)); });
+
+    // The splitter sizes itself from the panels: the height is Panel1's.
+    auto *Panel1 = new QWidget;
     Panel1->setObjectName(u"Panel1"_s);
     Panel1->setFixedHeight(153);
-    auto *filterPlace = new QWidget;
-    filterPlace->setObjectName(u"dbFiltroSQLPlace"_s);
-    Panel1->addWidget(filterPlace);
-    Panel1->addWidget(DBSortSQL);
-    Panel1->setStretchFactor(0, 1);
+    auto *splitter = new QSplitter(Qt::Horizontal);
+    splitter->addWidget(dbFiltroSQL);
+    splitter->addWidget(DBSortSQL);
+    splitter->setStretchFactor(0, 1);
+    auto *panel1Layout = new QHBoxLayout(Panel1);
+    panel1Layout->setContentsMargins(0, 0, 0, 0);
+    panel1Layout->addWidget(splitter);
 
     bSelecionar->setObjectName(u"bSelecionar"_s);
     bSelecionar->setAutoDefault(false);
@@ -80,6 +114,17 @@ TFQNSearchDialogExView::TFQNSearchDialogExView(QWidget *parent)
     connect(bCancela, &QPushButton::clicked, this, &QDialog::reject);
     connect(GConsultaDBTableView->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TFQNSearchDialogExView::headerClicked);
+    connect(DBSortSQL, &TQNDBSortPanel::SelectFilter, this, &TFQNSearchDialogExView::DBSortSQLSelectFilter);
+}
+
+TQNSearchDialogEX *TFQNSearchDialogExView::SearchDlg() const
+{
+    return m_search;
+}
+
+void TFQNSearchDialogExView::setSearchDlg(TQNSearchDialogEX *search)
+{
+    m_search = search;
 }
 
 bool TFQNSearchDialogExView::isExistsColumnSelected() const
@@ -89,7 +134,69 @@ bool TFQNSearchDialogExView::isExistsColumnSelected() const
 
 QString TFQNSearchDialogExView::currentFilter() const
 {
-    return u"()"_s;
+    return dbFiltroSQL->Filter();
+}
+
+QList<FbColumn> TFQNSearchDialogExView::baseColumns() const
+{
+    QList<FbColumn> columns;
+    QueryDataSet *dataSet = m_search ? m_search->DatasetSearch() : nullptr;
+    if (!dataSet || !dataSet->transaction())
+        return columns;
+    try {
+        FbStatement base(*dataSet->transaction(), m_search->SQLOpen().join(u"\r\n"_s));
+        for (int i = 0; i < base.columnCount(); ++i)
+            columns << base.column(i);
+    } catch (const Exception &) {
+        // The opening has shown why; the fields stay as written.
+    }
+    return columns;
+}
+
+void TFQNSearchDialogExView::LoadFilterFields()
+{
+    dbFiltroSQL->setFieldsFilter({});
+    dbFiltroSQL->setFieldsFilter(SearchViewRules::FilterFieldsOverResult(
+        m_search->FieldsFilterSearchSQL(), baseColumns(), m_search->SQLOpen().join(u"\r\n"_s)));
+    dbFiltroSQL->setDataSet(m_search->DatasetSearch());
+}
+
+void TFQNSearchDialogExView::DBSortSQLSelectFilter()
+{
+    const QList<TQNcxGridDBColumn *> &columns = GConsultaDBTableView->Columns();
+    DataSetModel *model = GConsultaDBTableView->dataModel();
+    QueryDataSet *dataSet = m_search ? m_search->DatasetSearch() : nullptr;
+    if (loading || columns.isEmpty() || !model || !dataSet)
+        return;
+    QFont bold = GConsultaDBTableView->horizontalHeader()->font();
+    bold.setBold(true);
+    for (const TQNcxGridDBColumn *column : columns) {
+        if (column == GConsultaDBTableView->columnSelectedRecord())
+            continue;
+        const int section = model->columnOf(dataSet->findField(column->fieldName()));
+        if (section < 0)
+            continue;
+        const int mark = SearchViewRules::SortMark(DBSortSQL->model(), column->fieldName());
+        model->setHeaderData(section, Qt::Horizontal, mark < 0 ? QVariant() : QVariant(imageSort.at(mark)),
+                             Qt::DecorationRole);
+        model->setHeaderData(section, Qt::Horizontal, mark < 0 ? QVariant() : QVariant(bold), Qt::FontRole);
+    }
+}
+
+void TFQNSearchDialogExView::PropriedadesFiltroClick()
+{
+    dbFiltroSQL->EditFieldsFilterPanel();
+}
+
+void TFQNSearchDialogExView::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    try {
+        dbFiltroSQL->ForceOnClosupComboFilter();
+    } catch (const Exception &error) {
+        QNMessageDlg::MensagemDlg(error, QNMessageDlg::mtError, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
+    }
+    GConsultaDBTableView->setFocus();
 }
 
 bool TFQNSearchDialogExView::ShowSearchSQL()
@@ -196,6 +303,7 @@ QString TFQNSearchDialogExView::ResultText(const QString &fieldSelect, TFieldFil
 
 void TFQNSearchDialogExView::StoreViewSettings()
 {
+    m_search->FieldsFilterSearchSQL() = dbFiltroSQL->fieldsFilter();
     TFieldsSearchSQL &fields = m_search->FieldsSearchSQL();
     QHeaderView *header = GConsultaDBTableView->horizontalHeader();
     const QList<TQNcxGridDBColumn *> &columns = GConsultaDBTableView->Columns();
@@ -253,12 +361,22 @@ void ExecuteSearchView(TQNSearchDialogEX &searchDlg, bool &cancelled, bool repla
     }
     form->loading = true;
     form->setSearchDlg(&searchDlg);
+    TQNDBFilterPanel *filter = form->filterPanel();
+    // The catalogue's lists and its saved-filter store serve the filter panel.
+    QObject *designer = searchDlg.searchDesigner();
+    filter->setSearchDesigner(qobject_cast<TQNSearchDesigner *>(designer));
+    if (designer) {
+        if (auto *store = qobject_cast<TQNFilterData *>(designer->property("FilterData").value<QObject *>()))
+            filter->setFilterData(store);
+    }
     cancelled = false;
     try {
+        filter->InitializeFilter();
         if (created && !form->ShowSearchSQL()) {
             cancelled = true;
         } else {
             form->setWindowTitle(searchDlg.searchCaption());
+            filter->setSearchDesigner(qobject_cast<TQNSearchDesigner *>(designer));
             if (created) {
                 // The sort panel offers the grid's fields, named as the
                 // result's columns.
@@ -275,14 +393,20 @@ void ExecuteSearchView(TQNSearchDialogEX &searchDlg, bool &cancelled, bool repla
                     sort.FieldsSort.append(entry);
                 }
                 form->sortPanel()->SetDataSet(searchDlg.DatasetSearch());
+                // A kept form keeps the filter it had.
+                form->LoadFilterFields();
             }
             for (const TFieldSearchSQL &field : searchDlg.FieldsSearchSQL()) {
                 if (field.FieldSearchDefaultSort && !form->sortPanel()->model().isSelectedField(field.FieldSearchName))
                     form->sortPanel()->SelectField(field.FieldSearchName);
             }
-            if (created && form->isExistsColumnSelected())
-                form->bSelecionarClick();
+            if (created) {
+                filter->LoadLastFilterFromRegistry();
+                if (form->isExistsColumnSelected())
+                    form->bSelecionarClick();
+            }
             form->loading = false;
+            form->DBSortSQLSelectFilter();
             if (form->exec() == QDialog::Accepted) {
                 value = form->ResultText(fieldSelect, listFormat);
                 if (replaceFieldsGrid)
@@ -295,8 +419,10 @@ void ExecuteSearchView(TQNSearchDialogEX &searchDlg, bool &cancelled, bool repla
         QNMessageDlg::MensagemDlg(error, QNMessageDlg::mtInformation, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
         cancelled = true;
     }
-    if (searchDlg.destroyFormOnClose() || replaceFieldsGrid)
+    if (searchDlg.destroyFormOnClose() || replaceFieldsGrid) {
+        filter->setDataSet(nullptr);
         delete form;
+    }
 }
 
 void InstallSearchView()

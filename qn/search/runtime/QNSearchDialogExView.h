@@ -1,20 +1,24 @@
 #pragma once
 
+#include "platform/data/FbColumn.h"
 #include "qn/controls/edits/QNSearchProperties.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <QPointer>
 
 class DataSource;
+class QMenu;
 class QPushButton;
+class TQNDBFilterPanel;
 class TQNDBSortPanel;
 class TQNSearchDialogEX;
 class TQNcxGridDBTableView;
 
-// The form in which a data search runs: the sort panel on top, the result
-// grid with its check column, and Selecionar, OK and Cancela. The filter
-// panel takes its place in Panel1 beside the sort panel; until it is there
-// the query runs unfiltered.
+// The form in which a data search runs: the filter panel and the sort panel
+// on top, the result grid with its check column, and Selecionar, OK and
+// Cancela. The filter and the order reach the base query as conditions on
+// its result columns.
 class TFQNSearchDialogExView : public QDialog
 {
     Q_OBJECT
@@ -22,10 +26,11 @@ class TFQNSearchDialogExView : public QDialog
 public:
     explicit TFQNSearchDialogExView(QWidget *parent = nullptr);
 
-    TQNSearchDialogEX *SearchDlg() const { return m_search; }
-    void setSearchDlg(TQNSearchDialogEX *search) { m_search = search; }
+    TQNSearchDialogEX *SearchDlg() const;
+    void setSearchDlg(TQNSearchDialogEX *search);
     TQNcxGridDBTableView *grid() const { return GConsultaDBTableView; }
     TQNDBSortPanel *sortPanel() const { return DBSortSQL; }
+    TQNDBFilterPanel *filterPanel() const { return dbFiltroSQL; }
 
     // Creates the result fields, opens the search and builds the grid's
     // columns; false after an error it has shown.
@@ -35,22 +40,41 @@ public:
     void bSelecionarClick();
     // The filter the query takes ("()": none); the filter panel's GetFilter.
     QString currentFilter() const;
+    // The result columns of the base query as last opened; none when it
+    // cannot be prepared.
+    QList<FbColumn> baseColumns() const;
+    // The search's filter fields, over the result columns, into the filter
+    // panel, which then filters the search's dataset.
+    void LoadFilterFields();
+    // The sort panel's selection as marks on the grid's headers: an arrow by
+    // direction and bold text.
+    void DBSortSQLSelectFilter();
+    // "Propriedades do Filtro": the filter panel's field editor.
+    void PropriedadesFiltroClick();
 
     // The result text of the ticked records, or of the current one.
     QString ResultText(const QString &fieldSelect, TFieldFilterEditorEditListFormat listFormat);
-    // The grid's order and widths and the form's placement back into the search.
+    // The filter fields, the grid's order and widths and the form's
+    // placement back into the search.
     void StoreViewSettings();
 
     bool loading = false;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void headerClicked(int logicalIndex);
 
     QPointer<TQNSearchDialogEX> m_search;
+    TQNDBFilterPanel *const dbFiltroSQL;
     TQNDBSortPanel *const DBSortSQL;
     DataSource *const dsConsulta;
     TQNcxGridDBTableView *const GConsultaDBTableView;
     QPushButton *const bSelecionar;
+    QMenu *const PopupMenuFiltro;
+    // The header marks of an ascending and of a descending sort column.
+    const QList<QIcon> imageSort;
 };
 
 // Runs the search in its view form (reused, hidden, when the search keeps

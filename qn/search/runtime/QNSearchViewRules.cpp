@@ -2,6 +2,9 @@
 
 #include "platform/data/DataSet.h"
 #include "qn/controls/edits/QNSearchHooks.h"
+#include "qn/search/filter/QNSortModel.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <optional>
@@ -165,6 +168,123 @@ void ApplyCaptionsAndMasks(DataSet &dataSet, const TFieldsSearchSQL &fields, boo
             break;
         }
     }
+}
+
+namespace {
+
+// The names of "A", "A.B", "\"a\".B": unquoted upper-cased, quoted as
+// written; none when the text is not such a chain.
+std::optional<QStringList> identifierChain(const QString &text)
+{
+    const QString sql = text.trimmed();
+    QStringList names;
+    qsizetype i = 0;
+    while (true) {
+        QString name;
+        if (i < sql.size() && sql[i] == u'"') {
+            for (++i; i < sql.size(); ++i) {
+                if (sql[i] == u'"') {
+                    if (i + 1 < sql.size() && sql[i + 1] == u'"') {
+                        name += u'"';
+                        ++i;
+                        continue;
+                    }
+                    break;
+                }
+                name += sql[i];
+            }
+            if (i >= sql.size() || name.isEmpty())
+                return std::nullopt;
+            ++i;
+        } else {
+            const qsizetype start = i;
+            while (i < sql.size() && (sql[i].isLetterOrNumber() || sql[i] == u'_' || sql[i] == u'$'))
+                ++i;
+            if (i == start || !sql[start].isLetter())
+                return std::nullopt;
+            name = sql.sliced(start, i - start).toUpper();
+        }
+        names << name;
+        if (i == sql.size())
+            return names;
+        if (sql[i] != u'.' || names.size() == 2)
+            return std::nullopt;
+        ++i;
+    }
+}
+
+// A result column as SQL: quoted unless its name is a plain upper-case one.
+QString columnReference(const QString &alias)
+{
+    static const QRegularExpression plain(u"^[A-Z][A-Z0-9_$]*$"_s);
+    if (plain.match(alias).hasMatch())
+        return alias;
+    return u'"' + QString(alias).replace(u'"', u"\"\""_s) + u'"';
+}
+
+// Whether the base's text names `table` as `qualifier` ("CLIENTE C", "CLIENTE AS C").
+bool tableAliasedAs(const QString &base, const QString &table, const QString &qualifier)
+{
+    const QRegularExpression aliased(u"(^|[^A-Za-z0-9_$\"])"_s + QRegularExpression::escape(table) + u"\\s+(AS\\s+)?"_s
+                                         + QRegularExpression::escape(qualifier) + u"($|[^A-Za-z0-9_$])"_s,
+                                     QRegularExpression::CaseInsensitiveOption);
+    return aliased.match(base).hasMatch();
+}
+
+} // namespace
+
+QString ResultColumnSQL(const TFieldFilter &field, const QList<FbColumn> &columns, const QString &base)
+{
+    if (field.FieldVirtual)
+        return field.FieldNameSQL;
+    auto byAlias = [&](const QString &name) -> const FbColumn * {
+        for (const FbColumn &column : columns) {
+            if (column.alias == name)
+                return &column;
+        }
+        return nullptr;
+    };
+    if (const std::optional<QStringList> chain = identifierChain(field.FieldNameSQL)) {
+        if (chain->size() == 1 && byAlias(chain->first()))
+            return field.FieldNameSQL.trimmed();
+        QList<const FbColumn *> candidates;
+        for (const FbColumn &column : columns) {
+            if (!column.relation.isEmpty() && column.name == chain->last())
+                candidates << &column;
+        }
+        if (candidates.size() > 1 && chain->size() == 2) {
+            const QString &qualifier = chain->first();
+            QList<const FbColumn *> named;
+            for (const FbColumn *column : std::as_const(candidates)) {
+                if (column->relation == qualifier || tableAliasedAs(base, column->relation, qualifier))
+                    named << column;
+            }
+            candidates = named;
+        }
+        if (candidates.size() == 1)
+            return columnReference(candidates.first()->alias);
+    }
+    if (const std::optional<QStringList> own = identifierChain(field.FieldName); own && own->size() == 1) {
+        if (const FbColumn *column = byAlias(own->first()))
+            return columnReference(column->alias);
+    }
+    return field.FieldNameSQL;
+}
+
+TFieldsFilter FilterFieldsOverResult(const TFieldsFilter &fields, const QList<FbColumn> &columns, const QString &base)
+{
+    TFieldsFilter result = fields;
+    for (TFieldFilter &field : result)
+        field.FieldNameSQL = ResultColumnSQL(field, columns, base);
+    return result;
+}
+
+int SortMark(const TQNSortModel &sort, const QString &fieldName)
+{
+    if (!sort.isSelectedField(fieldName))
+        return -1;
+    const TFieldSort *entry = sort.getFieldSort(fieldName);
+    return entry && entry->FieldSortOrder == u"Ascending" ? 0 : 1;
 }
 
 } // namespace SearchViewRules

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/FbColumn.h"
 #include "qn/controls/edits/QNSearchProperties.h"
 #include "qn/search/runtime/QNSearchDialogTypes.h"
 
@@ -8,6 +9,7 @@
 
 class DataSet;
 class TQNSearchDialog;
+class TQNSortModel;
 
 // The rules of the search view, without widgets.
 namespace SearchViewRules {
@@ -45,5 +47,20 @@ void CreateResultFields(DataSet &dataSet, const TFieldsSearchSQL &fields);
 // mask as edit mask of a text field or display format of a number field
 // (large integers too unless exact, as the data component leaves them).
 void ApplyCaptionsAndMasks(DataSet &dataSet, const TFieldsSearchSQL &fields, bool exactNames);
+
+// The SQL naming a filter field over the base's result, which the filter
+// reaches as the columns of a derived table: the expression as it is when
+// it names a result column; a base table's column ("C.RAZAO_SOCIAL",
+// "RAZAO_SOCIAL") as the result column it is selected as, the qualifier
+// choosing between tables (by name or by its alias in the base's text); else
+// the result column of the field's own name; else the expression unchanged.
+// Virtual fields keep theirs (the sub-select is the author's).
+QString ResultColumnSQL(const TFieldFilter &field, const QList<FbColumn> &columns, const QString &base);
+// The filter fields with ResultColumnSQL as their SQL.
+TFieldsFilter FilterFieldsOverResult(const TFieldsFilter &fields, const QList<FbColumn> &columns, const QString &base);
+
+// The sort mark of a result column: -1 when its field is not sorted on,
+// 0 ascending, 1 descending.
+int SortMark(const TQNSortModel &sort, const QString &fieldName);
 
 } // namespace SearchViewRules

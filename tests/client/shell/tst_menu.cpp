@@ -7,13 +7,17 @@
 #include "platform/core/Clock.h"
 #include "platform/core/IniFile.h"
 #include "platform/data/FbAttachment.h"
+#include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Bar.h"
 #include "qn/appframe/QNRibbon.h"
 #include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/edits/QNComboBox.h"
 #include "qn/controls/edits/QNFileEdit.h"
 #include "qn/messagebox/QNMessageDlg.h"
+#include "qn/search/FilterPanelFixture.h"
+#include "qn/search/filter/QNFilterData.h"
 #include "support/ClienteTestScreen.h"
 
 #include <QAction>
@@ -338,6 +342,63 @@ private slots:
         TFMenu::ShowError(Exception(u"ISC ERROR CODE:335544665\n\nISC ERROR MESSAGE:\nviolation of "
                                     "PRIMARY or UNIQUE KEY\n\nSTATEMENT:\nINSERT"_qs));
         QCOMPARE(m_mensagens, QStringList{ u"Violation of PRIMARY or UNIQUE KEY"_qs });
+    }
+
+    void savedFiltersGoThroughTheMainFormsStore()
+    {
+        Dialogos dialogos;
+        auto menu = novoMenu(dialogos);
+        menu->FormShow();
+        executar(*menu, u"DELETE FROM RPFILTRO"_qs);
+        // The screens find the store on the main form by its component name.
+        auto *store = menu->findChild<TQNFilterData *>(u"FiltroBancoDados"_qs);
+        QCOMPARE(store, menu->FiltroBancoDados);
+        QCOMPARE(store->systemOwner(), u"Tavimor-ZorirOdedoza"_qs);
+        QVERIFY(store->userIsAdmin());
+        QVERIFY(!store->userName().isEmpty());
+
+        // A screen has work pending in the transaction the screens share.
+        FbTransaction &compartilhada = menu->context().transaction();
+        compartilhada.executeImmediate(
+            u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO, ID_EMPRESA) VALUES (99, 'PENDENTE', 1)"_qs);
+
+        auto tabela = serviceCallTable();
+        FilterPanelForm tela(tabela.get(), u"FAtendimento_2"_qs);
+        TQNDBFilterPanel &painel = *tela.panel;
+        painel.setFilterData(menu->FiltroBancoDados);
+        painel.InitializeFilter();
+        painel.CreateNewFilter();
+        painel.AddNewFieldOnFilter(u"RAZAO_SOCIAL"_qs, ltLogicalEqual);
+        painel.SaveNewFilter(u"POR RAZÃO SOCIAL"_qs);
+
+        FbAttachment outra;
+        outra.attach(menu->BancoDados().SessaoInterbase().params());
+        auto gravado = [&outra](const QString &sql) {
+            FbTransaction leitura(outra);
+            FbStatement consulta(leitura, sql);
+            consulta.open();
+            return consulta.fetch() ? consulta.value(0) : QVariant();
+        };
+        QCOMPARE(gravado(u"SELECT NOMEFILTRO || '|' || FORMULARIO_ORIGEM || '|' || COMPONENTE_FILTRO || '|' || "
+                         "SISTEMA || '|' || BO_PUBLICO || '|' || INCLUIU_USUARIO FROM RPFILTRO"_qs)
+                     .toString(),
+                 u"POR RAZÃO SOCIAL|FAtendimento|dbFilter|Tavimor-ZorirOdedoza|S|"_qs + store->userName());
+        QCOMPARE(painel.GetFilterNameSelected(), u"POR RAZÃO SOCIAL"_qs);
+        // The screen's pending row was neither committed by the save...
+        QCOMPARE(gravado(u"SELECT COUNT(*) FROM REGIAO WHERE ID_REGIAO = 99"_qs).toInt(), 0);
+
+        // ...nor rolled back by a removal.
+        QNMessageDlg::ScopedHandler sim([this](const QNMessageDlg::MessageRequest &r) {
+            m_mensagens << r.text;
+            return int(QNMessageDlg::mrYes);
+        });
+        painel.SaveFilterMenuClick(3);
+        QCOMPARE(m_mensagens.last(), u"Remover o Filtro de Dados ?"_qs);
+        QCOMPARE(gravado(u"SELECT COUNT(*) FROM RPFILTRO"_qs).toInt(), 0);
+        QCOMPARE(painel.comboListFilters()->count(), 0);
+        compartilhada.commitRetaining();
+        QCOMPARE(gravado(u"SELECT DS_REGIAO FROM REGIAO WHERE ID_REGIAO = 99"_qs).toString(), u"PENDENTE"_qs);
+        executar(*menu, u"DELETE FROM REGIAO WHERE ID_REGIAO = 99"_qs);
     }
 
     void exceptionInAnySlotIsShown()

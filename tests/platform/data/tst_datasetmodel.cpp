@@ -367,6 +367,19 @@ private slots:
         QCOMPARE(one.index(0, 1).data(DataSetModel::ValueRole), QVariant(1));
         QCOMPARE(one.index(0, 0).data(DataSetModel::FieldRole).value<QObject *>(), &table->fieldByName(u"NAME"));
         QCOMPARE(one.columns().at(0).width, 120);
+        // Other header roles stay with their field when the columns change;
+        // the caption stays the list's.
+        QSignalSpy changed(&one, &QAbstractItemModel::headerDataChanged);
+        QVERIFY(one.setHeaderData(1, Qt::Horizontal, u"a chave"_s, Qt::ToolTipRole));
+        QVERIFY(!one.setHeaderData(1, Qt::Horizontal, u"x"_s, Qt::DisplayRole));
+        QCOMPARE(changed.size(), 1);
+        one.setColumns({ { u"ID"_s, u"Código"_s, 40, true }, { u"NAME"_s, u"Nome"_s, 120, true } });
+        QCOMPARE(one.headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(), u"a chave"_s);
+        QCOMPARE(one.headerData(0, Qt::Horizontal).toString(), u"Código"_s);
+        QVERIFY(!one.headerData(1, Qt::Horizontal, Qt::ToolTipRole).isValid());
+        QVERIFY(one.setHeaderData(0, Qt::Horizontal, QVariant(), Qt::ToolTipRole));
+        QVERIFY(!one.headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
+        one.setColumns({ { u"NAME"_s, u"Nome"_s, 120, true }, { u"ID"_s, u"Código"_s, 40, true } });
         table->fieldByName(u"ID").setVisible(false); // the model's list rules
         QCOMPARE(one.columnCount(), 2);
         QCOMPARE(other.columnCount(), 1);

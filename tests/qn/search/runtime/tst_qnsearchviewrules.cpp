@@ -1,3 +1,4 @@
+#include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
@@ -120,6 +121,85 @@ private slots:
         for (; !query.eof(); query.next())
             ids << query.fieldByName(u"ID_PESSOA").asString();
         QCOMPARE(ids, QStringList({ u"3"_s, u"2"_s }));
+    }
+
+    // Filter fields written over the base's tables reach the derived table
+    // as its result columns.
+    void filterFieldsOverResult_data()
+    {
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<QString>("fieldNameSQL");
+        QTest::addColumn<bool>("isVirtual");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("condition"); // %1: the SQL; empty: not run
+        QTest::addColumn<QString>("ids");
+        QTest::newRow("result column") << u"NOME"_s << u"NOME"_s << false << u"NOME"_s << u"%1 = 'Outro'"_s << u"2"_s;
+        QTest::newRow("result column in small letters")
+            << u"NOME"_s << u"nome"_s << false << u"nome"_s << u"%1 = 'Outro'"_s << u"2"_s;
+        QTest::newRow("qualified base column")
+            << u"RAZAO_SOCIAL"_s << u"C.RAZAO_SOCIAL"_s << false << u"NOME"_s << u"%1 LIKE 'O%'"_s << u"2,3"_s;
+        QTest::newRow("unqualified base column")
+            << u"RAZAO_SOCIAL"_s << u"razao_social"_s << false << u"NOME"_s << u"%1 LIKE 'O%'"_s << u"2,3"_s;
+        QTest::newRow("qualifier names the table by its alias")
+            << u"ID_PESSOA"_s << u"E.ID_PESSOA"_s << false << u"ID_DONO"_s << u"%1 = 1"_s << u"1"_s;
+        QTest::newRow("qualifier names the table")
+            << u"ID_PESSOA"_s << u"ENDERECO.ID_PESSOA"_s << false << u"ID_DONO"_s << u"%1 = 1"_s << u"1"_s;
+        QTest::newRow("the other table") << u"ID_PESSOA"_s << u"C.ID_PESSOA"_s << false << u"ID_PESSOA"_s << u"%1 > 1"_s
+                                         << u"2,3"_s;
+        QTest::newRow("quoted result column")
+            << u"BAIRRO"_s << u"E.BAIRRO"_s << false << u"\"Bairro\""_s << u"%1 = 'Centro'"_s << u"1,3"_s;
+        QTest::newRow("expression by its field's name")
+            << u"ANTES"_s << u"(SELECT COUNT(*) FROM CLIENTE X WHERE X.ID_PESSOA < C.ID_PESSOA)"_s << false
+            << u"ANTES"_s << u"%1 >= 1"_s << u"2,3"_s;
+        QTest::newRow("unknown expression kept")
+            << u"FANTASIA"_s << u"UPPER(C.FANTASIA)"_s << false << u"UPPER(C.FANTASIA)"_s << QString() << QString();
+        QTest::newRow("virtual field kept")
+            << u"NOME"_s << u"C.RAZAO_SOCIAL"_s << true << u"C.RAZAO_SOCIAL"_s << QString() << QString();
+    }
+    void filterFieldsOverResult()
+    {
+        QFETCH(QString, fieldName);
+        QFETCH(QString, fieldNameSQL);
+        QFETCH(bool, isVirtual);
+        QFETCH(QString, sql);
+        QFETCH(QString, condition);
+        QFETCH(QString, ids);
+        static const std::unique_ptr<FbTestDatabase> db = [] {
+            auto created = schemaDatabase();
+            for (const char *row : { "1, 'ACME'", "2, 'Outro'", "3, 'O''Brien'" })
+                created->run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL) VALUES ("_s + QLatin1String(row) + u')');
+            for (const char *row : { "10, 1, 'Centro'", "11, 2, 'Norte'", "12, 3, 'Centro'" })
+                created->run(u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, BAIRRO) VALUES ("_s + QLatin1String(row)
+                             + u')');
+            return created;
+        }();
+        const QString base = u"SELECT C.ID_PESSOA, C.RAZAO_SOCIAL AS NOME, E.ID_PESSOA AS ID_DONO, "
+                             "E.BAIRRO AS \"Bairro\",\r\n"
+                             "  (SELECT COUNT(*) FROM CLIENTE X WHERE X.ID_PESSOA < C.ID_PESSOA) AS ANTES\r\n"
+                             "FROM CLIENTE C JOIN ENDERECO AS E ON E.ID_PESSOA = C.ID_PESSOA"_s;
+        QList<FbColumn> columns;
+        {
+            FbStatement prepared(db->attachment.defaultTransaction(), base);
+            for (int i = 0; i < prepared.columnCount(); ++i)
+                columns << prepared.column(i);
+        }
+        TFieldFilter field;
+        field.FieldName = fieldName;
+        field.FieldNameSQL = fieldNameSQL;
+        field.FieldVirtual = isVirtual;
+        const TFieldsFilter over = SearchViewRules::FilterFieldsOverResult({ field }, columns, base);
+        QCOMPARE(over.first().FieldNameSQL, sql);
+        QCOMPARE(over.first().FieldName, fieldName);
+        if (condition.isEmpty())
+            return;
+        QueryDataSet query;
+        query.setTransaction(&db->attachment.defaultTransaction());
+        query.setSql(SearchViewRules::SelectSQL(base, u'(' + condition.arg(sql) + u')', u"ID_PESSOA"_s));
+        query.open();
+        QStringList found;
+        for (; !query.eof(); query.next())
+            found << query.fieldByName(u"ID_PESSOA").asString();
+        QCOMPARE(found.join(u','), ids);
     }
 
     void resultFieldsAndCaptions()
