@@ -131,7 +131,8 @@ int main(int argc, char *argv[])
             const xcb_window_t window = reinterpret_cast<xcb_map_notify_event_t *>(event)->window;
             if (!ours(window))
                 continue;
-            const double now = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double now
+                = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             if (firstShown < 0)
                 firstShown = now;
             if (title && property(connection, window, nameAtom, utf8Atom) == title) {
