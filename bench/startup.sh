@@ -1,43 +1,70 @@
 #!/usr/bin/env bash
-# Start-up of the client to its first shown window against an empty
-# QMainWindow+QMdiArea program, in turns, on a private virtual display.
-#   bench/startup.sh [RUNS]        (from the repository, after the build)
-# "first" starts each run on an empty folder (the database is created);
-# "later" starts on a folder the client has already set up. Needs farm-bench,
-# Xvfb and xdotool.
+# Start-up of the client against an empty QMainWindow+QMdiArea program built
+# with the same Qt, in turns, on a private virtual display.
+#   bench/startup.sh [RUNS]        (from the repository, after the build; 10 runs by default)
+# Each run starts the empty program, the client on a folder it has already set
+# up ("later"), the empty program again and the client on an empty folder
+# ("first": the database is created). bench_window_probe times each start to
+# its first mapped window (the client's splash) and the client's to its login
+# window. Printed: the medians, and the medians of the pair-by-pair ratios:
+#   splash / empty                       target at most 1.3 later, 1.5 first
+#   (login - 2 s of splash waits) / empty target at most 1.5 later, 2.0 first
+# Needs Xvfb (package xvfb).
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-10}
 client=$here/build/bin/TavimorZorirOdedoza
 empty=$here/build/bench/bench_empty_window
+probe=$here/build/bench/bench_window_probe
+loginTitle='Tavimor Zorir Odedoza '
+splashWaitsMs=2000
+for program in "$client" "$empty" "$probe"; do
+    [ -x "$program" ] || { echo "startup.sh: build first ($program is missing)" >&2; exit 2; }
+done
+
 work=$(mktemp -d)
-trap 'kill $xpid 2>/dev/null; rm -rf "$work"' EXIT
+xpid=
+trap '[ -n "$xpid" ] && kill $xpid 2>/dev/null; rm -rf "$work"' EXIT
 Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xpid=$!
 for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$work/display")" QT_QPA_PLATFORM=xcb
-
-# One start: runs the program until it shows a window, then ends it.
-cat >"$work/once" <<'ONCE'
-#!/usr/bin/env bash
-[ "$1" = fresh ] && rm -rf "$TAVIMOR_HOME" && mkdir -p "$TAVIMOR_HOME"
-shift
-"$@" >/dev/null 2>&1 &
-pid=$!
-until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do
-    kill -0 "$pid" 2>/dev/null || exit 1
-    sleep 0.005
-done
-kill -KILL "$pid"; wait "$pid" 2>/dev/null; exit 0 # the window is up: what follows is not timed
-ONCE
-chmod +x "$work/once"
-
 export TAVIMOR_HOME=$work/home
-mkdir -p "$TAVIMOR_HOME"
-# The later starts find the database the first one created.
-"$client" >/dev/null 2>&1 & setup=$!
-sleep 15; kill $setup; wait $setup 2>/dev/null || true
-echo "== later starts"
-farm-bench -n "$runs" --timeout 600 --vs "$work/once keep $empty" -- "$work/once" keep "$client"
-echo "== first starts (empty folder)"
-farm-bench -n "$runs" --timeout 600 --vs "$work/once fresh $empty" -- "$work/once" fresh "$client"
+
+emptyStart() { "$probe" -- "$empty"; }
+clientStart() { # fresh|keep; prints "SPLASH LOGIN"
+    if [ "$1" = fresh ]; then rm -rf "$TAVIMOR_HOME"; mkdir -p "$TAVIMOR_HOME"; fi
+    "$probe" --title "$loginTitle" -- "$client"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Warm-up, not counted; it also sets up the folder the later starts find.
+emptyStart >/dev/null
+clientStart fresh >/dev/null
+clientStart keep >/dev/null
+
+: >"$work/later"
+: >"$work/first"
+for run in $(seq 1 "$runs"); do
+    e=$(emptyStart); read -r s l <<<"$(clientStart keep)"
+    echo "$e $s $l" >>"$work/later"
+    e=$(emptyStart); read -r s l <<<"$(clientStart fresh)"
+    echo "$e $s $l" >>"$work/first"
+    printf '\r%d/%d runs' "$run" "$runs" >&2
+done
+echo >&2
+
+report() { # NAME FILE SPLASH_TARGET LOGIN_TARGET
+    local file=$2
+    printf '== %s starts (%d runs; milliseconds, medians)\n' "$1" "$runs"
+    printf '  empty program, first window   %8.1f\n' "$(cut -d' ' -f1 "$file" | median)"
+    printf '  client, splash                %8.1f\n' "$(cut -d' ' -f2 "$file" | median)"
+    printf '  client, login window          %8.1f\n' "$(cut -d' ' -f3 "$file" | median)"
+    printf '  splash / empty                %8.2f   (target at most %s)\n' \
+        "$(awk '{ print $2 / $1 }' "$file" | median)" "$3"
+    printf '  (login - %d ms) / empty     %8.2f   (target at most %s)\n' "$splashWaitsMs" \
+        "$(awk -v w="$splashWaitsMs" '{ print ($3 - w) / $1 }' "$file" | median)" "$4"
+}
+report later "$work/later" 1.3 1.5
+report first "$work/first" 1.5 2.0

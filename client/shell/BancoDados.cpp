@@ -138,6 +138,25 @@ void executarComandos(FbTransaction &transacao, const QStringList &comandos)
         transacao.executeImmediate(comando);
 }
 
+// Creates the database file and runs the scripts in one transaction, without
+// a disk sync per page; the forced writes come on (with one sync), when
+// asked, before the database is used. Raises what failed, leaving the new
+// file to the caller.
+void criarBanco(FbAttachment &sessao, const FbConnectionParams &parametros, const QStringList &scripts,
+                bool gravacaoForcada)
+{
+    FbCreateOptions opcoes;
+    opcoes.forcedWrites = false;
+    opcoes.sweepInterval = 1000;
+    sessao.create(parametros, opcoes);
+    SignalHandler::reinstall(); // the engine took the signals at its first attach
+    for (const QString &script : scripts)
+        executarComandos(sessao.defaultTransaction(), SepararComandosSql(script));
+    sessao.defaultTransaction().commitRetaining();
+    if (gravacaoForcada)
+        sessao.setForcedWrites(true);
+}
+
 // The table a "CREATE TABLE" statement makes, upper case; empty for others.
 QString tabelaCriada(const QString &comando)
 {
@@ -318,8 +337,67 @@ void TBancoDados::VerificaConfiguracaoBancoDados()
     FbEngine::useRoot(raiz);
 }
 
+void TBancoDados::PrepararConexao()
+{
+    if (m_preparacao.valid() || m_sessao.isAttached())
+        return;
+    FbConnectionParams parametros;
+    QStringList scripts;
+    try {
+        VerificaConfiguracaoBancoDados();
+        configurarConexao(LerConfiguracaoBancoDados());
+        if (conexaoRemota(m_conexao.Servidor))
+            return;
+        parametros = parametrosConexao();
+        if (!QFileInfo::exists(m_conexao.BancoDados)) {
+            criarPasta(QFileInfo(m_conexao.BancoDados).absolutePath());
+            scripts = scriptsCriacao();
+        }
+    } catch (const Exception &) {
+        return; // the connection meets it again and says why
+    }
+    FbEngine::initialize(); // its environment set here, not beside this thread's work
+    const bool gravacaoForcada = m_gravacaoForcada;
+    m_preparacao = std::async(std::launch::async, [parametros, scripts, gravacaoForcada] {
+        FbAttachment sessao;
+        try {
+            if (scripts.isEmpty()) {
+                sessao.attach(parametros);
+                SignalHandler::reinstall();
+            } else {
+                criarBanco(sessao, parametros, scripts, gravacaoForcada);
+            }
+            sessao.detach();
+        } catch (const Exception &) {
+            // Nothing half made stays behind: the connection creates the file
+            // again and shows what fails.
+            if (!scripts.isEmpty() && sessao.isAttached()) {
+                try {
+                    sessao.drop();
+                } catch (const Exception &) {
+                }
+            }
+        }
+    });
+}
+
+void TBancoDados::aguardarPreparacao()
+{
+    if (!m_preparacao.valid())
+        return;
+    // The windows keep painting meanwhile (a first start may still be
+    // creating the file).
+    const bool janelas = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+    while (m_preparacao.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        if (janelas)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    m_preparacao = {};
+}
+
 bool TBancoDados::ConectarBancoDados()
 {
+    aguardarPreparacao();
     VerificaConfiguracaoBancoDados();
     const CursorAmpulheta ampulheta;
     criarPasta(pastaBancoDados());
@@ -346,22 +424,13 @@ bool TBancoDados::ConectarBancoDados()
 bool TBancoDados::CriarBancoDados(const QString &Server, const QString &Banco, const QString &Senha,
                                   const QString &Usuario)
 {
+    aguardarPreparacao();
     // A server's database is the server's business; a local file is created once.
     if (conexaoRemota(Server) || QFileInfo::exists(Banco))
         return true;
     try {
         criarPasta(QFileInfo(Banco).absolutePath());
-        // The scripts run without a disk sync per page; the forced writes come
-        // on (with one sync) before the database is used.
-        FbCreateOptions opcoes;
-        opcoes.forcedWrites = false;
-        opcoes.sweepInterval = 1000;
-        m_sessao.create(parametrosConexao(Server, Banco, Usuario, Senha), opcoes);
-        SignalHandler::reinstall(); // the engine took the signals at its first attach
-        executarScriptCriacao();
-        m_sessao.defaultTransaction().commitRetaining();
-        if (m_gravacaoForcada)
-            m_sessao.setForcedWrites(true);
+        criarBanco(m_sessao, parametrosConexao(Server, Banco, Usuario, Senha), scriptsCriacao(), m_gravacaoForcada);
         return true;
     } catch (const Exception &erro) {
         m_servicos.Mensagem(TTipoMensagem::Aviso, erro.message());
@@ -384,6 +453,7 @@ void TBancoDados::ReconectarBancoDados()
 
 void TBancoDados::RemoverBancoDados()
 {
+    aguardarPreparacao();
     if (!m_sessao.isAttached())
         m_sessao.attach(parametrosConexao());
     m_sessao.drop();
@@ -463,12 +533,9 @@ void TBancoDados::ligarGravacaoForcada()
                              .arg(QDir::toNativeSeparators(m_conexao.BancoDados));
 }
 
-void TBancoDados::executarScriptCriacao()
+QStringList TBancoDados::scriptsCriacao() const
 {
-    FbTransaction &transacao = m_sessao.defaultTransaction();
-    const QString criacao = m_scriptCriarDB ? *m_scriptCriarDB : lerRecurso(ScriptCriacao);
-    executarComandos(transacao, SepararComandosSql(criacao));
-    executarComandos(transacao, SepararComandosSql(lerRecurso(ScriptComplementar)));
+    return { m_scriptCriarDB ? *m_scriptCriarDB : lerRecurso(ScriptCriacao), lerRecurso(ScriptComplementar) };
 }
 
 // The complementary script's tables that an older database lacks.

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <future>
 #include <optional>
 
 // Connection settings of the local database, in clear.
@@ -85,6 +86,15 @@ public:
     // they cannot be written.
     void VerificaConfiguracaoBancoDados();
 
+    // Gets the connection ready while the splash shows: writes the engine's
+    // configuration and, on a thread of its own, creates the local database
+    // file when it is missing (or else opens it once), so that the engine is
+    // loaded and the file in place when ConectarBancoDados runs, which waits
+    // for it. Nothing is shown: whatever fails there (and nothing half
+    // created stays) is met again and reported by ConectarBancoDados. Does
+    // nothing for a database on a server or once connected.
+    void PrepararConexao();
+
     // Opens the connection with the INI's settings, creating the database
     // file when missing and the complementary script's tables the file
     // lacks; on failure shows why and the settings dialog, and tries again
@@ -133,7 +143,8 @@ private:
                                          const QString &senha) const;
     void abrirConexao();
     void ligarGravacaoForcada();
-    void executarScriptCriacao();
+    QStringList scriptsCriacao() const; // the creation script, then the complementary one
+    void aguardarPreparacao();
     void criarTabelasComplementaresAusentes();
 
     TServicosBancoDados m_servicos;
@@ -142,4 +153,5 @@ private:
     TProtocolo m_protocolo = TProtocolo::Local;
     std::optional<QString> m_scriptCriarDB;
     bool m_gravacaoForcada = true;
+    std::future<void> m_preparacao; // PrepararConexao's thread; last, so it ends first
 };

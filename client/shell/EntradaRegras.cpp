@@ -85,6 +85,8 @@ TLoginLembrado LerLoginLembrado()
     const TIniFile ini(ArquivoIniLogin());
     TLoginLembrado lembrado;
     lembrado.Regiao = ini.ReadString(SecaoLogin, QStringLiteral("REGIAO"), QString());
+    if (lembrado.Regiao.isEmpty())
+        return lembrado; // the keyring is not asked for a password nothing would show
     const QString antiga = ini.ReadString(SecaoLogin, QStringLiteral("SENHA"), QString());
     lembrado.Senha = antiga.isEmpty() ? CofreSenha::Ler().value_or(QString()) : LogonDecrypt(antiga);
     return lembrado;

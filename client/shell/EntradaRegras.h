@@ -53,7 +53,7 @@ QString ArquivoIniLogin();
 struct TLoginLembrado
 {
     QString Regiao;
-    QString Senha;
+    QString Senha; // only with a region: the login takes it with its region alone
 };
 TLoginLembrado LerLoginLembrado();
 // Raises Exception when the file or the password store cannot be written.

@@ -42,6 +42,7 @@ int main(int argc, char *argv[])
     splash->setProgresso(10);
     splash->setProgresso(30);
     TFMenu menu;
+    menu.BancoDados().PrepararConexao(); // during the waits below
     TQNSingleInstance singleInstance(&menu);
     splash->setProgresso(40);
     menu.VersaoSistema = splash->Versao();

@@ -102,8 +102,20 @@ private slots:
         m_pasta.reset();
     }
 
+    // Prepared: as the program starts, the file made (or opened) on a thread
+    // of its own while the splash shows, before the connection.
+    void firstStartCreatesDatabaseAndLaterStartsKeepIt_data()
+    {
+        QTest::addColumn<bool>("preparada");
+        QTest::newRow("connection alone") << false;
+        QTest::newRow("prepared") << true;
+    }
+
     void firstStartCreatesDatabaseAndLaterStartsKeepIt()
     {
+        QFETCH(bool, preparada);
+        if (preparada)
+            m_banco->PrepararConexao();
         QVERIFY(m_banco->ConectarBancoDados());
         QVERIFY(QFile::exists(bancoPadrao()));
         QVERIFY(m_banco->SessaoInterbase().isAttached());
@@ -113,10 +125,16 @@ private slots:
         FbTransaction &transacao = m_banco->SessaoInterbase().defaultTransaction();
         transacao.executeImmediate(QStringLiteral("INSERT INTO GRUPO (ID_GRUPO, NOME) VALUES (-5, 'VENDAS')"));
         transacao.commit();
+        QVERIFY(tabelaExiste(transacao, QStringLiteral("USUARIO")));
         QVERIFY(m_banco->DesconectarBancoDados());
         QVERIFY(!m_banco->SessaoInterbase().isAttached());
 
+        m_banco = std::make_unique<TBancoDados>(m_janelas.servicos()); // a later start
+        m_banco->setGravacaoForcada(false);
+        if (preparada)
+            m_banco->PrepararConexao();
         QVERIFY(m_banco->ConectarBancoDados());
+        QVERIFY(m_janelas.mensagens.isEmpty());
         FbStatement consulta(m_banco->SessaoInterbase().defaultTransaction(),
                              QStringLiteral("SELECT NOME FROM GRUPO WHERE ID_GRUPO = -5"));
         consulta.open();
@@ -265,8 +283,18 @@ private slots:
         QVERIFY(!QFile::exists(bancoPadrao()));
     }
 
+    // Prepared, the thread's failure is not shown: the connection meets it
+    // again and says why, as without it.
+    void failingScriptLeavesNoFile_data()
+    {
+        QTest::addColumn<bool>("preparada");
+        QTest::newRow("connection alone") << false;
+        QTest::newRow("prepared") << true;
+    }
+
     void failingScriptLeavesNoFile()
     {
+        QFETCH(bool, preparada);
         QFile arquivo(QStringLiteral(":/database/criacao.sql"));
         QVERIFY(arquivo.open(QIODevice::ReadOnly));
         QString script = QString::fromUtf8(arquivo.readAll());
@@ -274,6 +302,8 @@ private slots:
         QVERIFY(meio > 0);
         script.insert(meio, QStringLiteral("CREATE TABLE USUARIO (ID INTEGER);\n"));
         m_banco->setScriptCriarDB(script);
+        if (preparada)
+            m_banco->PrepararConexao();
 
         QVERIFY(!m_banco->ConectarBancoDados());
         QVERIFY(!QFile::exists(bancoPadrao()));
