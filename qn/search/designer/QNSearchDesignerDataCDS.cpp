@@ -93,8 +93,8 @@ bool isPacketName(const QString &name)
 // file is there afterwards.
 bool extractEntry(TQNZip &zip, const QString &folder, const QString &name)
 {
-    zip.FileSpecList = { name };
-    zip.ExtractPath = folder;
+    zip.setFileSpecList({ name });
+    zip.setExtractPath(folder);
     zip.Extract();
     return QFileInfo(QDir(folder).filePath(name)).isFile();
 }
@@ -475,10 +475,10 @@ bool TQNSearchDesignerDataCDS::ExportSearchToZipFile(int SearchID, const QString
         entries << iniFile;
 
         TQNZip zip;
-        zip.ShowProgressDialog = false;
-        zip.AddOptions = {};
+        zip.setShowProgressDialog(false);
+        zip.setAddOptions({});
         zip.setFilename(FileName);
-        zip.FileSpecList = entries;
+        zip.setFileSpecList(entries);
         const int added = zip.Add();
         removeTemporary();
         if (added != entries.size())
@@ -505,9 +505,9 @@ int TQNSearchDesignerDataCDS::ImportSearchFromZipFile(const QString &FileName, c
         const QString folder = privateFolder.path();
 
         TQNZip zip;
-        zip.ShowProgressDialog = false;
-        zip.ExtractOptions = {};
-        zip.OnPrompt = [](const ZipPrompt &) { return int(ZipPrompt::Ok); };
+        zip.setShowProgressDialog(false);
+        zip.setExtractOptions({});
+        zip.setOnPrompt([](const ZipPrompt &) { return int(ZipPrompt::Ok); });
         zip.setFilename(FileName);
 
         const auto wrongModel = [&wait] {

@@ -289,10 +289,10 @@ private slots:
         QVERIFY(f->store->ExportSearchToZipFile(id, archive, folder.path() + QLatin1Char('/')));
         QCOMPARE(entries(archive), QStringList({ QStringLiteral("C0001.XML"), QStringLiteral("ConfMod.ini") }));
         TQNZip zip;
-        zip.ShowProgressDialog = false;
+        zip.setShowProgressDialog(false);
         zip.setFilename(archive);
-        zip.FileSpecList = { QStringLiteral("ConfMod.ini") };
-        zip.ExtractPath = folder.path();
+        zip.setFileSpecList({ QStringLiteral("ConfMod.ini") });
+        zip.setExtractPath(folder.path());
         zip.Extract();
         TIniFile ini(folder.filePath(QStringLiteral("ConfMod.ini")));
         QCOMPARE(ini.ReadString(QStringLiteral("MODELO"), QStringLiteral("RPCONSULTA"), QStringLiteral("?")),
