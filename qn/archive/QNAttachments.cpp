@@ -451,7 +451,7 @@ void TFQNAttachments::SaveAttachmentToFile()
     const QList<Bookmark> marks = selectedBookmarks();
     if (!FolderDialog->Execute())
         return;
-    AttachmentsData->Save(marks, FolderDialog->FolderName());
+    AttachmentsData->Save(marks, FolderDialog->folderName());
 }
 
 void TFQNAttachments::SaveAllAttachmentToFile()
