@@ -198,8 +198,8 @@ private slots:
 
     void withoutEventsTheWriteGoesOnWithErrors()
     {
-        f->store->OnStartTransaction = nullptr;
-        f->store->OnEndTransaction = nullptr;
+        f->store->setOnStartTransaction(nullptr);
+        f->store->setOnEndTransaction(nullptr);
         QCOMPARE(f->store->AddNewSearch(QStringLiteral("A"), QString(), sdtSearchData, QStringLiteral("U"), {}), 1);
         QStringList texts;
         for (const MessageRequest &m : f->messages)
