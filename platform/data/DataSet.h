@@ -137,6 +137,8 @@ class DataSet : public QObject
     Q_PROPERTY(bool ReadOnly READ isReadOnly WRITE setReadOnly)
     Q_PROPERTY(int RecNo READ recNo WRITE setRecNo)
     Q_PROPERTY(QString MasterFields READ masterFields WRITE setMasterFields)
+    Q_PROPERTY(DataSource *MasterSource READ masterSource WRITE setMasterSource)
+    Q_MOC_INCLUDE("platform/data/DataSource.h")
 
 public:
     explicit DataSet(QObject *parent = nullptr);

@@ -86,6 +86,8 @@ class QueryDataSet : public DataSet
     Q_PROPERTY(QString EditSQL READ editSql WRITE setEditSql)
     Q_PROPERTY(QString DeleteSQL READ deleteSql WRITE setDeleteSql)
     Q_PROPERTY(bool UniDirectional READ uniDirectional WRITE setUniDirectional)
+    Q_PROPERTY(FbTransaction *Transaction READ transaction WRITE setTransaction)
+    Q_MOC_INCLUDE("platform/data/FbTransaction.h")
 
 public:
     explicit QueryDataSet(QObject *parent = nullptr);

@@ -11,6 +11,7 @@
 class Bar : public QToolBar
 {
     Q_OBJECT
+    Q_PROPERTY(int Tag READ tag WRITE setTag)
 
 public:
     explicit Bar(QWidget *parent = nullptr);

@@ -20,6 +20,8 @@ class GridCardView : public QListView
     Q_PROPERTY(QStringList CardFields READ cardFields WRITE setCardFields)
     Q_PROPERTY(QSize CardSize READ cardSize WRITE setCardSize)
     Q_PROPERTY(bool SelectionVisible READ selectionVisible WRITE setSelectionVisible)
+    Q_PROPERTY(DataSource *DataSource READ dataSource WRITE setDataSource)
+    Q_MOC_INCLUDE("platform/data/DataSource.h")
 
 public:
     explicit GridCardView(QWidget *parent = nullptr);

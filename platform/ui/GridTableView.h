@@ -106,6 +106,8 @@ class GridTableView : public QTableView
     Q_PROPERTY(QString KeyFieldNames READ keyFieldNames WRITE setKeyFieldNames)
     Q_PROPERTY(bool AllowSelectRecords READ allowSelectRecords WRITE setAllowSelectRecords)
     Q_PROPERTY(bool EditingEnabled READ editingEnabled WRITE setEditingEnabled)
+    Q_PROPERTY(DataSource *DataSource READ dataSource WRITE setDataSource)
+    Q_MOC_INCLUDE("platform/data/DataSource.h")
 
 public:
     explicit GridTableView(QWidget *parent = nullptr);

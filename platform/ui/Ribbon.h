@@ -21,6 +21,9 @@ class RibbonTab;
 class RibbonContext : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QString Caption READ caption WRITE setCaption)
+    Q_PROPERTY(QColor Color READ color WRITE setColor)
+    Q_PROPERTY(bool Visible READ isVisible WRITE setVisible)
 
 public:
     const QString &caption() const { return m_caption; }
@@ -49,6 +52,8 @@ private:
 class RibbonGroup : public QFrame
 {
     Q_OBJECT
+    Q_PROPERTY(QString Caption READ caption WRITE setCaption)
+    Q_PROPERTY(Bar *ToolBar READ toolBar WRITE setToolBar)
 
 public:
     QString caption() const;
@@ -74,6 +79,9 @@ private:
 class RibbonTab : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(QString Caption READ caption WRITE setCaption)
+    Q_PROPERTY(bool Visible READ isTabVisible WRITE setTabVisible)
+    Q_PROPERTY(RibbonContext *Context READ context WRITE setContext)
 
 public:
     const QString &caption() const { return m_caption; }
@@ -103,6 +111,8 @@ private:
 class Ribbon : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(BarManager *BarManager READ barManager WRITE setBarManager)
+    Q_PROPERTY(RibbonTab *ActiveTab READ activeTab WRITE setActiveTab)
 
 public:
     explicit Ribbon(QWidget *parent = nullptr);

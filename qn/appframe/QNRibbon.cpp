@@ -21,11 +21,10 @@ int mergeRank(const Bar *bar)
     }
 }
 
-template<typename Event>
-void raiseMergeEvent(const BarManager &child, Event TQNBarManager::*event, QObject *sender)
+void raiseMergeEvent(BarManager &child, void (TQNBarManager::*event)(QObject *), QObject *ribbon)
 {
-    if (const auto *qnChild = qobject_cast<const TQNBarManager *>(&child); qnChild && qnChild->*event)
-        (qnChild->*event)(sender);
+    if (auto *qnChild = qobject_cast<TQNBarManager *>(&child))
+        emit(qnChild->*event)(ribbon);
 }
 
 } // namespace
@@ -53,7 +52,7 @@ void TQNRibbon::Loaded()
 
 void TQNRibbon::mergeBars(BarManager &manager, BarManager &child)
 {
-    raiseMergeEvent(child, &TQNBarManager::OnBeforeMergeWithRibbonMenu, this);
+    raiseMergeEvent(child, &TQNBarManager::beforeMergeWithRibbonMenu, this);
     {
         const ScopedUpdate ribbonUpdate(*this);
         const ScopedUpdate managerUpdate(manager);
@@ -61,14 +60,14 @@ void TQNRibbon::mergeBars(BarManager &manager, BarManager &child)
         m_mergeTab = addTab();
         copyBars(manager, child);
         if (const auto *qnChild = qobject_cast<const TQNBarManager *>(&child)) {
-            mergeContext().setCaption(qnChild->CaptionContextMenu);
-            m_mergeTab->setCaption(qnChild->CaptionTabMenu);
+            mergeContext().setCaption(qnChild->captionContextMenu());
+            m_mergeTab->setCaption(qnChild->captionTabMenu());
         }
         setActiveTab(m_mergeTab);
         m_mergeTab->setContext(&mergeContext());
         showMergeContext();
     }
-    raiseMergeEvent(child, &TQNBarManager::OnAfterMergeWithRibbonMenu, this);
+    raiseMergeEvent(child, &TQNBarManager::afterMergeWithRibbonMenu, this);
 }
 
 // One group per child bar, holding a hidden copy of the bar made by the
@@ -103,7 +102,7 @@ void TQNRibbon::removeBars(BarManager &manager, BarManager &child)
 {
     if (!m_mergeTab)
         return;
-    raiseMergeEvent(child, &TQNBarManager::OnBeforeMergeWithRibbonMenu, this);
+    raiseMergeEvent(child, &TQNBarManager::beforeMergeWithRibbonMenu, this);
     {
         const ScopedUpdate ribbonUpdate(*this);
         const ScopedUpdate managerUpdate(manager);
@@ -120,5 +119,5 @@ void TQNRibbon::removeBars(BarManager &manager, BarManager &child)
         delete m_mergeTab.data();
         setActiveTab(m_tabBeforeMerge);
     }
-    raiseMergeEvent(child, &TQNBarManager::OnAfterMergeWithRibbonMenu, this);
+    raiseMergeEvent(child, &TQNBarManager::afterMergeWithRibbonMenu, this);
 }

@@ -29,6 +29,14 @@ class TQNTemplateControl : public QObject
     Q_PROPERTY(bool ShowToolbarForEdition READ ShowToolbarForEdition WRITE setShowToolbarForEdition)
     Q_PROPERTY(bool ShowToolbarForPrinting READ ShowToolbarForPrinting WRITE setShowToolbarForPrinting)
     Q_PROPERTY(bool ShowToolbarForSave READ ShowToolbarForSave WRITE setShowToolbarForSave)
+    Q_PROPERTY(::DataSource *DataSource READ DataSource WRITE setDataSource)
+    Q_PROPERTY(FbTransaction *Transaction READ Transaction WRITE setTransaction)
+    Q_PROPERTY(QActionGroup *ActionList READ ActionList WRITE setActionList)
+    Q_PROPERTY(QWidget *SetFocusTabOnShowForm READ SetFocusTabOnShowForm WRITE setSetFocusTabOnShowForm)
+    Q_PROPERTY(QWidget *SetFocusOnAppend READ SetFocusOnAppend WRITE setSetFocusOnAppend)
+    Q_PROPERTY(QWidget *SetFocusOnEdit READ SetFocusOnEdit WRITE setSetFocusOnEdit)
+    Q_PROPERTY(QWidget *SetFocusOnError READ SetFocusOnError WRITE setSetFocusOnError)
+    Q_MOC_INCLUDE("platform/data/FbTransaction.h")
 
 public:
     explicit TQNTemplateControl(QObject *owner = nullptr);

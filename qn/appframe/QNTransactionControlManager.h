@@ -21,6 +21,7 @@ enum class TTransactionState { dsNormal, dsInTransaction };
 class TQNTransactionControlManager : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool AllowsMultipleTransactions READ AllowsMultipleTransactions WRITE setAllowsMultipleTransactions)
 
 public:
     explicit TQNTransactionControlManager(QObject *owner = nullptr);
@@ -51,6 +52,7 @@ private:
 class TQNTransactionControl : public QObject, private TQNActionInterceptor
 {
     Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
 
 public:
     // Whether the screen's data is still in edit or insert.

@@ -105,8 +105,8 @@ TFStandardTemplateForm::TFStandardTemplateForm(QWidget *parent)
     actCancel->setEnabled(false);
 
     barManager->setObjectName(QStringLiteral("barManager"));
-    barManager->CaptionContextMenu = QStringLiteral("ContextMenu");
-    barManager->CaptionTabMenu = QStringLiteral("TabMenu");
+    barManager->setCaptionContextMenu(QStringLiteral("ContextMenu"));
+    barManager->setCaptionTabMenu(QStringLiteral("TabMenu"));
     toolBarClose->setTag(99);
 
     actionForm->setObjectName(QStringLiteral("actionForm"));
@@ -263,7 +263,7 @@ void TFStandardTemplateForm::FormCreate()
     } else {
         closeLater();
     }
-    barManager->CaptionTabMenu = windowTitle();
+    barManager->setCaptionTabMenu(windowTitle());
     m_rules.setShowSaveMessage(true);
     TransactionControl->setCaption(windowTitle());
 }

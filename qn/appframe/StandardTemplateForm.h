@@ -37,6 +37,7 @@ class TQNTransactionControl;
 class TFStandardTemplateForm : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(bool OnSelect READ OnSelect WRITE setOnSelect)
 
 public:
     explicit TFStandardTemplateForm(QWidget *parent = nullptr);

@@ -312,10 +312,10 @@ TFQNAttachments::TFQNAttachments(QWidget *parent)
     OpenDialog1->setSizeGripEnabled(true);
     FolderDialog->setObjectName(QStringLiteral("FolderDialog"));
     Scanner->setObjectName(QStringLiteral("Scanner"));
-    Scanner->Interactive = true;
-    Scanner->OnAcquire = [this](QObject *sender, int index, const QImage &bitmap, bool &cancel) {
+    Scanner->setInteractive(true);
+    Scanner->setOnAcquire([this](QObject *sender, int index, const QImage &bitmap, bool &cancel) {
         ScannerAcquire(sender, index, bitmap, cancel);
-    };
+    });
 
     AttachmentsData->AskPassword = [this](const QString &caption) { return TFAttachmentsPassword::Ask(caption, this); };
     AttachmentsData->OnBeforeAppendAttachment = [this](QObject *) { emit beforeAppendAttachment(this); };
@@ -451,7 +451,7 @@ void TFQNAttachments::SaveAttachmentToFile()
     const QList<Bookmark> marks = selectedBookmarks();
     if (!FolderDialog->Execute())
         return;
-    AttachmentsData->Save(marks, FolderDialog->FolderName());
+    AttachmentsData->Save(marks, FolderDialog->folderName());
 }
 
 void TFQNAttachments::SaveAllAttachmentToFile()

@@ -43,9 +43,9 @@ bool TQNFileDrag::eventFilter(QObject *watched, QEvent *event)
         if (url.isLocalFile() && !url.toLocalFile().isEmpty())
             files << url.toLocalFile();
     drop->acceptProposedAction();
-    if (!ReadOnly && !files.isEmpty() && OnDropFiles) {
+    if (!m_readOnly && !files.isEmpty()) {
         const QPoint at = drop->position().toPoint();
-        OnDropFiles(this, files, at.x(), at.y());
+        emit dropFiles(files, at.x(), at.y());
     }
     return true;
 }

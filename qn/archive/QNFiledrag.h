@@ -13,23 +13,29 @@
 class TQNFileDrag : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE setReadOnly)
+    Q_PROPERTY(QWidget *DropTarget READ DropTarget WRITE setDropTarget)
 public:
-    using TOnDropFiles = std::function<void(QObject *sender, const QStringList &files, int x, int y)>;
-
     explicit TQNFileDrag(QObject *owner = nullptr);
 
-    TOnDropFiles OnDropFiles;
-    bool ReadOnly = false;
+    bool ReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
     QWidget *DropTarget() const { return m_target; }
     // Hooks the control (unhooking a previous one); none forgets the target.
     void setDropTarget(QWidget *target);
+
+signals:
+    // OnDropFiles: the names in the order given, the drop point in the
+    // target's coordinates.
+    void dropFiles(const QStringList &files, int x, int y);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QPointer<QWidget> m_target;
+    bool m_readOnly = false;
 };
 
 // Lets dropped files reach a window of a program running with more rights

@@ -100,6 +100,6 @@ void TQNScanner::Acquire()
     }
     const QImage image = toImage(params, data);
     bool cancel = false;
-    if (OnAcquire)
-        OnAcquire(this, 0, image, cancel);
+    if (m_onAcquire)
+        m_onAcquire(this, 0, image, cancel);
 }

@@ -158,8 +158,8 @@ QByteArray TQNZip::encode(const QString &text) const
 int TQNZip::prompt(const QString &text, ZipPrompt::Icon icon, int buttons, ZipPrompt::Button defaultButton)
 {
     const ZipPrompt request{ text, icon, buttons, defaultButton };
-    if (OnPrompt)
-        return OnPrompt(request);
+    if (m_onPrompt)
+        return m_onPrompt(request);
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return defaultButton;
     QMessageBox box(icon == ZipPrompt::Question    ? QMessageBox::Question
@@ -327,8 +327,7 @@ bool TQNZip::processEvents()
 void TQNZip::beginFile(const QString &name, qint64 size)
 {
     m_currentFile = name;
-    if (OnZEDBeginFileEvent)
-        OnZEDBeginFileEvent(this, name, size, m_batchCount, m_totalBytes);
+    emit OnZEDBeginFileEvent(name, size, m_batchCount, m_totalBytes);
     if (m_progress)
         m_progress->SetText(name);
 }
@@ -353,11 +352,11 @@ bool TQNZip::refuseOperation(bool needsSpecs)
                ZipPrompt::Information, ZipPrompt::Ok, ZipPrompt::Ok);
         return true;
     }
-    if (needsSpecs && FileSpecList.isEmpty()) {
+    if (needsSpecs && m_fileSpecList.isEmpty()) {
         prompt(QStringLiteral("No files have been selected."), ZipPrompt::Information, ZipPrompt::Ok, ZipPrompt::Ok);
         return true;
     }
-    if (IsMultiDiskZip()) {
+    if (isMultiDiskZip()) {
         prompt(MultiDiskRefusal, ZipPrompt::Information, ZipPrompt::Ok, ZipPrompt::Ok);
         return true;
     }
@@ -367,7 +366,7 @@ bool TQNZip::refuseOperation(bool needsSpecs)
 int TQNZip::Add()
 {
     const int count = zipOperation(true);
-    AddPath.clear();
+    m_addPath.clear();
     return count;
 }
 
@@ -399,23 +398,23 @@ int TQNZip::zipOperation(bool adding)
 
     if (adding) {
         // The files the patterns name, with the names they take in the archive.
-        const QString base
-            = !AddPath.isEmpty() && QFileInfo(AddPath).isDir() ? QDir(AddPath).absolutePath() : QDir::currentPath();
+        const QString base = !m_addPath.isEmpty() && QFileInfo(m_addPath).isDir() ? QDir(m_addPath).absolutePath()
+                                                                                  : QDir::currentPath();
         QList<std::pair<QString, QString>> files; // path, entry name
-        for (QString spec : FileSpecList) {
+        for (QString spec : m_fileSpecList) {
             spec.replace(QLatin1Char('\\'), QLatin1Char('/'));
             const QString path = QDir::cleanPath(QDir(base).absoluteFilePath(spec));
             const QFileInfo specInfo(path);
             const QString folder = specInfo.absolutePath();
             const QString pattern = specInfo.fileName();
             QDir::Filters filters = QDir::Files;
-            if (AddOptions & aoHiddenFiles)
+            if (m_addOptions & aoHiddenFiles)
                 filters |= QDir::Hidden;
             QDirIterator it(
-                folder, hasWildcard(pattern) || (AddOptions & aoRecursive) ? QStringList{ pattern } : QStringList{},
-                filters, AddOptions & aoRecursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+                folder, hasWildcard(pattern) || (m_addOptions & aoRecursive) ? QStringList{ pattern } : QStringList{},
+                filters, m_addOptions & aoRecursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
             QStringList found;
-            if (!hasWildcard(pattern) && !(AddOptions & aoRecursive)) {
+            if (!hasWildcard(pattern) && !(m_addOptions & aoRecursive)) {
                 if (specInfo.isFile())
                     found << path;
             } else {
@@ -425,9 +424,9 @@ int TQNZip::zipOperation(bool adding)
             }
             for (const QString &file : found) {
                 QString name;
-                if (AddOptions & aoWithFullPath)
+                if (m_addOptions & aoWithFullPath)
                     name = file.startsWith(base + QLatin1Char('/')) ? QDir(base).relativeFilePath(file) : file.mid(1);
-                else if (AddOptions & aoRecursive)
+                else if (m_addOptions & aoRecursive)
                     name = QDir(folder).relativeFilePath(file);
                 else
                     name = QFileInfo(file).fileName();
@@ -438,7 +437,7 @@ int TQNZip::zipOperation(bool adding)
         for (const auto &f : files)
             m_totalBytes += QFileInfo(f.first).size();
 
-        showProgress(ShowProgressDialog);
+        showProgress(m_showProgressDialog);
         zip_register_cancel_callback_with_state(
             za, [](zip_t *, void *self) { return static_cast<TQNZip *>(self)->processEvents() ? 1 : 0; }, nullptr,
             this);
@@ -447,8 +446,7 @@ int TQNZip::zipOperation(bool adding)
             [](zip_t *, double fraction, void *state) {
                 auto *self = static_cast<TQNZip *>(state);
                 self->m_bytesDone = qint64(fraction * double(self->m_totalBytes));
-                if (self->OnZEDProgressEvent)
-                    self->OnZEDProgressEvent(self, self->m_currentFile, self->m_bytesDone, self->m_totalBytes);
+                emit self->OnZEDProgressEvent(self->m_currentFile, self->m_bytesDone, self->m_totalBytes);
                 if (self->m_progress)
                     self->m_progress->SetPos(int(fraction * 65535));
             },
@@ -459,11 +457,11 @@ int TQNZip::zipOperation(bool adding)
             const QByteArray entryName = name.toUtf8();
             const zip_int64_t existing = zip_name_locate(za, entryName.constData(), ZIP_FL_NOCASE);
             bool take = true;
-            if (existing >= 0 && (AddOptions & (aoUpdate | aoFreshen))) {
+            if (existing >= 0 && (m_addOptions & (aoUpdate | aoFreshen))) {
                 zip_stat_t st;
                 zip_stat_index(za, existing, 0, &st);
                 take = info.lastModified().toSecsSinceEpoch() > qint64(st.mtime) + 1; // DOS times: 2 s steps
-            } else if (existing < 0 && (AddOptions & aoFreshen) && !(AddOptions & aoUpdate)) {
+            } else if (existing < 0 && (m_addOptions & aoFreshen) && !(m_addOptions & aoUpdate)) {
                 take = false;
             }
             if (!take) {
@@ -488,15 +486,15 @@ int TQNZip::zipOperation(bool adding)
         const zip_int64_t total = zip_get_num_entries(za, 0);
         for (zip_int64_t i = 0; i < total; ++i) {
             const QString name = QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), 0));
-            if (specMatches(FileSpecList, name) && zip_delete(za, zip_uint64_t(i)) == 0)
+            if (specMatches(m_fileSpecList, name) && zip_delete(za, zip_uint64_t(i)) == 0)
                 ++count;
         }
         m_batchCount = count;
         emptied = count == total; // deleted entries still count in zip_get_num_entries
     }
 
-    if (adding && OnZEDEndBatchEvent)
-        OnZEDEndBatchEvent(this, m_skipped, m_batchCount, m_totalBytes);
+    if (adding)
+        emit OnZEDEndBatchEvent(m_skipped, m_batchCount, m_totalBytes);
     if (count > 0 && emptied) {
         // libzip would delete an archive left empty: keep the empty archive instead.
         zip_discard(za);
@@ -507,7 +505,7 @@ int TQNZip::zipOperation(bool adding)
         if (closed != 0) {
             const QString message = QString::fromUtf8(zip_strerror(za));
             showProgress(false);
-            FileSpecList.clear();
+            m_fileSpecList.clear();
             if (m_cancel)
                 return 0; // the archive is left as it was
             throw ZipException(message);
@@ -515,7 +513,7 @@ int TQNZip::zipOperation(bool adding)
         archive.za = nullptr;
     }
     showProgress(false);
-    FileSpecList.clear();
+    m_fileSpecList.clear();
     if (count > 0) {
         ReadDirectory();
         emit OnContentsChanged();
@@ -528,18 +526,18 @@ int TQNZip::Extract()
     m_cancel = false;
     if (m_entries.isEmpty())
         return 0;
-    if (IsMultiDiskZip()) {
+    if (isMultiDiskZip()) {
         prompt(MultiDiskRefusal, ZipPrompt::Information, ZipPrompt::Ok, ZipPrompt::Ok);
         return 0;
     }
-    if (!ExtractPath.isEmpty() && !QFileInfo(ExtractPath).isDir()) {
-        prompt(QStringLiteral("Unable to extract files to:\n") + quoted(ExtractPath)
+    if (!m_extractPath.isEmpty() && !QFileInfo(m_extractPath).isDir()) {
+        prompt(QStringLiteral("Unable to extract files to:\n") + quoted(m_extractPath)
                    + QStringLiteral("\nThis folder does not exist."),
                ZipPrompt::Information, ZipPrompt::Ok, ZipPrompt::Ok);
         return 0;
     }
     const QString target = QDir::cleanPath(
-        QFileInfo(ExtractPath.isEmpty() ? QFileInfo(m_filename).absolutePath() : ExtractPath).absoluteFilePath());
+        QFileInfo(m_extractPath.isEmpty() ? QFileInfo(m_filename).absolutePath() : m_extractPath).absoluteFilePath());
 
     int error = 0;
     ArchiveCloser archive{ zip_open(QFile::encodeName(m_filename).constData(), ZIP_RDONLY, &error) };
@@ -560,15 +558,15 @@ int TQNZip::Extract()
     for (zip_int64_t i = 0; i < total; ++i) {
         Item item{ zip_uint64_t(i), QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS)), {} };
         zip_stat_index(za, item.index, 0, &item.stat);
-        if (item.name.endsWith(QLatin1Char('/')) || !specMatches(FileSpecList, item.name))
+        if (item.name.endsWith(QLatin1Char('/')) || !specMatches(m_fileSpecList, item.name))
             continue;
         m_totalBytes += qint64(item.stat.size);
         items.append(item);
     }
     m_batchCount = int(items.size());
-    showProgress(ShowProgressDialog);
+    showProgress(m_showProgressDialog);
 
-    const bool testOnly = (ExtractOptions & eoTest) && !(ExtractOptions & (eoUpdate | eoFreshen));
+    const bool testOnly = (m_extractOptions & eoTest) && !(m_extractOptions & (eoUpdate | eoFreshen));
     int count = 0;
     for (const Item &item : items) {
         if (processEvents())
@@ -582,7 +580,7 @@ int TQNZip::Extract()
             skip(true);
             continue;
         }
-        const QString relative = ExtractOptions & eoWithPaths
+        const QString relative = m_extractOptions & eoWithPaths
             ? item.name
             : item.name.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
         const QString dest = QDir::cleanPath(target + QLatin1Char('/') + relative);
@@ -596,9 +594,9 @@ int TQNZip::Extract()
         if (!testOnly && existing.exists()) {
             const bool older = existing.lastModified().toSecsSinceEpoch() + 1 < qint64(item.stat.mtime);
             bool overwrite = true;
-            if (ExtractOptions & (eoUpdate | eoFreshen)) {
+            if (m_extractOptions & (eoUpdate | eoFreshen)) {
                 overwrite = older;
-            } else if (ExtractOptions & eoAskOverwrite) {
+            } else if (m_extractOptions & eoAskOverwrite) {
                 showProgress(false);
                 const int answer = older
                     ? prompt(quoted(dest) + QStringLiteral(" is older than the zipped file.\nOverwrite this file? ..."),
@@ -611,7 +609,7 @@ int TQNZip::Extract()
                     m_cancel = true;
                 overwrite = answer == ZipPrompt::Yes;
                 if (!m_cancel)
-                    showProgress(ShowProgressDialog);
+                    showProgress(m_showProgressDialog);
             }
             if (m_cancel)
                 break;
@@ -619,7 +617,7 @@ int TQNZip::Extract()
                 skip(false);
                 continue;
             }
-        } else if (!testOnly && (ExtractOptions & eoFreshen) && !(ExtractOptions & eoUpdate)) {
+        } else if (!testOnly && (m_extractOptions & eoFreshen) && !(m_extractOptions & eoUpdate)) {
             skip(false);
             continue;
         }
@@ -638,13 +636,12 @@ int TQNZip::Extract()
             zip_file_t *zf = zip_fopen_index_encrypted(za, item.index, 0,
                                                        password.isEmpty() ? nullptr : password.toLatin1().constData());
             if (zf) {
-                showProgress(ShowProgressDialog);
+                showProgress(m_showProgressDialog);
                 char buffer[32768];
                 while ((n = zip_fread(zf, buffer, sizeof buffer)) > 0) {
                     data.append(buffer, n);
                     m_bytesDone += n;
-                    if (OnZEDProgressEvent)
-                        OnZEDProgressEvent(this, item.name, n, m_totalBytes);
+                    emit OnZEDProgressEvent(item.name, n, m_totalBytes);
                     if (m_progress && m_totalBytes > 0)
                         m_progress->SetPos(int(double(m_bytesDone) * 65535.0 / double(m_totalBytes)));
                 }
@@ -665,8 +662,8 @@ int TQNZip::Extract()
             showProgress(false);
             const QString question = QStringLiteral("Password is invalid, please retry ...");
             std::optional<QString> answer;
-            if (OnPasswordQuery)
-                answer = OnPasswordQuery(question);
+            if (m_onPasswordQuery)
+                answer = m_onPasswordQuery(question);
             else if (qobject_cast<QApplication *>(QCoreApplication::instance()))
                 answer = QInputDialog::getText(nullptr, QGuiApplication::applicationDisplayName(), question,
                                                QLineEdit::Password);
@@ -682,7 +679,7 @@ int TQNZip::Extract()
             password = *answer;
         }
         if (!m_cancel)
-            showProgress(ShowProgressDialog);
+            showProgress(m_showProgressDialog);
         if (!opened) {
             skip(true);
             if (m_cancel)
@@ -703,7 +700,7 @@ int TQNZip::Extract()
                     break;
                 continue;
             }
-            showProgress(ShowProgressDialog);
+            showProgress(m_showProgressDialog);
         }
         if (!testOnly) {
             QDir().mkpath(QFileInfo(dest).absolutePath());
@@ -719,16 +716,15 @@ int TQNZip::Extract()
         }
         ++count;
     }
-    if (OnZEDEndBatchEvent)
-        OnZEDEndBatchEvent(this, m_skipped, m_batchCount, m_totalBytes);
+    emit OnZEDEndBatchEvent(m_skipped, m_batchCount, m_totalBytes);
     showProgress(false);
-    FileSpecList.clear();
+    m_fileSpecList.clear();
     return count;
 }
 
 void TQNZip::SetFileComment(int index, const QString &comment)
 {
-    if (m_filename.isEmpty() || IsMultiDiskZip() || index < 0 || index >= m_entries.size())
+    if (m_filename.isEmpty() || isMultiDiskZip() || index < 0 || index >= m_entries.size())
         return;
     QFile file(m_filename);
     if (!file.open(QIODevice::ReadWrite))
@@ -776,7 +772,7 @@ void TQNZip::SetFileComment(int index, const QString &comment)
 
 void TQNZip::setZipComment(const QString &comment)
 {
-    if (m_filename.isEmpty() || IsMultiDiskZip() || comment == m_eoch.ZipComment)
+    if (m_filename.isEmpty() || isMultiDiskZip() || comment == m_eoch.ZipComment)
         return;
     m_eoch.ZipComment = comment;
     const QByteArray bytes = encode(comment);

@@ -77,6 +77,11 @@ struct TEOCHInfo
     qint64 EocOffset = -1;
 };
 
+// The option sets, registered so that the component's properties carry them
+// by name; the names stay usable unqualified.
+namespace QNZipOptions {
+Q_NAMESPACE
+
 enum TAddOption {
     aoFreshen = 0x01,
     aoUpdate = 0x02,
@@ -88,6 +93,7 @@ enum TAddOption {
     aoForceDOS = 0x80,
 };
 Q_DECLARE_FLAGS(TAddOptions, TAddOption)
+Q_FLAG_NS(TAddOptions)
 
 enum TExtractOption {
     eoUpdate = 0x01,
@@ -97,6 +103,19 @@ enum TExtractOption {
     eoWithPaths = 0x10,
 };
 Q_DECLARE_FLAGS(TExtractOptions, TExtractOption)
+Q_FLAG_NS(TExtractOptions)
+
+} // namespace QNZipOptions
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(QNZipOptions::TAddOptions)
+Q_DECLARE_OPERATORS_FOR_FLAGS(QNZipOptions::TExtractOptions)
+
+using QNZipOptions::TAddOption;
+using QNZipOptions::TAddOptions;
+using QNZipOptions::TExtractOption;
+using QNZipOptions::TExtractOptions;
+using enum QNZipOptions::TAddOption;
+using enum QNZipOptions::TExtractOption;
 
 // A question or notice of the component. The answer is one of the buttons.
 struct ZipPrompt
@@ -117,42 +136,62 @@ struct ZipPrompt
 class TQNZip : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString Filename READ Filename WRITE setFilename)
-    Q_PROPERTY(QString Password READ Password WRITE setPassword)
-    Q_PROPERTY(QString ZipComment READ ZipComment WRITE setZipComment)
+    Q_PROPERTY(QString Filename READ filename WRITE setFilename)
+    Q_PROPERTY(QString Password READ password WRITE setPassword)
+    Q_PROPERTY(QString ZipComment READ zipComment WRITE setZipComment)
+    Q_PROPERTY(bool ShowProgressDialog READ showProgressDialog WRITE setShowProgressDialog)
+    Q_PROPERTY(QNZipOptions::TAddOptions AddOptions READ addOptions WRITE setAddOptions)
+    Q_PROPERTY(QNZipOptions::TExtractOptions ExtractOptions READ extractOptions WRITE setExtractOptions)
+    Q_PROPERTY(QStringList FileSpecList READ fileSpecList WRITE setFileSpecList)
+    Q_PROPERTY(QString ExtractPath READ extractPath WRITE setExtractPath)
+    Q_PROPERTY(QString AddPath READ addPath WRITE setAddPath)
+    Q_PROPERTY(int Count READ count)
+    Q_PROPERTY(int ExtractErrorCnt READ extractErrorCnt)
+    Q_PROPERTY(bool Cancelled READ cancelled)
+    Q_PROPERTY(qint64 SfxSize READ sfxSize)
+    Q_PROPERTY(bool IsMultiDiskZip READ isMultiDiskZip)
 public:
+    using PromptHandler = std::function<int(const ZipPrompt &)>;
+    using PasswordQueryHandler = std::function<std::optional<QString>(const QString &prompt)>;
+
     explicit TQNZip(QObject *owner = nullptr);
     ~TQNZip() override;
 
-    bool ShowProgressDialog = true;
-    TAddOptions AddOptions = aoUpdate;
-    TExtractOptions ExtractOptions = eoUpdate;
-    QStringList FileSpecList;
-    QString ExtractPath;
-    QString AddPath;
+    // Show the progress window while adding or extracting.
+    bool showProgressDialog() const { return m_showProgressDialog; }
+    void setShowProgressDialog(bool show) { m_showProgressDialog = show; }
+    TAddOptions addOptions() const { return m_addOptions; }
+    void setAddOptions(TAddOptions options) { m_addOptions = options; }
+    TExtractOptions extractOptions() const { return m_extractOptions; }
+    void setExtractOptions(TExtractOptions options) { m_extractOptions = options; }
+    // The specifications of the next add, delete or extract; emptied by each.
+    const QStringList &fileSpecList() const { return m_fileSpecList; }
+    void setFileSpecList(const QStringList &specs) { m_fileSpecList = specs; }
+    const QString &extractPath() const { return m_extractPath; }
+    void setExtractPath(const QString &path) { m_extractPath = path; }
+    // The folder the next add reads from; emptied by each add.
+    const QString &addPath() const { return m_addPath; }
+    void setAddPath(const QString &path) { m_addPath = path; }
 
-    // Callbacks (the defaults use message boxes when a widget application runs).
-    std::function<int(const ZipPrompt &)> OnPrompt;
-    std::function<std::optional<QString>(const QString &prompt)> OnPasswordQuery;
-    std::function<void(TQNZip *, const QString &file, qint64 size, int batchCount, qint64 totalBytes)>
-        OnZEDBeginFileEvent;
-    std::function<void(TQNZip *, const QString &file, qint64 done, qint64 total)> OnZEDProgressEvent;
-    std::function<void(TQNZip *, int skipped, int batchCount, qint64 totalBytes)> OnZEDEndBatchEvent;
+    // Questions and passwords (the defaults use message boxes when a widget
+    // application runs).
+    void setOnPrompt(PromptHandler handler) { m_onPrompt = std::move(handler); }
+    void setOnPasswordQuery(PasswordQueryHandler handler) { m_onPasswordQuery = std::move(handler); }
 
-    QString Filename() const { return m_filename; }
+    QString filename() const { return m_filename; }
     void setFilename(const QString &name);
 
-    QString Password() const { return m_password; }
+    QString password() const { return m_password; }
     void setPassword(const QString &password);
 
-    QString ZipComment() const { return m_eoch.ZipComment; }
+    QString zipComment() const { return m_eoch.ZipComment; }
     void setZipComment(const QString &comment);
 
-    int Count() const { return int(m_entries.size()); }
-    int ExtractErrorCnt() const { return m_extractErrors; }
-    bool Cancelled() const { return m_cancel; }
-    qint64 SfxSize() const { return m_sfxSize; }
-    bool IsMultiDiskZip() const { return !m_filename.isEmpty() && m_eoch.eoch.ThisDiskNo != 0; }
+    int count() const { return int(m_entries.size()); }
+    int extractErrorCnt() const { return m_extractErrors; }
+    bool cancelled() const { return m_cancel; }
+    qint64 sfxSize() const { return m_sfxSize; }
+    bool isMultiDiskZip() const { return !m_filename.isEmpty() && m_eoch.eoch.ThisDiskNo != 0; }
 
     int Add();
     int Delete();
@@ -169,6 +208,12 @@ public:
 
 signals:
     void OnContentsChanged();
+    // A file of the batch begins.
+    void OnZEDBeginFileEvent(const QString &file, qint64 size, int batchCount, qint64 totalBytes);
+    // Progress within the batch.
+    void OnZEDProgressEvent(const QString &file, qint64 done, qint64 total);
+    // The batch ended.
+    void OnZEDEndBatchEvent(int skipped, int batchCount, qint64 totalBytes);
 
 private:
     void ReadDirectory();
@@ -183,6 +228,14 @@ private:
     void writeEmptyArchive();
     void showProgress(bool show);
 
+    bool m_showProgressDialog = true;
+    TAddOptions m_addOptions = aoUpdate;
+    TExtractOptions m_extractOptions = eoUpdate;
+    QStringList m_fileSpecList;
+    QString m_extractPath;
+    QString m_addPath;
+    PromptHandler m_onPrompt;
+    PasswordQueryHandler m_onPasswordQuery;
     QString m_filename;
     QString m_password;
     QList<TFileInfo> m_entries;
@@ -199,6 +252,3 @@ private:
     int m_skipped = 0;
     TProgressForm *m_progress = nullptr;
 };
-
-Q_DECLARE_OPERATORS_FOR_FLAGS(TAddOptions)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TExtractOptions)

@@ -32,7 +32,7 @@ TQNComponent::TQNComponent(QObject *owner)
 
 bool TQNBrowseFolderDialog::Execute()
 {
-    const std::optional<QString> chosen = runner()(Caption);
+    const std::optional<QString> chosen = runner()(m_caption);
     if (!chosen)
         return false;
     m_folderName = *chosen;

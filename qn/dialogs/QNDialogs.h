@@ -10,10 +10,11 @@
 class TQNComponent : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QString About READ about WRITE setAbout)
 public:
     explicit TQNComponent(QObject *owner = nullptr);
 
-    QString About() const { return m_about; }
+    QString about() const { return m_about; }
     void setAbout(const QString &) { } // fixed text
 
 private:
@@ -24,11 +25,15 @@ private:
 class TQNBrowseFolderDialog : public TQNComponent
 {
     Q_OBJECT
+    Q_PROPERTY(QString Caption READ caption WRITE setCaption)
+    Q_PROPERTY(QString FolderName READ folderName)
 public:
     using TQNComponent::TQNComponent;
 
-    QString Caption; // the instruction shown in the dialog
-    QString FolderName() const { return m_folderName; }
+    // The instruction shown in the dialog.
+    const QString &caption() const { return m_caption; }
+    void setCaption(const QString &caption) { m_caption = caption; }
+    QString folderName() const { return m_folderName; }
 
     // True when a folder was chosen; FolderName then holds its path (the root
     // "/" ends with a separator, any other folder does not). Cancel keeps the
@@ -36,6 +41,7 @@ public:
     bool Execute();
 
 private:
+    QString m_caption;
     QString m_folderName;
 };
 

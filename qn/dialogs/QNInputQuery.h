@@ -17,7 +17,18 @@ class TQNCalcEdit;
 class TQNDateEdit;
 class TQNEdit;
 
+// Registered, so that component text names the values; the names stay
+// usable unqualified.
+namespace QNInputQueryTypes {
+Q_NAMESPACE
+
 enum TInputType { itText, itNumericFloat, itNumericInteger, itDateTime };
+Q_ENUM_NS(TInputType)
+
+} // namespace QNInputQueryTypes
+
+using QNInputQueryTypes::TInputType;
+using enum QNInputQueryTypes::TInputType;
 
 // The dialog of the input query: one text, number or date field.
 class TFQNInputQueryEdit : public QDialog
@@ -50,6 +61,7 @@ class TQNInputQuery : public QObject
     Q_PROPERTY(QString InputMask READ inputMask WRITE setInputMask)
     Q_PROPERTY(QString TitleDialog READ titleDialog WRITE setTitleDialog)
     Q_PROPERTY(QFont InputFont READ inputFont WRITE setInputFont)
+    Q_PROPERTY(QNInputQueryTypes::TInputType InputType READ inputType WRITE setInputType)
 
 public:
     using QObject::QObject;

@@ -21,6 +21,7 @@ class MaskEdit : public QLineEdit
     Q_OBJECT
     Q_PROPERTY(QString EditMask READ editMask WRITE setEditMask)
     Q_PROPERTY(int MaxLength READ maxLength WRITE setMaxLength)
+    Q_PROPERTY(QString Text READ storedText WRITE setStoredText)
 
 public:
     explicit MaskEdit(QWidget *parent = nullptr);

@@ -10,7 +10,18 @@
 
 class Field;
 
+// Registered, so that component text names the values; the names stay
+// usable unqualified.
+namespace QNAttachedLabelTypes {
+Q_NAMESPACE
+
 enum TLabelPosition { lpAbove, lpBelow, lpLeft, lpRight };
+Q_ENUM_NS(TLabelPosition)
+
+} // namespace QNAttachedLabelTypes
+
+using QNAttachedLabelTypes::TLabelPosition;
+using enum QNAttachedLabelTypes::TLabelPosition;
 
 // The caption label an edit or combo shows beside itself: created, named
 // "<control name>SubLabel" and placed by the control, and kept with it when the
@@ -25,6 +36,7 @@ class QNAttachedLabel : public QObject
     Q_PROPERTY(QString Caption READ caption WRITE setCaption)
     Q_PROPERTY(QFont Font READ font WRITE setFont)
     Q_PROPERTY(bool Modified READ modified WRITE setModified)
+    Q_PROPERTY(QNAttachedLabelTypes::TLabelPosition Position READ position WRITE setPosition)
 
 public:
     explicit QNAttachedLabel(QWidget &control);

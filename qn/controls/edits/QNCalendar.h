@@ -13,7 +13,18 @@
 class QLabel;
 class QToolButton;
 
+// Registered, so that component text names the values; the names stay
+// usable unqualified.
+namespace QNCalendarTypes {
+Q_NAMESPACE
+
 enum TDayOfWeekName { Sun, Mon, Tue, Wed, Thu, Fri, Sat };
+Q_ENUM_NS(TDayOfWeekName)
+
+} // namespace QNCalendarTypes
+
+using QNCalendarTypes::TDayOfWeekName;
+using enum QNCalendarTypes::TDayOfWeekName;
 
 // A set of days of the week.
 class TDaysOfWeek
@@ -28,6 +39,7 @@ public:
 private:
     quint8 m_bits = 0;
 };
+Q_DECLARE_METATYPE(TDaysOfWeek)
 
 // A month as a 7 x 7 grid: the short day names in the first row, the days of
 // the month below, the week starting on StartOfWeek, weekend columns in their
@@ -43,6 +55,8 @@ class TQNCalendarEx : public QWidget
     Q_PROPERTY(bool ReadOnly READ readOnly WRITE setReadOnly)
     Q_PROPERTY(QColor WeekendColor READ weekendColor WRITE setWeekendColor)
     Q_PROPERTY(bool UseCurrentDate READ useCurrentDate WRITE setUseCurrentDate)
+    Q_PROPERTY(QNCalendarTypes::TDayOfWeekName StartOfWeek READ startOfWeek WRITE setStartOfWeek)
+    Q_PROPERTY(TDaysOfWeek Weekends READ weekends WRITE setWeekends)
 
 public:
     explicit TQNCalendarEx(QWidget *parent = nullptr);

@@ -12,6 +12,9 @@ class TQNComboBoxEdit : public TQNComboEdit, public TQNFilterTags, public TQNRec
     Q_OBJECT
     Q_PROPERTY(TQNSearchRecordDetails *SearchRecordDetails READ searchRecordDetails)
     Q_PROPERTY(TQNSearchRecordDetailsData *RecordDetails READ recordDetails)
+    Q_PROPERTY(bool EditTypeValidate READ editTypeValidate WRITE setEditTypeValidate)
+    Q_PROPERTY(QString FieldNameFilter READ fieldNameFilter WRITE setFieldNameFilter)
+    Q_PROPERTY(int TagID READ tagID WRITE setTagID)
 
 public:
     explicit TQNComboBoxEdit(QWidget *parent = nullptr);

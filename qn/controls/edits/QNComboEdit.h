@@ -32,6 +32,11 @@ TShortCut ShortCutOf(int key, Qt::KeyboardModifiers modifiers);
 
 } // namespace QNShortCut
 
+// The kinds the edits' properties take, registered so that the component
+// text names them; the names stay usable unqualified.
+namespace QNComboEditTypes {
+Q_NAMESPACE
+
 // What the button of an edit shows.
 enum TGlyphKind {
     gkCustom,
@@ -43,9 +48,18 @@ enum TGlyphKind {
     gkSearchListValuesSelect,
     gkSearchListValuesSimple
 };
+Q_ENUM_NS(TGlyphKind)
 
 // Which edge of a popup lines up with its edit.
 enum TPopupAlign { epaRight, epaLeft };
+Q_ENUM_NS(TPopupAlign)
+
+} // namespace QNComboEditTypes
+
+using QNComboEditTypes::TGlyphKind;
+using QNComboEditTypes::TPopupAlign;
+using enum QNComboEditTypes::TGlyphKind;
+using enum QNComboEditTypes::TPopupAlign;
 
 using TNotifyEvent = std::function<void(QObject *sender)>;
 using TCloseUpEvent = std::function<void(QObject *sender, bool accept)>;
@@ -123,6 +137,22 @@ private:
 class TQNCustomComboEdit : public MaskEdit, public TQNSearchHookRefs
 {
     Q_OBJECT
+    Q_PROPERTY(TQNSearchProperties SearchProperties READ searchProperties WRITE setSearchProperties)
+    Q_PROPERTY(TQNSearchDialog *SearchDialog READ searchDialog WRITE setSearchDialog)
+    Q_PROPERTY(
+        TQNSearchListValuesDialog *SearchListValuesDialog READ searchListValuesDialog WRITE setSearchListValuesDialog)
+    Q_PROPERTY(TQNStoreEditsCfg *StoreEditsCfg READ storeEditsCfg WRITE setStoreEditsCfg)
+    Q_PROPERTY(bool ButtonVisible READ buttonVisible WRITE setButtonVisible)
+    Q_PROPERTY(int ButtonWidth READ buttonWidth WRITE setButtonWidth)
+    Q_PROPERTY(QString ButtonHint READ buttonHint WRITE setButtonHint)
+    Q_PROPERTY(QNComboEditTypes::TGlyphKind GlyphKind READ glyphKind WRITE setGlyphKind)
+    Q_PROPERTY(QImage Glyph READ glyph WRITE setGlyph)
+    Q_PROPERTY(int NumGlyphs READ numGlyphs WRITE setNumGlyphs)
+    Q_PROPERTY(quint16 ClickKey READ clickKey WRITE setClickKey)
+    Q_PROPERTY(bool DirectInput READ directInput WRITE setDirectInput)
+    Q_PROPERTY(bool AlwaysEnable READ alwaysEnable WRITE setAlwaysEnable)
+    Q_PROPERTY(bool Ctl3D READ ctl3D WRITE setCtl3D)
+    Q_PROPERTY(QNComboEditTypes::TPopupAlign PopupAlign READ popupAlign WRITE setPopupAlign)
 
 public:
     static constexpr int DefaultButtonWidth = 18;

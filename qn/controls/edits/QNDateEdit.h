@@ -6,8 +6,23 @@
 
 #include <QDate>
 
+// Registered, so that component text names the values; the names stay
+// usable unqualified.
+namespace QNDateEditTypes {
+Q_NAMESPACE
+
 enum TCalendarStyle { csPopup, csDialog };
+Q_ENUM_NS(TCalendarStyle)
+
 enum TYearDigits { dyDefault, dyFour, dyTwo };
+Q_ENUM_NS(TYearDigits)
+
+} // namespace QNDateEditTypes
+
+using QNDateEditTypes::TCalendarStyle;
+using QNDateEditTypes::TYearDigits;
+using enum QNDateEditTypes::TCalendarStyle;
+using enum QNDateEditTypes::TYearDigits;
 
 // OnAcceptDate: may change the chosen date or refuse it (action false).
 using TExecDateDialog = std::function<void(QObject *sender, QDate &date, bool &action)>;
@@ -28,6 +43,10 @@ class TQNCustomDateEdit : public TQNCustomComboEdit, public TQNExitCheck
     Q_PROPERTY(QStringList CalendarHints READ calendarHints WRITE setCalendarHints)
     Q_PROPERTY(QColor WeekendColor READ weekendColor WRITE setWeekendColor)
     Q_PROPERTY(QColor PopupColor READ popupColor WRITE setPopupColor)
+    Q_PROPERTY(QNCalendarTypes::TDayOfWeekName StartOfWeek READ startOfWeek WRITE setStartOfWeek)
+    Q_PROPERTY(TDaysOfWeek Weekends READ weekends WRITE setWeekends)
+    Q_PROPERTY(QNDateEditTypes::TYearDigits YearDigits READ yearDigits WRITE setYearDigits)
+    Q_PROPERTY(QNDateEditTypes::TCalendarStyle CalendarStyle READ calendarStyle WRITE setCalendarStyle)
 
 public:
     explicit TQNCustomDateEdit(QWidget *parent = nullptr);

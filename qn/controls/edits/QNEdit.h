@@ -6,8 +6,17 @@
 
 #include <QPointer>
 
+namespace QNEditTypes {
+Q_NAMESPACE
+
 // The kinds of document number an edit can take, each with its mask.
 enum TEditType { etCNPJ, etInscEst, etSUFRAMA, etCPF, etCEP, etTelDDD, etDefault };
+Q_ENUM_NS(TEditType)
+
+} // namespace QNEditTypes
+
+using QNEditTypes::TEditType;
+using enum QNEditTypes::TEditType;
 
 namespace QNEditTypes {
 
@@ -28,6 +37,13 @@ class TQNEdit : public TQNCustomComboEdit, public TQNRecordDetailsOwner
     Q_OBJECT
     Q_PROPERTY(TQNSearchRecordDetails *SearchRecordDetails READ searchRecordDetails)
     Q_PROPERTY(TQNSearchRecordDetailsData *RecordDetails READ recordDetails)
+    Q_PROPERTY(QString MaskEdition READ maskEdition WRITE setMaskEdition)
+    Q_PROPERTY(QNEditTypes::TEditType EditType READ editType WRITE setEditType)
+    Q_PROPERTY(Field *FieldEstado READ fieldEstado WRITE setFieldEstado)
+    Q_PROPERTY(QString FieldEstadoStr READ fieldEstadoStr WRITE setFieldEstadoStr)
+    Q_PROPERTY(Field *FieldMaskInscEst READ fieldMaskInscEst WRITE setFieldMaskInscEst)
+    Q_PROPERTY(QString FieldMaskInscEstStr READ fieldMaskInscEstStr WRITE setFieldMaskInscEstStr)
+    Q_PROPERTY(bool EditTypeValidate READ editTypeValidate WRITE setEditTypeValidate)
 
 public:
     explicit TQNEdit(QWidget *parent = nullptr);

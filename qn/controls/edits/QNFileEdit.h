@@ -65,7 +65,13 @@ private:
     TExecOpenDialogEvent m_onAfterDialog;
 };
 
+// Registered, so that component text names the values; the names stay
+// usable unqualified.
+namespace QNFileEditTypes {
+Q_NAMESPACE
+
 enum TQNFileDialogKind { dkOpen, dkSave };
+Q_ENUM_NS(TQNFileDialogKind)
 
 enum TOpenOption {
     ofHideReadOnly = 0x1,
@@ -73,8 +79,18 @@ enum TOpenOption {
     ofFileMustExist = 0x4,
     ofOverwritePrompt = 0x8,
 };
+
 Q_DECLARE_FLAGS(TOpenOptions, TOpenOption)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TOpenOptions)
+Q_FLAG_NS(TOpenOptions)
+
+} // namespace QNFileEditTypes
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(QNFileEditTypes::TOpenOptions)
+using QNFileEditTypes::TOpenOption;
+using QNFileEditTypes::TOpenOptions;
+using QNFileEditTypes::TQNFileDialogKind;
+using enum QNFileEditTypes::TQNFileDialogKind;
+using enum QNFileEditTypes::TOpenOption;
 
 // The edit for a file name: the button opens the open (or save) file dialog in
 // the folder of the name already typed and writes the chosen name back. The
@@ -89,6 +105,8 @@ class TQNFilenameEdit : public TQNFileDirEdit
     Q_PROPERTY(QString InitialDir READ initialDir WRITE setInitialDir)
     Q_PROPERTY(QStringList HistoryList READ historyList WRITE setHistoryList)
     Q_PROPERTY(QString DialogTitle READ dialogTitle WRITE setDialogTitle)
+    Q_PROPERTY(QNFileEditTypes::TQNFileDialogKind DialogKind READ dialogKind WRITE setDialogKind)
+    Q_PROPERTY(QNFileEditTypes::TOpenOptions DialogOptions READ dialogOptions WRITE setDialogOptions)
 
 public:
     explicit TQNFilenameEdit(QWidget *parent = nullptr);

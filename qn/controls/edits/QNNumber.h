@@ -47,6 +47,17 @@ bool IsValidNumberText(const QString &text, unsigned decimalPlaces, double minVa
 class TQNCustomNumEdit : public TQNCustomComboEdit, public TQNExitCheck
 {
     Q_OBJECT
+    Q_PROPERTY(double Value READ value WRITE setValue)
+    Q_PROPERTY(int AsInteger READ asInteger WRITE setAsInteger)
+    Q_PROPERTY(double MinValue READ minValue WRITE setMinValue)
+    Q_PROPERTY(double MaxValue READ maxValue WRITE setMaxValue)
+    Q_PROPERTY(uint DecimalPlaces READ decimalPlaces WRITE setDecimalPlaces)
+    Q_PROPERTY(QString DisplayFormat READ displayFormat WRITE setDisplayFormat)
+    Q_PROPERTY(Qt::Alignment Alignment READ displayAlignment WRITE setDisplayAlignment)
+    Q_PROPERTY(bool BeepOnError READ beepOnError WRITE setBeepOnError)
+    Q_PROPERTY(bool CheckOnExit READ checkOnExit WRITE setCheckOnExit)
+    Q_PROPERTY(bool ZeroEmpty READ zeroEmpty WRITE setZeroEmpty)
+    Q_PROPERTY(bool FormatOnEditing READ formatOnEditing WRITE setFormatOnEditing)
 
 public:
     explicit TQNCustomNumEdit(QWidget *parent = nullptr);
@@ -146,6 +157,9 @@ class TQNNumber : public TQNCalcEdit, public TQNFilterTags, public TQNRecordDeta
     Q_OBJECT
     Q_PROPERTY(TQNSearchRecordDetails *SearchRecordDetails READ searchRecordDetails)
     Q_PROPERTY(TQNSearchRecordDetailsData *RecordDetails READ recordDetails)
+    Q_PROPERTY(bool EditTypeValidate READ editTypeValidate WRITE setEditTypeValidate)
+    Q_PROPERTY(QString FieldNameFilter READ fieldNameFilter WRITE setFieldNameFilter)
+    Q_PROPERTY(int TagID READ tagID WRITE setTagID)
 
 public:
     explicit TQNNumber(QWidget *parent = nullptr);

@@ -13,6 +13,7 @@ class QWidget;
 // they are destroyed.
 
 class TQNSearchDialogData;
+Q_DECLARE_OPAQUE_POINTER(TQNSearchDialogData *)
 
 // A search component placed on a form; the edits' SearchDialog. It carries
 // the search's catalogue identity and the placement of the form that runs
@@ -32,6 +33,11 @@ class TQNSearchDialog : public QObject
     Q_PROPERTY(QString SearchName READ searchName WRITE setSearchName)
     Q_PROPERTY(QString StringID READ stringID WRITE setStringID)
     Q_PROPERTY(QString UserName READ userName WRITE setUserName)
+    Q_PROPERTY(TPosition Position READ position WRITE setPosition)
+    Q_PROPERTY(TWindowState WindowState READ windowState WRITE setWindowState)
+    Q_PROPERTY(QObject *SearchDesigner READ searchDesigner WRITE setSearchDesigner)
+    Q_PROPERTY(TQNSearchDialogData *SearchDialogData READ searchDialogData WRITE setSearchDialogData)
+    Q_PROPERTY(QObject *SynSQLSyn READ synSQLSyn WRITE setSynSQLSyn)
 
 public:
     using QObject::QObject;
@@ -48,6 +54,8 @@ public:
         poOwnerFormCenter
     };
     enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+    Q_ENUM(TPosition)
+    Q_ENUM(TWindowState)
 
     bool destroyFormOnClose() const { return m_destroyFormOnClose; }
     void setDestroyFormOnClose(bool destroy) { m_destroyFormOnClose = destroy; }

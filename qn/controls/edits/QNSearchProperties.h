@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 // Whether the values of a list are numbers or texts.
@@ -33,3 +34,4 @@ struct TQNSearchProperties
 
     friend bool operator==(const TQNSearchProperties &, const TQNSearchProperties &) = default;
 };
+Q_DECLARE_METATYPE(TQNSearchProperties)

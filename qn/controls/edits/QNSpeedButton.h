@@ -11,9 +11,25 @@
 class QTimer;
 
 enum TQNButtonState { absUp, absDisabled, absDown, absExclusive, absInactive };
+
+// Registered, so that component text names the values; the names stay
+// usable unqualified.
+namespace QNSpeedButtonTypes {
+Q_NAMESPACE
+
 enum TQNDropDownMenuPos { dmpBottom, dmpRight };
+Q_ENUM_NS(TQNDropDownMenuPos)
+
 // Alignment of a drop-down menu against its button.
 enum TPopupAlignment { paLeft, paRight, paCenter };
+Q_ENUM_NS(TPopupAlignment)
+
+} // namespace QNSpeedButtonTypes
+
+using QNSpeedButtonTypes::TPopupAlignment;
+using QNSpeedButtonTypes::TQNDropDownMenuPos;
+using enum QNSpeedButtonTypes::TQNDropDownMenuPos;
+using enum QNSpeedButtonTypes::TPopupAlignment;
 
 // Prepared glyph images of one size; a freed slot is reused by the next image.
 class TGlyphList
@@ -75,6 +91,10 @@ class TQNSpeedButton : public QAbstractButton
     Q_PROPERTY(int InitPause READ initPause WRITE setInitPause)
     Q_PROPERTY(int RepeatInterval READ repeatInterval WRITE setRepeatInterval)
     Q_PROPERTY(int ModalResult READ modalResult WRITE setModalResult)
+    Q_PROPERTY(QImage Glyph READ glyph WRITE setGlyph)
+    Q_PROPERTY(QMenu *DropDownMenu READ dropDownMenu WRITE setDropDownMenu)
+    Q_PROPERTY(QNSpeedButtonTypes::TQNDropDownMenuPos MenuPosition READ menuPosition WRITE setMenuPosition)
+    Q_PROPERTY(QNSpeedButtonTypes::TPopupAlignment MenuAlignment READ menuAlignment WRITE setMenuAlignment)
 
 public:
     explicit TQNSpeedButton(QWidget *parent = nullptr);

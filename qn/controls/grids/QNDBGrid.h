@@ -12,6 +12,11 @@ class DataSetModel;
 class DataSource;
 class Field;
 
+// Registered, so that component text names the values; the names stay
+// usable unqualified.
+namespace QNDBGridTypes {
+Q_NAMESPACE
+
 enum TDBGridOption {
     dgTitles = 0x1,
     dgColumnResize = 0x2,
@@ -25,8 +30,16 @@ enum TDBGridOption {
     dgColLinesDisableFixed = 0x200,
     dgEditing = 0x400, // cells can be typed into (not among the defaults)
 };
+
 Q_DECLARE_FLAGS(TDBGridOptions, TDBGridOption)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TDBGridOptions)
+Q_FLAG_NS(TDBGridOptions)
+
+} // namespace QNDBGridTypes
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(QNDBGridTypes::TDBGridOptions)
+using QNDBGridTypes::TDBGridOption;
+using QNDBGridTypes::TDBGridOptions;
+using enum QNDBGridTypes::TDBGridOption;
 
 // A column definition line of Selected with its title upper-cased (the
 // locale's upper case, accents included) and an empty read-only flag made
@@ -42,6 +55,9 @@ class TQNDBGrid : public QTableView
     Q_OBJECT
     Q_PROPERTY(bool TitleUpperCase READ titleUpperCase WRITE setTitleUpperCase)
     Q_PROPERTY(QStringList Selected READ selected WRITE setSelected)
+    Q_PROPERTY(DataSource *DataSource READ dataSource WRITE setDataSource)
+    Q_PROPERTY(QNDBGridTypes::TDBGridOptions Options READ options WRITE setOptions)
+    Q_MOC_INCLUDE("platform/data/DataSource.h")
 
 public:
     explicit TQNDBGrid(QWidget *parent = nullptr);

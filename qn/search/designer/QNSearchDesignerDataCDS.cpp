@@ -93,8 +93,8 @@ bool isPacketName(const QString &name)
 // file is there afterwards.
 bool extractEntry(TQNZip &zip, const QString &folder, const QString &name)
 {
-    zip.FileSpecList = { name };
-    zip.ExtractPath = folder;
+    zip.setFileSpecList({ name });
+    zip.setExtractPath(folder);
     zip.Extract();
     return QFileInfo(QDir(folder).filePath(name)).isFile();
 }
@@ -134,32 +134,32 @@ QString TQNSearchDesignerDataCDS::FieldsPacketName(int SearchID)
     return QStringLiteral("C%1_C.XML").arg(SearchID, 4, 10, QLatin1Char('0'));
 }
 
-FbTransaction &TQNSearchDesignerDataCDS::transaction() const
+FbTransaction &TQNSearchDesignerDataCDS::connection() const
 {
-    if (!Transaction)
-        throw Exception(QStringLiteral("Conexão do catálogo de consultas (") + ProviderName
+    if (!m_transaction)
+        throw Exception(QStringLiteral("Conexão do catálogo de consultas (") + m_providerName
                         + QStringLiteral(") não foi definida !"));
-    return *Transaction;
+    return *m_transaction;
 }
 
 bool TQNSearchDesignerDataCDS::StartTransaction()
 {
-    if (!OnStartTransaction) {
+    if (!m_onStartTransaction) {
         error(QStringLiteral("Evento para Iniciar Transação não foi preenchido !"));
         return false;
     }
     bool started = false;
-    OnStartTransaction(this, started);
+    m_onStartTransaction(this, started);
     return started;
 }
 
 void TQNSearchDesignerDataCDS::EndTransaction(bool commit)
 {
-    if (!OnEndTransaction) {
+    if (!m_onEndTransaction) {
         error(QStringLiteral("Evento para Finalizar Transação não foi preenchido !"));
         return;
     }
-    OnEndTransaction(commit, this);
+    m_onEndTransaction(commit, this);
 }
 
 bool TQNSearchDesignerDataCDS::runWrite(const std::function<void()> &write)
@@ -167,7 +167,7 @@ bool TQNSearchDesignerDataCDS::runWrite(const std::function<void()> &write)
     StartTransaction();
     bool savepoint = false;
     try {
-        FbTransaction &tr = transaction();
+        FbTransaction &tr = connection();
         tr.executeImmediate(QStringLiteral("SAVEPOINT ") + Savepoint);
         savepoint = true;
         write();
@@ -175,7 +175,7 @@ bool TQNSearchDesignerDataCDS::runWrite(const std::function<void()> &write)
     } catch (const Exception &e) {
         if (savepoint) {
             try {
-                Transaction->executeImmediate(QStringLiteral("ROLLBACK TO SAVEPOINT ") + Savepoint);
+                m_transaction->executeImmediate(QStringLiteral("ROLLBACK TO SAVEPOINT ") + Savepoint);
             } catch (const Exception &) {
                 // The transaction is gone: the roll back of its end undoes the rest.
             }
@@ -202,7 +202,7 @@ bool TQNSearchDesignerDataCDS::searchFound(int SearchID)
 
 bool TQNSearchDesignerDataCDS::searchExists(int SearchID)
 {
-    FbStatement statement(transaction(),
+    FbStatement statement(connection(),
                           QStringLiteral("SELECT CONS.ID_CONSULTA FROM RPCONSULTA CONS WHERE ID_CONSULTA = :ID"));
     statement.setInt64(u"ID", SearchID);
     statement.open();
@@ -211,7 +211,7 @@ bool TQNSearchDesignerDataCDS::searchExists(int SearchID)
 
 int TQNSearchDesignerDataCDS::nextSearchId()
 {
-    FbTransaction &tr = transaction();
+    FbTransaction &tr = connection();
     FbStatement largest(tr, QStringLiteral("SELECT MAX(ID_CONSULTA) AS ULTIMO FROM RPCONSULTA CONS"));
     largest.open();
     qint64 last = largest.fetch() && !largest.isNull(0) ? largest.getInt64(0) : 0;
@@ -235,7 +235,7 @@ int TQNSearchDesignerDataCDS::AddNewSearch(const QString &SearchName, const QStr
     int id = -1;
     const bool ok = runWrite([&] {
         const int next = nextSearchId();
-        FbStatement insert(transaction(),
+        FbStatement insert(connection(),
                            QStringLiteral("INSERT INTO RPCONSULTA (ID_CONSULTA, NOMECONSULTA, DESCRICAO, TP_CONSULTA, "
                                           "INCLUIU_USUARIO, INCLUIU_DATA, NOMEFORM) VALUES (:ID, :NOME, :DESCRICAO, "
                                           ":TIPO, :USUARIO, :DATA, :FORM)"));
@@ -255,7 +255,7 @@ int TQNSearchDesignerDataCDS::AddNewSearch(const QString &SearchName, const QStr
 bool TQNSearchDesignerDataCDS::AddNewFieldSearch(int SearchID, const QString &SearchField)
 {
     return runWrite([&] {
-        FbStatement insert(transaction(),
+        FbStatement insert(connection(),
                            QStringLiteral("INSERT INTO RPCONSULTACAMPOS (ID_CONSULTA, CAMPO) VALUES (:ID, :CAMPO)"));
         insert.setInt64(u"ID", SearchID);
         insert.setString(u"CAMPO", SearchField);
@@ -270,7 +270,7 @@ bool TQNSearchDesignerDataCDS::ChangeSearchObject(int SearchID, const QString &S
     return runWrite([&] {
         QString stored = SearchObject;
         QNZLib::CompressText(stored, QNZLib::CompressionLevel::Default);
-        FbStatement update(transaction(),
+        FbStatement update(connection(),
                            QStringLiteral("UPDATE RPCONSULTA SET OBJETO_CONSULTA = :OBJETO WHERE ID_CONSULTA = :ID"));
         update.setString(u"OBJETO", stored);
         update.setInt64(u"ID", SearchID);
@@ -281,7 +281,7 @@ bool TQNSearchDesignerDataCDS::ChangeSearchObject(int SearchID, const QString &S
 bool TQNSearchDesignerDataCDS::DeleteFieldSearch(int SearchID, const QString &SearchField)
 {
     try {
-        FbStatement find(transaction(),
+        FbStatement find(connection(),
                          QStringLiteral("SELECT CONS.CAMPO FROM RPCONSULTACAMPOS CONS "
                                         "WHERE ID_CONSULTA = :ID AND CAMPO = :CAMPO"));
         find.setInt64(u"ID", SearchID);
@@ -296,7 +296,7 @@ bool TQNSearchDesignerDataCDS::DeleteFieldSearch(int SearchID, const QString &Se
         return false;
     }
     return runWrite([&] {
-        FbStatement remove(transaction(),
+        FbStatement remove(connection(),
                            QStringLiteral("DELETE FROM RPCONSULTACAMPOS WHERE ID_CONSULTA = :ID AND CAMPO = :CAMPO"));
         remove.setInt64(u"ID", SearchID);
         remove.setString(u"CAMPO", SearchField);
@@ -309,10 +309,10 @@ bool TQNSearchDesignerDataCDS::DeleteSearch(int SearchID)
     if (!searchFound(SearchID))
         return false;
     return runWrite([&] {
-        FbStatement fields(transaction(), QStringLiteral("DELETE FROM RPCONSULTACAMPOS WHERE ID_CONSULTA = :ID"));
+        FbStatement fields(connection(), QStringLiteral("DELETE FROM RPCONSULTACAMPOS WHERE ID_CONSULTA = :ID"));
         fields.setInt64(u"ID", SearchID);
         fields.execute();
-        FbStatement search(transaction(), QStringLiteral("DELETE FROM RPCONSULTA WHERE ID_CONSULTA = :ID"));
+        FbStatement search(connection(), QStringLiteral("DELETE FROM RPCONSULTA WHERE ID_CONSULTA = :ID"));
         search.setInt64(u"ID", SearchID);
         search.execute();
     });
@@ -325,7 +325,7 @@ bool TQNSearchDesignerDataCDS::EditSearch(int SearchID, const QString &SearchNam
     if (!searchFound(SearchID))
         return false;
     return runWrite([&] {
-        FbStatement update(transaction(),
+        FbStatement update(connection(),
                            QStringLiteral("UPDATE RPCONSULTA SET NOMECONSULTA = :NOME, DESCRICAO = :DESCRICAO, "
                                           "TP_CONSULTA = :TIPO, ALTEROU_USUARIO = :USUARIO, ALTEROU_DATA = :DATA, "
                                           "NOMEFORM = :FORM WHERE ID_CONSULTA = :ID"));
@@ -342,7 +342,7 @@ bool TQNSearchDesignerDataCDS::EditSearch(int SearchID, const QString &SearchNam
 
 QStringList TQNSearchDesignerDataCDS::GetListFieldsSearch(int SearchID)
 {
-    FbStatement statement(transaction(),
+    FbStatement statement(connection(),
                           QStringLiteral("SELECT CONS.CAMPO FROM RPCONSULTACAMPOS CONS "
                                          "WHERE ID_CONSULTA = :ID ORDER BY CAMPO"));
     statement.setInt64(u"ID", SearchID);
@@ -370,7 +370,7 @@ TSearch *TQNSearchDesignerDataCDS::searchFromRow(const FbStatement &row)
 
 QList<TSearch *> TQNSearchDesignerDataCDS::GetListSearch(TQNSearchDesignerType SearchType)
 {
-    FbStatement statement(transaction(),
+    FbStatement statement(connection(),
                           ListColumns + QStringLiteral("WHERE TP_CONSULTA = :TIPO ORDER BY CONS.NOMECONSULTA"));
     statement.setString(u"TIPO", kindText(SearchType));
     statement.open();
@@ -383,7 +383,7 @@ QList<TSearch *> TQNSearchDesignerDataCDS::GetListSearch(TQNSearchDesignerType S
 TSearch *TQNSearchDesignerDataCDS::GetSearchProperties(int SearchID)
 {
     try {
-        FbStatement statement(transaction(), ListColumns + QStringLiteral("WHERE ID_CONSULTA = :ID"));
+        FbStatement statement(connection(), ListColumns + QStringLiteral("WHERE ID_CONSULTA = :ID"));
         statement.setInt64(u"ID", SearchID);
         statement.open();
         if (!statement.fetch()) {
@@ -399,7 +399,7 @@ TSearch *TQNSearchDesignerDataCDS::GetSearchProperties(int SearchID)
 
 TSearch *TQNSearchDesignerDataCDS::FindSearch(const QString &SearchName)
 {
-    FbStatement statement(transaction(), ListColumns + QStringLiteral("WHERE NOMECONSULTA = :NOME"));
+    FbStatement statement(connection(), ListColumns + QStringLiteral("WHERE NOMECONSULTA = :NOME"));
     statement.setString(u"NOME", SearchName);
     statement.open();
     return statement.fetch() ? searchFromRow(statement) : nullptr;
@@ -408,7 +408,7 @@ TSearch *TQNSearchDesignerDataCDS::FindSearch(const QString &SearchName)
 QString TQNSearchDesignerDataCDS::GetSearchObjectStr(int SearchID)
 {
     try {
-        FbStatement statement(transaction(),
+        FbStatement statement(connection(),
                               QStringLiteral("SELECT CONS.OBJETO_CONSULTA FROM RPCONSULTA CONS "
                                              "WHERE ID_CONSULTA = :ID"));
         statement.setInt64(u"ID", SearchID);
@@ -438,7 +438,7 @@ bool TQNSearchDesignerDataCDS::ExportSearchToZipFile(int SearchID, const QString
             QFile::remove(file);
     };
     try {
-        FbStatement search(transaction(), QStringLiteral("SELECT * FROM RPCONSULTA R WHERE R.ID_CONSULTA = :ID"));
+        FbStatement search(connection(), QStringLiteral("SELECT * FROM RPCONSULTA R WHERE R.ID_CONSULTA = :ID"));
         search.setInt64(u"ID", SearchID);
         search.open();
         if (!search.fetch()) {
@@ -452,7 +452,7 @@ bool TQNSearchDesignerDataCDS::ExportSearchToZipFile(int SearchID, const QString
         search.close();
 
         FbStatement fields(
-            transaction(),
+            connection(),
             QStringLiteral("SELECT * FROM RPCONSULTACAMPOS R WHERE R.ID_CONSULTA = :ID ORDER BY R.CAMPO"));
         fields.setInt64(u"ID", SearchID);
         fields.open();
@@ -475,10 +475,10 @@ bool TQNSearchDesignerDataCDS::ExportSearchToZipFile(int SearchID, const QString
         entries << iniFile;
 
         TQNZip zip;
-        zip.ShowProgressDialog = false;
-        zip.AddOptions = {};
+        zip.setShowProgressDialog(false);
+        zip.setAddOptions({});
         zip.setFilename(FileName);
-        zip.FileSpecList = entries;
+        zip.setFileSpecList(entries);
         const int added = zip.Add();
         removeTemporary();
         if (added != entries.size())
@@ -505,9 +505,9 @@ int TQNSearchDesignerDataCDS::ImportSearchFromZipFile(const QString &FileName, c
         const QString folder = privateFolder.path();
 
         TQNZip zip;
-        zip.ShowProgressDialog = false;
-        zip.ExtractOptions = {};
-        zip.OnPrompt = [](const ZipPrompt &) { return int(ZipPrompt::Ok); };
+        zip.setShowProgressDialog(false);
+        zip.setExtractOptions({});
+        zip.setOnPrompt([](const ZipPrompt &) { return int(ZipPrompt::Ok); });
         zip.setFilename(FileName);
 
         const auto wrongModel = [&wait] {
@@ -558,7 +558,7 @@ int TQNSearchDesignerDataCDS::storeImport(const TQNDataPacket &search, const TQN
     const bool ok = runWrite([&] {
         const int next = nextSearchId();
         // The packet's columns that the table has; the insertion ones are ours.
-        FbStatement columns(transaction(), QStringLiteral("SELECT * FROM RPCONSULTA P WHERE ID_CONSULTA = -1"));
+        FbStatement columns(connection(), QStringLiteral("SELECT * FROM RPCONSULTA P WHERE ID_CONSULTA = -1"));
         QStringList names;
         QList<int> sources;
         for (int i = 0; i < columns.columnCount(); ++i) {
@@ -574,7 +574,7 @@ int TQNSearchDesignerDataCDS::storeImport(const TQNDataPacket &search, const TQN
         for (const QString &column : names)
             values << QLatin1Char(':') + column;
         FbStatement insert(
-            transaction(),
+            connection(),
             QStringLiteral("INSERT INTO RPCONSULTA (ID_CONSULTA, INCLUIU_USUARIO, INCLUIU_DATA")
                 + (names.isEmpty() ? QString() : QStringLiteral(", ") + names.join(QStringLiteral(", ")))
                 + QStringLiteral(") VALUES (:ID_CONSULTA, :INCLUIU_USUARIO, :INCLUIU_DATA")
@@ -599,7 +599,7 @@ int TQNSearchDesignerDataCDS::storeImport(const TQNDataPacket &search, const TQN
             const int campo = fields->indexOf(QStringLiteral("CAMPO"));
             if (campo < 0 && !fields->Rows.isEmpty())
                 throw Exception(WrongModel);
-            FbStatement field(transaction(),
+            FbStatement field(connection(),
                               QStringLiteral("INSERT INTO RPCONSULTACAMPOS (ID_CONSULTA, CAMPO) VALUES (:ID, :CAMPO)"));
             for (const QVariantList &fieldRow : fields->Rows) {
                 field.setInt64(u"ID", next);

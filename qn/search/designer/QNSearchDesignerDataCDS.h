@@ -28,16 +28,25 @@ struct TQNDataPacket;
 class TQNSearchDesignerDataCDS : public QObject, public IQNSearchDesignerData
 {
     Q_OBJECT
+    Q_PROPERTY(FbTransaction *Transaction READ transaction WRITE setTransaction)
+    Q_PROPERTY(QString ProviderName READ providerName WRITE setProviderName)
+    Q_MOC_INCLUDE("platform/data/FbTransaction.h")
 public:
+    using StartTransactionHandler = std::function<void(QObject *sender, bool &started)>;
+    using EndTransactionHandler = std::function<void(bool commit, QObject *sender)>;
+
     explicit TQNSearchDesignerDataCDS(QObject *owner = nullptr);
     ~TQNSearchDesignerDataCDS() override;
 
     // The connection the store reads and writes through.
-    FbTransaction *Transaction = nullptr;
-    QString ProviderName = QStringLiteral("ProviderDadosConsultas");
+    FbTransaction *transaction() const { return m_transaction; }
+    void setTransaction(FbTransaction *transaction) { m_transaction = transaction; }
+    const QString &providerName() const { return m_providerName; }
+    void setProviderName(const QString &name) { m_providerName = name; }
 
-    std::function<void(QObject *sender, bool &started)> OnStartTransaction;
-    std::function<void(bool commit, QObject *sender)> OnEndTransaction;
+    // The host's events that bracket every change.
+    void setOnStartTransaction(StartTransactionHandler handler) { m_onStartTransaction = std::move(handler); }
+    void setOnEndTransaction(EndTransactionHandler handler) { m_onEndTransaction = std::move(handler); }
 
     // OnStartTransaction's answer; false, with an error message, without it.
     bool StartTransaction();
@@ -68,7 +77,8 @@ public:
     static QString FieldsPacketName(int SearchID);
 
 private:
-    FbTransaction &transaction() const;
+    // The connection, or "Conexão do catálogo de consultas (...)" without one.
+    FbTransaction &connection() const;
     bool searchExists(int SearchID);
     // searchExists, with the warning (or the error) when it is not.
     bool searchFound(int SearchID);
@@ -79,4 +89,8 @@ private:
     int nextSearchId();
     TSearch *searchFromRow(const FbStatement &row);
     int storeImport(const TQNDataPacket &search, const TQNDataPacket *fields, const QString &UserName);
+    FbTransaction *m_transaction = nullptr;
+    QString m_providerName = QStringLiteral("ProviderDadosConsultas");
+    StartTransactionHandler m_onStartTransaction;
+    EndTransactionHandler m_onEndTransaction;
 };

@@ -35,9 +35,9 @@ TQNStoreEditsCfgDataDB::TQNStoreEditsCfgDataDB(QObject *owner)
 bool TQNStoreEditsCfgDataDB::GetPropertiesComponent(const QString &SystemName, const QString &FormName,
                                                     const QString &CompName, TQNSearchProperties &properties)
 {
-    if (!Transaction)
+    if (!m_transaction)
         return false;
-    FbStatement row(*Transaction,
+    FbStatement row(*m_transaction,
                     QStringLiteral("SELECT TIPO_EDITOR, TIPO_EDICAO, FORMATO_LISTA, NOMEFORM_SISTEMA, "
                                    "NOMECONSULTA_DADOS, NOMELISTA_VALORES, CAMPO_SELECAO, ID_CONSULTA, PARAMETROS "
                                    "FROM RPCONFIGEDICAO WHERE SISTEMA = :SISTEMA AND FORMULARIO = :FORM AND "
@@ -69,13 +69,13 @@ bool TQNStoreEditsCfgDataDB::SavePropertiesComponent(const QString &SystemName, 
                                                      const QString &SearchFieldSelect, int SearchID,
                                                      const QString &SearchParams)
 {
-    if (!Transaction)
+    if (!m_transaction)
         return false;
     bool savepoint = false;
     try {
-        Transaction->executeImmediate(QStringLiteral("SAVEPOINT ") + Savepoint);
+        m_transaction->executeImmediate(QStringLiteral("SAVEPOINT ") + Savepoint);
         savepoint = true;
-        FbStatement store(*Transaction,
+        FbStatement store(*m_transaction,
                           QStringLiteral("UPDATE OR INSERT INTO RPCONFIGEDICAO (SISTEMA, FORMULARIO, COMPONENTE, "
                                          "TIPO_EDITOR, TIPO_EDICAO, FORMATO_LISTA, NOMEFORM_SISTEMA, "
                                          "NOMECONSULTA_DADOS, NOMELISTA_VALORES, CAMPO_SELECAO, ID_CONSULTA, "
@@ -95,12 +95,12 @@ bool TQNStoreEditsCfgDataDB::SavePropertiesComponent(const QString &SystemName, 
         store.setInt64(u"ID", SearchID);
         store.setString(u"PARAMETROS", SearchParams);
         store.execute();
-        Transaction->commitRetaining();
+        m_transaction->commitRetaining();
         return true;
     } catch (const Exception &e) {
         if (savepoint) {
             try {
-                Transaction->executeImmediate(QStringLiteral("ROLLBACK TO SAVEPOINT ") + Savepoint);
+                m_transaction->executeImmediate(QStringLiteral("ROLLBACK TO SAVEPOINT ") + Savepoint);
             } catch (const Exception &) {
                 // The transaction is gone with what it held.
             }

@@ -12,10 +12,13 @@ class FbTransaction;
 class TQNStoreEditsCfgDataDB : public QObject, public IQNStoreEditsCfgData
 {
     Q_OBJECT
+    Q_PROPERTY(FbTransaction *Transaction READ transaction WRITE setTransaction)
+    Q_MOC_INCLUDE("platform/data/FbTransaction.h")
 public:
     explicit TQNStoreEditsCfgDataDB(QObject *owner = nullptr);
 
-    FbTransaction *Transaction = nullptr;
+    FbTransaction *transaction() const { return m_transaction; }
+    void setTransaction(FbTransaction *transaction) { m_transaction = transaction; }
 
     bool GetPropertiesComponent(const QString &SystemName, const QString &FormName, const QString &CompName,
                                 TQNSearchProperties &properties) override;
@@ -24,4 +27,7 @@ public:
                                  const QString &SearchSystemFormName, const QString &SearchDataName,
                                  const QString &SearchListValuesName, const QString &SearchFieldSelect, int SearchID,
                                  const QString &SearchParams) override;
+
+private:
+    FbTransaction *m_transaction = nullptr;
 };

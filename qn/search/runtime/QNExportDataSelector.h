@@ -14,9 +14,8 @@ class QWidget;
 class TQNExportDialog;
 
 // One dataset a screen can export, under a key (ExportName) and a title.
-class TExportItem
+struct TExportItem
 {
-public:
     QString Title;
     QString ExportName;
     QPointer<DataSet> Dataset;

@@ -41,7 +41,7 @@ TQNFbSQLMetadata::TQNFbSQLMetadata(FbTransaction *transaction, QObject *owner)
     : TQNSQLMetadata(owner)
     , m_transaction(transaction)
 {
-    DialectSQL = QNSQLMetadata::daFirebird;
+    SetDialectSQL(QNSQLMetadata::daFirebird);
 }
 
 namespace {

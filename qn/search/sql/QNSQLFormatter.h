@@ -58,9 +58,8 @@ public:
     }
 };
 
-class TQNSQLToken
+struct TQNSQLToken
 {
-public:
     TSQLTokenType Token = stNone;
     QString TokenString;
     int TokenNivel = 0; // sub-select level the token belongs to

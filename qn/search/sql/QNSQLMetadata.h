@@ -6,7 +6,9 @@
 #include <deque>
 
 namespace QNSQLMetadata {
+Q_NAMESPACE
 enum TSQLDialect { daOracle, daFirebird };
+Q_ENUM_NS(TSQLDialect)
 }
 
 enum TSQLParamType { ptIn, ptOut, ptInOut };
@@ -208,6 +210,7 @@ public:
 class TQNSQLMetadata : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QNSQLMetadata::TSQLDialect DialectSQL READ DialectSQL WRITE SetDialectSQL)
 public:
     explicit TQNSQLMetadata(QObject *owner = nullptr);
 
@@ -220,7 +223,8 @@ public:
     void SetFunctions(const TQNSQLFunctions &v) { m_functions = v; }
     void SetViews(const TQNSQLViews &v) { m_views = v; }
 
-    QNSQLMetadata::TSQLDialect DialectSQL = QNSQLMetadata::daOracle;
+    QNSQLMetadata::TSQLDialect DialectSQL() const { return m_dialectSQL; }
+    void SetDialectSQL(QNSQLMetadata::TSQLDialect dialect) { m_dialectSQL = dialect; }
 
     // Loading the names; with ReadProperties the fields or parameters too.
     // Without ReLoad what was loaded before is kept.
@@ -238,4 +242,5 @@ private:
     TQNSQLProcedures m_procedures;
     TQNSQLFunctions m_functions;
     TQNSQLViews m_views;
+    QNSQLMetadata::TSQLDialect m_dialectSQL = QNSQLMetadata::daOracle;
 };

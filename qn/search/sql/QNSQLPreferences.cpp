@@ -108,7 +108,7 @@ void TQNSynSQLSyn::SavePreferencesSQL()
     if (!settings.isWritable())
         return;
     settings.beginGroup(SQLPreferencesKey(objectName()));
-    settings.setValue(QStringLiteral("FontEditor"), FontToString(FontEditor, FontEditorColor));
+    settings.setValue(QStringLiteral("FontEditor"), FontToString(m_fontEditor, m_fontEditorColor));
     const auto attributes = PreferenceAttributes(*this);
     for (int i = 0; i < 6; ++i) {
         const QString suffix = QLatin1StringView(classNames[i]);
@@ -117,13 +117,13 @@ void TQNSynSQLSyn::SavePreferencesSQL()
         settings.setValue(QStringLiteral("TextColor") + suffix, ColorToString(attributes[i]->Foreground));
         settings.setValue(QStringLiteral("BackColor") + suffix, ColorToString(attributes[i]->Background));
     }
-    settings.setValue(QStringLiteral("ShowLineNumber"), int(ShowLineNumber));
-    settings.setValue(QStringLiteral("DelayCodeAssist"), QString::number(CodeAssistOptions.Delay));
-    settings.setValue(QStringLiteral("ShowAutomatic"), int(CodeAssistOptions.ShowAutomatic));
-    settings.setValue(QStringLiteral("ShowTables"), int(CodeAssistOptions.ShowTables));
-    settings.setValue(QStringLiteral("ShowViews"), int(CodeAssistOptions.ShowViews));
-    settings.setValue(QStringLiteral("ShowProcedures"), int(CodeAssistOptions.ShowProcedures));
-    settings.setValue(QStringLiteral("ShowFunctions"), int(CodeAssistOptions.ShowFunctions));
+    settings.setValue(QStringLiteral("ShowLineNumber"), int(m_showLineNumber));
+    settings.setValue(QStringLiteral("DelayCodeAssist"), QString::number(m_codeAssistOptions.Delay));
+    settings.setValue(QStringLiteral("ShowAutomatic"), int(m_codeAssistOptions.ShowAutomatic));
+    settings.setValue(QStringLiteral("ShowTables"), int(m_codeAssistOptions.ShowTables));
+    settings.setValue(QStringLiteral("ShowViews"), int(m_codeAssistOptions.ShowViews));
+    settings.setValue(QStringLiteral("ShowProcedures"), int(m_codeAssistOptions.ShowProcedures));
+    settings.setValue(QStringLiteral("ShowFunctions"), int(m_codeAssistOptions.ShowFunctions));
     if (TQNSQLFormatter *formatter = SQLFormatter()) {
         const TQNSQLFormatterOptions &o = formatter->Options();
         settings.setValue(QStringLiteral("LineSize"), QString::number(o.LineLenght));
@@ -146,11 +146,11 @@ void TQNSynSQLSyn::LoadPreferencesSQL()
     if (font.isEmpty())
         return;
     try {
-        QFont f = FontEditor;
-        ColorValue c = FontEditorColor;
+        QFont f = m_fontEditor;
+        ColorValue c = m_fontEditorColor;
         StringToFont(font, f, c);
-        FontEditor = f;
-        FontEditorColor = c;
+        m_fontEditor = f;
+        m_fontEditorColor = c;
     } catch (const Exception &) {
         // an unreadable font keeps the current one
     }
@@ -163,7 +163,7 @@ void TQNSynSQLSyn::LoadPreferencesSQL()
         read.color(QStringLiteral("TextColor") + QLatin1StringView(suffix), attributes[i]->Foreground);
         read.color(QStringLiteral("BackColor") + QLatin1StringView(suffix), attributes[i]->Background);
     }
-    read.flag("ShowLineNumber", ShowLineNumber);
+    read.flag("ShowLineNumber", m_showLineNumber);
     if (TQNSQLFormatter *formatter = SQLFormatter()) {
         TQNSQLFormatterOptions &o = formatter->Options();
         read.number("LineSize", o.LineLenght, 100);
@@ -176,12 +176,12 @@ void TQNSynSQLSyn::LoadPreferencesSQL()
         read.flag("AndOuOrUnderWhereClause", o.AndOrUnderWhereClause);
         read.flag("AlignKeywordsLeft", o.AlignKeywordsLeft);
     }
-    read.number("DelayCodeAssist", CodeAssistOptions.Delay, 400);
-    read.flag("ShowAutomatic", CodeAssistOptions.ShowAutomatic);
-    read.flag("ShowTables", CodeAssistOptions.ShowTables);
-    read.flag("ShowViews", CodeAssistOptions.ShowViews);
-    read.flag("ShowProcedures", CodeAssistOptions.ShowProcedures);
-    read.flag("ShowFunctions", CodeAssistOptions.ShowFunctions);
+    read.number("DelayCodeAssist", m_codeAssistOptions.Delay, 400);
+    read.flag("ShowAutomatic", m_codeAssistOptions.ShowAutomatic);
+    read.flag("ShowTables", m_codeAssistOptions.ShowTables);
+    read.flag("ShowViews", m_codeAssistOptions.ShowViews);
+    read.flag("ShowProcedures", m_codeAssistOptions.ShowProcedures);
+    read.flag("ShowFunctions", m_codeAssistOptions.ShowFunctions);
     rehighlight();
 }
 
@@ -202,10 +202,10 @@ TSQLPreferencesValues TSQLPreferencesValues::From(TQNSynSQLSyn &h)
     for (int i = 0; i < 6; ++i)
         v.Classes[i]
             = { attributes[i]->Bold, attributes[i]->Italic, attributes[i]->Foreground, attributes[i]->Background };
-    v.Font = h.FontEditor;
-    v.FontColor = h.FontEditorColor;
-    v.ShowLineNumber = h.ShowLineNumber;
-    v.CodeAssist = h.CodeAssistOptions;
+    v.Font = h.FontEditor();
+    v.FontColor = h.FontEditorColor();
+    v.ShowLineNumber = h.ShowLineNumber();
+    v.CodeAssist = h.CodeAssistOptions();
     v.HasFormatter = h.SQLFormatter() != nullptr;
     if (v.HasFormatter)
         v.Formatter = h.SQLFormatter()->Options();
@@ -214,8 +214,8 @@ TSQLPreferencesValues TSQLPreferencesValues::From(TQNSynSQLSyn &h)
 
 void TSQLPreferencesValues::ApplyTo(TQNSynSQLSyn &h) const
 {
-    h.FontEditor = Font;
-    h.FontEditorColor = FontColor;
+    h.SetFontEditor(Font);
+    h.SetFontEditorColor(FontColor);
     const auto attributes = PreferenceAttributes(h);
     for (int i = 0; i < 6; ++i) {
         attributes[i]->Bold = Classes[i].Bold;
@@ -223,10 +223,10 @@ void TSQLPreferencesValues::ApplyTo(TQNSynSQLSyn &h) const
         attributes[i]->Foreground = Classes[i].Text;
         attributes[i]->Background = Classes[i].Back;
     }
-    h.ShowLineNumber = ShowLineNumber;
+    h.SetShowLineNumber(ShowLineNumber);
     if (TQNSQLFormatter *formatter = h.SQLFormatter())
         formatter->SetOptions(Formatter);
-    h.CodeAssistOptions = CodeAssist;
+    h.SetCodeAssistOptions(CodeAssist);
     h.rehighlight();
 }
 

@@ -72,7 +72,7 @@ bool LoadMetadata(TQNSynSQLSyn &h)
     TQNSQLMetadata *metadata = h.SQLMetadata();
     if (!metadata)
         return false;
-    const TQNCodeAssistOptions &o = h.CodeAssistOptions;
+    const TQNCodeAssistOptions &o = h.CodeAssistOptions();
     if (o.ShowTables)
         metadata->LoadTables(false, false);
     if (o.ShowProcedures)
@@ -86,17 +86,18 @@ bool LoadMetadata(TQNSynSQLSyn &h)
 
 void LoadHelpKeyword(TQNSynSQLSyn &h)
 {
-    h.ItemList.clear();
-    h.InsertList.clear();
+    h.SetCompletionLists({}, {});
     TQNSQLMetadata *metadata = h.SQLMetadata();
     if (!metadata)
         return;
-    const TQNCodeAssistOptions &o = h.CodeAssistOptions;
+    const TQNCodeAssistOptions &o = h.CodeAssistOptions();
     const int keywords = h.KeywordCount();
-    auto add = [&h](int image, uint color, const QString &word, const QString &name, const QString &params,
-                    TtkTokenKind kind) {
-        h.InsertList << name;
-        h.ItemList << listFormat.arg(image).arg(hex(color), word, name, params);
+    QStringList items;
+    QStringList inserts;
+    auto add = [&](int image, uint color, const QString &word, const QString &name, const QString &params,
+                   TtkTokenKind kind) {
+        inserts << name;
+        items << listFormat.arg(image).arg(hex(color), word, name, params);
         h.AddMetaKeyWord(name, kind);
     };
     if (o.ShowTables)
@@ -111,6 +112,7 @@ void LoadHelpKeyword(TQNSynSQLSyn &h)
     if (o.ShowFunctions)
         for (const TQNSQLFunction &f : metadata->Functions())
             add(8, 0xFF0000, QStringLiteral("Função"), f.FunctionName, paramText(f.Params), tkFunction);
+    h.SetCompletionLists(items, inserts);
     if (h.KeywordCount() != keywords && h.document())
         h.rehighlight(); // the new names are coloured at once
 }
@@ -141,7 +143,7 @@ bool FillFieldItems(TQNSynSQLSyn &h, const QString &name, QStringList &items, QS
     TQNSQLMetadata *metadata = h.SQLMetadata();
     if (!metadata)
         return false;
-    const TQNCodeAssistOptions &o = h.CodeAssistOptions;
+    const TQNCodeAssistOptions &o = h.CodeAssistOptions();
     if (o.ShowTables) {
         if (TQNSQLTable *table = metadata->Tables().FindTableName(name)) {
             if (table->Fields.IsEmpty())
@@ -278,7 +280,7 @@ bool FillParamsHint(TQNSynSQLSyn &h, const QString &name, QString &hint)
             items[i] = u'"' + items[i] + (i + 1 < items.size() ? QStringLiteral(",\"") : QStringLiteral("\""));
         hint = items.join(QStringLiteral(", "));
     };
-    const TQNCodeAssistOptions &o = h.CodeAssistOptions;
+    const TQNCodeAssistOptions &o = h.CodeAssistOptions();
     if (o.ShowProcedures) {
         if (TQNSQLProcedure *procedure = metadata->Procedures().FindProcedureName(name)) {
             if (procedure->Params.IsEmpty())
@@ -452,6 +454,7 @@ private:
 
 TQNSynCompletionProposal::TQNSynCompletionProposal(QObject *owner)
     : QObject(owner)
+    , TQNCompletionTrigger(QStringLiteral("."), QKeySequence(Qt::CTRL | Qt::Key_Space))
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &TQNSynCompletionProposal::ActivateCompletion);
@@ -469,7 +472,7 @@ void TQNSynCompletionProposal::SetEditor(QPlainTextEdit *editor)
     m_popup = new QListWidget(editor);
     m_popup->setObjectName(QStringLiteral("CompletionProposal"));
     m_popup->setWindowFlags(Qt::ToolTip);
-    m_popup->setItemDelegate(new DisplayTextDelegate(&Images, ItemHeight, m_popup));
+    m_popup->setItemDelegate(new DisplayTextDelegate(&m_images, m_itemHeight, m_popup));
     m_popup->installEventFilter(this);
     connect(m_popup, &QListWidget::itemActivated, this, [this] { Complete(); });
     connect(editor, &QPlainTextEdit::textChanged, this, [this] {
@@ -489,8 +492,8 @@ void TQNSynCompletionProposal::LoadHelpKeyword()
     if (!h)
         return;
     QNSQLCompletion::LoadHelpKeyword(*h);
-    ItemList = h->ItemList;
-    InsertList = h->InsertList;
+    m_itemList = h->ItemList();
+    m_insertList = h->InsertList();
 }
 
 bool TQNSynCompletionProposal::Execute()
@@ -503,12 +506,12 @@ bool TQNSynCompletionProposal::Execute()
     QStringList inserts;
     if (QNSQLCompletion::FindDotContext(*h, m_editor->toPlainText(), m_editor->textCursor().position(), items,
                                         inserts)) {
-        ItemList = items;
-        InsertList = inserts;
+        m_itemList = items;
+        m_insertList = inserts;
         return true;
     }
-    ItemList = h->ItemList;
-    InsertList = h->InsertList;
+    m_itemList = h->ItemList();
+    m_insertList = h->InsertList();
     return true;
 }
 
@@ -522,23 +525,23 @@ QString TQNSynCompletionProposal::typedWord() const
 void TQNSynCompletionProposal::ActivateCompletion()
 {
     Execute();
-    if (!m_editor || !m_popup || ItemList.isEmpty())
+    if (!m_editor || !m_popup || m_itemList.isEmpty())
         return;
     // The word being completed starts after the last end-of-token character.
     const QString text = m_editor->toPlainText();
     int start = m_editor->textCursor().position();
-    while (start > 0 && !EndOfTokenChr.contains(text.at(start - 1)) && text.at(start - 1) != u'\n'
+    while (start > 0 && !m_endOfTokenChr.contains(text.at(start - 1)) && text.at(start - 1) != u'\n'
            && text.at(start - 1) != u'\t')
         --start;
     m_start = start;
     m_popup->clear();
-    for (int i = 0; i < ItemList.size(); ++i) {
-        auto *item = new QListWidgetItem(ItemList[i], m_popup);
-        item->setData(Qt::UserRole, InsertList.value(i));
+    for (int i = 0; i < m_itemList.size(); ++i) {
+        auto *item = new QListWidgetItem(m_itemList[i], m_popup);
+        item->setData(Qt::UserRole, m_insertList.value(i));
     }
     const QRect caret = m_editor->cursorRect();
-    m_popup->setFixedWidth(Width);
-    m_popup->setFixedHeight(qMin(10, ItemList.size()) * (ItemHeight + 2) + 4);
+    m_popup->setFixedWidth(m_width);
+    m_popup->setFixedHeight(qMin(10, m_itemList.size()) * (m_itemHeight + 2) + 4);
     m_popup->move(m_editor->viewport()->mapToGlobal(caret.bottomLeft()));
     m_popup->show();
     filter();
@@ -613,18 +616,18 @@ bool TQNSynCompletionProposal::eventFilter(QObject *watched, QEvent *event)
                 QCoreApplication::sendEvent(m_editor, event);
                 return true;
             }
-            if (!key->text().isEmpty() && EndOfTokenChr.contains(key->text()))
+            if (!key->text().isEmpty() && m_endOfTokenChr.contains(key->text()))
                 Close();
             break;
         }
     }
     if (watched == m_editor) {
-        if (matchesShortcut(key, ShortCut)) {
+        if (matchesShortcut(key, m_shortCut)) {
             ActivateCompletion();
             return true;
         }
-        if (!key->text().isEmpty() && TriggerChars.contains(key->text()))
-            m_timer.start(TimerInterval);
+        if (!key->text().isEmpty() && m_triggerChars.contains(key->text()))
+            m_timer.start(m_timerInterval);
     }
     return QObject::eventFilter(watched, event);
 }
@@ -633,6 +636,7 @@ bool TQNSynCompletionProposal::eventFilter(QObject *watched, QEvent *event)
 
 TQNSynCompletionProposalParams::TQNSynCompletionProposalParams(QObject *owner)
     : QObject(owner)
+    , TQNCompletionTrigger(QStringLiteral("("), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Space))
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &TQNSynCompletionProposalParams::ActivateHint);
@@ -654,8 +658,8 @@ bool TQNSynCompletionProposalParams::Execute()
         return false;
     QString name;
     int parameter = -1;
-    ItemList.clear();
-    CurrentIndex = -1;
+    m_itemList.clear();
+    m_currentIndex = -1;
     if (!QNSQLCompletion::FindEnclosingCall(*h, m_editor->toPlainText(), m_editor->textCursor().position(), name,
                                             parameter))
         return false;
@@ -663,18 +667,18 @@ bool TQNSynCompletionProposalParams::Execute()
     QNSQLCompletion::FillParamsHint(*h, name, hint);
     if (hint.isEmpty())
         return false;
-    ItemList << hint;
-    CurrentIndex = parameter;
+    m_itemList << hint;
+    m_currentIndex = parameter;
     return true;
 }
 
 QString TQNSynCompletionProposalParams::HintHtml() const
 {
-    if (ItemList.isEmpty())
+    if (m_itemList.isEmpty())
         return QString();
     // Items are "text," or "text" in quotes, separated by ", ".
     QStringList items;
-    const QString line = ItemList.first();
+    const QString line = m_itemList.first();
     qsizetype i = 0;
     while ((i = line.indexOf(u'"', i)) >= 0) {
         const qsizetype end = line.indexOf(u'"', i + 1);
@@ -686,7 +690,7 @@ QString TQNSynCompletionProposalParams::HintHtml() const
     QString html;
     for (int k = 0; k < items.size(); ++k) {
         const QString text = items[k].toHtmlEscaped();
-        html += k == CurrentIndex ? QStringLiteral("<b>%1</b>").arg(text) : text;
+        html += k == m_currentIndex ? QStringLiteral("<b>%1</b>").arg(text) : text;
         if (k + 1 < items.size())
             html += u' ';
     }
@@ -707,12 +711,12 @@ bool TQNSynCompletionProposalParams::eventFilter(QObject *watched, QEvent *event
 {
     if (watched == m_editor && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (matchesShortcut(key, ShortCut)) {
+        if (matchesShortcut(key, m_shortCut)) {
             ActivateHint();
             return true;
         }
-        if (!key->text().isEmpty() && TriggerChars.contains(key->text()))
-            m_timer.start(TimerInterval);
+        if (!key->text().isEmpty() && m_triggerChars.contains(key->text()))
+            m_timer.start(m_timerInterval);
     }
     return QObject::eventFilter(watched, event);
 }

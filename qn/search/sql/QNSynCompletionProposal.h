@@ -46,30 +46,69 @@ QString DisplayTextToHtml(const QString &display, int *image = nullptr);
 
 } // namespace QNSQLCompletion
 
+// When a completion or hint opens: after the timer interval once a trigger
+// character is typed, or on the shortcut; a word ends at an end-of-token
+// character. Width: of the popup, in pixels.
+class TQNCompletionTrigger
+{
+public:
+    TQNCompletionTrigger(const QString &triggerChars, const QKeySequence &shortCut)
+        : m_triggerChars(triggerChars)
+        , m_shortCut(shortCut)
+    {
+    }
+
+    int TimerInterval() const { return m_timerInterval; }
+    void SetTimerInterval(int interval) { m_timerInterval = interval; }
+    int Width() const { return m_width; }
+    void SetWidth(int width) { m_width = width; }
+    const QString &TriggerChars() const { return m_triggerChars; }
+    void SetTriggerChars(const QString &chars) { m_triggerChars = chars; }
+    const QString &EndOfTokenChr() const { return m_endOfTokenChr; }
+    void SetEndOfTokenChr(const QString &chars) { m_endOfTokenChr = chars; }
+    const QKeySequence &ShortCut() const { return m_shortCut; }
+    void SetShortCut(const QKeySequence &shortCut) { m_shortCut = shortCut; }
+
+protected:
+    int m_timerInterval = 300;
+    int m_width = 400;
+    QString m_triggerChars;
+    QString m_endOfTokenChr = QStringLiteral("()[]. ");
+    QKeySequence m_shortCut;
+};
+
 // Pops a list of tables, views, procedures and functions up in an SQL
 // editor, or, after "name.", the fields of that table or view (an alias is
 // resolved) or the parameters of that procedure or function. Opens on the
 // shortcut, or after the timer interval once a trigger character is typed.
-class TQNSynCompletionProposal : public QObject
+class TQNSynCompletionProposal : public QObject, public TQNCompletionTrigger
 {
     Q_OBJECT
+    Q_PROPERTY(int TimerInterval READ TimerInterval WRITE SetTimerInterval)
+    Q_PROPERTY(int Width READ Width WRITE SetWidth)
+    Q_PROPERTY(int ItemHeight READ ItemHeight WRITE SetItemHeight)
+    Q_PROPERTY(QString TriggerChars READ TriggerChars WRITE SetTriggerChars)
+    Q_PROPERTY(QString EndOfTokenChr READ EndOfTokenChr WRITE SetEndOfTokenChr)
+    Q_PROPERTY(QKeySequence ShortCut READ ShortCut WRITE SetShortCut)
+    Q_PROPERTY(QStringList ItemList READ ItemList WRITE SetItemList)
+    Q_PROPERTY(QStringList InsertList READ InsertList WRITE SetInsertList)
 public:
     explicit TQNSynCompletionProposal(QObject *owner = nullptr);
 
     void SetEditor(QPlainTextEdit *editor);
     QPlainTextEdit *Editor() const { return m_editor; }
 
-    int TimerInterval = 300;
-    int Width = 400;
-    int ItemHeight = 16;
-    QString TriggerChars = QStringLiteral(".");
-    QString EndOfTokenChr = QStringLiteral("()[]. ");
-    QKeySequence ShortCut = QKeySequence(Qt::CTRL | Qt::Key_Space);
-    QList<QIcon> Images; // the pictures the display texts name
+    int ItemHeight() const { return m_itemHeight; }
+    void SetItemHeight(int height) { m_itemHeight = height; }
+    // The pictures the display texts name.
+    const QList<QIcon> &Images() const { return m_images; }
+    void SetImages(const QList<QIcon> &images) { m_images = images; }
 
     // The lists shown: display texts and the texts inserted for them.
-    QStringList ItemList;
-    QStringList InsertList;
+    const QStringList &ItemList() const { return m_itemList; }
+    void SetItemList(const QStringList &items) { m_itemList = items; }
+    const QStringList &InsertList() const { return m_insertList; }
+    void SetInsertList(const QStringList &inserts) { m_insertList = inserts; }
 
     void LoadHelpKeyword();
     // Fills the lists for the editor's caret; false when the highlighter
@@ -96,26 +135,32 @@ private:
     QListWidget *m_popup = nullptr;
     QTimer m_timer;
     int m_start = 0; // where the word being completed starts
+    int m_itemHeight = 16;
+    QList<QIcon> m_images;
+    QStringList m_itemList;
+    QStringList m_insertList;
 };
 
 // Shows, inside the parentheses of a call, the input parameters of the
 // procedure or function being called, the one at the caret in bold.
-class TQNSynCompletionProposalParams : public QObject
+class TQNSynCompletionProposalParams : public QObject, public TQNCompletionTrigger
 {
     Q_OBJECT
+    Q_PROPERTY(int TimerInterval READ TimerInterval WRITE SetTimerInterval)
+    Q_PROPERTY(int Width READ Width WRITE SetWidth)
+    Q_PROPERTY(QString TriggerChars READ TriggerChars WRITE SetTriggerChars)
+    Q_PROPERTY(QString EndOfTokenChr READ EndOfTokenChr WRITE SetEndOfTokenChr)
+    Q_PROPERTY(QKeySequence ShortCut READ ShortCut WRITE SetShortCut)
+    Q_PROPERTY(QStringList ItemList READ ItemList)
+    Q_PROPERTY(int CurrentIndex READ CurrentIndex)
 public:
     explicit TQNSynCompletionProposalParams(QObject *owner = nullptr);
 
     void SetEditor(QPlainTextEdit *editor);
 
-    int TimerInterval = 300;
-    int Width = 400;
-    QString TriggerChars = QStringLiteral("(");
-    QString EndOfTokenChr = QStringLiteral("()[]. ");
-    QKeySequence ShortCut = QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Space);
-
-    QStringList ItemList; // the hint line
-    int CurrentIndex = -1; // the parameter at the caret
+    // The hint line, and the parameter at the caret in it.
+    const QStringList &ItemList() const { return m_itemList; }
+    int CurrentIndex() const { return m_currentIndex; }
 
     bool Execute();
     // Execute, then show the hint as a tool tip at the caret.
@@ -129,4 +174,6 @@ protected:
 private:
     QPointer<QPlainTextEdit> m_editor;
     QTimer m_timer;
+    QStringList m_itemList;
+    int m_currentIndex = -1;
 };

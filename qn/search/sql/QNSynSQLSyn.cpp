@@ -100,7 +100,7 @@ TQNSynSQLSyn::TQNSynSQLSyn(QObject *owner)
     , SymbolAttri(attribute("Symbol", "Symbol"))
     , TableNameAttri(attribute("TableName", "Table Name"))
     , VariableAttri(attribute("Variable", "Variable"))
-    , FontEditor(QStringLiteral("Courier New"), 10)
+    , m_fontEditor(QStringLiteral("Courier New"), 10)
 {
     buildKeywordTable();
 }
@@ -117,12 +117,18 @@ void TQNSynSQLSyn::Assign(const TQNSynSQLSyn &source)
         *mine[i] = *theirs[i];
     m_tableNames = source.m_tableNames;
     m_functionNames = source.m_functionNames;
-    FontEditor = source.FontEditor;
-    FontEditorColor = source.FontEditorColor;
-    ShowLineNumber = source.ShowLineNumber;
-    CodeAssistOptions = source.CodeAssistOptions;
+    m_fontEditor = source.m_fontEditor;
+    m_fontEditorColor = source.m_fontEditorColor;
+    m_showLineNumber = source.m_showLineNumber;
+    m_codeAssistOptions = source.m_codeAssistOptions;
     m_dialect = source.m_dialect;
     buildKeywordTable();
+}
+
+void TQNSynSQLSyn::SetCompletionLists(const QStringList &items, const QStringList &inserts)
+{
+    m_itemList = items;
+    m_insertList = inserts;
 }
 
 QList<TSynHighlighterAttributes *> TQNSynSQLSyn::Attributes()

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QObject>
 #include <QPointer>
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
@@ -16,6 +17,7 @@
 #include <vector>
 
 namespace QNSynSQLSyn {
+Q_NAMESPACE
 
 enum TSQLDialect {
     sqlStandard,
@@ -29,6 +31,7 @@ enum TSQLDialect {
     sqlPostgres,
     sqlNexus
 };
+Q_ENUM_NS(TSQLDialect)
 
 enum TtkTokenKind {
     tkComment,
@@ -107,6 +110,15 @@ struct TQNCodeAssistOptions
 class TQNSynSQLSyn : public QSyntaxHighlighter
 {
     Q_OBJECT
+    Q_PROPERTY(QNSynSQLSyn::TSQLDialect SQLDialect READ SQLDialect WRITE SetSQLDialect)
+    Q_PROPERTY(QStringList TableNames READ TableNames WRITE SetTableNames)
+    Q_PROPERTY(QStringList FunctionNames READ FunctionNames WRITE SetFunctionNames)
+    Q_PROPERTY(TQNSQLMetadata *SQLMetadata READ SQLMetadata WRITE SetSQLMetadata)
+    Q_PROPERTY(TQNSQLFormatter *SQLFormatter READ SQLFormatter WRITE SetSQLFormatter)
+    Q_PROPERTY(QFont FontEditor READ FontEditor WRITE SetFontEditor)
+    Q_PROPERTY(quint32 FontEditorColor READ FontEditorColor WRITE SetFontEditorColor)
+    Q_PROPERTY(bool ShowLineNumber READ ShowLineNumber WRITE SetShowLineNumber)
+    Q_PROPERTY(QString DefaultFilter READ DefaultFilter WRITE SetDefaultFilter)
 public:
     explicit TQNSynSQLSyn(QObject *owner = nullptr);
     ~TQNSynSQLSyn() override;
@@ -132,14 +144,20 @@ public:
     void SetSQLMetadata(TQNSQLMetadata *metadata) { m_metadata = metadata; }
     TQNSQLFormatter *SQLFormatter() const { return m_formatter; }
     void SetSQLFormatter(TQNSQLFormatter *formatter) { m_formatter = formatter; }
-    QFont FontEditor;
-    QNFunctions::ColorValue FontEditorColor = 0xFF000008; // clWindowText
-    bool ShowLineNumber = false;
-    TQNCodeAssistOptions CodeAssistOptions;
+    const QFont &FontEditor() const { return m_fontEditor; }
+    void SetFontEditor(const QFont &font) { m_fontEditor = font; }
+    QNFunctions::ColorValue FontEditorColor() const { return m_fontEditorColor; }
+    void SetFontEditorColor(QNFunctions::ColorValue color) { m_fontEditorColor = color; }
+    bool ShowLineNumber() const { return m_showLineNumber; }
+    void SetShowLineNumber(bool show) { m_showLineNumber = show; }
+    const TQNCodeAssistOptions &CodeAssistOptions() const { return m_codeAssistOptions; }
+    void SetCodeAssistOptions(const TQNCodeAssistOptions &options) { m_codeAssistOptions = options; }
     // Completion lists kept in step: display text i shows insert text i.
-    QStringList InsertList;
-    QStringList ItemList;
-    QString DefaultFilter = QStringLiteral("SQL Files (*.sql)|*.sql");
+    const QStringList &InsertList() const { return m_insertList; }
+    const QStringList &ItemList() const { return m_itemList; }
+    void SetCompletionLists(const QStringList &items, const QStringList &inserts);
+    const QString &DefaultFilter() const { return m_defaultFilter; }
+    void SetDefaultFilter(const QString &filter) { m_defaultFilter = filter; }
 
     QString GetLanguageName() const { return QStringLiteral("SQL"); }
     QString GetFriendlyLanguageName() const { return QStringLiteral("SQL"); }
@@ -191,6 +209,13 @@ private:
     void continueString();
 
     QNSynSQLSyn::TSQLDialect m_dialect = QNSynSQLSyn::sqlStandard;
+    QFont m_fontEditor;
+    QNFunctions::ColorValue m_fontEditorColor = 0xFF000008; // clWindowText
+    bool m_showLineNumber = false;
+    TQNCodeAssistOptions m_codeAssistOptions;
+    QStringList m_insertList;
+    QStringList m_itemList;
+    QString m_defaultFilter = QStringLiteral("SQL Files (*.sql)|*.sql");
     QStringList m_tableNames;
     QStringList m_functionNames;
     QPointer<TQNSQLMetadata> m_metadata;

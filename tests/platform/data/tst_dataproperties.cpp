@@ -1,6 +1,7 @@
 // The Delphi-named properties of the data classes, read and written through
 // the meta-object: each must reach the Qt-style getter and setter it names.
 #include "platform/data/DataSetModel.h"
+#include "platform/data/FbTransaction.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 
@@ -19,6 +20,7 @@ class tst_DataProperties : public QObject
 private slots:
     void readWrite_data();
     void readWrite();
+    void objectProperties();
 };
 
 struct Fixture
@@ -132,6 +134,17 @@ void tst_DataProperties::readWrite()
 
     Fixture fixture;
     PropertyCheck::readWrite(*object(fixture), property, value, [&] { return getter(fixture); });
+}
+
+// The properties typed with a class the header only declares.
+void tst_DataProperties::objectProperties()
+{
+    Fixture f;
+    MemTable detail;
+    PropertyCheck::readWrite(detail, "MasterSource", QVariant::fromValue(&f.source),
+                             [&] { return QVariant::fromValue(detail.masterSource()); });
+    QVERIFY(f.query.metaObject()->indexOfProperty("Transaction") >= 0);
+    QCOMPARE(f.query.property("Transaction").value<FbTransaction *>(), nullptr);
 }
 
 QTEST_GUILESS_MAIN(tst_DataProperties)

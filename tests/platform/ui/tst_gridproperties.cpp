@@ -1,5 +1,6 @@
 // The Delphi-named properties of the grid classes, read and written through
 // the meta-object: each must reach the Qt-style getter and setter it names.
+#include "platform/data/DataSource.h"
 #include "platform/data/MemTable.h"
 #include "platform/ui/GridCardView.h"
 #include "platform/ui/GridCheckColumnModel.h"
@@ -26,6 +27,7 @@ private slots:
 struct GridFixture
 {
     MemTable table;
+    DataSource source{ &table };
     GridTableView tableView;
     GridCardView cardView;
     GridSelection selection;
@@ -71,6 +73,12 @@ void tst_GridProperties::readWrite_data()
     QTest::newRow("GridCardView.SelectionVisible")
         << card << "SelectionVisible"_ba << QVariant(!GridCardView().selectionVisible())
         << G([](GridFixture &f) { return f.cardView.selectionVisible(); });
+    QTest::newRow("GridTableView.DataSource")
+        << table << "DataSource"_ba << QVariant() /* the fixture's source, below */
+        << G([](GridFixture &f) { return QVariant::fromValue(f.tableView.dataSource()); });
+    QTest::newRow("GridCardView.DataSource")
+        << card << "DataSource"_ba << QVariant() /* the fixture's source, below */
+        << G([](GridFixture &f) { return QVariant::fromValue(f.cardView.dataSource()); });
     QTest::newRow("GridSelection.DataSet")
         << selection << "DataSet"_ba << QVariant() /* the fixture's table, below */
         << G([](GridFixture &f) { return QVariant::fromValue(f.selection.dataSet()); });
@@ -91,7 +99,8 @@ void tst_GridProperties::readWrite()
 
     GridFixture fixture;
     if (!value.isValid())
-        value = QVariant::fromValue(static_cast<DataSet *>(&fixture.table));
+        value = property == "DataSource" ? QVariant::fromValue(&fixture.source)
+                                         : QVariant::fromValue(static_cast<DataSet *>(&fixture.table));
     PropertyCheck::readWrite(*object(fixture), property, value, [&] { return getter(fixture); });
 }
 

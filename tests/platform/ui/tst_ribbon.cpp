@@ -10,6 +10,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "support/PropertyCheck.h"
+
 namespace {
 
 // A child form with a bar manager and one bar holding one action.
@@ -43,6 +45,7 @@ private slots:
     void contextTabsShowOnlyWhileTheContextIsVisible();
     void groupFollowsItsToolBar();
     void deletedTabLeavesTheRibbon();
+    void delphiNamedProperties();
 };
 
 void TestRibbon::barMergeShowsTheItemsAndLinksBack()
@@ -220,6 +223,37 @@ void TestRibbon::deletedTabLeavesTheRibbon()
     delete first;
     QCOMPARE(ribbon.tabs(), QList<RibbonTab *>{ second });
     QCOMPARE(second->caption(), QStringLiteral("Consultas"));
+}
+
+// The Delphi-named properties reach the accessors they name, the object-typed
+// ones included.
+void TestRibbon::delphiNamedProperties()
+{
+    QWidget form;
+    BarManager manager(&form);
+    Ribbon ribbon;
+    RibbonContext *context = ribbon.addContext(QStringLiteral("Relatórios"), Qt::blue);
+    RibbonTab *first = ribbon.addTab(QStringLiteral("Início"));
+    RibbonTab *second = ribbon.addTab(QStringLiteral("Pedidos"));
+    RibbonGroup *group = second->addGroup(QStringLiteral("Editar"));
+    Bar *bar = manager.addToolBar(QStringLiteral("toolBar"));
+
+    QCOMPARE(ribbon.activeTab(), first);
+    PropertyCheck::readWrite(ribbon, "ActiveTab", QVariant::fromValue(second),
+                             [&] { return QVariant::fromValue(ribbon.activeTab()); });
+    PropertyCheck::readWrite(*context, "Caption", QStringLiteral("Consultas"), [&] { return context->caption(); });
+    PropertyCheck::readWrite(*context, "Color", QColor(Qt::red), [&] { return context->color(); });
+    PropertyCheck::readWrite(*context, "Visible", !context->isVisible(), [&] { return context->isVisible(); });
+    PropertyCheck::readWrite(*second, "Caption", QStringLiteral("Vendas"), [&] { return second->caption(); });
+    PropertyCheck::readWrite(*second, "Visible", false, [&] { return second->isTabVisible(); });
+    PropertyCheck::readWrite(*second, "Context", QVariant::fromValue(context),
+                             [&] { return QVariant::fromValue(second->context()); });
+    PropertyCheck::readWrite(*group, "Caption", QStringLiteral("Salvar"), [&] { return group->caption(); });
+    PropertyCheck::readWrite(*group, "ToolBar", QVariant::fromValue(bar),
+                             [&] { return QVariant::fromValue(group->toolBar()); });
+    PropertyCheck::readWrite(ribbon, "BarManager", QVariant::fromValue(&manager),
+                             [&] { return QVariant::fromValue(ribbon.barManager()); });
+    PropertyCheck::readWrite(*bar, "Tag", 99, [&] { return bar->tag(); });
 }
 
 QTEST_MAIN(TestRibbon)

@@ -134,8 +134,8 @@ void TestQNRibbon::mergeOrdersGroupsByTag()
     QFETCH(QStringList, groups);
     MainForm main;
     auto *child = new ChildForm(tags, numberedNames(tags.size()));
-    child->qnManager()->CaptionTabMenu = QStringLiteral("Pedidos");
-    child->qnManager()->CaptionContextMenu = QStringLiteral("ContextMenu");
+    child->qnManager()->setCaptionTabMenu(QStringLiteral("Pedidos"));
+    child->qnManager()->setCaptionContextMenu(QStringLiteral("ContextMenu"));
     main.open(child);
 
     RibbonTab *tab = main.ribbon->mergeTab();
@@ -198,8 +198,8 @@ void TestQNRibbon::plainChildManagerKeepsTheCaptions()
 {
     MainForm main;
     auto *first = new ChildForm({ 0 }, { QStringLiteral("toolBar") });
-    first->qnManager()->CaptionContextMenu = QStringLiteral("Relatórios");
-    first->qnManager()->CaptionTabMenu = QStringLiteral("Gerenciador de Consultas");
+    first->qnManager()->setCaptionContextMenu(QStringLiteral("Relatórios"));
+    first->qnManager()->setCaptionTabMenu(QStringLiteral("Gerenciador de Consultas"));
     main.open(first);
 
     auto *plain = new ChildForm({ 99, 0 }, numberedNames(2), false);
@@ -215,14 +215,14 @@ void TestQNRibbon::eventsSurroundMergeAndRemoval()
     MainForm main;
     auto *child = new ChildForm({ 0 }, { QStringLiteral("toolBar") });
     QStringList events;
-    child->qnManager()->OnBeforeMergeWithRibbonMenu = [&](QObject *sender) {
-        QCOMPARE(sender, main.ribbon);
+    QObject::connect(child->qnManager(), &TQNBarManager::beforeMergeWithRibbonMenu, [&](QObject *ribbon) {
+        QCOMPARE(ribbon, main.ribbon);
         events << QStringLiteral("before, copies %1").arg(main.copyNames().size());
-    };
-    child->qnManager()->OnAfterMergeWithRibbonMenu = [&](QObject *sender) {
-        QCOMPARE(sender, main.ribbon);
+    });
+    QObject::connect(child->qnManager(), &TQNBarManager::afterMergeWithRibbonMenu, [&](QObject *ribbon) {
+        QCOMPARE(ribbon, main.ribbon);
         events << QStringLiteral("after, copies %1").arg(main.copyNames().size());
-    };
+    });
     QMdiSubWindow *window = main.open(child);
     QCOMPARE(events, (QStringList{ "before, copies 0", "after, copies 1" }));
 
@@ -238,9 +238,10 @@ void TestQNRibbon::switchingChildrenKeepsOneSetOfCopies()
     auto *first = new ChildForm({ 0, 99 }, names);
     auto *second = new ChildForm({ 0, 99 }, names);
     QStringList copiesAfterSecondMerge;
-    second->qnManager()->OnAfterMergeWithRibbonMenu = [&](QObject *) { copiesAfterSecondMerge = main.copyNames(); };
-    first->qnManager()->CaptionTabMenu = QStringLiteral("Clientes");
-    second->qnManager()->CaptionTabMenu = QStringLiteral("Pedidos");
+    QObject::connect(second->qnManager(), &TQNBarManager::afterMergeWithRibbonMenu,
+                     [&](QObject *) { copiesAfterSecondMerge = main.copyNames(); });
+    first->qnManager()->setCaptionTabMenu(QStringLiteral("Clientes"));
+    second->qnManager()->setCaptionTabMenu(QStringLiteral("Pedidos"));
     QMdiSubWindow *firstWindow = main.open(first);
     main.open(second);
 
@@ -260,7 +261,7 @@ void TestQNRibbon::removalWithoutMergeChangesNothing()
     MainForm main;
     ChildForm child({ 0 }, { QStringLiteral("toolBar") });
     int events = 0;
-    child.qnManager()->OnBeforeMergeWithRibbonMenu = [&events](QObject *) { ++events; };
+    QObject::connect(child.qnManager(), &TQNBarManager::beforeMergeWithRibbonMenu, [&events](QObject *) { ++events; });
     main.manager->onMerge()(*main.manager, *child.manager, false);
     QCOMPARE(main.ribbon->tabs().size(), 2);
     QCOMPARE(main.ribbon->activeTab(), main.consultas);

@@ -276,7 +276,7 @@ void tst_StandardTemplateForm::actionsAndToolBars()
     QCOMPARE(form->barManager->bars().size(), 4);
     QCOMPARE(toolBar->widgetForAction(qnAction)->objectName(), button);
 
-    QCOMPARE(form->barManager->CaptionTabMenu, QStringLiteral("Clientes"));
+    QCOMPARE(form->barManager->captionTabMenu(), QStringLiteral("Clientes"));
     QCOMPARE(form->TransactionControl->Caption(), QStringLiteral("Clientes"));
     QCOMPARE(form->toolBarClose->tag(), 99);
     QVERIFY(form->findChild<TQNActionForm *>(QStringLiteral("actionForm")));

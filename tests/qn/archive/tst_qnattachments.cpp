@@ -317,7 +317,8 @@ private slots:
         m_frame->setUsePassword(false);
         TQNFileDrag fileDrag;
         fileDrag.setDropTarget(m_frame.get());
-        fileDrag.OnDropFiles = [this](QObject *, const QStringList &files, int, int) { m_frame->AddAttachment(files); };
+        QObject::connect(&fileDrag, &TQNFileDrag::dropFiles,
+                         [this](const QStringList &files, int, int) { m_frame->AddAttachment(files); });
         m_frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
         QWidget *viewport = m_frame->GAttachmentsView->viewport();

@@ -38,20 +38,19 @@ private slots:
         TQNFileDrag drag;
         drag.setDropTarget(&panel);
         QVERIFY(panel.acceptDrops());
-        QList<std::tuple<QObject *, QStringList, int, int>> events;
-        drag.OnDropFiles = [&](QObject *sender, const QStringList &files, int x, int y) {
-            events.append({ sender, files, x, y });
-        };
+        QList<std::tuple<QStringList, int, int>> events;
+        QObject::connect(&drag, &TQNFileDrag::dropFiles, [&](const QStringList &files, int x, int y) {
+            events.append({ files, x, y });
+        });
         const QStringList files
             = { QStringLiteral("/tmp/c.pdf"), QStringLiteral("/tmp/a b.jpg"), QStringLiteral("/tmp/b.txt") };
         QVERIFY(dropOn(&panel, files, QPoint(12, 34)));
         QCOMPARE(events.size(), 1);
-        QCOMPARE(std::get<0>(events.first()), &drag);
-        QCOMPARE(std::get<1>(events.first()), files);
-        QCOMPARE(std::get<2>(events.first()), 12);
-        QCOMPARE(std::get<3>(events.first()), 34);
+        QCOMPARE(std::get<0>(events.first()), files);
+        QCOMPARE(std::get<1>(events.first()), 12);
+        QCOMPARE(std::get<2>(events.first()), 34);
 
-        drag.ReadOnly = true;
+        drag.setReadOnly(true);
         QVERIFY(dropOn(&panel, files, QPoint(1, 1))); // taken, and released
         QCOMPARE(events.size(), 1);
     }
@@ -64,7 +63,7 @@ private slots:
         second.show();
         TQNFileDrag drag;
         int events = 0;
-        drag.OnDropFiles = [&](QObject *, const QStringList &, int, int) { ++events; };
+        QObject::connect(&drag, &TQNFileDrag::dropFiles, [&](const QStringList &, int, int) { ++events; });
         drag.setDropTarget(first);
         drag.setDropTarget(&second);
         QVERIFY(!dropOn(first, { QStringLiteral("/tmp/x") }, QPoint()));

@@ -20,11 +20,11 @@ private slots:
         qputenv("SANE_CONFIG_DIR", QByteArray(TEST_SANE_CONFIG));
         TQNScanner scanner;
         QList<QImage> pages;
-        scanner.OnAcquire = [&](QObject *sender, int index, const QImage &image, bool &) {
+        scanner.setOnAcquire([&](QObject *sender, int index, const QImage &image, bool &) {
             QCOMPARE(sender, &scanner);
             QCOMPARE(index, 0);
             pages << image;
-        };
+        });
         scanner.Acquire();
         QCOMPARE(pages.size(), 1);
         QVERIFY(pages.first().width() > 0);
@@ -54,7 +54,7 @@ int main(int argc, char **argv)
         // The child: acquire and print the message (or the pages).
         TQNScanner scanner;
         int pages = 0;
-        scanner.OnAcquire = [&](QObject *, int, const QImage &, bool &) { ++pages; };
+        scanner.setOnAcquire([&](QObject *, int, const QImage &, bool &) { ++pages; });
         try {
             scanner.Acquire();
             std::fputs(QByteArray::number(pages).constData(), stdout);

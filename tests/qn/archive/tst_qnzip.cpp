@@ -53,7 +53,7 @@ private slots:
         const QString name = m_dir->filePath(QStringLiteral("novo.zip"));
         zip.setFilename(name);
         QCOMPARE(readAll(name), QByteArray::fromHex("504b0506") + QByteArray(18, '\0'));
-        QCOMPARE(zip.Count(), 0);
+        QCOMPARE(zip.count(), 0);
         QCOMPARE(changed, 1);
         QCOMPARE(zip.Extract(), 0);
     }
@@ -74,41 +74,43 @@ private slots:
         const QString before = QDir::currentPath();
         TQNZip zip;
         setupPrompts(zip);
-        zip.ShowProgressDialog = false;
+        zip.setShowProgressDialog(false);
         int begun = 0;
-        zip.OnZEDBeginFileEvent = [&](TQNZip *, const QString &, qint64, int batch, qint64) {
+        QObject::connect(&zip, &TQNZip::OnZEDBeginFileEvent, [&](const QString &, qint64, int batch, qint64) {
             ++begun;
             QCOMPARE(batch, 3);
-        };
+        });
         const QString name = m_dir->filePath(QStringLiteral("busca.zip"));
         zip.setFilename(name);
-        zip.AddPath = src;
+        zip.setAddPath(src);
+        QStringList specs;
         for (const auto &f : files)
-            zip.FileSpecList << f.first;
+            specs << f.first;
+        zip.setFileSpecList(specs);
         QCOMPARE(zip.Add(), 3);
         QCOMPARE(begun, 3);
-        QCOMPARE(zip.Count(), 3);
-        QVERIFY(zip.AddPath.isEmpty());
-        QVERIFY(zip.FileSpecList.isEmpty());
+        QCOMPARE(zip.count(), 3);
+        QVERIFY(zip.addPath().isEmpty());
+        QVERIFY(zip.fileSpecList().isEmpty());
         QCOMPARE(zip.GetFileInfo(1).Filename, QStringLiteral("Busca Clientes.xml"));
         QCOMPARE(unzip({ QStringLiteral("-t"), name }).first, 0);
 
         const QString out = m_dir->filePath(QStringLiteral("out"));
         QDir().mkpath(out);
         TQNZip reader;
-        reader.ShowProgressDialog = false;
+        reader.setShowProgressDialog(false);
         reader.setFilename(name);
-        reader.ExtractPath = out;
+        reader.setExtractPath(out);
         QCOMPARE(reader.Extract(), 3);
         for (const auto &[file, data] : files)
             QCOMPARE(readAll(out + QLatin1Char('/') + file), data);
         QCOMPARE(QDir::currentPath(), before);
 
         // Deleting every entry leaves the empty archive, not a missing file.
-        zip.FileSpecList = { QStringLiteral("*") };
+        zip.setFileSpecList({ QStringLiteral("*") });
         QCOMPARE(zip.Delete(), 3);
         QCOMPARE(readAll(name), QByteArray::fromHex("504b0506") + QByteArray(18, '\0'));
-        QCOMPARE(zip.Count(), 0);
+        QCOMPARE(zip.count(), 0);
     }
 
     void commentsReadBackAndUnzipShowsThem()
@@ -122,9 +124,9 @@ private slots:
         }
         TQNZip zip;
         zip.setFilename(name);
-        QCOMPARE(zip.ZipComment(), QStringLiteral("Comentário"));
+        QCOMPARE(zip.zipComment(), QStringLiteral("Comentário"));
         QCOMPARE(zip.GetFileComment(0), QStringLiteral("nota longa da entrada"));
-        QCOMPARE(zip.SfxSize(), 0);
+        QCOMPARE(zip.sfxSize(), 0);
         QCOMPARE(unzip({ QStringLiteral("-t"), name }).first, 0);
         const auto [code, text] = unzip({ QStringLiteral("-z"), name });
         QCOMPARE(code, 0);
@@ -148,8 +150,8 @@ private slots:
         writeFile(sfx, QByteArray(1000, 'M') + readAll(name));
         TQNZip reader;
         reader.setFilename(sfx);
-        QCOMPARE(reader.Count(), 1);
-        QCOMPARE(reader.SfxSize(), 1000);
+        QCOMPARE(reader.count(), 1);
+        QCOMPARE(reader.sfxSize(), 1000);
     }
 
     void notAZipFile()
@@ -181,12 +183,12 @@ private slots:
         const QString out = m_dir->filePath(QStringLiteral("a/b"));
         QDir().mkpath(out);
         TQNZip zip;
-        zip.ShowProgressDialog = false;
+        zip.setShowProgressDialog(false);
         zip.setFilename(name);
-        zip.ExtractPath = out;
-        zip.ExtractOptions = eoWithPaths;
+        zip.setExtractPath(out);
+        zip.setExtractOptions(eoWithPaths);
         QCOMPARE(zip.Extract(), 1);
-        QCOMPARE(zip.ExtractErrorCnt(), 2);
+        QCOMPARE(zip.extractErrorCnt(), 2);
         QVERIFY(QFile::exists(out + QStringLiteral("/ok.txt")));
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("a/evil"))));
         QVERIFY(!QFile::exists(out + QStringLiteral("/evil")));
@@ -196,29 +198,29 @@ private slots:
     {
         TQNZip zip;
         setupPrompts(zip);
-        zip.FileSpecList = { QStringLiteral("x") };
+        zip.setFileSpecList({ QStringLiteral("x") });
         QCOMPARE(zip.Add(), 0);
         zip.setFilename(m_dir->filePath(QStringLiteral("r.zip")));
-        zip.FileSpecList.clear();
+        zip.setFileSpecList({});
         QCOMPARE(zip.Add(), 0);
         writeFile(m_dir->filePath(QStringLiteral("x.txt")), "x");
-        zip.AddPath = m_dir->path();
-        zip.FileSpecList = { QStringLiteral("x.txt") };
-        zip.ShowProgressDialog = false;
+        zip.setAddPath(m_dir->path());
+        zip.setFileSpecList({ QStringLiteral("x.txt") });
+        zip.setShowProgressDialog(false);
         QCOMPARE(zip.Add(), 1);
-        zip.ExtractPath = m_dir->filePath(QStringLiteral("nao existe"));
+        zip.setExtractPath(m_dir->filePath(QStringLiteral("nao existe")));
         QCOMPARE(zip.Extract(), 0);
         QCOMPARE(
             m_prompts,
             QStringList({ QStringLiteral("A Zip file must be openned or created before\nAdding, Deleting or Extracting "
                                          "files."),
                           QStringLiteral("No files have been selected."),
-                          QStringLiteral("Unable to extract files to:\n\"") + zip.ExtractPath
+                          QStringLiteral("Unable to extract files to:\n\"") + zip.extractPath()
                               + QStringLiteral("\"\nThis folder does not exist.") }));
 
         zip.setPassword(QString(80, QLatin1Char('p')));
         QVERIFY_THROWS_EXCEPTION(ZipException, zip.setPassword(QString(81, QLatin1Char('q'))));
-        QCOMPARE(zip.Password(), QString(80, QLatin1Char('p')));
+        QCOMPARE(zip.password(), QString(80, QLatin1Char('p')));
         try {
             zip.SpanArchiveTo(m_dir->filePath(QStringLiteral("disk.zip")), 200000, 0);
             QFAIL("no exception");
@@ -232,11 +234,11 @@ private slots:
         const QString name = m_dir->filePath(QStringLiteral("s.zip"));
         writeFile(m_dir->filePath(QStringLiteral("x.txt")), "segredo");
         TQNZip zip;
-        zip.ShowProgressDialog = false;
+        zip.setShowProgressDialog(false);
         zip.setFilename(name);
         zip.setPassword(QStringLiteral("abc"));
-        zip.AddPath = m_dir->path();
-        zip.FileSpecList = { QStringLiteral("x.txt") };
+        zip.setAddPath(m_dir->path());
+        zip.setFileSpecList({ QStringLiteral("x.txt") });
         QCOMPARE(zip.Add(), 1);
         QVERIFY(zip.GetFileInfo(0).PasswordUsed);
 
@@ -253,11 +255,11 @@ private slots:
         const QString name = m_dir->filePath(QStringLiteral("c.zip"));
         writeFile(m_dir->filePath(QStringLiteral("x.txt")), QByteArray("segredo guardado ").repeated(50));
         TQNZip zip;
-        zip.ShowProgressDialog = false;
+        zip.setShowProgressDialog(false);
         zip.setFilename(name);
         zip.setPassword(QStringLiteral("abc"));
-        zip.AddPath = m_dir->path();
-        zip.FileSpecList = { QStringLiteral("x.txt") };
+        zip.setAddPath(m_dir->path());
+        zip.setFileSpecList({ QStringLiteral("x.txt") });
         QCOMPARE(zip.Add(), 1);
 
         QByteArray colliding;
@@ -296,10 +298,10 @@ private:
     void addOneFile(TQNZip &zip, const QString &archive)
     {
         writeFile(m_dir->filePath(QStringLiteral("x.txt")), "xyz");
-        zip.ShowProgressDialog = false;
+        zip.setShowProgressDialog(false);
         zip.setFilename(archive);
-        zip.AddPath = m_dir->path();
-        zip.FileSpecList = { QStringLiteral("x.txt") };
+        zip.setAddPath(m_dir->path());
+        zip.setFileSpecList({ QStringLiteral("x.txt") });
         QCOMPARE(zip.Add(), 1);
     }
 
@@ -310,22 +312,22 @@ private:
         QDir().mkpath(out);
         TQNZip reader;
         setupPrompts(reader);
-        reader.ShowProgressDialog = false;
+        reader.setShowProgressDialog(false);
         reader.setFilename(archive);
-        reader.ExtractPath = out;
-        reader.OnPasswordQuery = [&](const QString &q) -> std::optional<QString> {
+        reader.setExtractPath(out);
+        reader.setOnPasswordQuery([&](const QString &q) -> std::optional<QString> {
             asked << q;
             return asked.size() <= answers.size() ? answers.at(asked.size() - 1) : QString();
-        };
+        });
         return reader.Extract();
     }
 
     void setupPrompts(TQNZip &zip)
     {
-        zip.OnPrompt = [this](const ZipPrompt &p) {
+        zip.setOnPrompt([this](const ZipPrompt &p) {
             m_prompts << p.text;
             return int(p.defaultButton);
-        };
+        });
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;

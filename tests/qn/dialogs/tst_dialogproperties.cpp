@@ -1,9 +1,11 @@
-// The Delphi-named properties of the input query, read and written through
+// The Delphi-named properties of the input query and the folder dialog, read and written through
 // the meta-object: each must reach the Qt-style getter and setter it names.
+#include "qn/dialogs/QNDialogs.h"
 #include "qn/dialogs/QNInputQuery.h"
 #include "support/PropertyCheck.h"
 
 #include <QFont>
+#include <QMetaProperty>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -15,6 +17,8 @@ class tst_DialogProperties : public QObject
 private slots:
     void readWrite_data();
     void readWrite();
+    void folderDialog();
+    void inputType();
 };
 
 void tst_DialogProperties::readWrite_data()
@@ -44,6 +48,24 @@ void tst_DialogProperties::readWrite()
         return query.inputFont();
     };
     PropertyCheck::readWrite(query, property, value, getter);
+}
+
+void tst_DialogProperties::folderDialog()
+{
+    TQNBrowseFolderDialog dialog;
+    PropertyCheck::readWrite(dialog, "Caption", u"Selecione a pasta"_s, [&] { return dialog.caption(); });
+    QVERIFY(!dialog.metaObject()->property(dialog.metaObject()->indexOfProperty("FolderName")).isWritable());
+    QCOMPARE(dialog.property("About").toString(), u"QNDialogs 2.0"_s);
+}
+
+// The kind of input is registered: the component text names it.
+void tst_DialogProperties::inputType()
+{
+    TQNInputQuery query;
+    PropertyCheck::readWrite(query, "InputType", QVariant::fromValue(itDateTime),
+                             [&] { return QVariant::fromValue(query.inputType()); });
+    QVERIFY(query.setProperty("InputType", u"itNumericInteger"_s));
+    QCOMPARE(query.inputType(), itNumericInteger);
 }
 
 QTEST_MAIN(tst_DialogProperties)

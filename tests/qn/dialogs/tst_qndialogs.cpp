@@ -15,15 +15,15 @@ private slots:
     {
         TQNBrowseFolderDialog dialog;
         dialog.setAbout(QStringLiteral("outro"));
-        QCOMPARE(dialog.About(), QStringLiteral("QNDialogs 2.0"));
-        QVERIFY(dialog.Caption.isEmpty());
-        QVERIFY(dialog.FolderName().isEmpty());
+        QCOMPARE(dialog.about(), QStringLiteral("QNDialogs 2.0"));
+        QVERIFY(dialog.caption().isEmpty());
+        QVERIFY(dialog.folderName().isEmpty());
     }
 
     void cancelKeepsThePreviousFolder()
     {
         TQNBrowseFolderDialog dialog;
-        dialog.Caption = QStringLiteral("Selecione a pasta");
+        dialog.setCaption(QStringLiteral("Selecione a pasta"));
         QStringList captions;
         std::optional<QString> answer = QStringLiteral("/tmp/anexos");
         QNDialogs::ScopedFolderRunner runner([&](const QString &caption) {
@@ -31,11 +31,11 @@ private slots:
             return answer;
         });
         QVERIFY(dialog.Execute());
-        QCOMPARE(dialog.FolderName(), QStringLiteral("/tmp/anexos"));
+        QCOMPARE(dialog.folderName(), QStringLiteral("/tmp/anexos"));
         answer.reset();
         QVERIFY(!dialog.Execute());
-        QCOMPARE(dialog.FolderName(), QStringLiteral("/tmp/anexos"));
-        QCOMPARE(captions, QStringList({ dialog.Caption, dialog.Caption }));
+        QCOMPARE(dialog.folderName(), QStringLiteral("/tmp/anexos"));
+        QCOMPARE(captions, QStringList({ dialog.caption(), dialog.caption() }));
     }
 
     // The real dialog, answered by choosing a folder.
@@ -43,7 +43,7 @@ private slots:
     {
         QTemporaryDir dir;
         TQNBrowseFolderDialog dialog;
-        dialog.Caption = QStringLiteral("Pasta");
+        dialog.setCaption(QStringLiteral("Pasta"));
         QTimer::singleShot(0, [&] {
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *fd = qobject_cast<QFileDialog *>(w)) {
@@ -54,7 +54,7 @@ private slots:
                 }
         });
         QVERIFY(dialog.Execute());
-        QCOMPARE(QFileInfo(dialog.FolderName()).canonicalFilePath(), QFileInfo(dir.path()).canonicalFilePath());
+        QCOMPARE(QFileInfo(dialog.folderName()).canonicalFilePath(), QFileInfo(dir.path()).canonicalFilePath());
     }
 };
 

@@ -23,15 +23,15 @@ struct CatalogueFixture
 
     CatalogueFixture()
     {
-        store->Transaction = &tr();
-        store->OnStartTransaction = [this](QObject *, bool &started) {
+        store->setTransaction(&tr());
+        store->setOnStartTransaction([this](QObject *, bool &started) {
             events << QStringLiteral("start");
             started = true;
-        };
-        store->OnEndTransaction = [this](bool commit, QObject *) {
+        });
+        store->setOnEndTransaction([this](bool commit, QObject *) {
             events << (commit ? QStringLiteral("commit") : QStringLiteral("rollback"));
             commit ? tr().commit() : tr().rollback();
-        };
+        });
     }
 
     FbTransaction &tr() { return db->attachment.defaultTransaction(); }

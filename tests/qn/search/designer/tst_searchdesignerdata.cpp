@@ -198,8 +198,8 @@ private slots:
 
     void withoutEventsTheWriteGoesOnWithErrors()
     {
-        f->store->OnStartTransaction = nullptr;
-        f->store->OnEndTransaction = nullptr;
+        f->store->setOnStartTransaction(nullptr);
+        f->store->setOnEndTransaction(nullptr);
         QCOMPARE(f->store->AddNewSearch(QStringLiteral("A"), QString(), sdtSearchData, QStringLiteral("U"), {}), 1);
         QStringList texts;
         for (const MessageRequest &m : f->messages)
@@ -289,10 +289,10 @@ private slots:
         QVERIFY(f->store->ExportSearchToZipFile(id, archive, folder.path() + QLatin1Char('/')));
         QCOMPARE(entries(archive), QStringList({ QStringLiteral("C0001.XML"), QStringLiteral("ConfMod.ini") }));
         TQNZip zip;
-        zip.ShowProgressDialog = false;
+        zip.setShowProgressDialog(false);
         zip.setFilename(archive);
-        zip.FileSpecList = { QStringLiteral("ConfMod.ini") };
-        zip.ExtractPath = folder.path();
+        zip.setFileSpecList({ QStringLiteral("ConfMod.ini") });
+        zip.setExtractPath(folder.path());
         zip.Extract();
         TIniFile ini(folder.filePath(QStringLiteral("ConfMod.ini")));
         QCOMPARE(ini.ReadString(QStringLiteral("MODELO"), QStringLiteral("RPCONSULTA"), QStringLiteral("?")),

@@ -102,7 +102,7 @@ private slots:
     {
         auto db = schemaDatabase();
         TQNStoreEditsCfgDataDB store;
-        store.Transaction = &db->attachment.defaultTransaction();
+        store.setTransaction(&db->attachment.defaultTransaction());
         TQNSearchProperties read;
         QVERIFY(!store.GetPropertiesComponent(QStringLiteral("VENDAS"), QStringLiteral("FCadastro"),
                                               QStringLiteral("edCidade"), read));

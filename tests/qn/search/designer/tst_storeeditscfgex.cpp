@@ -36,7 +36,7 @@ private slots:
                                QString(), QStringLiteral("object SearchDlg2: T\nend"),
                                { QStringLiteral("NOME"), QStringLiteral("CODIGO") });
         store = std::make_unique<TQNStoreEditsCfgDataDB>();
-        store->Transaction = &f->tr();
+        store->setTransaction(&f->tr());
         cfg = std::make_unique<TQNStoreEditsCfgEX>();
         cfg->SearchDesigner = designer.get();
         cfg->setStoreEditsData(store.get(), store.get());

@@ -56,7 +56,7 @@ private slots:
         db->run(QStringLiteral("CREATE PROCEDURE PROC (P1 INTEGER, P2 VARCHAR(10)) RETURNS (R NUMERIC(15,2)) AS "
                                "BEGIN R = P1; END"));
         TQNFbSQLMetadata metadata(&db->attachment.defaultTransaction());
-        QCOMPARE(metadata.DialectSQL, QNSQLMetadata::daFirebird);
+        QCOMPARE(metadata.DialectSQL(), QNSQLMetadata::daFirebird);
 
         QVERIFY(metadata.LoadTables(false, false));
         QVERIFY(metadata.Tables().Count() >= 81);

@@ -41,15 +41,16 @@ private slots:
         TQNSynSQLSyn h;
         h.setObjectName(QStringLiteral("SynSQL"));
         h.SetSQLFormatter(&formatter);
-        h.FontEditor = QFont(QStringLiteral("Monospace"), 12);
-        h.FontEditor.setBold(true);
-        h.FontEditorColor = 0x0000FF;
+        QFont font(QStringLiteral("Monospace"), 12);
+        font.setBold(true);
+        h.SetFontEditor(font);
+        h.SetFontEditorColor(0x0000FF);
         h.KeyAttri.Bold = false;
         h.KeyAttri.Foreground = 0x800000; // clNavy
         h.CommentAttri.Background = 0x123456;
         h.VariableAttri.Italic = true;
-        h.ShowLineNumber = true;
-        h.CodeAssistOptions = { false, 900, false, true, false, true };
+        h.SetShowLineNumber(true);
+        h.SetCodeAssistOptions({ false, 900, false, true, false, true });
         formatter.Options() = { 120, false, ilOnePerLine, true, false, false, true };
         h.SavePreferencesSQL();
 
@@ -67,17 +68,17 @@ private slots:
         other.setObjectName(QStringLiteral("SynSQL"));
         other.SetSQLFormatter(&otherFormatter);
         other.LoadPreferencesSQL();
-        QCOMPARE(other.FontEditor.family(), QStringLiteral("Monospace"));
-        QCOMPARE(other.FontEditor.pointSize(), 12);
-        QVERIFY(other.FontEditor.bold());
-        QCOMPARE(other.FontEditorColor, 0x0000FFu);
+        QCOMPARE(other.FontEditor().family(), QStringLiteral("Monospace"));
+        QCOMPARE(other.FontEditor().pointSize(), 12);
+        QVERIFY(other.FontEditor().bold());
+        QCOMPARE(other.FontEditorColor(), 0x0000FFu);
         QVERIFY(!other.KeyAttri.Bold);
         QCOMPARE(other.KeyAttri.Foreground, 0x800000u);
         QCOMPARE(other.CommentAttri.Background, 0x123456u);
         QVERIFY(other.CommentAttri.Italic);
         QVERIFY(other.VariableAttri.Italic);
-        QVERIFY(other.ShowLineNumber);
-        QVERIFY(other.CodeAssistOptions == h.CodeAssistOptions);
+        QVERIFY(other.ShowLineNumber());
+        QVERIFY(other.CodeAssistOptions() == h.CodeAssistOptions());
         QVERIFY(otherFormatter.Options() == formatter.Options());
     }
 
@@ -128,13 +129,15 @@ private slots:
         TQNSynSQLSyn loaded;
         loaded.setObjectName(QStringLiteral("SemFormatador"));
         loaded.SetSQLFormatter(&formatter);
-        loaded.CodeAssistOptions.ShowTables = false;
-        loaded.CodeAssistOptions.ShowFunctions = false;
+        TQNCodeAssistOptions options = loaded.CodeAssistOptions();
+        options.ShowTables = false;
+        options.ShowFunctions = false;
+        loaded.SetCodeAssistOptions(options);
         loaded.LoadPreferencesSQL();
         QCOMPARE(formatter.Options().LineLenght, 150);
         QVERIFY(formatter.Options().CommaAfterField);
-        QVERIFY(!loaded.CodeAssistOptions.ShowTables); // missing: kept
-        QVERIFY(loaded.CodeAssistOptions.ShowFunctions); // read after the missing one
+        QVERIFY(!loaded.CodeAssistOptions().ShowTables); // missing: kept
+        QVERIFY(loaded.CodeAssistOptions().ShowFunctions); // read after the missing one
     }
 
     void unreadableNumbersFallBack()
@@ -154,7 +157,7 @@ private slots:
         h.LoadPreferencesSQL();
         QCOMPARE(formatter.Options().LineLenght, 100);
         QCOMPARE(formatter.Options().FieldLine, ilOnePerLine);
-        QCOMPARE(h.CodeAssistOptions.Delay, 400);
+        QCOMPARE(h.CodeAssistOptions().Delay, 400);
     }
 
     void dialogOkWritesBack()
@@ -178,9 +181,9 @@ private slots:
         QVERIFY(accepted);
         QCOMPARE(formatter.Options().LineLenght, 100);
         QCOMPARE(formatter.Options().FieldLine, ilOnePerLine);
-        QCOMPARE(h.CodeAssistOptions.Delay, 250);
+        QCOMPARE(h.CodeAssistOptions().Delay, 250);
         QVERIFY(!h.KeyAttri.Bold);
-        QVERIFY(!h.CodeAssistOptions.ShowViews);
+        QVERIFY(!h.CodeAssistOptions().ShowViews);
         QCOMPARE(h.StringAttri.Foreground, 0x0000FFu);
     }
 

@@ -108,8 +108,8 @@ private slots:
     {
         LoadHelpKeyword(*m_h);
         const int keywords = m_h->KeywordCount();
-        const QStringList first = m_h->ItemList;
-        QVERIFY(m_h->InsertList.contains(QStringLiteral("CLIENTE")));
+        const QStringList first = m_h->ItemList();
+        QVERIFY(m_h->InsertList().contains(QStringLiteral("CLIENTE")));
         QVERIFY(first.contains(
             QStringLiteral("\\image{3} \\color{$8000} Tabela \\color{clBlack} \\style{+B}CLIENTE\\style{-B}")));
         QVERIFY(first.contains(
@@ -122,17 +122,19 @@ private slots:
         QCOMPARE(m_h->KeywordKind(QStringLiteral("PROC")), QNSynSQLSyn::tkFunction);
         LoadMetadata(*m_h);
         LoadHelpKeyword(*m_h);
-        QCOMPARE(m_h->ItemList, first);
+        QCOMPARE(m_h->ItemList(), first);
         QCOMPARE(m_h->KeywordCount(), keywords);
     }
 
     void optionsLimitWhatIsOffered()
     {
-        m_h->CodeAssistOptions.ShowTables = false;
+        TQNCodeAssistOptions options = m_h->CodeAssistOptions();
+        options.ShowTables = false;
+        m_h->SetCodeAssistOptions(options);
         QCOMPARE(inserts(QStringLiteral("CLIENTE.")).first(), QStringLiteral("<none>"));
         LoadHelpKeyword(*m_h);
-        QVERIFY(!m_h->InsertList.contains(QStringLiteral("CLIENTE")));
-        QVERIFY(m_h->InsertList.contains(QStringLiteral("V_NOMES")));
+        QVERIFY(!m_h->InsertList().contains(QStringLiteral("CLIENTE")));
+        QVERIFY(m_h->InsertList().contains(QStringLiteral("V_NOMES")));
     }
 
     void enclosingCalls_data()
@@ -176,7 +178,7 @@ private slots:
     void withoutMetadataNothingChanges()
     {
         TQNSynSQLSyn plain;
-        plain.ItemList = QStringList{ QStringLiteral("kept") };
+        plain.SetCompletionLists(QStringList{ QStringLiteral("kept") }, {});
         QVERIFY(!LoadMetadata(plain));
         QStringList items, fields;
         QVERIFY(!FindDotContext(plain, QStringLiteral("CLIENTE."), 8, items, fields));
@@ -204,14 +206,14 @@ private slots:
         // The trigger character opens the list after the timer.
         QTest::keyClicks(&editor, QStringLiteral(" FROM CLIENTE_CONTATO."));
         QTRY_VERIFY(completion.IsShowing());
-        QCOMPARE(completion.InsertList.first(), QStringLiteral("ID_CONTATO"));
+        QCOMPARE(completion.InsertList().first(), QStringLiteral("ID_CONTATO"));
         QTest::keyClick(&editor, Qt::Key_Escape);
         QVERIFY(!completion.IsShowing());
 
         editor.setPlainText(QStringLiteral("SELECT * FROM PROC(1, "));
         editor.moveCursor(QTextCursor::End);
         QVERIFY(params.Execute());
-        QCOMPARE(params.CurrentIndex, 1);
+        QCOMPARE(params.CurrentIndex(), 1);
         QCOMPARE(params.HintHtml(), QStringLiteral("P1: integer, <b>P2: varchar(10),</b> P3: date"));
     }
 };
