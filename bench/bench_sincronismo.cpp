@@ -116,6 +116,11 @@ void BM_ReceberPedidoItem(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         b.cliente->run(QStringLiteral("UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = NULL"));
+        if (state.range(0) == 0) { // a first receive: nothing local to replace
+            b.cliente->run(QStringLiteral("DELETE FROM PEDIDO_ITEM"));
+            FbTransaction varredura(b.cliente->attachment); // the deleted versions collected
+            queryValue(varredura, QStringLiteral("SELECT COUNT(*) FROM PEDIDO_ITEM"));
+        }
         state.ResumeTiming();
         b.sincronizacao.ReceberDados();
     }
@@ -200,7 +205,9 @@ void BM_EnviarDezMil(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ReceberPedidoItem)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Arg 1: the local table holds the previous copy, which the receive
+// replaces; Arg 0: the local table is empty, as at a first receive.
+BENCHMARK(BM_ReceberPedidoItem)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LerLinhasDoFio)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InserirPedidoItemDireto)->Arg(RecebidasLinhas)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EnviarDezMil)->Unit(benchmark::kMillisecond)->Iterations(3);
