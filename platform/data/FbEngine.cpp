@@ -41,9 +41,38 @@ void setTimeZoneIfUnset()
     tzset();
 }
 
+// The engine's conversions (Firebird 3) look for ICU 5.2 first, then try
+// every version from 4.0 up, each under three file names and through the
+// whole library path, until one answers: some hundreds of failed library
+// loads at the first attach, each mapping and unmapping the loader's cache.
+// The two aliases built with the program carry the names looked for first
+// (as sonames, which the loader matches among the loaded libraries, and as
+// file names, which the engine checks) and forward to the installed ICU. Both or neither: the engine takes its
+// collations from the same version as its conversions.
+void loadIcuAliases()
+{
+    QStringList folders{ QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath() };
+#ifdef TAVIMOR_ICU_ALIAS_DIR
+    folders.append(QStringLiteral(TAVIMOR_ICU_ALIAS_DIR));
+#endif
+    for (const QString &folder : std::as_const(folders)) {
+        const QByteArray common = QFile::encodeName(folder + QStringLiteral("/libicuuc.so.5"));
+        const QByteArray collation = QFile::encodeName(folder + QStringLiteral("/libicui18n.so.5"));
+        if (access(common.constData(), R_OK) != 0 || access(collation.constData(), R_OK) != 0)
+            continue;
+        void *const commonAlias = dlopen(common.constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!commonAlias)
+            continue;
+        if (dlopen(collation.constData(), RTLD_NOW | RTLD_LOCAL))
+            return;
+        dlclose(commonAlias);
+    }
+}
+
 void prepareEnvironment()
 {
     setTimeZoneIfUnset();
+    loadIcuAliases();
     // The engine's default, /tmp/firebird, belongs to whoever made it first.
     const QString own = QDir::tempPath() + QStringLiteral("/firebird-") + QString::number(getuid());
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
