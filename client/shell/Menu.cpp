@@ -118,7 +118,7 @@ QIcon iconeEntrada(const QString &acao)
         { QStringLiteral("actHistoricoCliente"), QStyle::SP_FileDialogDetailedView },
         { QStringLiteral("actAtendimento"), QStyle::SP_FileDialogNewFolder },
         { QStringLiteral("actTabelaPrecos"), QStyle::SP_FileDialogListView },
-        { QStringLiteral("actFormacaoCarga"), QStyle::SP_DirOpenIcon },
+        { QStringLiteral("actFormacaoCarga"), QStyle::SP_DirIcon }, // the open folder has no 32-pixel image
         { QStringLiteral("actConsultaDupllicatas"), QStyle::SP_FileDialogContentsView },
         { QStringLiteral("actResumoPedidos"), QStyle::SP_FileDialogInfoView },
         { QStringLiteral("actVolumeNegocio"), QStyle::SP_FileDialogInfoView },

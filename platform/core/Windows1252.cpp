@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 
+#include <algorithm>
 #include <array>
 
 namespace Windows1252 {
@@ -36,6 +37,10 @@ int toByte(char32_t character)
 
 QString decode(QByteArrayView bytes)
 {
+    // Without a byte of 0x80..0x9F the text is Latin-1, converted whole.
+    if (std::none_of(bytes.begin(), bytes.end(),
+                     [](char byte) { return (static_cast<unsigned char>(byte) & 0xE0) == 0x80; }))
+        return QString::fromLatin1(bytes);
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
     for (const char byte : bytes)

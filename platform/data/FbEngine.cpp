@@ -8,6 +8,7 @@
 #include <atomic>
 #include <ctime>
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -41,9 +42,47 @@ void setTimeZoneIfUnset()
     tzset();
 }
 
+// The engine's conversions (Firebird 3) look for ICU 5.2 first, then try
+// every version from 4.0 up, each under three file names and through the
+// whole library path, until one answers: some hundreds of failed library
+// loads at the first attach, each mapping and unmapping the loader's cache.
+// The two aliases built with the program carry the names looked for first
+// (as sonames, which the loader matches among the loaded libraries, and as
+// file names, which the engine checks) and forward to the installed ICU. Both or neither: the engine takes its
+// collations from the same version as its conversions.
+// A file or folder only its owner (this user or root) can change.
+bool ownedAndClosed(const QByteArray &path)
+{
+    struct stat info = {};
+    return stat(path.constData(), &info) == 0 && (info.st_uid == 0 || info.st_uid == getuid())
+        && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+void loadIcuAliases()
+{
+    QStringList folders{ QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath() };
+#ifdef TAVIMOR_ICU_ALIAS_DIR
+    folders.append(QStringLiteral(TAVIMOR_ICU_ALIAS_DIR));
+#endif
+    for (const QString &folder : std::as_const(folders)) {
+        const QByteArray common = QFile::encodeName(folder + QStringLiteral("/libicuuc.so.5"));
+        const QByteArray collation = QFile::encodeName(folder + QStringLiteral("/libicui18n.so.5"));
+        // Code is loaded only from where no one else could have put it.
+        if (!ownedAndClosed(QFile::encodeName(folder)) || !ownedAndClosed(common) || !ownedAndClosed(collation))
+            continue;
+        void *const commonAlias = dlopen(common.constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!commonAlias)
+            continue;
+        if (dlopen(collation.constData(), RTLD_NOW | RTLD_LOCAL))
+            return;
+        dlclose(commonAlias);
+    }
+}
+
 void prepareEnvironment()
 {
     setTimeZoneIfUnset();
+    loadIcuAliases();
     // The engine's default, /tmp/firebird, belongs to whoever made it first.
     const QString own = QDir::tempPath() + QStringLiteral("/firebird-") + QString::number(getuid());
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");

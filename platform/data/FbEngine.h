@@ -19,7 +19,8 @@ namespace FbEngine {
 // under the temporary folder, and "firebird" under $XDG_RUNTIME_DIR (or
 // "firebird-<uid>/lock" without one). TZ, when unset, names the zone
 // /etc/localtime links to, so that local-time conversions stop checking that
-// file each time.
+// file each time. The ICU aliases built beside the program (or in the build
+// tree) are loaded, so that the engine finds ICU at its first try.
 // Called by every entry point of the layer; safe to call again.
 void initialize();
 

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <dlfcn.h>
+
 namespace {
 
 int countRows(FbTransaction &transaction, const QString &table)
@@ -49,6 +51,28 @@ private slots:
             const QFileInfo folder(qEnvironmentVariable(variable));
             QVERIFY2(folder.isDir() && folder.isWritable(), variable);
         }
+    }
+
+    // The engine takes its ICU from the aliases built with the program, at
+    // its first try: conversions and collations go through them.
+    void unicodeThroughTheIcuAliases()
+    {
+        FbTestDatabase db;
+        QVERIFY(dlopen("libicuuc.so.5", RTLD_LAZY | RTLD_NOLOAD));
+        QVERIFY(dlopen("libicui18n.so.5", RTLD_LAZY | RTLD_NOLOAD));
+        FbTransaction &transaction = db.attachment.defaultTransaction();
+        const auto value = [&transaction](const QString &expression) {
+            return queryValue(transaction, QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(expression));
+        };
+        const QString utf8 = QStringLiteral("CAST('%1' AS VARCHAR(20) CHARACTER SET UTF8)");
+        QCOMPARE(
+            value(QStringLiteral("CAST(UPPER(%1) AS VARCHAR(20))").arg(utf8.arg(QStringLiteral("ação çé")))).toString(),
+            QStringLiteral("AÇÃO ÇÉ"));
+        QCOMPARE(value(QStringLiteral("CHAR_LENGTH(%1)").arg(utf8.arg(QStringLiteral("ação")))).toInt(), 4);
+        QCOMPARE(
+            value(QStringLiteral("IIF(%1 COLLATE UNICODE_CI_AI = 'acao', 1, 0)").arg(utf8.arg(QStringLiteral("Ação"))))
+                .toInt(),
+            1);
     }
 
     void createOptions_data()
