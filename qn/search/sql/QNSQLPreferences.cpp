@@ -97,7 +97,9 @@ QString SQLPreferencesKey(const QString &highlighterName)
 
 std::array<TSynHighlighterAttributes *, 6> PreferenceAttributes(TQNSynSQLSyn &h)
 {
-    return { &h.KeyAttri, &h.CommentAttri, &h.StringAttri, &h.NumberAttri, &h.SymbolAttri, &h.VariableAttri };
+    return {
+        &h.KeyAttri(), &h.CommentAttri(), &h.StringAttri(), &h.NumberAttri(), &h.SymbolAttri(), &h.VariableAttri()
+    };
 }
 
 // --- Stored preferences

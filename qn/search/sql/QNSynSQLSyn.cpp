@@ -83,23 +83,23 @@ QTextCharFormat TSynHighlighterAttributes::Format() const
 
 TQNSynSQLSyn::TQNSynSQLSyn(QObject *owner)
     : QSyntaxHighlighter(owner)
-    , CommentAttri(attribute("Comment", "Comment", false, true))
-    , ConditionalCommentAttri(attribute("ConditionalComment", "Conditional Comment", false, true))
-    , DataTypeAttri(attribute("DataType", "Data Type", true))
-    , DefaultPackageAttri(attribute("DefaultPackages", "Default Packages", true))
-    , DelimitedIdentifierAttri(attribute("DelimitedIdentifier", "Delimited Identifier"))
-    , ExceptionAttri(attribute("Exception", "Exception", false, true))
-    , FunctionAttri(attribute("Function", "Function", true))
-    , IdentifierAttri(attribute("Identifier", "Identifier"))
-    , KeyAttri(attribute("ReservedWord", "Reserved Word", true))
-    , NumberAttri(attribute("Number", "Number"))
-    , PLSQLAttri(attribute("PLSQL-ReservedWord", "PL/SQL Reserved Word", true))
-    , SpaceAttri(attribute("Space", "Space"))
-    , SQLPlusAttri(attribute("SQLPlus-Command", "SQL*Plus Command", true))
-    , StringAttri(attribute("String", "String"))
-    , SymbolAttri(attribute("Symbol", "Symbol"))
-    , TableNameAttri(attribute("TableName", "Table Name"))
-    , VariableAttri(attribute("Variable", "Variable"))
+    , m_commentAttri(attribute("Comment", "Comment", false, true))
+    , m_conditionalCommentAttri(attribute("ConditionalComment", "Conditional Comment", false, true))
+    , m_dataTypeAttri(attribute("DataType", "Data Type", true))
+    , m_defaultPackageAttri(attribute("DefaultPackages", "Default Packages", true))
+    , m_delimitedIdentifierAttri(attribute("DelimitedIdentifier", "Delimited Identifier"))
+    , m_exceptionAttri(attribute("Exception", "Exception", false, true))
+    , m_functionAttri(attribute("Function", "Function", true))
+    , m_identifierAttri(attribute("Identifier", "Identifier"))
+    , m_keyAttri(attribute("ReservedWord", "Reserved Word", true))
+    , m_numberAttri(attribute("Number", "Number"))
+    , m_plsqlAttri(attribute("PLSQL-ReservedWord", "PL/SQL Reserved Word", true))
+    , m_spaceAttri(attribute("Space", "Space"))
+    , m_sqlPlusAttri(attribute("SQLPlus-Command", "SQL*Plus Command", true))
+    , m_stringAttri(attribute("String", "String"))
+    , m_symbolAttri(attribute("Symbol", "Symbol"))
+    , m_tableNameAttri(attribute("TableName", "Table Name"))
+    , m_variableAttri(attribute("Variable", "Variable"))
     , m_fontEditor(QStringLiteral("Courier New"), 10)
 {
     buildKeywordTable();
@@ -133,40 +133,40 @@ void TQNSynSQLSyn::SetCompletionLists(const QStringList &items, const QStringLis
 
 QList<TSynHighlighterAttributes *> TQNSynSQLSyn::Attributes()
 {
-    return { &CommentAttri,
-             &ConditionalCommentAttri,
-             &DataTypeAttri,
-             &DefaultPackageAttri,
-             &DelimitedIdentifierAttri,
-             &ExceptionAttri,
-             &FunctionAttri,
-             &IdentifierAttri,
-             &KeyAttri,
-             &NumberAttri,
-             &PLSQLAttri,
-             &SpaceAttri,
-             &SQLPlusAttri,
-             &StringAttri,
-             &SymbolAttri,
-             &TableNameAttri,
-             &VariableAttri };
+    return { &m_commentAttri,
+             &m_conditionalCommentAttri,
+             &m_dataTypeAttri,
+             &m_defaultPackageAttri,
+             &m_delimitedIdentifierAttri,
+             &m_exceptionAttri,
+             &m_functionAttri,
+             &m_identifierAttri,
+             &m_keyAttri,
+             &m_numberAttri,
+             &m_plsqlAttri,
+             &m_spaceAttri,
+             &m_sqlPlusAttri,
+             &m_stringAttri,
+             &m_symbolAttri,
+             &m_tableNameAttri,
+             &m_variableAttri };
 }
 
 TSynHighlighterAttributes *TQNSynSQLSyn::GetDefaultAttribute(int index)
 {
     switch (index) {
     case SYN_ATTR_COMMENT:
-        return &CommentAttri;
+        return &m_commentAttri;
     case SYN_ATTR_IDENTIFIER:
-        return &IdentifierAttri;
+        return &m_identifierAttri;
     case SYN_ATTR_KEYWORD:
-        return &KeyAttri;
+        return &m_keyAttri;
     case SYN_ATTR_STRING:
-        return &StringAttri;
+        return &m_stringAttri;
     case SYN_ATTR_WHITESPACE:
-        return &SpaceAttri;
+        return &m_spaceAttri;
     case SYN_ATTR_SYMBOL:
-        return &SymbolAttri;
+        return &m_symbolAttri;
     default:
         return nullptr;
     }
@@ -334,42 +334,42 @@ TSynHighlighterAttributes *TQNSynSQLSyn::attributeOf(TtkTokenKind kind)
 {
     switch (kind) {
     case tkComment:
-        return &CommentAttri;
+        return &m_commentAttri;
     case tkDatatype:
-        return &DataTypeAttri;
+        return &m_dataTypeAttri;
     case tkDefaultPackage:
-        return &DefaultPackageAttri;
+        return &m_defaultPackageAttri;
     case tkException:
-        return &ExceptionAttri;
+        return &m_exceptionAttri;
     case tkFunction:
-        return &FunctionAttri;
+        return &m_functionAttri;
     case tkIdentifier:
     case tkUnknown:
-        return &IdentifierAttri;
+        return &m_identifierAttri;
     case tkKey:
-        return &KeyAttri;
+        return &m_keyAttri;
     case tkNull:
         return nullptr;
     case tkNumber:
-        return &NumberAttri;
+        return &m_numberAttri;
     case tkSpace:
-        return &SpaceAttri;
+        return &m_spaceAttri;
     case tkPLSQL:
-        return &PLSQLAttri;
+        return &m_plsqlAttri;
     case tkSQLPlus:
-        return &SQLPlusAttri;
+        return &m_sqlPlusAttri;
     case tkString:
-        return &StringAttri;
+        return &m_stringAttri;
     case tkSymbol:
-        return &SymbolAttri;
+        return &m_symbolAttri;
     case tkTableName:
-        return &TableNameAttri;
+        return &m_tableNameAttri;
     case tkVariable:
-        return &VariableAttri;
+        return &m_variableAttri;
     case tkConditionalComment:
-        return &ConditionalCommentAttri;
+        return &m_conditionalCommentAttri;
     case tkDelimitedIdentifier:
-        return &DelimitedIdentifierAttri;
+        return &m_delimitedIdentifierAttri;
     }
     return nullptr;
 }

@@ -126,9 +126,40 @@ public:
     void Assign(const TQNSynSQLSyn &source); // attributes, names, options, font and dialect
 
     // --- Attributes
-    TSynHighlighterAttributes CommentAttri, ConditionalCommentAttri, DataTypeAttri, DefaultPackageAttri,
-        DelimitedIdentifierAttri, ExceptionAttri, FunctionAttri, IdentifierAttri, KeyAttri, NumberAttri, PLSQLAttri,
-        SpaceAttri, SQLPlusAttri, StringAttri, SymbolAttri, TableNameAttri, VariableAttri;
+    TSynHighlighterAttributes &CommentAttri() { return m_commentAttri; }
+    const TSynHighlighterAttributes &CommentAttri() const { return m_commentAttri; }
+    TSynHighlighterAttributes &ConditionalCommentAttri() { return m_conditionalCommentAttri; }
+    const TSynHighlighterAttributes &ConditionalCommentAttri() const { return m_conditionalCommentAttri; }
+    TSynHighlighterAttributes &DataTypeAttri() { return m_dataTypeAttri; }
+    const TSynHighlighterAttributes &DataTypeAttri() const { return m_dataTypeAttri; }
+    TSynHighlighterAttributes &DefaultPackageAttri() { return m_defaultPackageAttri; }
+    const TSynHighlighterAttributes &DefaultPackageAttri() const { return m_defaultPackageAttri; }
+    TSynHighlighterAttributes &DelimitedIdentifierAttri() { return m_delimitedIdentifierAttri; }
+    const TSynHighlighterAttributes &DelimitedIdentifierAttri() const { return m_delimitedIdentifierAttri; }
+    TSynHighlighterAttributes &ExceptionAttri() { return m_exceptionAttri; }
+    const TSynHighlighterAttributes &ExceptionAttri() const { return m_exceptionAttri; }
+    TSynHighlighterAttributes &FunctionAttri() { return m_functionAttri; }
+    const TSynHighlighterAttributes &FunctionAttri() const { return m_functionAttri; }
+    TSynHighlighterAttributes &IdentifierAttri() { return m_identifierAttri; }
+    const TSynHighlighterAttributes &IdentifierAttri() const { return m_identifierAttri; }
+    TSynHighlighterAttributes &KeyAttri() { return m_keyAttri; }
+    const TSynHighlighterAttributes &KeyAttri() const { return m_keyAttri; }
+    TSynHighlighterAttributes &NumberAttri() { return m_numberAttri; }
+    const TSynHighlighterAttributes &NumberAttri() const { return m_numberAttri; }
+    TSynHighlighterAttributes &PLSQLAttri() { return m_plsqlAttri; }
+    const TSynHighlighterAttributes &PLSQLAttri() const { return m_plsqlAttri; }
+    TSynHighlighterAttributes &SpaceAttri() { return m_spaceAttri; }
+    const TSynHighlighterAttributes &SpaceAttri() const { return m_spaceAttri; }
+    TSynHighlighterAttributes &SQLPlusAttri() { return m_sqlPlusAttri; }
+    const TSynHighlighterAttributes &SQLPlusAttri() const { return m_sqlPlusAttri; }
+    TSynHighlighterAttributes &StringAttri() { return m_stringAttri; }
+    const TSynHighlighterAttributes &StringAttri() const { return m_stringAttri; }
+    TSynHighlighterAttributes &SymbolAttri() { return m_symbolAttri; }
+    const TSynHighlighterAttributes &SymbolAttri() const { return m_symbolAttri; }
+    TSynHighlighterAttributes &TableNameAttri() { return m_tableNameAttri; }
+    const TSynHighlighterAttributes &TableNameAttri() const { return m_tableNameAttri; }
+    TSynHighlighterAttributes &VariableAttri() { return m_variableAttri; }
+    const TSynHighlighterAttributes &VariableAttri() const { return m_variableAttri; }
     // Every attribute in declaration order (the base's attribute list).
     QList<TSynHighlighterAttributes *> Attributes();
     TSynHighlighterAttributes *GetDefaultAttribute(int index);
@@ -208,6 +239,9 @@ private:
     void continueComment();
     void continueString();
 
+    TSynHighlighterAttributes m_commentAttri, m_conditionalCommentAttri, m_dataTypeAttri, m_defaultPackageAttri,
+        m_delimitedIdentifierAttri, m_exceptionAttri, m_functionAttri, m_identifierAttri, m_keyAttri, m_numberAttri,
+        m_plsqlAttri, m_spaceAttri, m_sqlPlusAttri, m_stringAttri, m_symbolAttri, m_tableNameAttri, m_variableAttri;
     QNSynSQLSyn::TSQLDialect m_dialect = QNSynSQLSyn::sqlStandard;
     QFont m_fontEditor;
     QNFunctions::ColorValue m_fontEditorColor = 0xFF000008; // clWindowText

@@ -45,10 +45,10 @@ private slots:
         font.setBold(true);
         h.SetFontEditor(font);
         h.SetFontEditorColor(0x0000FF);
-        h.KeyAttri.Bold = false;
-        h.KeyAttri.Foreground = 0x800000; // clNavy
-        h.CommentAttri.Background = 0x123456;
-        h.VariableAttri.Italic = true;
+        h.KeyAttri().Bold = false;
+        h.KeyAttri().Foreground = 0x800000; // clNavy
+        h.CommentAttri().Background = 0x123456;
+        h.VariableAttri().Italic = true;
         h.SetShowLineNumber(true);
         h.SetCodeAssistOptions({ false, 900, false, true, false, true });
         formatter.Options() = { 120, false, ilOnePerLine, true, false, false, true };
@@ -72,11 +72,11 @@ private slots:
         QCOMPARE(other.FontEditor().pointSize(), 12);
         QVERIFY(other.FontEditor().bold());
         QCOMPARE(other.FontEditorColor(), 0x0000FFu);
-        QVERIFY(!other.KeyAttri.Bold);
-        QCOMPARE(other.KeyAttri.Foreground, 0x800000u);
-        QCOMPARE(other.CommentAttri.Background, 0x123456u);
-        QVERIFY(other.CommentAttri.Italic);
-        QVERIFY(other.VariableAttri.Italic);
+        QVERIFY(!other.KeyAttri().Bold);
+        QCOMPARE(other.KeyAttri().Foreground, 0x800000u);
+        QCOMPARE(other.CommentAttri().Background, 0x123456u);
+        QVERIFY(other.CommentAttri().Italic);
+        QVERIFY(other.VariableAttri().Italic);
         QVERIFY(other.ShowLineNumber());
         QVERIFY(other.CodeAssistOptions() == h.CodeAssistOptions());
         QVERIFY(otherFormatter.Options() == formatter.Options());
@@ -86,10 +86,10 @@ private slots:
     {
         TQNSynSQLSyn h;
         h.setObjectName(QStringLiteral("Nova"));
-        h.KeyAttri.Foreground = 0x00FF00;
+        h.KeyAttri().Foreground = 0x00FF00;
         h.LoadPreferencesSQL();
-        QCOMPARE(h.KeyAttri.Foreground, 0x00FF00u);
-        QVERIFY(h.KeyAttri.Bold);
+        QCOMPARE(h.KeyAttri().Foreground, 0x00FF00u);
+        QVERIFY(h.KeyAttri().Bold);
     }
 
     void twoHighlightersKeepSeparateGroups()
@@ -98,8 +98,8 @@ private slots:
         a.setObjectName(QStringLiteral("A"));
         TQNSynSQLSyn b;
         b.setObjectName(QStringLiteral("B"));
-        a.StringAttri.Foreground = 0x0000FF;
-        b.StringAttri.Foreground = 0xFF0000;
+        a.StringAttri().Foreground = 0x0000FF;
+        b.StringAttri().Foreground = 0xFF0000;
         a.SavePreferencesSQL();
         b.SavePreferencesSQL();
         TQNSynSQLSyn readA;
@@ -108,8 +108,8 @@ private slots:
         TQNSynSQLSyn readB;
         readB.setObjectName(QStringLiteral("B"));
         readB.LoadPreferencesSQL();
-        QCOMPARE(readA.StringAttri.Foreground, 0x0000FFu);
-        QCOMPARE(readB.StringAttri.Foreground, 0xFF0000u);
+        QCOMPARE(readA.StringAttri().Foreground, 0x0000FFu);
+        QCOMPARE(readB.StringAttri().Foreground, 0xFF0000u);
     }
 
     // Saved without a formatter: loading with one keeps its options.
@@ -182,9 +182,9 @@ private slots:
         QCOMPARE(formatter.Options().LineLenght, 100);
         QCOMPARE(formatter.Options().FieldLine, ilOnePerLine);
         QCOMPARE(h.CodeAssistOptions().Delay, 250);
-        QVERIFY(!h.KeyAttri.Bold);
+        QVERIFY(!h.KeyAttri().Bold);
         QVERIFY(!h.CodeAssistOptions().ShowViews);
-        QCOMPARE(h.StringAttri.Foreground, 0x0000FFu);
+        QCOMPARE(h.StringAttri().Foreground, 0x0000FFu);
     }
 
     void cancelChangesAndWritesNothing()
@@ -201,7 +201,7 @@ private slots:
         });
         QVERIFY(!accepted);
         QCOMPARE(formatter.Options().LineLenght, 200);
-        QVERIFY(h.KeyAttri.Bold);
+        QVERIFY(h.KeyAttri().Bold);
 
         QTimer::singleShot(0, [] {
             for (QWidget *w : QApplication::topLevelWidgets())

@@ -288,9 +288,9 @@ private slots:
     {
         TQNSynSQLSyn h;
         QCOMPARE(h.Attributes().size(), 17);
-        QCOMPARE(h.KeyAttri.Name, QStringLiteral("ReservedWord"));
-        QCOMPARE(h.PLSQLAttri.FriendlyName, QStringLiteral("PL/SQL Reserved Word"));
-        QCOMPARE(h.GetDefaultAttribute(SYN_ATTR_KEYWORD), &h.KeyAttri);
+        QCOMPARE(h.KeyAttri().Name, QStringLiteral("ReservedWord"));
+        QCOMPARE(h.PLSQLAttri().FriendlyName, QStringLiteral("PL/SQL Reserved Word"));
+        QCOMPARE(h.GetDefaultAttribute(SYN_ATTR_KEYWORD), &h.KeyAttri());
         QCOMPARE(h.GetDefaultAttribute(42), nullptr);
         QCOMPARE(h.SQLDialect(), sqlStandard);
         QCOMPARE(h.GetLanguageName(), QStringLiteral("SQL"));
