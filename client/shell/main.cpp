@@ -31,6 +31,10 @@ int main(int argc, char *argv[])
     // SIGTERM, SIGINT, SIGHUP end the event loops; leaving main rolls back and
     // closes the database.
     const SignalHandler sinais;
+    // A signal read by the splash's waits ends their loops, not the program:
+    // remembered, so start-up goes no further.
+    int sinalRecebido = 0;
+    QObject::connect(&sinais, &SignalHandler::received, [&sinalRecebido](int sinal) { sinalRecebido = sinal; });
     QCoreApplication::setApplicationName(QStringLiteral("TavimorZorirOdedoza"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVIMOR_VERSION));
     QNIconUtils::UseProgramIcons();
@@ -49,6 +53,8 @@ int main(int argc, char *argv[])
     splash->setProgresso(60);
     for (int progresso = 70; progresso <= 100; progresso += 10) {
         esperar(500);
+        if (sinalRecebido != 0)
+            return 128 + sinalRecebido;
         splash->setProgresso(progresso);
     }
     splash.reset();
