@@ -4,6 +4,7 @@
 #include "qn/controls/edits/QNListValuesDialog.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/messagebox/QNMessageDlg.h"
+#include "qn/search/designer/QNSearchDesignerEditor.h"
 #include "qn/search/designer/QNSearchDialogFactory.h"
 #include "qn/search/runtime/QNSearchDialogData.h"
 #include "qn/search/runtime/QNSearchDialogEX.h"
@@ -56,6 +57,18 @@ void TQNSearchDesignerEX::setSearchDesignerData(IQNSearchDesignerData *data, QOb
 {
     m_data = data;
     m_dataObject = data ? implementer : nullptr;
+}
+
+QWidget *TQNSearchDesignerEX::Execute()
+{
+    auto *editor = new TFQNSearchDesignerEditor();
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->SetSearchDesigner(this);
+    if (ShowEditor)
+        ShowEditor(*editor);
+    else
+        editor->showMaximized();
+    return editor;
 }
 
 QObject *TQNSearchDesignerEX::runComponentOwner() const
@@ -188,8 +201,8 @@ QString TQNSearchDesignerEX::SystemFormValues(DataSet *table, TQNcxGridDBTableVi
     if (FieldSelect.isEmpty() || !table)
         return {};
     if (!table->findField(FieldSelect)) {
-        MensagemDlg(QStringLiteral("Campo ") + FieldSelect + QStringLiteral(" não encontrado na Consulta !"),
-                    mtWarning, mbOK, 0, mbOK);
+        MensagemDlg(QStringLiteral("Campo ") + FieldSelect + QStringLiteral(" não encontrado na Consulta !"), mtWarning,
+                    mbOK, 0, mbOK);
         return {};
     }
     QStringList texts;
@@ -261,8 +274,7 @@ bool TQNSearchDesignerEX::ExecuteListValuesDialog(int IDList, TFieldFilterEditor
 
 int TQNSearchDesignerEX::AddNewSearch(const QString &SearchName, const QString &SearchDescription,
                                       TQNSearchDesignerType SearchType, const QString &UserName,
-                                      const QString &FormName, const QString &objectText,
-                                      const QStringList &ListFields)
+                                      const QString &FormName, const QString &objectText, const QStringList &ListFields)
 {
     IQNSearchDesignerData *data = SearchDesignerData();
     if (!data)

@@ -34,8 +34,8 @@ public:
     using TOnBeforeExecuteFormSystemEvent
         = std::function<void(QObject *sender, const QString &formName, QDialog *&formDef, TQNcxGridDBTableView *&grid,
                              DataSet *&table, bool &execute, const QString &searchParams, QString &listValues)>;
-    using TOnBeforeExecuteSearchActionEvent = std::function<void(
-        QObject *sender, TQNSearchDesignerActionType action, int id, const QString &userName, bool &allowAction)>;
+    using TOnBeforeExecuteSearchActionEvent = std::function<void(QObject *sender, TQNSearchDesignerActionType action,
+                                                                 int id, const QString &userName, bool &allowAction)>;
 
     explicit TQNSearchDesignerEX(QObject *owner = nullptr);
     ~TQNSearchDesignerEX() override;

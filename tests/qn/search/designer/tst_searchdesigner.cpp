@@ -156,9 +156,9 @@ private slots:
         TQNSearchDialogEX stored;
         stored.SQLSearch() << QStringLiteral("SELECT * FROM CIDADE");
         stored.setIDSearchSQL(1);
-        const int id = designer->AddNewSearch(QStringLiteral("Cidades"), QStringLiteral("Todas as cidades"),
-                                              sdtSearchData, QStringLiteral("U"), QString(), stored.SaveSearchToStr(),
-                                              {});
+        const int id
+            = designer->AddNewSearch(QStringLiteral("Cidades"), QStringLiteral("Todas as cidades"), sdtSearchData,
+                                     QStringLiteral("U"), QString(), stored.SaveSearchToStr(), {});
         QString value = QStringLiteral("x");
         QVERIFY(!designer->ExecuteSearchDialog(id, tffAlfaNumericList, QStringLiteral("NOME"), value));
 
@@ -179,8 +179,9 @@ private slots:
         QVERIFY(designer->ExecuteSearchDialog(id, tffAlfaNumericList, QStringLiteral("NOME"), value));
         TQNSearchDialogEX::setSearchView({});
         QCOMPARE(value, QStringLiteral("NOME='1'"));
-        QCOMPARE(seen, QStringList({ "SearchDlg1", "Cidades", "Todas as cidades", "ADM", "1", "SELECT * FROM CIDADE",
-                                     "data", "keep" }));
+        QCOMPARE(seen,
+                 QStringList({ "SearchDlg1", "Cidades", "Todas as cidades", "ADM", "1", "SELECT * FROM CIDADE", "data",
+                               "keep" }));
     }
 
     void systemFormRun_data()
@@ -193,16 +194,16 @@ private slots:
         QTest::addColumn<bool>("answer");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("values without a form") << false << 0 << QList<int>() << "NAME" << int(tffAlfaNumericList)
-                                               << true << "'given'" << QStringList();
+        QTest::newRow("values without a form")
+            << false << 0 << QList<int>() << "NAME" << int(tffAlfaNumericList) << true << "'given'" << QStringList();
         QTest::newRow("form cancelled") << true << int(QDialog::Rejected) << QList<int>{ 1 } << "NAME"
                                         << int(tffAlfaNumericList) << false << "" << QStringList();
         QTest::newRow("three ticked") << true << int(QDialog::Accepted) << QList<int>{ 3, 1, 2 } << "NAME"
                                       << int(tffAlfaNumericList) << true << "'C','A','B'" << QStringList();
         QTest::newRow("none ticked: the current one") << true << int(QDialog::Accepted) << QList<int>() << "NAME"
                                                       << int(tffAlfaNumericList) << true << "'B'" << QStringList();
-        QTest::newRow("numeric") << true << int(QDialog::Accepted) << QList<int>{ 1, 2 } << "ID"
-                                 << int(tffNumericList) << true << "1,2" << QStringList();
+        QTest::newRow("numeric") << true << int(QDialog::Accepted) << QList<int>{ 1, 2 } << "ID" << int(tffNumericList)
+                                 << true << "1,2" << QStringList();
         QTest::newRow("no such field") << true << int(QDialog::Accepted) << QList<int>{ 1 } << "CODIGO"
                                        << int(tffAlfaNumericList) << true << ""
                                        << QStringList{ "Campo CODIGO não encontrado na Consulta !" };
@@ -235,17 +236,17 @@ private slots:
         }
         table->setRecNo(2);
         QStringList asked;
-        designer->OnBeforeExecuteFormSystem = [&](QObject *, const QString &formName, QDialog *&formDef,
-                                                  TQNcxGridDBTableView *&view, DataSet *&set, bool &run,
-                                                  const QString &params, QString &listValues) {
-            asked << formName << params;
-            formDef = &form;
-            view = grid;
-            set = table.get();
-            run = execute;
-            if (!execute)
-                listValues = QStringLiteral("'given'");
-        };
+        designer->OnBeforeExecuteFormSystem
+            = [&](QObject *, const QString &formName, QDialog *&formDef, TQNcxGridDBTableView *&view, DataSet *&set,
+                  bool &run, const QString &params, QString &listValues) {
+                  asked << formName << params;
+                  formDef = &form;
+                  view = grid;
+                  set = table.get();
+                  run = execute;
+                  if (!execute)
+                      listValues = QStringLiteral("'given'");
+              };
         int shown = 0;
         designer->ExecForm = [&](QDialog &) {
             ++shown;
@@ -284,8 +285,8 @@ private slots:
 
         designer->AddNewSearch(QStringLiteral("Clientes"), QString(), sdtSearchSystem, QStringLiteral("U"),
                                QStringLiteral("FClientes"), QString(), {});
-        designer->AddNewSearch(QStringLiteral("Valores"), QString(), sdtSeachListValues, QStringLiteral("U"),
-                               QString(), listText({ "1.5" }), {});
+        designer->AddNewSearch(QStringLiteral("Valores"), QString(), sdtSeachListValues, QStringLiteral("U"), QString(),
+                               listText({ "1.5" }), {});
         auto table = namesTable({ "1.5" });
         designer->OnBeforeExecuteFormSystem = [&](QObject *, const QString &, QDialog *&, TQNcxGridDBTableView *&,
                                                   DataSet *&, bool &run, const QString &, QString &listValues) {
@@ -353,13 +354,14 @@ private slots:
         edit.setSearchProperties(p);
         designer->EventoOnClickBtnSearchData(&edit);
         designer->EventoOnClickBtnSearchSystem(&edit);
-        QCOMPARE(f->texts(), QStringList({ "Não foi definida o Gerenciador de Consultas para o Campo !",
-                                           "Não foi definida o gerenciador de consultas para o campo !",
-                                           "Não foi definida a Consulta de Dados para o Campo !",
-                                           "Não foi definida a Lista de Valores para este Campo !",
-                                           "Não foi definida a consulta do sistema para este campo !",
-                                           "Não foi definido campo p/seleção da Consulta de Dados para esta condição !",
-                                           "Não foi definido campo p/seleção da consulta do sistema para este campo !" }));
+        QCOMPARE(f->texts(),
+                 QStringList({ "Não foi definida o Gerenciador de Consultas para o Campo !",
+                               "Não foi definida o gerenciador de consultas para o campo !",
+                               "Não foi definida a Consulta de Dados para o Campo !",
+                               "Não foi definida a Lista de Valores para este Campo !",
+                               "Não foi definida a consulta do sistema para este campo !",
+                               "Não foi definido campo p/seleção da Consulta de Dados para esta condição !",
+                               "Não foi definido campo p/seleção da consulta do sistema para este campo !" }));
         QCOMPARE(edit.storedText(), QString());
     }
 

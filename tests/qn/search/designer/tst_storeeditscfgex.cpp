@@ -137,20 +137,20 @@ private slots:
         QTest::addColumn<QStringList>("items");
         QTest::newRow("edit, system") << "TQNEdit" << int(tfeFormSearchSystem) << int(gkSearchSystem) << QStringList();
         QTest::newRow("edit, data") << "TQNEdit" << int(tfeFormSearchData) << int(gkSearchData) << QStringList();
-        QTest::newRow("edit, list") << "TQNEdit" << int(tfeFormSearchListValuesSelect)
-                                    << int(gkSearchListValuesSelect) << QStringList();
-        QTest::newRow("edit, simple list: nothing") << "TQNEdit" << int(tfeFormSearchListValuesSimple)
-                                                    << int(gkCustom) << QStringList();
+        QTest::newRow("edit, list") << "TQNEdit" << int(tfeFormSearchListValuesSelect) << int(gkSearchListValuesSelect)
+                                    << QStringList();
+        QTest::newRow("edit, simple list: nothing")
+            << "TQNEdit" << int(tfeFormSearchListValuesSimple) << int(gkCustom) << QStringList();
         QTest::newRow("data combo edit, list") << "TQNDBComboBoxEdit" << int(tfeFormSearchListValuesSelect)
                                                << int(gkSearchListValuesSelect) << QStringList();
         QTest::newRow("data combo edit, simple list") << "TQNDBComboBoxEdit" << int(tfeFormSearchListValuesSimple)
                                                       << int(gkSearchListValuesSelect) << QStringList();
-        QTest::newRow("data combo, simple list") << "TQNDBComboBox" << int(tfeFormSearchListValuesSimple) << -1
-                                                 << QStringList{ "SP", "RJ", "MG" };
-        QTest::newRow("combo, simple list") << "TQNComboBox" << int(tfeFormSearchListValuesSimple) << -1
-                                            << QStringList{ "SP", "RJ", "MG" };
-        QTest::newRow("lookup combo: no items") << "TQNDBLookupComboBox" << int(tfeFormSearchListValuesSimple) << -1
-                                                << QStringList();
+        QTest::newRow("data combo, simple list")
+            << "TQNDBComboBox" << int(tfeFormSearchListValuesSimple) << -1 << QStringList{ "SP", "RJ", "MG" };
+        QTest::newRow("combo, simple list")
+            << "TQNComboBox" << int(tfeFormSearchListValuesSimple) << -1 << QStringList{ "SP", "RJ", "MG" };
+        QTest::newRow("lookup combo: no items")
+            << "TQNDBLookupComboBox" << int(tfeFormSearchListValuesSimple) << -1 << QStringList();
     }
 
     void storedKindIsApplied()
