@@ -363,6 +363,8 @@ QString TQNSearchDesignerEX::JoinListValues(const QStringList &texts, TFieldFilt
     for (QString text : texts) {
         if (format == tffNumericList)
             text.replace(QLatin1Char(','), QLatin1Char('.'));
+        else
+            text.replace(QLatin1Char('\''), QStringLiteral("''")); // the value goes into SQL as a literal
         values << quote + text + quote;
     }
     return values.join(QLatin1Char(','));

@@ -122,7 +122,8 @@ public:
                           std::unique_ptr<TSearch> &entry) const;
 
     // The chosen texts as one value: alphanumeric values each in single
-    // quotes, numeric values bare with "," turned into "."; joined by ",".
+    // quotes (their own quotes doubled), numeric values bare with "," turned
+    // into "."; joined by ",".
     static QString JoinListValues(const QStringList &texts, TFieldFilterEditorEditListFormat format);
     // The values a closed system form gives: FieldSelect's text of each
     // record ticked in the grid, in the order ticked, or of the current

@@ -374,6 +374,8 @@ private slots:
                               << QStringLiteral("'A','B','C'");
         QTest::newRow("numeric") << QStringList{ "1,5", "2" } << int(tffNumericList) << QStringLiteral("1.5,2");
         QTest::newRow("one") << QStringList{ "X" } << int(tffAlfaNumericList) << QStringLiteral("'X'");
+        QTest::newRow("alfa doubles quotes")
+            << QStringList{ "O'Brien" } << int(tffAlfaNumericList) << QStringLiteral("'O''Brien'");
         QTest::newRow("alfa keeps commas")
             << QStringList{ "1,5" } << int(tffAlfaNumericList) << QStringLiteral("'1,5'");
     }
