@@ -1,6 +1,7 @@
 #include "qn/search/designer/QNSearchDialogExEditorRules.h"
 
 #include "platform/data/DataSet.h"
+#include "qn/search/filter/QNCollectionItems.h"
 
 #include <QRegularExpression>
 
@@ -25,33 +26,7 @@ QStringList TSearchDialogExEditorRules::DatasetFieldsOutside(const DataSet &data
 
 TFieldType TSearchDialogExEditorRules::TypeOf(FieldType type)
 {
-    switch (type) {
-    case FieldType::String:
-        return ftString;
-    case FieldType::FixedChar:
-        return ftFixedChar;
-    case FieldType::Integer:
-        return ftInteger;
-    case FieldType::LargeInt:
-        return ftLargeint;
-    case FieldType::Float:
-        return ftFloat;
-    case FieldType::Numeric:
-        return ftBCD;
-    case FieldType::Date:
-        return ftDate;
-    case FieldType::Time:
-        return ftTime;
-    case FieldType::DateTime:
-        return ftDateTime;
-    case FieldType::Boolean:
-        return ftBoolean;
-    case FieldType::Memo:
-        return ftMemo;
-    case FieldType::Blob:
-        return ftBlob;
-    }
-    return ftUnknown;
+    return FieldTypeOf(type);
 }
 
 TFieldSearchSQL TSearchDialogExEditorRules::FromDatasetField(const Field &field)
