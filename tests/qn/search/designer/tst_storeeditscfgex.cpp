@@ -201,6 +201,31 @@ private slots:
         QVERIFY(f->messages.isEmpty());
     }
 
+    // Ctrl+F12 on a combo box offers lists only: another kind turns back
+    // into "Edição Simples".
+    void comboBoxesTakeListsOnly()
+    {
+        QWidget window;
+        window.setObjectName(QStringLiteral("FCadastro"));
+        auto *combo = new TQNDBComboBox(&window);
+        combo->setObjectName(QStringLiteral("cbUF"));
+        combo->setStoreEditsCfg(cfg.get());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        combo->setFocus();
+        int kind = -1;
+        bool onlyLists = false;
+        cfg->ExecForm = [&](TFQNStoreEditsCfgFieldTypeEdit &form) {
+            onlyLists = form.OnlyListValues;
+            form.edFieldTypeEditor->setCurrentIndex(tfeFormSearchData);
+            kind = form.edFieldTypeEditor->currentIndex();
+            return int(QDialog::Rejected);
+        };
+        QTest::keyClick(combo, Qt::Key_F12, Qt::ControlModifier);
+        QVERIFY(onlyLists);
+        QCOMPARE(kind, int(tfeSimple));
+    }
+
     void withoutDesignerOnlyTheMessage()
     {
         cfg->SearchDesigner = nullptr;
