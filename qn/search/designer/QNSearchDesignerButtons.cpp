@@ -68,28 +68,16 @@ void writeValue(TQNCustomComboEdit &edit, EditClass kind, Button button, const Q
         if (dataSet && dataSet->state() == DataSetState::Browse && !dataSet->isEmpty())
             dataSet->edit();
     }
-    QString text = value;
-    switch (kind) {
-    case EditClass::DBNumber:
-        if (button == Button::Data)
-            text = commaDecimal(value);
-        if (button == Button::System) {
-            bool ok = false;
-            const double number = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(commaDecimal(value), &ok);
-            static_cast<TQNCustomNumEdit &>(edit).setValue(ok ? number : 0);
-            text.clear();
-        }
-        break;
-    case EditClass::Number:
-    case EditClass::Edit:
-        if (button == Button::Data)
-            text = commaDecimal(value);
-        break;
-    default:
-        break;
+    if (kind == EditClass::DBNumber && button == Button::System) {
+        bool ok = false;
+        const double number = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(commaDecimal(value), &ok);
+        static_cast<TQNCustomNumEdit &>(edit).setValue(ok ? number : 0);
+    } else if (kind == EditClass::DBNumber || kind == EditClass::Number) {
+        // A number edit reads the program's decimal comma: "1.5" would be 15.
+        edit.setStoredText(commaDecimal(value));
+    } else {
+        edit.setStoredText(kind == EditClass::Edit && button == Button::Data ? commaDecimal(value) : value);
     }
-    if (!(kind == EditClass::DBNumber && button == Button::System))
-        edit.setStoredText(text);
     if (binding)
         binding->Modified();
     if (button == Button::System)

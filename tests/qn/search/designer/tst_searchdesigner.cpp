@@ -7,6 +7,7 @@
 #include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/edits/QNEdit.h"
 #include "qn/controls/edits/QNListValuesDialog.h"
+#include "qn/controls/edits/QNListValuesDialogView.h"
 #include "qn/controls/edits/QNNumber.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/search/designer/QNSearchDialogFactory.h"
@@ -15,7 +16,9 @@
 #include "qn/search/runtime/QNSearchDialogEX.h"
 #include "support/DataSetFixtures.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -266,13 +269,16 @@ private slots:
     void editButtons_data()
     {
         QTest::addColumn<QString>("editClass");
-        QTest::addColumn<int>("button"); // 0 system, 1 data
+        QTest::addColumn<int>("button"); // 0 system, 1 data, 2 list
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("modified");
         QTest::newRow("edit, data: decimal comma") << "TQNEdit" << 1 << "1,5" << false;
         QTest::newRow("edit, system") << "TQNEdit" << 0 << "1.5" << true;
         QTest::newRow("combo edit, data") << "TQNComboBoxEdit" << 1 << "1.5" << false;
         QTest::newRow("number, data") << "TQNNumber" << 1 << "1,5" << false;
+        QTest::newRow("number, list: decimal comma") << "TQNNumber" << 2 << "1,5" << false;
+        QTest::newRow("number, system: decimal comma") << "TQNNumber" << 0 << "1,5" << true;
+        QTest::newRow("edit, list") << "TQNEdit" << 2 << "1.5" << false;
         QTest::newRow("date edit: not served") << "TQNDateEdit" << 1 << "  /  /    " << false;
     }
 
@@ -320,7 +326,7 @@ private slots:
             edit = std::make_unique<TQNDateEdit>();
         edit->setStoreEditsCfg(&cfg);
         TQNSearchProperties p;
-        p.SearchID = button == 0 ? 1 : 3;
+        p.SearchID = button == 0 ? 1 : button == 1 ? 3 : 2;
         p.SearchSystemFormName = QStringLiteral("Clientes");
         p.SearchDataName = QStringLiteral("Dados");
         p.SearchListValuesName = QStringLiteral("Valores");
@@ -329,8 +335,18 @@ private slots:
         edit->setSearchProperties(p);
         if (button == 0)
             designer->EventoOnClickBtnSearchSystem(edit.get());
-        else
+        else if (button == 1)
             designer->EventoOnClickBtnSearchData(edit.get());
+        else {
+            // The list's form, answered with every row ticked.
+            QTimer::singleShot(0, [] {
+                if (auto *view = qobject_cast<TQNListValuesDialogView *>(QApplication::activeModalWidget())) {
+                    view->grid().SelectAllRecords();
+                    view->accept();
+                }
+            });
+            designer->EventoOnClickBtnSearchListValues(edit.get());
+        }
         TQNSearchDialogEX::setSearchView({});
         QCOMPARE(edit->storedText(), text);
         QCOMPARE(edit->isModified(), modified);
