@@ -18,8 +18,8 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
