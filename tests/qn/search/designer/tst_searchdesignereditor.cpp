@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -308,6 +309,21 @@ private slots:
         QCOMPARE(grid->rowCount(), 3);
         form.actExcluir->trigger();
         QCOMPARE(grid->rowCount(), 2);
+
+        // A double click on the kind column shows the stored component text.
+        QVERIFY(form.rules->Locate(1));
+        QString shown;
+        form.ExecDialog = [&shown](QDialog &dialog) {
+            if (auto *viewer = qobject_cast<TFQNSearchDesignerEditorViewComp *>(&dialog))
+                shown = viewer->Editor->toPlainText();
+            return int(QDialog::Rejected);
+        };
+        form.GConsultasDBTableView->setCurrentIndex(grid->index(form.GConsultasDBTableView->currentIndex().row(), 2));
+        form.GConsultasDblClick();
+        QVERIFY(shown.isEmpty()); // another column
+        form.GConsultasDBTableView->setCurrentIndex(grid->index(form.GConsultasDBTableView->currentIndex().row(), 1));
+        form.GConsultasDblClick();
+        QVERIFY2(shown.contains(QStringLiteral("SELECT * FROM PEDIDO")), qPrintable(shown));
 
         // Lists of values have no fields to choose from.
         form.ListaConsultas->setCurrentItem(form.ListaConsultas->topLevelItem(2));
