@@ -242,10 +242,9 @@ TFMenu::TFMenu(QWidget *parent)
     DadosConsultas->setObjectName(QStringLiteral("DadosConsultas"));
     // The saved-filter store's own transaction: a catalogue change neither
     // commits nor rolls back a screen's pending work.
-    DadosConsultas->Transaction = m_transacaoFiltro.get();
-    DadosConsultas->OnStartTransaction
-        = [this](QObject *, bool &iniciada) { iniciada = DadosConsultasStartTransaction(); };
-    DadosConsultas->OnEndTransaction = [this](bool confirmar, QObject *) { DadosConsultasEndTransaction(confirmar); };
+    DadosConsultas->setTransaction(m_transacaoFiltro.get());
+    DadosConsultas->setOnStartTransaction([this](QObject *, bool &iniciada) { iniciada = DadosConsultasStartTransaction(); });
+    DadosConsultas->setOnEndTransaction([this](bool confirmar, QObject *) { DadosConsultasEndTransaction(confirmar); });
     DadosConsultaDados->setObjectName(QStringLiteral("DadosConsultaDados"));
     DadosConsultaDados->setQuerySQL(TDadosConsulta);
     FabricaConsultaDados->setObjectName(QStringLiteral("FabricaConsultaDados"));

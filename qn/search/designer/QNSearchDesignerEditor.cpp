@@ -208,8 +208,8 @@ TFQNSearchDesignerEditor::TFQNSearchDesignerEditor(QWidget *parent)
 
     // Bars, merged into the ribbon of the main window and shown once merged.
     barManager->setObjectName(QStringLiteral("barManager"));
-    barManager->CaptionTabMenu = QStringLiteral("Gerenciador de Consultas");
-    barManager->CaptionContextMenu = QStringLiteral("Relatórios");
+    barManager->setCaptionTabMenu(QStringLiteral("Gerenciador de Consultas"));
+    barManager->setCaptionContextMenu(QStringLiteral("Relatórios"));
     const auto fillBar = [](Bar *bar, const QString &caption, const QList<std::pair<QAction *, QString>> &items) {
         bar->setWindowTitle(caption);
         bar->setIconSize(QSize(32, 32));
@@ -233,11 +233,11 @@ TFQNSearchDesignerEditor::TFQNSearchDesignerEditor(QWidget *parent)
         toolBarCampo, QStringLiteral("Campo"),
         { { actAddField, QStringLiteral("Adicionar campo") }, { actRemoveField, QStringLiteral("Remover campo") } });
     fillBar(toolBarFechar, QStringLiteral("Fechar"), { { actSair, QStringLiteral("Fechar") } });
-    barManager->OnAfterMergeWithRibbonMenu = [this](QObject *) {
+    connect(barManager, &TQNBarManager::afterMergeWithRibbonMenu, this, [this] {
         ShowToolBar(toolBarConsulta);
         ShowToolBar(toolBarCampo);
         ShowToolBar(toolBarFechar);
-    };
+    });
 
     SaveFormInfo->setIniFile(QStringLiteral("GerenciadorConsultas.ini"));
     SaveFormInfo->setSection(QStringLiteral("Dialog_Positions"));

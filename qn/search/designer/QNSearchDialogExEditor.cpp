@@ -368,9 +368,9 @@ void TFQNSearchDialogExEditor::setSearchDlg(TQNSearchDialogEX *search)
     auto *highlighter = search ? qobject_cast<TQNSynSQLSyn *>(search->synSQLSyn()) : nullptr;
     EditorSQL->SetHighlighter(highlighter);
     if (highlighter) {
-        highlighter->FontEditor = EditorSQL->font();
+        highlighter->SetFontEditor(EditorSQL->font());
         highlighter->LoadPreferencesSQL();
-        EditorSQL->setFont(highlighter->FontEditor);
+        EditorSQL->setFont(highlighter->FontEditor());
         if (highlighter->SQLFormatter())
             EditorSQL->SetRightEdge(highlighter->SQLFormatter()->Options().LineLenght);
     }
@@ -519,7 +519,7 @@ void TFQNSearchDialogExEditor::bPreferencesClick()
 {
     auto *highlighter = qobject_cast<TQNSynSQLSyn *>(EditorSQL->Highlighter());
     if (highlighter && highlighter->EditSQLPreferences(this))
-        EditorSQL->setFont(highlighter->FontEditor);
+        EditorSQL->setFont(highlighter->FontEditor());
 }
 
 void TFQNSearchDialogExEditor::bImprimirClick()

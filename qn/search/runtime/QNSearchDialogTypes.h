@@ -1,5 +1,8 @@
 #pragma once
 
+// The record details' header holds widgets by QPointer.
+#include <QWidget>
+
 #include "platform/data/ComponentText.h"
 #include "qn/controls/edits/QNSearchRecordDetails.h"
 #include "qn/search/filter/QNCollectionItems.h"

@@ -15,9 +15,9 @@ int main(int argc, char **argv)
     std::unique_ptr<FbTestDatabase> db = schemaDatabase();
     FbTransaction &tr = db->attachment.defaultTransaction();
     TQNSearchDesignerDataCDS store;
-    store.Transaction = &tr;
-    store.OnStartTransaction = [](QObject *, bool &started) { started = true; };
-    store.OnEndTransaction = [&tr](bool commit, QObject *) { commit ? tr.commit() : tr.rollback(); };
+    store.setTransaction(&tr);
+    store.setOnStartTransaction([](QObject *, bool &started) { started = true; });
+    store.setOnEndTransaction([&tr](bool commit, QObject *) { commit ? tr.commit() : tr.rollback(); });
     TQNSearchDesignerEX designer;
     designer.setSearchDesignerData(&store, &store);
     designer.UserName = QStringLiteral("ADM");
