@@ -26,13 +26,13 @@
 #include "qn/controls/visual/QNColors.h"
 #include "qn/dialogs/QNCalculator.h"
 #include "qn/messagebox/QNMessageDlg.h"
-#include "qn/search/filter/QNFilterData.h"
-#include "qn/search/runtime/QNSearchDialogExView.h"
 #include "qn/search/designer/QNSearchDesigner.h"
 #include "qn/search/designer/QNSearchDesignerDataCDS.h"
 #include "qn/search/designer/QNSearchDialogExEditor.h"
 #include "qn/search/designer/QNSearchDialogFactory.h"
+#include "qn/search/filter/QNFilterData.h"
 #include "qn/search/runtime/QNSearchDialogDataCDS.h"
+#include "qn/search/runtime/QNSearchDialogExView.h"
 #include "qn/utils/QNEnvironment.h"
 #include "qn/utils/QNFunctions.h"
 
@@ -243,7 +243,8 @@ TFMenu::TFMenu(QWidget *parent)
     // The saved-filter store's own transaction: a catalogue change neither
     // commits nor rolls back a screen's pending work.
     DadosConsultas->setTransaction(m_transacaoFiltro.get());
-    DadosConsultas->setOnStartTransaction([this](QObject *, bool &iniciada) { iniciada = DadosConsultasStartTransaction(); });
+    DadosConsultas->setOnStartTransaction(
+        [this](QObject *, bool &iniciada) { iniciada = DadosConsultasStartTransaction(); });
     DadosConsultas->setOnEndTransaction([this](bool confirmar, QObject *) { DadosConsultasEndTransaction(confirmar); });
     DadosConsultaDados->setObjectName(QStringLiteral("DadosConsultaDados"));
     DadosConsultaDados->setQuerySQL(TDadosConsulta);

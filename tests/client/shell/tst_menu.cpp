@@ -17,8 +17,8 @@
 #include "qn/controls/edits/QNFileEdit.h"
 #include "qn/messagebox/QNMessageDlg.h"
 #include "qn/search/FilterPanelFixture.h"
-#include "qn/search/filter/QNFilterData.h"
 #include "qn/search/designer/QNSearchDesigner.h"
+#include "qn/search/filter/QNFilterData.h"
 #include "support/ClienteTestScreen.h"
 
 #include <QAction>
