@@ -26,7 +26,12 @@
 #include "qn/controls/visual/QNColors.h"
 #include "qn/dialogs/QNCalculator.h"
 #include "qn/messagebox/QNMessageDlg.h"
+#include "qn/search/designer/QNSearchDesigner.h"
+#include "qn/search/designer/QNSearchDesignerDataCDS.h"
+#include "qn/search/designer/QNSearchDialogExEditor.h"
+#include "qn/search/designer/QNSearchDialogFactory.h"
 #include "qn/search/filter/QNFilterData.h"
+#include "qn/search/runtime/QNSearchDialogDataCDS.h"
 #include "qn/search/runtime/QNSearchDialogExView.h"
 #include "qn/utils/QNEnvironment.h"
 #include "qn/utils/QNFunctions.h"
@@ -174,6 +179,11 @@ TFMenu::TFMenu(QWidget *parent)
     , ControleTransacao(new TQNTransactionControl(this))
     , Calculadora(new TQNCalculator(this))
     , FiltroBancoDados(new TQNFilterDataCDS(this))
+    , TDadosConsulta(consulta(this, "TDadosConsulta", QString()))
+    , DadosConsultas(new TQNSearchDesignerDataCDS(this))
+    , DadosConsultaDados(new TQNSearchDialogDataCDS(this))
+    , FabricaConsultaDados(new TQNSearchDialogFactoryEx(this))
+    , GerenciadorConsultas(new TQNSearchDesignerEX(this))
     , VersaoSistema(QStringLiteral(TAVIMOR_VERSION))
 {
     setObjectName(QStringLiteral("FMenu"));
@@ -228,6 +238,24 @@ TFMenu::TFMenu(QWidget *parent)
     ControleTransacao->setObjectName(QStringLiteral("ControleTransacao"));
     ControleTransacao->setCaption(QStringLiteral("Menu principal"));
     Calculadora->setObjectName(QStringLiteral("Calculadora"));
+
+    DadosConsultas->setObjectName(QStringLiteral("DadosConsultas"));
+    // The saved-filter store's own transaction: a catalogue change neither
+    // commits nor rolls back a screen's pending work.
+    DadosConsultas->setTransaction(m_transacaoFiltro.get());
+    DadosConsultas->setOnStartTransaction(
+        [this](QObject *, bool &iniciada) { iniciada = DadosConsultasStartTransaction(); });
+    DadosConsultas->setOnEndTransaction([this](bool confirmar, QObject *) { DadosConsultasEndTransaction(confirmar); });
+    DadosConsultaDados->setObjectName(QStringLiteral("DadosConsultaDados"));
+    DadosConsultaDados->setQuerySQL(TDadosConsulta);
+    FabricaConsultaDados->setObjectName(QStringLiteral("FabricaConsultaDados"));
+    GerenciadorConsultas->setObjectName(QStringLiteral("GerenciadorConsultas"));
+    GerenciadorConsultas->setSearchDesignerData(DadosConsultas, DadosConsultas);
+    GerenciadorConsultas->setSearchDialogData(DadosConsultaDados);
+    GerenciadorConsultas->setSearchDialogFactory(FabricaConsultaDados);
+    GerenciadorConsultas->UserName = UsuarioFiltros;
+    GerenciadorConsultas->ShowEditor = [this](QWidget &editor) { abrirFilhoMdi(&editor); };
+    TFQNSearchDialogExEditor::Install();
 
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("gerenciadorAbasFormulario"));
@@ -808,6 +836,16 @@ void TFMenu::FiltroBancoDadosEndTransaction(bool Commit)
         m_transacaoFiltro->rollbackRetaining();
         throw;
     }
+}
+
+bool TFMenu::DadosConsultasStartTransaction()
+{
+    return FiltroBancoDadosStartTransaction();
+}
+
+void TFMenu::DadosConsultasEndTransaction(bool Commit)
+{
+    FiltroBancoDadosEndTransaction(Commit);
 }
 
 bool TFMenu::SolicitarSenhaAcesso()

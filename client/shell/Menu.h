@@ -32,6 +32,10 @@ class TQNLocalizer;
 class TQNRibbon;
 class TQNTransactionControl;
 class TQNTransactionControlManager;
+class TQNSearchDesignerDataCDS;
+class TQNSearchDesignerEX;
+class TQNSearchDialogDataCDS;
+class TQNSearchDialogFactoryEx;
 namespace MenuRegras {
 struct TEntradaMenu;
 }
@@ -128,6 +132,11 @@ public:
     bool FiltroBancoDadosStartTransaction();
     void FiltroBancoDadosEndTransaction(bool Commit);
 
+    // The search catalogue's transaction call-backs: the saved-filter
+    // store's own transaction on the main connection.
+    bool DadosConsultasStartTransaction();
+    void DadosConsultasEndTransaction(bool Commit);
+
     // The access password before restricted screens; true when they may open.
     bool SolicitarSenhaAcesso();
 
@@ -168,6 +177,15 @@ public:
     // The saved-filter store the screens' filter panels take as FilterData
     // (RPFILTRO), writing in a transaction of its own on the main connection.
     TQNFilterDataCDS *const FiltroBancoDados;
+    // The search catalogue shared by the screens: its store (on the
+    // saved-filter store's transaction), the data component and factory of
+    // data searches, and the
+    // designer (whose editor opens as a tab of the window area).
+    QueryDataSet *const TDadosConsulta;
+    TQNSearchDesignerDataCDS *const DadosConsultas;
+    TQNSearchDialogDataCDS *const DadosConsultaDados;
+    TQNSearchDialogFactoryEx *const FabricaConsultaDados;
+    TQNSearchDesignerEX *const GerenciadorConsultas;
 
     QString VersaoSistema;
 

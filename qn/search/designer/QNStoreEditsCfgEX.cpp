@@ -1,7 +1,14 @@
 #include "qn/search/designer/QNStoreEditsCfgEX.h"
 
+#include "qn/controls/edits/QNComboBox.h"
+#include "qn/controls/edits/QNComboBoxEdit.h"
 #include "qn/controls/edits/QNComboEdit.h"
+#include "qn/controls/edits/QNDBComboBoxEdit.h"
+#include "qn/controls/edits/QNDBEdit.h"
 #include "qn/controls/edits/QNDBLookupComboBox.h"
+#include "qn/controls/edits/QNDBNumber.h"
+#include "qn/controls/edits/QNEdit.h"
+#include "qn/controls/edits/QNNumber.h"
 #include "qn/messagebox/QNMessageDlg.h"
 #include "qn/search/designer/QNSearchDesigner.h"
 #include "qn/search/designer/QNStoreEditsCfg.h"
@@ -47,17 +54,28 @@ QStringList column(const QStringList &lines, int index)
     return texts;
 }
 
-// The search properties of the controls the configuration handles.
+// The edits the configuration gives a search button.
+TQNCustomComboEdit *handledEdit(QWidget *control)
+{
+    if (qobject_cast<TQNDBComboBoxEdit *>(control) || qobject_cast<TQNDBNumber *>(control)
+        || qobject_cast<TQNEdit *>(control) || qobject_cast<TQNComboBoxEdit *>(control)
+        || qobject_cast<TQNNumber *>(control))
+        return static_cast<TQNCustomComboEdit *>(control);
+    return nullptr;
+}
+
+// The search properties of the controls the configuration handles; the
+// combo boxes (plain, data-aware and lookup) take lists only.
 TQNSearchProperties *searchPropertiesOf(QWidget *control, TQNSearchProperties &copy, bool &onlyLists)
 {
     onlyLists = false;
-    if (auto *edit = qobject_cast<TQNCustomComboEdit *>(control)) {
+    if (TQNCustomComboEdit *edit = handledEdit(control)) {
         copy = edit->searchProperties();
         return &copy;
     }
-    if (auto *lookup = qobject_cast<TQNDBLookupComboBox *>(control)) {
+    if (auto *combo = qobject_cast<TQNComboBox *>(control)) {
         onlyLists = true;
-        copy = lookup->searchProperties();
+        copy = combo->searchProperties();
         return &copy;
     }
     return nullptr;
@@ -65,10 +83,64 @@ TQNSearchProperties *searchPropertiesOf(QWidget *control, TQNSearchProperties &c
 
 void setSearchPropertiesOf(QWidget *control, const TQNSearchProperties &properties)
 {
-    if (auto *edit = qobject_cast<TQNCustomComboEdit *>(control))
+    if (TQNCustomComboEdit *edit = handledEdit(control))
         edit->setSearchProperties(properties);
-    else if (auto *lookup = qobject_cast<TQNDBLookupComboBox *>(control))
-        lookup->setSearchProperties(properties);
+    else if (auto *combo = qobject_cast<TQNComboBox *>(control))
+        combo->setSearchProperties(properties);
+}
+
+// Gives the edit the search button of the kind: its glyph and the
+// designer's handler.
+void attachButton(TQNCustomComboEdit &edit, TFieldFilterEditorType kind, TQNSearchDesignerEX *designer)
+{
+    QPointer<TQNSearchDesignerEX> target(designer);
+    switch (kind) {
+    case tfeFormSearchSystem:
+        edit.setGlyphKind(gkSearchSystem);
+        edit.setOnButtonClick([target](QObject *sender) {
+            if (target)
+                target->EventoOnClickBtnSearchSystem(sender);
+        });
+        break;
+    case tfeFormSearchData:
+        edit.setGlyphKind(gkSearchData);
+        edit.setOnButtonClick([target](QObject *sender) {
+            if (target)
+                target->EventoOnClickBtnSearchData(sender);
+        });
+        break;
+    default:
+        edit.setGlyphKind(gkSearchListValuesSelect);
+        edit.setOnButtonClick([target](QObject *sender) {
+            if (target)
+                target->EventoOnClickBtnSearchListValues(sender);
+        });
+        break;
+    }
+}
+
+// Applies a configuration to the control: the search button of kinds 1 to
+// 3 (and 4 on the data-aware combo edit), the list's values as the items
+// of the plain and data-aware combo boxes for kind 4.
+void applyKind(QWidget *control, const TQNSearchProperties &p, TQNSearchDesignerEX *designer)
+{
+    const TFieldFilterEditorType kind = p.FieldTypeEditor;
+    if (TQNCustomComboEdit *edit = handledEdit(control)) {
+        const bool button = kind == tfeFormSearchSystem || kind == tfeFormSearchData
+            || kind == tfeFormSearchListValuesSelect
+            || (kind == tfeFormSearchListValuesSimple && qobject_cast<TQNDBComboBoxEdit *>(control));
+        if (button)
+            attachButton(*edit, kind, designer);
+        return;
+    }
+    if (kind != tfeFormSearchListValuesSimple || qobject_cast<TQNDBLookupComboBox *>(control))
+        return;
+    if (auto *combo = qobject_cast<TQNComboBox *>(control)) {
+        QStringList items;
+        designer->GetListSearchListValuesItems(p.SearchID, items);
+        combo->clear();
+        combo->addItems(items);
+    }
 }
 
 QString formNameOf(const QWidget *control)
@@ -249,6 +321,7 @@ void TQNStoreEditsCfgEX::LoadPropertiesComponent(QWidget *control)
     if (!data->GetPropertiesComponent(SystemName, formNameOf(control), control->objectName(), stored))
         return;
     setSearchPropertiesOf(control, stored);
+    applyKind(control, stored, SearchDesigner);
 }
 
 void TQNStoreEditsCfgEX::EditPropertiesComponent(QWidget *control)

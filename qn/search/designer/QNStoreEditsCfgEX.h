@@ -10,7 +10,7 @@
 class IQNStoreEditsCfgData;
 class QComboBox;
 class QLineEdit;
-class TQNSearchDesigner;
+class TQNSearchDesignerEX;
 
 // "Propriedades da Edição do Campo": the search settings of one control.
 // The rules (which controls a kind enables, which texts it clears) are
@@ -55,7 +55,7 @@ class TQNStoreEditsCfgEX : public TQNStoreEditsCfg
 public:
     explicit TQNStoreEditsCfgEX(QObject *owner = nullptr);
 
-    QPointer<TQNSearchDesigner> SearchDesigner;
+    QPointer<TQNSearchDesignerEX> SearchDesigner;
     QString SystemName;
     QString UserName;
 

@@ -228,6 +228,37 @@ TFieldClass FieldClassOf(TFieldType type)
     }
 }
 
+TFieldType FieldTypeOf(FieldType type)
+{
+    switch (type) {
+    case FieldType::String:
+        return ftString;
+    case FieldType::FixedChar:
+        return ftFixedChar;
+    case FieldType::Integer:
+        return ftInteger;
+    case FieldType::LargeInt:
+        return ftLargeint;
+    case FieldType::Float:
+        return ftFloat;
+    case FieldType::Numeric:
+        return ftBCD;
+    case FieldType::Date:
+        return ftDate;
+    case FieldType::Time:
+        return ftTime;
+    case FieldType::DateTime:
+        return ftDateTime;
+    case FieldType::Boolean:
+        return ftBoolean;
+    case FieldType::Memo:
+        return ftMemo;
+    case FieldType::Blob:
+        return ftBlob;
+    }
+    return ftUnknown;
+}
+
 TFieldClass FieldClassOf(FieldType type)
 {
     switch (type) {

@@ -73,6 +73,8 @@ enum TFieldType {
 QString FieldTypeName(TFieldType type);
 // ftUnknown for a name that is no data type.
 TFieldType FieldTypeFromName(const QString &name);
+// The data type kept for a dataset field of the type.
+TFieldType FieldTypeOf(FieldType type);
 
 // How the filter treats a field: which operators and value editors it gets
 // and how its values are written into SQL.

@@ -22,37 +22,6 @@
 
 namespace {
 
-TFieldType fieldTypeOf(FieldType type)
-{
-    switch (type) {
-    case FieldType::String:
-        return ftString;
-    case FieldType::FixedChar:
-        return ftFixedChar;
-    case FieldType::Integer:
-        return ftInteger;
-    case FieldType::LargeInt:
-        return ftLargeint;
-    case FieldType::Float:
-        return ftFloat;
-    case FieldType::Numeric:
-        return ftBCD;
-    case FieldType::Date:
-        return ftDate;
-    case FieldType::Time:
-        return ftTime;
-    case FieldType::DateTime:
-        return ftDateTime;
-    case FieldType::Boolean:
-        return ftBoolean;
-    case FieldType::Memo:
-        return ftMemo;
-    case FieldType::Blob:
-        return ftBlob;
-    }
-    return ftUnknown;
-}
-
 QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, const QString &hint = {})
 {
     auto *b = new QToolButton(parent);
@@ -317,7 +286,7 @@ TFieldFilter TFQNDBFilterPanelEdit::recordOf(const QString &fieldName) const
         if (const Field *f = ds->findField(fieldName)) {
             r.DisplayLabel = f->displayLabel();
             r.EditMask = f->editMask();
-            r.Datatype = fieldTypeOf(f->dataType());
+            r.Datatype = FieldTypeOf(f->dataType());
         }
     return r;
 }

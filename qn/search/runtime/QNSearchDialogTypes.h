@@ -1,6 +1,10 @@
 #pragma once
 
+// The record details' header holds widgets by QPointer.
+#include <QWidget>
+
 #include "platform/data/ComponentText.h"
+#include "qn/controls/edits/QNSearchRecordDetails.h"
 #include "qn/search/filter/QNCollectionItems.h"
 
 #include <QList>
@@ -13,8 +17,9 @@
 // The definition lists of a data search: its variables, its result fields and
 // the parameters they become.
 
-// The kind of a search variable (stored by these names).
-enum TParamTypeSearchSQL { ptsString, ptsDate, ptsInteger, ptsFloat, ptsSubst };
+// The kind of a search variable (stored by these names): the kinds of the
+// edits' record details, which share the names.
+using TParamTypeSearchSQL = TParamTypeRecordSQL;
 
 // "Texto", "Data", "Num.Inteiros", "Valores", "Substituição".
 QString ParamTypeSearchCaption(TParamTypeSearchSQL type);

@@ -2,7 +2,7 @@
 // folder with region 12 - NORTE, a main user (password ABC) and equipment 4,
 // and the customer test screen opened from "Clientes" (its toolbars merged
 // into the ribbon); with --config, the system settings dialog over it; with --login, the login
-// again. Run
+// again; with --consultas, the search catalogue's editor. Run
 // under the screenshot tool.
 #include "client/shell/Entrada.h"
 #include "client/shell/Menu.h"
@@ -10,6 +10,7 @@
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/ui/Application.h"
+#include "qn/search/designer/QNSearchDesigner.h"
 #include "support/ClienteTestScreen.h"
 
 #include <QAction>
@@ -67,5 +68,8 @@ int main(int argc, char *argv[])
     // "--login": the log-off and the login dialog again.
     if (QCoreApplication::arguments().contains(QStringLiteral("--login")))
         QTimer::singleShot(300, &menu, [&menu] { menu.btnLogoffClick(); });
+    // "--consultas": the search catalogue's editor beside it.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--consultas")))
+        QTimer::singleShot(300, &menu, [&menu] { menu.GerenciadorConsultas->Execute(); });
     return app.exec();
 }

@@ -17,6 +17,7 @@
 #include "qn/controls/edits/QNFileEdit.h"
 #include "qn/messagebox/QNMessageDlg.h"
 #include "qn/search/FilterPanelFixture.h"
+#include "qn/search/designer/QNSearchDesigner.h"
 #include "qn/search/filter/QNFilterData.h"
 #include "support/ClienteTestScreen.h"
 
@@ -144,6 +145,37 @@ private slots:
         menu->acao(u"actClientes"_qs)->setEnabled(true);
         menu->acao(u"actClientes"_qs)->trigger();
         QCOMPARE(m_mensagens, QStringList{ MenuRegras::MensagemNaoLogado() });
+    }
+
+    // The search catalogue writes on the main connection and commits; its
+    // editor opens as a tab of the window area, its bars in the ribbon.
+    void searchCatalogueOnTheMainConnection()
+    {
+        Dialogos dialogos;
+        dialogos.respostas[u"FEntrada"_qs] = entrarCom(u"qualquer"_qs);
+        dialogos.respostas[u"FConfig"_qs] = [](QDialog &) { return int(QDialog::Rejected); };
+        auto menu = novoMenu(dialogos);
+        menu->show();
+        menu->FormShow();
+        m_mensagens.clear();
+        const int id = menu->GerenciadorConsultas->AddNewSearch(
+            u"Clientes"_qs, u"Todos os clientes"_qs, sdtSearchData, u"ADM"_qs, QString(),
+            u"object SearchDlg1: TQNSearchDialogEX\nend"_qs, { u"NOME"_qs });
+        QVERIFY(id > 0);
+        QVERIFY2(m_mensagens.isEmpty(), qPrintable(m_mensagens.join(u'|')));
+        {
+            FbTransaction outra(menu->BancoDados().SessaoInterbase());
+            FbStatement contagem(
+                outra, u"SELECT COUNT(*) FROM RPCONSULTACAMPOS WHERE ID_CONSULTA = "_qs + QString::number(id));
+            contagem.open();
+            QVERIFY(contagem.fetch());
+            QCOMPARE(contagem.value(0).toInt(), 1);
+        }
+        QWidget *editor = menu->GerenciadorConsultas->Execute();
+        QCOMPARE(menu->mdiArea()->subWindowList().size(), 1);
+        QCOMPARE(menu->mdiArea()->subWindowList().constFirst()->widget(), editor);
+        QVERIFY(menu->barraBotoes->mergeTab());
+        editor->close();
     }
 
     void ribbonTabsAndStatusBar()

@@ -3,7 +3,11 @@
 #include "qn/search/designer/QNStoreEditsCfgEX.h"
 
 #include "CatalogueFixture.h"
+#include "qn/controls/edits/QNComboBox.h"
+#include "qn/controls/edits/QNDBComboBoxEdit.h"
+#include "qn/controls/edits/QNDBLookupComboBox.h"
 #include "qn/controls/edits/QNEdit.h"
+#include "qn/controls/edits/QNListValuesDialog.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -19,7 +23,7 @@ class tst_StoreEditsCfgEX : public QObject
     Q_OBJECT
 
     std::optional<CatalogueFixture> f;
-    std::unique_ptr<TQNSearchDesigner> designer;
+    std::unique_ptr<TQNSearchDesignerEX> designer;
     std::unique_ptr<TQNStoreEditsCfgDataDB> store;
     std::unique_ptr<TQNStoreEditsCfgEX> cfg;
 
@@ -28,7 +32,7 @@ private slots:
     {
         f.emplace();
         f->answer = mrOk;
-        designer = std::make_unique<TQNSearchDesigner>();
+        designer = std::make_unique<TQNSearchDesignerEX>();
         designer->setSearchDesignerData(f->store.get(), f->store.get());
         designer->AddNewSearch(QStringLiteral("Clientes"), QString(), sdtSearchSystem, QStringLiteral("U"),
                                QStringLiteral("FClientes"), QString(), { QStringLiteral("CODIGO") });
@@ -121,6 +125,105 @@ private slots:
         QVERIFY(!store->GetPropertiesComponent(QStringLiteral("VENDAS"), QStringLiteral("FCadastro"),
                                                QStringLiteral("edCliente"), stored));
         QCOMPARE(edit->searchProperties(), TQNSearchProperties());
+    }
+
+    // A stored kind applied when the control has loaded: the search button
+    // and its glyph, or the list's values as a combo's items.
+    void storedKindIsApplied_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("glyph");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("edit, system") << "TQNEdit" << int(tfeFormSearchSystem) << int(gkSearchSystem) << QStringList();
+        QTest::newRow("edit, data") << "TQNEdit" << int(tfeFormSearchData) << int(gkSearchData) << QStringList();
+        QTest::newRow("edit, list") << "TQNEdit" << int(tfeFormSearchListValuesSelect) << int(gkSearchListValuesSelect)
+                                    << QStringList();
+        QTest::newRow("edit, simple list: nothing")
+            << "TQNEdit" << int(tfeFormSearchListValuesSimple) << int(gkCustom) << QStringList();
+        QTest::newRow("data combo edit, list") << "TQNDBComboBoxEdit" << int(tfeFormSearchListValuesSelect)
+                                               << int(gkSearchListValuesSelect) << QStringList();
+        QTest::newRow("data combo edit, simple list") << "TQNDBComboBoxEdit" << int(tfeFormSearchListValuesSimple)
+                                                      << int(gkSearchListValuesSelect) << QStringList();
+        QTest::newRow("data combo, simple list")
+            << "TQNDBComboBox" << int(tfeFormSearchListValuesSimple) << -1 << QStringList{ "SP", "RJ", "MG" };
+        QTest::newRow("combo, simple list")
+            << "TQNComboBox" << int(tfeFormSearchListValuesSimple) << -1 << QStringList{ "SP", "RJ", "MG" };
+        QTest::newRow("lookup combo: no items")
+            << "TQNDBLookupComboBox" << int(tfeFormSearchListValuesSimple) << -1 << QStringList();
+    }
+
+    void storedKindIsApplied()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, kind);
+        QFETCH(int, glyph);
+        QFETCH(QStringList, items);
+
+        TQNListValuesDialog list;
+        for (const char *value : { "SP", "RJ", "MG" })
+            list.listValues().Add().setListValueValue(QString::fromLatin1(value));
+        const int listId = designer->AddNewSearch(QStringLiteral("UF"), QString(), sdtSeachListValues,
+                                                  QStringLiteral("U"), QString(), &list, {});
+        QVERIFY(store->SavePropertiesComponent(QStringLiteral("VENDAS"), QStringLiteral("FCadastro"),
+                                               QStringLiteral("edUF"), kind, 0, 1, QString(), QString(),
+                                               QStringLiteral("UF"), QString(), listId, QString()));
+        QWidget window;
+        window.setObjectName(QStringLiteral("FCadastro"));
+        QWidget *widget = nullptr;
+        if (control == "TQNEdit")
+            widget = new TQNEdit(&window);
+        else if (control == "TQNDBComboBoxEdit")
+            widget = new TQNDBComboBoxEdit(&window);
+        else if (control == "TQNDBComboBox")
+            widget = new TQNDBComboBox(&window);
+        else if (control == "TQNComboBox")
+            widget = new TQNComboBox(&window);
+        else
+            widget = new TQNDBLookupComboBox(&window);
+        widget->setObjectName(QStringLiteral("edUF"));
+        if (auto *edit = qobject_cast<TQNCustomComboEdit *>(widget)) {
+            edit->setStoreEditsCfg(cfg.get());
+            edit->Loaded();
+            QCOMPARE(edit->searchProperties().SearchID, listId);
+            QCOMPARE(int(edit->glyphKind()), glyph);
+            QCOMPARE(bool(edit->onButtonClick()), glyph != int(gkCustom));
+        } else {
+            auto *combo = qobject_cast<TQNComboBox *>(widget);
+            combo->setStoreEditsCfg(cfg.get());
+            combo->Loaded();
+            QCOMPARE(combo->searchProperties().SearchID, listId);
+            QStringList shown;
+            for (int i = 0; i < combo->count(); ++i)
+                shown << combo->itemText(i);
+            QCOMPARE(shown, items);
+        }
+        QVERIFY(f->messages.isEmpty());
+    }
+
+    // Ctrl+F12 on a combo box offers lists only: another kind turns back
+    // into "Edição Simples".
+    void comboBoxesTakeListsOnly()
+    {
+        QWidget window;
+        window.setObjectName(QStringLiteral("FCadastro"));
+        auto *combo = new TQNDBComboBox(&window);
+        combo->setObjectName(QStringLiteral("cbUF"));
+        combo->setStoreEditsCfg(cfg.get());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        combo->setFocus();
+        int kind = -1;
+        bool onlyLists = false;
+        cfg->ExecForm = [&](TFQNStoreEditsCfgFieldTypeEdit &form) {
+            onlyLists = form.OnlyListValues;
+            form.edFieldTypeEditor->setCurrentIndex(tfeFormSearchData);
+            kind = form.edFieldTypeEditor->currentIndex();
+            return int(QDialog::Rejected);
+        };
+        QTest::keyClick(combo, Qt::Key_F12, Qt::ControlModifier);
+        QVERIFY(onlyLists);
+        QCOMPARE(kind, int(tfeSimple));
     }
 
     void withoutDesignerOnlyTheMessage()
