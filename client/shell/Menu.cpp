@@ -33,6 +33,7 @@
 #include "qn/search/filter/QNFilterData.h"
 #include "qn/search/runtime/QNSearchDialogDataCDS.h"
 #include "qn/search/runtime/QNSearchDialogExView.h"
+#include "qn/search/runtime/QNStoreFieldsLabelCDS.h"
 #include "qn/utils/QNEnvironment.h"
 #include "qn/utils/QNFunctions.h"
 
@@ -179,6 +180,7 @@ TFMenu::TFMenu(QWidget *parent)
     , ControleTransacao(new TQNTransactionControl(this))
     , Calculadora(new TQNCalculator(this))
     , FiltroBancoDados(new TQNFilterDataCDS(this))
+    , DadosLabelsCampos(new TQNStoreFieldsLabelCDS(this))
     , TDadosConsulta(consulta(this, "TDadosConsulta", QString()))
     , DadosConsultas(new TQNSearchDesignerDataCDS(this))
     , DadosConsultaDados(new TQNSearchDialogDataCDS(this))
@@ -228,6 +230,14 @@ TFMenu::TFMenu(QWidget *parent)
     FiltroBancoDados->setOnStartTransaction(
         [this](QObject *, bool &iniciada) { iniciada = FiltroBancoDadosStartTransaction(); });
     FiltroBancoDados->setOnEndTransaction([this](bool commit, QObject *) { FiltroBancoDadosEndTransaction(commit); });
+    DadosLabelsCampos->setObjectName(QStringLiteral("DadosLabelsCampos"));
+    DadosLabelsCampos->setSystemName(SistemaFiltros);
+    DadosLabelsCampos->setUserName(UsuarioFiltros);
+    DadosLabelsCampos->setTransaction(m_transacaoFiltro.get());
+    DadosLabelsCampos->setOnStartTransaction(
+        [this](QObject *, bool &iniciada) { iniciada = FiltroBancoDadosStartTransaction(); });
+    DadosLabelsCampos->setOnEndTransaction([this](bool commit, QObject *) { FiltroBancoDadosEndTransaction(commit); });
+    FiltroBancoDados->setStoreFieldsLabelData(DadosLabelsCampos);
     // Data searches run in their view form.
     InstallSearchView();
 

@@ -28,6 +28,7 @@ class TQNBarManager;
 class TQNCalculator;
 class TQNEnter;
 class TQNFilterDataCDS;
+class TQNStoreFieldsLabelCDS;
 class TQNLocalizer;
 class TQNRibbon;
 class TQNTransactionControl;
@@ -177,6 +178,9 @@ public:
     // The saved-filter store the screens' filter panels take as FilterData
     // (RPFILTRO), writing in a transaction of its own on the main connection.
     TQNFilterDataCDS *const FiltroBancoDados;
+    // The field-caption dictionary (RPDICFIELDS) of the saved filters, on
+    // their transaction.
+    TQNStoreFieldsLabelCDS *const DadosLabelsCampos;
     // The search catalogue shared by the screens: its store (on the
     // saved-filter store's transaction), the data component and factory of
     // data searches, and the

@@ -9,6 +9,7 @@
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "platform/data/QueryDataSet.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Bar.h"
 #include "qn/appframe/QNRibbon.h"
@@ -19,6 +20,7 @@
 #include "qn/search/FilterPanelFixture.h"
 #include "qn/search/designer/QNSearchDesigner.h"
 #include "qn/search/filter/QNFilterData.h"
+#include "qn/search/runtime/QNStoreFieldsLabelCDS.h"
 #include "support/ClienteTestScreen.h"
 
 #include <QAction>
@@ -374,6 +376,32 @@ private slots:
         TFMenu::ShowError(Exception(u"ISC ERROR CODE:335544665\n\nISC ERROR MESSAGE:\nviolation of "
                                     "PRIMARY or UNIQUE KEY\n\nSTATEMENT:\nINSERT"_qs));
         QCOMPARE(m_mensagens, QStringList{ u"Violation of PRIMARY or UNIQUE KEY"_qs });
+    }
+
+    void captionDictionaryBesideTheFilterStore()
+    {
+        Dialogos dialogos;
+        auto menu = novoMenu(dialogos);
+        menu->FormShow();
+        executar(*menu, u"DELETE FROM RPDICFIELDS"_qs);
+        auto *dicionario = menu->findChild<TQNStoreFieldsLabelCDS *>(u"DadosLabelsCampos"_qs);
+        QCOMPARE(dicionario, menu->DadosLabelsCampos);
+        QCOMPARE(menu->FiltroBancoDados->storeFieldsLabelData(), dicionario);
+
+        // "Ler Campos" over a screen's dataset commits through the filter
+        // store's transaction: another connection sees the rows.
+        QueryDataSet regioes;
+        regioes.setTransaction(&menu->context().transaction());
+        regioes.setSql(u"SELECT ID_REGIAO, DS_REGIAO FROM REGIAO"_qs);
+        regioes.open();
+        QCOMPARE(dicionario->ReadFields({ &regioes }), 2);
+        FbAttachment outra;
+        outra.attach(menu->BancoDados().SessaoInterbase().params());
+        FbTransaction leitura(outra);
+        FbStatement consulta(leitura, u"SELECT COUNT(*) FROM RPDICFIELDS WHERE FIELDNAME = 'DS_REGIAO'"_qs);
+        consulta.open();
+        QVERIFY(consulta.fetch());
+        QCOMPARE(consulta.value(0).toInt(), 1);
     }
 
     void savedFiltersGoThroughTheMainFormsStore()
