@@ -74,9 +74,12 @@ QList<TIniFile::Line> TIniFile::load() const
             line.isHeader = true;
             inSection = true;
         } else if (const qsizetype eq = raw.indexOf(QLatin1Char('='));
-                   eq > 0 && !trimmed.startsWith(QLatin1Char(';')) && !raw.left(eq).trimmed().isEmpty()) {
-            line.key = raw.left(eq).trimmed().toString();
-            line.value = raw.mid(eq + 1).trimmed().toString();
+                   eq > 0 && !trimmed.startsWith(QLatin1Char(';'))) {
+            // A blank name before "=" is no key.
+            if (const QStringView key = raw.left(eq).trimmed(); !key.isEmpty()) {
+                line.key = key.toString();
+                line.value = raw.mid(eq + 1).trimmed().toString();
+            }
         }
         line.section = section;
         line.inSection = inSection;
