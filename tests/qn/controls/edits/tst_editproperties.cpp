@@ -4,6 +4,7 @@
 #include "qn/controls/edits/QNAttachedLabel.h"
 #include "qn/controls/edits/QNCalendar.h"
 #include "qn/controls/edits/QNComboBoxEdit.h"
+#include "qn/controls/edits/QNDBText.h"
 #include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/edits/QNEdit.h"
 #include "qn/controls/edits/QNFileEdit.h"
@@ -61,6 +62,7 @@ struct EditFixture
     TQNComboBoxEdit comboBoxEdit;
     StubSearchDialog searchDialog;
     StubListValuesDialog listValuesDialog;
+    TQNDBText dbText;
 };
 
 using ObjectOf = std::function<QObject *(EditFixture &)>;
@@ -235,6 +237,9 @@ void tst_EditProperties::readWrite_data()
     QTest::newRow("TQNComboBoxEdit.EditTypeValidate")
         << comboBoxEdit << "EditTypeValidate"_ba << QVariant(true)
         << G([](EditFixture &f) { return f.comboBoxEdit.editTypeValidate(); });
+    QTest::newRow("TQNDBText.FormatType")
+        << ObjectOf([](EditFixture &f) -> QObject * { return &f.dbText; }) << "FormatType"_ba
+        << QVariant::fromValue(tfCEP) << G([](EditFixture &f) { return QVariant::fromValue(f.dbText.formatType()); });
 }
 
 void tst_EditProperties::readWrite()
@@ -287,6 +292,8 @@ void tst_EditProperties::enumsByName_data()
                                  << "WindowState"_ba << int(TQNSearchDialog::wsMaximized) << "wsMaximized"_ba;
     QTest::newRow("EditType") << ObjectOf([](EditFixture &f) -> QObject * { return &f.edit; }) << "EditType"_ba
                               << int(etInscEst) << "etInscEst"_ba;
+    QTest::newRow("FormatType") << ObjectOf([](EditFixture &f) -> QObject * { return &f.dbText; }) << "FormatType"_ba
+                                << int(tfTelDDD) << "tfTelDDD"_ba;
 }
 
 void tst_EditProperties::enumsByName()
