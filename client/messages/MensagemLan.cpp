@@ -223,7 +223,7 @@ void TFMensagemLan::setDialogos(TDialogos dialogos)
         m_dialogos.EscolherUsuarios = std::move(dialogos.EscolherUsuarios);
     if (dialogos.AbrirArquivo) {
         m_dialogos.AbrirArquivo = std::move(dialogos.AbrirArquivo);
-        frmAnexos->AttachmentsData->OpenFile = m_dialogos.AbrirArquivo;
+        frmAnexos->AttachmentsData->setOpenFile(m_dialogos.AbrirArquivo);
     }
 }
 

@@ -157,7 +157,7 @@ void TFEntrada::showEvent(QShowEvent *event)
 bool TFEntrada::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)
-        LVersao->setText(QStringLiteral("Versão ") + m_menu.VersaoSistema);
+        LVersao->setText(QStringLiteral("Versão ") + m_menu.versaoSistema());
     return QDialog::event(event);
 }
 

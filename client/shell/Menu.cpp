@@ -186,7 +186,7 @@ TFMenu::TFMenu(QWidget *parent)
     , DadosConsultaDados(new TQNSearchDialogDataCDS(this))
     , FabricaConsultaDados(new TQNSearchDialogFactoryEx(this))
     , GerenciadorConsultas(new TQNSearchDesignerEX(this))
-    , VersaoSistema(QStringLiteral(TAVIMOR_VERSION))
+    , m_versaoSistema(QStringLiteral(TAVIMOR_VERSION))
 {
     setObjectName(QStringLiteral("FMenu"));
     TServicosBancoDados servicos;
@@ -198,7 +198,7 @@ TFMenu::TFMenu(QWidget *parent)
     m_context = std::make_unique<TScreenContext>(m_bancoDados->SessaoInterbase());
     TVersaoAtualizacao::Servicos servicosVersao;
     servicosVersao.Mensagem = [this](const QString &texto) { Mensagem(texto); };
-    m_versaoAtualizacao = std::make_unique<TVersaoAtualizacao>(VersaoSistema, servicosVersao);
+    m_versaoAtualizacao = std::make_unique<TVersaoAtualizacao>(m_versaoSistema, servicosVersao);
 
     FbTransaction *transacao = &m_bancoDados->SessaoInterbase().defaultTransaction();
     for (QueryDataSet *dataSet : findChildren<QueryDataSet *>(QString(), Qt::FindDirectChildrenOnly))
@@ -587,7 +587,7 @@ bool TFMenu::ExisteRegiaoConfigurada()
 void TFMenu::AtualizarBarraStatus()
 {
     m_paineis.at(0)->clear();
-    m_paineis.at(1)->setText(QStringLiteral("Versão ") + VersaoSistema);
+    m_paineis.at(1)->setText(QStringLiteral("Versão ") + m_versaoSistema);
     const QString cor = ConfiguracaoSistema::LerCorPrograma();
     try {
         const QColor identificacao = cor.isEmpty() ? QColor() : QNColors::ToQColor(QNFunctions::StringToColor(cor));

@@ -48,6 +48,7 @@ struct TEntradaMenu;
 class TFMenu : public QMainWindow
 {
     Q_OBJECT
+    Q_PROPERTY(QString VersaoSistema READ versaoSistema WRITE setVersaoSistema)
 
 public:
     // Creates a screen of the menu over the shared context; `parent` is the
@@ -191,7 +192,9 @@ public:
     TQNSearchDialogFactoryEx *const FabricaConsultaDados;
     TQNSearchDesignerEX *const GerenciadorConsultas;
 
-    QString VersaoSistema;
+    // The program's version, shown in the status bar and at the login.
+    const QString &versaoSistema() const { return m_versaoSistema; }
+    void setVersaoSistema(const QString &versao) { m_versaoSistema = versao; }
 
 private:
     void FormCreate();
@@ -213,6 +216,7 @@ private:
     void aplicarIcone();
     void mostrarEnderecoIP(const QString &endereco);
 
+    QString m_versaoSistema;
     QMdiArea *m_mdiArea = nullptr;
     TQNEnter *m_enterTab = nullptr;
     TQNLocalizer *m_idioma = nullptr;

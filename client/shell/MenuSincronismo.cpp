@@ -34,7 +34,7 @@ TServicosSincronizacao Servicos(TFMenu &menu)
             TFMenu::ShowError(erro);
         }
     };
-    servicos.Versao = menu.VersaoSistema;
+    servicos.Versao = menu.versaoSistema();
     servicos.Mensagem = [&menu](const QString &texto) { menu.Mensagem(texto); };
     servicos.RecriarLog = &TFMenu::recriarLog;
     servicos.BuscarVersao = [&menu] { menu.VersaoAtualizacao().BuscarVersao(); };

@@ -49,7 +49,7 @@ int main(int argc, char *argv[])
     menu.BancoDados().PrepararConexao(); // during the waits below
     TQNSingleInstance singleInstance(&menu);
     splash->setProgresso(40);
-    menu.VersaoSistema = splash->Versao();
+    menu.setVersaoSistema(splash->Versao());
     splash->setProgresso(60);
     for (int progresso = 70; progresso <= 100; progresso += 10) {
         esperar(500);

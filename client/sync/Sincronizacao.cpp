@@ -196,7 +196,7 @@ QString TSincronizacao::TotalPedidosPendentes()
 QString TSincronizacao::Executar(const Passos &passos)
 {
     QString erro;
-    FInterromper = false;
+    m_interromper = false;
     try {
         const bool rota = m_dm.VerificarRota(m_idEquipamento);
         EnviarDados();
@@ -217,7 +217,7 @@ QString TSincronizacao::Executar(const Passos &passos)
     } catch (const Exception &falha) {
         erro = falha.message();
     }
-    FInterromper = false;
+    m_interromper = false;
     return erro;
 }
 
@@ -293,7 +293,7 @@ void TSincronizacao::ReceberDados()
         barra(u"ContadorRecebimentoGeral"_s, 0, int(listadas.size()));
         int posicao = 0;
         for (const Listada &listada : listadas) {
-            if (FInterromper)
+            if (m_interromper)
                 break;
             atual = listada.nome;
             const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, listada.nome);

@@ -39,7 +39,8 @@ public:
     void setProgresso(TProgressoSincronizacao progresso) { m_progresso = std::move(progresso); }
 
     // The interruption flag, read by the receive between tables.
-    bool FInterromper = false;
+    bool interromper() const { return m_interromper; }
+    void setInterromper(bool interromper) { m_interromper = interromper; }
 
     // --- Send
     void EnviarDados();
@@ -86,6 +87,7 @@ private:
     bool m_enviouDados = false;
     qint64 m_ultimoIdTabela = 0;
     QHash<QString, QStringList> m_colunas;
+    bool m_interromper = false;
 };
 
 // A server error as the error dialog shows it: without the prefixes

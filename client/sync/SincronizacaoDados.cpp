@@ -364,7 +364,7 @@ void TFSincronizacaoDados::Interromper()
         == QNMessageDlg::mrYes) {
         m_dm.Interromper();
         if (m_sincronizacao)
-            m_sincronizacao->FInterromper = true;
+            m_sincronizacao->setInterromper(true);
         m_sincronizando = false;
     }
     EnableActions();

@@ -4,7 +4,7 @@
 
 namespace report {
 
-class Report;
+struct Report;
 
 // Lays the report out into pages (FastReport's PrepareReport). The data bands
 // walk their datasets, which are left where the walk ends. [DATE] and [TIME]

@@ -266,9 +266,10 @@ struct LabelSheet
     DataBand labelBand(QString dataSet, Band label) const;
 };
 
-class Report
+// A report's layout (the page and the bands, copied like any value) and the
+// datasets, variables and functions its texts name.
+struct Report
 {
-public:
     PageSetup page;
     Band title; // first page, above the page header
     Band pageHeader; // top of every page

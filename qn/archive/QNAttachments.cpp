@@ -317,14 +317,15 @@ TFQNAttachments::TFQNAttachments(QWidget *parent)
         ScannerAcquire(sender, index, bitmap, cancel);
     });
 
-    AttachmentsData->AskPassword = [this](const QString &caption) { return TFAttachmentsPassword::Ask(caption, this); };
-    AttachmentsData->OnBeforeAppendAttachment = [this](QObject *) { emit beforeAppendAttachment(this); };
-    AttachmentsData->OnAfterPostAttachment = [this](QObject *) { emit afterPostAttachment(this); };
-    AttachmentsData->OnBeforeAppendContent = [this](QObject *) { emit beforeAppendContent(this); };
-    AttachmentsData->OnAfterPostContent = [this](QObject *) { emit afterPostContent(this); };
-    AttachmentsData->OnAfterRemoveAttachment = [this](QObject *) { emit afterRemoveAttachment(this); };
-    AttachmentsData->OnBeforeSaveContent = [this](QObject *) { emit beforeSaveContent(this); };
-    AttachmentsData->OnBeforeViewContent = [this](QObject *) { emit beforeViewContent(this); };
+    AttachmentsData->setAskPassword(
+        [this](const QString &caption) { return TFAttachmentsPassword::Ask(caption, this); });
+    AttachmentsData->setOnBeforeAppendAttachment([this](QObject *) { emit beforeAppendAttachment(this); });
+    AttachmentsData->setOnAfterPostAttachment([this](QObject *) { emit afterPostAttachment(this); });
+    AttachmentsData->setOnBeforeAppendContent([this](QObject *) { emit beforeAppendContent(this); });
+    AttachmentsData->setOnAfterPostContent([this](QObject *) { emit afterPostContent(this); });
+    AttachmentsData->setOnAfterRemoveAttachment([this](QObject *) { emit afterRemoveAttachment(this); });
+    AttachmentsData->setOnBeforeSaveContent([this](QObject *) { emit beforeSaveContent(this); });
+    AttachmentsData->setOnBeforeViewContent([this](QObject *) { emit beforeViewContent(this); });
 
     connect(GAttachmentsView, &QAbstractItemView::doubleClicked, this, [this] {
         try {
@@ -339,26 +340,33 @@ TFQNAttachments::~TFQNAttachments() = default;
 
 void TFQNAttachments::setDataSourceAttachment(DataSource *source)
 {
-    AttachmentsData->DataSourceAttachment = source;
+    AttachmentsData->setDataSourceAttachment(source);
     BindFields();
 }
 
 void TFQNAttachments::setDataSourceContent(DataSource *source)
 {
-    AttachmentsData->DataSourceContent = source;
+    AttachmentsData->setDataSourceContent(source);
     BindFields();
 }
 
 void TFQNAttachments::setOnGetLoggedUsername(TOnGetLoggedUsernameEvent handler)
 {
-    AttachmentsData->OnGetLoggedUsername = std::move(handler);
+    AttachmentsData->setOnGetLoggedUsername(std::move(handler));
+}
+
+void TFQNAttachments::setField(QString Configuration::*field, const QString &name)
+{
+    Configuration changed = fields();
+    changed.*field = name;
+    AttachmentsData->setFields(changed);
 }
 
 void TFQNAttachments::BindFields()
 {
     const Configuration &f = fields();
     GAttachmentsView->setKeyFieldNames(f.KeyFieldNames);
-    GAttachmentsView->setDataSource(AttachmentsData->DataSourceAttachment);
+    GAttachmentsView->setDataSource(AttachmentsData->dataSourceAttachment());
     GAttachmentsView->setCardFields({ f.FieldCONTENT_TYPE, f.FieldCONTENT, f.FieldSELECTED, f.FieldFILE_NAME,
                                       f.FieldFILE_SIZE, f.FieldNAME, f.FieldTAGS, f.FieldFILE_LAST_MODIFIED_DATE,
                                       f.FieldPASSWORD });
@@ -375,7 +383,7 @@ QList<Bookmark> TFQNAttachments::selectedBookmarks()
 {
     GridSelection *selection = GAttachmentsView->selection();
     QList<Bookmark> marks;
-    DataSet *list = AttachmentsData->DataSourceAttachment->dataSet();
+    DataSet *list = AttachmentsData->dataSourceAttachment()->dataSet();
     if (!selection->dataSet())
         return marks;
     const Bookmark current = list->bookmark();
@@ -393,7 +401,7 @@ bool TFQNAttachments::askPassword()
     m_password.clear();
     if (!m_usePassword)
         return true;
-    const std::optional<QString> typed = AttachmentsData->AskPassword(QString());
+    const std::optional<QString> typed = AttachmentsData->askPassword()(QString());
     if (!typed)
         return false;
     m_password = *typed;
@@ -445,7 +453,7 @@ void TFQNAttachments::RemoveAttachment()
 void TFQNAttachments::SaveAttachmentToFile()
 {
     CheckConfiguration();
-    DataSet *list = AttachmentsData->DataSourceAttachment->dataSet();
+    DataSet *list = AttachmentsData->dataSourceAttachment()->dataSet();
     if (!list->isActive() || list->isEmpty())
         return;
     const QList<Bookmark> marks = selectedBookmarks();
@@ -475,7 +483,7 @@ void TFQNAttachments::ScanAttachment()
 void TFQNAttachments::ViewAttachment()
 {
     CheckConfiguration();
-    DataSet *list = AttachmentsData->DataSourceAttachment->dataSet();
+    DataSet *list = AttachmentsData->dataSourceAttachment()->dataSet();
     if (!list->isActive() || list->isEmpty())
         return;
     AttachmentsData->View(selectedBookmarks());

@@ -41,6 +41,10 @@ QImage FitPicture(const QImage &picture, const QSize &size);
 class TFQNAttachments : public QFrame
 {
     Q_OBJECT
+    Q_PROPERTY(::DataSource *DataSourceAttachment READ dataSourceAttachment WRITE setDataSourceAttachment)
+    Q_PROPERTY(::DataSource *DataSourceContent READ dataSourceContent WRITE setDataSourceContent)
+    Q_PROPERTY(
+        TQNSecurityControlManager *SecurityControlManager READ securityControlManager WRITE setSecurityControlManager)
     Q_PROPERTY(QString FieldNAME READ fieldNAME WRITE setFieldNAME)
     Q_PROPERTY(QString FieldCONTENT_TYPE READ fieldCONTENT_TYPE WRITE setFieldCONTENT_TYPE)
     Q_PROPERTY(QString FieldCONTENT READ fieldCONTENT WRITE setFieldCONTENT)
@@ -55,6 +59,8 @@ class TFQNAttachments : public QFrame
     Q_PROPERTY(QString KeyFieldNames READ keyFieldNames WRITE setKeyFieldNames)
     Q_PROPERTY(bool UsePassword READ usePassword WRITE setUsePassword)
     Q_PROPERTY(bool ReadOnly READ readOnly WRITE setReadOnly)
+    Q_MOC_INCLUDE("platform/data/DataSource.h")
+    Q_MOC_INCLUDE("qn/security/QNSecurityControlManager.h")
 
 public:
     using TOnGetLoggedUsernameEvent = std::function<void(QObject *sender, QString &userName)>;
@@ -79,38 +85,41 @@ public:
     // The operations on the datasets; its AskPassword and OpenFile may be replaced.
     TQNAttachmentsData *const AttachmentsData;
 
-    DataSource *dataSourceAttachment() const { return AttachmentsData->DataSourceAttachment; }
+    DataSource *dataSourceAttachment() const { return AttachmentsData->dataSourceAttachment(); }
     void setDataSourceAttachment(DataSource *source);
-    DataSource *dataSourceContent() const { return AttachmentsData->DataSourceContent; }
+    DataSource *dataSourceContent() const { return AttachmentsData->dataSourceContent(); }
     void setDataSourceContent(DataSource *source);
-    TQNSecurityControlManager *securityControlManager() const { return AttachmentsData->SecurityControlManager; }
+    TQNSecurityControlManager *securityControlManager() const { return AttachmentsData->securityControlManager(); }
     void setSecurityControlManager(TQNSecurityControlManager *manager)
     {
-        AttachmentsData->SecurityControlManager = manager;
+        AttachmentsData->setSecurityControlManager(manager);
     }
 
     QString fieldNAME() const { return fields().FieldNAME; }
-    void setFieldNAME(const QString &name) { fields().FieldNAME = name; }
+    void setFieldNAME(const QString &name) { setField(&QNAttachments::Configuration::FieldNAME, name); }
     QString fieldCONTENT_TYPE() const { return fields().FieldCONTENT_TYPE; }
-    void setFieldCONTENT_TYPE(const QString &name) { fields().FieldCONTENT_TYPE = name; }
+    void setFieldCONTENT_TYPE(const QString &name) { setField(&QNAttachments::Configuration::FieldCONTENT_TYPE, name); }
     QString fieldCONTENT() const { return fields().FieldCONTENT; }
-    void setFieldCONTENT(const QString &name) { fields().FieldCONTENT = name; }
+    void setFieldCONTENT(const QString &name) { setField(&QNAttachments::Configuration::FieldCONTENT, name); }
     QString fieldFILE_NAME() const { return fields().FieldFILE_NAME; }
-    void setFieldFILE_NAME(const QString &name) { fields().FieldFILE_NAME = name; }
+    void setFieldFILE_NAME(const QString &name) { setField(&QNAttachments::Configuration::FieldFILE_NAME, name); }
     QString fieldFILE_SIZE() const { return fields().FieldFILE_SIZE; }
-    void setFieldFILE_SIZE(const QString &name) { fields().FieldFILE_SIZE = name; }
+    void setFieldFILE_SIZE(const QString &name) { setField(&QNAttachments::Configuration::FieldFILE_SIZE, name); }
     QString fieldFILE_LAST_MODIFIED_DATE() const { return fields().FieldFILE_LAST_MODIFIED_DATE; }
-    void setFieldFILE_LAST_MODIFIED_DATE(const QString &name) { fields().FieldFILE_LAST_MODIFIED_DATE = name; }
+    void setFieldFILE_LAST_MODIFIED_DATE(const QString &name)
+    {
+        setField(&QNAttachments::Configuration::FieldFILE_LAST_MODIFIED_DATE, name);
+    }
     QString fieldSELECTED() const { return fields().FieldSELECTED; }
-    void setFieldSELECTED(const QString &name) { fields().FieldSELECTED = name; }
+    void setFieldSELECTED(const QString &name) { setField(&QNAttachments::Configuration::FieldSELECTED, name); }
     QString fieldTAGS() const { return fields().FieldTAGS; }
-    void setFieldTAGS(const QString &name) { fields().FieldTAGS = name; }
+    void setFieldTAGS(const QString &name) { setField(&QNAttachments::Configuration::FieldTAGS, name); }
     QString fieldPASSWORD() const { return fields().FieldPASSWORD; }
-    void setFieldPASSWORD(const QString &name) { fields().FieldPASSWORD = name; }
+    void setFieldPASSWORD(const QString &name) { setField(&QNAttachments::Configuration::FieldPASSWORD, name); }
     QString fieldUSERNAME() const { return fields().FieldUSERNAME; }
-    void setFieldUSERNAME(const QString &name) { fields().FieldUSERNAME = name; }
+    void setFieldUSERNAME(const QString &name) { setField(&QNAttachments::Configuration::FieldUSERNAME, name); }
     QString keyFieldNames() const { return fields().KeyFieldNames; }
-    void setKeyFieldNames(const QString &names) { fields().KeyFieldNames = names; }
+    void setKeyFieldNames(const QString &names) { setField(&QNAttachments::Configuration::KeyFieldNames, names); }
     bool usePassword() const { return m_usePassword; }
     void setUsePassword(bool use) { m_usePassword = use; }
     bool readOnly() const { return m_readOnly; }
@@ -156,8 +165,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QNAttachments::Configuration &fields() { return AttachmentsData->Fields; }
-    const QNAttachments::Configuration &fields() const { return AttachmentsData->Fields; }
+    const QNAttachments::Configuration &fields() const { return AttachmentsData->fields(); }
+    void setField(QString QNAttachments::Configuration::*field, const QString &name);
     void BindFields();
     void CheckConfiguration() const;
     // The ticked cards' bookmarks in ticking order, found again by key;

@@ -42,8 +42,8 @@ QDateTime twoSecondPrecision(QDateTime time)
 
 TQNAttachmentsData::TQNAttachmentsData(QObject *sender)
     : QObject(sender)
-    , AskPassword([](const QString &caption) { return TFAttachmentsPassword::Ask(caption); })
-    , OpenFile([](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); })
+    , m_askPassword([](const QString &caption) { return TFAttachmentsPassword::Ask(caption); })
+    , m_openFile([](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); })
     , m_sender(sender ? sender : this)
 {
 }
@@ -52,12 +52,12 @@ TQNAttachmentsData::~TQNAttachmentsData() = default;
 
 DataSet *TQNAttachmentsData::listSet() const
 {
-    return DataSourceAttachment ? DataSourceAttachment->dataSet() : nullptr;
+    return m_dataSourceAttachment ? m_dataSourceAttachment->dataSet() : nullptr;
 }
 
 DataSet *TQNAttachmentsData::contentSet() const
 {
-    return DataSourceContent ? DataSourceContent->dataSet() : nullptr;
+    return m_dataSourceContent ? m_dataSourceContent->dataSet() : nullptr;
 }
 
 void TQNAttachmentsData::fire(const Notify &event)
@@ -68,11 +68,11 @@ void TQNAttachmentsData::fire(const Notify &event)
 
 void TQNAttachmentsData::CheckConfiguration() const
 {
-    Configuration c = Fields;
-    c.hasSecurityControlManager = SecurityControlManager != nullptr;
-    c.hasGetLoggedUsername = bool(OnGetLoggedUsername);
-    c.hasDataSourceAttachment = DataSourceAttachment != nullptr;
-    c.hasDataSourceContent = DataSourceContent != nullptr;
+    Configuration c = m_fields;
+    c.hasSecurityControlManager = m_securityControlManager != nullptr;
+    c.hasGetLoggedUsername = bool(m_onGetLoggedUsername);
+    c.hasDataSourceAttachment = m_dataSourceAttachment != nullptr;
+    c.hasDataSourceContent = m_dataSourceContent != nullptr;
     QNAttachments::CheckConfiguration(c);
     if (!listSet() || !contentSet())
         throw Exception(QStringLiteral("Informe o Datasource que contém os Anexos."));
@@ -81,10 +81,10 @@ void TQNAttachmentsData::CheckConfiguration() const
 QString TQNAttachmentsData::GetLoggedUsername() const
 {
     QString name;
-    if (OnGetLoggedUsername)
-        OnGetLoggedUsername(m_sender, name);
+    if (m_onGetLoggedUsername)
+        m_onGetLoggedUsername(m_sender, name);
     else
-        name = LoggedLogin(SecurityControlManager);
+        name = LoggedLogin(m_securityControlManager);
     return name;
 }
 
@@ -98,10 +98,10 @@ bool TQNAttachmentsData::AttachFile(const QString &fileName, const QString &pass
     }
     DataSet *list = listSet();
     DataSet *content = contentSet();
-    const Configuration &f = Fields;
+    const Configuration &f = m_fields;
     Bookmark posted;
     try {
-        fire(OnBeforeAppendAttachment);
+        fire(m_onBeforeAppendAttachment);
         list->append();
         if (!info.exists())
             throw Exception(QStringLiteral("O arquivo \"%1\" não foi encontrado.").arg(fileName));
@@ -115,8 +115,8 @@ bool TQNAttachmentsData::AttachFile(const QString &fileName, const QString &pass
             list->post();
             posted = list->bookmark();
         }
-        fire(OnAfterPostAttachment);
-        fire(OnBeforeAppendContent);
+        fire(m_onAfterPostAttachment);
+        fire(m_onBeforeAppendContent);
         if (!sharedDataSet() && !editing(content))
             content->edit();
         QFile file(fileName);
@@ -124,7 +124,7 @@ bool TQNAttachmentsData::AttachFile(const QString &fileName, const QString &pass
             throw Exception(QStringLiteral("Não foi possível ler o arquivo \"%1\".").arg(fileName));
         content->fieldByName(f.FieldCONTENT).setAsBytes(file.readAll());
         content->post();
-        fire(OnAfterPostContent);
+        fire(m_onAfterPostContent);
         return true;
     } catch (const Exception &e) {
         if (editing(list))
@@ -145,13 +145,13 @@ void TQNAttachmentsData::AttachScannedPage(const QImage &page, const QString &pa
 {
     DataSet *list = listSet();
     DataSet *content = contentSet();
-    const Configuration &f = Fields;
+    const Configuration &f = m_fields;
     try {
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         page.save(&buffer, "PNG");
-        fire(OnBeforeAppendAttachment);
+        fire(m_onBeforeAppendAttachment);
         list->append();
         list->fieldByName(f.FieldCONTENT_TYPE).setAsString(QStringLiteral("IMAGEM"));
         list->fieldByName(f.FieldFILE_NAME).setAsString(ScannedFileName(now));
@@ -159,13 +159,13 @@ void TQNAttachmentsData::AttachScannedPage(const QImage &page, const QString &pa
         list->fieldByName(f.FieldPASSWORD).setAsString(password);
         list->fieldByName(f.FieldUSERNAME).setAsString(GetLoggedUsername());
         list->post();
-        fire(OnAfterPostAttachment);
-        fire(OnBeforeAppendContent);
+        fire(m_onAfterPostAttachment);
+        fire(m_onBeforeAppendContent);
         if (!editing(content))
             content->edit();
         content->fieldByName(f.FieldCONTENT).setAsBytes(png);
         content->post();
-        fire(OnAfterPostContent);
+        fire(m_onAfterPostContent);
     } catch (const Exception &e) {
         if (editing(list))
             list->cancel();
@@ -182,8 +182,8 @@ GateResult TQNAttachmentsData::gate()
         const Field *field = list->findField(name);
         return field ? field->asString() : QString();
     };
-    const GateResult result = PasswordGate(text(Fields.FieldPASSWORD), text(Fields.FieldUSERNAME), GetLoggedUsername(),
-                                           text(Fields.FieldNAME), AskPassword);
+    const GateResult result = PasswordGate(text(m_fields.FieldPASSWORD), text(m_fields.FieldUSERNAME),
+                                           GetLoggedUsername(), text(m_fields.FieldNAME), m_askPassword);
     if (result == GateResult::Invalid)
         showError(InvalidPasswordMessage);
     return result;
@@ -205,17 +205,17 @@ bool TQNAttachmentsData::Remove(const QList<Bookmark> &selection)
     QList<AttachmentRow> rows;
     for (qsizetype i = 0; i < chosen.size(); ++i) {
         list->gotoBookmark(chosen[i]);
-        rows.append(
-            { QString::number(i), text(Fields.FieldNAME), text(Fields.FieldPASSWORD), text(Fields.FieldUSERNAME) });
+        rows.append({ QString::number(i), text(m_fields.FieldNAME), text(m_fields.FieldPASSWORD),
+                      text(m_fields.FieldUSERNAME) });
     }
-    const RemovalResult result = RemoveSelected(rows, GetLoggedUsername(), AskPassword, [&](const QString &key) {
+    const RemovalResult result = RemoveSelected(rows, GetLoggedUsername(), m_askPassword, [&](const QString &key) {
         list->gotoBookmark(chosen[key.toInt()]);
         list->deleteRecord();
     });
     if (result.stoppedBy == GateResult::Invalid)
         showError(InvalidPasswordMessage);
     if (result.allRemoved)
-        fire(OnAfterRemoveAttachment);
+        fire(m_onAfterRemoveAttachment);
     return result.allRemoved;
 }
 
@@ -229,16 +229,16 @@ void TQNAttachmentsData::Save(const QList<Bookmark> &selection, const QString &f
     const QString shownFolder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     for (const Bookmark &mark : chosen) {
         list->gotoBookmark(mark);
-        fire(OnBeforeSaveContent);
+        fire(m_onBeforeSaveContent);
         const GateResult passed = gate();
         if (passed == GateResult::Cancelled)
             return;
         if (passed == GateResult::Invalid)
             continue;
-        const QString storedName = list->fieldByName(Fields.FieldFILE_NAME).asString();
+        const QString storedName = list->fieldByName(m_fields.FieldFILE_NAME).asString();
         try {
             const QString target = SaveTargetPath(folder, storedName);
-            const Field &data = content->fieldByName(Fields.FieldCONTENT);
+            const Field &data = content->fieldByName(m_fields.FieldCONTENT);
             const bool hasContent = !content->isEmpty() && !data.isNull();
             if (hasContent && QFileInfo::exists(target)) {
                 const int answer = MensagemDlg(QStringLiteral("Já existe o arquivo ") + SafeFileName(storedName)
@@ -272,22 +272,22 @@ void TQNAttachmentsData::View(const QList<Bookmark> &selection)
     const QList<Bookmark> chosen = selection.isEmpty() ? QList<Bookmark>{ list->bookmark() } : selection;
     for (const Bookmark &mark : chosen) {
         list->gotoBookmark(mark);
-        fire(OnBeforeViewContent);
+        fire(m_onBeforeViewContent);
         const GateResult passed = gate();
         if (passed == GateResult::Cancelled)
             return;
         if (passed == GateResult::Invalid)
             continue;
-        const Field &data = content->fieldByName(Fields.FieldCONTENT);
+        const Field &data = content->fieldByName(m_fields.FieldCONTENT);
         if (content->isEmpty() || data.isNull())
             continue;
         try {
             if (!m_viewFolder)
                 m_viewFolder = std::make_unique<ViewFolder>();
             const QString path
-                = m_viewFolder->Write(list->fieldByName(Fields.FieldFILE_NAME).asString(), data.asBytes());
-            if (OpenFile)
-                OpenFile(path);
+                = m_viewFolder->Write(list->fieldByName(m_fields.FieldFILE_NAME).asString(), data.asBytes());
+            if (m_openFile)
+                m_openFile(path);
         } catch (const Exception &e) {
             showError(e.message());
         }

@@ -13,7 +13,7 @@ class TFAttachmentsPassword : public QDialog
 public:
     explicit TFAttachmentsPassword(QWidget *parent = nullptr);
 
-    QLineEdit *edSenha;
+    QLineEdit *const edSenha;
 
     // Shows the prompt with the caption ("Senha anexo" when empty); the typed
     // text after OK, none after Cancel.

@@ -15,9 +15,13 @@ class QRadioButton;
 // memory, the display text and the paper tape.
 class QNCalculatorEngine
 {
+    Q_GADGET
+    Q_PROPERTY(DecimalMode DecimalMode READ decimalMode WRITE setDecimalMode)
+
 public:
     enum Operator { opNone, opAdd, opSubtract, opMultiply, opDivide };
     enum DecimalMode { dmFixed2, dmFixed4, dmFree }; // "0,00", "0,0000", "Livre"
+    Q_ENUM(DecimalMode)
 
     void Digit(int digit);
     void Comma();
@@ -30,7 +34,6 @@ public:
     void MemoryRecall();
     void MemoryAdd();
     void MemorySubtract();
-    void setDecimalMode(DecimalMode mode);
 
     // A key typed on the keyboard (upper-cased): digits, "," or ".", + - * /,
     // "=" or Enter, C (AC), Backspace (CE), S (+/--), and M followed by C, R,
@@ -44,6 +47,8 @@ public:
     Operator pendingOperator() const { return m_operator; }
     bool memoryShown() const { return m_memoryShown; }
     DecimalMode decimalMode() const { return m_mode; }
+    // Shows the value again with the mode's decimals.
+    void setDecimalMode(DecimalMode mode);
     long double value() const { return m_value; }
     long double memory() const { return m_memory; }
     // The value as text, decimal comma: "-0,5".

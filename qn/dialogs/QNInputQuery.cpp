@@ -46,7 +46,7 @@ std::optional<QVariant> ShowDialog(const InputRequest &request)
         if (!request.mask.isEmpty())
             dialog.edTexto->setEditMask(request.mask);
         typeKey(*dialog.edTexto, request.key);
-        dialog.Comp = dialog.edTexto;
+        dialog.setComp(dialog.edTexto);
         break;
     case itNumericFloat:
     case itNumericInteger: {
@@ -61,7 +61,7 @@ std::optional<QVariant> ShowDialog(const InputRequest &request)
             dialog.edValor->setValue(isInteger ? number : 0);
             dialog.edValor->setCursorPosition(1);
         }
-        dialog.Comp = dialog.edValor;
+        dialog.setComp(dialog.edValor);
         break;
     }
     case itDateTime:
@@ -69,7 +69,7 @@ std::optional<QVariant> ShowDialog(const InputRequest &request)
         dialog.edData->setFont(request.font);
         dialog.edData->setDate(QDate());
         typeKey(*dialog.edData, request.key);
-        dialog.Comp = dialog.edData;
+        dialog.setComp(dialog.edData);
         break;
     }
     if (dialog.exec() != QDialog::Accepted)
@@ -100,8 +100,28 @@ ScopedHandler::~ScopedHandler()
 
 // --- TFQNInputQueryEdit
 
+namespace {
+
+// A page of the field stack, named after the field it holds.
+QWidget *addPage(QStackedWidget *stack, const char *name)
+{
+    auto *widget = new QWidget(stack);
+    widget->setObjectName(QString::fromLatin1(name));
+    stack->addWidget(widget);
+    return widget;
+}
+
+} // namespace
+
 TFQNInputQueryEdit::TFQNInputQueryEdit(QWidget *parent)
     : QDialog(parent)
+    , LInforme(new QLabel(QStringLiteral("Informe"), this))
+    , NCampos(new QStackedWidget(this))
+    , edTexto(new TQNEdit(addPage(NCampos, "Texto")))
+    , edValor(new TQNCalcEdit(addPage(NCampos, "Valor")))
+    , edData(new TQNDateEdit(addPage(NCampos, "Data")))
+    , OKBtn(new QPushButton(QStringLiteral("&Ok"), this))
+    , CancelBtn(new QPushButton(QStringLiteral("Cancela"), this))
 {
     setObjectName(QStringLiteral("FQNInputQueryEdit"));
     setWindowTitle(QStringLiteral("Informe..."));
@@ -110,36 +130,23 @@ TFQNInputQueryEdit::TFQNInputQueryEdit(QWidget *parent)
     boldTahoma.setBold(true);
     setFont(boldTahoma);
 
-    LInforme = new QLabel(QStringLiteral("Informe"), this);
     LInforme->setObjectName(QStringLiteral("LInforme"));
     LInforme->setGeometry(8, 6, 368, 14);
 
-    NCampos = new QStackedWidget(this);
     NCampos->setObjectName(QStringLiteral("NCampos"));
     NCampos->setGeometry(8, 22, 368, 22);
-    const auto page = [this](const char *name) {
-        auto *widget = new QWidget(NCampos);
-        widget->setObjectName(QString::fromLatin1(name));
-        NCampos->addWidget(widget);
-        return widget;
-    };
-    edTexto = new TQNEdit(page("Texto"));
     edTexto->setObjectName(QStringLiteral("edTexto"));
-    edValor = new TQNCalcEdit(page("Valor"));
     edValor->setObjectName(QStringLiteral("edValor"));
     edValor->setButtonVisible(false);
     edValor->setDisplayFormat(QStringLiteral("###,###,##0.00"));
-    edData = new TQNDateEdit(page("Data"));
     edData->setObjectName(QStringLiteral("edData"));
     for (QWidget *edit :
          { static_cast<QWidget *>(edTexto), static_cast<QWidget *>(edValor), static_cast<QWidget *>(edData) })
         edit->setGeometry(0, 0, 368, 21);
 
-    OKBtn = new QPushButton(QStringLiteral("&Ok"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setGeometry(222, 48, 75, 22);
     OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Cancela"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setGeometry(301, 48, 75, 22);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
@@ -154,10 +161,10 @@ TFQNInputQueryEdit::TFQNInputQueryEdit(QWidget *parent)
 void TFQNInputQueryEdit::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!Comp)
+    if (!m_comp)
         return;
-    Comp->setFocus(Qt::OtherFocusReason);
-    QTimer::singleShot(0, Comp, [field = Comp, cursor = Comp->cursorPosition()] {
+    m_comp->setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(0, m_comp, [field = m_comp, cursor = m_comp->cursorPosition()] {
         field->setFocus(Qt::OtherFocusReason);
         field->deselect();
         field->setCursorPosition(cursor);

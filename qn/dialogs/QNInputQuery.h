@@ -38,18 +38,23 @@ class TFQNInputQueryEdit : public QDialog
 public:
     explicit TFQNInputQueryEdit(QWidget *parent = nullptr);
 
-    QLabel *LInforme;
-    QPushButton *OKBtn;
-    QPushButton *CancelBtn;
-    QStackedWidget *NCampos;
-    TQNEdit *edTexto;
-    TQNCalcEdit *edValor;
-    TQNDateEdit *edData;
+    QLabel *const LInforme;
+    QStackedWidget *const NCampos;
+    TQNEdit *const edTexto;
+    TQNCalcEdit *const edValor;
+    TQNDateEdit *const edData;
+    QPushButton *const OKBtn;
+    QPushButton *const CancelBtn;
+
     // The field that gets the focus when the dialog shows.
-    QLineEdit *Comp = nullptr;
+    QLineEdit *comp() const { return m_comp; }
+    void setComp(QLineEdit *field) { m_comp = field; }
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    QLineEdit *m_comp = nullptr;
 };
 
 // Asks the user for one value in a modal dialog. The dialog is shown through

@@ -6,9 +6,8 @@
 #include <memory>
 
 // The security model's user; only the login is used so far.
-class TUser
+struct TUser
 {
-public:
     QString Login;
 };
 

@@ -86,7 +86,18 @@ std::optional<TLookupFieldParts> LookupFieldParts(const Field *bound);
 // dataset would not edit.
 bool WriteLookupKey(FieldDataLink &link, Field *target, const QString &key);
 
+// How a lookup list shows its fields, registered so that the component text
+// names it; the names stay usable unqualified.
+namespace QNLookupListTypes {
+Q_NAMESPACE
+
 enum TLookupListStyle { lsFixed, lsDelimited };
+Q_ENUM_NS(TLookupListStyle)
+
+} // namespace QNLookupListTypes
+
+using QNLookupListTypes::TLookupListStyle;
+using enum QNLookupListTypes::TLookupListStyle;
 
 // OnGetImage: a picture for a row (emptyRow: the row of DisplayEmpty) drawn
 // centred in a left margin of textMargin pixels.
@@ -271,6 +282,7 @@ class TQNDBLookupList : public TQNLookupControl
     Q_PROPERTY(QString DisplayEmpty READ displayEmpty WRITE setDisplayEmpty)
     Q_PROPERTY(QString EmptyValue READ emptyValue WRITE setEmptyValue)
     Q_PROPERTY(QColor EmptyItemColor READ emptyItemColor WRITE setEmptyItemColor)
+    Q_PROPERTY(QNLookupListTypes::TLookupListStyle ListStyle READ listStyle WRITE setListStyle)
     Q_PROPERTY(bool IgnoreCase READ ignoreCase WRITE setIgnoreCase)
     Q_PROPERTY(bool IndexSwitch READ indexSwitch WRITE setIndexSwitch)
     Q_PROPERTY(bool ReadOnly READ readOnly WRITE setReadOnly)

@@ -4,8 +4,19 @@
 #include "qn/controls/edits/QNDataBinding.h"
 #include "qn/controls/edits/QNSearchRecordDetails.h"
 
-// The kinds of document number a text box shows, in the order of TEditType.
+// The kinds of document number a text box shows, in the order of TEditType;
+// registered so that the component text names them, the names stay usable
+// unqualified.
+namespace QNDBTextTypes {
+Q_NAMESPACE
+
 enum TFormatType { tfCNPJ, tfInscEst, tfSUFRAMA, tfCPF, tfCEP, tfTelDDD, tfCustom };
+Q_ENUM_NS(TFormatType)
+
+} // namespace QNDBTextTypes
+
+using QNDBTextTypes::TFormatType;
+using enum QNDBTextTypes::TFormatType;
 
 // A flat read-only box showing one field, through a display mask given
 // directly (MaskDisplay) or by the kind of document the field holds
@@ -17,6 +28,7 @@ class TQNDBText : public TQNCustomComboEdit
     Q_OBJECT
     Q_PROPERTY(::DataSource *DataSource READ dataSource WRITE setDataSource)
     Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
+    Q_PROPERTY(QNDBTextTypes::TFormatType FormatType READ formatType WRITE setFormatType)
     Q_PROPERTY(QString MaskDisplay READ maskDisplay WRITE setMaskDisplay)
     Q_PROPERTY(TQNCustomComboEdit *LinkRecordDetails READ linkRecordDetails WRITE setLinkRecordDetails)
 

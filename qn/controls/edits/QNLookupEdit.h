@@ -42,6 +42,7 @@ class TQNCustomLookupEdit : public TQNComboEdit
     Q_PROPERTY(int DropDownCount READ dropDownCount WRITE setDropDownCount)
     Q_PROPERTY(int DropDownWidth READ dropDownWidth WRITE setDropDownWidth)
     Q_PROPERTY(bool PopupOnlyLocate READ popupOnlyLocate WRITE setPopupOnlyLocate)
+    Q_PROPERTY(QNLookupListTypes::TLookupListStyle ListStyle READ listStyle WRITE setListStyle)
     Q_PROPERTY(QString LookupField READ lookupField WRITE setLookupField)
     Q_PROPERTY(QString LookupDisplay READ lookupDisplay WRITE setLookupDisplay)
     Q_PROPERTY(int LookupDisplayIndex READ lookupDisplayIndex WRITE setLookupDisplayIndex)

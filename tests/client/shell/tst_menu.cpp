@@ -124,7 +124,7 @@ private slots:
         auto menu = novoMenu(dialogos);
         menu->show();
         QCOMPARE(menu->centralWidget(), menu->mdiArea());
-        QCOMPARE(menu->VersaoSistema.count(QLatin1Char('.')), 3);
+        QCOMPARE(menu->versaoSistema().count(QLatin1Char('.')), 3);
 
         menu->FormShow();
         QVERIFY(QFile::exists(caminho(u"BANCODADOS/TAVIMOR.GDB"_qs)));
@@ -229,9 +229,9 @@ private slots:
         QCOMPARE(menu->GetIdRegiaoLogado(), 12.0);
         QCOMPARE(menu->GetIdEmpresaLogado(), 3.0);
         QCOMPARE(menu->painelStatus(0)->text(), u"NORTE"_qs);
-        QCOMPARE(menu->painelStatus(1)->text(), u"Versão "_qs + menu->VersaoSistema);
+        QCOMPARE(menu->painelStatus(1)->text(), u"Versão "_qs + menu->versaoSistema());
         QCOMPARE(menu->painelStatus(2)->text(), u"REGIÃO 12"_qs);
-        QCOMPARE(conteudo(caminho(u"versaoEmUso.txt"_qs)), menu->VersaoSistema.toLatin1() + "\r\n");
+        QCOMPARE(conteudo(caminho(u"versaoEmUso.txt"_qs)), menu->versaoSistema().toLatin1() + "\r\n");
 
         const TIniFile login(caminho(u"TavimorZorirOdedoza.ini"_qs));
         QCOMPARE(login.ReadString(u"LOGIN"_qs, u"REGIAO"_qs, {}), u"12 - NORTE"_qs);

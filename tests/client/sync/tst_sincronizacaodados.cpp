@@ -242,7 +242,7 @@ void tst_SincronizacaoDados::fecharDuranteExecucaoERecusado()
     QVERIFY(interromperHabilitado);
     QCOMPARE(a.erros.size(), 1);
     QVERIFY(a.erros[0].second.startsWith(u"Nenhuma resposta foi devolvida pelo servidor"_s));
-    QVERIFY(!janela.sincronizacao().FInterromper); // cleared when the run ended
+    QVERIFY(!janela.sincronizacao().interromper()); // cleared when the run ended
     QVERIFY(janela.close());
 }
 

@@ -52,7 +52,7 @@ int main(int argc, char **argv)
     frame.AddAttachment(QStringList{ dir.filePath(QStringLiteral("Fachada loja.png")),
                                      dir.filePath(QStringLiteral("Observações.txt")),
                                      dir.filePath(QStringLiteral("Tabela de preços.ods")) });
-    frame.AttachmentsData->AskPassword = [](const QString &) { return std::optional<QString>(QStringLiteral("x")); };
+    frame.AttachmentsData->setAskPassword([](const QString &) { return std::optional<QString>(QStringLiteral("x")); });
     frame.setUsePassword(true);
     frame.AddAttachment(dir.filePath(QStringLiteral("Fachada loja.png")));
     table.first();

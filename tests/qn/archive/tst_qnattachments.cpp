@@ -60,11 +60,11 @@ private slots:
         });
         m_frame->setDataSourceAttachment(m_source.get());
         m_frame->setDataSourceContent(m_source.get());
-        m_frame->AttachmentsData->AskPassword = [this](const QString &caption) -> std::optional<QString> {
+        m_frame->AttachmentsData->setAskPassword([this](const QString &caption) -> std::optional<QString> {
             m_asked << caption;
             return m_typed;
-        };
-        m_frame->AttachmentsData->OpenFile = [this](const QString &path) { m_opened << path; };
+        });
+        m_frame->AttachmentsData->setOpenFile([this](const QString &path) { m_opened << path; });
         m_handler = std::make_unique<ScopedHandler>([this](const MessageRequest &r) {
             m_messages << r.text;
             return r.buttons & mbYes ? m_answer : int(mrOk);

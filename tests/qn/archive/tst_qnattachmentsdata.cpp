@@ -40,9 +40,9 @@ private slots:
         m_table = attachmentTable();
         m_source = std::make_unique<DataSource>(m_table.get());
         m_data = std::make_unique<TQNAttachmentsData>();
-        m_data->DataSourceAttachment = m_source.get();
-        m_data->DataSourceContent = m_source.get();
-        m_data->OnGetLoggedUsername = [this](QObject *, QString &name) { name = m_login; };
+        m_data->setDataSourceAttachment(m_source.get());
+        m_data->setDataSourceContent(m_source.get());
+        m_data->setOnGetLoggedUsername([this](QObject *, QString &name) { name = m_login; });
         m_handler = std::make_unique<ScopedHandler>([this](const MessageRequest &r) {
             m_messages << r.text;
             return r.buttons & mbYes ? m_answer : int(mrOk);
@@ -93,7 +93,7 @@ private slots:
     {
         auto content = attachmentTable(false, true);
         DataSource contentSource(content.get());
-        m_data->DataSourceContent = &contentSource;
+        m_data->setDataSourceContent(&contentSource);
         QStringList order;
         connect(m_table.get(), &DataSet::afterPost, this, [&] { order << QStringLiteral("lista"); });
         connect(content.get(), &DataSet::afterPost, this, [&] { order << QStringLiteral("conteudo"); });
@@ -103,7 +103,7 @@ private slots:
 
         auto broken = attachmentTable(false, false);
         DataSource brokenSource(broken.get());
-        m_data->DataSourceContent = &brokenSource;
+        m_data->setDataSourceContent(&brokenSource);
         QVERIFY(!m_data->AttachFile(file(QStringLiteral("b.txt"), "abc"), QString()));
         QCOMPARE(m_table->recordCount(), 1);
         QCOMPARE(m_messages, QStringList{ QStringLiteral("Field 'CONTEUDO' not found") });
@@ -119,12 +119,12 @@ private slots:
         }
         m_login = QStringLiteral("rui");
         QStringList captions;
-        m_data->AskPassword = [&](const QString &caption) -> std::optional<QString> {
+        m_data->setAskPassword([&](const QString &caption) -> std::optional<QString> {
             captions << caption;
             return QStringLiteral("errada");
-        };
+        });
         int removedEvents = 0;
-        m_data->OnAfterRemoveAttachment = [&](QObject *) { ++removedEvents; };
+        m_data->setOnAfterRemoveAttachment([&](QObject *) { ++removedEvents; });
         QVERIFY(!m_data->Remove(selection));
         QCOMPARE(m_table->recordCount(), 2);
         QVERIFY(!m_table->bookmarkValid(selection[0]));
@@ -154,7 +154,7 @@ private slots:
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("x.sh"))));
 
         QStringList opened;
-        m_data->OpenFile = [&](const QString &path) { opened << path; };
+        m_data->setOpenFile([&](const QString &path) { opened << path; });
         m_messages.clear();
         m_data->View({});
         QVERIFY(opened.isEmpty());
@@ -174,7 +174,7 @@ private slots:
     {
         QVERIFY(m_data->AttachFile(file(QStringLiteral("nota.txt"), "abc"), QString()));
         QStringList opened;
-        m_data->OpenFile = [&](const QString &path) { opened << path; };
+        m_data->setOpenFile([&](const QString &path) { opened << path; });
         m_data->View({});
         QCOMPARE(opened.size(), 1);
         QVERIFY(!opened.first().startsWith(m_dir->path()));
@@ -202,10 +202,10 @@ private slots:
 
     void configurationNeedsAUserSource()
     {
-        m_data->OnGetLoggedUsername = nullptr;
+        m_data->setOnGetLoggedUsername(nullptr);
         QVERIFY_THROWS_EXCEPTION(Exception, m_data->CheckConfiguration());
         TQNSecurityControlManager manager;
-        m_data->SecurityControlManager = &manager;
+        m_data->setSecurityControlManager(&manager);
         m_data->CheckConfiguration();
         QCOMPARE(m_data->GetLoggedUsername(), QString());
     }

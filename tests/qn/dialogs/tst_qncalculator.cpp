@@ -30,6 +30,7 @@ class TstQNCalculator : public QObject
 private slots:
     void display_data();
     void display();
+    void decimalModeByName();
     void divisionByZero();
     void negativeResult();
     void tooManyDigits();
@@ -65,6 +66,20 @@ void TstQNCalculator::display()
     QFETCH(int, mode);
     const QNCalculatorEngine engine = typed(keys, QNCalculatorEngine::DecimalMode(mode));
     QTEST(engine.display(), "display");
+}
+
+// The mode is registered: a component text names it.
+void TstQNCalculator::decimalModeByName()
+{
+    QNCalculatorEngine engine = typed(QStringLiteral("2/3="));
+    const QMetaObject &meta = QNCalculatorEngine::staticMetaObject;
+    const QMetaProperty mode = meta.property(meta.indexOfProperty("DecimalMode"));
+    QVERIFY(mode.isEnumType());
+    QCOMPARE(QByteArray(mode.enumerator().valueToKey(QNCalculatorEngine::dmFixed4)), QByteArray("dmFixed4"));
+    QVERIFY(mode.writeOnGadget(&engine, QStringLiteral("dmFixed2")));
+    QCOMPARE(engine.decimalMode(), QNCalculatorEngine::dmFixed2);
+    QCOMPARE(mode.readOnGadget(&engine).toInt(), int(QNCalculatorEngine::dmFixed2));
+    QCOMPARE(engine.display(), QStringLiteral("         0,66"));
 }
 
 void TstQNCalculator::divisionByZero()

@@ -4,9 +4,12 @@
 #include "qn/controls/edits/QNAttachedLabel.h"
 #include "qn/controls/edits/QNCalendar.h"
 #include "qn/controls/edits/QNComboBoxEdit.h"
+#include "qn/controls/edits/QNDBLookupList.h"
+#include "qn/controls/edits/QNDBText.h"
 #include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/edits/QNEdit.h"
 #include "qn/controls/edits/QNFileEdit.h"
+#include "qn/controls/edits/QNLookupEdit.h"
 #include "qn/controls/edits/QNNumber.h"
 #include "qn/controls/edits/QNSpeedButton.h"
 #include "support/PropertyCheck.h"
@@ -61,6 +64,9 @@ struct EditFixture
     TQNComboBoxEdit comboBoxEdit;
     StubSearchDialog searchDialog;
     StubListValuesDialog listValuesDialog;
+    TQNDBText dbText;
+    TQNDBLookupList lookupList;
+    TQNLookupEdit lookupEdit;
 };
 
 using ObjectOf = std::function<QObject *(EditFixture &)>;
@@ -235,6 +241,17 @@ void tst_EditProperties::readWrite_data()
     QTest::newRow("TQNComboBoxEdit.EditTypeValidate")
         << comboBoxEdit << "EditTypeValidate"_ba << QVariant(true)
         << G([](EditFixture &f) { return f.comboBoxEdit.editTypeValidate(); });
+    QTest::newRow("TQNDBText.FormatType")
+        << ObjectOf([](EditFixture &f) -> QObject * { return &f.dbText; }) << "FormatType"_ba
+        << QVariant::fromValue(tfCEP) << G([](EditFixture &f) { return QVariant::fromValue(f.dbText.formatType()); });
+    QTest::newRow("TQNDBLookupList.ListStyle")
+        << ObjectOf([](EditFixture &f) -> QObject * { return &f.lookupList; }) << "ListStyle"_ba
+        << QVariant::fromValue(lsDelimited)
+        << G([](EditFixture &f) { return QVariant::fromValue(f.lookupList.listStyle()); });
+    QTest::newRow("TQNLookupEdit.ListStyle")
+        << ObjectOf([](EditFixture &f) -> QObject * { return &f.lookupEdit; }) << "ListStyle"_ba
+        << QVariant::fromValue(lsDelimited)
+        << G([](EditFixture &f) { return QVariant::fromValue(f.lookupEdit.listStyle()); });
 }
 
 void tst_EditProperties::readWrite()
@@ -287,6 +304,10 @@ void tst_EditProperties::enumsByName_data()
                                  << "WindowState"_ba << int(TQNSearchDialog::wsMaximized) << "wsMaximized"_ba;
     QTest::newRow("EditType") << ObjectOf([](EditFixture &f) -> QObject * { return &f.edit; }) << "EditType"_ba
                               << int(etInscEst) << "etInscEst"_ba;
+    QTest::newRow("FormatType") << ObjectOf([](EditFixture &f) -> QObject * { return &f.dbText; }) << "FormatType"_ba
+                                << int(tfTelDDD) << "tfTelDDD"_ba;
+    QTest::newRow("ListStyle") << ObjectOf([](EditFixture &f) -> QObject * { return &f.lookupEdit; }) << "ListStyle"_ba
+                               << int(lsDelimited) << "lsDelimited"_ba;
 }
 
 void tst_EditProperties::enumsByName()
