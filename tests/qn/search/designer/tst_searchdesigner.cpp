@@ -314,7 +314,7 @@ private slots:
         });
 
         TQNStoreEditsCfgEX cfg;
-        cfg.SearchDesigner = designer.get();
+        cfg.setSearchDesigner(designer.get());
         std::unique_ptr<TQNCustomComboEdit> edit;
         if (editClass == "TQNEdit")
             edit = std::make_unique<TQNEdit>();
@@ -360,7 +360,7 @@ private slots:
         TQNStoreEditsCfgEX cfg;
         edit.setStoreEditsCfg(&cfg);
         designer->EventoOnClickBtnSearchSystem(&edit);
-        cfg.SearchDesigner = designer.get();
+        cfg.setSearchDesigner(designer.get());
         designer->EventoOnClickBtnSearchData(&edit);
         designer->EventoOnClickBtnSearchListValues(&edit);
         designer->EventoOnClickBtnSearchSystem(&edit);
