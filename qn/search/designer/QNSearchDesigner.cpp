@@ -82,15 +82,14 @@ void TQNSearchDesignerEX::listOfKind(TQNSearchDesignerType kind, QStringList &li
     IQNSearchDesignerData *data = SearchDesignerData();
     if (!data)
         return;
-    const QList<TSearch *> searches = data->GetListSearch(kind);
-    for (TSearch *search : searches) {
-        const QString id = QString::number(search->SearchID);
+    const QList<TSearch> searches = data->GetListSearch(kind);
+    for (const TSearch &search : searches) {
+        const QString id = QString::number(search.SearchID);
         if (kind == sdtSearchSystem)
-            list << id + QLatin1Char(';') + search->SearchFormName + QLatin1Char(';') + search->SearchName;
+            list << id + QLatin1Char(';') + search.SearchFormName + QLatin1Char(';') + search.SearchName;
         else
-            list << id + QLatin1Char(';') + search->SearchName + QLatin1Char(';') + search->SearchDescription;
+            list << id + QLatin1Char(';') + search.SearchName + QLatin1Char(';') + search.SearchDescription;
     }
-    qDeleteAll(searches);
 }
 
 void TQNSearchDesignerEX::GetListSearchSystem(QStringList &list) const
@@ -172,7 +171,7 @@ bool TQNSearchDesignerEX::ExecuteSearchSystemDialog(int IDSearch, TFieldFilterEd
     Value.clear();
     QString listValues;
     QString objectText;
-    std::unique_ptr<TSearch> entry;
+    std::optional<TSearch> entry;
     if (!PrepareStoredRun(IDSearch, sdtSearchSystem, objectText, entry))
         return false;
     if (!OnBeforeExecuteFormSystem)
@@ -223,7 +222,7 @@ bool TQNSearchDesignerEX::ExecuteSearchDialog(int IDSearch, TFieldFilterEditorEd
     if (!m_factory)
         return false;
     QString objectText;
-    std::unique_ptr<TSearch> entry;
+    std::optional<TSearch> entry;
     if (!PrepareStoredRun(IDSearch, sdtSearchData, objectText, entry))
         return false;
     const QString name = kSearchDlg + QString::number(IDSearch);
@@ -253,7 +252,7 @@ bool TQNSearchDesignerEX::ExecuteListValuesDialog(int IDList, TFieldFilterEditor
                                                   QString &Value)
 {
     QString objectText;
-    std::unique_ptr<TSearch> entry;
+    std::optional<TSearch> entry;
     if (!PrepareStoredRun(IDList, sdtSeachListValues, objectText, entry))
         return false;
     const QString name = kListValuesDlg + QString::number(IDList);
@@ -332,7 +331,7 @@ bool TQNSearchDesignerEX::UpdateFieldsSearch(int SearchID, const QStringList &Li
 }
 
 bool TQNSearchDesignerEX::PrepareStoredRun(int id, TQNSearchDesignerType kind, QString &objectText,
-                                           std::unique_ptr<TSearch> &entry) const
+                                           std::optional<TSearch> &entry) const
 {
     entry.reset();
     objectText.clear();
@@ -344,7 +343,7 @@ bool TQNSearchDesignerEX::PrepareStoredRun(int id, TQNSearchDesignerType kind, Q
         if (objectText.isEmpty())
             return false;
     }
-    entry.reset(data->GetSearchProperties(id));
+    entry = data->GetSearchProperties(id);
     if (!entry)
         return false;
     if (entry->SearchType != kind) {

@@ -118,8 +118,7 @@ public:
     // What a run of a stored search of `kind` needs: its object text (kinds
     // 1 and 2; empty answers false) and its entry. An entry of another kind
     // is refused with "Consulta N formato incorreto !".
-    bool PrepareStoredRun(int id, TQNSearchDesignerType kind, QString &objectText,
-                          std::unique_ptr<TSearch> &entry) const;
+    bool PrepareStoredRun(int id, TQNSearchDesignerType kind, QString &objectText, std::optional<TSearch> &entry) const;
 
     // The chosen texts as one value: alphanumeric values each in single
     // quotes (their own quotes doubled), numeric values bare with "," turned

@@ -105,22 +105,21 @@ void TSearchDesignerEditorRules::LoadKind(int kind)
     OpenFields = false;
     cdsSearchs->emptyTable();
     cdsSearchFields->emptyTable();
-    const QList<TSearch *> searches = data->GetListSearch(TQNSearchDesignerType(kind));
-    for (TSearch *search : searches) {
+    const QList<TSearch> searches = data->GetListSearch(TQNSearchDesignerType(kind));
+    for (const TSearch &search : searches) {
         cdsSearchs->append();
-        cdsSearchs->fieldByName(u"ID").setAsInteger(search->SearchID);
-        cdsSearchs->fieldByName(u"NOMECONSULTA").setAsString(search->SearchName);
-        cdsSearchs->fieldByName(u"DESCRICAO").setAsString(search->SearchDescription);
-        cdsSearchs->fieldByName(u"TIPO_CONSULTA").setAsInteger(int(search->SearchType));
-        cdsSearchs->fieldByName(u"INCLUIU").setAsString(search->SearchUserInsert);
-        cdsSearchs->fieldByName(u"DATAINC").setValue(search->SearchDateInsert);
-        cdsSearchs->fieldByName(u"ALTEROU").setAsString(search->SearchUserEdit);
-        if (search->SearchDateEdit.isValid())
-            cdsSearchs->fieldByName(u"DATAALT").setValue(search->SearchDateEdit);
-        cdsSearchs->fieldByName(u"NOMEFORM").setAsString(search->SearchFormName);
+        cdsSearchs->fieldByName(u"ID").setAsInteger(search.SearchID);
+        cdsSearchs->fieldByName(u"NOMECONSULTA").setAsString(search.SearchName);
+        cdsSearchs->fieldByName(u"DESCRICAO").setAsString(search.SearchDescription);
+        cdsSearchs->fieldByName(u"TIPO_CONSULTA").setAsInteger(int(search.SearchType));
+        cdsSearchs->fieldByName(u"INCLUIU").setAsString(search.SearchUserInsert);
+        cdsSearchs->fieldByName(u"DATAINC").setValue(search.SearchDateInsert);
+        cdsSearchs->fieldByName(u"ALTEROU").setAsString(search.SearchUserEdit);
+        if (search.SearchDateEdit.isValid())
+            cdsSearchs->fieldByName(u"DATAALT").setValue(search.SearchDateEdit);
+        cdsSearchs->fieldByName(u"NOMEFORM").setAsString(search.SearchFormName);
         cdsSearchs->post();
     }
-    qDeleteAll(searches);
     cdsSearchs->first();
     OpenFields = true;
     cdsSearchs->enableControls();

@@ -113,7 +113,7 @@ private slots:
         const int id = designer->AddNewSearch(QStringLiteral("P"), QString(), sdtSearchData, QStringLiteral("U"),
                                               QString(), QStringLiteral("object SearchDlg1: T\nend"), {});
         QString text;
-        std::unique_ptr<TSearch> entry;
+        std::optional<TSearch> entry;
         QVERIFY(!designer->PrepareStoredRun(id, sdtSeachListValues, text, entry));
         QCOMPARE(f->texts(), QStringList({ QStringLiteral("Consulta 1 formato incorreto !") }));
         QVERIFY(!entry);
