@@ -71,7 +71,7 @@ TSearchDesignerEditorRules::TSearchDesignerEditorRules(QObject *owner)
     cdsSearchFields->open();
 
     connect(cdsSearchs, &DataSet::afterScroll, this, [this] {
-        if (OpenFields)
+        if (m_openFields)
             LoadFields();
     });
     connect(cdsSearchFields, &DataSet::afterScroll, this, &TSearchDesignerEditorRules::changed);
@@ -102,7 +102,7 @@ void TSearchDesignerEditorRules::LoadKind(int kind)
     if (!data)
         return;
     cdsSearchs->disableControls();
-    OpenFields = false;
+    m_openFields = false;
     cdsSearchs->emptyTable();
     cdsSearchFields->emptyTable();
     const QList<TSearch> searches = data->GetListSearch(TQNSearchDesignerType(kind));
@@ -121,7 +121,7 @@ void TSearchDesignerEditorRules::LoadKind(int kind)
         cdsSearchs->post();
     }
     cdsSearchs->first();
-    OpenFields = true;
+    m_openFields = true;
     cdsSearchs->enableControls();
     LoadFields();
 }
