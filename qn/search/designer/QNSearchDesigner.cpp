@@ -31,7 +31,7 @@ T *childNamed(QObject *owner, const QString &name)
 
 TQNSearchDesignerEX::TQNSearchDesignerEX(QObject *owner)
     : TQNSearchDesigner(owner)
-    , ExecForm([](QDialog &form) { return form.exec(); })
+    , m_execForm([](QDialog &form) { return form.exec(); })
 {
 }
 
@@ -64,8 +64,8 @@ QWidget *TQNSearchDesignerEX::Execute()
     auto *editor = new TFQNSearchDesignerEditor();
     editor->setAttribute(Qt::WA_DeleteOnClose);
     editor->SetSearchDesigner(this);
-    if (ShowEditor)
-        ShowEditor(*editor);
+    if (m_showEditor)
+        m_showEditor(*editor);
     else
         editor->showMaximized();
     return editor;
@@ -174,18 +174,18 @@ bool TQNSearchDesignerEX::ExecuteSearchSystemDialog(int IDSearch, TFieldFilterEd
     std::optional<TSearch> entry;
     if (!PrepareStoredRun(IDSearch, sdtSearchSystem, objectText, entry))
         return false;
-    if (!OnBeforeExecuteFormSystem)
+    if (!m_onBeforeExecuteFormSystem)
         return false;
     QDialog *form = nullptr;
     TQNcxGridDBTableView *grid = nullptr;
     DataSet *table = nullptr;
     bool execute = false;
-    OnBeforeExecuteFormSystem(this, entry->SearchFormName, form, grid, table, execute, SearchParams, listValues);
+    m_onBeforeExecuteFormSystem(this, entry->SearchFormName, form, grid, table, execute, SearchParams, listValues);
     if (!execute || !form) {
         Value = listValues;
         return true;
     }
-    if (ExecForm(*form) != QDialog::Accepted) {
+    if (m_execForm(*form) != QDialog::Accepted) {
         Value = listValues;
         return false;
     }
@@ -236,13 +236,13 @@ bool TQNSearchDesignerEX::ExecuteSearchDialog(int IDSearch, TFieldFilterEditorEd
     }
     if (auto *ex = qobject_cast<TQNSearchDialogEX *>(search)) {
         ex->LoadSearchFromStr(objectText);
-        if (OnReplaceVarSystem)
-            ex->setOnReplaceVarSystem(OnReplaceVarSystem);
+        if (m_onReplaceVarSystem)
+            ex->setOnReplaceVarSystem(m_onReplaceVarSystem);
     }
     search->setSearchName(entry->SearchName);
     search->setSearchCaption(entry->SearchDescription);
     search->setSearchDialogData(SearchDialogData());
-    search->setUserName(UserName);
+    search->setUserName(m_userName);
     search->setIDSearchSQL(entry->SearchID);
     Value.clear();
     return search->ExecuteSearchDialog(Value, false, FieldSelect, ListFormat);
@@ -300,7 +300,7 @@ int TQNSearchDesignerEX::AddNewSearch(const QString &SearchName, const QString &
         ex->setSearchName(SearchName);
         ex->setSearchCaption(SearchDescription);
         ex->setSearchDialogData(SearchDialogData());
-        ex->setUserName(this->UserName);
+        ex->setUserName(m_userName);
         ex->setSearchDesigner(this);
         ex->setIDSearchSQL(id);
         text = ex->SaveSearchToStr();

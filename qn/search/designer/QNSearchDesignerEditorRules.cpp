@@ -190,10 +190,10 @@ bool TSearchDesignerEditorRules::Allowed(TQNSearchDesignerActionType action, QOb
     if (!designer())
         return false;
     const bool onCurrent = action != sdnAddNewSearch && action != sdnImportSearchFromZip;
-    if (m_designer->OnBeforeExecuteSearchAction) {
+    if (m_designer->onBeforeExecuteSearchAction()) {
         bool allow = true;
-        m_designer->OnBeforeExecuteSearchAction(sender, action, action == sdnAddNewSearch ? -1 : currentId(),
-                                                m_designer->UserName, allow);
+        m_designer->onBeforeExecuteSearchAction()(sender, action, action == sdnAddNewSearch ? -1 : currentId(),
+                                                  m_designer->userName(), allow);
         if (!allow)
             return false;
     }
@@ -206,7 +206,7 @@ int TSearchDesignerEditorRules::NewSearch(const TSearchDefinition &definition)
     if (!data)
         return -1;
     const int id = data->AddNewSearch(definition.name, definition.description, TQNSearchDesignerType(definition.kind),
-                                      m_designer->UserName, definition.formName);
+                                      m_designer->userName(), definition.formName);
     if (id != -1) {
         LoadKind(m_kind);
         Locate(id);
@@ -225,7 +225,7 @@ int TSearchDesignerEditorRules::Duplicate()
         const QString object = current.kind == sdtSearchSystem ? QString() : data->GetSearchObjectStr(id);
         const int copy
             = data->AddNewSearch(QStringLiteral("Cópia de ") + current.name, current.description,
-                                 TQNSearchDesignerType(current.kind), m_designer->UserName, current.formName);
+                                 TQNSearchDesignerType(current.kind), m_designer->userName(), current.formName);
         if (copy == -1)
             return -1;
         if (!object.isEmpty())
@@ -261,7 +261,7 @@ bool TSearchDesignerEditorRules::Properties(const TSearchDefinition &definition)
     if (!data || id == -1)
         return false;
     if (!data->EditSearch(id, definition.name, definition.description, TQNSearchDesignerType(definition.kind),
-                          m_designer->UserName, definition.formName))
+                          m_designer->userName(), definition.formName))
         return false;
     LoadKind(m_kind);
     Locate(id);
@@ -338,7 +338,7 @@ void TSearchDesignerEditorRules::EditStoredObject(QObject *owner)
         search->setSearchName(current.name);
         search->setSearchCaption(current.description);
         search->setSearchDialogData(m_designer->SearchDialogData());
-        search->setUserName(m_designer->UserName);
+        search->setUserName(m_designer->userName());
         search->setSearchDesigner(m_designer);
         search->setIDSearchSQL(id);
         search->EditPropertiesSearchDialog();
@@ -381,11 +381,11 @@ void TSearchDesignerEditorRules::Preview(QObject *owner)
         }
         search->setSearchName(current.name);
         search->setSearchCaption(current.description);
-        search->setUserName(m_designer->UserName);
+        search->setUserName(m_designer->userName());
         search->setIDSearchSQL(id);
         search->setSearchDialogData(m_designer->SearchDialogData());
-        if (m_designer->OnReplaceVarSystem)
-            search->setOnReplaceVarSystem(m_designer->OnReplaceVarSystem);
+        if (m_designer->onReplaceVarSystem())
+            search->setOnReplaceVarSystem(m_designer->onReplaceVarSystem());
         search->setSearchDesigner(m_designer);
         search->ExecuteSearchDialog(value, false, QString(), tffAlfaNumericList);
     } else {
@@ -407,7 +407,7 @@ QString TSearchDesignerEditorRules::Import(const QStringList &files, const QStri
         return {};
     QStringList imported;
     for (const QString &file : files)
-        if (data->ImportSearchFromZipFile(file, folderTmp, m_designer->UserName) != -1)
+        if (data->ImportSearchFromZipFile(file, folderTmp, m_designer->userName()) != -1)
             imported << file;
     if (imported.isEmpty())
         return {};

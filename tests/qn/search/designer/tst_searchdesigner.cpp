@@ -169,7 +169,7 @@ private slots:
         TQNSearchDialogData data;
         designer->setSearchDialogFactory(&factory);
         designer->setSearchDialogData(&data);
-        designer->UserName = QStringLiteral("ADM");
+        designer->setUserName(QStringLiteral("ADM"));
         QStringList seen;
         TQNSearchDialogEX::setSearchView([&](TQNSearchDialogEX &search, bool &cancelled, bool replace, QString &chosen,
                                              TFieldFilterEditorEditListFormat, const QString &field) {
@@ -239,22 +239,22 @@ private slots:
         }
         table->setRecNo(2);
         QStringList asked;
-        designer->OnBeforeExecuteFormSystem
-            = [&](QObject *, const QString &formName, QDialog *&formDef, TQNcxGridDBTableView *&view, DataSet *&set,
-                  bool &run, const QString &params, QString &listValues) {
-                  asked << formName << params;
-                  formDef = &form;
-                  view = grid;
-                  set = table.get();
-                  run = execute;
-                  if (!execute)
-                      listValues = QStringLiteral("'given'");
-              };
+        designer->setOnBeforeExecuteFormSystem([&](QObject *, const QString &formName, QDialog *&formDef,
+                                                   TQNcxGridDBTableView *&view, DataSet *&set, bool &run,
+                                                   const QString &params, QString &listValues) {
+            asked << formName << params;
+            formDef = &form;
+            view = grid;
+            set = table.get();
+            run = execute;
+            if (!execute)
+                listValues = QStringLiteral("'given'");
+        });
         int shown = 0;
-        designer->ExecForm = [&](QDialog &) {
+        designer->setExecForm([&](QDialog &) {
             ++shown;
             return result;
-        };
+        });
         QString chosen = QStringLiteral("old");
         QCOMPARE(designer->ExecuteSearchSystemDialog(id, TFieldFilterEditorEditListFormat(format),
                                                      QStringLiteral("P=1"), field, chosen),
@@ -294,11 +294,11 @@ private slots:
         designer->AddNewSearch(QStringLiteral("Valores"), QString(), sdtSeachListValues, QStringLiteral("U"), QString(),
                                listText({ "1.5" }), {});
         auto table = namesTable({ "1.5" });
-        designer->OnBeforeExecuteFormSystem = [&](QObject *, const QString &, QDialog *&, TQNcxGridDBTableView *&,
-                                                  DataSet *&, bool &run, const QString &, QString &listValues) {
+        designer->setOnBeforeExecuteFormSystem([&](QObject *, const QString &, QDialog *&, TQNcxGridDBTableView *&,
+                                                   DataSet *&, bool &run, const QString &, QString &listValues) {
             run = false;
             listValues = QStringLiteral("1.5");
-        };
+        });
         TQNSearchDialogFactoryEx factory;
         TQNSearchDialogData data;
         designer->setSearchDialogFactory(&factory);

@@ -60,7 +60,7 @@ private slots:
         f->answer = mrYes;
         designer = std::make_unique<TQNSearchDesignerEX>();
         designer->setSearchDesignerData(f->store.get(), f->store.get());
-        designer->UserName = QStringLiteral("ADM");
+        designer->setUserName(QStringLiteral("ADM"));
         factory = std::make_unique<TQNSearchDialogFactoryEx>();
         data = std::make_unique<TQNSearchDialogData>();
         designer->setSearchDialogFactory(factory.get());
@@ -147,12 +147,12 @@ private slots:
 
         // The designer's leave: asked with the action and the current ID.
         QList<int> asked;
-        designer->OnBeforeExecuteSearchAction
-            = [&](QObject *, TQNSearchDesignerActionType action, int id, const QString &user, bool &allow) {
-                  asked << int(action) << id;
-                  QCOMPARE(user, QStringLiteral("ADM"));
-                  allow = action != sdnRemoveSearch;
-              };
+        designer->setOnBeforeExecuteSearchAction(
+            [&](QObject *, TQNSearchDesignerActionType action, int id, const QString &user, bool &allow) {
+                asked << int(action) << id;
+                QCOMPARE(user, QStringLiteral("ADM"));
+                allow = action != sdnRemoveSearch;
+            });
         QVERIFY(!rules->Allowed(sdnRemoveSearch, nullptr));
         QVERIFY(rules->Allowed(sdnAddNewSearch, nullptr));
         QCOMPARE(asked, QList<int>({ int(sdnRemoveSearch), 2, int(sdnAddNewSearch), -1 }));
