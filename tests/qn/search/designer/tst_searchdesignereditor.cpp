@@ -284,7 +284,7 @@ private slots:
         QVERIFY(form.actAddField->isEnabled());
         QCOMPARE(form.GCamposDBTableView->model()->rowCount(), 1);
 
-        form.ExecDialog = [](QDialog &dialog) {
+        form.setExecDialog([](QDialog &dialog) {
             auto *newSearch = qobject_cast<TFQNSearchDesignerNewSearch *>(&dialog);
             if (!newSearch)
                 return int(QDialog::Rejected);
@@ -297,7 +297,7 @@ private slots:
             }
             newSearch->btnOKClick();
             return newSearch->result();
-        };
+        });
         form.actNovo->trigger();
         QCOMPARE(grid->rowCount(), 2);
         QCOMPARE(form.rules->currentDefinition().name, QStringLiteral("Cidades"));
@@ -313,11 +313,11 @@ private slots:
         // A double click on the kind column shows the stored component text.
         QVERIFY(form.rules->Locate(1));
         QString shown;
-        form.ExecDialog = [&shown](QDialog &dialog) {
+        form.setExecDialog([&shown](QDialog &dialog) {
             if (auto *viewer = qobject_cast<TFQNSearchDesignerEditorViewComp *>(&dialog))
                 shown = viewer->Editor->toPlainText();
             return int(QDialog::Rejected);
-        };
+        });
         form.GConsultasDBTableView->setCurrentIndex(grid->index(form.GConsultasDBTableView->currentIndex().row(), 2));
         form.GConsultasDblClick();
         QVERIFY(shown.isEmpty()); // another column
