@@ -28,6 +28,9 @@ class TQNSearchDesignerEX : public TQNSearchDesigner
     // Read by the search view, which knows the designer only as an object.
     Q_PROPERTY(QObject *FilterData READ filterData WRITE setFilterData)
     Q_PROPERTY(QString UserName READ userName WRITE setUserName)
+    Q_PROPERTY(TQNSearchDialogData *SearchDialogData READ SearchDialogData WRITE setSearchDialogData)
+    Q_PROPERTY(TQNSearchDialogFactory *SearchDialogFactory READ SearchDialogFactory WRITE setSearchDialogFactory)
+    Q_MOC_INCLUDE("qn/controls/edits/QNSearchHooks.h")
 public:
     // Supplies the form of a system-form search: the form to show, its grid
     // and the dataset behind it, whether to show it, and, optionally, the

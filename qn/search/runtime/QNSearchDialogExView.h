@@ -23,6 +23,8 @@ class TFQNSearchDialogExView : public QDialog
 {
     Q_OBJECT
     Q_PROPERTY(bool loading READ loading WRITE setLoading)
+    Q_PROPERTY(TQNSearchDialogEX *SearchDlg READ SearchDlg WRITE setSearchDlg)
+    Q_MOC_INCLUDE("qn/search/runtime/QNSearchDialogEX.h")
 
 public:
     explicit TFQNSearchDialogExView(QWidget *parent = nullptr);
