@@ -263,8 +263,8 @@ TFMenu::TFMenu(QWidget *parent)
     GerenciadorConsultas->setSearchDesignerData(DadosConsultas, DadosConsultas);
     GerenciadorConsultas->setSearchDialogData(DadosConsultaDados);
     GerenciadorConsultas->setSearchDialogFactory(FabricaConsultaDados);
-    GerenciadorConsultas->UserName = UsuarioFiltros;
-    GerenciadorConsultas->ShowEditor = [this](QWidget &editor) { abrirFilhoMdi(&editor); };
+    GerenciadorConsultas->setUserName(UsuarioFiltros);
+    GerenciadorConsultas->setShowEditor([this](QWidget &editor) { abrirFilhoMdi(&editor); });
     TFQNSearchDialogExEditor::Install();
 
     m_mdiArea = new QMdiArea(this);

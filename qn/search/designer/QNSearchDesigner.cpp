@@ -31,7 +31,7 @@ T *childNamed(QObject *owner, const QString &name)
 
 TQNSearchDesignerEX::TQNSearchDesignerEX(QObject *owner)
     : TQNSearchDesigner(owner)
-    , ExecForm([](QDialog &form) { return form.exec(); })
+    , m_execForm([](QDialog &form) { return form.exec(); })
 {
 }
 
@@ -64,8 +64,8 @@ QWidget *TQNSearchDesignerEX::Execute()
     auto *editor = new TFQNSearchDesignerEditor();
     editor->setAttribute(Qt::WA_DeleteOnClose);
     editor->SetSearchDesigner(this);
-    if (ShowEditor)
-        ShowEditor(*editor);
+    if (m_showEditor)
+        m_showEditor(*editor);
     else
         editor->showMaximized();
     return editor;
@@ -82,15 +82,14 @@ void TQNSearchDesignerEX::listOfKind(TQNSearchDesignerType kind, QStringList &li
     IQNSearchDesignerData *data = SearchDesignerData();
     if (!data)
         return;
-    const QList<TSearch *> searches = data->GetListSearch(kind);
-    for (TSearch *search : searches) {
-        const QString id = QString::number(search->SearchID);
+    const QList<TSearch> searches = data->GetListSearch(kind);
+    for (const TSearch &search : searches) {
+        const QString id = QString::number(search.SearchID);
         if (kind == sdtSearchSystem)
-            list << id + QLatin1Char(';') + search->SearchFormName + QLatin1Char(';') + search->SearchName;
+            list << id + QLatin1Char(';') + search.SearchFormName + QLatin1Char(';') + search.SearchName;
         else
-            list << id + QLatin1Char(';') + search->SearchName + QLatin1Char(';') + search->SearchDescription;
+            list << id + QLatin1Char(';') + search.SearchName + QLatin1Char(';') + search.SearchDescription;
     }
-    qDeleteAll(searches);
 }
 
 void TQNSearchDesignerEX::GetListSearchSystem(QStringList &list) const
@@ -172,21 +171,21 @@ bool TQNSearchDesignerEX::ExecuteSearchSystemDialog(int IDSearch, TFieldFilterEd
     Value.clear();
     QString listValues;
     QString objectText;
-    std::unique_ptr<TSearch> entry;
+    std::optional<TSearch> entry;
     if (!PrepareStoredRun(IDSearch, sdtSearchSystem, objectText, entry))
         return false;
-    if (!OnBeforeExecuteFormSystem)
+    if (!m_onBeforeExecuteFormSystem)
         return false;
     QDialog *form = nullptr;
     TQNcxGridDBTableView *grid = nullptr;
     DataSet *table = nullptr;
     bool execute = false;
-    OnBeforeExecuteFormSystem(this, entry->SearchFormName, form, grid, table, execute, SearchParams, listValues);
+    m_onBeforeExecuteFormSystem(this, entry->SearchFormName, form, grid, table, execute, SearchParams, listValues);
     if (!execute || !form) {
         Value = listValues;
         return true;
     }
-    if (ExecForm(*form) != QDialog::Accepted) {
+    if (m_execForm(*form) != QDialog::Accepted) {
         Value = listValues;
         return false;
     }
@@ -223,7 +222,7 @@ bool TQNSearchDesignerEX::ExecuteSearchDialog(int IDSearch, TFieldFilterEditorEd
     if (!m_factory)
         return false;
     QString objectText;
-    std::unique_ptr<TSearch> entry;
+    std::optional<TSearch> entry;
     if (!PrepareStoredRun(IDSearch, sdtSearchData, objectText, entry))
         return false;
     const QString name = kSearchDlg + QString::number(IDSearch);
@@ -237,13 +236,13 @@ bool TQNSearchDesignerEX::ExecuteSearchDialog(int IDSearch, TFieldFilterEditorEd
     }
     if (auto *ex = qobject_cast<TQNSearchDialogEX *>(search)) {
         ex->LoadSearchFromStr(objectText);
-        if (OnReplaceVarSystem)
-            ex->setOnReplaceVarSystem(OnReplaceVarSystem);
+        if (m_onReplaceVarSystem)
+            ex->setOnReplaceVarSystem(m_onReplaceVarSystem);
     }
     search->setSearchName(entry->SearchName);
     search->setSearchCaption(entry->SearchDescription);
     search->setSearchDialogData(SearchDialogData());
-    search->setUserName(UserName);
+    search->setUserName(m_userName);
     search->setIDSearchSQL(entry->SearchID);
     Value.clear();
     return search->ExecuteSearchDialog(Value, false, FieldSelect, ListFormat);
@@ -253,7 +252,7 @@ bool TQNSearchDesignerEX::ExecuteListValuesDialog(int IDList, TFieldFilterEditor
                                                   QString &Value)
 {
     QString objectText;
-    std::unique_ptr<TSearch> entry;
+    std::optional<TSearch> entry;
     if (!PrepareStoredRun(IDList, sdtSeachListValues, objectText, entry))
         return false;
     const QString name = kListValuesDlg + QString::number(IDList);
@@ -301,7 +300,7 @@ int TQNSearchDesignerEX::AddNewSearch(const QString &SearchName, const QString &
         ex->setSearchName(SearchName);
         ex->setSearchCaption(SearchDescription);
         ex->setSearchDialogData(SearchDialogData());
-        ex->setUserName(this->UserName);
+        ex->setUserName(m_userName);
         ex->setSearchDesigner(this);
         ex->setIDSearchSQL(id);
         text = ex->SaveSearchToStr();
@@ -332,7 +331,7 @@ bool TQNSearchDesignerEX::UpdateFieldsSearch(int SearchID, const QStringList &Li
 }
 
 bool TQNSearchDesignerEX::PrepareStoredRun(int id, TQNSearchDesignerType kind, QString &objectText,
-                                           std::unique_ptr<TSearch> &entry) const
+                                           std::optional<TSearch> &entry) const
 {
     entry.reset();
     objectText.clear();
@@ -344,7 +343,7 @@ bool TQNSearchDesignerEX::PrepareStoredRun(int id, TQNSearchDesignerType kind, Q
         if (objectText.isEmpty())
             return false;
     }
-    entry.reset(data->GetSearchProperties(id));
+    entry = data->GetSearchProperties(id);
     if (!entry)
         return false;
     if (entry->SearchType != kind) {

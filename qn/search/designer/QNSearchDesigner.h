@@ -27,6 +27,10 @@ class TQNSearchDesignerEX : public TQNSearchDesigner
     Q_OBJECT
     // Read by the search view, which knows the designer only as an object.
     Q_PROPERTY(QObject *FilterData READ filterData WRITE setFilterData)
+    Q_PROPERTY(QString UserName READ userName WRITE setUserName)
+    Q_PROPERTY(TQNSearchDialogData *SearchDialogData READ SearchDialogData WRITE setSearchDialogData)
+    Q_PROPERTY(TQNSearchDialogFactory *SearchDialogFactory READ SearchDialogFactory WRITE setSearchDialogFactory)
+    Q_MOC_INCLUDE("qn/controls/edits/QNSearchHooks.h")
 public:
     // Supplies the form of a system-form search: the form to show, its grid
     // and the dataset behind it, whether to show it, and, optionally, the
@@ -36,24 +40,38 @@ public:
                              DataSet *&table, bool &execute, const QString &searchParams, QString &listValues)>;
     using TOnBeforeExecuteSearchActionEvent = std::function<void(QObject *sender, TQNSearchDesignerActionType action,
                                                                  int id, const QString &userName, bool &allowAction)>;
+    using TOnReplaceVarSystemEvent = std::function<void(QObject *sender, QString &varName, QVariant &varValue)>;
 
     explicit TQNSearchDesignerEX(QObject *owner = nullptr);
     ~TQNSearchDesignerEX() override;
 
     // The saved-filter store handed on to the search view's filter panel.
-    QPointer<QObject> FilterData;
-    QObject *filterData() const { return FilterData; }
-    void setFilterData(QObject *store) { FilterData = store; }
-    QString UserName;
-    TOnBeforeExecuteFormSystemEvent OnBeforeExecuteFormSystem;
-    TOnBeforeExecuteSearchActionEvent OnBeforeExecuteSearchAction;
+    QObject *filterData() const { return m_filterData; }
+    void setFilterData(QObject *store) { m_filterData = store; }
+    // The user the catalogue records as author and hands to every search run.
+    const QString &userName() const { return m_userName; }
+    void setUserName(const QString &name) { m_userName = name; }
+    void setOnBeforeExecuteFormSystem(TOnBeforeExecuteFormSystemEvent handler)
+    {
+        m_onBeforeExecuteFormSystem = std::move(handler);
+    }
+    // Asked before each action of the catalogue editor; may refuse it.
+    const TOnBeforeExecuteSearchActionEvent &onBeforeExecuteSearchAction() const
+    {
+        return m_onBeforeExecuteSearchAction;
+    }
+    void setOnBeforeExecuteSearchAction(TOnBeforeExecuteSearchActionEvent handler)
+    {
+        m_onBeforeExecuteSearchAction = std::move(handler);
+    }
     // Handed to every data search the designer runs.
-    std::function<void(QObject *sender, QString &varName, QVariant &varValue)> OnReplaceVarSystem;
+    const TOnReplaceVarSystemEvent &onReplaceVarSystem() const { return m_onReplaceVarSystem; }
+    void setOnReplaceVarSystem(TOnReplaceVarSystemEvent handler) { m_onReplaceVarSystem = std::move(handler); }
     // Shows a system form modally; tests replace it.
-    std::function<int(QDialog &)> ExecForm;
+    void setExecForm(std::function<int(QDialog &)> exec) { m_execForm = std::move(exec); }
     // Shows the catalogue editor (a new top-level window) in the program's
     // window area; without it the editor is shown as it is.
-    std::function<void(QWidget &editor)> ShowEditor;
+    void setShowEditor(std::function<void(QWidget &editor)> show) { m_showEditor = std::move(show); }
 
     // The catalogue; `implementer` is the object behind it: when it is
     // destroyed the designer forgets the catalogue.
@@ -118,8 +136,7 @@ public:
     // What a run of a stored search of `kind` needs: its object text (kinds
     // 1 and 2; empty answers false) and its entry. An entry of another kind
     // is refused with "Consulta N formato incorreto !".
-    bool PrepareStoredRun(int id, TQNSearchDesignerType kind, QString &objectText,
-                          std::unique_ptr<TSearch> &entry) const;
+    bool PrepareStoredRun(int id, TQNSearchDesignerType kind, QString &objectText, std::optional<TSearch> &entry) const;
 
     // The chosen texts as one value: alphanumeric values each in single
     // quotes (their own quotes doubled), numeric values bare with "," turned
@@ -137,6 +154,13 @@ private:
     // The run's component: one of `owner`'s children named so, or a new one.
     QObject *runComponentOwner() const;
 
+    QPointer<QObject> m_filterData;
+    QString m_userName;
+    TOnBeforeExecuteFormSystemEvent m_onBeforeExecuteFormSystem;
+    TOnBeforeExecuteSearchActionEvent m_onBeforeExecuteSearchAction;
+    TOnReplaceVarSystemEvent m_onReplaceVarSystem;
+    std::function<int(QDialog &)> m_execForm;
+    std::function<void(QWidget &editor)> m_showEditor;
     IQNSearchDesignerData *m_data = nullptr;
     QPointer<QObject> m_dataObject;
     // The data component, dropped when it is destroyed.

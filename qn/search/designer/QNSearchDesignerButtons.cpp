@@ -46,7 +46,7 @@ enum class Button { System, Data, List };
 TQNSearchDesignerEX *designerOf(TQNCustomComboEdit &edit)
 {
     auto *cfg = qobject_cast<TQNStoreEditsCfgEX *>(edit.storeEditsCfg());
-    return cfg ? qobject_cast<TQNSearchDesignerEX *>(cfg->SearchDesigner.data()) : nullptr;
+    return cfg ? cfg->searchDesigner() : nullptr;
 }
 
 void information(const QString &text)

@@ -2,9 +2,10 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // The kinds of stored search; the ordinal is the kind kept in the catalogue.
 enum TQNSearchDesignerType { sdtSearchSystem = 0, sdtSearchData = 1, sdtSeachListValues = 2 };
@@ -21,14 +22,9 @@ enum TQNSearchDesignerActionType {
     sdnImportSearchFromZip = 7,
 };
 
-// One catalogue entry as the catalogue hands it out. The catalogue owns it
-// (QObject parent); a caller may delete it at once.
-class TSearch : public QObject
+// One catalogue entry as the catalogue hands it out.
+struct TSearch
 {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-
     QDateTime SearchDateEdit;
     QDateTime SearchDateInsert;
     QString SearchDescription;
@@ -59,13 +55,12 @@ public:
         = 0;
     virtual bool ExportSearchToZipFile(int SearchID, const QString &FileName, const QString &FolderTmp) = 0;
     virtual QStringList GetListFieldsSearch(int SearchID) = 0;
-    // Owned by the catalogue; the caller may delete them.
-    virtual QList<TSearch *> GetListSearch(TQNSearchDesignerType SearchType) = 0;
+    virtual QList<TSearch> GetListSearch(TQNSearchDesignerType SearchType) = 0;
     virtual QString GetSearchObjectStr(int SearchID) = 0;
-    // nullptr when the catalogue holds no such ID.
-    virtual TSearch *GetSearchProperties(int SearchID) = 0;
+    // None when the catalogue holds no such ID.
+    virtual std::optional<TSearch> GetSearchProperties(int SearchID) = 0;
     // The new ID, -1 on failure.
     virtual int ImportSearchFromZipFile(const QString &FileName, const QString &FolderTmp, const QString &UserName) = 0;
-    // nullptr when none has the name.
-    virtual TSearch *FindSearch(const QString &SearchName) = 0;
+    // None when none has the name.
+    virtual std::optional<TSearch> FindSearch(const QString &SearchName) = 0;
 };

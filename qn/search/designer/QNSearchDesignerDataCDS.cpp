@@ -353,34 +353,34 @@ QStringList TQNSearchDesignerDataCDS::GetListFieldsSearch(int SearchID)
     return fields;
 }
 
-TSearch *TQNSearchDesignerDataCDS::searchFromRow(const FbStatement &row)
+TSearch TQNSearchDesignerDataCDS::searchFromRow(const FbStatement &row)
 {
-    auto *search = new TSearch(this);
-    search->SearchID = int(row.getInt64(0));
-    search->SearchName = row.isNull(1) ? QString() : row.getString(1);
-    search->SearchDescription = row.isNull(2) ? QString() : row.getString(2);
-    search->SearchType = TQNSearchDesignerType(row.isNull(3) ? 0 : row.getString(3).trimmed().toInt());
-    search->SearchUserInsert = row.isNull(4) ? QString() : row.getString(4);
-    search->SearchDateInsert = row.isNull(5) ? QDateTime() : row.getDateTime(5);
-    search->SearchUserEdit = row.isNull(6) ? QString() : row.getString(6);
-    search->SearchDateEdit = row.isNull(7) ? QDateTime() : row.getDateTime(7);
-    search->SearchFormName = row.isNull(8) ? QString() : row.getString(8);
+    TSearch search;
+    search.SearchID = int(row.getInt64(0));
+    search.SearchName = row.isNull(1) ? QString() : row.getString(1);
+    search.SearchDescription = row.isNull(2) ? QString() : row.getString(2);
+    search.SearchType = TQNSearchDesignerType(row.isNull(3) ? 0 : row.getString(3).trimmed().toInt());
+    search.SearchUserInsert = row.isNull(4) ? QString() : row.getString(4);
+    search.SearchDateInsert = row.isNull(5) ? QDateTime() : row.getDateTime(5);
+    search.SearchUserEdit = row.isNull(6) ? QString() : row.getString(6);
+    search.SearchDateEdit = row.isNull(7) ? QDateTime() : row.getDateTime(7);
+    search.SearchFormName = row.isNull(8) ? QString() : row.getString(8);
     return search;
 }
 
-QList<TSearch *> TQNSearchDesignerDataCDS::GetListSearch(TQNSearchDesignerType SearchType)
+QList<TSearch> TQNSearchDesignerDataCDS::GetListSearch(TQNSearchDesignerType SearchType)
 {
     FbStatement statement(connection(),
                           ListColumns + QStringLiteral("WHERE TP_CONSULTA = :TIPO ORDER BY CONS.NOMECONSULTA"));
     statement.setString(u"TIPO", kindText(SearchType));
     statement.open();
-    QList<TSearch *> list;
+    QList<TSearch> list;
     while (statement.fetch())
         list << searchFromRow(statement);
     return list;
 }
 
-TSearch *TQNSearchDesignerDataCDS::GetSearchProperties(int SearchID)
+std::optional<TSearch> TQNSearchDesignerDataCDS::GetSearchProperties(int SearchID)
 {
     try {
         FbStatement statement(connection(), ListColumns + QStringLiteral("WHERE ID_CONSULTA = :ID"));
@@ -388,21 +388,21 @@ TSearch *TQNSearchDesignerDataCDS::GetSearchProperties(int SearchID)
         statement.open();
         if (!statement.fetch()) {
             warning(notFound(SearchID));
-            return nullptr;
+            return std::nullopt;
         }
         return searchFromRow(statement);
     } catch (const Exception &e) {
         MensagemDlg(e, mtError, mbOK, 0, mbOK);
-        return nullptr;
+        return std::nullopt;
     }
 }
 
-TSearch *TQNSearchDesignerDataCDS::FindSearch(const QString &SearchName)
+std::optional<TSearch> TQNSearchDesignerDataCDS::FindSearch(const QString &SearchName)
 {
     FbStatement statement(connection(), ListColumns + QStringLiteral("WHERE NOMECONSULTA = :NOME"));
     statement.setString(u"NOME", SearchName);
     statement.open();
-    return statement.fetch() ? searchFromRow(statement) : nullptr;
+    return statement.fetch() ? std::optional(searchFromRow(statement)) : std::nullopt;
 }
 
 QString TQNSearchDesignerDataCDS::GetSearchObjectStr(int SearchID)

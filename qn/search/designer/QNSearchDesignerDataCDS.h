@@ -62,11 +62,11 @@ public:
                     TQNSearchDesignerType SearchType, const QString &UserName, const QString &FormName) override;
     bool ExportSearchToZipFile(int SearchID, const QString &FileName, const QString &FolderTmp) override;
     QStringList GetListFieldsSearch(int SearchID) override;
-    QList<TSearch *> GetListSearch(TQNSearchDesignerType SearchType) override;
+    QList<TSearch> GetListSearch(TQNSearchDesignerType SearchType) override;
     QString GetSearchObjectStr(int SearchID) override;
-    TSearch *GetSearchProperties(int SearchID) override;
+    std::optional<TSearch> GetSearchProperties(int SearchID) override;
     int ImportSearchFromZipFile(const QString &FileName, const QString &FolderTmp, const QString &UserName) override;
-    TSearch *FindSearch(const QString &SearchName) override;
+    std::optional<TSearch> FindSearch(const QString &SearchName) override;
 
     // The SQL of a stored data search (its SQLSearch lines), from the bytes of
     // OBJETO_CONSULTA; empty for any other object.
@@ -87,7 +87,7 @@ private:
     bool runWrite(const std::function<void()> &write);
     // One past the largest ID given so far; remembers it.
     int nextSearchId();
-    TSearch *searchFromRow(const FbStatement &row);
+    static TSearch searchFromRow(const FbStatement &row);
     int storeImport(const TQNDataPacket &search, const TQNDataPacket *fields, const QString &UserName);
     FbTransaction *m_transaction = nullptr;
     QString m_providerName = QStringLiteral("ProviderDadosConsultas");

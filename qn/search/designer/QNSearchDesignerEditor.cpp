@@ -108,21 +108,21 @@ TFQNSearchDesignerEditor::TFQNSearchDesignerEditor(QWidget *parent)
     , toolBarConsulta(barManager->addToolBar(QStringLiteral("toolBarConsulta")))
     , toolBarCampo(barManager->addToolBar(QStringLiteral("toolBarCampo")))
     , toolBarFechar(barManager->addToolBar(QStringLiteral("toolBarFechar")))
-    , ExecDialog([](QDialog &dialog) { return dialog.exec(); })
     , dsSearchs(new DataSource(rules->cdsSearchs, this))
     , dsSearchFields(new DataSource(rules->cdsSearchFields, this))
+    , m_execDialog([](QDialog &dialog) { return dialog.exec(); })
 {
     setObjectName(QStringLiteral("FQNSearchDesignerEditor"));
     setWindowTitle(QStringLiteral("Gerenciador de Consultas"));
     resize(1100, 640);
     actSair->setStatusTip(QStringLiteral("Fecha a janela atual"));
 
-    AskImportFiles = [this] {
+    m_askImportFiles = [this] {
         return QFileDialog::getOpenFileNames(
             this, QStringLiteral("Selecione um ou mais arquivos para Importar"), QString(),
             QStringLiteral("Modelo de Consulta (*.ZIP *.zip);;Todos os arquivos (*.*)"));
     };
-    AskExportFile = [this] {
+    m_askExportFile = [this] {
         QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar modelo para Arquivo"), QString(),
                                                     QStringLiteral("Arquivos Modelo Consulta (*.ZIP *.zip);;"
                                                                    "Todos os arquivos (*.*)"));
@@ -354,7 +354,7 @@ void TFQNSearchDesignerEditor::actNovoExecute()
     if (!allowed(sdnAddNewSearch))
         return;
     TFQNSearchDesignerNewSearch dialog(this);
-    if (ExecDialog(dialog) != QDialog::Accepted)
+    if (m_execDialog(dialog) != QDialog::Accepted)
         return;
     rules->NewSearch(dialog.definition());
 }
@@ -385,7 +385,7 @@ void TFQNSearchDesignerEditor::actPropriedadesExecute()
         return;
     TFQNSearchDesignerNewSearch dialog(this);
     dialog.setDefinition(rules->currentDefinition());
-    if (ExecDialog(dialog) == QDialog::Accepted)
+    if (m_execDialog(dialog) == QDialog::Accepted)
         rules->Properties(dialog.definition());
 }
 
@@ -408,7 +408,7 @@ void TFQNSearchDesignerEditor::actExportarModeloExecute()
     if (!allowed(sdnExportSearchToZip))
         return;
     const QString folder = prepareFolders();
-    const QString file = AskExportFile();
+    const QString file = m_askExportFile();
     if (!file.isEmpty())
         rules->Export(file, folder);
 }
@@ -418,7 +418,7 @@ void TFQNSearchDesignerEditor::actImportarModeloExecute()
     if (!allowed(sdnImportSearchFromZip))
         return;
     const QString folder = prepareFolders();
-    const QStringList files = AskImportFiles();
+    const QStringList files = m_askImportFiles();
     if (!files.isEmpty())
         rules->Import(files, folder);
 }
@@ -430,7 +430,7 @@ void TFQNSearchDesignerEditor::actAddFieldExecute()
     TFQNSearchDesignerNewField dialog(this);
     if (!rules->cdsSearchFields->isEmpty())
         dialog.dbCampo->setText(rules->cdsSearchFields->fieldByName(u"CAMPO").asString());
-    if (ExecDialog(dialog) == QDialog::Accepted)
+    if (m_execDialog(dialog) == QDialog::Accepted)
         rules->AddField(dialog.dbCampo->text());
 }
 
@@ -446,7 +446,7 @@ void TFQNSearchDesignerEditor::GConsultasDblClick()
         return;
     auto *viewer = new TFQNSearchDesignerEditorViewComp(this);
     viewer->Editor->setPlainText(rules->StoredObjectText());
-    ExecDialog(*viewer);
+    m_execDialog(*viewer);
 }
 
 void TFQNSearchDesignerEditor::closeEvent(QCloseEvent *event)

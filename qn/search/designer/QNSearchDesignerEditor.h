@@ -51,11 +51,11 @@ public:
     Bar *const toolBarFechar;
 
     // Shows a dialog modally; tests replace it.
-    std::function<int(QDialog &)> ExecDialog;
+    void setExecDialog(std::function<int(QDialog &)> exec) { m_execDialog = std::move(exec); }
     // The archives to import and the archive to export to (file dialogs
     // "AbrirModelo" and "SalvarModelo"); empty when cancelled.
-    std::function<QStringList()> AskImportFiles;
-    std::function<QString()> AskExportFile;
+    void setAskImportFiles(std::function<QStringList()> ask) { m_askImportFiles = std::move(ask); }
+    void setAskExportFile(std::function<QString()> ask) { m_askExportFile = std::move(ask); }
 
     // Binds the designer, selects the first kind and loads it.
     void SetSearchDesigner(TQNSearchDesignerEX *designer);
@@ -91,4 +91,7 @@ private:
 
     DataSource *const dsSearchs;
     DataSource *const dsSearchFields;
+    std::function<int(QDialog &)> m_execDialog;
+    std::function<QStringList()> m_askImportFiles;
+    std::function<QString()> m_askExportFile;
 };

@@ -71,7 +71,7 @@ TSearchDesignerEditorRules::TSearchDesignerEditorRules(QObject *owner)
     cdsSearchFields->open();
 
     connect(cdsSearchs, &DataSet::afterScroll, this, [this] {
-        if (OpenFields)
+        if (m_openFields)
             LoadFields();
     });
     connect(cdsSearchFields, &DataSet::afterScroll, this, &TSearchDesignerEditorRules::changed);
@@ -102,27 +102,26 @@ void TSearchDesignerEditorRules::LoadKind(int kind)
     if (!data)
         return;
     cdsSearchs->disableControls();
-    OpenFields = false;
+    m_openFields = false;
     cdsSearchs->emptyTable();
     cdsSearchFields->emptyTable();
-    const QList<TSearch *> searches = data->GetListSearch(TQNSearchDesignerType(kind));
-    for (TSearch *search : searches) {
+    const QList<TSearch> searches = data->GetListSearch(TQNSearchDesignerType(kind));
+    for (const TSearch &search : searches) {
         cdsSearchs->append();
-        cdsSearchs->fieldByName(u"ID").setAsInteger(search->SearchID);
-        cdsSearchs->fieldByName(u"NOMECONSULTA").setAsString(search->SearchName);
-        cdsSearchs->fieldByName(u"DESCRICAO").setAsString(search->SearchDescription);
-        cdsSearchs->fieldByName(u"TIPO_CONSULTA").setAsInteger(int(search->SearchType));
-        cdsSearchs->fieldByName(u"INCLUIU").setAsString(search->SearchUserInsert);
-        cdsSearchs->fieldByName(u"DATAINC").setValue(search->SearchDateInsert);
-        cdsSearchs->fieldByName(u"ALTEROU").setAsString(search->SearchUserEdit);
-        if (search->SearchDateEdit.isValid())
-            cdsSearchs->fieldByName(u"DATAALT").setValue(search->SearchDateEdit);
-        cdsSearchs->fieldByName(u"NOMEFORM").setAsString(search->SearchFormName);
+        cdsSearchs->fieldByName(u"ID").setAsInteger(search.SearchID);
+        cdsSearchs->fieldByName(u"NOMECONSULTA").setAsString(search.SearchName);
+        cdsSearchs->fieldByName(u"DESCRICAO").setAsString(search.SearchDescription);
+        cdsSearchs->fieldByName(u"TIPO_CONSULTA").setAsInteger(int(search.SearchType));
+        cdsSearchs->fieldByName(u"INCLUIU").setAsString(search.SearchUserInsert);
+        cdsSearchs->fieldByName(u"DATAINC").setValue(search.SearchDateInsert);
+        cdsSearchs->fieldByName(u"ALTEROU").setAsString(search.SearchUserEdit);
+        if (search.SearchDateEdit.isValid())
+            cdsSearchs->fieldByName(u"DATAALT").setValue(search.SearchDateEdit);
+        cdsSearchs->fieldByName(u"NOMEFORM").setAsString(search.SearchFormName);
         cdsSearchs->post();
     }
-    qDeleteAll(searches);
     cdsSearchs->first();
-    OpenFields = true;
+    m_openFields = true;
     cdsSearchs->enableControls();
     LoadFields();
 }
@@ -191,10 +190,10 @@ bool TSearchDesignerEditorRules::Allowed(TQNSearchDesignerActionType action, QOb
     if (!designer())
         return false;
     const bool onCurrent = action != sdnAddNewSearch && action != sdnImportSearchFromZip;
-    if (m_designer->OnBeforeExecuteSearchAction) {
+    if (m_designer->onBeforeExecuteSearchAction()) {
         bool allow = true;
-        m_designer->OnBeforeExecuteSearchAction(sender, action, action == sdnAddNewSearch ? -1 : currentId(),
-                                                m_designer->UserName, allow);
+        m_designer->onBeforeExecuteSearchAction()(sender, action, action == sdnAddNewSearch ? -1 : currentId(),
+                                                  m_designer->userName(), allow);
         if (!allow)
             return false;
     }
@@ -207,7 +206,7 @@ int TSearchDesignerEditorRules::NewSearch(const TSearchDefinition &definition)
     if (!data)
         return -1;
     const int id = data->AddNewSearch(definition.name, definition.description, TQNSearchDesignerType(definition.kind),
-                                      m_designer->UserName, definition.formName);
+                                      m_designer->userName(), definition.formName);
     if (id != -1) {
         LoadKind(m_kind);
         Locate(id);
@@ -226,7 +225,7 @@ int TSearchDesignerEditorRules::Duplicate()
         const QString object = current.kind == sdtSearchSystem ? QString() : data->GetSearchObjectStr(id);
         const int copy
             = data->AddNewSearch(QStringLiteral("Cópia de ") + current.name, current.description,
-                                 TQNSearchDesignerType(current.kind), m_designer->UserName, current.formName);
+                                 TQNSearchDesignerType(current.kind), m_designer->userName(), current.formName);
         if (copy == -1)
             return -1;
         if (!object.isEmpty())
@@ -262,7 +261,7 @@ bool TSearchDesignerEditorRules::Properties(const TSearchDefinition &definition)
     if (!data || id == -1)
         return false;
     if (!data->EditSearch(id, definition.name, definition.description, TQNSearchDesignerType(definition.kind),
-                          m_designer->UserName, definition.formName))
+                          m_designer->userName(), definition.formName))
         return false;
     LoadKind(m_kind);
     Locate(id);
@@ -339,7 +338,7 @@ void TSearchDesignerEditorRules::EditStoredObject(QObject *owner)
         search->setSearchName(current.name);
         search->setSearchCaption(current.description);
         search->setSearchDialogData(m_designer->SearchDialogData());
-        search->setUserName(m_designer->UserName);
+        search->setUserName(m_designer->userName());
         search->setSearchDesigner(m_designer);
         search->setIDSearchSQL(id);
         search->EditPropertiesSearchDialog();
@@ -382,11 +381,11 @@ void TSearchDesignerEditorRules::Preview(QObject *owner)
         }
         search->setSearchName(current.name);
         search->setSearchCaption(current.description);
-        search->setUserName(m_designer->UserName);
+        search->setUserName(m_designer->userName());
         search->setIDSearchSQL(id);
         search->setSearchDialogData(m_designer->SearchDialogData());
-        if (m_designer->OnReplaceVarSystem)
-            search->setOnReplaceVarSystem(m_designer->OnReplaceVarSystem);
+        if (m_designer->onReplaceVarSystem())
+            search->setOnReplaceVarSystem(m_designer->onReplaceVarSystem());
         search->setSearchDesigner(m_designer);
         search->ExecuteSearchDialog(value, false, QString(), tffAlfaNumericList);
     } else {
@@ -408,7 +407,7 @@ QString TSearchDesignerEditorRules::Import(const QStringList &files, const QStri
         return {};
     QStringList imported;
     for (const QString &file : files)
-        if (data->ImportSearchFromZipFile(file, folderTmp, m_designer->UserName) != -1)
+        if (data->ImportSearchFromZipFile(file, folderTmp, m_designer->userName()) != -1)
             imported << file;
     if (imported.isEmpty())
         return {};

@@ -33,6 +33,7 @@ QString NewSearchCheck(TSearchDefinition &definition, int &focus);
 class TSearchDesignerEditorRules : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool OpenFields READ openFields WRITE setOpenFields)
 public:
     explicit TSearchDesignerEditorRules(QObject *owner = nullptr);
     ~TSearchDesignerEditorRules() override;
@@ -43,7 +44,8 @@ public:
     // ID, CAMPO.
     MemTable *const cdsSearchFields;
     // False while a kind's list is being loaded: scrolling then loads no fields.
-    bool OpenFields = true;
+    bool openFields() const { return m_openFields; }
+    void setOpenFields(bool openFields) { m_openFields = openFields; }
 
     TQNSearchDesignerEX *designer() const;
     void setDesigner(TQNSearchDesignerEX *designer);
@@ -109,4 +111,5 @@ private:
     TQNSearchDesignerEX *m_designer = nullptr;
     QPointer<QObject> m_designerObject;
     int m_kind = 0;
+    bool m_openFields = true;
 };

@@ -30,6 +30,8 @@ class TSearchDialogExEditorRules;
 class TFQNSearchDialogExEditor : public QDialog
 {
     Q_OBJECT
+    Q_PROPERTY(TQNSearchDialogEX *SearchDlg READ SearchDlg WRITE setSearchDlg)
+    Q_MOC_INCLUDE("qn/search/runtime/QNSearchDialogEX.h")
 public:
     explicit TFQNSearchDialogExEditor(QWidget *parent = nullptr);
     ~TFQNSearchDialogExEditor() override;

@@ -9,6 +9,7 @@ class TQNSearchDialog;
 class TQNSearchDialogFactory : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QObject *SynSQLSyn READ SynSQLSyn WRITE setSynSQLSyn)
 public:
     using QObject::QObject;
 

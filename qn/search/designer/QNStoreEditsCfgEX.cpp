@@ -26,14 +26,14 @@ using namespace QNMessageDlg;
 
 namespace {
 
-QComboBox *addCombo(QVBoxLayout *layout, QWidget *parent, const QString &label, const QString &name, bool editable)
+// A label and the combo box under it.
+void addCombo(QVBoxLayout *layout, QWidget *parent, const QString &label, QComboBox *combo, const QString &name,
+              bool editable)
 {
     layout->addWidget(new QLabel(label, parent));
-    auto *combo = new QComboBox(parent);
     combo->setObjectName(name);
     combo->setEditable(editable);
     layout->addWidget(combo);
-    return combo;
 }
 
 void setEnabledLook(QWidget *control, bool enabled)
@@ -153,31 +153,38 @@ QString formNameOf(const QWidget *control)
 
 TFQNStoreEditsCfgFieldTypeEdit::TFQNStoreEditsCfgFieldTypeEdit(QWidget *parent)
     : QDialog(parent)
+    , edFieldTypeEditor(new QComboBox(this))
+    , edFieldEditType(new QComboBox(this))
+    , edFieldEditListFormat(new QComboBox(this))
+    , edSearchSystemFormName(new QComboBox(this))
+    , edSearchDataName(new QComboBox(this))
+    , edSearchFieldSelect(new QComboBox(this))
+    , edSearchListValuesName(new QComboBox(this))
+    , edSearchParams(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("FQNStoreEditsCfgFieldTypeEdit"));
     setWindowTitle(QStringLiteral("Propriedades da Edição do Campo"));
     auto *layout = new QVBoxLayout(this);
-    edFieldTypeEditor
-        = addCombo(layout, this, QStringLiteral("Tipo de Campo"), QStringLiteral("edFieldTypeEditor"), false);
+    addCombo(layout, this, QStringLiteral("Tipo de Campo"), edFieldTypeEditor, QStringLiteral("edFieldTypeEditor"),
+             false);
     edFieldTypeEditor->addItems({ QStringLiteral("Edição Simples"), QStringLiteral("Formulário Consulta Sistema"),
                                   QStringLiteral("Consulta de Dados"), QStringLiteral("Lista Seleção Valores"),
                                   QStringLiteral("Lista Seleção Simples") });
-    edFieldEditType
-        = addCombo(layout, this, QStringLiteral("Tipo de Edição do Campo"), QStringLiteral("edFieldEditType"), false);
+    addCombo(layout, this, QStringLiteral("Tipo de Edição do Campo"), edFieldEditType,
+             QStringLiteral("edFieldEditType"), false);
     edFieldEditType->addItems({ QStringLiteral("Edição"), QStringLiteral("Seleção") });
-    edFieldEditListFormat = addCombo(layout, this, QStringLiteral("Tipo de Lista do Campo"),
-                                     QStringLiteral("edFieldEditListFormat"), false);
+    addCombo(layout, this, QStringLiteral("Tipo de Lista do Campo"), edFieldEditListFormat,
+             QStringLiteral("edFieldEditListFormat"), false);
     edFieldEditListFormat->addItems({ QStringLiteral("Lista Numérica"), QStringLiteral("Lista AlfaNumérica") });
-    edSearchSystemFormName = addCombo(layout, this, QStringLiteral("Formulário Consulta Sistema"),
-                                      QStringLiteral("edSearchSystemFormName"), true);
-    edSearchDataName
-        = addCombo(layout, this, QStringLiteral("Nome Consulta Dados"), QStringLiteral("edSearchDataName"), true);
-    edSearchFieldSelect = addCombo(layout, this, QStringLiteral("Nome Campo p/ Seleção da Consulta"),
-                                   QStringLiteral("edSearchFieldSelect"), true);
-    edSearchListValuesName
-        = addCombo(layout, this, QStringLiteral("Nome Lista Valores"), QStringLiteral("edSearchListValuesName"), true);
+    addCombo(layout, this, QStringLiteral("Formulário Consulta Sistema"), edSearchSystemFormName,
+             QStringLiteral("edSearchSystemFormName"), true);
+    addCombo(layout, this, QStringLiteral("Nome Consulta Dados"), edSearchDataName, QStringLiteral("edSearchDataName"),
+             true);
+    addCombo(layout, this, QStringLiteral("Nome Campo p/ Seleção da Consulta"), edSearchFieldSelect,
+             QStringLiteral("edSearchFieldSelect"), true);
+    addCombo(layout, this, QStringLiteral("Nome Lista Valores"), edSearchListValuesName,
+             QStringLiteral("edSearchListValuesName"), true);
     layout->addWidget(new QLabel(QStringLiteral("Lista Parâmetros"), this));
-    edSearchParams = new QLineEdit(this);
     edSearchParams->setObjectName(QStringLiteral("edSearchParams"));
     layout->addWidget(edSearchParams);
 
@@ -228,8 +235,8 @@ void TFQNStoreEditsCfgFieldTypeEdit::edFieldTypeEditorChange()
 {
     if (!chAllowChange)
         return;
-    const TStoreEditsKindRule rule
-        = TStoreEditsKindRule::For(TFieldFilterEditorType(qMax(0, edFieldTypeEditor->currentIndex())), OnlyListValues);
+    const TStoreEditsKindRule rule = TStoreEditsKindRule::For(
+        TFieldFilterEditorType(qMax(0, edFieldTypeEditor->currentIndex())), m_onlyListValues);
     if (rule.kind != edFieldTypeEditor->currentIndex()) {
         chAllowChange = false;
         edFieldTypeEditor->setCurrentIndex(int(rule.kind));
@@ -253,9 +260,9 @@ void TFQNStoreEditsCfgFieldTypeEdit::edFieldTypeEditorChange()
 bool TFQNStoreEditsCfgFieldTypeEdit::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == edSearchFieldSelect && event->type() == QEvent::FocusIn && edSearchFieldSelect->isEnabled()
-        && OnSearchFields) {
+        && m_onSearchFields) {
         const QString text = edSearchFieldSelect->currentText();
-        const QStringList fields = OnSearchFields();
+        const QStringList fields = m_onSearchFields();
         if (!fields.isEmpty()) {
             edSearchFieldSelect->clear();
             edSearchFieldSelect->addItems(fields);
@@ -267,8 +274,18 @@ bool TFQNStoreEditsCfgFieldTypeEdit::eventFilter(QObject *watched, QEvent *event
 
 TQNStoreEditsCfgEX::TQNStoreEditsCfgEX(QObject *owner)
     : TQNStoreEditsCfg(owner)
-    , ExecForm([](TFQNStoreEditsCfgFieldTypeEdit &form) { return form.exec(); })
+    , m_execForm([](TFQNStoreEditsCfgFieldTypeEdit &form) { return form.exec(); })
 {
+}
+
+TQNSearchDesignerEX *TQNStoreEditsCfgEX::searchDesigner() const
+{
+    return m_searchDesigner;
+}
+
+void TQNStoreEditsCfgEX::setSearchDesigner(TQNSearchDesignerEX *designer)
+{
+    m_searchDesigner = designer;
 }
 
 IQNStoreEditsCfgData *TQNStoreEditsCfgEX::StoreEditsData() const
@@ -286,20 +303,20 @@ int TQNStoreEditsCfgEX::SearchIdOf(TFieldFilterEditorType kind, const QString &t
 {
     if (kind == tfeSimple)
         return 0;
-    if (!SearchDesigner)
+    if (!m_searchDesigner)
         return -1;
     QStringList lines;
     int index = 1;
     switch (kind) {
     case tfeFormSearchSystem:
-        SearchDesigner->GetListSearchSystem(lines);
+        m_searchDesigner->GetListSearchSystem(lines);
         index = 2;
         break;
     case tfeFormSearchData:
-        SearchDesigner->GetListSearchData(lines);
+        m_searchDesigner->GetListSearchData(lines);
         break;
     default:
-        SearchDesigner->GetListSearchListValues(lines);
+        m_searchDesigner->GetListSearchListValues(lines);
         break;
     }
     for (const QString &line : lines)
@@ -311,22 +328,22 @@ int TQNStoreEditsCfgEX::SearchIdOf(TFieldFilterEditorType kind, const QString &t
 void TQNStoreEditsCfgEX::LoadPropertiesComponent(QWidget *control)
 {
     IQNStoreEditsCfgData *data = StoreEditsData();
-    if (!SearchDesigner || !data || !control)
+    if (!m_searchDesigner || !data || !control)
         return;
     TQNSearchProperties current;
     bool onlyLists = false;
     if (!searchPropertiesOf(control, current, onlyLists))
         return;
     TQNSearchProperties stored;
-    if (!data->GetPropertiesComponent(SystemName, formNameOf(control), control->objectName(), stored))
+    if (!data->GetPropertiesComponent(m_systemName, formNameOf(control), control->objectName(), stored))
         return;
     setSearchPropertiesOf(control, stored);
-    applyKind(control, stored, SearchDesigner);
+    applyKind(control, stored, m_searchDesigner);
 }
 
 void TQNStoreEditsCfgEX::EditPropertiesComponent(QWidget *control)
 {
-    if (!SearchDesigner) {
+    if (!m_searchDesigner) {
         MensagemDlg(QStringLiteral("Componente Gerenciador de Consultas (QNSearchDesigner) não foi defindo !"), mtError,
                     mbOK, 0, mbOK);
         return;
@@ -337,28 +354,28 @@ void TQNStoreEditsCfgEX::EditPropertiesComponent(QWidget *control)
         return;
 
     TFQNStoreEditsCfgFieldTypeEdit form(control->window());
-    form.OnlyListValues = onlyLists;
+    form.setOnlyListValues(onlyLists);
     QStringList lines;
-    SearchDesigner->GetListSearchSystem(lines);
+    m_searchDesigner->GetListSearchSystem(lines);
     form.edSearchSystemFormName->addItems(column(lines, 2));
-    SearchDesigner->GetListSearchData(lines);
+    m_searchDesigner->GetListSearchData(lines);
     form.edSearchDataName->addItems(column(lines, 1));
-    SearchDesigner->GetListSearchListValues(lines);
+    m_searchDesigner->GetListSearchListValues(lines);
     form.edSearchListValuesName->addItems(column(lines, 1));
-    form.OnSearchFields = [this, &form]() -> QStringList {
+    form.setOnSearchFields([this, &form]() -> QStringList {
         const TQNSearchProperties p = form.properties();
         if (p.FieldTypeEditor != tfeFormSearchSystem && p.FieldTypeEditor != tfeFormSearchData)
             return {};
         const int id = SearchIdOf(p.FieldTypeEditor, StoreEditsSearchText(p.FieldTypeEditor, p));
         QStringList fields;
-        if (id > 0 && SearchDesigner)
-            SearchDesigner->GetListSearchFields(id, fields);
+        if (id > 0 && m_searchDesigner)
+            m_searchDesigner->GetListSearchFields(id, fields);
         return fields;
-    };
+    });
     form.setProperties(current);
 
     for (;;) {
-        if (ExecForm(form) != QDialog::Accepted)
+        if (m_execForm(form) != QDialog::Accepted)
             return;
         TQNSearchProperties chosen = form.properties();
         const QString text = StoreEditsSearchText(chosen.FieldTypeEditor, chosen);
@@ -371,7 +388,7 @@ void TQNStoreEditsCfgEX::EditPropertiesComponent(QWidget *control)
         }
         IQNStoreEditsCfgData *data = StoreEditsData();
         if (data
-            && data->SavePropertiesComponent(SystemName, formNameOf(control), control->objectName(),
+            && data->SavePropertiesComponent(m_systemName, formNameOf(control), control->objectName(),
                                              int(chosen.FieldTypeEditor), int(chosen.FieldEditType),
                                              int(chosen.FieldEditListFormat), chosen.SearchSystemFormName,
                                              chosen.SearchDataName, chosen.SearchListValuesName,

@@ -18,20 +18,22 @@ class TQNSearchDesignerEX;
 class TFQNStoreEditsCfgFieldTypeEdit : public QDialog
 {
     Q_OBJECT
+    Q_PROPERTY(bool OnlyListValues READ onlyListValues WRITE setOnlyListValues)
 public:
     explicit TFQNStoreEditsCfgFieldTypeEdit(QWidget *parent = nullptr);
 
-    bool chAllowChange = true;
-    bool OnlyListValues = false;
+    // A lists-only control: the kind rule turns kinds 1 to 3 into 0.
+    bool onlyListValues() const { return m_onlyListValues; }
+    void setOnlyListValues(bool onlyListValues) { m_onlyListValues = onlyListValues; }
 
-    QComboBox *edFieldTypeEditor;
-    QComboBox *edFieldEditType;
-    QComboBox *edFieldEditListFormat;
-    QComboBox *edSearchSystemFormName;
-    QComboBox *edSearchDataName;
-    QComboBox *edSearchFieldSelect;
-    QComboBox *edSearchListValuesName;
-    QLineEdit *edSearchParams;
+    QComboBox *const edFieldTypeEditor;
+    QComboBox *const edFieldEditType;
+    QComboBox *const edFieldEditListFormat;
+    QComboBox *const edSearchSystemFormName;
+    QComboBox *const edSearchDataName;
+    QComboBox *const edSearchFieldSelect;
+    QComboBox *const edSearchListValuesName;
+    QLineEdit *const edSearchParams;
 
     // Fills the controls (the kind rule applied once afterwards).
     void setProperties(const TQNSearchProperties &properties);
@@ -40,10 +42,15 @@ public:
     // Applies the kind rule (while chAllowChange).
     void edFieldTypeEditorChange();
     // The fields of the chosen search, asked for when the field combo is entered.
-    std::function<QStringList()> OnSearchFields;
+    void setOnSearchFields(std::function<QStringList()> handler) { m_onSearchFields = std::move(handler); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool chAllowChange = true;
+    bool m_onlyListValues = false;
+    std::function<QStringList()> m_onSearchFields;
 };
 
 // The framework's stored edit configuration: the configuration of a control
@@ -52,18 +59,30 @@ protected:
 class TQNStoreEditsCfgEX : public TQNStoreEditsCfg
 {
     Q_OBJECT
+    Q_PROPERTY(TQNSearchDesignerEX *SearchDesigner READ searchDesigner WRITE setSearchDesigner)
+    Q_PROPERTY(QString SystemName READ systemName WRITE setSystemName)
+    Q_PROPERTY(QString UserName READ userName WRITE setUserName)
+    Q_MOC_INCLUDE("qn/search/designer/QNSearchDesigner.h")
 public:
+    using ExecFormHandler = std::function<int(TFQNStoreEditsCfgFieldTypeEdit &)>;
+
     explicit TQNStoreEditsCfgEX(QObject *owner = nullptr);
 
-    QPointer<TQNSearchDesignerEX> SearchDesigner;
-    QString SystemName;
-    QString UserName;
+    // The catalogue the searches are chosen from and run by; dropped when
+    // it is destroyed.
+    TQNSearchDesignerEX *searchDesigner() const;
+    void setSearchDesigner(TQNSearchDesignerEX *designer);
+    // The system part of the storage key.
+    const QString &systemName() const { return m_systemName; }
+    void setSystemName(const QString &name) { m_systemName = name; }
+    const QString &userName() const { return m_userName; }
+    void setUserName(const QString &name) { m_userName = name; }
 
     IQNStoreEditsCfgData *StoreEditsData() const;
     void setStoreEditsData(IQNStoreEditsCfgData *data, QObject *implementer);
 
     // Shows the form modally; tests replace it.
-    std::function<int(TFQNStoreEditsCfgFieldTypeEdit &)> ExecForm;
+    void setExecForm(ExecFormHandler exec) { m_execForm = std::move(exec); }
 
     void LoadPropertiesComponent(QWidget *control) override;
     void EditPropertiesComponent(QWidget *control) override;
@@ -73,6 +92,10 @@ public:
     int SearchIdOf(TFieldFilterEditorType kind, const QString &text) const;
 
 private:
+    QPointer<TQNSearchDesignerEX> m_searchDesigner;
+    QString m_systemName;
+    QString m_userName;
+    ExecFormHandler m_execForm;
     IQNStoreEditsCfgData *m_data = nullptr;
     QPointer<QObject> m_dataObject;
 };

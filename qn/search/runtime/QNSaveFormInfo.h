@@ -27,10 +27,12 @@ class TQNSaveFormInfo : public QObject
     Q_PROPERTY(QString Section READ section WRITE setSection)
     Q_PROPERTY(QString SavedName READ savedName WRITE setSavedName)
     Q_PROPERTY(bool CenterForm READ centerForm WRITE setCenterForm)
+    Q_PROPERTY(TSaveArgs SavedArgs READ savedArgs WRITE setSavedArgs)
 
 public:
     enum TSaveArg { saState = 0x1, saPosition = 0x2, saSize = 0x4 };
     Q_DECLARE_FLAGS(TSaveArgs, TSaveArg)
+    Q_FLAG(TSaveArgs)
 
     // AExecute starts as true; a handler may veto by setting it false.
     using RequestHandler = std::function<void(TQNSaveFormInfo *sender, bool &execute)>;

@@ -19,6 +19,7 @@ class TQNSearchDialogEX;
 class TQNSearchDialogData : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QStringList VarSystem READ VarSystem WRITE setVarSystem)
 
 public:
     // OnCreateQuerySearch: the host may supply the dataset that runs a search.

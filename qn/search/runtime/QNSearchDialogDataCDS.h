@@ -15,6 +15,7 @@
 class TQNSearchDialogDataCDS : public TQNSearchDialogData
 {
     Q_OBJECT
+    Q_PROPERTY(QueryDataSet *QuerySQL READ QuerySQL WRITE setQuerySQL)
 
 public:
     using TQNSearchDialogData::TQNSearchDialogData;

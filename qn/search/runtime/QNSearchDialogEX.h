@@ -19,6 +19,7 @@ class Field;
 class TQNSearchDialogEX : public TQNSearchDialog
 {
     Q_OBJECT
+    Q_PROPERTY(QStringList SQLSearch READ getSQLSearch WRITE setSQLSearch)
 
 public:
     // The search view (ExecuteSearchView): runs the search in its form and
@@ -61,6 +62,7 @@ public:
     QString GetSQLDataSetSearch();
     void SetSQLDataSetSearch(const QString &newSQL);
     const QStringList &getSQLSearch() const { return m_sqlSearch; }
+    void setSQLSearch(const QStringList &lines) { m_sqlSearch = lines; }
     // By name without regard to case; null when none.
     TFieldSearchSQL *FindFieldSearchSQL(const QString &fieldSearchName);
     // Every definition named paramName (after one leading ":", exactly)

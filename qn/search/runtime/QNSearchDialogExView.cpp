@@ -166,7 +166,7 @@ void TFQNSearchDialogExView::DBSortSQLSelectFilter()
     const QList<TQNcxGridDBColumn *> &columns = GConsultaDBTableView->Columns();
     DataSetModel *model = GConsultaDBTableView->dataModel();
     QueryDataSet *dataSet = m_search ? m_search->DatasetSearch() : nullptr;
-    if (loading || columns.isEmpty() || !model || !dataSet)
+    if (m_loading || columns.isEmpty() || !model || !dataSet)
         return;
     QFont bold = GConsultaDBTableView->horizontalHeader()->font();
     bold.setBold(true);
@@ -359,7 +359,7 @@ void ExecuteSearchView(TQNSearchDialogEX &searchDlg, bool &cancelled, bool repla
         if (searchDlg.windowState() == TQNSearchDialog::wsMaximized)
             form->setWindowState(Qt::WindowMaximized);
     }
-    form->loading = true;
+    form->setLoading(true);
     form->setSearchDlg(&searchDlg);
     TQNDBFilterPanel *filter = form->filterPanel();
     // The catalogue's lists and its saved-filter store serve the filter panel.
@@ -405,7 +405,7 @@ void ExecuteSearchView(TQNSearchDialogEX &searchDlg, bool &cancelled, bool repla
                 if (form->isExistsColumnSelected())
                     form->bSelecionarClick();
             }
-            form->loading = false;
+            form->setLoading(false);
             form->DBSortSQLSelectFilter();
             if (form->exec() == QDialog::Accepted) {
                 value = form->ResultText(fieldSelect, listFormat);

@@ -22,6 +22,9 @@ class TQNcxGridDBTableView;
 class TFQNSearchDialogExView : public QDialog
 {
     Q_OBJECT
+    Q_PROPERTY(bool loading READ loading WRITE setLoading)
+    Q_PROPERTY(TQNSearchDialogEX *SearchDlg READ SearchDlg WRITE setSearchDlg)
+    Q_MOC_INCLUDE("qn/search/runtime/QNSearchDialogEX.h")
 
 public:
     explicit TFQNSearchDialogExView(QWidget *parent = nullptr);
@@ -58,7 +61,9 @@ public:
     // placement back into the search.
     void StoreViewSettings();
 
-    bool loading = false;
+    // True while the run prepares the form: the sort marks wait for it.
+    bool loading() const { return m_loading; }
+    void setLoading(bool loading) { m_loading = loading; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -67,6 +72,7 @@ private:
     void headerClicked(int logicalIndex);
 
     QPointer<TQNSearchDialogEX> m_search;
+    bool m_loading = false;
     TQNDBFilterPanel *const dbFiltroSQL;
     TQNDBSortPanel *const DBSortSQL;
     DataSource *const dsConsulta;

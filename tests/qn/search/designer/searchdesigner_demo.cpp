@@ -20,7 +20,7 @@ int main(int argc, char **argv)
     store.setOnEndTransaction([&tr](bool commit, QObject *) { commit ? tr.commit() : tr.rollback(); });
     TQNSearchDesignerEX designer;
     designer.setSearchDesignerData(&store, &store);
-    designer.UserName = QStringLiteral("ADM");
+    designer.setUserName(QStringLiteral("ADM"));
     TQNSearchDialogFactoryEx factory;
     designer.setSearchDialogFactory(&factory);
     for (const char *name : { "Pedidos do mês", "Clientes ativos", "Cidades" }) {

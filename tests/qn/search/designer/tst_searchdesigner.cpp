@@ -113,7 +113,7 @@ private slots:
         const int id = designer->AddNewSearch(QStringLiteral("P"), QString(), sdtSearchData, QStringLiteral("U"),
                                               QString(), QStringLiteral("object SearchDlg1: T\nend"), {});
         QString text;
-        std::unique_ptr<TSearch> entry;
+        std::optional<TSearch> entry;
         QVERIFY(!designer->PrepareStoredRun(id, sdtSeachListValues, text, entry));
         QCOMPARE(f->texts(), QStringList({ QStringLiteral("Consulta 1 formato incorreto !") }));
         QVERIFY(!entry);
@@ -169,7 +169,7 @@ private slots:
         TQNSearchDialogData data;
         designer->setSearchDialogFactory(&factory);
         designer->setSearchDialogData(&data);
-        designer->UserName = QStringLiteral("ADM");
+        designer->setUserName(QStringLiteral("ADM"));
         QStringList seen;
         TQNSearchDialogEX::setSearchView([&](TQNSearchDialogEX &search, bool &cancelled, bool replace, QString &chosen,
                                              TFieldFilterEditorEditListFormat, const QString &field) {
@@ -239,22 +239,22 @@ private slots:
         }
         table->setRecNo(2);
         QStringList asked;
-        designer->OnBeforeExecuteFormSystem
-            = [&](QObject *, const QString &formName, QDialog *&formDef, TQNcxGridDBTableView *&view, DataSet *&set,
-                  bool &run, const QString &params, QString &listValues) {
-                  asked << formName << params;
-                  formDef = &form;
-                  view = grid;
-                  set = table.get();
-                  run = execute;
-                  if (!execute)
-                      listValues = QStringLiteral("'given'");
-              };
+        designer->setOnBeforeExecuteFormSystem([&](QObject *, const QString &formName, QDialog *&formDef,
+                                                   TQNcxGridDBTableView *&view, DataSet *&set, bool &run,
+                                                   const QString &params, QString &listValues) {
+            asked << formName << params;
+            formDef = &form;
+            view = grid;
+            set = table.get();
+            run = execute;
+            if (!execute)
+                listValues = QStringLiteral("'given'");
+        });
         int shown = 0;
-        designer->ExecForm = [&](QDialog &) {
+        designer->setExecForm([&](QDialog &) {
             ++shown;
             return result;
-        };
+        });
         QString chosen = QStringLiteral("old");
         QCOMPARE(designer->ExecuteSearchSystemDialog(id, TFieldFilterEditorEditListFormat(format),
                                                      QStringLiteral("P=1"), field, chosen),
@@ -294,11 +294,11 @@ private slots:
         designer->AddNewSearch(QStringLiteral("Valores"), QString(), sdtSeachListValues, QStringLiteral("U"), QString(),
                                listText({ "1.5" }), {});
         auto table = namesTable({ "1.5" });
-        designer->OnBeforeExecuteFormSystem = [&](QObject *, const QString &, QDialog *&, TQNcxGridDBTableView *&,
-                                                  DataSet *&, bool &run, const QString &, QString &listValues) {
+        designer->setOnBeforeExecuteFormSystem([&](QObject *, const QString &, QDialog *&, TQNcxGridDBTableView *&,
+                                                   DataSet *&, bool &run, const QString &, QString &listValues) {
             run = false;
             listValues = QStringLiteral("1.5");
-        };
+        });
         TQNSearchDialogFactoryEx factory;
         TQNSearchDialogData data;
         designer->setSearchDialogFactory(&factory);
@@ -314,7 +314,7 @@ private slots:
         });
 
         TQNStoreEditsCfgEX cfg;
-        cfg.SearchDesigner = designer.get();
+        cfg.setSearchDesigner(designer.get());
         std::unique_ptr<TQNCustomComboEdit> edit;
         if (editClass == "TQNEdit")
             edit = std::make_unique<TQNEdit>();
@@ -360,7 +360,7 @@ private slots:
         TQNStoreEditsCfgEX cfg;
         edit.setStoreEditsCfg(&cfg);
         designer->EventoOnClickBtnSearchSystem(&edit);
-        cfg.SearchDesigner = designer.get();
+        cfg.setSearchDesigner(designer.get());
         designer->EventoOnClickBtnSearchData(&edit);
         designer->EventoOnClickBtnSearchListValues(&edit);
         designer->EventoOnClickBtnSearchSystem(&edit);

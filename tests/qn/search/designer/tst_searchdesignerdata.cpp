@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(next, 3);
         QVERIFY(f->store->GetListFieldsSearch(next).isEmpty());
 
-        std::unique_ptr<TSearch> search(f->store->GetSearchProperties(1));
+        const std::optional<TSearch> search = f->store->GetSearchProperties(1);
         QVERIFY(search);
         QCOMPARE(search->SearchName, QStringLiteral("Clientes"));
         QCOMPARE(search->SearchType, sdtSearchData);
@@ -123,7 +123,7 @@ private slots:
             result = f->store->DeleteFieldSearch(9, QStringLiteral("X"));
             break;
         case 4:
-            result = f->store->GetSearchProperties(9) != nullptr;
+            result = f->store->GetSearchProperties(9).has_value();
             break;
         }
         QVERIFY(!result);
@@ -143,7 +143,7 @@ private slots:
         const QNClock::Fixed later(QDateTime(QDate(2026, 12, 2), QTime(9, 0)));
         QVERIFY(f->store->EditSearch(id, QStringLiteral("B"), QStringLiteral("e"), sdtSearchSystem,
                                      QStringLiteral("RUI"), QStringLiteral("FClientes")));
-        std::unique_ptr<TSearch> search(f->store->FindSearch(QStringLiteral("B")));
+        const std::optional<TSearch> search = f->store->FindSearch(QStringLiteral("B"));
         QVERIFY(search);
         QCOMPARE(search->SearchType, sdtSearchSystem);
         QCOMPARE(search->SearchFormName, QStringLiteral("FClientes"));
@@ -172,8 +172,8 @@ private slots:
         f->store->AddNewSearch(QStringLiteral("Alfa"), QString(), sdtSearchData, QStringLiteral("U"), {});
         f->store->AddNewSearch(QStringLiteral("Lista"), QString(), sdtSeachListValues, QStringLiteral("U"), {});
         QStringList names;
-        for (TSearch *search : f->store->GetListSearch(sdtSearchData))
-            names << search->SearchName;
+        for (const TSearch &search : f->store->GetListSearch(sdtSearchData))
+            names << search.SearchName;
         QCOMPARE(names, QStringList({ QStringLiteral("Alfa"), QStringLiteral("Zeta") }));
         QCOMPARE(f->store->GetListSearch(sdtSearchSystem).size(), 0);
 
@@ -261,7 +261,7 @@ private slots:
         QCOMPARE(f->store->ImportSearchFromZipFile(archive, tmp, QStringLiteral("JOAO")), 9);
         QVERIFY(QDir(tmp).isEmpty());
         for (int id : { 8, 9 }) {
-            std::unique_ptr<TSearch> search(f->store->GetSearchProperties(id));
+            const std::optional<TSearch> search = f->store->GetSearchProperties(id);
             QVERIFY(search);
             QCOMPARE(search->SearchName, QStringLiteral("Pedidos"));
             QCOMPARE(search->SearchDescription, QStringLiteral("Pedidos do mês"));

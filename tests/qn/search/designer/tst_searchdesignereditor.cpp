@@ -60,7 +60,7 @@ private slots:
         f->answer = mrYes;
         designer = std::make_unique<TQNSearchDesignerEX>();
         designer->setSearchDesignerData(f->store.get(), f->store.get());
-        designer->UserName = QStringLiteral("ADM");
+        designer->setUserName(QStringLiteral("ADM"));
         factory = std::make_unique<TQNSearchDialogFactoryEx>();
         data = std::make_unique<TQNSearchDialogData>();
         designer->setSearchDialogFactory(factory.get());
@@ -147,12 +147,12 @@ private slots:
 
         // The designer's leave: asked with the action and the current ID.
         QList<int> asked;
-        designer->OnBeforeExecuteSearchAction
-            = [&](QObject *, TQNSearchDesignerActionType action, int id, const QString &user, bool &allow) {
-                  asked << int(action) << id;
-                  QCOMPARE(user, QStringLiteral("ADM"));
-                  allow = action != sdnRemoveSearch;
-              };
+        designer->setOnBeforeExecuteSearchAction(
+            [&](QObject *, TQNSearchDesignerActionType action, int id, const QString &user, bool &allow) {
+                asked << int(action) << id;
+                QCOMPARE(user, QStringLiteral("ADM"));
+                allow = action != sdnRemoveSearch;
+            });
         QVERIFY(!rules->Allowed(sdnRemoveSearch, nullptr));
         QVERIFY(rules->Allowed(sdnAddNewSearch, nullptr));
         QCOMPARE(asked, QList<int>({ int(sdnRemoveSearch), 2, int(sdnAddNewSearch), -1 }));
@@ -284,7 +284,7 @@ private slots:
         QVERIFY(form.actAddField->isEnabled());
         QCOMPARE(form.GCamposDBTableView->model()->rowCount(), 1);
 
-        form.ExecDialog = [](QDialog &dialog) {
+        form.setExecDialog([](QDialog &dialog) {
             auto *newSearch = qobject_cast<TFQNSearchDesignerNewSearch *>(&dialog);
             if (!newSearch)
                 return int(QDialog::Rejected);
@@ -297,7 +297,7 @@ private slots:
             }
             newSearch->btnOKClick();
             return newSearch->result();
-        };
+        });
         form.actNovo->trigger();
         QCOMPARE(grid->rowCount(), 2);
         QCOMPARE(form.rules->currentDefinition().name, QStringLiteral("Cidades"));
@@ -313,11 +313,11 @@ private slots:
         // A double click on the kind column shows the stored component text.
         QVERIFY(form.rules->Locate(1));
         QString shown;
-        form.ExecDialog = [&shown](QDialog &dialog) {
+        form.setExecDialog([&shown](QDialog &dialog) {
             if (auto *viewer = qobject_cast<TFQNSearchDesignerEditorViewComp *>(&dialog))
                 shown = viewer->Editor->toPlainText();
             return int(QDialog::Rejected);
-        };
+        });
         form.GConsultasDBTableView->setCurrentIndex(grid->index(form.GConsultasDBTableView->currentIndex().row(), 2));
         form.GConsultasDblClick();
         QVERIFY(shown.isEmpty()); // another column

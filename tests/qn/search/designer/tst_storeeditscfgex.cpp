@@ -42,9 +42,9 @@ private slots:
         store = std::make_unique<TQNStoreEditsCfgDataDB>();
         store->setTransaction(&f->tr());
         cfg = std::make_unique<TQNStoreEditsCfgEX>();
-        cfg->SearchDesigner = designer.get();
+        cfg->setSearchDesigner(designer.get());
         cfg->setStoreEditsData(store.get(), store.get());
-        cfg->SystemName = QStringLiteral("VENDAS");
+        cfg->setSystemName(QStringLiteral("VENDAS"));
     }
 
     void cleanup()
@@ -69,7 +69,7 @@ private slots:
         QString caption;
         QStringList dataNames;
         QList<bool> enabled;
-        cfg->ExecForm = [&](TFQNStoreEditsCfgFieldTypeEdit &form) {
+        cfg->setExecForm([&](TFQNStoreEditsCfgFieldTypeEdit &form) {
             caption = form.windowTitle();
             for (int i = 0; i < form.edSearchDataName->count(); ++i)
                 dataNames << form.edSearchDataName->itemText(i);
@@ -80,7 +80,7 @@ private slots:
             form.edSearchFieldSelect->setEditText(QStringLiteral("NOME"));
             form.edFieldEditListFormat->setCurrentIndex(tffNumericList);
             return int(QDialog::Accepted);
-        };
+        });
         QTest::keyClick(edit, Qt::Key_F12, Qt::ControlModifier);
         QCOMPARE(caption, QStringLiteral("Propriedades da Edição do Campo"));
         QCOMPARE(dataNames, QStringList({ QStringLiteral("Cidades") }));
@@ -111,13 +111,13 @@ private slots:
         auto *edit = new TQNEdit(&window);
         edit->setObjectName(QStringLiteral("edCliente"));
         int shown = 0;
-        cfg->ExecForm = [&](TFQNStoreEditsCfgFieldTypeEdit &form) {
+        cfg->setExecForm([&](TFQNStoreEditsCfgFieldTypeEdit &form) {
             if (++shown > 1)
                 return int(QDialog::Rejected);
             form.edFieldTypeEditor->setCurrentIndex(tfeFormSearchSystem);
             form.edSearchSystemFormName->setEditText(QStringLiteral("Nenhuma"));
             return int(QDialog::Accepted);
-        };
+        });
         cfg->EditPropertiesComponent(edit);
         QCOMPARE(shown, 2);
         QCOMPARE(f->texts(), QStringList({ QStringLiteral("Consulta Nenhuma não encontrada !") }));
@@ -215,12 +215,12 @@ private slots:
         combo->setFocus();
         int kind = -1;
         bool onlyLists = false;
-        cfg->ExecForm = [&](TFQNStoreEditsCfgFieldTypeEdit &form) {
-            onlyLists = form.OnlyListValues;
+        cfg->setExecForm([&](TFQNStoreEditsCfgFieldTypeEdit &form) {
+            onlyLists = form.onlyListValues();
             form.edFieldTypeEditor->setCurrentIndex(tfeFormSearchData);
             kind = form.edFieldTypeEditor->currentIndex();
             return int(QDialog::Rejected);
-        };
+        });
         QTest::keyClick(combo, Qt::Key_F12, Qt::ControlModifier);
         QVERIFY(onlyLists);
         QCOMPARE(kind, int(tfeSimple));
@@ -228,12 +228,12 @@ private slots:
 
     void withoutDesignerOnlyTheMessage()
     {
-        cfg->SearchDesigner = nullptr;
+        cfg->setSearchDesigner(nullptr);
         bool shown = false;
-        cfg->ExecForm = [&](TFQNStoreEditsCfgFieldTypeEdit &) {
+        cfg->setExecForm([&](TFQNStoreEditsCfgFieldTypeEdit &) {
             shown = true;
             return int(QDialog::Rejected);
-        };
+        });
         TQNEdit edit;
         cfg->EditPropertiesComponent(&edit);
         QVERIFY(!shown);
@@ -252,7 +252,7 @@ private slots:
         form.setProperties(p);
         QCOMPARE(form.edSearchSystemFormName->currentText(), QString()); // cleared by the kind
         QCOMPARE(form.properties().SearchDataName, QStringLiteral("Cidades"));
-        form.OnSearchFields = [] { return QStringList{ QStringLiteral("CODIGO"), QStringLiteral("NOME") }; };
+        form.setOnSearchFields([] { return QStringList{ QStringLiteral("CODIGO"), QStringLiteral("NOME") }; });
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.edSearchFieldSelect->setFocus();
