@@ -89,15 +89,15 @@ public:
     // Hooks the data set's open and close (and lets go of the previous one);
     // clears the tree.
     void setDataSet(DataSet *dataSet);
-    const TFieldsFilter &fieldsFilter() const { return m_model.FieldsFilter; }
+    const TFieldsFilter &fieldsFilter() const { return m_model.fieldsFilter(); }
     void setFieldsFilter(const TFieldsFilter &fields);
-    TCaptions &captions() { return m_model.Captions; }
-    QString dateFormat() const { return m_model.DateFormat; }
-    void setDateFormat(const QString &format) { m_model.DateFormat = format; }
-    QString sqlStringsDelimiter() const { return m_model.SQLStringsDelimiter; }
-    void setSqlStringsDelimiter(const QString &d) { m_model.SQLStringsDelimiter = d; }
-    QString sqlDateTimeDelimiter() const { return m_model.SQLDateTimeDelimiter; }
-    void setSqlDateTimeDelimiter(const QString &d) { m_model.SQLDateTimeDelimiter = d; }
+    TCaptions &captions() { return m_model.captions(); }
+    QString dateFormat() const { return m_model.dateFormat(); }
+    void setDateFormat(const QString &format) { m_model.setDateFormat(format); }
+    QString sqlStringsDelimiter() const { return m_model.sqlStringsDelimiter(); }
+    void setSqlStringsDelimiter(const QString &d) { m_model.setSqlStringsDelimiter(d); }
+    QString sqlDateTimeDelimiter() const { return m_model.sqlDateTimeDelimiter(); }
+    void setSqlDateTimeDelimiter(const QString &d) { m_model.setSqlDateTimeDelimiter(d); }
     TQNDBSortPanel *sortPanel() const { return m_sortPanel; }
     void setSortPanel(TQNDBSortPanel *panel) { m_sortPanel = panel; }
     QWidget *nextControlOnExit() const { return m_nextControlOnExit; }

@@ -124,13 +124,13 @@ void TFQNDBFilterPanelFieldTypeEdit::LoadFrom(const TQNSearchProperties &p, cons
     edFieldEditType->setCurrentIndex(int(p.FieldEditType));
     edFieldEditListFormat->setCurrentIndex(int(p.FieldEditListFormat));
     edSearchSystemFormName->clear();
-    for (const TFormSearchSystem &s : model.FormsSearchSystem)
+    for (const TFormSearchSystem &s : model.formsSearchSystem())
         edSearchSystemFormName->addItem(s.SearchSystemTitle);
     edSearchDataName->clear();
-    for (const TFormSearchData &s : model.FormsSearchData)
+    for (const TFormSearchData &s : model.formsSearchData())
         edSearchDataName->addItem(s.SearchDataName);
     edSearchListValuesName->clear();
-    for (const TFormSearchListValues &s : model.FormsSearchListValues)
+    for (const TFormSearchListValues &s : model.formsSearchListValues())
         edSearchListValuesName->addItem(s.SearchListValuesName);
     edSearchSystemFormName->setEditText(p.SearchSystemFormName);
     edSearchDataName->setEditText(p.SearchDataName);

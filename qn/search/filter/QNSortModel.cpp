@@ -101,7 +101,7 @@ void TQNSortModel::LoadFieldsListBox()
 {
     Entries.clear();
     const bool dataSetMode = dataSet != nullptr;
-    const TFieldsSort *source = dataSetMode ? &FieldsSort : FilterPanel ? &FilterPanel->FieldsFilter : nullptr;
+    const TFieldsSort *source = dataSetMode ? &FieldsSort : FilterPanel ? &FilterPanel->fieldsFilter() : nullptr;
     if (!source)
         return;
     auto captioned = [this](const QString &caption) {

@@ -24,10 +24,10 @@ class tst_SortPanel : public QObject
 private slots:
     void init()
     {
-        filter.FieldsFilter
-            = { sortField("Início", "DH_INICIO", "ATD.DH_INICIO"), sortField("Cliente", "ID_PESSOA", "ID_PESSOA"),
-                sortField("Região", "ID_REGIAO", "ID_REGIAO") };
-        filter.FieldsFilter[2].ViewInSort = false;
+        filter.setFieldsFilter({ sortField("Início", "DH_INICIO", "ATD.DH_INICIO"),
+                                 sortField("Cliente", "ID_PESSOA", "ID_PESSOA"),
+                                 sortField("Região", "ID_REGIAO", "ID_REGIAO") });
+        filter.fieldsFilter()[2].ViewInSort = false;
     }
 
     void sortText()
@@ -77,8 +77,8 @@ private slots:
 
         // A field gone is dropped, a new one appended unchecked.
         TQNFilterModel changed;
-        changed.FieldsFilter
-            = { sortField("Início", "DH_INICIO", "ATD.DH_INICIO"), sortField("Pedido", "ID_PEDIDO", "P.ID_PEDIDO") };
+        changed.setFieldsFilter(
+            { sortField("Início", "DH_INICIO", "ATD.DH_INICIO"), sortField("Pedido", "ID_PEDIDO", "P.ID_PEDIDO") });
         TQNSortModel restored;
         restored.FilterPanel = &changed;
         restored.LoadSortFromStr(text);
