@@ -1108,7 +1108,7 @@ void TQNDBFilterPanel::EditorTypeClick()
         return; // a group, a date row or a row without values has no settings
     TQNSearchProperties p = first->SearchProperties;
     TFQNDBFilterPanelFieldTypeEdit dialog(this);
-    dialog.dbFilterSQL = this;
+    dialog.setDbFilterSQL(this);
     dialog.LoadFrom(p, m_model);
     if (dialog.exec() == QDialog::Accepted) {
         dialog.StoreInto(p, m_model);

@@ -253,12 +253,12 @@ TFQNDBFilterPanelEdit::TFQNDBFilterPanelEdit(TQNDBFilterPanel *panel, QWidget *p
     for (QComboBox *c : { edFieldTypeEditor, edFieldEditType, edFieldEditListFormat, edDataType })
         connect(c, &QComboBox::activated, this, &TFQNDBFilterPanelEdit::storeLists);
     connect(edFieldTypeEditor, &QComboBox::currentIndexChanged, this, [this] {
-        if (chAllowChange)
+        if (m_chAllowChange)
             applyKindRule();
     });
     for (QCheckBox *c : { chViewInFilter, chViewInSort, chFieldVirtual })
         connect(c, &QCheckBox::clicked, this, [this] {
-            if (!chAllowChange || m_selected < 0)
+            if (!m_chAllowChange || m_selected < 0)
                 return;
             TFieldFilter &r = dbFilterPanel->model().fieldsFilter()[m_selected];
             r.ViewInFilter = chViewInFilter->isChecked();
@@ -475,7 +475,7 @@ void TFQNDBFilterPanelEdit::ShowSelected()
     const int row = lstFieldsFilter->currentRow();
     if (row < 0 || row >= dbFilterPanel->model().fieldsFilter().size())
         return;
-    chAllowChange = false;
+    m_chAllowChange = false;
     m_selected = row;
     const TFieldFilter &r = dbFilterPanel->model().fieldsFilter().at(row);
     edFieldName->setText(r.FieldName);
@@ -498,13 +498,13 @@ void TFQNDBFilterPanelEdit::ShowSelected()
     edSubSelect->setEnabled(r.FieldVirtual);
     chViewInFilter->setEnabled(!r.FieldVirtual);
     chViewInSort->setEnabled(!r.FieldVirtual);
-    chAllowChange = true;
+    m_chAllowChange = true;
     applyKindRule();
 }
 
 void TFQNDBFilterPanelEdit::storeTexts()
 {
-    if (!chAllowChange || m_selected < 0)
+    if (!m_chAllowChange || m_selected < 0)
         return;
     TFieldFilter &r = dbFilterPanel->model().fieldsFilter()[m_selected];
     if (QListWidgetItem *item = lstFieldsFilter->item(m_selected))
@@ -523,7 +523,7 @@ void TFQNDBFilterPanelEdit::storeTexts()
 
 void TFQNDBFilterPanelEdit::storeLists()
 {
-    if (!chAllowChange || m_selected < 0)
+    if (!m_chAllowChange || m_selected < 0)
         return;
     TFieldFilter &r = dbFilterPanel->model().fieldsFilter()[m_selected];
     if (edFieldTypeEditor->currentIndex() >= 0)
@@ -538,13 +538,13 @@ void TFQNDBFilterPanelEdit::storeLists()
 
 void TFQNDBFilterPanelEdit::applyKindRule()
 {
-    const bool allow = chAllowChange;
-    chAllowChange = false;
+    const bool allow = m_chAllowChange;
+    m_chAllowChange = false;
     ApplyEditorKindState(EditorKindState(edFieldTypeEditor->currentIndex()), edSearchSystemFormName, edSearchDataName,
                          edSearchFieldSelect, edSearchListValuesName);
-    chAllowChange = allow;
+    m_chAllowChange = allow;
     // The searches emptied by the rule are emptied in the record too.
-    if (!chAllowChange || m_selected < 0)
+    if (!m_chAllowChange || m_selected < 0)
         return;
     TFieldFilter &r = dbFilterPanel->model().fieldsFilter()[m_selected];
     r.SearchSystemFormName = edSearchSystemFormName->currentText();
