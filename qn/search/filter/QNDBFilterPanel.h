@@ -66,10 +66,18 @@ private:
 class TQNDBFilterPanel : public QScrollArea
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("platform/data/DataSet.h")
+    Q_MOC_INCLUDE(<QAction>)
+    Q_PROPERTY(DataSet *DataSet READ dataSet WRITE setDataSet)
     Q_PROPERTY(QString DateFormat READ dateFormat WRITE setDateFormat)
     Q_PROPERTY(QString Filter READ Filter)
     Q_PROPERTY(QString SQLStringsDelimiter READ sqlStringsDelimiter WRITE setSqlStringsDelimiter)
     Q_PROPERTY(QString SQLDateTimeDelimiter READ sqlDateTimeDelimiter WRITE setSqlDateTimeDelimiter)
+    Q_PROPERTY(TQNDBSortPanel *SortPanel READ sortPanel WRITE setSortPanel)
+    Q_PROPERTY(QWidget *NextControlOnExit READ nextControlOnExit WRITE setNextControlOnExit)
+    Q_PROPERTY(QAction *ExecuteActionOnExit READ executeActionOnExit WRITE setExecuteActionOnExit)
+    Q_PROPERTY(TQNSearchDesigner *SearchDesigner READ searchDesigner WRITE setSearchDesigner)
+    Q_PROPERTY(TQNFilterData *FilterData READ filterData WRITE setFilterData)
 
 public:
     using TNotifyEvent = std::function<void(QObject *sender)>;

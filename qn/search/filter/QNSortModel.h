@@ -110,7 +110,7 @@ public:
     // has been rebuilt.
     void LoadSortFromStr(const QString &value);
     // The same through a blob field of the host's data set; saving then
-    // calls OnDebug with the text read back.
+    // calls the OnDebug handler with the text read back.
     void SaveSortToBlobField(Field &field, const QString &name);
     void LoadSortFromBlobField(const Field &field);
 
