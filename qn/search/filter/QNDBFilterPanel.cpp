@@ -235,7 +235,7 @@ TQNDBFilterPanel::TQNDBFilterPanel(QWidget *parent)
     BtnSaveFilter->setFocusPolicy(Qt::NoFocus);
     BtnSaveFilter->setAutoRaise(true);
     connect(BtnSaveFilter, &QToolButton::clicked, this, [this] {
-        if (m_inRefreshFilter || m_model.FieldsFilter.isEmpty())
+        if (m_inRefreshFilter || m_model.fieldsFilter().isEmpty())
             return;
         SaveFilterMenu->popup(BtnSaveFilter->mapToGlobal(QPoint(0, BtnSaveFilter->height())));
     });
@@ -274,8 +274,8 @@ TQNDBFilterPanel::TQNDBFilterPanel(QWidget *parent)
         action->setData(e.tag);
         connect(action, &QAction::triggered, this, [this, tag = e.tag] { guarded([&] { SaveFilterMenuClick(tag); }); });
     }
-    for (int i = 0; i < m_model.OperList.Count(); ++i) {
-        const QString caption = m_model.OperList.GetValueFromIndex(i);
+    for (int i = 0; i < m_model.operList().Count(); ++i) {
+        const QString caption = m_model.operList().GetValueFromIndex(i);
         connect(OperMenu->addAction(caption), &QAction::triggered, this, [this, caption] { OperMenuClick(caption); });
     }
     connect(LogicMenu, &QMenu::aboutToShow, this, [this] {
@@ -293,14 +293,14 @@ TQNDBFilterPanel::TQNDBFilterPanel(QWidget *parent)
             connect(FieldsMenu->addAction(caption), &QAction::triggered, this,
                     [this, caption] { guarded([&] { BuildValueEditors(caption); }); });
     });
-    m_actNewCondition = ButtonMenu->addAction(glyph(QStyle::SP_FileDialogNewFolder), m_model.Captions.NewCondition);
-    m_actNewGroup = ButtonMenu->addAction(glyph(QStyle::SP_DirIcon), m_model.Captions.NewGroup);
+    m_actNewCondition = ButtonMenu->addAction(glyph(QStyle::SP_FileDialogNewFolder), m_model.captions().NewCondition);
+    m_actNewGroup = ButtonMenu->addAction(glyph(QStyle::SP_DirIcon), m_model.captions().NewGroup);
     m_actNewGroup->setEnabled(false);
     ButtonMenu->addSeparator();
-    m_actClearAll = ButtonMenu->addAction(glyph(QStyle::SP_DialogResetButton), m_model.Captions.ClearAll);
-    m_actRemoveRow = ButtonMenu->addAction(glyph(QStyle::SP_DialogDiscardButton), m_model.Captions.RemoveRow);
+    m_actClearAll = ButtonMenu->addAction(glyph(QStyle::SP_DialogResetButton), m_model.captions().ClearAll);
+    m_actRemoveRow = ButtonMenu->addAction(glyph(QStyle::SP_DialogDiscardButton), m_model.captions().RemoveRow);
     ButtonMenu->addSeparator();
-    m_actEditorType = ButtonMenu->addAction(glyph(QStyle::SP_FileDialogListView), m_model.Captions.EditorType);
+    m_actEditorType = ButtonMenu->addAction(glyph(QStyle::SP_FileDialogListView), m_model.captions().EditorType);
     m_actNewCondition->setObjectName(QStringLiteral("NewCondition"));
     m_actNewGroup->setObjectName(QStringLiteral("NewGroup"));
     m_actClearAll->setObjectName(QStringLiteral("ClearAll"));
@@ -322,7 +322,7 @@ TQNDBFilterPanel::TQNDBFilterPanel(QWidget *parent)
     // The root and "Adicionar condição".
     MainButton->setParent(m_canvas);
     MainButton->setObjectName(QStringLiteral("MainButton"));
-    MainButton->setText(m_model.Captions.MainButtonCaption);
+    MainButton->setText(m_model.captions().MainButtonCaption);
     MainButton->setCursor(Qt::PointingHandCursor);
     MainButton->setFocusPolicy(Qt::ClickFocus);
     connect(MainButton, &QPushButton::clicked, this,
@@ -330,17 +330,17 @@ TQNDBFilterPanel::TQNDBFilterPanel(QWidget *parent)
     m_controls.insert(QStringLiteral("MainButton"), MainButton);
     NewCondBtn->setParent(m_canvas);
     NewCondBtn->setObjectName(QStringLiteral("NewCondBtn"));
-    NewCondBtn->setText(m_model.Captions.NewConditionBtnCaption);
+    NewCondBtn->setText(m_model.captions().NewConditionBtnCaption);
     NewCondBtn->setIcon(glyph(QStyle::SP_FileDialogNewFolder));
     NewCondBtn->setFlat(true);
     NewCondBtn->setCursor(Qt::PointingHandCursor);
     NewCondBtn->setFocusPolicy(Qt::ClickFocus);
     connect(NewCondBtn, &QPushButton::clicked, this, [this] { guarded([this] { NewConditionClick(); }); });
 
-    m_model.OnMessage = [](TQNFilterModel::TMessageKind kind, const QString &text) {
+    m_model.setOnMessage([](TQNFilterModel::TMessageKind kind, const QString &text) {
         MensagemDlg(text, kind == TQNFilterModel::TMessageKind::Error ? mtError : mtWarning, mbOK, 0, mbOK);
-    };
-    m_model.OnReadEditorText = [this](const QString &name) { return ReadEditorTextFromRegistry(name); };
+    });
+    m_model.setOnReadEditorText([this](const QString &name) { return ReadEditorTextFromRegistry(name); });
     m_activeBtn = QStringLiteral("MainButton");
     connect(qApp, &QApplication::focusChanged, this, &TQNDBFilterPanel::panelFocusChanged);
     rebuildControls();
@@ -414,14 +414,14 @@ void TQNDBFilterPanel::setDataSet(DataSet *dataSet)
     disconnect(m_afterOpen);
     disconnect(m_afterClose);
     m_dataSet = dataSet;
-    m_model.dataSet = dataSet;
+    m_model.setDataSet(dataSet);
     if (dataSet) {
         enableRoot();
         m_afterOpen = connect(dataSet, &DataSet::afterOpen, this, [this] { dataSetOpenClose(); });
         m_afterClose = connect(dataSet, &DataSet::afterClose, this, [this] { dataSetOpenClose(); });
         connect(dataSet, &QObject::destroyed, this, [this, dataSet] {
-            if (m_model.dataSet == dataSet)
-                m_model.dataSet = nullptr;
+            if (m_model.dataSet() == dataSet)
+                m_model.setDataSet(nullptr);
         });
     }
     ClearAllClick();
@@ -429,12 +429,12 @@ void TQNDBFilterPanel::setDataSet(DataSet *dataSet)
 
 void TQNDBFilterPanel::setFieldsFilter(const TFieldsFilter &fields)
 {
-    m_model.FieldsFilter = fields;
+    m_model.setFieldsFilter(fields);
 }
 
 void TQNDBFilterPanel::enableRoot()
 {
-    const bool any = !m_model.FieldsFilter.isEmpty();
+    const bool any = !m_model.fieldsFilter().isEmpty();
     MainButton->setEnabled(any);
     NewCondBtn->setEnabled(any);
 }
@@ -460,7 +460,7 @@ void TQNDBFilterPanel::buildFieldsMenu()
         return;
     if (!m_dataSet)
         throw Exception(QStringLiteral("DataSet do Filtro não informado !"));
-    for (const TFieldFilter &f : std::as_const(m_model.FieldsFilter))
+    for (const TFieldFilter &f : std::as_const(m_model.fieldsFilter()))
         if (f.ViewInFilter)
             m_fieldsMenu.append(f.DisplayLabel);
 }
@@ -475,7 +475,7 @@ TFilterControl &TQNDBFilterPanel::addRowButton(TFilterControl &group)
 void TQNDBFilterPanel::addOperatorLabel(TFilterControl &button)
 {
     auto label = newNode(TFilterControlClass::StaticText, button, FilterTags::ConnectiveLabel);
-    label->Caption = m_model.OperList.GetValueFromIndex(0);
+    label->Caption = m_model.operList().GetValueFromIndex(0);
     label->FontColor = FilterColors::clRed;
     label->Owner = &button;
     button.Components.insert(button.Components.begin(), std::move(label));
@@ -491,7 +491,7 @@ void TQNDBFilterPanel::addConditionControls(TFilterControl &button)
     field->FontColor = FilterColors::clGreen;
     button.Add(std::move(field));
     auto logic = newNode(TFilterControlClass::StaticText, button, FilterTags::LogicLabel);
-    logic->Caption = m_model.LogicList.GetValueFromIndex(0);
+    logic->Caption = m_model.logicList().GetValueFromIndex(0);
     logic->FontColor = FilterColors::clMaroon;
     button.Add(std::move(logic));
     RefreshRowEditors(button);
@@ -566,7 +566,7 @@ void TQNDBFilterPanel::ClearAllClick()
 
 void TQNDBFilterPanel::RowButtonClick(const QString &buttonName)
 {
-    if (m_inRefreshFilter || m_model.FieldsFilter.isEmpty())
+    if (m_inRefreshFilter || m_model.fieldsFilter().isEmpty())
         return;
     m_actEditorType->setVisible(buttonName != m_model.MainButton().Name);
     m_activeBtn = buttonName;
@@ -583,7 +583,7 @@ void TQNDBFilterPanel::OperLabelClick(const QString &labelName)
 
 void TQNDBFilterPanel::FieldsLabelClick(const QString &labelName)
 {
-    if (m_model.FieldsFilter.isEmpty())
+    if (m_model.fieldsFilter().isEmpty())
         return;
     m_tmpLbl = labelName;
     buildFieldsMenu();
@@ -593,7 +593,7 @@ void TQNDBFilterPanel::FieldsLabelClick(const QString &labelName)
 
 void TQNDBFilterPanel::LogicLabelClick(const QString &labelName)
 {
-    if (m_model.FieldsFilter.isEmpty())
+    if (m_model.fieldsFilter().isEmpty())
         return;
     m_tmpLbl = labelName;
     if (QWidget *w = controlOf(labelName))
@@ -630,17 +630,17 @@ void TQNDBFilterPanel::BuildValueEditors(const QString &entryCaption)
     syncValues();
     label->Caption = entryCaption;
     if (label == field)
-        logic->Caption = m_model.LogicList.GetValueFromIndex(0);
+        logic->Caption = m_model.logicList().GetValueFromIndex(0);
 
     // Settings chosen in the editor-type dialog govern the row instead of
     // the field record's.
     qsizetype recordIndex = -1;
-    for (qsizetype i = 0; i < m_model.FieldsFilter.size(); ++i)
-        if (m_model.FieldsFilter.at(i).DisplayLabel == field->Caption)
+    for (qsizetype i = 0; i < m_model.fieldsFilter().size(); ++i)
+        if (m_model.fieldsFilter().at(i).DisplayLabel == field->Caption)
             recordIndex = i;
     std::optional<TFieldFilter> saved;
     if (m_searchPropTemp && recordIndex >= 0) {
-        TFieldFilter &record = m_model.FieldsFilter[recordIndex];
+        TFieldFilter &record = m_model.fieldsFilter()[recordIndex];
         saved = record;
         record.FieldTypeEditor = m_searchPropTemp->FieldTypeEditor;
         record.FieldEditType = m_searchPropTemp->FieldEditType;
@@ -654,7 +654,7 @@ void TQNDBFilterPanel::BuildValueEditors(const QString &entryCaption)
         m_model.SetRowLogic(row, logic->Caption);
     } catch (...) {
         if (saved)
-            m_model.FieldsFilter[recordIndex] = *saved;
+            m_model.fieldsFilter()[recordIndex] = *saved;
         throw;
     }
     // A date range runs from today to tomorrow.
@@ -662,7 +662,7 @@ void TQNDBFilterPanel::BuildValueEditors(const QString &entryCaption)
         second && second->Class == TFilterControlClass::DateEdit && second->Tag == FilterTags::SecondDate)
         second->Date = QNClock::today().addDays(1);
     if (saved) {
-        m_model.FieldsFilter[recordIndex] = *saved;
+        m_model.fieldsFilter()[recordIndex] = *saved;
         for (const auto &c : row.Components)
             if (c->IsValueEditor() && c->Class != TFilterControlClass::DateEdit)
                 c->SearchProperties = *m_searchPropTemp;
@@ -677,8 +677,8 @@ void TQNDBFilterPanel::RefreshRowEditors(TFilterControl &row)
         return;
     TFilterControl *logic = row.Component(2);
     m_tmpLbl = logic->Name;
-    for (int i = 0; i < m_model.LogicList.Count(); ++i) {
-        if (m_model.LogicList.GetValueFromIndex(i) == logic->Caption) {
+    for (int i = 0; i < m_model.logicList().Count(); ++i) {
+        if (m_model.logicList().GetValueFromIndex(i) == logic->Caption) {
             BuildValueEditors(logic->Caption);
             return;
         }
@@ -789,7 +789,7 @@ void TQNDBFilterPanel::syncValues()
             return;
         if (auto *date = qobject_cast<TQNDateEdit *>(w)) {
             c.Date = date->date();
-            c.Text = c.Date.isValid() ? c.Date.toString(m_model.DateFormat) : QString();
+            c.Text = c.Date.isValid() ? c.Date.toString(m_model.dateFormat()) : QString();
         } else if (auto *number = qobject_cast<TQNNumber *>(w)) {
             c.Text = number->text();
         } else if (auto *edit = qobject_cast<TQNComboBoxEdit *>(w)) {
@@ -974,7 +974,7 @@ void TQNDBFilterPanel::rebuildControls()
         return;
     m_rebuilding = true;
     TFilterControl &root = m_model.MainButton();
-    root.Caption = m_model.Captions.MainButtonCaption;
+    root.Caption = m_model.captions().MainButtonCaption;
     MainButton->setText(root.Caption);
     root.Width = QFontMetrics(MainButton->font()).horizontalAdvance(root.Caption) + 16;
 
@@ -1108,7 +1108,7 @@ void TQNDBFilterPanel::EditorTypeClick()
         return; // a group, a date row or a row without values has no settings
     TQNSearchProperties p = first->SearchProperties;
     TFQNDBFilterPanelFieldTypeEdit dialog(this);
-    dialog.dbFilterSQL = this;
+    dialog.setDbFilterSQL(this);
     dialog.LoadFrom(p, m_model);
     if (dialog.exec() == QDialog::Accepted) {
         dialog.StoreInto(p, m_model);
@@ -1203,9 +1203,9 @@ bool TQNDBFilterPanel::InitializeFilter()
     selectNoFilter();
     if (m_searchDesigner) {
         // Filled afresh, so a second call lists each entry once.
-        m_model.FormsSearchSystem.clear();
-        m_model.FormsSearchData.clear();
-        m_model.FormsSearchListValues.clear();
+        m_model.formsSearchSystem().clear();
+        m_model.formsSearchData().clear();
+        m_model.formsSearchListValues().clear();
         auto fields = [](const QString &line) {
             QStringList f = line.split(u';');
             while (f.size() < 3)
@@ -1214,15 +1214,15 @@ bool TQNDBFilterPanel::InitializeFilter()
         };
         for (const QString &line : m_searchDesigner->GetListSearchSystem()) {
             const QStringList f = fields(line);
-            m_model.FormsSearchSystem.append({ f[1], f[0], f[2] });
+            m_model.formsSearchSystem().append({ f[1], f[0], f[2] });
         }
         for (const QString &line : m_searchDesigner->GetListSearchData()) {
             const QStringList f = fields(line);
-            m_model.FormsSearchData.append({ f[1], f[0], f[2] });
+            m_model.formsSearchData().append({ f[1], f[0], f[2] });
         }
         for (const QString &line : m_searchDesigner->GetListSearchListValues()) {
             const QStringList f = fields(line);
-            m_model.FormsSearchListValues.append({ f[1], f[0], f[2] });
+            m_model.formsSearchListValues().append({ f[1], f[0], f[2] });
         }
     }
     LoadLastFilterFromRegistry();
@@ -1247,7 +1247,7 @@ void TQNDBFilterPanel::ForceOnClosupComboFilter()
 {
     if (!m_comboListFilters)
         return;
-    if (m_model.FieldsFilter.isEmpty()) {
+    if (m_model.fieldsFilter().isEmpty()) {
         selectNoFilter();
         return;
     }
@@ -1470,10 +1470,10 @@ void TQNDBFilterPanel::AddCustomCondition(const QString &fieldName, const QStrin
     }
     row = node(rowName);
     // The comparison.
-    const int index = m_model.LogicList.GetIndexOfName(logicOperator);
+    const int index = m_model.logicList().GetIndexOfName(logicOperator);
     if (index >= 0) {
         m_tmpLbl = row->Component(2)->Name;
-        BuildValueEditors(m_model.LogicList.GetValueFromIndex(index));
+        BuildValueEditors(m_model.logicList().GetValueFromIndex(index));
         row = node(rowName);
     }
     if (row->Components.size() <= 3)
@@ -1491,8 +1491,8 @@ void TQNDBFilterPanel::AddCustomCondition(const QString &fieldName, const QStrin
         return v;
     };
     auto date = [this](const QString &text) {
-        const QDateTime dt = QDateTime::fromString(text.trimmed(), m_model.DateFormat);
-        const QDate d = dt.isValid() ? dt.date() : QDate::fromString(text.trimmed(), m_model.DateFormat);
+        const QDateTime dt = QDateTime::fromString(text.trimmed(), m_model.dateFormat());
+        const QDate d = dt.isValid() ? dt.date() : QDate::fromString(text.trimmed(), m_model.dateFormat());
         if (!d.isValid())
             throw Exception(QStringLiteral("'") + text + QStringLiteral("' não é uma data válida"));
         return d;
@@ -1571,7 +1571,8 @@ void TQNDBFilterPanel::SaveLastFilterToRegistry()
     walkTree(m_model.MainButton(), [&](TFilterControl &c) {
         if (c.IsValueEditor() && controlOf(c))
             settings.setValue(editors + u'/' + c.Name,
-                              c.Class == TFilterControlClass::DateEdit ? c.Date.toString(m_model.DateFormat) : c.Text);
+                              c.Class == TFilterControlClass::DateEdit ? c.Date.toString(m_model.dateFormat())
+                                                                       : c.Text);
     });
     if (m_nextControlOnExit && m_nextControlOnExit->isEnabled() && m_nextControlOnExit->isVisible())
         m_nextControlOnExit->setFocus();

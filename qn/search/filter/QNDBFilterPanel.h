@@ -66,10 +66,18 @@ private:
 class TQNDBFilterPanel : public QScrollArea
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("platform/data/DataSet.h")
+    Q_MOC_INCLUDE(<QAction>)
+    Q_PROPERTY(DataSet *DataSet READ dataSet WRITE setDataSet)
     Q_PROPERTY(QString DateFormat READ dateFormat WRITE setDateFormat)
     Q_PROPERTY(QString Filter READ Filter)
     Q_PROPERTY(QString SQLStringsDelimiter READ sqlStringsDelimiter WRITE setSqlStringsDelimiter)
     Q_PROPERTY(QString SQLDateTimeDelimiter READ sqlDateTimeDelimiter WRITE setSqlDateTimeDelimiter)
+    Q_PROPERTY(TQNDBSortPanel *SortPanel READ sortPanel WRITE setSortPanel)
+    Q_PROPERTY(QWidget *NextControlOnExit READ nextControlOnExit WRITE setNextControlOnExit)
+    Q_PROPERTY(QAction *ExecuteActionOnExit READ executeActionOnExit WRITE setExecuteActionOnExit)
+    Q_PROPERTY(TQNSearchDesigner *SearchDesigner READ searchDesigner WRITE setSearchDesigner)
+    Q_PROPERTY(TQNFilterData *FilterData READ filterData WRITE setFilterData)
 
 public:
     using TNotifyEvent = std::function<void(QObject *sender)>;
@@ -89,15 +97,15 @@ public:
     // Hooks the data set's open and close (and lets go of the previous one);
     // clears the tree.
     void setDataSet(DataSet *dataSet);
-    const TFieldsFilter &fieldsFilter() const { return m_model.FieldsFilter; }
+    const TFieldsFilter &fieldsFilter() const { return m_model.fieldsFilter(); }
     void setFieldsFilter(const TFieldsFilter &fields);
-    TCaptions &captions() { return m_model.Captions; }
-    QString dateFormat() const { return m_model.DateFormat; }
-    void setDateFormat(const QString &format) { m_model.DateFormat = format; }
-    QString sqlStringsDelimiter() const { return m_model.SQLStringsDelimiter; }
-    void setSqlStringsDelimiter(const QString &d) { m_model.SQLStringsDelimiter = d; }
-    QString sqlDateTimeDelimiter() const { return m_model.SQLDateTimeDelimiter; }
-    void setSqlDateTimeDelimiter(const QString &d) { m_model.SQLDateTimeDelimiter = d; }
+    TCaptions &captions() { return m_model.captions(); }
+    QString dateFormat() const { return m_model.dateFormat(); }
+    void setDateFormat(const QString &format) { m_model.setDateFormat(format); }
+    QString sqlStringsDelimiter() const { return m_model.sqlStringsDelimiter(); }
+    void setSqlStringsDelimiter(const QString &d) { m_model.setSqlStringsDelimiter(d); }
+    QString sqlDateTimeDelimiter() const { return m_model.sqlDateTimeDelimiter(); }
+    void setSqlDateTimeDelimiter(const QString &d) { m_model.setSqlDateTimeDelimiter(d); }
     TQNDBSortPanel *sortPanel() const { return m_sortPanel; }
     void setSortPanel(TQNDBSortPanel *panel) { m_sortPanel = panel; }
     QWidget *nextControlOnExit() const { return m_nextControlOnExit; }

@@ -253,25 +253,25 @@ TFQNDBFilterPanelEdit::TFQNDBFilterPanelEdit(TQNDBFilterPanel *panel, QWidget *p
     for (QComboBox *c : { edFieldTypeEditor, edFieldEditType, edFieldEditListFormat, edDataType })
         connect(c, &QComboBox::activated, this, &TFQNDBFilterPanelEdit::storeLists);
     connect(edFieldTypeEditor, &QComboBox::currentIndexChanged, this, [this] {
-        if (chAllowChange)
+        if (m_chAllowChange)
             applyKindRule();
     });
     for (QCheckBox *c : { chViewInFilter, chViewInSort, chFieldVirtual })
         connect(c, &QCheckBox::clicked, this, [this] {
-            if (!chAllowChange || m_selected < 0)
+            if (!m_chAllowChange || m_selected < 0)
                 return;
-            TFieldFilter &r = dbFilterPanel->model().FieldsFilter[m_selected];
+            TFieldFilter &r = dbFilterPanel->model().fieldsFilter()[m_selected];
             r.ViewInFilter = chViewInFilter->isChecked();
             r.ViewInSort = chViewInSort->isChecked();
             r.FieldVirtual = chFieldVirtual->isChecked();
         });
 
     const TQNFilterModel &model = dbFilterPanel->model();
-    for (const TFormSearchSystem &s : model.FormsSearchSystem)
+    for (const TFormSearchSystem &s : model.formsSearchSystem())
         edSearchSystemFormName->addItem(s.SearchSystemTitle);
-    for (const TFormSearchData &s : model.FormsSearchData)
+    for (const TFormSearchData &s : model.formsSearchData())
         edSearchDataName->addItem(s.SearchDataName);
-    for (const TFormSearchListValues &s : model.FormsSearchListValues)
+    for (const TFormSearchListValues &s : model.formsSearchListValues())
         edSearchListValuesName->addItem(s.SearchListValuesName);
     applyKindRule();
     LoadFields();
@@ -296,7 +296,7 @@ void TFQNDBFilterPanelEdit::LoadFields()
     lstFieldsFilter->clear();
     lstFieldsDataset->clear();
     QStringList offered;
-    for (const TFieldFilter &r : std::as_const(dbFilterPanel->model().FieldsFilter)) {
+    for (const TFieldFilter &r : std::as_const(dbFilterPanel->model().fieldsFilter())) {
         lstFieldsFilter->addItem(r.FieldName);
         offered << r.FieldName;
     }
@@ -326,7 +326,7 @@ void TFQNDBFilterPanelEdit::IncludeClick()
     // From the bottom of the list upwards.
     for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
         QListWidgetItem *item = lstFieldsDataset->takeItem(*it);
-        dbFilterPanel->model().FieldsFilter.append(recordOf(item->text()));
+        dbFilterPanel->model().fieldsFilter().append(recordOf(item->text()));
         lstFieldsFilter->addItem(item->text());
         delete item;
     }
@@ -344,7 +344,7 @@ void TFQNDBFilterPanelEdit::IncludeAllClick()
 {
     while (lstFieldsDataset->count() > 0) {
         QListWidgetItem *item = lstFieldsDataset->takeItem(0);
-        dbFilterPanel->model().FieldsFilter.append(recordOf(item->text()));
+        dbFilterPanel->model().fieldsFilter().append(recordOf(item->text()));
         lstFieldsFilter->addItem(item->text());
         delete item;
     }
@@ -362,7 +362,7 @@ void TFQNDBFilterPanelEdit::ExcludeClick()
         rows << lstFieldsFilter->row(item);
     std::sort(rows.begin(), rows.end());
     const int first = rows.isEmpty() ? 0 : rows.first();
-    TFieldsFilter &fields = dbFilterPanel->model().FieldsFilter;
+    TFieldsFilter &fields = dbFilterPanel->model().fieldsFilter();
     const DataSet *ds = dbFilterPanel->dataSet();
     for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
         const TFieldFilter record = fields.at(*it);
@@ -382,10 +382,10 @@ void TFQNDBFilterPanelEdit::ExcludeClick()
 void TFQNDBFilterPanelEdit::ExcludeAllClick()
 {
     const DataSet *ds = dbFilterPanel->dataSet();
-    for (const TFieldFilter &r : std::as_const(dbFilterPanel->model().FieldsFilter))
+    for (const TFieldFilter &r : std::as_const(dbFilterPanel->model().fieldsFilter()))
         if (ds && ds->findField(r.FieldName))
             lstFieldsDataset->addItem(r.FieldName);
-    dbFilterPanel->model().FieldsFilter.clear();
+    dbFilterPanel->model().fieldsFilter().clear();
     lstFieldsFilter->clear();
     lstFieldsDataset->setFocus();
     if (lstFieldsDataset->count() > 0)
@@ -399,7 +399,7 @@ void TFQNDBFilterPanelEdit::MoveUpClick()
     const int row = lstFieldsFilter->currentRow();
     if (row <= 0)
         return;
-    dbFilterPanel->model().FieldsFilter.move(row, row - 1);
+    dbFilterPanel->model().fieldsFilter().move(row, row - 1);
     lstFieldsFilter->insertItem(row - 1, lstFieldsFilter->takeItem(row));
     lstFieldsFilter->setCurrentRow(row - 1);
 }
@@ -409,7 +409,7 @@ void TFQNDBFilterPanelEdit::MoveDownClick()
     const int row = lstFieldsFilter->currentRow();
     if (row < 0 || row >= lstFieldsFilter->count() - 1)
         return;
-    dbFilterPanel->model().FieldsFilter.move(row, row + 1);
+    dbFilterPanel->model().fieldsFilter().move(row, row + 1);
     lstFieldsFilter->insertItem(row + 1, lstFieldsFilter->takeItem(row));
     lstFieldsFilter->setCurrentRow(row + 1);
 }
@@ -423,7 +423,7 @@ void TFQNDBFilterPanelEdit::AddVirtualFieldClick()
     r.ViewInFilter = true;
     r.FieldNameSQL = QStringLiteral("Nome do campo no SubSelect");
     r.FieldVirtual = true;
-    dbFilterPanel->model().FieldsFilter.append(r);
+    dbFilterPanel->model().fieldsFilter().append(r);
     lstFieldsFilter->addItem(QStringLiteral("VIRTUAL"));
     lstFieldsFilter->clearSelection();
     lstFieldsFilter->setCurrentRow(lstFieldsFilter->count() - 1);
@@ -443,7 +443,7 @@ void TFQNDBFilterPanelEdit::SyncLabelsClick()
         != mrYes)
         return;
     const DataSet *ds = dbFilterPanel->dataSet();
-    for (TFieldFilter &r : dbFilterPanel->model().FieldsFilter)
+    for (TFieldFilter &r : dbFilterPanel->model().fieldsFilter())
         if (const Field *f = ds ? ds->findField(r.FieldName) : nullptr)
             r.DisplayLabel = f->displayLabel();
     if (m_selected >= 0)
@@ -473,11 +473,11 @@ void TFQNDBFilterPanelEdit::NextFieldClick()
 void TFQNDBFilterPanelEdit::ShowSelected()
 {
     const int row = lstFieldsFilter->currentRow();
-    if (row < 0 || row >= dbFilterPanel->model().FieldsFilter.size())
+    if (row < 0 || row >= dbFilterPanel->model().fieldsFilter().size())
         return;
-    chAllowChange = false;
+    m_chAllowChange = false;
     m_selected = row;
-    const TFieldFilter &r = dbFilterPanel->model().FieldsFilter.at(row);
+    const TFieldFilter &r = dbFilterPanel->model().fieldsFilter().at(row);
     edFieldName->setText(r.FieldName);
     edDisplayLabel->setText(r.DisplayLabel);
     edFieldNameSQL->setText(r.FieldNameSQL);
@@ -498,15 +498,15 @@ void TFQNDBFilterPanelEdit::ShowSelected()
     edSubSelect->setEnabled(r.FieldVirtual);
     chViewInFilter->setEnabled(!r.FieldVirtual);
     chViewInSort->setEnabled(!r.FieldVirtual);
-    chAllowChange = true;
+    m_chAllowChange = true;
     applyKindRule();
 }
 
 void TFQNDBFilterPanelEdit::storeTexts()
 {
-    if (!chAllowChange || m_selected < 0)
+    if (!m_chAllowChange || m_selected < 0)
         return;
-    TFieldFilter &r = dbFilterPanel->model().FieldsFilter[m_selected];
+    TFieldFilter &r = dbFilterPanel->model().fieldsFilter()[m_selected];
     if (QListWidgetItem *item = lstFieldsFilter->item(m_selected))
         item->setText(edFieldName->text());
     r.FieldName = edFieldName->text();
@@ -523,9 +523,9 @@ void TFQNDBFilterPanelEdit::storeTexts()
 
 void TFQNDBFilterPanelEdit::storeLists()
 {
-    if (!chAllowChange || m_selected < 0)
+    if (!m_chAllowChange || m_selected < 0)
         return;
-    TFieldFilter &r = dbFilterPanel->model().FieldsFilter[m_selected];
+    TFieldFilter &r = dbFilterPanel->model().fieldsFilter()[m_selected];
     if (edFieldTypeEditor->currentIndex() >= 0)
         r.FieldTypeEditor = TFieldFilterEditorType(edFieldTypeEditor->currentIndex());
     if (edFieldEditType->currentIndex() >= 0)
@@ -538,15 +538,15 @@ void TFQNDBFilterPanelEdit::storeLists()
 
 void TFQNDBFilterPanelEdit::applyKindRule()
 {
-    const bool allow = chAllowChange;
-    chAllowChange = false;
+    const bool allow = m_chAllowChange;
+    m_chAllowChange = false;
     ApplyEditorKindState(EditorKindState(edFieldTypeEditor->currentIndex()), edSearchSystemFormName, edSearchDataName,
                          edSearchFieldSelect, edSearchListValuesName);
-    chAllowChange = allow;
+    m_chAllowChange = allow;
     // The searches emptied by the rule are emptied in the record too.
-    if (!chAllowChange || m_selected < 0)
+    if (!m_chAllowChange || m_selected < 0)
         return;
-    TFieldFilter &r = dbFilterPanel->model().FieldsFilter[m_selected];
+    TFieldFilter &r = dbFilterPanel->model().fieldsFilter()[m_selected];
     r.SearchSystemFormName = edSearchSystemFormName->currentText();
     r.SearchDataName = edSearchDataName->currentText();
     r.SearchListValuesName = edSearchListValuesName->currentText();

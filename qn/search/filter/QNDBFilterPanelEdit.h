@@ -21,13 +21,19 @@ class TQNSQLEditor;
 class TFQNDBFilterPanelEdit : public QDialog
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("qn/search/filter/QNDBSortPanel.h")
+    Q_PROPERTY(TQNDBSortPanel *dbSortPanel READ dbSortPanel WRITE setDbSortPanel)
+    Q_PROPERTY(bool chAllowChange READ chAllowChange WRITE setChAllowChange)
 
 public:
     TFQNDBFilterPanelEdit(TQNDBFilterPanel *panel, QWidget *parent = nullptr);
 
     TQNDBFilterPanel *const dbFilterPanel;
-    TQNDBSortPanel *dbSortPanel = nullptr;
-    bool chAllowChange = false;
+    TQNDBSortPanel *dbSortPanel() const { return m_dbSortPanel; }
+    void setDbSortPanel(TQNDBSortPanel *panel) { m_dbSortPanel = panel; }
+    // False while the controls are being filled: their changes are not stored.
+    bool chAllowChange() const { return m_chAllowChange; }
+    void setChAllowChange(bool allow) { m_chAllowChange = allow; }
 
     QTabWidget *const pgFields;
     QListWidget *const lstFieldsDataset;
@@ -89,5 +95,7 @@ private:
     void storeLists();
     void applyKindRule();
 
+    TQNDBSortPanel *m_dbSortPanel = nullptr;
+    bool m_chAllowChange = false;
     int m_selected = -1;
 };

@@ -112,32 +112,32 @@ TFQNDBFilterPanelFieldTypeEdit::TFQNDBFilterPanelFieldTypeEdit(QWidget *parent)
     connect(bOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(edFieldTypeEditor, &QComboBox::currentIndexChanged, this, [this] {
-        if (chAllowChange)
+        if (m_chAllowChange)
             ApplyEditorKindRule();
     });
 }
 
 void TFQNDBFilterPanelFieldTypeEdit::LoadFrom(const TQNSearchProperties &p, const TQNFilterModel &model)
 {
-    chAllowChange = false;
+    m_chAllowChange = false;
     edFieldTypeEditor->setCurrentIndex(int(p.FieldTypeEditor));
     edFieldEditType->setCurrentIndex(int(p.FieldEditType));
     edFieldEditListFormat->setCurrentIndex(int(p.FieldEditListFormat));
     edSearchSystemFormName->clear();
-    for (const TFormSearchSystem &s : model.FormsSearchSystem)
+    for (const TFormSearchSystem &s : model.formsSearchSystem())
         edSearchSystemFormName->addItem(s.SearchSystemTitle);
     edSearchDataName->clear();
-    for (const TFormSearchData &s : model.FormsSearchData)
+    for (const TFormSearchData &s : model.formsSearchData())
         edSearchDataName->addItem(s.SearchDataName);
     edSearchListValuesName->clear();
-    for (const TFormSearchListValues &s : model.FormsSearchListValues)
+    for (const TFormSearchListValues &s : model.formsSearchListValues())
         edSearchListValuesName->addItem(s.SearchListValuesName);
     edSearchSystemFormName->setEditText(p.SearchSystemFormName);
     edSearchDataName->setEditText(p.SearchDataName);
     edSearchListValuesName->setEditText(p.SearchListValuesName);
     edSearchFieldSelect->setEditText(p.SearchFieldSelect);
     edSearchParams->setText(p.SearchParams);
-    chAllowChange = true;
+    m_chAllowChange = true;
     ApplyEditorKindRule();
     fillSearchFields();
 }
@@ -176,10 +176,10 @@ void TFQNDBFilterPanelFieldTypeEdit::ApplyEditorKindRule()
 
 void TFQNDBFilterPanelFieldTypeEdit::fillSearchFields()
 {
-    if (!dbFilterSQL || !dbFilterSQL->searchDesigner() || !edSearchFieldSelect->isEnabled())
+    if (!m_dbFilterSQL || !m_dbFilterSQL->searchDesigner() || !edSearchFieldSelect->isEnabled())
         return;
     const int kind = edFieldTypeEditor->currentIndex();
-    const TQNFilterModel &model = dbFilterSQL->model();
+    const TQNFilterModel &model = m_dbFilterSQL->model();
     int id = -1;
     if (kind == tfeFormSearchSystem && !edSearchSystemFormName->currentText().isEmpty())
         id = model.GetIDSearchSystem(edSearchSystemFormName->currentText());
@@ -189,6 +189,7 @@ void TFQNDBFilterPanelFieldTypeEdit::fillSearchFields()
         return;
     const QString text = edSearchFieldSelect->currentText();
     edSearchFieldSelect->clear();
-    edSearchFieldSelect->addItems(dbFilterSQL->searchDesigner()->GetListSearchFields(id, TFieldFilterEditorType(kind)));
+    edSearchFieldSelect->addItems(
+        m_dbFilterSQL->searchDesigner()->GetListSearchFields(id, TFieldFilterEditorType(kind)));
     edSearchFieldSelect->setEditText(text);
 }

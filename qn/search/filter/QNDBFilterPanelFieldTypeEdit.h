@@ -14,12 +14,19 @@ class TQNFilterModel;
 class TFQNDBFilterPanelFieldTypeEdit : public QDialog
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("qn/search/filter/QNDBFilterPanel.h")
+    Q_PROPERTY(TQNDBFilterPanel *dbFilterSQL READ dbFilterSQL WRITE setDbFilterSQL)
+    Q_PROPERTY(bool chAllowChange READ chAllowChange WRITE setChAllowChange)
 
 public:
     explicit TFQNDBFilterPanelFieldTypeEdit(QWidget *parent = nullptr);
 
-    TQNDBFilterPanel *dbFilterSQL = nullptr;
-    bool chAllowChange = false;
+    // The panel whose search designer lists the fields a search can select.
+    TQNDBFilterPanel *dbFilterSQL() const { return m_dbFilterSQL; }
+    void setDbFilterSQL(TQNDBFilterPanel *panel) { m_dbFilterSQL = panel; }
+    // False while the controls are being filled: the kind rule is not applied.
+    bool chAllowChange() const { return m_chAllowChange; }
+    void setChAllowChange(bool allow) { m_chAllowChange = allow; }
 
     QComboBox *const edFieldTypeEditor;
     QComboBox *const edFieldEditType;
@@ -41,6 +48,9 @@ public:
 
 private:
     void fillSearchFields();
+
+    TQNDBFilterPanel *m_dbFilterSQL = nullptr;
+    bool m_chAllowChange = false;
 };
 
 // The search drop-downs a kind of editor uses (system form, data search,

@@ -51,7 +51,7 @@ TQNDBSortPanel::TQNDBSortPanel(QWidget *parent)
     m_down->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     m_up->setFixedSize(23, 22);
     m_down->setFixedSize(23, 22);
-    m_caption->setText(m_model.CaptionPanel);
+    m_caption->setText(m_model.captionPanel());
     m_caption->setAlignment(Qt::AlignCenter);
     m_list->setFont(QFont(QStringLiteral("Courier New"), 9));
     m_list->setFrameShape(QFrame::NoFrame);
@@ -69,7 +69,7 @@ TQNDBSortPanel::TQNDBSortPanel(QWidget *parent)
     layout->addLayout(strip);
     layout->addWidget(m_list, 1);
 
-    m_model.OnSelectFilter = [this] { emit SelectFilter(); };
+    m_model.setOnSelectFilter([this] { emit SelectFilter(); });
     connect(m_up, &QToolButton::clicked, this, [this] {
         refresh(m_model.MoveUp(m_list->currentRow()));
         m_list->setFocus();
@@ -91,29 +91,29 @@ TQNDBSortPanel::TQNDBSortPanel(QWidget *parent)
 
 void TQNDBSortPanel::SetFilterPanel(TQNFilterModel *panel, const QString &panelName)
 {
-    m_model.FilterPanel = panel;
-    m_model.FilterPanelName = panel ? panelName : QString();
+    m_model.setFilterPanel(panel);
+    m_model.setFilterPanelName(panel ? panelName : QString());
     if (panel) {
-        m_model.dataSet = nullptr;
-        m_model.DataSetName.clear();
+        m_model.setDataSet(nullptr);
+        m_model.setDataSetName({});
     }
     LoadFieldsListBox();
 }
 
 void TQNDBSortPanel::SetDataSet(DataSet *dataSet, const QString &dataSetName)
 {
-    m_model.dataSet = dataSet;
-    m_model.DataSetName = dataSet ? dataSetName : QString();
+    m_model.setDataSet(dataSet);
+    m_model.setDataSetName(dataSet ? dataSetName : QString());
     if (dataSet) {
-        m_model.FilterPanel = nullptr;
-        m_model.FilterPanelName.clear();
+        m_model.setFilterPanel(nullptr);
+        m_model.setFilterPanelName({});
     }
     LoadFieldsListBox();
 }
 
 void TQNDBSortPanel::SetCaptionPanel(const QString &caption)
 {
-    m_model.CaptionPanel = caption;
+    m_model.setCaptionPanel(caption);
     m_caption->setText(caption);
 }
 
@@ -141,7 +141,7 @@ void TQNDBSortPanel::LoadSortFromStr(const QString &value)
         TQNDBSortPanel *panel;
         ~Refresh()
         {
-            panel->m_caption->setText(panel->m_model.CaptionPanel);
+            panel->m_caption->setText(panel->m_model.captionPanel());
             panel->applyCaptionFont();
             panel->refresh();
         }
@@ -162,7 +162,7 @@ void TQNDBSortPanel::LoadSortFromBlobField(const Field &field)
 // A stored font other than the default one replaces the caption's font.
 void TQNDBSortPanel::applyCaptionFont()
 {
-    const TSortCaptionFont &stored = m_model.CaptionFont;
+    const TSortCaptionFont &stored = m_model.captionFont();
     if (stored == TSortCaptionFont())
         return;
     QFont font = m_caption->font();
@@ -186,7 +186,7 @@ void TQNDBSortPanel::refresh(int current)
 {
     m_refreshing = true;
     m_list->clear();
-    for (const TSortEntry &e : std::as_const(m_model.Entries)) {
+    for (const TSortEntry &e : std::as_const(m_model.entries())) {
         auto *item = new QListWidgetItem(e.Caption, m_list);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(e.Checked ? Qt::Checked : Qt::Unchecked);
@@ -194,8 +194,8 @@ void TQNDBSortPanel::refresh(int current)
         item->setIcon(style()->standardIcon(descending ? QStyle::SP_ArrowDown : QStyle::SP_ArrowUp));
     }
     QPalette palette = m_list->palette();
-    palette.setColor(QPalette::Highlight, colorOf(m_model.ColorItemHighlight));
-    palette.setColor(QPalette::HighlightedText, colorOf(m_model.ColorItemHighlightText));
+    palette.setColor(QPalette::Highlight, colorOf(m_model.colorItemHighlight()));
+    palette.setColor(QPalette::HighlightedText, colorOf(m_model.colorItemHighlightText()));
     m_list->setPalette(palette);
     if (current >= 0 && current < m_list->count())
         m_list->setCurrentRow(current);

@@ -142,7 +142,7 @@ QString TQNStringList::GetValueFromIndex(int index) const
 {
     if (index < 0 || index >= Count())
         return {};
-    const QString &line = Lines.at(index);
+    const QString &line = m_lines.at(index);
     const qsizetype bar = line.indexOf(u'|');
     return bar < 0 ? line : line.sliced(bar + 1);
 }
@@ -151,16 +151,16 @@ void TQNStringList::SetValueFromIndex(int index, const QString &value)
 {
     if (index < 0 || index >= Count() || value.isEmpty())
         return;
-    const qsizetype bar = Lines.at(index).indexOf(u'|');
+    const qsizetype bar = m_lines.at(index).indexOf(u'|');
     if (bar >= 0)
-        Lines[index] = Lines.at(index).left(bar + 1) + value;
+        m_lines[index] = m_lines.at(index).left(bar + 1) + value;
 }
 
 int TQNStringList::GetIndexOfName(const QString &name) const
 {
     for (int i = 0; i < Count(); ++i) {
-        const qsizetype bar = Lines.at(i).indexOf(u'|');
-        if (bar >= 0 && QString::localeAwareCompare(Lines.at(i).left(bar).toUpper(), name.toUpper()) == 0)
+        const qsizetype bar = m_lines.at(i).indexOf(u'|');
+        if (bar >= 0 && QString::localeAwareCompare(m_lines.at(i).left(bar).toUpper(), name.toUpper()) == 0)
             return i;
     }
     return -1;
@@ -168,7 +168,7 @@ int TQNStringList::GetIndexOfName(const QString &name) const
 
 QString TQNStringList::KeyAt(int index) const
 {
-    const QString &line = Lines.at(index);
+    const QString &line = m_lines.at(index);
     const qsizetype bar = line.indexOf(u'|');
     return bar < 0 ? QString() : line.left(bar);
 }
@@ -224,21 +224,25 @@ QList<TFilterControl *> TFilterControl::ChildButtons() const
 
 TQNFilterModel::TQNFilterModel()
 {
+    QStringList opers;
     for (const KeyCaption &c : connectives)
-        OperList.Lines.append(QString::fromUtf8(c.key) + u'|' + QString::fromUtf8(c.caption));
+        opers.append(QString::fromUtf8(c.key) + u'|' + QString::fromUtf8(c.caption));
+    m_operList.setLines(opers);
+    QStringList logics;
     for (const KeyCaption &c : comparisons)
-        LogicList.Lines.append(QString::fromUtf8(c.key) + u'|' + QString::fromUtf8(c.caption));
+        logics.append(QString::fromUtf8(c.key) + u'|' + QString::fromUtf8(c.caption));
+    m_logicList.setLines(logics);
     m_root = std::make_unique<TFilterControl>();
     m_root->Name = QStringLiteral("MainButton");
     m_root->Tag = FilterTags::Root;
-    m_root->Caption = Captions.MainButtonCaption;
+    m_root->Caption = m_captions.MainButtonCaption;
     addConnectiveLabel(*m_root);
 }
 
 void TQNFilterModel::SetOperatorCaption(const QString &key, const QString &caption)
 {
-    const int index = OperList.GetIndexOfName(key);
-    OperList.SetValueFromIndex(index, caption);
+    const int index = m_operList.GetIndexOfName(key);
+    m_operList.SetValueFromIndex(index, caption);
     if (index == 0 && !caption.isEmpty())
         if (TFilterControl *label = m_root->Component(0); label && label->Class == TFilterControlClass::StaticText)
             label->Caption = caption;
@@ -246,12 +250,12 @@ void TQNFilterModel::SetOperatorCaption(const QString &key, const QString &capti
 
 void TQNFilterModel::SetLogicCaption(const QString &key, const QString &caption)
 {
-    LogicList.SetValueFromIndex(LogicList.GetIndexOfName(key), caption);
+    m_logicList.SetValueFromIndex(m_logicList.GetIndexOfName(key), caption);
 }
 
 void TQNFilterModel::SetMainButtonCaption(const QString &caption)
 {
-    Captions.MainButtonCaption = caption;
+    m_captions.MainButtonCaption = caption;
     m_root->Caption = caption;
 }
 
@@ -277,7 +281,7 @@ std::unique_ptr<TFilterControl> TQNFilterModel::newControl(TFilterControlClass c
 TFilterControl &TQNFilterModel::addConnectiveLabel(TFilterControl &group)
 {
     auto label = newControl(TFilterControlClass::StaticText, group, FilterTags::ConnectiveLabel);
-    label->Caption = OperList.GetValueFromIndex(0);
+    label->Caption = m_operList.GetValueFromIndex(0);
     label->FontColor = FilterColors::clRed;
     auto *added = label.get();
     group.Components.insert(group.Components.begin(), std::move(label));
@@ -308,7 +312,7 @@ TFilterControl &TQNFilterModel::AddCondition(TFilterControl &group, const QStrin
     field->FontColor = FilterColors::clGreen;
     row->Add(std::move(field));
     auto logic = newControl(TFilterControlClass::StaticText, *row, FilterTags::LogicLabel);
-    logic->Caption = logicCaption.isEmpty() ? LogicList.GetValueFromIndex(0) : logicCaption;
+    logic->Caption = logicCaption.isEmpty() ? m_logicList.GetValueFromIndex(0) : logicCaption;
     logic->FontColor = FilterColors::clMaroon;
     row->Add(std::move(logic));
     buildValueEditors(*row);
@@ -428,7 +432,7 @@ TFilterControl *TQNFilterModel::FindTreeComponent(const QString &name)
 
 const TFieldFilter *TQNFilterModel::FindFieldFilterByLabel(const QString &text) const
 {
-    for (const TFieldFilter &f : FieldsFilter)
+    for (const TFieldFilter &f : m_fieldsFilter)
         if (f.DisplayLabel == text)
             return &f;
     return nullptr;
@@ -436,7 +440,7 @@ const TFieldFilter *TQNFilterModel::FindFieldFilterByLabel(const QString &text) 
 
 const TFieldFilter *TQNFilterModel::FindFieldFilterByName(const QString &text) const
 {
-    for (const TFieldFilter &f : FieldsFilter)
+    for (const TFieldFilter &f : m_fieldsFilter)
         if (f.FieldName == text)
             return &f;
     return nullptr;
@@ -445,33 +449,33 @@ const TFieldFilter *TQNFilterModel::FindFieldFilterByName(const QString &text) c
 Field *TQNFilterModel::FindDataSetFieldByLabel(const QString &text) const
 {
     const TFieldFilter *record = FindFieldFilterByLabel(text);
-    return record && dataSet ? dataSet->findField(record->FieldName) : nullptr;
+    return record && m_dataSet ? m_dataSet->findField(record->FieldName) : nullptr;
 }
 
 QString TQNFilterModel::GetLogicKey(const QString &caption) const
 {
-    for (int i = 0; i < LogicList.Count(); ++i)
-        if (LogicList.GetValueFromIndex(i).compare(caption, Qt::CaseInsensitive) == 0)
-            return LogicList.KeyAt(i);
+    for (int i = 0; i < m_logicList.Count(); ++i)
+        if (m_logicList.GetValueFromIndex(i).compare(caption, Qt::CaseInsensitive) == 0)
+            return m_logicList.KeyAt(i);
     return {};
 }
 
 QString TQNFilterModel::GetOperKey(const QString &caption) const
 {
-    for (int i = 0; i < OperList.Count(); ++i)
-        if (OperList.GetValueFromIndex(i) == caption)
-            return OperList.KeyAt(i);
+    for (int i = 0; i < m_operList.Count(); ++i)
+        if (m_operList.GetValueFromIndex(i) == caption)
+            return m_operList.KeyAt(i);
     return {};
 }
 
 QString TQNFilterModel::GetLogicCaption(const QString &key) const
 {
-    return LogicList.GetValueFromIndex(LogicList.GetIndexOfName(key));
+    return m_logicList.GetValueFromIndex(m_logicList.GetIndexOfName(key));
 }
 
 QString TQNFilterModel::GetOperCaption(const QString &key) const
 {
-    return OperList.GetValueFromIndex(OperList.GetIndexOfName(key));
+    return m_operList.GetValueFromIndex(m_operList.GetIndexOfName(key));
 }
 
 QString TQNFilterModel::GetGroupOperator(const TFilterControl &group) const
@@ -510,7 +514,7 @@ int idNumber(const QString &text)
 
 int TQNFilterModel::GetIDSearchSystem(const QString &title) const
 {
-    for (const TFormSearchSystem &s : FormsSearchSystem)
+    for (const TFormSearchSystem &s : m_formsSearchSystem)
         if (s.SearchSystemTitle == title)
             return idNumber(s.SearchSystemID);
     return -1;
@@ -518,7 +522,7 @@ int TQNFilterModel::GetIDSearchSystem(const QString &title) const
 
 int TQNFilterModel::GetIDSearchData(const QString &name) const
 {
-    for (const TFormSearchData &s : FormsSearchData)
+    for (const TFormSearchData &s : m_formsSearchData)
         if (s.SearchDataName == name)
             return idNumber(s.SearchDataID);
     return -1;
@@ -526,7 +530,7 @@ int TQNFilterModel::GetIDSearchData(const QString &name) const
 
 int TQNFilterModel::GetIDListValues(const QString &name) const
 {
-    for (const TFormSearchListValues &s : FormsSearchListValues)
+    for (const TFormSearchListValues &s : m_formsSearchListValues)
         if (s.SearchListValuesName == name)
             return idNumber(s.SearchListValuesID);
     return -1;
@@ -584,13 +588,13 @@ QStringList TQNFilterModel::LogicMenuFor(const QString &fieldLabel) const
                                       QStringLiteral("NEXT WEEK") };
     const TFieldClass cls = FieldClassOfLabel(fieldLabel);
     QStringList captions;
-    for (int i = 0; i < LogicList.Count(); ++i) {
-        const QString key = LogicList.KeyAt(i).toUpper();
+    for (int i = 0; i < m_logicList.Count(); ++i) {
+        const QString key = m_logicList.KeyAt(i).toUpper();
         const bool offered = cls == TFieldClass::Date ? !textOnly.contains(key)
             : cls == TFieldClass::Text                ? key != u"BETWEEN" && !periods.contains(key)
                                                       : !textOnly.contains(key) && !periods.contains(key);
         if (offered)
-            captions << LogicList.GetValueFromIndex(i);
+            captions << m_logicList.GetValueFromIndex(i);
     }
     return captions;
 }
@@ -611,8 +615,8 @@ TFieldClass TQNFilterModel::FieldClassOfLabel(const QString &label, bool *timeSt
 
 void TQNFilterModel::message(TMessageKind kind, const QString &text) const
 {
-    if (OnMessage)
-        OnMessage(kind, text);
+    if (m_onMessage)
+        m_onMessage(kind, text);
 }
 
 // --- SQL ---
@@ -675,8 +679,8 @@ QString TQNFilterModel::BuildConditionSQL(const TFilterControl &row) const
     const Field *field = FindDataSetFieldByLabel(label);
     bool timeStamp = false;
     const TFieldClass cls = FieldClassOfLabel(label, &timeStamp);
-    const QString strDelim = SQLStringsDelimiter.isEmpty() ? apostrophe : SQLStringsDelimiter;
-    const QString dateDelim = SQLDateTimeDelimiter.isEmpty() ? apostrophe : SQLDateTimeDelimiter;
+    const QString strDelim = m_sqlStringsDelimiter.isEmpty() ? apostrophe : m_sqlStringsDelimiter;
+    const QString dateDelim = m_sqlDateTimeDelimiter.isEmpty() ? apostrophe : m_sqlDateTimeDelimiter;
     const TFilterControl *first = row.Component(3);
     const TFilterControl *second = row.Component(5);
     auto dateLiteral = [&](QDate date, bool endOfDay) {
@@ -692,7 +696,7 @@ QString TQNFilterModel::BuildConditionSQL(const TFilterControl &row) const
             return QDate();
         if (editor->Class == TFilterControlClass::DateEdit)
             return editor->Date;
-        return QDate::fromString(editor->Text.trimmed(), DateFormat);
+        return QDate::fromString(editor->Text.trimmed(), m_dateFormat);
     };
     auto singleValue = [&](const TFilterControl *editor, bool endOfDay) -> QString {
         if (!editor)
@@ -726,7 +730,7 @@ QString TQNFilterModel::BuildConditionSQL(const TFilterControl &row) const
         if (cls == TFieldClass::Date) {
             QStringList items;
             for (const QString &item : text.split(u',', Qt::SkipEmptyParts)) {
-                const QDate date = QDate::fromString(item.trimmed(), DateFormat);
+                const QDate date = QDate::fromString(item.trimmed(), m_dateFormat);
                 items.append(date.isValid() ? isoDate(date) : item);
             }
             return QNFunctions::QuotedCommaList(items.join(u','));
@@ -753,8 +757,8 @@ QString TQNFilterModel::BuildConditionSQL(const TFilterControl &row) const
         return quoted(editor->Text, strDelim);
     };
     auto build = [&](QString &expr, QString &op, QString &value) {
-        if (OnBuildingFilter)
-            OnBuildingFilter(field, expr, op, value);
+        if (m_onBuildingFilter)
+            m_onBuildingFilter(field, expr, op, value);
     };
     auto isEmptyValue = [](const QString &value) { return value.isEmpty() || value == QStringLiteral("''"); };
     const QString needValue = QStringLiteral("informe o(s) valor(es).");
@@ -904,7 +908,7 @@ void TQNFilterModel::FillListConditions(TFilterControl &button)
             r.ComponentFieldNameFilter = c.FieldNameFilter;
             if (c.Class == TFilterControlClass::Number || c.Class == TFilterControlClass::ComboBoxEdit)
                 r.ComponentDisplayFormat = c.DisplayFormat;
-            c.TagID = IDGlobal++;
+            c.TagID = m_idGlobal++;
             r.ComponentTagID = c.TagID;
             if (c.Class != TFilterControlClass::DateEdit)
                 AssignSearchPropertiesToListCondition(c.SearchProperties, r);
@@ -912,7 +916,7 @@ void TQNFilterModel::FillListConditions(TFilterControl &button)
         case TFilterControlClass::MonthButton:
             break;
         }
-        ListConditions.append(r);
+        m_listConditions.append(r);
         if (!c.Components.empty())
             FillListConditions(c);
     }
@@ -950,8 +954,8 @@ const ComponentClass &configFilterClass()
 
 QString TQNFilterModel::GetFilterObjectStr()
 {
-    ListConditions.clear();
-    IDGlobal = 0;
+    m_listConditions.clear();
+    m_idGlobal = 0;
     FillListConditions(*m_root);
     ComponentNode node;
     node.name = m_root->Name;
@@ -963,7 +967,7 @@ QString TQNFilterModel::GetFilterObjectStr()
         { QStringLiteral("Height"), ComponentValue::fromInteger(m_root->Height) },
         { QStringLiteral("Caption"), ComponentValue::fromString(m_root->Caption) },
         { QStringLiteral("Tag"), ComponentValue::fromInteger(m_root->Tag) },
-        { QStringLiteral("ListConditions"), CollectionText::ListConditionsToValue(ListConditions) },
+        { QStringLiteral("ListConditions"), CollectionText::ListConditionsToValue(m_listConditions) },
     });
     return WriteComponentText(node);
 }
@@ -975,13 +979,13 @@ bool TQNFilterModel::LoadFilterFromStr(const QString &value)
     const ComponentNode node = ReadComponentText(value);
     using namespace CollectionText;
     m_root->Components.clear();
-    ListConditions.clear();
+    m_listConditions.clear();
     m_root->Left = int(ReadInteger(node.properties, u"Left", m_root->Left));
     m_root->Top = int(ReadInteger(node.properties, u"Top", m_root->Top));
     m_root->Width = int(ReadInteger(node.properties, u"Width", m_root->Width));
     m_root->Height = int(ReadInteger(node.properties, u"Height", m_root->Height));
     m_root->Caption = ReadString(node.properties, u"Caption", m_root->Caption);
-    ListConditions = ListConditionsFromValue(node.properties.find(u"ListConditions"));
+    m_listConditions = ListConditionsFromValue(node.properties.find(u"ListConditions"));
     if (RestoreFromListConditions()) {
         if (!m_root->Component(0) || m_root->Component(0)->Tag != FilterTags::ConnectiveLabel)
             addConnectiveLabel(*m_root);
@@ -995,8 +999,8 @@ bool TQNFilterModel::LoadFilterFromStr(const QString &value)
 void TQNFilterModel::SaveFilterToBlobField(Field &field)
 {
     field.setAsBytes(ComponentTextBytes(GetFilterObjectStr()));
-    if (OnDebug)
-        OnDebug(QString::fromLatin1(field.asBytes()));
+    if (m_onDebug)
+        m_onDebug(QString::fromLatin1(field.asBytes()));
 }
 
 bool TQNFilterModel::LoadFilterFromBlobField(const Field &field)
@@ -1007,7 +1011,7 @@ bool TQNFilterModel::LoadFilterFromBlobField(const Field &field)
 bool TQNFilterModel::RestoreFromListConditions()
 {
     try {
-        for (const TListCondition &record : std::as_const(ListConditions))
+        for (const TListCondition &record : std::as_const(m_listConditions))
             restoreRecord(record);
     } catch (const std::exception &) {
         return false;
@@ -1031,7 +1035,7 @@ void TQNFilterModel::restoreRecord(const TListCondition &r)
     c->Left = r.ComponentLeft;
     c->Width = r.ComponentWidth;
     c->Height = r.ComponentHeight;
-    const QString remembered = OnReadEditorText ? OnReadEditorText(r.ComponentName) : QString();
+    const QString remembered = m_onReadEditorText ? m_onReadEditorText(r.ComponentName) : QString();
     auto needField = [&]() {
         const TFieldFilter *record = FindFieldFilterByName(r.ComponentFieldNameFilter);
         if (!record)
@@ -1056,16 +1060,16 @@ void TQNFilterModel::restoreRecord(const TListCondition &r)
         if (r.ComponentLabelEventName == u"OperLabelClick") {
             c->Tag = FilterTags::ConnectiveLabel;
             // A key, a caption of this panel, or else the first connective.
-            if (const int i = OperList.GetIndexOfName(r.ComponentCaption); i >= 0)
-                c->Caption = OperList.GetValueFromIndex(i);
+            if (const int i = m_operList.GetIndexOfName(r.ComponentCaption); i >= 0)
+                c->Caption = m_operList.GetValueFromIndex(i);
             else if (GetOperKey(r.ComponentCaption).isEmpty())
-                c->Caption = OperList.GetValueFromIndex(0);
+                c->Caption = m_operList.GetValueFromIndex(0);
         } else if (r.ComponentLabelEventName == u"FieldsLabelClick") {
             c->Tag = FilterTags::FieldLabel;
         } else if (r.ComponentLabelEventName == u"LogicLabelClick") {
             c->Tag = FilterTags::LogicLabel;
-            if (const int i = LogicList.GetIndexOfName(r.ComponentCaption); i >= 0)
-                c->Caption = LogicList.GetValueFromIndex(i);
+            if (const int i = m_logicList.GetIndexOfName(r.ComponentCaption); i >= 0)
+                c->Caption = m_logicList.GetValueFromIndex(i);
         }
         break;
     case TFilterControlClass::CheckBox:
@@ -1088,9 +1092,9 @@ void TQNFilterModel::restoreRecord(const TListCondition &r)
     case TFilterControlClass::DateEdit: {
         c->TagID = r.ComponentTagID;
         c->FieldNameFilter = r.ComponentFieldNameFilter;
-        const QDate date = QDate::fromString(remembered.trimmed(), DateFormat);
+        const QDate date = QDate::fromString(remembered.trimmed(), m_dateFormat);
         c->Date = date.isValid() ? date : QNClock::today();
-        c->Text = c->Date.toString(DateFormat);
+        c->Text = c->Date.toString(m_dateFormat);
         if (c->Tag == FilterTags::SecondDate)
             for (int tag : { FilterTags::PreviousMonth, FilterTags::CurrentMonth, FilterTags::NextMonth })
                 c->Add(newControl(TFilterControlClass::MonthButton, *c, tag));
@@ -1114,11 +1118,11 @@ QString TQNFilterModel::GetConfigFilterObjectStr() const
     ComponentNode node;
     node.className = configFilterClass().name();
     node.properties = configFilterClass().store({
-        { QStringLiteral("ConfigFieldsFilter"), CollectionText::FieldsToValue(FieldsFilter) },
-        { QStringLiteral("ConfigFormsSearchSystem"), CollectionText::FormsSearchSystemToValue(FormsSearchSystem) },
-        { QStringLiteral("ConfigFormsSearchData"), CollectionText::FormsSearchDataToValue(FormsSearchData) },
+        { QStringLiteral("ConfigFieldsFilter"), CollectionText::FieldsToValue(m_fieldsFilter) },
+        { QStringLiteral("ConfigFormsSearchSystem"), CollectionText::FormsSearchSystemToValue(m_formsSearchSystem) },
+        { QStringLiteral("ConfigFormsSearchData"), CollectionText::FormsSearchDataToValue(m_formsSearchData) },
         { QStringLiteral("ConfigFormsSearchListValues"),
-          CollectionText::FormsSearchListValuesToValue(FormsSearchListValues) },
+          CollectionText::FormsSearchListValuesToValue(m_formsSearchListValues) },
     });
     return WriteComponentText(node);
 }
@@ -1129,10 +1133,10 @@ void TQNFilterModel::LoadConfigFilterFromStr(const QString &value)
         return;
     const ComponentNode node = ReadComponentText(value);
     using namespace CollectionText;
-    FieldsFilter = FieldsFromValue(node.properties.find(u"ConfigFieldsFilter"));
-    FormsSearchSystem = FormsSearchSystemFromValue(node.properties.find(u"ConfigFormsSearchSystem"));
-    FormsSearchData = FormsSearchDataFromValue(node.properties.find(u"ConfigFormsSearchData"));
-    FormsSearchListValues = FormsSearchListValuesFromValue(node.properties.find(u"ConfigFormsSearchListValues"));
+    m_fieldsFilter = FieldsFromValue(node.properties.find(u"ConfigFieldsFilter"));
+    m_formsSearchSystem = FormsSearchSystemFromValue(node.properties.find(u"ConfigFormsSearchSystem"));
+    m_formsSearchData = FormsSearchDataFromValue(node.properties.find(u"ConfigFormsSearchData"));
+    m_formsSearchListValues = FormsSearchListValuesFromValue(node.properties.find(u"ConfigFormsSearchListValues"));
     ClearAll();
 }
 

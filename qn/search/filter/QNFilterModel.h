@@ -44,13 +44,17 @@ QString LogicalTypeKey(TLogicalType type);
 class TQNStringList
 {
 public:
-    QStringList Lines;
+    const QStringList &lines() const { return m_lines; }
+    void setLines(const QStringList &lines) { m_lines = lines; }
 
-    int Count() const { return int(Lines.size()); }
+    int Count() const { return int(m_lines.size()); }
     QString GetValueFromIndex(int index) const;
     void SetValueFromIndex(int index, const QString &value);
     int GetIndexOfName(const QString &name) const;
     QString KeyAt(int index) const;
+
+private:
+    QStringList m_lines;
 };
 
 // Texts the filter panel shows besides the operator captions.
@@ -143,26 +147,51 @@ public:
 
     TQNFilterModel();
 
+    using TOnBuildingFilter = std::function<void(const Field *field, QString &expr, QString &op, QString &value)>;
+    using TOnMessage = std::function<void(TMessageKind kind, const QString &text)>;
+    using TOnReadEditorText = std::function<QString(const QString &editorName)>;
+    using TOnDebug = std::function<void(const QString &log)>;
+
     // --- Settings ---
-    TCaptions Captions;
-    TQNStringList OperList; // "AND|E", "OR|OU", "AND NOT|E NÃO", "OR NOT|OU NÃO"
-    TQNStringList LogicList; // the 20 comparison operators
-    TFieldsFilter FieldsFilter;
-    TFormsSearchSystem FormsSearchSystem;
-    TFormsSearchData FormsSearchData;
-    TFormsSearchListValues FormsSearchListValues;
-    DataSet *dataSet = nullptr;
-    QString DateFormat = QStringLiteral("dd/MM/yyyy"); // how editors show dates; SQL uses ISO dates
-    QString SQLStringsDelimiter; // empty: the apostrophe
-    QString SQLDateTimeDelimiter = QStringLiteral("'");
+    const TCaptions &captions() const { return m_captions; }
+    TCaptions &captions() { return m_captions; }
+    void setCaptions(const TCaptions &captions) { m_captions = captions; }
+    // "AND|E", "OR|OU", "AND NOT|E NÃO", "OR NOT|OU NÃO"
+    const TQNStringList &operList() const { return m_operList; }
+    void setOperList(const TQNStringList &list) { m_operList = list; }
+    // The 20 comparison operators.
+    const TQNStringList &logicList() const { return m_logicList; }
+    void setLogicList(const TQNStringList &list) { m_logicList = list; }
+    const TFieldsFilter &fieldsFilter() const { return m_fieldsFilter; }
+    TFieldsFilter &fieldsFilter() { return m_fieldsFilter; }
+    void setFieldsFilter(const TFieldsFilter &fields) { m_fieldsFilter = fields; }
+    const TFormsSearchSystem &formsSearchSystem() const { return m_formsSearchSystem; }
+    TFormsSearchSystem &formsSearchSystem() { return m_formsSearchSystem; }
+    void setFormsSearchSystem(const TFormsSearchSystem &forms) { m_formsSearchSystem = forms; }
+    const TFormsSearchData &formsSearchData() const { return m_formsSearchData; }
+    TFormsSearchData &formsSearchData() { return m_formsSearchData; }
+    void setFormsSearchData(const TFormsSearchData &searches) { m_formsSearchData = searches; }
+    const TFormsSearchListValues &formsSearchListValues() const { return m_formsSearchListValues; }
+    TFormsSearchListValues &formsSearchListValues() { return m_formsSearchListValues; }
+    void setFormsSearchListValues(const TFormsSearchListValues &lists) { m_formsSearchListValues = lists; }
+    DataSet *dataSet() const { return m_dataSet; }
+    void setDataSet(DataSet *dataSet) { m_dataSet = dataSet; }
+    // How editors show dates; SQL uses ISO dates.
+    const QString &dateFormat() const { return m_dateFormat; }
+    void setDateFormat(const QString &format) { m_dateFormat = format; }
+    // Empty: the apostrophe.
+    const QString &sqlStringsDelimiter() const { return m_sqlStringsDelimiter; }
+    void setSqlStringsDelimiter(const QString &delimiter) { m_sqlStringsDelimiter = delimiter; }
+    const QString &sqlDateTimeDelimiter() const { return m_sqlDateTimeDelimiter; }
+    void setSqlDateTimeDelimiter(const QString &delimiter) { m_sqlDateTimeDelimiter = delimiter; }
 
     // Called with each value before a condition is written: the data set
     // field (or nullptr), the SQL expression, the operator and the value text.
-    std::function<void(const Field *field, QString &expr, QString &op, QString &value)> OnBuildingFilter;
+    void setOnBuildingFilter(TOnBuildingFilter handler) { m_onBuildingFilter = std::move(handler); }
     // Errors and warnings for the user (the panel shows them in the message box).
-    std::function<void(TMessageKind kind, const QString &text)> OnMessage;
+    void setOnMessage(TOnMessage handler) { m_onMessage = std::move(handler); }
     // The text remembered for a value editor of this name (restoring a filter).
-    std::function<QString(const QString &editorName)> OnReadEditorText;
+    void setOnReadEditorText(TOnReadEditorText handler) { m_onReadEditorText = std::move(handler); }
 
     // Renames the captions of a connective or comparison by key; rows already
     // showing the old caption keep it, except the root's connective label.
@@ -228,8 +257,11 @@ public:
     QString BuildConditionSQL(const TFilterControl &row) const;
 
     // --- Stored forms ---
-    TListConditions ListConditions;
-    int IDGlobal = 0;
+    const TListConditions &listConditions() const { return m_listConditions; }
+    void setListConditions(const TListConditions &conditions) { m_listConditions = conditions; }
+    // The next TagID FillListConditions gives a value editor.
+    int idGlobal() const { return m_idGlobal; }
+    void setIDGlobal(int id) { m_idGlobal = id; }
     void FillListConditions(TFilterControl &button);
     // The tree as component text (an object of class TcxButtonFilter).
     QString GetFilterObjectStr();
@@ -238,10 +270,10 @@ public:
     // the panel, the tree is cleared, the error is reported and false returned.
     bool LoadFilterFromStr(const QString &value);
     // The same through a blob field of the host's data set; saving then
-    // calls OnDebug with the text read back.
+    // calls the debug handler with the text read back.
     void SaveFilterToBlobField(Field &field);
     bool LoadFilterFromBlobField(const Field &field);
-    std::function<void(const QString &log)> OnDebug;
+    void setOnDebug(TOnDebug handler) { m_onDebug = std::move(handler); }
     bool RestoreFromListConditions();
     // The offered fields and search lists (an object of class TConfigFilter).
     QString GetConfigFilterObjectStr() const;
@@ -255,6 +287,23 @@ private:
     QString uniqueName(const QString &prefix);
     void restoreRecord(const TListCondition &record);
 
+    TCaptions m_captions;
+    TQNStringList m_operList;
+    TQNStringList m_logicList;
+    TFieldsFilter m_fieldsFilter;
+    TFormsSearchSystem m_formsSearchSystem;
+    TFormsSearchData m_formsSearchData;
+    TFormsSearchListValues m_formsSearchListValues;
+    DataSet *m_dataSet = nullptr;
+    QString m_dateFormat = QStringLiteral("dd/MM/yyyy");
+    QString m_sqlStringsDelimiter;
+    QString m_sqlDateTimeDelimiter = QStringLiteral("'");
+    TOnBuildingFilter m_onBuildingFilter;
+    TOnMessage m_onMessage;
+    TOnReadEditorText m_onReadEditorText;
+    TOnDebug m_onDebug;
+    TListConditions m_listConditions;
+    int m_idGlobal = 0;
     std::unique_ptr<TFilterControl> m_root;
     int m_nameCounter = 0;
 };

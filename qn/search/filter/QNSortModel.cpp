@@ -43,7 +43,7 @@ ComponentValue reference(const QString &name)
 QString TQNSortModel::GetSort() const
 {
     QStringList parts;
-    for (const TSortEntry &e : Entries)
+    for (const TSortEntry &e : m_entries)
         if (e.Checked)
             parts.append(e.Sort.FieldSortName
                          + (e.Sort.FieldSortOrder == descending ? QStringLiteral(" DESC") : QString()));
@@ -52,13 +52,13 @@ QString TQNSortModel::GetSort() const
 
 void TQNSortModel::selectFilter()
 {
-    if (OnSelectFilter)
-        OnSelectFilter();
+    if (m_onSelectFilter)
+        m_onSelectFilter();
 }
 
 void TQNSortModel::SelectField(const QString &fieldName)
 {
-    for (TSortEntry &e : Entries) {
+    for (TSortEntry &e : m_entries) {
         if (e.Sort.FieldName.toUpper() != fieldName.toUpper()) {
             e.Checked = false;
         } else if (e.Checked) {
@@ -72,14 +72,14 @@ void TQNSortModel::SelectField(const QString &fieldName)
 
 bool TQNSortModel::isSelectedField(const QString &fieldName) const
 {
-    const auto it = std::find_if(Entries.begin(), Entries.end(),
+    const auto it = std::find_if(m_entries.begin(), m_entries.end(),
                                  [&](const TSortEntry &e) { return e.Sort.FieldName == fieldName; });
-    return it != Entries.end() && it->Checked;
+    return it != m_entries.end() && it->Checked;
 }
 
 const TFieldSort *TQNSortModel::getFieldSort(const QString &fieldName) const
 {
-    for (const TSortEntry &e : Entries)
+    for (const TSortEntry &e : m_entries)
         if (e.Sort.FieldName == fieldName)
             return &e.Sort;
     return nullptr;
@@ -87,30 +87,31 @@ const TFieldSort *TQNSortModel::getFieldSort(const QString &fieldName) const
 
 void TQNSortModel::SelectAll()
 {
-    for (TSortEntry &e : Entries)
+    for (TSortEntry &e : m_entries)
         e.Checked = true;
 }
 
 void TQNSortModel::UnSelectAll()
 {
-    for (TSortEntry &e : Entries)
+    for (TSortEntry &e : m_entries)
         e.Checked = false;
 }
 
 void TQNSortModel::LoadFieldsListBox()
 {
-    Entries.clear();
-    const bool dataSetMode = dataSet != nullptr;
-    const TFieldsSort *source = dataSetMode ? &FieldsSort : FilterPanel ? &FilterPanel->FieldsFilter : nullptr;
+    m_entries.clear();
+    const bool dataSetMode = m_dataSet != nullptr;
+    const TFieldsSort *source = dataSetMode ? &m_fieldsSort : m_filterPanel ? &m_filterPanel->fieldsFilter() : nullptr;
     if (!source)
         return;
     auto captioned = [this](const QString &caption) {
-        return std::any_of(Entries.begin(), Entries.end(), [&](const TSortEntry &e) { return e.Caption == caption; });
+        return std::any_of(m_entries.begin(), m_entries.end(),
+                           [&](const TSortEntry &e) { return e.Caption == caption; });
     };
     auto captionOf = [dataSetMode](const TFieldFilter &f) {
         return dataSetMode ? QString(f.DisplayLabel).remove(u'~') : f.DisplayLabel;
     };
-    for (const QString &line : std::as_const(ItemsSort)) {
+    for (const QString &line : std::as_const(m_itemsSort)) {
         const qsizetype semi = line.indexOf(u';');
         if (semi < 0)
             continue;
@@ -127,30 +128,31 @@ void TQNSortModel::LoadFieldsListBox()
             order.remove(u'~');
         if (captioned(captionOf(*record)))
             continue;
-        Entries.append({ captionOf(*record), { record->FieldName, record->FieldNameSQL, order }, checked == u"True" });
+        m_entries.append(
+            { captionOf(*record), { record->FieldName, record->FieldNameSQL, order }, checked == u"True" });
     }
     for (const TFieldFilter &f : *source) {
         if (!dataSetMode && !f.ViewInSort)
             continue;
         if (captioned(captionOf(f)))
             continue;
-        Entries.append({ captionOf(f), { f.FieldName, f.FieldNameSQL, ascending }, false });
+        m_entries.append({ captionOf(f), { f.FieldName, f.FieldNameSQL, ascending }, false });
     }
 }
 
 void TQNSortModel::StoreItemsSort()
 {
-    ItemsSort.clear();
-    for (const TSortEntry &e : std::as_const(Entries))
-        ItemsSort.append(e.Sort.FieldName + u';' + (e.Checked ? QStringLiteral("True") : QStringLiteral("False")) + u';'
-                         + e.Sort.FieldSortOrder);
+    m_itemsSort.clear();
+    for (const TSortEntry &e : std::as_const(m_entries))
+        m_itemsSort.append(e.Sort.FieldName + u';' + (e.Checked ? QStringLiteral("True") : QStringLiteral("False"))
+                           + u';' + e.Sort.FieldSortOrder);
 }
 
 int TQNSortModel::MoveUp(int index)
 {
     int result = index;
-    if (index > 0 && index < Entries.size()) {
-        Entries.move(index, index - 1);
+    if (index > 0 && index < m_entries.size()) {
+        m_entries.move(index, index - 1);
         result = index - 1;
     }
     selectFilter();
@@ -159,16 +161,16 @@ int TQNSortModel::MoveUp(int index)
 
 int TQNSortModel::MoveDown(int index)
 {
-    if (index < 0 || index >= Entries.size() - 1)
+    if (index < 0 || index >= m_entries.size() - 1)
         return index;
-    Entries.move(index, index + 1);
+    m_entries.move(index, index + 1);
     return index + 1;
 }
 
 void TQNSortModel::ToggleOrder(int index)
 {
-    if (index >= 0 && index < Entries.size()) {
-        QString &order = Entries[index].Sort.FieldSortOrder;
+    if (index >= 0 && index < m_entries.size()) {
+        QString &order = m_entries[index].Sort.FieldSortOrder;
         order = order == ascending ? descending : ascending;
     }
     selectFilter();
@@ -176,8 +178,8 @@ void TQNSortModel::ToggleOrder(int index)
 
 void TQNSortModel::SetChecked(int index, bool checked)
 {
-    if (index >= 0 && index < Entries.size())
-        Entries[index].Checked = checked;
+    if (index >= 0 && index < m_entries.size())
+        m_entries[index].Checked = checked;
     selectFilter();
 }
 
@@ -188,25 +190,25 @@ QString TQNSortModel::GetSortObjectStr(const QString &name)
     node.name = name;
     node.className = sortPanelClass().name();
     node.properties = sortPanelClass().store({
-        { QStringLiteral("DataSet"), reference(DataSetName) },
-        { QStringLiteral("FilterPanel"), reference(FilterPanelName) },
-        { QStringLiteral("FieldsSort"), CollectionText::FieldsToValue(FieldsSort) },
-        { QStringLiteral("ColorItemHighlight"), CollectionText::ColorToValue(ColorItemHighlight) },
-        { QStringLiteral("ColorItemHighlightText"), CollectionText::ColorToValue(ColorItemHighlightText) },
-        { QStringLiteral("ItemsSort.Strings"), ComponentValue::fromStringList(ItemsSort) },
-        { QStringLiteral("CaptionPanel"), ComponentValue::fromString(CaptionPanel) },
-        { QStringLiteral("CaptionFont.Color"), CollectionText::ColorToValue(CaptionFont.Color) },
-        { QStringLiteral("CaptionFont.Height"), ComponentValue::fromInteger(CaptionFont.Height) },
-        { QStringLiteral("CaptionFont.Name"), ComponentValue::fromString(CaptionFont.Name) },
-        { QStringLiteral("CaptionFont.Style"), ComponentValue::fromSet(CaptionFont.Style) },
+        { QStringLiteral("DataSet"), reference(m_dataSetName) },
+        { QStringLiteral("FilterPanel"), reference(m_filterPanelName) },
+        { QStringLiteral("FieldsSort"), CollectionText::FieldsToValue(m_fieldsSort) },
+        { QStringLiteral("ColorItemHighlight"), CollectionText::ColorToValue(m_colorItemHighlight) },
+        { QStringLiteral("ColorItemHighlightText"), CollectionText::ColorToValue(m_colorItemHighlightText) },
+        { QStringLiteral("ItemsSort.Strings"), ComponentValue::fromStringList(m_itemsSort) },
+        { QStringLiteral("CaptionPanel"), ComponentValue::fromString(m_captionPanel) },
+        { QStringLiteral("CaptionFont.Color"), CollectionText::ColorToValue(m_captionFont.Color) },
+        { QStringLiteral("CaptionFont.Height"), ComponentValue::fromInteger(m_captionFont.Height) },
+        { QStringLiteral("CaptionFont.Name"), ComponentValue::fromString(m_captionFont.Name) },
+        { QStringLiteral("CaptionFont.Style"), ComponentValue::fromSet(m_captionFont.Style) },
     });
     return WriteComponentText(node);
 }
 
 void TQNSortModel::LoadSortFromStr(const QString &value)
 {
-    if (OnDebug)
-        OnDebug(value);
+    if (m_onDebug)
+        m_onDebug(value);
     if (value.isEmpty())
         return;
     struct Rebuild
@@ -218,23 +220,23 @@ void TQNSortModel::LoadSortFromStr(const QString &value)
     const ComponentNode node = ReadComponentText(value);
     const ComponentProperties &p = node.properties;
     if (const ComponentValue *fields = p.find(u"FieldsSort"))
-        FieldsSort = FieldsFromValue(fields);
-    ColorItemHighlight = ColorFromValue(p.find(u"ColorItemHighlight"), ColorItemHighlight);
-    ColorItemHighlightText = ColorFromValue(p.find(u"ColorItemHighlightText"), ColorItemHighlightText);
-    ItemsSort = ReadLines(p, u"ItemsSort.Strings");
-    CaptionPanel = ReadString(p, u"CaptionPanel", QStringLiteral("Ordenação"));
+        m_fieldsSort = FieldsFromValue(fields);
+    m_colorItemHighlight = ColorFromValue(p.find(u"ColorItemHighlight"), m_colorItemHighlight);
+    m_colorItemHighlightText = ColorFromValue(p.find(u"ColorItemHighlightText"), m_colorItemHighlightText);
+    m_itemsSort = ReadLines(p, u"ItemsSort.Strings");
+    m_captionPanel = ReadString(p, u"CaptionPanel", QStringLiteral("Ordenação"));
     const TSortCaptionFont font;
-    CaptionFont.Color = ColorFromValue(p.find(u"CaptionFont.Color"), font.Color);
-    CaptionFont.Height = int(ReadInteger(p, u"CaptionFont.Height", font.Height));
-    CaptionFont.Name = ReadString(p, u"CaptionFont.Name", font.Name);
-    CaptionFont.Style = ReadLines(p, u"CaptionFont.Style");
+    m_captionFont.Color = ColorFromValue(p.find(u"CaptionFont.Color"), font.Color);
+    m_captionFont.Height = int(ReadInteger(p, u"CaptionFont.Height", font.Height));
+    m_captionFont.Name = ReadString(p, u"CaptionFont.Name", font.Name);
+    m_captionFont.Style = ReadLines(p, u"CaptionFont.Style");
 }
 
 void TQNSortModel::SaveSortToBlobField(Field &field, const QString &name)
 {
     field.setAsBytes(ComponentTextBytes(GetSortObjectStr(name)));
-    if (OnDebug)
-        OnDebug(QString::fromLatin1(field.asBytes()));
+    if (m_onDebug)
+        m_onDebug(QString::fromLatin1(field.asBytes()));
 }
 
 void TQNSortModel::LoadSortFromBlobField(const Field &field)

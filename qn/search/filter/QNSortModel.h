@@ -44,26 +44,43 @@ struct TSortCaptionFont
 // The rules of the sort panel: the checked list of fields in sort order, the
 // ORDER BY text it gives, and its stored form. Fields come from a filter
 // panel's records (those offered for sorting) or, bound to a data set, from
-// FieldsSort.
+// fieldsSort().
 class TQNSortModel
 {
 public:
-    TQNFilterModel *FilterPanel = nullptr;
-    DataSet *dataSet = nullptr;
-    TFieldsSort FieldsSort;
-    QStringList ItemsSort; // "FieldName;True;Descending" per entry
-    QString CaptionPanel = QStringLiteral("Ordenação");
-    TSortCaptionFont CaptionFont;
-    QNFunctions::ColorValue ColorItemHighlight = 16704980;
-    QNFunctions::ColorValue ColorItemHighlightText = FilterColors::clNavy;
+    using TOnSelectFilter = std::function<void()>;
+    using TOnDebug = std::function<void(const QString &log)>;
+
+    TQNFilterModel *filterPanel() const { return m_filterPanel; }
+    void setFilterPanel(TQNFilterModel *panel) { m_filterPanel = panel; }
+    DataSet *dataSet() const { return m_dataSet; }
+    void setDataSet(DataSet *dataSet) { m_dataSet = dataSet; }
+    const TFieldsSort &fieldsSort() const { return m_fieldsSort; }
+    TFieldsSort &fieldsSort() { return m_fieldsSort; }
+    void setFieldsSort(const TFieldsSort &fields) { m_fieldsSort = fields; }
+    // "FieldName;True;Descending" per entry.
+    const QStringList &itemsSort() const { return m_itemsSort; }
+    void setItemsSort(const QStringList &items) { m_itemsSort = items; }
+    const QString &captionPanel() const { return m_captionPanel; }
+    void setCaptionPanel(const QString &caption) { m_captionPanel = caption; }
+    const TSortCaptionFont &captionFont() const { return m_captionFont; }
+    TSortCaptionFont &captionFont() { return m_captionFont; }
+    void setCaptionFont(const TSortCaptionFont &font) { m_captionFont = font; }
+    QNFunctions::ColorValue colorItemHighlight() const { return m_colorItemHighlight; }
+    void setColorItemHighlight(QNFunctions::ColorValue color) { m_colorItemHighlight = color; }
+    QNFunctions::ColorValue colorItemHighlightText() const { return m_colorItemHighlightText; }
+    void setColorItemHighlightText(QNFunctions::ColorValue color) { m_colorItemHighlightText = color; }
     // Names the stored form writes for the bindings (the host's components).
-    QString DataSetName;
-    QString FilterPanelName;
+    const QString &dataSetName() const { return m_dataSetName; }
+    void setDataSetName(const QString &name) { m_dataSetName = name; }
+    const QString &filterPanelName() const { return m_filterPanelName; }
+    void setFilterPanelName(const QString &name) { m_filterPanelName = name; }
 
-    std::function<void()> OnSelectFilter;
-    std::function<void(const QString &log)> OnDebug;
+    void setOnSelectFilter(TOnSelectFilter handler) { m_onSelectFilter = std::move(handler); }
+    void setOnDebug(TOnDebug handler) { m_onDebug = std::move(handler); }
 
-    QList<TSortEntry> Entries;
+    const QList<TSortEntry> &entries() const { return m_entries; }
+    void setEntries(const QList<TSortEntry> &entries) { m_entries = entries; }
 
     // The checked entries in order, "SQL[ DESC]" joined by ",".
     QString GetSort() const;
@@ -93,10 +110,24 @@ public:
     // has been rebuilt.
     void LoadSortFromStr(const QString &value);
     // The same through a blob field of the host's data set; saving then
-    // calls OnDebug with the text read back.
+    // calls the OnDebug handler with the text read back.
     void SaveSortToBlobField(Field &field, const QString &name);
     void LoadSortFromBlobField(const Field &field);
 
 private:
     void selectFilter();
+
+    TQNFilterModel *m_filterPanel = nullptr;
+    DataSet *m_dataSet = nullptr;
+    TFieldsSort m_fieldsSort;
+    QStringList m_itemsSort;
+    QString m_captionPanel = QStringLiteral("Ordenação");
+    TSortCaptionFont m_captionFont;
+    QNFunctions::ColorValue m_colorItemHighlight = 16704980;
+    QNFunctions::ColorValue m_colorItemHighlightText = FilterColors::clNavy;
+    QString m_dataSetName;
+    QString m_filterPanelName;
+    TOnSelectFilter m_onSelectFilter;
+    TOnDebug m_onDebug;
+    QList<TSortEntry> m_entries;
 };

@@ -381,8 +381,8 @@ void ExecuteSearchView(TQNSearchDialogEX &searchDlg, bool &cancelled, bool repla
                 // The sort panel offers the grid's fields, named as the
                 // result's columns.
                 TQNSortModel &sort = form->sortPanel()->model();
-                sort.FieldsSort.clear();
-                sort.ItemsSort.clear();
+                sort.fieldsSort().clear();
+                sort.setItemsSort({});
                 for (const TFieldSearchSQL &field : searchDlg.FieldsSearchSQL()) {
                     if (!field.FieldSearchVisibleGrid || field.FieldSearchName.toUpper() == u"SELECTED")
                         continue;
@@ -390,7 +390,7 @@ void ExecuteSearchView(TQNSearchDialogEX &searchDlg, bool &cancelled, bool repla
                     entry.FieldName = field.FieldSearchName;
                     entry.FieldNameSQL = field.FieldSearchName;
                     entry.DisplayLabel = field.FieldSearchCaption;
-                    sort.FieldsSort.append(entry);
+                    sort.fieldsSort().append(entry);
                 }
                 form->sortPanel()->SetDataSet(searchDlg.DatasetSearch());
                 // A kept form keeps the filter it had.

@@ -19,7 +19,7 @@ inline TFieldFilter fieldRecord(const QString &label, const QString &name, const
 
 inline void addServiceCallFields(TQNFilterModel &model)
 {
-    model.FieldsFilter = {
+    model.setFieldsFilter({
         fieldRecord(QStringLiteral("Id Atendimento"), QStringLiteral("ID_ATENDIMENTO"),
                     QStringLiteral("ATD.ID_ATENDIMENTO"), ftLargeint),
         fieldRecord(QStringLiteral("Razão Social"), QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("RAZAO_SOCIAL"),
@@ -32,7 +32,7 @@ inline void addServiceCallFields(TQNFilterModel &model)
                     tfeFormSearchListValuesSelect),
         fieldRecord(QStringLiteral("Região"), QStringLiteral("ID_REGIAO"), QStringLiteral("ID_REGIAO"), ftInteger,
                     tfeFormSearchData),
-    };
+    });
 }
 
 // Puts the values into a row's editors in order: dates as dd/MM/yyyy

@@ -45,9 +45,9 @@ class tst_FilterFirebird : public QObject
     void bindFields(TQNFilterModel &model)
     {
         addServiceCallFields(model);
-        for (TFieldFilter &f : model.FieldsFilter)
+        for (TFieldFilter &f : model.fieldsFilter())
             f.Datatype = ftUnknown;
-        model.dataSet = shape.get();
+        model.setDataSet(shape.get());
     }
 
 private slots:
@@ -184,9 +184,9 @@ private slots:
         TQNFilterModel restored;
         bindFields(restored);
         QVERIFY(restored.LoadFilterFromStr(QNFilterStoredText::FromColumn(Windows1252::decode(column))));
-        const TListConditions records = saved.ListConditions;
+        const TListConditions records = saved.listConditions();
         restored.GetFilterObjectStr();
-        QCOMPARE(restored.ListConditions, records);
+        QCOMPARE(restored.listConditions(), records);
     }
 };
 

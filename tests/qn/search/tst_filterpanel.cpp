@@ -386,7 +386,7 @@ private slots:
             f.panel->NewConditionClick();
             f.panel->setDataSet(other.get());
             QVERIFY(f.panel->model().MainButton().ChildButtons().isEmpty());
-            QCOMPARE(f.panel->model().dataSet, other.get());
+            QCOMPARE(f.panel->model().dataSet(), other.get());
             f.panel->MainButton->setEnabled(false);
             setup->table->close();
             setup->table->open();
@@ -396,7 +396,7 @@ private slots:
             other->open();
             f.panel->setDataSet(third.get());
             f.panel->setDataSet(nullptr);
-            QCOMPARE(f.panel->model().dataSet, nullptr);
+            QCOMPARE(f.panel->model().dataSet(), nullptr);
         }
         // The panel is gone: opening and closing its data sets reaches nothing.
         for (MemTable *t : { setup->table.get(), other.get(), third.get() }) {
@@ -406,7 +406,7 @@ private slots:
         // A data set destroyed before its panel.
         FilterPanelForm f(third.get());
         third.reset();
-        QCOMPARE(f.panel->model().dataSet, nullptr);
+        QCOMPARE(f.panel->model().dataSet(), nullptr);
         QVERIFY_THROWS_EXCEPTION(Exception, f.panel->NewConditionClick());
     }
 };

@@ -72,7 +72,7 @@ private slots:
     void fieldEditorMovesFields()
     {
         FilterPanelForm f(setup->table.get());
-        f.panel->model().FieldsFilter.clear();
+        f.panel->model().fieldsFilter().clear();
         TFQNDBFilterPanelEdit editor(f.panel);
         QCOMPARE(editor.lstFieldsDataset->count(), 4);
         QVERIFY(!editor.ExcludeBtn->isEnabled());
@@ -80,7 +80,7 @@ private slots:
         editor.lstFieldsDataset->item(1)->setSelected(true);
         editor.lstFieldsDataset->item(3)->setSelected(true);
         editor.IncludeClick();
-        const TFieldsFilter &fields = f.panel->model().FieldsFilter;
+        const TFieldsFilter &fields = f.panel->model().fieldsFilter();
         QCOMPARE(fields.size(), 2);
         QCOMPARE(fields[0].FieldName, QStringLiteral("VL"));
         QCOMPARE(fields[1].FieldName, QStringLiteral("RAZAO_SOCIAL"));
@@ -126,10 +126,10 @@ private slots:
         QCOMPARE(editor.edDataType->currentIndex(), -1);
         editor.edDataType->setCurrentIndex(1);
         emit editor.edDataType->activated(1);
-        QCOMPARE(f.panel->model().FieldsFilter[4].Datatype, ftFloat);
+        QCOMPARE(f.panel->model().fieldsFilter()[4].Datatype, ftFloat);
         editor.edDisplayLabel->setText(QStringLiteral("Valor Total"));
         emit editor.edDisplayLabel->textEdited(QStringLiteral("Valor Total"));
-        QCOMPARE(f.panel->model().FieldsFilter[4].DisplayLabel, QStringLiteral("Valor Total"));
+        QCOMPARE(f.panel->model().fieldsFilter()[4].DisplayLabel, QStringLiteral("Valor Total"));
 
         // Region searches data; back to a simple edit clears the searches.
         editor.lstFieldsFilter->setCurrentRow(7);
@@ -141,7 +141,7 @@ private slots:
         for (QComboBox *box : { editor.edSearchSystemFormName, editor.edSearchDataName, editor.edSearchFieldSelect,
                                 editor.edSearchListValuesName })
             QVERIFY(!box->isEnabled());
-        QCOMPARE(f.panel->model().FieldsFilter[7].FieldTypeEditor, tfeSimple);
+        QCOMPARE(f.panel->model().fieldsFilter()[7].FieldTypeEditor, tfeSimple);
 
         // "Next Field" on the last record changes nothing.
         editor.NextFieldClick();
@@ -166,8 +166,8 @@ private slots:
     {
         FilterPanelForm f(setup->table.get());
         TQNDBFilterPanel &panel = *f.panel;
-        panel.model().FieldsFilter[7].SearchDataName = QStringLiteral("Regioes");
-        panel.model().FieldsFilter[7].SearchFieldSelect = QStringLiteral("ID_REGIAO");
+        panel.model().fieldsFilter()[7].SearchDataName = QStringLiteral("Regioes");
+        panel.model().fieldsFilter()[7].SearchFieldSelect = QStringLiteral("ID_REGIAO");
         panel.NewConditionClick();
         TFilterControl &row = *panel.model().MainButton().ChildButtons().at(0);
         panel.FieldsLabelClick(row.Component(1)->Name);
@@ -183,9 +183,9 @@ private slots:
         FakeDesigner designer;
         panel.setSearchDesigner(&designer);
         panel.InitializeFilter();
-        QCOMPARE(panel.model().FormsSearchData.size(), 1);
+        QCOMPARE(panel.model().formsSearchData().size(), 1);
         panel.InitializeFilter();
-        QCOMPARE(panel.model().FormsSearchData.size(), 1);
+        QCOMPARE(panel.model().formsSearchData().size(), 1);
         panel.RefreshRowEditors(row);
         edit = qobject_cast<TQNComboBoxEdit *>(f.control(row, 3));
         edit->DoClick();
@@ -223,7 +223,7 @@ private slots:
         QCOMPARE(combo->count(), 1);
         QCOMPARE(combo->itemText(0), QStringLiteral("Curitiba"));
         // The field record itself keeps its settings.
-        QCOMPARE(panel.model().FieldsFilter[1].FieldTypeEditor, tfeSimple);
+        QCOMPARE(panel.model().fieldsFilter()[1].FieldTypeEditor, tfeSimple);
     }
 
     void factory()
@@ -240,7 +240,7 @@ private slots:
         auto *copy = qobject_cast<TQNDBFilterPanel *>(
             factory.GetFilterComponentInstance(&other, &other, setup->table.get(), nullptr));
         factory.LoadFilterComponentFromString(copy, config);
-        QCOMPARE(copy->model().FieldsFilter, panel->model().FieldsFilter);
+        QCOMPARE(copy->model().fieldsFilter(), panel->model().fieldsFilter());
         QObject *sort = factory.GetSortComponentInstance(&container, &container, nullptr, panel, nullptr);
         QCOMPARE(panel->sortPanel(), qobject_cast<TQNDBSortPanel *>(sort));
     }

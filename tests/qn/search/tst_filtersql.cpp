@@ -36,9 +36,9 @@ private slots:
         addServiceCallFields(model);
         errors.clear();
         warnings.clear();
-        model.OnMessage = [this](TQNFilterModel::TMessageKind kind, const QString &text) {
+        model.setOnMessage([this](TQNFilterModel::TMessageKind kind, const QString &text) {
             (kind == TQNFilterModel::TMessageKind::Error ? errors : warnings).append(text);
-        };
+        });
     }
 
     void oneRow_data()
@@ -231,8 +231,8 @@ private slots:
     {
         model.SetOperatorCaption(QStringLiteral("OR"), QStringLiteral("Ou então"));
         model.SetLogicCaption(QStringLiteral("="), QStringLiteral("É"));
-        QCOMPARE(model.OperList.Count(), 4);
-        QCOMPARE(model.LogicList.Count(), 20);
+        QCOMPARE(model.operList().Count(), 4);
+        QCOMPARE(model.logicList().Count(), 20);
         model.SetGroupConnective(model.MainButton(), QStringLiteral("Ou então"));
         row(QStringLiteral("Id Atendimento"), QStringLiteral("É"), { "1" });
         row(QStringLiteral("Valor"), QStringLiteral("é"), { "2" });
@@ -251,12 +251,12 @@ private slots:
 
     void buildingFilterEvent()
     {
-        model.OnBuildingFilter = [](const Field *field, QString &expr, QString &op, QString &value) {
+        model.setOnBuildingFilter([](const Field *field, QString &expr, QString &op, QString &value) {
             QVERIFY(!field);
             expr = QStringLiteral("UPPER(") + expr + u')';
             if (op == u"=")
                 value = value.toUpper();
-        };
+        });
         TFilterControl &r = row(QStringLiteral("Razão Social"), QStringLiteral("Igual"), { "acme" });
         QCOMPARE(model.GetFilter(), QStringLiteral("((UPPER(RAZAO_SOCIAL) = 'ACME'))"));
         setRowValues(r, { "" });
@@ -270,7 +270,7 @@ private slots:
         f.FieldVirtual = true;
         f.SubSelect = { QStringLiteral("EXISTS (SELECT 1 FROM PEDIDO_ITEM PI WHERE PI.ID_PEDIDO = P.ID_PEDIDO"),
                         QStringLiteral("AND :TEXT)") };
-        model.FieldsFilter.append(f);
+        model.fieldsFilter().append(f);
         TFilterControl &r = row(QStringLiteral("Produto"), QStringLiteral("Igual"), { "X:text" });
         QCOMPARE(model.BuildConditionSQL(r),
                  QStringLiteral("\r\nEXISTS (SELECT 1 FROM PEDIDO_ITEM PI WHERE PI.ID_PEDIDO = P.ID_PEDIDO"
@@ -311,8 +311,9 @@ private slots:
 
     void lookups()
     {
-        model.FormsSearchSystem = { { QStringLiteral("FClientes"), QStringLiteral("12"), QStringLiteral("Clientes") } };
-        model.FormsSearchListValues = { { QStringLiteral("UF"), QStringLiteral("x1"), QString() } };
+        model.setFormsSearchSystem(
+            { { QStringLiteral("FClientes"), QStringLiteral("12"), QStringLiteral("Clientes") } });
+        model.setFormsSearchListValues({ { QStringLiteral("UF"), QStringLiteral("x1"), QString() } });
         QCOMPARE(model.GetIDSearchSystem(QStringLiteral("Clientes")), 12);
         QCOMPARE(model.GetIDSearchSystem(QStringLiteral("FClientes")), -1);
         QCOMPARE(model.GetIDListValues(QStringLiteral("UF")), -1);
@@ -321,17 +322,17 @@ private slots:
         QCOMPARE(model.GetOperKey(QStringLiteral("e")), QString());
 
         TQNStringList list;
-        list.Lines = { QStringLiteral("AND|E"), QStringLiteral("plain") };
+        list.setLines({ QStringLiteral("AND|E"), QStringLiteral("plain") });
         QCOMPARE(list.GetValueFromIndex(1), QStringLiteral("plain"));
         QCOMPARE(list.GetValueFromIndex(-1), QString());
         list.SetValueFromIndex(0, QString());
         list.SetValueFromIndex(1, QStringLiteral("x"));
-        QCOMPARE(list.Lines, (QStringList{ QStringLiteral("AND|E"), QStringLiteral("plain") }));
+        QCOMPARE(list.lines(), (QStringList{ QStringLiteral("AND|E"), QStringLiteral("plain") }));
         QCOMPARE(list.GetIndexOfName(QStringLiteral("and")), 0);
         QCOMPARE(list.GetIndexOfName(QStringLiteral("plain")), -1);
 
         // Two records with one label: the first wins.
-        model.FieldsFilter.append(
+        model.fieldsFilter().append(
             fieldRecord(QStringLiteral("Valor"), QStringLiteral("OUTRO"), QStringLiteral("OUTRO"), ftInteger));
         QCOMPARE(model.FindFieldFilterByLabel(QStringLiteral("Valor"))->FieldName, QStringLiteral("VL"));
     }

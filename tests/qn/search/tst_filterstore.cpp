@@ -29,8 +29,8 @@ class tst_FilterStore : public QObject
         TFilterControl &text = model.AddCondition(group, QStringLiteral("Razão Social"), QStringLiteral("Contém"));
         setRowValues(text, { QStringLiteral("ACME") });
         text.Component(0)->Checked = false;
-        model.FieldsFilter[7].SearchDataName = QStringLiteral("Regioes");
-        model.FormsSearchData = { { QStringLiteral("Regioes"), QStringLiteral("42"), QStringLiteral("Regiões") } };
+        model.fieldsFilter()[7].SearchDataName = QStringLiteral("Regioes");
+        model.setFormsSearchData({ { QStringLiteral("Regioes"), QStringLiteral("42"), QStringLiteral("Regiões") } });
         setRowValues(model.AddCondition(group, QStringLiteral("Região"), QStringLiteral("Igual")),
                      { QStringLiteral("3") });
         model.SetGroupConnective(group, QStringLiteral("OU NÃO"));
@@ -89,27 +89,27 @@ private slots:
 
         // Value editors numbered in depth-first order.
         QList<int> ids;
-        for (const TListCondition &r : saved.ListConditions)
+        for (const TListCondition &r : saved.listConditions())
             if (r.ComponentClassName.startsWith(QStringLiteral("TQN"))
                 && r.ComponentClassName != QStringLiteral("TQNStaticText"))
                 ids << r.ComponentTagID;
         QCOMPARE(ids, (QList<int>{ 0, 1, 2, 3 }));
         // The month buttons are not records; the root has none of its own.
-        QCOMPARE(saved.ListConditions.size(), 1 + (1 + 3 + 3) + (1 + 1) + (1 + 3 + 1) + (1 + 3 + 1));
+        QCOMPARE(saved.listConditions().size(), 1 + (1 + 3 + 3) + (1 + 1) + (1 + 3 + 1) + (1 + 3 + 1));
 
         const QHash<QString, QString> remembered = editorTexts(saved.MainButton());
         TQNFilterModel restored;
         addServiceCallFields(restored);
-        restored.OnReadEditorText = [&](const QString &name) { return remembered.value(name); };
+        restored.setOnReadEditorText([&](const QString &name) { return remembered.value(name); });
         QVERIFY(restored.LoadFilterFromStr(text));
-        const TListConditions first = saved.ListConditions;
+        const TListConditions first = saved.listConditions();
         QCOMPARE(restored.GetFilterObjectStr(), text);
-        QCOMPARE(restored.ListConditions, first);
+        QCOMPARE(restored.listConditions(), first);
         QCOMPARE(restored.GetFilter(), saved.GetFilter());
         QCOMPARE(restored.GetFilter(),
                  QStringLiteral("(ATD.DH_INICIO BETWEEN '2024-03-01' AND '2024-03-10 23:59:59.9999' "
                                 "AND (NOT ((ID_REGIAO = 3))))"));
-        const TFilterControl *search = restored.FindTreeComponent(saved.ListConditions.last().ComponentName);
+        const TFilterControl *search = restored.FindTreeComponent(saved.listConditions().last().ComponentName);
         QCOMPARE(search->SearchProperties.SearchID, 42);
         QCOMPARE(search->SearchProperties.FieldTypeEditor, tfeFormSearchData);
         QCOMPARE(search->ButtonWidth, 18);
@@ -143,7 +143,7 @@ private slots:
         addServiceCallFields(saved);
         buildFilter(saved);
         QString debugged;
-        saved.OnDebug = [&](const QString &log) { debugged = log; };
+        saved.setOnDebug([&](const QString &log) { debugged = log; });
         saved.SaveFilterToBlobField(blob);
         QCOMPARE(debugged, saved.GetFilterObjectStr());
 
@@ -158,7 +158,7 @@ private slots:
         TQNFilterModel saved;
         addServiceCallFields(saved);
         buildFilter(saved);
-        saved.ListConditions.clear();
+        saved.setListConditions({});
         const QString text = saved.GetFilterObjectStr();
 
         TQNFilterModel restored;
@@ -192,10 +192,10 @@ private slots:
 
         TQNFilterModel restored;
         addServiceCallFields(restored);
-        restored.FieldsFilter.removeIf(
+        restored.fieldsFilter().removeIf(
             [](const TFieldFilter &f) { return f.FieldName == QStringLiteral("RAZAO_SOCIAL"); });
         QStringList errors;
-        restored.OnMessage = [&](TQNFilterModel::TMessageKind, const QString &t) { errors << t; };
+        restored.setOnMessage([&](TQNFilterModel::TMessageKind, const QString &t) { errors << t; });
         QVERIFY(!restored.LoadFilterFromStr(text));
         QCOMPARE(errors, QStringList{ QStringLiteral("Ocorreu um erro carregando o filtro !") });
         QCOMPARE(restored.MainButton().Components.size(), std::size_t(1));
@@ -211,14 +211,15 @@ private slots:
     {
         TQNFilterModel saved;
         addServiceCallFields(saved);
-        saved.FieldsFilter[1].SubSelect = { QStringLiteral("EXISTS (SELECT 1"), QStringLiteral("WHERE :TEXT)") };
-        saved.FieldsFilter[1].FieldVirtual = true;
-        saved.FieldsFilter[2].ViewInSort = false;
-        saved.FieldsFilter[2].EditMask = QStringLiteral("!99/99/9999;1;_");
-        saved.FormsSearchSystem = { { QStringLiteral("FClientes"), QStringLiteral("3"), QStringLiteral("Clientes") } };
-        saved.FormsSearchData
-            = { { QStringLiteral("Produtos"), QStringLiteral("4"), QStringLiteral("Produtos ativos") } };
-        saved.FormsSearchListValues = { { QStringLiteral("UF"), QStringLiteral("5"), QString() } };
+        saved.fieldsFilter()[1].SubSelect = { QStringLiteral("EXISTS (SELECT 1"), QStringLiteral("WHERE :TEXT)") };
+        saved.fieldsFilter()[1].FieldVirtual = true;
+        saved.fieldsFilter()[2].ViewInSort = false;
+        saved.fieldsFilter()[2].EditMask = QStringLiteral("!99/99/9999;1;_");
+        saved.setFormsSearchSystem(
+            { { QStringLiteral("FClientes"), QStringLiteral("3"), QStringLiteral("Clientes") } });
+        saved.setFormsSearchData(
+            { { QStringLiteral("Produtos"), QStringLiteral("4"), QStringLiteral("Produtos ativos") } });
+        saved.setFormsSearchListValues({ { QStringLiteral("UF"), QStringLiteral("5"), QString() } });
         const QString text = saved.GetConfigFilterObjectStr();
         QVERIFY(text.startsWith(QStringLiteral("object TConfigFilter")));
 
@@ -226,10 +227,10 @@ private slots:
         addServiceCallFields(restored);
         buildFilter(restored);
         restored.LoadConfigFilterFromStr(text);
-        QCOMPARE(restored.FieldsFilter, saved.FieldsFilter);
-        QCOMPARE(restored.FormsSearchSystem, saved.FormsSearchSystem);
-        QCOMPARE(restored.FormsSearchData, saved.FormsSearchData);
-        QCOMPARE(restored.FormsSearchListValues, saved.FormsSearchListValues);
+        QCOMPARE(restored.fieldsFilter(), saved.fieldsFilter());
+        QCOMPARE(restored.formsSearchSystem(), saved.formsSearchSystem());
+        QCOMPARE(restored.formsSearchData(), saved.formsSearchData());
+        QCOMPARE(restored.formsSearchListValues(), saved.formsSearchListValues());
         QCOMPARE(restored.CountChildButtons(restored.MainButton()), 0);
     }
 

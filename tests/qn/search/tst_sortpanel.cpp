@@ -24,18 +24,18 @@ class tst_SortPanel : public QObject
 private slots:
     void init()
     {
-        filter.FieldsFilter
-            = { sortField("Início", "DH_INICIO", "ATD.DH_INICIO"), sortField("Cliente", "ID_PESSOA", "ID_PESSOA"),
-                sortField("Região", "ID_REGIAO", "ID_REGIAO") };
-        filter.FieldsFilter[2].ViewInSort = false;
+        filter.setFieldsFilter({ sortField("Início", "DH_INICIO", "ATD.DH_INICIO"),
+                                 sortField("Cliente", "ID_PESSOA", "ID_PESSOA"),
+                                 sortField("Região", "ID_REGIAO", "ID_REGIAO") });
+        filter.fieldsFilter()[2].ViewInSort = false;
     }
 
     void sortText()
     {
         TQNSortModel sort;
-        sort.FilterPanel = &filter;
+        sort.setFilterPanel(&filter);
         sort.LoadFieldsListBox();
-        QCOMPARE(sort.Entries.size(), 2); // Região is not offered
+        QCOMPARE(sort.entries().size(), 2); // Região is not offered
         QCOMPARE(sort.GetSort(), QString());
 
         sort.SelectField(QStringLiteral("dh_inicio")); // any case
@@ -60,8 +60,8 @@ private slots:
     void storedOrderSurvives()
     {
         TQNSortModel sort;
-        sort.FilterPanel = &filter;
-        sort.FilterPanelName = QStringLiteral("QNDBFilterPanel1");
+        sort.setFilterPanel(&filter);
+        sort.setFilterPanelName(QStringLiteral("QNDBFilterPanel1"));
         sort.LoadFieldsListBox();
         sort.SetChecked(0, true);
         sort.ToggleOrder(0);
@@ -72,31 +72,31 @@ private slots:
         QVERIFY(text.startsWith(QStringLiteral("object QNDBSortPanel1: TQNDBSortPanel")));
         QVERIFY(text.contains(QStringLiteral("FilterPanel = QNDBFilterPanel1")));
         QCOMPARE(
-            sort.ItemsSort,
+            sort.itemsSort(),
             (QStringList{ QStringLiteral("ID_PESSOA;True;Ascending"), QStringLiteral("DH_INICIO;True;Descending") }));
 
         // A field gone is dropped, a new one appended unchecked.
         TQNFilterModel changed;
-        changed.FieldsFilter
-            = { sortField("Início", "DH_INICIO", "ATD.DH_INICIO"), sortField("Pedido", "ID_PEDIDO", "P.ID_PEDIDO") };
+        changed.setFieldsFilter(
+            { sortField("Início", "DH_INICIO", "ATD.DH_INICIO"), sortField("Pedido", "ID_PEDIDO", "P.ID_PEDIDO") });
         TQNSortModel restored;
-        restored.FilterPanel = &changed;
+        restored.setFilterPanel(&changed);
         restored.LoadSortFromStr(text);
-        QCOMPARE(restored.FilterPanel, &changed); // the binding is not taken from the text
+        QCOMPARE(restored.filterPanel(), &changed); // the binding is not taken from the text
         QCOMPARE(restored.GetSort(), QStringLiteral("ATD.DH_INICIO DESC"));
-        QCOMPARE(restored.Entries.size(), 2);
+        QCOMPARE(restored.entries().size(), 2);
         QCOMPARE(
-            restored.Entries[1],
+            restored.entries()[1],
             (TSortEntry{ QStringLiteral("Pedido"),
                          { QStringLiteral("ID_PEDIDO"), QStringLiteral("P.ID_PEDIDO"), QStringLiteral("Ascending") },
                          false }));
 
         TQNSortModel same;
-        same.FilterPanel = &filter;
+        same.setFilterPanel(&filter);
         same.LoadSortFromStr(text);
         QCOMPARE(same.GetSort(), QStringLiteral("ID_PESSOA,ATD.DH_INICIO DESC"));
         QVERIFY_THROWS_EXCEPTION(Exception, same.LoadSortFromStr(QStringLiteral("object X: TQNDBSortPanel\r\n  A")));
-        QCOMPARE(same.Entries.size(), 2); // rebuilt also when reading fails
+        QCOMPARE(same.entries().size(), 2); // rebuilt also when reading fails
     }
 
     void blobFieldAndCaptionFont()
@@ -109,36 +109,36 @@ private slots:
         Field &blob = table.fieldByName(u"OBJETO_ORDENACAO");
 
         TQNSortModel sort;
-        sort.FilterPanel = &filter;
-        sort.CaptionPanel = QStringLiteral("Ordem de exibição");
-        sort.CaptionFont.Style = { QStringLiteral("fsBold") };
-        sort.CaptionFont.Height = -13;
+        sort.setFilterPanel(&filter);
+        sort.setCaptionPanel(QStringLiteral("Ordem de exibição"));
+        sort.captionFont().Style = { QStringLiteral("fsBold") };
+        sort.captionFont().Height = -13;
         sort.LoadFieldsListBox();
         sort.SetChecked(1, true);
         QString debugged;
-        sort.OnDebug = [&](const QString &log) { debugged = log; };
+        sort.setOnDebug([&](const QString &log) { debugged = log; });
         sort.SaveSortToBlobField(blob, QStringLiteral("QNDBSortPanel1"));
         QVERIFY(debugged.startsWith(QStringLiteral("object QNDBSortPanel1: TQNDBSortPanel")));
         QVERIFY(debugged.contains(QStringLiteral("CaptionFont.Style = [fsBold]")));
 
         TQNSortModel restored;
-        restored.FilterPanel = &filter;
+        restored.setFilterPanel(&filter);
         restored.LoadSortFromBlobField(blob);
-        QCOMPARE(restored.CaptionPanel, sort.CaptionPanel);
-        QCOMPARE(restored.CaptionFont, sort.CaptionFont);
+        QCOMPARE(restored.captionPanel(), sort.captionPanel());
+        QCOMPARE(restored.captionFont(), sort.captionFont());
         QCOMPARE(restored.GetSort(), QStringLiteral("ID_PESSOA"));
     }
 
     void dataSetModeUsesFieldsSort()
     {
         TQNSortModel sort;
-        sort.FieldsSort = { sortField("~Data", "DATA", "DT") };
-        sort.ItemsSort = { QStringLiteral("DATA;True;~Descending"), QStringLiteral("nothing") };
+        sort.setFieldsSort({ sortField("~Data", "DATA", "DT") });
+        sort.setItemsSort({ QStringLiteral("DATA;True;~Descending"), QStringLiteral("nothing") });
         MemTable table;
-        sort.dataSet = &table;
+        sort.setDataSet(&table);
         sort.LoadFieldsListBox();
-        QCOMPARE(sort.Entries.size(), 1);
-        QCOMPARE(sort.Entries[0].Caption, QStringLiteral("Data"));
+        QCOMPARE(sort.entries().size(), 1);
+        QCOMPARE(sort.entries()[0].Caption, QStringLiteral("Data"));
         QCOMPARE(sort.GetSort(), QStringLiteral("DT DESC"));
     }
 
