@@ -33,7 +33,7 @@ public:
 
 } // namespace
 
-class TestRibbon : public QObject
+class tst_Ribbon : public QObject
 {
     Q_OBJECT
 
@@ -48,7 +48,7 @@ private slots:
     void delphiNamedProperties();
 };
 
-void TestRibbon::barMergeShowsTheItemsAndLinksBack()
+void tst_Ribbon::barMergeShowsTheItemsAndLinksBack()
 {
     QWidget form;
     Bar copy(&form);
@@ -77,7 +77,7 @@ void TestRibbon::barMergeShowsTheItemsAndLinksBack()
     QCOMPARE(child.actions().size(), 2);
 }
 
-void TestRibbon::barLinksSurviveEitherSideBeingDeleted()
+void tst_Ribbon::barLinksSurviveEitherSideBeingDeleted()
 {
     QWidget form;
     auto *copy = new Bar(&form);
@@ -94,7 +94,7 @@ void TestRibbon::barLinksSurviveEitherSideBeingDeleted()
     QCOMPARE(child->mergedWith(), nullptr);
 }
 
-void TestRibbon::managerFollowsTheActiveMdiChild()
+void tst_Ribbon::managerFollowsTheActiveMdiChild()
 {
     QWidget mainForm;
     BarManager manager(&mainForm);
@@ -131,7 +131,7 @@ void TestRibbon::managerFollowsTheActiveMdiChild()
     QVERIFY(manager.mergedChild() != a->widget()->findChild<BarManager *>());
 }
 
-void TestRibbon::destroyedChildIsRemovedAsPlainManager()
+void tst_Ribbon::destroyedChildIsRemovedAsPlainManager()
 {
     QWidget mainForm;
     BarManager manager(&mainForm);
@@ -152,7 +152,7 @@ void TestRibbon::destroyedChildIsRemovedAsPlainManager()
     QCOMPARE(manager.mergedChild(), nullptr);
 }
 
-void TestRibbon::contextTabsShowOnlyWhileTheContextIsVisible()
+void tst_Ribbon::contextTabsShowOnlyWhileTheContextIsVisible()
 {
     Ribbon ribbon;
     const auto *tabWidget = ribbon.findChild<QTabWidget *>();
@@ -185,7 +185,7 @@ void TestRibbon::contextTabsShowOnlyWhileTheContextIsVisible()
     QCOMPARE(ribbon.activeTab(), home);
 }
 
-void TestRibbon::groupFollowsItsToolBar()
+void tst_Ribbon::groupFollowsItsToolBar()
 {
     Ribbon ribbon;
     QWidget mainForm;
@@ -215,7 +215,7 @@ void TestRibbon::groupFollowsItsToolBar()
     QCOMPARE(first->toolBar(), nullptr);
 }
 
-void TestRibbon::deletedTabLeavesTheRibbon()
+void tst_Ribbon::deletedTabLeavesTheRibbon()
 {
     Ribbon ribbon;
     RibbonTab *first = ribbon.addTab(QStringLiteral("Comercial"));
@@ -227,7 +227,7 @@ void TestRibbon::deletedTabLeavesTheRibbon()
 
 // The Delphi-named properties reach the accessors they name, the object-typed
 // ones included.
-void TestRibbon::delphiNamedProperties()
+void tst_Ribbon::delphiNamedProperties()
 {
     QWidget form;
     BarManager manager(&form);
@@ -256,5 +256,5 @@ void TestRibbon::delphiNamedProperties()
     PropertyCheck::readWrite(*bar, "Tag", 99, [&] { return bar->tag(); });
 }
 
-QTEST_MAIN(TestRibbon)
+QTEST_MAIN(tst_Ribbon)
 #include "tst_ribbon.moc"

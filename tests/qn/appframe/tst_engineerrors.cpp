@@ -111,7 +111,7 @@ FbError provoke(Failure failure)
 Q_DECLARE_METATYPE(Failure)
 Q_DECLARE_METATYPE(FbError::Kind)
 
-class TestEngineErrors : public QObject
+class tst_EngineErrors : public QObject
 {
     Q_OBJECT
 
@@ -125,7 +125,7 @@ private slots:
 // Each failure is told apart by the engine's codes and shown in the user's
 // words (or the engine's own sentence), never with its codes or statement;
 // the whole text stays behind "Detalhes".
-void TestEngineErrors::kindsAndTheTextShown_data()
+void tst_EngineErrors::kindsAndTheTextShown_data()
 {
     QTest::addColumn<Failure>("failure");
     QTest::addColumn<FbError::Kind>("kind");
@@ -141,7 +141,7 @@ void TestEngineErrors::kindsAndTheTextShown_data()
                            << QStringLiteral("Dynamic SQL Error\n-SQL error code = -206\n-Column unknown\n-NADA");
 }
 
-void TestEngineErrors::kindsAndTheTextShown()
+void tst_EngineErrors::kindsAndTheTextShown()
 {
     QFETCH(Failure, failure);
     QFETCH(FbError::Kind, kind);
@@ -161,7 +161,7 @@ void TestEngineErrors::kindsAndTheTextShown()
 
 // F2 and Save of a customer whose key exists: the user's words, the form
 // still inserting the record, Save still possible.
-void TestEngineErrors::duplicateKeyOnSaveKeepsTheFormInEdit()
+void tst_EngineErrors::duplicateKeyOnSaveKeepsTheFormInEdit()
 {
     ClienteEditor editor;
     editor.rules.Add();
@@ -176,7 +176,7 @@ void TestEngineErrors::duplicateKeyOnSaveKeepsTheFormInEdit()
 }
 
 // Another user deleted the customer being edited: Save tells the user so.
-void TestEngineErrors::updateOfARowDeletedMeanwhile()
+void tst_EngineErrors::updateOfARowDeletedMeanwhile()
 {
     ClienteEditor editor;
     editor.rules.Edit();
@@ -189,5 +189,5 @@ void TestEngineErrors::updateOfARowDeletedMeanwhile()
     QCOMPARE(editor.clientes.state(), DataSetState::Edit);
 }
 
-QTEST_MAIN(TestEngineErrors)
+QTEST_MAIN(tst_EngineErrors)
 #include "tst_engineerrors.moc"

@@ -79,7 +79,7 @@ struct Form
 
 } // namespace
 
-class TstQNEnter : public QObject
+class tst_QNEnter : public QObject
 {
     Q_OBJECT
 
@@ -100,7 +100,7 @@ private slots:
     void classListIgnoresCase();
 };
 
-void TstQNEnter::enterMovesToTheNextField()
+void tst_QNEnter::enterMovesToTheNextField()
 {
     TQNEnter enter;
     Form form;
@@ -121,7 +121,7 @@ void TstQNEnter::enterMovesToTheNextField()
     QCOMPARE(TQNEnter::LastEnterControl(), nullptr);
 }
 
-void TstQNEnter::enterKeptByTheControlsOwnHandler()
+void tst_QNEnter::enterKeptByTheControlsOwnHandler()
 {
     TQNEnter enter;
     Form form;
@@ -134,7 +134,7 @@ void TstQNEnter::enterKeptByTheControlsOwnHandler()
     QVERIFY(form.first->hasFocus());
 }
 
-void TstQNEnter::unlistedControlsKeepTheirKeys_data()
+void tst_QNEnter::unlistedControlsKeepTheirKeys_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("memo") << "memo";
@@ -142,7 +142,7 @@ void TstQNEnter::unlistedControlsKeepTheirKeys_data()
     QTest::newRow("button") << "button";
 }
 
-void TstQNEnter::unlistedControlsKeepTheirKeys()
+void tst_QNEnter::unlistedControlsKeepTheirKeys()
 {
     QFETCH(QString, kind);
     TQNEnter enter;
@@ -164,7 +164,7 @@ void TstQNEnter::unlistedControlsKeepTheirKeys()
         QCOMPARE(memo->toPlainText(), QStringLiteral("\n"));
 }
 
-void TstQNEnter::enterInCompositeEdit()
+void tst_QNEnter::enterInCompositeEdit()
 {
     TQNEnter enter;
     enter.setClassList(TQNEnter::DefaultClassList() << QStringLiteral("CompositeEdit"));
@@ -178,7 +178,7 @@ void TstQNEnter::enterInCompositeEdit()
     QCOMPARE(TQNEnter::LastEnterControl(), composite);
 }
 
-void TstQNEnter::enterInDialogMovesInsteadOfPressingDefault()
+void tst_QNEnter::enterInDialogMovesInsteadOfPressingDefault()
 {
     TQNEnter enter;
     QDialog dialog;
@@ -201,7 +201,7 @@ void TstQNEnter::enterInDialogMovesInsteadOfPressingDefault()
     QCOMPARE(dialog.result(), 0);
 }
 
-void TstQNEnter::enterInOpenComboClosesItThenMovesOn()
+void tst_QNEnter::enterInOpenComboClosesItThenMovesOn()
 {
     TQNEnter enter;
     enter.setClassList({ QStringLiteral("TEdit"), QStringLiteral("QComboBox") });
@@ -223,14 +223,14 @@ void TstQNEnter::enterInOpenComboClosesItThenMovesOn()
     QCOMPARE(TQNEnter::LastEnterControl(), combo);
 }
 
-void TstQNEnter::enterInGridMovesOneColumn_data()
+void tst_QNEnter::enterInGridMovesOneColumn_data()
 {
     QTest::addColumn<bool>("tabWalksCells");
     QTest::newRow("grid that walks with Tab") << true;
     QTest::newRow("other grid") << false;
 }
 
-void TstQNEnter::enterInGridMovesOneColumn()
+void tst_QNEnter::enterInGridMovesOneColumn()
 {
     QFETCH(bool, tabWalksCells);
     TQNEnter enter;
@@ -249,7 +249,7 @@ void TstQNEnter::enterInGridMovesOneColumn()
     QCOMPARE(TQNEnter::LastEnterControl() == grid, false);
 }
 
-void TstQNEnter::arrowsMoveBetweenFields()
+void tst_QNEnter::arrowsMoveBetweenFields()
 {
     TQNEnter enter;
     Form form;
@@ -267,7 +267,7 @@ void TstQNEnter::arrowsMoveBetweenFields()
     QVERIFY(form.last->hasFocus());
 }
 
-void TstQNEnter::arrowsKeepTheirMeaningInGridsAndCombos()
+void tst_QNEnter::arrowsKeepTheirMeaningInGridsAndCombos()
 {
     TQNEnter enter;
     enter.setClassList({ QStringLiteral("TEdit"), QStringLiteral("QComboBox"), QStringLiteral("QTableWidget") });
@@ -289,7 +289,7 @@ void TstQNEnter::arrowsKeepTheirMeaningInGridsAndCombos()
     QCOMPARE(grid->currentRow(), 0);
 }
 
-void TstQNEnter::autoSkip_data()
+void tst_QNEnter::autoSkip_data()
 {
     QTest::addColumn<bool>("autoSkip");
     QTest::addColumn<QString>("typed");
@@ -300,7 +300,7 @@ void TstQNEnter::autoSkip_data()
     QTest::newRow("auto skip off") << false << "ab" << false;
 }
 
-void TstQNEnter::autoSkip()
+void tst_QNEnter::autoSkip()
 {
     QFETCH(bool, autoSkip);
     QFETCH(QString, typed);
@@ -320,7 +320,7 @@ void TstQNEnter::autoSkip()
     QCOMPARE(form.middle->hasFocus(), movesOn);
 }
 
-void TstQNEnter::classListIgnoresCase()
+void tst_QNEnter::classListIgnoresCase()
 {
     TQNEnter enter;
     enter.setClassList({ QStringLiteral("qLINEedit") });
@@ -334,5 +334,5 @@ void TstQNEnter::classListIgnoresCase()
     QVERIFY(form.middle->hasFocus());
 }
 
-QTEST_MAIN(TstQNEnter)
+QTEST_MAIN(tst_QNEnter)
 #include "tst_qnenter.moc"

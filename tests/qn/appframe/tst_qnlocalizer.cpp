@@ -41,7 +41,7 @@ QStringList contextMenuTexts(QLineEdit &edit)
 
 } // namespace
 
-class TstQNLocalizer : public QObject
+class tst_QNLocalizer : public QObject
 {
     Q_OBJECT
 
@@ -55,13 +55,13 @@ private:
     std::unique_ptr<QTemporaryDir> m_home;
 };
 
-void TstQNLocalizer::init()
+void tst_QNLocalizer::init()
 {
     m_home = std::make_unique<QTemporaryDir>();
     qputenv(QNEnvironment::HomeVariable, QFile::encodeName(m_home->path()));
 }
 
-void TstQNLocalizer::missingFileIsWrittenAndTranslates()
+void tst_QNLocalizer::missingFileIsWrittenAndTranslates()
 {
     const QString fileName = m_home->filePath(QStringLiteral("Traducao.ini"));
     QCOMPARE(TQNLocalizer::FileName(), fileName);
@@ -88,7 +88,7 @@ void TstQNLocalizer::missingFileIsWrittenAndTranslates()
     QCOMPARE(QCoreApplication::translate("QLineEdit", "&Copy"), QStringLiteral("&Copy"));
 }
 
-void TstQNLocalizer::existingFileIsUsedUnchanged()
+void tst_QNLocalizer::existingFileIsUsedUnchanged()
 {
     const QString fileName = m_home->filePath(QStringLiteral("Traducao.ini"));
     const QByteArray edited = QStringLiteral("[1046]\r\nQLineEdit::&Copy=\"C&opiar já\"\r\n"
@@ -104,7 +104,7 @@ void TstQNLocalizer::existingFileIsUsedUnchanged()
     QCOMPARE(QCoreApplication::translate("QLineEdit", "Cu&t"), QStringLiteral("Cu&t"));
 }
 
-void TstQNLocalizer::fileThatCannotBeCreatedRaises()
+void tst_QNLocalizer::fileThatCannotBeCreatedRaises()
 {
     qputenv(QNEnvironment::HomeVariable, QFile::encodeName(m_home->filePath(QStringLiteral("nao/existe"))));
     TQNLocalizer localizer;
@@ -113,5 +113,5 @@ void TstQNLocalizer::fileThatCannotBeCreatedRaises()
     QCOMPARE(QCoreApplication::translate("QLineEdit", "&Copy"), QStringLiteral("&Copy"));
 }
 
-QTEST_MAIN(TstQNLocalizer)
+QTEST_MAIN(tst_QNLocalizer)
 #include "tst_qnlocalizer.moc"

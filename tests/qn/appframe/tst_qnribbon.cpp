@@ -102,7 +102,7 @@ QStringList groupCaptions(const RibbonTab &tab)
 
 } // namespace
 
-class TestQNRibbon : public QObject
+class tst_QNRibbon : public QObject
 {
     Q_OBJECT
 
@@ -118,7 +118,7 @@ private slots:
     void loadedBindsOnlyTheManagerSetBefore();
 };
 
-void TestQNRibbon::mergeOrdersGroupsByTag_data()
+void tst_QNRibbon::mergeOrdersGroupsByTag_data()
 {
     QTest::addColumn<QList<int>>("tags");
     QTest::addColumn<QStringList>("groups");
@@ -128,7 +128,7 @@ void TestQNRibbon::mergeOrdersGroupsByTag_data()
     QTest::newRow("no bars") << QList<int>{} << QStringList{};
 }
 
-void TestQNRibbon::mergeOrdersGroupsByTag()
+void tst_QNRibbon::mergeOrdersGroupsByTag()
 {
     QFETCH(QList<int>, tags);
     QFETCH(QStringList, groups);
@@ -149,7 +149,7 @@ void TestQNRibbon::mergeOrdersGroupsByTag()
     QVERIFY(main.ribbon->mergeContext().isVisible());
 }
 
-void TestQNRibbon::mergedBarsAreHiddenAndCopiesRunTheChildActions()
+void tst_QNRibbon::mergedBarsAreHiddenAndCopiesRunTheChildActions()
 {
     MainForm main;
     auto *child = new ChildForm({ 99, 0 }, { QStringLiteral("toolBarClose"), QStringLiteral("toolBarActionEdit") });
@@ -175,7 +175,7 @@ void TestQNRibbon::mergedBarsAreHiddenAndCopiesRunTheChildActions()
     QCOMPARE(child->runs, 1);
 }
 
-void TestQNRibbon::closingTheChildRestoresTheEarlierTab()
+void tst_QNRibbon::closingTheChildRestoresTheEarlierTab()
 {
     MainForm main;
     auto *child = new ChildForm({ 99, 0, 98 }, numberedNames(3));
@@ -194,7 +194,7 @@ void TestQNRibbon::closingTheChildRestoresTheEarlierTab()
         QCOMPARE(bar->mergedWith(), nullptr);
 }
 
-void TestQNRibbon::plainChildManagerKeepsTheCaptions()
+void tst_QNRibbon::plainChildManagerKeepsTheCaptions()
 {
     MainForm main;
     auto *first = new ChildForm({ 0 }, { QStringLiteral("toolBar") });
@@ -210,7 +210,7 @@ void TestQNRibbon::plainChildManagerKeepsTheCaptions()
     QCOMPARE(main.copyNames(), (QStringList{ "CopyOfbar1", "CopyOfbar0" }));
 }
 
-void TestQNRibbon::eventsSurroundMergeAndRemoval()
+void tst_QNRibbon::eventsSurroundMergeAndRemoval()
 {
     MainForm main;
     auto *child = new ChildForm({ 0 }, { QStringLiteral("toolBar") });
@@ -231,7 +231,7 @@ void TestQNRibbon::eventsSurroundMergeAndRemoval()
     QCOMPARE(events, (QStringList{ "before, copies 1", "after, copies 0" }));
 }
 
-void TestQNRibbon::switchingChildrenKeepsOneSetOfCopies()
+void tst_QNRibbon::switchingChildrenKeepsOneSetOfCopies()
 {
     MainForm main;
     const QStringList names{ QStringLiteral("toolBarSave"), QStringLiteral("toolBarClose") };
@@ -256,7 +256,7 @@ void TestQNRibbon::switchingChildrenKeepsOneSetOfCopies()
     QCOMPARE(main.copyNames().size(), 2);
 }
 
-void TestQNRibbon::removalWithoutMergeChangesNothing()
+void tst_QNRibbon::removalWithoutMergeChangesNothing()
 {
     MainForm main;
     ChildForm child({ 0 }, { QStringLiteral("toolBar") });
@@ -268,7 +268,7 @@ void TestQNRibbon::removalWithoutMergeChangesNothing()
     QCOMPARE(events, 0);
 }
 
-void TestQNRibbon::loadedBindsOnlyTheManagerSetBefore()
+void tst_QNRibbon::loadedBindsOnlyTheManagerSetBefore()
 {
     QWidget form;
     BarManager manager(&form);
@@ -293,5 +293,5 @@ void TestQNRibbon::loadedBindsOnlyTheManagerSetBefore()
     QVERIFY(bound.mergeTab());
 }
 
-QTEST_MAIN(TestQNRibbon)
+QTEST_MAIN(tst_QNRibbon)
 #include "tst_qnribbon.moc"

@@ -23,7 +23,7 @@ QString refusalOf(const Configuration &c)
 
 } // namespace
 
-class TestQNAttachmentRules : public QObject
+class tst_QNAttachmentRules : public QObject
 {
     Q_OBJECT
 
@@ -270,5 +270,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestQNAttachmentRules)
+QTEST_GUILESS_MAIN(tst_QNAttachmentRules)
 #include "tst_qnattachmentrules.moc"

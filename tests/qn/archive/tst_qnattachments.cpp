@@ -34,7 +34,7 @@ QImage solid(const QColor &color, int width = 32, int height = 32)
 
 } // namespace
 
-class TestQNAttachments : public QObject
+class tst_QNAttachments : public QObject
 {
     Q_OBJECT
 
@@ -440,5 +440,5 @@ private:
     int m_nextId = 1;
 };
 
-QTEST_MAIN(TestQNAttachments)
+QTEST_MAIN(tst_QNAttachments)
 #include "tst_qnattachments.moc"

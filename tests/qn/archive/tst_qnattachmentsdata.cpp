@@ -27,7 +27,7 @@ std::unique_ptr<MemTable> attachmentTable(bool withList = true, bool withContent
 
 } // namespace
 
-class TestQNAttachmentsData : public QObject
+class tst_QNAttachmentsData : public QObject
 {
     Q_OBJECT
 
@@ -255,5 +255,5 @@ private:
     QString m_login;
 };
 
-QTEST_MAIN(TestQNAttachmentsData)
+QTEST_MAIN(tst_QNAttachmentsData)
 #include "tst_qnattachmentsdata.moc"

@@ -26,7 +26,7 @@ bool dropOn(QWidget *target, const QStringList &files, QPoint at)
 
 } // namespace
 
-class TestQNFileDrag : public QObject
+class tst_QNFileDrag : public QObject
 {
     Q_OBJECT
 
@@ -76,5 +76,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQNFileDrag)
+QTEST_MAIN(tst_QNFileDrag)
 #include "tst_qnfiledrag.moc"

@@ -34,7 +34,7 @@ std::pair<int, QString> unzip(const QStringList &args)
 
 } // namespace
 
-class TestQNZip : public QObject
+class tst_QNZip : public QObject
 {
     Q_OBJECT
 
@@ -334,5 +334,5 @@ private:
     QStringList m_prompts;
 };
 
-QTEST_MAIN(TestQNZip)
+QTEST_MAIN(tst_QNZip)
 #include "tst_qnzip.moc"

@@ -23,7 +23,7 @@ QNCalculatorEngine typed(const QString &keys, QNCalculatorEngine::DecimalMode mo
 
 } // namespace
 
-class TstQNCalculator : public QObject
+class tst_QNCalculator : public QObject
 {
     Q_OBJECT
 
@@ -41,7 +41,7 @@ private slots:
     void executeReusesTheOpenForm();
 };
 
-void TstQNCalculator::display_data()
+void tst_QNCalculator::display_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<int>("mode");
@@ -60,7 +60,7 @@ void TstQNCalculator::display_data()
     QTest::newRow("comma starts a number") << "," << int(E::dmFree) << "           0,";
 }
 
-void TstQNCalculator::display()
+void tst_QNCalculator::display()
 {
     QFETCH(QString, keys);
     QFETCH(int, mode);
@@ -69,7 +69,7 @@ void TstQNCalculator::display()
 }
 
 // The mode is registered: a component text names it.
-void TstQNCalculator::decimalModeByName()
+void tst_QNCalculator::decimalModeByName()
 {
     QNCalculatorEngine engine = typed(QStringLiteral("2/3="));
     const QMetaObject &meta = QNCalculatorEngine::staticMetaObject;
@@ -82,7 +82,7 @@ void TstQNCalculator::decimalModeByName()
     QCOMPARE(engine.display(), QStringLiteral("         0,66"));
 }
 
-void TstQNCalculator::divisionByZero()
+void tst_QNCalculator::divisionByZero()
 {
     QNCalculatorEngine engine = typed(QStringLiteral("5/0="));
     QCOMPARE(engine.display(), QStringLiteral("      Erro/0"));
@@ -92,7 +92,7 @@ void TstQNCalculator::divisionByZero()
     QCOMPARE(engine.display(), QStringLiteral("           7"));
 }
 
-void TstQNCalculator::negativeResult()
+void tst_QNCalculator::negativeResult()
 {
     const QNCalculatorEngine engine = typed(QStringLiteral("7-9="));
     QCOMPARE(engine.display(), QStringLiteral("-          2"));
@@ -102,7 +102,7 @@ void TstQNCalculator::negativeResult()
                            QStringLiteral("-          2=") }));
 }
 
-void TstQNCalculator::tooManyDigits()
+void tst_QNCalculator::tooManyDigits()
 {
     QNCalculatorEngine engine = typed(QStringLiteral("1234567890*10="));
     QCOMPARE(engine.display(), QStringLiteral("        Erro"));
@@ -110,7 +110,7 @@ void TstQNCalculator::tooManyDigits()
     QCOMPARE(engine.display(), QStringLiteral("           3"));
 }
 
-void TstQNCalculator::memory()
+void tst_QNCalculator::memory()
 {
     QNCalculatorEngine engine = typed(QStringLiteral("5M+"));
     QVERIFY(engine.memoryShown());
@@ -137,7 +137,7 @@ void TstQNCalculator::memory()
     QCOMPARE(double(engine.memory()), 0.0);
 }
 
-void TstQNCalculator::clearEntryAndAll()
+void tst_QNCalculator::clearEntryAndAll()
 {
     QNCalculatorEngine engine = typed(QStringLiteral("123\b"));
     QCOMPARE(engine.display(), QStringLiteral("          12"));
@@ -151,7 +151,7 @@ void TstQNCalculator::clearEntryAndAll()
     QCOMPARE(engine.display(), QStringLiteral("-          4"));
 }
 
-void TstQNCalculator::operatorChain()
+void tst_QNCalculator::operatorChain()
 {
     QNCalculatorEngine engine = typed(QStringLiteral("2+3*"));
     QCOMPARE(engine.display(), QStringLiteral("           5"));
@@ -162,7 +162,7 @@ void TstQNCalculator::operatorChain()
     QCOMPARE(engine.display(), QStringLiteral("           4"));
 }
 
-void TstQNCalculator::form()
+void tst_QNCalculator::form()
 {
     QNCalculatorEngine engine;
     TFCalculadora calculator(engine);
@@ -193,7 +193,7 @@ void TstQNCalculator::form()
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("12,5"));
 }
 
-void TstQNCalculator::executeReusesTheOpenForm()
+void tst_QNCalculator::executeReusesTheOpenForm()
 {
     TQNCalculator component;
     component.Execute();
@@ -211,5 +211,5 @@ void TstQNCalculator::executeReusesTheOpenForm()
     first->close();
 }
 
-QTEST_MAIN(TstQNCalculator)
+QTEST_MAIN(tst_QNCalculator)
 #include "tst_qncalculator.moc"

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
-class TestQNDialogs : public QObject
+class tst_QNDialogs : public QObject
 {
     Q_OBJECT
 
@@ -58,5 +58,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQNDialogs)
+QTEST_MAIN(tst_QNDialogs)
 #include "tst_qndialogs.moc"

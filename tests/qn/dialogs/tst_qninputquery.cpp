@@ -29,7 +29,7 @@ void whenShown(Inspect inspect)
 
 } // namespace
 
-class TstQNInputQuery : public QObject
+class tst_QNInputQuery : public QObject
 {
     Q_OBJECT
 
@@ -41,7 +41,7 @@ private slots:
     void handlerAnswersTheQuery();
 };
 
-void TstQNInputQuery::integerOpenedByAKey()
+void tst_QNInputQuery::integerOpenedByAKey()
 {
     TQNInputQuery query;
     query.setInputType(itNumericInteger);
@@ -68,7 +68,7 @@ void TstQNInputQuery::integerOpenedByAKey()
     QCOMPARE(query.value(), QVariant(75.0));
 }
 
-void TstQNInputQuery::textWithMask()
+void tst_QNInputQuery::textWithMask()
 {
     TQNInputQuery query;
     query.setInputMask(QStringLiteral("999.999.999-99;0;_"));
@@ -87,7 +87,7 @@ void TstQNInputQuery::textWithMask()
     QCOMPARE(query.AsFloat(), 0.0);
 }
 
-void TstQNInputQuery::dateOpenedByAKey()
+void tst_QNInputQuery::dateOpenedByAKey()
 {
     TQNInputQuery query;
     query.setInputType(itDateTime);
@@ -102,7 +102,7 @@ void TstQNInputQuery::dateOpenedByAKey()
     QCOMPARE(query.AsDateTime(), QDate(2024, 3, 15).startOfDay());
 }
 
-void TstQNInputQuery::answersByType()
+void tst_QNInputQuery::answersByType()
 {
     TQNInputQuery query;
     QCOMPARE(query.titleDialog(), QStringLiteral("Informe..."));
@@ -116,7 +116,7 @@ void TstQNInputQuery::answersByType()
     QVERIFY(query.AsDateTime().isNull());
 }
 
-void TstQNInputQuery::handlerAnswersTheQuery()
+void tst_QNInputQuery::handlerAnswersTheQuery()
 {
     QNInputQuery::InputRequest seen;
     QNInputQuery::ScopedHandler answer([&](const QNInputQuery::InputRequest &request) -> std::optional<QVariant> {
@@ -133,5 +133,5 @@ void TstQNInputQuery::handlerAnswersTheQuery()
     QVERIFY(!query.value().isValid());
 }
 
-QTEST_MAIN(TstQNInputQuery)
+QTEST_MAIN(tst_QNInputQuery)
 #include "tst_qninputquery.moc"

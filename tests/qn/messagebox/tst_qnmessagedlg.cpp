@@ -37,7 +37,7 @@ void whenModalShown(Inspect inspect)
 
 } // namespace
 
-class TstQNMessageDlg : public QObject
+class tst_QNMessageDlg : public QObject
 {
     Q_OBJECT
 
@@ -57,7 +57,7 @@ private slots:
     void detailBehindItsButton();
 };
 
-void TstQNMessageDlg::retiraMensagem_data()
+void tst_QNMessageDlg::retiraMensagem_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
@@ -85,14 +85,14 @@ void TstQNMessageDlg::retiraMensagem_data()
                            << "";
 }
 
-void TstQNMessageDlg::retiraMensagem()
+void tst_QNMessageDlg::retiraMensagem()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(RetiraMensagem(text), expected);
 }
 
-void TstQNMessageDlg::answers_data()
+void tst_QNMessageDlg::answers_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<TMsgDlgButtons>("buttons");
@@ -122,7 +122,7 @@ void TstQNMessageDlg::answers_data()
     QTest::newRow("fechar") << int(mtInformation) << TMsgDlgButtons(mbClose) << int(mbClose) << "Enter" << int(mrClose);
 }
 
-void TstQNMessageDlg::answers()
+void tst_QNMessageDlg::answers()
 {
     QFETCH(int, kind);
     QFETCH(TMsgDlgButtons, buttons);
@@ -151,7 +151,7 @@ void TstQNMessageDlg::answers()
     QCOMPARE(finished.at(0).at(0).toInt(), expected);
 }
 
-void TstQNMessageDlg::escWithoutCancelButtonKeepsTheDialogOpen()
+void tst_QNMessageDlg::escWithoutCancelButtonKeepsTheDialogOpen()
 {
     const auto form = CreateMensagemDialog(QStringLiteral("Falhou"), mtError, mbAbort | mbRetry | mbIgnore, mbRetry);
     QSignalSpy finished(form.get(), &QDialog::finished);
@@ -162,7 +162,7 @@ void TstQNMessageDlg::escWithoutCancelButtonKeepsTheDialogOpen()
     QVERIFY(form->isVisible());
 }
 
-void TstQNMessageDlg::captionsAndButtonOrder_data()
+void tst_QNMessageDlg::captionsAndButtonOrder_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<TMsgDlgButtons>("buttons");
@@ -186,7 +186,7 @@ void TstQNMessageDlg::captionsAndButtonOrder_data()
            };
 }
 
-void TstQNMessageDlg::captionsAndButtonOrder()
+void tst_QNMessageDlg::captionsAndButtonOrder()
 {
     QFETCH(int, kind);
     QFETCH(TMsgDlgButtons, buttons);
@@ -210,7 +210,7 @@ void TstQNMessageDlg::captionsAndButtonOrder()
     }
 }
 
-void TstQNMessageDlg::defaultButtonNotRequested()
+void tst_QNMessageDlg::defaultButtonNotRequested()
 {
     const auto form = CreateMensagemDialog(QStringLiteral("?"), mtConfirmation, mbYes | mbNo, mbCancel);
     for (const QPushButton *button : form->findChildren<QPushButton *>())
@@ -223,7 +223,7 @@ void TstQNMessageDlg::defaultButtonNotRequested()
     QCOMPARE(finished.at(0).at(0).toInt(), int(mrYes));
 }
 
-void TstQNMessageDlg::textWrapsAtHalfTheScreen()
+void tst_QNMessageDlg::textWrapsAtHalfTheScreen()
 {
     const QString longText = QStringLiteral("palavra ").repeated(200);
     const auto form = CreateMensagemDialog(longText, mtInformation, mbOK, mbOK);
@@ -237,7 +237,7 @@ void TstQNMessageDlg::textWrapsAtHalfTheScreen()
     QCOMPARE(label->heightForWidth(label->width()) <= label->height(), true);
 }
 
-void TstQNMessageDlg::shortTextKeepsIconHeight()
+void tst_QNMessageDlg::shortTextKeepsIconHeight()
 {
     const auto form = CreateMensagemDialog(QStringLiteral("Ok"), mtWarning, mbOK, mbOK);
     const auto *image = form->findChild<QLabel *>(QStringLiteral("Image"));
@@ -249,7 +249,7 @@ void TstQNMessageDlg::shortTextKeepsIconHeight()
     QVERIFY(label->x() > image->geometry().right());
 }
 
-void TstQNMessageDlg::positionedDialogRunsModally()
+void tst_QNMessageDlg::positionedDialogRunsModally()
 {
     int top = -1;
     int left = -1;
@@ -267,7 +267,7 @@ void TstQNMessageDlg::positionedDialogRunsModally()
     QCOMPARE(top, centredTop);
 }
 
-void TstQNMessageDlg::handlerAnswersCleanedRequests()
+void tst_QNMessageDlg::handlerAnswersCleanedRequests()
 {
     QList<MessageRequest> seen;
     ScopedHandler outer([&](const MessageRequest &request) {
@@ -297,7 +297,7 @@ void TstQNMessageDlg::handlerAnswersCleanedRequests()
 
 // An error's whole text waits behind "Detalhes", under the other buttons;
 // without a detail there is no such button.
-void TstQNMessageDlg::detailBehindItsButton()
+void tst_QNMessageDlg::detailBehindItsButton()
 {
     const QString detail = QStringLiteral("ISC ERROR CODE:335544665\n\nSTATEMENT:\nINSERT INTO CLIENTE");
     const auto form = CreateMensagemDialog(QStringLiteral("Registro já cadastrado"), mtError, mbOK, mbOK, detail);
@@ -322,5 +322,5 @@ void TstQNMessageDlg::detailBehindItsButton()
     QVERIFY(!plain->findChild<QPushButton *>(QStringLiteral("Detalhes")));
 }
 
-QTEST_MAIN(TstQNMessageDlg)
+QTEST_MAIN(tst_QNMessageDlg)
 #include "tst_qnmessagedlg.moc"

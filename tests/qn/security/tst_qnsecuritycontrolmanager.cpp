@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-class TestQNSecurityControlManager : public QObject
+class tst_QNSecurityControlManager : public QObject
 {
     Q_OBJECT
 
@@ -25,5 +25,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestQNSecurityControlManager)
+QTEST_GUILESS_MAIN(tst_QNSecurityControlManager)
 #include "tst_qnsecuritycontrolmanager.moc"

@@ -17,7 +17,7 @@ protected:
 
 } // namespace
 
-class TstMaskEdit : public QObject
+class tst_MaskEdit : public QObject
 {
     Q_OBJECT
 
@@ -32,7 +32,7 @@ private slots:
     void lockedEditRefusesTypingPasteAndCut();
 };
 
-void TstMaskEdit::typing_data()
+void tst_MaskEdit::typing_data()
 {
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("keys");
@@ -73,7 +73,7 @@ void TstMaskEdit::typing_data()
                                 << "SP";
 }
 
-void TstMaskEdit::typing()
+void tst_MaskEdit::typing()
 {
     QFETCH(QString, mask);
     QFETCH(QString, keys);
@@ -85,7 +85,7 @@ void TstMaskEdit::typing()
     QTEST(edit.storedText(), "stored");
 }
 
-void TstMaskEdit::backspaceAndDeleteBlankPositionsAndKeepLiterals()
+void tst_MaskEdit::backspaceAndDeleteBlankPositionsAndKeepLiterals()
 {
     MaskEdit edit;
     edit.setEditMask(QStringLiteral("!99/99/9999;1;_"));
@@ -102,7 +102,7 @@ void TstMaskEdit::backspaceAndDeleteBlankPositionsAndKeepLiterals()
     QCOMPARE(edit.text(), QStringLiteral("3_/01/2024"));
 }
 
-void TstMaskEdit::selectionTypedOverIsBlankedFirst()
+void tst_MaskEdit::selectionTypedOverIsBlankedFirst()
 {
     MaskEdit edit;
     edit.setEditMask(QStringLiteral("999.999;0;_"));
@@ -113,7 +113,7 @@ void TstMaskEdit::selectionTypedOverIsBlankedFirst()
     QCOMPARE(edit.storedText(), QStringLiteral("129 56"));
 }
 
-void TstMaskEdit::pasteIsTypedThroughTheMask()
+void tst_MaskEdit::pasteIsTypedThroughTheMask()
 {
     MaskEdit edit;
     edit.setEditMask(QStringLiteral("99.999.999/9999-99;0;_"));
@@ -123,7 +123,7 @@ void TstMaskEdit::pasteIsTypedThroughTheMask()
     QCOMPARE(edit.storedText(), QStringLiteral("11222333000181"));
 }
 
-void TstMaskEdit::newMaskKeepsTheStoredText()
+void tst_MaskEdit::newMaskKeepsTheStoredText()
 {
     MaskEdit edit;
     edit.setStoredText(QStringLiteral("52998224725"));
@@ -138,7 +138,7 @@ void TstMaskEdit::newMaskKeepsTheStoredText()
     QCOMPARE(edit.text(), QStringLiteral("15/_3/2024"));
 }
 
-void TstMaskEdit::maxLengthOnlyWithoutMask()
+void tst_MaskEdit::maxLengthOnlyWithoutMask()
 {
     MaskEdit edit;
     edit.setMaxLength(3);
@@ -153,7 +153,7 @@ void TstMaskEdit::maxLengthOnlyWithoutMask()
     QCOMPARE(edit.maxLength(), 3);
 }
 
-void TstMaskEdit::lockedEditRefusesTypingPasteAndCut()
+void tst_MaskEdit::lockedEditRefusesTypingPasteAndCut()
 {
     LockableEdit edit;
     edit.setText(QStringLiteral("abc"));
@@ -172,5 +172,5 @@ void TstMaskEdit::lockedEditRefusesTypingPasteAndCut()
     QCOMPARE(edit.text(), QStringLiteral("abcd"));
 }
 
-QTEST_MAIN(TstMaskEdit)
+QTEST_MAIN(tst_MaskEdit)
 #include "tst_maskedit.moc"

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QtTest>
 
-class TstQNAttachedLabel : public QObject
+class tst_QNAttachedLabel : public QObject
 {
     Q_OBJECT
 
@@ -17,7 +17,7 @@ private slots:
     void searchPropertiesDefaultsAndCopy();
 };
 
-void TstQNAttachedLabel::placedBesideTheControl_data()
+void tst_QNAttachedLabel::placedBesideTheControl_data()
 {
     QTest::addColumn<int>("position");
     QTest::addColumn<QPoint>("labelAt");
@@ -28,7 +28,7 @@ void TstQNAttachedLabel::placedBesideTheControl_data()
     QTest::newRow("below") << int(lpBelow) << QPoint(100, 74);
 }
 
-void TstQNAttachedLabel::placedBesideTheControl()
+void tst_QNAttachedLabel::placedBesideTheControl()
 {
     QFETCH(int, position);
     QWidget form;
@@ -50,7 +50,7 @@ void TstQNAttachedLabel::placedBesideTheControl()
     QTEST(label->pos(), "labelAt");
 }
 
-void TstQNAttachedLabel::followsMovesHidingAndParents()
+void tst_QNAttachedLabel::followsMovesHidingAndParents()
 {
     QWidget form;
     auto *first = new QWidget(&form);
@@ -80,7 +80,7 @@ void TstQNAttachedLabel::followsMovesHidingAndParents()
     QCOMPARE(label->pos(), QPoint(120 - label->width() - 3, 10));
 }
 
-void TstQNAttachedLabel::renamedAndRecreated()
+void tst_QNAttachedLabel::renamedAndRecreated()
 {
     QWidget form;
     auto *edit = new TQNComboEdit(&form);
@@ -103,7 +103,7 @@ void TstQNAttachedLabel::renamedAndRecreated()
     QVERIFY(form.findChildren<QLabel *>().isEmpty());
 }
 
-void TstQNAttachedLabel::captionChangeSetsModified()
+void tst_QNAttachedLabel::captionChangeSetsModified()
 {
     TQNComboEdit edit;
     QNAttachedLabel &attached = edit.attachedLabel();
@@ -113,7 +113,7 @@ void TstQNAttachedLabel::captionChangeSetsModified()
     QVERIFY(attached.modified());
 }
 
-void TstQNAttachedLabel::disablingLeavesTheLabelAlone()
+void tst_QNAttachedLabel::disablingLeavesTheLabelAlone()
 {
     QWidget form;
     auto *edit = new TQNComboEdit(&form);
@@ -123,7 +123,7 @@ void TstQNAttachedLabel::disablingLeavesTheLabelAlone()
     QVERIFY(!edit->button()->isEnabled());
 }
 
-void TstQNAttachedLabel::searchPropertiesDefaultsAndCopy()
+void tst_QNAttachedLabel::searchPropertiesDefaultsAndCopy()
 {
     const TQNSearchProperties fresh;
     QCOMPARE(fresh.FieldTypeEditor, tfeSimple);
@@ -145,5 +145,5 @@ void TstQNAttachedLabel::searchPropertiesDefaultsAndCopy()
     QCOMPARE(edit.searchProperties().FieldTypeEditor, tfeFormSearchData);
 }
 
-QTEST_MAIN(TstQNAttachedLabel)
+QTEST_MAIN(tst_QNAttachedLabel)
 #include "tst_qnattachedlabel.moc"

@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QtTest>
 
-class TstQNCalendar : public QObject
+class tst_QNCalendar : public QObject
 {
     Q_OBJECT
 
@@ -31,7 +31,7 @@ private slots:
     void selectDateDialog();
 };
 
-void TstQNCalendar::monthLayout_data()
+void tst_QNCalendar::monthLayout_data()
 {
     QTest::addColumn<QDate>("date");
     QTest::addColumn<int>("startOfWeek");
@@ -45,7 +45,7 @@ void TstQNCalendar::monthLayout_data()
     QTest::newRow("March 2024 from Monday") << QDate(2024, 3, 15) << int(Mon) << 4 << 3;
 }
 
-void TstQNCalendar::monthLayout()
+void tst_QNCalendar::monthLayout()
 {
     QFETCH(QDate, date);
     QFETCH(int, startOfWeek);
@@ -57,7 +57,7 @@ void TstQNCalendar::monthLayout()
     QCOMPARE(calendar.GetCellText(calendar.selectedColumn(), calendar.selectedRow()), QString::number(date.day()));
 }
 
-void TstQNCalendar::headerRowAndWeekendColumn()
+void tst_QNCalendar::headerRowAndWeekendColumn()
 {
     TQNCalendarEx calendar;
     calendar.setCalendarDate(QDate(2024, 9, 10));
@@ -74,7 +74,7 @@ void TstQNCalendar::headerRowAndWeekendColumn()
     QCOMPARE(calendar.weekendColor(), QColor(Qt::red));
 }
 
-void TstQNCalendar::navigation_data()
+void tst_QNCalendar::navigation_data()
 {
     QTest::addColumn<QDate>("from");
     QTest::addColumn<QString>("step");
@@ -88,7 +88,7 @@ void TstQNCalendar::navigation_data()
     QTest::newRow("setDay beyond the month") << QDate(2024, 2, 10) << "Day30" << QDate(2024, 2, 10);
 }
 
-void TstQNCalendar::navigation()
+void tst_QNCalendar::navigation()
 {
     QFETCH(QDate, from);
     QFETCH(QString, step);
@@ -112,7 +112,7 @@ void TstQNCalendar::navigation()
     QVERIFY(!calendar.useCurrentDate() || calendar.calendarDate() == from);
 }
 
-void TstQNCalendar::yearOfTwentyNinthFebruary()
+void tst_QNCalendar::yearOfTwentyNinthFebruary()
 {
     TQNCalendarEx calendar;
     calendar.setCalendarDate(QDate(2024, 2, 29));
@@ -122,7 +122,7 @@ void TstQNCalendar::yearOfTwentyNinthFebruary()
     QCOMPARE(calendar.calendarDate(), QDate(2028, 2, 29));
 }
 
-void TstQNCalendar::keysMoveByDayAndWeek()
+void tst_QNCalendar::keysMoveByDayAndWeek()
 {
     const QNClock::Fixed clock(QDateTime(QDate(2024, 5, 20), QTime(9, 0)));
     TQNCalendarEx calendar;
@@ -140,7 +140,7 @@ void TstQNCalendar::keysMoveByDayAndWeek()
     QCOMPARE(calendar.calendarDate(), QDate(2024, 5, 20));
 }
 
-void TstQNCalendar::clicksSelectDaysOnly()
+void tst_QNCalendar::clicksSelectDaysOnly()
 {
     TQNCalendarEx calendar;
     calendar.resize(210, 140);
@@ -154,7 +154,7 @@ void TstQNCalendar::clicksSelectDaysOnly()
     QCOMPARE(calendar.calendarDate(), QDate(2024, 9, 12));
 }
 
-void TstQNCalendar::popupValueAndTitle_data()
+void tst_QNCalendar::popupValueAndTitle_data()
 {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QDate>("shown");
@@ -166,7 +166,7 @@ void TstQNCalendar::popupValueAndTitle_data()
     QTest::newRow("no date") << QVariant(QStringLiteral("31/02/2024")) << today;
 }
 
-void TstQNCalendar::popupValueAndTitle()
+void tst_QNCalendar::popupValueAndTitle()
 {
     QFETCH(QVariant, value);
     QFETCH(QDate, shown);
@@ -187,7 +187,7 @@ void TstQNCalendar::popupValueAndTitle()
     }
 }
 
-void TstQNCalendar::popupClosesOnADayReleased()
+void tst_QNCalendar::popupClosesOnADayReleased()
 {
     TQNComboEdit edit;
     TQNPopupCalendar popup(edit);
@@ -211,7 +211,7 @@ void TstQNCalendar::popupClosesOnADayReleased()
     QCOMPARE(popup.header().titleLabel()->text(), QStringLiteral("setembro, 2025"));
 }
 
-void TstQNCalendar::titleDoubleClickShowsToday()
+void tst_QNCalendar::titleDoubleClickShowsToday()
 {
     const QNClock::Fixed clock(QDateTime(QDate(2024, 5, 20), QTime(9, 0)));
     TQNComboEdit edit;
@@ -221,7 +221,7 @@ void TstQNCalendar::titleDoubleClickShowsToday()
     QCOMPARE(popup.GetValue().toDate(), QDate(2024, 5, 20));
 }
 
-void TstQNCalendar::selectDateDialog()
+void tst_QNCalendar::selectDateDialog()
 {
     QDate date(2024, 1, 31);
     QTimer::singleShot(0, [] {
@@ -247,5 +247,5 @@ void TstQNCalendar::selectDateDialog()
     QCOMPARE(date, QDate(2023, 2, 28));
 }
 
-QTEST_MAIN(TstQNCalendar)
+QTEST_MAIN(tst_QNCalendar)
 #include "tst_qncalendar.moc"

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-class TstQNComboBoxEdit : public QObject
+class tst_QNComboBoxEdit : public QObject
 {
     Q_OBJECT
 
@@ -15,7 +15,7 @@ private slots:
     void f5ClicksTheButton();
 };
 
-void TstQNComboBoxEdit::newEdit()
+void tst_QNComboBoxEdit::newEdit()
 {
     TQNComboBoxEdit edit;
     QCOMPARE(edit.height(), 21);
@@ -26,7 +26,7 @@ void TstQNComboBoxEdit::newEdit()
     QVERIFY(!edit.editTypeValidate());
 }
 
-void TstQNComboBoxEdit::keysMoveBetweenControls()
+void tst_QNComboBoxEdit::keysMoveBetweenControls()
 {
     QDialog dialog;
     auto *first = new QLineEdit(&dialog);
@@ -63,7 +63,7 @@ void TstQNComboBoxEdit::keysMoveBetweenControls()
     QVERIFY(!dialog.isVisible());
 }
 
-void TstQNComboBoxEdit::f5ClicksTheButton()
+void tst_QNComboBoxEdit::f5ClicksTheButton()
 {
     TQNComboBoxEdit edit;
     int clicks = 0;
@@ -76,5 +76,5 @@ void TstQNComboBoxEdit::f5ClicksTheButton()
     QCOMPARE(clicks, 1);
 }
 
-QTEST_MAIN(TstQNComboBoxEdit)
+QTEST_MAIN(tst_QNComboBoxEdit)
 #include "tst_qncomboboxedit.moc"

@@ -127,7 +127,7 @@ struct Window
 
 } // namespace
 
-class TstQNComboEdit : public QObject
+class tst_QNComboEdit : public QObject
 {
     Q_OBJECT
 
@@ -153,7 +153,7 @@ private slots:
     void glyphCountFromItsShape();
 };
 
-void TstQNComboEdit::newEditHasItsDefaults()
+void tst_QNComboEdit::newEditHasItsDefaults()
 {
     StyledEdit edit;
     Window window(edit);
@@ -177,7 +177,7 @@ void TstQNComboEdit::newEditHasItsDefaults()
     QCOMPARE(contents.left() + contents.width() - edit.textMargins().right(), button.left());
 }
 
-void TstQNComboEdit::hidingTheButtonGivesTheTextTheWholeWidth()
+void tst_QNComboEdit::hidingTheButtonGivesTheTextTheWholeWidth()
 {
     TQNComboEdit edit;
     Window window(edit);
@@ -194,7 +194,7 @@ void TstQNComboEdit::hidingTheButtonGivesTheTextTheWholeWidth()
     QCOMPARE(edit.buttonWidth(), 18);
 }
 
-void TstQNComboEdit::heightNeverBelowTheMinimum()
+void tst_QNComboEdit::heightNeverBelowTheMinimum()
 {
     TQNComboEdit edit;
     edit.resize(100, 5);
@@ -202,7 +202,7 @@ void TstQNComboEdit::heightNeverBelowTheMinimum()
     QCOMPARE(edit.height(), edit.minimumHeight());
 }
 
-void TstQNComboEdit::clickKey_data()
+void tst_QNComboEdit::clickKey_data()
 {
     QTest::addColumn<int>("clickKey");
     QTest::addColumn<int>("buttonWidth");
@@ -218,7 +218,7 @@ void TstQNComboEdit::clickKey_data()
     QTest::newRow("no button") << 116 << 0 << int(Qt::Key_F5) << Qt::KeyboardModifiers() << 0;
 }
 
-void TstQNComboEdit::clickKey()
+void tst_QNComboEdit::clickKey()
 {
     QFETCH(int, clickKey);
     QFETCH(int, buttonWidth);
@@ -240,7 +240,7 @@ void TstQNComboEdit::clickKey()
         QCOMPARE(sender, &edit);
 }
 
-void TstQNComboEdit::readOnlyBlocksTheButtonUnlessAlwaysEnable()
+void tst_QNComboEdit::readOnlyBlocksTheButtonUnlessAlwaysEnable()
 {
     TQNComboEdit edit;
     Window window(edit);
@@ -256,7 +256,7 @@ void TstQNComboEdit::readOnlyBlocksTheButtonUnlessAlwaysEnable()
     QCOMPARE(clicks, 2);
 }
 
-void TstQNComboEdit::directInputOffKeepsTheUserOut()
+void tst_QNComboEdit::directInputOffKeepsTheUserOut()
 {
     PopupEdit edit;
     Window window(edit);
@@ -284,7 +284,7 @@ void TstQNComboEdit::directInputOffKeepsTheUserOut()
     QVERIFY(edit.isModified());
 }
 
-void TstQNComboEdit::popupOrigin_data()
+void tst_QNComboEdit::popupOrigin_data()
 {
     QTest::addColumn<QRect>("edit");
     QTest::addColumn<int>("align");
@@ -300,14 +300,14 @@ void TstQNComboEdit::popupOrigin_data()
     QTest::newRow("wider than the room on both sides") << QRect(0, 100, 50, 21) << int(epaRight) << QPoint(0, 121);
 }
 
-void TstQNComboEdit::popupOrigin()
+void tst_QNComboEdit::popupOrigin()
 {
     QFETCH(QRect, edit);
     QFETCH(int, align);
     QTEST(PopupOrigin(edit, QSize(200, 150), QRect(0, 0, 800, 600), TPopupAlign(align)), "origin");
 }
 
-void TstQNComboEdit::popupOpensClosesAndTakesItsValue()
+void tst_QNComboEdit::popupOpensClosesAndTakesItsValue()
 {
     PopupEdit edit;
     Window window(edit);
@@ -346,7 +346,7 @@ void TstQNComboEdit::popupOpensClosesAndTakesItsValue()
     QCOMPARE(edit.text(), QStringLiteral("new"));
 }
 
-void TstQNComboEdit::buttonPressedWhileThePopupIsOpenClosesIt()
+void tst_QNComboEdit::buttonPressedWhileThePopupIsOpenClosesIt()
 {
     PopupEdit edit;
     Window window(edit);
@@ -369,7 +369,7 @@ void TstQNComboEdit::buttonPressedWhileThePopupIsOpenClosesIt()
     QVERIFY(!edit.popupVisible());
 }
 
-void TstQNComboEdit::enterReachesTheDefaultButtonWithoutPopup()
+void tst_QNComboEdit::enterReachesTheDefaultButtonWithoutPopup()
 {
     QDialog dialog;
     auto *edit = new TQNComboEdit(&dialog);
@@ -386,7 +386,7 @@ void TstQNComboEdit::enterReachesTheDefaultButtonWithoutPopup()
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
 
-void TstQNComboEdit::searchDialogBindsTheButton()
+void tst_QNComboEdit::searchDialogBindsTheButton()
 {
     MockSearchDialog search;
     TQNComboEdit withHook;
@@ -407,7 +407,7 @@ void TstQNComboEdit::searchDialogBindsTheButton()
     QCOMPARE(search.calls.first(), QStringLiteral("click edCliente"));
 }
 
-void TstQNComboEdit::searchDialogProtocolAndDone()
+void tst_QNComboEdit::searchDialogProtocolAndDone()
 {
     MockSearchDialog search;
     search.answer = QStringLiteral("42");
@@ -443,7 +443,7 @@ void TstQNComboEdit::searchDialogProtocolAndDone()
     QVERIFY(edit.isModified());
 }
 
-void TstQNComboEdit::storedConfigurationHook()
+void tst_QNComboEdit::storedConfigurationHook()
 {
     MockStore store;
     TQNComboEdit edit;
@@ -461,7 +461,7 @@ void TstQNComboEdit::storedConfigurationHook()
     QCOMPARE(store.calls.size(), 2);
 }
 
-void TstQNComboEdit::removedHooksAreForgotten()
+void tst_QNComboEdit::removedHooksAreForgotten()
 {
     TQNComboEdit edit;
     auto search = std::make_unique<MockSearchDialog>();
@@ -477,7 +477,7 @@ void TstQNComboEdit::removedHooksAreForgotten()
     QVERIFY(edit.toolTip().isEmpty());
 }
 
-void TstQNComboEdit::glyphKinds()
+void tst_QNComboEdit::glyphKinds()
 {
     TQNComboEdit edit;
     Window window(edit);
@@ -506,7 +506,7 @@ void TstQNComboEdit::glyphKinds()
     QCOMPARE(edit.numGlyphs(), 2);
 }
 
-void TstQNComboEdit::glyphCountFromItsShape_data()
+void tst_QNComboEdit::glyphCountFromItsShape_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("count");
@@ -515,7 +515,7 @@ void TstQNComboEdit::glyphCountFromItsShape_data()
     QTest::newRow("not a multiple keeps the count") << QSize(50, 16) << 3;
 }
 
-void TstQNComboEdit::glyphCountFromItsShape()
+void tst_QNComboEdit::glyphCountFromItsShape()
 {
     QFETCH(QSize, size);
     TQNSpeedButton button;
@@ -524,5 +524,5 @@ void TstQNComboEdit::glyphCountFromItsShape()
     QTEST(button.numGlyphs(), "count");
 }
 
-QTEST_MAIN(TstQNComboEdit)
+QTEST_MAIN(tst_QNComboEdit)
 #include "tst_qncomboedit.moc"

@@ -33,7 +33,7 @@ struct Form
 
 } // namespace
 
-class TstQNDateEdit : public QObject
+class tst_QNDateEdit : public QObject
 {
     Q_OBJECT
 
@@ -53,7 +53,7 @@ private slots:
     void hints();
 };
 
-void TstQNDateEdit::newEdit()
+void tst_QNDateEdit::newEdit()
 {
     TQNDateEdit edit;
     QCOMPARE(edit.dateFormat(), QStringLiteral("DD/MM/YYYY"));
@@ -75,7 +75,7 @@ void TstQNDateEdit::newEdit()
     QVERIFY(!custom.checkOnExit());
 }
 
-void TstQNDateEdit::twoDigitYears()
+void tst_QNDateEdit::twoDigitYears()
 {
     TQNDateEdit edit;
     edit.setDate(QDate(2024, 3, 15));
@@ -88,7 +88,7 @@ void TstQNDateEdit::twoDigitYears()
     QCOMPARE(edit.editMask(), QStringLiteral("!99/99/99;1;_"));
 }
 
-void TstQNDateEdit::readingAndWriting_data()
+void tst_QNDateEdit::readingAndWriting_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("defaultToday");
@@ -100,7 +100,7 @@ void TstQNDateEdit::readingAndWriting_data()
     QTest::newRow("31 February, default today") << "31/02/2024" << true << QDate(2024, 5, 20);
 }
 
-void TstQNDateEdit::readingAndWriting()
+void tst_QNDateEdit::readingAndWriting()
 {
     QFETCH(QString, text);
     QFETCH(bool, defaultToday);
@@ -111,7 +111,7 @@ void TstQNDateEdit::readingAndWriting()
     QTEST(edit.date(), "date");
 }
 
-void TstQNDateEdit::typedDate()
+void tst_QNDateEdit::typedDate()
 {
     Form form;
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
@@ -130,7 +130,7 @@ void TstQNDateEdit::typedDate()
     QCOMPARE(edit.text(), QStringLiteral("  /  /    "));
 }
 
-void TstQNDateEdit::keys_data()
+void tst_QNDateEdit::keys_data()
 {
     QTest::addColumn<QString>("start");
     QTest::addColumn<int>("key");
@@ -147,7 +147,7 @@ void TstQNDateEdit::keys_data()
     QTest::newRow("main keyboard +") << "31/01/2024" << int(Qt::Key_Plus) << Qt::KeyboardModifiers() << "31/01/2024";
 }
 
-void TstQNDateEdit::keys()
+void tst_QNDateEdit::keys()
 {
     QFETCH(QString, start);
     QFETCH(int, key);
@@ -164,7 +164,7 @@ void TstQNDateEdit::keys()
     QTEST(edit.text(), "result");
 }
 
-void TstQNDateEdit::leavingAnInvalidDate()
+void tst_QNDateEdit::leavingAnInvalidDate()
 {
     ShownMessages shown;
     Form form;
@@ -192,7 +192,7 @@ void TstQNDateEdit::leavingAnInvalidDate()
     QCOMPARE(changes.size(), 0);
 }
 
-void TstQNDateEdit::leavingWithoutCheck()
+void tst_QNDateEdit::leavingWithoutCheck()
 {
     const ShownMessages shown;
     Form form;
@@ -207,7 +207,7 @@ void TstQNDateEdit::leavingWithoutCheck()
     QVERIFY(shown.texts.isEmpty());
 }
 
-void TstQNDateEdit::dropDownCalendar()
+void tst_QNDateEdit::dropDownCalendar()
 {
     const QNClock::Fixed clock(kNow);
     Form form;
@@ -235,7 +235,7 @@ void TstQNDateEdit::dropDownCalendar()
     QCOMPARE(edit.date(), QDate(2024, 6, 3));
 }
 
-void TstQNDateEdit::refusedCalendarValue()
+void tst_QNDateEdit::refusedCalendarValue()
 {
     Form form;
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
@@ -259,7 +259,7 @@ void TstQNDateEdit::refusedCalendarValue()
     QCOMPARE(edit.date(), QDate(2024, 1, 12));
 }
 
-void TstQNDateEdit::dialogStyle()
+void tst_QNDateEdit::dialogStyle()
 {
     Form form;
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
@@ -281,7 +281,7 @@ void TstQNDateEdit::dialogStyle()
     QCOMPARE(form.window.focusWidget(), &edit);
 }
 
-void TstQNDateEdit::hints()
+void tst_QNDateEdit::hints()
 {
     TQNDateEdit edit;
     edit.setCalendarHints({ QStringLiteral("Ano anterior"), QStringLiteral("Mês anterior"), QString(),
@@ -293,5 +293,5 @@ void TstQNDateEdit::hints()
     QCOMPARE(header.button(QNCalendarHeader::NextYear)->toolTip(), QStringLiteral("Próximo ano"));
 }
 
-QTEST_MAIN(TstQNDateEdit)
+QTEST_MAIN(tst_QNDateEdit)
 #include "tst_qndateedit.moc"

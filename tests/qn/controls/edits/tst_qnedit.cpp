@@ -28,7 +28,7 @@ void fillStates(MemTable &table)
 
 } // namespace
 
-class TstQNEdit : public QObject
+class tst_QNEdit : public QObject
 {
     Q_OBJECT
 
@@ -44,7 +44,7 @@ private slots:
     void arrowsAndEnterMoveTheFocus();
 };
 
-void TstQNEdit::newEdit()
+void tst_QNEdit::newEdit()
 {
     TQNEdit edit;
     QCOMPARE(edit.editType(), etDefault);
@@ -56,7 +56,7 @@ void TstQNEdit::newEdit()
     QCOMPARE(edit.font().family(), QStringLiteral("Courier New"));
 }
 
-void TstQNEdit::documentTypes_data()
+void tst_QNEdit::documentTypes_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("mask");
@@ -85,7 +85,7 @@ void TstQNEdit::documentTypes_data()
                                << "11987654321";
 }
 
-void TstQNEdit::documentTypes()
+void tst_QNEdit::documentTypes()
 {
     QFETCH(int, type);
     QFETCH(QString, typed);
@@ -99,7 +99,7 @@ void TstQNEdit::documentTypes()
     QTEST(edit.storedText(), "stored");
 }
 
-void TstQNEdit::defaultTypeKeepsTheMask()
+void tst_QNEdit::defaultTypeKeepsTheMask()
 {
     TQNEdit edit;
     edit.setEditType(etCNPJ);
@@ -111,7 +111,7 @@ void TstQNEdit::defaultTypeKeepsTheMask()
     QCOMPARE(edit.text(), QStringLiteral("12345"));
 }
 
-void TstQNEdit::stateLengths_data()
+void tst_QNEdit::stateLengths_data()
 {
     QTest::addColumn<QString>("uf");
     QTest::addColumn<int>("length");
@@ -128,7 +128,7 @@ void TstQNEdit::stateLengths_data()
     QTest::newRow("empty") << "" << 9;
 }
 
-void TstQNEdit::stateLengths()
+void tst_QNEdit::stateLengths()
 {
     QFETCH(QString, uf);
     TQNEdit edit;
@@ -139,7 +139,7 @@ void TstQNEdit::stateLengths()
     QTEST(int(edit.text().size()), "length");
 }
 
-void TstQNEdit::registrationMaskText()
+void tst_QNEdit::registrationMaskText()
 {
     TQNEdit edit;
     edit.setFieldMaskInscEstStr(QStringLiteral("999.999.999.999"));
@@ -153,7 +153,7 @@ void TstQNEdit::registrationMaskText()
     QVERIFY(edit.editMask().isEmpty());
 }
 
-void TstQNEdit::followsTheDatasetFields()
+void tst_QNEdit::followsTheDatasetFields()
 {
     MemTable states;
     fillStates(states);
@@ -191,7 +191,7 @@ void TstQNEdit::followsTheDatasetFields()
     QCOMPARE(scrolls, QStringList{ QStringLiteral("own handler") });
 }
 
-void TstQNEdit::arrowsAndEnterMoveTheFocus()
+void tst_QNEdit::arrowsAndEnterMoveTheFocus()
 {
     QWidget form;
     auto *first = new QLineEdit(&form);
@@ -213,5 +213,5 @@ void TstQNEdit::arrowsAndEnterMoveTheFocus()
     QVERIFY(last->hasFocus());
 }
 
-QTEST_MAIN(TstQNEdit)
+QTEST_MAIN(tst_QNEdit)
 #include "tst_qnedit.moc"

@@ -53,7 +53,7 @@ struct Form
 
 } // namespace
 
-class TstQNExitCheck : public QObject
+class tst_QNExitCheck : public QObject
 {
     Q_OBJECT
 
@@ -63,7 +63,7 @@ private slots:
     void checkBeforePost();
 };
 
-void TstQNExitCheck::failedExitTakesTheFocusBackOnce()
+void tst_QNExitCheck::failedExitTakesTheFocusBackOnce()
 {
     ShownMessages shown;
     Form form;
@@ -90,7 +90,7 @@ void TstQNExitCheck::failedExitTakesTheFocusBackOnce()
     QCOMPARE(shown.texts.size(), 1);
 }
 
-void TstQNExitCheck::windowSwitchIsNoExit()
+void tst_QNExitCheck::windowSwitchIsNoExit()
 {
     const QFocusEvent windowSwitch(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
     const QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
@@ -100,7 +100,7 @@ void TstQNExitCheck::windowSwitchIsNoExit()
     QVERIFY(QNExitCheck::LeavesControl(click));
 }
 
-void TstQNExitCheck::checkBeforePost()
+void tst_QNExitCheck::checkBeforePost()
 {
     ShownMessages shown;
     Form form;
@@ -130,5 +130,5 @@ void TstQNExitCheck::checkBeforePost()
     QCOMPARE(shown.texts.size(), 2);
 }
 
-QTEST_MAIN(TstQNExitCheck)
+QTEST_MAIN(tst_QNExitCheck)
 #include "tst_qnexitcheck.moc"

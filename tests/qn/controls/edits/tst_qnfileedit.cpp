@@ -52,7 +52,7 @@ void drop(QWidget &target, const QStringList &files)
 
 } // namespace
 
-class TstQNFileEdit : public QObject
+class tst_QNFileEdit : public QObject
 {
     Q_OBJECT
 
@@ -74,7 +74,7 @@ private:
     QString m_file;
 };
 
-void TstQNFileEdit::init()
+void tst_QNFileEdit::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("my icons")));
@@ -82,7 +82,7 @@ void TstQNFileEdit::init()
     touch(m_file);
 }
 
-void TstQNFileEdit::newEdit()
+void tst_QNFileEdit::newEdit()
 {
     TQNFilenameEdit edit;
     QCOMPARE(edit.glyphKind(), gkDefault);
@@ -93,7 +93,7 @@ void TstQNFileEdit::newEdit()
     QVERIFY(!edit.acceptDrops());
 }
 
-void TstQNFileEdit::fileNameReadAndWritten()
+void tst_QNFileEdit::fileNameReadAndWritten()
 {
     TQNFilenameEdit edit;
     edit.setFileName(m_file);
@@ -109,7 +109,7 @@ void TstQNFileEdit::fileNameReadAndWritten()
     QVERIFY(edit.LongName().isEmpty());
 }
 
-void TstQNFileEdit::invalidNameRaises()
+void tst_QNFileEdit::invalidNameRaises()
 {
     TQNFilenameEdit edit;
     edit.setStoredText(QStringLiteral("kept"));
@@ -122,7 +122,7 @@ void TstQNFileEdit::invalidNameRaises()
     QCOMPARE(edit.text(), QStringLiteral("kept"));
 }
 
-void TstQNFileEdit::dialogOpensOnTheTypedFile()
+void tst_QNFileEdit::dialogOpensOnTheTypedFile()
 {
     Opened opened;
     const QString other = m_dir->filePath(QStringLiteral("other.ico"));
@@ -138,7 +138,7 @@ void TstQNFileEdit::dialogOpensOnTheTypedFile()
     QCOMPARE(edit.initialDir(), m_dir->path());
 }
 
-void TstQNFileEdit::dialogOpensOnTheProgramOfACommandLine()
+void tst_QNFileEdit::dialogOpensOnTheProgramOfACommandLine()
 {
     Opened opened;
     QNFileEdit::ScopedDialogRunner runner(answer(opened, QString()));
@@ -149,7 +149,7 @@ void TstQNFileEdit::dialogOpensOnTheProgramOfACommandLine()
     QCOMPARE(opened.selected, QStringLiteral("app.ico"));
 }
 
-void TstQNFileEdit::folderThatDoesNotExist()
+void tst_QNFileEdit::folderThatDoesNotExist()
 {
     Opened opened;
     QNFileEdit::ScopedDialogRunner runner(answer(opened, QString()));
@@ -161,7 +161,7 @@ void TstQNFileEdit::folderThatDoesNotExist()
     QCOMPARE(opened.selected, QStringLiteral("base.fdb"));
 }
 
-void TstQNFileEdit::cancelledDialogLeavesTheText()
+void tst_QNFileEdit::cancelledDialogLeavesTheText()
 {
     Opened opened;
     QNFileEdit::ScopedDialogRunner runner(answer(opened, QString()));
@@ -176,7 +176,7 @@ void TstQNFileEdit::cancelledDialogLeavesTheText()
     QCOMPARE(afterDialog, 0);
 }
 
-void TstQNFileEdit::afterDialogMayCancel()
+void tst_QNFileEdit::afterDialogMayCancel()
 {
     Opened opened;
     QNFileEdit::ScopedDialogRunner runner(answer(opened, m_file));
@@ -198,7 +198,7 @@ void TstQNFileEdit::afterDialogMayCancel()
     QCOMPARE(dialogs, 0);
 }
 
-void TstQNFileEdit::droppedFiles()
+void tst_QNFileEdit::droppedFiles()
 {
     const QStringList files{ m_dir->filePath(QStringLiteral("a.txt")), m_dir->filePath(QStringLiteral("b.txt")),
                              m_dir->filePath(QStringLiteral("c.txt")) };
@@ -221,7 +221,7 @@ void TstQNFileEdit::droppedFiles()
     QCOMPARE(edit.Dialog().fileMode(), QFileDialog::ExistingFiles);
 }
 
-void TstQNFileEdit::filters()
+void tst_QNFileEdit::filters()
 {
     QCOMPARE(QNFileEdit::NameFilters(QStringLiteral("Icones|*.ico")), QStringList{ QStringLiteral("Icones (*.ico)") });
     QCOMPARE(QNFileEdit::NameFilters(QStringLiteral("Imagens|*.bmp;*.jpg|Todos|*.*")),
@@ -235,5 +235,5 @@ void TstQNFileEdit::filters()
     QCOMPARE(edit.Dialog().nameFilters().size(), 2);
 }
 
-QTEST_MAIN(TstQNFileEdit)
+QTEST_MAIN(tst_QNFileEdit)
 #include "tst_qnfileedit.moc"

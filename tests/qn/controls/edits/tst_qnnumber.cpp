@@ -42,7 +42,7 @@ void type(TQNCustomNumEdit &edit, const QString &keys)
 
 } // namespace
 
-class TstQNNumber : public QObject
+class tst_QNNumber : public QObject
 {
     Q_OBJECT
 
@@ -79,30 +79,30 @@ private:
 };
 
 // Every test runs under the machine's locale and under one with a decimal point.
-void TstQNNumber::initTestCase_data()
+void tst_QNNumber::initTestCase_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::newRow("machine") << QLocale();
     QTest::newRow("C") << QLocale::c();
 }
 
-void TstQNNumber::initTestCase()
+void tst_QNNumber::initTestCase()
 {
     m_machineLocale = QLocale();
 }
 
-void TstQNNumber::init()
+void tst_QNNumber::init()
 {
     QFETCH_GLOBAL(QLocale, locale);
     QLocale::setDefault(locale);
 }
 
-void TstQNNumber::cleanup()
+void tst_QNNumber::cleanup()
 {
     QLocale::setDefault(m_machineLocale);
 }
 
-void TstQNNumber::cleanNumberText_data()
+void tst_QNNumber::cleanNumberText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("clean");
@@ -118,13 +118,13 @@ void TstQNNumber::cleanNumberText_data()
                                 << "+5";
 }
 
-void TstQNNumber::cleanNumberText()
+void tst_QNNumber::cleanNumberText()
 {
     QFETCH(QString, text);
     QTEST(CleanNumberText(text), "clean");
 }
 
-void TstQNNumber::limitToRange_data()
+void tst_QNNumber::limitToRange_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<double>("minValue");
@@ -140,7 +140,7 @@ void TstQNNumber::limitToRange_data()
     QTest::newRow("crossed bounds") << 7.0 << 10.0 << 2.0 << 7.0;
 }
 
-void TstQNNumber::limitToRange()
+void tst_QNNumber::limitToRange()
 {
     QFETCH(double, value);
     QFETCH(double, minValue);
@@ -148,7 +148,7 @@ void TstQNNumber::limitToRange()
     QTEST(LimitToRange(value, minValue, maxValue), "limited");
 }
 
-void TstQNNumber::groupThousands_data()
+void tst_QNNumber::groupThousands_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("grouping");
@@ -160,14 +160,14 @@ void TstQNNumber::groupThousands_data()
     QTest::newRow("exponent") << "12345E3" << true << "12.345E3";
 }
 
-void TstQNNumber::groupThousands()
+void tst_QNNumber::groupThousands()
 {
     QFETCH(QString, text);
     QFETCH(bool, grouping);
     QTEST(GroupThousands(text, grouping), "grouped");
 }
 
-void TstQNNumber::validText_data()
+void tst_QNNumber::validText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("decimals");
@@ -188,7 +188,7 @@ void TstQNNumber::validText_data()
     QTest::newRow("two signs") << "1-2" << 2 << 0.0 << 0.0 << false;
 }
 
-void TstQNNumber::validText()
+void tst_QNNumber::validText()
 {
     QFETCH(QString, text);
     QFETCH(int, decimals);
@@ -197,7 +197,7 @@ void TstQNNumber::validText()
     QTEST(IsValidNumberText(text, unsigned(decimals), minValue, maxValue), "valid");
 }
 
-void TstQNNumber::newEdits()
+void tst_QNNumber::newEdits()
 {
     TQNCalcEdit calc;
     QCOMPARE(calc.displayAlignment(), Qt::AlignRight);
@@ -219,7 +219,7 @@ void TstQNNumber::newEdits()
     QCOMPARE(number.font().family(), QStringLiteral("Courier New"));
 }
 
-void TstQNNumber::displayText_data()
+void tst_QNNumber::displayText_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<double>("value");
@@ -229,7 +229,7 @@ void TstQNNumber::displayText_data()
     QTest::newRow("no format") << "" << 1234.5 << "1234,5";
 }
 
-void TstQNNumber::displayText()
+void tst_QNNumber::displayText()
 {
     QFETCH(QString, format);
     QFETCH(double, value);
@@ -240,7 +240,7 @@ void TstQNNumber::displayText()
     QCOMPARE(edit.text(), QStringLiteral("1234,5"));
 }
 
-void TstQNNumber::writingText_data()
+void tst_QNNumber::writingText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("value");
@@ -251,7 +251,7 @@ void TstQNNumber::writingText_data()
     QTest::newRow("rounded to the decimals") << "2,345" << 2.35 << "2,35";
 }
 
-void TstQNNumber::writingText()
+void tst_QNNumber::writingText()
 {
     QFETCH(QString, text);
     TQNCalcEdit edit;
@@ -261,7 +261,7 @@ void TstQNNumber::writingText()
     QVERIFY_THROWS_EXCEPTION(Exception, edit.setStoredText(QStringLiteral("1-2")));
 }
 
-void TstQNNumber::typedKeys_data()
+void tst_QNNumber::typedKeys_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<int>("decimals");
@@ -276,7 +276,7 @@ void TstQNNumber::typedKeys_data()
     QTest::newRow("letters refused") << "1a2" << 2 << 0.0 << 0.0 << "12";
 }
 
-void TstQNNumber::typedKeys()
+void tst_QNNumber::typedKeys()
 {
     QFETCH(QString, keys);
     QFETCH(int, decimals);
@@ -292,7 +292,7 @@ void TstQNNumber::typedKeys()
     QTEST(edit.text(), "text");
 }
 
-void TstQNNumber::groupedWhileTyping()
+void tst_QNNumber::groupedWhileTyping()
 {
     Form form;
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
@@ -311,7 +311,7 @@ void TstQNNumber::groupedWhileTyping()
     QCOMPARE(edit.text(), QStringLiteral("1.234.567,5"));
 }
 
-void TstQNNumber::leavingBringsIntoRange()
+void tst_QNNumber::leavingBringsIntoRange()
 {
     Form form;
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
@@ -327,7 +327,7 @@ void TstQNNumber::leavingBringsIntoRange()
     QCOMPARE(edit.asInteger(), 100);
 }
 
-void TstQNNumber::leavingOutOfRangeWithCheck()
+void tst_QNNumber::leavingOutOfRangeWithCheck()
 {
     ShownMessages shown;
     Form form;
@@ -349,7 +349,7 @@ void TstQNNumber::leavingOutOfRangeWithCheck()
     QCOMPARE(shown.texts.size(), 2);
 }
 
-void TstQNNumber::pasteThatIsNoNumberIsUndone()
+void tst_QNNumber::pasteThatIsNoNumberIsUndone()
 {
     Form form;
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
@@ -368,7 +368,7 @@ void TstQNNumber::pasteThatIsNoNumberIsUndone()
     QCOMPARE(edit.value(), 123.5);
 }
 
-void TstQNNumber::unreadableTextKeepsTheLastValue()
+void tst_QNNumber::unreadableTextKeepsTheLastValue()
 {
     TQNCalcEdit edit;
     edit.setMinValue(5);
@@ -378,7 +378,7 @@ void TstQNNumber::unreadableTextKeepsTheLastValue()
     QCOMPARE(edit.value(), 42.0);
 }
 
-void TstQNNumber::enterAndArrowsMoveTheFocus()
+void tst_QNNumber::enterAndArrowsMoveTheFocus()
 {
     QDialog dialog;
     auto *first = new QLineEdit(&dialog);
@@ -404,7 +404,7 @@ void TstQNNumber::enterAndArrowsMoveTheFocus()
     QVERIFY(last->hasFocus());
 }
 
-void TstQNNumber::escapeRestoresTheValue()
+void tst_QNNumber::escapeRestoresTheValue()
 {
     Form form;
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
@@ -419,5 +419,5 @@ void TstQNNumber::escapeRestoresTheValue()
     QCOMPARE(edit.selectedText(), QStringLiteral("7"));
 }
 
-QTEST_MAIN(TstQNNumber)
+QTEST_MAIN(tst_QNNumber)
 #include "tst_qnnumber.moc"

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QtTest>
 
-class TestQNSpeedButton : public QObject
+class tst_QNSpeedButton : public QObject
 {
     Q_OBJECT
 
@@ -166,5 +166,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQNSpeedButton)
+QTEST_MAIN(tst_QNSpeedButton)
 #include "tst_qnspeedbutton.moc"

@@ -27,7 +27,7 @@ std::unique_ptr<QChart> makeChart()
 
 } // namespace
 
-class TestQNChartPreview : public QObject
+class tst_QNChartPreview : public QObject
 {
     Q_OBJECT
 
@@ -180,5 +180,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQNChartPreview)
+QTEST_MAIN(tst_QNChartPreview)
 #include "tst_qnchartpreview.moc"

@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-class TestQNColorPanel : public QObject
+class tst_QNColorPanel : public QObject
 {
     Q_OBJECT
 
@@ -99,5 +99,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQNColorPanel)
+QTEST_MAIN(tst_QNColorPanel)
 #include "tst_qncolorpanel.moc"

@@ -21,7 +21,7 @@ QByteArray pngBytes(int width, int height)
 
 } // namespace
 
-class TestQNImageMapper : public QObject
+class tst_QNImageMapper : public QObject
 {
     Q_OBJECT
 
@@ -137,5 +137,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQNImageMapper)
+QTEST_MAIN(tst_QNImageMapper)
 #include "tst_qnimagemapper.moc"

@@ -62,7 +62,7 @@ QStringList enabledActions(const BoundMapper &m)
 
 } // namespace
 
-class TestQNImageMapperMapping : public QObject
+class tst_QNImageMapperMapping : public QObject
 {
     Q_OBJECT
 
@@ -376,5 +376,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQNImageMapperMapping)
+QTEST_MAIN(tst_QNImageMapperMapping)
 #include "tst_qnimagemappermapping.moc"

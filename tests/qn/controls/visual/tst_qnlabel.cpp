@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-class TestQNLabel : public QObject
+class tst_QNLabel : public QObject
 {
     Q_OBJECT
 
@@ -134,5 +134,5 @@ private:
     QList<QUrl> m_opened;
 };
 
-QTEST_MAIN(TestQNLabel)
+QTEST_MAIN(tst_QNLabel)
 #include "tst_qnlabel.moc"

@@ -34,7 +34,7 @@ QList<int> spans(const TQNOutlookBar &bar)
 
 } // namespace
 
-class TestQNOutlookBar : public QObject
+class tst_QNOutlookBar : public QObject
 {
     Q_OBJECT
 
@@ -295,5 +295,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQNOutlookBar)
+QTEST_MAIN(tst_QNOutlookBar)
 #include "tst_qnoutlookbar.moc"

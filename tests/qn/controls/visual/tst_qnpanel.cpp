@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QtTest>
 
-class TestQNPanel : public QObject
+class tst_QNPanel : public QObject
 {
     Q_OBJECT
 
@@ -68,5 +68,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQNPanel)
+QTEST_MAIN(tst_QNPanel)
 #include "tst_qnpanel.moc"

@@ -34,7 +34,7 @@ struct Tree
 
 } // namespace
 
-class TestQNSearchcxTreeList : public QObject
+class tst_QNSearchcxTreeList : public QObject
 {
     Q_OBJECT
 
@@ -111,5 +111,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQNSearchcxTreeList)
+QTEST_MAIN(tst_QNSearchcxTreeList)
 #include "tst_qnsearchcxtreelist.moc"

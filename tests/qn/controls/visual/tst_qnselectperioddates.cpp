@@ -25,7 +25,7 @@ QDateTime dayEnd(int d, int m, int y)
 
 } // namespace
 
-class TestQNSelectPeriodDates : public QObject
+class tst_QNSelectPeriodDates : public QObject
 {
     Q_OBJECT
 
@@ -169,5 +169,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQNSelectPeriodDates)
+QTEST_MAIN(tst_QNSelectPeriodDates)
 #include "tst_qnselectperioddates.moc"
