@@ -73,6 +73,19 @@ void tst_SearchProperties::searchesAndTheirForms()
     TQNSearchDialogEX search;
     PropertyCheck::readWrite(search, "SQLSearch", QStringList{ u"SELECT * FROM CLIENTE"_s },
                              [&] { return search.getSQLSearch(); });
+    TFieldSearchSQL field;
+    field.FieldSearchName = u"NOME"_s;
+    PropertyCheck::readWrite(search, "FieldsSearchSQL", QVariant::fromValue(TFieldsSearchSQL{ field }),
+                             [&] { return QVariant::fromValue(search.fieldsSearchSQL()); });
+    TParamSearchSQL param;
+    param.ParamSearchName = u"EMPRESA"_s;
+    PropertyCheck::readWrite(search, "ParamsSearchSQL", QVariant::fromValue(TParamsSearchSQL{ param }),
+                             [&] { return QVariant::fromValue(search.paramsSearchSQL()); });
+    TFieldFilter filterField;
+    filterField.FieldName = u"CIDADE"_s;
+    QVERIFY(search.setProperty("FieldsFilterSearchSQL", QVariant::fromValue(TFieldsFilterSearchSQL{ filterField })));
+    QCOMPARE(search.fieldsFilterSearchSQL().size(), 1);
+    QCOMPARE(search.property("FieldsFilterSearchSQL").value<TFieldsFilterSearchSQL>()[0].FieldName, u"CIDADE"_s);
 
     TFQNSearchDialogExView view;
     PropertyCheck::readWrite(view, "loading", true, [&] { return view.loading(); });
