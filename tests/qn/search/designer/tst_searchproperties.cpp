@@ -7,6 +7,7 @@
 #include "qn/search/designer/QNSearchDialogExEditor.h"
 #include "qn/search/designer/QNSearchDialogFactory.h"
 #include "qn/search/designer/QNStoreEditsCfgEX.h"
+#include "qn/search/runtime/QNExportDataSelector.h"
 #include "qn/search/runtime/QNSaveFormInfo.h"
 #include "qn/search/runtime/QNSearchDialogDataCDS.h"
 #include "qn/search/runtime/QNSearchDialogEX.h"
@@ -95,6 +96,15 @@ void tst_SearchProperties::searchesAndTheirForms()
     TFQNSearchDialogExEditor editor;
     PropertyCheck::readWrite(editor, "SearchDlg", QVariant::fromValue(&search),
                              [&] { return QVariant::fromValue(editor.SearchDlg()); });
+
+    // Items: assignment copies the list.
+    TQNExportDataSelector selector;
+    TExportCollection items;
+    items.Add().ExportName = u"Clientes"_s;
+    QVERIFY(selector.setProperty("Items", QVariant::fromValue(items)));
+    items.clear();
+    QCOMPARE(selector.items().count(), 1);
+    QCOMPARE(selector.property("Items").value<TExportCollection>()[0].ExportName, u"Clientes"_s);
 }
 
 // The flag set is registered: component text names its values.
