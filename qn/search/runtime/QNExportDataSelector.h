@@ -38,6 +38,7 @@ public:
 private:
     QList<TExportItem> m_items;
 };
+Q_DECLARE_METATYPE(TExportCollection)
 
 // Lists the datasets a screen can export, makes an action and a menu entry or
 // toolbar button for each, and runs the export dialog on the dataset of the
@@ -47,6 +48,7 @@ private:
 class TQNExportDataSelector : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(TExportCollection Items READ items WRITE setItems)
 
 public:
     using BeforeExecuteExport = std::function<void(TQNExportDataSelector *sender, const QString &exportName)>;
@@ -55,6 +57,7 @@ public:
     ~TQNExportDataSelector() override;
 
     TExportCollection &Items() { return m_items; }
+    const TExportCollection &items() const { return m_items; }
     void setItems(const TExportCollection &items) { m_items = items; }
     void setOnBeforeExecuteExport(BeforeExecuteExport handler) { m_onBeforeExecuteExport = std::move(handler); }
 

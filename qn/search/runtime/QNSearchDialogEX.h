@@ -19,6 +19,9 @@ class Field;
 class TQNSearchDialogEX : public TQNSearchDialog
 {
     Q_OBJECT
+    Q_PROPERTY(TFieldsFilterSearchSQL FieldsFilterSearchSQL READ fieldsFilterSearchSQL WRITE setFieldsFilterSearchSQL)
+    Q_PROPERTY(TFieldsSearchSQL FieldsSearchSQL READ fieldsSearchSQL WRITE setFieldsSearchSQL)
+    Q_PROPERTY(TParamsSearchSQL ParamsSearchSQL READ paramsSearchSQL WRITE setParamsSearchSQL)
     Q_PROPERTY(QStringList SQLSearch READ getSQLSearch WRITE setSQLSearch)
 
 public:
@@ -35,8 +38,14 @@ public:
     ~TQNSearchDialogEX() override;
 
     TFieldsFilterSearchSQL &FieldsFilterSearchSQL() { return m_fieldsFilter; }
+    const TFieldsFilterSearchSQL &fieldsFilterSearchSQL() const { return m_fieldsFilter; }
+    void setFieldsFilterSearchSQL(const TFieldsFilterSearchSQL &fields) { m_fieldsFilter = fields; }
     TFieldsSearchSQL &FieldsSearchSQL() { return m_fields; }
+    const TFieldsSearchSQL &fieldsSearchSQL() const { return m_fields; }
+    void setFieldsSearchSQL(const TFieldsSearchSQL &fields) { m_fields = fields; }
     TParamsSearchSQL &ParamsSearchSQL() { return m_params; }
+    const TParamsSearchSQL &paramsSearchSQL() const { return m_params; }
+    void setParamsSearchSQL(const TParamsSearchSQL &params) { m_params = params; }
     QStringList &SQLSearch() { return m_sqlSearch; }
     const TOnReplaceVarSystem &onReplaceVarSystem() const { return m_onReplaceVarSystem; }
     void setOnReplaceVarSystem(TOnReplaceVarSystem handler) { m_onReplaceVarSystem = std::move(handler); }

@@ -39,6 +39,7 @@ struct TParamSearchSQL
     friend bool operator==(const TParamSearchSQL &, const TParamSearchSQL &) = default;
 };
 using TParamsSearchSQL = QList<TParamSearchSQL>;
+Q_DECLARE_METATYPE(TParamSearchSQL)
 
 // One column of the search's result; the list's order is the grid's.
 struct TFieldSearchSQL
@@ -58,6 +59,7 @@ struct TFieldSearchSQL
     friend bool operator==(const TFieldSearchSQL &, const TFieldSearchSQL &) = default;
 };
 using TFieldsSearchSQL = QList<TFieldSearchSQL>;
+Q_DECLARE_METATYPE(TFieldSearchSQL)
 using TFieldsFilterSearchSQL = TFieldsFilter;
 
 // The data type a parameter takes; Variant parameters are pasted into the

@@ -7,6 +7,7 @@
 #include "qn/search/designer/QNSearchDialogExEditor.h"
 #include "qn/search/designer/QNSearchDialogFactory.h"
 #include "qn/search/designer/QNStoreEditsCfgEX.h"
+#include "qn/search/runtime/QNExportDataSelector.h"
 #include "qn/search/runtime/QNSaveFormInfo.h"
 #include "qn/search/runtime/QNSearchDialogDataCDS.h"
 #include "qn/search/runtime/QNSearchDialogEX.h"
@@ -73,6 +74,19 @@ void tst_SearchProperties::searchesAndTheirForms()
     TQNSearchDialogEX search;
     PropertyCheck::readWrite(search, "SQLSearch", QStringList{ u"SELECT * FROM CLIENTE"_s },
                              [&] { return search.getSQLSearch(); });
+    TFieldSearchSQL field;
+    field.FieldSearchName = u"NOME"_s;
+    PropertyCheck::readWrite(search, "FieldsSearchSQL", QVariant::fromValue(TFieldsSearchSQL{ field }),
+                             [&] { return QVariant::fromValue(search.fieldsSearchSQL()); });
+    TParamSearchSQL param;
+    param.ParamSearchName = u"EMPRESA"_s;
+    PropertyCheck::readWrite(search, "ParamsSearchSQL", QVariant::fromValue(TParamsSearchSQL{ param }),
+                             [&] { return QVariant::fromValue(search.paramsSearchSQL()); });
+    TFieldFilter filterField;
+    filterField.FieldName = u"CIDADE"_s;
+    QVERIFY(search.setProperty("FieldsFilterSearchSQL", QVariant::fromValue(TFieldsFilterSearchSQL{ filterField })));
+    QCOMPARE(search.fieldsFilterSearchSQL().size(), 1);
+    QCOMPARE(search.property("FieldsFilterSearchSQL").value<TFieldsFilterSearchSQL>()[0].FieldName, u"CIDADE"_s);
 
     TFQNSearchDialogExView view;
     PropertyCheck::readWrite(view, "loading", true, [&] { return view.loading(); });
@@ -82,6 +96,15 @@ void tst_SearchProperties::searchesAndTheirForms()
     TFQNSearchDialogExEditor editor;
     PropertyCheck::readWrite(editor, "SearchDlg", QVariant::fromValue(&search),
                              [&] { return QVariant::fromValue(editor.SearchDlg()); });
+
+    // Items: assignment copies the list.
+    TQNExportDataSelector selector;
+    TExportCollection items;
+    items.Add().ExportName = u"Clientes"_s;
+    QVERIFY(selector.setProperty("Items", QVariant::fromValue(items)));
+    items.clear();
+    QCOMPARE(selector.items().count(), 1);
+    QCOMPARE(selector.property("Items").value<TExportCollection>()[0].ExportName, u"Clientes"_s);
 }
 
 // The flag set is registered: component text names its values.
