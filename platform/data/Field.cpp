@@ -183,7 +183,7 @@ QVariant Field::value() const
     return storedValue();
 }
 
-const QVariant &Field::storedValue() const
+QVariant Field::storedValue() const
 {
     return m_dataSet->storedValue(*this);
 }
