@@ -257,6 +257,7 @@ void DataSet::openRows()
 void DataSet::discardRecords()
 {
     m_records.clear();
+    recordsMoved();
     m_rowStore.clear();
     m_rowOfId.clear();
     m_rowOfIdValid = false;
@@ -274,6 +275,7 @@ void DataSet::reloadRows(bool keepPosition)
     const RecordId keptId = m_current >= 0 ? m_records[m_current].id : 0;
     const int keptRow = m_current;
     m_records.clear();
+    recordsMoved();
     m_rowOfIdValid = false;
     m_readRow = -1;
     closeCursor();
@@ -369,6 +371,7 @@ void DataSet::releasePassedRows()
     if (!m_forwardOnly || m_current <= 0 || isEditing())
         return;
     m_records.erase(m_records.begin(), m_records.begin() + m_current);
+    recordsMoved();
     m_releasedRows += m_current;
     m_current = 0;
     m_readRow = -1;
@@ -445,10 +448,10 @@ DataSet::Record *DataSet::activeRecord()
     if (m_recordOverride)
         return m_recordOverride;
     if (m_readRow >= 0 && !(m_state == DataSetState::Edit && m_readRow == m_current))
-        return &m_records[m_readRow];
+        return &recordAt(m_readRow);
     if (isEditing())
         return &m_editRecord;
-    return m_current >= 0 ? &m_records[m_current] : nullptr;
+    return m_current >= 0 ? &recordAt(m_current) : nullptr;
 }
 
 QVariant DataSet::storedValue(const Field &field)
@@ -469,7 +472,7 @@ QVariant DataSet::fieldOldValue(const Field &field)
         if (m_state == DataSetState::Insert)
             return {};
         if (m_state == DataSetState::Edit)
-            return m_records[m_current].value(field.m_slot);
+            return recordAt(m_current).value(field.m_slot);
     }
     return storedValue(field);
 }
@@ -708,14 +711,17 @@ void DataSet::placeRecord(Record record, int from, int position)
         // Where the record goes when it leaves its row.
         Record old = std::move(m_records[from]);
         m_records.erase(m_records.begin() + from);
+        recordsMoved();
         const int to = qBound(0, placePostedRecord(record.data, from), fetchedRowCount());
         if (to == from) {
             m_records.insert(m_records.begin() + from, std::move(record));
+            recordsMoved();
             m_current = from;
             dataEvent(DataEvent::RecordChange);
             return;
         }
         m_records.insert(m_records.begin() + from, std::move(old));
+        recordsMoved();
         removeRow(from);
         position = to;
     } else {
@@ -723,6 +729,7 @@ void DataSet::placeRecord(Record record, int from, int position)
     }
     dataEvent(DataEvent::RowAboutToBeInserted, nullptr, position);
     m_records.insert(m_records.begin() + position, std::move(record));
+    recordsMoved();
     m_rowOfIdValid = false;
     m_readRow = -1;
     m_current = position;
@@ -733,6 +740,7 @@ void DataSet::removeRow(int row)
 {
     dataEvent(DataEvent::RowAboutToBeRemoved, nullptr, row);
     m_records.erase(m_records.begin() + row);
+    recordsMoved();
     m_rowOfIdValid = false;
     m_readRow = -1;
     fetchTo(row + 1);
@@ -821,6 +829,7 @@ void DataSet::first()
     if (m_forwardOnly && m_releasedRows > 0) {
         // The rows before are gone: read them again from the source.
         m_records.clear();
+        recordsMoved();
         m_rowOfIdValid = false;
         closeCursor();
         openCursor();

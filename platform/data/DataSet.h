@@ -373,9 +373,29 @@ private:
     // The record with its values in data, for editing.
     static Record ownedCopy(const Record &record);
     Record *activeRecord();
+    // m_records[row], remembered for the next call with the same row.
+    Record &recordAt(int row)
+    {
+        if (row != m_recordAtRow) {
+            m_recordAt = &m_records[std::size_t(row)];
+            m_recordAtRow = row;
+        }
+        return *m_recordAt;
+    }
+    // Forgets the record remembered: the records moved (erase, insert, clear).
+    void recordsMoved() { m_recordAtRow = -1; }
     // The value of field in the active record, as stored (a null QVariant
     // when there is none).
     QVariant storedValue(const Field &field);
+    // The cell of field's column in the active record when it is packed
+    // and of that kind, not NULL; else null (see PackedRow::cellOf).
+    const quint64 *packedCell(const Field &field, CellKind kind)
+    {
+        if (field.m_kind != FieldKind::Data)
+            return nullptr;
+        const Record *record = activeRecord();
+        return record ? record->packed.cellOf(field.m_slot, kind) : nullptr;
+    }
     QVariant fieldOldValue(const Field &field);
     void setFieldValue(Field &field, const QVariant &value);
     void calculate(Record &record);
@@ -419,6 +439,8 @@ private:
 
     RowStore m_rowStore; // declared before the records that share its blocks
     std::deque<Record> m_records;
+    Record *m_recordAt = nullptr; // see recordAt()
+    int m_recordAtRow = -1;
     mutable QHash<RecordId, int> m_rowOfId; // rebuilt on demand
     mutable bool m_rowOfIdValid = false;
     int m_current = -1;

@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 
-#include <bit>
 #include <cstring>
 #include <new>
 
@@ -24,6 +23,7 @@ struct Layout
 struct Block
 {
     int refs = 0;
+    int columns = 0;
     std::shared_ptr<const Layout> layout;
     std::vector<QVariant> variants; // of the Variant cells
     std::size_t capacity = 0;
@@ -55,6 +55,7 @@ Block *newBlock(std::shared_ptr<const Layout> layout)
     const std::size_t capacity = std::max(blockBytes, layout->maxRowBytes);
     void *memory = ::operator new(sizeof(Block) + capacity);
     auto *block = new (memory) Block;
+    block->columns = int(layout->columns.size());
     block->layout = std::move(layout);
     block->capacity = capacity;
     block->refs = 1;
@@ -132,12 +133,12 @@ void PackedRow::release()
 
 int PackedRow::columnCount() const
 {
-    return m_block ? int(m_block->layout->columns.size()) : 0;
+    return m_block ? m_block->columns : 0;
 }
 
 QVariant PackedRow::value(int column) const
 {
-    if (column < 0 || column >= columnCount())
+    if (!m_block || column < 0 || column >= m_block->columns)
         return {};
     const Layout &layout = *m_block->layout;
     const quint64 *row = wordsAt(m_block, m_offset);
@@ -161,8 +162,7 @@ QVariant PackedRow::value(int column) const
     case CellKind::Time:
         return QVariant(QTime::fromMSecsSinceStartOfDay(int(cell)));
     case CellKind::DateTime:
-        return QVariant(
-            QDateTime(QDate::fromJulianDay(qint32(cell >> 32)), QTime::fromMSecsSinceStartOfDay(int(quint32(cell)))));
+        return QVariant(dateTimeOf(cell));
     case CellKind::Bool:
         return QVariant(cell != 0);
     case CellKind::Text1252:
@@ -176,6 +176,22 @@ QVariant PackedRow::value(int column) const
         return m_block->variants[std::size_t(cell)];
     }
     return {};
+}
+
+const quint64 *PackedRow::cellOf(int column, CellKind kind) const
+{
+    if (!m_block || column < 0 || column >= m_block->columns)
+        return nullptr;
+    const Layout &layout = *m_block->layout;
+    const quint64 *row = wordsAt(m_block, m_offset);
+    if (layout.columns[std::size_t(column)].kind != kind || (row[column / 64] & (quint64(1) << (column % 64))))
+        return nullptr;
+    return row + layout.nullWords + column;
+}
+
+QDateTime PackedRow::dateTimeOf(quint64 cell)
+{
+    return QDateTime(QDate::fromJulianDay(qint32(cell >> 32)), QTime::fromMSecsSinceStartOfDay(int(quint32(cell))));
 }
 
 QVariantList PackedRow::values() const
@@ -218,11 +234,6 @@ void RowStore::clear()
         unref(std::exchange(m_block, nullptr));
 }
 
-unsigned char *RowStore::cellsOfOpenRow() const
-{
-    return m_block->bytes() + m_rowStart + m_layout->nullWords * sizeof(quint64);
-}
-
 void RowStore::beginRow()
 {
     Q_ASSERT(m_layout);
@@ -233,38 +244,9 @@ void RowStore::beginRow()
     m_rowStart = m_block->used;
     m_rowEnd = m_rowStart + m_layout->fixedBytes;
     m_variantsBefore = m_block->variants.size();
-    std::fill_n(wordsAt(m_block, m_rowStart), m_layout->nullWords, ~quint64(0));
-}
-
-void RowStore::setNull(int column)
-{
-    wordsAt(m_block, m_rowStart)[column / 64] |= quint64(1) << (column % 64);
-}
-
-void RowStore::setInteger(int column, qint64 value)
-{
-    wordsAt(m_block, m_rowStart)[column / 64] &= ~(quint64(1) << (column % 64));
-    reinterpret_cast<quint64 *>(cellsOfOpenRow())[column] = quint64(value);
-}
-
-void RowStore::setDouble(int column, double value)
-{
-    setInteger(column, std::bit_cast<qint64>(value));
-}
-
-void RowStore::setDate(int column, qint64 julianDay)
-{
-    setInteger(column, julianDay);
-}
-
-void RowStore::setTime(int column, int msecs)
-{
-    setInteger(column, msecs);
-}
-
-void RowStore::setDateTime(int column, qint64 julianDay, int msecs)
-{
-    setInteger(column, qint64((quint64(quint32(qint32(julianDay))) << 32) | quint32(msecs)));
+    m_nulls = wordsAt(m_block, m_rowStart);
+    m_cells = m_nulls + m_layout->nullWords;
+    std::fill_n(m_nulls, m_layout->nullWords, ~quint64(0));
 }
 
 void RowStore::setText(int column, QByteArrayView bytes)

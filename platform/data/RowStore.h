@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QVariant>
 
+#include <bit>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -53,6 +55,10 @@ public:
     // The value of a column; an invalid QVariant out of range.
     QVariant value(int column) const;
     QVariantList values() const;
+    // The cell of a column of that kind, for reads that skip the QVariant;
+    // null when the value is NULL or the column of another kind.
+    const quint64 *cellOf(int column, CellKind kind) const;
+    static QDateTime dateTimeOf(quint64 cell);
 
 private:
     friend class RowStore;
@@ -85,12 +91,20 @@ public:
     void clear();
 
     void beginRow();
-    void setNull(int column);
-    void setInteger(int column, qint64 value); // Int32, Int64, Numeric (scaled), Bool
-    void setDouble(int column, double value);
-    void setDate(int column, qint64 julianDay);
-    void setTime(int column, int msecs);
-    void setDateTime(int column, qint64 julianDay, int msecs);
+    void setNull(int column) { m_nulls[column / 64] |= quint64(1) << (column % 64); }
+    // Int32, Int64, Numeric (scaled), Bool
+    void setInteger(int column, qint64 value)
+    {
+        m_nulls[column / 64] &= ~(quint64(1) << (column % 64));
+        m_cells[column] = quint64(value);
+    }
+    void setDouble(int column, double value) { setInteger(column, std::bit_cast<qint64>(value)); }
+    void setDate(int column, qint64 julianDay) { setInteger(column, julianDay); }
+    void setTime(int column, int msecs) { setInteger(column, msecs); }
+    void setDateTime(int column, qint64 julianDay, int msecs)
+    {
+        setInteger(column, qint64((quint64(quint32(qint32(julianDay))) << 32) | quint32(msecs)));
+    }
     void setText(int column, QByteArrayView bytes);
     void setVariant(int column, QVariant value);
     PackedRow endRow();
@@ -98,11 +112,11 @@ public:
     void dropLast(PackedRow &row);
 
 private:
-    unsigned char *cellsOfOpenRow() const;
-
     std::shared_ptr<const RowStoreDetail::Layout> m_layout;
     RowStoreDetail::Block *m_block = nullptr; // being filled; one reference held
     std::size_t m_rowStart = 0; // of the open row, in m_block
     std::size_t m_rowEnd = 0; // where its next text goes
     std::size_t m_variantsBefore = 0; // of the block, before the open row
+    quint64 *m_nulls = nullptr; // of the open row
+    quint64 *m_cells = nullptr;
 };
