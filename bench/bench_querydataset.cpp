@@ -3,7 +3,8 @@
 // straight (both produce the same Qt values), opened (the first row only),
 // and the heap a grid takes when it shows the first page of the query
 // against when it has read every row. The run ends with the ratio of the
-// dataset's iteration to the raw fetch, both timed in turns.
+// dataset's iteration to the raw fetch, both timed in turns (the forward-only
+// dataset beside them).
 
 #include "BenchSupport.h"
 
@@ -150,10 +151,11 @@ qint64 fetchRaw()
 
 // --- The query dataset
 
-qint64 iterateQueryDataSet()
+qint64 readQueryDataSet(bool forwardOnly)
 {
     FbTransaction transaction(database().attachment);
     QueryDataSet query;
+    query.setUniDirectional(forwardOnly);
     query.setTransaction(&transaction);
     query.setSql(readSql);
     query.open();
@@ -176,6 +178,16 @@ qint64 iterateQueryDataSet()
     query.close();
     transaction.commit();
     return rows;
+}
+
+qint64 iterateQueryDataSet()
+{
+    return readQueryDataSet(false);
+}
+
+qint64 iterateForwardOnly()
+{
+    return readQueryDataSet(true);
 }
 
 // One read before the timed ones, so that they find the heap mapped and
@@ -212,20 +224,37 @@ double millisecondsOf(benchmark::State &state, Read read)
 }
 
 // The iteration and the raw fetch in turns, so that both meet the same load
-// on a shared machine; the ratio of their median times.
+// on a shared machine, each first in every other turn; the ratio is the
+// median of the turns' ratios. The forward-only iteration runs in the same
+// turns.
 void BM_IterationAgainstRawFetch(benchmark::State &state)
 {
     database();
     fetchRaw();
     iterateQueryDataSet();
-    std::vector<double> raw, dataSet;
+    iterateForwardOnly();
+    std::vector<double> raw, dataSet, forwardOnly, ratios, forwardRatios;
+    bool rawFirst = true;
     for (auto _ : state) {
-        raw.push_back(millisecondsOf(state, fetchRaw));
-        dataSet.push_back(millisecondsOf(state, iterateQueryDataSet));
+        double rawMs = 0;
+        if (rawFirst)
+            rawMs = millisecondsOf(state, fetchRaw);
+        const double dataSetMs = millisecondsOf(state, iterateQueryDataSet);
+        const double forwardMs = millisecondsOf(state, iterateForwardOnly);
+        if (!rawFirst)
+            rawMs = millisecondsOf(state, fetchRaw);
+        rawFirst = !rawFirst;
+        raw.push_back(rawMs);
+        dataSet.push_back(dataSetMs);
+        forwardOnly.push_back(forwardMs);
+        ratios.push_back(dataSetMs / rawMs);
+        forwardRatios.push_back(forwardMs / rawMs);
     }
     state.counters["raw_ms"] = median(raw);
     state.counters["dataset_ms"] = median(dataSet);
-    state.counters["ratio"] = median(dataSet) / median(raw);
+    state.counters["forward_ms"] = median(forwardOnly);
+    state.counters["ratio"] = median(ratios);
+    state.counters["forward_ratio"] = median(forwardRatios);
 }
 
 // Opening the query over all the rows reads its first row only.
@@ -294,6 +323,9 @@ public:
             const auto ratio = run.counters.find("ratio");
             if (ratio != run.counters.end())
                 m_ratio = ratio->second.value;
+            const auto forward = run.counters.find("forward_ratio");
+            if (forward != run.counters.end())
+                m_forwardRatio = forward->second.value;
         }
     }
 
@@ -302,17 +334,20 @@ public:
         ConsoleReporter::Finalize();
         if (m_ratio)
             std::cout << "QueryDataSet iteration / raw fetch: " << *m_ratio << " (target at most 1.3)\n";
+        if (m_forwardRatio)
+            std::cout << "Forward-only QueryDataSet iteration / raw fetch: " << *m_forwardRatio << "\n";
     }
 
 private:
     std::optional<double> m_ratio;
+    std::optional<double> m_forwardRatio;
 };
 
 } // namespace
 
 BENCHMARK(BM_FetchRaw)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 BENCHMARK(BM_IterateQueryDataSet)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-BENCHMARK(BM_IterationAgainstRawFetch)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_IterationAgainstRawFetch)->Unit(benchmark::kMillisecond)->Iterations(16)->UseRealTime();
 BENCHMARK(BM_OpenQueryFirstRow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridFirstPageMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -257,6 +257,8 @@ void DataSet::openRows()
 void DataSet::discardRecords()
 {
     m_records.clear();
+    recordsMoved();
+    m_rowStore.clear();
     m_rowOfId.clear();
     m_rowOfIdValid = false;
     m_current = -1;
@@ -273,6 +275,7 @@ void DataSet::reloadRows(bool keepPosition)
     const RecordId keptId = m_current >= 0 ? m_records[m_current].id : 0;
     const int keptRow = m_current;
     m_records.clear();
+    recordsMoved();
     m_rowOfIdValid = false;
     m_readRow = -1;
     closeCursor();
@@ -305,14 +308,33 @@ void DataSet::appendRecord(QVariantList values)
 void DataSet::appendRecord(RecordId id, QVariantList values)
 {
     normalize(values);
-    Record record{ id, std::move(values), QVariantList(m_calculatedCount), false };
+    Record record;
+    record.id = id;
+    record.data = std::move(values);
+    addRecord(std::move(record));
+}
+
+void DataSet::appendPackedRecord(PackedRow row)
+{
+    Record record;
+    record.id = newRecordId();
+    record.packed = std::move(row);
+    addRecord(std::move(record));
+}
+
+void DataSet::addRecord(Record record)
+{
     if (m_filter) {
         Record *previous = m_recordOverride;
         m_recordOverride = &record;
         const auto restore = qScopeGuard([this, previous] { m_recordOverride = previous; });
-        if (!m_filter(*this))
+        if (!m_filter(*this)) {
+            if (!record.packed.isNull())
+                m_rowStore.dropLast(record.packed);
             return;
+        }
     }
+    const RecordId id = record.id;
     m_records.push_back(std::move(record));
     if (m_rowOfIdValid)
         m_rowOfId.insert(id, fetchedRowCount() - 1);
@@ -349,6 +371,7 @@ void DataSet::releasePassedRows()
     if (!m_forwardOnly || m_current <= 0 || isEditing())
         return;
     m_records.erase(m_records.begin(), m_records.begin() + m_current);
+    recordsMoved();
     m_releasedRows += m_current;
     m_current = 0;
     m_readRow = -1;
@@ -380,6 +403,7 @@ void DataSet::setRecordValues(int row, QVariantList values)
 {
     Record &record = m_records.at(row);
     normalize(values);
+    record.packed = {};
     record.data = std::move(values);
     record.calculatedValid = false;
     dataEvent(row == m_current ? DataEvent::RecordChange : DataEvent::DataSetChange);
@@ -402,7 +426,21 @@ int DataSet::placePostedRecord(const QVariantList &, int position) const
 
 DataSet::Record DataSet::blankRecord()
 {
-    return Record{ newRecordId(), QVariantList(m_fieldDefs.count()), QVariantList(m_calculatedCount), false };
+    Record record;
+    record.id = newRecordId();
+    record.data = QVariantList(m_fieldDefs.count());
+    record.calculated = QVariantList(m_calculatedCount);
+    return record;
+}
+
+DataSet::Record DataSet::ownedCopy(const Record &record)
+{
+    Record copy = record;
+    if (!copy.packed.isNull()) {
+        copy.data = copy.packed.values();
+        copy.packed = {};
+    }
+    return copy;
 }
 
 DataSet::Record *DataSet::activeRecord()
@@ -410,22 +448,22 @@ DataSet::Record *DataSet::activeRecord()
     if (m_recordOverride)
         return m_recordOverride;
     if (m_readRow >= 0 && !(m_state == DataSetState::Edit && m_readRow == m_current))
-        return &m_records[m_readRow];
+        return &recordAt(m_readRow);
     if (isEditing())
         return &m_editRecord;
-    return m_current >= 0 ? &m_records[m_current] : nullptr;
+    return m_current >= 0 ? &recordAt(m_current) : nullptr;
 }
 
-const QVariant &DataSet::storedValue(const Field &field)
+QVariant DataSet::storedValue(const Field &field)
 {
-    static const QVariant null;
     Record *record = activeRecord();
     if (!record || field.m_slot < 0)
-        return null;
-    if (field.m_kind != FieldKind::Data && !record->calculatedValid && m_state != DataSetState::CalcFields)
+        return {};
+    if (field.m_kind == FieldKind::Data)
+        return record->value(field.m_slot);
+    if (!record->calculatedValid && m_state != DataSetState::CalcFields)
         calculate(*record);
-    const QVariantList &values = field.m_kind == FieldKind::Data ? record->data : record->calculated;
-    return field.m_slot < values.size() ? values.at(field.m_slot) : null;
+    return record->calculated.value(field.m_slot);
 }
 
 QVariant DataSet::fieldOldValue(const Field &field)
@@ -434,7 +472,7 @@ QVariant DataSet::fieldOldValue(const Field &field)
         if (m_state == DataSetState::Insert)
             return {};
         if (m_state == DataSetState::Edit)
-            return m_records[m_current].data.value(field.m_slot);
+            return recordAt(m_current).value(field.m_slot);
     }
     return storedValue(field);
 }
@@ -490,6 +528,8 @@ void DataSet::calculate(Record &record)
         m_state = previousState;
     });
     try {
+        if (record.calculated.size() != m_calculatedCount)
+            record.calculated.resize(m_calculatedCount);
         std::fill(record.calculated.begin(), record.calculated.end(), QVariant());
         calculateLookups();
         runCallbacks(DataSetCallback::CalcFields);
@@ -610,7 +650,7 @@ void DataSet::edit()
     Record &current = m_records[m_current];
     if (!current.calculatedValid)
         calculate(current);
-    m_editRecord = current;
+    m_editRecord = ownedCopy(current);
     m_readRow = -1;
     m_state = DataSetState::Edit;
     m_modified = false;
@@ -650,7 +690,7 @@ bool DataSet::storeWithRetry(Record &record)
             if (m_state == DataSetState::Insert)
                 storeInsert(record.id, record.data, m_insertRow);
             else
-                storeUpdate(record.id, m_records[m_current].data, record.data);
+                storeUpdate(record.id, m_records[m_current].values(), record.data);
             return true;
         } catch (const Exception &error) {
             DataAction action = DataAction::Fail;
@@ -671,14 +711,17 @@ void DataSet::placeRecord(Record record, int from, int position)
         // Where the record goes when it leaves its row.
         Record old = std::move(m_records[from]);
         m_records.erase(m_records.begin() + from);
+        recordsMoved();
         const int to = qBound(0, placePostedRecord(record.data, from), fetchedRowCount());
         if (to == from) {
             m_records.insert(m_records.begin() + from, std::move(record));
+            recordsMoved();
             m_current = from;
             dataEvent(DataEvent::RecordChange);
             return;
         }
         m_records.insert(m_records.begin() + from, std::move(old));
+        recordsMoved();
         removeRow(from);
         position = to;
     } else {
@@ -686,6 +729,7 @@ void DataSet::placeRecord(Record record, int from, int position)
     }
     dataEvent(DataEvent::RowAboutToBeInserted, nullptr, position);
     m_records.insert(m_records.begin() + position, std::move(record));
+    recordsMoved();
     m_rowOfIdValid = false;
     m_readRow = -1;
     m_current = position;
@@ -696,6 +740,7 @@ void DataSet::removeRow(int row)
 {
     dataEvent(DataEvent::RowAboutToBeRemoved, nullptr, row);
     m_records.erase(m_records.begin() + row);
+    recordsMoved();
     m_rowOfIdValid = false;
     m_readRow = -1;
     fetchTo(row + 1);
@@ -740,7 +785,7 @@ void DataSet::deleteRecord()
     runCallbacks(DataSetCallback::BeforeDelete);
     runCallbacks(DataSetCallback::BeforeScroll);
     const int row = m_current;
-    storeDelete(m_records[row].id, m_records[row].data);
+    storeDelete(m_records[row].id, m_records[row].values());
     const bool wasEditing = m_state == DataSetState::Edit;
     m_state = DataSetState::Browse;
     m_modified = false;
@@ -784,6 +829,7 @@ void DataSet::first()
     if (m_forwardOnly && m_releasedRows > 0) {
         // The rows before are gone: read them again from the source.
         m_records.clear();
+        recordsMoved();
         m_rowOfIdValid = false;
         closeCursor();
         openCursor();

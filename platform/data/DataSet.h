@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/data/Field.h"
+#include "platform/data/RowStore.h"
 
 #include <QHash>
 #include <QList>
@@ -298,6 +299,12 @@ protected:
     void appendRecord(QVariantList values);
     void appendRecord(RecordId id, QVariantList values);
     RecordId newRecordId() { return ++m_lastRecordId; }
+    // The same for a row packed in rowStore(): a source that reads many
+    // rows packs them there (its layout in fieldDefs() order) instead of
+    // giving a list of values per row. A record keeps its packed row until
+    // it is edited.
+    RowStore &rowStore() { return m_rowStore; }
+    void appendPackedRecord(PackedRow row);
 
     // Storage of changes, before the rows change; throwing refuses the change
     // and leaves the dataset as it was. values may be completed (generated
@@ -325,7 +332,7 @@ protected:
     void createFields();
     RecordId recordIdAt(int row) const { return m_records.at(row).id; }
     int currentRow() const { return m_current; } // in the rows held; -1 when none
-    const QVariantList &recordValuesAt(int row) const { return m_records.at(row).data; }
+    QVariantList recordValuesAt(int row) const { return m_records.at(row).values(); }
     // Replaces the stored values of a row (a record read again from the
     // source) and tells the controls; not for the record being edited.
     void setRecordValues(int row, QVariantList values);
@@ -349,19 +356,46 @@ private:
     struct Record
     {
         RecordId id = 0;
-        QVariantList data; // fieldDefs() order
-        QVariantList calculated; // calculated and lookup fields
+        PackedRow packed; // the values as read, while not changed
+        QVariantList data; // fieldDefs() order, when not packed
+        QVariantList calculated; // calculated and lookup fields, once calculated
         bool calculatedValid = false;
+
+        QVariant value(int column) const { return packed.isNull() ? data.value(column) : packed.value(column); }
+        QVariantList values() const { return packed.isNull() ? data : packed.values(); }
     };
 
     Field &addProgramField(const FieldDef &def, FieldKind kind);
     void runCallbacks(DataSetCallback when);
     void normalize(QVariantList &values) const;
+    void addRecord(Record record);
     Record blankRecord();
+    // The record with its values in data, for editing.
+    static Record ownedCopy(const Record &record);
     Record *activeRecord();
+    // m_records[row], remembered for the next call with the same row.
+    Record &recordAt(int row)
+    {
+        if (row != m_recordAtRow) {
+            m_recordAt = &m_records[std::size_t(row)];
+            m_recordAtRow = row;
+        }
+        return *m_recordAt;
+    }
+    // Forgets the record remembered: the records moved (erase, insert, clear).
+    void recordsMoved() { m_recordAtRow = -1; }
     // The value of field in the active record, as stored (a null QVariant
-    // when there is none); valid until the records change.
-    const QVariant &storedValue(const Field &field);
+    // when there is none).
+    QVariant storedValue(const Field &field);
+    // The cell of field's column in the active record when it is packed
+    // and of that kind, not NULL; else null (see PackedRow::cellOf).
+    const quint64 *packedCell(const Field &field, CellKind kind)
+    {
+        if (field.m_kind != FieldKind::Data)
+            return nullptr;
+        const Record *record = activeRecord();
+        return record ? record->packed.cellOf(field.m_slot, kind) : nullptr;
+    }
     QVariant fieldOldValue(const Field &field);
     void setFieldValue(Field &field, const QVariant &value);
     void calculate(Record &record);
@@ -403,7 +437,10 @@ private:
     bool m_eof = true;
     bool m_allFetched = false;
 
+    RowStore m_rowStore; // declared before the records that share its blocks
     std::deque<Record> m_records;
+    Record *m_recordAt = nullptr; // see recordAt()
+    int m_recordAtRow = -1;
     mutable QHash<RecordId, int> m_rowOfId; // rebuilt on demand
     mutable bool m_rowOfIdValid = false;
     int m_current = -1;

@@ -504,6 +504,108 @@ QByteArray FbMessage::rawBytes(int index) const
 
 // --- Writing
 
+std::vector<CellLayout> FbMessage::rowLayout() const
+{
+    std::vector<CellLayout> layout;
+    layout.reserve(m_columns.size());
+    for (const Slot &slot : m_columns) {
+        const FbColumn &info = slot.info;
+        CellLayout cell;
+        switch (info.type) {
+        case FbType::SmallInt:
+        case FbType::Integer:
+        case FbType::BigInt:
+            cell.kind = info.scale > 0        ? CellKind::Numeric
+                : info.type == FbType::BigInt ? CellKind::Int64
+                                              : CellKind::Int32;
+            cell.scale = info.scale;
+            break;
+        case FbType::Float:
+        case FbType::Double:
+            cell.kind = CellKind::Double;
+            break;
+        case FbType::Date:
+            cell.kind = CellKind::Date;
+            break;
+        case FbType::Time:
+            cell.kind = CellKind::Time;
+            break;
+        case FbType::Timestamp:
+            cell.kind = CellKind::DateTime;
+            break;
+        case FbType::Boolean:
+            cell.kind = CellKind::Bool;
+            break;
+        case FbType::Char:
+        case FbType::VarChar:
+            cell.kind = isUtf8(info.charset) ? CellKind::TextUtf8 : CellKind::Text1252;
+            cell.maxBytes = info.length;
+            break;
+        case FbType::Blob:
+            cell.kind = CellKind::Variant;
+            break;
+        case FbType::Null:
+        case FbType::Unsupported:
+            cell.kind = CellKind::Null;
+            break;
+        }
+        layout.push_back(cell);
+    }
+    return layout;
+}
+
+PackedRow FbMessage::packRow(RowStore &store) const
+{
+    store.beginRow();
+    for (int i = 0; i < count(); ++i) {
+        if (isNull(i))
+            continue; // NULL until set
+        const FbColumn &info = column(i);
+        switch (info.type) {
+        case FbType::SmallInt:
+        case FbType::Integer:
+        case FbType::BigInt:
+            store.setInteger(i, rawInteger(info.type, data(i)));
+            break;
+        case FbType::Float:
+        case FbType::Double:
+            store.setDouble(i, getDouble(i));
+            break;
+        case FbType::Date:
+            store.setDate(i, as<ISC_DATE>(i) + julianDayOfFirebirdEpoch);
+            break;
+        case FbType::Time:
+            store.setTime(i, int(as<ISC_TIME>(i) / timeUnitsPerMs));
+            break;
+        case FbType::Timestamp: {
+            const auto &stamp = as<ISC_TIMESTAMP>(i);
+            store.setDateTime(i, stamp.timestamp_date + julianDayOfFirebirdEpoch,
+                              int(stamp.timestamp_time / timeUnitsPerMs));
+            break;
+        }
+        case FbType::Boolean:
+            store.setInteger(i, as<FB_BOOLEAN>(i) != 0);
+            break;
+        case FbType::Char:
+            store.setText(i, QByteArrayView(data(i), info.length));
+            break;
+        case FbType::VarChar: {
+            const auto &text = as<const paramvary>(i);
+            store.setText(i, QByteArrayView(text.vary_string, text.vary_length));
+            break;
+        }
+        case FbType::Blob:
+            if (QVariant contents = value(i); !contents.isNull())
+                store.setVariant(i, std::move(contents));
+            break;
+        case FbType::Null:
+        case FbType::Unsupported:
+            break;
+        }
+    }
+    return store.endRow();
+}
+
 void FbMessage::setInt64(int index, qint64 value)
 {
     setNumeric(index, Numeric(value, 0));

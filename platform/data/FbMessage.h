@@ -2,6 +2,7 @@
 
 #include "platform/data/FbColumn.h"
 #include "platform/data/Numeric.h"
+#include "platform/data/RowStore.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -55,6 +56,10 @@ public:
     bool getBool(int index) const;
     QVariant value(int index) const;
     QVariantList values() const; // value() of every column
+    // How packRow lays out the columns, and the row packed into store (its
+    // values are value()'s, with NULL as an invalid QVariant).
+    std::vector<CellLayout> rowLayout() const;
+    PackedRow packRow(RowStore &store) const;
 
     void setInt64(int index, qint64 value);
     void setDouble(int index, double value);

@@ -247,6 +247,12 @@ QVariantList FbStatement::values() const
     return m_output.values();
 }
 
+PackedRow FbStatement::packRow(RowStore &store) const
+{
+    requireRow();
+    return m_output.packRow(store);
+}
+
 int FbStatement::checkedParam(int position) const
 {
     if (position < 0 || position >= m_input.count())

@@ -129,6 +129,9 @@ public:
     QVariant value(int index) const { return m_output.value(checkedRow(index)); }
     // value() of every column of the current row.
     QVariantList values() const;
+    // The current row packed into a store set to rowLayout() (see FbMessage).
+    std::vector<CellLayout> rowLayout() const { return m_output.rowLayout(); }
+    PackedRow packRow(RowStore &store) const;
 
 private:
     int checkedParam(int position) const;

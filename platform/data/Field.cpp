@@ -9,6 +9,7 @@
 #include "platform/data/FormatFloat.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -183,7 +184,7 @@ QVariant Field::value() const
     return storedValue();
 }
 
-const QVariant &Field::storedValue() const
+QVariant Field::storedValue() const
 {
     return m_dataSet->storedValue(*this);
 }
@@ -264,9 +265,9 @@ T read(const Field &field, const QVariant &stored, FieldType type)
 
 QString Field::asString() const
 {
-    const QVariant &stored = storedValue();
-    if (const QString *text = storedAs<QString>(stored))
-        return *text;
+    QVariant stored = storedValue();
+    if (stored.metaType() == QMetaType::fromType<QString>())
+        return std::move(*static_cast<QString *>(stored.data()));
     return FieldValue::toText(stored);
 }
 
@@ -277,16 +278,22 @@ void Field::setAsString(const QString &text)
 
 int Field::asInteger() const
 {
+    if (const quint64 *cell = m_dataSet->packedCell(*this, CellKind::Int32))
+        return int(qint64(*cell));
     return read<int>(*this, storedValue(), FieldType::Integer);
 }
 
 qint64 Field::asLargeInt() const
 {
+    if (const quint64 *cell = m_dataSet->packedCell(*this, CellKind::Int64))
+        return qint64(*cell);
     return read<qint64>(*this, storedValue(), FieldType::LargeInt);
 }
 
 double Field::asFloat() const
 {
+    if (const quint64 *cell = m_dataSet->packedCell(*this, CellKind::Double))
+        return std::bit_cast<double>(*cell);
     return read<double>(*this, storedValue(), FieldType::Float);
 }
 
@@ -297,6 +304,10 @@ Numeric Field::asCurrency() const
 
 Numeric Field::asNumeric() const
 {
+    if (m_type == FieldType::Numeric) {
+        if (const quint64 *cell = m_dataSet->packedCell(*this, CellKind::Numeric))
+            return Numeric(qint64(*cell), m_scale);
+    }
     const QVariant &v = storedValue();
     if (m_type == FieldType::Numeric)
         return v.value<Numeric>(); // NULL gives Numeric()
@@ -320,6 +331,8 @@ Numeric Field::asNumeric() const
 
 QDateTime Field::asDateTime() const
 {
+    if (const quint64 *cell = m_dataSet->packedCell(*this, CellKind::DateTime))
+        return PackedRow::dateTimeOf(*cell);
     const QVariant &stored = storedValue();
     if (m_type == FieldType::Time && !FieldValue::isNull(stored))
         return QDateTime(QDate(1899, 12, 30), stored.toTime());

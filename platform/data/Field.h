@@ -238,7 +238,7 @@ private:
     Field(DataSet *dataSet, const FieldDef &def, FieldKind kind);
 
     // The active record's value as the dataset holds it.
-    const QVariant &storedValue() const;
+    QVariant storedValue() const;
     QString textFor(bool displayText) const;
     QString subject() const; // "O campo \"NOME\"", for errors
     QVariant convertedValue(const QVariant &value, bool strict) const;

@@ -239,6 +239,7 @@ void QueryDataSet::openCursor()
     if (!statement.hasCursor())
         raise(QStringLiteral("The SQL returns no rows: run it with execSql"));
     bindParams(statement);
+    rowStore().setLayout(statement.rowLayout());
     statement.open();
 }
 
@@ -257,7 +258,7 @@ bool QueryDataSet::fetchRows(int rows)
             m_statement->close();
             return false;
         }
-        appendRecord(m_statement->values());
+        appendPackedRecord(m_statement->packRow(rowStore()));
     }
     return true;
 }

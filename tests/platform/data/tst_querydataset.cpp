@@ -469,6 +469,47 @@ private slots:
         QCOMPARE(pedidos->fieldByName(u"CLIENTE").asString(), u"Casa Renovada"_s);
     }
 
+    // Rows are kept packed as read, over many blocks: a filter's refusals
+    // leave no trace, blobs and NULLs come back, and an edit changes only
+    // its record (the old values while editing, none after a cancel).
+    void packedRowsFilteredAndEdited()
+    {
+        addPedidos(5000);
+        auto pedidos = query(u"SELECT ID_PEDIDO, NR_PEDIDO, CLIENTE, ID_CIDADE, TOTAL, "
+                             "CAST(CLIENTE AS BLOB SUB_TYPE 1) AS NOTA FROM PEDIDO WHERE ID_PEDIDO > 0 "
+                             "ORDER BY ID_PEDIDO"_s);
+        pedidos->setUpdateTable(u"PEDIDO"_s);
+        pedidos->setKeyFields(u"ID_PEDIDO"_s);
+        pedidos->setFilter([](DataSet &dataSet) { return dataSet.fieldByName(u"NR_PEDIDO").asInteger() % 3 == 0; });
+        pedidos->open();
+        QCOMPARE(pedidos->recordCount(), 1666);
+        const auto checkRow = [&](int nr, const QString &cliente) {
+            QCOMPARE(pedidos->fieldByName(u"NR_PEDIDO").asInteger(), nr);
+            QCOMPARE(pedidos->fieldByName(u"CLIENTE").asString(), cliente);
+            QCOMPARE(pedidos->fieldByName(u"NOTA").asString(), u"Cliente %1"_s.arg(nr));
+            QVERIFY(pedidos->fieldByName(u"ID_CIDADE").isNull());
+            QCOMPARE(pedidos->fieldByName(u"TOTAL").asNumeric(), Numeric(nr, 2));
+        };
+        for (pedidos->first(); !pedidos->eof(); pedidos->next())
+            checkRow(3 * pedidos->recNo(), u"Cliente %1"_s.arg(3 * pedidos->recNo()));
+
+        pedidos->setRecNo(1000);
+        pedidos->edit();
+        pedidos->fieldByName(u"CLIENTE").setAsString(u"Loja Nova"_s);
+        QCOMPARE(pedidos->fieldByName(u"CLIENTE").oldValue(), QVariant(u"Cliente 3000"_s));
+        pedidos->cancel();
+        checkRow(3000, u"Cliente 3000"_s);
+        pedidos->edit();
+        pedidos->fieldByName(u"CLIENTE").setAsString(u"Loja Nova"_s);
+        pedidos->post();
+        checkRow(3000, u"Loja Nova"_s);
+        QCOMPARE(storedPedido(transaction(), 3000), u"3000|Loja Nova|30.00"_s);
+        pedidos->prior();
+        checkRow(2997, u"Cliente 2997"_s);
+        pedidos->moveBy(2);
+        checkRow(3003, u"Cliente 3003"_s);
+    }
+
     void hundredThousandRowsScrolledToTheEndInAView()
     {
         addPedidos(100'000);

@@ -1,0 +1,282 @@
+#include "platform/data/RowStore.h"
+
+#include "platform/Exception.h"
+#include "platform/core/Windows1252.h"
+#include "platform/data/Numeric.h"
+
+#include <QDateTime>
+
+#include <cstring>
+#include <new>
+
+namespace RowStoreDetail {
+
+struct Layout
+{
+    std::vector<CellLayout> columns;
+    std::size_t nullWords = 0;
+    std::size_t fixedBytes = 0; // the null bitmap and the cells
+    std::size_t maxRowBytes = 0; // with the longest texts
+};
+
+// A block's header; its bytes follow it in the same allocation.
+struct Block
+{
+    int refs = 0;
+    int columns = 0;
+    std::shared_ptr<const Layout> layout;
+    std::vector<QVariant> variants; // of the Variant cells
+    std::size_t capacity = 0;
+    std::size_t used = 0;
+
+    unsigned char *bytes() { return reinterpret_cast<unsigned char *>(this + 1); }
+};
+
+} // namespace RowStoreDetail
+
+using RowStoreDetail::Block;
+using RowStoreDetail::Layout;
+
+namespace {
+
+static_assert(sizeof(Block) % alignof(quint64) == 0);
+
+// Large enough that a block holds some thousand rows of a typical query,
+// small enough that the last one is not much wasted.
+constexpr std::size_t blockBytes = 256 * 1024 - 256;
+
+constexpr std::size_t aligned(std::size_t bytes)
+{
+    return (bytes + 7) & ~std::size_t(7);
+}
+
+Block *newBlock(std::shared_ptr<const Layout> layout)
+{
+    const std::size_t capacity = std::max(blockBytes, layout->maxRowBytes);
+    void *memory = ::operator new(sizeof(Block) + capacity);
+    auto *block = new (memory) Block;
+    block->columns = int(layout->columns.size());
+    block->layout = std::move(layout);
+    block->capacity = capacity;
+    block->refs = 1;
+    return block;
+}
+
+void unref(Block *block)
+{
+    if (--block->refs == 0) {
+        block->~Block();
+        ::operator delete(block);
+    }
+}
+
+quint64 *wordsAt(Block *block, std::size_t offset)
+{
+    return reinterpret_cast<quint64 *>(block->bytes() + offset);
+}
+
+} // namespace
+
+// --- PackedRow
+
+PackedRow::PackedRow(Block *block, std::size_t offset)
+    : m_block(block)
+    , m_offset(offset)
+{
+    ++m_block->refs;
+}
+
+PackedRow::PackedRow(const PackedRow &other)
+    : m_block(other.m_block)
+    , m_offset(other.m_offset)
+{
+    if (m_block)
+        ++m_block->refs;
+}
+
+PackedRow::PackedRow(PackedRow &&other) noexcept
+    : m_block(std::exchange(other.m_block, nullptr))
+    , m_offset(other.m_offset)
+{
+}
+
+PackedRow &PackedRow::operator=(const PackedRow &other)
+{
+    if (other.m_block)
+        ++other.m_block->refs;
+    release();
+    m_block = other.m_block;
+    m_offset = other.m_offset;
+    return *this;
+}
+
+PackedRow &PackedRow::operator=(PackedRow &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_block = std::exchange(other.m_block, nullptr);
+        m_offset = other.m_offset;
+    }
+    return *this;
+}
+
+PackedRow::~PackedRow()
+{
+    release();
+}
+
+void PackedRow::release()
+{
+    if (m_block)
+        unref(std::exchange(m_block, nullptr));
+}
+
+int PackedRow::columnCount() const
+{
+    return m_block ? m_block->columns : 0;
+}
+
+QVariant PackedRow::value(int column) const
+{
+    if (!m_block || column < 0 || column >= m_block->columns)
+        return {};
+    const Layout &layout = *m_block->layout;
+    const quint64 *row = wordsAt(m_block, m_offset);
+    if (row[column / 64] & (quint64(1) << (column % 64)))
+        return {};
+    const quint64 cell = row[layout.nullWords + column];
+    const CellLayout &info = layout.columns[std::size_t(column)];
+    switch (info.kind) {
+    case CellKind::Null:
+        break;
+    case CellKind::Int32:
+        return QVariant(int(qint64(cell)));
+    case CellKind::Int64:
+        return QVariant(qlonglong(cell));
+    case CellKind::Numeric:
+        return QVariant::fromValue(Numeric(qint64(cell), info.scale));
+    case CellKind::Double:
+        return QVariant(std::bit_cast<double>(cell));
+    case CellKind::Date:
+        return QVariant(QDate::fromJulianDay(qint64(cell)));
+    case CellKind::Time:
+        return QVariant(QTime::fromMSecsSinceStartOfDay(int(cell)));
+    case CellKind::DateTime:
+        return QVariant(dateTimeOf(cell));
+    case CellKind::Bool:
+        return QVariant(cell != 0);
+    case CellKind::Text1252:
+    case CellKind::TextUtf8: {
+        const auto *bytes = reinterpret_cast<const char *>(row) + (cell >> 32);
+        const qsizetype size = qsizetype(quint32(cell));
+        return info.kind == CellKind::Text1252 ? Windows1252::decode(QByteArrayView(bytes, size))
+                                               : QString::fromUtf8(bytes, size);
+    }
+    case CellKind::Variant:
+        return m_block->variants[std::size_t(cell)];
+    }
+    return {};
+}
+
+const quint64 *PackedRow::cellOf(int column, CellKind kind) const
+{
+    if (!m_block || column < 0 || column >= m_block->columns)
+        return nullptr;
+    const Layout &layout = *m_block->layout;
+    const quint64 *row = wordsAt(m_block, m_offset);
+    if (layout.columns[std::size_t(column)].kind != kind || (row[column / 64] & (quint64(1) << (column % 64))))
+        return nullptr;
+    return row + layout.nullWords + column;
+}
+
+QDateTime PackedRow::dateTimeOf(quint64 cell)
+{
+    return QDateTime(QDate::fromJulianDay(qint32(cell >> 32)), QTime::fromMSecsSinceStartOfDay(int(quint32(cell))));
+}
+
+QVariantList PackedRow::values() const
+{
+    QVariantList values;
+    values.reserve(columnCount());
+    for (int column = 0; column < columnCount(); ++column)
+        values.append(value(column));
+    return values;
+}
+
+// --- RowStore
+
+RowStore::RowStore() = default;
+
+RowStore::~RowStore()
+{
+    clear();
+}
+
+void RowStore::setLayout(std::vector<CellLayout> columns)
+{
+    clear();
+    auto layout = std::make_shared<Layout>();
+    layout->nullWords = (columns.size() + 63) / 64;
+    layout->fixedBytes = (layout->nullWords + columns.size()) * sizeof(quint64);
+    std::size_t texts = 0;
+    for (const CellLayout &column : columns) {
+        if (column.kind == CellKind::Text1252 || column.kind == CellKind::TextUtf8)
+            texts += std::size_t(std::max(column.maxBytes, 0));
+    }
+    layout->maxRowBytes = aligned(layout->fixedBytes + texts);
+    layout->columns = std::move(columns);
+    m_layout = std::move(layout);
+}
+
+void RowStore::clear()
+{
+    if (m_block)
+        unref(std::exchange(m_block, nullptr));
+}
+
+void RowStore::beginRow()
+{
+    Q_ASSERT(m_layout);
+    if (!m_block || m_block->capacity - m_block->used < m_layout->maxRowBytes) {
+        clear();
+        m_block = newBlock(m_layout);
+    }
+    m_rowStart = m_block->used;
+    m_rowEnd = m_rowStart + m_layout->fixedBytes;
+    m_variantsBefore = m_block->variants.size();
+    m_nulls = wordsAt(m_block, m_rowStart);
+    m_cells = m_nulls + m_layout->nullWords;
+    std::fill_n(m_nulls, m_layout->nullWords, ~quint64(0));
+}
+
+void RowStore::setText(int column, QByteArrayView bytes)
+{
+    const std::size_t size = std::size_t(bytes.size());
+    if (size > std::size_t(std::max(m_layout->columns[std::size_t(column)].maxBytes, 0)))
+        throw Exception(QStringLiteral("Texto de %1 bytes maior que a coluna %2.").arg(size).arg(column));
+    std::memcpy(m_block->bytes() + m_rowEnd, bytes.data(), size);
+    setInteger(column, qint64((quint64(m_rowEnd - m_rowStart) << 32) | size));
+    m_rowEnd += size;
+}
+
+void RowStore::setVariant(int column, QVariant value)
+{
+    m_block->variants.push_back(std::move(value));
+    setInteger(column, qint64(m_block->variants.size() - 1));
+}
+
+PackedRow RowStore::endRow()
+{
+    m_block->used = aligned(m_rowEnd);
+    return PackedRow(m_block, m_rowStart);
+}
+
+void RowStore::dropLast(PackedRow &row)
+{
+    const bool last = row.m_block == m_block && m_block && row.m_offset == m_rowStart && m_block->used > m_rowStart;
+    row.release();
+    if (!last)
+        return;
+    m_block->used = m_rowStart;
+    m_block->variants.resize(m_variantsBefore);
+}
