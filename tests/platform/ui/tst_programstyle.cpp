@@ -1,0 +1,96 @@
+#include "platform/ui/ProgramStyle.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMetaEnum>
+#include <QTest>
+
+// The style against the icon theme shipped in the resources.
+class TestProgramStyle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void everyNamedPictureIsShipped();
+    void standardIconsComeFromTheTheme_data();
+    void standardIconsComeFromTheTheme();
+    void titleBarMenuShowsTheProgramIcon();
+    void glyphsStayTheBaseStyles();
+};
+
+void TestProgramStyle::initTestCase()
+{
+    Q_INIT_RESOURCE(resources);
+    QIcon::setThemeSearchPaths({ QStringLiteral(":/icons") });
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/Adwaita/48x48/x-office-address-book.png")));
+    QApplication::setStyle(new ProgramStyle(QApplication::style()->name()));
+}
+
+// A name the style asks for and the resources lack would fall back to the
+// toolkit's own picture.
+void TestProgramStyle::everyNamedPictureIsShipped()
+{
+    const QMetaEnum pictures = QMetaEnum::fromType<QStyle::StandardPixmap>();
+    int named = 0;
+    for (int i = 0; i < pictures.keyCount(); ++i) {
+        const auto picture = QStyle::StandardPixmap(pictures.value(i));
+        const QString name = ProgramStyle::themeIconName(picture);
+        if (name.isEmpty())
+            continue;
+        ++named;
+        for (const char *size : { "24x24", "48x48" }) {
+            const QString file = QStringLiteral(":/icons/Adwaita/%1/%2.png").arg(QLatin1String(size), name);
+            QVERIFY2(!QImage(file).isNull(), qPrintable(QStringLiteral("%1: %2").arg(pictures.key(i), file)));
+        }
+    }
+    QVERIFY(named > 50);
+}
+
+void TestProgramStyle::standardIconsComeFromTheTheme_data()
+{
+    QTest::addColumn<QStyle::StandardPixmap>("picture");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("message box") << QStyle::SP_MessageBoxWarning << "dialog-warning";
+    QTest::newRow("OK button") << QStyle::SP_DialogOkButton << "emblem-default";
+    QTest::newRow("file") << QStyle::SP_FileIcon << "text-x-generic";
+    QTest::newRow("folder link") << QStyle::SP_DirLinkIcon << "folder-remote";
+    QTest::newRow("reload") << QStyle::SP_BrowserReload << "view-refresh";
+    QTest::newRow("arrow") << QStyle::SP_ArrowDown << "go-down";
+}
+
+void TestProgramStyle::standardIconsComeFromTheTheme()
+{
+    QFETCH(QStyle::StandardPixmap, picture);
+    QFETCH(QString, name);
+    const QIcon icon = QApplication::style()->standardIcon(picture);
+    QCOMPARE(icon.name(), name);
+    QVERIFY(!icon.pixmap(32).isNull());
+    QCOMPARE(QApplication::style()->standardPixmap(picture).size(), QSize(16, 16));
+}
+
+// An MDI child without an icon of its own shows the program's, not the
+// toolkit's logo.
+void TestProgramStyle::titleBarMenuShowsTheProgramIcon()
+{
+    const QImage program = QApplication::windowIcon().pixmap(16).toImage();
+    QCOMPARE(QApplication::style()->standardIcon(QStyle::SP_TitleBarMenuButton).pixmap(16).toImage(), program);
+
+    QMdiArea area;
+    QMdiSubWindow *child = area.addSubWindow(new QWidget);
+    QCOMPARE(child->windowIcon().pixmap(16).toImage(), program);
+}
+
+void TestProgramStyle::glyphsStayTheBaseStyles()
+{
+    QVERIFY(ProgramStyle::themeIconName(QStyle::SP_TitleBarCloseButton).isEmpty());
+    QVERIFY(!QApplication::style()->standardIcon(QStyle::SP_TitleBarCloseButton).isNull());
+    QVERIFY(QApplication::style()->standardIcon(QStyle::SP_TitleBarCloseButton).name().isEmpty());
+}
+
+QTEST_MAIN(TestProgramStyle)
+#include "tst_programstyle.moc"
