@@ -145,8 +145,9 @@ private slots:
         TFAtualizar form(encerrar());
         form.show();
         QTRY_COMPARE(m_stub->requests().size(), 1);
-        QTRY_COMPARE(texto(form, "lblStatus"), status);
         QTRY_COMPARE(m_mensagens.size(), erro ? 1 : 0);
+        // A failed check leaves its message in the status.
+        QTRY_COMPARE(texto(form, "lblStatus"), erro ? m_mensagens.first().texto : status);
 
         QCOMPARE(texto(form, "lblversao"), QStringLiteral("1.0.3.12"));
         QCOMPARE(botao(form, "btn1")->isEnabled(), atualizar);
