@@ -43,7 +43,7 @@ void TestProgramStyle::everyNamedPictureIsShipped()
         if (name.isEmpty())
             continue;
         ++named;
-        for (const char *size : { "24x24", "48x48" }) {
+        for (const char *size : { "16x16", "24x24", "32x32", "48x48" }) {
             const QString file = QStringLiteral(":/icons/Adwaita/%1/%2.png").arg(QLatin1String(size), name);
             QVERIFY2(!QImage(file).isNull(), qPrintable(QStringLiteral("%1: %2").arg(pictures.key(i), file)));
         }
