@@ -1,8 +1,34 @@
 #include "platform/ui/ProgramStyle.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QStyleOption>
+
+#include <optional>
+
+namespace {
+
+// Captions wider than this many icon widths are wrapped.
+constexpr double WrapWidthInIcons = 2.5;
+
+// A text-under-icon button's option with its caption wrapped; nothing for
+// other buttons.
+std::optional<QStyleOptionToolButton> wrapped(const QStyleOption *option)
+{
+    const auto *button = qstyleoption_cast<const QStyleOptionToolButton *>(option);
+    if (!button || button->toolButtonStyle != Qt::ToolButtonTextUnderIcon || button->text.contains(u'\n'))
+        return std::nullopt;
+    const QString text = ProgramStyle::wrappedCaption(button->text, button->fontMetrics,
+                                                      int(button->iconSize.width() * WrapWidthInIcons));
+    if (text == button->text)
+        return std::nullopt;
+    QStyleOptionToolButton result = *button;
+    result.text = text;
+    return result;
+}
+
+} // namespace
 
 QString ProgramStyle::themeIconName(StandardPixmap standardPixmap)
 {
@@ -127,6 +153,55 @@ QString ProgramStyle::themeIconName(StandardPixmap standardPixmap)
     default:
         return {};
     }
+}
+
+QString ProgramStyle::wrappedCaption(const QString &caption, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(caption) <= width)
+        return caption;
+    const int middle = int(caption.size()) / 2;
+    int best = -1;
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == u' ' && (best < 0 || qAbs(i - middle) < qAbs(best - middle)))
+            best = i;
+    }
+    if (best < 0)
+        return caption;
+    QString result = caption;
+    result[best] = u'\n';
+    return result;
+}
+
+// The button is measured as the wrapped caption draws it.
+QSize ProgramStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contentsSize,
+                                     const QWidget *widget) const
+{
+    if (type == CT_ToolButton) {
+        if (const auto button = wrapped(option)) {
+            const auto *original = static_cast<const QStyleOptionToolButton *>(option);
+            const QFontMetrics &metrics = button->fontMetrics;
+            const int blank = metrics.horizontalAdvance(u' ') * 2;
+            const QSize before = metrics.size(Qt::TextShowMnemonic, original->text) + QSize(blank, 0);
+            const QSize after = metrics.size(Qt::TextShowMnemonic, button->text) + QSize(blank, 0);
+            const int width
+                = qMax(contentsSize.width() - qMax(0, before.width() - after.width()), original->iconSize.width());
+            const QSize size(qMax(width, after.width()), contentsSize.height() + after.height() - before.height());
+            return QProxyStyle::sizeFromContents(type, &*button, size, widget);
+        }
+    }
+    return QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
+}
+
+void ProgramStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                               const QWidget *widget) const
+{
+    if (element == CE_ToolButtonLabel) {
+        if (const auto button = wrapped(option)) {
+            QProxyStyle::drawControl(element, &*button, painter, widget);
+            return;
+        }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
 }
 
 QIcon ProgramStyle::standardIcon(StandardPixmap standardPixmap, const QStyleOption *option, const QWidget *widget) const

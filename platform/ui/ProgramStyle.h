@@ -7,6 +7,8 @@
 // arrows) comes from the icon theme shipped in the resources, and the menu
 // button of a title bar (an MDI child's) shows the program icon rather than
 // the toolkit's logo. What the theme lacks comes from the base style.
+// A long caption under a large button's icon takes two lines, as on a ribbon,
+// so that a ribbon tab keeps its buttons on the screen.
 class ProgramStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -18,6 +20,14 @@ public:
     // the base style draws itself (title-bar and tool-bar glyphs).
     static QString themeIconName(StandardPixmap standardPixmap);
 
+    // The caption as a large button shows it: split at the blank nearest its
+    // middle when it is wider than `width`.
+    static QString wrappedCaption(const QString &caption, const QFontMetrics &metrics, int width);
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contentsSize,
+                           const QWidget *widget) const override;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
     QIcon standardIcon(StandardPixmap standardPixmap, const QStyleOption *option = nullptr,
                        const QWidget *widget = nullptr) const override;
     QPixmap standardPixmap(StandardPixmap standardPixmap, const QStyleOption *option = nullptr,

@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QMetaEnum>
 #include <QTest>
+#include <QToolBar>
 
 // The style against the icon theme shipped in the resources.
 class TestProgramStyle : public QObject
@@ -20,6 +21,9 @@ private slots:
     void standardIconsComeFromTheTheme();
     void titleBarMenuShowsTheProgramIcon();
     void glyphsStayTheBaseStyles();
+    void wrappedCaption_data();
+    void wrappedCaption();
+    void largeButtonsTakeTwoLines();
 };
 
 void TestProgramStyle::initTestCase()
@@ -90,6 +94,49 @@ void TestProgramStyle::glyphsStayTheBaseStyles()
     QVERIFY(ProgramStyle::themeIconName(QStyle::SP_TitleBarCloseButton).isEmpty());
     QVERIFY(!QApplication::style()->standardIcon(QStyle::SP_TitleBarCloseButton).isNull());
     QVERIFY(QApplication::style()->standardIcon(QStyle::SP_TitleBarCloseButton).name().isEmpty());
+}
+
+void TestProgramStyle::wrappedCaption_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("fits") << "Clientes"
+                          << "Clientes";
+    QTest::newRow("blank nearest the middle") << "Relatório previsão comissão s/vendas"
+                                              << "Relatório previsão\ncomissão s/vendas";
+    QTest::newRow("two words") << "Configurações banco"
+                               << "Configurações\nbanco";
+    QTest::newRow("one long word") << "Sincronismoeatualizacao"
+                                   << "Sincronismoeatualizacao";
+}
+
+void TestProgramStyle::wrappedCaption()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, shown);
+    const QFontMetrics metrics(QApplication::font());
+    QCOMPARE(ProgramStyle::wrappedCaption(caption, metrics, metrics.horizontalAdvance(QStringLiteral("Clientes"))),
+             shown);
+}
+
+// On a bar of large buttons a long caption makes the button taller, not as
+// wide as its one-line text.
+void TestProgramStyle::largeButtonsTakeTwoLines()
+{
+    QToolBar bar;
+    bar.setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar.setIconSize(QSize(32, 32));
+    const QString longCaption = QStringLiteral("Relatório previsão comissão s/vendas");
+    QAction *shortAction
+        = bar.addAction(QApplication::style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("Clientes"));
+    QAction *longAction = bar.addAction(QApplication::style()->standardIcon(QStyle::SP_FileIcon), longCaption);
+    const QSize shortSize = bar.widgetForAction(shortAction)->sizeHint();
+    const QSize longSize = bar.widgetForAction(longAction)->sizeHint();
+    const QFontMetrics metrics(bar.font());
+    QVERIFY(longSize.width() < metrics.horizontalAdvance(longCaption));
+    QVERIFY(longSize.width() >= metrics.horizontalAdvance(QStringLiteral("Relatório previsão")));
+    QCOMPARE(longSize.height(), shortSize.height() + metrics.height());
+    QCOMPARE(longAction->text(), longCaption); // the action keeps its caption
 }
 
 QTEST_MAIN(TestProgramStyle)
