@@ -197,6 +197,28 @@ private slots:
         QVERIFY(!botao(form, "btn1")->isEnabled());
     }
 
+    // The fixed window: the panel is filled by its picture, and the longest
+    // status (the missing version file) stays inside the window.
+    void windowShowsWhatItHas()
+    {
+        QFile::remove(arquivo("versaoEmUso.txt"));
+        const ScopedHandler respostas(responder());
+        TFAtualizar form(encerrar());
+        form.show();
+        QTRY_COMPARE(m_mensagens.size(), 1);
+        QCOMPARE(form.size(), QSize(490, 268));
+
+        const auto *imagem = form.findChild<QLabel *>(QStringLiteral("img1"));
+        QVERIFY(imagem);
+        QVERIFY(!imagem->pixmap().isNull());
+        QCOMPARE(imagem->pixmap().size(), imagem->contentsRect().size());
+        const auto *status = form.findChild<QLabel *>(QStringLiteral("lblStatus"));
+        QVERIFY(status->heightForWidth(status->width()) <= status->height());
+        const QList<QWidget *> filhos = form.findChildren<QWidget *>();
+        for (const QWidget *filho : filhos)
+            QVERIFY2(form.rect().contains(filho->geometry()), qPrintable(filho->objectName()));
+    }
+
     void updateInstallsAndStartsTheClient()
     {
         const QString marcador = m_pasta->filePath(QStringLiteral("cliente-iniciado.txt"));
