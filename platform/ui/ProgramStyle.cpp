@@ -12,17 +12,19 @@ namespace {
 // Captions wider than this many icon widths are wrapped.
 constexpr double WrapWidthInIcons = 2.5;
 
-// A text-under-icon button's option with its caption wrapped; nothing for
-// other buttons.
+// A text-under-icon button's option with its caption on two lines (wrapped,
+// or followed by an empty line), so that the large buttons of a bar are of one
+// height and their icons and first lines level; nothing for other buttons.
 std::optional<QStyleOptionToolButton> wrapped(const QStyleOption *option)
 {
     const auto *button = qstyleoption_cast<const QStyleOptionToolButton *>(option);
-    if (!button || button->toolButtonStyle != Qt::ToolButtonTextUnderIcon || button->text.contains(u'\n'))
+    if (!button || button->toolButtonStyle != Qt::ToolButtonTextUnderIcon || button->text.isEmpty()
+        || button->text.contains(u'\n'))
         return std::nullopt;
-    const QString text = ProgramStyle::wrappedCaption(button->text, button->fontMetrics,
-                                                      int(button->iconSize.width() * WrapWidthInIcons));
+    QString text = ProgramStyle::wrappedCaption(button->text, button->fontMetrics,
+                                                int(button->iconSize.width() * WrapWidthInIcons));
     if (text == button->text)
-        return std::nullopt;
+        text += u'\n';
     QStyleOptionToolButton result = *button;
     result.text = text;
     return result;

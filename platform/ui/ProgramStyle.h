@@ -7,8 +7,8 @@
 // arrows) comes from the icon theme shipped in the resources, and the menu
 // button of a title bar (an MDI child's) shows the program icon rather than
 // the toolkit's logo. What the theme lacks comes from the base style.
-// A long caption under a large button's icon takes two lines, as on a ribbon,
-// so that a ribbon tab keeps its buttons on the screen.
+// A caption under a large button's icon has two lines, as on a ribbon: a long
+// one wraps, so that a ribbon tab keeps its buttons on the screen.
 class ProgramStyle : public QProxyStyle
 {
     Q_OBJECT

@@ -119,8 +119,8 @@ void TestProgramStyle::wrappedCaption()
              shown);
 }
 
-// On a bar of large buttons a long caption makes the button taller, not as
-// wide as its one-line text.
+// On a bar of large buttons a long caption takes two lines rather than the
+// width of its one-line text, and a short one keeps the same height.
 void TestProgramStyle::largeButtonsTakeTwoLines()
 {
     QToolBar bar;
@@ -135,7 +135,8 @@ void TestProgramStyle::largeButtonsTakeTwoLines()
     const QFontMetrics metrics(bar.font());
     QVERIFY(longSize.width() < metrics.horizontalAdvance(longCaption));
     QVERIFY(longSize.width() >= metrics.horizontalAdvance(QStringLiteral("Relatório previsão")));
-    QCOMPARE(longSize.height(), shortSize.height() + metrics.height());
+    QCOMPARE(longSize.height(), shortSize.height()); // both keep two lines: icons level
+    QVERIFY(shortSize.height() >= 32 + 2 * metrics.height());
     QCOMPARE(longAction->text(), longCaption); // the action keeps its caption
 }
 
