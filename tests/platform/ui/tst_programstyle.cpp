@@ -10,7 +10,7 @@
 #include <QToolBar>
 
 // The style against the icon theme shipped in the resources.
-class TestProgramStyle : public QObject
+class tst_ProgramStyle : public QObject
 {
     Q_OBJECT
 
@@ -26,7 +26,7 @@ private slots:
     void largeButtonsTakeTwoLines();
 };
 
-void TestProgramStyle::initTestCase()
+void tst_ProgramStyle::initTestCase()
 {
     Q_INIT_RESOURCE(resources);
     QIcon::setThemeSearchPaths({ QStringLiteral(":/icons") });
@@ -37,7 +37,7 @@ void TestProgramStyle::initTestCase()
 
 // A name the style asks for and the resources lack would fall back to the
 // toolkit's own picture.
-void TestProgramStyle::everyNamedPictureIsShipped()
+void tst_ProgramStyle::everyNamedPictureIsShipped()
 {
     const QMetaEnum pictures = QMetaEnum::fromType<QStyle::StandardPixmap>();
     int named = 0;
@@ -55,7 +55,7 @@ void TestProgramStyle::everyNamedPictureIsShipped()
     QVERIFY(named > 50);
 }
 
-void TestProgramStyle::standardIconsComeFromTheTheme_data()
+void tst_ProgramStyle::standardIconsComeFromTheTheme_data()
 {
     QTest::addColumn<QStyle::StandardPixmap>("picture");
     QTest::addColumn<QString>("name");
@@ -67,7 +67,7 @@ void TestProgramStyle::standardIconsComeFromTheTheme_data()
     QTest::newRow("arrow") << QStyle::SP_ArrowDown << "go-down";
 }
 
-void TestProgramStyle::standardIconsComeFromTheTheme()
+void tst_ProgramStyle::standardIconsComeFromTheTheme()
 {
     QFETCH(QStyle::StandardPixmap, picture);
     QFETCH(QString, name);
@@ -79,7 +79,7 @@ void TestProgramStyle::standardIconsComeFromTheTheme()
 
 // An MDI child without an icon of its own shows the program's, not the
 // toolkit's logo.
-void TestProgramStyle::titleBarMenuShowsTheProgramIcon()
+void tst_ProgramStyle::titleBarMenuShowsTheProgramIcon()
 {
     const QImage program = QApplication::windowIcon().pixmap(16).toImage();
     QCOMPARE(QApplication::style()->standardIcon(QStyle::SP_TitleBarMenuButton).pixmap(16).toImage(), program);
@@ -89,14 +89,14 @@ void TestProgramStyle::titleBarMenuShowsTheProgramIcon()
     QCOMPARE(child->windowIcon().pixmap(16).toImage(), program);
 }
 
-void TestProgramStyle::glyphsStayTheBaseStyles()
+void tst_ProgramStyle::glyphsStayTheBaseStyles()
 {
     QVERIFY(ProgramStyle::themeIconName(QStyle::SP_TitleBarCloseButton).isEmpty());
     QVERIFY(!QApplication::style()->standardIcon(QStyle::SP_TitleBarCloseButton).isNull());
     QVERIFY(QApplication::style()->standardIcon(QStyle::SP_TitleBarCloseButton).name().isEmpty());
 }
 
-void TestProgramStyle::wrappedCaption_data()
+void tst_ProgramStyle::wrappedCaption_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("shown");
@@ -110,7 +110,7 @@ void TestProgramStyle::wrappedCaption_data()
                                    << "Sincronismoeatualizacao";
 }
 
-void TestProgramStyle::wrappedCaption()
+void tst_ProgramStyle::wrappedCaption()
 {
     QFETCH(QString, caption);
     QFETCH(QString, shown);
@@ -121,7 +121,7 @@ void TestProgramStyle::wrappedCaption()
 
 // On a bar of large buttons a long caption takes two lines rather than the
 // width of its one-line text, and a short one keeps the same height.
-void TestProgramStyle::largeButtonsTakeTwoLines()
+void tst_ProgramStyle::largeButtonsTakeTwoLines()
 {
     QToolBar bar;
     bar.setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -140,5 +140,5 @@ void TestProgramStyle::largeButtonsTakeTwoLines()
     QCOMPARE(longAction->text(), longCaption); // the action keeps its caption
 }
 
-QTEST_MAIN(TestProgramStyle)
+QTEST_MAIN(tst_ProgramStyle)
 #include "tst_programstyle.moc"
