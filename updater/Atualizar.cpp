@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -28,6 +30,7 @@ namespace {
 
 const QColor Fundo(220, 231, 244);
 const QColor Azul(Qt::blue);
+constexpr int LadoFigura = 128;
 
 bool Confirmar(const QString &pergunta, TMsgDlgType tipo = mtConfirmation)
 {
@@ -56,6 +59,20 @@ void pintar(QWidget *widget, QPalette::ColorRole papel, const QColor &cor)
     QPalette paleta = widget->palette();
     paleta.setColor(papel, cor);
     widget->setPalette(paleta);
+}
+
+// The picture of the left panel: the client's icon with the update badge.
+QPixmap figura(int lado)
+{
+    QPixmap pixmap(lado, lado);
+    pixmap.fill(Qt::transparent);
+    QPainter pintor(&pixmap);
+    pintor.setRenderHint(QPainter::SmoothPixmapTransform);
+    QIcon(QStringLiteral(":/icons/Adwaita/128x128/x-office-address-book.png")).paint(&pintor, pixmap.rect());
+    const int selo = lado * 3 / 8;
+    QIcon(QStringLiteral(":/icons/Adwaita/48x48/software-update-available.png"))
+        .paint(&pintor, QRect(lado - selo, lado - selo, selo, selo));
+    return pixmap;
 }
 
 QPushButton *botao(const QString &nome, const QString &texto, QStyle::StandardPixmap imagem, QWidget *pai)
@@ -120,12 +137,14 @@ void TFAtualizar::criarComponentes()
     setAutoFillBackground(true);
     pintar(this, QPalette::Window, Fundo);
 
+    // The lowered panel holds the picture and no more: it is as tall as the
+    // texts beside it.
     auto *imagem = new QLabel(this);
     imagem->setObjectName(QStringLiteral("img1"));
     imagem->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     imagem->setAlignment(Qt::AlignCenter);
-    imagem->setFixedWidth(140);
-    imagem->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(96, 96));
+    imagem->setFixedSize(LadoFigura + 2 * imagem->frameWidth(), LadoFigura + 2 * imagem->frameWidth());
+    imagem->setPixmap(figura(LadoFigura));
 
     auto *lbl2 = rotulo(QStringLiteral("lbl2"), QStringLiteral("Tavimor Zorir Odedoza"), this, 21);
     auto *lbl3 = rotulo(QStringLiteral("lbl3"), QStringLiteral("Versão instalada:"), this, 16);
@@ -136,8 +155,10 @@ void TFAtualizar::criarComponentes()
     pb1->setObjectName(QStringLiteral("pb1"));
     pb1->setFixedWidth(314);
     pb1->setValue(0);
+    pb1->setTextVisible(false); // no "0%" before a download
     lblStatus = rotulo(QStringLiteral("lblStatus"), QString(), this);
     lblStatus->setWordWrap(true);
+    lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     pintar(lblStatus, QPalette::WindowText, Azul);
     btn1 = botao(QStringLiteral("btn1"), QStringLiteral("Atualizar"), QStyle::SP_ArrowDown, this);
     btn1->setEnabled(false); // until the check finds a newer version
@@ -146,24 +167,32 @@ void TFAtualizar::criarComponentes()
     auto *versao = new QHBoxLayout;
     versao->addWidget(lbl3);
     versao->addWidget(lblversao, 1);
+    auto *direita = new QVBoxLayout;
+    direita->setSpacing(4);
+    direita->addWidget(lbl2);
+    direita->addLayout(versao);
+    direita->addSpacing(10);
+    direita->addWidget(lbl4);
+    direita->addWidget(pb1);
+    direita->addWidget(lblStatus, 1);
+
+    auto *esquerda = new QVBoxLayout;
+    esquerda->addWidget(imagem);
+    esquerda->addStretch();
+    auto *conteudo = new QHBoxLayout;
+    conteudo->setSpacing(12);
+    conteudo->addLayout(esquerda);
+    conteudo->addLayout(direita, 1);
+
     auto *botoes = new QHBoxLayout;
     botoes->addStretch();
     botoes->addWidget(btn1);
     botoes->addWidget(btn2);
 
-    auto *direita = new QVBoxLayout;
-    direita->addWidget(lbl2);
-    direita->addLayout(versao);
-    direita->addSpacing(12);
-    direita->addWidget(lbl4);
-    direita->addWidget(pb1);
-    direita->addWidget(lblStatus);
-    direita->addStretch();
-    direita->addLayout(botoes);
-
-    auto *janela = new QHBoxLayout(this);
-    janela->addWidget(imagem);
-    janela->addLayout(direita, 1);
+    auto *janela = new QVBoxLayout(this);
+    janela->setContentsMargins(10, 10, 10, 10);
+    janela->addLayout(conteudo, 1);
+    janela->addLayout(botoes);
 
     connect(btn1, &QPushButton::clicked, this, &TFAtualizar::btn1Click);
     connect(btn2, &QPushButton::clicked, this, &QWidget::close);
@@ -194,6 +223,7 @@ void TFAtualizar::BuscarVersao()
         const Transferencia transferencia(*this);
         m_versaoCalvor = m_servidor.QueryVersion();
     } catch (const Exception &erro) {
+        lblStatus->setText(erro.message()); // stays once the box is closed
         Erro(erro.message());
         return;
     }
@@ -251,6 +281,7 @@ std::unique_ptr<TFAtualizar::Recebido> TFAtualizar::getAplicacao()
                 QStringLiteral("Não foi possível criar o arquivo do download em \"%1\": %2")
                     .arg(QDir::toNativeSeparators(QDir::tempPath()), SystemText::FileError(recebido->arquivo)));
         pb1->setRange(0, 0); // busy until the size is known
+        pb1->setTextVisible(true);
         lblStatus->setText(QStringLiteral("Download em andamento..."));
         m_servidor.Download(QString::fromLatin1(QNUpdateServer::ClientProgramPath), recebido->arquivo);
         pb1->setRange(0, std::max(pb1->maximum(), 1));
@@ -259,6 +290,7 @@ std::unique_ptr<TFAtualizar::Recebido> TFAtualizar::getAplicacao()
     } catch (const Exception &erro) {
         pb1->setRange(0, 1);
         pb1->setValue(0);
+        pb1->setTextVisible(false);
         lblStatus->clear();
         Erro(erro.message());
         return nullptr;

@@ -11,10 +11,9 @@
 
 // --- RibbonContext
 
-RibbonContext::RibbonContext(Ribbon &ribbon, QLabel &band)
+RibbonContext::RibbonContext(Ribbon &ribbon)
     : QObject(&ribbon)
     , m_ribbon(ribbon)
-    , m_band(band)
 {
 }
 
@@ -149,10 +148,6 @@ Ribbon::Ribbon(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tabWidget);
-    auto *bands = new QWidget(m_tabWidget);
-    m_bands = new QHBoxLayout(bands);
-    m_bands->setContentsMargins(0, 0, 0, 0);
-    m_tabWidget->setCornerWidget(bands, Qt::TopRightCorner);
 }
 
 QList<RibbonTab *> Ribbon::tabs() const
@@ -183,11 +178,7 @@ void Ribbon::setActiveTab(RibbonTab *tab)
 
 RibbonContext *Ribbon::addContext(const QString &caption, const QColor &color)
 {
-    auto *band = new QLabel(m_bands->parentWidget());
-    band->setAutoFillBackground(true);
-    band->setContentsMargins(6, 0, 6, 0);
-    m_bands->addWidget(band);
-    auto *context = new RibbonContext(*this, *band);
+    auto *context = new RibbonContext(*this);
     m_contexts.append(context);
     context->m_caption = caption;
     context->m_color = color;
@@ -218,12 +209,6 @@ void Ribbon::updateTab(RibbonTab &tab)
 
 void Ribbon::updateContext(RibbonContext &context)
 {
-    QLabel &band = context.m_band;
-    band.setText(context.caption());
-    QPalette palette = band.palette();
-    palette.setColor(QPalette::Window, context.color());
-    band.setPalette(palette);
-    band.setVisible(context.isVisible());
     const QList<RibbonTab *> tabs = context.tabs();
     for (RibbonTab *tab : tabs)
         updateTab(*tab);

@@ -16,8 +16,10 @@ class QVBoxLayout;
 class Ribbon;
 class RibbonTab;
 
-// A context of a ribbon: a coloured caption band over the tabs placed in it.
-// Its tabs are shown only while the context is visible.
+// A context of a ribbon: a set of tabs shown only while the context is
+// visible, their captions in its colour. Its caption names the context; the
+// ribbon draws no caption band (that belongs in a window title bar, which the
+// window manager draws here).
 class RibbonContext : public QObject
 {
     Q_OBJECT
@@ -38,10 +40,9 @@ public:
 
 private:
     friend class Ribbon;
-    RibbonContext(Ribbon &ribbon, QLabel &band);
+    explicit RibbonContext(Ribbon &ribbon);
 
     Ribbon &m_ribbon;
-    QLabel &m_band;
     QString m_caption;
     QColor m_color;
     bool m_visible = false;
@@ -140,7 +141,6 @@ private:
     void updateContext(RibbonContext &context);
 
     QTabWidget *m_tabWidget = nullptr;
-    QHBoxLayout *m_bands = nullptr;
     QPointer<BarManager> m_barManager;
     QList<RibbonContext *> m_contexts;
     int m_updateCount = 0;

@@ -1,4 +1,5 @@
 #include "qn/utils/QNIconUtils.h"
+#include "platform/ui/ProgramStyle.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -146,5 +147,6 @@ void QNIconUtils::UseProgramIcons()
 {
     QIcon::setThemeSearchPaths({ QStringLiteral(":/icons") });
     QIcon::setThemeName(QStringLiteral("Adwaita"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/Adwaita/48x48/x-office-address-book.png")));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("x-office-address-book")));
+    QApplication::setStyle(new ProgramStyle(QApplication::style()->name()));
 }

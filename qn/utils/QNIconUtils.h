@@ -14,7 +14,8 @@ namespace QNIconUtils {
 
 // The program's icons: the icon set shipped in the resources (":/icons")
 // as the only theme, so every window and action looks the same whatever the
-// desktop, and the program icon on every window.
+// desktop; the style's standard pictures taken from it; and the program icon on
+// every window, MDI children included.
 void UseProgramIcons();
 
 // Raised when an icon cannot be built.

@@ -145,8 +145,9 @@ private slots:
         TFAtualizar form(encerrar());
         form.show();
         QTRY_COMPARE(m_stub->requests().size(), 1);
-        QTRY_COMPARE(texto(form, "lblStatus"), status);
         QTRY_COMPARE(m_mensagens.size(), erro ? 1 : 0);
+        // A failed check leaves its message in the status.
+        QTRY_COMPARE(texto(form, "lblStatus"), erro ? m_mensagens.first().texto : status);
 
         QCOMPARE(texto(form, "lblversao"), QStringLiteral("1.0.3.12"));
         QCOMPARE(botao(form, "btn1")->isEnabled(), atualizar);
@@ -194,6 +195,28 @@ private slots:
 
         QVERIFY(m_stub->requests().isEmpty());
         QVERIFY(!botao(form, "btn1")->isEnabled());
+    }
+
+    // The fixed window: the panel is filled by its picture, and the longest
+    // status (the missing version file) stays inside the window.
+    void windowShowsWhatItHas()
+    {
+        QFile::remove(arquivo("versaoEmUso.txt"));
+        const ScopedHandler respostas(responder());
+        TFAtualizar form(encerrar());
+        form.show();
+        QTRY_COMPARE(m_mensagens.size(), 1);
+        QCOMPARE(form.size(), QSize(490, 268));
+
+        const auto *imagem = form.findChild<QLabel *>(QStringLiteral("img1"));
+        QVERIFY(imagem);
+        QVERIFY(!imagem->pixmap().isNull());
+        QCOMPARE(imagem->pixmap().size(), imagem->contentsRect().size());
+        const auto *status = form.findChild<QLabel *>(QStringLiteral("lblStatus"));
+        QVERIFY(status->heightForWidth(status->width()) <= status->height());
+        const QList<QWidget *> filhos = form.findChildren<QWidget *>();
+        for (const QWidget *filho : filhos)
+            QVERIFY2(form.rect().contains(filho->geometry()), qPrintable(filho->objectName()));
     }
 
     void updateInstallsAndStartsTheClient()

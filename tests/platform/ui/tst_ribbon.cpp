@@ -166,10 +166,12 @@ void tst_Ribbon::contextTabsShowOnlyWhileTheContextIsVisible()
     context->setVisible(true);
     QVERIFY(tabWidget->isTabVisible(1));
     QCOMPARE(tabWidget->tabBar()->tabTextColor(1), QColor(0, 128, 192));
-    const auto bands = ribbon.findChildren<QLabel *>();
-    QVERIFY(std::any_of(bands.begin(), bands.end(), [&ribbon](const QLabel *band) {
-        return band->text() == QLatin1String("Pedido") && band->isVisibleTo(&ribbon);
-    }));
+    // The caption names the context but is drawn nowhere: no band over the tabs.
+    QCOMPARE(context->caption(), QStringLiteral("Pedido"));
+    const auto labels = ribbon.findChildren<QLabel *>();
+    QVERIFY(std::none_of(labels.begin(), labels.end(),
+                         [](const QLabel *label) { return label->text() == QLatin1String("Pedido"); }));
+    QCOMPARE(tabWidget->cornerWidget(Qt::TopRightCorner), nullptr);
 
     tab->setTabVisible(false);
     QVERIFY(!tabWidget->isTabVisible(1));

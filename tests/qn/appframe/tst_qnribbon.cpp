@@ -3,12 +3,14 @@
 #include "qn/appframe/QNRibbon.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -147,6 +149,9 @@ void tst_QNRibbon::mergeOrdersGroupsByTag()
     QCOMPARE(tab->context(), &main.ribbon->mergeContext());
     QCOMPARE(main.ribbon->mergeContext().caption(), QStringLiteral("ContextMenu"));
     QVERIFY(main.ribbon->mergeContext().isVisible());
+    const auto labels = main.ribbon->findChildren<QLabel *>();
+    QVERIFY(std::none_of(labels.begin(), labels.end(),
+                         [](const QLabel *label) { return label->text() == QLatin1String("ContextMenu"); }));
 }
 
 void tst_QNRibbon::mergedBarsAreHiddenAndCopiesRunTheChildActions()

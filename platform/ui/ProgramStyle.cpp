@@ -1,0 +1,230 @@
+#include "platform/ui/ProgramStyle.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QStyleOption>
+
+#include <optional>
+
+namespace {
+
+// Captions wider than this many icon widths are wrapped.
+constexpr double WrapWidthInIcons = 2.5;
+
+// A text-under-icon button's option with its caption on two lines (wrapped,
+// or followed by an empty line), so that the large buttons of a bar are of one
+// height and their icons and first lines level; nothing for other buttons.
+std::optional<QStyleOptionToolButton> wrapped(const QStyleOption *option)
+{
+    const auto *button = qstyleoption_cast<const QStyleOptionToolButton *>(option);
+    if (!button || button->toolButtonStyle != Qt::ToolButtonTextUnderIcon || button->text.isEmpty()
+        || button->text.contains(u'\n'))
+        return std::nullopt;
+    QString text = ProgramStyle::wrappedCaption(button->text, button->fontMetrics,
+                                                int(button->iconSize.width() * WrapWidthInIcons));
+    if (text == button->text)
+        text += u'\n';
+    QStyleOptionToolButton result = *button;
+    result.text = text;
+    return result;
+}
+
+} // namespace
+
+QString ProgramStyle::themeIconName(StandardPixmap standardPixmap)
+{
+    switch (standardPixmap) {
+    case SP_MessageBoxInformation:
+        return QStringLiteral("dialog-information");
+    case SP_MessageBoxWarning:
+        return QStringLiteral("dialog-warning");
+    case SP_MessageBoxCritical:
+        return QStringLiteral("dialog-error");
+    case SP_MessageBoxQuestion:
+        return QStringLiteral("dialog-question");
+    case SP_DesktopIcon:
+        return QStringLiteral("user-desktop");
+    case SP_TrashIcon:
+        return QStringLiteral("user-trash");
+    case SP_ComputerIcon:
+        return QStringLiteral("computer");
+    case SP_DriveFDIcon:
+        return QStringLiteral("media-removable");
+    case SP_DriveHDIcon:
+        return QStringLiteral("drive-harddisk");
+    case SP_DriveCDIcon:
+    case SP_DriveDVDIcon:
+        return QStringLiteral("media-optical");
+    case SP_DriveNetIcon:
+        return QStringLiteral("network-server");
+    case SP_DirHomeIcon:
+        return QStringLiteral("user-home");
+    case SP_DirOpenIcon:
+        return QStringLiteral("folder-open");
+    case SP_DirClosedIcon:
+    case SP_DirIcon:
+        return QStringLiteral("folder");
+    case SP_DirLinkIcon:
+    case SP_DirLinkOpenIcon:
+        return QStringLiteral("folder-remote");
+    case SP_FileIcon:
+        return QStringLiteral("text-x-generic");
+    case SP_FileLinkIcon:
+        return QStringLiteral("inode-symlink");
+    case SP_FileDialogStart:
+        return QStringLiteral("go-first");
+    case SP_FileDialogEnd:
+        return QStringLiteral("go-last");
+    case SP_FileDialogToParent:
+        return QStringLiteral("go-up");
+    case SP_FileDialogNewFolder:
+        return QStringLiteral("folder-new");
+    case SP_FileDialogDetailedView:
+        return QStringLiteral("x-office-spreadsheet");
+    case SP_FileDialogInfoView:
+        return QStringLiteral("document-properties");
+    case SP_FileDialogContentsView:
+    case SP_FileDialogListView:
+        return QStringLiteral("x-office-document");
+    case SP_FileDialogBack:
+        return QStringLiteral("go-previous");
+    case SP_DialogOkButton:
+    case SP_DialogApplyButton:
+    case SP_DialogYesButton:
+    case SP_DialogYesToAllButton:
+        return QStringLiteral("emblem-default");
+    case SP_DialogCancelButton:
+        return QStringLiteral("dialog-cancel");
+    case SP_DialogNoButton:
+    case SP_DialogNoToAllButton:
+    case SP_DialogAbortButton:
+    case SP_BrowserStop:
+        return QStringLiteral("process-stop");
+    case SP_DialogHelpButton:
+        return QStringLiteral("help-browser");
+    case SP_DialogOpenButton:
+        return QStringLiteral("document-open");
+    case SP_DialogSaveButton:
+    case SP_DialogSaveAllButton:
+        return QStringLiteral("document-save");
+    case SP_DialogCloseButton:
+        return QStringLiteral("window-close");
+    case SP_DialogResetButton:
+    case SP_RestoreDefaultsButton:
+        return QStringLiteral("document-revert");
+    case SP_DialogDiscardButton:
+        return QStringLiteral("edit-delete");
+    case SP_DialogRetryButton:
+    case SP_BrowserReload:
+        return QStringLiteral("view-refresh");
+    case SP_DialogIgnoreButton:
+    case SP_ArrowForward:
+    case SP_ArrowRight:
+    case SP_CommandLink:
+        return QStringLiteral("go-next");
+    case SP_ArrowBack:
+    case SP_ArrowLeft:
+        return QStringLiteral("go-previous");
+    case SP_ArrowUp:
+        return QStringLiteral("go-up");
+    case SP_ArrowDown:
+        return QStringLiteral("go-down");
+    case SP_MediaPlay:
+        return QStringLiteral("media-playback-start");
+    case SP_MediaStop:
+        return QStringLiteral("media-playback-stop");
+    case SP_MediaPause:
+        return QStringLiteral("media-playback-pause");
+    case SP_MediaSkipForward:
+        return QStringLiteral("media-skip-forward");
+    case SP_MediaSkipBackward:
+        return QStringLiteral("media-skip-backward");
+    case SP_MediaSeekForward:
+        return QStringLiteral("media-seek-forward");
+    case SP_MediaSeekBackward:
+        return QStringLiteral("media-seek-backward");
+    case SP_MediaVolume:
+        return QStringLiteral("audio-volume-high");
+    case SP_MediaVolumeMuted:
+        return QStringLiteral("audio-volume-muted");
+    case SP_LineEditClearButton:
+        return QStringLiteral("edit-clear");
+    case SP_VistaShield:
+        return QStringLiteral("security-high");
+    default:
+        return {};
+    }
+}
+
+QString ProgramStyle::wrappedCaption(const QString &caption, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(caption) <= width)
+        return caption;
+    const int middle = int(caption.size()) / 2;
+    int best = -1;
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == u' ' && (best < 0 || qAbs(i - middle) < qAbs(best - middle)))
+            best = i;
+    }
+    if (best < 0)
+        return caption;
+    QString result = caption;
+    result[best] = u'\n';
+    return result;
+}
+
+// The button is measured as the wrapped caption draws it.
+QSize ProgramStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contentsSize,
+                                     const QWidget *widget) const
+{
+    if (type == CT_ToolButton) {
+        if (const auto button = wrapped(option)) {
+            const auto *original = static_cast<const QStyleOptionToolButton *>(option);
+            const QFontMetrics &metrics = button->fontMetrics;
+            const int blank = metrics.horizontalAdvance(u' ') * 2;
+            const QSize before = metrics.size(Qt::TextShowMnemonic, original->text) + QSize(blank, 0);
+            const QSize after = metrics.size(Qt::TextShowMnemonic, button->text) + QSize(blank, 0);
+            const int width
+                = qMax(contentsSize.width() - qMax(0, before.width() - after.width()), original->iconSize.width());
+            const QSize size(qMax(width, after.width()), contentsSize.height() + after.height() - before.height());
+            return QProxyStyle::sizeFromContents(type, &*button, size, widget);
+        }
+    }
+    return QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
+}
+
+void ProgramStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                               const QWidget *widget) const
+{
+    if (element == CE_ToolButtonLabel) {
+        if (const auto button = wrapped(option)) {
+            QProxyStyle::drawControl(element, &*button, painter, widget);
+            return;
+        }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+QIcon ProgramStyle::standardIcon(StandardPixmap standardPixmap, const QStyleOption *option, const QWidget *widget) const
+{
+    if (standardPixmap == SP_TitleBarMenuButton && !QApplication::windowIcon().isNull())
+        return QApplication::windowIcon();
+    const QString name = themeIconName(standardPixmap);
+    if (!name.isEmpty() && QIcon::hasThemeIcon(name))
+        return QIcon::fromTheme(name);
+    return QProxyStyle::standardIcon(standardPixmap, option, widget);
+}
+
+QPixmap ProgramStyle::standardPixmap(StandardPixmap standardPixmap, const QStyleOption *option,
+                                     const QWidget *widget) const
+{
+    if (standardPixmap == SP_TitleBarMenuButton || !themeIconName(standardPixmap).isEmpty()) {
+        const QIcon icon = standardIcon(standardPixmap, option, widget);
+        const int size = pixelMetric(
+            standardPixmap == SP_TitleBarMenuButton ? PM_TitleBarButtonIconSize : PM_SmallIconSize, option, widget);
+        if (!icon.isNull())
+            return icon.pixmap(size);
+    }
+    return QProxyStyle::standardPixmap(standardPixmap, option, widget);
+}

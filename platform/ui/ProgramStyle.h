@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QProxyStyle>
+
+// The application style with the program's icons: every standard picture a
+// screen asks the style for (message kinds, dialog buttons, files, folders,
+// arrows) comes from the icon theme shipped in the resources, and the menu
+// button of a title bar (an MDI child's) shows the program icon rather than
+// the toolkit's logo. What the theme lacks comes from the base style.
+// A caption under a large button's icon has two lines, as on a ribbon: a long
+// one wraps, so that a ribbon tab keeps its buttons on the screen.
+class ProgramStyle : public QProxyStyle
+{
+    Q_OBJECT
+
+public:
+    using QProxyStyle::QProxyStyle;
+
+    // The theme icon standing for a standard picture; empty for the pictures
+    // the base style draws itself (title-bar and tool-bar glyphs).
+    static QString themeIconName(StandardPixmap standardPixmap);
+
+    // The caption as a large button shows it: split at the blank nearest its
+    // middle when it is wider than `width`.
+    static QString wrappedCaption(const QString &caption, const QFontMetrics &metrics, int width);
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contentsSize,
+                           const QWidget *widget) const override;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
+    QIcon standardIcon(StandardPixmap standardPixmap, const QStyleOption *option = nullptr,
+                       const QWidget *widget = nullptr) const override;
+    QPixmap standardPixmap(StandardPixmap standardPixmap, const QStyleOption *option = nullptr,
+                           const QWidget *widget = nullptr) const override;
+};
