@@ -1,14 +1,12 @@
 #include "qn/archive/QNScanner.h"
 
 #include "platform/Exception.h"
+#include "platform/core/RuntimeLibrary.h"
 
 #include <sane/sane.h>
 
-#include <dlfcn.h>
-
 #include <memory>
 #include <optional>
-#include <type_traits>
 
 namespace {
 
@@ -32,26 +30,19 @@ struct SaneApi
 const SaneApi *sane()
 {
     static const std::optional<SaneApi> api = []() -> std::optional<SaneApi> {
-        void *library = dlopen(SANE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        if (!library)
-            return std::nullopt;
+        static RuntimeLibrary library(SANE_LIBRARY);
         SaneApi loaded{};
-        bool complete = true;
-        const auto resolve = [&](auto &function, const char *name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-            complete = complete && function;
-        };
-        resolve(loaded.init, "sane_init");
-        resolve(loaded.exit, "sane_exit");
-        resolve(loaded.getDevices, "sane_get_devices");
-        resolve(loaded.open, "sane_open");
-        resolve(loaded.close, "sane_close");
-        resolve(loaded.start, "sane_start");
-        resolve(loaded.getParameters, "sane_get_parameters");
-        resolve(loaded.read, "sane_read");
-        resolve(loaded.cancel, "sane_cancel");
-        resolve(loaded.strstatus, "sane_strstatus");
-        if (!complete)
+        library.resolve(loaded.init, "sane_init");
+        library.resolve(loaded.exit, "sane_exit");
+        library.resolve(loaded.getDevices, "sane_get_devices");
+        library.resolve(loaded.open, "sane_open");
+        library.resolve(loaded.close, "sane_close");
+        library.resolve(loaded.start, "sane_start");
+        library.resolve(loaded.getParameters, "sane_get_parameters");
+        library.resolve(loaded.read, "sane_read");
+        library.resolve(loaded.cancel, "sane_cancel");
+        library.resolve(loaded.strstatus, "sane_strstatus");
+        if (!library.isComplete())
             return std::nullopt;
         return loaded;
     }();
