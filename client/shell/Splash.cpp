@@ -6,53 +6,86 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
+#include <QStyle>
 
 namespace {
 
-QPixmap figura(const QSize &tamanho, const QIcon &icone)
+const QSize Tamanho(455, 325);
+
+// Plain painting without style sheets, which would cost their style's set-up
+// before the splash is seen.
+class TBarraProgresso : public QProgressBar
 {
-    QPixmap pixmap(tamanho);
-    QPainter painter(&pixmap);
-    QLinearGradient fundo(0, 0, 0, tamanho.height());
-    fundo.setColorAt(0, QColor(0x1F, 0x4E, 0x8C));
-    fundo.setColorAt(1, QColor(0xDC, 0xE8, 0xF5));
-    painter.fillRect(pixmap.rect(), fundo);
-    painter.drawPixmap(24, 24, icone.pixmap(96, 96));
-    QFont fonte(QStringLiteral("Tahoma"), 22, QFont::Bold);
-    painter.setFont(fonte);
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(136, 40, tamanho.width() - 150, 80), Qt::AlignVCenter | Qt::TextWordWrap,
-                     QStringLiteral("Tavimor Zorir Odedoza"));
-    return pixmap;
-}
+public:
+    using QProgressBar::QProgressBar;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::yellow);
+        const QRect dentro = rect().adjusted(1, 1, -1, -1);
+        const qint64 faixa = qint64(maximum()) - minimum();
+        if (faixa > 0 && value() > minimum()) {
+            const auto largura = int(dentro.width() * (qint64(value()) - minimum()) / faixa);
+            painter.fillRect(QRect(dentro.topLeft(), QSize(largura, dentro.height())), QColor(0x00, 0xFF, 0x00));
+        }
+        painter.setPen(QColor(0x80, 0x80, 0x80));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        style()->drawItemText(&painter, dentro, Qt::AlignCenter, palette(), isEnabled(), text(), QPalette::Text);
+    }
+};
 
 } // namespace
 
+QImage TfrmSplash::Figura()
+{
+    QImage imagem(Tamanho, QImage::Format_RGB32);
+    QPainter painter(&imagem);
+    QLinearGradient fundo(0, 0, 0, Tamanho.height());
+    fundo.setColorAt(0, QColor(0x1F, 0x4E, 0x8C));
+    fundo.setColorAt(1, QColor(0xDC, 0xE8, 0xF5));
+    painter.fillRect(imagem.rect(), fundo);
+    QFont fonte(QStringLiteral("Tahoma"), 22, QFont::Bold);
+    painter.setFont(fonte);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(136, 40, Tamanho.width() - 150, 80), Qt::AlignVCenter | Qt::TextWordWrap,
+                     QStringLiteral("Tavimor Zorir Odedoza"));
+    painter.end();
+    return imagem;
+}
+
 TfrmSplash::TfrmSplash(QWidget *parent)
+    : TfrmSplash(Figura(), parent)
+{
+}
+
+TfrmSplash::TfrmSplash(QImage figura, QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
     , LVersao(new QLabel(this))
-    , BarraProgresso(new QProgressBar(this))
+    , BarraProgresso(new TBarraProgresso(this))
     , m_versao(QCoreApplication::applicationVersion())
 {
     setObjectName(QStringLiteral("frmSplash"));
-    setFixedSize(455, 325);
+    setFixedSize(Tamanho);
     auto *fundo = new QLabel(this);
     fundo->setObjectName(QStringLiteral("imgSplash"));
     fundo->setGeometry(rect());
-    fundo->setPixmap(figura(size(), QApplication::windowIcon()));
+    QPainter(&figura).drawPixmap(24, 24, QApplication::windowIcon().pixmap(96, 96));
+    fundo->setPixmap(QPixmap::fromImage(figura));
     fundo->lower();
 
     LVersao->setObjectName(QStringLiteral("LVersao"));
     LVersao->setFont(QFont(QStringLiteral("Tahoma"), 10, QFont::Bold));
-    LVersao->setStyleSheet(QStringLiteral("color: maroon; background: transparent;"));
+    QPalette cores = LVersao->palette();
+    cores.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
+    LVersao->setPalette(cores);
     LVersao->setText(QStringLiteral("Versão ") + m_versao);
     LVersao->setGeometry(24, 250, 250, 20);
 
     BarraProgresso->setObjectName(QStringLiteral("BarraProgresso"));
     BarraProgresso->setRange(0, 100);
     BarraProgresso->setFont(QFont(QStringLiteral("Tahoma"), 9, QFont::Bold));
-    BarraProgresso->setStyleSheet(QStringLiteral("QProgressBar { background: yellow; border: 1px solid gray; "
-                                                 "text-align: center; } QProgressBar::chunk { background: lime; }"));
     BarraProgresso->setGeometry(235, 290, 205, 20);
 
     if (const QScreen *tela = QGuiApplication::primaryScreen())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 class QLabel;
@@ -12,6 +13,13 @@ class TfrmSplash : public QWidget
 
 public:
     explicit TfrmSplash(QWidget *parent = nullptr);
+    // With its picture drawn beforehand by Figura.
+    explicit TfrmSplash(QImage figura, QWidget *parent = nullptr);
+
+    // The picture but the program's icon, which the window draws over it.
+    // May run on another thread (loading the fonts meanwhile); needs the
+    // application object.
+    static QImage Figura();
 
     // The program's version, "a.b.c.d".
     const QString &Versao() const { return m_versao; }

@@ -7,10 +7,13 @@
 #include "qn/appframe/QNSingleInstance.h"
 #include "qn/utils/QNIconUtils.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
+#include <future>
 #include <memory>
 
 namespace {
@@ -21,6 +24,19 @@ void esperar(int milissegundos)
     QEventLoop espera;
     QTimer::singleShot(milissegundos, &espera, &QEventLoop::quit);
     espera.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Shows a window now: waits, briefly, until the display has mapped it and
+// then paints it, so it is seen before the long steps that follow.
+void mostrarJa(QWidget &janela)
+{
+    QWindow *nativa = janela.windowHandle();
+    QDeadlineTimer prazo(250);
+    QTimer despertador;
+    despertador.start(10);
+    while (nativa && !nativa->isExposed() && !prazo.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    janela.repaint();
 }
 
 } // namespace
@@ -37,12 +53,15 @@ int main(int argc, char *argv[])
     QObject::connect(&sinais, &SignalHandler::received, [&sinalRecebido](int sinal) { sinalRecebido = sinal; });
     QCoreApplication::setApplicationName(QStringLiteral("TavimorZorirOdedoza"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVIMOR_VERSION));
+    // Drawn, and the fonts loaded, while the icons and the guard are set up.
+    auto figura = std::async(std::launch::async, &TfrmSplash::Figura);
     QNIconUtils::UseProgramIcons();
     if (!QNSingleInstance::StartUpCheck())
         return 0;
 
-    auto splash = std::make_unique<TfrmSplash>();
+    auto splash = std::make_unique<TfrmSplash>(figura.get());
     splash->show();
+    mostrarJa(*splash);
     splash->setProgresso(10);
     splash->setProgresso(30);
     TFMenu menu;

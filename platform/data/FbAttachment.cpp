@@ -1,7 +1,6 @@
 #include "platform/data/FbAttachment.h"
 
 #include "platform/core/Windows1252.h"
-#include "platform/data/FbStatement.h"
 #include "platform/data/FbStatus.h"
 #include "platform/data/FbTransaction.h"
 
@@ -147,17 +146,17 @@ void FbAttachment::unregisterTransaction(FbTransaction *transaction)
 
 bool FbAttachment::forcedWrites()
 {
-    // A transaction of its own: the monitoring tables are a snapshot taken at
-    // a transaction's first read of them.
-    FbTransactionOptions options;
-    options.readOnly = true;
-    FbTransaction transaction(*this, options);
-    FbStatement statement(transaction, QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE"));
-    statement.open();
-    const bool on = statement.fetch() && statement.value(0).toInt() == 1;
-    statement.close();
-    transaction.commit();
-    return on;
+    // The database's own information: no monitoring snapshot to take.
+    if (!m_handle)
+        return false;
+    const unsigned char items[] = { isc_info_forced_writes, isc_info_end };
+    unsigned char buffer[16] = {};
+    FbStatus status;
+    status.run([&](auto *s) { m_handle->getInfo(s, sizeof items, items, sizeof buffer, buffer); });
+    if (buffer[0] != isc_info_forced_writes)
+        return false;
+    const auto length = short(isc_portable_integer(buffer + 1, 2));
+    return length > 0 && length <= short(sizeof buffer - 3) && isc_portable_integer(buffer + 3, length) == 1;
 }
 
 void FbAttachment::setForcedWrites(bool on)

@@ -1,12 +1,53 @@
 #include "qn/archive/QNScanner.h"
 
 #include "platform/Exception.h"
+#include "platform/core/RuntimeLibrary.h"
 
 #include <sane/sane.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
+
+// SANE (and the USB and XML libraries under it) is loaded at the first scan,
+// not at every start of the program.
+struct SaneApi
+{
+    decltype(&sane_init) init;
+    decltype(&sane_exit) exit;
+    decltype(&sane_get_devices) getDevices;
+    decltype(&sane_open) open;
+    decltype(&sane_close) close;
+    decltype(&sane_start) start;
+    decltype(&sane_get_parameters) getParameters;
+    decltype(&sane_read) read;
+    decltype(&sane_cancel) cancel;
+    decltype(&sane_strstatus) strstatus;
+};
+
+// Null when the library or one of its functions is missing.
+const SaneApi *sane()
+{
+    static const std::optional<SaneApi> api = []() -> std::optional<SaneApi> {
+        static RuntimeLibrary library(SANE_LIBRARY);
+        SaneApi loaded{};
+        library.resolve(loaded.init, "sane_init");
+        library.resolve(loaded.exit, "sane_exit");
+        library.resolve(loaded.getDevices, "sane_get_devices");
+        library.resolve(loaded.open, "sane_open");
+        library.resolve(loaded.close, "sane_close");
+        library.resolve(loaded.start, "sane_start");
+        library.resolve(loaded.getParameters, "sane_get_parameters");
+        library.resolve(loaded.read, "sane_read");
+        library.resolve(loaded.cancel, "sane_cancel");
+        library.resolve(loaded.strstatus, "sane_strstatus");
+        if (!library.isComplete())
+            return std::nullopt;
+        return loaded;
+    }();
+    return api ? &*api : nullptr;
+}
 
 // Keeps SANE initialised, and a device open, for one acquisition.
 struct SaneSession
@@ -16,17 +57,17 @@ struct SaneSession
     ~SaneSession()
     {
         if (handle) {
-            sane_cancel(handle);
-            sane_close(handle);
+            sane()->cancel(handle);
+            sane()->close(handle);
         }
         if (started)
-            sane_exit();
+            sane()->exit();
     }
 };
 
 Exception scanError(SANE_Status status)
 {
-    return Exception(QStringLiteral("Falha na digitalização: %1").arg(QString::fromUtf8(sane_strstatus(status))));
+    return Exception(QStringLiteral("Falha na digitalização: %1").arg(QString::fromUtf8(sane()->strstatus(status))));
 }
 
 // One frame of a single-pass scan as a picture.
@@ -64,24 +105,24 @@ void TQNScanner::Acquire()
 {
     SaneSession session;
     SANE_Int version = 0;
-    if (sane_init(&version, nullptr) != SANE_STATUS_GOOD)
+    if (!sane() || sane()->init(&version, nullptr) != SANE_STATUS_GOOD)
         throw Exception(QStringLiteral("TWAIN driver não encontrado."));
     session.started = true;
 
     const SANE_Device **devices = nullptr;
-    if (sane_get_devices(&devices, SANE_TRUE) != SANE_STATUS_GOOD || !devices || !devices[0])
+    if (sane()->getDevices(&devices, SANE_TRUE) != SANE_STATUS_GOOD || !devices || !devices[0])
         throw Exception(QStringLiteral("Não foi encontrado um Scanner para a digitalização do documento."));
 
-    SANE_Status status = sane_open(devices[0]->name, &session.handle);
+    SANE_Status status = sane()->open(devices[0]->name, &session.handle);
     if (status != SANE_STATUS_GOOD) {
         session.handle = nullptr;
         throw scanError(status);
     }
-    status = sane_start(session.handle);
+    status = sane()->start(session.handle);
     if (status != SANE_STATUS_GOOD)
         throw scanError(status);
     SANE_Parameters params;
-    status = sane_get_parameters(session.handle, &params);
+    status = sane()->getParameters(session.handle, &params);
     if (status != SANE_STATUS_GOOD)
         throw scanError(status);
     if (params.format != SANE_FRAME_GRAY && params.format != SANE_FRAME_RGB)
@@ -91,7 +132,7 @@ void TQNScanner::Acquire()
     SANE_Byte buffer[32768];
     for (;;) {
         SANE_Int length = 0;
-        status = sane_read(session.handle, buffer, sizeof buffer, &length);
+        status = sane()->read(session.handle, buffer, sizeof buffer, &length);
         if (status == SANE_STATUS_EOF)
             break;
         if (status != SANE_STATUS_GOOD)

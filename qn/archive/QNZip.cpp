@@ -1,5 +1,7 @@
 #include "qn/archive/QNZip.h"
 
+#include "platform/core/RuntimeLibrary.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QDialog>
@@ -22,6 +24,77 @@
 
 #include <algorithm>
 #include <cstring>
+
+namespace {
+
+// libzip (and OpenSSL under it) is opened at the first archive, not at every
+// start of the program.
+struct LibZip
+{
+    decltype(&::zip_close) zip_close;
+    decltype(&::zip_delete) zip_delete;
+    decltype(&::zip_discard) zip_discard;
+    decltype(&::zip_error_clear) zip_error_clear;
+    decltype(&::zip_error_code_zip) zip_error_code_zip;
+    decltype(&::zip_error_fini) zip_error_fini;
+    decltype(&::zip_error_init_with_code) zip_error_init_with_code;
+    decltype(&::zip_error_strerror) zip_error_strerror;
+    decltype(&::zip_fclose) zip_fclose;
+    decltype(&::zip_file_add) zip_file_add;
+    decltype(&::zip_file_set_encryption) zip_file_set_encryption;
+    decltype(&::zip_fopen_index_encrypted) zip_fopen_index_encrypted;
+    decltype(&::zip_fread) zip_fread;
+    decltype(&::zip_get_error) zip_get_error;
+    decltype(&::zip_get_name) zip_get_name;
+    decltype(&::zip_get_num_entries) zip_get_num_entries;
+    decltype(&::zip_name_locate) zip_name_locate;
+    decltype(&::zip_open) zip_open;
+    decltype(&::zip_register_cancel_callback_with_state) zip_register_cancel_callback_with_state;
+    decltype(&::zip_register_progress_callback_with_state) zip_register_progress_callback_with_state;
+    decltype(&::zip_source_file) zip_source_file;
+    decltype(&::zip_source_free) zip_source_free;
+    decltype(&::zip_stat_index) zip_stat_index;
+    decltype(&::zip_strerror) zip_strerror;
+};
+
+const LibZip &libzip()
+{
+    static RuntimeLibrary library(LIBZIP_LIBRARY);
+    static const LibZip api = [] {
+        LibZip loaded{};
+        library.resolve(loaded.zip_close, "zip_close");
+        library.resolve(loaded.zip_delete, "zip_delete");
+        library.resolve(loaded.zip_discard, "zip_discard");
+        library.resolve(loaded.zip_error_clear, "zip_error_clear");
+        library.resolve(loaded.zip_error_code_zip, "zip_error_code_zip");
+        library.resolve(loaded.zip_error_fini, "zip_error_fini");
+        library.resolve(loaded.zip_error_init_with_code, "zip_error_init_with_code");
+        library.resolve(loaded.zip_error_strerror, "zip_error_strerror");
+        library.resolve(loaded.zip_fclose, "zip_fclose");
+        library.resolve(loaded.zip_file_add, "zip_file_add");
+        library.resolve(loaded.zip_file_set_encryption, "zip_file_set_encryption");
+        library.resolve(loaded.zip_fopen_index_encrypted, "zip_fopen_index_encrypted");
+        library.resolve(loaded.zip_fread, "zip_fread");
+        library.resolve(loaded.zip_get_error, "zip_get_error");
+        library.resolve(loaded.zip_get_name, "zip_get_name");
+        library.resolve(loaded.zip_get_num_entries, "zip_get_num_entries");
+        library.resolve(loaded.zip_name_locate, "zip_name_locate");
+        library.resolve(loaded.zip_open, "zip_open");
+        library.resolve(loaded.zip_register_cancel_callback_with_state, "zip_register_cancel_callback_with_state");
+        library.resolve(loaded.zip_register_progress_callback_with_state, "zip_register_progress_callback_with_state");
+        library.resolve(loaded.zip_source_file, "zip_source_file");
+        library.resolve(loaded.zip_source_free, "zip_source_free");
+        library.resolve(loaded.zip_stat_index, "zip_stat_index");
+        library.resolve(loaded.zip_strerror, "zip_strerror");
+        return loaded;
+    }();
+    if (!library.isComplete())
+        throw ZipException(QStringLiteral("Não foi possível carregar a biblioteca de arquivos Zip: ")
+                           + library.errorString());
+    return api;
+}
+
+} // namespace
 
 // The small window shown while files are added or extracted.
 class TProgressForm : public QDialog
@@ -128,7 +201,7 @@ struct ArchiveCloser
     ~ArchiveCloser()
     {
         if (za)
-            zip_discard(za);
+            libzip().zip_discard(za);
     }
 };
 
@@ -384,12 +457,12 @@ int TQNZip::zipOperation(bool adding)
     m_skipped = m_batchCount = 0;
 
     int error = 0;
-    ArchiveCloser archive{ zip_open(QFile::encodeName(m_filename).constData(), 0, &error) };
+    ArchiveCloser archive{ libzip().zip_open(QFile::encodeName(m_filename).constData(), 0, &error) };
     if (!archive.za) {
         zip_error_t ze;
-        zip_error_init_with_code(&ze, error);
-        const QString message = QString::fromUtf8(zip_error_strerror(&ze));
-        zip_error_fini(&ze);
+        libzip().zip_error_init_with_code(&ze, error);
+        const QString message = QString::fromUtf8(libzip().zip_error_strerror(&ze));
+        libzip().zip_error_fini(&ze);
         throw ZipException(quoted(m_filename) + QLatin1Char('\n') + message);
     }
     zip_t *za = archive.za;
@@ -438,10 +511,10 @@ int TQNZip::zipOperation(bool adding)
             m_totalBytes += QFileInfo(f.first).size();
 
         showProgress(m_showProgressDialog);
-        zip_register_cancel_callback_with_state(
+        libzip().zip_register_cancel_callback_with_state(
             za, [](zip_t *, void *self) { return static_cast<TQNZip *>(self)->processEvents() ? 1 : 0; }, nullptr,
             this);
-        zip_register_progress_callback_with_state(
+        libzip().zip_register_progress_callback_with_state(
             za, 0.01,
             [](zip_t *, double fraction, void *state) {
                 auto *self = static_cast<TQNZip *>(state);
@@ -455,11 +528,11 @@ int TQNZip::zipOperation(bool adding)
         for (const auto &[path, name] : files) {
             const QFileInfo info(path);
             const QByteArray entryName = name.toUtf8();
-            const zip_int64_t existing = zip_name_locate(za, entryName.constData(), ZIP_FL_NOCASE);
+            const zip_int64_t existing = libzip().zip_name_locate(za, entryName.constData(), ZIP_FL_NOCASE);
             bool take = true;
             if (existing >= 0 && (m_addOptions & (aoUpdate | aoFreshen))) {
                 zip_stat_t st;
-                zip_stat_index(za, existing, 0, &st);
+                libzip().zip_stat_index(za, existing, 0, &st);
                 take = info.lastModified().toSecsSinceEpoch() > qint64(st.mtime) + 1; // DOS times: 2 s steps
             } else if (existing < 0 && (m_addOptions & aoFreshen) && !(m_addOptions & aoUpdate)) {
                 take = false;
@@ -469,24 +542,26 @@ int TQNZip::zipOperation(bool adding)
                 continue;
             }
             beginFile(path, info.size());
-            zip_source_t *source = zip_source_file(za, QFile::encodeName(path).constData(), 0, -1);
-            const zip_int64_t index
-                = source ? zip_file_add(za, entryName.constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS) : -1;
+            zip_source_t *source = libzip().zip_source_file(za, QFile::encodeName(path).constData(), 0, -1);
+            const zip_int64_t index = source
+                ? libzip().zip_file_add(za, entryName.constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS)
+                : -1;
             if (index < 0) {
                 if (source)
-                    zip_source_free(source);
+                    libzip().zip_source_free(source);
                 showProgress(false);
-                throw ZipException(QString::fromUtf8(zip_strerror(za)));
+                throw ZipException(QString::fromUtf8(libzip().zip_strerror(za)));
             }
             if (!m_password.isEmpty())
-                zip_file_set_encryption(za, zip_uint64_t(index), ZIP_EM_TRAD_PKWARE, m_password.toLatin1().constData());
+                libzip().zip_file_set_encryption(za, zip_uint64_t(index), ZIP_EM_TRAD_PKWARE,
+                                                 m_password.toLatin1().constData());
             ++count;
         }
     } else {
-        const zip_int64_t total = zip_get_num_entries(za, 0);
+        const zip_int64_t total = libzip().zip_get_num_entries(za, 0);
         for (zip_int64_t i = 0; i < total; ++i) {
-            const QString name = QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), 0));
-            if (specMatches(m_fileSpecList, name) && zip_delete(za, zip_uint64_t(i)) == 0)
+            const QString name = QString::fromUtf8(libzip().zip_get_name(za, zip_uint64_t(i), 0));
+            if (specMatches(m_fileSpecList, name) && libzip().zip_delete(za, zip_uint64_t(i)) == 0)
                 ++count;
         }
         m_batchCount = count;
@@ -497,13 +572,13 @@ int TQNZip::zipOperation(bool adding)
         emit OnZEDEndBatchEvent(m_skipped, m_batchCount, m_totalBytes);
     if (count > 0 && emptied) {
         // libzip would delete an archive left empty: keep the empty archive instead.
-        zip_discard(za);
+        libzip().zip_discard(za);
         archive.za = nullptr;
         writeEmptyArchive();
     } else if (count > 0) {
-        const int closed = zip_close(za);
+        const int closed = libzip().zip_close(za);
         if (closed != 0) {
-            const QString message = QString::fromUtf8(zip_strerror(za));
+            const QString message = QString::fromUtf8(libzip().zip_strerror(za));
             showProgress(false);
             m_fileSpecList.clear();
             if (m_cancel)
@@ -540,7 +615,7 @@ int TQNZip::Extract()
         QFileInfo(m_extractPath.isEmpty() ? QFileInfo(m_filename).absolutePath() : m_extractPath).absoluteFilePath());
 
     int error = 0;
-    ArchiveCloser archive{ zip_open(QFile::encodeName(m_filename).constData(), ZIP_RDONLY, &error) };
+    ArchiveCloser archive{ libzip().zip_open(QFile::encodeName(m_filename).constData(), ZIP_RDONLY, &error) };
     if (!archive.za)
         throw notValid(m_filename);
     zip_t *za = archive.za;
@@ -554,10 +629,12 @@ int TQNZip::Extract()
     QList<Item> items;
     m_totalBytes = m_bytesDone = 0;
     m_skipped = m_extractErrors = 0;
-    const zip_int64_t total = zip_get_num_entries(za, 0);
+    const zip_int64_t total = libzip().zip_get_num_entries(za, 0);
     for (zip_int64_t i = 0; i < total; ++i) {
-        Item item{ zip_uint64_t(i), QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS)), {} };
-        zip_stat_index(za, item.index, 0, &item.stat);
+        Item item{ zip_uint64_t(i),
+                   QString::fromUtf8(libzip().zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS)),
+                   {} };
+        libzip().zip_stat_index(za, item.index, 0, &item.stat);
         if (item.name.endsWith(QLatin1Char('/')) || !specMatches(m_fileSpecList, item.name))
             continue;
         m_totalBytes += qint64(item.stat.size);
@@ -625,27 +702,27 @@ int TQNZip::Extract()
         // Open and read, asking for the password while it is missing or wrong. Traditional
         // encryption checks the password with a single byte, so a wrong one may still open the
         // entry and only fail while reading: with a password given, that is asked again too.
-        const bool encrypted = (item.stat.valid & ZIP_STAT_ENCRYPTION_METHOD)
-            && item.stat.encryption_method != ZIP_EM_NONE;
+        const bool encrypted
+            = (item.stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && item.stat.encryption_method != ZIP_EM_NONE;
         const qint64 doneBefore = m_bytesDone;
         QString password = m_password;
         bool opened = false;
         QByteArray data;
         zip_int64_t n = 0;
         for (;;) {
-            zip_file_t *zf = zip_fopen_index_encrypted(za, item.index, 0,
-                                                       password.isEmpty() ? nullptr : password.toLatin1().constData());
+            zip_file_t *zf = libzip().zip_fopen_index_encrypted(
+                za, item.index, 0, password.isEmpty() ? nullptr : password.toLatin1().constData());
             if (zf) {
                 showProgress(m_showProgressDialog);
                 char buffer[32768];
-                while ((n = zip_fread(zf, buffer, sizeof buffer)) > 0) {
+                while ((n = libzip().zip_fread(zf, buffer, sizeof buffer)) > 0) {
                     data.append(buffer, n);
                     m_bytesDone += n;
                     emit OnZEDProgressEvent(item.name, n, m_totalBytes);
                     if (m_progress && m_totalBytes > 0)
                         m_progress->SetPos(int(double(m_bytesDone) * 65535.0 / double(m_totalBytes)));
                 }
-                zip_fclose(zf);
+                libzip().zip_fclose(zf);
                 if (n >= 0 || !encrypted || password.isEmpty()) {
                     opened = true;
                     break;
@@ -654,10 +731,10 @@ int TQNZip::Extract()
                 m_bytesDone = doneBefore;
                 n = 0;
             } else {
-                const int code = zip_error_code_zip(zip_get_error(za));
+                const int code = libzip().zip_error_code_zip(libzip().zip_get_error(za));
                 if (code != ZIP_ER_NOPASSWD && code != ZIP_ER_WRONGPASSWD)
                     break;
-                zip_error_clear(za);
+                libzip().zip_error_clear(za);
             }
             showProgress(false);
             const QString question = QStringLiteral("Password is invalid, please retry ...");

@@ -3,7 +3,7 @@
 
 #include "platform/Exception.h"
 
-#include <openssl/evp.h>
+#include "qn/update/QNCrypto.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -17,7 +17,7 @@ constexpr qint64 ChunkSize = 1 << 20;
 
 struct MdCtxDeleter
 {
-    void operator()(EVP_MD_CTX *context) const { EVP_MD_CTX_free(context); }
+    void operator()(EVP_MD_CTX *context) const { QNCrypto::evp().EVP_MD_CTX_free(context); }
 };
 
 QString failure(const QString &target, const QString &reason)
@@ -49,13 +49,14 @@ void InstallProgram(const QString &target, QIODevice &signedFile, const QNSignat
                                 | QFileDevice::ExeOther))
         throw Exception(failure(target, SystemText::FileError(file)));
 
-    const std::unique_ptr<EVP_MD_CTX, MdCtxDeleter> context(EVP_MD_CTX_new());
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha512(), nullptr) != 1
+    const std::unique_ptr<EVP_MD_CTX, MdCtxDeleter> context(QNCrypto::evp().EVP_MD_CTX_new());
+    if (!context || QNCrypto::evp().EVP_DigestInit_ex(context.get(), QNCrypto::evp().EVP_sha512(), nullptr) != 1
         || !signedFile.seek(release.programOffset))
         throw Exception(failure(target, QStringLiteral("o arquivo recebido não pôde ser lido.")));
     for (qint64 left = release.programSize; left > 0;) {
         const QByteArray chunk = signedFile.read(std::min(left, ChunkSize));
-        if (chunk.isEmpty() || EVP_DigestUpdate(context.get(), chunk.constData(), size_t(chunk.size())) != 1)
+        if (chunk.isEmpty()
+            || QNCrypto::evp().EVP_DigestUpdate(context.get(), chunk.constData(), size_t(chunk.size())) != 1)
             throw Exception(failure(target, QStringLiteral("o arquivo recebido não pôde ser lido.")));
         if (file.write(chunk) != chunk.size())
             throw Exception(failure(target, WriteFailure(file)));
@@ -63,7 +64,8 @@ void InstallProgram(const QString &target, QIODevice &signedFile, const QNSignat
     }
     QByteArray digest(QNSignature::DigestSize, Qt::Uninitialized);
     unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context.get(), reinterpret_cast<unsigned char *>(digest.data()), &length) != 1
+    if (QNCrypto::evp().EVP_DigestFinal_ex(context.get(), reinterpret_cast<unsigned char *>(digest.data()), &length)
+            != 1
         || digest != release.digest)
         throw Exception(failure(target, QStringLiteral("o arquivo recebido foi alterado depois de verificado.")));
     if (!file.flush() || !file.commit())

@@ -1,6 +1,6 @@
 #include "qn/update/QNSignature.h"
 
-#include <openssl/evp.h>
+#include "qn/update/QNCrypto.h"
 
 #include <QIODevice>
 
@@ -16,11 +16,11 @@ constexpr qint64 ChunkSize = 1 << 20;
 
 struct PkeyDeleter
 {
-    void operator()(EVP_PKEY *key) const { EVP_PKEY_free(key); }
+    void operator()(EVP_PKEY *key) const { QNCrypto::evp().EVP_PKEY_free(key); }
 };
 struct MdCtxDeleter
 {
-    void operator()(EVP_MD_CTX *context) const { EVP_MD_CTX_free(context); }
+    void operator()(EVP_MD_CTX *context) const { QNCrypto::evp().EVP_MD_CTX_free(context); }
 };
 using MdContext = std::unique_ptr<EVP_MD_CTX, MdCtxDeleter>;
 
@@ -47,19 +47,21 @@ std::optional<std::pair<QByteArray, QNVersion>> readHeader(QIODevice &file)
 // SHA-512 of the next size bytes of file.
 std::optional<QByteArray> digestOf(QIODevice &file, qint64 size)
 {
-    const MdContext context(EVP_MD_CTX_new());
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha512(), nullptr) != 1)
+    const MdContext context(QNCrypto::evp().EVP_MD_CTX_new());
+    if (!context || QNCrypto::evp().EVP_DigestInit_ex(context.get(), QNCrypto::evp().EVP_sha512(), nullptr) != 1)
         return std::nullopt;
     QByteArray chunk;
     while (size > 0) {
         chunk = file.read(std::min(size, ChunkSize));
-        if (chunk.isEmpty() || EVP_DigestUpdate(context.get(), chunk.constData(), size_t(chunk.size())) != 1)
+        if (chunk.isEmpty()
+            || QNCrypto::evp().EVP_DigestUpdate(context.get(), chunk.constData(), size_t(chunk.size())) != 1)
             return std::nullopt;
         size -= chunk.size();
     }
     QByteArray digest(QNSignature::DigestSize, Qt::Uninitialized);
     unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context.get(), reinterpret_cast<unsigned char *>(digest.data()), &length) != 1
+    if (QNCrypto::evp().EVP_DigestFinal_ex(context.get(), reinterpret_cast<unsigned char *>(digest.data()), &length)
+            != 1
         || int(length) != digest.size())
         return std::nullopt;
     return digest;
@@ -67,12 +69,13 @@ std::optional<QByteArray> digestOf(QIODevice &file, qint64 size)
 
 bool verifySignature(const QByteArray &message, const QByteArray &signature, const QByteArray &publicKey)
 {
-    const std::unique_ptr<EVP_PKEY, PkeyDeleter> key(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, bytes(publicKey), size_t(publicKey.size())));
-    const MdContext context(EVP_MD_CTX_new());
-    return key && context && EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) == 1
-        && EVP_DigestVerify(context.get(), bytes(signature), size_t(signature.size()), bytes(message),
-                            size_t(message.size()))
+    const std::unique_ptr<EVP_PKEY, PkeyDeleter> key(QNCrypto::evp().EVP_PKEY_new_raw_public_key(
+        EVP_PKEY_ED25519, nullptr, bytes(publicKey), size_t(publicKey.size())));
+    const MdContext context(QNCrypto::evp().EVP_MD_CTX_new());
+    return key && context
+        && QNCrypto::evp().EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) == 1
+        && QNCrypto::evp().EVP_DigestVerify(context.get(), bytes(signature), size_t(signature.size()), bytes(message),
+                                            size_t(message.size()))
         == 1;
 }
 
