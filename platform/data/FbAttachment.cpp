@@ -1,5 +1,6 @@
 #include "platform/data/FbAttachment.h"
 
+#include "platform/Exception.h"
 #include "platform/core/Windows1252.h"
 #include "platform/data/FbStatus.h"
 #include "platform/data/FbTransaction.h"
@@ -148,7 +149,7 @@ bool FbAttachment::forcedWrites()
 {
     // The database's own information: no monitoring snapshot to take.
     if (!m_handle)
-        return false;
+        throw Exception(QStringLiteral("Não há conexão com o banco de dados."));
     const unsigned char items[] = { isc_info_forced_writes, isc_info_end };
     unsigned char buffer[16] = {};
     FbStatus status;
