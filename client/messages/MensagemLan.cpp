@@ -18,7 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -94,7 +96,6 @@ TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensag
     setObjectName(u"FMensagemLan"_s);
     setWindowTitle(u"Mensagem"_s);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    resize(900, 620);
 
     connect(btnEncaminhar, &QToolButton::clicked, this, [this] { responder(u"ENCAMINHAR"_s); });
     connect(btnResponder, &QToolButton::clicked, this, [this] { responder(u"RESPONDER"_s); });
@@ -192,6 +193,13 @@ TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensag
     layout->addLayout(campos);
     layout->addWidget(mmTexto, 1);
     layout->addWidget(frmAnexos);
+    // Wide enough for the whole ribbon where the screen allows; narrower
+    // screens scroll its groups.
+    const int margens = layout->contentsMargins().left() + layout->contentsMargins().right();
+    const int largura = paginaMensagem->sizeHint().width() + margens
+        + 2 * tabRibbon->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4;
+    const QRect tela = screen()->availableGeometry();
+    resize(qMin(qMax(900, largura), tela.width()), qMin(620, tela.height()));
 
     m_dialogos.EscolherUsuarios = [this](const TScreenContext &contexto) {
         TFUsuariosMenConsulta picker(contexto, this);
@@ -239,6 +247,7 @@ QToolButton *TFMensagemLan::botao(const QString &nome, const QString &texto, con
     botao->setIcon(QIcon::fromTheme(icone));
     botao->setIconSize(QSize(24, 24));
     botao->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    botao->setAutoRaise(true);
     if (acao)
         connect(botao, &QToolButton::clicked, this, acao);
     return botao;
