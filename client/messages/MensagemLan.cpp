@@ -130,7 +130,7 @@ TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensag
     rolagem->setMinimumHeight(paginaMensagem->sizeHint().height() + 18);
     tabRibbon->addTab(rolagem, u"Mensagem"_s);
     tabRibbon->addTab(new QWidget(tabRibbon), u"Formatação"_s);
-    tabRibbon->setMaximumHeight(tabRibbon->sizeHint().height());
+    tabRibbon->setMaximumHeight(qMax(tabRibbon->sizeHint().height(), tabRibbon->minimumSizeHint().height()));
 
     edLogin->setObjectName(u"edLogin"_s);
     edLogin->setMaxLength(20);
