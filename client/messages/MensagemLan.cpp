@@ -18,7 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -60,21 +62,24 @@ QTableView *tabela(QWidget *pai, const QString &nome)
 TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensagem &usuario, QWidget *parent)
     : QDialog(parent)
     , tabRibbon(new QTabWidget(this))
-    , btnEnviar(botao(u"btnEnviar"_s, u"Enviar"_s, &TFMensagemLan::Enviar))
-    , btnEncaminhar(botao(u"btnEncaminhar"_s, u"Encaminhar"_s, nullptr))
-    , btnResponder(botao(u"btnResponder"_s, u"Responder"_s, nullptr))
-    , btnResponderTodos(botao(u"btnResponderTodos"_s, u"Responder a Todos"_s, nullptr))
-    , btnPessoas(botao(u"btnPessoas"_s, u"Pessoas (E-mail)"_s, nullptr))
-    , btnAdicionarUsuario(
-          botao(u"btnAdicionarUsuario"_s, u"Adicioanar (Usuário/Grupo)"_s, &TFMensagemLan::AdicionarUsuarios))
-    , btnRemoverDestinatario(botao(u"btnRemoverDestinatario"_s, u"Remover Destinátario"_s, nullptr))
-    , btnAdicionarAnexo(botao(u"btnAdicionarAnexo"_s, u"Adicionar Anexo"_s, &TFMensagemLan::AdicionarAnexos))
-    , btnVisualizarAnexo(botao(u"btnVisualizarAnexo"_s, u"Visualizar Anexo"_s, &TFMensagemLan::VisualizarAnexo))
-    , btnRemoverAnexo(botao(u"btnRemoverAnexo"_s, u"Remover Anexo"_s, &TFMensagemLan::RemoverAnexo))
-    , btnSalvarAnexo(botao(u"btnSalvarAnexo"_s, u"Salvar Anexo"_s, nullptr))
-    , btnSalvarTodosAnexos(botao(u"btnSalvarTodosAnexos"_s, u"Salvar Todos Anexos"_s, nullptr))
-    , btnDigitalizar(botao(u"btnDigitalizar"_s, u"Digitalizar documento"_s, &TFMensagemLan::Digitalizar))
-    , btnFechar(botao(u"btnFechar"_s, u"Fechar"_s, nullptr))
+    , btnEnviar(botao(u"btnEnviar"_s, u"Enviar"_s, u"go-next"_s, &TFMensagemLan::Enviar))
+    , btnEncaminhar(botao(u"btnEncaminhar"_s, u"Encaminhar"_s, u"media-seek-forward"_s, nullptr))
+    , btnResponder(botao(u"btnResponder"_s, u"Responder"_s, u"go-previous"_s, nullptr))
+    , btnResponderTodos(botao(u"btnResponderTodos"_s, u"Responder a Todos"_s, u"media-seek-backward"_s, nullptr))
+    , btnPessoas(botao(u"btnPessoas"_s, u"Pessoas (E-mail)"_s, u"x-office-address-book"_s, nullptr))
+    , btnAdicionarUsuario(botao(u"btnAdicionarUsuario"_s, u"Adicioanar (Usuário/Grupo)"_s, u"document-new"_s,
+                                &TFMensagemLan::AdicionarUsuarios))
+    , btnRemoverDestinatario(botao(u"btnRemoverDestinatario"_s, u"Remover Destinátario"_s, u"edit-delete"_s, nullptr))
+    , btnAdicionarAnexo(
+          botao(u"btnAdicionarAnexo"_s, u"Adicionar Anexo"_s, u"folder-open"_s, &TFMensagemLan::AdicionarAnexos))
+    , btnVisualizarAnexo(
+          botao(u"btnVisualizarAnexo"_s, u"Visualizar Anexo"_s, u"document-open"_s, &TFMensagemLan::VisualizarAnexo))
+    , btnRemoverAnexo(botao(u"btnRemoverAnexo"_s, u"Remover Anexo"_s, u"edit-delete"_s, &TFMensagemLan::RemoverAnexo))
+    , btnSalvarAnexo(botao(u"btnSalvarAnexo"_s, u"Salvar Anexo"_s, u"document-save"_s, nullptr))
+    , btnSalvarTodosAnexos(botao(u"btnSalvarTodosAnexos"_s, u"Salvar Todos Anexos"_s, u"folder"_s, nullptr))
+    , btnDigitalizar(
+          botao(u"btnDigitalizar"_s, u"Digitalizar documento"_s, u"image-x-generic"_s, &TFMensagemLan::Digitalizar))
+    , btnFechar(botao(u"btnFechar"_s, u"Fechar"_s, u"window-close"_s, nullptr))
     , edLogin(new QLineEdit(this))
     , grdDestinatarios(tabela(this, u"grdDestinatarios"_s))
     , modeloDestinatarios(new DataSetModel(nullptr, this))
@@ -91,7 +96,6 @@ TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensag
     setObjectName(u"FMensagemLan"_s);
     setWindowTitle(u"Mensagem"_s);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    resize(900, 620);
 
     connect(btnEncaminhar, &QToolButton::clicked, this, [this] { responder(u"ENCAMINHAR"_s); });
     connect(btnResponder, &QToolButton::clicked, this, [this] { responder(u"RESPONDER"_s); });
@@ -126,7 +130,7 @@ TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensag
     rolagem->setMinimumHeight(paginaMensagem->sizeHint().height() + 18);
     tabRibbon->addTab(rolagem, u"Mensagem"_s);
     tabRibbon->addTab(new QWidget(tabRibbon), u"Formatação"_s);
-    tabRibbon->setMaximumHeight(tabRibbon->sizeHint().height());
+    tabRibbon->setMaximumHeight(qMax(tabRibbon->sizeHint().height(), tabRibbon->minimumSizeHint().height()));
 
     edLogin->setObjectName(u"edLogin"_s);
     edLogin->setMaxLength(20);
@@ -189,6 +193,13 @@ TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensag
     layout->addLayout(campos);
     layout->addWidget(mmTexto, 1);
     layout->addWidget(frmAnexos);
+    // Wide enough for the whole ribbon where the screen allows; narrower
+    // screens scroll its groups.
+    const int margens = layout->contentsMargins().left() + layout->contentsMargins().right();
+    const int largura = paginaMensagem->sizeHint().width() + margens
+        + 2 * tabRibbon->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4;
+    const QRect tela = screen()->availableGeometry();
+    resize(qMin(qMax(900, largura), tela.width()), qMin(620, tela.height()));
 
     m_dialogos.EscolherUsuarios = [this](const TScreenContext &contexto) {
         TFUsuariosMenConsulta picker(contexto, this);
@@ -227,12 +238,16 @@ void TFMensagemLan::setDialogos(TDialogos dialogos)
     }
 }
 
-QToolButton *TFMensagemLan::botao(const QString &nome, const QString &texto, void (TFMensagemLan::*acao)())
+QToolButton *TFMensagemLan::botao(const QString &nome, const QString &texto, const QString &icone,
+                                  void (TFMensagemLan::*acao)())
 {
     auto *botao = new QToolButton(this);
     botao->setObjectName(nome);
     botao->setText(texto);
-    botao->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    botao->setIcon(QIcon::fromTheme(icone));
+    botao->setIconSize(QSize(24, 24));
+    botao->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    botao->setAutoRaise(true);
     if (acao)
         connect(botao, &QToolButton::clicked, this, acao);
     return botao;

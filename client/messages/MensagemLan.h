@@ -88,7 +88,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QToolButton *botao(const QString &nome, const QString &texto, void (TFMensagemLan::*acao)());
+    QToolButton *botao(const QString &nome, const QString &texto, const QString &icone, void (TFMensagemLan::*acao)());
     void mostrarMensagem();
     void gravarCampos();
     void responder(const QString &tipo);

@@ -138,7 +138,15 @@ QIcon iconeEntrada(const QString &acao)
         { QStringLiteral("btnRestaurarBancoDados"), QStyle::SP_DialogOpenButton },
         { QStringLiteral("btnLogoff"), QStyle::SP_DialogCloseButton },
     };
-    return QApplication::style()->standardIcon(icones.value(acao, QStyle::SP_FileIcon));
+    if (const auto icone = icones.find(acao); icone != icones.end())
+        return QApplication::style()->standardIcon(*icone);
+    // Queries and reports: one picture for each kind.
+    const TEntradaMenu *entrada = Entrada(acao);
+    if (entrada && entrada->Aba == u"Consultas")
+        return QIcon::fromTheme(QStringLiteral("edit-find"));
+    if (entrada && entrada->Aba == u"Relatórios")
+        return QIcon::fromTheme(QStringLiteral("document-print-preview"));
+    return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
 }
 
 } // namespace

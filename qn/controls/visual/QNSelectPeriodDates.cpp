@@ -78,6 +78,7 @@ TQNSelectPeriodDates::TQNSelectPeriodDates(QWidget *parent)
     m_title = new QLabel(QStringLiteral("Período"), this);
     m_title->setObjectName(QStringLiteral("lbTitle"));
     m_title->setFont(QFont(QStringLiteral("Tahoma"), 8));
+    m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_title->move(2, 2);
 
     m_startEdit = new TQNDateEdit(this);
@@ -237,6 +238,7 @@ void TQNSelectPeriodDates::rebuildButtons()
 void TQNSelectPeriodDates::layoutControls()
 {
     m_title->adjustSize();
+    m_title->resize(m_title->width(), m_startEdit->height()); // its text level with the dates'
     m_startEdit->move(m_title->geometry().right() + 1 + 2, 2);
     m_endEdit->move(m_startEdit->geometry().right() + 1 + 2, 2);
     int x = m_endEdit->geometry().right() + 1 + 3;

@@ -109,6 +109,9 @@ private slots:
         const int labelRight = panel.lbTitle()->x() + panel.lbTitle()->width();
         QCOMPARE(panel.edStartDateComp()->geometry(), QRect(labelRight + 2, 2, 100, 21));
         QCOMPARE(panel.edEndDateComp()->geometry(), QRect(labelRight + 104, 2, 100, 21));
+        // The caption's text level with the dates'.
+        QCOMPARE(panel.lbTitle()->geometry().center().y(), panel.edStartDateComp()->geometry().center().y());
+        QVERIFY(panel.lbTitle()->alignment() & Qt::AlignVCenter);
         const int first = labelRight + 104 + 100 + 3;
         QCOMPARE(panel.button(nvPrior)->geometry(), QRect(first, 1, 20, 22));
         QCOMPARE(panel.button(nvCurrentMonth)->geometry(), QRect(first + 20, 1, 23, 22));
