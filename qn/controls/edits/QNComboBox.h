@@ -16,6 +16,11 @@ class TQNComboBox : public QComboBox, public TQNFilterTags, public TQNSearchHook
 {
     Q_OBJECT
     Q_PROPERTY(QString FieldNameFilter READ fieldNameFilter WRITE setFieldNameFilter)
+    Q_PROPERTY(TQNSearchProperties SearchProperties READ searchProperties WRITE setSearchProperties)
+    Q_PROPERTY(TQNSearchDialog *SearchDialog READ searchDialog WRITE setSearchDialog)
+    Q_PROPERTY(
+        TQNSearchListValuesDialog *SearchListValuesDialog READ searchListValuesDialog WRITE setSearchListValuesDialog)
+    Q_PROPERTY(TQNStoreEditsCfg *StoreEditsCfg READ storeEditsCfg WRITE setStoreEditsCfg)
 
 public:
     explicit TQNComboBox(QWidget *parent = nullptr);

@@ -275,7 +275,9 @@ private:
 class TQNDBLookupList : public TQNLookupControl
 {
     Q_OBJECT
+    Q_PROPERTY(::DataSource *DataSource READ dataSource WRITE setDataSource)
     Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
+    Q_PROPERTY(::DataSource *LookupSource READ lookupSource WRITE setLookupSource)
     Q_PROPERTY(QString LookupField READ lookupField WRITE setLookupField)
     Q_PROPERTY(QString LookupDisplay READ lookupDisplay WRITE setLookupDisplay)
     Q_PROPERTY(int LookupDisplayIndex READ lookupDisplayIndex WRITE setLookupDisplayIndex)
@@ -283,6 +285,7 @@ class TQNDBLookupList : public TQNLookupControl
     Q_PROPERTY(QString EmptyValue READ emptyValue WRITE setEmptyValue)
     Q_PROPERTY(QColor EmptyItemColor READ emptyItemColor WRITE setEmptyItemColor)
     Q_PROPERTY(QNLookupListTypes::TLookupListStyle ListStyle READ listStyle WRITE setListStyle)
+    Q_PROPERTY(QChar FieldsDelimiter READ fieldsDelimiter WRITE setFieldsDelimiter)
     Q_PROPERTY(bool IgnoreCase READ ignoreCase WRITE setIgnoreCase)
     Q_PROPERTY(bool IndexSwitch READ indexSwitch WRITE setIndexSwitch)
     Q_PROPERTY(bool ReadOnly READ readOnly WRITE setReadOnly)
@@ -290,6 +293,7 @@ class TQNDBLookupList : public TQNLookupControl
     Q_PROPERTY(int RowCount READ rowCount WRITE setRowCount)
     Q_PROPERTY(QString Value READ value WRITE setValue)
     Q_PROPERTY(QString DisplayValue READ displayValue WRITE setDisplayValue)
+    Q_PROPERTY(QVariant KeyValue READ keyValue WRITE setKeyValue)
 
 public:
     static constexpr int MaxRows = 50;

@@ -30,6 +30,7 @@ class TQNDBText : public TQNCustomComboEdit
     Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
     Q_PROPERTY(QNDBTextTypes::TFormatType FormatType READ formatType WRITE setFormatType)
     Q_PROPERTY(QString MaskDisplay READ maskDisplay WRITE setMaskDisplay)
+    Q_PROPERTY(bool ReadOnly READ readOnlyFlag WRITE setReadOnlyFlag)
     Q_PROPERTY(TQNCustomComboEdit *LinkRecordDetails READ linkRecordDetails WRITE setLinkRecordDetails)
 
 public:
@@ -51,7 +52,9 @@ public:
         return static_cast<TQNCustomComboEdit *>(m_linkRecordDetails.edit());
     }
     void setLinkRecordDetails(TQNCustomComboEdit *edit) { m_linkRecordDetails.setEdit(edit); }
-    // Whatever is set, the box stays read-only.
+    // The link's read-only flag; whatever is set, the link becomes read-only
+    // (the box is read-only anyway).
+    bool readOnlyFlag() const { return m_binding->readOnly(); }
     void setReadOnlyFlag(bool) { m_binding->setReadOnly(true); }
 
 protected:

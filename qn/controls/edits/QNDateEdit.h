@@ -137,6 +137,8 @@ private:
 class TQNDateEdit : public TQNCustomDateEdit, public TQNFilterTags
 {
     Q_OBJECT
+    Q_PROPERTY(QString FieldNameFilter READ fieldNameFilter WRITE setFieldNameFilter)
+    Q_PROPERTY(int TagID READ tagID WRITE setTagID)
 
 public:
     explicit TQNDateEdit(QWidget *parent = nullptr);

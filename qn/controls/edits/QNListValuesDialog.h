@@ -62,6 +62,7 @@ public:
 private:
     QList<TListValue> m_items;
 };
+Q_DECLARE_METATYPE(TListValues)
 
 // A named list of value/description pairs that an edit offers for choosing:
 // the user ticks rows in a modal grid and the edit receives the values as a
@@ -73,6 +74,7 @@ class TQNListValuesDialog : public TQNSearchListValuesDialog
     Q_PROPERTY(int IDList READ idList WRITE setIDList)
     Q_PROPERTY(QString ListCaption READ listCaption WRITE setListCaption)
     Q_PROPERTY(QString ListName READ listName WRITE setListName)
+    Q_PROPERTY(TListValues ListValues READ listValues WRITE setListValues)
 
 public:
     using TQNSearchListValuesDialog::TQNSearchListValuesDialog;

@@ -43,6 +43,8 @@ class TQNCustomLookupEdit : public TQNComboEdit
     Q_PROPERTY(int DropDownWidth READ dropDownWidth WRITE setDropDownWidth)
     Q_PROPERTY(bool PopupOnlyLocate READ popupOnlyLocate WRITE setPopupOnlyLocate)
     Q_PROPERTY(QNLookupListTypes::TLookupListStyle ListStyle READ listStyle WRITE setListStyle)
+    Q_PROPERTY(QChar FieldsDelimiter READ fieldsDelimiter WRITE setFieldsDelimiter)
+    Q_PROPERTY(::DataSource *LookupSource READ lookupSource WRITE setLookupSource)
     Q_PROPERTY(QString LookupField READ lookupField WRITE setLookupField)
     Q_PROPERTY(QString LookupDisplay READ lookupDisplay WRITE setLookupDisplay)
     Q_PROPERTY(int LookupDisplayIndex READ lookupDisplayIndex WRITE setLookupDisplayIndex)

@@ -102,6 +102,8 @@ class TQNSearchRecordDetails : public QObject
     Q_PROPERTY(bool EditParamsOnDesign READ editParamsOnDesign WRITE setEditParamsOnDesign)
     Q_PROPERTY(bool Enabled READ enabled WRITE setEnabled)
     Q_PROPERTY(bool OpenSQL READ openSQL WRITE SetOpenSQL)
+    Q_PROPERTY(
+        TQNSearchRecordDetailsDB *SearchRecordDetailsDB READ searchRecordDetailsDB WRITE setSearchRecordDetailsDB)
     Q_PROPERTY(QStringList SQL READ sql WRITE setSql)
     Q_PROPERTY(bool ValidateEditRecord READ validateEditRecord WRITE setValidateEditRecord)
     Q_PROPERTY(QString ValidateMessageOnError READ validateMessageOnError WRITE setValidateMessageOnError)
@@ -177,6 +179,7 @@ private:
 class TQNSearchRecordDetailsDB : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QStringList VarSystem READ varSystem WRITE setVarSystem)
 
 public:
     // Supplies the value of a system variable named in VarSystem.

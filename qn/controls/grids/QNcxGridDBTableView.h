@@ -98,6 +98,7 @@ class TQNcxGridDBTableView : public GridTableView
     Q_PROPERTY(bool AllowSelectRecords READ allowSelectRecords WRITE setAllowSelectRecords)
     Q_PROPERTY(QString KeyFieldNames READ keyFieldNames WRITE setKeyFieldNames)
     Q_PROPERTY(bool Editing READ editingEnabled WRITE setEditingEnabled)
+    Q_PROPERTY(TQNcxGridDBColumn *ColumnSelectedRecord READ columnSelectedRecord WRITE setColumnSelectedRecord)
 
 public:
     explicit TQNcxGridDBTableView(QWidget *parent = nullptr);

@@ -71,6 +71,7 @@ class TQNDBFilterPanel : public QScrollArea
     Q_PROPERTY(DataSet *DataSet READ dataSet WRITE setDataSet)
     Q_PROPERTY(QString DateFormat READ dateFormat WRITE setDateFormat)
     Q_PROPERTY(QString Filter READ Filter)
+    Q_PROPERTY(TFieldsFilter FieldsFilter READ fieldsFilter WRITE setFieldsFilter)
     Q_PROPERTY(QString SQLStringsDelimiter READ sqlStringsDelimiter WRITE setSqlStringsDelimiter)
     Q_PROPERTY(QString SQLDateTimeDelimiter READ sqlDateTimeDelimiter WRITE setSqlDateTimeDelimiter)
     Q_PROPERTY(TQNDBSortPanel *SortPanel READ sortPanel WRITE setSortPanel)

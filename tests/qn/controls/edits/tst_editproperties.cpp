@@ -3,14 +3,17 @@
 #include "qn/controls/edits/MaskEdit.h"
 #include "qn/controls/edits/QNAttachedLabel.h"
 #include "qn/controls/edits/QNCalendar.h"
+#include "qn/controls/edits/QNComboBox.h"
 #include "qn/controls/edits/QNComboBoxEdit.h"
 #include "qn/controls/edits/QNDBLookupList.h"
 #include "qn/controls/edits/QNDBText.h"
 #include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/edits/QNEdit.h"
 #include "qn/controls/edits/QNFileEdit.h"
+#include "qn/controls/edits/QNListValuesDialog.h"
 #include "qn/controls/edits/QNLookupEdit.h"
 #include "qn/controls/edits/QNNumber.h"
+#include "qn/controls/edits/QNSearchRecordDetails.h"
 #include "qn/controls/edits/QNSpeedButton.h"
 #include "support/PropertyCheck.h"
 
@@ -30,6 +33,8 @@ private slots:
     void readWrite_data();
     void readWrite();
     void searchHooks();
+    void references();
+    void dbTextReadOnly();
     void enumsByName_data();
     void enumsByName();
 };
@@ -67,6 +72,9 @@ struct EditFixture
     TQNDBText dbText;
     TQNDBLookupList lookupList;
     TQNLookupEdit lookupEdit;
+    TQNComboBox comboBox;
+    TQNSearchRecordDetailsDB recordDetailsDB;
+    TQNListValuesDialog listValues;
 };
 
 using ObjectOf = std::function<QObject *(EditFixture &)>;
@@ -252,6 +260,33 @@ void tst_EditProperties::readWrite_data()
         << ObjectOf([](EditFixture &f) -> QObject * { return &f.lookupEdit; }) << "ListStyle"_ba
         << QVariant::fromValue(lsDelimited)
         << G([](EditFixture &f) { return QVariant::fromValue(f.lookupEdit.listStyle()); });
+    QTest::newRow("TQNDBLookupList.FieldsDelimiter")
+        << ObjectOf([](EditFixture &f) -> QObject * { return &f.lookupList; }) << "FieldsDelimiter"_ba
+        << QVariant(QChar(u';')) << G([](EditFixture &f) { return f.lookupList.fieldsDelimiter(); });
+    QTest::newRow("TQNDBLookupList.KeyValue")
+        << ObjectOf([](EditFixture &f) -> QObject * { return &f.lookupList; }) << "KeyValue"_ba << QVariant(u"17"_s)
+        << G([](EditFixture &f) { return f.lookupList.keyValue(); });
+    QTest::newRow("TQNLookupEdit.FieldsDelimiter")
+        << ObjectOf([](EditFixture &f) -> QObject * { return &f.lookupEdit; }) << "FieldsDelimiter"_ba
+        << QVariant(QChar(u'|')) << G([](EditFixture &f) { return f.lookupEdit.fieldsDelimiter(); });
+    QTest::newRow("TQNDateEdit.FieldNameFilter") << dateEdit << "FieldNameFilter"_ba << QVariant(u"PEDIDO.DT_EMISSAO"_s)
+                                                 << G([](EditFixture &f) { return f.dateEdit.fieldNameFilter(); });
+    QTest::newRow("TQNDateEdit.TagID") << dateEdit << "TagID"_ba << QVariant(997)
+                                       << G([](EditFixture &f) { return f.dateEdit.tagID(); });
+    QTest::newRow("TQNComboBox.SearchProperties")
+        << ObjectOf([](EditFixture &f) -> QObject * { return &f.comboBox; }) << "SearchProperties"_ba
+        << QVariant::fromValue(search)
+        << G([](EditFixture &f) { return QVariant::fromValue(f.comboBox.searchProperties()); });
+    QTest::newRow("TQNSearchRecordDetailsDB.VarSystem")
+        << ObjectOf([](EditFixture &f) -> QObject * { return &f.recordDetailsDB; }) << "VarSystem"_ba
+        << QVariant(QStringList{ u"$EMPRESA"_s, u"$FILIAL"_s })
+        << G([](EditFixture &f) { return f.recordDetailsDB.varSystem(); });
+    TListValues pairs;
+    pairs.Add().setListValueValue(u"A"_s);
+    QTest::newRow("TQNListValuesDialog.ListValues")
+        << ObjectOf([](EditFixture &f) -> QObject * { return &f.listValues; }) << "ListValues"_ba
+        << QVariant::fromValue(pairs)
+        << G([](EditFixture &f) { return QVariant::fromValue(f.listValues.listValues()); });
 }
 
 void tst_EditProperties::readWrite()
@@ -279,6 +314,47 @@ void tst_EditProperties::searchHooks()
     QCOMPARE(f.edit.searchListValuesDialog(), static_cast<TQNSearchListValuesDialog *>(&f.listValuesDialog));
     QVERIFY(!f.edit.searchDialog());
     QVERIFY(f.edit.property("SearchDialog").value<TQNSearchDialog *>() == nullptr);
+}
+
+// The references a form sets (data sources, search components, the record
+// details' data access) go through their properties as through the setters.
+void tst_EditProperties::references()
+{
+    EditFixture f;
+    DataSource rows;
+    DataSource bound;
+    const auto source = [](::DataSource *s) { return QVariant::fromValue(s); };
+    PropertyCheck::readWrite(f.lookupList, "DataSource", source(&bound),
+                             [&] { return source(f.lookupList.dataSource()); });
+    PropertyCheck::readWrite(f.lookupList, "LookupSource", source(&rows),
+                             [&] { return source(f.lookupList.lookupSource()); });
+    PropertyCheck::readWrite(f.lookupEdit, "LookupSource", source(&rows),
+                             [&] { return source(f.lookupEdit.lookupSource()); });
+
+    const auto dialog = [](TQNSearchDialog *d) { return QVariant::fromValue(d); };
+    PropertyCheck::readWrite(f.comboBox, "SearchDialog", dialog(&f.searchDialog),
+                             [&] { return dialog(f.comboBox.searchDialog()); });
+    const auto list = [](TQNSearchListValuesDialog *d) { return QVariant::fromValue(d); };
+    PropertyCheck::readWrite(f.comboBox, "SearchListValuesDialog", list(&f.listValuesDialog),
+                             [&] { return list(f.comboBox.searchListValuesDialog()); });
+    QVERIFY(!f.comboBox.searchDialog()); // one search or the other
+    QVERIFY(f.comboBox.metaObject()->indexOfProperty("StoreEditsCfg") >= 0);
+
+    QWidget owner;
+    TQNSearchRecordDetails details(owner);
+    const auto db = [](TQNSearchRecordDetailsDB *d) { return QVariant::fromValue(d); };
+    PropertyCheck::readWrite(details, "SearchRecordDetailsDB", db(&f.recordDetailsDB),
+                             [&] { return db(details.searchRecordDetailsDB()); });
+}
+
+// The text box's ReadOnly reads the link's flag and stays on whatever is set.
+void tst_EditProperties::dbTextReadOnly()
+{
+    TQNDBText text;
+    QCOMPARE(text.property("ReadOnly"), QVariant(true));
+    QVERIFY(text.setProperty("ReadOnly", false));
+    QVERIFY(text.readOnlyFlag());
+    QCOMPARE(text.property("ReadOnly"), QVariant(true));
 }
 
 // The kinds the edits take are registered: the component text names them.

@@ -10,6 +10,7 @@
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/dialogs/QNInputQuery.h"
 #include "support/DataSetFixtures.h"
+#include "support/PropertyCheck.h"
 #include "support/ScreenTestContext.h"
 
 #include <QHeaderView>
@@ -105,6 +106,7 @@ class tst_QNcxGridDBTableView : public QObject
 
 private slots:
     void keyFieldNamesFromColumns();
+    void columnSelectedRecordProperty();
     void headerClickWithoutKey();
     void tickOrderThroughTheView();
     void headerClickSelectsAllAndClears();
@@ -133,6 +135,22 @@ void tst_QNcxGridDBTableView::keyFieldNamesFromColumns()
     other.CreateColumn()->setFieldName(QStringLiteral("NAME"));
     other.Loaded();
     QCOMPARE(other.keyFieldNames(), QStringLiteral("ID"));
+}
+
+// Set through its Delphi name as through the setter: the column is
+// configured; none clears the property only.
+void tst_QNcxGridDBTableView::columnSelectedRecordProperty()
+{
+    TQNcxGridDBBandedTableView view;
+    view.CreateColumn()->setFieldName(QStringLiteral("NAME"));
+    TQNcxGridDBColumn *column = view.CreateColumn();
+    PropertyCheck::readWrite(view, "ColumnSelectedRecord", QVariant::fromValue(column),
+                             [&] { return QVariant::fromValue(view.columnSelectedRecord()); });
+    QCOMPARE(view.Columns().first(), column);
+    QCOMPARE(column->fieldName(), QStringLiteral("SELECTED"));
+    QVERIFY(view.setProperty("ColumnSelectedRecord", QVariant::fromValue<TQNcxGridDBColumn *>(nullptr)));
+    QVERIFY(!view.columnSelectedRecord());
+    QVERIFY(view.Columns().contains(column));
 }
 
 void tst_QNcxGridDBTableView::headerClickWithoutKey()

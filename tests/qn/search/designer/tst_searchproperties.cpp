@@ -7,6 +7,7 @@
 #include "qn/search/designer/QNSearchDialogExEditor.h"
 #include "qn/search/designer/QNSearchDialogFactory.h"
 #include "qn/search/designer/QNStoreEditsCfgEX.h"
+#include "qn/search/filter/QNDBFilterPanel.h"
 #include "qn/search/runtime/QNExportDataSelector.h"
 #include "qn/search/runtime/QNSaveFormInfo.h"
 #include "qn/search/runtime/QNSearchDialogDataCDS.h"
@@ -28,6 +29,7 @@ private slots:
     void editConfiguration();
     void searchesAndTheirForms();
     void savedArgsByName();
+    void filterPanel();
 };
 
 void tst_SearchProperties::catalogue()
@@ -116,6 +118,16 @@ void tst_SearchProperties::savedArgsByName()
     QCOMPARE(info.savedArgs(), TQNSaveFormInfo::TSaveArgs(TQNSaveFormInfo::saPosition | TQNSaveFormInfo::saSize));
     info.setSavedArgs(TQNSaveFormInfo::saState);
     QCOMPARE(info.property("SavedArgs").value<TQNSaveFormInfo::TSaveArgs>(), TQNSaveFormInfo::saState);
+}
+
+void tst_SearchProperties::filterPanel()
+{
+    TQNDBFilterPanel panel;
+    TFieldFilter field;
+    field.FieldName = u"CIDADE"_s;
+    field.DisplayLabel = u"Cidade"_s;
+    PropertyCheck::readWrite(panel, "FieldsFilter", QVariant::fromValue(TFieldsFilter{ field }),
+                             [&] { return QVariant::fromValue(panel.fieldsFilter()); });
 }
 
 QTEST_MAIN(tst_SearchProperties)
