@@ -134,6 +134,11 @@ void GridCardView::setCardSize(const QSize &size)
     doItemsLayout();
 }
 
+QString GridCardView::keyFieldNames() const
+{
+    return m_selection->keyFieldNames();
+}
+
 void GridCardView::setKeyFieldNames(const QString &names)
 {
     m_selection->setKeyFieldNames(names);

@@ -20,6 +20,7 @@ class GridCardView : public QListView
     Q_PROPERTY(QStringList CardFields READ cardFields WRITE setCardFields)
     Q_PROPERTY(QSize CardSize READ cardSize WRITE setCardSize)
     Q_PROPERTY(bool SelectionVisible READ selectionVisible WRITE setSelectionVisible)
+    Q_PROPERTY(QString KeyFieldNames READ keyFieldNames WRITE setKeyFieldNames)
     Q_PROPERTY(DataSource *DataSource READ dataSource WRITE setDataSource)
     Q_MOC_INCLUDE("platform/data/DataSource.h")
 
@@ -37,6 +38,7 @@ public:
     void setCardFields(const QStringList &fieldNames);
     QSize cardSize() const { return m_cardSize; }
     void setCardSize(const QSize &size);
+    QString keyFieldNames() const;
     void setKeyFieldNames(const QString &names);
     bool selectionVisible() const { return m_selectionVisible; }
     void setSelectionVisible(bool visible);

@@ -70,6 +70,8 @@ void tst_GridProperties::readWrite_data()
         << G([](GridFixture &f) { return f.cardView.cardFields(); });
     QTest::newRow("GridCardView.CardSize")
         << card << "CardSize"_ba << QVariant(QSize(211, 97)) << G([](GridFixture &f) { return f.cardView.cardSize(); });
+    QTest::newRow("GridCardView.KeyFieldNames") << card << "KeyFieldNames"_ba << QVariant(u"ID"_s)
+                                                << G([](GridFixture &f) { return f.cardView.keyFieldNames(); });
     QTest::newRow("GridCardView.SelectionVisible")
         << card << "SelectionVisible"_ba << QVariant(!GridCardView().selectionVisible())
         << G([](GridFixture &f) { return f.cardView.selectionVisible(); });
