@@ -145,11 +145,16 @@ void FbAttachment::unregisterTransaction(FbTransaction *transaction)
     m_transactions.erase(std::remove(m_transactions.begin(), m_transactions.end(), transaction), m_transactions.end());
 }
 
+void FbAttachment::requireAttached() const
+{
+    if (!m_handle)
+        throw Exception(QStringLiteral("Não há conexão com o banco de dados."));
+}
+
 bool FbAttachment::forcedWrites()
 {
     // The database's own information: no monitoring snapshot to take.
-    if (!m_handle)
-        throw Exception(QStringLiteral("Não há conexão com o banco de dados."));
+    requireAttached();
     const unsigned char items[] = { isc_info_forced_writes, isc_info_end };
     unsigned char buffer[16] = {};
     FbStatus status;

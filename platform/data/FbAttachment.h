@@ -73,6 +73,8 @@ public:
     void setForcedWrites(bool on);
 
     bool isAttached() const { return m_handle != nullptr; }
+    // Raises Exception when the attachment is not attached.
+    void requireAttached() const;
     const FbConnectionParams &params() const { return m_params; }
     // The transaction screens share; started on first use.
     FbTransaction &defaultTransaction() { return *m_defaultTransaction; }

@@ -60,8 +60,7 @@ void FbTransaction::start()
 {
     if (m_handle)
         return;
-    if (!m_attachment.isAttached())
-        throw Exception(QStringLiteral("Não há conexão com o banco de dados."));
+    m_attachment.requireAttached();
     FbStatus status;
     m_handle = status.run([this](auto *s) {
         const XpbBuilder tpb = transactionParameters(s, m_options);
