@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <utility>
 
 #include <unistd.h>
 
@@ -97,6 +98,17 @@ void FbAttachment::open(const FbConnectionParams &params, const FbCreateOptions 
 void FbAttachment::detach()
 {
     close(false);
+}
+
+void FbAttachment::takeOver(FbAttachment &other)
+{
+    if (&other == this)
+        return;
+    detach();
+    other.rollbackActiveTransactions();
+    m_handle = std::exchange(other.m_handle, nullptr);
+    m_params = other.m_params;
+    m_utf8 = other.m_utf8;
 }
 
 void FbAttachment::drop()

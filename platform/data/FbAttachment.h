@@ -15,6 +15,8 @@ class FbTransaction;
 // How to reach a database through the embedded engine.
 struct FbConnectionParams
 {
+    bool operator==(const FbConnectionParams &) const = default;
+
     QString database; // path of the database file (no host prefix: embedded)
     QString user = QStringLiteral("SYSDBA");
     QString password; // not checked by the embedded engine
@@ -59,6 +61,9 @@ public:
     // Rolls back the transactions still active, then detaches. Does nothing
     // when not attached.
     void detach();
+    // Takes over other's connection, which then is detached; this one
+    // detaches first. Other's transactions are rolled back and stay with it.
+    void takeOver(FbAttachment &other);
     // Drops the database: the engine deletes the file and the attachment is
     // closed. While another attachment holds the file the engine refuses:
     // FbError is raised, the file stays and this attachment stays open.

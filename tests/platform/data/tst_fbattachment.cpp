@@ -209,6 +209,32 @@ private slots:
         QCOMPARE(countRows(db.attachment.defaultTransaction(), QStringLiteral("T")), 0);
     }
 
+    // The connection moves, with its file, parameters and character set; what
+    // the giver had not committed is rolled back, and the giver is detached.
+    void takeOverMovesTheConnection()
+    {
+        FbTestDatabase db;
+        db.run(QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+        db.attachment.defaultTransaction().executeImmediate(QStringLiteral("INSERT INTO T VALUES (1)"));
+        FbAttachment taker;
+        FbTestDatabase other; // what the taker held goes
+        taker.attach(other.params());
+
+        taker.takeOver(db.attachment);
+        QVERIFY(!db.attachment.isAttached());
+        QVERIFY(!db.attachment.defaultTransaction().isActive());
+        QVERIFY(taker.isAttached());
+        QCOMPARE(taker.params(), db.params());
+        QCOMPARE(countRows(taker.defaultTransaction(), QStringLiteral("T")), 0);
+        taker.defaultTransaction().executeImmediate(QStringLiteral("INSERT INTO T VALUES (2)"));
+        taker.defaultTransaction().commit();
+
+        other.attachment.drop(); // nobody holds it any more
+        taker.detach();
+        db.attachment.attach(db.params());
+        QCOMPARE(countRows(db.attachment.defaultTransaction(), QStringLiteral("T")), 1);
+    }
+
     void pathWithAccents()
     {
         QTemporaryDir folder;
