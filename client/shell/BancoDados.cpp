@@ -359,24 +359,26 @@ void TBancoDados::PrepararConexao()
     FbEngine::initialize(); // its environment set here, not beside this thread's work
     const bool gravacaoForcada = m_gravacaoForcada;
     m_preparacao = std::async(std::launch::async, [parametros, scripts, gravacaoForcada] {
-        FbAttachment sessao;
+        auto sessao = std::make_unique<FbAttachment>();
         try {
             if (scripts.isEmpty()) {
-                sessao.attach(parametros);
+                sessao->attach(parametros);
                 SignalHandler::reinstall();
             } else {
-                criarBanco(sessao, parametros, scripts, gravacaoForcada);
+                criarBanco(*sessao, parametros, scripts, gravacaoForcada);
+                sessao->defaultTransaction().commit();
             }
-            sessao.detach();
+            return sessao;
         } catch (const Exception &) {
             // Nothing half made stays behind: the connection creates the file
             // again and shows what fails.
-            if (!scripts.isEmpty() && sessao.isAttached()) {
+            if (!scripts.isEmpty() && sessao->isAttached()) {
                 try {
-                    sessao.drop();
+                    sessao->drop();
                 } catch (const Exception &) {
                 }
             }
+            return std::unique_ptr<FbAttachment>();
         }
     });
 }
@@ -392,7 +394,7 @@ void TBancoDados::aguardarPreparacao()
         if (janelas)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    m_preparacao = {};
+    m_preparada = m_preparacao.get();
 }
 
 bool TBancoDados::ConectarBancoDados()
@@ -421,6 +423,23 @@ bool TBancoDados::ConectarBancoDados()
     }
 }
 
+bool TBancoDados::ConectarSemAvisos()
+{
+    try {
+        aguardarPreparacao();
+        VerificaConfiguracaoBancoDados();
+        criarPasta(pastaBancoDados());
+        configurarConexao(LerConfiguracaoBancoDados());
+        if (conexaoRemota(m_conexao.Servidor) || !QFileInfo::exists(m_conexao.BancoDados))
+            return false;
+        abrirConexao();
+        return true;
+    } catch (const Exception &) {
+        m_sessao.detach();
+        return false;
+    }
+}
+
 bool TBancoDados::CriarBancoDados(const QString &Server, const QString &Banco, const QString &Senha,
                                   const QString &Usuario)
 {
@@ -428,6 +447,7 @@ bool TBancoDados::CriarBancoDados(const QString &Server, const QString &Banco, c
     // A server's database is the server's business; a local file is created once.
     if (conexaoRemota(Server) || QFileInfo::exists(Banco))
         return true;
+    m_preparada.reset();
     try {
         criarPasta(QFileInfo(Banco).absolutePath());
         criarBanco(m_sessao, parametrosConexao(Server, Banco, Usuario, Senha), scriptsCriacao(), m_gravacaoForcada);
@@ -454,6 +474,7 @@ void TBancoDados::ReconectarBancoDados()
 void TBancoDados::RemoverBancoDados()
 {
     aguardarPreparacao();
+    m_preparada.reset(); // it would hold the file
     if (!m_sessao.isAttached())
         m_sessao.attach(parametrosConexao());
     m_sessao.drop();
@@ -514,7 +535,12 @@ FbConnectionParams TBancoDados::parametrosConexao() const
 
 void TBancoDados::abrirConexao()
 {
-    if (!m_sessao.isAttached()) {
+    // The connection made while the splash showed, when it is to what the
+    // settings name now.
+    const std::unique_ptr<FbAttachment> preparada = std::move(m_preparada);
+    if (!m_sessao.isAttached() && preparada && preparada->params() == parametrosConexao()) {
+        m_sessao.takeOver(*preparada);
+    } else if (!m_sessao.isAttached()) {
         m_sessao.attach(parametrosConexao());
         SignalHandler::reinstall(); // the engine took the signals at its first attach
     }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 
 // Connection settings of the local database, in clear.
@@ -88,11 +89,11 @@ public:
 
     // Gets the connection ready while the splash shows: writes the engine's
     // configuration and, on a thread of its own, creates the local database
-    // file when it is missing (or else opens it once), so that the engine is
-    // loaded and the file in place when ConectarBancoDados runs, which waits
-    // for it. Nothing is shown: whatever fails there (and nothing half
-    // created stays) is met again and reported by ConectarBancoDados. Does
-    // nothing for a database on a server or once connected.
+    // file when it is missing and opens it, so that ConectarBancoDados, which
+    // waits for it, takes that connection when the settings still name it.
+    // Nothing is shown: whatever fails there (and nothing half created
+    // stays) is met again and reported by ConectarBancoDados. Does nothing
+    // for a database on a server or once connected.
     void PrepararConexao();
 
     // Opens the connection with the INI's settings, creating the database
@@ -102,6 +103,10 @@ public:
     // cancelled. Raises Exception when "firebird.conf" or the database
     // folder cannot be written.
     bool ConectarBancoDados();
+    // The same connection to a local file that exists, with nothing shown:
+    // false, and not connected, whatever fails (ConectarBancoDados then
+    // meets it and says why).
+    bool ConectarSemAvisos();
 
     // Creates the database file Banco, when it does not exist, from the
     // creation script and the complementary script, in one transaction; on
@@ -153,5 +158,6 @@ private:
     TProtocolo m_protocolo = TProtocolo::Local;
     std::optional<QString> m_scriptCriarDB;
     bool m_gravacaoForcada = true;
-    std::future<void> m_preparacao; // PrepararConexao's thread; last, so it ends first
+    std::unique_ptr<FbAttachment> m_preparada; // made by PrepararConexao, until the connection takes it
+    std::future<std::unique_ptr<FbAttachment>> m_preparacao; // PrepararConexao's thread; last, so it ends first
 };

@@ -424,6 +424,73 @@ private slots:
         QVERIFY(!m_banco->SessaoInterbase().isAttached());
     }
 
+    // The connection made while the splash shows is taken only while the
+    // settings still name its file; otherwise it lets the file go.
+    void preparedConnectionIsTakenOnlyForTheSameFile_data()
+    {
+        QTest::addColumn<bool>("mesmoArquivo");
+        QTest::newRow("same file") << true;
+        QTest::newRow("settings changed meanwhile") << false;
+    }
+
+    void preparedConnectionIsTakenOnlyForTheSameFile()
+    {
+        QFETCH(bool, mesmoArquivo);
+        bancoExistente();
+        m_banco->PrepararConexao();
+        const QString outro = caminho(QStringLiteral("outro/TAVIMOR.GDB"));
+        if (!mesmoArquivo) {
+            QVERIFY(QDir().mkpath(QFileInfo(outro).absolutePath()));
+            QVERIFY(copySchemaDatabase(outro));
+            gravarIni(QStringLiteral("BANCO DADOS"), outro);
+        }
+
+        QVERIFY(m_banco->ConectarBancoDados());
+        QCOMPARE(m_banco->SessaoInterbase().params().database, mesmoArquivo ? bancoPadrao() : outro);
+        QVERIFY(m_janelas.mensagens.isEmpty());
+        if (!mesmoArquivo) {
+            // Nobody holds the file the start prepared: it can be dropped.
+            FbConnectionParams parametros = m_banco->parametrosConexao();
+            parametros.database = bancoPadrao();
+            FbAttachment anterior;
+            anterior.attach(parametros);
+            anterior.drop();
+        }
+    }
+
+    // Nothing shown and nothing made: what fails is left to ConectarBancoDados.
+    void quietConnection_data()
+    {
+        QTest::addColumn<QString>("arquivo"); // "" the default file, made beforehand
+        QTest::addColumn<bool>("conecta");
+        QTest::newRow("existing file") << QString() << true;
+        QTest::newRow("missing file") << QStringLiteral("falta/TAVIMOR.GDB") << false;
+        QTest::newRow("not a database") << QStringLiteral("texto.GDB") << false;
+    }
+
+    void quietConnection()
+    {
+        QFETCH(QString, arquivo);
+        QFETCH(bool, conecta);
+        if (arquivo.isEmpty()) {
+            bancoExistente();
+        } else {
+            if (arquivo == u"texto.GDB") {
+                QFile texto(caminho(arquivo));
+                QVERIFY(texto.open(QIODevice::WriteOnly));
+                texto.write(QByteArray(8192, 'x'));
+            }
+            gravarIni(QStringLiteral("BANCO DADOS"), caminho(arquivo));
+        }
+
+        QCOMPARE(m_banco->ConectarSemAvisos(), conecta);
+        QCOMPARE(m_banco->SessaoInterbase().isAttached(), conecta);
+        QVERIFY(m_janelas.mensagens.isEmpty());
+        QCOMPARE(m_janelas.dialogos, 0);
+        if (!arquivo.isEmpty())
+            QCOMPARE(QFileInfo(caminho(arquivo)).exists(), arquivo == u"texto.GDB");
+    }
+
     void missingComplementaryTablesAreCreatedOnConnect()
     {
         bancoExistente();
