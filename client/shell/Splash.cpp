@@ -1,5 +1,7 @@
 #include "client/shell/Splash.h"
 
+#include "qn/utils/QNIconUtils.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLinearGradient>
@@ -36,18 +38,23 @@ protected:
     }
 };
 
+void pintarFundo(QPainter &painter)
+{
+    QLinearGradient fundo(0, 0, 0, Tamanho.height());
+    fundo.setColorAt(0, QColor(0x1F, 0x4E, 0x8C));
+    fundo.setColorAt(1, QColor(0xDC, 0xE8, 0xF5));
+    painter.fillRect(QRect(QPoint(), Tamanho), fundo);
+}
+
 } // namespace
 
 QImage TfrmSplash::Figura()
 {
     QImage imagem(Tamanho, QImage::Format_RGB32);
     QPainter painter(&imagem);
-    QLinearGradient fundo(0, 0, 0, Tamanho.height());
-    fundo.setColorAt(0, QColor(0x1F, 0x4E, 0x8C));
-    fundo.setColorAt(1, QColor(0xDC, 0xE8, 0xF5));
-    painter.fillRect(imagem.rect(), fundo);
-    QFont fonte(QStringLiteral("Tahoma"), 22, QFont::Bold);
-    painter.setFont(fonte);
+    pintarFundo(painter);
+    painter.drawImage(24, 24, QNIconUtils::ProgramIconImage(96));
+    painter.setFont(QFont(QStringLiteral("Tahoma"), 22, QFont::Bold));
     painter.setPen(Qt::white);
     painter.drawText(QRect(136, 40, Tamanho.width() - 150, 80), Qt::AlignVCenter | Qt::TextWordWrap,
                      QStringLiteral("Tavimor Zorir Odedoza"));
@@ -56,11 +63,6 @@ QImage TfrmSplash::Figura()
 }
 
 TfrmSplash::TfrmSplash(QWidget *parent)
-    : TfrmSplash(Figura(), parent)
-{
-}
-
-TfrmSplash::TfrmSplash(QImage figura, QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
     , LVersao(new QLabel(this))
     , BarraProgresso(new TBarraProgresso(this))
@@ -68,13 +70,7 @@ TfrmSplash::TfrmSplash(QImage figura, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setFixedSize(Tamanho);
-    auto *fundo = new QLabel(this);
-    fundo->setObjectName(QStringLiteral("imgSplash"));
-    fundo->setGeometry(rect());
-    QPainter(&figura).drawPixmap(24, 24, QApplication::windowIcon().pixmap(96, 96));
-    fundo->setPixmap(QPixmap::fromImage(figura));
-    fundo->lower();
-
+    setAttribute(Qt::WA_OpaquePaintEvent); // the picture covers it all
     LVersao->setObjectName(QStringLiteral("LVersao"));
     LVersao->setFont(QFont(QStringLiteral("Tahoma"), 10, QFont::Bold));
     QPalette cores = LVersao->palette();
@@ -82,18 +78,37 @@ TfrmSplash::TfrmSplash(QImage figura, QWidget *parent)
     LVersao->setPalette(cores);
     LVersao->setText(QStringLiteral("Versão ") + m_versao);
     LVersao->setGeometry(24, 250, 250, 20);
+    LVersao->hide();
 
     BarraProgresso->setObjectName(QStringLiteral("BarraProgresso"));
     BarraProgresso->setRange(0, 100);
     BarraProgresso->setFont(QFont(QStringLiteral("Tahoma"), 9, QFont::Bold));
     BarraProgresso->setGeometry(235, 290, 205, 20);
+    BarraProgresso->hide();
 
     if (const QScreen *tela = QGuiApplication::primaryScreen())
         move(tela->geometry().center() - rect().center());
 }
 
+void TfrmSplash::setFigura(const QImage &figura)
+{
+    m_figura = QPixmap::fromImage(figura);
+    LVersao->show();
+    BarraProgresso->show();
+    repaint();
+}
+
+void TfrmSplash::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (m_figura.isNull())
+        pintarFundo(painter);
+    else
+        painter.drawPixmap(0, 0, m_figura);
+}
+
 void TfrmSplash::setProgresso(int valor)
 {
     BarraProgresso->setValue(valor);
-    repaint();
+    BarraProgresso->repaint();
 }

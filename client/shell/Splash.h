@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 class QLabel;
@@ -12,14 +13,16 @@ class TfrmSplash : public QWidget
     Q_OBJECT
 
 public:
+    // Shown with only the picture's background, which needs no font or
+    // image file: the picture, the version and the gauge come with setFigura.
     explicit TfrmSplash(QWidget *parent = nullptr);
-    // With its picture drawn beforehand by Figura.
-    explicit TfrmSplash(QImage figura, QWidget *parent = nullptr);
 
-    // The picture but the program's icon, which the window draws over it.
-    // May run on another thread (loading the fonts meanwhile); needs the
+    // The whole picture: the background, the program's icon and its name.
+    // May run on another thread, loading the fonts meanwhile; needs the
     // application object.
     static QImage Figura();
+    // Puts up the whole picture, the version and the gauge.
+    void setFigura(const QImage &figura);
 
     // The program's version, "a.b.c.d".
     const QString &Versao() const { return m_versao; }
@@ -28,6 +31,10 @@ public:
     QLabel *const LVersao;
     QProgressBar *const BarraProgresso;
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
+    QPixmap m_figura;
     QString m_versao;
 };

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QScreen>
 #include <QStyle>
@@ -15,6 +16,8 @@ constexpr qint64 HeaderSize = 6;
 constexpr qint64 EntrySize = 16;
 constexpr qint64 EntryBytesInRes = 8;
 constexpr qint64 EntryImageOffset = 12;
+
+const QString ProgramIconName = QStringLiteral("x-office-address-book");
 
 quint16 wordAt(QByteArrayView bytes, qint64 offset)
 {
@@ -147,6 +150,13 @@ void QNIconUtils::UseProgramIcons()
 {
     QIcon::setThemeSearchPaths({ QStringLiteral(":/icons") });
     QIcon::setThemeName(QStringLiteral("Adwaita"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("x-office-address-book")));
+    QApplication::setWindowIcon(QIcon::fromTheme(ProgramIconName));
     QApplication::setStyle(new ProgramStyle(QApplication::style()->name()));
+}
+
+QImage QNIconUtils::ProgramIconImage(int size)
+{
+    QImageReader leitor(QStringLiteral(":/icons/Adwaita/128x128/%1.png").arg(ProgramIconName), "png");
+    leitor.setScaledSize(QSize(size, size));
+    return leitor.read();
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QIcon>
+#include <QImage>
 #include <QList>
 #include <QSize>
 
@@ -17,6 +18,10 @@ namespace QNIconUtils {
 // desktop; the style's standard pictures taken from it; and the program icon on
 // every window, MDI children included.
 void UseProgramIcons();
+
+// The program icon's picture at size x size, read straight from the shipped
+// set: usable on any thread, where QIcon and QPixmap are not.
+QImage ProgramIconImage(int size);
 
 // Raised when an icon cannot be built.
 class EOutOfResources : public Exception
