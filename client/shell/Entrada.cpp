@@ -48,6 +48,7 @@ TFEntrada::TFEntrada(TFMenu &menu, QWidget *parent)
     setObjectName(QStringLiteral("FEntrada"));
     setWindowTitle(QStringLiteral("Tavimor Zorir Odedoza "));
     LVersao->setObjectName(QStringLiteral("LVersao"));
+    LVersao->setText(QStringLiteral("Versão ") + m_menu.versaoSistema());
     edRegiao->setObjectName(QStringLiteral("edRegiao"));
     edSenha->setObjectName(QStringLiteral("edSenha"));
     chSenha->setObjectName(QStringLiteral("chSenha"));

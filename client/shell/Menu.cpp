@@ -527,6 +527,7 @@ int TFMenu::ExecutarDialogo(QDialog &dialog)
 // ended the event loops meanwhile keeps its exit code.
 void TFMenu::encerrar()
 {
+    m_encerrando = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -554,12 +555,15 @@ void TFMenu::fecharDadosMenu()
 void TFMenu::FormShow()
 {
     try {
-        fecharDadosMenu();
-        if (!m_bancoDados->ConectarBancoDados()) {
-            encerrar();
-            return;
+        std::unique_ptr<TFEntrada> entrada = std::move(m_entradaPreparada);
+        if (!entrada) {
+            fecharDadosMenu();
+            if (!m_bancoDados->ConectarBancoDados()) {
+                encerrar();
+                return;
+            }
         }
-        if (!Login())
+        if (!Login(std::move(entrada)))
             return;
         avisoMensagensNaoLidas();
     } catch (const Exception &error) {
@@ -567,10 +571,27 @@ void TFMenu::FormShow()
     }
 }
 
-bool TFMenu::Login()
+void TFMenu::PrepararEntrada()
 {
-    TFEntrada entrada(*this, this);
-    if (ExecutarDialogo(entrada) != QDialog::Accepted) {
+    fecharDadosMenu();
+    if (!m_bancoDados->ConectarSemAvisos())
+        return;
+    try {
+        auto entrada = std::make_unique<TFEntrada>(*this, this);
+        // Laid out and its window made now, so that showing it only maps it.
+        entrada->adjustSize();
+        entrada->winId();
+        m_entradaPreparada = std::move(entrada);
+    } catch (const Exception &) {
+        // Made again, and the error shown, by FormShow.
+    }
+}
+
+bool TFMenu::Login(std::unique_ptr<TFEntrada> entrada)
+{
+    if (!entrada)
+        entrada = std::make_unique<TFEntrada>(*this, this);
+    if (ExecutarDialogo(*entrada) != QDialog::Accepted) {
         encerrar();
         return false;
     }

@@ -18,6 +18,7 @@ class QDialog;
 class QLabel;
 class QMdiArea;
 class QTimer;
+class TFEntrada;
 class QueryDataSet;
 class FbTransaction;
 class DataSource;
@@ -77,8 +78,16 @@ public:
     // ends the program), login (cancelled: the program ends), the unread
     // message notice.
     void FormShow();
-    // The login dialog; false when cancelled (the window is closed).
-    bool Login();
+    // Whether the show sequence ended the program (connection given up,
+    // login cancelled): the window closes once the event loop runs.
+    bool Encerrando() const { return m_encerrando; }
+    // Made while the splash shows, so that the login follows it at once: the
+    // first show sequence's connection and its login dialog. Nothing is
+    // shown; what fails is left to FormShow, which says why.
+    void PrepararEntrada();
+    // The login dialog (the one given, else a new one); false when cancelled
+    // (the window is closed).
+    bool Login(std::unique_ptr<TFEntrada> entrada = {});
     // The equipment check after a login: asks for the equipment number when
     // none is configured.
     bool ExisteRegiaoConfigurada();
@@ -223,6 +232,7 @@ private:
     QList<QLabel *> m_paineis;
     QTimer *m_timer2 = nullptr;
     bool m_consultandoEndereco = false;
+    bool m_encerrando = false;
     std::unique_ptr<TBancoDados> m_bancoDados;
     std::unique_ptr<TScreenContext> m_context;
     std::unique_ptr<TVersaoAtualizacao> m_versaoAtualizacao;
@@ -235,4 +245,5 @@ private:
     int m_coresProduto = 1;
     // The saved-filter store's transaction: never the one the screens share.
     std::unique_ptr<FbTransaction> m_transacaoFiltro;
+    std::unique_ptr<TFEntrada> m_entradaPreparada; // by PrepararEntrada, for the next FormShow
 };

@@ -13,16 +13,20 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <chrono>
 #include <future>
 #include <memory>
 
 namespace {
 
 // Lets the splash be seen while the window stays alive.
-void esperar(int milissegundos)
+void esperarAte(std::chrono::steady_clock::time_point prazo)
 {
+    const auto restante = std::chrono::ceil<std::chrono::milliseconds>(prazo - std::chrono::steady_clock::now());
+    if (restante.count() <= 0)
+        return;
     QEventLoop espera;
-    QTimer::singleShot(milissegundos, &espera, &QEventLoop::quit);
+    QTimer::singleShot(restante, Qt::PreciseTimer, &espera, &QEventLoop::quit);
     espera.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -53,38 +57,56 @@ int main(int argc, char *argv[])
     QObject::connect(&sinais, &SignalHandler::received, [&sinalRecebido](int sinal) { sinalRecebido = sinal; });
     QCoreApplication::setApplicationName(QStringLiteral("TavimorZorirOdedoza"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVIMOR_VERSION));
-    // Drawn, and the fonts loaded, while the icons and the guard are set up.
+    // The picture's icon and name, drawn and the fonts loaded on a thread
+    // while the guard is set up and the splash shown.
     auto figura = std::async(std::launch::async, &TfrmSplash::Figura);
-    QNIconUtils::UseProgramIcons();
     if (!QNSingleInstance::StartUpCheck())
         return 0;
 
-    auto splash = std::make_unique<TfrmSplash>(figura.get());
+    // Shown at once with the background of its picture, before the program's
+    // icons, which every new window would read first. It stays two seconds,
+    // the gauge reaching 100 in four steps of 500 ms; what is set up
+    // meanwhile takes none of that time.
+    auto splash = std::make_unique<TfrmSplash>();
     splash->show();
+    const auto mostrado = std::chrono::steady_clock::now();
     mostrarJa(*splash);
+    QNIconUtils::UseProgramIcons();
+    splash->setFigura(figura.get());
     splash->setProgresso(10);
     splash->setProgresso(30);
     TFMenu menu;
-    menu.BancoDados().PrepararConexao(); // during the waits below
+    menu.BancoDados().PrepararConexao(); // on a thread of its own
     TQNSingleInstance singleInstance(&menu);
     splash->setProgresso(40);
     menu.setVersaoSistema(splash->Versao());
-    splash->setProgresso(60);
-    for (int progresso = 70; progresso <= 100; progresso += 10) {
-        esperar(500);
-        if (sinalRecebido != 0)
-            return 128 + sinalRecebido;
-        splash->setProgresso(progresso);
-    }
-    splash.reset();
-
     // Screens of the menu register here: menu.RegistrarTela("actClientes", ...).
     MenuSincronismo::Registrar(menu);
     RegistroMensagens::Registrar(menu); // messages, database maintenance and restore
-    // Maximised; placed on the whole screen also where no window manager maximises.
+    splash->setProgresso(60);
+    // Placed, and its window made, meanwhile: maximised, on the whole screen
+    // also where no window manager maximises.
     if (const QScreen *tela = QGuiApplication::primaryScreen())
         menu.setGeometry(tela->availableGeometry());
-    menu.showMaximized();
-    QTimer::singleShot(0, &menu, &TFMenu::FormShow);
+    menu.winId();
+    menu.ensurePolished();
+    menu.PrepararEntrada();
+    for (int passo = 1; passo <= 4; ++passo) {
+        esperarAte(mostrado + passo * std::chrono::milliseconds(500));
+        if (sinalRecebido != 0)
+            return 128 + sinalRecebido;
+        splash->setProgresso(60 + 10 * passo);
+    }
+    // Freed once the login shows: its window goes at once.
+    splash->hide();
+    splash.release()->deleteLater();
+
+    // The show sequence (connection, login) runs before the window appears,
+    // as a show event does.
+    menu.FormShow();
+    if (sinalRecebido != 0)
+        return 128 + sinalRecebido;
+    if (!menu.Encerrando())
+        menu.showMaximized();
     return app.exec();
 }

@@ -258,6 +258,32 @@ private slots:
         QVERIFY(menu->isLogged());
     }
 
+    // Made while the splash shows: the connection and the login dialog, which
+    // the show sequence then uses as it is, and frees.
+    void preparedLoginFollowsTheSplash()
+    {
+        Dialogos dialogos;
+        const TFEntrada *mostrada = nullptr;
+        dialogos.respostas[u"FEntrada"_qs] = [&](QDialog &dialogo) {
+            mostrada = static_cast<TFEntrada *>(&dialogo);
+            return entrarCom(u"ABC"_qs)(dialogo);
+        };
+        auto menu = novoMenu(dialogos);
+        m_mensagens.clear();
+        menu->PrepararEntrada();
+        QVERIFY(menu->BancoDados().SessaoInterbase().isAttached());
+        const auto *preparada = menu->findChild<TFEntrada *>();
+        QVERIFY(preparada);
+        QVERIFY(dialogos.mostrados.isEmpty());
+        QVERIFY(m_mensagens.isEmpty());
+
+        menu->FormShow();
+        QCOMPARE(mostrada, preparada);
+        QVERIFY(!menu->findChild<TFEntrada *>());
+        QVERIFY(menu->isLogged());
+        QVERIFY(!menu->Encerrando());
+    }
+
     void standardFormOpensFromTheMenu()
     {
         Dialogos dialogos;
@@ -342,13 +368,20 @@ private slots:
         QVERIFY(menu->isLogged());
         QCOMPARE(ini.ReadString(u"BANCODADOS"_qs, u"BANCO DADOS"_qs, {}), caminho(u"BANCODADOS/TAVIMOR.GDB"_qs));
 
-        // Cancelled: the program ends without a login.
+        // Cancelled: the program ends without a login. What was prepared
+        // while the splash showed failed without a word and changes nothing.
         ini.WriteString(u"BANCODADOS"_qs, u"BANCO DADOS"_qs, u"/proc/nao/existe/TAVIMOR.GDB"_qs);
         Dialogos cancela;
         auto outro = novoMenu(cancela);
+        m_mensagens.clear();
+        outro->PrepararEntrada();
+        QVERIFY(!outro->BancoDados().SessaoInterbase().isAttached());
+        QVERIFY(!outro->findChild<TFEntrada *>());
+        QVERIFY(m_mensagens.isEmpty());
         outro->show();
         outro->FormShow();
         QCOMPARE(cancela.mostrados, QStringList{ u"FConfiguracoes"_qs });
+        QVERIFY(outro->Encerrando());
         QTRY_VERIFY(!outro->isVisible());
         ini.WriteString(u"BANCODADOS"_qs, u"BANCO DADOS"_qs, caminho(u"BANCODADOS/TAVIMOR.GDB"_qs));
     }
