@@ -24,12 +24,18 @@ done
 
 work=$(mktemp -d)
 xpid=
-trap '[ -n "$xpid" ] && kill $xpid 2>/dev/null; rm -rf "$work"' EXIT
+runtime=
+trap '[ -n "$xpid" ] && kill $xpid 2>/dev/null; rm -rf "$work" $runtime' EXIT
 Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xpid=$!
 for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$work/display")" QT_QPA_PLATFORM=xcb
 export TAVIMOR_HOME=$work/home
+# A desktop session's runtime folder (the single-instance lock's) is in memory.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    runtime=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
+    export XDG_RUNTIME_DIR=$runtime
+fi
 
 emptyStart() { "$probe" -- "$empty"; }
 clientStart() { # fresh|keep; prints "SPLASH LOGIN"

@@ -1,8 +1,8 @@
 // Starts a program and prints the milliseconds until it maps its first
 // top-level window on the X display and, with --title, until it maps one
-// with that title; then kills it. Nothing is polled: the X server reports
-// every mapping of a child of the root window. What the program prints is
-// thrown away.
+// with that title; then ends it (SIGTERM; SIGKILL after 5 s). Nothing is
+// polled: the X server reports every mapping of a child of the root window.
+// What the program prints is thrown away.
 //   bench_window_probe [--title TEXT] [--timeout SECONDS] -- PROGRAM [ARG ...]
 // Exit status 0 with the time(s) on standard output ("FIRST" or "FIRST
 // TITLED"); 1 when the program ended or the time ran out first; 2 on wrong
@@ -37,7 +37,7 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name)
 {
     const Reply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr));
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 // The bytes of a window's property; empty when it has none.
@@ -153,8 +153,17 @@ int main(int argc, char *argv[])
         // Short waits, so that a program that ends is noticed.
         poll(&descriptor, 1, 50);
     }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+    // Ended as a user ends it, so that the next start finds no stale lock;
+    // killed when it does not end.
+    kill(child, SIGTERM);
+    for (int waited = 0; waitpid(child, nullptr, WNOHANG) == 0; waited += 10) {
+        if (waited >= 5000) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            break;
+        }
+        usleep(10 * 1000);
+    }
     xcb_disconnect(connection);
     if (!done()) {
         std::fprintf(stderr, "bench_window_probe: no %s of %s within %d s\n", title ? "such window" : "window",
