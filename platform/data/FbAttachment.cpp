@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/core/Windows1252.h"
+#include "platform/data/FbEngine.h"
 #include "platform/data/FbStatus.h"
 #include "platform/data/FbTransaction.h"
 
@@ -173,8 +174,8 @@ bool FbAttachment::forcedWrites()
     status.run([&](auto *s) { m_handle->getInfo(s, sizeof items, items, sizeof buffer, buffer); });
     if (buffer[0] != isc_info_forced_writes)
         return false;
-    const auto length = short(isc_portable_integer(buffer + 1, 2));
-    return length > 0 && length <= short(sizeof buffer - 3) && isc_portable_integer(buffer + 3, length) == 1;
+    const auto length = short(FbEngine::portableInteger(buffer + 1, 2));
+    return length > 0 && length <= short(sizeof buffer - 3) && FbEngine::portableInteger(buffer + 3, length) == 1;
 }
 
 void FbAttachment::setForcedWrites(bool on)

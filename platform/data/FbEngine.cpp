@@ -1,5 +1,8 @@
 #include "platform/data/FbEngine.h"
 
+#include "platform/Exception.h"
+#include "platform/core/RuntimeLibrary.h"
+
 #include <firebird/Interface.h>
 
 #include <QDir>
@@ -93,12 +96,47 @@ void prepareEnvironment()
 
 std::atomic_bool started{ false };
 
+// The client library's entry points this layer calls, typed as it declares them.
+struct Client
+{
+    decltype(&Firebird::fb_get_master_interface) masterInterface = nullptr;
+    decltype(&isc_portable_integer) portableInteger = nullptr;
+    decltype(&isc_sqlcode) sqlCode = nullptr;
+    QString error; // why it could not be opened; empty when it was
+};
+
+const Client &clientLibrary()
+{
+    static const Client client = [] {
+        static RuntimeLibrary library(FBCLIENT_LIBRARY);
+        Client loaded;
+        library.resolve(loaded.masterInterface, "fb_get_master_interface");
+        library.resolve(loaded.portableInteger, "isc_portable_integer");
+        library.resolve(loaded.sqlCode, "isc_sqlcode");
+        if (!library.isComplete())
+            loaded.error = library.errorString();
+        return loaded;
+    }();
+    return client;
+}
+
+const Client &client()
+{
+    const Client &loaded = clientLibrary();
+    if (!loaded.error.isEmpty())
+        throw Exception(QStringLiteral("Não foi possível abrir a biblioteca do Firebird (%1). "
+                                       "Instale o pacote libfbclient2.")
+                            .arg(loaded.error));
+    return loaded;
+}
+
 } // namespace
 
 QString FbEngine::systemRoot()
 {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&Firebird::fb_get_master_interface), &info) == 0 || !info.dli_fname)
+    const auto entry = clientLibrary().masterInterface;
+    if (!entry || dladdr(reinterpret_cast<void *>(entry), &info) == 0 || !info.dli_fname)
         return QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
     return QFileInfo(QFileInfo(QFile::decodeName(info.dli_fname)).canonicalFilePath()).absolutePath()
         + QStringLiteral("/firebird/3.0");
@@ -127,8 +165,18 @@ Firebird::IMaster *FbEngine::master()
 {
     initialize();
     started = true;
-    static Firebird::IMaster *const master = Firebird::fb_get_master_interface();
+    static Firebird::IMaster *const master = client().masterInterface();
     return master;
+}
+
+qint64 FbEngine::portableInteger(const unsigned char *bytes, short length)
+{
+    return client().portableInteger(bytes, length);
+}
+
+int FbEngine::sqlCode(const intptr_t *status)
+{
+    return int(client().sqlCode(status));
 }
 
 Firebird::IUtil *FbEngine::util()

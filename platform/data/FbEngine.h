@@ -2,13 +2,16 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace Firebird {
 class IMaster;
 class IUtil;
 } // namespace Firebird
 
-// The embedded Firebird 3 engine, loaded into this process by libfbclient:
-// databases are opened by file path and no server process is involved.
+// The embedded Firebird 3 engine, loaded into this process by libfbclient,
+// which is opened at the first use of the engine (the program starts without
+// it): databases are opened by file path and no server process is involved.
 // The engine reads Debian's configuration (firebird.conf of the installed
 // package); only its lock and temporary files are moved.
 namespace FbEngine {
@@ -25,7 +28,7 @@ namespace FbEngine {
 void initialize();
 
 // The installed engine's folder (plugins, international module, messages):
-// "firebird/3.0" beside the client library the program is linked with.
+// "firebird/3.0" beside the client library the program opens.
 QString systemRoot();
 
 // Makes folder the engine's own root, whose firebird.conf, plugins.conf and
@@ -35,7 +38,13 @@ QString systemRoot();
 // has already started, as it reads its root once.
 bool useRoot(const QString &folder);
 
+// The engine's interfaces. Raise Exception when the client library cannot
+// be opened.
 Firebird::IMaster *master();
 Firebird::IUtil *util();
+
+// The client library's isc_portable_integer and isc_sqlcode.
+qint64 portableInteger(const unsigned char *bytes, short length);
+int sqlCode(const intptr_t *status);
 
 } // namespace FbEngine

@@ -1,5 +1,6 @@
 #include "platform/data/FbError.h"
 
+#include "platform/data/FbEngine.h"
 #include "platform/data/FbStatus.h"
 
 #include <QStringDecoder>
@@ -42,7 +43,7 @@ FbError FbError::fromStatus(const Firebird::IStatus &status, const QString &stat
     FbEngine::util()->formatStatus(text, sizeof text, &mutableStatus);
     const intptr_t *errors = mutableStatus.getErrors();
     const qint64 iscCode = errors[0] == isc_arg_gds ? qint64(errors[1]) : 0;
-    const int sqlCode = int(isc_sqlcode(errors));
+    const int sqlCode = FbEngine::sqlCode(errors);
     QList<qint64> codes;
     for (const intptr_t *argument = errors; *argument != isc_arg_end;) {
         switch (*argument) {

@@ -1,5 +1,6 @@
 #include "platform/data/FbService.h"
 
+#include "platform/data/FbEngine.h"
 #include "platform/data/FbStatus.h"
 
 #include <QFileInfo>
@@ -29,7 +30,7 @@ void readOutput(Wrapper *s, Firebird::IService &service, const FbService::Output
         service.query(s, 0, nullptr, sizeof items, items, sizeof buffer, buffer);
         if (buffer[0] != isc_info_svc_line)
             return;
-        const auto length = isc_portable_integer(buffer + 1, 2);
+        const auto length = FbEngine::portableInteger(buffer + 1, 2);
         if (length == 0)
             return;
         if (onOutput)
