@@ -1,5 +1,7 @@
 #include "platform/core/RuntimeLibrary.h"
 
+#include <QDebug>
+
 #include <dlfcn.h>
 
 RuntimeLibrary::RuntimeLibrary(const char *soname)
@@ -27,4 +29,10 @@ QString RuntimeLibrary::errorString() const
     if (!m_missing.isEmpty())
         return m_soname + QStringLiteral(": ") + m_missing;
     return {};
+}
+
+QString RuntimeLibrary::failureMessage(const QString &what) const
+{
+    qWarning().noquote() << errorString();
+    return QStringLiteral("Não foi possível carregar %1 (%2).").arg(what, m_soname);
 }

@@ -23,6 +23,10 @@ public:
     bool isComplete() const { return m_handle && m_missing.isEmpty(); }
     // Why not: the loader's message or the missing symbols.
     QString errorString() const;
+    // What a user is told when it is not complete: "Não foi possível
+    // carregar <what> (<soname>)." The loader's own, English, words go to
+    // the log.
+    QString failureMessage(const QString &what) const;
 
 private:
     void *symbol(const char *name);

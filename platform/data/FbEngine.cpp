@@ -102,32 +102,27 @@ struct Client
     decltype(&Firebird::fb_get_master_interface) masterInterface = nullptr;
     decltype(&isc_portable_integer) portableInteger = nullptr;
     decltype(&isc_sqlcode) sqlCode = nullptr;
-    QString error; // why it could not be opened; empty when it was
 };
 
-const Client &clientLibrary()
+RuntimeLibrary &clientLibrary()
 {
-    static const Client client = [] {
-        static RuntimeLibrary library(FBCLIENT_LIBRARY);
-        Client loaded;
-        library.resolve(loaded.masterInterface, "fb_get_master_interface");
-        library.resolve(loaded.portableInteger, "isc_portable_integer");
-        library.resolve(loaded.sqlCode, "isc_sqlcode");
-        if (!library.isComplete())
-            loaded.error = library.errorString();
-        return loaded;
-    }();
-    return client;
+    static RuntimeLibrary library(FBCLIENT_LIBRARY);
+    return library;
 }
 
+// Raises Exception when the library cannot be opened.
 const Client &client()
 {
-    const Client &loaded = clientLibrary();
-    if (!loaded.error.isEmpty())
-        throw Exception(QStringLiteral("Não foi possível abrir a biblioteca do Firebird (%1). "
-                                       "Instale o pacote libfbclient2.")
-                            .arg(loaded.error));
-    return loaded;
+    static const Client api = [] {
+        Client loaded;
+        clientLibrary().resolve(loaded.masterInterface, "fb_get_master_interface");
+        clientLibrary().resolve(loaded.portableInteger, "isc_portable_integer");
+        clientLibrary().resolve(loaded.sqlCode, "isc_sqlcode");
+        return loaded;
+    }();
+    if (!clientLibrary().isComplete())
+        throw Exception(clientLibrary().failureMessage(QStringLiteral("a biblioteca do Firebird")));
+    return api;
 }
 
 } // namespace
@@ -135,11 +130,14 @@ const Client &client()
 QString FbEngine::systemRoot()
 {
     Dl_info info{};
-    const auto entry = clientLibrary().masterInterface;
-    if (!entry || dladdr(reinterpret_cast<void *>(entry), &info) == 0 || !info.dli_fname)
-        return QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
-    return QFileInfo(QFileInfo(QFile::decodeName(info.dli_fname)).canonicalFilePath()).absolutePath()
-        + QStringLiteral("/firebird/3.0");
+    try {
+        if (dladdr(reinterpret_cast<void *>(client().masterInterface), &info) != 0 && info.dli_fname)
+            return QFileInfo(QFileInfo(QFile::decodeName(info.dli_fname)).canonicalFilePath()).absolutePath()
+                + QStringLiteral("/firebird/3.0");
+    } catch (const Exception &) {
+        // No client library: where Debian installs the engine.
+    }
+    return QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
 }
 
 bool FbEngine::useRoot(const QString &folder)

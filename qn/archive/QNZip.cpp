@@ -89,8 +89,7 @@ const LibZip &libzip()
         return loaded;
     }();
     if (!library.isComplete())
-        throw ZipException(QStringLiteral("Não foi possível carregar a biblioteca de arquivos Zip: ")
-                           + library.errorString());
+        throw ZipException(library.failureMessage(QStringLiteral("a biblioteca de arquivos Zip")));
     return api;
 }
 

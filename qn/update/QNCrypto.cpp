@@ -23,8 +23,7 @@ const Evp &evp()
         return loaded;
     }();
     if (!library.isComplete())
-        throw Exception(QStringLiteral("Não foi possível carregar a biblioteca de criptografia: ")
-                        + library.errorString());
+        throw Exception(library.failureMessage(QStringLiteral("a biblioteca de criptografia")));
     return api;
 }
 
