@@ -1,6 +1,7 @@
 #include "platform/middleware/MiddlewareClient.h"
 
 #include "platform/Exception.h"
+#include "platform/middleware/NetworkText.h"
 
 #include <QEventLoop>
 #include <QNetworkReply>
@@ -112,7 +113,8 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
     if (!status.isValid() || (reply->error() != QNetworkReply::NoError && status.toInt() == 200)) {
         m_lastError = reply->error() == QNetworkReply::OperationCanceledError
             ? QStringLiteral("O servidor não respondeu no tempo limite.")
-            : reply->errorString();
+            : QStringLiteral("Falha na comunicação com o servidor %1: %2")
+                  .arg(m_base.authority(), NetworkText::Failure(reply->error()));
         return result;
     }
     result.status = status.toInt();

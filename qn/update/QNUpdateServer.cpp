@@ -1,6 +1,7 @@
 #include "qn/update/QNUpdateServer.h"
 
 #include "platform/Exception.h"
+#include "platform/middleware/NetworkText.h"
 #include "qn/update/QNInstall.h"
 
 #include <QEventLoop>
@@ -62,35 +63,6 @@ QString httpFailure(int status)
     const QString text = statusText(status);
     return text.isEmpty() ? QStringLiteral("o servidor respondeu com o código HTTP %1.").arg(status)
                           : QStringLiteral("o servidor respondeu com o código HTTP %1 (%2).").arg(status).arg(text);
-}
-
-QString networkFailure(QNetworkReply::NetworkError error)
-{
-    switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-        return QStringLiteral("conexão recusada pelo servidor.");
-    case QNetworkReply::RemoteHostClosedError:
-        return QStringLiteral("o servidor encerrou a conexão.");
-    case QNetworkReply::HostNotFoundError:
-        return QStringLiteral("servidor não encontrado.");
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError:
-        return QStringLiteral("tempo de espera esgotado.");
-    case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("falha na conexão segura: o certificado do servidor não é válido ou não é confiável.");
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-        return QStringLiteral("a rede não está disponível.");
-    case QNetworkReply::TooManyRedirectsError:
-    case QNetworkReply::InsecureRedirectError:
-        return QStringLiteral("redirecionamento recusado.");
-    case QNetworkReply::ProtocolUnknownError:
-        return QStringLiteral("endereço do servidor não suportado.");
-    default:
-        if (error >= QNetworkReply::ProxyConnectionRefusedError && error < QNetworkReply::ContentAccessDenied)
-            return QStringLiteral("falha no servidor proxy.");
-        return QStringLiteral("erro de rede (código %1).").arg(int(error));
-    }
 }
 
 QString sizeText(qint64 bytes)
@@ -226,11 +198,11 @@ void QNUpdateServer::receive(QNetworkReply *rawReply, qint64 limit,
     if (statusError)
         throw Exception(*statusError);
     if (!status().isValid() && reply->error() != QNetworkReply::NoError)
-        throw Exception(failure(networkFailure(reply->error())));
+        throw Exception(failure(NetworkText::Failure(reply->error())));
     if (status().toInt() != 200)
         throw Exception(failure(httpFailure(status().toInt())));
     if (reply->error() != QNetworkReply::NoError)
-        throw Exception(failure(networkFailure(reply->error())));
+        throw Exception(failure(NetworkText::Failure(reply->error())));
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() != received)
         throw Exception(failure(QStringLiteral("recebidos %1 de %2 bytes.").arg(received).arg(length.toLongLong())));
