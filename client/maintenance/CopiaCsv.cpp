@@ -1,6 +1,7 @@
 #include "client/maintenance/CopiaCsv.h"
 
 #include "platform/Exception.h"
+#include "platform/core/SystemText.h"
 #include "platform/core/Windows1252.h"
 #include "platform/data/FieldValue.h"
 #include "platform/data/MemTable.h"
@@ -337,7 +338,7 @@ TCopiaCsv CopiaCsv::LerArquivo(const QString &caminho)
 {
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
-        throw Exception(u"Não foi possível abrir o arquivo %1: %2"_s.arg(caminho, arquivo.errorString()));
+        throw Exception(u"Não foi possível abrir o arquivo %1: %2"_s.arg(caminho, SystemText::FileError(arquivo)));
     try {
         return Ler(arquivo.readAll());
     } catch (const Exception &erro) {

@@ -1,6 +1,7 @@
 #include "client/maintenance/ManutencaoBancoDadosRegras.h"
 
 #include "platform/Exception.h"
+#include "platform/core/SystemText.h"
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbService.h"
 #include "qn/messagebox/QNMessageDlg.h"
@@ -60,22 +61,25 @@ bool TManutencaoBancoDadosRegras::CopiarArquivo(const QString &origem, const QSt
         QFile saida(destino);
         if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw Exception(
-                QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(destino, saida.errorString()));
+                QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(destino, SystemText::FileError(saida)));
         QByteArray bloco(TamanhoBloco, Qt::Uninitialized);
         for (;;) {
             const qint64 lidos = entrada.read(bloco.data(), TamanhoBloco);
             if (lidos < 0)
-                throw Exception(QStringLiteral("Erro lendo o arquivo %1: %2").arg(origem, entrada.errorString()));
+                throw Exception(
+                    QStringLiteral("Erro lendo o arquivo %1: %2").arg(origem, SystemText::FileError(entrada)));
             if (lidos == 0)
                 break;
             const qint64 gravados = saida.write(bloco.constData(), lidos);
             if (m_servicos.ProcessarEventos)
                 m_servicos.ProcessarEventos();
             if (gravados < lidos)
-                throw Exception(QStringLiteral("Erro gravando o arquivo %1: %2").arg(destino, saida.errorString()));
+                throw Exception(
+                    QStringLiteral("Erro gravando o arquivo %1: %2").arg(destino, SystemText::FileError(saida)));
         }
         if (!saida.flush())
-            throw Exception(QStringLiteral("Erro gravando o arquivo %1: %2").arg(destino, saida.errorString()));
+            throw Exception(
+                QStringLiteral("Erro gravando o arquivo %1: %2").arg(destino, SystemText::FileError(saida)));
         saida.setFileTime(QFileInfo(origem).lastModified(), QFileDevice::FileModificationTime);
         saida.close();
         return true;

@@ -26,6 +26,23 @@ namespace {
 
 constexpr QNFunctions::ColorValue clBlue = 0xFF0000;
 
+// Why an image could not be read, in Portuguese (Qt's text is English).
+QString motivoImagem(const QImageReader &leitor)
+{
+    switch (leitor.error()) {
+    case QImageReader::FileNotFoundError:
+        return QStringLiteral("arquivo não encontrado");
+    case QImageReader::DeviceError:
+        return QStringLiteral("erro de leitura");
+    case QImageReader::UnsupportedFormatError:
+        return QStringLiteral("formato de imagem não suportado");
+    case QImageReader::InvalidDataError:
+        return QStringLiteral("os dados da imagem são inválidos");
+    default:
+        return QStringLiteral("a imagem não pôde ser lida");
+    }
+}
+
 } // namespace
 
 TFConfig::TFConfig(TServicosConfig servicos, QWidget *parent)
@@ -109,7 +126,7 @@ void TFConfig::carregarIcone()
     QImageReader leitor(caminho);
     const QImage imagem = leitor.read();
     if (imagem.isNull()) {
-        MensagemDlg(QStringLiteral("Não foi possível carregar o ícone \"%1\": %2").arg(caminho, leitor.errorString()),
+        MensagemDlg(QStringLiteral("Não foi possível carregar o ícone \"%1\": %2").arg(caminho, motivoImagem(leitor)),
                     mtWarning, mbOK, 0, mbOK);
         return;
     }

@@ -1,6 +1,7 @@
 #include "qn/search/runtime/QNExportDialog.h"
 
 #include "platform/Exception.h"
+#include "platform/core/SystemText.h"
 #include "platform/data/DataSet.h"
 #include "qn/messagebox/QNMessageDlg.h"
 
@@ -139,10 +140,10 @@ void WriteDataSetToFile(DataSet &dataSet, Format format, const QString &fileName
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw Exception(u"Não foi possível gravar o arquivo "_s + fileName + u": "_s + file.errorString());
+        throw Exception(u"Não foi possível gravar o arquivo "_s + fileName + u": "_s + SystemText::FileError(file));
     WriteDataSet(dataSet, format, file);
     if (!file.commit())
-        throw Exception(u"Não foi possível gravar o arquivo "_s + fileName + u": "_s + file.errorString());
+        throw Exception(u"Não foi possível gravar o arquivo "_s + fileName + u": "_s + SystemText::FileError(file));
 }
 
 } // namespace QNExport

@@ -101,6 +101,18 @@ private slots:
         }
     }
 
+    void missingFileIsNamedInPortuguese()
+    {
+        const QString caminho = u"/nao/existe/COPIA.CSV"_s;
+        try {
+            CopiaCsv::LerArquivo(caminho);
+            QFAIL("read");
+        } catch (const Exception &erro) {
+            QCOMPARE(erro.message(),
+                     u"Não foi possível abrir o arquivo %1: arquivo ou pasta não encontrado"_s.arg(caminho));
+        }
+    }
+
     void loadsIntoATableByNameThroughTextOrValues_data()
     {
         QTest::addColumn<bool>("porTexto");

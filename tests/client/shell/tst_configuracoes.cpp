@@ -134,6 +134,31 @@ private slots:
         QVERIFY(!QFile::exists(ini()));
     }
 
+    // Said in Portuguese with the file it concerns, not in Qt's English.
+    void iconThatDoesNotReadIsNamed_data()
+    {
+        QTest::addColumn<QByteArray>("conteudo"); // empty: no file
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("missing") << QByteArray() << u"arquivo não encontrado"_qs;
+        QTest::newRow("not an image") << QByteArray("texto, não imagem") << u"formato de imagem não suportado"_qs;
+    }
+
+    void iconThatDoesNotReadIsNamed()
+    {
+        QFETCH(QByteArray, conteudo);
+        QFETCH(QString, motivo);
+        const QString caminho = m_pasta->filePath(u"icone.png"_qs);
+        if (!conteudo.isEmpty()) {
+            QFile arquivo(caminho);
+            QVERIFY(arquivo.open(QIODevice::WriteOnly));
+            arquivo.write(conteudo);
+        }
+        TFConfig config({ [] {}, [] {}, {} });
+        m_mensagens.clear();
+        config.edtIcone->setText(caminho);
+        QCOMPARE(m_mensagens, QStringList{ u"Não foi possível carregar o ícone \"%1\": %2"_qs.arg(caminho, motivo) });
+    }
+
     void databaseSettingsRoundTrip()
     {
         TIniFile(ini()).WriteString(u"CONF. INTERNET"_qs, u"PORTA"_qs, u"9000"_qs);
