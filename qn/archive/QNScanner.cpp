@@ -23,7 +23,6 @@ struct SaneApi
     decltype(&sane_get_parameters) getParameters;
     decltype(&sane_read) read;
     decltype(&sane_cancel) cancel;
-    decltype(&sane_strstatus) strstatus;
 };
 
 // Null when the library or one of its functions is missing.
@@ -41,7 +40,6 @@ const SaneApi *sane()
         library.resolve(loaded.getParameters, "sane_get_parameters");
         library.resolve(loaded.read, "sane_read");
         library.resolve(loaded.cancel, "sane_cancel");
-        library.resolve(loaded.strstatus, "sane_strstatus");
         if (!library.isComplete())
             return std::nullopt;
         return loaded;
@@ -65,9 +63,44 @@ struct SaneSession
     }
 };
 
+// SANE's own texts are English: the reason in Portuguese.
+QString scanReason(SANE_Status status)
+{
+    switch (int(status)) {
+    case SANE_STATUS_UNSUPPORTED:
+        return QStringLiteral("operação não suportada pelo scanner");
+    case SANE_STATUS_CANCELLED:
+        return QStringLiteral("operação cancelada");
+    case SANE_STATUS_DEVICE_BUSY:
+        return QStringLiteral("o scanner está ocupado; tente novamente");
+    case SANE_STATUS_INVAL:
+        return QStringLiteral("dados inválidos ou scanner não encontrado");
+    case SANE_STATUS_EOF:
+        return QStringLiteral("não há mais dados");
+    case SANE_STATUS_JAMMED:
+        return QStringLiteral("papel preso no alimentador");
+    case SANE_STATUS_NO_DOCS:
+        return QStringLiteral("não há documentos no alimentador");
+    case SANE_STATUS_COVER_OPEN:
+        return QStringLiteral("a tampa do scanner está aberta");
+    case SANE_STATUS_IO_ERROR:
+        return QStringLiteral("erro de comunicação com o scanner");
+    case SANE_STATUS_NO_MEM:
+        return QStringLiteral("memória insuficiente");
+    case SANE_STATUS_ACCESS_DENIED:
+        return QStringLiteral("acesso ao scanner negado");
+    case 12: // warming up, from newer backends
+        return QStringLiteral("a lâmpada do scanner está aquecendo; tente novamente");
+    case 13: // locked for transport, from newer backends
+        return QStringLiteral("o mecanismo do scanner está travado para transporte");
+    default:
+        return QStringLiteral("erro do scanner (código %1)").arg(int(status));
+    }
+}
+
 Exception scanError(SANE_Status status)
 {
-    return Exception(QStringLiteral("Falha na digitalização: %1").arg(QString::fromUtf8(sane()->strstatus(status))));
+    return Exception(QStringLiteral("Falha na digitalização: %1").arg(scanReason(status)));
 }
 
 // One frame of a single-pass scan as a picture.

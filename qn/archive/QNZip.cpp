@@ -1,6 +1,7 @@
 #include "qn/archive/QNZip.h"
 
 #include "platform/core/RuntimeLibrary.h"
+#include "platform/core/SystemText.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -38,7 +39,8 @@ struct LibZip
     decltype(&::zip_error_code_zip) zip_error_code_zip;
     decltype(&::zip_error_fini) zip_error_fini;
     decltype(&::zip_error_init_with_code) zip_error_init_with_code;
-    decltype(&::zip_error_strerror) zip_error_strerror;
+    decltype(&::zip_error_code_system) zip_error_code_system;
+    decltype(&::zip_error_system_type) zip_error_system_type;
     decltype(&::zip_fclose) zip_fclose;
     decltype(&::zip_file_add) zip_file_add;
     decltype(&::zip_file_set_encryption) zip_file_set_encryption;
@@ -54,7 +56,6 @@ struct LibZip
     decltype(&::zip_source_file) zip_source_file;
     decltype(&::zip_source_free) zip_source_free;
     decltype(&::zip_stat_index) zip_stat_index;
-    decltype(&::zip_strerror) zip_strerror;
 };
 
 const LibZip &libzip()
@@ -69,7 +70,8 @@ const LibZip &libzip()
         library.resolve(loaded.zip_error_code_zip, "zip_error_code_zip");
         library.resolve(loaded.zip_error_fini, "zip_error_fini");
         library.resolve(loaded.zip_error_init_with_code, "zip_error_init_with_code");
-        library.resolve(loaded.zip_error_strerror, "zip_error_strerror");
+        library.resolve(loaded.zip_error_code_system, "zip_error_code_system");
+        library.resolve(loaded.zip_error_system_type, "zip_error_system_type");
         library.resolve(loaded.zip_fclose, "zip_fclose");
         library.resolve(loaded.zip_file_add, "zip_file_add");
         library.resolve(loaded.zip_file_set_encryption, "zip_file_set_encryption");
@@ -85,12 +87,55 @@ const LibZip &libzip()
         library.resolve(loaded.zip_source_file, "zip_source_file");
         library.resolve(loaded.zip_source_free, "zip_source_free");
         library.resolve(loaded.zip_stat_index, "zip_stat_index");
-        library.resolve(loaded.zip_strerror, "zip_strerror");
         return loaded;
     }();
     if (!library.isComplete())
         throw ZipException(library.failureMessage(QStringLiteral("a biblioteca de arquivos Zip")));
     return api;
+}
+
+// Why libzip failed, in Portuguese (its own texts are English).
+QString zipReason(const zip_error_t *error)
+{
+    const int system = libzip().zip_error_code_system(error);
+    const QString causa = libzip().zip_error_system_type(error) == ZIP_ET_SYS && system != 0
+        ? QStringLiteral(": ") + SystemText::Translate(qt_error_string(system))
+        : QString();
+    switch (libzip().zip_error_code_zip(error)) {
+    case ZIP_ER_NOENT:
+        return QStringLiteral("arquivo não encontrado.");
+    case ZIP_ER_EXISTS:
+        return QStringLiteral("o arquivo já existe.");
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("não é um arquivo Zip.");
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+        return QStringLiteral("o arquivo Zip está danificado.");
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("memória insuficiente.");
+    case ZIP_ER_NOPASSWD:
+        return QStringLiteral("o arquivo exige uma senha.");
+    case ZIP_ER_WRONGPASSWD:
+        return QStringLiteral("senha incorreta.");
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+        return QStringLiteral("compactação ou criptografia não suportada.");
+    case ZIP_ER_RDONLY:
+        return QStringLiteral("o arquivo Zip só permite leitura.");
+    case ZIP_ER_OPEN:
+    case ZIP_ER_TMPOPEN:
+        return QStringLiteral("não foi possível abrir o arquivo") + causa + u'.';
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+        return QStringLiteral("erro de leitura") + causa + u'.';
+    case ZIP_ER_WRITE:
+    case ZIP_ER_CLOSE:
+    case ZIP_ER_RENAME:
+    case ZIP_ER_REMOVE:
+        return QStringLiteral("erro de gravação") + causa + u'.';
+    default:
+        return QStringLiteral("erro no arquivo Zip (código %1)").arg(libzip().zip_error_code_zip(error)) + causa + u'.';
+    }
 }
 
 } // namespace
@@ -460,7 +505,7 @@ int TQNZip::zipOperation(bool adding)
     if (!archive.za) {
         zip_error_t ze;
         libzip().zip_error_init_with_code(&ze, error);
-        const QString message = QString::fromUtf8(libzip().zip_error_strerror(&ze));
+        const QString message = zipReason(&ze);
         libzip().zip_error_fini(&ze);
         throw ZipException(quoted(m_filename) + QLatin1Char('\n') + message);
     }
@@ -549,7 +594,7 @@ int TQNZip::zipOperation(bool adding)
                 if (source)
                     libzip().zip_source_free(source);
                 showProgress(false);
-                throw ZipException(QString::fromUtf8(libzip().zip_strerror(za)));
+                throw ZipException(quoted(m_filename) + QLatin1Char('\n') + zipReason(libzip().zip_get_error(za)));
             }
             if (!m_password.isEmpty())
                 libzip().zip_file_set_encryption(za, zip_uint64_t(index), ZIP_EM_TRAD_PKWARE,
@@ -577,7 +622,7 @@ int TQNZip::zipOperation(bool adding)
     } else if (count > 0) {
         const int closed = libzip().zip_close(za);
         if (closed != 0) {
-            const QString message = QString::fromUtf8(libzip().zip_strerror(za));
+            const QString message = quoted(m_filename) + QLatin1Char('\n') + zipReason(libzip().zip_get_error(za));
             showProgress(false);
             m_fileSpecList.clear();
             if (m_cancel)
