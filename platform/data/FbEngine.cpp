@@ -104,24 +104,19 @@ struct Client
     decltype(&isc_sqlcode) sqlCode = nullptr;
 };
 
-RuntimeLibrary &clientLibrary()
-{
-    static RuntimeLibrary library(FBCLIENT_LIBRARY);
-    return library;
-}
-
 // Raises Exception when the library cannot be opened.
 const Client &client()
 {
+    static RuntimeLibrary library(FBCLIENT_LIBRARY);
     static const Client api = [] {
         Client loaded;
-        clientLibrary().resolve(loaded.masterInterface, "fb_get_master_interface");
-        clientLibrary().resolve(loaded.portableInteger, "isc_portable_integer");
-        clientLibrary().resolve(loaded.sqlCode, "isc_sqlcode");
+        library.resolve(loaded.masterInterface, "fb_get_master_interface");
+        library.resolve(loaded.portableInteger, "isc_portable_integer");
+        library.resolve(loaded.sqlCode, "isc_sqlcode");
         return loaded;
     }();
-    if (!clientLibrary().isComplete())
-        throw Exception(clientLibrary().failureMessage(QStringLiteral("a biblioteca do Firebird")));
+    if (!library.isComplete())
+        throw Exception(library.failureMessage(QStringLiteral("a biblioteca do Firebird")));
     return api;
 }
 

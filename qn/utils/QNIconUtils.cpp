@@ -17,6 +17,10 @@ constexpr qint64 EntrySize = 16;
 constexpr qint64 EntryBytesInRes = 8;
 constexpr qint64 EntryImageOffset = 12;
 
+// The shipped icon set: its folder in the resources, its name there, and
+// the program's icon in it.
+const QString IconsFolder = QStringLiteral(":/icons");
+const QString IconTheme = QStringLiteral("Adwaita");
 const QString ProgramIconName = QStringLiteral("x-office-address-book");
 
 quint16 wordAt(QByteArrayView bytes, qint64 offset)
@@ -148,15 +152,15 @@ QIcon IconHandleAtRealSize(const QByteArray &iconPicture)
 
 void QNIconUtils::UseProgramIcons()
 {
-    QIcon::setThemeSearchPaths({ QStringLiteral(":/icons") });
-    QIcon::setThemeName(QStringLiteral("Adwaita"));
+    QIcon::setThemeSearchPaths({ IconsFolder });
+    QIcon::setThemeName(IconTheme);
     QApplication::setWindowIcon(QIcon::fromTheme(ProgramIconName));
     QApplication::setStyle(new ProgramStyle(QApplication::style()->name()));
 }
 
 QImage QNIconUtils::ProgramIconImage(int size)
 {
-    QImageReader leitor(QStringLiteral(":/icons/Adwaita/128x128/%1.png").arg(ProgramIconName), "png");
+    QImageReader leitor(QStringLiteral("%1/%2/128x128/%3.png").arg(IconsFolder, IconTheme, ProgramIconName), "png");
     leitor.setScaledSize(QSize(size, size));
     return leitor.read();
 }
