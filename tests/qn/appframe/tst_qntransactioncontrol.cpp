@@ -2,6 +2,7 @@
 #include "platform/ui/ApplicationErrors.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "support/DataSetFixtures.h"
+#include "support/MessageAnswers.h"
 
 #include <QTest>
 
@@ -58,22 +59,6 @@ QString errorOf(TQNAction &action)
     }
     return {};
 }
-
-// Collects what reaches the application's error handler.
-class ShownErrors
-{
-public:
-    ShownErrors()
-        : m_previous(ApplicationErrors::setHandler([this](const Exception &error) { messages << error.message(); }))
-    {
-    }
-    ~ShownErrors() { ApplicationErrors::setHandler(m_previous); }
-
-    QStringList messages;
-
-private:
-    ApplicationErrors::Handler m_previous;
-};
 
 } // namespace
 
