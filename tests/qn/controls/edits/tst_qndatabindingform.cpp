@@ -18,6 +18,23 @@ QString bindError(QWidget &form, DataSource *source)
     return {};
 }
 
+// The test form over the fixture's table, and a second query of that table
+// not opened yet.
+struct Form
+{
+    explicit Form(DataEditFixture &data)
+    {
+        ui.setupUi(&widget);
+        closed.setTransaction(&data.db.context.transaction());
+        closed.setSql(data.query.sql());
+    }
+
+    QWidget widget;
+    Ui::DataBindingForm ui;
+    QueryDataSet closed;
+    DataSource closedSource{ &closed };
+};
+
 } // namespace
 
 // A Designer form whose controls name their fields, bound in one call.
@@ -32,11 +49,10 @@ private slots:
         data.query.edit();
         data.query.fieldByName(u"TEXTO").setAsString(u"Entrega às quintas."_s);
         data.query.post();
-        QWidget form;
-        Ui::DataBindingForm ui;
-        ui.setupUi(&form);
-        TQNDataBinding::BindChildren(form, &data.source);
-        data.show(&form);
+        Form form(data);
+        const Ui::DataBindingForm &ui = form.ui;
+        TQNDataBinding::BindChildren(form.widget, &data.source);
+        data.show(&form.widget);
 
         QCOMPARE(ui.edId->text(), u"1"_s);
         QCOMPARE(ui.edNome->text(), u"Ana"_s);
@@ -58,19 +74,13 @@ private slots:
     void bindsBeforeTheQueryOpens()
     {
         DataEditFixture data;
-        QueryDataSet query;
-        query.setTransaction(&data.db.context.transaction());
-        query.setSql(data.query.sql());
-        DataSource source(&query);
-        QWidget form;
-        Ui::DataBindingForm ui;
-        ui.setupUi(&form);
-        TQNDataBinding::BindChildren(form, &source);
-        QVERIFY(!query.isActive());
-        QVERIFY(ui.edNome->text().isEmpty());
-        query.open();
-        QCOMPARE(ui.edNome->text(), u"Ana"_s);
-        QCOMPARE(ui.cbAtivo->currentText(), u"Não"_s);
+        Form form(data);
+        TQNDataBinding::BindChildren(form.widget, &form.closedSource);
+        QVERIFY(!form.closed.isActive());
+        QVERIFY(form.ui.edNome->text().isEmpty());
+        form.closed.open();
+        QCOMPARE(form.ui.edNome->text(), u"Ana"_s);
+        QCOMPARE(form.ui.cbAtivo->currentText(), u"Não"_s);
     }
 
     // A typo in the form fails when it is bound, naming the control.
@@ -95,15 +105,9 @@ private slots:
         QFETCH(bool, queryOpen);
         QFETCH(QString, error);
         DataEditFixture data;
-        QueryDataSet closed;
-        closed.setTransaction(&data.db.context.transaction());
-        closed.setSql(data.query.sql());
-        DataSource closedSource(&closed);
-        QWidget form;
-        Ui::DataBindingForm ui;
-        ui.setupUi(&form);
-        form.findChild<QWidget *>(control)->setProperty(TQNDataBinding::DataFieldProperty, field);
-        QCOMPARE(bindError(form, queryOpen ? &data.source : &closedSource), error);
+        Form form(data);
+        form.widget.findChild<QWidget *>(control)->setProperty(TQNDataBinding::DataFieldProperty, field);
+        QCOMPARE(bindError(form.widget, queryOpen ? &data.source : &form.closedSource), error);
     }
 };
 
