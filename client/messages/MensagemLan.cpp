@@ -1,4 +1,5 @@
 #include "client/messages/MensagemLan.h"
+#include "ui_MensagemLan.h"
 
 #include "client/messages/UsuariosMenConsulta.h"
 #include "platform/Exception.h"
@@ -6,25 +7,12 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/archive/QNAttachments.h"
+#include "qn/controls/edits/QNDataBinding.h"
 #include "qn/dialogs/QNDialogs.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QScreen>
-#include <QScrollArea>
 #include <QStyle>
-#include <QTabWidget>
-#include <QTableView>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 #include <optional>
 
@@ -33,111 +21,73 @@ using namespace QNMessageDlg;
 
 namespace {
 
-const QStringList Prioridades = { u"Baixa"_s, u"Média"_s, u"Alta"_s };
-
-QGroupBox *grupo(const QString &titulo, const QList<QToolButton *> &botoes, QWidget *pai)
+std::unique_ptr<Ui::TFMensagemLan> montar(QDialog &janela)
 {
-    auto *caixa = new QGroupBox(titulo, pai);
-    auto *linha = new QHBoxLayout(caixa);
-    linha->setContentsMargins(4, 2, 4, 2);
-    for (QToolButton *botao : botoes)
-        linha->addWidget(botao);
-    return caixa;
-}
-
-QTableView *tabela(QWidget *pai, const QString &nome)
-{
-    auto *vista = new QTableView(pai);
-    vista->setObjectName(nome);
-    vista->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    vista->setSelectionBehavior(QAbstractItemView::SelectRows);
-    vista->setSelectionMode(QAbstractItemView::SingleSelection);
-    vista->verticalHeader()->hide();
-    vista->horizontalHeader()->setStretchLastSection(true);
-    return vista;
+    auto ui = std::make_unique<Ui::TFMensagemLan>();
+    ui->setupUi(&janela);
+    return ui;
 }
 
 } // namespace
 
 TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensagem &usuario, QWidget *parent)
     : QDialog(parent)
-    , tabRibbon(new QTabWidget(this))
-    , btnEnviar(botao(u"btnEnviar"_s, u"Enviar"_s, u"go-next"_s, &TFMensagemLan::Enviar))
-    , btnEncaminhar(botao(u"btnEncaminhar"_s, u"Encaminhar"_s, u"media-seek-forward"_s, nullptr))
-    , btnResponder(botao(u"btnResponder"_s, u"Responder"_s, u"go-previous"_s, nullptr))
-    , btnResponderTodos(botao(u"btnResponderTodos"_s, u"Responder a Todos"_s, u"media-seek-backward"_s, nullptr))
-    , btnPessoas(botao(u"btnPessoas"_s, u"Pessoas (E-mail)"_s, u"x-office-address-book"_s, nullptr))
-    , btnAdicionarUsuario(botao(u"btnAdicionarUsuario"_s, u"Adicioanar (Usuário/Grupo)"_s, u"document-new"_s,
-                                &TFMensagemLan::AdicionarUsuarios))
-    , btnRemoverDestinatario(botao(u"btnRemoverDestinatario"_s, u"Remover Destinátario"_s, u"edit-delete"_s, nullptr))
-    , btnAdicionarAnexo(
-          botao(u"btnAdicionarAnexo"_s, u"Adicionar Anexo"_s, u"folder-open"_s, &TFMensagemLan::AdicionarAnexos))
-    , btnVisualizarAnexo(
-          botao(u"btnVisualizarAnexo"_s, u"Visualizar Anexo"_s, u"document-open"_s, &TFMensagemLan::VisualizarAnexo))
-    , btnRemoverAnexo(botao(u"btnRemoverAnexo"_s, u"Remover Anexo"_s, u"edit-delete"_s, &TFMensagemLan::RemoverAnexo))
-    , btnSalvarAnexo(botao(u"btnSalvarAnexo"_s, u"Salvar Anexo"_s, u"document-save"_s, nullptr))
-    , btnSalvarTodosAnexos(botao(u"btnSalvarTodosAnexos"_s, u"Salvar Todos Anexos"_s, u"folder"_s, nullptr))
-    , btnDigitalizar(
-          botao(u"btnDigitalizar"_s, u"Digitalizar documento"_s, u"image-x-generic"_s, &TFMensagemLan::Digitalizar))
-    , btnFechar(botao(u"btnFechar"_s, u"Fechar"_s, u"window-close"_s, nullptr))
-    , edLogin(new QLineEdit(this))
-    , grdDestinatarios(tabela(this, u"grdDestinatarios"_s))
+    , m_ui(montar(*this))
+    , tabRibbon(m_ui->tabRibbon)
+    , btnEnviar(m_ui->btnEnviar)
+    , btnEncaminhar(m_ui->btnEncaminhar)
+    , btnResponder(m_ui->btnResponder)
+    , btnResponderTodos(m_ui->btnResponderTodos)
+    , btnPessoas(m_ui->btnPessoas)
+    , btnAdicionarUsuario(m_ui->btnAdicionarUsuario)
+    , btnRemoverDestinatario(m_ui->btnRemoverDestinatario)
+    , btnAdicionarAnexo(m_ui->btnAdicionarAnexo)
+    , btnVisualizarAnexo(m_ui->btnVisualizarAnexo)
+    , btnRemoverAnexo(m_ui->btnRemoverAnexo)
+    , btnSalvarAnexo(m_ui->btnSalvarAnexo)
+    , btnSalvarTodosAnexos(m_ui->btnSalvarTodosAnexos)
+    , btnDigitalizar(m_ui->btnDigitalizar)
+    , btnFechar(m_ui->btnFechar)
+    , edLogin(m_ui->edLogin)
+    , grdDestinatarios(m_ui->grdDestinatarios)
     , modeloDestinatarios(new DataSetModel(nullptr, this))
-    , edRemetente(new QLineEdit(this))
-    , lbNomeRemetente(new QLabel(this))
-    , edAssunto(new QLineEdit(this))
-    , cbPrioridade(new QComboBox(this))
-    , mmTexto(new QPlainTextEdit(this))
-    , frmAnexos(new TFQNAttachments(this))
+    , edRemetente(m_ui->edRemetente)
+    , lbNomeRemetente(m_ui->lbNomeRemetente)
+    , edAssunto(m_ui->edAssunto)
+    , cbPrioridade(m_ui->cbPrioridade)
+    , mmTexto(m_ui->mmTexto)
+    , frmAnexos(m_ui->frmAnexos)
     , m_context(context)
     , m_usuario(usuario)
     , m_dados(std::make_unique<TMensagemLanDados>(context, usuario))
 {
-    setObjectName(u"FMensagemLan"_s);
-    setWindowTitle(u"Mensagem"_s);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    ajustarTamanho();
 
+    connect(btnEnviar, &QToolButton::clicked, this, &TFMensagemLan::Enviar);
     connect(btnEncaminhar, &QToolButton::clicked, this, [this] { responder(u"ENCAMINHAR"_s); });
     connect(btnResponder, &QToolButton::clicked, this, [this] { responder(u"RESPONDER"_s); });
     connect(btnResponderTodos, &QToolButton::clicked, this, [this] { responder(u"RESPONDER_TODOS"_s); });
+    connect(btnAdicionarUsuario, &QToolButton::clicked, this, &TFMensagemLan::AdicionarUsuarios);
     connect(btnRemoverDestinatario, &QToolButton::clicked, this, [this] {
         guarded([this] { m_dados->RemoverDestinatario(); });
         HabilitarAcoes();
     });
+    connect(btnAdicionarAnexo, &QToolButton::clicked, this, &TFMensagemLan::AdicionarAnexos);
+    connect(btnVisualizarAnexo, &QToolButton::clicked, this, &TFMensagemLan::VisualizarAnexo);
+    connect(btnRemoverAnexo, &QToolButton::clicked, this, &TFMensagemLan::RemoverAnexo);
     connect(btnSalvarAnexo, &QToolButton::clicked, this, [this] { SalvarAnexos(false); });
     connect(btnSalvarTodosAnexos, &QToolButton::clicked, this, [this] { SalvarAnexos(true); });
+    connect(btnDigitalizar, &QToolButton::clicked, this, &TFMensagemLan::Digitalizar);
     connect(btnFechar, &QToolButton::clicked, this, &QDialog::close);
 
-    auto *paginaMensagem = new QWidget(tabRibbon);
-    auto *faixa = new QHBoxLayout(paginaMensagem);
-    faixa->setContentsMargins(2, 2, 2, 2);
-    faixa->addWidget(
-        grupo(u"Enviar / Responder"_s, { btnEnviar, btnEncaminhar, btnResponder, btnResponderTodos }, paginaMensagem));
-    faixa->addWidget(
-        grupo(u"Destinatários"_s, { btnPessoas, btnAdicionarUsuario, btnRemoverDestinatario }, paginaMensagem));
-    faixa->addWidget(grupo(u"Anexos"_s,
-                           { btnAdicionarAnexo, btnVisualizarAnexo, btnRemoverAnexo, btnSalvarAnexo,
-                             btnSalvarTodosAnexos, btnDigitalizar },
-                           paginaMensagem));
-    faixa->addWidget(grupo(u"Fechar"_s, { btnFechar }, paginaMensagem));
-    faixa->addStretch();
-    tabRibbon->setObjectName(u"tabRibbon"_s);
-    auto *rolagem = new QScrollArea(tabRibbon); // the groups scroll on a narrow screen
-    rolagem->setWidget(paginaMensagem);
-    rolagem->setWidgetResizable(true);
-    rolagem->setFrameShape(QFrame::NoFrame);
-    rolagem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rolagem->setMinimumHeight(paginaMensagem->sizeHint().height() + 18);
-    tabRibbon->addTab(rolagem, u"Mensagem"_s);
-    tabRibbon->addTab(new QWidget(tabRibbon), u"Formatação"_s);
-    tabRibbon->setMaximumHeight(qMax(tabRibbon->sizeHint().height(), tabRibbon->minimumSizeHint().height()));
-
-    edLogin->setObjectName(u"edLogin"_s);
-    edLogin->setMaxLength(20);
-    edLogin->setToolTip(u"* Digite o usuário e pressione a tecla <ENTER> ou utilize o botão "
-                        u"Adicionar(Usuário/Grupo) para adicionar um destinatário"_s);
     edLogin->installEventFilter(this);
     connect(edLogin, &QLineEdit::returnPressed, this, &TFMensagemLan::AdicionarLogin);
+    connect(edAssunto, &QLineEdit::editingFinished, this, [this] {
+        if (m_dados->PodeAlterar())
+            setWindowTitle(edAssunto->text());
+    });
+    TQNDataBinding::BindChildren(*this, m_dados->dsMensagem);
 
     modeloDestinatarios->setDataSource(m_dados->dsDestino);
     modeloDestinatarios->setColumns({ { u"ID_DESTINATARIO"_s, u"Nº"_s, 60, true },
@@ -146,25 +96,9 @@ TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensag
                                       { u"BO_LIDA"_s, u"Lida"_s, 50, true } });
     grdDestinatarios->setModel(modeloDestinatarios);
     modeloDestinatarios->linkSelectionModel(grdDestinatarios->selectionModel());
-    grdDestinatarios->setMaximumHeight(120);
-    grdDestinatarios->setToolTip(u"Mensagem sem destinatários"_s);
-
-    edRemetente->setObjectName(u"edRemetente"_s);
-    edRemetente->setReadOnly(true);
-    edRemetente->setMaximumWidth(90);
-    lbNomeRemetente->setObjectName(u"lbNomeRemetente"_s);
-    edAssunto->setObjectName(u"edAssunto"_s);
-    connect(edAssunto, &QLineEdit::editingFinished, this, [this] {
-        if (m_dados->PodeAlterar())
-            setWindowTitle(edAssunto->text());
-    });
-    cbPrioridade->setObjectName(u"cbPrioridade"_s);
-    cbPrioridade->addItems(Prioridades);
-    mmTexto->setObjectName(u"mmTexto"_s);
 
     // The message's attachments, without passwords; dropped files are
     // taken while writing.
-    frmAnexos->setObjectName(u"frmAnexos"_s);
     frmAnexos->setKeyFieldNames(u"ID_ANEXO"_s);
     frmAnexos->setFieldFILE_SIZE(u"TAMANHO_KB"_s);
     frmAnexos->setUsePassword(false);
@@ -172,34 +106,8 @@ TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensag
     frmAnexos->setDataSourceContent(m_dados->dsAnexo);
     frmAnexos->setOnGetLoggedUsername([this](QObject *, QString &nome) { nome = m_usuario.NOME; });
     frmAnexos->setOnAllowEditByDragAndDrop([this](QObject *, bool &permitir) { permitir = m_dados->PodeAlterar(); });
-    frmAnexos->setMinimumHeight(150);
-    frmAnexos->setMaximumHeight(190);
     for (auto sinal : { &TFQNAttachments::afterPostContent, &TFQNAttachments::afterRemoveAttachment })
         connect(frmAnexos, sinal, this, &TFMensagemLan::HabilitarAcoes);
-
-    auto *para = new QHBoxLayout;
-    para->addWidget(edLogin, 0, Qt::AlignTop);
-    para->addWidget(grdDestinatarios, 1);
-    auto *remetente = new QHBoxLayout;
-    remetente->addWidget(edRemetente);
-    remetente->addWidget(lbNomeRemetente, 1);
-    auto *campos = new QFormLayout;
-    campos->addRow(u"Para"_s, para);
-    campos->addRow(u"Remetente"_s, remetente);
-    campos->addRow(u"Assunto"_s, edAssunto);
-    campos->addRow(u"Prioridade"_s, cbPrioridade);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(tabRibbon);
-    layout->addLayout(campos);
-    layout->addWidget(mmTexto, 1);
-    layout->addWidget(frmAnexos);
-    // Wide enough for the whole ribbon where the screen allows; narrower
-    // screens scroll its groups.
-    const int margens = layout->contentsMargins().left() + layout->contentsMargins().right();
-    const int largura = paginaMensagem->sizeHint().width() + margens
-        + 2 * tabRibbon->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4;
-    const QRect tela = screen()->availableGeometry();
-    resize(qMin(qMax(900, largura), tela.width()), qMin(620, tela.height()));
 
     m_dialogos.EscolherUsuarios = [this](const TScreenContext &contexto) {
         TFUsuariosMenConsulta picker(contexto, this);
@@ -224,6 +132,21 @@ TFMensagemLan::~TFMensagemLan()
     delete frmAnexos;
 }
 
+// The ribbon as high as its groups (the scroll bar below them), the window
+// wide enough for all of them where the screen allows; narrower screens
+// scroll the groups.
+void TFMensagemLan::ajustarTamanho()
+{
+    QWidget *grupos = m_ui->pnlRibbon;
+    m_ui->sbRibbon->setMinimumHeight(grupos->sizeHint().height() + 18);
+    tabRibbon->setMaximumHeight(qMax(tabRibbon->sizeHint().height(), tabRibbon->minimumSizeHint().height()));
+    const QMargins margens = layout()->contentsMargins();
+    const int largura = grupos->sizeHint().width() + margens.left() + margens.right()
+        + 2 * tabRibbon->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4;
+    const QRect tela = screen()->availableGeometry();
+    resize(qMin(qMax(900, largura), tela.width()), qMin(620, tela.height()));
+}
+
 void TFMensagemLan::setDialogos(TDialogos dialogos)
 {
     if (dialogos.EscolherArquivos)
@@ -236,21 +159,6 @@ void TFMensagemLan::setDialogos(TDialogos dialogos)
         m_dialogos.AbrirArquivo = std::move(dialogos.AbrirArquivo);
         frmAnexos->AttachmentsData->setOpenFile(m_dialogos.AbrirArquivo);
     }
-}
-
-QToolButton *TFMensagemLan::botao(const QString &nome, const QString &texto, const QString &icone,
-                                  void (TFMensagemLan::*acao)())
-{
-    auto *botao = new QToolButton(this);
-    botao->setObjectName(nome);
-    botao->setText(texto);
-    botao->setIcon(QIcon::fromTheme(icone));
-    botao->setIconSize(QSize(24, 24));
-    botao->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    botao->setAutoRaise(true);
-    if (acao)
-        connect(botao, &QToolButton::clicked, this, acao);
-    return botao;
 }
 
 void TFMensagemLan::guarded(const std::function<void()> &acao)
@@ -289,39 +197,24 @@ void TFMensagemLan::PrepararVisualizacao(const QString &caixa, const QVariant &i
     tabRibbon->setCurrentIndex(0);
 }
 
-// The message's values into the controls.
+// The window over the message the data opened; its fields show themselves.
 void TFMensagemLan::mostrarMensagem()
 {
-    m_carregando = true;
     QueryDataSet &mensagem = *m_dados->TMensagem;
     const bool temMensagem = mensagem.isActive() && !mensagem.isEmpty();
     setWindowTitle(temMensagem ? m_dados->Titulo() : u"Mensagem"_s);
-    edRemetente->setText(temMensagem ? mensagem.fieldByName(u"ID_REMETENTE").asString() : QString());
     lbNomeRemetente->setText(m_dados->NomeRemetente());
-    edAssunto->setText(temMensagem ? mensagem.fieldByName(u"ASSUNTO").asString() : QString());
-    const int prioridade = temMensagem ? mensagem.fieldByName(u"PRIORIDADE_MENSAGEM").asString().toInt() : 1;
-    cbPrioridade->setCurrentIndex(qBound(0, prioridade, 2));
-    mmTexto->setPlainText(m_dados->Texto());
     const bool escrevendo = m_dados->PodeAlterar();
-    edAssunto->setReadOnly(!escrevendo);
-    mmTexto->setReadOnly(!escrevendo);
     cbPrioridade->setEnabled(escrevendo);
     frmAnexos->setReadOnly(!escrevendo);
-    m_carregando = false;
     HabilitarAcoes();
 }
 
-// The controls' values into the message row.
+// What the controls hold and have not written yet into the message row.
 void TFMensagemLan::gravarCampos()
 {
-    QueryDataSet &mensagem = *m_dados->TMensagem;
-    if (!m_dados->PodeAlterar() || !mensagem.isActive() || mensagem.isEmpty())
-        return;
-    if (!mensagem.isEditing())
-        mensagem.edit();
-    mensagem.fieldByName(u"ASSUNTO").setAsString(edAssunto->text());
-    mensagem.fieldByName(u"PRIORIDADE_MENSAGEM").setAsString(QString::number(cbPrioridade->currentIndex()));
-    m_dados->setTexto(mmTexto->toPlainText());
+    if (m_dados->TMensagem->isEditing())
+        m_dados->TMensagem->updateRecord();
 }
 
 void TFMensagemLan::HabilitarAcoes()

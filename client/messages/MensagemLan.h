@@ -17,12 +17,20 @@ class QTableView;
 class QToolButton;
 class TFQNAttachments;
 
+namespace Ui {
+class TFMensagemLan;
+}
+
 // "Mensagem": writes, answers and reads one message. The data and its
-// rules are TMensagemLanDados; this window wires them to its controls. The
-// attachments are the attachments frame's, over the message's ANEXO rows.
+// rules are TMensagemLanDados; this window (MensagemLan.ui) wires them to
+// its controls. The attachments are the attachments frame's, over the
+// message's ANEXO rows.
 class TFMensagemLan : public QDialog
 {
     Q_OBJECT
+
+    // Made first: the controls below are its widgets.
+    std::unique_ptr<Ui::TFMensagemLan> m_ui;
 
 public:
     // What the window asks of the desktop; tests replace it. Left empty,
@@ -88,7 +96,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QToolButton *botao(const QString &nome, const QString &texto, const QString &icone, void (TFMensagemLan::*acao)());
+    void ajustarTamanho();
     void mostrarMensagem();
     void gravarCampos();
     void responder(const QString &tipo);
@@ -98,7 +106,6 @@ private:
     TUsuarioMensagem m_usuario;
     std::unique_ptr<TMensagemLanDados> m_dados;
     TDialogos m_dialogos;
-    bool m_carregando = false;
 };
 
 // The message editor's entries: each shows the editor modally and returns

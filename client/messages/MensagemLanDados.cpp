@@ -55,6 +55,7 @@ TMensagemLanDados::TMensagemLanDados(const TScreenContext &context, TUsuarioMens
                       u"WHERE ID_MENSAGEM = :ID_MENSAGEM"_s);
     TMensagem->setUpdateTable(u"MENSAGEM"_s);
     TMensagem->setKeyFields(u"ID_MENSAGEM"_s);
+    dsMensagem->setAutoEdit(false);
     TDestino->setObjectName(u"TDestino"_s);
     TDestino->setTransaction(m_transacao.get());
     TDestino->setSql(u"SELECT ID_MENSAGEMDESTINO, ID_MENSAGEM, ID_DESTINATARIO, NOME_EMAIL, EMAIL, DH_RECEBIMENTO, "
@@ -103,6 +104,13 @@ void TMensagemLanDados::abrir(const QVariant &id)
     }
 }
 
+// The message's controls take typing only while it is written.
+void TMensagemLanDados::setPodeAlterar(bool podeAlterar)
+{
+    m_podeAlterar = podeAlterar;
+    dsMensagem->setAutoEdit(podeAlterar);
+}
+
 void TMensagemLanDados::novaLinhaMensagem(const QString &tipo, const QDateTime &dhMensagem)
 {
     const QVariant id = m_context.GerarNovoId();
@@ -120,7 +128,7 @@ void TMensagemLanDados::NovaMensagem(const QString &assunto, const QString &text
 {
     if (!m_usuarioEncontrado)
         return;
-    m_podeAlterar = true;
+    setPodeAlterar(true);
     m_caixa.clear();
     novaLinhaMensagem(u"EMAIL"_s, QDateTime(m_context.today(), QTime(0, 0)));
     TMensagem->fieldByName(u"PRIORIDADE_MENSAGEM").setAsString(u"1"_s);
@@ -151,7 +159,7 @@ void TMensagemLanDados::ResponderMensagem(const QString &tipoOperacao, const QVa
         const QString assunto = origem.getString(0);
         const QString texto = textoDe(origem.getBytes(1));
 
-        m_podeAlterar = true;
+        setPodeAlterar(true);
         m_caixa.clear();
         novaLinhaMensagem(u"NORMAL"_s, m_context.now());
         TMensagem->fieldByName(u"PRIORIDADE_MENSAGEM").setValue(origem.value(2));
@@ -192,7 +200,7 @@ void TMensagemLanDados::ResponderMensagem(const QString &tipoOperacao, const QVa
 
 void TMensagemLanDados::VisualizarMensagem(const QString &caixa, const QVariant &id)
 {
-    m_podeAlterar = false;
+    setPodeAlterar(false);
     m_caixa = caixa;
     abrir(id);
     m_titulo = m_usuario.NOME + u" - Mensagem: "_s + TMensagem->fieldByName(u"ASSUNTO").asString();

@@ -98,6 +98,8 @@ public:
 
     FbTransaction &transacao() { return *m_transacao; }
 
+    // dsMensagem puts the message into edit for its controls only while it
+    // is being written.
     QueryDataSet *const TMensagem;
     QueryDataSet *const TDestino;
     QueryDataSet *const TAnexo;
@@ -107,6 +109,7 @@ public:
 
 private:
     void abrir(const QVariant &id);
+    void setPodeAlterar(bool podeAlterar);
     void novaLinhaMensagem(const QString &tipo, const QDateTime &dhMensagem);
     void adicionarDestinatario(const QVariant &idUsuario, const QString &login, const QString &nome);
     bool jaDestinatario(const QString &login) const;

@@ -93,7 +93,7 @@ TQNDBComboBox::TQNDBComboBox(QWidget *parent)
     m_link.setOnActiveChange([this] { dataChange(); });
     m_link.setOnUpdateData([this] {
         if (Field *bound = field())
-            bound->setAsString(currentText());
+            bound->setAsString(chosenValue());
     });
     m_link.setFocusHandler([this] {
         if (!QNExitCheck::CanTakeFocus(*this))
@@ -117,6 +117,31 @@ void TQNDBComboBox::setDataField(const QString &fieldName)
     TQNDataBinding::CaptionFromField(attachedLabel(), field());
 }
 
+void TQNDBComboBox::setValues(const QStringList &values)
+{
+    m_values = values;
+    dataChange();
+}
+
+QString TQNDBComboBox::itemValue(int index) const
+{
+    return index >= 0 && index < m_values.size() ? m_values.at(index) : itemText(index);
+}
+
+int TQNDBComboBox::findValue(const QString &value) const
+{
+    for (int index = 0; index < count(); ++index)
+        if (itemValue(index) == value)
+            return index;
+    return -1;
+}
+
+QString TQNDBComboBox::chosenValue() const
+{
+    const int index = isEditable() ? findText(currentText()) : currentIndex();
+    return index >= 0 ? itemValue(index) : currentText();
+}
+
 bool TQNDBComboBox::showsRequiredBar() const
 {
     return field() && field()->isRequired();
@@ -126,12 +151,12 @@ void TQNDBComboBox::dataChange()
 {
     const QScopedValueRollback showing(m_showing, true);
     const Field *bound = m_link.isActive() ? field() : nullptr;
-    const QString text = bound ? bound->asString() : QString();
-    if (isEditable()) {
-        setEditText(text);
-    } else {
-        setCurrentIndex(findText(text));
-    }
+    const QString value = bound ? bound->asString() : QString();
+    const int index = findValue(value);
+    if (isEditable())
+        setEditText(index >= 0 ? itemText(index) : value);
+    else
+        setCurrentIndex(index);
     update();
 }
 

@@ -46,15 +46,18 @@ private:
     bool m_loaded = false;
 };
 
-// The combo box bound to a field: shows the field's text, and the item
-// chosen (or the text typed, when editable) is written on leaving or when
-// the record is stored. A required field shows a red bar on its left edge.
-// StoredItems, FieldNameFilter and TagID are kept for the forms.
+// The combo box bound to a field: shows the item of the field's value, and
+// the value of the item chosen (or the text typed, when editable) is written
+// on leaving or when the record is stored. An item's value is its entry in
+// Values, by position ("Baixa" shown, "0" stored), or else its text. A
+// required field shows a red bar on its left edge. StoredItems,
+// FieldNameFilter and TagID are kept for the forms.
 class TQNDBComboBox : public TQNComboBox
 {
     Q_OBJECT
     Q_PROPERTY(::DataSource *DataSource READ dataSource WRITE setDataSource)
     Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
+    Q_PROPERTY(QStringList Values READ values WRITE setValues)
     Q_PROPERTY(int TagID READ tagID WRITE setTagID)
     Q_PROPERTY(QStringList StoredItems READ storedItems WRITE setStoredItems)
 
@@ -66,6 +69,10 @@ public:
     const QString &dataField() const { return m_link.fieldName(); }
     void setDataField(const QString &fieldName);
     Field *field() const { return m_link.field(); }
+    const QStringList &values() const { return m_values; }
+    void setValues(const QStringList &values);
+    // The value item index stores in the field.
+    QString itemValue(int index) const;
     const QStringList &storedItems() const { return m_storedItems; }
     void setStoredItems(const QStringList &items) { m_storedItems = items; }
 
@@ -79,8 +86,11 @@ protected:
 private:
     void dataChange();
     void chosen();
+    int findValue(const QString &value) const;
+    QString chosenValue() const;
 
     FieldDataLink m_link;
+    QStringList m_values;
     QStringList m_storedItems;
     bool m_showing = false;
 };

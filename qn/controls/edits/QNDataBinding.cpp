@@ -8,6 +8,7 @@
 #include "qn/messagebox/QNMessageDlg.h"
 
 #include "platform/data/DataSet.h"
+#include "platform/data/QueryDataSet.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -70,6 +71,53 @@ bool TQNDataBinding::eventFilter(QObject *watched, QEvent *event)
 TQNDataBinding *TQNDataBinding::Of(const QWidget &control)
 {
     return control.findChild<TQNDataBinding *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+namespace {
+
+// The dataset has no field of that name and declares no column of it. A
+// query not prepared yet is prepared to learn its columns; a dataset that
+// declares nothing yet is left to its link, which raises when it opens.
+bool lacksField(DataSet &dataSet, const QString &name)
+{
+    if (dataSet.findField(name) || dataSet.fieldDefs().indexOf(name) >= 0)
+        return false;
+    auto *query = qobject_cast<QueryDataSet *>(&dataSet);
+    if (query && !query->isPrepared() && query->transaction() && !query->sql().trimmed().isEmpty()) {
+        query->prepare();
+        return query->fieldDefs().indexOf(name) < 0;
+    }
+    return !dataSet.fieldDefs().isEmpty();
+}
+
+} // namespace
+
+void TQNDataBinding::BindChildren(QWidget &form, ::DataSource *source)
+{
+    DataSet *dataSet = source ? source->dataSet() : nullptr;
+    const QList<QWidget *> controls = form.findChildren<QWidget *>();
+    for (QWidget *control : controls) {
+        const QString fieldName = control->property(DataFieldProperty).toString();
+        if (fieldName.isEmpty())
+            continue;
+        const QString name = control->objectName();
+        if (dataSet && lacksField(*dataSet, fieldName))
+            throw Exception(QStringLiteral("%1: Field '%2' not found").arg(name, fieldName));
+        const QMetaObject &meta = *control->metaObject();
+        if (meta.indexOfProperty("DataSource") >= 0 && meta.indexOfProperty("DataField") >= 0) {
+            if (control->setProperty("DataField", fieldName)
+                && control->setProperty("DataSource", QVariant::fromValue(source)))
+                continue;
+        } else if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+            const bool readOnly = edit->isReadOnly() && !Of(*edit);
+            TQNDataBinding *binding = Bind(*edit, source, fieldName);
+            if (readOnly)
+                binding->setReadOnly(true);
+            continue;
+        }
+        throw Exception(QStringLiteral("%1: um %2 não se liga ao campo '%3'")
+                            .arg(name, QString::fromLatin1(meta.className()), fieldName));
+    }
 }
 
 TQNDataBinding *TQNDataBinding::Bind(QWidget &control, ::DataSource *source, const QString &fieldName)

@@ -41,6 +41,16 @@ public:
     static TQNDataBinding *Bind(QWidget &control, ::DataSource *source, const QString &fieldName);
     // The control's binding, or null.
     static TQNDataBinding *Of(const QWidget &control);
+    // Binds every widget inside form (at any depth) that carries the dynamic
+    // property "dataField" (set in the form's .ui) to that field of source:
+    // data-aware controls through their DataSource and DataField, line edits
+    // as Bind does (one the form made read-only stays read-only). Raises,
+    // naming the widget, for a field the dataset neither has nor declares (an
+    // unprepared query is prepared to learn its columns) and for a widget
+    // that cannot show a field. A form over several data sources binds each
+    // from a container holding only its widgets.
+    static void BindChildren(QWidget &form, ::DataSource *source);
+    static constexpr char DataFieldProperty[] = "dataField";
 
     ::DataSource *dataSource() const { return m_link.dataSource(); }
     void setDataSource(::DataSource *source);

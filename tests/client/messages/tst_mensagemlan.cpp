@@ -185,6 +185,42 @@ private slots:
         QCOMPARE(answers.texts(), QStringList());
     }
 
+    // The form's fields are bound to the message row: an answer shows what
+    // it took from the message answered, and what is typed is sent.
+    void answerShowsItsFieldsAndSendsWhatIsTyped()
+    {
+        TMensagemLanDados envio(m_db->context, usuario(2));
+        envio.NovaMensagem(u"Oi"_s, u"Tudo bem?"_s);
+        envio.TMensagem->edit();
+        envio.TMensagem->fieldByName(u"PRIORIDADE_MENSAGEM").setAsString(u"0"_s);
+        envio.AdicionarDestinatarioLogin(u"ana"_s);
+        envio.Enviar();
+        TFMensagemLan editor(m_db->context, usuario(1));
+        QVERIFY(editor.PrepararResposta(u"RESPONDER"_s, envio.idMensagem()));
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QCOMPARE(editor.edRemetente->text(), u"1"_s);
+        QVERIFY(editor.edRemetente->isReadOnly());
+        QCOMPARE(editor.edAssunto->text(), u"RES: Oi"_s);
+        QCOMPARE(editor.cbPrioridade->currentText(), u"Baixa"_s);
+        QCOMPARE(editor.mmTexto->toPlainText(), u"\n\n\n\nTudo bem?"_s);
+
+        editor.mmTexto->setFocus();
+        editor.mmTexto->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(editor.mmTexto, u"Sim"_s);
+        QTest::keyClick(editor.mmTexto, Qt::Key_Return); // a new line, the focus stays
+        QTest::keyClicks(editor.mmTexto, u"Abs"_s);
+        QVERIFY(editor.mmTexto->hasFocus());
+        QVERIFY(editor.edRemetente->isReadOnly()); // while the message is edited too
+        MessageAnswers answers;
+        editor.btnEnviar->click();
+        QCOMPARE(answers.texts(), QStringList{ u"Mensagem enviada com sucesso."_s });
+        const QString resposta = u" WHERE ID_MENSAGEM = "_s + editor.dados().idMensagem().toString();
+        QCOMPARE(m_db->committedValue(u"SELECT PRIORIDADE_MENSAGEM FROM MENSAGEM"_s + resposta).toString(), u"0"_s);
+        QVERIFY(
+            m_db->committedValue(u"SELECT TEXTO FROM MENSAGEM"_s + resposta).toByteArray().startsWith("Sim\nAbs\n"));
+    }
+
     void missingUserIsWarnedAndCanDoNothing()
     {
         MessageAnswers answers;

@@ -67,6 +67,26 @@ private slots:
         QCOMPARE(data.stored(u"NOME"_s).toString(), u"Carla"_s);
     }
 
+    void dataComboShowsAndStoresTheItemValues()
+    {
+        DataEditFixture data;
+        data.query.edit();
+        data.query.fieldByName(u"NOME").setAsString(u"1"_s);
+        data.query.post();
+        auto *combo = new TQNDBComboBox;
+        combo->addItems({ u"Baixa"_s, u"Média"_s, u"Alta"_s });
+        combo->setValues({ u"0"_s, u"1"_s, u"2"_s });
+        data.show(combo);
+        combo->setDataSource(&data.source);
+        combo->setDataField(u"NOME"_s);
+        QCOMPARE(combo->currentText(), u"Média"_s);
+        data.query.edit();
+        data.query.fieldByName(u"NOME").setAsString(u"Média"_s); // a text, no item's value
+        QCOMPARE(combo->currentIndex(), -1);
+        combo->setCurrentIndex(2);
+        QCOMPARE(data.stored(u"NOME"_s).toString(), u"2"_s);
+    }
+
     // The three combos hold the same search hooks and stored configuration.
     void searchHooksAndStoredConfiguration_data()
     {
