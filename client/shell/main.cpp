@@ -1,6 +1,5 @@
 #include "client/shell/Menu.h"
-#include "client/shell/MenuSincronismo.h"
-#include "client/shell/RegistroMensagens.h"
+#include "client/shell/Programa.h"
 #include "client/shell/Splash.h"
 #include "platform/core/SignalHandler.h"
 #include "platform/ui/Application.h"
@@ -9,7 +8,6 @@
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -55,8 +53,7 @@ int main(int argc, char *argv[])
     // remembered, so start-up goes no further.
     int sinalRecebido = 0;
     QObject::connect(&sinais, &SignalHandler::received, [&sinalRecebido](int sinal) { sinalRecebido = sinal; });
-    QCoreApplication::setApplicationName(QStringLiteral("TavimorZorirOdedoza"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(TAVIMOR_VERSION));
+    Programa::Identificar();
     // The picture's icon and name, drawn and the fonts loaded on a thread
     // while the guard is set up and the splash shown.
     auto figura = std::async(std::launch::async, &TfrmSplash::Figura);
@@ -80,17 +77,10 @@ int main(int argc, char *argv[])
     TQNSingleInstance singleInstance(&menu);
     splash->setProgresso(40);
     menu.setVersaoSistema(splash->Versao());
-    // Screens of the menu register here: menu.RegistrarTela("actClientes", ...).
-    MenuSincronismo::Registrar(menu);
-    RegistroMensagens::Registrar(menu); // messages, database maintenance and restore
+    Programa::RegistrarTelas(menu);
     splash->setProgresso(60);
-    // Placed, and its window made, meanwhile: maximised, on the whole screen
-    // also where no window manager maximises.
-    if (const QScreen *tela = QGuiApplication::primaryScreen())
-        menu.setGeometry(tela->availableGeometry());
-    menu.winId();
-    menu.ensurePolished();
-    menu.PrepararEntrada();
+    // Placed, and its window made, meanwhile: maximised.
+    Programa::PrepararJanela(menu);
     for (int passo = 1; passo <= 4; ++passo) {
         esperarAte(mostrado + passo * std::chrono::milliseconds(500));
         if (sinalRecebido != 0)

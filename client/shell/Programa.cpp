@@ -1,0 +1,34 @@
+#include "client/shell/Programa.h"
+
+#include "client/shell/Menu.h"
+#include "client/shell/MenuSincronismo.h"
+#include "client/shell/RegistroMensagens.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace Programa {
+
+void Identificar()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("TavimorZorirOdedoza"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAVIMOR_VERSION));
+}
+
+void RegistrarTelas(TFMenu &menu)
+{
+    // Screens of the menu register here: menu.RegistrarTela("actClientes", ...).
+    MenuSincronismo::Registrar(menu);
+    RegistroMensagens::Registrar(menu); // messages, database maintenance and restore
+}
+
+void PrepararJanela(TFMenu &menu)
+{
+    if (const QScreen *tela = QGuiApplication::primaryScreen())
+        menu.setGeometry(tela->availableGeometry());
+    menu.winId();
+    menu.ensurePolished();
+    menu.PrepararEntrada();
+}
+
+} // namespace Programa

@@ -1,0 +1,284 @@
+#include "Journey.h"
+
+#include "client/shell/Menu.h"
+#include "client/shell/Programa.h"
+#include "platform/data/FbTransaction.h"
+#include "qn/update/QNUpdateServer.h"
+#include "qn/utils/QNEnvironment.h"
+#include "qn/utils/QNIconUtils.h"
+#include "server/EmpresaDemo.h"
+#include "server/StandInServer.h"
+#include "support/FbTestDatabase.h"
+#include "support/HttpStub.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void fail(const QString &message)
+{
+    QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+}
+
+// Closes a window the journey cannot go on with, whatever its own close
+// handling says, so that whoever opened it goes on.
+void dismiss(QWidget &window)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(&window))
+        dialog->done(QDialog::Rejected);
+    else
+        window.close();
+}
+
+// What a dialog says, for the failure that names it.
+QString shownTexts(const QWidget &window)
+{
+    QStringList texts{ window.windowTitle() };
+    for (const QLabel *label : window.findChildren<QLabel *>())
+        texts << label->text();
+    for (const QPlainTextEdit *edit : window.findChildren<QPlainTextEdit *>())
+        texts << edit->toPlainText();
+    texts.removeAll(QString());
+    return texts.join(u" | ");
+}
+
+} // namespace
+
+QWidget *FormDriver::widget(const QString &name) const
+{
+    auto *found = m_window.findChild<QWidget *>(name);
+    if (!found)
+        fail(u"%1 has no widget %2"_s.arg(m_window.objectName(), name));
+    return found;
+}
+
+QWidget *FormDriver::usable(const QString &name) const
+{
+    QWidget *found = widget(name);
+    if (found && (!found->isVisible() || !found->isEnabled())) {
+        fail(u"%1 of %2 is %3"_s.arg(name, m_window.objectName(), found->isVisible() ? u"disabled"_s : u"hidden"_s));
+        return nullptr;
+    }
+    return found;
+}
+
+// The widget the keys go to: reached as by Tab, so the one left runs its
+// exit check.
+QWidget *FormDriver::focused(const QString &name) const
+{
+    QWidget *found = usable(name);
+    if (found && !found->hasFocus())
+        found->setFocus(Qt::TabFocusReason);
+    return found;
+}
+
+QString FormDriver::text(const QString &name) const
+{
+    QWidget *found = widget(name);
+    if (auto *edit = qobject_cast<QLineEdit *>(found))
+        return edit->text();
+    if (auto *label = qobject_cast<QLabel *>(found))
+        return label->text();
+    if (auto *button = qobject_cast<QAbstractButton *>(found))
+        return button->text();
+    if (auto *combo = qobject_cast<QComboBox *>(found))
+        return combo->currentText();
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(found))
+        return memo->toPlainText();
+    if (found)
+        fail(u"%1 of %2 shows no text"_s.arg(name, m_window.objectName()));
+    return QString();
+}
+
+void FormDriver::type(const QString &name, const QString &text)
+{
+    QWidget *found = focused(name);
+    if (auto *edit = qobject_cast<QLineEdit *>(found)) {
+        edit->selectAll();
+    } else if (auto *memo = qobject_cast<QPlainTextEdit *>(found)) {
+        memo->selectAll();
+    } else {
+        if (found)
+            fail(u"%1 of %2 takes no typing"_s.arg(name, m_window.objectName()));
+        return;
+    }
+    QTest::keyClicks(found, text);
+}
+
+void FormDriver::key(const QString &name, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    if (QWidget *found = focused(name))
+        QTest::keyClick(found, key, modifiers);
+}
+
+void FormDriver::click(const QString &name)
+{
+    if (QWidget *found = usable(name))
+        QTest::mouseClick(found, Qt::LeftButton);
+}
+
+Journey::Journey()
+{
+    qputenv(QNEnvironment::HomeVariable, QFile::encodeName(m_programFolder.path()));
+    qputenv("TAVIMOR_PASSWORD_STORE", "file");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_configFolder.path()));
+    m_updateServer = std::make_unique<HttpStub>();
+    m_updateServer->setReply(QNUpdateServer::VersionPath, HttpStub::Reply{ 200, TAVIMOR_VERSION, "text/html" });
+    qputenv(QNUpdateServer::ServerVariable, m_updateServer->url().toString().toUtf8());
+    qApp->installEventFilter(this);
+}
+
+Journey::~Journey()
+{
+    qApp->removeEventFilter(this);
+    if (QTest::currentTestFailed())
+        qInfo().noquote() << "Messages shown:" << messages.texts().join(u" | ");
+    m_menu.reset();
+}
+
+QString Journey::programFile(const QString &name) const
+{
+    return m_programFolder.filePath(name);
+}
+
+TStandInServer &Journey::companyServer()
+{
+    if (!m_companyServer) {
+        m_companyServer = std::make_unique<TStandInServer>(m_serverFolder.filePath(u"empresa.fdb"_s));
+        SemearEmpresaDemo(*m_companyServer, u"DEMO"_s, u"DEMO"_s);
+        if (m_companyServer->listen() == 0)
+            fail(u"The stand-in company server could not listen"_s);
+    }
+    return *m_companyServer;
+}
+
+QVariant Journey::serverValue(const QString &sql)
+{
+    FbTransaction reading(companyServer().database());
+    return queryValue(reading, sql);
+}
+
+QVariant Journey::clientValue(const QString &sql)
+{
+    FbTransaction reading(m_menu->BancoDados().SessaoInterbase());
+    return queryValue(reading, sql);
+}
+
+bool Journey::start()
+{
+    Programa::Identificar();
+    QNIconUtils::UseProgramIcons();
+    m_menu = std::make_unique<TFMenu>();
+    m_menu->BancoDados().setGravacaoForcada(false); // a test database: no disk sync per commit
+    m_menu->BancoDados().PrepararConexao();
+    m_menu->setVersaoSistema(QCoreApplication::applicationVersion());
+    Programa::RegistrarTelas(*m_menu);
+    Programa::PrepararJanela(*m_menu);
+    // Once the splash has gone.
+    m_menu->FormShow();
+    if (!m_menu->Encerrando())
+        m_menu->showMaximized();
+    return finished(u"The start"_s);
+}
+
+FormDriver Journey::mainWindow() const
+{
+    return FormDriver(*m_menu);
+}
+
+void Journey::whenOpens(const QString &dialog, Step step)
+{
+    m_steps.append({ dialog, std::move(step) });
+}
+
+bool Journey::trigger(const QString &action)
+{
+    QAction *found = m_menu->acao(action);
+    if (!found || !found->isEnabled()) {
+        fail(u"The action %1 is %2"_s.arg(action, found ? u"disabled"_s : u"missing"_s));
+        return false;
+    }
+    found->trigger();
+    return finished(action);
+}
+
+bool Journey::waitUntil(const std::function<bool()> &condition)
+{
+    return QTest::qWaitFor(condition, Timeout);
+}
+
+bool Journey::finished(const QString &what)
+{
+    // Dialogs run their own event loops: they have come and gone by now,
+    // unless one opens later.
+    const bool settled = QTest::currentTestFailed()
+        || waitUntil([this] { return m_steps.isEmpty() && !QApplication::activeModalWidget(); });
+    if (!m_steps.isEmpty()) {
+        QStringList names;
+        for (const auto &step : std::as_const(m_steps))
+            names << step.first;
+        if (!QTest::currentTestFailed())
+            fail(u"%1: these dialogs did not open: %2"_s.arg(what, names.join(u", ")));
+        m_steps.clear();
+    } else if (QWidget *open = settled ? nullptr : QApplication::activeModalWidget()) {
+        fail(u"%1: %2 stayed open"_s.arg(what, open->objectName()));
+    }
+    return !QTest::currentTestFailed();
+}
+
+bool Journey::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto *window = static_cast<QWidget *>(watched);
+        // Its step runs inside the dialog's own event loop.
+        if (window->isWindow() && window->isModal())
+            QTimer::singleShot(0, window, [this, window = QPointer<QWidget>(window)] { opened(window); });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Journey::opened(QPointer<QWidget> window)
+{
+    if (!window || !window->isVisible())
+        return;
+    if (QTest::currentTestFailed()) {
+        dismiss(*window);
+        return;
+    }
+    const QString name = window->objectName();
+    const auto step = std::find_if(m_steps.begin(), m_steps.end(), [&](const auto &s) { return s.first == name; });
+    if (step == m_steps.end()) {
+        fail(u"An unexpected dialog opened: %1 (%2)"_s.arg(name, shownTexts(*window)));
+        dismiss(*window);
+        return;
+    }
+    const Step run = step->second;
+    m_steps.erase(step);
+    // As the user finds it: active, its keys going to its focus.
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window, Timeout)) {
+        fail(u"%1 did not become active"_s.arg(name));
+        dismiss(*window);
+        return;
+    }
+    FormDriver dialog(*window);
+    run(dialog);
+    const auto closed = [&window] { return !window || !window->isVisible(); };
+    if (!QTest::currentTestFailed() && !waitUntil(closed))
+        fail(u"%1 stayed open after its step (%2)"_s.arg(name, shownTexts(*window)));
+    if (!closed())
+        dismiss(*window);
+}

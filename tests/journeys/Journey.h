@@ -1,0 +1,108 @@
+#pragma once
+
+#include "support/MessageAnswers.h"
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class HttpStub;
+class TFMenu;
+class TStandInServer;
+
+// A window met on the way, driven through its widgets' objectNames as a
+// user would: typing and clicking with QTest. A widget that is missing,
+// hidden or disabled fails the test.
+class FormDriver
+{
+public:
+    explicit FormDriver(QWidget &window)
+        : m_window(window)
+    {
+    }
+
+    QWidget &window() const { return m_window; }
+    // The widget of that name; null (and the test failed) when missing.
+    QWidget *widget(const QString &name) const;
+    // The text an edit, label, button or combo box shows.
+    QString text(const QString &name) const;
+    // Replaces an edit's text by typing.
+    void type(const QString &name, const QString &text);
+    void key(const QString &name, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+    void click(const QString &name);
+
+private:
+    QWidget *usable(const QString &name) const;
+    QWidget *focused(const QString &name) const;
+
+    QWidget &m_window;
+};
+
+// A user's journey through the client: the main form built as the program
+// builds it, on a fresh program folder, with an update server that offers
+// no newer version. Modal dialogs are met by name as they open (whenOpens);
+// one that opens without a step, or stays open after its step, fails the
+// test and is closed, so the program's stack unwinds. Message boxes are
+// answered by `messages` (No to every question) and recorded there.
+class Journey : public QObject
+{
+public:
+    // Waits end as soon as their condition holds; this is for a loaded machine.
+    static constexpr int Timeout = 60000;
+
+    using Step = std::function<void(FormDriver &dialog)>;
+
+    Journey();
+    ~Journey() override;
+
+    QString programFile(const QString &name) const;
+
+    // The stand-in company server with the demo company (user DEMO,
+    // password DEMO), in this process on 127.0.0.1, at a port the system
+    // chose; started at the first call.
+    TStandInServer &companyServer();
+    // The first column of the first row of a query on the company server's
+    // database, or on the client's through its main connection.
+    QVariant serverValue(const QString &sql);
+    QVariant clientValue(const QString &sql);
+
+    // Starts the program: the main form as main.cpp builds it, its show
+    // sequence (connection, login) and its window. True when every step
+    // given for it ran and passed.
+    bool start();
+    TFMenu &menu() const { return *m_menu; }
+    FormDriver mainWindow() const;
+
+    // Runs `step` on the next modal dialog of that objectName when it has
+    // opened; the step leaves it closed.
+    void whenOpens(const QString &dialog, Step step);
+    // Triggers an action of the main form as its ribbon button does. True
+    // when the steps given for it all ran and passed.
+    bool trigger(const QString &action);
+    // Waits, processing events, until the condition holds; false on timeout.
+    static bool waitUntil(const std::function<bool()> &condition);
+
+    MessageAnswers messages;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void opened(QPointer<QWidget> window);
+    bool finished(const QString &what);
+
+    QTemporaryDir m_programFolder;
+    QTemporaryDir m_configFolder; // the saved password's file
+    QTemporaryDir m_serverFolder;
+    std::unique_ptr<HttpStub> m_updateServer;
+    std::unique_ptr<TStandInServer> m_companyServer;
+    std::unique_ptr<TFMenu> m_menu;
+    QList<QPair<QString, Step>> m_steps;
+};
