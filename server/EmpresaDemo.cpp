@@ -27,6 +27,7 @@ void SemearEmpresaDemo(TStandInServer &servidor, const QString &login, const QSt
     FbTransaction transacao(servidor.database()); // rolled back by its end unless committed
     TEmpresaDemo empresa{ transacao, QDateTime(QDate::currentDate(), QTime(0, 0)), {}, {} };
     SemearRegiao(empresa, login, senha);
+    SemearCidades(empresa);
     SemearClientes(empresa);
     SemearRota(empresa);
     SemearProdutos(empresa);

@@ -5,7 +5,7 @@
 class TStandInServer;
 
 // Seeds the stand-in's database with a small demo company: a region, its main
-// user (login `login`, password `senha`), customers with addresses, products,
-// a price table and a route planned for today; their tables are dated now.
-// One transaction: a failure writes nothing.
+// user (login `login`, password `senha`), its cities and street types,
+// customers with addresses, products, a price table and a route planned for
+// today; their tables are dated now. One transaction: a failure writes nothing.
 void SemearEmpresaDemo(TStandInServer &servidor, const QString &login, const QString &senha);

@@ -27,6 +27,7 @@ struct TEmpresaDemo
 namespace EmpresaDemo {
 inline constexpr qint64 Regiao = 10;
 inline constexpr qint64 Rota = 1;
+inline constexpr qint64 TipoLogradouroRua = 1;
 } // namespace EmpresaDemo
 
 // An amount in cents, as a NUMERIC column takes it.
@@ -37,6 +38,8 @@ inline QVariant centavos(qint64 valor)
 
 // The region and its main user.
 void SemearRegiao(TEmpresaDemo &empresa, const QString &login, const QString &senha);
+// The cities of the customers' addresses, the region's cities and the street types.
+void SemearCidades(TEmpresaDemo &empresa);
 // The customers and their addresses.
 void SemearClientes(TEmpresaDemo &empresa);
 // Today's route and every customer planned in it.
