@@ -1,5 +1,6 @@
 #include "server/EmpresaDemo.h"
 
+#include "platform/Exception.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "server/EmpresaDemoAreas.h"
@@ -22,10 +23,11 @@ void TEmpresaDemo::inserir(const QString &tabela, const QStringList &colunas, co
         tabelas += tabela;
 }
 
-void SemearEmpresaDemo(TStandInServer &servidor, const QString &login, const QString &senha)
+void SemearEmpresaDemo(TStandInServer &servidor, const QString &login, const QString &senha, int escala)
 {
+    Q_ASSERT(escala >= 1);
     FbTransaction transacao(servidor.database()); // rolled back by its end unless committed
-    TEmpresaDemo empresa{ transacao, QDateTime(QDate::currentDate(), QTime(0, 0)), {}, {} };
+    TEmpresaDemo empresa{ transacao, QDateTime(QDate::currentDate(), QTime(0, 0)), escala, {}, {} };
     SemearRegiao(empresa, login, senha);
     SemearCidades(empresa);
     SemearClientes(empresa);
@@ -41,4 +43,13 @@ void SemearEmpresaDemo(TStandInServer &servidor, const QString &login, const QSt
         datar.execute();
     }
     transacao.commit();
+}
+
+int EscalaEmpresaDemo(const QString &texto)
+{
+    bool numero = false;
+    const int escala = texto.toInt(&numero);
+    if (!numero || escala < 1)
+        throw Exception(u"Escala inválida: \"%1\". Informe um número inteiro a partir de 1."_s.arg(texto));
+    return escala;
 }

@@ -17,6 +17,7 @@ struct TEmpresaDemo
 {
     FbTransaction &transacao;
     QDateTime hoje; // today, 00:00
+    int escala = 1; // copies of the customers and their rows
     QList<qint64> clientes; // every customer's key, in order (SemearClientes)
     QStringList tabelas; // the tables written, dated when the seed ends
 
@@ -40,7 +41,7 @@ inline QVariant centavos(qint64 valor)
 void SemearRegiao(TEmpresaDemo &empresa, const QString &login, const QString &senha);
 // The cities of the customers' addresses, the region's cities and the street types.
 void SemearCidades(TEmpresaDemo &empresa);
-// The customers and their addresses.
+// The customers and their addresses, `escala` times.
 void SemearClientes(TEmpresaDemo &empresa);
 // Today's route and every customer planned in it.
 void SemearRota(TEmpresaDemo &empresa);
