@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -39,15 +40,23 @@ int main(int argc, char *argv[])
         const bool novo = !QFile::exists(banco);
         if (!novo && parser.isSet(QStringLiteral("escala")))
             std::fprintf(stderr, "O banco já existe: --escala vale só para um banco novo.\n");
-        TStandInServer servidor(banco);
+        auto servidor = std::make_unique<TStandInServer>(banco);
         SignalHandler::reinstall(); // the engine took the signals at its first attach
-        if (novo)
-            SemearEmpresaDemo(servidor, login, senha, escala);
-        if (servidor.listen(quint16(parser.value(QStringLiteral("porta")).toUInt())) == 0) {
+        if (novo) {
+            try {
+                SemearEmpresaDemo(*servidor, login, senha, escala);
+            } catch (const Exception &) {
+                // An empty company must not pass for a seeded one at the next start.
+                servidor.reset();
+                QFile::remove(banco);
+                throw;
+            }
+        }
+        if (servidor->listen(quint16(parser.value(QStringLiteral("porta")).toUInt())) == 0) {
             std::fprintf(stderr, "Porta indisponível: %s\n", qPrintable(parser.value(QStringLiteral("porta"))));
             return 1;
         }
-        std::printf("Servidor de demonstração em http://127.0.0.1:%u (banco %s)\n", unsigned(servidor.port()),
+        std::printf("Servidor de demonstração em http://127.0.0.1:%u (banco %s)\n", unsigned(servidor->port()),
                     qPrintable(banco));
         std::fflush(stdout);
         return app.exec();

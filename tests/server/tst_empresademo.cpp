@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(numero(leitura, u"SELECT COUNT(*) FROM CLIENTE"_s), qint64(6));
     }
 
-    // Refused before a database is made.
+    // Refused before a database is made; a failed seed leaves none behind.
     void programFailsWithoutADatabase_data()
     {
         QTest::addColumn<QString>("escala");
@@ -192,6 +192,7 @@ private slots:
         QTest::addColumn<QString>("mensagem");
         QTest::newRow("scale not a number") << u"muitas"_s << u"DEMO"_s << u"Escala inválida: \"muitas\""_s;
         QTest::newRow("scale zero") << u"0"_s << u"DEMO"_s << u"Escala inválida: \"0\""_s;
+        QTest::newRow("login the database cannot hold") << u"1"_s << u"DEMO\u03A9"_s << QString();
     }
 
     void programFailsWithoutADatabase()
