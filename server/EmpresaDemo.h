@@ -5,6 +5,11 @@
 class TStandInServer;
 
 // Seeds the stand-in's database with a small demo company: a region, its main
-// user (login `login`, password `senha`), customers with addresses, products,
-// a price table and a route planned for today; their tables are dated now.
-void SemearEmpresaDemo(TStandInServer &servidor, const QString &login, const QString &senha);
+// user (login `login`, password `senha`), its cities and street types,
+// customers with addresses, products, a price table and a route planned for
+// today; their tables are dated now. `escala` (1 or more) multiplies the
+// customers and their rows. One transaction: a failure writes nothing.
+void SemearEmpresaDemo(TStandInServer &servidor, const QString &login, const QString &senha, int escala = 1);
+
+// The scale typed on the command line: a whole number from 1 up, else throws.
+int EscalaEmpresaDemo(const QString &texto);

@@ -1,0 +1,49 @@
+#pragma once
+
+// The demo company's areas, one seed file each (EmpresaDemo<Area>.cpp);
+// SemearEmpresaDemo runs them in the order below.
+
+#include "platform/data/Numeric.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+#include <QVariantList>
+
+class FbTransaction;
+
+// What the areas share while one seed runs.
+struct TEmpresaDemo
+{
+    FbTransaction &transacao;
+    QDateTime hoje; // today, 00:00
+    int escala = 1; // copies of the customers and their rows
+    QList<qint64> clientes; // every customer's key, in order (SemearClientes)
+    QStringList tabelas; // the tables written, dated when the seed ends
+
+    // One row per list of values, in the order of `colunas`.
+    void inserir(const QString &tabela, const QStringList &colunas, const QList<QVariantList> &linhas);
+};
+
+namespace EmpresaDemo {
+inline constexpr qint64 Regiao = 10;
+inline constexpr qint64 Rota = 1;
+inline constexpr qint64 TipoLogradouroRua = 1;
+} // namespace EmpresaDemo
+
+// An amount in cents, as a NUMERIC column takes it.
+inline QVariant centavos(qint64 valor)
+{
+    return QVariant::fromValue(Numeric(valor, 2));
+}
+
+// The region and its main user.
+void SemearRegiao(TEmpresaDemo &empresa, const QString &login, const QString &senha);
+// The cities of the customers' addresses, the region's cities and the street types.
+void SemearCidades(TEmpresaDemo &empresa);
+// The customers and their addresses, `escala` times.
+void SemearClientes(TEmpresaDemo &empresa);
+// Today's route and every customer planned in it.
+void SemearRota(TEmpresaDemo &empresa);
+// Products and the price table.
+void SemearProdutos(TEmpresaDemo &empresa);

@@ -1,0 +1,17 @@
+// The demo company's region and its main user.
+#include "server/EmpresaDemoAreas.h"
+
+using namespace Qt::StringLiterals;
+
+void SemearRegiao(TEmpresaDemo &empresa, const QString &login, const QString &senha)
+{
+    empresa.inserir(
+        u"REGIAO"_s,
+        { u"ID_REGIAO"_s, u"DS_REGIAO"_s, u"ID_EMPRESA"_s, u"VL_MINIMO_PEDIDO"_s, u"VL_MINIMO_DUPLICATA"_s,
+          u"VL_MINIMO_BOLETO"_s },
+        { { EmpresaDemo::Regiao, u"REGIÃO DEMONSTRAÇÃO"_s, 1, centavos(50000), centavos(10000), centavos(5000) } });
+    empresa.inserir(u"USUARIO"_s,
+                    { u"ID_USUARIO"_s, u"LOGIN"_s, u"NOME"_s, u"SENHA"_s, u"TP_CARGO"_s, u"BO_USUARIO_PRINCIPAL"_s,
+                      u"BO_ENVIA_MENSAGEM"_s },
+                    { { 1, login, u"Representante Demonstração"_s, senha, u"REPRESENTANTE"_s, u"S"_s, u"S"_s } });
+}

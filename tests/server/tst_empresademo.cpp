@@ -1,0 +1,220 @@
+#include "platform/Exception.h"
+#include "platform/data/FbStatement.h"
+#include "platform/data/FbTransaction.h"
+#include "server/EmpresaDemo.h"
+#include "server/StandInServer.h"
+#include "support/FbTestDatabase.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList textos(FbTransaction &transacao, const QString &sql)
+{
+    FbStatement consulta(transacao, sql);
+    consulta.open();
+    QStringList lista;
+    while (consulta.fetch())
+        lista += consulta.value(0).toString().trimmed();
+    return lista;
+}
+
+qint64 numero(FbTransaction &transacao, const QString &sql)
+{
+    return queryValue(transacao, sql).toLongLong();
+}
+
+} // namespace
+
+// The demo company the stand-in server seeds, at scale 1 and 3, and the demo
+// program's --escala.
+class tst_EmpresaDemo : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_pasta;
+    std::map<int, std::unique_ptr<TStandInServer>> m_empresas; // by scale
+
+private slots:
+    void initTestCase()
+    {
+        for (const int escala : { 1, 3 }) {
+            auto &servidor = m_empresas[escala];
+            servidor = std::make_unique<TStandInServer>(m_pasta.filePath(u"escala%1.fdb"_s.arg(escala)));
+            SemearEmpresaDemo(*servidor, u"DEMO"_s, u"DEMO"_s, escala);
+        }
+    }
+
+    // Every row a customer owns (a table with ID_PESSOA) comes `escala` times;
+    // every other table keeps its rows.
+    void countsScaleWithTheCustomers()
+    {
+        FbTransaction um(m_empresas[1]->database());
+        FbTransaction tres(m_empresas[3]->database());
+        const QStringList doCliente = textos(um,
+                                             u"SELECT RDB$RELATION_NAME FROM RDB$RELATION_FIELDS "
+                                             u"WHERE RDB$FIELD_NAME = 'ID_PESSOA'"_s);
+        QVERIFY(numero(um, u"SELECT COUNT(*) FROM CLIENTE"_s) > 0);
+        for (const QString &tabela : textos(um, u"SELECT DS_NOME FROM TABELA_SINCRONISMO"_s)) {
+            const QString contar = u"SELECT COUNT(*) FROM "_s + tabela;
+            const qint64 fator = doCliente.contains(tabela) ? 3 : 1;
+            QVERIFY2(numero(tres, contar) == fator * numero(um, contar), qPrintable(tabela));
+        }
+    }
+
+    // Each query counts the rows that break one rule.
+    void seededRowsHold_data()
+    {
+        QTest::addColumn<int>("escala");
+        QTest::addColumn<QString>("sql");
+        const QList<std::pair<const char *, QString>> regras = {
+            { "address's city outside the customer's region",
+              u"SELECT COUNT(*) FROM ENDERECO E JOIN CLIENTE C ON C.ID_PESSOA = E.ID_PESSOA WHERE NOT EXISTS ("
+              u"SELECT 1 FROM CIDADE_REGIAO CR JOIN CIDADE CI ON CI.CODCID = CR.CODCID WHERE CR.CODCID = E.CODCID "
+              u"AND CR.ID_REGIAO = C.ID_REGIAO AND CR.BO_EXCECAO_CONTRATO = 'N')"_s },
+            { "address without a street type",
+              u"SELECT COUNT(*) FROM ENDERECO E WHERE NOT EXISTS (SELECT 1 FROM TIPO_LOGRADOURO T "
+              u"WHERE T.ID_TPLOGRADOURO = E.ID_TPLOGRADOURO)"_s },
+            { "customer without one main address",
+              u"SELECT COUNT(*) FROM CLIENTE C WHERE (SELECT COUNT(*) FROM ENDERECO E WHERE E.ID_PESSOA = C.ID_PESSOA "
+              u"AND E.BO_ENDERECO_PRINCIPAL = 'S') <> 1"_s },
+            { "planned customer missing",
+              u"SELECT COUNT(*) FROM ROTAPLANEJAMENTO R WHERE NOT EXISTS (SELECT 1 FROM CLIENTE C "
+              u"WHERE C.ID_PESSOA = R.ID_PESSOA)"_s },
+            { "CNPJ repeated", u"SELECT COUNT(*) - COUNT(DISTINCT CNPJ) FROM CLIENTE"_s },
+            { "name repeated", u"SELECT COUNT(*) - COUNT(DISTINCT RAZAO_SOCIAL) FROM CLIENTE"_s },
+            { "route order repeated", u"SELECT COUNT(*) - COUNT(DISTINCT NR_ROTEIRO) FROM ROTAPLANEJAMENTO"_s },
+            { "no address in SAO PAULO",
+              u"SELECT IIF(EXISTS (SELECT 1 FROM ENDERECO E JOIN CIDADE C ON C.CODCID = E.CODCID "
+              u"WHERE C.DS_CIDADE = 'SAO PAULO' AND C.SIGLA = 'SP'), 0, 1) FROM RDB$DATABASE"_s },
+        };
+        for (const int escala : { 1, 3 })
+            for (const auto &[regra, sql] : regras)
+                QTest::addRow("%d: %s", escala, regra) << escala << sql;
+    }
+
+    void seededRowsHold()
+    {
+        QFETCH(int, escala);
+        QFETCH(QString, sql);
+        FbTransaction leitura(m_empresas[escala]->database());
+        QCOMPARE(numero(leitura, sql), qint64(0));
+    }
+
+    // A client receives only the tables whose date is set.
+    void everyTableWithRowsIsDated()
+    {
+        for (const auto &[escala, servidor] : m_empresas) {
+            FbTransaction leitura(servidor->database());
+            const QStringList semData
+                = textos(leitura, u"SELECT DS_NOME FROM TABELA_SINCRONISMO WHERE DT_SINCRONISMO IS NULL"_s);
+            for (const QString &tabela : semData)
+                QVERIFY2(numero(leitura, u"SELECT COUNT(*) FROM "_s + tabela) == 0, qPrintable(tabela));
+        }
+    }
+
+    // The first customers keep their rows; a copy's CNPJ carries valid check digits.
+    void copiesTakeTheirOwnCnpj()
+    {
+        FbTransaction leitura(m_empresas[3]->database());
+        QCOMPARE(queryValue(leitura, u"SELECT CNPJ FROM CLIENTE WHERE ID_PESSOA = 102"_s).toString(),
+                 u"98765432000198"_s);
+        QCOMPARE(queryValue(leitura, u"SELECT CNPJ FROM CLIENTE WHERE ID_PESSOA = 104"_s).toString(),
+                 u"20000004000187"_s);
+        QCOMPARE(queryValue(leitura, u"SELECT CNPJ FROM CLIENTE WHERE ID_PESSOA = 109"_s).toString(),
+                 u"20000009000100"_s);
+        QCOMPARE(queryValue(leitura, u"SELECT RAZAO_SOCIAL FROM CLIENTE WHERE ID_PESSOA = 107"_s).toString(),
+                 u"MÓVEIS ALVORADA LTDA 3"_s);
+    }
+
+    void scaleText_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("escala"); // 0: refused
+        QTest::newRow("one") << u"1"_s << 1;
+        QTest::newRow("ten") << u"10"_s << 10;
+        QTest::newRow("zero") << u"0"_s << 0;
+        QTest::newRow("negative") << u"-3"_s << 0;
+        QTest::newRow("fraction") << u"2,5"_s << 0;
+        QTest::newRow("word") << u"dez"_s << 0;
+        QTest::newRow("empty") << QString() << 0;
+        QTest::newRow("beyond int") << u"99999999999"_s << 0;
+    }
+
+    void scaleText()
+    {
+        QFETCH(QString, texto);
+        QFETCH(int, escala);
+        if (escala > 0) {
+            QCOMPARE(EscalaEmpresaDemo(texto), escala);
+            return;
+        }
+        try {
+            EscalaEmpresaDemo(texto);
+            QFAIL("accepted");
+        } catch (const Exception &erro) {
+            QCOMPARE(erro.message(), u"Escala inválida: \"%1\". Informe um número inteiro a partir de 1."_s.arg(texto));
+        }
+    }
+
+    void programSeedsAtTheScaleGiven()
+    {
+        QTemporaryDir pasta;
+        const QString banco = pasta.filePath(u"empresa.fdb"_s);
+        QProcess programa;
+        programa.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        programa.start(QStringLiteral(SERVIDOR_DEMO),
+                       { u"--porta"_s, u"0"_s, u"--banco"_s, banco, u"--escala"_s, u"2"_s });
+        QVERIFY(programa.waitForStarted());
+        QByteArray saida;
+        while (!saida.contains("Servidor de demonstração em") && programa.waitForReadyRead(60000))
+            saida += programa.readAllStandardOutput();
+        QVERIFY2(saida.contains("Servidor de demonstração em"), saida.constData());
+        programa.terminate();
+        QVERIFY(programa.waitForFinished(60000));
+
+        TStandInServer servidor(banco);
+        FbTransaction leitura(servidor.database());
+        QCOMPARE(numero(leitura, u"SELECT COUNT(*) FROM CLIENTE"_s), qint64(6));
+    }
+
+    // Refused before a database is made; a failed seed leaves none behind.
+    void programFailsWithoutADatabase_data()
+    {
+        QTest::addColumn<QString>("escala");
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("scale not a number") << u"muitas"_s << u"DEMO"_s << u"Escala inválida: \"muitas\""_s;
+        QTest::newRow("scale zero") << u"0"_s << u"DEMO"_s << u"Escala inválida: \"0\""_s;
+        QTest::newRow("login the database cannot hold") << u"1"_s << u"DEMO\u03A9"_s << QString();
+    }
+
+    void programFailsWithoutADatabase()
+    {
+        QFETCH(QString, escala);
+        QFETCH(QString, login);
+        QFETCH(QString, mensagem);
+        QTemporaryDir pasta;
+        const QString banco = pasta.filePath(u"empresa.fdb"_s);
+        QProcess programa;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(u"TAVIMOR_DEMO_LOGIN"_s, login);
+        programa.setProcessEnvironment(ambiente);
+        programa.start(QStringLiteral(SERVIDOR_DEMO),
+                       { u"--porta"_s, u"0"_s, u"--banco"_s, banco, u"--escala"_s, escala });
+        QVERIFY(programa.waitForFinished(60000));
+        const QString erro = QString::fromUtf8(programa.readAllStandardError());
+        QCOMPARE(programa.exitCode(), 1);
+        QVERIFY2(!erro.trimmed().isEmpty() && erro.contains(mensagem), qPrintable(erro));
+        QVERIFY(!QFile::exists(banco));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_EmpresaDemo)
+#include "tst_empresademo.moc"
