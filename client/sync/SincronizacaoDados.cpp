@@ -66,6 +66,12 @@ QTableView *grade(const QString &nome, QWidget *pai)
     return view;
 }
 
+void mover(QProgressBar *bar, int posicao, int maximo)
+{
+    bar->setRange(0, std::max(maximo, 1));
+    bar->setValue(std::min(posicao, std::max(maximo, 1)));
+}
+
 } // namespace
 
 TFSincronizacaoDados::TFSincronizacaoDados(TServicosSincronizacao servicos, QWidget *parent)
@@ -227,21 +233,7 @@ void TFSincronizacaoDados::abrirConexaoPropria()
     m_ini = std::make_unique<TSincronismoIni>(m_servicos.ArquivoSincronismo.isEmpty() ? TSincronismoIni::Padrao()
                                                                                       : m_servicos.ArquivoSincronismo);
     m_sincronizacao = std::make_unique<TSincronizacao>(FBAtualizacao, m_dm, *m_ini, m_idEquipamento, m_servicos.Versao);
-    TProgressoSincronizacao progresso;
-    progresso.Label = [this](const QString &nome, const QString &texto) {
-        if (auto *label = findChild<QLabel *>(nome))
-            label->setText(texto);
-    };
-    progresso.Barra = [this](const QString &nome, int posicao, int maximo) {
-        if (auto *bar = findChild<QProgressBar *>(nome)) {
-            bar->setRange(0, std::max(maximo, 1));
-            bar->setValue(std::min(posicao, std::max(maximo, 1)));
-        }
-    };
-    progresso.AtualizarResumoEnvio = [this] { AtualizarResumoEnvio(); };
-    progresso.Pausa = [this](int ms) { m_servicos.Pausa(ms); };
-    progresso.ProcessarMensagens = [] { QCoreApplication::processEvents(); };
-    m_sincronizacao->setProgresso(progresso);
+    m_sincronizacao->setProgresso(this);
     AtualizarTabelas();
     AtualizarResumoEnvio();
     EnableActions();
@@ -308,6 +300,77 @@ void TFSincronizacaoDados::AtualizarTabelas()
             { new QStandardItem(rotulo),
               new QStandardItem(quando.isValid() ? quando.toString(u"dd/MM/yyyy HH:mm:ss"_s) : QString()) });
     }
+}
+
+void TFSincronizacaoDados::Passo(const TPassoSincronizacao &passo)
+{
+    using enum TPassoSincronizacao::Etapa;
+    switch (passo.etapa) {
+    case EnvioIniciado:
+        lblEnvioGeral->clear();
+        mover(ContadorEnvioGeral, 0, passo.total);
+        break;
+    case VerificandoTransacao:
+        lblEnvioGeral->setText(u"Verificando transação"_s);
+        break;
+    case IniciandoTransacao:
+        lblEnvioGeral->setText(u"Iniciando transação"_s);
+        break;
+    case TabelaEnviada:
+        mover(ContadorEnvioGeral, passo.posicao, passo.total);
+        break;
+    case FinalizandoTransacao:
+        lblEnvioGeral->setText(u"Finalizando transação"_s);
+        break;
+    case EnvioConcluido:
+        mover(ContadorEnvioGeral, passo.total, passo.total);
+        lblEnvioGeral->setText(u"Envio Concluído"_s);
+        break;
+    case EnvioInterrompido:
+        lblEnvioGeral->setText(u"Envio Interrompido"_s);
+        break;
+    case RecebimentoIniciado:
+        mover(ContadorRecebimentoGeral, 0, passo.total);
+        break;
+    case RecebendoTabela:
+        lblRecebimentoGeral->setText(u"Recebendo: "_s + passo.tabela);
+        break;
+    case BaixaIniciada:
+        mover(ContadorRecebimentoTabela, 0, 0);
+        break;
+    case Baixando:
+        lblTabela->setText(u"Baixando: "_s + passo.tabela);
+        break;
+    case Gravando:
+        lblTabela->setText(u"Gravando: "_s + passo.tabela + u' ' + QString::number(passo.posicao));
+        break;
+    case BaixaConcluida:
+        mover(ContadorRecebimentoTabela, passo.posicao, passo.posicao);
+        break;
+    case TabelaRecebida:
+        mover(ContadorRecebimentoGeral, passo.posicao, passo.total);
+        break;
+    case RecebimentoConcluido:
+        lblRecebimentoGeral->setText(u"Recebimento Concluído"_s);
+        lblTabela->setText(u"Recebimento Concluído"_s);
+        mover(ContadorRecebimentoGeral, passo.total, passo.total);
+        mover(ContadorRecebimentoTabela, 1, 1);
+        break;
+    case RecebimentoInterrompido:
+        lblRecebimentoGeral->setText(u"Recebimento Interrompido"_s);
+        lblTabela->setText(u"Recebimento Interrompido"_s);
+        break;
+    }
+}
+
+void TFSincronizacaoDados::Pausa(int ms)
+{
+    m_servicos.Pausa(ms);
+}
+
+void TFSincronizacaoDados::ProcessarMensagens()
+{
+    QCoreApplication::processEvents();
 }
 
 void TFSincronizacaoDados::Conectar()

@@ -36,8 +36,9 @@ struct TServicosSincronizacao
 };
 
 // "Sincronismo dos dados": what waits to be sent, the received tables and
-// their dates, the connection to the company server and the run.
-class TFSincronizacaoDados : public QDialog
+// their dates, the connection to the company server and the run, whose
+// steps it shows as they are told (Passo).
+class TFSincronizacaoDados : public QDialog, public TProgressoSincronizacao
 {
     Q_OBJECT
 public:
@@ -60,13 +61,18 @@ public:
     TSincronizacao &sincronizacao() { return *m_sincronizacao; }
 
     void EnableActions();
-    void AtualizarResumoEnvio();
     void AtualizarTabelas();
     void Conectar();
     void Desconectar();
     void Sincronizar();
     void Interromper();
     void Detalhes();
+
+    // The run's steps on the labels and bars.
+    void Passo(const TPassoSincronizacao &passo) override;
+    void AtualizarResumoEnvio() override;
+    void Pausa(int ms) override;
+    void ProcessarMensagens() override;
 
     QPushButton *const bConectar;
     QPushButton *const bDesconectar;

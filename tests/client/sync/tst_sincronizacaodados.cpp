@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -83,12 +84,26 @@ QString celula(QTableView *grade, int linha, int coluna)
     return grade->model()->index(linha, coluna).data().toString();
 }
 
+// The labels and bars of the window, in the window's order: a text, then
+// "value/maximum".
+QStringList progresso(const TFSincronizacaoDados &janela)
+{
+    QStringList estado;
+    for (const auto &[texto, barra] : { std::pair{ janela.lblEnvioGeral, janela.ContadorEnvioGeral },
+                                        std::pair{ janela.lblRecebimentoGeral, janela.ContadorRecebimentoGeral },
+                                        std::pair{ janela.lblTabela, janela.ContadorRecebimentoTabela } })
+        estado << texto->text() << u"%1/%2"_s.arg(barra->value()).arg(barra->maximum());
+    return estado;
+}
+
 } // namespace
 
 class tst_SincronizacaoDados : public QObject
 {
     Q_OBJECT
 private slots:
+    void mostraCadaPasso_data();
+    void mostraCadaPasso();
     void semEquipamento();
     void portaInvalida();
     void falhaAoAbrirDevolveAConexaoPrincipal();
@@ -100,6 +115,69 @@ private slots:
     void dialogoDeErroMostraDetalhes();
     void clienteNovoComAEmpresaDemo();
 };
+
+void tst_SincronizacaoDados::mostraCadaPasso_data()
+{
+    using enum TPassoSincronizacao::Etapa;
+    QTest::addColumn<TPassoSincronizacao>("passo");
+    QTest::addColumn<QStringList>("esperado"); // as progresso() gives it, from a window just made
+    const QString vazio;
+    QTest::newRow("envio iniciado") << TPassoSincronizacao{ EnvioIniciado, {}, 0, 22 }
+                                    << QStringList{ vazio, u"0/22"_s, vazio, u"0/1"_s, vazio, u"0/1"_s };
+    QTest::newRow("verificando") << TPassoSincronizacao{
+        VerificandoTransacao
+    } << QStringList{ u"Verificando transação"_s, u"0/1"_s, vazio, u"0/1"_s, vazio, u"0/1"_s };
+    QTest::newRow("iniciando") << TPassoSincronizacao{ IniciandoTransacao }
+                               << QStringList{ u"Iniciando transação"_s, u"0/1"_s, vazio, u"0/1"_s, vazio, u"0/1"_s };
+    QTest::newRow("tabela enviada") << TPassoSincronizacao{ TabelaEnviada, u"Pedido"_s, 3, 22 }
+                                    << QStringList{ vazio, u"3/22"_s, vazio, u"0/1"_s, vazio, u"0/1"_s };
+    QTest::newRow("finalizando") << TPassoSincronizacao{
+        FinalizandoTransacao
+    } << QStringList{ u"Finalizando transação"_s, u"0/1"_s, vazio, u"0/1"_s, vazio, u"0/1"_s };
+    QTest::newRow("envio concluído") << TPassoSincronizacao{
+        EnvioConcluido, {}, 22, 22
+    } << QStringList{ u"Envio Concluído"_s, u"22/22"_s, vazio, u"0/1"_s, vazio, u"0/1"_s };
+    QTest::newRow("envio interrompido") << TPassoSincronizacao{
+        EnvioInterrompido
+    } << QStringList{ u"Envio Interrompido"_s, u"0/1"_s, vazio, u"0/1"_s, vazio, u"0/1"_s };
+    QTest::newRow("recebimento iniciado") << TPassoSincronizacao{ RecebimentoIniciado, {}, 0, 73 }
+                                          << QStringList{ vazio, u"0/1"_s, vazio, u"0/73"_s, vazio, u"0/1"_s };
+    QTest::newRow("recebendo") << TPassoSincronizacao{ RecebendoTabela, u"Região"_s }
+                               << QStringList{ vazio, u"0/1"_s, u"Recebendo: Região"_s, u"0/1"_s, vazio, u"0/1"_s };
+    QTest::newRow("baixa iniciada") << TPassoSincronizacao{ BaixaIniciada, u"Região"_s }
+                                    << QStringList{ vazio, u"0/1"_s, vazio, u"0/1"_s, vazio, u"0/1"_s };
+    QTest::newRow("baixando") << TPassoSincronizacao{ Baixando, u"Região"_s }
+                              << QStringList{ vazio, u"0/1"_s, vazio, u"0/1"_s, u"Baixando: Região"_s, u"0/1"_s };
+    QTest::newRow("gravando") << TPassoSincronizacao{ Gravando, u"Região"_s, 1001 }
+                              << QStringList{ vazio, u"0/1"_s, vazio, u"0/1"_s, u"Gravando: Região 1001"_s, u"0/1"_s };
+    QTest::newRow("baixa concluída") << TPassoSincronizacao{ BaixaConcluida, u"Região"_s, 1500, 1500 }
+                                     << QStringList{ vazio, u"0/1"_s, vazio, u"0/1"_s, vazio, u"1500/1500"_s };
+    QTest::newRow("baixa sem linhas") << TPassoSincronizacao{ BaixaConcluida, u"Região"_s }
+                                      << QStringList{ vazio, u"0/1"_s, vazio, u"0/1"_s, vazio, u"0/1"_s };
+    QTest::newRow("tabela recebida") << TPassoSincronizacao{ TabelaRecebida, u"Região"_s, 5, 73 }
+                                     << QStringList{ vazio, u"0/1"_s, vazio, u"5/73"_s, vazio, u"0/1"_s };
+    QTest::newRow("recebimento concluído")
+        << TPassoSincronizacao{ RecebimentoConcluido, {}, 73, 73 }
+        << QStringList{ vazio, u"0/1"_s, u"Recebimento Concluído"_s, u"73/73"_s, u"Recebimento Concluído"_s, u"1/1"_s };
+    QTest::newRow("recebimento interrompido")
+        << TPassoSincronizacao{ RecebimentoInterrompido }
+        << QStringList{ vazio,   u"0/1"_s, u"Recebimento Interrompido"_s, u"0/1"_s, u"Recebimento Interrompido"_s,
+                        u"0/1"_s };
+}
+
+void tst_SincronizacaoDados::mostraCadaPasso()
+{
+    QFETCH(TPassoSincronizacao, passo);
+    QFETCH(QStringList, esperado);
+    // Without an equipment number the window opens no connection: the labels and bars alone.
+    QTemporaryDir pasta;
+    TServicosSincronizacao servicos;
+    servicos.ArquivoIni = pasta.filePath(u"Tavimor-ZorirOdedoza.ini"_s);
+    servicos.Mensagem = [](const QString &) {};
+    TFSincronizacaoDados janela(servicos);
+    janela.Passo(passo);
+    QCOMPARE(progresso(janela), esperado);
+}
 
 void tst_SincronizacaoDados::semEquipamento()
 {
