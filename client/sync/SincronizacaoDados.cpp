@@ -8,7 +8,6 @@
 #include "platform/Exception.h"
 #include "platform/core/IniFile.h"
 #include "platform/data/FbStatement.h"
-#include "qn/messagebox/QNMessageDlg.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -74,7 +73,8 @@ void mover(QProgressBar *bar, int posicao, int maximo)
 
 } // namespace
 
-TFSincronizacaoDados::TFSincronizacaoDados(TServicosSincronizacao servicos, QWidget *parent)
+TFSincronizacaoDados::TFSincronizacaoDados(const TScreenContext &context, TServicosSincronizacao servicos,
+                                           QWidget *parent)
     : QDialog(parent)
     , bConectar(botao(u"bConectar"_s, u"Conectar"_s, this))
     , bDesconectar(botao(u"bDesconectar"_s, u"Desconectar"_s, this))
@@ -92,14 +92,15 @@ TFSincronizacaoDados::TFSincronizacaoDados(TServicosSincronizacao servicos, QWid
     , GTabGerais(grade(u"GTabGerais"_s, this))
     , BarraStatus(new QStatusBar(this))
     , PainelStatus(new QLabel(u"Desconectado"_s, this))
+    , m_context(context)
     , m_servicos(std::move(servicos))
     , m_dm(TServicosAtualizacaoDados{
           [this](const QString &texto) { m_servicos.Mensagem(texto); },
-          [](const QString &texto) {
-              QNMessageDlg::MensagemDlg(texto, QNMessageDlg::mtWarning, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
+          [this](const QString &texto) {
+              m_context.Mensagem(texto, QNMessageDlg::mtWarning, QNMessageDlg::mbOK, QNMessageDlg::mbOK);
           },
-          [](const QString &texto) {
-              QNMessageDlg::MensagemDlg(texto, QNMessageDlg::mtError, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
+          [this](const QString &texto) {
+              m_context.Mensagem(texto, QNMessageDlg::mtError, QNMessageDlg::mbOK, QNMessageDlg::mbOK);
           },
           [this] { return m_servicos.Login(); },
           [this] { EnableActions(); },
@@ -124,8 +125,8 @@ TFSincronizacaoDados::TFSincronizacaoDados(TServicosSincronizacao servicos, QWid
     setObjectName(u"FSincronizacaoDados"_s);
     setWindowTitle(u"Sincronismo dos dados"_s);
     if (!m_servicos.Mensagem)
-        m_servicos.Mensagem = [](const QString &texto) {
-            QNMessageDlg::MensagemDlg(texto, QNMessageDlg::mtInformation, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
+        m_servicos.Mensagem = [this](const QString &texto) {
+            m_context.Mensagem(texto, QNMessageDlg::mtInformation, QNMessageDlg::mbOK, QNMessageDlg::mbOK);
         };
     if (!m_servicos.MostrarErro)
         m_servicos.MostrarErro = [this](const QString &texto, const QString &detalhe) {
@@ -134,7 +135,7 @@ TFSincronizacaoDados::TFSincronizacaoDados(TServicosSincronizacao servicos, QWid
         };
     if (!m_servicos.Login)
         m_servicos.Login = [this]() -> std::optional<std::pair<QString, QString>> {
-            TFSincronizacaoDadosLogin dialogo(this);
+            TFSincronizacaoDadosLogin dialogo(m_context, this);
             if (dialogo.exec() != QDialog::Accepted)
                 return std::nullopt;
             return std::pair{ dialogo.eUserName->text(), dialogo.ePassword->text() };
@@ -381,7 +382,7 @@ void TFSincronizacaoDados::Conectar()
     try {
         m_dm.Conectar(m_enderecoIP, m_porta, m_sincronizacao->FBTransacao());
     } catch (const Exception &erro) {
-        QNMessageDlg::MensagemDlg(erro, QNMessageDlg::mtError, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
+        m_context.ShowError(erro);
     }
     EnableActions();
 }
@@ -422,9 +423,7 @@ void TFSincronizacaoDados::Sincronizar()
 
 void TFSincronizacaoDados::Interromper()
 {
-    if (QNMessageDlg::MensagemDlg(u"Interromper a Atualização dos Dados ?"_s, QNMessageDlg::mtConfirmation,
-                                  QNMessageDlg::mbYes | QNMessageDlg::mbNo, 0, QNMessageDlg::mbNo)
-        == QNMessageDlg::mrYes) {
+    if (m_context.Confirm(u"Interromper a Atualização dos Dados ?"_s, QNMessageDlg::mbNo)) {
         m_dm.Interromper();
         if (m_sincronizacao)
             m_sincronizacao->setInterromper(true);
@@ -471,13 +470,13 @@ void TFSincronizacaoDados::encerrar()
         m_servicos.ReconectarPrincipal();
 }
 
-void AbrirSincronismo(QWidget *principal, const TServicosSincronizacao &servicos)
+void AbrirSincronismo(const TScreenContext &context, QWidget *principal, const TServicosSincronizacao &servicos)
 {
     try {
-        TFSincronizacaoDados janela(servicos, principal);
+        TFSincronizacaoDados janela(context, servicos, principal);
         if (janela.Valido())
             janela.exec();
     } catch (const Exception &erro) {
-        QNMessageDlg::MensagemDlg(erro, QNMessageDlg::mtError, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
+        context.ShowError(erro);
     }
 }

@@ -3,6 +3,7 @@
 #include "client/sync/AtualizacaoDadosDM.h"
 #include "client/sync/Sincronizacao.h"
 #include "platform/data/FbAttachment.h"
+#include "qn/appframe/ScreenContext.h"
 
 #include <QDialog>
 
@@ -25,7 +26,7 @@ struct TServicosSincronizacao
     QString ArquivoIni; // "Tavimor-ZorirOdedoza.ini"; empty: the program folder's
     QString ArquivoSincronismo; // "SINCRONISMO.INI"; empty: the program folder's
     QString Versao; // VersaoSistema
-    std::function<void(const QString &)> Mensagem; // default: an information box
+    std::function<void(const QString &)> Mensagem; // default: an information message of the context
     std::function<void()> RecriarLog;
     std::function<void()> BuscarVersao; // raises Exception
     // Default: TFMensagemErro, modal.
@@ -47,8 +48,9 @@ public:
     // the main connection alone; else closes the main connection and opens
     // its own. Raises Exception when PORTA is not a whole number, and the
     // error of a failure after the main connection was closed, which is
-    // then opened again.
-    explicit TFSincronizacaoDados(TServicosSincronizacao servicos, QWidget *parent = nullptr);
+    // then opened again. Messages and questions go through the context;
+    // its connection is the main one, which the window does not use.
+    TFSincronizacaoDados(const TScreenContext &context, TServicosSincronizacao servicos, QWidget *parent = nullptr);
     ~TFSincronizacaoDados() override;
 
     bool Valido() const { return m_sincronizacao != nullptr; }
@@ -99,6 +101,7 @@ private:
     void abrirConexaoPropria();
     void encerrar();
 
+    TScreenContext m_context;
     TServicosSincronizacao m_servicos;
     TdmAtualizacaoDadosDM m_dm;
     FbAttachment FBAtualizacao;
@@ -119,4 +122,4 @@ private:
 // through: the window, modal over `principal`, released when closed. A
 // failure to open it (a PORTA that is not a number) is shown as an error.
 // The caller logs off afterwards.
-void AbrirSincronismo(QWidget *principal, const TServicosSincronizacao &servicos);
+void AbrirSincronismo(const TScreenContext &context, QWidget *principal, const TServicosSincronizacao &servicos);

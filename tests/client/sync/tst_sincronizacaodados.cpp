@@ -73,6 +73,8 @@ struct Ambiente
 
     QTemporaryDir pasta;
     std::unique_ptr<TStandInServer> servidor;
+    FbAttachment principal; // closed while the window is open: the context's messages only
+    TScreenContext contexto{ principal };
     TServicosSincronizacao servicos;
     QStringList mensagens;
     QList<std::pair<QString, QString>> erros;
@@ -104,6 +106,7 @@ class tst_SincronizacaoDados : public QObject
 private slots:
     void mostraCadaPasso_data();
     void mostraCadaPasso();
+    void perguntasEAvisosPeloContexto();
     void semEquipamento();
     void portaInvalida();
     void falhaAoAbrirDevolveAConexaoPrincipal();
@@ -174,9 +177,43 @@ void tst_SincronizacaoDados::mostraCadaPasso()
     TServicosSincronizacao servicos;
     servicos.ArquivoIni = pasta.filePath(u"Tavimor-ZorirOdedoza.ini"_s);
     servicos.Mensagem = [](const QString &) {};
-    TFSincronizacaoDados janela(servicos);
+    FbAttachment principal;
+    TFSincronizacaoDados janela(TScreenContext(principal), servicos);
     janela.Passo(passo);
     QCOMPARE(progresso(janela), esperado);
+}
+
+void tst_SincronizacaoDados::perguntasEAvisosPeloContexto()
+{
+    using namespace QNMessageDlg;
+    const auto linha = [](const QString &texto, TMsgDlgType tipo, TMsgDlgButtons botoes, TMsgDlgBtn padrao) {
+        return u"%1 | %2 | %3 | %4"_s.arg(texto).arg(tipo).arg(int(botoes)).arg(padrao);
+    };
+    Ambiente a;
+    a.sql(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
+    QStringList mostradas;
+    a.contexto.setMessages([&](const MessageRequest &pedido) {
+        mostradas += linha(pedido.text, pedido.kind, pedido.buttons, pedido.defaultButton);
+        return int(mrNo);
+    });
+    TFSincronizacaoDados janela(a.contexto, a.servicos);
+    janela.Interromper();
+    QVERIFY(!janela.sincronizacao().interromper()); // answered No
+    for (const TStandInFault::Kind falha : { TStandInFault::RefuseLogin, TStandInFault::DropBefore }) {
+        a.servidor->setFaultHandler([falha](const TStandInRequest &) {
+            TStandInFault resposta;
+            resposta.kind = falha;
+            return resposta;
+        });
+        janela.Conectar();
+        QVERIFY(!janela.Conectado());
+    }
+    QCOMPARE(mostradas,
+             QStringList({ linha(u"Interromper a Atualização dos Dados ?"_s, mtConfirmation, mbYes | mbNo, mbNo),
+                           linha(u"Usuário ou Senha Incorretos !"_s, mtError, mbOK, mbOK),
+                           linha(u"Não foi possível conectar no Servidor. Verifique as Configurações ou se o "
+                                 u"Servidor está ativo e Tente novamente !"_s,
+                                 mtWarning, mbOK, mbOK) }));
 }
 
 void tst_SincronizacaoDados::semEquipamento()
@@ -184,7 +221,7 @@ void tst_SincronizacaoDados::semEquipamento()
     Ambiente a;
     a.ini(u"ID_EQUIPAMENTO"_s, u"ID_EQUIPAMENTO"_s, u"0"_s);
     {
-        TFSincronizacaoDados janela(a.servicos);
+        TFSincronizacaoDados janela(a.contexto, a.servicos);
         QVERIFY(!janela.Valido());
         QCOMPARE(a.mensagens, QStringList{ u"Não existe equipamento cadastrado"_s });
         QVERIFY(!janela.bConectar->isEnabled());
@@ -197,14 +234,14 @@ void tst_SincronizacaoDados::portaInvalida()
 {
     Ambiente a;
     a.ini(u"CONF. INTERNET"_s, u"PORTA"_s, u"90x"_s);
-    QVERIFY_THROWS_EXCEPTION(Exception, TFSincronizacaoDados janela(a.servicos));
+    QVERIFY_THROWS_EXCEPTION(Exception, TFSincronizacaoDados janela(a.contexto, a.servicos));
     QCOMPARE(a.desconexoes, 0);
     QStringList mostradas;
     QNMessageDlg::ScopedHandler registra([&](const QNMessageDlg::MessageRequest &pedido) {
         mostradas += pedido.text;
         return int(QNMessageDlg::mrOk);
     });
-    AbrirSincronismo(nullptr, a.servicos);
+    AbrirSincronismo(a.contexto, nullptr, a.servicos);
     QCOMPARE(mostradas, QStringList{ u"'90x' não é um valor inteiro válido"_s });
 }
 
@@ -212,7 +249,7 @@ void tst_SincronizacaoDados::falhaAoAbrirDevolveAConexaoPrincipal()
 {
     Ambiente a;
     a.sql(u"DROP TABLE TABELA_SINCRONISMO"_s); // the window's own connection opens, then its list fails
-    QVERIFY_THROWS_EXCEPTION(Exception, TFSincronizacaoDados janela(a.servicos));
+    QVERIFY_THROWS_EXCEPTION(Exception, TFSincronizacaoDados janela(a.contexto, a.servicos));
     QCOMPARE(a.desconexoes, 1);
     QCOMPARE(a.reconexoes, 1);
 }
@@ -228,7 +265,7 @@ void tst_SincronizacaoDados::sincronizaPelaJanela()
     a.servidor->run(u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO) VALUES (3, 'NORTE')"_s);
     a.servidor->setTableDate(u"REGIAO"_s, QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
     {
-        TFSincronizacaoDados janela(a.servicos);
+        TFSincronizacaoDados janela(a.contexto, a.servicos);
         janela.show();
         QVERIFY(janela.Valido());
         QCOMPARE(a.desconexoes, 1);
@@ -281,7 +318,7 @@ void tst_SincronizacaoDados::erroDoServidorNoDialogo()
         }
         return falha;
     });
-    TFSincronizacaoDados janela(a.servicos);
+    TFSincronizacaoDados janela(a.contexto, a.servicos);
     janela.Conectar();
     janela.Sincronizar();
     QCOMPARE(a.erros.size(), 1);
@@ -306,7 +343,7 @@ void tst_SincronizacaoDados::fecharDuranteExecucaoERecusado()
         return falha;
     });
     QNMessageDlg::ScopedHandler sim([](const QNMessageDlg::MessageRequest &) { return int(QNMessageDlg::mrYes); });
-    TFSincronizacaoDados janela(a.servicos);
+    TFSincronizacaoDados janela(a.contexto, a.servicos);
     janela.show();
     janela.Conectar();
     bool fechou = true, interromperHabilitado = false;
@@ -334,7 +371,7 @@ void tst_SincronizacaoDados::semUsuarioPrincipalPedeLogin()
         ++pedidos;
         return resposta;
     };
-    TFSincronizacaoDados janela(a.servicos);
+    TFSincronizacaoDados janela(a.contexto, a.servicos);
     janela.Conectar();
     QCOMPARE(pedidos, 1);
     QVERIFY(!janela.Conectado());
@@ -351,7 +388,8 @@ void tst_SincronizacaoDados::dialogoDeLoginExigeOsDois()
         mostradas += pedido.text;
         return int(QNMessageDlg::mrOk);
     });
-    TFSincronizacaoDadosLogin dialogo;
+    FbAttachment principal;
+    TFSincronizacaoDadosLogin dialogo{ TScreenContext(principal) };
     dialogo.show();
     QTest::keyClicks(dialogo.eUserName, u"joao"_s);
     QCOMPARE(dialogo.eUserName->text(), u"JOAO"_s);
@@ -385,7 +423,7 @@ void tst_SincronizacaoDados::clienteNovoComAEmpresaDemo()
     SemearEmpresaDemo(*a.servidor, u"DEMO"_s, u"DEMO"_s);
     a.servicos.Login = [] { return std::optional(std::pair{ u"DEMO"_s, u"DEMO"_s }); };
     {
-        TFSincronizacaoDados janela(a.servicos);
+        TFSincronizacaoDados janela(a.contexto, a.servicos);
         janela.Conectar();
         QVERIFY(janela.Conectado());
         janela.Sincronizar();
@@ -397,7 +435,7 @@ void tst_SincronizacaoDados::clienteNovoComAEmpresaDemo()
     QCOMPARE(a.valor(u"SELECT SUM(VL_PRECO_VENDA) FROM TABELA_PRECO_ITEM"_s).value<Numeric>(), Numeric(565840, 2));
     // The next connection logs in with the received main user, without asking.
     a.servicos.Login = [] { return std::optional<std::pair<QString, QString>>(); };
-    TFSincronizacaoDados janela(a.servicos);
+    TFSincronizacaoDados janela(a.contexto, a.servicos);
     janela.Conectar();
     QVERIFY(janela.Conectado());
 }
