@@ -3,23 +3,25 @@
 #include "client/shell/ConfiguracaoSistema.h"
 #include "client/sync/AtualizacaoDadosStatus.h"
 #include "client/sync/DetalhesSincronismo.h"
+#include "client/sync/GradeLeitura.h"
 #include "client/sync/MensagemErro.h"
 #include "client/sync/SincronizacaoDadosLogin.h"
 #include "platform/Exception.h"
 #include "platform/core/IniFile.h"
-#include "platform/data/FbStatement.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/MemTable.h"
+#include "platform/data/QueryDataSet.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardItemModel>
+#include <QScopeGuard>
 #include <QStatusBar>
-#include <QTableView>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -51,18 +53,44 @@ QPushButton *botao(const QString &nome, const QString &texto, QWidget *pai)
     return button;
 }
 
-QTableView *grade(const QString &nome, QWidget *pai)
+// The window's grids: the highlighted row in light blue with navy text.
+TQNcxGridDBTableView *grade(const QString &nome, DataSource *dados, const QList<std::pair<QString, int>> &colunas,
+                            QWidget *pai)
 {
-    auto *view = new QTableView(pai);
-    view->setObjectName(nome);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
-    // The highlighted row in light blue with navy text.
-    view->setStyleSheet(u"QTableView { selection-background-color: #64CDFF; selection-color: navy; }"_s);
+    auto *view = new TQNcxGridDBTableView(pai);
+    GradeLeitura(*view, nome, dados, colunas);
+    const QColor azul(0x64, 0xCD, 0xFF);
+    view->gridDelegate()->setFocusedColors(azul, Qt::darkBlue, azul, Qt::darkBlue);
     return view;
+}
+
+MemTable *envioDetalhes(QObject *pai)
+{
+    auto *tabela = new MemTable(pai);
+    tabela->setObjectName(u"TMEnvioDetalhes"_s);
+    tabela->fieldDefs().add(u"DISPLAY_LABEL"_s, FieldType::String);
+    tabela->fieldDefs().add(u"QTD"_s, FieldType::Integer);
+    tabela->fieldDefs().add(u"OBSERVACAO"_s, FieldType::String);
+    tabela->fieldDefs().add(u"TABELA"_s, FieldType::String);
+    tabela->createTable();
+    tabela->open();
+    tabela->fieldByName(u"DISPLAY_LABEL").setDisplayLabel(u"Tabela"_s);
+    tabela->fieldByName(u"QTD").setDisplayLabel(u"Qtd."_s);
+    tabela->fieldByName(u"OBSERVACAO").setDisplayLabel(u"Obs."_s);
+    tabela->fieldByName(u"TABELA").setVisible(false);
+    return tabela;
+}
+
+QueryDataSet *tabelasSincronismo(QObject *pai)
+{
+    auto *tabelas = new QueryDataSet(pai);
+    tabelas->setObjectName(u"TTabelasSincronismo"_s);
+    tabelas->setSql(u"SELECT * FROM TABELA_SINCRONISMO ORDER BY DS_NOME"_s);
+    tabelas->addCalculatedField({ u"DISPLAY_LABEL"_s, FieldType::String }).setDisplayLabel(u"Tabela"_s);
+    Field &data = tabelas->addField({ u"DT_SINCRONISMO"_s, FieldType::DateTime });
+    data.setDisplayLabel(u"Dt. Sincronismo"_s);
+    data.setDisplayFormat(u"dd/mm/yyyy hh:nn:ss"_s);
+    return tabelas;
 }
 
 void mover(QProgressBar *bar, int posicao, int maximo)
@@ -88,10 +116,16 @@ TFSincronizacaoDados::TFSincronizacaoDados(const TScreenContext &context, TServi
     , ContadorRecebimentoGeral(barra(u"ContadorRecebimentoGeral"_s, this))
     , lblTabela(rotulo(u"lblTabela"_s, this))
     , ContadorRecebimentoTabela(barra(u"ContadorRecebimentoTabela"_s, this))
-    , GResumoRemessa(grade(u"GResumoRemessa"_s, this))
-    , GTabGerais(grade(u"GTabGerais"_s, this))
     , BarraStatus(new QStatusBar(this))
     , PainelStatus(new QLabel(u"Desconectado"_s, this))
+    , TMEnvioDetalhes(envioDetalhes(this))
+    , dsEnvioDetalhes(FonteLeitura(TMEnvioDetalhes, u"dsEnvioDetalhes"_s))
+    , GResumoRemessa(grade(u"GResumoRemessa"_s, dsEnvioDetalhes,
+                           { { u"DISPLAY_LABEL"_s, 170 }, { u"QTD"_s, 60 }, { u"OBSERVACAO"_s, 0 } }, this))
+    , TTabelasSincronismo(tabelasSincronismo(this))
+    , dsTabelasSincronismo(FonteLeitura(TTabelasSincronismo, u"dsTabelasSincronismo"_s))
+    , GTabGerais(grade(u"GTabGerais"_s, dsTabelasSincronismo,
+                       { { u"DISPLAY_LABEL"_s, 260 }, { u"DT_SINCRONISMO"_s, 0 } }, this))
     , m_context(context)
     , m_servicos(std::move(servicos))
     , m_dm(TServicosAtualizacaoDados{
@@ -119,8 +153,6 @@ TFSincronizacaoDados::TFSincronizacaoDados(const TScreenContext &context, TServi
               }
           },
       })
-    , TMEnvioDetalhes(new QStandardItemModel(0, 4, this))
-    , TTabelasSincronismo(new QStandardItemModel(0, 2, this))
 {
     setObjectName(u"FSincronizacaoDados"_s);
     setWindowTitle(u"Sincronismo dos dados"_s);
@@ -144,15 +176,6 @@ TFSincronizacaoDados::TFSincronizacaoDados(const TScreenContext &context, TServi
         m_servicos.Pausa = [](int ms) { QThread::msleep(ms); };
 
     // The window.
-    TMEnvioDetalhes->setHorizontalHeaderLabels({ u"Tabela"_s, u"Qtd."_s, u"Obs."_s, u"TABELA"_s });
-    GResumoRemessa->setModel(TMEnvioDetalhes);
-    GResumoRemessa->setColumnHidden(3, true);
-    GResumoRemessa->setColumnWidth(0, 170);
-    GResumoRemessa->setColumnWidth(1, 60);
-    TTabelasSincronismo->setHorizontalHeaderLabels({ u"Tabela"_s, u"Dt. Sincronismo"_s });
-    GTabGerais->setModel(TTabelasSincronismo);
-    GTabGerais->setColumnWidth(0, 260);
-
     auto *envio = new QGroupBox(u"Enviar Dados para Empresa"_s, this);
     auto *layoutEnvio = new QVBoxLayout(envio);
     layoutEnvio->addWidget(GResumoRemessa);
@@ -220,8 +243,7 @@ TFSincronizacaoDados::TFSincronizacaoDados(const TScreenContext &context, TServi
     try {
         abrirConexaoPropria();
     } catch (...) {
-        m_sincronizacao.reset();
-        FBAtualizacao.detach();
+        fecharConexaoPropria();
         if (m_servicos.ReconectarPrincipal)
             m_servicos.ReconectarPrincipal();
         throw;
@@ -235,6 +257,13 @@ void TFSincronizacaoDados::abrirConexaoPropria()
                                                                                       : m_servicos.ArquivoSincronismo);
     m_sincronizacao = std::make_unique<TSincronizacao>(FBAtualizacao, m_dm, *m_ini, m_idEquipamento, m_servicos.Versao);
     m_sincronizacao->setProgresso(this);
+    TTabelasSincronismo->setTransaction(&m_sincronizacao->FBTransacao());
+    TTabelasSincronismo->addCallback(DataSetCallback::CalcFields, [this](DataSet &tabelas) {
+        tabelas.fieldByName(u"DISPLAY_LABEL")
+            .setAsString(LocalizarTabelaSincronismo(m_sincronizacao->ArrayTabelasSincronismo(),
+                                                    tabelas.fieldByName(u"DS_NOME").asString())
+                             .DisplayLabel);
+    });
     AtualizarTabelas();
     AtualizarResumoEnvio();
     EnableActions();
@@ -267,40 +296,36 @@ void TFSincronizacaoDados::AtualizarResumoEnvio()
         { u"CONTATO"_s, u"Contatos"_s },
         { u"MENSAGEM"_s, u"Mensagens enviadas"_s },
     };
-    TMEnvioDetalhes->removeRows(0, TMEnvioDetalhes->rowCount());
+    TMEnvioDetalhes->disableControls();
+    const auto mostrar = qScopeGuard([this] { TMEnvioDetalhes->enableControls(); });
+    TMEnvioDetalhes->emptyTable();
     for (const auto &[tabela, rotulo] : resumo) {
         const TSyncronismTable entrada = LocalizarTabelaSincronismo(m_sincronizacao->ArrayTabelasSincronismo(), tabela);
         if (entrada.TableName.isEmpty())
             throw Exception(u"Tabela \""_s + tabela + u"\" não encontrada no Array de configuração."_s);
+        const qint64 pendentes = m_sincronizacao->ContarPendentes(entrada);
         const QString observacao = tabela == u"PEDIDO" ? m_sincronizacao->TotalPedidosPendentes() : QString();
-        QList<QStandardItem *> linha{ new QStandardItem(rotulo),
-                                      new QStandardItem(QString::number(m_sincronizacao->ContarPendentes(entrada))),
-                                      new QStandardItem(observacao), new QStandardItem(tabela) };
-        linha[1]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        TMEnvioDetalhes->appendRow(linha);
+        TMEnvioDetalhes->append();
+        TMEnvioDetalhes->fieldByName(u"TABELA").setAsString(tabela);
+        TMEnvioDetalhes->fieldByName(u"DISPLAY_LABEL").setAsString(rotulo);
+        TMEnvioDetalhes->fieldByName(u"QTD").setAsLargeInt(pendentes);
+        TMEnvioDetalhes->fieldByName(u"OBSERVACAO").setAsString(observacao);
+        TMEnvioDetalhes->post();
     }
-    GResumoRemessa->selectRow(0);
+    TMEnvioDetalhes->first();
 }
 
 void TFSincronizacaoDados::AtualizarTabelas()
 {
     if (!Valido())
         return;
-    TTabelasSincronismo->removeRows(0, TTabelasSincronismo->rowCount());
-    FbTransaction leitura(FBAtualizacao);
-    FbStatement consulta(leitura, u"SELECT * FROM TABELA_SINCRONISMO ORDER BY DS_NOME"_s);
-    consulta.open();
-    const int nome = consulta.columnIndex(u"DS_NOME");
-    const int data = consulta.columnIndex(u"DT_SINCRONISMO");
-    while (consulta.fetch()) {
-        const QString rotulo
-            = LocalizarTabelaSincronismo(m_sincronizacao->ArrayTabelasSincronismo(), consulta.getString(nome))
-                  .DisplayLabel;
-        const QDateTime quando = consulta.getDateTime(data);
-        TTabelasSincronismo->appendRow(
-            { new QStandardItem(rotulo),
-              new QStandardItem(quando.isValid() ? quando.toString(u"dd/MM/yyyy HH:mm:ss"_s) : QString()) });
-    }
+    // The list is short: read whole, so no cursor stays open in the
+    // transaction the run writes in.
+    TTabelasSincronismo->disableControls();
+    const auto mostrar = qScopeGuard([this] { TTabelasSincronismo->enableControls(); });
+    TTabelasSincronismo->close();
+    TTabelasSincronismo->open();
+    TTabelasSincronismo->recordCount();
 }
 
 void TFSincronizacaoDados::Passo(const TPassoSincronizacao &passo)
@@ -458,14 +483,20 @@ void TFSincronizacaoDados::reject()
         QDialog::reject();
 }
 
+void TFSincronizacaoDados::fecharConexaoPropria()
+{
+    TTabelasSincronismo->setTransaction(nullptr);
+    m_sincronizacao.reset();
+    FBAtualizacao.detach();
+}
+
 void TFSincronizacaoDados::encerrar()
 {
     if (m_encerrado || !Valido())
         return;
     m_encerrado = true;
     m_dm.Desconectar();
-    m_sincronizacao.reset();
-    FBAtualizacao.detach();
+    fecharConexaoPropria();
     if (m_servicos.ReconectarPrincipal)
         m_servicos.ReconectarPrincipal();
 }

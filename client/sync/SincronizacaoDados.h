@@ -9,13 +9,15 @@
 
 #include <memory>
 
+class DataSource;
+class MemTable;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QStandardItemModel;
 class QStatusBar;
-class QTableView;
+class QueryDataSet;
 class TFAtualizacaoDadosStatus;
+class TQNcxGridDBTableView;
 
 // What the synchronisation window needs from the main form.
 struct TServicosSincronizacao
@@ -88,10 +90,16 @@ public:
     QProgressBar *const ContadorRecebimentoGeral;
     QLabel *const lblTabela;
     QProgressBar *const ContadorRecebimentoTabela;
-    QTableView *const GResumoRemessa;
-    QTableView *const GTabGerais;
     QStatusBar *const BarraStatus;
     QLabel *const PainelStatus;
+    // The send summary: DISPLAY_LABEL, QTD, OBSERVACAO and the hidden TABELA.
+    MemTable *const TMEnvioDetalhes;
+    DataSource *const dsEnvioDetalhes;
+    TQNcxGridDBTableView *const GResumoRemessa;
+    // TABELA_SINCRONISMO with the catalogue's DISPLAY_LABEL, on the window's connection.
+    QueryDataSet *const TTabelasSincronismo;
+    DataSource *const dsTabelasSincronismo;
+    TQNcxGridDBTableView *const GTabGerais;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -99,6 +107,7 @@ protected:
 
 private:
     void abrirConexaoPropria();
+    void fecharConexaoPropria();
     void encerrar();
 
     TScreenContext m_context;
@@ -107,8 +116,6 @@ private:
     FbAttachment FBAtualizacao;
     std::unique_ptr<TSincronismoIni> m_ini;
     std::unique_ptr<TSincronizacao> m_sincronizacao;
-    QStandardItemModel *const TMEnvioDetalhes;
-    QStandardItemModel *const TTabelasSincronismo;
     TFAtualizacaoDadosStatus *m_conectando = nullptr;
     qint64 m_idEquipamento = 0;
     QString m_enderecoIP;

@@ -1,20 +1,25 @@
+#include "client/sync/DetalhesSincronismo.h"
 #include "client/sync/MensagemErro.h"
 #include "client/sync/SincronizacaoDados.h"
 #include "client/sync/SincronizacaoDadosLogin.h"
 #include "platform/Exception.h"
 #include "platform/core/IniFile.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/data/MemTable.h"
+#include "platform/data/QueryDataSet.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/messagebox/QNMessageDlg.h"
 #include "server/EmpresaDemo.h"
 #include "server/StandInServer.h"
 #include "support/SchemaDatabase.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
@@ -86,6 +91,26 @@ QString celula(QTableView *grade, int linha, int coluna)
     return grade->model()->index(linha, coluna).data().toString();
 }
 
+QStringList cabecalhos(QTableView *grade)
+{
+    QStringList textos;
+    for (int coluna = 0; coluna < grade->model()->columnCount(); ++coluna)
+        textos += grade->model()->headerData(coluna, Qt::Horizontal).toString();
+    return textos;
+}
+
+// Checks the grid's model and the dataset model under it for as long as it lives.
+struct ModelosVigiados
+{
+    explicit ModelosVigiados(TQNcxGridDBTableView *grade)
+        : visao(grade->model(), QAbstractItemModelTester::FailureReportingMode::QtTest)
+        , dados(grade->dataModel(), QAbstractItemModelTester::FailureReportingMode::QtTest)
+    {
+    }
+    QAbstractItemModelTester visao;
+    QAbstractItemModelTester dados;
+};
+
 // The labels and bars of the window, in the window's order: a text, then
 // "value/maximum".
 QStringList progresso(const TFSincronizacaoDados &janela)
@@ -107,6 +132,7 @@ private slots:
     void mostraCadaPasso_data();
     void mostraCadaPasso();
     void perguntasEAvisosPeloContexto();
+    void detalhesComOsFormatosDosCampos();
     void semEquipamento();
     void portaInvalida();
     void falhaAoAbrirDevolveAConexaoPrincipal();
@@ -216,6 +242,44 @@ void tst_SincronizacaoDados::perguntasEAvisosPeloContexto()
                                  mtWarning, mbOK, mbOK) }));
 }
 
+void tst_SincronizacaoDados::detalhesComOsFormatosDosCampos()
+{
+    Ambiente a;
+    a.sql(u"INSERT INTO CLIENTE (ID_PESSOA, ID_REGIAO, RAZAO_SOCIAL, DT_CADASTRO, ID_SINCRONISMO) VALUES "
+          u"(-1001, 10, 'CLIENTE NOVO', '2024-03-15 10:20:30', -1)"_s);
+    a.sql(u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, ID_REGIAO, DT_PEDIDO, VL_TOTAL_BRUTO, "
+          u"VL_TOTAL_LIQUIDO, ID_SINCRONISMO) VALUES (-2001, 2001, -1001, 10, '2024-03-15 10:20:30', 1300.00, "
+          u"1234.50, -1)"_s);
+    a.sql(u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, ID_REGIAO, VL_TOTAL_BRUTO, VL_TOTAL_LIQUIDO, "
+          u"ID_SINCRONISMO) VALUES (-2002, 2002, -1001, 10, 100000.00, 99000.00, 0)"_s);
+    FbAttachment conexao;
+    conexao.attach(a.servicos.Conexao);
+    FbTransaction leitura(conexao);
+    TFDetalhesSincronismo dialogo(leitura);
+    const ModelosVigiados clientes(dialogo.grdClientes);
+    const ModelosVigiados pedidos(dialogo.grdPedidos);
+    const ModelosVigiados assistencias(dialogo.grdAssistencias);
+    dialogo.show();
+
+    QCOMPARE(cabecalhos(dialogo.grdClientes),
+             QStringList(
+                 { u"Região"_s, u"Cód. Cliente"_s, u"Razão Social"_s, u"Fantasia"_s, u"CNPJ"_s, u"Data cadastro"_s }));
+    QCOMPARE(celula(dialogo.grdClientes, 0, 1), u"-1001"_s); // a key, not an amount
+    QCOMPARE(celula(dialogo.grdClientes, 0, 5), u"15/03/2024"_s);
+    QCOMPARE(dialogo.grdPedidos->model()->rowCount(), 2); // sent or not
+    QCOMPARE(cabecalhos(dialogo.grdPedidos).mid(8),
+             QStringList({ u"Total Bruto"_s, u"Total Liquido"_s, u"Id. Sincronismo"_s }));
+    dialogo.TPedidoDetalhe->locate(u"ID_PEDIDO", -2001);
+    const int linha = dialogo.grdPedidos->dataModel()->currentRow();
+    QCOMPARE(celula(dialogo.grdPedidos, linha, 1), u"2001"_s);
+    QCOMPARE(celula(dialogo.grdPedidos, linha, 5), u"15/03/2024"_s);
+    QCOMPARE(celula(dialogo.grdPedidos, linha, 9), u"1.234,50"_s);
+    QCOMPARE(dialogo.edTotalBruto->text(), u"101.300,00"_s);
+    QCOMPARE(dialogo.edTotalLiquido->text(), u"100.234,50"_s);
+    QVERIFY(dialogo.edTotalLiquido->isReadOnly());
+    QCOMPARE(dialogo.grdAssistencias->model()->rowCount(), 0);
+}
+
 void tst_SincronizacaoDados::semEquipamento()
 {
     Ambiente a;
@@ -266,8 +330,13 @@ void tst_SincronizacaoDados::sincronizaPelaJanela()
     a.servidor->setTableDate(u"REGIAO"_s, QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
     {
         TFSincronizacaoDados janela(a.contexto, a.servicos);
+        const ModelosVigiados resumo(janela.GResumoRemessa);
+        const ModelosVigiados tabelas(janela.GTabGerais);
         janela.show();
         QVERIFY(janela.Valido());
+        QCOMPARE(cabecalhos(janela.GResumoRemessa), QStringList({ u"Tabela"_s, u"Qtd."_s, u"Obs."_s }));
+        QCOMPARE(cabecalhos(janela.GTabGerais), QStringList({ u"Tabela"_s, u"Dt. Sincronismo"_s }));
+        QCOMPARE(janela.TMEnvioDetalhes->recNo(), 1);
         QCOMPARE(a.desconexoes, 1);
         QCOMPARE(janela.PainelStatus->text(), u"Desconectado"_s);
         QCOMPARE(celula(janela.GResumoRemessa, 2, 0), u"Pedidos"_s);
