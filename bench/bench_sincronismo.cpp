@@ -102,17 +102,24 @@ void BM_ReceberPedidoItem(benchmark::State &state)
     b.servidor->database().defaultTransaction().commit();
     b.servidor->run(QStringLiteral("UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = NULL"));
     b.servidor->setTableDate(QStringLiteral("PEDIDO_ITEM"), QDateTime::currentDateTime());
-    std::size_t primeiro = 0, maior = 0;
-    TProgressoSincronizacao progresso;
-    progresso.Label = [&](const QString &label, const QString &texto) {
-        if (label != QLatin1String("lblTabela") || !texto.startsWith(QLatin1String("Gravando")))
-            return;
-        const std::size_t agora = BenchSupport::heapInUse();
-        if (primeiro == 0)
-            primeiro = agora;
-        maior = std::max(maior, agora);
-    };
-    b.sincronizacao.setProgresso(progresso);
+    // The heap, sampled at each count of rows written.
+    struct Amostras : TProgressoSincronizacao
+    {
+        void Passo(const TPassoSincronizacao &passo) override
+        {
+            if (passo.etapa != TPassoSincronizacao::Etapa::Gravando)
+                return;
+            const std::size_t agora = BenchSupport::heapInUse();
+            if (primeiro == 0)
+                primeiro = agora;
+            maior = std::max(maior, agora);
+        }
+        void AtualizarResumoEnvio() override { }
+        void Pausa(int) override { }
+        void ProcessarMensagens() override { }
+        std::size_t primeiro = 0, maior = 0;
+    } progresso;
+    b.sincronizacao.setProgresso(&progresso);
     for (auto _ : state) {
         state.PauseTiming();
         b.cliente->run(QStringLiteral("UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = NULL"));
@@ -128,7 +135,7 @@ void BM_ReceberPedidoItem(benchmark::State &state)
     if (queryValue(leitura, QStringLiteral("SELECT COUNT(*) FROM PEDIDO_ITEM")).toLongLong() != RecebidasLinhas)
         state.SkipWithError("rows missing");
     state.counters["linhas"] = RecebidasLinhas;
-    state.counters["heap_crescimento_MB"] = double(maior - primeiro) / (1024.0 * 1024.0);
+    state.counters["heap_crescimento_MB"] = double(progresso.maior - progresso.primeiro) / (1024.0 * 1024.0);
 }
 
 // The wire alone: 100,000 rows as the stand-in writes them, read back as

@@ -43,7 +43,7 @@ TServicosSincronizacao Servicos(TFMenu &menu)
         menu.ExecutarDialogo(dialogo);
     };
     servicos.Login = [&menu]() -> std::optional<std::pair<QString, QString>> {
-        TFSincronizacaoDadosLogin dialogo(dono(menu));
+        TFSincronizacaoDadosLogin dialogo(menu.context(), dono(menu));
         if (menu.ExecutarDialogo(dialogo) != QDialog::Accepted)
             return std::nullopt;
         return std::pair{ dialogo.eUserName->text(), dialogo.ePassword->text() };
@@ -53,11 +53,12 @@ TServicosSincronizacao Servicos(TFMenu &menu)
 
 void Registrar(TFMenu &menu)
 {
-    menu.RegistrarTela(QStringLiteral("actSincronismo"), [&menu](const TScreenContext &, QWidget *parent) -> QWidget * {
-        auto janela = std::make_unique<TFSincronizacaoDados>(Servicos(menu), parent);
-        // Without an equipment number it has said so and goes unseen.
-        return janela->Valido() ? janela.release() : nullptr;
-    });
+    menu.RegistrarTela(QStringLiteral("actSincronismo"),
+                       [&menu](const TScreenContext &context, QWidget *parent) -> QWidget * {
+                           auto janela = std::make_unique<TFSincronizacaoDados>(context, Servicos(menu), parent);
+                           // Without an equipment number it has said so and goes unseen.
+                           return janela->Valido() ? janela.release() : nullptr;
+                       });
 }
 
 } // namespace MenuSincronismo

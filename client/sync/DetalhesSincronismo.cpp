@@ -1,129 +1,130 @@
 #include "client/sync/DetalhesSincronismo.h"
 
-#include "platform/data/FbStatement.h"
-#include "platform/data/FormatFloat.h"
-#include "platform/data/Numeric.h"
+#include "client/sync/GradeLeitura.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/QueryDataSet.h"
+#include "qn/controls/edits/QNDataBinding.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
 
 #include <QFormLayout>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTabWidget>
-#include <QTableView>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+const QString Valor = u"###,###,##0.00"_s;
+const QString Data = u"dd/mm/yyyy"_s;
+
 struct Coluna
 {
     QString campo;
-    QString titulo;
+    QString rotulo;
+    QString formato = {};
 };
 
-QString texto(const QVariant &valor)
+QueryDataSet *consulta(const QString &nome, FbTransaction &transacao, const QString &sql, QObject *pai)
 {
-    if (valor.isNull())
-        return QString();
-    if (valor.metaType() == QMetaType::fromType<Numeric>())
-        return FormatFloat(u"###,###,##0.00"_s, valor.value<Numeric>().toDouble());
-    if (valor.typeId() == QMetaType::QDateTime)
-        return valor.toDateTime().toString(u"dd/MM/yyyy"_s);
-    return valor.toString();
+    auto *dados = new QueryDataSet(pai);
+    dados->setObjectName(nome);
+    dados->setTransaction(&transacao);
+    dados->setSql(sql);
+    return dados;
 }
 
-void preencher(QTableView *grade, FbTransaction &transacao, const QString &sql, const QList<Coluna> &colunas)
+// Opens the list and shows the columns named, headed and formatted by their fields.
+void mostrar(TQNcxGridDBTableView *grade, const QString &nome, QueryDataSet *dados, const QList<Coluna> &colunas)
 {
-    auto *modelo = new QStandardItemModel(0, int(colunas.size()), grade);
-    for (int i = 0; i < colunas.size(); ++i)
-        modelo->setHeaderData(i, Qt::Horizontal, colunas[i].titulo);
-    FbStatement consulta(transacao, sql);
-    if (consulta.hasParam(u"PID_SINCRONISMO"))
-        consulta.setInt64(u"PID_SINCRONISMO", -1);
-    consulta.open();
-    while (consulta.fetch()) {
-        QList<QStandardItem *> linha;
-        for (const Coluna &coluna : colunas) {
-            auto *item = new QStandardItem(texto(consulta.value(consulta.columnIndex(coluna.campo))));
-            item->setEditable(false);
-            linha += item;
-        }
-        modelo->appendRow(linha);
+    dados->open();
+    QList<std::pair<QString, int>> campos;
+    for (const Coluna &coluna : colunas) {
+        Field &campo = dados->fieldByName(coluna.campo);
+        campo.setDisplayLabel(coluna.rotulo);
+        campo.setDisplayFormat(coluna.formato);
+        campos.append({ coluna.campo, 0 });
     }
-    grade->setModel(modelo);
-    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grade->horizontalHeader()->setStretchLastSection(true);
+    GradeLeitura(*grade, nome, FonteLeitura(dados), campos);
+}
+
+QLineEdit *total(const QString &nome, DataSource *fonte, const QString &campo, QWidget *pai)
+{
+    auto *edit = new QLineEdit(pai);
+    edit->setObjectName(nome);
+    TQNDataBinding::Bind(*edit, fonte, campo)->setReadOnly(true);
+    return edit;
 }
 
 } // namespace
 
 TFDetalhesSincronismo::TFDetalhesSincronismo(FbTransaction &transacao, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , grdClientes(new QTableView(this))
-    , grdPedidos(new QTableView(this))
-    , grdAssistencias(new QTableView(this))
+    , TClientesDetalhe(consulta(u"TClientesDetalhe"_s, transacao,
+                                u"SELECT * FROM CLIENTE C WHERE (C.ID_PESSOA < 0) OR "
+                                u"(C.ID_SINCRONISMO = :PID_SINCRONISMO)"_s,
+                                this))
+    , TPedidoDetalhe(consulta(u"TPedidoDetalhe"_s, transacao,
+                              u"SELECT P.*, C.RAZAO_SOCIAL FROM PEDIDO P, CLIENTE C WHERE P.ID_PEDIDO < 0 "
+                              u"AND C.ID_PESSOA = P.ID_PESSOA AND C.ID_REGIAO = P.ID_REGIAO"_s,
+                              this))
+    , TPedidoDetalheTotal(consulta(u"TPedidoDetalheTotal"_s, transacao,
+                                   u"SELECT SUM(P.VL_TOTAL_LIQUIDO) AS LIQUIDO, SUM(P.VL_TOTAL_BRUTO) AS BRUTO "
+                                   u"FROM PEDIDO P WHERE P.ID_PEDIDO < 0"_s,
+                                   this))
+    , TAssistenciaDetalhe(
+          consulta(u"TAssistenciaDetalhe"_s, transacao,
+                   u"SELECT A.*, C.RAZAO_SOCIAL FROM ASSISTENCIA A, CLIENTE C WHERE A.ID_ASSISTENCIA < 0 "
+                   u"AND C.ID_PESSOA = A.ID_PESSOA AND C.ID_REGIAO = A.ID_REGIAO"_s,
+                   this))
+    , dsPedidoDetalheTotal(FonteLeitura(TPedidoDetalheTotal))
+    , grdClientes(new TQNcxGridDBTableView(this))
+    , grdPedidos(new TQNcxGridDBTableView(this))
+    , grdAssistencias(new TQNcxGridDBTableView(this))
+    , edTotalBruto(total(u"edTotalBruto"_s, dsPedidoDetalheTotal, u"BRUTO"_s, this))
+    , edTotalLiquido(total(u"edTotalLiquido"_s, dsPedidoDetalheTotal, u"LIQUIDO"_s, this))
 {
     setObjectName(u"FDetalhesSincronismo"_s);
     setWindowTitle(u"Detalhes do Sincronismo"_s);
-    grdClientes->setObjectName(u"grdClientes"_s);
-    grdPedidos->setObjectName(u"grdPedidos"_s);
-    grdAssistencias->setObjectName(u"grdAssistencias"_s);
 
-    preencher(grdClientes, transacao,
-              u"SELECT * FROM CLIENTE C WHERE (C.ID_PESSOA < 0) OR (C.ID_SINCRONISMO = :PID_SINCRONISMO)"_s,
-              { { u"ID_REGIAO"_s, u"Região"_s },
-                { u"ID_PESSOA"_s, u"Cód. Cliente"_s },
-                { u"RAZAO_SOCIAL"_s, u"Razão Social"_s },
-                { u"FANTASIA"_s, u"Fantasia"_s },
-                { u"CNPJ"_s, u"CNPJ"_s },
-                { u"DT_CADASTRO"_s, u"Data cadastro"_s } });
-    preencher(grdPedidos, transacao,
-              u"SELECT P.*, C.RAZAO_SOCIAL FROM PEDIDO P, CLIENTE C WHERE P.ID_PEDIDO < 0 "
-              u"AND C.ID_PESSOA = P.ID_PESSOA AND C.ID_REGIAO = P.ID_REGIAO"_s,
-              { { u"ID_REGIAO"_s, u"Região"_s },
-                { u"NR_PEDIDO"_s, u"Nr Pedido"_s },
-                { u"ID_PESSOA"_s, u"Cód. Cliente"_s },
-                { u"RAZAO_SOCIAL"_s, u"Razão Social"_s },
-                { u"ID_ATENDIMENTO"_s, u"Atendimento"_s },
-                { u"DT_PEDIDO"_s, u"Data pedido"_s },
-                { u"DT_EMISSAO"_s, u"Data emissão"_s },
-                { u"ID_MODALIDADE_NEGOCIACAO"_s, u"Modalidade"_s },
-                { u"VL_TOTAL_BRUTO"_s, u"Total Bruto"_s },
-                { u"VL_TOTAL_LIQUIDO"_s, u"Total Liquido"_s },
-                { u"ID_SINCRONISMO"_s, u"Id. Sincronismo"_s } });
-    preencher(grdAssistencias, transacao,
-              u"SELECT A.*, C.RAZAO_SOCIAL FROM ASSISTENCIA A, CLIENTE C WHERE A.ID_ASSISTENCIA < 0 "
-              u"AND C.ID_PESSOA = A.ID_PESSOA AND C.ID_REGIAO = A.ID_REGIAO"_s,
-              { { u"ID_REGIAO"_s, u"Região"_s },
-                { u"ID_ASSISTENCIA"_s, u"Nr Assistência"_s },
-                { u"ID_PESSOA"_s, u"Cód. Cliente"_s },
-                { u"RAZAO_SOCIAL"_s, u"Razão Social"_s },
-                { u"ID_ATENDIMENTO"_s, u"Atendimento"_s },
-                { u"DT_ASSISTENCIA"_s, u"Data"_s } });
+    TClientesDetalhe->paramByName(u"PID_SINCRONISMO").setValue(-1);
+    mostrar(grdClientes, u"grdClientes"_s, TClientesDetalhe,
+            { { u"ID_REGIAO"_s, u"Região"_s },
+              { u"ID_PESSOA"_s, u"Cód. Cliente"_s },
+              { u"RAZAO_SOCIAL"_s, u"Razão Social"_s },
+              { u"FANTASIA"_s, u"Fantasia"_s },
+              { u"CNPJ"_s, u"CNPJ"_s },
+              { u"DT_CADASTRO"_s, u"Data cadastro"_s, Data } });
+    mostrar(grdPedidos, u"grdPedidos"_s, TPedidoDetalhe,
+            { { u"ID_REGIAO"_s, u"Região"_s },
+              { u"NR_PEDIDO"_s, u"Nr Pedido"_s },
+              { u"ID_PESSOA"_s, u"Cód. Cliente"_s },
+              { u"RAZAO_SOCIAL"_s, u"Razão Social"_s },
+              { u"ID_ATENDIMENTO"_s, u"Atendimento"_s },
+              { u"DT_PEDIDO"_s, u"Data pedido"_s, Data },
+              { u"DT_EMISSAO"_s, u"Data emissão"_s, Data },
+              { u"ID_MODALIDADE_NEGOCIACAO"_s, u"Modalidade"_s },
+              { u"VL_TOTAL_BRUTO"_s, u"Total Bruto"_s, Valor },
+              { u"VL_TOTAL_LIQUIDO"_s, u"Total Liquido"_s, Valor },
+              { u"ID_SINCRONISMO"_s, u"Id. Sincronismo"_s } });
+    mostrar(grdAssistencias, u"grdAssistencias"_s, TAssistenciaDetalhe,
+            { { u"ID_REGIAO"_s, u"Região"_s },
+              { u"ID_ASSISTENCIA"_s, u"Nr Assistência"_s },
+              { u"ID_PESSOA"_s, u"Cód. Cliente"_s },
+              { u"RAZAO_SOCIAL"_s, u"Razão Social"_s },
+              { u"ID_ATENDIMENTO"_s, u"Atendimento"_s },
+              { u"DT_ASSISTENCIA"_s, u"Data"_s, Data } });
+    for (const QString &campo : { u"LIQUIDO"_s, u"BRUTO"_s })
+        TPedidoDetalheTotal->addField({ campo, FieldType::Numeric }).setDisplayFormat(Valor);
+    TPedidoDetalheTotal->open();
 
-    auto *bruto = new QLineEdit(this);
-    auto *liquido = new QLineEdit(this);
-    bruto->setObjectName(u"edTotalBruto"_s);
-    liquido->setObjectName(u"edTotalLiquido"_s);
-    {
-        FbStatement total(transacao,
-                          u"SELECT SUM(P.VL_TOTAL_LIQUIDO) AS LIQUIDO, SUM(P.VL_TOTAL_BRUTO) AS BRUTO "
-                          u"FROM PEDIDO P WHERE P.ID_PEDIDO < 0"_s);
-        total.open();
-        total.fetch();
-        liquido->setText(FormatFloat(u"###,###,##0.00"_s, total.isNull(0) ? 0.0 : total.getNumeric(0).toDouble()));
-        bruto->setText(FormatFloat(u"###,###,##0.00"_s, total.isNull(1) ? 0.0 : total.getNumeric(1).toDouble()));
-    }
-    bruto->setReadOnly(true);
-    liquido->setReadOnly(true);
     auto *pedidos = new QWidget(this);
     auto *layoutPedidos = new QVBoxLayout(pedidos);
     layoutPedidos->addWidget(grdPedidos);
     auto *totais = new QFormLayout;
-    totais->addRow(u"Total Bruto"_s, bruto);
-    totais->addRow(u"Total Liquido"_s, liquido);
+    totais->addRow(u"Total Bruto"_s, edTotalBruto);
+    totais->addRow(u"Total Liquido"_s, edTotalLiquido);
     layoutPedidos->addLayout(totais);
 
     auto *abas = new QTabWidget(this);

@@ -45,43 +45,37 @@ TSincronizacao::TSincronizacao(FbAttachment &conexao, TdmAtualizacaoDadosDM &dm,
     m_dm.setIdEquipamento(idEquipamento);
 }
 
-void TSincronizacao::label(const QString &nome, const QString &texto)
+void TSincronizacao::passo(TPassoSincronizacao::Etapa etapa, const QString &tabela, int posicao, int total)
 {
-    if (m_progresso.Label)
-        m_progresso.Label(nome, texto);
-}
-
-void TSincronizacao::barra(const QString &nome, int posicao, int maximo)
-{
-    if (m_progresso.Barra)
-        m_progresso.Barra(nome, posicao, maximo);
+    if (m_progresso)
+        m_progresso->Passo(TPassoSincronizacao{ etapa, tabela, posicao, total });
 }
 
 void TSincronizacao::processar()
 {
-    if (m_progresso.ProcessarMensagens)
-        m_progresso.ProcessarMensagens();
+    if (m_progresso)
+        m_progresso->ProcessarMensagens();
 }
 
 // ---------------------------------------------------------------- send
 
 void TSincronizacao::EnviarDados()
 {
+    using enum TPassoSincronizacao::Etapa;
     const int maximo = int(m_ordem.size()) + 1;
     m_enviouDados = false;
-    label(u"lblEnvioGeral"_s, QString());
-    barra(u"ContadorEnvioGeral"_s, 0, maximo);
+    passo(EnvioIniciado, {}, 0, maximo);
     try {
         m_dm.LimparDadosTemporarios();
         qint64 id = m_ini.GetCurrentIdSincronismo();
-        label(u"lblEnvioGeral"_s, u"Verificando transação"_s);
+        passo(VerificandoTransacao);
         if (id != 0) {
             if (m_dm.VerificarTransacao(m_idEquipamento, id) == u"OK")
                 id = m_ini.GetNewIdSincronismo(Clock::now().time());
         } else {
             id = m_ini.GetNewIdSincronismo(Clock::now().time());
         }
-        label(u"lblEnvioGeral"_s, u"Iniciando transação"_s);
+        passo(IniciandoTransacao);
         m_dm.IniciarTransacao(m_idEquipamento, id, m_versao);
 
         for (const QString &nome : m_ordem) {
@@ -96,24 +90,21 @@ void TSincronizacao::EnviarDados()
             const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, nome);
             if (!tabela.ColumnSyncronism.isEmpty())
                 EnviarTabela(tabela, id);
-            barra(u"ContadorEnvioGeral"_s, ++posicao, maximo);
+            passo(TabelaEnviada, tabela.DisplayLabel, ++posicao, maximo);
         }
-        label(u"lblEnvioGeral"_s, u"Finalizando transação"_s);
+        passo(FinalizandoTransacao);
         if (m_dm.FinalizarTransacao(m_idEquipamento, id) == u"OK") {
             m_ini.FinishCurrentSincronismo();
-            barra(u"ContadorEnvioGeral"_s, maximo, maximo);
-            label(u"lblEnvioGeral"_s, u"Envio Concluído"_s);
-            if (m_enviouDados) {
-                if (m_progresso.AtualizarResumoEnvio)
-                    m_progresso.AtualizarResumoEnvio();
-                if (m_progresso.Pausa)
-                    m_progresso.Pausa(2000);
+            passo(EnvioConcluido, {}, maximo, maximo);
+            if (m_enviouDados && m_progresso) {
+                m_progresso->AtualizarResumoEnvio();
+                m_progresso->Pausa(2000);
             }
         }
     } catch (...) {
         if (m_transacao.isActive())
             m_transacao.rollbackRetaining();
-        label(u"lblEnvioGeral"_s, u"Envio Interrompido"_s);
+        passo(EnvioInterrompido);
         throw;
     }
 }
@@ -264,6 +255,7 @@ QStringList TSincronizacao::chavePrimaria(const QString &tabela)
 
 void TSincronizacao::ReceberDados()
 {
+    using enum TPassoSincronizacao::Etapa;
     QString atual;
     try {
         struct Listada
@@ -290,7 +282,8 @@ void TSincronizacao::ReceberDados()
                 listadas += Listada{ linha[colNome].toString(), linha[colData].toDateTime() };
             });
 
-        barra(u"ContadorRecebimentoGeral"_s, 0, int(listadas.size()));
+        const int total = int(listadas.size());
+        passo(RecebimentoIniciado, {}, 0, total);
         int posicao = 0;
         for (const Listada &listada : listadas) {
             if (m_interromper)
@@ -299,7 +292,7 @@ void TSincronizacao::ReceberDados()
             const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, listada.nome);
             if (tabela.TableName.isEmpty())
                 continue;
-            label(u"lblRecebimentoGeral"_s, u"Recebendo: "_s + tabela.DisplayLabel);
+            passo(RecebendoTabela, tabela.DisplayLabel);
 
             qint64 idLinha = 0;
             QDateTime dataLocal;
@@ -337,18 +330,14 @@ void TSincronizacao::ReceberDados()
                 data.execute();
             }
             m_transacao.commitRetaining();
-            barra(u"ContadorRecebimentoGeral"_s, ++posicao, int(listadas.size()));
+            passo(TabelaRecebida, tabela.DisplayLabel, ++posicao, total);
             processar();
         }
-        label(u"lblRecebimentoGeral"_s, u"Recebimento Concluído"_s);
-        label(u"lblTabela"_s, u"Recebimento Concluído"_s);
-        barra(u"ContadorRecebimentoGeral"_s, int(listadas.size()), int(listadas.size()));
-        barra(u"ContadorRecebimentoTabela"_s, 1, 1);
+        passo(RecebimentoConcluido, {}, total, total);
     } catch (const Exception &erro) {
         if (m_transacao.isActive())
             m_transacao.rollbackRetaining();
-        label(u"lblRecebimentoGeral"_s, u"Recebimento Interrompido"_s);
-        label(u"lblTabela"_s, u"Recebimento Interrompido"_s);
+        passo(RecebimentoInterrompido);
         throw Exception(u"Erro ao receber os dados da tabela "_s + atual + u". "_s + erro.message());
     }
 }
@@ -373,10 +362,11 @@ void TSincronizacao::EsvaziarTabela(const TSyncronismTable &tabela)
 
 void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
 {
-    barra(u"ContadorRecebimentoTabela"_s, 0, 0);
+    using enum TPassoSincronizacao::Etapa;
+    passo(BaixaIniciada, tabela.DisplayLabel);
     if (tabela.ImportActionName.isEmpty())
         return;
-    label(u"lblTabela"_s, u"Baixando: "_s + tabela.DisplayLabel);
+    passo(Baixando, tabela.DisplayLabel);
     const QString sql = m_dm.ObterSqlAcao(tabela.ImportActionName);
     Wire::Params params;
     if (sql.contains(u":PID_EQUIPAMENTO"))
@@ -403,7 +393,6 @@ void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
     std::unique_ptr<FbStatement> inserir;
     QList<int> posicoesChave;
     QList<int> posicoesBlob;
-    const int total = -1;
     int posicao = 0;
     m_dm.ClienteSocket().openDataSet(
         sql, params,
@@ -456,7 +445,7 @@ void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
             // The window is painted only between the pieces of the transfer:
             // the count every thousand rows, not the label's work per row.
             if (posicao % 1000 == 1)
-                label(u"lblTabela"_s, u"Gravando: "_s + tabela.DisplayLabel + u' ' + QString::number(posicao));
+                passo(Gravando, tabela.DisplayLabel, posicao);
             for (int i = 0; i < linha.size(); ++i)
                 inserir->setValue(i, linha[i]);
             for (int b = 0; b < tabela.BlobsToImport.size(); ++b) {
@@ -472,10 +461,9 @@ void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
             }
             inserir->execute();
         });
-    Q_UNUSED(total);
     if (posicao > 0)
-        label(u"lblTabela"_s, u"Gravando: "_s + tabela.DisplayLabel + u' ' + QString::number(posicao));
-    barra(u"ContadorRecebimentoTabela"_s, posicao, posicao);
+        passo(Gravando, tabela.DisplayLabel, posicao);
+    passo(BaixaConcluida, tabela.DisplayLabel, posicao, posicao);
 }
 
 QString TextoErroServidor(const QString &mensagem)

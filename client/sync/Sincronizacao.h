@@ -7,22 +7,57 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QObject>
 
 #include <functional>
 
 class FbAttachment;
 
-// What a run shows and asks on the form; every member may stay empty.
-struct TProgressoSincronizacao
+// One step of a run, as the window is told it.
+struct TPassoSincronizacao
 {
-    // A label by component name (lblEnvioGeral, lblRecebimentoGeral, lblTabela).
-    std::function<void(const QString &label, const QString &texto)> Label;
-    // A bar by component name (ContadorEnvioGeral, ContadorRecebimentoGeral,
-    // ContadorRecebimentoTabela).
-    std::function<void(const QString &barra, int posicao, int maximo)> Barra;
-    std::function<void()> AtualizarResumoEnvio;
-    std::function<void(int ms)> Pausa; // after a send that carried data
-    std::function<void()> ProcessarMensagens;
+    Q_GADGET
+public:
+    enum class Etapa {
+        // The send; `total` is the tables of the send order plus one.
+        EnvioIniciado,
+        VerificandoTransacao,
+        IniciandoTransacao,
+        TabelaEnviada, // `tabela` was sent (or had nothing to send): `posicao` of `total`
+        FinalizandoTransacao,
+        EnvioConcluido,
+        EnvioInterrompido,
+        // The receive; `total` is the tables the server listed.
+        RecebimentoIniciado,
+        RecebendoTabela, // `tabela`, newer or not
+        BaixaIniciada, // the table's rows begin (nothing more without an import action)
+        Baixando, // `tabela`'s rows are asked for
+        Gravando, // `posicao` rows of `tabela` received so far
+        BaixaConcluida, // `posicao` rows of `tabela` in all
+        TabelaRecebida, // `tabela` done: `posicao` of `total`
+        RecebimentoConcluido, // also after "Interromper"
+        RecebimentoInterrompido,
+    };
+    Q_ENUM(Etapa)
+
+    Etapa etapa;
+    QString tabela = {}; // the catalogue's display label
+    int posicao = 0;
+    int total = 0;
+};
+
+// What a run tells the window as it goes and asks of it.
+class TProgressoSincronizacao
+{
+public:
+    virtual ~TProgressoSincronizacao() = default;
+    virtual void Passo(const TPassoSincronizacao &passo) = 0;
+    // After a send that carried data: the send summary is read again (may
+    // raise, which fails the send), then the run pauses.
+    virtual void AtualizarResumoEnvio() = 0;
+    virtual void Pausa(int ms) = 0;
+    // Lets waiting window events through.
+    virtual void ProcessarMensagens() = 0;
 };
 
 // The send and the receive over the form's own connection: the rules of a
@@ -36,7 +71,8 @@ public:
     const QList<TSyncronismTable> &ArrayTabelasSincronismo() const { return m_tabelas; }
     const QStringList &ArrayOrderToExport() const { return m_ordem; }
     FbTransaction &FBTransacao() { return m_transacao; }
-    void setProgresso(TProgressoSincronizacao progresso) { m_progresso = std::move(progresso); }
+    // Told every step; none: the run tells nobody.
+    void setProgresso(TProgressoSincronizacao *progresso) { m_progresso = progresso; }
 
     // The interruption flag, read by the receive between tables.
     bool interromper() const { return m_interromper; }
@@ -68,8 +104,7 @@ public:
     void BaixarTabela(const TSyncronismTable &tabela);
 
 private:
-    void label(const QString &nome, const QString &texto);
-    void barra(const QString &nome, int posicao, int maximo);
+    void passo(TPassoSincronizacao::Etapa etapa, const QString &tabela = {}, int posicao = 0, int total = 0);
     void processar();
     qint64 novoIdTabelaSincronismo();
     const QStringList &colunasLocais(const QString &tabela);
@@ -83,7 +118,7 @@ private:
     const QString m_versao;
     const QList<TSyncronismTable> m_tabelas = MontarTabelasSincronismo();
     const QStringList m_ordem = MontarOrdemExportacao();
-    TProgressoSincronizacao m_progresso;
+    TProgressoSincronizacao *m_progresso = nullptr;
     bool m_enviouDados = false;
     qint64 m_ultimoIdTabela = 0;
     QHash<QString, QStringList> m_colunas;

@@ -3,24 +3,25 @@
 #include "client/shell/ConfiguracaoSistema.h"
 #include "client/sync/AtualizacaoDadosStatus.h"
 #include "client/sync/DetalhesSincronismo.h"
+#include "client/sync/GradeLeitura.h"
 #include "client/sync/MensagemErro.h"
 #include "client/sync/SincronizacaoDadosLogin.h"
 #include "platform/Exception.h"
 #include "platform/core/IniFile.h"
-#include "platform/data/FbStatement.h"
-#include "qn/messagebox/QNMessageDlg.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/MemTable.h"
+#include "platform/data/QueryDataSet.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardItemModel>
+#include <QScopeGuard>
 #include <QStatusBar>
-#include <QTableView>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -52,23 +53,56 @@ QPushButton *botao(const QString &nome, const QString &texto, QWidget *pai)
     return button;
 }
 
-QTableView *grade(const QString &nome, QWidget *pai)
+// The window's grids: the highlighted row in light blue with navy text.
+TQNcxGridDBTableView *grade(const QString &nome, DataSource *dados, const QList<std::pair<QString, int>> &colunas,
+                            QWidget *pai)
 {
-    auto *view = new QTableView(pai);
-    view->setObjectName(nome);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
-    // The highlighted row in light blue with navy text.
-    view->setStyleSheet(u"QTableView { selection-background-color: #64CDFF; selection-color: navy; }"_s);
+    auto *view = new TQNcxGridDBTableView(pai);
+    GradeLeitura(*view, nome, dados, colunas);
+    const QColor azul(0x64, 0xCD, 0xFF);
+    view->gridDelegate()->setFocusedColors(azul, Qt::darkBlue, azul, Qt::darkBlue);
     return view;
+}
+
+MemTable *envioDetalhes(QObject *pai)
+{
+    auto *tabela = new MemTable(pai);
+    tabela->setObjectName(u"TMEnvioDetalhes"_s);
+    tabela->fieldDefs().add(u"DISPLAY_LABEL"_s, FieldType::String);
+    tabela->fieldDefs().add(u"QTD"_s, FieldType::Integer);
+    tabela->fieldDefs().add(u"OBSERVACAO"_s, FieldType::String);
+    tabela->fieldDefs().add(u"TABELA"_s, FieldType::String);
+    tabela->createTable();
+    tabela->open();
+    tabela->fieldByName(u"DISPLAY_LABEL").setDisplayLabel(u"Tabela"_s);
+    tabela->fieldByName(u"QTD").setDisplayLabel(u"Qtd."_s);
+    tabela->fieldByName(u"OBSERVACAO").setDisplayLabel(u"Obs."_s);
+    tabela->fieldByName(u"TABELA").setVisible(false);
+    return tabela;
+}
+
+QueryDataSet *tabelasSincronismo(QObject *pai)
+{
+    auto *tabelas = new QueryDataSet(pai);
+    tabelas->setObjectName(u"TTabelasSincronismo"_s);
+    tabelas->setSql(u"SELECT * FROM TABELA_SINCRONISMO ORDER BY DS_NOME"_s);
+    tabelas->addCalculatedField({ u"DISPLAY_LABEL"_s, FieldType::String }).setDisplayLabel(u"Tabela"_s);
+    Field &data = tabelas->addField({ u"DT_SINCRONISMO"_s, FieldType::DateTime });
+    data.setDisplayLabel(u"Dt. Sincronismo"_s);
+    data.setDisplayFormat(u"dd/mm/yyyy hh:nn:ss"_s);
+    return tabelas;
+}
+
+void mover(QProgressBar *bar, int posicao, int maximo)
+{
+    bar->setRange(0, std::max(maximo, 1));
+    bar->setValue(std::min(posicao, std::max(maximo, 1)));
 }
 
 } // namespace
 
-TFSincronizacaoDados::TFSincronizacaoDados(TServicosSincronizacao servicos, QWidget *parent)
+TFSincronizacaoDados::TFSincronizacaoDados(const TScreenContext &context, TServicosSincronizacao servicos,
+                                           QWidget *parent)
     : QDialog(parent)
     , bConectar(botao(u"bConectar"_s, u"Conectar"_s, this))
     , bDesconectar(botao(u"bDesconectar"_s, u"Desconectar"_s, this))
@@ -82,18 +116,25 @@ TFSincronizacaoDados::TFSincronizacaoDados(TServicosSincronizacao servicos, QWid
     , ContadorRecebimentoGeral(barra(u"ContadorRecebimentoGeral"_s, this))
     , lblTabela(rotulo(u"lblTabela"_s, this))
     , ContadorRecebimentoTabela(barra(u"ContadorRecebimentoTabela"_s, this))
-    , GResumoRemessa(grade(u"GResumoRemessa"_s, this))
-    , GTabGerais(grade(u"GTabGerais"_s, this))
     , BarraStatus(new QStatusBar(this))
     , PainelStatus(new QLabel(u"Desconectado"_s, this))
+    , TMEnvioDetalhes(envioDetalhes(this))
+    , dsEnvioDetalhes(FonteLeitura(TMEnvioDetalhes, u"dsEnvioDetalhes"_s))
+    , GResumoRemessa(grade(u"GResumoRemessa"_s, dsEnvioDetalhes,
+                           { { u"DISPLAY_LABEL"_s, 170 }, { u"QTD"_s, 60 }, { u"OBSERVACAO"_s, 0 } }, this))
+    , TTabelasSincronismo(tabelasSincronismo(this))
+    , dsTabelasSincronismo(FonteLeitura(TTabelasSincronismo, u"dsTabelasSincronismo"_s))
+    , GTabGerais(grade(u"GTabGerais"_s, dsTabelasSincronismo,
+                       { { u"DISPLAY_LABEL"_s, 260 }, { u"DT_SINCRONISMO"_s, 0 } }, this))
+    , m_context(context)
     , m_servicos(std::move(servicos))
     , m_dm(TServicosAtualizacaoDados{
           [this](const QString &texto) { m_servicos.Mensagem(texto); },
-          [](const QString &texto) {
-              QNMessageDlg::MensagemDlg(texto, QNMessageDlg::mtWarning, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
+          [this](const QString &texto) {
+              m_context.Mensagem(texto, QNMessageDlg::mtWarning, QNMessageDlg::mbOK, QNMessageDlg::mbOK);
           },
-          [](const QString &texto) {
-              QNMessageDlg::MensagemDlg(texto, QNMessageDlg::mtError, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
+          [this](const QString &texto) {
+              m_context.Mensagem(texto, QNMessageDlg::mtError, QNMessageDlg::mbOK, QNMessageDlg::mbOK);
           },
           [this] { return m_servicos.Login(); },
           [this] { EnableActions(); },
@@ -112,14 +153,12 @@ TFSincronizacaoDados::TFSincronizacaoDados(TServicosSincronizacao servicos, QWid
               }
           },
       })
-    , TMEnvioDetalhes(new QStandardItemModel(0, 4, this))
-    , TTabelasSincronismo(new QStandardItemModel(0, 2, this))
 {
     setObjectName(u"FSincronizacaoDados"_s);
     setWindowTitle(u"Sincronismo dos dados"_s);
     if (!m_servicos.Mensagem)
-        m_servicos.Mensagem = [](const QString &texto) {
-            QNMessageDlg::MensagemDlg(texto, QNMessageDlg::mtInformation, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
+        m_servicos.Mensagem = [this](const QString &texto) {
+            m_context.Mensagem(texto, QNMessageDlg::mtInformation, QNMessageDlg::mbOK, QNMessageDlg::mbOK);
         };
     if (!m_servicos.MostrarErro)
         m_servicos.MostrarErro = [this](const QString &texto, const QString &detalhe) {
@@ -128,7 +167,7 @@ TFSincronizacaoDados::TFSincronizacaoDados(TServicosSincronizacao servicos, QWid
         };
     if (!m_servicos.Login)
         m_servicos.Login = [this]() -> std::optional<std::pair<QString, QString>> {
-            TFSincronizacaoDadosLogin dialogo(this);
+            TFSincronizacaoDadosLogin dialogo(m_context, this);
             if (dialogo.exec() != QDialog::Accepted)
                 return std::nullopt;
             return std::pair{ dialogo.eUserName->text(), dialogo.ePassword->text() };
@@ -137,15 +176,6 @@ TFSincronizacaoDados::TFSincronizacaoDados(TServicosSincronizacao servicos, QWid
         m_servicos.Pausa = [](int ms) { QThread::msleep(ms); };
 
     // The window.
-    TMEnvioDetalhes->setHorizontalHeaderLabels({ u"Tabela"_s, u"Qtd."_s, u"Obs."_s, u"TABELA"_s });
-    GResumoRemessa->setModel(TMEnvioDetalhes);
-    GResumoRemessa->setColumnHidden(3, true);
-    GResumoRemessa->setColumnWidth(0, 170);
-    GResumoRemessa->setColumnWidth(1, 60);
-    TTabelasSincronismo->setHorizontalHeaderLabels({ u"Tabela"_s, u"Dt. Sincronismo"_s });
-    GTabGerais->setModel(TTabelasSincronismo);
-    GTabGerais->setColumnWidth(0, 260);
-
     auto *envio = new QGroupBox(u"Enviar Dados para Empresa"_s, this);
     auto *layoutEnvio = new QVBoxLayout(envio);
     layoutEnvio->addWidget(GResumoRemessa);
@@ -213,8 +243,7 @@ TFSincronizacaoDados::TFSincronizacaoDados(TServicosSincronizacao servicos, QWid
     try {
         abrirConexaoPropria();
     } catch (...) {
-        m_sincronizacao.reset();
-        FBAtualizacao.detach();
+        fecharConexaoPropria();
         if (m_servicos.ReconectarPrincipal)
             m_servicos.ReconectarPrincipal();
         throw;
@@ -227,21 +256,14 @@ void TFSincronizacaoDados::abrirConexaoPropria()
     m_ini = std::make_unique<TSincronismoIni>(m_servicos.ArquivoSincronismo.isEmpty() ? TSincronismoIni::Padrao()
                                                                                       : m_servicos.ArquivoSincronismo);
     m_sincronizacao = std::make_unique<TSincronizacao>(FBAtualizacao, m_dm, *m_ini, m_idEquipamento, m_servicos.Versao);
-    TProgressoSincronizacao progresso;
-    progresso.Label = [this](const QString &nome, const QString &texto) {
-        if (auto *label = findChild<QLabel *>(nome))
-            label->setText(texto);
-    };
-    progresso.Barra = [this](const QString &nome, int posicao, int maximo) {
-        if (auto *bar = findChild<QProgressBar *>(nome)) {
-            bar->setRange(0, std::max(maximo, 1));
-            bar->setValue(std::min(posicao, std::max(maximo, 1)));
-        }
-    };
-    progresso.AtualizarResumoEnvio = [this] { AtualizarResumoEnvio(); };
-    progresso.Pausa = [this](int ms) { m_servicos.Pausa(ms); };
-    progresso.ProcessarMensagens = [] { QCoreApplication::processEvents(); };
-    m_sincronizacao->setProgresso(progresso);
+    m_sincronizacao->setProgresso(this);
+    TTabelasSincronismo->setTransaction(&m_sincronizacao->FBTransacao());
+    TTabelasSincronismo->addCallback(DataSetCallback::CalcFields, [this](DataSet &tabelas) {
+        tabelas.fieldByName(u"DISPLAY_LABEL")
+            .setAsString(LocalizarTabelaSincronismo(m_sincronizacao->ArrayTabelasSincronismo(),
+                                                    tabelas.fieldByName(u"DS_NOME").asString())
+                             .DisplayLabel);
+    });
     AtualizarTabelas();
     AtualizarResumoEnvio();
     EnableActions();
@@ -274,40 +296,107 @@ void TFSincronizacaoDados::AtualizarResumoEnvio()
         { u"CONTATO"_s, u"Contatos"_s },
         { u"MENSAGEM"_s, u"Mensagens enviadas"_s },
     };
-    TMEnvioDetalhes->removeRows(0, TMEnvioDetalhes->rowCount());
+    TMEnvioDetalhes->disableControls();
+    const auto mostrar = qScopeGuard([this] { TMEnvioDetalhes->enableControls(); });
+    TMEnvioDetalhes->emptyTable();
     for (const auto &[tabela, rotulo] : resumo) {
         const TSyncronismTable entrada = LocalizarTabelaSincronismo(m_sincronizacao->ArrayTabelasSincronismo(), tabela);
         if (entrada.TableName.isEmpty())
             throw Exception(u"Tabela \""_s + tabela + u"\" não encontrada no Array de configuração."_s);
+        const qint64 pendentes = m_sincronizacao->ContarPendentes(entrada);
         const QString observacao = tabela == u"PEDIDO" ? m_sincronizacao->TotalPedidosPendentes() : QString();
-        QList<QStandardItem *> linha{ new QStandardItem(rotulo),
-                                      new QStandardItem(QString::number(m_sincronizacao->ContarPendentes(entrada))),
-                                      new QStandardItem(observacao), new QStandardItem(tabela) };
-        linha[1]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        TMEnvioDetalhes->appendRow(linha);
+        TMEnvioDetalhes->append();
+        TMEnvioDetalhes->fieldByName(u"TABELA").setAsString(tabela);
+        TMEnvioDetalhes->fieldByName(u"DISPLAY_LABEL").setAsString(rotulo);
+        TMEnvioDetalhes->fieldByName(u"QTD").setAsLargeInt(pendentes);
+        TMEnvioDetalhes->fieldByName(u"OBSERVACAO").setAsString(observacao);
+        TMEnvioDetalhes->post();
     }
-    GResumoRemessa->selectRow(0);
+    TMEnvioDetalhes->first();
 }
 
 void TFSincronizacaoDados::AtualizarTabelas()
 {
     if (!Valido())
         return;
-    TTabelasSincronismo->removeRows(0, TTabelasSincronismo->rowCount());
-    FbTransaction leitura(FBAtualizacao);
-    FbStatement consulta(leitura, u"SELECT * FROM TABELA_SINCRONISMO ORDER BY DS_NOME"_s);
-    consulta.open();
-    const int nome = consulta.columnIndex(u"DS_NOME");
-    const int data = consulta.columnIndex(u"DT_SINCRONISMO");
-    while (consulta.fetch()) {
-        const QString rotulo
-            = LocalizarTabelaSincronismo(m_sincronizacao->ArrayTabelasSincronismo(), consulta.getString(nome))
-                  .DisplayLabel;
-        const QDateTime quando = consulta.getDateTime(data);
-        TTabelasSincronismo->appendRow(
-            { new QStandardItem(rotulo),
-              new QStandardItem(quando.isValid() ? quando.toString(u"dd/MM/yyyy HH:mm:ss"_s) : QString()) });
+    // The list is short: read whole, so no cursor stays open in the
+    // transaction the run writes in.
+    TTabelasSincronismo->disableControls();
+    const auto mostrar = qScopeGuard([this] { TTabelasSincronismo->enableControls(); });
+    TTabelasSincronismo->close();
+    TTabelasSincronismo->open();
+    TTabelasSincronismo->recordCount();
+}
+
+void TFSincronizacaoDados::Passo(const TPassoSincronizacao &passo)
+{
+    using enum TPassoSincronizacao::Etapa;
+    switch (passo.etapa) {
+    case EnvioIniciado:
+        lblEnvioGeral->clear();
+        mover(ContadorEnvioGeral, 0, passo.total);
+        break;
+    case VerificandoTransacao:
+        lblEnvioGeral->setText(u"Verificando transação"_s);
+        break;
+    case IniciandoTransacao:
+        lblEnvioGeral->setText(u"Iniciando transação"_s);
+        break;
+    case TabelaEnviada:
+        mover(ContadorEnvioGeral, passo.posicao, passo.total);
+        break;
+    case FinalizandoTransacao:
+        lblEnvioGeral->setText(u"Finalizando transação"_s);
+        break;
+    case EnvioConcluido:
+        mover(ContadorEnvioGeral, passo.total, passo.total);
+        lblEnvioGeral->setText(u"Envio Concluído"_s);
+        break;
+    case EnvioInterrompido:
+        lblEnvioGeral->setText(u"Envio Interrompido"_s);
+        break;
+    case RecebimentoIniciado:
+        mover(ContadorRecebimentoGeral, 0, passo.total);
+        break;
+    case RecebendoTabela:
+        lblRecebimentoGeral->setText(u"Recebendo: "_s + passo.tabela);
+        break;
+    case BaixaIniciada:
+        mover(ContadorRecebimentoTabela, 0, 0);
+        break;
+    case Baixando:
+        lblTabela->setText(u"Baixando: "_s + passo.tabela);
+        break;
+    case Gravando:
+        lblTabela->setText(u"Gravando: "_s + passo.tabela + u' ' + QString::number(passo.posicao));
+        break;
+    case BaixaConcluida:
+        mover(ContadorRecebimentoTabela, passo.posicao, passo.posicao);
+        break;
+    case TabelaRecebida:
+        mover(ContadorRecebimentoGeral, passo.posicao, passo.total);
+        break;
+    case RecebimentoConcluido:
+        lblRecebimentoGeral->setText(u"Recebimento Concluído"_s);
+        lblTabela->setText(u"Recebimento Concluído"_s);
+        mover(ContadorRecebimentoGeral, passo.total, passo.total);
+        mover(ContadorRecebimentoTabela, 1, 1);
+        break;
+    case RecebimentoInterrompido:
+        lblRecebimentoGeral->setText(u"Recebimento Interrompido"_s);
+        lblTabela->setText(u"Recebimento Interrompido"_s);
+        break;
     }
+}
+
+void TFSincronizacaoDados::Pausa(int ms)
+{
+    m_servicos.Pausa(ms);
+}
+
+void TFSincronizacaoDados::ProcessarMensagens()
+{
+    QCoreApplication::processEvents();
 }
 
 void TFSincronizacaoDados::Conectar()
@@ -318,7 +407,7 @@ void TFSincronizacaoDados::Conectar()
     try {
         m_dm.Conectar(m_enderecoIP, m_porta, m_sincronizacao->FBTransacao());
     } catch (const Exception &erro) {
-        QNMessageDlg::MensagemDlg(erro, QNMessageDlg::mtError, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
+        m_context.ShowError(erro);
     }
     EnableActions();
 }
@@ -359,9 +448,7 @@ void TFSincronizacaoDados::Sincronizar()
 
 void TFSincronizacaoDados::Interromper()
 {
-    if (QNMessageDlg::MensagemDlg(u"Interromper a Atualização dos Dados ?"_s, QNMessageDlg::mtConfirmation,
-                                  QNMessageDlg::mbYes | QNMessageDlg::mbNo, 0, QNMessageDlg::mbNo)
-        == QNMessageDlg::mrYes) {
+    if (m_context.Confirm(u"Interromper a Atualização dos Dados ?"_s, QNMessageDlg::mbNo)) {
         m_dm.Interromper();
         if (m_sincronizacao)
             m_sincronizacao->setInterromper(true);
@@ -396,25 +483,31 @@ void TFSincronizacaoDados::reject()
         QDialog::reject();
 }
 
+void TFSincronizacaoDados::fecharConexaoPropria()
+{
+    TTabelasSincronismo->setTransaction(nullptr);
+    m_sincronizacao.reset();
+    FBAtualizacao.detach();
+}
+
 void TFSincronizacaoDados::encerrar()
 {
     if (m_encerrado || !Valido())
         return;
     m_encerrado = true;
     m_dm.Desconectar();
-    m_sincronizacao.reset();
-    FBAtualizacao.detach();
+    fecharConexaoPropria();
     if (m_servicos.ReconectarPrincipal)
         m_servicos.ReconectarPrincipal();
 }
 
-void AbrirSincronismo(QWidget *principal, const TServicosSincronizacao &servicos)
+void AbrirSincronismo(const TScreenContext &context, QWidget *principal, const TServicosSincronizacao &servicos)
 {
     try {
-        TFSincronizacaoDados janela(servicos, principal);
+        TFSincronizacaoDados janela(context, servicos, principal);
         if (janela.Valido())
             janela.exec();
     } catch (const Exception &erro) {
-        QNMessageDlg::MensagemDlg(erro, QNMessageDlg::mtError, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
+        context.ShowError(erro);
     }
 }

@@ -3,18 +3,21 @@
 #include "client/sync/AtualizacaoDadosDM.h"
 #include "client/sync/Sincronizacao.h"
 #include "platform/data/FbAttachment.h"
+#include "qn/appframe/ScreenContext.h"
 
 #include <QDialog>
 
 #include <memory>
 
+class DataSource;
+class MemTable;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QStandardItemModel;
 class QStatusBar;
-class QTableView;
+class QueryDataSet;
 class TFAtualizacaoDadosStatus;
+class TQNcxGridDBTableView;
 
 // What the synchronisation window needs from the main form.
 struct TServicosSincronizacao
@@ -25,7 +28,7 @@ struct TServicosSincronizacao
     QString ArquivoIni; // "Tavimor-ZorirOdedoza.ini"; empty: the program folder's
     QString ArquivoSincronismo; // "SINCRONISMO.INI"; empty: the program folder's
     QString Versao; // VersaoSistema
-    std::function<void(const QString &)> Mensagem; // default: an information box
+    std::function<void(const QString &)> Mensagem; // default: an information message of the context
     std::function<void()> RecriarLog;
     std::function<void()> BuscarVersao; // raises Exception
     // Default: TFMensagemErro, modal.
@@ -36,8 +39,9 @@ struct TServicosSincronizacao
 };
 
 // "Sincronismo dos dados": what waits to be sent, the received tables and
-// their dates, the connection to the company server and the run.
-class TFSincronizacaoDados : public QDialog
+// their dates, the connection to the company server and the run, whose
+// steps it shows as they are told (Passo).
+class TFSincronizacaoDados : public QDialog, public TProgressoSincronizacao
 {
     Q_OBJECT
 public:
@@ -46,8 +50,9 @@ public:
     // the main connection alone; else closes the main connection and opens
     // its own. Raises Exception when PORTA is not a whole number, and the
     // error of a failure after the main connection was closed, which is
-    // then opened again.
-    explicit TFSincronizacaoDados(TServicosSincronizacao servicos, QWidget *parent = nullptr);
+    // then opened again. Messages and questions go through the context;
+    // its connection is the main one, which the window does not use.
+    TFSincronizacaoDados(const TScreenContext &context, TServicosSincronizacao servicos, QWidget *parent = nullptr);
     ~TFSincronizacaoDados() override;
 
     bool Valido() const { return m_sincronizacao != nullptr; }
@@ -60,13 +65,18 @@ public:
     TSincronizacao &sincronizacao() { return *m_sincronizacao; }
 
     void EnableActions();
-    void AtualizarResumoEnvio();
     void AtualizarTabelas();
     void Conectar();
     void Desconectar();
     void Sincronizar();
     void Interromper();
     void Detalhes();
+
+    // The run's steps on the labels and bars.
+    void Passo(const TPassoSincronizacao &passo) override;
+    void AtualizarResumoEnvio() override;
+    void Pausa(int ms) override;
+    void ProcessarMensagens() override;
 
     QPushButton *const bConectar;
     QPushButton *const bDesconectar;
@@ -80,10 +90,16 @@ public:
     QProgressBar *const ContadorRecebimentoGeral;
     QLabel *const lblTabela;
     QProgressBar *const ContadorRecebimentoTabela;
-    QTableView *const GResumoRemessa;
-    QTableView *const GTabGerais;
     QStatusBar *const BarraStatus;
     QLabel *const PainelStatus;
+    // The send summary: DISPLAY_LABEL, QTD, OBSERVACAO and the hidden TABELA.
+    MemTable *const TMEnvioDetalhes;
+    DataSource *const dsEnvioDetalhes;
+    TQNcxGridDBTableView *const GResumoRemessa;
+    // TABELA_SINCRONISMO with the catalogue's DISPLAY_LABEL, on the window's connection.
+    QueryDataSet *const TTabelasSincronismo;
+    DataSource *const dsTabelasSincronismo;
+    TQNcxGridDBTableView *const GTabGerais;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -91,15 +107,15 @@ protected:
 
 private:
     void abrirConexaoPropria();
+    void fecharConexaoPropria();
     void encerrar();
 
+    TScreenContext m_context;
     TServicosSincronizacao m_servicos;
     TdmAtualizacaoDadosDM m_dm;
     FbAttachment FBAtualizacao;
     std::unique_ptr<TSincronismoIni> m_ini;
     std::unique_ptr<TSincronizacao> m_sincronizacao;
-    QStandardItemModel *const TMEnvioDetalhes;
-    QStandardItemModel *const TTabelasSincronismo;
     TFAtualizacaoDadosStatus *m_conectando = nullptr;
     qint64 m_idEquipamento = 0;
     QString m_enderecoIP;
@@ -113,4 +129,4 @@ private:
 // through: the window, modal over `principal`, released when closed. A
 // failure to open it (a PORTA that is not a number) is shown as an error.
 // The caller logs off afterwards.
-void AbrirSincronismo(QWidget *principal, const TServicosSincronizacao &servicos);
+void AbrirSincronismo(const TScreenContext &context, QWidget *principal, const TServicosSincronizacao &servicos);

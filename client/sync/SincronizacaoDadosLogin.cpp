@@ -1,7 +1,5 @@
 #include "client/sync/SincronizacaoDadosLogin.h"
 
-#include "qn/messagebox/QNMessageDlg.h"
-
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -10,10 +8,11 @@
 
 using namespace Qt::StringLiterals;
 
-TFSincronizacaoDadosLogin::TFSincronizacaoDadosLogin(QWidget *parent)
+TFSincronizacaoDadosLogin::TFSincronizacaoDadosLogin(const TScreenContext &context, QWidget *parent)
     : QDialog(parent)
     , eUserName(new QLineEdit(this))
     , ePassword(new QLineEdit(this))
+    , m_context(context)
 {
     setObjectName(u"FSincronizacaoDadosLogin"_s);
     setWindowTitle(u"Login"_s);
@@ -51,8 +50,7 @@ TFSincronizacaoDadosLogin::TFSincronizacaoDadosLogin(QWidget *parent)
 void TFSincronizacaoDadosLogin::accept()
 {
     if (eUserName->text().isEmpty() || ePassword->text().isEmpty()) {
-        QNMessageDlg::MensagemDlg(u"Informe o usuário e senha !"_s, QNMessageDlg::mtError, QNMessageDlg::mbOK, 0,
-                                  QNMessageDlg::mbOK);
+        m_context.Mensagem(u"Informe o usuário e senha !"_s, QNMessageDlg::mtError);
         return;
     }
     QDialog::accept();

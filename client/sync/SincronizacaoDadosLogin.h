@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qn/appframe/ScreenContext.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -9,10 +11,14 @@ class TFSincronizacaoDadosLogin : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFSincronizacaoDadosLogin(QWidget *parent = nullptr);
+    // "Informe o usuário e senha !" goes through the context.
+    explicit TFSincronizacaoDadosLogin(const TScreenContext &context, QWidget *parent = nullptr);
 
     QLineEdit *const eUserName;
     QLineEdit *const ePassword;
 
     void accept() override; // only with both texts
+
+private:
+    const TScreenContext m_context;
 };

@@ -1,3 +1,4 @@
+#include "client/maintenance/ManutencaoTabelasVis.h"
 #include "client/maintenance/RestaurarCopia.h"
 #include "client/maintenance/RestaurarCopiaRegras.h"
 #include "platform/data/DataSetModel.h"
@@ -6,6 +7,7 @@
 #include "platform/data/MemTable.h"
 #include "support/ScreenTestContext.h"
 
+#include <QAbstractItemModelTester>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -194,6 +196,9 @@ private slots:
     void dialogSelectsAndRestoresThroughTheViewer()
     {
         TFRestaurarCopia dialogo(m_db->attachment, m_pasta, 1);
+        QVERIFY(qobject_cast<TLinhasSelecionadasModel *>(dialogo.grdLista->model()));
+        const QAbstractItemModelTester selecao(dialogo.grdLista->model(),
+                                               QAbstractItemModelTester::FailureReportingMode::QtTest);
         m_respostas = { true };
         int vistas = 0;
         TServicosRestauracao servicos;

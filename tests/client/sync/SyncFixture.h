@@ -6,11 +6,47 @@
 #include "server/StandInServer.h"
 #include "support/SchemaDatabase.h"
 
+#include <QMetaEnum>
 #include <QTemporaryDir>
+
+// What a run tells the window, one line a step: the step's name, the table,
+// the position and the total ("TabelaEnviada Pedido 3/22", "Gravando Região 1",
+// "VerificandoTransacao"), and "AtualizarResumoEnvio", "Pausa 2000",
+// "ProcessarMensagens". `aoPasso` sees each line once recorded.
+class ProgressoGravado : public TProgressoSincronizacao
+{
+public:
+    void Passo(const TPassoSincronizacao &passo) override
+    {
+        QString linha
+            = QString::fromLatin1(QMetaEnum::fromType<TPassoSincronizacao::Etapa>().valueToKey(int(passo.etapa)));
+        if (!passo.tabela.isEmpty())
+            linha += u' ' + passo.tabela;
+        if (passo.posicao != 0 || passo.total != 0)
+            linha += u' ' + QString::number(passo.posicao);
+        if (passo.total != 0)
+            linha += u'/' + QString::number(passo.total);
+        gravar(linha);
+    }
+    void AtualizarResumoEnvio() override { gravar(QStringLiteral("AtualizarResumoEnvio")); }
+    void Pausa(int ms) override { gravar(QStringLiteral("Pausa ") + QString::number(ms)); }
+    void ProcessarMensagens() override { gravar(QStringLiteral("ProcessarMensagens")); }
+
+    void gravar(const QString &linha)
+    {
+        passos += linha;
+        if (aoPasso)
+            aoPasso(linha);
+    }
+
+    QStringList passos;
+    std::function<void(const QString &)> aoPasso;
+};
 
 // A client database made from the creation scripts, a stand-in server with
 // its own database on 127.0.0.1, the main user on both sides, and the data
-// module and engine between them. Messages shown are collected.
+// module and engine between them. Messages shown and the steps of the run
+// are collected.
 class SyncFixture
 {
 public:
@@ -41,9 +77,7 @@ public:
         if (!m_sincronizacao) {
             m_sincronizacao = std::make_unique<TSincronizacao>(cliente->attachment, dm, ini, Equipamento,
                                                                QStringLiteral("1.0.0.0"));
-            TProgressoSincronizacao progresso;
-            progresso.Label = [this](const QString &label, const QString &texto) { labels[label] = texto; };
-            m_sincronizacao->setProgresso(progresso);
+            m_sincronizacao->setProgresso(&progresso);
         }
         return *m_sincronizacao;
     }
@@ -67,7 +101,7 @@ public:
     std::unique_ptr<TStandInServer> servidor;
     TSincronismoIni ini{ pasta.filePath(QStringLiteral("SINCRONISMO.INI")) };
     QStringList mensagens, avisos, erros, status;
-    QHash<QString, QString> labels;
+    ProgressoGravado progresso;
     TdmAtualizacaoDadosDM dm{ TServicosAtualizacaoDados{
         [this](const QString &t) { mensagens += t; },
         [this](const QString &t) { avisos += t; },

@@ -43,7 +43,8 @@ int main(int argc, char *argv[])
     servicos.Mensagem = [](const QString &texto) { qInfo("%s", qPrintable(texto)); };
     servicos.Login = [] { return std::optional(std::pair{ QStringLiteral("DEMO"), QStringLiteral("DEMO") }); };
     servicos.Pausa = [](int) {};
-    TFSincronizacaoDados janela(servicos);
+    FbAttachment principal; // the window works on its own connection
+    TFSincronizacaoDados janela(TScreenContext(principal), servicos);
     janela.show();
     if (qEnvironmentVariableIsSet("SINCRONIZAR"))
         QTimer::singleShot(300, &janela, [&janela] {

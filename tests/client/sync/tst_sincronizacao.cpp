@@ -60,12 +60,53 @@ std::function<TStandInFault(const TStandInRequest &)> falhaNoPedido(int alvo, TS
     };
 }
 
+// A whole run's scene: one order waiting to be sent, a planned route, and a
+// server that lists REGIAO (newer, one row), a table the catalogue does not
+// know, GRUPO (no date: not loaded) and COMPOSICAOCARGA (newer, never
+// downloaded). The run's messages and closing steps join the progress lines.
+TSincronizacao::Passos cenaDeUmaExecucao(SyncFixture &f)
+{
+    const QDateTime data(QDate(2024, 5, 1), QTime(8, 0));
+    f.cliente_run(u"INSERT INTO PEDIDO (ID_PEDIDO, VL_TOTAL_LIQUIDO, ID_SINCRONISMO) VALUES (-2001, 10.00, -1)"_s);
+    f.servidor->run(u"INSERT INTO ROTAPLANEJAMENTO (ID_ROTA, ID_REGIAO, ID_PESSOA) VALUES (1, 1, 1)"_s);
+    f.servidor->run(u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO) VALUES (1, 'NOVA')"_s);
+    f.servidor->run(u"DELETE FROM TABELA_SINCRONISMO"_s);
+    const QVariantList listadas{ u"REGIAO"_s, u"NAO_CATALOGADA"_s, u"GRUPO"_s, u"COMPOSICAOCARGA"_s };
+    for (int i = 0; i < listadas.size(); ++i)
+        f.servidor->run(
+            u"INSERT INTO TABELA_SINCRONISMO (ID_TABELASINCRONISMO, DS_NOME, DT_SINCRONISMO) VALUES (?, ?, ?)"_s,
+            { i + 1, listadas[i], listadas[i] == u"GRUPO"_s ? QVariant() : QVariant(data) });
+    TSincronizacao::Passos passos;
+    passos.Mensagem = [&f](const QString &texto) { f.progresso.gravar(u"Mensagem "_s + texto); };
+    passos.RecriarLog = [&f] { f.progresso.gravar(u"RecriarLog"_s); };
+    passos.Desconectar = [&f] { f.progresso.gravar(u"Desconectar"_s); };
+    passos.BuscarVersao = [&f] { f.progresso.gravar(u"BuscarVersao"_s); };
+    return passos;
+}
+
+// The send's lines of a run whose send carried data.
+QStringList envioComDados()
+{
+    const QList<TSyncronismTable> catalogo = MontarTabelasSincronismo();
+    QStringList linhas{ u"EnvioIniciado 0/22"_s, u"VerificandoTransacao"_s, u"IniciandoTransacao"_s };
+    int posicao = 0;
+    for (const QString &nome : MontarOrdemExportacao())
+        linhas
+            += u"TabelaEnviada %1 %2/22"_s.arg(LocalizarTabelaSincronismo(catalogo, nome).DisplayLabel).arg(++posicao);
+    linhas += { u"FinalizandoTransacao"_s, u"EnvioConcluido 22/22"_s, u"AtualizarResumoEnvio"_s, u"Pausa 2000"_s };
+    return linhas;
+}
+
+const QStringList Encerramento{ u"RecriarLog"_s, u"Desconectar"_s, u"BuscarVersao"_s };
+
 } // namespace
 
 class tst_Sincronizacao : public QObject
 {
     Q_OBJECT
 private slots:
+    void passosDeUmaExecucao();
+    void interromperParaNaProximaTabela();
     void envioNaOrdemDoCatalogo();
     void nadaPendente();
     void falhaNaTerceiraTabelaReenviaComOMesmoId();
@@ -81,6 +122,62 @@ private slots:
     void interromperLiberaEspera();
     void sqlNaoEntregueERecusado();
 };
+
+void tst_Sincronizacao::passosDeUmaExecucao()
+{
+    SyncFixture f;
+    const TSincronizacao::Passos passos = cenaDeUmaExecucao(f);
+    QVERIFY(f.conectar());
+    QCOMPARE(f.sincronizacao().Executar(passos), QString());
+    const QStringList recebimento{
+        u"RecebimentoIniciado 0/4"_s,
+        u"RecebendoTabela Região"_s,
+        u"ProcessarMensagens"_s,
+        u"BaixaIniciada Região"_s,
+        u"Baixando Região"_s,
+        u"Gravando Região 1"_s, // the first row
+        u"Gravando Região 1"_s, // the count at the end
+        u"BaixaConcluida Região 1/1"_s,
+        u"TabelaRecebida Região 1/4"_s,
+        u"ProcessarMensagens"_s,
+        u"RecebendoTabela Grupo de usuários"_s,
+        u"ProcessarMensagens"_s,
+        u"TabelaRecebida Grupo de usuários 2/4"_s,
+        u"ProcessarMensagens"_s,
+        u"RecebendoTabela Composição de carga"_s,
+        u"ProcessarMensagens"_s,
+        u"BaixaIniciada Composição de carga"_s, // no import action: emptied only
+        u"TabelaRecebida Composição de carga 3/4"_s,
+        u"ProcessarMensagens"_s,
+        u"RecebimentoConcluido 4/4"_s,
+    };
+    QCOMPARE(f.progresso.passos,
+             envioComDados() + recebimento + QStringList{ u"Mensagem Sincronismo concluído!"_s } + Encerramento);
+}
+
+void tst_Sincronizacao::interromperParaNaProximaTabela()
+{
+    SyncFixture f;
+    const TSincronizacao::Passos passos = cenaDeUmaExecucao(f);
+    f.progresso.aoPasso = [&f](const QString &linha) {
+        if (linha == u"TabelaRecebida Região 1/4")
+            f.sincronizacao().setInterromper(true);
+    };
+    QVERIFY(f.conectar());
+    QCOMPARE(f.sincronizacao().Executar(passos), QString());
+    // The table begun is finished; the run then ends as a completed one.
+    QCOMPARE(
+        f.progresso.passos.mid(envioComDados().size()),
+        QStringList({ u"RecebimentoIniciado 0/4"_s, u"RecebendoTabela Região"_s, u"ProcessarMensagens"_s,
+                      u"BaixaIniciada Região"_s, u"Baixando Região"_s, u"Gravando Região 1"_s, u"Gravando Região 1"_s,
+                      u"BaixaConcluida Região 1/1"_s, u"TabelaRecebida Região 1/4"_s, u"ProcessarMensagens"_s,
+                      u"RecebimentoConcluido 4/4"_s, u"Mensagem Sincronismo concluído!"_s })
+            + Encerramento);
+    QCOMPARE(f.valorCliente(u"SELECT DS_REGIAO FROM REGIAO"_s).toString(), u"NOVA"_s);
+    QVERIFY(
+        f.valorCliente(u"SELECT DT_SINCRONISMO FROM TABELA_SINCRONISMO WHERE DS_NOME = 'COMPOSICAOCARGA'"_s).isNull());
+    QVERIFY(!f.sincronizacao().interromper()); // cleared when the run ended
+}
 
 void tst_Sincronizacao::envioNaOrdemDoCatalogo()
 {
@@ -112,21 +209,17 @@ void tst_Sincronizacao::envioNaOrdemDoCatalogo()
     QCOMPARE(f.valorCliente(u"SELECT ID_SINCRONISMO FROM PEDIDO_ITEM WHERE ID_PEDIDO_ITEM = -3001"_s).toLongLong(),
              guardado);
     QCOMPARE(f.valorCliente(u"SELECT ID_SINCRONISMO FROM PEDIDO_ITEM WHERE ID_PEDIDO_ITEM = -3002"_s).toLongLong(), 1);
-    QCOMPARE(f.labels.value(u"lblEnvioGeral"_s), u"Envio Concluído"_s);
+    QVERIFY(f.progresso.passos.contains(u"EnvioConcluido 22/22"_s));
 }
 
 void tst_Sincronizacao::nadaPendente()
 {
     SyncFixture f;
     QVERIFY(f.conectar());
-    int resumos = 0;
-    TProgressoSincronizacao progresso;
-    progresso.AtualizarResumoEnvio = [&] { ++resumos; };
-    f.sincronizacao().setProgresso(progresso);
     f.sincronizacao().EnviarDados();
     QCOMPARE(f.servidor->codedRequests(),
              QStringList({ "9003", "9001 Iniciar TRANSACAO 2.21", "9004 Finalizar TRANSACAO" }));
-    QCOMPARE(resumos, 0);
+    QCOMPARE(f.progresso.passos.last(), u"EnvioConcluido 22/22"_s); // no summary, no pause
     QVERIFY(f.servidor->requests()[1].params.isEmpty()); // the clearing request carries no key
 }
 
@@ -138,7 +231,7 @@ void tst_Sincronizacao::falhaNaTerceiraTabelaReenviaComOMesmoId()
     // Requests: 9003, Iniciar, CLIENTE, PEDIDO, PEDIDO_ITEM (the fifth, index 4).
     f.servidor->setFaultHandler(falhaNoPedido(4, TStandInFault::ErrorText, u"ORA-20001: Tabela travada"_s));
     QVERIFY_THROWS_EXCEPTION(Exception, f.sincronizacao().EnviarDados());
-    QCOMPARE(f.labels.value(u"lblEnvioGeral"_s), u"Envio Interrompido"_s);
+    QCOMPARE(f.progresso.passos.last(), u"EnvioInterrompido"_s);
     const qint64 id = f.ini.GetCurrentIdSincronismo();
     QVERIFY(id > 1);
     QCOMPARE(f.valorServidor(u"SELECT COUNT(*) FROM PEDIDO"_s).toLongLong(), 0); // nothing applied
@@ -219,7 +312,7 @@ void tst_Sincronizacao::recebeTabelasMaisNovas()
                             u"FROM TABELA_SINCRONISMO WHERE DS_NOME <> 'GRUPO'"_s)
                  .toString(),
              u"32400000-32400071"_s);
-    QCOMPARE(f.labels.value(u"lblRecebimentoGeral"_s), u"Recebimento Concluído"_s);
+    QCOMPARE(f.progresso.passos.last(), u"RecebimentoConcluido 73/73"_s);
 
     // A second run asks for nothing.
     f.servidor->clearRequests();
@@ -260,7 +353,7 @@ void tst_Sincronizacao::falhaNaQuintaTabelaMantemAsAnteriores()
              data);
     QCOMPARE(f.valorCliente(u"SELECT DS_PRODUTO FROM PRODUTO"_s).toString(), u"ANTIGO"_s);
     QVERIFY(f.valorCliente(u"SELECT DT_SINCRONISMO FROM TABELA_SINCRONISMO WHERE DS_NOME = 'PRODUTO'"_s).isNull());
-    QCOMPARE(f.labels.value(u"lblRecebimentoGeral"_s), u"Recebimento Interrompido"_s);
+    QCOMPARE(f.progresso.passos.last(), u"RecebimentoInterrompido"_s);
 }
 
 void tst_Sincronizacao::recebimentoPreservaPendentes()

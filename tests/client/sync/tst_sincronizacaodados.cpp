@@ -1,19 +1,25 @@
+#include "client/sync/DetalhesSincronismo.h"
 #include "client/sync/MensagemErro.h"
 #include "client/sync/SincronizacaoDados.h"
 #include "client/sync/SincronizacaoDadosLogin.h"
 #include "platform/Exception.h"
 #include "platform/core/IniFile.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/data/MemTable.h"
+#include "platform/data/QueryDataSet.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/messagebox/QNMessageDlg.h"
 #include "server/EmpresaDemo.h"
 #include "server/StandInServer.h"
 #include "support/SchemaDatabase.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
@@ -72,6 +78,8 @@ struct Ambiente
 
     QTemporaryDir pasta;
     std::unique_ptr<TStandInServer> servidor;
+    FbAttachment principal; // closed while the window is open: the context's messages only
+    TScreenContext contexto{ principal };
     TServicosSincronizacao servicos;
     QStringList mensagens;
     QList<std::pair<QString, QString>> erros;
@@ -83,12 +91,48 @@ QString celula(QTableView *grade, int linha, int coluna)
     return grade->model()->index(linha, coluna).data().toString();
 }
 
+QStringList cabecalhos(QTableView *grade)
+{
+    QStringList textos;
+    for (int coluna = 0; coluna < grade->model()->columnCount(); ++coluna)
+        textos += grade->model()->headerData(coluna, Qt::Horizontal).toString();
+    return textos;
+}
+
+// Checks the grid's model and the dataset model under it for as long as it lives.
+struct ModelosVigiados
+{
+    explicit ModelosVigiados(TQNcxGridDBTableView *grade)
+        : visao(grade->model(), QAbstractItemModelTester::FailureReportingMode::QtTest)
+        , dados(grade->dataModel(), QAbstractItemModelTester::FailureReportingMode::QtTest)
+    {
+    }
+    QAbstractItemModelTester visao;
+    QAbstractItemModelTester dados;
+};
+
+// The labels and bars of the window, in the window's order: a text, then
+// "value/maximum".
+QStringList progresso(const TFSincronizacaoDados &janela)
+{
+    QStringList estado;
+    for (const auto &[texto, barra] : { std::pair{ janela.lblEnvioGeral, janela.ContadorEnvioGeral },
+                                        std::pair{ janela.lblRecebimentoGeral, janela.ContadorRecebimentoGeral },
+                                        std::pair{ janela.lblTabela, janela.ContadorRecebimentoTabela } })
+        estado << texto->text() << u"%1/%2"_s.arg(barra->value()).arg(barra->maximum());
+    return estado;
+}
+
 } // namespace
 
 class tst_SincronizacaoDados : public QObject
 {
     Q_OBJECT
 private slots:
+    void mostraCadaPasso_data();
+    void mostraCadaPasso();
+    void perguntasEAvisosPeloContexto();
+    void detalhesComOsFormatosDosCampos();
     void semEquipamento();
     void portaInvalida();
     void falhaAoAbrirDevolveAConexaoPrincipal();
@@ -101,12 +145,147 @@ private slots:
     void clienteNovoComAEmpresaDemo();
 };
 
+void tst_SincronizacaoDados::mostraCadaPasso_data()
+{
+    using enum TPassoSincronizacao::Etapa;
+    QTest::addColumn<TPassoSincronizacao>("passo");
+    QTest::addColumn<QStringList>("esperado"); // as progresso() gives it, from a window just made
+    const QString vazio;
+    QTest::newRow("envio iniciado") << TPassoSincronizacao{ EnvioIniciado, {}, 0, 22 }
+                                    << QStringList{ vazio, u"0/22"_s, vazio, u"0/1"_s, vazio, u"0/1"_s };
+    QTest::newRow("verificando") << TPassoSincronizacao{
+        VerificandoTransacao
+    } << QStringList{ u"Verificando transação"_s, u"0/1"_s, vazio, u"0/1"_s, vazio, u"0/1"_s };
+    QTest::newRow("iniciando") << TPassoSincronizacao{ IniciandoTransacao }
+                               << QStringList{ u"Iniciando transação"_s, u"0/1"_s, vazio, u"0/1"_s, vazio, u"0/1"_s };
+    QTest::newRow("tabela enviada") << TPassoSincronizacao{ TabelaEnviada, u"Pedido"_s, 3, 22 }
+                                    << QStringList{ vazio, u"3/22"_s, vazio, u"0/1"_s, vazio, u"0/1"_s };
+    QTest::newRow("finalizando") << TPassoSincronizacao{
+        FinalizandoTransacao
+    } << QStringList{ u"Finalizando transação"_s, u"0/1"_s, vazio, u"0/1"_s, vazio, u"0/1"_s };
+    QTest::newRow("envio concluído") << TPassoSincronizacao{
+        EnvioConcluido, {}, 22, 22
+    } << QStringList{ u"Envio Concluído"_s, u"22/22"_s, vazio, u"0/1"_s, vazio, u"0/1"_s };
+    QTest::newRow("envio interrompido") << TPassoSincronizacao{
+        EnvioInterrompido
+    } << QStringList{ u"Envio Interrompido"_s, u"0/1"_s, vazio, u"0/1"_s, vazio, u"0/1"_s };
+    QTest::newRow("recebimento iniciado") << TPassoSincronizacao{ RecebimentoIniciado, {}, 0, 73 }
+                                          << QStringList{ vazio, u"0/1"_s, vazio, u"0/73"_s, vazio, u"0/1"_s };
+    QTest::newRow("recebendo") << TPassoSincronizacao{ RecebendoTabela, u"Região"_s }
+                               << QStringList{ vazio, u"0/1"_s, u"Recebendo: Região"_s, u"0/1"_s, vazio, u"0/1"_s };
+    QTest::newRow("baixa iniciada") << TPassoSincronizacao{ BaixaIniciada, u"Região"_s }
+                                    << QStringList{ vazio, u"0/1"_s, vazio, u"0/1"_s, vazio, u"0/1"_s };
+    QTest::newRow("baixando") << TPassoSincronizacao{ Baixando, u"Região"_s }
+                              << QStringList{ vazio, u"0/1"_s, vazio, u"0/1"_s, u"Baixando: Região"_s, u"0/1"_s };
+    QTest::newRow("gravando") << TPassoSincronizacao{ Gravando, u"Região"_s, 1001 }
+                              << QStringList{ vazio, u"0/1"_s, vazio, u"0/1"_s, u"Gravando: Região 1001"_s, u"0/1"_s };
+    QTest::newRow("baixa concluída") << TPassoSincronizacao{ BaixaConcluida, u"Região"_s, 1500, 1500 }
+                                     << QStringList{ vazio, u"0/1"_s, vazio, u"0/1"_s, vazio, u"1500/1500"_s };
+    QTest::newRow("baixa sem linhas") << TPassoSincronizacao{ BaixaConcluida, u"Região"_s }
+                                      << QStringList{ vazio, u"0/1"_s, vazio, u"0/1"_s, vazio, u"0/1"_s };
+    QTest::newRow("tabela recebida") << TPassoSincronizacao{ TabelaRecebida, u"Região"_s, 5, 73 }
+                                     << QStringList{ vazio, u"0/1"_s, vazio, u"5/73"_s, vazio, u"0/1"_s };
+    QTest::newRow("recebimento concluído")
+        << TPassoSincronizacao{ RecebimentoConcluido, {}, 73, 73 }
+        << QStringList{ vazio, u"0/1"_s, u"Recebimento Concluído"_s, u"73/73"_s, u"Recebimento Concluído"_s, u"1/1"_s };
+    QTest::newRow("recebimento interrompido")
+        << TPassoSincronizacao{ RecebimentoInterrompido }
+        << QStringList{ vazio,   u"0/1"_s, u"Recebimento Interrompido"_s, u"0/1"_s, u"Recebimento Interrompido"_s,
+                        u"0/1"_s };
+}
+
+void tst_SincronizacaoDados::mostraCadaPasso()
+{
+    QFETCH(TPassoSincronizacao, passo);
+    QFETCH(QStringList, esperado);
+    // Without an equipment number the window opens no connection: the labels and bars alone.
+    QTemporaryDir pasta;
+    TServicosSincronizacao servicos;
+    servicos.ArquivoIni = pasta.filePath(u"Tavimor-ZorirOdedoza.ini"_s);
+    servicos.Mensagem = [](const QString &) {};
+    FbAttachment principal;
+    TFSincronizacaoDados janela(TScreenContext(principal), servicos);
+    janela.Passo(passo);
+    QCOMPARE(progresso(janela), esperado);
+}
+
+void tst_SincronizacaoDados::perguntasEAvisosPeloContexto()
+{
+    using namespace QNMessageDlg;
+    const auto linha = [](const QString &texto, TMsgDlgType tipo, TMsgDlgButtons botoes, TMsgDlgBtn padrao) {
+        return u"%1 | %2 | %3 | %4"_s.arg(texto).arg(tipo).arg(int(botoes)).arg(padrao);
+    };
+    Ambiente a;
+    a.sql(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
+    QStringList mostradas;
+    a.contexto.setMessages([&](const MessageRequest &pedido) {
+        mostradas += linha(pedido.text, pedido.kind, pedido.buttons, pedido.defaultButton);
+        return int(mrNo);
+    });
+    TFSincronizacaoDados janela(a.contexto, a.servicos);
+    janela.Interromper();
+    QVERIFY(!janela.sincronizacao().interromper()); // answered No
+    for (const TStandInFault::Kind falha : { TStandInFault::RefuseLogin, TStandInFault::DropBefore }) {
+        a.servidor->setFaultHandler([falha](const TStandInRequest &) {
+            TStandInFault resposta;
+            resposta.kind = falha;
+            return resposta;
+        });
+        janela.Conectar();
+        QVERIFY(!janela.Conectado());
+    }
+    QCOMPARE(mostradas,
+             QStringList({ linha(u"Interromper a Atualização dos Dados ?"_s, mtConfirmation, mbYes | mbNo, mbNo),
+                           linha(u"Usuário ou Senha Incorretos !"_s, mtError, mbOK, mbOK),
+                           linha(u"Não foi possível conectar no Servidor. Verifique as Configurações ou se o "
+                                 u"Servidor está ativo e Tente novamente !"_s,
+                                 mtWarning, mbOK, mbOK) }));
+}
+
+void tst_SincronizacaoDados::detalhesComOsFormatosDosCampos()
+{
+    Ambiente a;
+    a.sql(u"INSERT INTO CLIENTE (ID_PESSOA, ID_REGIAO, RAZAO_SOCIAL, DT_CADASTRO, ID_SINCRONISMO) VALUES "
+          u"(-1001, 10, 'CLIENTE NOVO', '2024-03-15 10:20:30', -1)"_s);
+    a.sql(u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, ID_REGIAO, DT_PEDIDO, VL_TOTAL_BRUTO, "
+          u"VL_TOTAL_LIQUIDO, ID_SINCRONISMO) VALUES (-2001, 2001, -1001, 10, '2024-03-15 10:20:30', 1300.00, "
+          u"1234.50, -1)"_s);
+    a.sql(u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, ID_REGIAO, VL_TOTAL_BRUTO, VL_TOTAL_LIQUIDO, "
+          u"ID_SINCRONISMO) VALUES (-2002, 2002, -1001, 10, 100000.00, 99000.00, 0)"_s);
+    FbAttachment conexao;
+    conexao.attach(a.servicos.Conexao);
+    FbTransaction leitura(conexao);
+    TFDetalhesSincronismo dialogo(leitura);
+    const ModelosVigiados clientes(dialogo.grdClientes);
+    const ModelosVigiados pedidos(dialogo.grdPedidos);
+    const ModelosVigiados assistencias(dialogo.grdAssistencias);
+    dialogo.show();
+
+    QCOMPARE(cabecalhos(dialogo.grdClientes),
+             QStringList(
+                 { u"Região"_s, u"Cód. Cliente"_s, u"Razão Social"_s, u"Fantasia"_s, u"CNPJ"_s, u"Data cadastro"_s }));
+    QCOMPARE(celula(dialogo.grdClientes, 0, 1), u"-1001"_s); // a key, not an amount
+    QCOMPARE(celula(dialogo.grdClientes, 0, 5), u"15/03/2024"_s);
+    QCOMPARE(dialogo.grdPedidos->model()->rowCount(), 2); // sent or not
+    QCOMPARE(cabecalhos(dialogo.grdPedidos).mid(8),
+             QStringList({ u"Total Bruto"_s, u"Total Liquido"_s, u"Id. Sincronismo"_s }));
+    dialogo.TPedidoDetalhe->locate(u"ID_PEDIDO", -2001);
+    const int linha = dialogo.grdPedidos->dataModel()->currentRow();
+    QCOMPARE(celula(dialogo.grdPedidos, linha, 1), u"2001"_s);
+    QCOMPARE(celula(dialogo.grdPedidos, linha, 5), u"15/03/2024"_s);
+    QCOMPARE(celula(dialogo.grdPedidos, linha, 9), u"1.234,50"_s);
+    QCOMPARE(dialogo.edTotalBruto->text(), u"101.300,00"_s);
+    QCOMPARE(dialogo.edTotalLiquido->text(), u"100.234,50"_s);
+    QVERIFY(dialogo.edTotalLiquido->isReadOnly());
+    QCOMPARE(dialogo.grdAssistencias->model()->rowCount(), 0);
+}
+
 void tst_SincronizacaoDados::semEquipamento()
 {
     Ambiente a;
     a.ini(u"ID_EQUIPAMENTO"_s, u"ID_EQUIPAMENTO"_s, u"0"_s);
     {
-        TFSincronizacaoDados janela(a.servicos);
+        TFSincronizacaoDados janela(a.contexto, a.servicos);
         QVERIFY(!janela.Valido());
         QCOMPARE(a.mensagens, QStringList{ u"Não existe equipamento cadastrado"_s });
         QVERIFY(!janela.bConectar->isEnabled());
@@ -119,14 +298,14 @@ void tst_SincronizacaoDados::portaInvalida()
 {
     Ambiente a;
     a.ini(u"CONF. INTERNET"_s, u"PORTA"_s, u"90x"_s);
-    QVERIFY_THROWS_EXCEPTION(Exception, TFSincronizacaoDados janela(a.servicos));
+    QVERIFY_THROWS_EXCEPTION(Exception, TFSincronizacaoDados janela(a.contexto, a.servicos));
     QCOMPARE(a.desconexoes, 0);
     QStringList mostradas;
     QNMessageDlg::ScopedHandler registra([&](const QNMessageDlg::MessageRequest &pedido) {
         mostradas += pedido.text;
         return int(QNMessageDlg::mrOk);
     });
-    AbrirSincronismo(nullptr, a.servicos);
+    AbrirSincronismo(a.contexto, nullptr, a.servicos);
     QCOMPARE(mostradas, QStringList{ u"'90x' não é um valor inteiro válido"_s });
 }
 
@@ -134,7 +313,7 @@ void tst_SincronizacaoDados::falhaAoAbrirDevolveAConexaoPrincipal()
 {
     Ambiente a;
     a.sql(u"DROP TABLE TABELA_SINCRONISMO"_s); // the window's own connection opens, then its list fails
-    QVERIFY_THROWS_EXCEPTION(Exception, TFSincronizacaoDados janela(a.servicos));
+    QVERIFY_THROWS_EXCEPTION(Exception, TFSincronizacaoDados janela(a.contexto, a.servicos));
     QCOMPARE(a.desconexoes, 1);
     QCOMPARE(a.reconexoes, 1);
 }
@@ -150,9 +329,14 @@ void tst_SincronizacaoDados::sincronizaPelaJanela()
     a.servidor->run(u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO) VALUES (3, 'NORTE')"_s);
     a.servidor->setTableDate(u"REGIAO"_s, QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
     {
-        TFSincronizacaoDados janela(a.servicos);
+        TFSincronizacaoDados janela(a.contexto, a.servicos);
+        const ModelosVigiados resumo(janela.GResumoRemessa);
+        const ModelosVigiados tabelas(janela.GTabGerais);
         janela.show();
         QVERIFY(janela.Valido());
+        QCOMPARE(cabecalhos(janela.GResumoRemessa), QStringList({ u"Tabela"_s, u"Qtd."_s, u"Obs."_s }));
+        QCOMPARE(cabecalhos(janela.GTabGerais), QStringList({ u"Tabela"_s, u"Dt. Sincronismo"_s }));
+        QCOMPARE(janela.TMEnvioDetalhes->recNo(), 1);
         QCOMPARE(a.desconexoes, 1);
         QCOMPARE(janela.PainelStatus->text(), u"Desconectado"_s);
         QCOMPARE(celula(janela.GResumoRemessa, 2, 0), u"Pedidos"_s);
@@ -203,7 +387,7 @@ void tst_SincronizacaoDados::erroDoServidorNoDialogo()
         }
         return falha;
     });
-    TFSincronizacaoDados janela(a.servicos);
+    TFSincronizacaoDados janela(a.contexto, a.servicos);
     janela.Conectar();
     janela.Sincronizar();
     QCOMPARE(a.erros.size(), 1);
@@ -228,7 +412,7 @@ void tst_SincronizacaoDados::fecharDuranteExecucaoERecusado()
         return falha;
     });
     QNMessageDlg::ScopedHandler sim([](const QNMessageDlg::MessageRequest &) { return int(QNMessageDlg::mrYes); });
-    TFSincronizacaoDados janela(a.servicos);
+    TFSincronizacaoDados janela(a.contexto, a.servicos);
     janela.show();
     janela.Conectar();
     bool fechou = true, interromperHabilitado = false;
@@ -256,7 +440,7 @@ void tst_SincronizacaoDados::semUsuarioPrincipalPedeLogin()
         ++pedidos;
         return resposta;
     };
-    TFSincronizacaoDados janela(a.servicos);
+    TFSincronizacaoDados janela(a.contexto, a.servicos);
     janela.Conectar();
     QCOMPARE(pedidos, 1);
     QVERIFY(!janela.Conectado());
@@ -273,7 +457,8 @@ void tst_SincronizacaoDados::dialogoDeLoginExigeOsDois()
         mostradas += pedido.text;
         return int(QNMessageDlg::mrOk);
     });
-    TFSincronizacaoDadosLogin dialogo;
+    FbAttachment principal;
+    TFSincronizacaoDadosLogin dialogo{ TScreenContext(principal) };
     dialogo.show();
     QTest::keyClicks(dialogo.eUserName, u"joao"_s);
     QCOMPARE(dialogo.eUserName->text(), u"JOAO"_s);
@@ -307,7 +492,7 @@ void tst_SincronizacaoDados::clienteNovoComAEmpresaDemo()
     SemearEmpresaDemo(*a.servidor, u"DEMO"_s, u"DEMO"_s);
     a.servicos.Login = [] { return std::optional(std::pair{ u"DEMO"_s, u"DEMO"_s }); };
     {
-        TFSincronizacaoDados janela(a.servicos);
+        TFSincronizacaoDados janela(a.contexto, a.servicos);
         janela.Conectar();
         QVERIFY(janela.Conectado());
         janela.Sincronizar();
@@ -326,7 +511,7 @@ void tst_SincronizacaoDados::clienteNovoComAEmpresaDemo()
     QCOMPARE(a.valor(u"SELECT SUM(VL_PRECO_VENDA) FROM TABELA_PRECO_ITEM"_s).value<Numeric>(), Numeric(565840, 2));
     // The next connection logs in with the received main user, without asking.
     a.servicos.Login = [] { return std::optional<std::pair<QString, QString>>(); };
-    TFSincronizacaoDados janela(a.servicos);
+    TFSincronizacaoDados janela(a.contexto, a.servicos);
     janela.Conectar();
     QVERIFY(janela.Conectado());
 }
