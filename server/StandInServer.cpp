@@ -1,6 +1,6 @@
 #include "server/StandInServer.h"
 
-#include "client/shell/BancoDados.h"
+#include "client/shell/CriacaoBancoDados.h"
 #include "client/sync/TabelasSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/data/FbMetadata.h"
@@ -64,13 +64,7 @@ TStandInServer::TStandInServer(const QString &databaseFile, QObject *parent)
     options.forcedWrites = false;
     m_database.create(params, options);
     FbTransaction &transaction = m_database.defaultTransaction();
-    for (const QString &name : { u":/database/criacao.sql"_s, u":/database/complementar.sql"_s }) {
-        QFile script(name);
-        if (!script.open(QIODevice::ReadOnly))
-            throw Exception(u"Script de criação ausente: "_s + name);
-        for (const QString &command : SepararComandosSql(QString::fromUtf8(script.readAll())))
-            transaction.executeImmediate(command);
-    }
+    ExecutarScripts(transaction, ScriptsBancoDados());
     transaction.executeImmediate(
         u"CREATE TABLE SERVIDOR_TRANSACAO (ID_EQUIPAMENTO NUMERIC(18) NOT NULL, ID_SINCRONISMO NUMERIC(18) NOT NULL)"_s);
     transaction.commit();

@@ -1,6 +1,6 @@
 #include "client/backoffice/InscricaoEstadual.h"
 
-#include "qn/controls/edits/QNInscEstaduais.h"
+#include "qn/utils/QNInscEstaduais.h"
 
 #include <initializer_list>
 

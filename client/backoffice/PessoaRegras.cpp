@@ -1,6 +1,6 @@
 #include "client/backoffice/PessoaRegras.h"
 
-#include "qn/controls/edits/QNInscEstaduais.h"
+#include "qn/utils/QNInscEstaduais.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 #include "client/shell/BancoDados.h"
 
 #include "client/shell/ConfiguracaoSistema.h"
+#include "client/shell/CriacaoBancoDados.h"
 #include "client/shell/LogonCrypt.h"
 #include "platform/Exception.h"
 #include "platform/core/IniFile.h"
@@ -28,8 +29,6 @@ const QString SecaoBancoDados = QStringLiteral("BANCODADOS");
 const QString UsuarioPadrao = QStringLiteral("SYSDBA");
 const QString MarcadorRootDirectory = QStringLiteral("<<RootDirectory>>");
 const QString VerifiqueConfiguracoes = QStringLiteral("Verifique as configurações do sistema !");
-const QString ScriptCriacao = QStringLiteral(":/database/criacao.sql");
-const QString ScriptComplementar = QStringLiteral(":/database/complementar.sql");
 
 // The text of "firebird.conf": comments only, apart from the line that takes
 // the place of the marker.
@@ -66,14 +65,6 @@ void criarPasta(const QString &pasta)
 QString valorArmazenado(const QString &valor, const QString &padrao)
 {
     return valor.isEmpty() || valor == padrao ? valor : LogonDecrypt(valor);
-}
-
-QString lerRecurso(const QString &nome)
-{
-    QFile arquivo(nome);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("O script \"%1\" não foi encontrado.").arg(nome));
-    return QString::fromUtf8(arquivo.readAll());
 }
 
 void gravarArquivo(const QString &caminho, const QByteArray &texto)
@@ -130,31 +121,6 @@ void gravarRaizMotor(const QString &raiz, const QByteArray &configuracao)
         intl.replace(QRegularExpression(QStringLiteral("icu_versions\\s*=\\s*default")),
                      QStringLiteral("icu_versions = ") + icu);
     gravarArquivo(raiz + QStringLiteral("/intl/fbintl.conf"), intl.toUtf8());
-}
-
-void executarComandos(FbTransaction &transacao, const QStringList &comandos)
-{
-    for (const QString &comando : comandos)
-        transacao.executeImmediate(comando);
-}
-
-// Creates the database file and runs the scripts in one transaction, without
-// a disk sync per page; the forced writes come on (with one sync), when
-// asked, before the database is used. Raises what failed, leaving the new
-// file to the caller.
-void criarBanco(FbAttachment &sessao, const FbConnectionParams &parametros, const QStringList &scripts,
-                bool gravacaoForcada)
-{
-    FbCreateOptions opcoes;
-    opcoes.forcedWrites = false;
-    opcoes.sweepInterval = 1000;
-    sessao.create(parametros, opcoes);
-    SignalHandler::reinstall(); // the engine took the signals at its first attach
-    for (const QString &script : scripts)
-        executarComandos(sessao.defaultTransaction(), SepararComandosSql(script));
-    sessao.defaultTransaction().commitRetaining();
-    if (gravacaoForcada)
-        sessao.setForcedWrites(true);
 }
 
 // The table a "CREATE TABLE" statement makes, upper case; empty for others.
@@ -280,43 +246,6 @@ QString LimparMensagemErro(const QString &texto)
     return resultado;
 }
 
-QStringList SepararComandosSql(QStringView script)
-{
-    QStringList comandos;
-    QString comando;
-    const auto concluir = [&] {
-        const QString texto = comando.trimmed();
-        if (!texto.isEmpty())
-            comandos += texto;
-        comando.clear();
-    };
-    const qsizetype tamanho = script.size();
-    for (qsizetype i = 0; i < tamanho; ++i) {
-        const QChar c = script[i];
-        const QChar seguinte = i + 1 < tamanho ? script[i + 1] : QChar();
-        if (c == u'\'' || c == u'"') { // a doubled quote reads as two literals side by side
-            const qsizetype fecho = script.indexOf(c, i + 1);
-            const qsizetype fim = fecho < 0 ? tamanho : fecho + 1;
-            comando += script.sliced(i, fim - i);
-            i = fim - 1;
-        } else if (c == u'-' && seguinte == u'-') {
-            const qsizetype fimLinha = script.indexOf(u'\n', i);
-            i = fimLinha < 0 ? tamanho : fimLinha;
-            comando += u'\n';
-        } else if (c == u'/' && seguinte == u'*') {
-            const qsizetype fecho = script.indexOf(u"*/", i + 2);
-            i = fecho < 0 ? tamanho : fecho + 1;
-            comando += u' ';
-        } else if (c == u';') {
-            concluir();
-        } else {
-            comando += c;
-        }
-    }
-    concluir();
-    return comandos;
-}
-
 TBancoDados::TBancoDados(TServicosBancoDados servicos)
     : m_servicos(std::move(servicos))
 {
@@ -365,7 +294,7 @@ void TBancoDados::PrepararConexao()
                 sessao->attach(parametros);
                 SignalHandler::reinstall();
             } else {
-                criarBanco(*sessao, parametros, scripts, gravacaoForcada);
+                CriarBancoDadosScripts(*sessao, parametros, scripts, gravacaoForcada);
                 sessao->defaultTransaction().commit();
             }
             return sessao;
@@ -450,7 +379,8 @@ bool TBancoDados::CriarBancoDados(const QString &Server, const QString &Banco, c
     m_preparada.reset();
     try {
         criarPasta(QFileInfo(Banco).absolutePath());
-        criarBanco(m_sessao, parametrosConexao(Server, Banco, Usuario, Senha), scriptsCriacao(), m_gravacaoForcada);
+        CriarBancoDadosScripts(m_sessao, parametrosConexao(Server, Banco, Usuario, Senha), scriptsCriacao(),
+                               m_gravacaoForcada);
         return true;
     } catch (const Exception &erro) {
         m_servicos.Mensagem(TTipoMensagem::Aviso, erro.message());
@@ -561,7 +491,7 @@ void TBancoDados::ligarGravacaoForcada()
 
 QStringList TBancoDados::scriptsCriacao() const
 {
-    return { m_scriptCriarDB ? *m_scriptCriarDB : lerRecurso(ScriptCriacao), lerRecurso(ScriptComplementar) };
+    return { m_scriptCriarDB ? *m_scriptCriarDB : ScriptCriacaoBancoDados(), ScriptComplementarBancoDados() };
 }
 
 // The complementary script's tables that an older database lacks.
@@ -570,7 +500,7 @@ void TBancoDados::criarTabelasComplementaresAusentes()
     FbTransaction &transacao = m_sessao.defaultTransaction();
     const QSet<QString> existentes = tabelasExistentes(transacao);
     bool criou = false;
-    for (const QString &comando : SepararComandosSql(lerRecurso(ScriptComplementar))) {
+    for (const QString &comando : SepararComandosSql(ScriptComplementarBancoDados())) {
         const QString tabela = tabelaCriada(comando);
         if (!tabela.isEmpty() && !existentes.contains(tabela)) {
             transacao.executeImmediate(comando);

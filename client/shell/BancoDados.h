@@ -50,11 +50,6 @@ TConfiguracaoBancoDados ConfiguracaoPadraoBancoDados();
 // such message), trimmed, its first letter a-z made a capital.
 QString LimparMensagemErro(const QString &texto);
 
-// The statements of an SQL script separated by ';', without comments and
-// blank statements. Semicolons in literals, quoted names and comments do not
-// separate.
-QStringList SepararComandosSql(QStringView script);
-
 enum class TTipoMensagem { Aviso, Erro };
 
 // What the database routines need from the program's windows.

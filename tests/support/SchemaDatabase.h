@@ -1,24 +1,15 @@
 #pragma once
 
-#include "client/shell/BancoDados.h"
+#include "client/shell/CriacaoBancoDados.h"
 #include "support/FbTestDatabase.h"
 
-#include <QFile>
-
 // The database the program's creation scripts make (the real schema), built
-// once per test program and copied for every test. Link client_shell and
-// tavimor_resources.
+// once per test program and copied for every test. Link client_shell_core
+// and tavimor_resources.
 inline void fillSchema(FbTestDatabase &db)
 {
     FbTransaction &transaction = db.attachment.defaultTransaction();
-    for (const QString &name :
-         { QStringLiteral(":/database/criacao.sql"), QStringLiteral(":/database/complementar.sql") }) {
-        QFile script(name);
-        if (!script.open(QIODevice::ReadOnly))
-            qFatal("Missing script %s", qPrintable(name));
-        for (const QString &command : SepararComandosSql(QString::fromUtf8(script.readAll())))
-            transaction.executeImmediate(command);
-    }
+    ExecutarScripts(transaction, ScriptsBancoDados());
     transaction.commit();
 }
 

@@ -1,7 +1,7 @@
 #include "qn/controls/edits/QNDBEdit.h"
 
 #include "platform/data/DataSet.h"
-#include "qn/controls/edits/QNInscEstaduais.h"
+#include "qn/utils/QNInscEstaduais.h"
 
 #include <QApplication>
 #include <QKeyEvent>

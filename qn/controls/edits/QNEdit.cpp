@@ -1,7 +1,7 @@
 #include "qn/controls/edits/QNEdit.h"
 
 #include "platform/data/DataSet.h"
-#include "qn/controls/edits/QNInscEstaduais.h"
+#include "qn/utils/QNInscEstaduais.h"
 
 #include <QKeyEvent>
 

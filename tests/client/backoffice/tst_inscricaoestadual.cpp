@@ -1,5 +1,5 @@
 #include "client/backoffice/InscricaoEstadual.h"
-#include "qn/controls/edits/QNInscEstaduais.h"
+#include "qn/utils/QNInscEstaduais.h"
 
 #include <QTest>
 

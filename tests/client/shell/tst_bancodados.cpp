@@ -1,4 +1,5 @@
 #include "client/shell/BancoDados.h"
+#include "client/shell/CriacaoBancoDados.h"
 #include "client/shell/LogonCrypt.h"
 #include "platform/core/IniFile.h"
 #include "platform/data/FbEngine.h"
@@ -295,9 +296,7 @@ private slots:
     void failingScriptLeavesNoFile()
     {
         QFETCH(bool, preparada);
-        QFile arquivo(QStringLiteral(":/database/criacao.sql"));
-        QVERIFY(arquivo.open(QIODevice::ReadOnly));
-        QString script = QString::fromUtf8(arquivo.readAll());
+        QString script = ScriptCriacaoBancoDados();
         const qsizetype meio = script.indexOf(QStringLiteral("CREATE TABLE PEDIDO "));
         QVERIFY(meio > 0);
         script.insert(meio, QStringLiteral("CREATE TABLE USUARIO (ID INTEGER);\n"));
@@ -525,30 +524,6 @@ private slots:
     {
         QFETCH(QString, texto);
         QTEST(LimparMensagemErro(texto), "limpa");
-    }
-
-    void separarComandosSql_data()
-    {
-        QTest::addColumn<QString>("script");
-        QTest::addColumn<QStringList>("comandos");
-
-        QTest::newRow("plain") << QStringLiteral("CREATE TABLE A (X INTEGER);\n\nALTER TABLE A ADD Y INTEGER;\n")
-                               << QStringList{ QStringLiteral("CREATE TABLE A (X INTEGER)"),
-                                               QStringLiteral("ALTER TABLE A ADD Y INTEGER") };
-        QTest::newRow("last without semicolon")
-            << QStringLiteral("SELECT 1 FROM A; SELECT 2 FROM A ")
-            << QStringList{ QStringLiteral("SELECT 1 FROM A"), QStringLiteral("SELECT 2 FROM A") };
-        QTest::newRow("comments") << QStringLiteral("-- a; b\nCREATE TABLE A (X INTEGER /* c; d */);\n/* e */ ;--")
-                                  << QStringList{ QStringLiteral("CREATE TABLE A (X INTEGER  )") };
-        QTest::newRow("literals") << QStringLiteral("INSERT INTO A VALUES ('x;''y--', \"Q;/*\");")
-                                  << QStringList{ QStringLiteral("INSERT INTO A VALUES ('x;''y--', \"Q;/*\")") };
-        QTest::newRow("nothing") << QStringLiteral(" ;\n; -- fim") << QStringList{};
-    }
-
-    void separarComandosSql()
-    {
-        QFETCH(QString, script);
-        QTEST(SepararComandosSql(script), "comandos");
     }
 
     void logonRoundTrip_data()

@@ -121,6 +121,8 @@ private slots:
     void loginRecusado();
     void interromperLiberaEspera();
     void sqlNaoEntregueERecusado();
+    void textoErroServidor_data();
+    void textoErroServidor();
 };
 
 void tst_Sincronizacao::passosDeUmaExecucao()
@@ -482,6 +484,27 @@ void tst_Sincronizacao::sqlNaoEntregueERecusado()
                                  u"SELECT SENHA FROM USUARIO"_s, {}, [](auto &) {}, [](auto &) {}));
     QVERIFY_THROWS_EXCEPTION(Exception, f.dm.ClienteSocket().fetchBlob(u"USUARIO"_s, u"SENHA"_s, u"ID_USUARIO"_s, 1));
     QVERIFY_THROWS_EXCEPTION(Exception, f.dm.ObterSqlAcao(u"Buscar NADA"_s));
+}
+
+void tst_Sincronizacao::textoErroServidor_data()
+{
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("mostrada");
+    QTest::newRow("prefixo e codigo") << "ORA-20001: Cliente bloqueado ORA-06512 at line 5"
+                                      << "Cliente bloqueado ";
+    QTest::newRow("sem ORA") << "Falha de rede"
+                             << "Falha de rede";
+    QTest::newRow("20005 sem codigo") << "ORA-20005: Limite excedido"
+                                      << "Limite excedido";
+    QTest::newRow("outro codigo no inicio") << "ORA-00001: unique"
+                                            << "";
+}
+
+void tst_Sincronizacao::textoErroServidor()
+{
+    QFETCH(QString, mensagem);
+    QFETCH(QString, mostrada);
+    QCOMPARE(TextoErroServidor(mensagem), mostrada);
 }
 
 QTEST_GUILESS_MAIN(tst_Sincronizacao)

@@ -1,9 +1,6 @@
-#include "client/shell/SincronismoIni.h"
-#include "client/sync/Sincronizacao.h"
 #include "client/sync/TabelasSincronismo.h"
 
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 
 class tst_TabelasSincronismo : public QObject
@@ -16,10 +13,6 @@ private slots:
     void localizar();
     void autoVerificacao_data();
     void autoVerificacao();
-    void textoErroServidor_data();
-    void textoErroServidor();
-    void novoIdSincronismo_data();
-    void novoIdSincronismo();
 };
 
 void tst_TabelasSincronismo::catalogoCompleto()
@@ -130,54 +123,6 @@ void tst_TabelasSincronismo::autoVerificacao()
     if (estraga == "ordem")
         ordem.removeAll(tabela);
     QCOMPARE(ValidarTabelasSincronismo(tabelas, ordem), mensagens);
-}
-
-void tst_TabelasSincronismo::textoErroServidor_data()
-{
-    QTest::addColumn<QString>("mensagem");
-    QTest::addColumn<QString>("mostrada");
-    QTest::newRow("prefixo e codigo") << "ORA-20001: Cliente bloqueado ORA-06512 at line 5"
-                                      << "Cliente bloqueado ";
-    QTest::newRow("sem ORA") << "Falha de rede"
-                             << "Falha de rede";
-    QTest::newRow("20005 sem codigo") << "ORA-20005: Limite excedido"
-                                      << "Limite excedido";
-    QTest::newRow("outro codigo no inicio") << "ORA-00001: unique"
-                                            << "";
-}
-
-void tst_TabelasSincronismo::textoErroServidor()
-{
-    QFETCH(QString, mensagem);
-    QFETCH(QString, mostrada);
-    QCOMPARE(TextoErroServidor(mensagem), mostrada);
-}
-
-void tst_TabelasSincronismo::novoIdSincronismo_data()
-{
-    QTest::addColumn<QTime>("primeiro");
-    QTest::addColumn<QTime>("segundo");
-    QTest::addColumn<qint64>("idPrimeiro");
-    QTest::addColumn<qint64>("idSegundo");
-    QTest::newRow("meia-noite") << QTime(0, 0, 0, 0) << QTime(0, 0, 0, 1) << qint64(2) << qint64(3);
-    QTest::newRow("mesmo instante") << QTime(10, 0, 0, 5) << QTime(10, 0, 0, 5) << qint64(36000005) << qint64(36000006);
-    QTest::newRow("normal") << QTime(1, 0) << QTime(2, 0) << qint64(3600000) << qint64(7200000);
-}
-
-void tst_TabelasSincronismo::novoIdSincronismo()
-{
-    QFETCH(QTime, primeiro);
-    QFETCH(QTime, segundo);
-    QFETCH(qint64, idPrimeiro);
-    QFETCH(qint64, idSegundo);
-    QTemporaryDir pasta;
-    TSincronismoIni ini(pasta.filePath("SINCRONISMO.INI"));
-    QCOMPARE(ini.GetCurrentIdSincronismo(), qint64(0));
-    QCOMPARE(ini.GetNewIdSincronismo(primeiro), idPrimeiro);
-    QCOMPARE(ini.GetCurrentIdSincronismo(), idPrimeiro);
-    QCOMPARE(ini.GetNewIdSincronismo(segundo), idSegundo);
-    ini.FinishCurrentSincronismo();
-    QCOMPARE(ini.GetCurrentIdSincronismo(), qint64(0));
 }
 
 QTEST_GUILESS_MAIN(tst_TabelasSincronismo)

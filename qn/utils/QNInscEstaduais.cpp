@@ -1,4 +1,4 @@
-#include "qn/controls/edits/QNInscEstaduais.h"
+#include "qn/utils/QNInscEstaduais.h"
 
 #include <QStringView>
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+class FbAttachment;
+class FbTransaction;
+struct FbConnectionParams;
+
+// The database the program works on, made from its creation scripts: the
+// client's local file, the stand-in server's company file and the tests'
+// databases run the same statements. QtCore and the engine only. The scripts
+// are resources: a program that reads them links tavimor_resources.
+
+// The statements of an SQL script separated by ';', without comments and
+// blank statements. Semicolons in literals, quoted names and comments do not
+// separate.
+QStringList SepararComandosSql(QStringView script);
+
+// The creation script and the complementary one (the older tables, which an
+// older file may lack). Raise Exception when the resource is missing.
+QString ScriptCriacaoBancoDados();
+QString ScriptComplementarBancoDados();
+// Both, in the order they run.
+QStringList ScriptsBancoDados();
+
+// Runs every statement of the scripts, in order, in the transaction, and
+// commits nothing. Raises what failed.
+void ExecutarScripts(FbTransaction &transacao, const QStringList &scripts);
+
+// Creates the database file and runs the scripts in its default transaction,
+// committed retaining, without a disk sync per page; forced writes come on
+// (with one sync), when asked, before the database is used. Raises what
+// failed, leaving the new file, attached, to the caller.
+void CriarBancoDadosScripts(FbAttachment &sessao, const FbConnectionParams &parametros, const QStringList &scripts,
+                            bool gravacaoForcada);
