@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qn/messagebox/MessageService.h"
 #include "qn/update/QNVersion.h"
 
 #include <QString>
@@ -16,12 +17,15 @@ public:
     struct Servicos
     {
         // Shows a notice to the user (the main form's Mensagem); by default a
-        // warning in the program's message box.
+        // warning through Mensagens.
         std::function<void(const QString &)> Mensagem;
         // Ends the application once the current event has been handled (the
         // shell also discards the synchronisation screen there); by default
         // QCoreApplication::quit.
         std::function<void()> Encerrar;
+        // Asks whether to update: the main form's screen context; the
+        // program's message box when not given.
+        TMessageService Mensagens;
     };
 
     explicit TVersaoAtualizacao(QString versaoSistema, Servicos servicos = {});
