@@ -207,7 +207,7 @@ TFMenu::TFMenu(QWidget *parent)
     m_context = std::make_unique<TScreenContext>(m_bancoDados->SessaoInterbase());
     TVersaoAtualizacao::Servicos servicosVersao;
     servicosVersao.Mensagem = [this](const QString &texto) { Mensagem(texto); };
-    servicosVersao.Mensagens = *m_context;
+    servicosVersao.Confirmar = [this](const QString &pergunta) { return m_context->Confirm(pergunta, mbYes); };
     m_versaoAtualizacao = std::make_unique<TVersaoAtualizacao>(m_versaoSistema, servicosVersao);
 
     FbTransaction *transacao = &m_bancoDados->SessaoInterbase().defaultTransaction();

@@ -2,6 +2,7 @@
 #include "platform/core/SystemText.h"
 
 #include "platform/Exception.h"
+#include "qn/messagebox/MessageService.h"
 #include "qn/update/QNInstall.h"
 #include "qn/update/QNSignature.h"
 #include "qn/update/QNUpdateServer.h"
@@ -22,8 +23,9 @@ TVersaoAtualizacao::TVersaoAtualizacao(QString versaoSistema, Servicos servicos)
     , m_servicos(std::move(servicos))
 {
     if (!m_servicos.Mensagem)
-        m_servicos.Mensagem
-            = [mensagens = m_servicos.Mensagens](const QString &texto) { mensagens.Mensagem(texto, mtWarning); };
+        m_servicos.Mensagem = [](const QString &texto) { TMessageService().Mensagem(texto, mtWarning); };
+    if (!m_servicos.Confirmar)
+        m_servicos.Confirmar = [](const QString &pergunta) { return TMessageService().Confirm(pergunta, mbYes); };
     if (!m_servicos.Encerrar)
         m_servicos.Encerrar = [] { QCoreApplication::quit(); };
 }
@@ -66,7 +68,7 @@ void TVersaoAtualizacao::CompararVersao()
         return;
     const QString pergunta
         = QStringLiteral("Há uma nova versão %1 da aplicação disponível... Deseja atualizar?").arg(m_versaoCalvor);
-    if (m_servicos.Mensagens.Confirm(pergunta, mbYes))
+    if (m_servicos.Confirmar(pergunta))
         encerrarIniciando(Atualizador());
 }
 

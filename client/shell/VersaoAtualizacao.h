@@ -1,6 +1,5 @@
 #pragma once
 
-#include "qn/messagebox/MessageService.h"
 #include "qn/update/QNVersion.h"
 
 #include <QString>
@@ -17,15 +16,15 @@ public:
     struct Servicos
     {
         // Shows a notice to the user (the main form's Mensagem); by default a
-        // warning through Mensagens.
+        // warning in the program's message box.
         std::function<void(const QString &)> Mensagem;
         // Ends the application once the current event has been handled (the
         // shell also discards the synchronisation screen there); by default
         // QCoreApplication::quit.
         std::function<void()> Encerrar;
-        // Asks whether to update: the main form's screen context; the
-        // program's message box when not given.
-        TMessageService Mensagens;
+        // Asks whether to update, Yes the default button; true on Yes (the
+        // main form's context); by default the program's message box.
+        std::function<bool(const QString &pergunta)> Confirmar;
     };
 
     explicit TVersaoAtualizacao(QString versaoSistema, Servicos servicos = {});
