@@ -1,15 +1,15 @@
 #include "client/maintenance/Perguntas.h"
 
-#include "qn/messagebox/QNMessageDlg.h"
+#include "qn/messagebox/MessageService.h"
 
 using namespace QNMessageDlg;
 
 bool Perguntas::ConfirmarNao(const QString &pergunta)
 {
-    return MensagemDlg(pergunta, mtConfirmation, mbYes | mbNo, 0, mbNo) == mrYes;
+    return TMessageService().Confirm(pergunta, mbNo);
 }
 
 void Perguntas::Aviso(const QString &texto)
 {
-    MensagemDlg(texto, mtWarning, mbOK, 0, mbOK);
+    TMessageService().Mensagem(texto, mtWarning);
 }

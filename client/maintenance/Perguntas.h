@@ -2,7 +2,9 @@
 
 #include <QString>
 
-// The message box as the maintenance dialogs use it.
+// The maintenance dialogs' questions and warnings when their creator gives
+// none (the main form gives its screen context's): the program's message box
+// through the message service.
 namespace Perguntas {
 // A Yes/No question with No the default button; true on Yes.
 bool ConfirmarNao(const QString &pergunta);

@@ -6,7 +6,6 @@
 #include "qn/controls/edits/QNFileEdit.h"
 #include "qn/controls/edits/QNNumber.h"
 #include "qn/controls/visual/QNCombos.h"
-#include "qn/messagebox/QNMessageDlg.h"
 #include "qn/utils/QNEnvironment.h"
 #include "qn/utils/QNFunctions.h"
 
@@ -109,7 +108,7 @@ TFConfig::TFConfig(TServicosConfig servicos, QWidget *parent)
         try {
             btnOkClick();
         } catch (const Exception &erro) {
-            MensagemDlg(erro.message(), mtWarning, mbOK, 0, mbOK);
+            m_servicos.Mensagens.Mensagem(erro.message(), mtWarning);
         }
     });
     connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
@@ -126,8 +125,9 @@ void TFConfig::carregarIcone()
     QImageReader leitor(caminho);
     const QImage imagem = leitor.read();
     if (imagem.isNull()) {
-        MensagemDlg(QStringLiteral("Não foi possível carregar o ícone \"%1\": %2").arg(caminho, motivoImagem(leitor)),
-                    mtWarning, mbOK, 0, mbOK);
+        m_servicos.Mensagens.Mensagem(
+            QStringLiteral("Não foi possível carregar o ícone \"%1\": %2").arg(caminho, motivoImagem(leitor)),
+            mtWarning);
         return;
     }
     IconeProg->setPixmap(QPixmap::fromImage(imagem.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
@@ -141,17 +141,18 @@ void TFConfig::btnOkClick()
         const QString pergunta = QStringLiteral("O ID do Equipamento foi alterado, para continuar é preciso recriar o "
                                                 "banco de dados, \ntodos os dados não sincronizados serão perdidos."
                                                 "\n\nDeseja continuar?.");
-        if (MensagemDlg(pergunta, mtConfirmation, mbYes | mbNo, 0, mbNo) != mrYes)
+        if (!m_servicos.Mensagens.Confirm(pergunta, mbNo))
             return;
         try {
             if (m_servicos.RecriarBancoDados)
                 m_servicos.RecriarBancoDados();
         } catch (const Exception &erro) {
             // The old data stays: nothing is written and the dialog stays open.
-            MensagemDlg(QStringLiteral("Erro ao recriar o banco de dados: ") + erro.message(), mtError, mbOK, 0, mbOK);
+            m_servicos.Mensagens.Mensagem(QStringLiteral("Erro ao recriar o banco de dados: ") + erro.message(),
+                                          mtError);
             return;
         }
-        MensagemDlg(QStringLiteral("Banco de Dados Recriado com Sucesso !"), mtWarning, mbOK, 0, mbOK);
+        m_servicos.Mensagens.Mensagem(QStringLiteral("Banco de Dados Recriado com Sucesso !"), mtWarning);
         recriado = true;
     }
     ConfiguracaoSistema::GravarEnderecoIP(edEnderecoIP->text());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qn/messagebox/MessageService.h"
+
 #include <QDialog>
 #include <QIcon>
 
@@ -22,6 +24,9 @@ struct TServicosConfig
     std::function<void()> EncerrarPrograma;
     // The main form's own icon, shown when no icon file is named.
     QIcon IconePrincipal;
+    // Warnings and the question before dropping the database: the main
+    // form's screen context; the program's message box when not given.
+    TMessageService Mensagens;
 };
 
 // "Configurações do Sistema": the company server's address and port, the

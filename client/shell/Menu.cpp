@@ -39,6 +39,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -198,14 +199,15 @@ TFMenu::TFMenu(QWidget *parent)
 {
     setObjectName(QStringLiteral("FMenu"));
     TServicosBancoDados servicos;
-    servicos.Mensagem = [](TTipoMensagem tipo, const QString &texto) {
-        MensagemDlg(texto, tipo == TTipoMensagem::Erro ? mtError : mtWarning, mbOK, 0, mbOK);
+    servicos.Mensagem = [this](TTipoMensagem tipo, const QString &texto) {
+        m_context->Mensagem(texto, tipo == TTipoMensagem::Erro ? mtError : mtWarning);
     };
     servicos.Configuracoes = [this] { return configuracoesFalhaConexao(); };
     m_bancoDados = std::make_unique<TBancoDados>(std::move(servicos));
     m_context = std::make_unique<TScreenContext>(m_bancoDados->SessaoInterbase());
     TVersaoAtualizacao::Servicos servicosVersao;
     servicosVersao.Mensagem = [this](const QString &texto) { Mensagem(texto); };
+    servicosVersao.Confirmar = [this](const QString &pergunta) { return m_context->Confirm(pergunta, mbYes); };
     m_versaoAtualizacao = std::make_unique<TVersaoAtualizacao>(m_versaoSistema, servicosVersao);
 
     FbTransaction *transacao = &m_bancoDados->SessaoInterbase().defaultTransaction();
@@ -317,7 +319,17 @@ TFMenu::TFMenu(QWidget *parent)
     barraBotoes->Loaded();
     barManager->setMdiArea(m_mdiArea);
 
-    ApplicationErrors::setHandler(&TFMenu::ShowError);
+    // The application's errors are shown here while the window lives, then
+    // where they went before.
+    ApplicationErrors::Handler anterior = ApplicationErrors::setHandler({});
+    ApplicationErrors::setHandler([menu = QPointer<TFMenu>(this), anterior](const Exception &error) {
+        if (menu)
+            menu->ShowError(error);
+        else if (anterior)
+            anterior(error);
+        else
+            qWarning().noquote() << error.message();
+    });
     mostrandoErros([this] { m_idioma->setActive(true); });
     mostrandoErros([this] { FormCreate(); });
 }
@@ -606,6 +618,7 @@ bool TFMenu::ExisteRegiaoConfigurada()
     servicos.RecriarBancoDados = [this] { m_bancoDados->RemoverBancoDados(); };
     servicos.EncerrarPrograma = [this] { encerrar(); };
     servicos.IconePrincipal = windowIcon();
+    servicos.Mensagens = context();
     TFConfig config(std::move(servicos), this);
     if (!config.edIDComp->text().isEmpty())
         return true;
@@ -650,8 +663,8 @@ void TFMenu::avisoMensagensNaoLidas()
     const int quantidade = TVerificaMensagem->fieldByName(u"QUANT_MENSAGEM").asInteger();
     if (quantidade <= 0)
         return;
-    MensagemDlg(QStringLiteral("Você possui %1 mensagem(ns) não lida(s) na sua caixa de entrada.").arg(quantidade),
-                mtWarning, mbOK, 0, mbOK);
+    context().Mensagem(
+        QStringLiteral("Você possui %1 mensagem(ns) não lida(s) na sua caixa de entrada.").arg(quantidade), mtWarning);
     if (QWidget *aberta = QNFunctions::FindOpenForm(QStringLiteral("FMensagem"))) {
         if (auto *janela = qobject_cast<QMdiSubWindow *>(aberta->parentWidget()))
             m_mdiArea->setActiveSubWindow(janela);
@@ -792,14 +805,14 @@ void TFMenu::Mensagem(const QString &nMensagem) const
     m_context->Mensagem(LimparMensagemErro(nMensagem), mtWarning, mbOK, mbOK);
 }
 
-void TFMenu::ShowError(const Exception &error)
+void TFMenu::ShowError(const Exception &error) const
 {
     // Database errors are worded by their kind, their whole text kept behind
     // the message box's "Detalhes"; other messages are cleaned here.
     if (dynamic_cast<const FbError *>(&error))
-        MensagemDlg(error, mtWarning, mbOK, 0, mbOK);
+        m_context->ShowError(error, mtWarning);
     else
-        MensagemDlg(LimparMensagemErro(error.message()), mtWarning, mbOK, 0, mbOK);
+        m_context->Mensagem(LimparMensagemErro(error.message()), mtWarning);
 }
 
 QString TFMenu::GetDir()
@@ -906,6 +919,7 @@ void TFMenu::btnConfiguracoesClick()
     servicos.RecriarBancoDados = [this] { m_bancoDados->RemoverBancoDados(); };
     servicos.EncerrarPrograma = [this] { encerrar(); };
     servicos.IconePrincipal = windowIcon();
+    servicos.Mensagens = context();
     TFConfig dialogo(std::move(servicos), this);
     ExecutarDialogo(dialogo);
     m_coresProduto = ConfiguracaoSistema::LerCoresProduto();

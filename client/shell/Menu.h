@@ -126,9 +126,9 @@ public:
     static bool Localiza_Form(const QString &Nome);
     // A warning with OK, its text cleaned.
     void Mensagem(const QString &nMensagem) const;
-    // The application-wide error handler: the message cleaned of the
-    // engine's framing, as a warning.
-    static void ShowError(const Exception &error);
+    // The application-wide error handler while the window lives: the
+    // message cleaned of the engine's framing, as a warning.
+    void ShowError(const Exception &error) const;
     static QString GetDir();
     static void gravarLog(const QString &nomeLog);
     static void recriarLog();

@@ -31,7 +31,7 @@ TServicosSincronizacao Servicos(TFMenu &menu)
         try {
             menu.ReconectarBancoDados();
         } catch (const Exception &erro) {
-            TFMenu::ShowError(erro);
+            menu.ShowError(erro);
         }
     };
     servicos.Versao = menu.versaoSistema();

@@ -34,6 +34,16 @@ QVariant EmpresaRestauracao(const TFMenu &menu)
     return menu.GetIdEmpresaLogado();
 }
 
+namespace {
+
+// The maintenance dialogs' questions: No is the default button.
+bool Confirmar(TFMenu &menu, const QString &pergunta)
+{
+    return menu.context().Confirm(pergunta, QNMessageDlg::mbNo);
+}
+
+} // namespace
+
 void Registrar(TFMenu &menu)
 {
     // An MDI child of the main form (the menu adds it to its tabs).
@@ -49,6 +59,7 @@ void Registrar(TFMenu &menu)
         servicos.ConectarBancoDados = [&banco] { return banco.ConectarBancoDados(); };
         servicos.DesconectarBancoDados = [&banco] { return banco.DesconectarBancoDados(); };
         servicos.Mensagem = [&menu](const QString &texto) { menu.Mensagem(texto); };
+        servicos.Confirmar = [&menu](const QString &pergunta) { return Confirmar(menu, pergunta); };
         QString caminho = banco.SessaoInterbase().params().database;
         if (caminho.isEmpty()) // never connected: the file the settings name
             caminho = LerConfiguracaoBancoDados().BancoDados;
@@ -63,6 +74,7 @@ void Registrar(TFMenu &menu)
                                                  EmpresaRestauracao(menu), parent);
         TServicosRestauracao servicos;
         servicos.Mensagem = [&menu](const QString &texto) { menu.Mensagem(texto); };
+        servicos.Confirmar = [&menu](const QString &pergunta) { return Confirmar(menu, pergunta); };
         restauracao->setServicos(std::move(servicos));
         return restauracao;
     });

@@ -2,7 +2,7 @@
 #include "platform/core/SystemText.h"
 
 #include "platform/Exception.h"
-#include "qn/messagebox/QNMessageDlg.h"
+#include "qn/messagebox/MessageService.h"
 #include "qn/update/QNInstall.h"
 #include "qn/update/QNSignature.h"
 #include "qn/update/QNUpdateServer.h"
@@ -23,7 +23,9 @@ TVersaoAtualizacao::TVersaoAtualizacao(QString versaoSistema, Servicos servicos)
     , m_servicos(std::move(servicos))
 {
     if (!m_servicos.Mensagem)
-        m_servicos.Mensagem = [](const QString &texto) { MensagemDlg(texto, mtWarning, mbOK, 0, mbOK); };
+        m_servicos.Mensagem = [](const QString &texto) { TMessageService().Mensagem(texto, mtWarning); };
+    if (!m_servicos.Confirmar)
+        m_servicos.Confirmar = [](const QString &pergunta) { return TMessageService().Confirm(pergunta, mbYes); };
     if (!m_servicos.Encerrar)
         m_servicos.Encerrar = [] { QCoreApplication::quit(); };
 }
@@ -66,7 +68,7 @@ void TVersaoAtualizacao::CompararVersao()
         return;
     const QString pergunta
         = QStringLiteral("Há uma nova versão %1 da aplicação disponível... Deseja atualizar?").arg(m_versaoCalvor);
-    if (MensagemDlg(pergunta, mtConfirmation, { mbYes, mbNo }, 0, mbYes) == mrYes)
+    if (m_servicos.Confirmar(pergunta))
         encerrarIniciando(Atualizador());
 }
 

@@ -22,6 +22,9 @@ public:
         // shell also discards the synchronisation screen there); by default
         // QCoreApplication::quit.
         std::function<void()> Encerrar;
+        // Asks whether to update, Yes the default button; true on Yes (the
+        // main form's context); by default the program's message box.
+        std::function<bool(const QString &pergunta)> Confirmar;
     };
 
     explicit TVersaoAtualizacao(QString versaoSistema, Servicos servicos = {});

@@ -163,7 +163,7 @@ QString TQNListValuesDialog::SaveListToStr()
 {
     const QString name = kNamePrefix + QString::number(m_idList);
     if (siblingNamed(*this, name))
-        throw Exception(QStringLiteral("A component named %1 already exists").arg(name));
+        throw Exception(QStringLiteral("Já existe um componente com o nome %1 !").arg(name));
     const QString former = objectName();
     setObjectName(name);
     const auto restore = qScopeGuard([&] { setObjectName(former); });
@@ -199,7 +199,7 @@ void TQNListValuesDialog::LoadListFromStr(const QString &text)
         return;
     const ComponentNode node = ReadComponentText(text);
     if (node.className.compare(kClassName, Qt::CaseInsensitive) != 0)
-        throw Exception(QStringLiteral("Invalid stream format"));
+        throw Exception(QStringLiteral("O texto não é de uma Lista de Valores: formato inválido !"));
     const ComponentProperties properties = listValuesDialogClass().load(node.properties);
     TListValues values;
     for (const ComponentProperties &stored : properties.find(u"ListValues")->toCollection()) {

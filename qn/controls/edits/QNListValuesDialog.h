@@ -105,8 +105,8 @@ public:
     void EditPropertiesListValuesDialog();
 
     // The component text, written under the name "ListValuesDlg" + IDList
-    // (the object's name is put back afterwards). Raises "A component named
-    // X already exists" when another child of the owner has that name.
+    // (the object's name is put back afterwards). Raises when another child
+    // of the owner has that name.
     QString SaveListToStr();
     void SaveListToBlobField(Field &field);
     // Clear, then read a component text (nothing for an empty one). The

@@ -40,6 +40,14 @@ QByteArray storedBytes(const QString &plain)
     return Windows1252::encode(QNFilterStoredText::ToColumn(plain), QStringLiteral("o filtro"));
 }
 
+// New ids are the highest stored id plus one. Removing the filter that holds
+// the highest id leaves a row with that id alone (no name, no system), which
+// no panel lists or finds; the next filter created takes its place. So an id
+// never comes back, in this run or after a restart, and no memory of a
+// removed filter (its editors' texts, an entry still listed by another
+// panel) reaches a new one.
+const QString Placeholder = QStringLiteral("(F.NOMEFILTRO IS NULL AND F.SISTEMA IS NULL)");
+
 // The selected row of the filter table as the operations need it.
 struct StoredRow
 {
@@ -121,13 +129,6 @@ bool TQNFilterDataCDS::askName(QString &name, bool &publico)
     return true;
 }
 
-int TQNFilterDataCDS::nextId(int last)
-{
-    // Never the id of a filter removed meanwhile: its memory went with it.
-    m_lastIssued = std::max(last, m_lastIssued) + 1;
-    return m_lastIssued;
-}
-
 bool TQNFilterDataCDS::SaveFilter(const QString &formSource, const QString &formCaption, const QString &filterComponent,
                                   TOperationSaveFilter operation, QComboBox *listFilters, bool &saved, int &idSaved,
                                   const QString &dbFilterPanelStr, const QString &dbSortPanelStr,
@@ -151,7 +152,8 @@ bool TQNFilterDataCDS::SaveFilter(const QString &formSource, const QString &form
         if (!creating) {
             FbStatement find(*m_transaction,
                              QStringLiteral("SELECT F.NOMEFILTRO, F.INCLUIU_USUARIO, F.BO_PUBLICO FROM RPFILTRO F"
-                                            " WHERE F.ID_FILTRO = :ID"));
+                                            " WHERE F.ID_FILTRO = :ID AND NOT ")
+                                 + Placeholder);
             find.setInt64(u"ID", selected.FilterID);
             find.open();
             if (find.fetch()) {
@@ -179,14 +181,17 @@ bool TQNFilterDataCDS::SaveFilter(const QString &formSource, const QString &form
         return false;
     };
 
-    // Runs one statement between the host's transaction events.
-    auto write = [&](const QString &sql, const std::function<void(FbStatement &)> &bind, int id) {
+    // Runs the statements between the host's transaction events.
+    using Change = std::pair<QString, std::function<void(FbStatement &)>>;
+    auto writeAll = [&](const QList<Change> &changes, int id) {
         if (!StartTransaction())
             return;
         try {
-            FbStatement statement(*m_transaction, sql);
-            bind(statement);
-            statement.execute();
+            for (const auto &[sql, bind] : changes) {
+                FbStatement statement(*m_transaction, sql);
+                bind(statement);
+                statement.execute();
+            }
         } catch (const Exception &error) {
             EndTransaction(false);
             MensagemDlg(error, mtError, mbOK, 0, mbOK);
@@ -195,6 +200,9 @@ bool TQNFilterDataCDS::SaveFilter(const QString &formSource, const QString &form
         EndTransaction(true);
         saved = true;
         idSaved = id;
+    };
+    auto write = [&](const QString &sql, const std::function<void(FbStatement &)> &bind, int id) {
+        writeAll({ { sql, bind } }, id);
     };
     const QDateTime now = QNClock::now();
 
@@ -224,35 +232,41 @@ bool TQNFilterDataCDS::SaveFilter(const QString &formSource, const QString &form
             if (!askName(name, publico))
                 break;
         }
-        const int id = nextId(last);
-        write(
-            QStringLiteral("INSERT INTO RPFILTRO (ID_FILTRO, SISTEMA, NOMEFILTRO, FORMULARIO_ORIGEM,"
-                           " DESCRICAO_FORMULARIO, COMPONENTE_FILTRO, BO_PUBLICO, OBJETO_FILTRO,"
-                           " OBJETO_ORDENACAO, INCLUIU_USUARIO, INCLUIU_DATA) VALUES (:ID, :SISTEMA, :NOME,"
-                           " :FORMULARIO, :DESCRICAO, :COMPONENTE, :PUBLICO, :FILTRO, :ORDENACAO, :USUARIO, :DATA)"),
-            [&](FbStatement &s) {
-                s.setInt64(u"ID", id);
-                s.setString(u"SISTEMA", systemOwner());
-                s.setString(u"NOME", name);
-                s.setString(u"FORMULARIO", formSource);
-                s.setString(u"DESCRICAO", formCaption);
-                s.setString(u"COMPONENTE", filterComponent);
-                s.setString(u"PUBLICO", publico ? QStringLiteral("S") : QStringLiteral("N"));
-                s.setBytes(u"FILTRO", storedBytes(dbFilterPanelStr));
-                s.setBytes(u"ORDENACAO", storedBytes(dbSortPanelStr));
-                s.setString(u"USUARIO", userName());
-                s.setDateTime(u"DATA", now);
-            },
-            id);
+        const int id = last + 1;
+        const QString insert
+            = QStringLiteral("INSERT INTO RPFILTRO (ID_FILTRO, SISTEMA, NOMEFILTRO, FORMULARIO_ORIGEM,"
+                             " DESCRICAO_FORMULARIO, COMPONENTE_FILTRO, BO_PUBLICO, OBJETO_FILTRO,"
+                             " OBJETO_ORDENACAO, INCLUIU_USUARIO, INCLUIU_DATA) VALUES (:ID, :SISTEMA, :NOME,"
+                             " :FORMULARIO, :DESCRICAO, :COMPONENTE, :PUBLICO, :FILTRO, :ORDENACAO, :USUARIO, :DATA)");
+        const auto bind = [&](FbStatement &s) {
+            s.setInt64(u"ID", id);
+            s.setString(u"SISTEMA", systemOwner());
+            s.setString(u"NOME", name);
+            s.setString(u"FORMULARIO", formSource);
+            s.setString(u"DESCRICAO", formCaption);
+            s.setString(u"COMPONENTE", filterComponent);
+            s.setString(u"PUBLICO", publico ? QStringLiteral("S") : QStringLiteral("N"));
+            s.setBytes(u"FILTRO", storedBytes(dbFilterPanelStr));
+            s.setBytes(u"ORDENACAO", storedBytes(dbSortPanelStr));
+            s.setString(u"USUARIO", userName());
+            s.setDateTime(u"DATA", now);
+        };
+        // A removed filter's id left behind is no longer the highest.
+        const QString dropPlaceholder
+            = QStringLiteral("DELETE FROM RPFILTRO F WHERE F.ID_FILTRO = :ID AND ") + Placeholder;
+        writeAll({ { insert, bind }, { dropPlaceholder, [&](FbStatement &s) { s.setInt64(u"ID", last); } } }, id);
         break;
     }
-    case topRemove:
+    case topRemove: {
         if (!ownerAllows(QStringLiteral("remover")) || !confirm(QStringLiteral("Remover o Filtro de Dados ?")))
             break;
-        write(
-            QStringLiteral("DELETE FROM RPFILTRO WHERE ID_FILTRO = :ID"),
-            [&](FbStatement &s) { s.setInt64(u"ID", selected.FilterID); }, -1);
+        const auto bindId = [&](FbStatement &s) { s.setInt64(u"ID", selected.FilterID); };
+        QList<Change> changes{ { QStringLiteral("DELETE FROM RPFILTRO WHERE ID_FILTRO = :ID"), bindId } };
+        if (selected.FilterID >= last) // the highest id stays behind, alone
+            changes.append({ QStringLiteral("INSERT INTO RPFILTRO (ID_FILTRO) VALUES (:ID)"), bindId });
+        writeAll(changes, -1);
         break;
+    }
     case topRename: {
         if (!ownerAllows(QStringLiteral("renomear")))
             break;
@@ -281,8 +295,9 @@ QString TQNFilterDataCDS::loadColumn(int filterID, const QString &column)
 {
     if (!checkQuery())
         return {};
-    FbStatement query(*m_transaction,
-                      QStringLiteral("SELECT F.%1 FROM RPFILTRO F WHERE F.ID_FILTRO = :ID").arg(column));
+    FbStatement query(
+        *m_transaction,
+        QStringLiteral("SELECT F.%1 FROM RPFILTRO F WHERE F.ID_FILTRO = :ID AND NOT %2").arg(column, Placeholder));
     query.setInt64(u"ID", filterID);
     query.open();
     if (!query.fetch()) {

@@ -119,11 +119,9 @@ private:
     bool checkQuery() const;
     bool askName(QString &name, bool &publico);
     QString loadColumn(int filterID, const QString &column);
-    int nextId(int last);
 
     FbTransaction *m_transaction = nullptr;
     TAskFilterName m_ask;
-    int m_lastIssued = 0;
 };
 
 // The save dialog: the filter's name and whether it is public.

@@ -64,7 +64,7 @@ private slots:
     {
         int recriacoes = 0;
         TIniFile(ini()).WriteInteger(u"ID_EQUIPAMENTO"_qs, u"ID_EQUIPAMENTO"_qs, 3);
-        TFConfig config({ [&] { ++recriacoes; }, [] {}, {} });
+        TFConfig config({ [&] { ++recriacoes; }, [] {}, {}, {} });
         QCOMPARE(config.windowTitle(), u"Configurações do Sistema"_qs);
         QCOMPARE(config.edEnderecoIP->text(), u"0.0.0.0"_qs);
         QCOMPARE(config.edPorta->text(), u"2266"_qs);
@@ -108,6 +108,7 @@ private slots:
                                  throw Exception(u"arquivo em uso"_qs);
                          },
                           [&] { encerrado = true; },
+                          {},
                           {} });
         QVERIFY(config.edIDComp->text().isEmpty()); // 0 shows empty
         config.edIDComp->setValue(5);
@@ -128,7 +129,7 @@ private slots:
 
     void emptyEquipmentIsRefused()
     {
-        TFConfig config({ [] {}, [] {}, {} });
+        TFConfig config({ [] {}, [] {}, {}, {} });
         config.btnOk->click();
         QCOMPARE(m_mensagens, QStringList{ u"'' não é um valor inteiro válido"_qs });
         QVERIFY(!QFile::exists(ini()));
@@ -153,7 +154,7 @@ private slots:
             QVERIFY(arquivo.open(QIODevice::WriteOnly));
             arquivo.write(conteudo);
         }
-        TFConfig config({ [] {}, [] {}, {} });
+        TFConfig config({ [] {}, [] {}, {}, {} });
         m_mensagens.clear();
         config.edtIcone->setText(caminho);
         QCOMPARE(m_mensagens, QStringList{ u"Não foi possível carregar o ícone \"%1\": %2"_qs.arg(caminho, motivo) });

@@ -16,12 +16,14 @@
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/edits/QNComboBox.h"
 #include "qn/controls/edits/QNFileEdit.h"
+#include "qn/controls/edits/QNNumber.h"
 #include "qn/messagebox/QNMessageDlg.h"
 #include "qn/search/FilterPanelFixture.h"
 #include "qn/search/designer/QNSearchDesigner.h"
 #include "qn/search/filter/QNFilterData.h"
 #include "qn/search/runtime/QNStoreFieldsLabelCDS.h"
 #include "support/ClienteTestScreen.h"
+#include "support/MessageAnswers.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -404,11 +406,48 @@ private slots:
         QCOMPARE(menu->GenerateNewId(), momento.time().msecsSinceStartOfDay());
     }
 
+    // The main form shows the application's errors while it lives; then they
+    // go back where they went before.
     void errorsAreShownCleaned()
     {
-        TFMenu::ShowError(Exception(u"ISC ERROR CODE:335544665\n\nISC ERROR MESSAGE:\nviolation of "
-                                    "PRIMARY or UNIQUE KEY\n\nSTATEMENT:\nINSERT"_qs));
-        QCOMPARE(m_mensagens, QStringList{ u"Violation of PRIMARY or UNIQUE KEY"_qs });
+        const Exception erro(u"ISC ERROR CODE:335544665\n\nISC ERROR MESSAGE:\nviolation of "
+                             "PRIMARY or UNIQUE KEY\n\nSTATEMENT:\nINSERT"_qs);
+        ShownErrors anteriores;
+        {
+            Dialogos dialogos;
+            auto menu = novoMenu(dialogos);
+            m_mensagens.clear();
+            ApplicationErrors::show(erro);
+            QCOMPARE(m_mensagens, QStringList{ u"Violation of PRIMARY or UNIQUE KEY"_qs });
+            QVERIFY(anteriores.messages.isEmpty());
+        }
+        ApplicationErrors::show(erro);
+        QCOMPARE(m_mensagens.size(), 1);
+        QCOMPARE(anteriores.messages, QStringList{ erro.message() });
+    }
+
+    // The main form talks to the user through its context: the application's
+    // errors and what the dialogs it opens say (the settings).
+    void messagesGoThroughTheContext()
+    {
+        Dialogos dialogos;
+        dialogos.respostas[u"FConfig"_qs] = [](QDialog &dialogo) {
+            auto &config = static_cast<TFConfig &>(dialogo);
+            config.edIDComp->setText(QString());
+            config.btnOk->click(); // refused: no equipment number
+            return int(QDialog::Rejected);
+        };
+        auto menu = novoMenu(dialogos);
+        QStringList contexto;
+        menu->context().setMessages([&](const QNMessageDlg::MessageRequest &pedido) {
+            contexto << pedido.text;
+            return int(QNMessageDlg::mrOk);
+        });
+        m_mensagens.clear();
+        ApplicationErrors::show(Exception(u"Falhou"_qs));
+        menu->btnConfiguracoesClick();
+        QCOMPARE(contexto, (QStringList{ u"Falhou"_qs, u"'' não é um valor inteiro válido"_qs }));
+        QCOMPARE(m_mensagens, QStringList());
     }
 
     void captionDictionaryBesideTheFilterStore()
@@ -487,7 +526,7 @@ private slots:
         });
         painel.SaveFilterMenuClick(3);
         QCOMPARE(m_mensagens.last(), u"Remover o Filtro de Dados ?"_qs);
-        QCOMPARE(gravado(u"SELECT COUNT(*) FROM RPFILTRO"_qs).toInt(), 0);
+        QCOMPARE(gravado(u"SELECT COUNT(*) FROM RPFILTRO WHERE NOMEFILTRO IS NOT NULL"_qs).toInt(), 0);
         QCOMPARE(painel.comboListFilters()->count(), 0);
         compartilhada.commitRetaining();
         QCOMPARE(gravado(u"SELECT DS_REGIAO FROM REGIAO WHERE ID_REGIAO = 99"_qs).toString(), u"PENDENTE"_qs);

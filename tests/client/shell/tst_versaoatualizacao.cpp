@@ -176,7 +176,7 @@ private:
     TVersaoAtualizacao versaoAtualizacao(const QString &versaoSistema)
     {
         return TVersaoAtualizacao(
-            versaoSistema, { [this](const QString &texto) { m_avisos.append(texto); }, [this] { ++m_encerrado; } });
+            versaoSistema, { [this](const QString &texto) { m_avisos.append(texto); }, [this] { ++m_encerrado; }, {} });
     }
 
     Handler responder(int resposta)

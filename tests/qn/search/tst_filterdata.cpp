@@ -72,6 +72,28 @@ class tst_FilterData : public QObject
         return names;
     }
 
+    // The program's store over the test database; made again, it is the
+    // store after a restart.
+    std::unique_ptr<TQNFilterDataCDS> newStore()
+    {
+        auto made = std::make_unique<TQNFilterDataCDS>();
+        made->setTransaction(&transaction());
+        made->setSystemOwner(QStringLiteral("Tavimor-ZorirOdedoza"));
+        made->setUserName(QStringLiteral("ana"));
+        made->setUserIsAdmin(false);
+        made->setOnStartTransaction([this](QObject *, bool &started) {
+            transaction().start();
+            started = true;
+        });
+        made->setOnEndTransaction([this](bool commit, QObject *) {
+            if (commit)
+                transaction().commit();
+            else
+                transaction().rollback();
+        });
+        return made;
+    }
+
     void insertFilter(int id, const QString &name, const QString &creator, const QString &publico)
     {
         run(QStringLiteral("INSERT INTO RPFILTRO (ID_FILTRO, NOMEFILTRO, FORMULARIO_ORIGEM, COMPONENTE_FILTRO,"
@@ -97,21 +119,7 @@ private slots:
         setup->shown.clear();
         setup->answer = QNMessageDlg::mrYes;
         db = schemaDatabase();
-        store = std::make_unique<TQNFilterDataCDS>();
-        store->setTransaction(&transaction());
-        store->setSystemOwner(QStringLiteral("Tavimor-ZorirOdedoza"));
-        store->setUserName(QStringLiteral("ana"));
-        store->setUserIsAdmin(false);
-        store->setOnStartTransaction([this](QObject *, bool &started) {
-            transaction().start();
-            started = true;
-        });
-        store->setOnEndTransaction([this](bool commit, QObject *) {
-            if (commit)
-                transaction().commit();
-            else
-                transaction().rollback();
-        });
+        store = newStore();
     }
 
     void cleanup()
@@ -188,6 +196,50 @@ private slots:
         // New filters never take a removed one's id.
         seedDefaults(*f->panel);
         QCOMPARE(value(QStringLiteral("SELECT MAX(ID_FILTRO) FROM RPFILTRO")).toInt(), 3);
+    }
+
+    // Ids come from the store: the id of a removed filter never comes back,
+    // in the same run or after a restart, so nothing remembered of it (its
+    // editors' texts, an entry another panel still lists) reaches a new one.
+    void removedFilterIdNeverComesBack()
+    {
+        store->setUserIsAdmin(true);
+        {
+            auto f = newForm();
+            seedDefaults(*f->panel);
+            QCOMPARE(f->panel->GetFilterNameSelected(), QStringLiteral("POR ATENDIMENTO"));
+            auto stale = newForm(QStringLiteral("FAtendimento_1"));
+            f->panel->SaveFilterMenuClick(3); // the highest id, 2
+            QCOMPARE(listed(*f->panel), QStringList{ QStringLiteral("POR RAZÃO SOCIAL") });
+            QCOMPARE(setup->shown, QStringList{ QStringLiteral("Remover o Filtro de Dados ?") });
+
+            // Another panel still listing it finds it gone and writes nothing.
+            setup->shown.clear();
+            auto *lista = stale->panel->comboListFilters();
+            lista->setCurrentIndex(lista->findText(QStringLiteral("POR ATENDIMENTO")));
+            stale->panel->SaveFilterMenuClick(0);
+            QCOMPARE(setup->shown, QStringList{ QStringLiteral("ID 2 do Filtro POR ATENDIMENTO não encontrado !") });
+            QCOMPARE(store->LoadFilterStr(2), QString());
+            QCOMPARE(setup->shown.last(), QStringLiteral("ID 2 do Filtro não encontrado !"));
+        }
+
+        // A restart: a new store over the same table.
+        store = newStore();
+        auto f = newForm();
+        QCOMPARE(listed(*f->panel), QStringList{ QStringLiteral("POR RAZÃO SOCIAL") });
+        f->panel->CreateNewFilter();
+        f->panel->AddNewFieldOnFilter(QStringLiteral("VL"), ltLogicalEqual);
+        f->panel->SaveNewFilter(QStringLiteral("NOVO"));
+        QCOMPARE(value(QStringLiteral("SELECT ID_FILTRO FROM RPFILTRO WHERE NOMEFILTRO = 'NOVO'")).toInt(), 3);
+        QCOMPARE(listed(*f->panel), (QStringList{ QStringLiteral("NOVO"), QStringLiteral("POR RAZÃO SOCIAL") }));
+        // Nothing of the removed filter is left in the table.
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM RPFILTRO")).toInt(), 2);
+
+        // Removing one below the highest leaves nothing behind either.
+        f->panel->comboListFilters()->setCurrentIndex(
+            f->panel->comboListFilters()->findText(QStringLiteral("POR RAZÃO SOCIAL")));
+        f->panel->SaveFilterMenuClick(3);
+        QCOMPARE(value(QStringLiteral("SELECT LIST(ID_FILTRO) FROM RPFILTRO")).toString(), QStringLiteral("3"));
     }
 
     void onlyOwnersAndAdministratorsChangeAFilter()

@@ -165,7 +165,16 @@ void tst_QNListValuesDialog::componentTextErrors()
     list->setIDList(3);
     auto *clash = new QObject(&form);
     clash->setObjectName(u"ListValuesDlg3"_s);
-    QVERIFY_THROWS_EXCEPTION(Exception, list->SaveListToStr());
+    // Said in Portuguese, like every other message.
+    const auto messageOf = [](const std::function<void()> &step) {
+        try {
+            step();
+        } catch (const Exception &error) {
+            return error.message();
+        }
+        return QString();
+    };
+    QCOMPARE(messageOf([&] { list->SaveListToStr(); }), u"Já existe um componente com o nome ListValuesDlg3 !"_s);
     delete clash;
 
     fill(*list, { { u"A"_s, u"a"_s } });
@@ -174,7 +183,8 @@ void tst_QNListValuesDialog::componentTextErrors()
     QCOMPARE(list->listValues().Count(), 0); // cleared before reading
     QCOMPARE(list->idList(), 0);
     QVERIFY(list->listName().isEmpty());
-    QVERIFY_THROWS_EXCEPTION(Exception, list->LoadListFromStr(u"object X: TOutraCoisa\r\nend\r\n"_s));
+    QCOMPARE(messageOf([&] { list->LoadListFromStr(u"object X: TOutraCoisa\r\nend\r\n"_s); }),
+             u"O texto não é de uma Lista de Valores: formato inválido !"_s);
     list->LoadListFromStr(QString()); // empty: just cleared
     QCOMPARE(list->listValues().Count(), 0);
 }
