@@ -1,6 +1,5 @@
 #include "client/shell/SenhaAcesso.h"
 
-#include "client/shell/Entrada.h"
 #include "client/shell/EntradaRegras.h"
 #include "client/shell/FormularioUtil.h"
 #include "platform/Exception.h"
@@ -14,7 +13,7 @@
 
 TFSenhaAcesso::TFSenhaAcesso(QString senhaUsuario, QString codigoMestre, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , edSenha(new QLineEdit(this))
+    , edSenha(new TQNEdit(this))
     , bOk(new QPushButton(QStringLiteral("OK"), this))
     , bCancela(new QPushButton(QStringLiteral("Cancela"), this))
     , m_senhaUsuario(std::move(senhaUsuario))
@@ -26,7 +25,7 @@ TFSenhaAcesso::TFSenhaAcesso(QString senhaUsuario, QString codigoMestre, QWidget
     bOk->setObjectName(QStringLiteral("bOk"));
     bCancela->setObjectName(QStringLiteral("bCancela"));
     edSenha->setEchoMode(QLineEdit::Password);
-    SenhaEmMaiusculas(*edSenha);
+    edSenha->setCharCase(ecUpperCase);
 
     auto *campos = new QFormLayout;
     campos->addRow(QStringLiteral("Senha:"), edSenha);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDialog>
+#include "qn/controls/edits/QNEdit.h"
 
-class QLineEdit;
+#include <QDialog>
 
 // The middleware login: user and password, typed in upper case.
 class TFSincronizacaoDadosLogin : public QDialog
@@ -11,8 +11,8 @@ class TFSincronizacaoDadosLogin : public QDialog
 public:
     explicit TFSincronizacaoDadosLogin(QWidget *parent = nullptr);
 
-    QLineEdit *const eUserName;
-    QLineEdit *const ePassword;
+    TQNEdit *const eUserName;
+    TQNEdit *const ePassword;
 
     void accept() override; // only with both texts
 };
