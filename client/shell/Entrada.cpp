@@ -1,6 +1,5 @@
 #include "client/shell/Entrada.h"
 
-#include "client/shell/FormularioUtil.h"
 #include "client/shell/Menu.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
@@ -117,7 +116,7 @@ TFEntrada::TFEntrada(TFMenu &menu, QWidget *parent)
         }
     }
 
-    connect(btnOk, &QPushButton::clicked, this, [this] { FormularioUtil::mostrandoErros([this] { btnOkClick(); }); });
+    connect(btnOk, &QPushButton::clicked, this, [this] { ApplicationErrors::guard([this] { btnOkClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -1,7 +1,6 @@
 #include "client/shell/SenhaAcesso.h"
 
 #include "client/shell/EntradaRegras.h"
-#include "client/shell/FormularioUtil.h"
 #include "platform/Exception.h"
 #include "platform/ui/ApplicationErrors.h"
 
@@ -38,7 +37,7 @@ TFSenhaAcesso::TFSenhaAcesso(QString senhaUsuario, QString codigoMestre, QWidget
     layout->addLayout(botoes);
     bOk->setDefault(true);
 
-    connect(bOk, &QPushButton::clicked, this, [this] { FormularioUtil::mostrandoErros([this] { bOkClick(); }); });
+    connect(bOk, &QPushButton::clicked, this, [this] { ApplicationErrors::guard([this] { bOkClick(); }); });
     connect(bCancela, &QPushButton::clicked, this, &QDialog::reject);
 }
 
