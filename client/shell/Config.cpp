@@ -1,13 +1,13 @@
 #include "client/shell/Config.h"
 
 #include "client/shell/ConfiguracaoSistema.h"
-#include "client/shell/FormularioUtil.h"
 #include "platform/Exception.h"
 #include "qn/controls/edits/QNFileEdit.h"
 #include "qn/controls/edits/QNNumber.h"
 #include "qn/controls/visual/QNCombos.h"
 #include "qn/utils/QNEnvironment.h"
 #include "qn/utils/QNFunctions.h"
+#include "qn/utils/QNNamed.h"
 
 #include <QFileInfo>
 #include <QFormLayout>
@@ -19,7 +19,6 @@
 #include <QVBoxLayout>
 
 using namespace QNMessageDlg;
-using FormularioUtil::nomeado;
 
 namespace {
 
@@ -46,14 +45,14 @@ QString motivoImagem(const QImageReader &leitor)
 
 TFConfig::TFConfig(TServicosConfig servicos, QWidget *parent)
     : QDialog(parent)
-    , edEnderecoIP(nomeado(new QLineEdit(this), "edEnderecoIP"))
-    , edPorta(nomeado(new QLineEdit(this), "edPorta"))
-    , edIDComp(nomeado(new TQNNumber(this), "edIDComp"))
-    , edtIcone(nomeado(new TQNFilenameEdit(this), "edtIcone"))
-    , edCorMenu(nomeado(new TQNColorComboBox(this), "edCorMenu"))
-    , IconeProg(nomeado(new QLabel(this), "IconeProg"))
-    , btnOk(nomeado(new QPushButton(QStringLiteral("OK"), this), "btnOk"))
-    , btnCancela(nomeado(new QPushButton(QStringLiteral("Cancela"), this), "btnCancela"))
+    , edEnderecoIP(named(new QLineEdit(this), "edEnderecoIP"))
+    , edPorta(named(new QLineEdit(this), "edPorta"))
+    , edIDComp(named(new TQNNumber(this), "edIDComp"))
+    , edtIcone(named(new TQNFilenameEdit(this), "edtIcone"))
+    , edCorMenu(named(new TQNColorComboBox(this), "edCorMenu"))
+    , IconeProg(named(new QLabel(this), "IconeProg"))
+    , btnOk(named(new QPushButton(QStringLiteral("OK"), this), "btnOk"))
+    , btnCancela(named(new QPushButton(QStringLiteral("Cancela"), this), "btnCancela"))
     , m_servicos(std::move(servicos))
 {
     setObjectName(QStringLiteral("FConfig"));

@@ -1,10 +1,9 @@
 #include "client/shell/Configuracoes.h"
 
-#include "client/shell/FormularioUtil.h"
-
 #include "platform/Exception.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "qn/controls/edits/QNFileEdit.h"
+#include "qn/utils/QNNamed.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -19,22 +18,21 @@ const QString Local = QStringLiteral("Local");
 
 } // namespace
 
-using FormularioUtil::mostrandoErros;
-using FormularioUtil::nomeado;
+using ApplicationErrors::guard;
 
 TFConfiguracoes::TFConfiguracoes(std::function<void()> manutencao, QWidget *parent)
     : QDialog(parent)
-    , edConexao(nomeado(new QComboBox(this), "edConexao"))
-    , edServidor(nomeado(new QLineEdit(this), "edServidor"))
-    , edProtocolo(nomeado(new QComboBox(this), "edProtocolo"))
-    , edBaseDados(nomeado(new TQNFilenameEdit(this), "edBaseDados"))
-    , edUsuario(nomeado(new QLineEdit(this), "edUsuario"))
-    , edSenha(nomeado(new QLineEdit(this), "edSenha"))
-    , btnOk(nomeado(new QPushButton(QStringLiteral("OK"), this), "btnOk"))
-    , btnCancela(nomeado(new QPushButton(QStringLiteral("Cancela"), this), "btnCancela"))
-    , btnManutencao(nomeado(new QPushButton(QStringLiteral("Manutenção"), this), "btnManutencao"))
+    , edConexao(named(new QComboBox(this), "edConexao"))
+    , edServidor(named(new QLineEdit(this), "edServidor"))
+    , edProtocolo(named(new QComboBox(this), "edProtocolo"))
+    , edBaseDados(named(new TQNFilenameEdit(this), "edBaseDados"))
+    , edUsuario(named(new QLineEdit(this), "edUsuario"))
+    , edSenha(named(new QLineEdit(this), "edSenha"))
+    , btnOk(named(new QPushButton(QStringLiteral("OK"), this), "btnOk"))
+    , btnCancela(named(new QPushButton(QStringLiteral("Cancela"), this), "btnCancela"))
+    , btnManutencao(named(new QPushButton(QStringLiteral("Manutenção"), this), "btnManutencao"))
     , btnConfiguracaoPadrao(
-          nomeado(new QPushButton(QStringLiteral("Configuração Padrão"), this), "btnConfiguracaoPadrao"))
+          named(new QPushButton(QStringLiteral("Configuração Padrão"), this), "btnConfiguracaoPadrao"))
     , m_manutencao(std::move(manutencao))
 {
     setObjectName(QStringLiteral("FConfiguracoes"));
@@ -76,7 +74,7 @@ TFConfiguracoes::TFConfiguracoes(std::function<void()> manutencao, QWidget *pare
 
     connect(edConexao, &QComboBox::activated, this, [this] { conexaoAlterada(true); });
     connect(btnOk, &QPushButton::clicked, this, [this] {
-        mostrandoErros([this] {
+        guard([this] {
             GravarConfig();
             accept();
         });
@@ -85,7 +83,7 @@ TFConfiguracoes::TFConfiguracoes(std::function<void()> manutencao, QWidget *pare
     connect(btnConfiguracaoPadrao, &QPushButton::clicked, this, &TFConfiguracoes::btnConfiguracaoPadraoClick);
     btnManutencao->setEnabled(bool(m_manutencao));
     connect(btnManutencao, &QPushButton::clicked, this, [this] {
-        mostrandoErros([this] {
+        guard([this] {
             GravarConfig();
             m_manutencao();
         });

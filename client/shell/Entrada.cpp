@@ -1,6 +1,5 @@
 #include "client/shell/Entrada.h"
 
-#include "client/shell/FormularioUtil.h"
 #include "client/shell/Menu.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
@@ -21,25 +20,13 @@
 
 using namespace EntradaRegras;
 
-void SenhaEmMaiusculas(QLineEdit &campo)
-{
-    QObject::connect(&campo, &QLineEdit::textEdited, &campo, [&campo](const QString &texto) {
-        const QString maiusculas = texto.toUpper();
-        if (maiusculas == texto)
-            return;
-        const int cursor = campo.cursorPosition();
-        campo.setText(maiusculas);
-        campo.setCursorPosition(cursor);
-    });
-}
-
 TFEntrada::TFEntrada(TFMenu &menu, QWidget *parent)
     : QDialog(parent)
     , TRegioes(new MemTable(this))
     , dsRegioes(new DataSource(this))
     , LVersao(new QLabel(this))
     , edRegiao(new TQNLookupEdit(this))
-    , edSenha(new QLineEdit(this))
+    , edSenha(new TQNEdit(this))
     , chSenha(new QCheckBox(QStringLiteral("Salvar senha"), this))
     , btnOk(new QPushButton(QStringLiteral("Ok"), this))
     , btnCancel(new QPushButton(QStringLiteral("Cancela"), this))
@@ -55,7 +42,7 @@ TFEntrada::TFEntrada(TFMenu &menu, QWidget *parent)
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     edSenha->setEchoMode(QLineEdit::Password);
-    SenhaEmMaiusculas(*edSenha);
+    edSenha->setCharCase(ecUpperCase);
     TRegioes->setObjectName(QStringLiteral("TRegioes"));
     dsRegioes->setObjectName(QStringLiteral("dsRegioes"));
     dsRegioes->setDataSet(TRegioes);
@@ -129,7 +116,7 @@ TFEntrada::TFEntrada(TFMenu &menu, QWidget *parent)
         }
     }
 
-    connect(btnOk, &QPushButton::clicked, this, [this] { FormularioUtil::mostrandoErros([this] { btnOkClick(); }); });
+    connect(btnOk, &QPushButton::clicked, this, [this] { ApplicationErrors::guard([this] { btnOkClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/shell/EntradaRegras.h"
+#include "qn/controls/edits/QNEdit.h"
 
 #include <QDialog>
 
@@ -9,12 +10,8 @@ class DataSource;
 class MemTable;
 class TQNLookupEdit;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class TFMenu;
-
-// Upper-cases what is typed into a password field, keeping the cursor.
-void SenhaEmMaiusculas(QLineEdit &campo);
 
 // The login: a sales region and the local main user's password. OK with an
 // accepted password logs the region and its company in on the main form and
@@ -41,7 +38,7 @@ public:
     DataSource *const dsRegioes;
     QLabel *const LVersao;
     TQNLookupEdit *const edRegiao;
-    QLineEdit *const edSenha;
+    TQNEdit *const edSenha; // typed in capitals
     QCheckBox *const chSenha;
     QPushButton *const btnOk;
     QPushButton *const btnCancel;

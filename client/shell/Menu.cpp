@@ -5,7 +5,6 @@
 #include "client/shell/Configuracoes.h"
 #include "client/shell/Entrada.h"
 #include "client/shell/EntradaRegras.h"
-#include "client/shell/FormularioUtil.h"
 #include "client/shell/MenuRegras.h"
 #include "client/shell/MenuServicos.h"
 #include "client/shell/SenhaAcesso.h"
@@ -53,7 +52,7 @@
 
 using namespace QNMessageDlg;
 using namespace MenuRegras;
-using FormularioUtil::mostrandoErros;
+using ApplicationErrors::guard;
 
 namespace {
 
@@ -215,7 +214,7 @@ TFMenu::TFMenu(QWidget *parent)
         dataSet->setTransaction(transacao);
     // The older set follows its company and branch.
     connect(TTBEmpresas, &DataSet::afterScroll, this, [this] {
-        mostrandoErros([this] {
+        guard([this] {
             const QVariant empresa = TTBEmpresas->fieldByName(u"CODEMP").value();
             for (QueryDataSet *dependente : { TTBRegioes, TTBReprese }) {
                 dependente->close();
@@ -227,7 +226,7 @@ TFMenu::TFMenu(QWidget *parent)
             TTBComp_Pluvan->open();
         });
     });
-    connect(TTBFiliais, &DataSet::afterScroll, this, [this] { mostrandoErros([this] { AtualizarBarraStatus(); }); });
+    connect(TTBFiliais, &DataSet::afterScroll, this, [this] { guard([this] { AtualizarBarraStatus(); }); });
 
     m_transacaoFiltro = std::make_unique<FbTransaction>(m_bancoDados->SessaoInterbase());
     FiltroBancoDados->setObjectName(QStringLiteral("FiltroBancoDados"));
@@ -330,8 +329,8 @@ TFMenu::TFMenu(QWidget *parent)
         else
             qWarning().noquote() << error.message();
     });
-    mostrandoErros([this] { m_idioma->setActive(true); });
-    mostrandoErros([this] { FormCreate(); });
+    guard([this] { m_idioma->setActive(true); });
+    guard([this] { FormCreate(); });
 }
 
 TFMenu::~TFMenu()
@@ -384,7 +383,7 @@ TQNAction *TFMenu::criarAcao(Bar *bar, const QString &nome, const QString &capti
     action->setObjectName(nome);
     action->setText(caption);
     action->setIcon(iconeEntrada(nome));
-    action->setOnExecute([executar = std::move(executar)] { mostrandoErros(executar); });
+    action->setOnExecute([executar = std::move(executar)] { guard(executar); });
     bar->addAction(action);
     if (QWidget *botao = bar->widgetForAction(action))
         botao->setObjectName(nome.startsWith(u"act") ? QStringLiteral("btn") + nome.mid(3) : nome + u'_');
@@ -866,7 +865,7 @@ bool TFMenu::FiltroBancoDadosStartTransaction()
     // Its own transaction: a filter saved or removed while a screen edits
     // neither commits nor rolls back that screen's pending work.
     bool iniciada = false;
-    mostrandoErros([&] {
+    guard([&] {
         if (!m_transacaoFiltro->isActive())
             m_transacaoFiltro->start();
         iniciada = true;

@@ -1,8 +1,6 @@
 #include "client/shell/SenhaAcesso.h"
 
-#include "client/shell/Entrada.h"
 #include "client/shell/EntradaRegras.h"
-#include "client/shell/FormularioUtil.h"
 #include "platform/Exception.h"
 #include "platform/ui/ApplicationErrors.h"
 
@@ -14,7 +12,7 @@
 
 TFSenhaAcesso::TFSenhaAcesso(QString senhaUsuario, QString codigoMestre, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , edSenha(new QLineEdit(this))
+    , edSenha(new TQNEdit(this))
     , bOk(new QPushButton(QStringLiteral("OK"), this))
     , bCancela(new QPushButton(QStringLiteral("Cancela"), this))
     , m_senhaUsuario(std::move(senhaUsuario))
@@ -26,7 +24,7 @@ TFSenhaAcesso::TFSenhaAcesso(QString senhaUsuario, QString codigoMestre, QWidget
     bOk->setObjectName(QStringLiteral("bOk"));
     bCancela->setObjectName(QStringLiteral("bCancela"));
     edSenha->setEchoMode(QLineEdit::Password);
-    SenhaEmMaiusculas(*edSenha);
+    edSenha->setCharCase(ecUpperCase);
 
     auto *campos = new QFormLayout;
     campos->addRow(QStringLiteral("Senha:"), edSenha);
@@ -39,7 +37,7 @@ TFSenhaAcesso::TFSenhaAcesso(QString senhaUsuario, QString codigoMestre, QWidget
     layout->addLayout(botoes);
     bOk->setDefault(true);
 
-    connect(bOk, &QPushButton::clicked, this, [this] { FormularioUtil::mostrandoErros([this] { bOkClick(); }); });
+    connect(bOk, &QPushButton::clicked, this, [this] { ApplicationErrors::guard([this] { bOkClick(); }); });
     connect(bCancela, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "qn/controls/edits/QNEdit.h"
+
 #include <QDialog>
 
-class QLineEdit;
 class QPushButton;
 
 // "Informe a senha": the main user's password (or the master access code)
@@ -18,7 +19,7 @@ public:
     // Tente novamente!") and stays open; otherwise closes with OK.
     void bOkClick();
 
-    QLineEdit *const edSenha;
+    TQNEdit *const edSenha; // typed in capitals
     QPushButton *const bOk;
     QPushButton *const bCancela;
 

@@ -10,8 +10,8 @@ using namespace Qt::StringLiterals;
 
 TFSincronizacaoDadosLogin::TFSincronizacaoDadosLogin(const TScreenContext &context, QWidget *parent)
     : QDialog(parent)
-    , eUserName(new QLineEdit(this))
-    , ePassword(new QLineEdit(this))
+    , eUserName(new TQNEdit(this))
+    , ePassword(new TQNEdit(this))
     , m_context(context)
 {
     setObjectName(u"FSincronizacaoDadosLogin"_s);
@@ -19,12 +19,8 @@ TFSincronizacaoDadosLogin::TFSincronizacaoDadosLogin(const TScreenContext &conte
     eUserName->setObjectName(u"eUserName"_s);
     ePassword->setObjectName(u"ePassword"_s);
     ePassword->setEchoMode(QLineEdit::Password);
-    for (QLineEdit *edit : { eUserName, ePassword })
-        connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &texto) {
-            const int cursor = edit->cursorPosition();
-            edit->setText(texto.toUpper());
-            edit->setCursorPosition(cursor);
-        });
+    eUserName->setCharCase(ecUpperCase);
+    ePassword->setCharCase(ecUpperCase);
 
     auto *painel = new QGroupBox(u"Informe"_s, this);
     auto *campos = new QFormLayout(painel);

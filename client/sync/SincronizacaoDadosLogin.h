@@ -1,10 +1,9 @@
 #pragma once
 
 #include "qn/appframe/ScreenContext.h"
+#include "qn/controls/edits/QNEdit.h"
 
 #include <QDialog>
-
-class QLineEdit;
 
 // The middleware login: user and password, typed in upper case.
 class TFSincronizacaoDadosLogin : public QDialog
@@ -14,8 +13,8 @@ public:
     // "Informe o usuário e senha !" goes through the context.
     explicit TFSincronizacaoDadosLogin(const TScreenContext &context, QWidget *parent = nullptr);
 
-    QLineEdit *const eUserName;
-    QLineEdit *const ePassword;
+    TQNEdit *const eUserName;
+    TQNEdit *const ePassword;
 
     void accept() override; // only with both texts
 

@@ -67,6 +67,8 @@ DataSource *DataSetModel::dataSource() const
 void DataSetModel::setDataSource(DataSource *source)
 {
     m_link->setDataSource(source);
+    if (!m_link->isActive())
+        reset(); // the declared fields' headers
 }
 
 DataSet *DataSetModel::dataSet() const
@@ -130,6 +132,8 @@ void DataSetModel::buildColumns()
     m_columns.clear();
     m_columnEntry.clear();
     const DataSet *set = dataSet();
+    if (!set && m_link->dataSet() && m_link->dataSet()->fieldDefs().isEmpty())
+        set = m_link->dataSet(); // never opened: its fields are the declared ones
     if (!set)
         return;
     if (m_columnList.isEmpty()) {

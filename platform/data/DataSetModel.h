@@ -25,9 +25,12 @@ struct DataSetModelColumn
 // it.
 //
 // Columns: the model's own list (setColumns), or, until one is set, the
-// visible fields in field order; headed by their captions. Rows are the
-// records the dataset has read, plus the record being inserted, at its
-// insert position, from insert()/append() until it is posted or cancelled.
+// visible fields in field order; headed by their captions. Before the dataset
+// first opens (its fieldDefs() still empty) the columns are those of the
+// fields the program declared (addField), with no rows: the headers show as
+// they will. Rows are the records the dataset has read, plus the record being
+// inserted, at its insert position, from insert()/append() until it is posted
+// or cancelled.
 // The view reads more rows through canFetchMore()/fetchMore() as it scrolls.
 // The model resets when the dataset opens, closes or re-reads its rows.
 // While the dataset's controls are disabled the model does not change;

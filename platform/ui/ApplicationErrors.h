@@ -18,4 +18,16 @@ Handler setHandler(Handler handler);
 // Hands the error to the handler; without one, writes it to the log.
 void show(const Exception &error);
 
+// Runs a command's work from a slot or event handler; an Exception it throws
+// is shown and ends the work there.
+template<typename Work>
+void guard(Work &&work)
+{
+    try {
+        work();
+    } catch (const Exception &error) {
+        show(error);
+    }
+}
+
 } // namespace ApplicationErrors

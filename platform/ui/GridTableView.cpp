@@ -148,7 +148,8 @@ void GridItemDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
     const auto *view = qobject_cast<const GridTableView *>(parent());
     if (!view || view->focusedRow() < 0 || view->focusedRow() != index.row())
         return;
-    const bool focusedCell = view->currentIndex().column() == index.column();
+    const bool focusedCell
+        = view->selectionBehavior() != QAbstractItemView::SelectRows && view->currentIndex().column() == index.column();
     option->backgroundBrush = focusedCell ? m_cellBrush : m_rowBrush;
     const QColor font = focusedCell ? m_cellFont : m_rowFont;
     option->palette.setColor(QPalette::Text, font);
@@ -247,6 +248,13 @@ void GridTableView::setEditingEnabled(bool enabled)
                             : QAbstractItemView::NoEditTriggers);
 }
 
+void GridTableView::setColumnAutoWidth(bool autoWidth)
+{
+    m_columnAutoWidth = autoWidth;
+    setHorizontalScrollBarPolicy(autoWidth ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    applyWidths();
+}
+
 void GridTableView::applyColumns()
 {
     QList<DataSetModelColumn> modelColumns;
@@ -283,6 +291,33 @@ void GridTableView::applyWidths()
         }
     }
     m_header->setBands(m_bands, sectionBands);
+    if (m_columnAutoWidth)
+        fitColumns();
+}
+
+void GridTableView::fitColumns()
+{
+    const int offset = hasSelectionColumn() ? 1 : 0;
+    QList<int> weights;
+    int total = 0;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        const Field *field = m_model->fieldAt(column);
+        int weight = field ? field->displayWidth() * fontMetrics().averageCharWidth() + 8 : 0;
+        for (const GridColumn &entry : std::as_const(m_columns)) {
+            if (field && entry.width > 0 && entry.fieldName.compare(field->fieldName(), Qt::CaseInsensitive) == 0)
+                weight = entry.width;
+        }
+        weights.append(qMax(weight, 1));
+        total += weights.last();
+    }
+    int left = viewport()->width() - (offset ? CheckColumnWidth : 0);
+    for (int column = 0; column < weights.size(); ++column) {
+        // A share of what is left, so the last column takes the rounding.
+        const int width = qMax(int(qint64(left) * weights[column] / total), 0);
+        m_header->resizeSection(column + offset, width);
+        left -= width;
+        total -= weights[column];
+    }
 }
 
 Field *GridTableView::focusedField() const
@@ -412,4 +447,12 @@ void GridTableView::showEvent(QShowEvent *event)
 {
     QTableView::showEvent(event);
     applyWidths();
+}
+
+bool GridTableView::viewportEvent(QEvent *event)
+{
+    const bool result = QTableView::viewportEvent(event);
+    if (event->type() == QEvent::Resize && m_columnAutoWidth)
+        fitColumns();
+    return result;
 }

@@ -94,6 +94,12 @@ private:
 // current row linked to the dataset's current record, and an optional
 // check-box selection column kept by record key (see GridSelection).
 //
+// Columns take their widths (GridColumn::width, else the field's display
+// width in characters); with ColumnAutoWidth they are stretched or shrunk in
+// those proportions to fill the view's width, with no horizontal scroll bar.
+// With whole-row selection (QAbstractItemView::SelectRows) the focused
+// record is painted in one colour, with no focused cell apart.
+//
 // Ticking: a click in the check column or the space bar toggles the focused
 // record; a click on the check column's header ticks every record when none
 // is ticked, else clears them. Subclasses change these through the virtual
@@ -106,6 +112,7 @@ class GridTableView : public QTableView
     Q_PROPERTY(QString KeyFieldNames READ keyFieldNames WRITE setKeyFieldNames)
     Q_PROPERTY(bool AllowSelectRecords READ allowSelectRecords WRITE setAllowSelectRecords)
     Q_PROPERTY(bool EditingEnabled READ editingEnabled WRITE setEditingEnabled)
+    Q_PROPERTY(bool ColumnAutoWidth READ columnAutoWidth WRITE setColumnAutoWidth)
     Q_PROPERTY(DataSource *DataSource READ dataSource WRITE setDataSource)
     Q_MOC_INCLUDE("platform/data/DataSource.h")
 
@@ -138,6 +145,8 @@ public:
     void setAllowSelectRecords(bool allow) { m_allowSelect = allow; }
     bool editingEnabled() const { return m_editing; }
     void setEditingEnabled(bool enabled);
+    bool columnAutoWidth() const { return m_columnAutoWidth; }
+    void setColumnAutoWidth(bool autoWidth);
 
     // The field shown in the view's current column; nullptr in the check
     // column or without a current cell.
@@ -170,10 +179,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void applyColumns();
     void applyWidths();
+    void fitColumns();
     void headerSectionClicked(int logicalIndex);
 
     DataSetModel *m_model;
@@ -186,4 +197,5 @@ private:
     QString m_selectionField;
     bool m_allowSelect = true;
     bool m_editing = false;
+    bool m_columnAutoWidth = false;
 };

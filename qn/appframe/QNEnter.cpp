@@ -66,12 +66,23 @@ TQNEnter::TQNEnter(QObject *parent)
     : QObject(parent)
     , m_classList(DefaultClassList())
 {
-    QCoreApplication::instance()->installEventFilter(this);
+    m_previousMessage = ApplicationEvents::setOnMessage(
+        [this](QObject *receiver, QEvent *event, bool &handled) { applicationMessage(receiver, event, handled); });
+    m_previousIdle
+        = ApplicationEvents::setOnIdle([this](QObject *sender, bool &done) { applicationIdle(sender, done); });
+    m_previousHint = ApplicationEvents::setOnHint([this](QObject *sender) { applicationHint(sender); });
+    m_previousHelp = ApplicationEvents::setOnHelp(
+        [this](quint16 command, qintptr data, bool &callHelp) { return applicationHelp(command, data, callHelp); });
 }
 
+// Every handler found goes back, none included: nothing may call into a
+// navigator that is gone.
 TQNEnter::~TQNEnter()
 {
-    QCoreApplication::instance()->removeEventFilter(this);
+    ApplicationEvents::setOnMessage(std::move(m_previousMessage));
+    ApplicationEvents::setOnIdle(std::move(m_previousIdle));
+    ApplicationEvents::setOnHint(std::move(m_previousHint));
+    ApplicationEvents::setOnHelp(std::move(m_previousHelp));
 }
 
 QStringList TQNEnter::DefaultClassList()
@@ -135,15 +146,50 @@ bool TQNEnter::isHandled(const QWidget *control) const
     return className == QLatin1String("QLineEdit") && m_classList.contains(QLatin1String("TEdit"), Qt::CaseInsensitive);
 }
 
-bool TQNEnter::eventFilter(QObject *watched, QEvent *event)
+void TQNEnter::applicationMessage(QObject *receiver, QEvent *event, bool &handled)
 {
-    if (!m_enabled || event->type() != QEvent::KeyPress)
-        return false;
-    auto *keyEvent = static_cast<QKeyEvent *>(event);
+    // A key turned into another goes no further: the handlers below see the
+    // other one, which has been sent as an event of its own.
+    if (m_enabled && event->type() == QEvent::KeyPress && navigate(receiver, static_cast<QKeyEvent *>(event))) {
+        handled = true;
+        return;
+    }
+    if (m_previousMessage)
+        m_previousMessage(receiver, event, handled);
+    if (m_onMessage)
+        m_onMessage(receiver, event, handled);
+}
+
+void TQNEnter::applicationIdle(QObject *sender, bool &done)
+{
+    if (m_previousIdle)
+        m_previousIdle(sender, done);
+    if (m_onIdle)
+        m_onIdle(sender, done);
+}
+
+void TQNEnter::applicationHint(QObject *sender)
+{
+    if (m_previousHint)
+        m_previousHint(sender);
+    emit hintChanged();
+}
+
+bool TQNEnter::applicationHelp(quint16 command, qintptr data, bool &callHelp)
+{
+    bool handled = m_previousHelp && m_previousHelp(command, data, callHelp);
+    if (m_onHelp)
+        handled = m_onHelp(command, data, callHelp) || handled;
+    return handled;
+}
+
+// Answers whether the key was turned into another.
+bool TQNEnter::navigate(QObject *receiver, QKeyEvent *event)
+{
     QWidget *focus = QApplication::focusWidget();
-    if (focus && watched == focus)
-        return keyPressInFocus(focus, keyEvent);
-    return enterPassedOn(watched, keyEvent);
+    if (focus && receiver == focus)
+        return keyPressInFocus(focus, event);
+    return enterPassedOn(receiver, event);
 }
 
 bool TQNEnter::keyPressInFocus(QWidget *focus, QKeyEvent *event)

@@ -5,20 +5,10 @@
 #include "qn/appframe/QNTemplateControl.h"
 #include "qn/controls/edits/QNDataBinding.h"
 #include "qn/controls/edits/QNEdit.h"
+#include "qn/utils/QNNamed.h"
 
 #include <QFormLayout>
 #include <QTableView>
-
-namespace {
-
-template<typename T>
-T *named(T *object, const char *name)
-{
-    object->setObjectName(QLatin1String(name));
-    return object;
-}
-
-} // namespace
 
 TFClienteTeste::TFClienteTeste(const TScreenContext &context, QWidget *parent)
     : TFStandardTemplateForm(context, parent)

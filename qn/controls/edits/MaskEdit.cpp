@@ -43,9 +43,30 @@ void MaskEdit::setStoredText(const QString &text)
 void MaskEdit::typeText(const QString &chars)
 {
     if (isMasked())
-        typeMasked(chars);
+        typeMasked(cased(chars));
     else
-        insert(chars);
+        insert(cased(chars));
+}
+
+void MaskEdit::setCharCase(TEditCharCase charCase)
+{
+    m_charCase = charCase;
+    const QString stored = storedText();
+    if (cased(stored) != stored)
+        setStoredText(cased(stored));
+}
+
+QString MaskEdit::cased(const QString &text) const
+{
+    switch (m_charCase) {
+    case ecUpperCase:
+        return text.toUpper();
+    case ecLowerCase:
+        return text.toLower();
+    case ecNormal:
+        break;
+    }
+    return text;
 }
 
 void MaskEdit::setMaxLength(int length)
@@ -82,6 +103,14 @@ bool MaskEdit::changesText(const QKeyEvent &event)
 
 void MaskEdit::keyPressEvent(QKeyEvent *event)
 {
+    if (const QString text = cased(event->text()); text != event->text() && text.front().isPrint()) {
+        QKeyEvent converted(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                            event->nativeVirtualKey(), event->nativeModifiers(), text, event->isAutoRepeat(),
+                            quint16(event->count()));
+        MaskEdit::keyPressEvent(&converted);
+        event->setAccepted(converted.isAccepted());
+        return;
+    }
     if (event->matches(QKeySequence::Paste)) {
         pasteText();
     } else if (event->matches(QKeySequence::Cut)) {
@@ -107,6 +136,13 @@ void MaskEdit::keyPressEvent(QKeyEvent *event)
 
 void MaskEdit::inputMethodEvent(QInputMethodEvent *event)
 {
+    if (const QString text = cased(event->commitString()); text != event->commitString()) {
+        QInputMethodEvent converted(event->preeditString(), event->attributes());
+        converted.setCommitString(text, event->replacementStart(), event->replacementLength());
+        MaskEdit::inputMethodEvent(&converted);
+        event->setAccepted(converted.isAccepted());
+        return;
+    }
     if (!canEditText()) {
         event->accept();
         return;
@@ -152,13 +188,17 @@ void MaskEdit::pasteText()
 {
     if (!canEditText())
         return;
+    const QString pasted = cased(QApplication::clipboard()->text());
     if (!isMasked()) {
-        QLineEdit::paste();
+        if (m_charCase == ecNormal)
+            QLineEdit::paste();
+        else
+            insert(pasted);
         return;
     }
     if (hasSelectedText())
         clearMaskedSelection();
-    typeMasked(QApplication::clipboard()->text());
+    typeMasked(pasted);
 }
 
 void MaskEdit::cutText()

@@ -4,6 +4,18 @@
 
 #include <QLineEdit>
 
+namespace MaskEditTypes {
+Q_NAMESPACE
+
+// The case typed letters take.
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+Q_ENUM_NS(TEditCharCase)
+
+} // namespace MaskEditTypes
+
+using MaskEditTypes::TEditCharCase;
+using enum MaskEditTypes::TEditCharCase;
+
 // A line edit that takes the Delphi edit-mask language (platform/data/EditMask):
 // with a mask the edit text keeps the mask's length, typing overwrites one
 // position at a time and skips the literals, Backspace and Delete blank
@@ -12,6 +24,9 @@
 // QLineEdit::text() is the edit text as shown ("529.982.247-25");
 // storedText() is Delphi's Text, the value the mask keeps ("52998224725").
 // Without a mask both are the same.
+//
+// CharCase converts what the user puts in (typed, pasted, composed) to upper
+// or lower case as it comes in; setting it converts the text already there.
 //
 // Paste and cut, from the keyboard and from the context menu, go through the
 // virtual pasteText() and cutText(); canEditText() decides whether typing,
@@ -22,6 +37,7 @@ class MaskEdit : public QLineEdit
     Q_PROPERTY(QString EditMask READ editMask WRITE setEditMask)
     Q_PROPERTY(int MaxLength READ maxLength WRITE setMaxLength)
     Q_PROPERTY(QString Text READ storedText WRITE setStoredText)
+    Q_PROPERTY(MaskEditTypes::TEditCharCase CharCase READ charCase WRITE setCharCase)
 
 public:
     explicit MaskEdit(QWidget *parent = nullptr);
@@ -44,6 +60,9 @@ public:
     int maxLength() const { return m_maxLength; }
     void setMaxLength(int length);
 
+    TEditCharCase charCase() const { return m_charCase; }
+    void setCharCase(TEditCharCase charCase);
+
 protected:
     virtual bool canEditText() const { return !isReadOnly(); }
     virtual void pasteText();
@@ -55,6 +74,7 @@ protected:
 
 private:
     static bool changesText(const QKeyEvent &event);
+    QString cased(const QString &text) const;
     void deleteSelection();
     void applyLineEditMaxLength();
     void typeMasked(QStringView chars);
@@ -67,4 +87,5 @@ private:
     QString m_maskText;
     EditMask m_mask;
     int m_maxLength = 0;
+    TEditCharCase m_charCase = ecNormal;
 };

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace {
 
@@ -171,6 +172,35 @@ void TQNcxGridDBTableView::showEvent(QShowEvent *event)
     if (!m_loaded)
         Loaded();
     GridTableView::showEvent(event);
+}
+
+void TQNcxGridDBTableView::configureAsLookup()
+{
+    m_lookup = true;
+    setEditingEnabled(false);
+    setColumnSelectedRecord(nullptr);
+    setAllowSelectRecords(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setColumnAutoWidth(true);
+}
+
+void TQNcxGridDBTableView::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (m_lookup && enter && focusedRow() >= 0) {
+        event->accept();
+        emit recordChosen();
+        return;
+    }
+    GridTableView::keyPressEvent(event);
+}
+
+void TQNcxGridDBTableView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    GridTableView::mouseDoubleClickEvent(event);
+    if (m_lookup && event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid()
+        && focusedRow() >= 0)
+        emit recordChosen();
 }
 
 void TQNcxGridDBTableView::GotoSelectedRecord(const TQNSelectedRecordPtr &record)

@@ -92,6 +92,8 @@ private:
 // Errors of user commands ("Para selecionar vários registros ...") go to the
 // application's error handler; the same operations called by a program
 // raise them.
+//
+// configureAsLookup() makes it the grid of a lookup dialog in one call.
 class TQNcxGridDBTableView : public GridTableView
 {
     Q_OBJECT
@@ -137,10 +139,23 @@ public:
     // Header click of the selection column.
     void SelectionHeaderClick() { checkHeaderClicked(); }
 
+    // The grid of a lookup: read-only, no check-box selection, whole rows,
+    // the columns fitted to the grid's width; Enter or a double click on a
+    // record emits recordChosen() (locate by typing stays).
+    void configureAsLookup();
+    bool isLookup() const { return m_lookup; }
+
+signals:
+    // Enter or a double click on a record of a lookup grid; the dataset is
+    // on that record.
+    void recordChosen();
+
 protected:
     void checkHeaderClicked() override;
     bool typedKey(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
     // The banded twin's rules: a header click needs no key field names, and
     // a located value must match exactly, case included.
@@ -156,4 +171,5 @@ private:
     TTableViewBookmarkList m_bookmarks;
     bool m_loaded = false;
     bool m_bandedRules = false;
+    bool m_lookup = false;
 };

@@ -218,7 +218,8 @@ private slots:
             ++tentativas;
             if (entrada.result() == QDialog::Accepted)
                 return int(QDialog::Accepted);
-            entrada.edSenha->setText(u"ABC"_qs);
+            entrada.edSenha->clear();
+            QTest::keyClicks(entrada.edSenha, u"abc"_qs); // typed in capitals
             entrada.chSenha->setChecked(true);
             entrada.btnOk->click();
             return entrada.result();

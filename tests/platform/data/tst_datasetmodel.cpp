@@ -149,6 +149,52 @@ private slots:
         QCOMPARE(model.fieldAt(0), &table.fieldByName(u"ID"));
     }
 
+    void declaredFieldsHeadTheColumnsBeforeTheFirstOpen()
+    {
+        MemTable table;
+        table.addField({ u"NAME"_s, FieldType::String, 20 }).setDisplayLabel(u"Nome"_s);
+        table.addField({ u"ID"_s, FieldType::Integer }).setVisible(false);
+        table.addField({ u"UF"_s, FieldType::String, 2 });
+        DataSource source(&table);
+        DataSetModel model(&source);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        auto headers = [&model] {
+            QStringList captions;
+            for (int column = 0; column < model.columnCount(); ++column)
+                captions << model.headerData(column, Qt::Horizontal).toString();
+            return captions.join(u',');
+        };
+        QCOMPARE(headers(), u"Nome,UF"_s); // never opened
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(!model.index(0, 0).isValid());
+
+        table.fieldDefs().add(u"NAME"_s, FieldType::String, 20);
+        table.fieldDefs().add(u"ID"_s, FieldType::Integer);
+        table.fieldDefs().add(u"UF"_s, FieldType::String, 2);
+        table.createTable();
+        table.open();
+        table.append();
+        table.fieldByName(u"NAME").setAsString(u"Curitiba"_s);
+        table.post();
+        QCOMPARE(headers(), u"Nome,UF"_s);
+        QCOMPARE(modelColumn(model, 0), u"Curitiba"_s);
+        table.close();
+        QCOMPARE(model.columnCount(), 0); // closed after an open: nothing, as before
+    }
+
+    void declaredFieldsUnderAColumnListBeforeTheFirstOpen()
+    {
+        MemTable table;
+        table.addField({ u"NAME"_s, FieldType::String, 20 }).setDisplayLabel(u"Nome"_s);
+        table.addField({ u"UF"_s, FieldType::String, 2 });
+        DataSource source(&table);
+        DataSetModel model(&source);
+        model.setColumns({ { u"UF"_s, u"Estado"_s, 30, true }, { u"NAME"_s, {}, 0, true } });
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), u"Estado"_s);
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), u"Nome"_s);
+    }
+
     void currentRowFollowsTheDataSetBothWays()
     {
         auto table = namesTable({ u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s });

@@ -5,11 +5,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStatusTipEvent>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -27,6 +31,8 @@ public:
     }
     QLineEdit *inner;
 };
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -98,6 +104,10 @@ private slots:
     void autoSkip_data();
     void autoSkip();
     void classListIgnoresCase();
+    void applicationEventsChainedAndPutBack_data();
+    void applicationEventsChainedAndPutBack();
+    void messageHandlersSeeTheKeyTheNavigatorMade();
+    void idleRaisedWhenTheLoopWaits();
 };
 
 void tst_QNEnter::enterMovesToTheNextField()
@@ -332,6 +342,117 @@ void tst_QNEnter::classListIgnoresCase()
     enter.setClassList({ QStringLiteral("TMaskEdit") });
     QTest::keyClick(form.middle, Qt::Key_Return);
     QVERIFY(form.middle->hasFocus());
+}
+
+void tst_QNEnter::applicationEventsChainedAndPutBack_data()
+{
+    QTest::addColumn<bool>("withPrevious");
+    QTest::newRow("handlers found") << true;
+    QTest::newRow("none found") << false;
+}
+
+void tst_QNEnter::applicationEventsChainedAndPutBack()
+{
+    QFETCH(bool, withPrevious);
+    using namespace ApplicationEvents;
+    QStringList calls;
+    QObject target;
+    const auto cleared = qScopeGuard([] {
+        setOnMessage({});
+        setOnIdle({});
+        setOnHint({});
+        setOnHelp({});
+    });
+    if (withPrevious) {
+        setOnMessage([&](QObject *receiver, QEvent *event, bool &) {
+            if (receiver == &target && event->type() == QEvent::User)
+                calls << QStringLiteral("previous message");
+        });
+        setOnIdle([&](QObject *, bool &done) {
+            calls << QStringLiteral("previous idle");
+            done = false;
+        });
+        setOnHint([&](QObject *) { calls << QStringLiteral("previous hint ") + hint(); });
+        setOnHelp([&](quint16 command, qintptr, bool &) {
+            calls << QStringLiteral("previous help");
+            return command == 1;
+        });
+    }
+    auto fire = [&target] {
+        QEvent user(QEvent::User);
+        QCoreApplication::sendEvent(&target, &user);
+        ApplicationEvents::idle();
+        QStatusTipEvent tip(hint() + QStringLiteral("*")); // shown by a control
+        QCoreApplication::sendEvent(&target, &tip);
+        return std::pair(helpCommand(1, 0), helpCommand(2, 0));
+    };
+
+    auto enter = std::make_unique<TQNEnter>();
+    enter->setOnMessage([&](QObject *receiver, QEvent *event, bool &handled) {
+        if (receiver == &target && event->type() == QEvent::User) {
+            calls << QStringLiteral("message");
+            handled = true;
+        }
+    });
+    enter->setOnIdle([&](QObject *, bool &done) { calls << QStringLiteral("idle done %1").arg(done); });
+    connect(enter.get(), &TQNEnter::hintChanged, this, [&] { calls << QStringLiteral("hint ") + hint(); });
+    enter->setOnHelp([&](quint16 command, qintptr, bool &) {
+        calls << QStringLiteral("help");
+        return command == 2;
+    });
+    QCOMPARE(fire(), std::pair(withPrevious, true));
+    const QString shown = hint();
+    const QStringList expected = withPrevious
+        ? QStringList{ u"previous message"_s,       u"message"_s,       u"previous idle"_s, u"idle done 0"_s,
+                       u"previous hint "_s + shown, u"hint "_s + shown, u"previous help"_s, u"help"_s,
+                       u"previous help"_s,          u"help"_s }
+        : QStringList{ u"message"_s, u"idle done 1"_s, u"hint "_s + shown, u"help"_s, u"help"_s };
+    QCOMPARE(calls, expected);
+
+    // Gone: what it found is back, and nothing calls into it.
+    enter.reset();
+    calls.clear();
+    QCOMPARE(fire(), std::pair(withPrevious, false));
+    QCOMPARE(calls.size(), withPrevious ? 5 : 0);
+    QCOMPARE(calls.filter(u"previous"_s).size(), calls.size());
+}
+
+void tst_QNEnter::messageHandlersSeeTheKeyTheNavigatorMade()
+{
+    TQNEnter enter;
+    Form form;
+    QList<int> keys;
+    enter.setOnMessage([&](QObject *receiver, QEvent *event, bool &) {
+        if (event->type() == QEvent::KeyPress && receiver == QApplication::focusWidget())
+            keys << static_cast<QKeyEvent *>(event)->key();
+    });
+    QVERIFY(form.activate(form.middle));
+    QTest::keyClick(form.middle, Qt::Key_Up);
+    QVERIFY(form.first->hasFocus());
+    QCOMPARE(keys, QList<int>{ Qt::Key_Backtab });
+    keys.clear();
+    QTest::keyClick(form.first, Qt::Key_A); // a key it leaves alone
+    QCOMPARE(keys, QList<int>{ Qt::Key_A });
+    QCOMPARE(form.first->text(), u"a"_s);
+    enter.setOnMessage([](QObject *, QEvent *event, bool &handled) { handled = event->type() == QEvent::KeyPress; });
+    QTest::keyClick(form.first, Qt::Key_B);
+    QCOMPARE(form.first->text(), u"a"_s); // handled: kept from the edit
+}
+
+void tst_QNEnter::idleRaisedWhenTheLoopWaits()
+{
+    TQNEnter enter;
+    QEventLoop loop;
+    int idled = 0;
+    enter.setOnIdle([&](QObject *sender, bool &done) {
+        QCOMPARE(sender, QCoreApplication::instance());
+        done = ++idled == 2; // not done the first time: called again
+        if (done)
+            loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit); // only against a hang
+    loop.exec();
+    QCOMPARE(idled, 2);
 }
 
 QTEST_MAIN(tst_QNEnter)

@@ -174,6 +174,8 @@ void tst_EditProperties::readWrite_data()
         << ObjectOf([](EditFixture &f) -> QObject * { return &f.searchDialog; }) << "Position"_ba
         << QVariant::fromValue(TQNSearchDialog::poMainFormCenter)
         << G([](EditFixture &f) { return QVariant::fromValue(f.searchDialog.position()); });
+    QTest::newRow("MaskEdit.CharCase") << maskEdit << "CharCase"_ba << QVariant::fromValue(ecUpperCase)
+                                       << G([](EditFixture &f) { return QVariant::fromValue(f.maskEdit.charCase()); });
     QTest::newRow("MaskEdit.Text") << maskEdit << "Text"_ba << QVariant(u"52998224725"_s)
                                    << G([](EditFixture &f) { return f.maskEdit.storedText(); });
 
@@ -378,6 +380,8 @@ void tst_EditProperties::enumsByName_data()
                                    << "MenuAlignment"_ba << int(paRight) << "paRight"_ba;
     QTest::newRow("WindowState") << ObjectOf([](EditFixture &f) -> QObject * { return &f.searchDialog; })
                                  << "WindowState"_ba << int(TQNSearchDialog::wsMaximized) << "wsMaximized"_ba;
+    QTest::newRow("CharCase") << ObjectOf([](EditFixture &f) -> QObject * { return &f.edit; }) << "CharCase"_ba
+                              << int(ecLowerCase) << "ecLowerCase"_ba;
     QTest::newRow("EditType") << ObjectOf([](EditFixture &f) -> QObject * { return &f.edit; }) << "EditType"_ba
                               << int(etInscEst) << "etInscEst"_ba;
     QTest::newRow("FormatType") << ObjectOf([](EditFixture &f) -> QObject * { return &f.dbText; }) << "FormatType"_ba

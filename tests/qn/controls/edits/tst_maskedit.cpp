@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class LockableEdit : public MaskEdit
@@ -30,6 +32,9 @@ private slots:
     void newMaskKeepsTheStoredText();
     void maxLengthOnlyWithoutMask();
     void lockedEditRefusesTypingPasteAndCut();
+    void charCaseConvertsWhatComesIn_data();
+    void charCaseConvertsWhatComesIn();
+    void charCaseKeepsTheCursorAndConvertsTheTextWhenSet();
 };
 
 void tst_MaskEdit::typing_data()
@@ -170,6 +175,64 @@ void tst_MaskEdit::lockedEditRefusesTypingPasteAndCut()
     edit.setCursorPosition(3);
     QTest::keyClicks(&edit, QStringLiteral("d"));
     QCOMPARE(edit.text(), QStringLiteral("abcd"));
+}
+
+void tst_MaskEdit::charCaseConvertsWhatComesIn_data()
+{
+    QTest::addColumn<TEditCharCase>("charCase");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("typed, upper") << ecUpperCase << QString() << u"typed"_s << u"joao da silva"_s << u"JOAO DA SILVA"_s;
+    QTest::newRow("typed, lower") << ecLowerCase << QString() << u"typed"_s << u"Joao"_s << u"joao"_s;
+    QTest::newRow("typed, normal") << ecNormal << QString() << u"typed"_s << u"JoAo"_s << u"JoAo"_s;
+    QTest::newRow("typed, accents") << ecUpperCase << QString() << u"typed"_s << u"ação"_s << u"AÇÃO"_s;
+    QTest::newRow("pasted") << ecUpperCase << QString() << u"pasted"_s << u"x9y"_s << u"X9Y"_s;
+    QTest::newRow("composed") << ecUpperCase << QString() << u"composed"_s << u"ção"_s << u"ÇÃO"_s;
+    QTest::newRow("typed through a mask") << ecUpperCase << u"lll-99;0;_"_s << u"typed"_s << u"abc12"_s << u"ABC12"_s;
+    QTest::newRow("pasted through a mask")
+        << ecLowerCase << u"lll-99;0;_"_s << u"pasted"_s << u"ABC-12"_s << u"abc12"_s;
+}
+
+void tst_MaskEdit::charCaseConvertsWhatComesIn()
+{
+    QFETCH(TEditCharCase, charCase);
+    QFETCH(QString, mask);
+    QFETCH(QString, how);
+    QFETCH(QString, input);
+    MaskEdit edit;
+    edit.setEditMask(mask);
+    edit.setCharCase(charCase);
+    edit.setCursorPosition(0);
+    if (how == u"typed") {
+        for (const QChar ch : std::as_const(input)) // keyClicks knows no accents
+            QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
+    } else if (how == u"pasted") {
+        QApplication::clipboard()->setText(input);
+        QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QInputMethodEvent composed;
+        composed.setCommitString(input);
+        QApplication::sendEvent(&edit, &composed);
+    }
+    QTEST(edit.storedText(), "stored");
+}
+
+void tst_MaskEdit::charCaseKeepsTheCursorAndConvertsTheTextWhenSet()
+{
+    MaskEdit edit;
+    QCOMPARE(edit.charCase(), ecNormal);
+    edit.setText(QStringLiteral("Maria"));
+    edit.setCharCase(ecUpperCase);
+    QCOMPARE(edit.text(), QStringLiteral("MARIA"));
+    edit.setCursorPosition(2);
+    QTest::keyClicks(&edit, QStringLiteral("x"));
+    QCOMPARE(edit.text(), QStringLiteral("MAXRIA"));
+    QCOMPARE(edit.cursorPosition(), 3);
+    edit.setText(QStringLiteral("set by code"));
+    QCOMPARE(edit.text(), QStringLiteral("set by code")); // only what the user puts in
 }
 
 QTEST_MAIN(tst_MaskEdit)

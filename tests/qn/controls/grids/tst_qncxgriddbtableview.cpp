@@ -13,6 +13,7 @@
 #include "support/PropertyCheck.h"
 #include "support/ScreenTestContext.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -116,6 +117,8 @@ private slots:
     void locateByTyping_data();
     void locateByTyping();
     void keysThatDoNotLocate();
+    void lookupPreset();
+    void lookupChoosesByEnterAndDoubleClick();
     void bandedDifferences();
     void largeQuery();
 };
@@ -357,6 +360,59 @@ void tst_QNcxGridDBTableView::keysThatDoNotLocate()
     QTest::keyClick(&fixture.view, Qt::Key_Z);
     QCOMPARE(asked, 0);
     QVERIFY(fixture.view.indexWidget(fixture.view.currentIndex()) || fixture.view.findChild<QLineEdit *>());
+}
+
+void tst_QNcxGridDBTableView::lookupPreset()
+{
+    auto table = namesTable({ QStringLiteral("A"), QStringLiteral("B") });
+    table->fieldByName(u"NAME").setDisplayWidth(33); // three times ID's 11
+    ViewFixture fixture(*table);
+    TQNcxGridDBTableView &view = fixture.view;
+    view.setEditingEnabled(true);
+    view.configureAsLookup();
+    QVERIFY(view.isLookup());
+    QVERIFY(!view.editingEnabled());
+    QVERIFY(!view.hasSelectionColumn());
+    QCOMPARE(view.model()->columnCount(), 2);
+    QCOMPARE(view.selectionBehavior(), QAbstractItemView::SelectRows);
+    QTest::keyClick(&view, Qt::Key_Space);
+    QCOMPARE(view.GetSelectedCount(), 0);
+
+    // Fitted: the columns fill the width in the proportion of their fields.
+    auto widths
+        = [&view] { return QPoint(view.horizontalHeader()->sectionSize(0), view.horizontalHeader()->sectionSize(1)); };
+    QCOMPARE(widths().x() + widths().y(), view.viewport()->width());
+    QVERIFY(widths().y() > 2 * widths().x());
+    QVERIFY(!view.horizontalScrollBar()->isVisible());
+    view.resize(700, 300);
+    QCOMPARE(widths().x() + widths().y(), view.viewport()->width());
+}
+
+void tst_QNcxGridDBTableView::lookupChoosesByEnterAndDoubleClick()
+{
+    auto table = namesTable({ QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") });
+    ViewFixture fixture(*table, false);
+    TQNcxGridDBTableView &view = fixture.view;
+    view.configureAsLookup();
+    QSignalSpy chosen(&view, &TQNcxGridDBTableView::recordChosen);
+    view.setCurrentIndex(view.model()->index(0, 0));
+    QTest::keyClick(&view, Qt::Key_Down);
+    QTest::keyClick(&view, Qt::Key_Return);
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(table->fieldByName(u"NAME").asString(), QStringLiteral("B"));
+
+    const QRect third = view.visualRect(view.model()->index(2, 1));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, third.center());
+    QCOMPARE(chosen.size(), 2);
+    QCOMPARE(table->fieldByName(u"NAME").asString(), QStringLiteral("C"));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, QPoint(5, view.viewport()->height() - 5));
+    QCOMPARE(chosen.size(), 2); // below the rows
+
+    table->close(); // no record: Enter goes on to the dialog
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&view, &enter);
+    QCOMPARE(chosen.size(), 2);
+    QVERIFY(!enter.isAccepted());
 }
 
 void tst_QNcxGridDBTableView::bandedDifferences()
