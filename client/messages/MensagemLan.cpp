@@ -7,10 +7,13 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/archive/QNAttachments.h"
+#include "qn/controls/edits/MaskEdit.h"
 #include "qn/controls/edits/QNDataBinding.h"
+#include "qn/controls/edits/QNExitCheck.h"
 #include "qn/dialogs/QNDialogs.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QStyle>
 
@@ -81,8 +84,9 @@ TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensag
     connect(btnDigitalizar, &QToolButton::clicked, this, &TFMensagemLan::Digitalizar);
     connect(btnFechar, &QToolButton::clicked, this, &QDialog::close);
 
+    // Logins are kept in capitals.
+    edLogin->setCharCase(ecUpperCase);
     edLogin->installEventFilter(this);
-    connect(edLogin, &QLineEdit::returnPressed, this, &TFMensagemLan::AdicionarLogin);
     connect(edAssunto, &QLineEdit::editingFinished, this, [this] {
         if (m_dados->PodeAlterar())
             setWindowTitle(edAssunto->text());
@@ -361,8 +365,21 @@ void TFMensagemLan::showEvent(QShowEvent *event)
 
 bool TFMensagemLan::eventFilter(QObject *watched, QEvent *event)
 {
-    // Leaving the login edit with a text adds the recipient.
-    if (watched == edLogin && event->type() == QEvent::FocusOut && !edLogin->text().trimmed().isEmpty())
+    if (watched != edLogin)
+        return QDialog::eventFilter(watched, event);
+    // Enter adds the recipient and keeps the focus in the edit, as leaving it
+    // and coming back would; the key goes no further, so it moves nothing.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            AdicionarLogin();
+            return true;
+        }
+    }
+    // Leaving it for another control with a text adds the recipient; a
+    // message box or a popup taking the focus does not.
+    if (event->type() == QEvent::FocusOut && QNExitCheck::LeavesControl(*static_cast<QFocusEvent *>(event))
+        && !edLogin->text().trimmed().isEmpty())
         AdicionarLogin();
     return QDialog::eventFilter(watched, event);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class DataSetModel;
+class MaskEdit;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -80,7 +81,7 @@ public:
     QToolButton *const btnSalvarTodosAnexos;
     QToolButton *const btnDigitalizar;
     QToolButton *const btnFechar;
-    QLineEdit *const edLogin;
+    MaskEdit *const edLogin;
     QTableView *const grdDestinatarios;
     DataSetModel *const modeloDestinatarios;
     QLineEdit *const edRemetente;

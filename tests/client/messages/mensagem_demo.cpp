@@ -26,11 +26,11 @@ int main(int argc, char *argv[])
     db.run(u"INSERT INTO MENSAGEM (ID_MENSAGEM, ID_REMETENTE, DH_MENSAGEM, ASSUNTO, PRIORIDADE_MENSAGEM, "
            u"ID_SINCRONISMO) VALUES (10, 2, '%1 10:00:00', 'Tabela de preços nova', '2', 0)"_s.arg(hoje));
     db.run(u"INSERT INTO MENSAGEM_DESTINO (ID_MENSAGEMDESTINO, ID_MENSAGEM, ID_DESTINATARIO, EMAIL, NOME_EMAIL, "
-           u"BO_LIDA) VALUES (101, 10, 1, 'ana', 'Ana', 'N')"_s);
+           u"BO_LIDA) VALUES (101, 10, 1, 'ANA', 'Ana', 'N')"_s);
     db.run(u"INSERT INTO MENSAGEM (ID_MENSAGEM, ID_REMETENTE, DH_MENSAGEM, ASSUNTO, PRIORIDADE_MENSAGEM, "
            u"ID_SINCRONISMO) VALUES (11, 3, '%1 08:30:00', 'Visita ao cliente', '1', 0)"_s.arg(hoje));
     db.run(u"INSERT INTO MENSAGEM_DESTINO (ID_MENSAGEMDESTINO, ID_MENSAGEM, ID_DESTINATARIO, EMAIL, NOME_EMAIL, "
-           u"BO_LIDA, DH_LEITURA) VALUES (111, 11, 1, 'ana', 'Ana', 'S', '%1')"_s.arg(hoje));
+           u"BO_LIDA, DH_LEITURA) VALUES (111, 11, 1, 'ANA', 'Ana', 'S', '%1')"_s.arg(hoje));
     db.run(u"INSERT INTO ANEXO (ID_ANEXO, ID_MENSAGEM, DS_ANEXO, NOME_ARQUIVO, TP_CONTEUDO, CONTEUDO) "
            u"VALUES (1, 11, 'Roteiro', 'roteiro.txt', 'TEXTO', 'Seg: Avaré')"_s);
 

@@ -36,7 +36,7 @@ private slots:
         m_db->run(u"INSERT INTO MENSAGEM (ID_MENSAGEM, ID_REMETENTE, DH_MENSAGEM, ASSUNTO, PRIORIDADE_MENSAGEM, "
                   u"ID_SINCRONISMO) VALUES (10, 2, '2024-03-05 10:00:00', 'Recebida', '2', 0)"_s);
         m_db->run(u"INSERT INTO MENSAGEM_DESTINO (ID_MENSAGEMDESTINO, ID_MENSAGEM, ID_DESTINATARIO, EMAIL, "
-                  u"NOME_EMAIL, BO_LIDA, ID_SINCRONISMO) VALUES (101, 10, 1, 'ana', 'Ana', 'N', 0)"_s);
+                  u"NOME_EMAIL, BO_LIDA, ID_SINCRONISMO) VALUES (101, 10, 1, 'ANA', 'Ana', 'N', 0)"_s);
         // 20 and 21: Ana to Bia and Caio, written here and not sent yet; 22 sent.
         for (int id : { 20, 21, 22 }) {
             m_db->run(u"INSERT INTO MENSAGEM (ID_MENSAGEM, ID_REMETENTE, DH_MENSAGEM, ASSUNTO, ID_SINCRONISMO) "
@@ -44,10 +44,10 @@ private slots:
                           .arg(id - 20)
                           .arg(id == 22 ? 0 : -1));
             m_db->run(u"INSERT INTO MENSAGEM_DESTINO (ID_MENSAGEMDESTINO, ID_MENSAGEM, ID_DESTINATARIO, EMAIL, "
-                      u"NOME_EMAIL, BO_LIDA) VALUES (%1, %2, 2, 'bia', 'Bia', 'N')"_s.arg(id * 10 + 1)
+                      u"NOME_EMAIL, BO_LIDA) VALUES (%1, %2, 2, 'BIA', 'Bia', 'N')"_s.arg(id * 10 + 1)
                           .arg(id));
             m_db->run(u"INSERT INTO MENSAGEM_DESTINO (ID_MENSAGEMDESTINO, ID_MENSAGEM, ID_DESTINATARIO, EMAIL, "
-                      u"NOME_EMAIL, BO_LIDA) VALUES (%1, %2, 3, 'caio', 'Caio', 'N')"_s.arg(id * 10 + 2)
+                      u"NOME_EMAIL, BO_LIDA) VALUES (%1, %2, 3, 'CAIO', 'Caio', 'N')"_s.arg(id * 10 + 2)
                           .arg(id));
             m_db->run(u"INSERT INTO ANEXO (ID_ANEXO, ID_MENSAGEM) VALUES (%1, %1)"_s.arg(id));
         }

@@ -5,9 +5,12 @@
 #include "client/messages/UsuariosMenConsulta.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/archive/QNAttachments.h"
+#include "qn/controls/edits/MaskEdit.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,7 +50,7 @@ private slots:
         editor.edLogin->setFocus();
         QTest::keyClicks(editor.edLogin, u"xyz"_s);
         QTest::keyClick(editor.edLogin, Qt::Key_Return);
-        QCOMPARE(answers.texts(), QStringList{ u"Login xyz não cadastrado."_s });
+        QCOMPARE(answers.texts(), QStringList{ u"Login XYZ não cadastrado."_s });
         editor.edLogin->clear();
         QTest::keyClicks(editor.edLogin, u"bia"_s);
         QTest::keyClick(editor.edLogin, Qt::Key_Return);
@@ -67,6 +70,59 @@ private slots:
         QCOMPARE(m_db->committedValue(u"SELECT ASSUNTO || '|' || PRIORIDADE_MENSAGEM FROM MENSAGEM"_s).toString(),
                  u"Visita|2"_s);
         QCOMPARE(m_db->committedValue(u"SELECT COUNT(*) FROM MENSAGEM_DESTINO"_s).toInt(), 1);
+    }
+
+    void eachLoginTypedIsTriedOnce_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<QStringList>("avisos");
+        QTest::addColumn<QStringList>("destinatarios");
+        const QStringList aviso{ u"Login XYZ não cadastrado."_s };
+        QTest::newRow("unknown, Enter") << u"xyz"_s << int(Qt::Key_Return) << aviso << QStringList();
+        QTest::newRow("unknown, keypad Enter") << u"xyz"_s << int(Qt::Key_Enter) << aviso << QStringList();
+        QTest::newRow("unknown, Tab") << u"xyz"_s << int(Qt::Key_Tab) << aviso << QStringList();
+        QTest::newRow("typed small, Enter")
+            << u"bia"_s << int(Qt::Key_Return) << QStringList() << QStringList{ u"BIA"_s };
+        QTest::newRow("typed small, Tab") << u"caio"_s << int(Qt::Key_Tab) << QStringList() << QStringList{ u"CAIO"_s };
+    }
+
+    // Enter or leaving "Para" adds the login once, however the message box
+    // takes the focus; what is typed is matched as logins are stored, in
+    // capitals.
+    void eachLoginTypedIsTriedOnce()
+    {
+        QFETCH(QString, digitado);
+        QFETCH(int, tecla);
+        QFETCH(QStringList, avisos);
+        QFETCH(QStringList, destinatarios);
+        TFMensagemLan editor(m_db->context, usuario(1));
+        editor.PrepararNova(u"Assunto"_s, u"Texto"_s);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        // The box a user sees: a window of its own that takes the focus.
+        QStringList mostrados;
+        QNMessageDlg::ScopedHandler caixa([&](const MessageRequest &pedido) {
+            mostrados << pedido.text;
+            QDialog janela(&editor);
+            janela.show();
+            QApplication::setActiveWindow(&janela);
+            QApplication::processEvents();
+            janela.close();
+            QApplication::setActiveWindow(&editor);
+            return int(mrOk);
+        });
+        editor.edLogin->setFocus();
+        QTest::keyClicks(editor.edLogin, digitado);
+        QCOMPARE(editor.edLogin->text(), digitado.toUpper());
+        QTest::keyClick(editor.edLogin, Qt::Key(tecla));
+        QApplication::processEvents();
+        QCOMPARE(mostrados, avisos);
+        QStringList emails;
+        for (editor.dados().TDestino->first(); !editor.dados().TDestino->eof(); editor.dados().TDestino->next())
+            emails << editor.dados().TDestino->fieldByName(u"EMAIL").asString();
+        QCOMPARE(emails, destinatarios);
+        QCOMPARE(editor.edLogin->text().isEmpty(), avisos.isEmpty());
     }
 
     void closingWhileWritingAsksAndRollsBack()
@@ -135,7 +191,7 @@ private slots:
         }
         TFMensagemLan editor(m_db->context, usuario(1));
         editor.PrepararNova(u"Fotos"_s, u"Seguem."_s);
-        editor.dados().AdicionarDestinatarioLogin(u"bia"_s);
+        editor.dados().AdicionarDestinatarioLogin(u"BIA"_s);
         editor.setDialogos({ [&] { return arquivos; }, {}, {}, {} });
         QVERIFY(editor.btnDigitalizar->isEnabled());
         editor.btnAdicionarAnexo->click();
@@ -170,7 +226,7 @@ private slots:
     {
         TMensagemLanDados envio(m_db->context, usuario(2));
         envio.NovaMensagem(u"Oi"_s, u"Tudo bem?"_s);
-        envio.AdicionarDestinatarioLogin(u"ana"_s);
+        envio.AdicionarDestinatarioLogin(u"ANA"_s);
         envio.Enviar();
         TFMensagemLan editor(m_db->context, usuario(1));
         editor.PrepararVisualizacao(u"RECEBIDA"_s, envio.idMensagem());
@@ -193,7 +249,7 @@ private slots:
         envio.NovaMensagem(u"Oi"_s, u"Tudo bem?"_s);
         envio.TMensagem->edit();
         envio.TMensagem->fieldByName(u"PRIORIDADE_MENSAGEM").setAsString(u"0"_s);
-        envio.AdicionarDestinatarioLogin(u"ana"_s);
+        envio.AdicionarDestinatarioLogin(u"ANA"_s);
         envio.Enviar();
         TFMensagemLan editor(m_db->context, usuario(1));
         QVERIFY(editor.PrepararResposta(u"RESPONDER"_s, envio.idMensagem()));

@@ -33,10 +33,10 @@ private slots:
         dados.NovaMensagem(u"Pedido"_s, u"Segue o pedido."_s);
         QCOMPARE(dados.Titulo(), u"Ana - Nova Mensagem"_s);
         QCOMPARE(dados.Texto(), u"\r\nSegue o pedido."_s);
-        QCOMPARE(dados.AdicionarDestinatarioLogin(u"bia"_s), TMensagemLanDados::TResultadoLogin::Adicionado);
-        QCOMPARE(dados.AdicionarDestinatarioLogin(u"bia"_s), TMensagemLanDados::TResultadoLogin::JaDestinatario);
-        QCOMPARE(dados.AdicionarDestinatarioLogin(u"davi"_s), TMensagemLanDados::TResultadoLogin::NaoCadastrado);
-        QCOMPARE(dados.AdicionarDestinatarioLogin(u"BIA"_s), TMensagemLanDados::TResultadoLogin::NaoCadastrado);
+        QCOMPARE(dados.AdicionarDestinatarioLogin(u"BIA"_s), TMensagemLanDados::TResultadoLogin::Adicionado);
+        QCOMPARE(dados.AdicionarDestinatarioLogin(u"BIA"_s), TMensagemLanDados::TResultadoLogin::JaDestinatario);
+        QCOMPARE(dados.AdicionarDestinatarioLogin(u"DAVI"_s), TMensagemLanDados::TResultadoLogin::NaoCadastrado);
+        QCOMPARE(dados.AdicionarDestinatarioLogin(u"bia"_s), TMensagemLanDados::TResultadoLogin::NaoCadastrado);
         QCOMPARE(count(u"MENSAGEM"_s), 0); // nothing committed before sending
         dados.Enviar();
         QVERIFY(dados.Enviada());
@@ -51,7 +51,7 @@ private slots:
         QCOMPARE(value(u"SELECT D.BO_LIDA || '|' || D.ID_SINCRONISMO || '|' || D.EMAIL || '|' || D.NOME_EMAIL || '|' "
                        u"|| D.ID_DESTINATARIO || '|' || IIF(D.ID_MENSAGEM = M.ID_MENSAGEM, 'M', '?') || '|' || "
                        u"IIF(D.DH_LEITURA IS NULL, '-', 'L') FROM MENSAGEM_DESTINO D, MENSAGEM M"_s),
-                 u"N|-1|bia|Bia|2|M|-"_s);
+                 u"N|-1|BIA|Bia|2|M|-"_s);
     }
 
     void sendingIsRefusedInOrder_data()
@@ -64,8 +64,8 @@ private slots:
                                  << u"Informe ao menos um destinatário para a mensagem."_s;
         QTest::newRow("no recipient") << QString() << u"A"_s << u"T"_s
                                       << u"Informe ao menos um destinatário para a mensagem."_s;
-        QTest::newRow("no subject") << u"bia"_s << u"  "_s << QString() << u"Informe o assunto para a mensagem."_s;
-        QTest::newRow("no text") << u"bia"_s << u"A"_s << u" "_s << u"Informe o conteúdo para a mensagem."_s;
+        QTest::newRow("no subject") << u"BIA"_s << u"  "_s << QString() << u"Informe o assunto para a mensagem."_s;
+        QTest::newRow("no text") << u"BIA"_s << u"A"_s << u" "_s << u"Informe o conteúdo para a mensagem."_s;
     }
 
     void sendingIsRefusedInOrder()
@@ -91,7 +91,7 @@ private slots:
         {
             TMensagemLanDados dados(m_db->context, usuario(1));
             dados.NovaMensagem(u"A"_s, u"T"_s);
-            dados.AdicionarDestinatarioLogin(u"bia"_s);
+            dados.AdicionarDestinatarioLogin(u"BIA"_s);
             dados.AdicionarUsuarios({ 3 });
             dados.AdicionarAnexo(u"foto.png"_s, u"foto.png"_s, u"IMAGEM"_s, "PNG");
             dados.Cancelar();
@@ -99,7 +99,7 @@ private slots:
         {
             TMensagemLanDados dados(m_db->context, usuario(1)); // closed without sending
             dados.NovaMensagem(u"A"_s, u"T"_s);
-            dados.AdicionarDestinatarioLogin(u"bia"_s);
+            dados.AdicionarDestinatarioLogin(u"BIA"_s);
         }
         m_db->context.transaction().commit();
         for (const QString &tabela : { u"MENSAGEM"_s, u"MENSAGEM_DESTINO"_s, u"ANEXO"_s })
@@ -111,7 +111,7 @@ private slots:
     {
         TMensagemLanDados dados(m_db->context, usuario(1));
         dados.NovaMensagem(u"A"_s, u"T"_s);
-        dados.AdicionarDestinatarioLogin(u"bia"_s);
+        dados.AdicionarDestinatarioLogin(u"BIA"_s);
         QCOMPARE(dados.AdicionarUsuarios({ 2, 3, 3 }), 1);
         QCOMPARE(dados.TDestino->recordCount(), 2);
         dados.RemoverDestinatario();
@@ -120,14 +120,14 @@ private slots:
 
     void replyToAllKeepsEveryRecipient()
     {
-        const QVariant id = enviar(1, { u"bia"_s, u"caio"_s }, u"Reunião"_s);
+        const QVariant id = enviar(1, { u"BIA"_s, u"CAIO"_s }, u"Reunião"_s);
         TMensagemLanDados dados(m_db->context, usuario(2));
         dados.ResponderMensagem(u"RESPONDER_TODOS"_s, id);
         QCOMPARE(dados.Titulo(), u"RES: Reunião"_s);
         QCOMPARE(dados.TMensagem->fieldByName(u"TIPO_MENSAGEM").asString(), u"NORMAL"_s);
         QCOMPARE(dados.TMensagem->fieldByName(u"DH_MENSAGEM").asDateTime(), m_agora);
         QVERIFY(dados.Texto().startsWith(u"\r\n\r\n\r\n\r\nTexto de Reunião"_s));
-        QCOMPARE(emails(dados), (QStringList{ u"ana"_s, u"bia"_s, u"caio"_s }));
+        QCOMPARE(emails(dados), (QStringList{ u"ANA"_s, u"BIA"_s, u"CAIO"_s }));
         dados.Enviar();
         QCOMPARE(count(u"MENSAGEM_DESTINO"_s), 2 + 3);
     }
@@ -137,7 +137,7 @@ private slots:
         QTest::addColumn<QString>("operacao");
         QTest::addColumn<QString>("assunto");
         QTest::addColumn<QStringList>("destinatarios");
-        QTest::newRow("reply") << u"RESPONDER"_s << u"RES: Fotos"_s << QStringList{ u"ana"_s };
+        QTest::newRow("reply") << u"RESPONDER"_s << u"RES: Fotos"_s << QStringList{ u"ANA"_s };
         QTest::newRow("forward") << u"ENCAMINHAR"_s << u"ENC: Fotos"_s << QStringList();
     }
 
@@ -146,7 +146,7 @@ private slots:
         QFETCH(QString, operacao);
         QFETCH(QString, assunto);
         QFETCH(QStringList, destinatarios);
-        const QVariant id = enviar(1, { u"bia"_s }, u"Fotos"_s, 2);
+        const QVariant id = enviar(1, { u"BIA"_s }, u"Fotos"_s, 2);
         m_db->run(u"UPDATE MENSAGEM SET PRIORIDADE_MENSAGEM = '2'"_s);
         TMensagemLanDados dados(m_db->context, usuario(2));
         dados.ResponderMensagem(operacao, id);
@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(dados.TMensagem->fieldByName(u"PRIORIDADE_MENSAGEM").asString(), u"2"_s);
         QCOMPARE(emails(dados), destinatarios);
         QCOMPARE(dados.TAnexo->recordCount(), 2);
-        dados.AdicionarDestinatarioLogin(u"caio"_s);
+        dados.AdicionarDestinatarioLogin(u"CAIO"_s);
         dados.Enviar();
         QCOMPARE(count(u"ANEXO"_s), 4);
         QCOMPARE(value(u"SELECT COUNT(DISTINCT ID_ANEXO) || '|' || COUNT(DISTINCT CAST(CONTEUDO AS VARCHAR(20))) "
@@ -168,7 +168,7 @@ private slots:
 
     void unknownOperationIsRefused()
     {
-        const QVariant id = enviar(1, { u"bia"_s }, u"X"_s);
+        const QVariant id = enviar(1, { u"BIA"_s }, u"X"_s);
         TMensagemLanDados dados(m_db->context, usuario(2));
         try {
             dados.ResponderMensagem(u"APAGAR"_s, id);
@@ -181,7 +181,7 @@ private slots:
 
     void readingMarksTheReadersRowOnce()
     {
-        const QVariant id = enviar(1, { u"bia"_s, u"ana"_s, u"caio"_s }, u"Aviso"_s);
+        const QVariant id = enviar(1, { u"BIA"_s, u"ANA"_s, u"CAIO"_s }, u"Aviso"_s);
         m_db->run(u"UPDATE MENSAGEM_DESTINO SET ID_SINCRONISMO = 0"_s); // as received from the company
         {
             TMensagemLanDados dados(m_db->context, usuario(1));
@@ -192,15 +192,15 @@ private slots:
         }
         QCOMPARE(value(u"SELECT LIST(EMAIL || ':' || BO_LIDA || ':' || ID_SINCRONISMO, ',') FROM "
                        u"(SELECT * FROM MENSAGEM_DESTINO ORDER BY EMAIL)"_s),
-                 u"ana:S:-1,bia:N:0,caio:N:0"_s);
-        QCOMPARE(m_db->committedValue(u"SELECT DH_LEITURA FROM MENSAGEM_DESTINO WHERE EMAIL = 'ana'"_s).toDateTime(),
+                 u"ANA:S:-1,BIA:N:0,CAIO:N:0"_s);
+        QCOMPARE(m_db->committedValue(u"SELECT DH_LEITURA FROM MENSAGEM_DESTINO WHERE EMAIL = 'ANA'"_s).toDateTime(),
                  QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
         m_db->run(u"UPDATE MENSAGEM_DESTINO SET ID_SINCRONISMO = 0"_s); // sent since
         m_agora = m_agora.addDays(3);
         TMensagemLanDados dados(m_db->context, usuario(1));
         dados.VisualizarMensagem(u"RECEBIDA"_s, id);
         QCOMPARE(value(u"SELECT ID_SINCRONISMO || '|' || CAST(DH_LEITURA AS DATE) FROM MENSAGEM_DESTINO "
-                       u"WHERE EMAIL = 'ana'"_s),
+                       u"WHERE EMAIL = 'ANA'"_s),
                  u"0|2024-03-15"_s);
     }
 
