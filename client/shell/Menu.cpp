@@ -801,7 +801,12 @@ bool TFMenu::Localiza_Form(const QString &Nome)
 
 void TFMenu::Mensagem(const QString &nMensagem) const
 {
-    m_context->Mensagem(LimparMensagemErro(nMensagem), mtWarning, mbOK, mbOK);
+    Mensagem(nMensagem, mtWarning);
+}
+
+void TFMenu::Mensagem(const QString &nMensagem, TMsgDlgType kind) const
+{
+    m_context->Mensagem(LimparMensagemErro(nMensagem), kind, mbOK, mbOK);
 }
 
 void TFMenu::ShowError(const Exception &error) const

@@ -126,6 +126,8 @@ public:
     static bool Localiza_Form(const QString &Nome);
     // A warning with OK, its text cleaned.
     void Mensagem(const QString &nMensagem) const;
+    // The same with the kind the caller gives (a success is information).
+    void Mensagem(const QString &nMensagem, QNMessageDlg::TMsgDlgType kind) const;
     // The application-wide error handler while the window lives: the
     // message cleaned of the engine's framing, as a warning.
     void ShowError(const Exception &error) const;

@@ -35,7 +35,7 @@ TServicosSincronizacao Servicos(TFMenu &menu)
         }
     };
     servicos.Versao = menu.versaoSistema();
-    servicos.Mensagem = [&menu](const QString &texto) { menu.Mensagem(texto); };
+    servicos.Mensagem = [&menu](const QString &texto, QNMessageDlg::TMsgDlgType tipo) { menu.Mensagem(texto, tipo); };
     servicos.RecriarLog = &TFMenu::recriarLog;
     servicos.BuscarVersao = [&menu] { menu.VersaoAtualizacao().BuscarVersao(); };
     servicos.MostrarErro = [&menu](const QString &texto, const QString &detalhe) {

@@ -184,9 +184,9 @@ QString TSincronizacao::TotalPedidosPendentes()
     return u" Total R$ "_s + FormatFloat(u"###,###,##0.00"_s, total);
 }
 
-QString TSincronizacao::Executar(const Passos &passos)
+QStringList TSincronizacao::Executar(const Passos &passos)
 {
-    QString erro;
+    QStringList erros;
     m_interromper = false;
     try {
         const bool rota = m_dm.VerificarRota(m_idEquipamento);
@@ -194,9 +194,9 @@ QString TSincronizacao::Executar(const Passos &passos)
         if (rota)
             ReceberDados();
         if (passos.Mensagem)
-            passos.Mensagem(u"Sincronismo concluído!"_s);
+            passos.Mensagem(u"Sincronismo concluído!"_s, QNMessageDlg::mtInformation);
     } catch (const Exception &falha) {
-        erro = falha.message();
+        erros += falha.message();
     }
     try {
         if (passos.RecriarLog)
@@ -206,10 +206,10 @@ QString TSincronizacao::Executar(const Passos &passos)
         if (passos.BuscarVersao)
             passos.BuscarVersao();
     } catch (const Exception &falha) {
-        erro = falha.message();
+        erros += falha.message();
     }
     m_interromper = false;
-    return erro;
+    return erros;
 }
 
 // ---------------------------------------------------------------- receive

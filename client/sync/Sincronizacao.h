@@ -4,6 +4,7 @@
 #include "client/sync/AtualizacaoDadosDM.h"
 #include "client/sync/TabelasSincronismo.h"
 #include "platform/data/FbTransaction.h"
+#include "qn/messagebox/QNMessageDlg.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -87,16 +88,17 @@ public:
 
     // --- The run: route check, send, receive when there is a route, then
     // "Sincronismo concluído!". Whatever happened, then the log is recreated,
-    // the connection closed and the version checked. The failure to show
-    // (the version check's when it failed too), empty when none.
+    // the connection closed and the version checked. The failures to show,
+    // each on its own and in this order: the run's, then the closing steps'
+    // (the version check's); none when all went well.
     struct Passos
     {
-        std::function<void(const QString &)> Mensagem;
+        std::function<void(const QString &, QNMessageDlg::TMsgDlgType)> Mensagem;
         std::function<void()> RecriarLog;
         std::function<void()> Desconectar;
         std::function<void()> BuscarVersao; // raises Exception
     };
-    QString Executar(const Passos &passos);
+    QStringList Executar(const Passos &passos);
 
     // --- Receive
     void ReceberDados();

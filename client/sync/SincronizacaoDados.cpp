@@ -129,7 +129,7 @@ TFSincronizacaoDados::TFSincronizacaoDados(const TScreenContext &context, TServi
     , m_context(context)
     , m_servicos(std::move(servicos))
     , m_dm(TServicosAtualizacaoDados{
-          [this](const QString &texto) { m_servicos.Mensagem(texto); },
+          [this](const QString &texto) { m_servicos.Mensagem(texto, QNMessageDlg::mtWarning); },
           [this](const QString &texto) {
               m_context.Mensagem(texto, QNMessageDlg::mtWarning, QNMessageDlg::mbOK, QNMessageDlg::mbOK);
           },
@@ -157,8 +157,8 @@ TFSincronizacaoDados::TFSincronizacaoDados(const TScreenContext &context, TServi
     setObjectName(u"FSincronizacaoDados"_s);
     setWindowTitle(u"Sincronismo dos dados"_s);
     if (!m_servicos.Mensagem)
-        m_servicos.Mensagem = [this](const QString &texto) {
-            m_context.Mensagem(texto, QNMessageDlg::mtInformation, QNMessageDlg::mbOK, QNMessageDlg::mbOK);
+        m_servicos.Mensagem = [this](const QString &texto, QNMessageDlg::TMsgDlgType tipo) {
+            m_context.Mensagem(texto, tipo, QNMessageDlg::mbOK, QNMessageDlg::mbOK);
         };
     if (!m_servicos.MostrarErro)
         m_servicos.MostrarErro = [this](const QString &texto, const QString &detalhe) {
@@ -218,7 +218,7 @@ TFSincronizacaoDados::TFSincronizacaoDados(const TScreenContext &context, TServi
     // The catalogue's self-check.
     const QStringList problemas = ValidarTabelasSincronismo(MontarTabelasSincronismo(), MontarOrdemExportacao());
     for (const QString &problema : problemas)
-        m_servicos.Mensagem(problema);
+        m_servicos.Mensagem(problema, QNMessageDlg::mtWarning);
     if (!problemas.isEmpty())
         QCoreApplication::quit();
 
@@ -229,7 +229,7 @@ TFSincronizacaoDados::TFSincronizacaoDados(const TScreenContext &context, TServi
         ini.ReadString(u"CONF. INTERNET"_s, u"PORTA"_s, QString::fromLatin1(ConfiguracaoSistema::PortaPadraoSincronismo)));
     m_idEquipamento = ini.ReadInteger(u"ID_EQUIPAMENTO"_s, u"ID_EQUIPAMENTO"_s, 0);
     if (m_idEquipamento == 0) {
-        m_servicos.Mensagem(u"Não existe equipamento cadastrado"_s);
+        m_servicos.Mensagem(u"Não existe equipamento cadastrado"_s, QNMessageDlg::mtWarning);
         EnableActions();
         return;
     }
@@ -428,7 +428,7 @@ void TFSincronizacaoDados::Sincronizar()
     m_sincronizando = true;
     EnableActions();
     TSincronizacao::Passos passos;
-    passos.Mensagem = [this](const QString &texto) { m_servicos.Mensagem(texto); };
+    passos.Mensagem = m_servicos.Mensagem;
     passos.RecriarLog = [this] {
         QApplication::restoreOverrideCursor();
         if (m_servicos.RecriarLog)
@@ -437,11 +437,11 @@ void TFSincronizacaoDados::Sincronizar()
     };
     passos.Desconectar = [this] { Desconectar(); };
     passos.BuscarVersao = m_servicos.BuscarVersao;
-    const QString erro = m_sincronizacao->Executar(passos);
+    const QStringList erros = m_sincronizacao->Executar(passos);
     m_executando = false;
     m_sincronizando = false;
     AtualizarTabelas();
-    if (!erro.isEmpty())
+    for (const QString &erro : erros)
         m_servicos.MostrarErro(TextoErroServidor(erro), erro);
     EnableActions();
 }

@@ -28,7 +28,8 @@ struct TServicosSincronizacao
     QString ArquivoIni; // "Tavimor-ZorirOdedoza.ini"; empty: the program folder's
     QString ArquivoSincronismo; // "SINCRONISMO.INI"; empty: the program folder's
     QString Versao; // VersaoSistema
-    std::function<void(const QString &)> Mensagem; // default: an information message of the context
+    // A message of the kind given; default: the context's.
+    std::function<void(const QString &, QNMessageDlg::TMsgDlgType)> Mensagem;
     std::function<void()> RecriarLog;
     std::function<void()> BuscarVersao; // raises Exception
     // Default: TFMensagemErro, modal.

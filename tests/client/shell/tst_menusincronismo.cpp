@@ -37,6 +37,7 @@ private:
     std::unique_ptr<HttpStub> m_atualizacoes; // the update server: the running version, nothing newer
     std::unique_ptr<QNMessageDlg::ScopedHandler> m_respostas;
     QStringList m_mensagens;
+    QList<QNMessageDlg::TMsgDlgType> m_tipos; // of m_mensagens
     QStringList m_dialogos;
 
     // The dialogs of the main form and of the window, answered by name; the
@@ -85,6 +86,7 @@ private slots:
         qputenv(QNUpdateServer::ServerVariable, m_atualizacoes->url().toString().toUtf8());
         m_respostas = std::make_unique<QNMessageDlg::ScopedHandler>([this](const QNMessageDlg::MessageRequest &r) {
             m_mensagens << r.text;
+            m_tipos << r.kind;
             return int(QNMessageDlg::mrOk);
         });
 
@@ -138,6 +140,7 @@ private slots:
         QCOMPARE(m_dialogos,
                  (QStringList{ u"FSincronizacaoDados"_s, u"FSincronizacaoDadosLogin"_s, u"FEntrada"_s }));
         QCOMPARE(m_mensagens, QStringList{ u"Sincronismo concluído!"_s });
+        QCOMPARE(m_tipos.constLast(), QNMessageDlg::mtInformation);
         QCOMPARE(QFileInfo(log.fileName()).size(), 0);
         QCOMPARE(m_atualizacoes->requests().size(), consultasVersao + 1);
         QVERIFY(menu->BancoDados().SessaoInterbase().isAttached());

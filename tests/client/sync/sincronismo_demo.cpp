@@ -1,7 +1,10 @@
 // The synchronisation window against the stand-in server with its demo
-// company, for looking at it: a fresh client that connects and synchronises
-// once shown, with one order waiting to be sent.
+// company, for looking at it: a fresh client that connects once shown, with
+// one order waiting to be sent. SINCRONIZAR=1 also synchronises; FALHAR=1
+// then has the server drop every request after the connection. The update
+// server is never reachable, as in the demo set-up.
 #include "client/sync/SincronizacaoDados.h"
+#include "platform/Exception.h"
 #include "platform/core/IniFile.h"
 #include "server/EmpresaDemo.h"
 #include "server/StandInServer.h"
@@ -40,15 +43,23 @@ int main(int argc, char *argv[])
     servicos.ArquivoIni = ini.FileName();
     servicos.ArquivoSincronismo = pasta.filePath(QStringLiteral("SINCRONISMO.INI"));
     servicos.Versao = QStringLiteral(TAVIMOR_VERSION);
-    servicos.Mensagem = [](const QString &texto) { qInfo("%s", qPrintable(texto)); };
+    servicos.BuscarVersao = [] {
+        throw Exception(QStringLiteral("Falha na comunicação com o servidor de atualização: Connection refused"));
+    };
     servicos.Login = [] { return std::optional(std::pair{ QStringLiteral("DEMO"), QStringLiteral("DEMO") }); };
     servicos.Pausa = [](int) {};
     FbAttachment principal; // the window works on its own connection
     TFSincronizacaoDados janela(TScreenContext(principal), servicos);
     janela.show();
     if (qEnvironmentVariableIsSet("SINCRONIZAR"))
-        QTimer::singleShot(300, &janela, [&janela] {
+        QTimer::singleShot(300, &janela, [&janela, &servidor] {
             janela.Conectar();
+            if (qEnvironmentVariableIsSet("FALHAR"))
+                servidor.setFaultHandler([](const TStandInRequest &) {
+                    TStandInFault falha;
+                    falha.kind = TStandInFault::DropBefore;
+                    return falha;
+                });
             janela.Sincronizar();
         });
     else

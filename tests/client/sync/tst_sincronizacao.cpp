@@ -77,7 +77,10 @@ TSincronizacao::Passos cenaDeUmaExecucao(SyncFixture &f)
             u"INSERT INTO TABELA_SINCRONISMO (ID_TABELASINCRONISMO, DS_NOME, DT_SINCRONISMO) VALUES (?, ?, ?)"_s,
             { i + 1, listadas[i], listadas[i] == u"GRUPO"_s ? QVariant() : QVariant(data) });
     TSincronizacao::Passos passos;
-    passos.Mensagem = [&f](const QString &texto) { f.progresso.gravar(u"Mensagem "_s + texto); };
+    passos.Mensagem = [&f](const QString &texto, QNMessageDlg::TMsgDlgType tipo) {
+        f.progresso.gravar(u"Mensagem "_s + texto
+                           + (tipo == QNMessageDlg::mtInformation ? u" (informação)"_s : QString()));
+    };
     passos.RecriarLog = [&f] { f.progresso.gravar(u"RecriarLog"_s); };
     passos.Desconectar = [&f] { f.progresso.gravar(u"Desconectar"_s); };
     passos.BuscarVersao = [&f] { f.progresso.gravar(u"BuscarVersao"_s); };
@@ -106,6 +109,8 @@ class tst_Sincronizacao : public QObject
     Q_OBJECT
 private slots:
     void passosDeUmaExecucao();
+    void falhasDaExecucaoEDaVersao_data();
+    void falhasDaExecucaoEDaVersao();
     void interromperParaNaProximaTabela();
     void envioNaOrdemDoCatalogo();
     void nadaPendente();
@@ -130,7 +135,7 @@ void tst_Sincronizacao::passosDeUmaExecucao()
     SyncFixture f;
     const TSincronizacao::Passos passos = cenaDeUmaExecucao(f);
     QVERIFY(f.conectar());
-    QCOMPARE(f.sincronizacao().Executar(passos), QString());
+    QCOMPARE(f.sincronizacao().Executar(passos), QStringList());
     const QStringList recebimento{
         u"RecebimentoIniciado 0/4"_s,
         u"RecebendoTabela Região"_s,
@@ -154,7 +159,46 @@ void tst_Sincronizacao::passosDeUmaExecucao()
         u"RecebimentoConcluido 4/4"_s,
     };
     QCOMPARE(f.progresso.passos,
-             envioComDados() + recebimento + QStringList{ u"Mensagem Sincronismo concluído!"_s } + Encerramento);
+             envioComDados() + recebimento + QStringList{ u"Mensagem Sincronismo concluído! (informação)"_s }
+                 + Encerramento);
+}
+
+void tst_Sincronizacao::falhasDaExecucaoEDaVersao_data()
+{
+    QTest::addColumn<bool>("servidorNoAr");
+    QTest::addColumn<bool>("versaoFalha");
+    QTest::newRow("server stopped, update server unreachable") << false << true;
+    QTest::newRow("server stopped") << false << false;
+    QTest::newRow("update server unreachable") << true << true;
+}
+
+// Each failure is kept, the run's first and then the version check's; the
+// closing steps run after a failed run too.
+void tst_Sincronizacao::falhasDaExecucaoEDaVersao()
+{
+    QFETCH(bool, servidorNoAr);
+    QFETCH(bool, versaoFalha);
+    const QString falhaVersao = u"Falha na comunicação com o servidor de atualização: Connection refused"_s;
+    SyncFixture f;
+    TSincronizacao::Passos passos = cenaDeUmaExecucao(f);
+    passos.BuscarVersao = [&] {
+        f.progresso.gravar(u"BuscarVersao"_s);
+        if (versaoFalha)
+            throw Exception(falhaVersao);
+    };
+    QVERIFY(f.conectar());
+    if (!servidorNoAr)
+        f.servidor.reset();
+    const QStringList erros = f.sincronizacao().Executar(passos);
+
+    QCOMPARE(f.progresso.passos.mid(f.progresso.passos.size() - Encerramento.size()), Encerramento);
+    QCOMPARE(f.progresso.passos.contains(u"Mensagem Sincronismo concluído! (informação)"_s), servidorNoAr);
+    QCOMPARE(erros.size(), int(!servidorNoAr) + int(versaoFalha));
+    if (!servidorNoAr)
+        QVERIFY2(erros.constFirst().startsWith(u"Nenhuma resposta foi devolvida pelo servidor durante a checagem"_s),
+                 qPrintable(erros.constFirst()));
+    if (versaoFalha)
+        QCOMPARE(erros.constLast(), falhaVersao);
 }
 
 void tst_Sincronizacao::interromperParaNaProximaTabela()
@@ -166,14 +210,14 @@ void tst_Sincronizacao::interromperParaNaProximaTabela()
             f.sincronizacao().setInterromper(true);
     };
     QVERIFY(f.conectar());
-    QCOMPARE(f.sincronizacao().Executar(passos), QString());
+    QCOMPARE(f.sincronizacao().Executar(passos), QStringList());
     // The table begun is finished; the run then ends as a completed one.
     QCOMPARE(
         f.progresso.passos.mid(envioComDados().size()),
         QStringList({ u"RecebimentoIniciado 0/4"_s, u"RecebendoTabela Região"_s, u"ProcessarMensagens"_s,
                       u"BaixaIniciada Região"_s, u"Baixando Região"_s, u"Gravando Região 1"_s, u"Gravando Região 1"_s,
                       u"BaixaConcluida Região 1/1"_s, u"TabelaRecebida Região 1/4"_s, u"ProcessarMensagens"_s,
-                      u"RecebimentoConcluido 4/4"_s, u"Mensagem Sincronismo concluído!"_s })
+                      u"RecebimentoConcluido 4/4"_s, u"Mensagem Sincronismo concluído! (informação)"_s })
             + Encerramento);
     QCOMPARE(f.valorCliente(u"SELECT DS_REGIAO FROM REGIAO"_s).toString(), u"NOVA"_s);
     QVERIFY(

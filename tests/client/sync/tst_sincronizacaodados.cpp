@@ -11,6 +11,7 @@
 #include "qn/messagebox/QNMessageDlg.h"
 #include "server/EmpresaDemo.h"
 #include "server/StandInServer.h"
+#include "support/MessageAnswers.h"
 #include "support/SchemaDatabase.h"
 
 #include <QAbstractItemModelTester>
@@ -47,12 +48,18 @@ struct Ambiente
         servicos.ArquivoIni = pasta.filePath(u"Tavimor-ZorirOdedoza.ini"_s);
         servicos.ArquivoSincronismo = pasta.filePath(u"SINCRONISMO.INI"_s);
         servicos.Versao = u"1.0.0.0"_s;
-        servicos.Mensagem = [this](const QString &t) { mensagens += t; };
+        servicos.Mensagem = [this](const QString &t, QNMessageDlg::TMsgDlgType) {
+            mensagens += t;
+            mostrados += t;
+        };
         servicos.DesconectarPrincipal = [this] { ++desconexoes; };
         servicos.ReconectarPrincipal = [this] { ++reconexoes; };
         servicos.RecriarLog = [this] { ++logs; };
         servicos.BuscarVersao = [this] { ++versoes; };
-        servicos.MostrarErro = [this](const QString &texto, const QString &detalhe) { erros += { texto, detalhe }; };
+        servicos.MostrarErro = [this](const QString &texto, const QString &detalhe) {
+            erros += { texto, detalhe };
+            mostrados += u"Erro: "_s + texto + u" | Detalhes: "_s + detalhe;
+        };
         servicos.Pausa = [](int) {};
     }
 
@@ -83,6 +90,7 @@ struct Ambiente
     TServicosSincronizacao servicos;
     QStringList mensagens;
     QList<std::pair<QString, QString>> erros;
+    QStringList mostrados; // messages and error dialogs in the order shown
     int desconexoes = 0, reconexoes = 0, logs = 0, versoes = 0;
 };
 
@@ -138,6 +146,8 @@ private slots:
     void falhaAoAbrirDevolveAConexaoPrincipal();
     void sincronizaPelaJanela();
     void erroDoServidorNoDialogo();
+    void falhaDaExecucaoEDaVersaoCadaUmaNoSeuDialogo_data();
+    void falhaDaExecucaoEDaVersaoCadaUmaNoSeuDialogo();
     void fecharDuranteExecucaoERecusado();
     void semUsuarioPrincipalPedeLogin();
     void dialogoDeLoginExigeOsDois();
@@ -202,7 +212,7 @@ void tst_SincronizacaoDados::mostraCadaPasso()
     QTemporaryDir pasta;
     TServicosSincronizacao servicos;
     servicos.ArquivoIni = pasta.filePath(u"Tavimor-ZorirOdedoza.ini"_s);
-    servicos.Mensagem = [](const QString &) {};
+    servicos.Mensagem = [](const QString &, QNMessageDlg::TMsgDlgType) {};
     FbAttachment principal;
     TFSincronizacaoDados janela(TScreenContext(principal), servicos);
     janela.Passo(passo);
@@ -395,6 +405,52 @@ void tst_SincronizacaoDados::erroDoServidorNoDialogo()
     QVERIFY(!a.erros[0].first.contains(u"ORA"_s));
     QVERIFY(a.erros[0].second.contains(u"ORA-20001: Cliente bloqueado ORA-06512 at line 5"_s));
     QVERIFY(a.mensagens.isEmpty());
+    QCOMPARE(a.logs, 1);
+    QVERIFY(!janela.Conectado());
+}
+
+void tst_SincronizacaoDados::falhaDaExecucaoEDaVersaoCadaUmaNoSeuDialogo_data()
+{
+    QTest::addColumn<bool>("servidorNoAr");
+    QTest::newRow("server stopped after Conectar") << false;
+    QTest::newRow("run finished") << true;
+}
+
+// The update server is unreachable, as in the demo set-up: the run's own
+// outcome comes first, then the version check's failure in a dialog of its
+// own. Success is an information box.
+void tst_SincronizacaoDados::falhaDaExecucaoEDaVersaoCadaUmaNoSeuDialogo()
+{
+    QFETCH(bool, servidorNoAr);
+    const QString falhaVersao = u"Falha na comunicação com o servidor de atualização: Connection refused"_s;
+    Ambiente a;
+    a.sql(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
+    a.servidor->run(
+        u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
+    a.servidor->run(u"INSERT INTO ROTAPLANEJAMENTO (ID_ROTA, ID_REGIAO, ID_PESSOA) VALUES (1, 1, 1)"_s);
+    a.servicos.BuscarVersao = [&] { throw Exception(falhaVersao); };
+    a.servicos.Mensagem = {}; // the context's, answered below
+    MessageAnswers caixas;
+    TFSincronizacaoDados janela(a.contexto, a.servicos);
+    janela.Conectar();
+    QVERIFY(janela.Conectado());
+    if (!servidorNoAr)
+        a.servidor.reset();
+    janela.Sincronizar();
+
+    const QString falhaVersaoMostrada = u"Erro: "_s + falhaVersao + u" | Detalhes: "_s + falhaVersao;
+    if (servidorNoAr) {
+        QCOMPARE(caixas.texts(), QStringList{ u"Sincronismo concluído!"_s });
+        QCOMPARE(caixas.shown.constFirst().kind, QNMessageDlg::mtInformation);
+        QCOMPARE(a.mostrados, QStringList{ falhaVersaoMostrada });
+    } else {
+        QCOMPARE(caixas.texts(), QStringList());
+        QCOMPARE(a.mostrados.size(), 2);
+        QVERIFY2(a.mostrados[0].startsWith(u"Erro: Nenhuma resposta foi devolvida pelo servidor"_s),
+                 qPrintable(a.mostrados[0]));
+        QVERIFY2(a.erros[0].second.contains(u"Se o problema persistir"_s), qPrintable(a.erros[0].second));
+        QCOMPARE(a.mostrados[1], falhaVersaoMostrada);
+    }
     QCOMPARE(a.logs, 1);
     QVERIFY(!janela.Conectado());
 }
