@@ -33,7 +33,7 @@ QString escolherPorDialogo(QWidget *pai, const QString &titulo, const QString &p
 TServicosManutencao TFManutencaoBancoDados::ServicosPadrao(TServicosManutencao servicos)
 {
     if (!servicos.Mensagem)
-        servicos.Mensagem = Perguntas::Aviso;
+        servicos.Mensagem = Perguntas::Mensagem;
     if (!servicos.Confirmar)
         servicos.Confirmar = Perguntas::ConfirmarNao;
     if (!servicos.ProcessarEventos)

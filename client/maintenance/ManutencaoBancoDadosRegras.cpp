@@ -85,7 +85,7 @@ bool TManutencaoBancoDadosRegras::CopiarArquivo(const QString &origem, const QSt
         return true;
     } catch (const Exception &erro) {
         ampulheta(false);
-        mensagem(erro.message());
+        aviso(erro.message());
         return false;
     }
 }
@@ -102,7 +102,7 @@ bool TManutencaoBancoDadosRegras::FazerBackup(const QString &arquivo)
         return true;
     } catch (const Exception &erro) {
         ampulheta(false);
-        mensagem(QNMessageDlg::MensagemErro(erro));
+        aviso(QNMessageDlg::MensagemErro(erro));
         return false;
     }
 }
@@ -114,7 +114,7 @@ bool TManutencaoBancoDadosRegras::RestaurarBackup(const QString &arquivo, const 
         verificarBanco(destino);
         return true;
     } catch (const Exception &erro) {
-        mensagem(QNMessageDlg::MensagemErro(erro));
+        aviso(QNMessageDlg::MensagemErro(erro));
         ampulheta(false);
         return false;
     }
@@ -128,11 +128,11 @@ void TManutencaoBancoDadosRegras::Recriar()
     try {
         m_servicos.ExcluirBancoDados();
         if (m_servicos.ConectarBancoDados()) {
-            mensagem(QStringLiteral("Banco de Dados Recriado com Sucesso !"));
+            sucesso(QStringLiteral("Banco de Dados Recriado com Sucesso !"));
             m_servicos.DesconectarBancoDados();
         }
     } catch (const Exception &erro) {
-        mensagem(QNMessageDlg::MensagemErro(erro));
+        aviso(QNMessageDlg::MensagemErro(erro));
     }
 }
 
@@ -142,14 +142,14 @@ void TManutencaoBancoDadosRegras::CopiarBanco(const QString &escolhido)
     m_backup(m_banco, arquivo);
     if (!QFileInfo(arquivo).isFile())
         throw Exception(QStringLiteral("O arquivo de backup %1 não foi gerado.").arg(arquivo));
-    mensagem(QStringLiteral("Backup Efetuado com Sucesso !"));
+    sucesso(QStringLiteral("Backup Efetuado com Sucesso !"));
 }
 
 void TManutencaoBancoDadosRegras::RestaurarBanco(const QString &escolhido)
 {
     m_restore(NomeCopia(escolhido), m_banco);
     verificarBanco(m_banco);
-    mensagem(QStringLiteral("Banco de Dados Restaurado com Sucesso !"));
+    sucesso(QStringLiteral("Banco de Dados Restaurado com Sucesso !"));
 }
 
 bool TManutencaoBancoDadosRegras::Compactar()
@@ -166,29 +166,29 @@ bool TManutencaoBancoDadosRegras::Compactar()
     try {
         if (QFileInfo::exists(m_banco) && !(copiou = CopiarArquivo(m_banco, copiaBytes))) {
             ampulheta(false);
-            mensagem(QStringLiteral("Ocorreu um Erro Copiando o Arquivo %1 para %2 !").arg(m_banco, copiaBytes));
+            aviso(QStringLiteral("Ocorreu um Erro Copiando o Arquivo %1 para %2 !").arg(m_banco, copiaBytes));
         } else if (!FazerBackup(copiaBackup)) {
             ampulheta(false);
-            mensagem(ErroCompactando);
+            aviso(ErroCompactando);
         } else {
             QFile::remove(compactado); // a leftover of an interrupted compaction
             if (!RestaurarBackup(copiaBackup, compactado)) {
                 ampulheta(false);
-                mensagem(ErroCompactando);
+                aviso(ErroCompactando);
             } else {
                 // The engine drops D only when nobody holds it.
                 m_servicos.ExcluirBancoDados();
                 if (QFileInfo::exists(m_banco)) {
                     copiou = false; // D is held by another attachment: never write over it
                     ampulheta(false);
-                    mensagem(ErroCompactando);
+                    aviso(ErroCompactando);
                 } else {
                     if (!QFile::rename(compactado, m_banco))
                         throw Exception(
                             QStringLiteral("Não foi possível renomear %1 para %2.").arg(compactado, m_banco));
                     if (m_servicos.ConectarBancoDados()) {
                         ampulheta(false);
-                        mensagem(QStringLiteral("Banco de Dados Compactado com Sucesso !"));
+                        sucesso(QStringLiteral("Banco de Dados Compactado com Sucesso !"));
                         m_servicos.DesconectarBancoDados();
                         compactou = true;
                     }
@@ -197,7 +197,7 @@ bool TManutencaoBancoDadosRegras::Compactar()
         }
     } catch (const Exception &erro) {
         ampulheta(false);
-        mensagem(QNMessageDlg::MensagemErro(erro));
+        aviso(QNMessageDlg::MensagemErro(erro));
     }
     // Even a backup that failed has written into D's header: put back the
     // bytes it had, whatever step failed.
@@ -211,10 +211,16 @@ bool TManutencaoBancoDadosRegras::Compactar()
     return compactou;
 }
 
-void TManutencaoBancoDadosRegras::mensagem(const QString &texto) const
+void TManutencaoBancoDadosRegras::aviso(const QString &texto) const
 {
     if (m_servicos.Mensagem)
-        m_servicos.Mensagem(texto);
+        m_servicos.Mensagem(texto, QNMessageDlg::mtWarning);
+}
+
+void TManutencaoBancoDadosRegras::sucesso(const QString &texto) const
+{
+    if (m_servicos.Mensagem)
+        m_servicos.Mensagem(texto, QNMessageDlg::mtInformation);
 }
 
 void TManutencaoBancoDadosRegras::ampulheta(bool ligada) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qn/messagebox/QNMessageDlg.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,8 +16,9 @@ struct TServicosManutencao
     // missing; false when the user gave up.
     std::function<bool()> ConectarBancoDados;
     std::function<bool()> DesconectarBancoDados;
-    // A warning box with OK.
-    std::function<void(const QString &texto)> Mensagem;
+    // A message box with OK, of the kind given: a failure a warning, a
+    // success information.
+    std::function<void(const QString &texto, QNMessageDlg::TMsgDlgType tipo)> Mensagem;
     // A Yes/No question, No the default button; true on Yes.
     std::function<bool(const QString &pergunta)> Confirmar;
     // Lets the window process its pending events (between copied blocks).
@@ -79,7 +82,8 @@ public:
     static constexpr qint64 TamanhoBloco = 16384;
 
 private:
-    void mensagem(const QString &texto) const;
+    void aviso(const QString &texto) const;
+    void sucesso(const QString &texto) const;
     void ampulheta(bool ligada) const;
     bool confirmar(const QString &pergunta) const;
 

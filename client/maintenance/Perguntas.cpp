@@ -11,5 +11,10 @@ bool Perguntas::ConfirmarNao(const QString &pergunta)
 
 void Perguntas::Aviso(const QString &texto)
 {
-    TMessageService().Mensagem(texto, mtWarning);
+    Mensagem(texto, mtWarning);
+}
+
+void Perguntas::Mensagem(const QString &texto, TMsgDlgType tipo)
+{
+    TMessageService().Mensagem(texto, tipo);
 }

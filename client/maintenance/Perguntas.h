@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qn/messagebox/QNMessageDlg.h"
+
 #include <QString>
 
 // The maintenance dialogs' questions and warnings when their creator gives
@@ -10,4 +12,6 @@ namespace Perguntas {
 bool ConfirmarNao(const QString &pergunta);
 // A warning with OK.
 void Aviso(const QString &texto);
+// A message of the kind given, with OK.
+void Mensagem(const QString &texto, QNMessageDlg::TMsgDlgType tipo);
 } // namespace Perguntas

@@ -58,7 +58,8 @@ void Registrar(TFMenu &menu)
         servicos.ExcluirBancoDados = [&banco] { return banco.ExcluirBancoDados(); };
         servicos.ConectarBancoDados = [&banco] { return banco.ConectarBancoDados(); };
         servicos.DesconectarBancoDados = [&banco] { return banco.DesconectarBancoDados(); };
-        servicos.Mensagem = [&menu](const QString &texto) { menu.Mensagem(texto); };
+        servicos.Mensagem
+            = [&menu](const QString &texto, QNMessageDlg::TMsgDlgType tipo) { menu.Mensagem(texto, tipo); };
         servicos.Confirmar = [&menu](const QString &pergunta) { return Confirmar(menu, pergunta); };
         QString caminho = banco.SessaoInterbase().params().database;
         if (caminho.isEmpty()) // never connected: the file the settings name

@@ -73,6 +73,7 @@ private slots:
         transaction.executeImmediate(u"INSERT INTO TBCIDADES (CODCID, CIDADE, ESTADO) VALUES ('1', 'Avaré', 'SP')"_s);
         transaction.commit();
         m_messages.clear();
+        m_kinds.clear();
         m_answer = true;
         m_connects = true;
         m_disconnected = 0;
@@ -149,6 +150,9 @@ private slots:
         TManutencaoBancoDadosRegras restorer(other, servicos());
         restorer.RestaurarBanco(m_folder->filePath(u"x.GBK"_s));
         QCOMPARE(countOf(other, u"USUARIO"_s), 3);
+        QCOMPARE(m_messages.constLast(), u"Banco de Dados Restaurado com Sucesso !"_s);
+        // Successes are information, not warnings.
+        QCOMPARE(m_kinds, QList({ QNMessageDlg::mtInformation, QNMessageDlg::mtInformation }));
     }
 
     void restoreOntoAnExistingFileFailsAndChangesNothing()
@@ -182,6 +186,7 @@ private slots:
         TManutencaoBancoDadosRegras regras(m_path, servicos());
         QVERIFY(regras.Compactar());
         QCOMPARE(m_messages, QStringList{ u"Banco de Dados Compactado com Sucesso !"_s });
+        QCOMPARE(m_kinds, QList{ QNMessageDlg::mtInformation });
         QCOMPARE(countOf(m_path, u"USUARIO"_s), 3);
         QCOMPARE(countOf(m_path, u"TBCIDADES"_s), 1);
         QVERIFY(!QFileInfo::exists(m_folder->filePath(u"copia.gdb"_s)));
@@ -219,6 +224,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_folder->filePath(u"compactando.gdb"_s)));
         if (failure != u"connect"_s)
             QVERIFY(m_messages.contains(u"Ocorreu um Erro compactando o Banco de Dados !"_s));
+        QVERIFY(!m_kinds.contains(QNMessageDlg::mtInformation));
         QCOMPARE(countOf(m_path, u"USUARIO"_s), 3);
     }
 
@@ -236,7 +242,10 @@ private:
     TServicosManutencao servicos()
     {
         TServicosManutencao services;
-        services.Mensagem = [this](const QString &text) { m_messages << text; };
+        services.Mensagem = [this](const QString &text, QNMessageDlg::TMsgDlgType kind) {
+            m_messages << text;
+            m_kinds << kind;
+        };
         services.Confirmar = [this](const QString &) { return m_answer; };
         services.ExcluirBancoDados = [this] {
             try {
@@ -265,6 +274,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_path;
     QStringList m_messages;
+    QList<QNMessageDlg::TMsgDlgType> m_kinds; // of m_messages
     bool m_answer = true;
     bool m_connects = true;
     int m_disconnected = 0;

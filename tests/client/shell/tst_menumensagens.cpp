@@ -57,6 +57,7 @@ private:
     QTemporaryDir m_programFolder;
     QTemporaryDir m_configFolder;
     QStringList m_mensagens;
+    QList<QNMessageDlg::TMsgDlgType> m_tipos; // of m_mensagens
     std::unique_ptr<QNMessageDlg::ScopedHandler> m_respostas;
     Dialogos m_dialogos;
     std::unique_ptr<TFMenu> m_menu;
@@ -93,6 +94,7 @@ private slots:
         // Questions answered Yes, boxes OK.
         m_respostas = std::make_unique<QNMessageDlg::ScopedHandler>([this](const QNMessageDlg::MessageRequest &r) {
             m_mensagens << r.text;
+            m_tipos << r.kind;
             return int(r.buttons & QNMessageDlg::mbYes ? QNMessageDlg::mrYes : QNMessageDlg::mrOk);
         });
     }
@@ -196,6 +198,7 @@ private slots:
         QVERIFY(desconectado);
         QCOMPARE(m_mensagens.join(u'|'),
                  u"Deseja Compactar o Banco de Dados ?|Banco de Dados Compactado com Sucesso !"_s);
+        QCOMPARE(m_tipos.mid(m_tipos.size() - 2), QList({ QNMessageDlg::mtConfirmation, QNMessageDlg::mtInformation }));
         QCOMPARE(m_dialogos.mostrados.join(u'|'), u"FManutencaoBancoDados|FEntrada"_s);
         QVERIFY(QFile::exists(QFileInfo(banco).dir().filePath(u"copia.gbk"_s)));
         QVERIFY(m_menu->BancoDados().SessaoInterbase().isAttached());
