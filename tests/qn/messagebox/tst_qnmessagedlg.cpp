@@ -1,3 +1,4 @@
+#include "qn/messagebox/MessageService.h"
 #include "qn/messagebox/QNMessageDlg.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTimer>
 #include <QtTest>
 
@@ -54,6 +56,8 @@ private slots:
     void shortTextKeepsIconHeight();
     void positionedDialogRunsModally();
     void handlerAnswersCleanedRequests();
+    void serviceShowsTheKindItIsGiven_data();
+    void serviceShowsTheKindItIsGiven();
     void detailBehindItsButton();
 };
 
@@ -293,6 +297,38 @@ void tst_QNMessageDlg::handlerAnswersCleanedRequests()
     QCOMPARE(seen[1].helpContext, 5);
     QCOMPARE(seen[1].helpFile, QStringLiteral("ajuda.hlp"));
     QCOMPARE(QPoint(seen[1].x, seen[1].y), QPoint(10, 20));
+}
+
+void tst_QNMessageDlg::serviceShowsTheKindItIsGiven_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("information") << int(mtInformation) << "Informação" << int(QStyle::SP_MessageBoxInformation);
+    QTest::newRow("warning") << int(mtWarning) << "Atenção" << int(QStyle::SP_MessageBoxWarning);
+    QTest::newRow("error") << int(mtError) << "Erro" << int(QStyle::SP_MessageBoxCritical);
+}
+
+// The message service's kind reaches the box shown: its caption and icon.
+void tst_QNMessageDlg::serviceShowsTheKindItIsGiven()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, title);
+    QFETCH(int, icon);
+    const auto imagem = [](QStyle::StandardPixmap pixmap) {
+        return QApplication::style()->standardIcon(pixmap).pixmap(32, 32).toImage();
+    };
+    QVERIFY(imagem(QStyle::SP_MessageBoxInformation) != imagem(QStyle::SP_MessageBoxWarning));
+    QString shownTitle;
+    QImage shownIcon;
+    whenModalShown([&](QWidget *dialog) {
+        shownTitle = dialog->windowTitle();
+        shownIcon = dialog->findChild<QLabel *>(QStringLiteral("Image"))->pixmap().toImage();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QCOMPARE(TMessageService().Mensagem(QStringLiteral("Backup Efetuado com Sucesso !"), TMsgDlgType(kind)), int(mrOk));
+    QCOMPARE(shownTitle, title);
+    QCOMPARE(shownIcon, imagem(QStyle::StandardPixmap(icon)));
 }
 
 // An error's whole text waits behind "Detalhes", under the other buttons;
