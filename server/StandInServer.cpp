@@ -491,15 +491,25 @@ void TStandInServer::streamQuery(Session &session, const QString &sql, const Wir
     if (!session.sqlHandedOut.contains(sql))
         throw Exception(u"SQL não autorizado."_s);
     FbTransaction read(m_database, { FbTransactionOptions::Isolation::Snapshot, true, true, 0, true });
+    // The rows' number first, in the same snapshot as the rows.
+    FbStatement count(read, u"SELECT COUNT(*) FROM ("_s + sql + u") LINHAS"_s);
     FbStatement query(read, sql);
-    for (const Wire::Param &param : params.list())
-        if (query.hasParam(param.name))
+    for (const Wire::Param &param : params.list()) {
+        if (query.hasParam(param.name)) {
             query.setValue(param.name, param.value);
+            count.setValue(param.name, param.value);
+        }
+    }
+    count.open();
+    count.fetch();
+    const qint64 rows = count.getInt64(0);
+    count.close();
     query.open();
 
     // From here on the reply is under way: a failure can only drop it.
     socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/cbor\r\nContent-Encoding: deflate\r\n"
-                  "Transfer-Encoding: chunked\r\n\r\n");
+                  "X-Linhas: "
+                  + QByteArray::number(rows) + "\r\nTransfer-Encoding: chunked\r\n\r\n");
     const auto chunk = [socket](const QByteArray &data) {
         if (data.isEmpty())
             return;

@@ -11,6 +11,8 @@
 
 #include <QSet>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -188,6 +190,7 @@ QStringList TSincronizacao::Executar(const Passos &passos)
 {
     QStringList erros;
     m_interromper = false;
+    m_recebidas.clear();
     try {
         const bool rota = m_dm.VerificarRota(m_idEquipamento);
         EnviarDados();
@@ -257,6 +260,7 @@ void TSincronizacao::ReceberDados()
 {
     using enum TPassoSincronizacao::Etapa;
     QString atual;
+    m_recebidas.clear();
     try {
         struct Listada
         {
@@ -330,6 +334,8 @@ void TSincronizacao::ReceberDados()
                 data.execute();
             }
             m_transacao.commitRetaining();
+            if (localMaisAntiga)
+                m_recebidas += tabela.TableName;
             passo(TabelaRecebida, tabela.DisplayLabel, ++posicao, total);
             processar();
         }
@@ -394,6 +400,7 @@ void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
     QList<int> posicoesChave;
     QList<int> posicoesBlob;
     int posicao = 0;
+    int total = 0; // the rows the server said it sends; 0: not said
     m_dm.ClienteSocket().openDataSet(
         sql, params,
         [&](const QList<Wire::Column> &colunas) {
@@ -445,7 +452,7 @@ void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
             // The window is painted only between the pieces of the transfer:
             // the count every thousand rows, not the label's work per row.
             if (posicao % 1000 == 1)
-                passo(Gravando, tabela.DisplayLabel, posicao);
+                passo(Gravando, tabela.DisplayLabel, posicao, total);
             for (int i = 0; i < linha.size(); ++i)
                 inserir->setValue(i, linha[i]);
             for (int b = 0; b < tabela.BlobsToImport.size(); ++b) {
@@ -460,9 +467,10 @@ void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
                 inserir->setBytes(int(linha.size()) + b, conteudo);
             }
             inserir->execute();
-        });
+        },
+        [&](qint64 linhas) { total = int(std::min<qint64>(linhas, std::numeric_limits<int>::max())); });
     if (posicao > 0)
-        passo(Gravando, tabela.DisplayLabel, posicao);
+        passo(Gravando, tabela.DisplayLabel, posicao, std::max(total, posicao));
     passo(BaixaConcluida, tabela.DisplayLabel, posicao, posicao);
 }
 

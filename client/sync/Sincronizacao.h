@@ -33,7 +33,7 @@ public:
         RecebendoTabela, // `tabela`, newer or not
         BaixaIniciada, // the table's rows begin (nothing more without an import action)
         Baixando, // `tabela`'s rows are asked for
-        Gravando, // `posicao` rows of `tabela` received so far
+        Gravando, // `posicao` rows of `tabela` received so far, of `total` when the server said
         BaixaConcluida, // `posicao` rows of `tabela` in all
         TabelaRecebida, // `tabela` done: `posicao` of `total`
         RecebimentoConcluido, // also after "Interromper"
@@ -102,6 +102,8 @@ public:
 
     // --- Receive
     void ReceberDados();
+    // The tables the last receive loaded (table names), in the order loaded.
+    const QStringList &TabelasRecebidas() const { return m_recebidas; }
     void EsvaziarTabela(const TSyncronismTable &tabela);
     void BaixarTabela(const TSyncronismTable &tabela);
 
@@ -124,6 +126,7 @@ private:
     bool m_enviouDados = false;
     qint64 m_ultimoIdTabela = 0;
     QHash<QString, QStringList> m_colunas;
+    QStringList m_recebidas;
     bool m_interromper = false;
 };
 

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCollator>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,16 +82,34 @@ MemTable *envioDetalhes(QObject *pai)
     return tabela;
 }
 
+// The tables received in the last run first, then the others, each part in
+// the order of the names shown: the parameters list the names between "|",
+// and a name's place in that text orders it.
 QueryDataSet *tabelasSincronismo(QObject *pai)
 {
     auto *tabelas = new QueryDataSet(pai);
     tabelas->setObjectName(u"TTabelasSincronismo"_s);
-    tabelas->setSql(u"SELECT * FROM TABELA_SINCRONISMO ORDER BY DS_NOME"_s);
+    tabelas->setSql(u"SELECT * FROM TABELA_SINCRONISMO "
+                    u"ORDER BY IIF(POSITION('|' || DS_NOME || '|' IN CAST(:RECEBIDAS AS VARCHAR(8000))) > 0, 0, 1), "
+                    u"POSITION('|' || DS_NOME || '|' IN CAST(:ORDEM AS VARCHAR(8000))), DS_NOME"_s);
     tabelas->addCalculatedField({ u"DISPLAY_LABEL"_s, FieldType::String }).setDisplayLabel(u"Tabela"_s);
     Field &data = tabelas->addField({ u"DT_SINCRONISMO"_s, FieldType::DateTime });
     data.setDisplayLabel(u"Dt. Sincronismo"_s);
     data.setDisplayFormat(u"dd/mm/yyyy hh:nn:ss"_s);
     return tabelas;
+}
+
+// "|NAME|NAME|": the catalogue's tables in the order of their display labels.
+QString ordemDosRotulos(QList<TSyncronismTable> tabelas)
+{
+    const QCollator ordem(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    std::stable_sort(tabelas.begin(), tabelas.end(), [&](const TSyncronismTable &a, const TSyncronismTable &b) {
+        return ordem.compare(a.DisplayLabel, b.DisplayLabel) < 0;
+    });
+    QString texto = u"|"_s;
+    for (const TSyncronismTable &tabela : tabelas)
+        texto += tabela.TableName + u'|';
+    return texto;
 }
 
 void mover(QProgressBar *bar, int posicao, int maximo)
@@ -321,9 +340,13 @@ void TFSincronizacaoDados::AtualizarTabelas()
         return;
     // The list is short: read whole, so no cursor stays open in the
     // transaction the run writes in.
+    static const QString ordem = ordemDosRotulos(MontarTabelasSincronismo());
     TTabelasSincronismo->disableControls();
     const auto mostrar = qScopeGuard([this] { TTabelasSincronismo->enableControls(); });
     TTabelasSincronismo->close();
+    const QStringList &recebidas = m_sincronizacao->TabelasRecebidas();
+    TTabelasSincronismo->paramByName(u"RECEBIDAS").setValue(u'|' + recebidas.join(u'|') + u'|');
+    TTabelasSincronismo->paramByName(u"ORDEM").setValue(ordem);
     TTabelasSincronismo->open();
     TTabelasSincronismo->recordCount();
 }
@@ -368,7 +391,10 @@ void TFSincronizacaoDados::Passo(const TPassoSincronizacao &passo)
         lblTabela->setText(u"Baixando: "_s + passo.tabela);
         break;
     case Gravando:
-        lblTabela->setText(u"Gravando: "_s + passo.tabela + u' ' + QString::number(passo.posicao));
+        lblTabela->setText(u"Gravando: "_s + passo.tabela + u' ' + QString::number(passo.posicao)
+                           + (passo.total > 0 ? u'/' + QString::number(passo.total) : QString()));
+        if (passo.total > 0)
+            mover(ContadorRecebimentoTabela, passo.posicao, passo.total);
         break;
     case BaixaConcluida:
         mover(ContadorRecebimentoTabela, passo.posicao, passo.posicao);

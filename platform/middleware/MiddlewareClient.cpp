@@ -52,7 +52,8 @@ QNetworkRequest TMiddlewareClient::makeRequest(const QString &path, bool withTok
 }
 
 TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByteArray &body, bool withToken,
-                                                 const std::function<void(const QByteArray &)> &onData)
+                                                 const std::function<void(const QByteArray &)> &onData,
+                                                 const std::function<void(const QNetworkReply &)> &onStart)
 {
     Reply result;
     m_lastError.clear();
@@ -69,6 +70,7 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
     QByteArray raw;
     QString streamError;
     bool busy = false;
+    bool started = false;
     // Reads what has arrived; a 200 reply streams to onData when given.
     const auto take = [&] {
         if (busy || !streamError.isEmpty())
@@ -76,6 +78,11 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
         busy = true;
         const bool streaming = onData && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
         try {
+            if (streaming && !started) {
+                started = true;
+                if (onStart)
+                    onStart(*reply);
+            }
             while (reply->bytesAvailable() > 0) {
                 const QByteArray chunk = reply->read(256 * 1024);
                 if (!streaming) {
@@ -212,7 +219,8 @@ std::optional<Wire::Params> TMiddlewareClient::request(int code, const Wire::Par
 
 void TMiddlewareClient::openDataSet(const QString &sql, const Wire::Params &params,
                                     const std::function<void(const QList<Wire::Column> &)> &onColumns,
-                                    const std::function<void(const QVariantList &)> &onRow)
+                                    const std::function<void(const QVariantList &)> &onRow,
+                                    const std::function<void(qint64)> &onTotal)
 {
     QByteArray body;
     {
@@ -224,15 +232,24 @@ void TMiddlewareClient::openDataSet(const QString &sql, const Wire::Params &para
     }
     Wire::DataSetStream stream(onColumns, onRow);
     std::optional<Exception> rowError;
-    const Reply reply = post(QStringLiteral("/consulta"), body, true, [&](const QByteArray &data) {
-        try {
-            stream.feed(data);
-        } catch (const Exception &error) {
-            // Stop reading; the failure is raised once the request is over.
-            rowError = error;
-            throw;
-        }
-    });
+    const auto total = [&](const QNetworkReply &reply) {
+        bool number = false;
+        const qint64 rows = reply.rawHeader("X-Linhas").trimmed().toLongLong(&number);
+        if (number && rows >= 0 && onTotal)
+            onTotal(rows);
+    };
+    const Reply reply = post(
+        QStringLiteral("/consulta"), body, true,
+        [&](const QByteArray &data) {
+            try {
+                stream.feed(data);
+            } catch (const Exception &error) {
+                // Stop reading; the failure is raised once the request is over.
+                rowError = error;
+                throw;
+            }
+        },
+        total);
     if (rowError)
         throw *rowError;
     if (!reply.received || reply.status != 200)

@@ -44,11 +44,13 @@ public:
 
     // A coded request; empty when no reply came (lastError says why).
     std::optional<Wire::Params> request(int code, const Wire::Params &params);
-    // The rows of an SQL text the server handed out, row by row. Throws
-    // Exception on any failure.
+    // The rows of an SQL text the server handed out, row by row. `onTotal`
+    // hears their number before the first row when the server tells it.
+    // Throws Exception on any failure.
     void openDataSet(const QString &sql, const Wire::Params &params,
                      const std::function<void(const QList<Wire::Column> &)> &onColumns,
-                     const std::function<void(const QVariantList &)> &onRow);
+                     const std::function<void(const QVariantList &)> &onRow,
+                     const std::function<void(qint64)> &onTotal = {});
     // One blob of the server's table by its integer key; a null QByteArray
     // when the row has none. Throws Exception on failure.
     QByteArray fetchBlob(const QString &table, const QString &column, const QString &keyColumn, qint64 key);
@@ -62,9 +64,11 @@ private:
     };
     QNetworkRequest makeRequest(const QString &path, bool withToken) const;
     // Posts and waits; with `onData`, a 200 reply's inflated body is handed
-    // on piece by piece as it arrives instead of being kept.
+    // on piece by piece as it arrives instead of being kept, after `onStart`
+    // has seen the reply's headers.
     Reply post(const QString &path, const QByteArray &body, bool withToken,
-               const std::function<void(const QByteArray &)> &onData = {});
+               const std::function<void(const QByteArray &)> &onData = {},
+               const std::function<void(const QNetworkReply &)> &onStart = {});
     [[noreturn]] void fail(const Reply &reply, const QString &what);
 
     QNetworkAccessManager m_manager;

@@ -27,7 +27,8 @@ struct FbColumn;
 //                   -> 200 params             its reply (RESPOSTA, SQL...)
 //   POST /consulta  [sql, params]             rows of an SQL text the server
 //                                             itself handed out (code 9000)
-//                   -> 200 dataset
+//                   -> 200 dataset; the header "X-Linhas", when the
+//                                             server sends it, is its number of rows
 //   POST /blob      [table, column, keyColumn, key (integer)]
 //                   -> 200 bytes, or null when there is no such row
 //   Any failure of /consulta, /blob or the token: 4xx/5xx {"erro": text}.

@@ -142,8 +142,8 @@ void tst_Sincronizacao::passosDeUmaExecucao()
         u"ProcessarMensagens"_s,
         u"BaixaIniciada Região"_s,
         u"Baixando Região"_s,
-        u"Gravando Região 1"_s, // the first row
-        u"Gravando Região 1"_s, // the count at the end
+        u"Gravando Região 1/1"_s, // the first row, of the rows the server told
+        u"Gravando Região 1/1"_s, // the count at the end
         u"BaixaConcluida Região 1/1"_s,
         u"TabelaRecebida Região 1/4"_s,
         u"ProcessarMensagens"_s,
@@ -212,13 +212,13 @@ void tst_Sincronizacao::interromperParaNaProximaTabela()
     QVERIFY(f.conectar());
     QCOMPARE(f.sincronizacao().Executar(passos), QStringList());
     // The table begun is finished; the run then ends as a completed one.
-    QCOMPARE(
-        f.progresso.passos.mid(envioComDados().size()),
-        QStringList({ u"RecebimentoIniciado 0/4"_s, u"RecebendoTabela Região"_s, u"ProcessarMensagens"_s,
-                      u"BaixaIniciada Região"_s, u"Baixando Região"_s, u"Gravando Região 1"_s, u"Gravando Região 1"_s,
-                      u"BaixaConcluida Região 1/1"_s, u"TabelaRecebida Região 1/4"_s, u"ProcessarMensagens"_s,
-                      u"RecebimentoConcluido 4/4"_s, u"Mensagem Sincronismo concluído! (informação)"_s })
-            + Encerramento);
+    QCOMPARE(f.progresso.passos.mid(envioComDados().size()),
+             QStringList({ u"RecebimentoIniciado 0/4"_s, u"RecebendoTabela Região"_s, u"ProcessarMensagens"_s,
+                           u"BaixaIniciada Região"_s, u"Baixando Região"_s, u"Gravando Região 1/1"_s,
+                           u"Gravando Região 1/1"_s, u"BaixaConcluida Região 1/1"_s, u"TabelaRecebida Região 1/4"_s,
+                           u"ProcessarMensagens"_s, u"RecebimentoConcluido 4/4"_s,
+                           u"Mensagem Sincronismo concluído! (informação)"_s })
+                 + Encerramento);
     QCOMPARE(f.valorCliente(u"SELECT DS_REGIAO FROM REGIAO"_s).toString(), u"NOVA"_s);
     QVERIFY(
         f.valorCliente(u"SELECT DT_SINCRONISMO FROM TABELA_SINCRONISMO WHERE DS_NOME = 'COMPOSICAOCARGA'"_s).isNull());

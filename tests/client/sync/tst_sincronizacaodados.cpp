@@ -16,6 +16,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QCollator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -145,6 +146,7 @@ private slots:
     void portaInvalida();
     void falhaAoAbrirDevolveAConexaoPrincipal();
     void sincronizaPelaJanela();
+    void tabelasRecebidasNaExecucaoPrimeiro();
     void erroDoServidorNoDialogo();
     void falhaDaExecucaoEDaVersaoCadaUmaNoSeuDialogo_data();
     void falhaDaExecucaoEDaVersaoCadaUmaNoSeuDialogo();
@@ -187,8 +189,12 @@ void tst_SincronizacaoDados::mostraCadaPasso_data()
                                     << QStringList{ vazio, u"0/1"_s, vazio, u"0/1"_s, vazio, u"0/1"_s };
     QTest::newRow("baixando") << TPassoSincronizacao{ Baixando, u"Região"_s }
                               << QStringList{ vazio, u"0/1"_s, vazio, u"0/1"_s, u"Baixando: Região"_s, u"0/1"_s };
-    QTest::newRow("gravando") << TPassoSincronizacao{ Gravando, u"Região"_s, 1001 }
-                              << QStringList{ vazio, u"0/1"_s, vazio, u"0/1"_s, u"Gravando: Região 1001"_s, u"0/1"_s };
+    QTest::newRow("gravando, total not told")
+        << TPassoSincronizacao{ Gravando, u"Região"_s, 1001 }
+        << QStringList{ vazio, u"0/1"_s, vazio, u"0/1"_s, u"Gravando: Região 1001"_s, u"0/1"_s };
+    QTest::newRow("gravando") << TPassoSincronizacao{
+        Gravando, u"Região"_s, 1001, 100000
+    } << QStringList{ vazio, u"0/1"_s, vazio, u"0/1"_s, u"Gravando: Região 1001/100000"_s, u"1001/100000"_s };
     QTest::newRow("baixa concluída") << TPassoSincronizacao{ BaixaConcluida, u"Região"_s, 1500, 1500 }
                                      << QStringList{ vazio, u"0/1"_s, vazio, u"0/1"_s, vazio, u"1500/1500"_s };
     QTest::newRow("baixa sem linhas") << TPassoSincronizacao{ BaixaConcluida, u"Região"_s }
@@ -381,6 +387,49 @@ void tst_SincronizacaoDados::sincronizaPelaJanela()
     }
     QCOMPARE(a.reconexoes, 1);
     QCOMPARE(a.valor(u"SELECT DS_REGIAO FROM REGIAO"_s).toString(), u"NORTE"_s);
+}
+
+// The received-tables list: what this run loaded first, then the rest, each
+// part in the order of the names shown.
+void tst_SincronizacaoDados::tabelasRecebidasNaExecucaoPrimeiro()
+{
+    const auto colunaTabela = [](QTableView *grade) {
+        QStringList rotulos;
+        for (int linha = 0; linha < grade->model()->rowCount(); ++linha)
+            rotulos += celula(grade, linha, 0);
+        return rotulos;
+    };
+    const auto emOrdem = [](const QStringList &rotulos) {
+        const QCollator ordem(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        return std::is_sorted(rotulos.begin(), rotulos.end(),
+                              [&](const QString &a, const QString &b) { return ordem.compare(a, b) < 0; });
+    };
+    Ambiente a;
+    a.sql(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
+    a.servidor->run(
+        u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
+    a.servidor->run(u"INSERT INTO ROTAPLANEJAMENTO (ID_ROTA, ID_REGIAO, ID_PESSOA) VALUES (1, 1, 1)"_s);
+    a.servidor->setTableDate(u"REGIAO"_s, QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
+    TFSincronizacaoDados janela(a.contexto, a.servicos);
+    const ModelosVigiados tabelas(janela.GTabGerais);
+    janela.Conectar();
+    janela.Sincronizar();
+    QVERIFY2(a.erros.isEmpty(), a.erros.isEmpty() ? "" : qPrintable(a.erros.first().second));
+    QStringList rotulos = colunaTabela(janela.GTabGerais);
+    QCOMPARE(rotulos.size(), 73);
+    QCOMPARE(rotulos.constFirst(), u"Região"_s);
+    QVERIFY(emOrdem(rotulos.mid(1)));
+
+    // The next run loads two others: they come first, Região goes back among the rest.
+    for (const QString &tabela : { u"GRUPO"_s, u"CIDADE"_s })
+        a.servidor->setTableDate(tabela, QDateTime(QDate(2024, 7, 1), QTime(9, 0)));
+    janela.Conectar();
+    janela.Sincronizar();
+    rotulos = colunaTabela(janela.GTabGerais);
+    QCOMPARE(rotulos.mid(0, 2), QStringList({ u"Cidade"_s, u"Grupo de usuários"_s }));
+    QVERIFY(emOrdem(rotulos.mid(2)));
+    QVERIFY(rotulos.mid(2).contains(u"Região"_s));
+    QCOMPARE(rotulos.size(), 73);
 }
 
 void tst_SincronizacaoDados::erroDoServidorNoDialogo()
