@@ -423,6 +423,49 @@ private slots:
         QVERIFY(!m_banco->SessaoInterbase().isAttached());
     }
 
+    // What changing the equipment would lose, counted as the synchronisation
+    // counts what it sends: rows marked for the next send, and those of a
+    // send whose end the server has not confirmed.
+    void pendingRowsAreCountedAsTheSynchronisationDoes()
+    {
+        bancoExistente();
+        QVERIFY(m_banco->ConectarBancoDados());
+        QCOMPARE(m_banco->RegistrosAguardandoEnvio(), 0);
+        FbTransaction &transacao = m_banco->SessaoInterbase().defaultTransaction();
+        for (const char *comando : { "INSERT INTO CONTATO (ID_CONTATO, ID_SINCRONISMO) VALUES (1, -1)",
+                                     "INSERT INTO CONTATO (ID_CONTATO, ID_SINCRONISMO) VALUES (2, 0)",
+                                     "INSERT INTO CONTATO (ID_CONTATO, ID_SINCRONISMO) VALUES (3, 777)",
+                                     "INSERT INTO TELEFONE (ID_TELEFONE, ID_SINCRONISMO) VALUES (1, -1)" })
+            transacao.executeImmediate(QString::fromLatin1(comando));
+        transacao.commit();
+        QCOMPARE(m_banco->RegistrosAguardandoEnvio(), 2);
+        TIniFile(caminho(QStringLiteral("SINCRONISMO.INI")))
+            .WriteInteger(QStringLiteral("SINCRONISMO"), QStringLiteral("ID_SINCRONISMO"), 777);
+        QCOMPARE(m_banco->RegistrosAguardandoEnvio(), 3);
+    }
+
+    // The equipment change: the file dropped and made again, empty, in the
+    // same place; a file already gone (a recreation that failed half way)
+    // is made again too.
+    void recreatedDatabaseIsEmptyInTheSamePlace()
+    {
+        bancoExistente();
+        QVERIFY(m_banco->ConectarBancoDados());
+        FbTransaction &transacao = m_banco->SessaoInterbase().defaultTransaction();
+        transacao.executeImmediate(QStringLiteral("INSERT INTO CONTATO (ID_CONTATO, ID_SINCRONISMO) VALUES (1, -1)"));
+        transacao.commit();
+        m_banco->RecriarBancoDados();
+        QVERIFY(QFile::exists(bancoPadrao()));
+        QCOMPARE(m_banco->RegistrosAguardandoEnvio(), 0);
+        QVERIFY(tabelaExiste(m_banco->SessaoInterbase().defaultTransaction(), QStringLiteral("USUARIO")));
+
+        QVERIFY(m_banco->DesconectarBancoDados());
+        QVERIFY(QFile::remove(bancoPadrao()));
+        m_banco->RecriarBancoDados();
+        QVERIFY(QFile::exists(bancoPadrao()));
+        QVERIFY(m_janelas.mensagens.isEmpty());
+    }
+
     // The connection made while the splash shows is taken only while the
     // settings still name its file; otherwise it lets the file go.
     void preparedConnectionIsTakenOnlyForTheSameFile_data()
