@@ -179,10 +179,12 @@ TConfiguracaoBancoDados LerConfiguracaoBancoDados()
         return ini.ReadString(SecaoBancoDados, chave, padrao);
     };
     const QString senhaPadrao = SenhaPadraoBancoDados();
+    const QString arquivoPadrao = pastaBancoDados() + QStringLiteral("/TAVIMOR.GDB");
+    const QString arquivo = ler(QStringLiteral("BANCO DADOS"), arquivoPadrao);
     return {
         ler(QStringLiteral("SERVIDOR"), QStringLiteral("localhost")),
         ler(QStringLiteral("PROTOCOLO"), QStringLiteral("Local")),
-        ler(QStringLiteral("BANCO DADOS"), pastaBancoDados() + QStringLiteral("/TAVIMOR.GDB")),
+        arquivo.isEmpty() ? arquivoPadrao : arquivo, // an empty path never opens
         valorArmazenado(ler(QStringLiteral("USUARIO"), UsuarioPadrao), UsuarioPadrao),
         valorArmazenado(ler(QStringLiteral("SENHA"), senhaPadrao), senhaPadrao),
         ler(QStringLiteral("CONEXAO"), QStringLiteral("Local")),

@@ -27,7 +27,8 @@ struct TConfiguracaoBancoDados
 QString SenhaPadraoBancoDados();
 
 // Section "BANCODADOS" of the main INI, with the defaults for what is
-// missing (those of ConfiguracaoPadraoBancoDados); a stored user other than
+// missing (those of ConfiguracaoPadraoBancoDados; an empty database file
+// too, which could never be opened); a stored user other than
 // "SYSDBA" and a stored password other than the default are unscrambled with
 // LogonDecrypt. The connection and the settings dialog both read it.
 TConfiguracaoBancoDados LerConfiguracaoBancoDados();

@@ -230,6 +230,13 @@ private slots:
         QCOMPARE(lida.BancoDados, m_pasta->path() + QStringLiteral("/BANCODADOS/TAVIMOR.GDB"));
         QCOMPARE(lida.Usuario, QStringLiteral("SYSDBA"));
         QCOMPARE(lida.Senha, QStringLiteral("masterkey"));
+
+        // An empty path (written by older versions' settings dialog) can
+        // never be opened: the default file takes its place.
+        gravarIni(QStringLiteral("BANCO DADOS"), QStringLiteral(" "));
+        QCOMPARE(LerConfiguracaoBancoDados().BancoDados, lida.BancoDados);
+        QVERIFY(m_banco->ConectarBancoDados());
+        QVERIFY(m_janelas.mensagens.isEmpty());
     }
 
     void settingsUnscramble_data()
