@@ -193,7 +193,7 @@ TConfiguracaoBancoDados LerConfiguracaoBancoDados()
 
 void GravarConfiguracaoBancoDados(const TConfiguracaoBancoDados &configuracao)
 {
-    // An empty path would fail every later start, before any dialog shows.
+    // An empty path can never be opened: every later start would fail.
     if (configuracao.BancoDados.trimmed().isEmpty())
         throw Exception(QStringLiteral("Informe o arquivo do banco de dados no campo \"Banco de Dados\"."));
     using ConfiguracaoSistema::VerificarValor;

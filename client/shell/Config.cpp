@@ -188,7 +188,7 @@ void TFConfig::verificarCampos() const
     VerificarValor(QStringLiteral("Ícone do Programa"), edtIcone->text());
 }
 
-// The Part's question, with the rows that would be lost counted.
+// The question before the recreation, with the rows that would be lost counted.
 QString TFConfig::perguntaRecriacao() const
 {
     QString pendentes;
