@@ -3,6 +3,7 @@
 #include "client/shell/ConfiguracaoSistema.h"
 #include "client/shell/CriacaoBancoDados.h"
 #include "client/shell/LogonCrypt.h"
+#include "client/shell/SincronismoIni.h"
 #include "platform/Exception.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/SignalHandler.h"
@@ -178,34 +179,28 @@ TConfiguracaoBancoDados LerConfiguracaoBancoDados()
         return ini.ReadString(SecaoBancoDados, chave, padrao);
     };
     const QString senhaPadrao = SenhaPadraoBancoDados();
+    const QString arquivoPadrao = pastaBancoDados() + QStringLiteral("/TAVIMOR.GDB");
+    const QString arquivo = ler(QStringLiteral("BANCO DADOS"), arquivoPadrao);
     return {
         ler(QStringLiteral("SERVIDOR"), QStringLiteral("localhost")),
         ler(QStringLiteral("PROTOCOLO"), QStringLiteral("Local")),
-        ler(QStringLiteral("BANCO DADOS"), pastaBancoDados() + QStringLiteral("/TAVIMOR.GDB")),
+        arquivo.isEmpty() ? arquivoPadrao : arquivo, // an empty path never opens
         valorArmazenado(ler(QStringLiteral("USUARIO"), UsuarioPadrao), UsuarioPadrao),
         valorArmazenado(ler(QStringLiteral("SENHA"), senhaPadrao), senhaPadrao),
         ler(QStringLiteral("CONEXAO"), QStringLiteral("Local")),
     };
 }
 
-TConfiguracaoBancoDados LerConfiguracaoDialogoBancoDados()
-{
-    const TIniFile ini(arquivoIniPrincipal());
-    const auto ler = [&ini](const QString &chave, const QString &padrao) {
-        return ini.ReadString(SecaoBancoDados, chave, padrao);
-    };
-    TConfiguracaoBancoDados configuracao;
-    configuracao.Servidor = ler(QStringLiteral("SERVIDOR"), QStringLiteral("localhost"));
-    configuracao.Protocolo = ler(QStringLiteral("PROTOCOLO"), QStringLiteral("Local"));
-    configuracao.BancoDados = ler(QStringLiteral("BANCO DADOS"), QString());
-    configuracao.Usuario = valorArmazenado(ler(QStringLiteral("USUARIO"), QString()), UsuarioPadrao);
-    configuracao.Senha = valorArmazenado(ler(QStringLiteral("SENHA"), QString()), SenhaPadraoBancoDados());
-    configuracao.Conexao = ler(QStringLiteral("CONEXAO"), QStringLiteral("Local"));
-    return configuracao;
-}
-
 void GravarConfiguracaoBancoDados(const TConfiguracaoBancoDados &configuracao)
 {
+    // An empty path can never be opened: every later start would fail.
+    if (configuracao.BancoDados.trimmed().isEmpty())
+        throw Exception(QStringLiteral("Informe o arquivo do banco de dados no campo \"Banco de Dados\"."));
+    using ConfiguracaoSistema::VerificarValor;
+    VerificarValor(QStringLiteral("Conexão"), configuracao.Conexao);
+    VerificarValor(QStringLiteral("Servidor"), configuracao.Servidor);
+    VerificarValor(QStringLiteral("Protocolo"), configuracao.Protocolo);
+    VerificarValor(QStringLiteral("Banco de Dados"), configuracao.BancoDados);
     TIniFile ini(arquivoIniPrincipal());
     ini.WriteString(SecaoBancoDados, QStringLiteral("CONEXAO"), configuracao.Conexao);
     ini.WriteString(SecaoBancoDados, QStringLiteral("SERVIDOR"), configuracao.Servidor);
@@ -408,6 +403,44 @@ void TBancoDados::RemoverBancoDados()
     if (!m_sessao.isAttached())
         m_sessao.attach(parametrosConexao());
     m_sessao.drop();
+}
+
+void TBancoDados::RecriarBancoDados()
+{
+    if (conexaoRemota(m_conexao.Servidor)) {
+        RemoverBancoDados();
+        return;
+    }
+    // A file already gone (a recreation that failed half way) is made again.
+    aguardarPreparacao();
+    if (m_sessao.isAttached() || QFileInfo::exists(m_conexao.BancoDados))
+        RemoverBancoDados();
+    m_preparada.reset();
+    try {
+        criarPasta(QFileInfo(m_conexao.BancoDados).absolutePath());
+        CriarBancoDadosScripts(m_sessao, parametrosConexao(), scriptsCriacao(), m_gravacaoForcada);
+        m_sessao.defaultTransaction().commit();
+    } catch (const Exception &) {
+        // Nothing half made stays: the next start creates the file again.
+        if (m_sessao.isAttached()) {
+            try {
+                m_sessao.drop();
+            } catch (const Exception &) {
+            }
+        }
+        throw;
+    }
+}
+
+qint64 TBancoDados::RegistrosAguardandoEnvio()
+{
+    aguardarPreparacao();
+    if (!m_sessao.isAttached())
+        m_sessao.attach(parametrosConexao());
+    FbTransactionOptions opcoes;
+    opcoes.readOnly = true;
+    FbTransaction leitura(m_sessao, opcoes);
+    return ContarTodosPendentesEnvio(leitura, TSincronismoIni().GetCurrentIdSincronismo());
 }
 
 bool TBancoDados::ExcluirBancoDados()

@@ -27,17 +27,16 @@ struct TConfiguracaoBancoDados
 QString SenhaPadraoBancoDados();
 
 // Section "BANCODADOS" of the main INI, with the defaults for what is
-// missing; a stored user other than "SYSDBA" and a stored password other than
-// the default are unscrambled with LogonDecrypt.
+// missing (those of ConfiguracaoPadraoBancoDados; an empty database file
+// too, which could never be opened); a stored user other than
+// "SYSDBA" and a stored password other than the default are unscrambled with
+// LogonDecrypt. The connection and the settings dialog both read it.
 TConfiguracaoBancoDados LerConfiguracaoBancoDados();
 
-// What the database settings dialog shows: the same section with the
-// dialog's own defaults (server "localhost", protocol and kind "Local",
-// empty file, user and password), unscrambled as above.
-TConfiguracaoBancoDados LerConfiguracaoDialogoBancoDados();
-
 // The dialog's GravarConfig: CONEXAO, SERVIDOR, PROTOCOLO, "BANCO DADOS",
-// USUARIO and SENHA, in this order, the last two always scrambled. Raises
+// USUARIO and SENHA, in this order, the last two always scrambled. Every
+// value is checked first: an empty database file, or a value the file cannot
+// hold, raises Exception naming the field, and nothing is written. Raises
 // Exception when the file cannot be written.
 void GravarConfiguracaoBancoDados(const TConfiguracaoBancoDados &configuracao);
 
@@ -125,6 +124,15 @@ public:
     bool ExcluirBancoDados();
     // The same drop, raising Exception with the reason instead of showing it.
     void RemoverBancoDados();
+    // The same drop, then an empty database made again from the creation
+    // scripts in the same place (a database on a server is only dropped).
+    // Raises Exception with the reason; a half-made file is dropped again.
+    void RecriarBancoDados();
+
+    // The rows waiting to be sent to the company server (as the
+    // synchronisation counts them), lost when the database is dropped.
+    // Raises Exception when they cannot be counted.
+    qint64 RegistrosAguardandoEnvio();
 
     // Replaces the program's creation script (a test's failing script).
     void setScriptCriarDB(QString script) { m_scriptCriarDB = std::move(script); }

@@ -41,13 +41,22 @@ QString motivoImagem(const QImageReader &leitor)
     }
 }
 
+// "Nº Equipamento" shows nothing for no number, where the display format
+// would paint 0.
+class TNumeroEquipamento : public TQNNumber
+{
+public:
+    using TQNNumber::TQNNumber;
+    QString GetDisplayText() const override { return text().isEmpty() ? QString() : TQNNumber::GetDisplayText(); }
+};
+
 } // namespace
 
 TFConfig::TFConfig(TServicosConfig servicos, QWidget *parent)
     : QDialog(parent)
     , edEnderecoIP(named(new QLineEdit(this), "edEnderecoIP"))
     , edPorta(named(new QLineEdit(this), "edPorta"))
-    , edIDComp(named(new TQNNumber(this), "edIDComp"))
+    , edIDComp(named(new TNumeroEquipamento(this), "edIDComp"))
     , edtIcone(named(new TQNFilenameEdit(this), "edtIcone"))
     , edCorMenu(named(new TQNColorComboBox(this), "edCorMenu"))
     , IconeProg(named(new QLabel(this), "IconeProg"))
@@ -83,17 +92,22 @@ TFConfig::TFConfig(TServicosConfig servicos, QWidget *parent)
     btnOk->setDefault(true);
     setMinimumWidth(460);
 
-    const QString endereco = ConfiguracaoSistema::LerEnderecoIP(QString());
-    edEnderecoIP->setText(endereco.isEmpty() ? QStringLiteral("0.0.0.0") : endereco);
-    const QString porta = ConfiguracaoSistema::LerPorta(QString());
-    edPorta->setText(porta.isEmpty() ? QStringLiteral("2266") : porta);
+    // Empty fields show what the synchronisation uses in their place.
+    m_enderecoLido = ConfiguracaoSistema::LerEnderecoIP(QString());
+    edEnderecoIP->setText(m_enderecoLido);
+    edEnderecoIP->setPlaceholderText(ConfiguracaoSistema::EnderecoServidorPadrao());
+    m_portaLida = ConfiguracaoSistema::LerPorta(QString());
+    edPorta->setText(m_portaLida);
+    edPorta->setPlaceholderText(QString::fromLatin1(ConfiguracaoSistema::PortaPadraoSincronismo));
     const QString cor = ConfiguracaoSistema::LerCorPrograma();
     try {
         edCorMenu->setSelected(cor.isEmpty() ? clBlue : QNFunctions::StringToColor(cor));
     } catch (const Exception &) {
         edCorMenu->setSelected(clBlue); // a colour text edited by hand
     }
-    edtIcone->setText(ConfiguracaoSistema::LerIconePrograma());
+    m_corLida = edCorMenu->selected();
+    m_iconeLido = ConfiguracaoSistema::LerIconePrograma();
+    edtIcone->setText(m_iconeLido);
     carregarIcone();
     m_idEquipamentoAnterior = ConfiguracaoSistema::LerIdEquipamento();
     if (m_idEquipamentoAnterior != 0)
@@ -134,32 +148,82 @@ void TFConfig::carregarIcone()
 
 void TFConfig::btnOkClick()
 {
+    // Everything is checked before the database is touched: a refused save
+    // drops nothing and writes nothing.
     const int idEquipamento = ConfiguracaoSistema::ParaInteiro(edIDComp->text().remove(u'.'));
-    bool recriado = false;
-    if (idEquipamento != m_idEquipamentoAnterior) {
-        const QString pergunta = QStringLiteral("O ID do Equipamento foi alterado, para continuar é preciso recriar o "
-                                                "banco de dados, \ntodos os dados não sincronizados serão perdidos."
-                                                "\n\nDeseja continuar?.");
-        if (!m_servicos.Mensagens.Confirm(pergunta, mbNo))
+    verificarCampos();
+    const bool recriar = idEquipamento != m_idEquipamentoAnterior;
+    if (recriar) {
+        if (!m_servicos.Mensagens.Confirm(perguntaRecriacao(), mbNo))
             return;
         try {
             if (m_servicos.RecriarBancoDados)
                 m_servicos.RecriarBancoDados();
         } catch (const Exception &erro) {
-            // The old data stays: nothing is written and the dialog stays open.
+            // Nothing is written and the dialog stays open.
             m_servicos.Mensagens.Mensagem(QStringLiteral("Erro ao recriar o banco de dados: ") + erro.message(),
                                           mtError);
             return;
         }
-        m_servicos.Mensagens.Mensagem(QStringLiteral("Banco de Dados Recriado com Sucesso !"), mtWarning);
-        recriado = true;
     }
-    ConfiguracaoSistema::GravarEnderecoIP(edEnderecoIP->text());
-    ConfiguracaoSistema::GravarPorta(edPorta->text());
-    ConfiguracaoSistema::GravarIconePrograma(edtIcone->text());
-    ConfiguracaoSistema::GravarCorPrograma(QNFunctions::ColorToString(edCorMenu->selected()));
-    ConfiguracaoSistema::GravarIdEquipamento(idEquipamento);
+    gravar(idEquipamento);
+    if (!recriar) {
+        accept();
+        return;
+    }
+    // Said before the program ends: the user meets an empty database next.
+    m_servicos.Mensagens.Mensagem(QStringLiteral("Banco de Dados Recriado com Sucesso !\n"
+                                                 "O programa será encerrado; abra-o novamente para continuar."),
+                                  mtInformation);
     accept();
-    if (recriado && m_servicos.EncerrarPrograma)
+    if (m_servicos.EncerrarPrograma)
         m_servicos.EncerrarPrograma();
+}
+
+void TFConfig::verificarCampos() const
+{
+    using namespace ConfiguracaoSistema;
+    VerificarValor(QStringLiteral("Endereço IP Servidor Atualização"), edEnderecoIP->text());
+    VerificarPorta(QStringLiteral("Porta"), edPorta->text());
+    VerificarValor(QStringLiteral("Ícone do Programa"), edtIcone->text());
+}
+
+// The question before the recreation, with the rows that would be lost counted.
+QString TFConfig::perguntaRecriacao() const
+{
+    QString pendentes;
+    if (m_servicos.RegistrosAguardandoEnvio) {
+        try {
+            const qint64 quantidade = m_servicos.RegistrosAguardandoEnvio();
+            if (quantidade == 0)
+                pendentes = QStringLiteral("Nenhum registro aguarda envio ao servidor.");
+            else if (quantidade == 1)
+                pendentes = QStringLiteral("1 registro aguarda envio ao servidor e será perdido.");
+            else
+                pendentes = QStringLiteral("%1 registros aguardam envio ao servidor e serão perdidos.").arg(quantidade);
+        } catch (const Exception &erro) {
+            pendentes = QStringLiteral("Não foi possível contar os registros que aguardam envio ao servidor: ")
+                + erro.message();
+        }
+        pendentes += QStringLiteral("\n\n");
+    }
+    return QStringLiteral("O ID do Equipamento foi alterado, para continuar é preciso recriar o banco de dados, \n"
+                          "todos os dados não sincronizados serão perdidos.\n\n")
+        + pendentes + QStringLiteral("Deseja continuar?.");
+}
+
+// Only what changed since the dialog opened; an emptied field removes its key.
+void TFConfig::gravar(int idEquipamento) const
+{
+    using namespace ConfiguracaoSistema;
+    if (edEnderecoIP->text() != m_enderecoLido)
+        GravarEnderecoIP(edEnderecoIP->text().trimmed());
+    if (edPorta->text() != m_portaLida)
+        GravarPorta(edPorta->text().trimmed());
+    if (edtIcone->text() != m_iconeLido)
+        GravarIconePrograma(edtIcone->text().trimmed());
+    if (edCorMenu->selected() != m_corLida)
+        GravarCorPrograma(QNFunctions::ColorToString(edCorMenu->selected()));
+    if (idEquipamento != m_idEquipamentoAnterior)
+        GravarIdEquipamento(idEquipamento);
 }

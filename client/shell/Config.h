@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qn/messagebox/MessageService.h"
+#include "qn/utils/QNFunctions.h"
 
 #include <QDialog>
 #include <QIcon>
@@ -18,7 +19,8 @@ class TQNNumber;
 // What the system settings dialog needs of the main form.
 struct TServicosConfig
 {
-    // Drops the local database; raises Exception with the reason on failure.
+    // Drops the local database and makes it again, empty; raises Exception
+    // with the reason on failure.
     std::function<void()> RecriarBancoDados;
     // Ends the program once the current event has been handled.
     std::function<void()> EncerrarPrograma;
@@ -27,12 +29,16 @@ struct TServicosConfig
     // Warnings and the question before dropping the database: the main
     // form's screen context; the program's message box when not given.
     TMessageService Mensagens;
+    // The rows waiting to be sent, lost with the database; raises Exception
+    // when they cannot be counted. Not given: the question does not count.
+    std::function<qint64()> RegistrosAguardandoEnvio;
 };
 
 // "Configurações do Sistema": the company server's address and port, the
 // equipment number, the program icon and the identification colour, read
-// from and written to the main settings file. Changing the equipment number
-// drops the local database and ends the program.
+// from and written to the main settings file: only what the user changed is
+// written, and a field emptied removes its key. Changing the equipment number
+// recreates the local database and ends the program.
 class TFConfig : public QDialog
 {
     Q_OBJECT
@@ -42,7 +48,9 @@ public:
 
     int IdEquipamentoAnterior() const { return m_idEquipamentoAnterior; }
 
-    // OK: checks, asks, drops when the equipment changed, writes, closes.
+    // OK: checks every field, asks, recreates the database when the
+    // equipment changed, writes, closes. Raises Exception (nothing dropped
+    // nor written) when a field is refused.
     void btnOkClick();
 
     QLineEdit *const edEnderecoIP;
@@ -56,7 +64,15 @@ public:
 
 private:
     void carregarIcone();
+    void verificarCampos() const;
+    QString perguntaRecriacao() const;
+    void gravar(int idEquipamento) const;
 
     TServicosConfig m_servicos;
     int m_idEquipamentoAnterior = 0;
+    // As shown when the dialog opened: an unchanged field is not written.
+    QString m_enderecoLido;
+    QString m_portaLida;
+    QString m_iconeLido;
+    QNFunctions::ColorValue m_corLida = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/Windows1252.h"
 #include "qn/utils/QNEnvironment.h"
 
 namespace ConfiguracaoSistema {
@@ -17,7 +18,11 @@ QString ler(const QString &secao, const QString &chave, const QString &padrao)
 
 void gravar(const QString &secao, const QString &chave, const QString &valor)
 {
-    TIniFile(ArquivoIni()).WriteString(secao, chave, valor);
+    TIniFile ini(ArquivoIni());
+    if (valor.isEmpty())
+        ini.DeleteKey(secao, chave);
+    else
+        ini.WriteString(secao, chave, valor);
 }
 
 } // namespace
@@ -41,6 +46,25 @@ int ParaInteiro(const QString &texto)
     if (!ok)
         throw Exception(QStringLiteral("'%1' não é um valor inteiro válido").arg(texto));
     return valor;
+}
+
+void VerificarValor(const QString &campo, const QString &valor)
+{
+    const QString assunto = QStringLiteral("O campo \"%1\"").arg(campo);
+    if (valor.contains(u'\r') || valor.contains(u'\n'))
+        throw Exception(assunto + QStringLiteral(" não aceita quebras de linha."));
+    Windows1252::encode(valor, assunto);
+}
+
+void VerificarPorta(const QString &campo, const QString &porta)
+{
+    VerificarValor(campo, porta);
+    if (porta.trimmed().isEmpty())
+        return;
+    bool ok = false;
+    const int numero = porta.trimmed().toInt(&ok);
+    if (!ok || numero < 1 || numero > 65535)
+        throw Exception(QStringLiteral("O campo \"%1\" deve ser um número entre 1 e 65535.").arg(campo));
 }
 
 QString LerEnderecoIP(const QString &padrao)

@@ -5,7 +5,8 @@
 // The main settings file "Tavimor-ZorirOdedoza.ini" in the program folder.
 // Every reader opens the file for its one read and takes its own default
 // (the readers of one key may differ); every writer replaces only its key's
-// line. A missing file, section or key gives the default. The database
+// line; writing an empty text removes the key, so that its readers' defaults
+// apply. A missing file, section or key gives the default. The database
 // section is read and written by BancoDados.
 namespace ConfiguracaoSistema {
 
@@ -22,6 +23,14 @@ QString EnderecoServidorPadrao();
 // months and message counts; raises Exception ("'x' não é um valor inteiro
 // válido") when it is not one.
 int ParaInteiro(const QString &texto);
+
+// Raises Exception naming the field `campo` when `valor` cannot be kept in
+// the file (a line break, a character Windows-1252 cannot hold), so that a
+// save is refused before anything is written.
+void VerificarValor(const QString &campo, const QString &valor);
+// The company server's port: empty (the default applies) or a whole number
+// from 1 to 65535; raises Exception naming the field otherwise.
+void VerificarPorta(const QString &campo, const QString &porta);
 
 // "CONF. INTERNET": the company server of the synchronisation.
 QString LerEnderecoIP(const QString &padrao);

@@ -61,7 +61,7 @@ TFConfiguracoes::TFConfiguracoes(std::function<void()> manutencao, QWidget *pare
     btnOk->setDefault(true);
     setMinimumWidth(520);
 
-    const TConfiguracaoBancoDados lida = LerConfiguracaoDialogoBancoDados();
+    const TConfiguracaoBancoDados lida = LerConfiguracaoBancoDados(); // what the connection uses
     edServidor->setText(lida.Servidor);
     const int protocolo = edProtocolo->findText(lida.Protocolo, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (protocolo >= 0)

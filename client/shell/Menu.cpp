@@ -548,6 +548,17 @@ void TFMenu::encerrar()
         Qt::QueuedConnection);
 }
 
+TServicosConfig TFMenu::servicosConfig()
+{
+    TServicosConfig servicos;
+    servicos.RecriarBancoDados = [this] { m_bancoDados->RecriarBancoDados(); };
+    servicos.EncerrarPrograma = [this] { encerrar(); };
+    servicos.IconePrincipal = windowIcon();
+    servicos.Mensagens = context();
+    servicos.RegistrosAguardandoEnvio = [this] { return m_bancoDados->RegistrosAguardandoEnvio(); };
+    return servicos;
+}
+
 std::optional<TConfiguracaoBancoDados> TFMenu::configuracoesFalhaConexao()
 {
     TFConfiguracoes dialogo({}, this);
@@ -613,12 +624,7 @@ bool TFMenu::Login(std::unique_ptr<TFEntrada> entrada)
 
 bool TFMenu::ExisteRegiaoConfigurada()
 {
-    TServicosConfig servicos;
-    servicos.RecriarBancoDados = [this] { m_bancoDados->RemoverBancoDados(); };
-    servicos.EncerrarPrograma = [this] { encerrar(); };
-    servicos.IconePrincipal = windowIcon();
-    servicos.Mensagens = context();
-    TFConfig config(std::move(servicos), this);
+    TFConfig config(servicosConfig(), this);
     if (!config.edIDComp->text().isEmpty())
         return true;
     Mensagem(QStringLiteral("Não existe Equipamento cadastrado. Cadastre uma equipamento para poder continuar."));
@@ -919,12 +925,7 @@ bool TFMenu::SolicitarSenhaAcesso()
 
 void TFMenu::btnConfiguracoesClick()
 {
-    TServicosConfig servicos;
-    servicos.RecriarBancoDados = [this] { m_bancoDados->RemoverBancoDados(); };
-    servicos.EncerrarPrograma = [this] { encerrar(); };
-    servicos.IconePrincipal = windowIcon();
-    servicos.Mensagens = context();
-    TFConfig dialogo(std::move(servicos), this);
+    TFConfig dialogo(servicosConfig(), this);
     ExecutarDialogo(dialogo);
     m_coresProduto = ConfiguracaoSistema::LerCoresProduto();
 }

@@ -19,6 +19,7 @@ class QLabel;
 class QMdiArea;
 class QTimer;
 class TFEntrada;
+struct TServicosConfig;
 class QueryDataSet;
 class FbTransaction;
 class DataSource;
@@ -224,6 +225,8 @@ private:
     void avisoMensagensNaoLidas();
     void fecharDadosMenu();
     std::optional<TConfiguracaoBancoDados> configuracoesFalhaConexao();
+    // What the system settings dialog needs of this form.
+    TServicosConfig servicosConfig();
     void aplicarIcone();
     void mostrarEnderecoIP(const QString &endereco);
 

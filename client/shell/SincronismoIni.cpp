@@ -1,6 +1,8 @@
 #include "client/shell/SincronismoIni.h"
 
+#include "client/sync/TabelasSincronismo.h"
 #include "platform/core/IniFile.h"
+#include "platform/data/FbStatement.h"
 #include "qn/utils/QNEnvironment.h"
 
 using namespace Qt::StringLiterals;
@@ -43,4 +45,30 @@ qint64 TSincronismoIni::GetNewIdSincronismo(QTime agora)
 void TSincronismoIni::FinishCurrentSincronismo()
 {
     TIniFile(m_arquivo).WriteInteger(Secao, Chave, 0);
+}
+
+qint64 ContarPendentesEnvio(FbTransaction &transacao, const QString &tabela, const QString &coluna,
+                            qint64 idSincronismo)
+{
+    const QString campo = u'"' + coluna + u'"';
+    FbStatement consulta(transacao,
+                         u"SELECT COUNT(*) AS QTD FROM \""_s + tabela + u"\" WHERE "_s + campo + u" = -1"_s
+                             + (idSincronismo != 0 ? u" OR "_s + campo + u" = :ID"_s : QString()));
+    if (idSincronismo != 0)
+        consulta.setInt64(u"ID", idSincronismo);
+    consulta.open();
+    consulta.fetch();
+    return consulta.getInt64(0);
+}
+
+qint64 ContarTodosPendentesEnvio(FbTransaction &transacao, qint64 idSincronismo)
+{
+    const QList<TSyncronismTable> tabelas = MontarTabelasSincronismo();
+    qint64 total = 0;
+    for (const QString &nome : MontarOrdemExportacao()) {
+        const TSyncronismTable tabela = LocalizarTabelaSincronismo(tabelas, nome);
+        if (!tabela.ColumnSyncronism.isEmpty())
+            total += ContarPendentesEnvio(transacao, tabela.TableName, tabela.ColumnSyncronism, idSincronismo);
+    }
+    return total;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTime>
 
+class FbTransaction;
+
 // SINCRONISMO.INI in the program folder: the number of the send transaction
 // whose end the server has not confirmed (0 when none), section
 // "SINCRONISMO", key "ID_SINCRONISMO".
@@ -24,3 +26,10 @@ public:
 private:
     QString m_arquivo;
 };
+
+// The rows of `tabela` waiting to be sent: its column `coluna` is -1 (changed
+// since the last send) or the send in progress `idSincronismo` (0: none).
+qint64 ContarPendentesEnvio(FbTransaction &transacao, const QString &tabela, const QString &coluna,
+                            qint64 idSincronismo);
+// The same over every table the synchronisation sends.
+qint64 ContarTodosPendentesEnvio(FbTransaction &transacao, qint64 idSincronismo);

@@ -160,16 +160,8 @@ void TSincronizacao::EnviarTabela(const TSyncronismTable &tabela, qint64 idSincr
 
 qint64 TSincronizacao::ContarPendentes(const TSyncronismTable &tabela)
 {
-    const qint64 id = m_ini.GetCurrentIdSincronismo();
-    const QString coluna = quoted(tabela.ColumnSyncronism);
-    FbStatement consulta(m_transacao,
-                         u"SELECT COUNT(*) AS QTD FROM "_s + quoted(tabela.TableName) + u" WHERE "_s + coluna
-                             + u" = -1"_s + (id != 0 ? u" OR "_s + coluna + u" = :ID"_s : QString()));
-    if (id != 0)
-        consulta.setInt64(u"ID", id);
-    consulta.open();
-    consulta.fetch();
-    return consulta.getInt64(0);
+    return ContarPendentesEnvio(m_transacao, tabela.TableName, tabela.ColumnSyncronism,
+                                m_ini.GetCurrentIdSincronismo());
 }
 
 QString TSincronizacao::TotalPedidosPendentes()

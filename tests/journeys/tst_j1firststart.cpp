@@ -40,17 +40,17 @@ private slots:
         QCOMPARE(j.messages.texts(),
                  QStringList{ u"É necessário sincronizar e selecionar uma Região para ter acesso aos dados."_s });
 
-        // The settings are reachable without a login: the system's, with
-        // their defaults, and the database's, naming the file just created.
+        // The settings are reachable without a login: the system's, empty
+        // where the file has nothing, and the database's, naming the file
+        // just created.
         j.whenOpens(u"FConfig"_s, [](FormDriver &config) {
-            QCOMPARE(config.text(u"edEnderecoIP"_s), u"0.0.0.0"_s);
-            QCOMPARE(config.text(u"edPorta"_s), u"2266"_s);
+            QCOMPARE(config.text(u"edEnderecoIP"_s), QString());
+            QCOMPARE(config.text(u"edPorta"_s), QString());
             QCOMPARE(config.text(u"edIDComp"_s), QString());
             config.click(u"btnCancela"_s);
         });
         QVERIFY(j.trigger(u"btnConfiguracoes"_s));
         j.whenOpens(u"FConfiguracoes"_s, [&j](FormDriver &banco) {
-            banco.click(u"btnConfiguracaoPadrao"_s);
             QCOMPARE(QFileInfo(banco.text(u"edBaseDados"_s)), QFileInfo(j.programFile(u"BANCODADOS/TAVIMOR.GDB"_s)));
             banco.click(u"btnCancela"_s);
         });

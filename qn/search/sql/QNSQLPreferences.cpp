@@ -247,10 +247,15 @@ TFQNSQLPreferences::TFQNSQLPreferences(QWidget *parent)
             return std::nullopt;
         return fromQColor(chosen);
     };
+    RunFontDialog = [](QFontDialog &dialog) { return dialog.exec(); };
     ChooseFont = [this](const QFont &current) -> std::optional<QFont> {
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, current, this);
-        return ok ? std::optional<QFont>(chosen) : std::nullopt;
+        QFontDialog dialog(current, this);
+        // A font not installed shows as the nearest one: unless the user
+        // picks another, the font stays.
+        const QFont shown = dialog.currentFont();
+        if (RunFontDialog(dialog) != QDialog::Accepted || dialog.selectedFont() == shown)
+            return std::nullopt;
+        return dialog.selectedFont();
     };
 
     BarraBotoes = new TQNOutlookBar(this);

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QCheckBox;
+class QFontDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -59,9 +60,13 @@ public:
     void Fill(const TSQLPreferencesValues &values);
     TSQLPreferencesValues Values() const;
 
-    // Replaceable for tests: the colour and font choosers (nullopt: cancelled).
+    // Replaceable for tests: the colour and font choosers (nullopt: cancelled
+    // or, for the font, nothing chosen).
     std::function<std::optional<QNFunctions::ColorValue>(QNFunctions::ColorValue)> ChooseColor;
     std::function<std::optional<QFont>(const QFont &)> ChooseFont;
+    // Runs the font dialog ChooseFont opens and answers its result (exec());
+    // tests answer for the user.
+    std::function<int(QFontDialog &)> RunFontDialog;
 
     // A non-modal showing for tests and screenshots, filled from the highlighter.
     static TFQNSQLPreferences *Create(TQNSynSQLSyn &highlighter, QWidget *parent = nullptr);

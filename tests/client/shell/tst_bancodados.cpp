@@ -230,6 +230,13 @@ private slots:
         QCOMPARE(lida.BancoDados, m_pasta->path() + QStringLiteral("/BANCODADOS/TAVIMOR.GDB"));
         QCOMPARE(lida.Usuario, QStringLiteral("SYSDBA"));
         QCOMPARE(lida.Senha, QStringLiteral("masterkey"));
+
+        // An empty path (written by older versions' settings dialog) can
+        // never be opened: the default file takes its place.
+        gravarIni(QStringLiteral("BANCO DADOS"), QStringLiteral(" "));
+        QCOMPARE(LerConfiguracaoBancoDados().BancoDados, lida.BancoDados);
+        QVERIFY(m_banco->ConectarBancoDados());
+        QVERIFY(m_janelas.mensagens.isEmpty());
     }
 
     void settingsUnscramble_data()
@@ -421,6 +428,49 @@ private slots:
         QVERIFY(m_banco->ExcluirBancoDados()); // opens the closed connection first
         QVERIFY(!QFile::exists(bancoPadrao()));
         QVERIFY(!m_banco->SessaoInterbase().isAttached());
+    }
+
+    // What changing the equipment would lose, counted as the synchronisation
+    // counts what it sends: rows marked for the next send, and those of a
+    // send whose end the server has not confirmed.
+    void pendingRowsAreCountedAsTheSynchronisationDoes()
+    {
+        bancoExistente();
+        QVERIFY(m_banco->ConectarBancoDados());
+        QCOMPARE(m_banco->RegistrosAguardandoEnvio(), 0);
+        FbTransaction &transacao = m_banco->SessaoInterbase().defaultTransaction();
+        for (const char *comando : { "INSERT INTO CONTATO (ID_CONTATO, ID_SINCRONISMO) VALUES (1, -1)",
+                                     "INSERT INTO CONTATO (ID_CONTATO, ID_SINCRONISMO) VALUES (2, 0)",
+                                     "INSERT INTO CONTATO (ID_CONTATO, ID_SINCRONISMO) VALUES (3, 777)",
+                                     "INSERT INTO TELEFONE (ID_TELEFONE, ID_SINCRONISMO) VALUES (1, -1)" })
+            transacao.executeImmediate(QString::fromLatin1(comando));
+        transacao.commit();
+        QCOMPARE(m_banco->RegistrosAguardandoEnvio(), 2);
+        TIniFile(caminho(QStringLiteral("SINCRONISMO.INI")))
+            .WriteInteger(QStringLiteral("SINCRONISMO"), QStringLiteral("ID_SINCRONISMO"), 777);
+        QCOMPARE(m_banco->RegistrosAguardandoEnvio(), 3);
+    }
+
+    // The equipment change: the file dropped and made again, empty, in the
+    // same place; a file already gone (a recreation that failed half way)
+    // is made again too.
+    void recreatedDatabaseIsEmptyInTheSamePlace()
+    {
+        bancoExistente();
+        QVERIFY(m_banco->ConectarBancoDados());
+        FbTransaction &transacao = m_banco->SessaoInterbase().defaultTransaction();
+        transacao.executeImmediate(QStringLiteral("INSERT INTO CONTATO (ID_CONTATO, ID_SINCRONISMO) VALUES (1, -1)"));
+        transacao.commit();
+        m_banco->RecriarBancoDados();
+        QVERIFY(QFile::exists(bancoPadrao()));
+        QCOMPARE(m_banco->RegistrosAguardandoEnvio(), 0);
+        QVERIFY(tabelaExiste(m_banco->SessaoInterbase().defaultTransaction(), QStringLiteral("USUARIO")));
+
+        QVERIFY(m_banco->DesconectarBancoDados());
+        QVERIFY(QFile::remove(bancoPadrao()));
+        m_banco->RecriarBancoDados();
+        QVERIFY(QFile::exists(bancoPadrao()));
+        QVERIFY(m_janelas.mensagens.isEmpty());
     }
 
     // The connection made while the splash shows is taken only while the

@@ -35,6 +35,17 @@ private:
     std::unique_ptr<QNMessageDlg::ScopedHandler> m_respostas;
 
     QString ini() const { return m_pasta->filePath(u"Tavimor-ZorirOdedoza.ini"_qs); }
+    void gravarIni(const QByteArray &conteudo) const
+    {
+        QFile arquivo(ini());
+        QVERIFY(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write(conteudo);
+    }
+    QByteArray lerIni() const
+    {
+        QFile arquivo(ini());
+        return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
+    }
     QString ler(const QString &secao, const QString &chave) const
     {
         return TIniFile(ini()).ReadString(secao, chave, u"<nada>"_qs);
@@ -60,25 +71,145 @@ private slots:
         m_resposta = QNMessageDlg::mrYes;
     }
 
-    void systemSettingsUntouchedWriteTheShownDefaults()
+    // OK without touching a field writes nothing: no address or port the
+    // user never typed (they would replace the synchronisation's defaults).
+    void systemSettingsUntouchedLeaveTheFileAsItWas_data()
     {
+        QTest::addColumn<QByteArray>("conteudo");
+        QTest::newRow("equipment only") << QByteArray("[ID_EQUIPAMENTO]\r\nID_EQUIPAMENTO=3\r\n");
+        QTest::newRow("every field") << QByteArray("[CONF. INTERNET]\r\nENDERECO_IP=10.0.0.7\r\nPORTA=9001\r\n"
+                                                   "[ICONE PROGRAMA]\r\nLOCAL=nao-existe.ico\r\n"
+                                                   "[COR PROGRAMA]\r\nCOR=clRed\r\n"
+                                                   "[ID_EQUIPAMENTO]\r\nID_EQUIPAMENTO=3\r\n");
+        QTest::newRow("empty values") << QByteArray("[CONF. INTERNET]\r\nENDERECO_IP=\r\nPORTA=\r\n"
+                                                    "[ID_EQUIPAMENTO]\r\nID_EQUIPAMENTO=3\r\n");
+        QTest::newRow("colour edited into nonsense") << QByteArray("[COR PROGRAMA]\r\nCOR=azulado\r\n"
+                                                                   "[ID_EQUIPAMENTO]\r\nID_EQUIPAMENTO=3\r\n");
+    }
+
+    void systemSettingsUntouchedLeaveTheFileAsItWas()
+    {
+        QFETCH(QByteArray, conteudo);
+        gravarIni(conteudo);
         int recriacoes = 0;
-        TIniFile(ini()).WriteInteger(u"ID_EQUIPAMENTO"_qs, u"ID_EQUIPAMENTO"_qs, 3);
-        TFConfig config({ [&] { ++recriacoes; }, [] {}, {}, {} });
+        TFConfig config({ [&] { ++recriacoes; }, [] {}, {}, {}, {} });
         QCOMPARE(config.windowTitle(), u"Configurações do Sistema"_qs);
-        QCOMPARE(config.edEnderecoIP->text(), u"0.0.0.0"_qs);
-        QCOMPARE(config.edPorta->text(), u"2266"_qs);
-        QCOMPARE(config.edCorMenu->GetColorName(config.edCorMenu->currentIndex()), u"clBlue"_qs);
         QCOMPARE(config.IdEquipamentoAnterior(), 3);
         config.btnOk->click();
         QCOMPARE(config.result(), int(QDialog::Accepted));
         QCOMPARE(recriacoes, 0);
-        QCOMPARE(m_mensagens, QStringList());
-        QCOMPARE(ler(u"CONF. INTERNET"_qs, u"ENDERECO_IP"_qs), u"0.0.0.0"_qs);
-        QCOMPARE(ler(u"CONF. INTERNET"_qs, u"PORTA"_qs), u"2266"_qs);
-        QCOMPARE(ler(u"COR PROGRAMA"_qs, u"COR"_qs), u"clBlue"_qs);
-        QCOMPARE(ler(u"ICONE PROGRAMA"_qs, u"LOCAL"_qs), QString());
+        QCOMPARE(lerIni(), conteudo);
+    }
+
+    // Empty address and port are shown empty, with what the synchronisation
+    // uses in their place; the empty equipment number paints nothing.
+    void systemSettingsOnAFreshFolder()
+    {
+        TFConfig config({ [] {}, [] {}, {}, {}, {} });
+        QVERIFY(config.edEnderecoIP->text().isEmpty());
+        QCOMPARE(config.edEnderecoIP->placeholderText(), u"127.0.0.1"_qs);
+        QVERIFY(config.edPorta->text().isEmpty());
+        QCOMPARE(config.edPorta->placeholderText(), u"9000"_qs);
+        QCOMPARE(config.edCorMenu->GetColorName(config.edCorMenu->currentIndex()), u"clBlue"_qs);
+        QVERIFY(config.edIDComp->text().isEmpty());
+        QCOMPARE(config.edIDComp->GetDisplayText(), QString());
+        config.edIDComp->setValue(7);
+        QCOMPARE(config.edIDComp->GetDisplayText(), u"7"_qs);
+    }
+
+    // What the user typed is written, trimmed; a field emptied removes its
+    // key, so that the readers' defaults apply again.
+    void systemSettingsWriteWhatChanged()
+    {
+        gravarIni("[CONF. INTERNET]\r\nENDERECO_IP=10.0.0.7\r\nPORTA=9001\r\n"
+                  "[ID_EQUIPAMENTO]\r\nID_EQUIPAMENTO=3\r\n");
+        TFConfig config({ [] {}, [] {}, {}, {}, {} });
+        config.edEnderecoIP->clear();
+        config.edPorta->setText(u" 9002 "_qs);
+        config.edCorMenu->setSelected(0x0000FF);
+        config.btnOk->click();
+        QCOMPARE(config.result(), int(QDialog::Accepted));
+        QCOMPARE(ler(u"CONF. INTERNET"_qs, u"ENDERECO_IP"_qs), u"<nada>"_qs);
+        QCOMPARE(ler(u"CONF. INTERNET"_qs, u"PORTA"_qs), u"9002"_qs);
+        QCOMPARE(ler(u"COR PROGRAMA"_qs, u"COR"_qs), u"clRed"_qs);
+        QCOMPARE(ler(u"ICONE PROGRAMA"_qs, u"LOCAL"_qs), u"<nada>"_qs);
         QCOMPARE(ler(u"ID_EQUIPAMENTO"_qs, u"ID_EQUIPAMENTO"_qs), u"3"_qs);
+    }
+
+    // A refused field stops the save before the question: nothing dropped,
+    // nothing written, the dialog open, one message naming the field.
+    void refusedSaveChangesNothing_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("port with a trailing line break")
+            << u"edPorta"_qs << u"9000\n"_qs << u"O campo \"Porta\" não aceita quebras de linha."_qs;
+        QTest::newRow("port not a number")
+            << u"edPorta"_qs << u"90a0"_qs << u"O campo \"Porta\" deve ser um número entre 1 e 65535."_qs;
+        QTest::newRow("port out of range")
+            << u"edPorta"_qs << u"65536"_qs << u"O campo \"Porta\" deve ser um número entre 1 e 65535."_qs;
+        QTest::newRow("address with a line break")
+            << u"edEnderecoIP"_qs << u"10.0.0.1\r\n"_qs
+            << u"O campo \"Endereço IP Servidor Atualização\" não aceita quebras de linha."_qs;
+        QTest::newRow("icon with a line break")
+            << u"edtIcone"_qs << u"a.ico\nb"_qs << u"O campo \"Ícone do Programa\" não aceita quebras de linha."_qs;
+        QTest::newRow("empty equipment") << u"edIDComp"_qs << QString() << u"'' não é um valor inteiro válido"_qs;
+    }
+
+    void refusedSaveChangesNothing()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, texto);
+        const QByteArray conteudo("[CONF. INTERNET]\r\nPORTA=9001\r\n[ID_EQUIPAMENTO]\r\nID_EQUIPAMENTO=3\r\n");
+        gravarIni(conteudo);
+        int recriacoes = 0;
+        bool encerrado = false;
+        TFConfig config({ [&] { ++recriacoes; }, [&] { encerrado = true; }, {}, {}, {} });
+        config.edIDComp->setValue(4); // a change that would drop the database
+        auto *edit = config.findChild<QLineEdit *>(campo);
+        QVERIFY(edit);
+        edit->setText(texto);
+        m_mensagens.clear();
+        config.btnOk->click();
+        QFETCH(QString, mensagem);
+        QCOMPARE(m_mensagens, QStringList{ mensagem });
+        QCOMPARE(recriacoes, 0);
+        QVERIFY(!encerrado);
+        QCOMPARE(config.result(), int(QDialog::Rejected));
+        QCOMPARE(lerIni(), conteudo);
+    }
+
+    // The question says how many rows waiting to be sent would be lost.
+    void recreateQuestionCountsPendingRows_data()
+    {
+        QTest::addColumn<qint64>("pendentes"); // -1: the count fails
+        QTest::addColumn<QString>("linha");
+        QTest::newRow("none") << qint64(0) << u"Nenhum registro aguarda envio ao servidor."_qs;
+        QTest::newRow("one") << qint64(1) << u"1 registro aguarda envio ao servidor e será perdido."_qs;
+        QTest::newRow("many") << qint64(12) << u"12 registros aguardam envio ao servidor e serão perdidos."_qs;
+        QTest::newRow("count fails") << qint64(-1)
+                                     << u"Não foi possível contar os registros que aguardam envio ao servidor: "
+                                        "sem conexão"_qs;
+    }
+
+    void recreateQuestionCountsPendingRows()
+    {
+        QFETCH(qint64, pendentes);
+        QFETCH(QString, linha);
+        m_resposta = QNMessageDlg::mrNo;
+        const auto contar = [&]() -> qint64 {
+            if (pendentes < 0)
+                throw Exception(u"sem conexão"_qs);
+            return pendentes;
+        };
+        TFConfig config({ [] {}, [] {}, {}, {}, contar });
+        config.edIDComp->setValue(5);
+        config.btnOk->click();
+        QCOMPARE(m_mensagens,
+                 QStringList{ u"O ID do Equipamento foi alterado, para continuar é preciso recriar o banco de dados, \n"
+                              "todos os dados não sincronizados serão perdidos.\n\n"_qs
+                              + linha + u"\n\nDeseja continuar?."_qs });
     }
 
     void newEquipmentRecreatesTheDatabase_data()
@@ -89,7 +220,8 @@ private slots:
         QTest::addColumn<bool>("encerrado");
         QTest::addColumn<QString>("ultimaMensagem");
         QTest::newRow("yes") << int(QNMessageDlg::mrYes) << false << true << true
-                             << u"Banco de Dados Recriado com Sucesso !"_qs;
+                             << u"Banco de Dados Recriado com Sucesso !\n"
+                                "O programa será encerrado; abra-o novamente para continuar."_qs;
         QTest::newRow("no") << int(QNMessageDlg::mrNo) << false << false << false << QString();
         QTest::newRow("drop fails") << int(QNMessageDlg::mrYes) << true << false << false
                                     << u"Erro ao recriar o banco de dados: arquivo em uso"_qs;
@@ -102,12 +234,17 @@ private slots:
         m_resposta = resposta;
         int recriacoes = 0;
         bool encerrado = false;
+        QStringList ditoAntesDoFim;
         TFConfig config({ [&] {
                              ++recriacoes;
                              if (falhaExclusao)
                                  throw Exception(u"arquivo em uso"_qs);
                          },
-                          [&] { encerrado = true; },
+                          [&] {
+                              encerrado = true;
+                              ditoAntesDoFim = m_mensagens;
+                          },
+                          {},
                           {},
                           {} });
         QVERIFY(config.edIDComp->text().isEmpty()); // 0 shows empty
@@ -120,6 +257,8 @@ private slots:
         QCOMPARE(ler(u"ID_EQUIPAMENTO"_qs, u"ID_EQUIPAMENTO"_qs), gravado ? u"5"_qs : u"<nada>"_qs);
         QCOMPARE(config.result() == QDialog::Accepted, gravado);
         QTEST(encerrado, "encerrado");
+        if (encerrado) // announced before the program ends, after the file was written
+            QCOMPARE(ditoAntesDoFim, m_mensagens);
         QFETCH(QString, ultimaMensagem);
         if (!ultimaMensagem.isEmpty())
             QCOMPARE(m_mensagens.last(), ultimaMensagem);
@@ -129,7 +268,7 @@ private slots:
 
     void emptyEquipmentIsRefused()
     {
-        TFConfig config({ [] {}, [] {}, {}, {} });
+        TFConfig config({ [] {}, [] {}, {}, {}, {} });
         config.btnOk->click();
         QCOMPARE(m_mensagens, QStringList{ u"'' não é um valor inteiro válido"_qs });
         QVERIFY(!QFile::exists(ini()));
@@ -154,10 +293,59 @@ private slots:
             QVERIFY(arquivo.open(QIODevice::WriteOnly));
             arquivo.write(conteudo);
         }
-        TFConfig config({ [] {}, [] {}, {}, {} });
+        TFConfig config({ [] {}, [] {}, {}, {}, {} });
         m_mensagens.clear();
         config.edtIcone->setText(caminho);
         QCOMPARE(m_mensagens, QStringList{ u"Não foi possível carregar o ícone \"%1\": %2"_qs.arg(caminho, motivo) });
+    }
+
+    // On a file without the section the dialog shows what the program
+    // connects with, and OK untouched keeps the next start working.
+    void databaseSettingsShowWhatTheConnectionUses()
+    {
+        TFConfiguracoes dialogo;
+        const TConfiguracaoBancoDados padrao = ConfiguracaoPadraoBancoDados();
+        QCOMPARE(dialogo.Configuracao().BancoDados, padrao.BancoDados);
+        QCOMPARE(dialogo.edUsuario->text(), u"SYSDBA"_qs);
+        QCOMPARE(dialogo.edSenha->text(), u"masterkey"_qs);
+        QCOMPARE(dialogo.edServidor->text(), u"localhost"_qs);
+        QCOMPARE(dialogo.edProtocolo->currentText(), u"Local"_qs);
+        dialogo.btnOk->click();
+        QCOMPARE(dialogo.result(), int(QDialog::Accepted));
+        QCOMPARE(m_mensagens, QStringList());
+        const TConfiguracaoBancoDados lida = LerConfiguracaoBancoDados();
+        QCOMPARE(lida.BancoDados, padrao.BancoDados);
+        QCOMPARE(lida.Usuario, padrao.Usuario);
+        QCOMPARE(lida.Senha, padrao.Senha);
+        QCOMPARE(lida.Protocolo, padrao.Protocolo);
+    }
+
+    // A refused value is named and nothing is written (OK and "Manutenção").
+    void databaseSettingsRefuseAndWriteNothing_data()
+    {
+        QTest::addColumn<QString>("banco");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("empty path") << QString()
+                                    << u"Informe o arquivo do banco de dados no campo \"Banco de Dados\"."_qs;
+        QTest::newRow("blank path") << u"   "_qs
+                                    << u"Informe o arquivo do banco de dados no campo \"Banco de Dados\"."_qs;
+        QTest::newRow("line break") << u"/dados/A.GDB\n"_qs
+                                    << u"O campo \"Banco de Dados\" não aceita quebras de linha."_qs;
+    }
+
+    void databaseSettingsRefuseAndWriteNothing()
+    {
+        QFETCH(QString, banco);
+        QFETCH(QString, mensagem);
+        int manutencoes = 0;
+        TFConfiguracoes dialogo([&] { ++manutencoes; });
+        dialogo.edBaseDados->setText(banco);
+        dialogo.btnOk->click();
+        dialogo.btnManutencao->click();
+        QCOMPARE(m_mensagens, (QStringList{ mensagem, mensagem }));
+        QCOMPARE(dialogo.result(), int(QDialog::Rejected));
+        QCOMPARE(manutencoes, 0);
+        QVERIFY(!QFile::exists(ini()));
     }
 
     void databaseSettingsRoundTrip()
@@ -168,10 +356,8 @@ private slots:
         QCOMPARE(dialogo.edServidor->text(), u"localhost"_qs);
         QCOMPARE(dialogo.edConexao->currentText(), u"Local"_qs);
         QVERIFY(!dialogo.edServidor->isEnabled());
-        QVERIFY(dialogo.edBaseDados->text().isEmpty());
-        QVERIFY(dialogo.edUsuario->text().isEmpty());
         QVERIFY(!dialogo.btnManutencao->isEnabled());
-
+        dialogo.edUsuario->setText(u"OUTRO"_qs);
         dialogo.btnConfiguracaoPadraoClick();
         QCOMPARE(dialogo.edUsuario->text(), u"SYSDBA"_qs);
         QCOMPARE(dialogo.edSenha->text(), u"masterkey"_qs);
@@ -186,7 +372,7 @@ private slots:
         QCOMPARE(ler(u"BANCODADOS"_qs, u"CONEXAO"_qs), u"Local"_qs);
         QCOMPARE(ler(u"CONF. INTERNET"_qs, u"PORTA"_qs), u"9000"_qs);
         QCOMPARE(LerConfiguracaoBancoDados().Usuario, u"SYSDBA"_qs);
-        QCOMPARE(LerConfiguracaoDialogoBancoDados().Senha, u"masterkey"_qs);
+        QCOMPARE(LerConfiguracaoBancoDados().Senha, u"masterkey"_qs);
 
         // Remote: the server and protocol are kept and editable.
         TFConfiguracoes remota;

@@ -2,6 +2,7 @@
 #include "qn/search/sql/QNSQLPreferences.h"
 
 #include <QCheckBox>
+#include <QFontDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -211,6 +212,49 @@ private slots:
         QVERIFY(!h.EditSQLPreferences());
         QVERIFY(!stored().contains(QStringLiteral("SQLSynPreferences/Cancelado/FontEditor")));
         QVERIFY(!ShowSQLPreferences(nullptr));
+    }
+
+    // The font dialog shows a font that is not installed as the nearest one;
+    // OK without a choice, or Cancel, keeps the editor's font.
+    void fontKeptUnlessAnotherIsChosen_data()
+    {
+        QTest::addColumn<int>("resposta");
+        QTest::addColumn<int>("tamanhoEscolhido"); // 0: nothing chosen
+        QTest::newRow("OK without a change") << int(QDialog::Accepted) << 0;
+        QTest::newRow("Cancel") << int(QDialog::Rejected) << 0;
+        QTest::newRow("Cancel after a change") << int(QDialog::Rejected) << 17;
+        QTest::newRow("another size chosen") << int(QDialog::Accepted) << 17;
+    }
+
+    void fontKeptUnlessAnotherIsChosen()
+    {
+        QFETCH(int, resposta);
+        QFETCH(int, tamanhoEscolhido);
+        TQNSynSQLSyn h;
+        TFQNSQLPreferences dialog;
+        TSQLPreferencesValues values = TSQLPreferencesValues::From(h);
+        values.Font = QFont(QStringLiteral("Courier New"), 10);
+        dialog.Fill(values);
+        int aberturas = 0;
+        dialog.RunFontDialog = [&](QFontDialog &fontes) {
+            ++aberturas;
+            if (tamanhoEscolhido)
+                fontes.setCurrentFont(QFont(fontes.currentFont().family(), tamanhoEscolhido));
+            if (resposta == QDialog::Accepted)
+                fontes.accept();
+            else
+                fontes.reject();
+            return fontes.result();
+        };
+        dialog.findChild<QPushButton *>(QStringLiteral("pnFont"))->click();
+        QCOMPARE(aberturas, 1);
+        const QFont font = dialog.Values().Font;
+        if (resposta == QDialog::Accepted && tamanhoEscolhido) {
+            QCOMPARE(font.pointSize(), tamanhoEscolhido);
+        } else {
+            QCOMPARE(font.family(), QStringLiteral("Courier New"));
+            QCOMPARE(font.pointSize(), 10);
+        }
     }
 
     void withoutFormatterTheGroupIsHidden()
