@@ -3,6 +3,7 @@
 // once shown, with one order waiting to be sent.
 #include "client/sync/SincronizacaoDados.h"
 #include "platform/core/IniFile.h"
+#include "qn/utils/ProgramSetup.h"
 #include "server/EmpresaDemo.h"
 #include "server/StandInServer.h"
 #include "support/SchemaDatabase.h"
@@ -13,6 +14,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    ProgramSetup::Apply();
     QTemporaryDir pasta;
     const QString banco = pasta.filePath(QStringLiteral("cliente.fdb"));
     if (!copySchemaDatabase(banco))

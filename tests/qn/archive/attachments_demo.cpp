@@ -8,6 +8,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
 #include "platform/ui/GridCardView.h"
+#include "qn/utils/ProgramSetup.h"
 
 #include <QApplication>
 #include <QLinearGradient>
@@ -18,6 +19,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    ProgramSetup::Apply();
     QTemporaryDir dir;
     const auto owned = attachmentTestTable();
     MemTable &table = *owned;
