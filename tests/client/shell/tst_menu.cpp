@@ -16,6 +16,7 @@
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/edits/QNComboBox.h"
 #include "qn/controls/edits/QNFileEdit.h"
+#include "qn/controls/edits/QNLookupEdit.h"
 #include "qn/controls/edits/QNNumber.h"
 #include "qn/messagebox/QNMessageDlg.h"
 #include "qn/search/FilterPanelFixture.h"
@@ -264,6 +265,33 @@ private slots:
 
     // Made while the splash shows: the connection and the login dialog, which
     // the show sequence then uses as it is, and frees.
+    // The login's region field and its list are in the dialog's own font,
+    // and the list drops down as tall as its regions (at least one row).
+    void regionListInTheDialogsFontAndSizedToItsRows()
+    {
+        Dialogos dialogos;
+        QList<int> linhas;
+        dialogos.respostas[u"FEntrada"_qs] = [&](QDialog &dialogo) {
+            auto &entrada = static_cast<TFEntrada &>(dialogo);
+            [&] { QCOMPARE(entrada.edRegiao->font(), entrada.font()); }();
+            linhas << entrada.edRegiao->dropDownCount();
+            return int(QDialog::Rejected);
+        };
+        {
+            auto menu = novoMenu(dialogos);
+            menu->FormShow();
+            executar(*menu, u"DELETE FROM REGIAO"_qs);
+        }
+        {
+            auto menu = novoMenu(dialogos);
+            menu->FormShow();
+            usuarioPrincipal(*menu); // regions 7 - SUL and 12 - NORTE
+        }
+        auto menu = novoMenu(dialogos);
+        menu->FormShow();
+        QCOMPARE(linhas.mid(1), (QList<int>{ 1, 2 }));
+    }
+
     void preparedLoginFollowsTheSplash()
     {
         Dialogos dialogos;
