@@ -17,7 +17,7 @@ namespace {
 // Windows families the forms name that no installed font stands in for by
 // metrics: drawn with Arial's metric twin rather than fontconfig's wide
 // default sans, so captions keep their widths.
-void substituirFontes()
+void substituteWindowsFonts()
 {
     for (const QString &windows : { u"Tahoma"_s, u"MS Sans Serif"_s, u"Microsoft Sans Serif"_s, u"Segoe UI"_s })
         QFont::insertSubstitutions(windows, { u"Liberation Sans"_s, u"Arimo"_s });
@@ -33,14 +33,14 @@ QString ProgramSetup::QtTranslationsFile()
 bool ProgramSetup::LoadQtTranslations(const QString &file)
 {
     // Lives with the application: QCoreApplication keeps only a pointer.
-    auto *traducao = new QTranslator(QCoreApplication::instance());
-    if (!traducao->load(file)) {
-        delete traducao;
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(file)) {
+        delete translator;
         qWarning().noquote() << u"Textos do Qt em português não encontrados (%1): instale qt6-translations-l10n; "
                                 "os diálogos do Qt ficam em inglês."_s.arg(file);
         return false;
     }
-    QCoreApplication::installTranslator(traducao);
+    QCoreApplication::installTranslator(translator);
     return true;
 }
 
@@ -48,6 +48,6 @@ void ProgramSetup::Apply()
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     LoadQtTranslations();
-    substituirFontes();
+    substituteWindowsFonts();
     QNIconUtils::UseProgramIcons();
 }
