@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-liberation2
   qtkeychain-qt6-dev
+  qt6-translations-l10n
 )
 
 missing=()

@@ -2,7 +2,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "qn/messagebox/QNMessageDlg.h"
-#include "qn/utils/QNIconUtils.h"
+#include "qn/utils/ProgramSetup.h"
 #include "updater/Atualizar.h"
 
 int main(int argc, char *argv[])
@@ -15,7 +15,7 @@ int main(int argc, char *argv[])
     ApplicationErrors::setHandler([](const Exception &error) {
         QNMessageDlg::MensagemDlg(error.message(), QNMessageDlg::mtError, QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
     });
-    QNIconUtils::UseProgramIcons();
+    ProgramSetup::Apply();
 
     TFAtualizar form;
     form.show();

@@ -75,8 +75,11 @@ TFManutencaoBancoDados::TFManutencaoBancoDados(const QString &caminhoBanco, TSer
     for (const auto &[botao, nome] : botoes) {
         botao->setObjectName(nome);
         botao->setMinimumHeight(34);
+        botao->setAutoDefault(false);
         layout->addWidget(botao);
     }
+    // Enter leaves; it never runs an operation, least of all the recreation.
+    btnSair->setDefault(true);
     connect(btnRecriar, &QPushButton::clicked, this, &TFManutencaoBancoDados::RecriarBancoDados);
     connect(btnCompactar, &QPushButton::clicked, this, &TFManutencaoBancoDados::CompactarBancoDados);
     connect(btnCopiar, &QPushButton::clicked, this, &TFManutencaoBancoDados::CopiarBancoDados);

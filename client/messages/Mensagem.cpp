@@ -278,6 +278,7 @@ void TFMensagem::MostrarCaixa(bool entrada)
 {
     m_tipo = entrada ? MensagemRegras::CaixaRecebida : MensagemRegras::CaixaEnviada;
     pnlGrids->setCurrentWidget(entrada ? grdEntrada : grdSaida);
+    (entrada ? nbiCaixaEntrada : nbiCaixaSaida)->setChecked(true);
     Selecionar();
 }
 

@@ -51,6 +51,7 @@ TFEntrada::TFEntrada(TFMenu &menu, QWidget *parent)
     edRegiao->setLookupField(QStringLiteral("DS_REGIAO_ID"));
     edRegiao->setLookupDisplay(QStringLiteral("DS_REGIAO_ID"));
     edRegiao->setMinimumWidth(240);
+    edRegiao->setFont(font()); // the dialog's, not the lookup edit's fixed-width one
 
     auto *imagem = new QLabel(this);
     imagem->setObjectName(QStringLiteral("imgEntrada"));
@@ -98,6 +99,8 @@ TFEntrada::TFEntrada(TFMenu &menu, QWidget *parent)
     }
     TRegioes->first();
     m_atual = m_regioes.isEmpty() ? -1 : 0;
+    // The list drops down as tall as its regions, up to its usual rows.
+    edRegiao->setDropDownCount(qBound(1, int(m_regioes.size()), TQNLookupEdit::DefaultDropDownCount));
     // Picking a region makes it the current row.
     connect(edRegiao, &QLineEdit::textChanged, this, [this](const QString &texto) {
         for (int i = 0; i < m_regioes.size(); ++i) {

@@ -46,7 +46,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
@@ -117,36 +116,41 @@ DataSource *fonte(QObject *dono, const char *nome, DataSet *dataSet)
     return source;
 }
 
+// The picture of each entry: a full-colour theme icon of its own (the style
+// greys it while the entry is disabled).
 QIcon iconeEntrada(const QString &acao)
 {
-    static const QHash<QString, QStyle::StandardPixmap> icones = {
-        { QStringLiteral("actClientes"), QStyle::SP_DirHomeIcon },
-        { QStringLiteral("actHistoricoCliente"), QStyle::SP_FileDialogDetailedView },
-        { QStringLiteral("actAtendimento"), QStyle::SP_FileDialogNewFolder },
-        { QStringLiteral("actTabelaPrecos"), QStyle::SP_FileDialogListView },
-        { QStringLiteral("actFormacaoCarga"), QStyle::SP_DirIcon }, // the open folder has no 32-pixel image
-        { QStringLiteral("actConsultaDupllicatas"), QStyle::SP_FileDialogContentsView },
-        { QStringLiteral("actResumoPedidos"), QStyle::SP_FileDialogInfoView },
-        { QStringLiteral("actVolumeNegocio"), QStyle::SP_FileDialogInfoView },
-        { QStringLiteral("actMensagens"), QStyle::SP_MessageBoxInformation },
-        { QStringLiteral("actSincronismo"), QStyle::SP_BrowserReload },
-        { QStringLiteral("actSuporte"), QStyle::SP_DialogHelpButton },
-        { QStringLiteral("actVerificarAtualizacao"), QStyle::SP_ArrowUp },
-        { QStringLiteral("btnConfiguracoes"), QStyle::SP_FileDialogDetailedView },
-        { QStringLiteral("btnConfiguracoesBancoDados"), QStyle::SP_DirLinkIcon },
-        { QStringLiteral("btnManutencaoBancoDados"), QStyle::SP_DialogResetButton },
-        { QStringLiteral("btnRestaurarBancoDados"), QStyle::SP_DialogOpenButton },
-        { QStringLiteral("btnLogoff"), QStyle::SP_DialogCloseButton },
+    static const QHash<QString, QString> icones = {
+        { QStringLiteral("btnConfiguracoes"), QStringLiteral("preferences-system") },
+        { QStringLiteral("btnConfiguracoesBancoDados"), QStringLiteral("network-server") },
+        { QStringLiteral("btnManutencaoBancoDados"), QStringLiteral("applications-system") },
+        { QStringLiteral("btnRestaurarBancoDados"), QStringLiteral("document-revert") },
+        { QStringLiteral("btnLogoff"), QStringLiteral("system-log-out") },
+        { QStringLiteral("actClientes"), QStringLiteral("system-users") },
+        { QStringLiteral("actHistoricoCliente"), QStringLiteral("appointment-new") },
+        { QStringLiteral("actAtendimento"), QStringLiteral("contact-new") },
+        { QStringLiteral("actTabelaPrecos"), QStringLiteral("x-office-spreadsheet") },
+        { QStringLiteral("actFormacaoCarga"), QStringLiteral("package") },
+        { QStringLiteral("actConsultaDupllicatas"), QStringLiteral("applications-office") },
+        { QStringLiteral("actResumoPedidos"), QStringLiteral("x-office-document") },
+        { QStringLiteral("actVolumeNegocio"), QStringLiteral("utilities-system-monitor") },
+        { QStringLiteral("actMensagens"), QStringLiteral("mail-message-new") },
+        { QStringLiteral("actSincronismo"), QStringLiteral("mail-send-receive") },
+        { QStringLiteral("actConsultaCadastroCliente"), QStringLiteral("edit-find") },
+        { QStringLiteral("actConsultaTabelaPrecos"), QStringLiteral("folder-saved-search") },
+        { QStringLiteral("actRelatorioClientes"), QStringLiteral("address-book-new") },
+        { QStringLiteral("actRelatorioComissaoVendas"), QStringLiteral("application-certificate") },
+        { QStringLiteral("actRelatorioPrevisaoComissaoVenda"), QStringLiteral("x-office-presentation") },
+        { QStringLiteral("actRelatorioDuplicatas"), QStringLiteral("document-print-preview") },
+        { QStringLiteral("actRelatorioComprasClientes"), QStringLiteral("edit-paste") },
+        { QStringLiteral("actRelatorioChequesDevolvidos"), QStringLiteral("emblem-important") },
+        { QStringLiteral("actResumoProdutosFaturadosPeriodo"), QStringLiteral("x-office-drawing") },
+        { QStringLiteral("actRoteiroEntrega"), QStringLiteral("start-here") },
+        { QStringLiteral("actRelPedidoSituacao"), QStringLiteral("accessories-text-editor") },
+        { QStringLiteral("actSuporte"), QStringLiteral("preferences-desktop-remote-desktop") },
+        { QStringLiteral("actVerificarAtualizacao"), QStringLiteral("software-update-available") },
     };
-    if (const auto icone = icones.find(acao); icone != icones.end())
-        return QApplication::style()->standardIcon(*icone);
-    // Queries and reports: one picture for each kind.
-    const TEntradaMenu *entrada = Entrada(acao);
-    if (entrada && entrada->Aba == u"Consultas")
-        return QIcon::fromTheme(QStringLiteral("edit-find"));
-    if (entrada && entrada->Aba == u"Relatórios")
-        return QIcon::fromTheme(QStringLiteral("document-print-preview"));
-    return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    return QIcon::fromTheme(icones.value(acao));
 }
 
 } // namespace
@@ -295,7 +299,9 @@ TFMenu::TFMenu(QWidget *parent)
         painel->setFont(fonte);
         painel->setMinimumWidth(larguras[i]);
         painel->setAlignment(i < 2 ? Qt::AlignCenter : Qt::AlignVCenter | Qt::AlignLeft);
-        painel->setFrameShape(i == 1 ? QFrame::NoFrame : QFrame::StyledPanel);
+        // One look for the three: a sunken frame around text with room to breathe.
+        painel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        painel->setContentsMargins(4, 0, 4, 0);
         statusBar()->addWidget(painel);
     }
     statusBar()->setObjectName(QStringLiteral("statusBar"));

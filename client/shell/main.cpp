@@ -4,7 +4,7 @@
 #include "platform/core/SignalHandler.h"
 #include "platform/ui/Application.h"
 #include "qn/appframe/QNSingleInstance.h"
-#include "qn/utils/QNIconUtils.h"
+#include "qn/utils/ProgramSetup.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -61,14 +61,14 @@ int main(int argc, char *argv[])
         return 0;
 
     // Shown at once with the background of its picture, before the program's
-    // icons, which every new window would read first. It stays two seconds,
-    // the gauge reaching 100 in four steps of 500 ms; what is set up
-    // meanwhile takes none of that time.
+    // icons, style and language, which every new window would read first. It
+    // stays two seconds, the gauge reaching 100 in four steps of 500 ms; what
+    // is set up meanwhile takes none of that time.
     auto splash = std::make_unique<TfrmSplash>();
     splash->show();
     const auto mostrado = std::chrono::steady_clock::now();
     mostrarJa(*splash);
-    QNIconUtils::UseProgramIcons();
+    ProgramSetup::Apply();
     splash->setFigura(figura.get());
     splash->setProgresso(10);
     splash->setProgresso(30);

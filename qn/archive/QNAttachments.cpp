@@ -16,13 +16,16 @@
 
 #include <QApplication>
 #include <QCache>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -275,6 +278,14 @@ TQNAction *newAction(QObject *parent, const char *name, const char *caption, boo
     return action;
 }
 
+// Where files to attach are looked for: the user's documents, else the home
+// folder; never the program's folder with its settings and engine files.
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 } // namespace
 
 TFQNAttachments::TFQNAttachments(QWidget *parent)
@@ -310,6 +321,7 @@ TFQNAttachments::TFQNAttachments(QWidget *parent)
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
     OpenDialog1->setSizeGripEnabled(true);
+    OpenDialog1->setDirectory(documentsFolder());
     FolderDialog->setObjectName(QStringLiteral("FolderDialog"));
     Scanner->setObjectName(QStringLiteral("Scanner"));
     Scanner->setInteractive(true);

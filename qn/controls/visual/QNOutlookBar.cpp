@@ -335,6 +335,9 @@ TOutlookButton::TOutlookButton(QWidget *parent)
     resize(60, 60);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
+    // The entry clicked last is the active one, marked until another is.
+    setCheckable(true);
+    setAutoExclusive(true);
     if (TQNOutlookBarHeader *header = Header())
         header->m_buttons.append(this);
 }
@@ -513,6 +516,9 @@ void TOutlookButton::paintEvent(QPaintEvent *)
     } else {
         painter.fillRect(rect(), m_color);
     }
+    const QColor textColor = palette().color(isChecked() ? QPalette::HighlightedText : QPalette::ButtonText);
+    if (isChecked())
+        painter.fillRect(rect(), palette().color(QPalette::Highlight));
     painter.setFont(font);
     const QFontMetrics metrics(font);
     const TViewStyle style = settings ? settings->ViewStyle() : vsNormal;
@@ -560,7 +566,7 @@ void TOutlookButton::paintEvent(QPaintEvent *)
                     painter.drawImage(p, image);
             }
         }
-        painter.setPen(palette().color(QPalette::ButtonText));
+        painter.setPen(textColor);
         const QRect caption(0, height() - textHeight - 2, width(), textHeight + 2);
         painter.drawText(caption, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip | Qt::TextExpandTabs, text());
     } else {
@@ -604,7 +610,7 @@ void TOutlookButton::paintEvent(QPaintEvent *)
         caption.setLeft(caption.left() + 2);
         if (pressed && (style == vsBig || style == vsAdvanced))
             caption.translate(1, 1);
-        painter.setPen(palette().color(QPalette::ButtonText));
+        painter.setPen(textColor);
         painter.drawText(caption,
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextExpandTabs | Qt::TextWordWrap,
                          text());

@@ -396,6 +396,7 @@ TFQNSQLPreferences::TFQNSQLPreferences(QWidget *parent)
     connect(bSQLFormatter, &QAbstractButton::clicked, pages, [this] { pages->setCurrentIndex(0); });
     connect(bCodeAssistent, &QAbstractButton::clicked, pages, [this] { pages->setCurrentIndex(1); });
     pages->setCurrentIndex(0);
+    bSQLFormatter->setChecked(true);
 
     auto *buttons = new QDialogButtonBox(this);
     auto *bOK = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
@@ -467,6 +468,7 @@ void TFQNSQLPreferences::Fill(const TSQLPreferencesValues &v)
     }
     gSQLFormat->setVisible(v.HasFormatter);
     pages->setCurrentIndex(0);
+    bSQLFormatter->setChecked(true);
 }
 
 TSQLPreferencesValues TFQNSQLPreferences::Values() const

@@ -6,6 +6,7 @@
 #include "platform/data/FbTransaction.h"
 #include "support/SchemaDatabase.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -179,6 +180,29 @@ private slots:
         QVERIFY(QFileInfo::exists(m_folder->filePath(u"y.GBK"_s)));
         dialog.btnRestaurar->click(); // cancelled: nothing happens
         QCOMPARE(m_messages, QStringList{ u"Backup Efetuado com Sucesso !"_s });
+    }
+
+    // Enter on the dialog as it opens leaves it: the destructive
+    // recreation, first in the list, is never the default button.
+    void enterLeavesWithoutRecreating()
+    {
+        QStringList asked;
+        TServicosManutencao services = servicos();
+        services.Confirmar = [&asked](const QString &question) {
+            asked << question;
+            return false;
+        };
+        TFManutencaoBancoDados dialog(m_path, services, nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(!dialog.btnRecriar->isDefault());
+        QVERIFY(!dialog.btnRecriar->autoDefault());
+        QVERIFY(dialog.btnSair->isDefault());
+        QVERIFY(QApplication::focusWidget()); // a button of the list has the focus
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(dialog.isHidden());
+        QCOMPARE(asked, QStringList());
     }
 
     void compactionKeepsEveryRow()

@@ -10,6 +10,7 @@
 #include "client/messages/MensagemLan.h"
 #include "platform/data/MemTable.h"
 #include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/utils/ProgramSetup.h"
 
 #include <QApplication>
 #include <QFile>
@@ -19,6 +20,7 @@ using namespace Qt::StringLiterals;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    ProgramSetup::Apply();
     const QString modo = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     ScreenTestContext db;
     inserirUsuarios(db);

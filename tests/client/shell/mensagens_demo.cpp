@@ -10,6 +10,7 @@
 #include "platform/data/FbTransaction.h"
 #include "platform/ui/Application.h"
 #include "qn/messagebox/QNMessageDlg.h"
+#include "qn/utils/ProgramSetup.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,6 +25,7 @@ using namespace Qt::StringLiterals;
 int main(int argc, char *argv[])
 {
     Application app(argc, argv);
+    ProgramSetup::Apply();
     QCoreApplication::setApplicationName(u"TavimorZorirOdedoza"_s);
     QTemporaryDir pasta;
     qputenv("TAVIMOR_HOME", QFile::encodeName(pasta.path()));

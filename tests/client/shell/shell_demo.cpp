@@ -11,6 +11,7 @@
 #include "platform/data/FbTransaction.h"
 #include "platform/ui/Application.h"
 #include "qn/search/designer/QNSearchDesigner.h"
+#include "qn/utils/ProgramSetup.h"
 #include "support/ClienteTestScreen.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 int main(int argc, char *argv[])
 {
     Application app(argc, argv);
+    ProgramSetup::Apply();
     QCoreApplication::setApplicationName(QStringLiteral("TavimorZorirOdedoza"));
     QTemporaryDir pasta;
     qputenv("TAVIMOR_HOME", QFile::encodeName(pasta.path()));

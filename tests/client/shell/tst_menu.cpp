@@ -16,12 +16,14 @@
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/edits/QNComboBox.h"
 #include "qn/controls/edits/QNFileEdit.h"
+#include "qn/controls/edits/QNLookupEdit.h"
 #include "qn/controls/edits/QNNumber.h"
 #include "qn/messagebox/QNMessageDlg.h"
 #include "qn/search/FilterPanelFixture.h"
 #include "qn/search/designer/QNSearchDesigner.h"
 #include "qn/search/filter/QNFilterData.h"
 #include "qn/search/runtime/QNStoreFieldsLabelCDS.h"
+#include "qn/utils/QNIconUtils.h"
 #include "support/ClienteTestScreen.h"
 #include "support/MessageAnswers.h"
 
@@ -263,6 +265,33 @@ private slots:
 
     // Made while the splash shows: the connection and the login dialog, which
     // the show sequence then uses as it is, and frees.
+    // The login's region field and its list are in the dialog's own font,
+    // and the list drops down as tall as its regions (at least one row).
+    void regionListInTheDialogsFontAndSizedToItsRows()
+    {
+        Dialogos dialogos;
+        QList<int> linhas;
+        dialogos.respostas[u"FEntrada"_qs] = [&](QDialog &dialogo) {
+            auto &entrada = static_cast<TFEntrada &>(dialogo);
+            [&] { QCOMPARE(entrada.edRegiao->font(), entrada.font()); }();
+            linhas << entrada.edRegiao->dropDownCount();
+            return int(QDialog::Rejected);
+        };
+        {
+            auto menu = novoMenu(dialogos);
+            menu->FormShow();
+            executar(*menu, u"DELETE FROM REGIAO"_qs);
+        }
+        {
+            auto menu = novoMenu(dialogos);
+            menu->FormShow();
+            usuarioPrincipal(*menu); // regions 7 - SUL and 12 - NORTE
+        }
+        auto menu = novoMenu(dialogos);
+        menu->FormShow();
+        QCOMPARE(linhas.mid(1), (QList<int>{ 1, 2 }));
+    }
+
     void preparedLoginFollowsTheSplash()
     {
         Dialogos dialogos;
@@ -532,6 +561,44 @@ private slots:
         compartilhada.commitRetaining();
         QCOMPARE(gravado(u"SELECT DS_REGIAO FROM REGIAO WHERE ID_REGIAO = 99"_qs).toString(), u"PENDENTE"_qs);
         executar(*menu, u"DELETE FROM REGIAO WHERE ID_REGIAO = 99"_qs);
+    }
+
+    // Each entry of the ribbon shows a full-colour picture of its own; the
+    // style greys it while the entry is disabled.
+    void ribbonEntriesHaveColourIconsOfTheirOwn()
+    {
+        QNIconUtils::UseProgramIcons();
+        Dialogos dialogos;
+        auto menu = novoMenu(dialogos);
+        QStringList nomes{ u"btnConfiguracoes"_qs, u"btnConfiguracoesBancoDados"_qs, u"btnManutencaoBancoDados"_qs,
+                           u"btnRestaurarBancoDados"_qs, u"btnLogoff"_qs };
+        for (const MenuRegras::TEntradaMenu &entrada : MenuRegras::Entradas())
+            nomes << entrada.Acao;
+        // The most saturated pixel: 0 for a grey picture.
+        const auto saturacao = [](const QImage &imagem) {
+            int maior = 0;
+            for (int y = 0; y < imagem.height(); ++y)
+                for (int x = 0; x < imagem.width(); ++x)
+                    if (const QColor cor = imagem.pixelColor(x, y); cor.alpha() > 128)
+                        maior = qMax(maior, cor.hsvSaturation());
+            return maior;
+        };
+        QHash<QByteArray, QString> donos;
+        for (const QString &nome : std::as_const(nomes)) {
+            const QAction *acao = menu->acao(nome);
+            QVERIFY2(acao, qPrintable(nome));
+            const QIcon icone = acao->icon();
+            QVERIFY2(!icone.isNull(), qPrintable(nome));
+            const QImage normal = icone.pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(normal.size(), QSize(32, 32));
+            QVERIFY2(saturacao(normal) > 100, qPrintable(nome + u" is grey"_qs));
+            const QImage desabilitado = icone.pixmap(32, QIcon::Disabled).toImage();
+            QVERIFY2(saturacao(desabilitado.convertToFormat(QImage::Format_ARGB32)) < 60,
+                     qPrintable(nome + u" is not greyed when disabled"_qs));
+            const QByteArray bits(reinterpret_cast<const char *>(normal.constBits()), normal.sizeInBytes());
+            QVERIFY2(!donos.contains(bits), qPrintable(nome + u" shares the icon of "_qs + donos.value(bits)));
+            donos.insert(bits, nome);
+        }
     }
 
     void exceptionInAnySlotIsShown()

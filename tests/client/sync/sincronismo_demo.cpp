@@ -6,6 +6,7 @@
 #include "client/sync/SincronizacaoDados.h"
 #include "platform/Exception.h"
 #include "platform/core/IniFile.h"
+#include "qn/utils/ProgramSetup.h"
 #include "server/EmpresaDemo.h"
 #include "server/StandInServer.h"
 #include "support/SchemaDatabase.h"
@@ -16,6 +17,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    ProgramSetup::Apply();
     QTemporaryDir pasta;
     const QString banco = pasta.filePath(QStringLiteral("cliente.fdb"));
     if (!copySchemaDatabase(banco))

@@ -1,5 +1,6 @@
 // Shows the attachments frame over a memory table with a picture, a text, a
-// spreadsheet and a protected picture, the second one ticked.
+// spreadsheet and a protected picture, the second one ticked; with
+// --adicionar, the file dialog that adds one.
 #include "AttachmentTestTable.h"
 #include "qn/archive/QNAttachments.h"
 
@@ -7,15 +8,18 @@
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
 #include "platform/ui/GridCardView.h"
+#include "qn/utils/ProgramSetup.h"
 
 #include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    ProgramSetup::Apply();
     QTemporaryDir dir;
     const auto owned = attachmentTestTable();
     MemTable &table = *owned;
@@ -64,5 +68,8 @@ int main(int argc, char **argv)
     frame.GAttachmentsView->toggleCurrentRecord();
     frame.resize(540, 300);
     frame.show();
+    // "--adicionar": the file dialog of "Adicionar Anexo" over it.
+    if (QCoreApplication::arguments().contains(u"--adicionar"))
+        QTimer::singleShot(300, &frame, [&frame] { frame.AddAttachment(); });
     return app.exec();
 }

@@ -13,9 +13,12 @@
 #include "qn/dialogs/QNDialogs.h"
 #include "qn/messagebox/QNMessageDlg.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,6 +80,34 @@ private slots:
         m_frame.reset();
         m_source.reset();
         m_table.reset();
+    }
+
+    // The file dialog opens among the user's documents, or at home when
+    // there is no documents folder; never in the program's folder.
+    void fileDialogOpensInTheUsersDocuments_data()
+    {
+        QTest::addColumn<bool>("documentsExist");
+        QTest::newRow("documents folder") << true;
+        QTest::newRow("no documents folder") << false;
+    }
+
+    void fileDialogOpensInTheUsersDocuments()
+    {
+        QFETCH(bool, documentsExist);
+        const QByteArray home = qgetenv("HOME");
+        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", home);
+            qputenv("XDG_CONFIG_HOME", config);
+        });
+        qputenv("HOME", QFile::encodeName(m_dir->path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->filePath(u"config"_qs))); // no user-dirs.dirs
+        if (documentsExist)
+            QVERIFY(QDir(m_dir->path()).mkdir(u"Documents"_qs));
+        TFQNAttachments frame;
+        const QString expected = documentsExist ? m_dir->filePath(u"Documents"_qs) : m_dir->path();
+        QCOMPARE(QFileInfo(frame.OpenDialog1->directory().absolutePath()).canonicalFilePath(),
+                 QFileInfo(expected).canonicalFilePath());
     }
 
     void configurationAndReadOnly_data()

@@ -3,6 +3,7 @@
 
 #include "qn/controls/edits/QNComboBoxEdit.h"
 #include "qn/search/filter/QNDBSortPanel.h"
+#include "qn/utils/ProgramSetup.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    ProgramSetup::Apply();
     auto table = serviceCallTable();
     FilterPanelForm f(table.get());
     TQNDBFilterPanel &panel = *f.panel;

@@ -6,12 +6,14 @@
 #include "qn/controls/edits/QNListValuesDialog.h"
 #include "qn/controls/edits/QNListValuesDialogView.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/utils/ProgramSetup.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    ProgramSetup::Apply();
     TListValues values;
     const char *const pairs[][2] = { { "PR", "Paraná" },    { "SC", "Santa Catarina" }, { "RS", "Rio Grande do Sul" },
                                      { "SP", "São Paulo" }, { "MG", "Minas Gerais" },   { "RJ", "Rio de Janeiro" } };

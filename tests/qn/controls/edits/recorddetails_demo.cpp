@@ -13,6 +13,7 @@
 
 #include "platform/data/FbTransaction.h"
 #include "platform/data/QueryDataSet.h"
+#include "qn/utils/ProgramSetup.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -35,6 +36,7 @@ void setUpDetails(TQNSearchRecordDetails &details, TQNSearchRecordDetailsDB &db,
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    ProgramSetup::Apply();
     ScreenTestContext db;
     const char *const cities[][3] = { { "3550308", "São Paulo", "SP" },      { "3548500", "Santos", "SP" },
                                       { "3509502", "Campinas", "SP" },       { "3552205", "Sorocaba", "SP" },

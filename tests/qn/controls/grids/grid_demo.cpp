@@ -6,6 +6,7 @@
 #include "platform/data/MemTable.h"
 #include "platform/ui/GridCardView.h"
 #include "qn/controls/grids/QNcxGridDBBandedTableView.h"
+#include "qn/utils/ProgramSetup.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    ProgramSetup::Apply();
     MemTable table;
     table.fieldDefs().add(QStringLiteral("ID_ENDERECO"), FieldType::Integer);
     table.fieldDefs().add(QStringLiteral("DS_LOGRADOURO"), FieldType::String, 60);

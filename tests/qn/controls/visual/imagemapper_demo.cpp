@@ -4,6 +4,7 @@
 // properties form of the first shape.
 #include "qn/controls/visual/QNImageMapper.h"
 #include "qn/controls/visual/QNImageMapperPropertiesShape.h"
+#include "qn/utils/ProgramSetup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,6 +15,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    ProgramSetup::Apply();
     QImage picture(480, 320, QImage::Format_RGB32);
     picture.fill(QColor(250, 248, 240));
     QPainter painter(&picture);

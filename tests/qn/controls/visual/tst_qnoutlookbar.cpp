@@ -276,6 +276,46 @@ private slots:
         QCOMPARE(glyph, QPoint(3, 3));
     }
 
+    // The entry clicked last is marked in the highlight colour, one at a
+    // time in a header, in both button styles.
+    void activeEntryIsMarked_data()
+    {
+        QTest::addColumn<TButtonStyle>("style");
+        QTest::newRow("large") << bsLarge;
+        QTest::newRow("small") << bsSmall;
+    }
+
+    void activeEntryIsMarked()
+    {
+        QFETCH(TButtonStyle, style);
+        Bar b(1);
+        b.bar.HeaderSettings()->SetButtonStyle(style);
+        TOutlookButton *entrada = b.headers[0]->CreateButton(QStringLiteral("Caixa de Entrada"));
+        TOutlookButton *saida = b.headers[0]->CreateButton(QStringLiteral("Caixa de Saída"));
+        b.bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b.bar));
+        const QColor highlight = b.bar.palette().color(QPalette::Highlight);
+        const auto marked = [&](TOutlookButton *button) {
+            const QImage image = button->grab().toImage();
+            return image.pixelColor(2, 2) == highlight
+                && image.pixelColor(image.width() - 3, image.height() - 3) == highlight;
+        };
+        QVERIFY(!marked(entrada) && !marked(saida));
+
+        QTest::mouseClick(saida, Qt::LeftButton, {}, saida->rect().center());
+        QVERIFY(saida->isChecked());
+        QVERIFY(marked(saida));
+        QVERIFY(!marked(entrada));
+
+        QTest::mouseClick(entrada, Qt::LeftButton, {}, entrada->rect().center());
+        QVERIFY(entrada->isChecked());
+        QVERIFY(!saida->isChecked());
+        QVERIFY(marked(entrada));
+        QVERIFY(!marked(saida));
+        QTest::mouseClick(entrada, Qt::LeftButton, {}, entrada->rect().center());
+        QVERIFY2(entrada->isChecked(), "a second click keeps the entry active");
+    }
+
     void actionLink()
     {
         Bar b(1);

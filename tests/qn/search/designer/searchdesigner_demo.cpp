@@ -4,6 +4,7 @@
 #include "qn/search/designer/QNSearchDesignerEditor.h"
 #include "qn/search/designer/QNSearchDialogFactory.h"
 #include "qn/search/runtime/QNSearchDialogEX.h"
+#include "qn/utils/ProgramSetup.h"
 #include "support/SchemaDatabase.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    ProgramSetup::Apply();
     std::unique_ptr<FbTestDatabase> db = schemaDatabase();
     FbTransaction &tr = db->attachment.defaultTransaction();
     TQNSearchDesignerDataCDS store;

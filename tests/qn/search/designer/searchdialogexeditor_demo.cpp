@@ -6,6 +6,7 @@
 #include "qn/search/runtime/QNSearchDialogEX.h"
 #include "qn/search/sql/QNSQLFormatter.h"
 #include "qn/search/sql/QNSynSQLSyn.h"
+#include "qn/utils/ProgramSetup.h"
 #include "support/SchemaDatabase.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    ProgramSetup::Apply();
     std::unique_ptr<FbTestDatabase> db = schemaDatabase();
     for (const char *row : { "1, 'ACME Móveis', 'ACME'", "2, 'Casa Bela', 'Bela'", "3, 'Lar Doce Lar', 'Lar'" })
         db->run(QStringLiteral("INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, FANTASIA) VALUES (%1)")

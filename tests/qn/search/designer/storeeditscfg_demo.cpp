@@ -1,5 +1,6 @@
 // Shows the edit configuration form of a data search, with a few names.
 #include "qn/search/designer/QNStoreEditsCfgEX.h"
+#include "qn/utils/ProgramSetup.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -7,6 +8,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    ProgramSetup::Apply();
     TFQNStoreEditsCfgFieldTypeEdit form;
     form.edSearchDataName->addItems({ QStringLiteral("Cidades"), QStringLiteral("Pedidos") });
     TQNSearchProperties p;

@@ -7,6 +7,7 @@
 #include "qn/search/runtime/QNSearchDialogDataCDS.h"
 #include "qn/search/runtime/QNSearchDialogEX.h"
 #include "qn/search/runtime/QNSearchDialogExView.h"
+#include "qn/utils/ProgramSetup.h"
 #include "support/SchemaDatabase.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ using namespace Qt::StringLiterals;
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    ProgramSetup::Apply();
     InstallSearchView();
     QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));

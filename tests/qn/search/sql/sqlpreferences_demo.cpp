@@ -2,12 +2,14 @@
 #include "qn/search/sql/QNSQLFormatter.h"
 #include "qn/search/sql/QNSQLPreferences.h"
 #include "qn/search/sql/QNSynSQLSyn.h"
+#include "qn/utils/ProgramSetup.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    ProgramSetup::Apply();
     TQNSynSQLSyn highlighter;
     TQNSQLFormatter formatter;
     highlighter.SetSQLFormatter(&formatter);
