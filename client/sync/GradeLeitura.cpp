@@ -3,8 +3,6 @@
 #include "platform/data/DataSource.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 
-#include <QHeaderView>
-
 DataSource *FonteLeitura(DataSet *dados, const QString &nome)
 {
     auto *fonte = new DataSource(dados, dados);
@@ -17,13 +15,8 @@ void GradeLeitura(TQNcxGridDBTableView &grade, const QString &nome, DataSource *
                   const QList<std::pair<QString, int>> &colunas)
 {
     grade.setObjectName(nome);
+    grade.configureAsLookup(TQNcxGridDBTableView::LookupColumns::OwnWidths);
     grade.setDataSource(fonte);
-    grade.setEditingEnabled(false);
-    grade.setAllowSelectRecords(false);
-    grade.setSelectionBehavior(QAbstractItemView::SelectRows);
-    grade.setSelectionMode(QAbstractItemView::SingleSelection);
-    grade.verticalHeader()->hide();
-    grade.horizontalHeader()->setStretchLastSection(true);
     for (const auto &[campo, largura] : colunas) {
         TQNcxGridDBColumn *coluna = grade.CreateColumn();
         coluna->setFieldName(campo);

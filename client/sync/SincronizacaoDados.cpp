@@ -54,14 +54,11 @@ QPushButton *botao(const QString &nome, const QString &texto, QWidget *pai)
     return button;
 }
 
-// The window's grids: the highlighted row in light blue with navy text.
 TQNcxGridDBTableView *grade(const QString &nome, DataSource *dados, const QList<std::pair<QString, int>> &colunas,
                             QWidget *pai)
 {
     auto *view = new TQNcxGridDBTableView(pai);
     GradeLeitura(*view, nome, dados, colunas);
-    const QColor azul(0x64, 0xCD, 0xFF);
-    view->gridDelegate()->setFocusedColors(azul, Qt::darkBlue, azul, Qt::darkBlue);
     return view;
 }
 

@@ -363,14 +363,14 @@ QModelIndex mapUp(QModelIndex index, const QAbstractItemModel *top)
 
 } // namespace
 
-void DataSetModel::linkSelectionModel(QItemSelectionModel *selectionModel)
+void DataSetModel::linkSelectionModel(QItemSelectionModel *selectionModel, QItemSelectionModel::SelectionFlags command)
 {
     connect(selectionModel, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
         const QModelIndex here = mapDown(current, this);
         if (here.isValid())
             setCurrentRow(here.row());
     });
-    auto follow = [this, selectionModel](int row) {
+    auto follow = [this, selectionModel, command](int row) {
         const QAbstractItemModel *top = selectionModel->model();
         const QModelIndex current = selectionModel->currentIndex();
         const QModelIndex here = mapDown(current, this);
@@ -378,7 +378,7 @@ void DataSetModel::linkSelectionModel(QItemSelectionModel *selectionModel)
             return;
         const QModelIndex target = mapUp(index(row, here.isValid() ? here.column() : 0), top);
         if (target.isValid())
-            selectionModel->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            selectionModel->setCurrentIndex(target, command);
     };
     connect(this, &DataSetModel::currentRowChanged, selectionModel, follow);
     follow(m_currentRow);

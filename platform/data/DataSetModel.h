@@ -4,12 +4,11 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QItemSelectionModel>
 #include <QList>
 #include <QPointer>
 
 #include <memory>
-
-class QItemSelectionModel;
 
 // A column of a DataSetModel: the field it shows and how this model shows
 // it. Hiding a column hides it in this model only, never the field.
@@ -93,7 +92,12 @@ public:
     int insertRow() const { return m_insertRow; }
     // Keeps the selection model's current row and the dataset's in step;
     // the selection model's model is this one or a proxy chain over it.
-    void linkSelectionModel(QItemSelectionModel *selectionModel);
+    // A move of the dataset makes its row current with `command` (a view
+    // that paints the current record itself passes NoUpdate, so that no
+    // row stays selected).
+    void linkSelectionModel(QItemSelectionModel *selectionModel,
+                            QItemSelectionModel::SelectionFlags command
+                            = QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 
     // Posts the pending record; false (and operationFailed) when refused.
     bool submitRow();

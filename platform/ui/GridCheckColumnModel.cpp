@@ -2,37 +2,16 @@
 
 #include "platform/ui/GridSelection.h"
 
-#include <QPainter>
-#include <QPixmap>
-
-namespace {
-
-// The header picture of the check column: a ticked box, 16 x 16.
-QPixmap checkBoxGlyph()
-{
-    static const QPixmap glyph = [] {
-        QPixmap pixmap(16, 16);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
-        painter.setBrush(Qt::white);
-        painter.drawRect(QRectF(1.5, 1.5, 13, 13));
-        painter.setPen(QPen(QColor(0x10, 0x60, 0x10), 2));
-        painter.drawPolyline(QPolygonF({ QPointF(4, 8), QPointF(7, 11), QPointF(12, 4.5) }));
-        return pixmap;
-    }();
-    return glyph;
-}
-
-} // namespace
-
 GridCheckColumnModel::GridCheckColumnModel(GridSelection *selection, QObject *parent)
     : QIdentityProxyModel(parent)
     , m_selection(selection)
 {
     if (selection)
         connect(selection, &GridSelection::changed, this, &GridCheckColumnModel::selectionChanged);
+    connect(this, &QAbstractItemModel::rowsInserted, this, &GridCheckColumnModel::headerStateChanged);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &GridCheckColumnModel::headerStateChanged);
+    connect(this, &QAbstractItemModel::modelReset, this, &GridCheckColumnModel::headerStateChanged);
+    connect(this, &QAbstractItemModel::layoutChanged, this, &GridCheckColumnModel::headerStateChanged);
 }
 
 void GridCheckColumnModel::setCheckColumnVisible(bool visible)
@@ -49,8 +28,16 @@ void GridCheckColumnModel::setSourceModel(QAbstractItemModel *model)
     QIdentityProxyModel::setSourceModel(model);
 }
 
+void GridCheckColumnModel::headerStateChanged()
+{
+    m_headerState.reset();
+    if (m_visible)
+        emit headerDataChanged(Qt::Horizontal, 0, 0);
+}
+
 void GridCheckColumnModel::selectionChanged()
 {
+    headerStateChanged();
     const int rows = rowCount();
     if (m_visible && rows > 0)
         emit dataChanged(index(0, 0), index(rows - 1, 0), { Qt::CheckStateRole });
@@ -114,8 +101,11 @@ QVariant GridCheckColumnModel::data(const QModelIndex &index, int role) const
 QVariant GridCheckColumnModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && m_visible && section == 0) {
-        if (role == Qt::DecorationRole)
-            return checkBoxGlyph();
+        if (role == Qt::CheckStateRole) {
+            if (!m_headerState)
+                m_headerState = rowCount() > 0 && m_selection ? m_selection->state() : Qt::Unchecked;
+            return int(*m_headerState);
+        }
         if (role == Qt::DisplayRole)
             return QString();
         return {};

@@ -3,6 +3,8 @@
 #include <QIdentityProxyModel>
 #include <QPointer>
 
+#include <optional>
+
 class GridSelection;
 
 // A grid's check-box selection column over a flat table model (a
@@ -12,7 +14,8 @@ class GridSelection;
 //
 // Column 0 maps to the source's first column of the same row, so that a
 // current-row link through this proxy also follows clicks on the check
-// column.
+// column. Its header answers CheckStateRole with the selection's state
+// (GridSelection::state), kept until the selection or the rows change.
 class GridCheckColumnModel : public QIdentityProxyModel
 {
     Q_OBJECT
@@ -43,7 +46,9 @@ public:
 private:
     int offset() const { return m_visible ? 1 : 0; }
     void selectionChanged();
+    void headerStateChanged();
 
     QPointer<GridSelection> m_selection;
     bool m_visible = false;
+    mutable std::optional<Qt::CheckState> m_headerState;
 };

@@ -107,6 +107,20 @@ GridSelectedRecordPtr GridSelection::find(const QVariant &recordId) const
     return m_entries.value(keyText(recordId));
 }
 
+Qt::CheckState GridSelection::state() const
+{
+    if (m_entries.isEmpty() || !m_dataSet || !m_dataSet->isActive() || m_dataSet->fetchedRowCount() == 0)
+        return Qt::Unchecked;
+    const int rows = m_dataSet->fetchedRowCount();
+    if (!m_dataSet->allRowsFetched() || count() < rows)
+        return Qt::PartiallyChecked;
+    for (int row = 0; row < rows; ++row) {
+        if (!existsText(keyTextAt(row)))
+            return Qt::PartiallyChecked;
+    }
+    return Qt::Checked;
+}
+
 bool GridSelection::insertCurrent()
 {
     if (!m_dataSet || !m_dataSet->isActive())

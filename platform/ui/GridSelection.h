@@ -85,6 +85,10 @@ public:
     bool exists(const QVariant &recordId) const;
     bool existsText(const QString &keyText) const { return m_entries.contains(keyText); }
     GridSelectedRecordPtr find(const QVariant &recordId) const;
+    // Checked when every record of the dataset is selected (all read, each
+    // key selected), PartiallyChecked when some entry is, Unchecked when
+    // none is or the dataset holds no rows.
+    Qt::CheckState state() const;
 
     // Adds the current record; false when it was selected already or has no
     // key or bookmark.

@@ -4,15 +4,21 @@
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/GridCheckColumnModel.h"
 #include "platform/ui/GridSelection.h"
+#include "platform/ui/ProgramStyle.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
 
 namespace {
 
 constexpr int HeaderHeight = 32;
 constexpr int CheckColumnWidth = 20;
+// The widest a column grows for its content, in average characters.
+constexpr int ContentWidthInCharacters = 50;
+// The rows measured for a column's content.
+constexpr int MeasuredRows = 200;
 
 // Runs a user command from an event handler: an error goes to the
 // application's handler, never back through Qt.
@@ -70,7 +76,31 @@ QSize GridHeaderView::sizeHint() const
 
 void GridHeaderView::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
-    QHeaderView::paintSection(painter, rect.adjusted(0, bandHeight(), 0, 0), logicalIndex);
+    const QRect section = rect.adjusted(0, bandHeight(), 0, 0);
+    painter->save(); // the style leaves the section's label clipped away
+    QHeaderView::paintSection(painter, section, logicalIndex);
+    painter->restore();
+    const QVariant state = model() ? model()->headerData(logicalIndex, orientation(), Qt::CheckStateRole) : QVariant();
+    if (!state.isValid())
+        return;
+    QStyleOptionButton box;
+    box.initFrom(this);
+    box.rect.setSize({ style()->pixelMetric(QStyle::PM_IndicatorWidth, &box, this),
+                       style()->pixelMetric(QStyle::PM_IndicatorHeight, &box, this) });
+    box.rect.moveCenter(section.center());
+    box.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+    switch (static_cast<Qt::CheckState>(state.toInt())) {
+    case Qt::Checked:
+        box.state |= QStyle::State_On;
+        break;
+    case Qt::PartiallyChecked:
+        box.state |= QStyle::State_NoChange;
+        break;
+    case Qt::Unchecked:
+        box.state |= QStyle::State_Off;
+        break;
+    }
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, this);
 }
 
 void GridHeaderView::paintEvent(QPaintEvent *event)
@@ -133,28 +163,27 @@ void GridHeaderView::mouseReleaseEvent(QMouseEvent *event)
 
 // --- GridItemDelegate
 
-void GridItemDelegate::setFocusedColors(const QColor &cellBrush, const QColor &cellFont, const QColor &rowBrush,
-                                        const QColor &rowFont)
-{
-    m_cellBrush = cellBrush;
-    m_cellFont = cellFont;
-    m_rowBrush = rowBrush;
-    m_rowFont = rowFont;
-}
-
 void GridItemDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
+    option->state &= ~QStyle::State_Selected;
     const auto *view = qobject_cast<const GridTableView *>(parent());
     if (!view || view->focusedRow() < 0 || view->focusedRow() != index.row())
         return;
     const bool focusedCell
         = view->selectionBehavior() != QAbstractItemView::SelectRows && view->currentIndex().column() == index.column();
-    option->backgroundBrush = focusedCell ? m_cellBrush : m_rowBrush;
-    const QColor font = focusedCell ? m_cellFont : m_rowFont;
+    QColor brush = Qt::yellow;
+    QColor font = Qt::darkBlue;
+    if (!focusedCell) {
+        QPalette::ColorGroup group = option->state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+        if (!(option->state & QStyle::State_Enabled))
+            group = QPalette::Disabled;
+        brush = option->palette.color(group, QPalette::Highlight);
+        font = ProgramStyle::readableOn(brush, option->palette.color(group, QPalette::HighlightedText));
+    }
+    option->backgroundBrush = brush;
     option->palette.setColor(QPalette::Text, font);
     option->palette.setColor(QPalette::HighlightedText, font);
-    option->state &= ~QStyle::State_Selected;
 }
 
 // --- GridTableView
@@ -174,7 +203,7 @@ GridTableView::GridTableView(QWidget *parent)
     disconnect(m_header, &QHeaderView::sectionEntered, this, nullptr);
     setModel(m_checkModel);
     setItemDelegate(m_delegate);
-    m_model->linkSelectionModel(selectionModel());
+    m_model->linkSelectionModel(selectionModel(), QItemSelectionModel::NoUpdate);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
@@ -182,7 +211,13 @@ GridTableView::GridTableView(QWidget *parent)
     // Fixed rows: the view never asks every row for its height.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &GridTableView::applyWidths);
+    m_header->setStretchLastSection(true);
+    m_header->setResizeContentsPrecision(MeasuredRows);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_firstRowsPending = m_model->canFetchMore({});
+        applyWidths();
+    });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &GridTableView::rowsRead);
     connect(m_header, &QHeaderView::sectionClicked, this, &GridTableView::headerSectionClicked);
     connect(m_selection, &GridSelection::changed, viewport(), qOverload<>(&QWidget::update));
     connect(m_model, &DataSetModel::currentRowChanged, viewport(), qOverload<>(&QWidget::update));
@@ -278,21 +313,58 @@ void GridTableView::applyWidths()
         m_header->resizeSection(0, CheckColumnWidth);
     }
     for (int column = 0; column < m_model->columnCount(); ++column) {
-        const Field *field = m_model->fieldAt(column);
-        if (!field)
+        const GridColumn *entry = gridColumnAt(column);
+        if (!entry)
             continue;
-        for (const GridColumn &entry : std::as_const(m_columns)) {
-            if (entry.fieldName.compare(field->fieldName(), Qt::CaseInsensitive) != 0)
-                continue;
-            if (entry.width > 0)
-                m_header->resizeSection(column + offset, entry.width);
-            sectionBands[column + offset] = entry.band;
-            break;
-        }
+        if (entry->width > 0)
+            m_header->resizeSection(column + offset, entry->width);
+        sectionBands[column + offset] = entry->band;
     }
     m_header->setBands(m_bands, sectionBands);
-    if (m_columnAutoWidth)
+    if (m_columnAutoWidth) {
         fitColumns();
+    } else if (!m_contentWidthsPending) {
+        // Once for a burst of changes (a form adding its columns one by one).
+        m_contentWidthsPending = true;
+        QMetaObject::invokeMethod(this, &GridTableView::applyContentWidths, Qt::QueuedConnection);
+    }
+}
+
+void GridTableView::applyContentWidths()
+{
+    m_contentWidthsPending = false;
+    if (m_columnAutoWidth)
+        return;
+    const int offset = hasSelectionColumn() ? 1 : 0;
+    const int widest = fontMetrics().averageCharWidth() * ContentWidthInCharacters;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        const GridColumn *entry = gridColumnAt(column);
+        const int section = column + offset;
+        const int content = qMin(qMax(m_header->sectionSizeHint(section), sizeHintForColumn(section)), widest);
+        m_header->resizeSection(section, qMax(entry ? entry->width : 0, content));
+    }
+}
+
+const GridColumn *GridTableView::gridColumnAt(int modelColumn) const
+{
+    const Field *field = m_model->fieldAt(modelColumn);
+    if (!field)
+        return nullptr;
+    for (const GridColumn &entry : m_columns) {
+        if (entry.fieldName.compare(field->fieldName(), Qt::CaseInsensitive) == 0)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// The first rows the view reads after the dataset opened size the columns
+// again; later reads (scrolling) leave them.
+void GridTableView::rowsRead()
+{
+    if (!m_firstRowsPending)
+        return;
+    m_firstRowsPending = false;
+    applyWidths();
 }
 
 void GridTableView::fitColumns()
@@ -302,11 +374,10 @@ void GridTableView::fitColumns()
     int total = 0;
     for (int column = 0; column < m_model->columnCount(); ++column) {
         const Field *field = m_model->fieldAt(column);
+        const GridColumn *entry = gridColumnAt(column);
         int weight = field ? field->displayWidth() * fontMetrics().averageCharWidth() + 8 : 0;
-        for (const GridColumn &entry : std::as_const(m_columns)) {
-            if (field && entry.width > 0 && entry.fieldName.compare(field->fieldName(), Qt::CaseInsensitive) == 0)
-                weight = entry.width;
-        }
+        if (entry && entry->width > 0)
+            weight = entry->width;
         weights.append(qMax(weight, 1));
         total += weights.last();
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QHeaderView>
 #include <QList>
 #include <QPointer>
@@ -15,8 +14,8 @@ class GridCheckColumnModel;
 class GridSelection;
 
 // A column of a grid view: the field it shows, its caption (empty: the
-// field's display label), its width in pixels (0: the view decides), and the
-// band it sits under in a banded view (-1: none).
+// field's display label), its least width in pixels (0: its content decides),
+// and the band it sits under in a banded view (-1: none).
 struct GridColumn
 {
     QString fieldName;
@@ -33,7 +32,8 @@ struct GridBand
 };
 
 // The horizontal header of a grid view: the columns' sections and, when
-// bands are set and shown, a strip of band captions above them.
+// bands are set and shown, a strip of band captions above them. A section
+// whose model answers Qt::CheckStateRole shows a check box in that state.
 class GridHeaderView : public QHeaderView
 {
     Q_OBJECT
@@ -64,8 +64,9 @@ private:
     bool m_bandsVisible = true;
 };
 
-// Paints a grid's cells: the focused record in its own colours, the
-// focused cell apart.
+// Paints a grid's cells: the focused record in the palette's highlight with
+// legible text on it, and, when the view selects cells, the focused cell in
+// yellow with navy text. No other row looks selected.
 class GridItemDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -73,20 +74,8 @@ class GridItemDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    // The focused cell's brush and font colour, and those of the focused
-    // record's other cells.
-    void setFocusedColors(const QColor &cellBrush, const QColor &cellFont, const QColor &rowBrush,
-                          const QColor &rowFont);
-    QColor focusedRowBrush() const { return m_rowBrush; }
-
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
-
-private:
-    QColor m_cellBrush{ Qt::yellow };
-    QColor m_cellFont{ Qt::darkBlue };
-    QColor m_rowBrush{ 0x2E, 0x63, 0xBC };
-    QColor m_rowFont{ Qt::yellow };
 };
 
 // A table view over a data source: the dataset's rows as it fetches them
@@ -94,11 +83,19 @@ private:
 // current row linked to the dataset's current record, and an optional
 // check-box selection column kept by record key (see GridSelection).
 //
-// Columns take their widths (GridColumn::width, else the field's display
-// width in characters); with ColumnAutoWidth they are stretched or shrunk in
-// those proportions to fill the view's width, with no horizontal scroll bar.
-// With whole-row selection (QAbstractItemView::SelectRows) the focused
-// record is painted in one colour, with no focused cell apart.
+// Columns are as wide as their header and the rows first read (up to about
+// 50 characters), never narrower than GridColumn::width, the last one
+// stretching to the view's edge; they are sized, once events run, when the
+// columns change, when the view is shown, when the dataset opens and again
+// when the view reads its first rows. With ColumnAutoWidth they are
+// instead stretched or shrunk in the proportions of their widths
+// (GridColumn::width, else the field's display width in characters) to fill
+// the view's width, with no horizontal scroll bar.
+// The focused record is the view's one highlight; with whole-row selection
+// (QAbstractItemView::SelectRows) it has no focused cell apart.
+//
+// The check column's header shows a box ticked when every record is ticked,
+// partly ticked when some are, empty when none are or the grid is empty.
 //
 // Ticking: a click in the check column or the space bar toggles the focused
 // record; a click on the check column's header ticks every record when none
@@ -184,7 +181,10 @@ protected:
 private:
     void applyColumns();
     void applyWidths();
+    void applyContentWidths();
+    const GridColumn *gridColumnAt(int modelColumn) const;
     void fitColumns();
+    void rowsRead();
     void headerSectionClicked(int logicalIndex);
 
     DataSetModel *m_model;
@@ -198,4 +198,6 @@ private:
     bool m_allowSelect = true;
     bool m_editing = false;
     bool m_columnAutoWidth = false;
+    bool m_firstRowsPending = false; // opened; the view has not read its first rows yet
+    bool m_contentWidthsPending = false;
 };

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QPalette>
 #include <QStyleOption>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -30,7 +32,44 @@ std::optional<QStyleOptionToolButton> wrapped(const QStyleOption *option)
     return result;
 }
 
+// WCAG 2 relative luminance.
+double luminance(const QColor &color)
+{
+    const auto channel
+        = [](float value) { return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4); };
+    const QColor rgb = color.toRgb();
+    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
+}
+
 } // namespace
+
+double ProgramStyle::contrastRatio(const QColor &first, const QColor &second)
+{
+    const double a = luminance(first);
+    const double b = luminance(second);
+    return (qMax(a, b) + 0.05) / (qMin(a, b) + 0.05);
+}
+
+QColor ProgramStyle::readableOn(const QColor &background, const QColor &preferred)
+{
+    if (contrastRatio(background, preferred) >= LegibleContrast)
+        return preferred;
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return contrastRatio(background, black) >= contrastRatio(background, white) ? black : white;
+}
+
+void ProgramStyle::polish(QPalette &palette)
+{
+    QProxyStyle::polish(palette);
+    // Disabled text stays dim on purpose.
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
+        const QColor text = palette.color(group, QPalette::HighlightedText);
+        const QColor readable = readableOn(palette.color(group, QPalette::Highlight), text);
+        if (readable != text)
+            palette.setColor(group, QPalette::HighlightedText, readable);
+    }
+}
 
 QString ProgramStyle::themeIconName(StandardPixmap standardPixmap)
 {

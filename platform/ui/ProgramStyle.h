@@ -9,6 +9,9 @@
 // the toolkit's logo. What the theme lacks comes from the base style.
 // A caption under a large button's icon has two lines, as on a ribbon: a long
 // one wraps, so that a ribbon tab keeps its buttons on the screen.
+// Selected text is readable: where the base style's highlighted text has
+// less than the legible contrast on its highlight, black or white takes its
+// place (whichever contrasts more).
 class ProgramStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -23,6 +26,16 @@ public:
     // The caption as a large button shows it: split at the blank nearest its
     // middle when it is wider than `width`.
     static QString wrappedCaption(const QString &caption, const QFontMetrics &metrics, int width);
+
+    // WCAG 2 contrast ratio of two colours, from 1 to 21.
+    static double contrastRatio(const QColor &first, const QColor &second);
+    // The least contrast of legible text (WCAG AA, normal text).
+    static constexpr double LegibleContrast = 4.5;
+    // `preferred` when it is legible on `background`, else black or white.
+    static QColor readableOn(const QColor &background, const QColor &preferred);
+
+    void polish(QPalette &palette) override;
+    using QProxyStyle::polish;
 
     QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contentsSize,
                            const QWidget *widget) const override;

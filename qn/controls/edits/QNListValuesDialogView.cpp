@@ -13,9 +13,6 @@
 
 namespace {
 
-// The selected row's colours.
-const QColor kSelectedBrush(12, 69, 146);
-
 void addColumn(TQNcxGridDBTableView &grid, const QString &field, const QString &caption, int width)
 {
     TQNcxGridDBColumn *column = grid.CreateColumn();
@@ -44,7 +41,7 @@ TQNListValuesDialogView::TQNListValuesDialogView(QWidget *parent)
     m_grid->setSortingEnabled(false);
     m_grid->horizontalHeader()->setSectionsMovable(false);
     m_grid->horizontalHeader()->setFixedHeight(32);
-    m_grid->gridDelegate()->setFocusedColors(kSelectedBrush, Qt::yellow, kSelectedBrush, Qt::yellow);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setColumnSelectedRecord(m_grid->CreateColumn());
     addColumn(*m_grid, QStringLiteral("VALOR"), QStringLiteral("Valor"), 132);
     addColumn(*m_grid, QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 280);

@@ -4,7 +4,6 @@ TQNcxGridDBBandedTableView::TQNcxGridDBBandedTableView(QWidget *parent)
     : TQNcxGridDBTableView(parent)
 {
     setBandedRules(true);
-    gridDelegate()->setFocusedColors(Qt::yellow, Qt::darkBlue, QColor(0x28, 0x7C, 0xEE), Qt::yellow);
     header()->setBandsVisible(false);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 
 namespace {
@@ -174,20 +175,21 @@ void TQNcxGridDBTableView::showEvent(QShowEvent *event)
     GridTableView::showEvent(event);
 }
 
-void TQNcxGridDBTableView::configureAsLookup()
+void TQNcxGridDBTableView::configureAsLookup(LookupColumns columns)
 {
     m_lookup = true;
     setEditingEnabled(false);
     setColumnSelectedRecord(nullptr);
     setAllowSelectRecords(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setColumnAutoWidth(true);
+    setColumnAutoWidth(columns == LookupColumns::FitWidth);
 }
 
 void TQNcxGridDBTableView::keyPressEvent(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (m_lookup && enter && focusedRow() >= 0) {
+    if (m_lookup && enter && focusedRow() >= 0
+        && isSignalConnected(QMetaMethod::fromSignal(&TQNcxGridDBTableView::recordChosen))) {
         event->accept();
         emit recordChosen();
         return;

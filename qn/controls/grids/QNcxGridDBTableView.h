@@ -139,10 +139,19 @@ public:
     // Header click of the selection column.
     void SelectionHeaderClick() { checkHeaderClicked(); }
 
+    // How a lookup's columns take the grid's width.
+    enum class LookupColumns {
+        FitWidth, // stretched or shrunk to fill it, in proportion to their widths
+        OwnWidths, // as a grid sizes them, the last one stretching
+    };
+    Q_ENUM(LookupColumns)
+
     // The grid of a lookup: read-only, no check-box selection, whole rows,
-    // the columns fitted to the grid's width; Enter or a double click on a
-    // record emits recordChosen() (locate by typing stays).
-    void configureAsLookup();
+    // the columns fitted to the grid's width unless told otherwise; Enter or
+    // a double click on a record emits recordChosen() (locate by typing
+    // stays). Enter goes on to the dialog when nothing is connected to
+    // recordChosen().
+    void configureAsLookup(LookupColumns columns = LookupColumns::FitWidth);
     bool isLookup() const { return m_lookup; }
 
 signals:

@@ -33,6 +33,10 @@ private slots:
     void deleteAllSkipsGoneRecords();
     void checkColumnShowsStoreNotField();
     void gridViewTogglesAndHeaderClick();
+    void headerBoxShowsTheSelection_data();
+    void headerBoxShowsTheSelection();
+    void headerBoxOverRowsNotYetRead();
+    void headerBoxIsDrawn();
     void bandHeader();
     void cardViewTicksCards();
 };
@@ -228,6 +232,111 @@ void tst_GridSelection::gridViewTogglesAndHeaderClick()
     QTest::keyClick(&view, Qt::Key_Space);
     QVERIFY(view.selection()->isEmpty());
     QCOMPARE(selected.size(), 1);
+}
+
+void tst_GridSelection::headerBoxShowsTheSelection_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("ticked");
+    QTest::addColumn<int>("state");
+    const QStringList abc{ QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") };
+    QTest::newRow("none") << abc << QStringList() << int(Qt::Unchecked);
+    QTest::newRow("some") << abc << QStringList{ QStringLiteral("B") } << int(Qt::PartiallyChecked);
+    QTest::newRow("all, one by one") << abc << abc << int(Qt::Checked);
+    QTest::newRow("all, then one unticked")
+        << abc << QStringList{ QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("-B") }
+        << int(Qt::PartiallyChecked);
+    QTest::newRow("all, then every one unticked")
+        << abc << QStringList{ QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("-A"), QStringLiteral("-B") }
+        << int(Qt::Unchecked);
+    QTest::newRow("empty grid") << QStringList() << QStringList() << int(Qt::Unchecked);
+}
+
+// The check column's header box: ticked, partly ticked or empty, repainted
+// as ticks change.
+void tst_GridSelection::headerBoxShowsTheSelection()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, ticked);
+    QFETCH(int, state);
+    auto table = namesTable(names);
+    DataSource source(table.get());
+    GridTableView view;
+    view.setDataSource(&source);
+    view.setGridColumns({ { QStringLiteral("NAME") } });
+    view.setSelectionFieldName(QStringLiteral("SELECTED"));
+    view.setKeyFieldNames(QStringLiteral("ID"));
+    const auto header = [&view] { return view.model()->headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt(); };
+    QCOMPARE(header(), int(Qt::Unchecked));
+    QSignalSpy repaint(view.model(), &QAbstractItemModel::headerDataChanged);
+    for (const QString &tick : ticked) {
+        QVERIFY(table->locate(u"NAME", tick.startsWith(u'-') ? tick.mid(1) : tick));
+        view.toggleCurrentRecord();
+    }
+    QCOMPARE(header(), state);
+    QCOMPARE(repaint.size(), ticked.size());
+    // The header click follows the same rule: ticks all when none is ticked.
+    view.selectAllRecords();
+    QCOMPARE(header(), int(names.isEmpty() ? Qt::Unchecked : Qt::Checked));
+    view.unselectAllRecords();
+    QCOMPARE(header(), int(Qt::Unchecked));
+}
+
+// Rows the dataset has not read yet are not ticked: every row shown ticked
+// is not all of them, until all are read.
+void tst_GridSelection::headerBoxOverRowsNotYetRead()
+{
+    GeneratedRows rows(5000);
+    rows.open();
+    DataSource source(&rows);
+    GridTableView view;
+    view.setDataSource(&source);
+    view.setSelectionFieldName(QStringLiteral("SELECTED"));
+    view.setKeyFieldNames(QStringLiteral("N"));
+    const auto header = [&view] { return view.model()->headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt(); };
+    QVERIFY(rows.fetched < 5000);
+    for (int row = 0; row < rows.fetchedRowCount(); ++row) {
+        DataSet::RowScope scope(rows, row);
+        view.selection()->insert(rows.fieldByName(u"N").asInteger(), rows.bookmarkAt(row));
+    }
+    QCOMPARE(header(), int(Qt::PartiallyChecked));
+    view.selectAllRecords();
+    QCOMPARE(header(), int(Qt::Checked));
+    rows.close();
+    QCOMPARE(header(), int(Qt::Unchecked)); // an empty grid, whatever the store keeps
+}
+
+// The three states look different, and unlike a section without a box.
+void tst_GridSelection::headerBoxIsDrawn()
+{
+    auto table = namesTable({ QStringLiteral("A"), QStringLiteral("B") });
+    DataSource source(table.get());
+    GridTableView view;
+    view.setDataSource(&source);
+    view.setGridColumns({ { QStringLiteral("NAME") } });
+    view.setSelectionFieldName(QStringLiteral("SELECTED"));
+    view.setKeyFieldNames(QStringLiteral("ID"));
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QHeaderView *header = view.horizontalHeader();
+    const auto box = [header] {
+        QCoreApplication::processEvents();
+        return header->grab(QRect(header->sectionViewportPosition(0), 0, header->sectionSize(0), header->height()))
+            .toImage();
+    };
+    view.setSelectionFieldName({});
+    const QImage none = box();
+    view.setSelectionFieldName(QStringLiteral("SELECTED"));
+    const QImage off = box();
+    view.toggleCurrentRecord();
+    const QImage partly = box();
+    view.selectAllRecords();
+    const QImage on = box();
+    QVERIFY(off != none);
+    QVERIFY(partly != off);
+    QVERIFY(on != partly);
+    QVERIFY(on != off);
 }
 
 void tst_GridSelection::bandHeader()

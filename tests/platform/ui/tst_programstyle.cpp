@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaEnum>
+#include <QStyleFactory>
 #include <QTest>
 #include <QToolBar>
 
@@ -24,6 +26,12 @@ private slots:
     void wrappedCaption_data();
     void wrappedCaption();
     void largeButtonsTakeTwoLines();
+    void contrastRatio_data();
+    void contrastRatio();
+    void readableOn_data();
+    void readableOn();
+    void selectedTextIsLegible_data();
+    void selectedTextIsLegible();
 };
 
 void tst_ProgramStyle::initTestCase()
@@ -138,6 +146,70 @@ void tst_ProgramStyle::largeButtonsTakeTwoLines()
     QCOMPARE(longSize.height(), shortSize.height()); // both keep two lines: icons level
     QVERIFY(shortSize.height() >= 32 + 2 * metrics.height());
     QCOMPARE(longAction->text(), longCaption); // the action keeps its caption
+}
+
+void tst_ProgramStyle::contrastRatio_data()
+{
+    QTest::addColumn<QColor>("first");
+    QTest::addColumn<QColor>("second");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("either order") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+    QTest::newRow("same colour") << QColor(0x30, 0x8C, 0xC6) << QColor(0x30, 0x8C, 0xC6) << 1.0;
+    // Fusion's selection: white text on its blue is below the legible 4.5.
+    QTest::newRow("white on Fusion's blue") << QColor(Qt::white) << QColor(0x30, 0x8C, 0xC6) << 3.69;
+    QTest::newRow("yellow on the focused record's blue") << QColor(Qt::yellow) << QColor(0x2E, 0x63, 0xBC) << 5.39;
+    QTest::newRow("grey 777 on white") << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.48;
+}
+
+void tst_ProgramStyle::contrastRatio()
+{
+    QFETCH(QColor, first);
+    QFETCH(QColor, second);
+    QFETCH(double, ratio);
+    QVERIFY2(qAbs(ProgramStyle::contrastRatio(first, second) - ratio) < 0.01,
+             qPrintable(QString::number(ProgramStyle::contrastRatio(first, second))));
+}
+
+void tst_ProgramStyle::readableOn_data()
+{
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("preferred");
+    QTest::addColumn<QColor>("text");
+    QTest::newRow("legible: kept") << QColor(Qt::darkBlue) << QColor(Qt::yellow) << QColor(Qt::yellow);
+    QTest::newRow("white on a mid blue: black") << QColor(0x30, 0x8C, 0xC6) << QColor(Qt::white) << QColor(Qt::black);
+    QTest::newRow("grey on navy: white") << QColor(0, 0, 0x80) << QColor(Qt::darkGray) << QColor(Qt::white);
+}
+
+void tst_ProgramStyle::readableOn()
+{
+    QFETCH(QColor, background);
+    QFETCH(QColor, preferred);
+    QFETCH(QColor, text);
+    QCOMPARE(ProgramStyle::readableOn(background, preferred), text);
+}
+
+void tst_ProgramStyle::selectedTextIsLegible_data()
+{
+    QTest::addColumn<QString>("style");
+    for (const QString &key : QStyleFactory::keys())
+        QTest::newRow(qPrintable(key)) << key;
+}
+
+// Whatever style the program runs on, selected text in a list is legible
+// on the selection's colour, the window active or not.
+void tst_ProgramStyle::selectedTextIsLegible()
+{
+    QFETCH(QString, style);
+    QApplication::setStyle(new ProgramStyle(style));
+    const QListView list;
+    for (const QPalette &palette : { QApplication::palette(), list.palette() }) {
+        for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
+            const double ratio = ProgramStyle::contrastRatio(palette.color(group, QPalette::Highlight),
+                                                             palette.color(group, QPalette::HighlightedText));
+            QVERIFY2(ratio >= ProgramStyle::LegibleContrast, qPrintable(QString::number(ratio)));
+        }
+    }
 }
 
 QTEST_MAIN(tst_ProgramStyle)

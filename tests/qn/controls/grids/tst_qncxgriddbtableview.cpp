@@ -119,6 +119,7 @@ private slots:
     void keysThatDoNotLocate();
     void lookupPreset();
     void lookupChoosesByEnterAndDoubleClick();
+    void lookupWithItsOwnWidths();
     void bandedDifferences();
     void largeQuery();
 };
@@ -412,6 +413,26 @@ void tst_QNcxGridDBTableView::lookupChoosesByEnterAndDoubleClick()
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(&view, &enter);
     QCOMPARE(chosen.size(), 2);
+    QVERIFY(!enter.isAccepted());
+}
+
+// The sync screens' lists: a lookup whose columns keep their content's
+// width, and whose Enter reaches the dialog while nothing chooses records.
+void tst_QNcxGridDBTableView::lookupWithItsOwnWidths()
+{
+    const QString longName = QStringLiteral("São José dos Campos do Sul");
+    auto table = namesTable({ QStringLiteral("A"), longName });
+    ViewFixture fixture(*table, false);
+    TQNcxGridDBTableView &view = fixture.view;
+    view.configureAsLookup(TQNcxGridDBTableView::LookupColumns::OwnWidths);
+    QCOMPARE(view.selectionBehavior(), QAbstractItemView::SelectRows);
+    view.resize(120, 200);
+    QTRY_VERIFY(view.horizontalHeader()->sectionSize(1) > view.fontMetrics().horizontalAdvance(longName));
+    QTRY_VERIFY(view.horizontalScrollBar()->isVisible());
+
+    view.setCurrentIndex(view.model()->index(1, 0));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&view, &enter);
     QVERIFY(!enter.isAccepted());
 }
 

@@ -1,0 +1,277 @@
+// The look of a grid view: its columns' widths and its one highlighted row.
+#include "platform/data/DataSource.h"
+#include "platform/data/MemTable.h"
+#include "platform/ui/GridTableView.h"
+#include "platform/ui/ProgramStyle.h"
+#include "support/DataSetFixtures.h"
+
+#include <QScrollBar>
+#include <QTest>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Rows of one text column TEXTO made on demand from their number (1, 2,
+// ...); the field is declared before the first open, as a form does.
+class TextRows : public DataSet
+{
+public:
+    TextRows(int rows, std::function<QString(int)> text)
+        : m_rows(rows)
+        , m_text(std::move(text))
+    {
+        addField({ u"TEXTO"_s }).setDisplayLabel(u"Texto do cliente"_s);
+    }
+
+protected:
+    void openCursor() override
+    {
+        fieldDefs().clear();
+        fieldDefs().add(u"TEXTO"_s, FieldType::String, 200);
+        m_next = 0;
+    }
+    bool fetchRows(int rows) override
+    {
+        for (int i = 0; i < rows && m_next < m_rows; ++i)
+            appendRecord({ m_text(++m_next) });
+        return m_next < m_rows;
+    }
+
+private:
+    int m_rows;
+    std::function<QString(int)> m_text;
+    int m_next = 0;
+};
+
+// Messages as the message list shows them, one column per kind of value.
+std::unique_ptr<MemTable> messages()
+{
+    auto table = std::make_unique<MemTable>();
+    table->fieldDefs().add(u"BO_LIDA"_s, FieldType::String, 10);
+    table->fieldDefs().add(u"DH_MENSAGEM"_s, FieldType::DateTime);
+    table->fieldDefs().add(u"CNPJ"_s, FieldType::String, 18);
+    table->fieldDefs().add(u"ASSUNTO"_s, FieldType::String, 400);
+    table->fieldDefs().add(u"ID_PESSOA"_s, FieldType::Integer);
+    table->createTable();
+    table->open();
+    table->fieldByName(u"DH_MENSAGEM").setDisplayLabel(u"Recebimento"_s);
+    const QDateTime when(QDate(2026, 12, 15), QTime(10, 30, 45));
+    for (const auto &[lida, assunto] :
+         { std::pair{ u"Não Lida"_s, QString(300, u'a') }, std::pair{ u"Lida"_s, u"Oi"_s } }) {
+        table->append();
+        table->fieldByName(u"BO_LIDA").setAsString(lida);
+        table->fieldByName(u"DH_MENSAGEM").setAsDateTime(when);
+        table->fieldByName(u"CNPJ").setAsString(u"11.222.333/0001-81"_s);
+        table->fieldByName(u"ASSUNTO").setAsString(assunto);
+        table->fieldByName(u"ID_PESSOA").setAsInteger(-1234567890);
+        table->post();
+    }
+    table->first();
+    return table;
+}
+
+int textWidth(const QWidget &widget, const QString &text)
+{
+    return widget.fontMetrics().horizontalAdvance(text);
+}
+
+// The grid's delegate, its cell options open to the test.
+class ProbeDelegate : public GridItemDelegate
+{
+public:
+    using GridItemDelegate::GridItemDelegate;
+
+    // The options of a cell as the view paints it: selected when its
+    // selection model says so.
+    QStyleOptionViewItem cell(const QAbstractItemView &view, const QModelIndex &index) const
+    {
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.state |= QStyle::State_Active;
+        if (view.selectionModel()->isSelected(index))
+            option.state |= QStyle::State_Selected;
+        initStyleOption(&option, index);
+        return option;
+    }
+};
+
+} // namespace
+
+class tst_GridTableView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void columnsShowTheirContent_data();
+    void columnsShowTheirContent();
+    void lastColumnReachesTheEdge();
+    void headersBeforeTheFirstOpen();
+    void firstRowsReadSizeTheColumns();
+    void oneHighlightedRow_data();
+    void oneHighlightedRow();
+};
+
+void tst_GridTableView::columnsShowTheirContent_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("declared");
+    QTest::addColumn<QString>("widest"); // the widest text the column must show whole
+    QTest::newRow("unread flag") << u"BO_LIDA"_s << 30 << u"Não Lida"_s;
+    QTest::newRow("date") << u"DH_MENSAGEM"_s << 40 << u"15/12/2026 10:30:45"_s;
+    QTest::newRow("CNPJ") << u"CNPJ"_s << 60 << u"11.222.333/0001-81"_s;
+    QTest::newRow("customer code") << u"ID_PESSOA"_s << 20 << u"-1234567890"_s;
+    QTest::newRow("header wider than the values") << u"DH_MENSAGEM"_s << 10 << u"Recebimento"_s;
+}
+
+// Declared widths narrower than the values grow to show them whole.
+void tst_GridTableView::columnsShowTheirContent()
+{
+    QFETCH(QString, field);
+    QFETCH(int, declared);
+    QFETCH(QString, widest);
+    auto table = messages();
+    DataSource source(table.get());
+    GridTableView view;
+    view.setDataSource(&source);
+    view.setGridColumns({ { field, {}, declared }, { u"ASSUNTO"_s, {}, 100 } });
+    view.resize(900, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY(view.horizontalHeader()->sectionSize(0) > textWidth(view, widest));
+}
+
+// The last column stretches to the view's edge; a long text grows a column
+// only so far; a declared width wider than the content stays.
+void tst_GridTableView::lastColumnReachesTheEdge()
+{
+    auto table = messages();
+    DataSource source(table.get());
+    GridTableView view;
+    view.setDataSource(&source);
+    view.setGridColumns({ { u"ASSUNTO"_s }, { u"CNPJ"_s, {}, 300 }, { u"BO_LIDA"_s, {}, 20 } });
+    view.resize(1300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QHeaderView *header = view.horizontalHeader();
+    QTRY_COMPARE(header->sectionSize(0), view.fontMetrics().averageCharWidth() * 50);
+    QCOMPARE(header->sectionSize(1), 300);
+    QCOMPARE(header->sectionViewportPosition(2) + header->sectionSize(2), view.viewport()->width());
+    QVERIFY(!view.horizontalScrollBar()->isVisible());
+
+    // Narrower than its columns: the last one keeps its content, and the
+    // view scrolls.
+    view.resize(400, 200);
+    QTRY_VERIFY(view.horizontalScrollBar()->isVisible());
+    QVERIFY(header->sectionSize(2) > textWidth(view, u"Não Lida"_s));
+}
+
+void tst_GridTableView::headersBeforeTheFirstOpen()
+{
+    TextRows rows(3, [](int) { return u"x"_s; });
+    DataSource source(&rows);
+    GridTableView view;
+    view.setDataSource(&source);
+    view.setGridColumns({ { u"TEXTO"_s, {}, 10 } });
+    view.resize(100, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.model()->headerData(0, Qt::Horizontal).toString(), u"Texto do cliente"_s);
+    QTRY_VERIFY(view.horizontalHeader()->sectionSize(0) > textWidth(*view.horizontalHeader(), u"Texto do cliente"_s));
+}
+
+// Opening reads one row; the page the view then reads sizes the columns
+// again, and scrolling further leaves them.
+void tst_GridTableView::firstRowsReadSizeTheColumns()
+{
+    // Up to 30 digits in the first page, 45 far below it.
+    TextRows rows(2000, [](int n) { return QString(n < 1000 ? qMin(n, 30) : 45, u'0'); });
+    DataSource source(&rows);
+    GridTableView view;
+    view.setDataSource(&source);
+    view.setGridColumns({ { u"TEXTO"_s }, { u"TEXTO"_s } });
+    view.resize(1000, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    rows.open();
+    QHeaderView *header = view.horizontalHeader();
+    QTRY_VERIFY(view.model()->rowCount() > 30);
+    QTRY_VERIFY(header->sectionSize(0) > textWidth(view, QString(30, u'0')));
+    const int page = header->sectionSize(0);
+    QVERIFY(page < textWidth(view, QString(45, u'0')));
+    for (int tries = 0; tries < 100 && view.model()->rowCount() < 1000; ++tries) {
+        view.scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(view.model()->rowCount() >= 1000);
+    QCoreApplication::processEvents();
+    QCOMPARE(header->sectionSize(0), page);
+}
+
+void tst_GridTableView::oneHighlightedRow_data()
+{
+    QTest::addColumn<int>("behavior");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("cells") << int(QAbstractItemView::SelectItems) << int(QAbstractItemView::NoSelection);
+    QTest::newRow("rows") << int(QAbstractItemView::SelectRows) << int(QAbstractItemView::NoSelection);
+    QTest::newRow("rows, single selection")
+        << int(QAbstractItemView::SelectRows) << int(QAbstractItemView::SingleSelection);
+}
+
+// The record current when the grid opens loses its highlight when another
+// is clicked or located: the focused record is the one row that looks
+// selected, in the palette's highlight with legible text.
+void tst_GridTableView::oneHighlightedRow()
+{
+    QFETCH(int, behavior);
+    QFETCH(int, mode);
+    auto table = namesTable({ u"A"_s, u"B"_s, u"C"_s, u"D"_s });
+    DataSource source(table.get());
+    GridTableView view;
+    auto *probe = new ProbeDelegate(&view);
+    view.setItemDelegate(probe);
+    view.setSelectionBehavior(QAbstractItemView::SelectionBehavior(behavior));
+    view.setSelectionMode(QAbstractItemView::SelectionMode(mode));
+    view.setDataSource(&source);
+    view.setGridColumns({ { u"ID"_s }, { u"NAME"_s } });
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.focusedRow(), 0);
+
+    const QColor highlight = view.palette().color(QPalette::Active, QPalette::Highlight);
+    // Each row's look: '#' with a cell in the highlight and legible text on
+    // it, '?' with illegible text, 'S' painted selected, '.' plain.
+    const auto looks = [&] {
+        QString rows;
+        for (int row = 0; row < view.model()->rowCount(); ++row) {
+            QChar look = u'.';
+            for (int column = 0; column < view.model()->columnCount(); ++column) {
+                const QStyleOptionViewItem option = probe->cell(view, view.model()->index(row, column));
+                if (option.state & QStyle::State_Selected)
+                    look = u'S';
+                else if (option.backgroundBrush.color() == highlight && look == u'.')
+                    look = ProgramStyle::contrastRatio(highlight, option.palette.color(QPalette::Text))
+                            >= ProgramStyle::LegibleContrast
+                        ? u'#'
+                        : u'?';
+            }
+            rows += look;
+        }
+        return rows;
+    };
+    QCOMPARE(looks(), u"#..."_s);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(2, 1)).center());
+    QCOMPARE(currentName(*table), u"C"_s);
+    QCOMPARE(looks(), u"..#."_s);
+    QVERIFY(table->locate(u"NAME", u"B"_s));
+    QCOMPARE(looks(), u".#.."_s);
+    // A view that selects nothing keeps nothing selected.
+    if (mode == QAbstractItemView::NoSelection)
+        QVERIFY(!view.selectionModel()->hasSelection());
+}
+
+QTEST_MAIN(tst_GridTableView)
+#include "tst_gridtableview.moc"
