@@ -1,15 +1,11 @@
 #pragma once
 
+#include "qn/security/QNSecurityControlModel.h"
+
 #include <QObject>
 #include <QString>
 
 #include <memory>
-
-// The security model's user; only the login is used so far.
-struct TUser
-{
-    QString Login;
-};
 
 // Holds who is logged in. The security framework builds on it later; for now
 // it only answers the logged user.
