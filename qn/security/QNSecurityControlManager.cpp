@@ -156,14 +156,21 @@ bool TQNSecurityControlManager::ExecuteSecurityManager()
 {
     const QString refusal = SecurityManagerRefusal();
     if (!refusal.isEmpty()) {
-        if (m_showError)
-            m_showError(refusal);
+        ShowError(refusal);
         return false;
     }
     if (!m_securityManagerWindow)
         return false;
     m_securityManagerWindow(*this);
     return true;
+}
+
+void TQNSecurityControlManager::ShowError(const QString &message) const
+{
+    if (m_showError)
+        m_showError(message);
+    else
+        qCWarning(lcSecurity).noquote() << message;
 }
 
 QString LoggedLogin(const TQNSecurityControlManager *manager)

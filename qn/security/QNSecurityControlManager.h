@@ -43,7 +43,7 @@ public:
     // Runs the login dialog: the accepted user, or none when cancelled.
     using LoginDialog = std::function<std::optional<TUser>(TQNSecurityControlManager &manager)>;
     using SecurityManagerWindow = std::function<void(TQNSecurityControlManager &manager)>;
-    using ShowError = std::function<void(const QString &message)>;
+    using ErrorDisplay = std::function<void(const QString &message)>;
 
     explicit TQNSecurityControlManager(QObject *parent = nullptr);
     ~TQNSecurityControlManager() override;
@@ -112,7 +112,7 @@ public:
     // --- Parts given by widget libraries
     void setLoginDialog(LoginDialog dialog) { m_loginDialog = std::move(dialog); }
     void setSecurityManagerWindow(SecurityManagerWindow window) { m_securityManagerWindow = std::move(window); }
-    void setShowError(ShowError showError) { m_showError = std::move(showError); }
+    void setShowError(ErrorDisplay showError) { m_showError = std::move(showError); }
 
     // --- Operations
     // Makes or updates the built-in administrator, then runs the dialog and
@@ -136,6 +136,8 @@ public:
     // The message for the first missing setting of the administration
     // window; empty when none is missing.
     QString SecurityManagerRefusal() const;
+    // Shows message as an error through the host's setShowError.
+    void ShowError(const QString &message) const;
     // The local clock, or what OnGetAccessDateTime makes of it.
     QDateTime AccessDateTime() const;
     // The built-in administrator's step of ExecuteLogin.
@@ -171,7 +173,7 @@ private:
     EmpresaFilialQuery m_onGetEmpresaFilial;
     LoginDialog m_loginDialog;
     SecurityManagerWindow m_securityManagerWindow;
-    ShowError m_showError;
+    ErrorDisplay m_showError;
     std::unique_ptr<TUser> m_user;
 };
 
