@@ -190,12 +190,11 @@ void TFQNEntrada::WriteIni(const QString &Empresa, const QString &Filial, const 
     // The password never goes into the file; one left by an older version goes.
     if (ini.ValueExists(Secao, u"SENHA"_s))
         ini.DeleteKey(Secao, u"SENHA"_s);
-    if (m_senhaSalva) {
-        if (savePassword && chSavePassword->isVisibleTo(this) && !Senha.isEmpty())
-            m_senhaSalva->Gravar(Senha);
-        else
-            m_senhaSalva->Apagar();
-    }
+    const bool offered = chSavePassword->isVisibleTo(this);
+    if (m_senhaSalva && offered && savePassword && !Senha.isEmpty())
+        m_senhaSalva->Gravar(Senha);
+    else if (m_senhaSalva && (offered || ini.ReadBool(Secao, u"SALVAR_SENHA"_s, false)))
+        m_senhaSalva->Apagar();
     ini.WriteBool(Secao, u"SALVAR_SENHA"_s, savePassword);
 }
 
