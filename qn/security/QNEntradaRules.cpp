@@ -76,9 +76,9 @@ TQNLoginResult CheckLogin(TQNSecurityControlManager &manager, const TQNLoginAtte
         return refused(u"A empresa e a Filial devem ser selecionadas !"_s, TQNLoginResult::Empresa);
 
     IQNSecurityData &data = manager.data();
+    const QString &stranger = unknownUserVerifier(); // made before the lookup, so no answer waits for it
     std::optional<TUser> user = data.GetUserByLogin(attempt.login);
-    const bool passwordMatches
-        = PasswordVerifier::verify(attempt.password, user ? user->Password : unknownUserVerifier());
+    const bool passwordMatches = PasswordVerifier::verify(attempt.password, user ? user->Password : stranger);
     if (!user)
         return refused(u"Usuário não encontrado !"_s, TQNLoginResult::Usuario);
     if (user->AccountBlocked)
