@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-charts-dev qt6-httpserver-dev qt6-websockets-dev libqt6opengl6-dev qt6-image-formats-plugins libgl-dev
   firebird3.0-server-core firebird-dev libfbclient2 firebird3.0-utils
   zlib1g-dev libzip-dev unzip libssl-dev libsane-dev sane-utils
-  poppler-utils xvfb libbenchmark-dev libxcb1-dev libicu-dev clang-format
+  poppler-utils xvfb libbenchmark-dev libargon2-dev libxcb1-dev libicu-dev clang-format
   clang libclang-rt-14-dev
   fonts-liberation2
   qtkeychain-qt6-dev
