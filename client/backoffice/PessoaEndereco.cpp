@@ -162,8 +162,11 @@ void TFPessoaEndereco::bOkClick()
                 *this))
             return;
         CamposAlterados::applyMaskOnSave(endereco, u"ENDERECO"_s);
+        const QVariant chave = endereco.fieldByName(u"ID_ENDERECO").value();
         endereco.post();
+        // Read again for the city's columns, staying on this address.
         endereco.refresh();
+        endereco.locate(u"ID_ENDERECO", chave);
     } catch (const Exception &error) {
         m_context.ShowError(error, QNMessageDlg::mtWarning);
         return;
