@@ -356,7 +356,12 @@ void TFPessoa::FormActivate()
 void TFPessoa::CarregarCliente(qint64 id)
 {
     edCodCli->setText(QString::number(id));
-    edCodCliExit();
+    if (boEnableActions()) {
+        edCodCliExit();
+        return;
+    }
+    // Not shown yet: the data opens once, on this customer, when it is.
+    TCliente->paramByName(u"PID_PESSOA").setValue(id);
 }
 
 void TFPessoa::edCodCliExit()

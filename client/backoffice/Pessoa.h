@@ -51,7 +51,8 @@ public:
     TFPessoa(const TScreenContext &context, TServicosPessoa servicos, QWidget *parent = nullptr);
     ~TFPessoa() override;
 
-    // Loads a customer by its code, as leaving the code editor does.
+    // Loads a customer by its code, as leaving the code editor does; before
+    // the form is shown, the customer it opens on.
     void CarregarCliente(qint64 idPessoa);
 
     void FormCreate() override;
