@@ -21,6 +21,7 @@
 #include "qn/utils/QNNamed.h"
 #include "ui_Pessoa.h"
 
+#include <QLabel>
 #include <QRegularExpressionValidator>
 
 using namespace Qt::StringLiterals;
@@ -54,6 +55,20 @@ void colunas(TQNcxGridDBTableView &grade, DataSource *fonte, const QList<TColuna
     grade.setEditingEnabled(false);
     grade.setAllowSelectRecords(false);
     grade.setColumnAutoWidth(true);
+}
+
+void pintar(QLabel &painel, const PessoaRegras::TPainelSituacao &situacao)
+{
+    const auto cor = [&painel](qint64 rgb) {
+        return rgb == PessoaRegras::TPainelSituacao::CinzaTexto
+            ? painel.palette().color(QPalette::Disabled, QPalette::WindowText)
+            : QColor(QRgb(rgb));
+    };
+    QPalette paleta = painel.palette();
+    paleta.setColor(QPalette::WindowText, cor(situacao.corTexto));
+    paleta.setColor(QPalette::Window, cor(situacao.corFundo));
+    painel.setPalette(paleta);
+    painel.setText(situacao.texto);
 }
 
 // The edit masks of columns (the literals not stored), given to the fields
@@ -399,16 +414,24 @@ void TFPessoa::DBRadioGroupTP_PESSOAExit()
     const QString tipo = DBRadioGroupTP_PESSOA->value();
     if (tipo.isEmpty())
         return;
+    habilitarDocumentos(tipo);
+    if (!TCliente->isEditing())
+        return;
+    const QStringList limpar
+        = tipo == u"FISICA" ? QStringList{ u"CNPJ"_s } : QStringList{ u"CPF"_s, u"RG"_s, u"TP_SEXO"_s };
+    for (const QString &campo : limpar)
+        TCliente->fieldByName(campo).clear();
+}
+
+void TFPessoa::habilitarDocumentos(const QString &tipo)
+{
+    if (tipo.isEmpty())
+        return;
     const bool fisica = tipo == u"FISICA";
     m_ui->dbCNPJ->setEnabled(!fisica);
     for (QWidget *controle : { static_cast<QWidget *>(m_ui->dbCpf), static_cast<QWidget *>(m_ui->dbRG),
                                static_cast<QWidget *>(m_ui->DBRadioGroupTP_SEXO) })
         controle->setEnabled(fisica);
-    if (!TCliente->isEditing())
-        return;
-    const QStringList limpar = fisica ? QStringList{ u"CNPJ"_s } : QStringList{ u"CPF"_s, u"RG"_s, u"TP_SEXO"_s };
-    for (const QString &campo : limpar)
-        TCliente->fieldByName(campo).clear();
 }
 
 void TFPessoa::MostraSituacaoCliente()
@@ -424,12 +447,14 @@ void TFPessoa::MostraSituacaoCliente()
             credito = TResumoCliente->fieldByName(u"SITUACAO_CREDITO").asString();
         }
     }
-    m_ui->pnlSituacaoFiscal->setText(fiscal);
-    m_ui->pnlSituacaoCredito->setText(credito);
-    m_ui->pnlSituacaoComercial->setText(TCliente->isEmpty() ? QString()
-                                                            : TCliente->fieldByName(u"SITUACAO_COMERCIAL").asString());
+    const QString comercial = TCliente->isEmpty() ? QString() : TCliente->fieldByName(u"SITUACAO_COMERCIAL").asString();
+    using PessoaRegras::TSituacao;
+    pintar(*m_ui->pnlSituacaoFiscal, PessoaRegras::PainelSituacao(TSituacao::Fiscal, fiscal));
+    pintar(*m_ui->pnlSituacaoComercial, PessoaRegras::PainelSituacao(TSituacao::Comercial, comercial));
+    pintar(*m_ui->pnlSituacaoCredito, PessoaRegras::PainelSituacao(TSituacao::Credito, credito));
     if (!TCliente->isEditing() && id != 0)
         edCodCli->setText(QString::number(id));
+    habilitarDocumentos(DBRadioGroupTP_PESSOA->value());
     templateControl->EnableActions();
 }
 

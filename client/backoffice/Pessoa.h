@@ -120,6 +120,7 @@ private:
     void bCodCliClick();
     void actSelecionarExecute();
     void DBRadioGroupTP_PESSOAExit();
+    void habilitarDocumentos(const QString &tipo);
     void MostraSituacaoCliente();
     void actCancelarAlteracoesExecute();
     void actEnderecoAdicionarExecute();

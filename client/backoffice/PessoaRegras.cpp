@@ -297,6 +297,38 @@ void ExcluirListasContato(FbTransaction &transacao, qint64 idContato)
              idContato);
 }
 
+TPainelSituacao PainelSituacao(TSituacao situacao, const QString &valor)
+{
+    constexpr qint64 branco = 0xFFFFFF, preto = 0x000000, amarelo = 0xFFFF00, verde = 0x6B8E23, fundo = 0xBBD0EA;
+    constexpr qint64 cinza = TPainelSituacao::CinzaTexto;
+    struct TLinha
+    {
+        TSituacao situacao;
+        const char16_t *valor;
+        const char16_t *texto; // null: the value itself
+        qint64 corTexto;
+        qint64 corFundo;
+    };
+    static constexpr TLinha tabela[] = {
+        { TSituacao::Fiscal, u"HABILITADO", nullptr, branco, verde },
+        { TSituacao::Fiscal, u"NAO_HABILITADO", u"NÃO HABILITADO", branco, 0xFF4500 },
+        { TSituacao::Fiscal, u"INAPTA", nullptr, amarelo, cinza },
+        { TSituacao::Comercial, u"ATIVO", nullptr, branco, verde },
+        { TSituacao::Comercial, u"ATIVO_SEM_COMPRAS", u"ATIVO SEM COMPRAS", preto, 0xFFD700 },
+        { TSituacao::Comercial, u"NOVO", nullptr, branco, 0xA52A2A },
+        { TSituacao::Comercial, u"INATIVO", nullptr, amarelo, 0xFF4500 },
+        { TSituacao::Comercial, u"DESABILITADO", nullptr, amarelo, cinza },
+        { TSituacao::Comercial, u"REATIVADO", nullptr, preto, 0x00FF00 },
+        { TSituacao::Comercial, u"EM_REATIVACAO", u"EM REATIVAÇÃO", preto, 0x00FFFF },
+        { TSituacao::Credito, u"LIBERADO", nullptr, branco, verde },
+    };
+    for (const TLinha &linha : tabela) {
+        if (linha.situacao == situacao && valor == QStringView(linha.valor))
+            return { linha.texto ? QString::fromUtf16(linha.texto) : valor, linha.corTexto, linha.corFundo };
+    }
+    return { QString(), situacao == TSituacao::Fiscal ? branco : amarelo, fundo };
+}
+
 bool PossuiAtendimento(FbTransaction &transacao, qint64 idPessoa)
 {
     return existe(transacao, u"SELECT FIRST 1 1 FROM ATENDIMENTO WHERE ID_PESSOA = :ID"_s, idPessoa);

@@ -66,6 +66,20 @@ QVariant AtendimentoDoContato(FbTransaction &transacao, qint64 idContato);
 void ExcluirListasEndereco(FbTransaction &transacao, qint64 idEndereco);
 void ExcluirListasContato(FbTransaction &transacao, qint64 idContato);
 
+// What a situation panel of the register shows: its caption, its text and
+// background colours as 0xRRGGBB; CinzaTexto stands for the system's grey
+// text colour.
+struct TPainelSituacao
+{
+    static constexpr qint64 CinzaTexto = -1;
+    QString texto;
+    qint64 corTexto;
+    qint64 corFundo;
+};
+enum class TSituacao { Fiscal, Comercial, Credito };
+// The panel for a situation's value (empty when the customer has none).
+TPainelSituacao PainelSituacao(TSituacao situacao, const QString &valor);
+
 // The customer has a service call (it cannot be removed).
 bool PossuiAtendimento(FbTransaction &transacao, qint64 idPessoa);
 

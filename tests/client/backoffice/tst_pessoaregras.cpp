@@ -301,6 +301,44 @@ private slots:
         QCOMPARE(cliente.fieldByName(u"ID_SINCRONISMO").asInteger(), marcador);
     }
 
+    void painelSituacao_data()
+    {
+        QTest::addColumn<int>("situacao");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<qint64>("corTexto");
+        QTest::addColumn<qint64>("corFundo");
+        const int fiscal = int(PessoaRegras::TSituacao::Fiscal);
+        const int comercial = int(PessoaRegras::TSituacao::Comercial);
+        const int credito = int(PessoaRegras::TSituacao::Credito);
+        const qint64 cinza = PessoaRegras::TPainelSituacao::CinzaTexto;
+        QTest::newRow("fiscal enabled") << fiscal << u"HABILITADO"_s << u"HABILITADO"_s << 0xFFFFFFLL << 0x6B8E23LL;
+        QTest::newRow("fiscal not enabled")
+            << fiscal << u"NAO_HABILITADO"_s << u"NÃO HABILITADO"_s << 0xFFFFFFLL << 0xFF4500LL;
+        QTest::newRow("fiscal unfit") << fiscal << u"INAPTA"_s << u"INAPTA"_s << 0xFFFF00LL << cinza;
+        QTest::newRow("fiscal none") << fiscal << QString() << QString() << 0xFFFFFFLL << 0xBBD0EALL;
+        QTest::newRow("no purchases") << comercial << u"ATIVO_SEM_COMPRAS"_s << u"ATIVO SEM COMPRAS"_s << 0LL
+                                      << 0xFFD700LL;
+        QTest::newRow("reactivating") << comercial << u"EM_REATIVACAO"_s << u"EM REATIVAÇÃO"_s << 0LL << 0x00FFFFLL;
+        QTest::newRow("disabled") << comercial << u"DESABILITADO"_s << u"DESABILITADO"_s << 0xFFFF00LL << cinza;
+        QTest::newRow("commercial other") << comercial << u"X"_s << QString() << 0xFFFF00LL << 0xBBD0EALL;
+        QTest::newRow("credit released") << credito << u"LIBERADO"_s << u"LIBERADO"_s << 0xFFFFFFLL << 0x6B8E23LL;
+        QTest::newRow("credit other") << credito << u"BLOQUEADO"_s << QString() << 0xFFFF00LL << 0xBBD0EALL;
+    }
+
+    void painelSituacao()
+    {
+        QFETCH(int, situacao);
+        QFETCH(QString, valor);
+        QFETCH(QString, texto);
+        QFETCH(qint64, corTexto);
+        QFETCH(qint64, corFundo);
+        const auto painel = PessoaRegras::PainelSituacao(PessoaRegras::TSituacao(situacao), valor);
+        QCOMPARE(painel.texto, texto);
+        QCOMPARE(painel.corTexto, corTexto);
+        QCOMPARE(painel.corFundo, corFundo);
+    }
+
 private:
     static QStringList fixture()
     {
