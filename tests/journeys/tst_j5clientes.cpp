@@ -124,6 +124,11 @@ private slots:
             -1);
         QCOMPARE(j.serverValue(novo).toInt(), 0);
 
+        // The register excludes the synchronisation while it is open.
+        QVERIFY(j.trigger(u"actSincronismo"_s));
+        QCOMPARE(j.messages.texts().last(),
+                 u"Não é possível iniciar uma nova transação, existe outro formulário em uso."_s);
+
         acionar(pessoa, u"actClose"_s);
         QPointer<QWidget> registro(&pessoa.window());
         QVERIFY(Journey::waitUntil([&registro] { return !registro; })); // released, no longer in use

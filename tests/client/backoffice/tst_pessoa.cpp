@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QLineEdit>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 
 #include <deque>
@@ -42,9 +44,12 @@ class tst_Pessoa : public QObject
     std::deque<std::function<void(QDialog &)>> m_dialogos;
     bool m_rota = true;
 
+    std::function<std::optional<qint64>()> m_consulta;
+
     TFPessoa &abrir()
     {
         TServicosPessoa servicos;
+        servicos.ConsultarCliente = m_consulta;
         servicos.IdRegiaoLogado = [] { return 10.0; };
         servicos.ExisteRotaHoje = [this] { return m_rota; };
         servicos.ExecutarDialogo = [this](QDialog &dialogo) {
@@ -142,6 +147,7 @@ private slots:
         m_db->run(u"CREATE TRIGGER T_RECUSA FOR ENDERECO_EMAIL BEFORE DELETE AS BEGIN "
                   "IF (RDB$GET_CONTEXT('USER_SESSION', 'RECUSAR') = '1') THEN EXCEPTION E_RECUSADA; END"_s);
         m_rota = true;
+        m_consulta = nullptr;
         m_dialogos.clear();
     }
 
@@ -258,6 +264,35 @@ private slots:
         form.actRemove->trigger();
         QCOMPARE(committed(contagem), nenhum);
         QVERIFY(form.TCliente->isEmpty());
+    }
+
+    // The search button: disabled without a search; with one, the customer
+    // chosen is loaded; nothing while a customer is being edited.
+    void searchLoadsTheCustomerChosen()
+    {
+        m_db->run(u"INSERT INTO CLIENTE (ID_PESSOA, TP_CLIENTE, RAZAO_SOCIAL, SITUACAO_COMERCIAL) "
+                  "VALUES (77, 'JURIDICA', 'LOJA DO SERVIDOR', 'ATIVO')"_s);
+        {
+            TFPessoa &semConsulta = abrir();
+            QVERIFY(!semConsulta.bCodCli->isEnabled());
+            MessageAnswers sim({ mrYes });
+            semConsulta.close();
+            delete m_form;
+        }
+        int consultas = 0;
+        m_consulta = [&consultas]() -> std::optional<qint64> {
+            ++consultas;
+            return 77;
+        };
+        TFPessoa &form = abrir();
+        QVERIFY(form.bCodCli->isEnabled());
+        QTest::mouseClick(form.bCodCli, Qt::LeftButton);
+        QCOMPARE(consultas, 1);
+        QCOMPARE(form.TCliente->fieldByName(u"RAZAO_SOCIAL").asString(), u"LOJA DO SERVIDOR"_s);
+        QCOMPARE(form.edCodCli->text(), u"77"_s);
+        QVERIFY(!form.actRemove->isEnabled()); // a customer from the server
+        form.actEdit->trigger();
+        QVERIFY(!form.bCodCli->isEnabled());
     }
 
     void addWithoutTheDaysRouteIsRefused()
