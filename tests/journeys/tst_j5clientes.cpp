@@ -35,6 +35,17 @@ void acionar(FormDriver &form, const QString &acao)
     found->trigger();
 }
 
+// A phone of the current tab's list, typed in the phone dialog.
+void adicionarTelefone(Journey &j, FormDriver &pessoa, const QString &numero, const QString &tipo)
+{
+    j.whenOpens(u"FTelefone"_s, [numero, tipo](FormDriver &telefone) {
+        telefone.type(u"dbNR_TELEFONE"_s, numero);
+        escolher(telefone, u"dbTP_TELEFONE"_s, tipo);
+        telefone.click(u"bOk"_s);
+    });
+    acionar(pessoa, u"actTelefoneAdicionar"_s);
+}
+
 } // namespace
 
 // J5: after the demo's first synchronisation, "Clientes" registers a new
@@ -87,12 +98,7 @@ private slots:
             endereco.click(u"bOk"_s);
         });
         acionar(pessoa, u"actEnderecoAdicionar"_s);
-        j.whenOpens(u"FTelefone"_s, [](FormDriver &telefone) {
-            telefone.type(u"dbNR_TELEFONE"_s, u"1133334444"_s);
-            escolher(telefone, u"dbTP_TELEFONE"_s, u"COMERCIAL"_s);
-            telefone.click(u"bOk"_s);
-        });
-        acionar(pessoa, u"actTelefoneAdicionar"_s);
+        adicionarTelefone(j, pessoa, u"1133334444"_s, u"COMERCIAL"_s);
         j.whenOpens(u"FEmail"_s, [](FormDriver &email) {
             email.type(u"dbEMAIL"_s, u"nfe@moveissilva.com.br"_s);
             escolher(email, u"dbTP_FINALIDADE_EMAIL"_s, u"NFE"_s);
@@ -106,12 +112,7 @@ private slots:
             contato.click(u"bOk"_s);
         });
         acionar(pessoa, u"actContatoAdicionar"_s);
-        j.whenOpens(u"FTelefone"_s, [](FormDriver &telefone) {
-            telefone.type(u"dbNR_TELEFONE"_s, u"11999998888"_s);
-            escolher(telefone, u"dbTP_TELEFONE"_s, u"CELULAR"_s);
-            telefone.click(u"bOk"_s);
-        });
-        acionar(pessoa, u"actTelefoneAdicionar"_s);
+        adicionarTelefone(j, pessoa, u"11999998888"_s, u"CELULAR"_s);
         {
             MessageAnswers gravar({ QNMessageDlg::mrYes });
             acionar(pessoa, u"actSave"_s);
