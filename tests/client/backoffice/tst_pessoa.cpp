@@ -9,11 +9,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <deque>
 
