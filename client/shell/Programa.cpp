@@ -3,6 +3,7 @@
 #include "client/shell/Menu.h"
 #include "client/shell/MenuSincronismo.h"
 #include "client/shell/RegistroMensagens.h"
+#include "client/shell/RegistroPessoa.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -20,6 +21,7 @@ void RegistrarTelas(TFMenu &menu)
     // Screens of the menu register here: menu.RegistrarTela("actClientes", ...).
     MenuSincronismo::Registrar(menu);
     RegistroMensagens::Registrar(menu); // messages, database maintenance and restore
+    RegistroPessoa::Registrar(menu); // the people register
 }
 
 void PrepararJanela(TFMenu &menu)

@@ -2,6 +2,7 @@
 
 #include "client/shell/Menu.h"
 #include "client/shell/Programa.h"
+#include "platform/core/IniFile.h"
 #include "platform/data/FbTransaction.h"
 #include "qn/update/QNUpdateServer.h"
 #include "qn/utils/QNEnvironment.h"
@@ -213,6 +214,60 @@ bool Journey::trigger(const QString &action)
     }
     found->trigger();
     return finished(action);
+}
+
+bool Journey::firstSynchronisation()
+{
+    TIniFile(programFile(u"Tavimor-ZorirOdedoza.ini"_s)).WriteInteger(u"ID_EQUIPAMENTO"_s, u"ID_EQUIPAMENTO"_s, 77);
+    whenOpens(u"FEntrada"_s, [](FormDriver &entrada) { entrada.click(u"btnOk"_s); });
+    if (!start())
+        return false;
+    const QString porta = QString::number(companyServer().port());
+    whenOpens(u"FConfig"_s, [porta](FormDriver &config) {
+        config.type(u"edEnderecoIP"_s, u"127.0.0.1"_s);
+        config.type(u"edPorta"_s, porta);
+        config.click(u"btnOk"_s);
+    });
+    if (!trigger(u"btnConfiguracoes"_s))
+        return false;
+    // Connect as the company's user, synchronise, leave.
+    whenOpens(u"FSincronizacaoDados"_s, [this](FormDriver &sincronismo) {
+        whenOpens(u"FSincronizacaoDadosLogin"_s, [](FormDriver &login) {
+            login.type(u"eUserName"_s, u"DEMO"_s);
+            login.type(u"ePassword"_s, u"DEMO"_s);
+            login.click(u"btnOk"_s);
+        });
+        sincronismo.click(u"bConectar"_s);
+        sincronismo.click(u"btnSincronizar"_s);
+        sincronismo.click(u"bSair"_s);
+    });
+    loginAfterSync();
+    return trigger(u"actSincronismo"_s);
+}
+
+bool Journey::synchronise()
+{
+    whenOpens(u"FSincronizacaoDados"_s, [](FormDriver &sincronismo) {
+        sincronismo.click(u"bConectar"_s);
+        sincronismo.click(u"btnSincronizar"_s);
+        sincronismo.click(u"bSair"_s);
+    });
+    loginAfterSync();
+    return trigger(u"actSincronismo"_s);
+}
+
+// The log-off after a synchronisation asks for the login again, now with
+// the region received.
+void Journey::loginAfterSync()
+{
+    whenOpens(u"FEntrada"_s, [](FormDriver &entrada) {
+        entrada.key(u"edRegiao"_s, Qt::Key_F5); // the list opens
+        entrada.key(u"edRegiao"_s, Qt::Key_PageDown);
+        entrada.key(u"edRegiao"_s, Qt::Key_F5);
+        QCOMPARE(entrada.text(u"edRegiao"_s), u"10 - REGIÃO DEMONSTRAÇÃO"_s);
+        entrada.type(u"edSenha"_s, u"DEMO"_s);
+        entrada.click(u"btnOk"_s);
+    });
 }
 
 bool Journey::waitUntil(const std::function<bool()> &condition)

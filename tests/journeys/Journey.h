@@ -86,6 +86,14 @@ public:
     // Triggers an action of the main form as its ribbon button does. True
     // when the steps given for it all ran and passed.
     bool trigger(const QString &action);
+    // The first synchronisation of a fresh client (J3): started with
+    // equipment 77, pointed at the company server, synchronised as DEMO and
+    // logged in again with the demo region. True when every step passed.
+    bool firstSynchronisation();
+    // "Sincronismo" once logged in: connect, synchronise, leave, and the
+    // login that follows with the demo region.
+    bool synchronise();
+
     // Waits, processing events, until the condition holds; false on timeout.
     static bool waitUntil(const std::function<bool()> &condition);
 
@@ -95,6 +103,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void loginAfterSync();
     void opened(QPointer<QWidget> window);
     bool finished(const QString &what);
 

@@ -1,9 +1,17 @@
 #include "client/backoffice/PessoaRegras.h"
 #include "client/backoffice/TelefoneEmailRegras.h"
+#include "client/sales/BancoTeste.h"
+#include "platform/data/QueryDataSet.h"
 
 #include <QTest>
 
+#include <memory>
+
 using namespace TelefoneEmailRegras;
+using namespace Qt::StringLiterals;
+
+using TComandos = QStringList;
+Q_DECLARE_METATYPE(TComandos)
 
 namespace {
 
@@ -103,6 +111,258 @@ private slots:
         QCOMPARE(resultado(VerificaEmail(QStringLiteral("ana@loja.com"), QString())),
                  QStringLiteral("É obrigatório preencher a Finalidade. [TP_FINALIDADE]"));
         QCOMPARE(resultado(VerificaEmail(QStringLiteral("ana@loja.com"), QStringLiteral("NFE"))), Aceito);
+    }
+
+    // A company ready to save: address 1 (principal, selected) with a phone
+    // and an "NFE" e-mail, address 2 with a phone and an e-mail, contact 3
+    // (selected) with a phone.
+    void cliente_data()
+    {
+        QTest::addColumn<QVariantMap>("mudancas");
+        QTest::addColumn<TComandos>("comandos");
+        QTest::addColumn<qint64>("enderecoAtual");
+        QTest::addColumn<QString>("resultado");
+        const auto recusa
+            = [](const QString &mensagem, const QString &campo = {}) { return u"%1 [%2]"_s.arg(mensagem, campo); };
+        const QVariantMap nada;
+        const TComandos nenhum;
+        const QVariantMap pessoa{ { u"TP_CLIENTE"_s, u"FISICA"_s },
+                                  { u"CNPJ"_s, QVariant() },
+                                  { u"CPF"_s, u"12345678909"_s },
+                                  { u"RG"_s, u"123"_s },
+                                  { u"TP_SEXO"_s, u"F"_s } };
+        const auto com = [](QVariantMap base, const QString &coluna, const QVariant &valor) {
+            base.insert(coluna, valor);
+            return base;
+        };
+        QTest::newRow("complete company") << nada << nenhum << 1LL << Aceito;
+        QTest::newRow("complete person") << pessoa << nenhum << 1LL << Aceito;
+        QTest::newRow("company without CNPJ")
+            << QVariantMap{ { u"CNPJ"_s, u" "_s } } << nenhum << 1LL << recusa(u"CNPJ é obrigatório."_s, u"CNPJ"_s);
+        QTest::newRow("CNPJ of another customer")
+            << nada
+            << TComandos{ u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, CNPJ) VALUES (21, 'OUTRA', '11222333000181')"_s }
+            << 1LL << recusa(u"O CNPJ informado está cadastrado para o cliente 21 - OUTRA"_s, u"CNPJ"_s);
+        QTest::newRow("own CNPJ stored")
+            << nada << TComandos{ u"UPDATE CLIENTE SET CNPJ = '11222333000181' WHERE ID_PESSOA = 20"_s } << 1LL
+            << Aceito;
+        QTest::newRow("wrong check digit") << QVariantMap{ { u"CNPJ"_s, u"11222333000182"_s } } << nenhum << 1LL
+                                           << recusa(u"O CNPJ informado é inválido."_s, u"CNPJ"_s);
+        QTest::newRow("person without CPF")
+            << com(pessoa, u"CPF"_s, QVariant()) << nenhum << 1LL << recusa(u"CPF é obrigatório."_s, u"CPF"_s);
+        QTest::newRow("person without RG")
+            << com(pessoa, u"RG"_s, u""_s) << nenhum << 1LL << recusa(u"RG é obrigatório"_s, u"RG"_s);
+        QTest::newRow("person without sex")
+            << com(pessoa, u"TP_SEXO"_s, QVariant()) << nenhum << 1LL << recusa(u"Sexo é obrigatório."_s, u"TP_SEXO"_s);
+        QTest::newRow("no person type") << QVariantMap{ { u"TP_CLIENTE"_s, QVariant() } } << nenhum << 1LL
+                                        << recusa(u"Tipo do Cliente é obrigatório."_s, u"TP_CLIENTE"_s);
+        QTest::newRow("no name") << QVariantMap{ { u"RAZAO_SOCIAL"_s, QVariant() } } << nenhum << 1LL
+                                 << recusa(u"Razão Social é obrigatório."_s, u"RAZAO_SOCIAL"_s);
+        QTest::newRow("no trade name") << QVariantMap{ { u"FANTASIA"_s, u"  "_s } } << nenhum << 1LL
+                                       << recusa(u"É obrigatório preencher a Fantasia."_s, u"FANTASIA"_s);
+        QTest::newRow("no branch") << QVariantMap{ { u"ID_RAMO_ATIVIDADE_INTERNO"_s, QVariant() } } << nenhum << 1LL
+                                   << recusa(u"É obrigatório escolher o ramo de atividade."_s,
+                                             u"ID_RAMO_ATIVIDADE_INTERNO"_s);
+        QTest::newRow("no address") << nada << TComandos{ u"DELETE FROM ENDERECO"_s } << 0LL
+                                    << recusa(u"É obrigatório informar um Endereço."_s);
+        QTest::newRow("selected address without phone")
+            << nada << TComandos{ u"DELETE FROM TELEFONE WHERE ID_ENDERECO = 1"_s } << 1LL
+            << recusa(u"É obrigatório informar um Telefone para o Endereço."_s);
+        QTest::newRow("selected address without e-mail")
+            << nada << TComandos{ u"DELETE FROM ENDERECO_EMAIL WHERE ID_ENDERECO = 1"_s } << 1LL
+            << recusa(u"É obrigatório informar um E-mail para o Endereço."_s);
+        QTest::newRow("NFE looked for on the selected address only")
+            << nada << nenhum << 2LL << recusa(u"É obrigatório informar um E-mail para o Endereço do tipo NFE."_s);
+        QTest::newRow("no contact") << nada << TComandos{ u"DELETE FROM CLIENTE_CONTATO"_s } << 1LL
+                                    << recusa(u"É obrigatório informar um Contato."_s);
+        QTest::newRow("selected contact without phone")
+            << nada << TComandos{ u"DELETE FROM TELEFONE WHERE ID_CONTATO = 3"_s } << 1LL
+            << recusa(u"É obrigatório informar um Telefone para o Contato."_s);
+        QTest::newRow("other address without e-mail")
+            << nada << TComandos{ u"DELETE FROM ENDERECO_EMAIL WHERE ID_ENDERECO = 2"_s } << 1LL
+            << recusa(u"É obrigatório informar o telefone/e-mail para o endereço RUA B"_s);
+        QTest::newRow("state registration wrong for the address's state")
+            << nada << TComandos{ u"UPDATE ENDERECO SET INSC_ESTADUAL = '110042491' WHERE ID_ENDERECO = 2"_s } << 1LL
+            << recusa(u"A inscrição estadual do endereço RUA B não é válida para o estado SP."_s);
+        QTest::newRow("state registration right for its state")
+            << nada << TComandos{ u"UPDATE ENDERECO SET INSC_ESTADUAL = '110042490114' WHERE ID_ENDERECO = 2"_s } << 1LL
+            << Aceito;
+        QTest::newRow("other contact without phone")
+            << nada
+            << TComandos{ u"INSERT INTO CONTATO (ID_CONTATO, DS_NOME) VALUES (4, 'PEDRO')"_s,
+                          u"INSERT INTO CLIENTE_CONTATO (ID_CONTATO, ID_PESSOA) VALUES (4, 20)"_s }
+            << 1LL << recusa(u"É obrigatório informar o telefone para o contato PEDRO"_s);
+        QTest::newRow("no principal") << nada << TComandos{ u"UPDATE ENDERECO SET BO_ENDERECO_PRINCIPAL = 'N'"_s }
+                                      << 1LL << recusa(u"É obrigatório informar um Endereço como PRINCIPAL."_s);
+        QTest::newRow("two principals") << nada << TComandos{ u"UPDATE ENDERECO SET BO_ENDERECO_PRINCIPAL = 'S'"_s }
+                                        << 1LL
+                                        << recusa(u"O Cliente possui mais de um endereço definido como PRINCIPAL."_s);
+    }
+
+    void cliente()
+    {
+        QFETCH(QVariantMap, mudancas);
+        QFETCH(TComandos, comandos);
+        QFETCH(qint64, enderecoAtual);
+        QFETCH(QString, resultado);
+        BancoTeste banco;
+        for (const QString &sql : fixture() + comandos)
+            banco.executar(sql);
+        QVariantMap cliente{ { u"ID_PESSOA"_s, 20 },
+                             { u"TP_CLIENTE"_s, u"JURIDICA"_s },
+                             { u"CNPJ"_s, u"11222333000181"_s },
+                             { u"RAZAO_SOCIAL"_s, u"MOVEIS SILVA LTDA"_s },
+                             { u"FANTASIA"_s, u"MOVEIS SILVA"_s },
+                             { u"ID_RAMO_ATIVIDADE_INTERNO"_s, 1 } };
+        for (auto mudanca = mudancas.begin(); mudanca != mudancas.end(); ++mudanca)
+            cliente.insert(mudanca.key(), mudanca.value());
+        QCOMPARE(::resultado(PessoaRegras::VerificaCliente(banco.transacao(), cliente, enderecoAtual, 3)), resultado);
+    }
+
+    void removalIsWholeOrNothing_data()
+    {
+        QTest::addColumn<QString>("recusada"); // the table whose deletes a trigger refuses
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("all removed") << QString() << QString();
+        QTest::newRow("second list fails")
+            << u"ENDERECO_EMAIL"_s
+            << u"Não foi possível excluir os e-mails dos contatos; o cliente não foi excluído."_s;
+        QTest::newRow("the customer's row fails")
+            << u"CLIENTE"_s << u"Não foi possível excluir o cliente; o cliente não foi excluído."_s;
+    }
+
+    void removalIsWholeOrNothing()
+    {
+        QFETCH(QString, recusada);
+        QFETCH(QString, mensagem);
+        BancoTeste banco;
+        if (!recusada.isEmpty()) {
+            banco.executar(u"CREATE EXCEPTION E_RECUSADA 'exclusão recusada'"_s);
+            banco.transacao().commitRetaining();
+            banco.executar(
+                u"CREATE TRIGGER T_RECUSA FOR %1 BEFORE DELETE AS BEGIN EXCEPTION E_RECUSADA; END"_s.arg(recusada));
+        }
+        for (const QString &sql : fixture())
+            banco.executar(sql);
+        banco.transacao().commitRetaining();
+        const QString linhas
+            = u"SELECT (SELECT COUNT(*) FROM CLIENTE) + (SELECT COUNT(*) FROM ENDERECO) + "
+              "(SELECT COUNT(*) FROM TELEFONE) + (SELECT COUNT(*) FROM ENDERECO_EMAIL) + "
+              "(SELECT COUNT(*) FROM CONTATO) + (SELECT COUNT(*) FROM CLIENTE_CONTATO) FROM RDB$DATABASE"_s;
+        QCOMPARE(banco.linha(linhas), QStringList{ u"12"_s });
+        QString erro;
+        try {
+            PessoaRegras::RemoverCliente(banco.transacao(), 20);
+        } catch (const Exception &falha) {
+            erro = falha.message().section(u'\n', 0, 0);
+        }
+        QCOMPARE(erro, mensagem);
+        banco.transacao().rollbackRetaining(); // what stays was committed, or never removed
+        QCOMPARE(banco.linha(linhas), QStringList{ mensagem.isEmpty() ? u"1"_s : u"12"_s }); // the other customer stays
+    }
+
+    // A customer sent before (its marker a send's identifier, every flag S)
+    // is pending again after any change; an untouched one keeps its marker.
+    void marcarClienteAlterado_data()
+    {
+        QTest::addColumn<QString>("coluna");
+        QTest::addColumn<QVariant>("valor");
+        QTest::addColumn<QString>("mascara");
+        QTest::addColumn<int>("marcador");
+        QTest::newRow("untouched") << QString() << QVariant() << u"SSSSSSSSSSN"_s << 4242;
+        QTest::newRow("name changed, flag S already")
+            << u"RAZAO_SOCIAL"_s << QVariant(u"NOVA"_s) << u"SSSSSSSSSSN"_s << -1;
+        QTest::newRow("untracked column changed") << u"RG"_s << QVariant(u"99"_s) << u"SSSSSSSSSSN"_s << -1;
+        QTest::newRow("a flag set") << u"BO_MICROEMPREENDEDOR"_s << QVariant(u"S"_s) << u"SSSSSSSSSSS"_s << -1;
+    }
+
+    void marcarClienteAlterado()
+    {
+        QFETCH(QString, coluna);
+        QFETCH(QVariant, valor);
+        QFETCH(QString, mascara);
+        QFETCH(int, marcador);
+        BancoTeste banco;
+        banco.executar(
+            u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, FANTASIA, DT_FUNDACAO, NR_FUNCIONARIOS, "
+            "ID_RAMO_ATIVIDADE_INTERNO, BO_CONSUMIDOR_FINAL, BO_MICROEMPREENDEDOR, RG, CAMPOS_ALTERADOS, "
+            "ID_SINCRONISMO) VALUES (20, 'A', 'B', '2020-01-01', 3, 1, 'N', 'N', '1', 'SSSSSSSSSSN', 4242)"_s);
+        QueryDataSet cliente;
+        cliente.setTransaction(&banco.transacao());
+        cliente.setSql(u"SELECT * FROM CLIENTE WHERE ID_PESSOA = 20"_s);
+        cliente.setUpdateTable(u"CLIENTE"_s);
+        cliente.setKeyFields(u"ID_PESSOA"_s);
+        cliente.open();
+        cliente.edit();
+        if (!coluna.isEmpty())
+            cliente.fieldByName(coluna).setValue(valor);
+        QCOMPARE(PessoaRegras::MarcarClienteAlterado(cliente), marcador == -1);
+        QCOMPARE(cliente.fieldByName(u"CAMPOS_ALTERADOS").asString(), mascara);
+        QCOMPARE(cliente.fieldByName(u"ID_SINCRONISMO").asInteger(), marcador);
+    }
+
+    void painelSituacao_data()
+    {
+        QTest::addColumn<int>("situacao");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<qint64>("corTexto");
+        QTest::addColumn<qint64>("corFundo");
+        const int fiscal = int(PessoaRegras::TSituacao::Fiscal);
+        const int comercial = int(PessoaRegras::TSituacao::Comercial);
+        const int credito = int(PessoaRegras::TSituacao::Credito);
+        const qint64 cinza = PessoaRegras::TPainelSituacao::CinzaTexto;
+        QTest::newRow("fiscal enabled") << fiscal << u"HABILITADO"_s << u"HABILITADO"_s << 0xFFFFFFLL << 0x6B8E23LL;
+        QTest::newRow("fiscal not enabled")
+            << fiscal << u"NAO_HABILITADO"_s << u"NÃO HABILITADO"_s << 0xFFFFFFLL << 0xFF4500LL;
+        QTest::newRow("fiscal unfit") << fiscal << u"INAPTA"_s << u"INAPTA"_s << 0xFFFF00LL << cinza;
+        QTest::newRow("fiscal none") << fiscal << QString() << QString() << 0xFFFFFFLL << 0xBBD0EALL;
+        QTest::newRow("no purchases") << comercial << u"ATIVO_SEM_COMPRAS"_s << u"ATIVO SEM COMPRAS"_s << 0LL
+                                      << 0xFFD700LL;
+        QTest::newRow("reactivating") << comercial << u"EM_REATIVACAO"_s << u"EM REATIVAÇÃO"_s << 0LL << 0x00FFFFLL;
+        QTest::newRow("disabled") << comercial << u"DESABILITADO"_s << u"DESABILITADO"_s << 0xFFFF00LL << cinza;
+        QTest::newRow("commercial other") << comercial << u"X"_s << QString() << 0xFFFF00LL << 0xBBD0EALL;
+        QTest::newRow("credit released") << credito << u"LIBERADO"_s << u"LIBERADO"_s << 0xFFFFFFLL << 0x6B8E23LL;
+        QTest::newRow("credit other") << credito << u"BLOQUEADO"_s << QString() << 0xFFFF00LL << 0xBBD0EALL;
+    }
+
+    void painelSituacao()
+    {
+        QFETCH(int, situacao);
+        QFETCH(QString, valor);
+        QFETCH(QString, texto);
+        QFETCH(qint64, corTexto);
+        QFETCH(qint64, corFundo);
+        const auto painel = PessoaRegras::PainelSituacao(PessoaRegras::TSituacao(situacao), valor);
+        QCOMPARE(painel.texto, texto);
+        QCOMPARE(painel.corTexto, corTexto);
+        QCOMPARE(painel.corFundo, corFundo);
+    }
+
+private:
+    static QStringList fixture()
+    {
+        return {
+            u"INSERT INTO CIDADE (CODCID, DS_CIDADE, SIGLA, BO_DESCONTO_ICMS, BO_DESCONTO_PISCOFINS, "
+            "BO_CALCULA_ICMS_SUBST) VALUES ('3550308', 'SAO PAULO', 'SP', 'S', 'N', 'S')"_s,
+            u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, CODCID, INSC_ESTADUAL, "
+            "BO_ENDERECO_PRINCIPAL) VALUES (1, 20, 'RUA A', '3550308', 'ISENTO', 'S')"_s,
+            u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, CODCID, INSC_ESTADUAL, "
+            "BO_ENDERECO_PRINCIPAL) VALUES (2, 20, 'RUA B', '3550308', '', 'N')"_s,
+            u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO) VALUES (1, 1, '1133334444')"_s,
+            u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO) VALUES (2, 2, '1133334445')"_s,
+            u"INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_ENDERECO, DS_EMAIL, TP_FINALIDADE) VALUES (1, 1, "
+            "'nfe@silva.com.br', 'NFE')"_s,
+            u"INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_ENDERECO, DS_EMAIL, TP_FINALIDADE) VALUES (2, 2, "
+            "'compras@silva.com.br', 'COMPRA')"_s,
+            u"INSERT INTO CONTATO (ID_CONTATO, DS_NOME) VALUES (3, 'ANA')"_s,
+            u"INSERT INTO CLIENTE_CONTATO (ID_CONTATO, ID_PESSOA) VALUES (3, 20)"_s,
+            u"INSERT INTO TELEFONE (ID_TELEFONE, ID_CONTATO, NUMERO) VALUES (3, 3, '11999998888')"_s,
+            u"INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_CONTATO, DS_EMAIL, TP_FINALIDADE) VALUES (3, 3, "
+            "'ana@silva.com.br', 'CONTATO')"_s,
+            u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL) VALUES (20, 'MOVEIS SILVA LTDA')"_s,
+            u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL) VALUES (-20, 'OUTRO')"_s,
+        };
     }
 };
 

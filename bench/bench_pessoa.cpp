@@ -1,0 +1,158 @@
+// The people register opened on a customer with 20 addresses, 40 phones (of
+// the address shown first) and 20 contacts, to its first paint, against a
+// bare QTableView per list over the same four queries (the customer, its
+// addresses, the phones of the address and its contacts). Target: the
+// register within twice the bare views' time.
+
+#include "BenchSupport.h"
+
+#include "client/backoffice/Pessoa.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/QueryDataSet.h"
+#include "qn/appframe/QNTransactionControlManager.h"
+#include "support/SchemaDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using BenchSupport::settle;
+
+struct CustomerDatabase
+{
+    CustomerDatabase()
+    {
+        FbTransaction &t = db->attachment.defaultTransaction();
+        for (const QString &sql :
+             { u"INSERT INTO CIDADE (CODCID, DS_CIDADE, SIGLA, PAIS) VALUES ('3550308', 'SAO PAULO', 'SP', 'BR')"_s,
+               u"INSERT INTO TIPO_LOGRADOURO (ID_TPLOGRADOURO, DS_TPLOGRADOURO) VALUES (1, 'RUA')"_s,
+               u"INSERT INTO CLIENTE (ID_PESSOA, TP_CLIENTE, RAZAO_SOCIAL, FANTASIA, CNPJ, ID_SINCRONISMO) "
+               "VALUES (1, 'JURIDICA', 'MOVEIS SILVA LTDA', 'MOVEIS SILVA', '11222333000181', 0)"_s,
+               u"EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 20) DO BEGIN "
+               "INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, ID_TPLOGRADOURO, DS_LOGRADOURO, NR_LOGRADOURO, "
+               "BAIRRO, CEP, CODCID, INSC_ESTADUAL, BO_ENDERECO_PRINCIPAL, TP_STATUS, ID_SINCRONISMO) VALUES "
+               "(:I, 1, 1, 'RUA ' || :I, :I, 'CENTRO', '01001000', '3550308', 'ISENTO', 'N', 'ATIVO', 0); "
+               "INSERT INTO CONTATO (ID_CONTATO, DS_NOME, TP_STATUS, ID_SINCRONISMO) VALUES "
+               "(:I, 'CONTATO ' || :I, 'ATIVO', 0); "
+               "INSERT INTO CLIENTE_CONTATO (ID_CONTATO, ID_PESSOA, ID_SINCRONISMO) VALUES (:I, 1, 0); "
+               "I = I + 1; END END"_s,
+               u"EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 40) DO BEGIN "
+               "INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO, TP_TELEFONE, TP_STATUS, ID_SINCRONISMO) "
+               "VALUES (:I, 20, '11' || LPAD(:I, 8, '3'), 'COMERCIAL', 'ATIVO', 0); I = I + 1; END END"_s })
+            t.executeImmediate(sql);
+        t.commit();
+    }
+
+    std::unique_ptr<FbTestDatabase> db = schemaDatabase();
+};
+
+CustomerDatabase &database()
+{
+    static CustomerDatabase db;
+    return db;
+}
+
+// The main window every screen's editing lock asks.
+QWidget &mainWindow()
+{
+    static QWidget window;
+    static auto *manager = new TQNTransactionControlManager(&window);
+    Q_UNUSED(manager);
+    return window;
+}
+
+double seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+void BM_PessoaFirstPaint(benchmark::State &state)
+{
+    FbAttachment &attachment = database().db->attachment;
+    mainWindow();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            TFPessoa form(TScreenContext(attachment), {});
+            form.resize(1000, 640);
+            form.CarregarCliente(1);
+            form.show();
+            settle();
+            state.SetIterationTime(seconds(start));
+            if (form.TEndereco->recordCount() != 20 || form.TEnderecoTelefone->recordCount() != 40
+                || form.TContatoDados->recordCount() != 20)
+                state.SkipWithError("the customer's lists did not load");
+            form.close();
+        }
+        attachment.defaultTransaction().commit();
+    }
+}
+
+// One view per query, each over its own dataset and model.
+struct BareViews
+{
+    explicit BareViews(FbAttachment &attachment)
+    {
+        const QStringList sqls = {
+            u"SELECT * FROM CLIENTE WHERE ID_PESSOA = 1"_s,
+            u"SELECT E.*, C.DS_CIDADE, C.SIGLA, T.DS_TPLOGRADOURO FROM ENDERECO E JOIN CIDADE C ON C.CODCID = "
+            "E.CODCID JOIN TIPO_LOGRADOURO T ON T.ID_TPLOGRADOURO = E.ID_TPLOGRADOURO WHERE E.ID_PESSOA = 1 "
+            "ORDER BY E.ID_ENDERECO DESC"_s,
+            u"SELECT * FROM TELEFONE WHERE ID_ENDERECO = 20 ORDER BY ID_TELEFONE DESC"_s,
+            u"SELECT C.*, L.ID_PESSOA FROM CONTATO C JOIN CLIENTE_CONTATO L ON L.ID_CONTATO = C.ID_CONTATO "
+            "WHERE L.ID_PESSOA = 1 ORDER BY C.ID_CONTATO DESC"_s,
+        };
+        auto *layout = new QVBoxLayout(&window);
+        for (const QString &sql : sqls) {
+            auto *query = new QueryDataSet(&window);
+            query->setTransaction(&attachment.defaultTransaction());
+            query->setSql(sql);
+            auto *model = new DataSetModel(new DataSource(query, &window), &window);
+            auto *view = new QTableView(&window);
+            view->setModel(model);
+            layout->addWidget(view);
+            query->open();
+        }
+        window.resize(1000, 640);
+        window.show();
+    }
+    QWidget window;
+};
+
+void BM_BareViewsFirstPaint(benchmark::State &state)
+{
+    FbAttachment &attachment = database().db->attachment;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            BareViews views(attachment);
+            settle();
+            state.SetIterationTime(seconds(start));
+        }
+        attachment.defaultTransaction().commit();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_PessoaFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_BareViewsFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+int main(int argc, char **argv)
+{
+    BenchSupport::prepareProcess();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

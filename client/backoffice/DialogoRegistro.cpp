@@ -1,0 +1,69 @@
+#include "client/backoffice/DialogoRegistro.h"
+
+#include "platform/data/DataSet.h"
+#include "qn/appframe/ScreenContext.h"
+#include "qn/controls/edits/QNDataBinding.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace DialogoRegistro {
+
+QDialogButtonBox *Botoes(QDialog &dialogo)
+{
+    auto *botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialogo);
+    botoes->setObjectName(u"botoes"_s);
+    QPushButton *ok = botoes->button(QDialogButtonBox::Ok);
+    ok->setObjectName(u"bOk"_s);
+    ok->setText(u"OK"_s);
+    QPushButton *cancela = botoes->button(QDialogButtonBox::Cancel);
+    cancela->setObjectName(u"bCancela"_s);
+    cancela->setText(u"Cancela"_s);
+    QObject::connect(botoes, &QDialogButtonBox::accepted, &dialogo, &QDialog::accept);
+    QObject::connect(botoes, &QDialogButtonBox::rejected, &dialogo, &QDialog::reject);
+    dialogo.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    return botoes;
+}
+
+namespace {
+
+QString campoDe(const QWidget &control)
+{
+    if (const TQNDataBinding *binding = TQNDataBinding::Of(control))
+        return binding->dataField();
+    return control.property("DataField").toString();
+}
+
+} // namespace
+
+bool Recusado(const TScreenContext &context, const std::optional<TelefoneEmailRegras::TRecusa> &recusa, QWidget &form)
+{
+    if (!recusa)
+        return false;
+    context.Mensagem(recusa->mensagem, QNMessageDlg::mtWarning);
+    if (recusa->campo.isEmpty())
+        return true;
+    const QList<QWidget *> controls = form.findChildren<QWidget *>();
+    for (QWidget *control : controls) {
+        if (campoDe(*control).compare(recusa->campo, Qt::CaseInsensitive) == 0 && control->isEnabled()
+            && control->isVisibleTo(&form)) {
+            control->setFocus();
+            break;
+        }
+    }
+    return true;
+}
+
+QVariantMap Valores(DataSet &dataSet)
+{
+    dataSet.updateRecord();
+    QVariantMap valores;
+    for (const Field *field : dataSet.fields())
+        valores.insert(field->fieldName(), field->value());
+    return valores;
+}
+
+} // namespace DialogoRegistro

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "client/backoffice/TelefoneEmailRegras.h"
+
+#include <QVariantMap>
+
+#include <optional>
+
+class DataSet;
+class QDialog;
+class QDialogButtonBox;
+class QWidget;
+class TScreenContext;
+
+// What the register's row dialogs (address, contact, phone, e-mail) share.
+namespace DialogoRegistro {
+
+// "OK" (bOk) and "Cancela" (bCancela, also Esc) connected to the dialog's
+// accept and reject; the title bar loses its close button, so the dialog
+// ends only through them.
+QDialogButtonBox *Botoes(QDialog &dialogo);
+
+// Shows a refusal through the context and puts the focus into the control
+// of `form` bound to its column, when it can take it. True when refused.
+bool Recusado(const TScreenContext &context, const std::optional<TelefoneEmailRegras::TRecusa> &recusa, QWidget &form);
+
+// The active record's values by field name, after the controls wrote what
+// was typed.
+QVariantMap Valores(DataSet &dataSet);
+
+} // namespace DialogoRegistro

@@ -1,0 +1,20 @@
+#include "client/shell/RegistroPessoa.h"
+
+#include "client/backoffice/Pessoa.h"
+#include "client/shell/Menu.h"
+
+using namespace Qt::StringLiterals;
+
+namespace RegistroPessoa {
+
+void Registrar(TFMenu &menu)
+{
+    menu.RegistrarTela(u"actClientes"_s, [&menu](const TScreenContext &context, QWidget *parent) -> QWidget * {
+        TServicosPessoa servicos;
+        servicos.IdRegiaoLogado = [&menu] { return menu.GetIdRegiaoLogado(); };
+        servicos.ExisteRotaHoje = [&menu] { return menu.ExisteRotaHoje(); };
+        return new TFPessoa(context, std::move(servicos), parent);
+    });
+}
+
+} // namespace RegistroPessoa

@@ -1,0 +1,313 @@
+#include "RegistroFixture.h"
+#include "support/MessageAnswers.h"
+
+#include "client/backoffice/Pessoa.h"
+#include "platform/data/FbStatement.h"
+#include "qn/appframe/QNAction.h"
+#include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/edits/QNDBEdit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <deque>
+
+using namespace QNMessageDlg;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString contagem = u"SELECT (SELECT COUNT(*) FROM CLIENTE) || '/' || (SELECT COUNT(*) FROM ENDERECO) || '/' || "
+                         "(SELECT COUNT(*) FROM TELEFONE) || '/' || (SELECT COUNT(*) FROM ENDERECO_EMAIL) || '/' || "
+                         "(SELECT COUNT(*) FROM CONTATO) || '/' || (SELECT COUNT(*) FROM CLIENTE_CONTATO) "
+                         "FROM RDB$DATABASE"_s;
+const QString nenhum = u"0/0/0/0/0/0"_s;
+const QString completo = u"1/1/2/1/1/1"_s; // customer, address, two phones, e-mail, contact, link
+
+} // namespace
+
+// The people register driven through its actions, its row dialogs answered
+// in turn: a new customer saved whole in one commit, or nothing.
+class tst_Pessoa : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> m_main;
+    std::unique_ptr<ShownErrors> m_errors;
+    std::unique_ptr<ScreenTestContext> m_db;
+    QPointer<TFPessoa> m_form;
+    std::deque<std::function<void(QDialog &)>> m_dialogos;
+    bool m_rota = true;
+
+    std::function<std::optional<qint64>()> m_consulta;
+
+    TFPessoa &abrir()
+    {
+        TServicosPessoa servicos;
+        servicos.ConsultarCliente = m_consulta;
+        servicos.IdRegiaoLogado = [] { return 10.0; };
+        servicos.ExisteRotaHoje = [this] { return m_rota; };
+        servicos.ExecutarDialogo = [this](QDialog &dialogo) {
+            dialogo.show();
+            if (m_dialogos.empty()) {
+                qWarning("a dialog opened without a step: %s", qPrintable(dialogo.objectName()));
+                dialogo.reject();
+            } else {
+                auto passo = std::move(m_dialogos.front());
+                m_dialogos.pop_front();
+                passo(dialogo);
+            }
+            return dialogo.result();
+        };
+        m_form = new TFPessoa(m_db->context, std::move(servicos));
+        m_form->show();
+        QTest::qWaitForWindowExposed(m_form);
+        return *m_form;
+    }
+
+    // A dialog's step: its row's values written, then OK.
+    void quandoAbrir(DataSet &linha, const QVariantMap &valores)
+    {
+        m_dialogos.push_back([&linha, valores](QDialog &dialogo) {
+            for (auto valor = valores.begin(); valor != valores.end(); ++valor)
+                linha.fieldByName(valor.key()).setValue(valor.value());
+            pressionar(dialogo, "bOk");
+        });
+    }
+
+    // A new company with a principal address in SAO PAULO, its phone and an
+    // e-mail of `finalidade`, a contact with a phone; not saved.
+    void novoCliente(TFPessoa &form, const QString &finalidade = u"NFE"_s)
+    {
+        form.actAdd->trigger();
+        QCOMPARE(form.TCliente->state(), DataSetState::Insert);
+        const QVariantMap cliente{ { u"TP_CLIENTE"_s, u"JURIDICA"_s },
+                                   { u"CNPJ"_s, u"11222333000181"_s },
+                                   { u"RAZAO_SOCIAL"_s, u"MOVEIS SILVA LTDA"_s },
+                                   { u"FANTASIA"_s, u"MOVEIS SILVA"_s },
+                                   { u"ID_RAMO_ATIVIDADE_INTERNO"_s, 1 } };
+        for (auto valor = cliente.begin(); valor != cliente.end(); ++valor)
+            form.TCliente->fieldByName(valor.key()).setValue(valor.value());
+        quandoAbrir(*form.TEndereco,
+                    { { u"ID_TPLOGRADOURO"_s, 1 },
+                      { u"DS_LOGRADOURO"_s, u"PAULISTA"_s },
+                      { u"NR_LOGRADOURO"_s, u"100"_s },
+                      { u"BAIRRO"_s, u"BELA VISTA"_s },
+                      { u"CODCID"_s, u"3550308"_s },
+                      { u"CEP"_s, u"01310100"_s },
+                      { u"INSC_ESTADUAL"_s, u"ISENTO"_s },
+                      { u"BO_ENDERECO_PRINCIPAL"_s, u"S"_s } });
+        form.actEnderecoAdicionar->trigger();
+        quandoAbrir(*form.TEnderecoTelefone,
+                    { { u"NUMERO"_s, u"1133334444"_s }, { u"TP_TELEFONE"_s, u"COMERCIAL"_s } });
+        form.actTelefoneAdicionar->trigger();
+        quandoAbrir(*form.TEnderecoEmail,
+                    { { u"DS_EMAIL"_s, u"nfe@silva.com.br"_s }, { u"TP_FINALIDADE"_s, finalidade } });
+        form.actEmailAdicionar->trigger();
+        form.pgcDadosPessoa->setCurrentIndex(1);
+        quandoAbrir(*form.TContatoDados, { { u"DS_NOME"_s, u"ANA"_s } });
+        form.actContatoAdicionar->trigger();
+        quandoAbrir(*form.TContatoTelefone, { { u"NUMERO"_s, u"11999998888"_s }, { u"TP_TELEFONE"_s, u"CELULAR"_s } });
+        form.actTelefoneAdicionar->trigger();
+        QVERIFY(m_dialogos.empty());
+        QCOMPARE(emTransacao(contagem), u"0/1/2/1/1/1"_s); // the lists posted as they were edited
+        QCOMPARE(committed(contagem), nenhum);
+    }
+
+    QString committed(const QString &sql) const { return m_db->committedValue(sql).toString(); }
+
+    QString emTransacao(const QString &sql) const
+    {
+        FbStatement consulta(m_db->context.transaction(), sql);
+        consulta.open();
+        return consulta.fetch() ? consulta.getString(0) : QString();
+    }
+
+private slots:
+    void init()
+    {
+        m_main = std::make_unique<QWidget>();
+        new TQNTransactionControlManager(m_main.get());
+        m_errors = std::make_unique<ShownErrors>();
+        m_db = std::make_unique<ScreenTestContext>();
+        m_db->run(u"EXECUTE BLOCK AS BEGIN "
+                  "INSERT INTO CIDADE (CODCID, DS_CIDADE, SIGLA, PAIS, BO_DESCONTO_ICMS, BO_DESCONTO_PISCOFINS, "
+                  "BO_CALCULA_ICMS_SUBST) VALUES ('3550308', 'SAO PAULO', 'SP', 'BR', 'S', 'N', 'S'); "
+                  "INSERT INTO CIDADE_REGIAO (ID_REGIAO, CODCID, BO_EXCECAO_CONTRATO) VALUES (10, '3550308', 'N'); "
+                  "INSERT INTO TIPO_LOGRADOURO (ID_TPLOGRADOURO, DS_TPLOGRADOURO) VALUES (1, 'AVENIDA'); "
+                  "INSERT INTO RAMO_ATIVIDADE_INTERNO (ID_RAMO_ATIVIDADE_INTERNO, DS_RAMO_ATIVIDADE_INTERNO) "
+                  "VALUES (1, 'LOJA DE MOVEIS'); END"_s);
+        // A delete refused on demand, for the removal's failure.
+        m_db->run(u"CREATE EXCEPTION E_RECUSADA 'exclusão recusada'"_s);
+        m_db->run(u"CREATE TRIGGER T_RECUSA FOR ENDERECO_EMAIL BEFORE DELETE AS BEGIN "
+                  "IF (RDB$GET_CONTEXT('USER_SESSION', 'RECUSAR') = '1') THEN EXCEPTION E_RECUSADA; END"_s);
+        m_rota = true;
+        m_consulta = nullptr;
+        m_dialogos.clear();
+    }
+
+    void cleanup()
+    {
+        if (m_form) {
+            MessageAnswers sim({ mrYes }); // "Deseja cancelar as alterações ?" when still editing
+            m_form->close();
+        }
+        delete m_form;
+        m_errors.reset();
+        m_main.reset();
+        m_db.reset();
+    }
+
+    void newCustomerCommitsAllItsRowsAtOnce()
+    {
+        TFPessoa &form = abrir();
+        novoCliente(form);
+        MessageAnswers respostas({ mrYes });
+        form.actSave->trigger();
+        QCOMPARE(respostas.texts(), QStringList{ u"Gravar os Dados ?"_s });
+        QCOMPARE(m_errors->messages, QStringList());
+        QVERIFY(!form.rules().EditPending());
+        QCOMPARE(committed(contagem), completo);
+        // Every row waits for the next send; the new customer's mask by the
+        // rule (amounts and an empty date unflagged), its taxes from its city.
+        QCOMPARE(committed(u"SELECT CAMPOS_ALTERADOS || '/' || ID_SINCRONISMO || '/' || BO_POSSUI_DESCONTO_ICMS || "
+                           "BO_POSSUI_DESCONTO_PISCOFINS || BO_CALCULA_ICMS_SUBST || '/' || SITUACAO || '/' || "
+                           "ID_REGIAO FROM CLIENTE WHERE ID_PESSOA < 0"_s),
+                 u"SSNNNNNNSSS/-1/SNS/HABILITADO/10"_s);
+        const QString pendentes = u"SELECT COUNT(*) FROM %1 WHERE ID_SINCRONISMO = -1"_s;
+        for (const QString &tabela : { u"ENDERECO"_s, u"CONTATO"_s, u"CLIENTE_CONTATO"_s, u"ENDERECO_EMAIL"_s })
+            QCOMPARE(committed(pendentes.arg(tabela)), u"1"_s);
+        QCOMPARE(committed(pendentes.arg(u"TELEFONE"_s)), u"2"_s);
+        QCOMPARE(committed(u"SELECT CAMPOS_ALTERADOS FROM ENDERECO"_s), u"SSSNSSSSSSSSSNNN"_s); // blanks unflagged
+    }
+
+    void aFailedCheckSavesNothing()
+    {
+        TFPessoa &form = abrir();
+        novoCliente(form, u"COMPRA"_s);
+        MessageAnswers respostas;
+        form.actSave->trigger();
+        QCOMPARE(respostas.texts(), QStringList{ u"É obrigatório informar um E-mail para o Endereço do tipo NFE."_s });
+        QVERIFY(form.rules().Saving());
+        QCOMPARE(form.TCliente->state(), DataSetState::Insert);
+        QCOMPARE(committed(contagem), nenhum);
+    }
+
+    void cancelLeavesNothing()
+    {
+        TFPessoa &form = abrir();
+        novoCliente(form);
+        MessageAnswers respostas({ mrYes });
+        form.actCancel->trigger();
+        QCOMPARE(respostas.texts(), QStringList{ u"Cancelar as alterações ?"_s });
+        QVERIFY(!form.rules().EditPending());
+        QCOMPARE(emTransacao(contagem), nenhum);
+        QCOMPARE(committed(contagem), nenhum);
+    }
+
+    void textOutsideWindows1252IsRefusedBeforeSave()
+    {
+        TFPessoa &form = abrir();
+        novoCliente(form);
+        auto *razao = form.findChild<TQNDBEdit *>(u"dbRazSoc"_s);
+        razao->setFocus();
+        razao->selectAll();
+        QTest::keyClicks(razao, u"MOVEIS "_s);
+        QKeyEvent letra(QEvent::KeyPress, 0, Qt::NoModifier, u"Ł"_s);
+        QApplication::sendEvent(razao, &letra);
+        MessageAnswers respostas({ mrOk, mrYes });
+        form.actSave->trigger();
+        QCOMPARE(respostas.texts().size(), 1);
+        QVERIFY2(respostas.texts().first().contains(u"\"RAZAO_SOCIAL\""_s), qPrintable(respostas.texts().first()));
+        QVERIFY(form.rules().Saving());
+        QCOMPARE(committed(contagem), nenhum);
+    }
+
+    // The contact phones, contact, link and address phones go first; then the
+    // address e-mails fail.
+    void removalFailingOnALaterListLeavesTheCustomerWhole()
+    {
+        TFPessoa &form = abrir();
+        novoCliente(form);
+        {
+            MessageAnswers sim({ mrYes });
+            form.actSave->trigger();
+        }
+        QCOMPARE(committed(contagem), completo);
+        QVERIFY(form.actRemove->isEnabled());
+        FbStatement recusar(m_db->context.transaction(),
+                            u"SELECT RDB$SET_CONTEXT('USER_SESSION', 'RECUSAR', '1') FROM RDB$DATABASE"_s);
+        recusar.open();
+        recusar.fetch();
+        {
+            MessageAnswers respostas({ mrYes, mrOk });
+            form.actRemove->trigger();
+            QCOMPARE(respostas.texts().size(), 2);
+            QCOMPARE(respostas.texts().first(), u"Excluir os Dados ?"_s);
+            QVERIFY2(respostas.texts().last().startsWith(u"Não foi possível excluir os e-mails dos endereços"_s),
+                     qPrintable(respostas.texts().last()));
+        }
+        QCOMPARE(committed(contagem), completo);
+        QCOMPARE(emTransacao(contagem), completo);
+        QVERIFY(!form.TCliente->isEmpty());
+
+        FbStatement aceitar(m_db->context.transaction(),
+                            u"SELECT RDB$SET_CONTEXT('USER_SESSION', 'RECUSAR', '0') FROM RDB$DATABASE"_s);
+        aceitar.open();
+        aceitar.fetch();
+        MessageAnswers respostas({ mrYes });
+        form.actRemove->trigger();
+        QCOMPARE(committed(contagem), nenhum);
+        QVERIFY(form.TCliente->isEmpty());
+    }
+
+    // The search button: disabled without a search; with one, the customer
+    // chosen is loaded; nothing while a customer is being edited.
+    void searchLoadsTheCustomerChosen()
+    {
+        m_db->run(u"INSERT INTO CLIENTE (ID_PESSOA, TP_CLIENTE, RAZAO_SOCIAL, SITUACAO_COMERCIAL) "
+                  "VALUES (77, 'JURIDICA', 'LOJA DO SERVIDOR', 'ATIVO')"_s);
+        {
+            TFPessoa &semConsulta = abrir();
+            QVERIFY(!semConsulta.bCodCli->isEnabled());
+            MessageAnswers sim({ mrYes });
+            semConsulta.close();
+            delete m_form;
+        }
+        int consultas = 0;
+        m_consulta = [&consultas]() -> std::optional<qint64> {
+            ++consultas;
+            return 77;
+        };
+        TFPessoa &form = abrir();
+        QVERIFY(form.bCodCli->isEnabled());
+        QTest::mouseClick(form.bCodCli, Qt::LeftButton);
+        QCOMPARE(consultas, 1);
+        QCOMPARE(form.TCliente->fieldByName(u"RAZAO_SOCIAL").asString(), u"LOJA DO SERVIDOR"_s);
+        QCOMPARE(form.edCodCli->text(), u"77"_s);
+        QVERIFY(!form.actRemove->isEnabled()); // a customer from the server
+        form.actEdit->trigger();
+        QVERIFY(!form.bCodCli->isEnabled());
+    }
+
+    void addWithoutTheDaysRouteIsRefused()
+    {
+        m_rota = false;
+        m_db->context.setClock([] { return QDateTime({ 2026, 3, 5 }, { 9, 0 }); });
+        TFPessoa &form = abrir();
+        MessageAnswers respostas;
+        form.actAdd->trigger();
+        QCOMPARE(respostas.texts(),
+                 QStringList{ u"Não existe planejamento de rota para a data de início deste "
+                              "cadastro 05/03/2026, realize a atualização dos dados."_s });
+        QVERIFY(!form.rules().Saving());
+    }
+};
+
+QTEST_MAIN(tst_Pessoa)
+#include "tst_pessoa.moc"

@@ -1,0 +1,155 @@
+#include "Journey.h"
+#include "client/shell/Menu.h"
+#include "platform/data/FbTransaction.h"
+#include "platform/ui/Application.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Picks an item of a combo box as a click in its list does.
+void escolher(FormDriver &form, const QString &nome, const QString &texto)
+{
+    auto *combo = qobject_cast<QComboBox *>(form.widget(nome));
+    QVERIFY2(combo, qPrintable(nome));
+    const int item = combo->findText(texto);
+    QVERIFY2(item >= 0, qPrintable(u"%1 lacks %2"_s.arg(nome, texto)));
+    combo->setFocus();
+    combo->setCurrentIndex(item);
+    emit combo->activated(item);
+}
+
+// Runs an action of the register as its ribbon button does.
+void acionar(FormDriver &form, const QString &acao)
+{
+    auto *found = form.window().findChild<QAction *>(acao);
+    QVERIFY2(found && found->isEnabled(), qPrintable(acao));
+    found->trigger();
+}
+
+// A phone of the current tab's list, typed in the phone dialog.
+void adicionarTelefone(Journey &j, FormDriver &pessoa, const QString &numero, const QString &tipo)
+{
+    j.whenOpens(u"FTelefone"_s, [numero, tipo](FormDriver &telefone) {
+        telefone.type(u"dbNR_TELEFONE"_s, numero);
+        escolher(telefone, u"dbTP_TELEFONE"_s, tipo);
+        telefone.click(u"bOk"_s);
+    });
+    acionar(pessoa, u"actTelefoneAdicionar"_s);
+}
+
+} // namespace
+
+// J5: after the demo's first synchronisation, "Clientes" registers a new
+// company with its address in SAO PAULO, its phone and invoice e-mail and a
+// contact; the next synchronisation sends it to the company server once.
+class tst_J5Clientes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newCustomerReachesTheCompany()
+    {
+        Journey j;
+        QVERIFY(j.firstSynchronisation());
+        QCOMPARE(j.clientValue(u"SELECT DS_CIDADE FROM CIDADE WHERE CODCID = '3550308'"_s).toString(), u"SAO PAULO"_s);
+        {
+            // A branch of activity, where the demo's seed has none.
+            FbTransaction semeadura(j.menu().BancoDados().SessaoInterbase());
+            semeadura.executeImmediate(u"INSERT INTO RAMO_ATIVIDADE_INTERNO (ID_RAMO_ATIVIDADE_INTERNO, "
+                                       "DS_RAMO_ATIVIDADE_INTERNO) SELECT 9001, 'LOJA DE MOVEIS' FROM RDB$DATABASE "
+                                       "WHERE NOT EXISTS (SELECT 1 FROM RAMO_ATIVIDADE_INTERNO)"_s);
+            semeadura.commit();
+        }
+        const QString ramo
+            = j.clientValue(u"SELECT FIRST 1 DS_RAMO_ATIVIDADE_INTERNO FROM RAMO_ATIVIDADE_INTERNO ORDER BY 1"_s)
+                  .toString();
+
+        QVERIFY(j.trigger(u"actClientes"_s));
+        QMdiSubWindow *janela = j.menu().mdiArea()->activeSubWindow();
+        QVERIFY(janela);
+        FormDriver pessoa(*janela->widget());
+        QCOMPARE(pessoa.window().objectName(), u"FPessoa"_s);
+
+        acionar(pessoa, u"actAdd"_s);
+        pessoa.click(u"DBRadioGroupTP_PESSOA_JURIDICA"_s);
+        pessoa.type(u"dbCNPJ"_s, u"47381265000140"_s);
+        pessoa.type(u"dbRazSoc"_s, u"moveis silva ltda"_s);
+        pessoa.type(u"dbFantasia"_s, u"moveis silva"_s);
+        escolher(pessoa, u"dbRamoAtv"_s, ramo);
+
+        j.whenOpens(u"FPessoaEndereco"_s, [](FormDriver &endereco) {
+            endereco.key(u"dbBO_ENDERECO_PRINCIPAL"_s, Qt::Key_Space);
+            escolher(endereco, u"dbCidade"_s, u"SAO PAULO"_s);
+            escolher(endereco, u"dbId_TipoLogradouro"_s, u"AVENIDA"_s);
+            endereco.type(u"dbDS_LOGRADOURO"_s, u"paulista"_s);
+            endereco.type(u"dbNR_LOGRADOURO"_s, u"1000"_s);
+            endereco.type(u"dbBAIRRO"_s, u"bela vista"_s);
+            endereco.type(u"dbCEP"_s, u"01310100"_s);
+            endereco.type(u"dbINSC_ESTADUAL"_s, u"isento"_s);
+            endereco.click(u"bOk"_s);
+        });
+        acionar(pessoa, u"actEnderecoAdicionar"_s);
+        adicionarTelefone(j, pessoa, u"1133334444"_s, u"COMERCIAL"_s);
+        j.whenOpens(u"FEmail"_s, [](FormDriver &email) {
+            email.type(u"dbEMAIL"_s, u"nfe@moveissilva.com.br"_s);
+            escolher(email, u"dbTP_FINALIDADE_EMAIL"_s, u"NFE"_s);
+            email.click(u"bOk"_s);
+        });
+        acionar(pessoa, u"actEmailAdicionar"_s);
+
+        qobject_cast<QTabWidget *>(pessoa.widget(u"pgcDadosPessoa"_s))->setCurrentIndex(1);
+        j.whenOpens(u"FContato"_s, [](FormDriver &contato) {
+            contato.type(u"dbNomeContato"_s, u"ana"_s);
+            contato.click(u"bOk"_s);
+        });
+        acionar(pessoa, u"actContatoAdicionar"_s);
+        adicionarTelefone(j, pessoa, u"11999998888"_s, u"CELULAR"_s);
+        {
+            MessageAnswers gravar({ QNMessageDlg::mrYes });
+            acionar(pessoa, u"actSave"_s);
+            QCOMPARE(gravar.texts(), QStringList{ u"Gravar os Dados ?"_s });
+        }
+        const QString novo = u"SELECT COUNT(*) FROM CLIENTE WHERE RAZAO_SOCIAL = 'MOVEIS SILVA LTDA'"_s;
+        QCOMPARE(j.clientValue(novo).toInt(), 1);
+        QCOMPARE(
+            j.clientValue(u"SELECT ID_SINCRONISMO FROM CLIENTE WHERE RAZAO_SOCIAL = 'MOVEIS SILVA LTDA'"_s).toInt(),
+            -1);
+        QCOMPARE(j.serverValue(novo).toInt(), 0);
+
+        // The register excludes the synchronisation while it is open.
+        QVERIFY(j.trigger(u"actSincronismo"_s));
+        QCOMPARE(j.messages.texts().last(),
+                 u"Não é possível iniciar uma nova transação, existe outro formulário em uso."_s);
+
+        acionar(pessoa, u"actClose"_s);
+        QPointer<QWidget> registro(&pessoa.window());
+        QVERIFY(Journey::waitUntil([&registro] { return !registro; })); // released, no longer in use
+        QVERIFY(j.synchronise());
+        QCOMPARE(j.serverValue(novo).toInt(), 1);
+        QCOMPARE(j.serverValue(u"SELECT COUNT(*) FROM ENDERECO E JOIN CLIENTE C ON C.ID_PESSOA = E.ID_PESSOA "
+                               "WHERE C.RAZAO_SOCIAL = 'MOVEIS SILVA LTDA' AND E.CODCID = '3550308'"_s)
+                     .toInt(),
+                 1);
+        // Sent once: a later synchronisation sends it no more.
+        QVERIFY(j.synchronise());
+        QCOMPARE(j.serverValue(novo).toInt(), 1);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    tst_J5Clientes test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_j5clientes.moc"
