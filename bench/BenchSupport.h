@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/shell/CriacaoBancoDados.h"
 #include "platform/core/HeapSettings.h"
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbTransaction.h"
@@ -27,20 +28,31 @@ inline void prepareProcess()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-// Creates the database file with forced writes off and runs the
-// statements, each committed.
+// Every benchmark's database is made as the client makes its own, forced
+// writes included, so that a timed commit waits for the disk as a user's
+// does: the client's creation options, the statements (each committed) run
+// before forced writes come on, as the client's scripts are.
 inline void createDatabase(FbAttachment &attachment, const QString &path, const QStringList &statements)
 {
     FbConnectionParams params;
     params.database = path;
-    FbCreateOptions options;
-    options.forcedWrites = false;
-    attachment.create(params, options);
+    CriarBancoDadosScripts(attachment, params, {}, false);
     FbTransaction &transaction = attachment.defaultTransaction();
     for (const QString &statement : statements) {
         transaction.executeImmediate(statement);
         transaction.commit();
     }
+    attachment.setForcedWrites(true);
+}
+
+// The client's database with its whole schema (its creation scripts). Link
+// tavimor_resources.
+inline void createClientDatabase(FbAttachment &attachment, const QString &path)
+{
+    FbConnectionParams params;
+    params.database = path;
+    CriarBancoDadosScripts(attachment, params, ScriptsBancoDados(), true);
+    attachment.defaultTransaction().commit();
 }
 
 inline std::size_t heapInUse()

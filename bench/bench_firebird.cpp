@@ -3,6 +3,8 @@
 // Both sides start from and produce the same Qt values (Numeric, QString,
 // QDateTime), so the difference is the layer's own cost.
 
+#include "BenchSupport.h"
+
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbEngine.h"
 #include "platform/data/FbStatement.h"
@@ -65,13 +67,8 @@ struct BenchDatabase
 {
     explicit BenchDatabase(const QString &table)
     {
-        FbConnectionParams params;
-        params.database = folder.filePath(QStringLiteral("bench.fdb"));
-        FbCreateOptions options;
-        options.forcedWrites = false;
-        attachment.create(params, options);
-        attachment.defaultTransaction().executeImmediate(QStringLiteral("CREATE TABLE %1 %2").arg(table, tableColumns));
-        attachment.defaultTransaction().commit();
+        BenchSupport::createDatabase(attachment, folder.filePath(QStringLiteral("bench.fdb")),
+                                     { QStringLiteral("CREATE TABLE %1 %2").arg(table, tableColumns) });
     }
 
     QTemporaryDir folder;

@@ -3,6 +3,8 @@
 // counters. The rows a forward-only dataset has passed are released, so the
 // peak stays near that of the empty process whatever the row count.
 
+#include "BenchSupport.h"
+
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/QueryDataSet.h"
@@ -29,24 +31,17 @@ struct BenchDatabase
 {
     BenchDatabase()
     {
-        FbConnectionParams params;
-        params.database = folder.filePath(QStringLiteral("forward.fdb"));
-        FbCreateOptions options;
-        options.forcedWrites = false;
-        attachment.create(params, options);
-        FbTransaction &transaction = attachment.defaultTransaction();
-        transaction.executeImmediate(QStringLiteral(
-            "CREATE TABLE PEDIDO_ITEM (ID_PEDIDO_ITEM NUMERIC(18) NOT NULL PRIMARY KEY, ID_PEDIDO NUMERIC(18), "
-            "QUANTIDADE NUMERIC(15,4), VALOR_TOTAL NUMERIC(13,2), DESCRICAO VARCHAR(60), DATA_INCLUSAO TIMESTAMP)"));
-        transaction.commit();
-        transaction.executeImmediate(
-            QStringLiteral(
-                "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
-                "INSERT INTO PEDIDO_ITEM VALUES (-2612141300123 - :I, -2612141000000 - :I / 10, MOD(:I, 7) + 1, "
-                "(1000 + MOD(:I, 50000)) / 100.00, 'Cadeira girat\u00f3ria modelo ' || MOD(:I, 977), "
-                "DATEADD(:I SECOND TO TIMESTAMP '2024-03-15 08:00:00')); I = I + 1; END END")
-                .arg(rowCount));
-        transaction.commit();
+        BenchSupport::createDatabase(
+            attachment, folder.filePath(QStringLiteral("forward.fdb")),
+            { QStringLiteral("CREATE TABLE PEDIDO_ITEM (ID_PEDIDO_ITEM NUMERIC(18) NOT NULL PRIMARY KEY, ID_PEDIDO "
+                             "NUMERIC(18), QUANTIDADE NUMERIC(15,4), VALOR_TOTAL NUMERIC(13,2), DESCRICAO VARCHAR(60), "
+                             "DATA_INCLUSAO TIMESTAMP)"),
+              QStringLiteral(
+                  "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                  "INSERT INTO PEDIDO_ITEM VALUES (-2612141300123 - :I, -2612141000000 - :I / 10, MOD(:I, 7) + 1, "
+                  "(1000 + MOD(:I, 50000)) / 100.00, 'Cadeira girat\u00f3ria modelo ' || MOD(:I, 977), "
+                  "DATEADD(:I SECOND TO TIMESTAMP '2024-03-15 08:00:00')); I = I + 1; END END")
+                  .arg(rowCount) });
     }
 
     QTemporaryDir folder;

@@ -2,9 +2,11 @@
 // inflating, reading and inserting included) against inserting the same rows
 // with one prepared statement in one transaction; the send of 10,000 pending
 // rows (stamping, reading, wire and the server's apply) against the same raw
-// insert. The stand-in runs in a thread of its own, as a server would on its
-// own machine; the heap counter samples the growth of the whole process while
-// rows are received (the server's reply included).
+// insert. The client's database is made and opened as the client's (forced
+// writes on: every commit waits for the disk). The stand-in runs in a thread of its own,
+// as a server would on its own machine; the heap counter samples the growth
+// of the whole process while rows are received (the server's reply
+// included); the page counters are the engine's writes to the client's file.
 
 #include "BenchSupport.h"
 
@@ -16,7 +18,7 @@
 #include "platform/data/Numeric.h"
 #include "platform/middleware/Wire.h"
 #include "server/StandInServer.h"
-#include "support/SchemaDatabase.h"
+#include "support/FbTestDatabase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +27,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <chrono>
 #include <future>
+#include <vector>
 
 namespace {
 
@@ -55,6 +59,64 @@ void encherItens(FbTransaction &transacao, int linhas, qint64 marcador)
     }
 }
 
+// The client's database, made and attached as the client makes and
+// attaches its own (forced writes on).
+struct BancoCliente
+{
+    BancoCliente()
+    {
+        BenchSupport::createClientDatabase(attachment, pasta.filePath(QStringLiteral("TAVIMOR.GDB")));
+        conexao = attachment.params();
+        reabrir();
+    }
+
+    // Closes the file and opens it again: what the set-up wrote is on disk
+    // and the timed work starts with the connection's empty cache, as a
+    // synchronisation starts on its own connection.
+    void reabrir() { attachment.attach(conexao); }
+
+    // Runs a statement in the default transaction and commits.
+    void run(const QString &sql)
+    {
+        attachment.defaultTransaction().executeImmediate(sql);
+        attachment.defaultTransaction().commit();
+    }
+
+    // Pages the engine has written to the file since it was opened.
+    qint64 paginasGravadas()
+    {
+        FbTransaction leitura(attachment);
+        return queryValue(leitura, QStringLiteral("SELECT MON$PAGE_WRITES FROM MON$IO_STATS WHERE MON$STAT_GROUP = 0"))
+            .toLongLong();
+    }
+
+    // Empties PEDIDO_ITEM and collects the deleted versions.
+    void esvaziarItens()
+    {
+        run(QStringLiteral("DELETE FROM PEDIDO_ITEM"));
+        FbTransaction varredura(attachment);
+        queryValue(varredura, QStringLiteral("SELECT COUNT(*) FROM PEDIDO_ITEM"));
+    }
+
+    // The raw insert: the rows with one prepared statement in one
+    // transaction, into an empty table.
+    void prepararInsercao()
+    {
+        esvaziarItens();
+        reabrir();
+    }
+    void inserirItens(int linhas)
+    {
+        FbTransaction transacao(attachment);
+        encherItens(transacao, linhas, 0);
+        transacao.commit();
+    }
+
+    QTemporaryDir pasta;
+    FbAttachment attachment;
+    FbConnectionParams conexao;
+};
+
 struct Bancada
 {
     Bancada()
@@ -79,6 +141,26 @@ struct Bancada
             qFatal("login refused");
     }
 
+    // The server's PEDIDO_ITEM: 100,000 rows, newer than the client's copy.
+    void servirItens()
+    {
+        encherItens(servidor->database().defaultTransaction(), RecebidasLinhas, 0);
+        servidor->database().defaultTransaction().commit();
+        servidor->run(QStringLiteral("UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = NULL"));
+        servidor->setTableDate(QStringLiteral("PEDIDO_ITEM"), QDateTime::currentDateTime());
+    }
+
+    // Every table older than the server's; `substituir`: the local
+    // PEDIDO_ITEM keeps what the last receive wrote, else it is emptied.
+    void prepararRecebimento(bool substituir)
+    {
+        cliente->reabrir(); // the run's retained transaction would keep the deleted rows
+        cliente->run(QStringLiteral("UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = NULL"));
+        if (!substituir)
+            cliente->esvaziarItens();
+        cliente->reabrir();
+    }
+
     ~Bancada()
     {
         dm.Desconectar();
@@ -89,7 +171,7 @@ struct Bancada
     QTemporaryDir pasta;
     std::unique_ptr<QThread> linha;
     TStandInServer *servidor = nullptr; // lives in `linha`; used here only between requests
-    std::unique_ptr<FbTestDatabase> cliente = schemaDatabase();
+    std::unique_ptr<BancoCliente> cliente = std::make_unique<BancoCliente>();
     TSincronismoIni ini{ pasta.filePath(QStringLiteral("SINCRONISMO.INI")) };
     TdmAtualizacaoDadosDM dm;
     TSincronizacao sincronizacao{ cliente->attachment, dm, ini, 77, QStringLiteral("1.0.0.0") };
@@ -98,10 +180,7 @@ struct Bancada
 void BM_ReceberPedidoItem(benchmark::State &state)
 {
     Bancada b;
-    encherItens(b.servidor->database().defaultTransaction(), RecebidasLinhas, 0);
-    b.servidor->database().defaultTransaction().commit();
-    b.servidor->run(QStringLiteral("UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = NULL"));
-    b.servidor->setTableDate(QStringLiteral("PEDIDO_ITEM"), QDateTime::currentDateTime());
+    b.servirItens();
     // The heap, sampled at each count of rows written.
     struct Amostras : TProgressoSincronizacao
     {
@@ -120,21 +199,22 @@ void BM_ReceberPedidoItem(benchmark::State &state)
         std::size_t primeiro = 0, maior = 0;
     } progresso;
     b.sincronizacao.setProgresso(&progresso);
+    qint64 paginas = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        b.cliente->run(QStringLiteral("UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = NULL"));
-        if (state.range(0) == 0) { // a first receive: nothing local to replace
-            b.cliente->run(QStringLiteral("DELETE FROM PEDIDO_ITEM"));
-            FbTransaction varredura(b.cliente->attachment); // the deleted versions collected
-            queryValue(varredura, QStringLiteral("SELECT COUNT(*) FROM PEDIDO_ITEM"));
-        }
+        b.prepararRecebimento(state.range(0) == 1);
+        paginas -= b.cliente->paginasGravadas();
         state.ResumeTiming();
         b.sincronizacao.ReceberDados();
+        state.PauseTiming();
+        paginas += b.cliente->paginasGravadas();
+        state.ResumeTiming();
     }
     FbTransaction leitura(b.cliente->attachment);
     if (queryValue(leitura, QStringLiteral("SELECT COUNT(*) FROM PEDIDO_ITEM")).toLongLong() != RecebidasLinhas)
         state.SkipWithError("rows missing");
     state.counters["linhas"] = RecebidasLinhas;
+    state.counters["paginas_gravadas"] = benchmark::Counter(double(paginas), benchmark::Counter::kAvgIterations);
     state.counters["heap_crescimento_MB"] = double(progresso.maior - progresso.primeiro) / (1024.0 * 1024.0);
 }
 
@@ -177,17 +257,72 @@ void BM_LerLinhasDoFio(benchmark::State &state)
     }
 }
 
+// Rows into an empty table, as BM_ReceberPedidoItem/0 receives them.
 void BM_InserirPedidoItemDireto(benchmark::State &state)
 {
-    auto banco = schemaDatabase();
+    BancoCliente banco;
+    qint64 paginas = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        banco->run(QStringLiteral("DELETE FROM PEDIDO_ITEM"));
+        banco.prepararInsercao();
+        paginas -= banco.paginasGravadas();
         state.ResumeTiming();
-        FbTransaction transacao(banco->attachment);
-        encherItens(transacao, int(state.range(0)), 0);
-        transacao.commit();
+        banco.inserirItens(int(state.range(0)));
+        state.PauseTiming();
+        paginas += banco.paginasGravadas();
+        state.ResumeTiming();
     }
+    state.counters["paginas_gravadas"] = benchmark::Counter(double(paginas), benchmark::Counter::kAvgIterations);
+}
+
+// The first receive and the raw insert in turns, so that both meet the same
+// load on a shared disk, each first in every other turn; the ratio is the
+// median of the turns' ratios.
+void BM_ReceberContraInsercao(benchmark::State &state)
+{
+    Bancada b;
+    b.servirItens();
+    BancoCliente banco;
+    std::vector<double> recebimentos, insercoes, razoes;
+    qint64 paginasRecebimento = 0, paginasInsercao = 0;
+    const auto medir = [](BancoCliente &alvo, qint64 &paginas, const auto &trabalho) {
+        paginas -= alvo.paginasGravadas();
+        const auto inicio = std::chrono::steady_clock::now();
+        trabalho();
+        const auto fim = std::chrono::steady_clock::now();
+        paginas += alvo.paginasGravadas();
+        return std::chrono::duration<double, std::milli>(fim - inicio).count();
+    };
+    bool recebimentoPrimeiro = true;
+    for (auto _ : state) {
+        b.prepararRecebimento(false);
+        banco.prepararInsercao();
+        double recebimentoMs = 0, insercaoMs = 0;
+        const auto receber
+            = [&] { recebimentoMs = medir(*b.cliente, paginasRecebimento, [&] { b.sincronizacao.ReceberDados(); }); };
+        const auto inserir
+            = [&] { insercaoMs = medir(banco, paginasInsercao, [&] { banco.inserirItens(RecebidasLinhas); }); };
+        if (recebimentoPrimeiro) {
+            receber();
+            inserir();
+        } else {
+            inserir();
+            receber();
+        }
+        recebimentoPrimeiro = !recebimentoPrimeiro;
+        recebimentos.push_back(recebimentoMs);
+        insercoes.push_back(insercaoMs);
+        razoes.push_back(recebimentoMs / insercaoMs);
+    }
+    FbTransaction leitura(b.cliente->attachment);
+    if (queryValue(leitura, QStringLiteral("SELECT COUNT(*) FROM PEDIDO_ITEM")).toLongLong() != RecebidasLinhas)
+        state.SkipWithError("rows missing");
+    const auto porTurno = [&](qint64 paginas) { return double(paginas) / double(state.iterations()); };
+    state.counters["recebimento_ms"] = BenchSupport::median(recebimentos);
+    state.counters["insercao_ms"] = BenchSupport::median(insercoes);
+    state.counters["razao"] = BenchSupport::median(razoes);
+    state.counters["paginas_recebimento"] = porTurno(paginasRecebimento);
+    state.counters["paginas_insercao"] = porTurno(paginasInsercao);
 }
 
 void BM_EnviarDezMil(benchmark::State &state)
@@ -217,6 +352,7 @@ void BM_EnviarDezMil(benchmark::State &state)
 BENCHMARK(BM_ReceberPedidoItem)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LerLinhasDoFio)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InserirPedidoItemDireto)->Arg(RecebidasLinhas)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReceberContraInsercao)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_EnviarDezMil)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InserirPedidoItemDireto)->Arg(EnviadasLinhas)->Unit(benchmark::kMillisecond)->Iterations(3);
 
