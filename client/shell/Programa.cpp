@@ -2,6 +2,7 @@
 
 #include "client/shell/Menu.h"
 #include "client/shell/MenuSincronismo.h"
+#include "client/shell/RegistroClientes.h"
 #include "client/shell/RegistroMensagens.h"
 
 #include <QGuiApplication>
@@ -20,6 +21,7 @@ void RegistrarTelas(TFMenu &menu)
     // Screens of the menu register here: menu.RegistrarTela("actClientes", ...).
     MenuSincronismo::Registrar(menu);
     RegistroMensagens::Registrar(menu); // messages, database maintenance and restore
+    RegistroClientes::Registrar(menu);
 }
 
 void PrepararJanela(TFMenu &menu)
