@@ -54,6 +54,10 @@ class TDesenhoConsulta : public GridItemDelegate
 public:
     using GridItemDelegate::GridItemDelegate;
 
+private:
+    const QIcon m_rota = QIcon::fromTheme(u"go-next"_s);
+    const QIcon m_atendimento = QIcon::fromTheme(u"emblem-default"_s);
+
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
@@ -77,8 +81,7 @@ protected:
             const bool marcado = index.data(DataSetModel::ValueRole).toString() == u"S";
             option->text.clear();
             option->features.setFlag(QStyleOptionViewItem::HasDecoration, marcado);
-            option->icon
-                = marcado ? QIcon::fromTheme(nome == u"BO_ROTA" ? u"go-next"_s : u"emblem-default"_s) : QIcon();
+            option->icon = marcado ? (nome == u"BO_ROTA" ? m_rota : m_atendimento) : QIcon();
             option->decorationAlignment = Qt::AlignCenter;
             option->decorationSize = QSize(16, 16);
         }
@@ -330,7 +333,10 @@ void TFClientesConsulta::executar(const TPesquisa &pesquisa)
         return;
     try {
         TTBClientes->close();
-        TTBClientes->setSql(comando->sql);
+        if (TTBClientes->sql() != comando->sql) { // the same kind of search keeps its prepared statement
+            TTBClientes->setSql(comando->sql);
+            m_boRota = nullptr;
+        }
         TTBClientes->paramByName(u"PID_REGIAO").setValue(m_context.idRegiaoLogado());
         for (auto valor = comando->parametros.cbegin(); valor != comando->parametros.cend(); ++valor)
             TTBClientes->paramByName(valor.key()).setValue(valor.value());
@@ -350,8 +356,15 @@ void TFClientesConsulta::executar(const TPesquisa &pesquisa)
 
 void TFClientesConsulta::TTBClientesCalcFields(DataSet &dataSet)
 {
-    dataSet.fieldByName(u"BO_ROTA").setValue(BoRota(dataSet.fieldByName(u"NR_ROTEIRO").value()));
-    dataSet.fieldByName(u"BO_ATENDIMENTO").setValue(BoAtendimento(dataSet.fieldByName(u"QT_ATENDIMENTO").value()));
+    // Runs for every row read: the fields are looked up once per statement.
+    if (!m_boRota) {
+        m_boRota = &dataSet.fieldByName(u"BO_ROTA");
+        m_nrRoteiro = &dataSet.fieldByName(u"NR_ROTEIRO");
+        m_boAtendimento = &dataSet.fieldByName(u"BO_ATENDIMENTO");
+        m_qtAtendimento = &dataSet.fieldByName(u"QT_ATENDIMENTO");
+    }
+    m_boRota->setValue(BoRota(m_nrRoteiro->value()));
+    m_boAtendimento->setValue(BoAtendimento(m_qtAtendimento->value()));
 }
 
 void TFClientesConsulta::accept()

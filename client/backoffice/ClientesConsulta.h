@@ -9,6 +9,7 @@
 
 class DataSet;
 class DataSource;
+class Field;
 class QAction;
 class QLabel;
 class QListWidget;
@@ -93,5 +94,9 @@ private:
     ClientesConsultaRegras::TPesquisa m_ultima; // the search in force
     bool m_pesquisou = false;
     bool m_escolhendo = false;
+    Field *m_boRota = nullptr; // the calculated fields and their sources, once looked up
+    Field *m_nrRoteiro = nullptr;
+    Field *m_boAtendimento = nullptr;
+    Field *m_qtAtendimento = nullptr;
     qint64 m_idPessoa = 0;
 };
