@@ -78,7 +78,7 @@ struct Dialogo
     {
         context.setRegiaoLogada([] { return regiao; });
         consulta = std::make_unique<TFClientesConsulta>(context);
-        consulta->resize(980, 600);
+        consulta->resize(1200, 600);
         consulta->show();
         BenchSupport::settle();
         consulta->ListaOpcoes->setCurrentRow(int(TOpcao::ContidoRazaoSocial));
@@ -186,9 +186,8 @@ int main(int argc, char **argv)
     std::vector<double> tela, cru;
     for (int vez = 0; vez < 40; ++vez) {
         const QString &texto = textos.at(vez % textos.size());
-        int linhas = 0;
-        tela.push_back(segundos([&] { linhas = dialogo().pesquisar(texto); }));
-        cru.push_back(segundos([&] { direto().pesquisar(texto, linhas); }));
+        tela.push_back(segundos([&] { linhasPrimeiraTela = dialogo().pesquisar(texto); }));
+        cru.push_back(segundos([&] { direto().pesquisar(texto, linhasPrimeiraTela); }));
     }
     const double mTela = BenchSupport::median(tela), mCru = BenchSupport::median(cru);
     std::cout << "Pesquisa até a primeira tela (" << linhasPrimeiraTela << " linhas): diálogo " << mTela * 1000

@@ -144,11 +144,11 @@ void TFClientesConsulta::criarCampos()
         int largura;
     };
     for (const Campo &campo :
-         { Campo{ u"ID_PESSOA", u"Cliente", 10 }, Campo{ u"RAZAO_SOCIAL", u"Razão Social", 40 },
-           Campo{ u"FANTASIA", u"Fantasia", 25 }, Campo{ u"SITUACAO_COMERCIAL", u"Situação Comercial", 18 },
-           Campo{ u"DS_CIDADE", u"Cidade", 20 }, Campo{ u"SIGLA", u"Estado", 6 }, Campo{ u"CEP", u"CEP", 9 },
+         { Campo{ u"ID_PESSOA", u"Cliente", 8 }, Campo{ u"RAZAO_SOCIAL", u"Razão Social", 30 },
+           Campo{ u"FANTASIA", u"Fantasia", 18 }, Campo{ u"SITUACAO_COMERCIAL", u"Situação Comercial", 22 },
+           Campo{ u"DS_CIDADE", u"Cidade", 14 }, Campo{ u"SIGLA", u"Estado", 7 }, Campo{ u"CEP", u"CEP", 9 },
            Campo{ u"CNPJ", u"CNPJ", 15 }, Campo{ u"INSC_ESTADUAL", u"Insc. Estadual", 14 },
-           Campo{ u"NR_ROTEIRO", u"Roteiro", 7 } }) {
+           Campo{ u"NR_ROTEIRO", u"Roteiro", 8 } }) {
         Field &field = TTBClientes->addField({ QString::fromUtf16(campo.nome) });
         field.setDisplayLabel(QString::fromUtf16(campo.rotulo));
         field.setDisplayWidth(campo.largura);
@@ -158,7 +158,7 @@ void TFClientesConsulta::criarCampos()
     });
     for (const char16_t *nome : { u"BO_ROTA", u"BO_ATENDIMENTO" }) {
         Field &field = TTBClientes->addCalculatedField({ QString::fromUtf16(nome), FieldType::String, 1 });
-        field.setDisplayLabel({});
+        field.setDisplayLabel(u" "_s); // an icon column: its hint says what it shows
         field.setDisplayWidth(3);
     }
     TTBClientes->addCallback(DataSetCallback::CalcFields, [this](DataSet &dataSet) { TTBClientesCalcFields(dataSet); });
