@@ -41,7 +41,8 @@ inline QVariant centavos(qint64 valor)
 void SemearRegiao(TEmpresaDemo &empresa, const QString &login, const QString &senha);
 // The cities of the customers' addresses, the region's cities and the street types.
 void SemearCidades(TEmpresaDemo &empresa);
-// The customers and their addresses, `escala` times.
+// The customers with their addresses, contacts, phones, e-mails, summaries
+// and service calls, `escala` times; the lines of business.
 void SemearClientes(TEmpresaDemo &empresa);
 // Today's route and every customer planned in it.
 void SemearRota(TEmpresaDemo &empresa);

@@ -1,5 +1,8 @@
-// The demo customers, each with its main address. At a larger scale every
-// further copy numbers its names and takes new keys and a CNPJ of its own.
+// The demo customers: each with its main address and a delivery address in
+// another city of the region, a contact, phones and e-mails, its summary and
+// a line of business; every third has had service calls. The commercial
+// situations run through every value. At a larger scale every further copy
+// numbers its names and takes new keys and a CNPJ of its own.
 #include "server/EmpresaDemoAreas.h"
 
 using namespace Qt::StringLiterals;
@@ -19,43 +22,135 @@ QString comDigitosCnpj(QString cnpj)
     return cnpj;
 }
 
+struct Cliente
+{
+    QString razaoSocial, fantasia, cnpj, cidade, cep, contato, situacao;
+};
+
+// CNPJ and CEP as the register stores them: digits only.
+const QList<Cliente> &clientesBase()
+{
+    static const QList<Cliente> clientes = {
+        { u"MÓVEIS ALVORADA LTDA"_s, u"ALVORADA"_s, u"12345678000195"_s, u"4209102"_s, u"89201000"_s, u"JOÃO ALVES"_s,
+          u"ATIVO"_s },
+        { u"CASA & CONFORTO COMÉRCIO DE MÓVEIS"_s, u"CASA & CONFORTO"_s, u"98765432000198"_s, u"3550308"_s,
+          u"01001000"_s, u"MARIA SOUZA"_s, u"ATIVO_SEM_COMPRAS"_s },
+        { u"DECORAÇÕES SÃO JOÃO ME"_s, u"SÃO JOÃO"_s, u"11222333000181"_s, u"4106902"_s, u"80010000"_s, u"PEDRO LIMA"_s,
+          u"NOVO"_s },
+        { u"LOJA BOM LAR MÓVEIS LTDA"_s, u"BOM LAR"_s, comDigitosCnpj(u"334445550001"_s), u"4209102"_s, u"89202100"_s,
+          u"ANA PEREIRA"_s, u"DESABILITADO"_s },
+        { u"COMERCIAL D'ÁVILA MÓVEIS"_s, u"D'ÁVILA"_s, comDigitosCnpj(u"445556660001"_s), u"3550308"_s, u"04547000"_s,
+          u"CARLOS D'ÁVILA"_s, u"INATIVO"_s },
+        { u"ESTOFADOS PRIMAVERA EIRELI"_s, u"PRIMAVERA"_s, comDigitosCnpj(u"556667770001"_s), u"4106902"_s,
+          u"80020000"_s, u"LÚCIA MARTINS"_s, u"REATIVADO"_s },
+        { u"MADEIRA NOBRE DECORAÇÕES"_s, u"MADEIRA NOBRE"_s, comDigitosCnpj(u"667778880001"_s), u"4209102"_s,
+          u"89203300"_s, u"RAFAEL COSTA"_s, u"EM_REATIVACAO"_s },
+        { u"CENTRO DO COLCHÃO LTDA"_s, u"CENTRO DO COLCHÃO"_s, comDigitosCnpj(u"778889990001"_s), u"3550308"_s,
+          u"01310100"_s, u"FERNANDA ROCHA"_s, u"ATIVO"_s },
+    };
+    return clientes;
+}
+
+// The region's other city for the delivery address.
+QString outraCidade(const QString &cidade)
+{
+    return cidade == u"3550308" ? u"4106902"_s : u"3550308"_s;
+}
+
+QString email(const QString &fantasia)
+{
+    QString nome;
+    for (const QChar c : fantasia.normalized(QString::NormalizationForm_D))
+        if (c.isLetterOrNumber() && c.unicode() < 128)
+            nome += c.toLower();
+    return nome;
+}
+
+// The lines of business the customers fall in.
+void SemearRamosAtividade(TEmpresaDemo &empresa)
+{
+    empresa.inserir(
+        u"RAMO_ATIVIDADE_INTERNO"_s,
+        { u"ID_RAMO_ATIVIDADE_INTERNO"_s, u"DS_RAMO_ATIVIDADE_INTERNO"_s, u"BO_EXIGE_CEI"_s },
+        { { 1, u"LOJA DE MÓVEIS"_s, u"N"_s }, { 2, u"DECORAÇÃO"_s, u"N"_s }, { 3, u"CONSTRUTORA"_s, u"S"_s } });
+}
+
 } // namespace
 
 void SemearClientes(TEmpresaDemo &empresa)
 {
-    struct Cliente
-    {
-        QString razaoSocial, fantasia, cnpj, cidade, cep;
-    };
-    // CNPJ and CEP as the register stores them: digits only.
-    const QList<Cliente> clientes = {
-        { u"MÓVEIS ALVORADA LTDA"_s, u"ALVORADA"_s, u"12345678000195"_s, u"4209102"_s, u"89201000"_s },
-        { u"CASA & CONFORTO COMÉRCIO DE MÓVEIS"_s, u"CASA & CONFORTO"_s, u"98765432000198"_s, u"3550308"_s,
-          u"01001000"_s },
-        { u"DECORAÇÕES SÃO JOÃO ME"_s, u"SÃO JOÃO"_s, u"11222333000181"_s, u"4106902"_s, u"80010000"_s },
-    };
-    QList<QVariantList> linhas, enderecos;
+    SemearRamosAtividade(empresa);
+    QList<QVariantList> linhas, enderecos, contatos, doCliente, telefones, emails, resumos, atendimentos;
     for (int copia = 0; copia < empresa.escala; ++copia) {
-        for (const Cliente &cliente : clientes) {
+        for (qsizetype indice = 0; indice < clientesBase().size(); ++indice) {
+            const Cliente &cliente = clientesBase().at(indice);
             const qint64 numero = empresa.clientes.size() + 1;
             const qint64 id = 100 + numero;
             const QString sufixo = copia == 0 ? QString() : u' ' + QString::number(copia + 1);
             const QString cnpj
                 = copia == 0 ? cliente.cnpj : comDigitosCnpj(QString::number(20000000 + numero) + u"0001"_s);
             linhas.append({ id, cliente.razaoSocial + sufixo, cliente.fantasia + sufixo, cnpj, u"JURIDICA"_s,
-                            u"ATIVO"_s, EmpresaDemo::Regiao, empresa.hoje, 0 });
-            enderecos.append({ id * 10, id, EmpresaDemo::TipoLogradouroRua, u"DAS INDÚSTRIAS"_s, QString::number(id),
-                               u"CENTRO"_s, cliente.cep, cliente.cidade, u"S"_s, u"S"_s, u"S"_s, u"ATIVO"_s, 0 });
+                            u"ATIVO"_s, cliente.situacao, 1 + numero % 2, EmpresaDemo::Regiao, empresa.hoje, 0 });
+            // The main address, and a delivery address in the other city.
+            const qint64 principal = id * 10, entrega = id * 10 + 1;
+            enderecos.append({ principal, id, EmpresaDemo::TipoLogradouroRua, u"DAS INDÚSTRIAS"_s, QString::number(id),
+                               u"CENTRO"_s, cliente.cep, cliente.cidade, u"S"_s, u"S"_s, u"S"_s, u"N"_s, u"ATIVO"_s,
+                               0 });
+            enderecos.append({ entrega, id, EmpresaDemo::TipoLogradouroRua, u"DO COMÉRCIO"_s,
+                               QString::number(numero * 7), u"DISTRITO INDUSTRIAL"_s,
+                               outraCidade(cliente.cidade) == u"3550308" ? u"03102000"_s : u"81200000"_s,
+                               outraCidade(cliente.cidade), u"N"_s, u"S"_s, u"N"_s, u"N"_s, u"ATIVO"_s, 0 });
+            // A contact, with a mobile phone and an e-mail of its own.
+            const qint64 contato = id * 10;
+            contatos.append({ contato, cliente.contato, u"ATIVO"_s, 0 });
+            doCliente.append({ contato, id, 0 });
+            const QString ddd = cliente.cidade == u"3550308" ? u"11"_s
+                : cliente.cidade == u"4106902"               ? u"41"_s
+                                                             : u"47"_s;
+            const QString fone = QString::number(30000000 + numero * 37 % 9000000);
+            telefones.append({ id * 10, ddd + fone, u"COMERCIAL"_s, principal, QVariant(), u"ATIVO"_s, 0 });
+            telefones.append({ id * 10 + 1, ddd + u'9' + fone, u"CELULAR"_s, QVariant(), contato, u"ATIVO"_s, 0 });
+            const QString dominio = email(cliente.fantasia) + sufixo.trimmed() + u".com.br"_s;
+            emails.append({ id * 10, principal, u"nfe@"_s + dominio, u"NFE"_s, QVariant(), u"ATIVO"_s, 0 });
+            emails.append({ id * 10 + 1, QVariant(), email(cliente.contato.section(u' ', 0, 0)) + u'@' + dominio,
+                            u"COMERCIAL"_s, contato, u"ATIVO"_s, 0 });
+            resumos.append({ id, u"REGULAR"_s, u"LIBERADO"_s, cliente.situacao, centavos(150000 + numero * 1234),
+                             centavos(indice % 3 == 2 ? 4500 : 0) });
+            // Every third customer had two service calls, a week apart.
+            if (indice % 3 == 2)
+                for (const int semanas : { 1, 2 })
+                    atendimentos.append({ id * 10 + semanas, empresa.hoje.addDays(-7 * semanas).addSecs(9 * 3600),
+                                          empresa.hoje.addDays(-7 * semanas).addSecs(10 * 3600), u"PRESENCIAL"_s,
+                                          contato, id, EmpresaDemo::Rota, EmpresaDemo::Regiao, 0 });
             empresa.clientes.append(id);
         }
     }
     empresa.inserir(u"CLIENTE"_s,
                     { u"ID_PESSOA"_s, u"RAZAO_SOCIAL"_s, u"FANTASIA"_s, u"CNPJ"_s, u"TP_CLIENTE"_s, u"SITUACAO"_s,
-                      u"ID_REGIAO"_s, u"DT_CADASTRO"_s, u"ID_SINCRONISMO"_s },
+                      u"SITUACAO_COMERCIAL"_s, u"ID_RAMO_ATIVIDADE_INTERNO"_s, u"ID_REGIAO"_s, u"DT_CADASTRO"_s,
+                      u"ID_SINCRONISMO"_s },
                     linhas);
     empresa.inserir(u"ENDERECO"_s,
                     { u"ID_ENDERECO"_s, u"ID_PESSOA"_s, u"ID_TPLOGRADOURO"_s, u"DS_LOGRADOURO"_s, u"NR_LOGRADOURO"_s,
                       u"BAIRRO"_s, u"CEP"_s, u"CODCID"_s, u"BO_ENDERECO_PRINCIPAL"_s, u"BO_ENDERECO_ENTREGA"_s,
-                      u"BO_ENDERECO_COBRANCA"_s, u"TP_STATUS"_s, u"ID_SINCRONISMO"_s },
+                      u"BO_ENDERECO_COBRANCA"_s, u"BO_ENDERECO_FATURAMENTO"_s, u"TP_STATUS"_s, u"ID_SINCRONISMO"_s },
                     enderecos);
+    empresa.inserir(u"CONTATO"_s, { u"ID_CONTATO"_s, u"DS_NOME"_s, u"TP_STATUS"_s, u"ID_SINCRONISMO"_s }, contatos);
+    empresa.inserir(u"CLIENTE_CONTATO"_s, { u"ID_CONTATO"_s, u"ID_PESSOA"_s, u"ID_SINCRONISMO"_s }, doCliente);
+    empresa.inserir(u"TELEFONE"_s,
+                    { u"ID_TELEFONE"_s, u"NUMERO"_s, u"TP_TELEFONE"_s, u"ID_ENDERECO"_s, u"ID_CONTATO"_s,
+                      u"TP_STATUS"_s, u"ID_SINCRONISMO"_s },
+                    telefones);
+    empresa.inserir(u"ENDERECO_EMAIL"_s,
+                    { u"ID_ENDERECO_EMAIL"_s, u"ID_ENDERECO"_s, u"DS_EMAIL"_s, u"TP_FINALIDADE"_s, u"ID_CONTATO"_s,
+                      u"TP_STATUS"_s, u"ID_SINCRONISMO"_s },
+                    emails);
+    empresa.inserir(u"CLIENTERESUMO"_s,
+                    { u"ID_PESSOA"_s, u"SITUACAO_FISCAL"_s, u"SITUACAO_CREDITO"_s, u"SITUACAO_COMERCIAL"_s,
+                      u"VL_TOTAL_VENDA"_s, u"VL_DUPLICATAS_VENCIDAS"_s },
+                    resumos);
+    empresa.inserir(u"ATENDIMENTO"_s,
+                    { u"ID_ATENDIMENTO"_s, u"DH_INICIO"_s, u"DH_CONCLUSAO"_s, u"TP_MODALIDADE_ATENDIMENTO"_s,
+                      u"ID_CONTATO"_s, u"ID_PESSOA"_s, u"ID_ROTA"_s, u"ID_REGIAO"_s, u"ID_SINCRONISMO"_s },
+                    atendimentos);
 }

@@ -208,6 +208,7 @@ TFMenu::TFMenu(QWidget *parent)
     servicos.Configuracoes = [this] { return configuracoesFalhaConexao(); };
     m_bancoDados = std::make_unique<TBancoDados>(std::move(servicos));
     m_context = std::make_unique<TScreenContext>(m_bancoDados->SessaoInterbase());
+    m_context->setRegiaoLogada([this] { return qint64(m_idRegiaoLogado); });
     TVersaoAtualizacao::Servicos servicosVersao;
     servicosVersao.Mensagem = [this](const QString &texto) { Mensagem(texto); };
     servicosVersao.Confirmar = [this](const QString &pergunta) { return m_context->Confirm(pergunta, mbYes); };

@@ -34,6 +34,12 @@ public:
     // A new negative time-based key, never the same twice in the process.
     double GerarNovoId() const;
 
+    // The logged sales region, 0 while nobody is logged in: the main form's
+    // unless replaced.
+    using Regiao = std::function<qint64()>;
+    qint64 idRegiaoLogado() const { return m_regiao ? m_regiao() : 0; }
+    void setRegiaoLogada(Regiao regiao) { m_regiao = std::move(regiao); }
+
     QDateTime now() const;
     QDate today() const { return now().date(); }
     void setClock(Clock clock) { m_clock = std::move(clock); }
@@ -42,4 +48,5 @@ private:
     FbAttachment *m_attachment;
     FbTransaction *m_transaction;
     Clock m_clock;
+    Regiao m_regiao;
 };

@@ -51,15 +51,16 @@ private slots:
         }
     }
 
-    // Every row a customer owns (a table with ID_PESSOA) comes `escala` times;
-    // every other table keeps its rows.
+    // Every row a customer owns (a table with ID_PESSOA, or hanging off its
+    // contacts and addresses) comes `escala` times; every other table keeps
+    // its rows.
     void countsScaleWithTheCustomers()
     {
         FbTransaction um(m_empresas[1]->database());
         FbTransaction tres(m_empresas[3]->database());
         const QStringList doCliente = textos(um,
                                              u"SELECT RDB$RELATION_NAME FROM RDB$RELATION_FIELDS "
-                                             u"WHERE RDB$FIELD_NAME = 'ID_PESSOA'"_s);
+                                             u"WHERE RDB$FIELD_NAME IN ('ID_PESSOA', 'ID_CONTATO', 'ID_ENDERECO')"_s);
         QVERIFY(numero(um, u"SELECT COUNT(*) FROM CLIENTE"_s) > 0);
         for (const QString &tabela : textos(um, u"SELECT DS_NOME FROM TABELA_SINCRONISMO"_s)) {
             const QString contar = u"SELECT COUNT(*) FROM "_s + tabela;
@@ -90,6 +91,25 @@ private slots:
             { "CNPJ repeated", u"SELECT COUNT(*) - COUNT(DISTINCT CNPJ) FROM CLIENTE"_s },
             { "name repeated", u"SELECT COUNT(*) - COUNT(DISTINCT RAZAO_SOCIAL) FROM CLIENTE"_s },
             { "route order repeated", u"SELECT COUNT(*) - COUNT(DISTINCT NR_ROTEIRO) FROM ROTAPLANEJAMENTO"_s },
+            { "customer without two addresses",
+              u"SELECT COUNT(*) FROM CLIENTE C WHERE (SELECT COUNT(*) FROM ENDERECO E WHERE E.ID_PESSOA = C.ID_PESSOA) "
+              u"<> 2"_s },
+            { "customer without a contact with a phone and an e-mail",
+              u"SELECT COUNT(*) FROM CLIENTE C WHERE NOT EXISTS (SELECT 1 FROM CLIENTE_CONTATO CC "
+              u"JOIN TELEFONE T ON T.ID_CONTATO = CC.ID_CONTATO JOIN ENDERECO_EMAIL M ON M.ID_CONTATO = CC.ID_CONTATO "
+              u"WHERE CC.ID_PESSOA = C.ID_PESSOA)"_s },
+            { "main address without a phone or an invoice e-mail",
+              u"SELECT COUNT(*) FROM ENDERECO E WHERE E.BO_ENDERECO_PRINCIPAL = 'S' AND (NOT EXISTS (SELECT 1 "
+              u"FROM TELEFONE T WHERE T.ID_ENDERECO = E.ID_ENDERECO) OR NOT EXISTS (SELECT 1 FROM ENDERECO_EMAIL M "
+              u"WHERE M.ID_ENDERECO = E.ID_ENDERECO AND M.TP_FINALIDADE = 'NFE'))"_s },
+            { "customer without a summary or a line of business",
+              u"SELECT COUNT(*) FROM CLIENTE C WHERE NOT EXISTS (SELECT 1 FROM CLIENTERESUMO R WHERE R.ID_PESSOA = "
+              u"C.ID_PESSOA) OR NOT EXISTS (SELECT 1 FROM RAMO_ATIVIDADE_INTERNO A WHERE A.ID_RAMO_ATIVIDADE_INTERNO "
+              u"= C.ID_RAMO_ATIVIDADE_INTERNO)"_s },
+            { "a commercial situation missing", u"SELECT 7 - COUNT(DISTINCT SITUACAO_COMERCIAL) FROM CLIENTE"_s },
+            { "no customer with service calls",
+              u"SELECT IIF(EXISTS (SELECT 1 FROM ATENDIMENTO A JOIN CLIENTE C ON C.ID_PESSOA = A.ID_PESSOA), 0, 1) "
+              u"FROM RDB$DATABASE"_s },
             { "no address in SAO PAULO",
               u"SELECT IIF(EXISTS (SELECT 1 FROM ENDERECO E JOIN CIDADE C ON C.CODCID = E.CODCID "
               u"WHERE C.DS_CIDADE = 'SAO PAULO' AND C.SIGLA = 'SP'), 0, 1) FROM RDB$DATABASE"_s },
@@ -125,11 +145,11 @@ private slots:
         FbTransaction leitura(m_empresas[3]->database());
         QCOMPARE(queryValue(leitura, u"SELECT CNPJ FROM CLIENTE WHERE ID_PESSOA = 102"_s).toString(),
                  u"98765432000198"_s);
-        QCOMPARE(queryValue(leitura, u"SELECT CNPJ FROM CLIENTE WHERE ID_PESSOA = 104"_s).toString(),
-                 u"20000004000187"_s);
+        QCOMPARE(queryValue(leitura, u"SELECT CNPJ FROM CLIENTE WHERE ID_PESSOA = 110"_s).toString(),
+                 u"20000010000134"_s);
         QCOMPARE(queryValue(leitura, u"SELECT CNPJ FROM CLIENTE WHERE ID_PESSOA = 109"_s).toString(),
                  u"20000009000100"_s);
-        QCOMPARE(queryValue(leitura, u"SELECT RAZAO_SOCIAL FROM CLIENTE WHERE ID_PESSOA = 107"_s).toString(),
+        QCOMPARE(queryValue(leitura, u"SELECT RAZAO_SOCIAL FROM CLIENTE WHERE ID_PESSOA = 117"_s).toString(),
                  u"MÓVEIS ALVORADA LTDA 3"_s);
     }
 
@@ -181,7 +201,7 @@ private slots:
 
         TStandInServer servidor(banco);
         FbTransaction leitura(servidor.database());
-        QCOMPARE(numero(leitura, u"SELECT COUNT(*) FROM CLIENTE"_s), qint64(6));
+        QCOMPARE(numero(leitura, u"SELECT COUNT(*) FROM CLIENTE"_s), qint64(16)); // eight customers, twice
     }
 
     // Refused before a database is made; a failed seed leaves none behind.

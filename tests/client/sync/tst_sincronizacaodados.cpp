@@ -605,14 +605,15 @@ void tst_SincronizacaoDados::clienteNovoComAEmpresaDemo()
     }
     QCOMPARE(a.valor(u"SELECT DS_REGIAO FROM REGIAO"_s).toString(), u"REGIÃO DEMONSTRAÇÃO"_s);
     QCOMPARE(a.valor(u"SELECT LOGIN FROM USUARIO WHERE BO_USUARIO_PRINCIPAL = 'S'"_s).toString(), u"DEMO"_s);
-    QCOMPARE(a.valor(u"SELECT COUNT(*) FROM CLIENTE"_s).toLongLong(), 3);
+    QCOMPARE(a.valor(u"SELECT COUNT(*) FROM CLIENTE"_s).toLongLong(), 8);
     // The addresses arrive with the cities of the region and the street types the screens join them to.
     QCOMPARE(a.valor(u"SELECT LIST(C.DS_CIDADE || '/' || C.SIGLA, ', ') FROM ENDERECO E "
                      u"JOIN CIDADE C ON C.CODCID = E.CODCID JOIN CIDADE_REGIAO R ON R.CODCID = C.CODCID "
-                     u"JOIN TIPO_LOGRADOURO T ON T.ID_TPLOGRADOURO = E.ID_TPLOGRADOURO WHERE E.ID_PESSOA = 102"_s)
+                     u"JOIN TIPO_LOGRADOURO T ON T.ID_TPLOGRADOURO = E.ID_TPLOGRADOURO WHERE E.ID_PESSOA = 102 "
+                     u"AND E.BO_ENDERECO_PRINCIPAL = 'S'"_s)
                  .toString(),
              u"SAO PAULO/SP"_s);
-    QCOMPARE(a.valor(u"SELECT COUNT(*) FROM ENDERECO E JOIN CIDADE C ON C.CODCID = E.CODCID"_s).toLongLong(), 3);
+    QCOMPARE(a.valor(u"SELECT COUNT(*) FROM ENDERECO E JOIN CIDADE C ON C.CODCID = E.CODCID"_s).toLongLong(), 16);
     QCOMPARE(a.valor(u"SELECT SUM(VL_PRECO_VENDA) FROM TABELA_PRECO_ITEM"_s).value<Numeric>(), Numeric(565840, 2));
     // The next connection logs in with the received main user, without asking.
     a.servicos.Login = [] { return std::optional<std::pair<QString, QString>>(); };

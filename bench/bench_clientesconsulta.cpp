@@ -1,0 +1,197 @@
+// The customer search over 50,000 customers of the demo company (its seed at
+// scale 6,250): from the text typed to the first screen of rows in the
+// dialog's grid, against the same prepared SELECT run straight through
+// FbStatement, reading as many rows. The run ends with the ratio of the two,
+// timed in turns.
+
+#include "BenchSupport.h"
+
+#include "client/backoffice/ClientesConsulta.h"
+#include "client/backoffice/ClientesConsultaRegras.h"
+#include "client/shell/CriacaoBancoDados.h"
+#include "platform/data/FbStatement.h"
+#include "platform/data/QueryDataSet.h"
+#include "qn/controls/edits/QNEdit.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "server/EmpresaDemo.h"
+#include "server/StandInServer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace ClientesConsultaRegras;
+
+namespace {
+
+constexpr int escala = 6250; // eight demo customers each
+constexpr qint64 regiao = 10;
+
+// Searched in turns, so that no search finds the rows of the one before in
+// the dialog: each matches 6,250 customers.
+const QStringList textos = { u"ALVORADA"_s, u"PRIMAVERA"_s, u"BOM LAR"_s, u"MADEIRA"_s };
+
+struct BenchDatabase
+{
+    BenchDatabase()
+    {
+        const QString path = folder.filePath(u"clientes.fdb"_s);
+        {
+            FbAttachment criacao;
+            QStringList comandos;
+            for (const QString &script : ScriptsBancoDados())
+                comandos += SepararComandosSql(script);
+            BenchSupport::createDatabase(criacao, path, comandos);
+        }
+        {
+            TStandInServer servidor(path);
+            SemearEmpresaDemo(servidor, u"DEMO"_s, u"DEMO"_s, escala);
+        }
+        FbConnectionParams params;
+        params.database = path;
+        attachment.attach(params);
+    }
+
+    QTemporaryDir folder;
+    FbAttachment attachment;
+};
+
+BenchDatabase &database()
+{
+    static BenchDatabase db;
+    return db;
+}
+
+// The dialog shown once; each search types a text and leaves the edit.
+struct Dialogo
+{
+    Dialogo()
+        : context(database().attachment)
+    {
+        context.setRegiaoLogada([] { return regiao; });
+        consulta = std::make_unique<TFClientesConsulta>(context);
+        consulta->resize(1200, 600);
+        consulta->show();
+        BenchSupport::settle();
+        consulta->ListaOpcoes->setCurrentRow(int(TOpcao::ContidoRazaoSocial));
+    }
+
+    // The rows the grid holds after the search.
+    int pesquisar(const QString &texto)
+    {
+        consulta->edContido->setText(texto);
+        emit consulta->edContido->exited();
+        BenchSupport::settle();
+        return consulta->GConsulta->model()->rowCount();
+    }
+
+    TScreenContext context;
+    std::unique_ptr<TFClientesConsulta> consulta;
+};
+
+Dialogo &dialogo()
+{
+    static Dialogo d;
+    return d;
+}
+
+// The same statement, prepared once, run straight.
+struct Direto
+{
+    Direto()
+        : transacao(database().attachment)
+        , comando(*Comando({ TOpcao::ContidoRazaoSocial, u"X"_s }, TFiltro::Todos))
+        , consulta(transacao, comando.sql)
+    {
+    }
+
+    int pesquisar(const QString &texto, int linhas)
+    {
+        consulta.setInt64(u"PID_REGIAO", regiao);
+        consulta.setString(u"TEXTO", u'%' + texto + u'%');
+        consulta.open();
+        int lidas = 0;
+        while (lidas < linhas && consulta.fetch()) {
+            for (int coluna = 0; coluna < 13; ++coluna)
+                benchmark::DoNotOptimize(consulta.value(coluna));
+            ++lidas;
+        }
+        consulta.close();
+        return lidas;
+    }
+
+    FbTransaction transacao;
+    TComando comando;
+    FbStatement consulta;
+};
+
+Direto &direto()
+{
+    static Direto d;
+    return d;
+}
+
+int linhasPrimeiraTela = 0;
+
+void BM_DialogoPesquisa(benchmark::State &state)
+{
+    int vez = 0;
+    for (auto _ : state)
+        linhasPrimeiraTela = dialogo().pesquisar(textos.at(vez++ % textos.size()));
+    state.counters["linhas"] = linhasPrimeiraTela;
+}
+BENCHMARK(BM_DialogoPesquisa)->Unit(benchmark::kMillisecond);
+
+void BM_FbStatementPesquisa(benchmark::State &state)
+{
+    if (linhasPrimeiraTela == 0)
+        linhasPrimeiraTela = dialogo().pesquisar(textos.first());
+    int vez = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(direto().pesquisar(textos.at(vez++ % textos.size()), linhasPrimeiraTela));
+}
+BENCHMARK(BM_FbStatementPesquisa)->Unit(benchmark::kMillisecond);
+
+double segundos(const std::function<void()> &trabalho)
+{
+    const auto inicio = std::chrono::steady_clock::now();
+    trabalho();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchSupport::prepareProcess();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    const double preparo = segundos([] {
+        database();
+        dialogo();
+        direto();
+    });
+    std::cout << "Base de 50.000 clientes pronta em " << preparo << " s" << std::endl;
+    benchmark::RunSpecifiedBenchmarks();
+
+    // In turns: the dialog's search against the raw one, same text, same rows.
+    std::vector<double> tela, cru;
+    for (int vez = 0; vez < 40; ++vez) {
+        const QString &texto = textos.at(vez % textos.size());
+        tela.push_back(segundos([&] { linhasPrimeiraTela = dialogo().pesquisar(texto); }));
+        cru.push_back(segundos([&] { direto().pesquisar(texto, linhasPrimeiraTela); }));
+    }
+    const double mTela = BenchSupport::median(tela), mCru = BenchSupport::median(cru);
+    std::cout << "Pesquisa até a primeira tela (" << linhasPrimeiraTela << " linhas): diálogo " << mTela * 1000
+              << " ms, FbStatement " << mCru * 1000 << " ms, razão " << mTela / mCru << std::endl;
+    benchmark::Shutdown();
+    return 0;
+}
