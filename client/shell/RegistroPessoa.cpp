@@ -1,5 +1,6 @@
 #include "client/shell/RegistroPessoa.h"
 
+#include "client/backoffice/ClientesConsulta.h"
 #include "client/backoffice/Pessoa.h"
 #include "client/shell/Menu.h"
 
@@ -13,6 +14,12 @@ void Registrar(TFMenu &menu)
         TServicosPessoa servicos;
         servicos.IdRegiaoLogado = [&menu] { return menu.GetIdRegiaoLogado(); };
         servicos.ExisteRotaHoje = [&menu] { return menu.ExisteRotaHoje(); };
+        servicos.ConsultarCliente = [&menu]() -> std::optional<qint64> {
+            TFClientesConsulta consulta(menu.context(), &menu);
+            if (menu.ExecutarDialogo(consulta) == QDialog::Accepted)
+                return consulta.IdPessoa();
+            return std::nullopt;
+        };
         return new TFPessoa(context, std::move(servicos), parent);
     });
 }
