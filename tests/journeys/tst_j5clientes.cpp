@@ -1,10 +1,10 @@
 #include "Journey.h"
 #include "client/shell/Menu.h"
-#include "platform/data/FbTransaction.h"
 #include "platform/ui/Application.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -48,9 +48,10 @@ void adicionarTelefone(Journey &j, FormDriver &pessoa, const QString &numero, co
 
 } // namespace
 
-// J5: after the demo's first synchronisation, "Clientes" registers a new
-// company with its address in SAO PAULO, its phone and invoice e-mail and a
-// contact; the next synchronisation sends it to the company server once.
+// J5: after the demo's first synchronisation, "Clientes" finds a demo
+// customer through the customer search and registers a new company with its
+// address in SAO PAULO, its phone and invoice e-mail and a contact; the next
+// synchronisation sends it to the company server once.
 class tst_J5Clientes : public QObject
 {
     Q_OBJECT
@@ -61,14 +62,6 @@ private slots:
         Journey j;
         QVERIFY(j.firstSynchronisation());
         QCOMPARE(j.clientValue(u"SELECT DS_CIDADE FROM CIDADE WHERE CODCID = '3550308'"_s).toString(), u"SAO PAULO"_s);
-        {
-            // A branch of activity, where the demo's seed has none.
-            FbTransaction semeadura(j.menu().BancoDados().SessaoInterbase());
-            semeadura.executeImmediate(u"INSERT INTO RAMO_ATIVIDADE_INTERNO (ID_RAMO_ATIVIDADE_INTERNO, "
-                                       "DS_RAMO_ATIVIDADE_INTERNO) SELECT 9001, 'LOJA DE MOVEIS' FROM RDB$DATABASE "
-                                       "WHERE NOT EXISTS (SELECT 1 FROM RAMO_ATIVIDADE_INTERNO)"_s);
-            semeadura.commit();
-        }
         const QString ramo
             = j.clientValue(u"SELECT FIRST 1 DS_RAMO_ATIVIDADE_INTERNO FROM RAMO_ATIVIDADE_INTERNO ORDER BY 1"_s)
                   .toString();
@@ -78,6 +71,20 @@ private slots:
         QVERIFY(janela);
         FormDriver pessoa(*janela->widget());
         QCOMPARE(pessoa.window().objectName(), u"FPessoa"_s);
+
+        // A demo customer found by part of its name, through the customer search.
+        j.whenOpens(u"FClientesConsulta"_s, [](FormDriver &consulta) {
+            auto *opcoes = qobject_cast<QListWidget *>(consulta.widget(u"ListaOpcoes"_s));
+            QVERIFY(opcoes);
+            opcoes->setCurrentRow(6); // "Contido na Razão Social"
+            QCOMPARE(opcoes->currentItem()->text(), u"Contido na Razão Social"_s);
+            consulta.key(u"ListaOpcoes"_s, Qt::Key_Return);
+            consulta.type(u"edContido"_s, u"alvorada"_s);
+            consulta.key(u"edContido"_s, Qt::Key_Tab);
+            consulta.click(u"bSelecionar"_s);
+        });
+        pessoa.click(u"bCodCli"_s);
+        QCOMPARE(pessoa.widget(u"dbRazSoc"_s)->property("text").toString(), u"MÓVEIS ALVORADA LTDA"_s);
 
         acionar(pessoa, u"actAdd"_s);
         pessoa.click(u"DBRadioGroupTP_PESSOA_JURIDICA"_s);
