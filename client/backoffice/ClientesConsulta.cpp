@@ -166,7 +166,7 @@ void TFClientesConsulta::criarCampos()
 
 void TFClientesConsulta::criarColunas()
 {
-    GConsulta->configureAsLookup();
+    GConsulta->configureAsLookup(TQNcxGridDBTableView::LookupColumns::OwnWidths); // many columns: none cut
     GConsulta->setKeyFieldNames(u"ID_PESSOA"_s);
     GConsulta->setDataSource(dsTBClientes);
     for (const char16_t *nome :
