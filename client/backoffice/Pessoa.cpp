@@ -36,22 +36,10 @@ std::unique_ptr<Ui::TFPessoa> montar(QWidget &form)
     return ui;
 }
 
-struct TColuna
-{
-    QString campo;
-    QString titulo;
-    int largura;
-};
-
-void colunas(TQNcxGridDBTableView &grade, DataSource *fonte, const QList<TColuna> &lista)
+void colunas(TQNcxGridDBTableView &grade, DataSource *fonte, const QList<GridColumn> &lista)
 {
     grade.setDataSource(fonte);
-    for (const TColuna &coluna : lista) {
-        TQNcxGridDBColumn *nova = grade.CreateColumn();
-        nova->setFieldName(coluna.campo);
-        nova->setCaption(coluna.titulo);
-        nova->setWidth(coluna.largura);
-    }
+    grade.CreateColumns(lista);
     grade.setEditingEnabled(false);
     grade.setAllowSelectRecords(false);
     grade.setColumnAutoWidth(true);
@@ -301,11 +289,11 @@ void TFPessoa::novoCliente(DataSet &cliente)
 
 void TFPessoa::montarGrades()
 {
-    const QList<TColuna> telefones
+    const QList<GridColumn> telefones
         = { { u"TP_TELEFONE"_s, u"Tipo"_s, 120 }, { u"NUMERO"_s, u"№"_s, 140 }, { u"TP_STATUS"_s, u"Status"_s, 80 } };
-    const QList<TColuna> emails = { { u"TP_FINALIDADE"_s, u"Finalidade"_s, 140 },
-                                    { u"DS_EMAIL"_s, u"E-mail"_s, 240 },
-                                    { u"TP_STATUS"_s, u"Status"_s, 80 } };
+    const QList<GridColumn> emails = { { u"TP_FINALIDADE"_s, u"Finalidade"_s, 140 },
+                                       { u"DS_EMAIL"_s, u"E-mail"_s, 240 },
+                                       { u"TP_STATUS"_s, u"Status"_s, 80 } };
     colunas(*GEndereco, dsEndereco,
             { { u"TP_STATUS"_s, u"Status"_s, 70 },
               { u"DS_TPLOGRADOURO"_s, u"Tipo Logradouro"_s, 100 },

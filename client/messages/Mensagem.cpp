@@ -60,12 +60,7 @@ void colunas(TQNcxGridDBTableView &grade, const QList<GridColumn> &lista)
 {
     grade.setKeyFieldNames(u"ID_MENSAGEM"_s);
     grade.setColumnSelectedRecord(grade.CreateColumn());
-    for (const GridColumn &coluna : lista) {
-        TQNcxGridDBColumn *c = grade.CreateColumn();
-        c->setFieldName(coluna.fieldName);
-        c->setCaption(coluna.caption);
-        c->setWidth(coluna.width);
-    }
+    grade.CreateColumns(lista);
     grade.setEditingEnabled(false);
 }
 

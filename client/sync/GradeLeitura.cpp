@@ -17,9 +17,8 @@ void GradeLeitura(TQNcxGridDBTableView &grade, const QString &nome, DataSource *
     grade.setObjectName(nome);
     grade.configureAsLookup(TQNcxGridDBTableView::LookupColumns::OwnWidths);
     grade.setDataSource(fonte);
-    for (const auto &[campo, largura] : colunas) {
-        TQNcxGridDBColumn *coluna = grade.CreateColumn();
-        coluna->setFieldName(campo);
-        coluna->setWidth(largura);
-    }
+    QList<GridColumn> lista;
+    for (const auto &[campo, largura] : colunas)
+        lista.append({ campo, {}, largura });
+    grade.CreateColumns(lista);
 }

@@ -117,6 +117,17 @@ TQNcxGridDBColumn *TQNcxGridDBTableView::CreateColumn()
     return column;
 }
 
+void TQNcxGridDBTableView::CreateColumns(const QList<GridColumn> &columns)
+{
+    for (const GridColumn &entry : columns) {
+        TQNcxGridDBColumn *column = CreateColumn();
+        column->setFieldName(entry.fieldName);
+        if (!entry.caption.isEmpty())
+            column->setCaption(entry.caption);
+        column->setWidth(entry.width);
+    }
+}
+
 TQNcxGridDBColumn *TQNcxGridDBTableView::columnByFieldName(const QString &fieldName) const
 {
     for (TQNcxGridDBColumn *column : m_columnObjects) {

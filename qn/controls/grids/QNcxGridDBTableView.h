@@ -108,6 +108,9 @@ public:
 
     // Columns, in view order; the view owns them.
     TQNcxGridDBColumn *CreateColumn();
+    // One column per entry, bound to its field, at its width, headed by its
+    // caption where it has one (else the field's label).
+    void CreateColumns(const QList<GridColumn> &columns);
     const QList<TQNcxGridDBColumn *> &Columns() const { return m_columnObjects; }
     TQNcxGridDBColumn *columnByFieldName(const QString &fieldName) const;
 
