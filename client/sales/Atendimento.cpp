@@ -3,6 +3,7 @@
 #include "client/sales/AtendimentoRegras.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/Bar.h"
 #include "qn/appframe/QNAction.h"
@@ -166,6 +167,12 @@ void TFAtendimento::montarDados()
 
     TAtendimentoConsulta->setTransaction(transacao);
     TAtendimentoConsulta->setSql(SqlConsulta());
+    // The filter panel finds a typed condition's field by its label.
+    connect(TAtendimentoConsulta, &DataSet::afterOpen, this, [](DataSet *lista) {
+        for (const TFieldFilter &campo : CamposFiltro())
+            if (Field *field = lista->findField(campo.FieldName))
+                field->setDisplayLabel(campo.DisplayLabel);
+    });
 
     montarLista(*TPedido,
                 u"SELECT P.*, CP.DS_CONDICAO_PGTO, TC.DS_TIPOCOBRANCA, M.NOME AS NOME_MODALIDADE, "

@@ -292,7 +292,7 @@ TFieldsFilter CamposFiltro()
         f.Datatype = tipo;
         return f;
     };
-    return {
+    TFieldsFilter campos{
         campo("ID_ATENDIMENTO", "ATD.ID_ATENDIMENTO", u"Id Atendimento"_s, ftLargeint),
         campo("DH_INICIO", "ATD.DH_INICIO", u"Data Inicio"_s, ftDateTime),
         campo("DH_CONCLUSAO", "ATD.DH_CONCLUSAO", u"Data Conclusão"_s, ftDateTime),
@@ -305,6 +305,8 @@ TFieldsFilter CamposFiltro()
         campo("TP_MODALIDADE_ATENDIMENTO", "TP_MODALIDADE_ATENDIMENTO", u"Modalidade"_s, ftString),
         campo("NR_ROTEIRO", "RP.NR_ROTEIRO", u"Roteiro"_s, ftLargeint),
     };
+    campos.last().ViewInSort = false; // no sort field
+    return campos;
 }
 
 const QList<TFiltroPadrao> &FiltrosPadrao()

@@ -48,6 +48,8 @@ int main(int argc, char *argv[])
     TFAtendimento atendimento(db.context, servicos);
     atendimento.resize(1150, 700);
     atendimento.show();
+    atendimento.TAtendimentoConsulta->paramByName(u"PID_REGIAO").setValue(7);
+    atendimento.TAtendimentoConsulta->open();
     atendimento.dbFilter->AddCustomCondition(u"RAZAO_SOCIAL"_s, u"Contains"_s, u"MOVEIS"_s);
     atendimento.actSelectDataExecute();
     if (cadastro) {
