@@ -184,6 +184,7 @@ void TFAtendimento::montarDados()
                 "P.ID_MODALIDADE_NEGOCIACAO WHERE P.ID_PEDIDO = :PID_PEDIDO"_s);
     TPedido->setUpdateTable(u"PEDIDO"_s);
     TPedido->setKeyFields(u"ID_PEDIDO"_s);
+    TPedido->addCallback(DataSetCallback::NewRecord, [this](DataSet &pedido) { novoPedido(pedido); });
     montarLista(*TConsultaPedido,
                 u"SELECT P.*, CP.DS_CONDICAO_PGTO, TC.DS_TIPOCOBRANCA, M.NOME AS NOME_MODALIDADE, "
                 "CAST('' AS VARCHAR(1)) AS SELECTED FROM PEDIDO P "
@@ -197,6 +198,14 @@ void TFAtendimento::montarDados()
                 "WHERE A.ID_ASSISTENCIA = :PID_ASSISTENCIA"_s);
     TAssistencia->setUpdateTable(u"ASSISTENCIA"_s);
     TAssistencia->setKeyFields(u"ID_ASSISTENCIA"_s);
+    TAssistencia->addCallback(DataSetCallback::NewRecord, [this](DataSet &assistencia) {
+        assistencia.fieldByName(u"ID_ASSISTENCIA").setValue(context().GerarNovoId());
+        assistencia.fieldByName(u"ID_PESSOA").setValue(idPessoa());
+        assistencia.fieldByName(u"ID_ATENDIMENTO").setValue(idAtendimento());
+        assistencia.fieldByName(u"DT_ASSISTENCIA").setValue(context().now());
+        assistencia.fieldByName(u"ID_REGIAO").setValue(context().idRegiaoLogado());
+        assistencia.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+    });
     montarLista(*TConsultaAssistencia,
                 u"SELECT DISTINCT A.ID_ASSISTENCIA, A.DT_ASSISTENCIA, AP.MOTIVO, A.SITUACAO, A.CARGA, "
                 "A.ORDEM_PRODUCAO, CAST('' AS VARCHAR(1)) AS SELECTED FROM ASSISTENCIA A "
@@ -486,6 +495,21 @@ void TFAtendimento::novoAtendimento(DataSet &atendimento)
     atendimento.fieldByName(u"ID_REGIAO").setValue(context().idRegiaoLogado());
     if (temLinhas(*TRota))
         atendimento.fieldByName(u"ID_ROTA").setValue(TRota->fieldByName(u"ID_ROTA").value());
+}
+
+// A new order of the call; its modality and payment conditions are the order editor's.
+void TFAtendimento::novoPedido(DataSet &pedido)
+{
+    pedido.fieldByName(u"ID_PEDIDO").setValue(context().GerarNovoId());
+    pedido.fieldByName(u"NR_PEDIDO").setValue(context().GerarNovoId());
+    pedido.fieldByName(u"CD_EMPRESA").setValue(m_servicos.IdEmpresaLogado);
+    pedido.fieldByName(u"ID_REGIAO").setValue(context().idRegiaoLogado());
+    pedido.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+    pedido.fieldByName(u"ID_ATENDIMENTO").setValue(idAtendimento());
+    pedido.fieldByName(u"ID_PESSOA").setValue(idPessoa());
+    pedido.fieldByName(u"DT_PEDIDO").setValue(context().now());
+    pedido.fieldByName(u"SITUACAO").setAsString(u"DIGITADO"_s);
+    pedido.fieldByName(u"BO_CLIENTE_RETIRAR_PRODUTO").setAsString(u"N"_s);
 }
 
 void TFAtendimento::abrirRota()

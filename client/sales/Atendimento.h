@@ -178,6 +178,7 @@ private:
     void montarFiltro();
     void ligarControles();
     void novoAtendimento(DataSet &atendimento);
+    void novoPedido(DataSet &pedido);
     void SemearFiltros();
 
     void bCodClienteClick();

@@ -250,9 +250,15 @@ private slots:
             form.TPedido->close();
             form.TPedido->open();
             form.TPedido->append();
+            // The new-order defaults.
+            QCOMPARE(form.TPedido->fieldByName(u"SITUACAO").asString(), u"DIGITADO"_s);
+            QCOMPARE(form.TPedido->fieldByName(u"BO_CLIENTE_RETIRAR_PRODUTO").asString(), u"N"_s);
+            QCOMPARE(form.TPedido->fieldByName(u"ID_PESSOA").asLargeInt(), -20);
+            QCOMPARE(form.TPedido->fieldByName(u"CD_EMPRESA").asLargeInt(), 1);
+            QCOMPARE(form.TPedido->fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
+            QCOMPARE(form.TPedido->fieldByName(u"ID_ATENDIMENTO").value(),
+                     form.TAtendimentoCadastro->fieldByName(u"ID_ATENDIMENTO").value());
             form.TPedido->fieldByName(u"ID_PEDIDO").setValue(--pedidos);
-            form.TPedido->fieldByName(u"ID_ATENDIMENTO")
-                .setValue(form.TAtendimentoCadastro->fieldByName(u"ID_ATENDIMENTO").value());
             form.TPedido->fieldByName(u"ID_MODALIDADE_NEGOCIACAO").setValue(2);
             form.TPedido->post();
             if (cancelar) {
