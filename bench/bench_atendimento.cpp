@@ -1,0 +1,232 @@
+// The service call screen. First: a call with 50 orders, 50 after-sales
+// requests and 20 attachments opened on its record page to the first paint,
+// against bare QTableViews over the same queries (target ratio 2). Second:
+// the list page over 20,000 calls with a filter panel condition applied
+// ("Selecionar"), against the composed SQL run raw and fetched whole (target
+// ratio 1.5).
+
+#include "BenchSupport.h"
+
+#include "client/sales/Atendimento.h"
+#include "client/sales/AtendimentoRegras.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/FbStatement.h"
+#include "platform/data/QueryDataSet.h"
+#include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/search/filter/QNDBFilterPanel.h"
+#include "support/SchemaDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using BenchSupport::settle;
+
+struct CallDatabase
+{
+    CallDatabase()
+    {
+        FbTransaction &t = db->attachment.defaultTransaction();
+        for (const QString &sql :
+             { u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO, ID_EMPRESA) VALUES (7, 'NORTE', 1)"_s,
+               u"INSERT INTO ROTA (ID_ROTA, DS_ROTA, ID_REGIAO, DT_INICIO_ROTA, DT_FINAL_ROTA) "
+               "VALUES (1, 'ROTA', 7, '2000-01-01', '2100-01-01')"_s,
+               u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO) VALUES (1, 'MOVEIS SILVA LTDA', 7)"_s,
+               u"INSERT INTO CONTATO (ID_CONTATO, DS_NOME) VALUES (1, 'ANA')"_s,
+               u"INSERT INTO MODALIDADE_NEGOCIACAO (ID_MODALIDADE_NEGOCIACAO, NOME) VALUES (1, 'VENDA')"_s,
+               u"EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 20000) DO BEGIN "
+               "INSERT INTO ATENDIMENTO (ID_ATENDIMENTO, DH_INICIO, ID_PESSOA, ID_CONTATO, ID_ROTA, ID_REGIAO, "
+               "TP_MODALIDADE_ATENDIMENTO, ID_SINCRONISMO) VALUES (:I, DATEADD(:I MINUTE TO TIMESTAMP "
+               "'2026-01-01'), 1, 1, 1, 7, 'PRESENCIAL', 0); I = I + 1; END END"_s,
+               u"EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 50) DO BEGIN "
+               "INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_ATENDIMENTO, ID_PESSOA, ID_MODALIDADE_NEGOCIACAO, "
+               "SITUACAO, VL_TOTAL_BRUTO, DT_PEDIDO) VALUES (:I, :I, 1, 1, 1, 'DIGITADO', 100, '2026-01-01'); "
+               "INSERT INTO ASSISTENCIA (ID_ASSISTENCIA, ID_ATENDIMENTO, ID_PESSOA, DT_ASSISTENCIA, SITUACAO) "
+               "VALUES (:I, 1, 1, '2026-01-01', 'ABERTA'); "
+               "INSERT INTO ASSISTENCIA_PRODUTO (ID_ASSISTENCIA_PRODUTO, ID_ASSISTENCIA, MOTIVO) "
+               "VALUES (:I, :I, 'QUEBRA'); I = I + 1; END END"_s,
+               u"EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 20) DO BEGIN "
+               "INSERT INTO ANEXO (ID_ANEXO, DS_ANEXO, NOME_ARQUIVO, TP_CONTEUDO, ID_ATENDIMENTO) "
+               "VALUES (:I, 'ANEXO ' || :I, 'foto' || :I || '.txt', 'text/plain', 1); I = I + 1; END END"_s })
+            t.executeImmediate(sql);
+        t.commit();
+    }
+
+    std::unique_ptr<FbTestDatabase> db = schemaDatabase();
+};
+
+CallDatabase &database()
+{
+    static CallDatabase db;
+    return db;
+}
+
+QWidget &mainWindow()
+{
+    static QWidget window;
+    static auto *manager = new TQNTransactionControlManager(&window);
+    Q_UNUSED(manager);
+    return window;
+}
+
+double seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+TScreenContext contexto(FbAttachment &attachment)
+{
+    TScreenContext context(attachment);
+    context.setRegiaoLogada([] { return qint64(7); });
+    return context;
+}
+
+void BM_AtendimentoFirstPaint(benchmark::State &state)
+{
+    FbAttachment &attachment = database().db->attachment;
+    mainWindow();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            TFAtendimento form(contexto(attachment), {});
+            form.resize(1000, 640);
+            form.show();
+            form.TAtendimentoCadastro->close();
+            form.TAtendimentoCadastro->paramByName(u"PID_ATENDIMENTO").setValue(1);
+            form.TAtendimentoCadastro->open();
+            form.TAtendimentoCadastroAfterScroll();
+            form.pageControl->setCurrentIndex(1);
+            settle();
+            state.SetIterationTime(seconds(start));
+            if (form.TConsultaPedido->recordCount() != 50 || form.TConsultaAssistencia->recordCount() != 50
+                || form.TAnexo->recordCount() != 20)
+                state.SkipWithError("the call's lists did not load");
+            form.close();
+        }
+        attachment.defaultTransaction().commit();
+    }
+}
+
+// One view per list of the record page over the same queries, all shown.
+struct BareViews
+{
+    explicit BareViews(FbAttachment &attachment)
+    {
+        const QStringList sqls = {
+            u"SELECT * FROM ATENDIMENTO WHERE ID_ATENDIMENTO = 1"_s,
+            u"SELECT P.*, M.NOME FROM PEDIDO P LEFT JOIN MODALIDADE_NEGOCIACAO M ON "
+            "M.ID_MODALIDADE_NEGOCIACAO = P.ID_MODALIDADE_NEGOCIACAO WHERE P.ID_ATENDIMENTO = 1"_s,
+            u"SELECT DISTINCT A.ID_ASSISTENCIA, A.DT_ASSISTENCIA, AP.MOTIVO, A.SITUACAO FROM ASSISTENCIA A "
+            "LEFT JOIN ASSISTENCIA_PRODUTO AP ON AP.ID_ASSISTENCIA = A.ID_ASSISTENCIA WHERE A.ID_ATENDIMENTO = 1"_s,
+            u"SELECT * FROM ATENDIMENTO_MOTIVO_NVENDA WHERE ID_ATENDIMENTO = 1"_s,
+            u"SELECT * FROM ANEXO WHERE ID_ATENDIMENTO = 1"_s,
+        };
+        auto *layout = new QVBoxLayout(&window);
+        for (const QString &sql : sqls) {
+            auto *query = new QueryDataSet(&window);
+            query->setTransaction(&attachment.defaultTransaction());
+            query->setSql(sql);
+            auto *model = new DataSetModel(new DataSource(query, &window), &window);
+            auto *view = new QTableView(&window);
+            view->setModel(model);
+            layout->addWidget(view);
+            query->open();
+        }
+        window.resize(1000, 640);
+        window.show();
+    }
+    QWidget window;
+};
+
+void BM_BareViewsFirstPaint(benchmark::State &state)
+{
+    FbAttachment &attachment = database().db->attachment;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            BareViews views(attachment);
+            settle();
+            state.SetIterationTime(seconds(start));
+        }
+        attachment.defaultTransaction().commit();
+    }
+}
+
+const QString condicao = u"01/01/2026 31/12/2026"_s;
+
+void BM_ListaComFiltro(benchmark::State &state)
+{
+    FbAttachment &attachment = database().db->attachment;
+    mainWindow();
+    TFAtendimento form(contexto(attachment), {});
+    form.resize(1000, 640);
+    form.show();
+    settle();
+    form.TAtendimentoConsulta->paramByName(u"PID_REGIAO").setValue(7);
+    form.TAtendimentoConsulta->open();
+    form.dbFilter->AddCustomCondition(u"DH_INICIO"_s, u"Between"_s, condicao);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        form.actSelectDataExecute();
+        settle();
+        state.SetIterationTime(seconds(start));
+        if (form.TAtendimentoConsulta->isEmpty())
+            state.SkipWithError("the list is empty");
+    }
+    form.TAtendimentoConsulta->close();
+    attachment.defaultTransaction().commit();
+}
+
+void BM_FiltroSqlBruto(benchmark::State &state)
+{
+    FbAttachment &attachment = database().db->attachment;
+    QString sql;
+    {
+        TFAtendimento form(contexto(attachment), {});
+        form.TAtendimentoConsulta->paramByName(u"PID_REGIAO").setValue(7);
+        form.TAtendimentoConsulta->open();
+        form.dbFilter->AddCustomCondition(u"DH_INICIO"_s, u"Between"_s, condicao);
+        sql = AtendimentoRegras::ComporConsulta(AtendimentoRegras::SqlConsulta(), form.dbFilter->model().GetFilter(),
+                                                {});
+    }
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        FbStatement lista(attachment.defaultTransaction(), sql);
+        lista.setInt64(u"PID_REGIAO", 7);
+        lista.open();
+        int linhas = 0;
+        while (lista.fetch())
+            ++linhas;
+        state.SetIterationTime(seconds(start));
+        if (linhas == 0)
+            state.SkipWithError("no rows");
+    }
+    attachment.defaultTransaction().commit();
+}
+
+} // namespace
+
+BENCHMARK(BM_AtendimentoFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_BareViewsFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_ListaComFiltro)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_FiltroSqlBruto)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+int main(int argc, char **argv)
+{
+    BenchSupport::prepareProcess();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,1048 @@
+#include "client/sales/Atendimento.h"
+
+#include "client/sales/AtendimentoRegras.h"
+#include "platform/data/FbStatement.h"
+#include "platform/data/FbTransaction.h"
+#include "platform/data/Field.h"
+#include "platform/data/QueryDataSet.h"
+#include "platform/ui/Bar.h"
+#include "qn/appframe/QNAction.h"
+#include "qn/appframe/QNBarManager.h"
+#include "qn/appframe/QNTemplateControl.h"
+#include "qn/archive/QNAttachments.h"
+#include "qn/controls/edits/QNDataBinding.h"
+#include "qn/controls/edits/QNExitCheck.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/search/filter/QNDBFilterPanel.h"
+#include "qn/search/filter/QNDBSortPanel.h"
+#include "qn/utils/QNNamed.h"
+#include "ui_Atendimento.h"
+
+#include <QCloseEvent>
+
+using namespace Qt::StringLiterals;
+using namespace QNMessageDlg;
+using namespace AtendimentoRegras;
+
+namespace {
+
+std::unique_ptr<Ui::TFAtendimento> montar(QWidget &form)
+{
+    auto ui = std::make_unique<Ui::TFAtendimento>();
+    ui->setupUi(&form);
+    return ui;
+}
+
+// A read-only grid of the items page with the check-box selection.
+void colunas(TQNcxGridDBTableView &grade, DataSource *fonte, const QString &chave, const QList<GridColumn> &lista,
+             bool selecao = true)
+{
+    grade.setDataSource(fonte);
+    grade.setKeyFieldNames(chave);
+    grade.CreateColumns(lista);
+    grade.setEditingEnabled(false);
+    grade.setAllowSelectRecords(selecao);
+}
+
+bool temLinhas(DataSet &dados)
+{
+    return dados.isActive() && !dados.isEmpty();
+}
+
+} // namespace
+
+TFAtendimento::TFAtendimento(const TScreenContext &context, TServicosAtendimento servicos,
+                             TEditoresAtendimento editores, QWidget *parent)
+    : TFStandardTemplateForm(context, parent)
+    , m_ui(montar(*this))
+    , TAtendimentoCadastro(named(new QueryDataSet(this), "TAtendimentoCadastro"))
+    , dsAtendimentos(named(new DataSource(TAtendimentoCadastro, this), "dsAtendimentos"))
+    , TAtendimentoConsulta(named(new QueryDataSet(this), "TAtendimentoConsulta"))
+    , dsAtendimentoConsulta(named(new DataSource(TAtendimentoConsulta, this), "dsAtendimentoConsulta"))
+    , TPedido(named(new QueryDataSet(this), "TPedido"))
+    , TConsultaPedido(named(new QueryDataSet(this), "TConsultaPedido"))
+    , dsConsultaPedido(named(new DataSource(TConsultaPedido, this), "dsConsultaPedido"))
+    , TAssistencia(named(new QueryDataSet(this), "TAssistencia"))
+    , dsAssistencia(named(new DataSource(TAssistencia, this), "dsAssistencia"))
+    , TConsultaAssistencia(named(new QueryDataSet(this), "TConsultaAssistencia"))
+    , dsConsultaAssistencia(named(new DataSource(TConsultaAssistencia, this), "dsConsultaAssistencia"))
+    , TConsultaMotivoNVenda(named(new QueryDataSet(this), "TConsultaMotivoNVenda"))
+    , dsConsultaMotivoNVenda(named(new DataSource(TConsultaMotivoNVenda, this), "dsConsultaMotivoNVenda"))
+    , TAnexo(named(new QueryDataSet(this), "TAnexo"))
+    , dsAnexo(named(new DataSource(TAnexo, this), "dsAnexo"))
+    , TRota(named(new QueryDataSet(this), "TRota"))
+    , TClienteRegiao(named(new QueryDataSet(this), "TClienteRegiao"))
+    , TContato(named(new QueryDataSet(this), "TContato"))
+    , pageControl(m_ui->pageControl)
+    , pgItens(m_ui->pgItens)
+    , dbFilter(m_ui->dbFilter)
+    , dbSort(m_ui->dbSort)
+    , GConsulta(m_ui->GConsulta)
+    , QNcxGridDBPedido(m_ui->QNcxGridDBPedido)
+    , QNcxGridDBTableView1(m_ui->QNcxGridDBTableView1)
+    , GMotivo(m_ui->GMotivo)
+    , Anexos(m_ui->Anexos)
+    , dbCodCliente(m_ui->dbCodCliente)
+    , dbContato(m_ui->dbContato)
+    , bCodCliente(m_ui->bCodCliente)
+    , bCodContato(m_ui->bCodContato)
+    , actAddPedido(novaAcao("actAddPedido", u"Adicionar"_s, &TFAtendimento::actAddPedidoExecute))
+    , actEditarPedido(novaAcao("actEditarPedido", u"Editar"_s, &TFAtendimento::actEditarPedidoExecute))
+    , actExcluirPedido(novaAcao("actExcluirPedido", u"Excluir"_s, &TFAtendimento::actExcluirPedidoExecute))
+    , actVisualizarPedido(
+          novaAcao("actVisualizarPedido", u"Visualizar Pedido"_s, &TFAtendimento::actVisualizarPedidoExecute))
+    , actAdicionarAssistencia(
+          novaAcao("actAdicionarAssistencia", u"Adicionar"_s, &TFAtendimento::actAdicionarAssistenciaExecute))
+    , actEditarAssistencia(novaAcao("actEditarAssistencia", u"Editar"_s, &TFAtendimento::actEditarAssistenciaExecute))
+    , actExcluiAssistencia(novaAcao("actExcluiAssistencia", u"Excluir"_s, &TFAtendimento::actExcluiAssistenciaExecute))
+    , actVisualizarAssistencia(novaAcao("actVisualizarAssistencia", u"Visualizar Assistência"_s,
+                                        &TFAtendimento::actVisualizarAssistenciaExecute))
+    , actAdicionarContato(novaAcao("actAdicionarContato", u"Contato"_s, &TFAtendimento::actAdicionarContatoExecute))
+    , actAdicionarMotivo(novaAcao("actAdicionarMotivo", u"Adicionar"_s, &TFAtendimento::actAdicionarMotivoExecute))
+    , actExcluirMotivo(novaAcao("actExcluirMotivo", u"Excluir"_s, &TFAtendimento::actExcluirMotivoExecute))
+    , actAdicionarAnexo(novaAcao("actAdicionarAnexo", u"Adicionar Anexo"_s, &TFAtendimento::actAdicionarAnexoExecute))
+    , actRemoverAnexo(novaAcao("actRemoverAnexo", u"Remover Anexo"_s, &TFAtendimento::actRemoverAnexoExecute))
+    , actVisualizaAnexo(novaAcao("actVisualizaAnexo", u"Visualizar Anexo"_s, &TFAtendimento::actVisualizaAnexoExecute))
+    , actSelectData(novaAcao("actSelectData", u"Selecionar"_s, &TFAtendimento::actSelectDataExecute))
+    , barSelecaoDados(novaBarra("barSelecaoDados", u"Seleção Dados"_s, { actSelectData }))
+    , barContato(novaBarra("barContato", u"Contato"_s, { actAdicionarContato }))
+    , barPedido(
+          novaBarra("barPedido", u"Pedido"_s, { actAddPedido, actEditarPedido, actExcluirPedido, actVisualizarPedido }))
+    , barAssistencia(
+          novaBarra("barAssistencia", u"Assistência"_s,
+                    { actAdicionarAssistencia, actEditarAssistencia, actExcluiAssistencia, actVisualizarAssistencia }))
+    , barMotivo(novaBarra("barMotivo", u"Motivo não venda"_s, { actAdicionarMotivo, actExcluirMotivo }))
+    , barAnexo(novaBarra("barAnexo", u"Anexo"_s, { actAdicionarAnexo, actRemoverAnexo, actVisualizaAnexo }))
+    , m_servicos(std::move(servicos))
+    , m_editores(std::move(editores))
+{
+    setObjectName(u"FAtendimento"_s);
+    setWindowTitle(u"Atendimento"_s);
+    montarDados();
+    TQNDataBinding::BindChildren(*m_ui->tabCadastro, dsAtendimentos);
+    montarGrades();
+    montarFiltro();
+    ligarControles();
+}
+
+TFAtendimento::~TFAtendimento()
+{
+    hide();
+    for (QObject *dados : findChildren<DataSet *>(Qt::FindDirectChildrenOnly))
+        disconnect(dados, nullptr, this, nullptr);
+}
+
+TQNAction *TFAtendimento::novaAcao(const char *nome, const QString &caption, void (TFAtendimento::*handler)())
+{
+    auto *acao = named(new TQNAction(this), nome);
+    acao->setText(caption);
+    acao->setOnExecute([this, handler] { semErros([this, handler] { (this->*handler)(); }); });
+    addAction(acao);
+    return acao;
+}
+
+Bar *TFAtendimento::novaBarra(const char *nome, const QString &caption, const QList<TQNAction *> &acoes)
+{
+    Bar *barra = barManager->addToolBar(QString::fromLatin1(nome));
+    barra->setWindowTitle(caption);
+    barra->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    barra->hide();
+    for (TQNAction *acao : acoes)
+        barra->addAction(acao);
+    return barra;
+}
+
+void TFAtendimento::montarDados()
+{
+    FbTransaction *transacao = &context().transaction();
+    TAtendimentoCadastro->setTransaction(transacao);
+    TAtendimentoCadastro->setSql(u"SELECT ID_ATENDIMENTO, DH_INICIO, DH_CONCLUSAO, TP_MODALIDADE_ATENDIMENTO, "
+                                 "COMENTARIO, ID_CONTATO, ID_PESSOA, ID_ROTA, ID_REGIAO, LATITUDE, LONGITUDE, "
+                                 "ID_SINCRONISMO FROM ATENDIMENTO WHERE ID_ATENDIMENTO = :PID_ATENDIMENTO"_s);
+    TAtendimentoCadastro->setUpdateTable(u"ATENDIMENTO"_s);
+    TAtendimentoCadastro->setKeyFields(u"ID_ATENDIMENTO"_s);
+    TAtendimentoCadastro->addCallback(DataSetCallback::NewRecord,
+                                      [this](DataSet &atendimento) { novoAtendimento(atendimento); });
+    dsAtendimentos->setAutoEdit(false);
+
+    TAtendimentoConsulta->setTransaction(transacao);
+    TAtendimentoConsulta->setSql(SqlConsulta());
+    // The filter panel finds a typed condition's field by its label.
+    connect(TAtendimentoConsulta, &DataSet::afterOpen, this, [](DataSet *lista) {
+        for (const TFieldFilter &campo : CamposFiltro())
+            if (Field *field = lista->findField(campo.FieldName))
+                field->setDisplayLabel(campo.DisplayLabel);
+    });
+
+    montarLista(*TPedido,
+                u"SELECT P.*, CP.DS_CONDICAO_PGTO, TC.DS_TIPOCOBRANCA, M.NOME AS NOME_MODALIDADE, "
+                "CAST('' AS VARCHAR(1)) AS SELECTED FROM PEDIDO P "
+                "LEFT JOIN CONDICAO_PAGAMENTO CP ON CP.CD_CONDICAO_PGTO = P.CD_CONDICAO_PGTO "
+                "AND CP.CD_EMPRESA = P.CD_EMPRESA "
+                "LEFT JOIN TIPO_COBRANCA TC ON TC.TIPOCOB = P.TIPOCOB AND TC.CD_EMPRESA = P.CD_EMPRESA "
+                "LEFT JOIN MODALIDADE_NEGOCIACAO M ON M.ID_MODALIDADE_NEGOCIACAO = "
+                "P.ID_MODALIDADE_NEGOCIACAO WHERE P.ID_PEDIDO = :PID_PEDIDO"_s);
+    TPedido->setUpdateTable(u"PEDIDO"_s);
+    TPedido->setKeyFields(u"ID_PEDIDO"_s);
+    TPedido->addCallback(DataSetCallback::NewRecord, [this](DataSet &pedido) { novoPedido(pedido); });
+    montarLista(*TConsultaPedido,
+                u"SELECT P.*, CP.DS_CONDICAO_PGTO, TC.DS_TIPOCOBRANCA, M.NOME AS NOME_MODALIDADE, "
+                "CAST('' AS VARCHAR(1)) AS SELECTED FROM PEDIDO P "
+                "LEFT JOIN CONDICAO_PAGAMENTO CP ON CP.CD_CONDICAO_PGTO = P.CD_CONDICAO_PGTO "
+                "AND CP.CD_EMPRESA = P.CD_EMPRESA "
+                "LEFT JOIN TIPO_COBRANCA TC ON TC.TIPOCOB = P.TIPOCOB AND TC.CD_EMPRESA = P.CD_EMPRESA "
+                "LEFT JOIN MODALIDADE_NEGOCIACAO M ON M.ID_MODALIDADE_NEGOCIACAO = P.ID_MODALIDADE_NEGOCIACAO "
+                "WHERE P.ID_ATENDIMENTO = :PID_ATENDIMENTO ORDER BY P.DT_PEDIDO, P.ID_PEDIDO"_s);
+    montarLista(*TAssistencia,
+                u"SELECT A.*, CAST('' AS VARCHAR(1)) AS SELECTED FROM ASSISTENCIA A "
+                "WHERE A.ID_ASSISTENCIA = :PID_ASSISTENCIA"_s);
+    TAssistencia->setUpdateTable(u"ASSISTENCIA"_s);
+    TAssistencia->setKeyFields(u"ID_ASSISTENCIA"_s);
+    TAssistencia->addCallback(DataSetCallback::NewRecord, [this](DataSet &assistencia) {
+        assistencia.fieldByName(u"ID_ASSISTENCIA").setValue(context().GerarNovoId());
+        assistencia.fieldByName(u"ID_PESSOA").setValue(idPessoa());
+        assistencia.fieldByName(u"ID_ATENDIMENTO").setValue(idAtendimento());
+        assistencia.fieldByName(u"DT_ASSISTENCIA").setValue(context().now());
+        assistencia.fieldByName(u"ID_REGIAO").setValue(context().idRegiaoLogado());
+        assistencia.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+    });
+    montarLista(*TConsultaAssistencia,
+                u"SELECT DISTINCT A.ID_ASSISTENCIA, A.DT_ASSISTENCIA, AP.MOTIVO, A.SITUACAO, A.CARGA, "
+                "A.ORDEM_PRODUCAO, CAST('' AS VARCHAR(1)) AS SELECTED FROM ASSISTENCIA A "
+                "LEFT JOIN ASSISTENCIA_PRODUTO AP ON AP.ID_ASSISTENCIA = A.ID_ASSISTENCIA "
+                "WHERE A.ID_ATENDIMENTO = :PID_ATENDIMENTO"_s);
+    montarLista(*TConsultaMotivoNVenda,
+                u"SELECT AM.ID_MOTIVO, AM.ID_ATENDIMENTO, AM.ID_SINCRONISMO, M.DS_MOTIVO, "
+                "CAST('' AS VARCHAR(1)) AS SELECTED FROM ATENDIMENTO_MOTIVO_NVENDA AM "
+                "JOIN MOTIVO_NAO_VENDA M ON M.ID_MOTIVO = AM.ID_MOTIVO WHERE AM.ID_ATENDIMENTO = :PID_ATENDIMENTO"_s);
+    TConsultaMotivoNVenda->setUpdateTable(u"ATENDIMENTO_MOTIVO_NVENDA"_s);
+    TConsultaMotivoNVenda->setKeyFields(u"ID_MOTIVO;ID_ATENDIMENTO"_s);
+    // The attachments frame's card fields that ANEXO has not: kept in the rows, never written.
+    montarLista(*TAnexo,
+                u"SELECT ID_ANEXO, DS_ANEXO, NOME_ARQUIVO, TP_CONTEUDO, TAMANHO_ARQUIVO, CONTEUDO, "
+                "ID_ATENDIMENTO, ID_MENSAGEM, ID_SINCRONISMO, "
+                "CAST(NULL AS TIMESTAMP) AS DH_MODIFICACAO_ARQUIVO, CAST(NULL AS VARCHAR(30)) AS SENHA, "
+                "CAST(NULL AS VARCHAR(250)) AS USUARIO_INCLUIU, CAST(NULL AS VARCHAR(250)) AS TAGS "
+                "FROM ANEXO WHERE ID_ATENDIMENTO = :PID_ATENDIMENTO"_s);
+    TAnexo->setUpdateTable(u"ANEXO"_s);
+    TAnexo->setKeyFields(u"ID_ANEXO"_s);
+    TAnexo->addCallback(DataSetCallback::NewRecord, [this](DataSet &anexo) {
+        anexo.fieldByName(u"ID_ANEXO").setValue(context().GerarNovoId());
+        anexo.fieldByName(u"ID_ATENDIMENTO").setValue(idAtendimento());
+        anexo.fieldByName(u"DS_ANEXO").setAsString(u"AnexoClienteID"_s + QString::number(idPessoa()));
+        anexo.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+    });
+    // The route of the day of the logged region (not any of its routes).
+    montarLista(*TRota,
+                u"SELECT ID_ROTA, DS_ROTA FROM ROTA WHERE ID_REGIAO = :PID_REGIAO "
+                "AND :AGORA BETWEEN DT_INICIO_ROTA AND DT_FINAL_ROTA ORDER BY DT_INICIO_ROTA, ID_ROTA"_s);
+    montarLista(*TClienteRegiao,
+                u"SELECT C.ID_PESSOA, C.RAZAO_SOCIAL, C.FANTASIA, R.ID_REGIAO, R.DS_REGIAO "
+                "FROM CLIENTE C JOIN REGIAO R ON R.ID_REGIAO = C.ID_REGIAO "
+                "WHERE C.ID_PESSOA = :PID_PESSOA AND C.ID_REGIAO = :PID_REGIAO"_s);
+    montarLista(*TContato, u"SELECT ID_CONTATO, DS_NOME FROM CONTATO WHERE ID_CONTATO = :PID_CONTATO"_s);
+
+    templateControl->setDataSource(dsAtendimentos);
+    templateControl->setOpenDataSetOnShowForm(true);
+}
+
+void TFAtendimento::montarLista(QueryDataSet &lista, const QString &sql)
+{
+    lista.setTransaction(&context().transaction());
+    lista.setSql(sql);
+}
+
+void TFAtendimento::montarGrades()
+{
+    colunas(*GConsulta, dsAtendimentoConsulta, u"ID_ATENDIMENTO"_s,
+            { { u"ID_ATENDIMENTO"_s, u"Atendimento"_s, 110 },
+              { u"NR_ROTEIRO"_s, u"Roteiro"_s, 60 },
+              { u"DH_INICIO"_s, u"Data Inicio"_s, 120 },
+              { u"DH_CONCLUSAO"_s, u"Data Conclusão"_s, 120 },
+              { u"TP_MODALIDADE_ATENDIMENTO"_s, u"Modalidade"_s, 90 },
+              { u"ID_PESSOA"_s, u"Cliente"_s, 110 },
+              { u"RAZAO_SOCIAL"_s, u"Razão"_s, 220 },
+              { u"ID_REGIAO"_s, u"Cód. Região"_s, 70 },
+              { u"DS_REGIAO"_s, u"Região"_s, 120 },
+              { u"DS_ROTA"_s, u"Rota"_s, 120 } },
+            false);
+    colunas(*QNcxGridDBPedido, dsConsultaPedido, u"ID_PEDIDO"_s,
+            { { u"NR_PEDIDO"_s, u"№ Pedido"_s, 110 },
+              { u"DT_PEDIDO"_s, u"Data pedido"_s, 110 },
+              { u"SITUACAO"_s, u"Situação"_s, 90 },
+              { u"NOME_MODALIDADE"_s, u"Modalidade"_s, 90 },
+              { u"VL_TOTAL_LIQUIDO"_s, u"Total Liquido"_s, 80 },
+              { u"VL_TOTAL_BRUTO"_s, u"Total Bruto"_s, 80 },
+              { u"DS_CONDICAO_PGTO"_s, u"Condição PGTO"_s, 100 },
+              { u"DS_TIPOCOBRANCA"_s, u"Tipo Cobrança"_s, 100 },
+              { u"DT_EMISSAO"_s, u"Data emissão"_s, 90 },
+              { u"DT_SAIDA"_s, u"Data saida"_s, 90 },
+              { u"CARGA"_s, u"Carga"_s, 60 },
+              { u"ORDEM_PRODUCAO"_s, u"Ordem Produção"_s, 80 },
+              { u"DT_PRAZO_ENTREGA"_s, u"Data Prazo Entrega"_s, 90 } });
+    colunas(*QNcxGridDBTableView1, dsConsultaAssistencia, u"ID_ASSISTENCIA"_s,
+            { { u"ID_ASSISTENCIA"_s, u"Id Assistência"_s, 110 },
+              { u"DT_ASSISTENCIA"_s, u"Data"_s, 100 },
+              { u"MOTIVO"_s, u"Motivo"_s, 150 },
+              { u"SITUACAO"_s, u"Situação"_s, 90 },
+              { u"CARGA"_s, u"Carga"_s, 60 },
+              { u"ORDEM_PRODUCAO"_s, u"Ordem Produção"_s, 80 } });
+    colunas(*GMotivo, dsConsultaMotivoNVenda, u"ID_MOTIVO"_s,
+            { { u"DS_MOTIVO"_s, u"Motivo(s) informado(s):"_s, 300 } });
+
+    Anexos->setKeyFieldNames(u"ID_ANEXO"_s);
+    Anexos->setUsePassword(false);
+    Anexos->setDataSourceAttachment(dsAnexo);
+    Anexos->setDataSourceContent(dsAnexo);
+}
+
+void TFAtendimento::montarFiltro()
+{
+    dbFilter->model().setFieldsFilter(CamposFiltro());
+    dbFilter->setDataSet(TAtendimentoConsulta);
+    dbFilter->setSortPanel(dbSort);
+    dbFilter->setNextControlOnExit(GConsulta);
+    dbFilter->setExecuteActionOnExit(actSelectData);
+    dbFilter->setSqlStringsDelimiter(u"'"_s);
+    dbFilter->setSqlDateTimeDelimiter(u"'"_s);
+    dbFilter->setDateFormat(u"dd/MM/yyyy"_s);
+    dbFilter->setFilterData(m_servicos.FiltroBancoDados);
+    dbSort->SetFilterPanel(&dbFilter->model(), u"dbFilter"_s);
+    dbSort->SetCaptionPanel(u"Ordenação"_s);
+}
+
+void TFAtendimento::ligarControles()
+{
+    bCodCliente->setShortcut(Qt::Key_F5);
+    connect(bCodCliente, &QToolButton::clicked, this, [this] { semErros([this] { bCodClienteClick(); }); });
+    connect(bCodContato, &QToolButton::clicked, this, [this] { semErros([this] { bCodContatoClick(); }); });
+    connect(dbCodCliente, &QLineEdit::editingFinished, this, [this] { semErros([this] { dbCodClienteExit(); }); });
+    connect(dbContato, &QLineEdit::editingFinished, this, [this] { semErros([this] { dbContatoExit(); }); });
+    connect(GConsulta, &TQNcxGridDBTableView::recordChosen, this,
+            [this] { semErros([this] { pageControl->setCurrentWidget(m_ui->tabCadastro); }); });
+    connect(pageControl, &QTabWidget::currentChanged, this, [this] { semErros([this] { MostrarAtendimento(); }); });
+    connect(pgItens, &QTabWidget::currentChanged, this, [this] {
+        dsAnexo->setAutoEdit(pgItens->currentWidget() == m_ui->tabAnexos);
+        templateControl->EnableActions();
+    });
+    connect(TConsultaPedido, &DataSet::afterScroll, this, [this] {
+        reabrir(*TPedido, u"PID_PEDIDO"_s,
+                temLinhas(*TConsultaPedido) ? TConsultaPedido->fieldByName(u"ID_PEDIDO").value() : QVariant());
+    });
+    connect(TConsultaAssistencia, &DataSet::afterScroll, this, [this] {
+        reabrir(*TAssistencia, u"PID_ASSISTENCIA"_s,
+                temLinhas(*TConsultaAssistencia) ? TConsultaAssistencia->fieldByName(u"ID_ASSISTENCIA").value()
+                                                 : QVariant());
+    });
+    connect(TPedido, &DataSet::afterPost, this,
+            [this] { reabrir(*TConsultaPedido, u"PID_ATENDIMENTO"_s, idAtendimento()); });
+    connect(TAssistencia, &DataSet::afterPost, this,
+            [this] { reabrir(*TConsultaAssistencia, u"PID_ATENDIMENTO"_s, idAtendimento()); });
+    Anexos->setOnGetLoggedUsername([this](QObject *, QString &nome) {
+        FbStatement usuario(context().transaction(), u"SELECT NOME FROM USUARIO WHERE BO_USUARIO_PRINCIPAL = 'S'"_s);
+        usuario.open();
+        nome = usuario.fetch() ? usuario.getString(0) : QString();
+    });
+}
+
+void TFAtendimento::semErros(const std::function<void()> &passo)
+{
+    try {
+        passo();
+    } catch (const Exception &error) {
+        context().ShowError(error, mtWarning);
+    }
+}
+
+void TFAtendimento::reabrir(QueryDataSet &dados, const QString &parametro, const QVariant &valor)
+{
+    dados.close();
+    dados.paramByName(parametro).setValue(valor);
+    dados.open();
+}
+
+bool TFAtendimento::editando() const
+{
+    return TAtendimentoCadastro->isEditing();
+}
+
+qint64 TFAtendimento::idAtendimento() const
+{
+    return temLinhas(*TAtendimentoCadastro) ? TAtendimentoCadastro->fieldByName(u"ID_ATENDIMENTO").asLargeInt() : 0;
+}
+
+qint64 TFAtendimento::idPessoa() const
+{
+    return temLinhas(*TAtendimentoCadastro) ? TAtendimentoCadastro->fieldByName(u"ID_PESSOA").asLargeInt() : 0;
+}
+
+void TFAtendimento::log(const QString &linha) const
+{
+    if (m_servicos.gravarLog)
+        m_servicos.gravarLog(linha);
+}
+
+bool TFAtendimento::formAberto(const QString &nome) const
+{
+    return m_servicos.Localiza_Form && m_servicos.Localiza_Form(nome);
+}
+
+void TFAtendimento::SalvarTransacao()
+{
+    AtendimentoRegras::SalvarTransacao(context().transaction());
+}
+
+void TFAtendimento::VoltarTransacao()
+{
+    AtendimentoRegras::VoltarTransacao(context().transaction());
+}
+
+void TFAtendimento::FormCreate()
+{
+    TFStandardTemplateForm::FormCreate();
+    semErros([this] {
+        dbFilter->InitializeFilter();
+        abrirRota();
+    });
+    pageControl->setCurrentWidget(m_ui->tabConsulta);
+    pgItens->setCurrentWidget(m_ui->tabPedido);
+    templateControl->EnableActions();
+}
+
+void TFAtendimento::FormActivate()
+{
+    TFStandardTemplateForm::FormActivate();
+    if (m_semearFiltros) {
+        m_semearFiltros = false;
+        semErros([this] { SemearFiltros(); });
+    }
+    templateControl->EnableActions();
+}
+
+// The seven standard filters, unless filters of those names exist.
+void TFAtendimento::SemearFiltros()
+{
+    if (!m_servicos.FiltroBancoDados)
+        return;
+    for (const TFiltroPadrao &filtro : FiltrosPadrao()) {
+        if (FiltroExiste(context().transaction(), filtro.nome))
+            continue;
+        dbFilter->CreateNewFilter();
+        dbFilter->AddNewFieldOnFilter(filtro.campo, filtro.comparacao);
+        dbSort->SelectField(filtro.ordem);
+        dbFilter->SaveNewFilter(filtro.nome);
+    }
+}
+
+void TFAtendimento::actSelectDataExecute()
+{
+    const QString filtro = dbFilter->model().GetFilter();
+    if (FiltroVazio(filtro))
+        context().Mensagem(u"Selecione uma opção do filtro para visualizar os dados !"_s, mtInformation);
+    GConsulta->UnSelectAllRecords();
+    const QString sql = ComporConsulta(SqlConsulta(), filtro, dbSort->Sort());
+    try {
+        TAtendimentoConsulta->close();
+        TAtendimentoConsulta->setSql(sql);
+        TAtendimentoConsulta->paramByName(u"PID_REGIAO").setValue(context().idRegiaoLogado());
+        TAtendimentoConsulta->open();
+        if (GConsulta->isVisible())
+            GConsulta->setFocus();
+    } catch (const Exception &erro) {
+        context().ShowError(erro, mtError);
+        if (context().Confirm(u"Visualizar o SQL da consulta principal ?"_s, mbNo))
+            context().Mensagem(sql, mtInformation);
+    }
+    TAtendimentoCadastroAfterScroll();
+}
+
+void TFAtendimento::MostrarAtendimento()
+{
+    if (pageControl->currentWidget() != m_ui->tabCadastro || !temLinhas(*TAtendimentoConsulta))
+        return;
+    if (!editando()) {
+        reabrir(*TAtendimentoCadastro, u"PID_ATENDIMENTO"_s,
+                TAtendimentoConsulta->fieldByName(u"ID_ATENDIMENTO").value());
+        TAtendimentoCadastroAfterScroll();
+    }
+    pgItens->setCurrentWidget(m_ui->tabPedido);
+    m_ui->dbRAZAO_SOCIAL1->setText(TAtendimentoConsulta->fieldByName(u"RAZAO_SOCIAL").asString());
+    m_ui->dbContatoNome->setText(TAtendimentoConsulta->fieldByName(u"NOMECONTATO").asString());
+    m_ui->dbNomeRegiao->setText(TAtendimentoConsulta->fieldByName(u"DS_REGIAO").asString());
+    m_ui->dbDS_ROTA->setText(TAtendimentoConsulta->fieldByName(u"DS_ROTA").asString());
+    templateControl->EnableActions();
+}
+
+void TFAtendimento::TAtendimentoCadastroAfterScroll()
+{
+    const QVariant id = idAtendimento();
+    reabrir(*TConsultaPedido, u"PID_ATENDIMENTO"_s, id);
+    emit TConsultaPedido->afterScroll(TConsultaPedido);
+    reabrir(*TConsultaAssistencia, u"PID_ATENDIMENTO"_s, id);
+    emit TConsultaAssistencia->afterScroll(TConsultaAssistencia);
+    reabrir(*TConsultaMotivoNVenda, u"PID_ATENDIMENTO"_s, id);
+    reabrir(*TAnexo, u"PID_ATENDIMENTO"_s, id);
+    templateControl->EnableActions();
+}
+
+void TFAtendimento::novoAtendimento(DataSet &atendimento)
+{
+    atendimento.fieldByName(u"ID_ATENDIMENTO").setValue(context().GerarNovoId());
+    atendimento.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+    atendimento.fieldByName(u"DH_INICIO").setValue(context().now());
+    if (context().idRegiaoLogado() == 0)
+        throw Exception(u"Região não encontrada!"_s);
+    atendimento.fieldByName(u"ID_REGIAO").setValue(context().idRegiaoLogado());
+    if (temLinhas(*TRota))
+        atendimento.fieldByName(u"ID_ROTA").setValue(TRota->fieldByName(u"ID_ROTA").value());
+}
+
+// A new order of the call; its modality and payment conditions are the order editor's.
+void TFAtendimento::novoPedido(DataSet &pedido)
+{
+    pedido.fieldByName(u"ID_PEDIDO").setValue(context().GerarNovoId());
+    pedido.fieldByName(u"NR_PEDIDO").setValue(context().GerarNovoId());
+    pedido.fieldByName(u"CD_EMPRESA").setValue(m_servicos.IdEmpresaLogado);
+    pedido.fieldByName(u"ID_REGIAO").setValue(context().idRegiaoLogado());
+    pedido.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+    pedido.fieldByName(u"ID_ATENDIMENTO").setValue(idAtendimento());
+    pedido.fieldByName(u"ID_PESSOA").setValue(idPessoa());
+    pedido.fieldByName(u"DT_PEDIDO").setValue(context().now());
+    pedido.fieldByName(u"SITUACAO").setAsString(u"DIGITADO"_s);
+    pedido.fieldByName(u"BO_CLIENTE_RETIRAR_PRODUTO").setAsString(u"N"_s);
+}
+
+void TFAtendimento::abrirRota()
+{
+    TRota->close();
+    TRota->paramByName(u"PID_REGIAO").setValue(context().idRegiaoLogado());
+    TRota->paramByName(u"AGORA").setValue(context().now());
+    TRota->open();
+}
+
+void TFAtendimento::limparNomes()
+{
+    for (QLineEdit *nome : { m_ui->dbRAZAO_SOCIAL1, m_ui->dbNomeRegiao, m_ui->dbContatoNome, m_ui->dbDS_ROTA })
+        nome->clear();
+}
+
+void TFAtendimento::actAddExecute()
+{
+    abrirRota();
+    if (TRota->isEmpty()) {
+        context().Mensagem(MensagemSemRota(context().today()), mtWarning);
+        return;
+    }
+    TFStandardTemplateForm::actAddExecute();
+    if (!TAtendimentoCadastro->isEditing())
+        return;
+    pageControl->setCurrentWidget(m_ui->tabCadastro);
+    pgItens->setCurrentWidget(m_ui->tabPedido);
+    limparNomes();
+    m_ui->dbDS_ROTA->setText(TRota->fieldByName(u"DS_ROTA").asString());
+    TAtendimentoCadastroAfterScroll();
+    log(u"Adicionou um atendimento."_s);
+}
+
+void TFAtendimento::actEditExecute()
+{
+    TFStandardTemplateForm::actEditExecute();
+    pageControl->setCurrentWidget(m_ui->tabCadastro);
+    pgItens->setCurrentWidget(m_ui->tabPedido);
+    templateControl->EnableActions();
+    log(u"Editou um atendimento ID."_s + QString::number(idAtendimento()));
+}
+
+void TFAtendimento::bCodClienteClick()
+{
+    if (!editando() || !m_servicos.ConsultarCliente)
+        return;
+    if (const std::optional<qint64> id = m_servicos.ConsultarCliente()) {
+        TAtendimentoCadastro->fieldByName(u"ID_PESSOA").setValue(*id);
+        dbCodCliente->setText(QString::number(*id));
+        dbCodCliente->setFocus();
+        dbCodClienteExit();
+    }
+}
+
+void TFAtendimento::dbCodClienteExit()
+{
+    if (editando()) {
+        if (dbCodCliente->text().trimmed().isEmpty() || dbCodCliente->text().toLongLong() == 0) {
+            context().Mensagem(u"Informe o cliente para o atendimento."_s, mtWarning);
+            return;
+        }
+        TAtendimentoCadastro->fieldByName(u"ID_PESSOA").setValue(dbCodCliente->text().toLongLong());
+        TClienteRegiao->close();
+        TClienteRegiao->paramByName(u"PID_PESSOA").setValue(idPessoa());
+        TClienteRegiao->paramByName(u"PID_REGIAO").setValue(context().idRegiaoLogado());
+        TClienteRegiao->open();
+        if (TClienteRegiao->isEmpty()) {
+            context().Mensagem(u"O Cliente não pertence a região selecionada."_s, mtWarning);
+            return;
+        }
+        m_ui->dbRAZAO_SOCIAL1->setText(TClienteRegiao->fieldByName(u"RAZAO_SOCIAL").asString());
+        m_ui->dbNomeRegiao->setText(TClienteRegiao->fieldByName(u"DS_REGIAO").asString());
+        TAtendimentoCadastro->fieldByName(u"ID_CONTATO").clear();
+        m_ui->dbContatoNome->clear();
+        if (temLinhas(*TRota))
+            m_ui->dbDS_ROTA->setText(TRota->fieldByName(u"DS_ROTA").asString());
+    }
+    AtualizaPessoaDosItens();
+    if (editando() && idPessoa() != 0)
+        bCodContatoClick();
+    templateControl->EnableActions();
+}
+
+void TFAtendimento::AtualizaPessoaDosItens()
+{
+    if (editando() && idPessoa() != 0 && (temLinhas(*TConsultaPedido) || temLinhas(*TConsultaAssistencia)))
+        AtendimentoRegras::AtualizaPessoaDosItens(context().transaction(), idAtendimento(), idPessoa());
+}
+
+void TFAtendimento::bCodContatoClick()
+{
+    if (!editando() || !m_servicos.ConsultarContato)
+        return;
+    const TServicosAtendimento::TContatoEscolhido escolha = m_servicos.ConsultarContato(idPessoa());
+    if (escolha.temContatos) {
+        if (escolha.idContato) {
+            TAtendimentoCadastro->fieldByName(u"ID_CONTATO").setValue(*escolha.idContato);
+            dbContato->setFocus();
+            dbContatoExit();
+        }
+    } else if (context().Confirm(u"O Cliente não possui Contato, deseja adicionar ?"_s, mbYes)) {
+        actAdicionarContatoExecute();
+    }
+}
+
+void TFAtendimento::dbContatoExit()
+{
+    if (!temLinhas(*TAtendimentoCadastro))
+        return;
+    reabrir(*TContato, u"PID_CONTATO"_s, TAtendimentoCadastro->fieldByName(u"ID_CONTATO").value());
+    m_ui->dbContatoNome->setText(TContato->isEmpty() ? QString() : TContato->fieldByName(u"DS_NOME").asString());
+    templateControl->EnableActions();
+}
+
+void TFAtendimento::actAdicionarContatoExecute()
+{
+    if (!m_servicos.CadastrarContato || idPessoa() == 0)
+        return;
+    if (const std::optional<qint64> contato = m_servicos.CadastrarContato(idPessoa())) {
+        TAtendimentoCadastro->fieldByName(u"ID_CONTATO").setValue(*contato);
+        dbContatoExit();
+    }
+    templateControl->EnableActions();
+}
+
+// The checks of the save, in order; false ends the save with its message shown.
+bool TFAtendimento::verificarAntesDeSalvar()
+{
+    const auto recusar = [this](const TRecusa &recusa) {
+        if (!recusa.recusado())
+            return false;
+        context().Mensagem(recusa.texto, mtWarning);
+        if (auto *controle = findChild<QWidget *>(recusa.controle); controle && controle->isEnabled())
+            controle->setFocus();
+        return true;
+    };
+    if (recusar(ItensEmEdicao(TPedido->isEditing(), TAssistencia->isEditing())))
+        return false;
+    const auto texto = [this](QStringView campo) { return TAtendimentoCadastro->fieldByName(campo).asString(); };
+    if (recusar(
+            VerificaObrigatorios({ texto(u"ID_PESSOA"), texto(u"ID_CONTATO"), texto(u"TP_MODALIDADE_ATENDIMENTO") })))
+        return false;
+    const qint64 pessoa = idPessoa();
+    if (m_servicos.ExisteTelefoneDesatualizado && m_servicos.ExisteTelefoneDesatualizado(pessoa)) {
+        context().Mensagem(u"O TELEFONE do endereço do cliente está desatualizado. O telefone deve possuir no "
+                           "mínimo 10 digitos. Se o telefone não for mais utilizado, altere o status para INATIVO."_s,
+                           mtWarning);
+        if (!m_servicos.CorrigirTelefones || !m_servicos.CorrigirTelefones(pessoa))
+            return false;
+    }
+    if (!ClienteDaRegiao(context().transaction(), pessoa, context().idRegiaoLogado()))
+        return recusar({ u"O Cliente não pertence a região selecionada."_s, {} }), false;
+    if (!temLinhas(*TConsultaPedido) && !temLinhas(*TConsultaMotivoNVenda)) {
+        context().Mensagem(u"O Atendimento não possui pedidos de venda. Informe o motivo não venda."_s, mtWarning);
+        return gravarMotivos(std::nullopt);
+    }
+    return !recusar({ VerificaMinimoRegiao(context().transaction(), idAtendimento(), context().idRegiaoLogado(),
+                                           m_servicos.IdEmpresaLogado),
+                      {} });
+}
+
+// The reasons dialog; the ticked reasons written to the call. False when
+// cancelled or nothing was ticked.
+bool TFAtendimento::gravarMotivos(std::optional<qint64> atendimento)
+{
+    if (!m_servicos.EscolherMotivos)
+        return false;
+    const std::optional<QList<qint64>> motivos = m_servicos.EscolherMotivos(atendimento);
+    if (!motivos)
+        return false;
+    if (motivos->isEmpty()) {
+        context().Mensagem(u"Selecione um motivo."_s, mtWarning);
+        return false;
+    }
+    GravarMotivos(context().transaction(), idAtendimento(), *motivos);
+    reabrir(*TConsultaMotivoNVenda, u"PID_ATENDIMENTO"_s, idAtendimento());
+    return true;
+}
+
+void TFAtendimento::actSaveExecute()
+{
+    if (!QNExitCheck::CheckBeforePost(*this))
+        return;
+    if (!editando() || !verificarAntesDeSalvar())
+        return;
+    AtualizaPessoaDosItens();
+    TAtendimentoCadastro->fieldByName(u"DH_CONCLUSAO").setValue(context().now());
+    TAtendimentoCadastro->fieldByName(u"ID_REGIAO").setValue(context().idRegiaoLogado());
+    log(u"Salvou atendimento."_s + QString::number(idAtendimento()));
+    const qint64 id = idAtendimento();
+    TFStandardTemplateForm::actSaveExecute();
+    if (editando())
+        return; // refused or failed: the call stays in edit
+    actSelectDataExecute();
+    if (!TAtendimentoCadastro->isActive() || idAtendimento() != id) {
+        reabrir(*TAtendimentoCadastro, u"PID_ATENDIMENTO"_s, id);
+        TAtendimentoCadastroAfterScroll();
+    }
+    templateControl->EnableActions();
+}
+
+void TFAtendimento::actCancelExecute()
+{
+    if (const TRecusa recusa = ItensEmEdicao(TPedido->isEditing(), TAssistencia->isEditing()); recusa.recusado()) {
+        context().Mensagem(recusa.texto, mtWarning);
+        return;
+    }
+    if (formAberto(u"FAtendimentoAssistencia"_s)) {
+        context().Mensagem(u"Atendimento não pode ser finalizado com o Formulário Assistência em uso"_s, mtWarning);
+        return;
+    }
+    if (formAberto(u"FAtendimentoPedido"_s)) {
+        context().Mensagem(u"Atendimento não pode ser finalizado com o Formulário Pedido em uso"_s, mtWarning);
+        return;
+    }
+    if (!context().Confirm(u"Ao cancelar o atendimento, todos as alterações serão perdidas. Deseja continuar?"_s, mbNo))
+        return;
+    const bool incluindo = TAtendimentoCadastro->state() == DataSetState::Insert;
+    if (incluindo) {
+        limparNomes();
+        pageControl->setCurrentWidget(m_ui->tabConsulta);
+    }
+    if (editando()) {
+        // The question was asked above: the standard cancel runs without its own.
+        TScreenContext sim = context();
+        sim.setMessages([](const MessageRequest &) { return int(mrYes); });
+        rules().setContext(&sim);
+        const auto restaurar = qScopeGuard([this] { rules().setContext(&context()); });
+        TFStandardTemplateForm::actCancelExecute();
+    }
+    TAtendimentoCadastroAfterScroll();
+    log(u"Cancelou atendimento."_s + QString::number(idAtendimento()));
+}
+
+void TFAtendimento::actRemoveExecute()
+{
+    const qint64 id = idAtendimento();
+    if (editando() || id == 0 || !context().Confirm(u"Excluir os Dados ?"_s, mbNo))
+        return;
+    limparNomes();
+    try {
+        ExcluirAtendimento(context().transaction(), id, [this](const QString &linha) { log(linha); });
+    } catch (const Exception &erro) {
+        context().ShowError(erro, mtWarning);
+    }
+    TAtendimentoCadastro->close();
+    TAtendimentoCadastro->paramByName(u"PID_ATENDIMENTO").clear();
+    TAtendimentoCadastro->open();
+    actSelectDataExecute();
+    templateControl->EnableActions();
+}
+
+void TFAtendimento::FormClose(QCloseEvent &event)
+{
+    QString recusa = ItensEmEdicao(TPedido->isEditing(), TAssistencia->isEditing()).texto;
+    if (recusa.isEmpty() && editando())
+        recusa = u"Atendimento não pode ser finalizado em edição."_s;
+    if (recusa.isEmpty() && formAberto(u"FAtendimentoPedido"_s))
+        recusa = u"Não é possível fechar o atendimento com o pedido em uso."_s;
+    if (recusa.isEmpty() && formAberto(u"FAtendimentoAssistencia"_s))
+        recusa = u"Não é possível fechar o atendimento com a assistência em uso."_s;
+    if (!recusa.isEmpty()) {
+        context().Mensagem(recusa, mtWarning);
+        event.ignore();
+        return;
+    }
+    TFStandardTemplateForm::FormClose(event);
+}
+
+void TFAtendimento::templateControlEnableActions()
+{
+    TFStandardTemplateForm::templateControlEnableActions();
+    if (!boEnableActions())
+        return;
+    TEstadoTela e;
+    e.addHabilitado = actAdd->isEnabled();
+    e.editHabilitado = actEdit->isEnabled();
+    e.saveHabilitado = actSave->isEnabled();
+    e.paginaConsulta = pageControl->currentWidget() == m_ui->tabConsulta;
+    const QWidget *aba = pgItens->currentWidget();
+    e.aba = aba == m_ui->tabAssistencia ? TAbaItens::Assistencia
+        : aba == m_ui->tabMotivo        ? TAbaItens::Motivo
+        : aba == m_ui->tabAnexos        ? TAbaItens::Anexos
+                                        : TAbaItens::Pedido;
+    e.atendimentoTemLinha = temLinhas(*TAtendimentoCadastro);
+    if (e.atendimentoTemLinha) {
+        e.pessoaNula = TAtendimentoCadastro->fieldByName(u"ID_PESSOA").isNull();
+        e.idPessoa = idPessoa();
+        e.idContato = TAtendimentoCadastro->fieldByName(u"ID_CONTATO").asLargeInt();
+        e.modalidade = TAtendimentoCadastro->fieldByName(u"TP_MODALIDADE_ATENDIMENTO").asString();
+        e.idSincronismo = TAtendimentoCadastro->fieldByName(u"ID_SINCRONISMO").asLargeInt();
+    }
+    e.pedidosTemLinhas = temLinhas(*TConsultaPedido);
+    e.assistenciasTemLinhas = temLinhas(*TConsultaAssistencia);
+    e.motivosTemLinhas = temLinhas(*TConsultaMotivoNVenda);
+    e.pedidoAtualTemLinha = temLinhas(*TPedido);
+
+    THabilitacao atual;
+    atual.barMotivo = IsToolBarVisible(barMotivo);
+    for (auto [campo, acao] : std::initializer_list<std::pair<bool THabilitacao::*, TQNAction *>>{
+             { &THabilitacao::addPedido, actAddPedido },
+             { &THabilitacao::editarPedido, actEditarPedido },
+             { &THabilitacao::excluirPedido, actExcluirPedido },
+             { &THabilitacao::visualizarPedido, actVisualizarPedido },
+             { &THabilitacao::addAssistencia, actAdicionarAssistencia },
+             { &THabilitacao::editarAssistencia, actEditarAssistencia },
+             { &THabilitacao::excluirAssistencia, actExcluiAssistencia },
+             { &THabilitacao::visualizarAssistencia, actVisualizarAssistencia },
+             { &THabilitacao::adicionarMotivo, actAdicionarMotivo },
+             { &THabilitacao::excluirMotivo, actExcluirMotivo } })
+        atual.*campo = acao->isEnabled();
+    aplicar(Habilitar(e, atual));
+}
+
+void TFAtendimento::aplicar(const THabilitacao &h)
+{
+    HideToolBar(toolBarPrint);
+    pageControl->setTabVisible(pageControl->indexOf(m_ui->tabConsulta), h.abaConsulta);
+    ShowHideToolbar(barSelecaoDados, h.barSelecao);
+    ShowHideToolbar(barContato, h.barContato);
+    ShowHideToolbar(barPedido, h.barPedido);
+    ShowHideToolbar(barAssistencia, h.barAssistencia);
+    ShowHideToolbar(barMotivo, h.barMotivo);
+    ShowHideToolbar(barAnexo, h.barAnexo);
+    actEdit->setEnabled(h.edit);
+    actRemove->setEnabled(h.remove);
+    // The editors' buttons stay disabled until their seams are given.
+    actAddPedido->setEnabled(h.addPedido && bool(m_editores.NovoPedido));
+    actEditarPedido->setEnabled(h.editarPedido && bool(m_editores.EditarPedido));
+    actExcluirPedido->setEnabled(h.excluirPedido);
+    actVisualizarPedido->setEnabled(h.visualizarPedido && bool(m_editores.AbrirVisualizarPedido));
+    actAdicionarAssistencia->setEnabled(h.addAssistencia && bool(m_editores.NovaAssistencia));
+    actEditarAssistencia->setEnabled(h.editarAssistencia && bool(m_editores.EditarAssistencia));
+    actExcluiAssistencia->setEnabled(h.excluirAssistencia);
+    actVisualizarAssistencia->setEnabled(h.visualizarAssistencia && bool(m_editores.AbrirVisualizarAssistencia));
+    actAdicionarContato->setEnabled(h.adicionarContato);
+    actAdicionarMotivo->setEnabled(h.adicionarMotivo);
+    actExcluirMotivo->setEnabled(h.excluirMotivo);
+    actAdicionarAnexo->setEnabled(h.barAnexo);
+    actRemoverAnexo->setEnabled(h.barAnexo && temLinhas(*TAnexo));
+    actVisualizaAnexo->setEnabled(temLinhas(*TAnexo));
+    actSelectData->setEnabled(h.selectData);
+    bCodCliente->setEnabled(editando());
+    bCodContato->setEnabled(editando());
+}
+
+// The refusals of the items' actions, in order: the editor open, then the
+// order, then the request in edit. True when refused (the message shown).
+bool TFAtendimento::recusaItens(const QString &formulario, const QString &pedido, const QString &assistencia)
+{
+    QString recusa;
+    if (!formulario.isEmpty() && formAberto(formulario))
+        recusa = formulario == u"FAtendimentoPedido"
+            ? u"Não é possível iniciar uma nova transação pois o Formulário Pedido já esta em uso"_s
+            : u"Não é possível iniciar uma nova transação pois o Formulário Assistência já esta em uso"_s;
+    else if (TPedido->isEditing() && !pedido.isEmpty())
+        recusa = pedido;
+    else if (TAssistencia->isEditing() && !assistencia.isEmpty())
+        recusa = assistencia;
+    if (recusa.isEmpty())
+        return false;
+    context().Mensagem(recusa, mtWarning);
+    return true;
+}
+
+void TFAtendimento::actAddPedidoExecute()
+{
+    if (!m_editores.NovoPedido
+        || recusaItens(u"FAtendimentoPedido"_s, u"O pedido encontra-se em modo de edição ou inserção."_s,
+                       u"Não é possível adicionar pedido com a assistência em edição."_s))
+        return;
+    SalvarTransacao();
+    m_editores.NovoPedido();
+    log(u"Adicionou pedido."_s);
+    templateControl->EnableActions();
+}
+
+void TFAtendimento::actEditarPedidoExecute()
+{
+    if (!m_editores.EditarPedido || !temLinhas(*TConsultaPedido)
+        || recusaItens(u"FAtendimentoPedido"_s, u"O pedido encontra-se em modo de edição ou inserção."_s,
+                       u"Não é possível editar pedido com a assistência em edição."_s))
+        return;
+    const qint64 id = TConsultaPedido->fieldByName(u"ID_PEDIDO").asLargeInt();
+    SalvarTransacao();
+    m_editores.EditarPedido(id);
+    log(u"Editou pedido."_s + QString::number(id));
+    templateControl->EnableActions();
+}
+
+void TFAtendimento::actExcluirPedidoExecute()
+{
+    if (!temLinhas(*TConsultaPedido)
+        || recusaItens(u"FAtendimentoPedido"_s, u"O pedido encontra-se em modo de edição ou inserção."_s,
+                       u"Não é possível excluir pedido com a assistência em edição."_s))
+        return;
+    SalvarTransacao();
+    emit TConsultaPedido->afterScroll(TConsultaPedido);
+    if (context().Confirm(u"Excluir o Pedido selecionado?"_s, mbNo) && temLinhas(*TPedido)) {
+        const qint64 id = TPedido->fieldByName(u"ID_PEDIDO").asLargeInt();
+        try {
+            ExcluirPedido(context().transaction(), id, [this](const QString &linha) { log(linha); });
+        } catch (const Exception &erro) {
+            context().ShowError(erro, mtWarning);
+        }
+    }
+    reabrir(*TConsultaPedido, u"PID_ATENDIMENTO"_s, idAtendimento());
+    emit TConsultaPedido->afterScroll(TConsultaPedido);
+    templateControl->EnableActions();
+}
+
+void TFAtendimento::actVisualizarPedidoExecute()
+{
+    if (!m_editores.AbrirVisualizarPedido || !temLinhas(*TPedido)
+        || recusaItens(u"FAtendimentoPedido"_s, u"O pedido encontra-se em modo de edição ou inserção"_s,
+                       u"A assistência encontra-se em modo de edição ou inserção."_s))
+        return;
+    const qint64 id = TPedido->fieldByName(u"ID_PEDIDO").asLargeInt();
+    log(u"Visualizou pedido ID "_s + QString::number(id));
+    m_editores.AbrirVisualizarPedido(id);
+}
+
+void TFAtendimento::actAdicionarAssistenciaExecute()
+{
+    if (!m_editores.NovaAssistencia
+        || recusaItens(u"FAtendimentoAssistencia"_s, u"Não é possível adicionar assistência com o pedido em edição."_s,
+                       u"A assistência encontra-se em modo de edição ou inserção."_s))
+        return;
+    SalvarTransacao();
+    m_editores.NovaAssistencia();
+    log(u"Adicionou assistencia."_s);
+    templateControl->EnableActions();
+}
+
+void TFAtendimento::actEditarAssistenciaExecute()
+{
+    if (!m_editores.EditarAssistencia || !temLinhas(*TConsultaAssistencia)
+        || recusaItens(u"FAtendimentoAssistencia"_s, u"Não é possível editar assistência com o pedido em edição."_s,
+                       u"A assistência encontra-se em modo de edição ou inserção."_s))
+        return;
+    SalvarTransacao();
+    m_editores.EditarAssistencia(TConsultaAssistencia->fieldByName(u"ID_ASSISTENCIA").asLargeInt());
+    log(u"Editou assistencia."_s);
+    templateControl->EnableActions();
+}
+
+void TFAtendimento::actExcluiAssistenciaExecute()
+{
+    if (!temLinhas(*TConsultaAssistencia)
+        || recusaItens(u"FAtendimentoAssistencia"_s, u"Não é possível remover assistência com o pedido em edição."_s,
+                       u"A assistência encontra-se em modo de edição ou inserção."_s))
+        return;
+    SalvarTransacao();
+    emit TConsultaAssistencia->afterScroll(TConsultaAssistencia);
+    if (context().Confirm(u"Excluir a Assistência selecionada?"_s, mbNo) && temLinhas(*TAssistencia)) {
+        try {
+            ExcluirAssistencia(context().transaction(), TAssistencia->fieldByName(u"ID_ASSISTENCIA").asLargeInt());
+        } catch (const Exception &erro) {
+            context().ShowError(erro, mtWarning);
+        }
+    }
+    reabrir(*TConsultaAssistencia, u"PID_ATENDIMENTO"_s, idAtendimento());
+    emit TConsultaAssistencia->afterScroll(TConsultaAssistencia);
+    templateControl->EnableActions();
+}
+
+void TFAtendimento::actVisualizarAssistenciaExecute()
+{
+    if (!m_editores.AbrirVisualizarAssistencia || !temLinhas(*TAssistencia)
+        || recusaItens(u"FAtendimentoAssistencia"_s, u"O pedido encontra-se em modo de edição ou inserção"_s,
+                       u"A assistência encontra-se em modo de edição ou inserção."_s))
+        return;
+    m_editores.AbrirVisualizarAssistencia(TAssistencia->fieldByName(u"ID_ASSISTENCIA").asLargeInt());
+}
+
+void TFAtendimento::actAdicionarMotivoExecute()
+{
+    if (recusaItens({}, u"O pedido encontra-se em modo de edição ou inserção."_s,
+                    u"A assistência encontra-se em modo de edição ou inserção."_s)
+        || temLinhas(*TPedido))
+        return;
+    gravarMotivos(idAtendimento());
+    templateControl->EnableActions();
+}
+
+void TFAtendimento::actExcluirMotivoExecute()
+{
+    if (recusaItens({}, u"O pedido encontra-se em modo de edição ou inserção."_s,
+                    u"A assistência encontra-se em modo de edição ou inserção."_s))
+        return;
+    if (context().Confirm(u"Excluir o motivo selecionado?"_s, mbNo)) {
+        const QList<TQNSelectedRecordPtr> marcados = GMotivo->GetSelectedRecords();
+        if (marcados.isEmpty() && temLinhas(*TConsultaMotivoNVenda))
+            TConsultaMotivoNVenda->deleteRecord();
+        for (const TQNSelectedRecordPtr &marcado : marcados) {
+            GMotivo->GotoSelectedRecord(marcado);
+            TConsultaMotivoNVenda->deleteRecord();
+        }
+        GMotivo->UnSelectAllRecords();
+    }
+    templateControl->EnableActions();
+}
+
+void TFAtendimento::actAdicionarAnexoExecute()
+{
+    if (recusaItens({}, u"O pedido encontra-se em modo de edição ou inserção."_s,
+                    u"A assistência encontra-se em modo de edição ou inserção."_s))
+        return;
+    TAtendimentoCadastroAfterScroll();
+    if (actEdit->isEnabled())
+        actEdit->trigger();
+    Anexos->AddAttachment();
+    log(u"Adicionou anexo."_s);
+    templateControl->EnableActions();
+}
+
+void TFAtendimento::actRemoverAnexoExecute()
+{
+    if (recusaItens({}, u"O pedido encontra-se em modo de edição ou inserção."_s,
+                    u"A assistência encontra-se em modo de edição ou inserção."_s))
+        return;
+    if (actEdit->isEnabled())
+        actEdit->trigger();
+    Anexos->RemoveAttachment();
+    log(u"Removeu anexo."_s);
+    templateControl->EnableActions();
+}
+
+void TFAtendimento::actVisualizaAnexoExecute()
+{
+    if (recusaItens({}, u"O pedido encontra-se em modo de edição ou inserção."_s,
+                    u"A assistência encontra-se em modo de edição ou inserção."_s))
+        return;
+    Anexos->ViewAttachment();
+}

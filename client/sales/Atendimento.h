@@ -1,0 +1,221 @@
+#pragma once
+
+#include "qn/appframe/StandardTemplateForm.h"
+
+#include <QList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class TFAtendimento;
+}
+
+namespace AtendimentoRegras {
+struct THabilitacao;
+}
+
+class Bar;
+class DataSet;
+class DataSource;
+class QLineEdit;
+class QTabWidget;
+class QToolButton;
+class QueryDataSet;
+class TFQNAttachments;
+class TQNAction;
+class TQNDBFilterPanel;
+class TQNDBSortPanel;
+class TQNFilterData;
+class TQNcxGridDBTableView;
+
+// What the call screen asks of the main form and of the dialogs of the
+// contact, outdated phones and no-sale reasons. Each dialog runs modally on
+// the screen's transaction and commits nothing; the call's save commits.
+struct TServicosAtendimento
+{
+    qint64 IdEmpresaLogado = 0;
+    // One audit line (the main form's gravarLog).
+    std::function<void(const QString &)> gravarLog;
+    // A form of that name is open (the order and request editors).
+    std::function<bool(const QString &)> Localiza_Form;
+    // The main form's saved-filter store, for the list's filter panel.
+    TQNFilterData *FiltroBancoDados = nullptr;
+    // The customer search: the ID_PESSOA chosen, nothing when cancelled.
+    std::function<std::optional<qint64>()> ConsultarCliente;
+    // The new contact dialog: the ID_CONTATO stored, nothing when cancelled.
+    std::function<std::optional<qint64>(qint64 idPessoa)> CadastrarContato;
+    // The contact picker: whether the customer has contacts, and the one chosen.
+    struct TContatoEscolhido
+    {
+        bool temContatos = false;
+        std::optional<qint64> idContato;
+    };
+    std::function<TContatoEscolhido(qint64 idPessoa)> ConsultarContato;
+    // Whether an active address of the customer has an active phone of fewer than 10 digits.
+    std::function<bool(qint64 idPessoa)> ExisteTelefoneDesatualizado;
+    // The outdated-phones dialog: true on OK (the phones written, uncommitted).
+    std::function<bool(qint64 idPessoa)> CorrigirTelefones;
+    // The no-sale reasons dialog: the reasons ticked in order, nothing when
+    // cancelled. With a call, the reasons it has already are not offered.
+    std::function<std::optional<QList<qint64>>(std::optional<qint64> idAtendimento)> EscolherMotivos;
+};
+
+// The order and after-sales editors that open from the items tabs. They work
+// on the screen's datasets (TAtendimentoCadastro's ID_ATENDIMENTO and
+// ID_PESSOA, TPedido, TAssistencia) under the savepoint PONTO1, which the
+// screen sets before calling NovoPedido, EditarPedido, NovaAssistencia or
+// EditarAssistencia; an editor that cancels calls VoltarTransacao() and then
+// TAtendimentoCadastroAfterScroll(). The read-only views take the row's id.
+// An empty member keeps its buttons disabled.
+struct TEditoresAtendimento
+{
+    std::function<void()> NovoPedido; // TPedido appended with the new-order defaults
+    std::function<void(qint64 idPedido)> EditarPedido;
+    std::function<void(qint64 idPedido)> AbrirVisualizarPedido;
+    std::function<void()> NovaAssistencia; // TAssistencia appended with the new-request defaults
+    std::function<void(qint64 idAssistencia)> EditarAssistencia;
+    std::function<void(qint64 idAssistencia)> AbrirVisualizarAssistencia;
+};
+
+// "Atendimento": the logged region's service calls. The list page
+// ("Consulta") with its filter and sort panels and saved filters; the record
+// page ("Cadastro") with the call and its orders, after-sales requests,
+// no-sale reasons and attachments, all written in the shared transaction
+// and committed only by the call's save or removal.
+class TFAtendimento : public TFStandardTemplateForm
+{
+    Q_OBJECT
+    std::unique_ptr<Ui::TFAtendimento> m_ui; // made first: the members below are its widgets
+
+public:
+    TFAtendimento(const TScreenContext &context, TServicosAtendimento servicos, TEditoresAtendimento editores = {},
+                  QWidget *parent = nullptr);
+    ~TFAtendimento() override;
+
+    void FormCreate() override;
+    void FormActivate() override;
+    void FormClose(QCloseEvent &event) override;
+    void templateControlEnableActions() override;
+    void actAddExecute() override;
+    void actEditExecute() override;
+    void actSaveExecute() override;
+    void actCancelExecute() override;
+    void actRemoveExecute() override;
+
+    // The savepoint the editors work under.
+    void SalvarTransacao();
+    void VoltarTransacao();
+    // Reloads what hangs on the call: orders, requests, reasons, attachments.
+    void TAtendimentoCadastroAfterScroll();
+    // Rebuilds the list from the filter and sort panels.
+    void actSelectDataExecute();
+    // Shows the list's current call on the record page.
+    void MostrarAtendimento();
+
+    QueryDataSet *const TAtendimentoCadastro;
+    DataSource *const dsAtendimentos;
+    QueryDataSet *const TAtendimentoConsulta;
+    DataSource *const dsAtendimentoConsulta;
+    QueryDataSet *const TPedido;
+    QueryDataSet *const TConsultaPedido;
+    DataSource *const dsConsultaPedido;
+    QueryDataSet *const TAssistencia;
+    DataSource *const dsAssistencia;
+    QueryDataSet *const TConsultaAssistencia;
+    DataSource *const dsConsultaAssistencia;
+    QueryDataSet *const TConsultaMotivoNVenda;
+    DataSource *const dsConsultaMotivoNVenda;
+    QueryDataSet *const TAnexo;
+    DataSource *const dsAnexo;
+    QueryDataSet *const TRota;
+    QueryDataSet *const TClienteRegiao;
+    QueryDataSet *const TContato;
+
+    QTabWidget *const pageControl;
+    QTabWidget *const pgItens;
+    TQNDBFilterPanel *const dbFilter;
+    TQNDBSortPanel *const dbSort;
+    TQNcxGridDBTableView *const GConsulta;
+    TQNcxGridDBTableView *const QNcxGridDBPedido;
+    TQNcxGridDBTableView *const QNcxGridDBTableView1;
+    TQNcxGridDBTableView *const GMotivo;
+    TFQNAttachments *const Anexos;
+    QLineEdit *const dbCodCliente;
+    QLineEdit *const dbContato;
+    QToolButton *const bCodCliente;
+    QToolButton *const bCodContato;
+
+    TQNAction *const actAddPedido;
+    TQNAction *const actEditarPedido;
+    TQNAction *const actExcluirPedido;
+    TQNAction *const actVisualizarPedido;
+    TQNAction *const actAdicionarAssistencia;
+    TQNAction *const actEditarAssistencia;
+    TQNAction *const actExcluiAssistencia;
+    TQNAction *const actVisualizarAssistencia;
+    TQNAction *const actAdicionarContato;
+    TQNAction *const actAdicionarMotivo;
+    TQNAction *const actExcluirMotivo;
+    TQNAction *const actAdicionarAnexo;
+    TQNAction *const actRemoverAnexo;
+    TQNAction *const actVisualizaAnexo;
+    TQNAction *const actSelectData;
+    Bar *const barSelecaoDados;
+    Bar *const barContato;
+    Bar *const barPedido;
+    Bar *const barAssistencia;
+    Bar *const barMotivo;
+    Bar *const barAnexo;
+
+private:
+    TQNAction *novaAcao(const char *nome, const QString &caption, void (TFAtendimento::*handler)());
+    Bar *novaBarra(const char *nome, const QString &caption, const QList<TQNAction *> &acoes);
+    void montarDados();
+    void montarLista(QueryDataSet &lista, const QString &sql);
+    void montarGrades();
+    void montarFiltro();
+    void ligarControles();
+    void novoAtendimento(DataSet &atendimento);
+    void novoPedido(DataSet &pedido);
+    void SemearFiltros();
+
+    void bCodClienteClick();
+    void dbCodClienteExit();
+    void bCodContatoClick();
+    void dbContatoExit();
+    void AtualizaPessoaDosItens();
+    void actAddPedidoExecute();
+    void actEditarPedidoExecute();
+    void actExcluirPedidoExecute();
+    void actVisualizarPedidoExecute();
+    void actAdicionarAssistenciaExecute();
+    void actEditarAssistenciaExecute();
+    void actExcluiAssistenciaExecute();
+    void actVisualizarAssistenciaExecute();
+    void actAdicionarContatoExecute();
+    void actAdicionarMotivoExecute();
+    void actExcluirMotivoExecute();
+    void actAdicionarAnexoExecute();
+    void actRemoverAnexoExecute();
+    void actVisualizaAnexoExecute();
+
+    bool recusaItens(const QString &formulario, const QString &pedido, const QString &assistencia);
+    bool verificarAntesDeSalvar();
+    bool gravarMotivos(std::optional<qint64> idAtendimento);
+    void aplicar(const AtendimentoRegras::THabilitacao &h);
+    void limparNomes();
+    void abrirRota();
+    void reabrir(QueryDataSet &dados, const QString &parametro, const QVariant &valor);
+    bool editando() const;
+    qint64 idAtendimento() const;
+    qint64 idPessoa() const;
+    void log(const QString &linha) const;
+    bool formAberto(const QString &nome) const;
+    void semErros(const std::function<void()> &passo);
+
+    TServicosAtendimento m_servicos;
+    TEditoresAtendimento m_editores;
+    bool m_semearFiltros = true;
+};

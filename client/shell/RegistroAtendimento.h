@@ -1,0 +1,13 @@
+#pragma once
+
+class TFMenu;
+
+// The main form's entry of the service calls: "Atendimento" (actAtendimento)
+// opens TFAtendimento as an MDI child, after the menu's guards (another
+// exclusive screen open, a logged region, the route of the day refreshed).
+namespace RegistroAtendimento {
+
+// Registers the screen with the menu, enabling its entry.
+void Registrar(TFMenu &menu);
+
+} // namespace RegistroAtendimento

@@ -1,0 +1,390 @@
+#include "AtendimentoFixture.h"
+#include "support/MessageAnswers.h"
+
+#include "client/sales/Atendimento.h"
+#include "platform/data/QueryDataSet.h"
+#include "qn/appframe/QNAction.h"
+#include "qn/appframe/QNTemplateControl.h"
+#include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/utils/QNClock.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace QNMessageDlg;
+using namespace Qt::StringLiterals;
+
+using Motivos = std::optional<QList<qint64>>;
+
+namespace {
+
+const QString semRota = u"Não existe planejamento de rota para a data de início deste atendimento 15/12/2026, "
+                        "realize a atualização dos dados."_s;
+// The list rebuilt after a save, no filter chosen.
+const QString semFiltro = u"Selecione uma opção do filtro para visualizar os dados !"_s;
+const QString pedeMotivo = u"O Atendimento não possui pedidos de venda. Informe o motivo não venda."_s;
+const QString telefoneDesatualizado
+    = u"O TELEFONE do endereço do cliente está desatualizado. O telefone deve possuir no mínimo 10 digitos. "
+      "Se o telefone não for mais utilizado, altere o status para INATIVO."_s;
+
+} // namespace
+
+// The call screen over a test database, its dialogs and editors replaced
+// by steps of the test: a call added, checked, saved, cancelled or removed.
+class tst_Atendimento : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> m_main; // the editing lock's manager
+    std::unique_ptr<ScreenTestContext> m_db;
+    QPointer<TFAtendimento> m_form;
+    QStringList m_log;
+    Motivos m_motivos;
+    QList<std::optional<qint64>> m_motivosPedidos; // the call each reasons dialog was given
+    bool m_telefoneDesatualizado = false;
+    bool m_corrigirTelefones = false;
+    QStringList m_formsAbertos;
+    TEditoresAtendimento m_editores;
+    QNClock::Fixed m_relogio{ QDateTime(QDate(2026, 12, 15), QTime(10, 0)) };
+
+    TFAtendimento &abrir()
+    {
+        m_db->context.setRegiaoLogada([] { return qint64(7); });
+        TServicosAtendimento servicos;
+        servicos.IdEmpresaLogado = 1;
+        servicos.gravarLog = [this](const QString &linha) { m_log << linha; };
+        servicos.Localiza_Form = [this](const QString &nome) { return m_formsAbertos.contains(nome); };
+        servicos.ConsultarContato = [](qint64) { return TServicosAtendimento::TContatoEscolhido{ true, -30 }; };
+        servicos.ExisteTelefoneDesatualizado = [this](qint64) { return m_telefoneDesatualizado; };
+        servicos.CorrigirTelefones = [this](qint64 pessoa) {
+            if (!m_corrigirTelefones)
+                return false;
+            // As the dialog does: the number corrected, its change mask marked, nothing committed.
+            FbStatement corrigir(m_db->context.transaction(),
+                                 u"UPDATE TELEFONE SET NUMERO = '1133334444', CAMPOS_ALTERADOS = 'SNN', "
+                                 "ID_SINCRONISMO = -1 WHERE ID_ENDERECO IN (SELECT ID_ENDERECO FROM ENDERECO "
+                                 "WHERE ID_PESSOA = :P)"_s);
+            corrigir.setInt64(u"P", pessoa);
+            corrigir.execute();
+            return true;
+        };
+        servicos.EscolherMotivos = [this](std::optional<qint64> atendimento) {
+            m_motivosPedidos << atendimento;
+            return m_motivos;
+        };
+        m_form = new TFAtendimento(m_db->context, std::move(servicos), m_editores);
+        m_form->show();
+        if (!m_form || !QTest::qWaitForWindowExposed(m_form))
+            qWarning("the call screen was not exposed");
+        return *m_form;
+    }
+
+    // A new call for customer -20 with its contact and modality, not saved.
+    void novoAtendimento(TFAtendimento &form)
+    {
+        form.actAdd->trigger();
+        QCOMPARE(form.TAtendimentoCadastro->state(), DataSetState::Insert);
+        form.TAtendimentoCadastro->fieldByName(u"ID_PESSOA").setValue(-20);
+        form.TAtendimentoCadastro->fieldByName(u"ID_CONTATO").setValue(-30);
+        form.TAtendimentoCadastro->fieldByName(u"TP_MODALIDADE_ATENDIMENTO").setAsString(u"TELEFONE"_s);
+    }
+
+    QString committed(const QString &sql) const { return m_db->committedValue(sql).toString(); }
+
+private slots:
+    void initTestCase()
+    {
+        m_main = std::make_unique<QWidget>();
+        new TQNTransactionControlManager(m_main.get());
+    }
+
+    void cleanupTestCase() { m_main.reset(); }
+
+    void init()
+    {
+        m_db = std::make_unique<ScreenTestContext>();
+        semearAtendimento(*m_db);
+        m_db->run(u"INSERT INTO ROTA (ID_ROTA, DS_ROTA, ID_REGIAO, DT_INICIO_ROTA, DT_FINAL_ROTA) "
+                  "VALUES (1, 'ROTA PASSADA', 7, '2026-11-01', '2026-11-30 23:59')"_s);
+        m_db->run(u"INSERT INTO ROTA (ID_ROTA, DS_ROTA, ID_REGIAO, DT_INICIO_ROTA, DT_FINAL_ROTA) "
+                  "VALUES (2, 'ROTA DO DIA', 7, '2026-12-14', '2026-12-16 23:59')"_s);
+        m_log.clear();
+        m_motivos.reset();
+        m_motivosPedidos.clear();
+        m_telefoneDesatualizado = m_corrigirTelefones = false;
+        m_formsAbertos.clear();
+        m_editores = {};
+    }
+
+    void cleanup()
+    {
+        if (m_form) {
+            for (DataSet *dados :
+                 { static_cast<DataSet *>(m_form->TAtendimentoCadastro), static_cast<DataSet *>(m_form->TPedido) })
+                if (dados->isEditing())
+                    dados->cancel();
+            delete m_form.data();
+        }
+        m_db.reset();
+    }
+
+    // A new call takes the route planned for today, not any route of the region.
+    void novoAtendimentoTomaARotaDoDia()
+    {
+        TFAtendimento &form = abrir();
+        novoAtendimento(form);
+        DataSet &a = *form.TAtendimentoCadastro;
+        QCOMPARE(a.fieldByName(u"ID_ROTA").asLargeInt(), 2);
+        QCOMPARE(a.fieldByName(u"ID_REGIAO").asLargeInt(), 7);
+        QCOMPARE(a.fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
+        QCOMPARE(a.fieldByName(u"DH_INICIO").asDateTime(), QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+        QVERIFY(a.fieldByName(u"ID_ATENDIMENTO").asLargeInt() < 0);
+        QCOMPARE(m_log, QStringList{ u"Adicionou um atendimento."_s });
+        QVERIFY(!form.pageControl->isTabVisible(0)); // the list is out of reach while adding
+    }
+
+    void semRotaDoDiaNaoAdiciona()
+    {
+        m_db->run(u"DELETE FROM ROTA WHERE ID_ROTA = 2"_s);
+        TFAtendimento &form = abrir();
+        MessageAnswers respostas;
+        form.actAdd->trigger();
+        QCOMPARE(respostas.texts(), QStringList{ semRota });
+        QVERIFY(!form.TAtendimentoCadastro->isEditing());
+    }
+
+    // Customer, contact and modality are asked in that order.
+    void salvarPedeOsObrigatorios_data()
+    {
+        QTest::addColumn<QString>("limpar");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("customer") << u"ID_PESSOA"_s << u"Cliente é obrigatório."_s;
+        QTest::newRow("contact") << u"ID_CONTATO"_s << u"Contato do cliente é obrigatório."_s;
+        QTest::newRow("modality") << u"TP_MODALIDADE_ATENDIMENTO"_s << u"Modalidade é obrigatório."_s;
+    }
+
+    void salvarPedeOsObrigatorios()
+    {
+        QFETCH(QString, limpar);
+        QFETCH(QString, mensagem);
+        TFAtendimento &form = abrir();
+        novoAtendimento(form);
+        form.TAtendimentoCadastro->fieldByName(limpar).clear();
+        MessageAnswers respostas;
+        form.actSave->trigger();
+        QCOMPARE(respostas.texts(), QStringList{ mensagem });
+        QVERIFY(form.TAtendimentoCadastro->isEditing());
+    }
+
+    // No order and no reason: the reasons dialog; without a reason the save is refused.
+    void salvarSemPedidoPedeMotivo_data()
+    {
+        QTest::addColumn<Motivos>("motivos");
+        QTest::addColumn<QStringList>("mensagens");
+        QTest::addColumn<QString>("gravados");
+        QTest::newRow("cancelled") << Motivos() << QStringList{ pedeMotivo } << u"0"_s;
+        QTest::newRow("none ticked") << Motivos(QList<qint64>{}) << QStringList{ pedeMotivo, u"Selecione um motivo."_s }
+                                     << u"0"_s;
+        QTest::newRow("two reasons") << Motivos(QList<qint64>{ 2, 1 })
+                                     << QStringList{ pedeMotivo, u"Gravar os Dados ?"_s, semFiltro } << u"2"_s;
+    }
+
+    void salvarSemPedidoPedeMotivo()
+    {
+        QFETCH(Motivos, motivos);
+        m_motivos = motivos;
+        TFAtendimento &form = abrir();
+        novoAtendimento(form);
+        const qint64 id = form.TAtendimentoCadastro->fieldByName(u"ID_ATENDIMENTO").asLargeInt();
+        MessageAnswers respostas({ mrOk, mrYes });
+        form.actSave->trigger();
+        QTEST(respostas.texts(), "mensagens");
+        QCOMPARE(m_motivosPedidos, QList<std::optional<qint64>>{ std::nullopt }); // every reason offered
+        QFETCH(QString, gravados);
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM ATENDIMENTO_MOTIVO_NVENDA WHERE ID_SINCRONISMO = -1 "
+                           "AND ID_ATENDIMENTO = %1"_s.arg(id)),
+                 gravados);
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM ATENDIMENTO WHERE ID_ATENDIMENTO = %1"_s.arg(id)),
+                 gravados == u"0" ? u"0"_s : u"1"_s);
+        QCOMPARE(form.TAtendimentoCadastro->isEditing(), gravados == u"0");
+        if (gravados != u"0")
+            QVERIFY(m_log.contains(u"Salvou atendimento."_s + QString::number(id)));
+    }
+
+    // Outdated phones are asked for at save; the corrected ones are committed with the call.
+    void telefonesDesatualizados_data()
+    {
+        QTest::addColumn<bool>("corrigir");
+        QTest::addColumn<QString>("mascara");
+        QTest::newRow("corrected") << true << u"SNN"_s;
+        QTest::newRow("dialog cancelled") << false << QString();
+    }
+
+    void telefonesDesatualizados()
+    {
+        QFETCH(bool, corrigir);
+        m_db->run(u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, TP_STATUS) VALUES (-70, -20, 'ATIVO')"_s);
+        m_db->run(u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO, TP_STATUS) "
+                  "VALUES (-71, -70, '33334444', 'ATIVO')"_s);
+        m_telefoneDesatualizado = true;
+        m_corrigirTelefones = corrigir;
+        m_motivos = QList<qint64>{ 1 };
+        TFAtendimento &form = abrir();
+        novoAtendimento(form);
+        MessageAnswers respostas({ mrOk, mrOk, mrYes });
+        form.actSave->trigger();
+        QCOMPARE(respostas.texts().value(0), telefoneDesatualizado);
+        QTEST(committed(u"SELECT CAMPOS_ALTERADOS FROM TELEFONE WHERE ID_TELEFONE = -71"_s), "mascara");
+        QCOMPARE(form.TAtendimentoCadastro->isEditing(), !corrigir);
+    }
+
+    // The order editor works under PONTO1: its cancel undoes only what it wrote.
+    void cancelarEditorVoltaAoPonto()
+    {
+        int pedidos = 0;
+        bool cancelar = false;
+        m_editores.NovoPedido = [this, &pedidos, &cancelar] {
+            TFAtendimento &form = *m_form;
+            form.TPedido->close();
+            form.TPedido->open();
+            form.TPedido->append();
+            // The new-order defaults.
+            QCOMPARE(form.TPedido->fieldByName(u"SITUACAO").asString(), u"DIGITADO"_s);
+            QCOMPARE(form.TPedido->fieldByName(u"BO_CLIENTE_RETIRAR_PRODUTO").asString(), u"N"_s);
+            QCOMPARE(form.TPedido->fieldByName(u"ID_PESSOA").asLargeInt(), -20);
+            QCOMPARE(form.TPedido->fieldByName(u"CD_EMPRESA").asLargeInt(), 1);
+            QCOMPARE(form.TPedido->fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
+            QCOMPARE(form.TPedido->fieldByName(u"ID_ATENDIMENTO").value(),
+                     form.TAtendimentoCadastro->fieldByName(u"ID_ATENDIMENTO").value());
+            form.TPedido->fieldByName(u"ID_PEDIDO").setValue(--pedidos);
+            form.TPedido->fieldByName(u"ID_MODALIDADE_NEGOCIACAO").setValue(2);
+            form.TPedido->post();
+            if (cancelar) {
+                form.VoltarTransacao();
+                form.TAtendimentoCadastroAfterScroll();
+            }
+        };
+        TFAtendimento &form = abrir();
+        novoAtendimento(form);
+        form.TAtendimentoCadastro->post(); // the orders point at a stored call
+        form.TAtendimentoCadastro->edit();
+        form.templateControl->EnableActions(); // as leaving the modality does
+        QVERIFY(form.actAddPedido->isEnabled());
+        MessageAnswers editor;
+        form.actAddPedido->trigger();
+        cancelar = true;
+        form.actAddPedido->trigger();
+        QCOMPARE(editor.texts(), QStringList());
+        QCOMPARE(form.TConsultaPedido->recordCount(), 1);
+        QCOMPARE(form.TConsultaPedido->fieldByName(u"ID_PEDIDO").asLargeInt(), -1);
+        QCOMPARE(m_log.count(u"Adicionou pedido."_s), 2);
+        MessageAnswers respostas({ mrYes });
+        form.actSave->trigger();
+        QCOMPARE(respostas.texts(), (QStringList{ u"Gravar os Dados ?"_s, semFiltro })); // an order: no reason asked
+        QCOMPARE(committed(u"SELECT LIST(ID_PEDIDO) FROM PEDIDO WHERE ID_PEDIDO IN (-1, -2)"_s), u"-1"_s);
+    }
+
+    // Without the editors their buttons stay disabled.
+    void semEditoresBotoesDesabilitados()
+    {
+        TFAtendimento &form = abrir();
+        novoAtendimento(form);
+        form.templateControl->EnableActions();
+        QVERIFY(!form.actAddPedido->isEnabled());
+        QVERIFY(!form.actVisualizarPedido->isEnabled());
+        QVERIFY(!form.actAdicionarAssistencia->isEnabled());
+        QVERIFY(form.actAdicionarContato->isEnabled());
+    }
+
+    // Removing a call from the record page: everything in one commit, or
+    // (a step refused) nothing, with the failure shown.
+    void excluirAtendimento_data()
+    {
+        QTest::addColumn<bool>("falha");
+        QTest::newRow("removed") << false;
+        QTest::newRow("a step fails") << true;
+    }
+
+    void excluirAtendimento()
+    {
+        QFETCH(bool, falha);
+        if (falha) {
+            m_db->run(u"CREATE EXCEPTION RECUSA 'recusado'"_s);
+            m_db->run(u"CREATE TRIGGER RECUSA_EXCLUSAO FOR ASSISTENCIA_DTFABRICACAO BEFORE DELETE AS "
+                      "BEGIN EXCEPTION RECUSA; END"_s);
+        }
+        TFAtendimento &form = abrir();
+        MessageAnswers respostas({ mrOk, mrYes });
+        form.actSelectData->trigger(); // no filter: every call of the region
+        QCOMPARE(form.TAtendimentoConsulta->recordCount(), 1);
+        form.pageControl->setCurrentIndex(1);
+        QCOMPARE(form.TAtendimentoCadastro->fieldByName(u"ID_ATENDIMENTO").asLargeInt(), -10);
+        QVERIFY(form.actRemove->isEnabled());
+        form.actRemove->trigger();
+        QCOMPARE(respostas.texts().value(1), u"Excluir os Dados ?"_s);
+        QCOMPARE(contagemAtendimento(*m_db).join(u','), falha ? u"1,1,1,2,2,1,2,1,1"_s : u"0,0,0,0,0,0,0,0,0"_s);
+        if (falha)
+            QVERIFY(respostas.texts().value(2).startsWith(u"Não foi possível excluir as assistências"_s));
+    }
+
+    // A call as received from the server can be neither edited nor removed.
+    void atendimentoRecebidoSoLeitura()
+    {
+        m_db->run(u"UPDATE ATENDIMENTO SET ID_SINCRONISMO = 0"_s);
+        TFAtendimento &form = abrir();
+        MessageAnswers respostas({ mrOk });
+        form.actSelectData->trigger();
+        form.pageControl->setCurrentIndex(1);
+        QVERIFY(!form.actEdit->isEnabled());
+        QVERIFY(!form.actRemove->isEnabled());
+    }
+
+    // Cancel and close refuse while an editor is open.
+    void recusasComEditorAberto_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("cancelar");
+        QTest::addColumn<QString>("fechar");
+        QTest::newRow("order editor") << u"FAtendimentoPedido"_s
+                                      << u"Atendimento não pode ser finalizado com o Formulário Pedido em uso"_s
+                                      << u"Atendimento não pode ser finalizado em edição."_s;
+        QTest::newRow("request editor") << u"FAtendimentoAssistencia"_s
+                                        << u"Atendimento não pode ser finalizado com o Formulário Assistência em uso"_s
+                                        << u"Atendimento não pode ser finalizado em edição."_s;
+    }
+
+    void recusasComEditorAberto()
+    {
+        QFETCH(QString, form);
+        TFAtendimento &tela = abrir();
+        novoAtendimento(tela);
+        m_formsAbertos << form;
+        MessageAnswers respostas;
+        tela.actCancel->trigger();
+        QVERIFY(!tela.close());
+        QTEST(respostas.texts().value(0), "cancelar");
+        QTEST(respostas.texts().value(1), "fechar");
+        QVERIFY(tela.TAtendimentoCadastro->isEditing());
+    }
+
+    // Cancel after the question: the new call and what hangs on it are rolled back.
+    void cancelarNovoAtendimento()
+    {
+        TFAtendimento &form = abrir();
+        novoAtendimento(form);
+        const qint64 id = form.TAtendimentoCadastro->fieldByName(u"ID_ATENDIMENTO").asLargeInt();
+        MessageAnswers respostas({ mrYes });
+        form.actCancel->trigger();
+        QCOMPARE(respostas.texts(),
+                 QStringList{ u"Ao cancelar o atendimento, todos as alterações serão perdidas. Deseja continuar?"_s });
+        QVERIFY(!form.TAtendimentoCadastro->isEditing());
+        QCOMPARE(form.pageControl->currentIndex(), 0);
+        QVERIFY(m_log.last().startsWith(u"Cancelou atendimento."_s));
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM ATENDIMENTO WHERE ID_ATENDIMENTO = %1"_s.arg(id)), u"0"_s);
+    }
+};
+
+QTEST_MAIN(tst_Atendimento)
+#include "tst_atendimento.moc"
