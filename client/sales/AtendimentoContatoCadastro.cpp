@@ -117,7 +117,7 @@ TFCadastroContatoAtendimento::TFCadastroContatoAtendimento(const TScreenContext 
     layout->addRow(u"E-mail"_s, dbEMAIL);
     layout->addRow(u"Finalidade"_s, dbTP_FINALIDADE_EMAIL);
     layout->addRow(botoes);
-    resize(440, 200);
+    resize(440, sizeHint().height());
 }
 
 TFCadastroContatoAtendimento::~TFCadastroContatoAtendimento() = default;
