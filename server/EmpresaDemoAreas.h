@@ -48,3 +48,6 @@ void SemearClientes(TEmpresaDemo &empresa);
 void SemearRota(TEmpresaDemo &empresa);
 // Products and the price table.
 void SemearProdutos(TEmpresaDemo &empresa);
+// What the service call reads: no-sale reasons, negotiation modalities,
+// payment conditions and collection kinds; outdated phones of a customer.
+void SemearAtendimento(TEmpresaDemo &empresa);

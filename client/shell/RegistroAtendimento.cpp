@@ -2,6 +2,11 @@
 
 #include "client/backoffice/ClientesConsulta.h"
 #include "client/sales/Atendimento.h"
+#include "client/sales/AtendimentoContatoCadastro.h"
+#include "client/sales/AtendimentoTelefone.h"
+#include "client/sales/AtendimentoTelefoneRegras.h"
+#include "client/sales/ConsultaContato.h"
+#include "client/sales/MotivoNaoVenda.h"
 #include "client/shell/Menu.h"
 #include "qn/search/filter/QNFilterData.h"
 
@@ -21,6 +26,32 @@ void Registrar(TFMenu &menu)
             TFClientesConsulta consulta(menu.context(), &menu);
             if (menu.ExecutarDialogo(consulta) == QDialog::Accepted)
                 return consulta.IdPessoa();
+            return std::nullopt;
+        };
+        servicos.CadastrarContato = [&menu](qint64 idPessoa) -> std::optional<qint64> {
+            TFCadastroContatoAtendimento dlg(menu.context(), idPessoa, &menu);
+            if (menu.ExecutarDialogo(dlg) == QDialog::Accepted)
+                return dlg.IdContato();
+            return std::nullopt;
+        };
+        servicos.ConsultarContato = [&menu](qint64 idPessoa) {
+            TFConsultaContato dlg(menu.context(), idPessoa, &menu);
+            TServicosAtendimento::TContatoEscolhido escolha{ dlg.TemContatos(), std::nullopt };
+            if (escolha.temContatos && menu.ExecutarDialogo(dlg) == QDialog::Accepted)
+                escolha.idContato = dlg.IdContato();
+            return escolha;
+        };
+        servicos.ExisteTelefoneDesatualizado = [&menu](qint64 idPessoa) {
+            return AtendimentoTelefoneRegras::ExisteTelefoneDesatualizado(menu.context().transaction(), idPessoa);
+        };
+        servicos.CorrigirTelefones = [&menu](qint64 idPessoa) {
+            TFAtendimentoTelefone dlg(menu.context(), idPessoa, &menu);
+            return menu.ExecutarDialogo(dlg) == QDialog::Accepted;
+        };
+        servicos.EscolherMotivos = [&menu](std::optional<qint64> idAtendimento) -> std::optional<QList<qint64>> {
+            TFMotivoNaoVenda dlg(menu.context(), idAtendimento, &menu);
+            if (menu.ExecutarDialogo(dlg) == QDialog::Accepted)
+                return dlg.MotivosSelecionados();
             return std::nullopt;
         };
         return new TFAtendimento(context, std::move(servicos), {}, parent);

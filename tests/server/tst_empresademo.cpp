@@ -110,6 +110,35 @@ private slots:
             { "no customer with service calls",
               u"SELECT IIF(EXISTS (SELECT 1 FROM ATENDIMENTO A JOIN CLIENTE C ON C.ID_PESSOA = A.ID_PESSOA), 0, 1) "
               u"FROM RDB$DATABASE"_s },
+            { "key repeated in a table the service call reads",
+              u"SELECT (SELECT COUNT(*) - COUNT(DISTINCT ID_MOTIVO) FROM MOTIVO_NAO_VENDA) + (SELECT COUNT(*) - "
+              u"COUNT(DISTINCT ID_MODALIDADE_NEGOCIACAO) FROM MODALIDADE_NEGOCIACAO) + (SELECT COUNT(*) - COUNT("
+              u"DISTINCT CD_CONDICAO_PGTO) FROM CONDICAO_PAGAMENTO) + (SELECT COUNT(*) - COUNT(DISTINCT TIPOCOB) FROM "
+              u"TIPO_COBRANCA) + (SELECT COUNT(*) - COUNT(DISTINCT ID_TELEFONE) FROM TELEFONE) + (SELECT COUNT(*) - "
+              u"COUNT(DISTINCT ID_CONTATO) FROM CONTATO) + (SELECT COUNT(*) - COUNT(DISTINCT ID_PESSOA || '/' || "
+              u"CD_CONDICAO_PGTO) FROM CLIENTE_CONDICAO_PAGAMENTO) FROM RDB$DATABASE"_s },
+            { "customer's payment condition unknown",
+              u"SELECT COUNT(*) FROM CLIENTE_CONDICAO_PAGAMENTO CC WHERE NOT EXISTS (SELECT 1 FROM CONDICAO_PAGAMENTO "
+              u"C WHERE C.CD_EMPRESA = CC.CD_EMPRESA AND C.CD_CONDICAO_PGTO = CC.CD_CONDICAO_PGTO)"_s },
+            { "customer without payment conditions",
+              u"SELECT COUNT(*) FROM CLIENTE C WHERE NOT EXISTS (SELECT 1 FROM CLIENTE_CONDICAO_PAGAMENTO CC "
+              u"WHERE CC.ID_PESSOA = C.ID_PESSOA)"_s },
+            { "CASA & CONFORTO without an outdated phone on its active main address",
+              u"SELECT COUNT(*) FROM CLIENTE C WHERE C.FANTASIA STARTING WITH 'CASA & CONFORTO' AND NOT EXISTS ("
+              u"SELECT 1 FROM ENDERECO E JOIN TELEFONE T ON T.ID_ENDERECO = E.ID_ENDERECO WHERE E.ID_PESSOA = "
+              u"C.ID_PESSOA AND E.TP_STATUS = 'ATIVO' AND T.TP_STATUS = 'ATIVO' AND CHAR_LENGTH(T.NUMERO) < 10)"_s },
+            { "CASA & CONFORTO without a contact whose phone is outdated",
+              u"SELECT COUNT(*) FROM CLIENTE C WHERE C.FANTASIA STARTING WITH 'CASA & CONFORTO' AND NOT EXISTS ("
+              u"SELECT 1 FROM CLIENTE_CONTATO CC JOIN TELEFONE T ON T.ID_CONTATO = CC.ID_CONTATO WHERE CC.ID_PESSOA = "
+              u"C.ID_PESSOA AND CHAR_LENGTH(T.NUMERO) < 10)"_s },
+            { "outdated phone of another customer",
+              u"SELECT COUNT(*) FROM TELEFONE T LEFT JOIN ENDERECO E ON E.ID_ENDERECO = T.ID_ENDERECO LEFT JOIN "
+              u"CLIENTE_CONTATO CC ON CC.ID_CONTATO = T.ID_CONTATO JOIN CLIENTE C ON C.ID_PESSOA = COALESCE("
+              u"E.ID_PESSOA, CC.ID_PESSOA) WHERE CHAR_LENGTH(T.NUMERO) < 10 AND C.FANTASIA NOT STARTING WITH "
+              u"'CASA & CONFORTO'"_s },
+            { "no route of the region for now, as the main form checks it",
+              u"SELECT IIF(EXISTS (SELECT 1 FROM ROTA WHERE ID_REGIAO = 10 AND CURRENT_TIMESTAMP BETWEEN "
+              u"DT_INICIO_ROTA AND DT_FINAL_ROTA), 0, 1) FROM RDB$DATABASE"_s },
             { "no address in SAO PAULO",
               u"SELECT IIF(EXISTS (SELECT 1 FROM ENDERECO E JOIN CIDADE C ON C.CODCID = E.CODCID "
               u"WHERE C.DS_CIDADE = 'SAO PAULO' AND C.SIGLA = 'SP'), 0, 1) FROM RDB$DATABASE"_s },
@@ -125,6 +154,27 @@ private slots:
         QFETCH(QString, sql);
         FbTransaction leitura(m_empresas[escala]->database());
         QCOMPARE(numero(leitura, sql), qint64(0));
+    }
+
+    // The tables of the service call that do not grow with the customers.
+    void serviceCallTables_data()
+    {
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<qint64>("linhas");
+        QTest::newRow("no-sale reasons") << u"MOTIVO_NAO_VENDA"_s << qint64(6);
+        QTest::newRow("negotiation modalities") << u"MODALIDADE_NEGOCIACAO"_s << qint64(4);
+        QTest::newRow("payment conditions") << u"CONDICAO_PAGAMENTO"_s << qint64(4);
+        QTest::newRow("collection kinds") << u"TIPO_COBRANCA"_s << qint64(3);
+    }
+
+    void serviceCallTables()
+    {
+        QFETCH(QString, tabela);
+        QFETCH(qint64, linhas);
+        for (const auto &[escala, servidor] : m_empresas) {
+            FbTransaction leitura(servidor->database());
+            QCOMPARE(numero(leitura, u"SELECT COUNT(*) FROM "_s + tabela), linhas);
+        }
     }
 
     // A client receives only the tables whose date is set.

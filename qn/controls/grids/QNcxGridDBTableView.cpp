@@ -2,6 +2,7 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSetModel.h"
+#include "platform/data/Field.h"
 #include "qn/dialogs/QNInputQuery.h"
 
 #include <QApplication>
@@ -26,6 +27,36 @@ bool opensLocate(const QString &text)
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')
         || LocateCharacters.contains(c);
 }
+
+// Paints a cell as the grid does, then with the view's OnCustomDrawCell colours.
+class CustomDrawDelegate : public GridItemDelegate
+{
+public:
+    explicit CustomDrawDelegate(TQNcxGridDBTableView &view)
+        : GridItemDelegate(&view)
+        , m_view(view)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        GridItemDelegate::initStyleOption(option, index);
+        TQNcxGridDBTableView::TCellColors colors{ option->font, QColor(), QColor() };
+        if (!m_view.customDrawCell(index, colors))
+            return;
+        option->font = colors.font;
+        if (colors.fontColor.isValid()) {
+            option->palette.setColor(QPalette::Text, colors.fontColor);
+            option->palette.setColor(QPalette::HighlightedText, colors.fontColor);
+        }
+        if (colors.brush.isValid())
+            option->backgroundBrush = colors.brush;
+    }
+
+private:
+    TQNcxGridDBTableView &m_view;
+};
 
 } // namespace
 
@@ -342,4 +373,23 @@ void TQNcxGridDBTableView::locate(const QString &key)
     }
     if (QWidget *form = window())
         form->setFocus();
+}
+
+void TQNcxGridDBTableView::setOnCustomDrawCell(CustomDrawCell handler)
+{
+    if (handler && !m_customDrawCell)
+        setItemDelegate(new CustomDrawDelegate(*this));
+    m_customDrawCell = std::move(handler);
+    viewport()->update();
+}
+
+bool TQNcxGridDBTableView::customDrawCell(const QModelIndex &index, TCellColors &colors) const
+{
+    if (!m_customDrawCell)
+        return false;
+    const auto *field = qobject_cast<const Field *>(index.data(DataSetModel::FieldRole).value<QObject *>());
+    if (!field)
+        return false;
+    m_customDrawCell(*field, index.data(DataSetModel::ValueRole), colors);
+    return true;
 }

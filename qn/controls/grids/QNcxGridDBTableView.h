@@ -3,9 +3,14 @@
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/GridTableView.h"
 
+#include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
+class Field;
 class TQNcxGridDBTableView;
 
 // One selected record: FRecordId, FBookmark and FIndex as recordId(),
@@ -157,6 +162,20 @@ public:
     void configureAsLookup(LookupColumns columns = LookupColumns::FitWidth);
     bool isLookup() const { return m_lookup; }
 
+    // OnCustomDrawCell: the colours of a data cell from its field and stored
+    // value, over what the view paints (the focused record's highlight too).
+    // A colour left invalid keeps the view's.
+    struct TCellColors
+    {
+        QFont font;
+        QColor fontColor;
+        QColor brush;
+    };
+    using CustomDrawCell = std::function<void(const Field &field, const QVariant &value, TCellColors &colors)>;
+    void setOnCustomDrawCell(CustomDrawCell handler);
+    // Runs the handler for a cell of the view's model; false when none applies.
+    bool customDrawCell(const QModelIndex &index, TCellColors &colors) const;
+
 signals:
     // Enter or a double click on a record of a lookup grid; the dataset is
     // on that record.
@@ -184,4 +203,5 @@ private:
     bool m_loaded = false;
     bool m_bandedRules = false;
     bool m_lookup = false;
+    CustomDrawCell m_customDrawCell;
 };

@@ -122,6 +122,7 @@ private slots:
     void lookupWithItsOwnWidths();
     void bandedDifferences();
     void largeQuery();
+    void customDrawCell();
 };
 
 void tst_QNcxGridDBTableView::keyFieldNamesFromColumns()
@@ -490,6 +491,41 @@ void tst_QNcxGridDBTableView::largeQuery()
     view.SelectAllRecords();
     QCOMPARE(view.GetSelectedCount(), 100000);
     QCOMPARE(query.fieldByName(u"ID_ENDERECO").asInteger(), 100000);
+}
+
+// The handler colours the cells it is given by field and value; the view
+// paints them so, and the other cells as before.
+void tst_QNcxGridDBTableView::customDrawCell()
+{
+    auto table = namesTable({ QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") });
+    ViewFixture fixture(*table, false);
+    TQNcxGridDBTableView &view = fixture.view;
+    QStringList asked;
+    view.setOnCustomDrawCell([&](const Field &field, const QVariant &value, TQNcxGridDBTableView::TCellColors &colors) {
+        asked << field.fieldName() + u'=' + value.toString();
+        if (field.fieldName() == u"NAME" && value.toString() == u"B") {
+            colors.brush = Qt::red;
+            colors.fontColor = Qt::white;
+            colors.font.setBold(true);
+        }
+    });
+    TQNcxGridDBTableView::TCellColors colors;
+    QVERIFY(view.customDrawCell(view.model()->index(1, 1), colors));
+    QCOMPARE(asked, QStringList{ QStringLiteral("NAME=B") });
+    QCOMPARE(colors.brush, QColor(Qt::red));
+    QVERIFY(colors.font.bold());
+
+    const QImage image = view.viewport()->grab().toImage();
+    auto pixel = [&](int row, int column) {
+        const QRect cell = view.visualRect(view.model()->index(row, column));
+        return image.pixelColor((cell.topLeft() + QPoint(2, 2)) * image.devicePixelRatio());
+    };
+    QCOMPARE(pixel(1, 1), QColor(Qt::red));
+    QVERIFY(pixel(1, 0) != QColor(Qt::red));
+    QVERIFY(pixel(2, 1) != QColor(Qt::red));
+
+    view.setOnCustomDrawCell(nullptr);
+    QVERIFY(!view.customDrawCell(view.model()->index(1, 1), colors));
 }
 
 QTEST_MAIN(tst_QNcxGridDBTableView)
