@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -563,7 +562,7 @@ bool ReportPreview::find(const QString &text, bool backward)
         return false;
     // Where the search starts: just past the hit, or the current page's edge.
     FindHit from{ currentPage(), backward ? int(m_document.pages()[currentPage()].items.size()) - 1 : 0, -1, 0 };
-    if (m_hit && text.compare(m_findText, Qt::CaseInsensitive) == 0)
+    if (m_hit && m_hit->page == currentPage() && text.compare(m_findText, Qt::CaseInsensitive) == 0)
         from = *m_hit;
     else
         from.position = backward ? INT_MAX : -1;
@@ -636,11 +635,13 @@ bool ReportPreview::saveCsv(const QString &fileName)
 QString ReportPreview::askFileName(const QString &caption, const QString &filter, const QString &suffix)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString fileName
-        = QFileDialog::getSaveFileName(this, caption, QDir(folder).filePath(u"relatorio."_s + suffix), filter);
-    if (!fileName.isEmpty() && QFileInfo(fileName).suffix().isEmpty())
-        fileName += u'.' + suffix;
-    return fileName;
+    QFileDialog dialog(this, caption, QDir(folder).filePath(u"relatorio."_s + suffix), filter);
+    dialog.setObjectName(u"dlgSaveFile"_s);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }
 
 void ReportPreview::askPdf()

@@ -87,14 +87,15 @@ public:
     void setZoom(ZoomMode mode, int percent = 100);
 
     // Finds text without regard to case, after the current hit (before it,
-    // backward), or from the current page for a new text, going round the
-    // document once. A hit shows its page with the text highlighted; without
+    // backward), or from the current page for a new text or when the user
+    // left the hit's page, going round the document once. A hit shows its page with the text highlighted; without
     // one the status says "Texto não encontrado." and answers false.
     bool find(const QString &text, bool backward = false);
     std::optional<FindHit> findHit() const;
 
     // The whole document as PDF / the data as CSV; false (the status says
-    // why) when the file cannot be written.
+    // why) when the file cannot be written. Their actions ask for the file
+    // in a file dialog named "dlgSaveFile".
     bool savePdf(const QString &fileName);
     bool saveCsv(const QString &fileName);
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -16,6 +17,7 @@
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace report;
@@ -146,6 +148,22 @@ private slots:
                 QCOMPARE(preview.currentPage(), preview.findHit()->page);
         }
         QCOMPARE(found, hits);
+    }
+
+    // After the user moved away from the hit, find goes on from the page shown.
+    void findStartsAtThePageTheUserMovedTo()
+    {
+        const ReportDocument doc = document({ { u"ALFA"_s, u"ALFA"_s }, { u"x"_s }, { u"x"_s }, { u"ALFA"_s } });
+        ShownPreview shown(doc);
+        ReportPreview &preview = shown.preview;
+        QVERIFY(preview.find(u"alfa"_s));
+        QCOMPARE(hitText(preview.findHit()), u"0:0:0"_s);
+        preview.actNext->trigger();
+        preview.actNext->trigger();
+        QVERIFY(preview.find(u"alfa"_s));
+        QCOMPARE(hitText(preview.findHit()), u"3:0:0"_s);
+        QVERIFY(preview.find(u"alfa"_s, true));
+        QCOMPARE(hitText(preview.findHit()), u"0:1:0"_s);
     }
 
     void findFromTheToolbarHighlightsTheHit()
@@ -390,6 +408,51 @@ private slots:
         QFile file(fileName);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), bom + expected.toUtf8());
+    }
+
+    // The actions ask for the file; a name without extension gets the format's.
+    void saveActionsAskForTheFile_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+
+        QTest::newRow("pdf") << u"actSavePdf"_s << u"saida"_s << u"saida.pdf"_s;
+        QTest::newRow("pdf named") << u"actSavePdf"_s << u"saida.pdf"_s << u"saida.pdf"_s;
+        QTest::newRow("csv") << u"actExportCsv"_s << u"dados"_s << u"dados.csv"_s;
+        QTest::newRow("cancelled") << u"actSavePdf"_s << QString() << QString();
+    }
+
+    void saveActionsAskForTheFile()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+
+        const ReportDocument doc = document({ { u"linha"_s } });
+        QStandardItemModel *data = model({ u"A"_s }, { { u"1"_s } }, this);
+        ShownPreview shown(doc, data);
+        ReportPreview &preview = shown.preview;
+        QTemporaryDir dir;
+        bool asked = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            asked = dialog->objectName() == u"dlgSaveFile";
+            if (typed.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->setDirectory(dir.path());
+            dialog->selectFile(dir.filePath(typed));
+            static_cast<QDialog *>(dialog)->accept(); // as its Save button
+        });
+        preview.findChild<QAction *>(action)->trigger();
+        QVERIFY(asked);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), written.isEmpty() ? QStringList() : QStringList{ written });
+        if (!written.isEmpty())
+            QCOMPARE(preview.statusText(), u"Arquivo gravado: %1"_s.arg(dir.filePath(written)));
     }
 
     void csvNeedsData()
