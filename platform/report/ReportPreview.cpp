@@ -367,7 +367,12 @@ ReportPreview::ReportPreview(const ReportDocument &document, QAbstractItemModel 
     setZoom(ZoomMode::FitWidth);
 }
 
-ReportPreview::~ReportPreview() = default;
+ReportPreview::~ReportPreview()
+{
+    // The boxes losing the focus as they go must not reach the view, gone first.
+    for (QObject *box : std::initializer_list<QObject *>{ cbZoom->lineEdit(), edPage, edFind })
+        box->disconnect(this);
+}
 
 void ReportPreview::createActions()
 {
@@ -454,7 +459,7 @@ void ReportPreview::createLayout()
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
     connect(cbZoom, &QComboBox::activated, this, &ReportPreview::zoomChosen);
-    connect(cbZoom->lineEdit(), &QLineEdit::editingFinished, this, &ReportPreview::zoomChosen);
+    connect(cbZoom->lineEdit(), &QLineEdit::returnPressed, this, &ReportPreview::zoomChosen);
     connect(edPage, &QSpinBox::valueChanged, this, [this](int page) { setCurrentPage(page - 1); });
 
     lstThumbnails->setObjectName(u"lstThumbnails"_s);

@@ -1,5 +1,6 @@
 #include "ReportTestSupport.h"
 
+#include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
 
 #include <QAbstractScrollArea>
@@ -314,6 +315,35 @@ private slots:
             QCOMPARE(preview.zoomPercent(), percent);
             QCOMPARE(preview.cbZoom->currentText(), u"%1%"_s.arg(percent));
         }
+    }
+
+    // A box edited and left with the focus as the preview is closed and goes away.
+    void destroyedWhileABoxIsEdited_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("zoom") << u"cbZoom"_s;
+        QTest::newRow("page") << u"edPage"_s;
+        QTest::newRow("find") << u"edFind"_s;
+    }
+
+    void destroyedWhileABoxIsEdited()
+    {
+        QFETCH(QString, box);
+        const ReportDocument doc = document({ { u"linha"_s }, { u"linha"_s } });
+        bool edited = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget());
+            auto *widget = preview ? preview->findChild<QWidget *>(box) : nullptr;
+            if (!widget)
+                return;
+            QWidget *edit = widget->focusProxy() ? widget->focusProxy() : widget;
+            edit->setFocus();
+            QTest::keyClicks(edit, u"2"_s);
+            edited = true;
+            preview->reject();
+        });
+        QVERIFY(previewReport(doc));
+        QVERIFY(edited);
     }
 
     void escapeCloses_data()
