@@ -1,8 +1,9 @@
 #include "platform/report/ReportOutput.h"
 
+#include "platform/report/ReportPreview.h"
+
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include <array>
@@ -145,16 +146,12 @@ bool printReport(const ReportDocument &document, QPrinter &printer)
     return paintReportDocument(document, printer);
 }
 
-bool previewReport(const ReportDocument &document, QWidget *parent)
+bool previewReport(const ReportDocument &document, QWidget *parent, QAbstractItemModel *csvData)
 {
     if (!document.hasData() && !document.noDataMessage().isEmpty())
         return false;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setPageLayout(document.pageLayout());
-    QPrintPreviewDialog preview(&printer, parent);
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&document](QPrinter *target) { paintReportDocument(document, *target); });
+    ReportPreview preview(document, csvData, parent);
+    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     preview.exec();
     return true;
 }

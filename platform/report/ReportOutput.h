@@ -2,6 +2,7 @@
 
 #include "platform/report/ReportDocument.h"
 
+class QAbstractItemModel;
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
@@ -23,9 +24,12 @@ bool exportReportPdf(const ReportDocument &document, const QString &fileName);
 // Sets the printer to the document's paper (no margins) and prints on it.
 bool printReport(const ReportDocument &document, QPrinter &printer);
 
-// The pages in a modal print preview (zoom, page navigation, page setup and
-// printing). Answers whether the preview was shown: a document without data
-// that has a no-data message is not shown, and the caller shows that message.
-bool previewReport(const ReportDocument &document, QWidget *parent = nullptr);
+// The pages in the program's modal report preview (ReportPreview: pages and
+// thumbnails, zoom, find, print, save as PDF). Answers whether the preview
+// was shown: a document without data that has a no-data message is not
+// shown, and the caller shows that message. csvData, when given, is the
+// report's main data (a DataSetModel over the report's dataset, say) that
+// the preview's "Exportar CSV" writes; it must outlive the call.
+bool previewReport(const ReportDocument &document, QWidget *parent = nullptr, QAbstractItemModel *csvData = nullptr);
 
 } // namespace report

@@ -5,11 +5,10 @@
 #include "platform/data/DataSource.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
+#include "platform/report/ReportPreview.h"
 
 #include <QApplication>
 #include <QBuffer>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -451,11 +450,10 @@ private slots:
         const ReportDocument document = prepareReport(receivablesReport(data));
         int previewPages = -1;
         QTimer::singleShot(0, [&previewPages] {
-            auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget());
             if (!preview)
                 return;
-            const auto *widget = preview->findChild<QPrintPreviewWidget *>();
-            previewPages = widget ? widget->pageCount() : 0;
+            previewPages = preview->pageCount();
             preview->reject();
         });
         QVERIFY(previewReport(document));

@@ -1,0 +1,708 @@
+#include "platform/report/ReportPreview.h"
+
+#include "platform/report/ReportDocument.h"
+#include "platform/report/ReportOutput.h"
+
+#include <QAbstractItemModel>
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace report {
+
+namespace {
+
+constexpr qreal kMillimetresPerInch = 25.4;
+constexpr int kPageGap = 12; // pixels around and between pages
+constexpr int kThumbnailWidth = 110;
+constexpr int kMinPercent = 10;
+constexpr int kMaxPercent = 800;
+const QColor kHighlight(255, 255, 0); // multiplied over the page: the text stays dark
+
+qreal dotsPerMm(const QPaintDevice &device)
+{
+    return device.logicalDpiX() / kMillimetresPerInch;
+}
+
+// Paints a page into target (pixels) on painter's device: white paper, the
+// items scaled to fit, and the hit's text highlighted.
+void paintPageInto(QPainter &painter, const ReportDocument &document, int page, const QRectF &target,
+                   const std::optional<FindHit> &hit)
+{
+    painter.fillRect(target, Qt::white);
+    painter.save();
+    painter.setClipRect(target);
+    painter.translate(target.topLeft());
+    // paintReportPage measures millimetres in the device's dots.
+    const qreal scale = target.width() / (document.paperSize().width() * dotsPerMm(*painter.device()));
+    painter.scale(scale, scale);
+    const ReportPage &reportPage = document.pages()[page];
+    paintReportPage(painter, reportPage);
+    if (hit && hit->page == page) {
+        const auto &item = std::get<TextItem>(reportPage.items[hit->item]);
+        const QFontMetricsF metrics(item.font, painter.device());
+        const qreal mm = dotsPerMm(*painter.device());
+        const qreal textWidth = item.width >= 0 ? item.width * mm : metrics.horizontalAdvance(item.text);
+        const QRectF box(item.rect.topLeft() * mm, item.rect.size() * mm);
+        qreal x = box.left();
+        if (item.alignment & Qt::AlignRight)
+            x = box.right() - textWidth;
+        else if (item.alignment & Qt::AlignHCenter)
+            x = box.center().x() - textWidth / 2;
+        x += metrics.horizontalAdvance(item.text.left(hit->position));
+        const qreal width = metrics.horizontalAdvance(item.text.mid(hit->position, hit->length));
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        painter.fillRect(QRectF(x, box.top(), width, box.height()), kHighlight);
+    }
+    painter.restore();
+}
+
+QString csvField(const QString &value)
+{
+    if (!value.contains(u';') && !value.contains(u'"') && !value.contains(u'\n') && !value.contains(u'\r'))
+        return value;
+    QString quoted = value;
+    quoted.replace(u"\""_s, u"\"\""_s);
+    return u'"' + quoted + u'"';
+}
+
+// A thumbnail per row of the page list, painted when the list shows it.
+class ThumbnailDelegate : public QStyledItemDelegate
+{
+public:
+    ThumbnailDelegate(const ReportDocument &document, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_document(document)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        const QSizeF paper = m_document.paperSize();
+        const int height = qRound(kThumbnailWidth * paper.height() / paper.width());
+        return { kThumbnailWidth + 16, height + option.fontMetrics.height() + 14 };
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QRect cell = option.rect;
+        if (option.state & QStyle::State_Selected)
+            painter->fillRect(cell, option.palette.highlight());
+        const QSizeF paper = m_document.paperSize();
+        const QRectF page(cell.left() + (cell.width() - kThumbnailWidth) / 2.0, cell.top() + 4, kThumbnailWidth,
+                          kThumbnailWidth * paper.height() / paper.width());
+        paintPageInto(*painter, m_document, index.row(), page, std::nullopt);
+        painter->setPen(option.palette.color(QPalette::Mid));
+        painter->drawRect(page);
+        painter->setPen(
+            option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(QRectF(cell.left(), page.bottom() + 2, cell.width(), option.fontMetrics.height()),
+                          Qt::AlignCenter, index.data().toString());
+    }
+
+private:
+    const ReportDocument &m_document;
+};
+
+} // namespace
+
+// The pages one under the other, centred, painted as they come into view.
+class PageView : public QAbstractScrollArea
+{
+public:
+    PageView(const ReportDocument &document, QWidget *parent)
+        : QAbstractScrollArea(parent)
+        , m_document(document)
+    {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // fitting the width must not change it
+        viewport()->setBackgroundRole(QPalette::Dark);
+        viewport()->setAutoFillBackground(true);
+        verticalScrollBar()->setSingleStep(40);
+        horizontalScrollBar()->setSingleStep(40);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+    void setOnPageChanged(std::function<void(int)> handler) { m_onPageChanged = std::move(handler); }
+
+    int current() const { return m_current; }
+
+    void showPage(int page, qreal yMillimetres = 0)
+    {
+        if (m_document.pageCount() == 0)
+            return;
+        page = std::clamp(page, 0, m_document.pageCount() - 1);
+        m_following = false;
+        verticalScrollBar()->setValue(pageTop(page) - kPageGap + qRound(yMillimetres * m_scale));
+        m_following = true;
+        setCurrent(page);
+    }
+
+    // Scrolls the least that shows the rectangle (millimetres) of the page.
+    void reveal(int page, const QRectF &rect)
+    {
+        const int top = pageTop(page) + qRound(rect.top() * m_scale);
+        const int bottom = pageTop(page) + qRound(rect.bottom() * m_scale);
+        QScrollBar &bar = *verticalScrollBar();
+        m_following = false;
+        if (top < bar.value() || bottom > bar.value() + viewport()->height())
+            bar.setValue(top - viewport()->height() / 3);
+        const int left = pageLeftInContent() + qRound(rect.left() * m_scale);
+        const int right = pageLeftInContent() + qRound(rect.right() * m_scale);
+        QScrollBar &across = *horizontalScrollBar();
+        if (left < across.value() || right > across.value() + viewport()->width())
+            across.setValue(left - kPageGap);
+        m_following = true;
+        setCurrent(page);
+        viewport()->update();
+    }
+
+    ReportPreview::ZoomMode mode() const { return m_mode; }
+    qreal scale() const { return m_scale; } // pixels per millimetre
+
+    void setZoom(ReportPreview::ZoomMode mode, int percent)
+    {
+        m_mode = mode;
+        m_percent = std::clamp(percent, kMinPercent, kMaxPercent);
+        applyZoom();
+    }
+
+    int percent() const { return qRound(m_scale / dotsPerMm(*viewport()) * 100); }
+
+    QSize pageSize() const
+    {
+        const QSizeF paper = m_document.paperSize();
+        return { qRound(paper.width() * m_scale), qRound(paper.height() * m_scale) };
+    }
+
+    void setHit(const std::optional<FindHit> &hit)
+    {
+        m_hit = hit;
+        viewport()->update();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QAbstractScrollArea::resizeEvent(event);
+        applyZoom();
+    }
+
+    void scrollContentsBy(int dx, int dy) override
+    {
+        viewport()->scroll(dx, dy);
+        if (m_following)
+            setCurrent(pageAtMiddle());
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_document.pageCount() == 0)
+            return;
+        QPainter painter(viewport());
+        const int top = verticalScrollBar()->value();
+        const int step = pageSize().height() + kPageGap;
+        const int first = std::max(0, (top - kPageGap) / step);
+        const int last = std::min(m_document.pageCount() - 1, (top + viewport()->height()) / step);
+        for (int page = first; page <= last; ++page) {
+            const QRectF target(QPointF(pageLeftInContent() - horizontalScrollBar()->value(), pageTop(page) - top),
+                                pageSize());
+            painter.fillRect(target.translated(3, 3), palette().color(QPalette::Shadow));
+            paintPageInto(painter, m_document, page, target, m_hit);
+        }
+    }
+
+private:
+    int pageTop(int page) const { return kPageGap + page * (pageSize().height() + kPageGap); }
+
+    int pageLeftInContent() const { return std::max(kPageGap, (viewport()->width() - pageSize().width()) / 2); }
+
+    int pageAtMiddle() const
+    {
+        QScrollBar &bar = *verticalScrollBar();
+        if (bar.value() == bar.maximum() && bar.maximum() > 0)
+            return m_document.pageCount() - 1;
+        const int middle = bar.value() + viewport()->height() / 2;
+        return std::clamp(middle / (pageSize().height() + kPageGap), 0, std::max(0, m_document.pageCount() - 1));
+    }
+
+    void setCurrent(int page)
+    {
+        if (page == m_current)
+            return;
+        m_current = page;
+        if (m_onPageChanged)
+            m_onPageChanged(page);
+    }
+
+    void applyZoom()
+    {
+        const QSizeF paper = m_document.paperSize();
+        const qreal width = (viewport()->width() - 2 * kPageGap) / paper.width();
+        const qreal height = (viewport()->height() - 2 * kPageGap) / paper.height();
+        const qreal minimum = dotsPerMm(*viewport()) * kMinPercent / 100;
+        switch (m_mode) {
+        case ReportPreview::ZoomMode::FitPage:
+            m_scale = std::max(minimum, std::min(width, height));
+            break;
+        case ReportPreview::ZoomMode::FitWidth:
+            m_scale = std::max(minimum, width);
+            break;
+        case ReportPreview::ZoomMode::Percent:
+            m_scale = dotsPerMm(*viewport()) * m_percent / 100;
+            break;
+        }
+        const int page = m_current;
+        const QSize size = pageSize();
+        const int contentHeight = kPageGap + m_document.pageCount() * (size.height() + kPageGap);
+        const int contentWidth = size.width() + 2 * kPageGap;
+        m_following = false;
+        verticalScrollBar()->setRange(0, std::max(0, contentHeight - viewport()->height()));
+        verticalScrollBar()->setPageStep(viewport()->height());
+        horizontalScrollBar()->setRange(0, std::max(0, contentWidth - viewport()->width()));
+        horizontalScrollBar()->setPageStep(viewport()->width());
+        m_following = true;
+        showPage(page);
+        viewport()->update();
+    }
+
+    const ReportDocument &m_document;
+    ReportPreview::ZoomMode m_mode = ReportPreview::ZoomMode::FitWidth;
+    int m_percent = 100;
+    qreal m_scale = 1;
+    int m_current = 0;
+    bool m_following = true; // scrolling moves the current page
+    std::optional<FindHit> m_hit;
+    std::function<void(int)> m_onPageChanged;
+};
+
+QByteArray reportCsv(QAbstractItemModel &model)
+{
+    while (model.canFetchMore({}))
+        model.fetchMore({});
+    QString text;
+    const auto addLine = [&text](const QStringList &fields) {
+        QStringList escaped;
+        for (const QString &field : fields)
+            escaped.append(csvField(field));
+        text += escaped.join(u';') + u"\r\n"_s;
+    };
+    QStringList fields;
+    for (int column = 0; column < model.columnCount(); ++column)
+        fields.append(model.headerData(column, Qt::Horizontal).toString());
+    addLine(fields);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        fields.clear();
+        for (int column = 0; column < model.columnCount(); ++column)
+            fields.append(model.index(row, column).data().toString());
+        addLine(fields);
+    }
+    return "\xEF\xBB\xBF" + text.toUtf8();
+}
+
+ReportPreview::ReportPreview(const ReportDocument &document, QAbstractItemModel *csvData, QWidget *parent)
+    : QDialog(parent)
+    , lstThumbnails(new QListView(this))
+    , edPage(new QSpinBox(this))
+    , lblPageCount(new QLabel(this))
+    , cbZoom(new QComboBox(this))
+    , edFind(new QLineEdit(this))
+    , lblStatus(new QLabel(this))
+    , actPrint(new QAction(u"Imprimir"_s, this))
+    , actSavePdf(new QAction(u"Salvar PDF"_s, this))
+    , actExportCsv(new QAction(u"Exportar CSV"_s, this))
+    , actFirst(new QAction(u"Primeira página"_s, this))
+    , actPrior(new QAction(u"Página anterior"_s, this))
+    , actNext(new QAction(u"Próxima página"_s, this))
+    , actLast(new QAction(u"Última página"_s, this))
+    , actFindNext(new QAction(u"Localizar próxima"_s, this))
+    , actFindPrior(new QAction(u"Localizar anterior"_s, this))
+    , actThumbnails(new QAction(u"Miniaturas"_s, this))
+    , actClose(new QAction(u"Fechar"_s, this))
+    , m_document(document)
+    , m_csvData(csvData)
+    , m_view(new PageView(document, this))
+    , m_thumbnailPages(new QStringListModel(this))
+{
+    setObjectName(u"FReportPreview"_s);
+    setWindowTitle(u"Visualizar Impressão"_s);
+    setSizeGripEnabled(true);
+    m_view->setObjectName(u"pgView"_s);
+    createActions();
+    createLayout();
+
+    QStringList numbers;
+    for (int page = 1; page <= pageCount(); ++page)
+        numbers.append(QString::number(page));
+    m_thumbnailPages->setStringList(numbers);
+    edPage->setRange(1, std::max(1, pageCount()));
+    edPage->setEnabled(pageCount() > 1);
+    lblPageCount->setText(u"de %1"_s.arg(pageCount()));
+    m_view->setOnPageChanged([this](int page) { pageChanged(page); });
+    pageChanged(0);
+    setZoom(ZoomMode::FitWidth);
+}
+
+ReportPreview::~ReportPreview()
+{
+    // The boxes losing the focus as they go must not reach the view, gone first.
+    for (QObject *box : std::initializer_list<QObject *>{ cbZoom->lineEdit(), edPage, edFind })
+        box->disconnect(this);
+}
+
+void ReportPreview::createActions()
+{
+    const QList<std::tuple<QAction *, QString, QString, QKeySequence>> actions = {
+        { actPrint, u"actPrint"_s, u"document-print"_s, QKeySequence::Print },
+        { actSavePdf, u"actSavePdf"_s, u"document-save-as"_s, QKeySequence::Save },
+        { actExportCsv, u"actExportCsv"_s, u"x-office-spreadsheet"_s, {} },
+        { actFirst, u"actFirst"_s, u"go-first"_s, QKeySequence(Qt::CTRL | Qt::Key_Home) },
+        { actPrior, u"actPrior"_s, u"go-previous"_s, QKeySequence(Qt::CTRL | Qt::Key_PageUp) },
+        { actNext, u"actNext"_s, u"go-next"_s, QKeySequence(Qt::CTRL | Qt::Key_PageDown) },
+        { actLast, u"actLast"_s, u"go-last"_s, QKeySequence(Qt::CTRL | Qt::Key_End) },
+        { actFindPrior, u"actFindPrior"_s, u"go-up"_s, QKeySequence::FindPrevious },
+        { actFindNext, u"actFindNext"_s, u"go-down"_s, QKeySequence::FindNext },
+        { actThumbnails, u"actThumbnails"_s, {}, {} },
+        { actClose, u"actClose"_s, u"window-close"_s, {} },
+    };
+    for (const auto &[action, name, icon, keys] : actions) {
+        action->setObjectName(name);
+        if (!icon.isEmpty())
+            action->setIcon(QIcon::fromTheme(icon));
+        action->setShortcut(keys);
+        action->setToolTip(keys.isEmpty() ? action->text()
+                                          : u"%1 (%2)"_s.arg(action->text(), keys.toString(QKeySequence::NativeText)));
+    }
+    actExportCsv->setVisible(m_csvData != nullptr);
+    actThumbnails->setCheckable(true);
+    actThumbnails->setChecked(true);
+
+    connect(actPrint, &QAction::triggered, this, &ReportPreview::print);
+    connect(actSavePdf, &QAction::triggered, this, &ReportPreview::askPdf);
+    connect(actExportCsv, &QAction::triggered, this, &ReportPreview::askCsv);
+    connect(actFirst, &QAction::triggered, this, [this] { setCurrentPage(0); });
+    connect(actPrior, &QAction::triggered, this, [this] { setCurrentPage(currentPage() - 1); });
+    connect(actNext, &QAction::triggered, this, [this] { setCurrentPage(currentPage() + 1); });
+    connect(actLast, &QAction::triggered, this, [this] { setCurrentPage(pageCount() - 1); });
+    connect(actFindNext, &QAction::triggered, this, [this] { findFromEdit(false); });
+    connect(actFindPrior, &QAction::triggered, this, [this] { findFromEdit(true); });
+    connect(edFind, &QLineEdit::returnPressed, this, [this] { findFromEdit(false); });
+    connect(actThumbnails, &QAction::toggled, lstThumbnails, &QWidget::setVisible);
+    connect(actClose, &QAction::triggered, this, &QDialog::reject);
+}
+
+void ReportPreview::createLayout()
+{
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(u"barPreview"_s);
+    bar->setIconSize(QSize(22, 22));
+    bar->addActions({ actPrint, actSavePdf, actExportCsv });
+    bar->addSeparator();
+    bar->addActions({ actFirst, actPrior });
+    edPage->setObjectName(u"edPage"_s);
+    edPage->setKeyboardTracking(false);
+    edPage->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    edPage->setAlignment(Qt::AlignRight);
+    edPage->setMinimumWidth(edPage->fontMetrics().horizontalAdvance(u"00000"_s) + 12);
+    bar->addWidget(edPage);
+    lblPageCount->setObjectName(u"lblPageCount"_s);
+    lblPageCount->setContentsMargins(4, 0, 4, 0);
+    bar->addWidget(lblPageCount);
+    bar->addActions({ actNext, actLast });
+    bar->addSeparator();
+    cbZoom->setObjectName(u"cbZoom"_s);
+    cbZoom->setEditable(true);
+    cbZoom->setInsertPolicy(QComboBox::NoInsert);
+    cbZoom->setToolTip(u"Zoom"_s);
+    cbZoom->addItem(u"Página inteira"_s, int(ZoomMode::FitPage));
+    cbZoom->addItem(u"Largura da página"_s, int(ZoomMode::FitWidth));
+    for (const int percent : { 25, 50, 75, 100, 150, 200, 400 })
+        cbZoom->addItem(u"%1%"_s.arg(percent), int(ZoomMode::Percent));
+    cbZoom->setMinimumContentsLength(16);
+    bar->addWidget(cbZoom);
+    bar->addAction(actThumbnails);
+    bar->addSeparator();
+    edFind->setObjectName(u"edFind"_s);
+    edFind->setPlaceholderText(u"Localizar"_s);
+    edFind->setClearButtonEnabled(true);
+    edFind->setMaximumWidth(220);
+    bar->addWidget(edFind);
+    bar->addActions({ actFindPrior, actFindNext });
+    bar->addSeparator();
+    bar->addAction(actClose);
+    for (QAction *action : { actPrint, actSavePdf, actExportCsv, actClose }) {
+        if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action)))
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    connect(cbZoom, &QComboBox::activated, this, &ReportPreview::zoomChosen);
+    connect(cbZoom->lineEdit(), &QLineEdit::returnPressed, this, &ReportPreview::zoomChosen);
+    connect(edPage, &QSpinBox::valueChanged, this, [this](int page) { setCurrentPage(page - 1); });
+
+    lstThumbnails->setObjectName(u"lstThumbnails"_s);
+    lstThumbnails->setModel(m_thumbnailPages);
+    lstThumbnails->setItemDelegate(new ThumbnailDelegate(m_document, lstThumbnails));
+    lstThumbnails->setUniformItemSizes(true); // sized by the first page only
+    lstThumbnails->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstThumbnails->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstThumbnails->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstThumbnails->setFixedWidth(kThumbnailWidth + 40);
+    connect(lstThumbnails->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &index) {
+                if (index.isValid() && index.row() != currentPage())
+                    setCurrentPage(index.row());
+            });
+
+    auto *pages = new QHBoxLayout;
+    pages->setSpacing(0);
+    pages->addWidget(lstThumbnails);
+    pages->addWidget(m_view, 1);
+
+    lblStatus->setObjectName(u"lblStatus"_s);
+    lblStatus->setContentsMargins(6, 2, 6, 2);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addLayout(pages, 1);
+    layout->addWidget(lblStatus);
+    resize(1000, 760);
+    m_view->setFocus();
+}
+
+int ReportPreview::pageCount() const
+{
+    return m_document.pageCount();
+}
+
+int ReportPreview::currentPage() const
+{
+    return m_view->current();
+}
+
+void ReportPreview::setCurrentPage(int page)
+{
+    m_view->showPage(page);
+}
+
+void ReportPreview::pageChanged(int page)
+{
+    const QSignalBlocker blocker(edPage);
+    edPage->setValue(page + 1);
+    if (page < m_thumbnailPages->rowCount()) {
+        const QModelIndex index = m_thumbnailPages->index(page);
+        lstThumbnails->setCurrentIndex(index);
+        lstThumbnails->scrollTo(index);
+    }
+    actFirst->setEnabled(page > 0);
+    actPrior->setEnabled(page > 0);
+    actNext->setEnabled(page + 1 < pageCount());
+    actLast->setEnabled(page + 1 < pageCount());
+}
+
+ReportPreview::ZoomMode ReportPreview::zoomMode() const
+{
+    return m_view->mode();
+}
+
+int ReportPreview::zoomPercent() const
+{
+    return m_view->percent();
+}
+
+void ReportPreview::setZoom(ZoomMode mode, int percent)
+{
+    m_view->setZoom(mode, percent);
+    const QSignalBlocker blocker(cbZoom);
+    if (mode == ZoomMode::Percent)
+        cbZoom->setEditText(u"%1%"_s.arg(zoomPercent()));
+    else
+        cbZoom->setCurrentIndex(cbZoom->findData(int(mode)));
+}
+
+void ReportPreview::zoomChosen()
+{
+    const int index = cbZoom->findText(cbZoom->currentText());
+    if (index >= 0 && cbZoom->itemData(index).toInt() != int(ZoomMode::Percent)) {
+        setZoom(ZoomMode(cbZoom->itemData(index).toInt()));
+        return;
+    }
+    QString typed = cbZoom->currentText().trimmed();
+    typed.remove(u'%');
+    bool ok = false;
+    const int percent = typed.toInt(&ok);
+    if (ok)
+        setZoom(ZoomMode::Percent, percent);
+    else
+        setZoom(zoomMode(), zoomPercent()); // shows the zoom in use again
+}
+
+bool ReportPreview::find(const QString &text, bool backward)
+{
+    if (text.isEmpty() || pageCount() == 0)
+        return false;
+    // Where the search starts: just past the hit, or the current page's edge.
+    FindHit from{ currentPage(), backward ? int(m_document.pages()[currentPage()].items.size()) - 1 : 0, -1, 0 };
+    if (m_hit && m_hit->page == currentPage() && text.compare(m_findText, Qt::CaseInsensitive) == 0)
+        from = *m_hit;
+    else
+        from.position = backward ? INT_MAX : -1;
+    m_findText = text;
+
+    const int pages = pageCount();
+    for (int step = 0; step <= pages; ++step) {
+        const int page = backward ? (from.page - step + pages) % pages : (from.page + step) % pages;
+        const std::vector<PageItem> &items = m_document.pages()[page].items;
+        const int count = int(items.size());
+        for (int i = step == 0 ? from.item : (backward ? count - 1 : 0); backward ? i >= 0 : i < count;
+             backward ? --i : ++i) {
+            const auto *item = std::get_if<TextItem>(&items[i]);
+            if (!item)
+                continue;
+            const bool startItem = step == 0 && i == from.item;
+            int position = -1;
+            if (backward) {
+                if (!startItem || from.position == INT_MAX)
+                    position = item->text.lastIndexOf(text, -1, Qt::CaseInsensitive);
+                else if (from.position > 0)
+                    position = item->text.lastIndexOf(text, from.position - 1, Qt::CaseInsensitive);
+            } else {
+                position = item->text.indexOf(text, startItem ? from.position + 1 : 0, Qt::CaseInsensitive);
+            }
+            if (position >= 0) {
+                m_hit = FindHit{ page, i, position, int(text.size()) };
+                m_view->setHit(m_hit);
+                m_view->reveal(page, item->rect);
+                setStatus({});
+                return true;
+            }
+        }
+    }
+    m_hit.reset();
+    m_view->setHit(m_hit);
+    setStatus(u"Texto não encontrado."_s);
+    return false;
+}
+
+std::optional<FindHit> ReportPreview::findHit() const
+{
+    return m_hit;
+}
+
+void ReportPreview::findFromEdit(bool backward)
+{
+    find(edFind->text(), backward);
+}
+
+bool ReportPreview::savePdf(const QString &fileName)
+{
+    const bool saved = exportReportPdf(m_document, fileName);
+    setStatus(saved ? u"Arquivo gravado: %1"_s.arg(QDir::toNativeSeparators(fileName))
+                    : u"Não foi possível gravar o arquivo %1."_s.arg(QDir::toNativeSeparators(fileName)));
+    return saved;
+}
+
+bool ReportPreview::saveCsv(const QString &fileName)
+{
+    if (!m_csvData)
+        return false;
+    QSaveFile file(fileName);
+    const bool saved = file.open(QIODevice::WriteOnly) && file.write(reportCsv(*m_csvData)) >= 0 && file.commit();
+    setStatus(saved ? u"Arquivo gravado: %1"_s.arg(QDir::toNativeSeparators(fileName))
+                    : u"Não foi possível gravar o arquivo %1."_s.arg(QDir::toNativeSeparators(fileName)));
+    return saved;
+}
+
+QString ReportPreview::askFileName(const QString &caption, const QString &filter, const QString &suffix)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QFileDialog dialog(this, caption, QDir(folder).filePath(u"relatorio."_s + suffix), filter);
+    dialog.setObjectName(u"dlgSaveFile"_s);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+void ReportPreview::askPdf()
+{
+    const QString fileName = askFileName(u"Salvar PDF"_s, u"Arquivos PDF (*.pdf)"_s, u"pdf"_s);
+    if (!fileName.isEmpty())
+        savePdf(fileName);
+}
+
+void ReportPreview::askCsv()
+{
+    const QString fileName = askFileName(u"Exportar CSV"_s, u"Arquivos CSV (*.csv)"_s, u"csv"_s);
+    if (!fileName.isEmpty())
+        saveCsv(fileName);
+}
+
+void ReportPreview::print()
+{
+    if (pageCount() == 0)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(m_document.pageLayout());
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, pageCount());
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    int first = 0;
+    int last = pageCount() - 1;
+    if (printer.printRange() == QPrinter::CurrentPage) {
+        first = last = currentPage();
+    } else if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::clamp(printer.fromPage(), 1, pageCount()) - 1;
+        last = std::clamp(printer.toPage(), first + 1, pageCount()) - 1;
+    }
+    QPainter painter;
+    bool printed = painter.begin(&printer);
+    for (int page = first; printed && page <= last; ++page) {
+        if (page > first)
+            printed = printer.newPage();
+        if (printed)
+            paintReportPage(painter, m_document.pages()[page]);
+    }
+    printed = painter.end() && printed;
+    setStatus(printed ? QString() : u"Não foi possível imprimir."_s);
+}
+
+QString ReportPreview::statusText() const
+{
+    return lblStatus->text();
+}
+
+void ReportPreview::setStatus(const QString &text)
+{
+    lblStatus->setText(text);
+}
+
+} // namespace report

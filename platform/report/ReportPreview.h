@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QDialog>
+
+#include <optional>
+
+class QAbstractItemModel;
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QSpinBox;
+class QStringListModel;
+
+namespace report {
+
+class ReportDocument;
+class PageView;
+
+// The report's main data as CSV: a line of the model's horizontal headers,
+// then a line per row, the columns in order as DisplayRole shows them;
+// fields separated by ';' (amounts carry a decimal comma), quoted when they
+// hold ';', '"' or a line break, lines ended by CR LF, UTF-8 with a BOM.
+// Rows the model fetches on demand are all fetched first.
+QByteArray reportCsv(QAbstractItemModel &model);
+
+// Where find stands: the page, the text item of the page and the position
+// and length of the match in its text.
+struct FindHit
+{
+    int page = 0;
+    int item = 0;
+    int position = 0;
+    int length = 0;
+};
+
+// The program's report preview ("Visualizar Impressão"): the pages one under
+// the other, page thumbnails beside them, page navigation, zoom, find,
+// print, save as PDF and, when the caller gives the report's main data,
+// export of that data as CSV. Pages are painted when shown, never kept as
+// pictures. Esc closes it.
+//
+// The document (and the model) must outlive the preview. Messages (a file
+// saved, a text not found) show in the status line at the bottom.
+class ReportPreview : public QDialog
+{
+    Q_OBJECT
+public:
+    enum class ZoomMode { FitPage, FitWidth, Percent };
+
+    // Components, by their objectName.
+    QListView *const lstThumbnails;
+    QSpinBox *const edPage;
+    QLabel *const lblPageCount;
+    QComboBox *const cbZoom;
+    QLineEdit *const edFind;
+    QLabel *const lblStatus;
+    QAction *const actPrint;
+    QAction *const actSavePdf;
+    QAction *const actExportCsv;
+    QAction *const actFirst;
+    QAction *const actPrior;
+    QAction *const actNext;
+    QAction *const actLast;
+    QAction *const actFindNext;
+    QAction *const actFindPrior;
+    QAction *const actThumbnails;
+    QAction *const actClose;
+
+    // csvData: the rows "Exportar CSV" writes (see reportCsv); nullptr leaves
+    // the action out.
+    explicit ReportPreview(const ReportDocument &document, QAbstractItemModel *csvData = nullptr,
+                           QWidget *parent = nullptr);
+    ~ReportPreview() override;
+
+    int pageCount() const;
+    // The page at the middle of the view (from 0); the last one when the view
+    // is scrolled to the end.
+    int currentPage() const;
+    void setCurrentPage(int page);
+
+    ZoomMode zoomMode() const;
+    // The zoom in use, whatever the mode: 100 shows the paper at its size.
+    int zoomPercent() const;
+    // percent counts for ZoomMode::Percent only (10 to 800).
+    void setZoom(ZoomMode mode, int percent = 100);
+
+    // Finds text without regard to case, after the current hit (before it,
+    // backward), or from the current page for a new text or when the user
+    // left the hit's page, going round the document once. A hit shows its page with the text highlighted; without
+    // one the status says "Texto não encontrado." and answers false.
+    bool find(const QString &text, bool backward = false);
+    std::optional<FindHit> findHit() const;
+
+    // The whole document as PDF / the data as CSV; false (the status says
+    // why) when the file cannot be written. Their actions ask for the file
+    // in a file dialog named "dlgSaveFile".
+    bool savePdf(const QString &fileName);
+    bool saveCsv(const QString &fileName);
+
+    QString statusText() const;
+
+private:
+    void createActions();
+    void createLayout();
+    void pageChanged(int page);
+    void zoomChosen();
+    void findFromEdit(bool backward);
+    void print();
+    void askPdf();
+    void askCsv();
+    QString askFileName(const QString &caption, const QString &filter, const QString &suffix);
+    void setStatus(const QString &text);
+
+    const ReportDocument &m_document;
+    QAbstractItemModel *const m_csvData;
+    std::optional<FindHit> m_hit;
+    QString m_findText;
+
+    PageView *const m_view;
+    QStringListModel *const m_thumbnailPages;
+};
+
+} // namespace report

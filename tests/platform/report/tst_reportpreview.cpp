@@ -1,0 +1,513 @@
+#include "ReportTestSupport.h"
+
+#include "platform/report/ReportOutput.h"
+#include "platform/report/ReportPreview.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using namespace report;
+
+namespace {
+
+// A document whose pages hold the given texts, one line each.
+ReportDocument document(const QList<QStringList> &pages)
+{
+    ReportDocument result(QPageSize(QPageSize::A4), QPageLayout::Portrait);
+    for (const QStringList &texts : pages) {
+        ReportPage page;
+        qreal top = 20;
+        for (const QString &text : texts) {
+            QFont font(u"Arial"_s);
+            font.setPointSize(12);
+            page.items.push_back(TextItem{ .rect = QRectF(20, top, 170, 8),
+                                           .text = text,
+                                           .font = font,
+                                           .color = Qt::black,
+                                           .alignment = Qt::AlignLeft | Qt::AlignVCenter });
+            top += 10;
+        }
+        result.pages().push_back(std::move(page));
+    }
+    result.setHasData(true);
+    return result;
+}
+
+QAbstractScrollArea *pageView(ReportPreview &preview)
+{
+    return preview.findChild<QAbstractScrollArea *>(u"pgView"_s);
+}
+
+// Pixels of the page view painted in the find highlight.
+int highlightedPixels(ReportPreview &preview)
+{
+    const QImage image = pageView(preview)->viewport()->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor color = image.pixelColor(x, y);
+            count += color.red() > 200 && color.green() > 200 && color.blue() < 60;
+        }
+    }
+    return count;
+}
+
+QString hitText(const std::optional<FindHit> &hit)
+{
+    return hit ? u"%1:%2:%3"_s.arg(hit->page).arg(hit->item).arg(hit->position) : u"none"_s;
+}
+
+QStandardItemModel *model(const QStringList &headers, const QList<QStringList> &rows, QObject *parent)
+{
+    auto *result = new QStandardItemModel(int(rows.size()), int(headers.size()), parent);
+    result->setHorizontalHeaderLabels(headers);
+    for (int row = 0; row < rows.size(); ++row) {
+        for (int column = 0; column < headers.size(); ++column)
+            result->setItem(row, column, new QStandardItem(rows[row].value(column)));
+    }
+    return result;
+}
+
+// A shown preview, laid out at a known size.
+struct ShownPreview
+{
+    explicit ShownPreview(const ReportDocument &document, QAbstractItemModel *data = nullptr)
+        : preview(document, data)
+    {
+        preview.resize(1000, 760);
+        preview.show();
+        QApplication::setActiveWindow(&preview);
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    }
+
+    ReportPreview preview;
+};
+
+} // namespace
+
+class tst_ReportPreview : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each find goes on from the hit before; a new text starts at the
+    // current page; the search goes round the document.
+    void findGoesToTheNextPageHoldingTheText_data()
+    {
+        QTest::addColumn<QList<QStringList>>("pages");
+        QTest::addColumn<int>("startPage");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("backward");
+        QTest::addColumn<QStringList>("hits"); // page:item:position, find after find
+
+        const QList<QStringList> three
+            = { { u"CLIENTE ALFA"_s, u"BETA"_s }, { u"GAMA"_s }, { u"x"_s, u"alfa e Alfa"_s } };
+        QTest::newRow("skips a page without it")
+            << three << 0 << u"alfa"_s << false << QStringList{ u"0:0:8"_s, u"2:1:0"_s, u"2:1:7"_s, u"0:0:8"_s };
+        QTest::newRow("starts at the current page")
+            << three << 1 << u"ALFA"_s << false << QStringList{ u"2:1:0"_s, u"2:1:7"_s, u"0:0:8"_s };
+        QTest::newRow("backward") << three << 2 << u"alfa"_s << true
+                                  << QStringList{ u"2:1:7"_s, u"2:1:0"_s, u"0:0:8"_s, u"2:1:7"_s };
+        QTest::newRow("one hit stays") << three << 0 << u"gama"_s << false << QStringList{ u"1:0:0"_s, u"1:0:0"_s };
+        QTest::newRow("one hit backward") << three << 2 << u"beta"_s << true << QStringList{ u"0:1:0"_s, u"0:1:0"_s };
+        QTest::newRow("not found") << three << 0 << u"delta"_s << false << QStringList{ u"none"_s };
+    }
+
+    void findGoesToTheNextPageHoldingTheText()
+    {
+        QFETCH(QList<QStringList>, pages);
+        QFETCH(int, startPage);
+        QFETCH(QString, text);
+        QFETCH(bool, backward);
+        QFETCH(QStringList, hits);
+
+        const ReportDocument doc = document(pages);
+        ShownPreview shown(doc);
+        ReportPreview &preview = shown.preview;
+        preview.setCurrentPage(startPage);
+        QCOMPARE(preview.currentPage(), startPage);
+        QStringList found;
+        for (qsizetype i = 0; i < hits.size(); ++i) {
+            preview.find(text, backward);
+            found.append(hitText(preview.findHit()));
+            if (preview.findHit())
+                QCOMPARE(preview.currentPage(), preview.findHit()->page);
+        }
+        QCOMPARE(found, hits);
+    }
+
+    // After the user moved away from the hit, find goes on from the page shown.
+    void findStartsAtThePageTheUserMovedTo()
+    {
+        const ReportDocument doc = document({ { u"ALFA"_s, u"ALFA"_s }, { u"x"_s }, { u"x"_s }, { u"ALFA"_s } });
+        ShownPreview shown(doc);
+        ReportPreview &preview = shown.preview;
+        QVERIFY(preview.find(u"alfa"_s));
+        QCOMPARE(hitText(preview.findHit()), u"0:0:0"_s);
+        preview.actNext->trigger();
+        preview.actNext->trigger();
+        QVERIFY(preview.find(u"alfa"_s));
+        QCOMPARE(hitText(preview.findHit()), u"3:0:0"_s);
+        QVERIFY(preview.find(u"alfa"_s, true));
+        QCOMPARE(hitText(preview.findHit()), u"0:1:0"_s);
+    }
+
+    void findFromTheToolbarHighlightsTheHit()
+    {
+        QList<QStringList> pages(5, QStringList{ u"NADA AQUI"_s });
+        pages[3] = QStringList{ u"primeira linha"_s, u"CLIENTE PROCURADO LTDA"_s };
+        const ReportDocument doc = document(pages);
+        ShownPreview shown(doc);
+        ReportPreview &preview = shown.preview;
+        QCOMPARE(highlightedPixels(preview), 0);
+
+        QTest::keyClicks(preview.edFind, u"procurado"_s);
+        QTest::keyClick(preview.edFind, Qt::Key_Return);
+        QCOMPARE(preview.currentPage(), 3);
+        QCOMPARE(preview.edPage->value(), 4);
+        QCOMPARE(preview.lstThumbnails->currentIndex().row(), 3);
+        QCOMPARE(hitText(preview.findHit()), u"3:1:8"_s);
+        QVERIFY(preview.statusText().isEmpty());
+        QVERIFY(highlightedPixels(preview) > 50);
+
+        // The highlight covers the word, not the whole text box.
+        preview.setZoom(ReportPreview::ZoomMode::Percent, 100);
+        const int word = highlightedPixels(preview);
+        preview.find(u"cliente procurado ltda"_s);
+        QVERIFY(highlightedPixels(preview) > 2 * word);
+    }
+
+    void notFoundSaysSoAndStays()
+    {
+        const ReportDocument doc = document({ { u"ALFA"_s }, { u"BETA"_s }, { u"ALFA"_s } });
+        ShownPreview shown(doc);
+        ReportPreview &preview = shown.preview;
+        preview.setCurrentPage(1);
+        QVERIFY(preview.find(u"alfa"_s));
+        QCOMPARE(preview.currentPage(), 2);
+        QVERIFY(highlightedPixels(preview) > 0);
+
+        QVERIFY(!preview.find(u"ômega"_s));
+        QCOMPARE(preview.statusText(), u"Texto não encontrado."_s);
+        QVERIFY(!preview.findHit());
+        QCOMPARE(preview.currentPage(), 2);
+        QCOMPARE(highlightedPixels(preview), 0);
+    }
+
+    void navigation()
+    {
+        const ReportDocument doc = document(QList<QStringList>(6, QStringList{ u"linha"_s }));
+        ShownPreview shown(doc);
+        ReportPreview &preview = shown.preview;
+        QCOMPARE(preview.lblPageCount->text(), u"de 6"_s);
+        QVERIFY(!preview.actPrior->isEnabled());
+
+        const auto check = [&preview](int page) {
+            QCOMPARE(preview.currentPage(), page);
+            QCOMPARE(preview.edPage->value(), page + 1);
+            QCOMPARE(preview.lstThumbnails->currentIndex().row(), page);
+            QCOMPARE(preview.actFirst->isEnabled(), page > 0);
+            QCOMPARE(preview.actLast->isEnabled(), page < 5);
+        };
+        preview.actLast->trigger();
+        check(5);
+        preview.actPrior->trigger();
+        check(4);
+        preview.actFirst->trigger();
+        check(0);
+        preview.actNext->trigger();
+        check(1);
+        preview.edPage->setValue(4);
+        check(3);
+        preview.lstThumbnails->setCurrentIndex(preview.lstThumbnails->model()->index(2, 0));
+        check(2);
+        // Scrolling by hand moves the current page with the view.
+        QScrollBar *bar = pageView(preview)->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        check(5);
+    }
+
+    void zoomModes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<bool>("fitsAcross");
+        QTest::addColumn<bool>("fitsDown");
+
+        QTest::newRow("whole page") << int(ReportPreview::ZoomMode::FitPage) << 0 << true << true;
+        QTest::newRow("page width") << int(ReportPreview::ZoomMode::FitWidth) << 0 << true << false;
+        QTest::newRow("25%") << int(ReportPreview::ZoomMode::Percent) << 25 << true << true;
+        QTest::newRow("400%") << int(ReportPreview::ZoomMode::Percent) << 400 << false << false;
+    }
+
+    // On one page: what of it the view shows without scrolling.
+    void zoomModes()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, percent);
+        QFETCH(bool, fitsAcross);
+        QFETCH(bool, fitsDown);
+
+        const ReportDocument doc = document({ { u"linha"_s } });
+        ShownPreview shown(doc);
+        ReportPreview &preview = shown.preview;
+        preview.setZoom(ReportPreview::ZoomMode(mode), percent);
+        QCOMPARE(int(preview.zoomMode()), mode);
+        if (percent > 0)
+            QCOMPARE(preview.zoomPercent(), percent);
+        QAbstractScrollArea *view = pageView(preview);
+        QCOMPARE(view->horizontalScrollBar()->maximum() == 0, fitsAcross);
+        QCOMPARE(view->verticalScrollBar()->maximum() == 0, fitsDown);
+
+        // A fitted page follows the window; a percentage stays.
+        const int before = preview.zoomPercent();
+        const int width = view->viewport()->width();
+        preview.resize(1300, 1000);
+        QTRY_VERIFY(view->viewport()->width() > width);
+        if (mode == int(ReportPreview::ZoomMode::Percent))
+            QCOMPARE(preview.zoomPercent(), before);
+        else
+            QVERIFY(preview.zoomPercent() > before);
+    }
+
+    void zoomTypedInTheBox_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("percent");
+
+        QTest::newRow("percent") << u"150%"_s << int(ReportPreview::ZoomMode::Percent) << 150;
+        QTest::newRow("number alone") << u"80"_s << int(ReportPreview::ZoomMode::Percent) << 80;
+        QTest::newRow("above the most") << u"5000"_s << int(ReportPreview::ZoomMode::Percent) << 800;
+        QTest::newRow("not a number") << u"abc"_s << int(ReportPreview::ZoomMode::FitWidth) << -1;
+        QTest::newRow("a listed mode") << u"Página inteira"_s << int(ReportPreview::ZoomMode::FitPage) << -1;
+    }
+
+    void zoomTypedInTheBox()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, mode);
+        QFETCH(int, percent);
+
+        const ReportDocument doc = document({ { u"linha"_s } });
+        ShownPreview shown(doc);
+        ReportPreview &preview = shown.preview;
+        QLineEdit *edit = preview.cbZoom->lineEdit();
+        edit->setText(typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(int(preview.zoomMode()), mode);
+        if (percent > 0) {
+            QCOMPARE(preview.zoomPercent(), percent);
+            QCOMPARE(preview.cbZoom->currentText(), u"%1%"_s.arg(percent));
+        }
+    }
+
+    // A box edited and left with the focus as the preview is closed and goes away.
+    void destroyedWhileABoxIsEdited_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("zoom") << u"cbZoom"_s;
+        QTest::newRow("page") << u"edPage"_s;
+        QTest::newRow("find") << u"edFind"_s;
+    }
+
+    void destroyedWhileABoxIsEdited()
+    {
+        QFETCH(QString, box);
+        const ReportDocument doc = document({ { u"linha"_s }, { u"linha"_s } });
+        bool edited = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget());
+            auto *widget = preview ? preview->findChild<QWidget *>(box) : nullptr;
+            if (!widget)
+                return;
+            QWidget *edit = widget->focusProxy() ? widget->focusProxy() : widget;
+            edit->setFocus();
+            QTest::keyClicks(edit, u"2"_s);
+            edited = true;
+            preview->reject();
+        });
+        QVERIFY(previewReport(doc));
+        QVERIFY(edited);
+    }
+
+    void escapeCloses_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("pages") << u"pgView"_s;
+        QTest::newRow("find box") << u"edFind"_s;
+        QTest::newRow("page box") << u"edPage"_s;
+    }
+
+    void escapeCloses()
+    {
+        QFETCH(QString, focus);
+        const ReportDocument doc = document({ { u"linha"_s }, { u"linha"_s } });
+        ShownPreview shown(doc);
+        ReportPreview &preview = shown.preview;
+        auto *widget = preview.findChild<QWidget *>(focus);
+        QVERIFY(widget);
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key_Escape);
+        QVERIFY(!preview.isVisible());
+        QCOMPARE(preview.result(), int(QDialog::Rejected));
+    }
+
+    void savePdfWritesEveryPage()
+    {
+        const QString pdfinfo = QStandardPaths::findExecutable(u"pdfinfo"_s);
+        if (pdfinfo.isEmpty())
+            QSKIP("pdfinfo is not installed");
+        const ReportDocument doc = document(QList<QStringList>(7, QStringList{ u"linha"_s }));
+        ReportPreview preview(doc);
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath(u"relatorio.pdf"_s);
+        QVERIFY(preview.savePdf(fileName));
+        QVERIFY(preview.statusText().startsWith(u"Arquivo gravado: "_s));
+
+        QProcess info;
+        info.start(pdfinfo, { fileName });
+        QVERIFY(info.waitForFinished());
+        QCOMPARE(info.exitCode(), 0);
+        const QString output = QString::fromUtf8(info.readAllStandardOutput());
+        const QRegularExpression pages(u"^Pages:\\s+(\\d+)$"_s, QRegularExpression::MultilineOption);
+        QCOMPARE(pages.match(output).captured(1), u"7"_s);
+    }
+
+    void saveFailureSaysSo()
+    {
+        const ReportDocument doc = document({ { u"linha"_s } });
+        QStandardItemModel *data = model({ u"A"_s }, { { u"1"_s } }, this);
+        ReportPreview preview(doc, data);
+        const QString fileName = u"/nonexistent-folder/relatorio"_s;
+        QVERIFY(!preview.savePdf(fileName + u".pdf"_s));
+        QCOMPARE(preview.statusText(), u"Não foi possível gravar o arquivo /nonexistent-folder/relatorio.pdf."_s);
+        QVERIFY(!preview.saveCsv(fileName + u".csv"_s));
+        QCOMPARE(preview.statusText(), u"Não foi possível gravar o arquivo /nonexistent-folder/relatorio.csv."_s);
+    }
+
+    void csv_data()
+    {
+        QTest::addColumn<QStringList>("headers");
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("plain") << QStringList{ u"Cliente"_s, u"Valor"_s }
+                               << QList<QStringList>{ { u"ALFA"_s, u"1.234,50"_s }, { u"BETA"_s, u"10,00"_s } }
+                               << u"Cliente;Valor\r\nALFA;1.234,50\r\nBETA;10,00\r\n"_s;
+        QTest::newRow("quoted") << QStringList{ u"Nome"_s, u"Obs"_s }
+                                << QList<QStringList>{ { u"A;B"_s, u"diz \"oi\""_s }, { u"duas\nlinhas"_s, u""_s } }
+                                << u"Nome;Obs\r\n\"A;B\";\"diz \"\"oi\"\"\"\r\n\"duas\nlinhas\";\r\n"_s;
+        QTest::newRow("accents") << QStringList{ u"Razão"_s } << QList<QStringList>{ { u"AÇO & CIA"_s } }
+                                 << u"Razão\r\nAÇO & CIA\r\n"_s;
+        QTest::newRow("no rows") << QStringList{ u"Cliente"_s } << QList<QStringList>{} << u"Cliente\r\n"_s;
+    }
+
+    void csv()
+    {
+        QFETCH(QStringList, headers);
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(QString, expected);
+
+        QStandardItemModel *data = model(headers, rows, this);
+        const QByteArray bom = "\xEF\xBB\xBF";
+        QCOMPARE(reportCsv(*data), bom + expected.toUtf8());
+
+        // Written by the preview, as its action does.
+        const ReportDocument doc = document({ { u"linha"_s } });
+        ReportPreview preview(doc, data);
+        QVERIFY(preview.actExportCsv->isVisible());
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath(u"dados.csv"_s);
+        QVERIFY(preview.saveCsv(fileName));
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bom + expected.toUtf8());
+    }
+
+    // The actions ask for the file; a name without extension gets the format's.
+    void saveActionsAskForTheFile_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+
+        QTest::newRow("pdf") << u"actSavePdf"_s << u"saida"_s << u"saida.pdf"_s;
+        QTest::newRow("pdf named") << u"actSavePdf"_s << u"saida.pdf"_s << u"saida.pdf"_s;
+        QTest::newRow("csv") << u"actExportCsv"_s << u"dados"_s << u"dados.csv"_s;
+        QTest::newRow("cancelled") << u"actSavePdf"_s << QString() << QString();
+    }
+
+    void saveActionsAskForTheFile()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+
+        const ReportDocument doc = document({ { u"linha"_s } });
+        QStandardItemModel *data = model({ u"A"_s }, { { u"1"_s } }, this);
+        ShownPreview shown(doc, data);
+        ReportPreview &preview = shown.preview;
+        QTemporaryDir dir;
+        bool asked = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            asked = dialog->objectName() == u"dlgSaveFile";
+            if (typed.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->setDirectory(dir.path());
+            dialog->selectFile(dir.filePath(typed));
+            static_cast<QDialog *>(dialog)->accept(); // as its Save button
+        });
+        preview.findChild<QAction *>(action)->trigger();
+        QVERIFY(asked);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), written.isEmpty() ? QStringList() : QStringList{ written });
+        if (!written.isEmpty())
+            QCOMPARE(preview.statusText(), u"Arquivo gravado: %1"_s.arg(dir.filePath(written)));
+    }
+
+    void csvNeedsData()
+    {
+        const ReportDocument doc = document({ { u"linha"_s } });
+        ReportPreview preview(doc);
+        QVERIFY(!preview.actExportCsv->isVisible());
+        QTemporaryDir dir;
+        QVERIFY(!preview.saveCsv(dir.filePath(u"dados.csv"_s)));
+        QVERIFY(!QFile::exists(dir.filePath(u"dados.csv"_s)));
+    }
+
+    // A report that printed nothing at all still opens, with nothing to page through.
+    void emptyDocument()
+    {
+        ReportDocument doc;
+        ShownPreview shown(doc);
+        ReportPreview &preview = shown.preview;
+        QCOMPARE(preview.pageCount(), 0);
+        QVERIFY(!preview.find(u"x"_s));
+        preview.actLast->trigger();
+        QCOMPARE(preview.currentPage(), 0);
+        QCOMPARE(highlightedPixels(preview), 0);
+    }
+};
+
+QTEST_MAIN(tst_ReportPreview)
+#include "tst_reportpreview.moc"
