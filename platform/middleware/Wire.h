@@ -212,8 +212,8 @@ private:
     QList<Column> m_columns;
 };
 
-// The inflated size passed the cap: "Resposta maior que o permitido (mais
-// de N MB)." on the client; the server answers 413 for it.
+// The inflated size passed the cap: "Resposta do servidor maior que o
+// permitido (mais de N MB)." on the client; a server answers 413 for it.
 class TooLarge : public Exception
 {
 public:

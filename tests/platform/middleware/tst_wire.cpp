@@ -354,7 +354,7 @@ void tst_Wire::inflateStopsABombAtTheCap()
             out += inflater.feed(bomb.mid(at, 4096)).size();
         QFAIL("the bomb went through");
     } catch (const Wire::TooLarge &error) {
-        QCOMPARE(error.message(), u"Resposta maior que o permitido (mais de 8 MB)."_qs);
+        QCOMPARE(error.message(), u"Resposta do servidor maior que o permitido (mais de 8 MB)."_qs);
         QCOMPARE(error.maxSize(), cap);
     }
     QVERIFY(out <= cap);
