@@ -90,8 +90,8 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
             return;
         busy = true;
         const bool streaming = onData && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
-        const bool deflated = streaming
-            || reply->rawHeader("Content-Encoding").trimmed().compare(Deflate, Qt::CaseInsensitive) == 0;
+        const bool deflated
+            = streaming || reply->rawHeader("Content-Encoding").trimmed().compare(Deflate, Qt::CaseInsensitive) == 0;
         try {
             if (streaming && !started) {
                 started = true;

@@ -654,7 +654,8 @@ void DataSetStream::feed(const QByteArray &data)
 }
 
 TooLarge::TooLarge(qsizetype maxSize)
-    : Exception(QStringLiteral("Resposta do servidor maior que o permitido (mais de %1 MB).").arg((maxSize + (1 << 20) - 1) >> 20))
+    : Exception(QStringLiteral("Resposta do servidor maior que o permitido (mais de %1 MB).")
+                    .arg((maxSize + (1 << 20) - 1) >> 20))
     , m_maxSize(maxSize)
 {
 }

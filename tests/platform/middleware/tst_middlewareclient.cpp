@@ -33,8 +33,7 @@ public:
     {
         const QByteArray packed = Wire::deflate(body);
         return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: application/cbor\r\n"
-            + "Content-Encoding: deflate\r\nContent-Length: " + QByteArray::number(packed.size()) + "\r\n\r\n"
-            + packed;
+            + "Content-Encoding: deflate\r\nContent-Length: " + QByteArray::number(packed.size()) + "\r\n\r\n" + packed;
     }
 
 private:
@@ -46,7 +45,8 @@ private:
         if (headersEnd < 0 || m_reply.isEmpty())
             return;
         const qsizetype at = request.toLower().indexOf("content-length:");
-        const qsizetype length = at < 0 ? 0 : request.mid(at + 15, request.indexOf("\r\n", at) - at - 15).trimmed().toLongLong();
+        const qsizetype length
+            = at < 0 ? 0 : request.mid(at + 15, request.indexOf("\r\n", at) - at - 15).trimmed().toLongLong();
         if (request.size() < headersEnd + 4 + length)
             return;
         socket->write(m_reply);
@@ -89,8 +89,8 @@ private slots:
         QTest::newRow("localhost stays plain") << u"localhost"_s << u"http://localhost:9000"_s;
         QTest::newRow("a bare host goes over TLS") << u"empresa.example.com"_s << u"https://empresa.example.com:9000"_s;
         QTest::newRow("a bare address goes over TLS") << u" 10.0.0.5 "_s << u"https://10.0.0.5:9000"_s;
-        QTest::newRow("an https address as it is") << u"https://empresa.example.com:8443"_s
-                                                   << u"https://empresa.example.com:8443"_s;
+        QTest::newRow("an https address as it is")
+            << u"https://empresa.example.com:8443"_s << u"https://empresa.example.com:8443"_s;
     }
 
     // A bare host that is not the local machine is reached over HTTPS.
@@ -123,8 +123,8 @@ private slots:
         const QString malformed = u"Resposta malformada do servidor"_s;
         QTest::newRow("10-byte map") << CannedServer::reply(200, QByteArray::fromHex("a863ffc1ff7ac1ffe8ff"))
                                      << malformed;
-        QTest::newRow("a 2^62-byte text") << CannedServer::reply(200, QByteArray::fromHex("a1617b4000000000000000"))
-                                          << malformed;
+        QTest::newRow("a 2^62-byte text")
+            << CannedServer::reply(200, QByteArray::fromHex("a1617b4000000000000000")) << malformed;
         QTest::newRow("map without its end") << CannedServer::reply(200, QByteArray::fromHex("bf616101")) << malformed;
         QTest::newRow("past the reply cap") << CannedServer::reply(200, QByteArray(2 << 20, 'x'))
                                             << u"Resposta do servidor maior que o permitido (mais de 1 MB)."_s;
@@ -170,12 +170,13 @@ private slots:
         cliente.setServer(u"127.0.0.1"_s, servidor.port());
         int recebidas = 0;
         try {
-            cliente.openDataSet(u"SELECT"_s, {}, [](const QList<Wire::Column> &) {},
-                                [&](const QVariantList &) { ++recebidas; });
+            cliente.openDataSet(
+                u"SELECT"_s, {}, [](const QList<Wire::Column> &) {}, [&](const QVariantList &) { ++recebidas; });
             QFAIL("the rows went through");
         } catch (const Exception &error) {
-            QCOMPARE(error.message(), u"Não foi possível obter os dados do servidor. Resposta do servidor maior que o "
-                                      u"permitido (mais de 1 MB)."_s);
+            QCOMPARE(error.message(),
+                     u"Não foi possível obter os dados do servidor. Resposta do servidor maior que o "
+                     u"permitido (mais de 1 MB)."_s);
         }
         QVERIFY(recebidas < 3000);
     }
