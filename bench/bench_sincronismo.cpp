@@ -13,6 +13,7 @@
 #include "client/shell/SincronismoIni.h"
 #include "client/sync/AtualizacaoDadosDM.h"
 #include "client/sync/Sincronizacao.h"
+#include "platform/core/IniFile.h"
 #include "platform/data/FbEngine.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/Numeric.h"
@@ -24,6 +25,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -345,6 +347,23 @@ void BM_EnviarDezMil(benchmark::State &state)
         state.SkipWithError("rows missing on the server");
 }
 
+// The settings files' sections read: 20,000 of them, each met once.
+void BM_LerSecoesIni(benchmark::State &state)
+{
+    QTemporaryDir pasta;
+    const QString nome = pasta.filePath(QStringLiteral("MUITAS.INI"));
+    {
+        QFile arquivo(nome);
+        if (!arquivo.open(QIODevice::WriteOnly))
+            return state.SkipWithError("cannot write the file");
+        for (int i = 0; i < int(state.range(0)); ++i)
+            arquivo.write("[SECAO" + QByteArray::number(i) + "]\r\nCHAVE=1\r\n");
+    }
+    const TIniFile ini(nome);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ini.ReadSections());
+}
+
 } // namespace
 
 // Arg 1: the local table holds the previous copy, which the receive
@@ -355,6 +374,7 @@ BENCHMARK(BM_InserirPedidoItemDireto)->Arg(RecebidasLinhas)->Unit(benchmark::kMi
 BENCHMARK(BM_ReceberContraInsercao)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_EnviarDezMil)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InserirPedidoItemDireto)->Arg(EnviadasLinhas)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LerSecoesIni)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

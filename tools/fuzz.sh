@@ -28,7 +28,7 @@ for corpus in tests/fuzz/corpus/*/; do
   mkdir -p "$work"
   echo "fuzz: $name for ${seconds}s"
   if ! ASAN_OPTIONS=detect_leaks=0 "build-fuzz/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -seed="$seed" \
-      -rss_limit_mb=1024 -max_len=65536 -artifact_prefix="build-fuzz/findings/$name-" -print_final_stats=0 \
+      -rss_limit_mb=1024 -timeout=10 -max_len=65536 -artifact_prefix="build-fuzz/findings/$name-" -print_final_stats=0 \
       "$work" "$corpus" 2>"build-fuzz/findings/$name.log"; then
     echo "fuzz: $name FAILED (see build-fuzz/findings/$name.log)"
     tail -n 40 "build-fuzz/findings/$name.log"

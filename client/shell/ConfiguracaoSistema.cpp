@@ -77,6 +77,13 @@ QString LerPorta(const QString &padrao)
     return ler(ConfInternet, QStringLiteral("PORTA"), padrao);
 }
 
+qsizetype TamanhoMaximoResposta(const QString &texto)
+{
+    bool numero = false;
+    const qint64 megabytes = texto.trimmed().toLongLong(&numero);
+    return qsizetype(numero && megabytes >= 1 && megabytes <= (1 << 20) ? megabytes : 256) << 20;
+}
+
 void GravarEnderecoIP(const QString &endereco)
 {
     gravar(ConfInternet, QStringLiteral("ENDERECO_IP"), endereco);

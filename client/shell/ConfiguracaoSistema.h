@@ -37,6 +37,11 @@ QString LerEnderecoIP(const QString &padrao);
 QString LerPorta(const QString &padrao);
 void GravarEnderecoIP(const QString &endereco);
 void GravarPorta(const QString &porta);
+// TAMANHO_MAXIMO_RESPOSTA: the most one reply of the company server may
+// hold, in MB once inflated. Its text as bytes: 256 MB when empty, not a
+// whole number, below 1 or beyond 1 TB.
+inline constexpr const char *ChaveTamanhoMaximoResposta = "TAMANHO_MAXIMO_RESPOSTA";
+qsizetype TamanhoMaximoResposta(const QString &texto);
 // MESES and NUMPEDIDOS ("2" each), texts as stored.
 QString LerMeses();
 QString LerNumPedidos();

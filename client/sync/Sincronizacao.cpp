@@ -2,6 +2,7 @@
 
 #include "client/shell/MenuServicos.h"
 #include "platform/Exception.h"
+#include "platform/ForeignException.h"
 #include "platform/core/Clock.h"
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbMetadata.h"
@@ -190,8 +191,8 @@ QStringList TSincronizacao::Executar(const Passos &passos)
             ReceberDados();
         if (passos.Mensagem)
             passos.Mensagem(u"Sincronismo concluído!"_s, QNMessageDlg::mtInformation);
-    } catch (const Exception &falha) {
-        erros += falha.message();
+    } catch (const std::exception &falha) {
+        erros += ForeignException(falha).message();
     }
     try {
         if (passos.RecriarLog)
@@ -200,8 +201,8 @@ QStringList TSincronizacao::Executar(const Passos &passos)
             passos.Desconectar();
         if (passos.BuscarVersao)
             passos.BuscarVersao();
-    } catch (const Exception &falha) {
-        erros += falha.message();
+    } catch (const std::exception &falha) {
+        erros += ForeignException(falha).message();
     }
     m_interromper = false;
     return erros;
@@ -332,11 +333,11 @@ void TSincronizacao::ReceberDados()
             processar();
         }
         passo(RecebimentoConcluido, {}, total, total);
-    } catch (const Exception &erro) {
+    } catch (const std::exception &erro) {
         if (m_transacao.isActive())
             m_transacao.rollbackRetaining();
         passo(RecebimentoInterrompido);
-        throw Exception(u"Erro ao receber os dados da tabela "_s + atual + u". "_s + erro.message());
+        throw Exception(u"Erro ao receber os dados da tabela "_s + atual + u". "_s + ForeignException(erro).message());
     }
 }
 

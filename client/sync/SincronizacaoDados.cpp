@@ -244,6 +244,8 @@ TFSincronizacaoDados::TFSincronizacaoDados(const TScreenContext &context, TServi
     m_porta = ConfiguracaoSistema::ParaInteiro(
         ini.ReadString(u"CONF. INTERNET"_s, u"PORTA"_s, QString::fromLatin1(ConfiguracaoSistema::PortaPadraoSincronismo)));
     m_idEquipamento = ini.ReadInteger(u"ID_EQUIPAMENTO"_s, u"ID_EQUIPAMENTO"_s, 0);
+    m_dm.ClienteSocket().setMaxReplySize(ConfiguracaoSistema::TamanhoMaximoResposta(ini.ReadString(
+        u"CONF. INTERNET"_s, QString::fromLatin1(ConfiguracaoSistema::ChaveTamanhoMaximoResposta), QString())));
     if (m_idEquipamento == 0) {
         m_servicos.Mensagem(u"Não existe equipamento cadastrado"_s, QNMessageDlg::mtWarning);
         EnableActions();
@@ -449,6 +451,13 @@ void TFSincronizacaoDados::Sincronizar()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_executando = true;
     m_sincronizando = true;
+    // The run reports its failures; whatever else escapes, the window can
+    // still be used and closed.
+    auto fim = qScopeGuard([this] {
+        m_executando = false;
+        m_sincronizando = false;
+        EnableActions();
+    });
     EnableActions();
     TSincronizacao::Passos passos;
     passos.Mensagem = m_servicos.Mensagem;

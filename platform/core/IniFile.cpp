@@ -6,12 +6,21 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 
 #include <optional>
 
 static bool sameName(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// True when `name` is not yet in `seen` (compared as sameName does), adding it.
+static bool addNew(QSet<QString> &seen, const QString &name)
+{
+    const qsizetype before = seen.size();
+    seen.insert(name.toCaseFolded());
+    return seen.size() > before;
 }
 
 // One physical line, with the section it belongs to and, for key lines, the
@@ -194,9 +203,11 @@ bool TIniFile::ValueExists(const QString &section, const QString &key) const
 
 QStringList TIniFile::ReadSections() const
 {
+    // Names met so far, case-folded: one look-up per line.
     QStringList sections;
+    QSet<QString> seen;
     for (const Line &line : load()) {
-        if (line.isHeader && !sections.contains(line.section, Qt::CaseInsensitive))
+        if (line.isHeader && addNew(seen, line.section))
             sections.append(line.section);
     }
     return sections;
@@ -205,8 +216,9 @@ QStringList TIniFile::ReadSections() const
 QStringList TIniFile::ReadSection(const QString &section) const
 {
     QStringList keys;
+    QSet<QString> seen;
     for (const Line &line : load()) {
-        if (line.key && line.belongsTo(section) && !keys.contains(*line.key, Qt::CaseInsensitive))
+        if (line.key && line.belongsTo(section) && addNew(seen, *line.key))
             keys.append(*line.key);
     }
     return keys;

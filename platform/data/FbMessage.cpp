@@ -152,6 +152,8 @@ bool isInteger(FbType type)
 }
 
 // Decimals written in a number's text ("12.345" has 3).
+constexpr int MaxScale = 18; // decimals a NUMERIC holds at most
+
 int decimalsIn(QStringView text)
 {
     text = text.trimmed();
@@ -692,7 +694,19 @@ void FbMessage::setString(int index, QStringView value)
     case FbType::SmallInt:
     case FbType::Integer:
     case FbType::BigInt: {
-        const auto number = Numeric::fromString(trimmed, qMax(decimalsIn(trimmed), info.scale));
+        // Decimals beyond the column round half away from zero, as amounts
+        // do. Past the 18 a value holds, only the first decides that rounding
+        // (its digit after the column's last): the rest is dropped.
+        QStringView digits = trimmed;
+        const int decimals = decimalsIn(digits);
+        if (decimals > MaxScale && info.scale < MaxScale)
+            digits.chop(decimals - MaxScale);
+        const auto number = Numeric::fromString(digits, qMax(decimalsIn(digits), info.scale));
+        if (!number && decimals > MaxScale && Numeric::fromString(digits.chopped(decimals - MaxScale), MaxScale))
+            throw Exception(QStringLiteral("%1 aceita até %2 casas decimais; o valor informado tem %3.")
+                                .arg(subjectOf(index))
+                                .arg(info.scale)
+                                .arg(decimals));
         if (!number)
             raiseConversion(value.toString());
         setNumeric(index, *number);

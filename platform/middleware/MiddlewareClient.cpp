@@ -9,7 +9,6 @@
 #include <QRandomGenerator>
 
 namespace {
-constexpr qsizetype MaxReplySize = qsizetype(1) << 31; // inflated
 const QByteArray CborType = QByteArrayLiteral("application/cbor");
 const QByteArray Deflate = QByteArrayLiteral("deflate");
 } // namespace
@@ -19,14 +18,21 @@ TMiddlewareClient::TMiddlewareClient(QObject *parent)
 {
 }
 
+namespace {
+bool isLocalMachine(const QString &host)
+{
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || host == QLatin1String("127.0.0.1");
+}
+} // namespace
+
 void TMiddlewareClient::setServer(const QString &address, int port)
 {
     if (address.contains(QLatin1String("://"))) {
-        m_base = QUrl(address);
+        m_base = QUrl(address.trimmed());
     } else {
         m_base = QUrl();
-        m_base.setScheme(QStringLiteral("http"));
         m_base.setHost(address.trimmed());
+        m_base.setScheme(isLocalMachine(m_base.host()) ? QStringLiteral("http") : QStringLiteral("https"));
         m_base.setPort(port);
     }
 }
@@ -61,12 +67,19 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
         m_lastError = QStringLiteral("Endereço do servidor inválido.");
         return result;
     }
+    if (m_base.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 && !isLocalMachine(m_base.host())) {
+        m_lastError = QStringLiteral("Conexão sem criptografia recusada: o servidor %1 deve ser acessado por https://.")
+                          .arg(m_base.host());
+        return result;
+    }
     m_aborted = false;
     QNetworkReply *reply = m_manager.post(makeRequest(path, withToken), Wire::deflate(body));
     m_pending.append(reply); // a blob fetched while rows arrive waits inside the rows' wait
     if (onData)
         reply->setReadBufferSize(1024 * 1024); // the server waits while the rows before are stored
-    Wire::Inflater inflater(MaxReplySize);
+    // Every reply is counted against the cap as it arrives (inflated when
+    // compressed), so nothing past it is ever held.
+    Wire::Inflater inflater(m_maxReplySize);
     QByteArray raw;
     QString streamError;
     bool busy = false;
@@ -77,6 +90,8 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
             return;
         busy = true;
         const bool streaming = onData && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+        const bool deflated
+            = streaming || reply->rawHeader("Content-Encoding").trimmed().compare(Deflate, Qt::CaseInsensitive) == 0;
         try {
             if (streaming && !started) {
                 started = true;
@@ -85,13 +100,19 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
             }
             while (reply->bytesAvailable() > 0) {
                 const QByteArray chunk = reply->read(256 * 1024);
-                if (!streaming) {
+                if (!deflated) {
+                    if (raw.size() + chunk.size() > m_maxReplySize)
+                        throw Wire::TooLarge(m_maxReplySize);
                     raw += chunk;
                     continue;
                 }
                 const QByteArray plain = inflater.feed(chunk);
-                if (!plain.isEmpty())
+                if (plain.isEmpty())
+                    continue;
+                if (streaming)
                     onData(plain);
+                else
+                    raw += plain;
             }
         } catch (const Exception &error) {
             streamError = error.message();
@@ -125,15 +146,10 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
         return result;
     }
     result.status = status.toInt();
-    try {
-        if (onData && result.status == 200) {
-            if (!inflater.finished())
-                throw Exception(QStringLiteral("Mensagem compactada incompleta."));
-        } else if (reply->rawHeader("Content-Encoding").trimmed().compare(Deflate, Qt::CaseInsensitive) == 0) {
-            raw = Wire::inflate(raw, MaxReplySize);
-        }
-    } catch (const Exception &error) {
-        m_lastError = error.message();
+    const bool deflated = (onData && result.status == 200)
+        || reply->rawHeader("Content-Encoding").trimmed().compare(Deflate, Qt::CaseInsensitive) == 0;
+    if (deflated && !inflater.finished()) {
+        m_lastError = QStringLiteral("Mensagem compactada incompleta.");
         return result;
     }
     result.received = true;
@@ -222,14 +238,7 @@ void TMiddlewareClient::openDataSet(const QString &sql, const Wire::Params &para
                                     const std::function<void(const QVariantList &)> &onRow,
                                     const std::function<void(qint64)> &onTotal)
 {
-    QByteArray body;
-    {
-        QCborStreamWriter writer(&body);
-        writer.startArray(2);
-        writer.append(sql);
-        Wire::writeParams(writer, params);
-        writer.endArray();
-    }
+    const QByteArray body = Wire::encodeQuery(sql, params);
     Wire::DataSetStream stream(onColumns, onRow);
     std::optional<Exception> rowError;
     const auto total = [&](const QNetworkReply &reply) {
@@ -261,21 +270,10 @@ void TMiddlewareClient::openDataSet(const QString &sql, const Wire::Params &para
 QByteArray TMiddlewareClient::fetchBlob(const QString &table, const QString &column, const QString &keyColumn,
                                         qint64 key)
 {
-    QByteArray body;
-    {
-        QCborStreamWriter writer(&body);
-        writer.startArray(4);
-        writer.append(table);
-        writer.append(column);
-        writer.append(keyColumn);
-        writer.append(key);
-        writer.endArray();
-    }
-    const Reply reply = post(QStringLiteral("/blob"), body, true);
+    const Reply reply = post(QStringLiteral("/blob"), Wire::encodeBlobRequest({ table, column, keyColumn, key }), true);
     if (!reply.received || reply.status != 200)
         fail(reply, QStringLiteral("Não foi possível obter o conteúdo do servidor."));
-    QCborStreamReader reader(reply.body);
-    const QVariant value = Wire::readValue(reader);
+    const QVariant value = Wire::decodeValue(reply.body);
     if (value.isNull())
         return QByteArray();
     if (value.typeId() != QMetaType::QByteArray)

@@ -25,11 +25,19 @@ public:
     explicit TMiddlewareClient(QObject *parent = nullptr);
 
     // An address holding "://" is the base URL itself (https://host:port);
-    // any other is a host reached as http://address:port.
+    // any other is a host reached as https://address:port, its certificate
+    // verified, except the local machine (127.0.0.1, localhost), reached as
+    // http://. Plain HTTP to any other machine is refused: every request
+    // fails saying so, and the password never leaves.
     void setServer(const QString &address, int port);
     QUrl baseUrl() const { return m_base; }
     void setTimeout(int milliseconds) { m_timeout = milliseconds; }
     int timeout() const { return m_timeout; }
+    // The most a reply may hold, inflated, counted as it arrives; beyond it
+    // the reply is dropped and the call fails saying so.
+    static constexpr qsizetype DefaultMaxReplySize = qsizetype(256) << 20;
+    void setMaxReplySize(qsizetype bytes) { m_maxReplySize = bytes; }
+    qsizetype maxReplySize() const { return m_maxReplySize; }
 
     enum class LoginResult { Accepted, Refused, Failed };
     LoginResult login(const QString &user, const QString &password, const QString &application);
@@ -74,6 +82,7 @@ private:
     QNetworkAccessManager m_manager;
     QUrl m_base;
     int m_timeout = 30000;
+    qsizetype m_maxReplySize = DefaultMaxReplySize;
     QByteArray m_token;
     QList<QPointer<QNetworkReply>> m_pending;
     bool m_aborted = false;

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QVarLengthArray>
 
+#include <limits>
+
 #include <zlib.h>
 
 namespace Wire {
@@ -15,26 +17,31 @@ namespace {
 
 [[noreturn]] void malformed(const char *what)
 {
-    throw Exception(QStringLiteral("Resposta malformada do servidor (%1).").arg(QLatin1String(what)));
+    throw Malformed(QString::fromUtf8(what));
 }
 
-// The UTF-8 bytes of a text string, read chunk by chunk as they stand
-// (short texts, the usual column values, without a heap allocation).
+// The UTF-8 bytes of a short text string (a date, the usual column value),
+// read chunk by chunk without a heap allocation. False when a chunk does not
+// fit the buffer: `utf8` holds the chunks before it, and the caller reads the
+// rest through Qt, which checks a length against the body before allocating.
 using Utf8 = QVarLengthArray<char, 256>;
 
-void readUtf8(QCborStreamReader &reader, Utf8 &utf8)
+bool readShortUtf8(QCborStreamReader &reader, Utf8 &utf8)
 {
     utf8.clear();
     QCborStreamReader::StringResult<qsizetype> chunk;
     do {
         const qsizetype at = utf8.size();
-        const qsizetype size = std::max<qsizetype>(reader.currentStringChunkSize(), 0);
+        const qsizetype size = reader.currentStringChunkSize();
+        if (size < 0 || size > utf8.capacity() - at)
+            return false;
         utf8.resize(at + size);
         chunk = reader.readStringChunk(utf8.data() + at, size);
         utf8.resize(at + (chunk.status == QCborStreamReader::Ok ? chunk.data : 0));
     } while (chunk.status == QCborStreamReader::Ok);
     if (chunk.status == QCborStreamReader::Error)
         malformed("texto");
+    return true;
 }
 
 QString readText(QCborStreamReader &reader)
@@ -42,10 +49,22 @@ QString readText(QCborStreamReader &reader)
     if (!reader.isString())
         malformed("texto esperado");
     Utf8 utf8;
-    readUtf8(reader, utf8);
-    if (utf8.isEmpty())
-        return QLatin1String(""); // an empty text stays a text, never null
-    return QString::fromUtf8(utf8.constData(), utf8.size());
+    if (readShortUtf8(reader, utf8)) {
+        if (utf8.isEmpty())
+            return QLatin1String(""); // an empty text stays a text, never null
+        return QString::fromUtf8(utf8.constData(), utf8.size());
+    }
+    QString text = QString::fromUtf8(utf8.constData(), utf8.size());
+    auto chunk = reader.readString();
+    while (chunk.status == QCborStreamReader::Ok) {
+        text += chunk.data;
+        chunk = reader.readString();
+    }
+    if (chunk.status == QCborStreamReader::Error)
+        malformed("texto");
+    if (text.isNull())
+        text = QLatin1String("");
+    return text;
 }
 
 // "yyyy-MM-ddTHH:mm:ss.zzz", the layout the writer uses, read without the
@@ -91,12 +110,51 @@ qint64 readInteger(QCborStreamReader &reader)
 {
     if (!reader.isInteger())
         malformed("inteiro esperado");
-    const qint64 value = qint64(reader.toInteger());
+    // CBOR holds 64 bits and a sign: what does not fit qint64 is refused.
+    constexpr quint64 largest = quint64(std::numeric_limits<qint64>::max());
+    // A negative integer is -1 - n, with n in 64 bits.
+    if (reader.isUnsignedInteger() ? reader.toUnsignedInteger() > largest
+                                   : quint64(reader.toNegativeInteger()) - 1 > largest)
+        malformed("inteiro fora do intervalo");
+    const qint64 value = reader.toInteger();
     reader.next();
     return value;
 }
 
 constexpr auto DateTag = QCborTag(1004); // RFC 8943 full-date
+
+// Whether the container being read has another item; a reader that met an
+// error (the body ended, a bad byte) refuses the body instead of answering
+// again and again.
+bool hasNext(QCborStreamReader &reader, const char *what)
+{
+    if (reader.lastError() != QCborError::NoError)
+        malformed(what);
+    return reader.hasNext();
+}
+
+// Leaves the container once all its items were read; refuses one with more.
+void leave(QCborStreamReader &reader, const char *what)
+{
+    if (hasNext(reader, what))
+        malformed(what);
+    reader.leaveContainer();
+    if (reader.lastError() != QCborError::NoError)
+        malformed(what);
+}
+
+void enter(QCborStreamReader &reader, const char *what)
+{
+    if (!reader.isArray() || !reader.enterContainer())
+        malformed(what);
+}
+
+// The whole body was read, and nothing follows the item.
+void atEnd(QCborStreamReader &reader, const QByteArray &body, const char *what)
+{
+    if (reader.lastError() != QCborError::NoError || reader.currentOffset() != body.size())
+        malformed(what);
+}
 
 } // namespace
 
@@ -274,12 +332,10 @@ QVariant readValue(QCborStreamReader &reader)
         const QCborTag tag = reader.toTag();
         reader.next();
         if (tag == QCborTag(QCborKnownTags::Decimal)) {
-            if (!reader.isArray() || !reader.isLengthKnown() || reader.length() != 2)
-                malformed("decimal");
-            reader.enterContainer();
+            enter(reader, "decimal");
             const qint64 exponent = readInteger(reader);
             const qint64 mantissa = readInteger(reader);
-            reader.leaveContainer();
+            leave(reader, "decimal");
             if (exponent > 0 || exponent < -18)
                 malformed("escala do decimal");
             return QVariant::fromValue(Numeric(mantissa, int(-exponent)));
@@ -288,7 +344,8 @@ QVariant readValue(QCborStreamReader &reader)
             if (!reader.isString())
                 malformed("texto esperado");
             Utf8 utf8;
-            readUtf8(reader, utf8);
+            if (!readShortUtf8(reader, utf8))
+                malformed("data e hora");
             const QDateTime moment = readDateTime(QByteArrayView(utf8.constData(), utf8.size()));
             if (!moment.isValid())
                 malformed("data e hora");
@@ -321,24 +378,16 @@ void writeParams(QCborStreamWriter &writer, const Params &params)
 
 Params readParams(QCborStreamReader &reader)
 {
-    if (!reader.isArray())
-        malformed("lista de parâmetros");
+    enter(reader, "lista de parâmetros");
     Params params;
-    reader.enterContainer();
-    while (reader.hasNext()) {
-        if (!reader.isArray())
-            malformed("parâmetro");
-        reader.enterContainer();
+    while (hasNext(reader, "lista de parâmetros")) {
+        enter(reader, "parâmetro");
         const QString name = readText(reader);
         const QVariant value = readValue(reader);
-        if (reader.hasNext())
-            malformed("parâmetro");
-        reader.leaveContainer();
+        leave(reader, "parâmetro");
         params.add(name, value);
     }
-    reader.leaveContainer();
-    if (reader.lastError() != QCborError::NoError)
-        malformed("lista de parâmetros");
+    leave(reader, "lista de parâmetros");
     return params;
 }
 
@@ -356,12 +405,14 @@ QByteArray encodeRequest(int code, const Params &params)
 void decodeRequest(const QByteArray &body, int &code, Params &params)
 {
     QCborStreamReader reader(body);
-    if (!reader.isArray())
-        malformed("pedido");
-    reader.enterContainer();
-    code = int(readInteger(reader));
+    enter(reader, "pedido");
+    const qint64 number = readInteger(reader);
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        malformed("código do pedido");
+    code = int(number);
     params = readParams(reader);
-    reader.leaveContainer();
+    leave(reader, "pedido");
+    atEnd(reader, body, "pedido");
 }
 
 QByteArray encodeParams(const Params &params)
@@ -375,7 +426,9 @@ QByteArray encodeParams(const Params &params)
 Params decodeParams(const QByteArray &body)
 {
     QCborStreamReader reader(body);
-    return readParams(reader);
+    Params params = readParams(reader);
+    atEnd(reader, body, "lista de parâmetros");
+    return params;
 }
 
 QByteArray encodeMap(const QList<std::pair<QString, QVariant>> &entries)
@@ -394,16 +447,72 @@ QByteArray encodeMap(const QList<std::pair<QString, QVariant>> &entries)
 QVariantMap decodeMap(const QByteArray &body)
 {
     QCborStreamReader reader(body);
-    if (!reader.isMap())
+    if (!reader.isMap() || !reader.enterContainer())
         malformed("mapa");
     QVariantMap map;
-    reader.enterContainer();
-    while (reader.hasNext()) {
+    while (hasNext(reader, "mapa")) {
         const QString key = readText(reader);
         map.insert(key, readValue(reader));
     }
-    reader.leaveContainer();
+    leave(reader, "mapa");
+    atEnd(reader, body, "mapa");
     return map;
+}
+
+QVariant decodeValue(const QByteArray &body)
+{
+    QCborStreamReader reader(body);
+    QVariant value = readValue(reader);
+    atEnd(reader, body, "valor");
+    return value;
+}
+
+QByteArray encodeQuery(const QString &sql, const Params &params)
+{
+    QByteArray body;
+    QCborStreamWriter writer(&body);
+    writer.startArray(2);
+    writer.append(sql);
+    writeParams(writer, params);
+    writer.endArray();
+    return body;
+}
+
+void decodeQuery(const QByteArray &body, QString &sql, Params &params)
+{
+    QCborStreamReader reader(body);
+    enter(reader, "consulta");
+    sql = readText(reader);
+    params = readParams(reader);
+    leave(reader, "consulta");
+    atEnd(reader, body, "consulta");
+}
+
+QByteArray encodeBlobRequest(const BlobRequest &request)
+{
+    QByteArray body;
+    QCborStreamWriter writer(&body);
+    writer.startArray(4);
+    writer.append(request.table);
+    writer.append(request.column);
+    writer.append(request.keyColumn);
+    writer.append(request.key);
+    writer.endArray();
+    return body;
+}
+
+BlobRequest decodeBlobRequest(const QByteArray &body)
+{
+    QCborStreamReader reader(body);
+    enter(reader, "pedido de conteúdo");
+    BlobRequest request;
+    request.table = readText(reader);
+    request.column = readText(reader);
+    request.keyColumn = readText(reader);
+    request.key = readInteger(reader);
+    leave(reader, "pedido de conteúdo");
+    atEnd(reader, body, "pedido de conteúdo");
+    return request;
 }
 
 DataSetWriter::DataSetWriter(QByteArray *target)
@@ -448,36 +557,31 @@ namespace {
 
 QList<Column> readColumns(QCborStreamReader &reader)
 {
-    if (!reader.isArray())
-        malformed("colunas");
+    enter(reader, "colunas");
     QList<Column> columns;
-    reader.enterContainer();
-    while (reader.hasNext()) {
-        if (!reader.isArray())
-            malformed("coluna");
-        reader.enterContainer();
+    while (hasNext(reader, "colunas")) {
+        enter(reader, "coluna");
         Column column;
         column.name = readText(reader);
         column.type = readText(reader);
-        reader.leaveContainer();
+        leave(reader, "coluna");
         columns.append(column);
     }
-    reader.leaveContainer();
+    leave(reader, "colunas");
     return columns;
 }
 
 void readRow(QCborStreamReader &reader, qsizetype columns, QVariantList &row)
 {
-    if (!reader.isArray())
-        malformed("linha");
+    enter(reader, "linha");
     row.clear();
     row.reserve(columns);
-    reader.enterContainer();
-    while (reader.hasNext())
+    while (hasNext(reader, "linha")) {
+        if (row.size() == columns)
+            malformed("linha com número de valores diferente das colunas");
         row.append(readValue(reader));
-    reader.leaveContainer();
-    if (reader.lastError() != QCborError::NoError)
-        malformed("linha");
+    }
+    leave(reader, "linha");
     if (row.size() != columns)
         malformed("linha com número de valores diferente das colunas");
 }
@@ -549,6 +653,13 @@ void DataSetStream::feed(const QByteArray &data)
         m_buffer = m_buffer.first(1) + m_buffer.sliced(position); // the start, then what is left
 }
 
+TooLarge::TooLarge(qsizetype maxSize)
+    : Exception(QStringLiteral("Resposta do servidor maior que o permitido (mais de %1 MB).")
+                    .arg((maxSize + (1 << 20) - 1) >> 20))
+    , m_maxSize(maxSize)
+{
+}
+
 Inflater::Inflater(qsizetype maxSize)
     : m_stream(new z_stream{})
     , m_maxSize(maxSize)
@@ -583,7 +694,7 @@ QByteArray Inflater::feed(const QByteArray &data)
         const qsizetype produced = qsizetype(sizeof buffer - stream->avail_out);
         m_total += produced;
         if (m_total > m_maxSize)
-            throw Exception(QStringLiteral("Mensagem maior que o permitido."));
+            throw TooLarge(m_maxSize);
         out.append(buffer, produced);
         if (status == Z_STREAM_END) {
             m_finished = true;
@@ -628,10 +739,9 @@ QByteArray Deflater::feed(const QByteArray &data, bool finish)
 
 DataSetReader::DataSetReader(const QByteArray &data)
     : m_reader(data)
+    , m_size(data.size())
 {
-    if (!m_reader.isArray())
-        malformed("conjunto de dados");
-    m_reader.enterContainer();
+    enter(m_reader, "conjunto de dados");
     m_columns = readColumns(m_reader);
 }
 
@@ -639,9 +749,11 @@ bool DataSetReader::next(QVariantList &row)
 {
     if (m_done)
         return false;
-    if (!m_reader.hasNext()) {
+    if (!hasNext(m_reader, "conjunto de dados")) {
         m_reader.leaveContainer();
         m_done = true;
+        if (m_reader.lastError() != QCborError::NoError || m_reader.currentOffset() != m_size)
+            malformed("conjunto de dados");
         return false;
     }
     readRow(m_reader, m_columns.size(), row);

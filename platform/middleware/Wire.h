@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Exception.h"
+
 #include <QByteArray>
 #include <QCborStreamReader>
 #include <QCborStreamWriter>
@@ -46,7 +48,43 @@ struct FbColumn;
 //         reader takes row after row, so neither side holds a table twice.
 //
 // Dates travel typed, never as SQL date text.
+//
+// Reading is bounded: a length is checked against what is left of the body
+// before anything is allocated, every loop consumes input or stops, and a
+// body that does not follow the format is refused with Malformed. Bodies are
+// capped as they inflate (Inflater), so a decoder never sees more than the
+// cap.
 namespace Wire {
+
+// A body that does not follow the wire. Its message is the client's
+// ("Resposta malformada do servidor (lista de parâmetros)."); `part` names
+// what was wrong, for the server's 400 reply to a malformed request.
+class Malformed : public Exception
+{
+public:
+    explicit Malformed(const QString &part)
+        : Exception(QStringLiteral("Resposta malformada do servidor (%1).").arg(part))
+        , m_part(part)
+    {
+    }
+    const QString &part() const noexcept { return m_part; }
+
+private:
+    QString m_part;
+};
+
+// Runs a decoder and answers why it refused the body, or an empty text when
+// it decoded: "Pedido malformado (parâmetro)." is the server's 400 text.
+template<typename Decode>
+QString refusal(Decode &&decode)
+{
+    try {
+        decode();
+        return QString();
+    } catch (const Malformed &error) {
+        return QStringLiteral("Pedido malformado (%1).").arg(error.part());
+    }
+}
 
 // One named value of a coded request or reply.
 struct Param
@@ -83,7 +121,7 @@ struct Column
     QString type;
 };
 
-// Values.
+// Values. The readers below throw Malformed.
 void writeValue(QCborStreamWriter &writer, const QVariant &value);
 // Reads the value at the reader's position and moves past it; throws
 // Exception on a malformed or unknown value.
@@ -92,13 +130,29 @@ QVariant readValue(QCborStreamReader &reader);
 void writeParams(QCborStreamWriter &writer, const Params &params);
 Params readParams(QCborStreamReader &reader);
 
-// Whole bodies (uncompressed CBOR).
+// Whole bodies (uncompressed CBOR). A decoder reads the body to its end:
+// anything after the item is refused too.
 QByteArray encodeRequest(int code, const Params &params);
 void decodeRequest(const QByteArray &body, int &code, Params &params);
 QByteArray encodeParams(const Params &params);
 Params decodeParams(const QByteArray &body);
 QByteArray encodeMap(const QList<std::pair<QString, QVariant>> &entries);
 QVariantMap decodeMap(const QByteArray &body);
+// A body of one value (the /blob reply).
+QVariant decodeValue(const QByteArray &body);
+// The /consulta request: [sql, params].
+QByteArray encodeQuery(const QString &sql, const Params &params);
+void decodeQuery(const QByteArray &body, QString &sql, Params &params);
+// The /blob request: [table, column, keyColumn, key].
+struct BlobRequest
+{
+    QString table;
+    QString column;
+    QString keyColumn;
+    qint64 key = 0;
+};
+QByteArray encodeBlobRequest(const BlobRequest &request);
+BlobRequest decodeBlobRequest(const QByteArray &body);
 
 // The wire type of a QVariant's type ("numeric" for Numeric...).
 QString typeOf(const QVariant &value);
@@ -131,6 +185,7 @@ public:
 
 private:
     QCborStreamReader m_reader;
+    qsizetype m_size;
     QList<Column> m_columns;
     bool m_done = false;
 };
@@ -157,7 +212,22 @@ private:
     QList<Column> m_columns;
 };
 
-// A zlib stream inflated piece by piece, with a cap on the whole.
+// The inflated size passed the cap: "Resposta do servidor maior que o
+// permitido (mais de N MB)." on the client; a server answers 413 for it.
+class TooLarge : public Exception
+{
+public:
+    explicit TooLarge(qsizetype maxSize);
+    qsizetype maxSize() const noexcept { return m_maxSize; }
+
+private:
+    qsizetype m_maxSize;
+};
+
+// A zlib stream inflated piece by piece, counted as it inflates: the output
+// never holds more than maxSize, whatever the ratio (a bomb is stopped at the
+// cap, not after). Both the client (its reply cap) and a server (its body
+// caps) feed it what arrives: a piece at a time, or the whole body.
 class Inflater
 {
 public:
@@ -165,8 +235,11 @@ public:
     ~Inflater();
     Inflater(const Inflater &) = delete;
     Inflater &operator=(const Inflater &) = delete;
-    QByteArray feed(const QByteArray &data); // throws Exception
+    // The next inflated piece; throws TooLarge past the cap, Exception on
+    // damaged data or data after the stream's end.
+    QByteArray feed(const QByteArray &data);
     bool finished() const { return m_finished; }
+    qsizetype total() const { return m_total; }
 
 private:
     void *m_stream;
@@ -191,7 +264,7 @@ private:
 };
 
 // zlib streams, as HTTP's "deflate" content encoding. inflate throws
-// Exception on damaged data or when the result would pass maxSize.
+// TooLarge when the result would pass maxSize, Exception on damaged data.
 QByteArray deflate(const QByteArray &data);
 QByteArray inflate(const QByteArray &data, qsizetype maxSize);
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "platform/ForeignException.h"
 #include "platform/core/HeapSettings.h"
 #include "platform/ui/ApplicationErrors.h"
 
@@ -16,7 +17,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
     } catch (const Exception &error) {
         ApplicationErrors::show(error);
     } catch (const std::exception &error) {
-        ApplicationErrors::show(Exception(QString::fromUtf8(error.what())));
+        ApplicationErrors::show(ForeignException(error));
     }
     return false;
 }

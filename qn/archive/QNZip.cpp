@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -671,7 +672,7 @@ int TQNZip::Extract()
         zip_stat_t stat;
     };
     QList<Item> items;
-    m_totalBytes = m_bytesDone = 0;
+    m_totalBytes = m_bytesDone = m_extractedBytes = 0;
     m_skipped = m_extractErrors = 0;
     const zip_int64_t total = libzip().zip_get_num_entries(za, 0);
     for (zip_int64_t i = 0; i < total; ++i) {
@@ -751,27 +752,52 @@ int TQNZip::Extract()
         const qint64 doneBefore = m_bytesDone;
         QString password = m_password;
         bool opened = false;
-        QByteArray data;
+        bool tooLarge = false; // past the entry's cap or the batch's
+        bool pastTotal = false;
+        // Streamed to its file as it inflates; written only once whole and checked.
+        std::unique_ptr<QSaveFile> out;
         zip_int64_t n = 0;
-        for (;;) {
+        if (qint64(item.stat.size) > m_maxEntrySize)
+            tooLarge = true;
+        for (; !tooLarge;) {
             zip_file_t *zf = libzip().zip_fopen_index_encrypted(
                 za, item.index, 0, password.isEmpty() ? nullptr : password.toLatin1().constData());
             if (zf) {
                 showProgress(m_showProgressDialog);
+                bool writeFailed = false;
+                if (!testOnly) {
+                    QDir().mkpath(QFileInfo(dest).absolutePath());
+                    out = std::make_unique<QSaveFile>(dest);
+                    writeFailed = !out->open(QIODevice::WriteOnly);
+                }
+                qint64 entryBytes = 0;
                 char buffer[32768];
-                while ((n = libzip().zip_fread(zf, buffer, sizeof buffer)) > 0) {
-                    data.append(buffer, n);
+                while (!writeFailed && (n = libzip().zip_fread(zf, buffer, sizeof buffer)) > 0) {
+                    // The sizes the directory declares may lie: what inflates is counted.
+                    entryBytes += n;
+                    pastTotal = m_extractedBytes + entryBytes > m_maxTotalSize;
+                    if (entryBytes > m_maxEntrySize || pastTotal) {
+                        tooLarge = true;
+                        break;
+                    }
+                    if (out && out->write(buffer, n) != n)
+                        writeFailed = true;
                     m_bytesDone += n;
                     emit OnZEDProgressEvent(item.name, n, m_totalBytes);
                     if (m_progress && m_totalBytes > 0)
                         m_progress->SetPos(int(double(m_bytesDone) * 65535.0 / double(m_totalBytes)));
                 }
                 libzip().zip_fclose(zf);
-                if (n >= 0 || !encrypted || password.isEmpty()) {
-                    opened = true;
+                if (writeFailed || tooLarge) {
+                    out.reset(); // an uncommitted save file leaves nothing behind
                     break;
                 }
-                data.clear();
+                if (n >= 0 || !encrypted || password.isEmpty()) {
+                    opened = true;
+                    m_extractedBytes += entryBytes;
+                    break;
+                }
+                out.reset();
                 m_bytesDone = doneBefore;
                 n = 0;
             } else {
@@ -799,6 +825,25 @@ int TQNZip::Extract()
             }
             password = *answer;
         }
+        if (tooLarge) {
+            showProgress(false);
+            skip(true);
+            m_bytesDone = doneBefore;
+            const auto megabytes = [](qint64 bytes) { return QString::number((bytes + (1 << 20) - 1) >> 20); };
+            if (pastTotal) {
+                // Whatever follows would pass it too: the extraction stops here.
+                prompt(QStringLiteral("Os arquivos passam do tamanho total permitido (%1 MB): %2 e os seguintes não "
+                                      "foram extraídos.")
+                           .arg(megabytes(m_maxTotalSize), quoted(item.name)),
+                       ZipPrompt::Error, ZipPrompt::Ok, ZipPrompt::Ok);
+                break;
+            }
+            prompt(QStringLiteral("%1 passa do tamanho permitido para um arquivo (%2 MB) e não foi extraído.")
+                       .arg(quoted(item.name), megabytes(m_maxEntrySize)),
+                   ZipPrompt::Error, ZipPrompt::Ok, ZipPrompt::Ok);
+            showProgress(m_showProgressDialog);
+            continue;
+        }
         if (!m_cancel)
             showProgress(m_showProgressDialog);
         if (!opened) {
@@ -823,10 +868,8 @@ int TQNZip::Extract()
             }
             showProgress(m_showProgressDialog);
         }
-        if (!testOnly) {
-            QDir().mkpath(QFileInfo(dest).absolutePath());
-            QSaveFile out(dest);
-            if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
+        if (out) {
+            if (!out->commit()) {
                 skip(true);
                 continue;
             }

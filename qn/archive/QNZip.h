@@ -187,6 +187,16 @@ public:
     QString zipComment() const { return m_eoch.ZipComment; }
     void setZipComment(const QString &comment);
 
+    // Extraction streams each entry to its file; an entry that inflates past
+    // maxEntrySize is refused with a message and left out, and once the
+    // batch passes maxTotalSize the extraction stops with a message.
+    static constexpr qint64 DefaultMaxEntrySize = qint64(512) << 20;
+    static constexpr qint64 DefaultMaxTotalSize = qint64(2) << 30;
+    qint64 maxEntrySize() const { return m_maxEntrySize; }
+    void setMaxEntrySize(qint64 bytes) { m_maxEntrySize = bytes; }
+    qint64 maxTotalSize() const { return m_maxTotalSize; }
+    void setMaxTotalSize(qint64 bytes) { m_maxTotalSize = bytes; }
+
     int count() const { return int(m_entries.size()); }
     int extractErrorCnt() const { return m_extractErrors; }
     bool cancelled() const { return m_cancel; }
@@ -238,6 +248,9 @@ private:
     PasswordQueryHandler m_onPasswordQuery;
     QString m_filename;
     QString m_password;
+    qint64 m_maxEntrySize = DefaultMaxEntrySize;
+    qint64 m_maxTotalSize = DefaultMaxTotalSize;
+    qint64 m_extractedBytes = 0; // of the batch being extracted
     QList<TFileInfo> m_entries;
     TEOCHInfo m_eoch;
     bool m_oem = false;

@@ -1,5 +1,6 @@
 #include "client/shell/BancoDados.h"
 #include "client/shell/Config.h"
+#include "client/shell/ConfiguracaoSistema.h"
 #include "client/shell/Configuracoes.h"
 #include "client/shell/EntradaRegras.h"
 #include "client/shell/LogonCrypt.h"
@@ -426,6 +427,28 @@ private slots:
     {
         QCOMPARE((TRegiao{ 12, u"NORTE"_qs, 3 }.DsRegiaoId()), u"12 - NORTE"_qs);
         QCOMPARE((TRegiao{ 123456789012, u"X"_qs, 0 }.DsRegiaoId()), u"123456789012 - X"_qs);
+    }
+
+    void replyCapFromItsText_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<qsizetype>("bytes");
+        const qsizetype mb = 1 << 20;
+        QTest::newRow("missing") << QString() << 256 * mb;
+        QTest::newRow("a number") << u" 64 "_qs << 64 * mb;
+        QTest::newRow("above the default") << u"1024"_qs << 1024 * mb;
+        QTest::newRow("zero") << u"0"_qs << 256 * mb;
+        QTest::newRow("negative") << u"-5"_qs << 256 * mb;
+        QTest::newRow("not a number") << u"muito"_qs << 256 * mb;
+        QTest::newRow("beyond 1 TB") << u"9999999999999"_qs << 256 * mb;
+    }
+
+    // TAMANHO_MAXIMO_RESPOSTA: the reply cap in MB; the default where unusable.
+    void replyCapFromItsText()
+    {
+        QFETCH(QString, texto);
+        QFETCH(qsizetype, bytes);
+        QCOMPARE(ConfiguracaoSistema::TamanhoMaximoResposta(texto), bytes);
     }
 
     void accessPassword_data()

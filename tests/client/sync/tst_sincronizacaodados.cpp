@@ -151,6 +151,8 @@ private slots:
     void falhaDaExecucaoEDaVersaoCadaUmaNoSeuDialogo_data();
     void falhaDaExecucaoEDaVersaoCadaUmaNoSeuDialogo();
     void fecharDuranteExecucaoERecusado();
+    void faltaDeMemoriaNaoPrendeAJanela();
+    void cancelarInterrompeAConexao();
     void semUsuarioPrincipalPedeLogin();
     void dialogoDeLoginExigeOsDois();
     void dialogoDeErroMostraDetalhes();
@@ -533,6 +535,67 @@ void tst_SincronizacaoDados::fecharDuranteExecucaoERecusado()
     QVERIFY(a.erros[0].second.startsWith(u"Nenhuma resposta foi devolvida pelo servidor"_s));
     QVERIFY(!janela.sincronizacao().interromper()); // cleared when the run ended
     QVERIFY(janela.close());
+}
+
+// A std::exception in the run (out of memory) is shown as the run's error,
+// worded in Portuguese; the window is usable and closes afterwards.
+void tst_SincronizacaoDados::faltaDeMemoriaNaoPrendeAJanela()
+{
+    Ambiente a;
+    a.sql(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
+    a.servidor->run(
+        u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
+    a.servicos.Mensagem = [](const QString &, QNMessageDlg::TMsgDlgType) { throw std::bad_alloc(); };
+    TFSincronizacaoDados janela(a.contexto, a.servicos);
+    janela.show();
+    janela.Conectar();
+    QVERIFY(janela.Conectado());
+    janela.Sincronizar();
+    QCOMPARE(a.mostrados.size(), 1);
+    QVERIFY2(a.mostrados[0].startsWith(u"Erro: Memória insuficiente para concluir a operação."_s),
+             qPrintable(a.mostrados[0]));
+    QVERIFY(!janela.Sincronizando());
+    QVERIFY(janela.bConectar->isEnabled());
+    janela.Conectar();
+    QVERIFY(janela.Conectado());
+    QVERIFY(janela.close());
+}
+
+// "Cancelar" on "Conectando Servidor..." ends a login the server never
+// answers; the window can connect again.
+void tst_SincronizacaoDados::cancelarInterrompeAConexao()
+{
+    Ambiente a;
+    a.sql(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
+    a.servidor->run(
+        u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
+    bool mudo = true;
+    a.servidor->setFaultHandler([&mudo](const TStandInRequest &pedido) {
+        TStandInFault falha;
+        if (mudo && pedido.path == u"/login")
+            falha.kind = TStandInFault::NoReply;
+        return falha;
+    });
+    MessageAnswers caixas;
+    TFSincronizacaoDados janela(a.contexto, a.servicos);
+    janela.show();
+    bool cancelou = false;
+    QTimer::singleShot(200, &janela, [&] {
+        auto *conectando = janela.findChild<QDialog *>(u"FAtualizacaoDadosStatus"_s);
+        QVERIFY(conectando && conectando->isVisible());
+        QTest::mouseClick(conectando->findChild<QPushButton *>(u"btnCancelar"_s), Qt::LeftButton);
+        cancelou = true;
+    });
+    janela.Conectar();
+    QVERIFY(cancelou);
+    QVERIFY(!janela.Conectado());
+    QVERIFY(janela.bConectar->isEnabled());
+    QCOMPARE(caixas.texts(),
+             QStringList{ u"Não foi possível conectar no Servidor. Verifique as Configurações ou se o "
+                          u"Servidor está ativo e Tente novamente !"_s });
+    mudo = false;
+    janela.Conectar();
+    QVERIFY(janela.Conectado());
 }
 
 void tst_SincronizacaoDados::semUsuarioPrincipalPedeLogin()

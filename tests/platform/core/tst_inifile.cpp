@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class tst_IniFile : public QObject
 {
     Q_OBJECT
@@ -53,6 +55,50 @@ private slots:
         // A line whose key is blank is no key.
         const TIniFile blank(writeFile("[A]\r\n = /x=$4F\r\nk=1\r\n"));
         QCOMPARE(blank.ReadSection(QStringLiteral("A")), QStringList({ QStringLiteral("k") }));
+    }
+
+    void namesOnceEachInFileOrder_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("sections");
+        QTest::addColumn<QStringList>("keysOfA"); // ReadSection("a")
+        QTest::newRow("repeated in other cases, first spelling kept")
+            << QByteArray("[A]\r\nk=1\r\n[b]\r\nK=2\r\n[a]\r\nK=3\r\nZ=4\r\n[B]\r\n") << QStringList{ u"A"_s, u"b"_s }
+            << QStringList{ u"k"_s, u"Z"_s };
+        QTest::newRow("accented names fold their case") << QByteArray("[AÇÃO]\r\n[ação]\r\n[a]\r\nÉ=1\r\né=2\r\n")
+                                                        << QStringList{ u"AÇÃO"_s, u"a"_s } << QStringList{ u"É"_s };
+        QTest::newRow("keys of a section split in two")
+            << QByteArray("[a]\r\nx=1\r\n[b]\r\ny=2\r\n[A]\r\ny=3\r\nX=4\r\n") << QStringList{ u"a"_s, u"b"_s }
+            << QStringList{ u"x"_s, u"y"_s };
+        QByteArray many;
+        QStringList manySections, manyKeys;
+        for (int i = 0; i < 20000; ++i) {
+            many += "[S" + QByteArray::number(i) + "]\r\nK=1\r\n";
+            manySections += u"S"_s + QString::number(i);
+            if (i % 1000 == 0)
+                manyKeys += u"K"_s + QString::number(i);
+        }
+        // Section "a" met again after each of the others it names.
+        for (const QString &key : manyKeys)
+            many += "[a]\r\n" + key.toLatin1() + "=x\r\n[s" + key.mid(1).toLatin1() + "]\r\nK=2\r\n";
+        manySections += u"a"_s;
+        QTest::newRow("20,000 sections") << many << manySections << manyKeys;
+    }
+
+    // Each section and key once, in the order met, compared without case as
+    // Windows does.
+    void namesOnceEachInFileOrder()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, sections);
+        QFETCH(QStringList, keysOfA);
+        QByteArray windows1252 = content;
+        // The test's accented letters, written as the file holds them.
+        windows1252.replace("Ç", "\xc7").replace("Ã", "\xc3").replace("ç", "\xe7").replace("ã", "\xe3");
+        windows1252.replace("É", "\xc9").replace("é", "\xe9");
+        const TIniFile ini(writeFile(windows1252));
+        QCOMPARE(ini.ReadSections(), sections);
+        QCOMPARE(ini.ReadSection(u"a"_s), keysOfA);
     }
 
     void writeReplacesOnlyItsLine()

@@ -312,6 +312,61 @@ private slots:
         }
     }
 
+    void decimalsBeyondTheColumn_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::addColumn<QString>("refusal");
+        const auto text = [](const char *t) { return QVariant(QString::fromLatin1(t)); };
+        QTest::newRow("text, half rounds away from zero") << "NUMERIC(15,2)" << text("1.235") << "1.24"
+                                                          << "";
+        QTest::newRow("negative text") << "NUMERIC(15,2)" << text("-1.235") << "-1.24"
+                                       << "";
+        QTest::newRow("below half") << "NUMERIC(15,2)" << text("1.2349") << "1.23"
+                                    << "";
+        QTest::newRow("exact value of more scale")
+            << "NUMERIC(15,2)" << QVariant::fromValue(Numeric(-12345, 4)) << "-1.23"
+            << "";
+        QTest::newRow("more decimals than a value holds, half")
+            << "NUMERIC(15,2)" << text("0.12500000000000000001") << "0.13"
+            << "";
+        QTest::newRow("more decimals than a value holds, below half")
+            << "NUMERIC(15,4)" << text("-7.0000499999999999999999") << "-7.0000"
+            << "";
+        QTest::newRow("a column of 18 decimals, 19 given")
+            << "NUMERIC(18,18)" << text("0.1234567890123456789") << "0.123456789012345679"
+            << "";
+        QTest::newRow("a column of 18 decimals, more than a value holds")
+            << "NUMERIC(18,18)" << text("0.12345678901234567891") << ""
+            << "O parâmetro \"V\" aceita até 18 casas decimais; o valor informado tem 20.";
+    }
+
+    // A NUMERIC given more decimals than its column: rounded half away from
+    // zero, as amounts are; refused in Portuguese, naming it, only where the
+    // column keeps every decimal a value can hold.
+    void decimalsBeyondTheColumn()
+    {
+        QFETCH(QString, type);
+        QFETCH(QVariant, value);
+        QFETCH(QString, stored);
+        QFETCH(QString, refusal);
+        m_db->run(QStringLiteral("CREATE TABLE T (V %1)").arg(type));
+        FbStatement insert(transaction(), QStringLiteral("INSERT INTO T VALUES (:V)"));
+        try {
+            insert.setValue(u"V", value);
+            insert.execute();
+            QVERIFY2(refusal.isEmpty(), "value accepted");
+        } catch (const Exception &error) {
+            QCOMPARE(error.message(), refusal);
+            return;
+        }
+        FbStatement select(transaction(), QStringLiteral("SELECT V FROM T"));
+        select.open();
+        QVERIFY(select.fetch());
+        QCOMPARE(select.getNumeric(0).toString(), stored);
+    }
+
     void returningRowAndRowsAffected()
     {
         m_db->run(QStringLiteral("CREATE TABLE T (ID INTEGER, NOME VARCHAR(10))"));

@@ -1,7 +1,64 @@
+#include "platform/Exception.h"
 #include "platform/middleware/MiddlewareClient.h"
 
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A server on 127.0.0.1 that answers every request with one canned HTTP
+// reply once the request's body has arrived; without a reply it keeps the
+// connection open and never answers.
+class CannedServer : public QObject
+{
+public:
+    explicit CannedServer(QByteArray reply = {})
+        : m_reply(std::move(reply))
+    {
+        QVERIFY(m_server.listen(QHostAddress::LocalHost));
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
+            }
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+
+    // A reply of this status and body, deflated as the wire sends bodies.
+    static QByteArray reply(int status, const QByteArray &body)
+    {
+        const QByteArray packed = Wire::deflate(body);
+        return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: application/cbor\r\n"
+            + "Content-Encoding: deflate\r\nContent-Length: " + QByteArray::number(packed.size()) + "\r\n\r\n" + packed;
+    }
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        QByteArray &request = m_received[socket];
+        request += socket->readAll();
+        const qsizetype headersEnd = request.indexOf("\r\n\r\n");
+        if (headersEnd < 0 || m_reply.isEmpty())
+            return;
+        const qsizetype at = request.toLower().indexOf("content-length:");
+        const qsizetype length
+            = at < 0 ? 0 : request.mid(at + 15, request.indexOf("\r\n", at) - at - 15).trimmed().toLongLong();
+        if (request.size() < headersEnd + 4 + length)
+            return;
+        socket->write(m_reply);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QByteArray m_reply;
+    QHash<QTcpSocket *, QByteArray> m_received;
+};
+
+} // namespace
 
 class tst_MiddlewareClient : public QObject
 {
@@ -22,6 +79,121 @@ private slots:
         QCOMPARE(cliente.lastError(),
                  QStringLiteral("Falha na comunicação com o servidor 127.0.0.1:%1: conexão recusada pelo servidor.")
                      .arg(porta));
+    }
+
+    void addressAndScheme_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("the local machine stays plain") << u"127.0.0.1"_s << u"http://127.0.0.1:9000"_s;
+        QTest::newRow("localhost stays plain") << u"localhost"_s << u"http://localhost:9000"_s;
+        QTest::newRow("a bare host goes over TLS") << u"empresa.example.com"_s << u"https://empresa.example.com:9000"_s;
+        QTest::newRow("a bare address goes over TLS") << u" 10.0.0.5 "_s << u"https://10.0.0.5:9000"_s;
+        QTest::newRow("an https address as it is")
+            << u"https://empresa.example.com:8443"_s << u"https://empresa.example.com:8443"_s;
+    }
+
+    // A bare host that is not the local machine is reached over HTTPS.
+    void addressAndScheme()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, url);
+        TMiddlewareClient cliente;
+        cliente.setServer(address, 9000);
+        QCOMPARE(cliente.baseUrl(), QUrl(url));
+    }
+
+    // Plain HTTP to another machine is refused before anything is sent: the
+    // login, password included, never leaves.
+    void plainHttpToAnotherMachineRefused()
+    {
+        TMiddlewareClient cliente;
+        cliente.setServer(u"http://10.255.255.1:9000"_s, 0);
+        QCOMPARE(cliente.login(u"DEMO"_s, u"DEMO"_s, u"App"_s), TMiddlewareClient::LoginResult::Failed);
+        QCOMPARE(cliente.lastError(),
+                 u"Conexão sem criptografia recusada: o servidor 10.255.255.1 deve ser acessado por https://."_s);
+        QVERIFY(!cliente.request(9003, {}));
+        QVERIFY(cliente.lastError().startsWith(u"Conexão sem criptografia recusada"));
+    }
+
+    void hostileReplies_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("error");
+        const QString malformed = u"Resposta malformada do servidor"_s;
+        QTest::newRow("10-byte map") << CannedServer::reply(200, QByteArray::fromHex("a863ffc1ff7ac1ffe8ff"))
+                                     << malformed;
+        QTest::newRow("a 2^62-byte text")
+            << CannedServer::reply(200, QByteArray::fromHex("a1617b4000000000000000")) << malformed;
+        QTest::newRow("map without its end") << CannedServer::reply(200, QByteArray::fromHex("bf616101")) << malformed;
+        QTest::newRow("past the reply cap") << CannedServer::reply(200, QByteArray(2 << 20, 'x'))
+                                            << u"Resposta do servidor maior que o permitido (mais de 1 MB)."_s;
+        QTest::newRow("past the cap, not compressed")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/cbor\r\nContent-Length: 2097152\r\n\r\n")
+                + QByteArray(2 << 20, 'x')
+            << u"Resposta do servidor maior que o permitido (mais de 1 MB)."_s;
+        QTest::newRow("damaged compression")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\nContent-Length: 7\r\n\r\ngarbage")
+            << u"Mensagem compactada danificada."_s;
+    }
+
+    // A hostile login reply is one clear failure; the client is usable after.
+    void hostileReplies()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, error);
+        CannedServer servidor(reply);
+        TMiddlewareClient cliente;
+        cliente.setMaxReplySize(1 << 20);
+        cliente.setServer(u"127.0.0.1"_s, servidor.port());
+        QCOMPARE(cliente.login(u"DEMO"_s, u"DEMO"_s, u"App"_s), TMiddlewareClient::LoginResult::Failed);
+        QVERIFY2(cliente.lastError().startsWith(error), qPrintable(cliente.lastError()));
+        QVERIFY(!cliente.isWaiting());
+        QVERIFY(!cliente.request(9003, {}));
+        QVERIFY2(cliente.lastError().startsWith(error), qPrintable(cliente.lastError()));
+    }
+
+    // The rows of a reply past the cap: the call fails saying so.
+    void rowsPastTheCapRefused()
+    {
+        QByteArray rows;
+        {
+            Wire::DataSetWriter writer(&rows);
+            writer.begin({ { u"TX"_s, u"text"_s } });
+            for (int i = 0; i < 3000; ++i)
+                writer.addRow({ QString(1000, u'x') });
+            writer.end();
+        }
+        CannedServer servidor(CannedServer::reply(200, rows));
+        TMiddlewareClient cliente;
+        cliente.setMaxReplySize(1 << 20);
+        cliente.setServer(u"127.0.0.1"_s, servidor.port());
+        int recebidas = 0;
+        try {
+            cliente.openDataSet(
+                u"SELECT"_s, {}, [](const QList<Wire::Column> &) {}, [&](const QVariantList &) { ++recebidas; });
+            QFAIL("the rows went through");
+        } catch (const Exception &error) {
+            QCOMPARE(error.message(),
+                     u"Não foi possível obter os dados do servidor. Resposta do servidor maior que o "
+                     u"permitido (mais de 1 MB)."_s);
+        }
+        QVERIFY(recebidas < 3000);
+    }
+
+    // abort() releases a login waiting on a server that never answers.
+    void abortReleasesAWaitingLogin()
+    {
+        CannedServer mudo;
+        TMiddlewareClient cliente;
+        cliente.setServer(u"127.0.0.1"_s, mudo.port());
+        QTimer::singleShot(100, &cliente, [&] {
+            QVERIFY(cliente.isWaiting());
+            cliente.abort();
+        });
+        QCOMPARE(cliente.login(u"DEMO"_s, u"DEMO"_s, u"App"_s), TMiddlewareClient::LoginResult::Failed);
+        QCOMPARE(cliente.lastError(), u"A espera pela resposta do servidor foi interrompida."_s);
+        QVERIFY(!cliente.isWaiting());
     }
 };
 

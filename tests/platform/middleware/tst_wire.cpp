@@ -2,6 +2,7 @@
 #include "platform/data/Numeric.h"
 #include "platform/middleware/Wire.h"
 
+#include <QCborValue>
 #include <QDateTime>
 #include <QTest>
 
@@ -18,7 +19,12 @@ private slots:
     void dataSetRowByRow();
     void malformedIsRefused_data();
     void malformedIsRefused();
+    void longTextsAndChunks_data();
+    void longTextsAndChunks();
+    void requestBodiesRoundTrip();
+    void refusalNamesThePart();
     void inflateCapsAndDamage();
+    void inflateStopsABombAtTheCap();
     void streamInPieces_data();
     void streamInPieces();
 };
@@ -130,20 +136,191 @@ void tst_Wire::dataSetRowByRow()
     QVERIFY(!reader.next(row));
 }
 
-void tst_Wire::malformedIsRefused_data()
+namespace {
+
+// Runs the named decoder over the whole body, as the server reads a request
+// and the client a reply; a dataset is read to its end, and streamed in
+// pieces of 3 bytes as it arrives from the network.
+void decode(const QString &decoder, const QByteArray &body)
 {
-    QTest::addColumn<QByteArray>("body");
-    QTest::newRow("not an array") << QByteArray::fromHex("a0");
-    QTest::newRow("param without value") << QByteArray::fromHex("8181614e");
-    QTest::newRow("decimal with positive exponent") << QByteArray::fromHex("81826156c4820101");
-    QTest::newRow("unknown tag") << QByteArray::fromHex("81826156d82a01");
-    QTest::newRow("bad date") << QByteArray::fromHex("81826156c0627878");
+    if (decoder == u"params") {
+        Wire::decodeParams(body);
+    } else if (decoder == u"request") {
+        int code = 0;
+        Wire::Params params;
+        Wire::decodeRequest(body, code, params);
+    } else if (decoder == u"map") {
+        Wire::decodeMap(body);
+    } else if (decoder == u"value") {
+        Wire::decodeValue(body);
+    } else if (decoder == u"query") {
+        QString sql;
+        Wire::Params params;
+        Wire::decodeQuery(body, sql, params);
+    } else if (decoder == u"blob") {
+        Wire::decodeBlobRequest(body);
+    } else if (decoder == u"dataset") {
+        Wire::DataSetReader reader(body);
+        QVariantList row;
+        while (reader.next(row)) { }
+    } else if (decoder == u"stream") {
+        Wire::DataSetStream stream([](const QList<Wire::Column> &) {}, [](const QVariantList &) {});
+        for (qsizetype at = 0; at < body.size(); at += 3)
+            stream.feed(body.mid(at, 3));
+        if (!stream.finished())
+            throw Wire::Malformed(u"conjunto de dados incompleto"_qs);
+    } else {
+        QFAIL("unknown decoder");
+    }
 }
 
+} // namespace
+
+void tst_Wire::malformedIsRefused_data()
+{
+    QTest::addColumn<QString>("decoder");
+    QTest::addColumn<QByteArray>("body");
+    const auto row = [](const char *name, const char *decoder, const char *hex) {
+        QTest::newRow(name) << QString::fromLatin1(decoder) << QByteArray::fromHex(hex);
+    };
+    row("not an array", "params", "a0");
+    row("param without value", "params", "8181614e");
+    row("decimal with positive exponent", "params", "81826156c4820101");
+    row("unknown tag", "params", "81826156d82a01");
+    row("bad date", "params", "81826156c0627878");
+    // Lengths declared far beyond the body: refused before anything is allocated.
+    row("10-byte map, a 3 GB text", "map", "a863ffc1ff7ac1ffe8ff");
+    row("12-byte reply, a 2^62-byte text", "params", "8182607b4000000000000000");
+    row("a 2^62-byte byte string", "params", "8182605b4000000000000000");
+    row("a 2^62-byte key", "map", "a17b4000000000000000");
+    row("a 2^62-byte date-time", "params", "818260c07b4000000000000000");
+    row("a 2^62-byte blob", "value", "5b4000000000000000");
+    row("26-byte rows reply, a row of 2^32 values", "dataset",
+        "9f81826141676e756d65726963"
+        "9b0000000100000000"
+        "010203ff");
+    row("the same, as it arrives", "stream",
+        "9f81826141676e756d65726963"
+        "9b0000000100000000"
+        "010203ff");
+    row("22-byte table send, 2^31 columns", "dataset", "9f9a80000000826141617482614261749f");
+    row("a row of 2^62 rows", "dataset", "9b400000000000000080");
+    // Containers that never end, or end in the wrong place.
+    row("indefinite map without its end", "map", "bf616101616202");
+    row("indefinite text without its end", "map", "a161617f616261");
+    row("indefinite text holding a number", "map", "a161617f01ff");
+    row("indefinite list without its end", "params", "9f826161019f");
+    row("decimal of three items", "params", "81826156c483010203");
+    row("decimal as an indefinite list", "params", "81826156c49f0101ff");
+    row("param of three items", "params", "8183614e0102");
+    row("column of three texts", "dataset", "9f818361416174617880ff");
+    row("row with a value more than the columns", "dataset", "9f81826141617482010280ff");
+    row("row with a value less", "dataset", "9f81826141617480ff");
+    row("rows without their end", "dataset", "9f8182614161748101");
+    row("rows without their end, streamed", "stream", "9f8182614161748101");
+    // Values out of range and data after the item.
+    row("integer beyond 64 bits", "params", "8182613b3bffffffffffffffff");
+    row("integer above qint64", "params", "8182611b1bffffffffffffffff");
+    row("request code beyond int", "request", "821b000000010000000080");
+    row("data after the params", "params", "8000");
+    row("data after the request", "request", "82018000");
+    row("request of three items", "request", "83018001");
+    row("data after the map", "map", "a0a0");
+    row("data after the rows", "dataset", "9f80ff00");
+    row("data after the rows, streamed", "stream", "9f80ff00");
+    row("query without its params", "query", "8161");
+    row("blob request with a text key", "blob", "846154614361476149");
+    row("empty body", "params", "");
+    row("empty map body", "map", "");
+}
+
+// Each hostile body is one Malformed error, never a hang, an escaping
+// std::bad_alloc or a decoder that reads on past the body.
 void tst_Wire::malformedIsRefused()
 {
+    QFETCH(QString, decoder);
     QFETCH(QByteArray, body);
-    QVERIFY_THROWS_EXCEPTION(Exception, Wire::decodeParams(body));
+    QVERIFY_THROWS_EXCEPTION(Wire::Malformed, decode(decoder, body));
+    try {
+        decode(decoder, body);
+    } catch (const Wire::Malformed &error) {
+        QVERIFY2(error.message().startsWith(u"Resposta malformada do servidor ("), qPrintable(error.message()));
+    }
+}
+
+void tst_Wire::longTextsAndChunks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("chunk");
+    QTest::newRow("empty") << QString() << 0;
+    QTest::newRow("short") << u"Razão"_qs << 0;
+    QTest::newRow("as long as the stack buffer") << QString(256, u'a') << 0;
+    QTest::newRow("longer than the stack buffer") << QString(300, u'é') << 0;
+    QTest::newRow("in short chunks") << u"Razão social"_qs << 3;
+    QTest::newRow("long, in chunks") << QString(1000, u'ç') << 100;
+}
+
+// Texts of any length and texts in chunks (an indefinite-length string)
+// read whole, through the stack buffer or through Qt.
+void tst_Wire::longTextsAndChunks()
+{
+    QFETCH(QString, text);
+    QFETCH(int, chunk);
+    QByteArray value;
+    if (chunk == 0) {
+        value = QCborValue(text).toCbor();
+    } else {
+        // Chunks split between characters, as CBOR asks.
+        value = "\x7f";
+        const QByteArray utf8 = text.toUtf8();
+        for (qsizetype at = 0; at < utf8.size();) {
+            qsizetype end = std::min(at + chunk, utf8.size());
+            while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xc0) == 0x80)
+                ++end;
+            value += QCborValue(QString::fromUtf8(utf8.sliced(at, end - at))).toCbor();
+            at = end;
+        }
+        value += '\xff';
+    }
+    const QByteArray body = QByteArray::fromHex("81826154") + value; // [["T", value]]
+    const QVariant read = Wire::decodeParams(body).value(u"T");
+    QCOMPARE(read.typeId(), QMetaType::QString);
+    QVERIFY(!read.toString().isNull()); // an empty text stays a text
+    QCOMPARE(read.toString(), text);
+}
+
+void tst_Wire::requestBodiesRoundTrip()
+{
+    const Wire::Params params{ { u"ID"_qs, qint64(7) }, { u"TX"_qs, u"ação"_qs } };
+    QString sql;
+    Wire::Params back;
+    Wire::decodeQuery(Wire::encodeQuery(u"SELECT 1 FROM RDB$DATABASE"_qs, params), sql, back);
+    QCOMPARE(sql, u"SELECT 1 FROM RDB$DATABASE"_qs);
+    QCOMPARE(back.names(), params.names());
+    QCOMPARE(back.value(u"TX"), params.value(u"TX"));
+
+    const Wire::BlobRequest blob
+        = Wire::decodeBlobRequest(Wire::encodeBlobRequest({ u"PRODUTO"_qs, u"IMAGEM"_qs, u"ID_PRODUTO"_qs, -42 }));
+    QCOMPARE(blob.table, u"PRODUTO"_qs);
+    QCOMPARE(blob.column, u"IMAGEM"_qs);
+    QCOMPARE(blob.keyColumn, u"ID_PRODUTO"_qs);
+    QCOMPARE(blob.key, qint64(-42));
+
+    QCOMPARE(Wire::decodeValue(QCborValue(QByteArray("\x01\x02", 2)).toCbor()), QVariant(QByteArray("\x01\x02", 2)));
+    QVERIFY(Wire::decodeValue(QByteArray::fromHex("f6")).isNull());
+}
+
+// The server's side: the reason for its 400, or nothing when the body decoded.
+void tst_Wire::refusalNamesThePart()
+{
+    int code = 0;
+    Wire::Params params;
+    const QByteArray good = Wire::encodeRequest(9003, { { u"A"_qs, qint64(1) } });
+    QCOMPARE(Wire::refusal([&] { Wire::decodeRequest(good, code, params); }), QString());
+    QCOMPARE(code, 9003);
+    QCOMPARE(Wire::refusal([&] { Wire::decodeRequest(good + '\0', code, params); }), u"Pedido malformado (pedido)."_qs);
+    QCOMPARE(Wire::refusal([&] { Wire::decodeMap(QByteArray::fromHex("a17b4000000000000000")); }),
+             u"Pedido malformado (texto)."_qs);
 }
 
 void tst_Wire::inflateCapsAndDamage()
@@ -151,9 +328,37 @@ void tst_Wire::inflateCapsAndDamage()
     const QByteArray big(100000, 'x');
     const QByteArray packed = Wire::deflate(big);
     QCOMPARE(Wire::inflate(packed, big.size()), big);
-    QVERIFY_THROWS_EXCEPTION(Exception, Wire::inflate(packed, big.size() - 1));
+    QVERIFY_THROWS_EXCEPTION(Wire::TooLarge, Wire::inflate(packed, big.size() - 1));
     QVERIFY_THROWS_EXCEPTION(Exception, Wire::inflate(packed.left(packed.size() / 2), big.size()));
     QVERIFY_THROWS_EXCEPTION(Exception, Wire::inflate(QByteArray("garbage"), 100));
+}
+
+// A deflate bomb of 300 MB: refused at the cap, counted as it
+// inflates, in pieces as it arrives; what came out never passes the cap.
+void tst_Wire::inflateStopsABombAtTheCap()
+{
+    QByteArray bomb;
+    {
+        Wire::Deflater deflater;
+        const QByteArray zeros(1 << 20, '\0');
+        for (int i = 0; i < 300; ++i)
+            bomb += deflater.feed(zeros);
+        bomb += deflater.feed({}, true);
+    }
+    QVERIFY(bomb.size() * 100 < qsizetype(300) << 20);
+    constexpr qsizetype cap = 8 << 20;
+    Wire::Inflater inflater(cap);
+    qsizetype out = 0;
+    try {
+        for (qsizetype at = 0; at < bomb.size(); at += 4096)
+            out += inflater.feed(bomb.mid(at, 4096)).size();
+        QFAIL("the bomb went through");
+    } catch (const Wire::TooLarge &error) {
+        QCOMPARE(error.message(), u"Resposta do servidor maior que o permitido (mais de 8 MB)."_qs);
+        QCOMPARE(error.maxSize(), cap);
+    }
+    QVERIFY(out <= cap);
+    QVERIFY(inflater.total() <= cap + 65536);
 }
 
 void tst_Wire::streamInPieces_data()

@@ -18,6 +18,8 @@ protected:
             throw Exception(u"Falhou"_s);
         if (event->type() == QEvent::User + 1)
             throw std::runtime_error("other");
+        if (event->type() == QEvent::User + 2)
+            throw std::bad_alloc();
         return QObject::event(event);
     }
 };
@@ -41,8 +43,13 @@ private slots:
         QVERIFY(!QCoreApplication::sendEvent(&object, &event));
         QEvent other(QEvent::Type(QEvent::User + 1));
         QCoreApplication::sendEvent(&object, &other);
+        QEvent memory(QEvent::Type(QEvent::User + 2));
+        QCoreApplication::sendEvent(&object, &memory);
         QTimer::singleShot(0, &object, [] { throw Exception(u"No slot"_s); });
-        QTRY_COMPARE(shown, (QStringList{ u"Falhou"_s, u"other"_s, u"No slot"_s }));
+        // A foreign exception worded in Portuguese, never as "std::bad_alloc".
+        QTRY_COMPARE(shown,
+                     (QStringList{ u"Falhou"_s, u"Erro inesperado: other"_s,
+                                   u"Memória insuficiente para concluir a operação."_s, u"No slot"_s }));
         ApplicationErrors::setHandler(previous);
     }
 };

@@ -8,6 +8,8 @@
 
 #include <zip.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QByteArray readAll(const QString &path)
@@ -192,6 +194,61 @@ private slots:
         QVERIFY(QFile::exists(out + QStringLiteral("/ok.txt")));
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("a/evil"))));
         QVERIFY(!QFile::exists(out + QStringLiteral("/evil")));
+    }
+
+    void sizeCaps_data()
+    {
+        QTest::addColumn<qint64>("maxEntry");
+        QTest::addColumn<qint64>("maxTotal");
+        QTest::addColumn<QStringList>("extracted");
+        QTest::addColumn<QString>("refusal");
+        const qint64 mb = 1 << 20;
+        const QStringList all{ u"a.txt"_s, u"z.txt"_s, u"zeros.bin"_s }; // in name order
+        QTest::newRow("within both") << 16 * mb << 32 * mb << all << QString();
+        QTest::newRow("the large entry past its cap")
+            << 1 * mb << 32 * mb << QStringList{ u"a.txt"_s, u"z.txt"_s }
+            << u"\"zeros.bin\" passa do tamanho permitido para um arquivo (1 MB) e não foi extraído."_s;
+        QTest::newRow("the batch past its total: stops there")
+            << 16 * mb << 4 * mb << QStringList{ u"a.txt"_s }
+            << u"Os arquivos passam do tamanho total permitido (4 MB): \"zeros.bin\" e os seguintes não foram "
+               u"extraídos."_s;
+    }
+
+    // A small archive holding an 8 MB entry of zeros: streamed to its file
+    // within the caps, refused with a message past them, nothing half written.
+    void sizeCaps()
+    {
+        QFETCH(qint64, maxEntry);
+        QFETCH(qint64, maxTotal);
+        QFETCH(QStringList, extracted);
+        QFETCH(QString, refusal);
+        const QString name = m_dir->filePath(u"bomba.zip"_s);
+        const QByteArray zeros(8 << 20, '\0');
+        int error = 0;
+        zip_t *za = zip_open(QFile::encodeName(name).constData(), ZIP_CREATE, &error);
+        QVERIFY(za);
+        zip_file_add(za, "a.txt", zip_source_buffer(za, "primeiro", 8, 0), 0);
+        zip_file_add(za, "zeros.bin", zip_source_buffer(za, zeros.constData(), zip_uint64_t(zeros.size()), 0), 0);
+        zip_file_add(za, "z.txt", zip_source_buffer(za, "último", 7, 0), 0);
+        QCOMPARE(zip_close(za), 0);
+        QVERIFY(QFileInfo(name).size() < 64 * 1024);
+
+        const QString out = m_dir->filePath(u"saida"_s);
+        QDir().mkpath(out);
+        TQNZip zip;
+        setupPrompts(zip);
+        zip.setShowProgressDialog(false);
+        zip.setMaxEntrySize(maxEntry);
+        zip.setMaxTotalSize(maxTotal);
+        zip.setFilename(name);
+        zip.setExtractPath(out);
+        QCOMPARE(zip.Extract(), int(extracted.size()));
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name), extracted);
+        QCOMPARE(m_prompts, refusal.isEmpty() ? QStringList() : QStringList{ refusal });
+        QCOMPARE(zip.extractErrorCnt(), refusal.isEmpty() ? 0 : 1);
+        if (extracted.contains(u"zeros.bin"_s))
+            QCOMPARE(readAll(out + u"/zeros.bin"_s), zeros);
+        QCOMPARE(readAll(out + u"/a.txt"_s), QByteArray("primeiro"));
     }
 
     void refusalsAndLimits()
