@@ -5,6 +5,7 @@
 #include "client/shell/RegistroClientes.h"
 #include "client/shell/RegistroMensagens.h"
 #include "client/shell/RegistroPessoa.h"
+#include "client/shell/RegistroRelatorios.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -24,6 +25,7 @@ void RegistrarTelas(TFMenu &menu)
     RegistroMensagens::Registrar(menu); // messages, database maintenance and restore
     RegistroPessoa::Registrar(menu); // the people register
     RegistroClientes::Registrar(menu); // the customer search for browsing
+    RegistroRelatorios::Registrar(menu); // customer, commission and price-table reports
 }
 
 void PrepararJanela(TFMenu &menu)
