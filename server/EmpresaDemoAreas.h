@@ -48,3 +48,6 @@ void SemearClientes(TEmpresaDemo &empresa);
 void SemearRota(TEmpresaDemo &empresa);
 // Products and the price table.
 void SemearProdutos(TEmpresaDemo &empresa);
+// Price tables of the region, orders, invoices and their colour lines, and
+// the representative's commissions (after the products and the customers).
+void SemearFaturamento(TEmpresaDemo &empresa);
