@@ -32,6 +32,7 @@ TFPrevisaoComissao::TFPrevisaoComissao(const TScreenContext &context, QWidget *p
     edPeriodo->SetLabelCaption(u"Período"_s);
     edPeriodo->SetVisibleButtons({});
     edPeriodo->SetSaveInRegisterWindows(false);
+    edPeriodo->setFixedSize(edPeriodo->size()); // it places its own controls
     const QDate hoje = context.today();
     edPeriodo->SetStartDate(QDateTime(QDate(hoje.year(), hoje.month(), 1), QTime(0, 0)));
     edPeriodo->SetEndDate(QDateTime(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()), QTime(0, 0)));

@@ -61,6 +61,7 @@ TFRelatorioPedidoSituacao::TFRelatorioPedidoSituacao(const TScreenContext &conte
     setWindowTitle(u"Relatório de pedidos por situação"_s);
     resize(900, 520);
     edPeriodo->SetSaveInRegisterWindows(false);
+    edPeriodo->setFixedSize(edPeriodo->size()); // it places its own controls
     dbOrdem->addItems({ u"Data de Emissão"_s, u"Cliente"_s });
     dbOrdem->setCurrentIndex(0);
 

@@ -79,7 +79,7 @@ Report RelacaoClientes(DataSet *clientes)
     const qreal largura = report.page.printableWidth();
     report.addDataSet(u"TClientes"_s, clientes);
     report.pageHeader = cabecalho(u"RELAÇÃO DE CLIENTES"_s, largura);
-    Band bloco{ .height = 4 * kLinha + 2, .keepTogether = true };
+    Band bloco{ .height = 5 * kLinha + 2, .keepTogether = true };
     const auto linha = [&bloco](int n, std::initializer_list<Text> textos) {
         for (const Text &text : textos)
             bloco.add(abaixo(text, n * kLinha));
@@ -99,8 +99,8 @@ Report RelacaoClientes(DataSet *clientes)
           { texto(0, 70, u"CGC: [TClientes.CGC]"_s, Format::mask(u"00.000.000/0000-00;0"_s)),
             texto(70, 70, u"INSC. EST.:[TClientes.INSCEST]"_s),
             texto(145, 60, u"VL. ULTIMA COMPRA: [TClientes.VALOR2]"_s, kValorN),
-            texto(205, 42, u"DT. ULTIMA COMPRA: [TClientes.DATA2]"_s, kData),
-            texto(247, 40, u"E-MAIL: [TClientes.EMAIL]"_s) });
+            texto(205, 82, u"DT. ULTIMA COMPRA: [TClientes.DATA2]"_s, kData) });
+    linha(4, { texto(0, largura, u"E-MAIL: [TClientes.EMAIL]"_s) });
     bloco.add(Line{ .from = { 0, bloco.height - 1 }, .to = { largura, bloco.height - 1 } });
     report.dataBands.push_back(DataBand{ .dataSet = u"TClientes"_s, .row = std::move(bloco) });
     return report;
@@ -158,14 +158,14 @@ Report Comissao(DataSet *comissao)
     report.addDataSet(u"TComissao"_s, comissao);
     report.pageHeader = cabecalho(
         u"COMISSÃO"_s, largura,
-        { texto(0, 60, u"REPRESENTANTE"_s), texto(61, 42, u"PERIODO"_s),
-          texto(104, 22, u"VL. COMISSÃO"_s, {}, Qt::AlignRight), texto(127, 20, u"12 AVOS"_s, {}, Qt::AlignRight),
+        { texto(0, 60, u"REPRESENTANTE"_s), texto(61, 38, u"PERIODO"_s),
+          texto(100, 26, u"VL. COMISSÃO"_s, {}, Qt::AlignRight), texto(127, 20, u"12 AVOS"_s, {}, Qt::AlignRight),
           texto(148, 20, u"I.R."_s, {}, Qt::AlignRight), texto(169, 21, u"TOTAL"_s, {}, Qt::AlignRight) });
     report.dataBands.push_back(
         DataBand{ .dataSet = u"TComissao"_s,
                   .row = faixa({ texto(0, 60, u"[TComissao.RAZAO_SOCIAL]"_s),
-                                 texto(61, 42, u"[TComissao.DT_INICIAL] - [TComissao.DT_FINAL]"_s, kData),
-                                 texto(104, 22, u"[TComissao.VL_COMISSAO]"_s, kValor, Qt::AlignRight),
+                                 texto(61, 38, u"[TComissao.DT_INICIAL] - [TComissao.DT_FINAL]"_s, kData),
+                                 texto(100, 26, u"[TComissao.VL_COMISSAO]"_s, kValor, Qt::AlignRight),
                                  texto(127, 20, u"[TComissao.VL_12AVOS]"_s, kValor, Qt::AlignRight),
                                  texto(148, 20, u"[TComissao.VL_IR]"_s, kValor, Qt::AlignRight),
                                  texto(169, 21, u"[TComissao.VL_TOTAL]"_s, kValor, Qt::AlignRight) }) });

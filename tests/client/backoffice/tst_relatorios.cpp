@@ -74,8 +74,8 @@ Documento imprimir(ScreenTestContext &db, const QString &como)
             tela.edData1->setDate(QDate(2026, 11, 1));
             tela.edData2->setDate(QDate(2026, 12, 1)); // the sale at 11:00 of the last day counts
         }
-        if (como == u"clientes-cidade")
-            tela.edCidade->setText(u"LOND"_s);
+        if (como == u"clientes-cidade" || como == u"clientes-vazia")
+            tela.edCidade->setText(como == u"clientes-vazia" ? u"NENHUMA"_s : u"LOND"_s);
         if (como == u"clientes-nomes") {
             tela.edCampo1->setText(u"B"_s);
             tela.edCampo2->setText(u"C"_s);
@@ -241,6 +241,10 @@ private slots:
                                         << QStringList{ u"BETA"_s, u"GAMA"_s };
         QTest::newRow("clientes-cidade") << u"clientes-cidade"_s << QStringList{ u"CLIENTE: 2 - BETA DECORAÇÕES"_s }
                                          << QStringList{ u"ALFA"_s };
+        // No customer found: the list is printed empty.
+        QTest::newRow("clientes-vazia") << u"clientes-vazia"_s
+                                        << QStringList{ u"RELAÇÃO DE CLIENTES"_s, u"PÁGINA: 1"_s }
+                                        << QStringList{ u"CLIENTE:"_s };
         QTest::newRow("clientes-nomes") << u"clientes-nomes"_s << QStringList{ u"BETA DECORAÇÕES"_s }
                                         << QStringList{ u"ALFA"_s };
         QTest::newRow("compras-naocompraram")
