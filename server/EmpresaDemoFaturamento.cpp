@@ -19,10 +19,9 @@ struct Produto
 
 QList<Produto> produtos()
 {
-    const QStringList nomes = { u"ARMÁRIO AÉREO"_s, u"BALCÃO COZINHA"_s, u"GABINETE BANHEIRO"_s,
-                                u"PIA INOX"_s,      u"TANQUE LAVANDERIA"_s, u"PANELEIRO"_s,
-                                u"CRISTALEIRA"_s,   u"NICHO"_s,            u"ESPELHEIRA"_s,
-                                u"ROUPEIRO"_s };
+    const QStringList nomes = { u"ARMÁRIO AÉREO"_s,     u"BALCÃO COZINHA"_s, u"GABINETE BANHEIRO"_s, u"PIA INOX"_s,
+                                u"TANQUE LAVANDERIA"_s, u"PANELEIRO"_s,      u"CRISTALEIRA"_s,       u"NICHO"_s,
+                                u"ESPELHEIRA"_s,        u"ROUPEIRO"_s };
     QList<Produto> lista;
     for (int i = 0; i < 60; ++i)
         lista.append({ 1001 + i, nomes[i % nomes.size()] + u' ' + QString::number(1 + i / nomes.size()) + u"0 CM"_s,
@@ -43,13 +42,12 @@ void semearProdutos(TEmpresaDemo &empresa, const QList<Produto> &lista)
         itens.append({ 1000 + itens.size(), kTabelaRegional, 1, codigo(produto), 1, centavos(produto.preco), u"S"_s });
     }
     empresa.inserir(u"PRODUTO"_s,
-                    { u"CD_EMPRESA"_s, u"CD_PRODUTO"_s, u"CODREF"_s, u"DS_PRODUTO"_s, u"TP_PRODUTO"_s,
-                      u"FORA_LINHA"_s, u"PC_IPI"_s },
+                    { u"CD_EMPRESA"_s, u"CD_PRODUTO"_s, u"CODREF"_s, u"DS_PRODUTO"_s, u"TP_PRODUTO"_s, u"FORA_LINHA"_s,
+                      u"PC_IPI"_s },
                     linhas);
-    empresa.inserir(u"DERIVACAO"_s, { u"CD_EMPRESA"_s, u"CD_DERIVACAO"_s, u"DS_DERIVACAO"_s, u"SIGLA"_s },
-                    { { 1, 1, u"BRANCO"_s, u"BR"_s },
-                      { 1, 2, u"TABACO"_s, u"TB"_s },
-                      { 1, 3, u"CARVALHO"_s, u"CV"_s } });
+    empresa.inserir(
+        u"DERIVACAO"_s, { u"CD_EMPRESA"_s, u"CD_DERIVACAO"_s, u"DS_DERIVACAO"_s, u"SIGLA"_s },
+        { { 1, 1, u"BRANCO"_s, u"BR"_s }, { 1, 2, u"TABACO"_s, u"TB"_s }, { 1, 3, u"CARVALHO"_s, u"CV"_s } });
     empresa.inserir(u"TABELA_PRECO"_s, { u"ID_TABELA_PRECO"_s, u"DESCRICAO"_s, u"BO_TABELA_MOSTRUARIO"_s },
                     { { kTabelaRegional, u"TABELA REGIONAL SUL"_s, u"N"_s } });
     empresa.inserir(u"TABELA_PRECO_ITEM"_s,
@@ -62,9 +60,10 @@ void semearProdutos(TEmpresaDemo &empresa, const QList<Produto> &lista)
     for (int copia = 0; copia < empresa.escala; ++copia) {
         for (const qint64 tabela : { qint64(1), kTabelaRegional }) {
             const bool regiao = copia == 0;
-            relacoes.append({ relacoes.size() + 1, tabela, regiao ? QVariant() : QVariant(empresa.clientes[copia * base]),
-                              regiao ? QVariant(EmpresaDemo::Regiao) : QVariant(),
-                              regiao ? u"REGIAO"_s : u"CLIENTE"_s, empresa.hoje.addYears(-1) });
+            relacoes.append({ relacoes.size() + 1, tabela,
+                              regiao ? QVariant() : QVariant(empresa.clientes[copia * base]),
+                              regiao ? QVariant(EmpresaDemo::Regiao) : QVariant(), regiao ? u"REGIAO"_s : u"CLIENTE"_s,
+                              empresa.hoje.addYears(-1) });
         }
     }
     empresa.inserir(u"TABELA_PRECO_RELACIONAMENTO"_s,
@@ -118,30 +117,29 @@ void SemearFaturamento(TEmpresaDemo &empresa)
                                centavos(100 * (1 + (i + c) % 4)) });
             }
         }
-        documentos.append({ 1 + i % 3, 1, 1, nota, cliente, centavos(500), 700000 + i * 2,
-                            centavos(bruto - bruto / 10), centavos((bruto - bruto / 10) * 5 / 100), QVariant(),
-                            QVariant() });
+        documentos.append({ 1 + i % 3, 1, 1, nota, cliente, centavos(500), 700000 + i * 2, centavos(bruto - bruto / 10),
+                            centavos((bruto - bruto / 10) * 5 / 100), QVariant(), QVariant() });
     }
     empresa.inserir(u"PEDIDO"_s,
                     { u"ID_PEDIDO"_s, u"NR_PEDIDO"_s, u"ID_PESSOA"_s, u"CD_EMPRESA"_s, u"CD_CONDICAO_PGTO"_s,
-                      u"TIPOCOB"_s, u"DT_PEDIDO"_s, u"SITUACAO"_s, u"ID_MODALIDADE_NEGOCIACAO"_s,
-                      u"VL_TOTAL_LIQUIDO"_s, u"VL_TOTAL_BRUTO"_s, u"DT_EMISSAO"_s, u"ID_REGIAO"_s },
+                      u"TIPOCOB"_s, u"DT_PEDIDO"_s, u"SITUACAO"_s, u"ID_MODALIDADE_NEGOCIACAO"_s, u"VL_TOTAL_LIQUIDO"_s,
+                      u"VL_TOTAL_BRUTO"_s, u"DT_EMISSAO"_s, u"ID_REGIAO"_s },
                     pedidos);
     empresa.inserir(u"NOTAFISCALSAIDA"_s,
                     { u"ID_NOTAFISCALSAIDA"_s, u"NR_NOTAFISCAL"_s, u"NOTAFISC"_s, u"ID_PESSOA"_s, u"DT_EMISSAO"_s,
                       u"ID_REGIAO"_s, u"SITUACAO"_s, u"VL_COMISSAO"_s },
                     notas);
     empresa.inserir(u"NOTAFISCALSAIDACOR"_s,
-                    { u"ID_NOTAFISCALSAIDACOR"_s, u"NOTAFISC"_s, u"CD_PRODUTO"_s, u"CD_DERIVACAO"_s,
-                      u"QUANTIDADE"_s },
+                    { u"ID_NOTAFISCALSAIDACOR"_s, u"NOTAFISC"_s, u"CD_PRODUTO"_s, u"CD_DERIVACAO"_s, u"QUANTIDADE"_s },
                     cores);
     empresa.inserir(u"COMISSAO_DOCUMENTO"_s,
                     { u"ID_COMISSAO"_s, u"ID_EMPRESA"_s, u"ID_FILIAL"_s, u"NOTAFISC"_s, u"ID_PESSOA"_s,
                       u"PERC_COMISSAO"_s, u"NR_PEDIDO"_s, u"VL_BASE"_s, u"VL_COMISSAO"_s, u"VL_12AVOS"_s, u"VL_IR"_s },
                     documentos);
     // The documents carry the customer's name.
-    FbStatement(empresa.transacao, u"UPDATE COMISSAO_DOCUMENTO D SET RAZAO_SOCIAL = (SELECT C.RAZAO_SOCIAL FROM "
-                                   u"CLIENTE C WHERE C.ID_PESSOA = D.ID_PESSOA)"_s)
+    FbStatement(empresa.transacao,
+                u"UPDATE COMISSAO_DOCUMENTO D SET RAZAO_SOCIAL = (SELECT C.RAZAO_SOCIAL FROM "
+                u"CLIENTE C WHERE C.ID_PESSOA = D.ID_PESSOA)"_s)
         .execute();
     // Monthly periods of the representative, `escala` times (one per copy of
     // the customers); the first three hold the documents above.

@@ -70,10 +70,12 @@ private slots:
         });
         QVERIFY(j.trigger(u"actRelatorioPrevisaoComissaoVenda"_s));
         QVERIFY2(textoPdf(previsao).contains(u"VALOR BRUTO PREVISÃO"_s), qPrintable(textoPdf(previsao)));
-        QVERIFY(textoPdf(previsao).contains(j.clientValue(
-            u"SELECT FIRST 1 C.RAZAO_SOCIAL FROM NOTAFISCALSAIDA N JOIN CLIENTE C ON C.ID_PESSOA = N.ID_PESSOA "
-            "WHERE N.SITUACAO = 'NORMAL' AND N.DT_EMISSAO >= DATEADD(1 - EXTRACT(DAY FROM CURRENT_DATE) DAY TO "
-            "CURRENT_DATE) ORDER BY N.DT_EMISSAO"_s).toString()));
+        QVERIFY(textoPdf(previsao).contains(
+            j.clientValue(
+                 u"SELECT FIRST 1 C.RAZAO_SOCIAL FROM NOTAFISCALSAIDA N JOIN CLIENTE C ON C.ID_PESSOA = N.ID_PESSOA "
+                 "WHERE N.SITUACAO = 'NORMAL' AND N.DT_EMISSAO >= DATEADD(1 - EXTRACT(DAY FROM CURRENT_DATE) DAY TO "
+                 "CURRENT_DATE) ORDER BY N.DT_EMISSAO"_s)
+                .toString()));
 
         const QString tabela = pasta.filePath(u"tabela.pdf"_s);
         const QString produto = j.clientValue(u"SELECT FIRST 1 P.DS_PRODUTO FROM TABELA_PRECO_ITEM I JOIN PRODUTO P "
