@@ -91,6 +91,7 @@ void TQuadroTabelaPreco::cbTabelaExit()
     TTabelaItens->close();
     TTabelaItens->paramByName(u"PID_IDTABELA").setValue(cbTabela->currentData());
     TTabelaItens->open();
+    TTabelaItens->fieldByName(u"VL_PRECO_VENDA").setDisplayFormat(u"###,###,##0.00"_s);
 }
 
 bool TQuadroTabelaPreco::eventFilter(QObject *watched, QEvent *event)

@@ -81,6 +81,7 @@ int main(int argc, char *argv[])
         auto *f = new TFTabelaDePreco(db.context);
         janela.reset(f);
         QTimer::singleShot(300, f, [f, relatorio] {
+            f->activateWindow();
             f->quadro->cbTabela->setFocus();
             f->quadro->cbTabela->setCurrentIndex(0);
             f->quadro->grdItens->setFocus();
@@ -92,6 +93,7 @@ int main(int argc, char *argv[])
         imprimir = f->btnImprimir;
         janela.reset(f);
         QTimer::singleShot(300, f, [f] {
+            f->activateWindow();
             f->quadro->cbTabela->setFocus();
             f->quadro->cbTabela->setCurrentIndex(0);
             f->quadro->grdItens->setFocus();

@@ -444,6 +444,7 @@ private slots:
         QVERIFY(!dialogo.quadro->TTabelaItens->isActive());
         dialogo.quadro->grdItens->setFocus();
         QCOMPARE(dialogo.quadro->TTabelaItens->recordCount(), 60);
+        QCOMPARE(dialogo.quadro->TTabelaItens->fieldByName(u"VL_PRECO_VENDA").displayText(), u"10,50"_s);
         dialogo.reject();
         QVERIFY(!dialogo.quadro->TTabelaPreco->isActive());
 
