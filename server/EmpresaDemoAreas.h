@@ -51,3 +51,6 @@ void SemearProdutos(TEmpresaDemo &empresa);
 // What the service call reads: no-sale reasons, negotiation modalities,
 // payment conditions and collection kinds; outdated phones of a customer.
 void SemearAtendimento(TEmpresaDemo &empresa);
+// Price tables of the region, orders, invoices and their colour lines, and
+// the representative's commissions (after the products and the customers).
+void SemearFaturamento(TEmpresaDemo &empresa);

@@ -90,7 +90,7 @@ void SemearClientes(TEmpresaDemo &empresa)
             const QString cnpj
                 = copia == 0 ? cliente.cnpj : comDigitosCnpj(QString::number(20000000 + numero) + u"0001"_s);
             linhas.append({ id, cliente.razaoSocial + sufixo, cliente.fantasia + sufixo, cnpj, u"JURIDICA"_s,
-                            u"ATIVO"_s, cliente.situacao, 1 + numero % 2, EmpresaDemo::Regiao, empresa.hoje, 0 });
+                            u"HABILITADO"_s, cliente.situacao, 1 + numero % 2, EmpresaDemo::Regiao, empresa.hoje, 0 });
             // The main address, and a delivery address in the other city.
             const qint64 principal = id * 10, entrega = id * 10 + 1;
             enderecos.append({ principal, id, EmpresaDemo::TipoLogradouroRua, u"DAS INDÚSTRIAS"_s, QString::number(id),

@@ -6,6 +6,7 @@
 #include "client/shell/RegistroClientes.h"
 #include "client/shell/RegistroMensagens.h"
 #include "client/shell/RegistroPessoa.h"
+#include "client/shell/RegistroRelatorios.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -26,6 +27,7 @@ void RegistrarTelas(TFMenu &menu)
     RegistroPessoa::Registrar(menu); // the people register
     RegistroClientes::Registrar(menu); // the customer search for browsing
     RegistroAtendimento::Registrar(menu); // the service calls
+    RegistroRelatorios::Registrar(menu); // customer, commission and price-table reports
 }
 
 void PrepararJanela(TFMenu &menu)

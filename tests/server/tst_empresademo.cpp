@@ -142,6 +142,33 @@ private slots:
             { "no address in SAO PAULO",
               u"SELECT IIF(EXISTS (SELECT 1 FROM ENDERECO E JOIN CIDADE C ON C.CODCID = E.CODCID "
               u"WHERE C.DS_CIDADE = 'SAO PAULO' AND C.SIGLA = 'SP'), 0, 1) FROM RDB$DATABASE"_s },
+            { "customer not listed by the reports (status)",
+              u"SELECT COUNT(*) FROM CLIENTE WHERE SITUACAO NOT IN ('HABILITADO', 'NAO_HABILITADO')"_s },
+            { "customer without a normal invoice or its last sale",
+              u"SELECT COUNT(*) FROM CLIENTE C JOIN CLIENTERESUMO R ON R.ID_PESSOA = C.ID_PESSOA WHERE "
+              u"R.DT_NF_ULTIMA_VENDA IS NULL OR NOT EXISTS (SELECT 1 FROM NOTAFISCALSAIDA N WHERE N.ID_PESSOA = "
+              u"C.ID_PESSOA AND N.SITUACAO = 'NORMAL' AND N.DT_EMISSAO = R.DT_NF_ULTIMA_VENDA)"_s },
+            { "no invoice of this month",
+              u"SELECT IIF(EXISTS (SELECT 1 FROM NOTAFISCALSAIDA WHERE SITUACAO = 'NORMAL' AND DT_EMISSAO >= "
+              u"DATEADD(1 - EXTRACT(DAY FROM CURRENT_DATE) DAY TO CURRENT_DATE)), 0, 1) FROM RDB$DATABASE"_s },
+            { "invoice line of an unknown invoice, product or colour",
+              u"SELECT COUNT(*) FROM NOTAFISCALSAIDACOR L WHERE NOT EXISTS (SELECT 1 FROM NOTAFISCALSAIDA N WHERE "
+              u"N.NOTAFISC = L.NOTAFISC) OR NOT EXISTS (SELECT 1 FROM PRODUTO P WHERE P.CD_PRODUTO = L.CD_PRODUTO) "
+              u"OR NOT EXISTS (SELECT 1 FROM DERIVACAO D WHERE D.CD_DERIVACAO = L.CD_DERIVACAO)"_s },
+            { "order left out of the order-status report",
+              u"SELECT COUNT(*) FROM PEDIDO P WHERE NOT EXISTS (SELECT 1 FROM TIPO_COBRANCA T WHERE T.CD_EMPRESA = "
+              u"P.CD_EMPRESA AND T.TIPOCOB = P.TIPOCOB) OR NOT EXISTS (SELECT 1 FROM CONDICAO_PAGAMENTO C WHERE "
+              u"C.CD_EMPRESA = P.CD_EMPRESA AND C.CD_CONDICAO_PGTO = P.CD_CONDICAO_PGTO) OR NOT EXISTS (SELECT 1 "
+              u"FROM MODALIDADE_NEGOCIACAO M WHERE M.ID_MODALIDADE_NEGOCIACAO = P.ID_MODALIDADE_NEGOCIACAO)"_s },
+            { "commission document of an unknown period",
+              u"SELECT COUNT(*) FROM COMISSAO_DOCUMENTO D WHERE NOT EXISTS (SELECT 1 FROM COMISSAO C WHERE "
+              u"C.ID_COMISSAO = D.ID_COMISSAO AND C.ID_EMPRESA = D.ID_EMPRESA AND C.ID_FILIAL = D.ID_FILIAL)"_s },
+            { "the region without its two price tables",
+              u"SELECT 2 - COUNT(*) FROM TABELA_PRECO_RELACIONAMENTO R JOIN TABELA_PRECO T ON T.ID_TABELA_PRECO = "
+              u"R.ID_TABELA_PRECO WHERE R.ID_REGIAO = 10"_s },
+            { "price item of an unknown product",
+              u"SELECT COUNT(*) FROM TABELA_PRECO_ITEM I WHERE NOT EXISTS (SELECT 1 FROM PRODUTO P WHERE "
+              u"P.CD_PRODUTO = I.CD_PRODUTO AND P.CD_EMPRESA = I.CD_EMPRESA)"_s },
         };
         for (const int escala : { 1, 3 })
             for (const auto &[regra, sql] : regras)

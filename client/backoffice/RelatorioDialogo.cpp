@@ -1,0 +1,97 @@
+#include "client/backoffice/RelatorioDialogo.h"
+
+#include "client/backoffice/RelatoriosRegras.h"
+#include "platform/Exception.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/QueryDataSet.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportModel.h"
+#include "platform/report/ReportOutput.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/utils/QNNamed.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+
+TFRelatorioDialogo::TFRelatorioDialogo(const TScreenContext &context, QWidget *parent)
+    : QDialog(parent)
+    , m_context(context)
+{
+}
+
+void TFRelatorioDialogo::visualizar(const report::Report &report)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    report::ReportDocument documento;
+    try {
+        documento = report::prepareReport(report);
+    } catch (...) {
+        QGuiApplication::restoreOverrideCursor();
+        throw;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    if (m_visualizar)
+        m_visualizar(documento);
+    else
+        report::previewReport(documento, this);
+}
+
+QueryDataSet *TFRelatorioDialogo::consulta(const char *nome)
+{
+    auto *query = named(new QueryDataSet(this), nome);
+    query->setTransaction(&m_context.transaction());
+    query->setReadOnly(true);
+    return query;
+}
+
+void TFRelatorioDialogo::abrir(QueryDataSet &query, const RelatoriosRegras::TConsulta &consulta)
+{
+    query.close();
+    if (query.sql() != consulta.sql)
+        query.setSql(consulta.sql);
+    for (const auto &[nome, valor] : consulta.parametros)
+        query.paramByName(nome).setValue(valor);
+    query.open();
+}
+
+TQNcxGridDBTableView *TFRelatorioDialogo::grade(const char *nome, DataSet *dataSet, const QList<GridColumn> &colunas)
+{
+    auto *view = named(new TQNcxGridDBTableView(this), nome);
+    view->configureAsLookup(TQNcxGridDBTableView::LookupColumns::OwnWidths);
+    view->setDataSource(new DataSource(dataSet, view));
+    view->CreateColumns(colunas);
+    view->horizontalHeader()->setMinimumHeight(32);
+    return view;
+}
+
+void TFRelatorioDialogo::executar(const std::function<void()> &trabalho)
+{
+    try {
+        trabalho();
+    } catch (const Exception &error) {
+        m_context.ShowError(error, QNMessageDlg::mtWarning);
+    }
+}
+
+qint64 TFRelatorioDialogo::idEmpresaLogada()
+{
+    QueryDataSet regiao;
+    regiao.setTransaction(&m_context.transaction());
+    regiao.setSql(RelatoriosRegras::EmpresaRegiaoSQL());
+    regiao.paramByName(u"PID_REGIAO").setValue(m_context.idRegiaoLogado());
+    regiao.open();
+    return regiao.isEmpty() ? 0 : regiao.fields().at(0)->asLargeInt();
+}
+
+QHBoxLayout *TFRelatorioDialogo::linhaBotoes(QPushButton *imprimir, QPushButton *sair)
+{
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(imprimir);
+    botoes->addWidget(sair);
+    connect(sair, &QPushButton::clicked, this, &QDialog::reject);
+    return botoes;
+}

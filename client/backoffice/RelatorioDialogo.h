@@ -1,0 +1,60 @@
+#pragma once
+
+#include "qn/appframe/ScreenContext.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class DataSet;
+class QueryDataSet;
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+class TQNcxGridDBTableView;
+struct GridColumn;
+
+namespace RelatoriosRegras {
+struct TConsulta;
+}
+namespace report {
+class ReportDocument;
+struct Report;
+} // namespace report
+
+// The base of the modal report dialogs: their context, the grids they fill
+// and the showing of a prepared report in the program's preview.
+class TFRelatorioDialogo : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Shows a prepared report; the program's preview unless replaced.
+    using TVisualizar = std::function<void(const report::ReportDocument &document)>;
+
+    TFRelatorioDialogo(const TScreenContext &context, QWidget *parent);
+
+    const TScreenContext &context() const { return m_context; }
+    void setVisualizar(TVisualizar visualizar) { m_visualizar = std::move(visualizar); }
+
+protected:
+    // Prepares the report and shows it (the wait cursor while it is prepared).
+    void visualizar(const report::Report &report);
+    // A read-only query on the context's transaction.
+    QueryDataSet *consulta(const char *nome);
+    // Closes the query, sets the statement and its values, and opens it.
+    static void abrir(QueryDataSet &query, const RelatoriosRegras::TConsulta &consulta);
+    // A read-only grid over the dataset with these columns.
+    TQNcxGridDBTableView *grade(const char *nome, DataSet *dataSet, const QList<GridColumn> &colunas);
+    // The row of buttons at the bottom: "Imprimir" and "Sair" on the right,
+    // "Sair" closing the dialog.
+    QHBoxLayout *linhaBotoes(QPushButton *imprimir, QPushButton *sair);
+    // The company of the logged region.
+    qint64 idEmpresaLogada();
+    // Runs a button's work; an error goes to the user and the dialog stays.
+    void executar(const std::function<void()> &trabalho);
+
+private:
+    TScreenContext m_context;
+    TVisualizar m_visualizar;
+};

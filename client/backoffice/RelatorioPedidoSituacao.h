@@ -1,0 +1,41 @@
+#pragma once
+
+#include "client/backoffice/RelatorioDialogo.h"
+
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class TQNSelectPeriodDates;
+
+// "Relatório de pedidos por situação": the orders of a period whose status
+// is one of the ticked ones; the report prints the rows last selected.
+class TFRelatorioPedidoSituacao : public TFRelatorioDialogo
+{
+    Q_OBJECT
+
+public:
+    explicit TFRelatorioPedidoSituacao(const TScreenContext &context, QWidget *parent = nullptr);
+
+    // The ticked statuses, stored values in box order.
+    const QStringList &Situacoes() const { return m_situacoes; }
+    // The ticked statuses quoted and joined, as the statement lists them.
+    QString GetListaStatus() const;
+
+    TQNSelectPeriodDates *const edPeriodo;
+    QList<QCheckBox *> const cbSituacoes; // "Recebido" ... "Bloqueado"
+    QPushButton *const btnSelecionar;
+    QueryDataSet *const TTBPedido;
+    TQNcxGridDBTableView *const grdPedidos;
+    QComboBox *const dbOrdem;
+    QPushButton *const btnImprimir;
+    QPushButton *const btnSair;
+
+private:
+    void SetListaStatus();
+    void btnSelecionarClick();
+    void btnImprimirClick();
+
+    QStringList m_situacoes;
+};

@@ -1,0 +1,302 @@
+#include "client/backoffice/RelatoriosLayout.h"
+
+#include "platform/data/DataSet.h"
+
+using namespace Qt::StringLiterals;
+using namespace report;
+
+namespace RelatoriosLayout {
+
+namespace {
+
+constexpr qreal kLinha = 5;
+const Format kValor = Format::number(u"###,###,##0.00"_s);
+const Format kValorN = Format::number(u"%2.2n"_s);
+const Format kData = Format::dateTime(u"dd/MM/yyyy"_s);
+const Format kFone = Format::mask(u"(00)0000-00000;0"_s);
+
+Text texto(qreal left, qreal width, QString conteudo, Format format = {}, Qt::Alignment align = Qt::AlignLeft)
+{
+    return Text{ .rect = { left, 0, width, kLinha },
+                 .text = std::move(conteudo),
+                 .format = std::move(format),
+                 .alignment = align | Qt::AlignVCenter };
+}
+
+Text negrito(Text text)
+{
+    text.font.setBold(true);
+    return text;
+}
+
+Text abaixo(Text text, qreal top)
+{
+    text.rect.moveTop(top);
+    return text;
+}
+
+Band faixa(std::initializer_list<Text> textos, qreal altura = kLinha)
+{
+    Band band{ .height = altura };
+    for (const Text &text : textos)
+        band.add(text);
+    return band;
+}
+
+// The title on the left, the date, time and page on the right, a rule below;
+// further lines (column titles) under it.
+Band cabecalho(const QString &titulo, qreal largura, std::initializer_list<Text> colunas = {})
+{
+    Band band{ .height = 3 * kLinha + 2 };
+    Text principal = negrito(texto(0, largura - 50, titulo));
+    principal.font.setPointSizeF(12);
+    band.add(principal);
+    band.add(texto(largura - 45, 45, u"DATA: [DATE]"_s));
+    band.add(abaixo(texto(largura - 45, 45, u"HORA: [TIME]"_s), kLinha));
+    band.add(abaixo(texto(largura - 45, 45, u"PÁGINA: [PAGE#]"_s), 2 * kLinha));
+    if (colunas.size() > 0) {
+        band.height += kLinha;
+        for (Text coluna : colunas)
+            band.add(abaixo(negrito(std::move(coluna)), 3 * kLinha + 1));
+    }
+    band.add(Line{ .from = { 0, band.height - 0.5 }, .to = { largura, band.height - 0.5 } });
+    return band;
+}
+
+Report paisagem()
+{
+    Report report;
+    report.page.orientation = QPageLayout::Landscape;
+    report.page.margins = { 5, 5, 5, 5 };
+    return report;
+}
+
+} // namespace
+
+Report RelacaoClientes(DataSet *clientes)
+{
+    Report report = paisagem();
+    const qreal largura = report.page.printableWidth();
+    report.addDataSet(u"TClientes"_s, clientes);
+    report.pageHeader = cabecalho(u"RELAÇÃO DE CLIENTES"_s, largura);
+    Band bloco{ .height = 5 * kLinha + 2, .keepTogether = true };
+    const auto linha = [&bloco](int n, std::initializer_list<Text> textos) {
+        for (const Text &text : textos)
+            bloco.add(abaixo(text, n * kLinha));
+    };
+    linha(0,
+          { negrito(texto(0, 140, u"CLIENTE: [TClientes.CODCLI] - [TClientes.RAZSOC]"_s)),
+            texto(145, 90, u"FANTASIA: [TClientes.FANTASIA]"_s), texto(235, 52, u"CEP: [TClientes.CEP]"_s) });
+    linha(1,
+          { texto(0, 140, u"ENDEREÇO: [TClientes.ENDERECO]  -  [TClientes.BAIRRO], [TClientes.NR_ENDERECO]"_s),
+            texto(145, 90, u"CIDADE: [TClientes.CIDADE]/[TClientes.ESTADO]"_s),
+            texto(235, 52, u"CONTATO: [TClientes.CONTATO]"_s) });
+    linha(2,
+          { texto(0, 70, u"COMERCIAL: [TClientes.FONE1]"_s, kFone),
+            texto(70, 70, u"CELULAR: [TClientes.FONE2]"_s, kFone), texto(145, 60, u"FAX: [TClientes.FAX]"_s, kFone),
+            texto(205, 82, u"SUFRAMA: [TClientes.SUFRAMA]"_s) });
+    linha(3,
+          { texto(0, 70, u"CGC: [TClientes.CGC]"_s, Format::mask(u"00.000.000/0000-00;0"_s)),
+            texto(70, 70, u"INSC. EST.:[TClientes.INSCEST]"_s),
+            texto(145, 60, u"VL. ULTIMA COMPRA: [TClientes.VALOR2]"_s, kValorN),
+            texto(205, 82, u"DT. ULTIMA COMPRA: [TClientes.DATA2]"_s, kData) });
+    linha(4, { texto(0, largura, u"E-MAIL: [TClientes.EMAIL]"_s) });
+    bloco.add(Line{ .from = { 0, bloco.height - 1 }, .to = { largura, bloco.height - 1 } });
+    report.dataBands.push_back(DataBand{ .dataSet = u"TClientes"_s, .row = std::move(bloco) });
+    return report;
+}
+
+Report ClientesCompras(DataSet *clientes, bool compraram, int meses)
+{
+    Report report;
+    report.page.margins = { 5, 5, 5, 5 };
+    const qreal largura = report.page.printableWidth();
+    report.addDataSet(u"TClientes"_s, clientes);
+    report.setVariable(u"XDIAS"_s, meses);
+    report.pageHeader
+        = cabecalho(compraram ? u"CLIENTES QUE COMPRARAM ATÉ [XDIAS] MESES ATRÁS"_s
+                              : u"CLIENTES QUE NAO COMPRAM À MAIS DE [XDIAS] MÊS(ES)"_s,
+                    largura,
+                    { texto(0, 15, u"CÓDIGO"_s), texto(17, 63, u"RAZÃO SOCIAL"_s), texto(81, 35, u"CIDADE"_s),
+                      texto(117, 48, u"ENDEREÇO"_s), texto(166, 34, u"TELEFONE"_s) });
+    report.dataBands.push_back(
+        DataBand{ .dataSet = u"TClientes"_s,
+                  .row = faixa({ texto(0, 15, u"[TClientes.CODCLI]"_s), texto(17, 63, u"[TClientes.RAZSOC]"_s),
+                                 texto(81, 35, u"[TClientes.CIDADE]"_s), texto(117, 48, u"[TClientes.ENDERECO]"_s),
+                                 texto(166, 34, u"[TClientes.FONE1]"_s, kFone) }),
+                  .sums = { Sum{ u"TOTALCLIENTES"_s, [](const ReportContext &) { return QVariant(1); } } } });
+    report.summary = faixa({ negrito(texto(0, 80, u"TOTAL CLIENTE-> [TOTALCLIENTES]"_s)) }, kLinha + 2);
+    return report;
+}
+
+Report PedidosSituacao(DataSet *pedidos)
+{
+    Report report = paisagem();
+    const qreal largura = report.page.printableWidth();
+    report.addDataSet(u"TPedido"_s, pedidos);
+    report.pageHeader
+        = cabecalho(u"RELATÓRIO DE PEDIDO POR SITUAÇÃO"_s, largura,
+                    { texto(0, 22, u"Nº PEDIDO"_s), texto(23, 80, u"CLIENTE"_s), texto(104, 27, u"DATA EMISSÃO"_s),
+                      texto(132, 23, u"SITUAÇÃO"_s), texto(155, 24, u"VL. LÍQUIDO"_s, {}, Qt::AlignRight),
+                      texto(180, 24, u"VL. BRUTO"_s, {}, Qt::AlignRight), texto(207, 40, u"COND. PAG."_s),
+                      texto(248, 39, u"MODALID. NEGOC."_s) });
+    report.dataBands.push_back(DataBand{
+        .dataSet = u"TPedido"_s,
+        .row = faixa({ texto(0, 22, u"[TPedido.NR_PEDIDO]"_s),
+                       texto(23, 80, u"[TPedido.ID_PESSOA]-[TPedido.RAZAO_SOCIAL]"_s),
+                       texto(104, 27, u"[TPedido.DT_EMISSAO]"_s, kData), texto(132, 23, u"[TPedido.SITUACAO]"_s),
+                       texto(155, 24, u"[TPedido.VL_TOTAL_LIQUIDO]"_s, kValorN, Qt::AlignRight),
+                       texto(180, 24, u"[TPedido.VL_TOTAL_BRUTO]"_s, kValorN, Qt::AlignRight),
+                       texto(207, 40, u"[TPedido.DS_CONDICAO_PGTO]"_s), texto(248, 39, u"[TPedido.NOME]"_s) }) });
+    return report;
+}
+
+Report Comissao(DataSet *comissao)
+{
+    Report report;
+    const qreal largura = report.page.printableWidth();
+    report.addDataSet(u"TComissao"_s, comissao);
+    report.pageHeader = cabecalho(
+        u"COMISSÃO"_s, largura,
+        { texto(0, 60, u"REPRESENTANTE"_s), texto(61, 38, u"PERIODO"_s),
+          texto(100, 26, u"VL. COMISSÃO"_s, {}, Qt::AlignRight), texto(127, 20, u"12 AVOS"_s, {}, Qt::AlignRight),
+          texto(148, 20, u"I.R."_s, {}, Qt::AlignRight), texto(169, 21, u"TOTAL"_s, {}, Qt::AlignRight) });
+    report.dataBands.push_back(
+        DataBand{ .dataSet = u"TComissao"_s,
+                  .row = faixa({ texto(0, 60, u"[TComissao.RAZAO_SOCIAL]"_s),
+                                 texto(61, 38, u"[TComissao.DT_INICIAL] - [TComissao.DT_FINAL]"_s, kData),
+                                 texto(100, 26, u"[TComissao.VL_COMISSAO]"_s, kValor, Qt::AlignRight),
+                                 texto(127, 20, u"[TComissao.VL_12AVOS]"_s, kValor, Qt::AlignRight),
+                                 texto(148, 20, u"[TComissao.VL_IR]"_s, kValor, Qt::AlignRight),
+                                 texto(169, 21, u"[TComissao.VL_TOTAL]"_s, kValor, Qt::AlignRight) }) });
+    return report;
+}
+
+Report ComissaoDocumentos(DataSet *documentos, DataSet *totais)
+{
+    Report report;
+    const qreal largura = report.page.printableWidth();
+    report.addDataSet(u"TComissaoDoc"_s, documentos);
+    report.addDataSet(u"TTotaisDoc"_s, totais);
+    report.pageHeader = cabecalho(u"PERÍODO: [TTotaisDoc.DT_INICIAL] - [TTotaisDoc.DT_FINAL]"_s, largura,
+                                  { texto(0, 22, u"CÓD."_s), texto(23, 62, u"RAZÃO SOCIAL"_s),
+                                    texto(86, 20, u"PEDIDO"_s), texto(107, 22, u"VL.BASE"_s, {}, Qt::AlignRight),
+                                    texto(131, 20, u"N.F."_s), texto(152, 12, u"%"_s, {}, Qt::AlignRight),
+                                    texto(166, 24, u"VL.COMISSÃO"_s, {}, Qt::AlignRight) });
+    std::get<Text>(report.pageHeader.objects[0]).format = kData;
+    report.dataBands.push_back(DataBand{
+        .dataSet = u"TComissaoDoc"_s,
+        .row = faixa({ texto(0, 22, u"[TComissaoDoc.ID_PESSOA]"_s), texto(23, 62, u"[TComissaoDoc.RAZAO_SOCIAL]"_s),
+                       texto(86, 20, u"[TComissaoDoc.NR_PEDIDO]"_s),
+                       texto(107, 22, u"[TComissaoDoc.VL_BASE]"_s, kValor, Qt::AlignRight),
+                       texto(131, 20, u"[TComissaoDoc.NOTAFISC]"_s),
+                       texto(152, 12, u"[TComissaoDoc.PERC_COMISSAO]"_s, kValor, Qt::AlignRight),
+                       texto(166, 24, u"[TComissaoDoc.VL_COMISSAO]"_s, kValor, Qt::AlignRight) }) });
+    // The framed totals: each label padded to 34 characters, then "->".
+    Band rodape{ .height = 4 * kLinha + 4 };
+    rodape.add(Frame{ .rect = { 60, 1, 130, 4 * kLinha + 2 } });
+    int n = 0;
+    for (const auto &[rotulo, campo] :
+         { std::pair{ u"COMISSÃO"_s, u"VL_COMISSAO"_s },
+           std::pair{ u"1/12 AVOS DO VALOR DA COMISSÃO"_s, u"VL_12AVOS"_s },
+           std::pair{ u"IMPOSTO DE RENDA"_s, u"VL_IR"_s }, std::pair{ u"TOTAL"_s, u"REL_VLTOTAL"_s } }) {
+        Text linha = texto(62, 90, rotulo.leftJustified(34, u' ') + u"->"_s);
+        linha.font.setFamily(u"Courier New"_s);
+        rodape.add(abaixo(linha, 2 + n * kLinha));
+        rodape.add(abaixo(texto(155, 33, u"[TTotaisDoc."_s + campo + u']', kValor, Qt::AlignRight), 2 + n * kLinha));
+        ++n;
+    }
+    report.summary = std::move(rodape);
+    return report;
+}
+
+Report PrevisaoComissao(DataSet *comissao, DataSet *periodo)
+{
+    Report report;
+    report.page.margins = { 5, 5, 5, 5 };
+    const qreal largura = report.page.printableWidth();
+    report.addDataSet(u"TComissao"_s, comissao);
+    report.addDataSet(u"TPeriodo"_s, periodo);
+    report.pageHeader
+        = cabecalho(u"PREVISÃO DO PERÍODO: [TPeriodo.PPERIODO1] - [TPeriodo.PPERIODO2]"_s, largura,
+                    { texto(0, 22, u"NR.NF."_s), texto(23, 24, u"DT.EMISSÃO"_s), texto(48, 22, u"CÓDIGO"_s),
+                      texto(71, 90, u"RAZÃO SOCIAL"_s), texto(162, 38, u"VL.PREVISÃO"_s, {}, Qt::AlignRight) });
+    std::get<Text>(report.pageHeader.objects[0]).format = kData;
+    GroupBand regiao{
+        .key = valueOf(u"TComissao.ID_REGIAO"_s),
+        .header
+        = faixa({ negrito(texto(0, 150, u"REGIÃO: [TComissao.ID_REGIAO] - [TComissao.DS_REGIAO]"_s)) }, kLinha + 1),
+        .footer
+        = faixa({ negrito(texto(80, 120, u"VALOR BRUTO PREVISÃO: [PREVISAO]"_s, kValor, Qt::AlignRight)) }, kLinha + 2),
+    };
+    report.dataBands.push_back(DataBand{
+        .dataSet = u"TComissao"_s,
+        .row = faixa({ texto(0, 22, u"[TComissao.NR_NOTAFISCAL]"_s), texto(23, 24, u"[TComissao.DT_EMISSAO]"_s, kData),
+                       texto(48, 22, u"[TComissao.CODCLI]"_s), texto(71, 90, u"[TComissao.RAZSOC]"_s),
+                       texto(162, 38, u"[TComissao.VL_COMISSAO]"_s, kValor, Qt::AlignRight) }),
+        .groups = { std::move(regiao) },
+        .sums = { Sum{ u"PREVISAO"_s, valueOf(u"TComissao.VL_COMISSAO"_s) } } });
+    return report;
+}
+
+Report PecasFaturadas(DataSet *pecas, DataSet *coresProduto, const QDate &inicio, const QDate &fim, bool cores)
+{
+    Report report;
+    const qreal largura = report.page.printableWidth();
+    report.addDataSet(u"TTPecasFaturadas"_s, pecas);
+    report.addDataSet(u"TTCoresProd"_s, coresProduto);
+    report.setVariable(u"XPERIODO1"_s, inicio);
+    report.setVariable(u"XPERIODO2"_s, fim);
+    report.setVariable(u"XCORES"_s, cores);
+    report.pageHeader = cabecalho(u"RESUMO DE PEÇAS FATURADAS"_s, largura);
+    report.pageHeader.add(abaixo(texto(0, 120, u"PERIODO DE [XPERIODO1] A [XPERIODO2]  "_s), kLinha + 2));
+    SubReport coresSub{
+        .left = 20,
+        .visible = [cores](const ReportContext &) { return cores; },
+        .dataBands = { DataBand{
+            .dataSet = u"TTCoresProd"_s,
+            .row = faixa({ texto(0, 80, u"[TTCoresProd.DESCRICAO]"_s), texto(82, 30, u"[TTCoresProd.SIGLA]"_s),
+                           texto(114, 30, u"[TTCoresProd.QUANT]"_s, kValor, Qt::AlignRight) }) } }
+    };
+    Band rodape{ .height = 0.5 };
+    rodape.subReports.push_back(std::move(coresSub));
+    GroupBand produto{ .key = valueOf(u"TTPecasFaturadas.CODREF"_s),
+                       .header
+                       = faixa({ negrito(texto(0, 25, u"[TTPecasFaturadas.CODREF]"_s)),
+                                 negrito(texto(27, 110, u"[TTPecasFaturadas.DESCRICAO]"_s)),
+                                 negrito(texto(140, 30, u"[TTPecasFaturadas.QUANT]"_s, kValor, Qt::AlignRight)) }),
+                       .footer = std::move(rodape) };
+    report.dataBands.push_back(DataBand{ .dataSet = u"TTPecasFaturadas"_s, .groups = { std::move(produto) } });
+    return report;
+}
+
+Report TabelaPreco(DataSet *produtos)
+{
+    Report report = paisagem();
+    report.page.columns = 2;
+    report.page.columnWidth = 143.5;
+    const qreal largura = report.page.printableWidth();
+    report.addDataSet(u"dbProdutos"_s, produtos);
+    Band cabeca{ .height = 4 * kLinha + 2 };
+    Text titulo = negrito(texto(0, largura, u"TABELA DE PREÇO"_s, {}, Qt::AlignHCenter));
+    titulo.font.setPointSizeF(14);
+    titulo.rect.setHeight(7);
+    cabeca.add(titulo);
+    cabeca.add(abaixo(texto(0, 95, u"Pias e Tanques IPI Isento"_s), 8));
+    cabeca.add(abaixo(texto(96, 95, u"Frete - CIF"_s, {}, Qt::AlignHCenter), 8));
+    cabeca.add(abaixo(texto(192, 95, u"Armários Cozinha e Banheiro: IPI 4,00 %"_s, {}, Qt::AlignRight), 8));
+    cabeca.add(abaixo(texto(largura - 45, 45, u"PÁGINA: [PAGE#]"_s, {}, Qt::AlignRight), 14));
+    report.pageHeader = std::move(cabeca);
+    const qreal coluna = report.page.columnWidth - 3;
+    report.columnHeader
+        = faixa({ negrito(texto(0, 22, u"REF"_s)), negrito(texto(23, coluna - 50, u"DESCRIÇÃO PRODUTO"_s)),
+                  negrito(texto(coluna - 26, 26, u"PREÇO"_s, {}, Qt::AlignRight)) });
+    report.columnHeader.add(Line{ .from = { 0, kLinha }, .to = { coluna, kLinha } });
+    report.dataBands.push_back(DataBand{
+        .dataSet = u"dbProdutos"_s,
+        .row = faixa({ texto(0, 22, u"[dbProdutos.CODREF]"_s), texto(23, coluna - 50, u"[dbProdutos.DS_PRODUTO]"_s),
+                       texto(coluna - 26, 26, u"[dbProdutos.VL_PRECO_VENDA]"_s, kValor, Qt::AlignRight) }) });
+    return report;
+}
+
+} // namespace RelatoriosLayout

@@ -1,0 +1,87 @@
+#include "client/backoffice/ResPcFaturada.h"
+
+#include "client/backoffice/RelatoriosLayout.h"
+#include "client/backoffice/RelatoriosRegras.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/QueryDataSet.h"
+#include "platform/ui/GridTableView.h"
+#include "qn/controls/edits/QNDateEdit.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/utils/QNNamed.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+
+using namespace Qt::StringLiterals;
+
+TFResPcFaturada::TFResPcFaturada(const TScreenContext &context, QWidget *parent)
+    : TFRelatorioDialogo(context, parent)
+    , edPeriodo1(named(new TQNDateEdit(this), "edPeriodo1"))
+    , edPeriodo2(named(new TQNDateEdit(this), "edPeriodo2"))
+    , btnSelecionar(named(new QPushButton(u"Selecionar"_s, this), "btnSelecionar"))
+    , btnImprimir(named(new QPushButton(u"Imprimir"_s, this), "btnImprimir"))
+    , btnSair(named(new QPushButton(u"Sair"_s, this), "btnSair"))
+    , chkImprimirCores(named(new QCheckBox(u"Imprimir Cores"_s, this), "chkImprimirCores"))
+    , TPecasFaturadas(consulta("TPecasFaturadas"))
+    , TCoresProd(consulta("TCoresProd"))
+    , grdProdutos(grade("grdProdutos", TPecasFaturadas,
+                        { { u"CODREF"_s, u"Código referência"_s, 100 },
+                          { u"DESCRICAO"_s, u"Descrição"_s, 250 },
+                          { u"QUANT"_s, u"Quantidade"_s, 80 } }))
+    , grdCores(grade("grdCores", TCoresProd,
+                     { { u"DESCRICAO"_s, u"Nome da cor"_s, 150 },
+                       { u"SIGLA"_s, u"Sigla"_s, 60 },
+                       { u"QUANT"_s, u"Quantidade"_s, 80 } }))
+{
+    setObjectName(u"FResPcFaturada"_s);
+    setWindowTitle(u"Resumo de produtos faturados"_s);
+    resize(900, 480);
+    chkImprimirCores->setChecked(true);
+    // The colours follow the current product.
+    TCoresProd->setMasterSource(grdProdutos->dataSource());
+    TCoresProd->setMasterFields(u"CODPRO"_s);
+    TCoresProd->setDetailParams(u"PCODPRO"_s);
+
+    auto *topo = new QHBoxLayout;
+    topo->addWidget(new QLabel(u"Período"_s, this));
+    topo->addWidget(edPeriodo1);
+    topo->addWidget(new QLabel(u"a"_s, this));
+    topo->addWidget(edPeriodo2);
+    topo->addWidget(btnSelecionar);
+    topo->addWidget(chkImprimirCores);
+    topo->addStretch();
+    topo->addWidget(btnImprimir);
+    topo->addWidget(btnSair);
+    auto *grades = new QHBoxLayout;
+    grades->addWidget(grdProdutos, 3);
+    grades->addWidget(grdCores, 2);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(topo);
+    layout->addLayout(grades);
+
+    connect(btnSelecionar, &QPushButton::clicked, this, [this] { executar([this] { btnSelecionarClick(); }); });
+    connect(btnImprimir, &QPushButton::clicked, this, [this] { executar([this] { btnImprimirClick(); }); });
+    connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFResPcFaturada::btnSelecionarClick()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restaurar = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    const QDate inicio = edPeriodo1->date();
+    const QDate fim = edPeriodo2->date();
+    TCoresProd->close();
+    abrir(*TPecasFaturadas, RelatoriosRegras::PecasFaturadas(inicio, fim));
+    abrir(*TCoresProd, RelatoriosRegras::CoresProduto(inicio, fim, idEmpresaLogada()));
+    grdProdutos->setFocus();
+}
+
+void TFResPcFaturada::btnImprimirClick()
+{
+    visualizar(RelatoriosLayout::PecasFaturadas(TPecasFaturadas, TCoresProd, edPeriodo1->date(), edPeriodo2->date(),
+                                                chkImprimirCores->isChecked()));
+}

@@ -1,0 +1,462 @@
+#include "RelatoriosFixture.h"
+
+#include "client/backoffice/ClientesRelCompras.h"
+#include "client/backoffice/ClientesRelatorio.h"
+#include "client/backoffice/ComissaoRelatorio.h"
+#include "client/backoffice/PrevisaoComissao.h"
+#include "client/backoffice/RelatorioPedidoSituacao.h"
+#include "client/backoffice/RelatoriosRegras.h"
+#include "client/backoffice/ResPcFaturada.h"
+#include "client/backoffice/TabelaDePreco.h"
+#include "client/backoffice/TabelaPreco.h"
+#include "platform/data/Field.h"
+#include "platform/data/QueryDataSet.h"
+#include "platform/report/ReportDocument.h"
+#include "platform/report/ReportModel.h"
+#include "platform/report/ReportTestSupport.h"
+#include "qn/appframe/QNAction.h"
+#include "qn/controls/edits/QNDateEdit.h"
+#include "qn/controls/edits/QNEdit.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/controls/visual/QNSelectPeriodDates.h"
+#include "support/MessageAnswers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace RelatoriosRegras;
+
+namespace {
+
+// What a report screen handed to the preview.
+using Documento = std::optional<report::ReportDocument>;
+
+template<typename Tela>
+void capturar(Tela &tela, Documento &documento)
+{
+    tela.setVisualizar([&documento](const report::ReportDocument &visto) { documento = visto; });
+}
+
+void periodo(TQNSelectPeriodDates &edPeriodo, QDate inicio, QDate fim)
+{
+    edPeriodo.SetStartDate(QDateTime(inicio, QTime(0, 0)));
+    edPeriodo.SetEndDate(QDateTime(fim, QTime(0, 0)));
+}
+
+// Shown and active, so that the focus moves between its widgets.
+void mostrarAtiva(QWidget &janela)
+{
+    janela.show();
+    janela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+}
+
+const QDate kDezembro1(2026, 12, 1);
+const QDate kDezembro31(2026, 12, 31);
+
+// Each way of printing a report of these screens, by name.
+Documento imprimir(ScreenTestContext &db, const QString &como)
+{
+    Documento documento;
+    if (como.startsWith(u"clientes")) {
+        TFClientesRelatorio tela(db.context);
+        capturar(tela, documento);
+        tela.edOrdem->setCurrentIndex(como == u"clientes-cidade" ? 1 : 0);
+        tela.edSituacao->setCurrentIndex(como == u"clientes-inativos" ? 1 : como == u"clientes-datas" ? 2 : 0);
+        if (como == u"clientes-datas") {
+            tela.edData1->setDate(QDate(2026, 11, 1));
+            tela.edData2->setDate(QDate(2026, 12, 1)); // the sale at 11:00 of the last day counts
+        }
+        if (como == u"clientes-cidade" || como == u"clientes-vazia")
+            tela.edCidade->setText(como == u"clientes-vazia" ? u"NENHUMA"_s : u"LOND"_s);
+        if (como == u"clientes-nomes") {
+            tela.edCampo1->setText(u"B"_s);
+            tela.edCampo2->setText(u"C"_s);
+        }
+        tela.btnImprimir->click();
+        return documento;
+    }
+    if (como.startsWith(u"compras")) {
+        TFClientesRelCompras tela(db.context);
+        capturar(tela, documento);
+        tela.pcListas->setCurrentIndex(como == u"compras-compraram" ? 1 : 0);
+        tela.btnSelecionar->click();
+        tela.btnImprimir->click();
+        return documento;
+    }
+    if (como.startsWith(u"pedidos")) {
+        TFRelatorioPedidoSituacao tela(db.context);
+        capturar(tela, documento);
+        periodo(*tela.edPeriodo, kDezembro1, kDezembro31);
+        tela.cbSituacoes[0]->setChecked(true); // Recebido
+        tela.cbSituacoes[3]->setChecked(true); // Faturado
+        if (como == u"pedidos-cliente")
+            tela.dbOrdem->setCurrentIndex(1);
+        if (como != u"pedidos-sem-selecao")
+            tela.btnSelecionar->click();
+        tela.btnImprimir->click();
+        return documento;
+    }
+    if (como.startsWith(u"comissao")) {
+        TFComissaoRelatorio tela(db.context);
+        capturar(tela, documento);
+        tela.show();
+        tela.pcFiltro->setCurrentIndex(como == u"comissao-documento" ? 1 : 0);
+        tela.TComissaoGrid->last(); // REPRESENTANTE UM
+        tela.btnImprimir->click();
+        return documento;
+    }
+    if (como == u"previsao") {
+        TFPrevisaoComissao tela(db.context);
+        capturar(tela, documento);
+        tela.show();
+        periodo(*tela.edPeriodo, kDezembro1, kDezembro31);
+        tela.btnImprimir->click();
+        return documento;
+    }
+    if (como.startsWith(u"pecas")) {
+        TFResPcFaturada tela(db.context);
+        capturar(tela, documento);
+        tela.edPeriodo1->setDate(kDezembro1);
+        tela.edPeriodo2->setDate(kDezembro31);
+        tela.chkImprimirCores->setChecked(como == u"pecas");
+        tela.btnSelecionar->click();
+        tela.btnImprimir->click();
+        return documento;
+    }
+    if (como == u"tabela") {
+        TFTabelaPreco tela(db.context);
+        capturar(tela, documento);
+        mostrarAtiva(tela);
+        tela.quadro->cbTabela->setFocus();
+        tela.quadro->cbTabela->setCurrentIndex(0);
+        tela.quadro->grdItens->setFocus(); // leaving the combo opens the items
+        tela.btnImprimir->click();
+        return documento;
+    }
+    qFatal("unknown report %s", qPrintable(como));
+}
+
+QString texto(const Documento &documento)
+{
+    return documento ? pdfPages(*documento).join(u'\f') : QString();
+}
+
+QString simplificado(QString texto)
+{
+    return texto.simplified();
+}
+
+} // namespace
+
+// The customer, purchase, order-status, commission and price-table reports:
+// their statements' rules, what each prints read back from its PDF, the
+// totals against SQL and the screens' refusals.
+class tst_Relatorios : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<ScreenTestContext>();
+        RelatoriosFixture::semear(*m_db);
+    }
+
+    void cleanup() { m_db.reset(); }
+
+    void recusasDosPedidos_data()
+    {
+        QTest::addColumn<QDate>("inicio");
+        QTest::addColumn<QDate>("fim");
+        QTest::addColumn<QStringList>("situacoes");
+        QTest::addColumn<QString>("selecionar");
+        QTest::addColumn<QString>("imprimir");
+        const QStringList uma = { u"RECEBIDO"_s };
+        QTest::newRow("ok") << kDezembro1 << kDezembro31 << uma << QString() << QString();
+        QTest::newRow("sem situacao") << kDezembro1 << kDezembro31 << QStringList()
+                                      << u"Selecione no mínimo uma SITUAÇÃO para selecionar!"_s
+                                      << u"Selecione no mínimo uma situação do pedido para continuar!"_s;
+        QTest::newRow("sem inicio") << QDate() << kDezembro31 << uma << QString() << u"O período não pode ser vazio!"_s;
+        QTest::newRow("sem fim") << kDezembro1 << QDate() << uma << QString() << u"O período não pode ser vazio!"_s;
+        QTest::newRow("invertido") << kDezembro31 << kDezembro1 << uma << QString()
+                                   << u"A data inicial não pode ser maior que a data final!"_s;
+    }
+
+    void recusasDosPedidos()
+    {
+        QFETCH(QDate, inicio);
+        QFETCH(QDate, fim);
+        QFETCH(QStringList, situacoes);
+        QFETCH(QString, selecionar);
+        QFETCH(QString, imprimir);
+        QCOMPARE(VerificarSelecaoPedidos(situacoes), selecionar);
+        QCOMPARE(VerificarImpressaoPedidos(inicio, fim, situacoes), imprimir);
+    }
+
+    void listaStatusNaOrdemDasCaixas()
+    {
+        TFRelatorioPedidoSituacao tela(m_db->context);
+        tela.cbSituacoes[3]->setChecked(true);
+        tela.cbSituacoes[0]->setChecked(true);
+        tela.cbSituacoes[4]->setChecked(true);
+        tela.cbSituacoes[4]->setChecked(false);
+        QCOMPARE(tela.GetListaStatus(), u"'RECEBIDO','FATURADO'"_s);
+        QCOMPARE(ReferenciaCompras(QDate(2026, 12, 15), 3), QDate(2026, 9, 15));
+    }
+
+    // Each report read back from its PDF: the lines it must print and the
+    // rows it must leave out.
+    void relatorios_data()
+    {
+        QTest::addColumn<QString>("como");
+        QTest::addColumn<QStringList>("impressos");
+        QTest::addColumn<QStringList>("ausentes");
+        QTest::newRow("clientes-ativos") << u"clientes-ativos"_s
+                                         << QStringList{ u"RELAÇÃO DE CLIENTES"_s,
+                                                         u"DATA: 15/12/2026"_s,
+                                                         u"PÁGINA: 1"_s,
+                                                         u"CLIENTE: 1 - ALFA MÓVEIS LTDA"_s,
+                                                         u"FANTASIA: ALFA"_s,
+                                                         u"ENDEREÇO: RUA XV - CENTRO, 100"_s,
+                                                         u"CIDADE: CURITIBA/PR"_s,
+                                                         u"CONTATO: JOÃO CONTATO"_s,
+                                                         u"CGC: 11.222.333/0001-81"_s,
+                                                         u"INSC. EST.:9012345678"_s,
+                                                         u"VL. ULTIMA COMPRA: 1.234,56"_s,
+                                                         u"DT. ULTIMA COMPRA: 01/12/2026"_s,
+                                                         u"E-MAIL: alfa@moveis.com.br"_s,
+                                                         u"CLIENTE: 2 - BETA DECORAÇÕES"_s }
+                                         << QStringList{ u"GAMA"_s, u"DELTA"_s, u"ÉPSILON"_s };
+        QTest::newRow("clientes-inativos") << u"clientes-inativos"_s << QStringList{ u"CLIENTE: 3 - GAMA INATIVA"_s }
+                                           << QStringList{ u"ALFA"_s, u"BETA"_s };
+        QTest::newRow("clientes-datas") << u"clientes-datas"_s << QStringList{ u"CLIENTE: 1 - ALFA MÓVEIS LTDA"_s }
+                                        << QStringList{ u"BETA"_s, u"GAMA"_s };
+        QTest::newRow("clientes-cidade") << u"clientes-cidade"_s << QStringList{ u"CLIENTE: 2 - BETA DECORAÇÕES"_s }
+                                         << QStringList{ u"ALFA"_s };
+        // No customer found: the list is printed empty.
+        QTest::newRow("clientes-vazia") << u"clientes-vazia"_s
+                                        << QStringList{ u"RELAÇÃO DE CLIENTES"_s, u"PÁGINA: 1"_s }
+                                        << QStringList{ u"CLIENTE:"_s };
+        QTest::newRow("clientes-nomes") << u"clientes-nomes"_s << QStringList{ u"BETA DECORAÇÕES"_s }
+                                        << QStringList{ u"ALFA"_s };
+        QTest::newRow("compras-naocompraram")
+            << u"compras-naocompraram"_s
+            << QStringList{ u"CLIENTES QUE NAO COMPRAM À MAIS DE 3 MÊS(ES)"_s, u"CÓDIGO RAZÃO SOCIAL"_s,
+                            u"2 BETA DECORAÇÕES LONDRINA AV BRASIL"_s, u"TOTAL CLIENTE-> 1"_s }
+            << QStringList{ u"ALFA"_s, u"GAMA"_s };
+        QTest::newRow("compras-compraram")
+            << u"compras-compraram"_s
+            << QStringList{ u"CLIENTES QUE COMPRARAM ATÉ 3 MESES ATRÁS"_s,
+                            u"1 ALFA MÓVEIS LTDA CURITIBA RUA XV (41)3333-4444"_s, u"TOTAL CLIENTE-> 1"_s }
+            << QStringList{ u"BETA"_s, u"GAMA"_s };
+        QTest::newRow("pedidos")
+            << u"pedidos"_s
+            << QStringList{ u"RELATÓRIO DE PEDIDO POR SITUAÇÃO"_s,
+                            u"Nº PEDIDO CLIENTE DATA EMISSÃO SITUAÇÃO VL. LÍQUIDO VL. BRUTO COND. PAG. MODALID. NEGOC."_s,
+                            u"1005 1-ALFA MÓVEIS LTDA RECEBIDO 30,00 33,00 30 DIAS VENDA NORMAL"_s,
+                            u"1002 2-BETA DECORAÇÕES 14/12/2026 FATURADO 2.000,05 2.200,00 30 DIAS VENDA NORMAL"_s,
+                            u"1001 1-ALFA MÓVEIS LTDA 10/12/2026 RECEBIDO 1.000,10 1.100,20"_s }
+            << QStringList{ u"1003"_s, u"1004"_s, u"1006"_s };
+        QTest::newRow("pedidos-sem-selecao")
+            << u"pedidos-sem-selecao"_s << QStringList{ u"RELATÓRIO DE PEDIDO POR SITUAÇÃO"_s }
+            << QStringList{ u"1001"_s, u"1002"_s };
+        QTest::newRow("comissao-mensal")
+            << u"comissao-mensal"_s
+            << QStringList{ u"COMISSÃO"_s, u"REPRESENTANTE PERIODO VL. COMISSÃO 12 AVOS I.R. TOTAL"_s,
+                            u"REPRESENTANTE UM 01/10/2026 - 31/10/2026 50,00 4,17 0,75 53,42"_s,
+                            u"REPRESENTANTE UM 01/11/2026 - 30/11/2026 60,00 5,00 0,90 64,10"_s }
+            << QStringList{ u"REPRESENTANTE DOIS"_s };
+        QTest::newRow("comissao-documento") << u"comissao-documento"_s
+                                            << QStringList{ u"PERÍODO: 01/11/2026 - 30/11/2026"_s,
+                                                            u"CÓD. RAZÃO SOCIAL PEDIDO VL.BASE N.F. % VL.COMISSÃO"_s,
+                                                            u"1 ALFA MÓVEIS LTDA 1001 1.000,00 5001 5,00 50,00"_s,
+                                                            u"2 BETA DECORAÇÕES 1002 200,00 5002 5,00 10,00"_s,
+                                                            u"COMISSÃO -> 60,00"_s,
+                                                            u"1/12 AVOS DO VALOR DA COMISSÃO -> 5,00"_s,
+                                                            u"IMPOSTO DE RENDA -> 0,90"_s,
+                                                            u"TOTAL -> 64,10"_s }
+                                            << QStringList{ u"REPRESENTANTE DOIS"_s };
+        QTest::newRow("previsao") << u"previsao"_s
+                                  << QStringList{ u"PREVISÃO DO PERÍODO: 01/12/2026 - 31/12/2026"_s,
+                                                  u"REGIÃO: 10 - REGIÃO TESTE"_s,
+                                                  u"5001 02/12/2026 1 ALFA MÓVEIS LTDA 10,01"_s,
+                                                  u"5002 31/12/2026 2 BETA DECORAÇÕES 20,02"_s,
+                                                  u"VALOR BRUTO PREVISÃO: 30,03"_s }
+                                  << QStringList{ u"5003"_s, u"5004"_s, u"5005"_s };
+        QTest::newRow("pecas") << u"pecas"_s
+                               << QStringList{ u"RESUMO DE PEÇAS FATURADAS"_s,
+                                               u"PERIODO DE 01/12/2026 A 31/12/2026"_s,
+                                               u"501 ARMÁRIO AÉREO 6,00"_s,
+                                               u"BRANCO BR 3,00"_s,
+                                               u"TABACO TB 3,00"_s,
+                                               u"502 BALCÃO PIA 4,00"_s,
+                                               u"TABACO TB 4,00"_s }
+                               << QStringList{ u"50,00"_s };
+        QTest::newRow("pecas-sem-cores") << u"pecas-sem-cores"_s << QStringList{ u"501 ARMÁRIO AÉREO 6,00"_s }
+                                         << QStringList{ u"BRANCO"_s, u"TABACO"_s };
+        QTest::newRow("tabela") << u"tabela"_s
+                                << QStringList{ u"TABELA DE PREÇO"_s,
+                                                u"Pias e Tanques IPI Isento"_s,
+                                                u"Frete - CIF"_s,
+                                                u"Armários Cozinha e Banheiro: IPI 4,00 %"_s,
+                                                u"REF DESCRIÇÃO PRODUTO PREÇO REF DESCRIÇÃO PRODUTO PREÇO"_s,
+                                                u"2001 ITEM DE TABELA 1 10,50"_s,
+                                                u"2060 ITEM DE TABELA 60 600,50"_s }
+                                << QStringList{};
+    }
+
+    void relatorios()
+    {
+        QFETCH(QString, como);
+        QFETCH(QStringList, impressos);
+        QFETCH(QStringList, ausentes);
+        const Documento documento = imprimir(*m_db, como);
+        QVERIFY2(documento, "no report was shown");
+        const QString lido = simplificado(texto(documento));
+        for (const QString &linha : impressos)
+            QVERIFY2(lido.contains(linha), qPrintable(linha + u"\n---\n"_s + lido));
+        for (const QString &linha : ausentes)
+            QVERIFY2(!lido.contains(linha), qPrintable(linha + u"\n---\n"_s + lido));
+    }
+
+    // The printed totals are SQL's exact sums.
+    void totaisComoSQL_data()
+    {
+        QTest::addColumn<QString>("como");
+        QTest::addColumn<QString>("rotulo");
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("previsao")
+            << u"previsao"_s << u"VALOR BRUTO PREVISÃO: "_s
+            << u"SELECT SUM(VL_COMISSAO) FROM NOTAFISCALSAIDA WHERE ID_REGIAO = 10 AND "
+               "SITUACAO = 'NORMAL' AND DT_EMISSAO >= '2026-12-01' AND DT_EMISSAO < '2027-01-01'"_s;
+        QTest::newRow("documentos") << u"comissao-documento"_s << u"COMISSÃO -> "_s
+                                    << u"SELECT SUM(VL_COMISSAO) FROM COMISSAO_DOCUMENTO WHERE ID_COMISSAO = 2"_s;
+        QTest::newRow("clientes") << u"compras-naocompraram"_s << u"TOTAL CLIENTE-> "_s
+                                  << u"SELECT COUNT(*) FROM CLIENTERESUMO R JOIN ENDERECO E ON E.ID_PESSOA = "
+                                     "R.ID_PESSOA AND E.BO_ENDERECO_PRINCIPAL = 'S' WHERE R.DT_NF_ULTIMA_VENDA < "
+                                     "'2026-09-15'"_s;
+    }
+
+    void totaisComoSQL()
+    {
+        QFETCH(QString, como);
+        QFETCH(QString, rotulo);
+        QFETCH(QString, sql);
+        const QVariant soma = m_db->committedValue(sql);
+        const QString esperado = soma.canConvert<Numeric>() && soma.userType() == qMetaTypeId<Numeric>()
+            ? report::Format::number(u"###,###,##0.00"_s).apply(soma)
+            : soma.toString();
+        QVERIFY(!esperado.isEmpty());
+        QVERIFY2(simplificado(texto(imprimir(*m_db, como))).contains(rotulo + esperado), qPrintable(esperado));
+    }
+
+    // The price list fills the first newspaper column, then the second.
+    void tabelaEmDuasColunas()
+    {
+        const Documento documento = imprimir(*m_db, u"tabela"_s);
+        QVERIFY(documento);
+        QCOMPARE(documento->pageCount(), 1);
+        QList<qreal> esquerdas;
+        for (const report::TextItem &item : textItems(*documento, 0, u"ITEM DE TABELA"))
+            esquerdas.append(item.rect.left());
+        QCOMPARE(esquerdas.size(), 60);
+        const qreal segunda = 5 + 143.5;
+        const auto naSegunda = std::count_if(esquerdas.begin(), esquerdas.end(), [&](qreal x) { return x >= segunda; });
+        QVERIFY(naSegunda > 0 && naSegunda < 60);
+        QVERIFY(esquerdas.first() < segunda && esquerdas.last() >= segunda);
+        QCOMPARE(textItems(*documento, 0, u"REF").size(), 2);
+    }
+
+    void clientesExigeSituacao()
+    {
+        MessageAnswers respostas;
+        Documento documento;
+        TFClientesRelatorio tela(m_db->context);
+        capturar(tela, documento);
+        QVERIFY(!tela.edCampo1->isVisibleTo(&tela));
+        tela.edOrdem->setCurrentIndex(0);
+        QVERIFY(tela.edCampo1->isVisibleTo(&tela));
+        tela.btnImprimir->click();
+        QCOMPARE(respostas.texts(), QStringList{ u"Situação do Cliente deve ser Informada !"_s });
+        QVERIFY(!documento);
+        tela.edSituacao->setCurrentIndex(0);
+        tela.btnImprimir->click();
+        QVERIFY(documento);
+        QCOMPARE(tela.result(), int(QDialog::Accepted)); // closes with its preview
+    }
+
+    void pedidosRecusamSemSituacao()
+    {
+        MessageAnswers respostas;
+        Documento documento;
+        TFRelatorioPedidoSituacao tela(m_db->context);
+        capturar(tela, documento);
+        periodo(*tela.edPeriodo, kDezembro1, kDezembro31);
+        tela.btnSelecionar->click();
+        tela.btnImprimir->click();
+        QCOMPARE(respostas.texts(),
+                 (QStringList{ u"Selecione no mínimo uma SITUAÇÃO para selecionar!"_s,
+                               u"Selecione no mínimo uma situação do pedido para continuar!"_s }));
+        QVERIFY(!documento);
+    }
+
+    void periodoSemDocumentosNaoOferecido()
+    {
+        TFComissaoRelatorio tela(m_db->context);
+        tela.show();
+        QCOMPARE(tela.TComissaoDocGrid->recordCount(), 1);
+        QCOMPARE(tela.TComissaoDocGrid->fieldByName(u"ID_COMISSAO").asInteger(), 2);
+        QCOMPARE(tela.TComissaoGrid->recordCount(), 2);
+    }
+
+    // Printing follows the order-printing flag, not the price-table one;
+    // the items wait for the combo to be left.
+    void tabelaPreco_data()
+    {
+        QTest::addColumn<QString>("imprimirPedido");
+        QTest::newRow("pode") << u"S"_s;
+        QTest::newRow("nao pode") << u"N"_s;
+    }
+
+    void tabelaPreco()
+    {
+        QFETCH(QString, imprimirPedido);
+        m_db->run(
+            u"UPDATE USUARIO SET BO_IMPRIMIR_PEDIDO = '%1', BO_IMPRIMIR_TABELA_PRECO = 'S'"_s.arg(imprimirPedido));
+        TFTabelaPreco dialogo(m_db->context);
+        mostrarAtiva(dialogo);
+        QCOMPARE(dialogo.btnImprimir->isEnabled(), imprimirPedido == u"S");
+        QCOMPARE(dialogo.quadro->cbTabela->count(), 1);
+        QVERIFY(!dialogo.quadro->TTabelaItens->isActive());
+        dialogo.quadro->cbTabela->setFocus();
+        dialogo.quadro->grdItens->setFocus();
+        QVERIFY(!dialogo.quadro->TTabelaItens->isActive()); // nothing chosen
+        dialogo.quadro->cbTabela->setFocus();
+        dialogo.quadro->cbTabela->setCurrentIndex(0);
+        QVERIFY(!dialogo.quadro->TTabelaItens->isActive());
+        dialogo.quadro->grdItens->setFocus();
+        QCOMPARE(dialogo.quadro->TTabelaItens->recordCount(), 60);
+        QCOMPARE(dialogo.quadro->TTabelaItens->fieldByName(u"VL_PRECO_VENDA").displayText(), u"10,50"_s);
+        dialogo.reject();
+        QVERIFY(!dialogo.quadro->TTabelaPreco->isActive());
+
+        TFTabelaDePreco tela(m_db->context);
+        tela.show();
+        QCOMPARE(tela.PodeImprimir(), imprimirPedido == u"S");
+        QCOMPARE(tela.actPrint->isEnabled(), imprimirPedido == u"S");
+    }
+
+private:
+    std::unique_ptr<ScreenTestContext> m_db;
+};
+
+QTEST_MAIN(tst_Relatorios)
+#include "tst_relatorios.moc"
