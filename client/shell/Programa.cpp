@@ -3,6 +3,7 @@
 #include "client/shell/Menu.h"
 #include "client/shell/MenuSincronismo.h"
 #include "client/shell/RegistroClientes.h"
+#include "client/shell/RegistroContasReceber.h"
 #include "client/shell/RegistroMensagens.h"
 #include "client/shell/RegistroPessoa.h"
 
@@ -24,6 +25,7 @@ void RegistrarTelas(TFMenu &menu)
     RegistroMensagens::Registrar(menu); // messages, database maintenance and restore
     RegistroPessoa::Registrar(menu); // the people register
     RegistroClientes::Registrar(menu); // the customer search for browsing
+    RegistroContasReceber::Registrar(menu); // receivables and their reports
 }
 
 void PrepararJanela(TFMenu &menu)
