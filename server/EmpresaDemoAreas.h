@@ -48,3 +48,5 @@ void SemearClientes(TEmpresaDemo &empresa);
 void SemearRota(TEmpresaDemo &empresa);
 // Products and the price table.
 void SemearProdutos(TEmpresaDemo &empresa);
+// Receivables (overdue, due today, to fall due) and returned cheques of the customers.
+void SemearFinanceiro(TEmpresaDemo &empresa);

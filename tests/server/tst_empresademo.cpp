@@ -110,6 +110,15 @@ private slots:
             { "no customer with service calls",
               u"SELECT IIF(EXISTS (SELECT 1 FROM ATENDIMENTO A JOIN CLIENTE C ON C.ID_PESSOA = A.ID_PESSOA), 0, 1) "
               u"FROM RDB$DATABASE"_s },
+            { "a customer without an instalment overdue, one due today and one to fall due",
+              u"SELECT COUNT(*) FROM CLIENTE C WHERE (SELECT COUNT(DISTINCT SIGN(DATEDIFF(DAY FROM CURRENT_DATE TO "
+              u"R.DT_VENCIMENTO))) FROM CONTASRECEBER R WHERE R.ID_PESSOA = C.ID_PESSOA AND R.DT_BAIXA IS NULL) <> 3"_s },
+            { "receivable or cheque of no customer",
+              u"SELECT (SELECT COUNT(*) FROM CONTASRECEBER R WHERE NOT EXISTS (SELECT 1 FROM CLIENTE C WHERE "
+              u"C.ID_PESSOA = R.ID_PESSOA)) + (SELECT COUNT(*) FROM CHEQUEDEVOLVIDO D WHERE NOT EXISTS (SELECT 1 "
+              u"FROM CLIENTE C WHERE C.ID_PESSOA = D.ID_PESSOA)) FROM RDB$DATABASE"_s },
+            { "fewer than two customers with a returned cheque",
+              u"SELECT IIF(COUNT(DISTINCT ID_PESSOA) >= 2, 0, 1) FROM CHEQUEDEVOLVIDO WHERE DT_BAIXA IS NULL"_s },
             { "no address in SAO PAULO",
               u"SELECT IIF(EXISTS (SELECT 1 FROM ENDERECO E JOIN CIDADE C ON C.CODCID = E.CODCID "
               u"WHERE C.DS_CIDADE = 'SAO PAULO' AND C.SIGLA = 'SP'), 0, 1) FROM RDB$DATABASE"_s },
