@@ -7,7 +7,6 @@
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
-#include "platform/report/ReportOutput.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNNamed.h"
 
@@ -36,8 +35,7 @@ TFChequesDevRel::TFChequesDevRel(const TScreenContext &context, TVisualizarRelat
     setObjectName(u"FChequesDevRel"_s);
     setWindowTitle(u"Relatório de cheques devolvidos a receber"_s);
     if (!m_visualizar)
-        m_visualizar
-            = [this](const report::ReportDocument &documento, DataSet &) { report::previewReport(documento, this); };
+        m_visualizar = RelatoriosReceber::VisualizarNaTela(this);
 
     GChequesDevolvidosDBTableView1->setDataSource(dsCRChequesDev);
     GChequesDevolvidosDBTableView1->CreateColumns({ { u"NOME"_s, {}, 160 },

@@ -6,7 +6,6 @@
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
-#include "platform/report/ReportOutput.h"
 #include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/controls/visual/QNSelectPeriodDates.h"
@@ -43,8 +42,7 @@ TFDuplicatasRelatorio::TFDuplicatasRelatorio(const TScreenContext &context, TVis
     setObjectName(u"FDuplicatasRelatorio"_s);
     setWindowTitle(u"Relação das Duplicatas em Aberto"_s);
     if (!m_visualizar)
-        m_visualizar
-            = [this](const report::ReportDocument &documento, DataSet &) { report::previewReport(documento, this); };
+        m_visualizar = RelatoriosReceber::VisualizarNaTela(this);
 
     edPeriodo->SetLabelCaption(u"Período"_s);
     edPeriodo->SetSaveInRegisterWindows(false);

@@ -4,6 +4,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/report/ReportModel.h"
+#include "platform/report/ReportOutput.h"
 
 using namespace Qt::StringLiterals;
 using namespace report;
@@ -190,6 +191,11 @@ Report RelatorioChequesDev(DataSet &cheques, DataSet &variaveis)
         .add(texto(90, 66, u"TOTAL GERAL->"_s, Qt::AlignRight, {}, 1.5, fonte(9, true)))
         .add(texto(150, 28, u"[SOMA_VALOR]"_s, Qt::AlignRight, valor(), 1.5, fonte(9, true)));
     return relatorio;
+}
+
+TVisualizarRelatorio VisualizarNaTela(QWidget *dono)
+{
+    return [dono](const ReportDocument &documento, DataSet &) { previewReport(documento, dono); };
 }
 
 } // namespace RelatoriosReceber
