@@ -100,6 +100,8 @@ void TFChequesDevRel::FormActivate()
 
 report::ReportDocument TFChequesDevRel::PrepararRelatorio()
 {
+    if (!m_dados->TCRChequesDev1->isActive()) // not yet activated
+        m_dados->Selecionar(m_context.idRegiaoLogado());
     m_dados->PrepararVariaveis(chbEjetar->isChecked());
     return report::prepareReport(
         RelatoriosReceber::RelatorioChequesDev(*m_dados->TCRChequesDev1, *m_dados->TListaVariaveis));
@@ -108,8 +110,6 @@ report::ReportDocument TFChequesDevRel::PrepararRelatorio()
 void TFChequesDevRel::btnImprimirClick()
 {
     try {
-        if (!m_dados->TCRChequesDev1->isActive())
-            m_dados->Selecionar(m_context.idRegiaoLogado());
         m_visualizar(PrepararRelatorio(), *m_dados->TCRChequesDev1);
     } catch (const Exception &erro) {
         m_context.ShowError(erro);

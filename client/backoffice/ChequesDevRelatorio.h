@@ -29,7 +29,8 @@ public:
     ~TFChequesDevRel() override;
 
     TChequesDevDados &dados() const { return *m_dados; }
-    // The report over the rows listed, after the variables row is rebuilt.
+    // The report over the region's list (read first when the dialog was not
+    // yet activated), after the variables row is rebuilt.
     report::ReportDocument PrepararRelatorio();
 
     QPushButton *const btnSeleciona;
