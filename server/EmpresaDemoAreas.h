@@ -54,3 +54,5 @@ void SemearAtendimento(TEmpresaDemo &empresa);
 // Price tables of the region, orders, invoices and their colour lines, and
 // the representative's commissions (after the products and the customers).
 void SemearFaturamento(TEmpresaDemo &empresa);
+// Receivables (overdue, due today, to fall due) and returned cheques of the customers.
+void SemearFinanceiro(TEmpresaDemo &empresa);

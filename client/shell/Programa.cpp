@@ -4,6 +4,7 @@
 #include "client/shell/MenuSincronismo.h"
 #include "client/shell/RegistroAtendimento.h"
 #include "client/shell/RegistroClientes.h"
+#include "client/shell/RegistroContasReceber.h"
 #include "client/shell/RegistroMensagens.h"
 #include "client/shell/RegistroPessoa.h"
 #include "client/shell/RegistroRelatorios.h"
@@ -28,6 +29,7 @@ void RegistrarTelas(TFMenu &menu)
     RegistroClientes::Registrar(menu); // the customer search for browsing
     RegistroAtendimento::Registrar(menu); // the service calls
     RegistroRelatorios::Registrar(menu); // customer, commission and price-table reports
+    RegistroContasReceber::Registrar(menu); // receivables and their reports
 }
 
 void PrepararJanela(TFMenu &menu)

@@ -139,6 +139,15 @@ private slots:
             { "no route of the region for now, as the main form checks it",
               u"SELECT IIF(EXISTS (SELECT 1 FROM ROTA WHERE ID_REGIAO = 10 AND CURRENT_TIMESTAMP BETWEEN "
               u"DT_INICIO_ROTA AND DT_FINAL_ROTA), 0, 1) FROM RDB$DATABASE"_s },
+            { "a customer without an instalment overdue, one due today and one to fall due",
+              u"SELECT COUNT(*) FROM CLIENTE C WHERE (SELECT COUNT(DISTINCT SIGN(DATEDIFF(DAY FROM CURRENT_DATE TO "
+              u"R.DT_VENCIMENTO))) FROM CONTASRECEBER R WHERE R.ID_PESSOA = C.ID_PESSOA AND R.DT_BAIXA IS NULL) <> 3"_s },
+            { "receivable or cheque of no customer",
+              u"SELECT (SELECT COUNT(*) FROM CONTASRECEBER R WHERE NOT EXISTS (SELECT 1 FROM CLIENTE C WHERE "
+              u"C.ID_PESSOA = R.ID_PESSOA)) + (SELECT COUNT(*) FROM CHEQUEDEVOLVIDO D WHERE NOT EXISTS (SELECT 1 "
+              u"FROM CLIENTE C WHERE C.ID_PESSOA = D.ID_PESSOA)) FROM RDB$DATABASE"_s },
+            { "fewer than two customers with a returned cheque",
+              u"SELECT IIF(COUNT(DISTINCT ID_PESSOA) >= 2, 0, 1) FROM CHEQUEDEVOLVIDO WHERE DT_BAIXA IS NULL"_s },
             { "no address in SAO PAULO",
               u"SELECT IIF(EXISTS (SELECT 1 FROM ENDERECO E JOIN CIDADE C ON C.CODCID = E.CODCID "
               u"WHERE C.DS_CIDADE = 'SAO PAULO' AND C.SIGLA = 'SP'), 0, 1) FROM RDB$DATABASE"_s },

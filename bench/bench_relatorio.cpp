@@ -1,0 +1,202 @@
+// The receivables report (groups per customer with their totals) over
+// 20,000 instalments to PDF, against drawing the same texts at the same
+// places with QPainter on a QPdfWriter directly. BM_RelatorioSobreBruto
+// gives the ratio (target: at most 1.3).
+#include "client/backoffice/RelatoriosReceber.h"
+#include "platform/data/MemTable.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportModel.h"
+#include "platform/report/ReportOutput.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+using namespace report;
+
+namespace {
+
+constexpr int kParcelas = 20000;
+constexpr int kPorCliente = 12;
+
+// The columns the report prints, as the receivables list gives them.
+std::unique_ptr<MemTable> parcelas()
+{
+    auto tabela = std::make_unique<MemTable>();
+    auto &defs = tabela->fieldDefs();
+    defs.add(u"CODCLI"_s, FieldType::LargeInt);
+    defs.add(u"RAZSOC"_s, FieldType::String, 40);
+    defs.add(u"CIDADE"_s, FieldType::String, 40);
+    defs.add(u"FONE1"_s, FieldType::String, 11);
+    defs.add(u"CONTATO"_s, FieldType::String, 30);
+    defs.add(u"DUPLICATA"_s, FieldType::String, 12);
+    defs.add(u"DTEMISSAO"_s, FieldType::Date);
+    defs.add(u"DTVENC"_s, FieldType::Date);
+    defs.add(u"NDIAS"_s, FieldType::Integer);
+    for (const QString &valor : { u"VALOR"_s, u"VENCIDOS"_s, u"AVENCER"_s, u"ABATIMENTO"_s })
+        defs.add(FieldDef{ valor, FieldType::Numeric, 0, 18, 2 });
+    defs.add(u"COBRANCA"_s, FieldType::String, 25);
+    defs.add(u"DATA_REMESSA"_s, FieldType::Date);
+    tabela->createTable();
+    tabela->open();
+    const QDate hoje(2024, 3, 15);
+    for (int i = 0; i < kParcelas; ++i) {
+        const int cliente = i / kPorCliente + 1;
+        const QDate vencimento = hoje.addDays(i % 120 - 60);
+        const Numeric valor(10000 + 37 * i, 2);
+        tabela->append();
+        tabela->fieldByName(u"CODCLI").setAsLargeInt(cliente);
+        tabela->fieldByName(u"RAZSOC").setAsString(u"CLIENTE %1 MÓVEIS E DECORAÇÕES LTDA"_s.arg(cliente));
+        tabela->fieldByName(u"CIDADE").setAsString(u"BLUMENAU"_s);
+        tabela->fieldByName(u"FONE1").setAsString(u"4733221100"_s);
+        tabela->fieldByName(u"CONTATO").setAsString(u"JOÃO DA SILVA"_s);
+        tabela->fieldByName(u"DUPLICATA").setAsString(u"%1/%2"_s.arg(700000 + i / 3).arg(i % 3 + 1));
+        tabela->fieldByName(u"DTEMISSAO").setValue(vencimento.addDays(-30));
+        tabela->fieldByName(u"DTVENC").setValue(vencimento);
+        tabela->fieldByName(u"NDIAS").setAsInteger(int(vencimento.daysTo(hoje)));
+        tabela->fieldByName(u"VALOR").setAsNumeric(valor);
+        tabela->fieldByName(vencimento <= hoje ? u"VENCIDOS" : u"AVENCER").setAsNumeric(valor);
+        tabela->fieldByName(u"ABATIMENTO").setAsNumeric(Numeric(0, 2));
+        tabela->fieldByName(u"COBRANCA").setAsString(u"CARTEIRA"_s);
+        tabela->fieldByName(u"DATA_REMESSA").setValue(vencimento.addDays(-20));
+        tabela->post();
+    }
+    return tabela;
+}
+
+MemTable &linhas()
+{
+    static std::unique_ptr<MemTable> tabela = parcelas();
+    return *tabela;
+}
+
+struct TextoBruto
+{
+    QPointF base; // millimetres
+    QString texto;
+    QFont fonte;
+};
+
+// The texts of the laid-out report where a program drawing them itself
+// would put them.
+std::vector<std::vector<TextoBruto>> paginasBrutas(const ReportDocument &documento)
+{
+    QPdfWriter sonda(u"/dev/null"_s);
+    const qreal pontosPorMm = sonda.resolution() / 25.4;
+    QHash<QString, QFontMetricsF> medidas;
+    std::vector<std::vector<TextoBruto>> paginas;
+    for (const ReportPage &pagina : documento.pages()) {
+        auto &bruta = paginas.emplace_back();
+        for (const PageItem &item : pagina.items) {
+            const auto *texto = std::get_if<TextItem>(&item);
+            if (!texto)
+                continue;
+            auto medida = medidas.find(texto->font.key());
+            if (medida == medidas.end())
+                medida = medidas.insert(texto->font.key(), QFontMetricsF(texto->font, &sonda));
+            const qreal largura = medida->horizontalAdvance(texto->text) / pontosPorMm;
+            qreal x = texto->rect.left();
+            if (texto->alignment & Qt::AlignRight)
+                x = texto->rect.right() - largura;
+            else if (texto->alignment & Qt::AlignHCenter)
+                x = texto->rect.center().x() - largura / 2;
+            const qreal y = texto->rect.center().y() + (medida->ascent() - medida->descent()) / 2 / pontosPorMm;
+            bruta.push_back(TextoBruto{ QPointF(x, y), texto->text, texto->font });
+        }
+    }
+    return paginas;
+}
+
+void escreverBruto(const std::vector<std::vector<TextoBruto>> &paginas, const QPageLayout &layout,
+                   const QString &arquivo)
+{
+    QPdfWriter escritor(arquivo);
+    escritor.setPageLayout(layout);
+    QPainter pintor(&escritor);
+    pintor.setPen(Qt::black);
+    const qreal pontosPorMm = escritor.resolution() / 25.4;
+    for (std::size_t i = 0; i < paginas.size(); ++i) {
+        if (i > 0)
+            escritor.newPage();
+        for (const TextoBruto &texto : paginas[i]) {
+            if (pintor.font() != texto.fonte)
+                pintor.setFont(texto.fonte);
+            pintor.drawText(texto.base * pontosPorMm, texto.texto);
+        }
+    }
+    pintor.end();
+}
+
+void BM_RelatorioParaPdf(benchmark::State &state)
+{
+    const Report relatorio = RelatoriosReceber::RelatorioDuplicatas(linhas());
+    QTemporaryDir pasta;
+    int paginas = 0;
+    for (auto _ : state) {
+        const ReportDocument documento = prepareReport(relatorio);
+        paginas = documento.pageCount();
+        benchmark::DoNotOptimize(exportReportPdf(documento, pasta.filePath(u"relatorio.pdf"_s)));
+    }
+    state.counters["pages"] = paginas;
+}
+
+// Both in turns within each iteration, so that a busy machine slows both
+// alike: the ratio of their times.
+void BM_RelatorioSobreBruto(benchmark::State &state)
+{
+    const Report relatorio = RelatoriosReceber::RelatorioDuplicatas(linhas());
+    const ReportDocument referencia = prepareReport(relatorio);
+    const auto paginas = paginasBrutas(referencia);
+    QTemporaryDir pasta;
+    using Relogio = std::chrono::steady_clock;
+    double camada = 0;
+    double bruto = 0;
+    bool brutoPrimeiro = false;
+    for (auto _ : state) {
+        const auto medir = [](double &total, const auto &trabalho) {
+            const Relogio::time_point inicio = Relogio::now();
+            trabalho();
+            total += std::chrono::duration<double>(Relogio::now() - inicio).count();
+        };
+        const auto pelaCamada = [&] {
+            benchmark::DoNotOptimize(exportReportPdf(prepareReport(relatorio), pasta.filePath(u"camada.pdf"_s)));
+        };
+        const auto direto = [&] { escreverBruto(paginas, referencia.pageLayout(), pasta.filePath(u"bruto.pdf"_s)); };
+        if (brutoPrimeiro)
+            medir(bruto, direto);
+        medir(camada, pelaCamada);
+        if (!brutoPrimeiro)
+            medir(bruto, direto);
+        brutoPrimeiro = !brutoPrimeiro;
+    }
+    state.counters["pages"] = referencia.pageCount();
+    state.counters["layer_s"] = camada / double(state.iterations());
+    state.counters["raw_s"] = bruto / double(state.iterations());
+    state.counters["ratio"] = camada / bruto;
+}
+
+} // namespace
+
+BENCHMARK(BM_RelatorioSobreBruto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+BENCHMARK(BM_RelatorioParaPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // fonts for the layout and the PDF
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "qn/appframe/StandardTemplateForm.h"
+
+class DataSource;
+class QueryDataSet;
+class TQNDBNumber;
+class TQNcxGridDBTableView;
+
+// "Contas a receber": for every customer with open receivables or returned
+// cheques, the amounts overdue, due today, to fall due and of returned
+// cheques, with the grand totals below. Read-only: only closing is offered.
+class TFContasReceber : public TFStandardTemplateForm
+{
+    Q_OBJECT
+
+public:
+    explicit TFContasReceber(const TScreenContext &context, QWidget *parent = nullptr);
+    ~TFContasReceber() override;
+
+    void templateControlEnableActions() override;
+    void FormClose(QCloseEvent &event) override;
+
+    QueryDataSet *const TContasPrincipal;
+    DataSource *const dsContasPrincipal;
+    QueryDataSet *const TTotalGeral;
+    DataSource *const dsTotalgeral;
+    TQNcxGridDBTableView *const GPedidoDBTableView;
+    TQNDBNumber *const edVencido;
+    TQNDBNumber *const edVencendo;
+    TQNDBNumber *const edAVencer;
+    TQNDBNumber *const edChequeDev;
+    TQNDBNumber *const edTotalGeral;
+
+private:
+    void montarDados();
+    void montarTela();
+};

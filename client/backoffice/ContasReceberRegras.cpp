@@ -1,0 +1,232 @@
+#include "client/backoffice/ContasReceberRegras.h"
+
+#include "platform/data/Field.h"
+#include "platform/data/MemTable.h"
+#include "platform/data/QueryDataSet.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ContasReceberRegras {
+
+namespace {
+
+// The four sums, each in its own branch; `pessoa` is the selected key column
+// ("ID_PESSOA, " or empty) and `grupo` its GROUP BY.
+QString ramos(const QString &pessoa, const QString &grupo)
+{
+    const QString zero = u"CAST(0 AS NUMERIC(18,2))"_s;
+    const QString soma = u"CAST(SUM(%1) AS NUMERIC(18,2))"_s;
+    const auto ramo = [&](const QString &valor, int coluna, const QString &tabela, const QString &filtro) {
+        QStringList colunas(4, zero);
+        colunas[coluna] = soma.arg(valor);
+        return u"SELECT %1%2 AS VL_VENCIDO, %3 AS VL_VENCENDO, %4 AS VL_AVENCER, %5 AS VL_CHEQUEDEV FROM %6 %7%8"_s.arg(
+            pessoa, colunas[0], colunas[1], colunas[2], colunas[3], tabela, filtro, grupo);
+    };
+    return ramo(u"VL_DUPLICATA"_s, 0, u"CONTASRECEBER"_s, u"WHERE DT_VENCIMENTO < CURRENT_DATE"_s) + u" UNION ALL "_s
+        + ramo(u"VL_DUPLICATA"_s, 1, u"CONTASRECEBER"_s, u"WHERE DT_VENCIMENTO = CURRENT_DATE"_s) + u" UNION ALL "_s
+        + ramo(u"VL_DUPLICATA"_s, 2, u"CONTASRECEBER"_s, u"WHERE DT_VENCIMENTO > CURRENT_DATE"_s) + u" UNION ALL "_s
+        + ramo(u"VL_CHEQUE"_s, 3, u"CHEQUEDEVOLVIDO"_s, QString());
+}
+
+} // namespace
+
+QString SqlContasPrincipal()
+{
+    return u"SELECT D.ID_PESSOA, C.RAZAO_SOCIAL, SUM(D.VL_VENCIDO) AS VL_VENCIDO, SUM(D.VL_VENCENDO) AS VL_VENCENDO, "
+           u"SUM(D.VL_AVENCER) AS VL_AVENCER, SUM(D.VL_CHEQUEDEV) AS VL_CHEQUEDEV FROM ("_s
+        + ramos(u"ID_PESSOA, "_s, u" GROUP BY ID_PESSOA"_s)
+        + u") D JOIN CLIENTE C ON C.ID_PESSOA = D.ID_PESSOA GROUP BY D.ID_PESSOA, C.RAZAO_SOCIAL "
+          u"ORDER BY C.RAZAO_SOCIAL"_s;
+}
+
+QString SqlTotalGeral()
+{
+    return u"SELECT SUM(VL_VENCIDO) AS VL_VENCIDO, SUM(VL_VENCENDO) AS VL_VENCENDO, SUM(VL_AVENCER) AS VL_AVENCER, "
+           u"SUM(VL_CHEQUEDEV) AS VL_CHEQUEDEV, "
+           u"SUM(VL_VENCIDO + VL_VENCENDO + VL_AVENCER + VL_CHEQUEDEV) AS VL_TOTAL FROM ("_s
+        + ramos(QString(), QString()) + u")"_s;
+}
+
+void DeclararCampos(QueryDataSet &consulta)
+{
+    consulta.prepare();
+    for (const FieldDef &coluna : consulta.fieldDefs())
+        consulta.addField(coluna);
+}
+
+} // namespace ContasReceberRegras
+
+namespace {
+
+Field &calculado(DataSet &dados, const FieldDef &def, const QString &rotulo)
+{
+    Field &campo = dados.addCalculatedField(def);
+    campo.setDisplayLabel(rotulo);
+    return campo;
+}
+
+void rotular(DataSet &dados, const QList<std::pair<QString, QString>> &rotulos)
+{
+    for (const auto &[campo, rotulo] : rotulos)
+        dados.fieldByName(campo).setDisplayLabel(rotulo);
+}
+
+} // namespace
+
+// Pairs an instalment with its invoice by the invoice's printed number; the
+// collection type is required to exist, its first description shown (the
+// table is keyed by company too, so a join would repeat the instalment).
+TDuplicatasDados::TDuplicatasDados(FbTransaction &transacao, Hoje hoje)
+    : TDuplicatas(new QueryDataSet())
+    , m_hoje(std::move(hoje))
+{
+    TDuplicatas->setObjectName(u"TDuplicatas"_s);
+    TDuplicatas->setTransaction(&transacao);
+    TDuplicatas->setSql(
+        u"SELECT N.ID_PESSOA AS CODCLI, CAST(C.RAZAO_SOCIAL AS VARCHAR(40)) AS RAZSOC, N.ID_REGIAO AS CODREG, "
+        u"(SELECT FIRST 1 T.NUMERO FROM TELEFONE T WHERE T.ID_ENDERECO = E.ID_ENDERECO) AS FONE1, "
+        u"E.CODCID, R.NR_NOTAFISCAL AS NOTAFISC, R.DUPLICATA, CAST(R.DT_VENCIMENTO AS DATE) AS DTVENC, "
+        u"R.NOSSO_NUMERO AS NOSSONUM, CAST(R.DT_BAIXA AS DATE) AS DTBAIXA, R.VL_DUPLICATA AS VALOR, "
+        u"CAST(N.DT_EMISSAO AS DATE) AS DTEMISSAO, R.TP_BAIXA AS TPBAIXA, R.VL_JUROS AS JUROS, "
+        u"R.VL_DESCONTO AS DESCONTOS, R.VL_ABATIMENTO AS ABATIMENTO, R.BO_CARTORIO AS CARTORIO, "
+        u"R.BO_PROTESTO AS PROTESTADO, CAST(R.DT_CARTORIO AS DATE) AS DT_CARTORIO, "
+        u"CAST(R.DT_PROTESTO AS DATE) AS DT_PROTESTO, CAST(R.DT_REMESSA AS DATE) AS DATA_REMESSA, R.TIPOCOB, "
+        u"R.NR_CHEQUE AS CHEQUE_NUM, CAST(R.DT_VENCIMENTO_CHEQUE AS DATE) AS CHEQUE_VCT, R.BO_CHEQUE_DEV AS "
+        u"CHEQUE_DEV, "
+        u"R.CHEQUE_BCO, (SELECT FIRST 1 TC.DS_TIPOCOBRANCA FROM TIPO_COBRANCA TC WHERE TC.TIPOCOB = R.TIPOCOB "
+        u"ORDER BY TC.CD_EMPRESA) AS COBRANCA, CI.DS_CIDADE AS CIDADE, "
+        u"(SELECT FIRST 1 CO.DS_NOME FROM CLIENTE_CONTATO CC JOIN CONTATO CO ON CO.ID_CONTATO = CC.ID_CONTATO "
+        u"WHERE CC.ID_PESSOA = N.ID_PESSOA) AS NOME_CONTATO, N.NR_NOTAFISCAL "
+        u"FROM CONTASRECEBER R "
+        u"JOIN NOTAFISCALSAIDA N ON N.NR_NOTAFISCAL = R.NR_NOTAFISCAL "
+        u"JOIN CLIENTE C ON C.ID_PESSOA = N.ID_PESSOA "
+        u"JOIN ENDERECO E ON E.ID_PESSOA = N.ID_PESSOA AND E.BO_ENDERECO_PRINCIPAL = 'S' "
+        u"JOIN CIDADE CI ON CI.CODCID = E.CODCID "
+        u"WHERE N.ID_REGIAO = :PCODREG AND R.DT_BAIXA IS NULL "
+        u"AND R.DT_VENCIMENTO >= :PPERIODO1 AND R.DT_VENCIMENTO < :PPERIODO2 AND N.DT_EMISSAO < :PDTEMITIDA "
+        u"AND R.NR_DIAS BETWEEN 0 AND 998 AND (COALESCE(R.NR_CHEQUE, '') = '' OR R.BO_CHEQUE_DEV = 'S') "
+        u"AND EXISTS (SELECT 1 FROM TIPO_COBRANCA TC WHERE TC.TIPOCOB = R.TIPOCOB) "
+        u"ORDER BY E.CODCID, C.RAZAO_SOCIAL, R.DT_VENCIMENTO"_s);
+    const QString valor = ContasReceberRegras::FormatoValor();
+    calculado(*TDuplicatas, { u"VENCIDOS"_s, FieldType::Numeric, 0, 18, 2 }, u"Valores Vencidos"_s)
+        .setDisplayFormat(valor);
+    calculado(*TDuplicatas, { u"AVENCER"_s, FieldType::Numeric, 0, 18, 2 }, u"Valores a Vencer"_s)
+        .setDisplayFormat(valor);
+    calculado(*TDuplicatas, { u"NDIAS"_s, FieldType::Integer }, u"Nº Dias"_s);
+    calculado(*TDuplicatas, { u"CONTATO"_s, FieldType::String, 30 }, u"Contato"_s);
+    calculado(*TDuplicatas, { u"CD_MODDOC_GOV"_s, FieldType::String, 5 }, u"Modelo"_s);
+    calculado(*TDuplicatas, { u"SERIE"_s, FieldType::String, 3 }, u"Série"_s);
+    TDuplicatas->addCallback(DataSetCallback::CalcFields, [this](DataSet &linha) { calcular(linha); });
+    ContasReceberRegras::DeclararCampos(*TDuplicatas);
+    rotular(*TDuplicatas,
+            { { u"CODCLI"_s, u"Cód."_s },
+              { u"RAZSOC"_s, u"Razão Social"_s },
+              { u"CODREG"_s, u"Região"_s },
+              { u"FONE1"_s, u"Fone"_s },
+              { u"CODCID"_s, u"Cód. Cidade"_s },
+              { u"NOTAFISC"_s, u"Nota Fiscal"_s },
+              { u"DUPLICATA"_s, u"Nº Duplicata"_s },
+              { u"DTVENC"_s, u"Data Vencimento"_s },
+              { u"NOSSONUM"_s, u"Nosso Numero"_s },
+              { u"DTBAIXA"_s, u"Data Baixa"_s },
+              { u"VALOR"_s, u"Valor"_s },
+              { u"DTEMISSAO"_s, u"Data Emissão"_s },
+              { u"TPBAIXA"_s, u"Tipo Baixa"_s },
+              { u"CHEQUE_NUM"_s, u"Nº Cheque"_s },
+              { u"COBRANCA"_s, u"Tipo Cobrança"_s },
+              { u"CIDADE"_s, u"Cidade"_s },
+              { u"NR_NOTAFISCAL"_s, u"Nº Nota Fiscal"_s } });
+    TDuplicatas->fieldByName(u"VALOR").setDisplayFormat(valor);
+}
+
+TDuplicatasDados::~TDuplicatasDados()
+{
+    delete TDuplicatas;
+}
+
+void TDuplicatasDados::Selecionar(qint64 regiao, const QDate &inicio, const QDate &fim, const QDate &emitidasAte)
+{
+    const auto inicioDoDia = [](const QDate &dia) { return dia.isValid() ? QVariant(dia.startOfDay()) : QVariant(); };
+    TDuplicatas->close();
+    TDuplicatas->paramByName(u"PCODREG").setValue(regiao);
+    TDuplicatas->paramByName(u"PPERIODO1").setValue(inicioDoDia(inicio));
+    TDuplicatas->paramByName(u"PPERIODO2").setValue(inicioDoDia(fim.addDays(1)));
+    TDuplicatas->paramByName(u"PDTEMITIDA").setValue(inicioDoDia(emitidasAte.addDays(1)));
+    TDuplicatas->open();
+}
+
+bool TDuplicatasDados::TemDados() const
+{
+    return TDuplicatas->isActive() && !TDuplicatas->isEmpty();
+}
+
+// Due today counts as overdue here, with 0 days.
+void TDuplicatasDados::calcular(DataSet &linha) const
+{
+    linha.fieldByName(u"CONTATO").setAsString(linha.fieldByName(u"NOME_CONTATO").asString().left(30));
+    const QDate vencimento = linha.fieldByName(u"DTVENC").asDateTime().date();
+    const QDate hoje = m_hoje();
+    const QVariant valor = linha.fieldByName(u"VALOR").value();
+    const bool vencido = hoje >= vencimento;
+    linha.fieldByName(u"VENCIDOS").setValue(vencido ? valor : QVariant());
+    linha.fieldByName(u"AVENCER").setValue(vencido ? QVariant() : valor);
+    linha.fieldByName(u"NDIAS").setAsInteger(int(vencimento.daysTo(hoje)));
+}
+
+// A cheque is still to be received while it has no payoff date and no
+// cheque replaced it.
+TChequesDevDados::TChequesDevDados(FbTransaction &transacao)
+    : TCRChequesDev1(new QueryDataSet())
+    , TListaVariaveis(new MemTable())
+{
+    TCRChequesDev1->setObjectName(u"TCRChequesDev1"_s);
+    TCRChequesDev1->setTransaction(&transacao);
+    TCRChequesDev1->setSql(
+        u"SELECT CAST(D.DT_VENCIMENTO AS DATE) AS DTVENC, CAST(D.NR_CHEQUE AS VARCHAR(9)) AS CHEQUE, "
+        u"D.NR_BANCO AS BANCO, D.VL_CHEQUE AS VALOR, D.ID_PESSOA AS CODCLI, C.ID_REGIAO AS CODREP, "
+        u"CAST(COALESCE(R.DS_REGIAO, 'REPRESENTANTE NÃO ENCONTRADO') AS VARCHAR(40)) AS NOME, "
+        u"CAST(C.RAZAO_SOCIAL AS VARCHAR(40)) AS RAZSOC, "
+        u"(SELECT FIRST 1 T.NUMERO FROM TELEFONE T WHERE T.ID_ENDERECO = E.ID_ENDERECO "
+        u"AND T.TP_TELEFONE = 'COMERCIAL') AS FONE1, "
+        u"CAST(CI.DS_CIDADE AS VARCHAR(40)) AS CIDADE, CAST(CI.SIGLA AS VARCHAR(2)) AS ESTADO "
+        u"FROM CHEQUEDEVOLVIDO D JOIN CLIENTE C ON C.ID_PESSOA = D.ID_PESSOA "
+        u"LEFT JOIN REGIAO R ON R.ID_REGIAO = C.ID_REGIAO "
+        u"LEFT JOIN ENDERECO E ON E.ID_PESSOA = D.ID_PESSOA AND E.BO_ENDERECO_PRINCIPAL = 'S' "
+        u"LEFT JOIN CIDADE CI ON CI.CODCID = E.CODCID "
+        u"WHERE C.ID_REGIAO = :PCODREG AND D.DT_BAIXA IS NULL AND COALESCE(D.NR_CHEQUE_REF, '') = '' "
+        u"ORDER BY C.ID_REGIAO, C.RAZAO_SOCIAL, D.ID_PESSOA, D.DT_VENCIMENTO"_s);
+    ContasReceberRegras::DeclararCampos(*TCRChequesDev1);
+    rotular(*TCRChequesDev1,
+            { { u"NOME"_s, u"REPRESENTANTE"_s },
+              { u"RAZSOC"_s, u"Cliente"_s },
+              { u"DTVENC"_s, u"Data Vencimento"_s },
+              { u"CHEQUE"_s, u"Cheque"_s },
+              { u"BANCO"_s, u"Banco"_s },
+              { u"VALOR"_s, u"Valor"_s } });
+    TCRChequesDev1->fieldByName(u"VALOR").setDisplayFormat(ContasReceberRegras::FormatoValor());
+
+    TListaVariaveis->setObjectName(u"TListaVariaveis"_s);
+    TListaVariaveis->fieldDefs().add(u"PUMAFOLHAREP"_s, FieldType::String, 1);
+}
+
+TChequesDevDados::~TChequesDevDados()
+{
+    delete TListaVariaveis;
+    delete TCRChequesDev1;
+}
+
+void TChequesDevDados::Selecionar(qint64 regiao)
+{
+    TCRChequesDev1->close();
+    TCRChequesDev1->paramByName(u"PCODREG").setValue(regiao);
+    TCRChequesDev1->open();
+}
+
+void TChequesDevDados::PrepararVariaveis(bool umaFolhaPorRepresentante)
+{
+    TListaVariaveis->createTable();
+    TListaVariaveis->open();
+    TListaVariaveis->append();
+    TListaVariaveis->fieldByName(u"PUMAFOLHAREP").setAsString(umaFolhaPorRepresentante ? u"S"_s : u"N"_s);
+    TListaVariaveis->post();
+}

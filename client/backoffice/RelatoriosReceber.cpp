@@ -1,0 +1,201 @@
+#include "client/backoffice/RelatoriosReceber.h"
+
+#include "client/backoffice/ContasReceberRegras.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "platform/report/ReportModel.h"
+#include "platform/report/ReportOutput.h"
+
+using namespace Qt::StringLiterals;
+using namespace report;
+
+namespace RelatoriosReceber {
+
+namespace {
+
+constexpr qreal Largura = 195; // A4 less 10 mm left and 5 mm right
+constexpr qreal Linha = 4.5;
+const QString Fone = QStringLiteral("(00)0000-00000;0");
+
+QFont fonte(qreal pontos, bool negrito = false)
+{
+    QFont f = defaultReportFont();
+    f.setPointSizeF(pontos);
+    f.setBold(negrito);
+    return f;
+}
+
+Text texto(qreal esquerda, qreal largura, QString conteudo, Qt::Alignment alinhamento = Qt::AlignLeft,
+           Format formato = {}, qreal topo = 0, QFont f = fonte(8))
+{
+    return Text{ .rect = { esquerda, topo, largura, Linha },
+                 .text = std::move(conteudo),
+                 .format = std::move(formato),
+                 .font = std::move(f),
+                 .alignment = alinhamento | Qt::AlignVCenter };
+}
+
+Format valor()
+{
+    return Format::number(ContasReceberRegras::FormatoValor());
+}
+
+Line regra(qreal y, Qt::PenStyle estilo = Qt::SolidLine)
+{
+    return Line{ .from = { 0, y }, .to = { Largura, y }, .stroke = { .style = estilo } };
+}
+
+// Title, date, time and page, then the column headings between rules.
+Band cabecalho(const QString &titulo, const QList<Text> &colunas)
+{
+    Band banda{ .height = 25 };
+    banda
+        .add(
+            Text{ .rect = { 0, 0, Largura, 9 }, .text = titulo, .font = fonte(15, true), .alignment = Qt::AlignCenter })
+        .add(texto(0, 60, u"DATA: [DATE]"_s, Qt::AlignLeft, {}, 11, fonte(9)))
+        .add(texto(Largura / 2 - 30, 60, u"HORA: [TIME]"_s, Qt::AlignHCenter, {}, 11, fonte(9)))
+        .add(texto(Largura - 60, 60, u"PÁGINA: [PAGE#]"_s, Qt::AlignRight, {}, 11, fonte(9)))
+        .add(regra(17));
+    for (Text coluna : colunas) {
+        coluna.rect.moveTop(18.5);
+        coluna.font = fonte(8, true);
+        banda.add(coluna);
+    }
+    banda.add(regra(24));
+    return banda;
+}
+
+PageSetup pagina()
+{
+    PageSetup setup;
+    setup.margins = QMarginsF(10, 10, 5, 5);
+    return setup;
+}
+
+} // namespace
+
+Report RelatorioDuplicatas(DataSet &duplicatas)
+{
+    const auto campo = [](const char *nome) { return u"[TDuplicatas.%1]"_s.arg(QLatin1StringView(nome)); };
+    Report relatorio;
+    relatorio.page = pagina();
+    relatorio.noDataMessage = SemDados();
+    relatorio.addDataSet(u"TDuplicatas"_s, &duplicatas);
+    relatorio.pageHeader
+        = cabecalho(u"RELAÇÃO DE DUPLICATAS"_s,
+                    { texto(0, 24, u"DUPLICATA"_s), texto(25, 20, u"EMISSÃO"_s), texto(46, 22, u"VENCIMENTO"_s),
+                      texto(69, 10, u"DIAS"_s, Qt::AlignRight), texto(80, 25, u"VR.VENCIDAS"_s, Qt::AlignRight),
+                      texto(106, 25, u"VR.VENCER"_s, Qt::AlignRight), texto(132, 22, u"ABATIMENTO"_s, Qt::AlignRight),
+                      texto(156, 22, u"COBRANÇA"_s), texto(179, 16, u"REMESSA"_s) });
+
+    Band cliente{ .height = 5, .color = QColor(216, 216, 216) };
+    cliente.add(texto(0, 85, campo("CODCLI") + u" - "_s + campo("RAZSOC"), Qt::AlignLeft, {}, 0.25, fonte(8, true)))
+        .add(texto(86, 40, campo("CIDADE"), Qt::AlignLeft, {}, 0.25))
+        .add(texto(127, 27, campo("FONE1"), Qt::AlignLeft, Format::mask(Fone), 0.25))
+        .add(texto(155, 40, campo("CONTATO"), Qt::AlignRight, {}, 0.25));
+
+    Band linha{ .height = Linha };
+    linha.add(texto(0, 24, campo("DUPLICATA")))
+        .add(texto(25, 20, campo("DTEMISSAO")))
+        .add(texto(46, 22, campo("DTVENC")))
+        .add(texto(69, 10, campo("NDIAS"), Qt::AlignRight))
+        .add(texto(80, 25, campo("VENCIDOS"), Qt::AlignRight, valor()))
+        .add(texto(106, 25, campo("AVENCER"), Qt::AlignRight, valor()))
+        .add(texto(132, 22, campo("ABATIMENTO"), Qt::AlignRight, valor()))
+        .add(texto(156, 22, campo("COBRANCA")))
+        .add(texto(179, 16, campo("DATA_REMESSA")));
+
+    Band rodape{ .height = 26 };
+    rodape.add(regra(0.5, Qt::DotLine))
+        .add(texto(0, 60, u"TOTAL DO CLIENTE"_s, Qt::AlignLeft, {}, 1, fonte(8, true)))
+        .add(texto(80, 25, u"[SOMA_VENCIDOS]"_s, Qt::AlignRight, valor(), 1, fonte(8, true)))
+        .add(texto(106, 25, u"[SOMA_AVENCER]"_s, Qt::AlignRight, valor(), 1, fonte(8, true)))
+        .add(regra(6, Qt::DotLine))
+        .add(texto(120, 75, u"RESUMO DA CARTEIRAS DE PEDIDOS"_s, Qt::AlignLeft, {}, 7, fonte(8, true)))
+        .add(texto(120, 40, u"TOTAL VENCIDO...:"_s, Qt::AlignLeft, {}, 11.5))
+        .add(texto(160, 35, u"[SOMA_VENCIDOS]"_s, Qt::AlignRight, valor(), 11.5))
+        .add(texto(120, 40, u"TOTAL A VENCER..:"_s, Qt::AlignLeft, {}, 16))
+        .add(texto(160, 35, u"[SOMA_AVENCER]"_s, Qt::AlignRight, valor(), 16))
+        .add(texto(120, 40, u"TOTAL GERAL.....:"_s, Qt::AlignLeft, {}, 20.5))
+        .add(texto(160, 35, u"[SOMA_GERAL]"_s, Qt::AlignRight, valor(), 20.5));
+
+    relatorio.dataBands.push_back(DataBand{ .dataSet = u"TDuplicatas"_s,
+                                            .row = std::move(linha),
+                                            .groups = { GroupBand{ .key = valueOf(u"TDuplicatas.CODCLI"_s),
+                                                                   .header = std::move(cliente),
+                                                                   .footer = std::move(rodape) } },
+                                            .sums = { Sum{ u"SOMA_VENCIDOS"_s, valueOf(u"TDuplicatas.VENCIDOS"_s) },
+                                                      Sum{ u"SOMA_AVENCER"_s, valueOf(u"TDuplicatas.AVENCER"_s) },
+                                                      Sum{ u"SOMA_GERAL"_s, valueOf(u"TDuplicatas.VALOR"_s) } } });
+    return relatorio;
+}
+
+Report RelatorioChequesDev(DataSet &cheques, DataSet &variaveis)
+{
+    const auto campo = [](const char *nome) { return u"[TCRChequesDev.%1]"_s.arg(QLatin1StringView(nome)); };
+    Report relatorio;
+    relatorio.page = pagina();
+    relatorio.addDataSet(u"TCRChequesDev"_s, &cheques);
+    relatorio.addDataSet(u"TListaVariaveis"_s, &variaveis);
+    relatorio.pageHeader
+        = cabecalho(u"RELAÇÃO DE CHEQUES DEVOLVIDOS A RECEBER"_s,
+                    { texto(0, 60, u"CLIENTE"_s), texto(61, 40, u"CIDADE"_s), texto(102, 23, u"FONE"_s),
+                      texto(124, 18, u"CHEQUE"_s), texto(143, 12, u"BANCO"_s, Qt::AlignRight),
+                      texto(156, 20, u"VALOR"_s, Qt::AlignRight), texto(176, 19.5, u"VENCIMENTO"_s) });
+    // The city and, when known, its state in parentheses.
+    relatorio.addFunction(u"CIDADE_UF"_s, [](const ReportContext &contexto) -> QVariant {
+        const QString cidade = contexto.field(u"TCRChequesDev.CIDADE").asString();
+        const QString estado = contexto.field(u"TCRChequesDev.ESTADO").asString();
+        return estado.isEmpty() ? cidade : u"%1 (%2)"_s.arg(cidade, estado);
+    });
+
+    Band representante{ .height = 5.5, .color = QColor(192, 192, 192) };
+    representante.add(
+        texto(0, Largura, campo("CODREP") + u" - "_s + campo("NOME"), Qt::AlignLeft, {}, 0.5, fonte(9, true)));
+    Band totalRepresentante{ .height = 6 };
+    totalRepresentante.add(texto(88, 66, u"TOTAL REPRESENTANTE->"_s, Qt::AlignRight, {}, 0.75, fonte(8, true)))
+        .add(texto(156, 20, u"[SOMA_VALOR]"_s, Qt::AlignRight, valor(), 0.75, fonte(8, true)));
+
+    Band cliente{ .height = 5.5 };
+    cliente.add(regra(0.25))
+        .add(texto(0, 60, campo("CODCLI") + u" - "_s + campo("RAZSOC"), Qt::AlignLeft, {}, 0.75, fonte(8, true)))
+        .add(texto(61, 40, u"[CIDADE_UF]"_s, Qt::AlignLeft, {}, 0.75))
+        .add(texto(102, 23, campo("FONE1"), Qt::AlignLeft, Format::mask(Fone), 0.75));
+    Band totalCliente{ .height = 5 };
+    totalCliente.add(texto(88, 66, u"TOTAL CLIENTE->"_s, Qt::AlignRight, {}, 0.25))
+        .add(texto(156, 20, u"[SOMA_VALOR]"_s, Qt::AlignRight, valor(), 0.25));
+
+    Band linha{ .height = Linha };
+    linha.add(texto(124, 18, campo("CHEQUE")))
+        .add(texto(143, 12, campo("BANCO"), Qt::AlignRight))
+        .add(texto(156, 20, campo("VALOR"), Qt::AlignRight, valor()))
+        .add(texto(177, 18, campo("DTVENC")));
+
+    relatorio.dataBands.push_back(DataBand{
+        .dataSet = u"TCRChequesDev"_s,
+        .row = std::move(linha),
+        .groups = { GroupBand{ .key = valueOf(u"TCRChequesDev.CODREP"_s),
+                               .header = std::move(representante),
+                               .footer = std::move(totalRepresentante),
+                               .startNewPage =
+                                   [](const ReportContext &contexto) {
+                                       return contexto.field(u"TListaVariaveis.PUMAFOLHAREP").asString() == u"S";
+                                   } },
+                    GroupBand{ .key = valueOf(u"TCRChequesDev.CODCLI"_s),
+                               .header = std::move(cliente),
+                               .footer = std::move(totalCliente) } },
+        .sums = { Sum{ u"SOMA_VALOR"_s, valueOf(u"TCRChequesDev.VALOR"_s) } } });
+
+    relatorio.summary = Band{ .height = 7 };
+    relatorio.summary.add(regra(0.5))
+        .add(texto(88, 66, u"TOTAL GERAL->"_s, Qt::AlignRight, {}, 1.5, fonte(9, true)))
+        .add(texto(148, 28, u"[SOMA_VALOR]"_s, Qt::AlignRight, valor(), 1.5, fonte(9, true)));
+    return relatorio;
+}
+
+TVisualizarRelatorio VisualizarNaTela(QWidget *dono)
+{
+    return [dono](const ReportDocument &documento, DataSet &) { previewReport(documento, dono); };
+}
+
+} // namespace RelatoriosReceber

@@ -1,0 +1,469 @@
+#include "client/backoffice/ChequesDevRelatorio.h"
+#include "client/backoffice/ContasReceber.h"
+#include "client/backoffice/ContasReceberRegras.h"
+#include "client/backoffice/DuplicatasRelatorio.h"
+#include "client/backoffice/RelatoriosReceber.h"
+#include "platform/data/FbTransaction.h"
+#include "platform/data/MemTable.h"
+#include "platform/data/QueryDataSet.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportModel.h"
+#include "platform/report/ReportTestSupport.h"
+#include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/edits/QNDBNumber.h"
+#include "qn/controls/edits/QNDateEdit.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/controls/visual/QNSelectPeriodDates.h"
+#include "support/MessageAnswers.h"
+#include "support/ScreenTestContext.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDate Hoje(2024, 3, 15);
+
+// Customers of region 10 (1, 2, 4 and 5, the last without an address) and
+// of region 20 (3); 1 and 4 share a name and a city.
+void semearClientes(ScreenTestContext &db)
+{
+    for (
+        const QString &sql : {
+            u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO) VALUES (10, 'REGIÃO DEZ')"_s,
+            u"INSERT INTO CIDADE (CODCID, DS_CIDADE, SIGLA) VALUES ('4209102', 'BLUMENAU', 'SC')"_s,
+            u"INSERT INTO CIDADE (CODCID, DS_CIDADE, SIGLA) VALUES ('3550308', 'SAO PAULO', 'SP')"_s,
+            u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO) VALUES (1, 'ALFA MÓVEIS', 10)"_s,
+            u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO) VALUES (2, 'BETA DECORAÇÕES', 10)"_s,
+            u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO) VALUES (3, 'GAMA LAR', 20)"_s,
+            u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO) VALUES (4, 'ALFA MÓVEIS', 10)"_s,
+            u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO) VALUES (5, 'DELTA SEM ENDEREÇO', 10)"_s,
+            u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, CODCID, BO_ENDERECO_PRINCIPAL) VALUES (11, 1, '4209102', 'S')"_s,
+            u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, CODCID, BO_ENDERECO_PRINCIPAL) VALUES (12, 1, '3550308', 'N')"_s,
+            u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, CODCID, BO_ENDERECO_PRINCIPAL) VALUES (21, 2, '4209102', 'S')"_s,
+            u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, CODCID, BO_ENDERECO_PRINCIPAL) VALUES (31, 3, '4209102', 'S')"_s,
+            u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, CODCID, BO_ENDERECO_PRINCIPAL) VALUES (41, 4, '4209102', 'S')"_s,
+            u"INSERT INTO TELEFONE (ID_TELEFONE, NUMERO, TP_TELEFONE, ID_ENDERECO) VALUES (1, '4733221100', 'COMERCIAL', 11)"_s,
+            u"INSERT INTO TELEFONE (ID_TELEFONE, NUMERO, TP_TELEFONE, ID_ENDERECO) VALUES (2, '1130304040', 'COMERCIAL', 12)"_s,
+            u"INSERT INTO TELEFONE (ID_TELEFONE, NUMERO, TP_TELEFONE, ID_ENDERECO) VALUES (3, '4733334444', 'CELULAR', 21)"_s,
+            u"INSERT INTO CONTATO (ID_CONTATO, DS_NOME) VALUES (1, 'JOÃO DA SILVA PEREIRA DE ALBUQUERQUE NETO')"_s,
+            u"INSERT INTO CLIENTE_CONTATO (ID_CONTATO, ID_PESSOA) VALUES (1, 1)"_s,
+        })
+        db.run(sql);
+}
+
+// Invoices 1001 (customer 1), 1002 (2), 1003 (3, region 20), 1004
+// (customer 1, issued after the 15th) and 1005 (4); collection type 1 of two
+// companies.
+void semearDuplicatas(ScreenTestContext &db)
+{
+    semearClientes(db);
+    db.run(u"INSERT INTO TIPO_COBRANCA (CD_EMPRESA, TIPOCOB, DS_TIPOCOBRANCA) VALUES (1, 1, 'CARTEIRA')"_s);
+    db.run(u"INSERT INTO TIPO_COBRANCA (CD_EMPRESA, TIPOCOB, DS_TIPOCOBRANCA) VALUES (2, 1, 'CARTEIRA 2')"_s);
+    const QList<std::tuple<int, int, int, const char *>> notas = { { 1001, 1, 10, "2024-03-01" },
+                                                                   { 1002, 2, 10, "2024-03-01" },
+                                                                   { 1003, 3, 20, "2024-03-01" },
+                                                                   { 1004, 1, 10, "2024-03-16 08:00" },
+                                                                   { 1005, 4, 10, "2024-03-15 17:00" } };
+    for (const auto &[nota, pessoa, regiao, emissao] : notas)
+        db.run(u"INSERT INTO NOTAFISCALSAIDA (ID_NOTAFISCALSAIDA, NR_NOTAFISCAL, NOTAFISC, ID_PESSOA, DT_EMISSAO, "
+               u"ID_REGIAO) VALUES (%1, %1, %1, %2, '%3', %4)"_s.arg(nota)
+                   .arg(pessoa)
+                   .arg(QLatin1StringView(emissao))
+                   .arg(regiao));
+    // duplicata, invoice, due, amount, payoff, days, cheque, returned, type
+    const QList<QStringList> linhas = {
+        { u"1001/1"_s, u"1001"_s, u"'2024-03-10'"_s, u"100.10"_s, u"NULL"_s, u"30"_s, u"NULL"_s, u"NULL"_s, u"1"_s },
+        { u"1001/2"_s, u"1001"_s, u"'2024-03-15'"_s, u"200.20"_s, u"NULL"_s, u"30"_s, u"NULL"_s, u"NULL"_s, u"1"_s },
+        { u"1001/3"_s, u"1001"_s, u"'2024-03-16'"_s, u"300.30"_s, u"NULL"_s, u"30"_s, u"''"_s, u"NULL"_s, u"1"_s },
+        { u"1001/4"_s, u"1001"_s, u"'2024-04-30 14:00'"_s, u"50.00"_s, u"NULL"_s, u"0"_s, u"NULL"_s, u"NULL"_s,
+          u"1"_s },
+        { u"1001/5"_s, u"1001"_s, u"'2024-05-01'"_s, u"1.00"_s, u"NULL"_s, u"30"_s, u"NULL"_s, u"NULL"_s, u"1"_s },
+        { u"1001/6"_s, u"1001"_s, u"'2024-03-12'"_s, u"1.00"_s, u"'2024-03-12'"_s, u"30"_s, u"NULL"_s, u"NULL"_s,
+          u"1"_s },
+        { u"1001/7"_s, u"1001"_s, u"'2024-03-12'"_s, u"1.00"_s, u"NULL"_s, u"999"_s, u"NULL"_s, u"NULL"_s, u"1"_s },
+        { u"1001/8"_s, u"1001"_s, u"'2024-03-12'"_s, u"1.00"_s, u"NULL"_s, u"-1"_s, u"NULL"_s, u"NULL"_s, u"1"_s },
+        { u"1001/9"_s, u"1001"_s, u"'2024-03-12'"_s, u"1.00"_s, u"NULL"_s, u"30"_s, u"'123'"_s, u"'N'"_s, u"1"_s },
+        { u"1001/10"_s, u"1001"_s, u"'2024-03-20'"_s, u"10.00"_s, u"NULL"_s, u"998"_s, u"'124'"_s, u"'S'"_s, u"1"_s },
+        { u"1001/11"_s, u"1001"_s, u"'2024-03-12'"_s, u"1.00"_s, u"NULL"_s, u"30"_s, u"NULL"_s, u"NULL"_s, u"7"_s },
+        { u"1002/1"_s, u"1002"_s, u"'2024-03-12'"_s, u"400.00"_s, u"NULL"_s, u"30"_s, u"NULL"_s, u"NULL"_s, u"1"_s },
+        { u"1002/2"_s, u"1002"_s, u"'2024-03-13'"_s, u"0.10"_s, u"NULL"_s, u"30"_s, u"NULL"_s, u"NULL"_s, u"1"_s },
+        { u"1002/3"_s, u"1002"_s, u"'2024-03-14'"_s, u"0.20"_s, u"NULL"_s, u"30"_s, u"NULL"_s, u"NULL"_s, u"1"_s },
+        { u"1002/4"_s, u"1002"_s, u"'2024-04-14'"_s, u"999999.99"_s, u"NULL"_s, u"30"_s, u"NULL"_s, u"NULL"_s, u"1"_s },
+        { u"1003/1"_s, u"1003"_s, u"'2024-03-12'"_s, u"1.00"_s, u"NULL"_s, u"30"_s, u"NULL"_s, u"NULL"_s, u"1"_s },
+        { u"1004/1"_s, u"1004"_s, u"'2024-03-12'"_s, u"1.00"_s, u"NULL"_s, u"30"_s, u"NULL"_s, u"NULL"_s, u"1"_s },
+        { u"1005/1"_s, u"1005"_s, u"'2024-03-11'"_s, u"70.00"_s, u"NULL"_s, u"30"_s, u"NULL"_s, u"NULL"_s, u"1"_s },
+    };
+    int id = 0;
+    for (const QStringList &l : linhas)
+        db.run(u"INSERT INTO CONTASRECEBER (ID_CONTASRECEBER, NR_NOTAFISCAL, DUPLICATA, DT_VENCIMENTO, VL_DUPLICATA, "
+               u"DT_BAIXA, NR_DIAS, NR_CHEQUE, BO_CHEQUE_DEV, TIPOCOB, VL_ABATIMENTO) "
+               u"VALUES (%1, %2, '%3', %4, %5, %6, %7, %8, %9, %10, 0)"_s.arg(++id)
+                   .arg(l[1], l[0], l[2], l[3], l[4], l[5], l[6], l[7])
+                   .arg(l[8]));
+}
+
+// Cheques of customers 1, 2, 3 (other region) and 5; one paid, one replaced.
+void semearCheques(ScreenTestContext &db)
+{
+    const QList<QStringList> cheques = {
+        { u"1"_s, u"'000111'"_s, u"1"_s, u"'2024-02-10'"_s, u"150.50"_s, u"NULL"_s, u"NULL"_s },
+        { u"1"_s, u"'000112'"_s, u"237"_s, u"'2024-02-20'"_s, u"49.50"_s, u"NULL"_s, u"''"_s },
+        { u"2"_s, u"'000221'"_s, u"341"_s, u"'2024-01-05'"_s, u"300.00"_s, u"NULL"_s, u"NULL"_s },
+        { u"3"_s, u"'000331'"_s, u"1"_s, u"'2024-01-05'"_s, u"77.00"_s, u"NULL"_s, u"NULL"_s },
+        { u"5"_s, u"'000501'"_s, u"104"_s, u"'2024-01-07'"_s, u"20.00"_s, u"NULL"_s, u"NULL"_s },
+        { u"1"_s, u"'000113'"_s, u"1"_s, u"'2024-02-11'"_s, u"500.00"_s, u"'2024-03-01'"_s, u"NULL"_s },
+        { u"1"_s, u"'000114'"_s, u"1"_s, u"'2024-02-12'"_s, u"600.00"_s, u"NULL"_s, u"'000999'"_s },
+    };
+    int id = 0;
+    for (const QStringList &c : cheques)
+        db.run(u"INSERT INTO CHEQUEDEVOLVIDO (ID_CHEQUEDEVOLVIDO, ID_PESSOA, NR_CHEQUE, NR_BANCO, DT_VENCIMENTO, "
+               u"VL_CHEQUE, DT_BAIXA, NR_CHEQUE_REF) VALUES (%1, %2, %3, %4, %5, %6, %7, %8)"_s.arg(++id)
+                   .arg(c[0], c[1], c[2], c[3], c[4], c[5], c[6]));
+}
+
+void prepararContexto(ScreenTestContext &db)
+{
+    db.context.setClock([] { return QDateTime(Hoje, QTime(9, 30)); });
+    db.context.setRegiaoLogada([] { return qint64(10); });
+}
+
+// The lines of the PDF's text, blanks squeezed, empty ones left out.
+QStringList linhasPdf(const report::ReportDocument &documento)
+{
+    QStringList linhas;
+    for (const QString &pagina : pdfPages(documento))
+        for (const QString &linha : pagina.split(u'\n'))
+            if (const QString limpa = linha.simplified(); !limpa.isEmpty())
+                linhas << limpa;
+    return linhas;
+}
+
+QStringList coluna(DataSet &dados, QStringView campo)
+{
+    QStringList valores;
+    for (dados.first(); !dados.eof(); dados.next())
+        valores << dados.fieldByName(campo).displayText();
+    return valores;
+}
+
+// A value as the reports print it.
+QString impresso(const QVariant &valor)
+{
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor.value<Numeric>().toDouble(), 'f', 2);
+}
+
+// The screen shown with its list open; it releases itself when closed.
+struct TelaAberta
+{
+    explicit TelaAberta(ScreenTestContext &db)
+        : tela(new TFContasReceber(db.context))
+    {
+        tela->show();
+        QTRY_VERIFY(tela->TContasPrincipal->isActive());
+    }
+    ~TelaAberta()
+    {
+        if (tela)
+            tela->close();
+        QTRY_VERIFY(!tela);
+    }
+    QPointer<TFContasReceber> tela;
+};
+
+} // namespace
+
+// The receivables by customer, the open instalments and their report, the
+// returned cheques and theirs.
+class tst_ContasReceber : public QObject
+{
+    Q_OBJECT
+
+    QWidget m_principal; // holds the transaction control the screens look for
+
+private slots:
+    void initTestCase() { new TQNTransactionControlManager(&m_principal); }
+
+    // A customer with only cheques, one with every date class, the due-today
+    // split at midnight; a person without a customer row counts only in the
+    // totals.
+    void receivablesByCustomer()
+    {
+        ScreenTestContext db;
+        db.run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL) VALUES (1, 'BETA')"_s);
+        db.run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL) VALUES (2, 'ALFA')"_s);
+        const QStringList vencimentos
+            = { u"CURRENT_DATE - 1"_s, u"CAST(CURRENT_DATE AS TIMESTAMP)"_s,
+                u"DATEADD(10 HOUR TO CAST(CURRENT_DATE AS TIMESTAMP))"_s, u"CURRENT_DATE + 30"_s };
+        const QList<std::tuple<int, int, const char *>> contas
+            = { { 2, 0, "10.10" }, { 2, 0, "0.20" },  { 2, 1, "20.00" },
+                { 2, 2, "30.00" }, { 2, 3, "40.00" }, { 9, 0, "1000.00" } };
+        int id = 0;
+        for (const auto &[pessoa, vencimento, valor] : contas)
+            db.run(u"INSERT INTO CONTASRECEBER (ID_CONTASRECEBER, ID_PESSOA, DT_VENCIMENTO, VL_DUPLICATA) "
+                   u"VALUES (%1, %2, %3, %4)"_s.arg(++id)
+                       .arg(pessoa)
+                       .arg(vencimentos[vencimento], QLatin1StringView(valor)));
+        db.run(u"INSERT INTO CHEQUEDEVOLVIDO (ID_CHEQUEDEVOLVIDO, ID_PESSOA, VL_CHEQUE) VALUES (1, 1, 55.55)"_s);
+
+        TelaAberta aberta(db);
+        TFContasReceber &tela = *aberta.tela;
+        DataSet &lista = *tela.TContasPrincipal;
+        QCOMPARE(coluna(lista, u"RAZAO_SOCIAL"), QStringList({ u"ALFA"_s, u"BETA"_s }));
+        QCOMPARE(coluna(lista, u"VL_VENCIDO"), QStringList({ u"10,30"_s, u"0,00"_s }));
+        QCOMPARE(coluna(lista, u"VL_VENCENDO"), QStringList({ u"20,00"_s, u"0,00"_s }));
+        QCOMPARE(coluna(lista, u"VL_AVENCER"), QStringList({ u"70,00"_s, u"0,00"_s }));
+        QCOMPARE(coluna(lista, u"VL_CHEQUEDEV"), QStringList({ u"0,00"_s, u"55,55"_s }));
+        QCOMPARE(tela.edVencido->text(), u"1.010,30"_s);
+        QCOMPARE(tela.edTotalGeral->text(), u"1.155,85"_s);
+        QCOMPARE(tela.TTotalGeral->fieldByName(u"VL_TOTAL").asNumeric(), Numeric(115585, 2));
+        QVERIFY(!tela.IsToolBarVisible(tela.toolBarPrint));
+        QVERIFY(!tela.IsToolBarVisible(tela.toolBarActionEdit));
+    }
+
+    void receivablesEmpty()
+    {
+        ScreenTestContext db;
+        TelaAberta aberta(db);
+        TFContasReceber &tela = *aberta.tela;
+        QVERIFY(tela.TContasPrincipal->isEmpty());
+        for (const char *campo : { "VL_VENCIDO", "VL_VENCENDO", "VL_AVENCER", "VL_CHEQUEDEV" })
+            QCOMPARE(tela.TTotalGeral->fieldByName(QString::fromLatin1(campo)).asNumeric(), Numeric(0, 2));
+        QVERIFY(tela.TTotalGeral->fieldByName(u"VL_TOTAL").isNull());
+    }
+
+    // Which instalments the list keeps, in its order: by city, name and due
+    // date, so the two customers of one name and city alternate.
+    void instalmentsListed()
+    {
+        ScreenTestContext db;
+        prepararContexto(db);
+        semearDuplicatas(db);
+        TDuplicatasDados dados(db.context.transaction(), [] { return Hoje; });
+        dados.Selecionar(10, QDate(2024, 3, 1), QDate(2024, 4, 30), Hoje);
+        QCOMPARE(coluna(*dados.TDuplicatas, u"DUPLICATA"),
+                 QStringList({ u"1001/1"_s, u"1005/1"_s, u"1001/2"_s, u"1001/3"_s, u"1001/10"_s, u"1001/4"_s,
+                               u"1002/1"_s, u"1002/2"_s, u"1002/3"_s, u"1002/4"_s }));
+        dados.Selecionar(10, QDate(), QDate(), Hoje);
+        QVERIFY(!dados.TemDados());
+    }
+
+    void instalmentRow_data()
+    {
+        QTest::addColumn<QString>("duplicata");
+        QTest::addColumn<QString>("vencidos");
+        QTest::addColumn<QString>("avencer");
+        QTest::addColumn<int>("dias");
+        QTest::addColumn<QString>("contato");
+        QTest::addColumn<QString>("cidade");
+        QTest::addColumn<QString>("fone");
+        const QString contato = u"JOÃO DA SILVA PEREIRA DE ALBUQ"_s; // cut to 30
+        QTest::newRow("overdue") << u"1001/1"_s << u"100,10"_s << QString() << 5 << contato << u"BLUMENAU"_s
+                                 << u"4733221100"_s;
+        QTest::newRow("due today counts as overdue")
+            << u"1001/2"_s << u"200,20"_s << QString() << 0 << contato << u"BLUMENAU"_s << u"4733221100"_s;
+        QTest::newRow("due tomorrow") << u"1001/3"_s << QString() << u"300,30"_s << -1 << contato << u"BLUMENAU"_s
+                                      << u"4733221100"_s;
+        QTest::newRow("no contact, a mobile phone")
+            << u"1002/1"_s << u"400,00"_s << QString() << 3 << QString() << u"BLUMENAU"_s << u"4733334444"_s;
+        QTest::newRow("no phone") << u"1005/1"_s << u"70,00"_s << QString() << 4 << QString() << u"BLUMENAU"_s
+                                  << QString();
+    }
+
+    void instalmentRow()
+    {
+        QFETCH(QString, duplicata);
+        ScreenTestContext db;
+        semearDuplicatas(db);
+        TDuplicatasDados dados(db.context.transaction(), [] { return Hoje; });
+        dados.Selecionar(10, QDate(2024, 3, 1), QDate(2024, 4, 30), Hoje);
+        QVERIFY(dados.TDuplicatas->locate(u"DUPLICATA"_s, duplicata));
+        const auto texto = [&](QStringView campo) { return dados.TDuplicatas->fieldByName(campo).displayText(); };
+        QTEST(texto(u"VENCIDOS"), "vencidos");
+        QTEST(texto(u"AVENCER"), "avencer");
+        QTEST(dados.TDuplicatas->fieldByName(u"NDIAS").asInteger(), "dias");
+        QTEST(texto(u"CONTATO"), "contato");
+        QTEST(texto(u"CIDADE"), "cidade");
+        QTEST(texto(u"FONE1"), "fone");
+        QCOMPARE(texto(u"COBRANCA"), u"CARTEIRA"_s);
+        QCOMPARE(dados.TDuplicatas->fieldByName(u"NR_NOTAFISCAL").asLargeInt(),
+                 dados.TDuplicatas->fieldByName(u"NOTAFISC").asLargeInt());
+    }
+
+    // Groups per customer as the rows come, each with its own totals; the
+    // totals printed are the database's exact sums.
+    void instalmentsReportFromPdf()
+    {
+        ScreenTestContext db;
+        prepararContexto(db);
+        semearDuplicatas(db);
+        TDuplicatasDados dados(db.context.transaction(), [] { return Hoje; });
+        dados.Selecionar(10, QDate(2024, 3, 1), QDate(2024, 4, 30), Hoje);
+        const QStringList linhas
+            = linhasPdf(report::prepareReport(RelatoriosReceber::RelatorioDuplicatas(*dados.TDuplicatas)));
+        QVERIFY(!linhas.isEmpty());
+        QCOMPARE(linhas.first(), u"RELAÇÃO DE DUPLICATAS"_s);
+        QVERIFY(linhas.filter(u"DUPLICATA EMISSÃO VENCIMENTO DIAS VR.VENCIDAS VR.VENCER ABATIMENTO COBRANÇA REMESSA"_s)
+                    .size()
+                == 1);
+        const QStringList grupos = linhas.filter(QRegularExpression(u"^\\d - "_s));
+        QCOMPARE(grupos,
+                 QStringList({ u"1 - ALFA MÓVEIS BLUMENAU (47)3322-1100 JOÃO DA SILVA PEREIRA DE ALBUQ"_s,
+                               u"4 - ALFA MÓVEIS BLUMENAU"_s,
+                               u"1 - ALFA MÓVEIS BLUMENAU (47)3322-1100 JOÃO DA SILVA PEREIRA DE ALBUQ"_s,
+                               u"2 - BETA DECORAÇÕES BLUMENAU (47)3333-4444"_s }));
+        QVERIFY(linhas.contains(u"1001/1 01/03/2024 10/03/2024 5 100,10 0,00 CARTEIRA"_s));
+        QVERIFY(linhas.contains(u"1001/3 01/03/2024 16/03/2024 -1 300,30 0,00 CARTEIRA"_s));
+        QCOMPARE(linhas.filter(u"TOTAL DO CLIENTE"_s),
+                 QStringList({ u"TOTAL DO CLIENTE 100,10 0,00"_s, u"TOTAL DO CLIENTE 70,00 0,00"_s,
+                               u"TOTAL DO CLIENTE 200,20 360,30"_s, u"TOTAL DO CLIENTE 400,30 999.999,99"_s }));
+        QCOMPARE(linhas.filter(u"TOTAL GERAL"_s).size(), 4);
+        QVERIFY(linhas.filter(u"TOTAL DO RELAT"_s).isEmpty()); // no total over the report
+
+        const QVariant soma = db.committedValue(
+            u"SELECT SUM(VL_DUPLICATA) FROM CONTASRECEBER WHERE NR_NOTAFISCAL = 1002 AND DT_BAIXA IS NULL"_s);
+        QCOMPARE(linhas.filter(u"TOTAL GERAL"_s).last(), u"TOTAL GERAL.....: "_s + impresso(soma));
+        QCOMPARE(impresso(soma), u"1.000.400,29"_s);
+    }
+
+    // "Selecionar" needs the issue date; "Imprimir" needs rows.
+    void instalmentsDialogRefusals()
+    {
+        ScreenTestContext db;
+        prepararContexto(db);
+        semearDuplicatas(db);
+        int previstos = 0;
+        TFDuplicatasRelatorio dialogo(db.context,
+                                      [&previstos](const report::ReportDocument &, DataSet &) { ++previstos; });
+        MessageAnswers respostas;
+        dialogo.btnImprimir->click();
+        dialogo.btnSelecionar->click();
+        QVERIFY(!dialogo.dados().TDuplicatas->isActive());
+        dialogo.edEmitida->setDate(Hoje);
+        dialogo.btnSelecionar->click(); // no period: nothing listed
+        dialogo.btnImprimir->click();
+        QCOMPARE(respostas.texts(),
+                 QStringList({ u"Não há dados para Impressão !"_s, u"Informe a Data da Emissão das Notas Fiscais !"_s,
+                               u"Não há dados para Impressão !"_s }));
+        QCOMPARE(respostas.shown.at(0).kind, QNMessageDlg::mtWarning);
+        QCOMPARE(respostas.shown.at(1).kind, QNMessageDlg::mtInformation);
+        QCOMPARE(previstos, 0);
+    }
+
+    void instalmentsDialogPrints()
+    {
+        ScreenTestContext db;
+        prepararContexto(db);
+        semearDuplicatas(db);
+        QStringList impressas;
+        TFDuplicatasRelatorio dialogo(db.context,
+                                      [&impressas](const report::ReportDocument &documento, DataSet &dados) {
+                                          QCOMPARE(dados.objectName(), u"TDuplicatas"_s);
+                                          impressas = linhasPdf(documento);
+                                      });
+        dialogo.edEmitida->setDate(Hoje);
+        dialogo.edPeriodo->SetStartDate(QDateTime(QDate(2024, 3, 1), QTime()));
+        dialogo.edPeriodo->SetEndDate(QDateTime(QDate(2024, 3, 31), QTime()));
+        dialogo.btnSelecionar->click();
+        QCOMPARE(coluna(*dialogo.dados().TDuplicatas, u"DUPLICATA").size(), 8);
+        dialogo.btnImprimir->click();
+        QVERIFY(impressas.contains(u"1001/10 01/03/2024 20/03/2024 -5 10,00 0,00 CARTEIRA"_s));
+    }
+
+    // Still to be received: no payoff and not replaced; grouped by the
+    // customer's region, a customer without an address still named.
+    void chequesReportFromPdf()
+    {
+        ScreenTestContext db;
+        prepararContexto(db);
+        semearClientes(db);
+        semearCheques(db);
+        QStringList impressas;
+        TFChequesDevRel dialogo(db.context, [&impressas](const report::ReportDocument &documento, DataSet &) {
+            impressas = linhasPdf(documento);
+        });
+        dialogo.show();
+        QApplication::setActiveWindow(&dialogo);
+        QTRY_VERIFY(dialogo.dados().TCRChequesDev1->isActive());
+        QCOMPARE(coluna(*dialogo.dados().TCRChequesDev1, u"CHEQUE"),
+                 QStringList({ u"000111"_s, u"000112"_s, u"000221"_s, u"000501"_s }));
+        dialogo.btnImprimir->click();
+        QCOMPARE(impressas.first(), u"RELAÇÃO DE CHEQUES DEVOLVIDOS A RECEBER"_s);
+        QCOMPARE(impressas.filter(u" - "_s),
+                 QStringList({ u"10 - REGIÃO DEZ"_s, u"1 - ALFA MÓVEIS BLUMENAU (SC) (47)3322-1100"_s,
+                               u"2 - BETA DECORAÇÕES BLUMENAU (SC)"_s, u"5 - DELTA SEM ENDEREÇO"_s }));
+        QVERIFY(impressas.contains(u"000111 1 150,50 10/02/2024"_s));
+        QCOMPARE(impressas.filter(u"TOTAL CLIENTE->"_s),
+                 QStringList({ u"TOTAL CLIENTE-> 200,00"_s, u"TOTAL CLIENTE-> 300,00"_s, u"TOTAL CLIENTE-> 20,00"_s }));
+        QCOMPARE(impressas.filter(u"TOTAL REPRESENTANTE->"_s), QStringList({ u"TOTAL REPRESENTANTE-> 520,00"_s }));
+        const QVariant soma = db.committedValue(u"SELECT SUM(D.VL_CHEQUE) FROM CHEQUEDEVOLVIDO D JOIN CLIENTE C "
+                                                u"ON C.ID_PESSOA = D.ID_PESSOA WHERE C.ID_REGIAO = 10 "
+                                                u"AND D.DT_BAIXA IS NULL AND COALESCE(D.NR_CHEQUE_REF, '') = ''"_s);
+        QCOMPARE(impressas.filter(u"TOTAL GERAL->"_s), QStringList({ u"TOTAL GERAL-> "_s + impresso(soma) }));
+    }
+
+    void chequesReportEmptyIsShown()
+    {
+        ScreenTestContext db;
+        prepararContexto(db);
+        QStringList impressas;
+        int previstos = 0;
+        TFChequesDevRel dialogo(db.context, [&](const report::ReportDocument &documento, DataSet &) {
+            ++previstos;
+            impressas = linhasPdf(documento);
+        });
+        MessageAnswers respostas;
+        dialogo.btnImprimir->click();
+        QCOMPARE(previstos, 1);
+        QVERIFY(respostas.shown.isEmpty());
+        QVERIFY(impressas.contains(u"RELAÇÃO DE CHEQUES DEVOLVIDOS A RECEBER"_s));
+        QVERIFY(impressas.filter(u"TOTAL CLIENTE->"_s).isEmpty());
+    }
+
+    // "S" in the variables row: each representative on a page of its own.
+    void chequesPagePerRepresentative_data()
+    {
+        QTest::addColumn<bool>("umaFolha");
+        QTest::addColumn<int>("paginas");
+        QTest::newRow("S") << true << 2;
+        QTest::newRow("N") << false << 1;
+    }
+
+    void chequesPagePerRepresentative()
+    {
+        QFETCH(bool, umaFolha);
+        auto cheques
+            = memTable({ { u"CODREP"_s, FieldType::Integer },
+                         { u"NOME"_s, FieldType::String, 40 },
+                         { u"CODCLI"_s, FieldType::Integer },
+                         { u"RAZSOC"_s, FieldType::String, 40 },
+                         { u"FONE1"_s, FieldType::String, 11 },
+                         { u"CIDADE"_s, FieldType::String, 40 },
+                         { u"ESTADO"_s, FieldType::String, 2 },
+                         { u"CHEQUE"_s, FieldType::String, 9 },
+                         { u"BANCO"_s, FieldType::Integer },
+                         numericField(u"VALOR"_s),
+                         { u"DTVENC"_s, FieldType::Date } },
+                       { { 1, u"NORTE"_s, 7, u"SETE"_s, {}, {}, {}, u"1"_s, 1, amount(100), QDate(2024, 1, 1) },
+                         { 2, u"SUL"_s, 8, u"OITO"_s, {}, {}, {}, u"2"_s, 1, amount(200), QDate(2024, 1, 2) } });
+        MemTable variaveis;
+        variaveis.fieldDefs().add(u"PUMAFOLHAREP"_s, FieldType::String, 1);
+        variaveis.createTable();
+        variaveis.open();
+        variaveis.append();
+        variaveis.fieldByName(u"PUMAFOLHAREP").setAsString(umaFolha ? u"S"_s : u"N"_s);
+        variaveis.post();
+        const report::ReportDocument documento
+            = report::prepareReport(RelatoriosReceber::RelatorioChequesDev(*cheques, variaveis));
+        QTEST(documento.pageCount(), "paginas");
+        QVERIFY(documento.pageTexts(documento.pageCount() - 1).contains(u"2 - SUL"_s));
+    }
+};
+
+QTEST_MAIN(tst_ContasReceber)
+#include "tst_contasreceber.moc"
