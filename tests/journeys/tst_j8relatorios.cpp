@@ -35,10 +35,10 @@ void salvarEm(FormDriver &form, const QString &arquivo)
 
 } // namespace
 
-// J40: after the demo's first synchronisation, a report of each kind (the
+// J8: after the demo's first synchronisation, a report of each kind (the
 // customer list, the commission forecast and the price list) is printed
 // from the menu and saved as a PDF that holds the demo's names.
-class tst_J40Relatorios : public QObject
+class tst_J8Relatorios : public QObject
 {
     Q_OBJECT
 
@@ -96,5 +96,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_J40Relatorios)
-#include "tst_j40relatorios.moc"
+QTEST_MAIN(tst_J8Relatorios)
+#include "tst_j8relatorios.moc"

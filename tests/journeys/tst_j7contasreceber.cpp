@@ -11,10 +11,10 @@
 
 using namespace Qt::StringLiterals;
 
-// J40: after the demo's first synchronisation, "Contas a receber" lists the
+// J7: after the demo's first synchronisation, "Contas a receber" lists the
 // demo customers' receivables with the totals the database sums, and the
 // returned-cheques report writes a PDF naming a demo customer.
-class tst_J40ContasReceber : public QObject
+class tst_J7ContasReceber : public QObject
 {
     Q_OBJECT
 
@@ -59,5 +59,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_J40ContasReceber)
-#include "tst_j40contasreceber.moc"
+QTEST_MAIN(tst_J7ContasReceber)
+#include "tst_j7contasreceber.moc"
