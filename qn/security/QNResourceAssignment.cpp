@@ -26,9 +26,8 @@ void TResourceAssignment::Load()
     for (TSystem &system : m_data.GetSystems()) {
         for (Tree tree : { Available, Assigned }) {
             System entry{ system, {} };
-            const std::vector<TResource> resources = tree == Available
-                ? m_data.GetAvailableResources(system, m_party)
-                : m_data.GetAssignedResources(system, m_party);
+            const std::vector<TResource> resources = tree == Available ? m_data.GetAvailableResources(system, m_party)
+                                                                       : m_data.GetAssignedResources(system, m_party);
             for (const TResource &resource : resources)
                 entry.resources.push_back(Resource{ resource, false, false, {} });
             m_trees[tree].push_back(std::move(entry));
@@ -73,8 +72,8 @@ void TResourceAssignment::Move(Tree from, const QList<Node> &nodes)
         Resource &target = *find(to, node.resourceId);
         std::vector<int> ids;
         for (const TUserAction &action : source.actions) {
-            const bool chosen = node.actionId ? action.Id == node.actionId
-                                              : !node.category || action.category == *node.category;
+            const bool chosen
+                = node.actionId ? action.Id == node.actionId : !node.category || action.category == *node.category;
             if (chosen)
                 ids.push_back(action.Id);
         }

@@ -117,8 +117,8 @@ QString TFQNSecurityControlFrame::boxText(const QString &box) const
 bool TFQNSecurityControlFrame::SaveSteps(const std::function<void()> &copy, const std::function<bool()> &store,
                                          bool hasVerifier)
 {
-    if (const auto missing
-        = QNSecurityEditRules::FirstEmpty(kind(), [this](const QString &box) { return boxText(box); }, hasVerifier)) {
+    if (const auto missing = QNSecurityEditRules::FirstEmpty(
+            kind(), [this](const QString &box) { return boxText(box); }, hasVerifier)) {
         if (QWidget *box = findChild<QWidget *>(missing->box))
             box->setFocus();
         throw Exception(missing->message);
@@ -237,12 +237,12 @@ void TFQNResourcePanel::rebuild(TResourceAssignment::Tree side)
     for (const TResourceAssignment::System &system : m_assignment.systems(side)) {
         auto *systemItem = new QTreeWidgetItem(&view, { system.system.name });
         systemItem->setData(0, LevelRole, SystemLevel);
-        systemItem->setIcon(0, QIcon::fromTheme(u"computer"_s));
+        systemItem->setIcon(0, QIcon::fromTheme(u"applications-system"_s));
         for (const TResourceAssignment::Resource &resource : system.resources) {
             auto *item = new QTreeWidgetItem(systemItem, { QNSecurityEditRules::ResourceText(resource.resource) });
             item->setData(0, LevelRole, ResourceLevel);
             item->setData(0, ResourceRole, resource.resource.Id);
-            item->setIcon(0, QIcon::fromTheme(u"folder"_s));
+            item->setIcon(0, QIcon::fromTheme(u"document-properties"_s));
             fillResource(side, *item, resource);
         }
         systemItem->setExpanded(true);
@@ -266,7 +266,7 @@ void TFQNResourcePanel::fillResource(TResourceAssignment::Tree side, QTreeWidget
         categoryItem->setData(0, LevelRole, CategoryLevel);
         categoryItem->setData(0, ResourceRole, resource.resource.Id);
         categoryItem->setData(0, CategoryRole, category);
-        categoryItem->setIcon(0, QIcon::fromTheme(u"folder-open"_s));
+        categoryItem->setIcon(0, QIcon::fromTheme(u"document-open"_s));
         for (const TUserAction &action : resource.actions) {
             if (action.category != category)
                 continue;
@@ -275,7 +275,7 @@ void TFQNResourcePanel::fillResource(TResourceAssignment::Tree side, QTreeWidget
             actionItem->setData(0, ResourceRole, resource.resource.Id);
             actionItem->setData(0, ActionRole, action.Id);
             const bool inherited = side == TResourceAssignment::Assigned && action.inheritanceOfProfile;
-            actionItem->setIcon(0, QIcon::fromTheme(inherited ? u"emblem-shared"_s : u"system-run"_s));
+            actionItem->setIcon(0, QIcon::fromTheme(inherited ? u"emblem-default"_s : u"system-run"_s));
             if (inherited)
                 actionItem->setToolTip(0, u"Herdada do perfil"_s);
             QFont actionFont = actionItem->font(0);

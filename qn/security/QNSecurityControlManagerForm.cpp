@@ -58,41 +58,40 @@ QIcon nodeIcon(TSecurityNode kind)
     switch (kind) {
     case TSecurityNode::RootTerminal:
     case TSecurityNode::Terminal:
-        return QIcon::fromTheme(u"computer"_s);
+        return QIcon::fromTheme(u"network-wired"_s);
     case TSecurityNode::RootSystem:
     case TSecurityNode::System:
         return QIcon::fromTheme(u"applications-system"_s);
     case TSecurityNode::Resource:
-        return QIcon::fromTheme(u"folder"_s);
+        return QIcon::fromTheme(u"document-properties"_s);
     case TSecurityNode::Category:
-        return QIcon::fromTheme(u"folder-open"_s);
+        return QIcon::fromTheme(u"document-open"_s);
     case TSecurityNode::UserAction:
         return QIcon::fromTheme(u"system-run"_s);
     case TSecurityNode::RootAccessTime:
     case TSecurityNode::AccessTime:
-        return QIcon::fromTheme(u"x-office-calendar"_s);
+        return QIcon::fromTheme(u"appointment-new"_s);
     case TSecurityNode::AccessTimeInterval:
-        return QIcon::fromTheme(u"preferences-system-time"_s);
+        return QIcon::fromTheme(u"appointment-soon"_s);
     case TSecurityNode::RootGroup:
     case TSecurityNode::Group:
         return QIcon::fromTheme(u"system-users"_s);
     case TSecurityNode::RootUser:
     case TSecurityNode::User:
-        return QIcon::fromTheme(u"avatar-default"_s);
+        return QIcon::fromTheme(u"user-info"_s);
     case TSecurityNode::RootProfile:
     case TSecurityNode::Profile:
-        return QIcon::fromTheme(u"emblem-system"_s);
+        return QIcon::fromTheme(u"preferences-desktop-personal"_s);
     }
     return {};
 }
 
 TSecurityNode nodeKindOf(const TSecurityObject &object)
 {
-    static constexpr TSecurityNode kinds[] = { TSecurityNode::Terminal,   TSecurityNode::System,
-                                               TSecurityNode::Resource,   TSecurityNode::UserAction,
-                                               TSecurityNode::AccessTime, TSecurityNode::AccessTimeInterval,
-                                               TSecurityNode::Group,      TSecurityNode::User,
-                                               TSecurityNode::Profile };
+    static constexpr TSecurityNode kinds[]
+        = { TSecurityNode::Terminal,   TSecurityNode::System,     TSecurityNode::Resource,
+            TSecurityNode::UserAction, TSecurityNode::AccessTime, TSecurityNode::AccessTimeInterval,
+            TSecurityNode::Group,      TSecurityNode::User,       TSecurityNode::Profile };
     return kinds[object.index()];
 }
 
@@ -142,6 +141,16 @@ TFSecurityControlManager::~TFSecurityControlManager()
     delete m_currentFrame.data();
 }
 
+bool TFSecurityControlManager::isEditing() const
+{
+    return bool(m_currentFrame);
+}
+
+TFQNSecurityControlFrame *TFSecurityControlManager::currentFrame() const
+{
+    return m_currentFrame;
+}
+
 void TFSecurityControlManager::createActions()
 {
     const auto make = [this](const QString &name, const QString &caption, const QString &icon, auto work) {
@@ -154,8 +163,8 @@ void TFSecurityControlManager::createActions()
     for (const KindNames &names : kindNames) {
         const QString kind = QString::fromUtf16(names.name);
         const TSecurityKind k = names.kind;
-        make(u"actAdd"_s + kind, QString::fromUtf16(names.add), u"list-add"_s, [this, k] { Add(k); });
-        make(u"actRemove"_s + kind, QString::fromUtf16(names.remove), u"list-remove"_s, [this] { Remove(); });
+        make(u"actAdd"_s + kind, QString::fromUtf16(names.add), u"document-new"_s, [this, k] { Add(k); });
+        make(u"actRemove"_s + kind, QString::fromUtf16(names.remove), u"edit-delete"_s, [this] { Remove(); });
         make(u"actEdit"_s + kind, QString::fromUtf16(names.edit), u"document-edit"_s, [this] { Edit(); });
     }
     QAction *save = make(u"actSave"_s, u"Salvar"_s, u"document-save"_s, [this] { actSaveExecute(); });
@@ -254,8 +263,7 @@ TSecurityObject *TFSecurityControlManager::objectOf(const QTreeWidgetItem *node)
     return it == m_objects.end() ? nullptr : &it->second;
 }
 
-QTreeWidgetItem *TFSecurityControlManager::addNode(QTreeWidgetItem *parent, TSecurityNode kind,
-                                                   TSecurityObject object)
+QTreeWidgetItem *TFSecurityControlManager::addNode(QTreeWidgetItem *parent, TSecurityNode kind, TSecurityObject object)
 {
     auto *node = new QTreeWidgetItem(parent);
     node->setData(0, KindRole, int(kind));
@@ -510,8 +518,8 @@ void TFSecurityControlManager::openFrame(TSecurityKind kind, QTreeWidgetItem *no
         frame = new TFQNEditAccessTime(pnlEdit, std::get<TAccessTime>(object), storage, node, m_manager);
         break;
     case TSecurityKind::AccessTimeInterval:
-        frame = new TFQNEditAccessTimeInterval(pnlEdit, std::get<TAccessTimeInterval>(object), storage, node,
-                                               m_manager);
+        frame
+            = new TFQNEditAccessTimeInterval(pnlEdit, std::get<TAccessTimeInterval>(object), storage, node, m_manager);
         break;
     case TSecurityKind::Group:
         frame = new TFQNEditGroup(pnlEdit, std::get<TGroup>(object), storage, node, m_manager);
@@ -569,8 +577,8 @@ void TFSecurityControlManager::Add(TSecurityKind kind)
     }
     case TSecurityKind::UserAction: {
         QTreeWidgetItem *resourceNode = focusedKind == TSecurityNode::Resource ? focused
-            : focusedKind == TSecurityNode::UserAction                        ? focused->parent()->parent()
-                                                                              : nullptr;
+            : focusedKind == TSecurityNode::UserAction                         ? focused->parent()->parent()
+                                                                               : nullptr;
         if (!resourceNode)
             return;
         resourceNode->setExpanded(true);
@@ -610,7 +618,7 @@ void TFSecurityControlManager::Add(TSecurityKind kind)
         break;
     }
     case TSecurityKind::AccessTimeInterval: {
-        parent = focusedKind == TSecurityNode::AccessTime ? focused
+        parent = focusedKind == TSecurityNode::AccessTime      ? focused
             : focusedKind == TSecurityNode::AccessTimeInterval ? focused->parent()
                                                                : nullptr;
         if (!parent)
@@ -622,10 +630,11 @@ void TFSecurityControlManager::Add(TSecurityKind kind)
         break;
     }
     }
+    // Opened first: opening a branch reads it again.
+    parent->setExpanded(true);
     QTreeWidgetItem *node = addNode(parent, nodeKindOf(object), std::move(object));
     if (kind == TSecurityKind::User)
         node->setText(0, u"Novo usuário"_s);
-    parent->setExpanded(true);
     userObjects->setCurrentItem(node);
     m_inserting = true;
     openFrame(kind, node);

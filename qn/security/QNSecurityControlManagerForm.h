@@ -52,9 +52,9 @@ public:
     Bar *toolBar(const QString &name) const;
     // The toolbars shown for the focused node (their ribbon copies follow).
     QStringList shownToolBars() const;
-    bool isEditing() const { return bool(m_currentFrame); }
+    bool isEditing() const;
     bool inserting() const { return m_inserting; }
-    TFQNSecurityControlFrame *currentFrame() const { return m_currentFrame; }
+    TFQNSecurityControlFrame *currentFrame() const;
     QTreeWidgetItem *currentItemNode() const { return m_currentItemNode; }
     // The object a node shows; none for the top and category nodes.
     TSecurityObject *objectOf(const QTreeWidgetItem *node);

@@ -10,11 +10,11 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
 #include <QTimeEdit>
-#include <QLabel>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -43,10 +43,10 @@ void addStretch(QWidget &frame)
 QIcon UserIcon(const TUser &user)
 {
     if (user.AccountDisabled)
-        return QIcon::fromTheme(u"action-unavailable"_s);
+        return QIcon::fromTheme(u"user-offline"_s);
     if (user.AccountBlocked)
         return QIcon::fromTheme(u"changes-prevent"_s);
-    return QIcon::fromTheme(u"avatar-default"_s);
+    return QIcon::fromTheme(u"user-info"_s);
 }
 
 // --- Terminal
@@ -222,8 +222,7 @@ bool TFQNEditAction::Cancel()
 }
 
 TFQNEditAccessTime::TFQNEditAccessTime(QWidget *AOwner, TAccessTime &_targetObject, IQNSecurityData &_SecurityData,
-                                       QTreeWidgetItem *_currentNode,
-                                       TQNSecurityControlManager *securityControlManager)
+                                       QTreeWidgetItem *_currentNode, TQNSecurityControlManager *securityControlManager)
     : TFQNSecurityControlFrame(AOwner, _SecurityData, _currentNode, securityControlManager)
     , edId(addIdBox(*addBox(u"boxAccessTime"_s, u"Horário"_s), u"Id.Horário"_s))
     , edDescription(addEdit(formOf(edId), "edDescription", u"Descrição"_s))

@@ -151,8 +151,8 @@ class TFQNEditGroup : public TFQNSecurityControlFrame
     Q_OBJECT
 
 public:
-    TFQNEditGroup(QWidget *AOwner, TGroup &_targetObject, IQNSecurityData &_SecurityData,
-                  QTreeWidgetItem *_currentNode, TQNSecurityControlManager *securityControlManager);
+    TFQNEditGroup(QWidget *AOwner, TGroup &_targetObject, IQNSecurityData &_SecurityData, QTreeWidgetItem *_currentNode,
+                  TQNSecurityControlManager *securityControlManager);
     TSecurityKind kind() const override { return TSecurityKind::Group; }
     void Load() override;
     bool Save() override;

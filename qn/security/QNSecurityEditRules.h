@@ -15,7 +15,17 @@ struct TUserAction;
 // boxes each editor requires, its questions, the texts of the tree's nodes
 // and which toolbars and actions fit the focused node.
 
-enum class TSecurityKind { Terminal, System, Resource, UserAction, AccessTime, AccessTimeInterval, Group, Profile, User };
+enum class TSecurityKind {
+    Terminal,
+    System,
+    Resource,
+    UserAction,
+    AccessTime,
+    AccessTimeInterval,
+    Group,
+    Profile,
+    User
+};
 
 // A box an editor requires before it saves, by its component name.
 struct TRequiredBox

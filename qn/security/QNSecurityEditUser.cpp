@@ -131,8 +131,8 @@ void TFQNEditUser::layOutUser()
     auto *grid = new QGridLayout(box);
     for (QWidget *w : std::initializer_list<QWidget *>{ edId, edName, edDescription, edProfile, edLogin, edPassword,
                                                         edEmail, chChangePasswordNextLogin, chAllowChangePassword,
-                                                        chPasswordNeverExpire, chAllowMultipleLogins,
-                                                        chAccountDisabled, chAccountBlocked, chIsAdmin, chAccessFree })
+                                                        chPasswordNeverExpire, chAllowMultipleLogins, chAccountDisabled,
+                                                        chAccountBlocked, chIsAdmin, chAccessFree })
         w->setParent(box);
     const auto row = [grid, box](int r, int c, const QString &caption, QWidget *w) {
         grid->addWidget(new QLabel(caption, box), r, c);
@@ -148,9 +148,14 @@ void TFQNEditUser::layOutUser()
     edId->setMaximumWidth(120);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
-    const QList<QCheckBox *> checks{ chChangePasswordNextLogin, chAllowChangePassword, chPasswordNeverExpire,
-                                     chAllowMultipleLogins,     chAccountDisabled,     chAccountBlocked,
-                                     chIsAdmin,                 chAccessFree };
+    const QList<QCheckBox *> checks{ chChangePasswordNextLogin,
+                                     chAllowChangePassword,
+                                     chPasswordNeverExpire,
+                                     chAllowMultipleLogins,
+                                     chAccountDisabled,
+                                     chAccountBlocked,
+                                     chIsAdmin,
+                                     chAccessFree };
     for (int i = 0; i < checks.size(); ++i)
         grid->addWidget(checks.at(i), 4 + i / 4, i % 4);
     for (TQNEdit *yellow : { edLogin, edPassword })
@@ -288,7 +293,7 @@ void TFQNEditUser::loadLists()
         m_groups.emplace(row, std::move(group));
     }
     for (const TProfile &profile : data.GetProfiles())
-        edProfile->addItem(QIcon::fromTheme(u"system-users"_s), profile.Name, profile.Id);
+        edProfile->addItem(QIcon::fromTheme(u"preferences-desktop-personal"_s), profile.Name, profile.Id);
     edProfile->setCurrentIndex(m_object.Profile ? edProfile->findData(m_object.Profile->Id) : -1);
     for (TTerminal &terminal : data.GetTerminals()) {
         auto *row = new QTreeWidgetItem(treeTerminal, { terminal.Name });
@@ -309,9 +314,8 @@ void TFQNEditUser::loadLists()
 
 void TFQNEditUser::clearLists()
 {
-    for (QTreeWidget *tree :
-         { static_cast<QTreeWidget *>(treeGroups), static_cast<QTreeWidget *>(treeAllGroups), treeSystem,
-           treeTerminal, TreeAccessTime, treeSecuritySystem })
+    for (QTreeWidget *tree : { static_cast<QTreeWidget *>(treeGroups), static_cast<QTreeWidget *>(treeAllGroups),
+                               treeSystem, treeTerminal, TreeAccessTime, treeSecuritySystem })
         tree->clear();
     m_groups.clear();
     m_systems.clear();

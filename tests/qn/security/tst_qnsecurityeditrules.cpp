@@ -1,6 +1,7 @@
 #include "qn/security/QNMemSecurityData.h"
 #include "qn/security/QNResourceAssignment.h"
 #include "qn/security/QNSecurityEditRules.h"
+#include "SecuritySeed.h"
 
 #include <QLocale>
 #include <QTest>
@@ -19,24 +20,8 @@ struct Fixture
 {
     Fixture()
     {
-        system.name = u"DEMO"_s;
-        data.SaveSystem(system);
-        resource.Name = u"FClientes"_s;
-        resource.Description = u"Clientes"_s;
-        resource.System = std::make_shared<TSystem>(system);
-        data.SaveResource(resource);
-        for (const auto &[name, category] : { std::pair{ u"actAdd"_s, u"Cadastro"_s },
-                                              std::pair{ u"actEdit"_s, u"Cadastro"_s },
-                                              std::pair{ u"actPrint"_s, u"Relatórios"_s } }) {
-            TUserAction action;
-            action.name = name;
-            action.Description = name.mid(3);
-            action.category = category;
-            action.active = true;
-            action.Resource = std::make_shared<TResource>(resource);
-            data.SaveUserAction(action);
-            actions[name] = action.Id;
-        }
+        for (const TUserAction &action : SeedDemoSystem(data, system, resource))
+            actions[action.name] = action.Id;
         profile.Name = u"VENDAS"_s;
         profile.Actions = { action(u"actPrint"_s) };
         data.SaveProfile(profile);
@@ -135,14 +120,14 @@ void tst_QNSecurityEditRules::firstEmptyBox_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("terminal without IP") << TSecurityKind::Terminal << QStringList{ u"edName"_s, u"edDescription"_s }
                                          << true << u"edEnderecoIP"_s << u"Informe o endereço IP do terminal."_s;
-    QTest::newRow("terminal: name first") << TSecurityKind::Terminal << QStringList{} << true << u"edName"_s
-                                          << u"Informe o nome do terminal."_s;
+    QTest::newRow("terminal: name first")
+        << TSecurityKind::Terminal << QStringList{} << true << u"edName"_s << u"Informe o nome do terminal."_s;
     QTest::newRow("action without category")
         << TSecurityKind::UserAction << QStringList{ u"edName"_s, u"edDescription"_s } << true << u"edCategory"_s
         << u"Informe a categoria da ação do usuario."_s;
-    QTest::newRow("interval without day") << TSecurityKind::AccessTimeInterval << QStringList{} << true
-                                          << u"edDayOfWeek"_s
-                                          << u"Informe o dia da semana para o intervalo do horário de acesso."_s;
+    QTest::newRow("interval without day")
+        << TSecurityKind::AccessTimeInterval << QStringList{} << true << u"edDayOfWeek"_s
+        << u"Informe o dia da semana para o intervalo do horário de acesso."_s;
     QTest::newRow("group without description") << TSecurityKind::Group << QStringList{ u"edName"_s } << true
                                                << u"edDescription"_s << u"Informe a descrição do grupo."_s;
     QTest::newRow("new user without password")
@@ -224,8 +209,8 @@ void tst_QNSecurityEditRules::toolbarsForNode_data()
     QTest::newRow("Usuários") << TSecurityNode::RootUser << QStringList{ u"toolBarUser"_s }
                               << QStringList{ u"actRemoveUser"_s, u"actEditUser"_s };
     QTest::newRow("Horários") << TSecurityNode::RootAccessTime << QStringList{ u"toolBarAccessTime"_s }
-                              << QStringList{ u"actRemoveAccessTime"_s,         u"actEditAccessTime"_s,
-                                              u"actAddAccessTimeInterval"_s,    u"actRemoveAccessTimeInterval"_s,
+                              << QStringList{ u"actRemoveAccessTime"_s, u"actEditAccessTime"_s,
+                                              u"actAddAccessTimeInterval"_s, u"actRemoveAccessTimeInterval"_s,
                                               u"actEditAccessTimeInterval"_s };
     QTest::newRow("a system") << TSecurityNode::System << QStringList{ u"toolBarSystem"_s, u"toolBarResource"_s }
                               << QStringList{ u"actRemoveResource"_s, u"actEditResource"_s };
