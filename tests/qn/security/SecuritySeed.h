@@ -18,9 +18,9 @@ inline QHash<QString, TUserAction> SeedDemoSystem(IQNSecurityData &data, TSystem
     resource.System = std::make_shared<TSystem>(system);
     data.SaveResource(resource);
     QHash<QString, TUserAction> actions;
-    for (const auto &[name, category] : { std::pair{ u"actAdd"_s, u"Cadastro"_s },
-                                          std::pair{ u"actEdit"_s, u"Cadastro"_s },
-                                          std::pair{ u"actPrint"_s, u"Relatórios"_s } }) {
+    for (const auto &[name, category] :
+         { std::pair{ u"actAdd"_s, u"Cadastro"_s }, std::pair{ u"actEdit"_s, u"Cadastro"_s },
+           std::pair{ u"actPrint"_s, u"Relatórios"_s } }) {
         TUserAction action;
         action.name = name;
         action.Description = name.mid(3);

@@ -1,3 +1,4 @@
+#include "SecuritySeed.h"
 #include "platform/core/PasswordVerifier.h"
 #include "platform/ui/Bar.h"
 #include "platform/ui/BarManager.h"
@@ -9,7 +10,6 @@
 #include "qn/security/QNSecurityEdit.h"
 #include "qn/security/QNSecurityEditUser.h"
 #include "support/MessageAnswers.h"
-#include "SecuritySeed.h"
 
 #include <QAction>
 #include <QCheckBox>

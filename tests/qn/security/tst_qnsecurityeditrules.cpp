@@ -1,7 +1,7 @@
+#include "SecuritySeed.h"
 #include "qn/security/QNMemSecurityData.h"
 #include "qn/security/QNResourceAssignment.h"
 #include "qn/security/QNSecurityEditRules.h"
-#include "SecuritySeed.h"
 
 #include <QLocale>
 #include <QTest>
