@@ -271,6 +271,7 @@ TFQNEditAccessTimeInterval::TFQNEditAccessTimeInterval(QWidget *AOwner, TAccessT
     QFormLayout &form = *addBox(u"boxAccessTimeInterval"_s, u"Intervalo do horário de acesso"_s);
     edDayOfWeek->addItems(QNSecurityEditRules::WeekDays());
     edDayOfWeek->setCurrentIndex(-1);
+    edDayOfWeek->setMaximumWidth(220);
     for (QTimeEdit *edit : { edStartInterval, edEndInterval })
         edit->setDisplayFormat(u"HH:mm"_s);
     auto *interval = new QHBoxLayout;
