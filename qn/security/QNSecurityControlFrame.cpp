@@ -4,6 +4,7 @@
 #include "platform/ui/ApplicationErrors.h"
 #include "qn/controls/edits/QNEdit.h"
 #include "qn/controls/edits/QNNumber.h"
+#include "qn/controls/visual/QNSearchcxTreeList.h"
 #include "qn/messagebox/QNMessageDlg.h"
 #include "qn/utils/QNNamed.h"
 
@@ -14,6 +15,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -36,6 +38,39 @@ struct WaitCursor
 
 } // namespace
 
+namespace {
+
+class TreeSearch : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *tree = qobject_cast<QTreeWidget *>(watched);
+        if (!tree || event->type() != QEvent::KeyPress)
+            return false;
+        const QString typed = static_cast<QKeyEvent *>(event)->text();
+        if (typed.size() != 1 || !typed.at(0).isPrint() || typed.at(0).isSpace())
+            return false;
+        const QString chosen = ExecuteSearchcxTreeList(tree, u"Consulta"_s, typed.at(0));
+        if (!chosen.isEmpty()) {
+            const QList<QTreeWidgetItem *> found = tree->findItems(chosen, Qt::MatchExactly | Qt::MatchRecursive);
+            if (!found.isEmpty())
+                tree->setCurrentItem(found.constFirst());
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+void InstallTreeSearch(QTreeWidget &tree)
+{
+    tree.installEventFilter(new TreeSearch(&tree));
+}
+
 TQNPartnerTree::TQNPartnerTree(const QString &caption, QWidget *parent)
     : QTreeWidget(parent)
 {
@@ -46,6 +81,7 @@ TQNPartnerTree::TQNPartnerTree(const QString &caption, QWidget *parent)
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::CopyAction);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    InstallTreeSearch(*this);
 }
 
 void TQNPartnerTree::dragEnterEvent(QDragEnterEvent *event)

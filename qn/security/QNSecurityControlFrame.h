@@ -39,6 +39,10 @@ private:
     QTreeWidget *m_partner = nullptr;
 };
 
+// A key typed in the tree opens the tree search ("Consulta", the key typed
+// in) and focuses the node showing the text chosen there.
+void InstallTreeSearch(QTreeWidget &tree);
+
 // The base of the administration window's editor frames: one object edited
 // in the window's right-hand panel. Save checks the required boxes, asks,
 // copies the boxes into the object and hands it to the storage; after a save

@@ -6,6 +6,7 @@
 #include "platform/ui/Ribbon.h"
 #include "qn/appframe/QNBarManager.h"
 #include "qn/messagebox/QNMessageDlg.h"
+#include "qn/security/QNSecurityControlFrame.h"
 #include "qn/security/QNSecurityControlManager.h"
 #include "qn/security/QNSecurityData.h"
 #include "qn/security/QNSecurityEdit.h"
@@ -119,6 +120,7 @@ TFSecurityControlManager::TFSecurityControlManager(QWidget *parent)
     userObjects->setHeaderLabel(u"Objetos"_s);
     userObjects->setEditTriggers(QAbstractItemView::NoEditTriggers);
     userObjects->setMinimumWidth(200);
+    InstallTreeSearch(*userObjects);
     new QVBoxLayout(pnlEdit);
     pnlEdit->layout()->setContentsMargins(0, 0, 0, 0);
     SplitterNavBar->addWidget(userObjects);

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -192,6 +193,41 @@ QStringList actionTexts(QTreeWidget &tree)
     return texts;
 }
 
+// A main form: a ribbon with one tab of its own over an MDI area whose
+// active child's toolbars it merges.
+struct Host
+{
+    Host()
+        : ribbon(new TQNRibbon(&window))
+        , bars(new BarManager(&window))
+        , area(new QMdiArea(&window))
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(ribbon);
+        layout->addWidget(area);
+        home = ribbon->addTab(u"Início"_s);
+        ribbon->setActiveTab(home);
+        ribbon->setBarManager(bars);
+        ribbon->Loaded();
+        bars->setMdiArea(area);
+        window.show();
+    }
+
+    QStringList groups() const
+    {
+        QStringList captions;
+        for (const RibbonGroup *group : ribbon->activeTab()->groups())
+            captions << group->caption();
+        return captions;
+    }
+
+    QWidget window;
+    TQNRibbon *ribbon;
+    BarManager *bars;
+    QMdiArea *area;
+    RibbonTab *home = nullptr;
+};
+
 } // namespace
 
 class tst_QNSecurityAdministration : public QObject
@@ -223,6 +259,7 @@ private slots:
     void accessRulesAddedOnce();
 
     void ribbonMergeAndUnmerge();
+    void hostPageAndToolbarsInTheUserEditor();
     void closingWhileEditingIsRefused();
 };
 
@@ -654,21 +691,12 @@ void tst_QNSecurityAdministration::accessRulesAddedOnce()
 
 void tst_QNSecurityAdministration::ribbonMergeAndUnmerge()
 {
-    QWidget host;
-    auto *ribbon = new TQNRibbon(&host);
-    auto *bars = new BarManager(&host);
-    auto *area = new QMdiArea(&host);
-    auto *layout = new QVBoxLayout(&host);
-    layout->addWidget(ribbon);
-    layout->addWidget(area);
-    RibbonTab *home = ribbon->addTab(u"Início"_s);
-    ribbon->setActiveTab(home);
-    ribbon->setBarManager(bars);
-    ribbon->Loaded();
-    bars->setMdiArea(area);
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
-
+    Host host;
+    QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+    TQNRibbon *ribbon = host.ribbon;
+    BarManager *bars = host.bars;
+    QMdiArea *area = host.area;
+    RibbonTab *home = host.home;
     Fixture f;
     f.manager.setRibbonMenu(ribbon);
     TFSecurityControlManager *window = TFSecurityControlManager::Execute(f.manager);
@@ -701,6 +729,42 @@ void tst_QNSecurityAdministration::ribbonMergeAndUnmerge()
     QCOMPARE(ribbon->activeTab(), home);
     for (const Bar *b : bars->bars())
         QVERIFY(!b->objectName().startsWith(u"CopyOf"_s));
+}
+
+void tst_QNSecurityAdministration::hostPageAndToolbarsInTheUserEditor()
+{
+    Host host;
+    QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+    Fixture f;
+    f.manager.setRibbonMenu(host.ribbon);
+    QStringList events;
+    f.manager.setOnAddContainerOtherConfiguration([](const TUser &, QWidget *container, bool &done) {
+        auto *page = new QWidget(container);
+        auto *bar = new QToolBar(u"Opções"_s, page);
+        bar->setObjectName(u"toolBarHost"_s);
+        bar->addAction(u"Sincronizar"_s);
+        done = true;
+    });
+    f.manager.setOnBeforeSaveUser([&](TUser &user, QObject *) { events << u"before "_s + user.Login; });
+    f.manager.setOnAfterSaveUser([&](TUser &user, QObject *) { events << u"after "_s + user.Login; });
+    TFSecurityControlManager *window = TFSecurityControlManager::Execute(f.manager);
+    window->userObjects->setCurrentItem(f.node(window->rootUser, u"joao"_s));
+    window->Edit();
+    auto *frame = qobject_cast<TFQNEditUser *>(window->currentFrame());
+    QVERIFY(frame->pageControl->isTabVisible(frame->pageControl->indexOf(frame->tabOthersConfig)));
+    QVERIFY(host.groups().contains(u"Opções"_s));
+    {
+        MessageAnswers yes({ Yes });
+        window->actSaveExecute();
+    }
+    QCOMPARE(events, (QStringList{ u"before JOAO"_s, u"after JOAO"_s }));
+    QVERIFY(!host.groups().contains(u"Opções"_s));
+
+    // A new user is edited without the ribbon.
+    window->userObjects->setCurrentItem(window->rootUser);
+    window->Add(TSecurityKind::User);
+    QVERIFY(!host.groups().contains(u"Opções"_s));
+    window->actCancelExecute();
 }
 
 void tst_QNSecurityAdministration::closingWhileEditingIsRefused()
