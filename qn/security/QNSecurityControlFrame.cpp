@@ -278,7 +278,7 @@ void TFQNResourcePanel::rebuild(TResourceAssignment::Tree side)
             auto *item = new QTreeWidgetItem(systemItem, { QNSecurityEditRules::ResourceText(resource.resource) });
             item->setData(0, LevelRole, ResourceLevel);
             item->setData(0, ResourceRole, resource.resource.Id);
-            item->setIcon(0, QIcon::fromTheme(u"document-properties"_s));
+            item->setIcon(0, QIcon::fromTheme(u"accessories-text-editor"_s));
             fillResource(side, *item, resource);
         }
         systemItem->setExpanded(true);
@@ -302,7 +302,7 @@ void TFQNResourcePanel::fillResource(TResourceAssignment::Tree side, QTreeWidget
         categoryItem->setData(0, LevelRole, CategoryLevel);
         categoryItem->setData(0, ResourceRole, resource.resource.Id);
         categoryItem->setData(0, CategoryRole, category);
-        categoryItem->setIcon(0, QIcon::fromTheme(u"document-open"_s));
+        categoryItem->setIcon(0, QIcon::fromTheme(u"folder-saved-search"_s));
         for (const TUserAction &action : resource.actions) {
             if (action.category != category)
                 continue;
@@ -311,7 +311,7 @@ void TFQNResourcePanel::fillResource(TResourceAssignment::Tree side, QTreeWidget
             actionItem->setData(0, ResourceRole, resource.resource.Id);
             actionItem->setData(0, ActionRole, action.Id);
             const bool inherited = side == TResourceAssignment::Assigned && action.inheritanceOfProfile;
-            actionItem->setIcon(0, QIcon::fromTheme(inherited ? u"emblem-default"_s : u"system-run"_s));
+            actionItem->setIcon(0, QIcon::fromTheme(inherited ? u"emblem-default"_s : u"utilities-system-monitor"_s));
             if (inherited)
                 actionItem->setToolTip(0, u"Herdada do perfil"_s);
             QFont actionFont = actionItem->font(0);

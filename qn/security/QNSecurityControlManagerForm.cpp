@@ -59,30 +59,30 @@ QIcon nodeIcon(TSecurityNode kind)
     switch (kind) {
     case TSecurityNode::RootTerminal:
     case TSecurityNode::Terminal:
-        return QIcon::fromTheme(u"network-wired"_s);
+        return QIcon::fromTheme(u"preferences-desktop-remote-desktop"_s);
     case TSecurityNode::RootSystem:
     case TSecurityNode::System:
         return QIcon::fromTheme(u"applications-system"_s);
     case TSecurityNode::Resource:
-        return QIcon::fromTheme(u"document-properties"_s);
+        return QIcon::fromTheme(u"accessories-text-editor"_s);
     case TSecurityNode::Category:
-        return QIcon::fromTheme(u"document-open"_s);
+        return QIcon::fromTheme(u"folder-saved-search"_s);
     case TSecurityNode::UserAction:
-        return QIcon::fromTheme(u"system-run"_s);
+        return QIcon::fromTheme(u"utilities-system-monitor"_s);
     case TSecurityNode::RootAccessTime:
     case TSecurityNode::AccessTime:
         return QIcon::fromTheme(u"appointment-new"_s);
     case TSecurityNode::AccessTimeInterval:
-        return QIcon::fromTheme(u"appointment-soon"_s);
+        return QIcon::fromTheme(u"appointment-new"_s);
     case TSecurityNode::RootGroup:
     case TSecurityNode::Group:
         return QIcon::fromTheme(u"system-users"_s);
     case TSecurityNode::RootUser:
     case TSecurityNode::User:
-        return QIcon::fromTheme(u"user-info"_s);
+        return QIcon::fromTheme(u"contact-new"_s);
     case TSecurityNode::RootProfile:
     case TSecurityNode::Profile:
-        return QIcon::fromTheme(u"preferences-desktop-personal"_s);
+        return QIcon::fromTheme(u"application-certificate"_s);
     }
     return {};
 }

@@ -46,7 +46,7 @@ QIcon UserIcon(const TUser &user)
         return QIcon::fromTheme(u"user-offline"_s);
     if (user.AccountBlocked)
         return QIcon::fromTheme(u"changes-prevent"_s);
-    return QIcon::fromTheme(u"user-info"_s);
+    return QIcon::fromTheme(u"contact-new"_s);
 }
 
 // --- Terminal

@@ -293,7 +293,7 @@ void TFQNEditUser::loadLists()
         m_groups.emplace(row, std::move(group));
     }
     for (const TProfile &profile : data.GetProfiles())
-        edProfile->addItem(QIcon::fromTheme(u"preferences-desktop-personal"_s), profile.Name, profile.Id);
+        edProfile->addItem(QIcon::fromTheme(u"application-certificate"_s), profile.Name, profile.Id);
     edProfile->setCurrentIndex(m_object.Profile ? edProfile->findData(m_object.Profile->Id) : -1);
     for (TTerminal &terminal : data.GetTerminals()) {
         auto *row = new QTreeWidgetItem(treeTerminal, { terminal.Name });
