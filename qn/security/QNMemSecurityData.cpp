@@ -506,7 +506,8 @@ std::vector<TUser> TQNMemSecurityData::GetGroupMembers(const TGroup &group)
         if (number(members, u"ID_GRUPO") == group.Id)
             ids.insert(number(members, u"ID_USUARIO"));
     }
-    return rows<TUser>(table(u"USUARIO"_s), readUser, [&](MemTable &row) { return ids.contains(number(row, u"ID")); });
+    return withProfiles(
+        rows<TUser>(table(u"USUARIO"_s), readUser, [&](MemTable &row) { return ids.contains(number(row, u"ID")); }));
 }
 
 std::vector<TGroup> TQNMemSecurityData::GetUserGroups(const TUser &User)
@@ -521,9 +522,20 @@ std::vector<TGroup> TQNMemSecurityData::GetUserGroups(const TUser &User)
                         [&](MemTable &row) { return ids.contains(number(row, u"ID")); });
 }
 
+// With the profile each user has, so that an editor saving the user keeps it.
+std::vector<TUser> TQNMemSecurityData::withProfiles(std::vector<TUser> users)
+{
+    MemTable &t = table(u"USUARIO"_s);
+    for (TUser &user : users) {
+        if (t.locate(u"ID", user.Id) && !t.fieldByName(u"ID_PERFIL").isNull())
+            user.Profile = GetProfileById(number(t, u"ID_PERFIL"));
+    }
+    return users;
+}
+
 std::vector<TUser> TQNMemSecurityData::GetUsers()
 {
-    return rows<TUser>(table(u"USUARIO"_s), readUser, all);
+    return withProfiles(rows<TUser>(table(u"USUARIO"_s), readUser, all));
 }
 
 std::vector<TProfile> TQNMemSecurityData::GetProfiles()

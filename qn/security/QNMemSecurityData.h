@@ -75,6 +75,7 @@ private:
     void registerAccess(const QString &kind, int sessionId, const TUser *User, const QString &systemName,
                         const QString &systemVersion, const QDateTime &accessDateTime);
     void saveGrants(const TSecurity &party);
+    std::vector<TUser> withProfiles(std::vector<TUser> users);
     std::vector<TResource> resourcesCounted(const TSystem &System, const TSecurity &party, bool assigned);
 
     std::map<QString, MemTable *> m_tables;

@@ -15,6 +15,7 @@
 #include <optional>
 
 class IQNSecurityData;
+class QWidget;
 
 // The security framework as a host program uses it: given a storage
 // (IQNSecurityData), the company and branch tables, the running program's
@@ -44,6 +45,11 @@ public:
     using LoginDialog = std::function<std::optional<TUser>(TQNSecurityControlManager &manager)>;
     using SecurityManagerWindow = std::function<void(TQNSecurityControlManager &manager)>;
     using ErrorDisplay = std::function<void(const QString &message)>;
+    // The user editor's page for the host's own settings: the handler fills
+    // container and sets done to have the page shown.
+    using ContainerOtherConfiguration = std::function<void(const TUser &AUser, QWidget *container, bool &done)>;
+    // Before and after the user editor (sender) saves AUser.
+    using UserSaveEvent = std::function<void(TUser &AUser, QObject *sender)>;
 
     explicit TQNSecurityControlManager(QObject *parent = nullptr);
     ~TQNSecurityControlManager() override;
@@ -109,6 +115,19 @@ public:
     const EmpresaFilialQuery &onGetEmpresaFilial() const { return m_onGetEmpresaFilial; }
     void setOnGetEmpresaFilial(EmpresaFilialQuery handler) { m_onGetEmpresaFilial = std::move(handler); }
 
+    const ContainerOtherConfiguration &onAddContainerOtherConfiguration() const
+    {
+        return m_onAddContainerOtherConfiguration;
+    }
+    void setOnAddContainerOtherConfiguration(ContainerOtherConfiguration handler)
+    {
+        m_onAddContainerOtherConfiguration = std::move(handler);
+    }
+    const UserSaveEvent &onBeforeSaveUser() const { return m_onBeforeSaveUser; }
+    void setOnBeforeSaveUser(UserSaveEvent handler) { m_onBeforeSaveUser = std::move(handler); }
+    const UserSaveEvent &onAfterSaveUser() const { return m_onAfterSaveUser; }
+    void setOnAfterSaveUser(UserSaveEvent handler) { m_onAfterSaveUser = std::move(handler); }
+
     // --- Parts given by widget libraries
     void setLoginDialog(LoginDialog dialog) { m_loginDialog = std::move(dialog); }
     void setSecurityManagerWindow(SecurityManagerWindow window) { m_securityManagerWindow = std::move(window); }
@@ -171,6 +190,9 @@ private:
     Notify m_onAfterLogout;
     ShortCutConfigurationEvent m_onShortCutConfiguration;
     EmpresaFilialQuery m_onGetEmpresaFilial;
+    ContainerOtherConfiguration m_onAddContainerOtherConfiguration;
+    UserSaveEvent m_onBeforeSaveUser;
+    UserSaveEvent m_onAfterSaveUser;
     LoginDialog m_loginDialog;
     SecurityManagerWindow m_securityManagerWindow;
     ErrorDisplay m_showError;

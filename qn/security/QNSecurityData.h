@@ -56,9 +56,10 @@ public:
 
     virtual std::vector<TTerminal> GetTerminals() = 0;
     virtual std::vector<TGroup> GetGroups() = 0;
-    // With AccountDisabled and AccountBlocked.
+    // With AccountDisabled, AccountBlocked and Profile.
     virtual std::vector<TUser> GetGroupMembers(const TGroup &group) = 0;
     virtual std::vector<TGroup> GetUserGroups(const TUser &User) = 0;
+    // With Profile: the user editor saves what it was given.
     virtual std::vector<TUser> GetUsers() = 0;
     virtual std::vector<TProfile> GetProfiles() = 0;
     virtual std::vector<TSystem> GetSystems() = 0;

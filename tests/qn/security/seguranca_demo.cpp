@@ -2,11 +2,17 @@
 // standard data form whose actions the logged user may not run are disabled.
 // Users: VENDEDOR (may add and close only) and GERENTE (administrator), both
 // with the password "Demo#2024"; -a skips the dialog and logs VENDEDOR in.
+// -s opens the security administration instead, in a window with a ribbon;
+// -s <kind> also opens the editor of the first object of that kind
+// (terminal, sistema, recurso, acao, horario, intervalo, grupo, usuario, perfil).
 #include "platform/core/PasswordVerifier.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/MemTable.h"
+#include "platform/ui/ApplicationErrors.h"
+#include "platform/ui/BarManager.h"
 #include "qn/appframe/QNAction.h"
+#include "qn/appframe/QNRibbon.h"
 #include "qn/appframe/QNTemplateControl.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/appframe/StandardTemplateForm.h"
@@ -15,14 +21,18 @@
 #include "qn/security/QNEntrada.h"
 #include "qn/security/QNMemSecurityData.h"
 #include "qn/security/QNSecurityControlManager.h"
+#include "qn/security/QNSecurityControlManagerForm.h"
+#include "qn/utils/ProgramSetup.h"
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QPainter>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -83,11 +93,98 @@ void grantVendedor(TQNMemSecurityData &data)
     data.SaveUser(vendedor);
 }
 
+// What the administration shows besides the users: a terminal, a timetable,
+// a group and a profile.
+void seedAdministration(TQNMemSecurityData &data)
+{
+    TTerminal terminal{ 0, u"LOJA01"_s, u"Balcão da loja"_s, u"192.168.0.10"_s };
+    data.SaveTerminal(terminal);
+    TAccessTime accessTime;
+    accessTime.Description = u"Horário comercial"_s;
+    data.SaveAccessTime(accessTime);
+    for (int day = 2; day <= 6; ++day) {
+        TAccessTimeInterval interval;
+        interval.AccessTime = accessTime.Id;
+        interval.DayOfWeek = day;
+        interval.StartTime = QTime(8, 0);
+        interval.EndTime = QTime(18, 0);
+        data.SaveAccessTimeInterval(interval);
+    }
+    TProfile profile;
+    profile.Name = u"VENDAS"_s;
+    profile.Description = u"Representantes de vendas"_s;
+    data.SaveProfile(profile);
+    TGroup group;
+    group.Name = u"Comercial"_s;
+    group.Description = u"Equipe comercial"_s;
+    for (const TUser &user : data.GetUsers())
+        group.Members.push_back(user);
+    data.SaveGroup(group);
+}
+
+// The node of the first object of a kind named on the command line, its
+// branch opened.
+QTreeWidgetItem *firstOfKind(TFSecurityControlManager &window, const QString &kind)
+{
+    const QHash<QString, std::pair<QTreeWidgetItem *, int>> paths{
+        { u"terminal"_s, { window.rootTerminal, 1 } },  { u"sistema"_s, { window.rootSystem, 1 } },
+        { u"recurso"_s, { window.rootSystem, 2 } },     { u"acao"_s, { window.rootSystem, 4 } },
+        { u"horario"_s, { window.rootAccessTime, 1 } }, { u"intervalo"_s, { window.rootAccessTime, 2 } },
+        { u"grupo"_s, { window.rootGroup, 1 } },        { u"usuario"_s, { window.rootUser, 1 } },
+        { u"perfil"_s, { window.rootProfile, 1 } },
+    };
+    const auto path = paths.value(kind, { nullptr, 0 });
+    QTreeWidgetItem *node = path.first;
+    for (int depth = 0; node && depth < path.second; ++depth) {
+        node->setExpanded(true);
+        node = node->childCount() ? node->child(0) : nullptr;
+    }
+    return node;
+}
+
+int administration(TQNSecurityControlManager &manager, const QString &kind)
+{
+    QMainWindow host;
+    host.setObjectName(u"FMenu"_s);
+    host.setWindowTitle(u"Segurança - administração"_s);
+    auto *central = new QWidget(&host);
+    auto *ribbon = new TQNRibbon(central);
+    auto *bars = new BarManager(&host);
+    auto *area = new QMdiArea(central);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ribbon);
+    layout->addWidget(area, 1);
+    host.setCentralWidget(central);
+    ribbon->addTab(u"Início"_s);
+    ribbon->setBarManager(bars);
+    ribbon->Loaded();
+    bars->setMdiArea(area);
+    manager.setRibbonMenu(ribbon);
+    InstallSecurityManagerWindow(manager);
+    host.resize(1180, 860);
+    host.show();
+    if (!manager.ExecuteSecurityManager())
+        return 1;
+    if (auto *window = host.findChild<TFSecurityControlManager *>()) {
+        window->parentWidget()->showMaximized();
+        if (QTreeWidgetItem *node = firstOfKind(*window, kind)) {
+            window->userObjects->setCurrentItem(node);
+            window->Edit();
+        }
+    }
+    return QApplication::exec();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    ProgramSetup::Apply();
+    ApplicationErrors::setHandler([](const Exception &error) {
+        QNMessageDlg::MensagemDlg(error, QNMessageDlg::mtWarning, { QNMessageDlg::mbOK }, 0, QNMessageDlg::mbOK);
+    });
     QTemporaryDir home; // the INI file of the login
     qputenv("TAVIMOR_HOME", home.path().toLocal8Bit());
     const bool automatic = argc > 1 && QByteArray(argv[1]) == "-a";
@@ -153,6 +250,10 @@ int main(int argc, char *argv[])
     form->actionForm->setSecurityControlManager(&manager);
     form->actionForm->LoadActions();
     grantVendedor(data);
+    if (argc > 1 && QByteArray(argv[1]) == "-s") {
+        seedAdministration(data);
+        return administration(manager, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
+    }
 
     if (!manager.ExecuteLogin())
         return 0;
