@@ -2,6 +2,8 @@
 
 #include "client/backoffice/ContasReceberRegras.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportOutput.h"
@@ -195,7 +197,12 @@ Report RelatorioChequesDev(DataSet &cheques, DataSet &variaveis)
 
 TVisualizarRelatorio VisualizarNaTela(QWidget *dono)
 {
-    return [dono](const ReportDocument &documento, DataSet &) { previewReport(documento, dono); };
+    return [dono](const ReportDocument &documento, DataSet &dados) {
+        // The report's rows are what "Exportar CSV" writes.
+        DataSource fonte(&dados);
+        DataSetModel modelo(&fonte);
+        previewReport(documento, dono, &modelo);
+    };
 }
 
 } // namespace RelatoriosReceber
