@@ -1,6 +1,7 @@
 #include "server/StandInServer.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/PasswordVerifier.h"
 #include "server/EscopoRegiao.h"
 
 #include "client/shell/CriacaoBancoDados.h"
@@ -394,7 +395,11 @@ QByteArray TStandInServer::handleLogin(const QByteArray &body, const QString &ad
         query.setString(u"LOGIN", user);
         query.open();
         while (query.fetch()) {
-            if (!query.isNull(1) && sameSecret(query.getString(1).toUtf8(), typed.toUtf8()) && idUsuario.isNull())
+            // A verifier, or a password kept as it is by an older company database.
+            const QString stored = query.isNull(1) ? QString() : query.getString(1);
+            const bool right = stored.startsWith(u"$argon2") ? PasswordVerifier::verify(typed, stored)
+                                                             : sameSecret(stored.toUtf8(), typed.toUtf8());
+            if (!stored.isEmpty() && right && idUsuario.isNull())
                 idUsuario = query.value(0);
         }
     }

@@ -1,5 +1,6 @@
 #include "platform/Exception.h"
 #include "platform/core/Clock.h"
+#include "platform/core/PasswordVerifier.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/middleware/MiddlewareClient.h"
@@ -472,6 +473,18 @@ private slots:
         QCOMPARE(tentar(u"OUTRO"_s, u"OUTRA"_s), 429);
         acertar(101);
         QCOMPARE(tentar(u"OUTRO"_s, u"OUTRA"_s), 200);
+    }
+
+    // A company database that keeps verifiers: the password opens, the
+    // verifier itself does not.
+    void storedVerifierChecked()
+    {
+        const QString verificador = PasswordVerifier::make(u"CIFRADA"_s);
+        m_servidor->run(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, NOME, SENHA) VALUES (3, 'CIFRADO', 'C', ?)"_s,
+                        { verificador });
+        QCOMPARE(postar(m_servidor->port(), u"/login"_s, login(u"CIFRADO"_s, u"CIFRADA"_s)).status, 200);
+        QCOMPARE(postar(m_servidor->port(), u"/login"_s, login(u"CIFRADO"_s, verificador)).status, 403);
+        QCOMPARE(postar(m_servidor->port(), u"/login"_s, login(u"CIFRADO"_s, u"cifrada"_s)).status, 403);
     }
 
     // One user on two devices: each device's transaction stands alone.
