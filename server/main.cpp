@@ -44,6 +44,10 @@ int main(int argc, char *argv[])
     const QString senha = qEnvironmentVariable("TAVIMOR_DEMO_SENHA", QStringLiteral("DEMO"));
     try {
         const int escala = EscalaEmpresaDemo(parser.value(QStringLiteral("escala")));
+        bool limiteValido = false;
+        const qint64 limite = parser.value(QStringLiteral("limite")).toLongLong(&limiteValido);
+        if (!limiteValido || limite < 1 || limite > 4096)
+            throw Exception(QStringLiteral("Limite inválido: informe de 1 a 4096 MB."));
         const QString banco = QFileInfo(parser.value(QStringLiteral("banco"))).absoluteFilePath();
         const bool novo = !QFile::exists(banco);
         if (!novo && parser.isSet(QStringLiteral("escala")))
@@ -60,10 +64,6 @@ int main(int argc, char *argv[])
                 throw;
             }
         }
-        bool limiteValido = false;
-        const qint64 limite = parser.value(QStringLiteral("limite")).toLongLong(&limiteValido);
-        if (!limiteValido || limite < 1 || limite > 4096)
-            throw Exception(QStringLiteral("Limite inválido: informe de 1 a 4096 MB."));
         servidor->setMaxBodySize(qsizetype(limite) << 20);
         const bool https = parser.isSet(QStringLiteral("certificado")) || parser.isSet(QStringLiteral("chave"));
         if (https) {
