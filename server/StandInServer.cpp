@@ -1,5 +1,9 @@
 #include "server/StandInServer.h"
 
+#include "platform/core/Clock.h"
+#include "platform/core/PasswordVerifier.h"
+#include "server/EscopoRegiao.h"
+
 #include "client/shell/CriacaoBancoDados.h"
 #include "client/sync/TabelasSincronismo.h"
 #include "platform/Exception.h"
@@ -14,6 +18,8 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QRandomGenerator>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -58,6 +64,7 @@ TStandInServer::TStandInServer(const QString &databaseFile, QObject *parent)
     params.database = databaseFile;
     if (QFile::exists(databaseFile)) {
         m_database.attach(params);
+        createServerTables();
         return;
     }
     FbCreateOptions options;
@@ -65,9 +72,8 @@ TStandInServer::TStandInServer(const QString &databaseFile, QObject *parent)
     m_database.create(params, options);
     FbTransaction &transaction = m_database.defaultTransaction();
     ExecutarScripts(transaction, ScriptsBancoDados());
-    transaction.executeImmediate(
-        u"CREATE TABLE SERVIDOR_TRANSACAO (ID_EQUIPAMENTO NUMERIC(18) NOT NULL, ID_SINCRONISMO NUMERIC(18) NOT NULL)"_s);
     transaction.commit();
+    createServerTables();
     // Every catalogued table listed, with no date until the company changes it.
     FbStatement insert(transaction,
                        u"INSERT INTO TABELA_SINCRONISMO (ID_TABELASINCRONISMO, DS_NOME) VALUES (:ID, :NOME)"_s);
@@ -76,6 +82,29 @@ TStandInServer::TStandInServer(const QString &databaseFile, QObject *parent)
         insert.setInt64(u"ID", ++id);
         insert.setString(u"NOME", table.TableName);
         insert.execute();
+    }
+    transaction.commit();
+}
+
+void TStandInServer::createServerTables()
+{
+    const QList<std::pair<QString, QString>> tables{
+        { u"SERVIDOR_TRANSACAO"_s,
+          u"CREATE TABLE SERVIDOR_TRANSACAO (ID_EQUIPAMENTO NUMERIC(18) NOT NULL, ID_SINCRONISMO NUMERIC(18) NOT NULL)"_s },
+        { u"SERVIDOR_USUARIO_REGIAO"_s,
+          u"CREATE TABLE SERVIDOR_USUARIO_REGIAO (ID_USUARIO NUMERIC(18) NOT NULL PRIMARY KEY, "
+          u"ID_REGIAO NUMERIC(18) NOT NULL)"_s },
+    };
+    FbTransaction &transaction = m_database.defaultTransaction();
+    for (const auto &[table, sql] : tables) {
+        FbStatement exists(transaction, u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :N"_s);
+        exists.setString(u"N", table);
+        exists.open();
+        exists.fetch();
+        const bool found = exists.getInt64(0) > 0;
+        exists.close();
+        if (!found)
+            transaction.executeImmediate(sql);
     }
     transaction.commit();
 }
@@ -128,6 +157,38 @@ QStringList TStandInServer::codedRequests() const
     return list;
 }
 
+namespace {
+
+// A request refused before it is handled: its status and its text.
+struct Refused
+{
+    int status;
+    QString text;
+};
+
+} // namespace
+
+QByteArray TStandInServer::readBody(const QHttpServerRequest &request, qsizetype cap) const
+{
+    const QByteArray &raw = request.body();
+    if (raw.size() > cap)
+        throw Refused{ 413, u"Pedido maior que o permitido (%1 bytes)."_s.arg(cap) };
+    if (request.value("Content-Encoding").trimmed().compare("deflate", Qt::CaseInsensitive) != 0)
+        return raw;
+    // Counted as it inflates, a small piece at a time: a bomb stops at the cap.
+    constexpr qsizetype Piece = 1024;
+    Wire::Inflater inflater(cap + Piece * 1100);
+    QByteArray body;
+    for (qsizetype at = 0; at < raw.size(); at += Piece) {
+        body += inflater.feed(raw.mid(at, Piece));
+        if (body.size() > cap)
+            throw Refused{ 413, u"Pedido maior que o permitido (%1 bytes)."_s.arg(cap) };
+    }
+    if (!inflater.finished())
+        throw Exception(u"Mensagem compactada incompleta."_s);
+    return body;
+}
+
 void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerResponder &responder, const QString &path)
 {
     const QByteArray id = request.value("X-Pedido");
@@ -135,57 +196,86 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
         to.write(Wire::deflate(reply), { { "Content-Type", "application/cbor" }, { "Content-Encoding", "deflate" } },
                  QHttpServerResponder::StatusCode(status));
     };
-    if (!id.isEmpty() && m_handled.contains(id)) {
-        // A copy resent by the client's HTTP layer: the same fault, or the reply already made.
-        const Handled &earlier = m_handled[id];
-        if (earlier.fault.kind == TStandInFault::DropBefore || earlier.fault.kind == TStandInFault::DropAfter)
-            responder.socket()->abort();
-        else if (earlier.fault.kind == TStandInFault::NoReply)
-            m_silent.append(std::make_shared<QHttpServerResponder>(std::move(responder)));
-        else if (earlier.done)
-            send(responder, earlier.status, earlier.reply);
-        if (earlier.done || earlier.fault.kind != TStandInFault::None)
-            return;
-        m_handled.remove(id); // never answered: handled afresh
-    }
-
     TStandInRequest record;
     record.index = int(m_requests.size());
     record.path = path;
+
+    // Authenticated first: nothing of a session, its cached replies included,
+    // answers a request without its token.
+    QByteArray token = request.value("Authorization");
+    token = token.startsWith("Bearer ") ? token.mid(7) : QByteArray();
+    const bool login = path == u"/login";
+    auto session = login || token.isEmpty() ? m_sessions.end() : m_sessions.find(token);
+    if (!login && session == m_sessions.end()) {
+        m_requests.append(record);
+        send(responder, 401, errorBody(u"Sessão inválida: faça o login."_s));
+        return;
+    }
+
+    const TStandInFault *earlier = nullptr;
+    Handled *cached = nullptr;
+    if (!id.isEmpty() && login && m_loginFaults.contains(id)) {
+        earlier = &m_loginFaults[id];
+    } else if (!id.isEmpty() && !login && session->handled.contains(id)) {
+        cached = &session->handled[id];
+        earlier = &cached->fault;
+    }
+    if (earlier) {
+        // A copy resent by the client's HTTP layer: the same fault, or the reply already made.
+        if (earlier->kind == TStandInFault::DropBefore || earlier->kind == TStandInFault::DropAfter)
+            responder.socket()->abort();
+        else if (earlier->kind == TStandInFault::NoReply)
+            m_silent.append(std::make_shared<QHttpServerResponder>(std::move(responder)));
+        else if (cached && cached->done)
+            send(responder, cached->status, cached->reply);
+        if ((cached && cached->done) || earlier->kind != TStandInFault::None)
+            return;
+        session->handled.remove(id); // never answered: handled afresh
+    }
+
     int status = 200;
     QByteArray reply;
     TStandInFault fault;
     try {
-        QByteArray body = request.body();
-        if (request.value("Content-Encoding").trimmed().compare("deflate", Qt::CaseInsensitive) == 0)
-            body = Wire::inflate(body, MaxRequestSize);
-
-        if (path == u"/login") {
-            const QVariantMap login = Wire::decodeMap(body);
-            record.action = login.value(u"usuario"_s).toString();
-            record.params.add(u"aplicacao"_s, login.value(u"aplicacao"_s));
-        } else if (path == u"/pedido") {
-            Wire::decodeRequest(body, record.code, record.params);
-            record.action = record.params.value(u"ACTION_NAME").toString();
-        } else if (path == u"/consulta") {
-            QCborStreamReader reader(body);
-            reader.enterContainer();
-            record.sql = Wire::readValue(reader).toString();
-            record.params = Wire::readParams(reader);
-        } else {
-            QCborStreamReader reader(body);
-            reader.enterContainer();
-            for (const char *name : { "TABELA", "COLUNA", "CHAVE", "VALOR" })
-                record.params.add(QLatin1String(name), Wire::readValue(reader));
+        QByteArray body;
+        try {
+            body = readBody(request, login ? MaxLoginBodySize : m_maxBodySize);
+            if (login) {
+                const QVariantMap fields = Wire::decodeMap(body);
+                record.action = fields.value(u"usuario"_s).toString();
+                record.params.add(u"aplicacao"_s, fields.value(u"aplicacao"_s));
+            } else if (path == u"/pedido") {
+                Wire::decodeRequest(body, record.code, record.params);
+                record.action = record.params.value(u"ACTION_NAME").toString();
+            } else if (path == u"/consulta") {
+                QCborStreamReader reader(body);
+                reader.enterContainer();
+                record.sql = Wire::readValue(reader).toString();
+                record.params = Wire::readParams(reader);
+            } else {
+                QCborStreamReader reader(body);
+                reader.enterContainer();
+                for (const char *name : { "TABELA", "COLUNA", "CHAVE", "VALOR" })
+                    record.params.add(QLatin1String(name), Wire::readValue(reader));
+            }
+        } catch (const std::exception &error) {
+            const auto *known = dynamic_cast<const Exception *>(&error);
+            throw Refused{ 400,
+                           u"Pedido malformado: "_s + (known ? known->message() : QString::fromUtf8(error.what())) };
         }
+        // The record keeps names and values, not the bytes sent: the staged rows hold those.
+        const Wire::Params params = record.params;
+        Wire::Params kept;
+        for (const Wire::Param &param : params.list())
+            kept.add(param.name, param.value.typeId() == QMetaType::QByteArray ? QVariant(QByteArray()) : param.value);
+        record.params = kept;
         m_requests.append(record);
         if (m_faults)
             fault = m_faults(record);
-        if (!id.isEmpty()) {
-            Handled handled;
-            handled.fault = fault;
-            m_handled.insert(id, handled);
-        }
+        if (!id.isEmpty() && login && fault.kind != TStandInFault::None)
+            m_loginFaults.insert(id, fault);
+        else if (!id.isEmpty() && !login)
+            session->handled.insert(id, Handled{ fault, false, 0, {} });
         if (fault.kind == TStandInFault::DropBefore) {
             responder.socket()->abort();
             return;
@@ -195,27 +285,26 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
             return;
         }
 
-        QByteArray token = request.value("Authorization");
-        token = token.startsWith("Bearer ") ? token.mid(7) : QByteArray();
-        auto session = m_sessions.find(token);
-        if (path == u"/login") {
-            reply = handleLogin(body, status, record, fault);
-        } else if (session == m_sessions.end()) {
-            status = 401;
-            reply = errorBody(u"Sessão inválida: faça o login."_s);
+        if (login) {
+            reply = handleLogin(body, request.remoteAddress().toString(), status, fault);
         } else if (fault.kind == TStandInFault::ErrorText && path == u"/pedido") {
             reply = Wire::encodeParams(answer(fault.text));
         } else if (fault.kind == TStandInFault::ErrorText) {
             status = 500;
             reply = errorBody(fault.text);
         } else if (path == u"/pedido") {
-            reply = Wire::encodeParams(handleCoded(*session, record.code, record.params));
+            reply = Wire::encodeParams(handleCoded(*session, record.code, params));
         } else if (path == u"/consulta") {
-            streamQuery(*session, record.sql, record.params, responder.socket());
+            streamQuery(*session, record.sql, params, responder.socket());
             return;
         } else {
-            reply = handleBlob(record.params);
+            reply = handleBlob(params);
         }
+    } catch (const Refused &refused) {
+        if (refused.status == 413 || refused.status == 400)
+            qWarning("Pedido recusado em %s: %s", qPrintable(path), qPrintable(refused.text));
+        status = refused.status;
+        reply = errorBody(refused.text);
     } catch (const Exception &error) {
         status = 500;
         reply = errorBody(error.message());
@@ -227,8 +316,16 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
         responder.socket()->abort();
         return;
     }
-    if (!id.isEmpty() && m_handled.contains(id)) {
-        Handled &handled = m_handled[id];
+    if (!login && session->newTransaction) {
+        // The earlier transaction's replies expire with it; this one's stays.
+        const Handled current = session->handled.value(id);
+        session->handled.clear();
+        if (!id.isEmpty())
+            session->handled.insert(id, current);
+        session->newTransaction = false;
+    }
+    if (!login && !id.isEmpty() && session->handled.contains(id)) {
+        Handled &handled = session->handled[id];
         handled.done = true;
         handled.status = status;
         handled.reply = reply;
@@ -241,36 +338,123 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
     send(responder, status, reply);
 }
 
-QByteArray TStandInServer::handleLogin(const QByteArray &body, int &status, TStandInRequest &record,
+namespace {
+
+// The wait after `failures` failed logins, once `free` of them have passed.
+qint64 throttleSeconds(int failures, int free)
+{
+    if (failures <= free)
+        return 0;
+    return std::min<qint64>(qint64(1) << std::min(failures - free - 1, 20), 300);
+}
+
+constexpr int FreeFailuresPerLogin = 2; // a mistyped password or two
+constexpr int FreeFailuresPerAddress = 10; // several users may share one address
+
+} // namespace
+
+bool TStandInServer::throttled(const QStringList &keys, int &seconds) const
+{
+    const QDateTime now = Clock::now();
+    seconds = 0;
+    for (const QString &key : keys) {
+        const auto found = m_failures.find(key);
+        if (found != m_failures.end() && found->until > now)
+            seconds = std::max(seconds, int((now.msecsTo(found->until) + 999) / 1000));
+    }
+    return seconds > 0;
+}
+
+void TStandInServer::recordFailure(const QStringList &keys)
+{
+    const QDateTime now = Clock::now();
+    for (const QString &key : keys) {
+        Failures &failures = m_failures[key];
+        ++failures.count;
+        const int free = key.startsWith(u'@') ? FreeFailuresPerAddress : FreeFailuresPerLogin;
+        failures.until = now.addSecs(throttleSeconds(failures.count, free));
+    }
+}
+
+QByteArray TStandInServer::handleLogin(const QByteArray &body, const QString &address, int &status,
                                        const TStandInFault &fault)
 {
     const QVariantMap login = Wire::decodeMap(body);
     const QString user = login.value(u"usuario"_s).toString();
-    bool accepted = false;
+    const QStringList keys{ user.toUpper(), u'@' + address };
+    int wait = 0;
+    if (throttled(keys, wait)) {
+        status = 429;
+        return errorBody(u"Muitas tentativas de login sem sucesso: tente novamente em %1 s."_s.arg(wait));
+    }
+    const QString typed = login.value(u"senha"_s).toString();
+    QVariant idUsuario;
     if (fault.kind != TStandInFault::RefuseLogin && !user.isEmpty()) {
         FbTransaction transaction(m_database, { FbTransactionOptions::Isolation::ReadCommitted, true, true, 0, true });
-        FbStatement query(transaction, u"SELECT SENHA FROM USUARIO WHERE LOGIN = :LOGIN"_s);
+        FbStatement query(transaction, u"SELECT ID_USUARIO, SENHA FROM USUARIO WHERE LOGIN = :LOGIN"_s);
         query.setString(u"LOGIN", user);
         query.open();
-        while (query.fetch())
-            accepted = accepted
-                || (!query.isNull(0)
-                    && sameSecret(query.getString(0).toUtf8(), login.value(u"senha"_s).toString().toUtf8()));
+        while (query.fetch()) {
+            // A verifier, or a password kept as it is by an older company database.
+            const QString stored = query.isNull(1) ? QString() : query.getString(1);
+            const bool right = stored.startsWith(u"$argon2") ? PasswordVerifier::verify(typed, stored)
+                                                             : sameSecret(stored.toUtf8(), typed.toUtf8());
+            if (!stored.isEmpty() && right && idUsuario.isNull())
+                idUsuario = query.value(0);
+        }
     }
-    if (!accepted) {
+    if (idUsuario.isNull()) {
+        if (fault.kind != TStandInFault::RefuseLogin) // a scripted refusal guessed nothing
+            recordFailure(keys);
+        qWarning("Login recusado: %s de %s", qPrintable(user), qPrintable(address));
         status = 403;
         return errorBody(u"Usuário ou senha incorretos."_s);
     }
+    for (const QString &key : keys)
+        m_failures.remove(key);
+    QVariant region;
+    {
+        FbTransaction transaction(m_database);
+        FbStatement query(transaction, u"SELECT ID_REGIAO FROM SERVIDOR_USUARIO_REGIAO WHERE ID_USUARIO = :U"_s);
+        query.setValue(u"U", idUsuario);
+        query.open();
+        if (query.fetch())
+            region = query.value(0);
+    }
     QByteArray token = QByteArray::number(QRandomGenerator::system()->generate64(), 16)
         + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
-    m_sessions.insert(token, Session{ user, {} });
+    Session session;
+    session.user = user;
+    session.region = region;
+    m_sessions.insert(token, session);
     return Wire::encodeMap({ { u"token"_s, QString::fromLatin1(token) } });
+}
+
+void TStandInServer::setUserRegion(qint64 user, qint64 region)
+{
+    run(u"UPDATE OR INSERT INTO SERVIDOR_USUARIO_REGIAO (ID_USUARIO, ID_REGIAO) VALUES (?, ?) MATCHING (ID_USUARIO)"_s,
+        { user, region });
+}
+
+void TStandInServer::setTls(const QByteArray &certificatePem, const QByteArray &keyPem)
+{
+    const QSslCertificate certificate(certificatePem, QSsl::Pem);
+    if (certificate.isNull())
+        throw Exception(u"Certificado inválido: informe um arquivo PEM."_s);
+    const QSslKey key(keyPem, QSsl::Rsa, QSsl::Pem);
+    const QSslKey chave = key.isNull() ? QSslKey(keyPem, QSsl::Ec, QSsl::Pem) : key;
+    if (chave.isNull())
+        throw Exception(u"Chave privada inválida: informe um arquivo PEM sem senha."_s);
+    m_http->sslSetup(certificate, chave);
 }
 
 QString TStandInServer::actionSql(const QString &action)
 {
     if (action == u"Buscar TABELA SINCRONIZACAO")
         return u"SELECT DS_NOME, DT_SINCRONISMO FROM TABELA_SINCRONISMO ORDER BY ID_TABELASINCRONISMO"_s;
+    const TColunaExiste existe
+        = [this](const QString &table, const QString &column) { return hasColumn(table, column); };
+    const QString mine = u"(CAST(:"_s + ParametroRegiao + u" AS NUMERIC(18)) IS NULL OR "_s;
     for (const TSyncronismTable &table : MontarTabelasSincronismo()) {
         if (table.ImportActionName.isEmpty() || table.ImportActionName != action)
             continue;
@@ -280,10 +464,25 @@ QString TStandInServer::actionSql(const QString &action)
             bool blob = false;
             for (const TSyncronismBlob &element : table.BlobsToImport)
                 blob = blob || element.ColumnBlobLocal == field.name;
-            if (!blob)
-                columns += quoted(field.name);
+            // The card's security code is kept for the charge only, never sent back.
+            if (blob || field.name == u"CD_SEGURANCA_CARTAOBNDES")
+                continue;
+            const bool open = field.name == u"ID_USUARIO" || field.name == u"LOGIN" || field.name == u"NOME";
+            if (table.TableName == u"USUARIO" && !open) {
+                // Other regions' users come down for the messages: login and name only.
+                columns += u"CASE WHEN "_s + mine
+                    + u"T.\"ID_USUARIO\" IN (SELECT R.ID_USUARIO FROM "_s
+                      u"SERVIDOR_USUARIO_REGIAO R WHERE R.ID_REGIAO = :"_s
+                    + ParametroRegiao + u")) THEN T."_s + quoted(field.name) + u" END AS "_s + quoted(field.name);
+            } else {
+                columns += u"T."_s + quoted(field.name);
+            }
         }
-        return u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s + quoted(table.TableName);
+        QString sql = u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s + quoted(table.TableName) + u" T"_s;
+        const QString filter = FiltroRegiao(table.TableName, u"T"_s, existe);
+        if (!filter.isEmpty())
+            sql += u" WHERE "_s + mine + filter + u')';
+        return sql;
     }
     return QString();
 }
@@ -295,7 +494,11 @@ Wire::Params TStandInServer::handleCoded(Session &session, int code, const Wire:
     const qint64 transaction = params.value(u"${PID_SINCRONISMO}").toLongLong();
     switch (code) {
     case 9003:
-        m_staging.remove(session.user);
+        // The clearing carries no equipment: what this session started.
+        for (const qint64 started : std::as_const(session.equipments))
+            m_staging.remove(stagingKey(session, started));
+        session.equipments.clear();
+        session.newTransaction = true;
         return answer(u"OK"_s);
     case 9000: {
         const QString sql = actionSql(action);
@@ -327,7 +530,9 @@ Wire::Params TStandInServer::handleCoded(Session &session, int code, const Wire:
         break;
     case 9001:
         if (action == u"Iniciar TRANSACAO 2.21") {
-            m_staging.insert(session.user, Staging{ equipment, transaction, {} });
+            m_staging.insert(stagingKey(session, equipment), Staging{ session.region, equipment, transaction, {} });
+            session.equipments.insert(equipment);
+            session.newTransaction = true;
             run(u"DELETE FROM SERVIDOR_TRANSACAO WHERE ID_EQUIPAMENTO = ? AND ID_SINCRONISMO = ?"_s,
                 { equipment, transaction });
             return answer(u"OK"_s);
@@ -367,11 +572,13 @@ Wire::Params TStandInServer::stageTable(Session &session, const QString &action,
     for (const TSyncronismTable &table : MontarTabelasSincronismo())
         if (!table.ExportActionName.isEmpty() && table.ExportActionName == action)
             entry = table;
-    if (entry.TableName.isEmpty())
+    if (entry.TableName.isEmpty()) {
+        qWarning("Envio recusado: ação %s de %s fora do catálogo", qPrintable(action), qPrintable(session.user));
         return answer(u"Ação desconhecida: "_s + action);
-    auto staging = m_staging.find(session.user);
+    }
     const qint64 equipment = params.value(u"${PID_EQUIPAMENTO}").toLongLong();
-    if (staging == m_staging.end() || staging->equipment != equipment)
+    auto staging = m_staging.find(stagingKey(session, equipment));
+    if (staging == m_staging.end())
         return answer(u"Nenhuma transação iniciada para o equipamento."_s);
 
     QStringList columns;
@@ -384,29 +591,124 @@ Wire::Params TStandInServer::stageTable(Session &session, const QString &action,
         if (!types.contains(column))
             return answer(u"Coluna desconhecida na tabela "_s + entry.TableName + u": "_s + column);
 
-    StagedTable staged{ entry.TableName, columns, {} };
+    // Every column sent that the table has is kept, not only those named:
+    // a round trip gives back what was sent.
     Wire::DataSetReader reader(params.value(u"DATASET").toByteArray());
     QList<int> positions;
+    QStringList kept;
     for (const QString &column : columns) {
-        int position = -1;
-        for (int i = 0; i < reader.columns().size(); ++i)
-            if (reader.columns()[i].name == column)
-                position = i;
-        if (position < 0)
+        bool present = false;
+        for (const Wire::Column &sent : reader.columns())
+            present = present || sent.name == column;
+        if (!present)
             return answer(u"Coluna ausente nos dados enviados: "_s + column);
-        positions += position;
     }
+    for (int i = 0; i < reader.columns().size(); ++i) {
+        const QString &name = reader.columns()[i].name;
+        if (types.contains(name) && !kept.contains(name)) {
+            kept += name;
+            positions += i;
+        }
+    }
+    StagedTable staged{ entry.TableName, kept, {} };
     QVariantList row;
     while (reader.next(row)) {
         QVariantList values;
-        for (int position : positions)
-            values += row[position];
+        QHash<QString, QVariant> named;
+        for (int i = 0; i < positions.size(); ++i) {
+            values += row.value(positions[i]);
+            named.insert(kept[i], values.last());
+        }
+        if (!rowInRegion(entry.TableName, named, staging->region, staging->tables)) {
+            qWarning("Envio recusado: %s de %s, linha fora da região", qPrintable(entry.TableName),
+                     qPrintable(session.user));
+            return answer(u"Linha fora da região do usuário na tabela "_s + entry.TableName + u'.');
+        }
         staged.rows += values;
     }
     // A table sent again within one transaction replaces what came before.
     staging->tables.removeIf([&](const StagedTable &earlier) { return earlier.table == staged.table; });
     staging->tables += staged;
     return answer(u"OK"_s);
+}
+
+QString TStandInServer::stagingKey(const Session &session, qint64 equipment)
+{
+    return session.user + u'\n' + QString::number(equipment);
+}
+
+QVariantList TStandInServer::serverRow(const QString &table, const QStringList &columns, const QStringList &keyColumns,
+                                       const QVariantList &keyValues)
+{
+    QStringList names, conditions;
+    for (const QString &column : columns)
+        names += quoted(column);
+    for (const QString &column : keyColumns)
+        conditions += quoted(column) + u" = ?"_s;
+    FbTransaction read(m_database);
+    FbStatement query(read,
+                      u"SELECT "_s + names.join(u", "_s) + u" FROM "_s + quoted(table) + u" WHERE "_s
+                          + conditions.join(u" AND "_s));
+    for (int i = 0; i < keyValues.size(); ++i)
+        query.setValue(i, keyValues[i]);
+    query.open();
+    return query.fetch() ? query.values() : QVariantList();
+}
+
+bool TStandInServer::rowInRegion(const QString &table, const QHash<QString, QVariant> &row, const QVariant &region,
+                                 const QList<StagedTable> &staged, int depth)
+{
+    if (region.isNull())
+        return true; // an office user
+    if (depth > 8)
+        return false;
+    const TColunaExiste existe = [this](const QString &t, const QString &c) { return hasColumn(t, c); };
+    const TEscopoTabela scope = EscopoTabela(table, existe);
+    // The row as sent, and the row it would replace, both belong to the region.
+    if (depth == 0) {
+        const QStringList key = primaryKey(table);
+        QVariantList keyValues;
+        for (const QString &column : key)
+            keyValues += row.value(column);
+        if (scope.tipo != TEscopoTabela::Compartilhada && !key.isEmpty()) {
+            const QVariantList existing = serverRow(table, { scope.coluna }, key, keyValues);
+            if (!existing.isEmpty()
+                && !rowInRegion(table, { { scope.coluna, existing.first() } }, region, staged, depth + 1))
+                return false;
+        }
+    }
+    switch (scope.tipo) {
+    case TEscopoTabela::Compartilhada:
+        return true;
+    case TEscopoTabela::Regiao: {
+        const QVariant value = row.value(scope.coluna);
+        return !value.isNull() && value.toLongLong() == region.toLongLong();
+    }
+    case TEscopoTabela::Pai: {
+        const QVariant link = row.value(scope.coluna);
+        if (link.isNull())
+            return true;
+        const TEscopoTabela parentScope = EscopoTabela(scope.pai, existe);
+        // A parent sent in the same transaction, then one the company has.
+        for (const StagedTable &table : staged) {
+            if (table.table != scope.pai)
+                continue;
+            const int at = int(table.columns.indexOf(scope.chavePai));
+            const int by = int(table.columns.indexOf(parentScope.coluna));
+            for (const QVariantList &parent : table.rows) {
+                if (at >= 0 && parent.value(at).toLongLong() == link.toLongLong())
+                    return rowInRegion(scope.pai, { { parentScope.coluna, by >= 0 ? parent.value(by) : QVariant() } },
+                                       region, staged, depth + 1);
+            }
+        }
+        if (parentScope.tipo == TEscopoTabela::Compartilhada)
+            return true;
+        const QVariantList parent = serverRow(scope.pai, { parentScope.coluna }, { scope.chavePai }, { link });
+        return !parent.isEmpty()
+            && rowInRegion(scope.pai, { { parentScope.coluna, parent.first() } }, region, staged, depth + 1);
+    }
+    }
+    return false;
 }
 
 bool TStandInServer::finished(qint64 equipment, qint64 transaction)
@@ -423,8 +725,8 @@ bool TStandInServer::finished(qint64 equipment, qint64 transaction)
 
 void TStandInServer::finish(Session &session, qint64 equipment, qint64 transaction)
 {
-    auto staging = m_staging.find(session.user);
-    if (staging == m_staging.end() || staging->equipment != equipment || staging->transaction != transaction)
+    auto staging = m_staging.find(stagingKey(session, equipment));
+    if (staging == m_staging.end() || staging->transaction != transaction)
         throw Exception(u"Transação não iniciada."_s);
     FbTransaction write(m_database);
     try {
@@ -495,10 +797,14 @@ void TStandInServer::streamQuery(Session &session, const QString &sql, const Wir
     FbStatement count(read, u"SELECT COUNT(*) FROM ("_s + sql + u") LINHAS"_s);
     FbStatement query(read, sql);
     for (const Wire::Param &param : params.list()) {
-        if (query.hasParam(param.name)) {
+        if (param.name != ParametroRegiao && query.hasParam(param.name)) {
             query.setValue(param.name, param.value);
             count.setValue(param.name, param.value);
         }
+    }
+    if (query.hasParam(ParametroRegiao)) {
+        query.setValue(ParametroRegiao, session.region);
+        count.setValue(ParametroRegiao, session.region);
     }
     count.open();
     count.fetch();

@@ -84,14 +84,46 @@ public:
     // The answer of "Verificar ROTA"; by default the rows of ROTAPLANEJAMENTO.
     void setRouteCount(std::optional<int> count) { m_routeCount = count; }
 
-    // The SQL of a server action; empty when the action is unknown.
+    // The SQL of a server action; empty when the action is unknown. Rows
+    // bound to a region are filtered by :SERVIDOR_REGIAO, which the server
+    // binds itself.
     QString actionSql(const QString &action);
 
+    // Bodies: at most MaxLoginBodySize before a login, the configured size
+    // (decompressed) after; beyond it a request is refused with 413.
+    static constexpr qsizetype MaxLoginBodySize = 4 * 1024;
+    static constexpr qsizetype DefaultMaxBodySize = qsizetype(64) << 20;
+    void setMaxBodySize(qsizetype size) { m_maxBodySize = size; }
+    // The region whose rows a user reads and writes. A user with none is
+    // an office user: the whole company.
+    void setUserRegion(qint64 user, qint64 region);
+    // Forgets failed logins and the waits they imposed.
+    void clearLoginFailures() { m_failures.clear(); }
+    // Serves HTTPS with this certificate and key (PEM); throws Exception
+    // when either cannot be read. Before listen().
+    void setTls(const QByteArray &certificatePem, const QByteArray &keyPem);
+
 private:
+    struct Handled
+    {
+        TStandInFault fault;
+        bool done = false;
+        int status = 0;
+        QByteArray reply;
+    };
     struct Session
     {
         QString user;
+        QVariant region; // null: the whole company
         QSet<QString> sqlHandedOut;
+        QSet<qint64> equipments; // the transactions it started
+        QHash<QByteArray, Handled> handled; // by X-Pedido, until the next transaction starts
+        bool newTransaction = false; // set by a request that starts one
+    };
+    struct Failures
+    {
+        int count = 0;
+        QDateTime until;
     };
     struct StagedTable
     {
@@ -101,13 +133,22 @@ private:
     };
     struct Staging
     {
+        QVariant region;
         qint64 equipment = 0;
         qint64 transaction = 0;
         QList<StagedTable> tables;
     };
 
+    void createServerTables();
     void handle(const QHttpServerRequest &request, QHttpServerResponder &responder, const QString &path);
-    QByteArray handleLogin(const QByteArray &body, int &status, TStandInRequest &record, const TStandInFault &fault);
+    QByteArray readBody(const QHttpServerRequest &request, qsizetype cap) const;
+    QByteArray handleLogin(const QByteArray &body, const QString &address, int &status, const TStandInFault &fault);
+    bool throttled(const QStringList &keys, int &seconds) const;
+    void recordFailure(const QStringList &keys);
+    bool rowInRegion(const QString &table, const QHash<QString, QVariant> &row, const QVariant &region,
+                     const QList<StagedTable> &staged, int depth = 0);
+    QVariantList serverRow(const QString &table, const QStringList &columns, const QStringList &keyColumns,
+                           const QVariantList &keyValues);
     Wire::Params handleCoded(Session &session, int code, const Wire::Params &params);
     // Writes the rows as they are read, in chunks; false when it wrote nothing
     // and `error` says why.
@@ -115,6 +156,8 @@ private:
     QByteArray handleBlob(const Wire::Params &params);
     Wire::Params stageTable(Session &session, const QString &action, const Wire::Params &params);
     void finish(Session &session, qint64 equipment, qint64 transaction);
+    static QString stagingKey(const Session &session, qint64 equipment);
+    bool hasColumn(const QString &table, const QString &column) { return columnTypes(table).contains(column); }
     bool finished(qint64 equipment, qint64 transaction);
     const QHash<QString, QString> &columnTypes(const QString &table);
     QStringList primaryKey(const QString &table);
@@ -126,15 +169,10 @@ private:
     std::function<TStandInFault(const TStandInRequest &)> m_faults;
     std::optional<int> m_routeCount;
     QHash<QByteArray, Session> m_sessions; // by token
-    QHash<QString, Staging> m_staging; // by user
+    QHash<QString, Staging> m_staging; // by user and equipment
+    QHash<QString, Failures> m_failures; // failed logins, by login and by address
+    qsizetype m_maxBodySize = DefaultMaxBodySize;
     QHash<QString, QHash<QString, QString>> m_columns; // table -> column -> type name
     QList<std::shared_ptr<QHttpServerResponder>> m_silent;
-    struct Handled
-    {
-        TStandInFault fault;
-        bool done = false;
-        int status = 0;
-        QByteArray reply;
-    };
-    QHash<QByteArray, Handled> m_handled; // by X-Pedido: resent copies are not handled again
+    QHash<QByteArray, TStandInFault> m_loginFaults; // by X-Pedido: a resent login copy meets the same fault
 };

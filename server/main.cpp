@@ -29,6 +29,14 @@ int main(int argc, char *argv[])
     parser.addOption({ QStringLiteral("escala"),
                        QStringLiteral("Multiplica os clientes da empresa semeada num banco novo (padrão 1)."),
                        QStringLiteral("N"), QStringLiteral("1") });
+    parser.addOption({ QStringLiteral("limite"),
+                       QStringLiteral("Tamanho máximo de um pedido depois do login, em MB, descompactado (padrão 64)."),
+                       QStringLiteral("MB"), QStringLiteral("64") });
+    parser.addOption({ QStringLiteral("certificado"),
+                       QStringLiteral("Certificado (PEM): serve HTTPS com a chave de --chave."),
+                       QStringLiteral("arquivo") });
+    parser.addOption({ QStringLiteral("chave"), QStringLiteral("Chave privada (PEM, sem senha) do certificado."),
+                       QStringLiteral("arquivo") });
     parser.process(app);
 
     // The demo user's password is a setting, not a constant of the program.
@@ -36,6 +44,10 @@ int main(int argc, char *argv[])
     const QString senha = qEnvironmentVariable("TAVIMOR_DEMO_SENHA", QStringLiteral("DEMO"));
     try {
         const int escala = EscalaEmpresaDemo(parser.value(QStringLiteral("escala")));
+        bool limiteValido = false;
+        const qint64 limite = parser.value(QStringLiteral("limite")).toLongLong(&limiteValido);
+        if (!limiteValido || limite < 1 || limite > 4096)
+            throw Exception(QStringLiteral("Limite inválido: informe de 1 a 4096 MB."));
         const QString banco = QFileInfo(parser.value(QStringLiteral("banco"))).absoluteFilePath();
         const bool novo = !QFile::exists(banco);
         if (!novo && parser.isSet(QStringLiteral("escala")))
@@ -52,12 +64,24 @@ int main(int argc, char *argv[])
                 throw;
             }
         }
+        servidor->setMaxBodySize(qsizetype(limite) << 20);
+        const bool https = parser.isSet(QStringLiteral("certificado")) || parser.isSet(QStringLiteral("chave"));
+        if (https) {
+            const auto ler = [](const QString &arquivo) {
+                QFile file(arquivo);
+                if (arquivo.isEmpty() || !file.open(QIODevice::ReadOnly))
+                    throw Exception(QStringLiteral("Não foi possível ler o arquivo \"%1\".").arg(arquivo));
+                return file.readAll();
+            };
+            servidor->setTls(ler(parser.value(QStringLiteral("certificado"))),
+                             ler(parser.value(QStringLiteral("chave"))));
+        }
         if (servidor->listen(quint16(parser.value(QStringLiteral("porta")).toUInt())) == 0) {
             std::fprintf(stderr, "Porta indisponível: %s\n", qPrintable(parser.value(QStringLiteral("porta"))));
             return 1;
         }
-        std::printf("Servidor de demonstração em http://127.0.0.1:%u (banco %s)\n", unsigned(servidor->port()),
-                    qPrintable(banco));
+        std::printf("Servidor de demonstração em %s://127.0.0.1:%u (banco %s)\n", https ? "https" : "http",
+                    unsigned(servidor->port()), qPrintable(banco));
         std::fflush(stdout);
         return app.exec();
     } catch (const Exception &error) {

@@ -3,6 +3,7 @@
 #include "client/shell/CofreSenha.h"
 #include "client/shell/LogonCrypt.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/PasswordVerifier.h"
 #include "platform/data/FbStatement.h"
 #include "qn/utils/QNEnvironment.h"
 
@@ -58,9 +59,26 @@ QString CodigoAcessoMestre()
     return qEnvironmentVariable("TAVIMOR_ACCESS_CODE");
 }
 
+namespace {
+
+// Compared whole, whatever the first difference.
+bool mesmoTexto(const QString &a, const QString &b)
+{
+    const QByteArray x = a.toUtf8(), y = b.toUtf8();
+    unsigned char diferenca = x.size() == y.size() ? 0 : 1;
+    for (qsizetype i = 0; i < std::min(x.size(), y.size()); ++i)
+        diferenca |= static_cast<unsigned char>(x[i] ^ y[i]);
+    return diferenca == 0;
+}
+
+} // namespace
+
 bool SenhaAceita(const QString &digitada, const QString &senhaUsuario, const QString &codigoMestre)
 {
-    return digitada == senhaUsuario || (!codigoMestre.isEmpty() && digitada == codigoMestre);
+    // A company server sends a verifier; an older one the password itself.
+    const bool usuario = senhaUsuario.startsWith(u"$argon2") ? PasswordVerifier::verify(digitada, senhaUsuario)
+                                                             : mesmoTexto(digitada, senhaUsuario);
+    return usuario || (!codigoMestre.isEmpty() && mesmoTexto(digitada, codigoMestre));
 }
 
 TResultadoEntrada AvaliarEntrada(const QString &regiao, const QString &senha,

@@ -97,6 +97,13 @@ void TSincronizacao::EnviarDados()
         }
         passo(FinalizandoTransacao);
         if (m_dm.FinalizarTransacao(m_idEquipamento, id) == u"OK") {
+            // The server has the card's security code: ours goes.
+            FbStatement apagar(m_transacao,
+                               u"UPDATE PEDIDO SET CD_SEGURANCA_CARTAOBNDES = NULL WHERE "_s
+                               u"ID_SINCRONISMO = :ID AND CD_SEGURANCA_CARTAOBNDES IS NOT NULL"_s);
+            apagar.setInt64(u"ID", id);
+            apagar.execute();
+            m_transacao.commitRetaining();
             m_ini.FinishCurrentSincronismo();
             passo(EnvioConcluido, {}, maximo, maximo);
             if (m_enviouDados && m_progresso) {

@@ -6,6 +6,7 @@
 #include "client/shell/LogonCrypt.h"
 #include "client/shell/SenhaAcesso.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/PasswordVerifier.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "qn/controls/edits/QNFileEdit.h"
 #include "qn/controls/edits/QNNumber.h"
@@ -421,6 +422,26 @@ private slots:
         if (comUsuario)
             usuario = TUsuarioPrincipal{ 5, u"ABC"_qs, u"N"_qs };
         QTEST(AvaliarEntrada(regiao, senha, usuario, codigo), "resultado");
+    }
+
+    // A company server sends the user's password as a verifier: the typed
+    // password is checked against it; the verifier itself is no password.
+    void loginAgainstAVerifier_data()
+    {
+        QTest::addColumn<QString>("senha");
+        QTest::addColumn<TResultadoEntrada>("resultado");
+        QTest::newRow("right") << u"ABC"_qs << TResultadoEntrada::Aceita;
+        QTest::newRow("wrong") << u"ABD"_qs << TResultadoEntrada::SenhaIncorreta;
+        QTest::newRow("the verifier typed") << QString() << TResultadoEntrada::SenhaIncorreta;
+        QTest::newRow("master code") << u"4321"_qs << TResultadoEntrada::Aceita;
+    }
+    void loginAgainstAVerifier()
+    {
+        QFETCH(QString, senha);
+        static const QString verificador = PasswordVerifier::make(u"ABC"_qs);
+        const TUsuarioPrincipal usuario{ 5, verificador, u"N"_qs };
+        QTEST(AvaliarEntrada(u"12 - NORTE"_qs, senha.isEmpty() ? verificador : senha, usuario, u"4321"_qs),
+              "resultado");
     }
 
     void regionText()

@@ -2,6 +2,8 @@
 
 #include "platform/Exception.h"
 #include "platform/core/Clock.h"
+#include "platform/data/FbMetadata.h"
+#include "platform/data/FbStatement.h"
 #include "platform/data/Numeric.h"
 
 #include <QElapsedTimer>
@@ -100,6 +102,58 @@ QStringList envioComDados()
     return linhas;
 }
 
+// A row of `tabela` with every column filled (blobs aside), `fixos` as given.
+void linhaCompleta(FbTransaction &transacao, const QString &tabela, const QVariantMap &fixos)
+{
+    QStringList colunas;
+    QVariantList valores;
+    const QList<FbFieldInfo> campos = FbMetadata(transacao).fields(tabela);
+    for (int i = 0; i < campos.size(); ++i) {
+        const FbFieldInfo &campo = campos[i];
+        const QString tipo = campo.type.name();
+        QVariant valor;
+        if (fixos.contains(campo.name))
+            valor = fixos.value(campo.name);
+        else if (tipo.startsWith(u"NUMERIC") || tipo.startsWith(u"DECIMAL"))
+            valor = QVariant::fromValue(Numeric(1000 + 7 * i, -campo.type.scale));
+        else if (tipo == u"INTEGER" || tipo == u"SMALLINT" || tipo == u"BIGINT")
+            valor = 10 + i;
+        else if (tipo.startsWith(u"VARCHAR") || tipo.startsWith(u"CHAR"))
+            valor = u"Ç%1"_s.arg(i).left(std::max(1, campo.type.charLength));
+        else if (tipo == u"TIMESTAMP")
+            valor = QDateTime(QDate(2026, 3, 1), QTime(8, 0)).addSecs(61 * i);
+        else if (tipo == u"DATE")
+            valor = QDate(2026, 3, 1).addDays(i);
+        else if (tipo == u"TIME")
+            valor = QTime(8, 0).addSecs(i);
+        else if (tipo.startsWith(u"DOUBLE") || tipo == u"FLOAT")
+            valor = 1.5 + i;
+        else
+            continue;
+        colunas += campo.name;
+        valores += valor;
+    }
+    FbStatement inserir(transacao,
+                        u"INSERT INTO "_s + tabela + u" ("_s + colunas.join(u", "_s) + u") VALUES ("_s
+                            + QStringList(colunas.size(), u"?"_s).join(u", "_s) + u')');
+    for (int i = 0; i < valores.size(); ++i)
+        inserir.setValue(i, valores[i]);
+    inserir.execute();
+    transacao.commit();
+}
+
+// A row by column name.
+QVariantMap linhaDe(FbTransaction &transacao, const QString &sql)
+{
+    FbStatement consulta(transacao, sql);
+    consulta.open();
+    QVariantMap linha;
+    if (consulta.fetch())
+        for (int i = 0; i < consulta.columnCount(); ++i)
+            linha.insert(consulta.column(i).name, consulta.value(i));
+    return linha;
+}
+
 const QStringList Encerramento{ u"RecriarLog"_s, u"Desconectar"_s, u"BuscarVersao"_s };
 
 } // namespace
@@ -120,6 +174,7 @@ private slots:
     void recebeTabelasMaisNovas();
     void falhaNaQuintaTabelaMantemAsAnteriores();
     void recebimentoPreservaPendentes();
+    void idaEVoltaDevolveCadaColuna();
     void colunaDesconhecidaFalhaATabela();
     void rota_data();
     void rota();
@@ -400,6 +455,47 @@ void tst_Sincronizacao::falhaNaQuintaTabelaMantemAsAnteriores()
     QCOMPARE(f.valorCliente(u"SELECT DS_PRODUTO FROM PRODUTO"_s).toString(), u"ANTIGO"_s);
     QVERIFY(f.valorCliente(u"SELECT DT_SINCRONISMO FROM TABELA_SINCRONISMO WHERE DS_NOME = 'PRODUTO'"_s).isNull());
     QCOMPARE(f.progresso.passos.last(), u"RecebimentoInterrompido"_s);
+}
+
+// Orders and items sent and received back keep every column, except the
+// card's security code: the client erases it once the send is confirmed and
+// the server, which keeps it for the charge, never sends it back.
+void tst_Sincronizacao::idaEVoltaDevolveCadaColuna()
+{
+    SyncFixture f;
+    const QString codigo = u"CD_SEGURANCA_CARTAOBNDES"_s;
+    linhaCompleta(f.transacaoCliente(), u"PEDIDO"_s,
+                  { { u"ID_PEDIDO"_s, -2001 }, { u"ID_SINCRONISMO"_s, -1 }, { codigo, 123 } });
+    linhaCompleta(f.transacaoCliente(), u"PEDIDO_ITEM"_s,
+                  { { u"ID_PEDIDO_ITEM"_s, -3001 }, { u"ID_PEDIDO"_s, -2001 }, { u"ID_SINCRONISMO"_s, -1 } });
+    const QVariantMap pedido = linhaDe(f.transacaoCliente(), u"SELECT * FROM PEDIDO"_s);
+    const QVariantMap item = linhaDe(f.transacaoCliente(), u"SELECT * FROM PEDIDO_ITEM"_s);
+    f.transacaoCliente().commit();
+    QVERIFY(f.conectar());
+
+    f.sincronizacao().EnviarDados();
+    QVERIFY(f.valorCliente(u"SELECT CD_SEGURANCA_CARTAOBNDES FROM PEDIDO"_s).isNull());
+    QCOMPARE(f.valorServidor(u"SELECT CD_SEGURANCA_CARTAOBNDES FROM PEDIDO"_s).toLongLong(), 123);
+    f.sincronizacao().ReceberDados();
+
+    const QList<std::pair<QVariantMap, QString>> tabelas{ { pedido, u"PEDIDO"_s }, { item, u"PEDIDO_ITEM"_s } };
+    for (const auto &[enviada, tabela] : tabelas) {
+        const QVariantMap recebida = linhaDe(f.transacaoCliente(), u"SELECT * FROM "_s + tabela);
+        QCOMPARE(recebida.keys(), enviada.keys());
+        QCOMPARE(recebida.value(u"ID_SINCRONISMO"_s).toLongLong(), 0); // the server's row, not the one sent
+        for (auto coluna = enviada.begin(); coluna != enviada.end(); ++coluna) {
+            if (coluna.key() == u"ID_SINCRONISMO")
+                continue;
+            const QVariant valor = recebida.value(coluna.key());
+            if (coluna.key() == codigo)
+                QVERIFY(valor.isNull());
+            else if (coluna->metaType() == QMetaType::fromType<Numeric>())
+                QVERIFY2(valor.value<Numeric>() == coluna->value<Numeric>(), qPrintable(tabela + u'.' + coluna.key()));
+            else
+                QVERIFY2(valor == *coluna, qPrintable(tabela + u'.' + coluna.key()));
+        }
+    }
+    f.transacaoCliente().commit();
 }
 
 void tst_Sincronizacao::recebimentoPreservaPendentes()

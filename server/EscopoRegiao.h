@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// How the rows of a company table belong to a region: by their own
+// ID_REGIAO, through the row they hang off (a customer, an order, a call,
+// an address), or not at all (the shared catalogues).
+struct TEscopoTabela
+{
+    enum Tipo { Compartilhada, Regiao, Pai };
+    Tipo tipo = Compartilhada;
+    QString coluna; // ID_REGIAO, or the column holding the parent's key
+    QString pai; // the parent table
+    QString chavePai; // its key column
+};
+
+// Whether `tabela` has `coluna` (the server's metadata).
+using TColunaExiste = std::function<bool(const QString &tabela, const QString &coluna)>;
+
+// The region name bound to the filters (never taken from a client).
+inline const QString ParametroRegiao = QStringLiteral("SERVIDOR_REGIAO");
+
+TEscopoTabela EscopoTabela(const QString &tabela, const TColunaExiste &existe);
+
+// A condition on `tabela`'s rows (qualified by `apelido`) true for the rows
+// of the region bound as :SERVIDOR_REGIAO; empty for a shared table.
+QString FiltroRegiao(const QString &tabela, const QString &apelido, const TColunaExiste &existe);

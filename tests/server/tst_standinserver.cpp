@@ -1,0 +1,562 @@
+#include "platform/Exception.h"
+#include "platform/core/Clock.h"
+#include "platform/core/PasswordVerifier.h"
+#include "platform/data/FbStatement.h"
+#include "platform/data/FbTransaction.h"
+#include "platform/middleware/MiddlewareClient.h"
+#include "platform/middleware/Wire.h"
+#include "server/EmpresaDemo.h"
+#include "server/StandInServer.h"
+#include "support/FbTestDatabase.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qint64 OutraRegiao = 20;
+constexpr qint64 ClienteDeOutra = 9001;
+
+struct Resposta
+{
+    int status = 0;
+    QByteArray corpo; // inflated
+    QString erro() const { return Wire::decodeMap(corpo).value(u"erro"_s).toString(); }
+};
+
+// How a body goes: as it is, compressed, or as it is under the deflate header.
+enum Envio { Simples, Compactado, DeclaradoCompactado };
+
+// One raw POST to the stand-in, waited for.
+Resposta postar(quint16 porta, const QString &caminho, const QByteArray &corpo, int envio = Compactado,
+                const QByteArray &token = {}, const QByteArray &pedido = {})
+{
+    QNetworkAccessManager rede;
+    QNetworkRequest requisicao(QUrl(u"http://127.0.0.1:%1%2"_s.arg(porta).arg(caminho)));
+    requisicao.setHeader(QNetworkRequest::ContentTypeHeader, "application/cbor");
+    if (envio != Simples)
+        requisicao.setRawHeader("Content-Encoding", "deflate");
+    if (!token.isEmpty())
+        requisicao.setRawHeader("Authorization", "Bearer " + token);
+    if (!pedido.isEmpty())
+        requisicao.setRawHeader("X-Pedido", pedido);
+    requisicao.setTransferTimeout(10000);
+    std::unique_ptr<QNetworkReply> resposta(rede.post(requisicao, envio == Compactado ? Wire::deflate(corpo) : corpo));
+    QEventLoop espera;
+    QObject::connect(resposta.get(), &QNetworkReply::finished, &espera, &QEventLoop::quit);
+    espera.exec();
+    Resposta r;
+    r.status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray bruto = resposta->readAll();
+    try {
+        r.corpo = Wire::inflate(bruto, qsizetype(1) << 24);
+    } catch (const Exception &) {
+        r.corpo = bruto; // the network layer inflated it already
+    }
+    return r;
+}
+
+QByteArray login(const QString &usuario, const QString &senha)
+{
+    return Wire::encodeMap({ { u"usuario"_s, usuario }, { u"senha"_s, senha }, { u"aplicacao"_s, u"teste"_s } });
+}
+
+// A table's rows as one client receives them: column name -> value, per row.
+QList<QVariantMap> receber(TMiddlewareClient &cliente, const QString &acao)
+{
+    const auto sql = cliente.request(9000, { { u"ACTION_NAME"_s, acao } });
+    if (!sql || sql->value(u"RESPOSTA").toString() != u"OK")
+        throw Exception(u"sem SQL para "_s + acao);
+    QList<Wire::Column> colunas;
+    QList<QVariantMap> linhas;
+    cliente.openDataSet(
+        sql->value(u"SQL").toString(), {}, [&](const QList<Wire::Column> &c) { colunas = c; },
+        [&](const QVariantList &valores) {
+            QVariantMap linha;
+            for (int i = 0; i < colunas.size(); ++i)
+                linha.insert(colunas[i].name, valores.value(i));
+            linhas += linha;
+        });
+    return linhas;
+}
+
+QByteArray dataset(const QStringList &colunas, const QList<QVariantList> &linhas)
+{
+    QByteArray dados;
+    Wire::DataSetWriter escritor(&dados);
+    QList<Wire::Column> tipos;
+    for (const QString &coluna : colunas)
+        tipos += Wire::Column{ coluna, u"integer"_s };
+    escritor.begin(tipos);
+    for (const QVariantList &linha : linhas)
+        escritor.addRow(linha);
+    escritor.end();
+    return dados;
+}
+
+// The reply to one table sent within a transaction of `equipamento`.
+QString enviar(TMiddlewareClient &cliente, qint64 equipamento, const QString &acao, const QStringList &colunas,
+               const QList<QVariantList> &linhas)
+{
+    Wire::Params params{ { u"ACTION_NAME"_s, acao },
+                         { u"DATASET"_s, dataset(colunas, linhas) },
+                         { u"${PID_EQUIPAMENTO}"_s, equipamento },
+                         { u"PARAM_0"_s, u"${PID_EQUIPAMENTO}"_s } };
+    for (int i = 0; i < colunas.size(); ++i)
+        params.add(u"PARAM_"_s + QString::number(i + 1), colunas[i]);
+    const auto resposta = cliente.request(9001, params);
+    return resposta ? resposta->value(u"RESPOSTA").toString() : cliente.lastError();
+}
+
+QString iniciar(TMiddlewareClient &cliente, qint64 equipamento, qint64 transacao)
+{
+    const auto r = cliente.request(9001,
+                                   { { u"ACTION_NAME"_s, u"Iniciar TRANSACAO 2.21"_s },
+                                     { u"${PID_EQUIPAMENTO}"_s, equipamento },
+                                     { u"${PID_SINCRONISMO}"_s, transacao } });
+    return r ? r->value(u"RESPOSTA").toString() : cliente.lastError();
+}
+
+QString finalizar(TMiddlewareClient &cliente, qint64 equipamento, qint64 transacao)
+{
+    const auto r = cliente.request(9004,
+                                   { { u"ACTION_NAME"_s, u"Finalizar TRANSACAO"_s },
+                                     { u"${PID_EQUIPAMENTO}"_s, equipamento },
+                                     { u"${PID_SINCRONISMO}"_s, transacao } });
+    return r ? r->value(u"RESPOSTA").toString() : cliente.lastError();
+}
+
+} // namespace
+
+// The stand-in company server under hostile input: body caps, malformed
+// bodies, rows scoped to the user's region, the reply cache, login
+// throttling, two devices of one user and HTTPS. One demo company with a
+// second region (20) and its user OUTRO.
+class tst_StandInServer : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_pasta;
+    std::unique_ptr<TStandInServer> m_servidor;
+
+    std::unique_ptr<TMiddlewareClient> conectar(const QString &usuario = u"DEMO"_s, const QString &senha = u"DEMO"_s)
+    {
+        auto cliente = std::make_unique<TMiddlewareClient>();
+        cliente->setServer(u"127.0.0.1"_s, m_servidor->port());
+        cliente->setTimeout(10000);
+        if (cliente->login(usuario, senha, u"teste"_s) != TMiddlewareClient::LoginResult::Accepted)
+            qWarning("login %s: %s", qPrintable(usuario), qPrintable(cliente->lastError()));
+        return cliente;
+    }
+
+    QVariant valor(const QString &sql)
+    {
+        FbTransaction leitura(m_servidor->database());
+        return queryValue(leitura, sql);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_servidor = std::make_unique<TStandInServer>(m_pasta.filePath(u"servidor.fdb"_s));
+        SemearEmpresaDemo(*m_servidor, u"DEMO"_s, u"DEMO"_s);
+        m_servidor->run(u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO) VALUES (20, 'OUTRA')"_s);
+        m_servidor->run(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, NOME, SENHA, BO_USUARIO_PRINCIPAL) "
+                        u"VALUES (2, 'OUTRO', 'Outro Representante', 'OUTRA', 'S')"_s);
+        m_servidor->setUserRegion(2, OutraRegiao);
+        m_servidor->run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO) VALUES (?, 'DE OUTRA', 20)"_s,
+                        { ClienteDeOutra });
+        m_servidor->run(u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA) VALUES (9101, ?)"_s, { ClienteDeOutra });
+        m_servidor->run(u"INSERT INTO PEDIDO (ID_PEDIDO, ID_PESSOA, ID_REGIAO) VALUES (9201, ?, 20)"_s,
+                        { ClienteDeOutra });
+        m_servidor->run(u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO) VALUES (9301, 9201)"_s);
+        m_servidor->run(u"INSERT INTO PEDIDO (ID_PEDIDO, ID_REGIAO) VALUES (9202, 10)"_s);
+        m_servidor->run(u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO) VALUES (9302, 9202)"_s);
+        m_servidor->run(u"INSERT INTO ROTA (ID_ROTA, DS_ROTA, ID_REGIAO) VALUES (920, 'ROTA OUTRA', 20)"_s);
+        m_servidor->run(u"INSERT INTO ROTAPLANEJAMENTO (ID_ROTA, ID_REGIAO, ID_PESSOA) VALUES (920, 20, ?)"_s,
+                        { ClienteDeOutra });
+        QVERIFY(m_servidor->listen() != 0);
+    }
+
+    void init()
+    {
+        // Each test starts without throttled logins left by another.
+        m_servidor->clearLoginFailures();
+    }
+
+    // Oversized and malformed bodies get 413/400 with a text, before and
+    // after the login, and the server goes on serving a second client.
+    void bodiesRefused_data()
+    {
+        QTest::addColumn<QString>("caminho");
+        QTest::addColumn<bool>("logado");
+        QTest::addColumn<QByteArray>("corpo");
+        QTest::addColumn<int>("envio");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("texto");
+
+        const QByteArray cincoKb(5 * 1024, 'a');
+        const QByteArray doisMb(2 << 20, '\0');
+        QTest::newRow("login over 4 KB, plain") << u"/login"_s << false << cincoKb << int(Simples) << 413 << u"maior"_s;
+        QTest::newRow("login bomb") << u"/login"_s << false << QByteArray(1 << 20, '\0') << int(Compactado) << 413
+                                    << u"maior"_s;
+        QTest::newRow("login not CBOR") << u"/login"_s << false << QByteArray("\xff\xfe\x00", 3) << int(Compactado)
+                                        << 400 << u"malformado"_s;
+        QTest::newRow("login damaged deflate") << u"/login"_s << false << QByteArray("x\x9c\xff\xff\xff", 5)
+                                               << int(DeclaradoCompactado) << 400 << u"malformado"_s;
+        QTest::newRow("request bomb over the cap")
+            << u"/pedido"_s << true << doisMb << int(Compactado) << 413 << u"maior"_s;
+        QTest::newRow("request not CBOR")
+            << u"/pedido"_s << true << QByteArray("\x9f\x01", 2) << int(Compactado) << 400 << u"malformado"_s;
+        QTest::newRow("query truncated") << u"/consulta"_s << true << QByteArray("\x82\x65SEL", 4) << int(Compactado)
+                                         << 400 << u"malformado"_s;
+        QTest::newRow("no token") << u"/pedido"_s << false << Wire::encodeRequest(9004, {}) << int(Compactado) << 401
+                                  << u"Sessão inválida: faça o login."_s;
+    }
+    void bodiesRefused()
+    {
+        QFETCH(QString, caminho);
+        QFETCH(bool, logado);
+        QFETCH(QByteArray, corpo);
+        QFETCH(int, envio);
+        QFETCH(int, status);
+        QFETCH(QString, texto);
+
+        m_servidor->setMaxBodySize(1 << 20);
+        QByteArray token;
+        if (logado) {
+            const Resposta entrada = postar(m_servidor->port(), u"/login"_s, login(u"DEMO"_s, u"DEMO"_s));
+            QCOMPARE(entrada.status, 200);
+            token = Wire::decodeMap(entrada.corpo).value(u"token"_s).toString().toLatin1();
+        }
+        const Resposta r = postar(m_servidor->port(), caminho, corpo, envio, token);
+        m_servidor->setMaxBodySize(TStandInServer::DefaultMaxBodySize);
+        QCOMPARE(r.status, status);
+        QVERIFY2(r.erro().contains(texto), qPrintable(r.erro())); // UTF-8 text on the wire
+        // A second client is served.
+        QVERIFY(conectar()->isConnected());
+    }
+
+    // A table sent over the cap leaves the transaction as it was.
+    void oversizedSendAppliesNothing()
+    {
+        auto cliente = conectar();
+        QCOMPARE(iniciar(*cliente, 5, 50), u"OK"_s);
+        QCOMPARE(enviar(*cliente, 5, u"Executar INSERIR PEDIDO 1.0.0.43"_s, { u"ID_PEDIDO"_s, u"ID_REGIAO"_s },
+                        { { 7001, 10 } }),
+                 u"OK"_s);
+        m_servidor->setMaxBodySize(4096);
+        QList<QVariantList> muitas;
+        for (int i = 0; i < 2000; ++i)
+            muitas.append({ 7100 + i, 10 });
+        QVERIFY(enviar(*cliente, 5, u"Executar INSERIR PEDIDO 1.0.0.43"_s, { u"ID_PEDIDO"_s, u"ID_REGIAO"_s }, muitas)
+                    .contains(u"maior"_s));
+        m_servidor->setMaxBodySize(TStandInServer::DefaultMaxBodySize);
+        QCOMPARE(finalizar(*cliente, 5, 50), u"OK"_s);
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_PEDIDO >= 7001 AND ID_PEDIDO < 9000"_s).toLongLong(), 1);
+    }
+
+    // What DEMO (region 10) downloads: its region's rows, the shared
+    // catalogues whole, other regions' users without their password.
+    void downloadScopedToRegion_data()
+    {
+        QTest::addColumn<QString>("acao");
+        QTest::addColumn<QString>("chave");
+        QTest::addColumn<QString>("sqlOutra"); // the other region's keys on the server
+        QTest::addColumn<QString>("sqlTodas"); // every key the user must get
+
+        QTest::newRow("customers") << u"Buscar CLIENTES 3.0"_s << u"ID_PESSOA"_s
+                                   << u"SELECT ID_PESSOA FROM CLIENTE WHERE ID_REGIAO = 20"_s
+                                   << u"SELECT ID_PESSOA FROM CLIENTE WHERE ID_REGIAO = 10"_s;
+        QTest::newRow("addresses") << u"Buscar ENDERECOS"_s << u"ID_ENDERECO"_s
+                                   << u"SELECT ID_ENDERECO FROM ENDERECO WHERE ID_PESSOA = 9001"_s
+                                   << u"SELECT E.ID_ENDERECO FROM ENDERECO E JOIN CLIENTE C ON C.ID_PESSOA = "
+                                      u"E.ID_PESSOA WHERE C.ID_REGIAO = 10"_s;
+        QTest::newRow("orders") << u"Buscar PEDIDOS 1.0.0.44"_s << u"ID_PEDIDO"_s
+                                << u"SELECT ID_PEDIDO FROM PEDIDO WHERE ID_REGIAO = 20"_s
+                                << u"SELECT ID_PEDIDO FROM PEDIDO WHERE ID_REGIAO = 10"_s;
+        QTest::newRow("order items") << u"Buscar ITENS PEDIDOS DESKTOP 1.0.0.9"_s << u"ID_PEDIDO_ITEM"_s
+                                     << u"SELECT ID_PEDIDO_ITEM FROM PEDIDO_ITEM WHERE ID_PEDIDO = 9201"_s
+                                     << u"SELECT I.ID_PEDIDO_ITEM FROM PEDIDO_ITEM I JOIN PEDIDO P ON P.ID_PEDIDO = "
+                                        u"I.ID_PEDIDO WHERE P.ID_REGIAO = 10"_s;
+        QTest::newRow("routes") << u"Buscar ROTAS"_s << u"ID_ROTA"_s
+                                << u"SELECT ID_ROTA FROM ROTA WHERE ID_REGIAO = 20"_s
+                                << u"SELECT ID_ROTA FROM ROTA WHERE ID_REGIAO = 10"_s;
+        QTest::newRow("route plan") << u"Buscar ROTAPLANEJAMENTOS"_s << u"ID_PESSOA"_s
+                                    << u"SELECT ID_PESSOA FROM ROTAPLANEJAMENTO WHERE ID_REGIAO = 20"_s
+                                    << u"SELECT ID_PESSOA FROM ROTAPLANEJAMENTO WHERE ID_REGIAO = 10"_s;
+        QTest::newRow("cities, shared") << u"Buscar CIDADES 4"_s << u"CODCID"_s << QString()
+                                        << u"SELECT CODCID FROM CIDADE"_s;
+        QTest::newRow("regions, shared") << u"Buscar REGIOES"_s << u"ID_REGIAO"_s << QString()
+                                         << u"SELECT ID_REGIAO FROM REGIAO"_s;
+    }
+    void downloadScopedToRegion()
+    {
+        QFETCH(QString, acao);
+        QFETCH(QString, chave);
+        QFETCH(QString, sqlOutra);
+        QFETCH(QString, sqlTodas);
+
+        const auto chaves = [this](const QString &sql) {
+            QSet<QString> lista;
+            FbTransaction leitura(m_servidor->database());
+            FbStatement consulta(leitura, sql);
+            consulta.open();
+            while (consulta.fetch())
+                lista.insert(consulta.value(0).toString());
+            return lista;
+        };
+        auto cliente = conectar();
+        QSet<QString> recebidas;
+        for (const QVariantMap &linha : receber(*cliente, acao))
+            recebidas.insert(linha.value(chave).toString());
+        const QSet<QString> todas = chaves(sqlTodas);
+        QVERIFY(!todas.isEmpty());
+        QCOMPARE(recebidas, todas);
+        if (!sqlOutra.isEmpty()) {
+            QVERIFY(!chaves(sqlOutra).isEmpty());
+            QVERIFY(!recebidas.intersects(chaves(sqlOutra)));
+        }
+    }
+
+    void usersOfOtherRegionsWithoutPassword()
+    {
+        auto cliente = conectar();
+        QMap<QString, QVariantMap> usuarios;
+        for (const QVariantMap &linha : receber(*cliente, u"Buscar USUARIOS 1.0.0.47"_s))
+            usuarios.insert(linha.value(u"LOGIN"_s).toString(), linha);
+        QCOMPARE(usuarios.size(), 2);
+        QCOMPARE(usuarios[u"OUTRO"_s].value(u"NOME"_s).toString(), u"Outro Representante"_s);
+        QVERIFY(usuarios[u"OUTRO"_s].value(u"SENHA"_s).isNull());
+        // Nor marked as the main user: the client would take it for its own.
+        QVERIFY(usuarios[u"OUTRO"_s].value(u"BO_USUARIO_PRINCIPAL"_s).isNull());
+        QCOMPARE(usuarios[u"DEMO"_s].value(u"BO_USUARIO_PRINCIPAL"_s).toString(), u"S"_s);
+        QVERIFY(!usuarios[u"DEMO"_s].value(u"SENHA"_s).isNull());
+    }
+
+    // Sends touch only the send catalogue's tables and rows of the sender's
+    // region; a refused table answers why and the company keeps its rows.
+    void sendsOutsideRegionRefused_data()
+    {
+        QTest::addColumn<QString>("acao");
+        QTest::addColumn<QStringList>("colunas");
+        QTest::addColumn<QVariantList>("linha");
+        QTest::addColumn<QString>("resposta");
+
+        const QStringList cliente{ u"ID_PESSOA"_s, u"ID_REGIAO"_s };
+        QTest::newRow("own customer") << u"Executar INSERIR CLIENTE 2.26"_s << cliente << QVariantList{ 8001, 10 }
+                                      << u"OK"_s;
+        QTest::newRow("customer of another region")
+            << u"Executar INSERIR CLIENTE 2.26"_s << cliente << QVariantList{ 8002, 20 } << u"fora da região"_s;
+        QTest::newRow("another region's customer moved in")
+            << u"Executar INSERIR CLIENTE 2.26"_s << cliente << QVariantList{ ClienteDeOutra, 10 }
+            << u"fora da região"_s;
+        QTest::newRow("address of another region's customer")
+            << u"Executar INSERIR ENDERECO"_s << QStringList{ u"ID_ENDERECO"_s, u"ID_PESSOA"_s }
+            << QVariantList{ 8101, ClienteDeOutra } << u"fora da região"_s;
+        QTest::newRow("another region's address taken over")
+            << u"Executar INSERIR ENDERECO"_s << QStringList{ u"ID_ENDERECO"_s, u"ID_PESSOA"_s }
+            << QVariantList{ 9101, 8001 } << u"fora da região"_s;
+        QTest::newRow("item of another region's order")
+            << u"Executar INSERIR PEDIDO ITEM 2.29"_s << QStringList{ u"ID_PEDIDO_ITEM"_s, u"ID_PEDIDO"_s }
+            << QVariantList{ 8301, 9201 } << u"fora da região"_s;
+        QTest::newRow("item of an unknown order")
+            << u"Executar INSERIR PEDIDO ITEM 2.29"_s << QStringList{ u"ID_PEDIDO_ITEM"_s, u"ID_PEDIDO"_s }
+            << QVariantList{ 8302, 123456 } << u"fora da região"_s;
+        QTest::newRow("table outside the send catalogue")
+            << u"Executar INSERIR USUARIO"_s << QStringList{ u"ID_USUARIO"_s } << QVariantList{ 99 }
+            << u"Ação desconhecida"_s;
+    }
+    void sendsOutsideRegionRefused()
+    {
+        QFETCH(QString, acao);
+        QFETCH(QStringList, colunas);
+        QFETCH(QVariantList, linha);
+        QFETCH(QString, resposta);
+
+        const qint64 antes = valor(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_REGIAO = 10"_s).toLongLong();
+        auto cliente = conectar();
+        QCOMPARE(iniciar(*cliente, 6, 60), u"OK"_s);
+        const QString recebida = enviar(*cliente, 6, acao, colunas, { linha });
+        QVERIFY2(recebida.contains(resposta), qPrintable(recebida));
+        if (resposta == u"OK")
+            QCOMPARE(finalizar(*cliente, 6, 60), u"OK"_s);
+        QCOMPARE(valor(u"SELECT ID_REGIAO FROM CLIENTE WHERE ID_PESSOA = 9001"_s).toLongLong(), OutraRegiao);
+        QCOMPARE(valor(u"SELECT ID_PESSOA FROM ENDERECO WHERE ID_ENDERECO = 9101"_s).toLongLong(), ClienteDeOutra);
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_REGIAO = 10"_s).toLongLong(),
+                 antes + (resposta == u"OK" ? 1 : 0));
+    }
+
+    // A cached reply answers only its session, and only until its
+    // transaction is over; a login is never answered from the cache.
+    void replyCacheAuthenticatesFirst()
+    {
+        const quint16 porta = m_servidor->port();
+        const Resposta entrada = postar(porta, u"/login"_s, login(u"DEMO"_s, u"DEMO"_s), Compactado, {}, "p-login");
+        QCOMPARE(entrada.status, 200);
+        const QByteArray token = Wire::decodeMap(entrada.corpo).value(u"token"_s).toString().toLatin1();
+        // The same X-Pedido: with a wrong password, or without a token.
+        const Resposta copia = postar(porta, u"/login"_s, login(u"DEMO"_s, u"ERRADA"_s), Compactado, {}, "p-login");
+        QCOMPARE(copia.status, 403);
+        QVERIFY(!copia.corpo.contains(token));
+        const QByteArray rota = Wire::encodeRequest(9004, { { u"ACTION_NAME"_s, u"Verificar ROTA"_s } });
+        QCOMPARE(postar(porta, u"/pedido"_s, rota, Compactado, token, "p-rota").status, 200);
+        QCOMPARE(postar(porta, u"/pedido"_s, rota, Compactado, {}, "p-rota").status, 401);
+        QCOMPARE(postar(porta, u"/pedido"_s, rota, Compactado, "outro", "p-rota").status, 401);
+
+        // Resent in its transaction: answered from the cache; after the next one began: handled afresh.
+        m_servidor->clearRequests();
+        QCOMPARE(postar(porta, u"/pedido"_s, rota, Compactado, token, "p-rota").status, 200);
+        QCOMPARE(m_servidor->requests().size(), 0);
+        const QByteArray inicio = Wire::encodeRequest(9001,
+                                                      { { u"ACTION_NAME"_s, u"Iniciar TRANSACAO 2.21"_s },
+                                                        { u"${PID_EQUIPAMENTO}"_s, 8 },
+                                                        { u"${PID_SINCRONISMO}"_s, 80 } });
+        QCOMPARE(postar(porta, u"/pedido"_s, inicio, Compactado, token, "p-inicio").status, 200);
+        QCOMPARE(postar(porta, u"/pedido"_s, rota, Compactado, token, "p-rota").status, 200);
+        QCOMPARE(m_servidor->codedRequests(),
+                 QStringList({ u"9001 Iniciar TRANSACAO 2.21"_s, u"9004 Verificar ROTA"_s }));
+        // What a request sent is not kept in its record.
+        auto cliente = conectar();
+        QCOMPARE(iniciar(*cliente, 9, 90), u"OK"_s);
+        QCOMPARE(enviar(*cliente, 9, u"Executar INSERIR CLIENTE 2.26"_s, { u"ID_PESSOA"_s, u"ID_REGIAO"_s },
+                        { { 8601, 10 } }),
+                 u"OK"_s);
+        QVERIFY(m_servidor->requests().last().params.value(u"DATASET").toByteArray().isEmpty());
+    }
+
+    // Failed logins make the next wait longer, per login and per address;
+    // a success resets them. The clock is fixed, nothing sleeps.
+    void loginThrottled()
+    {
+        const QDateTime inicio(QDate(2026, 5, 4), QTime(10, 0));
+        std::unique_ptr<Clock::Fixed> relogio;
+        const auto acertar = [&](int segundos) {
+            relogio.reset(); // one fixed clock at a time: each restores the one before it
+            relogio = std::make_unique<Clock::Fixed>(inicio.addSecs(segundos));
+        };
+        acertar(0);
+        const auto tentar = [this](const QString &usuario, const QString &senha) {
+            return postar(m_servidor->port(), u"/login"_s, login(usuario, senha)).status;
+        };
+        QCOMPARE(tentar(u"DEMO"_s, u"X"_s), 403);
+        QCOMPARE(tentar(u"DEMO"_s, u"Y"_s), 403); // two mistakes go free
+        QCOMPARE(tentar(u"DEMO"_s, u"Z"_s), 403);
+        QCOMPARE(tentar(u"DEMO"_s, u"DEMO"_s), 429); // 1 s after the third
+        acertar(1);
+        QCOMPARE(tentar(u"DEMO"_s, u"W"_s), 403);
+        acertar(2);
+        const Resposta espera = postar(m_servidor->port(), u"/login"_s, login(u"DEMO"_s, u"DEMO"_s));
+        QCOMPARE(espera.status, 429); // 2 s after the fourth
+        QVERIFY2(espera.erro().contains(u"tentativas"_s), qPrintable(espera.erro()));
+        acertar(3);
+        QCOMPARE(tentar(u"DEMO"_s, u"DEMO"_s), 200);
+        // Reset by the success: two mistakes go free again.
+        QCOMPARE(tentar(u"DEMO"_s, u"X"_s), 403);
+        QCOMPARE(tentar(u"DEMO"_s, u"Y"_s), 403);
+        QCOMPARE(tentar(u"DEMO"_s, u"DEMO"_s), 200);
+
+        // Per address: guesses spread over logins slow the address down too.
+        acertar(100);
+        for (int i = 0; i < 11; ++i)
+            QCOMPARE(tentar(u"NINGUEM%1"_s.arg(i), u"X"_s), 403);
+        QCOMPARE(tentar(u"OUTRO"_s, u"OUTRA"_s), 429);
+        acertar(101);
+        QCOMPARE(tentar(u"OUTRO"_s, u"OUTRA"_s), 200);
+    }
+
+    // A company database that keeps verifiers: the password opens, the
+    // verifier itself does not.
+    void storedVerifierChecked()
+    {
+        const QString verificador = PasswordVerifier::make(u"CIFRADA"_s);
+        m_servidor->run(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, NOME, SENHA) VALUES (3, 'CIFRADO', 'C', ?)"_s,
+                        { verificador });
+        QCOMPARE(postar(m_servidor->port(), u"/login"_s, login(u"CIFRADO"_s, u"CIFRADA"_s)).status, 200);
+        QCOMPARE(postar(m_servidor->port(), u"/login"_s, login(u"CIFRADO"_s, verificador)).status, 403);
+        QCOMPARE(postar(m_servidor->port(), u"/login"_s, login(u"CIFRADO"_s, u"cifrada"_s)).status, 403);
+    }
+
+    // One user on two devices: each device's transaction stands alone.
+    void oneUserTwoDevices()
+    {
+        auto primeiro = conectar();
+        auto segundo = conectar();
+        QCOMPARE(iniciar(*primeiro, 101, 1001), u"OK"_s);
+        QCOMPARE(iniciar(*segundo, 102, 1002), u"OK"_s);
+        const QStringList colunas{ u"ID_PESSOA"_s, u"ID_REGIAO"_s };
+        QCOMPARE(enviar(*primeiro, 101, u"Executar INSERIR CLIENTE 2.26"_s, colunas, { { 8701, 10 } }), u"OK"_s);
+        QCOMPARE(enviar(*segundo, 102, u"Executar INSERIR CLIENTE 2.26"_s, colunas, { { 8702, 10 } }), u"OK"_s);
+        // The second device's clearing leaves the first one's transaction alone.
+        QVERIFY(segundo->request(9003, {}));
+        QCOMPARE(iniciar(*segundo, 102, 1003), u"OK"_s);
+        QCOMPARE(enviar(*segundo, 102, u"Executar INSERIR CLIENTE 2.26"_s, colunas, { { 8703, 10 } }), u"OK"_s);
+        QCOMPARE(finalizar(*primeiro, 101, 1001), u"OK"_s);
+        QCOMPARE(finalizar(*segundo, 102, 1003), u"OK"_s);
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA IN (8701, 8702, 8703)"_s).toLongLong(), 2);
+    }
+
+    // With a certificate and key the server speaks HTTPS only; a client
+    // that trusts the certificate logs in.
+    void httpsRoundTrip()
+    {
+        const QString openssl = QStandardPaths::findExecutable(u"openssl"_s);
+        if (openssl.isEmpty())
+            QSKIP("openssl is not installed");
+        QTemporaryDir pasta;
+        const QString certificado = pasta.filePath(u"servidor.pem"_s);
+        const QString chave = pasta.filePath(u"servidor.key"_s);
+        QProcess gerar;
+        gerar.start(openssl,
+                    { u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-days"_s, u"2"_s, u"-subj"_s,
+                      u"/CN=localhost"_s, u"-addext"_s, u"subjectAltName=DNS:localhost,IP:127.0.0.1"_s, u"-keyout"_s,
+                      chave, u"-out"_s, certificado });
+        if (!gerar.waitForFinished(60000) || gerar.exitCode() != 0)
+            QSKIP("openssl could not make a certificate");
+        const auto ler = [](const QString &arquivo) {
+            QFile f(arquivo);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+
+        TStandInServer seguro(m_pasta.filePath(u"servidor.fdb"_s));
+        QVERIFY_THROWS_EXCEPTION(Exception, seguro.setTls("nada", ler(chave)));
+        seguro.setTls(ler(certificado), ler(chave));
+        QVERIFY(seguro.listen() != 0);
+
+        QSslConfiguration antes = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration confiada = antes;
+        confiada.addCaCertificates(QSslCertificate::fromData(ler(certificado), QSsl::Pem));
+        QSslConfiguration::setDefaultConfiguration(confiada);
+        TMiddlewareClient cliente;
+        cliente.setTimeout(10000);
+        cliente.setServer(u"https://127.0.0.1:%1"_s.arg(seguro.port()), seguro.port());
+        const auto resultado = cliente.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s);
+        QSslConfiguration::setDefaultConfiguration(antes);
+        QVERIFY2(resultado == TMiddlewareClient::LoginResult::Accepted, qPrintable(cliente.lastError()));
+        QCOMPARE(receber(cliente, u"Buscar ROTAS"_s).size(), 1);
+
+        // Plain HTTP to the same port gets no reply.
+        TMiddlewareClient simples;
+        simples.setTimeout(3000);
+        simples.setServer(u"127.0.0.1"_s, seguro.port());
+        QVERIFY(simples.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s) != TMiddlewareClient::LoginResult::Accepted);
+        // Untrusted, the certificate is refused.
+        TMiddlewareClient desconfiado;
+        desconfiado.setTimeout(10000);
+        desconfiado.setServer(u"https://127.0.0.1:%1"_s.arg(seguro.port()), seguro.port());
+        QVERIFY(desconfiado.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s) != TMiddlewareClient::LoginResult::Accepted);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_StandInServer)
+#include "tst_standinserver.moc"
