@@ -2,6 +2,7 @@
 
 #include "client/backoffice/RelatoriosRegras.h"
 #include "platform/Exception.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
@@ -33,10 +34,15 @@ void TFRelatorioDialogo::visualizar(const report::Report &report)
         throw;
     }
     QGuiApplication::restoreOverrideCursor();
-    if (m_visualizar)
+    if (m_visualizar) {
         m_visualizar(documento);
-    else
-        report::previewReport(documento, this);
+        return;
+    }
+    // The rows of the report's first band are what "Exportar CSV" writes.
+    DataSet *dados = report.dataBands.empty() ? nullptr : report.dataSet(report.dataBands.front().dataSet);
+    DataSource fonte(dados);
+    DataSetModel modelo(&fonte);
+    report::previewReport(documento, this, dados ? &modelo : nullptr);
 }
 
 QueryDataSet *TFRelatorioDialogo::consulta(const char *nome)
