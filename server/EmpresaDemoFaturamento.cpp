@@ -78,13 +78,8 @@ void SemearFaturamento(TEmpresaDemo &empresa)
 {
     const QList<Produto> lista = produtos();
     semearProdutos(empresa, lista);
-    empresa.inserir(u"TIPO_COBRANCA"_s, { u"CD_EMPRESA"_s, u"TIPOCOB"_s, u"DS_TIPOCOBRANCA"_s },
-                    { { 1, 1, u"BOLETO BANCÁRIO"_s } });
-    empresa.inserir(u"CONDICAO_PAGAMENTO"_s,
-                    { u"CD_EMPRESA"_s, u"CD_CONDICAO_PGTO"_s, u"DS_CONDICAO_PGTO"_s, u"QT_PARCELAS"_s },
-                    { { 1, u"306090"_s, u"30/60/90 DIAS"_s, 3 } });
-    empresa.inserir(u"MODALIDADE_NEGOCIACAO"_s, { u"ID_MODALIDADE_NEGOCIACAO"_s, u"NOME"_s },
-                    { { 1, u"VENDA NORMAL"_s } });
+    // The orders' collection kind 1, condition "306090" and modality 1 come
+    // from the service call's seed, which runs first.
 
     // Per customer: an invoiced order and a received one; two invoices of
     // this month (one cancelled) with two colour lines each; a commission

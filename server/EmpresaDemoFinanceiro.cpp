@@ -13,7 +13,7 @@ void SemearFinanceiro(TEmpresaDemo &empresa)
     QList<QVariantList> cheques;
     for (qsizetype i = 0; i < empresa.clientes.size(); ++i) {
         const qint64 cliente = empresa.clientes[i];
-        const qint64 nota = 700001 + i;
+        const qint64 nota = 50000 + i * 2; // the customer's invoice of this month (the invoices' seed)
         const int n = int(i % porCopia);
         // overdue, due today, to fall due
         const QList<std::tuple<QDateTime, qint64, int>> parcelas
