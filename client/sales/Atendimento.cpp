@@ -694,7 +694,10 @@ void TFAtendimento::actSaveExecute()
 {
     if (!QNExitCheck::CheckBeforePost(*this))
         return;
-    if (!editando() || !verificarAntesDeSalvar())
+    if (!editando())
+        return;
+    TAtendimentoCadastro->updateRecord(); // a choice not yet left, checked with the rest
+    if (!verificarAntesDeSalvar())
         return;
     AtualizaPessoaDosItens();
     TAtendimentoCadastro->fieldByName(u"DH_CONCLUSAO").setValue(context().now());

@@ -8,6 +8,7 @@
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/utils/QNClock.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
@@ -176,6 +177,22 @@ private slots:
         form.actSave->trigger();
         QCOMPARE(respostas.texts(), QStringList{ mensagem });
         QVERIFY(form.TAtendimentoCadastro->isEditing());
+    }
+
+    // A modality chosen and not yet left (the ribbon takes no focus) counts in the save's checks.
+    void salvarLevaAEscolhaAindaNoCampo()
+    {
+        m_motivos = QList<qint64>{ 1 };
+        TFAtendimento &form = abrir();
+        novoAtendimento(form);
+        form.TAtendimentoCadastro->fieldByName(u"TP_MODALIDADE_ATENDIMENTO").clear();
+        auto *modalidade = form.findChild<QComboBox *>(u"dbTP_MODALIDADE"_s);
+        QVERIFY(modalidade);
+        modalidade->setCurrentIndex(modalidade->findText(u"PRESENCIAL"_s));
+        MessageAnswers respostas; // "Gravar os Dados ?" answered No: the call stays in edit
+        form.actSave->trigger();
+        QCOMPARE(respostas.texts(), (QStringList{ pedeMotivo, u"Gravar os Dados ?"_s }));
+        QCOMPARE(form.TAtendimentoCadastro->fieldByName(u"TP_MODALIDADE_ATENDIMENTO").asString(), u"PRESENCIAL"_s);
     }
 
     // No order and no reason: the reasons dialog; without a reason the save is refused.

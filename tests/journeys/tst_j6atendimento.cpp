@@ -1,0 +1,174 @@
+#include "Journey.h"
+#include "client/shell/Menu.h"
+#include "platform/data/QueryDataSet.h"
+#include "platform/ui/Application.h"
+#include "qn/archive/QNAttachments.h"
+#include "qn/controls/edits/QNComboBox.h"
+#include "qn/search/filter/QNDBFilterPanel.h"
+#include "qn/search/filter/QNFilterModel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Runs an action of the screen as its ribbon button does.
+void acionar(FormDriver &form, const QString &acao)
+{
+    auto *found = form.window().findChild<QAction *>(acao);
+    QVERIFY2(found && found->isEnabled(), qPrintable(acao));
+    found->trigger();
+}
+
+// Picks an item of a combo box as a click in its list does.
+void escolher(QComboBox &combo, const QString &texto)
+{
+    const int item = combo.findText(texto);
+    QVERIFY2(item >= 0, qPrintable(u"%1 lacks %2"_s.arg(combo.objectName(), texto)));
+    combo.setFocus();
+    combo.setCurrentIndex(item);
+    emit combo.activated(item);
+}
+
+} // namespace
+
+// J6: after the demo's first synchronisation, "Atendimento" records a call
+// for a demo customer that sold nothing, with a no-sale reason ticked in the
+// reasons dialog and a file attached; a saved filter of the list finds it
+// again, and the next synchronisation sends it, with its reason, once.
+class tst_J6Atendimento : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void callWithoutSaleReachesTheCompany()
+    {
+        Journey j;
+        QVERIFY(j.firstSynchronisation());
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(u"proposta.txt"_s);
+        {
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("mesa de jantar, 8 lugares");
+        }
+
+        QVERIFY(j.trigger(u"actAtendimento"_s));
+        QMdiSubWindow *janela = j.menu().mdiArea()->activeSubWindow();
+        QVERIFY(janela);
+        FormDriver tela(*janela->widget());
+        QCOMPARE(tela.window().objectName(), u"FAtendimento"_s);
+
+        acionar(tela, u"actAdd"_s);
+        QVERIFY(!tela.text(u"dbIdRota"_s).isEmpty()); // the route planned for today
+        // The customer through the customer search, then its contact from the picker.
+        j.whenOpens(u"FClientesConsulta"_s, [](FormDriver &consulta) {
+            auto *opcoes = qobject_cast<QListWidget *>(consulta.widget(u"ListaOpcoes"_s));
+            QVERIFY(opcoes);
+            opcoes->setCurrentRow(6); // "Contido na Razão Social"
+            consulta.key(u"ListaOpcoes"_s, Qt::Key_Return);
+            consulta.type(u"edContido"_s, u"alvorada"_s);
+            consulta.key(u"edContido"_s, Qt::Key_Tab);
+            consulta.click(u"bSelecionar"_s);
+        });
+        j.whenOpens(u"FConsultaContato"_s,
+                    [](FormDriver &contato) { contato.key(u"GConsultaContato"_s, Qt::Key_Return); });
+        tela.click(u"bCodCliente"_s);
+        QCOMPARE(tela.text(u"dbRAZAO_SOCIAL1"_s), u"MÓVEIS ALVORADA LTDA"_s);
+        QVERIFY(!tela.text(u"dbContatoNome"_s).isEmpty());
+        // The main window active again once the dialogs closed, as on a desktop:
+        // the edits write their values as the focus leaves them.
+        j.menu().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&j.menu()));
+        auto *modalidade = qobject_cast<QComboBox *>(tela.widget(u"dbTP_MODALIDADE"_s));
+        QVERIFY(modalidade);
+        escolher(*modalidade, u"PRESENCIAL"_s);
+        tela.type(u"dbMemoComentario"_s, u"visita sem pedido"_s);
+
+        // A file attached through the attachments tab.
+        auto *itens = qobject_cast<QTabWidget *>(tela.widget(u"pgItens"_s));
+        QVERIFY(itens);
+        itens->setCurrentWidget(tela.widget(u"tabAnexos"_s));
+        auto *anexos = tela.window().findChild<TFQNAttachments *>(u"Anexos"_s);
+        QVERIFY(anexos);
+        anexos->setFileDialogRunner([&arquivo](QFileDialog &dialogo) {
+            dialogo.setDirectory(QFileInfo(arquivo).path());
+            dialogo.selectFile(QFileInfo(arquivo).fileName());
+            return true;
+        });
+        acionar(tela, u"actAdicionarAnexo"_s);
+
+        // No order: the save asks for a reason, ticked in its dialog.
+        j.whenOpens(u"FMotivoNaoVenda"_s, [](FormDriver &motivos) {
+            motivos.key(u"gItens"_s, Qt::Key_Space);
+            motivos.click(u"bOk"_s);
+        });
+        {
+            MessageAnswers gravar({ QNMessageDlg::mrOk, QNMessageDlg::mrYes });
+            acionar(tela, u"actSave"_s);
+            QCOMPARE(gravar.texts(),
+                     (QStringList{ u"O Atendimento não possui pedidos de venda. Informe o motivo não venda."_s,
+                                   u"Gravar os Dados ?"_s }));
+        }
+        const QString comentario = u"WHERE COMENTARIO = 'visita sem pedido'"_s;
+        const qint64 id = j.clientValue(u"SELECT ID_ATENDIMENTO FROM ATENDIMENTO "_s + comentario).toLongLong();
+        QVERIFY(id != 0);
+        const QString doAtendimento = u" WHERE ID_ATENDIMENTO = "_s + QString::number(id);
+        QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM ATENDIMENTO_MOTIVO_NVENDA"_s + doAtendimento).toInt(), 1);
+        QCOMPARE(j.clientValue(u"SELECT NOME_ARQUIVO FROM ANEXO"_s + doAtendimento).toString(), u"proposta.txt"_s);
+
+        // Found again in the list through the saved filter "POR CLIENTE".
+        const QString cliente = j.clientValue(u"SELECT ID_PESSOA FROM ATENDIMENTO"_s + doAtendimento).toString();
+        auto *paginas = qobject_cast<QTabWidget *>(tela.widget(u"pageControl"_s));
+        QVERIFY(paginas);
+        paginas->setCurrentWidget(tela.widget(u"tabConsulta"_s));
+        auto *filtro = tela.window().findChild<TQNDBFilterPanel *>(u"dbFilter"_s);
+        QVERIFY(filtro && filtro->comboListFilters());
+        escolher(*filtro->comboListFilters(), u"POR CLIENTE"_s);
+        QCOMPARE(filtro->model().MainButton().ChildButtons().size(), 1);
+        TFilterControl &linha = *filtro->model().MainButton().ChildButtons().at(0);
+        auto *valor = qobject_cast<QLineEdit *>(filtro->controlOf(*linha.Component(3)));
+        QVERIFY(valor);
+        valor->setFocus();
+        QTest::keyClicks(valor, cliente);
+        QTest::keyClick(valor, Qt::Key_Tab); // leaving the last condition runs the query
+        auto *lista = tela.window().findChild<QueryDataSet *>(u"TAtendimentoConsulta"_s);
+        QVERIFY(lista && lista->isActive());
+        QVERIFY(lista->locate(u"ID_ATENDIMENTO", id));
+        for (lista->first(); !lista->eof(); lista->next())
+            QCOMPARE(lista->fieldByName(u"ID_PESSOA").asString(), cliente);
+
+        acionar(tela, u"actClose"_s);
+        QPointer<QWidget> aberta(&tela.window());
+        QVERIFY(Journey::waitUntil([&aberta] { return !aberta; }));
+        QVERIFY(j.synchronise());
+        QCOMPARE(j.serverValue(u"SELECT COUNT(*) FROM ATENDIMENTO"_s + doAtendimento).toInt(), 1);
+        QCOMPARE(j.serverValue(u"SELECT COUNT(*) FROM ATENDIMENTO_MOTIVO_NVENDA"_s + doAtendimento).toInt(), 1);
+        // Sent once: a later synchronisation sends it no more.
+        QVERIFY(j.synchronise());
+        QCOMPARE(j.serverValue(u"SELECT COUNT(*) FROM ATENDIMENTO "_s + comentario).toInt(), 1);
+        QCOMPARE(j.serverValue(u"SELECT COUNT(*) FROM ATENDIMENTO_MOTIVO_NVENDA"_s + doAtendimento).toInt(), 1);
+        QCOMPARE(j.serverValue(u"SELECT COUNT(*) FROM ANEXO"_s + doAtendimento).toInt(), 1);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    tst_J6Atendimento test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_j6atendimento.moc"
