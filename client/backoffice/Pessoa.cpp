@@ -96,30 +96,33 @@ TFPessoa::TFPessoa(const TScreenContext &context, TServicosPessoa servicos, QWid
     , pgcTelEmail(m_ui->pgcTelEmail)
     , GEndereco(m_ui->GEndereco)
     , GContato(m_ui->GContato)
-    , actSelecionar(novaAcao("actSelecionar", u"Selecionar"_s, &TFPessoa::actSelecionarExecute))
-    , actEnderecoAdicionar(novaAcao("actEnderecoAdicionar", u"Adicionar"_s, &TFPessoa::actEnderecoAdicionarExecute))
-    , actEnderecoEditar(novaAcao("actEnderecoEditar", u"Editar"_s, &TFPessoa::actEnderecoEditarExecute))
-    , actEnderecoExcluir(novaAcao("actEnderecoExcluir", u"Excluir"_s, &TFPessoa::actEnderecoExcluirExecute))
-    , actContatoAdicionar(novaAcao("actContatoAdicionar", u"Adicionar"_s, &TFPessoa::actContatoAdicionarExecute))
-    , actContatoEditar(novaAcao("actContatoEditar", u"Editar"_s, &TFPessoa::actContatoEditarExecute))
-    , actContatoExcluir(novaAcao("actContatoExcluir", u"Excluir"_s, &TFPessoa::actContatoExcluirExecute))
-    , actTelefoneAdicionar(novaAcao("actTelefoneAdicionar", u"Adicionar"_s, &TFPessoa::actTelefoneAdicionarExecute))
-    , actTelefoneEditar(novaAcao("actTelefoneEditar", u"Editar"_s, &TFPessoa::actTelefoneEditarExecute))
-    , actTelefoneExcluir(novaAcao("actTelefoneExcluir", u"Excluir"_s, &TFPessoa::actTelefoneExcluirExecute))
-    , actEmailAdicionar(novaAcao("actEmailAdicionar", u"Adicionar"_s, &TFPessoa::actEmailAdicionarExecute))
-    , actEmailEditar(novaAcao("actEmailEditar", u"Editar"_s, &TFPessoa::actEmailEditarExecute))
-    , actEmailExcluir(novaAcao("actEmailExcluir", u"Excluir"_s, &TFPessoa::actEmailExcluirExecute))
-    , actCancelarAlteracoes(novaAcao("actCancelarAlteracoes", u"Cancelar"_s, &TFPessoa::actCancelarAlteracoesExecute))
-    , barSelecionar(novaBarra("barSelecionar", u"Seleção Dados"_s, { actSelecionar }))
+    , actSelecionar(addScreenAction("actSelecionar", u"Selecionar"_s, &TFPessoa::actSelecionarExecute))
+    , actEnderecoAdicionar(
+          addScreenAction("actEnderecoAdicionar", u"Adicionar"_s, &TFPessoa::actEnderecoAdicionarExecute))
+    , actEnderecoEditar(addScreenAction("actEnderecoEditar", u"Editar"_s, &TFPessoa::actEnderecoEditarExecute))
+    , actEnderecoExcluir(addScreenAction("actEnderecoExcluir", u"Excluir"_s, &TFPessoa::actEnderecoExcluirExecute))
+    , actContatoAdicionar(addScreenAction("actContatoAdicionar", u"Adicionar"_s, &TFPessoa::actContatoAdicionarExecute))
+    , actContatoEditar(addScreenAction("actContatoEditar", u"Editar"_s, &TFPessoa::actContatoEditarExecute))
+    , actContatoExcluir(addScreenAction("actContatoExcluir", u"Excluir"_s, &TFPessoa::actContatoExcluirExecute))
+    , actTelefoneAdicionar(
+          addScreenAction("actTelefoneAdicionar", u"Adicionar"_s, &TFPessoa::actTelefoneAdicionarExecute))
+    , actTelefoneEditar(addScreenAction("actTelefoneEditar", u"Editar"_s, &TFPessoa::actTelefoneEditarExecute))
+    , actTelefoneExcluir(addScreenAction("actTelefoneExcluir", u"Excluir"_s, &TFPessoa::actTelefoneExcluirExecute))
+    , actEmailAdicionar(addScreenAction("actEmailAdicionar", u"Adicionar"_s, &TFPessoa::actEmailAdicionarExecute))
+    , actEmailEditar(addScreenAction("actEmailEditar", u"Editar"_s, &TFPessoa::actEmailEditarExecute))
+    , actEmailExcluir(addScreenAction("actEmailExcluir", u"Excluir"_s, &TFPessoa::actEmailExcluirExecute))
+    , actCancelarAlteracoes(
+          addScreenAction("actCancelarAlteracoes", u"Cancelar"_s, &TFPessoa::actCancelarAlteracoesExecute))
+    , barSelecionar(addScreenBar("barSelecionar", u"Seleção Dados"_s, { actSelecionar }))
     , barEndereco(
-          novaBarra("barEndereco", u"Endereço"_s, { actEnderecoAdicionar, actEnderecoEditar, actEnderecoExcluir }))
-    , barContato(novaBarra("barContato", u"Contato"_s, { actContatoAdicionar, actContatoEditar, actContatoExcluir }))
-    , barEnderecoTelefone(novaBarra("barEnderecoTelefone", u"Telefone"_s,
-                                    { actTelefoneAdicionar, actTelefoneEditar, actTelefoneExcluir }))
+          addScreenBar("barEndereco", u"Endereço"_s, { actEnderecoAdicionar, actEnderecoEditar, actEnderecoExcluir }))
+    , barContato(addScreenBar("barContato", u"Contato"_s, { actContatoAdicionar, actContatoEditar, actContatoExcluir }))
+    , barEnderecoTelefone(addScreenBar("barEnderecoTelefone", u"Telefone"_s,
+                                       { actTelefoneAdicionar, actTelefoneEditar, actTelefoneExcluir }))
     , barEnderecoEmail(
-          novaBarra("barEnderecoEmail", u"E-mail"_s, { actEmailAdicionar, actEmailEditar, actEmailExcluir }))
+          addScreenBar("barEnderecoEmail", u"E-mail"_s, { actEmailAdicionar, actEmailEditar, actEmailExcluir }))
     , barCancelAlteracoes(
-          novaBarra("barCancelAlteracoes", u"Cancelar alterações não enviadas"_s, { actCancelarAlteracoes }))
+          addScreenBar("barCancelAlteracoes", u"Cancelar alterações não enviadas"_s, { actCancelarAlteracoes }))
     , m_servicos(std::move(servicos))
 {
     setObjectName(u"FPessoa"_s);
@@ -135,11 +138,11 @@ TFPessoa::TFPessoa(const TScreenContext &context, TServicosPessoa servicos, QWid
 
     edCodCli->setValidator(new QRegularExpressionValidator(QRegularExpression(u"-?[0-9]{0,21}"_s), edCodCli));
     bCodCli->setShortcut(Qt::Key_F5);
-    connect(edCodCli, &QLineEdit::editingFinished, this, [this] { semErros([this] { edCodCliExit(); }); });
-    connect(bCodCli, &QToolButton::clicked, this, [this] { semErros([this] { bCodCliClick(); }); });
+    connect(edCodCli, &QLineEdit::editingFinished, this, [this] { runShowingErrors([this] { edCodCliExit(); }); });
+    connect(bCodCli, &QToolButton::clicked, this, [this] { runShowingErrors([this] { bCodCliClick(); }); });
     connect(DBRadioGroupTP_PESSOA, &TDBRadioGroup::changed, this,
-            [this] { semErros([this] { DBRadioGroupTP_PESSOAExit(); }); });
-    connect(TCliente, &DataSet::afterScroll, this, [this] { semErros([this] { MostraSituacaoCliente(); }); });
+            [this] { runShowingErrors([this] { DBRadioGroupTP_PESSOAExit(); }); });
+    connect(TCliente, &DataSet::afterScroll, this, [this] { runShowingErrors([this] { MostraSituacaoCliente(); }); });
     for (QTabWidget *abas : { pgcDadosPessoa, pgcTelefoneEmail, pgcTelEmail })
         connect(abas, &QTabWidget::currentChanged, this, [this] { templateControl->EnableActions(); });
     for (DataSet *lista : { static_cast<DataSet *>(TEndereco), static_cast<DataSet *>(TEnderecoTelefone),
@@ -155,28 +158,7 @@ TFPessoa::TFPessoa(const TScreenContext &context, TServicosPessoa servicos, QWid
 TFPessoa::~TFPessoa()
 {
     hide();
-    for (QObject *dados : findChildren<DataSet *>(Qt::FindDirectChildrenOnly))
-        disconnect(dados, nullptr, this, nullptr);
-}
-
-TQNAction *TFPessoa::novaAcao(const char *nome, const QString &caption, void (TFPessoa::*handler)())
-{
-    auto *acao = named(new TQNAction(this), nome);
-    acao->setText(caption);
-    acao->setOnExecute([this, handler] { semErros([this, handler] { (this->*handler)(); }); });
-    addAction(acao);
-    return acao;
-}
-
-Bar *TFPessoa::novaBarra(const char *nome, const QString &caption, const QList<TQNAction *> &acoes)
-{
-    Bar *barra = barManager->addToolBar(QString::fromLatin1(nome));
-    barra->setWindowTitle(caption);
-    barra->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    barra->hide();
-    for (TQNAction *acao : acoes)
-        barra->addAction(acao);
-    return barra;
+    detachDataSets();
 }
 
 void TFPessoa::montarDados()
@@ -315,15 +297,6 @@ void TFPessoa::montarGrades()
     colunas(*m_ui->GEmailContato, named(new DataSource(TContatoEmail, this), "dsContatoEmail"), emails);
 }
 
-void TFPessoa::semErros(const std::function<void()> &passo)
-{
-    try {
-        passo();
-    } catch (const Exception &error) {
-        context().ShowError(error, mtWarning);
-    }
-}
-
 int TFPessoa::executar(QDialog &dialogo)
 {
     return m_servicos.ExecutarDialogo ? m_servicos.ExecutarDialogo(dialogo) : dialogo.exec();
@@ -344,7 +317,7 @@ qint64 TFPessoa::idPessoa() const
 void TFPessoa::FormCreate()
 {
     TFStandardTemplateForm::FormCreate();
-    semErros([this] { TRamoAtividade->open(); });
+    runShowingErrors([this] { TRamoAtividade->open(); });
     pgcDadosPessoa->setCurrentIndex(0);
     pgcTelefoneEmail->setCurrentIndex(0);
     pgcTelEmail->setCurrentIndex(0);

@@ -108,8 +108,6 @@ public:
     Bar *const barCancelAlteracoes;
 
 private:
-    TQNAction *novaAcao(const char *nome, const QString &caption, void (TFPessoa::*handler)());
-    Bar *novaBarra(const char *nome, const QString &caption, const QList<TQNAction *> &acoes);
     void montarDados();
     void montarLista(QueryDataSet &lista, const QString &sql, const QString &tabela, const QString &chave,
                      DataSource *mestre, const QString &campoMestre);
@@ -146,7 +144,6 @@ private:
     int executar(QDialog &dialogo);
     bool editando() const;
     qint64 idPessoa() const;
-    void semErros(const std::function<void()> &passo);
 
     TServicosPessoa m_servicos;
 };

@@ -86,33 +86,39 @@ TFAtendimento::TFAtendimento(const TScreenContext &context, TServicosAtendimento
     , dbContato(m_ui->dbContato)
     , bCodCliente(m_ui->bCodCliente)
     , bCodContato(m_ui->bCodContato)
-    , actAddPedido(novaAcao("actAddPedido", u"Adicionar"_s, &TFAtendimento::actAddPedidoExecute))
-    , actEditarPedido(novaAcao("actEditarPedido", u"Editar"_s, &TFAtendimento::actEditarPedidoExecute))
-    , actExcluirPedido(novaAcao("actExcluirPedido", u"Excluir"_s, &TFAtendimento::actExcluirPedidoExecute))
+    , actAddPedido(addScreenAction("actAddPedido", u"Adicionar"_s, &TFAtendimento::actAddPedidoExecute))
+    , actEditarPedido(addScreenAction("actEditarPedido", u"Editar"_s, &TFAtendimento::actEditarPedidoExecute))
+    , actExcluirPedido(addScreenAction("actExcluirPedido", u"Excluir"_s, &TFAtendimento::actExcluirPedidoExecute))
     , actVisualizarPedido(
-          novaAcao("actVisualizarPedido", u"Visualizar Pedido"_s, &TFAtendimento::actVisualizarPedidoExecute))
+          addScreenAction("actVisualizarPedido", u"Visualizar Pedido"_s, &TFAtendimento::actVisualizarPedidoExecute))
     , actAdicionarAssistencia(
-          novaAcao("actAdicionarAssistencia", u"Adicionar"_s, &TFAtendimento::actAdicionarAssistenciaExecute))
-    , actEditarAssistencia(novaAcao("actEditarAssistencia", u"Editar"_s, &TFAtendimento::actEditarAssistenciaExecute))
-    , actExcluiAssistencia(novaAcao("actExcluiAssistencia", u"Excluir"_s, &TFAtendimento::actExcluiAssistenciaExecute))
-    , actVisualizarAssistencia(novaAcao("actVisualizarAssistencia", u"Visualizar Assistência"_s,
-                                        &TFAtendimento::actVisualizarAssistenciaExecute))
-    , actAdicionarContato(novaAcao("actAdicionarContato", u"Contato"_s, &TFAtendimento::actAdicionarContatoExecute))
-    , actAdicionarMotivo(novaAcao("actAdicionarMotivo", u"Adicionar"_s, &TFAtendimento::actAdicionarMotivoExecute))
-    , actExcluirMotivo(novaAcao("actExcluirMotivo", u"Excluir"_s, &TFAtendimento::actExcluirMotivoExecute))
-    , actAdicionarAnexo(novaAcao("actAdicionarAnexo", u"Adicionar Anexo"_s, &TFAtendimento::actAdicionarAnexoExecute))
-    , actRemoverAnexo(novaAcao("actRemoverAnexo", u"Remover Anexo"_s, &TFAtendimento::actRemoverAnexoExecute))
-    , actVisualizaAnexo(novaAcao("actVisualizaAnexo", u"Visualizar Anexo"_s, &TFAtendimento::actVisualizaAnexoExecute))
-    , actSelectData(novaAcao("actSelectData", u"Selecionar"_s, &TFAtendimento::actSelectDataExecute))
-    , barSelecaoDados(novaBarra("barSelecaoDados", u"Seleção Dados"_s, { actSelectData }))
-    , barContato(novaBarra("barContato", u"Contato"_s, { actAdicionarContato }))
-    , barPedido(
-          novaBarra("barPedido", u"Pedido"_s, { actAddPedido, actEditarPedido, actExcluirPedido, actVisualizarPedido }))
-    , barAssistencia(
-          novaBarra("barAssistencia", u"Assistência"_s,
-                    { actAdicionarAssistencia, actEditarAssistencia, actExcluiAssistencia, actVisualizarAssistencia }))
-    , barMotivo(novaBarra("barMotivo", u"Motivo não venda"_s, { actAdicionarMotivo, actExcluirMotivo }))
-    , barAnexo(novaBarra("barAnexo", u"Anexo"_s, { actAdicionarAnexo, actRemoverAnexo, actVisualizaAnexo }))
+          addScreenAction("actAdicionarAssistencia", u"Adicionar"_s, &TFAtendimento::actAdicionarAssistenciaExecute))
+    , actEditarAssistencia(
+          addScreenAction("actEditarAssistencia", u"Editar"_s, &TFAtendimento::actEditarAssistenciaExecute))
+    , actExcluiAssistencia(
+          addScreenAction("actExcluiAssistencia", u"Excluir"_s, &TFAtendimento::actExcluiAssistenciaExecute))
+    , actVisualizarAssistencia(addScreenAction("actVisualizarAssistencia", u"Visualizar Assistência"_s,
+                                               &TFAtendimento::actVisualizarAssistenciaExecute))
+    , actAdicionarContato(
+          addScreenAction("actAdicionarContato", u"Contato"_s, &TFAtendimento::actAdicionarContatoExecute))
+    , actAdicionarMotivo(
+          addScreenAction("actAdicionarMotivo", u"Adicionar"_s, &TFAtendimento::actAdicionarMotivoExecute))
+    , actExcluirMotivo(addScreenAction("actExcluirMotivo", u"Excluir"_s, &TFAtendimento::actExcluirMotivoExecute))
+    , actAdicionarAnexo(
+          addScreenAction("actAdicionarAnexo", u"Adicionar Anexo"_s, &TFAtendimento::actAdicionarAnexoExecute))
+    , actRemoverAnexo(addScreenAction("actRemoverAnexo", u"Remover Anexo"_s, &TFAtendimento::actRemoverAnexoExecute))
+    , actVisualizaAnexo(
+          addScreenAction("actVisualizaAnexo", u"Visualizar Anexo"_s, &TFAtendimento::actVisualizaAnexoExecute))
+    , actSelectData(addScreenAction("actSelectData", u"Selecionar"_s, &TFAtendimento::actSelectDataExecute))
+    , barSelecaoDados(addScreenBar("barSelecaoDados", u"Seleção Dados"_s, { actSelectData }))
+    , barContato(addScreenBar("barContato", u"Contato"_s, { actAdicionarContato }))
+    , barPedido(addScreenBar("barPedido", u"Pedido"_s,
+                             { actAddPedido, actEditarPedido, actExcluirPedido, actVisualizarPedido }))
+    , barAssistencia(addScreenBar(
+          "barAssistencia", u"Assistência"_s,
+          { actAdicionarAssistencia, actEditarAssistencia, actExcluiAssistencia, actVisualizarAssistencia }))
+    , barMotivo(addScreenBar("barMotivo", u"Motivo não venda"_s, { actAdicionarMotivo, actExcluirMotivo }))
+    , barAnexo(addScreenBar("barAnexo", u"Anexo"_s, { actAdicionarAnexo, actRemoverAnexo, actVisualizaAnexo }))
     , m_servicos(std::move(servicos))
     , m_editores(std::move(editores))
 {
@@ -128,28 +134,7 @@ TFAtendimento::TFAtendimento(const TScreenContext &context, TServicosAtendimento
 TFAtendimento::~TFAtendimento()
 {
     hide();
-    for (QObject *dados : findChildren<DataSet *>(Qt::FindDirectChildrenOnly))
-        disconnect(dados, nullptr, this, nullptr);
-}
-
-TQNAction *TFAtendimento::novaAcao(const char *nome, const QString &caption, void (TFAtendimento::*handler)())
-{
-    auto *acao = named(new TQNAction(this), nome);
-    acao->setText(caption);
-    acao->setOnExecute([this, handler] { semErros([this, handler] { (this->*handler)(); }); });
-    addAction(acao);
-    return acao;
-}
-
-Bar *TFAtendimento::novaBarra(const char *nome, const QString &caption, const QList<TQNAction *> &acoes)
-{
-    Bar *barra = barManager->addToolBar(QString::fromLatin1(nome));
-    barra->setWindowTitle(caption);
-    barra->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    barra->hide();
-    for (TQNAction *acao : acoes)
-        barra->addAction(acao);
-    return barra;
+    detachDataSets();
 }
 
 void TFAtendimento::montarDados()
@@ -314,13 +299,15 @@ void TFAtendimento::montarFiltro()
 void TFAtendimento::ligarControles()
 {
     bCodCliente->setShortcut(Qt::Key_F5);
-    connect(bCodCliente, &QToolButton::clicked, this, [this] { semErros([this] { bCodClienteClick(); }); });
-    connect(bCodContato, &QToolButton::clicked, this, [this] { semErros([this] { bCodContatoClick(); }); });
-    connect(dbCodCliente, &QLineEdit::editingFinished, this, [this] { semErros([this] { dbCodClienteExit(); }); });
-    connect(dbContato, &QLineEdit::editingFinished, this, [this] { semErros([this] { dbContatoExit(); }); });
+    connect(bCodCliente, &QToolButton::clicked, this, [this] { runShowingErrors([this] { bCodClienteClick(); }); });
+    connect(bCodContato, &QToolButton::clicked, this, [this] { runShowingErrors([this] { bCodContatoClick(); }); });
+    connect(dbCodCliente, &QLineEdit::editingFinished, this,
+            [this] { runShowingErrors([this] { dbCodClienteExit(); }); });
+    connect(dbContato, &QLineEdit::editingFinished, this, [this] { runShowingErrors([this] { dbContatoExit(); }); });
     connect(GConsulta, &TQNcxGridDBTableView::recordChosen, this,
-            [this] { semErros([this] { pageControl->setCurrentWidget(m_ui->tabCadastro); }); });
-    connect(pageControl, &QTabWidget::currentChanged, this, [this] { semErros([this] { MostrarAtendimento(); }); });
+            [this] { runShowingErrors([this] { pageControl->setCurrentWidget(m_ui->tabCadastro); }); });
+    connect(pageControl, &QTabWidget::currentChanged, this,
+            [this] { runShowingErrors([this] { MostrarAtendimento(); }); });
     connect(pgItens, &QTabWidget::currentChanged, this, [this] {
         dsAnexo->setAutoEdit(pgItens->currentWidget() == m_ui->tabAnexos);
         templateControl->EnableActions();
@@ -343,15 +330,6 @@ void TFAtendimento::ligarControles()
         usuario.open();
         nome = usuario.fetch() ? usuario.getString(0) : QString();
     });
-}
-
-void TFAtendimento::semErros(const std::function<void()> &passo)
-{
-    try {
-        passo();
-    } catch (const Exception &error) {
-        context().ShowError(error, mtWarning);
-    }
 }
 
 void TFAtendimento::reabrir(QueryDataSet &dados, const QString &parametro, const QVariant &valor)
@@ -400,7 +378,7 @@ void TFAtendimento::VoltarTransacao()
 void TFAtendimento::FormCreate()
 {
     TFStandardTemplateForm::FormCreate();
-    semErros([this] {
+    runShowingErrors([this] {
         dbFilter->InitializeFilter();
         abrirRota();
     });
@@ -414,7 +392,7 @@ void TFAtendimento::FormActivate()
     TFStandardTemplateForm::FormActivate();
     if (m_semearFiltros) {
         m_semearFiltros = false;
-        semErros([this] { SemearFiltros(); });
+        runShowingErrors([this] { SemearFiltros(); });
     }
     templateControl->EnableActions();
 }

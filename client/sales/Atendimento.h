@@ -170,8 +170,6 @@ public:
     Bar *const barAnexo;
 
 private:
-    TQNAction *novaAcao(const char *nome, const QString &caption, void (TFAtendimento::*handler)());
-    Bar *novaBarra(const char *nome, const QString &caption, const QList<TQNAction *> &acoes);
     void montarDados();
     void montarLista(QueryDataSet &lista, const QString &sql);
     void montarGrades();
@@ -213,7 +211,6 @@ private:
     qint64 idPessoa() const;
     void log(const QString &linha) const;
     bool formAberto(const QString &nome) const;
-    void semErros(const std::function<void()> &passo);
 
     TServicosAtendimento m_servicos;
     TEditoresAtendimento m_editores;

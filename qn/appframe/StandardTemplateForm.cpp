@@ -1,5 +1,7 @@
 #include "qn/appframe/StandardTemplateForm.h"
 
+#include "platform/Exception.h"
+#include "platform/data/DataSet.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/Bar.h"
 #include "qn/appframe/QNAction.h"
@@ -160,6 +162,43 @@ Bar *TFStandardTemplateForm::newBar(const QString &name, const QString &caption,
         bar->widgetForAction(action)->setObjectName(QStringLiteral("btn") + action->objectName().mid(3));
     }
     return bar;
+}
+
+TQNAction *TFStandardTemplateForm::addScreenAction(const char *name, const QString &caption,
+                                                   std::function<void()> handler)
+{
+    auto *action = new TQNAction(this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setText(caption);
+    action->setOnExecute([this, handler = std::move(handler)] { runShowingErrors(handler); });
+    addAction(action);
+    return action;
+}
+
+Bar *TFStandardTemplateForm::addScreenBar(const char *name, const QString &caption, const QList<TQNAction *> &actions)
+{
+    Bar *bar = barManager->addToolBar(QString::fromLatin1(name));
+    bar->setWindowTitle(caption);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->hide();
+    for (TQNAction *action : actions)
+        bar->addAction(action);
+    return bar;
+}
+
+void TFStandardTemplateForm::runShowingErrors(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const Exception &error) {
+        context().ShowError(error, QNMessageDlg::mtWarning);
+    }
+}
+
+void TFStandardTemplateForm::detachDataSets()
+{
+    for (QObject *dataSet : findChildren<DataSet *>(Qt::FindDirectChildrenOnly))
+        disconnect(dataSet, nullptr, this, nullptr);
 }
 
 bool TFStandardTemplateForm::event(QEvent *event)

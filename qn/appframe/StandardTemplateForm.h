@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class Bar;
@@ -106,6 +107,22 @@ public:
     bool boEnableActions() const { return m_enableActions; }
 
 protected:
+    // For descendants' own actions and bars. An action runs its handler and a
+    // failure (Exception) reaches the user as a warning through the context;
+    // a bar is hidden until the screen shows it.
+    template<class Form>
+    TQNAction *addScreenAction(const char *name, const QString &caption, void (Form::*handler)())
+    {
+        return addScreenAction(name, caption,
+                               std::function<void()>([this, handler] { (static_cast<Form *>(this)->*handler)(); }));
+    }
+    TQNAction *addScreenAction(const char *name, const QString &caption, std::function<void()> handler);
+    Bar *addScreenBar(const char *name, const QString &caption, const QList<TQNAction *> &actions);
+    void runShowingErrors(const std::function<void()> &step);
+    // For a descendant's destructor: the datasets it owns as children outlive
+    // its members, so nothing of theirs may reach the form any more.
+    void detachDataSets();
+
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
