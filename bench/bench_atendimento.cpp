@@ -5,6 +5,7 @@
 // ("Selecionar"), against the composed SQL run raw and fetched whole (target
 // ratio 1.5).
 
+#include "BareViews.h"
 #include "BenchSupport.h"
 
 #include "client/sales/Atendimento.h"
@@ -117,35 +118,15 @@ void BM_AtendimentoFirstPaint(benchmark::State &state)
     }
 }
 
-// One view per list of the record page over the same queries, all shown.
-struct BareViews
-{
-    explicit BareViews(FbAttachment &attachment)
-    {
-        const QStringList sqls = {
-            u"SELECT * FROM ATENDIMENTO WHERE ID_ATENDIMENTO = 1"_s,
-            u"SELECT P.*, M.NOME FROM PEDIDO P LEFT JOIN MODALIDADE_NEGOCIACAO M ON "
-            "M.ID_MODALIDADE_NEGOCIACAO = P.ID_MODALIDADE_NEGOCIACAO WHERE P.ID_ATENDIMENTO = 1"_s,
-            u"SELECT DISTINCT A.ID_ASSISTENCIA, A.DT_ASSISTENCIA, AP.MOTIVO, A.SITUACAO FROM ASSISTENCIA A "
-            "LEFT JOIN ASSISTENCIA_PRODUTO AP ON AP.ID_ASSISTENCIA = A.ID_ASSISTENCIA WHERE A.ID_ATENDIMENTO = 1"_s,
-            u"SELECT * FROM ATENDIMENTO_MOTIVO_NVENDA WHERE ID_ATENDIMENTO = 1"_s,
-            u"SELECT * FROM ANEXO WHERE ID_ATENDIMENTO = 1"_s,
-        };
-        auto *layout = new QVBoxLayout(&window);
-        for (const QString &sql : sqls) {
-            auto *query = new QueryDataSet(&window);
-            query->setTransaction(&attachment.defaultTransaction());
-            query->setSql(sql);
-            auto *model = new DataSetModel(new DataSource(query, &window), &window);
-            auto *view = new QTableView(&window);
-            view->setModel(model);
-            layout->addWidget(view);
-            query->open();
-        }
-        window.resize(1000, 640);
-        window.show();
-    }
-    QWidget window;
+// The queries of the screen's lists, for the bare views.
+const QStringList kSqlsPrimeiraPintura = {
+    u"SELECT * FROM ATENDIMENTO WHERE ID_ATENDIMENTO = 1"_s,
+    u"SELECT P.*, M.NOME FROM PEDIDO P LEFT JOIN MODALIDADE_NEGOCIACAO M ON "
+    "M.ID_MODALIDADE_NEGOCIACAO = P.ID_MODALIDADE_NEGOCIACAO WHERE P.ID_ATENDIMENTO = 1"_s,
+    u"SELECT DISTINCT A.ID_ASSISTENCIA, A.DT_ASSISTENCIA, AP.MOTIVO, A.SITUACAO FROM ASSISTENCIA A "
+    "LEFT JOIN ASSISTENCIA_PRODUTO AP ON AP.ID_ASSISTENCIA = A.ID_ASSISTENCIA WHERE A.ID_ATENDIMENTO = 1"_s,
+    u"SELECT * FROM ATENDIMENTO_MOTIVO_NVENDA WHERE ID_ATENDIMENTO = 1"_s,
+    u"SELECT * FROM ANEXO WHERE ID_ATENDIMENTO = 1"_s,
 };
 
 void BM_BareViewsFirstPaint(benchmark::State &state)
@@ -154,7 +135,7 @@ void BM_BareViewsFirstPaint(benchmark::State &state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         {
-            BareViews views(attachment);
+            BareViews views(attachment, kSqlsPrimeiraPintura);
             settle();
             state.SetIterationTime(seconds(start));
         }

@@ -4,6 +4,7 @@
 // addresses, the phones of the address and its contacts). Target: the
 // register within twice the bare views' time.
 
+#include "BareViews.h"
 #include "BenchSupport.h"
 
 #include "client/backoffice/Pessoa.h"
@@ -97,35 +98,15 @@ void BM_PessoaFirstPaint(benchmark::State &state)
     }
 }
 
-// One view per query, each over its own dataset and model.
-struct BareViews
-{
-    explicit BareViews(FbAttachment &attachment)
-    {
-        const QStringList sqls = {
-            u"SELECT * FROM CLIENTE WHERE ID_PESSOA = 1"_s,
-            u"SELECT E.*, C.DS_CIDADE, C.SIGLA, T.DS_TPLOGRADOURO FROM ENDERECO E JOIN CIDADE C ON C.CODCID = "
-            "E.CODCID JOIN TIPO_LOGRADOURO T ON T.ID_TPLOGRADOURO = E.ID_TPLOGRADOURO WHERE E.ID_PESSOA = 1 "
-            "ORDER BY E.ID_ENDERECO DESC"_s,
-            u"SELECT * FROM TELEFONE WHERE ID_ENDERECO = 20 ORDER BY ID_TELEFONE DESC"_s,
-            u"SELECT C.*, L.ID_PESSOA FROM CONTATO C JOIN CLIENTE_CONTATO L ON L.ID_CONTATO = C.ID_CONTATO "
-            "WHERE L.ID_PESSOA = 1 ORDER BY C.ID_CONTATO DESC"_s,
-        };
-        auto *layout = new QVBoxLayout(&window);
-        for (const QString &sql : sqls) {
-            auto *query = new QueryDataSet(&window);
-            query->setTransaction(&attachment.defaultTransaction());
-            query->setSql(sql);
-            auto *model = new DataSetModel(new DataSource(query, &window), &window);
-            auto *view = new QTableView(&window);
-            view->setModel(model);
-            layout->addWidget(view);
-            query->open();
-        }
-        window.resize(1000, 640);
-        window.show();
-    }
-    QWidget window;
+// The queries of the screen's lists, for the bare views.
+const QStringList kSqlsPrimeiraPintura = {
+    u"SELECT * FROM CLIENTE WHERE ID_PESSOA = 1"_s,
+    u"SELECT E.*, C.DS_CIDADE, C.SIGLA, T.DS_TPLOGRADOURO FROM ENDERECO E JOIN CIDADE C ON C.CODCID = "
+    "E.CODCID JOIN TIPO_LOGRADOURO T ON T.ID_TPLOGRADOURO = E.ID_TPLOGRADOURO WHERE E.ID_PESSOA = 1 "
+    "ORDER BY E.ID_ENDERECO DESC"_s,
+    u"SELECT * FROM TELEFONE WHERE ID_ENDERECO = 20 ORDER BY ID_TELEFONE DESC"_s,
+    u"SELECT C.*, L.ID_PESSOA FROM CONTATO C JOIN CLIENTE_CONTATO L ON L.ID_CONTATO = C.ID_CONTATO "
+    "WHERE L.ID_PESSOA = 1 ORDER BY C.ID_CONTATO DESC"_s,
 };
 
 void BM_BareViewsFirstPaint(benchmark::State &state)
@@ -134,7 +115,7 @@ void BM_BareViewsFirstPaint(benchmark::State &state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         {
-            BareViews views(attachment);
+            BareViews views(attachment, kSqlsPrimeiraPintura);
             settle();
             state.SetIterationTime(seconds(start));
         }
