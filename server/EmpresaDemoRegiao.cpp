@@ -1,5 +1,7 @@
-// The demo company's region and its main user.
+// The demo company's region and its main user, whose password is kept as a verifier.
 #include "server/EmpresaDemoAreas.h"
+
+#include "platform/core/PasswordVerifier.h"
 
 using namespace Qt::StringLiterals;
 
@@ -13,7 +15,8 @@ void SemearRegiao(TEmpresaDemo &empresa, const QString &login, const QString &se
     empresa.inserir(u"USUARIO"_s,
                     { u"ID_USUARIO"_s, u"LOGIN"_s, u"NOME"_s, u"SENHA"_s, u"TP_CARGO"_s, u"BO_USUARIO_PRINCIPAL"_s,
                       u"BO_ENVIA_MENSAGEM"_s },
-                    { { 1, login, u"Representante Demonstração"_s, senha, u"REPRESENTANTE"_s, u"S"_s, u"S"_s } });
+                    { { 1, login, u"Representante Demonstração"_s, PasswordVerifier::make(senha), u"REPRESENTANTE"_s,
+                        u"S"_s, u"S"_s } });
     // The company server's own record of the user's region.
     empresa.inserir(u"SERVIDOR_USUARIO_REGIAO"_s, { u"ID_USUARIO"_s, u"ID_REGIAO"_s }, { { 1, EmpresaDemo::Regiao } });
 }

@@ -54,6 +54,14 @@ QByteArray errorBody(const QString &text)
     return Wire::encodeMap({ { u"erro"_s, text } });
 }
 
+QVariant asVerifier(const QVariant &password)
+{
+    const QString text = password.toString();
+    if (password.isNull() || text.isEmpty() || text.startsWith(u"$argon2"))
+        return password;
+    return PasswordVerifier::make(text);
+}
+
 } // namespace
 
 TStandInServer::TStandInServer(const QString &databaseFile, QObject *parent)
@@ -192,9 +200,17 @@ QByteArray TStandInServer::readBody(const QHttpServerRequest &request, qsizetype
 void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerResponder &responder, const QString &path)
 {
     const QByteArray id = request.value("X-Pedido");
-    auto send = [](QHttpServerResponder &to, int status, const QByteArray &reply) {
-        to.write(Wire::deflate(reply), { { "Content-Type", "application/cbor" }, { "Content-Encoding", "deflate" } },
-                 QHttpServerResponder::StatusCode(status));
+    auto send = [](QHttpServerResponder &to, int status, const QByteArray &reply, int retryAfter = 0) {
+        const auto code = QHttpServerResponder::StatusCode(status);
+        if (retryAfter > 0)
+            to.write(Wire::deflate(reply),
+                     { { "Content-Type", "application/cbor" },
+                       { "Content-Encoding", "deflate" },
+                       { "Retry-After", QByteArray::number(retryAfter) } },
+                     code);
+        else
+            to.write(Wire::deflate(reply),
+                     { { "Content-Type", "application/cbor" }, { "Content-Encoding", "deflate" } }, code);
     };
     TStandInRequest record;
     record.index = int(m_requests.size());
@@ -234,6 +250,7 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
     }
 
     int status = 200;
+    int wait = 0; // seconds a throttled login is told to wait
     QByteArray reply;
     TStandInFault fault;
     try {
@@ -286,7 +303,7 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
         }
 
         if (login) {
-            reply = handleLogin(body, request.remoteAddress().toString(), status, fault);
+            reply = handleLogin(body, request.remoteAddress().toString(), status, fault, wait);
         } else if (fault.kind == TStandInFault::ErrorText && path == u"/pedido") {
             reply = Wire::encodeParams(answer(fault.text));
         } else if (fault.kind == TStandInFault::ErrorText) {
@@ -332,10 +349,11 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
     }
     if (fault.delayMs > 0) {
         auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
-        QTimer::singleShot(fault.delayMs, this, [held, send, status, reply] { send(*held, status, reply); });
+        QTimer::singleShot(fault.delayMs, this,
+                           [held, send, status, reply, wait] { send(*held, status, reply, wait); });
         return;
     }
-    send(responder, status, reply);
+    send(responder, status, reply, wait);
 }
 
 namespace {
@@ -377,12 +395,11 @@ void TStandInServer::recordFailure(const QStringList &keys)
 }
 
 QByteArray TStandInServer::handleLogin(const QByteArray &body, const QString &address, int &status,
-                                       const TStandInFault &fault)
+                                       const TStandInFault &fault, int &wait)
 {
     const QVariantMap login = Wire::decodeMap(body);
     const QString user = login.value(u"usuario"_s).toString();
     const QStringList keys{ user.toUpper(), u'@' + address };
-    int wait = 0;
     if (throttled(keys, wait)) {
         status = 429;
         return errorBody(u"Muitas tentativas de login sem sucesso: tente novamente em %1 s."_s.arg(wait));
@@ -831,8 +848,17 @@ void TStandInServer::streamQuery(Session &session, const QString &sql, const Wir
         for (int i = 0; i < query.columnCount(); ++i)
             columns += Wire::Column{ query.column(i).alias, Wire::columnType(query.column(i)) };
         writer.begin(columns);
+        // Passwords travel as verifiers only: a value an older company
+        // database keeps as it is goes out as its verifier.
+        QList<int> passwords;
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].name == u"SENHA")
+                passwords += i;
         while (query.fetch()) {
-            writer.addRow(query.values());
+            QVariantList values = query.values();
+            for (const int i : std::as_const(passwords))
+                values[i] = asVerifier(values[i]);
+            writer.addRow(values);
             if (data.size() >= 64 * 1024) {
                 chunk(deflater.feed(data.data()));
                 data.buffer().clear();

@@ -142,7 +142,9 @@ private:
     void createServerTables();
     void handle(const QHttpServerRequest &request, QHttpServerResponder &responder, const QString &path);
     QByteArray readBody(const QHttpServerRequest &request, qsizetype cap) const;
-    QByteArray handleLogin(const QByteArray &body, const QString &address, int &status, const TStandInFault &fault);
+    // Throttled: status 429 and `wait`, the seconds until the next try.
+    QByteArray handleLogin(const QByteArray &body, const QString &address, int &status, const TStandInFault &fault,
+                           int &wait);
     bool throttled(const QStringList &keys, int &seconds) const;
     void recordFailure(const QStringList &keys);
     bool rowInRegion(const QString &table, const QHash<QString, QVariant> &row, const QVariant &region,

@@ -142,6 +142,7 @@ void TFEntrada::showEvent(QShowEvent *event)
 {
     // Not logged in until a password is accepted.
     m_menu.SetIdRegiaoLogado(0);
+    m_menu.SetSenhaLogin(QString());
     QDialog::showEvent(event);
 }
 
@@ -180,6 +181,8 @@ void TFEntrada::btnOkClick()
     const TRegiao *atual = regiaoAtual();
     m_menu.SetIdRegiaoLogado(atual ? atual->IdRegiao : 0);
     m_menu.SetIdEmpresaLogado(atual ? atual->IdEmpresa : 0);
+    // Kept for the company server's login; the master access code is not the user's password.
+    m_menu.SetSenhaLogin(SenhaAceita(senha, usuario->Senha, QString()) ? senha : QString());
     GravarLogin(atual ? atual->DsRegiaoId() : QString(), senha, chSenha->isChecked());
     m_menu.TUsuarioLogado->close();
     m_menu.TUsuarioLogado->paramByName(u"PID_USUARIO").setValue(usuario->IdUsuario);

@@ -115,6 +115,10 @@ public:
     void SetIdRegiaoLogado(double idRegiao) { m_idRegiaoLogado = idRegiao; }
     void SetIdEmpresaLogado(double idEmpresa) { m_idEmpresaLogado = idEmpresa; }
     bool isLogged() const { return m_idRegiaoLogado != 0; }
+    // The password typed at the login, for the company server's login while
+    // the session lasts: in memory only, never written; empty when none.
+    const QString &SenhaLogin() const { return m_senhaLogin; }
+    void SetSenhaLogin(const QString &senha) { m_senhaLogin = senha; }
     // Raises Exception with the not-logged-in text when no region is logged.
     bool VerificaLogado() const;
     // Reopens TValidaRota with the logged region; callers test its rows.
@@ -247,6 +251,7 @@ private:
     QList<QueryDataSet *> m_reabrir; // open when the connection was closed
     double m_idRegiaoLogado = 0;
     double m_idEmpresaLogado = 0;
+    QString m_senhaLogin;
     int m_coresProduto = 1;
     // The saved-filter store's transaction: never the one the screens share.
     std::unique_ptr<FbTransaction> m_transacaoFiltro;

@@ -48,6 +48,7 @@ TServicosSincronizacao Servicos(TFMenu &menu)
             return std::nullopt;
         return std::pair{ dialogo.eUserName->text(), dialogo.ePassword->text() };
     };
+    servicos.SenhaLogin = [&menu] { return menu.SenhaLogin(); };
     return servicos;
 }
 

@@ -40,20 +40,24 @@ bool TdmAtualizacaoDadosDM::Conectar(const QString &endereco, int porta, FbTrans
     m_conectado = false;
     m_socket.setServer(endereco, porta);
 
+    // The local user's SENHA is a verifier: the server takes the password itself.
     QString usuario, senha;
     {
-        FbStatement principal(transacao, u"SELECT * FROM USUARIO U WHERE U.BO_USUARIO_PRINCIPAL = 'S'"_s);
+        FbStatement principal(transacao, u"SELECT LOGIN FROM USUARIO U WHERE U.BO_USUARIO_PRINCIPAL = 'S'"_s);
         principal.open();
-        if (principal.fetch()) {
-            usuario = principal.getString(principal.columnIndex(u"LOGIN"));
-            senha = principal.getString(principal.columnIndex(u"SENHA"));
-        }
+        if (principal.fetch())
+            usuario = principal.getString(0);
     }
-    if (usuario.isEmpty()) {
+    const bool daEntrada = !usuario.isEmpty() && !m_senhaLoginRecusada && m_servicos.SenhaLogin;
+    if (daEntrada)
+        senha = m_servicos.SenhaLogin();
+    if (usuario.isEmpty() || senha.isEmpty()) {
         const auto informado = m_servicos.Login ? m_servicos.Login() : std::nullopt;
         if (!informado)
             return false;
-        usuario = informado->first;
+        // A database belongs to its main user: only the password is taken.
+        if (usuario.isEmpty())
+            usuario = informado->first;
         senha = informado->second;
     }
 
@@ -68,13 +72,26 @@ bool TdmAtualizacaoDadosDM::Conectar(const QString &endereco, int porta, FbTrans
     case TMiddlewareClient::LoginResult::Accepted:
         ++m_loginCounter;
         m_conectado = true;
+        m_senhaLoginRecusada = false;
         status(u"Conectado Servidor"_s);
         return true;
     case TMiddlewareClient::LoginResult::Refused:
         ++m_loginCounter;
         m_socket.close();
+        // The company's password may have changed: the next try asks for it.
+        m_senhaLoginRecusada = m_senhaLoginRecusada || daEntrada;
         if (m_loginCounter < 3 && m_servicos.Erro)
             m_servicos.Erro(u"Usuário ou Senha Incorretos !"_s);
+        return false;
+    case TMiddlewareClient::LoginResult::Throttled:
+        m_socket.close();
+        if (m_servicos.Aviso)
+            m_servicos.Aviso(TextoLoginBloqueado(m_socket.loginWait()));
+        return false;
+    case TMiddlewareClient::LoginResult::Malformed:
+        m_socket.close();
+        if (m_servicos.Erro)
+            m_servicos.Erro(m_socket.lastError());
         return false;
     case TMiddlewareClient::LoginResult::Failed:
         m_socket.close();
@@ -84,6 +101,17 @@ bool TdmAtualizacaoDadosDM::Conectar(const QString &endereco, int porta, FbTrans
         return false;
     }
     return false;
+}
+
+QString TextoLoginBloqueado(int segundos)
+{
+    const QString inicio = u"Muitas tentativas de login sem sucesso. "_s;
+    if (segundos <= 0)
+        return inicio + u"Aguarde alguns instantes e tente novamente."_s;
+    const int minutos = (segundos + 59) / 60; // rounded up: never less than the wait
+    const QString espera = segundos < 60 ? (segundos == 1 ? u"1 segundo"_s : u"%1 segundos"_s.arg(segundos))
+                                         : (minutos == 1 ? u"1 minuto"_s : u"%1 minutos"_s.arg(minutos));
+    return inicio + u"Aguarde "_s + espera + u" e tente novamente."_s;
 }
 
 void TdmAtualizacaoDadosDM::Desconectar()

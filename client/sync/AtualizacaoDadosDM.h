@@ -21,7 +21,14 @@ struct TServicosAtualizacaoDados
     std::function<void()> EnableActions;
     std::function<void(const QString &)> Status; // first panel of the status bar
     std::function<void(bool)> Conectando; // show / close the connecting dialog
+    // The password typed at the local login, held in memory for the session;
+    // empty when there is none (the login dialog is asked).
+    std::function<QString()> SenhaLogin;
 };
+
+// "Muitas tentativas de login sem sucesso..." with the wait the server asked
+// for, in seconds (0: not told).
+QString TextoLoginBloqueado(int segundos);
 
 // The connection to the company server and its coded requests.
 class TdmAtualizacaoDadosDM : public QObject
@@ -38,8 +45,10 @@ public:
     // The equipment number the SQL request carries.
     void setIdEquipamento(qint64 id) { m_idEquipamento = id; }
 
-    // Logs in with the local main user of `transacao` (or what the login
-    // dialog gives). True when connected.
+    // Logs in as the local main user of `transacao` with the password typed
+    // at the local login; without that password, or after the server refused
+    // it, the login dialog is asked (for the password alone when there is a
+    // main user). True when connected.
     bool Conectar(const QString &endereco, int porta, FbTransaction &transacao);
     // Releases a pending wait and closes the connection.
     void Desconectar();
@@ -65,5 +74,6 @@ private:
     TMiddlewareClient m_socket;
     bool m_conectado = false;
     int m_loginCounter = 0;
+    bool m_senhaLoginRecusada = false;
     qint64 m_idEquipamento = 0;
 };

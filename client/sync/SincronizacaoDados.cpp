@@ -168,6 +168,7 @@ TFSincronizacaoDados::TFSincronizacaoDados(const TScreenContext &context, TServi
                   m_conectando->hide();
               }
           },
+          [this] { return m_servicos.SenhaLogin ? m_servicos.SenhaLogin() : QString(); },
       })
 {
     setObjectName(u"FSincronizacaoDados"_s);

@@ -36,6 +36,9 @@ struct TServicosSincronizacao
     std::function<void(const QString &texto, const QString &detalhe)> MostrarErro;
     // Default: TFSincronizacaoDadosLogin, modal.
     std::function<std::optional<std::pair<QString, QString>>()> Login;
+    // The password typed at the local login (in memory only); empty or
+    // unset: Login asks for it.
+    std::function<QString()> SenhaLogin;
     std::function<void(int ms)> Pausa; // default: sleeps
 };
 

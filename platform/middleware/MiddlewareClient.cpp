@@ -131,6 +131,7 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
 
     if (!streamError.isEmpty()) {
         m_lastError = streamError;
+        result.unreadable = true;
         return result;
     }
     if (m_aborted) {
@@ -150,8 +151,12 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
         || reply->rawHeader("Content-Encoding").trimmed().compare(Deflate, Qt::CaseInsensitive) == 0;
     if (deflated && !inflater.finished()) {
         m_lastError = QStringLiteral("Mensagem compactada incompleta.");
+        result.unreadable = true;
         return result;
     }
+    bool number = false;
+    const int wait = reply->rawHeader("Retry-After").trimmed().toInt(&number);
+    result.retryAfter = number && wait > 0 ? wait : 0;
     result.received = true;
     result.body = std::move(raw);
     return result;
@@ -181,18 +186,31 @@ TMiddlewareClient::LoginResult TMiddlewareClient::login(const QString &user, con
                                                { QStringLiteral("senha"), password },
                                                { QStringLiteral("aplicacao"), application } }),
                              false);
+    m_loginWait = 0;
     if (!reply.received)
-        return LoginResult::Failed;
+        return reply.unreadable ? LoginResult::Malformed : LoginResult::Failed;
+    if (reply.status == 429) {
+        // Its body is only a text: the wait is the header's.
+        m_loginWait = reply.retryAfter;
+        try {
+            m_lastError = Wire::decodeMap(reply.body).value(QStringLiteral("erro")).toString();
+        } catch (const Exception &) {
+            m_lastError.clear();
+        }
+        return LoginResult::Throttled;
+    }
     try {
         const QVariantMap answer = Wire::decodeMap(reply.body);
         if (reply.status == 200 && !answer.value(QStringLiteral("token")).toString().isEmpty()) {
             m_token = answer.value(QStringLiteral("token")).toString().toLatin1();
             return LoginResult::Accepted;
         }
+        if (reply.status == 200)
+            throw Wire::Malformed(QStringLiteral("login sem token"));
         m_lastError = answer.value(QStringLiteral("erro")).toString();
     } catch (const Exception &error) {
         m_lastError = error.message();
-        return LoginResult::Failed;
+        return LoginResult::Malformed;
     }
     return reply.status == 403 || reply.status == 401 ? LoginResult::Refused : LoginResult::Failed;
 }

@@ -39,8 +39,16 @@ public:
     void setMaxReplySize(qsizetype bytes) { m_maxReplySize = bytes; }
     qsizetype maxReplySize() const { return m_maxReplySize; }
 
-    enum class LoginResult { Accepted, Refused, Failed };
+    enum class LoginResult {
+        Accepted,
+        Refused, // user or password wrong
+        Throttled, // too many failed logins: loginWait() says how long to wait
+        Malformed, // a reply came that cannot be read: lastError() says why
+        Failed, // no reply
+    };
     LoginResult login(const QString &user, const QString &password, const QString &application);
+    // After Throttled, the seconds the server asked to wait; 0 when it did not say.
+    int loginWait() const { return m_loginWait; }
     bool isConnected() const { return !m_token.isEmpty(); }
     // Releases a pending wait and forgets the token.
     void close();
@@ -67,7 +75,9 @@ private:
     struct Reply
     {
         bool received = false; // an HTTP reply arrived
+        bool unreadable = false; // a reply arrived that could not be read
         int status = 0;
+        int retryAfter = 0; // seconds, from "Retry-After"
         QByteArray body; // inflated
     };
     QNetworkRequest makeRequest(const QString &path, bool withToken) const;
@@ -87,4 +97,5 @@ private:
     QList<QPointer<QNetworkReply>> m_pending;
     bool m_aborted = false;
     QString m_lastError;
+    int m_loginWait = 0;
 };

@@ -24,7 +24,9 @@ struct FbColumn;
 // dropped connection has the same number, and the server handles it once.
 //
 //   POST /login     {"usuario": text, "senha": text, "aplicacao": text}
-//                   -> 200 {"token": text}; 403 {"erro": text} refused
+//                   -> 200 {"token": text}; 403 {"erro": text} refused;
+//                   429 {"erro": text} after failed logins, with the
+//                   header "Retry-After: <seconds>" until the next try
 //   POST /pedido    [code, params]            a coded request
 //                   -> 200 params             its reply (RESPOSTA, SQL...)
 //   POST /consulta  [sql, params]             rows of an SQL text the server
@@ -47,7 +49,9 @@ struct FbColumn;
 //         followed by one array per row, its values in column order. A
 //         reader takes row after row, so neither side holds a table twice.
 //
-// Dates travel typed, never as SQL date text.
+// Dates travel typed, never as SQL date text. Passwords never travel in rows:
+// a column SENHA holds an Argon2id verifier (PasswordVerifier), which the
+// client's login checks; the password itself goes only in /login.
 //
 // Reading is bounded: a length is checked against what is left of the body
 // before anything is allocated, every loop consumes input or stops, and a

@@ -459,6 +459,10 @@ private slots:
         const Resposta espera = postar(m_servidor->port(), u"/login"_s, login(u"DEMO"_s, u"DEMO"_s));
         QCOMPARE(espera.status, 429); // 2 s after the fourth
         QVERIFY2(espera.erro().contains(u"tentativas"_s), qPrintable(espera.erro()));
+        TMiddlewareClient cliente; // told the wait, which a try while throttled does not lengthen
+        cliente.setServer(u"127.0.0.1"_s, m_servidor->port());
+        QCOMPARE(cliente.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Throttled);
+        QCOMPARE(cliente.loginWait(), 1); // what is left of the 2 s
         acertar(3);
         QCOMPARE(tentar(u"DEMO"_s, u"DEMO"_s), 200);
         // Reset by the success: two mistakes go free again.
@@ -485,6 +489,45 @@ private slots:
         QCOMPARE(postar(m_servidor->port(), u"/login"_s, login(u"CIFRADO"_s, u"CIFRADA"_s)).status, 200);
         QCOMPARE(postar(m_servidor->port(), u"/login"_s, login(u"CIFRADO"_s, verificador)).status, 403);
         QCOMPARE(postar(m_servidor->port(), u"/login"_s, login(u"CIFRADO"_s, u"cifrada"_s)).status, 403);
+    }
+
+    // A user's password never travels in rows: the encoded rows hold no
+    // password, kept plain or not, only verifiers that check it.
+    void passwordsTravelAsVerifiers()
+    {
+        m_servidor->run(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, NOME, SENHA) VALUES (4, 'VIZINHO', 'V', ?)"_s,
+                        { u"SEGREDO-CLARO"_s });
+        m_servidor->setUserRegion(4, 10);
+        const QByteArray token
+            = Wire::decodeMap(postar(m_servidor->port(), u"/login"_s, login(u"DEMO"_s, u"DEMO"_s)).corpo)
+                  .value(u"token"_s)
+                  .toByteArray();
+        QVERIFY(!token.isEmpty());
+        const Wire::Params sql = Wire::decodeParams(
+            postar(m_servidor->port(), u"/pedido"_s,
+                   Wire::encodeRequest(9000, { { u"ACTION_NAME"_s, u"Buscar USUARIOS 1.0.0.47"_s } }), Compactado,
+                   token)
+                .corpo);
+        const Resposta linhas = postar(m_servidor->port(), u"/consulta"_s,
+                                       Wire::encodeQuery(sql.value(u"SQL").toString(), {}), Compactado, token);
+        m_servidor->run(u"DELETE FROM SERVIDOR_USUARIO_REGIAO WHERE ID_USUARIO = 4"_s);
+        m_servidor->run(u"DELETE FROM USUARIO WHERE ID_USUARIO = 4"_s);
+        QCOMPARE(linhas.status, 200);
+        QVERIFY(!linhas.corpo.contains("SEGREDO-CLARO"));
+
+        Wire::DataSetReader leitor(linhas.corpo);
+        qsizetype login = -1, senha = -1;
+        for (qsizetype i = 0; i < leitor.columns().size(); ++i) {
+            login = leitor.columns()[i].name == u"LOGIN" ? i : login;
+            senha = leitor.columns()[i].name == u"SENHA" ? i : senha;
+        }
+        QMap<QString, QString> senhas;
+        QVariantList linha;
+        while (leitor.next(linha))
+            senhas.insert(linha.value(login).toString(), linha.value(senha).toString());
+        QVERIFY(senhas.contains(u"OUTRO"_s) && senhas[u"OUTRO"_s].isEmpty()); // another region's
+        QVERIFY(PasswordVerifier::verify(u"DEMO"_s, senhas[u"DEMO"_s]));
+        QVERIFY(PasswordVerifier::verify(u"SEGREDO-CLARO"_s, senhas[u"VIZINHO"_s]));
     }
 
     // One user on two devices: each device's transaction stands alone.

@@ -101,15 +101,22 @@ public:
     std::unique_ptr<TStandInServer> servidor;
     TSincronismoIni ini{ pasta.filePath(QStringLiteral("SINCRONISMO.INI")) };
     QStringList mensagens, avisos, erros, status;
+    QString senhaLogin = QStringLiteral("SEGREDO"); // as typed at the local login
+    std::optional<std::pair<QString, QString>> loginInformado; // the login dialog's answer; none: Cancel
+    int pedidosLogin = 0;
     ProgressoGravado progresso;
     TdmAtualizacaoDadosDM dm{ TServicosAtualizacaoDados{
         [this](const QString &t) { mensagens += t; },
         [this](const QString &t) { avisos += t; },
         [this](const QString &t) { erros += t; },
-        {},
+        [this] {
+            ++pedidosLogin;
+            return loginInformado;
+        },
         {},
         [this](const QString &t) { status += t; },
         {},
+        [this] { return senhaLogin; },
     } };
 
 private:

@@ -179,6 +179,8 @@ private slots:
     void rota_data();
     void rota();
     void loginRecusado();
+    void loginBloqueado_data();
+    void loginBloqueado();
     void interromperLiberaEspera();
     void sqlNaoEntregueERecusado();
     void textoErroServidor_data();
@@ -581,20 +583,53 @@ void tst_Sincronizacao::loginRecusado()
         falha.kind = TStandInFault::RefuseLogin;
         return falha;
     });
+    f.loginInformado = std::pair{ u"OUTRO"_s, u"SEGREDO"_s };
+    QVERIFY(!f.conectar());
+    QCOMPARE(f.pedidosLogin, 0); // the password typed at the local login
+    // Refused, it is asked for again; the login stays the main user's.
     QVERIFY(!f.conectar());
     QVERIFY(!f.conectar());
-    QVERIFY(!f.conectar());
+    QCOMPARE(f.pedidosLogin, 2);
     QCOMPARE(f.erros, QStringList({ "Usuário ou Senha Incorretos !", "Usuário ou Senha Incorretos !" }));
     QVERIFY(!f.dm.Conectado());
+    QStringList logins;
+    for (const TStandInRequest &pedido : f.servidor->requests())
+        logins += pedido.action;
+    QCOMPARE(logins, QStringList({ u"REP"_s, u"REP"_s, u"REP"_s }));
     // The password travels only in the login and is never recorded.
     for (const TStandInRequest &pedido : f.servidor->requests())
         for (const Wire::Param &param : pedido.params.list())
             QVERIFY(param.value.toString() != u"SEGREDO"_s);
 
+    // The company changed the password: the one typed locally is refused,
+    // the new one typed in the dialog connects.
     SyncFixture g;
     g.servidor->run(u"UPDATE USUARIO SET SENHA = 'OUTRA'"_s);
     QVERIFY(!g.conectar());
     QCOMPARE(g.erros.size(), 1);
+    g.loginInformado = std::pair{ u"REP"_s, u"OUTRA"_s };
+    QVERIFY(g.conectar());
+    QCOMPARE(g.pedidosLogin, 1);
+}
+
+void tst_Sincronizacao::loginBloqueado_data()
+{
+    QTest::addColumn<int>("segundos");
+    QTest::addColumn<QString>("texto");
+    const QString inicio = u"Muitas tentativas de login sem sucesso. "_s;
+    QTest::newRow("not told") << 0 << inicio + u"Aguarde alguns instantes e tente novamente."_s;
+    QTest::newRow("one second") << 1 << inicio + u"Aguarde 1 segundo e tente novamente."_s;
+    QTest::newRow("seconds") << 59 << inicio + u"Aguarde 59 segundos e tente novamente."_s;
+    QTest::newRow("one minute") << 60 << inicio + u"Aguarde 1 minuto e tente novamente."_s;
+    QTest::newRow("minutes, rounded up") << 61 << inicio + u"Aguarde 2 minutos e tente novamente."_s;
+    QTest::newRow("the longest wait") << 300 << inicio + u"Aguarde 5 minutos e tente novamente."_s;
+}
+
+void tst_Sincronizacao::loginBloqueado()
+{
+    QFETCH(int, segundos);
+    QFETCH(QString, texto);
+    QCOMPARE(TextoLoginBloqueado(segundos), texto);
 }
 
 void tst_Sincronizacao::interromperLiberaEspera()

@@ -1,10 +1,14 @@
+#include "client/shell/EntradaRegras.h"
 #include "client/sync/DetalhesSincronismo.h"
 #include "client/sync/MensagemErro.h"
 #include "client/sync/SincronizacaoDados.h"
 #include "client/sync/SincronizacaoDadosLogin.h"
 #include "platform/Exception.h"
+#include "platform/core/Clock.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/PasswordVerifier.h"
 #include "platform/data/DataSetModel.h"
+#include "platform/data/FbStatement.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
@@ -24,6 +28,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 
@@ -62,6 +68,21 @@ struct Ambiente
             mostrados += u"Erro: "_s + texto + u" | Detalhes: "_s + detalhe;
         };
         servicos.Pausa = [](int) {};
+    }
+
+    // The main user REP on both sides, its password S1 typed at the local login.
+    void usuarioPrincipal()
+    {
+        const QString usuario
+            = u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', ?, 'S')"_s;
+        FbAttachment conexao;
+        conexao.attach(servicos.Conexao);
+        FbStatement inserir(conexao.defaultTransaction(), usuario);
+        inserir.setValue(0, PasswordVerifier::make(u"S1"_s));
+        inserir.execute();
+        conexao.defaultTransaction().commit();
+        servidor->run(usuario, { u"S1"_s });
+        servicos.SenhaLogin = [] { return u"S1"_s; };
     }
 
     void ini(const QString &secao, const QString &chave, const QString &valor)
@@ -153,6 +174,9 @@ private slots:
     void fecharDuranteExecucaoERecusado();
     void faltaDeMemoriaNaoPrendeAJanela();
     void cancelarInterrompeAConexao();
+    void loginBloqueadoNaJanela();
+    void respostaMalformadaDoLogin_data();
+    void respostaMalformadaDoLogin();
     void semUsuarioPrincipalPedeLogin();
     void dialogoDeLoginExigeOsDois();
     void dialogoDeErroMostraDetalhes();
@@ -234,7 +258,9 @@ void tst_SincronizacaoDados::perguntasEAvisosPeloContexto()
         return u"%1 | %2 | %3 | %4"_s.arg(texto).arg(tipo).arg(int(botoes)).arg(padrao);
     };
     Ambiente a;
-    a.sql(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
+    a.usuarioPrincipal();
+    // After the refusal the password is asked for again.
+    a.servicos.Login = [] { return std::optional(std::pair{ u"REP"_s, u"S1"_s }); };
     QStringList mostradas;
     a.contexto.setMessages([&](const MessageRequest &pedido) {
         mostradas += linha(pedido.text, pedido.kind, pedido.buttons, pedido.defaultButton);
@@ -339,9 +365,7 @@ void tst_SincronizacaoDados::falhaAoAbrirDevolveAConexaoPrincipal()
 void tst_SincronizacaoDados::sincronizaPelaJanela()
 {
     Ambiente a;
-    a.sql(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
-    a.servidor->run(
-        u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
+    a.usuarioPrincipal();
     a.servidor->run(u"INSERT INTO ROTAPLANEJAMENTO (ID_ROTA, ID_REGIAO, ID_PESSOA) VALUES (1, 1, 1)"_s);
     a.sql(u"INSERT INTO PEDIDO (ID_PEDIDO, VL_TOTAL_LIQUIDO, ID_SINCRONISMO) VALUES (-1, 1234.50, -1)"_s);
     a.servidor->run(u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO) VALUES (3, 'NORTE')"_s);
@@ -407,9 +431,7 @@ void tst_SincronizacaoDados::tabelasRecebidasNaExecucaoPrimeiro()
                               [&](const QString &a, const QString &b) { return ordem.compare(a, b) < 0; });
     };
     Ambiente a;
-    a.sql(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
-    a.servidor->run(
-        u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
+    a.usuarioPrincipal();
     a.servidor->run(u"INSERT INTO ROTAPLANEJAMENTO (ID_ROTA, ID_REGIAO, ID_PESSOA) VALUES (1, 1, 1)"_s);
     a.servidor->setTableDate(u"REGIAO"_s, QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
     TFSincronizacaoDados janela(a.contexto, a.servicos);
@@ -437,9 +459,7 @@ void tst_SincronizacaoDados::tabelasRecebidasNaExecucaoPrimeiro()
 void tst_SincronizacaoDados::erroDoServidorNoDialogo()
 {
     Ambiente a;
-    a.sql(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
-    a.servidor->run(
-        u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
+    a.usuarioPrincipal();
     a.servidor->setFaultHandler([](const TStandInRequest &pedido) {
         TStandInFault falha;
         if (pedido.action == u"Verificar ROTA") {
@@ -475,9 +495,7 @@ void tst_SincronizacaoDados::falhaDaExecucaoEDaVersaoCadaUmaNoSeuDialogo()
     QFETCH(bool, servidorNoAr);
     const QString falhaVersao = u"Falha na comunicação com o servidor de atualização: Connection refused"_s;
     Ambiente a;
-    a.sql(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
-    a.servidor->run(
-        u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
+    a.usuarioPrincipal();
     a.servidor->run(u"INSERT INTO ROTAPLANEJAMENTO (ID_ROTA, ID_REGIAO, ID_PESSOA) VALUES (1, 1, 1)"_s);
     a.servicos.BuscarVersao = [&] { throw Exception(falhaVersao); };
     a.servicos.Mensagem = {}; // the context's, answered below
@@ -509,9 +527,7 @@ void tst_SincronizacaoDados::falhaDaExecucaoEDaVersaoCadaUmaNoSeuDialogo()
 void tst_SincronizacaoDados::fecharDuranteExecucaoERecusado()
 {
     Ambiente a;
-    a.sql(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
-    a.servidor->run(
-        u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
+    a.usuarioPrincipal();
     a.servidor->setFaultHandler([](const TStandInRequest &pedido) {
         TStandInFault falha;
         if (pedido.action == u"Verificar ROTA")
@@ -542,9 +558,7 @@ void tst_SincronizacaoDados::fecharDuranteExecucaoERecusado()
 void tst_SincronizacaoDados::faltaDeMemoriaNaoPrendeAJanela()
 {
     Ambiente a;
-    a.sql(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
-    a.servidor->run(
-        u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
+    a.usuarioPrincipal();
     a.servicos.Mensagem = [](const QString &, QNMessageDlg::TMsgDlgType) { throw std::bad_alloc(); };
     TFSincronizacaoDados janela(a.contexto, a.servicos);
     janela.show();
@@ -566,9 +580,7 @@ void tst_SincronizacaoDados::faltaDeMemoriaNaoPrendeAJanela()
 void tst_SincronizacaoDados::cancelarInterrompeAConexao()
 {
     Ambiente a;
-    a.sql(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
-    a.servidor->run(
-        u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S1', 'S')"_s);
+    a.usuarioPrincipal();
     bool mudo = true;
     a.servidor->setFaultHandler([&mudo](const TStandInRequest &pedido) {
         TStandInFault falha;
@@ -596,6 +608,68 @@ void tst_SincronizacaoDados::cancelarInterrompeAConexao()
     mudo = false;
     janela.Conectar();
     QVERIFY(janela.Conectado());
+}
+
+// Too many failed logins: the window says how long to wait, not that the
+// server cannot be reached. The clock stands still.
+void tst_SincronizacaoDados::loginBloqueadoNaJanela()
+{
+    const Clock::Fixed relogio(QDateTime(QDate(2026, 5, 4), QTime(10, 0)));
+    Ambiente a;
+    a.usuarioPrincipal();
+    a.servicos.SenhaLogin = [] { return u"ERRADA"_s; };
+    a.servicos.Login = [] { return std::optional(std::pair{ u"REP"_s, u"ERRADA"_s }); };
+    MessageAnswers caixas;
+    TFSincronizacaoDados janela(a.contexto, a.servicos);
+    for (int i = 0; i < 4; ++i)
+        janela.Conectar();
+    QVERIFY(!janela.Conectado());
+    QVERIFY(janela.bConectar->isEnabled());
+    QCOMPARE(caixas.texts(),
+             QStringList({ u"Usuário ou Senha Incorretos !"_s, u"Usuário ou Senha Incorretos !"_s,
+                           u"Muitas tentativas de login sem sucesso. Aguarde 1 segundo e tente novamente."_s }));
+}
+
+void tst_SincronizacaoDados::respostaMalformadaDoLogin_data()
+{
+    QTest::addColumn<QByteArray>("corpo");
+    QTest::addColumn<QString>("texto"); // what the message starts with
+    QTest::newRow("10-byte map") << QByteArray::fromHex("a863ffc1ff7ac1ffe8ff")
+                                 << u"Resposta malformada do servidor ("_s;
+    QTest::newRow("a 2^62-byte text") << QByteArray::fromHex("a1617b4000000000000000")
+                                      << u"Resposta malformada do servidor ("_s;
+    QTest::newRow("no token") << Wire::encodeMap({}) << u"Resposta malformada do servidor (login sem token)."_s;
+}
+
+// A login reply the client cannot read: the window says why, and can
+// connect again.
+void tst_SincronizacaoDados::respostaMalformadaDoLogin()
+{
+    QFETCH(QByteArray, corpo);
+    QFETCH(QString, texto);
+    const QByteArray compactado = Wire::deflate(corpo);
+    QTcpServer falso;
+    QVERIFY(falso.listen(QHostAddress::LocalHost));
+    connect(&falso, &QTcpServer::newConnection, &falso, [&] {
+        QTcpSocket *conexao = falso.nextPendingConnection();
+        connect(conexao, &QTcpSocket::readyRead, conexao, [conexao, compactado] {
+            conexao->readAll();
+            conexao->write("HTTP/1.1 200 OK\r\nContent-Type: application/cbor\r\nContent-Encoding: deflate\r\n"
+                           "Content-Length: "
+                           + QByteArray::number(compactado.size()) + "\r\n\r\n" + compactado);
+            conexao->disconnectFromHost();
+        });
+    });
+    Ambiente a;
+    a.usuarioPrincipal();
+    a.ini(u"CONF. INTERNET"_s, u"PORTA"_s, QString::number(falso.serverPort()));
+    MessageAnswers caixas;
+    TFSincronizacaoDados janela(a.contexto, a.servicos);
+    janela.Conectar();
+    QVERIFY(!janela.Conectado());
+    QCOMPARE(caixas.texts().size(), 1);
+    QVERIFY2(caixas.texts().first().startsWith(texto), qPrintable(caixas.texts().first()));
+    QVERIFY(janela.bConectar->isEnabled());
 }
 
 void tst_SincronizacaoDados::semUsuarioPrincipalPedeLogin()
@@ -679,8 +753,14 @@ void tst_SincronizacaoDados::clienteNovoComAEmpresaDemo()
     QCOMPARE(a.valor(u"SELECT COUNT(*) FROM ENDERECO E JOIN CIDADE C ON C.CODCID = E.CODCID"_s).toLongLong(), 16);
     QCOMPARE(a.valor(u"SELECT SUM(VL_PRECO_VENDA) FROM TABELA_PRECO_ITEM WHERE ID_TABELA_PRECO = 1"_s).value<Numeric>(),
              Numeric(565840, 2));
-    // The next connection logs in with the received main user, without asking.
+    // The main user came with a verifier, which the local login checks...
+    const QString senha = a.valor(u"SELECT SENHA FROM USUARIO WHERE BO_USUARIO_PRINCIPAL = 'S'"_s).toString();
+    QVERIFY2(senha.startsWith(u"$argon2id$"), qPrintable(senha));
+    QVERIFY(EntradaRegras::SenhaAceita(u"DEMO"_s, senha, QString()));
+    QVERIFY(!EntradaRegras::SenhaAceita(senha, senha, QString()));
+    // ...and the next connection logs in with the password typed there, without asking.
     a.servicos.Login = [] { return std::optional<std::pair<QString, QString>>(); };
+    a.servicos.SenhaLogin = [] { return u"DEMO"_s; };
     TFSincronizacaoDados janela(a.contexto, a.servicos);
     janela.Conectar();
     QVERIFY(janela.Conectado());

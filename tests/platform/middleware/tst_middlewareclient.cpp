@@ -132,6 +132,7 @@ private slots:
             << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/cbor\r\nContent-Length: 2097152\r\n\r\n")
                 + QByteArray(2 << 20, 'x')
             << u"Resposta do servidor maior que o permitido (mais de 1 MB)."_s;
+        QTest::newRow("a login reply without its token") << CannedServer::reply(200, Wire::encodeMap({})) << malformed;
         QTest::newRow("damaged compression")
             << QByteArray("HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\nContent-Length: 7\r\n\r\ngarbage")
             << u"Mensagem compactada danificada."_s;
@@ -146,11 +147,48 @@ private slots:
         TMiddlewareClient cliente;
         cliente.setMaxReplySize(1 << 20);
         cliente.setServer(u"127.0.0.1"_s, servidor.port());
-        QCOMPARE(cliente.login(u"DEMO"_s, u"DEMO"_s, u"App"_s), TMiddlewareClient::LoginResult::Failed);
+        QCOMPARE(cliente.login(u"DEMO"_s, u"DEMO"_s, u"App"_s), TMiddlewareClient::LoginResult::Malformed);
         QVERIFY2(cliente.lastError().startsWith(error), qPrintable(cliente.lastError()));
         QVERIFY(!cliente.isWaiting());
         QVERIFY(!cliente.request(9003, {}));
         QVERIFY2(cliente.lastError().startsWith(error), qPrintable(cliente.lastError()));
+    }
+
+    void loginReplies_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("wait");
+        using R = TMiddlewareClient::LoginResult;
+        const QByteArray texto = Wire::deflate(Wire::encodeMap({ { u"erro"_s, u"Espere."_s } }));
+        const auto throttled = [&](const QByteArray &header) {
+            return "HTTP/1.1 429 X\r\nContent-Type: application/cbor\r\nContent-Encoding: deflate\r\n" + header
+                + "Content-Length: " + QByteArray::number(texto.size()) + "\r\n\r\n" + texto;
+        };
+        QTest::newRow("accepted") << CannedServer::reply(200, Wire::encodeMap({ { u"token"_s, u"t1"_s } }))
+                                  << int(R::Accepted) << 0;
+        QTest::newRow("refused") << CannedServer::reply(403, Wire::encodeMap({ { u"erro"_s, u"Não."_s } }))
+                                 << int(R::Refused) << 0;
+        QTest::newRow("throttled, told the wait") << throttled("Retry-After: 8\r\n") << int(R::Throttled) << 8;
+        QTest::newRow("throttled, no wait told") << throttled({}) << int(R::Throttled) << 0;
+        QTest::newRow("throttled, a date for a wait")
+            << throttled("Retry-After: Wed, 21 Oct 2026 07:28:00 GMT\r\n") << int(R::Throttled) << 0;
+        QTest::newRow("a server failure")
+            << CannedServer::reply(500, Wire::encodeMap({ { u"erro"_s, u"Falhou."_s } })) << int(R::Failed) << 0;
+    }
+
+    // What each login reply comes to; a throttled one carries the wait the server told.
+    void loginReplies()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, result);
+        QFETCH(int, wait);
+        CannedServer servidor(reply);
+        TMiddlewareClient cliente;
+        cliente.setServer(u"127.0.0.1"_s, servidor.port());
+        QCOMPARE(int(cliente.login(u"DEMO"_s, u"DEMO"_s, u"App"_s)), result);
+        QCOMPARE(cliente.loginWait(), wait);
+        QCOMPARE(cliente.isConnected(), result == int(TMiddlewareClient::LoginResult::Accepted));
     }
 
     // The rows of a reply past the cap: the call fails saying so.
