@@ -233,6 +233,7 @@ private slots:
         QVERIFY(menu->isLogged());
         QCOMPARE(menu->GetIdRegiaoLogado(), 12.0);
         QCOMPARE(menu->GetIdEmpresaLogado(), 3.0);
+        QCOMPARE(menu->SenhaLogin(), u"ABC"_qs); // for the company server's login, in memory only
         QCOMPARE(menu->painelStatus(0)->text(), u"NORTE"_qs);
         QCOMPARE(menu->painelStatus(1)->text(), u"Versão "_qs + menu->versaoSistema());
         QCOMPARE(menu->painelStatus(2)->text(), u"REGIÃO 12"_qs);
@@ -261,6 +262,14 @@ private slots:
         QCOMPARE(senhaLembrada, u"ABC"_qs);
         QCOMPARE(regiaoLembrada, u"12 - NORTE"_qs);
         QVERIFY(menu->isLogged());
+
+        // The master access code logs in, but is not the user's password for the company server.
+        qputenv("TAVIMOR_ACCESS_CODE", "MESTRE");
+        dialogos.respostas[u"FEntrada"_qs] = entrarCom(u"MESTRE"_qs);
+        menu->btnLogoffClick();
+        qunsetenv("TAVIMOR_ACCESS_CODE");
+        QVERIFY(menu->isLogged());
+        QCOMPARE(menu->SenhaLogin(), QString());
     }
 
     // Made while the splash shows: the connection and the login dialog, which
