@@ -20,6 +20,8 @@
 #include <QRandomGenerator>
 #include <QSslCertificate>
 #include <QSslKey>
+#include <QSslServer>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -53,6 +55,143 @@ QByteArray errorBody(const QString &text)
 {
     return Wire::encodeMap({ { u"erro"_s, text } });
 }
+
+// Reads what a connection sends ahead of Qt HTTP Server, which takes a
+// request's whole body before any handler sees it: a request that declares
+// more than its cap, or no length, is refused from its headers alone, and
+// whatever the connection sends after is dropped unread.
+class BodyGuard : public QObject
+{
+public:
+    // The most a request's body may hold, from its path and its token.
+    using Cap = std::function<qsizetype(const QByteArray &path, const QByteArray &token)>;
+
+    BodyGuard(QTcpSocket *socket, Cap cap)
+        : QObject(socket)
+        , m_socket(socket)
+        , m_cap(std::move(cap))
+    {
+        connect(socket, &QIODevice::readyRead, this, &BodyGuard::read);
+    }
+
+private:
+    static constexpr qsizetype MaxHeadSize = 64 * 1024;
+
+    // What arrived since the server last read: it reads all there is each time.
+    void read()
+    {
+        const QByteArray fresh = m_socket->peek(m_socket->bytesAvailable());
+        qsizetype at = 0;
+        while (at < fresh.size()) {
+            if (m_bodyLeft > 0) {
+                const qsizetype taken = qsizetype(std::min<qint64>(m_bodyLeft, fresh.size() - at));
+                m_bodyLeft -= taken;
+                at += taken;
+                continue;
+            }
+            const qsizetype before = m_head.size();
+            m_head += fresh.mid(at, MaxHeadSize + 4 - before); // all that is left, unless past the cap
+            const qsizetype end = m_head.indexOf("\r\n\r\n", std::max<qsizetype>(0, before - 3));
+            if (end < 0) {
+                if (m_head.size() > MaxHeadSize)
+                    refuse(431, "Request Header Fields Too Large", u"Cabeçalhos do pedido grandes demais."_s);
+                return;
+            }
+            at += end + 4 - before;
+            m_head.truncate(end + 4);
+            if (!readHead())
+                return;
+            m_head.clear();
+        }
+    }
+
+    // False when the request was refused.
+    bool readHead()
+    {
+        QByteArray head = m_head;
+        while (head.startsWith("\r\n")) // blank lines between requests
+            head.remove(0, 2);
+        const QList<QByteArray> lines = head.split('\n');
+        const QList<QByteArray> request = lines.value(0).trimmed().split(' ');
+        QByteArray path = request.value(1);
+        path.truncate(path.indexOf('?') < 0 ? path.size() : path.indexOf('?'));
+        qint64 length = 0;
+        int lengths = 0;
+        bool chunked = false;
+        QByteArray token;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon < 0)
+                continue;
+            const QByteArray name = lines[i].left(colon).trimmed().toLower();
+            const QByteArray value = lines[i].mid(colon + 1).trimmed();
+            bool number = false;
+            if (name == "content-length") {
+                ++lengths;
+                length = value.toLongLong(&number);
+                if (!number || length < 0)
+                    return refuse(400, "Bad Request", u"Tamanho do pedido inválido."_s);
+            } else if (name == "transfer-encoding") {
+                chunked = true;
+            } else if (name == "authorization" && value.startsWith("Bearer ")) {
+                token = value.mid(7);
+            }
+        }
+        if (chunked)
+            return refuse(411, "Length Required", u"Pedido sem tamanho declarado (Content-Length)."_s);
+        if (lengths > 1)
+            return refuse(400, "Bad Request", u"Tamanho do pedido declarado mais de uma vez."_s);
+        const qsizetype cap = m_cap(path, token);
+        if (length > cap)
+            return refuse(413, "Payload Too Large", u"Pedido maior que o permitido (%1 bytes)."_s.arg(cap));
+        m_bodyLeft = length;
+        return true;
+    }
+
+    bool refuse(int status, const QByteArray &reason, const QString &text)
+    {
+        qWarning("Pedido recusado antes do corpo: %s", qPrintable(text));
+        // Qt HTTP Server reads nothing more of this connection; what it kept is let go.
+        QObject::disconnect(m_socket, &QIODevice::readyRead, nullptr, nullptr);
+        if (m_socket->isTransactionStarted())
+            m_socket->commitTransaction();
+        m_socket->readAll();
+        connect(m_socket, &QIODevice::readyRead, m_socket, [socket = m_socket] { socket->readAll(); });
+        const QByteArray body = Wire::deflate(errorBody(text));
+        m_socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
+                        + "\r\nContent-Type: application/cbor\r\nContent-Encoding: deflate\r\nContent-Length: "
+                        + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        m_socket->disconnectFromHost();
+        return false;
+    }
+
+    QTcpSocket *m_socket;
+    Cap m_cap;
+    QByteArray m_head; // of the request being read, until its blank line
+    qint64 m_bodyLeft = 0; // of the request being read
+};
+
+// A listening server whose connections pass a BodyGuard before Qt HTTP
+// Server takes them: the guard, connected first, reads each piece first.
+template<class Server>
+class GuardedServer : public Server
+{
+public:
+    explicit GuardedServer(BodyGuard::Cap cap)
+        : m_cap(std::move(cap))
+    {
+    }
+    QTcpSocket *nextPendingConnection() override
+    {
+        QTcpSocket *socket = Server::nextPendingConnection();
+        if (socket)
+            new BodyGuard(socket, m_cap);
+        return socket;
+    }
+
+private:
+    BodyGuard::Cap m_cap;
+};
 
 QVariant asVerifier(const QVariant &password)
 {
@@ -131,7 +270,25 @@ quint16 TStandInServer::listen(quint16 port)
                           handle(request, responder, path);
                       });
     }
-    m_port = m_http->listen(QHostAddress::LocalHost, port);
+    // Before login a body may hold MaxLoginBodySize; a request without a
+    // known token gets no more, whatever its path.
+    const BodyGuard::Cap cap = [this](const QByteArray &path, const QByteArray &token) {
+        return path != "/login" && !token.isEmpty() && m_sessions.contains(token) ? m_maxBodySize : MaxLoginBodySize;
+    };
+    std::unique_ptr<QTcpServer> server;
+    if (m_tls) {
+        auto tls = std::make_unique<GuardedServer<QSslServer>>(cap);
+        tls->setSslConfiguration(*m_tls);
+        server = std::move(tls);
+    } else {
+        server = std::make_unique<GuardedServer<QTcpServer>>(cap);
+    }
+    if (!server->listen(QHostAddress::LocalHost, port)) {
+        qWarning("Não foi possível escutar na porta %d: %s", int(port), qPrintable(server->errorString()));
+        return m_port = 0;
+    }
+    m_port = server->serverPort();
+    m_http->bind(server.release()); // owned by the HTTP server
     return m_port;
 }
 
@@ -462,7 +619,10 @@ void TStandInServer::setTls(const QByteArray &certificatePem, const QByteArray &
     const QSslKey chave = key.isNull() ? QSslKey(keyPem, QSsl::Ec, QSsl::Pem) : key;
     if (chave.isNull())
         throw Exception(u"Chave privada inválida: informe um arquivo PEM sem senha."_s);
-    m_http->sslSetup(certificate, chave);
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(certificate);
+    configuration.setPrivateKey(chave);
+    m_tls = configuration;
 }
 
 QString TStandInServer::actionSql(const QString &action)

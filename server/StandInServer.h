@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QSet>
+#include <QSslConfiguration>
 
 #include <functional>
 #include <memory>
@@ -90,7 +91,9 @@ public:
     QString actionSql(const QString &action);
 
     // Bodies: at most MaxLoginBodySize before a login, the configured size
-    // (decompressed) after; beyond it a request is refused with 413.
+    // (decompressed) after; beyond it a request is refused with 413, from
+    // its declared length before its body is read when that says so. A
+    // request must declare its length (411 without).
     static constexpr qsizetype MaxLoginBodySize = 4 * 1024;
     static constexpr qsizetype DefaultMaxBodySize = qsizetype(64) << 20;
     void setMaxBodySize(qsizetype size) { m_maxBodySize = size; }
@@ -166,6 +169,7 @@ private:
 
     FbAttachment m_database;
     std::unique_ptr<QHttpServer> m_http;
+    std::optional<QSslConfiguration> m_tls; // set: HTTPS only
     quint16 m_port = 0;
     QList<TStandInRequest> m_requests;
     std::function<TStandInFault(const TStandInRequest &)> m_faults;

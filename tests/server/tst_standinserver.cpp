@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QSslConfiguration>
 #include <QStandardPaths>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -64,6 +65,43 @@ Resposta postar(quint16 porta, const QString &caminho, const QByteArray &corpo, 
         r.corpo = bruto; // the network layer inflated it already
     }
     return r;
+}
+
+// One raw request's head: "POST <path>" with these header lines.
+QByteArray cabeca(const QString &caminho, const QByteArray &linhas, const QByteArray &token = {})
+{
+    QByteArray cabeca = "POST " + caminho.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + linhas;
+    if (!token.isEmpty())
+        cabeca += "Authorization: Bearer " + token + "\r\n";
+    return cabeca + "\r\n";
+}
+
+// Writes bytes on a connection and reads one whole reply: its status, or 0
+// when none came before the connection closed.
+int trocar(QTcpSocket &conexao, const QByteArray &bytes, QByteArray *corpo = nullptr)
+{
+    conexao.write(bytes);
+    QByteArray resposta;
+    int status = 0;
+    QTest::qWaitFor(
+        [&] {
+            resposta += conexao.readAll();
+            const qsizetype fim = resposta.indexOf("\r\n\r\n");
+            if (fim < 0)
+                return conexao.state() == QAbstractSocket::UnconnectedState;
+            const qsizetype em = resposta.toLower().indexOf("content-length:");
+            const qsizetype tamanho = em < 0 || em > fim
+                ? 0
+                : resposta.mid(em + 15, resposta.indexOf("\r\n", em) - em - 15).trimmed().toLongLong();
+            if (resposta.size() < fim + 4 + tamanho)
+                return conexao.state() == QAbstractSocket::UnconnectedState;
+            status = resposta.mid(9, 3).toInt();
+            if (corpo)
+                *corpo = Wire::inflate(resposta.mid(fim + 4, tamanho), 1 << 20);
+            return true;
+        },
+        10000);
+    return status;
 }
 
 QByteArray login(const QString &usuario, const QString &senha)
@@ -245,6 +283,71 @@ private slots:
         QVERIFY2(r.erro().contains(texto), qPrintable(r.erro())); // UTF-8 text on the wire
         // A second client is served.
         QVERIFY(conectar()->isConnected());
+    }
+
+    // A request declaring more than its cap, or no length, is answered from
+    // its headers, before a byte of its body is sent; the server goes on
+    // serving a second client.
+    void declaredLengthRefusedBeforeTheBody_data()
+    {
+        QTest::addColumn<QString>("caminho");
+        QTest::addColumn<bool>("logado");
+        QTest::addColumn<QByteArray>("linhas");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("login declaring 5 KB") << u"/login"_s << false << QByteArray("Content-Length: 5120\r\n") << 413
+                                              << u"maior que o permitido (4096 bytes)"_s;
+        QTest::newRow("no token, 5 KB") << u"/pedido"_s << false << QByteArray("Content-Length: 5120\r\n") << 413
+                                        << u"maior"_s;
+        QTest::newRow("logged in, 300 MB")
+            << u"/pedido"_s << true << QByteArray("Content-Length: 314572800\r\n") << 413 << u"maior"_s;
+        QTest::newRow("no length") << u"/pedido"_s << true << QByteArray("Transfer-Encoding: chunked\r\n") << 411
+                                   << u"Content-Length"_s;
+        QTest::newRow("two lengths") << u"/login"_s << false
+                                     << QByteArray("Content-Length: 3\r\nContent-Length: 4000000\r\n") << 400
+                                     << u"mais de uma vez"_s;
+        QTest::newRow("a length that is no number")
+            << u"/login"_s << false << QByteArray("Content-Length: -1\r\n") << 400 << u"inválido"_s;
+        QTest::newRow("headers past 64 KB")
+            << u"/login"_s << false << "X-Enchimento: " + QByteArray(70000, 'a') + "\r\n"
+            << 431 << u"Cabeçalhos"_s;
+    }
+    void declaredLengthRefusedBeforeTheBody()
+    {
+        QFETCH(QString, caminho);
+        QFETCH(bool, logado);
+        QFETCH(QByteArray, linhas);
+        QFETCH(int, status);
+        QFETCH(QString, texto);
+        QByteArray token;
+        if (logado) {
+            const Resposta entrada = postar(m_servidor->port(), u"/login"_s, login(u"DEMO"_s, u"DEMO"_s));
+            token = Wire::decodeMap(entrada.corpo).value(u"token"_s).toString().toLatin1();
+            QVERIFY(!token.isEmpty());
+        }
+        const qsizetype antes = m_servidor->requests().size();
+        QTcpSocket conexao;
+        conexao.connectToHost(QHostAddress::LocalHost, m_servidor->port());
+        QVERIFY(conexao.waitForConnected(5000));
+        QByteArray corpo;
+        QCOMPARE(trocar(conexao, cabeca(caminho, linhas, token), &corpo), status);
+        const QString erro = Wire::decodeMap(corpo).value(u"erro"_s).toString();
+        QVERIFY2(erro.contains(texto), qPrintable(erro));
+        QCOMPARE(m_servidor->requests().size(), antes); // no handler saw it
+        QVERIFY(conectar()->isConnected());
+    }
+
+    // On a kept-alive connection each request's length is checked: a body
+    // within the cap is read whole and handled, the next request's head read after it.
+    void lengthCheckedOnEveryRequestOfAConnection()
+    {
+        QTcpSocket conexao;
+        conexao.connectToHost(QHostAddress::LocalHost, m_servidor->port());
+        QVERIFY(conexao.waitForConnected(5000));
+        const QByteArray naoCbor("\xff\xfe\x00", 3);
+        QCOMPARE(trocar(conexao, cabeca(u"/login"_s, "Content-Length: 3\r\n") + naoCbor), 400);
+        QCOMPARE(trocar(conexao, cabeca(u"/login"_s, "Content-Length: 3\r\n") + naoCbor), 400);
+        QCOMPARE(trocar(conexao, cabeca(u"/login"_s, "Content-Length: 4097\r\n")), 413);
     }
 
     // A table sent over the cap leaves the transaction as it was.
