@@ -5,14 +5,10 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
 QString quoted(const QString &name)
 {
     return u'"' + name + u'"';
 }
-
-} // namespace
 
 TEscopoTabela EscopoTabela(const QString &tabela, const TColunaExiste &existe)
 {

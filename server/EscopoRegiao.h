@@ -22,6 +22,9 @@ using TColunaExiste = std::function<bool(const QString &tabela, const QString &c
 // The region name bound to the filters (never taken from a client).
 inline const QString ParametroRegiao = QStringLiteral("SERVIDOR_REGIAO");
 
+// An SQL identifier in double quotes.
+QString quoted(const QString &name);
+
 TEscopoTabela EscopoTabela(const QString &tabela, const TColunaExiste &existe);
 
 // A condition on `tabela`'s rows (qualified by `apelido`) true for the rows

@@ -32,11 +32,6 @@ namespace {
 constexpr qsizetype MaxRequestSize = qsizetype(1) << 30;
 const QString Resposta = u"RESPOSTA"_s;
 
-QString quoted(const QString &name)
-{
-    return u'"' + name + u'"';
-}
-
 Wire::Params answer(const QString &text)
 {
     return { { Resposta, text } };

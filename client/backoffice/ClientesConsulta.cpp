@@ -9,6 +9,7 @@
 #include "qn/controls/edits/QNEdit.h"
 #include "qn/controls/edits/QNNumber.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/utils/QNMontarUi.h"
 #include "qn/utils/QNNamed.h"
 
 #include <QAction>
@@ -26,13 +27,6 @@ using namespace Qt::StringLiterals;
 using namespace ClientesConsultaRegras;
 
 namespace {
-
-std::unique_ptr<Ui::TFClientesConsulta> montar(QDialog &janela)
-{
-    auto ui = std::make_unique<Ui::TFClientesConsulta>();
-    ui->setupUi(&janela);
-    return ui;
-}
 
 QColor cor(const TCor &cor, const QPalette &paleta, QPalette::ColorRole daGrade)
 {
@@ -92,7 +86,7 @@ protected:
 
 TFClientesConsulta::TFClientesConsulta(const TScreenContext &context, QWidget *parent)
     : QDialog(parent)
-    , m_ui(montar(*this))
+    , m_ui(montarUi<Ui::TFClientesConsulta>(*this))
     , ListaOpcoes(m_ui->ListaOpcoes)
     , Notebook1(m_ui->Notebook1)
     , edRazao1(m_ui->edRazao1)

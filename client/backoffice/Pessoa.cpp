@@ -18,6 +18,7 @@
 #include "qn/controls/edits/QNDataBinding.h"
 #include "qn/controls/edits/QNExitCheck.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/utils/QNMontarUi.h"
 #include "qn/utils/QNNamed.h"
 #include "ui_Pessoa.h"
 
@@ -28,13 +29,6 @@ using namespace Qt::StringLiterals;
 using namespace QNMessageDlg;
 
 namespace {
-
-std::unique_ptr<Ui::TFPessoa> montar(QWidget &form)
-{
-    auto ui = std::make_unique<Ui::TFPessoa>();
-    ui->setupUi(&form);
-    return ui;
-}
 
 void colunas(TQNcxGridDBTableView &grade, DataSource *fonte, const QList<GridColumn> &lista)
 {
@@ -73,7 +67,7 @@ void mascaras(DataSet &dados, const QList<std::pair<QString, QString>> &lista)
 
 TFPessoa::TFPessoa(const TScreenContext &context, TServicosPessoa servicos, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
-    , m_ui(montar(*this))
+    , m_ui(montarUi<Ui::TFPessoa>(*this))
     , TCliente(named(new QueryDataSet(this), "TCliente"))
     , dsTBClientes(named(new DataSource(TCliente, this), "dsTBClientes"))
     , TEndereco(named(new QueryDataSet(this), "TEndereco"))

@@ -5,6 +5,7 @@
 #include "client/backoffice/PessoaRegras.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/edits/QNDataBinding.h"
+#include "qn/utils/QNMontarUi.h"
 #include "qn/utils/QNNamed.h"
 #include "ui_PessoaEndereco.h"
 
@@ -14,13 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::unique_ptr<Ui::TFPessoaEndereco> montar(QDialog &dialogo)
-{
-    auto ui = std::make_unique<Ui::TFPessoaEndereco>();
-    ui->setupUi(&dialogo);
-    return ui;
-}
 
 void aceitar(QLineEdit &edit, const QString &caracteres)
 {
@@ -32,7 +26,7 @@ void aceitar(QLineEdit &edit, const QString &caracteres)
 TFPessoaEndereco::TFPessoaEndereco(const TScreenContext &context, DataSet &endereco, const TDados &dados,
                                    QWidget *parent)
     : QDialog(parent)
-    , m_ui(montar(*this))
+    , m_ui(montarUi<Ui::TFPessoaEndereco>(*this))
     , dsTEndereco(named(new DataSource(&endereco, this), "dsTEndereco"))
     , TCidades(named(new QueryDataSet(this), "TCidades"))
     , dsCidades(named(new DataSource(TCidades, this), "dsCidades"))

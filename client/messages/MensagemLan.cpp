@@ -11,6 +11,7 @@
 #include "qn/controls/edits/QNDataBinding.h"
 #include "qn/controls/edits/QNExitCheck.h"
 #include "qn/dialogs/QNDialogs.h"
+#include "qn/utils/QNMontarUi.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -22,20 +23,9 @@
 using namespace Qt::StringLiterals;
 using namespace QNMessageDlg;
 
-namespace {
-
-std::unique_ptr<Ui::TFMensagemLan> montar(QDialog &janela)
-{
-    auto ui = std::make_unique<Ui::TFMensagemLan>();
-    ui->setupUi(&janela);
-    return ui;
-}
-
-} // namespace
-
 TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensagem &usuario, QWidget *parent)
     : QDialog(parent)
-    , m_ui(montar(*this))
+    , m_ui(montarUi<Ui::TFMensagemLan>(*this))
     , tabRibbon(m_ui->tabRibbon)
     , btnEnviar(m_ui->btnEnviar)
     , btnEncaminhar(m_ui->btnEncaminhar)

@@ -15,6 +15,7 @@
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/search/filter/QNDBFilterPanel.h"
 #include "qn/search/filter/QNDBSortPanel.h"
+#include "qn/utils/QNMontarUi.h"
 #include "qn/utils/QNNamed.h"
 #include "ui_Atendimento.h"
 
@@ -25,13 +26,6 @@ using namespace QNMessageDlg;
 using namespace AtendimentoRegras;
 
 namespace {
-
-std::unique_ptr<Ui::TFAtendimento> montar(QWidget &form)
-{
-    auto ui = std::make_unique<Ui::TFAtendimento>();
-    ui->setupUi(&form);
-    return ui;
-}
 
 // A read-only grid of the items page with the check-box selection.
 void colunas(TQNcxGridDBTableView &grade, DataSource *fonte, const QString &chave, const QList<GridColumn> &lista,
@@ -54,7 +48,7 @@ bool temLinhas(DataSet &dados)
 TFAtendimento::TFAtendimento(const TScreenContext &context, TServicosAtendimento servicos,
                              TEditoresAtendimento editores, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
-    , m_ui(montar(*this))
+    , m_ui(montarUi<Ui::TFAtendimento>(*this))
     , TAtendimentoCadastro(named(new QueryDataSet(this), "TAtendimentoCadastro"))
     , dsAtendimentos(named(new DataSource(TAtendimentoCadastro, this), "dsAtendimentos"))
     , TAtendimentoConsulta(named(new QueryDataSet(this), "TAtendimentoConsulta"))

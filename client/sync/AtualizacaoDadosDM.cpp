@@ -1,5 +1,6 @@
 #include "client/sync/AtualizacaoDadosDM.h"
 
+#include "client/sync/TextosSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
@@ -7,8 +8,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString CR = u"\r"_s;
-const QString Suporte = u"Se o problema persistir, entre em contato com o suporte técnico."_s;
+using textossincronismo::CR;
+using textossincronismo::Suporte;
 const QString Resposta = u"RESPOSTA"_s;
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "client/sync/Sincronizacao.h"
 
 #include "client/shell/MenuServicos.h"
+#include "client/sync/TextosSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/ForeignException.h"
 #include "platform/core/Clock.h"
@@ -17,8 +18,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString CR = u"\r"_s;
-const QString Suporte = u"Se o problema persistir, entre em contato com o suporte técnico."_s;
+using textossincronismo::CR;
+using textossincronismo::Suporte;
 
 QString quoted(const QString &name)
 {

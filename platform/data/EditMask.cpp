@@ -1,10 +1,13 @@
 #include "platform/data/EditMask.h"
+#include "platform/data/TextoLocal.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr QChar kSectionSeparator = u';';
+using textolocal::isAsciiDigit;
+
+constexpr QChar kMaskSectionSeparator = u';';
 constexpr QChar kEscape = u'\\';
 
 bool isInputCode(QChar c)
@@ -15,11 +18,6 @@ bool isInputCode(QChar c)
 bool isRequired(QChar code)
 {
     return QStringView(u"0LAC").contains(code);
-}
-
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
 }
 
 bool fits(QChar code, QChar ch)
@@ -47,7 +45,7 @@ EditMask::EditMask(QStringView mask)
 {
     // The mask runs up to the first ';' that is not escaped.
     qsizetype end = 0;
-    while (end < mask.size() && mask[end] != kSectionSeparator)
+    while (end < mask.size() && mask[end] != kMaskSectionSeparator)
         end += mask[end] == kEscape ? 2 : 1;
     parseMask(mask.first(qMin(end, mask.size())));
     if (end < mask.size())
@@ -79,7 +77,7 @@ void EditMask::parseMask(QStringView mask)
 // "1;_": whether literals are stored, then the blank character.
 void EditMask::parseOptions(QStringView options)
 {
-    const qsizetype separator = options.indexOf(kSectionSeparator);
+    const qsizetype separator = options.indexOf(kMaskSectionSeparator);
     const QStringView save = separator < 0 ? options : options.first(separator);
     if (!save.isEmpty())
         m_saveLiterals = save.front() != u'0';

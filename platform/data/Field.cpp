@@ -7,16 +7,14 @@
 #include "platform/data/FieldValue.h"
 #include "platform/data/FormatDateTime.h"
 #include "platform/data/FormatFloat.h"
+#include "platform/data/TextoLocal.h"
 
 #include <algorithm>
 #include <bit>
 
 namespace {
 
-bool isAsciiDigit(QChar ch)
-{
-    return ch >= u'0' && ch <= u'9';
-}
+using textolocal::isAsciiDigit;
 
 // Delphi's messages for a value a field cannot hold.
 QString conversionError(const QVariant &value, FieldType type, const QString &fieldName)

@@ -1,8 +1,11 @@
 #include "platform/data/FormatDateTime.h"
+#include "platform/data/TextoLocal.h"
 
 #include <QLocale>
 
 namespace {
+
+using textolocal::brazilianLocale;
 
 constexpr QChar kDateSeparator = u'/';
 constexpr QChar kTimeSeparator = u':';
@@ -10,12 +13,6 @@ constexpr QStringView kShortDateFormat = u"dd/mm/yyyy";
 constexpr QStringView kLongDateFormat = u"dddd, d' de 'mmmm' de 'yyyy";
 constexpr QStringView kShortTimeFormat = u"hh:nn";
 constexpr QStringView kLongTimeFormat = u"hh:nn:ss";
-
-const QLocale &brazilianLocale()
-{
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    return locale;
-}
 
 char16_t asciiUpper(QChar ch)
 {

@@ -1,4 +1,5 @@
 #include "platform/data/FormatFloat.h"
+#include "platform/data/TextoLocal.h"
 
 #include <QList>
 #include <QLocale>
@@ -8,9 +9,11 @@
 
 namespace {
 
+using textolocal::brazilianLocale;
+
 constexpr QChar kDecimalComma = u',';
 constexpr QChar kThousandsDot = u'.';
-constexpr QChar kSectionSeparator = u';';
+constexpr QChar kFormatSectionSeparator = u';';
 constexpr int MaxFormatWidth = 4096;
 
 // The decimal digits of |value|: value = 0.digits x 10^exponent.
@@ -140,7 +143,7 @@ QList<QStringView> splitSections(QStringView format)
     for (qsizetype i = 0; i < format.size(); ++i) {
         if (isQuote(format[i])) {
             i = closingQuote(format, i);
-        } else if (format[i] == kSectionSeparator) {
+        } else if (format[i] == kFormatSectionSeparator) {
             sections.append(format.sliced(start, i - start));
             start = i + 1;
         }
@@ -267,12 +270,6 @@ QString Section::write(const Decimal &decimal, int exponent10) const
         }
     }
     return out;
-}
-
-const QLocale &brazilianLocale()
-{
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    return locale;
 }
 
 } // namespace

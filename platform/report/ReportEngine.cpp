@@ -5,6 +5,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Numeric.h"
 #include "platform/report/ReportModel.h"
+#include "platform/report/ReportUnits.h"
 
 #include <QDateTime>
 #include <QFontMetricsF>
@@ -66,9 +67,6 @@ private:
 
 // The sums of one report, one data band's rows or one group.
 using Totals = std::vector<Total>;
-
-constexpr qreal kMillimetresPerInch = 25.4;
-constexpr int kMeasureDpi = 1200; // that of QPdfWriter
 
 // A text's lines, their widths in millimetres where measured (else -1), and
 // their spacing.

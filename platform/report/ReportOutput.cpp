@@ -1,6 +1,7 @@
 #include "platform/report/ReportOutput.h"
 
 #include "platform/report/ReportPreview.h"
+#include "platform/report/ReportUnits.h"
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -13,7 +14,6 @@ namespace report {
 
 namespace {
 
-constexpr qreal kMillimetresPerInch = 25.4;
 constexpr qreal kClipTolerance = 0.3; // millimetres
 
 class PagePainter

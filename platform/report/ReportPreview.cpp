@@ -2,6 +2,7 @@
 
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/report/ReportUnits.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractScrollArea>
@@ -37,7 +38,6 @@ namespace report {
 
 namespace {
 
-constexpr qreal kMillimetresPerInch = 25.4;
 constexpr int kPageGap = 12; // pixels around and between pages
 constexpr int kThumbnailWidth = 110;
 constexpr int kMinPercent = 10;

@@ -1,4 +1,5 @@
 #include "platform/report/TextPrint.h"
+#include "platform/report/ReportUnits.h"
 
 #include <QFontMetricsF>
 
@@ -8,8 +9,6 @@ namespace report {
 
 namespace {
 
-constexpr qreal kMillimetresPerInch = 25.4;
-constexpr int kMeasureDpi = 1200;
 constexpr qreal kNumberGap = 2; // between a line number and the margin
 
 // A stretch of a line in one format (index into the line's ranges, or -1).

@@ -28,7 +28,7 @@ using namespace QNSecurityEditRules;
 
 namespace {
 
-enum Role { KindRole = Qt::UserRole };
+enum ManagerRole { KindRole = Qt::UserRole };
 constexpr int Placeholder = -1;
 
 struct KindNames

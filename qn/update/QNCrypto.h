@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <openssl/evp.h>
+
+#include <memory>
 
 // OpenSSL's digests and signatures, opened at their first use rather than
 // linked, so that the programs start without the library.
@@ -22,5 +26,14 @@ struct Evp
 
 // Raises Exception when the library or one of its functions is missing.
 const Evp &evp();
+
+struct MdCtxDeleter
+{
+    void operator()(EVP_MD_CTX *context) const { evp().EVP_MD_CTX_free(context); }
+};
+using MdContext = std::unique_ptr<EVP_MD_CTX, MdCtxDeleter>;
+
+// Files are hashed a chunk at a time.
+inline constexpr qint64 HashChunkSize = 1 << 20;
 
 } // namespace QNCrypto

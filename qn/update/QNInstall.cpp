@@ -13,13 +13,6 @@
 
 namespace {
 
-constexpr qint64 ChunkSize = 1 << 20;
-
-struct MdCtxDeleter
-{
-    void operator()(EVP_MD_CTX *context) const { QNCrypto::evp().EVP_MD_CTX_free(context); }
-};
-
 QString failure(const QString &target, const QString &reason)
 {
     return QStringLiteral("Não foi possível instalar \"%1\": %2").arg(QDir::toNativeSeparators(target), reason);
@@ -49,12 +42,12 @@ void InstallProgram(const QString &target, QIODevice &signedFile, const QNSignat
                                 | QFileDevice::ExeOther))
         throw Exception(failure(target, SystemText::FileError(file)));
 
-    const std::unique_ptr<EVP_MD_CTX, MdCtxDeleter> context(QNCrypto::evp().EVP_MD_CTX_new());
+    const QNCrypto::MdContext context(QNCrypto::evp().EVP_MD_CTX_new());
     if (!context || QNCrypto::evp().EVP_DigestInit_ex(context.get(), QNCrypto::evp().EVP_sha512(), nullptr) != 1
         || !signedFile.seek(release.programOffset))
         throw Exception(failure(target, QStringLiteral("o arquivo recebido não pôde ser lido.")));
     for (qint64 left = release.programSize; left > 0;) {
-        const QByteArray chunk = signedFile.read(std::min(left, ChunkSize));
+        const QByteArray chunk = signedFile.read(std::min(left, QNCrypto::HashChunkSize));
         if (chunk.isEmpty()
             || QNCrypto::evp().EVP_DigestUpdate(context.get(), chunk.constData(), size_t(chunk.size())) != 1)
             throw Exception(failure(target, QStringLiteral("o arquivo recebido não pôde ser lido.")));

@@ -12,17 +12,10 @@ namespace {
 constexpr char BuiltInPublicKey[] = "NrYkLvhuiSQOCN1nzcmnEuLOMp5/PfIO63zkvR/IE64=";
 
 constexpr int PublicKeySize = 32;
-constexpr qint64 ChunkSize = 1 << 20;
-
 struct PkeyDeleter
 {
     void operator()(EVP_PKEY *key) const { QNCrypto::evp().EVP_PKEY_free(key); }
 };
-struct MdCtxDeleter
-{
-    void operator()(EVP_MD_CTX *context) const { QNCrypto::evp().EVP_MD_CTX_free(context); }
-};
-using MdContext = std::unique_ptr<EVP_MD_CTX, MdCtxDeleter>;
 
 const unsigned char *bytes(const QByteArray &data)
 {
@@ -47,12 +40,12 @@ std::optional<std::pair<QByteArray, QNVersion>> readHeader(QIODevice &file)
 // SHA-512 of the next size bytes of file.
 std::optional<QByteArray> digestOf(QIODevice &file, qint64 size)
 {
-    const MdContext context(QNCrypto::evp().EVP_MD_CTX_new());
+    const QNCrypto::MdContext context(QNCrypto::evp().EVP_MD_CTX_new());
     if (!context || QNCrypto::evp().EVP_DigestInit_ex(context.get(), QNCrypto::evp().EVP_sha512(), nullptr) != 1)
         return std::nullopt;
     QByteArray chunk;
     while (size > 0) {
-        chunk = file.read(std::min(size, ChunkSize));
+        chunk = file.read(std::min(size, QNCrypto::HashChunkSize));
         if (chunk.isEmpty()
             || QNCrypto::evp().EVP_DigestUpdate(context.get(), chunk.constData(), size_t(chunk.size())) != 1)
             return std::nullopt;
@@ -71,7 +64,7 @@ bool verifySignature(const QByteArray &message, const QByteArray &signature, con
 {
     const std::unique_ptr<EVP_PKEY, PkeyDeleter> key(QNCrypto::evp().EVP_PKEY_new_raw_public_key(
         EVP_PKEY_ED25519, nullptr, bytes(publicKey), size_t(publicKey.size())));
-    const MdContext context(QNCrypto::evp().EVP_MD_CTX_new());
+    const QNCrypto::MdContext context(QNCrypto::evp().EVP_MD_CTX_new());
     return key && context
         && QNCrypto::evp().EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) == 1
         && QNCrypto::evp().EVP_DigestVerify(context.get(), bytes(signature), size_t(signature.size()), bytes(message),

@@ -68,7 +68,7 @@ QRect cellRect(const TCell &cell)
     return QRect(cell.Points.at(0), cell.Points.at(1) - QPoint(1, 1));
 }
 
-int mulDiv(int a, int b, int c)
+int escalar(int a, int b, int c)
 {
     return c == 0 ? -1 : int(std::lround(double(a) * b / c));
 }
@@ -241,13 +241,13 @@ void TQNColorPanel::sliderTo(int y, bool starting)
     const QRect slider = SliderRect();
     const int top = slider.top(), H = slider.height(), bottom = top + H;
     if (starting)
-        SetBlackness(H == 0 ? 0 : mulDiv(100, y - top, H));
+        SetBlackness(H == 0 ? 0 : escalar(100, y - top, H));
     else if (y < top)
         SetBlackness(0);
     else if (y > bottom - 9)
         SetBlackness(100);
     else
-        SetBlackness(mulDiv(100, y - top, H - 9));
+        SetBlackness(escalar(100, y - top, H - 9));
 }
 
 void TQNColorPanel::resizeEvent(QResizeEvent *event)
@@ -445,7 +445,7 @@ void TQNColorPanel::paintEvent(QPaintEvent *)
     painter.setPen(shadow);
     painter.setBrush(palette().color(QPalette::Midlight));
     painter.drawRect(slider.adjusted(0, 0, -1, -1));
-    const int thumbTop = slider.top() + mulDiv(slider.height() - 9, m_blackness, 100);
+    const int thumbTop = slider.top() + escalar(slider.height() - 9, m_blackness, 100);
     const QRect thumb(slider.left() - 3, thumbTop, slider.width() + 6, 9);
     painter.setBrush(palette().color(QPalette::Button));
     painter.setPen(palette().color(QPalette::Dark));

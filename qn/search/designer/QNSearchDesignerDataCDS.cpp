@@ -23,7 +23,7 @@ using namespace QNMessageDlg;
 
 namespace {
 
-const QString Savepoint = QStringLiteral("QN_CATALOGO_CONSULTAS");
+const QString SavepointCatalogo = QStringLiteral("QN_CATALOGO_CONSULTAS");
 const QString ListColumns = QStringLiteral(
     "SELECT CONS.ID_CONSULTA, CONS.NOMECONSULTA, CONS.DESCRICAO, CONS.TP_CONSULTA, CONS.INCLUIU_USUARIO, "
     "CONS.INCLUIU_DATA, CONS.ALTEROU_USUARIO, CONS.ALTEROU_DATA, CONS.NOMEFORM FROM RPCONSULTA CONS ");
@@ -168,14 +168,14 @@ bool TQNSearchDesignerDataCDS::runWrite(const std::function<void()> &write)
     bool savepoint = false;
     try {
         FbTransaction &tr = connection();
-        tr.executeImmediate(QStringLiteral("SAVEPOINT ") + Savepoint);
+        tr.executeImmediate(QStringLiteral("SAVEPOINT ") + SavepointCatalogo);
         savepoint = true;
         write();
-        tr.executeImmediate(QStringLiteral("RELEASE SAVEPOINT ") + Savepoint);
+        tr.executeImmediate(QStringLiteral("RELEASE SAVEPOINT ") + SavepointCatalogo);
     } catch (const Exception &e) {
         if (savepoint) {
             try {
-                m_transaction->executeImmediate(QStringLiteral("ROLLBACK TO SAVEPOINT ") + Savepoint);
+                m_transaction->executeImmediate(QStringLiteral("ROLLBACK TO SAVEPOINT ") + SavepointCatalogo);
             } catch (const Exception &) {
                 // The transaction is gone: the roll back of its end undoes the rest.
             }

@@ -9,7 +9,7 @@ using namespace QNMessageDlg;
 
 namespace {
 
-const QString Savepoint = QStringLiteral("QN_CONFIG_EDICAO");
+const QString SavepointConfigEdicao = QStringLiteral("QN_CONFIG_EDICAO");
 
 template<typename Enum>
 Enum ordinal(const FbStatement &row, int column, int last, Enum fallback)
@@ -73,7 +73,7 @@ bool TQNStoreEditsCfgDataDB::SavePropertiesComponent(const QString &SystemName, 
         return false;
     bool savepoint = false;
     try {
-        m_transaction->executeImmediate(QStringLiteral("SAVEPOINT ") + Savepoint);
+        m_transaction->executeImmediate(QStringLiteral("SAVEPOINT ") + SavepointConfigEdicao);
         savepoint = true;
         FbStatement store(*m_transaction,
                           QStringLiteral("UPDATE OR INSERT INTO RPCONFIGEDICAO (SISTEMA, FORMULARIO, COMPONENTE, "
@@ -100,7 +100,7 @@ bool TQNStoreEditsCfgDataDB::SavePropertiesComponent(const QString &SystemName, 
     } catch (const Exception &e) {
         if (savepoint) {
             try {
-                m_transaction->executeImmediate(QStringLiteral("ROLLBACK TO SAVEPOINT ") + Savepoint);
+                m_transaction->executeImmediate(QStringLiteral("ROLLBACK TO SAVEPOINT ") + SavepointConfigEdicao);
             } catch (const Exception &) {
                 // The transaction is gone with what it held.
             }

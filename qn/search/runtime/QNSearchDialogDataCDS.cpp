@@ -4,6 +4,7 @@
 #include "qn/messagebox/QNMessageDlg.h"
 #include "qn/search/runtime/QNSQLDesignerEditorViewSQL.h"
 #include "qn/search/runtime/QNSearchDialogEX.h"
+#include "qn/search/runtime/QNSearchDialogTypes.h"
 #include "qn/search/runtime/QNSearchViewRules.h"
 
 #include <QFont>
@@ -12,11 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString valueText(const QVariant &value)
-{
-    return value.isNull() || !value.isValid() ? QString() : value.toString();
-}
 
 // The value a parameter binds, of its data type; raises for a text its type
 // cannot read.
@@ -195,7 +191,7 @@ QStringList TQNSearchDialogDataCDS::SQLReportLines(QueryDataSet *tableSQL, const
     lines << wrappedLines(working.commandText, ReportTextWidth);
     lines << u" "_s << u" "_s << u"=> VARIÁVEIS DA CONSULTA SQL "_s;
     for (const TSearchParam &param : working.params)
-        lines << param.name + u" = "_s + valueText(param.value);
+        lines << param.name + u" = "_s + SearchValueText(param.value);
     lines << u" "_s << u" "_s << u"=> CONSULTA SQL - SUBSTITUíDA "_s << u" "_s;
     working.setCommandText(SubstitutedSQL(working.params, searchSQL));
     RemoveUnusedParams(working);

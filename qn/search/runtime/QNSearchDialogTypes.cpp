@@ -25,12 +25,12 @@ void showEnvironmentError(const Exception &error, QNMessageDlg::TMsgDlgType kind
                               QNMessageDlg::mbOK, 0, QNMessageDlg::mbOK);
 }
 
-QString valueText(const QVariant &value)
+} // namespace
+
+QString SearchValueText(const QVariant &value)
 {
     return value.isNull() || !value.isValid() ? QString() : value.toString();
 }
-
-} // namespace
 
 QString ParamTypeSearchCaption(TParamTypeSearchSQL type)
 {
@@ -169,7 +169,7 @@ bool ReplaceVarsSystem(TSearchParams &params, const TOnReplaceVarSystem &handler
         for (TSearchParam &param : params) {
             if (param.isNull())
                 continue;
-            QString varName = valueText(param.value);
+            QString varName = SearchValueText(param.value);
             QVariant varValue = IsSystemVariable(varName) ? QVariant(QString()) : param.value;
             if (handler)
                 handler(nullptr, varName, varValue);

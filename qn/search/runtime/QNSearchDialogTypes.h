@@ -23,6 +23,8 @@ using TParamTypeSearchSQL = TParamTypeRecordSQL;
 
 // "Texto", "Data", "Num.Inteiros", "Valores", "Substituição".
 QString ParamTypeSearchCaption(TParamTypeSearchSQL type);
+// A null or invalid value as empty text.
+QString SearchValueText(const QVariant &value);
 // By caption; any other text is ptsString.
 TParamTypeSearchSQL ParamTypeSearchFromCaption(const QString &caption);
 

@@ -32,7 +32,7 @@ QSettings userSettings()
     return QSettings(QSettings::UserScope, QStringLiteral("Microsoft"), QStringLiteral("Windows"));
 }
 
-QColor toQColor(ColorValue value)
+QColor rgbColor(ColorValue value)
 {
     if ((value & 0xFF000000u) != 0)
         return QColor();
@@ -242,7 +242,7 @@ TFQNSQLPreferences::TFQNSQLPreferences(QWidget *parent)
     resize(782, 462);
 
     ChooseColor = [this](ColorValue current) -> std::optional<ColorValue> {
-        const QColor chosen = QColorDialog::getColor(toQColor(current), this);
+        const QColor chosen = QColorDialog::getColor(rgbColor(current), this);
         if (!chosen.isValid())
             return std::nullopt;
         return fromQColor(chosen);
@@ -431,7 +431,7 @@ QPushButton *TFQNSQLPreferences::colorPanel(const QString &name)
 void TFQNSQLPreferences::setPanelColor(QPushButton *panel, ColorValue color) const
 {
     panel->setProperty("colorValue", QVariant::fromValue(quint32(color)));
-    const QColor shown = toQColor(color);
+    const QColor shown = rgbColor(color);
     panel->setStyleSheet(shown.isValid()
                              ? QStringLiteral("background-color: %1; border: 1px solid gray;").arg(shown.name())
                              : QStringLiteral("border: 1px solid gray;"));

@@ -15,7 +15,7 @@ bool isLetter(QChar c)
 {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
-bool isDigit(QChar c)
+bool isDecimalDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
 }
@@ -199,7 +199,7 @@ bool TQNSynSQLSyn::isMSSQL() const
 
 bool TQNSynSQLSyn::IsIdentChar(QChar c) const
 {
-    if (isLetter(c) || isDigit(c) || c == u'_')
+    if (isLetter(c) || isDecimalDigit(c) || c == u'_')
         return true;
     switch (c.unicode()) {
     case '#':
@@ -481,14 +481,14 @@ void TQNSynSQLSyn::Next()
             ++m_run;
     } else if (isLetter(c) || u == '_') {
         readWord();
-    } else if (isDigit(c)) {
+    } else if (isDecimalDigit(c)) {
         m_token = tkNumber;
         ++m_run;
         while (m_run < len) {
             const QChar d = m_line.at(m_run);
             if (d == u'.' && at(m_run + 1) == u'.')
                 break;
-            if (!(isDigit(d) || d == u'.' || d == u'-'))
+            if (!(isDecimalDigit(d) || d == u'.' || d == u'-'))
                 break;
             ++m_run;
         }
