@@ -2,7 +2,12 @@
 // 20,000 instalments to PDF, against drawing the same texts at the same
 // places with QPainter on a QPdfWriter directly. BM_RelatorioSobreBruto
 // gives the ratio (target: at most 1.3).
+//
+// The process keeps the client's heap settings: under the C library's
+// defaults the PDF writer's per-page buffers are mapped and faulted in anew
+// for each page or not, depending on what the other side freed before.
 #include "client/backoffice/RelatoriosReceber.h"
+#include "platform/core/HeapSettings.h"
 #include "platform/data/MemTable.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
@@ -190,6 +195,7 @@ BENCHMARK(BM_RelatorioParaPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
+    HeapSettings::apply();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv); // fonts for the layout and the PDF

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 namespace report {
 
@@ -344,7 +345,7 @@ public:
 
     ReportDocument run();
 
-    QVariant value(QStringView name) const override { return resolve(name).value; }
+    QVariant value(QStringView name) const override { return evaluate(bindingOf(name)); }
     Field &field(QStringView reference) const override;
     int page() const override { return m_document.pageCount(); }
 
@@ -362,10 +363,23 @@ private:
         qreal lineAdvance = 0; // the current line's height and row gap
     };
 
-    struct Resolved
+    // What a placeholder name stands for, found on its first use: what a name
+    // stands for does not change while the report is laid out.
+    struct Binding
     {
-        QVariant value;
-        const Field *field = nullptr; // set for a field reference
+        enum class Kind { Date, Time, Page, TotalPages, Sum, Named, Field };
+        Kind kind = Kind::Named;
+        int sum = -1; // position in Totals
+        QString name{}; // of the variable or function
+        DataSet *dataSet = nullptr;
+        mutable QString fieldName{}; // as the dataset spells it once found
+        mutable qsizetype fieldIndex = -1; // where it was in the dataset's fields
+    };
+
+    struct NameHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(QStringView name) const noexcept { return qHash(name); }
     };
 
     // Makes [sum] placeholders show the totals of one scope while it lives.
@@ -410,8 +424,10 @@ private:
     };
 
     // --- Names
-    Resolved resolve(QStringView name) const;
-    std::optional<Resolved> resolveField(QStringView reference) const;
+    const Binding &bindingOf(QStringView name) const;
+    Binding bind(QStringView name) const;
+    QVariant evaluate(const Binding &binding) const;
+    Field *fieldOf(const Binding &binding) const;
     void indexSums(const std::vector<DataBand> &bands);
     void indexSums(const Band &band);
     QString expand(const Text &text) const;
@@ -474,6 +490,7 @@ private:
     TextMeasure m_measure;
 
     QHash<QString, int> m_sumIndex; // upper-case name -> position in Totals
+    mutable std::unordered_map<QString, Binding, NameHash, std::equal_to<>> m_bindings; // by name as written
     std::vector<Totals> m_scopes; // the report's, then open data bands and groups
     int m_sumScope = -1; // the scope [sum] shows; -1: the innermost
 
@@ -489,40 +506,74 @@ private:
 
 // --- Names
 
-Engine::Resolved Engine::resolve(QStringView name) const
+const Engine::Binding &Engine::bindingOf(QStringView name) const
 {
-    if (name == u"DATE")
-        return { m_now.date() };
-    if (name == u"TIME")
-        return { m_now.time() };
-    if (name == u"PAGE#")
-        return { page() };
-    if (name == u"TOTALPAGES#")
-        return { QString(kTotalPagesMark) };
-    if (const auto sum = m_sumIndex.constFind(name.toString().toUpper()); sum != m_sumIndex.cend()) {
-        const int scope = m_sumScope >= 0 ? m_sumScope : int(m_scopes.size()) - 1;
-        return { m_scopes.at(scope).at(*sum).value() };
-    }
-    if (std::optional<QVariant> named = m_report.namedValue(name, *this))
-        return { std::move(*named) };
-    if (std::optional<Resolved> field = resolveField(name))
-        return *field;
-    throw Exception(QStringLiteral("Unknown report value '%1'").arg(name));
+    if (const auto known = m_bindings.find(name); known != m_bindings.end())
+        return known->second;
+    return m_bindings.emplace(name.toString(), bind(name)).first->second;
 }
 
-// A closed dataset's fields read NULL.
-std::optional<Engine::Resolved> Engine::resolveField(QStringView reference) const
+Engine::Binding Engine::bind(QStringView name) const
 {
-    const qsizetype dot = reference.indexOf(u'.');
-    if (dot < 0)
-        return std::nullopt;
-    DataSet *dataSet = m_report.dataSet(reference.left(dot));
+    using Kind = Binding::Kind;
+    if (name == u"DATE")
+        return { Kind::Date };
+    if (name == u"TIME")
+        return { Kind::Time };
+    if (name == u"PAGE#")
+        return { Kind::Page };
+    if (name == u"TOTALPAGES#")
+        return { Kind::TotalPages };
+    if (const auto sum = m_sumIndex.constFind(name.toString().toUpper()); sum != m_sumIndex.cend())
+        return { Kind::Sum, *sum };
+    if (m_report.hasNamedValue(name))
+        return { Kind::Named, -1, name.toString() };
+    const qsizetype dot = name.indexOf(u'.');
+    DataSet *dataSet = dot < 0 ? nullptr : m_report.dataSet(name.left(dot));
     if (!dataSet)
-        return std::nullopt;
-    if (!dataSet->isActive())
-        return Resolved{};
-    const Field &field = dataSet->fieldByName(reference.mid(dot + 1));
-    return Resolved{ field.value(), &field };
+        throw Exception(QStringLiteral("Unknown report value '%1'").arg(name));
+    return { Kind::Field, -1, {}, dataSet, name.mid(dot + 1).toString() };
+}
+
+QVariant Engine::evaluate(const Binding &binding) const
+{
+    switch (binding.kind) {
+    case Binding::Kind::Date:
+        return m_now.date();
+    case Binding::Kind::Time:
+        return m_now.time();
+    case Binding::Kind::Page:
+        return page();
+    case Binding::Kind::TotalPages:
+        return QString(kTotalPagesMark);
+    case Binding::Kind::Sum: {
+        const int scope = m_sumScope >= 0 ? m_sumScope : int(m_scopes.size()) - 1;
+        return m_scopes.at(scope).at(binding.sum).value();
+    }
+    case Binding::Kind::Named:
+        return m_report.namedValue(binding.name, *this).value_or(QVariant());
+    case Binding::Kind::Field:
+        break;
+    }
+    const Field *field = fieldOf(binding);
+    return field ? field->value() : QVariant();
+}
+
+// The field of a field reference; nullptr for other names and while the
+// dataset is closed (its fields read NULL). The dataset's fields may be made
+// anew when it is reopened, so the position found is checked before use.
+Field *Engine::fieldOf(const Binding &binding) const
+{
+    if (binding.kind != Binding::Kind::Field || !binding.dataSet->isActive())
+        return nullptr;
+    const QList<Field *> &fields = binding.dataSet->fields();
+    const qsizetype at = binding.fieldIndex;
+    if (at >= 0 && at < fields.size() && fields[at]->fieldName() == binding.fieldName)
+        return fields[at];
+    Field &field = binding.dataSet->fieldByName(binding.fieldName);
+    binding.fieldName = field.fieldName();
+    binding.fieldIndex = fields.indexOf(&field);
+    return &field;
 }
 
 Field &Engine::field(QStringView reference) const
@@ -571,9 +622,9 @@ QString Engine::expand(const Text &text) const
             break;
         }
         out += QStringView(text.text).mid(from, open - from);
-        const Resolved resolved = resolve(QStringView(text.text).mid(open + 1, close - open - 1).trimmed());
-        out += resolved.field && text.format.isDefault() ? resolved.field->displayText()
-                                                         : text.format.apply(resolved.value);
+        const Binding &binding = bindingOf(QStringView(text.text).mid(open + 1, close - open - 1).trimmed());
+        const Field *field = text.format.isDefault() ? fieldOf(binding) : nullptr;
+        out += field ? field->displayText() : text.format.apply(evaluate(binding));
         from = close + 1;
     }
     return out;
@@ -584,8 +635,11 @@ QString Engine::expand(const Text &text) const
 void Engine::startPage()
 {
     const PageSetup &setup = m_report.page;
-    const bool firstPage = m_document.pages().empty();
-    m_document.pages().emplace_back();
+    auto &pages = m_document.pages();
+    const bool firstPage = pages.empty();
+    // Pages of a report hold about as many items as the one before.
+    const std::size_t expected = firstPage ? 0 : pages.back().items.size();
+    pages.emplace_back().items.reserve(expected);
     qreal y = setup.margins.top();
     const qreal title = firstPage ? printFixedBand(m_report.title, setup.margins.left(), y, setup.printableWidth()) : 0;
     y += title;
@@ -991,7 +1045,7 @@ QImage Engine::pictureOf(const Picture &picture)
 {
     if (picture.source.isEmpty())
         return picture.image;
-    const QVariant value = resolve(picture.source).value;
+    const QVariant value = evaluate(bindingOf(picture.source));
     if (value.typeId() == QMetaType::QImage)
         return value.value<QImage>();
     const QByteArray bytes = value.toByteArray();
@@ -1131,7 +1185,7 @@ ReportDocument Engine::run()
     const QString totalPages = QString::number(m_document.pageCount());
     for (ReportPage &page : m_document.pages()) {
         for (PageItem &item : page.items) {
-            if (auto *text = std::get_if<TextItem>(&item))
+            if (auto *text = std::get_if<TextItem>(&item); text && text->text.contains(kTotalPagesMark))
                 text->text.replace(kTotalPagesMark, totalPages);
         }
     }

@@ -218,4 +218,10 @@ std::optional<QVariant> Report::namedValue(QStringView name, const ReportContext
     return std::nullopt;
 }
 
+bool Report::hasNamedValue(QStringView name) const
+{
+    const QString upper = key(name);
+    return m_functions.contains(upper) || m_variables.contains(upper);
+}
+
 } // namespace report

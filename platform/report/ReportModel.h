@@ -294,6 +294,7 @@ struct Report
     void addFunction(const QString &name, Expression expression);
     // The variable's or function's value for the name, if there is one.
     std::optional<QVariant> namedValue(QStringView name, const ReportContext &context) const;
+    bool hasNamedValue(QStringView name) const;
 
 private:
     QHash<QString, DataSet *> m_dataSets;

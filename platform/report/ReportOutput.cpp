@@ -42,11 +42,11 @@ public:
             x = rect.right() - width;
         else if (item.alignment & Qt::AlignHCenter)
             x = rect.center().x() - width / 2;
-        qreal y = rect.top() + m_metrics->ascent();
+        qreal y = rect.top() + m_ascent;
         if (item.alignment & Qt::AlignBottom)
-            y = rect.bottom() - m_metrics->descent();
+            y = rect.bottom() - m_descent;
         else if (item.alignment & Qt::AlignVCenter)
-            y = rect.center().y() + (m_metrics->ascent() - m_metrics->descent()) / 2;
+            y = rect.center().y() + (m_ascent - m_descent) / 2;
         // Lines broken to fit were measured at the resolution of a PDF; on
         // another device they may come out a hair wider, which is no reason to clip.
         const bool clip = width > rect.width() + kClipTolerance * m_dotsPerMm;
@@ -82,6 +82,8 @@ private:
         m_font = font;
         m_painter.setFont(font);
         m_metrics.emplace(font, m_painter.device());
+        m_ascent = m_metrics->ascent();
+        m_descent = m_metrics->descent();
         m_advances.fill(-1);
     }
 
@@ -107,6 +109,8 @@ private:
     QColor m_textColor;
     bool m_textPen = false; // the painter's pen is m_textColor's
     std::optional<QFontMetricsF> m_metrics; // of m_font on the device
+    qreal m_ascent = 0; // of m_metrics
+    qreal m_descent = 0;
     std::array<qreal, 256> m_advances{}; // of m_font's Latin-1 characters; -1: not yet known
 };
 

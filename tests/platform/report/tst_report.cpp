@@ -533,6 +533,37 @@ private slots:
         }
     }
 
+    // A dataset closed or defined anew while the report runs (a query run
+    // again with other columns): its texts read NULL while it is closed, then
+    // the fields it has after.
+    void fieldsOfADatasetRedefinedWhileTheReportRuns()
+    {
+        const std::unique_ptr<MemTable> rows = memTable({ { u"N"_s, FieldType::Integer } }, { { 1 }, { 2 }, { 3 } });
+        const std::unique_ptr<MemTable> other = memTable(
+            { { u"A"_s, FieldType::String, 10 }, { u"NOME"_s, FieldType::String, 10 } }, { { u"x"_s, u"ANA"_s } });
+        Report report;
+        report.addDataSet(u"T"_s, rows.get());
+        report.addDataSet(u"D"_s, other.get());
+        Band row = band({ text(0, 50, u"[T.N] <[d.nome]>"_s) });
+        row.visible = [&other](const ReportContext &context) {
+            if (context.value(u"T.N").toInt() == 2) {
+                other->close();
+            } else if (context.value(u"T.N").toInt() == 3) {
+                other->fieldDefs().clear();
+                other->fieldDefs().add(u"NOME"_s, FieldType::String, 10);
+                other->createTable();
+                other->open();
+                other->append();
+                other->fieldByName(u"NOME").setAsString(u"BIA"_s);
+                other->post();
+            }
+            return true;
+        };
+        report.dataBands.push_back(DataBand{ .dataSet = u"T"_s, .row = std::move(row) });
+        QCOMPARE(prepareReport(report).pageTexts(0), QStringList({ u"1 <ANA>"_s, u"2 <>"_s, u"3 <BIA>"_s }));
+        QCOMPARE(other->fieldCount(), 1);
+    }
+
     void sumNamesAreUnique()
     {
         Receivables data;
