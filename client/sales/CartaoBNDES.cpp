@@ -63,20 +63,23 @@ QString TFDadosBNDES::MascararCartao(const QString &numero)
     return QString(numero.size() - visiveis, u'*') + numero.right(visiveis);
 }
 
-// The number is shown masked but while it is typed: entering the edit
-// starts a new number, leaving it empty keeps the one before.
+// The number is shown masked but while it is typed: the masked text can
+// only be replaced whole (the validator takes digits only), and leaving the
+// edit empty keeps the number before.
 bool TFDadosBNDES::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == edNrCartao) {
-        if (event->type() == QEvent::FocusIn && edNrCartao->text() == MascararCartao(m_numero))
-            edNrCartao->clear();
-        else if (event->type() == QEvent::FocusOut) {
-            if (!edNrCartao->text().isEmpty())
-                m_numero = edNrCartao->text();
-            edNrCartao->setText(MascararCartao(m_numero));
-        }
+    if (watched == edNrCartao && event->type() == QEvent::FocusOut) {
+        tomarNumero();
+        edNrCartao->setText(MascararCartao(m_numero));
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TFDadosBNDES::tomarNumero()
+{
+    const QString texto = edNrCartao->text();
+    if (!texto.isEmpty() && texto != MascararCartao(m_numero))
+        m_numero = texto;
 }
 
 void TFDadosBNDES::showEvent(QShowEvent *event)
@@ -122,8 +125,7 @@ void TFDadosBNDES::bOkClick()
     };
     try {
         if (m_pedido->isEditing()) {
-            if (edNrCartao->hasFocus() && !edNrCartao->text().isEmpty())
-                m_numero = edNrCartao->text();
+            tomarNumero();
             if (m_numero.size() < 16)
                 return recusar(u"O número do cartão deve ter 16 dígitos."_s, edNrCartao);
             if (edCodSeguranca->text().toLongLong() == 0)

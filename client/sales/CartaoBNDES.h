@@ -56,6 +56,8 @@ private:
     void FormShow();
     void bOkClick();
     void gravar();
+    // What the number edit holds, when it is not the masked number.
+    void tomarNumero();
 
     TScreenContext m_context;
     DataSet *m_pedido;
