@@ -105,6 +105,9 @@ TFProdutosPedido::TFProdutosPedido(const TScreenContext &context, const TDadosPe
 {
     setObjectName(u"FProdutosPedido"_s);
     setWindowTitle(u"Produtos do Pedido"_s);
+    Field &precoVenda = TProdutosTabela->addField({ u"VL_PRECO_VENDA"_s });
+    precoVenda.setDisplayFormat(u"###,###,##0.00"_s);
+    precoVenda.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     montarTela();
 
     connect(dbRamoAtv, &TQNDBLookupComboBox::activated, this, &TFProdutosPedido::dbRamoAtvExit);

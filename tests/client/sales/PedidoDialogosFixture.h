@@ -1,6 +1,12 @@
 #pragma once
 
+#include "support/ScreenTestContext.h"
+
+#include "platform/data/QueryDataSet.h"
+
 #include <QString>
+
+#include <memory>
 
 // Company 1, region 10, customer 1 (a company in SAO PAULO, ICMS 12 %).
 // Price table 1 (valid) with MESA (ref 100, IPI 10 %, variant 5 NOGUEIRA,
@@ -45,9 +51,9 @@ INSERT INTO TABELA_PRECO_ITEM_CLIENTE (ID_TABELA_PRECO_ITEM_CLIENTE, ID_PESSOA, 
   VALUES (21, 1, 13, 0, 44, 43, 45, 60);
 INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, ID_ATENDIMENTO, ID_ENDERECO_LOCAL_ENTREGA, CD_EMPRESA,
   CD_CONDICAO_PGTO, TIPOCOB, DT_PEDIDO, SITUACAO, ID_MODALIDADE_NEGOCIACAO, ID_REGIAO, ID_SINCRONISMO,
-  NR_CARTAOBNDES, DS_BANDEIRA_CARTAOBNDES, DT_VALIDADE_CARTAOBNDES)
+  NR_CARTAOBNDES, DS_BANDEIRA_CARTAOBNDES, DT_VALIDADE_CARTAOBNDES, VL_TOTAL_LIQUIDO)
   VALUES (500, 501, 1, 70, 60, 1, '3X', 2, '2026-12-01 10:00:00', 'DIGITADO', 1, 10, -1,
-  '4111222233334444', 'VISA', '2028-05-31');
+  '4111222233334444', 'VISA', '2028-05-31', 430.55);
 INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, CD_EMPRESA, CD_PRODUTO, ID_TABELA_PRECO, QT_PRODUTO, VL_UNITARIO,
   VL_UNITARIO_ORIGINAL, VL_TOTAL_BRUTO, VL_IPI, VL_TOTAL_LIQUIDO, VL_ICMS, PC_DESCONTO, ID_SINCRONISMO)
   VALUES (601, 500, 1, 'P100', 1, 2, 100, 100, 200, 20, 220, 24, 0, -1);
@@ -74,3 +80,77 @@ INSERT INTO CONDICAO_PAGAMENTO (CD_EMPRESA, CD_CONDICAO_PGTO, DS_CONDICAO_PGTO, 
 INSERT INTO BANDEIRA_CARTAO (ID_BANCOBANDEIRACARTAOCREDITO, BANDEIRA, CD_CONDPAGTO) VALUES (1, 'ELO', 'BN12');
 INSERT INTO BANDEIRA_CARTAO (ID_BANCOBANDEIRACARTAOCREDITO, BANDEIRA, CD_CONDPAGTO) VALUES (2, 'VISA', 'BN24');
 END)");
+
+// The order screen's datasets the dialogs work on, over order 500 of the
+// fixture, in the context's transaction; new items and derivation rows get
+// their keys and links as the order screen gives them.
+class PedidoDialogosDados
+{
+public:
+    explicit PedidoDialogosDados(ScreenTestContext &db)
+        : m_db(db)
+    {
+        using namespace Qt::StringLiterals;
+        TPedido = conjunto("TPedido", u"SELECT * FROM PEDIDO WHERE ID_PEDIDO = 500"_s, u"PEDIDO"_s, u"ID_PEDIDO"_s);
+        TPedido->open();
+        TPedidoItem = conjunto("TPedidoItem",
+                               u"SELECT I.*, P.CODREF, P.DS_PRODUTO FROM PEDIDO_ITEM I LEFT JOIN PRODUTO P "
+                               u"ON P.CD_PRODUTO = I.CD_PRODUTO AND P.CD_EMPRESA = I.CD_EMPRESA "
+                               u"WHERE I.ID_PEDIDO = 500 ORDER BY P.CODREF"_s,
+                               u"PEDIDO_ITEM"_s, u"ID_PEDIDO_ITEM"_s);
+        TPedidoItem->addCallback(DataSetCallback::NewRecord, [this](DataSet &item) {
+            item.fieldByName(u"ID_PEDIDO_ITEM").setValue(qint64(m_db.context.GerarNovoId()));
+            item.fieldByName(u"ID_PEDIDO").setValue(500);
+            item.fieldByName(u"CD_EMPRESA").setValue(1);
+            item.fieldByName(u"ID_SINCRONISMO").setValue(-1);
+        });
+        TPedidoItem->open();
+        TItemDerivacaoConsulta
+            = conjunto("TItemDerivacaoConsulta",
+                       u"SELECT D.*, V.SIGLA, V.DS_DERIVACAO FROM PEDIDO_ITEM_DERIVACAO D LEFT JOIN DERIVACAO V "
+                       u"ON V.CD_EMPRESA = D.CD_EMPRESA AND V.CD_DERIVACAO = D.CD_DERIVACAO "
+                       u"WHERE D.ID_PEDIDO_ITEM = :PID_PEDIDO_ITEM"_s,
+                       u"PEDIDO_ITEM_DERIVACAO"_s, u"ID_PEDIDO_DERIVACAO"_s);
+        TItemDerivacaoConsulta->addCallback(DataSetCallback::NewRecord, [this](DataSet &derivacao) {
+            derivacao.fieldByName(u"ID_PEDIDO_DERIVACAO").setValue(qint64(m_db.context.GerarNovoId()));
+            derivacao.fieldByName(u"ID_PEDIDO_ITEM").setValue(TPedidoItem->fieldByName(u"ID_PEDIDO_ITEM").value());
+            derivacao.fieldByName(u"CD_EMPRESA").setValue(1);
+            derivacao.fieldByName(u"ID_SINCRONISMO").setValue(-1);
+        });
+        TTabelaPrecoCliente = conjunto(
+            "TTabelaPrecoCliente", u"SELECT ID_TABELA_PRECO, DESCRICAO FROM TABELA_PRECO ORDER BY ID_TABELA_PRECO"_s);
+        TTabelaPrecoCliente->open();
+    }
+
+    // A dataset of the order screen over `sql`, editable when given its table.
+    std::unique_ptr<QueryDataSet> conjunto(const char *nome, const QString &sql, const QString &tabela = {},
+                                           const QString &chave = {}) const
+    {
+        auto dados = std::make_unique<QueryDataSet>();
+        dados->setObjectName(QString::fromLatin1(nome));
+        dados->setTransaction(&m_db.context.transaction());
+        dados->setSql(sql);
+        dados->setUpdateTable(tabela);
+        dados->setKeyFields(chave);
+        return dados;
+    }
+
+    // Appends an item and its derivation row, as the order screen's add.
+    void novoItem()
+    {
+        TPedidoItem->append();
+        TItemDerivacaoConsulta->close();
+        TItemDerivacaoConsulta->paramByName(u"PID_PEDIDO_ITEM")
+            .setValue(TPedidoItem->fieldByName(u"ID_PEDIDO_ITEM").value());
+        TItemDerivacaoConsulta->open();
+        TItemDerivacaoConsulta->append();
+    }
+
+    std::unique_ptr<QueryDataSet> TPedido;
+    std::unique_ptr<QueryDataSet> TPedidoItem;
+    std::unique_ptr<QueryDataSet> TItemDerivacaoConsulta;
+    std::unique_ptr<QueryDataSet> TTabelaPrecoCliente;
+
+private:
+    ScreenTestContext &m_db;
+};

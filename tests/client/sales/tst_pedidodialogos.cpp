@@ -52,18 +52,6 @@ void pressionar(QDialog &dialogo, const char *botao)
     dialogo.findChild<QPushButton *>(QString::fromLatin1(botao))->click();
 }
 
-std::unique_ptr<QueryDataSet> conjunto(ScreenTestContext &db, const char *nome, const QString &sql,
-                                       const QString &tabela = {}, const QString &chave = {})
-{
-    auto dados = std::make_unique<QueryDataSet>();
-    dados->setObjectName(QString::fromLatin1(nome));
-    dados->setTransaction(&db.context.transaction());
-    dados->setSql(sql);
-    dados->setUpdateTable(tabela);
-    dados->setKeyFields(chave);
-    return dados;
-}
-
 // Leaves the focused edit for another control, running its exit step.
 void sair(QWidget *de, QWidget *para)
 {
@@ -82,32 +70,24 @@ class tst_PedidoDialogos : public QObject
     Q_OBJECT
 
     std::unique_ptr<ScreenTestContext> m_db;
-    std::unique_ptr<QueryDataSet> m_pedido;
-    std::unique_ptr<QueryDataSet> m_itens;
-    std::unique_ptr<QueryDataSet> m_derivacao;
-    std::unique_ptr<QueryDataSet> m_tabelas;
+    std::unique_ptr<PedidoDialogosDados> m_dados;
+    QueryDataSet *m_pedido = nullptr;
+    QueryDataSet *m_itens = nullptr;
+    QueryDataSet *m_derivacao = nullptr;
+    QueryDataSet *m_tabelas = nullptr;
 
     TDadosPedido dados(const QString &tpCondicao = u"PRAZO"_s, const QString &protocolo = {}) const
     {
         return { 1, 1, protocolo, 60, tpCondicao, u"N"_s };
     }
 
-    // Appends an item and its derivation row, as the order screen's add.
-    void novoItem()
-    {
-        m_itens->append();
-        m_derivacao->close();
-        m_derivacao->paramByName(u"PID_PEDIDO_ITEM").setValue(m_itens->fieldByName(u"ID_PEDIDO_ITEM").value());
-        m_derivacao->open();
-        m_derivacao->append();
-    }
+    void novoItem() { m_dados->novoItem(); }
 
     // The item dialog with `referencia` typed and left, the quantity given.
     std::unique_ptr<TFProdutosPedido> dialogoItem(const TDadosPedido &pedido, const QString &referencia,
                                                   double quantidade)
     {
-        auto dialogo = std::make_unique<TFProdutosPedido>(m_db->context, pedido, m_itens.get(), m_derivacao.get(),
-                                                          m_tabelas.get());
+        auto dialogo = std::make_unique<TFProdutosPedido>(m_db->context, pedido, m_itens, m_derivacao, m_tabelas);
         dialogo->show();
         dialogo->activateWindow();
         if (!QTest::qWaitForWindowExposed(dialogo.get()))
@@ -139,43 +119,15 @@ private slots:
         m_db = std::make_unique<ScreenTestContext>();
         m_db->run(PedidoDialogosFixture);
         m_db->context.setRegiaoLogada([] { return qint64(10); });
-        m_pedido
-            = conjunto(*m_db, "TPedido", u"SELECT * FROM PEDIDO WHERE ID_PEDIDO = 500"_s, u"PEDIDO"_s, u"ID_PEDIDO"_s);
-        m_pedido->open();
-        m_itens = conjunto(*m_db, "TPedidoItem",
-                           u"SELECT I.*, P.CODREF, P.DS_PRODUTO FROM PEDIDO_ITEM I LEFT JOIN PRODUTO P "
-                           u"ON P.CD_PRODUTO = I.CD_PRODUTO AND P.CD_EMPRESA = I.CD_EMPRESA "
-                           u"WHERE I.ID_PEDIDO = 500 ORDER BY P.CODREF"_s,
-                           u"PEDIDO_ITEM"_s, u"ID_PEDIDO_ITEM"_s);
-        m_itens->addCallback(DataSetCallback::NewRecord, [this](DataSet &item) {
-            item.fieldByName(u"ID_PEDIDO_ITEM").setValue(qint64(m_db->context.GerarNovoId()));
-            item.fieldByName(u"ID_PEDIDO").setValue(500);
-            item.fieldByName(u"CD_EMPRESA").setValue(1);
-            item.fieldByName(u"ID_SINCRONISMO").setValue(-1);
-        });
-        m_itens->open();
-        m_derivacao
-            = conjunto(*m_db, "TItemDerivacaoConsulta",
-                       u"SELECT D.*, V.SIGLA, V.DS_DERIVACAO FROM PEDIDO_ITEM_DERIVACAO D "
-                       u"LEFT JOIN DERIVACAO V ON V.CD_EMPRESA = D.CD_EMPRESA AND V.CD_DERIVACAO = D.CD_DERIVACAO "
-                       u"WHERE D.ID_PEDIDO_ITEM = :PID_PEDIDO_ITEM"_s,
-                       u"PEDIDO_ITEM_DERIVACAO"_s, u"ID_PEDIDO_DERIVACAO"_s);
-        m_derivacao->addCallback(DataSetCallback::NewRecord, [this](DataSet &derivacao) {
-            derivacao.fieldByName(u"ID_PEDIDO_DERIVACAO").setValue(qint64(m_db->context.GerarNovoId()));
-            derivacao.fieldByName(u"ID_PEDIDO_ITEM").setValue(m_itens->fieldByName(u"ID_PEDIDO_ITEM").value());
-            derivacao.fieldByName(u"CD_EMPRESA").setValue(1);
-            derivacao.fieldByName(u"ID_SINCRONISMO").setValue(-1);
-        });
-        m_tabelas = conjunto(*m_db, "TTabelaPrecoCliente",
-                             u"SELECT ID_TABELA_PRECO, DESCRICAO FROM TABELA_PRECO ORDER BY ID_TABELA_PRECO"_s);
-        m_tabelas->open();
+        m_dados = std::make_unique<PedidoDialogosDados>(*m_db);
+        m_pedido = m_dados->TPedido.get();
+        m_itens = m_dados->TPedidoItem.get();
+        m_derivacao = m_dados->TItemDerivacaoConsulta.get();
+        m_tabelas = m_dados->TTabelaPrecoCliente.get();
     }
     void cleanup()
     {
-        m_derivacao.reset();
-        m_itens.reset();
-        m_pedido.reset();
-        m_tabelas.reset();
+        m_dados.reset();
         m_db.reset();
     }
 
@@ -222,7 +174,7 @@ private slots:
                  u"5|3.00|-1"_s);
         // The table chosen is offered for the next new item.
         novoItem();
-        TFProdutosPedido proximo(m_db->context, dados(), m_itens.get(), m_derivacao.get(), m_tabelas.get());
+        TFProdutosPedido proximo(m_db->context, dados(), m_itens, m_derivacao, m_tabelas);
         QCOMPARE(m_itens->fieldByName(u"ID_TABELA_PRECO").asLargeInt(), 0);
         proximo.show();
         QCOMPARE(m_itens->fieldByName(u"ID_TABELA_PRECO").asLargeInt(), 1);
@@ -321,7 +273,7 @@ private slots:
         m_itens->fieldByName(u"VL_UNITARIO").setValue(97);
         m_derivacao->paramByName(u"PID_PEDIDO_ITEM").setValue(601);
         m_derivacao->open();
-        TFProdutosPedido dialogo(m_db->context, dados(), m_itens.get(), m_derivacao.get(), m_tabelas.get());
+        TFProdutosPedido dialogo(m_db->context, dados(), m_itens, m_derivacao, m_tabelas);
         dialogo.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
         QCOMPARE(dialogo.dbIdProduto->text(), u"100"_s);
@@ -334,7 +286,7 @@ private slots:
 
         // The list: the table's rows, and the chosen one is the item's product.
         novoItem();
-        TFProdutosPedido novo(m_db->context, dados(), m_itens.get(), m_derivacao.get(), m_tabelas.get());
+        TFProdutosPedido novo(m_db->context, dados(), m_itens, m_derivacao, m_tabelas);
         novo.show();
         m_itens->fieldByName(u"ID_TABELA_PRECO").setValue(1);
         QString titulo;
@@ -386,7 +338,7 @@ private slots:
                   u"QT_PRODUTO, VL_UNITARIO, VL_UNITARIO_ORIGINAL, PC_DESCONTO, ID_SINCRONISMO) "
                   u"VALUES (603, 500, 1, 'P300', 1, 1, 45, 45, 0, -1)"_s);
         m_itens->refresh();
-        TFDescontoAcrescimo dialogo(m_db->context, dados(), m_itens.get(), itens);
+        TFDescontoAcrescimo dialogo(m_db->context, dados(), m_itens, itens);
         dialogo.show();
         dialogo.edPDesconto->setValue(percentual);
         MessageAnswers respostas;
@@ -530,17 +482,17 @@ private slots:
     {
         QFETCH(bool, armario);
         QFETCH(QString, titulo);
-        auto condicoes
-            = conjunto(*m_db, "TCondicaoPagamento",
-                       u"SELECT CD_CONDICAO_PGTO, DS_CONDICAO_PGTO FROM CONDICAO_PAGAMENTO ORDER BY QT_PARCELAS"_s);
+        auto condicoes = m_dados->conjunto(
+            "TCondicaoPagamento",
+            u"SELECT CD_CONDICAO_PGTO, DS_CONDICAO_PGTO FROM CONDICAO_PAGAMENTO ORDER BY QT_PARCELAS"_s);
         condicoes->open();
         m_pedido->edit();
         m_pedido->fieldByName(u"CD_CONDICAO_PGTO").clear();
         std::unique_ptr<TFCondicaoPagamentoGrupo> dialogo;
         if (armario)
-            dialogo = std::make_unique<TFCondicaoPagamentoARMARIO>(m_db->context, m_pedido.get(), condicoes.get());
+            dialogo = std::make_unique<TFCondicaoPagamentoARMARIO>(m_db->context, m_pedido, condicoes.get());
         else
-            dialogo = std::make_unique<TFCondicaoPagamentoOUTROS>(m_db->context, m_pedido.get(), condicoes.get());
+            dialogo = std::make_unique<TFCondicaoPagamentoOUTROS>(m_db->context, m_pedido, condicoes.get());
         QCOMPARE(dialogo->windowTitle(), titulo);
         dialogo->show();
         MessageAnswers respostas;
@@ -576,11 +528,11 @@ private slots:
         QFETCH(QString, tipoCliente);
         QFETCH(QString, documento);
         QFETCH(QStringList, mensagens);
-        auto enderecos
-            = conjunto(*m_db, "TEndereco",
-                       u"SELECT E.*, C.SIGLA, C.PAIS FROM ENDERECO E LEFT JOIN CIDADE C ON C.CODCID = E.CODCID "
-                       u"WHERE E.ID_PESSOA = 1 AND E.BO_ENDERECO_ENTREGA = 'S'"_s,
-                       u"ENDERECO"_s, u"ID_ENDERECO"_s);
+        auto enderecos = m_dados->conjunto(
+            "TEndereco",
+            u"SELECT E.*, C.SIGLA, C.PAIS FROM ENDERECO E LEFT JOIN CIDADE C ON C.CODCID = E.CODCID "
+            u"WHERE E.ID_PESSOA = 1 AND E.BO_ENDERECO_ENTREGA = 'S'"_s,
+            u"ENDERECO"_s, u"ID_ENDERECO"_s);
         enderecos->open();
         enderecos->append();
         const QList<std::pair<QString, QString>> valores = {
@@ -606,7 +558,7 @@ private slots:
         for (const auto &[coluna, valor] : valores)
             enderecos->fieldByName(coluna).setAsString(valor);
         m_pedido->edit();
-        TFLocalEntrega dialogo(m_db->context, enderecos.get(), m_pedido.get(), tipoCliente);
+        TFLocalEntrega dialogo(m_db->context, enderecos.get(), m_pedido, tipoCliente);
         QCOMPARE(dialogo.windowTitle(), u"Local de Entrega"_s);
         dialogo.show();
         MessageAnswers respostas;
@@ -652,7 +604,7 @@ private slots:
         QList<std::pair<qint64, QString>> guardados;
         const auto guardar = [&guardados](qint64 id, const QString &valor) { guardados.append({ id, valor }); };
         m_pedido->edit();
-        TFDadosBNDES dialogo(m_db->context, m_pedido.get(), guardar);
+        TFDadosBNDES dialogo(m_db->context, m_pedido, guardar);
         dialogo.show();
         dialogo.activateWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
@@ -687,7 +639,7 @@ private slots:
 
         // Shown again: the number masked, the code not at all; in browse
         // OK writes nothing.
-        TFDadosBNDES outra(m_db->context, m_pedido.get(), guardar);
+        TFDadosBNDES outra(m_db->context, m_pedido, guardar);
         outra.show();
         QCOMPARE(outra.edNrCartao->text(), u"************3333"_s);
         QCOMPARE(outra.edCodSeguranca->text(), QString());
