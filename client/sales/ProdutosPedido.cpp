@@ -115,7 +115,7 @@ TFProdutosPedido::TFProdutosPedido(const TScreenContext &context, const TDadosPe
     connect(dbIdProduto, &TQNEdit::exited, this, &TFProdutosPedido::dbIdProdutoExit);
     // Any key typed into the reference makes it a typed product again.
     connect(dbIdProduto, &TQNEdit::changed, this, [this] {
-        if (dbIdProduto->hasFocus())
+        if (dbIdProduto->hasFocus() && !m_mostrandoProduto)
             m_escolhidoLista = false;
     });
     dbIdProduto->installEventFilter(this);
@@ -291,7 +291,9 @@ void TFProdutosPedido::escolherProduto(DataSet &linhaTabela)
     m_dsProduto = linhaTabela.fieldByName(u"DS_PRODUTO").asString();
     m_item->fieldByName(u"CD_PRODUTO").setAsString(produto);
     m_item->fieldByName(u"VL_UNITARIO").setValue(linhaTabela.fieldByName(u"VL_PRECO_VENDA").value());
+    m_mostrandoProduto = true;
     dbIdProduto->setText(m_codRef);
+    m_mostrandoProduto = false;
     dbDesProduto->setText(m_dsProduto);
     TProdutoDerivacao->close();
     TProdutoDerivacao->paramByName(u"PID_PRODUTO").setValue(produto);

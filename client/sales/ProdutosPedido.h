@@ -93,6 +93,7 @@ private:
     QString m_codRef;
     QString m_dsProduto;
     bool m_escolhidoLista = false;
+    bool m_mostrandoProduto = false; // the reference shown, not typed
     bool m_ativado = false;
     // An edited item's unit price and product when the dialog was shown.
     QVariant m_precoAtivacao;
