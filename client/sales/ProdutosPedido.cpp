@@ -54,10 +54,11 @@ void gravarValor(DataSet &dados, QStringView coluna, double valor)
     dados.fieldByName(coluna).setAsNumeric(Numeric::fromDouble(valor, 2));
 }
 
-const QString ColunasTabela = u"T.CD_PRODUTO, T.CD_EMPRESA, P.CODREF, P.DS_PRODUTO, T.VL_PRECO_VENDA, "
-                              u"T.VL_PRECO_VENDA_ABAIXO, T.VL_PRECO_VENDA_ABAIXO_AVISTA, T.VL_PRECO_VENDA_ACIMA, "
-                              u"T.BO_PRINCIPAL FROM TABELA_PRECO_ITEM T JOIN PRODUTO P ON P.CD_PRODUTO = T.CD_PRODUTO "
-                              u"AND P.CD_EMPRESA = T.CD_EMPRESA WHERE T.ID_TABELA_PRECO = :TAB"_s;
+const QString ColunasTabela
+    = u"T.CD_PRODUTO, T.CD_EMPRESA, P.CODREF, P.DS_PRODUTO, T.VL_PRECO_VENDA, "
+      u"T.VL_PRECO_VENDA_ABAIXO, T.VL_PRECO_VENDA_ABAIXO_AVISTA, T.VL_PRECO_VENDA_ACIMA, "
+      u"T.BO_PRINCIPAL = 'S' AS BO_PRINCIPAL FROM TABELA_PRECO_ITEM T JOIN PRODUTO P ON P.CD_PRODUTO = T.CD_PRODUTO "
+      u"AND P.CD_EMPRESA = T.CD_EMPRESA WHERE T.ID_TABELA_PRECO = :TAB"_s;
 
 } // namespace
 
@@ -108,6 +109,8 @@ TFProdutosPedido::TFProdutosPedido(const TScreenContext &context, const TDadosPe
     Field &precoVenda = TProdutosTabela->addField({ u"VL_PRECO_VENDA"_s });
     precoVenda.setDisplayFormat(u"###,###,##0.00"_s);
     precoVenda.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The main row shows as a check box alone.
+    TProdutosTabela->addField({ u"BO_PRINCIPAL"_s }).setOnGetText([](const Field &, bool) { return QString(); });
     montarTela();
 
     connect(dbRamoAtv, &TQNDBLookupComboBox::activated, this, &TFProdutosPedido::dbRamoAtvExit);

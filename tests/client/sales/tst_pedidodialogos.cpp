@@ -291,18 +291,24 @@ private slots:
         m_itens->fieldByName(u"ID_TABELA_PRECO").setValue(1);
         QString titulo;
         int linhas = 0;
+        QVariant principal;
         QTimer::singleShot(0, [&] {
             auto *lista = qobject_cast<TFProdutosTabela *>(QApplication::activeModalWidget());
             if (!lista)
                 return;
             titulo = lista->windowTitle();
             linhas = novo.TProdutosTabela->recordCount();
+            const QAbstractItemModel *modelo = lista->grdProdutos->model();
+            for (int coluna = 0; coluna < modelo->columnCount(); ++coluna)
+                if (modelo->headerData(coluna, Qt::Horizontal).toString() == u"Principal")
+                    principal = modelo->index(0, coluna).data(Qt::CheckStateRole);
             novo.TProdutosTabela->locate(u"CODREF", 300);
             lista->accept();
         });
         QTest::keyClick(novo.dbIdProduto, Qt::Key_F5);
         QCOMPARE(titulo, u"Produtos Tabela de Preço"_s);
         QCOMPARE(linhas, 3);
+        QCOMPARE(principal, QVariant(Qt::Checked)); // the main row, as a check box
         QCOMPARE(m_itens->fieldByName(u"CD_PRODUTO").asString(), u"P300"_s);
         QCOMPARE(m_itens->fieldByName(u"VL_UNITARIO").asFloat(), 45.0); // the customer's price
         QCOMPARE(novo.dbDesProduto->text(), u"CADEIRA"_s);
