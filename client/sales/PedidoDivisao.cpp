@@ -1,0 +1,150 @@
+#include "client/sales/PedidoDivisao.h"
+
+#include "platform/Exception.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/FbStatement.h"
+#include "platform/data/FbTransaction.h"
+#include "platform/data/Field.h"
+
+using namespace Qt::StringLiterals;
+
+namespace PedidoDivisao {
+
+namespace {
+
+const QString SavepointDivisao = u"DIVIDIR_PEDIDO"_s;
+
+// The cabinet items of an order.
+const QString FiltroArmario = u"I.ID_PEDIDO = :ID_PEDIDO AND EXISTS (SELECT 1 FROM PRODUTO P "
+                              u"WHERE P.CD_PRODUTO = I.CD_PRODUTO AND P.CD_EMPRESA = I.CD_EMPRESA "
+                              u"AND P.GRUPO_DIVISAO_PEDIDO = 'ARMARIO')"_s;
+
+bool vazio(const QVariant &valor)
+{
+    return valor.isNull() || valor.toString().trimmed().isEmpty() || valor.toString() == u"0";
+}
+
+void inserirPedido(FbTransaction &transacao, const DataSet &pedido, const TDadosDivisao &dados, qint64 idNovo)
+{
+    const auto valor = [&pedido](QStringView coluna) { return pedido.fieldByName(coluna).value(); };
+    QStringList colunas = { u"ID_PEDIDO"_s,
+                            u"NR_PEDIDO"_s,
+                            u"CD_EMPRESA"_s,
+                            u"ID_REGIAO"_s,
+                            u"ID_SINCRONISMO"_s,
+                            u"ID_ATENDIMENTO"_s,
+                            u"ID_PESSOA"_s,
+                            u"DT_PEDIDO"_s,
+                            u"SITUACAO"_s,
+                            u"TIPOCOB"_s,
+                            u"ID_MODALIDADE_NEGOCIACAO"_s };
+    QVariantList valores = { idNovo,
+                             dados.GerarNovoId(),
+                             dados.cdEmpresa,
+                             dados.idRegiao,
+                             -1,
+                             valor(u"ID_ATENDIMENTO"),
+                             valor(u"ID_PESSOA"),
+                             valor(u"DT_PEDIDO"),
+                             u"DIGITADO"_s,
+                             valor(u"TIPOCOB"),
+                             valor(u"ID_MODALIDADE_NEGOCIACAO") };
+    if (!vazio(valor(u"NR_CARTAOBNDES"))) {
+        for (QStringView coluna : { u"NR_CARTAOBNDES", u"DS_BANDEIRA_CARTAOBNDES", u"DT_VALIDADE_CARTAOBNDES" }) {
+            colunas << coluna.toString();
+            valores << valor(coluna);
+        }
+    }
+    if (!vazio(valor(u"ID_ENDERECO_LOCAL_ENTREGA"))) {
+        colunas << u"ID_ENDERECO_LOCAL_ENTREGA"_s;
+        valores << valor(u"ID_ENDERECO_LOCAL_ENTREGA");
+    }
+    FbStatement inserir(transacao,
+                        u"INSERT INTO PEDIDO (%1) VALUES (:%2)"_s.arg(colunas.join(u", "), colunas.join(u", :")));
+    for (qsizetype i = 0; i < colunas.size(); ++i)
+        inserir.setValue(colunas[i], valores[i]);
+    inserir.execute();
+}
+
+} // namespace
+
+int GruposPedido(FbTransaction &transacao, qint64 idPedido)
+{
+    FbStatement consulta(transacao,
+                         u"SELECT COUNT(DISTINCT P.GRUPO_DIVISAO_PEDIDO) FROM PEDIDO_ITEM I "
+                         u"JOIN PRODUTO P ON P.CD_PRODUTO = I.CD_PRODUTO AND P.CD_EMPRESA = I.CD_EMPRESA "
+                         u"WHERE I.ID_PEDIDO = :ID_PEDIDO"_s);
+    consulta.setInt64(u"ID_PEDIDO", idPedido);
+    consulta.open();
+    return consulta.fetch() ? int(consulta.getInt64(0)) : 0;
+}
+
+qint64 dividirPedido(FbTransaction &transacao, const DataSet &pedido, const TDadosDivisao &dados)
+{
+    const qint64 idPedido = pedido.fieldByName(u"ID_PEDIDO").asLargeInt();
+    transacao.executeImmediate(u"SAVEPOINT "_s + SavepointDivisao);
+    try {
+        FbStatement armarios(transacao, u"SELECT COUNT(*) FROM PEDIDO_ITEM I WHERE "_s + FiltroArmario);
+        armarios.setInt64(u"ID_PEDIDO", idPedido);
+        armarios.open();
+        if (!armarios.fetch() || armarios.getInt64(0) == 0) {
+            transacao.executeImmediate(u"RELEASE SAVEPOINT "_s + SavepointDivisao);
+            return 0;
+        }
+        const qint64 idNovo = dados.GerarNovoId();
+        inserirPedido(transacao, pedido, dados, idNovo);
+        FbStatement mover(transacao,
+                          u"UPDATE PEDIDO_ITEM I SET I.ID_PEDIDO = :ID_NOVO, I.ID_SINCRONISMO = -1 WHERE "_s
+                              + FiltroArmario);
+        mover.setInt64(u"ID_NOVO", idNovo);
+        mover.setInt64(u"ID_PEDIDO", idPedido);
+        mover.execute();
+        // The new order's totals are the exact sums of its items.
+        FbStatement totais(transacao,
+                           u"UPDATE PEDIDO D SET "
+                           u"D.VL_TOTAL_LIQUIDO = (SELECT SUM(I.VL_TOTAL_LIQUIDO) FROM PEDIDO_ITEM I "
+                           u"WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
+                           u"D.VL_TOTAL_BRUTO = (SELECT SUM(I.VL_TOTAL_BRUTO) FROM PEDIDO_ITEM I "
+                           u"WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
+                           u"D.VL_IPI = (SELECT SUM(I.VL_IPI) FROM PEDIDO_ITEM I WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
+                           u"D.VL_ICMS = (SELECT SUM(I.VL_ICMS) FROM PEDIDO_ITEM I WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
+                           u"D.VL_ICMS_SUBST = (SELECT SUM(I.VL_ICMS_SUBST) FROM PEDIDO_ITEM I "
+                           u"WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
+                           u"D.VL_ICMS_DESC = (SELECT SUM(I.VL_DESC_ICMS) FROM PEDIDO_ITEM I "
+                           u"WHERE I.ID_PEDIDO = D.ID_PEDIDO), "
+                           u"D.VL_DESC_PIS_COFINS = (SELECT SUM(I.VL_DESC_PISCOFINS) FROM PEDIDO_ITEM I "
+                           u"WHERE I.ID_PEDIDO = D.ID_PEDIDO) "
+                           u"WHERE D.ID_PEDIDO = :ID_NOVO"_s);
+        totais.setInt64(u"ID_NOVO", idNovo);
+        totais.execute();
+        if (dados.copiarCodigoSeguranca && !vazio(pedido.fieldByName(u"NR_CARTAOBNDES").value()))
+            dados.copiarCodigoSeguranca(idPedido, idNovo);
+        transacao.executeImmediate(u"RELEASE SAVEPOINT "_s + SavepointDivisao);
+        return idNovo;
+    } catch (...) {
+        transacao.executeImmediate(u"ROLLBACK TO SAVEPOINT "_s + SavepointDivisao);
+        throw;
+    }
+}
+
+std::optional<double> MenorPrazoMedio(FbTransaction &transacao, qint64 idPedido)
+{
+    FbStatement consulta(transacao,
+                         u"SELECT MIN(T.PRAZO_MEDIO) AS VALORPRAZO FROM PEDIDO_ITEM I "
+                         u"JOIN TABELA_PRECO_ITEM T ON T.ID_TABELA_PRECO = I.ID_TABELA_PRECO "
+                         u"AND T.CD_PRODUTO = I.CD_PRODUTO WHERE I.ID_PEDIDO = :ID_PEDIDO"_s);
+    consulta.setInt64(u"ID_PEDIDO", idPedido);
+    consulta.open();
+    if (!consulta.fetch() || consulta.isNull(0))
+        return std::nullopt;
+    return consulta.getNumeric(0).toDouble();
+}
+
+QString RestringirCondicoes(const QString &sql, int nivel)
+{
+    return u"SELECT * FROM (%1) C%2 WHERE (C%2.QT_PARCELAS <= :PQT_PARCELAS%2 OR C%2.QT_PARCELAS = 1) "
+           u"AND C%2.PRAZOMEDIO <= :PPRAZO_MEDIO%2"_s.arg(sql)
+               .arg(nivel);
+}
+
+} // namespace PedidoDivisao

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class DataSet;
+class FbTransaction;
+
+// The split of an order whose items belong to more than one product group:
+// the items of the group "ARMARIO" move to a new order of the same call, and
+// the condition lists of both orders are restricted by their totals.
+namespace PedidoDivisao {
+
+// The number of product groups (GRUPO_DIVISAO_PEDIDO) among the order's
+// items; a split is asked for from 2.
+int GruposPedido(FbTransaction &transacao, qint64 idPedido);
+
+struct TDadosDivisao
+{
+    qint64 cdEmpresa = 0; // the logged company
+    qint64 idRegiao = 0; // the logged region
+    std::function<qint64()> GerarNovoId;
+    // Copies the card's security code kept for the order to the new order;
+    // empty when there is none to copy.
+    std::function<void(qint64 idPedido, qint64 idPedidoNovo)> copiarCodigoSeguranca;
+};
+
+// dividirPedido: a new order (ID_PEDIDO and NR_PEDIDO from GerarNovoId,
+// "DIGITADO", marked -1) with the call, customer, date, charge type and
+// modality of `pedido` (the order row, posted or not), its card data and
+// delivery address when it has them, and its totals the sums of the items
+// moved to it. All under one savepoint: a failure takes everything back and
+// raises. Answers the new order's ID_PEDIDO; 0 when no item is a cabinet.
+qint64 dividirPedido(FbTransaction &transacao, const DataSet &pedido, const TDadosDivisao &dados);
+
+// TPrazoMedio: the smallest PRAZO_MEDIO of the price-table rows of the
+// order's items; empty when none.
+std::optional<double> MenorPrazoMedio(FbTransaction &transacao, qint64 idPedido);
+
+// The condition list's query restricted to conditions of at most
+// :PQT_PARCELAS<nivel> instalments (or a single one) and an average term of
+// at most :PPRAZO_MEDIO<nivel>; applied again on its own result with the
+// next level, restrictions accumulate.
+QString RestringirCondicoes(const QString &sql, int nivel);
+
+} // namespace PedidoDivisao
