@@ -86,19 +86,18 @@ TFAtendimentoPedido::TFAtendimentoPedido(const TScreenContext &context, TChamada
     , TEndereco(named(new QueryDataSet(this), "TEndereco"))
     , dsEndereco(named(new DataSource(TEndereco, this), "dsEndereco"))
     , TPedidoAtendimentoDivisao(named(new QueryDataSet(this), "TPedidoAtendimentoDivisao"))
-    , actAdicionarProduto(addScreenAction("actAdicionarProduto", u"Adicionar"_s,
-                                          &TFAtendimentoPedido::actAdicionarProdutoExecute))
-    , actEditarProduto(
-          addScreenAction("actEditarProduto", u"Editar"_s, &TFAtendimentoPedido::actEditarProdutoExecute))
+    , actAdicionarProduto(
+          addScreenAction("actAdicionarProduto", u"Adicionar"_s, &TFAtendimentoPedido::actAdicionarProdutoExecute))
+    , actEditarProduto(addScreenAction("actEditarProduto", u"Editar"_s, &TFAtendimentoPedido::actEditarProdutoExecute))
     , actExcluirProduto(
           addScreenAction("actExcluirProduto", u"Excluir"_s, &TFAtendimentoPedido::actExcluirProdutoExecute))
-    , actAutorizacao(addScreenAction("actAutorizacao", u"Adicionar autorização"_s,
-                                     &TFAtendimentoPedido::actAutorizacaoExecute))
+    , actAutorizacao(
+          addScreenAction("actAutorizacao", u"Adicionar autorização"_s, &TFAtendimentoPedido::actAutorizacaoExecute))
     , actDesconto(addScreenAction("actDesconto", u"Aplicar"_s, &TFAtendimentoPedido::actDescontoExecute))
     , actPrecoOriginal(
           addScreenAction("actPrecoOriginal", u"Voltar Preço(s)"_s, &TFAtendimentoPedido::actPrecoOriginalExecute))
-    , actAdicionarEndereco(addScreenAction("actAdicionarEndereco", u"Adicionar"_s,
-                                           &TFAtendimentoPedido::actAdicionarEnderecoExecute))
+    , actAdicionarEndereco(
+          addScreenAction("actAdicionarEndereco", u"Adicionar"_s, &TFAtendimentoPedido::actAdicionarEnderecoExecute))
     , actEditarEndereco(
           addScreenAction("actEditarEndereco", u"Editar"_s, &TFAtendimentoPedido::actEditarEnderecoExecute))
     , actExcluirEndereco(
@@ -109,8 +108,8 @@ TFAtendimentoPedido::TFAtendimentoPedido(const TScreenContext &context, TChamada
           addScreenAction("actEnviarPedido", u"Cópia do pedido"_s, &TFAtendimentoPedido::actEnviarPedidoExecute))
     , m_chamada(std::move(chamada))
     , m_dialogos(std::move(dialogos))
-    , barProdutos(addScreenBar("barProdutos", u"Produtos"_s,
-                               { actAdicionarProduto, actEditarProduto, actExcluirProduto }))
+    , barProdutos(
+          addScreenBar("barProdutos", u"Produtos"_s, { actAdicionarProduto, actEditarProduto, actExcluirProduto }))
     , barAutorizacao(addScreenBar("barAutorizacao", u"Autorização de venda"_s, { actAutorizacao }))
     , barDesconto(addScreenBar("barDesconto", u"Desconto/Acréscimo (%)"_s, { actDesconto, actPrecoOriginal }))
     , barEndereco(addScreenBar("barEndereco", u"Endereço de Entrega"_s,
@@ -129,6 +128,7 @@ TFAtendimentoPedido::TFAtendimentoPedido(const TScreenContext &context, TChamada
     montarGrades();
     ligarControles();
     templateControl->setDataSource(dsPedido);
+    templateControl->setOpenDataSetOnShowForm(true); // the order row is read again, not lost
 }
 
 TFAtendimentoPedido::~TFAtendimentoPedido()
@@ -140,9 +140,9 @@ TFAtendimentoPedido::~TFAtendimentoPedido()
 void TFAtendimentoPedido::montarDados()
 {
     FbTransaction *transacao = &context().transaction();
-    for (QueryDataSet *dados : { TPedidoItem, TItemDerivacaoConsulta, TConsultaPedido, TClienteRegiao, TValoresPedido,
-                                 TModalidade, TTipoCobranca, TCondicaoPagamento, TTabelaPrecoCliente, TEndereco,
-                                 TPedidoAtendimentoDivisao })
+    for (QueryDataSet *dados :
+         { TPedidoItem, TItemDerivacaoConsulta, TConsultaPedido, TClienteRegiao, TValoresPedido, TModalidade,
+           TTipoCobranca, TCondicaoPagamento, TTabelaPrecoCliente, TEndereco, TPedidoAtendimentoDivisao })
         dados->setTransaction(transacao);
 
     TPedidoItem->setSql(u"SELECT I.*, P.CODREF, P.DS_PRODUTO, P.PC_IPI, P.GRUPO_DIVISAO_PEDIDO, "
@@ -218,9 +218,10 @@ void TFAtendimentoPedido::montarDados()
         "X.ID_PESSOA = :PID_PESSOA AND X.CD_EMPRESA = C.CD_EMPRESA) AND EXISTS (SELECT 1 FROM "
         "REGIAO_CONDICAO_PAGAMENTO R WHERE R.ID_REGIAO = :PID_REGIAO AND R.CD_EMPRESA = C.CD_EMPRESA "
         "AND R.CD_CONDICAO_PGTO = C.CD_CONDICAO_PGTO))) ORDER BY C.DS_CONDICAO_PGTO"_s);
-    TTabelaPrecoCliente->setSql(u"SELECT T.* FROM TABELA_PRECO T WHERE T.ID_TABELA_PRECO IN (SELECT R.ID_TABELA_PRECO "
-                                "FROM TABELA_PRECO_RELACIONAMENTO R WHERE R.ID_REGIAO = :PID_REGIAO "
-                                "OR R.ID_PESSOA = :PID_PESSOA) AND COALESCE(T.BO_MOSTRUARIO, 'N') = :PID_MOSTRUARIO"_s);
+    TTabelaPrecoCliente->setSql(
+        u"SELECT T.* FROM TABELA_PRECO T WHERE T.ID_TABELA_PRECO IN (SELECT R.ID_TABELA_PRECO "
+        "FROM TABELA_PRECO_RELACIONAMENTO R WHERE R.ID_REGIAO = :PID_REGIAO "
+        "OR R.ID_PESSOA = :PID_PESSOA) AND COALESCE(T.BO_TABELA_MOSTRUARIO, 'N') = :PID_MOSTRUARIO"_s);
     TEndereco->setSql(u"SELECT E.*, C.DS_CIDADE, C.SIGLA, C.PAIS, TL.DS_TPLOGRADOURO, "
                       "CAST('' AS VARCHAR(1)) AS SELECTED FROM ENDERECO E "
                       "LEFT JOIN CIDADE C ON C.CODCID = E.CODCID "
@@ -317,8 +318,9 @@ void TFAtendimentoPedido::ligarControles()
         runShowingErrors([this] {
             if (TPedidoItem->isEditing())
                 return;
-            reabrir(*TItemDerivacaoConsulta, { { u"PCD_EMPRESA"_s, m_chamada.cdEmpresa },
-                                               { u"PID_PEDIDO_ITEM"_s, inteiro(*TPedidoItem, u"ID_PEDIDO_ITEM") } });
+            reabrir(*TItemDerivacaoConsulta,
+                    { { u"PCD_EMPRESA"_s, m_chamada.cdEmpresa },
+                      { u"PID_PEDIDO_ITEM"_s, inteiro(*TPedidoItem, u"ID_PEDIDO_ITEM") } });
         });
     });
 }
@@ -394,8 +396,7 @@ void TFAtendimentoPedido::EditarPedido(qint64 id)
 
 void TFAtendimentoPedido::VisualizarPedido(qint64 id)
 {
-    if (!TPedido->isActive() || inteiro(*TPedido, u"ID_PEDIDO") != id)
-        reabrir(*TPedido, { { u"PID_PEDIDO"_s, id } });
+    reabrir(*TPedido, { { u"PID_PEDIDO"_s, id } });
     carregarPedido(id);
 }
 
@@ -429,12 +430,14 @@ void TFAtendimentoPedido::carregarPedido(qint64 id)
 
 void TFAtendimentoPedido::abrirListas()
 {
-    reabrir(*TModalidade, { { u"PID_ID_MODALIDADE"_s, inteiro(*TPedido, u"ID_MODALIDADE_NEGOCIACAO") },
-                            { u"PID_REGIAO"_s, inteiro(*TPedido, u"ID_REGIAO") } });
+    reabrir(*TModalidade,
+            { { u"PID_ID_MODALIDADE"_s, inteiro(*TPedido, u"ID_MODALIDADE_NEGOCIACAO") },
+              { u"PID_REGIAO"_s, inteiro(*TPedido, u"ID_REGIAO") } });
     reabrir(*TTipoCobranca, { { u"PID_REGIAO"_s, context().idRegiaoLogado() } });
-    reabrir(*TCondicaoPagamento, { { u"PCD_EMPRESA"_s, m_chamada.cdEmpresa },
-                                   { u"PID_PESSOA"_s, pedidoEmEdicao() ? idPessoa() : 0 },
-                                   { u"PID_REGIAO"_s, context().idRegiaoLogado() } });
+    reabrir(*TCondicaoPagamento,
+            { { u"PCD_EMPRESA"_s, m_chamada.cdEmpresa },
+              { u"PID_PESSOA"_s, pedidoEmEdicao() ? idPessoa() : 0 },
+              { u"PID_REGIAO"_s, context().idRegiaoLogado() } });
     mostrarCabecalho();
 }
 
@@ -448,25 +451,24 @@ void TFAtendimentoPedido::mostrarCabecalho()
     m_ui->edModalidade->setText(texto(*TModalidade, u"NOME"));
     m_ui->chkRetirar->setChecked(texto(*TPedido, u"BO_CLIENTE_RETIRAR_PRODUTO") == u"S");
 
-    const auto preencher = [](QComboBox &combo, DataSet &lista, QStringView chave, QStringView nome,
-                              const QVariant &atual) {
-        combo.clear();
-        if (!lista.isActive())
-            return;
-        lista.first();
-        while (!lista.eof()) {
-            combo.addItem(lista.fieldByName(nome).asString(), lista.fieldByName(chave).value());
-            lista.next();
-        }
-        combo.setCurrentIndex(combo.findData(atual));
-    };
+    const auto preencher
+        = [](QComboBox &combo, DataSet &lista, QStringView chave, QStringView nome, const QVariant &atual) {
+              combo.clear();
+              if (!lista.isActive())
+                  return;
+              lista.first();
+              while (!lista.eof()) {
+                  combo.addItem(lista.fieldByName(nome).asString(), lista.fieldByName(chave).value());
+                  lista.next();
+              }
+              combo.setCurrentIndex(combo.findData(atual));
+          };
     preencher(*m_ui->dbTipoCob, *TTipoCobranca, u"TIPOCOB", u"DS_TIPOCOBRANCA",
               QVariant(inteiro(*TPedido, u"TIPOCOB")));
     preencher(*m_ui->dbCodPag, *TCondicaoPagamento, u"CD_CONDICAO_PGTO", u"DS_CONDICAO_PGTO",
               QVariant(texto(*TPedido, u"CD_CONDICAO_PGTO")));
     const qint64 tipoCob = inteiro(*TPedido, u"TIPOCOB");
-    m_ui->btnBNDES->setVisible(temLinhas(*TTipoCobranca)
-                               && TTipoCobranca->locate(u"TIPOCOB", QVariant(tipoCob))
+    m_ui->btnBNDES->setVisible(temLinhas(*TTipoCobranca) && TTipoCobranca->locate(u"TIPOCOB", QVariant(tipoCob))
                                && texto(*TTipoCobranca, u"BO_TIPOCOBRBNDES") == u"S");
 }
 
@@ -644,8 +646,7 @@ void TFAtendimentoPedido::actAdicionarProdutoExecute()
     }
     log(u"Adicionou produto"_s);
     // One item after another until the dialog is cancelled.
-    while (adicionarItem()) {
-    }
+    while (adicionarItem()) { }
     templateControl->EnableActions();
 }
 
@@ -697,8 +698,9 @@ void TFAtendimentoPedido::itemGravado()
     if (atual.isValid())
         TPedidoItem->locate(u"ID_PEDIDO_ITEM", atual);
     reabrir(*TValoresPedido, { { u"PID_PEDIDO"_s, idPedido() } });
-    reabrir(*TItemDerivacaoConsulta, { { u"PCD_EMPRESA"_s, m_chamada.cdEmpresa },
-                                       { u"PID_PEDIDO_ITEM"_s, inteiro(*TPedidoItem, u"ID_PEDIDO_ITEM") } });
+    reabrir(*TItemDerivacaoConsulta,
+            { { u"PCD_EMPRESA"_s, m_chamada.cdEmpresa },
+              { u"PID_PEDIDO_ITEM"_s, inteiro(*TPedidoItem, u"ID_PEDIDO_ITEM") } });
     templateControl->EnableActions();
 }
 
@@ -867,9 +869,9 @@ void TFAtendimentoPedido::salvar()
             m_dialogos.CondicaoPagamentoOUTROS(TPedido, TCondicaoPagamento, this);
         } else if (!dividido && pedido.NR_PROTOCOLO.isEmpty()) {
             const double total = TPedido->fieldByName(u"VL_TOTAL_LIQUIDO").asFloat();
-            if (auto recusa = VerificaParcelasPedido(transacao, total, pedido.TIPOCOB, context().idRegiaoLogado(),
-                                                     m_chamada.cdEmpresa, pedido.modalidadeVenda,
-                                                     condicao.QT_PARCELAS)) {
+            if (auto recusa
+                = VerificaParcelasPedido(transacao, total, pedido.TIPOCOB, context().idRegiaoLogado(),
+                                         m_chamada.cdEmpresa, pedido.modalidadeVenda, condicao.QT_PARCELAS)) {
                 context().Mensagem(*recusa, mtWarning);
                 return;
             }
@@ -892,7 +894,7 @@ void TFAtendimentoPedido::salvar()
 // sale modality. False when nothing was split.
 bool TFAtendimentoPedido::dividir(qint64 id)
 {
-    TDivisao divisao{ context().GerarNovoId(), context().GerarNovoId(), m_chamada.cdEmpresa,
+    TDivisao divisao{ qint64(context().GerarNovoId()), qint64(context().GerarNovoId()), m_chamada.cdEmpresa,
                       context().idRegiaoLogado() };
     try {
         if (DividirPedido(context().transaction(), id, *TPedido, divisao) == 0)
@@ -918,8 +920,9 @@ bool TFAtendimentoPedido::dividir(qint64 id)
 void TFAtendimentoPedido::actEnviarPedidoExecute()
 {
     FbTransaction &transacao = context().transaction();
-    FbStatement existe(transacao, u"SELECT COUNT(*) FROM PEDIDOEMAIL WHERE ID_PESSOA = :PID_PESSOA "
-                                  "AND ID_PEDIDO = :PID_IDPEDIDO AND ID_SINCRONISMO = -1"_s);
+    FbStatement existe(transacao,
+                       u"SELECT COUNT(*) FROM PEDIDOEMAIL WHERE ID_PESSOA = :PID_PESSOA "
+                       "AND ID_PEDIDO = :PID_IDPEDIDO AND ID_SINCRONISMO = -1"_s);
     existe.setInt64(u"PID_PESSOA", idPessoa());
     existe.setInt64(u"PID_IDPEDIDO", idPedido());
     existe.open();
@@ -932,9 +935,10 @@ void TFAtendimentoPedido::actEnviarPedidoExecute()
     if (pedidoEmEdicao())
         return;
     try {
-        FbStatement copia(transacao, u"INSERT INTO PEDIDOEMAIL (ID_PEDIDOEMAIL, ID_PESSOA, ID_PEDIDO, ID_SINCRONISMO) "
-                                     "VALUES (:ID, :PESSOA, :PEDIDO, -1)"_s);
-        copia.setInt64(u"ID", context().GerarNovoId());
+        FbStatement copia(transacao,
+                          u"INSERT INTO PEDIDOEMAIL (ID_PEDIDOEMAIL, ID_PESSOA, ID_PEDIDO, ID_SINCRONISMO) "
+                          "VALUES (:ID, :PESSOA, :PEDIDO, -1)"_s);
+        copia.setInt64(u"ID", qint64(context().GerarNovoId()));
         copia.setInt64(u"PESSOA", idPessoa());
         copia.setInt64(u"PEDIDO", idPedido());
         copia.execute();

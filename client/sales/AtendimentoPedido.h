@@ -31,13 +31,11 @@ struct TDialogosPedido
                        QueryDataSet *TTabelaPrecoCliente, QWidget *dono)>
         ProdutosPedido;
     // Discount or surcharge over the selected items (ID_PEDIDO_ITEM, in the order ticked).
-    std::function<bool(QueryDataSet *TPedidoItem, const QList<qint64> &selecionados, QWidget *dono)>
-        DescontoAcrescimo;
+    std::function<bool(QueryDataSet *TPedidoItem, const QList<qint64> &selecionados, QWidget *dono)> DescontoAcrescimo;
     // The condition of the new order of a split, and of the remaining one.
     std::function<bool(QueryDataSet *TPedidoAtendimentoDivisao, QueryDataSet *TCondicaoPagamento, QWidget *dono)>
         CondicaoPagamentoARMARIO;
-    std::function<bool(QueryDataSet *TPedido, QueryDataSet *TCondicaoPagamento, QWidget *dono)>
-        CondicaoPagamentoOUTROS;
+    std::function<bool(QueryDataSet *TPedido, QueryDataSet *TCondicaoPagamento, QWidget *dono)> CondicaoPagamentoOUTROS;
     // The delivery address row in insert or edit.
     std::function<bool(QueryDataSet *TEndereco, QWidget *dono)> LocalEntrega;
     // The development-bank card of the order.

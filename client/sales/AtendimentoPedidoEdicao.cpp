@@ -77,8 +77,9 @@ std::optional<QString> VerificaPisos(FbTransaction &transacao, qint64 idPedido, 
     for (const TItem &item : itens) {
         const auto tabela = TValidaPrecos(transacao, item.tabela, item.produto, cdEmpresa);
         const auto cliente = TValidaPorClienteSalvar(transacao, idPessoa, item.tabela, item.produto, cdEmpresa);
-        const auto faixa = TPrecoComissao(transacao, { item.tabela, cdEmpresa, item.produto, item.quantidade,
-                                                       condicao.PRAZOMEDIO, aVista, item.unitario });
+        const auto faixa = TPrecoComissao(
+            transacao,
+            { item.tabela, cdEmpresa, item.produto, item.quantidade, condicao.PRAZOMEDIO, aVista, item.unitario });
         const double piso = PisoSalvar(condicao.TP_CONDICAO, tabela, cliente, faixa);
         if (auto recusa = VerificaPisoSalvar(item.unitario, piso, item.descricao))
             return recusa;
@@ -192,8 +193,7 @@ int DividirPedido(FbTransaction &transacao, qint64 idPedido, const DataSet &pedi
 }
 
 std::optional<QString> VerificaParcelasPedido(FbTransaction &transacao, double vlTotalLiquido, qint64 tipoCob,
-                                              qint64 idRegiao, qint64 cdEmpresa, bool modalidadeVenda,
-                                              int qtParcelas)
+                                              qint64 idRegiao, qint64 cdEmpresa, bool modalidadeVenda, int qtParcelas)
 {
     FbStatement cobranca(transacao,
                          u"SELECT BO_BORDERO FROM TIPO_COBRANCA WHERE TIPOCOB = :TIPOCOB AND CD_EMPRESA = :EMPRESA"_s);

@@ -89,8 +89,7 @@ int DividirPedido(FbTransaction &transacao, qint64 idPedido, const DataSet &pedi
 // The most instalments of the order's total and charge type; the refusal of a
 // condition with more, as the rules word it.
 std::optional<QString> VerificaParcelasPedido(FbTransaction &transacao, double vlTotalLiquido, qint64 tipoCob,
-                                              qint64 idRegiao, qint64 cdEmpresa, bool modalidadeVenda,
-                                              int qtParcelas);
+                                              qint64 idRegiao, qint64 cdEmpresa, bool modalidadeVenda, int qtParcelas);
 
 // --- Enabling -----------------------------------------------------------------
 

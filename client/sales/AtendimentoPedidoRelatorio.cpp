@@ -52,17 +52,18 @@ Report RelatorioPedido(DataSet &pedido, DataSet &cliente, DataSet &itens, DataSe
     relatorio.setVariable(u"EMPRESA"_s, empresa);
 
     Band cabecalho{ .height = 62 };
-    cabecalho.add(Text{ .rect = { 0, 0, Largura, 8 },
-                        .text = u"[EMPRESA]"_s,
-                        .font = fonte(13, true),
-                        .alignment = Qt::AlignCenter })
+    cabecalho
+        .add(Text{ .rect = { 0, 0, Largura, 8 },
+                   .text = u"[EMPRESA]"_s,
+                   .font = fonte(13, true),
+                   .alignment = Qt::AlignCenter })
         .add(texto(0, 10, 95, u"Número Pedido: [dbAtendimentoPedido.NR_PEDIDO]"_s))
         .add(texto(0, 14.5, 95, u"Data Pedido..: [dbAtendimentoPedido.DT_PEDIDO]"_s))
         .add(texto(0, 19, 95, u"Data Emissão.: [dbAtendimentoPedido.DT_EMISSAO]"_s))
         .add(regra(24))
         .add(texto(0, 25, Largura, u"DADOS DO CLIENTE"_s, Qt::AlignLeft, {}, fonte(9, true)))
-        .add(texto(0, 29.5, Largura,
-                   u"Cliente.....: [dbAtendimentoPedido.ID_PESSOA] - [dbDadosCliente.RAZAO_SOCIAL]"_s))
+        .add(
+            texto(0, 29.5, Largura, u"Cliente.....: [dbAtendimentoPedido.ID_PESSOA] - [dbDadosCliente.RAZAO_SOCIAL]"_s))
         .add(texto(0, 34, Largura,
                    u"Endereço....: [dbDadosCliente.DS_TPLOGRADOURO] [dbDadosCliente.DS_LOGRADOURO] - Nr. "
                    "[dbDadosCliente.NR_LOGRADOURO]"_s))
@@ -72,7 +73,7 @@ Report RelatorioPedido(DataSet &pedido, DataSet &cliente, DataSet &itens, DataSe
         .add(texto(145, 43, 45, u"Telefone: [dbDadosCliente.NR_TELEFONE]"_s))
         .add(texto(0, 47.5, 95, u"Cidade/UF...: [dbDadosCliente.DS_CIDADE] - [dbDadosCliente.SIGLA]"_s))
         .add(texto(100, 47.5, 90, u"Região: [dbDadosCliente.ID_REGIAO] - [dbDadosCliente.DS_REGIAO]"_s))
-        .add(texto(0, 52, 95, u"CNPJ/CPF....: [dbDadosCliente.CNPJ_CPF]"_s))
+        .add(texto(0, 52, 95, u"CNPJ/CPF....: [dbDadosCliente.CNPJ][dbDadosCliente.CPF]"_s))
         .add(texto(100, 52, 90, u"Inscr.Est: [dbDadosCliente.INSC_ESTADUAL]"_s))
         .add(texto(0, 57, Largura, u"DADOS DO PRODUTO"_s, Qt::AlignLeft, {}, fonte(9, true)));
 
@@ -118,13 +119,12 @@ Report RelatorioPedido(DataSet &pedido, DataSet &cliente, DataSet &itens, DataSe
         .add(texto(0, 35.5, Largura, u"ORDEM DE COMPRA: [dbAtendimentoPedido.NR_ORDEMCOMPRA]"_s))
         .add(texto(0, 44, Largura, u"[dbDadosCliente.RAZAO_SOCIAL]"_s, Qt::AlignCenter));
 
-    relatorio.dataBands.push_back(DataBand{
-        .dataSet = u"dbAtendimentoPedido"_s,
-        .row = std::move(cabecalho),
-        .details = { DataBand{ .dataSet = u"dbDadosItens"_s,
-                               .header = std::move(colunas),
-                               .row = std::move(item),
-                               .footer = std::move(rodape) } } });
+    relatorio.dataBands.push_back(DataBand{ .dataSet = u"dbAtendimentoPedido"_s,
+                                            .row = std::move(cabecalho),
+                                            .details = { DataBand{ .dataSet = u"dbDadosItens"_s,
+                                                                   .header = std::move(colunas),
+                                                                   .row = std::move(item),
+                                                                   .footer = std::move(rodape) } } });
     relatorio.pageFooter = Band{ .height = 6 };
     relatorio.pageFooter.add(texto(0, 1, Largura, u"SISTEMA - [DATE] - [TIME]"_s, Qt::AlignRight));
     return relatorio;
