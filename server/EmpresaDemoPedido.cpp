@@ -52,7 +52,7 @@ void SemearPedido(TEmpresaDemo &empresa)
         for (const QString &estado : { u"SC"_s, u"SP"_s, u"PR"_s })
             if (p.ipi > 0)
                 substituicao.append({ 6001 + substituicao.size(), Empresa, p.codigo, u"BR"_s, estado, centavos(1800),
-                                      centavos(4000), centavos(3000), centavos(1200) });
+                                      centavos(4000), centavos(3500), centavos(1800) });
     }
     for (qint64 cor : { 1, 2, 3 })
         variantes.append({ Empresa, u"CAD200"_s, cor });
@@ -71,8 +71,8 @@ void SemearPedido(TEmpresaDemo &empresa)
     empresa.inserir(u"TABELA_PRECO_ITEM"_s,
                     { u"ID_TABELA_PRECO_ITEM"_s, u"ID_TABELA_PRECO"_s, u"CD_EMPRESA"_s, u"CD_PRODUTO"_s,
                       u"QUANTIDADE"_s, u"VL_PRECO_VENDA"_s, u"VL_PRECO_VENDA_ABAIXO"_s,
-                      u"VL_PRECO_VENDA_ABAIXO_AVISTA"_s, u"VL_PRECO_VENDA_ACIMA"_s, u"PC_COMISSAO"_s,
-                      u"PRAZO_MEDIO"_s, u"BO_PRINCIPAL"_s },
+                      u"VL_PRECO_VENDA_ABAIXO_AVISTA"_s, u"VL_PRECO_VENDA_ACIMA"_s, u"PC_COMISSAO"_s, u"PRAZO_MEDIO"_s,
+                      u"BO_PRINCIPAL"_s },
                     precos);
     empresa.inserir(u"TABELA_PRECO_ITEM_CLIENTE"_s,
                     { u"ID_TABELA_PRECO_ITEM_CLIENTE"_s, u"ID_PESSOA"_s, u"ID_TABELA_PRECO_ITEM"_s, u"QUANTIDADE"_s,
@@ -98,10 +98,10 @@ void SemearPedido(TEmpresaDemo &empresa)
         cobrancas.append({ EmpresaDemo::Regiao, Empresa, cobranca });
     for (const QString &condicao : { u"AV"_s, u"ANT"_s, u"30"_s, u"306090"_s })
         condicoes.append({ EmpresaDemo::Regiao, Empresa, condicao });
-    empresa.inserir(u"REGIAO_MODALIDADE_NEGOCIACAO"_s,
-                    { u"ID_REGIAO_MODALID_NEGOCIO"_s, u"ID_REGIAO"_s, u"ID_MODALIDADE_NEGOCIACAO"_s,
-                      u"BO_EXIGE_AUTORIZACAO"_s },
-                    modalidades);
+    empresa.inserir(
+        u"REGIAO_MODALIDADE_NEGOCIACAO"_s,
+        { u"ID_REGIAO_MODALID_NEGOCIO"_s, u"ID_REGIAO"_s, u"ID_MODALIDADE_NEGOCIACAO"_s, u"BO_EXIGE_AUTORIZACAO"_s },
+        modalidades);
     empresa.inserir(u"REGIAO_TIPO_COBRANCA"_s, { u"ID_REGIAO"_s, u"CD_EMPRESA"_s, u"TIPOCOB"_s }, cobrancas);
     empresa.inserir(u"REGIAO_CONDICAO_PAGAMENTO"_s, { u"ID_REGIAO"_s, u"CD_EMPRESA"_s, u"CD_CONDICAO_PGTO"_s },
                     condicoes);
@@ -110,7 +110,8 @@ void SemearPedido(TEmpresaDemo &empresa)
 
     // Contributors that pay substitution and get both discounts, in cities
     // that grant them.
-    executar(empresa.transacao, u"UPDATE CLIENTE SET BO_CONSUMIDOR_FINAL = 'N', BO_CALCULA_ICMS_SUBST = 'S', "
-                                "BO_POSSUI_DESCONTO_ICMS = 'S', BO_POSSUI_DESCONTO_PISCOFINS = 'S'"_s);
+    executar(empresa.transacao,
+             u"UPDATE CLIENTE SET BO_CONSUMIDOR_FINAL = 'N', BO_CALCULA_ICMS_SUBST = 'S', "
+             "BO_POSSUI_DESCONTO_ICMS = 'S', BO_POSSUI_DESCONTO_PISCOFINS = 'S'"_s);
     executar(empresa.transacao, u"UPDATE CIDADE SET PC_DESCONTO_ICMS = 5, PC_DESCONTO_PISCOFINS = 2"_s);
 }
