@@ -316,7 +316,7 @@ void TFAtendimentoPedido::ligarControles()
     });
     connect(TPedidoItem, &DataSet::afterScroll, this, [this] {
         runShowingErrors([this] {
-            if (TPedidoItem->isEditing())
+            if (TPedidoItem->isEditing() || m_emLote)
                 return;
             reabrir(*TItemDerivacaoConsulta,
                     { { u"PCD_EMPRESA"_s, m_chamada.cdEmpresa },
@@ -735,26 +735,33 @@ void TFAtendimentoPedido::actDescontoExecute()
 
 void TFAtendimentoPedido::actPrecoOriginalExecute()
 {
-    const QList<qint64> selecionados = itensSelecionados();
-    if (selecionados.isEmpty()) {
+    if (m_ui->GPedidoItem->GetSelectedCount() == 0) {
         context().Mensagem(u"Selecione o(s) produto(s) que deseja voltar o preço original."_s, mtWarning);
         return;
     }
     if (!context().Confirm(u"Voltar os preços dos Produtos selecionados para os originais da tabela ?"_s, mbNo))
         return;
-    for (qint64 id : selecionados) {
-        if (!TPedidoItem->locate(u"ID_PEDIDO_ITEM", QVariant(id)))
-            continue;
+    // One pass over the ticked items, the list and totals read once at the end.
+    m_emLote = true;
+    TPedidoItem->disableControls();
+    const auto fim = qScopeGuard([this] {
+        TPedidoItem->enableControls();
+        m_emLote = false;
+    });
+    const QString ipiNaBase = texto(*TModalidade, u"BO_IPI_BASECALCULO");
+    for (const TQNSelectedRecordPtr &marcado : m_ui->GPedidoItem->GetSelectedRecords()) {
+        m_ui->GPedidoItem->GotoSelectedRecord(marcado);
         TPedidoItem->edit();
         TPedidoItem->fieldByName(u"VL_UNITARIO").setValue(TPedidoItem->fieldByName(u"VL_UNITARIO_ORIGINAL").value());
         TPedidoItem->fieldByName(u"VL_DESCONTO").setAsNumeric(Numeric(0, 2));
         TPedidoItem->fieldByName(u"PC_DESCONTO").setAsNumeric(Numeric(0, 2));
-        RecalcularItem(*TPedidoItem, context().transaction(), m_chamada.cdEmpresa, idPessoa(),
-                       texto(*TModalidade, u"BO_IPI_BASECALCULO"));
+        RecalcularItem(*TPedidoItem, context().transaction(), m_chamada.cdEmpresa, idPessoa(), ipiNaBase);
         TPedidoItem->post();
     }
     m_ui->GPedidoItem->UnSelectAllRecords();
-    itemGravado();
+    // The items hold their stored figures already: only the totals are read again.
+    reabrir(*TValoresPedido, { { u"PID_PEDIDO"_s, idPedido() } });
+    templateControl->EnableActions();
 }
 
 // --- Delivery addresses -----------------------------------------------------------

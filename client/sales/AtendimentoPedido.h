@@ -164,4 +164,5 @@ private:
     Bar *const barEndereco;
     Bar *const barEmail;
     bool m_preenchendo = false;
+    bool m_emLote = false; // a pass over many items: no reload per item
 };
