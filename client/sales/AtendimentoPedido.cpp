@@ -314,6 +314,15 @@ void TFAtendimentoPedido::ligarControles()
         if (m_dialogos.DadosBNDES)
             runShowingErrors([this] { m_dialogos.DadosBNDES(TPedido, this); });
     });
+    // Amounts with two decimals, weights with three.
+    connect(TPedidoItem, &DataSet::afterOpen, this, [this] {
+        for (QStringView campo : { u"VL_UNITARIO_ORIGINAL", u"VL_UNITARIO", u"PC_DESCONTO", u"VL_DESCONTO", u"PC_IPI",
+                                   u"VL_IPI", u"VL_ICMS", u"VL_ICMS_SUBST", u"VL_DESC_ICMS", u"VL_DESC_PISCOFINS",
+                                   u"VL_TOTAL_BRUTO", u"VL_TOTAL_LIQUIDO" })
+            TPedidoItem->fieldByName(campo).setDisplayFormat(u"###,###,##0.00"_s);
+        for (QStringView campo : { u"PESOBRUTO", u"PESOCUBICO" })
+            TPedidoItem->fieldByName(campo).setDisplayFormat(u"#,###,##0.000"_s);
+    });
     connect(TPedidoItem, &DataSet::afterScroll, this, [this] {
         runShowingErrors([this] {
             if (TPedidoItem->isEditing() || m_emLote)
