@@ -56,3 +56,6 @@ void SemearAtendimento(TEmpresaDemo &empresa);
 void SemearFaturamento(TEmpresaDemo &empresa);
 // Receivables (overdue, due today, to fall due) and returned cheques of the customers.
 void SemearFinanceiro(TEmpresaDemo &empresa);
+// What an order is priced with: products with variants, taxes by state, the
+// region's modalities, collection kinds and conditions, customer prices.
+void SemearPedido(TEmpresaDemo &empresa);

@@ -217,8 +217,11 @@ TFontesImposto LerFontesImposto(FbTransaction &transacao, qint64 cdEmpresa, cons
 
     FbStatement produtoIcms(transacao,
                             QStringLiteral("SELECT FIRST 1 ALIQUOTA_CONTRIBUINTE, ALIQUOTA_CONSUMIDOR FROM PRODUTOICMS "
-                                           "WHERE ID_EMPRESA = :CD_EMPRESA AND ID_PRODUTO = :CD_PRODUTO "
-                                           "AND PAIS = :PAIS AND ESTADO = :ESTADO ORDER BY ID_ICMS"));
+                                           "WHERE ID_EMPRESA = :CD_EMPRESA "
+                                           // A key longer than its column finds no row instead of failing.
+                                           "AND ID_PRODUTO = CAST(:CD_PRODUTO AS VARCHAR(255)) "
+                                           "AND PAIS = CAST(:PAIS AS VARCHAR(255)) "
+                                           "AND ESTADO = CAST(:ESTADO AS VARCHAR(255)) ORDER BY ID_ICMS"));
     if (abrirNoEstado(produtoIcms))
         fontes.produtoIcms = TImpostosProdutoICMS{ numero(produtoIcms, u"ALIQUOTA_CONTRIBUINTE"),
                                                    numero(produtoIcms, u"ALIQUOTA_CONSUMIDOR") };

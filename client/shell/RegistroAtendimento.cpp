@@ -3,16 +3,90 @@
 #include "client/backoffice/ClientesConsulta.h"
 #include "client/sales/Atendimento.h"
 #include "client/sales/AtendimentoContatoCadastro.h"
+#include "client/sales/AtendimentoPedido.h"
 #include "client/sales/AtendimentoTelefone.h"
 #include "client/sales/AtendimentoTelefoneRegras.h"
 #include "client/sales/ConsultaContato.h"
 #include "client/sales/MotivoNaoVenda.h"
 #include "client/shell/Menu.h"
+#include "platform/data/QueryDataSet.h"
 #include "qn/search/filter/QNFilterData.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace RegistroAtendimento {
+
+namespace {
+
+std::function<TDialogosPedido(TFMenu &)> &dialogosPedido()
+{
+    static std::function<TDialogosPedido(TFMenu &)> dialogos;
+    return dialogos;
+}
+
+// The order screen as an MDI child of the main form, beside the call.
+void abrirNoMenu(TFMenu &menu, QWidget *tela)
+{
+    QMdiSubWindow *janela = menu.mdiArea()->addSubWindow(tela);
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    tela->show();
+    janela->showMaximized();
+    menu.mdiArea()->setActiveSubWindow(janela);
+}
+
+// The order screen's editors of the call screen `atendimento`.
+void editoresPedido(TFMenu &menu, const std::shared_ptr<QPointer<TFAtendimento>> &atendimento,
+                    TEditoresAtendimento &editores)
+{
+    const auto chamada = [&menu, atendimento] {
+        QPointer<TFAtendimento> tela = *atendimento;
+        TChamadaPedido pedido;
+        pedido.TPedido = tela->TPedido;
+        pedido.cdEmpresa = qint64(menu.GetIdEmpresaLogado());
+        pedido.atendimentoEmEdicao = [tela] { return tela && tela->TAtendimentoCadastro->isEditing(); };
+        pedido.VoltarTransacao = [tela] {
+            if (tela)
+                tela->VoltarTransacao();
+        };
+        pedido.RecarregarAtendimento = [&menu, tela] {
+            if (!tela)
+                return;
+            tela->TAtendimentoCadastroAfterScroll();
+            if (auto *janela = qobject_cast<QMdiSubWindow *>(tela->parentWidget()))
+                menu.mdiArea()->setActiveSubWindow(janela);
+        };
+        pedido.gravarLog = &TFMenu::gravarLog;
+        return pedido;
+    };
+    const auto dialogos = [&menu] { return dialogosPedido() ? dialogosPedido()(menu) : TDialogosPedido{}; };
+    editores.NovoPedido = [&menu, chamada, dialogos] {
+        auto *editor = new TFAtendimentoPedido(menu.context(), chamada(), dialogos());
+        abrirNoMenu(menu, editor);
+        if (!editor->NovoPedido())
+            editor->parentWidget()->close();
+    };
+    editores.EditarPedido = [&menu, chamada, dialogos](qint64 idPedido) {
+        auto *editor = new TFAtendimentoPedido(menu.context(), chamada(), dialogos());
+        abrirNoMenu(menu, editor);
+        editor->EditarPedido(idPedido);
+    };
+    editores.AbrirVisualizarPedido = [&menu, chamada](qint64 idPedido) {
+        abrirNoMenu(menu, TFAtendimentoPedido::AbrirVisualizarPedido(menu.context(), chamada(), idPedido));
+    };
+}
+
+} // namespace
+
+void DefinirDialogosPedido(std::function<TDialogosPedido(TFMenu &menu)> dialogos)
+{
+    dialogosPedido() = std::move(dialogos);
+}
 
 void Registrar(TFMenu &menu)
 {
@@ -54,7 +128,11 @@ void Registrar(TFMenu &menu)
                 return dlg.MotivosSelecionados();
             return std::nullopt;
         };
-        return new TFAtendimento(context, std::move(servicos), {}, parent);
+        auto atendimento = std::make_shared<QPointer<TFAtendimento>>();
+        TEditoresAtendimento editores;
+        editoresPedido(menu, atendimento, editores);
+        *atendimento = new TFAtendimento(context, std::move(servicos), std::move(editores), parent);
+        return atendimento->data();
     });
 }
 

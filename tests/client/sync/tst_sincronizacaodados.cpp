@@ -751,8 +751,9 @@ void tst_SincronizacaoDados::clienteNovoComAEmpresaDemo()
                  .toString(),
              u"SAO PAULO/SP"_s);
     QCOMPARE(a.valor(u"SELECT COUNT(*) FROM ENDERECO E JOIN CIDADE C ON C.CODCID = E.CODCID"_s).toLongLong(), 16);
+    // The products' prices and the three the orders are priced with (3,960.00).
     QCOMPARE(a.valor(u"SELECT SUM(VL_PRECO_VENDA) FROM TABELA_PRECO_ITEM WHERE ID_TABELA_PRECO = 1"_s).value<Numeric>(),
-             Numeric(565840, 2));
+             Numeric(961840, 2));
     // The main user came with a verifier, which the local login checks...
     const QString senha = a.valor(u"SELECT SENHA FROM USUARIO WHERE BO_USUARIO_PRINCIPAL = 'S'"_s).toString();
     QVERIFY2(senha.startsWith(u"$argon2id$"), qPrintable(senha));

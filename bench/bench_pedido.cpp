@@ -1,0 +1,289 @@
+// An order of 500 items: "Voltar Preço(s)" over all of them in the order
+// screen (each item repriced, stored, the list and totals shown again)
+// against the pricing rules alone repricing and storing the same items
+// (target ratio 1.2); its printout to PDF against drawing the same texts
+// with QPainter on a QPdfWriter directly (target ratio 1.3).
+#include "BenchSupport.h"
+#include "client/sales/AtendimentoPedido.h"
+#include "client/sales/AtendimentoPedidoRegras.h"
+#include "client/sales/AtendimentoRegras.h"
+#include "client/sales/PedidoFixture.h"
+#include "platform/data/FbStatement.h"
+#include "platform/data/FbTransaction.h"
+#include "platform/data/Field.h"
+#include "platform/data/QueryDataSet.h"
+#include "platform/report/ReportDocument.h"
+#include "platform/report/ReportOutput.h"
+#include "qn/appframe/QNAction.h"
+#include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "support/MessageAnswers.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+using namespace AtendimentoPedidoRegras;
+
+namespace {
+
+constexpr int kItens = 500;
+constexpr qint64 kPedido = -50;
+using Relogio = std::chrono::steady_clock;
+
+// The fixture's data and one sale order of the call with 500 items, 10 % off.
+struct Banco
+{
+    Banco()
+    {
+        db.context.setRegiaoLogada([] { return qint64(7); });
+        semearPedido(db);
+        db.run(u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_ATENDIMENTO, ID_PESSOA, CD_EMPRESA, ID_REGIAO, "
+               "ID_MODALIDADE_NEGOCIACAO, TIPOCOB, CD_CONDICAO_PGTO, DT_PEDIDO, SITUACAO, ID_SINCRONISMO) "
+               "VALUES (-50, 1, -10, -20, 1, 7, 1, 1, '30', '2026-12-15', 'DIGITADO', -1)"_s);
+        db.run(u"EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE P VARCHAR(9); DECLARE V NUMERIC(13,2); BEGIN "
+               "WHILE (I <= 500) DO BEGIN "
+               "P = CASE MOD(I, 3) WHEN 0 THEN 'P1' WHEN 1 THEN 'T2' ELSE 'P3' END; "
+               "V = CASE MOD(I, 3) WHEN 0 THEN 100 WHEN 1 THEN 250 ELSE 400 END; "
+               "INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, CD_EMPRESA, CD_PRODUTO, ID_TABELA_PRECO, "
+               "QT_PRODUTO, VL_UNITARIO, VL_UNITARIO_ORIGINAL, PC_DESCONTO, ID_SINCRONISMO) "
+               "VALUES (-1000 - :I, -50, 1, :P, 1, MOD(:I, 7) + 1, :V * 0.9, :V, 10, -1); "
+               "I = I + 1; END END"_s);
+    }
+
+    // The discount back on every item, before each timed run.
+    void descontar()
+    {
+        FbStatement desconto(db.context.transaction(),
+                             u"UPDATE PEDIDO_ITEM SET VL_UNITARIO = VL_UNITARIO_ORIGINAL * 0.9, PC_DESCONTO = 10"_s);
+        desconto.execute();
+    }
+
+    ScreenTestContext db;
+};
+
+Banco &banco()
+{
+    static Banco b;
+    return b;
+}
+
+QWidget &janelaPrincipal()
+{
+    static QWidget janela;
+    static auto *gerente = new TQNTransactionControlManager(&janela);
+    Q_UNUSED(gerente);
+    return janela;
+}
+
+// The call screen's order row, as the call screen reads it.
+std::unique_ptr<QueryDataSet> pedidoDoAtendimento()
+{
+    auto pedido = std::make_unique<QueryDataSet>();
+    pedido->setTransaction(&banco().db.context.transaction());
+    pedido->setSql(u"SELECT P.*, CP.DS_CONDICAO_PGTO, TC.DS_TIPOCOBRANCA, M.NOME AS NOME_MODALIDADE FROM PEDIDO P "
+                   "LEFT JOIN CONDICAO_PAGAMENTO CP ON CP.CD_CONDICAO_PGTO = P.CD_CONDICAO_PGTO AND CP.CD_EMPRESA = "
+                   "P.CD_EMPRESA LEFT JOIN TIPO_COBRANCA TC ON TC.TIPOCOB = P.TIPOCOB AND TC.CD_EMPRESA = "
+                   "P.CD_EMPRESA LEFT JOIN MODALIDADE_NEGOCIACAO M ON M.ID_MODALIDADE_NEGOCIACAO = "
+                   "P.ID_MODALIDADE_NEGOCIACAO WHERE P.ID_PEDIDO = :PID_PEDIDO"_s);
+    pedido->setUpdateTable(u"PEDIDO"_s);
+    pedido->setKeyFields(u"ID_PEDIDO"_s);
+    return pedido;
+}
+
+// The rules alone: each item's tax sources, its amounts, stored.
+void reprecificarPelasRegras(QueryDataSet &itens)
+{
+    FbTransaction &transacao = banco().db.context.transaction();
+    for (itens.first(); !itens.eof(); itens.next()) {
+        itens.edit();
+        itens.fieldByName(u"VL_UNITARIO").setValue(itens.fieldByName(u"VL_UNITARIO_ORIGINAL").value());
+        const TFontesImposto fontes
+            = LerFontesImposto(transacao, 1, itens.fieldByName(u"CD_PRODUTO").asString(), -20, u"S"_s);
+        GravarItemPedido(itens, calculaImposto(calcularProdutos(LerItemPedido(itens), fontes.produto.PC_IPI), fontes));
+        itens.post();
+    }
+}
+
+double medir(const std::function<void()> &trabalho)
+{
+    const Relogio::time_point inicio = Relogio::now();
+    trabalho();
+    return std::chrono::duration<double>(Relogio::now() - inicio).count();
+}
+
+// Both in turns within each iteration, so that a busy machine slows both alike.
+void BM_ReprecificarSobreRegras(benchmark::State &state)
+{
+    Banco &b = banco();
+    janelaPrincipal();
+    AtendimentoRegras::SalvarTransacao(b.db.context.transaction());
+    auto pedido = pedidoDoAtendimento();
+    TChamadaPedido chamada;
+    chamada.TPedido = pedido.get();
+    chamada.cdEmpresa = 1;
+    TFAtendimentoPedido tela(b.db.context, chamada, {});
+    tela.show();
+    BenchSupport::settle();
+    tela.EditarPedido(kPedido);
+    auto *grade = tela.findChild<TQNcxGridDBTableView *>(u"GPedidoItem"_s);
+
+    QueryDataSet itens;
+    itens.setTransaction(&b.db.context.transaction());
+    itens.setSql(u"SELECT * FROM PEDIDO_ITEM WHERE ID_PEDIDO = -50"_s);
+    itens.setUpdateTable(u"PEDIDO_ITEM"_s);
+    itens.setKeyFields(u"ID_PEDIDO_ITEM"_s);
+
+    double tempoTela = 0;
+    double tempoRegras = 0;
+    bool regrasPrimeiro = false;
+    for (auto _ : state) {
+        const auto pelaTela = [&] {
+            b.descontar();
+            tela.TPedidoItem->close();
+            tela.TPedidoItem->open();
+            grade->SelectAllRecords();
+            MessageAnswers sim({ QNMessageDlg::mrYes });
+            tempoTela += medir([&] {
+                tela.actPrecoOriginal->trigger();
+                BenchSupport::settle(); // shown
+            });
+        };
+        const auto pelasRegras = [&] {
+            b.descontar();
+            itens.close();
+            itens.open();
+            tempoRegras += medir([&] { reprecificarPelasRegras(itens); });
+        };
+        if (regrasPrimeiro)
+            pelasRegras();
+        pelaTela();
+        if (!regrasPrimeiro)
+            pelasRegras();
+        regrasPrimeiro = !regrasPrimeiro;
+    }
+    tela.TPedido->cancel();
+    AtendimentoRegras::VoltarTransacao(b.db.context.transaction());
+    state.counters["screen_ms"] = 1000 * tempoTela / double(state.iterations());
+    state.counters["rules_ms"] = 1000 * tempoRegras / double(state.iterations());
+    state.counters["ratio"] = tempoTela / tempoRegras;
+}
+
+struct TextoBruto
+{
+    QPointF base; // millimetres
+    QString texto;
+    QFont fonte;
+};
+
+// The texts of the laid-out printout where a program drawing them itself
+// would put them.
+std::vector<std::vector<TextoBruto>> paginasBrutas(const report::ReportDocument &documento)
+{
+    QPdfWriter sonda(u"/dev/null"_s);
+    const qreal pontosPorMm = sonda.resolution() / 25.4;
+    QHash<QString, QFontMetricsF> medidas;
+    std::vector<std::vector<TextoBruto>> paginas;
+    for (const report::ReportPage &pagina : documento.pages()) {
+        auto &bruta = paginas.emplace_back();
+        for (const report::PageItem &item : pagina.items) {
+            const auto *texto = std::get_if<report::TextItem>(&item);
+            if (!texto)
+                continue;
+            auto medida = medidas.find(texto->font.key());
+            if (medida == medidas.end())
+                medida = medidas.insert(texto->font.key(), QFontMetricsF(texto->font, &sonda));
+            const qreal largura = medida->horizontalAdvance(texto->text) / pontosPorMm;
+            qreal x = texto->rect.left();
+            if (texto->alignment & Qt::AlignRight)
+                x = texto->rect.right() - largura;
+            else if (texto->alignment & Qt::AlignHCenter)
+                x = texto->rect.center().x() - largura / 2;
+            const qreal y = texto->rect.center().y() + (medida->ascent() - medida->descent()) / 2 / pontosPorMm;
+            bruta.push_back(TextoBruto{ QPointF(x, y), texto->text, texto->font });
+        }
+    }
+    return paginas;
+}
+
+void escreverBruto(const std::vector<std::vector<TextoBruto>> &paginas, const QPageLayout &layout,
+                   const QString &arquivo)
+{
+    QPdfWriter escritor(arquivo);
+    escritor.setPageLayout(layout);
+    QPainter pintor(&escritor);
+    const qreal pontosPorMm = escritor.resolution() / 25.4;
+    for (std::size_t i = 0; i < paginas.size(); ++i) {
+        if (i > 0)
+            escritor.newPage();
+        for (const TextoBruto &texto : paginas[i]) {
+            if (pintor.font() != texto.fonte)
+                pintor.setFont(texto.fonte);
+            pintor.drawText(texto.base * pontosPorMm, texto.texto);
+        }
+    }
+    pintor.end();
+}
+
+void BM_ImpressaoSobreBruto(benchmark::State &state)
+{
+    Banco &b = banco();
+    janelaPrincipal();
+    auto pedido = pedidoDoAtendimento();
+    TChamadaPedido chamada;
+    chamada.TPedido = pedido.get();
+    chamada.cdEmpresa = 1;
+    chamada.nomeEmpresa = u"MOVELARIA DEMO"_s;
+    std::unique_ptr<TFAtendimentoPedido> tela(
+        TFAtendimentoPedido::AbrirVisualizarPedido(b.db.context, chamada, kPedido));
+    tela->show();
+    BenchSupport::settle();
+    const report::ReportDocument referencia = tela->PrepararRelatorio();
+    const auto paginas = paginasBrutas(referencia);
+    QTemporaryDir pasta;
+    double camada = 0;
+    double bruto = 0;
+    bool brutoPrimeiro = false;
+    for (auto _ : state) {
+        const auto pelaCamada = [&] {
+            benchmark::DoNotOptimize(
+                report::exportReportPdf(tela->PrepararRelatorio(), pasta.filePath(u"pedido.pdf"_s)));
+        };
+        const auto direto = [&] { escreverBruto(paginas, referencia.pageLayout(), pasta.filePath(u"bruto.pdf"_s)); };
+        if (brutoPrimeiro)
+            bruto += medir(direto);
+        camada += medir(pelaCamada);
+        if (!brutoPrimeiro)
+            bruto += medir(direto);
+        brutoPrimeiro = !brutoPrimeiro;
+    }
+    state.counters["pages"] = referencia.pageCount();
+    state.counters["layer_ms"] = 1000 * camada / double(state.iterations());
+    state.counters["raw_ms"] = 1000 * bruto / double(state.iterations());
+    state.counters["ratio"] = camada / bruto;
+}
+
+} // namespace
+
+BENCHMARK(BM_ReprecificarSobreRegras)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+BENCHMARK(BM_ImpressaoSobreBruto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+
+int main(int argc, char **argv)
+{
+    BenchSupport::prepareProcess();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

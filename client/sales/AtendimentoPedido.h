@@ -1,0 +1,168 @@
+#pragma once
+
+#include "qn/appframe/StandardTemplateForm.h"
+
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+class Bar;
+class DataSource;
+class QueryDataSet;
+class TQNAction;
+namespace report {
+class ReportDocument;
+}
+namespace Ui {
+class TFAtendimentoPedido;
+}
+
+// The dialogs the order screen opens, each on the screen's datasets, which it
+// edits in place (rows appended or edited, nothing posted or committed); true
+// means keep. An empty member disables its action.
+struct TDialogosPedido
+{
+    // The modality chooser, while the new order is appended to TPedido.
+    std::function<bool(QueryDataSet *TPedido, QWidget *dono)> Modalidade;
+    // The item dialog: the item row in insert or edit, its derivation row, the
+    // price tables offered.
+    std::function<bool(QueryDataSet *TPedidoItem, QueryDataSet *TItemDerivacaoConsulta,
+                       QueryDataSet *TTabelaPrecoCliente, QWidget *dono)>
+        ProdutosPedido;
+    // Discount or surcharge over the selected items (ID_PEDIDO_ITEM, in the order ticked).
+    std::function<bool(QueryDataSet *TPedidoItem, const QList<qint64> &selecionados, QWidget *dono)> DescontoAcrescimo;
+    // The condition of the new order of a split, and of the remaining one.
+    std::function<bool(QueryDataSet *TPedidoAtendimentoDivisao, QueryDataSet *TCondicaoPagamento, QWidget *dono)>
+        CondicaoPagamentoARMARIO;
+    std::function<bool(QueryDataSet *TPedido, QueryDataSet *TCondicaoPagamento, QWidget *dono)> CondicaoPagamentoOUTROS;
+    // The delivery address row in insert or edit.
+    std::function<bool(QueryDataSet *TEndereco, QWidget *dono)> LocalEntrega;
+    // The development-bank card of the order.
+    std::function<bool(QueryDataSet *TPedido, QWidget *dono)> DadosBNDES;
+};
+
+// What the call screen lends the order screen: its order row, and the steps
+// of its savepoint and reload.
+struct TChamadaPedido
+{
+    QueryDataSet *TPedido = nullptr;
+    qint64 cdEmpresa = 0;
+    std::function<bool()> atendimentoEmEdicao;
+    std::function<void()> VoltarTransacao; // ROLLBACK TO PONTO1
+    std::function<void()> RecarregarAtendimento; // reload of the call, record page in front
+    std::function<void(const QString &)> gravarLog;
+    QString nomeEmpresa; // the printout's heading
+};
+
+// "Pedido": one order of a service call, edited in the call's transaction
+// under its savepoint (nothing here commits but the e-mail copy request), or
+// shown read-only with print and the e-mail copy request.
+class TFAtendimentoPedido : public TFStandardTemplateForm
+{
+    Q_OBJECT
+    std::unique_ptr<Ui::TFAtendimentoPedido> m_ui; // made first: the members below are its widgets
+
+public:
+    TFAtendimentoPedido(const TScreenContext &context, TChamadaPedido chamada, TDialogosPedido dialogos,
+                        QWidget *parent = nullptr);
+    ~TFAtendimentoPedido() override;
+
+    // A new order appended to the call's TPedido, its modality chosen; false
+    // (the order cancelled) when the chooser is cancelled.
+    bool NovoPedido();
+    // The call's TPedido in edit on that order, everything of it loaded.
+    void EditarPedido(qint64 idPedido);
+    // The read-only view of an order.
+    void VisualizarPedido(qint64 idPedido);
+    static TFAtendimentoPedido *AbrirVisualizarPedido(const TScreenContext &context, TChamadaPedido chamada,
+                                                      qint64 idPedido, QWidget *parent = nullptr);
+
+    // The printout frPedido of the loaded order.
+    report::ReportDocument PrepararRelatorio();
+    // How the printout is shown (default: the program's preview).
+    void setVisualizar(std::function<void(const report::ReportDocument &)> visualizar);
+
+    void FormCreate() override;
+    void FormClose(QCloseEvent &event) override;
+    void templateControlEnableActions() override;
+    void actAddExecute() override;
+    void actEditExecute() override;
+    void actSaveExecute() override;
+    void actCancelExecute() override;
+
+    void actAdicionarProdutoExecute();
+    void actEditarProdutoExecute();
+    void actExcluirProdutoExecute();
+    void actAutorizacaoExecute();
+    void actDescontoExecute();
+    void actPrecoOriginalExecute();
+    void actAdicionarEnderecoExecute();
+    void actEditarEnderecoExecute();
+    void actExcluirEnderecoExecute();
+    void actDefinirEnderecoExecute();
+    void actEnviarPedidoExecute();
+    void actPrintExecute();
+
+    QueryDataSet *const TPedido; // the call screen's
+    DataSource *const dsPedido;
+    QueryDataSet *const TPedidoItem;
+    DataSource *const dsPedidoItem;
+    QueryDataSet *const TItemDerivacaoConsulta;
+    DataSource *const dsItemDerivacao;
+    QueryDataSet *const TConsultaPedido;
+    QueryDataSet *const TClienteRegiao;
+    QueryDataSet *const TValoresPedido;
+    QueryDataSet *const TModalidade;
+    QueryDataSet *const TTipoCobranca;
+    QueryDataSet *const TCondicaoPagamento;
+    QueryDataSet *const TTabelaPrecoCliente;
+    QueryDataSet *const TEndereco;
+    DataSource *const dsEndereco;
+    QueryDataSet *const TPedidoAtendimentoDivisao;
+
+    TQNAction *const actAdicionarProduto;
+    TQNAction *const actEditarProduto;
+    TQNAction *const actExcluirProduto;
+    TQNAction *const actAutorizacao;
+    TQNAction *const actDesconto;
+    TQNAction *const actPrecoOriginal;
+    TQNAction *const actAdicionarEndereco;
+    TQNAction *const actEditarEndereco;
+    TQNAction *const actExcluirEndereco;
+    TQNAction *const actDefinirEndereco;
+    TQNAction *const actEnviarPedido;
+
+private:
+    void montarDados();
+    void montarGrades();
+    void ligarControles();
+    void carregarPedido(qint64 idPedido);
+    void abrirListas();
+    void mostrarCabecalho();
+    void mostrarTotais();
+    void itemGravado();
+    void salvar();
+    bool dividir(qint64 idPedido);
+    bool adicionarItem();
+    void escolherCobranca();
+    void escolherCondicao();
+    QList<qint64> itensSelecionados() const;
+    qint64 idPedido() const;
+    qint64 idPessoa() const;
+    bool pedidoEmEdicao() const;
+    bool modalidadeVenda() const;
+    void log(const QString &linha) const;
+    void fechar();
+
+    TChamadaPedido m_chamada;
+    TDialogosPedido m_dialogos;
+    std::function<void(const report::ReportDocument &)> m_visualizar;
+    Bar *const barProdutos;
+    Bar *const barAutorizacao;
+    Bar *const barDesconto;
+    Bar *const barEndereco;
+    Bar *const barEmail;
+    bool m_preenchendo = false;
+    bool m_emLote = false; // a pass over many items: no reload per item
+};

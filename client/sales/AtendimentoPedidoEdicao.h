@@ -1,0 +1,123 @@
+#pragma once
+
+#include "client/sales/AtendimentoPedidoRegras.h"
+#include "platform/data/Numeric.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class DataSet;
+class FbTransaction;
+
+// What the order screen decides without its widgets: the checks of its save,
+// which actions it enables, the repricing of an item and the order's totals
+// from its stored items, the split of the cabinet items into an order of
+// their own. Prices and taxes come from AtendimentoPedidoRegras.
+namespace AtendimentoPedidoEdicao {
+
+// The order as the save's first checks see it.
+struct TPedidoSalvar
+{
+    bool temItens = false;
+    bool modalidadeVenda = false; // BO_MODALIDADE_VENDA "S"
+    qint64 TIPOCOB = 0;
+    QString CD_CONDICAO_PGTO;
+    QString NR_PROTOCOLO;
+    bool cobrancaBndes = false; // BO_TIPOCOBRBNDES "S" of the chosen charge type
+    QString NR_CARTAOBNDES;
+    bool temEnderecoEntrega = false; // ID_ENDERECO_LOCAL_ENTREGA not 0
+    bool enderecoSemTelefone = false; // the current address, in a non-empty list, has no phone
+};
+
+// A sale modality needs a charge type and a condition, or a protocol.
+bool FaltaCobranca(const TPedidoSalvar &pedido);
+
+// The refusals of the save before its question, in order; empty: it goes on.
+std::optional<QString> VerificaAntesSalvar(const TPedidoSalvar &pedido);
+
+// A modality that needs an authorisation in this region and no protocol.
+std::optional<QString> VerificaAutorizacao(bool exigeAutorizacao, const QString &nomeModalidade,
+                                           const QString &protocolo);
+
+// The selected payment condition (TP_CONDICAO, PRAZOMEDIO, QT_PARCELAS).
+struct TCondicao
+{
+    QString TP_CONDICAO;
+    double PRAZOMEDIO = 0;
+    int QT_PARCELAS = 0;
+};
+
+// The price floor of every item of the order, in reference order; the first
+// item below its floor is refused. Nothing is tested with a protocol.
+std::optional<QString> VerificaPisos(FbTransaction &transacao, qint64 idPedido, qint64 cdEmpresa, qint64 idPessoa,
+                                     const TCondicao &condicao);
+
+// Reprices the current item row (in edit or insert): calcularProdutos, then
+// calculaImposto with the order's tax sources. Does not post.
+void RecalcularItem(DataSet &itens, FbTransaction &transacao, qint64 cdEmpresa, qint64 idPessoa,
+                    const QString &boIpiBaseCalculo);
+
+// The order's totals as the sums of its stored items, exact.
+struct TTotaisPedido
+{
+    Numeric VL_TOTAL_LIQUIDO, VL_TOTAL_BRUTO, VL_IPI, VL_ICMS, VL_ICMS_SUBST, VL_ICMS_DESC, VL_DESC_PIS_COFINS;
+};
+TTotaisPedido SomarPedido(FbTransaction &transacao, qint64 idPedido);
+// Writes them into the order row (in edit or insert).
+void GravarTotais(DataSet &pedido, const TTotaisPedido &totais);
+
+// The number of product groups among the order's items.
+int GruposDoPedido(FbTransaction &transacao, qint64 idPedido);
+
+// What a split asks of the new order besides the copied columns.
+struct TDivisao
+{
+    qint64 idNovo = 0;
+    qint64 nrNovo = 0;
+    qint64 cdEmpresa = 0;
+    qint64 idRegiao = 0;
+};
+// Moves the stored items of group "ARMARIO" of the order into a new order of
+// the same call, customer, date, modality and charge type (card and delivery
+// address as well), read from the order row, with its totals; under a
+// savepoint of its own, so a failure leaves the order as it was. Returns the
+// number of items moved.
+int DividirPedido(FbTransaction &transacao, qint64 idPedido, const DataSet &pedido, const TDivisao &divisao);
+
+// The most instalments of the order's total and charge type; the refusal of a
+// condition with more, as the rules word it.
+std::optional<QString> VerificaParcelasPedido(FbTransaction &transacao, double vlTotalLiquido, qint64 tipoCob,
+                                              qint64 idRegiao, qint64 cdEmpresa, bool modalidadeVenda, int qtParcelas);
+
+// --- Enabling -----------------------------------------------------------------
+
+struct TEstadoPedido
+{
+    bool pedidoEmEdicao = false;
+    bool atendimentoEmEdicao = false;
+    bool paginaItens = true; // else the delivery page
+    bool temItens = false;
+    bool temEnderecos = false;
+    bool modalidadeVenda = false;
+    QString nomeModalidade;
+    QString NR_PROTOCOLO;
+    qint64 ID_SINCRONISMO = -1;
+};
+
+struct THabilitacao
+{
+    bool barraEmail = false;
+    bool enviarPedido = false;
+    bool barrasItens = false; // "Produtos", "Autorização de venda", "Desconto/Acréscimo (%)"
+    bool cobranca = false; // the charge-type and condition combos
+    bool acoesItem = false; // edit, delete, discount, table prices back
+    bool barrasEndereco = false;
+    bool adicionarEndereco = false;
+    bool acoesEndereco = false; // edit, delete, define
+};
+
+THabilitacao Habilitar(const TEstadoPedido &estado);
+
+} // namespace AtendimentoPedidoEdicao

@@ -1,0 +1,550 @@
+#include "PedidoFixture.h"
+#include "platform/report/ReportTestSupport.h"
+#include "support/MessageAnswers.h"
+
+#include "client/sales/AtendimentoPedido.h"
+#include "client/sales/AtendimentoPedidoEdicao.h"
+#include "client/sales/AtendimentoRegras.h"
+#include "client/sales/DescontoAcrescimoRegras.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/FbStatement.h"
+#include "platform/data/FbTransaction.h"
+#include "platform/data/Field.h"
+#include "platform/data/QueryDataSet.h"
+#include "platform/report/ReportDocument.h"
+#include "qn/appframe/QNAction.h"
+#include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/utils/QNClock.h"
+
+#include <QPointer>
+#include <QTest>
+
+using namespace QNMessageDlg;
+using namespace Qt::StringLiterals;
+using namespace AtendimentoPedidoRegras;
+
+namespace {
+
+// An item the item dialog would add: product, quantity, unit price, variant.
+struct TItemDigitado
+{
+    QString produto;
+    double quantidade = 0;
+    double preco = 0;
+    qint64 derivacao = 0;
+};
+
+// The stored amounts of an item, as text, in a fixed order.
+QString valores(const TItemPedidoValores &v)
+{
+    QStringList partes;
+    for (double x : { v.VL_TOTAL_BRUTO, v.VL_IPI, v.VL_TOTAL_LIQUIDO, v.VL_DESCONTO, v.VL_ICMS, v.VL_ICMS_SUBST,
+                      v.VL_DESC_ICMS, v.VL_DESC_PISCOFINS })
+        partes << QString::number(x, 'f', 2);
+    return partes.join(u' ');
+}
+
+} // namespace
+
+// The order screen over a test database, the call screen's order row and
+// savepoint stood in for, its dialogs replaced by steps that price items
+// through the pricing rules as the item dialog does.
+class tst_AtendimentoPedido : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> m_main; // the editing lock's manager
+    std::unique_ptr<ScreenTestContext> m_db;
+    std::unique_ptr<QueryDataSet> m_pedido; // the call screen's TPedido
+    QPointer<TFAtendimentoPedido> m_form;
+    QList<TItemDigitado> m_itens; // what the item dialog adds, in turn
+    qint64 m_modalidade = 1;
+    double m_desconto = -10;
+    QStringList m_log;
+    QString m_recusaDesconto;
+    int m_recarregado = 0;
+    QNClock::Fixed m_relogio{ QDateTime(QDate(2026, 12, 15), QTime(10, 0)) };
+
+    FbTransaction &transacao() { return m_db->context.transaction(); }
+    QString committed(const QString &sql) const { return m_db->committedValue(sql).toString(); }
+    QString valor(const QString &sql)
+    {
+        FbStatement consulta(transacao(), sql);
+        consulta.open();
+        return consulta.fetch() && !consulta.isNull(0) ? consulta.getString(0) : QString();
+    }
+
+    TDialogosPedido dialogos()
+    {
+        TDialogosPedido d;
+        d.Modalidade = [this](QueryDataSet *pedido, QWidget *) {
+            pedido->fieldByName(u"ID_MODALIDADE_NEGOCIACAO").setValue(m_modalidade);
+            return m_modalidade != 0;
+        };
+        d.ProdutosPedido = [this](QueryDataSet *itens, QueryDataSet *derivacao, QueryDataSet *, QWidget *) {
+            if (m_itens.isEmpty())
+                return false;
+            const TItemDigitado item = m_itens.takeFirst();
+            itens->fieldByName(u"CD_PRODUTO").setAsString(item.produto);
+            itens->fieldByName(u"ID_TABELA_PRECO").setValue(1);
+            itens->fieldByName(u"QT_PRODUTO").setAsNumeric(Numeric::fromDouble(item.quantidade, 2));
+            itens->fieldByName(u"VL_UNITARIO_ORIGINAL").setAsNumeric(Numeric::fromDouble(item.preco, 2));
+            itens->fieldByName(u"VL_UNITARIO").setAsNumeric(Numeric::fromDouble(item.preco, 2));
+            AtendimentoPedidoEdicao::RecalcularItem(*itens, transacao(), 1, -20, u"S"_s);
+            if (item.derivacao != 0) {
+                derivacao->fieldByName(u"CD_DERIVACAO").setValue(item.derivacao);
+                derivacao->fieldByName(u"QT_DERIVACAO").setAsNumeric(Numeric::fromDouble(item.quantidade, 2));
+            } else {
+                derivacao->cancel();
+            }
+            return true;
+        };
+        // All or nothing over the ticked items, each repriced by the rules.
+        d.DescontoAcrescimo = [this](QueryDataSet *itens, const QList<qint64> &ids, QWidget *) {
+            using namespace DescontoAcrescimoRegras;
+            QList<TItemSelecionado> selecionados;
+            for (qint64 id : ids) {
+                itens->locate(u"ID_PEDIDO_ITEM", QVariant(id));
+                TItemSelecionado s;
+                s.CODREF = itens->fieldByName(u"CODREF").asString();
+                s.DS_PRODUTO = itens->fieldByName(u"DS_PRODUTO").asString();
+                s.VL_UNITARIO = itens->fieldByName(u"VL_UNITARIO").asFloat();
+                s.VL_UNITARIO_ORIGINAL = itens->fieldByName(u"VL_UNITARIO_ORIGINAL").asFloat();
+                s.tabela = TValidaPrecos(transacao(), 1, itens->fieldByName(u"CD_PRODUTO").asString(), 1);
+                selecionados << s;
+            }
+            const TResultadoDesconto resultado = AplicarDesconto(m_desconto, selecionados, false, false,
+                                                                 [](qsizetype, double) { return std::nullopt; });
+            if (resultado.mensagem) {
+                m_recusaDesconto = *resultado.mensagem;
+                return false;
+            }
+            for (qsizetype i = 0; i < ids.size(); ++i) {
+                itens->locate(u"ID_PEDIDO_ITEM", QVariant(ids[i]));
+                itens->edit();
+                itens->fieldByName(u"VL_UNITARIO").setAsNumeric(Numeric::fromDouble(resultado.itens[i].VL_UNITARIO, 2));
+                itens->fieldByName(u"PC_DESCONTO").setAsNumeric(Numeric::fromDouble(resultado.itens[i].PC_DESCONTO, 2));
+                AtendimentoPedidoEdicao::RecalcularItem(*itens, transacao(), 1, -20, u"S"_s);
+                itens->post();
+            }
+            return true;
+        };
+        return d;
+    }
+
+    TChamadaPedido chamada()
+    {
+        TChamadaPedido c;
+        c.TPedido = m_pedido.get();
+        c.cdEmpresa = 1;
+        c.atendimentoEmEdicao = [] { return false; };
+        c.VoltarTransacao = [this] { AtendimentoRegras::VoltarTransacao(transacao()); };
+        c.RecarregarAtendimento = [this] { ++m_recarregado; };
+        c.gravarLog = [this](const QString &linha) { m_log << linha; };
+        c.nomeEmpresa = u"MOVELARIA DEMO"_s;
+        return c;
+    }
+
+    // The call screen's steps: its savepoint, then a new order in the editor.
+    TFAtendimentoPedido &novoPedido()
+    {
+        AtendimentoRegras::SalvarTransacao(transacao());
+        m_form = new TFAtendimentoPedido(m_db->context, chamada(), dialogos());
+        m_form->show();
+        if (!QTest::qWaitForWindowExposed(m_form))
+            qWarning("the order screen was not exposed");
+        if (!m_form->NovoPedido())
+            qWarning("the new order was cancelled");
+        return *m_form;
+    }
+
+    void escolherCobranca(TFAtendimentoPedido &form, qint64 tipoCob, const QString &condicao)
+    {
+        form.TPedido->fieldByName(u"TIPOCOB").setValue(tipoCob);
+        form.TPedido->fieldByName(u"CD_CONDICAO_PGTO").setAsString(condicao);
+    }
+
+    void marcarTodos(TFAtendimentoPedido &form)
+    {
+        form.findChild<TQNcxGridDBTableView *>(u"GPedidoItem"_s)->SelectAllRecords();
+    }
+
+    // Three items, the chair with its variant, the first two discounted 10 %.
+    void tresItens(TFAtendimentoPedido &form)
+    {
+        escolherCobranca(form, 1, u"30"_s);
+        m_itens = { { u"P1"_s, 10, 100, 11 }, { u"T2"_s, 2, 250, 0 }, { u"P3"_s, 1, 400, 0 } };
+        form.actAdicionarProduto->trigger();
+    }
+
+    void salvar(TFAtendimentoPedido &form)
+    {
+        MessageAnswers respostas({ mrYes, mrYes });
+        form.actSave->trigger();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_main = std::make_unique<QWidget>();
+        new TQNTransactionControlManager(m_main.get());
+    }
+
+    void cleanupTestCase() { m_main.reset(); }
+
+    void init()
+    {
+        m_db = std::make_unique<ScreenTestContext>();
+        m_db->context.setRegiaoLogada([] { return qint64(7); });
+        semearPedido(*m_db);
+        m_pedido = std::make_unique<QueryDataSet>();
+        m_pedido->setTransaction(&transacao());
+        m_pedido->setSql(
+            u"SELECT P.*, CP.DS_CONDICAO_PGTO, TC.DS_TIPOCOBRANCA, M.NOME AS NOME_MODALIDADE "
+            "FROM PEDIDO P LEFT JOIN CONDICAO_PAGAMENTO CP ON CP.CD_CONDICAO_PGTO = P.CD_CONDICAO_PGTO "
+            "AND CP.CD_EMPRESA = P.CD_EMPRESA LEFT JOIN TIPO_COBRANCA TC ON TC.TIPOCOB = P.TIPOCOB "
+            "AND TC.CD_EMPRESA = P.CD_EMPRESA LEFT JOIN MODALIDADE_NEGOCIACAO M "
+            "ON M.ID_MODALIDADE_NEGOCIACAO = P.ID_MODALIDADE_NEGOCIACAO WHERE P.ID_PEDIDO = :PID_PEDIDO"_s);
+        m_pedido->setUpdateTable(u"PEDIDO"_s);
+        m_pedido->setKeyFields(u"ID_PEDIDO"_s);
+        m_pedido->addCallback(DataSetCallback::NewRecord, [this](DataSet &pedido) {
+            pedido.fieldByName(u"ID_PEDIDO").setValue(m_db->context.GerarNovoId());
+            pedido.fieldByName(u"NR_PEDIDO").setValue(m_db->context.GerarNovoId());
+            pedido.fieldByName(u"CD_EMPRESA").setValue(1);
+            pedido.fieldByName(u"ID_REGIAO").setValue(7);
+            pedido.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+            pedido.fieldByName(u"ID_ATENDIMENTO").setValue(-10);
+            pedido.fieldByName(u"ID_PESSOA").setValue(-20);
+            pedido.fieldByName(u"DT_PEDIDO").setValue(m_db->context.now());
+            pedido.fieldByName(u"SITUACAO").setAsString(u"DIGITADO"_s);
+            pedido.fieldByName(u"BO_CLIENTE_RETIRAR_PRODUTO").setAsString(u"N"_s);
+        });
+        m_itens.clear();
+        m_modalidade = 1;
+        m_desconto = -10;
+        m_log.clear();
+        m_recusaDesconto.clear();
+        m_recarregado = 0;
+    }
+
+    void cleanup()
+    {
+        if (m_form) {
+            if (m_form->TPedido->isEditing())
+                m_form->TPedido->cancel();
+            delete m_form;
+        }
+        m_pedido.reset();
+        m_db.reset();
+    }
+
+    // Three items priced with IPI, ICMS, substitution and both discounts:
+    // every stored figure is the rules' own, the order's totals the sums of
+    // its items; nothing is committed until the call commits.
+    void pedidoComTresItens()
+    {
+        TFAtendimentoPedido &form = novoPedido();
+        QCOMPARE(form.actSave->isEnabled(), true);
+        tresItens(form);
+        QCOMPARE(form.TPedidoItem->recordCount(), 3);
+        QCOMPARE(m_log, QStringList{ u"Adicionou produto"_s });
+        const qint64 id = form.TPedido->fieldByName(u"ID_PEDIDO").asLargeInt();
+        const QString idTexto = QString::number(id);
+
+        // The chair and the table 10 % off, through the grid's selection.
+        form.TPedidoItem->first();
+        auto *grade = form.findChild<TQNcxGridDBTableView *>(u"GPedidoItem"_s);
+        grade->SelectCurrentRecord();
+        form.TPedidoItem->locate(u"CD_PRODUTO", u"T2"_s);
+        grade->SelectCurrentRecord();
+        form.actDesconto->trigger();
+        QVERIFY2(m_recusaDesconto.isEmpty(), qPrintable(m_recusaDesconto));
+
+        // What the rules give for each stored item.
+        for (const auto &[produto, esperado] :
+             QList<std::pair<QString, QString>>{ { u"P1"_s, u"90"_s }, { u"T2"_s, u"225"_s }, { u"P3"_s, u"400"_s } }) {
+            FbStatement item(transacao(),
+                             u"SELECT QT_PRODUTO, VL_UNITARIO, VL_UNITARIO_ORIGINAL FROM PEDIDO_ITEM "
+                             "WHERE ID_PEDIDO = :ID AND CD_PRODUTO = :P"_s);
+            item.setInt64(u"ID", id);
+            item.setString(u"P", produto);
+            item.open();
+            QVERIFY(item.fetch());
+            QCOMPARE(item.getNumeric(1).toDouble(), esperado.toDouble());
+            TItemPedidoValores v;
+            v.QT_PRODUTO = item.getNumeric(0).toDouble();
+            v.VL_UNITARIO = item.getNumeric(1).toDouble();
+            v.VL_UNITARIO_ORIGINAL = item.getNumeric(2).toDouble();
+            const TFontesImposto fontes = LerFontesImposto(transacao(), 1, produto, -20, u"S"_s);
+            const TItemPedidoValores regras = calculaImposto(calcularProdutos(v, fontes.produto.PC_IPI), fontes);
+            const QString guardado = valor(
+                u"SELECT VL_TOTAL_BRUTO || ' ' || VL_IPI || ' ' || VL_TOTAL_LIQUIDO || ' ' || VL_DESCONTO || ' ' "
+                "|| VL_ICMS || ' ' || VL_ICMS_SUBST || ' ' || VL_DESC_ICMS || ' ' || VL_DESC_PISCOFINS "
+                "FROM PEDIDO_ITEM WHERE ID_PEDIDO = "_s
+                + idTexto + u" AND CD_PRODUTO = '"_s + produto + u"'"_s);
+            QCOMPARE(guardado, valores(regras));
+        }
+        // The chair by hand: 900 gross, IPI 90, ICMS 12 % of 990, substitution
+        // 18 % of 1386 less ICMS, discounts 5 % and 2 % of 990.
+        QCOMPARE(valor(u"SELECT VL_ICMS || ' ' || VL_ICMS_SUBST || ' ' || VL_DESC_ICMS || ' ' || VL_DESC_PISCOFINS "
+                       "|| ' ' || VL_TOTAL_LIQUIDO FROM PEDIDO_ITEM WHERE CD_PRODUTO = 'P1'"_s),
+                 u"118.80 130.68 49.50 19.80 1120.68"_s);
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM_DERIVACAO D JOIN PEDIDO_ITEM I ON I.ID_PEDIDO_ITEM = "
+                       "D.ID_PEDIDO_ITEM WHERE I.CD_PRODUTO = 'P1' AND D.CD_DERIVACAO = 11 AND D.QT_DERIVACAO = 10"_s),
+                 u"1"_s);
+
+        salvar(form);
+        QVERIFY(!form.TPedido->isEditing());
+        QCOMPARE(m_log.last(), u"Salvou pedido ID "_s + idTexto);
+        QCOMPARE(m_recarregado, 1);
+        const QString somas
+            = u"SELECT SUM(VL_TOTAL_LIQUIDO) || ' ' || SUM(VL_TOTAL_BRUTO) || ' ' || SUM(VL_IPI) || ' ' "
+              "|| SUM(VL_ICMS) || ' ' || SUM(VL_ICMS_SUBST) || ' ' || SUM(VL_DESC_ICMS) || ' ' || "
+              "SUM(VL_DESC_PISCOFINS) FROM PEDIDO_ITEM WHERE ID_PEDIDO = "_s
+            + idTexto;
+        const QString totais = u"SELECT VL_TOTAL_LIQUIDO || ' ' || VL_TOTAL_BRUTO || ' ' || VL_IPI || ' ' || VL_ICMS "
+                               "|| ' ' || VL_ICMS_SUBST || ' ' || VL_ICMS_DESC || ' ' || VL_DESC_PIS_COFINS "
+                               "FROM PEDIDO WHERE ID_PEDIDO = "_s
+            + idTexto;
+        QCOMPARE(valor(totais), valor(somas));
+        // Nothing committed yet: the call's save commits the order with it.
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM PEDIDO_ITEM"_s), u"0"_s);
+        transacao().commitRetaining();
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE ID_PEDIDO = "_s + idTexto), u"3"_s);
+        QCOMPARE(committed(u"SELECT ID_SINCRONISMO FROM PEDIDO WHERE ID_PEDIDO = "_s + idTexto), u"-1"_s);
+    }
+
+    // Cancel rolls back to the call's savepoint: the items and the order go,
+    // what the call wrote before stays.
+    void cancelarVoltaAoPontoDeSalvamento()
+    {
+        m_db->context.transaction().executeImmediate(
+            u"UPDATE ATENDIMENTO SET COMENTARIO = 'ANTES' WHERE ID_ATENDIMENTO = -10"_s);
+        TFAtendimentoPedido &form = novoPedido();
+        tresItens(form);
+        {
+            MessageAnswers respostas({ mrYes });
+            form.actCancel->trigger();
+            QCOMPARE(respostas.texts(), QStringList{ u"Cancelar as alterações no pedido?"_s });
+        }
+        QVERIFY(!form.TPedido->isEditing());
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM"_s), u"0"_s);
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM_DERIVACAO"_s), u"0"_s);
+        QCOMPARE(valor(u"SELECT COMENTARIO FROM ATENDIMENTO WHERE ID_ATENDIMENTO = -10"_s), u"ANTES"_s);
+        QVERIFY(m_log.last().startsWith(u"Cancelou pedido ID "_s));
+        QCOMPARE(m_recarregado, 1);
+    }
+
+    // The save's refusals, each leaving the order in edit with nothing posted.
+    void salvarRecusa_data()
+    {
+        QTest::addColumn<qint64>("modalidade");
+        QTest::addColumn<qint64>("tipoCob");
+        QTest::addColumn<QString>("condicao");
+        QTest::addColumn<double>("preco");
+        QTest::addColumn<double>("quantidade");
+        QTest::addColumn<bool>("comItem");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("no item") << qint64(1) << qint64(1) << u"30"_s << 100.0 << 10.0 << false
+                                 << u"Pedido não contém itens."_s;
+        QTest::newRow("sale without condition") << qint64(1) << qint64(1) << QString() << 100.0 << 10.0 << true
+                                                << u"Tipo de cobrança e/ou condição de pagamento deve ser informado."_s;
+        QTest::newRow("card without number")
+            << qint64(1) << qint64(2) << u"30"_s << 100.0 << 10.0 << true << u"Informe o número do cartão BNDES."_s;
+        QTest::newRow("below the floor")
+            << qint64(1) << qint64(1) << u"30"_s << 89.99 << 10.0 << true
+            << u"O Valor unitário do produto CADEIRA é menor que o valor mínimo R$ 90 permitido para a condição de "
+               "pagamento selecionada."_s;
+        QTest::newRow("authorisation required")
+            << qint64(3) << qint64(1) << u"30"_s << 100.0 << 10.0 << true
+            << u"A Modalidade de venda BONIFICACAO exige que seja informado uma Autorização de Venda."_s;
+        QTest::newRow("instalments over the minimum")
+            << qint64(1) << qint64(1) << u"4X"_s << 100.0 << 5.0 << true
+            << u"O valor mínimo das parcelas para duplicata deve ser maior que R$ 300"_s;
+    }
+
+    void salvarRecusa()
+    {
+        QFETCH(qint64, modalidade);
+        QFETCH(qint64, tipoCob);
+        QFETCH(QString, condicao);
+        QFETCH(double, preco);
+        QFETCH(double, quantidade);
+        QFETCH(bool, comItem);
+        QFETCH(QString, mensagem);
+        m_modalidade = modalidade;
+        TFAtendimentoPedido &form = novoPedido();
+        escolherCobranca(form, 1, u"30"_s);
+        if (comItem) {
+            m_itens = { { u"P1"_s, quantidade, preco, 11 } };
+            form.actAdicionarProduto->trigger();
+        }
+        escolherCobranca(form, tipoCob, condicao);
+        MessageAnswers respostas({ mrYes });
+        form.actSave->trigger();
+        QVERIFY(!respostas.texts().isEmpty());
+        QCOMPARE(respostas.texts().last(), mensagem);
+        QVERIFY(form.TPedido->isEditing());
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO"_s), u"0"_s);
+    }
+
+    // A discount that would take one item below its floor changes none and
+    // names the item.
+    void descontoAbaixoDoPisoNaoMudaNada()
+    {
+        TFAtendimentoPedido &form = novoPedido();
+        tresItens(form);
+        m_desconto = -15; // the table's floor is 200 for 250: 212.50 passes; the chair's 85 does not
+        marcarTodos(form);
+        form.actDesconto->trigger();
+        QVERIFY2(m_recusaDesconto.contains(u"CADEIRA"_s), qPrintable(m_recusaDesconto));
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE VL_UNITARIO <> VL_UNITARIO_ORIGINAL"_s), u"0"_s);
+    }
+
+    // "Voltar Preço(s)" brings the table price back, repriced by the rules.
+    void voltarPrecoOriginal()
+    {
+        TFAtendimentoPedido &form = novoPedido();
+        tresItens(form);
+        marcarTodos(form);
+        m_desconto = -5;
+        form.actDesconto->trigger();
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE VL_UNITARIO <> VL_UNITARIO_ORIGINAL"_s), u"3"_s);
+        marcarTodos(form);
+        {
+            MessageAnswers respostas({ mrYes });
+            form.actPrecoOriginal->trigger();
+        }
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE VL_UNITARIO = VL_UNITARIO_ORIGINAL "
+                       "AND PC_DESCONTO = 0 AND VL_DESCONTO = 0"_s),
+                 u"3"_s);
+        QCOMPARE(valor(u"SELECT VL_TOTAL_LIQUIDO FROM PEDIDO_ITEM WHERE CD_PRODUTO = 'P1'"_s), u"1245.20"_s);
+    }
+
+    // A showroom order with cabinets and other items, split on Yes: two
+    // orders of the call whose totals add up to the items' sum.
+    void dividirPedido()
+    {
+        m_modalidade = 2;
+        TFAtendimentoPedido &form = novoPedido();
+        m_itens = { { u"P1"_s, 10, 100, 11 }, { u"T2"_s, 2, 250, 0 }, { u"P3"_s, 1, 400, 0 } };
+        form.actAdicionarProduto->trigger();
+        const QString todos = valor(u"SELECT SUM(VL_TOTAL_LIQUIDO) FROM PEDIDO_ITEM"_s);
+        {
+            MessageAnswers respostas({ mrYes, mrYes });
+            form.actSave->trigger();
+            QVERIFY2(respostas.texts().size() == 2, qPrintable(respostas.texts().join(u'|')));
+            QVERIFY(respostas.texts().at(1).startsWith(u"Este pedido precisa ser dividido"_s));
+        }
+        QVERIFY(!form.TPedido->isEditing());
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_ATENDIMENTO = -10 AND ID_PESSOA = -20 "
+                       "AND ID_MODALIDADE_NEGOCIACAO = 2 AND ID_SINCRONISMO = -1"_s),
+                 u"2"_s);
+        QCOMPARE(valor(u"SELECT SUM(VL_TOTAL_LIQUIDO) FROM PEDIDO"_s), todos);
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO P JOIN PEDIDO_ITEM I ON I.ID_PEDIDO = P.ID_PEDIDO "
+                       "WHERE I.CD_PRODUTO = 'P3' AND P.VL_TOTAL_LIQUIDO = I.VL_TOTAL_LIQUIDO"_s),
+                 u"1"_s);
+    }
+
+    // No to the split question saves nothing.
+    void dividirRecusadoNaoGrava()
+    {
+        m_modalidade = 2;
+        TFAtendimentoPedido &form = novoPedido();
+        m_itens = { { u"P1"_s, 1, 100, 0 }, { u"P3"_s, 1, 400, 0 } };
+        form.actAdicionarProduto->trigger();
+        MessageAnswers respostas({ mrYes, mrNo });
+        form.actSave->trigger();
+        QVERIFY(form.TPedido->isEditing());
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO"_s), u"0"_s);
+    }
+
+    // A product code or a country longer than the tax table's key columns
+    // finds no row (the city's rate applies) instead of failing.
+    void chaveLongaNaoEncontraNada()
+    {
+        m_db->run(u"INSERT INTO PRODUTO (CD_EMPRESA, CD_PRODUTO, DS_PRODUTO, PC_IPI, BO_ISENTO_ICMS) "
+                  "VALUES (1, 'PRODUTO-COM-CODIGO-LONGO', 'LONGO', 0, 'N')"_s);
+        m_db->run(u"INSERT INTO CIDADE (CODCID, DS_CIDADE, SIGLA, PAIS, ALIQ_ICMS_CONTRIBUINTE) "
+                  "VALUES ('9999999', 'LONGE', 'PR', 'BRASIL', 17)"_s);
+        m_db->run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, BO_CONSUMIDOR_FINAL) VALUES (-30, 'X', 'N')"_s);
+        m_db->run(u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, CODCID, BO_ENDERECO_PRINCIPAL) "
+                  "VALUES (-31, -30, '9999999', 'S')"_s);
+        for (const auto &[produto, pessoa] :
+             QList<std::pair<QString, qint64>>{ { u"PRODUTO-COM-CODIGO-LONGO"_s, -20 }, { u"P1"_s, -30 } }) {
+            const TFontesImposto fontes = LerFontesImposto(transacao(), 1, produto, pessoa, u"N"_s);
+            QVERIFY(fontes.cidade.has_value());
+            QVERIFY(!fontes.produtoIcms.has_value());
+        }
+    }
+
+    // The read-only view: no edit, print allowed; the printout as PDF shows
+    // the customer, the items and the totals.
+    void visualizarEImprimir()
+    {
+        TFAtendimentoPedido &form = novoPedido();
+        tresItens(form);
+        salvar(form);
+        const qint64 id = form.TPedido->fieldByName(u"ID_PEDIDO").asLargeInt();
+        delete m_form;
+
+        std::unique_ptr<TFAtendimentoPedido> vista(
+            TFAtendimentoPedido::AbrirVisualizarPedido(m_db->context, chamada(), id));
+        vista->show();
+        QVERIFY(QTest::qWaitForWindowExposed(vista.get()));
+        QVERIFY(!vista->actSave->isEnabled());
+        QVERIFY(!vista->actAdicionarProduto->isEnabled());
+        QVERIFY(vista->actPrint->isEnabled());
+        QCOMPARE(vista->TPedidoItem->recordCount(), 3);
+        QStringList paginas;
+        vista->setVisualizar([&paginas](const report::ReportDocument &documento) { paginas = pdfPages(documento); });
+        MessageAnswers respostas;
+        vista->actPrint->trigger();
+        QCOMPARE(respostas.texts(), QStringList());
+        QCOMPARE(paginas.size(), 1);
+        const QString texto = paginas.first();
+        for (const QString &esperado : { u"MOVELARIA DEMO"_s, u"MOVEIS IRMAOS LTDA"_s, u"CADEIRA"_s, u"NOGUEIRA"_s,
+                                         u"ARMARIO 2 PORTAS"_s, u"VLR.PEDIDO"_s, u"RUA DAS FLORES"_s })
+            QVERIFY2(texto.contains(esperado), qPrintable(esperado));
+        const QString total = QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                  .toString(valor(u"SELECT VL_TOTAL_LIQUIDO FROM PEDIDO"_s).toDouble(), 'f', 2);
+        QVERIFY2(texto.contains(total), qPrintable(total));
+    }
+
+    // The e-mail copy of an order back from the server: queued and committed
+    // once, refused the second time.
+    void copiaPorEmail()
+    {
+        TFAtendimentoPedido &form = novoPedido();
+        tresItens(form);
+        salvar(form);
+        const qint64 id = form.TPedido->fieldByName(u"ID_PEDIDO").asLargeInt();
+        delete m_form;
+        transacao().executeImmediate(u"UPDATE PEDIDO SET ID_SINCRONISMO = 0"_s);
+        std::unique_ptr<TFAtendimentoPedido> vista(
+            TFAtendimentoPedido::AbrirVisualizarPedido(m_db->context, chamada(), id));
+        vista->show();
+        QVERIFY(QTest::qWaitForWindowExposed(vista.get()));
+        QVERIFY(vista->actEnviarPedido->isEnabled());
+        MessageAnswers respostas;
+        vista->actEnviarPedido->trigger();
+        vista->actEnviarPedido->trigger();
+        QCOMPARE(respostas.texts(),
+                 (QStringList{ u"O pedido foi adicionado na lista de envio com sucesso."_s,
+                               u"Este pedido já esta adicionado na lista de envio."_s }));
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM PEDIDOEMAIL WHERE ID_SINCRONISMO = -1"_s), u"1"_s);
+    }
+
+    // Closing while the order is in edit is refused.
+    void fecharEmEdicao()
+    {
+        TFAtendimentoPedido &form = novoPedido();
+        MessageAnswers respostas;
+        QVERIFY(!form.close());
+        QCOMPARE(respostas.texts(), QStringList{ u"Grave ou cancele o pedido."_s });
+    }
+};
+
+QTEST_MAIN(tst_AtendimentoPedido)
+#include "tst_atendimentopedido.moc"

@@ -1,0 +1,177 @@
+#include "Journey.h"
+#include "client/sales/AtendimentoPedido.h"
+#include "client/sales/AtendimentoPedidoEdicao.h"
+#include "client/shell/Menu.h"
+#include "client/shell/RegistroAtendimento.h"
+#include "platform/data/Field.h"
+#include "platform/data/QueryDataSet.h"
+#include "platform/ui/Application.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void acionar(FormDriver &form, const QString &acao)
+{
+    auto *found = form.window().findChild<QAction *>(acao);
+    QVERIFY2(found && found->isEnabled(), qPrintable(acao));
+    found->trigger();
+}
+
+void escolher(QComboBox &combo, const QString &texto)
+{
+    const int item = combo.findText(texto);
+    QVERIFY2(item >= 0, qPrintable(u"%1 lacks %2"_s.arg(combo.objectName(), texto)));
+    combo.setFocus();
+    combo.setCurrentIndex(item);
+    emit combo.activated(item);
+}
+
+// Until the order's dialogs are wired into the program: the sale modality,
+// and the item dialog adding the demo's chair (with its colour), table and
+// wardrobe at their table prices, priced by the pricing rules.
+TDialogosPedido dialogos(TFMenu &menu)
+{
+    TDialogosPedido d;
+    d.Modalidade = [](QueryDataSet *pedido, QWidget *) {
+        pedido->fieldByName(u"ID_MODALIDADE_NEGOCIACAO").setValue(1); // VENDA
+        return true;
+    };
+    auto restantes = std::make_shared<QList<std::pair<QString, qint64>>>(
+        QList<std::pair<QString, qint64>>{ { u"CAD200"_s, 32000 }, { u"MES300"_s, 145000 }, { u"ARM400"_s, 219000 } });
+    d.ProdutosPedido = [&menu, restantes](QueryDataSet *itens, QueryDataSet *derivacao, QueryDataSet *, QWidget *dono) {
+        auto *editor = qobject_cast<TFAtendimentoPedido *>(dono);
+        if (restantes->isEmpty() || !editor)
+            return false;
+        const auto [produto, preco] = restantes->takeFirst();
+        itens->fieldByName(u"CD_PRODUTO").setAsString(produto);
+        itens->fieldByName(u"ID_TABELA_PRECO").setValue(1);
+        itens->fieldByName(u"QT_PRODUTO").setAsNumeric(Numeric(200, 2));
+        itens->fieldByName(u"VL_UNITARIO_ORIGINAL").setAsNumeric(Numeric(preco, 2));
+        itens->fieldByName(u"VL_UNITARIO").setAsNumeric(Numeric(preco, 2));
+        AtendimentoPedidoEdicao::RecalcularItem(*itens, menu.context().transaction(), 1,
+                                                editor->TPedido->fieldByName(u"ID_PESSOA").asLargeInt(), u"S"_s);
+        if (produto == u"CAD200") {
+            derivacao->fieldByName(u"CD_DERIVACAO").setValue(3);
+            derivacao->fieldByName(u"QT_DERIVACAO").setAsNumeric(Numeric(200, 2));
+        } else {
+            derivacao->cancel();
+        }
+        return true;
+    };
+    return d;
+}
+
+} // namespace
+
+// J9: after the demo's first synchronisation, a call for a demo customer
+// with a new order of three items (a chair in its colour, a table, a
+// wardrobe) priced with IPI, ICMS and substitution, saved with the call; the
+// next synchronisation sends the order with its items once.
+class tst_J9Pedido : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void orderReachesTheCompanyOnce()
+    {
+        RegistroAtendimento::DefinirDialogosPedido(&dialogos);
+        Journey j;
+        QVERIFY(j.firstSynchronisation());
+        QVERIFY(j.trigger(u"actAtendimento"_s));
+        QMdiSubWindow *janela = j.menu().mdiArea()->activeSubWindow();
+        QVERIFY(janela);
+        FormDriver tela(*janela->widget());
+        acionar(tela, u"actAdd"_s);
+        j.whenOpens(u"FClientesConsulta"_s, [](FormDriver &consulta) {
+            auto *opcoes = qobject_cast<QListWidget *>(consulta.widget(u"ListaOpcoes"_s));
+            QVERIFY(opcoes);
+            opcoes->setCurrentRow(6); // "Contido na Razão Social"
+            consulta.key(u"ListaOpcoes"_s, Qt::Key_Return);
+            consulta.type(u"edContido"_s, u"alvorada"_s);
+            consulta.key(u"edContido"_s, Qt::Key_Tab);
+            consulta.click(u"bSelecionar"_s);
+        });
+        j.whenOpens(u"FConsultaContato"_s,
+                    [](FormDriver &contato) { contato.key(u"GConsultaContato"_s, Qt::Key_Return); });
+        tela.click(u"bCodCliente"_s);
+        j.menu().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&j.menu()));
+        auto *modalidade = qobject_cast<QComboBox *>(tela.widget(u"dbTP_MODALIDADE"_s));
+        QVERIFY(modalidade);
+        escolher(*modalidade, u"PRESENCIAL"_s);
+        tela.type(u"dbMemoComentario"_s, u"visita com pedido"_s);
+
+        // The order screen over the call, its charge type and condition, three items, saved.
+        auto *itens = qobject_cast<QTabWidget *>(tela.widget(u"pgItens"_s));
+        QVERIFY(itens);
+        itens->setCurrentWidget(tela.widget(u"tabAssistencia"_s));
+        itens->setCurrentWidget(tela.widget(u"tabPedido"_s));
+        acionar(tela, u"actAddPedido"_s);
+        QMdiSubWindow *janelaPedido = j.menu().mdiArea()->activeSubWindow();
+        QVERIFY(janelaPedido && janelaPedido != janela);
+        FormDriver pedido(*janelaPedido->widget());
+        QCOMPARE(pedido.window().objectName(), u"FAtendimentoPedido"_s);
+        auto *cobranca = qobject_cast<QComboBox *>(pedido.widget(u"dbTipoCob"_s));
+        auto *condicao = qobject_cast<QComboBox *>(pedido.widget(u"dbCodPag"_s));
+        QVERIFY(cobranca && condicao);
+        escolher(*cobranca, u"DEPÓSITO EM CONTA"_s);
+        escolher(*condicao, u"À VISTA"_s);
+        acionar(pedido, u"actAdicionarProduto"_s);
+        {
+            MessageAnswers gravar({ QNMessageDlg::mrYes });
+            acionar(pedido, u"actSave"_s);
+            QCOMPARE(gravar.texts(), QStringList{ u"Gravar o Pedido ?"_s });
+        }
+        QPointer<QWidget> editor(&pedido.window());
+        QVERIFY(Journey::waitUntil([&editor] { return !editor; }));
+
+        {
+            MessageAnswers gravar({ QNMessageDlg::mrYes });
+            acionar(tela, u"actSave"_s);
+            QCOMPARE(gravar.texts(), QStringList{ u"Gravar os Dados ?"_s });
+        }
+        const QString doPedido = u" WHERE ID_PEDIDO = (SELECT FIRST 1 P.ID_PEDIDO FROM PEDIDO P JOIN ATENDIMENTO A "
+                                 "ON A.ID_ATENDIMENTO = P.ID_ATENDIMENTO WHERE A.COMENTARIO = 'visita com pedido')"_s;
+        const QString pedidoNoCliente = j.clientValue(u"SELECT ID_PEDIDO FROM PEDIDO"_s + doPedido).toString();
+        QVERIFY(!pedidoNoCliente.isEmpty());
+        QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM PEDIDO_ITEM"_s + doPedido).toInt(), 3);
+        // Priced with IPI, ICMS, substitution and both discounts; its totals the sums of its items.
+        QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM PEDIDO"_s + doPedido
+                               + u" AND VL_IPI > 0 AND VL_ICMS > 0 AND VL_ICMS_SUBST > 0 AND VL_ICMS_DESC > 0 "
+                                 "AND VL_DESC_PIS_COFINS > 0 AND VL_TOTAL_LIQUIDO = (SELECT SUM(I.VL_TOTAL_LIQUIDO) "
+                                 "FROM PEDIDO_ITEM I WHERE I.ID_PEDIDO = PEDIDO.ID_PEDIDO)"_s)
+                     .toInt(),
+                 1);
+
+        acionar(tela, u"actClose"_s);
+        QPointer<QWidget> aberta(&tela.window());
+        QVERIFY(Journey::waitUntil([&aberta] { return !aberta; }));
+        const QString noServidor = u" WHERE ID_PEDIDO = "_s + pedidoNoCliente;
+        QVERIFY(j.synchronise());
+        QCOMPARE(j.serverValue(u"SELECT COUNT(*) FROM PEDIDO"_s + noServidor).toInt(), 1);
+        QCOMPARE(j.serverValue(u"SELECT COUNT(*) FROM PEDIDO_ITEM"_s + noServidor).toInt(), 3);
+        QVERIFY(j.synchronise());
+        QCOMPARE(j.serverValue(u"SELECT COUNT(*) FROM PEDIDO"_s + noServidor).toInt(), 1);
+        QCOMPARE(j.serverValue(u"SELECT COUNT(*) FROM PEDIDO_ITEM"_s + noServidor).toInt(), 3);
+        RegistroAtendimento::DefinirDialogosPedido({});
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    tst_J9Pedido test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_j9pedido.moc"
