@@ -2,6 +2,7 @@
 
 #include "client/backoffice/ClientesConsulta.h"
 #include "client/sales/Atendimento.h"
+#include "client/sales/AtendimentoAssistencia.h"
 #include "client/sales/AtendimentoContatoCadastro.h"
 #include "client/sales/AtendimentoTelefone.h"
 #include "client/sales/AtendimentoTelefoneRegras.h"
@@ -10,9 +11,57 @@
 #include "client/shell/Menu.h"
 #include "qn/search/filter/QNFilterData.h"
 
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScopeGuard>
+
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace RegistroAtendimento {
+
+namespace {
+
+// The after-sales request editor over the call screen, as an MDI child of the menu.
+TFAtendimentoAssistencia *abrirAssistencia(TFMenu &menu, TFAtendimento &atendimento)
+{
+    TServicosAssistencia servicos;
+    servicos.IdEmpresaLogado = qint64(menu.GetIdEmpresaLogado());
+    servicos.ExecutarDialogo = [&menu](QDialog &dialogo) { return menu.ExecutarDialogo(dialogo); };
+    auto *editor = new TFAtendimentoAssistencia(menu.context(), atendimento, std::move(servicos));
+    QMdiSubWindow *janela = menu.mdiArea()->addSubWindow(editor);
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    editor->show();
+    janela->showMaximized();
+    menu.mdiArea()->setActiveSubWindow(janela);
+    return editor;
+}
+
+TEditoresAtendimento editoresAssistencia(TFMenu &menu, const std::shared_ptr<QPointer<TFAtendimento>> &tela)
+{
+    TEditoresAtendimento editores;
+    editores.NovaAssistencia = [&menu, tela] {
+        if (*tela)
+            abrirAssistencia(menu, **tela)->NovaAssistencia();
+    };
+    editores.EditarAssistencia = [&menu, tela](qint64 idAssistencia) {
+        if (*tela)
+            abrirAssistencia(menu, **tela)->EditarAssistencia(idAssistencia);
+    };
+    editores.AbrirVisualizarAssistencia = [&menu, tela](qint64 idAssistencia) {
+        if (!*tela)
+            return;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restaurar = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        abrirAssistencia(menu, **tela)->VisualizarAssistencia(idAssistencia);
+    };
+    return editores;
+}
+
+} // namespace
 
 void Registrar(TFMenu &menu)
 {
@@ -54,7 +103,10 @@ void Registrar(TFMenu &menu)
                 return dlg.MotivosSelecionados();
             return std::nullopt;
         };
-        return new TFAtendimento(context, std::move(servicos), {}, parent);
+        auto tela = std::make_shared<QPointer<TFAtendimento>>();
+        TEditoresAtendimento editores = editoresAssistencia(menu, tela);
+        *tela = new TFAtendimento(context, std::move(servicos), std::move(editores), parent);
+        return tela->data();
     });
 }
 
