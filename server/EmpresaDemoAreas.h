@@ -56,3 +56,6 @@ void SemearAtendimento(TEmpresaDemo &empresa);
 void SemearFaturamento(TEmpresaDemo &empresa);
 // Receivables (overdue, due today, to fall due) and returned cheques of the customers.
 void SemearFinanceiro(TEmpresaDemo &empresa);
+// After-sales service: products with an exploded view (drawn pictures), their
+// mapped components and their derivations.
+void SemearAssistencia(TEmpresaDemo &empresa);
