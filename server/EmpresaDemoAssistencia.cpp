@@ -120,10 +120,15 @@ void SemearAssistencia(TEmpresaDemo &empresa)
                     linhas);
     empresa.inserir(u"PRODUTO_DERIVACAO"_s, { u"CD_EMPRESA"_s, u"CD_PRODUTO"_s, u"CD_DERIVACAO"_s }, variantes);
 
-    QList<QVariantList> imagens, mapeamentos, figuras, ligacoes, coordenadas;
+    // The pictures travel as attachments: ANEXO.CONTEUDO by the image's ID_ANEXO.
+    QList<QVariantList> anexos, imagens, mapeamentos, figuras, ligacoes, coordenadas;
     for (const Vista &vista : vistas()) {
         const qint64 imagem = imagens.size() + 1;
-        imagens.append({ imagem, QVariant(), desenhar(vista) });
+        const qint64 idAnexo = 900000 + imagem;
+        const QByteArray png = desenhar(vista);
+        anexos.append({ idAnexo, u"VISTA EXPLODIDA "_s + vista.produto, vista.produto.toLower() + u".png"_s,
+                        u"image/png"_s, png.size(), png });
+        imagens.append({ imagem, idAnexo, QVariant() });
         for (const Figura &figura : vista.figuras) {
             figuras.append({ figura.id, figura.tipo, figura.grupo.isEmpty() ? QVariant() : QVariant(figura.grupo) });
             for (const QPoint &ponto : figura.pontos)
@@ -138,6 +143,10 @@ void SemearAssistencia(TEmpresaDemo &empresa)
                 ligacoes.append({ ligacoes.size() + 1, 1, figura.componente, figura.id, mapeamento, derivacao });
         }
     }
+    empresa.inserir(
+        u"ANEXO"_s,
+        { u"ID_ANEXO"_s, u"DS_ANEXO"_s, u"NOME_ARQUIVO"_s, u"TP_CONTEUDO"_s, u"TAMANHO_ARQUIVO"_s, u"CONTEUDO"_s },
+        anexos);
     empresa.inserir(u"ASSISTENCIA_MAPEAMENTO_IMAGEM"_s, { u"ID_IMAGEM_MAPEAMENTO"_s, u"ID_ANEXO"_s, u"CONTEUDO"_s },
                     imagens);
     empresa.inserir(u"ASSISTENCIA_MAPEAMENTO"_s,

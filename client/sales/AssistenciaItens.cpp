@@ -63,7 +63,7 @@ TFMotivosAssistencia::TFMotivosAssistencia(TFAtendimentoAssistencia &editor, QWi
 void TFMotivosAssistencia::accept()
 {
     try {
-        dbMotivo->setFocus();
+        m_editor.TitensAssistencia->updateRecord(); // the choice still in the combo
         if (campo(m_editor.TitensAssistencia, u"MOTIVO").asString().isEmpty()) {
             m_editor.context().Mensagem(u"Selecione o motivo."_s, QNMessageDlg::mtWarning);
             return;
@@ -191,8 +191,8 @@ void TFAssistenciaRetirada::btnRemoverClick()
 void TFAssistenciaRetirada::accept()
 {
     try {
-        dbQuantidade->setFocus();
         QueryDataSet *itens = m_editor.TitensAssistencia;
+        itens->updateRecord(); // what is still in the edit
         FbTransaction &transacao = m_editor.context().transaction();
         const qint64 idItem = campo(itens, u"ID_ASSISTENCIA_PRODUTO").asLargeInt();
         if (recusado(m_editor,
@@ -247,8 +247,8 @@ TFAssistRetiradaData::TFAssistRetiradaData(TFAtendimentoAssistencia &editor, QWi
 void TFAssistRetiradaData::accept()
 {
     try {
-        botoes->setFocus(); // the edits write what was typed
         QueryDataSet *datas = m_editor.TDtAssistenciaRetirada;
+        datas->updateRecord(); // what is still in the edits
         const QVariant data = campo(datas, u"DT_FABRICACAO").value();
         if (recusado(m_editor,
                      Regras::VerificaDataFabricacao(data, m_editor.context().today(),

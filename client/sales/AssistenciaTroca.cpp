@@ -338,8 +338,8 @@ void TFAssistenciaTrocaForm::AbrirComponente()
 void TFAssistenciaTrocaForm::accept()
 {
     try {
-        botoes->setFocus();
         QueryDataSet *itens = m_editor.TitensAssistencia;
+        itens->updateRecord(); // what is still in the edit
         if (const QString recusa = Regras::VerificaQuantidade(Regras::Quantidade(itens->fieldByName(u"QT_PRODUTO")));
             !recusa.isEmpty()) {
             m_editor.context().Mensagem(recusa, QNMessageDlg::mtWarning);
