@@ -37,6 +37,7 @@ void SemearEmpresaDemo(TStandInServer &servidor, const QString &login, const QSt
     SemearFaturamento(empresa);
     SemearFinanceiro(empresa);
     SemearPedido(empresa);
+    SemearAssistencia(empresa);
 
     // Dated now, the tables are received by a client's next synchronisation.
     FbStatement datar(transacao, u"UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = ? WHERE DS_NOME = ?"_s);

@@ -59,3 +59,6 @@ void SemearFinanceiro(TEmpresaDemo &empresa);
 // What an order is priced with: products with variants, taxes by state, the
 // region's modalities, collection kinds and conditions, customer prices.
 void SemearPedido(TEmpresaDemo &empresa);
+// After-sales service: products with an exploded view (drawn pictures), their
+// mapped components and their derivations.
+void SemearAssistencia(TEmpresaDemo &empresa);

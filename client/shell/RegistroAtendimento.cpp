@@ -2,6 +2,7 @@
 
 #include "client/backoffice/ClientesConsulta.h"
 #include "client/sales/Atendimento.h"
+#include "client/sales/AtendimentoAssistencia.h"
 #include "client/sales/AtendimentoContatoCadastro.h"
 #include "client/sales/AtendimentoPedido.h"
 #include "client/sales/AtendimentoTelefone.h"
@@ -12,9 +13,11 @@
 #include "platform/data/QueryDataSet.h"
 #include "qn/search/filter/QNFilterData.h"
 
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -30,7 +33,7 @@ std::function<TDialogosPedido(TFMenu &)> &dialogosPedido()
     return dialogos;
 }
 
-// The order screen as an MDI child of the main form, beside the call.
+// An editor of the call as an MDI child of the main form, beside the call.
 void abrirNoMenu(TFMenu &menu, QWidget *tela)
 {
     QMdiSubWindow *janela = menu.mdiArea()->addSubWindow(tela);
@@ -79,6 +82,37 @@ void editoresPedido(TFMenu &menu, const std::shared_ptr<QPointer<TFAtendimento>>
     editores.AbrirVisualizarPedido = [&menu, chamada](qint64 idPedido) {
         abrirNoMenu(menu, TFAtendimentoPedido::AbrirVisualizarPedido(menu.context(), chamada(), idPedido));
     };
+
+// The after-sales request editor over the call screen, as an MDI child of the menu.
+TFAtendimentoAssistencia *abrirAssistencia(TFMenu &menu, TFAtendimento &atendimento)
+{
+    TServicosAssistencia servicos;
+    servicos.IdEmpresaLogado = qint64(menu.GetIdEmpresaLogado());
+    servicos.ExecutarDialogo = [&menu](QDialog &dialogo) { return menu.ExecutarDialogo(dialogo); };
+    auto *editor = new TFAtendimentoAssistencia(menu.context(), atendimento, std::move(servicos));
+    abrirNoMenu(menu, editor);
+    return editor;
+}
+
+TEditoresAtendimento editoresAssistencia(TFMenu &menu, const std::shared_ptr<QPointer<TFAtendimento>> &tela)
+{
+    TEditoresAtendimento editores;
+    editores.NovaAssistencia = [&menu, tela] {
+        if (*tela)
+            abrirAssistencia(menu, **tela)->NovaAssistencia();
+    };
+    editores.EditarAssistencia = [&menu, tela](qint64 idAssistencia) {
+        if (*tela)
+            abrirAssistencia(menu, **tela)->EditarAssistencia(idAssistencia);
+    };
+    editores.AbrirVisualizarAssistencia = [&menu, tela](qint64 idAssistencia) {
+        if (!*tela)
+            return;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restaurar = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        abrirAssistencia(menu, **tela)->VisualizarAssistencia(idAssistencia);
+    };
+    return editores;
 }
 
 } // namespace
@@ -129,7 +163,7 @@ void Registrar(TFMenu &menu)
             return std::nullopt;
         };
         auto atendimento = std::make_shared<QPointer<TFAtendimento>>();
-        TEditoresAtendimento editores;
+        TEditoresAtendimento editores = editoresAssistencia(menu, atendimento);
         editoresPedido(menu, atendimento, editores);
         *atendimento = new TFAtendimento(context, std::move(servicos), std::move(editores), parent);
         return atendimento->data();

@@ -1,0 +1,223 @@
+// The exploded-view picker of the after-sales editor. First: opening it on a
+// picture of 4000 × 3000 pixels with 300 mapped shapes to the first paint,
+// against a QLabel showing the same picture, read and decoded the same way and
+// scaled to the label (target ratio 1.5). Second: a click's hit test over the
+// 300 shapes (target under 1 ms at the 99th percentile, reported as p99_us).
+
+#include "BenchSupport.h"
+
+#include "client/sales/AssistenciaTroca.h"
+#include "client/sales/Atendimento.h"
+#include "client/sales/AtendimentoAssistencia.h"
+#include "platform/data/FbStatement.h"
+#include "platform/data/QueryDataSet.h"
+#include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/visual/QNImageMapper.h"
+#include "support/SchemaDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QLabel>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using BenchSupport::settle;
+
+constexpr int kFiguras = 300;
+
+QByteArray desenho()
+{
+    QImage imagem(4000, 3000, QImage::Format_RGB32);
+    imagem.fill(Qt::white);
+    QPainter pintor(&imagem);
+    for (int i = 0; i < kFiguras; ++i)
+        pintor.drawEllipse(QRect((i % 20) * 200 + 20, (i / 20) * 200 + 20, 160, 160));
+    pintor.end();
+    QByteArray png;
+    QBuffer saida(&png);
+    saida.open(QIODevice::WriteOnly);
+    imagem.save(&saida, "PNG");
+    return png;
+}
+
+// A hexagon per figure, on a grid of 20 × 15 cells of 200 pixels.
+QList<QPoint> hexagono(int figura)
+{
+    const QPoint centro((figura % 20) * 200 + 100, (figura / 20) * 200 + 100);
+    QList<QPoint> pontos;
+    for (int k = 0; k < 6; ++k)
+        pontos << centro + QPoint(int(80 * std::cos(k * M_PI / 3)), int(80 * std::sin(k * M_PI / 3)));
+    return pontos;
+}
+
+struct PickerDatabase
+{
+    PickerDatabase()
+    {
+        FbTransaction &t = db->attachment.defaultTransaction();
+        for (const QString &sql :
+             { u"INSERT INTO DERIVACAO (CD_EMPRESA, CD_DERIVACAO, DS_DERIVACAO, SIGLA) VALUES (1, 1, 'BRANCO', 'BR')"_s,
+               u"INSERT INTO PRODUTO (CD_EMPRESA, CD_PRODUTO, DS_PRODUTO) VALUES (1, 'MESA', 'MESA')"_s,
+               u"INSERT INTO ASSISTENCIA_MAPEAMENTO VALUES (1, 'mesa.png', 1, 'MESA', 1, 1)"_s })
+            t.executeImmediate(sql);
+        FbStatement imagem(t, u"INSERT INTO ASSISTENCIA_MAPEAMENTO_IMAGEM VALUES (1, NULL, :C)"_s);
+        imagem.setBytes(u"C", desenho());
+        imagem.execute();
+        FbStatement produto(t, u"INSERT INTO PRODUTO (CD_EMPRESA, CD_PRODUTO, DS_PRODUTO) VALUES (1, :P, :P)"_s);
+        FbStatement figura(t, u"INSERT INTO FIGURA VALUES (:ID, 'POLIGONO', NULL)"_s);
+        FbStatement ligacao(t, u"INSERT INTO ASSISTENCIA_MAPEAMENTO_FIGURA VALUES (:ID, 1, :P, :ID, 1, 1)"_s);
+        FbStatement ponto(t, u"INSERT INTO COORDENADA VALUES (:ID, :X, :Y, :F)"_s);
+        int coordenada = 0;
+        for (int i = 1; i <= kFiguras; ++i) {
+            const QString codigo = u"PECA%1"_s.arg(i, 3, 10, QChar(u'0'));
+            produto.setString(u"P", codigo);
+            produto.execute();
+            figura.setInt64(u"ID", i);
+            figura.execute();
+            ligacao.setInt64(u"ID", i);
+            ligacao.setString(u"P", codigo);
+            ligacao.execute();
+            for (const QPoint &p : hexagono(i - 1)) {
+                ponto.setInt64(u"ID", ++coordenada);
+                ponto.setDouble(u"X", p.x());
+                ponto.setDouble(u"Y", p.y());
+                ponto.setInt64(u"F", i);
+                ponto.execute();
+            }
+        }
+        t.commit();
+    }
+
+    std::unique_ptr<FbTestDatabase> db = schemaDatabase();
+};
+
+PickerDatabase &database()
+{
+    static PickerDatabase db;
+    return db;
+}
+
+QWidget &mainWindow()
+{
+    static QWidget window;
+    static auto *manager = new TQNTransactionControlManager(&window);
+    Q_UNUSED(manager);
+    return window;
+}
+
+double seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The editor with a pending replace item of MESA, as the picker meets it.
+struct Editor
+{
+    explicit Editor(FbAttachment &attachment)
+        : context(attachment)
+        , atendimento(context, {})
+        , editor(context, atendimento, { 1, {} })
+    {
+        editor.TitensAssistencia->paramByName(u"PID_ASSISTENCIA").setValue(0);
+        editor.TitensAssistencia->paramByName(u"PID_EMPRESA").setValue(1);
+        editor.TitensAssistencia->open();
+        editor.TitensAssistencia->append();
+        editor.TitensAssistencia->fieldByName(u"CD_PRODUTO_PAI").setAsString(u"MESA"_s);
+        editor.TitensAssistencia->fieldByName(u"CD_DERIVACAO_PAI").setValue(1);
+    }
+    ~Editor() { editor.TitensAssistencia->cancel(); }
+
+    TScreenContext context;
+    TFAtendimento atendimento;
+    TFAtendimentoAssistencia editor;
+};
+
+void BM_SeletorPrimeiraPintura(benchmark::State &state)
+{
+    FbAttachment &attachment = database().db->attachment;
+    mainWindow();
+    Editor editor(attachment);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            TFAssistenciaTroca troca(editor.editor);
+            troca.show();
+            settle();
+            state.SetIterationTime(seconds(start));
+            if (troca.impImagem->Count() != kFiguras)
+                state.SkipWithError("the shapes did not load");
+        }
+    }
+    attachment.defaultTransaction().commit();
+}
+
+void BM_QLabelPrimeiraPintura(benchmark::State &state)
+{
+    FbAttachment &attachment = database().db->attachment;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            FbStatement imagem(attachment.defaultTransaction(),
+                               u"SELECT CONTEUDO FROM ASSISTENCIA_MAPEAMENTO_IMAGEM WHERE ID_IMAGEM_MAPEAMENTO = 1"_s);
+            imagem.open();
+            imagem.fetch();
+            QLabel label;
+            label.resize(988, 554);
+            label.setPixmap(QPixmap::fromImage(
+                CarregarImagemMapeamento(imagem.getBytes(0)).scaled(label.size(), Qt::KeepAspectRatio)));
+            label.show();
+            settle();
+            state.SetIterationTime(seconds(start));
+        }
+    }
+    attachment.defaultTransaction().commit();
+}
+
+void BM_CliqueSobreFiguras(benchmark::State &state)
+{
+    FbAttachment &attachment = database().db->attachment;
+    mainWindow();
+    Editor editor(attachment);
+    TFAssistenciaTroca troca(editor.editor);
+    troca.show();
+    settle();
+    QRandomGenerator aleatorio(38);
+    std::vector<double> tempos;
+    for (auto _ : state) {
+        const QPoint ponto(aleatorio.bounded(4000), aleatorio.bounded(3000));
+        const auto start = std::chrono::steady_clock::now();
+        troca.impImagem->ClickAt(ponto, false);
+        const double tempo = seconds(start);
+        state.SetIterationTime(tempo);
+        tempos.push_back(tempo);
+    }
+    std::sort(tempos.begin(), tempos.end());
+    if (!tempos.empty())
+        state.counters["p99_us"] = tempos[std::min(tempos.size() - 1, tempos.size() * 99 / 100)] * 1e6;
+}
+
+} // namespace
+
+BENCHMARK(BM_SeletorPrimeiraPintura)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_QLabelPrimeiraPintura)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_CliqueSobreFiguras)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(5000);
+
+int main(int argc, char **argv)
+{
+    BenchSupport::prepareProcess();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

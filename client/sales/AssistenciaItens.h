@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QDialog>
+
+class DataSource;
+class QDialogButtonBox;
+class QLabel;
+class QPushButton;
+class TFAtendimentoAssistencia;
+class TQNDBComboBox;
+class TQNDBDateEdit;
+class TQNDBNumber;
+class TQNcxGridDBTableView;
+
+// The dialogs of a request's item. Each works on the editor's current item
+// (TitensAssistencia, pending insert or edit) and its datasets; the editor
+// acts only on OK, a Cancel has undone what the dialog began.
+
+// "Motivos de assistência": the new item's MOTIVO ("RETIRAR" or "TROCAR").
+class TFMotivosAssistencia : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFMotivosAssistencia(TFAtendimentoAssistencia &editor, QWidget *parent = nullptr);
+
+    void accept() override;
+    void reject() override;
+
+    TQNDBComboBox *const dbMotivo;
+    QDialogButtonBox *const botoes;
+
+private:
+    TFAtendimentoAssistencia &m_editor;
+};
+
+// "Produtos da Assistência": the product of a new item, the current row of
+// the list given (collect or replace candidates).
+class TFProdutosAssistencia : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TFProdutosAssistencia(TFAtendimentoAssistencia &editor, DataSource *produtos, QWidget *parent = nullptr);
+
+    void reject() override;
+
+    TQNcxGridDBTableView *const grdProdutos;
+    QDialogButtonBox *const botoes;
+
+private:
+    TFAtendimentoAssistencia &m_editor;
+};
+
+// "Assistência Retirada": the quantity and the manufacture dates of a
+// collected item. The dates are written at once; Cancela goes back to
+// ASSISTENCIAPRODUTO.
+class TFAssistenciaRetirada : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFAssistenciaRetirada(TFAtendimentoAssistencia &editor, QWidget *parent = nullptr);
+
+    void accept() override;
+    void reject() override;
+
+    QLabel *const lblComponente;
+    QLabel *const lblDerivacao;
+    TQNDBNumber *const dbQuantidade;
+    QPushButton *const btnAdicionar;
+    QPushButton *const btnRemover;
+    TQNcxGridDBTableView *const grdDatas;
+    QDialogButtonBox *const botoes;
+
+private:
+    void btnAdicionarClick();
+    void btnRemoverClick();
+
+    TFAtendimentoAssistencia &m_editor;
+};
+
+// One manufacture date with its quantity, on the editor's pending date row.
+class TFAssistRetiradaData : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFAssistRetiradaData(TFAtendimentoAssistencia &editor, QWidget *parent = nullptr);
+
+    void accept() override;
+
+    TQNDBDateEdit *const dbDataFabricacao;
+    TQNDBNumber *const dbQuantidade;
+    QDialogButtonBox *const botoes;
+
+private:
+    TFAtendimentoAssistencia &m_editor;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDialog>
+
+class DataSource;
+class QDialogButtonBox;
+class QGroupBox;
+class QLabel;
+class QueryDataSet;
+class TDBCheckBox;
+class TFAtendimentoAssistencia;
+class TQNDBDateEdit;
+class TQNDBEdit;
+class TQNDBLookupComboBox;
+
+// "Local de Entrega": the editor's address row (TEndereco, appended or in
+// edit). OK checks the address, writes its change mask, posts it and makes
+// it the request's delivery address; Cancela cancels the row.
+class TFLocalEntregaAssistencia : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFLocalEntregaAssistencia(TFAtendimentoAssistencia &editor, QWidget *parent = nullptr);
+    ~TFLocalEntregaAssistencia() override;
+
+    void accept() override;
+    void reject() override;
+
+    QueryDataSet *const TCidades;
+    DataSource *const dsCidades;
+    QueryDataSet *const TTipoLogradouro;
+    DataSource *const dsTipoLogradouro;
+    QGroupBox *const grpTipoEndereco;
+    TQNDBLookupComboBox *const dbCidade;
+    TQNDBLookupComboBox *const dbTipoLogradouro;
+    TQNDBEdit *const dbINSC_ESTADUAL;
+    TQNDBEdit *const dbInscSuframa;
+    TQNDBDateEdit *const dbDtValidadeSuframa;
+    QLabel *const lblInscSuframa;
+    QLabel *const lblEstado;
+    QLabel *const lblPais;
+    QDialogButtonBox *const botoes;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormCreate();
+    void dbCidadeChange();
+    void bOkClick();
+
+    TFAtendimentoAssistencia &m_editor;
+};

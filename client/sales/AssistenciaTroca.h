@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QDialog>
+
+class DataSource;
+class QDialogButtonBox;
+class QImage;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QueryDataSet;
+class TFAtendimentoAssistencia;
+class TQNDBNumber;
+class TQNImageMapper;
+class TShapeItem;
+
+// A picture received from the server, decoded only when it fits the cap
+// (AtendimentoAssistenciaRegras::LimiteImagem); raises Exception otherwise
+// and for bytes that are no picture.
+QImage CarregarImagemMapeamento(const QByteArray &bytes);
+
+// "Assistência Troca": the exploded views of the item's parent product, one
+// at a time, with a shape over each component; a click on a shape or on the
+// list picks the component, OK writes it into the editor's pending item.
+class TFAssistenciaTroca : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFAssistenciaTroca(TFAtendimentoAssistencia &editor, QWidget *parent = nullptr);
+    ~TFAssistenciaTroca() override;
+
+    // The list entry's data: ID_FIGURA, CD_PRODUTO and DS_GRUPO of its figure.
+    static constexpr int IdFigura = Qt::UserRole;
+    static constexpr int IdProduto = Qt::UserRole + 1;
+    static constexpr int Grupo = Qt::UserRole + 2;
+
+    // Reads the views of the item's parent product and loads the first.
+    void FormShow();
+    void CarregarMapeamento();
+
+    void accept() override;
+    void reject() override;
+
+    QueryDataSet *const TMapeamento;
+    QueryDataSet *const TAssistenciaMapeamentoFigura;
+    DataSource *const dsAssistenciaMap;
+    QueryDataSet *const TCoordenada;
+    QListWidget *const lstComponentes;
+    TQNImageMapper *const impImagem;
+    QPushButton *const btnAnterior;
+    QPushButton *const btnProximo;
+    QDialogButtonBox *const botoes;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void LimparComponentes();
+    bool ExisteComponente(const QString &grupo) const;
+    void impImagemSelectShape(TShapeItem *shape);
+    void lstComponentesClick();
+    void mover(int passo);
+
+    TFAtendimentoAssistencia &m_editor;
+    bool m_aberto = false;
+};
+
+// "Assistência Troca": the quantity of the component picked, with the
+// duplicate check; Cancela goes back to ASSISTENCIAPRODUTO.
+class TFAssistenciaTrocaForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFAssistenciaTrocaForm(TFAtendimentoAssistencia &editor, QWidget *parent = nullptr);
+
+    // Reads the names of the item's component.
+    void AbrirComponente();
+
+    void accept() override;
+    void reject() override;
+
+    QueryDataSet *const TNomesComDerivacao;
+    QLabel *const lblProduto;
+    QLabel *const lblDerivacao;
+    QLabel *const lblComponente;
+    QLabel *const lblDerivacaoComponente;
+    TQNDBNumber *const dbQuantidade;
+    QDialogButtonBox *const botoes;
+
+private:
+    TFAtendimentoAssistencia &m_editor;
+};

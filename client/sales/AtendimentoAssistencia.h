@@ -1,0 +1,155 @@
+#pragma once
+
+#include "qn/appframe/StandardTemplateForm.h"
+
+#include <functional>
+
+class Bar;
+class DataSource;
+class QDialog;
+class QLineEdit;
+class QListWidget;
+class QTabWidget;
+class QueryDataSet;
+class TFAtendimento;
+class TQNAction;
+class TQNcxGridDBTableView;
+
+// What the request editor asks of the main form.
+struct TServicosAssistencia
+{
+    qint64 IdEmpresaLogado = 0;
+    // Shows a dialog modally and answers its result (QDialog::exec when empty).
+    std::function<int(QDialog &)> ExecutarDialogo;
+};
+
+// "Assistência": one after-sales request of the call screen's TAssistencia,
+// its items (collected ones with their manufacture dates, replaced
+// components picked on the exploded-view picture) and its delivery address.
+// Everything is written in the call's transaction under its savepoint PONTO1;
+// each item add or edit (each pass of the replace loop) sets
+// ASSISTENCIAPRODUTO. Save posts the request; the call's save commits it.
+class TFAtendimentoAssistencia : public TFStandardTemplateForm
+{
+    Q_OBJECT
+
+public:
+    TFAtendimentoAssistencia(const TScreenContext &context, TFAtendimento &atendimento, TServicosAssistencia servicos,
+                             QWidget *parent = nullptr);
+    ~TFAtendimentoAssistencia() override;
+
+    // The three ways in: a new request (TAssistencia appended), the call's
+    // request `idAssistencia` in edit, and the read-only view of it.
+    void NovaAssistencia();
+    void EditarAssistencia(qint64 idAssistencia);
+    void VisualizarAssistencia(qint64 idAssistencia);
+
+    TFAtendimento &Atendimento() const { return m_atendimento; }
+    qint64 IdEmpresaLogado() const { return m_servicos.IdEmpresaLogado; }
+    int ExecutarDialogo(QDialog &dialogo) const;
+    // "ROLLBACK TO ASSISTENCIAPRODUTO", the datasets read again.
+    void Voltar_Transacao();
+    // The request being edited or shown.
+    qint64 IdAssistencia() const;
+
+    void FormCreate() override;
+    void FormActivate() override;
+    void FormClose(QCloseEvent &event) override;
+    void templateControlEnableActions() override;
+    void actAddExecute() override;
+    void actEditExecute() override;
+    void actSaveExecute() override;
+    void actCancelExecute() override;
+
+    DataSource *const dsAssistencia; // the call screen's
+    QueryDataSet *const TConsultaAssistencia;
+    QueryDataSet *const TClienteRegiao;
+    DataSource *const dsClienteRegiao;
+    QueryDataSet *const TitensAssistencia;
+    DataSource *const dsitensAssistencia;
+    QueryDataSet *const TDtAssistenciaRetirada;
+    DataSource *const dsDtAssistencia;
+    QueryDataSet *const TProdutosAssistencia;
+    DataSource *const dsProdAssistencia;
+    QueryDataSet *const TProdutosAssistenciaMap;
+    DataSource *const dsProdutosAssistenciaMap;
+    QueryDataSet *const TEndereco;
+    DataSource *const dsEndereco;
+    QueryDataSet *const TEnderecoTelefone;
+    DataSource *const dsEnderecoTelefone;
+    QueryDataSet *const TEnderecoEmail;
+    DataSource *const dsEnderecoEmail;
+
+    QLineEdit *const edNumero;
+    QLineEdit *const edCliente;
+    QLineEdit *const edRazaoSocial;
+    QLineEdit *const edFantasia;
+    QLineEdit *const edDataAssistencia;
+    QListWidget *const nbAssistencia;
+    QTabWidget *const pgPrincipal;
+    QTabWidget *const pgContatos;
+    TQNcxGridDBTableView *const grdItens;
+    TQNcxGridDBTableView *const grdDatas;
+    TQNcxGridDBTableView *const grdEndereco;
+    TQNcxGridDBTableView *const grdTelefone;
+    TQNcxGridDBTableView *const grdEmail;
+
+    TQNAction *const actAdicionarProduto;
+    TQNAction *const actEditarProduto;
+    TQNAction *const actExcluirProduto;
+    TQNAction *const actAdicionarEndereco;
+    TQNAction *const actEditarEndereco;
+    TQNAction *const actExcluirEndereco;
+    TQNAction *const actDefinirEndereco;
+    TQNAction *const actAdicionarTelefone;
+    TQNAction *const actEditarTelefone;
+    TQNAction *const actExcluirTelefone;
+    TQNAction *const actAdicionarEmail;
+    TQNAction *const actEditarEmail;
+    TQNAction *const actExcluirEmail;
+    Bar *const barProdutos;
+    Bar *const barEndereco;
+    Bar *const barTelefone;
+    Bar *const barEmail;
+
+private:
+    void montarDados();
+    void montarTela();
+    void montarGrades();
+    void ligarControles();
+    void novoItem(DataSet &item);
+    void carregar(qint64 idPessoa);
+    void reabrirItens();
+    void reabrirDatas();
+    void reabrirEnderecos();
+    void reabrirContatos();
+    void mostrarCabecalho();
+
+    void actAdicionarProdutoExecute();
+    bool adicionarRetirada();
+    void trocarComponentes();
+    void actEditarProdutoExecute();
+    void actExcluirProdutoExecute();
+    void actAdicionarEnderecoExecute();
+    void actEditarEnderecoExecute();
+    void actExcluirEnderecoExecute();
+    void actDefinirEnderecoExecute();
+    void actAdicionarTelefoneExecute();
+    void actEditarTelefoneExecute();
+    void actExcluirTelefoneExecute();
+    void actAdicionarEmailExecute();
+    void actEditarEmailExecute();
+    void actExcluirEmailExecute();
+    void abrirEndereco();
+    void editarContato(QueryDataSet &dados, const QString &tabela, bool novo);
+    void definirEnderecoEntrega();
+    bool faltaTelefone();
+    bool salvar();
+    void gravar(bool dividir);
+    bool editando() const;
+    bool paginaItens() const;
+
+    TFAtendimento &m_atendimento;
+    TServicosAssistencia m_servicos;
+    bool m_visualizar = false;
+};

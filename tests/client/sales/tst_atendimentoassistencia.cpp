@@ -1,0 +1,543 @@
+#include "AssistenciaFixture.h"
+#include "support/FbTestDatabase.h"
+#include "support/MessageAnswers.h"
+
+#include "client/sales/AssistenciaTroca.h"
+#include "client/sales/Atendimento.h"
+#include "client/sales/AtendimentoAssistencia.h"
+#include "client/sales/AtendimentoAssistenciaRegras.h"
+#include "platform/Exception.h"
+#include "platform/data/QueryDataSet.h"
+#include "qn/appframe/QNAction.h"
+#include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/visual/QNImageMapper.h"
+#include "qn/utils/QNClock.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QListWidget>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+using namespace QNMessageDlg;
+using namespace Qt::StringLiterals;
+namespace Regras = AtendimentoAssistenciaRegras;
+
+namespace {
+
+// A dialog's step in a test: drives it and closes it (accept or reject).
+using TPasso = std::function<void(QDialog &)>;
+
+} // namespace
+
+// The after-sales request editor inside the call screen on a test database:
+// items collected and replaced, the savepoints of the call and of the item,
+// the picture's hit test, the split on save and the checks of its dialogs.
+class tst_AtendimentoAssistencia : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> m_main;
+    std::unique_ptr<ScreenTestContext> m_db;
+    QPointer<TFAtendimento> m_atendimento;
+    QPointer<TFAtendimentoAssistencia> m_editor;
+    QList<std::pair<QString, TPasso>> m_passos;
+    QStringList m_dialogos; // the dialogs opened, in order
+    std::unique_ptr<MessageAnswers> m_avisos; // the boxes no step expected
+    QNClock::Fixed m_relogio{ QDateTime(QDate(2026, 12, 15), QTime(10, 0)) };
+
+    int executar(QDialog &dialogo)
+    {
+        m_dialogos << dialogo.objectName();
+        if (m_passos.isEmpty() || m_passos.first().first != dialogo.objectName()) {
+            qWarning() << "no step for" << dialogo.objectName();
+            return QDialog::Rejected;
+        }
+        const TPasso passo = m_passos.takeFirst().second;
+        dialogo.setResult(QDialog::Rejected);
+        dialogo.show();
+        passo(dialogo);
+        dialogo.hide();
+        return dialogo.result();
+    }
+
+    void passo(const QString &dialogo, TPasso acao) { m_passos.append({ dialogo, std::move(acao) }); }
+
+    QueryDataSet &itens() { return *m_editor->TitensAssistencia; }
+
+    // The call -10 on its record page, in edit.
+    TFAtendimento &abrirAtendimento()
+    {
+        m_db->context.setRegiaoLogada([] { return qint64(7); });
+        TServicosAtendimento servicos;
+        servicos.IdEmpresaLogado = 1;
+        servicos.Localiza_Form = [this](const QString &nome) { return m_editor && nome == m_editor->objectName(); };
+        servicos.ConsultarContato = [](qint64) { return TServicosAtendimento::TContatoEscolhido{ true, -30 }; };
+        servicos.ExisteTelefoneDesatualizado = [](qint64) { return false; };
+        TEditoresAtendimento editores;
+        const auto abrirEditor = [this] {
+            TServicosAssistencia assistencia;
+            assistencia.IdEmpresaLogado = 1;
+            assistencia.ExecutarDialogo = [this](QDialog &dialogo) { return executar(dialogo); };
+            m_editor = new TFAtendimentoAssistencia(m_db->context, *m_atendimento, std::move(assistencia));
+            m_editor->show();
+            return m_editor.data();
+        };
+        editores.NovaAssistencia = [abrirEditor] { abrirEditor()->NovaAssistencia(); };
+        editores.EditarAssistencia = [abrirEditor](qint64 id) { abrirEditor()->EditarAssistencia(id); };
+        editores.AbrirVisualizarAssistencia = [abrirEditor](qint64 id) { abrirEditor()->VisualizarAssistencia(id); };
+        m_atendimento = new TFAtendimento(m_db->context, std::move(servicos), std::move(editores));
+        m_atendimento->show();
+        MessageAnswers respostas({ mrOk });
+        m_atendimento->actSelectData->trigger();
+        m_atendimento->pageControl->setCurrentIndex(1);
+        m_atendimento->actEdit->trigger();
+        return *m_atendimento;
+    }
+
+    // A new request of the call in its editor.
+    TFAtendimentoAssistencia &novaAssistencia()
+    {
+        TFAtendimento &atendimento = abrirAtendimento();
+        atendimento.pgItens->setCurrentIndex(1);
+        atendimento.actAdicionarAssistencia->trigger();
+        if (!m_editor)
+            qFatal("the request editor did not open");
+        return *m_editor;
+    }
+
+    // The reason and the product of a new item.
+    void passosProduto(const QString &motivo, const QString &produto)
+    {
+        passo(u"FMotivosAssistencia"_s, [this, motivo](QDialog &d) {
+            itens().fieldByName(u"MOTIVO").setAsString(motivo);
+            d.accept();
+        });
+        passo(u"FProdutosAssistencia"_s, [this, motivo, produto](QDialog &d) {
+            QueryDataSet *lista
+                = motivo == u"RETIRAR" ? m_editor->TProdutosAssistencia : m_editor->TProdutosAssistenciaMap;
+            QVERIFY(lista->locate(u"CD_PRODUTO", produto));
+            d.accept();
+        });
+    }
+
+    // The steps of a collected item of CAD: its quantity and dates (dd.MM, quantity).
+    void passosRetirada(const QString &produto, int quantidade, const QList<std::pair<QDate, int>> &datas,
+                        bool confirmar = true)
+    {
+        passosProduto(u"RETIRAR"_s, produto);
+        passo(u"FAssistenciaRetirada"_s, [this, quantidade, datas, confirmar](QDialog &d) {
+            for (const auto &[data, qt] : datas) {
+                passo(u"FAssistRetiradaData"_s, [this, data, qt](QDialog &dd) {
+                    m_editor->TDtAssistenciaRetirada->fieldByName(u"DT_FABRICACAO").setValue(QDateTime(data, {}));
+                    m_editor->TDtAssistenciaRetirada->fieldByName(u"QUANTIDADE").setValue(qt);
+                    dd.accept();
+                });
+                d.findChild<QPushButton *>(u"btnAdicionar"_s)->click();
+            }
+            itens().fieldByName(u"QT_PRODUTO").setValue(quantidade);
+            confirmar ? d.accept() : d.reject();
+        });
+    }
+
+    // The steps of one pass of the replace loop: the shape clicked at `ponto`, the quantity.
+    void passoTroca(QPoint ponto, bool confirmar = true)
+    {
+        passo(u"FAssistenciaTroca"_s, [ponto](QDialog &d) {
+            d.findChild<TQNImageMapper *>(u"impImagem"_s)->ClickAt(ponto, false);
+            d.accept();
+        });
+        passo(u"FAssistenciaTrocaForm"_s, [this, confirmar](QDialog &d) {
+            itens().fieldByName(u"QT_PRODUTO").setValue(1);
+            confirmar ? d.accept() : d.reject();
+        });
+    }
+
+    void passosTroca(const QList<QPoint> &pontos)
+    {
+        passosProduto(u"TROCAR"_s, u"MESA"_s);
+        for (QPoint ponto : pontos)
+            passoTroca(ponto);
+        passo(u"FAssistenciaTroca"_s, [](QDialog &d) { d.reject(); }); // the loop ends
+    }
+
+    // Read in the screens' transaction (what is written but not committed).
+    QString pendente(const QString &sql) const { return queryValue(m_db->context.transaction(), sql).toString(); }
+    QString committed(const QString &sql) const { return m_db->committedValue(sql).toString(); }
+    qint64 idAssistencia() const { return m_editor->IdAssistencia(); }
+
+private slots:
+    void initTestCase()
+    {
+        m_main = std::make_unique<QWidget>();
+        new TQNTransactionControlManager(m_main.get());
+    }
+
+    void cleanupTestCase() { m_main.reset(); }
+
+    void init()
+    {
+        m_db = std::make_unique<ScreenTestContext>();
+        semearAssistencia(*m_db);
+        m_passos.clear();
+        m_dialogos.clear();
+        m_avisos = std::make_unique<MessageAnswers>();
+    }
+
+    void cleanup()
+    {
+        const QStringList avisos = m_avisos->texts();
+        m_avisos.reset();
+        QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join(u" | ")));
+        QVERIFY2(m_passos.isEmpty(), "a dialog step was not used");
+        if (m_editor) {
+            if (m_atendimento && m_atendimento->TAssistencia->isEditing())
+                m_atendimento->TAssistencia->cancel();
+            delete m_editor.data();
+        }
+        if (m_atendimento) {
+            for (DataSet *dados : { static_cast<DataSet *>(m_atendimento->TAtendimentoCadastro),
+                                    static_cast<DataSet *>(m_atendimento->TAssistencia) })
+                if (dados->isEditing())
+                    dados->cancel();
+            delete m_atendimento.data();
+        }
+        m_db.reset();
+    }
+
+    // Two collected items with their dates and one component picked on the
+    // picture, saved (split into two requests) and committed by the call.
+    void assistenciaGravadaComOAtendimento()
+    {
+        TFAtendimentoAssistencia &editor = novaAssistencia();
+        const qint64 id = idAssistencia();
+        QVERIFY(id < 0);
+        passosRetirada(u"CAD"_s, 3, { { QDate(2026, 1, 10), 2 }, { QDate(2026, 2, 15), 1 } });
+        editor.actAdicionarProduto->trigger();
+        passosRetirada(u"MESA"_s, 1, { { QDate(2025, 5, 1), 1 } });
+        editor.actAdicionarProduto->trigger();
+        passosTroca({ QPoint(150, 150) });
+        editor.actAdicionarProduto->trigger();
+        QCOMPARE(itens().recordCount(), 3);
+        QCOMPARE(
+            pendente(
+                u"SELECT LIST(CD_COMPONENTE || ':' || MOTIVO || ':' || CAST(QT_PRODUTO AS INTEGER), ',') "
+                "FROM (SELECT * FROM ASSISTENCIA_PRODUTO WHERE ID_ASSISTENCIA = %1 ORDER BY CD_COMPONENTE)"_s.arg(id)),
+            u"CAD:RETIRAR:3,MESA:RETIRAR:1,PE:TROCAR:1"_s);
+
+        MessageAnswers respostas({ mrYes, mrYes });
+        editor.actSave->trigger();
+        QCOMPARE(respostas.texts(),
+                 (QStringList{ u"Gravar a Assistência ?"_s,
+                               u"Esta assistência precisa ser dividida pois foram adicionados motivos diferentes. "
+                               "Para dividir automaticamente clique em SIM."_s }));
+        QTRY_VERIFY(!m_editor);
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM ASSISTENCIA WHERE ID_ATENDIMENTO = -10"_s), u"1"_s);
+
+        MessageAnswers salvar({ mrYes, mrYes, mrYes, mrOk, mrOk });
+        m_atendimento->actSave->trigger();
+        QVERIFY(!m_atendimento->TAtendimentoCadastro->isEditing());
+        // The edited request keeps the collected items and their dates; the new one the replaced component.
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM ASSISTENCIA WHERE ID_ATENDIMENTO = -10 AND ID_SINCRONISMO = -1"_s),
+                 u"2"_s);
+        QCOMPARE(committed(u"SELECT LIST(MOTIVO, ',') FROM ASSISTENCIA_PRODUTO WHERE ID_ASSISTENCIA = %1"_s.arg(id)),
+                 u"RETIRAR,RETIRAR"_s);
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM ASSISTENCIA_DTFABRICACAO D JOIN ASSISTENCIA_PRODUTO P ON "
+                           "P.ID_ASSISTENCIA_PRODUTO = D.ID_ASSISTENCIA_PRODUTO WHERE P.ID_ASSISTENCIA = %1 "
+                           "AND D.ID_SINCRONISMO = -1"_s.arg(id)),
+                 u"3"_s);
+        QCOMPARE(
+            committed(u"SELECT A.ID_PESSOA || ':' || A.ID_REGIAO || ':' || COALESCE(A.ID_ENDERECO_ENTREGA, 0) "
+                      "|| ':' || P.CD_COMPONENTE || ':' || P.CD_PRODUTO_PAI FROM ASSISTENCIA A JOIN "
+                      "ASSISTENCIA_PRODUTO P ON P.ID_ASSISTENCIA = A.ID_ASSISTENCIA "
+                      "WHERE A.ID_ATENDIMENTO = -10 AND A.ID_ASSISTENCIA <> %1 AND A.ID_ASSISTENCIA <> -60"_s.arg(id)),
+            u"-20:7:0:PE:MESA"_s);
+    }
+
+    // The editor's Cancel goes back to PONTO1: nothing of the request stays.
+    void cancelarVoltaAoPonto1()
+    {
+        TFAtendimentoAssistencia &editor = novaAssistencia();
+        const qint64 id = idAssistencia();
+        passosRetirada(u"CAD"_s, 1, { { QDate(2026, 3, 1), 1 } });
+        editor.actAdicionarProduto->trigger();
+        QCOMPARE(pendente(u"SELECT COUNT(*) FROM ASSISTENCIA_PRODUTO WHERE ID_ASSISTENCIA = %1"_s.arg(id)), u"1"_s);
+        MessageAnswers respostas({ mrYes });
+        editor.actCancel->trigger();
+        QCOMPARE(respostas.texts(), QStringList{ u"Cancelar as alterações na Assistência?"_s });
+        QTRY_VERIFY(!m_editor);
+        QCOMPARE(pendente(u"SELECT COUNT(*) FROM ASSISTENCIA_PRODUTO WHERE ID_ASSISTENCIA = %1"_s.arg(id)), u"0"_s);
+        QCOMPARE(pendente(u"SELECT COUNT(*) FROM ASSISTENCIA_DTFABRICACAO WHERE DT_FABRICACAO = '2026-03-01'"_s),
+                 u"0"_s);
+        QVERIFY(m_atendimento->TAtendimentoCadastro->isEditing()); // the call goes on
+    }
+
+    // Cancelling an item's step undoes that item only (back to ASSISTENCIAPRODUTO).
+    void cancelarItemVoltaSoAoItem_data()
+    {
+        QTest::addColumn<bool>("retirada");
+        QTest::addColumn<QString>("itens");
+        QTest::newRow("collect dialog") << true << u"CAD"_s;
+        QTest::newRow("second pass of the replace loop") << false << u"CAD,PE"_s;
+    }
+
+    void cancelarItemVoltaSoAoItem()
+    {
+        QFETCH(bool, retirada);
+        TFAtendimentoAssistencia &editor = novaAssistencia();
+        const qint64 id = idAssistencia();
+        passosRetirada(u"CAD"_s, 2, { { QDate(2026, 1, 10), 2 } });
+        editor.actAdicionarProduto->trigger();
+        if (retirada) {
+            passosRetirada(u"MESA"_s, 2, { { QDate(2025, 6, 1), 1 }, { QDate(2025, 6, 2), 1 } }, false);
+        } else {
+            passosProduto(u"TROCAR"_s, u"MESA"_s);
+            passoTroca(QPoint(150, 150));
+            passoTroca(QPoint(500, 100), false); // TAMPO's quantity cancelled
+        }
+        editor.actAdicionarProduto->trigger();
+        QTEST(pendente(u"SELECT LIST(CD_COMPONENTE, ',') FROM (SELECT CD_COMPONENTE FROM ASSISTENCIA_PRODUTO "
+                       "WHERE ID_ASSISTENCIA = %1 ORDER BY CD_COMPONENTE)"_s.arg(id)),
+              "itens");
+        // The first item's date stays; the cancelled item's dates are gone.
+        QCOMPARE(pendente(u"SELECT LIST(CAST(CAST(D.DT_FABRICACAO AS DATE) AS VARCHAR(10)), ',') FROM "
+                          u"ASSISTENCIA_DTFABRICACAO D JOIN "
+                          "ASSISTENCIA_PRODUTO P ON P.ID_ASSISTENCIA_PRODUTO = D.ID_ASSISTENCIA_PRODUTO "
+                          "WHERE P.ID_ASSISTENCIA = %1"_s.arg(id)),
+                 u"2026-01-10"_s);
+        QCOMPARE(pendente(u"SELECT COUNT(*) FROM ASSISTENCIA_DTFABRICACAO WHERE DT_FABRICACAO >= '2025-06-01' "
+                          "AND DT_FABRICACAO < '2025-07-01'"_s),
+                 u"0"_s);
+        QVERIFY(m_atendimento->TAssistencia->isEditing());
+    }
+
+    // A click selects the component whose polygon holds the point, not
+    // its bounding box; a shape of a group selects the group's entry and
+    // every shape of the group.
+    void cliqueSelecionaPelaFigura_data()
+    {
+        QTest::addColumn<QPoint>("ponto");
+        QTest::addColumn<QString>("entrada");
+        QTest::addColumn<QList<int>>("figuras");
+        QTest::newRow("inside the triangle") << QPoint(150, 150) << u"PE DA MESA"_s << QList<int>{ 1 };
+        QTest::newRow("in its box, outside it") << QPoint(250, 250) << QString() << QList<int>{};
+        QTest::newRow("a shape of a group") << QPoint(500, 250) << u"TAMPO"_s << QList<int>{ 2, 3 };
+    }
+
+    void cliqueSelecionaPelaFigura()
+    {
+        QFETCH(QPoint, ponto);
+        QFETCH(QString, entrada);
+        QFETCH(QList<int>, figuras);
+        TFAtendimentoAssistencia &editor = novaAssistencia();
+        editor.TitensAssistencia->close();
+        editor.TitensAssistencia->paramByName(u"PID_ASSISTENCIA").setValue(idAssistencia());
+        editor.TitensAssistencia->paramByName(u"PID_EMPRESA").setValue(1);
+        editor.TitensAssistencia->open();
+        editor.TitensAssistencia->append();
+        editor.TitensAssistencia->fieldByName(u"CD_PRODUTO_PAI").setAsString(u"MESA"_s);
+        editor.TitensAssistencia->fieldByName(u"CD_DERIVACAO_PAI").setValue(10);
+        TFAssistenciaTroca troca(editor);
+        troca.show();
+        QCOMPARE(troca.lstComponentes->count(), 2); // a group is listed once
+        QCOMPARE(troca.impImagem->Count(), 3);
+        troca.impImagem->ClickAt(ponto, false);
+        const QList<QListWidgetItem *> escolhidas = troca.lstComponentes->selectedItems();
+        QCOMPARE(escolhidas.isEmpty() ? QString() : escolhidas.first()->text(), entrada);
+        QList<int> selecionadas;
+        for (TShapeItem *shape : troca.impImagem->getSelectedShapes())
+            selecionadas << shape->Id();
+        std::sort(selecionadas.begin(), selecionadas.end());
+        QCOMPARE(selecionadas, figuras);
+        MessageAnswers respostas;
+        troca.accept();
+        QCOMPARE(troca.result(), entrada.isEmpty() ? int(QDialog::Rejected) : int(QDialog::Accepted));
+        if (!entrada.isEmpty())
+            QCOMPARE(editor.TitensAssistencia->fieldByName(u"CD_COMPONENTE").asString(),
+                     entrada == u"TAMPO" ? u"TAMPO"_s : u"PE"_s);
+        troca.hide();
+        editor.TitensAssistencia->cancel();
+    }
+
+    // Removing an item removes its dates; removing the request, its items and their dates.
+    void excluirItemEAssistencia()
+    {
+        TFAtendimentoAssistencia &editor = novaAssistencia();
+        const qint64 id = idAssistencia();
+        passosRetirada(u"CAD"_s, 2, { { QDate(2026, 1, 10), 1 }, { QDate(2026, 1, 11), 1 } });
+        editor.actAdicionarProduto->trigger();
+        {
+            MessageAnswers respostas({ mrYes });
+            editor.actExcluirProduto->trigger();
+            QCOMPARE(respostas.texts(), QStringList{ u"Excluir o item selecionado?"_s });
+        }
+        QCOMPARE(pendente(u"SELECT COUNT(*) FROM ASSISTENCIA_PRODUTO WHERE ID_ASSISTENCIA = %1"_s.arg(id)), u"0"_s);
+        QCOMPARE(pendente(u"SELECT COUNT(*) FROM ASSISTENCIA_DTFABRICACAO WHERE DT_FABRICACAO < '2026-02-01' "
+                          "AND DT_FABRICACAO >= '2026-01-10'"_s),
+                 u"0"_s);
+        MessageAnswers semItens;
+        editor.actSave->trigger();
+        QCOMPARE(semItens.texts(), QStringList{ u"Assistência não contém itens."_s });
+        MessageAnswers cancelar({ mrYes });
+        editor.actCancel->trigger();
+        QTRY_VERIFY(!m_editor);
+
+        // The seeded request -60 of the call, with its two items and a date.
+        m_atendimento->pgItens->setCurrentIndex(1);
+        QVERIFY(m_atendimento->TConsultaAssistencia->locate(u"ID_ASSISTENCIA", -60));
+        MessageAnswers excluir({ mrYes });
+        m_atendimento->actExcluiAssistencia->trigger();
+        QCOMPARE(pendente(u"SELECT COUNT(*) FROM ASSISTENCIA_PRODUTO WHERE ID_ASSISTENCIA = -60"_s), u"0"_s);
+        QCOMPARE(pendente(u"SELECT COUNT(*) FROM ASSISTENCIA_DTFABRICACAO WHERE ID_ASSISTENCIA_PRODUTO = -61"_s),
+                 u"0"_s);
+    }
+
+    // The checks of the collect, date and quantity dialogs.
+    void verificacoes_data()
+    {
+        QTest::addColumn<QString>("recusa");
+        QTest::addColumn<QString>("esperada");
+        const QDate hoje(2026, 12, 15);
+        QTest::newRow("dates add up") << Regras::VerificaQuantidadeDatas(3, 3) << QString();
+        QTest::newRow("dates short") << Regras::VerificaQuantidadeDatas(3, 2)
+                                     << u"A quantidade informada: 3 não confere com a quantidade nas datas: 2"_s;
+        QTest::newRow("fraction") << Regras::VerificaQuantidadeDatas(2.5, 2)
+                                  << u"A quantidade informada: 2.5 não confere com a quantidade nas datas: 2"_s;
+        QTest::newRow("no quantity") << Regras::VerificaQuantidadeDatas(QVariant(), 0) << u"Informe a quantidade."_s;
+        QTest::newRow("zero") << Regras::VerificaQuantidade(0) << u"Informe a quantidade."_s;
+        QTest::newRow("no date") << Regras::VerificaDataFabricacao(QVariant(), hoje, 1)
+                                 << u"Informe a data de fabricação."_s;
+        QTest::newRow("today") << Regras::VerificaDataFabricacao(hoje, hoje, 1)
+                               << u"A data de fabricação não deve ser igual ou maior que hoje."_s;
+        QTest::newRow("yesterday") << Regras::VerificaDataFabricacao(hoje.addDays(-1), hoje, 1) << QString();
+        QTest::newRow("date without quantity")
+            << Regras::VerificaDataFabricacao(hoje.addDays(-1), hoje, 0) << u"Informe a quantidade."_s;
+        QTest::newRow("address without phone")
+            << (Regras::FaltaTelefone(-5, true, false) ? u"falta"_s : QString()) << u"falta"_s;
+        QTest::newRow("no delivery address")
+            << (Regras::FaltaTelefone(0, true, false) ? u"falta"_s : QString()) << QString();
+    }
+
+    void verificacoes()
+    {
+        QFETCH(QString, recusa);
+        QTEST(recusa, "esperada");
+    }
+
+    // The same date twice on one item is refused; on another item it is accepted.
+    void dataRepetida()
+    {
+        TFAtendimentoAssistencia &editor = novaAssistencia();
+        passosRetirada(u"CAD"_s, 1, { { QDate(2026, 1, 10), 1 } });
+        editor.actAdicionarProduto->trigger();
+        FbTransaction &transacao = m_db->context.transaction();
+        const qint64 item = editor.TitensAssistencia->fieldByName(u"ID_ASSISTENCIA_PRODUTO").asLargeInt();
+        QVERIFY(Regras::DataCadastrada(transacao, item, QDate(2026, 1, 10)));
+        QVERIFY(!Regras::DataCadastrada(transacao, item, QDate(2026, 1, 11)));
+        QVERIFY(!Regras::DataCadastrada(transacao, item - 1, QDate(2026, 1, 10)));
+        QVERIFY(Regras::PossuiComponente(transacao, idAssistencia(), 1, u"CAD"_s));
+        QVERIFY(!Regras::PossuiComponente(transacao, idAssistencia(), 1, u"MESA"_s));
+    }
+
+    // The delivery-address dialog's checks, in order.
+    void enderecoEntrega_data()
+    {
+        QTest::addColumn<QVariantMap>("endereco");
+        QTest::addColumn<QString>("cliente");
+        QTest::addColumn<QString>("esperada");
+        const QVariantMap completo{ { u"CEP"_s, u"89000000"_s },
+                                    { u"ID_TPLOGRADOURO"_s, 1 },
+                                    { u"DS_LOGRADOURO"_s, u"RUA A"_s },
+                                    { u"NR_LOGRADOURO"_s, u"10"_s },
+                                    { u"CODCID"_s, u"4200"_s },
+                                    { u"INSC_ESTADUAL"_s, u"ISENTO"_s },
+                                    { u"BAIRRO"_s, u"CENTRO"_s },
+                                    { u"BO_ENDERECO_ENTREGA"_s, u"S"_s },
+                                    { u"CPF_ENTREGA"_s, u"12345678909"_s } };
+        QTest::newRow("complete") << completo << u"FISICA"_s << QString();
+        QVariantMap semCep = completo;
+        semCep[u"CEP"_s] = u"  "_s;
+        QTest::newRow("no CEP") << semCep << u"FISICA"_s << u"CEP é obrigatório."_s;
+        QVariantMap semBairro = completo;
+        semBairro.remove(u"BAIRRO"_s);
+        QTest::newRow("no bairro") << semBairro << u"FISICA"_s << u"Bairro é obrigatório."_s;
+        QVariantMap semTipo = completo;
+        semTipo[u"BO_ENDERECO_ENTREGA"_s] = u"N"_s;
+        QTest::newRow("no kind") << semTipo << u"FISICA"_s
+                                 << u"É obrigatório informar pelo menos um Tipo para o Endereço."_s;
+        QVariantMap cobranca = semTipo;
+        cobranca[u"BO_ENDERECO_COBRANCA"_s] = u"S"_s;
+        QTest::newRow("billing only") << cobranca << u"JURIDICA"_s << QString();
+        QTest::newRow("company without CNPJ")
+            << completo << u"JURIDICA"_s << u"Informar CNPJ para endereço de entrega."_s;
+        QVariantMap semCpf = completo;
+        semCpf.remove(u"CPF_ENTREGA"_s);
+        QTest::newRow("person without CPF") << semCpf << u"FISICA"_s << u"Informar CPF para endereço de entrega."_s;
+        QTest::newRow("other kind of customer") << semCpf << QString() << QString();
+    }
+
+    void enderecoEntrega()
+    {
+        QFETCH(QVariantMap, endereco);
+        QFETCH(QString, cliente);
+        const auto recusa = Regras::VerificaEnderecoEntrega(endereco, cliente);
+        QTEST(recusa ? recusa->mensagem : QString(), "esperada");
+    }
+
+    // Shapes from coordinates: a polygon through all of them, two-point shapes from the first two.
+    void pontosDaFigura_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<int>("coordenadas");
+        QTest::addColumn<int>("pontos");
+        QTest::addColumn<bool>("falha");
+        QTest::newRow("polygon of five") << u"POLIGONO"_s << 5 << 5 << false;
+        QTest::newRow("rectangle of three") << u"RETANGULO"_s << 3 << 2 << false;
+        QTest::newRow("ellipse of one") << u"ELIPSE"_s << 1 << 0 << true;
+        QTest::newRow("unknown word") << u"ESTRELA"_s << 4 << 0 << false;
+    }
+
+    void pontosDaFigura()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(int, coordenadas);
+        QFETCH(bool, falha);
+        QList<QPointF> lista;
+        for (int i = 0; i < coordenadas; ++i)
+            lista << QPointF(i * 10.4, i * 20.6);
+        try {
+            const QList<QPoint> pontos = Regras::PontosDaFigura(Regras::FormaDaFigura(tipo), lista);
+            QVERIFY(!falha);
+            QTEST(int(pontos.size()), "pontos");
+            if (!pontos.isEmpty())
+                QCOMPARE(pontos.last(), lista.at(pontos.size() - 1).toPoint());
+        } catch (const Exception &erro) {
+            QVERIFY(falha);
+            QCOMPARE(erro.message(), u"Não foi localizado as 2 duas coordenadas necessárias para a Figura."_s);
+        }
+    }
+
+    // A picture that would need more than 256 MB decoded is refused before decoding.
+    void imagemGrandeRecusada()
+    {
+        QImage grande(9000, 8000, QImage::Format_Mono);
+        grande.fill(0);
+        QByteArray png;
+        QBuffer saida(&png);
+        saida.open(QIODevice::WriteOnly);
+        QVERIFY(grande.save(&saida, "PNG"));
+        try {
+            CarregarImagemMapeamento(png);
+            QFAIL("a picture past the cap was decoded");
+        } catch (const Exception &erro) {
+            QVERIFY(erro.message().contains(u"256 MB"_s));
+        }
+        QCOMPARE(CarregarImagemMapeamento(figuraMesa()).size(), QSize(700, 400));
+        QVERIFY_THROWS_EXCEPTION(Exception, CarregarImagemMapeamento("not a picture"));
+    }
+};
+
+QTEST_MAIN(tst_AtendimentoAssistencia)
+#include "tst_atendimentoassistencia.moc"
