@@ -1,0 +1,562 @@
+#include "client/backoffice/CargasLayout.h"
+#include "client/backoffice/ComposicaoCarga.h"
+#include "client/backoffice/ComposicaoCargaMudarRota.h"
+#include "client/backoffice/ComposicaoCargaRegras.h"
+#include "client/backoffice/ComposicaoCargaSelecionarPedido.h"
+#include "client/backoffice/Roteiro.h"
+#include "platform/data/FbTransaction.h"
+#include "platform/data/Field.h"
+#include "platform/data/MemTable.h"
+#include "platform/data/QueryDataSet.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportTestSupport.h"
+#include "qn/appframe/QNAction.h"
+#include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/edits/QNDateEdit.h"
+#include "qn/controls/edits/QNNumber.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "support/MessageAnswers.h"
+#include "support/ScreenTestContext.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace ComposicaoCargaRegras;
+using enum QNMessageDlg::TModalResult;
+
+namespace {
+
+const QDate Hoje(2026, 12, 15);
+
+// Company 1 of region 10: five customers in four cities (the fifth without a
+// principal address), orders 101..107 of company 1 and 201 of company 2, two
+// products in two families, and the server's loads 7 and 8 of December.
+void semear(ScreenTestContext &db)
+{
+    db.context.setRegiaoLogada([] { return qint64(10); });
+    db.context.setClock([] { return QDateTime(Hoje, QTime(9, 0)); });
+    for (const char *sql : {
+             "INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO, ID_EMPRESA) VALUES (10, 'SUL', 1)",
+             "INSERT INTO CIDADE (CODCID, DS_CIDADE, SIGLA) VALUES ('C1', 'CURITIBA', 'PR')",
+             "INSERT INTO CIDADE (CODCID, DS_CIDADE, SIGLA) VALUES ('C2', 'LONDRINA', 'PR')",
+             "INSERT INTO CIDADE (CODCID, DS_CIDADE, SIGLA) VALUES ('C3', 'JOINVILLE', 'SC')",
+             "INSERT INTO CIDADE (CODCID, DS_CIDADE, SIGLA) VALUES ('C4', 'BLUMENAU', 'SC')",
+             "INSERT INTO PRODUTO (CD_EMPRESA, CD_PRODUTO, CODREF, DS_PRODUTO, CUBICO_TOTAL, PESOBRUTO_TOTAL, "
+             "DS_FAMILIA) VALUES (1, 'P1', 11, 'MESA', 0.5, 20, 'SALA')",
+             "INSERT INTO PRODUTO (CD_EMPRESA, CD_PRODUTO, CODREF, DS_PRODUTO, CUBICO_TOTAL, PESOBRUTO_TOTAL, "
+             "DS_FAMILIA) VALUES (1, 'P2', 12, 'CAMA', 1.25, 40, 'QUARTO')",
+         })
+        db.run(QString::fromUtf8(sql));
+    const char *cidades[] = { "C1", "C2", "C3", "C4" };
+    for (int c = 1; c <= 5; ++c) {
+        db.run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO) VALUES (%1, 'CLIENTE %1', 10)"_s.arg(c));
+        if (c < 5)
+            db.run(u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, BAIRRO, CODCID, "
+                   "BO_ENDERECO_PRINCIPAL) VALUES (%1, %1, 'RUA %1', 'BAIRRO %1', '%2', 'S')"_s.arg(c)
+                       .arg(QLatin1StringView(cidades[c - 1])));
+    }
+    // order, customer, status, company, order date, load, route stop
+    const QList<std::tuple<int, int, const char *, int, const char *, int, int>> pedidos = {
+        { 101, 1, "RECEBIDO", 1, "2026-12-01", 7, 2 },    { 102, 2, "BLOQUEADO", 1, "2026-12-02", 7, 1 },
+        { 103, 3, "A PROGRAMAR", 1, "2026-12-03", 7, 3 }, { 104, 4, "DIGITADO", 1, "2026-12-04", 8, 1 },
+        { 105, 1, "RECEBIDO", 1, "2026-12-05", 0, 0 },    { 106, 2, "FATURADO", 1, "2026-12-06", 0, 0 },
+        { 107, 5, "RECEBIDO", 1, "2026-12-07", 0, 0 },    { 201, 1, "RECEBIDO", 2, "2026-12-01", 0, 0 },
+    };
+    int item = 0;
+    for (const auto &[id, cliente, situacao, empresa, data, carga, parada] : pedidos) {
+        const QString cargaTexto = carga ? QString::number(carga) : u"NULL"_s;
+        db.run(u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, DT_PEDIDO, SITUACAO, DT_SAIDA, "
+               "CARGA) VALUES (%1, %1, %2, %3, '%4', '%5', '%4', %6)"_s.arg(id)
+                   .arg(cliente)
+                   .arg(empresa)
+                   .arg(QLatin1StringView(data), QLatin1StringView(situacao), cargaTexto));
+        if (carga)
+            db.run(u"INSERT INTO PEDIDO_RESUMO (ID_PEDIDO, ID_PESSOA, DT_SAIDA, ID_CARGA, NR_ROTEIRO_CARGA) "
+                   "VALUES (%1, %2, '%3', %4, %5)"_s.arg(id)
+                       .arg(cliente)
+                       .arg(QLatin1StringView(data))
+                       .arg(carga)
+                       .arg(parada));
+        // Two tables and one bed each: 3 pieces, 80 kg, 2.25 m3, 300.00 gross.
+        for (const auto &[produto, qt, bruto] : { std::tuple{ "P1", 2, 100 }, std::tuple{ "P2", 1, 200 } })
+            db.run(u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, CD_EMPRESA, CD_PRODUTO, QT_PRODUTO, "
+                   "VL_TOTAL_BRUTO, VL_TOTAL_LIQUIDO) VALUES (%1, %2, %3, '%4', %5, %6, %7)"_s.arg(++item)
+                       .arg(id)
+                       .arg(empresa)
+                       .arg(QLatin1StringView(produto))
+                       .arg(qt)
+                       .arg(bruto)
+                       .arg(bruto - 10));
+    }
+}
+
+// A list of stops as the sequence dialog gets it: key and position.
+struct Lista
+{
+    explicit Lista(const QList<int> &posicoes)
+    {
+        tabela.fieldDefs().add(u"ID"_s, FieldType::Integer);
+        tabela.fieldDefs().add(u"SEQUENCIAENTREGA"_s, FieldType::Integer);
+        tabela.createTable();
+        tabela.open();
+        int id = 0;
+        for (int posicao : posicoes) {
+            tabela.append();
+            tabela.fieldByName(u"ID").setValue(++id);
+            if (posicao > 0)
+                tabela.fieldByName(u"SEQUENCIAENTREGA").setValue(posicao);
+            tabela.post();
+        }
+    }
+    void ir(int id) { QVERIFY(tabela.locate(u"ID", id)); }
+    // The keys in position order ("3:1 1:2" is key 3 first).
+    QString ordem()
+    {
+        QMap<int, QStringList> porPosicao;
+        for (tabela.first(); !tabela.eof(); tabela.next())
+            porPosicao[tabela.fieldByName(u"SEQUENCIAENTREGA").isNull()
+                           ? 0
+                           : tabela.fieldByName(u"SEQUENCIAENTREGA").asInteger()]
+                << tabela.fieldByName(u"ID").asString();
+        QStringList partes;
+        for (auto p = porPosicao.cbegin(); p != porPosicao.cend(); ++p)
+            partes << p.value().join(u',') + u':' + QString::number(p.key());
+        return partes.join(u' ');
+    }
+    MemTable tabela;
+};
+
+QStringList linhasPdf(const report::ReportDocument &documento)
+{
+    QStringList linhas;
+    for (const QString &pagina : pdfPages(documento))
+        for (const QString &linha : pagina.split(u'\n'))
+            if (const QString limpa = linha.simplified(); !limpa.isEmpty())
+                linhas << limpa;
+    return linhas;
+}
+
+struct TelaAberta
+{
+    explicit TelaAberta(ScreenTestContext &db)
+        : tela(new TFComposicaoCarga(db.context))
+    {
+        tela->show();
+        QTRY_VERIFY(tela->TComposicaoCarga->isActive());
+    }
+    ~TelaAberta()
+    {
+        if (tela) {
+            MessageAnswers sim({ mrYes, mrYes });
+            tela->close();
+        }
+        QTRY_VERIFY(!tela);
+    }
+    QPointer<TFComposicaoCarga> tela;
+};
+
+} // namespace
+
+// Load composition: numbering, the orders a load takes, their delivery
+// positions, release for sending; the delivery route report.
+class tst_Cargas : public QObject
+{
+    Q_OBJECT
+
+    QWidget m_principal; // holds the transaction control the screens look for
+
+private slots:
+    void initTestCase() { new TQNTransactionControlManager(&m_principal); }
+
+    void loadNumber_data()
+    {
+        QTest::addColumn<int>("sequencia");
+        QTest::addColumn<int>("mes");
+        QTest::addColumn<QString>("numero");
+        QTest::newRow("fifth of May") << 5 << 5 << u"005/05"_s;
+        QTest::newRow("last three-digit") << 999 << 12 << u"999/12"_s;
+        QTest::newRow("past 999") << 1000 << 12 << u"1000/12"_s;
+        QTest::newRow("further") << 12345 << 1 << u"12345/01"_s;
+    }
+    void loadNumber()
+    {
+        QFETCH(int, sequencia);
+        QFETCH(int, mes);
+        QFETCH(QString, numero);
+        QCOMPARE(NumeroComposicao(sequencia, mes), numero);
+        QCOMPARE(SequenciaComposicao(numero), sequencia);
+    }
+
+    // The running number counts the company's loads of the month and year
+    // only, and keeps counting past 999 without repeating.
+    void nextNumberPast999()
+    {
+        ScreenTestContext db;
+        const QList<std::tuple<int, int, const char *, const char *>> cargas = {
+            { 1, 1, "998/12", "2026-12-01" },  { 2, 1, "999/12", "2026-12-02" },  { 3, 1, "1000/12", "2026-12-03" },
+            { 4, 2, "5000/12", "2026-12-03" }, { 5, 1, "7000/12", "2025-12-03" }, { 6, 1, "8000/11", "2026-11-30" }
+        };
+        for (const auto &[id, empresa, numero, data] : cargas)
+            db.run(u"INSERT INTO COMPOSICAOCARGA (ID_COMPOSICAOCARGA, ID_EMPRESA, NR_COMPOSICAO, DT_COMPOSICAO) "
+                   "VALUES (%1, %2, '%3', '%4')"_s.arg(id)
+                       .arg(empresa)
+                       .arg(QLatin1StringView(numero), QLatin1StringView(data)));
+        QCOMPARE(UltimaSequencia(db.context.transaction(), 1, Hoje), 1000);
+        QCOMPARE(UltimaSequencia(db.context.transaction(), 1, QDate(2027, 1, 2)), 0);
+    }
+
+    // Ticking gives the next position; unticking closes the gap, so that the
+    // ticked rows always hold 1..n.
+    void tickingKeepsOneToN_data()
+    {
+        QTest::addColumn<QList<int>>("passos"); // key to tick, or minus the key to untick
+        QTest::addColumn<QString>("ordem");
+        QTest::newRow("in order") << QList<int>{ 1, 2, 3 } << u"4:0 1:1 2:2 3:3"_s;
+        QTest::newRow("untick the middle") << QList<int>{ 1, 2, 3, -2 } << u"2,4:0 1:1 3:2"_s;
+        QTest::newRow("untick then tick") << QList<int>{ 3, 1, 4, -3, 2 } << u"3:0 1:1 4:2 2:3"_s;
+        QTest::newRow("untick all") << QList<int>{ 2, 1, -2, -1 } << u"1,2,3,4:0"_s;
+    }
+    void tickingKeepsOneToN()
+    {
+        QFETCH(QList<int>, passos);
+        QFETCH(QString, ordem);
+        Lista lista({ 0, 0, 0, 0 });
+        for (int passo : passos) {
+            lista.ir(std::abs(passo));
+            if (passo > 0)
+                Marcar(lista.tabela, u"SEQUENCIAENTREGA"_s);
+            else
+                Desmarcar(lista.tabela, u"SEQUENCIAENTREGA"_s);
+        }
+        QCOMPARE(lista.ordem(), ordem);
+    }
+
+    void moveStop_data()
+    {
+        QTest::addColumn<int>("parada");
+        QTest::addColumn<int>("nova");
+        QTest::addColumn<QString>("recusa");
+        QTest::addColumn<QString>("ordem");
+        const QString igual = u"1:1 2:2 3:3 4:4 5:5"_s;
+        QTest::newRow("2 to 4") << 2 << 4 << QString() << u"1:1 3:2 4:3 2:4 5:5"_s;
+        QTest::newRow("4 to 2") << 4 << 2 << QString() << u"1:1 4:2 2:3 3:4 5:5"_s;
+        QTest::newRow("first to last") << 1 << 5 << QString() << u"2:1 3:2 4:3 5:4 1:5"_s;
+        QTest::newRow("past the end") << 2 << 6 << u"Roteiro inválido."_s << igual;
+        QTest::newRow("zero") << 2 << 0 << u"Roteiro inválido."_s << igual;
+        QTest::newRow("same") << 3 << 3 << u"Roteiro novo deve ser diferente do roteiro atual."_s << igual;
+    }
+    void moveStop()
+    {
+        QFETCH(int, parada);
+        QFETCH(int, nova);
+        QFETCH(QString, recusa);
+        QFETCH(QString, ordem);
+        Lista lista({ 1, 2, 3, 4, 5 });
+        lista.ir(parada);
+        QCOMPARE(MudarPosicao(lista.tabela, u"SEQUENCIAENTREGA"_s, parada, nova), recusa);
+        QCOMPARE(lista.ordem(), ordem);
+    }
+
+    void swapWithNeighbour_data()
+    {
+        QTest::addColumn<int>("parada");
+        QTest::addColumn<int>("deslocamento");
+        QTest::addColumn<QString>("ordem");
+        QTest::newRow("up") << 3 << -1 << u"1:1 3:2 2:3 4:4"_s;
+        QTest::newRow("down") << 3 << 1 << u"1:1 2:2 4:3 3:4"_s;
+        QTest::newRow("first up") << 1 << -1 << u"1:1 2:2 3:3 4:4"_s;
+        QTest::newRow("last down") << 4 << 1 << u"1:1 2:2 3:3 4:4"_s;
+    }
+    void swapWithNeighbour()
+    {
+        QFETCH(int, parada);
+        QFETCH(int, deslocamento);
+        QFETCH(QString, ordem);
+        Lista lista({ 1, 2, 3, 4 });
+        lista.ir(parada);
+        TrocarSequencia(lista.tabela, u"SEQUENCIAENTREGA"_s, deslocamento);
+        QCOMPARE(lista.ordem(), ordem);
+    }
+
+    // Stops left unticked in manual ordering follow the ticked ones.
+    void unnumberedStopsFollow()
+    {
+        Lista lista({ 0, 2, 0, 1 });
+        CompletarSequencia(lista.tabela, u"SEQUENCIAENTREGA"_s);
+        QCOMPARE(lista.ordem(), u"4:1 2:2 1:3 3:4"_s);
+    }
+
+    void refusedOrders_data()
+    {
+        QTest::addColumn<qint64>("numero");
+        QTest::addColumn<QString>("recusa");
+        QTest::addColumn<bool>("encerra");
+        QTest::newRow("unknown") << qint64(999) << u"Pedido Nº 999 não encontrado."_s << false;
+        QTest::newRow("other company") << qint64(201) << u"Pedido Nº 201 não encontrado."_s << false;
+        QTest::newRow("invoiced") << qint64(106) << u"Não foi possível adicionar o pedido Nº106 por estar FATURADO."_s
+                                  << false;
+        QTest::newRow("in a load") << qint64(105) << u"Pedido já adicionado para a composição 77"_s << true;
+        QTest::newRow("typed") << qint64(104) << QString() << false;
+    }
+    void refusedOrders()
+    {
+        QFETCH(qint64, numero);
+        QFETCH(QString, recusa);
+        QFETCH(bool, encerra);
+        ScreenTestContext db;
+        semear(db);
+        db.run(u"INSERT INTO COMPOSICAOCARGAPEDIDO (ID_COMPOSICAOCARGAPEDIDO, ID_COMPOSICAOCARGA, ID_PEDIDO, "
+               "SEQUENCIAENTREGA) VALUES (1, 77, 105, 1)"_s);
+        const TPedidoEncontrado pedido = ProcurarPedido(db.context.transaction(), 1, numero, QString::number(numero));
+        QCOMPARE(pedido.recusa, recusa);
+        QCOMPARE(pedido.encerra, encerra);
+        QCOMPARE(pedido.idPedido, recusa.isEmpty() ? numero : 0);
+    }
+
+    // Five orders composed, the fourth moved to second, the third removed:
+    // positions 1..4 in the order left, stored with the load by Save.
+    void composeReorderRemoveAndSave()
+    {
+        ScreenTestContext db;
+        semear(db);
+        TelaAberta aberta(db);
+        TFComposicaoCarga &tela = *aberta.tela;
+        tela.actAdd->trigger();
+        QVERIFY(tela.TComposicaoCarga->isEditing());
+        QCOMPARE(tela.TComposicaoCarga->fieldByName(u"NR_COMPOSICAO").asString(), u"001/12"_s);
+        QCOMPARE(tela.lbComposicao->text(), u"Composição Nº 001/12  de: 15/12/2026"_s);
+        QVERIFY(tela.pgComposicaoCarga->currentWidget() == tela.tabComposicaoCarga);
+        QVERIFY(!tela.pgComposicaoCarga->isTabVisible(0));
+        for (qint64 numero : { 101, 102, 103, 104, 105 })
+            QVERIFY(tela.AdicionarPedidoPorNumero(numero).recusa.isEmpty());
+        QCOMPARE(tela.AdicionarPedidoPorNumero(101).recusa.left(38), u"Pedido já adicionado para a composição"_s);
+        tela.templateControlEnableActions();
+        QVERIFY(tela.actMudarRota->isEnabled());
+
+        // the delivery sequence: 104 to second place, applied
+        tela.TComposicaoCargaPedidoMem->close();
+        tela.TComposicaoCargaPedidoMem->loadFromDataSet(*tela.TComposicaoCargaPedido);
+        {
+            TFComposicaoCargaMudarRota rota(db.context, tela.TComposicaoCargaPedidoMem, &tela);
+            QVERIFY(tela.TComposicaoCargaPedidoMem->locate(u"SEQUENCIAENTREGA", 4));
+            QVERIFY(rota.MudarRoteiro(2));
+            rota.btnAplicar->click();
+            QCOMPARE(rota.result(), int(QDialog::Accepted));
+        }
+        tela.TComposicaoCargaPedido->refresh();
+        // the third stop (102) removed
+        QVERIFY(tela.TComposicaoCargaPedido->locate(u"SEQUENCIAENTREGA", 3));
+        QCOMPARE(tela.TComposicaoCargaPedido->fieldByName(u"NR_PEDIDO").asLargeInt(), 102);
+        {
+            MessageAnswers sim({ mrYes });
+            tela.actRemoverPedido->trigger();
+            QCOMPARE(sim.texts(), QStringList{ u"Remover pedido ?"_s });
+        }
+        QCOMPARE(tela.TTotal->fieldByName(u"QUANT_PECAS").asInteger(), 12);
+        {
+            MessageAnswers sim({ mrYes });
+            tela.actSave->trigger();
+        }
+        QVERIFY(!tela.TComposicaoCarga->isEditing());
+        QCOMPARE(db.committedValue(u"SELECT LIST(P.NR_PEDIDO || ':' || CP.SEQUENCIAENTREGA, ' ') FROM "
+                                   "(SELECT * FROM COMPOSICAOCARGAPEDIDO ORDER BY SEQUENCIAENTREGA) CP "
+                                   "JOIN PEDIDO P ON P.ID_PEDIDO = CP.ID_PEDIDO"_s)
+                     .toString(),
+                 u"101:1 104:2 103:3 105:4"_s);
+        QCOMPARE(db.committedValue(u"SELECT NR_COMPOSICAO || '/' || ID_SINCRONISMO || '/' || ID_EMPRESA || '/' || "
+                                   "ID_REGIAO || '/' || BO_ENVIAR || BO_ENVIADO FROM COMPOSICAOCARGA"_s)
+                     .toString(),
+                 u"001/12/1/1/10/NN"_s);
+        QCOMPARE(db.committedValue(u"SELECT SUM(QT_PECAS) || '/' || SUM(PESOBRUTO) || '/' || SUM(CUBICO) || '/' || "
+                                   "SUM(TOTALPRODUTOS) || '/' || MAX(ID_SINCRONISMO) FROM COMPOSICAOCARGAPEDIDO"_s)
+                     .toString(),
+                 u"12/320.000/9.000/1200.00/0"_s);
+    }
+
+    // Cancel takes back the new load and every order row added to it.
+    void cancelRemovesLoadAndRows()
+    {
+        ScreenTestContext db;
+        semear(db);
+        TelaAberta aberta(db);
+        TFComposicaoCarga &tela = *aberta.tela;
+        tela.actAdd->trigger();
+        QVERIFY(tela.AdicionarPedidoPorNumero(101).recusa.isEmpty());
+        {
+            MessageAnswers sim({ mrYes });
+            tela.actCancel->trigger();
+        }
+        QCOMPARE(db.committedValue(u"SELECT COUNT(*) FROM COMPOSICAOCARGAPEDIDO"_s).toInt(), 0);
+        QueryDataSet linhas;
+        linhas.setTransaction(&db.context.transaction());
+        linhas.setSql(u"SELECT COUNT(*) FROM COMPOSICAOCARGAPEDIDO"_s);
+        linhas.open();
+        QCOMPARE(linhas.fields().at(0)->asInteger(), 0);
+        QVERIFY(tela.TComposicaoCarga->isEmpty());
+    }
+
+    // Release and its cancel mark the load and its rows; an order added to a
+    // released load goes with it; a sent load is refused.
+    void releaseForSending()
+    {
+        ScreenTestContext db;
+        semear(db);
+        db.run(u"INSERT INTO COMPOSICAOCARGA (ID_COMPOSICAOCARGA, ID_EMPRESA, ID_REGIAO, NR_COMPOSICAO, "
+               "DT_COMPOSICAO, ID_SINCRONISMO) VALUES (-5, 1, 10, '001/12', '2026-12-15', 1)"_s);
+        db.run(u"INSERT INTO COMPOSICAOCARGAPEDIDO (ID_COMPOSICAOCARGAPEDIDO, ID_COMPOSICAOCARGA, ID_PEDIDO, "
+               "SEQUENCIAENTREGA, ID_SINCRONISMO) VALUES (-6, -5, 101, 1, 0)"_s);
+        TelaAberta aberta(db);
+        TFComposicaoCarga &tela = *aberta.tela;
+        QTRY_VERIFY(tela.actEnviarCarga->isEnabled());
+        QVERIFY(!tela.actCancelarEnvio->isEnabled());
+        const QString estados = u"SELECT (SELECT ID_SINCRONISMO FROM COMPOSICAOCARGA) || '/' || "
+                                "(SELECT LIST(ID_SINCRONISMO) FROM COMPOSICAOCARGAPEDIDO) FROM RDB$DATABASE"_s;
+        {
+            MessageAnswers sim({ mrYes });
+            tela.actEnviarCarga->trigger();
+            QCOMPARE(sim.texts(), QStringList{ u"Desejar selecionar a CARGA para ser enviada para a empresa?"_s });
+        }
+        QCOMPARE(db.committedValue(estados).toString(), u"-1/-1"_s);
+        QVERIFY(tela.actCancelarEnvio->isEnabled());
+        QCOMPARE(tela.Gconsulta->model()->index(0, 2).data().toString(), u"SIM"_s);
+
+        tela.actEdit->trigger();
+        QVERIFY(tela.AdicionarPedidoPorNumero(103).recusa.isEmpty());
+        {
+            MessageAnswers sim({ mrYes });
+            tela.actSave->trigger();
+        }
+        QCOMPARE(db.committedValue(estados).toString(), u"-1/-1,-1"_s);
+
+        db.run(u"UPDATE COMPOSICAOCARGA SET ID_SINCRONISMO = 4711"_s);
+        tela.TComposicaoCarga->refresh();
+        QCOMPARE(tela.TComposicaoCarga->fieldByName(u"VERIFICA_ENVIO").asString(), u"SIM"_s);
+        tela.templateControlEnableActions();
+        QVERIFY(!tela.actEdit->isEnabled());
+        QVERIFY(!tela.actEnviarCarga->isEnabled());
+        QVERIFY(!tela.actCancelarEnvio->isEnabled());
+        QVERIFY(tela.actRemove->isEnabled());
+    }
+
+    // The picker lists only orders that may go into a load; the ticked ones
+    // come back in ticking order with their totals.
+    void pickerListsAndReturnsTicked()
+    {
+        ScreenTestContext db;
+        semear(db);
+        db.run(u"INSERT INTO COMPOSICAOCARGAPEDIDO (ID_COMPOSICAOCARGAPEDIDO, ID_COMPOSICAOCARGA, ID_PEDIDO, "
+               "SEQUENCIAENTREGA) VALUES (1, 77, 101, 1)"_s);
+        TFComposicaoCargaSelecionarPedido seletor(db.context, 1);
+        seletor.show();
+        MessageAnswers avisos;
+        seletor.BSelecionar->click();
+        QCOMPARE(avisos.texts(), QStringList{ u"Informe o período para executar a pesquisa."_s });
+        seletor.edPeriodo1->setDate(QDate(2026, 12, 1));
+        seletor.edPeriodo2->setDate(QDate(2026, 12, 7));
+        seletor.BSelecionar->click();
+        QStringList listados;
+        for (seletor.TPedidoMem->first(); !seletor.TPedidoMem->eof(); seletor.TPedidoMem->next())
+            listados << seletor.TPedidoMem->fieldByName(u"NR_PEDIDO").asString();
+        QCOMPARE(listados, (QStringList{ u"102"_s, u"103"_s, u"105"_s }));
+        QCOMPARE(seletor.edNumPecasRest->value(), 9.0);
+
+        seletor.bOK->click();
+        QCOMPARE(avisos.texts().last(), u"Não foi selecionado nenhum pedido."_s);
+        for (qint64 pedido : { 105, 102, 103 }) {
+            QVERIFY(seletor.TPedidoMem->locate(u"NR_PEDIDO", pedido));
+            seletor.gPedido->ToggleCurrentRecord();
+        }
+        QVERIFY(seletor.TPedidoMem->locate(u"NR_PEDIDO", 102));
+        seletor.gPedido->ToggleCurrentRecord();
+        QCOMPARE(seletor.edNumPecasSel->value(), 6.0);
+        QCOMPARE(seletor.edNumPecasRest->value(), 3.0);
+        QCOMPARE(seletor.edPesoSel->value(), 160.0);
+        seletor.bOK->click();
+        QCOMPARE(seletor.result(), int(QDialog::Accepted));
+        QList<qint64> escolhidos;
+        for (const auto &pedido : seletor.pedidosSelecionados())
+            escolhidos << pedido.idPedido;
+        QCOMPARE(escolhidos, (QList<qint64>{ 105, 103 }));
+    }
+
+    // The route: one line per load with its first and last city; the orders
+    // of a load in route order, a customer without a principal address left
+    // out.
+    void routeReportFromPdf()
+    {
+        ScreenTestContext db;
+        semear(db);
+        db.run(u"INSERT INTO PEDIDO_RESUMO (ID_PEDIDO, ID_PESSOA, DT_SAIDA, ID_CARGA, NR_ROTEIRO_CARGA) "
+               "VALUES (107, 5, '2026-12-07', 7, 4)"_s);
+        TFRoteiro roteiro(db.context);
+        QList<report::ReportDocument> documentos;
+        roteiro.setVisualizar([&documentos](const report::ReportDocument &d) { documentos.append(d); });
+        roteiro.show();
+        roteiro.edPeriodo1->setDate(QDate(2026, 12, 1));
+        roteiro.edPeriodo2->setDate(QDate(2026, 12, 31));
+        roteiro.btnSelecionar->click();
+        roteiro.btnImprimir->click();
+        QVERIFY(roteiro.TEXCargas->locate(u"CARGA", 7));
+        roteiro.PageControl1->setCurrentWidget(roteiro.PagPedidos);
+        roteiro.btnImprimir->click();
+        QCOMPARE(documentos.size(), 2);
+
+        const QStringList cargas = linhasPdf(documentos[0]);
+        QVERIFY2(cargas.contains(u"RELAÇÃO DE CARGAS NO PERÍODO DE 01/12/2026 A 31/12/2026"_s),
+                 qPrintable(cargas.join(u'|')));
+        const qsizetype sete = cargas.indexOf(u"7 LONDRINA/PR - JOINVILLE/SC"_s);
+        QVERIFY2(sete > 0, qPrintable(cargas.join(u'|')));
+        QCOMPARE(cargas.value(sete + 1), u"8 BLUMENAU/SC - BLUMENAU/SC"_s);
+
+        const QStringList pedidos = linhasPdf(documentos[1]);
+        QVERIFY2(pedidos.contains(u"RELAÇÃO DE PEDIDOS NO PERÍODO DE 01/12/2026 A 31/12/2026"_s),
+                 qPrintable(pedidos.join(u'|')));
+        QStringList paradas;
+        for (const QString &linha : pedidos)
+            if (linha.endsWith(u" PR"_s) || linha.endsWith(u" SC"_s))
+                paradas << linha;
+        QCOMPARE(
+            paradas,
+            (QStringList{ u"1 102 02/12/2026 2 CLIENTE 2 LONDRINA PR"_s, u"2 101 01/12/2026 1 CLIENTE 1 CURITIBA PR"_s,
+                          u"3 103 03/12/2026 3 CLIENTE 3 JOINVILLE SC"_s }));
+        QCOMPARE(documentos[1].pageCount(), 1);
+    }
+
+    // The load report: its orders in delivery order, the totals and the two
+    // summaries.
+    void loadReportFromPdf()
+    {
+        ScreenTestContext db;
+        semear(db);
+        db.run(u"INSERT INTO COMPOSICAOCARGA (ID_COMPOSICAOCARGA, ID_EMPRESA, ID_REGIAO, NR_COMPOSICAO, "
+               "DT_COMPOSICAO, ID_SINCRONISMO) VALUES (-5, 1, 10, '002/12', '2026-12-15', 1)"_s);
+        for (const auto &[id, pedido, seq] : { std::tuple{ -6, 103, 1 }, std::tuple{ -7, 101, 2 } })
+            db.run(u"INSERT INTO COMPOSICAOCARGAPEDIDO (ID_COMPOSICAOCARGAPEDIDO, ID_COMPOSICAOCARGA, ID_PEDIDO, "
+                   "SEQUENCIAENTREGA, QT_PECAS, PESOBRUTO, CUBICO, TOTALPRODUTOS) VALUES (%1, -5, %2, %3, 3, 80, "
+                   "2.25, 300)"_s.arg(id)
+                       .arg(pedido)
+                       .arg(seq));
+        TelaAberta aberta(db);
+        TFComposicaoCarga &tela = *aberta.tela;
+        QList<report::ReportDocument> documentos;
+        tela.setVisualizar([&documentos](const report::ReportDocument &d) { documentos.append(d); });
+        tela.actPrint->setEnabled(true);
+        tela.actPrint->trigger();
+        QCOMPARE(documentos.size(), 1);
+        const QStringList linhas = linhasPdf(documentos[0]);
+        const QString todas = linhas.join(u'|');
+        QVERIFY2(linhas.contains(u"COMPOSIÇÃO No.: 002/12 DATA: 15/12/2026 REGIÃO: 10"_s), qPrintable(todas));
+        QVERIFY2(todas.contains(u"1 103 3 80,000 2,250 300,00 JOINVILLE - SC CLIENTE 3|2 101 3 80,000 2,250 300,00 "
+                                "CURITIBA - PR CLIENTE 1"_s),
+                 qPrintable(todas));
+        QVERIFY2(linhas.contains(u"TOTAL: 6 160,000 4,500 600,00"_s), qPrintable(todas));
+        QVERIFY2(linhas.contains(u"11 MESA 4 80,000 2,000 180,00"_s), qPrintable(todas));
+        QVERIFY2(linhas.contains(u"QUARTO 2 80,000 2,500 380,00"_s), qPrintable(todas));
+    }
+};
+
+QTEST_MAIN(tst_Cargas)
+#include "tst_cargas.moc"
