@@ -4,6 +4,7 @@
 #include "client/backoffice/ClientesRelatorio.h"
 #include "client/backoffice/ComissaoRelatorio.h"
 #include "client/backoffice/ComposicaoCarga.h"
+#include "client/backoffice/Etiquetas.h"
 #include "client/backoffice/PrevisaoComissao.h"
 #include "client/backoffice/RelatorioPedidoSituacao.h"
 #include "client/backoffice/ResPcFaturada.h"
@@ -41,6 +42,7 @@ void Registrar(TFMenu &menu)
     registrar<TFTabelaDePreco>(menu, u"actTabelaPrecos"_s);
     registrar<TFComposicaoCarga>(menu, u"actFormacaoCarga"_s);
     registrar<TFRoteiro>(menu, u"actRoteiroEntrega"_s);
+    registrar<TFEtiquetas>(menu, u"actEmissaoEtiquetas"_s);
 }
 
 } // namespace RegistroRelatorios

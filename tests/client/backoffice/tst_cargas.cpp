@@ -3,6 +3,9 @@
 #include "client/backoffice/ComposicaoCargaMudarRota.h"
 #include "client/backoffice/ComposicaoCargaRegras.h"
 #include "client/backoffice/ComposicaoCargaSelecionarPedido.h"
+#include "client/backoffice/Etiquetas.h"
+#include "client/backoffice/EtiquetasLan.h"
+#include "client/backoffice/EtiquetasRegras.h"
 #include "client/backoffice/Roteiro.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
@@ -12,14 +15,17 @@
 #include "platform/report/ReportTestSupport.h"
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/edits/QNDBEdit.h"
 #include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/edits/QNNumber.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "support/MessageAnswers.h"
 #include "support/ScreenTestContext.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -161,7 +167,7 @@ struct TelaAberta
 } // namespace
 
 // Load composition: numbering, the orders a load takes, their delivery
-// positions, release for sending; the delivery route report.
+// positions, release for sending; the delivery route report; mailing labels.
 class tst_Cargas : public QObject
 {
     Q_OBJECT
@@ -555,6 +561,140 @@ private slots:
         QVERIFY2(linhas.contains(u"TOTAL: 6 160,000 4,500 600,00"_s), qPrintable(todas));
         QVERIFY2(linhas.contains(u"11 MESA 4 80,000 2,000 180,00"_s), qPrintable(todas));
         QVERIFY2(linhas.contains(u"QUARTO 2 80,000 2,500 380,00"_s), qPrintable(todas));
+    }
+
+    // Every stock fits its Letter sheet with the published layout.
+    void labelStocksFitLetter_data()
+    {
+        QTest::addColumn<int>("etiqueta");
+        QTest::addColumn<int>("porFolha");
+        QTest::newRow("5261") << 5261 << 20;
+        QTest::newRow("5267") << 5267 << 80;
+        QTest::newRow("5196") << 5196 << 9;
+        QTest::newRow("5164") << 5164 << 6;
+        QTest::newRow("5160") << 5160 << 30;
+    }
+    void labelStocksFitLetter()
+    {
+        QFETCH(int, etiqueta);
+        QFETCH(int, porFolha);
+        const EtiquetasRegras::TEstoque *estoque = EtiquetasRegras::Estoque(etiqueta);
+        QVERIFY(estoque);
+        QCOMPARE(estoque->colunas * estoque->linhas, porFolha);
+        const double largura = estoque->esquerda + estoque->colunas * estoque->largura
+            + (estoque->colunas - 1) * estoque->espacoHorizontal;
+        const double altura
+            = estoque->topo + estoque->linhas * estoque->altura + (estoque->linhas - 1) * estoque->espacoVertical;
+        QVERIFY(largura <= 215.9);
+        QVERIFY(altura <= 279.4);
+        QCOMPARE(EtiquetasRegras::EstoqueDoTexto(EtiquetasRegras::TextoEstoque(*estoque)), estoque);
+        // A full sheet and one more label: two pages.
+        MemTable etiquetas;
+        EtiquetasRegras::CriarTabela(etiquetas);
+        etiquetas.open();
+        for (int i = 1; i <= porFolha + 1; ++i)
+            EtiquetasRegras::Insere(etiquetas, { i, u"CLIENTE %1"_s.arg(i), {}, {}, {}, {}, {}, {}, 1 });
+        QCOMPARE(report::prepareReport(TFEtiquetas::Relatorio(&etiquetas, *estoque)).pageCount(), 2);
+    }
+
+    // On 5160 (30 a sheet) the 30th label closes page 1 at row 10, column 3
+    // and the 31st starts page 2 where the 1st stood.
+    void thirtyFirstLabelStartsPageTwo()
+    {
+        MemTable etiquetas;
+        EtiquetasRegras::CriarTabela(etiquetas);
+        etiquetas.open();
+        for (int i = 1; i <= 31; ++i)
+            EtiquetasRegras::Insere(etiquetas, { i, u"CLIENTE %1"_s.arg(i), {}, {}, {}, {}, {}, {}, 1 });
+        const EtiquetasRegras::TEstoque &estoque = *EtiquetasRegras::Estoque(5160);
+        const report::ReportDocument documento = report::prepareReport(TFEtiquetas::Relatorio(&etiquetas, estoque));
+        QCOMPARE(documento.pageCount(), 2);
+        const auto posicao = [&documento](int pagina, const QString &texto) {
+            for (const report::PageItem &item : documento.pages()[pagina].items)
+                if (const auto *t = std::get_if<report::TextItem>(&item); t && t->text == texto)
+                    return t->rect.topLeft();
+            return QPointF(-1, -1);
+        };
+        const QPointF primeira = posicao(0, u"CLIENTE 1"_s);
+        QVERIFY(qAbs(primeira.x() - (estoque.esquerda + 2)) < 0.01);
+        QVERIFY(qAbs(primeira.y() - (estoque.topo + 2)) < 0.01);
+        const QPointF trigesima = posicao(0, u"CLIENTE 30"_s);
+        QVERIFY(qAbs(trigesima.x() - primeira.x() - 2 * (estoque.largura + estoque.espacoHorizontal)) < 0.01);
+        QVERIFY(qAbs(trigesima.y() - primeira.y() - 9 * estoque.altura) < 0.01);
+        QCOMPARE(posicao(1, u"CLIENTE 31"_s), primeira);
+        QCOMPARE(posicao(1, u"CLIENTE 1"_s), QPointF(-1, -1));
+    }
+
+    // Labels by code (twice the same customer, one without a principal
+    // address adding nothing), by hand and with copies; the print holds QTDE
+    // copies of each, the total counts them.
+    void labelListCopiesAndTotal()
+    {
+        ScreenTestContext db;
+        semear(db);
+        TFEtiquetas tela(db.context);
+        QList<report::ReportDocument> documentos;
+        tela.setVisualizar([&documentos](const report::ReportDocument &d) { documentos.append(d); });
+        QList<std::function<int(QDialog &)>> passos;
+        tela.setExecutar([&passos](QDialog &dialogo) { return passos.isEmpty() ? 0 : passos.takeFirst()(dialogo); });
+        tela.show();
+        QCOMPARE(tela.edEtiquetasSel->text(), u"5160 ALTURA: 2,54 cm. LARGURA:  6,67 cm."_s);
+        QCOMPARE(tela.edQtde->value(), 1);
+
+        tela.edQtde->setValue(3);
+        tela.edCodigo->setValue(2);
+        tela.edCodigoExit();
+        tela.edCodigoExit();
+        tela.edCodigo->setValue(5);
+        tela.edCodigoExit();
+        QCOMPARE(tela.TEtiquetas->recordCount(), 2);
+        QCOMPARE(tela.TEtiquetas->fieldByName(u"CIDADE").asString(), u"LONDRINA"_s);
+        QCOMPARE(tela.TEtiquetas->fieldByName(u"QTDE").asInteger(), 3);
+
+        // by hand: one typed with its CEP's dash, then "Cancela"
+        tela.edQtde->setValue(1);
+        passos << [&tela](QDialog &dialogo) {
+            auto &lancamento = static_cast<TFEtiquetasLan &>(dialogo);
+            lancamento.show();
+            lancamento.activateWindow();
+            QTest::qWaitForWindowActive(&lancamento);
+            tela.TEtiquetas->fieldByName(u"RAZSOC").setValue(u"AVULSO"_s);
+            tela.TEtiquetas->fieldByName(u"QTDE").setValue(0);
+            lancamento.edCEP->setFocus();
+            QTest::keyClicks(lancamento.edCEP, u"89010-100"_s);
+            lancamento.hide();
+            return int(QDialog::Accepted);
+        } << [](QDialog &) { return int(QDialog::Rejected); };
+        tela.btnAdicionarClick();
+        QCOMPARE(tela.TEtiquetas->recordCount(), 3);
+        QVERIFY(tela.TEtiquetas->locate(u"RAZSOC", u"AVULSO"_s));
+        QCOMPARE(tela.TEtiquetas->fieldByName(u"CEP").asString(), u"89010100"_s);
+
+        MessageAnswers avisos;
+        tela.btnTotalClick();
+        QCOMPARE(avisos.texts(), QStringList{ u"Total de Etiquetas Selecionadas 6"_s });
+        tela.btnImprimirClick();
+        QCOMPARE(documentos.size(), 1);
+        QStringList nomes;
+        for (const report::PageItem &item : documentos[0].pages()[0].items)
+            if (const auto *t = std::get_if<report::TextItem>(&item); t && t->text.startsWith(u"CLIENTE"_s))
+                nomes << t->text;
+        QCOMPARE(nomes, QStringList(6, u"CLIENTE 2"_s));
+        QVERIFY(!tela.TEtiquetasRel->isActive());
+
+        // the last row is current after printing: "Remover" takes it on Yes
+        {
+            MessageAnswers sim({ mrYes });
+            tela.btnRemoverClick();
+            QCOMPARE(sim.texts(), QStringList{ u"Deseja realmente excluir esta etiqueta?"_s });
+        }
+        QCOMPARE(tela.TEtiquetas->recordCount(), 2);
+        QVERIFY(!tela.TEtiquetas->locate(u"RAZSOC", u"AVULSO"_s));
+
+        tela.edEtiquetasSel->clear();
+        tela.btnImprimirClick();
+        QCOMPARE(avisos.texts().last(), u"Tipo de Etiqueta deve ser Informado !"_s);
+        QCOMPARE(documentos.size(), 1);
     }
 };
 
