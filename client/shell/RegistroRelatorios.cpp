@@ -11,6 +11,7 @@
 #include "client/backoffice/Roteiro.h"
 #include "client/backoffice/TabelaDePreco.h"
 #include "client/backoffice/TabelaPreco.h"
+#include "client/backoffice/VolumeNegocio.h"
 #include "client/shell/Menu.h"
 
 using namespace Qt::StringLiterals;
@@ -43,6 +44,7 @@ void Registrar(TFMenu &menu)
     registrar<TFComposicaoCarga>(menu, u"actFormacaoCarga"_s);
     registrar<TFRoteiro>(menu, u"actRoteiroEntrega"_s);
     registrar<TFEtiquetas>(menu, u"actEmissaoEtiquetas"_s);
+    registrar<TFVolumeNegocio>(menu, u"actVolumeNegocio"_s);
 }
 
 } // namespace RegistroRelatorios

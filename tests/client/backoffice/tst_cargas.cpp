@@ -7,6 +7,8 @@
 #include "client/backoffice/EtiquetasLan.h"
 #include "client/backoffice/EtiquetasRegras.h"
 #include "client/backoffice/Roteiro.h"
+#include "client/backoffice/VolumeNegocio.h"
+#include "client/backoffice/VolumeNegocioRegras.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
@@ -22,12 +24,18 @@
 #include "support/MessageAnswers.h"
 #include "support/ScreenTestContext.h"
 
+#include <QButtonGroup>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPieSeries>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using namespace ComposicaoCargaRegras;
@@ -167,7 +175,8 @@ struct TelaAberta
 } // namespace
 
 // Load composition: numbering, the orders a load takes, their delivery
-// positions, release for sending; the delivery route report; mailing labels.
+// positions, release for sending; the delivery route report; mailing labels;
+// the business-volume dashboard.
 class tst_Cargas : public QObject
 {
     Q_OBJECT
@@ -695,6 +704,146 @@ private slots:
         tela.btnImprimirClick();
         QCOMPARE(avisos.texts().last(), u"Tipo de Etiqueta deve ser Informado !"_s);
         QCOMPARE(documentos.size(), 1);
+    }
+
+    void shareOfTotal_data()
+    {
+        QTest::addColumn<QVariant>("parte");
+        QTest::addColumn<QVariant>("total");
+        QTest::addColumn<double>("percentual");
+        QTest::newRow("third") << QVariant(1) << QVariant(3) << 33.33;
+        QTest::newRow("half up") << QVariant(1) << QVariant(8) << 12.5;
+        QTest::newRow("zero total") << QVariant(5) << QVariant(0) << 0.0;
+        QTest::newRow("null total") << QVariant(5) << QVariant() << 0.0;
+        QTest::newRow("null part") << QVariant() << QVariant(10) << 0.0;
+    }
+    void shareOfTotal()
+    {
+        QFETCH(QVariant, parte);
+        QFETCH(QVariant, total);
+        QFETCH(double, percentual);
+        QCOMPARE(VolumeNegocioRegras::Percentual(parte, total), percentual);
+    }
+
+    void shareColours_data()
+    {
+        QTest::addColumn<double>("percentual");
+        QTest::addColumn<int>("fundoVermelho");
+        QTest::newRow("49.99 red") << 49.99 << 244;
+        QTest::newRow("50 yellow") << 50.0 << 255;
+        QTest::newRow("94.99 yellow") << 94.99 << 255;
+        QTest::newRow("95 green") << 95.0 << 76;
+    }
+    void shareColours()
+    {
+        QFETCH(double, percentual);
+        QFETCH(int, fundoVermelho);
+        QCOMPARE(VolumeNegocioRegras::CoresPercentual(percentual).fundo.r, fundoVermelho);
+    }
+
+    // The three pages against sums of the tables; a region whose portfolio
+    // has no customers shows 0 % instead of dividing by zero.
+    void dashboardPages()
+    {
+        ScreenTestContext db;
+        db.context.setRegiaoLogada([] { return qint64(10); });
+        int id = 0;
+        for (const auto &[regiao, grupo, familia, qt, vl] :
+             { std::tuple{ 10, "ESTOFADOS", "SOFA", 1200, "15000.50" },
+               std::tuple{ 10, "ESTOFADOS", "POLTRONA", 30, "900" }, std::tuple{ 10, "MADEIRA", "MESA", 7, "700.25" },
+               std::tuple{ 20, "MADEIRA", "MESA", 99, "99" } })
+            db.run(u"INSERT INTO GRUPO_VOLUME_NEGOCIO (ID_RESUMO_GRUPO_VOL_NEGOCIO, ID_REGIAO, "
+                   "DS_GRUPO_VOLUME_NEGOCIO, FAMILIA, QT_SEMANA_ANTERIOR, QT_SEMANA_ATUAL, QT_MES_ANTERIOR, "
+                   "QT_MES_ATUAL, QT_ANO_ATUAL, VL_SEMANA_ANTERIOR, VL_SEMANA_ATUAL, VL_MES_ANTERIOR, VL_MES_ATUAL, "
+                   "VL_ANO_ATUAL) VALUES (%1, %2, '%3', '%4', %5, %5, %5, %5, %5, %6, %6, %6, %6, %6)"_s.arg(++id)
+                       .arg(regiao)
+                       .arg(QLatin1StringView(grupo), QLatin1StringView(familia))
+                       .arg(qt)
+                       .arg(QLatin1StringView(vl)));
+        for (const auto &[regiao, familia, clientes] : { std::tuple{ 10, "SOFA", 3 }, std::tuple{ 30, "SOFA", 3 } })
+            db.run(u"INSERT INTO RESUMO_FAMILIA_CLIENTE (ID_RESUMO_FAM_CLIENTE, ID_REGIAO, DS_GRUPO_VOLUME_NEGOCIO, "
+                   "FAMILIA, QT_PRODUTO_SEMANA_ANTERIOR, QT_PRODUTO_SEMANA_ATUAL, QT_PRODUTO_MES_ATUAL, "
+                   "QT_PRODUTO_ANO_ATUAL, QT_CLIENTE_SEMANA_ANTERIOR, QT_CLIENTE_SEMANA_ATUAL, QT_CLIENTE_MES_ATUAL, "
+                   "QT_CLIENTE_ANO_ATUAL) VALUES (%1, %2, 'ESTOFADOS', '%3', 5, 6, 7, 8, %4, %4, %4, %4)"_s.arg(++id)
+                       .arg(regiao)
+                       .arg(QLatin1StringView(familia))
+                       .arg(clientes));
+        for (const auto &[situacao, atual, semana] :
+             { std::tuple{ "ATIVO", 2, 4 }, std::tuple{ "ATIVO_SEM_COMPRAS", 4, 2 },
+               std::tuple{ "DESABILITADO", 94, 94 } })
+            db.run(u"INSERT INTO SITUACAO_CLIENTE (ID_SITUACAO_CLIENTE, ID_REGIAO, SITUACAO_COMERCIAL, QT_ATUAL, "
+                   "QT_SEMANA_ANTERIOR) VALUES (%1, 10, '%2', %3, %4)"_s.arg(++id)
+                       .arg(QLatin1StringView(situacao))
+                       .arg(atual)
+                       .arg(semana));
+
+        QPointer<TFVolumeNegocio> tela = new TFVolumeNegocio(db.context);
+        tela->resize(1200, 800);
+        tela->show();
+        QTRY_VERIFY(tela->TGrupoVolumeNegocio->isActive());
+        QCOMPARE(tela->pPaginas->text(), u"1 / 3"_s);
+        QCOMPARE(tela->TGrupoVolumeNegocio->recordCount(), 3);
+        QCOMPARE(tela->qtSemanaAnterior->text(),
+                 u"%L1"_s
+                     .arg(db.committedValue(u"SELECT SUM(QT_SEMANA_ANTERIOR) FROM GRUPO_VOLUME_NEGOCIO "
+                                            "WHERE ID_REGIAO = 10"_s)
+                              .toInt())
+                     .replace(u',', u'.'));
+        QCOMPARE(tela->vendaAcumuladaAno->text(), u"1.237"_s);
+        QVERIFY(tela->GResumoVolumeNegocio->currentWidget() == tela->tvQuantidades);
+        using Barras = QList<std::pair<QString, double>>;
+        QCOMPARE(tela->BarrasGrafico(), (Barras{ { u"ESTOFADOS"_s, 1230.0 }, { u"MADEIRA"_s, 7.0 } }));
+
+        tela->rbValores->click();
+        QCOMPARE(tela->acmMesAtual->text(), u"16.600,75"_s);
+        QCOMPARE(
+            db.committedValue(
+                  u"SELECT CAST(SUM(VL_MES_ATUAL) AS VARCHAR(20)) FROM GRUPO_VOLUME_NEGOCIO WHERE ID_REGIAO = 10"_s)
+                .toString(),
+            u"16600.75"_s);
+        QCOMPARE(tela->BarrasGrafico(), (Barras{ { u"ESTOFADOS"_s, 15900.5 }, { u"MADEIRA"_s, 700.25 } }));
+        QVERIFY(tela->GResumoVolumeNegocio->currentWidget() == tela->tvValores);
+
+        tela->cxImage1Click();
+        QCOMPARE(tela->pPaginas->text(), u"1 / 3"_s);
+        tela->cxImage2Click();
+        QCOMPARE(tela->pPaginas->text(), u"2 / 3"_s);
+        QCOMPARE(tela->clienteSemanaPassada->text(), u"6"_s);
+        QCOMPARE(tela->clienteAno->text(), u"6"_s);
+        QCOMPARE(tela->TClientesFamilia->fieldByName(u"PC_PRODUTO_SEMANA_ANTERIOR").asFloat(), 50.0);
+        QCOMPARE(tela->TClientesFamilia->fieldByName(u"PC_PRODUTO_ANO_ATUAL").asFloat(), 50.0);
+
+        tela->cxImage2Click();
+        tela->cxImage2Click();
+        QCOMPARE(tela->pPaginas->text(), u"3 / 3"_s);
+        QStringList carteira;
+        for (tela->TCarteiraCliente->first(); !tela->TCarteiraCliente->eof(); tela->TCarteiraCliente->next())
+            carteira << tela->TCarteiraCliente->fieldByName(u"SITUACAO_COMERCIAL").displayText() + u' '
+                    + tela->TCarteiraCliente->fieldByName(u"PC_CLIENTE").displayText();
+        QCOMPARE(carteira, (QStringList{ u"ATIVO 33,33"_s, u"ATIVO SEM COMPRAS 66,67"_s }));
+        QCOMPARE(tela->serieCarteira->count(), 2);
+
+        // Back to page 1: values again, freshly read.
+        tela->cxImage1Click();
+        tela->cxImage1Click();
+        QCOMPARE(tela->acmMesAtual->text(), u"16.600,75"_s);
+
+        tela->close();
+        QTRY_VERIFY(!tela);
+
+        // A region without customers in its portfolio: 0 % and "0".
+        db.context.setRegiaoLogada([] { return qint64(30); });
+        tela = new TFVolumeNegocio(db.context);
+        tela->show();
+        QTRY_VERIFY(tela->TGrupoVolumeNegocio->isActive());
+        QVERIFY(tela->BarrasGrafico().isEmpty());
+        tela->cxImage2Click();
+        QCOMPARE(tela->clienteAno->text(), u"0"_s);
+        QCOMPARE(tela->TClientesFamilia->recordCount(), 1);
+        for (const QString &campo : { u"PC_PRODUTO_SEMANA_ANTERIOR"_s, u"PC_PRODUTO_ANO_ATUAL"_s })
+            QCOMPARE(tela->TClientesFamilia->fieldByName(campo).displayText(), u"0,00"_s);
+        tela->close();
+        QTRY_VERIFY(!tela);
     }
 };
 
