@@ -56,3 +56,6 @@ void SemearAtendimento(TEmpresaDemo &empresa);
 void SemearFaturamento(TEmpresaDemo &empresa);
 // Receivables (overdue, due today, to fall due) and returned cheques of the customers.
 void SemearFinanceiro(TEmpresaDemo &empresa);
+// Orders ready to load and their items, shipped loads with their route, and
+// the region's business-volume summaries (after the invoices).
+void SemearCarga(TEmpresaDemo &empresa);
