@@ -381,15 +381,22 @@ void Desmarcar(DataSet &lista, const QString &campo)
 
 bool TrocarSequencia(DataSet &lista, const QString &campo, int deslocamento)
 {
+    // The neighbour is the next or prior row: two rows change, whatever the
+    // length of the list.
     const int atual = posicao(lista.fieldByName(campo));
     const int alvo = atual + deslocamento;
     const Bookmark marca = lista.bookmark();
-    const QList<Linha> todas = linhas(lista, campo);
-    const auto vizinho = std::find_if(todas.begin(), todas.end(), [alvo](const Linha &l) { return l.posicao == alvo; });
-    if (atual <= 0 || alvo <= 0 || vizinho == todas.end())
+    if (atual <= 0 || alvo <= 0 || lista.moveBy(deslocamento) == 0) {
+        lista.gotoBookmark(marca);
         return false;
+    }
+    const Bookmark vizinho = lista.bookmark();
+    if (posicao(lista.fieldByName(campo)) != alvo) {
+        lista.gotoBookmark(marca);
+        return false;
+    }
     lista.disableControls();
-    gravar(lista, campo, vizinho->marca, atual);
+    gravar(lista, campo, vizinho, atual);
     gravar(lista, campo, marca, alvo);
     lista.enableControls();
     return true;

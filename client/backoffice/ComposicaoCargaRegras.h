@@ -100,8 +100,9 @@ QString Itinerario(FbTransaction &transaction, const QVariant &carga);
 int Marcar(DataSet &lista, const QString &campo);
 void Desmarcar(DataSet &lista, const QString &campo);
 
-// Swaps the current row's position with its neighbour's (offset -1 or +1);
-// false when there is none (first or last stop).
+// Swaps the current row's position with its neighbour's (offset -1 or +1)
+// in a list kept in position order; false when there is none (first or
+// last stop).
 bool TrocarSequencia(DataSet &lista, const QString &campo, int deslocamento);
 // Moves the stop at position atual to position nova and numbers all 1..n.
 // The refusal text, or empty.

@@ -65,6 +65,9 @@ TFEtiquetas::~TFEtiquetas() = default;
 void TFEtiquetas::montarTela()
 {
     edCodigo->setDisplayFormat(u"#####0"_s);
+    edCodigo->setMaximumWidth(110);
+    for (QPushButton *busca : { btnConsulta, btnModelo })
+        busca->setFixedWidth(32);
     btnConsulta->setToolTip(u"Consulta [F5]"_s);
     btnConsulta->setShortcut(Qt::Key_F5);
     btnConsulta->setFocusPolicy(Qt::NoFocus);

@@ -1,5 +1,6 @@
 #include "client/backoffice/EtiquetasRegras.h"
 
+#include "platform/data/EditMask.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
 
@@ -97,7 +98,13 @@ void CriarTabela(MemTable &tabela)
            std::pair{ u"QTDE", u"Quant" }, std::pair{ u"ENDERECO", u"Endereço" },
            std::pair{ u"COMPLEMENTO", u"Complemento" }, std::pair{ u"BAIRRO", u"Bairro" } })
         tabela.fieldByName(QStringView(campo)).setDisplayLabel(QString::fromUtf16(rotulo));
-    tabela.fieldByName(u"CEP").setEditMask(u"99999-999;0"_s);
+    Field &cep = tabela.fieldByName(u"CEP");
+    cep.setEditMask(u"99999-999;0"_s);
+    // An empty CEP shows nothing rather than the mask's dash.
+    cep.setOnGetText([](const Field &campo, bool exibir) {
+        const QString valor = campo.asString();
+        return valor.isEmpty() || !exibir ? valor : FormatMaskText(campo.editMask(), valor);
+    });
 }
 
 void Insere(DataSet &lista, const TEtiqueta &etiqueta)
