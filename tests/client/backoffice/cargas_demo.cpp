@@ -1,6 +1,7 @@
 // The load screens, the delivery route, the labels and the dashboard over the
 // loads' test company, for looking at them alone: cargas_demo composicao|
-// seletor|rota|roteiro|etiquetas|volume.
+// seletor|rota|roteiro|etiquetas|volume; "etiquetas -r" previews the sheet,
+// "volume 2" opens the dashboard on its second page.
 #include "CargasFixture.h"
 
 #include "client/backoffice/ComposicaoCarga.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -69,6 +71,8 @@ int main(int argc, char *argv[])
             f->edCodigo->setValue(cliente);
             f->edCodigoExit();
         }
+        if (argc > 2 && QString::fromLocal8Bit(argv[2]) == u"-r")
+            QTimer::singleShot(0, f, [f] { f->btnImprimirClick(); });
         janela.reset(f);
     } else if (tela == u"volume") {
         int id = 0;
