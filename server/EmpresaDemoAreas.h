@@ -62,3 +62,6 @@ void SemearPedido(TEmpresaDemo &empresa);
 // After-sales service: products with an exploded view (drawn pictures), their
 // mapped components and their derivations.
 void SemearAssistencia(TEmpresaDemo &empresa);
+// Orders ready to load and their items, shipped loads with their route, and
+// the region's business-volume summaries (after the invoices).
+void SemearCarga(TEmpresaDemo &empresa);

@@ -147,6 +147,7 @@ QIcon iconeEntrada(const QString &acao)
         { QStringLiteral("actResumoProdutosFaturadosPeriodo"), QStringLiteral("x-office-drawing") },
         { QStringLiteral("actRoteiroEntrega"), QStringLiteral("start-here") },
         { QStringLiteral("actRelPedidoSituacao"), QStringLiteral("accessories-text-editor") },
+        { QStringLiteral("actEmissaoEtiquetas"), QStringLiteral("document-print") },
         { QStringLiteral("actSuporte"), QStringLiteral("preferences-desktop-remote-desktop") },
         { QStringLiteral("actVerificarAtualizacao"), QStringLiteral("software-update-available") },
     };

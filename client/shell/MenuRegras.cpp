@@ -73,6 +73,8 @@ QList<TEntradaMenu> criarEntradas()
                 TRota::Nenhuma, RelatorioModal),
         entrada(relatorios, "actRelPedidoSituacao", "Relatório de pedidos por situação", "FRelatorioPedidoSituacao",
                 TExclusao::Nenhuma, true, TRota::Nenhuma, RelatorioModal),
+        entrada(relatorios, "actEmissaoEtiquetas", "Emissão de etiquetas", "FEtiquetas", TExclusao::Nenhuma, true,
+                TRota::Nenhuma, Modal),
         entrada(suporte, "actSuporte", "Tavimor Suporte Remoto", "", Conjunto, false, TRota::Nenhuma, Interna),
         entrada(suporte, "actVerificarAtualizacao", "Verificar novas atualizações do sistema", "", Conjunto, true,
                 Atualiza, Interna),

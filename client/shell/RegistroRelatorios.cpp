@@ -3,11 +3,15 @@
 #include "client/backoffice/ClientesRelCompras.h"
 #include "client/backoffice/ClientesRelatorio.h"
 #include "client/backoffice/ComissaoRelatorio.h"
+#include "client/backoffice/ComposicaoCarga.h"
+#include "client/backoffice/Etiquetas.h"
 #include "client/backoffice/PrevisaoComissao.h"
 #include "client/backoffice/RelatorioPedidoSituacao.h"
 #include "client/backoffice/ResPcFaturada.h"
+#include "client/backoffice/Roteiro.h"
 #include "client/backoffice/TabelaDePreco.h"
 #include "client/backoffice/TabelaPreco.h"
+#include "client/backoffice/VolumeNegocio.h"
 #include "client/shell/Menu.h"
 
 using namespace Qt::StringLiterals;
@@ -37,6 +41,10 @@ void Registrar(TFMenu &menu)
     registrar<TFResPcFaturada>(menu, u"actResumoProdutosFaturadosPeriodo"_s);
     registrar<TFTabelaPreco>(menu, u"actConsultaTabelaPrecos"_s);
     registrar<TFTabelaDePreco>(menu, u"actTabelaPrecos"_s);
+    registrar<TFComposicaoCarga>(menu, u"actFormacaoCarga"_s);
+    registrar<TFRoteiro>(menu, u"actRoteiroEntrega"_s);
+    registrar<TFEtiquetas>(menu, u"actEmissaoEtiquetas"_s);
+    registrar<TFVolumeNegocio>(menu, u"actVolumeNegocio"_s);
 }
 
 } // namespace RegistroRelatorios

@@ -1,0 +1,195 @@
+#include "client/backoffice/CargasLayout.h"
+
+using namespace Qt::StringLiterals;
+using namespace report;
+
+namespace CargasLayout {
+
+namespace {
+
+constexpr qreal kAltura = 5;
+const Format kPeso = Format::number(u"###,###,##0.000"_s);
+const Format kValor = Format::number(u"###,###,##0.00"_s);
+const Format kData = Format::dateTime(u"dd/MM/yyyy"_s);
+
+// A line of columns: left, width, text, format, alignment.
+struct Coluna
+{
+    qreal left;
+    qreal width;
+    QString text;
+    Format format{};
+    Qt::Alignment align = Qt::AlignLeft;
+};
+
+Band linha(std::initializer_list<Coluna> colunas, bool negrito = false, qreal topo = 0)
+{
+    Band band{ .height = topo + kAltura };
+    for (const Coluna &coluna : colunas) {
+        Text text{ .rect = { coluna.left, topo, coluna.width, kAltura },
+                   .text = coluna.text,
+                   .format = coluna.format,
+                   .alignment = coluna.align | Qt::AlignVCenter };
+        text.font.setPointSizeF(8);
+        text.font.setBold(negrito);
+        band.add(text);
+    }
+    return band;
+}
+
+Band tracejado(Band band, qreal largura)
+{
+    band.add(Line{ .from = { 0, 1 }, .to = { largura, 1 }, .stroke = { .style = Qt::DashLine } });
+    return band;
+}
+
+// The framed "TOTAL:" line of the totals of the load.
+Band totais(qreal largura, std::initializer_list<Coluna> colunas)
+{
+    Band band = linha(colunas, true, 1);
+    band.height += 1;
+    band.add(Frame{ .rect = { 0, 0.5, largura, kAltura + 1 } });
+    return band;
+}
+
+Band cabecalhoPeriodo(const QString &titulo, qreal largura, std::initializer_list<Coluna> colunas)
+{
+    Band band = linha({ { 0, largura, titulo, {}, Qt::AlignHCenter } }, true);
+    Band data = linha({ { 0, 60, u"DATA: [DATE]"_s },
+                        { largura / 2 - 30, 60, u"HORA: [TIME]"_s, {}, Qt::AlignHCenter },
+                        { largura - 60, 60, u"PÁGINA: [PAGE#]"_s, {}, Qt::AlignRight } },
+                      false, kAltura + 1);
+    Band titulos = linha(colunas, true, 2 * kAltura + 3);
+    for (Band *parte : { &data, &titulos })
+        for (ReportObject &objeto : parte->objects)
+            band.add(std::move(objeto));
+    band.height = 3 * kAltura + 4;
+    band.add(Line{ .from = { 0, 2 * kAltura + 2 }, .to = { largura, 2 * kAltura + 2 } });
+    band.add(Line{ .from = { 0, band.height - 0.5 }, .to = { largura, band.height - 0.5 } });
+    return band;
+}
+
+} // namespace
+
+Report Composicao(DataSet *cargas, DataSet *pedidos, DataSet *total, DataSet *produtos, DataSet *familias)
+{
+    Report report;
+    const qreal largura = report.page.printableWidth();
+    report.addDataSet(u"dbComposicao"_s, cargas);
+    report.addDataSet(u"dbComposicaoPedido"_s, pedidos);
+    report.addDataSet(u"dbTotal"_s, total);
+    report.addDataSet(u"dbResumoProduto"_s, produtos);
+    report.addDataSet(u"dbFamilia"_s, familias);
+
+    report.pageHeader = linha({ { 0, 70, u"COMPOSIÇÃO No.: [dbComposicao.NR_COMPOSICAO]"_s },
+                                { 75, 50, u"DATA: [dbComposicao.DT_COMPOSICAO]"_s, kData },
+                                { 130, 60, u"REGIÃO: [dbComposicao.ID_REGIAO]"_s } },
+                              true);
+    report.pageHeader.add(Line{ .from = { 0, kAltura + 0.5 }, .to = { largura, kAltura + 0.5 } });
+    report.pageHeader.height += 1;
+
+    DataBand ordens{ .dataSet = u"dbComposicaoPedido"_s };
+    ordens.header = linha({ { 0, 10, u"SEQ."_s },
+                            { 11, 18, u"PEDIDO"_s },
+                            { 30, 15, u"No.PEÇAS"_s, {}, Qt::AlignRight },
+                            { 46, 20, u"BRUTO"_s, {}, Qt::AlignRight },
+                            { 67, 20, u"CÚBICO"_s, {}, Qt::AlignRight },
+                            { 88, 22, u"TOT. PROD"_s, {}, Qt::AlignRight },
+                            { 112, 40, u"CIDADE"_s },
+                            { 153, 37, u"RAZÃO SOCIAL"_s } },
+                          true);
+    ordens.row = linha({ { 0, 10, u"[dbComposicaoPedido.SEQUENCIAENTREGA]"_s },
+                         { 11, 18, u"[dbComposicaoPedido.NR_PEDIDO]"_s },
+                         { 30, 15, u"[dbComposicaoPedido.QT_PECAS]"_s, {}, Qt::AlignRight },
+                         { 46, 20, u"[dbComposicaoPedido.PESOBRUTO]"_s, kPeso, Qt::AlignRight },
+                         { 67, 20, u"[dbComposicaoPedido.CUBICO]"_s, kPeso, Qt::AlignRight },
+                         { 88, 22, u"[dbComposicaoPedido.TOTALPRODUTOS]"_s, kValor, Qt::AlignRight },
+                         { 112, 40, u"[dbComposicaoPedido.CIDADE] - [dbComposicaoPedido.UF]"_s },
+                         { 153, 37, u"[dbComposicaoPedido.RAZAO_SOCIAL]"_s } });
+    ordens.footer = totais(largura,
+                           { { 1, 28, u"TOTAL:"_s },
+                             { 30, 15, u"[dbTotal.QUANT_PECAS]"_s, {}, Qt::AlignRight },
+                             { 46, 20, u"[dbTotal.PESO_BRUTO]"_s, kPeso, Qt::AlignRight },
+                             { 67, 20, u"[dbTotal.CUBICO]"_s, kPeso, Qt::AlignRight },
+                             { 88, 22, u"[dbTotal.TOTALPRO]"_s, kValor, Qt::AlignRight } });
+    report.dataBands.push_back(std::move(ordens));
+
+    // The two summaries: a title under a dashed rule, their columns, their
+    // lines and the load's totals again.
+    const auto resumo = [&](const QString &dataSet, const QString &titulo, Coluna primeira, Coluna segunda,
+                            const QString &campo1, const QString &campo2) {
+        DataBand band{ .dataSet = dataSet };
+        band.header = tracejado(linha({ { 0, largura, titulo } }, true, 2), largura);
+        Band colunas = linha({ primeira,
+                               segunda,
+                               { 100, 20, u"QUANTIDADE"_s, {}, Qt::AlignRight },
+                               { 121, 22, u"BRUTO"_s, {}, Qt::AlignRight },
+                               { 144, 22, u"CÚBICO"_s, {}, Qt::AlignRight },
+                               { 167, 23, u"TOTAL PRODUTOS"_s, {}, Qt::AlignRight } },
+                             true, band.header.height);
+        band.header.height = colunas.height;
+        for (ReportObject &objeto : colunas.objects)
+            band.header.add(std::move(objeto));
+        band.row = linha({ { primeira.left, primeira.width, campo1 },
+                           { segunda.left, segunda.width, campo2 },
+                           { 100, 20, u"[%1.QT_PRODUTO]"_s.arg(dataSet), {}, Qt::AlignRight },
+                           { 121, 22, u"[%1.PESO_BRUTO]"_s.arg(dataSet), kPeso, Qt::AlignRight },
+                           { 144, 22, u"[%1.CUBICO_TOTAL]"_s.arg(dataSet), kPeso, Qt::AlignRight },
+                           { 167, 23, u"[%1.TOTALPRODUTOS]"_s.arg(dataSet), kValor, Qt::AlignRight } });
+        band.footer = totais(largura,
+                             { { 1, 28, u"TOTAL:"_s },
+                               { 121, 22, u"[dbTotal.PESO_BRUTO]"_s, kPeso, Qt::AlignRight },
+                               { 144, 22, u"[dbTotal.CUBICO]"_s, kPeso, Qt::AlignRight },
+                               { 167, 23, u"[dbTotal.TOTALPRO]"_s, kValor, Qt::AlignRight } });
+        return band;
+    };
+    report.dataBands.push_back(resumo(u"dbResumoProduto"_s, u"RESUMO DOS PRODUTOS"_s, { 0, 20, u"CÓDIGO"_s },
+                                      { 21, 78, u"DESCRIÇÃO"_s }, u"[dbResumoProduto.CODREF]"_s,
+                                      u"[dbResumoProduto.DS_PRODUTO]"_s));
+    report.dataBands.push_back(resumo(u"dbFamilia"_s, u"RESUMO DAS FAMÍLIAS"_s, { 0, 99, u"FAMÍLIA"_s },
+                                      { 99, 0, QString() }, u"[dbFamilia.DS_FAMILIA]"_s, QString()));
+    return report;
+}
+
+Report Cargas(DataSet *cargas, const QString &periodo1, const QString &periodo2)
+{
+    Report report;
+    const qreal largura = report.page.printableWidth();
+    report.addDataSet(u"TEXCargas"_s, cargas);
+    report.setVariable(u"XPERIODO1"_s, periodo1);
+    report.setVariable(u"XPERIODO2"_s, periodo2);
+    report.pageHeader = cabecalhoPeriodo(u"RELAÇÃO DE CARGAS NO PERÍODO DE [XPERIODO1] A [XPERIODO2] "_s, largura,
+                                         { { 0, 25, u"CARGA"_s, {}, Qt::AlignRight }, { 30, 160, u"ITINERÁRIO"_s } });
+    report.dataBands.push_back(DataBand{ .dataSet = u"TEXCargas"_s,
+                                         .row = linha({ { 0, 25, u"[TEXCargas.CARGA]"_s, {}, Qt::AlignRight },
+                                                        { 30, 160, u"[TEXCargas.ITINERARIO]"_s } }) });
+    return report;
+}
+
+Report Pedidos(DataSet *pedidos, const QString &periodo1, const QString &periodo2)
+{
+    Report report;
+    const qreal largura = report.page.printableWidth();
+    report.addDataSet(u"TVDPedidos"_s, pedidos);
+    report.setVariable(u"XPERIODO1"_s, periodo1);
+    report.setVariable(u"XPERIODO2"_s, periodo2);
+    report.pageHeader = cabecalhoPeriodo(u"RELAÇÃO DE PEDIDOS NO PERÍODO DE [XPERIODO1] A [XPERIODO2]  "_s, largura,
+                                         { { 0, 16, u"ROTEIRO"_s },
+                                           { 17, 22, u"PEDIDO"_s },
+                                           { 40, 20, u"DT.SAÍDA"_s },
+                                           { 61, 18, u"CLIENTE"_s },
+                                           { 80, 60, u"RAZÃO SOCIAL"_s },
+                                           { 141, 38, u"CIDADE"_s },
+                                           { 180, 10, u"ESTADO"_s } });
+    report.dataBands.push_back(DataBand{ .dataSet = u"TVDPedidos"_s,
+                                         .row = linha({ { 0, 16, u"[TVDPedidos.ROTEIRO]"_s },
+                                                        { 17, 22, u"[TVDPedidos.PEDIDO]"_s },
+                                                        { 40, 20, u"[TVDPedidos.DTSAIDA]"_s, kData },
+                                                        { 61, 18, u"[TVDPedidos.CODCLI]"_s },
+                                                        { 80, 60, u"[TVDPedidos.RAZSOC]"_s },
+                                                        { 141, 38, u"[TVDPedidos.CIDADE]"_s },
+                                                        { 180, 10, u"[TVDPedidos.ESTADO]"_s } }) });
+    return report;
+}
+
+} // namespace CargasLayout

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "client/backoffice/ComposicaoCargaRegras.h"
+#include "qn/appframe/StandardTemplateForm.h"
+
+#include <functional>
+
+class DataSource;
+class MemTable;
+class QLabel;
+class QTabWidget;
+class QueryDataSet;
+class TQNDBNumber;
+class TQNcxGridDBTableView;
+
+namespace report {
+class ReportDocument;
+}
+
+// "Composição de carga": the loads of the company, each a numbered list of
+// orders in delivery order with its totals, composed, released for the
+// next synchronisation or sent. While a load is added or edited its order
+// rows are written at once in the shared transaction: Save commits them with
+// the load, Cancel rolls them back.
+class TFComposicaoCarga : public TFStandardTemplateForm
+{
+    Q_OBJECT
+
+public:
+    using TVisualizar = std::function<void(const report::ReportDocument &document)>;
+
+    explicit TFComposicaoCarga(const TScreenContext &context, QWidget *parent = nullptr);
+    ~TFComposicaoCarga() override;
+
+    void setVisualizar(TVisualizar visualizar) { m_visualizar = std::move(visualizar); }
+
+    void templateControlEnableActions() override;
+    void actAddExecute() override;
+    void actEditExecute() override;
+    void actSaveExecute() override;
+    void actCancelExecute() override;
+    void actRemoveExecute() override;
+
+    // Steps of the order actions, for the dialogs' results and the tests.
+    // The order of that number appended to the load, or the refusal.
+    ComposicaoCargaRegras::TPedidoEncontrado AdicionarPedidoPorNumero(qint64 numero);
+    void RemoverPedidoAtual();
+    void AtualizarTituloComposicao();
+
+    QueryDataSet *const TComposicaoCarga;
+    DataSource *const dsComposicaoCarga;
+    QueryDataSet *const TComposicaoCargaPedido;
+    DataSource *const dsCoposicaoCargaPedido;
+    QueryDataSet *const TTotal;
+    DataSource *const dsTotal;
+    QueryDataSet *const TResumoProduto;
+    QueryDataSet *const TResumoFamilia;
+    MemTable *const TComposicaoCargaPedidoMem;
+    QTabWidget *const pgComposicaoCarga;
+    QWidget *const tabCargas;
+    QWidget *const tabComposicaoCarga;
+    QTabWidget *const pgComposicao;
+    QWidget *const tabPedido;
+    QWidget *const tabResumo;
+    TQNcxGridDBTableView *const Gconsulta;
+    QLabel *const lbComposicao;
+    TQNcxGridDBTableView *const gPedido;
+    TQNcxGridDBTableView *const gResumoFamilia;
+    TQNcxGridDBTableView *const gResumoProdutos;
+    TQNDBNumber *const edTotalProdutos;
+    TQNDBNumber *const edCubico;
+    TQNDBNumber *const edPesoBruto;
+    TQNDBNumber *const edPecas;
+    TQNAction *const actAdicionarPedido;
+    TQNAction *const actSelecionarPedidos;
+    TQNAction *const actRemoverPedido;
+    TQNAction *const actRemoverTodosPedidos;
+    TQNAction *const actMudarRota;
+    TQNAction *const actEnviarCarga;
+    TQNAction *const actCancelarEnvio;
+    Bar *const toolBarPedido;
+    Bar *const toolBarCarga;
+
+private:
+    void montarDados();
+    void montarTela();
+    void montarComposicao();
+    void novaCarga(DataSet &carga);
+    void abrirPedidos();
+    void AbrirResumosCarga();
+    void mostrarComposicao();
+    double idCarga() const;
+    qint64 idEmpresa() const;
+    bool editando() const;
+    int estadoNovosPedidos() const;
+    // Runs a step that writes in the shared transaction: on an error the
+    // transaction is rolled back (keeping its context) and the error shown.
+    void escrever(const std::function<void()> &passo);
+
+    void actAdicionarPedidoExecute();
+    void actSelecionarPedidosExecute();
+    void actRemoverPedidoExecute();
+    void actRemoverTodosPedidosExecute();
+    void actMudarRotaExecute();
+    void actEnviarCargaExecute();
+    void actCancelarEnvioExecute();
+    void actPrintExecute();
+    void mudarEnvio(int estado, const QString &pergunta);
+
+    TVisualizar m_visualizar;
+    mutable qint64 m_idEmpresa = -1;
+};

@@ -1,0 +1,281 @@
+#include "client/backoffice/Etiquetas.h"
+
+#include "client/backoffice/ClientesConsulta.h"
+#include "client/backoffice/EtiquetasLan.h"
+#include "client/backoffice/EtiquetasRegras.h"
+#include "client/backoffice/EtiquetasSel.h"
+#include "platform/Exception.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/MemTable.h"
+#include "platform/data/QueryDataSet.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportModel.h"
+#include "platform/report/ReportOutput.h"
+#include "qn/controls/edits/QNNumber.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/utils/QNNamed.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using namespace EtiquetasRegras;
+
+TFEtiquetas::TFEtiquetas(const TScreenContext &context, QWidget *parent)
+    : QDialog(parent)
+    , TEtiquetas(named(new MemTable(this), "TEtiquetas"))
+    , dsEtiquetas(named(new DataSource(TEtiquetas, this), "dsEtiquetas"))
+    , TEtiquetasRel(named(new MemTable(this), "TEtiquetasRel"))
+    , TTBClientes(named(new QueryDataSet(this), "TTBClientes"))
+    , edCodigo(named(new TQNNumber(this), "edCodigo"))
+    , btnConsulta(named(new QPushButton(u"..."_s, this), "btnConsulta"))
+    , edQtde(named(new QSpinBox(this), "edQtde"))
+    , btnTotal(named(new QPushButton(u"Total"_s, this), "btnTotal"))
+    , GEtiquetas(named(new TQNcxGridDBTableView(this), "GEtiquetas"))
+    , edEtiquetasSel(named(new QLineEdit(this), "edEtiquetasSel"))
+    , btnModelo(named(new QPushButton(u"..."_s, this), "btnModelo"))
+    , btnAdicionar(named(new QPushButton(u"Adicionar"_s, this), "btnAdicionar"))
+    , btnAlterar(named(new QPushButton(u"Alterar"_s, this), "btnAlterar"))
+    , btnRemover(named(new QPushButton(u"Remover"_s, this), "btnRemover"))
+    , btnImprimir(named(new QPushButton(u"Imprimir"_s, this), "btnImprimir"))
+    , btnSair(named(new QPushButton(u"Sair"_s, this), "btnSair"))
+    , m_context(context)
+{
+    setObjectName(u"FEtiquetas"_s);
+    setWindowTitle(u"Emissão de Etiquetas"_s);
+    CriarTabela(*TEtiquetas);
+    TEtiquetas->open();
+    CriarTabela(*TEtiquetasRel);
+    TTBClientes->setTransaction(&context.transaction());
+    TTBClientes->setReadOnly(true);
+    TTBClientes->setSql(SqlCliente());
+    montarTela();
+}
+
+TFEtiquetas::~TFEtiquetas() = default;
+
+void TFEtiquetas::montarTela()
+{
+    edCodigo->setDisplayFormat(u"#####0"_s);
+    edCodigo->setMaximumWidth(110);
+    for (QPushButton *busca : { btnConsulta, btnModelo })
+        busca->setFixedWidth(32);
+    btnConsulta->setToolTip(u"Consulta [F5]"_s);
+    btnConsulta->setShortcut(Qt::Key_F5);
+    btnConsulta->setFocusPolicy(Qt::NoFocus);
+    edQtde->setRange(1, 9999);
+    edQtde->setValue(1);
+    edEtiquetasSel->setReadOnly(true);
+    edEtiquetasSel->setText(TextoEstoque(*Estoque(5160)));
+    GEtiquetas->setDataSource(dsEtiquetas);
+    GEtiquetas->setAllowSelectRecords(false);
+    GEtiquetas->setEditingEnabled(false);
+    GEtiquetas->setSortingEnabled(false);
+    GEtiquetas->CreateColumns({ { u"CODCLI"_s, {}, 60 },
+                                { u"RAZSOC"_s, {}, 220 },
+                                { u"CIDADE"_s, {}, 140 },
+                                { u"UF"_s, {}, 30 },
+                                { u"CEP"_s, {}, 80 },
+                                { u"QTDE"_s, {}, 50 },
+                                { u"ENDERECO"_s, {}, 200 },
+                                { u"COMPLEMENTO"_s, {}, 120 },
+                                { u"BAIRRO"_s, {}, 120 } });
+
+    auto *topo = new QHBoxLayout;
+    topo->addWidget(new QLabel(u"Código"_s, this));
+    topo->addWidget(edCodigo);
+    topo->addWidget(btnConsulta);
+    topo->addSpacing(16);
+    topo->addWidget(new QLabel(u"Nº Etiqs.Registro"_s, this));
+    topo->addWidget(edQtde);
+    topo->addWidget(btnTotal);
+    topo->addStretch();
+    auto *base = new QHBoxLayout;
+    base->addWidget(new QLabel(u"Modelo"_s, this));
+    base->addWidget(edEtiquetasSel, 1);
+    base->addWidget(btnModelo);
+    for (QPushButton *botao : { btnAdicionar, btnAlterar, btnRemover, btnImprimir, btnSair })
+        base->addWidget(botao);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(topo);
+    layout->addWidget(GEtiquetas, 1);
+    layout->addLayout(base);
+    resize(980, 520);
+
+    connect(edCodigo, &TQNCustomComboEdit::exited, this, [this] { guardar([this] { edCodigoExit(); }); });
+    connect(btnConsulta, &QPushButton::clicked, this, [this] { guardar([this] { btnConsultaClick(); }); });
+    connect(btnTotal, &QPushButton::clicked, this, [this] { guardar([this] { btnTotalClick(); }); });
+    connect(btnModelo, &QPushButton::clicked, this, [this] { guardar([this] { btnModeloClick(); }); });
+    connect(btnAdicionar, &QPushButton::clicked, this, [this] { guardar([this] { btnAdicionarClick(); }); });
+    connect(btnAlterar, &QPushButton::clicked, this, [this] { guardar([this] { btnAlterarClick(); }); });
+    connect(btnRemover, &QPushButton::clicked, this, [this] { guardar([this] { btnRemoverClick(); }); });
+    connect(btnImprimir, &QPushButton::clicked, this, [this] { guardar([this] { btnImprimirClick(); }); });
+    connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFEtiquetas::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    edQtde->setFocus();
+}
+
+void TFEtiquetas::guardar(const std::function<void()> &passo)
+{
+    try {
+        passo();
+    } catch (const Exception &error) {
+        m_context.ShowError(error, QNMessageDlg::mtWarning);
+    }
+}
+
+int TFEtiquetas::executar(QDialog &dialogo)
+{
+    return m_executar ? m_executar(dialogo) : dialogo.exec();
+}
+
+void TFEtiquetas::Insere(int codigo, const QString &razSoc, const QString &cidade, const QString &uf,
+                         const QString &cep, const QString &endereco, const QString &complemento, const QString &bairro,
+                         int qtde)
+{
+    EtiquetasRegras::Insere(*TEtiquetas, { codigo, razSoc, cidade, uf, cep, endereco, complemento, bairro, qtde });
+}
+
+// A customer without a principal address adds nothing and says nothing.
+void TFEtiquetas::edCodigoExit()
+{
+    const qint64 codigo = qint64(edCodigo->value());
+    if (codigo == 0)
+        return;
+    TTBClientes->close();
+    TTBClientes->paramByName(u"PCODCLI").setValue(codigo);
+    TTBClientes->open();
+    if (!TTBClientes->isEmpty()) {
+        const auto texto = [this](QStringView campo) { return TTBClientes->fieldByName(campo).asString(); };
+        Insere(int(codigo), texto(u"RAZSOC"), texto(u"CIDADE"), texto(u"ESTADO"), texto(u"CEP"), texto(u"ENDERECO"),
+               texto(u"COMPLEMENTO"), texto(u"BAIRRO"), edQtde->value());
+    }
+    TTBClientes->close();
+}
+
+void TFEtiquetas::btnConsultaClick()
+{
+    TFClientesConsulta consulta(m_context, this);
+    if (executar(consulta) != QDialog::Accepted)
+        return;
+    edCodigo->setValue(double(consulta.IdPessoa()));
+    edCodigo->setFocus();
+}
+
+// One label after another until "Cancela", which drops only the pending one.
+void TFEtiquetas::btnAdicionarClick()
+{
+    TFEtiquetasLan lancamento(dsEtiquetas, this);
+    for (;;) {
+        TEtiquetas->append();
+        TEtiquetas->fieldByName(u"QTDE").setValue(edQtde->value());
+        if (executar(lancamento) != QDialog::Accepted) {
+            TEtiquetas->cancel();
+            break;
+        }
+        TEtiquetas->post();
+    }
+}
+
+void TFEtiquetas::btnAlterarClick()
+{
+    TFEtiquetasLan lancamento(dsEtiquetas, this);
+    TEtiquetas->edit();
+    if (executar(lancamento) == QDialog::Accepted)
+        TEtiquetas->post();
+    else
+        TEtiquetas->cancel();
+    GEtiquetas->setFocus();
+}
+
+void TFEtiquetas::btnRemoverClick()
+{
+    if (TEtiquetas->isEmpty())
+        return;
+    if (m_context.Confirm(u"Deseja realmente excluir esta etiqueta?"_s, QNMessageDlg::mbNo))
+        TEtiquetas->deleteRecord();
+}
+
+void TFEtiquetas::btnTotalClick()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const int total = Total(*TEtiquetas);
+    TEtiquetas->last();
+    QGuiApplication::restoreOverrideCursor();
+    m_context.Mensagem(u"Total de Etiquetas Selecionadas "_s + QString::number(total), QNMessageDlg::mtWarning);
+}
+
+void TFEtiquetas::btnModeloClick()
+{
+    TFEtiquetasSel selecao(this);
+    if (executar(selecao) == QDialog::Accepted)
+        if (const TEstoque *estoque = Estoque(selecao.etiqueta()))
+            edEtiquetasSel->setText(TextoEstoque(*estoque));
+}
+
+void TFEtiquetas::btnImprimirClick()
+{
+    const TEstoque *estoque = EstoqueDoTexto(edEtiquetasSel->text());
+    if (edEtiquetasSel->text().isEmpty() || !estoque) {
+        m_context.Mensagem(u"Tipo de Etiqueta deve ser Informado !"_s, QNMessageDlg::mtWarning);
+        return;
+    }
+    // The print table holds this print's copies only.
+    TEtiquetasRel->close();
+    TEtiquetasRel->open();
+    const auto fechar = qScopeGuard([this] { TEtiquetasRel->close(); });
+    PrepararImpressao(*TEtiquetas, *TEtiquetasRel);
+    TEtiquetas->last();
+    const report::ReportDocument documento = report::prepareReport(Relatorio(TEtiquetasRel, *estoque));
+    if (m_visualizar) {
+        m_visualizar(documento);
+        return;
+    }
+    DataSource fonte(TEtiquetasRel);
+    DataSetModel modelo(&fonte);
+    report::previewReport(documento, this, &modelo);
+}
+
+report::Report TFEtiquetas::Relatorio(DataSet *etiquetas, const TEstoque &estoque)
+{
+    using namespace report;
+    const LabelSheet folha{ .paper = QPageSize(QPageSize::Letter),
+                            .top = estoque.topo,
+                            .left = estoque.esquerda,
+                            .labelWidth = estoque.largura,
+                            .labelHeight = estoque.altura,
+                            .horizontalGap = estoque.espacoHorizontal,
+                            .verticalGap = estoque.espacoVertical,
+                            .columns = estoque.colunas,
+                            .rows = estoque.linhas };
+    Report relatorio;
+    relatorio.page = folha.pageSetup();
+    relatorio.addDataSet(u"dbEtiquetas"_s, etiquetas);
+    // Four lines, in a font that fits the label's height.
+    const qreal margem = std::min(2.0, estoque.altura / 10);
+    const qreal linha = (estoque.altura - 2 * margem) / 4;
+    QFont fonte = report::defaultReportFont();
+    fonte.setPointSizeF(std::clamp(linha / 0.3528 * 0.8, 4.0, 10.0));
+    Band etiqueta;
+    const QStringList linhas
+        = { u"[dbEtiquetas.RAZSOC]"_s, u"[dbEtiquetas.ENDERECO] [dbEtiquetas.COMPLEMENTO]"_s, u"[dbEtiquetas.BAIRRO]"_s,
+            u"[dbEtiquetas.CEP] [dbEtiquetas.CIDADE]/[dbEtiquetas.UF]"_s };
+    for (int i = 0; i < linhas.size(); ++i)
+        etiqueta.add(Text{ .rect = { margem, margem + i * linha, estoque.largura - 2 * margem, linha },
+                           .text = linhas[i],
+                           .font = fonte });
+    relatorio.dataBands.push_back(folha.labelBand(u"dbEtiquetas"_s, std::move(etiqueta)));
+    return relatorio;
+}

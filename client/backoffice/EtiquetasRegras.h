@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class DataSet;
+class MemTable;
+
+// Mailing labels, widget-free: the label stocks, the label list and the
+// copies a print makes.
+namespace EtiquetasRegras {
+
+// A label stock on Letter paper (215.9 x 279.4 mm) with its published
+// layout in millimetres: the first label at (esquerda, topo), colunas x
+// linhas labels of largura x altura, the gaps between neighbours.
+struct TEstoque
+{
+    int etiqueta;
+    QString sigla;
+    QString descricao;
+    QString papel;
+    double topo;
+    double esquerda;
+    double largura;
+    double altura;
+    double espacoHorizontal;
+    double espacoVertical;
+    int colunas;
+    int linhas;
+};
+
+// The five stocks, in the order they are offered.
+const QList<TEstoque> &Estoques();
+// The stock of a number; nullptr when there is none.
+const TEstoque *Estoque(int etiqueta);
+// "5160 ALTURA: 2,54 cm. LARGURA:  6,67 cm.": the number, a blank, the description.
+QString TextoEstoque(const TEstoque &estoque);
+// The stock named at the start of such a text; nullptr when none.
+const TEstoque *EstoqueDoTexto(const QString &texto);
+
+// The label list (and the print table): CODCLI, RAZSOC, CIDADE, UF, CEP
+// (digits, mask "99999-999;0"), QTDE, ENDERECO, COMPLEMENTO, BAIRRO.
+void CriarTabela(MemTable &tabela);
+struct TEtiqueta
+{
+    QVariant codigo;
+    QString razSoc;
+    QString cidade;
+    QString uf;
+    QString cep;
+    QString endereco;
+    QString complemento;
+    QString bairro;
+    QVariant qtde;
+};
+// Appends one label and posts it; texts are cut to their field's size.
+void Insere(DataSet &lista, const TEtiqueta &etiqueta);
+// The copies of all labels (QTDE), the list left on its last row.
+int Total(DataSet &lista);
+// QTDE copies of each label of the list into the (open, empty) print
+// table; a label with QTDE 0 or less prints none.
+void PrepararImpressao(DataSet &lista, DataSet &impressao);
+
+// A customer with its principal address and city (:PCODCLI): CODCLI,
+// RAZSOC, ENDERECO, BAIRRO, CEP, COMPLEMENTO, CIDADE, ESTADO.
+QString SqlCliente();
+
+} // namespace EtiquetasRegras

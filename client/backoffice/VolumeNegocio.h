@@ -1,0 +1,92 @@
+#pragma once
+
+#include "qn/appframe/StandardTemplateForm.h"
+
+class DataSource;
+class QButtonGroup;
+class QChartView;
+class QLabel;
+class QPieSeries;
+class QRadioButton;
+class QStackedWidget;
+class QToolButton;
+class QueryDataSet;
+class TQNcxGridDBTableView;
+
+// "Volume de Negócio": the logged region's sales volume per family, its
+// customers per family and its customer portfolio, one page at a time.
+// Read-only; every page reads its data again each time it is shown.
+class TFVolumeNegocio : public TFStandardTemplateForm
+{
+    Q_OBJECT
+
+public:
+    explicit TFVolumeNegocio(const TScreenContext &context, QWidget *parent = nullptr);
+    ~TFVolumeNegocio() override;
+
+    void templateControlEnableActions() override;
+
+    // Paging and the quantity/value switch, as the arrows and the radio
+    // group run them.
+    void cxImage1Click();
+    void cxImage2Click();
+    void rgGrupoVolumeNegocioClick();
+    // The bars of the sales chart as drawn: the group and its value.
+    QList<std::pair<QString, double>> BarrasGrafico() const { return m_barras; }
+
+    QueryDataSet *const TGrupoVolumeNegocio;
+    QueryDataSet *const TGrupoVolumeNegocioGrafico;
+    QueryDataSet *const TGrupoVolumeNegocioPaineis;
+    QueryDataSet *const TClientesFamiliaTotal;
+    QueryDataSet *const TClientesFamilia;
+    QueryDataSet *const TClienteCarteiraTotal;
+    QueryDataSet *const TCarteiraCliente;
+    DataSource *const dsGrupoVolumeNegocio;
+    QStackedWidget *const PaginaControle;
+    QWidget *const TabVolumeNegocioFamilia;
+    QWidget *const TabClienteFamilia;
+    QWidget *const TabCarteiraCliente;
+    QToolButton *const cxImage1;
+    QToolButton *const cxImage2;
+    QLabel *const pPaginas;
+    QButtonGroup *const rgGrupoVolumeNegocio;
+    QRadioButton *const rbQuantidades;
+    QRadioButton *const rbValores;
+    QChartView *const chartVendas;
+    QLabel *const qtSemanaAnterior;
+    QLabel *const acmSemanaAtual;
+    QLabel *const qtMesAnterior;
+    QLabel *const acmMesAtual;
+    QLabel *const vendaAcumuladaAno;
+    QStackedWidget *const GResumoVolumeNegocio;
+    TQNcxGridDBTableView *const tvQuantidades;
+    TQNcxGridDBTableView *const tvValores;
+    QLabel *const clienteSemanaPassada;
+    QLabel *const clienteSemanaAtual;
+    QLabel *const clienteMesAtual;
+    QLabel *const clienteAno;
+    TQNcxGridDBTableView *const GClienteFamilia;
+    QChartView *const chartCarteira;
+    QPieSeries *const serieCarteira;
+    TQNcxGridDBTableView *const GCarteiraCliente;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void montarDados();
+    void montarPagina1();
+    void montarPagina2();
+    void montarPagina3();
+    void FormShow();
+    void PaginaControleChange();
+    void AtualizarPaineis(int modo);
+    void AtualizarTotaisClientes();
+    void AtualizarPaginacao();
+    void abrir(QueryDataSet &query);
+    void desenharBarras(bool valores);
+    void preencherCarteira();
+
+    bool m_mostrado = false;
+    QList<std::pair<QString, double>> m_barras;
+};

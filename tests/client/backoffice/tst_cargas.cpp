@@ -1,0 +1,792 @@
+#include "CargasFixture.h"
+
+#include "client/backoffice/CargasLayout.h"
+#include "client/backoffice/ComposicaoCarga.h"
+#include "client/backoffice/ComposicaoCargaMudarRota.h"
+#include "client/backoffice/ComposicaoCargaRegras.h"
+#include "client/backoffice/ComposicaoCargaSelecionarPedido.h"
+#include "client/backoffice/Etiquetas.h"
+#include "client/backoffice/EtiquetasLan.h"
+#include "client/backoffice/EtiquetasRegras.h"
+#include "client/backoffice/Roteiro.h"
+#include "client/backoffice/VolumeNegocio.h"
+#include "client/backoffice/VolumeNegocioRegras.h"
+#include "platform/data/FbTransaction.h"
+#include "platform/data/Field.h"
+#include "platform/data/MemTable.h"
+#include "platform/data/QueryDataSet.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportTestSupport.h"
+#include "qn/appframe/QNAction.h"
+#include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/edits/QNDBEdit.h"
+#include "qn/controls/edits/QNDateEdit.h"
+#include "qn/controls/edits/QNNumber.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "support/MessageAnswers.h"
+#include "support/ScreenTestContext.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPieSeries>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+using namespace ComposicaoCargaRegras;
+using enum QNMessageDlg::TModalResult;
+
+namespace {
+
+using CargasFixture::Hoje;
+using CargasFixture::semear;
+
+// A list of stops as the sequence dialog gets it: key and position.
+struct Lista
+{
+    explicit Lista(const QList<int> &posicoes)
+    {
+        tabela.fieldDefs().add(u"ID"_s, FieldType::Integer);
+        tabela.fieldDefs().add(u"SEQUENCIAENTREGA"_s, FieldType::Integer);
+        tabela.createTable();
+        tabela.open();
+        int id = 0;
+        for (int posicao : posicoes) {
+            tabela.append();
+            tabela.fieldByName(u"ID").setValue(++id);
+            if (posicao > 0)
+                tabela.fieldByName(u"SEQUENCIAENTREGA").setValue(posicao);
+            tabela.post();
+        }
+    }
+    void ir(int id) { QVERIFY(tabela.locate(u"ID", id)); }
+    // The keys in position order ("3:1 1:2" is key 3 first).
+    QString ordem()
+    {
+        QMap<int, QStringList> porPosicao;
+        for (tabela.first(); !tabela.eof(); tabela.next())
+            porPosicao[tabela.fieldByName(u"SEQUENCIAENTREGA").isNull()
+                           ? 0
+                           : tabela.fieldByName(u"SEQUENCIAENTREGA").asInteger()]
+                << tabela.fieldByName(u"ID").asString();
+        QStringList partes;
+        for (auto p = porPosicao.cbegin(); p != porPosicao.cend(); ++p)
+            partes << p.value().join(u',') + u':' + QString::number(p.key());
+        return partes.join(u' ');
+    }
+    MemTable tabela;
+};
+
+QStringList linhasPdf(const report::ReportDocument &documento)
+{
+    QStringList linhas;
+    for (const QString &pagina : pdfPages(documento))
+        for (const QString &linha : pagina.split(u'\n'))
+            if (const QString limpa = linha.simplified(); !limpa.isEmpty())
+                linhas << limpa;
+    return linhas;
+}
+
+struct TelaAberta
+{
+    explicit TelaAberta(ScreenTestContext &db)
+        : tela(new TFComposicaoCarga(db.context))
+    {
+        tela->show();
+        QTRY_VERIFY(tela->TComposicaoCarga->isActive());
+    }
+    ~TelaAberta()
+    {
+        if (tela) {
+            MessageAnswers sim({ mrYes, mrYes });
+            tela->close();
+        }
+        QTRY_VERIFY(!tela);
+    }
+    QPointer<TFComposicaoCarga> tela;
+};
+
+} // namespace
+
+// Load composition: numbering, the orders a load takes, their delivery
+// positions, release for sending; the delivery route report; mailing labels;
+// the business-volume dashboard.
+class tst_Cargas : public QObject
+{
+    Q_OBJECT
+
+    QWidget m_principal; // holds the transaction control the screens look for
+
+private slots:
+    void initTestCase() { new TQNTransactionControlManager(&m_principal); }
+
+    void loadNumber_data()
+    {
+        QTest::addColumn<int>("sequencia");
+        QTest::addColumn<int>("mes");
+        QTest::addColumn<QString>("numero");
+        QTest::newRow("fifth of May") << 5 << 5 << u"005/05"_s;
+        QTest::newRow("last three-digit") << 999 << 12 << u"999/12"_s;
+        QTest::newRow("past 999") << 1000 << 12 << u"1000/12"_s;
+        QTest::newRow("further") << 12345 << 1 << u"12345/01"_s;
+    }
+    void loadNumber()
+    {
+        QFETCH(int, sequencia);
+        QFETCH(int, mes);
+        QFETCH(QString, numero);
+        QCOMPARE(NumeroComposicao(sequencia, mes), numero);
+        QCOMPARE(SequenciaComposicao(numero), sequencia);
+    }
+
+    // The running number counts the company's loads of the month and year
+    // only, and keeps counting past 999 without repeating.
+    void nextNumberPast999()
+    {
+        ScreenTestContext db;
+        const QList<std::tuple<int, int, const char *, const char *>> cargas = {
+            { 1, 1, "998/12", "2026-12-01" },  { 2, 1, "999/12", "2026-12-02" },  { 3, 1, "1000/12", "2026-12-03" },
+            { 4, 2, "5000/12", "2026-12-03" }, { 5, 1, "7000/12", "2025-12-03" }, { 6, 1, "8000/11", "2026-11-30" }
+        };
+        for (const auto &[id, empresa, numero, data] : cargas)
+            db.run(u"INSERT INTO COMPOSICAOCARGA (ID_COMPOSICAOCARGA, ID_EMPRESA, NR_COMPOSICAO, DT_COMPOSICAO) "
+                   "VALUES (%1, %2, '%3', '%4')"_s.arg(id)
+                       .arg(empresa)
+                       .arg(QLatin1StringView(numero), QLatin1StringView(data)));
+        QCOMPARE(UltimaSequencia(db.context.transaction(), 1, Hoje), 1000);
+        QCOMPARE(UltimaSequencia(db.context.transaction(), 1, QDate(2027, 1, 2)), 0);
+    }
+
+    // Ticking gives the next position; unticking closes the gap, so that the
+    // ticked rows always hold 1..n.
+    void tickingKeepsOneToN_data()
+    {
+        QTest::addColumn<QList<int>>("passos"); // key to tick, or minus the key to untick
+        QTest::addColumn<QString>("ordem");
+        QTest::newRow("in order") << QList<int>{ 1, 2, 3 } << u"4:0 1:1 2:2 3:3"_s;
+        QTest::newRow("untick the middle") << QList<int>{ 1, 2, 3, -2 } << u"2,4:0 1:1 3:2"_s;
+        QTest::newRow("untick then tick") << QList<int>{ 3, 1, 4, -3, 2 } << u"3:0 1:1 4:2 2:3"_s;
+        QTest::newRow("untick all") << QList<int>{ 2, 1, -2, -1 } << u"1,2,3,4:0"_s;
+    }
+    void tickingKeepsOneToN()
+    {
+        QFETCH(QList<int>, passos);
+        QFETCH(QString, ordem);
+        Lista lista({ 0, 0, 0, 0 });
+        for (int passo : passos) {
+            lista.ir(std::abs(passo));
+            if (passo > 0)
+                Marcar(lista.tabela, u"SEQUENCIAENTREGA"_s);
+            else
+                Desmarcar(lista.tabela, u"SEQUENCIAENTREGA"_s);
+        }
+        QCOMPARE(lista.ordem(), ordem);
+    }
+
+    void moveStop_data()
+    {
+        QTest::addColumn<int>("parada");
+        QTest::addColumn<int>("nova");
+        QTest::addColumn<QString>("recusa");
+        QTest::addColumn<QString>("ordem");
+        const QString igual = u"1:1 2:2 3:3 4:4 5:5"_s;
+        QTest::newRow("2 to 4") << 2 << 4 << QString() << u"1:1 3:2 4:3 2:4 5:5"_s;
+        QTest::newRow("4 to 2") << 4 << 2 << QString() << u"1:1 4:2 2:3 3:4 5:5"_s;
+        QTest::newRow("first to last") << 1 << 5 << QString() << u"2:1 3:2 4:3 5:4 1:5"_s;
+        QTest::newRow("past the end") << 2 << 6 << u"Roteiro inválido."_s << igual;
+        QTest::newRow("zero") << 2 << 0 << u"Roteiro inválido."_s << igual;
+        QTest::newRow("same") << 3 << 3 << u"Roteiro novo deve ser diferente do roteiro atual."_s << igual;
+    }
+    void moveStop()
+    {
+        QFETCH(int, parada);
+        QFETCH(int, nova);
+        QFETCH(QString, recusa);
+        QFETCH(QString, ordem);
+        Lista lista({ 1, 2, 3, 4, 5 });
+        lista.ir(parada);
+        QCOMPARE(MudarPosicao(lista.tabela, u"SEQUENCIAENTREGA"_s, parada, nova), recusa);
+        QCOMPARE(lista.ordem(), ordem);
+    }
+
+    void swapWithNeighbour_data()
+    {
+        QTest::addColumn<int>("parada");
+        QTest::addColumn<int>("deslocamento");
+        QTest::addColumn<QString>("ordem");
+        QTest::newRow("up") << 3 << -1 << u"1:1 3:2 2:3 4:4"_s;
+        QTest::newRow("down") << 3 << 1 << u"1:1 2:2 4:3 3:4"_s;
+        QTest::newRow("first up") << 1 << -1 << u"1:1 2:2 3:3 4:4"_s;
+        QTest::newRow("last down") << 4 << 1 << u"1:1 2:2 3:3 4:4"_s;
+    }
+    void swapWithNeighbour()
+    {
+        QFETCH(int, parada);
+        QFETCH(int, deslocamento);
+        QFETCH(QString, ordem);
+        Lista lista({ 1, 2, 3, 4 });
+        lista.ir(parada);
+        TrocarSequencia(lista.tabela, u"SEQUENCIAENTREGA"_s, deslocamento);
+        QCOMPARE(lista.ordem(), ordem);
+    }
+
+    // Stops left unticked in manual ordering follow the ticked ones.
+    void unnumberedStopsFollow()
+    {
+        Lista lista({ 0, 2, 0, 1 });
+        CompletarSequencia(lista.tabela, u"SEQUENCIAENTREGA"_s);
+        QCOMPARE(lista.ordem(), u"4:1 2:2 1:3 3:4"_s);
+    }
+
+    void refusedOrders_data()
+    {
+        QTest::addColumn<qint64>("numero");
+        QTest::addColumn<QString>("recusa");
+        QTest::addColumn<bool>("encerra");
+        QTest::newRow("unknown") << qint64(999) << u"Pedido Nº 999 não encontrado."_s << false;
+        QTest::newRow("other company") << qint64(201) << u"Pedido Nº 201 não encontrado."_s << false;
+        QTest::newRow("invoiced") << qint64(106) << u"Não foi possível adicionar o pedido Nº106 por estar FATURADO."_s
+                                  << false;
+        QTest::newRow("in a load") << qint64(105) << u"Pedido já adicionado para a composição 77"_s << true;
+        QTest::newRow("typed") << qint64(104) << QString() << false;
+    }
+    void refusedOrders()
+    {
+        QFETCH(qint64, numero);
+        QFETCH(QString, recusa);
+        QFETCH(bool, encerra);
+        ScreenTestContext db;
+        semear(db);
+        db.run(u"INSERT INTO COMPOSICAOCARGAPEDIDO (ID_COMPOSICAOCARGAPEDIDO, ID_COMPOSICAOCARGA, ID_PEDIDO, "
+               "SEQUENCIAENTREGA) VALUES (1, 77, 105, 1)"_s);
+        const TPedidoEncontrado pedido = ProcurarPedido(db.context.transaction(), 1, numero, QString::number(numero));
+        QCOMPARE(pedido.recusa, recusa);
+        QCOMPARE(pedido.encerra, encerra);
+        QCOMPARE(pedido.idPedido, recusa.isEmpty() ? numero : 0);
+    }
+
+    // Five orders composed, the fourth moved to second, the third removed:
+    // positions 1..4 in the order left, stored with the load by Save.
+    void composeReorderRemoveAndSave()
+    {
+        ScreenTestContext db;
+        semear(db);
+        TelaAberta aberta(db);
+        TFComposicaoCarga &tela = *aberta.tela;
+        tela.actAdd->trigger();
+        QVERIFY(tela.TComposicaoCarga->isEditing());
+        QCOMPARE(tela.TComposicaoCarga->fieldByName(u"NR_COMPOSICAO").asString(), u"001/12"_s);
+        QCOMPARE(tela.lbComposicao->text(), u"Composição Nº 001/12  de: 15/12/2026"_s);
+        QVERIFY(tela.pgComposicaoCarga->currentWidget() == tela.tabComposicaoCarga);
+        QVERIFY(!tela.pgComposicaoCarga->isTabVisible(0));
+        for (qint64 numero : { 101, 102, 103, 104, 105 })
+            QVERIFY(tela.AdicionarPedidoPorNumero(numero).recusa.isEmpty());
+        QCOMPARE(tela.AdicionarPedidoPorNumero(101).recusa.left(38), u"Pedido já adicionado para a composição"_s);
+        tela.templateControlEnableActions();
+        QVERIFY(tela.actMudarRota->isEnabled());
+
+        // the delivery sequence: 104 to second place, applied
+        tela.TComposicaoCargaPedidoMem->close();
+        tela.TComposicaoCargaPedidoMem->loadFromDataSet(*tela.TComposicaoCargaPedido);
+        {
+            TFComposicaoCargaMudarRota rota(db.context, tela.TComposicaoCargaPedidoMem, &tela);
+            QVERIFY(tela.TComposicaoCargaPedidoMem->locate(u"SEQUENCIAENTREGA", 4));
+            QVERIFY(rota.MudarRoteiro(2));
+            rota.btnAplicar->click();
+            QCOMPARE(rota.result(), int(QDialog::Accepted));
+        }
+        tela.TComposicaoCargaPedido->refresh();
+        // the third stop (102) removed
+        QVERIFY(tela.TComposicaoCargaPedido->locate(u"SEQUENCIAENTREGA", 3));
+        QCOMPARE(tela.TComposicaoCargaPedido->fieldByName(u"NR_PEDIDO").asLargeInt(), 102);
+        {
+            MessageAnswers sim({ mrYes });
+            tela.actRemoverPedido->trigger();
+            QCOMPARE(sim.texts(), QStringList{ u"Remover pedido ?"_s });
+        }
+        QCOMPARE(tela.TTotal->fieldByName(u"QUANT_PECAS").asInteger(), 12);
+        {
+            MessageAnswers sim({ mrYes });
+            tela.actSave->trigger();
+        }
+        QVERIFY(!tela.TComposicaoCarga->isEditing());
+        QCOMPARE(db.committedValue(u"SELECT LIST(P.NR_PEDIDO || ':' || CP.SEQUENCIAENTREGA, ' ') FROM "
+                                   "(SELECT * FROM COMPOSICAOCARGAPEDIDO ORDER BY SEQUENCIAENTREGA) CP "
+                                   "JOIN PEDIDO P ON P.ID_PEDIDO = CP.ID_PEDIDO"_s)
+                     .toString(),
+                 u"101:1 104:2 103:3 105:4"_s);
+        QCOMPARE(db.committedValue(u"SELECT NR_COMPOSICAO || '/' || ID_SINCRONISMO || '/' || ID_EMPRESA || '/' || "
+                                   "ID_REGIAO || '/' || BO_ENVIAR || BO_ENVIADO FROM COMPOSICAOCARGA"_s)
+                     .toString(),
+                 u"001/12/1/1/10/NN"_s);
+        QCOMPARE(db.committedValue(u"SELECT SUM(QT_PECAS) || '/' || SUM(PESOBRUTO) || '/' || SUM(CUBICO) || '/' || "
+                                   "SUM(TOTALPRODUTOS) || '/' || MAX(ID_SINCRONISMO) FROM COMPOSICAOCARGAPEDIDO"_s)
+                     .toString(),
+                 u"12/320.000/9.000/1200.00/0"_s);
+    }
+
+    // Cancel takes back the new load and every order row added to it.
+    void cancelRemovesLoadAndRows()
+    {
+        ScreenTestContext db;
+        semear(db);
+        TelaAberta aberta(db);
+        TFComposicaoCarga &tela = *aberta.tela;
+        tela.actAdd->trigger();
+        QVERIFY(tela.AdicionarPedidoPorNumero(101).recusa.isEmpty());
+        {
+            MessageAnswers sim({ mrYes });
+            tela.actCancel->trigger();
+        }
+        QCOMPARE(db.committedValue(u"SELECT COUNT(*) FROM COMPOSICAOCARGAPEDIDO"_s).toInt(), 0);
+        QueryDataSet linhas;
+        linhas.setTransaction(&db.context.transaction());
+        linhas.setSql(u"SELECT COUNT(*) FROM COMPOSICAOCARGAPEDIDO"_s);
+        linhas.open();
+        QCOMPARE(linhas.fields().at(0)->asInteger(), 0);
+        QVERIFY(tela.TComposicaoCarga->isEmpty());
+    }
+
+    // Release and its cancel mark the load and its rows; an order added to a
+    // released load goes with it; a sent load is refused.
+    void releaseForSending()
+    {
+        ScreenTestContext db;
+        semear(db);
+        db.run(u"INSERT INTO COMPOSICAOCARGA (ID_COMPOSICAOCARGA, ID_EMPRESA, ID_REGIAO, NR_COMPOSICAO, "
+               "DT_COMPOSICAO, ID_SINCRONISMO) VALUES (-5, 1, 10, '001/12', '2026-12-15', 1)"_s);
+        db.run(u"INSERT INTO COMPOSICAOCARGAPEDIDO (ID_COMPOSICAOCARGAPEDIDO, ID_COMPOSICAOCARGA, ID_PEDIDO, "
+               "SEQUENCIAENTREGA, ID_SINCRONISMO) VALUES (-6, -5, 101, 1, 0)"_s);
+        TelaAberta aberta(db);
+        TFComposicaoCarga &tela = *aberta.tela;
+        QTRY_VERIFY(tela.actEnviarCarga->isEnabled());
+        QVERIFY(!tela.actCancelarEnvio->isEnabled());
+        const QString estados = u"SELECT (SELECT ID_SINCRONISMO FROM COMPOSICAOCARGA) || '/' || "
+                                "(SELECT LIST(ID_SINCRONISMO) FROM COMPOSICAOCARGAPEDIDO) FROM RDB$DATABASE"_s;
+        {
+            MessageAnswers sim({ mrYes });
+            tela.actEnviarCarga->trigger();
+            QCOMPARE(sim.texts(), QStringList{ u"Desejar selecionar a CARGA para ser enviada para a empresa?"_s });
+        }
+        QCOMPARE(db.committedValue(estados).toString(), u"-1/-1"_s);
+        QVERIFY(tela.actCancelarEnvio->isEnabled());
+        QCOMPARE(tela.Gconsulta->model()->index(0, 2).data().toString(), u"SIM"_s);
+
+        tela.actEdit->trigger();
+        QVERIFY(tela.AdicionarPedidoPorNumero(103).recusa.isEmpty());
+        {
+            MessageAnswers sim({ mrYes });
+            tela.actSave->trigger();
+        }
+        QCOMPARE(db.committedValue(estados).toString(), u"-1/-1,-1"_s);
+
+        db.run(u"UPDATE COMPOSICAOCARGA SET ID_SINCRONISMO = 4711"_s);
+        tela.TComposicaoCarga->refresh();
+        QCOMPARE(tela.TComposicaoCarga->fieldByName(u"VERIFICA_ENVIO").asString(), u"SIM"_s);
+        tela.templateControlEnableActions();
+        QVERIFY(!tela.actEdit->isEnabled());
+        QVERIFY(!tela.actEnviarCarga->isEnabled());
+        QVERIFY(!tela.actCancelarEnvio->isEnabled());
+        QVERIFY(tela.actRemove->isEnabled());
+    }
+
+    // The picker lists only orders that may go into a load; the ticked ones
+    // come back in ticking order with their totals.
+    void pickerListsAndReturnsTicked()
+    {
+        ScreenTestContext db;
+        semear(db);
+        db.run(u"INSERT INTO COMPOSICAOCARGAPEDIDO (ID_COMPOSICAOCARGAPEDIDO, ID_COMPOSICAOCARGA, ID_PEDIDO, "
+               "SEQUENCIAENTREGA) VALUES (1, 77, 101, 1)"_s);
+        TFComposicaoCargaSelecionarPedido seletor(db.context, 1);
+        seletor.show();
+        MessageAnswers avisos;
+        seletor.BSelecionar->click();
+        QCOMPARE(avisos.texts(), QStringList{ u"Informe o período para executar a pesquisa."_s });
+        seletor.edPeriodo1->setDate(QDate(2026, 12, 1));
+        seletor.edPeriodo2->setDate(QDate(2026, 12, 7));
+        seletor.BSelecionar->click();
+        QStringList listados;
+        for (seletor.TPedidoMem->first(); !seletor.TPedidoMem->eof(); seletor.TPedidoMem->next())
+            listados << seletor.TPedidoMem->fieldByName(u"NR_PEDIDO").asString();
+        QCOMPARE(listados, (QStringList{ u"102"_s, u"103"_s, u"105"_s }));
+        QCOMPARE(seletor.edNumPecasRest->value(), 9.0);
+
+        seletor.bOK->click();
+        QCOMPARE(avisos.texts().last(), u"Não foi selecionado nenhum pedido."_s);
+        for (qint64 pedido : { 105, 102, 103 }) {
+            QVERIFY(seletor.TPedidoMem->locate(u"NR_PEDIDO", pedido));
+            seletor.gPedido->ToggleCurrentRecord();
+        }
+        QVERIFY(seletor.TPedidoMem->locate(u"NR_PEDIDO", 102));
+        seletor.gPedido->ToggleCurrentRecord();
+        QCOMPARE(seletor.edNumPecasSel->value(), 6.0);
+        QCOMPARE(seletor.edNumPecasRest->value(), 3.0);
+        QCOMPARE(seletor.edPesoSel->value(), 160.0);
+        seletor.bOK->click();
+        QCOMPARE(seletor.result(), int(QDialog::Accepted));
+        QList<qint64> escolhidos;
+        for (const auto &pedido : seletor.pedidosSelecionados())
+            escolhidos << pedido.idPedido;
+        QCOMPARE(escolhidos, (QList<qint64>{ 105, 103 }));
+    }
+
+    // The route: one line per load with its first and last city; the orders
+    // of a load in route order, a customer without a principal address left
+    // out.
+    void routeReportFromPdf()
+    {
+        ScreenTestContext db;
+        semear(db);
+        db.run(u"INSERT INTO PEDIDO_RESUMO (ID_PEDIDO, ID_PESSOA, DT_SAIDA, ID_CARGA, NR_ROTEIRO_CARGA) "
+               "VALUES (107, 5, '2026-12-07', 7, 4)"_s);
+        TFRoteiro roteiro(db.context);
+        QList<report::ReportDocument> documentos;
+        roteiro.setVisualizar([&documentos](const report::ReportDocument &d) { documentos.append(d); });
+        roteiro.show();
+        roteiro.edPeriodo1->setDate(QDate(2026, 12, 1));
+        roteiro.edPeriodo2->setDate(QDate(2026, 12, 31));
+        roteiro.btnSelecionar->click();
+        roteiro.btnImprimir->click();
+        QVERIFY(roteiro.TEXCargas->locate(u"CARGA", 7));
+        roteiro.PageControl1->setCurrentWidget(roteiro.PagPedidos);
+        roteiro.btnImprimir->click();
+        QCOMPARE(documentos.size(), 2);
+
+        const QStringList cargas = linhasPdf(documentos[0]);
+        QVERIFY2(cargas.contains(u"RELAÇÃO DE CARGAS NO PERÍODO DE 01/12/2026 A 31/12/2026"_s),
+                 qPrintable(cargas.join(u'|')));
+        const qsizetype sete = cargas.indexOf(u"7 LONDRINA/PR - JOINVILLE/SC"_s);
+        QVERIFY2(sete > 0, qPrintable(cargas.join(u'|')));
+        QCOMPARE(cargas.value(sete + 1), u"8 BLUMENAU/SC - BLUMENAU/SC"_s);
+
+        const QStringList pedidos = linhasPdf(documentos[1]);
+        QVERIFY2(pedidos.contains(u"RELAÇÃO DE PEDIDOS NO PERÍODO DE 01/12/2026 A 31/12/2026"_s),
+                 qPrintable(pedidos.join(u'|')));
+        QStringList paradas;
+        for (const QString &linha : pedidos)
+            if (linha.endsWith(u" PR"_s) || linha.endsWith(u" SC"_s))
+                paradas << linha;
+        QCOMPARE(
+            paradas,
+            (QStringList{ u"1 102 02/12/2026 2 CLIENTE 2 LONDRINA PR"_s, u"2 101 01/12/2026 1 CLIENTE 1 CURITIBA PR"_s,
+                          u"3 103 03/12/2026 3 CLIENTE 3 JOINVILLE SC"_s }));
+        QCOMPARE(documentos[1].pageCount(), 1);
+    }
+
+    // The load report: its orders in delivery order, the totals and the two
+    // summaries.
+    void loadReportFromPdf()
+    {
+        ScreenTestContext db;
+        semear(db);
+        db.run(u"INSERT INTO COMPOSICAOCARGA (ID_COMPOSICAOCARGA, ID_EMPRESA, ID_REGIAO, NR_COMPOSICAO, "
+               "DT_COMPOSICAO, ID_SINCRONISMO) VALUES (-5, 1, 10, '002/12', '2026-12-15', 1)"_s);
+        for (const auto &[id, pedido, seq] : { std::tuple{ -6, 103, 1 }, std::tuple{ -7, 101, 2 } })
+            db.run(u"INSERT INTO COMPOSICAOCARGAPEDIDO (ID_COMPOSICAOCARGAPEDIDO, ID_COMPOSICAOCARGA, ID_PEDIDO, "
+                   "SEQUENCIAENTREGA, QT_PECAS, PESOBRUTO, CUBICO, TOTALPRODUTOS) VALUES (%1, -5, %2, %3, 3, 80, "
+                   "2.25, 300)"_s.arg(id)
+                       .arg(pedido)
+                       .arg(seq));
+        TelaAberta aberta(db);
+        TFComposicaoCarga &tela = *aberta.tela;
+        QList<report::ReportDocument> documentos;
+        tela.setVisualizar([&documentos](const report::ReportDocument &d) { documentos.append(d); });
+        tela.actPrint->setEnabled(true);
+        tela.actPrint->trigger();
+        QCOMPARE(documentos.size(), 1);
+        const QStringList linhas = linhasPdf(documentos[0]);
+        const QString todas = linhas.join(u'|');
+        QVERIFY2(linhas.contains(u"COMPOSIÇÃO No.: 002/12 DATA: 15/12/2026 REGIÃO: 10"_s), qPrintable(todas));
+        QVERIFY2(todas.contains(u"1 103 3 80,000 2,250 300,00 JOINVILLE - SC CLIENTE 3|2 101 3 80,000 2,250 300,00 "
+                                "CURITIBA - PR CLIENTE 1"_s),
+                 qPrintable(todas));
+        QVERIFY2(linhas.contains(u"TOTAL: 6 160,000 4,500 600,00"_s), qPrintable(todas));
+        QVERIFY2(linhas.contains(u"11 MESA 4 80,000 2,000 180,00"_s), qPrintable(todas));
+        QVERIFY2(linhas.contains(u"QUARTO 2 80,000 2,500 380,00"_s), qPrintable(todas));
+    }
+
+    // Every stock fits its Letter sheet with the published layout.
+    void labelStocksFitLetter_data()
+    {
+        QTest::addColumn<int>("etiqueta");
+        QTest::addColumn<int>("porFolha");
+        QTest::newRow("5261") << 5261 << 20;
+        QTest::newRow("5267") << 5267 << 80;
+        QTest::newRow("5196") << 5196 << 9;
+        QTest::newRow("5164") << 5164 << 6;
+        QTest::newRow("5160") << 5160 << 30;
+    }
+    void labelStocksFitLetter()
+    {
+        QFETCH(int, etiqueta);
+        QFETCH(int, porFolha);
+        const EtiquetasRegras::TEstoque *estoque = EtiquetasRegras::Estoque(etiqueta);
+        QVERIFY(estoque);
+        QCOMPARE(estoque->colunas * estoque->linhas, porFolha);
+        const double largura = estoque->esquerda + estoque->colunas * estoque->largura
+            + (estoque->colunas - 1) * estoque->espacoHorizontal;
+        const double altura
+            = estoque->topo + estoque->linhas * estoque->altura + (estoque->linhas - 1) * estoque->espacoVertical;
+        QVERIFY(largura <= 215.9);
+        QVERIFY(altura <= 279.4);
+        QCOMPARE(EtiquetasRegras::EstoqueDoTexto(EtiquetasRegras::TextoEstoque(*estoque)), estoque);
+        // A full sheet and one more label: two pages.
+        MemTable etiquetas;
+        EtiquetasRegras::CriarTabela(etiquetas);
+        etiquetas.open();
+        for (int i = 1; i <= porFolha + 1; ++i)
+            EtiquetasRegras::Insere(etiquetas, { i, u"CLIENTE %1"_s.arg(i), {}, {}, {}, {}, {}, {}, 1 });
+        QCOMPARE(report::prepareReport(TFEtiquetas::Relatorio(&etiquetas, *estoque)).pageCount(), 2);
+    }
+
+    // On 5160 (30 a sheet) the 30th label closes page 1 at row 10, column 3
+    // and the 31st starts page 2 where the 1st stood.
+    void thirtyFirstLabelStartsPageTwo()
+    {
+        MemTable etiquetas;
+        EtiquetasRegras::CriarTabela(etiquetas);
+        etiquetas.open();
+        for (int i = 1; i <= 31; ++i)
+            EtiquetasRegras::Insere(etiquetas, { i, u"CLIENTE %1"_s.arg(i), {}, {}, {}, {}, {}, {}, 1 });
+        const EtiquetasRegras::TEstoque &estoque = *EtiquetasRegras::Estoque(5160);
+        const report::ReportDocument documento = report::prepareReport(TFEtiquetas::Relatorio(&etiquetas, estoque));
+        QCOMPARE(documento.pageCount(), 2);
+        const auto posicao = [&documento](int pagina, const QString &texto) {
+            for (const report::PageItem &item : documento.pages()[pagina].items)
+                if (const auto *t = std::get_if<report::TextItem>(&item); t && t->text == texto)
+                    return t->rect.topLeft();
+            return QPointF(-1, -1);
+        };
+        const QPointF primeira = posicao(0, u"CLIENTE 1"_s);
+        QVERIFY(qAbs(primeira.x() - (estoque.esquerda + 2)) < 0.01);
+        QVERIFY(qAbs(primeira.y() - (estoque.topo + 2)) < 0.01);
+        const QPointF trigesima = posicao(0, u"CLIENTE 30"_s);
+        QVERIFY(qAbs(trigesima.x() - primeira.x() - 2 * (estoque.largura + estoque.espacoHorizontal)) < 0.01);
+        QVERIFY(qAbs(trigesima.y() - primeira.y() - 9 * estoque.altura) < 0.01);
+        QCOMPARE(posicao(1, u"CLIENTE 31"_s), primeira);
+        QCOMPARE(posicao(1, u"CLIENTE 1"_s), QPointF(-1, -1));
+    }
+
+    // Labels by code (twice the same customer, one without a principal
+    // address adding nothing), by hand and with copies; the print holds QTDE
+    // copies of each, the total counts them.
+    void labelListCopiesAndTotal()
+    {
+        ScreenTestContext db;
+        semear(db);
+        TFEtiquetas tela(db.context);
+        QList<report::ReportDocument> documentos;
+        tela.setVisualizar([&documentos](const report::ReportDocument &d) { documentos.append(d); });
+        QList<std::function<int(QDialog &)>> passos;
+        tela.setExecutar([&passos](QDialog &dialogo) { return passos.isEmpty() ? 0 : passos.takeFirst()(dialogo); });
+        tela.show();
+        QCOMPARE(tela.edEtiquetasSel->text(), u"5160 ALTURA: 2,54 cm. LARGURA:  6,67 cm."_s);
+        QCOMPARE(tela.edQtde->value(), 1);
+
+        tela.edQtde->setValue(3);
+        tela.edCodigo->setValue(2);
+        tela.edCodigoExit();
+        tela.edCodigoExit();
+        tela.edCodigo->setValue(5);
+        tela.edCodigoExit();
+        QCOMPARE(tela.TEtiquetas->recordCount(), 2);
+        QCOMPARE(tela.TEtiquetas->fieldByName(u"CIDADE").asString(), u"LONDRINA"_s);
+        QCOMPARE(tela.TEtiquetas->fieldByName(u"QTDE").asInteger(), 3);
+
+        // by hand: one typed with its CEP's dash, then "Cancela"
+        tela.edQtde->setValue(1);
+        passos << [&tela](QDialog &dialogo) {
+            auto &lancamento = static_cast<TFEtiquetasLan &>(dialogo);
+            lancamento.show();
+            lancamento.activateWindow();
+            QTest::qWaitForWindowActive(&lancamento);
+            tela.TEtiquetas->fieldByName(u"RAZSOC").setValue(u"AVULSO"_s);
+            tela.TEtiquetas->fieldByName(u"QTDE").setValue(0);
+            lancamento.edCEP->setFocus();
+            QTest::keyClicks(lancamento.edCEP, u"89010-100"_s);
+            lancamento.hide();
+            return int(QDialog::Accepted);
+        } << [](QDialog &) { return int(QDialog::Rejected); };
+        tela.btnAdicionarClick();
+        QCOMPARE(tela.TEtiquetas->recordCount(), 3);
+        QVERIFY(tela.TEtiquetas->locate(u"RAZSOC", u"AVULSO"_s));
+        QCOMPARE(tela.TEtiquetas->fieldByName(u"CEP").asString(), u"89010100"_s);
+
+        MessageAnswers avisos;
+        tela.btnTotalClick();
+        QCOMPARE(avisos.texts(), QStringList{ u"Total de Etiquetas Selecionadas 6"_s });
+        tela.btnImprimirClick();
+        QCOMPARE(documentos.size(), 1);
+        QStringList nomes;
+        for (const report::PageItem &item : documentos[0].pages()[0].items)
+            if (const auto *t = std::get_if<report::TextItem>(&item); t && t->text.startsWith(u"CLIENTE"_s))
+                nomes << t->text;
+        QCOMPARE(nomes, QStringList(6, u"CLIENTE 2"_s));
+        QVERIFY(!tela.TEtiquetasRel->isActive());
+
+        // the last row is current after printing: "Remover" takes it on Yes
+        {
+            MessageAnswers sim({ mrYes });
+            tela.btnRemoverClick();
+            QCOMPARE(sim.texts(), QStringList{ u"Deseja realmente excluir esta etiqueta?"_s });
+        }
+        QCOMPARE(tela.TEtiquetas->recordCount(), 2);
+        QVERIFY(!tela.TEtiquetas->locate(u"RAZSOC", u"AVULSO"_s));
+
+        tela.edEtiquetasSel->clear();
+        tela.btnImprimirClick();
+        QCOMPARE(avisos.texts().last(), u"Tipo de Etiqueta deve ser Informado !"_s);
+        QCOMPARE(documentos.size(), 1);
+    }
+
+    void shareOfTotal_data()
+    {
+        QTest::addColumn<QVariant>("parte");
+        QTest::addColumn<QVariant>("total");
+        QTest::addColumn<double>("percentual");
+        QTest::newRow("third") << QVariant(1) << QVariant(3) << 33.33;
+        QTest::newRow("half up") << QVariant(1) << QVariant(8) << 12.5;
+        QTest::newRow("zero total") << QVariant(5) << QVariant(0) << 0.0;
+        QTest::newRow("null total") << QVariant(5) << QVariant() << 0.0;
+        QTest::newRow("null part") << QVariant() << QVariant(10) << 0.0;
+    }
+    void shareOfTotal()
+    {
+        QFETCH(QVariant, parte);
+        QFETCH(QVariant, total);
+        QFETCH(double, percentual);
+        QCOMPARE(VolumeNegocioRegras::Percentual(parte, total), percentual);
+    }
+
+    void shareColours_data()
+    {
+        QTest::addColumn<double>("percentual");
+        QTest::addColumn<int>("fundoVermelho");
+        QTest::newRow("49.99 red") << 49.99 << 244;
+        QTest::newRow("50 yellow") << 50.0 << 255;
+        QTest::newRow("94.99 yellow") << 94.99 << 255;
+        QTest::newRow("95 green") << 95.0 << 76;
+    }
+    void shareColours()
+    {
+        QFETCH(double, percentual);
+        QFETCH(int, fundoVermelho);
+        QCOMPARE(VolumeNegocioRegras::CoresPercentual(percentual).fundo.r, fundoVermelho);
+    }
+
+    // The three pages against sums of the tables; a region whose portfolio
+    // has no customers shows 0 % instead of dividing by zero.
+    void dashboardPages()
+    {
+        ScreenTestContext db;
+        db.context.setRegiaoLogada([] { return qint64(10); });
+        int id = 0;
+        for (const auto &[regiao, grupo, familia, qt, vl] :
+             { std::tuple{ 10, "ESTOFADOS", "SOFA", 1200, "15000.50" },
+               std::tuple{ 10, "ESTOFADOS", "POLTRONA", 30, "900" }, std::tuple{ 10, "MADEIRA", "MESA", 7, "700.25" },
+               std::tuple{ 20, "MADEIRA", "MESA", 99, "99" } })
+            db.run(u"INSERT INTO GRUPO_VOLUME_NEGOCIO (ID_RESUMO_GRUPO_VOL_NEGOCIO, ID_REGIAO, "
+                   "DS_GRUPO_VOLUME_NEGOCIO, FAMILIA, QT_SEMANA_ANTERIOR, QT_SEMANA_ATUAL, QT_MES_ANTERIOR, "
+                   "QT_MES_ATUAL, QT_ANO_ATUAL, VL_SEMANA_ANTERIOR, VL_SEMANA_ATUAL, VL_MES_ANTERIOR, VL_MES_ATUAL, "
+                   "VL_ANO_ATUAL) VALUES (%1, %2, '%3', '%4', %5, %5, %5, %5, %5, %6, %6, %6, %6, %6)"_s.arg(++id)
+                       .arg(regiao)
+                       .arg(QLatin1StringView(grupo), QLatin1StringView(familia))
+                       .arg(qt)
+                       .arg(QLatin1StringView(vl)));
+        for (const auto &[regiao, familia, clientes] : { std::tuple{ 10, "SOFA", 3 }, std::tuple{ 30, "SOFA", 3 } })
+            db.run(u"INSERT INTO RESUMO_FAMILIA_CLIENTE (ID_RESUMO_FAM_CLIENTE, ID_REGIAO, DS_GRUPO_VOLUME_NEGOCIO, "
+                   "FAMILIA, QT_PRODUTO_SEMANA_ANTERIOR, QT_PRODUTO_SEMANA_ATUAL, QT_PRODUTO_MES_ATUAL, "
+                   "QT_PRODUTO_ANO_ATUAL, QT_CLIENTE_SEMANA_ANTERIOR, QT_CLIENTE_SEMANA_ATUAL, QT_CLIENTE_MES_ATUAL, "
+                   "QT_CLIENTE_ANO_ATUAL) VALUES (%1, %2, 'ESTOFADOS', '%3', 5, 6, 7, 8, %4, %4, %4, %4)"_s.arg(++id)
+                       .arg(regiao)
+                       .arg(QLatin1StringView(familia))
+                       .arg(clientes));
+        for (const auto &[situacao, atual, semana] :
+             { std::tuple{ "ATIVO", 2, 4 }, std::tuple{ "ATIVO_SEM_COMPRAS", 4, 2 },
+               std::tuple{ "DESABILITADO", 94, 94 } })
+            db.run(u"INSERT INTO SITUACAO_CLIENTE (ID_SITUACAO_CLIENTE, ID_REGIAO, SITUACAO_COMERCIAL, QT_ATUAL, "
+                   "QT_SEMANA_ANTERIOR) VALUES (%1, 10, '%2', %3, %4)"_s.arg(++id)
+                       .arg(QLatin1StringView(situacao))
+                       .arg(atual)
+                       .arg(semana));
+
+        QPointer<TFVolumeNegocio> tela = new TFVolumeNegocio(db.context);
+        tela->resize(1200, 800);
+        tela->show();
+        QTRY_VERIFY(tela->TGrupoVolumeNegocio->isActive());
+        QCOMPARE(tela->pPaginas->text(), u"1 / 3"_s);
+        QCOMPARE(tela->TGrupoVolumeNegocio->recordCount(), 3);
+        QCOMPARE(tela->qtSemanaAnterior->text(),
+                 u"%L1"_s
+                     .arg(db.committedValue(u"SELECT SUM(QT_SEMANA_ANTERIOR) FROM GRUPO_VOLUME_NEGOCIO "
+                                            "WHERE ID_REGIAO = 10"_s)
+                              .toInt())
+                     .replace(u',', u'.'));
+        QCOMPARE(tela->vendaAcumuladaAno->text(), u"1.237"_s);
+        QVERIFY(tela->GResumoVolumeNegocio->currentWidget() == tela->tvQuantidades);
+        using Barras = QList<std::pair<QString, double>>;
+        QCOMPARE(tela->BarrasGrafico(), (Barras{ { u"ESTOFADOS"_s, 1230.0 }, { u"MADEIRA"_s, 7.0 } }));
+
+        tela->rbValores->click();
+        QCOMPARE(tela->acmMesAtual->text(), u"16.600,75"_s);
+        QCOMPARE(
+            db.committedValue(
+                  u"SELECT CAST(SUM(VL_MES_ATUAL) AS VARCHAR(20)) FROM GRUPO_VOLUME_NEGOCIO WHERE ID_REGIAO = 10"_s)
+                .toString(),
+            u"16600.75"_s);
+        QCOMPARE(tela->BarrasGrafico(), (Barras{ { u"ESTOFADOS"_s, 15900.5 }, { u"MADEIRA"_s, 700.25 } }));
+        QVERIFY(tela->GResumoVolumeNegocio->currentWidget() == tela->tvValores);
+
+        tela->cxImage1Click();
+        QCOMPARE(tela->pPaginas->text(), u"1 / 3"_s);
+        tela->cxImage2Click();
+        QCOMPARE(tela->pPaginas->text(), u"2 / 3"_s);
+        QCOMPARE(tela->clienteSemanaPassada->text(), u"6"_s);
+        QCOMPARE(tela->clienteAno->text(), u"6"_s);
+        QCOMPARE(tela->TClientesFamilia->fieldByName(u"PC_PRODUTO_SEMANA_ANTERIOR").asFloat(), 50.0);
+        QCOMPARE(tela->TClientesFamilia->fieldByName(u"PC_PRODUTO_ANO_ATUAL").asFloat(), 50.0);
+
+        tela->cxImage2Click();
+        tela->cxImage2Click();
+        QCOMPARE(tela->pPaginas->text(), u"3 / 3"_s);
+        QStringList carteira;
+        for (tela->TCarteiraCliente->first(); !tela->TCarteiraCliente->eof(); tela->TCarteiraCliente->next())
+            carteira << tela->TCarteiraCliente->fieldByName(u"SITUACAO_COMERCIAL").displayText() + u' '
+                    + tela->TCarteiraCliente->fieldByName(u"PC_CLIENTE").displayText();
+        QCOMPARE(carteira, (QStringList{ u"ATIVO 33,33"_s, u"ATIVO SEM COMPRAS 66,67"_s }));
+        QCOMPARE(tela->serieCarteira->count(), 2);
+
+        // Back to page 1: values again, freshly read.
+        tela->cxImage1Click();
+        tela->cxImage1Click();
+        QCOMPARE(tela->acmMesAtual->text(), u"16.600,75"_s);
+
+        tela->close();
+        QTRY_VERIFY(!tela);
+
+        // A region without customers in its portfolio: 0 % and "0".
+        db.context.setRegiaoLogada([] { return qint64(30); });
+        tela = new TFVolumeNegocio(db.context);
+        tela->show();
+        QTRY_VERIFY(tela->TGrupoVolumeNegocio->isActive());
+        QVERIFY(tela->BarrasGrafico().isEmpty());
+        tela->cxImage2Click();
+        QCOMPARE(tela->clienteAno->text(), u"0"_s);
+        QCOMPARE(tela->TClientesFamilia->recordCount(), 1);
+        for (const QString &campo : { u"PC_PRODUTO_SEMANA_ANTERIOR"_s, u"PC_PRODUTO_ANO_ATUAL"_s })
+            QCOMPARE(tela->TClientesFamilia->fieldByName(campo).displayText(), u"0,00"_s);
+        tela->close();
+        QTRY_VERIFY(!tela);
+    }
+};
+
+QTEST_MAIN(tst_Cargas)
+#include "tst_cargas.moc"
