@@ -1,6 +1,7 @@
 #include "client/sales/Atendimento.h"
 
 #include "client/sales/AtendimentoRegras.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
@@ -10,6 +11,7 @@
 #include "qn/appframe/QNBarManager.h"
 #include "qn/appframe/QNTemplateControl.h"
 #include "qn/archive/QNAttachments.h"
+#include "qn/archive/QNFiledrag.h"
 #include "qn/controls/edits/QNDataBinding.h"
 #include "qn/controls/edits/QNExitCheck.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
@@ -19,6 +21,8 @@
 #include "ui_Atendimento.h"
 
 #include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
 
 using namespace Qt::StringLiterals;
 using namespace QNMessageDlg;
@@ -47,6 +51,37 @@ void colunas(TQNcxGridDBTableView &grade, DataSource *fonte, const QString &chav
 bool temLinhas(DataSet &dados)
 {
     return dados.isActive() && !dados.isEmpty();
+}
+
+// The list's route flag as the route image.
+class TImagemRota : public GridItemDelegate
+{
+public:
+    using GridItemDelegate::GridItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        GridItemDelegate::initStyleOption(option, index);
+        const bool naRota = index.data(DataSetModel::ValueRole).toString() == u"S";
+        option->text.clear();
+        option->features.setFlag(QStyleOptionViewItem::HasDecoration, naRota);
+        option->icon = naRota ? imagem() : QIcon();
+        option->decorationAlignment = Qt::AlignCenter;
+        option->decorationSize = QSize(16, 16);
+    }
+
+private:
+    static const QIcon &imagem()
+    {
+        static const QIcon rota = QIcon::fromTheme(u"go-next"_s);
+        return rota;
+    }
+};
+
+QColor cor(const TCor &c)
+{
+    return c.tipo == TCor::Rgb ? QColor(c.r, c.g, c.b) : QColor();
 }
 
 } // namespace
@@ -86,6 +121,7 @@ TFAtendimento::TFAtendimento(const TScreenContext &context, TServicosAtendimento
     , dbContato(m_ui->dbContato)
     , bCodCliente(m_ui->bCodCliente)
     , bCodContato(m_ui->bCodContato)
+    , FileDrag(named(new TQNFileDrag(this), "FileDrag"))
     , actAddPedido(addScreenAction("actAddPedido", u"Adicionar"_s, &TFAtendimento::actAddPedidoExecute))
     , actEditarPedido(addScreenAction("actEditarPedido", u"Editar"_s, &TFAtendimento::actEditarPedidoExecute))
     , actExcluirPedido(addScreenAction("actExcluirPedido", u"Excluir"_s, &TFAtendimento::actExcluirPedidoExecute))
@@ -152,11 +188,17 @@ void TFAtendimento::montarDados()
 
     TAtendimentoConsulta->setTransaction(transacao);
     TAtendimentoConsulta->setSql(SqlConsulta());
+    TAtendimentoConsulta->addCalculatedField({ u"BO_ROTA"_s, FieldType::String, 1 });
+    TAtendimentoConsulta->addCallback(DataSetCallback::CalcFields, [](DataSet &lista) {
+        lista.fieldByName(u"BO_ROTA").setAsString(BoRota(lista.fieldByName(u"NR_ROTEIRO").value()));
+    });
     // The filter panel finds a typed condition's field by its label.
-    connect(TAtendimentoConsulta, &DataSet::afterOpen, this, [](DataSet *lista) {
+    connect(TAtendimentoConsulta, &DataSet::afterOpen, this, [this](DataSet *lista) {
         for (const TFieldFilter &campo : CamposFiltro())
             if (Field *field = lista->findField(campo.FieldName))
                 field->setDisplayLabel(campo.DisplayLabel);
+        const int rota = GConsulta->Columns().indexOf(GConsulta->columnByFieldName(u"BO_ROTA"_s));
+        GConsulta->dataModel()->setHeaderData(rota, Qt::Horizontal, u"Atendimento na rota?"_s, Qt::ToolTipRole);
     });
 
     montarLista(*TPedido,
@@ -241,6 +283,7 @@ void TFAtendimento::montarGrades()
 {
     colunas(*GConsulta, dsAtendimentoConsulta, u"ID_ATENDIMENTO"_s,
             { { u"ID_ATENDIMENTO"_s, u"Atendimento"_s, 110 },
+              { u"BO_ROTA"_s, u" "_s, 24 },
               { u"NR_ROTEIRO"_s, u"Roteiro"_s, 60 },
               { u"DH_INICIO"_s, u"Data Inicio"_s, 120 },
               { u"DH_CONCLUSAO"_s, u"Data Conclusão"_s, 120 },
@@ -251,6 +294,15 @@ void TFAtendimento::montarGrades()
               { u"DS_REGIAO"_s, u"Região"_s, 120 },
               { u"DS_ROTA"_s, u"Rota"_s, 120 } },
             false);
+    const int rota = GConsulta->Columns().indexOf(GConsulta->columnByFieldName(u"BO_ROTA"_s));
+    GConsulta->setItemDelegateForColumn(rota, new TImagemRota(GConsulta));
+    GConsulta->horizontalHeader()->setMinimumHeight(32);
+    GConsulta->setOnCustomDrawCell([](const Field &field, const QVariant &valor, TQNcxGridDBTableView::TCellColors &c) {
+        const TCoresCelula cores = CoresConsulta(field.fieldName(), valor);
+        c.font.setBold(c.font.bold() || cores.negrito);
+        c.fontColor = cor(cores.texto);
+        c.brush = cor(cores.fundo);
+    });
     colunas(*QNcxGridDBPedido, dsConsultaPedido, u"ID_PEDIDO"_s,
             { { u"NR_PEDIDO"_s, u"№ Pedido"_s, 110 },
               { u"DT_PEDIDO"_s, u"Data pedido"_s, 110 },
@@ -304,8 +356,16 @@ void TFAtendimento::ligarControles()
     connect(dbCodCliente, &QLineEdit::editingFinished, this,
             [this] { runShowingErrors([this] { dbCodClienteExit(); }); });
     connect(dbContato, &QLineEdit::editingFinished, this, [this] { runShowingErrors([this] { dbContatoExit(); }); });
-    connect(GConsulta, &TQNcxGridDBTableView::recordChosen, this,
+    connect(GConsulta, &QAbstractItemView::doubleClicked, this,
             [this] { runShowingErrors([this] { pageControl->setCurrentWidget(m_ui->tabCadastro); }); });
+    connect(QNcxGridDBPedido, &QAbstractItemView::doubleClicked, this,
+            [this] { runShowingErrors([this] { QNcxGridDBPedidoCellDblClick(); }); });
+    QNcxGridDBPedido->installEventFilter(this);
+    connect(QNcxGridDBTableView1, &QAbstractItemView::doubleClicked, this,
+            [this] { runShowingErrors([this] { QNcxGridDBTableView1CellDblClick(); }); });
+    FileDrag->setDropTarget(Anexos);
+    connect(FileDrag, &TQNFileDrag::dropFiles, this,
+            [this](const QStringList &arquivos) { runShowingErrors([&] { FileDragDropFiles(arquivos); }); });
     connect(pageControl, &QTabWidget::currentChanged, this,
             [this] { runShowingErrors([this] { MostrarAtendimento(); }); });
     connect(pgItens, &QTabWidget::currentChanged, this, [this] {
@@ -330,6 +390,19 @@ void TFAtendimento::ligarControles()
         usuario.open();
         nome = usuario.fetch() ? usuario.getString(0) : QString();
     });
+}
+
+// Enter (character 13) in the order grid.
+bool TFAtendimento::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == QNcxGridDBPedido && event->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(event)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            runShowingErrors([this] { QNcxGridDBPedidoKeyPress(); });
+            return true;
+        }
+    }
+    return TFStandardTemplateForm::eventFilter(watched, event);
 }
 
 void TFAtendimento::reabrir(QueryDataSet &dados, const QString &parametro, const QVariant &valor)
@@ -914,6 +987,23 @@ void TFAtendimento::actVisualizarPedidoExecute()
     m_editores.AbrirVisualizarPedido(id);
 }
 
+// The order's view from the grid: refused only while the order editor is open.
+void TFAtendimento::QNcxGridDBPedidoCellDblClick()
+{
+    if (!m_editores.AbrirVisualizarPedido || recusaItens(u"FAtendimentoPedido"_s, {}, {}) || !temLinhas(*TPedido))
+        return;
+    m_editores.AbrirVisualizarPedido(TPedido->fieldByName(u"ID_PEDIDO").asLargeInt());
+}
+
+void TFAtendimento::QNcxGridDBPedidoKeyPress()
+{
+    if (!m_editores.AbrirVisualizarPedido || recusaItens(u"FAtendimentoPedido"_s, {}, {}))
+        return;
+    emit TConsultaPedido->afterScroll(TConsultaPedido); // TPedido on the list's current order
+    if (temLinhas(*TPedido))
+        m_editores.AbrirVisualizarPedido(TPedido->fieldByName(u"ID_PEDIDO").asLargeInt());
+}
+
 void TFAtendimento::actAdicionarAssistenciaExecute()
 {
     if (!m_editores.NovaAssistencia
@@ -963,6 +1053,15 @@ void TFAtendimento::actVisualizarAssistenciaExecute()
     if (!m_editores.AbrirVisualizarAssistencia || !temLinhas(*TAssistencia)
         || recusaItens(u"FAtendimentoAssistencia"_s, u"O pedido encontra-se em modo de edição ou inserção"_s,
                        u"A assistência encontra-se em modo de edição ou inserção."_s))
+        return;
+    m_editores.AbrirVisualizarAssistencia(TAssistencia->fieldByName(u"ID_ASSISTENCIA").asLargeInt());
+}
+
+// The request's view from the grid: refused only while the request editor is open.
+void TFAtendimento::QNcxGridDBTableView1CellDblClick()
+{
+    if (!m_editores.AbrirVisualizarAssistencia || recusaItens(u"FAtendimentoAssistencia"_s, {}, {})
+        || !temLinhas(*TAssistencia))
         return;
     m_editores.AbrirVisualizarAssistencia(TAssistencia->fieldByName(u"ID_ASSISTENCIA").asLargeInt());
 }
@@ -1026,4 +1125,13 @@ void TFAtendimento::actVisualizaAnexoExecute()
                     u"A assistência encontra-se em modo de edição ou inserção."_s))
         return;
     Anexos->ViewAttachment();
+}
+
+// Files dropped on the attachments: added even when the call cannot go into edit.
+void TFAtendimento::FileDragDropFiles(const QStringList &arquivos)
+{
+    if (actEdit->isEnabled())
+        actEdit->trigger();
+    Anexos->AddAttachment(arquivos);
+    templateControl->EnableActions();
 }

@@ -26,6 +26,7 @@ class QueryDataSet;
 class TFQNAttachments;
 class TQNAction;
 class TQNDBFilterPanel;
+class TQNFileDrag;
 class TQNDBSortPanel;
 class TQNFilterData;
 class TQNcxGridDBTableView;
@@ -146,6 +147,7 @@ public:
     QLineEdit *const dbContato;
     QToolButton *const bCodCliente;
     QToolButton *const bCodContato;
+    TQNFileDrag *const FileDrag; // files dropped on the attachments
 
     TQNAction *const actAddPedido;
     TQNAction *const actEditarPedido;
@@ -169,6 +171,9 @@ public:
     Bar *const barMotivo;
     Bar *const barAnexo;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void montarDados();
     void montarLista(QueryDataSet &lista, const QString &sql);
@@ -188,6 +193,9 @@ private:
     void actEditarPedidoExecute();
     void actExcluirPedidoExecute();
     void actVisualizarPedidoExecute();
+    void QNcxGridDBPedidoCellDblClick();
+    void QNcxGridDBPedidoKeyPress();
+    void QNcxGridDBTableView1CellDblClick();
     void actAdicionarAssistenciaExecute();
     void actEditarAssistenciaExecute();
     void actExcluiAssistenciaExecute();
@@ -198,6 +206,7 @@ private:
     void actAdicionarAnexoExecute();
     void actRemoverAnexoExecute();
     void actVisualizaAnexoExecute();
+    void FileDragDropFiles(const QStringList &arquivos);
 
     bool recusaItens(const QString &formulario, const QString &pedido, const QString &assistencia);
     bool verificarAntesDeSalvar();
