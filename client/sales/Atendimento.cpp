@@ -10,6 +10,7 @@
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNBarManager.h"
 #include "qn/appframe/QNTemplateControl.h"
+#include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/archive/QNAttachments.h"
 #include "qn/archive/QNFiledrag.h"
 #include "qn/controls/edits/QNDataBinding.h"
@@ -116,7 +117,6 @@ TFAtendimento::TFAtendimento(const TScreenContext &context, TServicosAtendimento
     , QNcxGridDBPedido(m_ui->QNcxGridDBPedido)
     , QNcxGridDBTableView1(m_ui->QNcxGridDBTableView1)
     , GMotivo(m_ui->GMotivo)
-    , Anexos(m_ui->Anexos)
     , dbCodCliente(m_ui->dbCodCliente)
     , dbContato(m_ui->dbContato)
     , bCodCliente(m_ui->bCodCliente)
@@ -326,11 +326,28 @@ void TFAtendimento::montarGrades()
               { u"ORDEM_PRODUCAO"_s, u"Ordem Produção"_s, 80 } });
     colunas(*GMotivo, dsConsultaMotivoNVenda, u"ID_MOTIVO"_s,
             { { u"DS_MOTIVO"_s, u"Motivo(s) informado(s):"_s, 300 } });
+}
 
-    Anexos->setKeyFieldNames(u"ID_ANEXO"_s);
-    Anexos->setUsePassword(false);
-    Anexos->setDataSourceAttachment(dsAnexo);
-    Anexos->setDataSourceContent(dsAnexo);
+TFQNAttachments &TFAtendimento::Anexos()
+{
+    if (m_anexos)
+        return *m_anexos;
+    m_anexos = named(new TFQNAttachments(m_ui->tabAnexos), "Anexos");
+    m_ui->lytabAnexos->addWidget(m_anexos);
+    m_anexos->show(); // its tab may be on screen already
+    m_anexos->setKeyFieldNames(u"ID_ANEXO"_s);
+    m_anexos->setUsePassword(false);
+    m_anexos->setDataSourceAttachment(dsAnexo);
+    m_anexos->setDataSourceContent(dsAnexo);
+    m_anexos->setOnGetLoggedUsername([this](QObject *, QString &nome) {
+        FbStatement usuario(context().transaction(), u"SELECT NOME FROM USUARIO WHERE BO_USUARIO_PRINCIPAL = 'S'"_s);
+        usuario.open();
+        nome = usuario.fetch() ? usuario.getString(0) : QString();
+    });
+    FileDrag->setDropTarget(m_anexos);
+    if (TransactionControl->manager())
+        TransactionControl->Loaded(); // the lock takes the frame's actions too
+    return *m_anexos;
 }
 
 void TFAtendimento::montarFiltro()
@@ -363,13 +380,15 @@ void TFAtendimento::ligarControles()
     QNcxGridDBPedido->installEventFilter(this);
     connect(QNcxGridDBTableView1, &QAbstractItemView::doubleClicked, this,
             [this] { runShowingErrors([this] { QNcxGridDBTableView1CellDblClick(); }); });
-    FileDrag->setDropTarget(Anexos);
     connect(FileDrag, &TQNFileDrag::dropFiles, this,
             [this](const QStringList &arquivos) { runShowingErrors([&] { FileDragDropFiles(arquivos); }); });
     connect(pageControl, &QTabWidget::currentChanged, this,
             [this] { runShowingErrors([this] { MostrarAtendimento(); }); });
     connect(pgItens, &QTabWidget::currentChanged, this, [this] {
-        dsAnexo->setAutoEdit(pgItens->currentWidget() == m_ui->tabAnexos);
+        const bool anexos = pgItens->currentWidget() == m_ui->tabAnexos;
+        if (anexos)
+            Anexos();
+        dsAnexo->setAutoEdit(anexos);
         templateControl->EnableActions();
     });
     connect(TConsultaPedido, &DataSet::afterScroll, this, [this] {
@@ -385,11 +404,6 @@ void TFAtendimento::ligarControles()
             [this] { reabrir(*TConsultaPedido, u"PID_ATENDIMENTO"_s, idAtendimento()); });
     connect(TAssistencia, &DataSet::afterPost, this,
             [this] { reabrir(*TConsultaAssistencia, u"PID_ATENDIMENTO"_s, idAtendimento()); });
-    Anexos->setOnGetLoggedUsername([this](QObject *, QString &nome) {
-        FbStatement usuario(context().transaction(), u"SELECT NOME FROM USUARIO WHERE BO_USUARIO_PRINCIPAL = 'S'"_s);
-        usuario.open();
-        nome = usuario.fetch() ? usuario.getString(0) : QString();
-    });
 }
 
 // Enter (character 13) in the order grid.
@@ -410,6 +424,15 @@ void TFAtendimento::reabrir(QueryDataSet &dados, const QString &parametro, const
     dados.close();
     dados.paramByName(parametro).setValue(valor);
     dados.open();
+}
+
+// The call's orders or requests again; the current one (TPedido,
+// TAssistencia) follows: opening moves to the first row, an empty list is told.
+void TFAtendimento::reabrirItens(QueryDataSet &lista)
+{
+    reabrir(lista, u"PID_ATENDIMENTO"_s, idAtendimento());
+    if (lista.isEmpty())
+        emit lista.afterScroll(&lista);
 }
 
 bool TFAtendimento::editando() const
@@ -527,10 +550,8 @@ void TFAtendimento::MostrarAtendimento()
 void TFAtendimento::TAtendimentoCadastroAfterScroll()
 {
     const QVariant id = idAtendimento();
-    reabrir(*TConsultaPedido, u"PID_ATENDIMENTO"_s, id);
-    emit TConsultaPedido->afterScroll(TConsultaPedido);
-    reabrir(*TConsultaAssistencia, u"PID_ATENDIMENTO"_s, id);
-    emit TConsultaAssistencia->afterScroll(TConsultaAssistencia);
+    reabrirItens(*TConsultaPedido);
+    reabrirItens(*TConsultaAssistencia);
     reabrir(*TConsultaMotivoNVenda, u"PID_ATENDIMENTO"_s, id);
     reabrir(*TAnexo, u"PID_ATENDIMENTO"_s, id);
     templateControl->EnableActions();
@@ -971,8 +992,7 @@ void TFAtendimento::actExcluirPedidoExecute()
             context().ShowError(erro, mtWarning);
         }
     }
-    reabrir(*TConsultaPedido, u"PID_ATENDIMENTO"_s, idAtendimento());
-    emit TConsultaPedido->afterScroll(TConsultaPedido);
+    reabrirItens(*TConsultaPedido);
     templateControl->EnableActions();
 }
 
@@ -1043,8 +1063,7 @@ void TFAtendimento::actExcluiAssistenciaExecute()
             context().ShowError(erro, mtWarning);
         }
     }
-    reabrir(*TConsultaAssistencia, u"PID_ATENDIMENTO"_s, idAtendimento());
-    emit TConsultaAssistencia->afterScroll(TConsultaAssistencia);
+    reabrirItens(*TConsultaAssistencia);
     templateControl->EnableActions();
 }
 
@@ -1102,7 +1121,7 @@ void TFAtendimento::actAdicionarAnexoExecute()
     TAtendimentoCadastroAfterScroll();
     if (actEdit->isEnabled())
         actEdit->trigger();
-    Anexos->AddAttachment();
+    Anexos().AddAttachment();
     log(u"Adicionou anexo."_s);
     templateControl->EnableActions();
 }
@@ -1114,7 +1133,7 @@ void TFAtendimento::actRemoverAnexoExecute()
         return;
     if (actEdit->isEnabled())
         actEdit->trigger();
-    Anexos->RemoveAttachment();
+    Anexos().RemoveAttachment();
     log(u"Removeu anexo."_s);
     templateControl->EnableActions();
 }
@@ -1124,7 +1143,7 @@ void TFAtendimento::actVisualizaAnexoExecute()
     if (recusaItens({}, u"O pedido encontra-se em modo de edição ou inserção."_s,
                     u"A assistência encontra-se em modo de edição ou inserção."_s))
         return;
-    Anexos->ViewAttachment();
+    Anexos().ViewAttachment();
 }
 
 // Files dropped on the attachments: added even when the call cannot go into edit.
@@ -1132,6 +1151,6 @@ void TFAtendimento::FileDragDropFiles(const QStringList &arquivos)
 {
     if (actEdit->isEnabled())
         actEdit->trigger();
-    Anexos->AddAttachment(arquivos);
+    Anexos().AddAttachment(arquivos);
     templateControl->EnableActions();
 }

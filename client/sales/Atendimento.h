@@ -114,6 +114,9 @@ public:
     void actSelectDataExecute();
     // Shows the list's current call on the record page.
     void MostrarAtendimento();
+    // The attachments frame, made when first needed (its tab shown, one of
+    // its actions): it is dear to build and the first page never shows it.
+    TFQNAttachments &Anexos();
 
     QueryDataSet *const TAtendimentoCadastro;
     DataSource *const dsAtendimentos;
@@ -142,12 +145,11 @@ public:
     TQNcxGridDBTableView *const QNcxGridDBPedido;
     TQNcxGridDBTableView *const QNcxGridDBTableView1;
     TQNcxGridDBTableView *const GMotivo;
-    TFQNAttachments *const Anexos;
     QLineEdit *const dbCodCliente;
     QLineEdit *const dbContato;
     QToolButton *const bCodCliente;
     QToolButton *const bCodContato;
-    TQNFileDrag *const FileDrag; // files dropped on the attachments
+    TQNFileDrag *const FileDrag; // files dropped on the attachments frame
 
     TQNAction *const actAddPedido;
     TQNAction *const actEditarPedido;
@@ -215,6 +217,7 @@ private:
     void limparNomes();
     void abrirRota();
     void reabrir(QueryDataSet &dados, const QString &parametro, const QVariant &valor);
+    void reabrirItens(QueryDataSet &lista);
     bool editando() const;
     qint64 idAtendimento() const;
     qint64 idPessoa() const;
@@ -224,4 +227,5 @@ private:
     TServicosAtendimento m_servicos;
     TEditoresAtendimento m_editores;
     bool m_semearFiltros = true;
+    TFQNAttachments *m_anexos = nullptr;
 };

@@ -553,16 +553,18 @@ private slots:
         QVERIFY(arquivo.open(QIODevice::WriteOnly) && arquivo.write("medidas") > 0);
         arquivo.close();
         TFAtendimento &form = abrirAtendimento();
-        mostrarAba(form, form.Anexos);
+        form.pgItens->setCurrentWidget(form.findChild<QWidget *>(u"tabAnexos"_s));
+        auto *anexos = form.findChild<TFQNAttachments *>(u"Anexos"_s); // made as its tab shows
+        QVERIFY(anexos && anexos->isVisible());
         m_log.clear();
 
         QMimeData arrastado;
         arrastado.setUrls({ QUrl::fromLocalFile(arquivo.fileName()) });
         QDragEnterEvent entrar(QPoint(10, 10), Qt::CopyAction, &arrastado, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(form.Anexos, &entrar); // the frame becomes the drop target
+        QCoreApplication::sendEvent(anexos, &entrar); // the frame becomes the drop target
         QVERIFY(entrar.isAccepted());
         QDropEvent soltar(QPointF(10, 10), Qt::CopyAction, &arrastado, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(form.Anexos, &soltar);
+        QCoreApplication::sendEvent(anexos, &soltar);
 
         QTEST(form.TAtendimentoCadastro->isEditing(), "emEdicao");
         QCOMPARE(form.TAnexo->recordCount(), 2);
