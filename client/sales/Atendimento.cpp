@@ -1,6 +1,7 @@
 #include "client/sales/Atendimento.h"
 
 #include "client/sales/AtendimentoRegras.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
@@ -9,7 +10,9 @@
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNBarManager.h"
 #include "qn/appframe/QNTemplateControl.h"
+#include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/archive/QNAttachments.h"
+#include "qn/archive/QNFiledrag.h"
 #include "qn/controls/edits/QNDataBinding.h"
 #include "qn/controls/edits/QNExitCheck.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
@@ -20,6 +23,8 @@
 #include "ui_Atendimento.h"
 
 #include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
 
 using namespace Qt::StringLiterals;
 using namespace QNMessageDlg;
@@ -41,6 +46,37 @@ void colunas(TQNcxGridDBTableView &grade, DataSource *fonte, const QString &chav
 bool temLinhas(DataSet &dados)
 {
     return dados.isActive() && !dados.isEmpty();
+}
+
+// The list's route flag as the route image.
+class TImagemRota : public GridItemDelegate
+{
+public:
+    using GridItemDelegate::GridItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        GridItemDelegate::initStyleOption(option, index);
+        const bool naRota = index.data(DataSetModel::ValueRole).toString() == u"S";
+        option->text.clear();
+        option->features.setFlag(QStyleOptionViewItem::HasDecoration, naRota);
+        option->icon = naRota ? imagem() : QIcon();
+        option->decorationAlignment = Qt::AlignCenter;
+        option->decorationSize = QSize(16, 16);
+    }
+
+private:
+    static const QIcon &imagem()
+    {
+        static const QIcon rota = QIcon::fromTheme(u"go-next"_s);
+        return rota;
+    }
+};
+
+QColor cor(const TCor &c)
+{
+    return c.tipo == TCor::Rgb ? QColor(c.r, c.g, c.b) : QColor();
 }
 
 } // namespace
@@ -75,11 +111,11 @@ TFAtendimento::TFAtendimento(const TScreenContext &context, TServicosAtendimento
     , QNcxGridDBPedido(m_ui->QNcxGridDBPedido)
     , QNcxGridDBTableView1(m_ui->QNcxGridDBTableView1)
     , GMotivo(m_ui->GMotivo)
-    , Anexos(m_ui->Anexos)
     , dbCodCliente(m_ui->dbCodCliente)
     , dbContato(m_ui->dbContato)
     , bCodCliente(m_ui->bCodCliente)
     , bCodContato(m_ui->bCodContato)
+    , FileDrag(named(new TQNFileDrag(this), "FileDrag"))
     , actAddPedido(addScreenAction("actAddPedido", u"Adicionar"_s, &TFAtendimento::actAddPedidoExecute))
     , actEditarPedido(addScreenAction("actEditarPedido", u"Editar"_s, &TFAtendimento::actEditarPedidoExecute))
     , actExcluirPedido(addScreenAction("actExcluirPedido", u"Excluir"_s, &TFAtendimento::actExcluirPedidoExecute))
@@ -146,11 +182,17 @@ void TFAtendimento::montarDados()
 
     TAtendimentoConsulta->setTransaction(transacao);
     TAtendimentoConsulta->setSql(SqlConsulta());
+    TAtendimentoConsulta->addCalculatedField({ u"BO_ROTA"_s, FieldType::String, 1 });
+    TAtendimentoConsulta->addCallback(DataSetCallback::CalcFields, [](DataSet &lista) {
+        lista.fieldByName(u"BO_ROTA").setAsString(BoRota(lista.fieldByName(u"NR_ROTEIRO").value()));
+    });
     // The filter panel finds a typed condition's field by its label.
-    connect(TAtendimentoConsulta, &DataSet::afterOpen, this, [](DataSet *lista) {
+    connect(TAtendimentoConsulta, &DataSet::afterOpen, this, [this](DataSet *lista) {
         for (const TFieldFilter &campo : CamposFiltro())
             if (Field *field = lista->findField(campo.FieldName))
                 field->setDisplayLabel(campo.DisplayLabel);
+        const int rota = GConsulta->Columns().indexOf(GConsulta->columnByFieldName(u"BO_ROTA"_s));
+        GConsulta->dataModel()->setHeaderData(rota, Qt::Horizontal, u"Atendimento na rota?"_s, Qt::ToolTipRole);
     });
 
     montarLista(*TPedido,
@@ -235,6 +277,7 @@ void TFAtendimento::montarGrades()
 {
     colunas(*GConsulta, dsAtendimentoConsulta, u"ID_ATENDIMENTO"_s,
             { { u"ID_ATENDIMENTO"_s, u"Atendimento"_s, 110 },
+              { u"BO_ROTA"_s, u" "_s, 24 },
               { u"NR_ROTEIRO"_s, u"Roteiro"_s, 60 },
               { u"DH_INICIO"_s, u"Data Inicio"_s, 120 },
               { u"DH_CONCLUSAO"_s, u"Data Conclusão"_s, 120 },
@@ -245,6 +288,15 @@ void TFAtendimento::montarGrades()
               { u"DS_REGIAO"_s, u"Região"_s, 120 },
               { u"DS_ROTA"_s, u"Rota"_s, 120 } },
             false);
+    const int rota = GConsulta->Columns().indexOf(GConsulta->columnByFieldName(u"BO_ROTA"_s));
+    GConsulta->setItemDelegateForColumn(rota, new TImagemRota(GConsulta));
+    GConsulta->horizontalHeader()->setMinimumHeight(32);
+    GConsulta->setOnCustomDrawCell([](const Field &field, const QVariant &valor, TQNcxGridDBTableView::TCellColors &c) {
+        const TCoresCelula cores = CoresConsulta(field.fieldName(), valor);
+        c.font.setBold(c.font.bold() || cores.negrito);
+        c.fontColor = cor(cores.texto);
+        c.brush = cor(cores.fundo);
+    });
     colunas(*QNcxGridDBPedido, dsConsultaPedido, u"ID_PEDIDO"_s,
             { { u"NR_PEDIDO"_s, u"№ Pedido"_s, 110 },
               { u"DT_PEDIDO"_s, u"Data pedido"_s, 110 },
@@ -268,11 +320,28 @@ void TFAtendimento::montarGrades()
               { u"ORDEM_PRODUCAO"_s, u"Ordem Produção"_s, 80 } });
     colunas(*GMotivo, dsConsultaMotivoNVenda, u"ID_MOTIVO"_s,
             { { u"DS_MOTIVO"_s, u"Motivo(s) informado(s):"_s, 300 } });
+}
 
-    Anexos->setKeyFieldNames(u"ID_ANEXO"_s);
-    Anexos->setUsePassword(false);
-    Anexos->setDataSourceAttachment(dsAnexo);
-    Anexos->setDataSourceContent(dsAnexo);
+TFQNAttachments &TFAtendimento::Anexos()
+{
+    if (m_anexos)
+        return *m_anexos;
+    m_anexos = named(new TFQNAttachments(m_ui->tabAnexos), "Anexos");
+    m_ui->lytabAnexos->addWidget(m_anexos);
+    m_anexos->show(); // its tab may be on screen already
+    m_anexos->setKeyFieldNames(u"ID_ANEXO"_s);
+    m_anexos->setUsePassword(false);
+    m_anexos->setDataSourceAttachment(dsAnexo);
+    m_anexos->setDataSourceContent(dsAnexo);
+    m_anexos->setOnGetLoggedUsername([this](QObject *, QString &nome) {
+        FbStatement usuario(context().transaction(), u"SELECT NOME FROM USUARIO WHERE BO_USUARIO_PRINCIPAL = 'S'"_s);
+        usuario.open();
+        nome = usuario.fetch() ? usuario.getString(0) : QString();
+    });
+    FileDrag->setDropTarget(m_anexos);
+    if (TransactionControl->manager())
+        TransactionControl->Loaded(); // the lock takes the frame's actions too
+    return *m_anexos;
 }
 
 void TFAtendimento::montarFiltro()
@@ -298,12 +367,22 @@ void TFAtendimento::ligarControles()
     connect(dbCodCliente, &QLineEdit::editingFinished, this,
             [this] { runShowingErrors([this] { dbCodClienteExit(); }); });
     connect(dbContato, &QLineEdit::editingFinished, this, [this] { runShowingErrors([this] { dbContatoExit(); }); });
-    connect(GConsulta, &TQNcxGridDBTableView::recordChosen, this,
+    connect(GConsulta, &QAbstractItemView::doubleClicked, this,
             [this] { runShowingErrors([this] { pageControl->setCurrentWidget(m_ui->tabCadastro); }); });
+    connect(QNcxGridDBPedido, &QAbstractItemView::doubleClicked, this,
+            [this] { runShowingErrors([this] { QNcxGridDBPedidoCellDblClick(); }); });
+    QNcxGridDBPedido->installEventFilter(this);
+    connect(QNcxGridDBTableView1, &QAbstractItemView::doubleClicked, this,
+            [this] { runShowingErrors([this] { QNcxGridDBTableView1CellDblClick(); }); });
+    connect(FileDrag, &TQNFileDrag::dropFiles, this,
+            [this](const QStringList &arquivos) { runShowingErrors([&] { FileDragDropFiles(arquivos); }); });
     connect(pageControl, &QTabWidget::currentChanged, this,
             [this] { runShowingErrors([this] { MostrarAtendimento(); }); });
     connect(pgItens, &QTabWidget::currentChanged, this, [this] {
-        dsAnexo->setAutoEdit(pgItens->currentWidget() == m_ui->tabAnexos);
+        const bool anexos = pgItens->currentWidget() == m_ui->tabAnexos;
+        if (anexos)
+            Anexos();
+        dsAnexo->setAutoEdit(anexos);
         templateControl->EnableActions();
     });
     connect(TConsultaPedido, &DataSet::afterScroll, this, [this] {
@@ -319,11 +398,19 @@ void TFAtendimento::ligarControles()
             [this] { reabrir(*TConsultaPedido, u"PID_ATENDIMENTO"_s, idAtendimento()); });
     connect(TAssistencia, &DataSet::afterPost, this,
             [this] { reabrir(*TConsultaAssistencia, u"PID_ATENDIMENTO"_s, idAtendimento()); });
-    Anexos->setOnGetLoggedUsername([this](QObject *, QString &nome) {
-        FbStatement usuario(context().transaction(), u"SELECT NOME FROM USUARIO WHERE BO_USUARIO_PRINCIPAL = 'S'"_s);
-        usuario.open();
-        nome = usuario.fetch() ? usuario.getString(0) : QString();
-    });
+}
+
+// Enter (character 13) in the order grid.
+bool TFAtendimento::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == QNcxGridDBPedido && event->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(event)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            runShowingErrors([this] { QNcxGridDBPedidoKeyPress(); });
+            return true;
+        }
+    }
+    return TFStandardTemplateForm::eventFilter(watched, event);
 }
 
 void TFAtendimento::reabrir(QueryDataSet &dados, const QString &parametro, const QVariant &valor)
@@ -331,6 +418,15 @@ void TFAtendimento::reabrir(QueryDataSet &dados, const QString &parametro, const
     dados.close();
     dados.paramByName(parametro).setValue(valor);
     dados.open();
+}
+
+// The call's orders or requests again; the current one (TPedido,
+// TAssistencia) follows: opening moves to the first row, an empty list is told.
+void TFAtendimento::reabrirItens(QueryDataSet &lista)
+{
+    reabrir(lista, u"PID_ATENDIMENTO"_s, idAtendimento());
+    if (lista.isEmpty())
+        emit lista.afterScroll(&lista);
 }
 
 bool TFAtendimento::editando() const
@@ -448,10 +544,8 @@ void TFAtendimento::MostrarAtendimento()
 void TFAtendimento::TAtendimentoCadastroAfterScroll()
 {
     const QVariant id = idAtendimento();
-    reabrir(*TConsultaPedido, u"PID_ATENDIMENTO"_s, id);
-    emit TConsultaPedido->afterScroll(TConsultaPedido);
-    reabrir(*TConsultaAssistencia, u"PID_ATENDIMENTO"_s, id);
-    emit TConsultaAssistencia->afterScroll(TConsultaAssistencia);
+    reabrirItens(*TConsultaPedido);
+    reabrirItens(*TConsultaAssistencia);
     reabrir(*TConsultaMotivoNVenda, u"PID_ATENDIMENTO"_s, id);
     reabrir(*TAnexo, u"PID_ATENDIMENTO"_s, id);
     templateControl->EnableActions();
@@ -892,8 +986,7 @@ void TFAtendimento::actExcluirPedidoExecute()
             context().ShowError(erro, mtWarning);
         }
     }
-    reabrir(*TConsultaPedido, u"PID_ATENDIMENTO"_s, idAtendimento());
-    emit TConsultaPedido->afterScroll(TConsultaPedido);
+    reabrirItens(*TConsultaPedido);
     templateControl->EnableActions();
 }
 
@@ -906,6 +999,23 @@ void TFAtendimento::actVisualizarPedidoExecute()
     const qint64 id = TPedido->fieldByName(u"ID_PEDIDO").asLargeInt();
     log(u"Visualizou pedido ID "_s + QString::number(id));
     m_editores.AbrirVisualizarPedido(id);
+}
+
+// The order's view from the grid: refused only while the order editor is open.
+void TFAtendimento::QNcxGridDBPedidoCellDblClick()
+{
+    if (!m_editores.AbrirVisualizarPedido || recusaItens(u"FAtendimentoPedido"_s, {}, {}) || !temLinhas(*TPedido))
+        return;
+    m_editores.AbrirVisualizarPedido(TPedido->fieldByName(u"ID_PEDIDO").asLargeInt());
+}
+
+void TFAtendimento::QNcxGridDBPedidoKeyPress()
+{
+    if (!m_editores.AbrirVisualizarPedido || recusaItens(u"FAtendimentoPedido"_s, {}, {}))
+        return;
+    emit TConsultaPedido->afterScroll(TConsultaPedido); // TPedido on the list's current order
+    if (temLinhas(*TPedido))
+        m_editores.AbrirVisualizarPedido(TPedido->fieldByName(u"ID_PEDIDO").asLargeInt());
 }
 
 void TFAtendimento::actAdicionarAssistenciaExecute()
@@ -947,8 +1057,7 @@ void TFAtendimento::actExcluiAssistenciaExecute()
             context().ShowError(erro, mtWarning);
         }
     }
-    reabrir(*TConsultaAssistencia, u"PID_ATENDIMENTO"_s, idAtendimento());
-    emit TConsultaAssistencia->afterScroll(TConsultaAssistencia);
+    reabrirItens(*TConsultaAssistencia);
     templateControl->EnableActions();
 }
 
@@ -957,6 +1066,15 @@ void TFAtendimento::actVisualizarAssistenciaExecute()
     if (!m_editores.AbrirVisualizarAssistencia || !temLinhas(*TAssistencia)
         || recusaItens(u"FAtendimentoAssistencia"_s, u"O pedido encontra-se em modo de edição ou inserção"_s,
                        u"A assistência encontra-se em modo de edição ou inserção."_s))
+        return;
+    m_editores.AbrirVisualizarAssistencia(TAssistencia->fieldByName(u"ID_ASSISTENCIA").asLargeInt());
+}
+
+// The request's view from the grid: refused only while the request editor is open.
+void TFAtendimento::QNcxGridDBTableView1CellDblClick()
+{
+    if (!m_editores.AbrirVisualizarAssistencia || recusaItens(u"FAtendimentoAssistencia"_s, {}, {})
+        || !temLinhas(*TAssistencia))
         return;
     m_editores.AbrirVisualizarAssistencia(TAssistencia->fieldByName(u"ID_ASSISTENCIA").asLargeInt());
 }
@@ -997,7 +1115,7 @@ void TFAtendimento::actAdicionarAnexoExecute()
     TAtendimentoCadastroAfterScroll();
     if (actEdit->isEnabled())
         actEdit->trigger();
-    Anexos->AddAttachment();
+    Anexos().AddAttachment();
     log(u"Adicionou anexo."_s);
     templateControl->EnableActions();
 }
@@ -1009,7 +1127,7 @@ void TFAtendimento::actRemoverAnexoExecute()
         return;
     if (actEdit->isEnabled())
         actEdit->trigger();
-    Anexos->RemoveAttachment();
+    Anexos().RemoveAttachment();
     log(u"Removeu anexo."_s);
     templateControl->EnableActions();
 }
@@ -1019,5 +1137,14 @@ void TFAtendimento::actVisualizaAnexoExecute()
     if (recusaItens({}, u"O pedido encontra-se em modo de edição ou inserção."_s,
                     u"A assistência encontra-se em modo de edição ou inserção."_s))
         return;
-    Anexos->ViewAttachment();
+    Anexos().ViewAttachment();
+}
+
+// Files dropped on the attachments: added even when the call cannot go into edit.
+void TFAtendimento::FileDragDropFiles(const QStringList &arquivos)
+{
+    if (actEdit->isEnabled())
+        actEdit->trigger();
+    Anexos().AddAttachment(arquivos);
+    templateControl->EnableActions();
 }

@@ -26,6 +26,7 @@ class QueryDataSet;
 class TFQNAttachments;
 class TQNAction;
 class TQNDBFilterPanel;
+class TQNFileDrag;
 class TQNDBSortPanel;
 class TQNFilterData;
 class TQNcxGridDBTableView;
@@ -113,6 +114,9 @@ public:
     void actSelectDataExecute();
     // Shows the list's current call on the record page.
     void MostrarAtendimento();
+    // The attachments frame, made when first needed (its tab shown, one of
+    // its actions): it is dear to build and the first page never shows it.
+    TFQNAttachments &Anexos();
 
     QueryDataSet *const TAtendimentoCadastro;
     DataSource *const dsAtendimentos;
@@ -141,11 +145,11 @@ public:
     TQNcxGridDBTableView *const QNcxGridDBPedido;
     TQNcxGridDBTableView *const QNcxGridDBTableView1;
     TQNcxGridDBTableView *const GMotivo;
-    TFQNAttachments *const Anexos;
     QLineEdit *const dbCodCliente;
     QLineEdit *const dbContato;
     QToolButton *const bCodCliente;
     QToolButton *const bCodContato;
+    TQNFileDrag *const FileDrag; // files dropped on the attachments frame
 
     TQNAction *const actAddPedido;
     TQNAction *const actEditarPedido;
@@ -169,6 +173,9 @@ public:
     Bar *const barMotivo;
     Bar *const barAnexo;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void montarDados();
     void montarLista(QueryDataSet &lista, const QString &sql);
@@ -188,6 +195,9 @@ private:
     void actEditarPedidoExecute();
     void actExcluirPedidoExecute();
     void actVisualizarPedidoExecute();
+    void QNcxGridDBPedidoCellDblClick();
+    void QNcxGridDBPedidoKeyPress();
+    void QNcxGridDBTableView1CellDblClick();
     void actAdicionarAssistenciaExecute();
     void actEditarAssistenciaExecute();
     void actExcluiAssistenciaExecute();
@@ -198,6 +208,7 @@ private:
     void actAdicionarAnexoExecute();
     void actRemoverAnexoExecute();
     void actVisualizaAnexoExecute();
+    void FileDragDropFiles(const QStringList &arquivos);
 
     bool recusaItens(const QString &formulario, const QString &pedido, const QString &assistencia);
     bool verificarAntesDeSalvar();
@@ -206,6 +217,7 @@ private:
     void limparNomes();
     void abrirRota();
     void reabrir(QueryDataSet &dados, const QString &parametro, const QVariant &valor);
+    void reabrirItens(QueryDataSet &lista);
     bool editando() const;
     qint64 idAtendimento() const;
     qint64 idPessoa() const;
@@ -215,4 +227,5 @@ private:
     TServicosAtendimento m_servicos;
     TEditoresAtendimento m_editores;
     bool m_semearFiltros = true;
+    TFQNAttachments *m_anexos = nullptr;
 };

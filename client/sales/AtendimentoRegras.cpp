@@ -266,6 +266,31 @@ QString SqlConsulta()
            "WHERE ATD.ID_REGIAO = :PID_REGIAO"_s;
 }
 
+TCoresCelula CoresConsulta(const QString &campo, const QVariant &valor)
+{
+    const auto rgb = [](int r, int g, int b) { return TCor{ TCor::Rgb, r, g, b }; };
+    const TCor branco = rgb(255, 255, 255);
+    const TCor preto = rgb(0, 0, 0);
+    if (campo == u"ID_ATENDIMENTO") {
+        const qint64 id = valor.isNull() ? 0 : valor.toLongLong();
+        if (id < 0) // made on this machine
+            return { branco, rgb(248, 56, 56), true };
+        if (id > 0)
+            return { branco, rgb(45, 122, 87), true };
+    } else if (campo == u"TP_MODALIDADE_ATENDIMENTO") {
+        const QString modalidade = valor.toString().trimmed();
+        if (modalidade == u"PRESENCIAL")
+            return { branco, rgb(0, 176, 80) };
+        if (modalidade == u"TELEFONE")
+            return { preto, rgb(255, 255, 191) };
+        if (modalidade == u"EMAIL")
+            return { preto, rgb(166, 210, 255) };
+        if (modalidade == u"HOMEPAGE")
+            return { preto, rgb(255, 174, 94) };
+    }
+    return {};
+}
+
 bool FiltroVazio(const QString &filtro)
 {
     const QString texto = filtro.trimmed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/backoffice/ClientesConsultaRegras.h"
 #include "qn/search/filter/QNFilterModel.h"
 
 #include <QDate>
@@ -103,6 +104,22 @@ struct TFiltroPadrao
 const QList<TFiltroPadrao> &FiltrosPadrao();
 // A saved filter of that name exists (RPFILTRO, of any form).
 bool FiltroExiste(FbTransaction &transacao, const QString &nome);
+
+// The list's route flag BO_ROTA from NR_ROTEIRO ("S", or "N" for 0 and empty).
+using ClientesConsultaRegras::BoRota;
+
+// The colours of a cell of the list: the call's id by where it was made,
+// the modality by its value; the grid's own (DaGrade) for any other cell.
+using ClientesConsultaRegras::TCor;
+struct TCoresCelula
+{
+    TCor texto;
+    TCor fundo;
+    bool negrito = false;
+
+    friend bool operator==(const TCoresCelula &, const TCoresCelula &) = default;
+};
+TCoresCelula CoresConsulta(const QString &campo, const QVariant &valor);
 
 // --- What is enabled when
 

@@ -10,6 +10,7 @@
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/edits/QNExitCheck.h"
 #include "qn/security/QNActionForm.h"
+#include "qn/utils/QNIconUtils.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -53,8 +54,7 @@ QIcon toolBarIcon(int imageIndex)
     };
     for (const Picture &picture : pictures) {
         if (picture.index == imageIndex) {
-            return QIcon::fromTheme(QLatin1String(picture.themeName),
-                                    QApplication::style()->standardIcon(picture.fallback));
+            return QIcon::fromTheme(QLatin1String(picture.themeName), QNIconUtils::StandardIcon(picture.fallback));
         }
     }
     return {};

@@ -3,9 +3,11 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QtEndian>
@@ -75,6 +77,20 @@ QIcon standardApplicationIcon()
 } // namespace
 
 namespace QNIconUtils {
+
+QIcon StandardIcon(QStyle::StandardPixmap pixmap)
+{
+    static QPointer<QStyle> style;
+    static QHash<int, QIcon> icons;
+    if (style != QApplication::style()) {
+        style = QApplication::style();
+        icons.clear();
+    }
+    auto icon = icons.constFind(pixmap);
+    if (icon == icons.cend())
+        icon = icons.insert(pixmap, style->standardIcon(pixmap));
+    return *icon;
+}
 
 void RaiseOutOfResources()
 {

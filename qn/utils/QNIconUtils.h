@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QList>
 #include <QSize>
+#include <QStyle>
 
 class QIODevice;
 
@@ -49,6 +50,10 @@ int ChooseIconEntry(const QList<int> &entryColorCounts, qint64 wantedColors);
 // it at its stored size. Raises EOutOfResources when there is no screen or the
 // image cannot be read or decoded.
 QIcon ReadIconFromStream(QIODevice &stream, int imageCount, qint64 startOffset);
+
+// The application style's standard picture, made once per process and
+// style (the style decodes its pictures anew at every call).
+QIcon StandardIcon(QStyle::StandardPixmap pixmap);
 
 // The size of the icon's image; the style's large icon size when it has none.
 QSize IconPixelSize(const QIcon &icon);

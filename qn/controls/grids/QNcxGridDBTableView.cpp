@@ -138,25 +138,25 @@ void TQNcxGridDBTableView::setBandedRules(bool banded)
 
 TQNcxGridDBColumn *TQNcxGridDBTableView::CreateColumn()
 {
-    auto *column = new TQNcxGridDBColumn(this);
-    m_columnObjects.append(column);
-    connect(column, &QObject::destroyed, this, [this, column] {
-        m_columnObjects.removeOne(column);
-        columnsChanged();
-    });
-    columnsChanged();
-    return column;
+    CreateColumns({ GridColumn() });
+    return m_columnObjects.last();
 }
 
 void TQNcxGridDBTableView::CreateColumns(const QList<GridColumn> &columns)
 {
+    // The view takes the whole list at once, not each column and setting.
     for (const GridColumn &entry : columns) {
-        TQNcxGridDBColumn *column = CreateColumn();
-        column->setFieldName(entry.fieldName);
-        if (!entry.caption.isEmpty())
-            column->setCaption(entry.caption);
-        column->setWidth(entry.width);
+        auto *column = new TQNcxGridDBColumn(this);
+        column->m_column.fieldName = entry.fieldName;
+        column->m_column.caption = entry.caption;
+        column->m_column.width = entry.width;
+        m_columnObjects.append(column);
+        connect(column, &QObject::destroyed, this, [this, column] {
+            m_columnObjects.removeOne(column);
+            columnsChanged();
+        });
     }
+    columnsChanged();
 }
 
 TQNcxGridDBColumn *TQNcxGridDBTableView::columnByFieldName(const QString &fieldName) const

@@ -16,6 +16,7 @@
 #include "qn/search/filter/QNFilterPanelRules.h"
 #include "qn/search/filter/QNSearchDesignerIntf.h"
 #include "qn/utils/QNClock.h"
+#include "qn/utils/QNIconUtils.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -59,7 +60,7 @@ QColor delphiColor(QNFunctions::ColorValue value)
 
 QIcon glyph(QStyle::StandardPixmap pixmap)
 {
-    return QApplication::style()->standardIcon(pixmap);
+    return QNIconUtils::StandardIcon(pixmap);
 }
 
 void walkTree(TFilterControl &node, const std::function<void(TFilterControl &)> &visit)

@@ -1,6 +1,7 @@
 #include "qn/search/filter/QNDBSortPanel.h"
 
 #include "platform/data/Field.h"
+#include "qn/utils/QNIconUtils.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -47,8 +48,8 @@ TQNDBSortPanel::TQNDBSortPanel(QWidget *parent)
     m_down->setObjectName(QStringLiteral("btnDown"));
     m_caption->setObjectName(QStringLiteral("CaptionPanel"));
     m_list->setObjectName(QStringLiteral("ListFields"));
-    m_up->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-    m_down->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    m_up->setIcon(QNIconUtils::StandardIcon(QStyle::SP_ArrowUp));
+    m_down->setIcon(QNIconUtils::StandardIcon(QStyle::SP_ArrowDown));
     m_up->setFixedSize(23, 22);
     m_down->setFixedSize(23, 22);
     m_caption->setText(m_model.captionPanel());
@@ -191,7 +192,7 @@ void TQNDBSortPanel::refresh(int current)
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(e.Checked ? Qt::Checked : Qt::Unchecked);
         const bool descending = e.Sort.FieldSortOrder != QStringLiteral("Ascending");
-        item->setIcon(style()->standardIcon(descending ? QStyle::SP_ArrowDown : QStyle::SP_ArrowUp));
+        item->setIcon(QNIconUtils::StandardIcon(descending ? QStyle::SP_ArrowDown : QStyle::SP_ArrowUp));
     }
     QPalette palette = m_list->palette();
     palette.setColor(QPalette::Highlight, colorOf(m_model.colorItemHighlight()));

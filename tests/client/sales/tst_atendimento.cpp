@@ -2,16 +2,22 @@
 #include "support/MessageAnswers.h"
 
 #include "client/sales/Atendimento.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNTemplateControl.h"
 #include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/archive/QNAttachments.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNClock.h"
 
 #include <QComboBox>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace QNMessageDlg;
@@ -93,6 +99,32 @@ class tst_Atendimento : public QObject
     }
 
     QString committed(const QString &sql) const { return m_db->committedValue(sql).toString(); }
+
+    // The list of the region's calls (no filter) with call -10 on the record page.
+    TFAtendimento &abrirAtendimento()
+    {
+        TFAtendimento &form = abrir();
+        MessageAnswers semFiltroEscolhido({ mrOk });
+        form.actSelectData->trigger();
+        form.pageControl->setCurrentIndex(1);
+        return form;
+    }
+
+    // A user's double click on the first row: pressed, released, then the double click.
+    static void duploClique(QTableView &grade, int coluna)
+    {
+        const QPoint centro = grade.visualRect(grade.model()->index(0, coluna)).center();
+        QTest::mouseClick(grade.viewport(), Qt::LeftButton, {}, centro);
+        QTest::mouseDClick(grade.viewport(), Qt::LeftButton, {}, centro);
+    }
+
+    // Shows the items tab that holds the widget.
+    static void mostrarAba(TFAtendimento &form, QWidget *widget)
+    {
+        for (int i = 0; i < form.pgItens->count(); ++i)
+            if (form.pgItens->widget(i)->isAncestorOf(widget))
+                form.pgItens->setCurrentIndex(i);
+    }
 
 private slots:
     void initTestCase()
@@ -384,6 +416,162 @@ private slots:
         QTEST(respostas.texts().value(0), "cancelar");
         QTEST(respostas.texts().value(1), "fechar");
         QVERIFY(tela.TAtendimentoCadastro->isEditing());
+    }
+
+    // The list: the route flag from the customer's planning, the call's id
+    // and modality in their colours.
+    void listaRotaECores_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("roteiro");
+        QTest::addColumn<QString>("rota");
+        QTest::addColumn<QColor>("fundoId");
+        QTest::addColumn<QColor>("fundoModalidade");
+        QTest::newRow("made here, in person, planned")
+            << qint64(-10) << u"3"_s << u"S"_s << QColor(248, 56, 56) << QColor(0, 176, 80);
+        QTest::newRow("received, by phone, not planned")
+            << qint64(11) << QString() << u"N"_s << QColor(45, 122, 87) << QColor(255, 255, 191);
+    }
+
+    void listaRotaECores()
+    {
+        QFETCH(qint64, id);
+        m_db->run(u"INSERT INTO ROTAPLANEJAMENTO (ID_ROTA, ID_REGIAO, ID_PESSOA, NR_ROTEIRO) VALUES (2, 7, -20, 3)"_s);
+        m_db->run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO) VALUES (21, 'LOJA', 7)"_s);
+        m_db->run(u"INSERT INTO ATENDIMENTO (ID_ATENDIMENTO, ID_PESSOA, ID_REGIAO, TP_MODALIDADE_ATENDIMENTO, "
+                  "ID_SINCRONISMO) VALUES (11, 21, 7, 'TELEFONE', 0)"_s);
+        TFAtendimento &form = abrir();
+        MessageAnswers respostas({ mrOk });
+        form.actSelectData->trigger();
+        QVERIFY(form.TAtendimentoConsulta->locate(u"ID_ATENDIMENTO"_s, id));
+        QTEST(form.TAtendimentoConsulta->fieldByName(u"NR_ROTEIRO").asString(), "roteiro");
+        QTEST(form.TAtendimentoConsulta->fieldByName(u"BO_ROTA").asString(), "rota");
+
+        TQNcxGridDBTableView &grade = *form.GConsulta;
+        DataSetModel &modelo = *grade.dataModel();
+        QCOMPARE(modelo.headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(), u"Atendimento na rota?"_s);
+        QVERIFY(grade.itemDelegateForColumn(1)); // the route image
+        const auto cores = [&](const char16_t *campo) {
+            const int coluna = grade.Columns().indexOf(grade.columnByFieldName(QString::fromUtf16(campo)));
+            TQNcxGridDBTableView::TCellColors c{ grade.font(), {}, {} };
+            grade.customDrawCell(modelo.index(modelo.currentRow(), coluna), c);
+            return c;
+        };
+        const TQNcxGridDBTableView::TCellColors doId = cores(u"ID_ATENDIMENTO");
+        QTEST(doId.brush, "fundoId");
+        QCOMPARE(doId.fontColor, QColor(Qt::white));
+        QVERIFY(doId.font.bold());
+        QTEST(cores(u"TP_MODALIDADE_ATENDIMENTO").brush, "fundoModalidade");
+        QVERIFY(!cores(u"RAZAO_SOCIAL").brush.isValid());
+    }
+
+    // A double click on a row of the list shows that call on the record page.
+    void duploCliqueNaListaMostraOAtendimento()
+    {
+        TFAtendimento &form = abrir();
+        MessageAnswers respostas({ mrOk });
+        form.actSelectData->trigger();
+        QTableView &grade = *form.GConsulta;
+        duploClique(grade, 2);
+        QCOMPARE(form.pageControl->currentIndex(), 1);
+        QCOMPARE(form.TAtendimentoCadastro->fieldByName(u"ID_ATENDIMENTO").asLargeInt(), -10);
+    }
+
+    // A double click on an order or a request, or Enter on an order, opens
+    // its read-only view, unless that editor is open.
+    void gradesAbremAVisualizacao_data()
+    {
+        QTest::addColumn<QString>("grade");
+        QTest::addColumn<bool>("enter");
+        QTest::addColumn<QString>("aberto");
+        QTest::addColumn<QStringList>("vistos");
+        QTest::addColumn<QStringList>("mensagens");
+        const QString pedidoEmUso
+            = u"Não é possível iniciar uma nova transação pois o Formulário Pedido já esta em uso"_s;
+        const QStringList pedido{ u"pedido -50"_s };
+        const QStringList assistencia{ u"assistência -60"_s };
+        const QString pedidos = u"QNcxGridDBPedido"_s;
+        const QString assistencias = u"QNcxGridDBTableView1"_s;
+        QTest::newRow("order, double click") << pedidos << false << QString() << pedido << QStringList();
+        QTest::newRow("order, Enter") << pedidos << true << QString() << pedido << QStringList();
+        QTest::newRow("order, request editor open")
+            << pedidos << false << u"FAtendimentoAssistencia"_s << pedido << QStringList();
+        QTest::newRow("order, double click, its editor open")
+            << pedidos << false << u"FAtendimentoPedido"_s << QStringList() << QStringList{ pedidoEmUso };
+        QTest::newRow("order, Enter, its editor open")
+            << pedidos << true << u"FAtendimentoPedido"_s << QStringList() << QStringList{ pedidoEmUso };
+        QTest::newRow("request, double click") << assistencias << false << QString() << assistencia << QStringList();
+        QTest::newRow("request, its editor open")
+            << assistencias << false << u"FAtendimentoAssistencia"_s << QStringList()
+            << QStringList{
+                   u"Não é possível iniciar uma nova transação pois o Formulário Assistência já esta em uso"_s
+               };
+    }
+
+    void gradesAbremAVisualizacao()
+    {
+        QFETCH(QString, grade);
+        QFETCH(bool, enter);
+        QFETCH(QString, aberto);
+        QStringList vistos;
+        m_editores.AbrirVisualizarPedido = [&vistos](qint64 id) { vistos << u"pedido %1"_s.arg(id); };
+        m_editores.AbrirVisualizarAssistencia = [&vistos](qint64 id) { vistos << u"assistência %1"_s.arg(id); };
+        TFAtendimento &form = abrirAtendimento();
+        auto *tabela = form.findChild<TQNcxGridDBTableView *>(grade);
+        QVERIFY(tabela);
+        mostrarAba(form, tabela);
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        m_formsAbertos << aberto;
+        MessageAnswers respostas;
+        if (enter) {
+            tabela->setFocus();
+            QTest::keyClick(tabela, Qt::Key_Return);
+        } else {
+            duploClique(*tabela, tabela->model()->columnCount() - 1);
+        }
+        QTEST(vistos, "vistos");
+        QTEST(respostas.texts(), "mensagens");
+        QVERIFY(m_log.filter(u"Visualizou"_s).isEmpty());
+    }
+
+    // A file dropped on the attachments is attached, the call put into edit
+    // where it can be, without an audit line.
+    void soltarArquivoAnexa_data()
+    {
+        QTest::addColumn<int>("sincronismo");
+        QTest::addColumn<bool>("emEdicao");
+        QTest::newRow("made here") << -1 << true;
+        QTest::newRow("received: not editable") << 0 << false;
+    }
+
+    void soltarArquivoAnexa()
+    {
+        QFETCH(int, sincronismo);
+        m_db->run(u"UPDATE ATENDIMENTO SET ID_SINCRONISMO = %1"_s.arg(sincronismo));
+        QTemporaryDir pasta;
+        QFile arquivo(pasta.filePath(u"pedido.txt"_s));
+        QVERIFY(arquivo.open(QIODevice::WriteOnly) && arquivo.write("medidas") > 0);
+        arquivo.close();
+        TFAtendimento &form = abrirAtendimento();
+        form.pgItens->setCurrentWidget(form.findChild<QWidget *>(u"tabAnexos"_s));
+        auto *anexos = form.findChild<TFQNAttachments *>(u"Anexos"_s); // made as its tab shows
+        QVERIFY(anexos && anexos->isVisible());
+        m_log.clear();
+
+        QMimeData arrastado;
+        arrastado.setUrls({ QUrl::fromLocalFile(arquivo.fileName()) });
+        QDragEnterEvent entrar(QPoint(10, 10), Qt::CopyAction, &arrastado, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(anexos, &entrar); // the frame becomes the drop target
+        QVERIFY(entrar.isAccepted());
+        QDropEvent soltar(QPointF(10, 10), Qt::CopyAction, &arrastado, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(anexos, &soltar);
+
+        QTEST(form.TAtendimentoCadastro->isEditing(), "emEdicao");
+        QCOMPARE(form.TAnexo->recordCount(), 2);
+        QVERIFY(form.TAnexo->locate(u"NOME_ARQUIVO"_s, u"pedido.txt"_s));
+        QCOMPARE(form.TAnexo->fieldByName(u"DS_ANEXO").asString(), u"AnexoClienteID-20"_s);
+        QCOMPARE(form.TAnexo->fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
+        QVERIFY(!m_log.contains(u"Adicionou anexo."_s));
     }
 
     // Cancel after the question: the new call and what hangs on it are rolled back.

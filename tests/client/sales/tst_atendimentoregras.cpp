@@ -43,6 +43,8 @@ private slots:
     void consulta_data();
     void consulta();
     void consultaAbreComOsFiltrosPadrao();
+    void coresDaConsulta_data();
+    void coresDaConsulta();
     void habilitar_data();
     void habilitar();
 };
@@ -290,6 +292,43 @@ void tst_AtendimentoRegras::consultaAbreComOsFiltrosPadrao()
                              [&filtro](const TFieldFilter &c) { return c.FieldName == filtro.campo; }),
                  qPrintable(filtro.nome));
     QVERIFY(!FiltroExiste(t, u"POR CLIENTE"_s));
+}
+
+// "r,g,b" of a colour, or "grade" for the grid's own.
+static QString rgb(const TCor &cor)
+{
+    return cor.tipo == TCor::Rgb ? u"%1,%2,%3"_s.arg(cor.r).arg(cor.g).arg(cor.b) : u"grade"_s;
+}
+
+void tst_AtendimentoRegras::coresDaConsulta_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QVariant>("valor");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("fundo");
+    QTest::addColumn<bool>("negrito");
+    const QString atd = u"ID_ATENDIMENTO"_s;
+    const QString mod = u"TP_MODALIDADE_ATENDIMENTO"_s;
+    QTest::newRow("made here") << atd << QVariant(qint64(-2612151000)) << u"255,255,255"_s << u"248,56,56"_s << true;
+    QTest::newRow("from the server") << atd << QVariant(1) << u"255,255,255"_s << u"45,122,87"_s << true;
+    QTest::newRow("id 0") << atd << QVariant(0) << u"grade"_s << u"grade"_s << false;
+    QTest::newRow("id empty") << atd << QVariant() << u"grade"_s << u"grade"_s << false;
+    QTest::newRow("in person") << mod << QVariant(u"PRESENCIAL"_s) << u"255,255,255"_s << u"0,176,80"_s << false;
+    QTest::newRow("phone") << mod << QVariant(u"TELEFONE"_s) << u"0,0,0"_s << u"255,255,191"_s << false;
+    QTest::newRow("e-mail") << mod << QVariant(u"EMAIL"_s) << u"0,0,0"_s << u"166,210,255"_s << false;
+    QTest::newRow("home page") << mod << QVariant(u"HOMEPAGE"_s) << u"0,0,0"_s << u"255,174,94"_s << false;
+    QTest::newRow("other modality") << mod << QVariant(u"VISITA"_s) << u"grade"_s << u"grade"_s << false;
+    QTest::newRow("other column") << u"ID_PESSOA"_s << QVariant(-20) << u"grade"_s << u"grade"_s << false;
+}
+
+void tst_AtendimentoRegras::coresDaConsulta()
+{
+    QFETCH(QString, campo);
+    QFETCH(QVariant, valor);
+    const TCoresCelula cores = CoresConsulta(campo, valor);
+    QTEST(rgb(cores.texto), "texto");
+    QTEST(rgb(cores.fundo), "fundo");
+    QTEST(cores.negrito, "negrito");
 }
 
 Q_DECLARE_METATYPE(TEstadoTela)

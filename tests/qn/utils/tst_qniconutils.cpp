@@ -5,6 +5,7 @@
 #include <QDataStream>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
 using namespace QNIconUtils;
@@ -164,6 +165,18 @@ private slots:
         } catch (const EOutOfResources &error) {
             QCOMPARE(error.message(), QStringLiteral("Sistema sem recursos (memória)"));
         }
+    }
+
+    // A standard picture is made once per style: the same icon again, a new
+    // one after the application's style changed.
+    void standardIconOncePerStyle()
+    {
+        const QIcon first = StandardIcon(QStyle::SP_ArrowUp);
+        QVERIFY(!first.isNull());
+        QCOMPARE(StandardIcon(QStyle::SP_ArrowUp).cacheKey(), first.cacheKey());
+        QVERIFY(StandardIcon(QStyle::SP_ArrowDown).cacheKey() != first.cacheKey());
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+        QVERIFY(StandardIcon(QStyle::SP_ArrowUp).cacheKey() != first.cacheKey());
     }
 };
 
