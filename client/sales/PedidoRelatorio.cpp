@@ -1,0 +1,152 @@
+#include "client/sales/PedidoRelatorio.h"
+
+using namespace Qt::StringLiterals;
+using namespace report;
+
+namespace PedidoRelatorio {
+
+namespace {
+
+constexpr qreal kLinha = 5;
+const Format kValor = Format::number(u"###,##0.00"_s);
+const Format kValorN = Format::number(u"%2.2n"_s);
+const Format kData = Format::dateTime(u"dd/MM/yyyy"_s);
+
+Text texto(qreal left, qreal top, qreal width, QString conteudo, Format format = {},
+           Qt::Alignment align = Qt::AlignLeft)
+{
+    return Text{ .rect = { left, top, width, kLinha },
+                 .text = std::move(conteudo),
+                 .format = std::move(format),
+                 .alignment = align | Qt::AlignVCenter };
+}
+
+Text negrito(Text text)
+{
+    text.font.setBold(true);
+    return text;
+}
+
+QString p(const char *campo)
+{
+    return u'[' + Pedido + u'.' + QString::fromLatin1(campo) + u']';
+}
+
+// The order: its numbers, the customer's block and the items' captions.
+Band blocoPedido(const QString &empresa, qreal largura)
+{
+    Band band{ .height = 18 * kLinha, .keepTogether = true };
+    Text titulo = negrito(texto(0, 0, largura, empresa, {}, Qt::AlignHCenter));
+    titulo.font.setPointSizeF(13);
+    band.add(titulo);
+    const QString c = u'[' + EnderecoCliente + u'.';
+    band.add(texto(0, 2 * kLinha, 95, u"Número Pedido: "_s + p("NR_PEDIDO")));
+    band.add(texto(0, 3 * kLinha, 95, u"Data Pedido..: "_s + p("DT_PEDIDO"), kData));
+    band.add(texto(0, 4 * kLinha, 95, u"Data Emissão.: "_s + p("DT_EMISSAO"), kData));
+    band.add(texto(95, 2 * kLinha, 95, u"Região: "_s + p("ID_REGIAO") + u" - "_s + p("DS_REGIAO")));
+    band.add(negrito(texto(0, 6 * kLinha, largura, u"DADOS DO CLIENTE"_s)));
+    band.add(texto(0, 7 * kLinha, largura, u"Cliente.....: "_s + p("ID_PESSOA") + u" - "_s + p("RAZAO_SOCIAL")));
+    band.add(texto(0, 8 * kLinha, 130,
+                   u"Endereço....: "_s + c + u"DS_TPLOGRADOURO] "_s + c + u"DS_LOGRADOURO] - Nr. "_s + c
+                       + u"NR_LOGRADOURO]"_s));
+    band.add(texto(0, 9 * kLinha, 130, u"Complemento.: "_s + c + u"COMPLEMENTO]"_s));
+    band.add(texto(130, 9 * kLinha, 60, u"CEP.: [CEP_CLIENTE]"_s));
+    band.add(texto(130, 8 * kLinha, 60, u"Telefone: [FONE_CLIENTE]"_s));
+    band.add(texto(0, 10 * kLinha, 130, u"Bairro......: "_s + c + u"BAIRRO]"_s));
+    band.add(texto(0, 11 * kLinha, 130, u"Cidade/UF...: "_s + c + u"DS_CIDADE] - "_s + c + u"SIGLA]"_s));
+    band.add(texto(0, 12 * kLinha, 130, u"CNPJ/CPF....: [CNPJ_CLIENTE]"_s));
+    band.add(texto(130, 12 * kLinha, 60, u"Inscr.Est: "_s + c + u"INSC_ESTADUAL]"_s));
+    band.add(negrito(texto(0, 14 * kLinha, largura, u"DADOS DO PRODUTO"_s, {}, Qt::AlignHCenter)));
+    const qreal topo = 16 * kLinha;
+    band.add(negrito(texto(0, topo, 90, u"PRODUTO"_s)));
+    band.add(negrito(texto(90, topo, 18, u"QUANT"_s, {}, Qt::AlignRight)));
+    band.add(negrito(texto(108, topo, 22, u"VL.UNIT"_s, {}, Qt::AlignRight)));
+    band.add(negrito(texto(130, topo, 14, u"%IPI"_s, {}, Qt::AlignRight)));
+    band.add(negrito(texto(144, topo, 24, u"TOTAL"_s, {}, Qt::AlignRight)));
+    band.add(negrito(texto(170, topo, 20, u"COR"_s)));
+    band.add(Line{ .from = { 0, 17 * kLinha + 1 }, .to = { largura, 17 * kLinha + 1 } });
+    return band;
+}
+
+Band linhaItem()
+{
+    const auto i = [](const char *campo) { return u'[' + Itens + u'.' + QString::fromLatin1(campo) + u']'; };
+    Band band{ .height = kLinha };
+    band.add(texto(0, 0, 16, i("CODREF"), {}, Qt::AlignRight));
+    band.add(texto(18, 0, 72, i("DS_PRODUTO")));
+    band.add(texto(90, 0, 18, i("QT_PRODUTO"), {}, Qt::AlignRight));
+    band.add(texto(108, 0, 22, i("VL_UNITARIO"), kValor, Qt::AlignRight));
+    band.add(texto(130, 0, 14, i("PC_IPI"), kValor, Qt::AlignRight));
+    band.add(texto(144, 0, 24, i("VL_TOTAL_LIQUIDO"), kValor, Qt::AlignRight));
+    band.add(texto(170, 0, 20, i("DS_DERIVACAO_COR")));
+    return band;
+}
+
+Band rodapeItens(qreal largura)
+{
+    Band band{ .height = 5 * kLinha, .keepTogether = true };
+    band.add(Line{ .from = { 0, 1 }, .to = { largura, 1 } });
+    band.add(texto(0, 2, 60, u"VALOR ICMS SUBST "_s + p("VL_ICMS_SUBST"), kValorN));
+    band.add(texto(62, 2, 60, u"VALOR IPI "_s + p("VL_IPI"), kValorN));
+    band.add(texto(124, 2, 66, u"DESC.ICMS "_s + p("VL_ICMS_DESC"), kValorN));
+    band.add(texto(0, 2 + kLinha, 60, u"TOT.PRODUTOS "_s + p("VL_TOTAL_BRUTO"), kValorN));
+    band.add(negrito(texto(62, 2 + kLinha, 60, u"VLR.PEDIDO "_s + p("VL_TOTAL_LIQUIDO"), kValorN)));
+    band.add(texto(0, 2 + 2 * kLinha, largura, u"CONDIÇÕES PAGAMENTO "_s + p("DS_CONDICAO_PGTO")));
+    band.add(texto(0, 2 + 3 * kLinha, largura, u"TIPO COBRANÇA "_s + p("DS_TIPOCOBRANCA")));
+    return band;
+}
+
+// After the customer's last order: where it goes and whose it is.
+Band localEntrega(qreal largura)
+{
+    const QString e = u'[' + EnderecoEntrega + u'.';
+    Band band{ .height = 7 * kLinha, .keepTogether = true };
+    band.add(texto(0, kLinha, largura,
+                   u"LOCAL DE ENTREGA: "_s + e + u"DS_TPLOGRADOURO] "_s + e + u"DS_LOGRADOURO] - "_s + e
+                       + u"NR_LOGRADOURO] "_s + e + u"COMPLEMENTO] "_s + e + u"DS_CIDADE] "_s + e + u"CEP] "_s + e
+                       + u"BAIRRO] "_s + e + u"SIGLA]"_s));
+    band.add(texto(0, 2 * kLinha, largura, u"ORDEM DE COMPRA: "_s + p("NR_ORDEMCOMPRA")));
+    band.add(Frame{ .rect = { 0, 3 * kLinha + 1, 90, kLinha + 1 } });
+    band.add(texto(2, 3 * kLinha + 1.5, 40, u"CARGA: "_s + p("CARGA")));
+    band.add(texto(45, 3 * kLinha + 1.5, 44, u"PRODUÇÃO: "_s + p("ORDEM_PRODUCAO")));
+    band.add(negrito(texto(largura - 100, 5 * kLinha + 1, 100, p("RAZAO_SOCIAL"), {}, Qt::AlignRight)));
+    return band;
+}
+
+} // namespace
+
+report::Report Pedidos(DataSet *pedidos, DataSet *itens, DataSet *enderecoCliente, DataSet *enderecoEntrega,
+                       const QString &empresa)
+{
+    Report report;
+    const qreal largura = report.page.printableWidth();
+    report.addDataSet(Pedido, pedidos);
+    report.addDataSet(Itens, itens);
+    report.addDataSet(EnderecoCliente, enderecoCliente);
+    report.addDataSet(EnderecoEntrega, enderecoEntrega);
+    // The customer's postcode, phone and CNPJ through their masks.
+    const auto mascara = [](QString campo, QString mascara) {
+        return [campo = std::move(campo), formato = Format::mask(std::move(mascara))](const ReportContext &contexto) {
+            return QVariant(formato.apply(contexto.value(campo)));
+        };
+    };
+    report.addFunction(u"CEP_CLIENTE"_s, mascara(EnderecoCliente + u".CEP"_s, u"00000-000;0"_s));
+    report.addFunction(u"FONE_CLIENTE"_s, mascara(EnderecoCliente + u".NR_TELEFONE"_s, u"(00)0000-00000;0"_s));
+    report.addFunction(u"CNPJ_CLIENTE"_s, mascara(Pedido + u".CNPJ"_s, u"00.000.000/0000-00;0"_s));
+
+    const auto novaPagina = [](const ReportContext &) { return true; };
+    report.dataBands.push_back(
+        DataBand{ .dataSet = Pedido,
+                  .row = blocoPedido(empresa, largura),
+                  .groups = { GroupBand{ .key = valueOf(Pedido + u".ID_PESSOA"_s),
+                                         .footer = localEntrega(largura),
+                                         .startNewPage = novaPagina },
+                              GroupBand{ .key = valueOf(Pedido + u".ID_PEDIDO"_s), .startNewPage = novaPagina } },
+                  .details = { DataBand{ .dataSet = Itens, .row = linhaItem(), .footer = rodapeItens(largura) } } });
+    report.pageFooter = Band{ .height = kLinha };
+    report.pageFooter.add(texto(0, 0, largura, u"SISTEMA - [DATE] - [TIME]"_s));
+    report.noDataMessage = u"Não há dados para imprimir."_s;
+    return report;
+}
+
+} // namespace PedidoRelatorio
