@@ -150,7 +150,8 @@ int buscar(FbAttachment &local, TMiddlewareClient &servidor, qint64 idPessoa, co
 {
     const Wire::Params params{ { HistoricoCatalogo::ParametroPessoa, QVariant(idPessoa) },
                                { HistoricoCatalogo::ParametroDesde, QVariant(desde) } };
-    FbTransaction transacao(local);
+    // No wait: a row another screen is changing fails the fetch at once.
+    FbTransaction transacao(local, { FbTransactionOptions::Isolation::ReadCommitted, true, false });
     QHash<QString, QSet<QString>> aceitos; // kind -> keys written
     int recebidos = 0;
     {

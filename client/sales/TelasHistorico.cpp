@@ -36,8 +36,10 @@ TOutlookButton *itemNavegacao(TQNOutlookBar *barra, const char *nomeGrupo, const
 
 void formatar(DataSet &dados, const QStringList &campos, const QString &formato)
 {
-    for (const QString &campo : campos)
-        dados.fieldByName(campo).setDisplayFormat(formato);
+    for (const QString &campo : campos) {
+        Field *declarado = dados.findField(campo);
+        (declarado ? *declarado : dados.addField({ campo })).setDisplayFormat(formato);
+    }
 }
 
 void consulta(QueryDataSet &dados, FbTransaction &transacao, const QString &sql, DataSource *mestre,

@@ -25,7 +25,7 @@ void gradeLeitura(TQNcxGridDBTableView &grade, DataSource *fonte, const QString 
                   const QList<GridColumn> &colunas);
 // An item of the navigation bar's group (made on first use, named `nomeGrupo`).
 TOutlookButton *itemNavegacao(TQNOutlookBar *barra, const char *nomeGrupo, const QString &grupo, const QString &texto);
-// The fields shown with a number format.
+// The fields shown with a number format (declared when the query has not run yet).
 void formatar(DataSet &dados, const QStringList &campos, const QString &formato);
 // A read query on the transaction; its master link, when given, binds the
 // master's fields to the parameters (both ';'-separated).

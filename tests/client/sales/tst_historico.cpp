@@ -1,4 +1,6 @@
 #include "client/sales/PedidoModalHistorico.h"
+#include "client/sales/PessoaHistorico.h"
+#include "client/sales/PessoaHistoricoRegras.h"
 #include "client/sales/VisualizarAssistencia.h"
 #include "client/sales/VisualizarPedido.h"
 #include "client/sales/VisualizarPedidoRegras.h"
@@ -12,9 +14,11 @@
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/controls/visual/QNOutlookBar.h"
 #include "support/MessageAnswers.h"
 #include "support/ScreenTestContext.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -42,6 +46,11 @@ private slots:
     void historicoDoPedidoNoDialogo();
     void assistenciaMostraItensEDatas();
     void assistenciaSemClienteFicaVazia();
+    void historicoMostraPedidosContasECheques();
+    void historicoClienteInexistente();
+    void paineisDeSituacao_data();
+    void paineisDeSituacao();
+    void coresDasCelulas();
 
 private:
     std::unique_ptr<QWidget> m_principal; // holds the screens' transaction manager
@@ -295,6 +304,109 @@ void tst_Historico::assistenciaSemClienteFicaVazia()
     tela.VisualizarAssistencia(61);
     QVERIFY(tela.edID_ASSISTENCIA->text().isEmpty());
     QCOMPARE(tela.TitensAssistencia->recordCount(), 0);
+}
+
+void tst_Historico::historicoMostraPedidosContasECheques()
+{
+    ScreenTestContext db;
+    cenarioPedido(db);
+    db.context.setClock([] { return QDateTime(QDate(2024, 3, 10), QTime(15, 0)); });
+    db.run(u"UPDATE CLIENTE SET SITUACAO_COMERCIAL = 'EM_REATIVACAO'"_s);
+    db.run(u"INSERT INTO CLIENTERESUMO (ID_PESSOA, SITUACAO_FISCAL, SITUACAO_CREDITO, QT_CHEQUE_DEVOLVIDO, "
+           u"VL_CHEQUE_DEVOLVIDO) VALUES (10, 'NAO_HABILITADO', 'LIBERADO', 1, 300.00)"_s);
+    db.run(u"INSERT INTO PEDIDO_HISTORICO (ID_HISTORICOPEDIDO, ID_PEDIDO, DS_HISTORICO) VALUES (1, 1, 'BLOQ')"_s);
+    db.run(u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA) VALUES (2, 502, 10, 1)"_s);
+    db.run(u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA) VALUES (3, 503, 11, 1)"_s);
+    const QString duplicata = u"INSERT INTO CONTASRECEBER (ID_CONTASRECEBER, ID_PESSOA, DUPLICATA, DT_VENCIMENTO, "
+                              u"VL_DUPLICATA) VALUES (?, 10, ?, ?, ?)"_s;
+    for (const auto &[id, vencimento, valor] : { std::tuple{ 1, "2024-03-01", "100.10" },
+                                                 { 2, "2024-03-10 18:00", "200.20" },
+                                                 { 3, "2024-04-01", "300.30" },
+                                                 { 4, "2024-04-02", "0.03" } })
+        db.run(QString(duplicata).replace(
+            u"?, 10, ?, ?, ?"_s,
+            u"%1, 10, 'D%1', '%2', %3"_s.arg(id).arg(QLatin1String(vencimento), QLatin1String(valor))));
+    db.run(u"INSERT INTO CHEQUEDEVOLVIDO (ID_CHEQUEDEVOLVIDO, ID_PESSOA, NR_CHEQUE, VL_CHEQUE) "
+           u"VALUES (1, 10, '000123', 300.00)"_s);
+    TFPessoaHistorico tela(db.context);
+    QVERIFY(tela.CarregarCliente(10));
+    QCOMPARE(tela.dbRazSocTopo->text(), u"MOVEIS SILVA LTDA"_s);
+    QCOMPARE(tela.THistoricoPedidos->recordCount(), 2);
+    QCOMPARE(tela.THistoricoPedidos->fieldByName(u"BO_POSSUI_HIST").asString(), u"S"_s);
+    tela.THistoricoPedidos->next();
+    QCOMPARE(tela.THistoricoPedidos->fieldByName(u"BO_POSSUI_HIST").asString(), u"N"_s);
+    QCOMPARE(tela.THistoricoDuplicatas->recordCount(), 4);
+    QCOMPARE(texto(tela, "edVENCIDAS"), u"100,10"_s);
+    QCOMPARE(texto(tela, "edVENCENDO"), u"200,20"_s);
+    QCOMPARE(texto(tela, "edA_VENCER"), u"300,33"_s);
+    QCOMPARE(tela.TCheques->fieldByName(u"NR_CHEQUE").asString(), u"000123"_s);
+    QCOMPARE(texto(tela, "edVL_CHEQUE_DEVOLVIDO"), u"300,00"_s);
+    QCOMPARE(tela.pnlSituacaoFiscal->text(), u"NÃO HABILITADO"_s);
+    QCOMPARE(tela.pnlSituacaoComercial->text(), u"EM REATIVAÇÃO"_s);
+    QCOMPARE(tela.pnlSituacaoComercial->palette().color(QPalette::Window), QColor(0, 255, 255));
+    // The view actions belong to the orders page.
+    QVERIFY(!tela.actVisualizarPedido->isEnabled());
+    tela.itemPedidos->click();
+    QVERIFY(tela.actVisualizarPedido->isEnabled());
+    QVERIFY(!tela.actVisualizarAssistencia->isEnabled());
+}
+
+void tst_Historico::historicoClienteInexistente()
+{
+    ScreenTestContext db;
+    TFPessoaHistorico tela(db.context);
+    MessageAnswers respostas;
+    tela.show();
+    tela.edCodCli->setText(u"77"_s);
+    QMetaObject::invokeMethod(tela.edCodCli, "editingFinished");
+    QCOMPARE(respostas.texts(), QStringList{ PessoaHistoricoRegras::ClienteNaoEncontrado });
+    tela.close();
+}
+
+void tst_Historico::paineisDeSituacao_data()
+{
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<uint>("fonte");
+    QTest::addColumn<uint>("fundo");
+    QTest::newRow("ativo") << u"ATIVO"_s << u"ATIVO"_s << 0xFFFFFFu << 0x6B8E23u;
+    QTest::newRow("sem compras") << u"ATIVO_SEM_COMPRAS"_s << u"ATIVO SEM COMPRAS"_s << 0u << 0xFFD700u;
+    QTest::newRow("novo") << u"NOVO"_s << u"NOVO"_s << 0xFFFFFFu << 0xA52A2Au;
+    QTest::newRow("inativo") << u"INATIVO"_s << u"INATIVO"_s << 0xFFFF00u << 0xFF4500u;
+    QTest::newRow("desabilitado") << u"DESABILITADO"_s << u"DESABILITADO"_s << 0xFFFF00u
+                                  << uint(PessoaHistoricoRegras::CinzaSistema);
+    QTest::newRow("reativado") << u"REATIVADO"_s << u"REATIVADO"_s << 0u << 0x00FF00u;
+    QTest::newRow("em reativacao") << u"EM_REATIVACAO"_s << u"EM REATIVAÇÃO"_s << 0u << 0x00FFFFu;
+}
+
+void tst_Historico::paineisDeSituacao()
+{
+    QFETCH(QString, valor);
+    QFETCH(QString, texto);
+    QFETCH(uint, fonte);
+    QFETCH(uint, fundo);
+    const auto cores = PessoaHistoricoRegras::SituacaoComercial(valor);
+    QVERIFY(cores);
+    QCOMPARE(cores->texto, texto);
+    QCOMPARE(cores->fonte, fonte);
+    QCOMPARE(cores->fundo, fundo);
+    QVERIFY(!PessoaHistoricoRegras::SituacaoComercial(u"OUTRA"_s));
+    QCOMPARE(PessoaHistoricoRegras::SituacaoFiscal(u"INAPTA"_s).fundo, PessoaHistoricoRegras::CinzaSistema);
+    QCOMPARE(PessoaHistoricoRegras::SituacaoCredito(u"BLOQUEADO"_s).fundo, 0xFF4500u);
+}
+
+void tst_Historico::coresDasCelulas()
+{
+    using namespace PessoaHistoricoRegras;
+    const QDate hoje(2024, 3, 10);
+    QCOMPARE(CorVencimento(hoje, hoje).fundo, 0xF9F95Du);
+    QCOMPARE(CorVencimento(hoje.addDays(-1), hoje).fundo, 0xF64E4Eu);
+    QCOMPARE(CorVencimento(hoje.addDays(1), hoje).fundo, 0x8AD3F3u);
+    QCOMPARE(CorPercentualProduzido(100)->fundo, 0xD5FFDFu);
+    QCOMPARE(CorPercentualProduzido(0)->fonte, 0xFF0000u);
+    QVERIFY(!CorPercentualProduzido(QVariant()));
+    QCOMPARE(CorSituacaoPedido(u"BLOQUEADO"_s)->fundo, 0xFF6464u);
+    QVERIFY(!CorSituacaoPedido(u"OUTRA"_s));
 }
 
 QTEST_MAIN(tst_Historico)
