@@ -1,7 +1,14 @@
 #include "SyncFixture.h"
 
 #include "client/sales/HistoricoRemoto.h"
+#include "client/sales/PessoaHistorico.h"
+#include "client/sales/PessoaHistoricoRegras.h"
 #include "platform/data/Numeric.h"
+#include "platform/data/QueryDataSet.h"
+#include "qn/appframe/QNAction.h"
+#include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/visual/QNOutlookBar.h"
+#include "support/MessageAnswers.h"
 
 #include <QTest>
 
@@ -14,6 +21,10 @@ class tst_HistoricoRemoto : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void telaBuscaPedidosDoCliente_data();
+    void telaBuscaPedidosDoCliente();
     void copiaOsSeisMesesDoCliente();
     void buscarDuasVezesDaOMesmo();
     void pedidoPendenteFicaComoEsta();
@@ -25,6 +36,9 @@ private slots:
     void quedaEmCadaPedido();
     void servidorRecusaConsultaMalformada_data();
     void servidorRecusaConsultaMalformada();
+
+private:
+    std::unique_ptr<QWidget> m_principal; // holds the screens' transaction manager
 };
 
 namespace {
@@ -287,5 +301,54 @@ void tst_HistoricoRemoto::servidorRecusaConsultaMalformada()
     QCOMPARE(linhas, 0);
 }
 
-QTEST_GUILESS_MAIN(tst_HistoricoRemoto)
+void tst_HistoricoRemoto::initTestCase()
+{
+    m_principal = std::make_unique<QWidget>();
+    new TQNTransactionControlManager(m_principal.get());
+}
+
+void tst_HistoricoRemoto::cleanupTestCase()
+{
+    m_principal.reset();
+}
+
+void tst_HistoricoRemoto::telaBuscaPedidosDoCliente_data()
+{
+    QTest::addColumn<QString>("senha");
+    QTest::addColumn<qint64>("cliente");
+    QTest::addColumn<QStringList>("mensagens");
+    QTest::addColumn<int>("pedidos");
+    QTest::newRow("aceita") << u"SEGREDO"_s << qint64(10) << QStringList() << 2;
+    QTest::newRow("senha errada") << u"ERRADA"_s << qint64(10) << QStringList{ u"Usuário ou Senha Incorretos !"_s }
+                                  << 0;
+    QTest::newRow("sem pedidos") << u"SEGREDO"_s << qint64(12)
+                                 << QStringList{ PessoaHistoricoRegras::SemPedidos(u"CLIENTE 12"_s) } << 0;
+}
+
+void tst_HistoricoRemoto::telaBuscaPedidosDoCliente()
+{
+    QFETCH(QString, senha);
+    QFETCH(qint64, cliente);
+    QFETCH(QStringList, mensagens);
+    QFETCH(int, pedidos);
+    SyncFixture f;
+    cenarioServidor(f);
+    f.cliente_run(u"UPDATE USUARIO SET SENHA = '"_s + senha + u"'"_s);
+    f.cliente_run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL) VALUES ("_s + QString::number(cliente)
+                  + u", 'CLIENTE "_s + QString::number(cliente) + u"')"_s);
+    TScreenContext contexto(f.cliente->attachment);
+    contexto.setClock([] { return QDateTime(QDate(2024, 7, 10), QTime(9, 0)); });
+    TServicosPessoaHistorico servicos;
+    servicos.Servidor = [&f] { return std::pair{ u"127.0.0.1"_s, int(f.servidor->port()) }; };
+    TFPessoaHistorico tela(contexto, servicos);
+    QVERIFY(tela.CarregarCliente(cliente));
+    tela.itemPedidos->click();
+    MessageAnswers respostas;
+    tela.actBuscarPedidos->trigger();
+    QCOMPARE(respostas.texts(), mensagens);
+    QCOMPARE(tela.THistoricoPedidos->recordCount(), pedidos);
+    QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM PEDIDO"_s).toInt(), pedidos);
+}
+
+QTEST_MAIN(tst_HistoricoRemoto)
 #include "tst_historicoremoto.moc"
