@@ -149,4 +149,53 @@ report::Report Pedidos(DataSet *pedidos, DataSet *itens, DataSet *enderecoClient
     return report;
 }
 
+report::Report Resumo(DataSet *lista, DataSet *totais, const QString &empresa)
+{
+    Report report;
+    const qreal largura = report.page.printableWidth();
+    report.addDataSet(u"dbResumoPedido"_s, lista);
+    report.addDataSet(u"dbTotais"_s, totais);
+    const Format valor = Format::number(u"###,###,##0.00"_s);
+    Band cabecalho{ .height = 5 * kLinha + 2 };
+    cabecalho.add(negrito(texto(0, 0, largura - 50, empresa)));
+    Text titulo = negrito(texto(0, kLinha, largura - 50, u"RESUMO DE PEDIDOS"_s));
+    titulo.font.setPointSizeF(12);
+    cabecalho.add(titulo);
+    cabecalho.add(texto(largura - 45, 0, 45, u"DATA: [DATE]"_s));
+    cabecalho.add(texto(largura - 45, kLinha, 45, u"HORA: [TIME]"_s));
+    cabecalho.add(texto(largura - 45, 2 * kLinha, 45, u"PÁGINA: [PAGE#]"_s));
+    const qreal topo = 3 * kLinha;
+    for (const auto &[left, width, caption] : { std::tuple{ 0.0, 18.0, u"PEDIDO"_s },
+                                                { 19.0, 70.0, u"CLIENTE"_s },
+                                                { 90.0, 20.0, u"DT. PEDIDO"_s },
+                                                { 111.0, 22.0, u"SITUAÇÃO"_s },
+                                                { 134.0, 14.0, u"PRODUÇÃO"_s },
+                                                { 149.0, 12.0, u"CARGA"_s } })
+        cabecalho.add(negrito(texto(left, topo + kLinha / 2, width, caption)));
+    cabecalho.add(negrito(texto(162, topo, 14, u"VALOR"_s, {}, Qt::AlignRight)));
+    cabecalho.add(negrito(texto(162, topo + kLinha, 14, u"LÍQUIDO"_s, {}, Qt::AlignRight)));
+    cabecalho.add(negrito(texto(176, topo, 14, u"VALOR"_s, {}, Qt::AlignRight)));
+    cabecalho.add(negrito(texto(176, topo + kLinha, 14, u"BRUTO"_s, {}, Qt::AlignRight)));
+    cabecalho.add(Line{ .from = { 0, 5 * kLinha + 1 }, .to = { largura, 5 * kLinha + 1 } });
+    report.pageHeader = std::move(cabecalho);
+    const auto r = [](const char *campo) { return u"[dbResumoPedido."_s + QString::fromLatin1(campo) + u']'; };
+    Band linha{ .height = kLinha };
+    linha.add(texto(0, 0, 18, r("NR_PEDIDO")));
+    linha.add(texto(19, 0, 70, r("ID_PESSOA") + u" "_s + r("RAZAO_SOCIAL")));
+    linha.add(texto(90, 0, 20, r("DT_PEDIDO"), kData));
+    linha.add(texto(111, 0, 22, r("SITUACAO")));
+    linha.add(texto(134, 0, 14, r("ORDEM_PRODUCAO")));
+    linha.add(texto(149, 0, 12, r("CARGA")));
+    linha.add(texto(160, 0, 16, r("VL_TOTAL_LIQUIDO"), valor, Qt::AlignRight));
+    linha.add(texto(176, 0, 14, r("VL_TOTAL_BRUTO"), valor, Qt::AlignRight));
+    Band total{ .height = 2 * kLinha };
+    total.add(Line{ .from = { 0, 1 }, .to = { largura, 1 } });
+    total.add(negrito(texto(0, 2, 20, u"TOTAL:"_s)));
+    total.add(texto(60, 2, 65, u"Total Líquido [dbTotais.VALOR_LIQUIDO]"_s, valor));
+    total.add(texto(125, 2, 65, u"Total Bruto [dbTotais.VALOR_BRUTO]"_s, valor));
+    report.dataBands.push_back(DataBand{ .dataSet = u"dbResumoPedido"_s, .row = std::move(linha), .footer = total });
+    report.noDataMessage = u"Não há dados para imprimir."_s;
+    return report;
+}
+
 } // namespace PedidoRelatorio

@@ -19,4 +19,7 @@ inline const QString EnderecoEntrega = QStringLiteral("dbEnderecoEntrega");
 report::Report Pedidos(DataSet *pedidos, DataSet *itens, DataSet *enderecoCliente, DataSet *enderecoEntrega,
                        const QString &empresa);
 
+// "RESUMO DE PEDIDOS": a line per order of `lista`, the totals of `totais`.
+report::Report Resumo(DataSet *lista, DataSet *totais, const QString &empresa);
+
 } // namespace PedidoRelatorio

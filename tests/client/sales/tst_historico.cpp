@@ -1,6 +1,7 @@
 #include "client/sales/PedidoModalHistorico.h"
 #include "client/sales/PessoaHistorico.h"
 #include "client/sales/PessoaHistoricoRegras.h"
+#include "client/sales/ResumoPedidos.h"
 #include "client/sales/VisualizarAssistencia.h"
 #include "client/sales/VisualizarPedido.h"
 #include "client/sales/VisualizarPedidoRegras.h"
@@ -18,6 +19,7 @@
 #include "support/MessageAnswers.h"
 #include "support/ScreenTestContext.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -51,6 +53,10 @@ private slots:
     void paineisDeSituacao_data();
     void paineisDeSituacao();
     void coresDasCelulas();
+    void resumoPorPeriodoERegiao_data();
+    void resumoPorPeriodoERegiao();
+    void resumoOrdenaPorSituacao();
+    void resumoImprimeRelacaoECopias();
 
 private:
     std::unique_ptr<QWidget> m_principal; // holds the screens' transaction manager
@@ -407,6 +413,95 @@ void tst_Historico::coresDasCelulas()
     QVERIFY(!CorPercentualProduzido(QVariant()));
     QCOMPARE(CorSituacaoPedido(u"BLOQUEADO"_s)->fundo, 0xFF6464u);
     QVERIFY(!CorSituacaoPedido(u"OUTRA"_s));
+}
+
+namespace {
+
+// Orders of company 1: 501 of customer 10 (region 7) on the period's last
+// day after noon, 502 of customer 11 (a customer of region 8) in region 7,
+// 503 cancelled, 504 after the period, 505 of another company.
+void cenarioResumo(ScreenTestContext &db)
+{
+    db.context.setClock([] { return QDateTime(QDate(2024, 3, 31), QTime(9, 0)); });
+    cenarioPedido(db);
+    db.run(u"UPDATE CLIENTE SET ID_REGIAO = 7"_s);
+    db.run(u"UPDATE PEDIDO SET DT_PEDIDO = '2024-03-31 14:00', SITUACAO = 'RECEBIDO'"_s);
+    db.run(u"UPDATE USUARIO SET BO_IMPRIMIR_RESUMO_PEDIDO = 'S'"_s);
+    db.run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO) VALUES (11, 'OUTRA REGIAO ME', 8)"_s);
+    const QString pedido
+        = u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, ID_REGIAO, DT_PEDIDO, "
+          u"SITUACAO, VL_TOTAL_LIQUIDO, VL_TOTAL_BRUTO) VALUES (%1, %2, %3, %4, 7, '%5', '%6', %7, %7)"_s;
+    db.run(pedido.arg(2).arg(502).arg(11).arg(1).arg(u"2024-03-15"_s, u"FATURADO"_s, u"100.00"_s));
+    db.run(pedido.arg(3).arg(503).arg(10).arg(1).arg(u"2024-03-02"_s, u"CANCELADO"_s, u"0.01"_s));
+    db.run(pedido.arg(4).arg(504).arg(10).arg(1).arg(u"2024-04-01"_s, u"RECEBIDO"_s, u"5.00"_s));
+    db.run(pedido.arg(5).arg(505).arg(10).arg(2).arg(u"2024-03-15"_s, u"RECEBIDO"_s, u"7.00"_s));
+}
+
+QStringList numeros(DataSet &pedidos)
+{
+    QStringList lista;
+    for (pedidos.first(); !pedidos.eof(); pedidos.next())
+        lista.append(pedidos.fieldByName(u"NR_PEDIDO").asString());
+    return lista;
+}
+
+} // namespace
+
+void tst_Historico::resumoPorPeriodoERegiao_data()
+{
+    QTest::addColumn<int>("regiao");
+    QTest::addColumn<QStringList>("lista");
+    QTest::addColumn<QString>("liquido");
+    QTest::newRow("todas") << 0 << QStringList{ u"501"_s, u"502"_s, u"503"_s } << u"1.334,57"_s;
+    // The order whose customer is of another region is left out; the totals keep it.
+    QTest::newRow("regiao 7") << 1 << QStringList{ u"501"_s, u"503"_s } << u"1.334,57"_s;
+}
+
+void tst_Historico::resumoPorPeriodoERegiao()
+{
+    QFETCH(int, regiao);
+    QFETCH(QStringList, lista);
+    QFETCH(QString, liquido);
+    ScreenTestContext db;
+    cenarioResumo(db);
+    TFResumoPedidos tela(db.context, 1);
+    tela.Selecionar();
+    tela.cbRegiao->setCurrentIndex(regiao);
+    tela.Ordenar(u"NR_PEDIDO"_s);
+    QCOMPARE(numeros(*tela.TResumoPedidos), lista);
+    tela.Selecionar();
+    QCOMPARE(texto(tela, "edVALOR_LIQUIDO"), liquido);
+    QVERIFY(tela.actImprimirCopia->isEnabled());
+}
+
+void tst_Historico::resumoOrdenaPorSituacao()
+{
+    ScreenTestContext db;
+    cenarioResumo(db);
+    TFResumoPedidos tela(db.context, 1);
+    tela.Selecionar();
+    tela.Ordenar(u"SITUACAO"_s);
+    QCOMPARE(numeros(*tela.TResumoPedidos), QStringList({ u"503"_s, u"501"_s, u"502"_s }));
+    tela.Ordenar(u"VL_TOTAL_LIQUIDO"_s);
+    QCOMPARE(numeros(*tela.TResumoPedidos), QStringList({ u"503"_s, u"502"_s, u"501"_s }));
+}
+
+void tst_Historico::resumoImprimeRelacaoECopias()
+{
+    ScreenTestContext db;
+    cenarioResumo(db);
+    TFResumoPedidos tela(db.context, 1);
+    tela.Selecionar();
+    QStringList impressos;
+    tela.setVisualizar([&](const report::ReportDocument &documento) { impressos.append(pdfTexto(documento)); });
+    tela.actImprimirRelacao->trigger();
+    tela.actImprimirCopia->trigger();
+    QCOMPARE(impressos.size(), 2);
+    for (const QString &esperado : { u"RESUMO DE PEDIDOS"_s, u"501"_s, u"OUTRA REGIAO ME"_s, u"TOTAL:"_s })
+        QVERIFY2(impressos[0].contains(esperado), qPrintable(esperado));
+    for (const QString &esperado : { u"Número Pedido: 501"_s, u"Número Pedido: 502"_s, u"SOFA 3 LUGARES"_s })
+        QVERIFY2(impressos[1].contains(esperado), qPrintable(esperado));
+    QVERIFY(!tela.TPedidoItem->isActive());
 }
 
 QTEST_MAIN(tst_Historico)
