@@ -36,6 +36,7 @@ void SemearEmpresaDemo(TStandInServer &servidor, const QString &login, const QSt
     SemearAtendimento(empresa);
     SemearFaturamento(empresa);
     SemearFinanceiro(empresa);
+    SemearHistorico(empresa);
 
     // Dated now, the tables are received by a client's next synchronisation.
     FbStatement datar(transacao, u"UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = ? WHERE DS_NOME = ?"_s);

@@ -56,3 +56,6 @@ void SemearAtendimento(TEmpresaDemo &empresa);
 void SemearFaturamento(TEmpresaDemo &empresa);
 // Receivables (overdue, due today, to fall due) and returned cheques of the customers.
 void SemearFinanceiro(TEmpresaDemo &empresa);
+// A year of orders a customer with items, colours and status history, and
+// after-sales requests (one with a call, one without); the user groups.
+void SemearHistorico(TEmpresaDemo &empresa);
