@@ -303,7 +303,7 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
             return;
         } else if (path == u"/historico") {
             const QString sql = historicoSql(record.action, params);
-            streamRows(*session, sql, params, responder.socket(), fault.kind == TStandInFault::DropAfter);
+            streamRows(*session, sql, params, responder.socket(), fault.kind == TStandInFault::DropAfter, false);
             return;
         } else {
             reply = handleBlob(params);
@@ -800,7 +800,7 @@ void TStandInServer::streamQuery(Session &session, const QString &sql, const Wir
 {
     if (!session.sqlHandedOut.contains(sql))
         throw Exception(u"SQL não autorizado."_s);
-    streamRows(session, sql, params, socket, false);
+    streamRows(session, sql, params, socket, false, true);
 }
 
 QString TStandInServer::historicoSql(const QString &kind, const Wire::Params &params)
@@ -816,32 +816,38 @@ QString TStandInServer::historicoSql(const QString &kind, const Wire::Params &pa
 }
 
 void TStandInServer::streamRows(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket,
-                                bool dropMidway)
+                                bool dropMidway, bool counted)
 {
     FbTransaction read(m_database, { FbTransactionOptions::Isolation::Snapshot, true, true, 0, true });
     // The rows' number first, in the same snapshot as the rows.
-    FbStatement count(read, u"SELECT COUNT(*) FROM ("_s + sql + u") LINHAS"_s);
+    std::unique_ptr<FbStatement> count;
+    if (counted)
+        count = std::make_unique<FbStatement>(read, u"SELECT COUNT(*) FROM ("_s + sql + u") LINHAS"_s);
     FbStatement query(read, sql);
     for (const Wire::Param &param : params.list()) {
         if (param.name != ParametroRegiao && query.hasParam(param.name)) {
             query.setValue(param.name, param.value);
-            count.setValue(param.name, param.value);
+            if (count)
+                count->setValue(param.name, param.value);
         }
     }
     if (query.hasParam(ParametroRegiao)) {
         query.setValue(ParametroRegiao, session.region);
-        count.setValue(ParametroRegiao, session.region);
+        if (count)
+            count->setValue(ParametroRegiao, session.region);
     }
-    count.open();
-    count.fetch();
-    const qint64 rows = count.getInt64(0);
-    count.close();
+    QByteArray linhas;
+    if (count) {
+        count->open();
+        count->fetch();
+        linhas = "X-Linhas: " + QByteArray::number(count->getInt64(0)) + "\r\n";
+        count->close();
+    }
     query.open();
 
     // From here on the reply is under way: a failure can only drop it.
-    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/cbor\r\nContent-Encoding: deflate\r\n"
-                  "X-Linhas: "
-                  + QByteArray::number(rows) + "\r\nTransfer-Encoding: chunked\r\n\r\n");
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/cbor\r\nContent-Encoding: deflate\r\n" + linhas
+                  + "Transfer-Encoding: chunked\r\n\r\n");
     bool dropped = false;
     const auto chunk = [socket, dropMidway, &dropped](const QByteArray &data) {
         if (data.isEmpty() || dropped)

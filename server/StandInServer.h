@@ -155,9 +155,10 @@ private:
     // and `error` says why.
     void streamQuery(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket);
     // The rows of an SQL text of the server's own, the region bound by the
-    // session; `dropMidway` drops the connection after part of the reply.
+    // session; `dropMidway` drops the connection after part of the reply;
+    // `counted` sends their number first (X-Linhas).
     void streamRows(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket,
-                    bool dropMidway);
+                    bool dropMidway, bool counted);
     // The SQL of a catalogued history read; refuses an unknown kind or wrong parameters.
     QString historicoSql(const QString &kind, const Wire::Params &params);
     QByteArray handleBlob(const Wire::Params &params);

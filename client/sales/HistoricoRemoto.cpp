@@ -50,13 +50,13 @@ public:
         if (m_sincronizada) {
             m_apagar.prepare(u"DELETE FROM "_s + tabela + u" WHERE "_s + chave.join(u" AND "_s)
                              + u" AND COALESCE(ID_SINCRONISMO, 0) = 0"_s);
-            // Rows waiting to be sent, or sent and not confirmed: kept as they are.
-            FbStatement pendentes(transacao,
-                                  u"SELECT "_s + m_consulta.chave.first() + u" FROM "_s + tabela
-                                      + u" WHERE COALESCE(ID_SINCRONISMO, 0) <> 0"_s);
-            pendentes.open();
-            while (pendentes.fetch())
-                m_pendentes.insert(texto(pendentes.values().first()));
+            // Rows waiting to be sent, or sent and not confirmed, are kept as
+            // they are; the others are replaced, those that exist deleted first.
+            FbStatement locais(
+                transacao, u"SELECT "_s + m_consulta.chave.first() + u", COALESCE(ID_SINCRONISMO, 0) FROM "_s + tabela);
+            locais.open();
+            while (locais.fetch())
+                (locais.getInt64(1) != 0 ? m_pendentes : m_existentes).insert(texto(locais.values().first()));
         } else {
             // A product code is replaced in every company.
             m_apagar.prepare(u"DELETE FROM PRODUTO WHERE CD_PRODUTO = ?"_s);
@@ -89,14 +89,21 @@ public:
     {
         return m_sincronizada && m_pendentes.contains(texto(valor(linha, m_consulta.chave.first())));
     }
+    // Whether a local row (not pending) has the row's key.
+    bool existe(const QVariantList &linha) const
+    {
+        return !m_sincronizada || m_existentes.contains(texto(valor(linha, m_consulta.chave.first())));
+    }
 
     // Replaces the local row of the same key with the received one.
     void substituir(const QVariantList &linha)
     {
         if (m_sincronizada) {
-            for (int i = 0; i < m_consulta.chave.size(); ++i)
-                m_apagar.setValue(i, valor(linha, m_consulta.chave[i]));
-            m_apagar.execute();
+            if (existe(linha)) {
+                for (int i = 0; i < m_consulta.chave.size(); ++i)
+                    m_apagar.setValue(i, valor(linha, m_consulta.chave[i]));
+                m_apagar.execute();
+            }
         } else {
             const QString codigo = texto(valor(linha, u"CD_PRODUTO"_s));
             if (!m_produtos.contains(codigo)) {
@@ -117,6 +124,7 @@ private:
     FbStatement m_apagar{ m_transacao };
     QList<int> m_posicoes;
     QSet<QString> m_pendentes;
+    QSet<QString> m_existentes;
     QSet<QString> m_produtos;
     bool m_sincronizada = true;
 };
@@ -168,7 +176,10 @@ int buscar(FbAttachment &local, TMiddlewareClient &servidor, qint64 idPessoa, co
                 if (copia.pendente(linha))
                     return;
                 const QVariant chave = copia.valor(linha, consulta.chave.first());
+                // A new row has nothing under it here yet.
                 for (const auto &apagar : apagarFilhos) {
+                    if (!copia.existe(linha))
+                        break;
                     apagar->setValue(0, chave);
                     apagar->execute();
                 }
