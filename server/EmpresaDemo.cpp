@@ -39,6 +39,7 @@ void SemearEmpresaDemo(TStandInServer &servidor, const QString &login, const QSt
     SemearPedido(empresa);
     SemearAssistencia(empresa);
     SemearCarga(empresa);
+    SemearHistorico(empresa);
 
     // Dated now, the tables are received by a client's next synchronisation.
     FbStatement datar(transacao, u"UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = ? WHERE DS_NOME = ?"_s);

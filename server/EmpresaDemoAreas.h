@@ -65,3 +65,6 @@ void SemearAssistencia(TEmpresaDemo &empresa);
 // Orders ready to load and their items, shipped loads with their route, and
 // the region's business-volume summaries (after the invoices).
 void SemearCarga(TEmpresaDemo &empresa);
+// A year of orders a customer with items, colours and status history, and
+// after-sales requests (one with a call, one without); the user groups.
+void SemearHistorico(TEmpresaDemo &empresa);

@@ -3,8 +3,10 @@
 #include "platform/core/Clock.h"
 #include "platform/core/PasswordVerifier.h"
 #include "server/EscopoRegiao.h"
+#include "server/HistoricoCliente.h"
 
 #include "client/shell/CriacaoBancoDados.h"
+#include "client/sync/HistoricoCatalogo.h"
 #include "client/sync/TabelasSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/data/FbMetadata.h"
@@ -259,7 +261,7 @@ TStandInServer::~TStandInServer()
 
 quint16 TStandInServer::listen(quint16 port)
 {
-    for (const QString &path : { u"/login"_s, u"/pedido"_s, u"/consulta"_s, u"/blob"_s }) {
+    for (const QString &path : { u"/login"_s, u"/pedido"_s, u"/consulta"_s, u"/historico"_s, u"/blob"_s }) {
         m_http->route(path, QHttpServerRequest::Method::Post,
                       [this, path](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
                           handle(request, responder, path);
@@ -421,6 +423,8 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
                 reader.enterContainer();
                 record.sql = Wire::readValue(reader).toString();
                 record.params = Wire::readParams(reader);
+            } else if (path == u"/historico") {
+                Wire::decodeQuery(body, record.action, record.params);
             } else {
                 QCborStreamReader reader(body);
                 reader.enterContainer();
@@ -465,6 +469,10 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
             reply = Wire::encodeParams(handleCoded(*session, record.code, params));
         } else if (path == u"/consulta") {
             streamQuery(*session, record.sql, params, responder.socket());
+            return;
+        } else if (path == u"/historico") {
+            const QString sql = historicoSql(record.action, params);
+            streamRows(*session, sql, params, responder.socket(), fault.kind == TStandInFault::DropAfter, false);
             return;
         } else {
             reply = handleBlob(params);
@@ -964,33 +972,66 @@ void TStandInServer::streamQuery(Session &session, const QString &sql, const Wir
 {
     if (!session.sqlHandedOut.contains(sql))
         throw Exception(u"SQL não autorizado."_s);
+    streamRows(session, sql, params, socket, false, true);
+}
+
+QString TStandInServer::historicoSql(const QString &kind, const Wire::Params &params)
+{
+    const TColunaExiste existe = [this](const QString &t, const QString &c) { return hasColumn(t, c); };
+    const QString sql = HistoricoClienteSql(kind, existe);
+    if (sql.isEmpty())
+        throw Refused{ 400, u"Pedido malformado: consulta desconhecida."_s };
+    if (params.count() != 2 || params.value(HistoricoCatalogo::ParametroPessoa).typeId() != QMetaType::LongLong
+        || params.value(HistoricoCatalogo::ParametroDesde).typeId() != QMetaType::QDateTime)
+        throw Refused{ 400, u"Pedido malformado: parâmetros da consulta."_s };
+    return sql;
+}
+
+void TStandInServer::streamRows(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket,
+                                bool dropMidway, bool counted)
+{
     FbTransaction read(m_database, { FbTransactionOptions::Isolation::Snapshot, true, true, 0, true });
     // The rows' number first, in the same snapshot as the rows.
-    FbStatement count(read, u"SELECT COUNT(*) FROM ("_s + sql + u") LINHAS"_s);
+    std::unique_ptr<FbStatement> count;
+    if (counted)
+        count = std::make_unique<FbStatement>(read, u"SELECT COUNT(*) FROM ("_s + sql + u") LINHAS"_s);
     FbStatement query(read, sql);
     for (const Wire::Param &param : params.list()) {
         if (param.name != ParametroRegiao && query.hasParam(param.name)) {
             query.setValue(param.name, param.value);
-            count.setValue(param.name, param.value);
+            if (count)
+                count->setValue(param.name, param.value);
         }
     }
     if (query.hasParam(ParametroRegiao)) {
         query.setValue(ParametroRegiao, session.region);
-        count.setValue(ParametroRegiao, session.region);
+        if (count)
+            count->setValue(ParametroRegiao, session.region);
     }
-    count.open();
-    count.fetch();
-    const qint64 rows = count.getInt64(0);
-    count.close();
+    QByteArray linhas;
+    if (count) {
+        count->open();
+        count->fetch();
+        linhas = "X-Linhas: " + QByteArray::number(count->getInt64(0)) + "\r\n";
+        count->close();
+    }
     query.open();
 
     // From here on the reply is under way: a failure can only drop it.
-    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/cbor\r\nContent-Encoding: deflate\r\n"
-                  "X-Linhas: "
-                  + QByteArray::number(rows) + "\r\nTransfer-Encoding: chunked\r\n\r\n");
-    const auto chunk = [socket](const QByteArray &data) {
-        if (data.isEmpty())
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/cbor\r\nContent-Encoding: deflate\r\n" + linhas
+                  + "Transfer-Encoding: chunked\r\n\r\n");
+    bool dropped = false;
+    const auto chunk = [socket, dropMidway, &dropped](const QByteArray &data) {
+        if (data.isEmpty() || dropped)
             return;
+        if (dropMidway) {
+            // Half of the first piece, then the connection goes.
+            socket->write(QByteArray::number(data.size(), 16) + "\r\n" + data.left(data.size() / 2));
+            socket->flush();
+            socket->abort();
+            dropped = true;
+            return;
+        }
         socket->write(QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n");
         socket->flush();
     };
@@ -1022,6 +1063,8 @@ void TStandInServer::streamQuery(Session &session, const QString &sql, const Wir
         }
         writer.end();
         chunk(deflater.feed(data.data(), true));
+        if (dropped)
+            return;
         socket->write("0\r\n\r\n");
         socket->flush();
     } catch (...) {

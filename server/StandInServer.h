@@ -22,9 +22,9 @@ class QTcpSocket;
 struct TStandInRequest
 {
     int index = 0; // 0-based, in arrival order
-    QString path; // "/login", "/pedido", "/consulta", "/blob"
+    QString path; // "/login", "/pedido", "/consulta", "/historico", "/blob"
     int code = 0; // coded requests
-    QString action; // ACTION_NAME; the user for /login
+    QString action; // ACTION_NAME; the user for /login; the kind for /historico
     Wire::Params params; // coded requests; [table, column, key column, key] for /blob
     QString sql; // /consulta
 };
@@ -38,6 +38,7 @@ struct TStandInFault
         NoReply, // the connection stays open and silent
         DropBefore, // the connection is dropped before the request is handled
         DropAfter, // the request is handled, then the connection dropped: its reply is lost
+                   // (a streamed /historico reply halfway through)
         RefuseLogin, // /login refused
     };
     Kind kind = None;
@@ -158,6 +159,13 @@ private:
     // Writes the rows as they are read, in chunks; false when it wrote nothing
     // and `error` says why.
     void streamQuery(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket);
+    // The rows of an SQL text of the server's own, the region bound by the
+    // session; `dropMidway` drops the connection after part of the reply;
+    // `counted` sends their number first (X-Linhas).
+    void streamRows(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket,
+                    bool dropMidway, bool counted);
+    // The SQL of a catalogued history read; refuses an unknown kind or wrong parameters.
+    QString historicoSql(const QString &kind, const Wire::Params &params);
     QByteArray handleBlob(const Wire::Params &params);
     Wire::Params stageTable(Session &session, const QString &action, const Wire::Params &params);
     void finish(Session &session, qint64 equipment, qint64 transaction);

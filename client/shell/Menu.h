@@ -176,6 +176,8 @@ public:
 
     // --- Main menu
 
+    // Shows a screen as a child of the window area, maximised and active.
+    QWidget *abrirFilhoMdi(QWidget *tela);
     // The screen an entry opens (the entry's action name); entries without
     // one stay disabled.
     void RegistrarTela(const QString &acao, TCriarTela criar);
@@ -220,7 +222,6 @@ private:
     TQNAction *criarAcao(Bar *bar, const QString &nome, const QString &caption, std::function<void()> executar);
     void abrirTela(const MenuRegras::TEntradaMenu &entrada);
     void executarInterna(const MenuRegras::TEntradaMenu &entrada);
-    QWidget *abrirFilhoMdi(QWidget *tela);
     // Closes the screens, the last opened first. A screen may stay open (its
     // changes kept); the messages screen refusing (unread messages) stops
     // the closing there.

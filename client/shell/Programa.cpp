@@ -5,6 +5,7 @@
 #include "client/shell/RegistroAtendimento.h"
 #include "client/shell/RegistroClientes.h"
 #include "client/shell/RegistroContasReceber.h"
+#include "client/shell/RegistroHistorico.h"
 #include "client/shell/RegistroMensagens.h"
 #include "client/shell/RegistroPessoa.h"
 #include "client/shell/RegistroRelatorios.h"
@@ -30,6 +31,7 @@ void RegistrarTelas(TFMenu &menu)
     RegistroAtendimento::Registrar(menu); // the service calls
     RegistroRelatorios::Registrar(menu); // customer, commission and price-table reports
     RegistroContasReceber::Registrar(menu); // receivables and their reports
+    RegistroHistorico::Registrar(menu); // the customer history and the order summary
 }
 
 void PrepararJanela(TFMenu &menu)

@@ -256,7 +256,21 @@ void TMiddlewareClient::openDataSet(const QString &sql, const Wire::Params &para
                                     const std::function<void(const QVariantList &)> &onRow,
                                     const std::function<void(qint64)> &onTotal)
 {
-    const QByteArray body = Wire::encodeQuery(sql, params);
+    streamDataSet(QStringLiteral("/consulta"), Wire::encodeQuery(sql, params), onColumns, onRow, onTotal);
+}
+
+void TMiddlewareClient::openCatalogued(const QString &kind, const Wire::Params &params,
+                                       const std::function<void(const QList<Wire::Column> &)> &onColumns,
+                                       const std::function<void(const QVariantList &)> &onRow)
+{
+    streamDataSet(QStringLiteral("/historico"), Wire::encodeQuery(kind, params), onColumns, onRow, {});
+}
+
+void TMiddlewareClient::streamDataSet(const QString &path, const QByteArray &body,
+                                      const std::function<void(const QList<Wire::Column> &)> &onColumns,
+                                      const std::function<void(const QVariantList &)> &onRow,
+                                      const std::function<void(qint64)> &onTotal)
+{
     Wire::DataSetStream stream(onColumns, onRow);
     std::optional<Exception> rowError;
     const auto total = [&](const QNetworkReply &reply) {
@@ -266,7 +280,7 @@ void TMiddlewareClient::openDataSet(const QString &sql, const Wire::Params &para
             onTotal(rows);
     };
     const Reply reply = post(
-        QStringLiteral("/consulta"), body, true,
+        path, body, true,
         [&](const QByteArray &data) {
             try {
                 stream.feed(data);

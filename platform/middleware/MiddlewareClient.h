@@ -67,6 +67,11 @@ public:
                      const std::function<void(const QList<Wire::Column> &)> &onColumns,
                      const std::function<void(const QVariantList &)> &onRow,
                      const std::function<void(qint64)> &onTotal = {});
+    // The rows of a catalogued read of /historico (see Wire.h), row by row.
+    // Throws Exception on any failure.
+    void openCatalogued(const QString &kind, const Wire::Params &params,
+                        const std::function<void(const QList<Wire::Column> &)> &onColumns,
+                        const std::function<void(const QVariantList &)> &onRow);
     // One blob of the server's table by its integer key; a null QByteArray
     // when the row has none. Throws Exception on failure.
     QByteArray fetchBlob(const QString &table, const QString &column, const QString &keyColumn, qint64 key);
@@ -87,6 +92,10 @@ private:
     Reply post(const QString &path, const QByteArray &body, bool withToken,
                const std::function<void(const QByteArray &)> &onData = {},
                const std::function<void(const QNetworkReply &)> &onStart = {});
+    void streamDataSet(const QString &path, const QByteArray &body,
+                       const std::function<void(const QList<Wire::Column> &)> &onColumns,
+                       const std::function<void(const QVariantList &)> &onRow,
+                       const std::function<void(qint64)> &onTotal);
     [[noreturn]] void fail(const Reply &reply, const QString &what);
 
     QNetworkAccessManager m_manager;

@@ -35,7 +35,26 @@ struct FbColumn;
 //                                             server sends it, is its number of rows
 //   POST /blob      [table, column, keyColumn, key (integer)]
 //                   -> 200 bytes, or null when there is no such row
-//   Any failure of /consulta, /blob or the token: 4xx/5xx {"erro": text}.
+//   POST /historico [kind, params]        a catalogued read of one customer's
+//                                         recent history, answered by the
+//                                         server from its own tables
+//                   -> 200 dataset, as /consulta
+//   Any failure of /consulta, /historico, /blob or the token: 4xx/5xx {"erro": text}.
+//
+// The kinds of /historico, each with the params [ID_PESSOA integer,
+// DESDE date-time] (the customer; the period's first moment), scoped by the
+// server to the logged user's region; the columns are those the client's
+// catalogue of the history names for the kind, under the client's names:
+//   "PEDIDOS"              the customer's sale orders dated after DESDE
+//   "PEDIDO_ITENS"         their items, with the items' taxes
+//   "PEDIDO_DERIVACOES"    the variants of those items
+//   "PEDIDO_PRODUTOS"      the products those items name
+//   "ASSISTENCIAS"         the customer's after-sales requests dated on or
+//                          after DESDE whose call came from a notebook
+//   "ASSISTENCIA_ITENS"    their items
+//   "ASSISTENCIA_DATAS"    the manufacture dates of those items
+//   "ASSISTENCIA_PRODUTOS" the products (parents and components) they name
+// An unknown kind or a parameter of another type is refused with 400.
 //
 // params: an array of [name, value] pairs, in order (names may repeat in
 // meaning only once; the order is part of the request).
@@ -144,7 +163,7 @@ QByteArray encodeMap(const QList<std::pair<QString, QVariant>> &entries);
 QVariantMap decodeMap(const QByteArray &body);
 // A body of one value (the /blob reply).
 QVariant decodeValue(const QByteArray &body);
-// The /consulta request: [sql, params].
+// The /consulta request: [sql, params]; /historico's is [kind, params], the same shape.
 QByteArray encodeQuery(const QString &sql, const Params &params);
 void decodeQuery(const QByteArray &body, QString &sql, Params &params);
 // The /blob request: [table, column, keyColumn, key].

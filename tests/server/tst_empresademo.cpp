@@ -52,15 +52,17 @@ private slots:
     }
 
     // Every row a customer owns (a table with ID_PESSOA, or hanging off its
-    // contacts and addresses) comes `escala` times; every other table keeps
-    // its rows.
+    // contacts, addresses, orders and after-sales requests) comes `escala`
+    // times; every other table keeps its rows.
     void countsScaleWithTheCustomers()
     {
         FbTransaction um(m_empresas[1]->database());
         FbTransaction tres(m_empresas[3]->database());
-        const QStringList doCliente = textos(um,
-                                             u"SELECT RDB$RELATION_NAME FROM RDB$RELATION_FIELDS "
-                                             u"WHERE RDB$FIELD_NAME IN ('ID_PESSOA', 'ID_CONTATO', 'ID_ENDERECO')"_s);
+        const QStringList doCliente
+            = textos(um,
+                     u"SELECT RDB$RELATION_NAME FROM RDB$RELATION_FIELDS "
+                     u"WHERE RDB$FIELD_NAME IN ('ID_PESSOA', 'ID_CONTATO', 'ID_ENDERECO', "
+                     u"'ID_PEDIDO', 'ID_PEDIDO_ITEM', 'ID_ASSISTENCIA', 'ID_ASSISTENCIA_PRODUTO')"_s);
         QVERIFY(numero(um, u"SELECT COUNT(*) FROM CLIENTE"_s) > 0);
         for (const QString &tabela : textos(um, u"SELECT DS_NOME FROM TABELA_SINCRONISMO"_s)) {
             const QString contar = u"SELECT COUNT(*) FROM "_s + tabela;

@@ -3,6 +3,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/Field.h"
+#include "platform/ui/GridCheckColumnModel.h"
 #include "qn/dialogs/QNInputQuery.h"
 
 #include <QApplication>
@@ -102,6 +103,20 @@ void TQNcxGridDBColumn::setBandIndex(int band)
 {
     m_column.band = band;
     changed();
+}
+
+void TQNcxGridDBColumn::setCellMerging(bool merging)
+{
+    m_cellMerging = merging;
+    if (m_view)
+        m_view->UpdateMergedCells();
+}
+
+void TQNcxGridDBColumn::setCellMergingWithin(TQNcxGridDBColumn *column)
+{
+    m_mergingWithin = column;
+    if (m_view)
+        m_view->UpdateMergedCells();
 }
 
 // --- TTableViewBookmarkList
@@ -392,4 +407,84 @@ bool TQNcxGridDBTableView::customDrawCell(const QModelIndex &index, TCellColors 
         return false;
     m_customDrawCell(*field, index.data(DataSetModel::ValueRole), colors);
     return true;
+}
+
+// --- Merged cells
+
+QList<TQNcxGridDBTableView::MergedRun> TQNcxGridDBTableView::MergedRuns(const QStringList &texts,
+                                                                        const QList<MergedRun> &groups, bool grouped)
+{
+    // The row each row's group starts at.
+    QList<int> groupOf(texts.size());
+    for (int row = 0; row < texts.size(); ++row)
+        groupOf[row] = grouped ? row : 0;
+    for (const auto &[first, count] : groups)
+        for (int row = first; row < first + count && row < texts.size(); ++row)
+            groupOf[row] = first;
+    QList<MergedRun> runs;
+    int start = 0;
+    for (int row = 1; row <= texts.size(); ++row) {
+        const bool same = row < texts.size() && !texts[row].isEmpty() && texts[row] == texts[start]
+            && groupOf[row] == groupOf[start];
+        if (same)
+            continue;
+        if (row - start > 1)
+            runs.append({ start, row - start });
+        start = row;
+    }
+    return runs;
+}
+
+void TQNcxGridDBTableView::UpdateMergedCells()
+{
+    QAbstractItemModel *rows = model();
+    if (!rows)
+        return;
+    if (!std::exchange(m_mergeHooked, true)) {
+        connect(rows, &QAbstractItemModel::modelReset, this, &TQNcxGridDBTableView::UpdateMergedCells,
+                Qt::QueuedConnection);
+        connect(rows, &QAbstractItemModel::layoutChanged, this, &TQNcxGridDBTableView::UpdateMergedCells,
+                Qt::QueuedConnection);
+        connect(rows, &QAbstractItemModel::rowsInserted, this, &TQNcxGridDBTableView::UpdateMergedCells,
+                Qt::QueuedConnection);
+        connect(rows, &QAbstractItemModel::rowsRemoved, this, &TQNcxGridDBTableView::UpdateMergedCells,
+                Qt::QueuedConnection);
+        connect(rows, &QAbstractItemModel::dataChanged, this, &TQNcxGridDBTableView::UpdateMergedCells,
+                Qt::QueuedConnection);
+    }
+    clearSpans();
+    const auto viewColumn = [this, rows](const TQNcxGridDBColumn *column) {
+        for (int c = 0; c < rows->columnCount(); ++c) {
+            const int source = checkModel()->sourceColumn(c);
+            const Field *field = source >= 0 ? dataModel()->fieldAt(source) : nullptr;
+            if (field && field->fieldName().compare(column->fieldName(), Qt::CaseInsensitive) == 0)
+                return c;
+        }
+        return -1;
+    };
+    const int count = rows->rowCount();
+    QHash<const TQNcxGridDBColumn *, QList<MergedRun>> done;
+    std::function<QList<MergedRun>(const TQNcxGridDBColumn *, int)> runsOf
+        = [&](const TQNcxGridDBColumn *column, int depth) -> QList<MergedRun> {
+        if (auto found = done.constFind(column); found != done.constEnd())
+            return *found;
+        const int c = viewColumn(column);
+        QStringList texts;
+        for (int row = 0; row < count && c >= 0; ++row)
+            texts.append(rows->index(row, c).data().toString());
+        const TQNcxGridDBColumn *within = column->cellMergingWithin();
+        const bool bounded = within && within != column && depth < 8;
+        const QList<MergedRun> runs
+            = MergedRuns(texts, bounded ? runsOf(within, depth + 1) : QList<MergedRun>(), bounded);
+        done.insert(column, runs);
+        return runs;
+    };
+    for (const TQNcxGridDBColumn *column : std::as_const(m_columnObjects)) {
+        if (!column->cellMerging())
+            continue;
+        const int c = viewColumn(column);
+        for (const auto &[first, length] : runsOf(column, 0))
+            if (c >= 0)
+                setSpan(first, c, length, 1);
+    }
 }

@@ -28,6 +28,7 @@ class TQNcxGridDBColumn : public QObject
     Q_PROPERTY(bool Visible READ visible WRITE setVisible)
     Q_PROPERTY(bool Editing READ editing WRITE setEditing)
     Q_PROPERTY(int BandIndex READ bandIndex WRITE setBandIndex)
+    Q_PROPERTY(bool CellMerging READ cellMerging WRITE setCellMerging)
 
 public:
     explicit TQNcxGridDBColumn(TQNcxGridDBTableView *view);
@@ -45,6 +46,13 @@ public:
     // allows editing.
     bool editing() const { return m_editing; }
     void setEditing(bool editing) { m_editing = editing; }
+    // Options.CellMerging: equal neighbouring cells of the column show as
+    // one. Within another column, a run never crosses where that column's
+    // runs change (a name merged only inside its customer code's rows).
+    bool cellMerging() const { return m_cellMerging; }
+    void setCellMerging(bool merging);
+    TQNcxGridDBColumn *cellMergingWithin() const { return m_mergingWithin; }
+    void setCellMergingWithin(TQNcxGridDBColumn *column);
     // Position.BandIndex of a banded view's column.
     int bandIndex() const { return m_column.band; }
     void setBandIndex(int band);
@@ -58,6 +66,8 @@ private:
     QPointer<TQNcxGridDBTableView> m_view;
     GridColumn m_column;
     bool m_editing = true;
+    bool m_cellMerging = false;
+    QPointer<TQNcxGridDBColumn> m_mergingWithin;
 };
 
 // The selection store of a view, by the given names.
@@ -176,6 +186,17 @@ public:
     // Runs the handler for a cell of the view's model; false when none applies.
     bool customDrawCell(const QModelIndex &index, TCellColors &colors) const;
 
+    // Runs of equal neighbouring texts, as [first row, row count] with more
+    // than one row each; empty texts never merge and no run crosses the start
+    // of a group (groups: the runs of the bounding column, every row a group
+    // of its own where not in one).
+    using MergedRun = std::pair<int, int>;
+    static QList<MergedRun> MergedRuns(const QStringList &texts, const QList<MergedRun> &groups = {},
+                                       bool grouped = false);
+    // Lays the spans of the merging columns over the rows the view holds;
+    // runs by itself when the rows change.
+    void UpdateMergedCells();
+
 signals:
     // Enter or a double click on a record of a lookup grid; the dataset is
     // on that record.
@@ -204,4 +225,5 @@ private:
     bool m_bandedRules = false;
     bool m_lookup = false;
     CustomDrawCell m_customDrawCell;
+    bool m_mergeHooked = false;
 };

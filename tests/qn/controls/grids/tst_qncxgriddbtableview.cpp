@@ -123,6 +123,9 @@ private slots:
     void bandedDifferences();
     void largeQuery();
     void customDrawCell();
+    void mergedRuns_data();
+    void mergedRuns();
+    void mergedCellsInTheView();
 };
 
 void tst_QNcxGridDBTableView::keyFieldNamesFromColumns()
@@ -530,3 +533,66 @@ void tst_QNcxGridDBTableView::customDrawCell()
 
 QTEST_MAIN(tst_QNcxGridDBTableView)
 #include "tst_qncxgriddbtableview.moc"
+
+// Equal neighbours make a run; empty cells never do; a run stops where its
+// group (the bounding column's run, or a single row outside any) starts.
+void tst_QNcxGridDBTableView::mergedRuns_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("groups");
+    QTest::addColumn<QString>("runs");
+    const QStringList names{ QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("B"),
+                             QStringLiteral("B"), QStringLiteral("B"), QStringLiteral("A") };
+    QTest::newRow("free") << names << QString() << QStringLiteral("0+2 2+3");
+    QTest::newRow("one group") << names << QStringLiteral("0+6") << QStringLiteral("0+2 2+3");
+    QTest::newRow("groups cut runs") << names << QStringLiteral("0+3 3+3") << QStringLiteral("0+2 3+2");
+    QTest::newRow("single rows outside groups") << names << QStringLiteral("2+2") << QStringLiteral("2+2");
+    QTest::newRow("empty never merges") << QStringList{ QString(), QString(), QStringLiteral("X"), QStringLiteral("X") }
+                                        << QString() << QStringLiteral("2+2");
+    QTest::newRow("nothing equal") << QStringList{ QStringLiteral("A"), QStringLiteral("B") } << QString() << QString();
+}
+
+void tst_QNcxGridDBTableView::mergedRuns()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QString, groups);
+    QFETCH(QString, runs);
+    QList<TQNcxGridDBTableView::MergedRun> groupRuns;
+    for (const QString &group : groups.split(u' ', Qt::SkipEmptyParts))
+        groupRuns.append({ group.section(u'+', 0, 0).toInt(), group.section(u'+', 1, 1).toInt() });
+    QStringList found;
+    for (const auto &[first, count] : TQNcxGridDBTableView::MergedRuns(texts, groupRuns, !groups.isEmpty()))
+        found.append(QString::number(first) + u'+' + QString::number(count));
+    QCOMPARE(found.join(u' '), runs);
+}
+
+// The view spans the merging column's runs, inside the bounding column's.
+void tst_QNcxGridDBTableView::mergedCellsInTheView()
+{
+    auto table = std::make_unique<MemTable>();
+    table->fieldDefs().add(QStringLiteral("ID"), FieldType::Integer);
+    table->fieldDefs().add(QStringLiteral("NAME"), FieldType::String, 30);
+    table->createTable();
+    table->open();
+    const std::pair<int, const char *> rows[] = { { 1, "ANA" }, { 1, "ANA" }, { 2, "ANA" }, { 3, "BIA" } };
+    for (const auto &[id, name] : rows) {
+        table->append();
+        table->fieldByName(u"ID").setAsInteger(id);
+        table->fieldByName(u"NAME").setAsString(QString::fromLatin1(name));
+        table->post();
+    }
+    table->first();
+    ViewFixture fixture(*table, false);
+    TQNcxGridDBTableView &view = fixture.view;
+    TQNcxGridDBColumn *id = view.Columns().at(0);
+    TQNcxGridDBColumn *name = view.Columns().at(1);
+    id->setCellMerging(true);
+    name->setCellMerging(true);
+    QCOMPARE(view.rowSpan(0, 0), 2);
+    QCOMPARE(view.rowSpan(0, 1), 3);
+    name->setCellMergingWithin(id);
+    QCOMPARE(view.rowSpan(0, 1), 2);
+    QCOMPARE(view.rowSpan(2, 1), 1);
+    id->setCellMerging(false);
+    QCOMPARE(view.rowSpan(0, 0), 1);
+}

@@ -1,0 +1,201 @@
+#include "client/sales/PedidoRelatorio.h"
+
+using namespace Qt::StringLiterals;
+using namespace report;
+
+namespace PedidoRelatorio {
+
+namespace {
+
+constexpr qreal kLinha = 5;
+const Format kValor = Format::number(u"###,##0.00"_s);
+const Format kValorN = Format::number(u"%2.2n"_s);
+const Format kData = Format::dateTime(u"dd/MM/yyyy"_s);
+
+Text texto(qreal left, qreal top, qreal width, QString conteudo, Format format = {},
+           Qt::Alignment align = Qt::AlignLeft)
+{
+    return Text{ .rect = { left, top, width, kLinha },
+                 .text = std::move(conteudo),
+                 .format = std::move(format),
+                 .alignment = align | Qt::AlignVCenter };
+}
+
+Text negrito(Text text)
+{
+    text.font.setBold(true);
+    return text;
+}
+
+QString p(const char *campo)
+{
+    return u'[' + Pedido + u'.' + QString::fromLatin1(campo) + u']';
+}
+
+// The order: its numbers, the customer's block and the items' captions.
+Band blocoPedido(const QString &empresa, qreal largura)
+{
+    Band band{ .height = 18 * kLinha, .keepTogether = true };
+    Text titulo = negrito(texto(0, 0, largura, empresa, {}, Qt::AlignHCenter));
+    titulo.font.setPointSizeF(13);
+    band.add(titulo);
+    const QString c = u'[' + EnderecoCliente + u'.';
+    band.add(texto(0, 2 * kLinha, 95, u"Número Pedido: "_s + p("NR_PEDIDO")));
+    band.add(texto(0, 3 * kLinha, 95, u"Data Pedido..: "_s + p("DT_PEDIDO"), kData));
+    band.add(texto(0, 4 * kLinha, 95, u"Data Emissão.: "_s + p("DT_EMISSAO"), kData));
+    band.add(texto(95, 2 * kLinha, 95, u"Região: "_s + p("ID_REGIAO") + u" - "_s + p("DS_REGIAO")));
+    band.add(negrito(texto(0, 6 * kLinha, largura, u"DADOS DO CLIENTE"_s)));
+    band.add(texto(0, 7 * kLinha, largura, u"Cliente.....: "_s + p("ID_PESSOA") + u" - "_s + p("RAZAO_SOCIAL")));
+    band.add(texto(0, 8 * kLinha, 130,
+                   u"Endereço....: "_s + c + u"DS_TPLOGRADOURO] "_s + c + u"DS_LOGRADOURO] - Nr. "_s + c
+                       + u"NR_LOGRADOURO]"_s));
+    band.add(texto(0, 9 * kLinha, 130, u"Complemento.: "_s + c + u"COMPLEMENTO]"_s));
+    band.add(texto(130, 9 * kLinha, 60, u"CEP.: [CEP_CLIENTE]"_s));
+    band.add(texto(130, 8 * kLinha, 60, u"Telefone: [FONE_CLIENTE]"_s));
+    band.add(texto(0, 10 * kLinha, 130, u"Bairro......: "_s + c + u"BAIRRO]"_s));
+    band.add(texto(0, 11 * kLinha, 130, u"Cidade/UF...: "_s + c + u"DS_CIDADE] - "_s + c + u"SIGLA]"_s));
+    band.add(texto(0, 12 * kLinha, 130, u"CNPJ/CPF....: [CNPJ_CLIENTE]"_s));
+    band.add(texto(130, 12 * kLinha, 60, u"Inscr.Est: "_s + c + u"INSC_ESTADUAL]"_s));
+    band.add(negrito(texto(0, 14 * kLinha, largura, u"DADOS DO PRODUTO"_s, {}, Qt::AlignHCenter)));
+    const qreal topo = 16 * kLinha;
+    band.add(negrito(texto(0, topo, 90, u"PRODUTO"_s)));
+    band.add(negrito(texto(90, topo, 18, u"QUANT"_s, {}, Qt::AlignRight)));
+    band.add(negrito(texto(108, topo, 22, u"VL.UNIT"_s, {}, Qt::AlignRight)));
+    band.add(negrito(texto(130, topo, 14, u"%IPI"_s, {}, Qt::AlignRight)));
+    band.add(negrito(texto(144, topo, 24, u"TOTAL"_s, {}, Qt::AlignRight)));
+    band.add(negrito(texto(170, topo, 20, u"COR"_s)));
+    band.add(Line{ .from = { 0, 17 * kLinha + 1 }, .to = { largura, 17 * kLinha + 1 } });
+    return band;
+}
+
+Band linhaItem()
+{
+    const auto i = [](const char *campo) { return u'[' + Itens + u'.' + QString::fromLatin1(campo) + u']'; };
+    Band band{ .height = kLinha };
+    band.add(texto(0, 0, 16, i("CODREF"), {}, Qt::AlignRight));
+    band.add(texto(18, 0, 72, i("DS_PRODUTO")));
+    band.add(texto(90, 0, 18, i("QT_PRODUTO"), {}, Qt::AlignRight));
+    band.add(texto(108, 0, 22, i("VL_UNITARIO"), kValor, Qt::AlignRight));
+    band.add(texto(130, 0, 14, i("PC_IPI"), kValor, Qt::AlignRight));
+    band.add(texto(144, 0, 24, i("VL_TOTAL_LIQUIDO"), kValor, Qt::AlignRight));
+    band.add(texto(170, 0, 20, i("DS_DERIVACAO_COR")));
+    return band;
+}
+
+Band rodapeItens(qreal largura)
+{
+    Band band{ .height = 5 * kLinha, .keepTogether = true };
+    band.add(Line{ .from = { 0, 1 }, .to = { largura, 1 } });
+    band.add(texto(0, 2, 60, u"VALOR ICMS SUBST "_s + p("VL_ICMS_SUBST"), kValorN));
+    band.add(texto(62, 2, 60, u"VALOR IPI "_s + p("VL_IPI"), kValorN));
+    band.add(texto(124, 2, 66, u"DESC.ICMS "_s + p("VL_ICMS_DESC"), kValorN));
+    band.add(texto(0, 2 + kLinha, 60, u"TOT.PRODUTOS "_s + p("VL_TOTAL_BRUTO"), kValorN));
+    band.add(negrito(texto(62, 2 + kLinha, 60, u"VLR.PEDIDO "_s + p("VL_TOTAL_LIQUIDO"), kValorN)));
+    band.add(texto(0, 2 + 2 * kLinha, largura, u"CONDIÇÕES PAGAMENTO "_s + p("DS_CONDICAO_PGTO")));
+    band.add(texto(0, 2 + 3 * kLinha, largura, u"TIPO COBRANÇA "_s + p("DS_TIPOCOBRANCA")));
+    return band;
+}
+
+// After the customer's last order: where it goes and whose it is.
+Band localEntrega(qreal largura)
+{
+    const QString e = u'[' + EnderecoEntrega + u'.';
+    Band band{ .height = 7 * kLinha, .keepTogether = true };
+    band.add(texto(0, kLinha, largura,
+                   u"LOCAL DE ENTREGA: "_s + e + u"DS_TPLOGRADOURO] "_s + e + u"DS_LOGRADOURO] - "_s + e
+                       + u"NR_LOGRADOURO] "_s + e + u"COMPLEMENTO] "_s + e + u"DS_CIDADE] "_s + e + u"CEP] "_s + e
+                       + u"BAIRRO] "_s + e + u"SIGLA]"_s));
+    band.add(texto(0, 2 * kLinha, largura, u"ORDEM DE COMPRA: "_s + p("NR_ORDEMCOMPRA")));
+    band.add(Frame{ .rect = { 0, 3 * kLinha + 1, 90, kLinha + 1 } });
+    band.add(texto(2, 3 * kLinha + 1.5, 40, u"CARGA: "_s + p("CARGA")));
+    band.add(texto(45, 3 * kLinha + 1.5, 44, u"PRODUÇÃO: "_s + p("ORDEM_PRODUCAO")));
+    band.add(negrito(texto(largura - 100, 5 * kLinha + 1, 100, p("RAZAO_SOCIAL"), {}, Qt::AlignRight)));
+    return band;
+}
+
+} // namespace
+
+report::Report Pedidos(DataSet *pedidos, DataSet *itens, DataSet *enderecoCliente, DataSet *enderecoEntrega,
+                       const QString &empresa)
+{
+    Report report;
+    const qreal largura = report.page.printableWidth();
+    report.addDataSet(Pedido, pedidos);
+    report.addDataSet(Itens, itens);
+    report.addDataSet(EnderecoCliente, enderecoCliente);
+    report.addDataSet(EnderecoEntrega, enderecoEntrega);
+    // The customer's postcode, phone and CNPJ through their masks.
+    const auto mascara = [](QString campo, QString mascara) {
+        return [campo = std::move(campo), formato = Format::mask(std::move(mascara))](const ReportContext &contexto) {
+            return QVariant(formato.apply(contexto.value(campo)));
+        };
+    };
+    report.addFunction(u"CEP_CLIENTE"_s, mascara(EnderecoCliente + u".CEP"_s, u"00000-000;0"_s));
+    report.addFunction(u"FONE_CLIENTE"_s, mascara(EnderecoCliente + u".NR_TELEFONE"_s, u"(00)0000-00000;0"_s));
+    report.addFunction(u"CNPJ_CLIENTE"_s, mascara(Pedido + u".CNPJ"_s, u"00.000.000/0000-00;0"_s));
+
+    const auto novaPagina = [](const ReportContext &) { return true; };
+    report.dataBands.push_back(
+        DataBand{ .dataSet = Pedido,
+                  .row = blocoPedido(empresa, largura),
+                  .groups = { GroupBand{ .key = valueOf(Pedido + u".ID_PESSOA"_s),
+                                         .footer = localEntrega(largura),
+                                         .startNewPage = novaPagina },
+                              GroupBand{ .key = valueOf(Pedido + u".ID_PEDIDO"_s), .startNewPage = novaPagina } },
+                  .details = { DataBand{ .dataSet = Itens, .row = linhaItem(), .footer = rodapeItens(largura) } } });
+    report.pageFooter = Band{ .height = kLinha };
+    report.pageFooter.add(texto(0, 0, largura, u"SISTEMA - [DATE] - [TIME]"_s));
+    report.noDataMessage = u"Não há dados para imprimir."_s;
+    return report;
+}
+
+report::Report Resumo(DataSet *lista, DataSet *totais, const QString &empresa)
+{
+    Report report;
+    const qreal largura = report.page.printableWidth();
+    report.addDataSet(u"dbResumoPedido"_s, lista);
+    report.addDataSet(u"dbTotais"_s, totais);
+    const Format valor = Format::number(u"###,###,##0.00"_s);
+    Band cabecalho{ .height = 5 * kLinha + 2 };
+    cabecalho.add(negrito(texto(0, 0, largura - 50, empresa)));
+    Text titulo = negrito(texto(0, kLinha, largura - 50, u"RESUMO DE PEDIDOS"_s));
+    titulo.font.setPointSizeF(12);
+    cabecalho.add(titulo);
+    cabecalho.add(texto(largura - 45, 0, 45, u"DATA: [DATE]"_s));
+    cabecalho.add(texto(largura - 45, kLinha, 45, u"HORA: [TIME]"_s));
+    cabecalho.add(texto(largura - 45, 2 * kLinha, 45, u"PÁGINA: [PAGE#]"_s));
+    const qreal topo = 3 * kLinha;
+    for (const auto &[left, width, caption] : { std::tuple{ 0.0, 18.0, u"PEDIDO"_s },
+                                                { 19.0, 70.0, u"CLIENTE"_s },
+                                                { 90.0, 20.0, u"DT. PEDIDO"_s },
+                                                { 111.0, 22.0, u"SITUAÇÃO"_s },
+                                                { 134.0, 14.0, u"PRODUÇÃO"_s },
+                                                { 149.0, 12.0, u"CARGA"_s } })
+        cabecalho.add(negrito(texto(left, topo + kLinha / 2, width, caption)));
+    cabecalho.add(negrito(texto(162, topo, 14, u"VALOR"_s, {}, Qt::AlignRight)));
+    cabecalho.add(negrito(texto(162, topo + kLinha, 14, u"LÍQUIDO"_s, {}, Qt::AlignRight)));
+    cabecalho.add(negrito(texto(176, topo, 14, u"VALOR"_s, {}, Qt::AlignRight)));
+    cabecalho.add(negrito(texto(176, topo + kLinha, 14, u"BRUTO"_s, {}, Qt::AlignRight)));
+    cabecalho.add(Line{ .from = { 0, 5 * kLinha + 1 }, .to = { largura, 5 * kLinha + 1 } });
+    report.pageHeader = std::move(cabecalho);
+    const auto r = [](const char *campo) { return u"[dbResumoPedido."_s + QString::fromLatin1(campo) + u']'; };
+    Band linha{ .height = kLinha };
+    linha.add(texto(0, 0, 18, r("NR_PEDIDO")));
+    linha.add(texto(19, 0, 70, r("ID_PESSOA") + u" "_s + r("RAZAO_SOCIAL")));
+    linha.add(texto(90, 0, 20, r("DT_PEDIDO"), kData));
+    linha.add(texto(111, 0, 22, r("SITUACAO")));
+    linha.add(texto(134, 0, 14, r("ORDEM_PRODUCAO")));
+    linha.add(texto(149, 0, 12, r("CARGA")));
+    linha.add(texto(160, 0, 16, r("VL_TOTAL_LIQUIDO"), valor, Qt::AlignRight));
+    linha.add(texto(176, 0, 14, r("VL_TOTAL_BRUTO"), valor, Qt::AlignRight));
+    Band total{ .height = 2 * kLinha };
+    total.add(Line{ .from = { 0, 1 }, .to = { largura, 1 } });
+    total.add(negrito(texto(0, 2, 20, u"TOTAL:"_s)));
+    total.add(texto(60, 2, 65, u"Total Líquido [dbTotais.VALOR_LIQUIDO]"_s, valor));
+    total.add(texto(125, 2, 65, u"Total Bruto [dbTotais.VALOR_BRUTO]"_s, valor));
+    report.dataBands.push_back(DataBand{ .dataSet = u"dbResumoPedido"_s, .row = std::move(linha), .footer = total });
+    report.noDataMessage = u"Não há dados para imprimir."_s;
+    return report;
+}
+
+} // namespace PedidoRelatorio

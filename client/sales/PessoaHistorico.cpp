@@ -1,0 +1,557 @@
+#include "client/sales/PessoaHistorico.h"
+
+#include "client/sales/HistoricoRemoto.h"
+#include "client/sales/PedidoModalHistorico.h"
+#include "client/sales/PessoaHistoricoRegras.h"
+#include "client/sales/TelasHistorico.h"
+#include "client/sales/VisualizarAssistencia.h"
+#include "client/sales/VisualizarPedido.h"
+#include "client/shell/ConfiguracaoSistema.h"
+#include "client/sync/AtualizacaoDadosDM.h"
+#include "client/sync/SincronizacaoDadosLogin.h"
+#include "platform/Exception.h"
+#include "platform/core/IniFile.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/QueryDataSet.h"
+#include "qn/appframe/QNAction.h"
+#include "qn/controls/edits/QNDataBinding.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/controls/visual/QNOutlookBar.h"
+#include "qn/utils/QNFunctions.h"
+#include "qn/utils/QNNamed.h"
+#include "ui_PessoaHistorico.h"
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+using namespace TelasHistorico;
+namespace Regras = PessoaHistoricoRegras;
+
+namespace {
+
+std::unique_ptr<Ui::TFPessoaHistorico> montar(QWidget &form)
+{
+    auto ui = std::make_unique<Ui::TFPessoaHistorico>();
+    ui->setupUi(&form);
+    return ui;
+}
+
+QueryDataSet *nova(QObject *dono, const char *nome)
+{
+    return named(new QueryDataSet(dono), nome);
+}
+
+DataSource *fonte(QueryDataSet *dados, QObject *dono, const char *nome)
+{
+    return named(new DataSource(dados, dono), nome);
+}
+
+QLabel *painel(QWidget *dono, const char *nome)
+{
+    auto *rotulo = named(new QLabel(dono), nome);
+    rotulo->setAlignment(Qt::AlignCenter);
+    rotulo->setAutoFillBackground(true);
+    rotulo->setMinimumWidth(160);
+    QFont negrito = rotulo->font();
+    negrito.setBold(true);
+    rotulo->setFont(negrito);
+    return rotulo;
+}
+
+QColor cor(quint32 valor, const QPalette &paleta)
+{
+    return valor == Regras::CinzaSistema ? paleta.color(QPalette::Disabled, QPalette::WindowText)
+                                         : QColor::fromRgb(valor);
+}
+
+void pintar(QLabel &rotulo, const Regras::TCores &cores)
+{
+    QPalette paleta = rotulo.palette();
+    paleta.setColor(QPalette::Window, cor(cores.fundo, paleta));
+    paleta.setColor(QPalette::WindowText, cor(cores.fonte, paleta));
+    rotulo.setPalette(paleta);
+    rotulo.setText(cores.texto);
+}
+
+void celula(TQNcxGridDBTableView::TCellColors &cores, const Regras::TCores &regra)
+{
+    cores.fontColor = QColor::fromRgb(regra.fonte);
+    cores.brush = QColor::fromRgb(regra.fundo);
+    cores.font.setBold(regra.negrito);
+}
+
+QWidget *grupo(const QString &titulo, QWidget *conteudo, QWidget *dono)
+{
+    auto *caixa = new QGroupBox(titulo, dono);
+    (new QVBoxLayout(caixa))->addWidget(conteudo);
+    return caixa;
+}
+
+} // namespace
+
+TFPessoaHistorico::TFPessoaHistorico(const TScreenContext &context, TServicosPessoaHistorico servicos, QWidget *parent)
+    : TFStandardTemplateForm(context, parent)
+    , m_ui(montar(*this))
+    , TCliente(nova(this, "TCliente"))
+    , dsTBClientes(fontePrincipal(templateControl, fonte(TCliente, this, "dsTBClientes")))
+    , TEndereco(nova(this, "TEndereco"))
+    , dsEndereco(fonte(TEndereco, this, "dsEndereco"))
+    , TEnderecoTelefone(nova(this, "TEnderecoTelefone"))
+    , TEnderecoEmail(nova(this, "TEnderecoEmail"))
+    , TContatoDados(nova(this, "TContatoDados"))
+    , dsContatoDados(fonte(TContatoDados, this, "dsContatoDados"))
+    , TContatoTelefone(nova(this, "TContatoTelefone"))
+    , TContatoEmail(nova(this, "TContatoEmail"))
+    , THistoricoPedidos(nova(this, "THistoricoPedidos"))
+    , dsHistoricoPedidos(fonte(THistoricoPedidos, this, "dsHistoricoPedidos"))
+    , THistPedidoBloqueado(nova(this, "THistPedidoBloqueado"))
+    , THistoricoAssistencia(nova(this, "THistoricoAssistencia"))
+    , dsHistoricoAssistencia(fonte(THistoricoAssistencia, this, "dsHistoricoAssistencia"))
+    , THistoricoDuplicatas(nova(this, "THistoricoDuplicatas"))
+    , TTotalHistDup(nova(this, "TTotalHistDup"))
+    , TCheques(nova(this, "TCheques"))
+    , TResumoCliente(nova(this, "TResumoCliente"))
+    , edCodCli(named(new QLineEdit(this), "edCodCli"))
+    , bCodCli(named(new QToolButton(this), "bCodCli"))
+    , dbRazSocTopo(named(new QLineEdit(this), "dbRazSocTopo"))
+    , pnlSituacaoFiscal(painel(this, "pnlSituacaoFiscal"))
+    , pnlSituacaoComercial(painel(this, "pnlSituacaoComercial"))
+    , pnlSituacaoCredito(painel(this, "pnlSituacaoCredito"))
+    , nbHistorico(named(new TQNOutlookBar(this), "nbHistorico"))
+    , itemCadastro(itemNavegacao(nbHistorico, "nbgHistorico", u"Histórico"_s, u"Cadastro"_s))
+    , itemDuplicatas(itemNavegacao(nbHistorico, "nbgHistorico", u"Histórico"_s, u"Contas a Receber"_s))
+    , itemCheques(itemNavegacao(nbHistorico, "nbgHistorico", u"Histórico"_s, u"Cheques Devolvidos"_s))
+    , itemPedidos(itemNavegacao(nbHistorico, "nbgHistorico", u"Histórico"_s, u"Pedidos/Assistências"_s))
+    , pgControle(named(new QStackedWidget(this), "pgControle"))
+    , GEndereco(named(new TQNcxGridDBTableView(this), "GEndereco"))
+    , GEnderecoTelefone(named(new TQNcxGridDBTableView(this), "GEnderecoTelefone"))
+    , GEnderecoEmail(named(new TQNcxGridDBTableView(this), "GEnderecoEmail"))
+    , GContato(named(new TQNcxGridDBTableView(this), "GContato"))
+    , GContatoTelefone(named(new TQNcxGridDBTableView(this), "GContatoTelefone"))
+    , GContatoEmail(named(new TQNcxGridDBTableView(this), "GContatoEmail"))
+    , GDuplicata(named(new TQNcxGridDBTableView(this), "GDuplicata"))
+    , GCheques(named(new TQNcxGridDBTableView(this), "GCheques"))
+    , GPedido(named(new TQNcxGridDBTableView(this), "GPedido"))
+    , GHistoricoAssistencia(named(new TQNcxGridDBTableView(this), "GHistoricoAssistencia"))
+    , actVisualizarPedido(
+          addScreenAction("actVisualizarPedido", u"Visualizar"_s, &TFPessoaHistorico::actVisualizarPedidoExecute))
+    , actBuscarPedidos(
+          addScreenAction("actBuscarPedidos", u"Buscar Pedidos Online"_s, &TFPessoaHistorico::actBuscarPedidosExecute))
+    , actVisualizarAssistencia(addScreenAction("actVisualizarAssistencia", u"Visualizar"_s,
+                                               &TFPessoaHistorico::actVisualizarAssistenciaExecute))
+    , actBuscarAssistencias(addScreenAction("actBuscarAssistencias", u"Buscar Assistência Online"_s,
+                                            &TFPessoaHistorico::actBuscarAssistenciasExecute))
+    , barPedido(addScreenBar("barPedido", u"Pedido"_s, { actVisualizarPedido, actBuscarPedidos }))
+    , barAssistencia(
+          addScreenBar("barAssistencia", u"Assistência"_s, { actVisualizarAssistencia, actBuscarAssistencias }))
+    , m_servicos(std::move(servicos))
+{
+    setObjectName(u"FPessoaHistorico"_s);
+    setWindowTitle(u"Histórico de Clientes"_s);
+    for (auto [item, nome] : { std::pair{ itemCadastro, "itemCadastro" },
+                               { itemDuplicatas, "itemDuplicatas" },
+                               { itemCheques, "itemCheques" },
+                               { itemPedidos, "itemPedidos" } })
+        item->setObjectName(QString::fromLatin1(nome));
+    montarDados();
+    montarGrades();
+    montarTela();
+}
+
+TFPessoaHistorico::~TFPessoaHistorico()
+{
+    detachDataSets();
+}
+
+void TFPessoaHistorico::montarDados()
+{
+    FbTransaction &t = context().transaction();
+    consulta(*TCliente, t, Regras::SqlCliente());
+    TCliente->paramByName(u"PID_PESSOA").setValue(QVariant());
+    const auto doCliente = [&](QueryDataSet &dados, const QString &sql) {
+        consulta(dados, t, sql, dsTBClientes, u"ID_PESSOA"_s, u"PID_PESSOA"_s);
+    };
+    doCliente(*TEndereco, Regras::SqlEnderecos());
+    doCliente(*TContatoDados, Regras::SqlContatos());
+    doCliente(*THistoricoPedidos, Regras::SqlPedidos());
+    doCliente(*THistoricoAssistencia, Regras::SqlAssistencias());
+    doCliente(*THistoricoDuplicatas, Regras::SqlDuplicatas());
+    doCliente(*TTotalHistDup, Regras::SqlTotalDuplicatas());
+    doCliente(*TCheques, Regras::SqlCheques());
+    doCliente(*TResumoCliente, Regras::SqlResumo());
+    const QString telefones = u"SELECT * FROM TELEFONE WHERE %1 = :P ORDER BY ID_TELEFONE"_s;
+    const QString emails = u"SELECT * FROM ENDERECO_EMAIL WHERE %1 = :P ORDER BY ID_ENDERECO_EMAIL"_s;
+    consulta(*TEnderecoTelefone, t, telefones.arg(u"ID_ENDERECO"_s), dsEndereco, u"ID_ENDERECO"_s, u"P"_s);
+    consulta(*TEnderecoEmail, t, emails.arg(u"ID_ENDERECO"_s), dsEndereco, u"ID_ENDERECO"_s, u"P"_s);
+    consulta(*TContatoTelefone, t, telefones.arg(u"ID_CONTATO"_s), dsContatoDados, u"ID_CONTATO"_s, u"P"_s);
+    consulta(*TContatoEmail, t, emails.arg(u"ID_CONTATO"_s), dsContatoDados, u"ID_CONTATO"_s, u"P"_s);
+    consulta(*THistPedidoBloqueado, t,
+             u"SELECT * FROM PEDIDO_HISTORICO WHERE ID_PEDIDO = :PID_PEDIDO ORDER BY DH_HISTORICO"_s);
+
+    TCliente->addField({ u"CNPJ"_s }).setEditMask(u"99.999.999/9999-99;0;"_s);
+    TCliente->addField({ u"CPF"_s }).setEditMask(u"999.999.999-99;0;"_s);
+    formatar(*THistoricoDuplicatas, { u"VL_DUPLICATA"_s, u"VL_DESCONTO"_s, u"VL_ABATIMENTO"_s }, FormatoValor);
+    formatar(*TTotalHistDup, { u"VENCIDAS"_s, u"VENCENDO"_s, u"A_VENCER"_s }, FormatoValor);
+    formatar(*TCheques, { u"VL_CHEQUE"_s, u"VL_JUROS"_s, u"VL_DESCONTO"_s }, FormatoValor);
+    formatar(*THistoricoPedidos, { u"VL_TOTAL_BRUTO"_s, u"VL_TOTAL_LIQUIDO"_s }, FormatoValor);
+    formatar(*THistoricoPedidos, { u"PERC_PRODUCAO"_s }, u"#0 %"_s);
+    formatar(*TResumoCliente,
+             { u"VL_NF_PRIMEIRA_VENDA"_s, u"VL_NF_ULTIMA_VENDA"_s, u"VL_NF_MAIOR_VENDA"_s, u"VL_CHEQUE_DEVOLVIDO"_s },
+             FormatoValor);
+}
+
+void TFPessoaHistorico::montarGrades()
+{
+    gradeLeitura(*GEndereco, dsEndereco, u"ID_ENDERECO"_s,
+                 { { u"TP_STATUS"_s, u"Status"_s, 60 },
+                   { u"DS_LOGRADOURO"_s, u"Logradouro"_s, 200 },
+                   { u"NR_LOGRADOURO"_s, u"№"_s, 50 },
+                   { u"COMPLEMENTO"_s, u"Complemento"_s, 100 },
+                   { u"CEP"_s, u"CEP"_s, 70 },
+                   { u"DS_CIDADE"_s, u"Cidade"_s, 130 },
+                   { u"BAIRRO"_s, u"Bairro"_s, 110 },
+                   { u"INSC_ESTADUAL"_s, u"Insc. Estadual"_s, 100 } });
+    const QList<GridColumn> telefone{ { u"TP_TELEFONE"_s, u"Tipo"_s, 100 }, { u"NUMERO"_s, u"№"_s, 130 } };
+    const QList<GridColumn> email{ { u"TP_FINALIDADE"_s, u"Finalidade"_s, 100 }, { u"DS_EMAIL"_s, u"E-mail"_s, 220 } };
+    gradeLeitura(*GEnderecoTelefone, fonte(TEnderecoTelefone, this, "dsEnderecoTelefone"), u"ID_TELEFONE"_s, telefone);
+    gradeLeitura(*GEnderecoEmail, fonte(TEnderecoEmail, this, "dsEnderecoEmail"), u"ID_ENDERECO_EMAIL"_s, email);
+    gradeLeitura(*GContato, dsContatoDados, u"ID_CONTATO"_s,
+                 { { u"ID_CONTATO"_s, u"Id Contato"_s, 90 }, { u"DS_NOME"_s, u"Nome"_s, 250 } });
+    gradeLeitura(*GContatoTelefone, fonte(TContatoTelefone, this, "dsContatoTelefone"), u"ID_TELEFONE"_s, telefone);
+    gradeLeitura(*GContatoEmail, fonte(TContatoEmail, this, "dsContatoEmail"), u"ID_ENDERECO_EMAIL"_s, email);
+    gradeLeitura(*GDuplicata, fonte(THistoricoDuplicatas, this, "dsHistoricoDuplicatas"), u"ID_CONTASRECEBER"_s,
+                 { { u"DUPLICATA"_s, u"Duplicata"_s, 90 },
+                   { u"DT_VENCIMENTO"_s, u"Data Vencimento"_s, 90 },
+                   { u"VL_DUPLICATA"_s, u"Valor"_s, 90 },
+                   { u"DS_TIPOCOBRANCA"_s, u"Tipo Cobrança"_s, 110 },
+                   { u"NR_NOTAFISCAL"_s, u"№ Nota Fiscal"_s, 80 },
+                   { u"VL_DESCONTO"_s, u"Valor Desconto"_s, 90 },
+                   { u"VL_ABATIMENTO"_s, u"Valor Abatimento"_s, 90 },
+                   { u"NR_CHEQUE"_s, u"№ Cheque"_s, 80 },
+                   { u"DT_VENCIMENTO_CHEQUE"_s, u"Data Vencimento Cheque"_s, 90 },
+                   { u"BO_CARTORIO"_s, u"Cartório"_s, 60 },
+                   { u"BO_PROTESTO"_s, u"Protesto"_s, 60 },
+                   { u"BO_CHEQUE_DEV"_s, u"Cheque Devolvido"_s, 70 } });
+    gradeLeitura(*GCheques, fonte(TCheques, this, "dsCheques"), u"ID_CHEQUEDEVOLVIDO"_s,
+                 { { u"NR_CHEQUE"_s, u"№ Cheque"_s, 80 },
+                   { u"DT_VENCIMENTO"_s, u"Data Vencimento"_s, 90 },
+                   { u"VL_CHEQUE"_s, u"Valor"_s, 90 },
+                   { u"NR_BANCO"_s, u"№ Banco"_s, 60 },
+                   { u"DS_BANCO"_s, u"Banco"_s, 120 },
+                   { u"VL_JUROS"_s, u"Juros"_s, 70 },
+                   { u"VL_DESCONTO"_s, u"Desconto"_s, 70 },
+                   { u"DT_BAIXA"_s, u"Data Baixa"_s, 90 },
+                   { u"NR_CHEQUE_REF"_s, u"№ Cheque Ref."_s, 80 },
+                   { u"NR_BANCO_REF"_s, u"№ Banco Ref."_s, 70 },
+                   { u"DT_VENCIMENTO_CHEQUE_REF"_s, u"Dt. Vencimento Cheque Ref."_s, 100 } });
+    gradeLeitura(*GPedido, dsHistoricoPedidos, u"ID_PEDIDO"_s,
+                 { { u"NR_PEDIDO"_s, u"№ Pedido"_s, 70 },
+                   { u"PERC_PRODUCAO"_s, u"% Produzido"_s, 70 },
+                   { u"NOME"_s, u"Modalidade"_s, 90 },
+                   { u"DT_PEDIDO"_s, u"Data Pedido"_s, 90 },
+                   { u"DT_EMISSAO"_s, u"Data Emissão"_s, 90 },
+                   { u"DT_SAIDA"_s, u"Data Saída"_s, 90 },
+                   { u"DT_PRAZO_ENTREGA"_s, u"Data Prazo Entrega"_s, 90 },
+                   { u"CARGA"_s, u"Carga"_s, 60 },
+                   { u"NR_ROTEIRO_CARGA"_s, u"№ Roteiro Carga"_s, 70 },
+                   { u"ORDEM_PRODUCAO"_s, u"Ordem Produção"_s, 70 },
+                   { u"SITUACAO"_s, u"Situação"_s, 90 },
+                   { u"BO_POSSUI_HIST"_s, u"Histórico"_s, 60 },
+                   { u"DS_CONDICAO_PGTO"_s, u"Condições Pagto."_s, 110 },
+                   { u"DS_TIPOCOBRANCA"_s, u"Tipo Cobrança"_s, 100 },
+                   { u"ID_REGIAO"_s, u"Região"_s, 60 },
+                   { u"VL_TOTAL_BRUTO"_s, u"Total bruto"_s, 90 },
+                   { u"VL_TOTAL_LIQUIDO"_s, u"Total Líquido"_s, 90 } });
+    gradeLeitura(*GHistoricoAssistencia, dsHistoricoAssistencia, u"ID_ASSISTENCIA"_s,
+                 { { u"ID_ASSISTENCIA"_s, u"№ Assistência"_s, 90 },
+                   { u"DT_ASSISTENCIA"_s, u"Data Assistência"_s, 100 },
+                   { u"ID_REGIAO"_s, u"Região"_s, 60 },
+                   { u"SITUACAO"_s, u"Situação"_s, 100 },
+                   { u"CARGA"_s, u"Carga"_s, 60 },
+                   { u"ORDEM_PRODUCAO"_s, u"Ordem Produção"_s, 80 } });
+    GPedido->setOnCustomDrawCell([](const Field &campo, const QVariant &valor, auto &cores) {
+        std::optional<Regras::TCores> regra;
+        if (campo.fieldName() == u"SITUACAO")
+            regra = Regras::CorSituacaoPedido(valor.toString());
+        else if (campo.fieldName() == u"PERC_PRODUCAO")
+            regra = Regras::CorPercentualProduzido(valor);
+        if (regra)
+            celula(cores, *regra);
+    });
+    GDuplicata->setOnCustomDrawCell([this](const Field &campo, const QVariant &valor, auto &cores) {
+        if (campo.fieldName() == u"DT_VENCIMENTO" && !valor.isNull())
+            celula(cores, Regras::CorVencimento(valor.toDate(), context().today()));
+    });
+    connect(GPedido, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { runShowingErrors([&] { GPedidoDBTableViewCellDblClick(index); }); });
+    connect(GHistoricoAssistencia, &QAbstractItemView::doubleClicked, this,
+            [this] { runShowingErrors([this] { actVisualizarAssistenciaExecute(); }); });
+}
+
+void TFPessoaHistorico::montarTela()
+{
+    TQNDataBinding::BindChildren(*m_ui->pnlCadastro, dsTBClientes);
+    DataSource *dsResumo = fonte(TResumoCliente, this, "dsResumoCliente");
+    TQNDataBinding::BindChildren(*m_ui->pnlVendas, dsResumo);
+    TQNDataBinding::BindChildren(*m_ui->pnlResumoCheques, dsResumo);
+    TQNDataBinding::BindChildren(*m_ui->pnlResumoDuplicatas, fonte(TTotalHistDup, this, "dsTotalHistDup"));
+    TQNDataBinding::Bind(*dbRazSocTopo, dsTBClientes, u"RAZAO_SOCIAL"_s);
+    dbRazSocTopo->setReadOnly(true);
+    dbRazSocTopo->setFocusPolicy(Qt::NoFocus);
+    edCodCli->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), edCodCli));
+    bCodCli->setText(u"..."_s);
+    bCodCli->setToolTip(u"Consulta [F5]"_s);
+    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), edCodCli, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(f5, &QShortcut::activated, bCodCli, &QToolButton::click);
+    connect(bCodCli, &QToolButton::clicked, this, [this] { runShowingErrors([this] { bCodCliClick(); }); });
+    connect(edCodCli, &QLineEdit::editingFinished, this, [this] { runShowingErrors([this] { edCodCliExit(); }); });
+
+    // The top: the customer and the three situations.
+    auto *topo = new QHBoxLayout;
+    topo->addWidget(new QLabel(u"Código"_s, this));
+    topo->addWidget(edCodCli);
+    topo->addWidget(bCodCli);
+    topo->addWidget(dbRazSocTopo, 1);
+    for (auto [rotulo, titulo] : { std::pair{ pnlSituacaoFiscal, u"Situação Fiscal"_s },
+                                   { pnlSituacaoComercial, u"Situação Comercial"_s },
+                                   { pnlSituacaoCredito, u"Situação Crédito"_s } })
+        topo->addWidget(grupo(titulo, rotulo, this));
+
+    // "Cadastro": the register, then the addresses and contacts.
+    auto *cadastro = new QWidget(this);
+    auto *layoutCadastro = new QVBoxLayout(cadastro);
+    layoutCadastro->addWidget(m_ui->pnlCadastro);
+    auto *enderecos = new QWidget(cadastro);
+    auto *layoutEnderecos = new QVBoxLayout(enderecos);
+    layoutEnderecos->addWidget(GEndereco, 2);
+    auto *abasEndereco = new QTabWidget(enderecos);
+    abasEndereco->addTab(GEnderecoTelefone, u"Telefone"_s);
+    abasEndereco->addTab(GEnderecoEmail, u"E-mail"_s);
+    layoutEnderecos->addWidget(abasEndereco, 1);
+    auto *contatos = new QWidget(cadastro);
+    auto *layoutContatos = new QVBoxLayout(contatos);
+    layoutContatos->addWidget(GContato, 2);
+    auto *abasContato = new QTabWidget(contatos);
+    abasContato->addTab(GContatoTelefone, u"Telefone"_s);
+    abasContato->addTab(GContatoEmail, u"E-mail"_s);
+    layoutContatos->addWidget(abasContato, 1);
+    auto *abas = named(new QTabWidget(cadastro), "pgCadastro");
+    abas->addTab(enderecos, u"Endereço"_s);
+    abas->addTab(contatos, u"Contato"_s);
+    layoutCadastro->addWidget(abas, 1);
+    // "Contas a Receber", "Cheques Devolvidos", "Pedidos/Assistências".
+    auto *duplicatas = new QWidget(this);
+    auto *layoutDuplicatas = new QVBoxLayout(duplicatas);
+    layoutDuplicatas->addWidget(GDuplicata, 1);
+    auto *resumos = new QHBoxLayout;
+    resumos->addWidget(grupo(u"Vendas"_s, m_ui->pnlVendas, duplicatas), 2);
+    resumos->addWidget(grupo(u"Resumo Duplicatas"_s, m_ui->pnlResumoDuplicatas, duplicatas), 1);
+    layoutDuplicatas->addLayout(resumos);
+    auto *cheques = new QWidget(this);
+    auto *layoutCheques = new QVBoxLayout(cheques);
+    layoutCheques->addWidget(GCheques, 1);
+    layoutCheques->addWidget(grupo(u"Resumo Cheques"_s, m_ui->pnlResumoCheques, cheques));
+    auto *pedidos = new QWidget(this);
+    auto *layoutPedidos = new QVBoxLayout(pedidos);
+    layoutPedidos->addWidget(GPedido, 3);
+    auto *assistencias = named(new QLabel(u"Assistências"_s, pedidos), "pnlAssistencias");
+    assistencias->setFrameShape(QFrame::StyledPanel);
+    layoutPedidos->addWidget(assistencias);
+    layoutPedidos->addWidget(GHistoricoAssistencia, 2);
+    for (QWidget *pagina : { cadastro, duplicatas, cheques, pedidos })
+        pgControle->addWidget(pagina);
+    const QList<TOutlookButton *> itens{ itemCadastro, itemDuplicatas, itemCheques, itemPedidos };
+    for (int pagina = 0; pagina < itens.size(); ++pagina) {
+        connect(itens[pagina], &QAbstractButton::clicked, this, [this, pagina] {
+            pgControle->setCurrentIndex(pagina);
+            templateControlEnableActions();
+        });
+    }
+
+    nbHistorico->setFixedWidth(160);
+    auto *corpo = new QHBoxLayout;
+    corpo->addWidget(nbHistorico);
+    corpo->addWidget(pgControle, 1);
+    m_ui->lyPrincipal->addLayout(topo);
+    m_ui->lyPrincipal->addLayout(corpo, 1);
+}
+
+bool TFPessoaHistorico::CarregarCliente(qint64 idPessoa)
+{
+    ensurePolished(); // the base's creation steps
+    edCodCli->setText(QString::number(idPessoa));
+    TCliente->close();
+    TCliente->paramByName(u"PID_PESSOA").setValue(idPessoa);
+    TCliente->open();
+    TTotalHistDup->paramByName(u"HOJE").setValue(context().today());
+    // The lists follow the customer from now on; reopened to see what a fetch wrote.
+    for (QueryDataSet *dados :
+         { TEndereco, TEnderecoTelefone, TEnderecoEmail, TContatoDados, TContatoEmail, TContatoTelefone,
+           THistoricoPedidos, THistoricoAssistencia, THistoricoDuplicatas, TTotalHistDup, TCheques, TResumoCliente }) {
+        dados->close();
+        dados->open();
+    }
+    verificarSituacaoCliente();
+    templateControlEnableActions();
+    return !TCliente->isEmpty();
+}
+
+void TFPessoaHistorico::edCodCliExit()
+{
+    if (TCliente->isEditing() || edCodCli->text().trimmed().isEmpty())
+        return;
+    if (!CarregarCliente(edCodCli->text().toLongLong()))
+        context().Mensagem(Regras::ClienteNaoEncontrado, QNMessageDlg::mtWarning);
+}
+
+void TFPessoaHistorico::bCodCliClick()
+{
+    if (TCliente->isEditing() || !m_servicos.ConsultarCliente)
+        return;
+    if (const std::optional<qint64> id = m_servicos.ConsultarCliente()) {
+        edCodCli->setText(QString::number(*id));
+        edCodCli->setFocus();
+        edCodCliExit();
+    }
+}
+
+void TFPessoaHistorico::verificarSituacaoCliente()
+{
+    if (TCliente->isEmpty())
+        return;
+    const bool resumo = !TResumoCliente->isEmpty();
+    pintar(*pnlSituacaoFiscal,
+           Regras::SituacaoFiscal(resumo ? TResumoCliente->fieldByName(u"SITUACAO_FISCAL").asString() : QString()));
+    if (const auto comercial = Regras::SituacaoComercial(TCliente->fieldByName(u"SITUACAO_COMERCIAL").asString()))
+        pintar(*pnlSituacaoComercial, *comercial);
+    pintar(*pnlSituacaoCredito,
+           Regras::SituacaoCredito(resumo ? TResumoCliente->fieldByName(u"SITUACAO_CREDITO").asString() : QString()));
+}
+
+void TFPessoaHistorico::templateControlEnableActions()
+{
+    TFStandardTemplateForm::templateControlEnableActions();
+    if (!boEnableActions())
+        return;
+    HideToolBar(toolBarActionEdit);
+    HideToolBar(toolBarSave);
+    HideToolBar(toolBarPrint);
+    const bool pagina = pgControle->currentIndex() == 3;
+    const bool cliente = temLinhas(*TCliente);
+    ShowHideToolbar(barPedido, pagina);
+    ShowHideToolbar(barAssistencia, pagina);
+    actVisualizarPedido->setEnabled(pagina && temLinhas(*THistoricoPedidos));
+    actVisualizarAssistencia->setEnabled(pagina && temLinhas(*THistoricoAssistencia));
+    actBuscarPedidos->setEnabled(pagina && cliente);
+    actBuscarAssistencias->setEnabled(pagina && cliente);
+}
+
+void TFPessoaHistorico::actVisualizarPedidoExecute()
+{
+    if (QNFunctions::FindOpenForm(u"FVisualizarPedido"_s))
+        throw Exception(Regras::PedidoEmUso);
+    if (!temLinhas(*THistoricoPedidos))
+        return;
+    TFVisualizarPedido::AbrirVisualizarPedido(context(), THistoricoPedidos->fieldByName(u"ID_PEDIDO").asLargeInt(),
+                                              THistoricoPedidos->fieldByName(u"CD_EMPRESA").asLargeInt(),
+                                              m_servicos.AbrirTela);
+}
+
+void TFPessoaHistorico::actVisualizarAssistenciaExecute()
+{
+    if (QNFunctions::FindOpenForm(u"FVisualizarAssistencia"_s))
+        throw Exception(Regras::AssistenciaEmUso);
+    if (!temLinhas(*THistoricoAssistencia))
+        return;
+    TFVisualizarAssistencia::AbrirVisualizarAssistencia(
+        context(), THistoricoAssistencia->fieldByName(u"ID_ASSISTENCIA").asLargeInt(), m_servicos.AbrirTela);
+}
+
+void TFPessoaHistorico::GPedidoDBTableViewCellDblClick(const QModelIndex &index)
+{
+    if (QNFunctions::FindOpenForm(u"FVisualizarPedido"_s))
+        throw Exception(Regras::PedidoEmUso);
+    const bool colunaHistorico = index.model()->headerData(index.column(), Qt::Horizontal).toString() == u"Histórico"_s;
+    if (colunaHistorico && THistoricoPedidos->fieldByName(u"BO_POSSUI_HIST").asString() == u"S") {
+        THistPedidoBloqueado->close();
+        THistPedidoBloqueado->paramByName(u"PID_PEDIDO").setValue(THistoricoPedidos->fieldByName(u"ID_PEDIDO").value());
+        THistPedidoBloqueado->open();
+        TFPedidoModalHistorico dialogo(*THistPedidoBloqueado, this);
+        dialogo.exec();
+        return;
+    }
+    actVisualizarPedidoExecute();
+}
+
+void TFPessoaHistorico::actBuscarPedidosExecute()
+{
+    buscar(true);
+}
+
+void TFPessoaHistorico::actBuscarAssistenciasExecute()
+{
+    buscar(false);
+}
+
+void TFPessoaHistorico::buscar(bool pedidos)
+{
+    if (!temLinhas(*TCliente))
+        return;
+    QString aviso;
+    TdmAtualizacaoDadosDM dm(TServicosAtualizacaoDados{
+        {},
+        [&aviso](const QString &) { aviso = Regras::SemConexao; },
+        [this](const QString &texto) { context().Mensagem(texto, QNMessageDlg::mtError); },
+        m_servicos.Login ? m_servicos.Login : [this]() -> std::optional<std::pair<QString, QString>> {
+            TFSincronizacaoDadosLogin dialogo(context(), this);
+            if (dialogo.exec() != QDialog::Accepted)
+                return std::nullopt;
+            return std::pair{ dialogo.eUserName->text(), dialogo.ePassword->text() };
+        },
+        {},
+        {},
+        {},
+    });
+    auto [endereco, porta] = m_servicos.Servidor ? m_servicos.Servidor() : [] {
+        const TIniFile ini(ConfiguracaoSistema::ArquivoIni());
+        return std::pair{
+            ini.ReadString(u"CONF. INTERNET"_s, u"ENDERECO_IP"_s, ConfiguracaoSistema::EnderecoServidorPadrao()),
+            ConfiguracaoSistema::ParaInteiro(ini.ReadString(
+                u"CONF. INTERNET"_s, u"PORTA"_s, QString::fromLatin1(ConfiguracaoSistema::PortaPadraoSincronismo)))
+        };
+    }();
+    const auto fim = qScopeGuard([&] {
+        QGuiApplication::restoreOverrideCursor();
+        dm.Desconectar();
+        templateControlEnableActions();
+    });
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!dm.Conectar(endereco, porta, context().transaction())) {
+        if (!aviso.isEmpty())
+            context().Mensagem(aviso, QNMessageDlg::mtWarning);
+        return;
+    }
+    const qint64 idPessoa = TCliente->fieldByName(u"ID_PESSOA").asLargeInt();
+    THistoricoRemoto remoto(context().attachment(), dm.ClienteSocket());
+    const QDateTime desde = THistoricoRemoto::InicioPeriodo(context().today());
+    const int recebidos = pedidos ? remoto.BuscarPedidos(idPessoa, desde) : remoto.BuscarAssistencias(idPessoa, desde);
+    if (recebidos == 0) {
+        context().Mensagem(Regras::SemPedidos(TCliente->fieldByName(u"RAZAO_SOCIAL").asString()),
+                           QNMessageDlg::mtInformation);
+        return;
+    }
+    CarregarCliente(idPessoa);
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "qn/appframe/StandardTemplateForm.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DataSource;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QToolButton;
+class QueryDataSet;
+class TOutlookButton;
+class TQNcxGridDBTableView;
+class TQNOutlookBar;
+namespace Ui {
+class TFPessoaHistorico;
+}
+
+// What the customer history needs from the program around it.
+struct TServicosPessoaHistorico
+{
+    // The customer search; the chosen customer or nothing.
+    std::function<std::optional<qint64>()> ConsultarCliente;
+    // Places a view the screen opens (the main form's window area); by default shown as is.
+    std::function<void(QWidget *)> AbrirTela;
+    // The company server's address and port; by default the main INI's.
+    std::function<std::pair<QString, int>()> Servidor;
+    // The login dialog when there is no main user; user and password or nothing.
+    std::function<std::optional<std::pair<QString, QString>>()> Login;
+};
+
+// "Histórico de Clientes": everything the local database knows about one
+// customer, read-only, and the live fetch of the customer's last six
+// months of orders and after-sales requests from the company server.
+class TFPessoaHistorico : public TFStandardTemplateForm
+{
+    Q_OBJECT
+    std::unique_ptr<Ui::TFPessoaHistorico> m_ui; // made first: the members below hold its widgets
+
+public:
+    TFPessoaHistorico(const TScreenContext &context, TServicosPessoaHistorico servicos = {}, QWidget *parent = nullptr);
+    ~TFPessoaHistorico() override;
+
+    // Loads the customer as leaving the code editor does; false when there is none.
+    bool CarregarCliente(qint64 idPessoa);
+
+    void templateControlEnableActions() override;
+
+    QueryDataSet *const TCliente;
+    DataSource *const dsTBClientes;
+    QueryDataSet *const TEndereco;
+    DataSource *const dsEndereco;
+    QueryDataSet *const TEnderecoTelefone;
+    QueryDataSet *const TEnderecoEmail;
+    QueryDataSet *const TContatoDados;
+    DataSource *const dsContatoDados;
+    QueryDataSet *const TContatoTelefone;
+    QueryDataSet *const TContatoEmail;
+    QueryDataSet *const THistoricoPedidos;
+    DataSource *const dsHistoricoPedidos;
+    QueryDataSet *const THistPedidoBloqueado;
+    QueryDataSet *const THistoricoAssistencia;
+    DataSource *const dsHistoricoAssistencia;
+    QueryDataSet *const THistoricoDuplicatas;
+    QueryDataSet *const TTotalHistDup;
+    QueryDataSet *const TCheques;
+    QueryDataSet *const TResumoCliente;
+    QLineEdit *const edCodCli;
+    QToolButton *const bCodCli;
+    QLineEdit *const dbRazSocTopo;
+    QLabel *const pnlSituacaoFiscal;
+    QLabel *const pnlSituacaoComercial;
+    QLabel *const pnlSituacaoCredito;
+    TQNOutlookBar *const nbHistorico;
+    TOutlookButton *const itemCadastro;
+    TOutlookButton *const itemDuplicatas;
+    TOutlookButton *const itemCheques;
+    TOutlookButton *const itemPedidos;
+    QStackedWidget *const pgControle;
+    TQNcxGridDBTableView *const GEndereco;
+    TQNcxGridDBTableView *const GEnderecoTelefone;
+    TQNcxGridDBTableView *const GEnderecoEmail;
+    TQNcxGridDBTableView *const GContato;
+    TQNcxGridDBTableView *const GContatoTelefone;
+    TQNcxGridDBTableView *const GContatoEmail;
+    TQNcxGridDBTableView *const GDuplicata;
+    TQNcxGridDBTableView *const GCheques;
+    TQNcxGridDBTableView *const GPedido;
+    TQNcxGridDBTableView *const GHistoricoAssistencia;
+    TQNAction *const actVisualizarPedido;
+    TQNAction *const actBuscarPedidos;
+    TQNAction *const actVisualizarAssistencia;
+    TQNAction *const actBuscarAssistencias;
+    Bar *const barPedido;
+    Bar *const barAssistencia;
+
+private:
+    void montarDados();
+    void montarGrades();
+    void montarTela();
+    void edCodCliExit();
+    void bCodCliClick();
+    void verificarSituacaoCliente();
+    void actVisualizarPedidoExecute();
+    void actVisualizarAssistenciaExecute();
+    void actBuscarPedidosExecute();
+    void actBuscarAssistenciasExecute();
+    void GPedidoDBTableViewCellDblClick(const QModelIndex &index);
+    void buscar(bool pedidos);
+
+    TServicosPessoaHistorico m_servicos;
+};

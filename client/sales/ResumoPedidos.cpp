@@ -1,0 +1,307 @@
+#include "client/sales/ResumoPedidos.h"
+
+#include "client/sales/PedidoModalHistoricoResumo.h"
+#include "client/sales/PedidoRelatorio.h"
+#include "client/sales/ResumoPedidosRegras.h"
+#include "client/sales/TelasHistorico.h"
+#include "client/sales/VisualizarPedido.h"
+#include "client/sales/VisualizarPedidoRegras.h"
+#include "platform/Exception.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/QueryDataSet.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportOutput.h"
+#include "qn/appframe/QNAction.h"
+#include "qn/controls/edits/QNDataBinding.h"
+#include "qn/controls/edits/QNDateEdit.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/utils/QNFunctions.h"
+#include "qn/utils/QNNamed.h"
+#include "ui_ResumoPedidos.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
+
+using namespace Qt::StringLiterals;
+using namespace TelasHistorico;
+namespace Regras = ResumoPedidosRegras;
+
+namespace {
+
+std::unique_ptr<Ui::TFResumoPedidos> montar(QWidget &form)
+{
+    auto ui = std::make_unique<Ui::TFResumoPedidos>();
+    ui->setupUi(&form);
+    return ui;
+}
+
+QueryDataSet *nova(QObject *dono, const char *nome)
+{
+    return named(new QueryDataSet(dono), nome);
+}
+
+const QStringList Valores{ u"VL_TOTAL_BRUTO"_s, u"VL_TOTAL_LIQUIDO"_s,  u"VL_IPI"_s, u"VL_ICMS"_s, u"VL_ICMS_SUBST"_s,
+                           u"VL_ICMS_DESC"_s,   u"VL_DESC_PIS_COFINS"_s };
+
+} // namespace
+
+TFResumoPedidos::TFResumoPedidos(const TScreenContext &context, qint64 idEmpresa, std::function<void(QWidget *)> abrir,
+                                 QWidget *parent)
+    : TFStandardTemplateForm(context, parent)
+    , m_ui(montar(*this))
+    , TResumoPedidos(nova(this, "TResumoPedidos"))
+    , dsResumoPedido(fontePrincipal(templateControl, named(new DataSource(TResumoPedidos, this), "dsResumoPedido")))
+    , TRegiao(nova(this, "TRegiao"))
+    , TResumo(nova(this, "TResumo"))
+    , dsResumoValor(named(new DataSource(TResumo, this), "dsResumoValor"))
+    , THistPedidoBloqueado(nova(this, "THistPedidoBloqueado"))
+    , TPedidoItem(nova(this, "TPedidoItem"))
+    , TEnderecoCliente(nova(this, "TEnderecoCliente"))
+    , TEnderecoEntrega(nova(this, "TEnderecoEntrega"))
+    , TConfiguracao(nova(this, "TConfiguracao"))
+    , edPeriodo1(named(new TQNDateEdit(this), "edPeriodo1"))
+    , edPeriodo2(named(new TQNDateEdit(this), "edPeriodo2"))
+    , cbRegiao(named(new QComboBox(this), "cbRegiao"))
+    , grdResumo(named(new TQNcxGridDBTableView(this), "grdResumo"))
+    , actSelecionar(addScreenAction("actSelecionar", u"Selecionar"_s, &TFResumoPedidos::Selecionar))
+    , actVisualizar(addScreenAction("actVisualizar", u"Visualizar"_s, &TFResumoPedidos::actVisualizarExecute))
+    , actImprimirRelacao(
+          addScreenAction("actImprimirRelacao", u"Imprimir Relação"_s, &TFResumoPedidos::actImprimirRelacaoExecute))
+    , actImprimirCopia(addScreenAction("actImprimirCopia", u"Imprimir Cópia dos pedidos"_s,
+                                       &TFResumoPedidos::actImprimirCopiaExecute))
+    , m_idEmpresa(idEmpresa)
+    , m_abrir(std::move(abrir))
+    , m_visualizar([this](const report::ReportDocument &documento) { report::previewReport(documento, this); })
+{
+    setObjectName(u"FResumoPedidos"_s);
+    setWindowTitle(u"Resumo dos Pedidos"_s);
+    addScreenBar("barSelecaoDados", u"Seleção Dados"_s, { actSelecionar });
+    addScreenBar("barPedidos", u"Pedidos"_s, { actVisualizar });
+    addScreenBar("barImpressao", u"Impressão"_s, { actImprimirRelacao, actImprimirCopia });
+    montarDados();
+    montarTela();
+    edPeriodo1->setDate(context.today().addDays(-30));
+    edPeriodo2->setDate(context.today());
+}
+
+TFResumoPedidos::~TFResumoPedidos()
+{
+    detachDataSets();
+}
+
+void TFResumoPedidos::montarDados()
+{
+    FbTransaction &t = context().transaction();
+    consulta(*TResumoPedidos, t, Regras::SqlPedidos(false));
+    consulta(*TResumo, t, Regras::SqlTotais(false));
+    consulta(*TRegiao, t, u"SELECT ID_REGIAO, DS_REGIAO FROM REGIAO ORDER BY ID_REGIAO"_s);
+    consulta(*TConfiguracao, t, u"SELECT * FROM USUARIO ORDER BY ID_USUARIO"_s);
+    consulta(*THistPedidoBloqueado, t, VisualizarPedidoRegras::SqlHistorico());
+    // The printout's details follow the list's row while it prints.
+    consulta(*TPedidoItem, t, VisualizarPedidoRegras::SqlItens(), dsResumoPedido, u"ID_PEDIDO;CD_EMPRESA"_s,
+             u"PID_PEDIDO;PID_EMPRESA"_s);
+    consulta(*TEnderecoCliente, t, VisualizarPedidoRegras::SqlEnderecoCliente(), dsResumoPedido, u"ID_PESSOA"_s,
+             u"PID_PESSOA"_s);
+    consulta(*TEnderecoEntrega, t, Regras::SqlEnderecosEntrega(), dsResumoPedido, u"ID_PESSOA"_s, u"PID_PESSOA"_s);
+    formatar(*TResumoPedidos, Valores, FormatoValor);
+    formatar(*TResumo,
+             { u"VALOR_LIQUIDO"_s, u"VALOR_BRUTO"_s, u"VALOR_ICMSM"_s, u"VALOR_IPI"_s, u"VALOR_ICMSSUB"_s,
+               u"VALOR_ICMSDESC"_s, u"VALOR_DESCPISCOF"_s },
+             FormatoValor);
+}
+
+void TFResumoPedidos::montarTela()
+{
+    gradeLeitura(*grdResumo, dsResumoPedido, u"ID_PEDIDO"_s,
+                 { { u"NR_PEDIDO"_s, u"Nr Pedido"_s, 70 },
+                   { u"ID_PESSOA"_s, u"Cód. Cliente"_s, 70 },
+                   { u"RAZAO_SOCIAL"_s, u"Razão Social"_s, 200 },
+                   { u"DT_PEDIDO"_s, u"Data pedido"_s, 90 },
+                   { u"DT_SAIDA"_s, u"Data saída"_s, 90 },
+                   { u"DT_PRAZO_ENTREGA"_s, u"Data prazo entrega"_s, 90 },
+                   { u"SITUACAO"_s, u"Situação"_s, 90 },
+                   { u"BO_HIST_PEDIDO"_s, u"Histórico"_s, 60 },
+                   { u"CARGA"_s, u"Carga"_s, 60 },
+                   { u"NR_ROTEIRO_CARGA"_s, u"Roteiro"_s, 60 },
+                   { u"ORDEM_PRODUCAO"_s, u"Produção"_s, 70 },
+                   { u"VL_TOTAL_BRUTO"_s, u"Valor Bruto"_s, 90 },
+                   { u"VL_TOTAL_LIQUIDO"_s, u"Valor Líquido"_s, 90 },
+                   { u"VL_IPI"_s, u"Valor IPI"_s, 80 },
+                   { u"VL_ICMS"_s, u"Valor ICMS"_s, 80 },
+                   { u"VL_ICMS_SUBST"_s, u"Valor ICMS SUBST"_s, 80 },
+                   { u"VL_ICMS_DESC"_s, u"Valor Desconto ICMS"_s, 80 },
+                   { u"VL_DESC_PIS_COFINS"_s, u"Valor Desconto PIS/COFINS"_s, 80 },
+                   { u"NOME"_s, u"Modalidade"_s, 90 },
+                   { u"DS_TIPOCOBRANCA"_s, u"Tipo Cobrança"_s, 100 },
+                   { u"DS_CONDICAO_PGTO"_s, u"Condição Pagamento"_s, 110 },
+                   { u"ID_REGIAO"_s, u"Região"_s, 60 },
+                   { u"DS_REGIAO"_s, u"Descrição"_s, 100 } });
+    grdResumo->horizontalHeader()->setFixedHeight(32);
+    TQNcxGridDBColumn *cliente = grdResumo->columnByFieldName(u"ID_PESSOA"_s);
+    TQNcxGridDBColumn *regiao = grdResumo->columnByFieldName(u"ID_REGIAO"_s);
+    for (const QString &campo : { u"ID_PESSOA"_s, u"RAZAO_SOCIAL"_s, u"CARGA"_s, u"ID_REGIAO"_s, u"DS_REGIAO"_s })
+        grdResumo->columnByFieldName(campo)->setCellMerging(true);
+    grdResumo->columnByFieldName(u"RAZAO_SOCIAL"_s)->setCellMergingWithin(cliente);
+    grdResumo->columnByFieldName(u"DS_REGIAO"_s)->setCellMergingWithin(regiao);
+    grdResumo->setOnCustomDrawCell([](const Field &campo, const QVariant &valor, auto &cores) {
+        std::optional<Regras::TCores> regra;
+        if (campo.fieldName() == u"SITUACAO")
+            regra = Regras::CorSituacao(valor.toString());
+        else if (campo.fieldName() == u"RAZAO_SOCIAL")
+            regra = Regras::CorRazaoSocial;
+        if (regra) {
+            cores.fontColor = QColor::fromRgb(regra->fonte);
+            cores.brush = QColor::fromRgb(regra->fundo);
+        }
+    });
+    connect(grdResumo->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int secao) {
+        if (secao >= 0 && secao < grdResumo->Columns().size())
+            runShowingErrors([&] { Ordenar(grdResumo->Columns().at(secao)->fieldName()); });
+    });
+    connect(grdResumo, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { runShowingErrors([&] { grdResumoDblClick(index); }); });
+    TQNDataBinding::BindChildren(*m_ui->pnlTotais, dsResumoValor);
+    for (const auto &[nome, fundo] :
+         { std::pair{ "edVALOR_BRUTO", QColor(255, 255, 225) }, { "edVALOR_LIQUIDO", QColor(216, 234, 245) } }) {
+        auto *edit = findChild<QLineEdit *>(QString::fromLatin1(nome));
+        QPalette paleta = edit->palette();
+        paleta.setColor(QPalette::Base, fundo);
+        edit->setPalette(paleta);
+    }
+    connect(cbRegiao, &QComboBox::activated, this, [this] { runShowingErrors([this] { Selecionar(); }); });
+
+    auto *filtro = new QHBoxLayout;
+    filtro->addWidget(new QLabel(u"Período"_s, this));
+    filtro->addWidget(edPeriodo1);
+    filtro->addWidget(new QLabel(u"a"_s, this));
+    filtro->addWidget(edPeriodo2);
+    filtro->addWidget(new QLabel(u"Região"_s, this));
+    filtro->addWidget(cbRegiao, 1);
+    filtro->addStretch(1);
+    m_ui->lyPrincipal->insertLayout(0, filtro);
+    m_ui->lyPrincipal->insertWidget(1, grdResumo, 1);
+}
+
+void TFResumoPedidos::abrirLista(const QString &ordem)
+{
+    ensurePolished(); // the base's creation steps
+    if (!TRegiao->isActive()) {
+        TRegiao->open();
+        TConfiguracao->open();
+        cbRegiao->addItem(QString(), QVariant());
+        for (TRegiao->first(); !TRegiao->eof(); TRegiao->next())
+            cbRegiao->addItem(TRegiao->fieldByName(u"ID_REGIAO"_s).asString() + u" - "_s
+                                  + TRegiao->fieldByName(u"DS_REGIAO"_s).asString(),
+                              TRegiao->fieldByName(u"ID_REGIAO"_s).value());
+    }
+    const QVariant regiao = cbRegiao->currentData();
+    const bool comRegiao = !cbRegiao->currentText().isEmpty() && !regiao.isNull();
+    TResumoPedidos->close();
+    TResumoPedidos->setSql(Regras::SqlPedidos(comRegiao, ordem));
+    TResumoPedidos->paramByName(u"CD_EMPRESA").setValue(m_idEmpresa);
+    TResumoPedidos->paramByName(u"PPERIODO1").setValue(edPeriodo1->date().startOfDay());
+    TResumoPedidos->paramByName(u"PPERIODO2").setValue(edPeriodo2->date().startOfDay());
+    if (comRegiao)
+        TResumoPedidos->paramByName(u"PID_REGIAO").setValue(regiao);
+    TResumoPedidos->open();
+    if (!ordem.isEmpty())
+        return;
+    // The totals belong to the selection, not to an ordering.
+    TResumo->close();
+    TResumo->setSql(Regras::SqlTotais(comRegiao));
+    TResumo->paramByName(u"CD_EMPRESA").setValue(m_idEmpresa);
+    TResumo->paramByName(u"PPERIODO1").setValue(edPeriodo1->date().startOfDay());
+    TResumo->paramByName(u"PPERIODO2").setValue(edPeriodo2->date().startOfDay());
+    if (comRegiao)
+        TResumo->paramByName(u"PID_REGIAO").setValue(regiao);
+    TResumo->open();
+}
+
+void TFResumoPedidos::showEvent(QShowEvent *event)
+{
+    TFStandardTemplateForm::showEvent(event);
+    if (!std::exchange(m_selecionado, true))
+        runShowingErrors([this] { Selecionar(); });
+}
+
+void TFResumoPedidos::Selecionar()
+{
+    abrirLista(QString());
+    templateControlEnableActions();
+}
+
+void TFResumoPedidos::Ordenar(const QString &campo)
+{
+    if (const std::optional<QString> ordem = Regras::Ordenacao(campo))
+        abrirLista(*ordem);
+}
+
+void TFResumoPedidos::templateControlEnableActions()
+{
+    TFStandardTemplateForm::templateControlEnableActions();
+    if (!boEnableActions())
+        return;
+    HideToolBar(toolBarActionEdit);
+    HideToolBar(toolBarSave);
+    HideToolBar(toolBarPrint);
+    const bool imprime
+        = temLinhas(*TConfiguracao) && TConfiguracao->fieldByName(u"BO_IMPRIMIR_RESUMO_PEDIDO"_s).asString() == u"S";
+    actImprimirRelacao->setEnabled(imprime);
+    actImprimirCopia->setEnabled(imprime);
+    actVisualizar->setEnabled(temLinhas(*TResumoPedidos));
+}
+
+void TFResumoPedidos::actVisualizarExecute()
+{
+    if (QNFunctions::FindOpenForm(u"FVisualizarPedido"_s))
+        throw Exception(Regras::PedidoEmUso);
+    if (!temLinhas(*TResumoPedidos))
+        return;
+    TFVisualizarPedido::AbrirVisualizarPedido(context(), TResumoPedidos->fieldByName(u"ID_PEDIDO"_s).asLargeInt(),
+                                              TResumoPedidos->fieldByName(u"CD_EMPRESA"_s).asLargeInt(), m_abrir);
+}
+
+void TFResumoPedidos::grdResumoDblClick(const QModelIndex &index)
+{
+    const bool historico = index.model()->headerData(index.column(), Qt::Horizontal).toString() == u"Histórico"_s;
+    if (historico && TResumoPedidos->fieldByName(u"BO_HIST_PEDIDO"_s).asString() == u"S") {
+        THistPedidoBloqueado->close();
+        THistPedidoBloqueado->paramByName(u"PID_PEDIDO").setValue(TResumoPedidos->fieldByName(u"ID_PEDIDO"_s).value());
+        THistPedidoBloqueado->open();
+        TFPedidoModalHistoricoResumo dialogo(*THistPedidoBloqueado, this);
+        dialogo.exec();
+        return;
+    }
+    actVisualizarExecute();
+}
+
+void TFResumoPedidos::mostrar(const report::ReportDocument &documento)
+{
+    if (!documento.hasData())
+        context().Mensagem(documento.noDataMessage(), QNMessageDlg::mtWarning);
+    else
+        m_visualizar(documento);
+}
+
+void TFResumoPedidos::actImprimirRelacaoExecute()
+{
+    mostrar(report::prepareReport(PedidoRelatorio::Resumo(TResumoPedidos, TResumo, m_empresa)));
+}
+
+void TFResumoPedidos::actImprimirCopiaExecute()
+{
+    // The details follow the list only while it prints.
+    const auto fechar = qScopeGuard([this] {
+        for (QueryDataSet *detalhe : { TPedidoItem, TEnderecoCliente, TEnderecoEntrega })
+            detalhe->close();
+    });
+    for (QueryDataSet *detalhe : { TPedidoItem, TEnderecoCliente, TEnderecoEntrega })
+        detalhe->open();
+    mostrar(report::prepareReport(
+        PedidoRelatorio::Pedidos(TResumoPedidos, TPedidoItem, TEnderecoCliente, TEnderecoEntrega, m_empresa)));
+}

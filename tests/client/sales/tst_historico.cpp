@@ -1,0 +1,508 @@
+#include "client/sales/PedidoModalHistorico.h"
+#include "client/sales/PessoaHistorico.h"
+#include "client/sales/PessoaHistoricoRegras.h"
+#include "client/sales/ResumoPedidos.h"
+#include "client/sales/VisualizarAssistencia.h"
+#include "client/sales/VisualizarPedido.h"
+#include "client/sales/VisualizarPedidoRegras.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/FbError.h"
+#include "platform/data/FbTransaction.h"
+#include "platform/data/QueryDataSet.h"
+#include "platform/report/ReportDocument.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/ui/Bar.h"
+#include "qn/appframe/QNAction.h"
+#include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/controls/visual/QNOutlookBar.h"
+#include "support/MessageAnswers.h"
+#include "support/ScreenTestContext.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The read-only views of an order and of an after-sales request, the copy
+// request, the customer history and the order summary, on the tests' database.
+class tst_Historico : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void pedidoMostraOsValoresGravados();
+    void barraEnvioPorModalidadeESincronismo_data();
+    void barraEnvioPorModalidadeESincronismo();
+    void copiaDoPedidoUmaVezAteSerEnviada();
+    void copiaDoPedidoQueFalhaNaoDeixaLinha();
+    void imprimirSoComPermissao_data();
+    void imprimirSoComPermissao();
+    void impressoTemItensEMascaras();
+    void historicoDoPedidoNoDialogo();
+    void assistenciaMostraItensEDatas();
+    void assistenciaSemClienteFicaVazia();
+    void historicoMostraPedidosContasECheques();
+    void historicoClienteInexistente();
+    void paineisDeSituacao_data();
+    void paineisDeSituacao();
+    void coresDasCelulas();
+    void resumoPorPeriodoERegiao_data();
+    void resumoPorPeriodoERegiao();
+    void resumoOrdenaPorSituacao();
+    void resumoImprimeRelacaoECopias();
+
+private:
+    std::unique_ptr<QWidget> m_principal; // holds the screens' transaction manager
+};
+
+namespace {
+
+// An order of customer 10 in company 1 with two items (one with two
+// variants), its main address and a delivery place, and its modality.
+void cenarioPedido(ScreenTestContext &db, const QString &modalidade = u"VENDA"_s, int sincronismo = 0)
+{
+    db.run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, FANTASIA, CNPJ) "
+           u"VALUES (10, 'MOVEIS SILVA LTDA', 'SILVA', '12345678000195')"_s);
+    db.run(u"INSERT INTO MODALIDADE_NEGOCIACAO (ID_MODALIDADE_NEGOCIACAO, NOME) VALUES (3, '"_s + modalidade + u"')"_s);
+    db.run(u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO) VALUES (7, 'SUL')"_s);
+    db.run(u"INSERT INTO CIDADE (CODCID, DS_CIDADE, SIGLA) VALUES ('1', 'CURITIBA', 'PR')"_s);
+    db.run(
+        u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, NR_LOGRADOURO, CEP, CODCID, "
+        u"BO_ENDERECO_PRINCIPAL, BO_ENDERECO_ENTREGA) VALUES (100, 10, 'RUA XV', '12', '80020310', '1', 'S', 'N')"_s);
+    db.run(u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, NR_LOGRADOURO, CEP, CODCID, "
+           u"BO_ENDERECO_PRINCIPAL, BO_ENDERECO_ENTREGA) VALUES (101, 10, 'RUA DEPOSITO', '900', '80000000', '1', "
+           u"'N', 'S')"_s);
+    db.run(u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO) VALUES (1, 100, '41333344445')"_s);
+    db.run(u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, ID_MODALIDADE_NEGOCIACAO, ID_REGIAO, "
+           u"ID_ENDERECO_LOCAL_ENTREGA, DT_PEDIDO, SITUACAO, VL_TOTAL_BRUTO, VL_TOTAL_LIQUIDO, VL_IPI, "
+           u"ID_SINCRONISMO) VALUES (1, 501, 10, 1, 3, 7, 101, '2024-03-01 09:00', 'FATURADO', 1300.10, 1234.56, "
+           u"65.54, "_s
+           + QString::number(sincronismo) + u")"_s);
+    db.run(u"INSERT INTO PRODUTO (CD_EMPRESA, CD_PRODUTO, CODREF, DS_PRODUTO, PC_IPI, PESOBRUTO_TOTAL, CUBICO_TOTAL) "
+           u"VALUES (1, 'P1', 1001, 'SOFA 3 LUGARES', 5, 40.5, 1.25)"_s);
+    db.run(u"INSERT INTO PRODUTO (CD_EMPRESA, CD_PRODUTO, CODREF, DS_PRODUTO, PC_IPI) "
+           u"VALUES (1, 'P2', 1002, 'MESA CENTRO', 10)"_s);
+    db.run(u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, CD_EMPRESA, CD_PRODUTO, QT_PRODUTO, VL_UNITARIO, "
+           u"VL_TOTAL_LIQUIDO, VL_DESCONTO) VALUES (11, 1, 1, 'P1', 2, 500.00, 1000.00, 10.01)"_s);
+    db.run(u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, CD_EMPRESA, CD_PRODUTO, QT_PRODUTO, VL_UNITARIO, "
+           u"VL_TOTAL_LIQUIDO, VL_DESCONTO) VALUES (12, 1, 1, 'P2', 1, 234.56, 234.56, 0.02)"_s);
+    db.run(u"INSERT INTO DERIVACAO (CD_EMPRESA, CD_DERIVACAO, DS_DERIVACAO, SIGLA) VALUES (1, 5, 'AZUL', 'AZ')"_s);
+    db.run(u"INSERT INTO DERIVACAO (CD_EMPRESA, CD_DERIVACAO, DS_DERIVACAO, SIGLA) VALUES (1, 6, 'CINZA', 'CZ')"_s);
+    db.run(u"INSERT INTO PEDIDO_ITEM_DERIVACAO (ID_PEDIDO_DERIVACAO, ID_PEDIDO_ITEM, CD_EMPRESA, CD_DERIVACAO, "
+           u"QT_DERIVACAO) VALUES (111, 11, 1, 6, 1)"_s);
+    db.run(u"INSERT INTO PEDIDO_ITEM_DERIVACAO (ID_PEDIDO_DERIVACAO, ID_PEDIDO_ITEM, CD_EMPRESA, CD_DERIVACAO, "
+           u"QT_DERIVACAO) VALUES (112, 11, 1, 5, 1)"_s);
+    db.run(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, BO_IMPRIMIR_PEDIDO) VALUES (1, 'REP', 'S')"_s);
+}
+
+QString texto(QWidget &tela, const char *nome)
+{
+    auto *edit = tela.findChild<QLineEdit *>(QString::fromLatin1(nome));
+    return edit ? edit->text() : u"<sem "_s + QString::fromLatin1(nome) + u'>';
+}
+
+QString pdfTexto(const report::ReportDocument &documento)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(u"pedido.pdf"_s);
+    if (!report::exportReportPdf(documento, arquivo))
+        return {};
+    QProcess pdftotext;
+    pdftotext.start(u"pdftotext"_s, { u"-layout"_s, arquivo, u"-"_s });
+    pdftotext.waitForFinished();
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+} // namespace
+
+void tst_Historico::initTestCase()
+{
+    m_principal = std::make_unique<QWidget>();
+    new TQNTransactionControlManager(m_principal.get());
+}
+
+void tst_Historico::cleanupTestCase()
+{
+    m_principal.reset();
+}
+
+void tst_Historico::pedidoMostraOsValoresGravados()
+{
+    ScreenTestContext db;
+    cenarioPedido(db);
+    TFVisualizarPedido tela(db.context);
+    tela.VisualizarPedido(1, 1);
+    QCOMPARE(texto(tela, "edNR_PEDIDO"), u"501"_s);
+    QCOMPARE(texto(tela, "edRAZAO_SOCIAL"), u"MOVEIS SILVA LTDA"_s);
+    QCOMPARE(texto(tela, "edNOME"), u"VENDA"_s);
+    QCOMPARE(texto(tela, "edVL_TOTAL_LIQUIDO"), u"1.234,56"_s);
+    QCOMPARE(texto(tela, "edVL_TOTAL_BRUTO"), u"1.300,10"_s);
+    QCOMPARE(texto(tela, "edVALORDESCONTO"), u"10,03"_s);
+    QCOMPARE(texto(tela, "edPESOBRUTO"), u"81,000"_s);
+    // The items by reference; the first item's two variants.
+    QCOMPARE(tela.TPedidoItem->recordCount(), 2);
+    QCOMPARE(tela.TPedidoItem->fieldByName(u"DS_PRODUTO").asString(), u"SOFA 3 LUGARES"_s);
+    QCOMPARE(tela.TPedidoItem->fieldByName(u"VL_UNITARIO").displayText(), u"500,00"_s);
+    QCOMPARE(tela.TPedidoDerivacao->recordCount(), 2);
+    tela.TPedidoItem->next();
+    QCOMPARE(tela.TPedidoDerivacao->recordCount(), 0);
+    // The delivery place and its phones follow the order.
+    QCOMPARE(tela.TEnderecoEntrega->fieldByName(u"DS_LOGRADOURO").asString(), u"RUA DEPOSITO"_s);
+    QCOMPARE(tela.TEnderecoCliente->fieldByName(u"NR_TELEFONE").asString(), u"41333344445"_s);
+}
+
+void tst_Historico::barraEnvioPorModalidadeESincronismo_data()
+{
+    QTest::addColumn<QString>("modalidade");
+    QTest::addColumn<int>("sincronismo");
+    QTest::addColumn<bool>("barra");
+    QTest::addColumn<bool>("botao");
+    QTest::newRow("venda conhecida") << u"VENDA"_s << 0 << true << true;
+    QTest::newRow("venda a enviar") << u"VENDA"_s << -1 << true << false;
+    QTest::newRow("troca") << u"TROCA"_s << 0 << false << false;
+}
+
+void tst_Historico::barraEnvioPorModalidadeESincronismo()
+{
+    QFETCH(QString, modalidade);
+    QFETCH(int, sincronismo);
+    QFETCH(bool, barra);
+    QFETCH(bool, botao);
+    ScreenTestContext db;
+    cenarioPedido(db, modalidade, sincronismo);
+    TFVisualizarPedido tela(db.context);
+    tela.VisualizarPedido(1, 1);
+    QCOMPARE(VisualizarPedidoRegras::BarraEnvioVisivel(modalidade, false), barra);
+    QCOMPARE(VisualizarPedidoRegras::BarraEnvioVisivel(modalidade, true), false);
+    QCOMPARE(tela.actEnviarPedido->isEnabled(), botao);
+}
+
+void tst_Historico::copiaDoPedidoUmaVezAteSerEnviada()
+{
+    ScreenTestContext db;
+    cenarioPedido(db);
+    TFVisualizarPedido tela(db.context);
+    tela.VisualizarPedido(1, 1);
+    MessageAnswers respostas;
+    tela.actEnviarPedido->trigger();
+    tela.actEnviarPedido->trigger();
+    QCOMPARE(respostas.texts(), QStringList({ VisualizarPedidoRegras::Adicionado, VisualizarPedidoRegras::JaNaLista }));
+    QCOMPARE(db.committedValue(u"SELECT COUNT(*) || '|' || MIN(ID_PESSOA) || '|' || MIN(ID_PEDIDO) || '|' || "
+                               u"MIN(ID_SINCRONISMO) FROM PEDIDOEMAIL"_s)
+                 .toString(),
+             u"1|10|1|-1"_s);
+    QVERIFY(db.committedValue(u"SELECT ID_PEDIDOEMAIL FROM PEDIDOEMAIL"_s).toLongLong() < 0);
+    // Once the synchronisation has sent it, a new request is taken.
+    db.run(u"UPDATE PEDIDOEMAIL SET ID_SINCRONISMO = 0"_s);
+    tela.actEnviarPedido->trigger();
+    QCOMPARE(respostas.texts().last(), VisualizarPedidoRegras::Adicionado);
+    QCOMPARE(db.committedValue(u"SELECT COUNT(*) FROM PEDIDOEMAIL"_s).toLongLong(), 2);
+}
+
+void tst_Historico::copiaDoPedidoQueFalhaNaoDeixaLinha()
+{
+    ScreenTestContext db;
+    cenarioPedido(db);
+    db.run(u"INSERT INTO PEDIDOEMAIL (ID_PEDIDOEMAIL, ID_PESSOA, ID_PEDIDO, ID_SINCRONISMO) VALUES (-5, 99, 9, 0)"_s);
+    FbTransaction &transacao = db.context.transaction();
+    QVERIFY_THROWS_EXCEPTION(FbError, VisualizarPedidoRegras::EnviarCopia(transacao, 10, 1, -5));
+    transacao.commit();
+    QCOMPARE(db.committedValue(u"SELECT COUNT(*) FROM PEDIDOEMAIL"_s).toLongLong(), 1);
+}
+
+void tst_Historico::imprimirSoComPermissao_data()
+{
+    QTest::addColumn<QString>("permissao");
+    QTest::addColumn<bool>("habilitado");
+    QTest::newRow("S") << u"S"_s << true;
+    QTest::newRow("N") << u"N"_s << false;
+}
+
+void tst_Historico::imprimirSoComPermissao()
+{
+    QFETCH(QString, permissao);
+    QFETCH(bool, habilitado);
+    ScreenTestContext db;
+    cenarioPedido(db);
+    db.run(u"UPDATE USUARIO SET BO_IMPRIMIR_PEDIDO = '"_s + permissao + u"'"_s);
+    TFVisualizarPedido tela(db.context);
+    tela.VisualizarPedido(1, 1);
+    QCOMPARE(tela.actPrint->isEnabled(), habilitado);
+}
+
+void tst_Historico::impressoTemItensEMascaras()
+{
+    ScreenTestContext db;
+    cenarioPedido(db);
+    TFVisualizarPedido tela(db.context);
+    tela.setNomeEmpresa(u"TAVIMOR MOVEIS"_s);
+    tela.VisualizarPedido(1, 1);
+    QString impresso;
+    tela.setVisualizar([&](const report::ReportDocument &documento) { impresso = pdfTexto(documento); });
+    tela.actPrint->trigger();
+    for (const QString &esperado :
+         { u"TAVIMOR MOVEIS"_s, u"Número Pedido: 501"_s, u"Cliente.....: 10 - MOVEIS SILVA LTDA"_s,
+           u"CEP.: 80020-310"_s, u"Telefone: (41)3333-44445"_s, u"CNPJ/CPF....: 12.345.678/0001-95"_s,
+           u"SOFA 3 LUGARES"_s, u"MESA CENTRO"_s, u"CINZA"_s, u"1.000,00"_s, u"VLR.PEDIDO 1.234,56"_s,
+           u"LOCAL DE ENTREGA:"_s, u"RUA DEPOSITO"_s, u"80000000"_s })
+        QVERIFY2(impresso.contains(esperado), qPrintable(esperado + u" em:\n"_s + impresso));
+}
+
+void tst_Historico::historicoDoPedidoNoDialogo()
+{
+    ScreenTestContext db;
+    db.run(u"INSERT INTO PEDIDO_HISTORICO (ID_HISTORICOPEDIDO, ID_PEDIDO, DS_HISTORICO, SITUACAO, ESTAGIO, GRUPO, "
+           u"DH_HISTORICO) VALUES (2, 1, 'LIBERADO', 'RECEBIDO', 'FIM', 'CREDITO', '2024-03-02 10:00')"_s);
+    db.run(u"INSERT INTO PEDIDO_HISTORICO (ID_HISTORICOPEDIDO, ID_PEDIDO, DS_HISTORICO, SITUACAO, ESTAGIO, GRUPO, "
+           u"DH_HISTORICO) VALUES (1, 1, 'BLOQUEADO POR LIMITE', 'BLOQUEADO', 'ANALISE', 'CREDITO', "
+           u"'2024-03-01 10:00')"_s);
+    QueryDataSet historico;
+    historico.setTransaction(&db.context.transaction());
+    historico.setSql(VisualizarPedidoRegras::SqlHistorico());
+    historico.paramByName(u"PID_PEDIDO").setValue(1);
+    historico.open();
+    TFPedidoModalHistorico dialogo(historico, nullptr);
+    QAbstractItemModel &modelo = *dialogo.grdHistorico->model();
+    while (modelo.canFetchMore({}))
+        modelo.fetchMore({});
+    QCOMPARE(modelo.rowCount(), 2);
+    QCOMPARE(dialogo.grdHistorico->model()->index(0, 0).data().toString(), u"BLOQUEADO POR LIMITE"_s);
+    QCOMPARE(dialogo.grdHistorico->model()->headerData(2, Qt::Horizontal).toString(), u"Setor"_s);
+}
+
+void tst_Historico::assistenciaMostraItensEDatas()
+{
+    ScreenTestContext db;
+    db.run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, FANTASIA) VALUES (10, 'MOVEIS SILVA LTDA', 'SILVA')"_s);
+    db.run(u"INSERT INTO ASSISTENCIA (ID_ASSISTENCIA, ID_PESSOA, DT_ASSISTENCIA) VALUES (60, 10, '2024-02-01')"_s);
+    db.run(u"INSERT INTO PRODUTO (CD_EMPRESA, CD_PRODUTO, CODREF, DS_PRODUTO) VALUES (1, 'P1', 1001, 'SOFA')"_s);
+    // The second item names products the local tables do not have.
+    db.run(u"INSERT INTO ASSISTENCIA_PRODUTO (ID_ASSISTENCIA_PRODUTO, ID_ASSISTENCIA, CD_EMPRESA, CD_PRODUTO_PAI, "
+           u"QT_PRODUTO, MOTIVO) VALUES (601, 60, 1, 'P1', 1, 'RISCO')"_s);
+    db.run(u"INSERT INTO ASSISTENCIA_PRODUTO (ID_ASSISTENCIA_PRODUTO, ID_ASSISTENCIA, CD_EMPRESA, CD_PRODUTO_PAI, "
+           u"QT_PRODUTO, MOTIVO) VALUES (602, 60, 1, 'X9', 2, 'QUEBRA')"_s);
+    db.run(u"INSERT INTO ASSISTENCIA_DTFABRICACAO (ID_DERIVACAODATAFABRICACAO, ID_ASSISTENCIA_PRODUTO, "
+           u"DT_FABRICACAO, QUANTIDADE) VALUES (6011, 601, '2023-11-20', 1)"_s);
+    TFVisualizarAssistencia tela(db.context);
+    tela.VisualizarAssistencia(60);
+    QCOMPARE(tela.edRAZAO_SOCIAL->text(), u"MOVEIS SILVA LTDA"_s);
+    QCOMPARE(tela.edID_ASSISTENCIA->text(), u"60"_s);
+    QCOMPARE(tela.TitensAssistencia->recordCount(), 2);
+    QCOMPARE(tela.TitensAssistencia->fieldByName(u"DS_PRODUTO").asString(), u"SOFA"_s);
+    QCOMPARE(tela.TDtAssistenciaRetirada->recordCount(), 1);
+    QVERIFY(tela.TitensAssistencia->locate(u"ID_ASSISTENCIA_PRODUTO"_s, 602));
+    QVERIFY(tela.TitensAssistencia->fieldByName(u"DS_PRODUTO").isNull());
+    QCOMPARE(tela.TDtAssistenciaRetirada->recordCount(), 0);
+}
+
+void tst_Historico::assistenciaSemClienteFicaVazia()
+{
+    ScreenTestContext db;
+    db.run(u"INSERT INTO ASSISTENCIA (ID_ASSISTENCIA, ID_PESSOA) VALUES (61, 99)"_s);
+    TFVisualizarAssistencia tela(db.context);
+    tela.VisualizarAssistencia(61);
+    QVERIFY(tela.edID_ASSISTENCIA->text().isEmpty());
+    QCOMPARE(tela.TitensAssistencia->recordCount(), 0);
+}
+
+void tst_Historico::historicoMostraPedidosContasECheques()
+{
+    ScreenTestContext db;
+    cenarioPedido(db);
+    db.context.setClock([] { return QDateTime(QDate(2024, 3, 10), QTime(15, 0)); });
+    db.run(u"UPDATE CLIENTE SET SITUACAO_COMERCIAL = 'EM_REATIVACAO'"_s);
+    db.run(u"INSERT INTO CLIENTERESUMO (ID_PESSOA, SITUACAO_FISCAL, SITUACAO_CREDITO, QT_CHEQUE_DEVOLVIDO, "
+           u"VL_CHEQUE_DEVOLVIDO) VALUES (10, 'NAO_HABILITADO', 'LIBERADO', 1, 300.00)"_s);
+    db.run(u"INSERT INTO PEDIDO_HISTORICO (ID_HISTORICOPEDIDO, ID_PEDIDO, DS_HISTORICO) VALUES (1, 1, 'BLOQ')"_s);
+    db.run(u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA) VALUES (2, 502, 10, 1)"_s);
+    db.run(u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA) VALUES (3, 503, 11, 1)"_s);
+    const QString duplicata = u"INSERT INTO CONTASRECEBER (ID_CONTASRECEBER, ID_PESSOA, DUPLICATA, DT_VENCIMENTO, "
+                              u"VL_DUPLICATA) VALUES (?, 10, ?, ?, ?)"_s;
+    for (const auto &[id, vencimento, valor] : { std::tuple{ 1, "2024-03-01", "100.10" },
+                                                 { 2, "2024-03-10 18:00", "200.20" },
+                                                 { 3, "2024-04-01", "300.30" },
+                                                 { 4, "2024-04-02", "0.03" } })
+        db.run(QString(duplicata).replace(
+            u"?, 10, ?, ?, ?"_s,
+            u"%1, 10, 'D%1', '%2', %3"_s.arg(id).arg(QLatin1String(vencimento), QLatin1String(valor))));
+    db.run(u"INSERT INTO CHEQUEDEVOLVIDO (ID_CHEQUEDEVOLVIDO, ID_PESSOA, NR_CHEQUE, VL_CHEQUE) "
+           u"VALUES (1, 10, '000123', 300.00)"_s);
+    TFPessoaHistorico tela(db.context);
+    QVERIFY(tela.CarregarCliente(10));
+    QCOMPARE(tela.dbRazSocTopo->text(), u"MOVEIS SILVA LTDA"_s);
+    QCOMPARE(tela.THistoricoPedidos->recordCount(), 2);
+    QCOMPARE(tela.THistoricoPedidos->fieldByName(u"BO_POSSUI_HIST").asString(), u"S"_s);
+    tela.THistoricoPedidos->next();
+    QCOMPARE(tela.THistoricoPedidos->fieldByName(u"BO_POSSUI_HIST").asString(), u"N"_s);
+    QCOMPARE(tela.THistoricoDuplicatas->recordCount(), 4);
+    QCOMPARE(texto(tela, "edVENCIDAS"), u"100,10"_s);
+    QCOMPARE(texto(tela, "edVENCENDO"), u"200,20"_s);
+    QCOMPARE(texto(tela, "edA_VENCER"), u"300,33"_s);
+    QCOMPARE(tela.TCheques->fieldByName(u"NR_CHEQUE").asString(), u"000123"_s);
+    QCOMPARE(texto(tela, "edVL_CHEQUE_DEVOLVIDO"), u"300,00"_s);
+    QCOMPARE(tela.pnlSituacaoFiscal->text(), u"NÃO HABILITADO"_s);
+    QCOMPARE(tela.pnlSituacaoComercial->text(), u"EM REATIVAÇÃO"_s);
+    QCOMPARE(tela.pnlSituacaoComercial->palette().color(QPalette::Window), QColor(0, 255, 255));
+    // The view actions belong to the orders page.
+    QVERIFY(!tela.actVisualizarPedido->isEnabled());
+    tela.itemPedidos->click();
+    QVERIFY(tela.actVisualizarPedido->isEnabled());
+    QVERIFY(!tela.actVisualizarAssistencia->isEnabled());
+}
+
+void tst_Historico::historicoClienteInexistente()
+{
+    ScreenTestContext db;
+    TFPessoaHistorico tela(db.context);
+    MessageAnswers respostas;
+    tela.show();
+    tela.edCodCli->setText(u"77"_s);
+    QMetaObject::invokeMethod(tela.edCodCli, "editingFinished");
+    QCOMPARE(respostas.texts(), QStringList{ PessoaHistoricoRegras::ClienteNaoEncontrado });
+    tela.close();
+}
+
+void tst_Historico::paineisDeSituacao_data()
+{
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<uint>("fonte");
+    QTest::addColumn<uint>("fundo");
+    QTest::newRow("ativo") << u"ATIVO"_s << u"ATIVO"_s << 0xFFFFFFu << 0x6B8E23u;
+    QTest::newRow("sem compras") << u"ATIVO_SEM_COMPRAS"_s << u"ATIVO SEM COMPRAS"_s << 0u << 0xFFD700u;
+    QTest::newRow("novo") << u"NOVO"_s << u"NOVO"_s << 0xFFFFFFu << 0xA52A2Au;
+    QTest::newRow("inativo") << u"INATIVO"_s << u"INATIVO"_s << 0xFFFF00u << 0xFF4500u;
+    QTest::newRow("desabilitado") << u"DESABILITADO"_s << u"DESABILITADO"_s << 0xFFFF00u
+                                  << uint(PessoaHistoricoRegras::CinzaSistema);
+    QTest::newRow("reativado") << u"REATIVADO"_s << u"REATIVADO"_s << 0u << 0x00FF00u;
+    QTest::newRow("em reativacao") << u"EM_REATIVACAO"_s << u"EM REATIVAÇÃO"_s << 0u << 0x00FFFFu;
+}
+
+void tst_Historico::paineisDeSituacao()
+{
+    QFETCH(QString, valor);
+    QFETCH(QString, texto);
+    QFETCH(uint, fonte);
+    QFETCH(uint, fundo);
+    const auto cores = PessoaHistoricoRegras::SituacaoComercial(valor);
+    QVERIFY(cores);
+    QCOMPARE(cores->texto, texto);
+    QCOMPARE(cores->fonte, fonte);
+    QCOMPARE(cores->fundo, fundo);
+    QVERIFY(!PessoaHistoricoRegras::SituacaoComercial(u"OUTRA"_s));
+    QCOMPARE(PessoaHistoricoRegras::SituacaoFiscal(u"INAPTA"_s).fundo, PessoaHistoricoRegras::CinzaSistema);
+    QCOMPARE(PessoaHistoricoRegras::SituacaoCredito(u"BLOQUEADO"_s).fundo, 0xFF4500u);
+}
+
+void tst_Historico::coresDasCelulas()
+{
+    using namespace PessoaHistoricoRegras;
+    const QDate hoje(2024, 3, 10);
+    QCOMPARE(CorVencimento(hoje, hoje).fundo, 0xF9F95Du);
+    QCOMPARE(CorVencimento(hoje.addDays(-1), hoje).fundo, 0xF64E4Eu);
+    QCOMPARE(CorVencimento(hoje.addDays(1), hoje).fundo, 0x8AD3F3u);
+    QCOMPARE(CorPercentualProduzido(100)->fundo, 0xD5FFDFu);
+    QCOMPARE(CorPercentualProduzido(0)->fonte, 0xFF0000u);
+    QVERIFY(!CorPercentualProduzido(QVariant()));
+    QCOMPARE(CorSituacaoPedido(u"BLOQUEADO"_s)->fundo, 0xFF6464u);
+    QVERIFY(!CorSituacaoPedido(u"OUTRA"_s));
+}
+
+namespace {
+
+// Orders of company 1: 501 of customer 10 (region 7) on the period's last
+// day after noon, 502 of customer 11 (a customer of region 8) in region 7,
+// 503 cancelled, 504 after the period, 505 of another company.
+void cenarioResumo(ScreenTestContext &db)
+{
+    db.context.setClock([] { return QDateTime(QDate(2024, 3, 31), QTime(9, 0)); });
+    cenarioPedido(db);
+    db.run(u"UPDATE CLIENTE SET ID_REGIAO = 7"_s);
+    db.run(u"UPDATE PEDIDO SET DT_PEDIDO = '2024-03-31 14:00', SITUACAO = 'RECEBIDO'"_s);
+    db.run(u"UPDATE USUARIO SET BO_IMPRIMIR_RESUMO_PEDIDO = 'S'"_s);
+    db.run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO) VALUES (11, 'OUTRA REGIAO ME', 8)"_s);
+    const QString pedido
+        = u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, CD_EMPRESA, ID_REGIAO, DT_PEDIDO, "
+          u"SITUACAO, VL_TOTAL_LIQUIDO, VL_TOTAL_BRUTO) VALUES (%1, %2, %3, %4, 7, '%5', '%6', %7, %7)"_s;
+    db.run(pedido.arg(2).arg(502).arg(11).arg(1).arg(u"2024-03-15"_s, u"FATURADO"_s, u"100.00"_s));
+    db.run(pedido.arg(3).arg(503).arg(10).arg(1).arg(u"2024-03-02"_s, u"CANCELADO"_s, u"0.01"_s));
+    db.run(pedido.arg(4).arg(504).arg(10).arg(1).arg(u"2024-04-01"_s, u"RECEBIDO"_s, u"5.00"_s));
+    db.run(pedido.arg(5).arg(505).arg(10).arg(2).arg(u"2024-03-15"_s, u"RECEBIDO"_s, u"7.00"_s));
+}
+
+QStringList numeros(DataSet &pedidos)
+{
+    QStringList lista;
+    for (pedidos.first(); !pedidos.eof(); pedidos.next())
+        lista.append(pedidos.fieldByName(u"NR_PEDIDO").asString());
+    return lista;
+}
+
+} // namespace
+
+void tst_Historico::resumoPorPeriodoERegiao_data()
+{
+    QTest::addColumn<int>("regiao");
+    QTest::addColumn<QStringList>("lista");
+    QTest::addColumn<QString>("liquido");
+    QTest::newRow("todas") << 0 << QStringList{ u"501"_s, u"502"_s, u"503"_s } << u"1.334,57"_s;
+    // The order whose customer is of another region is left out; the totals keep it.
+    QTest::newRow("regiao 7") << 1 << QStringList{ u"501"_s, u"503"_s } << u"1.334,57"_s;
+}
+
+void tst_Historico::resumoPorPeriodoERegiao()
+{
+    QFETCH(int, regiao);
+    QFETCH(QStringList, lista);
+    QFETCH(QString, liquido);
+    ScreenTestContext db;
+    cenarioResumo(db);
+    TFResumoPedidos tela(db.context, 1);
+    tela.Selecionar();
+    tela.cbRegiao->setCurrentIndex(regiao);
+    tela.Ordenar(u"NR_PEDIDO"_s);
+    QCOMPARE(numeros(*tela.TResumoPedidos), lista);
+    tela.Selecionar();
+    QCOMPARE(texto(tela, "edVALOR_LIQUIDO"), liquido);
+    QVERIFY(tela.actImprimirCopia->isEnabled());
+}
+
+void tst_Historico::resumoOrdenaPorSituacao()
+{
+    ScreenTestContext db;
+    cenarioResumo(db);
+    TFResumoPedidos tela(db.context, 1);
+    tela.Selecionar();
+    tela.Ordenar(u"SITUACAO"_s);
+    QCOMPARE(numeros(*tela.TResumoPedidos), QStringList({ u"503"_s, u"501"_s, u"502"_s }));
+    tela.Ordenar(u"VL_TOTAL_LIQUIDO"_s);
+    QCOMPARE(numeros(*tela.TResumoPedidos), QStringList({ u"503"_s, u"502"_s, u"501"_s }));
+}
+
+void tst_Historico::resumoImprimeRelacaoECopias()
+{
+    ScreenTestContext db;
+    cenarioResumo(db);
+    TFResumoPedidos tela(db.context, 1);
+    tela.Selecionar();
+    QStringList impressos;
+    tela.setVisualizar([&](const report::ReportDocument &documento) { impressos.append(pdfTexto(documento)); });
+    tela.actImprimirRelacao->trigger();
+    tela.actImprimirCopia->trigger();
+    QCOMPARE(impressos.size(), 2);
+    for (const QString &esperado : { u"RESUMO DE PEDIDOS"_s, u"501"_s, u"OUTRA REGIAO ME"_s, u"TOTAL:"_s })
+        QVERIFY2(impressos[0].contains(esperado), qPrintable(esperado));
+    for (const QString &esperado : { u"Número Pedido: 501"_s, u"Número Pedido: 502"_s, u"SOFA 3 LUGARES"_s })
+        QVERIFY2(impressos[1].contains(esperado), qPrintable(esperado));
+    QVERIFY(!tela.TPedidoItem->isActive());
+}
+
+QTEST_MAIN(tst_Historico)
+#include "tst_historico.moc"
