@@ -344,6 +344,27 @@ qint64 TFAtendimentoPedido::idPessoa() const
     return inteiro(*TPedido, u"ID_PESSOA");
 }
 
+TDadosPedido TFAtendimentoPedido::DadosPedido() const
+{
+    TDadosPedido dados;
+    dados.idPessoa = idPessoa();
+    dados.cdEmpresa = m_chamada.cdEmpresa;
+    dados.nrProtocolo = texto(*TPedido, u"NR_PROTOCOLO");
+    dados.boIpiBaseCalculo = texto(*TModalidade, u"BO_IPI_BASECALCULO");
+    const QString condicao = texto(*TPedido, u"CD_CONDICAO_PGTO");
+    if (!condicao.isEmpty() && temLinhas(*TCondicaoPagamento)
+        && TCondicaoPagamento->locate(u"CD_CONDICAO_PGTO", QVariant(condicao))) {
+        dados.tpCondicao = texto(*TCondicaoPagamento, u"TP_CONDICAO");
+        dados.prazoMedio = TCondicaoPagamento->fieldByName(u"PRAZOMEDIO").asFloat();
+    }
+    return dados;
+}
+
+QString TFAtendimentoPedido::TipoCliente() const
+{
+    return texto(*TClienteRegiao, u"TP_CLIENTE");
+}
+
 bool TFAtendimentoPedido::pedidoEmEdicao() const
 {
     return TPedido->isEditing();

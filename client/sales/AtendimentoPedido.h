@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/sales/DadosPedido.h"
 #include "qn/appframe/StandardTemplateForm.h"
 
 #include <QList>
@@ -77,6 +78,12 @@ public:
     void VisualizarPedido(qint64 idPedido);
     static TFAtendimentoPedido *AbrirVisualizarPedido(const TScreenContext &context, TChamadaPedido chamada,
                                                       qint64 idPedido, QWidget *parent = nullptr);
+
+    // What the item and discount dialogs price with: the order's customer,
+    // protocol, chosen condition and modality.
+    TDadosPedido DadosPedido() const;
+    // The customer's TP_CLIENTE, for the delivery address's document checks.
+    QString TipoCliente() const;
 
     // The printout frPedido of the loaded order.
     report::ReportDocument PrepararRelatorio();

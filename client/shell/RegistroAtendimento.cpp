@@ -7,8 +7,13 @@
 #include "client/sales/AtendimentoPedido.h"
 #include "client/sales/AtendimentoTelefone.h"
 #include "client/sales/AtendimentoTelefoneRegras.h"
+#include "client/sales/CondicaoPagamentoGrupo.h"
 #include "client/sales/ConsultaContato.h"
+#include "client/sales/DescontoAcrescimo.h"
+#include "client/sales/LocalEntrega.h"
+#include "client/sales/Modalidade.h"
 #include "client/sales/MotivoNaoVenda.h"
+#include "client/sales/ProdutosPedido.h"
 #include "client/shell/Menu.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/search/filter/QNFilterData.h"
@@ -30,6 +35,50 @@ namespace {
 std::function<TDialogosPedido(TFMenu &)> &dialogosPedido()
 {
     static std::function<TDialogosPedido(TFMenu &)> dialogos;
+    return dialogos;
+}
+
+// The order's dialogs, opened over the order screen `dono`. The card dialog
+// stays out until its security code has an encrypted store: it must not be
+// kept in clear nor lost.
+TDialogosPedido dialogosReais(TFMenu &menu)
+{
+    const auto tela = [](QWidget *dono) { return qobject_cast<TFAtendimentoPedido *>(dono); };
+    const auto aceito = [&menu](QDialog &dialogo) { return menu.ExecutarDialogo(dialogo) == QDialog::Accepted; };
+    TDialogosPedido dialogos;
+    dialogos.Modalidade = [&menu, aceito](QueryDataSet *TPedido, QWidget *dono) {
+        TFModalidade dialogo(menu.context(), menu.context().idRegiaoLogado(), dono);
+        if (!aceito(dialogo) || dialogo.IdModalidade() == 0)
+            return false;
+        TPedido->fieldByName(u"ID_MODALIDADE_NEGOCIACAO").setValue(dialogo.IdModalidade());
+        return true;
+    };
+    dialogos.ProdutosPedido = [&menu, tela, aceito](QueryDataSet *TPedidoItem, QueryDataSet *TItemDerivacaoConsulta,
+                                                    QueryDataSet *TTabelaPrecoCliente, QWidget *dono) {
+        TFProdutosPedido dialogo(menu.context(), tela(dono)->DadosPedido(), TPedidoItem, TItemDerivacaoConsulta,
+                                 TTabelaPrecoCliente, dono);
+        return aceito(dialogo);
+    };
+    dialogos.DescontoAcrescimo = [&menu, tela, aceito](QueryDataSet *TPedidoItem, const QList<qint64> &selecionados,
+                                                       QWidget *dono) {
+        TFDescontoAcrescimo dialogo(menu.context(), tela(dono)->DadosPedido(), TPedidoItem, selecionados, dono);
+        return aceito(dialogo);
+    };
+    dialogos.CondicaoPagamentoARMARIO = [&menu, aceito](QueryDataSet *TPedidoAtendimentoDivisao,
+                                                        QueryDataSet *TCondicaoPagamento, QWidget *dono) {
+        TFCondicaoPagamentoARMARIO dialogo(menu.context(), TPedidoAtendimentoDivisao, TCondicaoPagamento, dono);
+        return aceito(dialogo);
+    };
+    dialogos.CondicaoPagamentoOUTROS = [&menu, aceito](QueryDataSet *TPedido, QueryDataSet *TCondicaoPagamento,
+                                                       QWidget *dono) {
+        TFCondicaoPagamentoOUTROS dialogo(menu.context(), TPedido, TCondicaoPagamento, dono);
+        return aceito(dialogo);
+    };
+    dialogos.LocalEntrega = [&menu, tela, aceito](QueryDataSet *TEndereco, QWidget *dono) {
+        TFAtendimentoPedido *pedido = tela(dono);
+        TFLocalEntrega dialogo(menu.context(), TEndereco, pedido->TPedido, pedido->TipoCliente(), dono);
+        return aceito(dialogo);
+    };
     return dialogos;
 }
 
@@ -67,7 +116,7 @@ void editoresPedido(TFMenu &menu, const std::shared_ptr<QPointer<TFAtendimento>>
         pedido.gravarLog = &TFMenu::gravarLog;
         return pedido;
     };
-    const auto dialogos = [&menu] { return dialogosPedido() ? dialogosPedido()(menu) : TDialogosPedido{}; };
+    const auto dialogos = [&menu] { return dialogosPedido() ? dialogosPedido()(menu) : dialogosReais(menu); };
     editores.NovoPedido = [&menu, chamada, dialogos] {
         auto *editor = new TFAtendimentoPedido(menu.context(), chamada(), dialogos());
         abrirNoMenu(menu, editor);
