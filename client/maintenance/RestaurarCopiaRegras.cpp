@@ -8,6 +8,7 @@
 #include "platform/data/FieldValue.h"
 #include "platform/data/MemTable.h"
 #include "qn/messagebox/QNMessageDlg.h"
+#include "qn/utils/QNIdGenerator.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -102,7 +103,8 @@ QList<TLayoutCopia> criarLayouts()
           true,
           { u"CODEMP"_s, u"CODFIL"_s, u"CODREG"_s, u"CODCLI"_s, u"DATASOL"_s },
           campos(u"CODEMP:n CODFIL:n CODREG:n CODCLI:n DATASOL:d TRANSMITIDO:1 DESCRICAO1:60 DESCRICAO2:60 "
-                 u"DESCRICAO3:60 DESCRICAO4:60 PEDIDO:n"_s) },
+                 u"DESCRICAO3:60 DESCRICAO4:60 PEDIDO:n"_s),
+          u"ID_ASSISTENCIA"_s },
     };
 }
 
@@ -403,11 +405,17 @@ void RestaurarCopiaRegras::GravarRegistro(FbTransaction &transacao, const TLayou
             condicoes << chave + u" = :OLD_"_s + chave;
         sql = u"UPDATE %1 SET %2 WHERE %3"_s.arg(layout.tabela, atribuicoes.join(u", "_s), condicoes.join(u" AND "_s));
     } else {
-        sql = u"INSERT INTO %1 (%2) VALUES (:%3)"_s.arg(layout.tabela, colunas.join(u", "_s), colunas.join(u", :"_s));
+        QStringList inseridas = colunas;
+        if (!layout.idNovo.isEmpty())
+            inseridas << layout.idNovo;
+        sql = u"INSERT INTO %1 (%2) VALUES (:%3)"_s.arg(layout.tabela, inseridas.join(u", "_s),
+                                                        inseridas.join(u", :"_s));
     }
     FbStatement comando(transacao, sql);
     for (const QString &coluna : colunas)
         comando.setValue(coluna, copia.fieldByName(coluna).value());
+    if (!existente.existe && !layout.idNovo.isEmpty())
+        comando.setValue(layout.idNovo, TQNIdGenerator().GerarNovoId());
     if (existente.existe)
         for (int i = 0; i < layout.chaves.size(); ++i)
             comando.setValue(u"OLD_"_s + layout.chaves.at(i), existente.chave.value(i));

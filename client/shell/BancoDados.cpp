@@ -22,7 +22,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QSet>
 
 namespace {
 
@@ -122,24 +121,6 @@ void gravarRaizMotor(const QString &raiz, const QByteArray &configuracao)
         intl.replace(QRegularExpression(QStringLiteral("icu_versions\\s*=\\s*default")),
                      QStringLiteral("icu_versions = ") + icu);
     gravarArquivo(raiz + QStringLiteral("/intl/fbintl.conf"), intl.toUtf8());
-}
-
-// The table a "CREATE TABLE" statement makes, upper case; empty for others.
-QString tabelaCriada(const QString &comando)
-{
-    static const QRegularExpression criacao(QStringLiteral("^CREATE\\s+TABLE\\s+(\\w+)"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return criacao.match(comando).captured(1).toUpper();
-}
-
-QSet<QString> tabelasExistentes(FbTransaction &transacao)
-{
-    FbStatement consulta(transacao, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS"));
-    consulta.open();
-    QSet<QString> tabelas;
-    while (consulta.fetch())
-        tabelas.insert(consulta.getString(0));
-    return tabelas;
 }
 
 // The hourglass for as long as it lives, when there is a screen to show it.
@@ -527,19 +508,10 @@ QStringList TBancoDados::scriptsCriacao() const
     return { m_scriptCriarDB ? *m_scriptCriarDB : ScriptCriacaoBancoDados(), ScriptComplementarBancoDados() };
 }
 
-// The complementary script's tables that an older database lacks.
+// Brings a file made by an earlier version up to the complementary script;
+// what changed is logged (a second run changes nothing).
 void TBancoDados::criarTabelasComplementaresAusentes()
 {
-    FbTransaction &transacao = m_sessao.defaultTransaction();
-    const QSet<QString> existentes = tabelasExistentes(transacao);
-    bool criou = false;
-    for (const QString &comando : SepararComandosSql(ScriptComplementarBancoDados())) {
-        const QString tabela = tabelaCriada(comando);
-        if (!tabela.isEmpty() && !existentes.contains(tabela)) {
-            transacao.executeImmediate(comando);
-            criou = true;
-        }
-    }
-    if (criou)
-        transacao.commit();
+    for (const QString &mudanca : AtualizarTabelasComplementares(m_sessao.defaultTransaction()))
+        qInfo().noquote() << mudanca;
 }

@@ -3,9 +3,17 @@
 #include "platform/Exception.h"
 #include "platform/core/SignalHandler.h"
 #include "platform/data/FbAttachment.h"
+#include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "qn/utils/QNIdGenerator.h"
 
 #include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -15,6 +23,147 @@ QString lerRecurso(const QString &nome)
     if (!arquivo.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("O script \"%1\" não foi encontrado.").arg(nome));
     return QString::fromUtf8(arquivo.readAll());
+}
+
+bool ehDefinicao(const QString &comando)
+{
+    static const QRegularExpression definicao(u"^(CREATE|RECREATE|ALTER|DROP)\\b"_s,
+                                              QRegularExpression::CaseInsensitiveOption);
+    return definicao.match(comando).hasMatch();
+}
+
+bool obrigatoria(const QString &definicao)
+{
+    return definicao.contains(u"NOT NULL"_s, Qt::CaseInsensitive);
+}
+
+struct ColunaScript
+{
+    QString nome;
+    QString definicao; // type, default and NOT NULL as written
+};
+
+struct TabelaScript
+{
+    QString nome;
+    QString comando;
+    QList<ColunaScript> colunas;
+    QString chave;
+    QStringList colunasChave;
+};
+
+// The items of a list, split at the commas outside parentheses.
+QStringList itensLista(QStringView lista)
+{
+    QStringList itens;
+    int nivel = 0;
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        if (lista[i] == u'(')
+            ++nivel;
+        else if (lista[i] == u')')
+            --nivel;
+        else if (lista[i] == u',' && nivel == 0) {
+            itens += lista.sliced(inicio, i - inicio).trimmed().toString();
+            inicio = i + 1;
+        }
+    }
+    itens += lista.sliced(inicio).trimmed().toString();
+    return itens;
+}
+
+std::optional<TabelaScript> lerCriacaoTabela(const QString &comando)
+{
+    static const QRegularExpression criacao(u"^CREATE\\s+TABLE\\s+(\\w+)\\s*\\("_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression chavePrimaria(u"^CONSTRAINT\\s+(\\w+)\\s+PRIMARY\\s+KEY\\s*\\(([^)]*)\\)"_s,
+                                                  QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression espaco(u"\\s"_s);
+    const QRegularExpressionMatch criada = criacao.match(comando);
+    const qsizetype fim = comando.lastIndexOf(u')');
+    if (!criada.hasMatch() || fim < criada.capturedEnd())
+        return std::nullopt;
+    TabelaScript tabela{ criada.captured(1).toUpper(), comando, {}, {}, {} };
+    for (const QString &item :
+         itensLista(QStringView(comando).sliced(criada.capturedEnd(), fim - criada.capturedEnd()))) {
+        const QRegularExpressionMatch chave = chavePrimaria.match(item);
+        if (chave.hasMatch()) {
+            tabela.chave = chave.captured(1).toUpper();
+            for (const QString &coluna : chave.captured(2).split(u','))
+                tabela.colunasChave += coluna.trimmed().toUpper();
+        } else if (!item.startsWith(u"CONSTRAINT"_s, Qt::CaseInsensitive)) {
+            const qsizetype separacao = item.indexOf(espaco);
+            tabela.colunas += { item.left(separacao).toUpper(), item.mid(separacao).trimmed() };
+        }
+    }
+    return tabela;
+}
+
+struct TabelaBanco
+{
+    QHash<QString, bool> colunas; // name, NOT NULL
+    QString chave;
+    QStringList colunasChave;
+};
+
+QHash<QString, TabelaBanco> lerCatalogo(FbTransaction &transacao)
+{
+    QHash<QString, TabelaBanco> tabelas;
+    FbStatement colunas(transacao,
+                        u"SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$FIELD_NAME), COALESCE(RDB$NULL_FLAG, 0) "
+                        u"FROM RDB$RELATION_FIELDS"_s);
+    colunas.open();
+    while (colunas.fetch())
+        tabelas[colunas.getString(0)].colunas.insert(colunas.getString(1), colunas.getInt64(2) != 0);
+    FbStatement chaves(transacao,
+                       u"SELECT TRIM(C.RDB$RELATION_NAME), TRIM(C.RDB$CONSTRAINT_NAME), TRIM(S.RDB$FIELD_NAME) "
+                       u"FROM RDB$RELATION_CONSTRAINTS C "
+                       u"JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+                       u"WHERE C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                       u"ORDER BY C.RDB$RELATION_NAME, S.RDB$FIELD_POSITION"_s);
+    chaves.open();
+    while (chaves.fetch()) {
+        TabelaBanco &tabela = tabelas[chaves.getString(0)];
+        tabela.chave = chaves.getString(1);
+        tabela.colunasChave += chaves.getString(2);
+    }
+    return tabelas;
+}
+
+// Gives every row a new ID in each of `colunas`, finding the rows by the
+// old key.
+void preencherIds(FbTransaction &transacao, const QString &tabela, const QStringList &chaveAntiga,
+                  const QStringList &colunas)
+{
+    if (colunas.isEmpty())
+        return;
+    if (chaveAntiga.isEmpty())
+        throw Exception(u"A tabela %1 não tem chave primária para receber os novos IDs."_s.arg(tabela));
+    QList<QVariantList> chaves;
+    FbStatement leitura(transacao, u"SELECT %1 FROM %2"_s.arg(chaveAntiga.join(u", "_s), tabela));
+    leitura.open();
+    while (leitura.fetch()) {
+        QVariantList chave;
+        for (int i = 0; i < chaveAntiga.size(); ++i)
+            chave += leitura.value(i);
+        chaves += chave;
+    }
+    QStringList atribuicoes;
+    for (const QString &coluna : colunas)
+        atribuicoes += u"%1 = :N_%1"_s.arg(coluna);
+    QStringList condicoes;
+    for (const QString &coluna : chaveAntiga)
+        condicoes += u"%1 = :K_%1"_s.arg(coluna);
+    FbStatement gravacao(
+        transacao, u"UPDATE %1 SET %2 WHERE %3"_s.arg(tabela, atribuicoes.join(u", "_s), condicoes.join(u" AND "_s)));
+    TQNIdGenerator gerador;
+    for (const QVariantList &chave : chaves) {
+        for (const QString &coluna : colunas)
+            gravacao.setValue(u"N_"_s + coluna, gerador.GerarNovoId());
+        for (int i = 0; i < chaveAntiga.size(); ++i)
+            gravacao.setValue(u"K_"_s + chaveAntiga.at(i), chave.at(i));
+        gravacao.execute();
+    }
 }
 
 } // namespace
@@ -73,10 +222,113 @@ QStringList ScriptsBancoDados()
 
 void ExecutarScripts(FbTransaction &transacao, const QStringList &scripts)
 {
+    bool definicoesPendentes = false;
     for (const QString &script : scripts) {
-        for (const QString &comando : SepararComandosSql(script))
+        for (const QString &comando : SepararComandosSql(script)) {
+            const bool definicao = ehDefinicao(comando);
+            if (!definicao && definicoesPendentes)
+                transacao.commitRetaining();
             transacao.executeImmediate(comando);
+            definicoesPendentes = definicao;
+        }
     }
+}
+
+QStringList AtualizarTabelasComplementares(FbTransaction &transacao)
+{
+    QList<TabelaScript> tabelas;
+    QStringList dados;
+    for (const QString &comando : SepararComandosSql(ScriptComplementarBancoDados())) {
+        if (std::optional<TabelaScript> tabela = lerCriacaoTabela(comando))
+            tabelas += *tabela;
+        else if (!ehDefinicao(comando))
+            dados += comando;
+    }
+    const QHash<QString, TabelaBanco> catalogo = lerCatalogo(transacao);
+    QStringList mudancas;
+
+    // Tables and columns. A NOT NULL column without a default is added with
+    // 0 until the rows get their IDs.
+    QHash<QString, QStringList> colunasId;
+    for (const TabelaScript &tabela : tabelas) {
+        const auto existente = catalogo.constFind(tabela.nome);
+        if (existente == catalogo.cend()) {
+            transacao.executeImmediate(tabela.comando);
+            mudancas += u"Tabela %1 criada."_s.arg(tabela.nome);
+            continue;
+        }
+        for (const ColunaScript &coluna : tabela.colunas) {
+            if (existente->colunas.contains(coluna.nome))
+                continue;
+            QString definicao = coluna.definicao;
+            if (obrigatoria(definicao) && !definicao.contains(u"DEFAULT"_s, Qt::CaseInsensitive)) {
+                definicao.insert(definicao.indexOf(u"NOT NULL"_s, 0, Qt::CaseInsensitive), u"DEFAULT 0 "_s);
+                colunasId[tabela.nome] += coluna.nome;
+            }
+            transacao.executeImmediate(u"ALTER TABLE %1 ADD %2 %3"_s.arg(tabela.nome, coluna.nome, definicao));
+            mudancas += u"Coluna %1.%2 adicionada."_s.arg(tabela.nome, coluna.nome);
+        }
+    }
+    if (!mudancas.isEmpty())
+        transacao.commit();
+
+    // Primary keys that changed, each table in one transaction.
+    for (const TabelaScript &tabela : tabelas) {
+        const auto existente = catalogo.constFind(tabela.nome);
+        if (existente == catalogo.cend()
+            || (existente->colunasChave == tabela.colunasChave && !colunasId.contains(tabela.nome)))
+            continue;
+        try {
+            preencherIds(transacao, tabela.nome, existente->colunasChave, colunasId.value(tabela.nome));
+            if (existente->colunasChave != tabela.colunasChave) {
+                if (!existente->chave.isEmpty())
+                    transacao.executeImmediate(
+                        u"ALTER TABLE %1 DROP CONSTRAINT %2"_s.arg(tabela.nome, existente->chave));
+                transacao.executeImmediate(u"ALTER TABLE %1 ADD CONSTRAINT %2 PRIMARY KEY (%3)"_s.arg(
+                    tabela.nome, tabela.chave, tabela.colunasChave.join(u", "_s)));
+                mudancas += u"Chave primária de %1: %2."_s.arg(tabela.nome, tabela.colunasChave.join(u", "_s));
+            }
+            transacao.commit();
+        } catch (...) {
+            if (transacao.isActive())
+                transacao.rollback();
+            throw;
+        }
+    }
+
+    // The IDs' temporary defaults, and old key columns the script lets be empty.
+    bool alterou = false;
+    for (const TabelaScript &tabela : tabelas) {
+        const auto existente = catalogo.constFind(tabela.nome);
+        if (existente == catalogo.cend())
+            continue;
+        for (const QString &coluna : colunasId.value(tabela.nome)) {
+            transacao.executeImmediate(u"ALTER TABLE %1 ALTER COLUMN %2 DROP DEFAULT"_s.arg(tabela.nome, coluna));
+            alterou = true;
+        }
+        for (const ColunaScript &coluna : tabela.colunas) {
+            if (existente->colunas.value(coluna.nome) && !obrigatoria(coluna.definicao)) {
+                transacao.executeImmediate(
+                    u"ALTER TABLE %1 ALTER COLUMN %2 DROP NOT NULL"_s.arg(tabela.nome, coluna.nome));
+                mudancas += u"Coluna %1.%2 passou a aceitar nulo."_s.arg(tabela.nome, coluna.nome);
+                alterou = true;
+            }
+        }
+    }
+    if (alterou)
+        transacao.commit();
+
+    // The script's rows, each statement adding only what is missing.
+    qint64 linhas = 0;
+    for (const QString &comando : dados) {
+        FbStatement gravacao(transacao, comando);
+        gravacao.execute();
+        linhas += gravacao.rowsAffected();
+    }
+    transacao.commit();
+    if (linhas > 0)
+        mudancas += u"%1 linha(s) incluída(s) nas tabelas complementares."_s.arg(linhas);
+    return mudancas;
 }
 
 void CriarBancoDadosScripts(FbAttachment &sessao, const FbConnectionParams &parametros, const QStringList &scripts,

@@ -25,9 +25,21 @@ QString ScriptComplementarBancoDados();
 // Both, in the order they run.
 QStringList ScriptsBancoDados();
 
-// Runs every statement of the scripts, in order, in the transaction, and
-// commits nothing. Raises what failed.
+// Runs every statement of the scripts, in order, in the transaction. A data
+// statement after table definitions first commits them (retaining), as the
+// engine only lets a statement use committed definitions; nothing else is
+// committed. Raises what failed.
 void ExecutarScripts(FbTransaction &transacao, const QStringList &scripts);
+
+// Brings a database made by an earlier version up to the complementary
+// script: creates the tables it lacks, adds the columns a table lacks, moves
+// a table whose primary key changed to the new key (rows keep their values; a
+// new key column without a default takes a new ID per row; one transaction),
+// lets key columns of the old layout take NULL where the script does, and runs
+// the script's data statements, which add only what is missing. Commits each
+// step. Returns one line per change (empty when nothing changed). Raises what
+// failed; a failed key move leaves the table as it was.
+QStringList AtualizarTabelasComplementares(FbTransaction &transacao);
 
 // Creates the database file and runs the scripts in its default transaction,
 // committed retaining, without a disk sync per page; forced writes come on

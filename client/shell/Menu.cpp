@@ -156,6 +156,13 @@ QIcon iconeEntrada(const QString &acao)
 
 } // namespace
 
+QueryDataSet *TDadosRelatorio::Abrir() const
+{
+    if (!DataSet->isActive())
+        DataSet->open();
+    return DataSet;
+}
+
 TFMenu::TFMenu(QWidget *parent)
     : QMainWindow(parent)
     , TUsuarioLogado(consulta(this, "TUsuarioLogado",
@@ -182,11 +189,16 @@ TFMenu::TFMenu(QWidget *parent)
                                          "WHERE CODEMP = :PCODEMP")))
     , TTBRegioes(consulta(this, "TTBRegioes",
                           QStringLiteral("SELECT CODEMP, CODREG, DESCRICAO, SIGLA, SENHA, ULTIMO_CODREP, SEQ_CODCLI, "
-                                         "SEQ_CARGA FROM REGIAO")))
+                                         "SEQ_CARGA FROM TBREGIOES")))
     , TTBReprese(consulta(this, "TTBReprese", QStringLiteral("SELECT * FROM TBREPRESE WHERE CODEMP = :PCODEMP")))
     , TTBComp_Pluvan(consulta(this, "TTBComp_Pluvan", QStringLiteral("SELECT IDCOMP, DESCRICAO FROM TBCOMP_PLUVAN")))
     , dsTBEmpresas(fonte(this, "dsTBEmpresas", TTBEmpresas))
     , dsTBFiliais(fonte(this, "dsTBFiliais", TTBFiliais))
+    , dsTBRegioes(fonte(this, "dsTBRegioes", TTBRegioes))
+    , dsTBReprese(fonte(this, "dsTBReprese", TTBReprese))
+    , dsTBComp_Pluvan(fonte(this, "dsTBComp_Pluvan", TTBComp_Pluvan))
+    , frxDBTBEmpresas{ QStringLiteral("TTBEmpresas"), TTBEmpresas }
+    , frxDBTBFiliais{ QStringLiteral("TTBFiliais"), TTBFiliais }
     , barraBotoes(new TQNRibbon(this))
     , barManager(new TQNBarManager(this))
     , GerenciadorTransacoes(new TQNTransactionControlManager(this))

@@ -33,6 +33,17 @@ class TQNFilterDataCDS;
 class TQNStoreFieldsLabelCDS;
 class TQNLocalizer;
 class TQNRibbon;
+
+// A report dataset of the main form: the report templates print the current
+// row of `DataSet` under `Nome`.
+struct TDadosRelatorio
+{
+    QString Nome;
+    QueryDataSet *DataSet = nullptr;
+    // The dataset, opened when closed; a report that prints from it leaves
+    // it open.
+    QueryDataSet *Abrir() const;
+};
 class TQNTransactionControl;
 class TQNTransactionControlManager;
 class TQNSearchDesignerDataCDS;
@@ -165,7 +176,8 @@ public:
     QueryDataSet *const TValidaRota;
     QueryDataSet *const TDataHoraServidor;
     QueryDataSet *const TRegioes;
-    // Older set: tables no script creates; never opened by the main form.
+    // Older set: never opened by the main form; an empty table gives an
+    // empty dataset.
     QueryDataSet *const TTBEmpresas;
     QueryDataSet *const TTBFiliais;
     QueryDataSet *const TTBRegioes;
@@ -173,6 +185,14 @@ public:
     QueryDataSet *const TTBComp_Pluvan;
     DataSource *const dsTBEmpresas;
     DataSource *const dsTBFiliais;
+    DataSource *const dsTBRegioes;
+    DataSource *const dsTBReprese;
+    DataSource *const dsTBComp_Pluvan;
+    const TDadosRelatorio frxDBTBEmpresas;
+    const TDadosRelatorio frxDBTBFiliais;
+    // Set by the older order and after-sales screens after a save or a removal.
+    bool boAlterouPedidos = false;
+    bool boAlterouAssistencias = false;
 
     // --- Main menu
 

@@ -25,6 +25,17 @@ const QByteArray PedidosDefs = "@@TABLEDEF START@@\r\nCODEMP=Float,0\r\nCODFIL=F
                                "TIPO=String,1\r\nTOTAL_PRODS=Float,0\r\nCODCLI=Float,0\r\n@@TABLEDEF END@@\r\n"
                                "CODEMP,CODFIL,PEDIDO,TIPO,TOTAL_PRODS,CODCLI\r\n";
 
+const QByteArray AssistenciasDefs
+    = "@@TABLEDEF START@@\r\nCODEMP=Float,0\r\nCODFIL=Float,0\r\nCODREG=Float,0\r\nCODCLI=Float,0\r\n"
+      "DATASOL=DateTime,0\r\nDESCRICAO1=String,60\r\n@@TABLEDEF END@@\r\n"
+      "\"CODEMP\",\"CODFIL\",\"CODREG\",\"CODCLI\",\"DATASOL\",\"DESCRICAO1\",\r\n"
+      "\"1\",\"1\",\"5\",\"50\",\"2024-03-05 10:00:00\",\"Porta solta\",\r\n";
+
+const QByteArray CoresDefs = "@@TABLEDEF START@@\r\nCODEMP=Float,0\r\nCODFIL=Float,0\r\nPEDIDO=Float,0\r\n"
+                             "TIPO=String,1\r\nCODPRO=String,9\r\nCOR=Float,0\r\nQUANT=Float,0\r\n@@TABLEDEF END@@\r\n"
+                             "\"CODEMP\",\"CODFIL\",\"PEDIDO\",\"TIPO\",\"CODPRO\",\"COR\",\"QUANT\",\r\n"
+                             "\"1\",\"1\",\"7\",\"P\",\"P1\",\"3\",\"2\",\r\n";
+
 void writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
@@ -44,14 +55,8 @@ private slots:
     {
         m_db = std::make_unique<ScreenTestContext>();
         m_pasta = QDir(m_db->folder.path());
-        m_db->run(
-            u"INSERT INTO PLUVAN_TABELAS (NOMETABELA, NOMEFANTASIA, PADRAO) VALUES ('TBCLIENTES', 'Clientes', 1)"_s);
-        m_db->run(
-            u"INSERT INTO PLUVAN_TABELAS (NOMETABELA, NOMEFANTASIA, PADRAO) VALUES ('VDPEDIDOS', 'Pedidos', 2)"_s);
-        m_db->run(
-            u"INSERT INTO PLUVAN_TABELAS (NOMETABELA, NOMEFANTASIA, PADRAO) VALUES ('TBCOMPOSICAO', 'Cargas', 3)"_s);
-        m_db->run(
-            u"INSERT INTO PLUVAN_TABELAS (NOMETABELA, NOMEFANTASIA, PADRAO) VALUES ('TBCLIENTESCONT', 'Contatos', 5)"_s);
+        // The database lists the eight tables; the contacts are moved out.
+        m_db->run(u"UPDATE PLUVAN_TABELAS SET PADRAO = 5 WHERE NOMETABELA = 'TBCLIENTESCONT'"_s);
         m_db->run(u"INSERT INTO TBCIDADES (CODCID, CIDADE, ESTADO) VALUES ('3504', 'Avaré', 'SP')"_s);
         m_db->run(u"INSERT INTO TBPRODUTOS (CODEMP, CODPRO, DESCRICAO) VALUES (1, 'P1', 'Mesa')"_s);
         m_db->run(u"INSERT INTO TBCLIENTES (CODEMP, CODCLI, RAZSOC, CGC, CODCID) "
@@ -135,6 +140,31 @@ private slots:
         QCOMPARE(m_db->committedValue(u"SELECT LIST(CODCLI, ',') FROM (SELECT CODCLI FROM TBCLIENTES ORDER BY 1)"_s)
                      .toString(),
                  u"10,30,50"_s);
+    }
+
+    // An after-sales request gets a new ID of its own and is found again by
+    // the copy's columns; a colour row takes COR2 0.
+    void afterSalesRequestsAndColourRowsTakeTheirTablesKeys()
+    {
+        writeFile(m_pasta.filePath(u"TBAssistenciasCopia1.BAK"_s), AssistenciasDefs);
+        writeFile(m_pasta.filePath(u"VDPedidosCorCopia1.BAK"_s), CoresDefs);
+        for (const QList<bool> &respostas : { QList<bool>{ true }, QList<bool>{ true, true, true } }) {
+            m_respostas = respostas;
+            TRestauracaoCopia restauracao = nova([](MemTable &copia) { selecionar(copia, {}, true); });
+            MemTable lista;
+            RestaurarCopiaRegras::MontarLista(lista, restauracao.transacao(), m_pasta);
+            marcar(lista, u"TBASSISTENCIAS"_s);
+            marcar(lista, u"VDPEDIDOSCOR"_s);
+            QVERIFY(restauracao.Restaurar(lista, 1));
+        }
+        // the second run finds both rows and overwrites them
+        QCOMPARE(m_perguntas.size(), 4);
+        QVERIFY2(m_perguntas.at(3).startsWith(u"Assistência já está cadastrada no Sistema"_s),
+                 qPrintable(m_perguntas.at(3)));
+        QCOMPARE(m_db->committedValue(u"SELECT COUNT(*) FROM TBASSISTENCIAS"_s).toInt(), 1);
+        QVERIFY(m_db->committedValue(u"SELECT ID_ASSISTENCIA FROM TBASSISTENCIAS"_s).toLongLong() < 0);
+        QCOMPARE(m_db->committedValue(u"SELECT DESCRICAO1 FROM TBASSISTENCIAS"_s).toString(), u"Porta solta"_s);
+        QCOMPARE(m_db->committedValue(u"SELECT COUNT(*) FROM VDPEDIDOSCOR WHERE COR = 3 AND COR2 = 0"_s).toInt(), 1);
     }
 
     void anErrorStopsAtItsRowKeepingTheRowsBefore()

@@ -48,8 +48,6 @@ int main(int argc, char *argv[])
         return app.exec();
     }
     if (modo == u"-r"_s || modo == u"-v"_s) {
-        db.run(u"INSERT INTO PLUVAN_TABELAS VALUES ('TBCLIENTES', 'Clientes', 1)"_s);
-        db.run(u"INSERT INTO PLUVAN_TABELAS VALUES ('VDPEDIDOS', 'Pedidos', 2)"_s);
         const QDir pasta(db.folder.path());
         for (const auto &[nome, conteudo] :
              { std::pair{ u"TBClientesCopia1.BAK"_s,

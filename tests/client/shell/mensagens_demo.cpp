@@ -62,8 +62,7 @@ int main(int argc, char *argv[])
            u"INSERT INTO MENSAGEM (ID_MENSAGEM, ID_REMETENTE, ASSUNTO, DH_MENSAGEM, PRIORIDADE_MENSAGEM, "
            u"ID_SINCRONISMO) VALUES (1, 6, 'Nova tabela de preços', CURRENT_TIMESTAMP, '2', 0)"_s,
            u"INSERT INTO MENSAGEM_DESTINO (ID_MENSAGEMDESTINO, ID_MENSAGEM, ID_DESTINATARIO, BO_LIDA) "
-           u"VALUES (1, 1, 5, '%1')"_s.arg(manutencao || restauracao ? u"S"_s : u"N"_s),
-           u"INSERT INTO PLUVAN_TABELAS (NOMETABELA, NOMEFANTASIA, PADRAO) VALUES ('TBCLIENTES', 'Clientes', 1)"_s })
+           u"VALUES (1, 1, 5, '%1')"_s.arg(manutencao || restauracao ? u"S"_s : u"N"_s) })
         transacao.executeImmediate(sql);
     transacao.commitRetaining();
     QFile copia(pasta.filePath(u"BANCODADOS/TBClientesCopia1.BAK"_s));

@@ -155,6 +155,47 @@ private slots:
 
     // The search catalogue writes on the main connection and commits; its
     // editor opens as a tab of the window area, its bars in the ribbon.
+    // The older set opens on empty tables as empty datasets; with rows, the
+    // company moves its regions, representatives and counter row along.
+    void olderSetDatasetsOpenEmptyAndFollowTheCompany()
+    {
+        Dialogos dialogos;
+        dialogos.respostas[u"FEntrada"_qs] = entrarCom(u"qualquer"_qs);
+        dialogos.respostas[u"FConfig"_qs] = [](QDialog &) { return int(QDialog::Rejected); };
+        auto menu = novoMenu(dialogos);
+        menu->FormShow();
+        m_mensagens.clear();
+        const QList<QueryDataSet *> conjuntos
+            = { menu->TTBEmpresas, menu->TTBFiliais, menu->TTBRegioes, menu->TTBReprese, menu->TTBComp_Pluvan };
+        for (QueryDataSet *conjunto : conjuntos) {
+            conjunto->open();
+            QCOMPARE(conjunto->recordCount(), 0);
+        }
+        for (QueryDataSet *conjunto : conjuntos)
+            conjunto->close();
+
+        for (const QString &sql : { u"INSERT INTO TBEMPRESAS (CODEMP, RAZSOC) VALUES (1, 'Empresa Um')"_qs,
+                                    u"INSERT INTO TBEMPRESAS (CODEMP, RAZSOC) VALUES (2, 'Empresa Dois')"_qs,
+                                    u"INSERT INTO TBREGIOES (CODEMP, CODREG, DESCRICAO) VALUES (1, 5, 'NORTE')"_qs,
+                                    u"INSERT INTO TBREGIOES (CODEMP, CODREG, DESCRICAO) VALUES (2, 6, 'SUL')"_qs,
+                                    u"INSERT INTO TBREPRESE (CODEMP, CODREP, RAZSOC) VALUES (1, 9, 'Rep Um')"_qs,
+                                    u"INSERT INTO TBREPRESE (CODEMP, CODREP, RAZSOC) VALUES (2, 8, 'Rep Dois')"_qs,
+                                    u"INSERT INTO TBCOMP_PLUVAN (IDCOMP, DESCRICAO) VALUES (3, 'Contador')"_qs })
+            executar(*menu, sql);
+        QCOMPARE(menu->frxDBTBEmpresas.Nome, u"TTBEmpresas"_qs);
+        QCOMPARE(menu->frxDBTBFiliais.Nome, u"TTBFiliais"_qs);
+        QCOMPARE(menu->frxDBTBEmpresas.Abrir(), menu->TTBEmpresas);
+        QCOMPARE(menu->TTBEmpresas->fieldByName(u"RAZSOC").asString(), u"Empresa Um"_qs);
+        QCOMPARE(menu->TTBRegioes->recordCount(), 2);
+        QCOMPARE(menu->TTBReprese->fieldByName(u"CODREP").asInteger(), 9);
+        QCOMPARE(menu->TTBComp_Pluvan->fieldByName(u"IDCOMP").asInteger(), 3);
+        menu->TTBEmpresas->next();
+        QCOMPARE(menu->TTBReprese->fieldByName(u"CODREP").asInteger(), 8);
+        QVERIFY(menu->frxDBTBFiliais.Abrir()->isActive());
+        QVERIFY2(m_mensagens.isEmpty(), qPrintable(m_mensagens.join(u'|')));
+        QVERIFY(!menu->boAlterouPedidos && !menu->boAlterouAssistencias);
+    }
+
     void searchCatalogueOnTheMainConnection()
     {
         Dialogos dialogos;
