@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qint64 Empresa = 1;
+using EmpresaDemo::Empresa;
 
 void SemearTabelasAtendimento(TEmpresaDemo &empresa)
 {

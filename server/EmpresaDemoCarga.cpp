@@ -42,8 +42,7 @@ void semearPedidos(TEmpresaDemo &empresa)
             pedidos.append({ pedido, pedido, cliente, 1, u"306090"_s, 1, data, prontas[(n / 3) % 3], 1,
                              centavos(bruto - bruto / 10), centavos(bruto), QVariant(), QVariant(), QVariant(),
                              EmpresaDemo::Regiao });
-            // Items only for the first copy: PEDIDO_ITEM keeps its rows with --escala.
-            for (int k = 0; i < base && k < 2; ++k)
+            for (int k = 0; k < 2; ++k)
                 itens.append({ pedido * 10 + k, pedido, 1, u"P%1"_s.arg(1001 + (n * 5 + k * 13) % 60),
                                QVariant::fromValue(Numeric(100 * (1 + (n + k) % 4), 2)), centavos(bruto / 2),
                                centavos(bruto / 2 - bruto / 20) });

@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qint64 Empresa = 1;
+using EmpresaDemo::Empresa;
 constexpr qint64 TabelaPadrao = 1;
 
 struct ProdutoPedido

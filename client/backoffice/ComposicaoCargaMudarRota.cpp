@@ -17,7 +17,6 @@ using namespace Qt::StringLiterals;
 using namespace ComposicaoCargaRegras;
 
 namespace {
-const QString kSequencia = u"SEQUENCIAENTREGA"_s;
 }
 
 TFComposicaoCargaMudarRota::TFComposicaoCargaMudarRota(const TScreenContext &context, MemTable *pedidos,
@@ -36,12 +35,12 @@ TFComposicaoCargaMudarRota::TFComposicaoCargaMudarRota(const TScreenContext &con
 {
     setObjectName(u"FComposicaoCargaMudarRota"_s);
     setWindowTitle(u"Roteiro dos pedidos"_s);
-    m_pedidos->sortOn(kSequencia);
+    m_pedidos->sortOn(ComposicaoCargaRegras::CampoSequencia);
     gPedido->setDataSource(dsComposicaoCargaPedido);
     gPedido->setKeyFieldNames(u"ID_COMPOSICAOCARGAPEDIDO"_s);
     gPedido->setColumnSelectedRecord(gPedido->CreateColumn());
     gPedido->columnSelectedRecord()->setVisible(false);
-    gPedido->CreateColumns({ { kSequencia, u"Sequência"_s, 70 },
+    gPedido->CreateColumns({ { ComposicaoCargaRegras::CampoSequencia, u"Sequência"_s, 70 },
                              { u"NR_PEDIDO"_s, u"Pedido"_s, 70 },
                              { u"CIDADE"_s, u"Cidade"_s, 160 },
                              { u"UF"_s, u"UF"_s, 30 },
@@ -79,7 +78,7 @@ void TFComposicaoCargaMudarRota::mover(int deslocamento)
     if (m_pedidos->isEmpty())
         return;
     try {
-        TrocarSequencia(*m_pedidos, kSequencia, deslocamento);
+        TrocarSequencia(*m_pedidos, ComposicaoCargaRegras::CampoSequencia, deslocamento);
     } catch (const Exception &) {
         // the list is shown as it then stands
     }
@@ -89,8 +88,9 @@ bool TFComposicaoCargaMudarRota::MudarRoteiro(int nova)
 {
     if (m_pedidos->isEmpty())
         return false;
-    const Field &atual = m_pedidos->fieldByName(kSequencia);
-    const QString recusa = MudarPosicao(*m_pedidos, kSequencia, atual.isNull() ? 0 : atual.asInteger(), nova);
+    const Field &atual = m_pedidos->fieldByName(ComposicaoCargaRegras::CampoSequencia);
+    const QString recusa
+        = MudarPosicao(*m_pedidos, ComposicaoCargaRegras::CampoSequencia, atual.isNull() ? 0 : atual.asInteger(), nova);
     if (!recusa.isEmpty()) {
         m_context.Mensagem(recusa, QNMessageDlg::mtWarning);
         return false;
@@ -116,7 +116,7 @@ void TFComposicaoCargaMudarRota::btnOrdenarManualmenteClick()
     m_pedidos->disableControls();
     for (m_pedidos->first(); !m_pedidos->eof(); m_pedidos->next()) {
         m_pedidos->edit();
-        m_pedidos->fieldByName(kSequencia).clear();
+        m_pedidos->fieldByName(ComposicaoCargaRegras::CampoSequencia).clear();
         m_pedidos->post();
     }
     m_pedidos->first();
@@ -128,12 +128,12 @@ void TFComposicaoCargaMudarRota::btnOrdenarManualmenteClick()
 
 void TFComposicaoCargaMudarRota::marcado()
 {
-    Marcar(*m_pedidos, kSequencia);
+    Marcar(*m_pedidos, ComposicaoCargaRegras::CampoSequencia);
 }
 
 void TFComposicaoCargaMudarRota::desmarcado()
 {
-    Desmarcar(*m_pedidos, kSequencia);
+    Desmarcar(*m_pedidos, ComposicaoCargaRegras::CampoSequencia);
 }
 
 // Stops left without a position follow the numbered ones, so that the load
@@ -141,12 +141,12 @@ void TFComposicaoCargaMudarRota::desmarcado()
 void TFComposicaoCargaMudarRota::btnAplicarClick()
 {
     try {
-        CompletarSequencia(*m_pedidos, kSequencia);
+        CompletarSequencia(*m_pedidos, ComposicaoCargaRegras::CampoSequencia);
         QList<std::pair<double, int>> sequencias;
         m_pedidos->disableControls();
         for (m_pedidos->first(); !m_pedidos->eof(); m_pedidos->next())
             sequencias.append({ m_pedidos->fieldByName(u"ID_COMPOSICAOCARGAPEDIDO").asFloat(),
-                                m_pedidos->fieldByName(kSequencia).asInteger() });
+                                m_pedidos->fieldByName(ComposicaoCargaRegras::CampoSequencia).asInteger() });
         m_pedidos->enableControls();
         GravarSequencias(m_context.transaction(), sequencias);
         accept();

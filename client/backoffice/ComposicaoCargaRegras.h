@@ -19,6 +19,9 @@ class FbTransaction;
 // a slash and the month. The running number is the text before the slash.
 namespace ComposicaoCargaRegras {
 
+// The column that holds an order's place in the delivery sequence.
+inline const QString CampoSequencia = QStringLiteral("SEQUENCIAENTREGA");
+
 // Sending state of a load in ID_SINCRONISMO.
 constexpr int Composta = 1;
 constexpr int Liberada = -1;

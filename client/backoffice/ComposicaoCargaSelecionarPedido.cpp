@@ -23,7 +23,6 @@ using namespace ComposicaoCargaRegras;
 
 namespace {
 
-const QString kSequencia = u"SEQUENCIAENTREGA"_s;
 const QStringList kValores = { u"QUANTIDADE"_s, u"PESO_BRUTO"_s, u"CUBICO_TOTAL"_s, u"TOTAL_PRODUTOS"_s };
 
 } // namespace
@@ -72,7 +71,7 @@ void TFComposicaoCargaSelecionarPedido::montarTela()
     gPedido->setKeyFieldNames(u"ID_PEDIDO"_s);
     gPedido->setColumnSelectedRecord(gPedido->CreateColumn());
     gPedido->CreateColumns({ { u"NR_PEDIDO"_s, u"Pedido"_s, 60 },
-                             { kSequencia, u"Seq."_s, 40 },
+                             { ComposicaoCargaRegras::CampoSequencia, u"Seq."_s, 40 },
                              { u"SITUACAO"_s, u"Situação"_s, 90 },
                              { u"DS_CIDADE"_s, u"Cidade"_s, 120 },
                              { u"PESO_BRUTO"_s, u"Peso bruto"_s, 70 },
@@ -174,13 +173,13 @@ void TFComposicaoCargaSelecionarPedido::BSelecionarClick()
 
 void TFComposicaoCargaSelecionarPedido::marcado()
 {
-    Marcar(*TPedidoMem, kSequencia);
+    Marcar(*TPedidoMem, ComposicaoCargaRegras::CampoSequencia);
     atualizarTotais();
 }
 
 void TFComposicaoCargaSelecionarPedido::desmarcado()
 {
-    Desmarcar(*TPedidoMem, kSequencia);
+    Desmarcar(*TPedidoMem, ComposicaoCargaRegras::CampoSequencia);
     atualizarTotais();
 }
 
@@ -193,7 +192,8 @@ void TFComposicaoCargaSelecionarPedido::atualizarTotais()
         const Bookmark atual = TPedidoMem->bookmark();
         TPedidoMem->disableControls();
         for (TPedidoMem->first(); !TPedidoMem->eof(); TPedidoMem->next()) {
-            double *alvo = TPedidoMem->fieldByName(kSequencia).isNull() ? restante : selecionado;
+            double *alvo
+                = TPedidoMem->fieldByName(ComposicaoCargaRegras::CampoSequencia).isNull() ? restante : selecionado;
             for (int i = 0; i < 4; ++i)
                 alvo[i] += TPedidoMem->fieldByName(kValores[i]).asFloat();
         }
@@ -218,7 +218,7 @@ void TFComposicaoCargaSelecionarPedido::bOKClick()
     QList<std::pair<int, TPedidoSelecionado>> lista;
     TPedidoMem->disableControls();
     for (TPedidoMem->first(); !TPedidoMem->eof(); TPedidoMem->next()) {
-        const Field &sequencia = TPedidoMem->fieldByName(kSequencia);
+        const Field &sequencia = TPedidoMem->fieldByName(ComposicaoCargaRegras::CampoSequencia);
         if (sequencia.isNull())
             continue;
         const auto valor = [this](int i) { return TPedidoMem->fieldByName(kValores[i]).value(); };

@@ -1,6 +1,7 @@
 #include "client/sales/Atendimento.h"
 
 #include "client/sales/AtendimentoRegras.h"
+#include "client/sales/TelasVendas.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
@@ -41,11 +42,6 @@ void colunas(TQNcxGridDBTableView &grade, DataSource *fonte, const QString &chav
     grade.CreateColumns(lista);
     grade.setEditingEnabled(false);
     grade.setAllowSelectRecords(selecao);
-}
-
-bool temLinhas(DataSet &dados)
-{
-    return dados.isActive() && !dados.isEmpty();
 }
 
 // The list's route flag as the route image.

@@ -7,6 +7,7 @@
 #include "client/sales/AssistenciaTroca.h"
 #include "client/sales/Atendimento.h"
 #include "client/sales/AtendimentoAssistenciaRegras.h"
+#include "client/sales/TelasVendas.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbTransaction.h"
@@ -35,11 +36,6 @@ using namespace Qt::StringLiterals;
 namespace Regras = AtendimentoAssistenciaRegras;
 
 namespace {
-
-bool temLinhas(DataSet &dados)
-{
-    return dados.isActive() && !dados.isEmpty();
-}
 
 void reabrir(QueryDataSet &dados, const QString &parametro, const QVariant &valor)
 {

@@ -5,6 +5,7 @@
 #include "client/sales/AtendimentoPedidoEdicao.h"
 #include "client/sales/AtendimentoPedidoRelatorio.h"
 #include "client/sales/Autorizacao.h"
+#include "client/sales/TelasVendas.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
@@ -19,6 +20,7 @@
 #include "qn/appframe/QNTemplateControl.h"
 #include "qn/controls/edits/QNDataBinding.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/utils/QNMontarUi.h"
 #include "qn/utils/QNNamed.h"
 
 #include <QApplication>
@@ -34,24 +36,12 @@ using namespace AtendimentoPedidoEdicao;
 
 namespace {
 
-std::unique_ptr<Ui::TFAtendimentoPedido> montar(QWidget &form)
-{
-    auto ui = std::make_unique<Ui::TFAtendimentoPedido>();
-    ui->setupUi(&form);
-    return ui;
-}
-
 void reabrir(QueryDataSet &dados, std::initializer_list<std::pair<QString, QVariant>> parametros)
 {
     dados.close();
     for (const auto &[nome, valor] : parametros)
         dados.paramByName(nome).setValue(valor);
     dados.open();
-}
-
-bool temLinhas(DataSet &dados)
-{
-    return dados.isActive() && !dados.isEmpty();
 }
 
 QString texto(DataSet &dados, QStringView campo)
@@ -69,7 +59,7 @@ qint64 inteiro(DataSet &dados, QStringView campo)
 TFAtendimentoPedido::TFAtendimentoPedido(const TScreenContext &context, TChamadaPedido chamada,
                                          TDialogosPedido dialogos, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
-    , m_ui(montar(*this))
+    , m_ui(montarUi<Ui::TFAtendimentoPedido>(*this))
     , TPedido(chamada.TPedido)
     , dsPedido(named(new DataSource(chamada.TPedido, this), "dsPedido"))
     , TPedidoItem(named(new QueryDataSet(this), "TPedidoItem"))

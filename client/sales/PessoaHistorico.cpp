@@ -19,6 +19,7 @@
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/controls/visual/QNOutlookBar.h"
 #include "qn/utils/QNFunctions.h"
+#include "qn/utils/QNMontarUi.h"
 #include "qn/utils/QNNamed.h"
 #include "ui_PessoaHistorico.h"
 
@@ -38,18 +39,11 @@
 
 using namespace Qt::StringLiterals;
 using namespace TelasHistorico;
-namespace Regras = PessoaHistoricoRegras;
+namespace RegrasHistorico = PessoaHistoricoRegras;
 
 namespace {
 
-std::unique_ptr<Ui::TFPessoaHistorico> montar(QWidget &form)
-{
-    auto ui = std::make_unique<Ui::TFPessoaHistorico>();
-    ui->setupUi(&form);
-    return ui;
-}
-
-QueryDataSet *nova(QObject *dono, const char *nome)
+QueryDataSet *novaHistorico(QObject *dono, const char *nome)
 {
     return named(new QueryDataSet(dono), nome);
 }
@@ -73,11 +67,11 @@ QLabel *painel(QWidget *dono, const char *nome)
 
 QColor cor(quint32 valor, const QPalette &paleta)
 {
-    return valor == Regras::CinzaSistema ? paleta.color(QPalette::Disabled, QPalette::WindowText)
-                                         : QColor::fromRgb(valor);
+    return valor == RegrasHistorico::CinzaSistema ? paleta.color(QPalette::Disabled, QPalette::WindowText)
+                                                  : QColor::fromRgb(valor);
 }
 
-void pintar(QLabel &rotulo, const Regras::TCores &cores)
+void pintar(QLabel &rotulo, const RegrasHistorico::TCores &cores)
 {
     QPalette paleta = rotulo.palette();
     paleta.setColor(QPalette::Window, cor(cores.fundo, paleta));
@@ -86,7 +80,7 @@ void pintar(QLabel &rotulo, const Regras::TCores &cores)
     rotulo.setText(cores.texto);
 }
 
-void celula(TQNcxGridDBTableView::TCellColors &cores, const Regras::TCores &regra)
+void celula(TQNcxGridDBTableView::TCellColors &cores, const RegrasHistorico::TCores &regra)
 {
     cores.fontColor = QColor::fromRgb(regra.fonte);
     cores.brush = QColor::fromRgb(regra.fundo);
@@ -104,26 +98,26 @@ QWidget *grupo(const QString &titulo, QWidget *conteudo, QWidget *dono)
 
 TFPessoaHistorico::TFPessoaHistorico(const TScreenContext &context, TServicosPessoaHistorico servicos, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
-    , m_ui(montar(*this))
-    , TCliente(nova(this, "TCliente"))
+    , m_ui(montarUi<Ui::TFPessoaHistorico>(*this))
+    , TCliente(novaHistorico(this, "TCliente"))
     , dsTBClientes(fontePrincipal(templateControl, fonte(TCliente, this, "dsTBClientes")))
-    , TEndereco(nova(this, "TEndereco"))
+    , TEndereco(novaHistorico(this, "TEndereco"))
     , dsEndereco(fonte(TEndereco, this, "dsEndereco"))
-    , TEnderecoTelefone(nova(this, "TEnderecoTelefone"))
-    , TEnderecoEmail(nova(this, "TEnderecoEmail"))
-    , TContatoDados(nova(this, "TContatoDados"))
+    , TEnderecoTelefone(novaHistorico(this, "TEnderecoTelefone"))
+    , TEnderecoEmail(novaHistorico(this, "TEnderecoEmail"))
+    , TContatoDados(novaHistorico(this, "TContatoDados"))
     , dsContatoDados(fonte(TContatoDados, this, "dsContatoDados"))
-    , TContatoTelefone(nova(this, "TContatoTelefone"))
-    , TContatoEmail(nova(this, "TContatoEmail"))
-    , THistoricoPedidos(nova(this, "THistoricoPedidos"))
+    , TContatoTelefone(novaHistorico(this, "TContatoTelefone"))
+    , TContatoEmail(novaHistorico(this, "TContatoEmail"))
+    , THistoricoPedidos(novaHistorico(this, "THistoricoPedidos"))
     , dsHistoricoPedidos(fonte(THistoricoPedidos, this, "dsHistoricoPedidos"))
-    , THistPedidoBloqueado(nova(this, "THistPedidoBloqueado"))
-    , THistoricoAssistencia(nova(this, "THistoricoAssistencia"))
+    , THistPedidoBloqueado(novaHistorico(this, "THistPedidoBloqueado"))
+    , THistoricoAssistencia(novaHistorico(this, "THistoricoAssistencia"))
     , dsHistoricoAssistencia(fonte(THistoricoAssistencia, this, "dsHistoricoAssistencia"))
-    , THistoricoDuplicatas(nova(this, "THistoricoDuplicatas"))
-    , TTotalHistDup(nova(this, "TTotalHistDup"))
-    , TCheques(nova(this, "TCheques"))
-    , TResumoCliente(nova(this, "TResumoCliente"))
+    , THistoricoDuplicatas(novaHistorico(this, "THistoricoDuplicatas"))
+    , TTotalHistDup(novaHistorico(this, "TTotalHistDup"))
+    , TCheques(novaHistorico(this, "TCheques"))
+    , TResumoCliente(novaHistorico(this, "TResumoCliente"))
     , edCodCli(named(new QLineEdit(this), "edCodCli"))
     , bCodCli(named(new QToolButton(this), "bCodCli"))
     , dbRazSocTopo(named(new QLineEdit(this), "dbRazSocTopo"))
@@ -179,19 +173,19 @@ TFPessoaHistorico::~TFPessoaHistorico()
 void TFPessoaHistorico::montarDados()
 {
     FbTransaction &t = context().transaction();
-    consulta(*TCliente, t, Regras::SqlCliente());
+    consulta(*TCliente, t, RegrasHistorico::SqlCliente());
     TCliente->paramByName(u"PID_PESSOA").setValue(QVariant());
     const auto doCliente = [&](QueryDataSet &dados, const QString &sql) {
         consulta(dados, t, sql, dsTBClientes, u"ID_PESSOA"_s, u"PID_PESSOA"_s);
     };
-    doCliente(*TEndereco, Regras::SqlEnderecos());
-    doCliente(*TContatoDados, Regras::SqlContatos());
-    doCliente(*THistoricoPedidos, Regras::SqlPedidos());
-    doCliente(*THistoricoAssistencia, Regras::SqlAssistencias());
-    doCliente(*THistoricoDuplicatas, Regras::SqlDuplicatas());
-    doCliente(*TTotalHistDup, Regras::SqlTotalDuplicatas());
-    doCliente(*TCheques, Regras::SqlCheques());
-    doCliente(*TResumoCliente, Regras::SqlResumo());
+    doCliente(*TEndereco, RegrasHistorico::SqlEnderecos());
+    doCliente(*TContatoDados, RegrasHistorico::SqlContatos());
+    doCliente(*THistoricoPedidos, RegrasHistorico::SqlPedidos());
+    doCliente(*THistoricoAssistencia, RegrasHistorico::SqlAssistencias());
+    doCliente(*THistoricoDuplicatas, RegrasHistorico::SqlDuplicatas());
+    doCliente(*TTotalHistDup, RegrasHistorico::SqlTotalDuplicatas());
+    doCliente(*TCheques, RegrasHistorico::SqlCheques());
+    doCliente(*TResumoCliente, RegrasHistorico::SqlResumo());
     const QString telefones = u"SELECT * FROM TELEFONE WHERE %1 = :P ORDER BY ID_TELEFONE"_s;
     const QString emails = u"SELECT * FROM ENDERECO_EMAIL WHERE %1 = :P ORDER BY ID_ENDERECO_EMAIL"_s;
     consulta(*TEnderecoTelefone, t, telefones.arg(u"ID_ENDERECO"_s), dsEndereco, u"ID_ENDERECO"_s, u"P"_s);
@@ -283,17 +277,17 @@ void TFPessoaHistorico::montarGrades()
                    { u"CARGA"_s, u"Carga"_s, 60 },
                    { u"ORDEM_PRODUCAO"_s, u"Ordem Produção"_s, 80 } });
     GPedido->setOnCustomDrawCell([](const Field &campo, const QVariant &valor, auto &cores) {
-        std::optional<Regras::TCores> regra;
+        std::optional<RegrasHistorico::TCores> regra;
         if (campo.fieldName() == u"SITUACAO")
-            regra = Regras::CorSituacaoPedido(valor.toString());
+            regra = RegrasHistorico::CorSituacaoPedido(valor.toString());
         else if (campo.fieldName() == u"PERC_PRODUCAO")
-            regra = Regras::CorPercentualProduzido(valor);
+            regra = RegrasHistorico::CorPercentualProduzido(valor);
         if (regra)
             celula(cores, *regra);
     });
     GDuplicata->setOnCustomDrawCell([this](const Field &campo, const QVariant &valor, auto &cores) {
         if (campo.fieldName() == u"DT_VENCIMENTO" && !valor.isNull())
-            celula(cores, Regras::CorVencimento(valor.toDate(), context().today()));
+            celula(cores, RegrasHistorico::CorVencimento(valor.toDate(), context().today()));
     });
     connect(GPedido, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { runShowingErrors([&] { GPedidoDBTableViewCellDblClick(index); }); });
@@ -414,7 +408,7 @@ void TFPessoaHistorico::edCodCliExit()
     if (TCliente->isEditing() || edCodCli->text().trimmed().isEmpty())
         return;
     if (!CarregarCliente(edCodCli->text().toLongLong()))
-        context().Mensagem(Regras::ClienteNaoEncontrado, QNMessageDlg::mtWarning);
+        context().Mensagem(RegrasHistorico::ClienteNaoEncontrado, QNMessageDlg::mtWarning);
 }
 
 void TFPessoaHistorico::bCodCliClick()
@@ -434,11 +428,14 @@ void TFPessoaHistorico::verificarSituacaoCliente()
         return;
     const bool resumo = !TResumoCliente->isEmpty();
     pintar(*pnlSituacaoFiscal,
-           Regras::SituacaoFiscal(resumo ? TResumoCliente->fieldByName(u"SITUACAO_FISCAL").asString() : QString()));
-    if (const auto comercial = Regras::SituacaoComercial(TCliente->fieldByName(u"SITUACAO_COMERCIAL").asString()))
+           RegrasHistorico::SituacaoFiscal(resumo ? TResumoCliente->fieldByName(u"SITUACAO_FISCAL").asString()
+                                                  : QString()));
+    if (const auto comercial
+        = RegrasHistorico::SituacaoComercial(TCliente->fieldByName(u"SITUACAO_COMERCIAL").asString()))
         pintar(*pnlSituacaoComercial, *comercial);
     pintar(*pnlSituacaoCredito,
-           Regras::SituacaoCredito(resumo ? TResumoCliente->fieldByName(u"SITUACAO_CREDITO").asString() : QString()));
+           RegrasHistorico::SituacaoCredito(resumo ? TResumoCliente->fieldByName(u"SITUACAO_CREDITO").asString()
+                                                   : QString()));
 }
 
 void TFPessoaHistorico::templateControlEnableActions()
@@ -462,7 +459,7 @@ void TFPessoaHistorico::templateControlEnableActions()
 void TFPessoaHistorico::actVisualizarPedidoExecute()
 {
     if (QNFunctions::FindOpenForm(u"FVisualizarPedido"_s))
-        throw Exception(Regras::PedidoEmUso);
+        throw Exception(RegrasHistorico::PedidoEmUso);
     if (!temLinhas(*THistoricoPedidos))
         return;
     TFVisualizarPedido::AbrirVisualizarPedido(context(), THistoricoPedidos->fieldByName(u"ID_PEDIDO").asLargeInt(),
@@ -473,7 +470,7 @@ void TFPessoaHistorico::actVisualizarPedidoExecute()
 void TFPessoaHistorico::actVisualizarAssistenciaExecute()
 {
     if (QNFunctions::FindOpenForm(u"FVisualizarAssistencia"_s))
-        throw Exception(Regras::AssistenciaEmUso);
+        throw Exception(RegrasHistorico::AssistenciaEmUso);
     if (!temLinhas(*THistoricoAssistencia))
         return;
     TFVisualizarAssistencia::AbrirVisualizarAssistencia(
@@ -483,7 +480,7 @@ void TFPessoaHistorico::actVisualizarAssistenciaExecute()
 void TFPessoaHistorico::GPedidoDBTableViewCellDblClick(const QModelIndex &index)
 {
     if (QNFunctions::FindOpenForm(u"FVisualizarPedido"_s))
-        throw Exception(Regras::PedidoEmUso);
+        throw Exception(RegrasHistorico::PedidoEmUso);
     const bool colunaHistorico = index.model()->headerData(index.column(), Qt::Horizontal).toString() == u"Histórico"_s;
     if (colunaHistorico && THistoricoPedidos->fieldByName(u"BO_POSSUI_HIST").asString() == u"S") {
         THistPedidoBloqueado->close();
@@ -513,7 +510,7 @@ void TFPessoaHistorico::buscar(bool pedidos)
     QString aviso;
     TdmAtualizacaoDadosDM dm(TServicosAtualizacaoDados{
         {},
-        [&aviso](const QString &) { aviso = Regras::SemConexao; },
+        [&aviso](const QString &) { aviso = RegrasHistorico::SemConexao; },
         [this](const QString &texto) { context().Mensagem(texto, QNMessageDlg::mtError); },
         m_servicos.Login ? m_servicos.Login : [this]() -> std::optional<std::pair<QString, QString>> {
             TFSincronizacaoDadosLogin dialogo(context(), this);
@@ -524,6 +521,7 @@ void TFPessoaHistorico::buscar(bool pedidos)
         {},
         {},
         {},
+        m_servicos.SenhaLogin,
     });
     auto [endereco, porta] = m_servicos.Servidor ? m_servicos.Servidor() : [] {
         const TIniFile ini(ConfiguracaoSistema::ArquivoIni());
@@ -549,7 +547,7 @@ void TFPessoaHistorico::buscar(bool pedidos)
     const QDateTime desde = THistoricoRemoto::InicioPeriodo(context().today());
     const int recebidos = pedidos ? remoto.BuscarPedidos(idPessoa, desde) : remoto.BuscarAssistencias(idPessoa, desde);
     if (recebidos == 0) {
-        context().Mensagem(Regras::SemPedidos(TCliente->fieldByName(u"RAZAO_SOCIAL").asString()),
+        context().Mensagem(RegrasHistorico::SemPedidos(TCliente->fieldByName(u"RAZAO_SOCIAL").asString()),
                            QNMessageDlg::mtInformation);
         return;
     }

@@ -30,6 +30,8 @@ struct TServicosPessoaHistorico
     std::function<std::pair<QString, int>()> Servidor;
     // The login dialog when there is no main user; user and password or nothing.
     std::function<std::optional<std::pair<QString, QString>>()> Login;
+    // The password typed at the local login (the company server checks it).
+    std::function<QString()> SenhaLogin;
 };
 
 // "Histórico de Clientes": everything the local database knows about one

@@ -17,6 +17,7 @@
 #include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNFunctions.h"
+#include "qn/utils/QNMontarUi.h"
 #include "qn/utils/QNNamed.h"
 #include "ui_ResumoPedidos.h"
 
@@ -29,18 +30,11 @@
 
 using namespace Qt::StringLiterals;
 using namespace TelasHistorico;
-namespace Regras = ResumoPedidosRegras;
+namespace RegrasResumo = ResumoPedidosRegras;
 
 namespace {
 
-std::unique_ptr<Ui::TFResumoPedidos> montar(QWidget &form)
-{
-    auto ui = std::make_unique<Ui::TFResumoPedidos>();
-    ui->setupUi(&form);
-    return ui;
-}
-
-QueryDataSet *nova(QObject *dono, const char *nome)
+QueryDataSet *novaResumo(QObject *dono, const char *nome)
 {
     return named(new QueryDataSet(dono), nome);
 }
@@ -53,17 +47,17 @@ const QStringList Valores{ u"VL_TOTAL_BRUTO"_s, u"VL_TOTAL_LIQUIDO"_s,  u"VL_IPI
 TFResumoPedidos::TFResumoPedidos(const TScreenContext &context, qint64 idEmpresa, std::function<void(QWidget *)> abrir,
                                  QWidget *parent)
     : TFStandardTemplateForm(context, parent)
-    , m_ui(montar(*this))
-    , TResumoPedidos(nova(this, "TResumoPedidos"))
+    , m_ui(montarUi<Ui::TFResumoPedidos>(*this))
+    , TResumoPedidos(novaResumo(this, "TResumoPedidos"))
     , dsResumoPedido(fontePrincipal(templateControl, named(new DataSource(TResumoPedidos, this), "dsResumoPedido")))
-    , TRegiao(nova(this, "TRegiao"))
-    , TResumo(nova(this, "TResumo"))
+    , TRegiao(novaResumo(this, "TRegiao"))
+    , TResumo(novaResumo(this, "TResumo"))
     , dsResumoValor(named(new DataSource(TResumo, this), "dsResumoValor"))
-    , THistPedidoBloqueado(nova(this, "THistPedidoBloqueado"))
-    , TPedidoItem(nova(this, "TPedidoItem"))
-    , TEnderecoCliente(nova(this, "TEnderecoCliente"))
-    , TEnderecoEntrega(nova(this, "TEnderecoEntrega"))
-    , TConfiguracao(nova(this, "TConfiguracao"))
+    , THistPedidoBloqueado(novaResumo(this, "THistPedidoBloqueado"))
+    , TPedidoItem(novaResumo(this, "TPedidoItem"))
+    , TEnderecoCliente(novaResumo(this, "TEnderecoCliente"))
+    , TEnderecoEntrega(novaResumo(this, "TEnderecoEntrega"))
+    , TConfiguracao(novaResumo(this, "TConfiguracao"))
     , edPeriodo1(named(new TQNDateEdit(this), "edPeriodo1"))
     , edPeriodo2(named(new TQNDateEdit(this), "edPeriodo2"))
     , cbRegiao(named(new QComboBox(this), "cbRegiao"))
@@ -97,8 +91,8 @@ TFResumoPedidos::~TFResumoPedidos()
 void TFResumoPedidos::montarDados()
 {
     FbTransaction &t = context().transaction();
-    consulta(*TResumoPedidos, t, Regras::SqlPedidos(false));
-    consulta(*TResumo, t, Regras::SqlTotais(false));
+    consulta(*TResumoPedidos, t, RegrasResumo::SqlPedidos(false));
+    consulta(*TResumo, t, RegrasResumo::SqlTotais(false));
     consulta(*TRegiao, t, u"SELECT ID_REGIAO, DS_REGIAO FROM REGIAO ORDER BY ID_REGIAO"_s);
     consulta(*TConfiguracao, t, u"SELECT * FROM USUARIO ORDER BY ID_USUARIO"_s);
     consulta(*THistPedidoBloqueado, t, VisualizarPedidoRegras::SqlHistorico());
@@ -107,7 +101,8 @@ void TFResumoPedidos::montarDados()
              u"PID_PEDIDO;PID_EMPRESA"_s);
     consulta(*TEnderecoCliente, t, VisualizarPedidoRegras::SqlEnderecoCliente(), dsResumoPedido, u"ID_PESSOA"_s,
              u"PID_PESSOA"_s);
-    consulta(*TEnderecoEntrega, t, Regras::SqlEnderecosEntrega(), dsResumoPedido, u"ID_PESSOA"_s, u"PID_PESSOA"_s);
+    consulta(*TEnderecoEntrega, t, RegrasResumo::SqlEnderecosEntrega(), dsResumoPedido, u"ID_PESSOA"_s,
+             u"PID_PESSOA"_s);
     formatar(*TResumoPedidos, Valores, FormatoValor);
     formatar(*TResumo,
              { u"VALOR_LIQUIDO"_s, u"VALOR_BRUTO"_s, u"VALOR_ICMSM"_s, u"VALOR_IPI"_s, u"VALOR_ICMSSUB"_s,
@@ -149,11 +144,11 @@ void TFResumoPedidos::montarTela()
     grdResumo->columnByFieldName(u"RAZAO_SOCIAL"_s)->setCellMergingWithin(cliente);
     grdResumo->columnByFieldName(u"DS_REGIAO"_s)->setCellMergingWithin(regiao);
     grdResumo->setOnCustomDrawCell([](const Field &campo, const QVariant &valor, auto &cores) {
-        std::optional<Regras::TCores> regra;
+        std::optional<RegrasResumo::TCores> regra;
         if (campo.fieldName() == u"SITUACAO")
-            regra = Regras::CorSituacao(valor.toString());
+            regra = RegrasResumo::CorSituacao(valor.toString());
         else if (campo.fieldName() == u"RAZAO_SOCIAL")
-            regra = Regras::CorRazaoSocial;
+            regra = RegrasResumo::CorRazaoSocial;
         if (regra) {
             cores.fontColor = QColor::fromRgb(regra->fonte);
             cores.brush = QColor::fromRgb(regra->fundo);
@@ -202,7 +197,7 @@ void TFResumoPedidos::abrirLista(const QString &ordem)
     const QVariant regiao = cbRegiao->currentData();
     const bool comRegiao = !cbRegiao->currentText().isEmpty() && !regiao.isNull();
     TResumoPedidos->close();
-    TResumoPedidos->setSql(Regras::SqlPedidos(comRegiao, ordem));
+    TResumoPedidos->setSql(RegrasResumo::SqlPedidos(comRegiao, ordem));
     TResumoPedidos->paramByName(u"CD_EMPRESA").setValue(m_idEmpresa);
     TResumoPedidos->paramByName(u"PPERIODO1").setValue(edPeriodo1->date().startOfDay());
     TResumoPedidos->paramByName(u"PPERIODO2").setValue(edPeriodo2->date().startOfDay());
@@ -213,7 +208,7 @@ void TFResumoPedidos::abrirLista(const QString &ordem)
         return;
     // The totals belong to the selection, not to an ordering.
     TResumo->close();
-    TResumo->setSql(Regras::SqlTotais(comRegiao));
+    TResumo->setSql(RegrasResumo::SqlTotais(comRegiao));
     TResumo->paramByName(u"CD_EMPRESA").setValue(m_idEmpresa);
     TResumo->paramByName(u"PPERIODO1").setValue(edPeriodo1->date().startOfDay());
     TResumo->paramByName(u"PPERIODO2").setValue(edPeriodo2->date().startOfDay());
@@ -237,7 +232,7 @@ void TFResumoPedidos::Selecionar()
 
 void TFResumoPedidos::Ordenar(const QString &campo)
 {
-    if (const std::optional<QString> ordem = Regras::Ordenacao(campo))
+    if (const std::optional<QString> ordem = RegrasResumo::Ordenacao(campo))
         abrirLista(*ordem);
 }
 
@@ -259,7 +254,7 @@ void TFResumoPedidos::templateControlEnableActions()
 void TFResumoPedidos::actVisualizarExecute()
 {
     if (QNFunctions::FindOpenForm(u"FVisualizarPedido"_s))
-        throw Exception(Regras::PedidoEmUso);
+        throw Exception(RegrasResumo::PedidoEmUso);
     if (!temLinhas(*TResumoPedidos))
         return;
     TFVisualizarPedido::AbrirVisualizarPedido(context(), TResumoPedidos->fieldByName(u"ID_PEDIDO"_s).asLargeInt(),

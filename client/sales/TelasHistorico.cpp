@@ -54,11 +54,6 @@ void consulta(QueryDataSet &dados, FbTransaction &transacao, const QString &sql,
     }
 }
 
-bool temLinhas(DataSet &dados)
-{
-    return dados.isActive() && !dados.isEmpty();
-}
-
 DataSource *fontePrincipal(TQNTemplateControl *controle, DataSource *fonte)
 {
     controle->setDataSource(fonte);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/sales/TelasVendas.h"
 #include "platform/ui/GridTableView.h"
 
 #include <QStringList>
@@ -31,7 +32,6 @@ void formatar(DataSet &dados, const QStringList &campos, const QString &formato)
 // master's fields to the parameters (both ';'-separated).
 void consulta(QueryDataSet &dados, FbTransaction &transacao, const QString &sql, DataSource *mestre = nullptr,
               const QString &campos = {}, const QString &parametros = {});
-bool temLinhas(DataSet &dados);
 // The screen's main source, given to its template control at once: a child
 // made later may polish the screen, whose creation step needs it.
 DataSource *fontePrincipal(TQNTemplateControl *controle, DataSource *fonte);

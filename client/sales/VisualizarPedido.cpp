@@ -13,6 +13,7 @@
 #include "qn/controls/edits/QNDataBinding.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/controls/visual/QNOutlookBar.h"
+#include "qn/utils/QNMontarUi.h"
 #include "qn/utils/QNNamed.h"
 #include "ui_VisualizarPedido.h"
 
@@ -24,16 +25,9 @@
 
 using namespace Qt::StringLiterals;
 using namespace TelasHistorico;
-namespace Regras = VisualizarPedidoRegras;
+namespace RegrasVisualizar = VisualizarPedidoRegras;
 
 namespace {
-
-std::unique_ptr<Ui::TFVisualizarPedido> montar(QWidget &form)
-{
-    auto ui = std::make_unique<Ui::TFVisualizarPedido>();
-    ui->setupUi(&form);
-    return ui;
-}
 
 QueryDataSet *novaConsulta(QObject *dono, const char *nome)
 {
@@ -44,7 +38,7 @@ QueryDataSet *novaConsulta(QObject *dono, const char *nome)
 
 TFVisualizarPedido::TFVisualizarPedido(const TScreenContext &context, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
-    , m_ui(montar(*this))
+    , m_ui(montarUi<Ui::TFVisualizarPedido>(*this))
     , TPedido(novaConsulta(this, "TPedido"))
     , dsPedido(fontePrincipal(templateControl, named(new DataSource(TPedido, this), "dsPedido")))
     , TPedidoItem(novaConsulta(this, "TPedidoItem"))
@@ -94,19 +88,21 @@ TFVisualizarPedido::~TFVisualizarPedido()
 void TFVisualizarPedido::montarDados()
 {
     FbTransaction &transacao = context().transaction();
-    consulta(*TPedido, transacao, Regras::SqlPedido());
+    consulta(*TPedido, transacao, RegrasVisualizar::SqlPedido());
     // Each detail follows its master's row (the order's, the item's, the address').
-    consulta(*TPedidoItem, transacao, Regras::SqlItens(), dsPedido, u"ID_PEDIDO;CD_EMPRESA"_s,
+    consulta(*TPedidoItem, transacao, RegrasVisualizar::SqlItens(), dsPedido, u"ID_PEDIDO;CD_EMPRESA"_s,
              u"PID_PEDIDO;PID_EMPRESA"_s);
-    consulta(*TPedidoDerivacao, transacao, Regras::SqlDerivacoes(), dsPedidoItem, u"ID_PEDIDO_ITEM;CD_EMPRESA"_s,
-             u"PID_PEDIDOITEM;CD_EMPRESA"_s);
-    consulta(*TEnderecoCliente, transacao, Regras::SqlEnderecoCliente(), dsPedido, u"ID_PESSOA"_s, u"PID_PESSOA"_s);
-    consulta(*TEnderecoEntrega, transacao, Regras::SqlEnderecoEntrega(), dsPedido, u"ID_ENDERECO_LOCAL_ENTREGA"_s,
-             u"PEDIDO_END"_s);
-    consulta(*TEnderecoTelefone, transacao, Regras::SqlTelefones(), dsEnderecoEntrega, u"ID_ENDERECO"_s,
+    consulta(*TPedidoDerivacao, transacao, RegrasVisualizar::SqlDerivacoes(), dsPedidoItem,
+             u"ID_PEDIDO_ITEM;CD_EMPRESA"_s, u"PID_PEDIDOITEM;CD_EMPRESA"_s);
+    consulta(*TEnderecoCliente, transacao, RegrasVisualizar::SqlEnderecoCliente(), dsPedido, u"ID_PESSOA"_s,
+             u"PID_PESSOA"_s);
+    consulta(*TEnderecoEntrega, transacao, RegrasVisualizar::SqlEnderecoEntrega(), dsPedido,
+             u"ID_ENDERECO_LOCAL_ENTREGA"_s, u"PEDIDO_END"_s);
+    consulta(*TEnderecoTelefone, transacao, RegrasVisualizar::SqlTelefones(), dsEnderecoEntrega, u"ID_ENDERECO"_s,
              u"PID_ENDERECO"_s);
-    consulta(*TEnderecoEmail, transacao, Regras::SqlEmails(), dsEnderecoEntrega, u"ID_ENDERECO"_s, u"PID_ENDERECO"_s);
-    consulta(*TTotal, transacao, Regras::SqlTotal(), dsPedido, u"ID_PEDIDO"_s, u"PID_PEDIDO"_s);
+    consulta(*TEnderecoEmail, transacao, RegrasVisualizar::SqlEmails(), dsEnderecoEntrega, u"ID_ENDERECO"_s,
+             u"PID_ENDERECO"_s);
+    consulta(*TTotal, transacao, RegrasVisualizar::SqlTotal(), dsPedido, u"ID_PEDIDO"_s, u"PID_PEDIDO"_s);
     consulta(*TConfiguracao, transacao, u"SELECT * FROM USUARIO ORDER BY ID_USUARIO"_s);
     TPedido->paramByName(u"PID_PEDIDO").setValue(QVariant());
     TPedido->paramByName(u"CD_EMPRESA").setValue(QVariant());
@@ -255,10 +251,11 @@ void TFVisualizarPedido::templateControlEnableActions()
         && TConfiguracao->fieldByName(u"BO_IMPRIMIR_PEDIDO").asString() == u"S";
     actPrint->setEnabled(imprime);
     const bool editando = TPedido->state() == DataSetState::Edit || TPedido->state() == DataSetState::Insert;
-    const bool barra
-        = temLinhas(*TPedido) && Regras::BarraEnvioVisivel(TPedido->fieldByName(u"NOME").asString(), editando);
+    const bool barra = temLinhas(*TPedido)
+        && RegrasVisualizar::BarraEnvioVisivel(TPedido->fieldByName(u"NOME").asString(), editando);
     ShowHideToolbar(barEnviarEmail, barra);
-    actEnviarPedido->setEnabled(barra && Regras::EnvioHabilitado(TPedido->fieldByName(u"ID_SINCRONISMO").asLargeInt()));
+    actEnviarPedido->setEnabled(
+        barra && RegrasVisualizar::EnvioHabilitado(TPedido->fieldByName(u"ID_SINCRONISMO").asLargeInt()));
 }
 
 void TFVisualizarPedido::actEnviarPedidoExecute()
@@ -267,10 +264,11 @@ void TFVisualizarPedido::actEnviarPedidoExecute()
         return;
     if (TPedido->state() == DataSetState::Edit || TPedido->state() == DataSetState::Insert)
         return;
-    const QString texto
-        = Regras::EnviarCopia(context().transaction(), TPedido->fieldByName(u"ID_PESSOA").asLargeInt(),
-                              TPedido->fieldByName(u"ID_PEDIDO").asLargeInt(), qint64(context().GerarNovoId()));
-    context().Mensagem(texto, texto == Regras::Adicionado ? QNMessageDlg::mtInformation : QNMessageDlg::mtWarning,
+    const QString texto = RegrasVisualizar::EnviarCopia(
+        context().transaction(), TPedido->fieldByName(u"ID_PESSOA").asLargeInt(),
+        TPedido->fieldByName(u"ID_PEDIDO").asLargeInt(), qint64(context().GerarNovoId()));
+    context().Mensagem(texto,
+                       texto == RegrasVisualizar::Adicionado ? QNMessageDlg::mtInformation : QNMessageDlg::mtWarning,
                        QNMessageDlg::mbOK, QNMessageDlg::mbOK);
 }
 

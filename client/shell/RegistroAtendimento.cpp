@@ -131,6 +131,7 @@ void editoresPedido(TFMenu &menu, const std::shared_ptr<QPointer<TFAtendimento>>
     editores.AbrirVisualizarPedido = [&menu, chamada](qint64 idPedido) {
         abrirNoMenu(menu, TFAtendimentoPedido::AbrirVisualizarPedido(menu.context(), chamada(), idPedido));
     };
+}
 
 // The after-sales request editor over the call screen, as an MDI child of the menu.
 TFAtendimentoAssistencia *abrirAssistencia(TFMenu &menu, TFAtendimento &atendimento)

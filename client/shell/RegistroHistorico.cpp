@@ -21,6 +21,7 @@ void Registrar(TFMenu &menu)
             return std::nullopt;
         };
         servicos.AbrirTela = abrir;
+        servicos.SenhaLogin = [&menu] { return menu.SenhaLogin(); };
         return new TFPessoaHistorico(context, std::move(servicos), parent);
     });
     menu.RegistrarTela(u"actResumoPedidos"_s, [&menu, abrir](const TScreenContext &context, QWidget *parent) {

@@ -333,13 +333,14 @@ void tst_HistoricoRemoto::telaBuscaPedidosDoCliente()
     QFETCH(int, pedidos);
     SyncFixture f;
     cenarioServidor(f);
-    f.cliente_run(u"UPDATE USUARIO SET SENHA = '"_s + senha + u"'"_s);
     f.cliente_run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL) VALUES ("_s + QString::number(cliente)
                   + u", 'CLIENTE "_s + QString::number(cliente) + u"')"_s);
     TScreenContext contexto(f.cliente->attachment);
     contexto.setClock([] { return QDateTime(QDate(2024, 7, 10), QTime(9, 0)); });
     TServicosPessoaHistorico servicos;
     servicos.Servidor = [&f] { return std::pair{ u"127.0.0.1"_s, int(f.servidor->port()) }; };
+    servicos.SenhaLogin = [senha] { return senha; };
+    servicos.Login = [] { return std::optional<std::pair<QString, QString>>(); };
     TFPessoaHistorico tela(contexto, servicos);
     QVERIFY(tela.CarregarCliente(cliente));
     tela.itemPedidos->click();
