@@ -59,21 +59,21 @@ TDialogosPedido dialogosReais(TFMenu &menu)
                                  TTabelaPrecoCliente, dono);
         return aceito(dialogo);
     };
-    dialogos.DescontoAcrescimo = [&menu, tela, aceito](QueryDataSet *TPedidoItem, const QList<qint64> &selecionados,
-                                                       QWidget *dono) {
-        TFDescontoAcrescimo dialogo(menu.context(), tela(dono)->DadosPedido(), TPedidoItem, selecionados, dono);
-        return aceito(dialogo);
-    };
-    dialogos.CondicaoPagamentoARMARIO = [&menu, aceito](QueryDataSet *TPedidoAtendimentoDivisao,
-                                                        QueryDataSet *TCondicaoPagamento, QWidget *dono) {
-        TFCondicaoPagamentoARMARIO dialogo(menu.context(), TPedidoAtendimentoDivisao, TCondicaoPagamento, dono);
-        return aceito(dialogo);
-    };
-    dialogos.CondicaoPagamentoOUTROS = [&menu, aceito](QueryDataSet *TPedido, QueryDataSet *TCondicaoPagamento,
-                                                       QWidget *dono) {
-        TFCondicaoPagamentoOUTROS dialogo(menu.context(), TPedido, TCondicaoPagamento, dono);
-        return aceito(dialogo);
-    };
+    dialogos.DescontoAcrescimo
+        = [&menu, tela, aceito](QueryDataSet *TPedidoItem, const QList<qint64> &selecionados, QWidget *dono) {
+              TFDescontoAcrescimo dialogo(menu.context(), tela(dono)->DadosPedido(), TPedidoItem, selecionados, dono);
+              return aceito(dialogo);
+          };
+    dialogos.CondicaoPagamentoARMARIO
+        = [&menu, aceito](QueryDataSet *TPedidoAtendimentoDivisao, QueryDataSet *TCondicaoPagamento, QWidget *dono) {
+              TFCondicaoPagamentoARMARIO dialogo(menu.context(), TPedidoAtendimentoDivisao, TCondicaoPagamento, dono);
+              return aceito(dialogo);
+          };
+    dialogos.CondicaoPagamentoOUTROS
+        = [&menu, aceito](QueryDataSet *TPedido, QueryDataSet *TCondicaoPagamento, QWidget *dono) {
+              TFCondicaoPagamentoOUTROS dialogo(menu.context(), TPedido, TCondicaoPagamento, dono);
+              return aceito(dialogo);
+          };
     dialogos.LocalEntrega = [&menu, tela, aceito](QueryDataSet *TEndereco, QWidget *dono) {
         TFAtendimentoPedido *pedido = tela(dono);
         TFLocalEntrega dialogo(menu.context(), TEndereco, pedido->TPedido, pedido->TipoCliente(), dono);
