@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <optional>
 
@@ -102,6 +103,7 @@ std::optional<TabelaScript> lerCriacaoTabela(const QString &comando)
 struct TabelaBanco
 {
     QHash<QString, bool> colunas; // name, NOT NULL
+    QSet<QString> colunasInteiras; // SMALLINT, INTEGER or BIGINT without scale
     QString chave;
     QStringList colunasChave;
 };
@@ -110,11 +112,18 @@ QHash<QString, TabelaBanco> lerCatalogo(FbTransaction &transacao)
 {
     QHash<QString, TabelaBanco> tabelas;
     FbStatement colunas(transacao,
-                        u"SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$FIELD_NAME), COALESCE(RDB$NULL_FLAG, 0) "
-                        u"FROM RDB$RELATION_FIELDS"_s);
+                        u"SELECT TRIM(R.RDB$RELATION_NAME), TRIM(R.RDB$FIELD_NAME), COALESCE(R.RDB$NULL_FLAG, 0), "
+                        u"CASE WHEN F.RDB$FIELD_TYPE IN (7, 8, 16) AND COALESCE(F.RDB$FIELD_SCALE, 0) = 0 "
+                        u"THEN 1 ELSE 0 END "
+                        u"FROM RDB$RELATION_FIELDS R "
+                        u"JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE"_s);
     colunas.open();
-    while (colunas.fetch())
-        tabelas[colunas.getString(0)].colunas.insert(colunas.getString(1), colunas.getInt64(2) != 0);
+    while (colunas.fetch()) {
+        TabelaBanco &tabela = tabelas[colunas.getString(0)];
+        tabela.colunas.insert(colunas.getString(1), colunas.getInt64(2) != 0);
+        if (colunas.getInt64(3) != 0)
+            tabela.colunasInteiras.insert(colunas.getString(1));
+    }
     FbStatement chaves(transacao,
                        u"SELECT TRIM(C.RDB$RELATION_NAME), TRIM(C.RDB$CONSTRAINT_NAME), TRIM(S.RDB$FIELD_NAME) "
                        u"FROM RDB$RELATION_CONSTRAINTS C "
@@ -258,8 +267,20 @@ QStringList AtualizarTabelasComplementares(FbTransaction &transacao)
             continue;
         }
         for (const ColunaScript &coluna : tabela.colunas) {
-            if (existente->colunas.contains(coluna.nome))
+            if (existente->colunas.contains(coluna.nome)) {
+                // A whole-number column the script made decimal (with a
+                // scale) keeps its values and takes the decimal type.
+                static const QRegularExpression decimal(u"^(NUMERIC|DECIMAL)\\s*\\(\\s*\\d+\\s*,\\s*(\\d+)\\s*\\)"_s,
+                                                        QRegularExpression::CaseInsensitiveOption);
+                const QRegularExpressionMatch tipo = decimal.match(coluna.definicao);
+                if (tipo.hasMatch() && tipo.captured(2).toInt() > 0
+                    && existente->colunasInteiras.contains(coluna.nome)) {
+                    transacao.executeImmediate(
+                        u"ALTER TABLE %1 ALTER COLUMN %2 TYPE %3"_s.arg(tabela.nome, coluna.nome, tipo.captured(0)));
+                    mudancas += u"Coluna %1.%2 passou a %3."_s.arg(tabela.nome, coluna.nome, tipo.captured(0));
+                }
                 continue;
+            }
             QString definicao = coluna.definicao;
             if (obrigatoria(definicao) && !definicao.contains(u"DEFAULT"_s, Qt::CaseInsensitive)) {
                 definicao.insert(definicao.indexOf(u"NOT NULL"_s, 0, Qt::CaseInsensitive), u"DEFAULT 0 "_s);

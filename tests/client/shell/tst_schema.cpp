@@ -398,13 +398,15 @@ private slots:
                      u"VALUES (1, 1, 7, 'P', '123456789', 3, 2)"_s);
         anterior.run(
             u"INSERT INTO PLUVAN_TABELAS (NOMETABELA, NOMEFANTASIA, PADRAO) VALUES ('TBCLIENTES', 'Meus', 1)"_s);
+        anterior.run(u"INSERT INTO VDPEDIDOS (CODEMP, CODFIL, PEDIDO, TIPO, CODTNS) VALUES (1, 1, 7, 'P', 5102)"_s);
 
         const QStringList mudancas = AtualizarTabelasComplementares(tx);
         for (const QString &esperada :
              { u"Tabela TBREGIOES criada."_s, u"Coluna VDPEDIDOSCOR.COR2 adicionada."_s,
                u"Chave primária de TBASSISTENCIAS: ID_ASSISTENCIA."_s,
                u"Chave primária de VDPEDIDOSCOR: CODEMP, CODFIL, PEDIDO, TIPO, CODPRO, COR, COR2."_s,
-               u"Coluna TBASSISTENCIAS.DATASOL passou a aceitar nulo."_s })
+               u"Coluna TBASSISTENCIAS.DATASOL passou a aceitar nulo."_s,
+               u"Coluna VDPEDIDOS.CODTNS passou a NUMERIC(15,4)."_s })
             QVERIFY2(mudancas.contains(esperada), qPrintable(esperada));
 
         const QHash<QString, Tabela> nova = tabelasDoCatalogo();
@@ -430,6 +432,8 @@ private slots:
         QVERIFY(assistencias[0][2] != assistencias[1][2]);
         QCOMPARE(linhas(tx, u"SELECT COR, COR2, QUANT FROM VDPEDIDOSCOR"_s),
                  QList<QStringList>({ { u"3"_s, u"0"_s, u"2.0000"_s } }));
+        // the business modality is a decimal code now, whole ones kept
+        QCOMPARE(linhas(tx, u"SELECT CODTNS FROM VDPEDIDOS"_s), QList<QStringList>({ { u"5102.0000"_s } }));
         QCOMPARE(linhas(tx,
                         u"SELECT COUNT(*), MIN(CASE WHEN NOMETABELA = 'TBCLIENTES' THEN NOMEFANTASIA END) "
                         u"FROM PLUVAN_TABELAS"_s),
