@@ -1,26 +1,9 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "client/backoffice/ContextoPedidos.h"
 
 class DataSet;
 class FbTransaction;
-
-// The branch, company and region the older order screens work in: the
-// current rows of the main form's older datasets, read by the shell when it
-// opens one of these screens.
-struct TContextoPedidos
-{
-    qint64 codEmp = 0; // CODEMP of the branch (and of the company)
-    qint64 codFil = 0; // CODFIL of the branch
-    double vlrMinPed = 0; // VLRMINPED of the branch
-    QString razSocFilial; // RAZSOC of the branch, for printouts
-    QString siglaFilial; // SIGLA of the branch
-    QByteArray logotipo; // LOGOTIPO of the branch
-    qint64 codReg = 0; // the logged region
-    qint64 ultimoCodRep = 0; // ULTIMO_CODREP of the region
-    qint64 idComp = 0; // IDCOMP of the company counter row
-};
 
 // What the older order form's dialogs need of it: its context, its
 // transaction with the savepoint the line changes run under, its datasets
