@@ -1,9 +1,4 @@
 #pragma once
 
-#include "platform/data/DataSet.h"
-
-// Whether a dataset is open with rows.
-inline bool temLinhas(DataSet &dados)
-{
-    return dados.isActive() && !dados.isEmpty();
-}
+// temLinhas, with the read-only screens' helpers.
+#include "client/backoffice/TelasLeitura.h"

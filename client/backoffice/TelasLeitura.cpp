@@ -1,0 +1,69 @@
+#include "client/backoffice/TelasLeitura.h"
+
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "platform/data/QueryDataSet.h"
+#include "qn/appframe/QNTemplateControl.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/controls/visual/QNOutlookBar.h"
+#include "qn/utils/QNNamed.h"
+
+#include <QHeaderView>
+
+namespace TelasLeitura {
+
+QueryDataSet *novaLeitura(QObject *dono, const char *nome)
+{
+    return named(new QueryDataSet(dono), nome);
+}
+
+void gradeLeitura(TQNcxGridDBTableView &grade, DataSource *fonte, const QString &chave,
+                  const QList<GridColumn> &colunas)
+{
+    grade.setDataSource(fonte);
+    grade.setKeyFieldNames(chave);
+    grade.CreateColumns(colunas);
+    grade.setEditingEnabled(false);
+    grade.setAllowSelectRecords(false);
+    grade.setSortingEnabled(false);
+    grade.horizontalHeader()->setSectionsMovable(false);
+}
+
+TOutlookButton *itemNavegacao(TQNOutlookBar *barra, const char *nomeGrupo, const QString &grupo, const QString &texto)
+{
+    auto *cabecalho = barra->findChild<TQNOutlookBarHeader *>(QString::fromLatin1(nomeGrupo));
+    if (!cabecalho) {
+        barra->HeaderSettings()->SetButtonStyle(bsSmall);
+        cabecalho = barra->CreateHeader(grupo);
+        cabecalho->setObjectName(QString::fromLatin1(nomeGrupo));
+    }
+    return cabecalho->CreateButton(texto);
+}
+
+void formatar(DataSet &dados, const QStringList &campos, const QString &formato)
+{
+    for (const QString &campo : campos) {
+        Field *declarado = dados.findField(campo);
+        (declarado ? *declarado : dados.addField({ campo })).setDisplayFormat(formato);
+    }
+}
+
+void consulta(QueryDataSet &dados, FbTransaction &transacao, const QString &sql, DataSource *mestre,
+              const QString &campos, const QString &parametros)
+{
+    dados.setTransaction(&transacao);
+    dados.setSql(sql);
+    if (mestre) {
+        dados.setMasterSource(mestre);
+        dados.setMasterFields(campos);
+        dados.setDetailParams(parametros);
+    }
+}
+
+DataSource *fontePrincipal(TQNTemplateControl *controle, DataSource *fonte)
+{
+    controle->setDataSource(fonte);
+    return fonte;
+}
+
+} // namespace TelasLeitura

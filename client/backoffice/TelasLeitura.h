@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/data/DataSet.h"
+#include "platform/ui/GridTableView.h"
+
+#include <QStringList>
+
+class DataSource;
+class QueryDataSet;
+class TQNcxGridDBTableView;
+class TQNOutlookBar;
+class TQNTemplateControl;
+class TOutlookButton;
+class FbTransaction;
+class QObject;
+
+// Whether a dataset is open with rows.
+inline bool temLinhas(DataSet &dados)
+{
+    return dados.isActive() && !dados.isEmpty();
+}
+
+// What read-only screens (views, histories, summaries, lookups) set up
+// alike: formats, read queries, read-only grids, navigation items.
+namespace TelasLeitura {
+
+inline const QString FormatoValor = QStringLiteral("###,###,##0.00");
+inline const QString FormatoPeso = QStringLiteral("#,###,##0.000");
+
+// A query dataset owned by `dono`, named for tests and scripts.
+QueryDataSet *novaLeitura(QObject *dono, const char *nome);
+// A read-only grid on the source, its columns as listed, no selection column.
+void gradeLeitura(TQNcxGridDBTableView &grade, DataSource *fonte, const QString &chave,
+                  const QList<GridColumn> &colunas);
+// An item of the navigation bar's group (made on first use, named `nomeGrupo`).
+TOutlookButton *itemNavegacao(TQNOutlookBar *barra, const char *nomeGrupo, const QString &grupo, const QString &texto);
+// The fields shown with a number format (declared when the query has not run yet).
+void formatar(DataSet &dados, const QStringList &campos, const QString &formato);
+// A read query on the transaction; its master link, when given, binds the
+// master's fields to the parameters (both ';'-separated).
+void consulta(QueryDataSet &dados, FbTransaction &transacao, const QString &sql, DataSource *mestre = nullptr,
+              const QString &campos = {}, const QString &parametros = {});
+// The screen's main source, given to its template control at once: a child
+// made later may polish the screen, whose creation step needs it.
+DataSource *fontePrincipal(TQNTemplateControl *controle, DataSource *fonte);
+
+} // namespace TelasLeitura
