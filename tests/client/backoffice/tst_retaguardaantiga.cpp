@@ -1,0 +1,257 @@
+#include "client/backoffice/NFSaida.h"
+#include "client/backoffice/NFSaidaRegras.h"
+#include "platform/data/QueryDataSet.h"
+#include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/edits/QNDateEdit.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "support/MessageAnswers.h"
+#include "support/ScreenTestContext.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const TContextoPedidos Filial = [] {
+    TContextoPedidos filial;
+    filial.codEmp = 1;
+    filial.codFil = 2;
+    filial.codReg = 10;
+    return filial;
+}();
+
+// Branch 1/2: invoice 501 (printed 7001, customer 100, two items, the first
+// in two colours, three instalments), 502 (7002 model 55 series 1, customer
+// 200) and 503 (7002 model 55 series 2, customer 100, emitted on the 20th);
+// 504 (7003) belongs to branch 1/3.
+void semearNotas(ScreenTestContext &db)
+{
+    for (const QString &sql : {
+             u"INSERT INTO TBESTADOS (PAIS, ESTADO, MASCARA_INSC) VALUES ('BR', 'SC', '999.999.999')"_s,
+             u"INSERT INTO TBCIDADES (CODCID, CIDADE, ESTADO, PAIS) VALUES ('4209102', 'BLUMENAU', 'SC', 'BR')"_s,
+             u"INSERT INTO TBCLIENTES (CODEMP, CODCLI, RAZSOC, TIPOCLI, CGC, CPF, RG, INSCEST, CODCID) "
+             u"VALUES (1, 100, 'ALFA MÓVEIS', 'JURIDICA', '12345678000199', NULL, NULL, '251234568', '4209102')"_s,
+             u"INSERT INTO TBCLIENTES (CODEMP, CODCLI, RAZSOC, TIPOCLI, CGC, CPF, RG, INSCEST, CODCID) "
+             u"VALUES (1, 200, 'BETA LAR', 'FISICA', NULL, '12345678909', '4455', NULL, '4209102')"_s,
+             u"INSERT INTO TBREPRESE (CODEMP, CODREP, RAZSOC, CONTATO) VALUES (1, 5, 'REPRES SUL', 'ANA')"_s,
+             u"INSERT INTO TBTIPCOBR (CODEMP, TIPOCOB, DESCRICAO) VALUES (1, 3, 'BOLETO BANCÁRIO')"_s,
+             u"INSERT INTO TBPRODUTOS (CODEMP, CODPRO, CODREF, DESCRICAO) VALUES (1, '100000001', 11, 'MESA')"_s,
+             u"INSERT INTO TBPRODUTOS (CODEMP, CODPRO, CODREF, DESCRICAO) VALUES (1, '100000002', 12, 'CADEIRA')"_s,
+             u"INSERT INTO TBCORES (CODEMP, COR, SIGLA) VALUES (1, 1, 'IMBUIA')"_s,
+             u"INSERT INTO TBCORES (CODEMP, COR, SIGLA) VALUES (1, 2, 'BRANCO')"_s,
+             u"INSERT INTO FTNFSAIDA (CODEMP, CODFIL, NOTAFISC, NR_NOTAFISCAL, CD_MODDOC_GOV, SERIE, CODCLI, CODREP, "
+             u"SITUACAO, DTEMISSAO, TIPOCOB, VALOR_NOTA) "
+             u"VALUES (1, 2, 501, 7001, '55', '1', 100, 5, 'NORMAL', '2024-03-10 09:00', 3, 1500)"_s,
+             u"INSERT INTO FTNFSAIDA (CODEMP, CODFIL, NOTAFISC, NR_NOTAFISCAL, CD_MODDOC_GOV, SERIE, CODCLI, CODREP, "
+             u"SITUACAO, DTEMISSAO) VALUES (1, 2, 502, 7002, '55', '1', 200, 5, 'NORMAL', '2024-03-15 09:00')"_s,
+             u"INSERT INTO FTNFSAIDA (CODEMP, CODFIL, NOTAFISC, NR_NOTAFISCAL, CD_MODDOC_GOV, SERIE, CODCLI, CODREP, "
+             u"SITUACAO, DTEMISSAO) VALUES (1, 2, 503, 7002, '55', '2', 100, 5, 'CANCELADA', '2024-03-20 09:00')"_s,
+             u"INSERT INTO FTNFSAIDA (CODEMP, CODFIL, NOTAFISC, NR_NOTAFISCAL, CD_MODDOC_GOV, SERIE, CODCLI, CODREP, "
+             u"SITUACAO, DTEMISSAO) VALUES (1, 3, 504, 7003, '55', '1', 100, 5, 'NORMAL', '2024-03-12 09:00')"_s,
+             u"INSERT INTO FTNFSAIDAPRO (CODEMP, CODFIL, NOTAFISC, CODPRO, QUANT, PVENDA) "
+             u"VALUES (1, 2, 501, '100000001', 3, 400)"_s,
+             u"INSERT INTO FTNFSAIDAPRO (CODEMP, CODFIL, NOTAFISC, CODPRO, QUANT, PVENDA) "
+             u"VALUES (1, 2, 501, '100000002', 2, 150)"_s,
+             u"INSERT INTO FTNFSAIDACOR (CODEMP, CODFIL, NOTAFISC, CODPRO, COR, QUANT) "
+             u"VALUES (1, 2, 501, '100000001', 1, 2)"_s,
+             u"INSERT INTO FTNFSAIDACOR (CODEMP, CODFIL, NOTAFISC, CODPRO, COR, QUANT) "
+             u"VALUES (1, 2, 501, '100000001', 2, 1)"_s,
+             u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, NDIAS, DTVENC, VALOR, TIPOCOB) "
+             u"VALUES (1, 2, '7001/1', 501, 0, '2024-03-10', 500, 3)"_s,
+             u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, NDIAS, DTVENC, VALOR, TIPOCOB) "
+             u"VALUES (1, 2, '7001/2', 501, 30, '2024-04-09', 500, 3)"_s,
+             u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, NDIAS, DTVENC, VALOR, TIPOCOB) "
+             u"VALUES (1, 2, '7001/3', 501, 1000, '2026-12-05', 500, 3)"_s,
+         })
+        db.run(sql);
+}
+
+QStringList coluna(DataSet &dados, const QString &campo)
+{
+    QStringList valores;
+    for (dados.first(); !dados.eof(); dados.next())
+        valores << dados.fieldByName(campo).displayText();
+    dados.first();
+    return valores;
+}
+
+// The invoice viewer of branch 1/2 over the seeded invoices, shown, its
+// messages recorded.
+struct TelaNotas
+{
+    TelaNotas()
+    {
+        semearNotas(db);
+        tela = std::make_unique<TFNFSaida>(db.context, Filial);
+        tela->show();
+    }
+    ScreenTestContext db;
+    MessageAnswers mensagens;
+    std::unique_ptr<TFNFSaida> tela;
+};
+
+void digitar(QLineEdit *edit, const QString &texto)
+{
+    edit->setText(texto);
+    edit->setModified(true);
+}
+
+} // namespace
+
+class tst_RetaguardaAntiga : public QObject
+{
+    Q_OBJECT
+    QWidget m_principal;
+
+private slots:
+    void initTestCase() { new TQNTransactionControlManager(&m_principal); }
+
+    void termTypeOfAnInstalment_data()
+    {
+        QTest::addColumn<int>("dias");
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("cash") << 0 << u"A VISTA"_s;
+        QTest::newRow("on presentation") << -1 << u"C/APRESENT"_s;
+        QTest::newRow("free debit") << 999 << u"LIVRE DEBITO"_s;
+        QTest::newRow("one day") << 1 << u"A PRAZO"_s;
+        QTest::newRow("last term") << 998 << u"A PRAZO"_s;
+        QTest::newRow("past the terms") << 1000 << QString();
+    }
+    void termTypeOfAnInstalment()
+    {
+        QFETCH(int, dias);
+        QFETCH(QString, tipo);
+        QCOMPARE(NFSaidaRegras::TipoVencimento(dias), tipo);
+    }
+
+    // Leaving the number opens the branch's one invoice of it with its items,
+    // the current item's colours and the instalments.
+    void anInvoiceOpensByItsNumber()
+    {
+        TelaNotas fixture;
+        TFNFSaida &tela = *fixture.tela;
+        const MessageAnswers &mensagens = fixture.mensagens;
+        digitar(tela.edNotaFisc, u"7001"_s);
+        tela.edNotaFiscExit();
+        QCOMPARE(tela.TFTNFSaida->fieldByName(u"NOTAFISC").asLargeInt(), 501);
+        QCOMPARE(tela.TFTNFSaida->fieldByName(u"TIPOCOBRANCA").asString(), u"BOLETO BANCÁRIO"_s);
+        QCOMPARE(coluna(*tela.TFTNFSaidaPro, u"DESCRICAO"_s), QStringList({ u"MESA"_s, u"CADEIRA"_s }));
+        QCOMPARE(coluna(*tela.TFTNFSaidaCor, u"SIGLA"_s), QStringList({ u"IMBUIA"_s, u"BRANCO"_s }));
+        QCOMPARE(coluna(*tela.TFTNFSaidaDup, u"TIPOVENC"_s), QStringList({ u"A VISTA"_s, u"A PRAZO"_s, QString() }));
+        QCOMPARE(tela.TTBClientes->fieldByName(u"RAZSOC").asString(), u"ALFA MÓVEIS"_s);
+        QCOMPARE(tela.TTBReprese->fieldByName(u"CONTATO").asString(), u"ANA"_s);
+        QCOMPARE(tela.findChild<QLineEdit *>(u"edDocumento"_s)->text(), u"12345678000199"_s);
+        QCOMPARE(tela.findChild<QLineEdit *>(u"edRegistro"_s)->text(), u"251.234.568"_s);
+        QCOMPARE(tela.pgDetalhes->currentWidget()->objectName(), u"tsProdutos"_s);
+        QCOMPARE(mensagens.texts(), QStringList());
+        // the second item's colours follow it
+        tela.TFTNFSaidaPro->next();
+        QCOMPARE(tela.TFTNFSaidaCor->recordCount(), 0);
+    }
+
+    // A number used by two series waits for model and series; an unknown
+    // combination clears the panel with its message.
+    void aNumberOfTwoSeriesNeedsModelAndSeries()
+    {
+        TelaNotas fixture;
+        TFNFSaida &tela = *fixture.tela;
+        const MessageAnswers &mensagens = fixture.mensagens;
+        digitar(tela.edNotaFisc, u"7002"_s);
+        tela.edNotaFiscExit();
+        QVERIFY(!tela.TFTNFSaida->isActive() || tela.TFTNFSaida->isEmpty());
+        tela.edModelo->setText(u"55"_s);
+        tela.edSerie->setText(u"2"_s);
+        tela.PNotaFiscExit();
+        QCOMPARE(tela.TFTNFSaida->fieldByName(u"NOTAFISC").asLargeInt(), 503);
+
+        tela.edSerie->setText(u"9"_s);
+        tela.PNotaFiscExit();
+        QCOMPARE(mensagens.texts(), QStringList({ u"Nota Fiscal de Saída não cadastrada !"_s }));
+        QVERIFY(tela.edNotaFisc->text().isEmpty() && tela.edModelo->text().isEmpty() && tela.edSerie->text().isEmpty());
+        // another branch's invoice is not found
+        digitar(tela.edNotaFisc, u"7003"_s);
+        tela.edNotaFiscExit();
+        QCOMPARE(tela.TFTNFSaida->fieldByName(u"NOTAFISC").asLargeInt(), 503);
+    }
+
+    // A person shows CPF and RG; a final consumer its type in red.
+    void thePersonTypeDecidesDocumentsAndColour()
+    {
+        TelaNotas fixture;
+        fixture.db.run(u"INSERT INTO TBCLIENTES (CODEMP, CODCLI, RAZSOC, TIPOCLI, CGC) "
+                       u"VALUES (1, 300, 'GAMA', 'CONSUMIDOR FINAL', '11222333000181')"_s);
+        fixture.db.run(u"UPDATE FTNFSAIDA SET CODCLI = 300 WHERE NOTAFISC = 503"_s);
+        TFNFSaida &tela = *fixture.tela;
+        QVERIFY(tela.AbrirNotaFiscal(502));
+        QCOMPARE(tela.findChild<QLineEdit *>(u"edDocumento"_s)->text(), u"12345678909"_s);
+        QCOMPARE(tela.findChild<QLineEdit *>(u"edRegistro"_s)->text(), u"4455"_s);
+        QVERIFY(tela.findChild<QLineEdit *>(u"edTIPOCLI"_s)->styleSheet().isEmpty());
+        QVERIFY(tela.AbrirNotaFiscal(503));
+        QCOMPARE(tela.findChild<QLineEdit *>(u"edDocumento"_s)->text(), u"11222333000181"_s);
+        QVERIFY(tela.findChild<QLineEdit *>(u"edTIPOCLI"_s)->styleSheet().contains(u"red"_s));
+        QVERIFY(tela.AbrirNotaFiscal(501));
+        QVERIFY(tela.findChild<QLineEdit *>(u"edTIPOCLI"_s)->styleSheet().isEmpty());
+    }
+
+    void searchByCustomerAndPeriod_data()
+    {
+        QTest::addColumn<QString>("cliente");
+        QTest::addColumn<QDate>("inicio");
+        QTest::addColumn<QDate>("fim");
+        QTest::addColumn<QStringList>("notas");
+        QTest::addColumn<QStringList>("mensagens");
+        const QString recusa = u"Informe o Cliente ou o Período para Consulta !"_s;
+        QTest::newRow("nothing") << QString() << QDate() << QDate() << QStringList() << QStringList{ recusa };
+        QTest::newRow("one date only") << QString() << QDate(2024, 3, 1) << QDate() << QStringList()
+                                       << QStringList{ recusa };
+        QTest::newRow("customer") << u"100"_s << QDate() << QDate() << QStringList{ u"501"_s, u"503"_s }
+                                  << QStringList();
+        QTest::newRow("customer, one date")
+            << u"100"_s << QDate(2024, 3, 11) << QDate() << QStringList{ u"501"_s, u"503"_s } << QStringList();
+        // both ends excluded, every customer, by customer
+        QTest::newRow("period") << QString() << QDate(2024, 3, 10) << QDate(2024, 3, 20) << QStringList{ u"502"_s }
+                                << QStringList();
+        QTest::newRow("wide period") << QString() << QDate(2024, 3, 9) << QDate(2024, 3, 21)
+                                     << QStringList{ u"501"_s, u"503"_s, u"502"_s } << QStringList();
+        QTest::newRow("customer and period")
+            << u"100"_s << QDate(2024, 3, 9) << QDate(2024, 3, 15) << QStringList{ u"501"_s } << QStringList();
+    }
+    void searchByCustomerAndPeriod()
+    {
+        QFETCH(QString, cliente);
+        QFETCH(QDate, inicio);
+        QFETCH(QDate, fim);
+        QFETCH(QStringList, notas);
+        QFETCH(QStringList, mensagens);
+        TelaNotas fixture;
+        TFNFSaida &tela = *fixture.tela;
+        const MessageAnswers &mostradas = fixture.mensagens;
+        tela.bConsulta->click();
+        QCOMPARE(tela.pgPaginas->currentWidget()->objectName(), u"tsConsulta"_s);
+        tela.edCodCli->setText(cliente);
+        tela.edPeriodo1->setDate(inicio);
+        tela.edPeriodo2->setDate(fim);
+        tela.bSeleciona->click();
+        QCOMPARE(mostradas.texts(), mensagens);
+        QStringList achadas;
+        if (tela.TConsulta->isActive())
+            achadas = coluna(*tela.TConsulta, u"NOTAFISC"_s);
+        QCOMPARE(achadas, notas);
+        if (notas.isEmpty())
+            return;
+        // a double click returns to the invoice
+        const QPoint centro = tela.GConsulta->visualRect(tela.GConsulta->model()->index(0, 0)).center();
+        QTest::mouseClick(tela.GConsulta->viewport(), Qt::LeftButton, {}, centro);
+        QTest::mouseDClick(tela.GConsulta->viewport(), Qt::LeftButton, {}, centro);
+        QCOMPARE(tela.TFTNFSaida->fieldByName(u"NOTAFISC").asString(), notas.first());
+        QCOMPARE(tela.pgPaginas->currentWidget()->objectName(), u"tsNotaFisc"_s);
+    }
+};
+
+QTEST_MAIN(tst_RetaguardaAntiga)
+#include "tst_retaguardaantiga.moc"
