@@ -102,8 +102,8 @@ void TPedidosConsulta::bConCliClick()
 
 void TPedidosConsulta::bSelecionaClick()
 {
-    const PedidosConsultaRegras::TFiltroPedidosConsulta filtro{ qint64(edCodCli->value()), edPeriodo1->date(), edPeriodo2->date(),
-                                                chPedidosNaoEnviados->isChecked() };
+    const PedidosConsultaRegras::TFiltroPedidosConsulta filtro{ qint64(edCodCli->value()), edPeriodo1->date(),
+                                                                edPeriodo2->date(), chPedidosNaoEnviados->isChecked() };
     if (const auto recusa = PedidosConsultaRegras::VerificaPedidosConsulta(filtro)) {
         m_context.Mensagem(recusa->mensagem, QNMessageDlg::mtWarning);
         if (auto *campo = findChild<QWidget *>(recusa->campo))

@@ -117,8 +117,8 @@ void TFPedidosDesc::btnCalcularClick()
 
 void TFPedidosDesc::btnVoltarPrecoClick()
 {
-    if (!m_context.Confirm(
-            u"Voltar os Preços dos Produtos selecionadas para os Preços Originais da Tabela ?"_s, QNMessageDlg::mbNo))
+    if (!m_context.Confirm(u"Voltar os Preços dos Produtos selecionadas para os Preços Originais da Tabela ?"_s,
+                           QNMessageDlg::mbNo))
         return;
     try {
         PedidosDescRegras::VoltarPrecoOriginal(m_pedido, selecionados());

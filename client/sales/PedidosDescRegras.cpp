@@ -44,9 +44,10 @@ TLinhaLimitesDesc lerLimitesDesc(IPedidoEdicao &pedido)
     const double original = linhas.fieldByName(u"PRECO_ORIGINAL").asFloat();
     double vlAbaixo = 0;
     double vlAcima = 0;
-    FbStatement tabela(pedido.Transacao(), u"SELECT FIRST 1 VL_ABAIXO, VL_ACIMA FROM TBTABPRECPRO "
-                                           "WHERE CODEMP = :CODEMP AND CODFIL = :CODFIL AND CODREG = :CODREG "
-                                           "AND CODPRO = :CODPRO AND CODTAB = :CODTAB"_s);
+    FbStatement tabela(pedido.Transacao(),
+                       u"SELECT FIRST 1 VL_ABAIXO, VL_ACIMA FROM TBTABPRECPRO "
+                       "WHERE CODEMP = :CODEMP AND CODFIL = :CODFIL AND CODREG = :CODREG "
+                       "AND CODPRO = :CODPRO AND CODTAB = :CODTAB"_s);
     tabela.setInt64(u"CODEMP", contexto.codEmp);
     tabela.setInt64(u"CODFIL", contexto.codFil);
     tabela.setValue(u"CODREG", pedido.Pedido().fieldByName(u"CODREG").value());
@@ -57,12 +58,14 @@ TLinhaLimitesDesc lerLimitesDesc(IPedidoEdicao &pedido)
         vlAbaixo = tabela.isNull(0) ? 0 : tabela.getDouble(0);
         vlAcima = tabela.isNull(1) ? 0 : tabela.getDouble(1);
     }
-    TLinhaLimitesDesc linha{ {}, linhas.fieldByName(u"CODREF").asString(),
+    TLinhaLimitesDesc linha{ {},
+                             linhas.fieldByName(u"CODREF").asString(),
                              linhas.fieldByName(u"DESCRICAO").asString() };
     double pMinimo = 0;
     double pMaximo = 0;
-    FbStatement produto(pedido.Transacao(), u"SELECT FIRST 1 CODREF, DESCRICAO, PMINIMO, PMAXIMO FROM TBPRODUTOS "
-                                            "WHERE CODEMP = :CODEMP AND CODREF = :CODREF"_s);
+    FbStatement produto(pedido.Transacao(),
+                        u"SELECT FIRST 1 CODREF, DESCRICAO, PMINIMO, PMAXIMO FROM TBPRODUTOS "
+                        "WHERE CODEMP = :CODEMP AND CODREF = :CODREF"_s);
     produto.setInt64(u"CODEMP", contexto.codEmp);
     produto.setValue(u"CODREF", linhas.fieldByName(u"CODREF").value());
     produto.open();
@@ -90,10 +93,10 @@ std::optional<QString> RecusaPedidosDesc(double novoPreco, const TLimitesPedidos
 {
     if (limites.minimo != 0 && novoPreco < limites.minimo)
         return u"Produto %1 %2 Preço mínimo (%3) atingido."_s.arg(codRef, descricao,
-                                                                   FormatNumber(u"%10.2n", limites.minimo));
+                                                                  FormatNumber(u"%10.2n", limites.minimo));
     if (limites.maximo != 0 && novoPreco > limites.maximo)
         return u"Produto %1 %2 Preço máximo (%3) atingido."_s.arg(codRef, descricao,
-                                                                   FormatNumber(u"%10.2n", limites.maximo));
+                                                                  FormatNumber(u"%10.2n", limites.maximo));
     return std::nullopt;
 }
 

@@ -123,9 +123,8 @@ void TFPedidosLocEntr::LerCidade()
         TTBCidades->paramByName(u"CODCID").setValue(m_pedido.Pedido().fieldByName(u"CODCID").value());
         TTBCidades->open();
         const bool achou = !TTBCidades->isEmpty();
-        const auto valor = [&](QStringView coluna) {
-            return achou ? TTBCidades->fieldByName(coluna).asString() : QString();
-        };
+        const auto valor
+            = [&](QStringView coluna) { return achou ? TTBCidades->fieldByName(coluna).asString() : QString(); };
         edCidade->setText(valor(u"CIDADE"));
         edEstado->setText(valor(u"ESTADO"));
         edPais->setText(valor(u"NOME_PAIS"));

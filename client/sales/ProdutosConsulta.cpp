@@ -27,8 +27,7 @@ TFProdutosConsulta::TFProdutosConsulta(const TScreenContext &context, IPedidoEdi
     : QDialog(parent)
     , TTBProdutos(named(new QueryDataSet(this), "TTBProdutos"))
     , dsTBProdutos(named(new DataSource(TTBProdutos, this), "dsTBProdutos"))
-    , lblObs(named(new QLabel(u"Obs.: Clique no título da grade para mudar a ordem de apresentação dos dados."_s,
-                              this),
+    , lblObs(named(new QLabel(u"Obs.: Clique no título da grade para mudar a ordem de apresentação dos dados."_s, this),
                    "lblObs"))
     , GProdutos(named(new TQNcxGridDBTableView(this), "GProdutos"))
     , bFoto(named(new QPushButton(u"Visualizar Foto"_s, this), "bFoto"))
@@ -186,8 +185,7 @@ report::Report TFProdutosConsulta::Relatorio()
     Band linha{ .height = 5 };
     linha.add(texto(0, 0, 20, u"[TMemProdutos.CODREF]"_s))
         .add(texto(22, 0, 110, u"[TMemProdutos.DESCRICAO]"_s))
-        .add(texto(134, 0, 30, u"[TMemProdutos.PVENDA]"_s, false, Qt::AlignRight,
-                   Format::number(u"###,###,##0.00"_s)))
+        .add(texto(134, 0, 30, u"[TMemProdutos.PVENDA]"_s, false, Qt::AlignRight, Format::number(u"###,###,##0.00"_s)))
         .add(texto(168, 0, 30, u"[TMemProdutos.DATATAB]"_s, false, Qt::AlignLeft, Format::dateTime(u"dd/MM/yyyy"_s)));
     relatorio.dataBands.push_back(DataBand{ .dataSet = u"TMemProdutos"_s, .row = std::move(linha) });
     return relatorio;
