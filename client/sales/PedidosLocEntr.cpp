@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -77,6 +78,8 @@ TFPedidosLocEntr::TFPedidosLocEntr(const TScreenContext &context, IPedidoEdicao 
     actZerar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     actZerar->setShortcutContext(Qt::WindowShortcut);
     addAction(actZerar);
+    for (TQNDBEdit *edit : { dbEnderEnt, dbComplEnt, dbBairroEnt, dbCepEnt, dbCodCid })
+        edit->installEventFilter(this);
 
     connect(dbCepEnt, &TQNDBEdit::exited, this, &TFPedidosLocEntr::dbCepEntExit);
     connect(dbCodCid, &TQNDBEdit::exited, this, &TFPedidosLocEntr::LerCidade);
@@ -113,6 +116,15 @@ void TFPedidosLocEntr::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!TTBCidades->isActive())
         LerCidade();
+}
+
+bool TFPedidosLocEntr::eventFilter(QObject *watched, QEvent *event)
+{
+    // Filtered out and left unaccepted, the override goes on to the shortcut.
+    if (event->type() == QEvent::ShortcutOverride
+        && static_cast<QKeyEvent *>(event)->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Z))
+        return true;
+    return QDialog::eventFilter(watched, event);
 }
 
 // The delivery city of the order's CODCID, and its name, state and country.

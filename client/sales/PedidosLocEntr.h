@@ -41,6 +41,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Ctrl+Z is "Zerar" before it is an edit's undo.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void LerCidade();

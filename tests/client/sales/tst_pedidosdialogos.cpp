@@ -579,7 +579,11 @@ void tst_PedidosDialogos::localEntrega()
     QCOMPARE(dialogo.edEstado->text(), u"RJ"_s);
     dados.post();
 
-    dialogo.actZerar->trigger();
+    // Ctrl+Z in an edit is "Zerar", not the edit's undo.
+    dialogo.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialogo));
+    dialogo.dbEnderEnt->setFocus();
+    QTest::keyClick(dialogo.dbEnderEnt, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(dados.isEditing());
     for (QStringView coluna : { u"ENDER_ENT", u"COMPL_ENT", u"CEP_ENT", u"BAIRRO_ENT", u"CODCID" })
         QVERIFY2(dados.fieldByName(coluna).isNull(), qPrintable(coluna.toString()));
