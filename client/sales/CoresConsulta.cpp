@@ -33,7 +33,7 @@ TFCoresConsulta::TFCoresConsulta(const TScreenContext &context, QWidget *parent)
                             { u"DESCRICAO"_s, u"DESCRIÇÃO"_s, 30 },
                             { u"FLINHA"_s, u"FORA\nLINHA ?"_s, 7 },
                             { u"DTLINHA"_s, u"DATA"_s, 10 },
-                            { u"FESTOQUE"_s, u"FORA\nESTOQUE ?"_s, 8 },
+                            { u"FESTOQUE"_s, u"FORA\nESTOQUE ?"_s, 10 },
                             { u"DTESTOQUE"_s, u"DATA"_s, 10 } });
     GCores->configureAsLookup();
     named(botoes->button(QDialogButtonBox::Ok), "bSelecionar")->setText(u"Selecionar"_s);

@@ -105,13 +105,13 @@ struct TColunaAntigo
     Qt::Alignment alinhamento;
 };
 constexpr TColunaAntigo kCodigo{ 0, 14, Qt::AlignRight };
-constexpr TColunaAntigo kDescricao{ 16, 62, Qt::AlignLeft };
-constexpr TColunaAntigo kUnidade{ 79, 8, Qt::AlignLeft };
-constexpr TColunaAntigo kQuant{ 87, 18, Qt::AlignRight };
-constexpr TColunaAntigo kUnitario{ 105, 20, Qt::AlignRight };
-constexpr TColunaAntigo kTotal{ 125, 22, Qt::AlignRight };
-constexpr TColunaAntigo kIpi{ 147, 11, Qt::AlignRight };
-constexpr TColunaAntigo kCores{ 160, 30, Qt::AlignLeft };
+constexpr TColunaAntigo kDescricao{ 16, 54, Qt::AlignLeft };
+constexpr TColunaAntigo kUnidade{ 71, 8, Qt::AlignLeft };
+constexpr TColunaAntigo kQuant{ 79, 18, Qt::AlignRight };
+constexpr TColunaAntigo kUnitario{ 97, 20, Qt::AlignRight };
+constexpr TColunaAntigo kTotal{ 117, 22, Qt::AlignRight };
+constexpr TColunaAntigo kIpi{ 139, 11, Qt::AlignRight };
+constexpr TColunaAntigo kCores{ 152, 38, Qt::AlignLeft };
 
 Band tituloLinhasAntigo(qreal largura)
 {

@@ -32,20 +32,20 @@ TFPedidosDesc::TFPedidosDesc(const TScreenContext &context, IPedidoEdicao &pedid
     GProdutosView->setDataSource(dsLinhas);
     GProdutosView->setKeyFieldNames(u"CODPRO"_s);
     GProdutosView->setColumnSelectedRecord(GProdutosView->CreateColumn());
-    GProdutosView->CreateColumns({ { u"CODREF"_s, u"Código"_s, 60 },
-                                   { u"DESCRICAO"_s, u"Descrição"_s, 220 },
-                                   { u"CODTNS"_s, u"Transação"_s, 60 },
-                                   { u"QUANT"_s, u"Quantidade"_s, 70 },
-                                   { u"UNIDADE"_s, u"Un"_s, 30 },
-                                   { u"PRECO_ORIGINAL"_s, u"Preço tabela"_s, 80 },
-                                   { u"NDESCONTO"_s, u"% Desc/Acresc"_s, 80 },
-                                   { u"PVENDA"_s, u"Preço venda"_s, 80 },
-                                   { u"TOT_PRODUTO"_s, u"Total produto"_s, 90 },
-                                   { u"TOT_LIQUIDO"_s, u"Total líquido"_s, 90 } });
+    GProdutosView->CreateColumns({ { u"CODREF"_s, u"Código"_s, 7 },
+                                   { u"DESCRICAO"_s, u"Descrição"_s, 30 },
+                                   { u"CODTNS"_s, u"Transação"_s, 10 },
+                                   { u"QUANT"_s, u"Quantidade"_s, 11 },
+                                   { u"UNIDADE"_s, u"Un"_s, 4 },
+                                   { u"PRECO_ORIGINAL"_s, u"Preço tabela"_s, 11 },
+                                   { u"NDESCONTO"_s, u"% Desc/Acresc"_s, 13 },
+                                   { u"PVENDA"_s, u"Preço venda"_s, 11 },
+                                   { u"TOT_PRODUTO"_s, u"Total produto"_s, 12 },
+                                   { u"TOT_LIQUIDO"_s, u"Total líquido"_s, 12 } });
     GProdutosView->setEditingEnabled(false);
     GProdutosView->horizontalHeader()->setSectionsMovable(false);
     GProdutosView->horizontalHeader()->setMinimumHeight(32);
-    GProdutosView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    GProdutosView->setColumnAutoWidth(true);
     GProdutosView->Loaded();
     connect(btnCalcular, &QPushButton::clicked, this, &TFPedidosDesc::btnCalcularClick);
     connect(btnVoltarPreco, &QPushButton::clicked, this, &TFPedidosDesc::btnVoltarPrecoClick);
