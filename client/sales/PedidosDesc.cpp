@@ -74,12 +74,14 @@ int TFPedidosDesc::Executar(const TScreenContext &context, IPedidoEdicao &pedido
     pedido.Salvar_Transacao();
     const int resultado = executar ? executar(dialogo) : dialogo.exec();
     if (resultado != Accepted) {
-        for (DataSet *dados : { &pedido.Cores(), &pedido.Linhas(), &pedido.Pedido() })
+        for (DataSet *dados : { &pedido.Cores(), &pedido.Linhas() })
             if (dados->isEditing())
                 dados->cancel();
         pedido.Voltar_Transacao();
+        // A header the user is still typing keeps what was typed; the save
+        // recomputes its totals.
         for (DataSet *dados : { &pedido.Linhas(), &pedido.Cores(), &pedido.Pedido() })
-            if (dados->isActive())
+            if (dados->isActive() && !dados->isEditing())
                 dados->refresh();
     }
     return resultado;
