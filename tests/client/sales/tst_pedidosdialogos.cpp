@@ -474,6 +474,13 @@ void tst_PedidosDialogos::cancelaRestaura()
     QCOMPARE(pedido.Pedido().fieldByName(u"VALOR_NOTA").asFloat(), 419.99);
     QVERIFY(pedido.Linhas().locate(u"CODPRO", Mesa));
     QCOMPARE(pedido.Linhas().fieldByName(u"PVENDA").asFloat(), 100.0);
+
+    // A header still being typed keeps what was typed.
+    pedido.Pedido().edit();
+    pedido.Pedido().fieldByName(u"NR_ORDEMCOMPRA").setAsString(u"OC-77"_s);
+    TFPedidosDesc::Executar(m_db->context, pedido, nullptr, [](TFPedidosDesc &) { return int(QDialog::Rejected); });
+    QVERIFY(pedido.Pedido().isEditing());
+    QCOMPARE(pedido.Pedido().fieldByName(u"NR_ORDEMCOMPRA").asString(), u"OC-77"_s);
 }
 
 // "Voltar Preço Tabela" puts the ticked lines back after Yes, not after No.
