@@ -1,5 +1,6 @@
 #include "client/sales/PedidosLocEntr.h"
 
+#include "client/backoffice/CidadesProcura.h"
 #include "client/sales/PedidosEdicao.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
@@ -68,8 +69,6 @@ TFPedidosLocEntr::TFPedidosLocEntr(const TScreenContext &context, IPedidoEdicao 
     TTBCidades->setReadOnly(true);
     dbCepEnt->setMaskEdition(u"00000\\-999;0;_"_s);
     dbCodCid->setCharCase(ecNormal);
-    // The city lookup is wired by the order form once it exists.
-    bCidade->setEnabled(false);
     bCidade->setToolTip(u"Consulta Cidades"_s);
     bZerar->setFocusPolicy(Qt::NoFocus);
     bLocalCliente->setAutoDefault(false);
@@ -86,6 +85,7 @@ TFPedidosLocEntr::TFPedidosLocEntr(const TScreenContext &context, IPedidoEdicao 
     connect(bOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(bLocalCliente, &QPushButton::clicked, this, &TFPedidosLocEntr::bLocalClienteClick);
     connect(bZerar, &QPushButton::clicked, this, &TFPedidosLocEntr::bZerarClick);
+    connect(bCidade, &QPushButton::clicked, this, &TFPedidosLocEntr::bCidadeClick);
     connect(actZerar, &QAction::triggered, this, &TFPedidosLocEntr::bZerarClick);
 
     auto *cidade = new QHBoxLayout;
@@ -173,6 +173,21 @@ void TFPedidosLocEntr::editarPedido()
     DataSet &pedido = m_pedido.Pedido();
     if (!pedido.isEditing())
         pedido.edit();
+}
+
+void TFPedidosLocEntr::bCidadeClick()
+{
+    try {
+        TFCidadesProcura procura(m_context, this);
+        if (procura.exec() != QDialog::Accepted)
+            return;
+        editarPedido();
+        m_pedido.Pedido().fieldByName(u"CODCID").setValue(procura.codCid());
+    } catch (const Exception &erro) {
+        m_context.ShowError(erro);
+    }
+    LerCidade();
+    dbCodCid->setFocus();
 }
 
 void TFPedidosLocEntr::bLocalClienteClick()

@@ -47,6 +47,7 @@ protected:
 private:
     void LerCidade();
     void dbCepEntExit();
+    void bCidadeClick();
     void bLocalClienteClick();
     void bZerarClick();
     void editarPedido();

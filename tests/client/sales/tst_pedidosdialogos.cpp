@@ -1,6 +1,8 @@
 #include "support/MessageAnswers.h"
 #include "support/ScreenTestContext.h"
 
+#include "client/backoffice/CidadesProcura.h"
+#include "client/backoffice/CidadesProcuraRegras.h"
 #include "client/sales/CoresConsulta.h"
 #include "client/sales/DescontoAcrescimoRegras.h"
 #include "client/sales/PedidoRelatorioAntigo.h"
@@ -552,7 +554,7 @@ void tst_PedidosDialogos::localEntrega()
     QCOMPARE(dialogo.edCidade->text(), u"SAO PAULO"_s);
     QCOMPARE(dialogo.edEstado->text(), u"SP"_s);
     QCOMPARE(dialogo.edPais->text(), u"BRASIL"_s);
-    QVERIFY(!dialogo.bCidade->isEnabled());
+    QVERIFY(dialogo.bCidade->isEnabled());
 
     // Browsing: passing through "Cep" changes nothing.
     dialogo.dbCepEnt->setFocus();
@@ -574,6 +576,21 @@ void tst_PedidosDialogos::localEntrega()
     digitarCep(u"20050001"_s); // range 1 only
     QVERIFY(dados.fieldByName(u"CODCID").isNull());
     QCOMPARE(dialogo.edCidade->text(), QString());
+    dados.post();
+
+    // The city lookup puts the browsing order into edit with the chosen city.
+    QTimer::singleShot(0, &dialogo, [&dialogo] {
+        auto *procura = dialogo.findChild<TFCidadesProcura *>();
+        QVERIFY(procura);
+        CidadesProcuraRegras::procurarCidades(*procura->TTBCidades, u"RIO DE"_s);
+        procura->accept();
+        if (procura->isVisible())
+            procura->reject(); // found nothing: the comparisons below fail
+    });
+    dialogo.bCidade->click();
+    QVERIFY(dados.isEditing());
+    QCOMPARE(dados.fieldByName(u"CODCID").asString(), u"3304557"_s);
+    QCOMPARE(dialogo.edCidade->text(), u"RIO DE JANEIRO"_s);
     dados.post();
 
     dialogo.bLocalCliente->click();
