@@ -124,7 +124,8 @@ inline QVariant centesimos(qint64 valor)
 TFonteAnterior LerFonteAnterior(FbTransaction &origem);
 
 // Companies, branches, regions, representative, places, transactions,
-// payment conditions, collection kinds and the day intervals.
+// payment conditions, collection kinds, the line of business and the day
+// intervals.
 void GerarCadastros(TGeracaoAnterior &geracao);
 // Customers, their contacts, summaries, credit checks and notes.
 void GerarClientes(TGeracaoAnterior &geracao);

@@ -1,6 +1,6 @@
 // The company, its branch, the synchronised regions with their
 // representative, the places, transactions, payment conditions, collection
-// kinds, kinds of settlement and the day intervals.
+// kinds, kinds of settlement, the line of business and the day intervals.
 #include "tools/geracao-anterior/GeracaoAnteriorAreas.h"
 
 using namespace Qt::StringLiterals;
@@ -82,6 +82,7 @@ void gerarCondicoes(TGeracaoAnterior &geracao)
     geracao.adicionar(u"TBREGIOESCONDPAG"_s, { u"CODEMP"_s, u"CODREG"_s, u"CODCPG"_s }, daRegiao);
     geracao.adicionar(u"TBTIPCOBR"_s, { u"CODEMP"_s, u"TIPOCOB"_s, u"DESCRICAO"_s }, cobrancas);
     geracao.adicionar(u"TBREGIOESTIPCOBR"_s, { u"CODEMP"_s, u"CODREG"_s, u"TIPOCOB"_s }, cobrancasDaRegiao);
+    geracao.adicionar(u"TBRAMOSATIV"_s, { u"CODATV"_s, u"DESCRICAO"_s }, { { 1, u"LOJA DE MÓVEIS"_s } });
     geracao.adicionar(u"TBTIPOSBAIX"_s, { u"TPBAIXA"_s, u"SIGLA"_s, u"DESCRICAO"_s, u"ATIVO"_s },
                       { { 1, u"LIQ"_s, u"LIQUIDAÇÃO"_s, u"S"_s }, { 2, u"DEV"_s, u"DEVOLUÇÃO"_s, u"S"_s } });
     geracao.adicionar(u"INTERVALOS"_s, { u"INICIAL"_s, u"FINAL"_s, u"TIPO"_s, u"DESCRICAO"_s },
