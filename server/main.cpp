@@ -2,6 +2,8 @@
 // trying the synchronisation by hand on this machine.
 #include "platform/Exception.h"
 #include "platform/core/SignalHandler.h"
+#include "platform/data/FbTransaction.h"
+#include "server/CopiasDemo.h"
 #include "server/EmpresaDemo.h"
 #include "server/StandInServer.h"
 
@@ -37,6 +39,10 @@ int main(int argc, char *argv[])
                        QStringLiteral("arquivo") });
     parser.addOption({ QStringLiteral("chave"), QStringLiteral("Chave privada (PEM, sem senha) do certificado."),
                        QStringLiteral("arquivo") });
+    parser.addOption({ QStringLiteral("copias"),
+                       QStringLiteral("Grava na pasta os arquivos de cópia das oito tabelas que a restauração do "
+                                      "banco de dados recupera, com as linhas da empresa, e termina."),
+                       QStringLiteral("pasta") });
     parser.process(app);
 
     // The demo user's password is a setting, not a constant of the program.
@@ -63,6 +69,14 @@ int main(int argc, char *argv[])
                 QFile::remove(banco);
                 throw;
             }
+        }
+        if (parser.isSet(QStringLiteral("copias"))) {
+            FbTransaction transacao(servidor->database());
+            const QStringList arquivos
+                = CopiasDemo::Gravar(transacao, QDir(parser.value(QStringLiteral("copias"))), QDate::currentDate());
+            for (const QString &arquivo : arquivos)
+                std::printf("%s\n", qPrintable(arquivo));
+            return 0;
         }
         servidor->setMaxBodySize(qsizetype(limite) << 20);
         const bool https = parser.isSet(QStringLiteral("certificado")) || parser.isSet(QStringLiteral("chave"));

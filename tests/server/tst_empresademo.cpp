@@ -4,7 +4,9 @@
 #include "server/EmpresaDemo.h"
 #include "server/StandInServer.h"
 #include "support/FbTestDatabase.h"
+#include "tools/geracao-anterior/GeracaoAnterior.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +30,16 @@ QStringList textos(FbTransaction &transacao, const QString &sql)
 qint64 numero(FbTransaction &transacao, const QString &sql)
 {
     return queryValue(transacao, sql).toLongLong();
+}
+
+// The rows of every table the older set's generation writes.
+std::map<QString, qint64> contarAnteriores(TStandInServer &empresa)
+{
+    FbTransaction leitura(empresa.database());
+    std::map<QString, qint64> contagem;
+    for (const TTabelaAnterior &tabela : GeracaoAnterior::Gerar(leitura, QDate(2026, 3, 10)))
+        contagem[tabela.tabela] = numero(leitura, u"SELECT COUNT(*) FROM "_s + tabela.tabela);
+    return contagem;
 }
 
 } // namespace
@@ -290,6 +302,114 @@ private slots:
         TStandInServer servidor(banco);
         FbTransaction leitura(servidor.database());
         QCOMPARE(numero(leitura, u"SELECT COUNT(*) FROM CLIENTE"_s), qint64(16)); // eight customers, twice
+    }
+
+    // --copias writes the eight copy files of the restore and ends.
+    void programWritesTheCopyFiles()
+    {
+        QTemporaryDir pasta;
+        QProcess programa;
+        programa.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        programa.start(QStringLiteral(SERVIDOR_DEMO),
+                       { u"--banco"_s, pasta.filePath(u"empresa.fdb"_s), u"--copias"_s, pasta.filePath(u"copias"_s) });
+        QVERIFY(programa.waitForFinished(60000));
+        QCOMPARE(programa.exitCode(), 0);
+        const QStringList arquivos = QDir(pasta.filePath(u"copias"_s)).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(arquivos.size(), 8);
+        for (const QString &tabela : GeracaoAnterior::TabelasCopia())
+            QVERIFY2(arquivos.contains(tabela + u"Copia"_s + QDate::currentDate().toString(u"yyyyMMdd"_s) + u".BAK"_s),
+                     qPrintable(tabela));
+    }
+
+    // The developer tool fills the older table set of a database holding the
+    // synchronised rows (the company's file: made by the same scripts) from
+    // them; a second run replaces its own rows and keeps the others.
+    void olderTablesAreFilledFromTheSynchronisedRows()
+    {
+        TStandInServer &empresa = *m_empresas[3];
+        const QString arquivo = empresa.database().params().database;
+        QVERIFY(GeracaoAnterior::Preencher(arquivo, QDate(2026, 3, 10)) > 0);
+        const std::map<QString, qint64> contagem = contarAnteriores(empresa);
+        FbTransaction leitura(empresa.database());
+        const std::map<QString, qint64> esperadas = {
+            { u"TBCLIENTES"_s, numero(leitura, u"SELECT COUNT(*) FROM CLIENTE"_s) },
+            // The older product code holds nine characters.
+            { u"TBPRODUTOS"_s, numero(leitura, u"SELECT COUNT(*) FROM PRODUTO WHERE CHAR_LENGTH(CD_PRODUTO) <= 9"_s) },
+            { u"TBREGIOES"_s, 1 },
+            { u"VDPEDIDOS"_s, 6 },
+            { u"VDPEDIDOSPRO"_s, 12 },
+            { u"VDPEDIDOSCOR"_s, 24 },
+            { u"FTNFSAIDA"_s, 3 },
+            { u"FTNFSAIDADUP"_s, 9 },
+            { u"TBASSISTENCIAS"_s, 2 },
+            { u"TBANEXOS"_s, 1 },
+        };
+        for (const auto &[tabela, linhas] : esperadas)
+            QVERIFY2(contagem.at(tabela) == linhas, qPrintable(tabela));
+        // Instalments overdue, paid and to fall due; one alert; pictures that load.
+        QCOMPARE(
+            numero(leitura, u"SELECT COUNT(*) FROM FTNFSAIDADUP WHERE DTBAIXA IS NULL AND DTVENC < '2026-03-10'"_s),
+            qint64(3));
+        QCOMPARE(numero(leitura, u"SELECT COUNT(*) FROM FTNFSAIDADUP WHERE DTBAIXA IS NOT NULL"_s), qint64(3));
+        QCOMPARE(numero(leitura, u"SELECT COUNT(*) FROM FTNFSAIDADUP WHERE DTVENC > '2026-03-10'"_s), qint64(3));
+        QCOMPARE(numero(leitura, u"SELECT COUNT(*) FROM TBCLIENTES WHERE ALERTA_PLUVAN IS NOT NULL"_s), qint64(1));
+        QCOMPARE(numero(leitura, u"SELECT COUNT(DISTINCT ENVIADO) FROM VDPEDIDOS"_s), qint64(2));
+        QCOMPARE(numero(leitura, u"SELECT COUNT(*) FROM TBPRODUTOS WHERE FOTO IS NULL"_s), qint64(0));
+        QVERIFY(!QImage::fromData(queryValue(leitura, u"SELECT LOGOTIPO FROM TBEMPRESAS"_s).toByteArray()).isNull());
+        QCOMPARE(numero(leitura, u"SELECT CAST(VLRMINPED AS INTEGER) FROM TBFILIAIS"_s), qint64(500));
+        QCOMPARE(numero(leitura, u"SELECT ULTIMO_CODREP FROM TBREGIOES"_s),
+                 numero(leitura, u"SELECT CODREP FROM TBREPRESE"_s));
+        leitura.commit();
+
+        empresa.run(u"INSERT INTO TBCLIENTES (CODEMP, CODCLI, RAZSOC) VALUES (2, 7, 'OUTRA EMPRESA')"_s);
+        empresa.run(u"UPDATE TBCLIENTES SET RAZSOC = 'MUDADO' WHERE CODEMP = 1"_s);
+        QVERIFY(GeracaoAnterior::Preencher(arquivo, QDate(2026, 3, 10)) > 0);
+        std::map<QString, qint64> depois = contarAnteriores(empresa);
+        --depois[u"TBCLIENTES"_s];
+        QVERIFY(depois == contagem);
+        FbTransaction releitura(empresa.database());
+        QCOMPARE(numero(releitura, u"SELECT COUNT(*) FROM TBCLIENTES WHERE RAZSOC = 'MUDADO'"_s), qint64(0));
+        QCOMPARE(numero(releitura, u"SELECT COUNT(*) FROM TBCLIENTES WHERE CODEMP = 2"_s), qint64(1));
+    }
+
+    // Nothing written when the file is missing, holds no synchronised rows
+    // or a write fails half-way.
+    void olderTablesFillFailsWhole_data()
+    {
+        QTest::addColumn<QString>("preparo");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("missing file") << u"sem arquivo"_s << u"não existe"_s;
+        QTest::newRow("not synchronised") << u"vazio"_s << u"O banco não tem regiões sincronizadas"_s;
+        QTest::newRow("write refused")
+            << u"CREATE TRIGGER T_RECUSA FOR VDPEDIDOS BEFORE INSERT AS BEGIN EXCEPTION E_RECUSA; END"_s
+            << u"Erro ao gravar a tabela VDPEDIDOS"_s;
+    }
+
+    void olderTablesFillFailsWhole()
+    {
+        QFETCH(QString, preparo);
+        QFETCH(QString, mensagem);
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(u"cliente.fdb"_s);
+        if (preparo != u"sem arquivo") {
+            TStandInServer banco(arquivo);
+            if (preparo != u"vazio") {
+                SemearEmpresaDemo(banco, u"DEMO"_s, u"DEMO"_s);
+                banco.run(u"CREATE EXCEPTION E_RECUSA 'recusado'"_s);
+                banco.run(preparo);
+            }
+        }
+        try {
+            GeracaoAnterior::Preencher(arquivo, QDate(2026, 3, 10));
+            QFAIL("filled");
+        } catch (const Exception &erro) {
+            QVERIFY2(erro.message().contains(mensagem), qPrintable(erro.message()));
+        }
+        if (preparo != u"sem arquivo") {
+            TStandInServer banco(arquivo);
+            FbTransaction leitura(banco.database());
+            QCOMPARE(numero(leitura, u"SELECT COUNT(*) FROM TBCLIENTES"_s), qint64(0));
+        }
     }
 
     // Refused before a database is made; a failed seed leaves none behind.

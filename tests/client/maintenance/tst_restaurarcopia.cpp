@@ -5,6 +5,9 @@
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/MemTable.h"
+#include "server/CopiasDemo.h"
+#include "server/EmpresaDemo.h"
+#include "server/StandInServer.h"
 #include "support/ScreenTestContext.h"
 
 #include <QAbstractItemModelTester>
@@ -51,6 +54,16 @@ class tst_RestaurarCopia : public QObject
     Q_OBJECT
 
 private slots:
+    // The demo server's copy files, made once from its demo company.
+    void initTestCase()
+    {
+        QVERIFY(m_copias.isValid());
+        TStandInServer servidor(m_copias.filePath(u"empresa.fdb"_s));
+        SemearEmpresaDemo(servidor, u"DEMO"_s, u"DEMO"_s);
+        FbTransaction leitura(servidor.database());
+        QCOMPARE(CopiasDemo::Gravar(leitura, QDir(m_copias.filePath(u"copias"_s)), QDate(2026, 3, 10)).size(), 8);
+    }
+
     void init()
     {
         m_db = std::make_unique<ScreenTestContext>();
@@ -80,6 +93,56 @@ private slots:
     }
 
     void cleanup() { m_db.reset(); }
+
+    // What the demo server writes lists the eight tables and restores a
+    // customer (its alert's line breaks kept), an order with its lines and
+    // colours and an after-sales request.
+    void demoServerCopiesAreListedAndRestored()
+    {
+        m_db->run(u"UPDATE PLUVAN_TABELAS SET PADRAO = 1 WHERE NOMETABELA = 'TBCLIENTESCONT'"_s);
+        m_respostas = { true };
+        TRestauracaoCopia restauracao(m_db->attachment, QDir(m_copias.filePath(u"copias"_s)),
+                                      servicos([](MemTable &copia) {
+                                          selecionar(copia, { 101, 1001 });
+                                      }));
+        MemTable lista;
+        RestaurarCopiaRegras::MontarLista(lista, restauracao.transacao(), restauracao.pasta());
+        QStringList nomes;
+        for (lista.first(); !lista.eof(); lista.next())
+            nomes << lista.fieldByName(u"NOMETABELA").asString();
+        QCOMPARE(nomes,
+                 (QStringList{ u"TBCLIENTES"_s, u"TBCLIENTESCONT"_s, u"VDPEDIDOS"_s, u"VDPEDIDOSPRO"_s,
+                               u"VDPEDIDOSCOR"_s, u"TBCOMPOSICAO"_s, u"TBCOMPOSPEDI"_s, u"TBASSISTENCIAS"_s }));
+        for (const QString &tabela :
+             { u"TBCLIENTES"_s, u"VDPEDIDOS"_s, u"VDPEDIDOSPRO"_s, u"VDPEDIDOSCOR"_s, u"TBASSISTENCIAS"_s })
+            marcar(lista, tabela);
+        QVERIFY(restauracao.Restaurar(lista, 1));
+        QCOMPARE(m_mensagens, QStringList());
+        QCOMPARE(m_perguntas.size(), 1); // nothing restored was there before
+
+        QCOMPARE(m_db->committedValue(u"SELECT RAZSOC FROM TBCLIENTES WHERE CODCLI = 101"_s).toString(),
+                 u"MÓVEIS ALVORADA LTDA"_s);
+        const QString alerta
+            = m_db->committedValue(u"SELECT ALERTA_PLUVAN FROM TBCLIENTES WHERE CODCLI = 101"_s).toString();
+        QVERIFY2(alerta.startsWith(u"{\\rtf1"_s) && alerta.contains(u"\\b pagamentos em atraso\\b0"_s)
+                     && alerta.contains(u"\r\n"_s),
+                 qPrintable(alerta));
+        QCOMPARE(m_db->committedValue(u"SELECT COUNT(*) FROM VDPEDIDOS"_s).toInt(), 1);
+        QCOMPARE(m_db->committedValue(u"SELECT COUNT(*) FROM VDPEDIDOSPRO WHERE PEDIDO = 1001"_s).toInt(), 2);
+        QCOMPARE(m_db->committedValue(u"SELECT COUNT(*) FROM VDPEDIDOSCOR WHERE PEDIDO = 1001 AND COR2 = 0"_s).toInt(),
+                 4);
+        // The lines add up to the order, which is as its copy says.
+        QCOMPARE(m_db->committedValue(u"SELECT CAST(P.TOTAL_PRODS - (SELECT SUM(L.TOT_PRODUTO) FROM VDPEDIDOSPRO L "
+                                      u"WHERE L.PEDIDO = P.PEDIDO) AS INTEGER) FROM VDPEDIDOS P"_s)
+                     .toInt(),
+                 0);
+        QCOMPARE(m_db->committedValue(u"SELECT CAST(DTPEDIDO AS DATE) FROM VDPEDIDOS"_s).toDate(), QDate(2026, 2, 18));
+        QCOMPARE(m_db->committedValue(u"SELECT ENVIADO FROM VDPEDIDOS"_s).toString(), u"S"_s);
+        QCOMPARE(m_db->committedValue(u"SELECT COUNT(*) FROM TBASSISTENCIAS WHERE CODCLI = 101 AND PEDIDO = 1001 "
+                                      u"AND DESCRICAO1 = 'Pé da mesa quebrado na entrega' AND ID_ASSISTENCIA < 0"_s)
+                     .toInt(),
+                 1);
+    }
 
     void listsTheTablesThatHaveCopyFiles()
     {
@@ -263,6 +326,11 @@ private slots:
 private:
     TRestauracaoCopia nova(std::function<void(MemTable &)> escolher)
     {
+        return TRestauracaoCopia(m_db->attachment, m_pasta, servicos(std::move(escolher)));
+    }
+
+    TServicosRestauracao servicos(std::function<void(MemTable &)> escolher)
+    {
         TServicosRestauracao servicos;
         servicos.Confirmar = [this](const QString &pergunta) {
             m_perguntas << pergunta;
@@ -273,7 +341,7 @@ private:
             escolher(copia);
             return true;
         };
-        return TRestauracaoCopia(m_db->attachment, m_pasta, servicos);
+        return servicos;
     }
 
     // Picks the copy rows whose CODCLI (customers) or PEDIDO is listed, or all.
@@ -297,6 +365,7 @@ private:
         lista.post();
     }
 
+    QTemporaryDir m_copias;
     std::unique_ptr<ScreenTestContext> m_db;
     QDir m_pasta;
     QStringList m_perguntas;

@@ -1,0 +1,100 @@
+// After-sales requests of the first two customers (one sent to the company,
+// one still here) with an item each, and the exploded view of the first
+// product: a drawn picture with two shapes mapped to its components.
+#include "tools/geracao-anterior/GeracaoAnteriorAreas.h"
+
+#include <QPoint>
+
+using namespace Qt::StringLiterals;
+using namespace GeracaoAnterior;
+
+namespace {
+
+// Keys of this area's rows, by kind.
+constexpr qint64 Assistencias = BaseId + 100;
+constexpr qint64 Itens = BaseId + 200;
+constexpr qint64 Mapeamento = BaseId + 300;
+constexpr qint64 Imagem = BaseId + 400;
+constexpr qint64 Anexo = BaseId + 500;
+constexpr qint64 Figuras = BaseId + 600;
+constexpr qint64 Coordenadas = BaseId + 700;
+constexpr qint64 Mapeadas = BaseId + 800;
+
+void gerarVistaExplodida(TGeracaoAnterior &geracao)
+{
+    const TFonteAnterior &fonte = geracao.fonte;
+    const QString produto = fonte.produtos.constFirst().codigo;
+    const QString componente = fonte.produtos.value(1, fonte.produtos.constFirst()).codigo;
+    geracao.adicionar(
+        u"TBPRODUTOSASSISTENCIAMAPEAMENT"_s,
+        { u"ID_PROD_ASSIST_MAPEAMENTO"_s, u"CODEMP"_s, u"CODPRO"_s, u"CD_DERIVACAO"_s, u"ID_IMAGEM_MAPEAMENTO"_s },
+        { { Mapeamento, fonte.empresa, produto, Cores[0], Imagem } });
+    geracao.adicionar(u"TBANEXOS"_s, { u"ID_ANEXO"_s, u"ID_IMAGEM_MAPEAMENTO"_s, u"CONTEUDO"_s },
+                      { { Anexo, Imagem, DesenhosAnteriores::VistaExplodida() } });
+    // The shapes lie over the parts VistaExplodida draws.
+    struct Figura
+    {
+        QString tipo, titulo;
+        QList<QPoint> pontos;
+    };
+    const QList<Figura> figuras = {
+        { u"RETANGULO"_s, u"ENCOSTO"_s, { { 40, 30 }, { 280, 110 } } },
+        { u"ELIPSE"_s, u"ASSENTO"_s, { { 40, 150 }, { 280, 230 } } },
+    };
+    QList<QVariantList> linhas, coordenadas, mapeadas;
+    for (int f = 0; f < figuras.size(); ++f) {
+        const Figura &figura = figuras.at(f);
+        linhas.append({ Figuras + f, Imagem, figura.tipo, figura.titulo, u"COMPONENTES"_s, u"S"_s, u"S"_s,
+                        u"clYellow"_s, u"clOlive"_s, u"clSilver"_s, u"clGray"_s, u"clRed"_s, u"clMaroon"_s, 40, 20, 60,
+                        2, 1, 3 });
+        for (const QPoint &ponto : figura.pontos)
+            coordenadas.append({ Coordenadas + coordenadas.size(), ponto.x(), ponto.y(), Figuras + f });
+        mapeadas.append(
+            { Mapeadas + f, Mapeamento, fonte.empresa, f == 0 ? componente : produto, Cores[0], Figuras + f });
+    }
+    geracao.adicionar(u"TBFIGURAS"_s,
+                      { u"ID_FIGURA"_s, u"ID_IMAGEM_MAPEAMENTO"_s, u"TP_FIGURA"_s, u"TITULO"_s, u"GRUPO"_s,
+                        u"HABILITADO"_s, u"VISIVEL"_s, u"CORPREENCHIMENTO"_s, u"CORBORDAPREENCHIMENTO"_s,
+                        u"CORDESABILITADO"_s, u"CORBORDADESABILITADO"_s, u"CORSELECIONADO"_s, u"CORBORDASELECIONADO"_s,
+                        u"OPACIDADEPREENCHIMENTO"_s, u"OPACIDADEDESABILITADO"_s, u"OPACIDADESELECIONADO"_s,
+                        u"LARGURABORDAPREENCHIMENTO"_s, u"LARGURABORDADESABILITADO"_s, u"LARGURABORDASELECIONADO"_s },
+                      linhas);
+    geracao.adicionar(u"TBFIGURASCOORDENADAS"_s, { u"ID_COORDENADA"_s, u"X"_s, u"Y"_s, u"ID_FIGURA"_s }, coordenadas);
+    geracao.adicionar(u"TBMAPEAMENTOFIGURA"_s,
+                      { u"ID_MAPEAMENTO_FIGURA"_s, u"ID_PROD_ASSIST_MAPEAMENTO"_s, u"CODEMP"_s, u"CODPRO_COMP"_s,
+                        u"CD_DERIVACAO_COMP"_s, u"ID_FIGURA"_s },
+                      mapeadas);
+}
+
+} // namespace
+
+void GerarAssistencia(TGeracaoAnterior &geracao)
+{
+    const TFonteAnterior &fonte = geracao.fonte;
+    QList<QVariantList> assistencias, itens;
+    const QStringList descricoes = { u"Pé da mesa quebrado na entrega"_s, u"Tecido do assento descosturado"_s };
+    for (int i = 0; i < 2 && i < fonte.clientes.size(); ++i) {
+        const TFonteAnterior::Cliente &cliente = fonte.clientes.at(i);
+        const bool transmitida = i == 0;
+        const QDateTime data = geracao.dia(-12 + 5 * i).addSecs(15 * 3600);
+        const QVariant pedido = i < geracao.pedidos.size() ? QVariant(geracao.pedidos.at(i).numero) : QVariant();
+        assistencias.append({ Assistencias + i, fonte.empresa, Filial, fonte.regiaoDe(cliente), cliente.codigo, data,
+                              data, transmitida ? u"ENVIADA"_s : u"DIGITADA"_s, transmitida ? u"S"_s : u"N"_s, u"N"_s,
+                              1, cliente.contato.left(40), descricoes.at(i), u"Cliente aguarda visita técnica."_s,
+                              pedido });
+        const TFonteAnterior::Produto &produto = fonte.produtos.at(i % fonte.produtos.size());
+        itens.append({ Itens + i, Assistencias + i, fonte.empresa, produto.codigo, Cores[1], produto.codigo, Cores[1],
+                       1, u"QUEBRA"_s, transmitida ? u"S"_s : u"N"_s, 1, fonte.regiaoDe(cliente) });
+    }
+    geracao.adicionar(u"TBASSISTENCIAS"_s,
+                      { u"ID_ASSISTENCIA"_s, u"CODEMP"_s, u"CODFIL"_s, u"CODREG"_s, u"CODCLI"_s, u"DATASOL"_s,
+                        u"DT_ASSISTENCIA"_s, u"SITUACAO"_s, u"TRANSMITIDO"_s, u"COPIAR"_s, u"ID_COMP"_s,
+                        u"NOME_CONTATO"_s, u"DESCRICAO1"_s, u"DESCRICAO2"_s, u"PEDIDO"_s },
+                      assistencias);
+    geracao.adicionar(u"TBASSISTENCIASPRODUTOS"_s,
+                      { u"ID_ASSISTENCIA_PRODUTO"_s, u"ID_ASSISTENCIA"_s, u"CODEMP"_s, u"CODPRO"_s, u"CD_DERIVACAO"_s,
+                        u"CODPRO_PAI"_s, u"CD_DERIVACAO_PAI"_s, u"QUANTIDADE"_s, u"MOTIVO"_s, u"TRANSMITIDO"_s,
+                        u"ID_COMP"_s, u"CODREG"_s },
+                      itens);
+    gerarVistaExplodida(geracao);
+}

@@ -1,0 +1,127 @@
+// Orders of the first customers, one each: every other one sent to the
+// company (and invoiced later), the others still open here; two lines of
+// two colours each. The sent ones travel in a load.
+#include "tools/geracao-anterior/GeracaoAnteriorAreas.h"
+
+using namespace Qt::StringLiterals;
+using namespace GeracaoAnterior;
+
+namespace {
+
+constexpr int Pedidos = 6;
+constexpr int PrimeiroPedido = 1001;
+
+TPedidoAnterior montarPedido(const TGeracaoAnterior &geracao, int indice)
+{
+    const TFonteAnterior &fonte = geracao.fonte;
+    TPedidoAnterior pedido;
+    pedido.numero = PrimeiroPedido + indice;
+    pedido.cliente = &fonte.clientes.at(indice % fonte.clientes.size());
+    pedido.enviado = indice % 2 == 0;
+    pedido.data = geracao.dia(pedido.enviado ? -20 - indice : -indice).addSecs(10 * 3600);
+    const int produtos = int(fonte.produtos.size());
+    for (const int deslocamento : { 0, 1 }) {
+        if (deslocamento >= produtos)
+            break;
+        const TFonteAnterior::Produto &produto = fonte.produtos.at((indice + deslocamento) % produtos);
+        TPedidoAnterior::Linha linha;
+        linha.produto = produto.codigo;
+        linha.quantidade = 2 * (1 + (indice + deslocamento) % 3);
+        linha.preco = produto.preco;
+        linha.total = linha.preco * linha.quantidade;
+        linha.aliquotaIpi = produto.ipi;
+        linha.ipi = (linha.total * linha.aliquotaIpi + 5000) / 10000;
+        // The quantity split over two colours.
+        const int cor = (pedido.numero + deslocamento) % int(std::size(Cores));
+        linha.cores = { { Cores[cor], linha.quantidade / 2 },
+                        { Cores[(cor + 1) % std::size(Cores)], linha.quantidade - linha.quantidade / 2 } };
+        pedido.total += linha.total;
+        pedido.ipi += linha.ipi;
+        pedido.linhas.append(linha);
+    }
+    return pedido;
+}
+
+} // namespace
+
+void GerarPedidos(TGeracaoAnterior &geracao)
+{
+    const TFonteAnterior &fonte = geracao.fonte;
+    QList<QVariantList> pedidos, linhas, cores, daCarga;
+    const int quantos = int(qMin<qsizetype>(Pedidos, fonte.clientes.size() * 2));
+    for (int indice = 0; indice < quantos; ++indice) {
+        const TPedidoAnterior pedido = montarPedido(geracao, indice);
+        const TFonteAnterior::Cliente &cliente = *pedido.cliente;
+        const TFonteAnterior::Condicao &condicao = fonte.condicoes.at(indice % fonte.condicoes.size());
+        const int codtns = fonte.transacaoDe(cliente);
+        const QVariantList chave = { fonte.empresa, Filial, pedido.numero, u"P"_s };
+        pedidos.append(chave
+                       + QVariantList{ pedido.data,
+                                       pedido.data,
+                                       pedido.data,
+                                       pedido.enviado ? u"PROGRAMADO"_s : u"A PROGRAMAR"_s,
+                                       pedido.enviado ? u"S"_s : u"N"_s,
+                                       pedido.enviado ? u"S"_s : u"N"_s,
+                                       cliente.codigo,
+                                       fonte.regiaoDe(cliente),
+                                       Representante,
+                                       condicao.codigo,
+                                       fonte.cobrancas.constFirst().tipo,
+                                       codtns,
+                                       centesimos(pedido.total),
+                                       centesimos(pedido.total),
+                                       centesimos(pedido.ipi),
+                                       centesimos(0),
+                                       centesimos(pedido.total + pedido.ipi),
+                                       cliente.cnpj.left(14),
+                                       cliente.cidade.left(7),
+                                       cliente.logradouro.left(40),
+                                       cliente.cep.left(8),
+                                       cliente.bairro.left(20),
+                                       u"Pedido de demonstração"_s,
+                                       Tabela,
+                                       1,
+                                       pedido.data.addDays(30) });
+        for (const TPedidoAnterior::Linha &linha : pedido.linhas) {
+            linhas.append(chave
+                          + QVariantList{ linha.produto, linha.quantidade, u"PC"_s, centesimos(linha.preco),
+                                          centesimos(linha.preco), centesimos(500), centesimos(linha.aliquotaIpi),
+                                          centesimos(linha.total), centesimos(linha.ipi), centesimos(0), centesimos(0),
+                                          centesimos(linha.total), centesimos(linha.total), codtns, Tabela });
+            for (const auto &[cor, quantidade] : linha.cores)
+                cores.append(chave + QVariantList{ linha.produto, cor, quantidade, 0 });
+        }
+        if (pedido.enviado)
+            daCarga.append({ fonte.empresa, Filial, 1, int(daCarga.size() + 1), int(daCarga.size() + 1), pedido.numero,
+                             cliente.codigo, int(pedido.linhas.size() * 2), centesimos(4500),
+                             QVariant::fromValue(Numeric(1250, 3)), centesimos(pedido.total), 1 });
+        geracao.pedidos.append(pedido);
+    }
+    const QStringList chave = { u"CODEMP"_s, u"CODFIL"_s, u"PEDIDO"_s, u"TIPO"_s };
+    geracao.adicionar(
+        u"VDPEDIDOS"_s,
+        chave + QStringList{ u"DTPEDIDO"_s,        u"DTSISTEMA"_s,  u"DTEMISSAO"_s,   u"SITUACAO"_s, u"ENVIADO"_s,
+                             u"CONFIRMADO"_s,      u"CODCLI"_s,     u"CODREG"_s,      u"CODREP"_s,   u"CODCPG"_s,
+                             u"TIPOCOB"_s,         u"CODTNS"_s,     u"TOTAL_PRODS"_s, u"BASEIPI"_s,  u"VALORIPI"_s,
+                             u"VDESCONTO"_s,       u"VALOR_NOTA"_s, u"CGC"_s,         u"CODCID"_s,   u"ENDER_ENT"_s,
+                             u"CEP_ENT"_s,         u"BAIRRO_ENT"_s, u"OBSERV1"_s,     u"CODTAB"_s,   u"IDCOMP"_s,
+                             u"DT_PRAZO_ENTREGA"_s },
+        pedidos);
+    geracao.adicionar(u"VDPEDIDOSPRO"_s,
+                      chave
+                          + QStringList{ u"CODPRO"_s, u"QUANT"_s, u"UNIDADE"_s, u"PVENDA"_s, u"PRECO_ORIGINAL"_s,
+                                         u"PCOMISSAO"_s, u"ALIQIPI"_s, u"BASEIPI"_s, u"VALORIPI"_s, u"PDESCONTO"_s,
+                                         u"VDESCONTO"_s, u"TOT_PRODUTO"_s, u"TOT_LIQUIDO"_s, u"CODTNS"_s, u"CODTAB"_s },
+                      linhas);
+    geracao.adicionar(u"VDPEDIDOSCOR"_s, chave + QStringList{ u"CODPRO"_s, u"COR"_s, u"QUANT"_s, u"COR2"_s }, cores);
+    const QDate dia = geracao.hoje.date();
+    geracao.adicionar(u"TBCOMPOSICAO"_s,
+                      { u"CODEMP"_s, u"CODFIL"_s, u"SEQUENCIA"_s, u"SEQCOMPOSICAO"_s, u"CODREG"_s, u"DATACOM"_s,
+                        u"ENVIAR"_s, u"ENVIADO"_s },
+                      { { fonte.empresa, Filial, 1, u"001/"_s + dia.toString(u"MM"_s),
+                          fonte.regioes.constFirst().codigo, geracao.dia(-2), u"S"_s, u"S"_s } });
+    geracao.adicionar(u"TBCOMPOSPEDI"_s,
+                      { u"CODEMP"_s, u"CODFIL"_s, u"SEQUENCIA"_s, u"CHAVE"_s, u"SEQENTREGA"_s, u"PEDIDO"_s, u"CODCLI"_s,
+                        u"NUMPECAS"_s, u"PESOBRUTO"_s, u"CUBICO"_s, u"TOTALPRODUTOS"_s, u"MODELO"_s },
+                      daCarga);
+}
