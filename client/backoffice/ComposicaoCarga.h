@@ -78,8 +78,8 @@ public:
     TQNAction *const actMudarRota;
     TQNAction *const actEnviarCarga;
     TQNAction *const actCancelarEnvio;
-    Bar *const toolBarPedido;
-    Bar *const toolBarCarga;
+    ui::Bar *const toolBarPedido;
+    ui::Bar *const toolBarCarga;
 
 private:
     void montarDados();
