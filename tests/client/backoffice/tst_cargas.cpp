@@ -10,7 +10,9 @@
 #include "client/backoffice/EtiquetasRegras.h"
 #include "client/backoffice/Roteiro.h"
 #include "client/backoffice/VolumeNegocio.h"
+#include "client/backoffice/VolumeNegocioGrupos.h"
 #include "client/backoffice/VolumeNegocioRegras.h"
+#include "platform/Exception.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
@@ -26,7 +28,15 @@
 #include "support/MessageAnswers.h"
 #include "support/ScreenTestContext.h"
 
+#include <QAbstractItemModelTester>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QBuffer>
 #include <QButtonGroup>
+#include <QChart>
+#include <QChartView>
+#include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPieSeries>
@@ -34,10 +44,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStackedBarSeries>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 using namespace ComposicaoCargaRegras;
@@ -734,6 +747,31 @@ private slots:
         QVERIFY(tela->GResumoVolumeNegocio->currentWidget() == tela->tvQuantidades);
         using Barras = QList<std::pair<QString, double>>;
         QCOMPARE(tela->BarrasGrafico(), (Barras{ { u"ESTOFADOS"_s, 1230.0 }, { u"MADEIRA"_s, 7.0 } }));
+        QVERIFY(tela->serieQuantidades->isVisible());
+        QVERIFY(!tela->serieValores->isVisible());
+        // grouped by the business-volume group, each group open, its families
+        // in family order; a group closes and opens from its row
+        auto *grupos = qobject_cast<TVolumeNegocioGrupos *>(tela->tvQuantidades->model());
+        QVERIFY(grupos);
+        QAbstractItemModelTester testador(grupos, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(grupos->rowCount(), 2);
+        const QModelIndex estofados = grupos->index(0, 0);
+        QCOMPARE(estofados.data().toString(), u"Grupo volume de negócio: ESTOFADOS"_s);
+        QCOMPARE(grupos->headerData(0, Qt::Horizontal).toString(), u"Família"_s);
+        QCOMPARE(grupos->rowCount(estofados), 2);
+        QCOMPARE(grupos->index(0, 0, estofados).data().toString(), u"POLTRONA"_s);
+        QCOMPARE(grupos->index(1, 0, estofados).data().toString(), u"SOFA"_s);
+        QCOMPARE(grupos->index(1, 4, estofados).data().toString(), u"1.200"_s);
+        QCOMPARE(grupos->index(0, 0, estofados).data(Qt::BackgroundRole).value<QBrush>().color(),
+                 QColor(225, 245, 254));
+        QVERIFY(!grupos->index(0, 1, estofados).data(Qt::BackgroundRole).isValid());
+        QCOMPARE(grupos->index(0, 0, grupos->index(1, 0)).data().toString(), u"MESA"_s);
+        QVERIFY(tela->tvQuantidades->isExpanded(estofados));
+        QVERIFY(tela->tvQuantidades->isFirstColumnSpanned(0, {}));
+        tela->tvQuantidades->collapse(estofados);
+        QVERIFY(!tela->tvQuantidades->isExpanded(estofados));
+        tela->tvQuantidades->expand(estofados);
+        QVERIFY(tela->tvQuantidades->isExpanded(estofados));
 
         tela->rbValores->click();
         QCOMPARE(tela->acmMesAtual->text(), u"16.600,75"_s);
@@ -743,7 +781,11 @@ private slots:
                 .toString(),
             u"16600.75"_s);
         QCOMPARE(tela->BarrasGrafico(), (Barras{ { u"ESTOFADOS"_s, 15900.5 }, { u"MADEIRA"_s, 700.25 } }));
+        QVERIFY(!tela->serieQuantidades->isVisible());
+        QVERIFY(tela->serieValores->isVisible());
         QVERIFY(tela->GResumoVolumeNegocio->currentWidget() == tela->tvValores);
+        // the chart draws its bars
+        QVERIFY(!tela->chartVendas->grab().isNull());
 
         tela->cxImage1Click();
         QCOMPARE(tela->pPaginas->text(), u"1 / 3"_s);
@@ -753,6 +795,16 @@ private slots:
         QCOMPARE(tela->clienteAno->text(), u"6"_s);
         QCOMPARE(tela->TClientesFamilia->fieldByName(u"PC_PRODUTO_SEMANA_ANTERIOR").asFloat(), 50.0);
         QCOMPARE(tela->TClientesFamilia->fieldByName(u"PC_PRODUTO_ANO_ATUAL").asFloat(), 50.0);
+        {
+            QAbstractItemModel *familias = tela->GClienteFamilia->model();
+            const QModelIndex sofa = familias->index(0, 0, familias->index(0, 0));
+            QCOMPARE(sofa.data().toString(), u"SOFA"_s);
+            // 50 % of the year: navy on yellow
+            const QModelIndex ano = familias->index(0, 8, familias->index(0, 0));
+            QCOMPARE(ano.data().toString(), u"50,00"_s);
+            QCOMPARE(ano.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 250, 104));
+            QCOMPARE(ano.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0, 0, 128));
+        }
 
         tela->cxImage2Click();
         tela->cxImage2Click();
