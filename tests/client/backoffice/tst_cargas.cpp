@@ -660,6 +660,116 @@ private slots:
         QCOMPARE(documentos.size(), 1);
     }
 
+    // Saved and opened again through the two file dialogs: the same labels in
+    // the same order, and the stock in use.
+    void labelFileSaveAndOpen()
+    {
+        ScreenTestContext db;
+        semear(db);
+        QTemporaryDir pasta;
+        const QString nome = pasta.filePath(u"clientes"_s);
+        QStringList titulos;
+        TFEtiquetas tela(db.context);
+        tela.setExecutar([&](QDialog &dialogo) {
+            auto &arquivo = static_cast<QFileDialog &>(dialogo);
+            titulos << arquivo.windowTitle();
+            arquivo.selectFile(arquivo.acceptMode() == QFileDialog::AcceptSave ? nome : nome + u".ETQ"_s);
+            return int(QDialog::Accepted);
+        });
+        tela.show();
+        tela.edQtde->setValue(2);
+        tela.edCodigo->setValue(3);
+        tela.edCodigoExit();
+        tela.Insere(0, u"AVULSO"_s, {}, {}, u"89010100"_s, {}, {}, {}, 0);
+        tela.edEtiquetasSel->setText(EtiquetasRegras::TextoEstoque(*EtiquetasRegras::Estoque(5164)));
+        tela.btnSalvar->click();
+        QVERIFY(QFile::exists(nome + u".ETQ"_s));
+
+        TFEtiquetas outra(db.context);
+        outra.setExecutar([&](QDialog &dialogo) {
+            auto &arquivo = static_cast<QFileDialog &>(dialogo);
+            titulos << arquivo.windowTitle();
+            arquivo.selectFile(nome + u".ETQ"_s);
+            return int(QDialog::Accepted);
+        });
+        outra.Insere(9, u"SERA TROCADA"_s, {}, {}, {}, {}, {}, {}, 1);
+        outra.btnAbrir->click();
+        QCOMPARE(titulos, (QStringList{ u"Salvar Como..."_s, u"Abrir Arquivo Etiquetas"_s }));
+        QCOMPARE(outra.edEtiquetasSel->text(), u"5164 ALTURA: 8,47 cm. LARGURA: 10,16 cm."_s);
+        const auto linhas = [](MemTable &lista) {
+            QStringList todas;
+            for (lista.first(); !lista.eof(); lista.next()) {
+                QStringList campos;
+                for (const Field *campo : lista.fields())
+                    campos << campo->asString();
+                todas << campos.join(u'|');
+            }
+            return todas;
+        };
+        QCOMPARE(linhas(*outra.TEtiquetas), linhas(*tela.TEtiquetas));
+        QCOMPARE(linhas(*outra.TEtiquetas).first(), u"3|CLIENTE 3|JOINVILLE|SC||2|RUA 3||BAIRRO 3"_s);
+    }
+
+    // A file that is not a label list changes nothing; texts are cut to
+    // their fields and a CEP keeps its digits.
+    void labelFileRefusedOrCut_data()
+    {
+        QTest::addColumn<QByteArray>("conteudo");
+        QTest::addColumn<QString>("lida"); // empty: refused
+        QTest::newRow("not json") << QByteArray("CODCLI;RAZSOC\n1;A") << QString();
+        QTest::newRow("no list") << QByteArray(R"({"modelo": 5160})") << QString();
+        QTest::newRow("label not object") << QByteArray(R"({"etiquetas": [3]})") << QString();
+        QTest::newRow("code as text") << QByteArray(R"({"etiquetas": [{"CODCLI": "7"}]})") << QString();
+        QTest::newRow("copies not whole") << QByteArray(R"({"etiquetas": [{"QTDE": 1.5}]})") << QString();
+        QTest::newRow("name as number") << QByteArray(R"({"etiquetas": [{"RAZSOC": 12}]})") << QString();
+        QTest::newRow("cut and digits") << QByteArray(
+            R"({"modelo": 5261, "etiquetas": [{"CODCLI": 7, "UF": "PRX", "CEP": "89.010-100",)"
+            R"( "QTDE": 2, "BAIRRO": "BAIRRO DE NOME MUITO LONGO"}]})")
+                                        << u"7|||PR|89010100|2|||BAIRRO DE NOME MUITO"_s;
+    }
+    void labelFileRefusedOrCut()
+    {
+        QFETCH(QByteArray, conteudo);
+        QFETCH(QString, lida);
+        MemTable lista;
+        EtiquetasRegras::CriarTabela(lista);
+        lista.open();
+        EtiquetasRegras::Insere(lista, { 1, u"ANTES"_s, {}, {}, {}, {}, {}, {}, 1 });
+        const auto conteudoDaLista = [&lista] {
+            QStringList campos;
+            for (const Field *campo : lista.fields())
+                campos << campo->asString();
+            return QString::number(lista.recordCount()) + u'|' + campos.join(u'|');
+        };
+        if (lida.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(Exception, EtiquetasRegras::LerArquivoEtiquetas(conteudo, lista));
+            QCOMPARE(conteudoDaLista(), u"1|1|ANTES||||1|||"_s);
+        } else {
+            QCOMPARE(EtiquetasRegras::LerArquivoEtiquetas(conteudo, lista), 5261);
+            QCOMPARE(conteudoDaLista(), u"1|"_s + lida);
+        }
+    }
+
+    // Qt Charts' bar series draw in a program that links our toolbars.
+    void barSeriesDraw()
+    {
+        QChartView vista;
+        auto *grafico = new QChart;
+        auto *serie = new QBarSeries;
+        auto *barras = new QBarSet(u"A"_s);
+        *barras << 3 << 5 << 2;
+        serie->append(barras);
+        serie->setLabelsVisible(true);
+        grafico->addSeries(serie);
+        grafico->createDefaultAxes();
+        vista.setChart(grafico);
+        vista.resize(400, 300);
+        vista.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vista));
+        const QImage imagem = vista.grab().toImage();
+        QVERIFY(!imagem.isNull());
+    }
+
     void shareOfTotal_data()
     {
         QTest::addColumn<QVariant>("parte");
