@@ -71,21 +71,31 @@ Band cabecalhoPeriodo(const QString &titulo, qreal largura, std::initializer_lis
 
 } // namespace
 
-Report Composicao(DataSet *cargas, DataSet *pedidos, DataSet *total, DataSet *produtos, DataSet *familias)
+Report Composicao(DataSet *empresa, DataSet *cargas, DataSet *pedidos, DataSet *total, DataSet *produtos,
+                  DataSet *familias)
 {
     Report report;
     const qreal largura = report.page.printableWidth();
+    report.addDataSet(u"dbEmpresa"_s, empresa);
     report.addDataSet(u"dbComposicao"_s, cargas);
     report.addDataSet(u"dbComposicaoPedido"_s, pedidos);
     report.addDataSet(u"dbTotal"_s, total);
     report.addDataSet(u"dbResumoProduto"_s, produtos);
     report.addDataSet(u"dbFamilia"_s, familias);
 
+    // The logo and the company's name above the load's line.
+    constexpr qreal kLogo = 14;
     report.pageHeader = linha({ { 0, 70, u"COMPOSIÇÃO No.: [dbComposicao.NR_COMPOSICAO]"_s },
                                 { 75, 50, u"DATA: [dbComposicao.DT_COMPOSICAO]"_s, kData },
                                 { 130, 60, u"REGIÃO: [dbComposicao.ID_REGIAO]"_s } },
-                              true);
-    report.pageHeader.add(Line{ .from = { 0, kAltura + 0.5 }, .to = { largura, kAltura + 0.5 } });
+                              true, kLogo + 1);
+    report.pageHeader.add(Picture{ .rect = { 0, 0, 35, kLogo }, .source = u"dbEmpresa.LOGOTIPO"_s });
+    Text nome{ .rect = { 38, 0, largura - 38, kLogo }, .text = u"[dbEmpresa.RAZSOC]"_s };
+    nome.font.setPointSizeF(14);
+    nome.font.setBold(true);
+    report.pageHeader.add(nome);
+    report.pageHeader.add(
+        Line{ .from = { 0, kLogo + 1 + kAltura + 0.5 }, .to = { largura, kLogo + 1 + kAltura + 0.5 } });
     report.pageHeader.height += 1;
 
     DataBand ordens{ .dataSet = u"dbComposicaoPedido"_s };

@@ -410,6 +410,40 @@ private slots:
         QVERIFY(tela.actRemove->isEnabled());
     }
 
+    // The read-only opener shows one load on its composition tab with nothing
+    // to edit; an unknown key is said and opens nothing.
+    void readOnlyOpener()
+    {
+        ScreenTestContext db;
+        semear(db);
+        for (const auto &[id, numero] : { std::pair{ -5, "001/12" }, std::pair{ -9, "002/12" } })
+            db.run(u"INSERT INTO COMPOSICAOCARGA (ID_COMPOSICAOCARGA, ID_EMPRESA, ID_REGIAO, NR_COMPOSICAO, "
+                   "DT_COMPOSICAO, ID_SINCRONISMO) VALUES (%1, 1, 10, '%2', '2026-12-15', 1)"_s.arg(id)
+                       .arg(QLatin1StringView(numero)));
+        db.run(u"INSERT INTO COMPOSICAOCARGAPEDIDO (ID_COMPOSICAOCARGAPEDIDO, ID_COMPOSICAOCARGA, ID_PEDIDO, "
+               "SEQUENCIAENTREGA) VALUES (-6, -9, 103, 1)"_s);
+        {
+            MessageAnswers avisos;
+            QVERIFY(!TFComposicaoCarga::visualizarComposicaoCarga(db.context, -77));
+            QCOMPARE(avisos.texts(), QStringList{ u"Composição de carga não encontrada !"_s });
+        }
+        QPointer<TFComposicaoCarga> tela = TFComposicaoCarga::visualizarComposicaoCarga(db.context, -9);
+        QVERIFY(tela);
+        QVERIFY(tela->isVisible());
+        QVERIFY(tela->visualizacao());
+        QCOMPARE(tela->windowTitle(), u"Visualização de composição de carga."_s);
+        QCOMPARE(tela->lbComposicao->text(), u"Composição Nº 002/12  de: 15/12/2026"_s);
+        QVERIFY(tela->pgComposicaoCarga->currentWidget() == tela->tabComposicaoCarga);
+        QCOMPARE(tela->TComposicaoCargaPedido->fieldByName(u"NR_PEDIDO").asLargeInt(), 103);
+        for (QAction *acao : { static_cast<QAction *>(tela->actAdd), static_cast<QAction *>(tela->actEdit),
+                               static_cast<QAction *>(tela->actRemove) })
+            QVERIFY2(!acao->isEnabled(), qPrintable(acao->objectName()));
+        QVERIFY(tela->actPrint->isEnabled());
+        QVERIFY(!tela->actAdicionarPedido->isEnabled());
+        tela->close();
+        QTRY_VERIFY(!tela);
+    }
+
     // The picker lists only orders that may go into a load; the ticked ones
     // come back in ticking order with their totals.
     void pickerListsAndReturnsTicked()
@@ -508,6 +542,14 @@ private slots:
                    "2.25, 300)"_s.arg(id)
                        .arg(pedido)
                        .arg(seq));
+        QImage logo(40, 16, QImage::Format_RGB32);
+        logo.fill(Qt::darkBlue);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        logo.save(&buffer, "PNG");
+        db.run(u"INSERT INTO TBEMPRESAS (CODEMP, RAZSOC, LOGOTIPO) VALUES (1, 'MOVEIS DO SUL', x'%1')"_s.arg(
+            QString::fromLatin1(png.toHex())));
         TelaAberta aberta(db);
         TFComposicaoCarga &tela = *aberta.tela;
         QList<report::ReportDocument> documentos;
@@ -524,6 +566,13 @@ private slots:
         QVERIFY2(linhas.contains(u"TOTAL: 6 160,000 4,500 600,00"_s), qPrintable(todas));
         QVERIFY2(linhas.contains(u"11 MESA 4 80,000 2,000 180,00"_s), qPrintable(todas));
         QVERIFY2(linhas.contains(u"QUARTO 2 80,000 2,500 380,00"_s), qPrintable(todas));
+        // the company's name and logo head the page
+        QCOMPARE(linhas.value(0), u"MOVEIS DO SUL"_s);
+        int imagens = 0;
+        for (const report::PageItem &item : documentos[0].pages()[0].items)
+            if (const auto *imagem = std::get_if<report::ImageItem>(&item))
+                imagens += imagem->image.pixelColor(imagem->image.rect().center()) == QColor(Qt::darkBlue);
+        QCOMPARE(imagens, 1);
     }
 
     // Every stock fits its Letter sheet with the published layout.
