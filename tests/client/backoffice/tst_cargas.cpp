@@ -310,10 +310,19 @@ private slots:
         tela.TComposicaoCargaPedidoMem->loadFromDataSet(*tela.TComposicaoCargaPedido);
         {
             TFComposicaoCargaMudarRota rota(db.context, tela.TComposicaoCargaPedidoMem, &tela);
+            rota.show();
+            QVERIFY(rota.gPedido->isColumnHidden(0)); // no ticks until ordering by hand
             QVERIFY(tela.TComposicaoCargaPedidoMem->locate(u"SEQUENCIAENTREGA", 4));
             QVERIFY(rota.MudarRoteiro(2));
             rota.btnAplicar->click();
             QCOMPARE(rota.result(), int(QDialog::Accepted));
+        }
+        {
+            TFComposicaoCargaMudarRota rota(db.context, tela.TComposicaoCargaPedidoMem, &tela);
+            rota.show();
+            rota.btnOrdenarManualmente->click();
+            QVERIFY(!rota.gPedido->isColumnHidden(0));
+            rota.reject(); // nothing written
         }
         tela.TComposicaoCargaPedido->refresh();
         // the third stop (102) removed
