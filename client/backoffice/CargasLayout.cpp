@@ -135,7 +135,7 @@ Report Composicao(DataSet *empresa, DataSet *cargas, DataSet *pedidos, DataSet *
                                { 100, 20, u"QUANTIDADE"_s, {}, Qt::AlignRight },
                                { 121, 22, u"BRUTO"_s, {}, Qt::AlignRight },
                                { 144, 22, u"CÚBICO"_s, {}, Qt::AlignRight },
-                               { 167, 23, u"TOTAL PRODUTOS"_s, {}, Qt::AlignRight } },
+                               { 157, 33, u"TOTAL PRODUTOS"_s, {}, Qt::AlignRight } },
                              true, band.header.height);
         band.header.height = colunas.height;
         for (ReportObject &objeto : colunas.objects)

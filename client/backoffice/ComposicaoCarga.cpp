@@ -24,6 +24,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QSplitter>
@@ -115,9 +116,14 @@ TFComposicaoCarga::TFComposicaoCarga(const TScreenContext &context, QWidget *par
     templateControl->setDataSource(dsComposicaoCarga);
     templateControl->setOpenDataSetOnShowForm(true);
     actPrint->setText(u"Imprimir"_s);
-    for (TQNAction *acao : { actAdicionarPedido, actSelecionarPedidos, actRemoverPedido, actRemoverTodosPedidos,
-                             actMudarRota, actEnviarCarga, actCancelarEnvio })
+    for (const auto &[acao, icone] :
+         { std::pair{ actAdicionarPedido, u"document-new" }, std::pair{ actSelecionarPedidos, u"edit-find" },
+           std::pair{ actRemoverPedido, u"edit-delete" }, std::pair{ actRemoverTodosPedidos, u"edit-clear" },
+           std::pair{ actMudarRota, u"view-refresh" }, std::pair{ actEnviarCarga, u"mail-send-receive" },
+           std::pair{ actCancelarEnvio, u"process-stop" } }) {
+        acao->setIcon(QIcon::fromTheme(QString::fromUtf16(icone)));
         acao->setEnabled(false);
+    }
     connect(actPrint, &QAction::triggered, this, [this] { runShowingErrors([this] { actPrintExecute(); }); });
 }
 
