@@ -286,7 +286,8 @@ void TFVolumeNegocio::montarPagina1()
     rbQuantidades->setChecked(true);
 
     // Two series, quantities shown at start; one set per group, so that each
-    // bar has a colour of its own.
+    // bar has a colour of its own. Only the shown series is in the chart: two
+    // bar series would share each group's place.
     auto *grafico = new QChart;
     grafico->setTitle(u"Gráfico de vendas do mês atual"_s);
     grafico->legend()->hide();
@@ -295,14 +296,11 @@ void TFVolumeNegocio::montarPagina1()
     for (QStackedBarSeries *serie : { serieQuantidades, serieValores }) {
         serie->setLabelsVisible(true);
         serie->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
-        grafico->addSeries(serie);
-        serie->attachAxis(m_grupos);
-        serie->attachAxis(m_eixo);
+        serie->setLabelsFormat(u"@value"_s);
+        serie->setLabelsPrecision(12);
     }
-    serieQuantidades->setLabelsFormat(u"@value"_s);
-    serieValores->setLabelsFormat(u"@value"_s);
-    serieValores->setLabelsPrecision(12);
     serieValores->setVisible(false);
+    mostrarSerie(grafico, serieQuantidades);
     chartVendas->setChart(grafico);
     chartVendas->setRenderHint(QPainter::Antialiasing);
     chartVendas->setMinimumHeight(220);
@@ -478,6 +476,16 @@ void TFVolumeNegocio::preencherGrafico()
     }
 }
 
+void TFVolumeNegocio::mostrarSerie(QChart *grafico, QStackedBarSeries *serie)
+{
+    serie->setVisible(true);
+    if (grafico->series().contains(serie))
+        return;
+    grafico->addSeries(serie);
+    serie->attachAxis(m_grupos);
+    serie->attachAxis(m_eixo);
+}
+
 QList<std::pair<QString, double>> TFVolumeNegocio::BarrasGrafico() const
 {
     QList<std::pair<QString, double>> barras;
@@ -520,10 +528,15 @@ void TFVolumeNegocio::cxImage2Click()
 void TFVolumeNegocio::rgGrupoVolumeNegocioClick()
 {
     const bool valores = rgGrupoVolumeNegocio->checkedId() != 0;
-    serieQuantidades->setVisible(false);
-    serieValores->setVisible(false);
     QStackedBarSeries *serie = valores ? serieValores : serieQuantidades;
-    serie->setVisible(true);
+    QStackedBarSeries *outra = valores ? serieQuantidades : serieValores;
+    QChart *grafico = chartVendas->chart();
+    outra->setVisible(false);
+    if (grafico->series().contains(outra)) {
+        grafico->removeSeries(outra);
+        outra->setParent(this);
+    }
+    mostrarSerie(grafico, serie);
     double maior = 0;
     for (const QBarSet *barra : serie->barSets())
         maior = std::max(maior, barra->sum());

@@ -5,6 +5,7 @@
 class DataSource;
 class QBarCategoryAxis;
 class QButtonGroup;
+class QChart;
 class QChartView;
 class QLabel;
 class QPieSeries;
@@ -91,6 +92,7 @@ private:
     void AtualizarPaginacao();
     void abrir(QueryDataSet &query);
     void preencherGrafico();
+    void mostrarSerie(QChart *grafico, QStackedBarSeries *serie);
     void preencherCarteira();
 
     QBarCategoryAxis *const m_grupos;

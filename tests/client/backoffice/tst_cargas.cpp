@@ -915,8 +915,7 @@ private slots:
         QVERIFY(tela->GResumoVolumeNegocio->currentWidget() == tela->tvQuantidades);
         using Barras = QList<std::pair<QString, double>>;
         QCOMPARE(tela->BarrasGrafico(), (Barras{ { u"ESTOFADOS"_s, 1230.0 }, { u"MADEIRA"_s, 7.0 } }));
-        QVERIFY(tela->serieQuantidades->isVisible());
-        QVERIFY(!tela->serieValores->isVisible());
+        QCOMPARE(tela->chartVendas->chart()->series(), QList<QAbstractSeries *>{ tela->serieQuantidades });
         // grouped by the business-volume group, each group open, its families
         // in family order; a group closes and opens from its row
         auto *grupos = qobject_cast<TVolumeNegocioGrupos *>(tela->tvQuantidades->model());
@@ -949,8 +948,7 @@ private slots:
                 .toString(),
             u"16600.75"_s);
         QCOMPARE(tela->BarrasGrafico(), (Barras{ { u"ESTOFADOS"_s, 15900.5 }, { u"MADEIRA"_s, 700.25 } }));
-        QVERIFY(!tela->serieQuantidades->isVisible());
-        QVERIFY(tela->serieValores->isVisible());
+        QCOMPARE(tela->chartVendas->chart()->series(), QList<QAbstractSeries *>{ tela->serieValores });
         QVERIFY(tela->GResumoVolumeNegocio->currentWidget() == tela->tvValores);
         // the chart draws its bars
         QVERIFY(!tela->chartVendas->grab().isNull());
