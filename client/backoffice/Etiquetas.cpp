@@ -80,6 +80,9 @@ void TFEtiquetas::montarTela()
     edQtde->setRange(1, 9999);
     edQtde->setValue(1);
     edEtiquetasSel->setReadOnly(true);
+    // Wide enough for the longest stock's text.
+    edEtiquetasSel->setMinimumWidth(
+        edEtiquetasSel->fontMetrics().horizontalAdvance(TextoEstoque(*Estoque(5261)) + u"    "_s));
     edEtiquetasSel->setText(TextoEstoque(*Estoque(5160)));
     GEtiquetas->setDataSource(dsEtiquetas);
     GEtiquetas->setAllowSelectRecords(false);
@@ -114,7 +117,7 @@ void TFEtiquetas::montarTela()
     layout->addLayout(topo);
     layout->addWidget(GEtiquetas, 1);
     layout->addLayout(base);
-    resize(980, 520);
+    resize(1100, 520);
 
     connect(edCodigo, &TQNCustomComboEdit::exited, this, [this] { guardar([this] { edCodigoExit(); }); });
     connect(btnConsulta, &QPushButton::clicked, this, [this] { guardar([this] { btnConsultaClick(); }); });
