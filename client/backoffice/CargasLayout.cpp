@@ -71,21 +71,31 @@ Band cabecalhoPeriodo(const QString &titulo, qreal largura, std::initializer_lis
 
 } // namespace
 
-Report Composicao(DataSet *cargas, DataSet *pedidos, DataSet *total, DataSet *produtos, DataSet *familias)
+Report Composicao(DataSet *empresa, DataSet *cargas, DataSet *pedidos, DataSet *total, DataSet *produtos,
+                  DataSet *familias)
 {
     Report report;
     const qreal largura = report.page.printableWidth();
+    report.addDataSet(u"dbEmpresa"_s, empresa);
     report.addDataSet(u"dbComposicao"_s, cargas);
     report.addDataSet(u"dbComposicaoPedido"_s, pedidos);
     report.addDataSet(u"dbTotal"_s, total);
     report.addDataSet(u"dbResumoProduto"_s, produtos);
     report.addDataSet(u"dbFamilia"_s, familias);
 
+    // The logo and the company's name above the load's line.
+    constexpr qreal kLogo = 14;
     report.pageHeader = linha({ { 0, 70, u"COMPOSIÇÃO No.: [dbComposicao.NR_COMPOSICAO]"_s },
                                 { 75, 50, u"DATA: [dbComposicao.DT_COMPOSICAO]"_s, kData },
                                 { 130, 60, u"REGIÃO: [dbComposicao.ID_REGIAO]"_s } },
-                              true);
-    report.pageHeader.add(Line{ .from = { 0, kAltura + 0.5 }, .to = { largura, kAltura + 0.5 } });
+                              true, kLogo + 1);
+    report.pageHeader.add(Picture{ .rect = { 0, 0, 35, kLogo }, .source = u"dbEmpresa.LOGOTIPO"_s });
+    Text nome{ .rect = { 38, 0, largura - 38, kLogo }, .text = u"[dbEmpresa.RAZSOC]"_s };
+    nome.font.setPointSizeF(14);
+    nome.font.setBold(true);
+    report.pageHeader.add(nome);
+    report.pageHeader.add(
+        Line{ .from = { 0, kLogo + 1 + kAltura + 0.5 }, .to = { largura, kLogo + 1 + kAltura + 0.5 } });
     report.pageHeader.height += 1;
 
     DataBand ordens{ .dataSet = u"dbComposicaoPedido"_s };
@@ -122,32 +132,32 @@ Report Composicao(DataSet *cargas, DataSet *pedidos, DataSet *total, DataSet *pr
         band.header = tracejado(linha({ { 0, largura, titulo } }, true, 2), largura);
         Band colunas = linha({ primeira,
                                segunda,
-                               { 100, 20, u"QUANTIDADE"_s, {}, Qt::AlignRight },
-                               { 121, 22, u"BRUTO"_s, {}, Qt::AlignRight },
-                               { 144, 22, u"CÚBICO"_s, {}, Qt::AlignRight },
-                               { 167, 23, u"TOTAL PRODUTOS"_s, {}, Qt::AlignRight } },
+                               { 94, 20, u"QUANTIDADE"_s, {}, Qt::AlignRight },
+                               { 115, 22, u"BRUTO"_s, {}, Qt::AlignRight },
+                               { 138, 22, u"CÚBICO"_s, {}, Qt::AlignRight },
+                               { 161, 29, u"TOTAL PRODUTOS"_s, {}, Qt::AlignRight } },
                              true, band.header.height);
         band.header.height = colunas.height;
         for (ReportObject &objeto : colunas.objects)
             band.header.add(std::move(objeto));
         band.row = linha({ { primeira.left, primeira.width, campo1 },
                            { segunda.left, segunda.width, campo2 },
-                           { 100, 20, u"[%1.QT_PRODUTO]"_s.arg(dataSet), {}, Qt::AlignRight },
-                           { 121, 22, u"[%1.PESO_BRUTO]"_s.arg(dataSet), kPeso, Qt::AlignRight },
-                           { 144, 22, u"[%1.CUBICO_TOTAL]"_s.arg(dataSet), kPeso, Qt::AlignRight },
+                           { 94, 20, u"[%1.QT_PRODUTO]"_s.arg(dataSet), {}, Qt::AlignRight },
+                           { 115, 22, u"[%1.PESO_BRUTO]"_s.arg(dataSet), kPeso, Qt::AlignRight },
+                           { 138, 22, u"[%1.CUBICO_TOTAL]"_s.arg(dataSet), kPeso, Qt::AlignRight },
                            { 167, 23, u"[%1.TOTALPRODUTOS]"_s.arg(dataSet), kValor, Qt::AlignRight } });
         band.footer = totais(largura,
                              { { 1, 28, u"TOTAL:"_s },
-                               { 121, 22, u"[dbTotal.PESO_BRUTO]"_s, kPeso, Qt::AlignRight },
-                               { 144, 22, u"[dbTotal.CUBICO]"_s, kPeso, Qt::AlignRight },
+                               { 115, 22, u"[dbTotal.PESO_BRUTO]"_s, kPeso, Qt::AlignRight },
+                               { 138, 22, u"[dbTotal.CUBICO]"_s, kPeso, Qt::AlignRight },
                                { 167, 23, u"[dbTotal.TOTALPRO]"_s, kValor, Qt::AlignRight } });
         return band;
     };
     report.dataBands.push_back(resumo(u"dbResumoProduto"_s, u"RESUMO DOS PRODUTOS"_s, { 0, 20, u"CÓDIGO"_s },
-                                      { 21, 78, u"DESCRIÇÃO"_s }, u"[dbResumoProduto.CODREF]"_s,
+                                      { 21, 72, u"DESCRIÇÃO"_s }, u"[dbResumoProduto.CODREF]"_s,
                                       u"[dbResumoProduto.DS_PRODUTO]"_s));
-    report.dataBands.push_back(resumo(u"dbFamilia"_s, u"RESUMO DAS FAMÍLIAS"_s, { 0, 99, u"FAMÍLIA"_s },
-                                      { 99, 0, QString() }, u"[dbFamilia.DS_FAMILIA]"_s, QString()));
+    report.dataBands.push_back(resumo(u"dbFamilia"_s, u"RESUMO DAS FAMÍLIAS"_s, { 0, 93, u"FAMÍLIA"_s },
+                                      { 93, 0, QString() }, u"[dbFamilia.DS_FAMILIA]"_s, QString()));
     return report;
 }
 

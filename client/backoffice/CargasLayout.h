@@ -8,9 +8,11 @@ class DataSet;
 // datasets (not owned: they must outlive the report).
 namespace CargasLayout {
 
-// RComposicao: the current load of cargas, its orders in delivery order, the
-// totals and the product and family summaries.
-report::Report Composicao(DataSet *cargas, DataSet *pedidos, DataSet *total, DataSet *produtos, DataSet *familias);
+// RComposicao: the company's logo and name (RAZSOC, LOGOTIPO of empresa),
+// the current load of cargas, its orders in delivery order, the totals and
+// the product and family summaries.
+report::Report Composicao(DataSet *empresa, DataSet *cargas, DataSet *pedidos, DataSet *total, DataSet *produtos,
+                          DataSet *familias);
 // RCargas: one line per load with its itinerary, under the period.
 report::Report Cargas(DataSet *cargas, const QString &periodo1, const QString &periodo2);
 // RPedidos: the orders of one load in delivery order, under the period.

@@ -22,8 +22,11 @@
 #include "qn/utils/QNNamed.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -73,6 +76,7 @@ TFComposicaoCarga::TFComposicaoCarga(const TScreenContext &context, QWidget *par
     , dsTotal(named(new DataSource(TTotal, this), "dsTotal"))
     , TResumoProduto(named(new QueryDataSet(this), "TResumoProduto"))
     , TResumoFamilia(named(new QueryDataSet(this), "TResumoFamilia"))
+    , TEmpresa(named(new QueryDataSet(this), "TEmpresa"))
     , TComposicaoCargaPedidoMem(named(new MemTable(this), "TComposicaoCargaPedidoMem"))
     , pgComposicaoCarga(named(new QTabWidget(this), "pgComposicaoCarga"))
     , tabCargas(named(new QWidget(pgComposicaoCarga), "tabCargas"))
@@ -112,9 +116,14 @@ TFComposicaoCarga::TFComposicaoCarga(const TScreenContext &context, QWidget *par
     templateControl->setDataSource(dsComposicaoCarga);
     templateControl->setOpenDataSetOnShowForm(true);
     actPrint->setText(u"Imprimir"_s);
-    for (TQNAction *acao : { actAdicionarPedido, actSelecionarPedidos, actRemoverPedido, actRemoverTodosPedidos,
-                             actMudarRota, actEnviarCarga, actCancelarEnvio })
+    for (const auto &[acao, icone] :
+         { std::pair{ actAdicionarPedido, u"document-new" }, std::pair{ actSelecionarPedidos, u"edit-find" },
+           std::pair{ actRemoverPedido, u"edit-delete" }, std::pair{ actRemoverTodosPedidos, u"edit-clear" },
+           std::pair{ actMudarRota, u"view-refresh" }, std::pair{ actEnviarCarga, u"mail-send-receive" },
+           std::pair{ actCancelarEnvio, u"process-stop" } }) {
+        acao->setIcon(QIcon::fromTheme(QString::fromUtf16(icone)));
         acao->setEnabled(false);
+    }
     connect(actPrint, &QAction::triggered, this, [this] { runShowingErrors([this] { actPrintExecute(); }); });
 }
 
@@ -122,6 +131,32 @@ TFComposicaoCarga::~TFComposicaoCarga()
 {
     hide();
     detachDataSets();
+}
+
+TFComposicaoCarga *TFComposicaoCarga::visualizarComposicaoCarga(const TScreenContext &context, double idComposicaoCarga,
+                                                                QWidget *parent)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto cursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    auto *form = new TFComposicaoCarga(context, parent);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    try {
+        form->ensurePolished(); // the template control opens the loads
+        if (!form->TComposicaoCarga->locate(u"ID_COMPOSICAOCARGA", idComposicaoCarga)) {
+            delete form;
+            context.Mensagem(u"Composição de carga não encontrada !"_s, QNMessageDlg::mtWarning);
+            return nullptr;
+        }
+    } catch (...) {
+        delete form;
+        throw;
+    }
+    form->mostrarComposicao();
+    form->m_visualizacao = true;
+    form->templateControlEnableActions();
+    form->setWindowTitle(u"Visualização de composição de carga."_s);
+    form->show();
+    return form;
 }
 
 void TFComposicaoCarga::montarDados()
@@ -158,9 +193,9 @@ void TFComposicaoCarga::montarDados()
         });
     });
 
-    for (auto [query, sql] :
-         { std::pair{ TComposicaoCargaPedido, SqlCargaPedidos() }, std::pair{ TTotal, SqlTotal() },
-           std::pair{ TResumoProduto, SqlResumoProduto() }, std::pair{ TResumoFamilia, SqlResumoFamilia() } }) {
+    for (auto [query, sql] : { std::pair{ TComposicaoCargaPedido, SqlCargaPedidos() }, std::pair{ TTotal, SqlTotal() },
+                               std::pair{ TResumoProduto, SqlResumoProduto() },
+                               std::pair{ TResumoFamilia, SqlResumoFamilia() }, std::pair{ TEmpresa, SqlEmpresa() } }) {
         query->setTransaction(transacao);
         query->setReadOnly(true);
         query->setSql(sql);
@@ -381,14 +416,14 @@ void TFComposicaoCarga::templateControlEnableActions()
     const bool temPedidos = TComposicaoCargaPedido->isActive() && !TComposicaoCargaPedido->isEmpty();
     const bool naComposicao = pgComposicaoCarga->currentWidget() == tabComposicaoCarga;
 
-    ShowToolBar(toolBarActionEdit);
-    ShowToolBar(toolBarSave);
-    ShowHideToolbar(toolBarPedido, naComposicao && pgComposicao->currentWidget() == tabPedido);
+    ShowHideToolbar(toolBarActionEdit, !m_visualizacao);
+    ShowHideToolbar(toolBarSave, !m_visualizacao);
+    ShowHideToolbar(toolBarPedido, naComposicao && pgComposicao->currentWidget() == tabPedido && !m_visualizacao);
     ShowHideToolbar(toolBarCarga, !naComposicao);
     ShowHideToolbar(toolBarPrint, naComposicao);
-    actAdd->setEnabled(!edit);
-    actEdit->setEnabled(!edit && naoEnviada);
-    actRemove->setEnabled(!edit && temCarga);
+    actAdd->setEnabled(!edit && !m_visualizacao);
+    actEdit->setEnabled(!edit && !m_visualizacao && naoEnviada);
+    actRemove->setEnabled(!edit && !m_visualizacao && temCarga);
     actSave->setEnabled(edit);
     actCancel->setEnabled(edit);
     actPrint->setEnabled(temCarga && !edit);
@@ -596,8 +631,11 @@ void TFComposicaoCarga::actPrintExecute()
 {
     if (idCarga() == 0)
         return;
-    const report::Report relatorio
-        = CargasLayout::Composicao(TComposicaoCarga, TComposicaoCargaPedido, TTotal, TResumoProduto, TResumoFamilia);
+    TEmpresa->close();
+    TEmpresa->paramByName(u"PCODEMP").setValue(TComposicaoCarga->fieldByName(u"ID_EMPRESA").value());
+    TEmpresa->open();
+    const report::Report relatorio = CargasLayout::Composicao(TEmpresa, TComposicaoCarga, TComposicaoCargaPedido,
+                                                              TTotal, TResumoProduto, TResumoFamilia);
     const report::ReportDocument documento = report::prepareReport(relatorio);
     if (m_visualizar) {
         m_visualizar(documento);

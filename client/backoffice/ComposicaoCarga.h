@@ -32,6 +32,13 @@ public:
     explicit TFComposicaoCarga(const TScreenContext &context, QWidget *parent = nullptr);
     ~TFComposicaoCarga() override;
 
+    // Shows the load of that key read-only, "Visualização de composição de
+    // carga."; when there is none, says so and answers nullptr. The form
+    // deletes itself when closed.
+    static TFComposicaoCarga *visualizarComposicaoCarga(const TScreenContext &context, double idComposicaoCarga,
+                                                        QWidget *parent = nullptr);
+    bool visualizacao() const { return m_visualizacao; }
+
     void setVisualizar(TVisualizar visualizar) { m_visualizar = std::move(visualizar); }
 
     void templateControlEnableActions() override;
@@ -55,6 +62,7 @@ public:
     DataSource *const dsTotal;
     QueryDataSet *const TResumoProduto;
     QueryDataSet *const TResumoFamilia;
+    QueryDataSet *const TEmpresa;
     MemTable *const TComposicaoCargaPedidoMem;
     QTabWidget *const pgComposicaoCarga;
     QWidget *const tabCargas;
@@ -78,8 +86,8 @@ public:
     TQNAction *const actMudarRota;
     TQNAction *const actEnviarCarga;
     TQNAction *const actCancelarEnvio;
-    Bar *const toolBarPedido;
-    Bar *const toolBarCarga;
+    ui::Bar *const toolBarPedido;
+    ui::Bar *const toolBarCarga;
 
 private:
     void montarDados();
@@ -109,4 +117,5 @@ private:
 
     TVisualizar m_visualizar;
     mutable qint64 m_idEmpresa = -1;
+    bool m_visualizacao = false;
 };

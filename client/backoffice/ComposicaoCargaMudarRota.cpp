@@ -47,6 +47,7 @@ TFComposicaoCargaMudarRota::TFComposicaoCargaMudarRota(const TScreenContext &con
                              { u"BAIRRO"_s, u"Bairro"_s, 140 },
                              { u"RAZAO_SOCIAL"_s, u"Cliente"_s, 240 } });
     gPedido->setSortingEnabled(false);
+    gPedido->setColumnHidden(0, true); // the ticks only while ordering by hand
 
     auto *botoes = new QHBoxLayout;
     for (QPushButton *botao : { btnMudarRoteiro, btnCima, btnBaixo, btnOrdenarManualmente })
@@ -122,6 +123,7 @@ void TFComposicaoCargaMudarRota::btnOrdenarManualmenteClick()
     m_pedidos->first();
     m_pedidos->enableControls();
     gPedido->columnSelectedRecord()->setVisible(true);
+    gPedido->setColumnHidden(0, false);
     for (QPushButton *botao : { btnMudarRoteiro, btnCima, btnBaixo })
         botao->setEnabled(false);
 }

@@ -178,6 +178,11 @@ QString SqlResumoFamilia()
     return resumo(u"PR.DS_FAMILIA"_s);
 }
 
+QString SqlEmpresa()
+{
+    return u"SELECT RAZSOC, LOGOTIPO FROM TBEMPRESAS WHERE CODEMP = :PCODEMP"_s;
+}
+
 QString SqlPedidosDisponiveis()
 {
     // An order already in a load (pending or sent) is not offered again.

@@ -43,6 +43,7 @@ QString SqlCargaPedidos(); // :PID_COMPOSICAOCARGA, with the order's data joined
 QString SqlTotal(); // :PID_COMPOSICAOCARGA
 QString SqlResumoProduto(); // :PID_COMPOSICAOCARGA
 QString SqlResumoFamilia(); // :PID_COMPOSICAOCARGA
+QString SqlEmpresa(); // :PCODEMP: RAZSOC, LOGOTIPO of the older company table
 // The orders of the company in the period that may still go into a load,
 // with their totals: :PID_EMPRESA, :PPERIODO1, :PPERIODO2.
 QString SqlPedidosDisponiveis();

@@ -15,13 +15,17 @@
 #include "platform/report/ReportOutput.h"
 #include "qn/controls/edits/QNNumber.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/utils/QNEnvironment.h"
 #include "qn/utils/QNNamed.h"
 
+#include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -46,6 +50,8 @@ TFEtiquetas::TFEtiquetas(const TScreenContext &context, QWidget *parent)
     , btnAlterar(named(new QPushButton(u"Alterar"_s, this), "btnAlterar"))
     , btnRemover(named(new QPushButton(u"Remover"_s, this), "btnRemover"))
     , btnImprimir(named(new QPushButton(u"Imprimir"_s, this), "btnImprimir"))
+    , btnSalvar(named(new QPushButton(u"Salvar"_s, this), "btnSalvar"))
+    , btnAbrir(named(new QPushButton(u"Abrir"_s, this), "btnAbrir"))
     , btnSair(named(new QPushButton(u"Sair"_s, this), "btnSair"))
     , m_context(context)
 {
@@ -74,6 +80,9 @@ void TFEtiquetas::montarTela()
     edQtde->setRange(1, 9999);
     edQtde->setValue(1);
     edEtiquetasSel->setReadOnly(true);
+    // Wide enough for the longest stock's text.
+    edEtiquetasSel->setMinimumWidth(
+        edEtiquetasSel->fontMetrics().horizontalAdvance(TextoEstoque(*Estoque(5261)) + u"    "_s));
     edEtiquetasSel->setText(TextoEstoque(*Estoque(5160)));
     GEtiquetas->setDataSource(dsEtiquetas);
     GEtiquetas->setAllowSelectRecords(false);
@@ -102,13 +111,13 @@ void TFEtiquetas::montarTela()
     base->addWidget(new QLabel(u"Modelo"_s, this));
     base->addWidget(edEtiquetasSel, 1);
     base->addWidget(btnModelo);
-    for (QPushButton *botao : { btnAdicionar, btnAlterar, btnRemover, btnImprimir, btnSair })
+    for (QPushButton *botao : { btnAdicionar, btnAlterar, btnRemover, btnImprimir, btnSalvar, btnAbrir, btnSair })
         base->addWidget(botao);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(topo);
     layout->addWidget(GEtiquetas, 1);
     layout->addLayout(base);
-    resize(980, 520);
+    resize(1100, 520);
 
     connect(edCodigo, &TQNCustomComboEdit::exited, this, [this] { guardar([this] { edCodigoExit(); }); });
     connect(btnConsulta, &QPushButton::clicked, this, [this] { guardar([this] { btnConsultaClick(); }); });
@@ -118,6 +127,8 @@ void TFEtiquetas::montarTela()
     connect(btnAlterar, &QPushButton::clicked, this, [this] { guardar([this] { btnAlterarClick(); }); });
     connect(btnRemover, &QPushButton::clicked, this, [this] { guardar([this] { btnRemoverClick(); }); });
     connect(btnImprimir, &QPushButton::clicked, this, [this] { guardar([this] { btnImprimirClick(); }); });
+    connect(btnSalvar, &QPushButton::clicked, this, [this] { guardar([this] { btnSalvarClick(); }); });
+    connect(btnAbrir, &QPushButton::clicked, this, [this] { guardar([this] { btnAbrirClick(); }); });
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -246,6 +257,51 @@ void TFEtiquetas::btnImprimirClick()
     DataSource fonte(TEtiquetasRel);
     DataSetModel modelo(&fonte);
     report::previewReport(documento, this, &modelo);
+}
+
+// The file's name; empty when the dialog was cancelled.
+QString TFEtiquetas::escolherArquivo(bool salvar)
+{
+    QFileDialog dialogo(this, salvar ? u"Salvar Como..."_s : u"Abrir Arquivo Etiquetas"_s,
+                        salvar ? QNEnvironment::ProgramFolder() : QString(),
+                        u"Arquivos Etiquetas (*.ETQ *.etq);;Todos os Arquivos (*)"_s);
+    dialogo.setObjectName(salvar ? u"SaveDialog1"_s : u"OpenDialog1"_s);
+    dialogo.setAcceptMode(salvar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialogo.setFileMode(salvar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (salvar)
+        dialogo.setDefaultSuffix(u"ETQ"_s);
+    if (executar(dialogo) != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return {};
+    return dialogo.selectedFiles().constFirst();
+}
+
+void TFEtiquetas::btnSalvarClick()
+{
+    const QString nome = escolherArquivo(true);
+    if (nome.isEmpty())
+        return;
+    const TEstoque *estoque = EstoqueDoTexto(edEtiquetasSel->text());
+    const QByteArray conteudo = ArquivoEtiquetas(*TEtiquetas, estoque ? estoque->etiqueta : 0);
+    QSaveFile arquivo(nome);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(conteudo) != conteudo.size() || !arquivo.commit())
+        throw Exception(u"Não foi possível gravar o arquivo %1: %2"_s.arg(nome, arquivo.errorString()));
+}
+
+void TFEtiquetas::btnAbrirClick()
+{
+    const QString nome = escolherArquivo(false);
+    if (nome.isEmpty())
+        return;
+    // A label list is small; anything this large is not one.
+    constexpr qint64 kMaior = 16 * 1024 * 1024;
+    QFile arquivo(nome);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw Exception(u"Não foi possível abrir o arquivo %1: %2"_s.arg(nome, arquivo.errorString()));
+    if (arquivo.size() > kMaior)
+        throw Exception(u"O arquivo não é uma lista de etiquetas."_s);
+    if (const TEstoque *estoque = Estoque(LerArquivoEtiquetas(arquivo.readAll(), *TEtiquetas)))
+        edEtiquetasSel->setText(TextoEstoque(*estoque));
+    GEtiquetas->setFocus();
 }
 
 report::Report TFEtiquetas::Relatorio(DataSet *etiquetas, const TEstoque &estoque)

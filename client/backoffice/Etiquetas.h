@@ -56,6 +56,10 @@ public:
     void btnTotalClick();
     void btnModeloClick();
     void btnImprimirClick();
+    // The list and its stock to an ETQ file and back, the file chosen in
+    // the save or open dialog.
+    void btnSalvarClick();
+    void btnAbrirClick();
 
     MemTable *const TEtiquetas;
     DataSource *const dsEtiquetas;
@@ -72,6 +76,8 @@ public:
     QPushButton *const btnAlterar;
     QPushButton *const btnRemover;
     QPushButton *const btnImprimir;
+    QPushButton *const btnSalvar;
+    QPushButton *const btnAbrir;
     QPushButton *const btnSair;
 
 protected:
@@ -81,6 +87,7 @@ private:
     void montarTela();
     void btnConsultaClick();
     int executar(QDialog &dialogo);
+    QString escolherArquivo(bool salvar);
     void guardar(const std::function<void()> &passo);
 
     TScreenContext m_context;

@@ -1,10 +1,16 @@
 #include "client/backoffice/EtiquetasRegras.h"
 
+#include "platform/Exception.h"
 #include "platform/data/EditMask.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +48,35 @@ void texto(DataSet &lista, QStringView campo, const QString &valor)
 {
     Field &field = lista.fieldByName(campo);
     field.setValue(field.size() > 0 ? valor.left(field.size()) : valor);
+}
+
+const QStringList kCamposTexto
+    = { u"RAZSOC"_s, u"CIDADE"_s, u"UF"_s, u"CEP"_s, u"ENDERECO"_s, u"COMPLEMENTO"_s, u"BAIRRO"_s };
+
+[[noreturn]] void arquivoInvalido()
+{
+    throw Exception(u"O arquivo não é uma lista de etiquetas."_s);
+}
+
+// A whole number of the file, null when absent or null.
+QVariant inteiroDoArquivo(const QJsonValue &valor)
+{
+    if (valor.isUndefined() || valor.isNull())
+        return {};
+    const double numero = valor.toDouble(0.5);
+    if (!valor.isDouble() || numero != std::trunc(numero) || std::abs(numero) > 2147483647.0)
+        arquivoInvalido();
+    return int(numero);
+}
+
+QString textoDoArquivo(const QJsonObject &etiqueta, const QString &campo)
+{
+    const QJsonValue valor = etiqueta.value(campo);
+    if (valor.isUndefined() || valor.isNull())
+        return {};
+    if (!valor.isString())
+        arquivoInvalido();
+    return valor.toString();
 }
 
 } // namespace
@@ -147,6 +182,56 @@ void PrepararImpressao(DataSet &lista, DataSet &impressao)
         }
     }
     lista.enableControls();
+}
+
+QByteArray ArquivoEtiquetas(DataSet &lista, int etiqueta)
+{
+    QJsonArray etiquetas;
+    lista.disableControls();
+    for (lista.first(); !lista.eof(); lista.next()) {
+        QJsonObject linha;
+        for (const QString &campo : { u"CODCLI"_s, u"QTDE"_s }) {
+            const Field &numero = lista.fieldByName(campo);
+            linha.insert(campo, numero.isNull() ? QJsonValue() : QJsonValue(numero.asInteger()));
+        }
+        for (const QString &campo : kCamposTexto)
+            linha.insert(campo, lista.fieldByName(campo).asString());
+        etiquetas.append(linha);
+    }
+    lista.enableControls();
+    return QJsonDocument(QJsonObject{ { u"modelo"_s, etiqueta }, { u"etiquetas"_s, etiquetas } }).toJson();
+}
+
+int LerArquivoEtiquetas(const QByteArray &conteudo, DataSet &lista)
+{
+    QJsonParseError erro;
+    const QJsonDocument documento = QJsonDocument::fromJson(conteudo, &erro);
+    if (erro.error != QJsonParseError::NoError || !documento.isObject()
+        || !documento.object().value(u"etiquetas"_s).isArray())
+        arquivoInvalido();
+    const QJsonObject raiz = documento.object();
+    const QVariant modelo = inteiroDoArquivo(raiz.value(u"modelo"_s));
+    // Every label is read before the list changes.
+    QList<TEtiqueta> lidas;
+    for (const QJsonValue &valor : raiz.value(u"etiquetas"_s).toArray()) {
+        if (!valor.isObject())
+            arquivoInvalido();
+        const QJsonObject e = valor.toObject();
+        lidas.append({ inteiroDoArquivo(e.value(u"CODCLI"_s)), textoDoArquivo(e, u"RAZSOC"_s),
+                       textoDoArquivo(e, u"CIDADE"_s), textoDoArquivo(e, u"UF"_s), textoDoArquivo(e, u"CEP"_s),
+                       textoDoArquivo(e, u"ENDERECO"_s), textoDoArquivo(e, u"COMPLEMENTO"_s),
+                       textoDoArquivo(e, u"BAIRRO"_s), inteiroDoArquivo(e.value(u"QTDE"_s)) });
+    }
+    lista.disableControls();
+    while (!lista.isEmpty()) {
+        lista.first();
+        lista.deleteRecord();
+    }
+    for (const TEtiqueta &etiqueta : std::as_const(lidas))
+        Insere(lista, etiqueta);
+    lista.first();
+    lista.enableControls();
+    return modelo.toInt();
 }
 
 QString SqlCliente()

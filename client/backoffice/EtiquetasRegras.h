@@ -62,6 +62,16 @@ int Total(DataSet &lista);
 // table; a label with QTDE 0 or less prints none.
 void PrepararImpressao(DataSet &lista, DataSet &impressao);
 
+// A label-list file (.ETQ): UTF-8 JSON, {"modelo": stock number,
+// "etiquetas": [{"CODCLI": 2, "RAZSOC": "...", ..., "QTDE": 3}, ...]}, the
+// labels in list order with the nine fields by name (a null or absent field
+// is empty).
+QByteArray ArquivoEtiquetas(DataSet &lista, int etiqueta);
+// Replaces the labels of the (open) list with a file's; answers its stock
+// number (0 when it names none). A file that is not such a list raises
+// Exception and leaves the list as it was.
+int LerArquivoEtiquetas(const QByteArray &conteudo, DataSet &lista);
+
 // A customer with its principal address and city (:PCODCLI): CODCLI,
 // RAZSOC, ENDERECO, BAIRRO, CEP, COMPLEMENTO, CIDADE, ESTADO.
 QString SqlCliente();

@@ -10,7 +10,9 @@ namespace Ui {
 class TFPessoa;
 }
 
+namespace ui {
 class Bar;
+}
 class DataSet;
 class DataSource;
 class QDialog;
@@ -100,12 +102,12 @@ public:
     TQNAction *const actEmailEditar;
     TQNAction *const actEmailExcluir;
     TQNAction *const actCancelarAlteracoes;
-    Bar *const barSelecionar;
-    Bar *const barEndereco;
-    Bar *const barContato;
-    Bar *const barEnderecoTelefone;
-    Bar *const barEnderecoEmail;
-    Bar *const barCancelAlteracoes;
+    ui::Bar *const barSelecionar;
+    ui::Bar *const barEndereco;
+    ui::Bar *const barContato;
+    ui::Bar *const barEnderecoTelefone;
+    ui::Bar *const barEnderecoEmail;
+    ui::Bar *const barCancelAlteracoes;
 
 private:
     void montarDados();

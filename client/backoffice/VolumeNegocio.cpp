@@ -2,7 +2,9 @@
 
 #include "client/backoffice/ClientesConsultaRegras.h"
 #include "client/backoffice/ContasReceberRegras.h"
+#include "client/backoffice/VolumeNegocioGrupos.h"
 #include "client/backoffice/VolumeNegocioRegras.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
@@ -10,22 +12,22 @@
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNNamed.h"
 
-#include <QAreaSeries>
+#include <QBarCategoryAxis>
+#include <QBarSet>
 #include <QButtonGroup>
-#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QRadioButton>
-#include <QScatterSeries>
+#include <QStackedBarSeries>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -74,22 +76,72 @@ TQNcxGridDBTableView *grade(TQNcxGridDBTableView *view, DataSource *fonte, const
     return view;
 }
 
-// The first column's cells in bold black on light blue.
-void destacarPrimeira(TQNcxGridDBTableView *view, const QString &campo, bool percentuais = false)
+// The first column's cells in bold black on light blue; the shares, when
+// asked, coloured by their value.
+QVariant coresCelula(const QModelIndex &origem, int papel, const QString &primeira, bool percentuais)
 {
-    view->setOnCustomDrawCell(
-        [campo, percentuais](const Field &field, const QVariant &valor, TQNcxGridDBTableView::TCellColors &cores) {
-            if (field.fieldName() == campo) {
-                cores.font.setBold(true);
-                cores.fontColor = Qt::black;
-                cores.brush = QColor(225, 245, 254);
-            } else if (percentuais && kPercentuais.contains(field.fieldName())) {
-                const TCores c = CoresPercentual(valor.toDouble());
-                cores.font.setBold(true);
-                cores.fontColor = QColor(c.texto.r, c.texto.g, c.texto.b);
-                cores.brush = QColor(c.fundo.r, c.fundo.g, c.fundo.b);
-            }
-        });
+    if (papel != Qt::BackgroundRole && papel != Qt::ForegroundRole && papel != Qt::FontRole)
+        return {};
+    const auto *campo = qobject_cast<const Field *>(origem.data(DataSetModel::FieldRole).value<QObject *>());
+    if (!campo)
+        return {};
+    QColor texto;
+    QColor fundo;
+    if (campo->fieldName() == primeira) {
+        texto = Qt::black;
+        fundo = QColor(225, 245, 254);
+    } else if (percentuais && kPercentuais.contains(campo->fieldName())) {
+        const TCores c = CoresPercentual(origem.data(DataSetModel::ValueRole).toDouble());
+        texto = QColor(c.texto.r, c.texto.g, c.texto.b);
+        fundo = QColor(c.fundo.r, c.fundo.g, c.fundo.b);
+    } else {
+        return {};
+    }
+    if (papel == Qt::FontRole) {
+        QFont negrito;
+        negrito.setBold(true);
+        return negrito;
+    }
+    return QBrush(papel == Qt::ForegroundRole ? texto : fundo);
+}
+
+void destacarPrimeira(TQNcxGridDBTableView *view, const QString &campo)
+{
+    view->setOnCustomDrawCell([campo](const Field &field, const QVariant &, TQNcxGridDBTableView::TCellColors &cores) {
+        if (field.fieldName() == campo) {
+            cores.font.setBold(true);
+            cores.fontColor = Qt::black;
+            cores.brush = QColor(225, 245, 254);
+        }
+    });
+}
+
+// A read-only grid grouped by its first column (not shown), every group
+// open each time the rows are read again; a group closes and opens from its
+// row.
+QTreeView *gradeAgrupada(QTreeView *view, DataSource *fonte, const QList<DataSetModelColumn> &colunas,
+                         bool percentuais = false)
+{
+    auto *modelo = new DataSetModel(fonte, view);
+    modelo->setColumns(colunas);
+    auto *grupos = new TVolumeNegocioGrupos(0, view);
+    grupos->setPapeis([percentuais](const QModelIndex &origem, int papel) {
+        return coresCelula(origem, papel, u"FAMILIA"_s, percentuais);
+    });
+    grupos->setSourceModel(modelo);
+    view->setModel(grupos);
+    view->setUniformRowHeights(true);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->header()->setFixedHeight(32);
+    view->header()->setSectionsMovable(false);
+    view->header()->setSectionResizeMode(QHeaderView::Stretch);
+    QObject::connect(grupos, &QAbstractItemModel::modelReset, view, [view, grupos] {
+        for (int linha = 0; linha < grupos->rowCount(); ++linha)
+            view->setFirstColumnSpanned(linha, {}, true);
+        view->expandAll();
+    });
+    return view;
 }
 
 } // namespace
@@ -115,22 +167,26 @@ TFVolumeNegocio::TFVolumeNegocio(const TScreenContext &context, QWidget *parent)
     , rbQuantidades(named(new QRadioButton(u"Quantidades"_s, TabVolumeNegocioFamilia), "rbQuantidades"))
     , rbValores(named(new QRadioButton(u"Valores"_s, TabVolumeNegocioFamilia), "rbValores"))
     , chartVendas(named(new QChartView(TabVolumeNegocioFamilia), "chartVendas"))
+    , serieQuantidades(named(new QStackedBarSeries(this), "serieQuantidades"))
+    , serieValores(named(new QStackedBarSeries(this), "serieValores"))
     , qtSemanaAnterior(numeroPainel(TabVolumeNegocioFamilia, "qtSemanaAnterior"))
     , acmSemanaAtual(numeroPainel(TabVolumeNegocioFamilia, "acmSemanaAtual"))
     , qtMesAnterior(numeroPainel(TabVolumeNegocioFamilia, "qtMesAnterior"))
     , acmMesAtual(numeroPainel(TabVolumeNegocioFamilia, "acmMesAtual"))
     , vendaAcumuladaAno(numeroPainel(TabVolumeNegocioFamilia, "vendaAcumuladaAno"))
     , GResumoVolumeNegocio(named(new QStackedWidget(TabVolumeNegocioFamilia), "GResumoVolumeNegocio"))
-    , tvQuantidades(named(new TQNcxGridDBTableView(GResumoVolumeNegocio), "tvQuantidades"))
-    , tvValores(named(new TQNcxGridDBTableView(GResumoVolumeNegocio), "tvValores"))
+    , tvQuantidades(named(new QTreeView(GResumoVolumeNegocio), "tvQuantidades"))
+    , tvValores(named(new QTreeView(GResumoVolumeNegocio), "tvValores"))
     , clienteSemanaPassada(numeroPainel(TabClienteFamilia, "clienteSemanaPassada"))
     , clienteSemanaAtual(numeroPainel(TabClienteFamilia, "clienteSemanaAtual"))
     , clienteMesAtual(numeroPainel(TabClienteFamilia, "clienteMesAtual"))
     , clienteAno(numeroPainel(TabClienteFamilia, "clienteAno"))
-    , GClienteFamilia(named(new TQNcxGridDBTableView(TabClienteFamilia), "GClienteFamilia"))
+    , GClienteFamilia(named(new QTreeView(TabClienteFamilia), "GClienteFamilia"))
     , chartCarteira(named(new QChartView(TabCarteiraCliente), "chartCarteira"))
     , serieCarteira(named(new QPieSeries(this), "serieCarteira"))
     , GCarteiraCliente(named(new TQNcxGridDBTableView(TabCarteiraCliente), "GCarteiraCliente"))
+    , m_grupos(new QBarCategoryAxis(this))
+    , m_eixo(new QValueAxis(this))
 {
     setObjectName(u"FVolumeNegocio"_s);
     setWindowTitle(u"Volume de Negócio"_s);
@@ -229,9 +285,22 @@ void TFVolumeNegocio::montarPagina1()
     rgGrupoVolumeNegocio->addButton(rbValores, 1);
     rbQuantidades->setChecked(true);
 
+    // Two series, quantities shown at start; one set per group, so that each
+    // bar has a colour of its own. Only the shown series is in the chart: two
+    // bar series would share each group's place.
     auto *grafico = new QChart;
     grafico->setTitle(u"Gráfico de vendas do mês atual"_s);
     grafico->legend()->hide();
+    grafico->addAxis(m_grupos, Qt::AlignBottom);
+    grafico->addAxis(m_eixo, Qt::AlignLeft);
+    for (QStackedBarSeries *serie : { serieQuantidades, serieValores }) {
+        serie->setLabelsVisible(true);
+        serie->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
+        serie->setLabelsFormat(u"@value"_s);
+        serie->setLabelsPrecision(12);
+    }
+    serieValores->setVisible(false);
+    mostrarSerie(grafico, serieQuantidades);
     chartVendas->setChart(grafico);
     chartVendas->setRenderHint(QPainter::Antialiasing);
     chartVendas->setMinimumHeight(220);
@@ -243,31 +312,29 @@ void TFVolumeNegocio::montarPagina1()
     painel(paineis, u"Acm. mês atual"_s, acmMesAtual);
     painel(paineis, u"Vendas acumuladas no ano"_s, vendaAcumuladaAno, 2);
 
-    const QString grupoColuna = u"DS_GRUPO_VOLUME_NEGOCIO"_s;
-    grade(tvQuantidades, dsGrupoVolumeNegocio,
-          { { grupoColuna, u"Grupo volume de negócio"_s, 120 },
-            { u"FAMILIA"_s, u"Família"_s, 150 },
-            { u"QT_SEMANA_ANTERIOR"_s, u"Qt. semana anterior"_s, 80 },
-            { u"QT_SEMANA_ATUAL"_s, u"Qt. semana atual"_s, 80 },
-            { u"QT_MES_ANTERIOR"_s, u"Qt. no mês anterior"_s, 80 },
-            { u"QT_MES_ATUAL"_s, u"Qt. mês atual"_s, 80 },
-            { u"QT_PROJETADO_MES_ATUAL"_s, u"Qt. projetado mês atual"_s, 80 },
-            { u"QT_ANO_ATUAL"_s, u"Qt. no ano atual"_s, 80 },
-            { u"QT_PROJETADO_ANO_ATUAL"_s, u"Qt. projetado ano atual"_s, 80 } });
-    grade(tvValores, dsGrupoVolumeNegocio,
-          { { grupoColuna, u"Grupo volume de negócio"_s, 120 },
-            { u"FAMILIA"_s, u"Família"_s, 150 },
-            { u"VL_ANO_ATUAL"_s, u"Vl. ano atual"_s, 90 },
-            { u"VL_MES_ANTERIOR"_s, u"Vl. mês anterior"_s, 90 },
-            { u"VL_MES_ATUAL"_s, u"Vl. mês atual"_s, 90 },
-            { u"VL_PROJETADO_ANO_ATUAL"_s, u"Vl. projetado ano atual"_s, 90 },
-            { u"VL_PROJETADO_MES_ATUAL"_s, u"Vl. projetado mês atual"_s, 90 },
-            { u"VL_SEMANA_ANTERIOR"_s, u"Vl. semana anterior"_s, 90 },
-            { u"VL_SEMANA_ATUAL"_s, u"Vl. semana atual"_s, 90 } });
-    for (TQNcxGridDBTableView *view : { tvQuantidades, tvValores }) {
-        destacarPrimeira(view, u"FAMILIA"_s);
-        GResumoVolumeNegocio->addWidget(view);
-    }
+    const DataSetModelColumn colunaGrupo = { u"DS_GRUPO_VOLUME_NEGOCIO"_s, u"Grupo volume de negócio"_s };
+    gradeAgrupada(tvQuantidades, dsGrupoVolumeNegocio,
+                  { colunaGrupo,
+                    { u"FAMILIA"_s, u"Família"_s },
+                    { u"QT_SEMANA_ANTERIOR"_s, u"Qt. semana anterior"_s },
+                    { u"QT_SEMANA_ATUAL"_s, u"Qt. semana atual"_s },
+                    { u"QT_MES_ANTERIOR"_s, u"Qt. no mês anterior"_s },
+                    { u"QT_MES_ATUAL"_s, u"Qt. mês atual"_s },
+                    { u"QT_PROJETADO_MES_ATUAL"_s, u"Qt. projetado mês atual"_s },
+                    { u"QT_ANO_ATUAL"_s, u"Qt. no ano atual"_s },
+                    { u"QT_PROJETADO_ANO_ATUAL"_s, u"Qt. projetado ano atual"_s } });
+    gradeAgrupada(tvValores, dsGrupoVolumeNegocio,
+                  { colunaGrupo,
+                    { u"FAMILIA"_s, u"Família"_s },
+                    { u"VL_ANO_ATUAL"_s, u"Vl. ano atual"_s },
+                    { u"VL_MES_ANTERIOR"_s, u"Vl. mês anterior"_s },
+                    { u"VL_MES_ATUAL"_s, u"Vl. mês atual"_s },
+                    { u"VL_PROJETADO_ANO_ATUAL"_s, u"Vl. projetado ano atual"_s },
+                    { u"VL_PROJETADO_MES_ATUAL"_s, u"Vl. projetado mês atual"_s },
+                    { u"VL_SEMANA_ANTERIOR"_s, u"Vl. semana anterior"_s },
+                    { u"VL_SEMANA_ATUAL"_s, u"Vl. semana atual"_s } });
+    GResumoVolumeNegocio->addWidget(tvQuantidades);
+    GResumoVolumeNegocio->addWidget(tvValores);
 
     auto *layout = new QVBoxLayout(TabVolumeNegocioFamilia);
     layout->addWidget(grupo);
@@ -290,18 +357,18 @@ void TFVolumeNegocio::montarPagina2()
     painel(paineis, u"Clientes semana atual"_s, clienteSemanaAtual);
     painel(paineis, u"Clientes mês atual"_s, clienteMesAtual);
     painel(paineis, u"Clientes ano"_s, clienteAno);
-    grade(GClienteFamilia, new DataSource(TClientesFamilia, this),
-          { { u"DS_GRUPO_VOLUME_NEGOCIO"_s, u"Grupo volume de negócio"_s, 120 },
-            { u"FAMILIA"_s, u"Família"_s, 150 },
-            { u"QT_PRODUTO_SEMANA_ANTERIOR"_s, u"Qt. semana anterior"_s, 70 },
-            { u"PC_PRODUTO_SEMANA_ANTERIOR"_s, u"% semana anterior"_s, 70 },
-            { u"QT_PRODUTO_SEMANA_ATUAL"_s, u"Qt. semana atual"_s, 70 },
-            { u"PC_PRODUTO_SEMANA_ATUAL"_s, u"% semana atual"_s, 70 },
-            { u"QT_PRODUTO_MES_ATUAL"_s, u"Qt. mês atual"_s, 70 },
-            { u"PC_PRODUTO_MES_ATUAL"_s, u"% mês atual"_s, 70 },
-            { u"QT_PRODUTO_ANO_ATUAL"_s, u"Qt. ano atual"_s, 70 },
-            { u"PC_PRODUTO_ANO_ATUAL"_s, u"% ano atual"_s, 70 } });
-    destacarPrimeira(GClienteFamilia, u"FAMILIA"_s, true);
+    gradeAgrupada(GClienteFamilia, new DataSource(TClientesFamilia, this),
+                  { { u"DS_GRUPO_VOLUME_NEGOCIO"_s, u"Grupo volume de negócio"_s },
+                    { u"FAMILIA"_s, u"Família"_s },
+                    { u"QT_PRODUTO_SEMANA_ANTERIOR"_s, u"Qt. semana anterior"_s },
+                    { u"PC_PRODUTO_SEMANA_ANTERIOR"_s, u"% semana anterior"_s },
+                    { u"QT_PRODUTO_SEMANA_ATUAL"_s, u"Qt. semana atual"_s },
+                    { u"PC_PRODUTO_SEMANA_ATUAL"_s, u"% semana atual"_s },
+                    { u"QT_PRODUTO_MES_ATUAL"_s, u"Qt. mês atual"_s },
+                    { u"PC_PRODUTO_MES_ATUAL"_s, u"% mês atual"_s },
+                    { u"QT_PRODUTO_ANO_ATUAL"_s, u"Qt. ano atual"_s },
+                    { u"PC_PRODUTO_ANO_ATUAL"_s, u"% ano atual"_s } },
+                  true);
     auto *layout = new QVBoxLayout(TabClienteFamilia);
     layout->addWidget(titulo);
     layout->addLayout(paineis);
@@ -364,6 +431,7 @@ void TFVolumeNegocio::PaginaControleChange()
     if (pagina == TabVolumeNegocioFamilia) {
         abrir(*TGrupoVolumeNegocioGrafico);
         abrir(*TGrupoVolumeNegocioPaineis);
+        preencherGrafico();
         rgGrupoVolumeNegocioClick();
     } else if (pagina == TabClienteFamilia) {
         // The totals first: the family rows' shares divide by them.
@@ -377,57 +445,55 @@ void TFVolumeNegocio::PaginaControleChange()
     }
 }
 
-// One coloured area per group, its value written above it. (The chart's bar
-// series are not used: their items share a class name with our toolbars.)
-void TFVolumeNegocio::desenharBarras(bool valores)
+// Both series from the chart's query: set i holds group i's value at bar i
+// and nothing elsewhere, so each bar takes its set's colour.
+void TFVolumeNegocio::preencherGrafico()
 {
     static const QColor cores[]
         = { QColor(33, 150, 243), QColor(255, 152, 0), QColor(76, 175, 80), QColor(156, 39, 176),
             QColor(244, 67, 54),  QColor(0, 150, 136), QColor(121, 85, 72), QColor(63, 81, 181) };
-    m_barras.clear();
-    for (TGrupoVolumeNegocioGrafico->first(); !TGrupoVolumeNegocioGrafico->eof(); TGrupoVolumeNegocioGrafico->next())
-        m_barras.append(
-            { TGrupoVolumeNegocioGrafico->fieldByName(u"DS_GRUPO_VOLUME_NEGOCIO").asString(),
-              TGrupoVolumeNegocioGrafico->fieldByName(valores ? u"VL_MES_ATUAL" : u"QT_MES_ATUAL").asFloat() });
-    QChart *grafico = chartVendas->chart();
-    grafico->removeAllSeries();
-    for (QAbstractAxis *eixo : grafico->axes())
-        grafico->removeAxis(eixo);
-    auto *categorias = new QCategoryAxis(grafico);
-    categorias->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    categorias->setRange(0, std::max<qsizetype>(1, m_barras.size()));
-    auto *eixo = new QValueAxis(grafico);
-    eixo->setLabelFormat(valores ? u"%.2f"_s : u"%.0f"_s);
-    grafico->addAxis(categorias, Qt::AlignBottom);
-    grafico->addAxis(eixo, Qt::AlignLeft);
-    auto *rotulos = new QScatterSeries(grafico);
-    rotulos->setMarkerSize(1);
-    rotulos->setColor(Qt::transparent);
-    rotulos->setBorderColor(Qt::transparent);
-    rotulos->setPointLabelsVisible(true);
-    rotulos->setPointLabelsClipping(false);
-    rotulos->setPointLabelsFormat(u"@yPoint"_s);
-    double maior = 0;
-    for (int i = 0; i < m_barras.size(); ++i) {
-        const double valor = m_barras[i].second;
-        maior = std::max(maior, valor);
-        auto *topo = new QLineSeries(grafico);
-        topo->append(i + 0.15, valor);
-        topo->append(i + 0.85, valor);
-        auto *barra = new QAreaSeries(topo);
-        barra->setColor(cores[i % std::size(cores)]);
-        barra->setBorderColor(cores[i % std::size(cores)].darker(120));
-        grafico->addSeries(barra);
-        barra->attachAxis(categorias);
-        barra->attachAxis(eixo);
-        categorias->append(m_barras[i].first, i + 0.5);
-        rotulos->append(i + 0.5, valor);
+    QStringList grupos;
+    QList<double> quantidades;
+    QList<double> valores;
+    QueryDataSet &grafico = *TGrupoVolumeNegocioGrafico;
+    for (grafico.first(); !grafico.eof(); grafico.next()) {
+        grupos << grafico.fieldByName(u"DS_GRUPO_VOLUME_NEGOCIO").asString();
+        quantidades << grafico.fieldByName(u"QT_MES_ATUAL").asFloat();
+        valores << grafico.fieldByName(u"VL_MES_ATUAL").asFloat();
     }
-    grafico->addSeries(rotulos);
-    rotulos->attachAxis(categorias);
-    rotulos->attachAxis(eixo);
-    // Room above the tallest bar for its value.
-    eixo->setRange(0, std::max(1.0, maior * 1.15));
+    m_grupos->clear();
+    m_grupos->append(grupos);
+    for (auto [serie, numeros] : { std::pair{ serieQuantidades, &quantidades }, std::pair{ serieValores, &valores } }) {
+        serie->clear();
+        for (qsizetype i = 0; i < grupos.size(); ++i) {
+            auto *barra = new QBarSet(grupos[i]);
+            for (qsizetype j = 0; j < grupos.size(); ++j)
+                barra->append(i == j ? numeros->at(i) : 0.0);
+            barra->setColor(cores[i % std::size(cores)]);
+            barra->setBorderColor(cores[i % std::size(cores)].darker(120));
+            serie->append(barra);
+        }
+    }
+}
+
+void TFVolumeNegocio::mostrarSerie(QChart *grafico, QStackedBarSeries *serie)
+{
+    serie->setVisible(true);
+    if (grafico->series().contains(serie))
+        return;
+    grafico->addSeries(serie);
+    serie->attachAxis(m_grupos);
+    serie->attachAxis(m_eixo);
+}
+
+QList<std::pair<QString, double>> TFVolumeNegocio::BarrasGrafico() const
+{
+    QList<std::pair<QString, double>> barras;
+    const QStackedBarSeries *serie = serieValores->isVisible() ? serieValores : serieQuantidades;
+    const QList<QBarSet *> conjuntos = serie->barSets();
+    for (qsizetype i = 0; i < conjuntos.size(); ++i)
+        barras.append({ conjuntos[i]->label(), conjuntos[i]->at(i) });
+    return barras;
 }
 
 void TFVolumeNegocio::preencherCarteira()
@@ -462,7 +528,21 @@ void TFVolumeNegocio::cxImage2Click()
 void TFVolumeNegocio::rgGrupoVolumeNegocioClick()
 {
     const bool valores = rgGrupoVolumeNegocio->checkedId() != 0;
-    desenharBarras(valores);
+    QStackedBarSeries *serie = valores ? serieValores : serieQuantidades;
+    QStackedBarSeries *outra = valores ? serieQuantidades : serieValores;
+    QChart *grafico = chartVendas->chart();
+    outra->setVisible(false);
+    if (grafico->series().contains(outra)) {
+        grafico->removeSeries(outra);
+        outra->setParent(this);
+    }
+    mostrarSerie(grafico, serie);
+    double maior = 0;
+    for (const QBarSet *barra : serie->barSets())
+        maior = std::max(maior, barra->sum());
+    // Room above the tallest bar.
+    m_eixo->setRange(0, std::max(1.0, maior * 1.15));
+    m_eixo->setLabelFormat(valores ? u"%.2f"_s : u"%.0f"_s);
     GResumoVolumeNegocio->setCurrentWidget(valores ? tvValores : tvQuantidades);
     AtualizarPaineis(rgGrupoVolumeNegocio->checkedId());
     chartVendas->update();

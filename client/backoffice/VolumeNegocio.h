@@ -3,13 +3,18 @@
 #include "qn/appframe/StandardTemplateForm.h"
 
 class DataSource;
+class QBarCategoryAxis;
 class QButtonGroup;
+class QChart;
 class QChartView;
 class QLabel;
 class QPieSeries;
 class QRadioButton;
+class QStackedBarSeries;
 class QStackedWidget;
 class QToolButton;
+class QTreeView;
+class QValueAxis;
 class QueryDataSet;
 class TQNcxGridDBTableView;
 
@@ -31,8 +36,8 @@ public:
     void cxImage1Click();
     void cxImage2Click();
     void rgGrupoVolumeNegocioClick();
-    // The bars of the sales chart as drawn: the group and its value.
-    QList<std::pair<QString, double>> BarrasGrafico() const { return m_barras; }
+    // The bars of the sales chart's shown series: the group and its value.
+    QList<std::pair<QString, double>> BarrasGrafico() const;
 
     QueryDataSet *const TGrupoVolumeNegocio;
     QueryDataSet *const TGrupoVolumeNegocioGrafico;
@@ -53,19 +58,21 @@ public:
     QRadioButton *const rbQuantidades;
     QRadioButton *const rbValores;
     QChartView *const chartVendas;
+    QStackedBarSeries *const serieQuantidades;
+    QStackedBarSeries *const serieValores;
     QLabel *const qtSemanaAnterior;
     QLabel *const acmSemanaAtual;
     QLabel *const qtMesAnterior;
     QLabel *const acmMesAtual;
     QLabel *const vendaAcumuladaAno;
     QStackedWidget *const GResumoVolumeNegocio;
-    TQNcxGridDBTableView *const tvQuantidades;
-    TQNcxGridDBTableView *const tvValores;
+    QTreeView *const tvQuantidades;
+    QTreeView *const tvValores;
     QLabel *const clienteSemanaPassada;
     QLabel *const clienteSemanaAtual;
     QLabel *const clienteMesAtual;
     QLabel *const clienteAno;
-    TQNcxGridDBTableView *const GClienteFamilia;
+    QTreeView *const GClienteFamilia;
     QChartView *const chartCarteira;
     QPieSeries *const serieCarteira;
     TQNcxGridDBTableView *const GCarteiraCliente;
@@ -84,9 +91,11 @@ private:
     void AtualizarTotaisClientes();
     void AtualizarPaginacao();
     void abrir(QueryDataSet &query);
-    void desenharBarras(bool valores);
+    void preencherGrafico();
+    void mostrarSerie(QChart *grafico, QStackedBarSeries *serie);
     void preencherCarteira();
 
+    QBarCategoryAxis *const m_grupos;
+    QValueAxis *const m_eixo;
     bool m_mostrado = false;
-    QList<std::pair<QString, double>> m_barras;
 };

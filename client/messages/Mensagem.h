@@ -5,7 +5,9 @@
 
 #include <functional>
 
+namespace ui {
 class Bar;
+}
 class DataSource;
 class QStackedWidget;
 class QueryDataSet;
@@ -68,7 +70,7 @@ public:
     TQNAction *const actEncaminhar;
     TQNAction *const actResponderTodos;
     TQNAction *const actSelecionar;
-    Bar *const toolBarExecutar;
+    ui::Bar *const toolBarExecutar;
 
 private:
     TQNcxGridDBTableView *gradeAtual() const;

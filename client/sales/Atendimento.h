@@ -16,7 +16,9 @@ namespace AtendimentoRegras {
 struct THabilitacao;
 }
 
+namespace ui {
 class Bar;
+}
 class DataSet;
 class DataSource;
 class QLineEdit;
@@ -166,12 +168,12 @@ public:
     TQNAction *const actRemoverAnexo;
     TQNAction *const actVisualizaAnexo;
     TQNAction *const actSelectData;
-    Bar *const barSelecaoDados;
-    Bar *const barContato;
-    Bar *const barPedido;
-    Bar *const barAssistencia;
-    Bar *const barMotivo;
-    Bar *const barAnexo;
+    ui::Bar *const barSelecaoDados;
+    ui::Bar *const barContato;
+    ui::Bar *const barPedido;
+    ui::Bar *const barAssistencia;
+    ui::Bar *const barMotivo;
+    ui::Bar *const barAnexo;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -462,7 +462,7 @@ void TFAtendimentoAssistencia::templateControlEnableActions()
     actAdicionarProduto->setEnabled(salvar && emEdicao);
     actEditarProduto->setEnabled(salvar && emEdicao && temLinhas(*TitensAssistencia));
     actExcluirProduto->setEnabled(salvar && emEdicao && temLinhas(*TitensAssistencia));
-    for (Bar *bar : { barEndereco, barTelefone, barEmail })
+    for (ui::Bar *bar : { barEndereco, barTelefone, barEmail })
         ShowHideToolbar(bar, emEdicao && !itens);
     actAdicionarEndereco->setEnabled(salvar && emEdicao);
     actEditarEndereco->setEnabled(salvar && emEdicao && temEnderecos);

@@ -4,7 +4,9 @@
 
 #include <functional>
 
+namespace ui {
 class Bar;
+}
 class DataSource;
 class QDialog;
 class QLineEdit;
@@ -107,10 +109,10 @@ public:
     TQNAction *const actAdicionarEmail;
     TQNAction *const actEditarEmail;
     TQNAction *const actExcluirEmail;
-    Bar *const barProdutos;
-    Bar *const barEndereco;
-    Bar *const barTelefone;
-    Bar *const barEmail;
+    ui::Bar *const barProdutos;
+    ui::Bar *const barEndereco;
+    ui::Bar *const barTelefone;
+    ui::Bar *const barEmail;
 
 private:
     void montarDados();

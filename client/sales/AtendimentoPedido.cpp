@@ -575,7 +575,7 @@ void TFAtendimentoPedido::templateControlEnableActions()
 
     ShowHideToolbar(barEmail, h.barraEmail);
     actEnviarPedido->setEnabled(h.enviarPedido);
-    for (Bar *barra : { barProdutos, barAutorizacao, barDesconto })
+    for (ui::Bar *barra : { barProdutos, barAutorizacao, barDesconto })
         ShowHideToolbar(barra, h.barrasItens);
     actAdicionarProduto->setEnabled(emEdicao && bool(m_dialogos.ProdutosPedido));
     actAutorizacao->setEnabled(emEdicao);

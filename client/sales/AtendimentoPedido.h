@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 
+namespace ui {
 class Bar;
+}
 class DataSource;
 class QueryDataSet;
 class TQNAction;
@@ -165,11 +167,11 @@ private:
     TChamadaPedido m_chamada;
     TDialogosPedido m_dialogos;
     std::function<void(const report::ReportDocument &)> m_visualizar;
-    Bar *const barProdutos;
-    Bar *const barAutorizacao;
-    Bar *const barDesconto;
-    Bar *const barEndereco;
-    Bar *const barEmail;
+    ui::Bar *const barProdutos;
+    ui::Bar *const barAutorizacao;
+    ui::Bar *const barDesconto;
+    ui::Bar *const barEndereco;
+    ui::Bar *const barEmail;
     bool m_preenchendo = false;
     bool m_emLote = false; // a pass over many items: no reload per item
 };

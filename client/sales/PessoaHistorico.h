@@ -96,8 +96,8 @@ public:
     TQNAction *const actBuscarPedidos;
     TQNAction *const actVisualizarAssistencia;
     TQNAction *const actBuscarAssistencias;
-    Bar *const barPedido;
-    Bar *const barAssistencia;
+    ui::Bar *const barPedido;
+    ui::Bar *const barAssistencia;
 
 private:
     void montarDados();

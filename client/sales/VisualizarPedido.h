@@ -73,7 +73,7 @@ public:
     TQNcxGridDBTableView *const grdTelefone;
     TQNcxGridDBTableView *const grdEmail;
     TQNAction *const actEnviarPedido;
-    Bar *const barEnviarEmail;
+    ui::Bar *const barEnviarEmail;
 
 private:
     void montarDados();

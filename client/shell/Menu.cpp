@@ -387,9 +387,9 @@ void TFMenu::aplicarIcone()
 
 // --- Ribbon
 
-Bar *TFMenu::criarGrupo(RibbonTab *aba, const QString &caption)
+ui::Bar *TFMenu::criarGrupo(RibbonTab *aba, const QString &caption)
 {
-    Bar *bar = barManager->addToolBar(QStringLiteral("bar") + caption);
+    ui::Bar *bar = barManager->addToolBar(QStringLiteral("bar") + caption);
     bar->setWindowTitle(caption);
     bar->setIconSize(QSize(32, 32));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -397,7 +397,7 @@ Bar *TFMenu::criarGrupo(RibbonTab *aba, const QString &caption)
     return bar;
 }
 
-TQNAction *TFMenu::criarAcao(Bar *bar, const QString &nome, const QString &caption, std::function<void()> executar)
+TQNAction *TFMenu::criarAcao(ui::Bar *bar, const QString &nome, const QString &caption, std::function<void()> executar)
 {
     auto *action = new TQNAction(this);
     action->setObjectName(nome);
@@ -415,7 +415,7 @@ void TFMenu::criarMenu()
     // The backstage view's entries, before the tabs as the application button.
     RibbonTab *utilitarios = barraBotoes->addTab(QStringLiteral("Utilitários"));
     utilitarios->setObjectName(QStringLiteral("bsUtilitarios"));
-    Bar *barUtilitarios = criarGrupo(utilitarios, QStringLiteral("Utilitários"));
+    ui::Bar *barUtilitarios = criarGrupo(utilitarios, QStringLiteral("Utilitários"));
     criarAcao(barUtilitarios, QStringLiteral("btnConfiguracoes"), QStringLiteral("Configurações"),
               [this] { btnConfiguracoesClick(); });
     criarAcao(barUtilitarios, QStringLiteral("btnConfiguracoesBancoDados"),
@@ -428,9 +428,9 @@ void TFMenu::criarMenu()
         ->setEnabled(false);
     criarAcao(barUtilitarios, QStringLiteral("btnLogoff"), QStringLiteral("Logoff"), [this] { btnLogoffClick(); });
 
-    QHash<QString, Bar *> grupos;
+    QHash<QString, ui::Bar *> grupos;
     for (const TEntradaMenu &entrada : Entradas()) {
-        Bar *&bar = grupos[entrada.Aba];
+        ui::Bar *&bar = grupos[entrada.Aba];
         if (!bar) {
             RibbonTab *aba = barraBotoes->addTab(entrada.Aba);
             aba->setObjectName(QStringLiteral("tab") + entrada.Aba);

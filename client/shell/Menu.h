@@ -23,7 +23,9 @@ struct TServicosConfig;
 class QueryDataSet;
 class FbTransaction;
 class DataSource;
+namespace ui {
 class Bar;
+}
 class RibbonTab;
 class TQNAction;
 class TQNBarManager;
@@ -238,8 +240,8 @@ private:
     void FormCreate();
     void encerrar();
     void criarMenu();
-    Bar *criarGrupo(RibbonTab *aba, const QString &caption);
-    TQNAction *criarAcao(Bar *bar, const QString &nome, const QString &caption, std::function<void()> executar);
+    ui::Bar *criarGrupo(RibbonTab *aba, const QString &caption);
+    TQNAction *criarAcao(ui::Bar *bar, const QString &nome, const QString &caption, std::function<void()> executar);
     void abrirTela(const MenuRegras::TEntradaMenu &entrada);
     void executarInterna(const MenuRegras::TEntradaMenu &entrada);
     // Closes the screens, the last opened first. A screen may stay open (its

@@ -1,5 +1,7 @@
 #include "platform/ui/Bar.h"
 
+namespace ui {
+
 Bar::Bar(QWidget *parent)
     : QToolBar(parent)
 {
@@ -39,3 +41,5 @@ void Bar::unmergeAll()
     while (!m_mergedBars.isEmpty())
         unmerge(*m_mergedBars.constLast());
 }
+
+} // namespace ui

@@ -4,6 +4,10 @@
 #include <QPointer>
 #include <QToolBar>
 
+// In a namespace: Qt Charts has an internal class Bar of its own, and two
+// global classes of one name break the charts' bar series.
+namespace ui {
+
 // A toolbar of a bar manager: its name is the object name, its caption the
 // window title. Other bars can be merged into a bar: it then shows their
 // items after its own, and each merged bar links back to the bar it was
@@ -35,3 +39,5 @@ private:
     QPointer<Bar> m_mergedWith;
     QList<Bar *> m_mergedBars;
 };
+
+} // namespace ui

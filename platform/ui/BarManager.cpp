@@ -22,16 +22,16 @@ QWidget *BarManager::form() const
     return qobject_cast<QWidget *>(parent());
 }
 
-Bar *BarManager::addToolBar(const QString &name)
+ui::Bar *BarManager::addToolBar(const QString &name)
 {
-    auto *bar = new Bar(form());
+    auto *bar = new ui::Bar(form());
     bar->setObjectName(name);
     m_bars.append(bar);
     connect(bar, &QObject::destroyed, this, [this, bar] { m_bars.removeOne(bar); });
     return bar;
 }
 
-void BarManager::deleteToolBar(Bar *bar)
+void BarManager::deleteToolBar(ui::Bar *bar)
 {
     if (m_bars.contains(bar))
         delete bar;

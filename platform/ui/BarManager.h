@@ -6,7 +6,9 @@
 
 #include <functional>
 
+namespace ui {
 class Bar;
+}
 class QMdiArea;
 class QMdiSubWindow;
 class QWidget;
@@ -30,11 +32,11 @@ public:
     QWidget *form() const;
 
     // The bars in the order they were added.
-    const QList<Bar *> &bars() const { return m_bars; }
+    const QList<ui::Bar *> &bars() const { return m_bars; }
     // A new bar on the form, added at the end of bars(); the caller places it.
-    Bar *addToolBar(const QString &name = {});
+    ui::Bar *addToolBar(const QString &name = {});
     // Deletes one of this manager's bars.
-    void deleteToolBar(Bar *bar);
+    void deleteToolBar(ui::Bar *bar);
 
     // Nested; the form is not repainted until the outermost end.
     void beginUpdate();
@@ -58,7 +60,7 @@ public:
 private:
     void followActiveChild(const QMdiSubWindow *window);
 
-    QList<Bar *> m_bars;
+    QList<ui::Bar *> m_bars;
     int m_updateCount = 0;
     MergeHandler m_onMerge;
     QPointer<BarManager> m_mergedChild;

@@ -69,7 +69,7 @@ void RibbonGroup::setCaption(const QString &caption)
     m_caption->setText(caption);
 }
 
-void RibbonGroup::setToolBar(Bar *bar)
+void RibbonGroup::setToolBar(ui::Bar *bar)
 {
     if (m_toolBar)
         m_toolBar->removeEventFilter(this);

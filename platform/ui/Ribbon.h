@@ -54,14 +54,14 @@ class RibbonGroup : public QFrame
 {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ caption WRITE setCaption)
-    Q_PROPERTY(Bar *ToolBar READ toolBar WRITE setToolBar)
+    Q_PROPERTY(ui::Bar *ToolBar READ toolBar WRITE setToolBar)
 
 public:
     QString caption() const;
     void setCaption(const QString &caption);
-    Bar *toolBar() const { return m_toolBar; }
+    ui::Bar *toolBar() const { return m_toolBar; }
     // Places the bar in the group; the bar stays its manager's.
-    void setToolBar(Bar *bar);
+    void setToolBar(ui::Bar *bar);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -72,7 +72,7 @@ private:
 
     QVBoxLayout *m_layout = nullptr;
     QLabel *m_caption = nullptr;
-    QPointer<Bar> m_toolBar;
+    QPointer<ui::Bar> m_toolBar;
 };
 
 // A tab of a ribbon: its page holds the groups side by side. Deleting the

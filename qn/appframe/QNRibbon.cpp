@@ -9,7 +9,7 @@
 namespace {
 
 // Place of a child bar on the merge tab: tag 98 after the others, 99 last.
-int mergeRank(const Bar *bar)
+int mergeRank(const ui::Bar *bar)
 {
     switch (bar->tag()) {
     case 98:
@@ -75,13 +75,13 @@ void TQNRibbon::mergeBars(BarManager &manager, BarManager &child)
 void TQNRibbon::copyBars(BarManager &manager, BarManager &child)
 {
     const ScopedUpdate childUpdate(child);
-    QList<Bar *> bars = child.bars();
+    QList<ui::Bar *> bars = child.bars();
     std::stable_sort(bars.begin(), bars.end(),
-                     [](const Bar *left, const Bar *right) { return mergeRank(left) < mergeRank(right); });
-    for (Bar *bar : std::as_const(bars)) {
+                     [](const ui::Bar *left, const ui::Bar *right) { return mergeRank(left) < mergeRank(right); });
+    for (ui::Bar *bar : std::as_const(bars)) {
         bar->hide();
         RibbonGroup *group = m_mergeTab->addGroup(bar->windowTitle());
-        Bar *copy = manager.addToolBar(QStringLiteral("CopyOf") + bar->objectName());
+        ui::Bar *copy = manager.addToolBar(QStringLiteral("CopyOf") + bar->objectName());
         group->setToolBar(copy);
         copy->hide();
         copy->merge(*bar);
@@ -106,7 +106,7 @@ void TQNRibbon::removeBars(BarManager &manager, BarManager &child)
     {
         const ScopedUpdate ribbonUpdate(*this);
         const ScopedUpdate managerUpdate(manager);
-        const QList<Bar *> bars = manager.bars();
+        const QList<ui::Bar *> bars = manager.bars();
         for (auto bar = bars.crbegin(); bar != bars.crend(); ++bar) {
             if (!(*bar)->mergedBars().isEmpty()) {
                 (*bar)->unmergeAll();

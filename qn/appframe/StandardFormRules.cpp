@@ -28,7 +28,7 @@ bool hasRows(DataSet *dataSet)
 bool isOnToolBar(const QAction &action)
 {
     const QList<QObject *> places = action.associatedObjects();
-    return std::any_of(places.cbegin(), places.cend(), [](QObject *place) { return qobject_cast<Bar *>(place); });
+    return std::any_of(places.cbegin(), places.cend(), [](QObject *place) { return qobject_cast<ui::Bar *>(place); });
 }
 
 // Moves to the record and runs the after-scroll listeners once, also when

@@ -151,9 +151,9 @@ TQNAction *TFStandardTemplateForm::newAction(const QString &name, const QString 
     return action;
 }
 
-Bar *TFStandardTemplateForm::newBar(const QString &name, const QString &caption, const QList<TQNAction *> &actions)
+ui::Bar *TFStandardTemplateForm::newBar(const QString &name, const QString &caption, const QList<TQNAction *> &actions)
 {
-    Bar *bar = barManager->addToolBar(name);
+    ui::Bar *bar = barManager->addToolBar(name);
     bar->setWindowTitle(caption);
     bar->setIconSize(QSize(32, 32));
     bar->hide();
@@ -175,9 +175,10 @@ TQNAction *TFStandardTemplateForm::addScreenAction(const char *name, const QStri
     return action;
 }
 
-Bar *TFStandardTemplateForm::addScreenBar(const char *name, const QString &caption, const QList<TQNAction *> &actions)
+ui::Bar *TFStandardTemplateForm::addScreenBar(const char *name, const QString &caption,
+                                              const QList<TQNAction *> &actions)
 {
-    Bar *bar = barManager->addToolBar(QString::fromLatin1(name));
+    ui::Bar *bar = barManager->addToolBar(QString::fromLatin1(name));
     bar->setWindowTitle(caption);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->hide();
@@ -269,16 +270,16 @@ void TFStandardTemplateForm::closeEvent(QCloseEvent *event)
     }
 }
 
-void TFStandardTemplateForm::ShowHideToolbar(Bar *bar, bool show)
+void TFStandardTemplateForm::ShowHideToolbar(ui::Bar *bar, bool show)
 {
-    Bar *merged = bar ? bar->mergedWith() : nullptr;
+    ui::Bar *merged = bar ? bar->mergedWith() : nullptr;
     if (merged && merged->isHidden() == show)
         merged->setVisible(show);
 }
 
-bool TFStandardTemplateForm::IsToolBarVisible(const Bar *bar) const
+bool TFStandardTemplateForm::IsToolBarVisible(const ui::Bar *bar) const
 {
-    const Bar *merged = bar ? bar->mergedWith() : nullptr;
+    const ui::Bar *merged = bar ? bar->mergedWith() : nullptr;
     return merged && !merged->isHidden();
 }
 

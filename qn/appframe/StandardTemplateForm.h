@@ -9,7 +9,9 @@
 #include <functional>
 #include <optional>
 
+namespace ui {
 class Bar;
+}
 class QActionGroup;
 class QCloseEvent;
 class TQNAction;
@@ -57,10 +59,10 @@ public:
 
     // On the bar that `bar` is merged with in the ribbon; nothing (false)
     // for a bar that is not merged.
-    void ShowToolBar(Bar *bar) { ShowHideToolbar(bar, true); }
-    void HideToolBar(Bar *bar) { ShowHideToolbar(bar, false); }
-    void ShowHideToolbar(Bar *bar, bool show);
-    bool IsToolBarVisible(const Bar *bar) const;
+    void ShowToolBar(ui::Bar *bar) { ShowHideToolbar(bar, true); }
+    void HideToolBar(ui::Bar *bar) { ShowHideToolbar(bar, false); }
+    void ShowHideToolbar(ui::Bar *bar, bool show);
+    bool IsToolBarVisible(const ui::Bar *bar) const;
 
     // Raise and lower countBeginUpdate around the enabling rules.
     virtual void BeginUpdateToolbar();
@@ -94,10 +96,10 @@ public:
     TQNAction *const actClose;
     TQNAction *const actPrint; // descendants give it a handler
     TQNBarManager *const barManager;
-    Bar *const toolBarActionEdit;
-    Bar *const toolBarPrint;
-    Bar *const toolBarSave;
-    Bar *const toolBarClose;
+    ui::Bar *const toolBarActionEdit;
+    ui::Bar *const toolBarPrint;
+    ui::Bar *const toolBarSave;
+    ui::Bar *const toolBarClose;
     TQNActionForm *const actionForm;
 
     // For descendants.
@@ -117,7 +119,7 @@ protected:
                                std::function<void()>([this, handler] { (static_cast<Form *>(this)->*handler)(); }));
     }
     TQNAction *addScreenAction(const char *name, const QString &caption, std::function<void()> handler);
-    Bar *addScreenBar(const char *name, const QString &caption, const QList<TQNAction *> &actions);
+    ui::Bar *addScreenBar(const char *name, const QString &caption, const QList<TQNAction *> &actions);
     void runShowingErrors(const std::function<void()> &step);
     // For a descendant's destructor: the datasets it owns as children outlive
     // its members, so nothing of theirs may reach the form any more.
@@ -136,7 +138,7 @@ private:
 
     TQNAction *newAction(const QString &name, const QString &caption, Qt::Key shortcut, int imageIndex, Lock lock,
                          Handler handler);
-    Bar *newBar(const QString &name, const QString &caption, const QList<TQNAction *> &actions);
+    ui::Bar *newBar(const QString &name, const QString &caption, const QList<TQNAction *> &actions);
     void loaded();
     void followMdiArea();
     void closeLater();

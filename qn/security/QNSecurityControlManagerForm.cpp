@@ -184,7 +184,7 @@ void TFSecurityControlManager::createActions()
 void TFSecurityControlManager::createToolBars()
 {
     const auto bar = [this](const QString &name, const QString &caption, const QStringList &actions) {
-        Bar *b = BarManager->addToolBar(name);
+        ui::Bar *b = BarManager->addToolBar(name);
         b->setWindowTitle(caption);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setIconSize(QSize(32, 32));
@@ -207,9 +207,9 @@ void TFSecurityControlManager::createToolBars()
     bar(u"toolBarClose"_s, u"Fechar"_s, { u"actClose"_s });
 }
 
-Bar *TFSecurityControlManager::toolBar(const QString &name) const
+ui::Bar *TFSecurityControlManager::toolBar(const QString &name) const
 {
-    for (Bar *bar : BarManager->bars()) {
+    for (ui::Bar *bar : BarManager->bars()) {
         if (bar->objectName() == name)
             return bar;
     }
@@ -219,7 +219,7 @@ Bar *TFSecurityControlManager::toolBar(const QString &name) const
 QStringList TFSecurityControlManager::shownToolBars() const
 {
     QStringList names;
-    for (const Bar *bar : BarManager->bars()) {
+    for (const ui::Bar *bar : BarManager->bars()) {
         if (m_shown.contains(bar->objectName()))
             names << bar->objectName();
     }
@@ -233,13 +233,13 @@ void TFSecurityControlManager::showToolBar(const QString &name, bool show)
         m_shown.insert(name);
     else
         m_shown.remove(name);
-    if (Bar *bar = toolBar(name); bar && bar->mergedWith())
+    if (ui::Bar *bar = toolBar(name); bar && bar->mergedWith())
         bar->mergedWith()->setVisible(show);
 }
 
 void TFSecurityControlManager::applyToolBars()
 {
-    for (Bar *bar : BarManager->bars()) {
+    for (ui::Bar *bar : BarManager->bars()) {
         if (bar->mergedWith())
             bar->mergedWith()->setVisible(m_shown.contains(bar->objectName()));
     }
@@ -467,7 +467,7 @@ void TFSecurityControlManager::reconfigureActionsAndToolBar(QTreeWidgetItem *nod
 {
     if (isEditing())
         return;
-    for (Bar *bar : BarManager->bars())
+    for (ui::Bar *bar : BarManager->bars())
         showToolBar(bar->objectName(), false);
     showToolBar(u"toolBarClose"_s, true);
     for (QAction *act : std::as_const(m_actions))

@@ -11,7 +11,9 @@
 #include <unordered_map>
 #include <variant>
 
+namespace ui {
 class Bar;
+}
 class IQNSecurityData;
 class QAction;
 class QSplitter;
@@ -49,7 +51,7 @@ public:
     void reconfigureActionsAndToolBar(QTreeWidgetItem *node);
 
     QAction *action(const QString &name) const { return m_actions.value(name); }
-    Bar *toolBar(const QString &name) const;
+    ui::Bar *toolBar(const QString &name) const;
     // The toolbars shown for the focused node (their ribbon copies follow).
     QStringList shownToolBars() const;
     bool isEditing() const;

@@ -260,7 +260,7 @@ void TFQNEditUser::addOtherConfiguration()
     const QList<QToolBar *> toolbars = inside.constFirst()->findChildren<QToolBar *>();
     for (QToolBar *toolbar : toolbars) {
         RibbonGroup *group = m_ribbon->activeTab()->addGroup(toolbar->windowTitle());
-        auto *copy = new Bar(group);
+        auto *copy = new ui::Bar(group);
         copy->setObjectName(u"CopyOf"_s + toolbar->objectName());
         copy->setWindowTitle(toolbar->windowTitle());
         copy->addActions(toolbar->actions());

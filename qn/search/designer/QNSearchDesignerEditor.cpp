@@ -210,7 +210,7 @@ TFQNSearchDesignerEditor::TFQNSearchDesignerEditor(QWidget *parent)
     barManager->setObjectName(QStringLiteral("barManager"));
     barManager->setCaptionTabMenu(QStringLiteral("Gerenciador de Consultas"));
     barManager->setCaptionContextMenu(QStringLiteral("Relatórios"));
-    const auto fillBar = [](Bar *bar, const QString &caption, const QList<std::pair<QAction *, QString>> &items) {
+    const auto fillBar = [](ui::Bar *bar, const QString &caption, const QList<std::pair<QAction *, QString>> &items) {
         bar->setWindowTitle(caption);
         bar->setIconSize(QSize(32, 32));
         bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -295,21 +295,21 @@ TQNSearchDesignerEX *TFQNSearchDesignerEditor::searchDesigner() const
     return rules->designer();
 }
 
-void TFQNSearchDesignerEditor::ShowToolBar(Bar *toolBar)
+void TFQNSearchDesignerEditor::ShowToolBar(ui::Bar *toolBar)
 {
     if (!toolBar)
         return;
-    if (Bar *merged = toolBar->mergedWith())
+    if (ui::Bar *merged = toolBar->mergedWith())
         merged->show();
     else
         toolBar->show();
 }
 
-void TFQNSearchDesignerEditor::HideToolBar(Bar *toolBar)
+void TFQNSearchDesignerEditor::HideToolBar(ui::Bar *toolBar)
 {
     if (!toolBar)
         return;
-    if (Bar *merged = toolBar->mergedWith())
+    if (ui::Bar *merged = toolBar->mergedWith())
         merged->hide();
     else
         toolBar->hide();

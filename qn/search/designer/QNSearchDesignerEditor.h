@@ -7,7 +7,9 @@
 
 #include <functional>
 
+namespace ui {
 class Bar;
+}
 class DataSource;
 class QAction;
 class QDialog;
@@ -46,9 +48,9 @@ public:
     QAction *const actAddField;
     QAction *const actRemoveField;
     QMenu *const PopupMenu;
-    Bar *const toolBarConsulta;
-    Bar *const toolBarCampo;
-    Bar *const toolBarFechar;
+    ui::Bar *const toolBarConsulta;
+    ui::Bar *const toolBarCampo;
+    ui::Bar *const toolBarFechar;
 
     // Shows a dialog modally; tests replace it.
     void setExecDialog(std::function<int(QDialog &)> exec) { m_execDialog = std::move(exec); }
@@ -61,8 +63,8 @@ public:
     void SetSearchDesigner(TQNSearchDesignerEX *designer);
     TQNSearchDesignerEX *searchDesigner() const;
 
-    void ShowToolBar(Bar *toolBar);
-    void HideToolBar(Bar *toolBar);
+    void ShowToolBar(ui::Bar *toolBar);
+    void HideToolBar(ui::Bar *toolBar);
 
     // The icon of a kind (0 system form, 1 data search, 2 list of values).
     static QIcon KindIcon(int kind);

@@ -10,7 +10,9 @@
 #include "client/backoffice/EtiquetasRegras.h"
 #include "client/backoffice/Roteiro.h"
 #include "client/backoffice/VolumeNegocio.h"
+#include "client/backoffice/VolumeNegocioGrupos.h"
 #include "client/backoffice/VolumeNegocioRegras.h"
+#include "platform/Exception.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
@@ -26,7 +28,15 @@
 #include "support/MessageAnswers.h"
 #include "support/ScreenTestContext.h"
 
+#include <QAbstractItemModelTester>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QBuffer>
 #include <QButtonGroup>
+#include <QChart>
+#include <QChartView>
+#include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPieSeries>
@@ -34,10 +44,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStackedBarSeries>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 using namespace ComposicaoCargaRegras;
@@ -297,10 +310,19 @@ private slots:
         tela.TComposicaoCargaPedidoMem->loadFromDataSet(*tela.TComposicaoCargaPedido);
         {
             TFComposicaoCargaMudarRota rota(db.context, tela.TComposicaoCargaPedidoMem, &tela);
+            rota.show();
+            QVERIFY(rota.gPedido->isColumnHidden(0)); // no ticks until ordering by hand
             QVERIFY(tela.TComposicaoCargaPedidoMem->locate(u"SEQUENCIAENTREGA", 4));
             QVERIFY(rota.MudarRoteiro(2));
             rota.btnAplicar->click();
             QCOMPARE(rota.result(), int(QDialog::Accepted));
+        }
+        {
+            TFComposicaoCargaMudarRota rota(db.context, tela.TComposicaoCargaPedidoMem, &tela);
+            rota.show();
+            rota.btnOrdenarManualmente->click();
+            QVERIFY(!rota.gPedido->isColumnHidden(0));
+            rota.reject(); // nothing written
         }
         tela.TComposicaoCargaPedido->refresh();
         // the third stop (102) removed
@@ -395,6 +417,40 @@ private slots:
         QVERIFY(!tela.actEnviarCarga->isEnabled());
         QVERIFY(!tela.actCancelarEnvio->isEnabled());
         QVERIFY(tela.actRemove->isEnabled());
+    }
+
+    // The read-only opener shows one load on its composition tab with nothing
+    // to edit; an unknown key is said and opens nothing.
+    void readOnlyOpener()
+    {
+        ScreenTestContext db;
+        semear(db);
+        for (const auto &[id, numero] : { std::pair{ -5, "001/12" }, std::pair{ -9, "002/12" } })
+            db.run(u"INSERT INTO COMPOSICAOCARGA (ID_COMPOSICAOCARGA, ID_EMPRESA, ID_REGIAO, NR_COMPOSICAO, "
+                   "DT_COMPOSICAO, ID_SINCRONISMO) VALUES (%1, 1, 10, '%2', '2026-12-15', 1)"_s.arg(id)
+                       .arg(QLatin1StringView(numero)));
+        db.run(u"INSERT INTO COMPOSICAOCARGAPEDIDO (ID_COMPOSICAOCARGAPEDIDO, ID_COMPOSICAOCARGA, ID_PEDIDO, "
+               "SEQUENCIAENTREGA) VALUES (-6, -9, 103, 1)"_s);
+        {
+            MessageAnswers avisos;
+            QVERIFY(!TFComposicaoCarga::visualizarComposicaoCarga(db.context, -77));
+            QCOMPARE(avisos.texts(), QStringList{ u"Composição de carga não encontrada !"_s });
+        }
+        QPointer<TFComposicaoCarga> tela = TFComposicaoCarga::visualizarComposicaoCarga(db.context, -9);
+        QVERIFY(tela);
+        QVERIFY(tela->isVisible());
+        QVERIFY(tela->visualizacao());
+        QCOMPARE(tela->windowTitle(), u"Visualização de composição de carga."_s);
+        QCOMPARE(tela->lbComposicao->text(), u"Composição Nº 002/12  de: 15/12/2026"_s);
+        QVERIFY(tela->pgComposicaoCarga->currentWidget() == tela->tabComposicaoCarga);
+        QCOMPARE(tela->TComposicaoCargaPedido->fieldByName(u"NR_PEDIDO").asLargeInt(), 103);
+        for (QAction *acao : { static_cast<QAction *>(tela->actAdd), static_cast<QAction *>(tela->actEdit),
+                               static_cast<QAction *>(tela->actRemove) })
+            QVERIFY2(!acao->isEnabled(), qPrintable(acao->objectName()));
+        QVERIFY(tela->actPrint->isEnabled());
+        QVERIFY(!tela->actAdicionarPedido->isEnabled());
+        tela->close();
+        QTRY_VERIFY(!tela);
     }
 
     // The picker lists only orders that may go into a load; the ticked ones
@@ -495,6 +551,14 @@ private slots:
                    "2.25, 300)"_s.arg(id)
                        .arg(pedido)
                        .arg(seq));
+        QImage logo(40, 16, QImage::Format_RGB32);
+        logo.fill(Qt::darkBlue);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        logo.save(&buffer, "PNG");
+        db.run(u"INSERT INTO TBEMPRESAS (CODEMP, RAZSOC, LOGOTIPO) VALUES (1, 'MOVEIS DO SUL', x'%1')"_s.arg(
+            QString::fromLatin1(png.toHex())));
         TelaAberta aberta(db);
         TFComposicaoCarga &tela = *aberta.tela;
         QList<report::ReportDocument> documentos;
@@ -511,6 +575,13 @@ private slots:
         QVERIFY2(linhas.contains(u"TOTAL: 6 160,000 4,500 600,00"_s), qPrintable(todas));
         QVERIFY2(linhas.contains(u"11 MESA 4 80,000 2,000 180,00"_s), qPrintable(todas));
         QVERIFY2(linhas.contains(u"QUARTO 2 80,000 2,500 380,00"_s), qPrintable(todas));
+        // the company's name and logo head the page
+        QCOMPARE(linhas.value(0), u"MOVEIS DO SUL"_s);
+        int imagens = 0;
+        for (const report::PageItem &item : documentos[0].pages()[0].items)
+            if (const auto *imagem = std::get_if<report::ImageItem>(&item))
+                imagens += imagem->image.pixelColor(imagem->image.rect().center()) == QColor(Qt::darkBlue);
+        QCOMPARE(imagens, 1);
     }
 
     // Every stock fits its Letter sheet with the published layout.
@@ -647,6 +718,116 @@ private slots:
         QCOMPARE(documentos.size(), 1);
     }
 
+    // Saved and opened again through the two file dialogs: the same labels in
+    // the same order, and the stock in use.
+    void labelFileSaveAndOpen()
+    {
+        ScreenTestContext db;
+        semear(db);
+        QTemporaryDir pasta;
+        const QString nome = pasta.filePath(u"clientes"_s);
+        QStringList titulos;
+        TFEtiquetas tela(db.context);
+        tela.setExecutar([&](QDialog &dialogo) {
+            auto &arquivo = static_cast<QFileDialog &>(dialogo);
+            titulos << arquivo.windowTitle();
+            arquivo.selectFile(arquivo.acceptMode() == QFileDialog::AcceptSave ? nome : nome + u".ETQ"_s);
+            return int(QDialog::Accepted);
+        });
+        tela.show();
+        tela.edQtde->setValue(2);
+        tela.edCodigo->setValue(3);
+        tela.edCodigoExit();
+        tela.Insere(0, u"AVULSO"_s, {}, {}, u"89010100"_s, {}, {}, {}, 0);
+        tela.edEtiquetasSel->setText(EtiquetasRegras::TextoEstoque(*EtiquetasRegras::Estoque(5164)));
+        tela.btnSalvar->click();
+        QVERIFY(QFile::exists(nome + u".ETQ"_s));
+
+        TFEtiquetas outra(db.context);
+        outra.setExecutar([&](QDialog &dialogo) {
+            auto &arquivo = static_cast<QFileDialog &>(dialogo);
+            titulos << arquivo.windowTitle();
+            arquivo.selectFile(nome + u".ETQ"_s);
+            return int(QDialog::Accepted);
+        });
+        outra.Insere(9, u"SERA TROCADA"_s, {}, {}, {}, {}, {}, {}, 1);
+        outra.btnAbrir->click();
+        QCOMPARE(titulos, (QStringList{ u"Salvar Como..."_s, u"Abrir Arquivo Etiquetas"_s }));
+        QCOMPARE(outra.edEtiquetasSel->text(), u"5164 ALTURA: 8,47 cm. LARGURA: 10,16 cm."_s);
+        const auto linhas = [](MemTable &lista) {
+            QStringList todas;
+            for (lista.first(); !lista.eof(); lista.next()) {
+                QStringList campos;
+                for (const Field *campo : lista.fields())
+                    campos << campo->asString();
+                todas << campos.join(u'|');
+            }
+            return todas;
+        };
+        QCOMPARE(linhas(*outra.TEtiquetas), linhas(*tela.TEtiquetas));
+        QCOMPARE(linhas(*outra.TEtiquetas).first(), u"3|CLIENTE 3|JOINVILLE|SC||2|RUA 3||BAIRRO 3"_s);
+    }
+
+    // A file that is not a label list changes nothing; texts are cut to
+    // their fields and a CEP keeps its digits.
+    void labelFileRefusedOrCut_data()
+    {
+        QTest::addColumn<QByteArray>("conteudo");
+        QTest::addColumn<QString>("lida"); // empty: refused
+        QTest::newRow("not json") << QByteArray("CODCLI;RAZSOC\n1;A") << QString();
+        QTest::newRow("no list") << QByteArray(R"({"modelo": 5160})") << QString();
+        QTest::newRow("label not object") << QByteArray(R"({"etiquetas": [3]})") << QString();
+        QTest::newRow("code as text") << QByteArray(R"({"etiquetas": [{"CODCLI": "7"}]})") << QString();
+        QTest::newRow("copies not whole") << QByteArray(R"({"etiquetas": [{"QTDE": 1.5}]})") << QString();
+        QTest::newRow("name as number") << QByteArray(R"({"etiquetas": [{"RAZSOC": 12}]})") << QString();
+        QTest::newRow("cut and digits") << QByteArray(
+            R"({"modelo": 5261, "etiquetas": [{"CODCLI": 7, "UF": "PRX", "CEP": "89.010-100",)"
+            R"( "QTDE": 2, "BAIRRO": "BAIRRO DE NOME MUITO LONGO"}]})")
+                                        << u"7|||PR|89010100|2|||BAIRRO DE NOME MUITO"_s;
+    }
+    void labelFileRefusedOrCut()
+    {
+        QFETCH(QByteArray, conteudo);
+        QFETCH(QString, lida);
+        MemTable lista;
+        EtiquetasRegras::CriarTabela(lista);
+        lista.open();
+        EtiquetasRegras::Insere(lista, { 1, u"ANTES"_s, {}, {}, {}, {}, {}, {}, 1 });
+        const auto conteudoDaLista = [&lista] {
+            QStringList campos;
+            for (const Field *campo : lista.fields())
+                campos << campo->asString();
+            return QString::number(lista.recordCount()) + u'|' + campos.join(u'|');
+        };
+        if (lida.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(Exception, EtiquetasRegras::LerArquivoEtiquetas(conteudo, lista));
+            QCOMPARE(conteudoDaLista(), u"1|1|ANTES||||1|||"_s);
+        } else {
+            QCOMPARE(EtiquetasRegras::LerArquivoEtiquetas(conteudo, lista), 5261);
+            QCOMPARE(conteudoDaLista(), u"1|"_s + lida);
+        }
+    }
+
+    // Qt Charts' bar series draw in a program that links our toolbars.
+    void barSeriesDraw()
+    {
+        QChartView vista;
+        auto *grafico = new QChart;
+        auto *serie = new QBarSeries;
+        auto *barras = new QBarSet(u"A"_s);
+        *barras << 3 << 5 << 2;
+        serie->append(barras);
+        serie->setLabelsVisible(true);
+        grafico->addSeries(serie);
+        grafico->createDefaultAxes();
+        vista.setChart(grafico);
+        vista.resize(400, 300);
+        vista.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vista));
+        const QImage imagem = vista.grab().toImage();
+        QVERIFY(!imagem.isNull());
+    }
+
     void shareOfTotal_data()
     {
         QTest::addColumn<QVariant>("parte");
@@ -734,6 +915,30 @@ private slots:
         QVERIFY(tela->GResumoVolumeNegocio->currentWidget() == tela->tvQuantidades);
         using Barras = QList<std::pair<QString, double>>;
         QCOMPARE(tela->BarrasGrafico(), (Barras{ { u"ESTOFADOS"_s, 1230.0 }, { u"MADEIRA"_s, 7.0 } }));
+        QCOMPARE(tela->chartVendas->chart()->series(), QList<QAbstractSeries *>{ tela->serieQuantidades });
+        // grouped by the business-volume group, each group open, its families
+        // in family order; a group closes and opens from its row
+        auto *grupos = qobject_cast<TVolumeNegocioGrupos *>(tela->tvQuantidades->model());
+        QVERIFY(grupos);
+        QAbstractItemModelTester testador(grupos, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(grupos->rowCount(), 2);
+        const QModelIndex estofados = grupos->index(0, 0);
+        QCOMPARE(estofados.data().toString(), u"Grupo volume de negócio: ESTOFADOS"_s);
+        QCOMPARE(grupos->headerData(0, Qt::Horizontal).toString(), u"Família"_s);
+        QCOMPARE(grupos->rowCount(estofados), 2);
+        QCOMPARE(grupos->index(0, 0, estofados).data().toString(), u"POLTRONA"_s);
+        QCOMPARE(grupos->index(1, 0, estofados).data().toString(), u"SOFA"_s);
+        QCOMPARE(grupos->index(1, 4, estofados).data().toString(), u"1.200"_s);
+        QCOMPARE(grupos->index(0, 0, estofados).data(Qt::BackgroundRole).value<QBrush>().color(),
+                 QColor(225, 245, 254));
+        QVERIFY(!grupos->index(0, 1, estofados).data(Qt::BackgroundRole).isValid());
+        QCOMPARE(grupos->index(0, 0, grupos->index(1, 0)).data().toString(), u"MESA"_s);
+        QVERIFY(tela->tvQuantidades->isExpanded(estofados));
+        QVERIFY(tela->tvQuantidades->isFirstColumnSpanned(0, {}));
+        tela->tvQuantidades->collapse(estofados);
+        QVERIFY(!tela->tvQuantidades->isExpanded(estofados));
+        tela->tvQuantidades->expand(estofados);
+        QVERIFY(tela->tvQuantidades->isExpanded(estofados));
 
         tela->rbValores->click();
         QCOMPARE(tela->acmMesAtual->text(), u"16.600,75"_s);
@@ -743,7 +948,10 @@ private slots:
                 .toString(),
             u"16600.75"_s);
         QCOMPARE(tela->BarrasGrafico(), (Barras{ { u"ESTOFADOS"_s, 15900.5 }, { u"MADEIRA"_s, 700.25 } }));
+        QCOMPARE(tela->chartVendas->chart()->series(), QList<QAbstractSeries *>{ tela->serieValores });
         QVERIFY(tela->GResumoVolumeNegocio->currentWidget() == tela->tvValores);
+        // the chart draws its bars
+        QVERIFY(!tela->chartVendas->grab().isNull());
 
         tela->cxImage1Click();
         QCOMPARE(tela->pPaginas->text(), u"1 / 3"_s);
@@ -753,6 +961,16 @@ private slots:
         QCOMPARE(tela->clienteAno->text(), u"6"_s);
         QCOMPARE(tela->TClientesFamilia->fieldByName(u"PC_PRODUTO_SEMANA_ANTERIOR").asFloat(), 50.0);
         QCOMPARE(tela->TClientesFamilia->fieldByName(u"PC_PRODUTO_ANO_ATUAL").asFloat(), 50.0);
+        {
+            QAbstractItemModel *familias = tela->GClienteFamilia->model();
+            const QModelIndex sofa = familias->index(0, 0, familias->index(0, 0));
+            QCOMPARE(sofa.data().toString(), u"SOFA"_s);
+            // 50 % of the year: navy on yellow
+            const QModelIndex ano = familias->index(0, 8, familias->index(0, 0));
+            QCOMPARE(ano.data().toString(), u"50,00"_s);
+            QCOMPARE(ano.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 250, 104));
+            QCOMPARE(ano.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0, 0, 128));
+        }
 
         tela->cxImage2Click();
         tela->cxImage2Click();

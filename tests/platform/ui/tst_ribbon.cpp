@@ -20,7 +20,7 @@ QWidget *makeChildForm(const QString &name)
     auto *form = new QWidget;
     form->setObjectName(name);
     auto *manager = new BarManager(form);
-    Bar *bar = manager->addToolBar(QStringLiteral("toolBar"));
+    ui::Bar *bar = manager->addToolBar(QStringLiteral("toolBar"));
     bar->addAction(new QAction(name, form));
     return form;
 }
@@ -51,10 +51,10 @@ private slots:
 void tst_Ribbon::barMergeShowsTheItemsAndLinksBack()
 {
     QWidget form;
-    Bar copy(&form);
+    ui::Bar copy(&form);
     QAction own(QStringLiteral("own"));
     copy.addAction(&own);
-    Bar child(&form);
+    ui::Bar child(&form);
     QAction add(QStringLiteral("add"));
     QAction save(QStringLiteral("save"));
     child.addActions({ &add, &save });
@@ -62,10 +62,10 @@ void tst_Ribbon::barMergeShowsTheItemsAndLinksBack()
     copy.merge(child);
     QCOMPARE(copy.actions(), (QList<QAction *>{ &own, &add, &save }));
     QCOMPARE(child.mergedWith(), &copy);
-    QCOMPARE(copy.mergedBars(), QList<Bar *>{ &child });
+    QCOMPARE(copy.mergedBars(), QList<ui::Bar *>{ &child });
 
     // Merging elsewhere takes the bar from its first copy.
-    Bar other(&form);
+    ui::Bar other(&form);
     other.merge(child);
     QCOMPARE(copy.actions(), QList<QAction *>{ &own });
     QVERIFY(copy.mergedBars().isEmpty());
@@ -80,15 +80,15 @@ void tst_Ribbon::barMergeShowsTheItemsAndLinksBack()
 void tst_Ribbon::barLinksSurviveEitherSideBeingDeleted()
 {
     QWidget form;
-    auto *copy = new Bar(&form);
-    auto *child = new Bar(&form);
+    auto *copy = new ui::Bar(&form);
+    auto *child = new ui::Bar(&form);
     child->addAction(QStringLiteral("add"));
     copy->merge(*child);
     delete child;
     QVERIFY(copy->mergedBars().isEmpty());
     QVERIFY(copy->actions().isEmpty());
 
-    child = new Bar(&form);
+    child = new ui::Bar(&form);
     copy->merge(*child);
     delete copy;
     QCOMPARE(child->mergedWith(), nullptr);
@@ -198,7 +198,7 @@ void tst_Ribbon::groupFollowsItsToolBar()
     QCOMPARE(tab->groups(), (QList<RibbonGroup *>{ first, second }));
     QCOMPARE(second->caption(), QStringLiteral("Fechar"));
 
-    Bar *bar = manager.addToolBar(QStringLiteral("copy"));
+    ui::Bar *bar = manager.addToolBar(QStringLiteral("copy"));
     first->setToolBar(bar);
     QCOMPARE(bar->parentWidget(), first);
     QVERIFY(first->isVisibleTo(&ribbon));
@@ -207,13 +207,13 @@ void tst_Ribbon::groupFollowsItsToolBar()
     bar->show();
     QVERIFY(first->isVisibleTo(&ribbon));
 
-    Bar *hidden = manager.addToolBar(QStringLiteral("hidden"));
+    ui::Bar *hidden = manager.addToolBar(QStringLiteral("hidden"));
     hidden->hide();
     second->setToolBar(hidden);
     QVERIFY(!second->isVisibleTo(&ribbon));
 
     manager.deleteToolBar(bar);
-    QCOMPARE(manager.bars(), QList<Bar *>{ hidden });
+    QCOMPARE(manager.bars(), QList<ui::Bar *>{ hidden });
     QCOMPARE(first->toolBar(), nullptr);
 }
 
@@ -238,7 +238,7 @@ void tst_Ribbon::delphiNamedProperties()
     RibbonTab *first = ribbon.addTab(QStringLiteral("Início"));
     RibbonTab *second = ribbon.addTab(QStringLiteral("Pedidos"));
     RibbonGroup *group = second->addGroup(QStringLiteral("Editar"));
-    Bar *bar = manager.addToolBar(QStringLiteral("toolBar"));
+    ui::Bar *bar = manager.addToolBar(QStringLiteral("toolBar"));
 
     QCOMPARE(ribbon.activeTab(), first);
     PropertyCheck::readWrite(ribbon, "ActiveTab", QVariant::fromValue(second),

@@ -24,7 +24,7 @@ public:
     {
         manager = qnManager ? new TQNBarManager(this) : new BarManager(this);
         for (qsizetype i = 0; i < tags.size(); ++i) {
-            Bar *bar = manager->addToolBar(names.at(i));
+            ui::Bar *bar = manager->addToolBar(names.at(i));
             bar->setTag(tags.at(i));
             bar->setWindowTitle(QStringLiteral("Tag %1").arg(tags.at(i)));
             QAction *action = bar->addAction(QStringLiteral("Executar"));
@@ -79,7 +79,7 @@ public:
     QStringList copyNames() const
     {
         QStringList names;
-        for (const Bar *bar : manager->bars()) {
+        for (const ui::Bar *bar : manager->bars()) {
             if (bar->objectName().startsWith(QLatin1String("CopyOf")))
                 names << bar->objectName();
         }
@@ -161,9 +161,9 @@ void tst_QNRibbon::mergedBarsAreHiddenAndCopiesRunTheChildActions()
     main.open(child);
 
     QCOMPARE(main.copyNames(), (QStringList{ "CopyOftoolBarActionEdit", "CopyOftoolBarClose" }));
-    for (Bar *bar : child->manager->bars()) {
+    for (ui::Bar *bar : child->manager->bars()) {
         QVERIFY(bar->isHidden());
-        Bar *copy = bar->mergedWith();
+        ui::Bar *copy = bar->mergedWith();
         QVERIFY(copy);
         QCOMPARE(copy->objectName(), QStringLiteral("CopyOf") + bar->objectName());
         QVERIFY(copy->isHidden());
@@ -171,7 +171,7 @@ void tst_QNRibbon::mergedBarsAreHiddenAndCopiesRunTheChildActions()
     }
 
     // The child shows a copy through the link; its button runs the child's action.
-    Bar *close = child->manager->bars().constFirst();
+    ui::Bar *close = child->manager->bars().constFirst();
     close->mergedWith()->show();
     QVERIFY(close->mergedWith()->parentWidget()->isVisibleTo(main.ribbon));
     auto *button = qobject_cast<QToolButton *>(close->mergedWith()->widgetForAction(close->actions().constFirst()));
@@ -185,7 +185,7 @@ void tst_QNRibbon::closingTheChildRestoresTheEarlierTab()
     MainForm main;
     auto *child = new ChildForm({ 99, 0, 98 }, numberedNames(3));
     QMdiSubWindow *window = main.open(child);
-    const QList<Bar *> childBars = child->manager->bars();
+    const QList<ui::Bar *> childBars = child->manager->bars();
     QCOMPARE(main.copyNames().size(), 3);
 
     window->close();
@@ -195,7 +195,7 @@ void tst_QNRibbon::closingTheChildRestoresTheEarlierTab()
     QVERIFY(!main.ribbon->mergeContext().isVisible());
     QVERIFY(main.copyNames().isEmpty());
     QVERIFY(main.manager->bars().isEmpty());
-    for (const Bar *bar : childBars)
+    for (const ui::Bar *bar : childBars)
         QCOMPARE(bar->mergedWith(), nullptr);
 }
 
@@ -253,7 +253,7 @@ void tst_QNRibbon::switchingChildrenKeepsOneSetOfCopies()
     QCOMPARE(copiesAfterSecondMerge, (QStringList{ "CopyOftoolBarSave", "CopyOftoolBarClose" }));
     QCOMPARE(main.ribbon->tabs().size(), 3);
     QCOMPARE(main.ribbon->mergeTab()->caption(), QStringLiteral("Pedidos"));
-    for (const Bar *bar : first->manager->bars())
+    for (const ui::Bar *bar : first->manager->bars())
         QCOMPARE(bar->mergedWith(), nullptr);
 
     main.area->setActiveSubWindow(firstWindow);

@@ -125,7 +125,7 @@ void tst_StandardFormRules::enablingRules()
     QFETCH(bool, printOnBar);
     QFETCH(QString, enabled);
     Editor editor(rows);
-    Bar bar;
+    ui::Bar bar;
     if (printOnBar)
         bar.addAction(&editor.print);
     if (!open)

@@ -271,7 +271,7 @@ void tst_StandardTemplateForm::actionsAndToolBars()
     QCOMPARE(qnAction->interceptor() != nullptr, transactional); // wrapped by the lock
     QVERIFY(form->actionList->actions().contains(qnAction));
     QCOMPARE(qnAction->isEnabled(), enabled);
-    auto *toolBar = form->findChild<Bar *>(bar);
+    auto *toolBar = form->findChild<ui::Bar *>(bar);
     QVERIFY(toolBar);
     QCOMPARE(form->barManager->bars().size(), 4);
     QCOMPARE(toolBar->widgetForAction(qnAction)->objectName(), button);

@@ -706,8 +706,8 @@ void tst_QNSecurityAdministration::ribbonMergeAndUnmerge()
     QCOMPARE(ribbon->mergeContext().caption(), u"Segurança"_s);
     QCOMPARE(ribbon->activeTab(), ribbon->mergeTab());
     const auto copyShown = [&](const QString &name) {
-        Bar *bar = nullptr;
-        for (Bar *b : bars->bars()) {
+        ui::Bar *bar = nullptr;
+        for (ui::Bar *b : bars->bars()) {
             if (b->objectName() == u"CopyOf"_s + name)
                 bar = b;
         }
@@ -727,7 +727,7 @@ void tst_QNSecurityAdministration::ribbonMergeAndUnmerge()
     QTRY_VERIFY(area->subWindowList().isEmpty());
     QVERIFY(!ribbon->mergeTab());
     QCOMPARE(ribbon->activeTab(), home);
-    for (const Bar *b : bars->bars())
+    for (const ui::Bar *b : bars->bars())
         QVERIFY(!b->objectName().startsWith(u"CopyOf"_s));
 }
 
