@@ -1,6 +1,7 @@
 #include "client/sales/AssistenciaTroca.h"
 
 #include "client/backoffice/DialogoRegistro.h"
+#include "client/sales/AssistenciaItens.h"
 #include "client/sales/AtendimentoAssistencia.h"
 #include "client/sales/AtendimentoAssistenciaRegras.h"
 #include "platform/Exception.h"
@@ -304,6 +305,7 @@ TFAssistenciaTrocaForm::TFAssistenciaTrocaForm(TFAtendimentoAssistencia &editor,
     TNomesComDerivacao->setReadOnly(true);
     dbQuantidade->setDataSource(editor.dsitensAssistencia);
     dbQuantidade->setDataField(u"QT_PRODUTO"_s);
+    LarguraQuantidade(*dbQuantidade);
     auto *layout = new QFormLayout(this);
     layout->addRow(u"Produto"_s, lblProduto);
     layout->addRow(u"Derivação"_s, lblDerivacao);

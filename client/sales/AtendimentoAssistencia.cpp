@@ -301,6 +301,13 @@ void TFAtendimentoAssistencia::ligarControles()
     });
     connect(TitensAssistencia, &DataSet::afterScroll, this, [this] { runShowingErrors([this] { reabrirDatas(); }); });
     connect(TEndereco, &DataSet::afterScroll, this, [this] { runShowingErrors([this] { reabrirContatos(); }); });
+    // Ticking an address (the grid is on it) makes it the delivery address.
+    connect(grdEndereco, &GridTableView::recordSelected, this, [this] {
+        runShowingErrors([this] {
+            if (editando() && temLinhas(*TEndereco))
+                definirEnderecoEntrega();
+        });
+    });
     connect(TClienteRegiao, &DataSet::afterOpen, this, [this] { mostrarCabecalho(); });
 }
 

@@ -10,6 +10,8 @@
 #include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/edits/QNDBNumber.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/controls/visual/QNImageMapper.h"
 #include "qn/utils/QNClock.h"
 
@@ -311,6 +313,95 @@ private slots:
                           "AND DT_FABRICACAO < '2025-07-01'"_s),
                  u"0"_s);
         QVERIFY(m_atendimento->TAssistencia->isEditing());
+    }
+
+    // Editing an item shows its quantity in the dialog; a new one typed there is stored.
+    void editarItemMostraQuantidade_data()
+    {
+        QTest::addColumn<bool>("retirada");
+        QTest::addColumn<QString>("dialogo");
+        QTest::newRow("collected") << true << u"FAssistenciaRetirada"_s;
+        QTest::newRow("replaced") << false << u"FAssistenciaTrocaForm"_s;
+    }
+
+    void editarItemMostraQuantidade()
+    {
+        QFETCH(bool, retirada);
+        QFETCH(QString, dialogo);
+        TFAtendimentoAssistencia &editor = novaAssistencia();
+        if (retirada) {
+            passosRetirada(u"CAD"_s, 3, { { QDate(2026, 1, 10), 3 } });
+        } else {
+            passosProduto(u"TROCAR"_s, u"MESA"_s);
+            passo(u"FAssistenciaTroca"_s, [](QDialog &d) {
+                d.findChild<TQNImageMapper *>(u"impImagem"_s)->ClickAt(QPoint(150, 150), false);
+                d.accept();
+            });
+            passo(u"FAssistenciaTrocaForm"_s, [this](QDialog &d) {
+                itens().fieldByName(u"QT_PRODUTO").setValue(3);
+                d.accept();
+            });
+            passo(u"FAssistenciaTroca"_s, [](QDialog &d) { d.reject(); });
+        }
+        editor.actAdicionarProduto->trigger();
+        QCOMPARE(itens().recordCount(), 1);
+
+        passo(dialogo, [retirada](QDialog &d) {
+            auto *quantidade = d.findChild<TQNDBNumber *>(u"dbQuantidade"_s);
+            QVERIFY(quantidade);
+            QCOMPARE(quantidade->value(), 3.0);
+            QVERIFY2(quantidade->text().trimmed().startsWith(u'3'), qPrintable(quantidade->text()));
+            // A short box beside its caption, not a wide one whose right end hides the number.
+            const int largura = quantidade->fontMetrics().horizontalAdvance(u"99.999.999,99"_s) + 24;
+            QVERIFY2(quantidade->width() <= largura, qPrintable(u"%1 > %2"_s.arg(quantidade->width()).arg(largura)));
+            if (retirada) // the dates must still add up
+                return d.reject();
+            quantidade->setFocus();
+            quantidade->selectAll();
+            QTest::keyClicks(quantidade, u"2"_s);
+            d.accept();
+        });
+        editor.actEditarProduto->trigger();
+        QCOMPARE(
+            pendente(u"SELECT CAST(QT_PRODUTO AS INTEGER) FROM ASSISTENCIA_PRODUTO WHERE ID_ASSISTENCIA = %1"_s.arg(
+                idAssistencia())),
+            retirada ? u"3"_s : u"2"_s);
+    }
+
+    // Ticking an address in the grid makes it the delivery address; unticking changes nothing.
+    void marcarEnderecoDefineEntrega()
+    {
+        for (const QString &sql :
+             { u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, BO_ENDERECO_ENTREGA, "
+               "TP_STATUS) VALUES (-80, -20, 'DAS PALMEIRAS', 'S', 'ATIVO')"_s,
+               u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, BO_ENDERECO_ENTREGA, "
+               "TP_STATUS) VALUES (-79, -20, 'DOS IPES', 'S', 'ATIVO')"_s })
+            m_db->run(sql);
+        TFAtendimentoAssistencia &editor = novaAssistencia();
+        editor.nbAssistencia->setCurrentRow(1);
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QCOMPARE(editor.TEndereco->recordCount(), 2);
+        TQNcxGridDBTableView *grade = editor.grdEndereco;
+        const auto marcar = [grade](int linha) {
+            QTest::mouseClick(grade->viewport(), Qt::LeftButton, {},
+                              grade->visualRect(grade->model()->index(linha, 0)).center());
+        };
+        const QVariant entrega
+            = [this] { return m_atendimento->TAssistencia->fieldByName(u"ID_ENDERECO_ENTREGA").value(); }();
+        QVERIFY(entrega.isNull() || entrega.toLongLong() == 0);
+        {
+            MessageAnswers respostas;
+            marcar(1);
+            QCOMPARE(respostas.texts(), QStringList{ u"O endereço foi definido como o de entrega da assistência."_s });
+        }
+        QCOMPARE(m_atendimento->TAssistencia->fieldByName(u"ID_ENDERECO_ENTREGA").asLargeInt(), -79);
+        {
+            MessageAnswers respostas;
+            marcar(1); // unticked
+            marcar(0);
+            QCOMPARE(respostas.texts().size(), 1);
+        }
+        QCOMPARE(m_atendimento->TAssistencia->fieldByName(u"ID_ENDERECO_ENTREGA").asLargeInt(), -80);
     }
 
     // A click selects the component whose polygon holds the point, not
