@@ -85,10 +85,10 @@ Report RelatorioDuplicatas(DataSet &duplicatas)
     relatorio.addDataSet(u"TDuplicatas"_s, &duplicatas);
     relatorio.pageHeader
         = cabecalho(u"RELAÇÃO DE DUPLICATAS"_s,
-                    { texto(0, 24, u"DUPLICATA"_s), texto(25, 20, u"EMISSÃO"_s), texto(46, 22, u"VENCIMENTO"_s),
-                      texto(69, 10, u"DIAS"_s, Qt::AlignRight), texto(80, 25, u"VR.VENCIDAS"_s, Qt::AlignRight),
-                      texto(106, 25, u"VR.VENCER"_s, Qt::AlignRight), texto(132, 22, u"ABATIMENTO"_s, Qt::AlignRight),
-                      texto(156, 22, u"COBRANÇA"_s), texto(179, 16, u"REMESSA"_s) });
+                    { texto(0, 20, u"DUPLICATA"_s), texto(21, 18, u"EMISSÃO"_s), texto(40, 20, u"VENCIMENTO"_s),
+                      texto(61, 9, u"DIAS"_s, Qt::AlignRight), texto(71, 23, u"VR.VENCIDAS"_s, Qt::AlignRight),
+                      texto(95, 23, u"VR.VENCER"_s, Qt::AlignRight), texto(119, 21, u"ABATIMENTO"_s, Qt::AlignRight),
+                      texto(142, 34, u"COBRANÇA"_s), texto(177, 18, u"REMESSA"_s) });
 
     Band cliente{ .height = 5, .color = QColor(216, 216, 216) };
     cliente.add(texto(0, 85, campo("CODCLI") + u" - "_s + campo("RAZSOC"), Qt::AlignLeft, {}, 0.25, fonte(8, true)))
@@ -97,21 +97,25 @@ Report RelatorioDuplicatas(DataSet &duplicatas)
         .add(texto(155, 40, campo("CONTATO"), Qt::AlignRight, {}, 0.25));
 
     Band linha{ .height = Linha };
-    linha.add(texto(0, 24, campo("DUPLICATA")))
-        .add(texto(25, 20, campo("DTEMISSAO")))
-        .add(texto(46, 22, campo("DTVENC")))
-        .add(texto(69, 10, campo("NDIAS"), Qt::AlignRight))
-        .add(texto(80, 25, campo("VENCIDOS"), Qt::AlignRight, valor()))
-        .add(texto(106, 25, campo("AVENCER"), Qt::AlignRight, valor()))
-        .add(texto(132, 22, campo("ABATIMENTO"), Qt::AlignRight, valor()))
-        .add(texto(156, 22, campo("COBRANCA")))
-        .add(texto(179, 16, campo("DATA_REMESSA")));
+    // A collection type wider than its column wraps and the line grows.
+    Text cobranca = texto(142, 34, campo("COBRANCA"));
+    cobranca.wordWrap = true;
+    cobranca.stretch = Stretch::ActualHeight;
+    linha.add(texto(0, 20, campo("DUPLICATA")))
+        .add(texto(21, 18, campo("DTEMISSAO")))
+        .add(texto(40, 20, campo("DTVENC")))
+        .add(texto(61, 9, campo("NDIAS"), Qt::AlignRight))
+        .add(texto(71, 23, campo("VENCIDOS"), Qt::AlignRight, valor()))
+        .add(texto(95, 23, campo("AVENCER"), Qt::AlignRight, valor()))
+        .add(texto(119, 21, campo("ABATIMENTO"), Qt::AlignRight, valor()))
+        .add(std::move(cobranca))
+        .add(texto(177, 18, campo("DATA_REMESSA")));
 
     Band rodape{ .height = 26 };
     rodape.add(regra(0.5, Qt::DotLine))
         .add(texto(0, 60, u"TOTAL DO CLIENTE"_s, Qt::AlignLeft, {}, 1, fonte(8, true)))
-        .add(texto(80, 25, u"[SOMA_VENCIDOS]"_s, Qt::AlignRight, valor(), 1, fonte(8, true)))
-        .add(texto(106, 25, u"[SOMA_AVENCER]"_s, Qt::AlignRight, valor(), 1, fonte(8, true)))
+        .add(texto(71, 23, u"[SOMA_VENCIDOS]"_s, Qt::AlignRight, valor(), 1, fonte(8, true)))
+        .add(texto(95, 23, u"[SOMA_AVENCER]"_s, Qt::AlignRight, valor(), 1, fonte(8, true)))
         .add(regra(6, Qt::DotLine))
         .add(texto(120, 75, u"RESUMO DA CARTEIRAS DE PEDIDOS"_s, Qt::AlignLeft, {}, 7, fonte(8, true)))
         .add(texto(120, 40, u"TOTAL VENCIDO...:"_s, Qt::AlignLeft, {}, 11.5))

@@ -19,8 +19,10 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -142,6 +144,34 @@ QStringList linhasPdf(const report::ReportDocument &documento)
             if (const QString limpa = linha.simplified(); !limpa.isEmpty())
                 linhas << limpa;
     return linhas;
+}
+
+// A word of the PDF and where it lies across the page, in points.
+struct PalavraPdf
+{
+    QString texto;
+    qreal esquerda = 0;
+    qreal direita = 0;
+};
+
+// The words of the PDF in reading order, as `pdftotext -bbox` places them.
+QList<PalavraPdf> palavrasPdf(const report::ReportDocument &documento)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(u"relatorio.pdf"_s);
+    if (!report::exportReportPdf(documento, arquivo))
+        return {};
+    QProcess pdftotext;
+    pdftotext.start(u"pdftotext"_s, { u"-bbox"_s, arquivo, u"-"_s });
+    if (!pdftotext.waitForFinished() || pdftotext.exitCode() != 0)
+        return {};
+    static const QRegularExpression palavra(
+        u"<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"_s);
+    QList<PalavraPdf> palavras;
+    const QString html = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const QRegularExpressionMatch &m : palavra.globalMatch(html))
+        palavras.append({ m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble() });
+    return palavras;
 }
 
 QStringList coluna(DataSet &dados, QStringView campo)
@@ -329,6 +359,46 @@ private slots:
             u"SELECT SUM(VL_DUPLICATA) FROM CONTASRECEBER WHERE NR_NOTAFISCAL = 1002 AND DT_BAIXA IS NULL"_s);
         QCOMPARE(linhas.filter(u"TOTAL GERAL"_s).last(), u"TOTAL GERAL.....: "_s + impresso(soma));
         QCOMPARE(impresso(soma), u"1.000.400,29"_s);
+    }
+
+    // The collection type stays inside its column, wrapped when longer than it.
+    void instalmentsCollectionTypeInColumn_data()
+    {
+        QTest::addColumn<QString>("cobranca");
+        QTest::newRow("bank slip") << u"BOLETO BANCÁRIO"_s;
+        QTest::newRow("longer than the column") << u"DESCONTO BANCO PARCEIRO"_s;
+    }
+
+    void instalmentsCollectionTypeInColumn()
+    {
+        QFETCH(QString, cobranca);
+        ScreenTestContext db;
+        prepararContexto(db);
+        semearDuplicatas(db);
+        db.run(u"UPDATE TIPO_COBRANCA SET DS_TIPOCOBRANCA = '%1' WHERE CD_EMPRESA = 1"_s.arg(cobranca));
+        TDuplicatasDados dados(db.context.transaction(), [] { return Hoje; });
+        dados.Selecionar(10, QDate(2024, 3, 1), QDate(2024, 3, 31), Hoje);
+        const QList<PalavraPdf> palavras
+            = palavrasPdf(report::prepareReport(RelatoriosReceber::RelatorioDuplicatas(*dados.TDuplicatas)));
+        const auto primeira = [&palavras](const QString &texto) {
+            for (const PalavraPdf &p : palavras)
+                if (p.texto == texto)
+                    return p;
+            return PalavraPdf{};
+        };
+        const qreal inicio = primeira(u"COBRANÇA"_s).esquerda;
+        const qreal fim = primeira(u"REMESSA"_s).esquerda;
+        QVERIFY(inicio > 0 && fim > inicio);
+        const QStringList esperadas = cobranca.split(u' ');
+        int achadas = 0;
+        for (const PalavraPdf &p : palavras) {
+            if (!esperadas.contains(p.texto) || p.esquerda < inicio - 1)
+                continue;
+            ++achadas;
+            QVERIFY2(p.direita < fim,
+                     qPrintable(u"%1 ends at %2, the next column starts at %3"_s.arg(p.texto).arg(p.direita).arg(fim)));
+        }
+        QCOMPARE(achadas, esperadas.size() * int(coluna(*dados.TDuplicatas, u"DUPLICATA").size()));
     }
 
     // "Selecionar" needs the issue date; "Imprimir" needs rows.
