@@ -477,6 +477,37 @@ private slots:
         QCOMPARE(impressas.filter(u"TOTAL GERAL->"_s), QStringList({ u"TOTAL GERAL-> "_s + impresso(soma) }));
     }
 
+    // The list shows its six columns, sharing the width; the others stay hidden.
+    void chequesGridColumns()
+    {
+        ScreenTestContext db;
+        prepararContexto(db);
+        semearClientes(db);
+        semearCheques(db);
+        TFChequesDevRel dialogo(db.context, [](const report::ReportDocument &, DataSet &) {});
+        dialogo.show();
+        QApplication::setActiveWindow(&dialogo);
+        QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+        QTRY_VERIFY(dialogo.dados().TCRChequesDev1->isActive());
+        TQNcxGridDBTableView *grade = dialogo.GChequesDevolvidosDBTableView1;
+        QAbstractItemModel *modelo = grade->model();
+        QStringList titulos;
+        for (int c = 0; c < modelo->columnCount(); ++c)
+            if (!grade->isColumnHidden(c))
+                titulos << modelo->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(titulos,
+                 QStringList(
+                     { u"REPRESENTANTE"_s, u"Cliente"_s, u"Data Vencimento"_s, u"Cheque"_s, u"Banco"_s, u"Valor"_s }));
+        // No column takes the width from the others; each is as wide as its caption.
+        const int largura = grade->viewport()->width();
+        for (int c = 0; c < modelo->columnCount(); ++c) {
+            const QString titulo = modelo->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(grade->columnWidth(c) < largura / 2, qPrintable(titulo));
+            QVERIFY2(grade->columnWidth(c) >= grade->horizontalHeader()->fontMetrics().horizontalAdvance(titulo),
+                     qPrintable(titulo));
+        }
+    }
+
     void chequesReportEmptyIsShown()
     {
         ScreenTestContext db;
