@@ -17,6 +17,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPointer>
@@ -402,6 +404,45 @@ private slots:
             QCOMPARE(respostas.texts().size(), 1);
         }
         QCOMPARE(m_atendimento->TAssistencia->fieldByName(u"ID_ENDERECO_ENTREGA").asLargeInt(), -80);
+    }
+
+    // An address typed in the address dialog is posted with its mask and becomes the delivery address.
+    void enderecoPeloDialogo()
+    {
+        m_db->run(
+            u"INSERT INTO CIDADE (CODCID, DS_CIDADE, SIGLA, PAIS) VALUES ('4205', 'JOINVILLE', 'SC', 'BRASIL')"_s);
+        m_db->run(u"INSERT INTO TIPO_LOGRADOURO (ID_TPLOGRADOURO, DS_TPLOGRADOURO) VALUES (1, 'RUA')"_s);
+        TFAtendimentoAssistencia &editor = novaAssistencia();
+        editor.nbAssistencia->setCurrentRow(1);
+        passo(u"FLocalEntregaAssistencia"_s, [this](QDialog &d) {
+            QueryDataSet &endereco = *m_editor->TEndereco;
+            endereco.fieldByName(u"CODCID").setAsString(u"4205"_s);
+            endereco.fieldByName(u"ID_TPLOGRADOURO").setAsInteger(1);
+            QCOMPARE(d.findChild<QLabel *>(u"lblEstado"_s)->text(), u"SC"_s);
+            QCOMPARE(d.findChild<QLabel *>(u"lblPais"_s)->text(), u"BRASIL"_s);
+            const std::pair<const char *, QString> campos[] = { { "dbCEP", u"89201000"_s },
+                                                                { "dbDS_LOGRADOURO", u"das flores"_s },
+                                                                { "dbNR_LOGRADOURO", u"12"_s },
+                                                                { "dbBAIRRO", u"centro"_s },
+                                                                { "dbINSC_ESTADUAL", u"isento-1"_s } };
+            for (const auto &[nome, texto] : campos) {
+                auto *edit = d.findChild<QLineEdit *>(QString::fromLatin1(nome));
+                QVERIFY2(edit, nome);
+                edit->setFocus();
+                QTest::keyClicks(edit, texto);
+            }
+            MessageAnswers respostas;
+            d.accept();
+            QCOMPARE(respostas.texts(), QStringList{ u"O endereço foi definido como o de entrega da assistência."_s });
+        });
+        editor.actAdicionarEndereco->trigger();
+        const qint64 entrega = m_atendimento->TAssistencia->fieldByName(u"ID_ENDERECO_ENTREGA").asLargeInt();
+        QVERIFY(entrega < 0);
+        QCOMPARE(pendente(u"SELECT DS_LOGRADOURO || ':' || BAIRRO || ':' || INSC_ESTADUAL || ':' || CODCID || ':' || "
+                          "ID_SINCRONISMO || ':' || BO_ENDERECO_ENTREGA FROM ENDERECO WHERE ID_ENDERECO = %1"_s.arg(
+                              entrega)),
+                 u"DAS FLORES:CENTRO:ISENTO1:4205:-1:S"_s);
+        QCOMPARE(editor.TEndereco->recordCount(), 1);
     }
 
     // A click selects the component whose polygon holds the point, not
