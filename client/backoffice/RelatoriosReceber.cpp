@@ -146,8 +146,8 @@ Report RelatorioChequesDev(DataSet &cheques, DataSet &variaveis)
     relatorio.pageHeader
         = cabecalho(u"RELAÇÃO DE CHEQUES DEVOLVIDOS A RECEBER"_s,
                     { texto(0, 60, u"CLIENTE"_s), texto(61, 40, u"CIDADE"_s), texto(102, 23, u"FONE"_s),
-                      texto(124, 18, u"CHEQUE"_s), texto(143, 12, u"BANCO"_s, Qt::AlignRight),
-                      texto(156, 20, u"VALOR"_s, Qt::AlignRight), texto(176, 19.5, u"VENCIMENTO"_s) });
+                      texto(124, 16, u"CHEQUE"_s), texto(141, 11, u"BANCO"_s, Qt::AlignRight),
+                      texto(153, 20, u"VALOR"_s, Qt::AlignRight), texto(175, 20, u"VENCIMENTO"_s) });
     // The city and, when known, its state in parentheses.
     relatorio.addFunction(u"CIDADE_UF"_s, [](const ReportContext &contexto) -> QVariant {
         const QString cidade = contexto.field(u"TCRChequesDev.CIDADE").asString();
@@ -159,8 +159,8 @@ Report RelatorioChequesDev(DataSet &cheques, DataSet &variaveis)
     representante.add(
         texto(0, Largura, campo("CODREP") + u" - "_s + campo("NOME"), Qt::AlignLeft, {}, 0.5, fonte(9, true)));
     Band totalRepresentante{ .height = 6 };
-    totalRepresentante.add(texto(88, 66, u"TOTAL REPRESENTANTE->"_s, Qt::AlignRight, {}, 0.75, fonte(8, true)))
-        .add(texto(156, 20, u"[SOMA_VALOR]"_s, Qt::AlignRight, valor(), 0.75, fonte(8, true)));
+    totalRepresentante.add(texto(85, 66, u"TOTAL REPRESENTANTE->"_s, Qt::AlignRight, {}, 0.75, fonte(8, true)))
+        .add(texto(153, 20, u"[SOMA_VALOR]"_s, Qt::AlignRight, valor(), 0.75, fonte(8, true)));
 
     Band cliente{ .height = 5.5 };
     cliente.add(regra(0.25))
@@ -168,14 +168,14 @@ Report RelatorioChequesDev(DataSet &cheques, DataSet &variaveis)
         .add(texto(61, 40, u"[CIDADE_UF]"_s, Qt::AlignLeft, {}, 0.75))
         .add(texto(102, 23, campo("FONE1"), Qt::AlignLeft, Format::mask(Fone), 0.75));
     Band totalCliente{ .height = 5 };
-    totalCliente.add(texto(88, 66, u"TOTAL CLIENTE->"_s, Qt::AlignRight, {}, 0.25))
-        .add(texto(156, 20, u"[SOMA_VALOR]"_s, Qt::AlignRight, valor(), 0.25));
+    totalCliente.add(texto(85, 66, u"TOTAL CLIENTE->"_s, Qt::AlignRight, {}, 0.25))
+        .add(texto(153, 20, u"[SOMA_VALOR]"_s, Qt::AlignRight, valor(), 0.25));
 
     Band linha{ .height = Linha };
-    linha.add(texto(124, 18, campo("CHEQUE")))
-        .add(texto(143, 12, campo("BANCO"), Qt::AlignRight))
-        .add(texto(156, 20, campo("VALOR"), Qt::AlignRight, valor()))
-        .add(texto(177, 18, campo("DTVENC")));
+    linha.add(texto(124, 16, campo("CHEQUE")))
+        .add(texto(141, 11, campo("BANCO"), Qt::AlignRight))
+        .add(texto(153, 20, campo("VALOR"), Qt::AlignRight, valor()))
+        .add(texto(175, 20, campo("DTVENC")));
 
     relatorio.dataBands.push_back(DataBand{
         .dataSet = u"TCRChequesDev"_s,
@@ -194,8 +194,8 @@ Report RelatorioChequesDev(DataSet &cheques, DataSet &variaveis)
 
     relatorio.summary = Band{ .height = 7 };
     relatorio.summary.add(regra(0.5))
-        .add(texto(88, 66, u"TOTAL GERAL->"_s, Qt::AlignRight, {}, 1.5, fonte(9, true)))
-        .add(texto(148, 28, u"[SOMA_VALOR]"_s, Qt::AlignRight, valor(), 1.5, fonte(9, true)));
+        .add(texto(85, 66, u"TOTAL GERAL->"_s, Qt::AlignRight, {}, 1.5, fonte(9, true)))
+        .add(texto(145, 28, u"[SOMA_VALOR]"_s, Qt::AlignRight, valor(), 1.5, fonte(9, true)));
     return relatorio;
 }
 

@@ -464,6 +464,7 @@ private slots:
                  QStringList({ u"000111"_s, u"000112"_s, u"000221"_s, u"000501"_s }));
         dialogo.btnImprimir->click();
         QCOMPARE(impressas.first(), u"RELAÇÃO DE CHEQUES DEVOLVIDOS A RECEBER"_s);
+        QVERIFY(impressas.contains(u"CLIENTE CIDADE FONE CHEQUE BANCO VALOR VENCIMENTO"_s)); // headings apart
         QCOMPARE(impressas.filter(u" - "_s),
                  QStringList({ u"10 - REGIÃO DEZ"_s, u"1 - ALFA MÓVEIS BLUMENAU (SC) (47)3322-1100"_s,
                                u"2 - BETA DECORAÇÕES BLUMENAU (SC)"_s, u"5 - DELTA SEM ENDEREÇO"_s }));
