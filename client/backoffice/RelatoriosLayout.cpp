@@ -117,14 +117,17 @@ Report ClientesCompras(DataSet *clientes, bool compraram, int meses)
         = cabecalho(compraram ? u"CLIENTES QUE COMPRARAM ATÉ [XDIAS] MESES ATRÁS"_s
                               : u"CLIENTES QUE NAO COMPRAM À MAIS DE [XDIAS] MÊS(ES)"_s,
                     largura,
-                    { texto(0, 15, u"CÓDIGO"_s), texto(17, 63, u"RAZÃO SOCIAL"_s), texto(81, 35, u"CIDADE"_s),
-                      texto(117, 48, u"ENDEREÇO"_s), texto(166, 34, u"TELEFONE"_s) });
-    report.dataBands.push_back(
-        DataBand{ .dataSet = u"TClientes"_s,
-                  .row = faixa({ texto(0, 15, u"[TClientes.CODCLI]"_s), texto(17, 63, u"[TClientes.RAZSOC]"_s),
-                                 texto(81, 35, u"[TClientes.CIDADE]"_s), texto(117, 48, u"[TClientes.ENDERECO]"_s),
-                                 texto(166, 34, u"[TClientes.FONE1]"_s, kFone) }),
-                  .sums = { Sum{ u"TOTALCLIENTES"_s, [](const ReportContext &) { return QVariant(1); } } } });
+                    { texto(0, 15, u"CÓDIGO"_s), texto(16, 73, u"RAZÃO SOCIAL"_s), texto(90, 32, u"CIDADE"_s),
+                      texto(123, 49, u"ENDEREÇO"_s), texto(173, 27, u"TELEFONE"_s) });
+    // A name longer than its column wraps and the line grows.
+    Text razao = texto(16, 73, u"[TClientes.RAZSOC]"_s);
+    razao.wordWrap = true;
+    razao.stretch = Stretch::ActualHeight;
+    report.dataBands.push_back(DataBand{
+        .dataSet = u"TClientes"_s,
+        .row = faixa({ texto(0, 15, u"[TClientes.CODCLI]"_s), razao, texto(90, 32, u"[TClientes.CIDADE]"_s),
+                       texto(123, 49, u"[TClientes.ENDERECO]"_s), texto(173, 27, u"[TClientes.FONE1]"_s, kFone) }),
+        .sums = { Sum{ u"TOTALCLIENTES"_s, [](const ReportContext &) { return QVariant(1); } } } });
     report.summary = faixa({ negrito(texto(0, 80, u"TOTAL CLIENTE-> [TOTALCLIENTES]"_s)) }, kLinha + 2);
     return report;
 }
