@@ -140,16 +140,16 @@ Report PedidosSituacao(DataSet *pedidos)
     report.pageHeader
         = cabecalho(u"RELATÓRIO DE PEDIDO POR SITUAÇÃO"_s, largura,
                     { texto(0, 22, u"Nº PEDIDO"_s), texto(23, 80, u"CLIENTE"_s), texto(104, 27, u"DATA EMISSÃO"_s),
-                      texto(132, 23, u"SITUAÇÃO"_s), texto(155, 24, u"VL. LÍQUIDO"_s, {}, Qt::AlignRight),
-                      texto(180, 24, u"VL. BRUTO"_s, {}, Qt::AlignRight), texto(207, 40, u"COND. PAG."_s),
+                      texto(132, 26, u"SITUAÇÃO"_s), texto(159, 22, u"VL. LÍQUIDO"_s, {}, Qt::AlignRight),
+                      texto(182, 22, u"VL. BRUTO"_s, {}, Qt::AlignRight), texto(207, 40, u"COND. PAG."_s),
                       texto(248, 39, u"MODALID. NEGOC."_s) });
     report.dataBands.push_back(DataBand{
         .dataSet = u"TPedido"_s,
         .row = faixa({ texto(0, 22, u"[TPedido.NR_PEDIDO]"_s),
                        texto(23, 80, u"[TPedido.ID_PESSOA]-[TPedido.RAZAO_SOCIAL]"_s),
-                       texto(104, 27, u"[TPedido.DT_EMISSAO]"_s, kData), texto(132, 23, u"[TPedido.SITUACAO]"_s),
-                       texto(155, 24, u"[TPedido.VL_TOTAL_LIQUIDO]"_s, kValorN, Qt::AlignRight),
-                       texto(180, 24, u"[TPedido.VL_TOTAL_BRUTO]"_s, kValorN, Qt::AlignRight),
+                       texto(104, 27, u"[TPedido.DT_EMISSAO]"_s, kData), texto(132, 26, u"[TPedido.SITUACAO]"_s),
+                       texto(159, 22, u"[TPedido.VL_TOTAL_LIQUIDO]"_s, kValorN, Qt::AlignRight),
+                       texto(182, 22, u"[TPedido.VL_TOTAL_BRUTO]"_s, kValorN, Qt::AlignRight),
                        texto(207, 40, u"[TPedido.DS_CONDICAO_PGTO]"_s), texto(248, 39, u"[TPedido.NOME]"_s) }) });
     return report;
 }
