@@ -11,6 +11,8 @@
 #include "qn/controls/visual/QNImageMapper.h"
 #include "qn/utils/QNNamed.h"
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -130,6 +133,23 @@ void TFAssistenciaTroca::showEvent(QShowEvent *event)
         FormShow();
 }
 
+void TFAssistenciaTroca::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    AjustarImagem();
+}
+
+void TFAssistenciaTroca::AjustarImagem()
+{
+    const QRectF imagem = impImagem->sceneRect();
+    if (imagem.isEmpty())
+        return;
+    const QRect vista = impImagem->viewport()->rect();
+    const qreal escala = std::min({ 1.0, vista.width() / imagem.width(), vista.height() / imagem.height() });
+    impImagem->setTransform(QTransform::fromScale(escala, escala));
+    impImagem->centerOn(imagem.center());
+}
+
 void TFAssistenciaTroca::FormShow()
 {
     m_aberto = true;
@@ -226,6 +246,7 @@ void TFAssistenciaTroca::CarregarMapeamento()
         }
     }
     impImagem->refresh();
+    AjustarImagem();
 }
 
 void TFAssistenciaTroca::impImagemSelectShape(TShapeItem *shape)

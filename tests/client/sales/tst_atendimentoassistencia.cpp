@@ -475,6 +475,17 @@ private slots:
         troca.show();
         QCOMPARE(troca.lstComponentes->count(), 2); // a group is listed once
         QCOMPARE(troca.impImagem->Count(), 3);
+        // The whole picture stays in view, scaled down in a small window.
+        troca.resize(600, 300);
+        const auto naVista = [&troca] {
+            const QRect imagem = troca.impImagem->mapFromScene(troca.impImagem->sceneRect()).boundingRect();
+            return troca.impImagem->viewport()->rect().adjusted(-1, -1, 1, 1).contains(imagem);
+        };
+        QTRY_VERIFY2(
+            naVista(),
+            qPrintable(u"%1 %2"_s.arg(
+                QDebug::toString(troca.impImagem->viewport()->rect()),
+                QDebug::toString(troca.impImagem->mapFromScene(troca.impImagem->sceneRect()).boundingRect()))));
         troca.impImagem->ClickAt(ponto, false);
         const QList<QListWidgetItem *> escolhidas = troca.lstComponentes->selectedItems();
         QCOMPARE(escolhidas.isEmpty() ? QString() : escolhidas.first()->text(), entrada);
