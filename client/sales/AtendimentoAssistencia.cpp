@@ -316,6 +316,9 @@ void TFAtendimentoAssistencia::VisualizarAssistencia(qint64 idAssistencia)
 {
     m_visualizar = true;
     reabrir(*TConsultaAssistencia, u"PID_ASSISTENCIA"_s, idAssistencia);
+    // The header shows the request viewed, not the call screen's current one.
+    TQNDataBinding::BindChildren(*m_ui->pnlCabecalho, new DataSource(TConsultaAssistencia, this));
+    edDataAssistencia->setReadOnly(true);
     carregar(TConsultaAssistencia->fieldByName(u"ID_PESSOA").asLargeInt());
     templateControl->EnableActions();
 }

@@ -445,6 +445,20 @@ private slots:
         QCOMPARE(editor.TEndereco->recordCount(), 1);
     }
 
+    // The read-only view shows the request's own header and offers no editing.
+    void visualizarMostraCabecalho()
+    {
+        abrirAtendimento();
+        m_atendimento->pgItens->setCurrentIndex(1);
+        QVERIFY(m_atendimento->TConsultaAssistencia->locate(u"ID_ASSISTENCIA", -60));
+        m_atendimento->actVisualizarAssistencia->trigger();
+        QVERIFY(m_editor);
+        QCOMPARE(m_editor->edNumero->text(), u"-60"_s);
+        QCOMPARE(m_editor->edCliente->text(), u"-20"_s);
+        QVERIFY(m_editor->edDataAssistencia->isReadOnly());
+        QVERIFY(!m_editor->actSave->isEnabled());
+    }
+
     // A click selects the component whose polygon holds the point, not
     // its bounding box; a shape of a group selects the group's entry and
     // every shape of the group.
