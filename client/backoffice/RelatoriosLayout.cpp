@@ -117,14 +117,17 @@ Report ClientesCompras(DataSet *clientes, bool compraram, int meses)
         = cabecalho(compraram ? u"CLIENTES QUE COMPRARAM ATÉ [XDIAS] MESES ATRÁS"_s
                               : u"CLIENTES QUE NAO COMPRAM À MAIS DE [XDIAS] MÊS(ES)"_s,
                     largura,
-                    { texto(0, 15, u"CÓDIGO"_s), texto(17, 63, u"RAZÃO SOCIAL"_s), texto(81, 35, u"CIDADE"_s),
-                      texto(117, 48, u"ENDEREÇO"_s), texto(166, 34, u"TELEFONE"_s) });
-    report.dataBands.push_back(
-        DataBand{ .dataSet = u"TClientes"_s,
-                  .row = faixa({ texto(0, 15, u"[TClientes.CODCLI]"_s), texto(17, 63, u"[TClientes.RAZSOC]"_s),
-                                 texto(81, 35, u"[TClientes.CIDADE]"_s), texto(117, 48, u"[TClientes.ENDERECO]"_s),
-                                 texto(166, 34, u"[TClientes.FONE1]"_s, kFone) }),
-                  .sums = { Sum{ u"TOTALCLIENTES"_s, [](const ReportContext &) { return QVariant(1); } } } });
+                    { texto(0, 15, u"CÓDIGO"_s), texto(16, 73, u"RAZÃO SOCIAL"_s), texto(90, 32, u"CIDADE"_s),
+                      texto(123, 49, u"ENDEREÇO"_s), texto(173, 27, u"TELEFONE"_s) });
+    // A name longer than its column wraps and the line grows.
+    Text razao = texto(16, 73, u"[TClientes.RAZSOC]"_s);
+    razao.wordWrap = true;
+    razao.stretch = Stretch::ActualHeight;
+    report.dataBands.push_back(DataBand{
+        .dataSet = u"TClientes"_s,
+        .row = faixa({ texto(0, 15, u"[TClientes.CODCLI]"_s), razao, texto(90, 32, u"[TClientes.CIDADE]"_s),
+                       texto(123, 49, u"[TClientes.ENDERECO]"_s), texto(173, 27, u"[TClientes.FONE1]"_s, kFone) }),
+        .sums = { Sum{ u"TOTALCLIENTES"_s, [](const ReportContext &) { return QVariant(1); } } } });
     report.summary = faixa({ negrito(texto(0, 80, u"TOTAL CLIENTE-> [TOTALCLIENTES]"_s)) }, kLinha + 2);
     return report;
 }
@@ -137,16 +140,16 @@ Report PedidosSituacao(DataSet *pedidos)
     report.pageHeader
         = cabecalho(u"RELATÓRIO DE PEDIDO POR SITUAÇÃO"_s, largura,
                     { texto(0, 22, u"Nº PEDIDO"_s), texto(23, 80, u"CLIENTE"_s), texto(104, 27, u"DATA EMISSÃO"_s),
-                      texto(132, 23, u"SITUAÇÃO"_s), texto(155, 24, u"VL. LÍQUIDO"_s, {}, Qt::AlignRight),
-                      texto(180, 24, u"VL. BRUTO"_s, {}, Qt::AlignRight), texto(207, 40, u"COND. PAG."_s),
+                      texto(132, 26, u"SITUAÇÃO"_s), texto(159, 22, u"VL. LÍQUIDO"_s, {}, Qt::AlignRight),
+                      texto(182, 22, u"VL. BRUTO"_s, {}, Qt::AlignRight), texto(207, 40, u"COND. PAG."_s),
                       texto(248, 39, u"MODALID. NEGOC."_s) });
     report.dataBands.push_back(DataBand{
         .dataSet = u"TPedido"_s,
         .row = faixa({ texto(0, 22, u"[TPedido.NR_PEDIDO]"_s),
                        texto(23, 80, u"[TPedido.ID_PESSOA]-[TPedido.RAZAO_SOCIAL]"_s),
-                       texto(104, 27, u"[TPedido.DT_EMISSAO]"_s, kData), texto(132, 23, u"[TPedido.SITUACAO]"_s),
-                       texto(155, 24, u"[TPedido.VL_TOTAL_LIQUIDO]"_s, kValorN, Qt::AlignRight),
-                       texto(180, 24, u"[TPedido.VL_TOTAL_BRUTO]"_s, kValorN, Qt::AlignRight),
+                       texto(104, 27, u"[TPedido.DT_EMISSAO]"_s, kData), texto(132, 26, u"[TPedido.SITUACAO]"_s),
+                       texto(159, 22, u"[TPedido.VL_TOTAL_LIQUIDO]"_s, kValorN, Qt::AlignRight),
+                       texto(182, 22, u"[TPedido.VL_TOTAL_BRUTO]"_s, kValorN, Qt::AlignRight),
                        texto(207, 40, u"[TPedido.DS_CONDICAO_PGTO]"_s), texto(248, 39, u"[TPedido.NOME]"_s) }) });
     return report;
 }

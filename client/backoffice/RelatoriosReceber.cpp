@@ -85,10 +85,10 @@ Report RelatorioDuplicatas(DataSet &duplicatas)
     relatorio.addDataSet(u"TDuplicatas"_s, &duplicatas);
     relatorio.pageHeader
         = cabecalho(u"RELAÇÃO DE DUPLICATAS"_s,
-                    { texto(0, 24, u"DUPLICATA"_s), texto(25, 20, u"EMISSÃO"_s), texto(46, 22, u"VENCIMENTO"_s),
-                      texto(69, 10, u"DIAS"_s, Qt::AlignRight), texto(80, 25, u"VR.VENCIDAS"_s, Qt::AlignRight),
-                      texto(106, 25, u"VR.VENCER"_s, Qt::AlignRight), texto(132, 22, u"ABATIMENTO"_s, Qt::AlignRight),
-                      texto(156, 22, u"COBRANÇA"_s), texto(179, 16, u"REMESSA"_s) });
+                    { texto(0, 20, u"DUPLICATA"_s), texto(21, 18, u"EMISSÃO"_s), texto(40, 20, u"VENCIMENTO"_s),
+                      texto(61, 9, u"DIAS"_s, Qt::AlignRight), texto(71, 23, u"VR.VENCIDAS"_s, Qt::AlignRight),
+                      texto(95, 23, u"VR.VENCER"_s, Qt::AlignRight), texto(119, 21, u"ABATIMENTO"_s, Qt::AlignRight),
+                      texto(142, 34, u"COBRANÇA"_s), texto(177, 18, u"REMESSA"_s) });
 
     Band cliente{ .height = 5, .color = QColor(216, 216, 216) };
     cliente.add(texto(0, 85, campo("CODCLI") + u" - "_s + campo("RAZSOC"), Qt::AlignLeft, {}, 0.25, fonte(8, true)))
@@ -97,21 +97,25 @@ Report RelatorioDuplicatas(DataSet &duplicatas)
         .add(texto(155, 40, campo("CONTATO"), Qt::AlignRight, {}, 0.25));
 
     Band linha{ .height = Linha };
-    linha.add(texto(0, 24, campo("DUPLICATA")))
-        .add(texto(25, 20, campo("DTEMISSAO")))
-        .add(texto(46, 22, campo("DTVENC")))
-        .add(texto(69, 10, campo("NDIAS"), Qt::AlignRight))
-        .add(texto(80, 25, campo("VENCIDOS"), Qt::AlignRight, valor()))
-        .add(texto(106, 25, campo("AVENCER"), Qt::AlignRight, valor()))
-        .add(texto(132, 22, campo("ABATIMENTO"), Qt::AlignRight, valor()))
-        .add(texto(156, 22, campo("COBRANCA")))
-        .add(texto(179, 16, campo("DATA_REMESSA")));
+    // A collection type wider than its column wraps and the line grows.
+    Text cobranca = texto(142, 34, campo("COBRANCA"));
+    cobranca.wordWrap = true;
+    cobranca.stretch = Stretch::ActualHeight;
+    linha.add(texto(0, 20, campo("DUPLICATA")))
+        .add(texto(21, 18, campo("DTEMISSAO")))
+        .add(texto(40, 20, campo("DTVENC")))
+        .add(texto(61, 9, campo("NDIAS"), Qt::AlignRight))
+        .add(texto(71, 23, campo("VENCIDOS"), Qt::AlignRight, valor()))
+        .add(texto(95, 23, campo("AVENCER"), Qt::AlignRight, valor()))
+        .add(texto(119, 21, campo("ABATIMENTO"), Qt::AlignRight, valor()))
+        .add(std::move(cobranca))
+        .add(texto(177, 18, campo("DATA_REMESSA")));
 
     Band rodape{ .height = 26 };
     rodape.add(regra(0.5, Qt::DotLine))
         .add(texto(0, 60, u"TOTAL DO CLIENTE"_s, Qt::AlignLeft, {}, 1, fonte(8, true)))
-        .add(texto(80, 25, u"[SOMA_VENCIDOS]"_s, Qt::AlignRight, valor(), 1, fonte(8, true)))
-        .add(texto(106, 25, u"[SOMA_AVENCER]"_s, Qt::AlignRight, valor(), 1, fonte(8, true)))
+        .add(texto(71, 23, u"[SOMA_VENCIDOS]"_s, Qt::AlignRight, valor(), 1, fonte(8, true)))
+        .add(texto(95, 23, u"[SOMA_AVENCER]"_s, Qt::AlignRight, valor(), 1, fonte(8, true)))
         .add(regra(6, Qt::DotLine))
         .add(texto(120, 75, u"RESUMO DA CARTEIRAS DE PEDIDOS"_s, Qt::AlignLeft, {}, 7, fonte(8, true)))
         .add(texto(120, 40, u"TOTAL VENCIDO...:"_s, Qt::AlignLeft, {}, 11.5))
@@ -142,8 +146,8 @@ Report RelatorioChequesDev(DataSet &cheques, DataSet &variaveis)
     relatorio.pageHeader
         = cabecalho(u"RELAÇÃO DE CHEQUES DEVOLVIDOS A RECEBER"_s,
                     { texto(0, 60, u"CLIENTE"_s), texto(61, 40, u"CIDADE"_s), texto(102, 23, u"FONE"_s),
-                      texto(124, 18, u"CHEQUE"_s), texto(143, 12, u"BANCO"_s, Qt::AlignRight),
-                      texto(156, 20, u"VALOR"_s, Qt::AlignRight), texto(176, 19.5, u"VENCIMENTO"_s) });
+                      texto(124, 16, u"CHEQUE"_s), texto(141, 11, u"BANCO"_s, Qt::AlignRight),
+                      texto(153, 20, u"VALOR"_s, Qt::AlignRight), texto(175, 20, u"VENCIMENTO"_s) });
     // The city and, when known, its state in parentheses.
     relatorio.addFunction(u"CIDADE_UF"_s, [](const ReportContext &contexto) -> QVariant {
         const QString cidade = contexto.field(u"TCRChequesDev.CIDADE").asString();
@@ -155,8 +159,8 @@ Report RelatorioChequesDev(DataSet &cheques, DataSet &variaveis)
     representante.add(
         texto(0, Largura, campo("CODREP") + u" - "_s + campo("NOME"), Qt::AlignLeft, {}, 0.5, fonte(9, true)));
     Band totalRepresentante{ .height = 6 };
-    totalRepresentante.add(texto(88, 66, u"TOTAL REPRESENTANTE->"_s, Qt::AlignRight, {}, 0.75, fonte(8, true)))
-        .add(texto(156, 20, u"[SOMA_VALOR]"_s, Qt::AlignRight, valor(), 0.75, fonte(8, true)));
+    totalRepresentante.add(texto(85, 66, u"TOTAL REPRESENTANTE->"_s, Qt::AlignRight, {}, 0.75, fonte(8, true)))
+        .add(texto(153, 20, u"[SOMA_VALOR]"_s, Qt::AlignRight, valor(), 0.75, fonte(8, true)));
 
     Band cliente{ .height = 5.5 };
     cliente.add(regra(0.25))
@@ -164,14 +168,14 @@ Report RelatorioChequesDev(DataSet &cheques, DataSet &variaveis)
         .add(texto(61, 40, u"[CIDADE_UF]"_s, Qt::AlignLeft, {}, 0.75))
         .add(texto(102, 23, campo("FONE1"), Qt::AlignLeft, Format::mask(Fone), 0.75));
     Band totalCliente{ .height = 5 };
-    totalCliente.add(texto(88, 66, u"TOTAL CLIENTE->"_s, Qt::AlignRight, {}, 0.25))
-        .add(texto(156, 20, u"[SOMA_VALOR]"_s, Qt::AlignRight, valor(), 0.25));
+    totalCliente.add(texto(85, 66, u"TOTAL CLIENTE->"_s, Qt::AlignRight, {}, 0.25))
+        .add(texto(153, 20, u"[SOMA_VALOR]"_s, Qt::AlignRight, valor(), 0.25));
 
     Band linha{ .height = Linha };
-    linha.add(texto(124, 18, campo("CHEQUE")))
-        .add(texto(143, 12, campo("BANCO"), Qt::AlignRight))
-        .add(texto(156, 20, campo("VALOR"), Qt::AlignRight, valor()))
-        .add(texto(177, 18, campo("DTVENC")));
+    linha.add(texto(124, 16, campo("CHEQUE")))
+        .add(texto(141, 11, campo("BANCO"), Qt::AlignRight))
+        .add(texto(153, 20, campo("VALOR"), Qt::AlignRight, valor()))
+        .add(texto(175, 20, campo("DTVENC")));
 
     relatorio.dataBands.push_back(DataBand{
         .dataSet = u"TCRChequesDev"_s,
@@ -190,8 +194,8 @@ Report RelatorioChequesDev(DataSet &cheques, DataSet &variaveis)
 
     relatorio.summary = Band{ .height = 7 };
     relatorio.summary.add(regra(0.5))
-        .add(texto(88, 66, u"TOTAL GERAL->"_s, Qt::AlignRight, {}, 1.5, fonte(9, true)))
-        .add(texto(148, 28, u"[SOMA_VALOR]"_s, Qt::AlignRight, valor(), 1.5, fonte(9, true)));
+        .add(texto(85, 66, u"TOTAL GERAL->"_s, Qt::AlignRight, {}, 1.5, fonte(9, true)))
+        .add(texto(145, 28, u"[SOMA_VALOR]"_s, Qt::AlignRight, valor(), 1.5, fonte(9, true)));
     return relatorio;
 }
 

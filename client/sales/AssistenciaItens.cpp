@@ -40,6 +40,11 @@ Field &campo(QueryDataSet *dados, QStringView nome)
 
 } // namespace
 
+void LarguraQuantidade(TQNDBNumber &quantidade)
+{
+    quantidade.setMaximumWidth(quantidade.fontMetrics().horizontalAdvance(u"99.999.999,99"_s) + 20);
+}
+
 TFMotivosAssistencia::TFMotivosAssistencia(TFAtendimentoAssistencia &editor, QWidget *parent)
     : QDialog(parent)
     , dbMotivo(named(new TQNDBComboBox(this), "dbMotivo"))
@@ -132,6 +137,7 @@ TFAssistenciaRetirada::TFAssistenciaRetirada(TFAtendimentoAssistencia &editor, Q
     }
     dbQuantidade->setDataSource(editor.dsitensAssistencia);
     dbQuantidade->setDataField(u"QT_PRODUTO"_s);
+    LarguraQuantidade(*dbQuantidade);
     grdDatas->setDataSource(editor.dsDtAssistencia);
     grdDatas->CreateColumns(
         { { u"DT_FABRICACAO"_s, u"Data Fabricação"_s, 120 }, { u"QUANTIDADE"_s, u"Quantidade"_s, 90 } });

@@ -16,6 +16,10 @@ class TQNcxGridDBTableView;
 // (TitensAssistencia, pending insert or edit) and its datasets; the editor
 // acts only on OK, a Cancel has undone what the dialog began.
 
+// An item's quantity edit as wide as a quantity: the number, drawn at its
+// right end, stays beside its caption.
+void LarguraQuantidade(TQNDBNumber &quantidade);
+
 // "Motivos de assistência": the new item's MOTIVO ("RETIRAR" or "TROCAR").
 class TFMotivosAssistencia : public QDialog
 {

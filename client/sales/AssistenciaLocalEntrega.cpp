@@ -1,7 +1,6 @@
 #include "client/sales/AssistenciaLocalEntrega.h"
 
 #include "client/backoffice/CamposAlterados.h"
-#include "client/backoffice/DBControles.h"
 #include "client/backoffice/DialogoRegistro.h"
 #include "client/sales/Atendimento.h"
 #include "client/sales/AtendimentoAssistencia.h"
@@ -9,15 +8,15 @@
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/QueryDataSet.h"
-#include "qn/controls/edits/QNComboBox.h"
 #include "qn/controls/edits/QNDBDateEdit.h"
 #include "qn/controls/edits/QNDBEdit.h"
 #include "qn/controls/edits/QNDBLookupComboBox.h"
+#include "qn/controls/edits/QNDataBinding.h"
+#include "qn/utils/QNMontarUi.h"
 #include "qn/utils/QNNamed.h"
+#include "ui_AssistenciaLocalEntrega.h"
 
 #include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRegularExpressionValidator>
@@ -25,113 +24,46 @@
 using namespace Qt::StringLiterals;
 namespace Regras = AtendimentoAssistenciaRegras;
 
-namespace {
-
-// An edit of the address row, upper case but for the numbers and documents.
-TQNDBEdit *campo(QWidget *pai, DataSource *endereco, const char *nome, const QString &coluna)
-{
-    auto *edit = named(new TQNDBEdit(pai), nome);
-    edit->setDataSource(endereco);
-    edit->setDataField(coluna);
-    if (coluna != u"ID_ENDERECO" && coluna != u"CEP" && !coluna.endsWith(u"_ENTREGA") && coluna != u"CEI")
-        edit->setCharCase(ecUpperCase);
-    return edit;
-}
-
-} // namespace
-
 TFLocalEntregaAssistencia::TFLocalEntregaAssistencia(TFAtendimentoAssistencia &editor, QWidget *parent)
     : QDialog(parent)
+    , m_ui(montarUi<Ui::TFLocalEntregaAssistencia>(*this))
     , TCidades(named(new QueryDataSet(this), "TCidades"))
     , dsCidades(named(new DataSource(TCidades, this), "dsCidades"))
     , TTipoLogradouro(named(new QueryDataSet(this), "TTipoLogradouro"))
     , dsTipoLogradouro(named(new DataSource(TTipoLogradouro, this), "dsTipoLogradouro"))
-    , grpTipoEndereco(named(new QGroupBox(u"Tipo de Endereço"_s, this), "grpTipoEndereco"))
-    , dbCidade(named(new TQNDBLookupComboBox(this), "dbCidade"))
-    , dbTipoLogradouro(named(new TQNDBLookupComboBox(this), "dbTipoLogradouro"))
-    , dbINSC_ESTADUAL(campo(this, editor.dsEndereco, "dbINSC_ESTADUAL", u"INSC_ESTADUAL"_s))
-    , dbInscSuframa(campo(this, editor.dsEndereco, "dbInscSuframa", u"INSC_SUFRAMA"_s))
-    , dbDtValidadeSuframa(named(new TQNDBDateEdit(this), "dbDtValidadeSuframa"))
-    , lblInscSuframa(named(new QLabel(u"Insc. Suframa"_s, this), "lblInscSuframa"))
-    , lblEstado(named(new QLabel(this), "lblEstado"))
-    , lblPais(named(new QLabel(this), "lblPais"))
+    , grpTipoEndereco(m_ui->grpTipoEndereco)
+    , dbCidade(m_ui->dbCidade)
+    , dbTipoLogradouro(m_ui->dbTipoLogradouro)
+    , dbINSC_ESTADUAL(m_ui->dbINSC_ESTADUAL)
+    , dbInscSuframa(m_ui->dbInscSuframa)
+    , dbDtValidadeSuframa(m_ui->dbDtValidadeSuframa)
+    , lblInscSuframa(m_ui->lblInscSuframa)
+    , lblEstado(m_ui->lblEstado)
+    , lblPais(m_ui->lblPais)
     , botoes(DialogoRegistro::Botoes(*this))
     , m_editor(editor)
 {
-    setObjectName(u"FLocalEntregaAssistencia"_s);
-    setWindowTitle(u"Local de Entrega"_s);
-    DataSource *endereco = editor.dsEndereco;
     TCidades->setTransaction(&editor.context().transaction());
     TCidades->setSql(u"SELECT CODCID, DS_CIDADE, SIGLA, PAIS, BO_VER_REGIME_APUR_PISCOFINS, BO_DESCONTO_PISCOFINS, "
                      "BO_DESCONTO_ICMS FROM CIDADE ORDER BY DS_CIDADE"_s);
     TTipoLogradouro->setTransaction(&editor.context().transaction());
     TTipoLogradouro->setSql(u"SELECT ID_TPLOGRADOURO, DS_TPLOGRADOURO FROM TIPO_LOGRADOURO ORDER BY DS_TPLOGRADOURO"_s);
 
-    auto *tipos = new QGridLayout(grpTipoEndereco);
-    const std::pair<const char *, QString> flags[] = {
-        { "BO_ENDERECO_PRINCIPAL", u"Principal"_s },
-        { "BO_ENDERECO_FATURAMENTO", u"Faturamento"_s },
-        { "BO_ENDERECO_ENTREGA", u"Entrega"_s },
-        { "BO_ENDERECO_COBRANCA", u"Cobrança"_s },
-        { "BO_ENDERECO_CORRESPONDENCIA", u"Correspondência"_s },
-        { "BO_ENDERECO_RETIRADA", u"Retidada"_s },
-    };
-    int posicao = 0;
-    for (const auto &[coluna, texto] : flags) {
-        auto *marca = new TDBCheckBox(grpTipoEndereco);
-        marca->setObjectName(u"db"_s + QString::fromLatin1(coluna));
-        marca->setText(texto);
-        marca->setDataSource(endereco);
-        marca->setDataField(QString::fromLatin1(coluna));
-        tipos->addWidget(marca, posicao / 3, posicao % 3);
-        ++posicao;
-    }
-    auto *status = named(new TQNDBComboBox(this), "dbTP_STATUS");
-    status->addItems({ u"ATIVO"_s, u"INATIVO"_s });
-    status->setDataSource(endereco);
-    status->setDataField(u"TP_STATUS"_s);
-    status->setFocusPolicy(Qt::ClickFocus);
-    dbCidade->setDataSource(endereco);
-    dbCidade->setDataField(u"CODCID"_s);
+    TQNDataBinding::BindChildren(*this, editor.dsEndereco);
+    m_ui->dbID_ENDERECO->binding().setReadOnly(true);
+    // Upper case but for the numbers and documents.
+    for (TQNDBEdit *edit : { m_ui->dbDS_LOGRADOURO, m_ui->dbNR_LOGRADOURO, m_ui->dbBAIRRO, m_ui->dbCOMPLEMENTO,
+                             dbINSC_ESTADUAL, dbInscSuframa })
+        edit->setCharCase(ecUpperCase);
     dbCidade->setLookupSource(dsCidades);
     dbCidade->setLookupField(u"CODCID"_s);
     dbCidade->setLookupDisplay(u"DS_CIDADE"_s);
-    dbTipoLogradouro->setDataSource(endereco);
-    dbTipoLogradouro->setDataField(u"ID_TPLOGRADOURO"_s);
     dbTipoLogradouro->setLookupSource(dsTipoLogradouro);
     dbTipoLogradouro->setLookupField(u"ID_TPLOGRADOURO"_s);
     dbTipoLogradouro->setLookupDisplay(u"DS_TPLOGRADOURO"_s);
-    dbDtValidadeSuframa->setDataSource(endereco);
-    dbDtValidadeSuframa->setDataField(u"DT_VALIDADE_SUFRAMA"_s);
     for (TQNDBEdit *inscricao : { dbINSC_ESTADUAL, dbInscSuframa })
         inscricao->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9A-Za-z]*"_s), inscricao));
-
-    auto *layout = new QFormLayout(this);
-    layout->addRow(grpTipoEndereco);
-    layout->addRow(u"Status"_s, status);
-    TQNDBEdit *id = campo(this, endereco, "dbID_ENDERECO", u"ID_ENDERECO"_s);
-    id->setReadOnly(true);
-    layout->addRow(u"Id Endereço"_s, id);
-    layout->addRow(u"Cidade"_s, dbCidade);
-    layout->addRow(u"Estado"_s, lblEstado);
-    layout->addRow(u"País"_s, lblPais);
-    TQNDBEdit *cep = campo(this, endereco, "dbCEP", u"CEP"_s);
-    cep->setFocusPolicy(Qt::ClickFocus);
-    layout->addRow(u"CEP"_s, cep);
-    layout->addRow(u"Logradouro"_s, dbTipoLogradouro);
-    layout->addRow(QString(), campo(this, endereco, "dbDS_LOGRADOURO", u"DS_LOGRADOURO"_s));
-    layout->addRow(u"N.º"_s, campo(this, endereco, "dbNR_LOGRADOURO", u"NR_LOGRADOURO"_s));
-    layout->addRow(u"Bairro"_s, campo(this, endereco, "dbBAIRRO", u"BAIRRO"_s));
-    layout->addRow(u"Complemento"_s, campo(this, endereco, "dbCOMPLEMENTO", u"COMPLEMENTO"_s));
-    layout->addRow(u"Insc. Estadual"_s, dbINSC_ESTADUAL);
-    layout->addRow(lblInscSuframa, dbInscSuframa);
-    layout->addRow(QString(), dbDtValidadeSuframa);
-    layout->addRow(u"CNPJ Entrega"_s, campo(this, endereco, "dbCNPJ_ENTREGA", u"CNPJ_ENTREGA"_s));
-    layout->addRow(u"CPF Entrega"_s, campo(this, endereco, "dbCPF_ENTREGA", u"CPF_ENTREGA"_s));
-    TQNDBEdit *cei = campo(this, endereco, "dbCEI", u"CEI"_s);
-    cei->setFocusPolicy(Qt::ClickFocus);
-    layout->addRow(u"CEI"_s, cei);
-    layout->addRow(botoes);
+    m_ui->lyPrincipal->addWidget(botoes);
     for (QWidget *suframa : { static_cast<QWidget *>(lblInscSuframa), static_cast<QWidget *>(dbInscSuframa),
                               static_cast<QWidget *>(dbDtValidadeSuframa) })
         suframa->hide();
@@ -159,7 +91,7 @@ void TFLocalEntregaAssistencia::FormCreate()
     }
 }
 
-// The state and country of the city (for a pending address), and the
+// The state and country of the city (of a received address too), and the
 // SUFRAMA fields for a city with one of the three tax flags.
 void TFLocalEntregaAssistencia::dbCidadeChange()
 {
@@ -168,10 +100,8 @@ void TFLocalEntregaAssistencia::dbCidadeChange()
     DataSet &endereco = *m_editor.TEndereco;
     const QVariant codigo = endereco.fieldByName(u"CODCID").value();
     const bool achou = !codigo.isNull() && TCidades->locate(u"CODCID", codigo);
-    if (achou && endereco.fieldByName(u"ID_SINCRONISMO").asLargeInt() == -1) {
-        lblEstado->setText(TCidades->fieldByName(u"SIGLA").asString());
-        lblPais->setText(TCidades->fieldByName(u"PAIS").asString());
-    }
+    lblEstado->setText(achou ? TCidades->fieldByName(u"SIGLA").asString() : QString());
+    lblPais->setText(achou ? TCidades->fieldByName(u"PAIS").asString() : QString());
     const auto sim = [this](QStringView coluna) { return TCidades->fieldByName(coluna).asString() == u"S"; };
     const bool suframa
         = achou && (sim(u"BO_VER_REGIME_APUR_PISCOFINS") || sim(u"BO_DESCONTO_PISCOFINS") || sim(u"BO_DESCONTO_ICMS"));

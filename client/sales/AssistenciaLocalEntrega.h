@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class DataSource;
 class QDialogButtonBox;
 class QGroupBox;
@@ -13,12 +15,17 @@ class TQNDBDateEdit;
 class TQNDBEdit;
 class TQNDBLookupComboBox;
 
+namespace Ui {
+class TFLocalEntregaAssistencia;
+}
+
 // "Local de Entrega": the editor's address row (TEndereco, appended or in
 // edit). OK checks the address, writes its change mask, posts it and makes
 // it the request's delivery address; Cancela cancels the row.
 class TFLocalEntregaAssistencia : public QDialog
 {
     Q_OBJECT
+    std::unique_ptr<Ui::TFLocalEntregaAssistencia> m_ui; // made first: the members below are its widgets
 
 public:
     explicit TFLocalEntregaAssistencia(TFAtendimentoAssistencia &editor, QWidget *parent = nullptr);

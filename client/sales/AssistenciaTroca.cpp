@@ -1,6 +1,7 @@
 #include "client/sales/AssistenciaTroca.h"
 
 #include "client/backoffice/DialogoRegistro.h"
+#include "client/sales/AssistenciaItens.h"
 #include "client/sales/AtendimentoAssistencia.h"
 #include "client/sales/AtendimentoAssistenciaRegras.h"
 #include "platform/Exception.h"
@@ -9,6 +10,8 @@
 #include "qn/controls/edits/QNDBNumber.h"
 #include "qn/controls/visual/QNImageMapper.h"
 #include "qn/utils/QNNamed.h"
+
+#include <algorithm>
 
 #include <QBuffer>
 #include <QDialogButtonBox>
@@ -19,6 +22,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -129,6 +133,23 @@ void TFAssistenciaTroca::showEvent(QShowEvent *event)
         FormShow();
 }
 
+void TFAssistenciaTroca::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    AjustarImagem();
+}
+
+void TFAssistenciaTroca::AjustarImagem()
+{
+    const QRectF imagem = impImagem->sceneRect();
+    if (imagem.isEmpty())
+        return;
+    const QRect vista = impImagem->viewport()->rect();
+    const qreal escala = std::min({ 1.0, vista.width() / imagem.width(), vista.height() / imagem.height() });
+    impImagem->setTransform(QTransform::fromScale(escala, escala));
+    impImagem->centerOn(imagem.center());
+}
+
 void TFAssistenciaTroca::FormShow()
 {
     m_aberto = true;
@@ -225,6 +246,7 @@ void TFAssistenciaTroca::CarregarMapeamento()
         }
     }
     impImagem->refresh();
+    AjustarImagem();
 }
 
 void TFAssistenciaTroca::impImagemSelectShape(TShapeItem *shape)
@@ -304,6 +326,7 @@ TFAssistenciaTrocaForm::TFAssistenciaTrocaForm(TFAtendimentoAssistencia &editor,
     TNomesComDerivacao->setReadOnly(true);
     dbQuantidade->setDataSource(editor.dsitensAssistencia);
     dbQuantidade->setDataField(u"QT_PRODUTO"_s);
+    LarguraQuantidade(*dbQuantidade);
     auto *layout = new QFormLayout(this);
     layout->addRow(u"Produto"_s, lblProduto);
     layout->addRow(u"Derivação"_s, lblDerivacao);

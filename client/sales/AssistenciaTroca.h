@@ -54,8 +54,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The whole picture in view, scaled down keeping its proportions.
+    void AjustarImagem();
     void LimparComponentes();
     bool ExisteComponente(const QString &grupo) const;
     void impImagemSelectShape(TShapeItem *shape);

@@ -17,20 +17,18 @@
 #include "qn/appframe/QNTemplateControl.h"
 #include "qn/controls/edits/QNDataBinding.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/utils/QNMontarUi.h"
 #include "qn/utils/QNNamed.h"
+#include "ui_AtendimentoAssistencia.h"
 
 #include <QCloseEvent>
 #include <QDialog>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 namespace Regras = AtendimentoAssistenciaRegras;
@@ -56,6 +54,7 @@ QueryDataSet *atualizavel(QueryDataSet *dados, const QString &tabela, const QStr
 TFAtendimentoAssistencia::TFAtendimentoAssistencia(const TScreenContext &context, TFAtendimento &atendimento,
                                                    TServicosAssistencia servicos, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
+    , m_ui(montarUi<Ui::TFAtendimentoAssistencia>(*this))
     , dsAssistencia(atendimento.dsAssistencia)
     , TConsultaAssistencia(named(new QueryDataSet(this), "TConsultaAssistencia"))
     , TClienteRegiao(named(new QueryDataSet(this), "TClienteRegiao"))
@@ -74,19 +73,19 @@ TFAtendimentoAssistencia::TFAtendimentoAssistencia(const TScreenContext &context
     , dsEnderecoTelefone(named(new DataSource(TEnderecoTelefone, this), "dsEnderecoTelefone"))
     , TEnderecoEmail(named(new QueryDataSet(this), "TEnderecoEmail"))
     , dsEnderecoEmail(named(new DataSource(TEnderecoEmail, this), "dsEnderecoEmail"))
-    , edNumero(named(new QLineEdit(this), "edNumero"))
-    , edCliente(named(new QLineEdit(this), "edCliente"))
-    , edRazaoSocial(named(new QLineEdit(this), "edRazaoSocial"))
-    , edFantasia(named(new QLineEdit(this), "edFantasia"))
-    , edDataAssistencia(named(new QLineEdit(this), "edDataAssistencia"))
-    , nbAssistencia(named(new QListWidget(this), "nbAssistencia"))
-    , pgPrincipal(named(new QTabWidget(this), "pgPrincipal"))
-    , pgContatos(named(new QTabWidget(this), "pgContatos"))
-    , grdItens(named(new TQNcxGridDBTableView(this), "grdItens"))
-    , grdDatas(named(new TQNcxGridDBTableView(this), "grdDatas"))
-    , grdEndereco(named(new TQNcxGridDBTableView(this), "grdEndereco"))
-    , grdTelefone(named(new TQNcxGridDBTableView(this), "grdTelefone"))
-    , grdEmail(named(new TQNcxGridDBTableView(this), "grdEmail"))
+    , edNumero(m_ui->edNumero)
+    , edCliente(m_ui->edCliente)
+    , edRazaoSocial(m_ui->edRazaoSocial)
+    , edFantasia(m_ui->edFantasia)
+    , edDataAssistencia(m_ui->edDataAssistencia)
+    , nbAssistencia(m_ui->nbAssistencia)
+    , pgPrincipal(m_ui->pgPrincipal)
+    , pgContatos(m_ui->pgContatos)
+    , grdItens(m_ui->grdItens)
+    , grdDatas(m_ui->grdDatas)
+    , grdEndereco(m_ui->grdEndereco)
+    , grdTelefone(m_ui->grdTelefone)
+    , grdEmail(m_ui->grdEmail)
     , actAdicionarProduto(
           addScreenAction("actAdicionarProduto", u"Adicionar"_s, &TFAtendimentoAssistencia::actAdicionarProdutoExecute))
     , actEditarProduto(
@@ -122,8 +121,6 @@ TFAtendimentoAssistencia::TFAtendimentoAssistencia(const TScreenContext &context
     , m_atendimento(atendimento)
     , m_servicos(std::move(servicos))
 {
-    setObjectName(u"FAtendimentoAssistencia"_s);
-    setWindowTitle(u"Assistência"_s);
     // The call screen holds the editing lock; nothing here takes it.
     for (TQNAction *action : { actAdd, actEdit, actRemove, actSave, actCancel })
         action->setTransactional(false);
@@ -191,57 +188,10 @@ void TFAtendimentoAssistencia::montarDados()
 
 void TFAtendimentoAssistencia::montarTela()
 {
-    for (QLineEdit *edit : { edNumero, edCliente, edRazaoSocial, edFantasia })
-        edit->setReadOnly(true);
-    TQNDataBinding::Bind(*edNumero, dsAssistencia, u"ID_ASSISTENCIA"_s);
-    TQNDataBinding::Bind(*edCliente, dsAssistencia, u"ID_PESSOA"_s);
-    TQNDataBinding::Bind(*edDataAssistencia, dsAssistencia, u"DT_ASSISTENCIA"_s);
-
-    auto *cabecalho = new QFormLayout;
-    auto *linha1 = new QHBoxLayout;
-    linha1->addWidget(edNumero);
-    linha1->addWidget(new QLabel(u"Data assistência"_s, this));
-    linha1->addWidget(edDataAssistencia);
-    cabecalho->addRow(u"Número"_s, linha1);
-    auto *linha2 = new QHBoxLayout;
-    linha2->addWidget(edCliente, 1);
-    linha2->addWidget(new QLabel(u"Razão Social"_s, this));
-    linha2->addWidget(edRazaoSocial, 3);
-    linha2->addWidget(new QLabel(u"Fantasia"_s, this));
-    linha2->addWidget(edFantasia, 2);
-    cabecalho->addRow(u"Cliente"_s, linha2);
-
-    nbAssistencia->addItems({ u"Itens da assistência"_s, u"Local de entrega"_s });
-    nbAssistencia->setMaximumWidth(170);
-    nbAssistencia->setToolTip(u"Assistência"_s);
-
-    auto *itens = new QSplitter(this);
-    itens->addWidget(grdItens);
-    auto *detalhes = new QWidget(itens);
-    auto *detalhesLayout = new QVBoxLayout(detalhes);
-    detalhesLayout->setContentsMargins(0, 0, 0, 0);
-    detalhesLayout->addWidget(new QLabel(u"Detalhes"_s, detalhes));
-    detalhesLayout->addWidget(grdDatas);
-    itens->addWidget(detalhes);
-    itens->setStretchFactor(0, 3);
-    itens->setStretchFactor(1, 1);
-    pgPrincipal->addTab(itens, u"Itens da assistência"_s);
-
-    auto *local = new QSplitter(Qt::Vertical, this);
-    local->addWidget(grdEndereco);
-    pgContatos->addTab(grdTelefone, u"Telefone"_s);
-    pgContatos->addTab(grdEmail, u"E-mail"_s);
-    local->addWidget(pgContatos);
-    pgPrincipal->addTab(local, u"Local de entrega"_s);
-    pgPrincipal->tabBar()->hide();
-
-    auto *corpo = new QHBoxLayout;
-    corpo->addWidget(nbAssistencia);
-    corpo->addWidget(pgPrincipal, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(cabecalho);
-    layout->addLayout(corpo, 1);
-    resize(980, 560);
+    TQNDataBinding::BindChildren(*m_ui->pnlCabecalho, dsAssistencia);
+    m_ui->splItens->setStretchFactor(0, 3);
+    m_ui->splItens->setStretchFactor(1, 1);
+    pgPrincipal->tabBar()->hide(); // the navigation list switches the pages
 }
 
 void TFAtendimentoAssistencia::montarGrades()
@@ -301,6 +251,13 @@ void TFAtendimentoAssistencia::ligarControles()
     });
     connect(TitensAssistencia, &DataSet::afterScroll, this, [this] { runShowingErrors([this] { reabrirDatas(); }); });
     connect(TEndereco, &DataSet::afterScroll, this, [this] { runShowingErrors([this] { reabrirContatos(); }); });
+    // Ticking an address (the grid is on it) makes it the delivery address.
+    connect(grdEndereco, &GridTableView::recordSelected, this, [this] {
+        runShowingErrors([this] {
+            if (editando() && temLinhas(*TEndereco))
+                definirEnderecoEntrega();
+        });
+    });
     connect(TClienteRegiao, &DataSet::afterOpen, this, [this] { mostrarCabecalho(); });
 }
 
@@ -359,6 +316,9 @@ void TFAtendimentoAssistencia::VisualizarAssistencia(qint64 idAssistencia)
 {
     m_visualizar = true;
     reabrir(*TConsultaAssistencia, u"PID_ASSISTENCIA"_s, idAssistencia);
+    // The header shows the request viewed, not the call screen's current one.
+    TQNDataBinding::BindChildren(*m_ui->pnlCabecalho, new DataSource(TConsultaAssistencia, this));
+    edDataAssistencia->setReadOnly(true);
     carregar(TConsultaAssistencia->fieldByName(u"ID_PESSOA").asLargeInt());
     templateControl->EnableActions();
 }
@@ -522,7 +482,6 @@ void TFAtendimentoAssistencia::actSaveExecute()
 // it was, in edit, and is raised. False when the user declined the split.
 bool TFAtendimentoAssistencia::salvar()
 {
-    QueryDataSet &assistencia = *m_atendimento.TAssistencia;
     const qint64 id = IdAssistencia();
     FbTransaction &transacao = context().transaction();
     const bool dividir = Regras::PrecisaDividir(transacao, id);

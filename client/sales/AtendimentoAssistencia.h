@@ -3,6 +3,7 @@
 #include "qn/appframe/StandardTemplateForm.h"
 
 #include <functional>
+#include <memory>
 
 namespace ui {
 class Bar;
@@ -16,6 +17,10 @@ class QueryDataSet;
 class TFAtendimento;
 class TQNAction;
 class TQNcxGridDBTableView;
+
+namespace Ui {
+class TFAtendimentoAssistencia;
+}
 
 // What the request editor asks of the main form.
 struct TServicosAssistencia
@@ -34,6 +39,7 @@ struct TServicosAssistencia
 class TFAtendimentoAssistencia : public TFStandardTemplateForm
 {
     Q_OBJECT
+    std::unique_ptr<Ui::TFAtendimentoAssistencia> m_ui; // made first: the members below are its widgets
 
 public:
     TFAtendimentoAssistencia(const TScreenContext &context, TFAtendimento &atendimento, TServicosAssistencia servicos,

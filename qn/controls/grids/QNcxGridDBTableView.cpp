@@ -162,9 +162,7 @@ void TQNcxGridDBTableView::CreateColumns(const QList<GridColumn> &columns)
     // The view takes the whole list at once, not each column and setting.
     for (const GridColumn &entry : columns) {
         auto *column = new TQNcxGridDBColumn(this);
-        column->m_column.fieldName = entry.fieldName;
-        column->m_column.caption = entry.caption;
-        column->m_column.width = entry.width;
+        column->m_column = entry; // hidden columns and bands too
         m_columnObjects.append(column);
         connect(column, &QObject::destroyed, this, [this, column] {
             m_columnObjects.removeOne(column);

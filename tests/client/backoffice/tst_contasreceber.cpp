@@ -19,8 +19,10 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -142,6 +144,34 @@ QStringList linhasPdf(const report::ReportDocument &documento)
             if (const QString limpa = linha.simplified(); !limpa.isEmpty())
                 linhas << limpa;
     return linhas;
+}
+
+// A word of the PDF and where it lies across the page, in points.
+struct PalavraPdf
+{
+    QString texto;
+    qreal esquerda = 0;
+    qreal direita = 0;
+};
+
+// The words of the PDF in reading order, as `pdftotext -bbox` places them.
+QList<PalavraPdf> palavrasPdf(const report::ReportDocument &documento)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(u"relatorio.pdf"_s);
+    if (!report::exportReportPdf(documento, arquivo))
+        return {};
+    QProcess pdftotext;
+    pdftotext.start(u"pdftotext"_s, { u"-bbox"_s, arquivo, u"-"_s });
+    if (!pdftotext.waitForFinished() || pdftotext.exitCode() != 0)
+        return {};
+    static const QRegularExpression palavra(
+        u"<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"_s);
+    QList<PalavraPdf> palavras;
+    const QString html = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const QRegularExpressionMatch &m : palavra.globalMatch(html))
+        palavras.append({ m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble() });
+    return palavras;
 }
 
 QStringList coluna(DataSet &dados, QStringView campo)
@@ -331,6 +361,46 @@ private slots:
         QCOMPARE(impresso(soma), u"1.000.400,29"_s);
     }
 
+    // The collection type stays inside its column, wrapped when longer than it.
+    void instalmentsCollectionTypeInColumn_data()
+    {
+        QTest::addColumn<QString>("cobranca");
+        QTest::newRow("bank slip") << u"BOLETO BANCÁRIO"_s;
+        QTest::newRow("longer than the column") << u"DESCONTO BANCO PARCEIRO"_s;
+    }
+
+    void instalmentsCollectionTypeInColumn()
+    {
+        QFETCH(QString, cobranca);
+        ScreenTestContext db;
+        prepararContexto(db);
+        semearDuplicatas(db);
+        db.run(u"UPDATE TIPO_COBRANCA SET DS_TIPOCOBRANCA = '%1' WHERE CD_EMPRESA = 1"_s.arg(cobranca));
+        TDuplicatasDados dados(db.context.transaction(), [] { return Hoje; });
+        dados.Selecionar(10, QDate(2024, 3, 1), QDate(2024, 3, 31), Hoje);
+        const QList<PalavraPdf> palavras
+            = palavrasPdf(report::prepareReport(RelatoriosReceber::RelatorioDuplicatas(*dados.TDuplicatas)));
+        const auto primeira = [&palavras](const QString &texto) {
+            for (const PalavraPdf &p : palavras)
+                if (p.texto == texto)
+                    return p;
+            return PalavraPdf{};
+        };
+        const qreal inicio = primeira(u"COBRANÇA"_s).esquerda;
+        const qreal fim = primeira(u"REMESSA"_s).esquerda;
+        QVERIFY(inicio > 0 && fim > inicio);
+        const QStringList esperadas = cobranca.split(u' ');
+        int achadas = 0;
+        for (const PalavraPdf &p : palavras) {
+            if (!esperadas.contains(p.texto) || p.esquerda < inicio - 1)
+                continue;
+            ++achadas;
+            QVERIFY2(p.direita < fim,
+                     qPrintable(u"%1 ends at %2, the next column starts at %3"_s.arg(p.texto).arg(p.direita).arg(fim)));
+        }
+        QCOMPARE(achadas, esperadas.size() * int(coluna(*dados.TDuplicatas, u"DUPLICATA").size()));
+    }
+
     // "Selecionar" needs the issue date; "Imprimir" needs rows.
     void instalmentsDialogRefusals()
     {
@@ -394,6 +464,7 @@ private slots:
                  QStringList({ u"000111"_s, u"000112"_s, u"000221"_s, u"000501"_s }));
         dialogo.btnImprimir->click();
         QCOMPARE(impressas.first(), u"RELAÇÃO DE CHEQUES DEVOLVIDOS A RECEBER"_s);
+        QVERIFY(impressas.contains(u"CLIENTE CIDADE FONE CHEQUE BANCO VALOR VENCIMENTO"_s)); // headings apart
         QCOMPARE(impressas.filter(u" - "_s),
                  QStringList({ u"10 - REGIÃO DEZ"_s, u"1 - ALFA MÓVEIS BLUMENAU (SC) (47)3322-1100"_s,
                                u"2 - BETA DECORAÇÕES BLUMENAU (SC)"_s, u"5 - DELTA SEM ENDEREÇO"_s }));
@@ -405,6 +476,37 @@ private slots:
                                                 u"ON C.ID_PESSOA = D.ID_PESSOA WHERE C.ID_REGIAO = 10 "
                                                 u"AND D.DT_BAIXA IS NULL AND COALESCE(D.NR_CHEQUE_REF, '') = ''"_s);
         QCOMPARE(impressas.filter(u"TOTAL GERAL->"_s), QStringList({ u"TOTAL GERAL-> "_s + impresso(soma) }));
+    }
+
+    // The list shows its six columns, sharing the width; the others stay hidden.
+    void chequesGridColumns()
+    {
+        ScreenTestContext db;
+        prepararContexto(db);
+        semearClientes(db);
+        semearCheques(db);
+        TFChequesDevRel dialogo(db.context, [](const report::ReportDocument &, DataSet &) {});
+        dialogo.show();
+        QApplication::setActiveWindow(&dialogo);
+        QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+        QTRY_VERIFY(dialogo.dados().TCRChequesDev1->isActive());
+        TQNcxGridDBTableView *grade = dialogo.GChequesDevolvidosDBTableView1;
+        QAbstractItemModel *modelo = grade->model();
+        QStringList titulos;
+        for (int c = 0; c < modelo->columnCount(); ++c)
+            if (!grade->isColumnHidden(c))
+                titulos << modelo->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(titulos,
+                 QStringList(
+                     { u"REPRESENTANTE"_s, u"Cliente"_s, u"Data Vencimento"_s, u"Cheque"_s, u"Banco"_s, u"Valor"_s }));
+        // No column takes the width from the others; each is as wide as its caption.
+        const int largura = grade->viewport()->width();
+        for (int c = 0; c < modelo->columnCount(); ++c) {
+            const QString titulo = modelo->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(grade->columnWidth(c) < largura / 2, qPrintable(titulo));
+            QVERIFY2(grade->columnWidth(c) >= grade->horizontalHeader()->fontMetrics().horizontalAdvance(titulo),
+                     qPrintable(titulo));
+        }
     }
 
     void chequesReportEmptyIsShown()

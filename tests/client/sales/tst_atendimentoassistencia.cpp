@@ -10,11 +10,15 @@
 #include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/edits/QNDBNumber.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/controls/visual/QNImageMapper.h"
 #include "qn/utils/QNClock.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPointer>
@@ -313,6 +317,148 @@ private slots:
         QVERIFY(m_atendimento->TAssistencia->isEditing());
     }
 
+    // Editing an item shows its quantity in the dialog; a new one typed there is stored.
+    void editarItemMostraQuantidade_data()
+    {
+        QTest::addColumn<bool>("retirada");
+        QTest::addColumn<QString>("dialogo");
+        QTest::newRow("collected") << true << u"FAssistenciaRetirada"_s;
+        QTest::newRow("replaced") << false << u"FAssistenciaTrocaForm"_s;
+    }
+
+    void editarItemMostraQuantidade()
+    {
+        QFETCH(bool, retirada);
+        QFETCH(QString, dialogo);
+        TFAtendimentoAssistencia &editor = novaAssistencia();
+        if (retirada) {
+            passosRetirada(u"CAD"_s, 3, { { QDate(2026, 1, 10), 3 } });
+        } else {
+            passosProduto(u"TROCAR"_s, u"MESA"_s);
+            passo(u"FAssistenciaTroca"_s, [](QDialog &d) {
+                d.findChild<TQNImageMapper *>(u"impImagem"_s)->ClickAt(QPoint(150, 150), false);
+                d.accept();
+            });
+            passo(u"FAssistenciaTrocaForm"_s, [this](QDialog &d) {
+                itens().fieldByName(u"QT_PRODUTO").setValue(3);
+                d.accept();
+            });
+            passo(u"FAssistenciaTroca"_s, [](QDialog &d) { d.reject(); });
+        }
+        editor.actAdicionarProduto->trigger();
+        QCOMPARE(itens().recordCount(), 1);
+
+        passo(dialogo, [retirada](QDialog &d) {
+            auto *quantidade = d.findChild<TQNDBNumber *>(u"dbQuantidade"_s);
+            QVERIFY(quantidade);
+            QCOMPARE(quantidade->value(), 3.0);
+            QVERIFY2(quantidade->text().trimmed().startsWith(u'3'), qPrintable(quantidade->text()));
+            // A short box beside its caption, not a wide one whose right end hides the number.
+            const int largura = quantidade->fontMetrics().horizontalAdvance(u"99.999.999,99"_s) + 24;
+            QVERIFY2(quantidade->width() <= largura, qPrintable(u"%1 > %2"_s.arg(quantidade->width()).arg(largura)));
+            if (retirada) // the dates must still add up
+                return d.reject();
+            quantidade->setFocus();
+            quantidade->selectAll();
+            QTest::keyClicks(quantidade, u"2"_s);
+            d.accept();
+        });
+        editor.actEditarProduto->trigger();
+        QCOMPARE(
+            pendente(u"SELECT CAST(QT_PRODUTO AS INTEGER) FROM ASSISTENCIA_PRODUTO WHERE ID_ASSISTENCIA = %1"_s.arg(
+                idAssistencia())),
+            retirada ? u"3"_s : u"2"_s);
+    }
+
+    // Ticking an address in the grid makes it the delivery address; unticking changes nothing.
+    void marcarEnderecoDefineEntrega()
+    {
+        for (const QString &sql :
+             { u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, BO_ENDERECO_ENTREGA, "
+               "TP_STATUS) VALUES (-80, -20, 'DAS PALMEIRAS', 'S', 'ATIVO')"_s,
+               u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, BO_ENDERECO_ENTREGA, "
+               "TP_STATUS) VALUES (-79, -20, 'DOS IPES', 'S', 'ATIVO')"_s })
+            m_db->run(sql);
+        TFAtendimentoAssistencia &editor = novaAssistencia();
+        editor.nbAssistencia->setCurrentRow(1);
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QCOMPARE(editor.TEndereco->recordCount(), 2);
+        TQNcxGridDBTableView *grade = editor.grdEndereco;
+        const auto marcar = [grade](int linha) {
+            QTest::mouseClick(grade->viewport(), Qt::LeftButton, {},
+                              grade->visualRect(grade->model()->index(linha, 0)).center());
+        };
+        const QVariant entrega
+            = [this] { return m_atendimento->TAssistencia->fieldByName(u"ID_ENDERECO_ENTREGA").value(); }();
+        QVERIFY(entrega.isNull() || entrega.toLongLong() == 0);
+        {
+            MessageAnswers respostas;
+            marcar(1);
+            QCOMPARE(respostas.texts(), QStringList{ u"O endereço foi definido como o de entrega da assistência."_s });
+        }
+        QCOMPARE(m_atendimento->TAssistencia->fieldByName(u"ID_ENDERECO_ENTREGA").asLargeInt(), -79);
+        {
+            MessageAnswers respostas;
+            marcar(1); // unticked
+            marcar(0);
+            QCOMPARE(respostas.texts().size(), 1);
+        }
+        QCOMPARE(m_atendimento->TAssistencia->fieldByName(u"ID_ENDERECO_ENTREGA").asLargeInt(), -80);
+    }
+
+    // An address typed in the address dialog is posted with its mask and becomes the delivery address.
+    void enderecoPeloDialogo()
+    {
+        m_db->run(
+            u"INSERT INTO CIDADE (CODCID, DS_CIDADE, SIGLA, PAIS) VALUES ('4205', 'JOINVILLE', 'SC', 'BRASIL')"_s);
+        m_db->run(u"INSERT INTO TIPO_LOGRADOURO (ID_TPLOGRADOURO, DS_TPLOGRADOURO) VALUES (1, 'RUA')"_s);
+        TFAtendimentoAssistencia &editor = novaAssistencia();
+        editor.nbAssistencia->setCurrentRow(1);
+        passo(u"FLocalEntregaAssistencia"_s, [this](QDialog &d) {
+            QueryDataSet &endereco = *m_editor->TEndereco;
+            endereco.fieldByName(u"CODCID").setAsString(u"4205"_s);
+            endereco.fieldByName(u"ID_TPLOGRADOURO").setAsInteger(1);
+            QCOMPARE(d.findChild<QLabel *>(u"lblEstado"_s)->text(), u"SC"_s);
+            QCOMPARE(d.findChild<QLabel *>(u"lblPais"_s)->text(), u"BRASIL"_s);
+            const std::pair<const char *, QString> campos[] = { { "dbCEP", u"89201000"_s },
+                                                                { "dbDS_LOGRADOURO", u"das flores"_s },
+                                                                { "dbNR_LOGRADOURO", u"12"_s },
+                                                                { "dbBAIRRO", u"centro"_s },
+                                                                { "dbINSC_ESTADUAL", u"isento-1"_s } };
+            for (const auto &[nome, texto] : campos) {
+                auto *edit = d.findChild<QLineEdit *>(QString::fromLatin1(nome));
+                QVERIFY2(edit, nome);
+                edit->setFocus();
+                QTest::keyClicks(edit, texto);
+            }
+            MessageAnswers respostas;
+            d.accept();
+            QCOMPARE(respostas.texts(), QStringList{ u"O endereço foi definido como o de entrega da assistência."_s });
+        });
+        editor.actAdicionarEndereco->trigger();
+        const qint64 entrega = m_atendimento->TAssistencia->fieldByName(u"ID_ENDERECO_ENTREGA").asLargeInt();
+        QVERIFY(entrega < 0);
+        QCOMPARE(pendente(u"SELECT DS_LOGRADOURO || ':' || BAIRRO || ':' || INSC_ESTADUAL || ':' || CODCID || ':' || "
+                          "ID_SINCRONISMO || ':' || BO_ENDERECO_ENTREGA FROM ENDERECO WHERE ID_ENDERECO = %1"_s.arg(
+                              entrega)),
+                 u"DAS FLORES:CENTRO:ISENTO1:4205:-1:S"_s);
+        QCOMPARE(editor.TEndereco->recordCount(), 1);
+    }
+
+    // The read-only view shows the request's own header and offers no editing.
+    void visualizarMostraCabecalho()
+    {
+        abrirAtendimento();
+        m_atendimento->pgItens->setCurrentIndex(1);
+        QVERIFY(m_atendimento->TConsultaAssistencia->locate(u"ID_ASSISTENCIA", -60));
+        m_atendimento->actVisualizarAssistencia->trigger();
+        QVERIFY(m_editor);
+        QCOMPARE(m_editor->edNumero->text(), u"-60"_s);
+        QCOMPARE(m_editor->edCliente->text(), u"-20"_s);
+        QVERIFY(m_editor->edDataAssistencia->isReadOnly());
+        QVERIFY(!m_editor->actSave->isEnabled());
+    }
+
     // A click selects the component whose polygon holds the point, not
     // its bounding box; a shape of a group selects the group's entry and
     // every shape of the group.
@@ -343,6 +489,17 @@ private slots:
         troca.show();
         QCOMPARE(troca.lstComponentes->count(), 2); // a group is listed once
         QCOMPARE(troca.impImagem->Count(), 3);
+        // The whole picture stays in view, scaled down in a small window.
+        troca.resize(600, 300);
+        const auto naVista = [&troca] {
+            const QRect imagem = troca.impImagem->mapFromScene(troca.impImagem->sceneRect()).boundingRect();
+            return troca.impImagem->viewport()->rect().adjusted(-1, -1, 1, 1).contains(imagem);
+        };
+        QTRY_VERIFY2(
+            naVista(),
+            qPrintable(u"%1 %2"_s.arg(
+                QDebug::toString(troca.impImagem->viewport()->rect()),
+                QDebug::toString(troca.impImagem->mapFromScene(troca.impImagem->sceneRect()).boundingRect()))));
         troca.impImagem->ClickAt(ponto, false);
         const QList<QListWidgetItem *> escolhidas = troca.lstComponentes->selectedItems();
         QCOMPARE(escolhidas.isEmpty() ? QString() : escolhidas.first()->text(), entrada);
