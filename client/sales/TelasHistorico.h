@@ -7,12 +7,14 @@
 
 class DataSet;
 class DataSource;
+class QObject;
 class QueryDataSet;
 class TQNcxGridDBTableView;
 class TQNOutlookBar;
 class TQNTemplateControl;
 class TOutlookButton;
 class FbTransaction;
+class QIcon;
 
 // What the read-only history screens (order and request views, customer
 // history, order summary) set up alike.
@@ -24,10 +26,14 @@ inline const QString FormatoPeso = QStringLiteral("#,###,##0.000");
 // A read-only grid on the source, its columns as listed, no selection column.
 void gradeLeitura(TQNcxGridDBTableView &grade, DataSource *fonte, const QString &chave,
                   const QList<GridColumn> &colunas);
+// The grid's column of `campo` shows `imagem` where the value is "S", and no text.
+void imagemQuandoSim(TQNcxGridDBTableView &grade, const QString &campo, const QIcon &imagem);
 // An item of the navigation bar's group (made on first use, named `nomeGrupo`).
 TOutlookButton *itemNavegacao(TQNOutlookBar *barra, const char *nomeGrupo, const QString &grupo, const QString &texto);
 // The fields shown with a number format (declared when the query has not run yet).
 void formatar(DataSet &dados, const QStringList &campos, const QString &formato);
+// A query of the screen `dono`, named `nome`.
+QueryDataSet *novaConsulta(QObject *dono, const char *nome);
 // A read query on the transaction; its master link, when given, binds the
 // master's fields to the parameters (both ';'-separated).
 void consulta(QueryDataSet &dados, FbTransaction &transacao, const QString &sql, DataSource *mestre = nullptr,
