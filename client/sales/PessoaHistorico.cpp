@@ -19,7 +19,6 @@
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/controls/visual/QNOutlookBar.h"
 #include "qn/utils/QNFunctions.h"
-#include "qn/utils/QNIconUtils.h"
 #include "qn/utils/QNMontarUi.h"
 #include "qn/utils/QNNamed.h"
 #include "ui_PessoaHistorico.h"
@@ -265,8 +264,7 @@ void TFPessoaHistorico::montarGrades()
                    { u"ID_REGIAO"_s, u"Região"_s, 60 },
                    { u"VL_TOTAL_BRUTO"_s, u"Total bruto"_s, 90 },
                    { u"VL_TOTAL_LIQUIDO"_s, u"Total Líquido"_s, 90 } });
-    imagemQuandoSim(*GPedido, u"BO_POSSUI_HIST"_s,
-                    QIcon::fromTheme(u"appointment-new"_s, QNIconUtils::StandardIcon(QStyle::SP_FileDialogInfoView)));
+    imagemQuandoSim(*GPedido, u"BO_POSSUI_HIST"_s, imagemHistorico());
     gradeLeitura(*GHistoricoAssistencia, dsHistoricoAssistencia, u"ID_ASSISTENCIA"_s,
                  { { u"ID_ASSISTENCIA"_s, u"№ Assistência"_s, 90 },
                    { u"DT_ASSISTENCIA"_s, u"Data Assistência"_s, 100 },

@@ -132,6 +132,7 @@ void TFResumoPedidos::montarTela()
                    { u"ID_REGIAO"_s, u"Região"_s, 60 },
                    { u"DS_REGIAO"_s, u"Descrição"_s, 100 } });
     grdResumo->horizontalHeader()->setFixedHeight(32);
+    imagemQuandoSim(*grdResumo, u"BO_HIST_PEDIDO"_s, imagemHistorico());
     TQNcxGridDBColumn *cliente = grdResumo->columnByFieldName(u"ID_PESSOA"_s);
     TQNcxGridDBColumn *regiao = grdResumo->columnByFieldName(u"ID_REGIAO"_s);
     for (const QString &campo : { u"ID_PESSOA"_s, u"RAZAO_SOCIAL"_s, u"CARGA"_s, u"ID_REGIAO"_s, u"DS_REGIAO"_s })

@@ -7,10 +7,13 @@
 #include "qn/appframe/QNTemplateControl.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/controls/visual/QNOutlookBar.h"
+#include "qn/utils/QNIconUtils.h"
 #include "qn/utils/QNNamed.h"
 
 #include <QHeaderView>
 #include <QIcon>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -43,6 +46,11 @@ private:
 } // namespace
 
 namespace TelasHistorico {
+
+QIcon imagemHistorico()
+{
+    return QIcon::fromTheme(u"appointment-new"_s, QNIconUtils::StandardIcon(QStyle::SP_FileDialogInfoView));
+}
 
 void imagemQuandoSim(TQNcxGridDBTableView &grade, const QString &campo, const QIcon &imagem)
 {

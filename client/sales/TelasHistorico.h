@@ -26,6 +26,8 @@ inline const QString FormatoPeso = QStringLiteral("#,###,##0.000");
 // A read-only grid on the source, its columns as listed, no selection column.
 void gradeLeitura(TQNcxGridDBTableView &grade, DataSource *fonte, const QString &chave,
                   const QList<GridColumn> &colunas);
+// The picture of an order with status history rows.
+QIcon imagemHistorico();
 // The grid's column of `campo` shows `imagem` where the value is "S", and no text.
 void imagemQuandoSim(TQNcxGridDBTableView &grade, const QString &campo, const QIcon &imagem);
 // An item of the navigation bar's group (made on first use, named `nomeGrupo`).
