@@ -11,8 +11,11 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <vector>
+
+class QWidget;
 
 // Helpers shared by the benchmarks that read a database, show widgets and
 // weigh the heap.
@@ -67,6 +70,59 @@ inline void settle()
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
 }
+
+using Clock = std::chrono::steady_clock;
+
+// Seconds from `since` to now.
+inline double seconds(Clock::time_point since)
+{
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// Seconds `work` takes.
+template<typename Work>
+double timed(Work &&work)
+{
+    const Clock::time_point start = Clock::now();
+    work();
+    return seconds(start);
+}
+
+// The window a screen's editing lock asks, with the lock's manager
+// (TQNTransactionControlManager), made once per process as the main form's.
+template<typename Manager, typename Window = QWidget>
+Window &mainWindow()
+{
+    static Window window;
+    static auto *manager = new Manager(&window);
+    Q_UNUSED(manager);
+    return window;
+}
+
+// Two pieces of work timed in turns, each first in every other turn, so that
+// a busy machine slows both alike. Each answers the seconds it timed.
+class InTurns
+{
+public:
+    template<typename Measured, typename Reference>
+    void run(Measured &&measured, Reference &&reference)
+    {
+        if (m_referenceFirst)
+            m_reference += reference();
+        m_measured += measured();
+        if (!m_referenceFirst)
+            m_reference += reference();
+        m_referenceFirst = !m_referenceFirst;
+    }
+    double measured() const { return m_measured; }
+    double reference() const { return m_reference; }
+    double ratio() const { return m_measured / m_reference; }
+
+private:
+    double m_measured = 0;
+    double m_reference = 0;
+    bool m_referenceFirst = false;
+};
 
 inline double median(std::vector<double> values)
 {

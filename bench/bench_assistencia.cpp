@@ -31,6 +31,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using BenchSupport::seconds;
 using BenchSupport::settle;
 
 constexpr int kFiguras = 300;
@@ -107,19 +108,6 @@ PickerDatabase &database()
     return db;
 }
 
-QWidget &mainWindow()
-{
-    static QWidget window;
-    static auto *manager = new TQNTransactionControlManager(&window);
-    Q_UNUSED(manager);
-    return window;
-}
-
-double seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 // The editor with a pending replace item of MESA, as the picker meets it.
 struct Editor
 {
@@ -145,7 +133,7 @@ struct Editor
 void BM_SeletorPrimeiraPintura(benchmark::State &state)
 {
     FbAttachment &attachment = database().db->attachment;
-    mainWindow();
+    BenchSupport::mainWindow<TQNTransactionControlManager>();
     Editor editor(attachment);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -186,7 +174,7 @@ void BM_QLabelPrimeiraPintura(benchmark::State &state)
 void BM_CliqueSobreFiguras(benchmark::State &state)
 {
     FbAttachment &attachment = database().db->attachment;
-    mainWindow();
+    BenchSupport::mainWindow<TQNTransactionControlManager>();
     Editor editor(attachment);
     TFAssistenciaTroca troca(editor.editor);
     troca.show();

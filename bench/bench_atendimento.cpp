@@ -31,6 +31,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using BenchSupport::seconds;
 using BenchSupport::settle;
 
 struct CallDatabase
@@ -72,19 +73,6 @@ CallDatabase &database()
     return db;
 }
 
-QWidget &mainWindow()
-{
-    static QWidget window;
-    static auto *manager = new TQNTransactionControlManager(&window);
-    Q_UNUSED(manager);
-    return window;
-}
-
-double seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 TScreenContext contexto(FbAttachment &attachment)
 {
     TScreenContext context(attachment);
@@ -95,7 +83,7 @@ TScreenContext contexto(FbAttachment &attachment)
 void BM_AtendimentoFirstPaint(benchmark::State &state)
 {
     FbAttachment &attachment = database().db->attachment;
-    mainWindow();
+    BenchSupport::mainWindow<TQNTransactionControlManager>();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         {
@@ -148,7 +136,7 @@ const QString condicao = u"01/01/2026 31/12/2026"_s;
 void BM_ListaComFiltro(benchmark::State &state)
 {
     FbAttachment &attachment = database().db->attachment;
-    mainWindow();
+    BenchSupport::mainWindow<TQNTransactionControlManager>();
     TFAtendimento form(contexto(attachment), {});
     form.resize(1000, 640);
     form.show();

@@ -107,7 +107,16 @@ struct Bancada
     std::unique_ptr<QThread> linha;
     TStandInServer *servidor = nullptr; // lives in `linha`; used here only before the runs
     FbAttachment cliente;
-    TdmAtualizacaoDadosDM dm;
+    TdmAtualizacaoDadosDM dm{ servicos() };
+
+private:
+    // The logged user's password, as the client keeps it for the session.
+    static TServicosAtualizacaoDados servicos()
+    {
+        TServicosAtualizacaoDados s;
+        s.SenhaLogin = [] { return QStringLiteral("S"); };
+        return s;
+    }
 };
 
 Bancada &bancada()
@@ -151,6 +160,7 @@ BENCHMARK(BM_InsercaoBruta)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {
+    BenchSupport::prepareProcess();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -37,7 +37,6 @@ namespace {
 
 constexpr int kItens = 500;
 constexpr qint64 kPedido = -50;
-using Relogio = std::chrono::steady_clock;
 
 // The fixture's data and one sale order of the call with 500 items, 10 % off.
 struct Banco
@@ -76,14 +75,6 @@ Banco &banco()
     return b;
 }
 
-QWidget &janelaPrincipal()
-{
-    static QWidget janela;
-    static auto *gerente = new TQNTransactionControlManager(&janela);
-    Q_UNUSED(gerente);
-    return janela;
-}
-
 // The call screen's order row, as the call screen reads it.
 std::unique_ptr<QueryDataSet> pedidoDoAtendimento()
 {
@@ -113,18 +104,11 @@ void reprecificarPelasRegras(QueryDataSet &itens)
     }
 }
 
-double medir(const std::function<void()> &trabalho)
-{
-    const Relogio::time_point inicio = Relogio::now();
-    trabalho();
-    return std::chrono::duration<double>(Relogio::now() - inicio).count();
-}
-
 // Both in turns within each iteration, so that a busy machine slows both alike.
 void BM_ReprecificarSobreRegras(benchmark::State &state)
 {
     Banco &b = banco();
-    janelaPrincipal();
+    BenchSupport::mainWindow<TQNTransactionControlManager>();
     AtendimentoRegras::SalvarTransacao(b.db.context.transaction());
     auto pedido = pedidoDoAtendimento();
     TChamadaPedido chamada;
@@ -142,9 +126,7 @@ void BM_ReprecificarSobreRegras(benchmark::State &state)
     itens.setUpdateTable(u"PEDIDO_ITEM"_s);
     itens.setKeyFields(u"ID_PEDIDO_ITEM"_s);
 
-    double tempoTela = 0;
-    double tempoRegras = 0;
-    bool regrasPrimeiro = false;
+    BenchSupport::InTurns turnos;
     for (auto _ : state) {
         const auto pelaTela = [&] {
             b.descontar();
@@ -152,7 +134,7 @@ void BM_ReprecificarSobreRegras(benchmark::State &state)
             tela.TPedidoItem->open();
             grade->SelectAllRecords();
             MessageAnswers sim({ QNMessageDlg::mrYes });
-            tempoTela += medir([&] {
+            return BenchSupport::timed([&] {
                 tela.actPrecoOriginal->trigger();
                 BenchSupport::settle(); // shown
             });
@@ -161,20 +143,15 @@ void BM_ReprecificarSobreRegras(benchmark::State &state)
             b.descontar();
             itens.close();
             itens.open();
-            tempoRegras += medir([&] { reprecificarPelasRegras(itens); });
+            return BenchSupport::timed([&] { reprecificarPelasRegras(itens); });
         };
-        if (regrasPrimeiro)
-            pelasRegras();
-        pelaTela();
-        if (!regrasPrimeiro)
-            pelasRegras();
-        regrasPrimeiro = !regrasPrimeiro;
+        turnos.run(pelaTela, pelasRegras);
     }
     tela.TPedido->cancel();
     AtendimentoRegras::VoltarTransacao(b.db.context.transaction());
-    state.counters["screen_ms"] = 1000 * tempoTela / double(state.iterations());
-    state.counters["rules_ms"] = 1000 * tempoRegras / double(state.iterations());
-    state.counters["ratio"] = tempoTela / tempoRegras;
+    state.counters["screen_ms"] = 1000 * turnos.measured() / double(state.iterations());
+    state.counters["rules_ms"] = 1000 * turnos.reference() / double(state.iterations());
+    state.counters["ratio"] = turnos.ratio();
 }
 
 struct TextoBruto
@@ -236,7 +213,7 @@ void escreverBruto(const std::vector<std::vector<TextoBruto>> &paginas, const QP
 void BM_ImpressaoSobreBruto(benchmark::State &state)
 {
     Banco &b = banco();
-    janelaPrincipal();
+    BenchSupport::mainWindow<TQNTransactionControlManager>();
     auto pedido = pedidoDoAtendimento();
     TChamadaPedido chamada;
     chamada.TPedido = pedido.get();
@@ -249,26 +226,24 @@ void BM_ImpressaoSobreBruto(benchmark::State &state)
     const report::ReportDocument referencia = tela->PrepararRelatorio();
     const auto paginas = paginasBrutas(referencia);
     QTemporaryDir pasta;
-    double camada = 0;
-    double bruto = 0;
-    bool brutoPrimeiro = false;
+    BenchSupport::InTurns turnos;
     for (auto _ : state) {
         const auto pelaCamada = [&] {
-            benchmark::DoNotOptimize(
-                report::exportReportPdf(tela->PrepararRelatorio(), pasta.filePath(u"pedido.pdf"_s)));
+            return BenchSupport::timed([&] {
+                benchmark::DoNotOptimize(
+                    report::exportReportPdf(tela->PrepararRelatorio(), pasta.filePath(u"pedido.pdf"_s)));
+            });
         };
-        const auto direto = [&] { escreverBruto(paginas, referencia.pageLayout(), pasta.filePath(u"bruto.pdf"_s)); };
-        if (brutoPrimeiro)
-            bruto += medir(direto);
-        camada += medir(pelaCamada);
-        if (!brutoPrimeiro)
-            bruto += medir(direto);
-        brutoPrimeiro = !brutoPrimeiro;
+        const auto direto = [&] {
+            return BenchSupport::timed(
+                [&] { escreverBruto(paginas, referencia.pageLayout(), pasta.filePath(u"bruto.pdf"_s)); });
+        };
+        turnos.run(pelaCamada, direto);
     }
     state.counters["pages"] = referencia.pageCount();
-    state.counters["layer_ms"] = 1000 * camada / double(state.iterations());
-    state.counters["raw_ms"] = 1000 * bruto / double(state.iterations());
-    state.counters["ratio"] = camada / bruto;
+    state.counters["layer_ms"] = 1000 * turnos.measured() / double(state.iterations());
+    state.counters["raw_ms"] = 1000 * turnos.reference() / double(state.iterations());
+    state.counters["ratio"] = turnos.ratio();
 }
 
 } // namespace

@@ -26,6 +26,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using BenchSupport::seconds;
 using BenchSupport::settle;
 
 struct CustomerDatabase
@@ -62,24 +63,10 @@ CustomerDatabase &database()
     return db;
 }
 
-// The main window every screen's editing lock asks.
-QWidget &mainWindow()
-{
-    static QWidget window;
-    static auto *manager = new TQNTransactionControlManager(&window);
-    Q_UNUSED(manager);
-    return window;
-}
-
-double seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 void BM_PessoaFirstPaint(benchmark::State &state)
 {
     FbAttachment &attachment = database().db->attachment;
-    mainWindow();
+    BenchSupport::mainWindow<TQNTransactionControlManager>();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         {

@@ -6,8 +6,9 @@
 // The process keeps the client's heap settings: under the C library's
 // defaults the PDF writer's per-page buffers are mapped and faulted in anew
 // for each page or not, depending on what the other side freed before.
+#include "BenchSupport.h"
+
 #include "client/backoffice/RelatoriosReceber.h"
-#include "platform/core/HeapSettings.h"
 #include "platform/data/MemTable.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
@@ -161,31 +162,23 @@ void BM_RelatorioSobreBruto(benchmark::State &state)
     const ReportDocument referencia = prepareReport(relatorio);
     const auto paginas = paginasBrutas(referencia);
     QTemporaryDir pasta;
-    using Relogio = std::chrono::steady_clock;
-    double camada = 0;
-    double bruto = 0;
-    bool brutoPrimeiro = false;
+    BenchSupport::InTurns turnos;
     for (auto _ : state) {
-        const auto medir = [](double &total, const auto &trabalho) {
-            const Relogio::time_point inicio = Relogio::now();
-            trabalho();
-            total += std::chrono::duration<double>(Relogio::now() - inicio).count();
-        };
         const auto pelaCamada = [&] {
-            benchmark::DoNotOptimize(exportReportPdf(prepareReport(relatorio), pasta.filePath(u"camada.pdf"_s)));
+            return BenchSupport::timed([&] {
+                benchmark::DoNotOptimize(exportReportPdf(prepareReport(relatorio), pasta.filePath(u"camada.pdf"_s)));
+            });
         };
-        const auto direto = [&] { escreverBruto(paginas, referencia.pageLayout(), pasta.filePath(u"bruto.pdf"_s)); };
-        if (brutoPrimeiro)
-            medir(bruto, direto);
-        medir(camada, pelaCamada);
-        if (!brutoPrimeiro)
-            medir(bruto, direto);
-        brutoPrimeiro = !brutoPrimeiro;
+        const auto direto = [&] {
+            return BenchSupport::timed(
+                [&] { escreverBruto(paginas, referencia.pageLayout(), pasta.filePath(u"bruto.pdf"_s)); });
+        };
+        turnos.run(pelaCamada, direto);
     }
     state.counters["pages"] = referencia.pageCount();
-    state.counters["layer_s"] = camada / double(state.iterations());
-    state.counters["raw_s"] = bruto / double(state.iterations());
-    state.counters["ratio"] = camada / bruto;
+    state.counters["layer_s"] = turnos.measured() / double(state.iterations());
+    state.counters["raw_s"] = turnos.reference() / double(state.iterations());
+    state.counters["ratio"] = turnos.ratio();
 }
 
 } // namespace
@@ -195,9 +188,7 @@ BENCHMARK(BM_RelatorioParaPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    HeapSettings::apply();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSupport::prepareProcess();
     QGuiApplication app(argc, argv); // fonts for the layout and the PDF
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

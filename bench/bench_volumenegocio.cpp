@@ -30,6 +30,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using BenchSupport::seconds;
 using BenchSupport::settle;
 
 struct DashboardDatabase
@@ -71,23 +72,10 @@ DashboardDatabase &database()
     return db;
 }
 
-QWidget &mainWindow()
-{
-    static QWidget window;
-    static auto *manager = new TQNTransactionControlManager(&window);
-    Q_UNUSED(manager);
-    return window;
-}
-
-double seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 void BM_VolumeNegocioAllCharts(benchmark::State &state)
 {
     FbAttachment &attachment = database().db->attachment;
-    mainWindow();
+    BenchSupport::mainWindow<TQNTransactionControlManager>();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         {

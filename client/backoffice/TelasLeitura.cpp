@@ -1,18 +1,64 @@
 #include "client/backoffice/TelasLeitura.h"
 
 #include "platform/data/DataSet.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNTemplateControl.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/controls/visual/QNOutlookBar.h"
+#include "qn/utils/QNIconUtils.h"
 #include "qn/utils/QNNamed.h"
 
 #include <QHeaderView>
+#include <QIcon>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A flag column as a picture.
+class TImagemSim : public GridItemDelegate
+{
+public:
+    TImagemSim(const QIcon &imagem, QObject *parent)
+        : GridItemDelegate(parent)
+        , m_imagem(imagem)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        GridItemDelegate::initStyleOption(option, index);
+        const bool sim = index.data(DataSetModel::ValueRole).toString() == u"S";
+        option->text.clear();
+        option->features.setFlag(QStyleOptionViewItem::HasDecoration, sim);
+        option->icon = sim ? m_imagem : QIcon();
+        option->decorationAlignment = Qt::AlignCenter;
+        option->decorationSize = QSize(16, 16);
+    }
+
+private:
+    QIcon m_imagem;
+};
+
+} // namespace
 
 namespace TelasLeitura {
 
-QueryDataSet *novaLeitura(QObject *dono, const char *nome)
+QIcon imagemHistorico()
+{
+    return QIcon::fromTheme(u"appointment-new"_s, QNIconUtils::StandardIcon(QStyle::SP_FileDialogInfoView));
+}
+
+void imagemQuandoSim(TQNcxGridDBTableView &grade, const QString &campo, const QIcon &imagem)
+{
+    const int coluna = grade.Columns().indexOf(grade.columnByFieldName(campo));
+    grade.setItemDelegateForColumn(coluna, new TImagemSim(imagem, &grade));
+}
+
+QueryDataSet *novaConsulta(QObject *dono, const char *nome)
 {
     return named(new QueryDataSet(dono), nome);
 }

@@ -12,6 +12,7 @@ class TQNOutlookBar;
 class TQNTemplateControl;
 class TOutlookButton;
 class FbTransaction;
+class QIcon;
 class QObject;
 
 // Whether a dataset is open with rows.
@@ -27,11 +28,15 @@ namespace TelasLeitura {
 inline const QString FormatoValor = QStringLiteral("###,###,##0.00");
 inline const QString FormatoPeso = QStringLiteral("#,###,##0.000");
 
-// A query dataset owned by `dono`, named for tests and scripts.
-QueryDataSet *novaLeitura(QObject *dono, const char *nome);
+// A query of the screen `dono`, named `nome`.
+QueryDataSet *novaConsulta(QObject *dono, const char *nome);
 // A read-only grid on the source, its columns as listed, no selection column.
 void gradeLeitura(TQNcxGridDBTableView &grade, DataSource *fonte, const QString &chave,
                   const QList<GridColumn> &colunas);
+// The picture of an order with status history rows.
+QIcon imagemHistorico();
+// The grid's column of `campo` shows `imagem` where the value is "S", and no text.
+void imagemQuandoSim(TQNcxGridDBTableView &grade, const QString &campo, const QIcon &imagem);
 // An item of the navigation bar's group (made on first use, named `nomeGrupo`).
 TOutlookButton *itemNavegacao(TQNOutlookBar *barra, const char *nomeGrupo, const QString &grupo, const QString &texto);
 // The fields shown with a number format (declared when the query has not run yet).

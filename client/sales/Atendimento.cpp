@@ -1,6 +1,7 @@
 #include "client/sales/Atendimento.h"
 
 #include "client/sales/AtendimentoRegras.h"
+#include "client/sales/TelasHistorico.h"
 #include "client/sales/TelasVendas.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/FbStatement.h"
@@ -19,6 +20,7 @@
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/search/filter/QNDBFilterPanel.h"
 #include "qn/search/filter/QNDBSortPanel.h"
+#include "qn/utils/QNIconUtils.h"
 #include "qn/utils/QNMontarUi.h"
 #include "qn/utils/QNNamed.h"
 #include "ui_Atendimento.h"
@@ -43,32 +45,6 @@ void colunas(TQNcxGridDBTableView &grade, DataSource *fonte, const QString &chav
     grade.setEditingEnabled(false);
     grade.setAllowSelectRecords(selecao);
 }
-
-// The list's route flag as the route image.
-class TImagemRota : public GridItemDelegate
-{
-public:
-    using GridItemDelegate::GridItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        GridItemDelegate::initStyleOption(option, index);
-        const bool naRota = index.data(DataSetModel::ValueRole).toString() == u"S";
-        option->text.clear();
-        option->features.setFlag(QStyleOptionViewItem::HasDecoration, naRota);
-        option->icon = naRota ? imagem() : QIcon();
-        option->decorationAlignment = Qt::AlignCenter;
-        option->decorationSize = QSize(16, 16);
-    }
-
-private:
-    static const QIcon &imagem()
-    {
-        static const QIcon rota = QIcon::fromTheme(u"go-next"_s);
-        return rota;
-    }
-};
 
 QColor cor(const TCor &c)
 {
@@ -284,8 +260,8 @@ void TFAtendimento::montarGrades()
               { u"DS_REGIAO"_s, u"Região"_s, 120 },
               { u"DS_ROTA"_s, u"Rota"_s, 120 } },
             false);
-    const int rota = GConsulta->Columns().indexOf(GConsulta->columnByFieldName(u"BO_ROTA"_s));
-    GConsulta->setItemDelegateForColumn(rota, new TImagemRota(GConsulta));
+    TelasHistorico::imagemQuandoSim(*GConsulta, u"BO_ROTA"_s,
+                                    QIcon::fromTheme(u"go-next"_s, QNIconUtils::StandardIcon(QStyle::SP_ArrowRight)));
     GConsulta->horizontalHeader()->setMinimumHeight(32);
     GConsulta->setOnCustomDrawCell([](const Field &field, const QVariant &valor, TQNcxGridDBTableView::TCellColors &c) {
         const TCoresCelula cores = CoresConsulta(field.fieldName(), valor);

@@ -39,8 +39,11 @@ public:
             nomes += coluna;
             marcas += u"?"_s;
         }
-        for (const QString &coluna : m_consulta.chave)
+        for (const QString &coluna : m_consulta.chave) {
             chave += coluna + u" = ?"_s;
+            m_chaves += m_consulta.colunas.indexOf(coluna);
+        }
+        m_codigoProduto = m_consulta.colunas.indexOf(u"CD_PRODUTO"_s);
         if (m_sincronizada) {
             nomes += u"ID_SINCRONISMO"_s;
             marcas += u"0"_s;
@@ -77,35 +80,35 @@ public:
         }
     }
 
-    QVariant valor(const QVariantList &linha, const QString &coluna) const
+    // The catalogue's column `indice` of a received row.
+    const QVariant &valor(const QVariantList &linha, qsizetype indice) const
     {
-        const qsizetype at = m_consulta.colunas.indexOf(coluna);
-        const int posicao = m_posicoes.value(at, -1);
+        const int posicao = m_posicoes.value(indice, -1);
         if (posicao < 0 || posicao >= linha.size())
             throw Wire::Malformed(u"linha"_s);
         return linha[posicao];
     }
-    bool pendente(const QVariantList &linha) const
+    QVariant valor(const QVariantList &linha, const QString &coluna) const
     {
-        return m_sincronizada && m_pendentes.contains(texto(valor(linha, m_consulta.chave.first())));
+        return valor(linha, m_consulta.colunas.indexOf(coluna));
     }
-    // Whether a local row (not pending) has the row's key.
-    bool existe(const QVariantList &linha) const
-    {
-        return !m_sincronizada || m_existentes.contains(texto(valor(linha, m_consulta.chave.first())));
-    }
+    // The row's key (its first key column) as text.
+    QString chave(const QVariantList &linha) const { return texto(valor(linha, m_chaves.first())); }
+    bool pendente(const QString &chave) const { return m_sincronizada && m_pendentes.contains(chave); }
+    // Whether a local row (not pending) has the key.
+    bool existe(const QString &chave) const { return !m_sincronizada || m_existentes.contains(chave); }
 
     // Replaces the local row of the same key with the received one.
-    void substituir(const QVariantList &linha)
+    void substituir(const QVariantList &linha, const QString &chave)
     {
         if (m_sincronizada) {
-            if (existe(linha)) {
-                for (int i = 0; i < m_consulta.chave.size(); ++i)
-                    m_apagar.setValue(i, valor(linha, m_consulta.chave[i]));
+            if (existe(chave)) {
+                for (int i = 0; i < m_chaves.size(); ++i)
+                    m_apagar.setValue(i, valor(linha, m_chaves[i]));
                 m_apagar.execute();
             }
         } else {
-            const QString codigo = texto(valor(linha, u"CD_PRODUTO"_s));
+            const QString codigo = texto(valor(linha, m_codigoProduto));
             if (!m_produtos.contains(codigo)) {
                 m_apagar.setValue(0, codigo);
                 m_apagar.execute();
@@ -113,7 +116,7 @@ public:
             }
         }
         for (int i = 0; i < m_posicoes.size(); ++i)
-            m_inserir.setValue(i, valor(linha, m_consulta.colunas[i]));
+            m_inserir.setValue(i, valor(linha, i));
         m_inserir.execute();
     }
 
@@ -122,7 +125,9 @@ private:
     FbTransaction &m_transacao;
     FbStatement m_inserir{ m_transacao };
     FbStatement m_apagar{ m_transacao };
-    QList<int> m_posicoes;
+    QList<int> m_posicoes; // the reply's position of each catalogue column
+    QList<qsizetype> m_chaves; // the key columns' catalogue indexes
+    qsizetype m_codigoProduto = -1;
     QSet<QString> m_pendentes;
     QSet<QString> m_existentes;
     QSet<QString> m_produtos;
@@ -173,18 +178,19 @@ int buscar(FbAttachment &local, TMiddlewareClient &servidor, qint64 idPessoa, co
             principal, params, [&](const QList<Wire::Column> &colunas) { copia.colunas(colunas); },
             [&](const QVariantList &linha) {
                 ++recebidos;
-                if (copia.pendente(linha))
+                const QString chave = copia.chave(linha);
+                if (copia.pendente(chave))
                     return;
-                const QVariant chave = copia.valor(linha, consulta.chave.first());
                 // A new row has nothing under it here yet.
-                for (const auto &apagar : apagarFilhos) {
-                    if (!copia.existe(linha))
-                        break;
-                    apagar->setValue(0, chave);
-                    apagar->execute();
+                if (copia.existe(chave)) {
+                    const QVariant valor = copia.valor(linha, consulta.chave.first());
+                    for (const auto &apagar : apagarFilhos) {
+                        apagar->setValue(0, valor);
+                        apagar->execute();
+                    }
                 }
-                copia.substituir(linha);
-                chaves.insert(texto(chave));
+                copia.substituir(linha, chave);
+                chaves.insert(chave);
             });
     }
     if (recebidos == 0)
@@ -192,17 +198,19 @@ int buscar(FbAttachment &local, TMiddlewareClient &servidor, qint64 idPessoa, co
     for (const Etapa &etapa : etapas) {
         Copia copia(transacao, etapa.tipo);
         const THistoricoConsulta &consulta = *HistoricoCatalogo::Consulta(etapa.tipo);
+        const qsizetype colunaPai = consulta.colunas.indexOf(etapa.coluna);
         const QSet<QString> pais = aceitos.value(etapa.pai);
         QSet<QString> &chaves = aceitos[etapa.tipo];
         servidor.openCatalogued(
             etapa.tipo, params, [&](const QList<Wire::Column> &colunas) { copia.colunas(colunas); },
             [&](const QVariantList &linha) {
-                if (!etapa.coluna.isEmpty() && !pais.contains(texto(copia.valor(linha, etapa.coluna))))
+                if (!etapa.coluna.isEmpty() && !pais.contains(texto(copia.valor(linha, colunaPai))))
                     return;
-                if (copia.pendente(linha))
+                const QString chave = copia.chave(linha);
+                if (copia.pendente(chave))
                     return;
-                copia.substituir(linha);
-                chaves.insert(texto(copia.valor(linha, consulta.chave.first())));
+                copia.substituir(linha, chave);
+                chaves.insert(chave);
             });
     }
     transacao.commit();

@@ -43,11 +43,6 @@ namespace RegrasHistorico = PessoaHistoricoRegras;
 
 namespace {
 
-QueryDataSet *novaHistorico(QObject *dono, const char *nome)
-{
-    return named(new QueryDataSet(dono), nome);
-}
-
 DataSource *fonte(QueryDataSet *dados, QObject *dono, const char *nome)
 {
     return named(new DataSource(dados, dono), nome);
@@ -99,25 +94,25 @@ QWidget *grupo(const QString &titulo, QWidget *conteudo, QWidget *dono)
 TFPessoaHistorico::TFPessoaHistorico(const TScreenContext &context, TServicosPessoaHistorico servicos, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
     , m_ui(montarUi<Ui::TFPessoaHistorico>(*this))
-    , TCliente(novaHistorico(this, "TCliente"))
+    , TCliente(novaConsulta(this, "TCliente"))
     , dsTBClientes(fontePrincipal(templateControl, fonte(TCliente, this, "dsTBClientes")))
-    , TEndereco(novaHistorico(this, "TEndereco"))
+    , TEndereco(novaConsulta(this, "TEndereco"))
     , dsEndereco(fonte(TEndereco, this, "dsEndereco"))
-    , TEnderecoTelefone(novaHistorico(this, "TEnderecoTelefone"))
-    , TEnderecoEmail(novaHistorico(this, "TEnderecoEmail"))
-    , TContatoDados(novaHistorico(this, "TContatoDados"))
+    , TEnderecoTelefone(novaConsulta(this, "TEnderecoTelefone"))
+    , TEnderecoEmail(novaConsulta(this, "TEnderecoEmail"))
+    , TContatoDados(novaConsulta(this, "TContatoDados"))
     , dsContatoDados(fonte(TContatoDados, this, "dsContatoDados"))
-    , TContatoTelefone(novaHistorico(this, "TContatoTelefone"))
-    , TContatoEmail(novaHistorico(this, "TContatoEmail"))
-    , THistoricoPedidos(novaHistorico(this, "THistoricoPedidos"))
+    , TContatoTelefone(novaConsulta(this, "TContatoTelefone"))
+    , TContatoEmail(novaConsulta(this, "TContatoEmail"))
+    , THistoricoPedidos(novaConsulta(this, "THistoricoPedidos"))
     , dsHistoricoPedidos(fonte(THistoricoPedidos, this, "dsHistoricoPedidos"))
-    , THistPedidoBloqueado(novaHistorico(this, "THistPedidoBloqueado"))
-    , THistoricoAssistencia(novaHistorico(this, "THistoricoAssistencia"))
+    , THistPedidoBloqueado(novaConsulta(this, "THistPedidoBloqueado"))
+    , THistoricoAssistencia(novaConsulta(this, "THistoricoAssistencia"))
     , dsHistoricoAssistencia(fonte(THistoricoAssistencia, this, "dsHistoricoAssistencia"))
-    , THistoricoDuplicatas(novaHistorico(this, "THistoricoDuplicatas"))
-    , TTotalHistDup(novaHistorico(this, "TTotalHistDup"))
-    , TCheques(novaHistorico(this, "TCheques"))
-    , TResumoCliente(novaHistorico(this, "TResumoCliente"))
+    , THistoricoDuplicatas(novaConsulta(this, "THistoricoDuplicatas"))
+    , TTotalHistDup(novaConsulta(this, "TTotalHistDup"))
+    , TCheques(novaConsulta(this, "TCheques"))
+    , TResumoCliente(novaConsulta(this, "TResumoCliente"))
     , edCodCli(named(new QLineEdit(this), "edCodCli"))
     , bCodCli(named(new QToolButton(this), "bCodCli"))
     , dbRazSocTopo(named(new QLineEdit(this), "dbRazSocTopo"))
@@ -269,6 +264,7 @@ void TFPessoaHistorico::montarGrades()
                    { u"ID_REGIAO"_s, u"Região"_s, 60 },
                    { u"VL_TOTAL_BRUTO"_s, u"Total bruto"_s, 90 },
                    { u"VL_TOTAL_LIQUIDO"_s, u"Total Líquido"_s, 90 } });
+    imagemQuandoSim(*GPedido, u"BO_POSSUI_HIST"_s, imagemHistorico());
     gradeLeitura(*GHistoricoAssistencia, dsHistoricoAssistencia, u"ID_ASSISTENCIA"_s,
                  { { u"ID_ASSISTENCIA"_s, u"№ Assistência"_s, 90 },
                    { u"DT_ASSISTENCIA"_s, u"Data Assistência"_s, 100 },

@@ -34,11 +34,6 @@ namespace RegrasResumo = ResumoPedidosRegras;
 
 namespace {
 
-QueryDataSet *novaResumo(QObject *dono, const char *nome)
-{
-    return named(new QueryDataSet(dono), nome);
-}
-
 const QStringList Valores{ u"VL_TOTAL_BRUTO"_s, u"VL_TOTAL_LIQUIDO"_s,  u"VL_IPI"_s, u"VL_ICMS"_s, u"VL_ICMS_SUBST"_s,
                            u"VL_ICMS_DESC"_s,   u"VL_DESC_PIS_COFINS"_s };
 
@@ -48,16 +43,16 @@ TFResumoPedidos::TFResumoPedidos(const TScreenContext &context, qint64 idEmpresa
                                  QWidget *parent)
     : TFStandardTemplateForm(context, parent)
     , m_ui(montarUi<Ui::TFResumoPedidos>(*this))
-    , TResumoPedidos(novaResumo(this, "TResumoPedidos"))
+    , TResumoPedidos(novaConsulta(this, "TResumoPedidos"))
     , dsResumoPedido(fontePrincipal(templateControl, named(new DataSource(TResumoPedidos, this), "dsResumoPedido")))
-    , TRegiao(novaResumo(this, "TRegiao"))
-    , TResumo(novaResumo(this, "TResumo"))
+    , TRegiao(novaConsulta(this, "TRegiao"))
+    , TResumo(novaConsulta(this, "TResumo"))
     , dsResumoValor(named(new DataSource(TResumo, this), "dsResumoValor"))
-    , THistPedidoBloqueado(novaResumo(this, "THistPedidoBloqueado"))
-    , TPedidoItem(novaResumo(this, "TPedidoItem"))
-    , TEnderecoCliente(novaResumo(this, "TEnderecoCliente"))
-    , TEnderecoEntrega(novaResumo(this, "TEnderecoEntrega"))
-    , TConfiguracao(novaResumo(this, "TConfiguracao"))
+    , THistPedidoBloqueado(novaConsulta(this, "THistPedidoBloqueado"))
+    , TPedidoItem(novaConsulta(this, "TPedidoItem"))
+    , TEnderecoCliente(novaConsulta(this, "TEnderecoCliente"))
+    , TEnderecoEntrega(novaConsulta(this, "TEnderecoEntrega"))
+    , TConfiguracao(novaConsulta(this, "TConfiguracao"))
     , edPeriodo1(named(new TQNDateEdit(this), "edPeriodo1"))
     , edPeriodo2(named(new TQNDateEdit(this), "edPeriodo2"))
     , cbRegiao(named(new QComboBox(this), "cbRegiao"))
@@ -137,6 +132,7 @@ void TFResumoPedidos::montarTela()
                    { u"ID_REGIAO"_s, u"Região"_s, 60 },
                    { u"DS_REGIAO"_s, u"Descrição"_s, 100 } });
     grdResumo->horizontalHeader()->setFixedHeight(32);
+    imagemQuandoSim(*grdResumo, u"BO_HIST_PEDIDO"_s, imagemHistorico());
     TQNcxGridDBColumn *cliente = grdResumo->columnByFieldName(u"ID_PESSOA"_s);
     TQNcxGridDBColumn *regiao = grdResumo->columnByFieldName(u"ID_REGIAO"_s);
     for (const QString &campo : { u"ID_PESSOA"_s, u"RAZAO_SOCIAL"_s, u"CARGA"_s, u"ID_REGIAO"_s, u"DS_REGIAO"_s })

@@ -27,15 +27,6 @@ using namespace Qt::StringLiterals;
 using namespace TelasHistorico;
 namespace RegrasVisualizar = VisualizarPedidoRegras;
 
-namespace {
-
-QueryDataSet *novaConsulta(QObject *dono, const char *nome)
-{
-    return named(new QueryDataSet(dono), nome);
-}
-
-} // namespace
-
 TFVisualizarPedido::TFVisualizarPedido(const TScreenContext &context, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
     , m_ui(montarUi<Ui::TFVisualizarPedido>(*this))

@@ -82,16 +82,6 @@ TDialogosPedido dialogosReais(TFMenu &menu)
     return dialogos;
 }
 
-// An editor of the call as an MDI child of the main form, beside the call.
-void abrirNoMenu(TFMenu &menu, QWidget *tela)
-{
-    QMdiSubWindow *janela = menu.mdiArea()->addSubWindow(tela);
-    janela->setAttribute(Qt::WA_DeleteOnClose);
-    tela->show();
-    janela->showMaximized();
-    menu.mdiArea()->setActiveSubWindow(janela);
-}
-
 // The order screen's editors of the call screen `atendimento`.
 void editoresPedido(TFMenu &menu, const std::shared_ptr<QPointer<TFAtendimento>> &atendimento,
                     TEditoresAtendimento &editores)
@@ -119,17 +109,17 @@ void editoresPedido(TFMenu &menu, const std::shared_ptr<QPointer<TFAtendimento>>
     const auto dialogos = [&menu] { return dialogosPedido() ? dialogosPedido()(menu) : dialogosReais(menu); };
     editores.NovoPedido = [&menu, chamada, dialogos] {
         auto *editor = new TFAtendimentoPedido(menu.context(), chamada(), dialogos());
-        abrirNoMenu(menu, editor);
+        menu.abrirFilhoMdi(editor);
         if (!editor->NovoPedido())
             editor->parentWidget()->close();
     };
     editores.EditarPedido = [&menu, chamada, dialogos](qint64 idPedido) {
         auto *editor = new TFAtendimentoPedido(menu.context(), chamada(), dialogos());
-        abrirNoMenu(menu, editor);
+        menu.abrirFilhoMdi(editor);
         editor->EditarPedido(idPedido);
     };
     editores.AbrirVisualizarPedido = [&menu, chamada](qint64 idPedido) {
-        abrirNoMenu(menu, TFAtendimentoPedido::AbrirVisualizarPedido(menu.context(), chamada(), idPedido));
+        menu.abrirFilhoMdi(TFAtendimentoPedido::AbrirVisualizarPedido(menu.context(), chamada(), idPedido));
     };
 }
 
@@ -140,7 +130,7 @@ TFAtendimentoAssistencia *abrirAssistencia(TFMenu &menu, TFAtendimento &atendime
     servicos.IdEmpresaLogado = qint64(menu.GetIdEmpresaLogado());
     servicos.ExecutarDialogo = [&menu](QDialog &dialogo) { return menu.ExecutarDialogo(dialogo); };
     auto *editor = new TFAtendimentoAssistencia(menu.context(), atendimento, std::move(servicos));
-    abrirNoMenu(menu, editor);
+    menu.abrirFilhoMdi(editor);
     return editor;
 }
 

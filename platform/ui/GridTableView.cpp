@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 #include <QStyleOptionButton>
 
 namespace {
@@ -323,8 +324,9 @@ void GridTableView::applyWidths()
     m_header->setBands(m_bands, sectionBands);
     if (m_columnAutoWidth) {
         fitColumns();
-    } else if (!m_contentWidthsPending) {
-        // Once for a burst of changes (a form adding its columns one by one).
+    } else if (!m_contentWidthsPending && isVisible()) {
+        // Once for a burst of changes (a form adding its columns one by one);
+        // a hidden view (a tab not shown) measures when it is shown.
         m_contentWidthsPending = true;
         QMetaObject::invokeMethod(this, &GridTableView::applyContentWidths, Qt::QueuedConnection);
     }
@@ -335,14 +337,43 @@ void GridTableView::applyContentWidths()
     m_contentWidthsPending = false;
     if (m_columnAutoWidth)
         return;
+    if (m_firstRowsPending && model()->canFetchMore(rootIndex())) {
+        // The rows the view reads first, read now: measured once, not again
+        // when the view reads them.
+        m_firstRowsPending = false;
+        model()->fetchMore(rootIndex());
+    }
     const int offset = hasSelectionColumn() ? 1 : 0;
     const int widest = fontMetrics().averageCharWidth() * ContentWidthInCharacters;
     for (int column = 0; column < m_model->columnCount(); ++column) {
         const GridColumn *entry = gridColumnAt(column);
         const int section = column + offset;
-        const int content = qMin(qMax(m_header->sectionSizeHint(section), sizeHintForColumn(section)), widest);
+        const int content = qMin(qMax(m_header->sectionSizeHint(section), contentWidth(section)), widest);
         m_header->resizeSection(section, qMax(entry ? entry->width : 0, content));
     }
+}
+
+// The widest of the column's first rows, as sizeHintForColumn measures them,
+// each text once: a column repeats its values (a state, a date, a name).
+int GridTableView::contentWidth(int section)
+{
+    ensurePolished();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    QSet<QString> measured;
+    int width = 0;
+    const int rows = qMin(model()->rowCount(rootIndex()), MeasuredRows);
+    for (int row = 0; row < rows; ++row) {
+        if (isRowHidden(row))
+            continue;
+        const QModelIndex index = model()->index(row, section, rootIndex());
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (measured.contains(text))
+            continue;
+        measured.insert(text);
+        width = qMax(width, itemDelegateForIndex(index)->sizeHint(option, index).width());
+    }
+    return showGrid() ? width + 1 : width;
 }
 
 const GridColumn *GridTableView::gridColumnAt(int modelColumn) const

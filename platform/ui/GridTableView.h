@@ -182,6 +182,7 @@ private:
     void applyColumns();
     void applyWidths();
     void applyContentWidths();
+    int contentWidth(int section);
     const GridColumn *gridColumnAt(int modelColumn) const;
     void fitColumns();
     void rowsRead();

@@ -6,6 +6,7 @@
 #include "support/DataSetFixtures.h"
 
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <functional>
@@ -110,6 +111,7 @@ private slots:
     void lastColumnReachesTheEdge();
     void headersBeforeTheFirstOpen();
     void firstRowsReadSizeTheColumns();
+    void hiddenPageSizedWhenShown();
     void oneHighlightedRow_data();
     void oneHighlightedRow();
 };
@@ -208,6 +210,27 @@ void tst_GridTableView::firstRowsReadSizeTheColumns()
     QVERIFY(view.model()->rowCount() >= 1000);
     QCoreApplication::processEvents();
     QCOMPARE(header->sectionSize(0), page);
+}
+
+// A view on a tab page not shown sizes its columns when the page is shown,
+// from the rows it holds: one wider value among repeated ones counts.
+void tst_GridTableView::hiddenPageSizedWhenShown()
+{
+    TextRows rows(50, [](int n) { return n == 37 ? QString(30, u'0') : u"DIGITADO"_s; });
+    DataSource source(&rows);
+    QTabWidget pages;
+    pages.addTab(new QWidget, u"Primeira"_s);
+    auto *view = new GridTableView;
+    pages.addTab(view, u"Segunda"_s);
+    view->setDataSource(&source);
+    view->setGridColumns({ { u"TEXTO"_s, {}, 10 }, { u"TEXTO"_s } });
+    pages.resize(1000, 300);
+    pages.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pages));
+    rows.open();
+    QCoreApplication::processEvents();
+    pages.setCurrentWidget(view);
+    QTRY_VERIFY(view->horizontalHeader()->sectionSize(0) > textWidth(*view, QString(30, u'0')));
 }
 
 void tst_GridTableView::oneHighlightedRow_data()
