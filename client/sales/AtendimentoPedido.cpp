@@ -5,6 +5,8 @@
 #include "client/sales/AtendimentoPedidoEdicao.h"
 #include "client/sales/AtendimentoPedidoRelatorio.h"
 #include "client/sales/Autorizacao.h"
+#include "client/sales/CartaoBNDESCodigo.h"
+#include "client/sales/PedidoDivisao.h"
 #include "client/sales/TelasVendas.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSetModel.h"
@@ -29,6 +31,8 @@
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QScopeGuard>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 using namespace QNMessageDlg;
@@ -208,6 +212,7 @@ void TFAtendimentoPedido::montarDados()
         "X.ID_PESSOA = :PID_PESSOA AND X.CD_EMPRESA = C.CD_EMPRESA) AND EXISTS (SELECT 1 FROM "
         "REGIAO_CONDICAO_PAGAMENTO R WHERE R.ID_REGIAO = :PID_REGIAO AND R.CD_EMPRESA = C.CD_EMPRESA "
         "AND R.CD_CONDICAO_PGTO = C.CD_CONDICAO_PGTO))) ORDER BY C.DS_CONDICAO_PGTO"_s);
+    m_sqlCondicoes = TCondicaoPagamento->sql();
     TTabelaPrecoCliente->setSql(
         u"SELECT T.* FROM TABELA_PRECO T WHERE T.ID_TABELA_PRECO IN (SELECT R.ID_TABELA_PRECO "
         "FROM TABELA_PRECO_RELACIONAMENTO R WHERE R.ID_REGIAO = :PID_REGIAO "
@@ -302,7 +307,12 @@ void TFAtendimentoPedido::ligarControles()
     });
     connect(m_ui->btnBNDES, &QPushButton::clicked, this, [this] {
         if (m_dialogos.DadosBNDES)
-            runShowingErrors([this] { m_dialogos.DadosBNDES(TPedido, this); });
+            runShowingErrors([this] {
+                // The brand's condition is the order's now.
+                if (m_dialogos.DadosBNDES(TPedido, this))
+                    mostrarCabecalho();
+                templateControl->EnableActions();
+            });
     });
     // Amounts with two decimals, weights with three.
     connect(TPedidoItem, &DataSet::afterOpen, this, [this] {
@@ -454,11 +464,41 @@ void TFAtendimentoPedido::abrirListas()
             { { u"PID_ID_MODALIDADE"_s, inteiro(*TPedido, u"ID_MODALIDADE_NEGOCIACAO") },
               { u"PID_REGIAO"_s, inteiro(*TPedido, u"ID_REGIAO") } });
     reabrir(*TTipoCobranca, { { u"PID_REGIAO"_s, context().idRegiaoLogado() } });
-    reabrir(*TCondicaoPagamento,
-            { { u"PCD_EMPRESA"_s, m_chamada.cdEmpresa },
-              { u"PID_PESSOA"_s, pedidoEmEdicao() ? idPessoa() : 0 },
-              { u"PID_REGIAO"_s, context().idRegiaoLogado() } });
+    reabrirCondicoes();
     mostrarCabecalho();
+}
+
+// The condition list with the restrictions of this screen's splits.
+void TFAtendimentoPedido::reabrirCondicoes()
+{
+    QString sql = m_sqlCondicoes;
+    for (qsizetype nivel = 1; nivel <= m_restricoes.size(); ++nivel)
+        sql = PedidoDivisao::RestringirCondicoes(sql, int(nivel));
+    TCondicaoPagamento->close();
+    TCondicaoPagamento->setSql(sql);
+    TCondicaoPagamento->paramByName(u"PCD_EMPRESA").setValue(m_chamada.cdEmpresa);
+    TCondicaoPagamento->paramByName(u"PID_PESSOA").setValue(pedidoEmEdicao() ? idPessoa() : 0);
+    TCondicaoPagamento->paramByName(u"PID_REGIAO").setValue(context().idRegiaoLogado());
+    for (qsizetype nivel = 1; nivel <= m_restricoes.size(); ++nivel) {
+        const auto &[parcelas, prazo] = m_restricoes[nivel - 1];
+        TCondicaoPagamento->paramByName(u"PQT_PARCELAS"_s + QString::number(nivel)).setValue(parcelas);
+        TCondicaoPagamento->paramByName(u"PPRAZO_MEDIO"_s + QString::number(nivel)).setValue(prazo);
+    }
+    TCondicaoPagamento->open();
+}
+
+// The conditions an order of a split may take: at most the instalments its
+// total allows (or a single one), an average term not above the smallest of
+// its price-table rows. On top of the restrictions before.
+void TFAtendimentoPedido::restringirCondicoes(qint64 id, double total)
+{
+    FbTransaction &transacao = context().transaction();
+    const int parcelas = MaximoParcelasPedido(transacao, total, inteiro(*TPedido, u"TIPOCOB"),
+                                              context().idRegiaoLogado(), m_chamada.cdEmpresa);
+    // Items of no price-table row leave the term free.
+    const double prazo = PedidoDivisao::MenorPrazoMedio(transacao, id).value_or(std::numeric_limits<int>::max());
+    m_restricoes.append({ parcelas, prazo });
+    reabrirCondicoes();
 }
 
 // The header's names, combos and card button from the order row.
@@ -891,9 +931,12 @@ void TFAtendimentoPedido::salvar()
             TPedido->fieldByName(u"CD_CONDICAO_PGTO").setAsString({});
         }
         GravarTotais(*TPedido, SomarPedido(transacao, id));
-        if (dividido && pedido.modalidadeVenda && m_dialogos.CondicaoPagamentoOUTROS) {
-            TPedido->fieldByName(u"CD_CONDICAO_PGTO").setAsString({});
-            m_dialogos.CondicaoPagamentoOUTROS(TPedido, TCondicaoPagamento, this);
+        if (dividido) {
+            restringirCondicoes(id, TPedido->fieldByName(u"VL_TOTAL_LIQUIDO").asFloat());
+            if (pedido.modalidadeVenda && m_dialogos.CondicaoPagamentoOUTROS) {
+                TPedido->fieldByName(u"CD_CONDICAO_PGTO").setAsString({});
+                m_dialogos.CondicaoPagamentoOUTROS(TPedido, TCondicaoPagamento, this);
+            }
         } else if (!dividido && pedido.NR_PROTOCOLO.isEmpty()) {
             const double total = TPedido->fieldByName(u"VL_TOTAL_LIQUIDO").asFloat();
             if (auto recusa
@@ -921,17 +964,25 @@ void TFAtendimentoPedido::salvar()
 // sale modality. False when nothing was split.
 bool TFAtendimentoPedido::dividir(qint64 id)
 {
-    TDivisao divisao{ qint64(context().GerarNovoId()), qint64(context().GerarNovoId()), m_chamada.cdEmpresa,
-                      context().idRegiaoLogado() };
+    PedidoDivisao::TDadosDivisao dados;
+    dados.cdEmpresa = m_chamada.cdEmpresa;
+    dados.idRegiao = context().idRegiaoLogado();
+    dados.GerarNovoId = [this] { return qint64(context().GerarNovoId()); };
+    dados.copiarCodigoSeguranca = [this](qint64 origem, qint64 destino) {
+        TCodigoSegurancaCartao(context().transaction()).Copiar(origem, destino);
+    };
+    qint64 idNovo = 0;
     try {
-        if (DividirPedido(context().transaction(), id, *TPedido, divisao) == 0)
-            return false;
+        idNovo = PedidoDivisao::dividirPedido(context().transaction(), *TPedido, dados);
     } catch (const Exception &erro) {
         context().Mensagem(erro.message(), mtInformation);
         return false;
     }
+    if (idNovo == 0)
+        return false;
+    reabrir(*TPedidoAtendimentoDivisao, { { u"PID_PEDIDO"_s, idNovo } });
+    restringirCondicoes(idNovo, TPedidoAtendimentoDivisao->fieldByName(u"VL_TOTAL_LIQUIDO").asFloat());
     if (modalidadeVenda() && m_dialogos.CondicaoPagamentoARMARIO) {
-        reabrir(*TPedidoAtendimentoDivisao, { { u"PID_PEDIDO"_s, divisao.idNovo } });
         TPedidoAtendimentoDivisao->edit();
         if (m_dialogos.CondicaoPagamentoARMARIO(TPedidoAtendimentoDivisao, TCondicaoPagamento, this))
             TPedidoAtendimentoDivisao->post();

@@ -146,6 +146,8 @@ private:
     void ligarControles();
     void carregarPedido(qint64 idPedido);
     void abrirListas();
+    void reabrirCondicoes();
+    void restringirCondicoes(qint64 idPedido, double total);
     void mostrarCabecalho();
     void mostrarTotais();
     void itemGravado();
@@ -172,4 +174,6 @@ private:
     Bar *const barEmail;
     bool m_preenchendo = false;
     bool m_emLote = false; // a pass over many items: no reload per item
+    QString m_sqlCondicoes; // the condition list's query before any restriction
+    QList<std::pair<int, double>> m_restricoes; // instalments and term of each split's restriction
 };

@@ -447,6 +447,53 @@ private slots:
                  u"1"_s);
     }
 
+    // A sale split by the customer's city: each order's condition is chosen
+    // from the conditions its total and its price rows' terms allow, the
+    // second restriction on top of the first.
+    void dividirRestringeCondicoes()
+    {
+        m_db->run(u"UPDATE CIDADE SET BO_EXIGE_DIVIDIR_PEDIDOS = 'S'"_s);
+        m_db->run(u"UPDATE TABELA_PRECO_ITEM SET PRAZO_MEDIO = 60 WHERE CD_PRODUTO = 'P3'"_s);
+        for (const QString &condicao :
+             { u"(1, '2X', '2 PARCELAS', 2, 45, 'A PRAZO')"_s, u"(1, '2L', '2 PARCELAS LONGAS', 2, 90, 'A PRAZO')"_s,
+               u"(1, '3X', '3 PARCELAS', 3, 45, 'A PRAZO')"_s }) {
+            m_db->run(u"INSERT INTO CONDICAO_PAGAMENTO (CD_EMPRESA, CD_CONDICAO_PGTO, DS_CONDICAO_PGTO, QT_PARCELAS, "
+                      "PRAZOMEDIO, TP_CONDICAO) VALUES "_s
+                      + condicao);
+            m_db->run(u"INSERT INTO REGIAO_CONDICAO_PAGAMENTO (ID_REGIAO, CD_EMPRESA, CD_CONDICAO_PGTO) "
+                      "VALUES (7, 1, '%1')"_s.arg(condicao.section(u'\'', 1, 1)));
+        }
+        QMap<QString, QStringList> oferecidas;
+        const auto escolher = [&oferecidas](const QString &grupo, QueryDataSet *pedido, QueryDataSet *condicoes) {
+            for (condicoes->first(); !condicoes->eof(); condicoes->next())
+                oferecidas[grupo] << condicoes->fieldByName(u"CD_CONDICAO_PGTO").asString();
+            oferecidas[grupo].sort();
+            pedido->fieldByName(u"CD_CONDICAO_PGTO").setAsString(u"2X"_s);
+            return true;
+        };
+        TDialogosPedido d = dialogos();
+        d.CondicaoPagamentoARMARIO = [escolher](QueryDataSet *pedido, QueryDataSet *condicoes, QWidget *) {
+            return escolher(u"ARMARIO"_s, pedido, condicoes);
+        };
+        d.CondicaoPagamentoOUTROS = [escolher](QueryDataSet *pedido, QueryDataSet *condicoes, QWidget *) {
+            return escolher(u"OUTROS"_s, pedido, condicoes);
+        };
+        AtendimentoRegras::SalvarTransacao(transacao());
+        m_form = new TFAtendimentoPedido(m_db->context, chamada(), d);
+        m_form->show();
+        QVERIFY(m_form->NovoPedido());
+        // The cabinets (800.00) allow 3 instalments of 300.00 and a
+        // term of 60 days; the chairs alone would allow 4 and any term.
+        escolherCobranca(*m_form, 1, u"4X"_s);
+        m_itens = { { u"P1"_s, 10, 100, 0 }, { u"P3"_s, 2, 400, 0 } };
+        m_form->actAdicionarProduto->trigger();
+        salvar(*m_form);
+        QVERIFY(!m_form->TPedido->isEditing());
+        QCOMPARE(oferecidas.value(u"ARMARIO"_s), (QStringList{ u"2X"_s, u"30"_s, u"3X"_s }));
+        QCOMPARE(oferecidas.value(u"OUTROS"_s), (QStringList{ u"2X"_s, u"30"_s, u"3X"_s }));
+        QCOMPARE(valor(u"SELECT LIST(CD_CONDICAO_PGTO) FROM PEDIDO"_s), u"2X,2X"_s);
+    }
+
     // No to the split question saves nothing.
     void dividirRecusadoNaoGrava()
     {
