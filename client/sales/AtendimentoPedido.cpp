@@ -2,6 +2,7 @@
 
 #include "ui_AtendimentoPedido.h"
 
+#include "client/sales/AtendimentoAssistenciaRegras.h"
 #include "client/sales/AtendimentoPedidoEdicao.h"
 #include "client/sales/AtendimentoPedidoRelatorio.h"
 #include "client/sales/Autorizacao.h"
@@ -79,6 +80,10 @@ TFAtendimentoPedido::TFAtendimentoPedido(const TScreenContext &context, TChamada
     , TTabelaPrecoCliente(named(new QueryDataSet(this), "TTabelaPrecoCliente"))
     , TEndereco(named(new QueryDataSet(this), "TEndereco"))
     , dsEndereco(named(new DataSource(TEndereco, this), "dsEndereco"))
+    , TEnderecoTelefone(named(new QueryDataSet(this), "TEnderecoTelefone"))
+    , dsTelefone(named(new DataSource(TEnderecoTelefone, this), "dsTelefone"))
+    , TEnderecoEmail(named(new QueryDataSet(this), "TEnderecoEmail"))
+    , dsEmail(named(new DataSource(TEnderecoEmail, this), "dsEmail"))
     , TPedidoAtendimentoDivisao(named(new QueryDataSet(this), "TPedidoAtendimentoDivisao"))
     , actAdicionarProduto(
           addScreenAction("actAdicionarProduto", u"Adicionar"_s, &TFAtendimentoPedido::actAdicionarProdutoExecute))
@@ -98,6 +103,18 @@ TFAtendimentoPedido::TFAtendimentoPedido(const TScreenContext &context, TChamada
           addScreenAction("actExcluirEndereco", u"Excluir"_s, &TFAtendimentoPedido::actExcluirEnderecoExecute))
     , actDefinirEndereco(addScreenAction("actDefinirEndereco", u"Definir endereço de entrega"_s,
                                          &TFAtendimentoPedido::actDefinirEnderecoExecute))
+    , actAdicionarTelefoneEndereco(addScreenAction("actAdicionarTelefoneEndereco", u"Adicionar"_s,
+                                                   &TFAtendimentoPedido::actAdicionarTelefoneEnderecoExecute))
+    , actEditarTelefoneEndereco(addScreenAction("actEditarTelefoneEndereco", u"Editar"_s,
+                                                &TFAtendimentoPedido::actEditarTelefoneEnderecoExecute))
+    , actExcluirTelefoneEndereco(addScreenAction("actExcluirTelefoneEndereco", u"Excluir"_s,
+                                                 &TFAtendimentoPedido::actExcluirTelefoneEnderecoExecute))
+    , actAdicionarEmailEndereco(addScreenAction("actAdicionarEmailEndereco", u"Adicionar"_s,
+                                                &TFAtendimentoPedido::actAdicionarEmailEnderecoExecute))
+    , actEditarEmailEndereco(
+          addScreenAction("actEditarEmailEndereco", u"Editar"_s, &TFAtendimentoPedido::actEditarEmailEnderecoExecute))
+    , actExcluirEmailEndereco(addScreenAction("actExcluirEmailEndereco", u"Excluir"_s,
+                                              &TFAtendimentoPedido::actExcluirEmailEnderecoExecute))
     , actEnviarPedido(
           addScreenAction("actEnviarPedido", u"Cópia do pedido"_s, &TFAtendimentoPedido::actEnviarPedidoExecute))
     , m_chamada(std::move(chamada))
@@ -109,6 +126,11 @@ TFAtendimentoPedido::TFAtendimentoPedido(const TScreenContext &context, TChamada
     , barEndereco(addScreenBar("barEndereco", u"Endereço de Entrega"_s,
                                { actAdicionarEndereco, actEditarEndereco, actExcluirEndereco, actDefinirEndereco }))
     , barEmail(addScreenBar("barEmail", u"Enviar por e-mail"_s, { actEnviarPedido }))
+    , barTelefoneEndereco(
+          addScreenBar("barTelefoneEndereco", u"Telefone"_s,
+                       { actAdicionarTelefoneEndereco, actEditarTelefoneEndereco, actExcluirTelefoneEndereco }))
+    , barEmailEndereco(addScreenBar("barEmailEndereco", u"E-mail"_s,
+                                    { actAdicionarEmailEndereco, actEditarEmailEndereco, actExcluirEmailEndereco }))
 {
     setObjectName(u"FAtendimentoPedido"_s);
     setWindowTitle(u"Pedido"_s);
@@ -134,9 +156,9 @@ TFAtendimentoPedido::~TFAtendimentoPedido()
 void TFAtendimentoPedido::montarDados()
 {
     FbTransaction *transacao = &context().transaction();
-    for (QueryDataSet *dados :
-         { TPedidoItem, TItemDerivacaoConsulta, TConsultaPedido, TClienteRegiao, TValoresPedido, TModalidade,
-           TTipoCobranca, TCondicaoPagamento, TTabelaPrecoCliente, TEndereco, TPedidoAtendimentoDivisao })
+    for (QueryDataSet *dados : { TPedidoItem, TItemDerivacaoConsulta, TConsultaPedido, TClienteRegiao, TValoresPedido,
+                                 TModalidade, TTipoCobranca, TCondicaoPagamento, TTabelaPrecoCliente, TEndereco,
+                                 TEnderecoTelefone, TEnderecoEmail, TPedidoAtendimentoDivisao })
         dados->setTransaction(transacao);
 
     TPedidoItem->setSql(u"SELECT I.*, P.CODREF, P.DS_PRODUTO, P.PC_IPI, P.GRUPO_DIVISAO_PEDIDO, "
@@ -234,6 +256,22 @@ void TFAtendimentoPedido::montarDados()
             endereco.fieldByName(flag).setAsString(u"N"_s);
         endereco.fieldByName(u"TP_STATUS").setAsString(u"ATIVO"_s);
     });
+    // The current address's phones and e-mails; a new one is the register's.
+    TEnderecoTelefone->setSql(AtendimentoAssistenciaRegras::SqlTelefones());
+    TEnderecoTelefone->setUpdateTable(u"TELEFONE"_s);
+    TEnderecoTelefone->setKeyFields(u"ID_TELEFONE"_s);
+    TEnderecoEmail->setSql(AtendimentoAssistenciaRegras::SqlEmails());
+    TEnderecoEmail->setUpdateTable(u"ENDERECO_EMAIL"_s);
+    TEnderecoEmail->setKeyFields(u"ID_ENDERECO_EMAIL"_s);
+    for (auto [dados, chave] :
+         { std::pair{ TEnderecoTelefone, u"ID_TELEFONE"_s }, std::pair{ TEnderecoEmail, u"ID_ENDERECO_EMAIL"_s } }) {
+        dados->addCallback(DataSetCallback::NewRecord, [this, chave](DataSet &linha) {
+            linha.fieldByName(chave).setValue(context().GerarNovoId());
+            linha.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+            linha.fieldByName(u"TP_STATUS").setAsString(u"ATIVO"_s);
+            linha.fieldByName(u"ID_ENDERECO").setValue(inteiro(*TEndereco, u"ID_ENDERECO"));
+        });
+    }
     TPedidoAtendimentoDivisao->setSql(u"SELECT * FROM PEDIDO WHERE ID_PEDIDO = :PID_PEDIDO"_s);
     TPedidoAtendimentoDivisao->setUpdateTable(u"PEDIDO"_s);
     TPedidoAtendimentoDivisao->setKeyFields(u"ID_PEDIDO"_s);
@@ -284,6 +322,18 @@ void TFAtendimentoPedido::montarGrades()
                                      { u"INSC_ESTADUAL"_s, u"Insc. Estadual"_s, 90 } });
     m_ui->GEndereco->setEditingEnabled(false);
     m_ui->GEndereco->setAllowSelectRecords(false);
+
+    m_ui->GTelefone->setDataSource(dsTelefone);
+    m_ui->GTelefone->CreateColumns(
+        { { u"TP_TELEFONE"_s, u"Tipo"_s, 100 }, { u"NUMERO"_s, u"№"_s, 140 }, { u"TP_STATUS"_s, u"Status"_s, 70 } });
+    m_ui->GEmail->setDataSource(dsEmail);
+    m_ui->GEmail->CreateColumns({ { u"TP_FINALIDADE"_s, u"Finalidade"_s, 120 },
+                                  { u"DS_EMAIL"_s, u"E-mail"_s, 240 },
+                                  { u"TP_STATUS"_s, u"Status"_s, 70 } });
+    for (TQNcxGridDBTableView *grade : { m_ui->GTelefone, m_ui->GEmail }) {
+        grade->setEditingEnabled(false);
+        grade->setAllowSelectRecords(false);
+    }
 }
 
 void TFAtendimentoPedido::ligarControles()
@@ -292,13 +342,23 @@ void TFAtendimentoPedido::ligarControles()
     TQNDataBinding::BindChildren(*m_ui->pnlCabecalho, dsPedido);
     m_ui->nbPedido->setCurrentRow(0);
     connect(m_ui->nbPedido, &QListWidget::currentRowChanged, this, [this](int pagina) {
+        // Leaving the addresses: the delivery address wants a phone.
+        if (paginaEntrega() && pedidoEmEdicao() && inteiro(*TPedido, u"ID_ENDERECO_LOCAL_ENTREGA") != 0
+            && temLinhas(*TEndereco) && !temLinhas(*TEnderecoTelefone))
+            context().Mensagem(AtendimentoAssistenciaRegras::MensagemFaltaTelefone(), mtWarning);
         m_ui->pgPedido->setCurrentIndex(pagina);
         runShowingErrors([this] {
-            if (m_ui->pgPedido->currentWidget() == m_ui->tabEntrega)
+            if (paginaEntrega())
                 reabrir(*TEndereco, { { u"PID_PESSOA"_s, idPessoa() } });
             templateControl->EnableActions();
         });
     });
+    // Another address: its phones and e-mails.
+    connect(TEndereco, &DataSet::afterScroll, this, [this] {
+        if (!TEndereco->isEditing())
+            runShowingErrors([this] { reabrirContatos(); });
+    });
+    connect(TEndereco, &DataSet::afterOpen, this, [this] { runShowingErrors([this] { reabrirContatos(); }); });
     connect(m_ui->dbTipoCob, &QComboBox::activated, this, [this] { runShowingErrors([this] { escolherCobranca(); }); });
     connect(m_ui->dbCodPag, &QComboBox::activated, this, [this] { runShowingErrors([this] { escolherCondicao(); }); });
     connect(m_ui->chkRetirar, &QCheckBox::toggled, this, [this](bool marcado) {
@@ -363,6 +423,11 @@ TDadosPedido TFAtendimentoPedido::DadosPedido() const
 QString TFAtendimentoPedido::TipoCliente() const
 {
     return texto(*TClienteRegiao, u"TP_CLIENTE");
+}
+
+bool TFAtendimentoPedido::paginaEntrega() const
+{
+    return m_ui->pgPedido->currentWidget() == m_ui->tabEntrega;
 }
 
 bool TFAtendimentoPedido::pedidoEmEdicao() const
@@ -607,6 +672,8 @@ void TFAtendimentoPedido::templateControlEnableActions()
     estado.paginaItens = m_ui->pgPedido->currentWidget() == m_ui->tabItens;
     estado.temItens = temLinhas(*TPedidoItem);
     estado.temEnderecos = temLinhas(*TEndereco);
+    estado.temTelefones = temLinhas(*TEnderecoTelefone);
+    estado.temEmails = temLinhas(*TEnderecoEmail);
     estado.modalidadeVenda = modalidadeVenda();
     estado.nomeModalidade = texto(*TModalidade, u"NOME");
     estado.NR_PROTOCOLO = texto(*TPedido, u"NR_PROTOCOLO");
@@ -634,6 +701,14 @@ void TFAtendimentoPedido::templateControlEnableActions()
     actEditarEndereco->setEnabled(h.acoesEndereco && bool(m_dialogos.LocalEntrega));
     actExcluirEndereco->setEnabled(h.acoesEndereco);
     actDefinirEndereco->setEnabled(h.acoesEndereco);
+    ShowHideToolbar(barTelefoneEndereco, h.barrasEndereco);
+    ShowHideToolbar(barEmailEndereco, h.barrasEndereco);
+    actAdicionarTelefoneEndereco->setEnabled(h.adicionarContato && bool(m_dialogos.Telefone));
+    actEditarTelefoneEndereco->setEnabled(h.acoesTelefone && bool(m_dialogos.Telefone));
+    actExcluirTelefoneEndereco->setEnabled(h.acoesTelefone);
+    actAdicionarEmailEndereco->setEnabled(h.adicionarContato && bool(m_dialogos.Email));
+    actEditarEmailEndereco->setEnabled(h.acoesEmail && bool(m_dialogos.Email));
+    actExcluirEmailEndereco->setEnabled(h.acoesEmail);
     mostrarTotais();
 }
 
@@ -850,8 +925,12 @@ void TFAtendimentoPedido::actEditarEnderecoExecute()
 
 void TFAtendimentoPedido::actExcluirEnderecoExecute()
 {
-    if (temLinhas(*TEndereco) && context().Confirm(u"Excluir o Endereço selecionado?"_s, mbNo))
+    if (temLinhas(*TEndereco) && context().Confirm(u"Excluir o Endereço selecionado?"_s, mbNo)) {
+        for (QueryDataSet *contatos : { TEnderecoTelefone, TEnderecoEmail })
+            if (temLinhas(*contatos))
+                contatos->deleteRecord();
         TEndereco->deleteRecord();
+    }
     templateControl->EnableActions();
 }
 
@@ -863,6 +942,69 @@ void TFAtendimentoPedido::actDefinirEnderecoExecute()
     context().Mensagem(u"O endereço "_s + TEndereco->fieldByName(u"DS_LOGRADOURO").asString()
                            + u" foi definido como o de entrega do pedido."_s,
                        mtInformation);
+}
+
+// The phones and e-mails of the current address.
+void TFAtendimentoPedido::reabrirContatos()
+{
+    for (QueryDataSet *contatos : { TEnderecoTelefone, TEnderecoEmail })
+        reabrir(*contatos, { { u"PID_ENDERECO"_s, inteiro(*TEndereco, u"ID_ENDERECO") } });
+}
+
+// A phone or an e-mail of the current address in its dialog: OK posts it
+// (the dialog writes an edited row's change mask), anything else cancels it.
+void TFAtendimentoPedido::editarContato(QueryDataSet &linhas, bool novo)
+{
+    if (!paginaEntrega() || (!novo && !temLinhas(linhas)))
+        return;
+    if (novo) {
+        reabrirContatos();
+        linhas.append();
+    } else {
+        linhas.edit();
+    }
+    const auto &dialogo = &linhas == TEnderecoTelefone ? m_dialogos.Telefone : m_dialogos.Email;
+    if (dialogo && dialogo(&linhas, this))
+        linhas.post();
+    else
+        linhas.cancel();
+    templateControl->EnableActions();
+}
+
+void TFAtendimentoPedido::actAdicionarTelefoneEnderecoExecute()
+{
+    editarContato(*TEnderecoTelefone, true);
+}
+
+void TFAtendimentoPedido::actEditarTelefoneEnderecoExecute()
+{
+    editarContato(*TEnderecoTelefone, false);
+}
+
+void TFAtendimentoPedido::actExcluirTelefoneEnderecoExecute()
+{
+    if (paginaEntrega() && temLinhas(*TEnderecoTelefone)
+        && context().Confirm(u"Excluir o(s) Telefone(s) selecionado(s)?"_s, mbNo))
+        TEnderecoTelefone->deleteRecord();
+    templateControl->EnableActions();
+}
+
+void TFAtendimentoPedido::actAdicionarEmailEnderecoExecute()
+{
+    editarContato(*TEnderecoEmail, true);
+}
+
+void TFAtendimentoPedido::actEditarEmailEnderecoExecute()
+{
+    editarContato(*TEnderecoEmail, false);
+}
+
+void TFAtendimentoPedido::actExcluirEmailEnderecoExecute()
+{
+    if (paginaEntrega() && temLinhas(*TEnderecoEmail)
+        && context().Confirm(u"Excluir o(s) E-mail(s) selecionado(s)?"_s, mbNo))
+        TEnderecoEmail->deleteRecord();
+    templateControl->EnableActions();
 }
 
 // --- Save ---------------------------------------------------------------------------
@@ -880,6 +1022,8 @@ void TFAtendimentoPedido::salvar()
     pedido.cobrancaBndes = temLinhas(*TTipoCobranca) && TTipoCobranca->locate(u"TIPOCOB", QVariant(pedido.TIPOCOB))
         && texto(*TTipoCobranca, u"BO_TIPOCOBRBNDES") == u"S";
     pedido.NR_CARTAOBNDES = texto(*TPedido, u"NR_CARTAOBNDES");
+    pedido.temEnderecoEntrega = inteiro(*TPedido, u"ID_ENDERECO_LOCAL_ENTREGA") != 0;
+    pedido.enderecoSemTelefone = temLinhas(*TEndereco) && !temLinhas(*TEnderecoTelefone);
     if (auto recusa = VerificaAntesSalvar(pedido)) {
         context().Mensagem(*recusa, mtWarning);
         return;

@@ -41,6 +41,10 @@ struct TDialogosPedido
     std::function<bool(QueryDataSet *TEndereco, QWidget *dono)> LocalEntrega;
     // The development-bank card of the order.
     std::function<bool(QueryDataSet *TPedido, QWidget *dono)> DadosBNDES;
+    // A phone (TELEFONE) or an e-mail (ENDERECO_EMAIL) row of the current
+    // delivery address in insert or edit.
+    std::function<bool(QueryDataSet *TEnderecoTelefone, QWidget *dono)> Telefone;
+    std::function<bool(QueryDataSet *TEnderecoEmail, QWidget *dono)> Email;
 };
 
 // What the call screen lends the order screen: its order row, and the steps
@@ -108,6 +112,12 @@ public:
     void actEditarEnderecoExecute();
     void actExcluirEnderecoExecute();
     void actDefinirEnderecoExecute();
+    void actAdicionarTelefoneEnderecoExecute();
+    void actEditarTelefoneEnderecoExecute();
+    void actExcluirTelefoneEnderecoExecute();
+    void actAdicionarEmailEnderecoExecute();
+    void actEditarEmailEnderecoExecute();
+    void actExcluirEmailEnderecoExecute();
     void actEnviarPedidoExecute();
     void actPrintExecute();
 
@@ -126,6 +136,10 @@ public:
     QueryDataSet *const TTabelaPrecoCliente;
     QueryDataSet *const TEndereco;
     DataSource *const dsEndereco;
+    QueryDataSet *const TEnderecoTelefone;
+    DataSource *const dsTelefone;
+    QueryDataSet *const TEnderecoEmail;
+    DataSource *const dsEmail;
     QueryDataSet *const TPedidoAtendimentoDivisao;
 
     TQNAction *const actAdicionarProduto;
@@ -138,6 +152,12 @@ public:
     TQNAction *const actEditarEndereco;
     TQNAction *const actExcluirEndereco;
     TQNAction *const actDefinirEndereco;
+    TQNAction *const actAdicionarTelefoneEndereco;
+    TQNAction *const actEditarTelefoneEndereco;
+    TQNAction *const actExcluirTelefoneEndereco;
+    TQNAction *const actAdicionarEmailEndereco;
+    TQNAction *const actEditarEmailEndereco;
+    TQNAction *const actExcluirEmailEndereco;
     TQNAction *const actEnviarPedido;
 
 private:
@@ -156,6 +176,9 @@ private:
     bool adicionarItem();
     void escolherCobranca();
     void escolherCondicao();
+    void reabrirContatos();
+    void editarContato(QueryDataSet &linhas, bool novo);
+    bool paginaEntrega() const;
     QList<qint64> itensSelecionados() const;
     qint64 idPedido() const;
     qint64 idPessoa() const;
@@ -172,6 +195,8 @@ private:
     Bar *const barDesconto;
     Bar *const barEndereco;
     Bar *const barEmail;
+    Bar *const barTelefoneEndereco;
+    Bar *const barEmailEndereco;
     bool m_preenchendo = false;
     bool m_emLote = false; // a pass over many items: no reload per item
     QString m_sqlCondicoes; // the condition list's query before any restriction

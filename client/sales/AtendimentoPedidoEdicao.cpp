@@ -181,6 +181,9 @@ THabilitacao Habilitar(const TEstadoPedido &estado)
     h.barrasEndereco = !estado.paginaItens && estado.pedidoEmEdicao;
     h.adicionarEndereco = !estado.paginaItens && estado.pedidoEmEdicao;
     h.acoesEndereco = h.adicionarEndereco && estado.temEnderecos;
+    h.adicionarContato = h.acoesEndereco;
+    h.acoesTelefone = h.adicionarEndereco && estado.temTelefones;
+    h.acoesEmail = h.adicionarEndereco && estado.temEmails;
     return h;
 }
 

@@ -90,6 +90,8 @@ struct TEstadoPedido
     bool paginaItens = true; // else the delivery page
     bool temItens = false;
     bool temEnderecos = false;
+    bool temTelefones = false; // of the current address
+    bool temEmails = false;
     bool modalidadeVenda = false;
     QString nomeModalidade;
     QString NR_PROTOCOLO;
@@ -106,6 +108,9 @@ struct THabilitacao
     bool barrasEndereco = false;
     bool adicionarEndereco = false;
     bool acoesEndereco = false; // edit, delete, define
+    bool adicionarContato = false; // a phone or an e-mail of the current address
+    bool acoesTelefone = false; // edit, delete
+    bool acoesEmail = false;
 };
 
 THabilitacao Habilitar(const TEstadoPedido &estado);

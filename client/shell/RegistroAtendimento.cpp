@@ -1,6 +1,8 @@
 #include "client/shell/RegistroAtendimento.h"
 
 #include "client/backoffice/ClientesConsulta.h"
+#include "client/backoffice/Email.h"
+#include "client/backoffice/Telefone.h"
 #include "client/sales/Atendimento.h"
 #include "client/sales/AtendimentoAssistencia.h"
 #include "client/sales/AtendimentoContatoCadastro.h"
@@ -77,6 +79,14 @@ TDialogosPedido dialogosReais(TFMenu &menu)
     dialogos.LocalEntrega = [&menu, tela, aceito](QueryDataSet *TEndereco, QWidget *dono) {
         TFAtendimentoPedido *pedido = tela(dono);
         TFLocalEntrega dialogo(menu.context(), TEndereco, pedido->TPedido, pedido->TipoCliente(), dono);
+        return aceito(dialogo);
+    };
+    dialogos.Telefone = [&menu, aceito](QueryDataSet *TEnderecoTelefone, QWidget *dono) {
+        TFTelefone dialogo(menu.context(), *TEnderecoTelefone, dono);
+        return aceito(dialogo);
+    };
+    dialogos.Email = [&menu, aceito](QueryDataSet *TEnderecoEmail, QWidget *dono) {
+        TFEmail dialogo(menu.context(), *TEnderecoEmail, dono);
         return aceito(dialogo);
     };
     // The card's security code goes encrypted to its own table, in the call's transaction.

@@ -17,6 +17,7 @@
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNClock.h"
 
+#include <QListWidget>
 #include <QPointer>
 #include <QTest>
 
@@ -492,6 +493,63 @@ private slots:
         QCOMPARE(oferecidas.value(u"ARMARIO"_s), (QStringList{ u"2X"_s, u"30"_s, u"3X"_s }));
         QCOMPARE(oferecidas.value(u"OUTROS"_s), (QStringList{ u"2X"_s, u"30"_s, u"3X"_s }));
         QCOMPARE(valor(u"SELECT LIST(CD_CONDICAO_PGTO) FROM PEDIDO"_s), u"2X,2X"_s);
+    }
+
+    // The delivery address's phones and e-mails: new ones keyed and marked
+    // for the send, edited in place, deleted on Yes only; a delivery address
+    // without a phone stops the save.
+    void telefonesEEmailsDoEndereco()
+    {
+        QString numero = u"4133334444"_s;
+        TDialogosPedido d = dialogos();
+        d.Telefone = [&numero](QueryDataSet *telefone, QWidget *) {
+            telefone->fieldByName(u"NUMERO").setAsString(numero);
+            telefone->fieldByName(u"TP_TELEFONE").setAsString(u"COMERCIAL"_s);
+            return true;
+        };
+        d.Email = [](QueryDataSet *email, QWidget *) {
+            email->fieldByName(u"DS_EMAIL").setAsString(u"loja@irmaos.com.br"_s);
+            return true;
+        };
+        AtendimentoRegras::SalvarTransacao(transacao());
+        m_form = new TFAtendimentoPedido(m_db->context, chamada(), d);
+        m_form->show();
+        QVERIFY(m_form->NovoPedido());
+        TFAtendimentoPedido &form = *m_form;
+        tresItens(form);
+        QVERIFY(!form.actAdicionarTelefoneEndereco->isEnabled()); // the items page
+        form.findChild<QListWidget *>(u"nbPedido"_s)->setCurrentRow(1);
+        QVERIFY(form.actAdicionarTelefoneEndereco->isEnabled());
+        QVERIFY(!form.actEditarTelefoneEndereco->isEnabled());
+        {
+            MessageAnswers respostas;
+            form.actDefinirEndereco->trigger();
+            form.actSave->trigger();
+            QCOMPARE(respostas.texts().last(), u"Informe o telefone para o endereço."_s);
+        }
+        QVERIFY(form.TPedido->isEditing());
+
+        form.actAdicionarTelefoneEndereco->trigger();
+        form.actAdicionarEmailEndereco->trigger();
+        const QString telefones
+            = u"SELECT LIST(NUMERO || ' ' || TP_STATUS || ' ' || ID_SINCRONISMO || ' ' || ID_ENDERECO) FROM TELEFONE"_s;
+        QCOMPARE(valor(telefones), u"4133334444 ATIVO -1 -21"_s);
+        QCOMPARE(valor(u"SELECT DS_EMAIL || ' ' || TP_STATUS || ' ' || ID_SINCRONISMO || ' ' || ID_ENDERECO "
+                       "FROM ENDERECO_EMAIL"_s),
+                 u"loja@irmaos.com.br ATIVO -1 -21"_s);
+        QVERIFY(form.actEditarTelefoneEndereco->isEnabled());
+        numero = u"4199998888"_s;
+        form.actEditarTelefoneEndereco->trigger();
+        QCOMPARE(valor(telefones), u"4199998888 ATIVO -1 -21"_s);
+        for (const auto &[resposta, restam] : { std::pair{ mrNo, u"1"_s }, std::pair{ mrYes, u"0"_s } }) {
+            MessageAnswers respostas({ resposta });
+            form.actExcluirEmailEndereco->trigger();
+            QCOMPARE(respostas.texts(), QStringList{ u"Excluir o(s) E-mail(s) selecionado(s)?"_s });
+            QCOMPARE(valor(u"SELECT COUNT(*) FROM ENDERECO_EMAIL"_s), restam);
+        }
+        salvar(form);
+        QVERIFY(!form.TPedido->isEditing());
+        QCOMPARE(valor(u"SELECT ID_ENDERECO_LOCAL_ENTREGA FROM PEDIDO"_s), u"-21"_s);
     }
 
     // No to the split question saves nothing.
