@@ -1175,12 +1175,21 @@ report::ReportDocument TFAtendimentoPedido::PrepararRelatorio()
 {
     const qint64 id = idPedido();
     reabrir(*TConsultaPedido, { { u"PID_PEDIDO"_s, id } });
-    reabrir(*TValoresPedido, { { u"PID_PEDIDO"_s, id } });
+    // The totals are read again whenever an item is stored.
+    if (!TValoresPedido->isActive())
+        reabrir(*TValoresPedido, { { u"PID_PEDIDO"_s, id } });
     if (!TEndereco->isActive())
         reabrir(*TEndereco, { { u"PID_PESSOA"_s, idPessoa() } });
     const qint64 entrega = inteiro(*TPedido, u"ID_ENDERECO_LOCAL_ENTREGA");
     if (entrega == 0 || !TEndereco->locate(u"ID_ENDERECO", QVariant(entrega)))
         TEndereco->first();
+    // The report walks the items: no derivation read and no grid repaint per item.
+    m_emLote = true;
+    TPedidoItem->disableControls();
+    const auto fim = qScopeGuard([this] {
+        TPedidoItem->enableControls();
+        m_emLote = false;
+    });
     return report::prepareReport(AtendimentoPedidoRelatorio::RelatorioPedido(
         *TConsultaPedido, *TClienteRegiao, *TPedidoItem, *TEndereco, *TValoresPedido, m_chamada.nomeEmpresa));
 }
