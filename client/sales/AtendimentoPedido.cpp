@@ -478,6 +478,8 @@ bool TFAtendimentoPedido::NovoPedido()
     reabrir(*TPedidoItem, { { u"PID_PEDIDO"_s, idPedido() } });
     reabrir(*TValoresPedido, { { u"PID_PEDIDO"_s, idPedido() } });
     actAdd->trigger();
+    // The modality is known now: the charge type and condition follow it.
+    templateControl->EnableActions();
     return true;
 }
 
@@ -487,6 +489,7 @@ void TFAtendimentoPedido::EditarPedido(qint64 id)
     TPedido->edit();
     carregarPedido(id);
     actEdit->trigger();
+    templateControl->EnableActions();
 }
 
 void TFAtendimentoPedido::VisualizarPedido(qint64 id)

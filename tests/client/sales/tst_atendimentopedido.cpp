@@ -17,6 +17,7 @@
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNClock.h"
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QPointer>
 #include <QTest>
@@ -247,6 +248,9 @@ private slots:
     {
         TFAtendimentoPedido &form = novoPedido();
         QCOMPARE(form.actSave->isEnabled(), true);
+        // A sale modality: its charge type and condition can be chosen.
+        for (const char *combo : { "dbTipoCob", "dbCodPag" })
+            QVERIFY2(form.findChild<QComboBox *>(QString::fromLatin1(combo))->isEnabled(), combo);
         tresItens(form);
         QCOMPARE(form.TPedidoItem->recordCount(), 3);
         QCOMPARE(m_log, QStringList{ u"Adicionou produto"_s });
