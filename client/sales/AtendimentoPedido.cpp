@@ -760,7 +760,9 @@ bool TFAtendimentoPedido::adicionarItem()
               { u"PID_MOSTRUARIO"_s, texto(*TModalidade, u"BO_MOSTRUARIO") == u"S" ? u"S"_s : u"N"_s } });
     const bool aceito = m_dialogos.ProdutosPedido(TPedidoItem, TItemDerivacaoConsulta, TTabelaPrecoCliente, this);
     if (aceito) {
-        TPedidoItem->post();
+        // The item dialog may have posted them itself.
+        if (TPedidoItem->isEditing())
+            TPedidoItem->post();
         if (TItemDerivacaoConsulta->isEditing())
             TItemDerivacaoConsulta->post();
         itemGravado();
@@ -801,8 +803,10 @@ void TFAtendimentoPedido::actEditarProdutoExecute()
               { u"PID_PESSOA"_s, idPessoa() },
               { u"PID_MOSTRUARIO"_s, texto(*TModalidade, u"BO_MOSTRUARIO") == u"S" ? u"S"_s : u"N"_s } });
     if (m_dialogos.ProdutosPedido(TPedidoItem, TItemDerivacaoConsulta, TTabelaPrecoCliente, this)) {
-        TPedidoItem->fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
-        TPedidoItem->post();
+        if (TPedidoItem->isEditing()) {
+            TPedidoItem->fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+            TPedidoItem->post();
+        }
         if (TItemDerivacaoConsulta->isEditing())
             TItemDerivacaoConsulta->post();
         itemGravado();

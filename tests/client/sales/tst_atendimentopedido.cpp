@@ -556,6 +556,38 @@ private slots:
         QCOMPARE(valor(u"SELECT ID_ENDERECO_LOCAL_ENTREGA FROM PEDIDO"_s), u"-21"_s);
     }
 
+    // The real item dialog posts the item and its derivation itself: the
+    // screen takes them as stored.
+    void itemGravadoPeloDialogo()
+    {
+        TDialogosPedido d = dialogos();
+        const auto preencher = d.ProdutosPedido;
+        d.ProdutosPedido
+            = [preencher](QueryDataSet *itens, QueryDataSet *derivacao, QueryDataSet *tabelas, QWidget *dono) {
+                  if (!preencher(itens, derivacao, tabelas, dono))
+                      return false;
+                  if (derivacao->isEditing())
+                      derivacao->post();
+                  itens->post();
+                  return true;
+              };
+        AtendimentoRegras::SalvarTransacao(transacao());
+        m_form = new TFAtendimentoPedido(m_db->context, chamada(), d);
+        m_form->show();
+        QVERIFY(m_form->NovoPedido());
+        escolherCobranca(*m_form, 1, u"30"_s);
+        m_itens = { { u"P1"_s, 10, 100, 11 }, { u"T2"_s, 2, 250, 0 } };
+        MessageAnswers respostas;
+        m_form->actAdicionarProduto->trigger();
+        QCOMPARE(respostas.texts(), QStringList());
+        QCOMPARE(m_form->TPedidoItem->recordCount(), 2);
+        m_itens = { { u"P1"_s, 5, 100, 11 } };
+        m_form->TPedidoItem->locate(u"CD_PRODUTO", u"P1"_s);
+        m_form->actEditarProduto->trigger();
+        QCOMPARE(respostas.texts(), QStringList());
+        QCOMPARE(valor(u"SELECT QT_PRODUTO FROM PEDIDO_ITEM WHERE CD_PRODUTO = 'P1'"_s), u"5.00"_s);
+    }
+
     // No to the split question saves nothing.
     void dividirRecusadoNaoGrava()
     {
