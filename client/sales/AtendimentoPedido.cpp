@@ -2,9 +2,12 @@
 
 #include "ui_AtendimentoPedido.h"
 
+#include "client/sales/AtendimentoAssistenciaRegras.h"
 #include "client/sales/AtendimentoPedidoEdicao.h"
 #include "client/sales/AtendimentoPedidoRelatorio.h"
 #include "client/sales/Autorizacao.h"
+#include "client/sales/CartaoBNDESCodigo.h"
+#include "client/sales/PedidoDivisao.h"
 #include "client/sales/TelasVendas.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSetModel.h"
@@ -29,6 +32,8 @@
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QScopeGuard>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 using namespace QNMessageDlg;
@@ -75,6 +80,10 @@ TFAtendimentoPedido::TFAtendimentoPedido(const TScreenContext &context, TChamada
     , TTabelaPrecoCliente(named(new QueryDataSet(this), "TTabelaPrecoCliente"))
     , TEndereco(named(new QueryDataSet(this), "TEndereco"))
     , dsEndereco(named(new DataSource(TEndereco, this), "dsEndereco"))
+    , TEnderecoTelefone(named(new QueryDataSet(this), "TEnderecoTelefone"))
+    , dsTelefone(named(new DataSource(TEnderecoTelefone, this), "dsTelefone"))
+    , TEnderecoEmail(named(new QueryDataSet(this), "TEnderecoEmail"))
+    , dsEmail(named(new DataSource(TEnderecoEmail, this), "dsEmail"))
     , TPedidoAtendimentoDivisao(named(new QueryDataSet(this), "TPedidoAtendimentoDivisao"))
     , actAdicionarProduto(
           addScreenAction("actAdicionarProduto", u"Adicionar"_s, &TFAtendimentoPedido::actAdicionarProdutoExecute))
@@ -94,6 +103,18 @@ TFAtendimentoPedido::TFAtendimentoPedido(const TScreenContext &context, TChamada
           addScreenAction("actExcluirEndereco", u"Excluir"_s, &TFAtendimentoPedido::actExcluirEnderecoExecute))
     , actDefinirEndereco(addScreenAction("actDefinirEndereco", u"Definir endereço de entrega"_s,
                                          &TFAtendimentoPedido::actDefinirEnderecoExecute))
+    , actAdicionarTelefoneEndereco(addScreenAction("actAdicionarTelefoneEndereco", u"Adicionar"_s,
+                                                   &TFAtendimentoPedido::actAdicionarTelefoneEnderecoExecute))
+    , actEditarTelefoneEndereco(addScreenAction("actEditarTelefoneEndereco", u"Editar"_s,
+                                                &TFAtendimentoPedido::actEditarTelefoneEnderecoExecute))
+    , actExcluirTelefoneEndereco(addScreenAction("actExcluirTelefoneEndereco", u"Excluir"_s,
+                                                 &TFAtendimentoPedido::actExcluirTelefoneEnderecoExecute))
+    , actAdicionarEmailEndereco(addScreenAction("actAdicionarEmailEndereco", u"Adicionar"_s,
+                                                &TFAtendimentoPedido::actAdicionarEmailEnderecoExecute))
+    , actEditarEmailEndereco(
+          addScreenAction("actEditarEmailEndereco", u"Editar"_s, &TFAtendimentoPedido::actEditarEmailEnderecoExecute))
+    , actExcluirEmailEndereco(addScreenAction("actExcluirEmailEndereco", u"Excluir"_s,
+                                              &TFAtendimentoPedido::actExcluirEmailEnderecoExecute))
     , actEnviarPedido(
           addScreenAction("actEnviarPedido", u"Cópia do pedido"_s, &TFAtendimentoPedido::actEnviarPedidoExecute))
     , m_chamada(std::move(chamada))
@@ -105,6 +126,11 @@ TFAtendimentoPedido::TFAtendimentoPedido(const TScreenContext &context, TChamada
     , barEndereco(addScreenBar("barEndereco", u"Endereço de Entrega"_s,
                                { actAdicionarEndereco, actEditarEndereco, actExcluirEndereco, actDefinirEndereco }))
     , barEmail(addScreenBar("barEmail", u"Enviar por e-mail"_s, { actEnviarPedido }))
+    , barTelefoneEndereco(
+          addScreenBar("barTelefoneEndereco", u"Telefone"_s,
+                       { actAdicionarTelefoneEndereco, actEditarTelefoneEndereco, actExcluirTelefoneEndereco }))
+    , barEmailEndereco(addScreenBar("barEmailEndereco", u"E-mail"_s,
+                                    { actAdicionarEmailEndereco, actEditarEmailEndereco, actExcluirEmailEndereco }))
 {
     setObjectName(u"FAtendimentoPedido"_s);
     setWindowTitle(u"Pedido"_s);
@@ -130,9 +156,9 @@ TFAtendimentoPedido::~TFAtendimentoPedido()
 void TFAtendimentoPedido::montarDados()
 {
     FbTransaction *transacao = &context().transaction();
-    for (QueryDataSet *dados :
-         { TPedidoItem, TItemDerivacaoConsulta, TConsultaPedido, TClienteRegiao, TValoresPedido, TModalidade,
-           TTipoCobranca, TCondicaoPagamento, TTabelaPrecoCliente, TEndereco, TPedidoAtendimentoDivisao })
+    for (QueryDataSet *dados : { TPedidoItem, TItemDerivacaoConsulta, TConsultaPedido, TClienteRegiao, TValoresPedido,
+                                 TModalidade, TTipoCobranca, TCondicaoPagamento, TTabelaPrecoCliente, TEndereco,
+                                 TEnderecoTelefone, TEnderecoEmail, TPedidoAtendimentoDivisao })
         dados->setTransaction(transacao);
 
     TPedidoItem->setSql(u"SELECT I.*, P.CODREF, P.DS_PRODUTO, P.PC_IPI, P.GRUPO_DIVISAO_PEDIDO, "
@@ -208,6 +234,7 @@ void TFAtendimentoPedido::montarDados()
         "X.ID_PESSOA = :PID_PESSOA AND X.CD_EMPRESA = C.CD_EMPRESA) AND EXISTS (SELECT 1 FROM "
         "REGIAO_CONDICAO_PAGAMENTO R WHERE R.ID_REGIAO = :PID_REGIAO AND R.CD_EMPRESA = C.CD_EMPRESA "
         "AND R.CD_CONDICAO_PGTO = C.CD_CONDICAO_PGTO))) ORDER BY C.DS_CONDICAO_PGTO"_s);
+    m_sqlCondicoes = TCondicaoPagamento->sql();
     TTabelaPrecoCliente->setSql(
         u"SELECT T.* FROM TABELA_PRECO T WHERE T.ID_TABELA_PRECO IN (SELECT R.ID_TABELA_PRECO "
         "FROM TABELA_PRECO_RELACIONAMENTO R WHERE R.ID_REGIAO = :PID_REGIAO "
@@ -229,6 +256,22 @@ void TFAtendimentoPedido::montarDados()
             endereco.fieldByName(flag).setAsString(u"N"_s);
         endereco.fieldByName(u"TP_STATUS").setAsString(u"ATIVO"_s);
     });
+    // The current address's phones and e-mails; a new one is the register's.
+    TEnderecoTelefone->setSql(AtendimentoAssistenciaRegras::SqlTelefones());
+    TEnderecoTelefone->setUpdateTable(u"TELEFONE"_s);
+    TEnderecoTelefone->setKeyFields(u"ID_TELEFONE"_s);
+    TEnderecoEmail->setSql(AtendimentoAssistenciaRegras::SqlEmails());
+    TEnderecoEmail->setUpdateTable(u"ENDERECO_EMAIL"_s);
+    TEnderecoEmail->setKeyFields(u"ID_ENDERECO_EMAIL"_s);
+    for (auto [dados, chave] :
+         { std::pair{ TEnderecoTelefone, u"ID_TELEFONE"_s }, std::pair{ TEnderecoEmail, u"ID_ENDERECO_EMAIL"_s } }) {
+        dados->addCallback(DataSetCallback::NewRecord, [this, chave](DataSet &linha) {
+            linha.fieldByName(chave).setValue(context().GerarNovoId());
+            linha.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+            linha.fieldByName(u"TP_STATUS").setAsString(u"ATIVO"_s);
+            linha.fieldByName(u"ID_ENDERECO").setValue(inteiro(*TEndereco, u"ID_ENDERECO"));
+        });
+    }
     TPedidoAtendimentoDivisao->setSql(u"SELECT * FROM PEDIDO WHERE ID_PEDIDO = :PID_PEDIDO"_s);
     TPedidoAtendimentoDivisao->setUpdateTable(u"PEDIDO"_s);
     TPedidoAtendimentoDivisao->setKeyFields(u"ID_PEDIDO"_s);
@@ -279,6 +322,18 @@ void TFAtendimentoPedido::montarGrades()
                                      { u"INSC_ESTADUAL"_s, u"Insc. Estadual"_s, 90 } });
     m_ui->GEndereco->setEditingEnabled(false);
     m_ui->GEndereco->setAllowSelectRecords(false);
+
+    m_ui->GTelefone->setDataSource(dsTelefone);
+    m_ui->GTelefone->CreateColumns(
+        { { u"TP_TELEFONE"_s, u"Tipo"_s, 100 }, { u"NUMERO"_s, u"№"_s, 140 }, { u"TP_STATUS"_s, u"Status"_s, 70 } });
+    m_ui->GEmail->setDataSource(dsEmail);
+    m_ui->GEmail->CreateColumns({ { u"TP_FINALIDADE"_s, u"Finalidade"_s, 120 },
+                                  { u"DS_EMAIL"_s, u"E-mail"_s, 240 },
+                                  { u"TP_STATUS"_s, u"Status"_s, 70 } });
+    for (TQNcxGridDBTableView *grade : { m_ui->GTelefone, m_ui->GEmail }) {
+        grade->setEditingEnabled(false);
+        grade->setAllowSelectRecords(false);
+    }
 }
 
 void TFAtendimentoPedido::ligarControles()
@@ -287,13 +342,23 @@ void TFAtendimentoPedido::ligarControles()
     TQNDataBinding::BindChildren(*m_ui->pnlCabecalho, dsPedido);
     m_ui->nbPedido->setCurrentRow(0);
     connect(m_ui->nbPedido, &QListWidget::currentRowChanged, this, [this](int pagina) {
+        // Leaving the addresses: the delivery address wants a phone.
+        if (paginaEntrega() && pedidoEmEdicao() && inteiro(*TPedido, u"ID_ENDERECO_LOCAL_ENTREGA") != 0
+            && temLinhas(*TEndereco) && !temLinhas(*TEnderecoTelefone))
+            context().Mensagem(AtendimentoAssistenciaRegras::MensagemFaltaTelefone(), mtWarning);
         m_ui->pgPedido->setCurrentIndex(pagina);
         runShowingErrors([this] {
-            if (m_ui->pgPedido->currentWidget() == m_ui->tabEntrega)
+            if (paginaEntrega())
                 reabrir(*TEndereco, { { u"PID_PESSOA"_s, idPessoa() } });
             templateControl->EnableActions();
         });
     });
+    // Another address: its phones and e-mails.
+    connect(TEndereco, &DataSet::afterScroll, this, [this] {
+        if (!TEndereco->isEditing())
+            runShowingErrors([this] { reabrirContatos(); });
+    });
+    connect(TEndereco, &DataSet::afterOpen, this, [this] { runShowingErrors([this] { reabrirContatos(); }); });
     connect(m_ui->dbTipoCob, &QComboBox::activated, this, [this] { runShowingErrors([this] { escolherCobranca(); }); });
     connect(m_ui->dbCodPag, &QComboBox::activated, this, [this] { runShowingErrors([this] { escolherCondicao(); }); });
     connect(m_ui->chkRetirar, &QCheckBox::toggled, this, [this](bool marcado) {
@@ -302,7 +367,12 @@ void TFAtendimentoPedido::ligarControles()
     });
     connect(m_ui->btnBNDES, &QPushButton::clicked, this, [this] {
         if (m_dialogos.DadosBNDES)
-            runShowingErrors([this] { m_dialogos.DadosBNDES(TPedido, this); });
+            runShowingErrors([this] {
+                // The brand's condition is the order's now.
+                if (m_dialogos.DadosBNDES(TPedido, this))
+                    mostrarCabecalho();
+                templateControl->EnableActions();
+            });
     });
     // Amounts with two decimals, weights with three.
     connect(TPedidoItem, &DataSet::afterOpen, this, [this] {
@@ -355,6 +425,11 @@ QString TFAtendimentoPedido::TipoCliente() const
     return texto(*TClienteRegiao, u"TP_CLIENTE");
 }
 
+bool TFAtendimentoPedido::paginaEntrega() const
+{
+    return m_ui->pgPedido->currentWidget() == m_ui->tabEntrega;
+}
+
 bool TFAtendimentoPedido::pedidoEmEdicao() const
 {
     return TPedido->isEditing();
@@ -403,6 +478,8 @@ bool TFAtendimentoPedido::NovoPedido()
     reabrir(*TPedidoItem, { { u"PID_PEDIDO"_s, idPedido() } });
     reabrir(*TValoresPedido, { { u"PID_PEDIDO"_s, idPedido() } });
     actAdd->trigger();
+    // The modality is known now: the charge type and condition follow it.
+    templateControl->EnableActions();
     return true;
 }
 
@@ -412,6 +489,7 @@ void TFAtendimentoPedido::EditarPedido(qint64 id)
     TPedido->edit();
     carregarPedido(id);
     actEdit->trigger();
+    templateControl->EnableActions();
 }
 
 void TFAtendimentoPedido::VisualizarPedido(qint64 id)
@@ -454,11 +532,41 @@ void TFAtendimentoPedido::abrirListas()
             { { u"PID_ID_MODALIDADE"_s, inteiro(*TPedido, u"ID_MODALIDADE_NEGOCIACAO") },
               { u"PID_REGIAO"_s, inteiro(*TPedido, u"ID_REGIAO") } });
     reabrir(*TTipoCobranca, { { u"PID_REGIAO"_s, context().idRegiaoLogado() } });
-    reabrir(*TCondicaoPagamento,
-            { { u"PCD_EMPRESA"_s, m_chamada.cdEmpresa },
-              { u"PID_PESSOA"_s, pedidoEmEdicao() ? idPessoa() : 0 },
-              { u"PID_REGIAO"_s, context().idRegiaoLogado() } });
+    reabrirCondicoes();
     mostrarCabecalho();
+}
+
+// The condition list with the restrictions of this screen's splits.
+void TFAtendimentoPedido::reabrirCondicoes()
+{
+    QString sql = m_sqlCondicoes;
+    for (qsizetype nivel = 1; nivel <= m_restricoes.size(); ++nivel)
+        sql = PedidoDivisao::RestringirCondicoes(sql, int(nivel));
+    TCondicaoPagamento->close();
+    TCondicaoPagamento->setSql(sql);
+    TCondicaoPagamento->paramByName(u"PCD_EMPRESA").setValue(m_chamada.cdEmpresa);
+    TCondicaoPagamento->paramByName(u"PID_PESSOA").setValue(pedidoEmEdicao() ? idPessoa() : 0);
+    TCondicaoPagamento->paramByName(u"PID_REGIAO").setValue(context().idRegiaoLogado());
+    for (qsizetype nivel = 1; nivel <= m_restricoes.size(); ++nivel) {
+        const auto &[parcelas, prazo] = m_restricoes[nivel - 1];
+        TCondicaoPagamento->paramByName(u"PQT_PARCELAS"_s + QString::number(nivel)).setValue(parcelas);
+        TCondicaoPagamento->paramByName(u"PPRAZO_MEDIO"_s + QString::number(nivel)).setValue(prazo);
+    }
+    TCondicaoPagamento->open();
+}
+
+// The conditions an order of a split may take: at most the instalments its
+// total allows (or a single one), an average term not above the smallest of
+// its price-table rows. On top of the restrictions before.
+void TFAtendimentoPedido::restringirCondicoes(qint64 id, double total)
+{
+    FbTransaction &transacao = context().transaction();
+    const int parcelas = MaximoParcelasPedido(transacao, total, inteiro(*TPedido, u"TIPOCOB"),
+                                              context().idRegiaoLogado(), m_chamada.cdEmpresa);
+    // Items of no price-table row leave the term free.
+    const double prazo = PedidoDivisao::MenorPrazoMedio(transacao, id).value_or(std::numeric_limits<int>::max());
+    m_restricoes.append({ parcelas, prazo });
+    reabrirCondicoes();
 }
 
 // The header's names, combos and card button from the order row.
@@ -567,6 +675,8 @@ void TFAtendimentoPedido::templateControlEnableActions()
     estado.paginaItens = m_ui->pgPedido->currentWidget() == m_ui->tabItens;
     estado.temItens = temLinhas(*TPedidoItem);
     estado.temEnderecos = temLinhas(*TEndereco);
+    estado.temTelefones = temLinhas(*TEnderecoTelefone);
+    estado.temEmails = temLinhas(*TEnderecoEmail);
     estado.modalidadeVenda = modalidadeVenda();
     estado.nomeModalidade = texto(*TModalidade, u"NOME");
     estado.NR_PROTOCOLO = texto(*TPedido, u"NR_PROTOCOLO");
@@ -594,6 +704,14 @@ void TFAtendimentoPedido::templateControlEnableActions()
     actEditarEndereco->setEnabled(h.acoesEndereco && bool(m_dialogos.LocalEntrega));
     actExcluirEndereco->setEnabled(h.acoesEndereco);
     actDefinirEndereco->setEnabled(h.acoesEndereco);
+    ShowHideToolbar(barTelefoneEndereco, h.barrasEndereco);
+    ShowHideToolbar(barEmailEndereco, h.barrasEndereco);
+    actAdicionarTelefoneEndereco->setEnabled(h.adicionarContato && bool(m_dialogos.Telefone));
+    actEditarTelefoneEndereco->setEnabled(h.acoesTelefone && bool(m_dialogos.Telefone));
+    actExcluirTelefoneEndereco->setEnabled(h.acoesTelefone);
+    actAdicionarEmailEndereco->setEnabled(h.adicionarContato && bool(m_dialogos.Email));
+    actEditarEmailEndereco->setEnabled(h.acoesEmail && bool(m_dialogos.Email));
+    actExcluirEmailEndereco->setEnabled(h.acoesEmail);
     mostrarTotais();
 }
 
@@ -642,7 +760,9 @@ bool TFAtendimentoPedido::adicionarItem()
               { u"PID_MOSTRUARIO"_s, texto(*TModalidade, u"BO_MOSTRUARIO") == u"S" ? u"S"_s : u"N"_s } });
     const bool aceito = m_dialogos.ProdutosPedido(TPedidoItem, TItemDerivacaoConsulta, TTabelaPrecoCliente, this);
     if (aceito) {
-        TPedidoItem->post();
+        // The item dialog may have posted them itself.
+        if (TPedidoItem->isEditing())
+            TPedidoItem->post();
         if (TItemDerivacaoConsulta->isEditing())
             TItemDerivacaoConsulta->post();
         itemGravado();
@@ -683,8 +803,10 @@ void TFAtendimentoPedido::actEditarProdutoExecute()
               { u"PID_PESSOA"_s, idPessoa() },
               { u"PID_MOSTRUARIO"_s, texto(*TModalidade, u"BO_MOSTRUARIO") == u"S" ? u"S"_s : u"N"_s } });
     if (m_dialogos.ProdutosPedido(TPedidoItem, TItemDerivacaoConsulta, TTabelaPrecoCliente, this)) {
-        TPedidoItem->fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
-        TPedidoItem->post();
+        if (TPedidoItem->isEditing()) {
+            TPedidoItem->fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+            TPedidoItem->post();
+        }
         if (TItemDerivacaoConsulta->isEditing())
             TItemDerivacaoConsulta->post();
         itemGravado();
@@ -810,8 +932,12 @@ void TFAtendimentoPedido::actEditarEnderecoExecute()
 
 void TFAtendimentoPedido::actExcluirEnderecoExecute()
 {
-    if (temLinhas(*TEndereco) && context().Confirm(u"Excluir o Endereço selecionado?"_s, mbNo))
+    if (temLinhas(*TEndereco) && context().Confirm(u"Excluir o Endereço selecionado?"_s, mbNo)) {
+        for (QueryDataSet *contatos : { TEnderecoTelefone, TEnderecoEmail })
+            if (temLinhas(*contatos))
+                contatos->deleteRecord();
         TEndereco->deleteRecord();
+    }
     templateControl->EnableActions();
 }
 
@@ -823,6 +949,69 @@ void TFAtendimentoPedido::actDefinirEnderecoExecute()
     context().Mensagem(u"O endereço "_s + TEndereco->fieldByName(u"DS_LOGRADOURO").asString()
                            + u" foi definido como o de entrega do pedido."_s,
                        mtInformation);
+}
+
+// The phones and e-mails of the current address.
+void TFAtendimentoPedido::reabrirContatos()
+{
+    for (QueryDataSet *contatos : { TEnderecoTelefone, TEnderecoEmail })
+        reabrir(*contatos, { { u"PID_ENDERECO"_s, inteiro(*TEndereco, u"ID_ENDERECO") } });
+}
+
+// A phone or an e-mail of the current address in its dialog: OK posts it
+// (the dialog writes an edited row's change mask), anything else cancels it.
+void TFAtendimentoPedido::editarContato(QueryDataSet &linhas, bool novo)
+{
+    if (!paginaEntrega() || (!novo && !temLinhas(linhas)))
+        return;
+    if (novo) {
+        reabrirContatos();
+        linhas.append();
+    } else {
+        linhas.edit();
+    }
+    const auto &dialogo = &linhas == TEnderecoTelefone ? m_dialogos.Telefone : m_dialogos.Email;
+    if (dialogo && dialogo(&linhas, this))
+        linhas.post();
+    else
+        linhas.cancel();
+    templateControl->EnableActions();
+}
+
+void TFAtendimentoPedido::actAdicionarTelefoneEnderecoExecute()
+{
+    editarContato(*TEnderecoTelefone, true);
+}
+
+void TFAtendimentoPedido::actEditarTelefoneEnderecoExecute()
+{
+    editarContato(*TEnderecoTelefone, false);
+}
+
+void TFAtendimentoPedido::actExcluirTelefoneEnderecoExecute()
+{
+    if (paginaEntrega() && temLinhas(*TEnderecoTelefone)
+        && context().Confirm(u"Excluir o(s) Telefone(s) selecionado(s)?"_s, mbNo))
+        TEnderecoTelefone->deleteRecord();
+    templateControl->EnableActions();
+}
+
+void TFAtendimentoPedido::actAdicionarEmailEnderecoExecute()
+{
+    editarContato(*TEnderecoEmail, true);
+}
+
+void TFAtendimentoPedido::actEditarEmailEnderecoExecute()
+{
+    editarContato(*TEnderecoEmail, false);
+}
+
+void TFAtendimentoPedido::actExcluirEmailEnderecoExecute()
+{
+    if (paginaEntrega() && temLinhas(*TEnderecoEmail)
+        && context().Confirm(u"Excluir o(s) E-mail(s) selecionado(s)?"_s, mbNo))
+        TEnderecoEmail->deleteRecord();
+    templateControl->EnableActions();
 }
 
 // --- Save ---------------------------------------------------------------------------
@@ -840,6 +1029,8 @@ void TFAtendimentoPedido::salvar()
     pedido.cobrancaBndes = temLinhas(*TTipoCobranca) && TTipoCobranca->locate(u"TIPOCOB", QVariant(pedido.TIPOCOB))
         && texto(*TTipoCobranca, u"BO_TIPOCOBRBNDES") == u"S";
     pedido.NR_CARTAOBNDES = texto(*TPedido, u"NR_CARTAOBNDES");
+    pedido.temEnderecoEntrega = inteiro(*TPedido, u"ID_ENDERECO_LOCAL_ENTREGA") != 0;
+    pedido.enderecoSemTelefone = temLinhas(*TEndereco) && !temLinhas(*TEnderecoTelefone);
     if (auto recusa = VerificaAntesSalvar(pedido)) {
         context().Mensagem(*recusa, mtWarning);
         return;
@@ -891,9 +1082,12 @@ void TFAtendimentoPedido::salvar()
             TPedido->fieldByName(u"CD_CONDICAO_PGTO").setAsString({});
         }
         GravarTotais(*TPedido, SomarPedido(transacao, id));
-        if (dividido && pedido.modalidadeVenda && m_dialogos.CondicaoPagamentoOUTROS) {
-            TPedido->fieldByName(u"CD_CONDICAO_PGTO").setAsString({});
-            m_dialogos.CondicaoPagamentoOUTROS(TPedido, TCondicaoPagamento, this);
+        if (dividido) {
+            restringirCondicoes(id, TPedido->fieldByName(u"VL_TOTAL_LIQUIDO").asFloat());
+            if (pedido.modalidadeVenda && m_dialogos.CondicaoPagamentoOUTROS) {
+                TPedido->fieldByName(u"CD_CONDICAO_PGTO").setAsString({});
+                m_dialogos.CondicaoPagamentoOUTROS(TPedido, TCondicaoPagamento, this);
+            }
         } else if (!dividido && pedido.NR_PROTOCOLO.isEmpty()) {
             const double total = TPedido->fieldByName(u"VL_TOTAL_LIQUIDO").asFloat();
             if (auto recusa
@@ -921,17 +1115,25 @@ void TFAtendimentoPedido::salvar()
 // sale modality. False when nothing was split.
 bool TFAtendimentoPedido::dividir(qint64 id)
 {
-    TDivisao divisao{ qint64(context().GerarNovoId()), qint64(context().GerarNovoId()), m_chamada.cdEmpresa,
-                      context().idRegiaoLogado() };
+    PedidoDivisao::TDadosDivisao dados;
+    dados.cdEmpresa = m_chamada.cdEmpresa;
+    dados.idRegiao = context().idRegiaoLogado();
+    dados.GerarNovoId = [this] { return qint64(context().GerarNovoId()); };
+    dados.copiarCodigoSeguranca = [this](qint64 origem, qint64 destino) {
+        TCodigoSegurancaCartao(context().transaction()).Copiar(origem, destino);
+    };
+    qint64 idNovo = 0;
     try {
-        if (DividirPedido(context().transaction(), id, *TPedido, divisao) == 0)
-            return false;
+        idNovo = PedidoDivisao::dividirPedido(context().transaction(), *TPedido, dados);
     } catch (const Exception &erro) {
         context().Mensagem(erro.message(), mtInformation);
         return false;
     }
+    if (idNovo == 0)
+        return false;
+    reabrir(*TPedidoAtendimentoDivisao, { { u"PID_PEDIDO"_s, idNovo } });
+    restringirCondicoes(idNovo, TPedidoAtendimentoDivisao->fieldByName(u"VL_TOTAL_LIQUIDO").asFloat());
     if (modalidadeVenda() && m_dialogos.CondicaoPagamentoARMARIO) {
-        reabrir(*TPedidoAtendimentoDivisao, { { u"PID_PEDIDO"_s, divisao.idNovo } });
         TPedidoAtendimentoDivisao->edit();
         if (m_dialogos.CondicaoPagamentoARMARIO(TPedidoAtendimentoDivisao, TCondicaoPagamento, this))
             TPedidoAtendimentoDivisao->post();
@@ -980,12 +1182,21 @@ report::ReportDocument TFAtendimentoPedido::PrepararRelatorio()
 {
     const qint64 id = idPedido();
     reabrir(*TConsultaPedido, { { u"PID_PEDIDO"_s, id } });
-    reabrir(*TValoresPedido, { { u"PID_PEDIDO"_s, id } });
+    // The totals are read again whenever an item is stored.
+    if (!TValoresPedido->isActive())
+        reabrir(*TValoresPedido, { { u"PID_PEDIDO"_s, id } });
     if (!TEndereco->isActive())
         reabrir(*TEndereco, { { u"PID_PESSOA"_s, idPessoa() } });
     const qint64 entrega = inteiro(*TPedido, u"ID_ENDERECO_LOCAL_ENTREGA");
     if (entrega == 0 || !TEndereco->locate(u"ID_ENDERECO", QVariant(entrega)))
         TEndereco->first();
+    // The report walks the items: no derivation read and no grid repaint per item.
+    m_emLote = true;
+    TPedidoItem->disableControls();
+    const auto fim = qScopeGuard([this] {
+        TPedidoItem->enableControls();
+        m_emLote = false;
+    });
     return report::prepareReport(AtendimentoPedidoRelatorio::RelatorioPedido(
         *TConsultaPedido, *TClienteRegiao, *TPedidoItem, *TEndereco, *TValoresPedido, m_chamada.nomeEmpresa));
 }

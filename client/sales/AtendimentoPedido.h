@@ -43,6 +43,10 @@ struct TDialogosPedido
     std::function<bool(QueryDataSet *TEndereco, QWidget *dono)> LocalEntrega;
     // The development-bank card of the order.
     std::function<bool(QueryDataSet *TPedido, QWidget *dono)> DadosBNDES;
+    // A phone (TELEFONE) or an e-mail (ENDERECO_EMAIL) row of the current
+    // delivery address in insert or edit.
+    std::function<bool(QueryDataSet *TEnderecoTelefone, QWidget *dono)> Telefone;
+    std::function<bool(QueryDataSet *TEnderecoEmail, QWidget *dono)> Email;
 };
 
 // What the call screen lends the order screen: its order row, and the steps
@@ -110,6 +114,12 @@ public:
     void actEditarEnderecoExecute();
     void actExcluirEnderecoExecute();
     void actDefinirEnderecoExecute();
+    void actAdicionarTelefoneEnderecoExecute();
+    void actEditarTelefoneEnderecoExecute();
+    void actExcluirTelefoneEnderecoExecute();
+    void actAdicionarEmailEnderecoExecute();
+    void actEditarEmailEnderecoExecute();
+    void actExcluirEmailEnderecoExecute();
     void actEnviarPedidoExecute();
     void actPrintExecute();
 
@@ -128,6 +138,10 @@ public:
     QueryDataSet *const TTabelaPrecoCliente;
     QueryDataSet *const TEndereco;
     DataSource *const dsEndereco;
+    QueryDataSet *const TEnderecoTelefone;
+    DataSource *const dsTelefone;
+    QueryDataSet *const TEnderecoEmail;
+    DataSource *const dsEmail;
     QueryDataSet *const TPedidoAtendimentoDivisao;
 
     TQNAction *const actAdicionarProduto;
@@ -140,6 +154,12 @@ public:
     TQNAction *const actEditarEndereco;
     TQNAction *const actExcluirEndereco;
     TQNAction *const actDefinirEndereco;
+    TQNAction *const actAdicionarTelefoneEndereco;
+    TQNAction *const actEditarTelefoneEndereco;
+    TQNAction *const actExcluirTelefoneEndereco;
+    TQNAction *const actAdicionarEmailEndereco;
+    TQNAction *const actEditarEmailEndereco;
+    TQNAction *const actExcluirEmailEndereco;
     TQNAction *const actEnviarPedido;
 
 private:
@@ -148,6 +168,8 @@ private:
     void ligarControles();
     void carregarPedido(qint64 idPedido);
     void abrirListas();
+    void reabrirCondicoes();
+    void restringirCondicoes(qint64 idPedido, double total);
     void mostrarCabecalho();
     void mostrarTotais();
     void itemGravado();
@@ -156,6 +178,9 @@ private:
     bool adicionarItem();
     void escolherCobranca();
     void escolherCondicao();
+    void reabrirContatos();
+    void editarContato(QueryDataSet &linhas, bool novo);
+    bool paginaEntrega() const;
     QList<qint64> itensSelecionados() const;
     qint64 idPedido() const;
     qint64 idPessoa() const;
@@ -172,6 +197,10 @@ private:
     ui::Bar *const barDesconto;
     ui::Bar *const barEndereco;
     ui::Bar *const barEmail;
+    ui::Bar *const barTelefoneEndereco;
+    ui::Bar *const barEmailEndereco;
     bool m_preenchendo = false;
     bool m_emLote = false; // a pass over many items: no reload per item
+    QString m_sqlCondicoes; // the condition list's query before any restriction
+    QList<std::pair<int, double>> m_restricoes; // instalments and term of each split's restriction
 };

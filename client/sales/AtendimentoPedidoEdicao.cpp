@@ -132,68 +132,10 @@ int GruposDoPedido(FbTransaction &transacao, qint64 idPedido)
     return grupos.fetch() ? int(grupos.getInt64(0)) : 0;
 }
 
-int DividirPedido(FbTransaction &transacao, qint64 idPedido, const DataSet &pedido, const TDivisao &divisao)
-{
-    transacao.executeImmediate(u"SAVEPOINT DIVISAO"_s);
-    try {
-        FbStatement novo(transacao,
-                         u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, CD_EMPRESA, ID_REGIAO, ID_SINCRONISMO, "
-                         "ID_ATENDIMENTO, ID_PESSOA, DT_PEDIDO, SITUACAO, TIPOCOB, ID_MODALIDADE_NEGOCIACAO, "
-                         "NR_CARTAOBNDES, DS_BANDEIRA_CARTAOBNDES, DT_VALIDADE_CARTAOBNDES, "
-                         "ID_ENDERECO_LOCAL_ENTREGA) VALUES (:ID, :NR, :EMPRESA, :REGIAO, -1, :ATENDIMENTO, "
-                         ":PESSOA, :DATA, 'DIGITADO', :TIPOCOB, :MODALIDADE, :CARTAO, :BANDEIRA, :VALIDADE, "
-                         ":ENDERECO)"_s);
-        novo.setInt64(u"ID", divisao.idNovo);
-        novo.setInt64(u"NR", divisao.nrNovo);
-        novo.setInt64(u"EMPRESA", divisao.cdEmpresa);
-        novo.setInt64(u"REGIAO", divisao.idRegiao);
-        const auto copiar = [&](QStringView parametro, QStringView coluna) {
-            novo.setValue(parametro, pedido.fieldByName(coluna).value());
-        };
-        copiar(u"ATENDIMENTO", u"ID_ATENDIMENTO");
-        copiar(u"PESSOA", u"ID_PESSOA");
-        copiar(u"DATA", u"DT_PEDIDO");
-        copiar(u"TIPOCOB", u"TIPOCOB");
-        copiar(u"MODALIDADE", u"ID_MODALIDADE_NEGOCIACAO");
-        copiar(u"CARTAO", u"NR_CARTAOBNDES");
-        copiar(u"BANDEIRA", u"DS_BANDEIRA_CARTAOBNDES");
-        copiar(u"VALIDADE", u"DT_VALIDADE_CARTAOBNDES");
-        copiar(u"ENDERECO", u"ID_ENDERECO_LOCAL_ENTREGA");
-        novo.execute();
+namespace {
 
-        FbStatement mover(transacao,
-                          u"UPDATE PEDIDO_ITEM I SET I.ID_PEDIDO = :NOVO WHERE I.ID_PEDIDO = :ORIGEM "
-                          "AND EXISTS (SELECT 1 FROM PRODUTO P WHERE P.CD_PRODUTO = I.CD_PRODUTO "
-                          "AND P.CD_EMPRESA = I.CD_EMPRESA AND P.GRUPO_DIVISAO_PEDIDO = 'ARMARIO')"_s);
-        mover.setInt64(u"NOVO", divisao.idNovo);
-        mover.setInt64(u"ORIGEM", idPedido);
-        mover.execute();
-        const int movidos = int(mover.rowsAffected());
-
-        const TTotaisPedido totais = SomarPedido(transacao, divisao.idNovo);
-        FbStatement gravar(transacao,
-                           u"UPDATE PEDIDO SET VL_TOTAL_LIQUIDO = :L, VL_TOTAL_BRUTO = :B, VL_IPI = :IPI, "
-                           "VL_ICMS = :ICMS, VL_ICMS_SUBST = :ST, VL_ICMS_DESC = :DI, VL_DESC_PIS_COFINS = :DP "
-                           "WHERE ID_PEDIDO = :ID"_s);
-        gravar.setNumeric(u"L", totais.VL_TOTAL_LIQUIDO);
-        gravar.setNumeric(u"B", totais.VL_TOTAL_BRUTO);
-        gravar.setNumeric(u"IPI", totais.VL_IPI);
-        gravar.setNumeric(u"ICMS", totais.VL_ICMS);
-        gravar.setNumeric(u"ST", totais.VL_ICMS_SUBST);
-        gravar.setNumeric(u"DI", totais.VL_ICMS_DESC);
-        gravar.setNumeric(u"DP", totais.VL_DESC_PIS_COFINS);
-        gravar.setInt64(u"ID", divisao.idNovo);
-        gravar.execute();
-        transacao.executeImmediate(u"RELEASE SAVEPOINT DIVISAO"_s);
-        return movidos;
-    } catch (...) {
-        transacao.executeImmediate(u"ROLLBACK TO SAVEPOINT DIVISAO"_s);
-        throw;
-    }
-}
-
-std::optional<QString> VerificaParcelasPedido(FbTransaction &transacao, double vlTotalLiquido, qint64 tipoCob,
-                                              qint64 idRegiao, qint64 cdEmpresa, bool modalidadeVenda, int qtParcelas)
+// The charge type's BO_BORDERO and the region's smallest instalments.
+std::pair<bool, TMinimosParcela> LerMinimos(FbTransaction &transacao, qint64 tipoCob, qint64 idRegiao, qint64 cdEmpresa)
 {
     FbStatement cobranca(transacao,
                          u"SELECT BO_BORDERO FROM TIPO_COBRANCA WHERE TIPOCOB = :TIPOCOB AND CD_EMPRESA = :EMPRESA"_s);
@@ -209,6 +151,22 @@ std::optional<QString> VerificaParcelasPedido(FbTransaction &transacao, double v
     TMinimosParcela minimos;
     if (regiao.fetch())
         minimos = { numero(regiao, 0), numero(regiao, 1) };
+    return { bordero, minimos };
+}
+
+} // namespace
+
+int MaximoParcelasPedido(FbTransaction &transacao, double vlTotalLiquido, qint64 tipoCob, qint64 idRegiao,
+                         qint64 cdEmpresa)
+{
+    const auto [bordero, minimos] = LerMinimos(transacao, tipoCob, idRegiao, cdEmpresa);
+    return MaximoParcelas(vlTotalLiquido, bordero ? minimos.VL_MINIMO_BOLETO : minimos.VL_MINIMO_DUPLICATA);
+}
+
+std::optional<QString> VerificaParcelasPedido(FbTransaction &transacao, double vlTotalLiquido, qint64 tipoCob,
+                                              qint64 idRegiao, qint64 cdEmpresa, bool modalidadeVenda, int qtParcelas)
+{
+    const auto [bordero, minimos] = LerMinimos(transacao, tipoCob, idRegiao, cdEmpresa);
     return VerificaParcelas(qtParcelas, vlTotalLiquido, bordero, modalidadeVenda, minimos);
 }
 
@@ -223,6 +181,9 @@ THabilitacao Habilitar(const TEstadoPedido &estado)
     h.barrasEndereco = !estado.paginaItens && estado.pedidoEmEdicao;
     h.adicionarEndereco = !estado.paginaItens && estado.pedidoEmEdicao;
     h.acoesEndereco = h.adicionarEndereco && estado.temEnderecos;
+    h.adicionarContato = h.acoesEndereco;
+    h.acoesTelefone = h.adicionarEndereco && estado.temTelefones;
+    h.acoesEmail = h.adicionarEndereco && estado.temEmails;
     return h;
 }
 

@@ -71,20 +71,10 @@ void GravarTotais(DataSet &pedido, const TTotaisPedido &totais);
 // The number of product groups among the order's items.
 int GruposDoPedido(FbTransaction &transacao, qint64 idPedido);
 
-// What a split asks of the new order besides the copied columns.
-struct TDivisao
-{
-    qint64 idNovo = 0;
-    qint64 nrNovo = 0;
-    qint64 cdEmpresa = 0;
-    qint64 idRegiao = 0;
-};
-// Moves the stored items of group "ARMARIO" of the order into a new order of
-// the same call, customer, date, modality and charge type (card and delivery
-// address as well), read from the order row, with its totals; under a
-// savepoint of its own, so a failure leaves the order as it was. Returns the
-// number of items moved.
-int DividirPedido(FbTransaction &transacao, qint64 idPedido, const DataSet &pedido, const TDivisao &divisao);
+// The most instalments an order's total allows with its charge type
+// (bank collection or trade bill) and the region's smallest instalments.
+int MaximoParcelasPedido(FbTransaction &transacao, double vlTotalLiquido, qint64 tipoCob, qint64 idRegiao,
+                         qint64 cdEmpresa);
 
 // The most instalments of the order's total and charge type; the refusal of a
 // condition with more, as the rules word it.
@@ -100,6 +90,8 @@ struct TEstadoPedido
     bool paginaItens = true; // else the delivery page
     bool temItens = false;
     bool temEnderecos = false;
+    bool temTelefones = false; // of the current address
+    bool temEmails = false;
     bool modalidadeVenda = false;
     QString nomeModalidade;
     QString NR_PROTOCOLO;
@@ -116,6 +108,9 @@ struct THabilitacao
     bool barrasEndereco = false;
     bool adicionarEndereco = false;
     bool acoesEndereco = false; // edit, delete, define
+    bool adicionarContato = false; // a phone or an e-mail of the current address
+    bool acoesTelefone = false; // edit, delete
+    bool acoesEmail = false;
 };
 
 THabilitacao Habilitar(const TEstadoPedido &estado);

@@ -1,12 +1,16 @@
 #include "client/shell/RegistroAtendimento.h"
 
 #include "client/backoffice/ClientesConsulta.h"
+#include "client/backoffice/Email.h"
+#include "client/backoffice/Telefone.h"
 #include "client/sales/Atendimento.h"
 #include "client/sales/AtendimentoAssistencia.h"
 #include "client/sales/AtendimentoContatoCadastro.h"
 #include "client/sales/AtendimentoPedido.h"
 #include "client/sales/AtendimentoTelefone.h"
 #include "client/sales/AtendimentoTelefoneRegras.h"
+#include "client/sales/CartaoBNDES.h"
+#include "client/sales/CartaoBNDESCodigo.h"
 #include "client/sales/CondicaoPagamentoGrupo.h"
 #include "client/sales/ConsultaContato.h"
 #include "client/sales/DescontoAcrescimo.h"
@@ -38,9 +42,7 @@ std::function<TDialogosPedido(TFMenu &)> &dialogosPedido()
     return dialogos;
 }
 
-// The order's dialogs, opened over the order screen `dono`. The card dialog
-// stays out until its security code has an encrypted store: it must not be
-// kept in clear nor lost.
+// The order's dialogs, opened over the order screen `dono`.
 TDialogosPedido dialogosReais(TFMenu &menu)
 {
     const auto tela = [](QWidget *dono) { return qobject_cast<TFAtendimentoPedido *>(dono); };
@@ -77,6 +79,22 @@ TDialogosPedido dialogosReais(TFMenu &menu)
     dialogos.LocalEntrega = [&menu, tela, aceito](QueryDataSet *TEndereco, QWidget *dono) {
         TFAtendimentoPedido *pedido = tela(dono);
         TFLocalEntrega dialogo(menu.context(), TEndereco, pedido->TPedido, pedido->TipoCliente(), dono);
+        return aceito(dialogo);
+    };
+    dialogos.Telefone = [&menu, aceito](QueryDataSet *TEnderecoTelefone, QWidget *dono) {
+        TFTelefone dialogo(menu.context(), *TEnderecoTelefone, dono);
+        return aceito(dialogo);
+    };
+    dialogos.Email = [&menu, aceito](QueryDataSet *TEnderecoEmail, QWidget *dono) {
+        TFEmail dialogo(menu.context(), *TEnderecoEmail, dono);
+        return aceito(dialogo);
+    };
+    // The card's security code goes encrypted to its own table, in the call's transaction.
+    dialogos.DadosBNDES = [&menu, aceito](QueryDataSet *TPedido, QWidget *dono) {
+        const auto guardar = [&menu](qint64 idPedido, const QString &codigo) {
+            TCodigoSegurancaCartao(menu.context().transaction()).Guardar(idPedido, codigo);
+        };
+        TFDadosBNDES dialogo(menu.context(), TPedido, guardar, dono);
         return aceito(dialogo);
     };
     return dialogos;

@@ -1,5 +1,6 @@
 #include "client/sync/Sincronizacao.h"
 
+#include "client/sales/CartaoBNDESCodigo.h"
 #include "client/shell/MenuServicos.h"
 #include "client/sync/TextosSincronismo.h"
 #include "platform/Exception.h"
@@ -98,12 +99,13 @@ void TSincronizacao::EnviarDados()
         }
         passo(FinalizandoTransacao);
         if (m_dm.FinalizarTransacao(m_idEquipamento, id) == u"OK") {
-            // The server has the card's security code: ours goes.
+            // The server has the card's security codes: ours go.
             FbStatement apagar(m_transacao,
                                u"UPDATE PEDIDO SET CD_SEGURANCA_CARTAOBNDES = NULL WHERE "_s
                                u"ID_SINCRONISMO = :ID AND CD_SEGURANCA_CARTAOBNDES IS NOT NULL"_s);
             apagar.setInt64(u"ID", id);
             apagar.execute();
+            TCodigoSegurancaCartao(m_transacao).ApagarEnviados(id);
             m_transacao.commitRetaining();
             m_ini.FinishCurrentSincronismo();
             passo(EnvioConcluido, {}, maximo, maximo);
@@ -148,9 +150,19 @@ void TSincronizacao::EnviarTabela(const TSyncronismTable &tabela, qint64 idSincr
             for (int i = 0; i < consulta.columnCount(); ++i)
                 colunas += Wire::Column{ consulta.column(i).name, Wire::columnType(consulta.column(i)) };
             escritor.begin(colunas);
-            do
-                escritor.addRow(consulta.values());
-            while (consulta.fetch());
+            // An order's card code travels in its row, read from the encrypted store.
+            const bool pedido = tabela.TableName.compare(u"PEDIDO", Qt::CaseInsensitive) == 0;
+            const int colunaCodigo = pedido ? consulta.columnIndex(u"CD_SEGURANCA_CARTAOBNDES") : -1;
+            const int colunaPedido = pedido ? consulta.columnIndex(u"ID_PEDIDO") : -1;
+            TCodigoSegurancaCartao codigos(m_transacao);
+            do {
+                QVariantList valores = consulta.values();
+                if (colunaCodigo >= 0 && colunaPedido >= 0) {
+                    if (const auto codigo = codigos.Ler(consulta.getInt64(colunaPedido)))
+                        valores[colunaCodigo] = codigo->toLongLong();
+                }
+                escritor.addRow(valores);
+            } while (consulta.fetch());
             escritor.end();
         }
         consulta.close();

@@ -30,6 +30,14 @@ CREATE TABLE RPCONSULTACAMPOS (
     CONSTRAINT PK_RPCONSULTACAMPOS PRIMARY KEY (ID_CONSULTA, CAMPO)
 );
 
+-- The BNDES card's security code of an order not yet sent, encrypted
+-- (nonce, ciphertext and tag in Base64); never synchronised.
+CREATE TABLE PEDIDO_CODIGO_CARTAO (
+    ID_PEDIDO      NUMERIC(18,0) NOT NULL,
+    CODIGO_CIFRADO VARCHAR(200) NOT NULL,
+    CONSTRAINT PK_PEDIDO_CODIGO_CARTAO PRIMARY KEY (ID_PEDIDO)
+);
+
 -- Older table set: the older screens' tables, the main form's older
 -- datasets and the tables the restore from copy files reads and writes. On an
 -- existing file the missing columns are added as defined here.

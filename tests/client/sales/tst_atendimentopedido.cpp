@@ -17,6 +17,8 @@
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNClock.h"
 
+#include <QComboBox>
+#include <QListWidget>
 #include <QPointer>
 #include <QTest>
 
@@ -246,6 +248,9 @@ private slots:
     {
         TFAtendimentoPedido &form = novoPedido();
         QCOMPARE(form.actSave->isEnabled(), true);
+        // A sale modality: its charge type and condition can be chosen.
+        for (const char *combo : { "dbTipoCob", "dbCodPag" })
+            QVERIFY2(form.findChild<QComboBox *>(QString::fromLatin1(combo))->isEnabled(), combo);
         tresItens(form);
         QCOMPARE(form.TPedidoItem->recordCount(), 3);
         QCOMPARE(m_log, QStringList{ u"Adicionou produto"_s });
@@ -445,6 +450,142 @@ private slots:
         QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO P JOIN PEDIDO_ITEM I ON I.ID_PEDIDO = P.ID_PEDIDO "
                        "WHERE I.CD_PRODUTO = 'P3' AND P.VL_TOTAL_LIQUIDO = I.VL_TOTAL_LIQUIDO"_s),
                  u"1"_s);
+    }
+
+    // A sale split by the customer's city: each order's condition is chosen
+    // from the conditions its total and its price rows' terms allow, the
+    // second restriction on top of the first.
+    void dividirRestringeCondicoes()
+    {
+        m_db->run(u"UPDATE CIDADE SET BO_EXIGE_DIVIDIR_PEDIDOS = 'S'"_s);
+        m_db->run(u"UPDATE TABELA_PRECO_ITEM SET PRAZO_MEDIO = 60 WHERE CD_PRODUTO = 'P3'"_s);
+        for (const QString &condicao :
+             { u"(1, '2X', '2 PARCELAS', 2, 45, 'A PRAZO')"_s, u"(1, '2L', '2 PARCELAS LONGAS', 2, 90, 'A PRAZO')"_s,
+               u"(1, '3X', '3 PARCELAS', 3, 45, 'A PRAZO')"_s }) {
+            m_db->run(u"INSERT INTO CONDICAO_PAGAMENTO (CD_EMPRESA, CD_CONDICAO_PGTO, DS_CONDICAO_PGTO, QT_PARCELAS, "
+                      "PRAZOMEDIO, TP_CONDICAO) VALUES "_s
+                      + condicao);
+            m_db->run(u"INSERT INTO REGIAO_CONDICAO_PAGAMENTO (ID_REGIAO, CD_EMPRESA, CD_CONDICAO_PGTO) "
+                      "VALUES (7, 1, '%1')"_s.arg(condicao.section(u'\'', 1, 1)));
+        }
+        QMap<QString, QStringList> oferecidas;
+        const auto escolher = [&oferecidas](const QString &grupo, QueryDataSet *pedido, QueryDataSet *condicoes) {
+            for (condicoes->first(); !condicoes->eof(); condicoes->next())
+                oferecidas[grupo] << condicoes->fieldByName(u"CD_CONDICAO_PGTO").asString();
+            oferecidas[grupo].sort();
+            pedido->fieldByName(u"CD_CONDICAO_PGTO").setAsString(u"2X"_s);
+            return true;
+        };
+        TDialogosPedido d = dialogos();
+        d.CondicaoPagamentoARMARIO = [escolher](QueryDataSet *pedido, QueryDataSet *condicoes, QWidget *) {
+            return escolher(u"ARMARIO"_s, pedido, condicoes);
+        };
+        d.CondicaoPagamentoOUTROS = [escolher](QueryDataSet *pedido, QueryDataSet *condicoes, QWidget *) {
+            return escolher(u"OUTROS"_s, pedido, condicoes);
+        };
+        AtendimentoRegras::SalvarTransacao(transacao());
+        m_form = new TFAtendimentoPedido(m_db->context, chamada(), d);
+        m_form->show();
+        QVERIFY(m_form->NovoPedido());
+        // The cabinets (800.00) allow 3 instalments of 300.00 and a
+        // term of 60 days; the chairs alone would allow 4 and any term.
+        escolherCobranca(*m_form, 1, u"4X"_s);
+        m_itens = { { u"P1"_s, 10, 100, 0 }, { u"P3"_s, 2, 400, 0 } };
+        m_form->actAdicionarProduto->trigger();
+        salvar(*m_form);
+        QVERIFY(!m_form->TPedido->isEditing());
+        QCOMPARE(oferecidas.value(u"ARMARIO"_s), (QStringList{ u"2X"_s, u"30"_s, u"3X"_s }));
+        QCOMPARE(oferecidas.value(u"OUTROS"_s), (QStringList{ u"2X"_s, u"30"_s, u"3X"_s }));
+        QCOMPARE(valor(u"SELECT LIST(CD_CONDICAO_PGTO) FROM PEDIDO"_s), u"2X,2X"_s);
+    }
+
+    // The delivery address's phones and e-mails: new ones keyed and marked
+    // for the send, edited in place, deleted on Yes only; a delivery address
+    // without a phone stops the save.
+    void telefonesEEmailsDoEndereco()
+    {
+        QString numero = u"4133334444"_s;
+        TDialogosPedido d = dialogos();
+        d.Telefone = [&numero](QueryDataSet *telefone, QWidget *) {
+            telefone->fieldByName(u"NUMERO").setAsString(numero);
+            telefone->fieldByName(u"TP_TELEFONE").setAsString(u"COMERCIAL"_s);
+            return true;
+        };
+        d.Email = [](QueryDataSet *email, QWidget *) {
+            email->fieldByName(u"DS_EMAIL").setAsString(u"loja@irmaos.com.br"_s);
+            return true;
+        };
+        AtendimentoRegras::SalvarTransacao(transacao());
+        m_form = new TFAtendimentoPedido(m_db->context, chamada(), d);
+        m_form->show();
+        QVERIFY(m_form->NovoPedido());
+        TFAtendimentoPedido &form = *m_form;
+        tresItens(form);
+        QVERIFY(!form.actAdicionarTelefoneEndereco->isEnabled()); // the items page
+        form.findChild<QListWidget *>(u"nbPedido"_s)->setCurrentRow(1);
+        QVERIFY(form.actAdicionarTelefoneEndereco->isEnabled());
+        QVERIFY(!form.actEditarTelefoneEndereco->isEnabled());
+        {
+            MessageAnswers respostas;
+            form.actDefinirEndereco->trigger();
+            form.actSave->trigger();
+            QCOMPARE(respostas.texts().last(), u"Informe o telefone para o endereço."_s);
+        }
+        QVERIFY(form.TPedido->isEditing());
+
+        form.actAdicionarTelefoneEndereco->trigger();
+        form.actAdicionarEmailEndereco->trigger();
+        const QString telefones
+            = u"SELECT LIST(NUMERO || ' ' || TP_STATUS || ' ' || ID_SINCRONISMO || ' ' || ID_ENDERECO) FROM TELEFONE"_s;
+        QCOMPARE(valor(telefones), u"4133334444 ATIVO -1 -21"_s);
+        QCOMPARE(valor(u"SELECT DS_EMAIL || ' ' || TP_STATUS || ' ' || ID_SINCRONISMO || ' ' || ID_ENDERECO "
+                       "FROM ENDERECO_EMAIL"_s),
+                 u"loja@irmaos.com.br ATIVO -1 -21"_s);
+        QVERIFY(form.actEditarTelefoneEndereco->isEnabled());
+        numero = u"4199998888"_s;
+        form.actEditarTelefoneEndereco->trigger();
+        QCOMPARE(valor(telefones), u"4199998888 ATIVO -1 -21"_s);
+        for (const auto &[resposta, restam] : { std::pair{ mrNo, u"1"_s }, std::pair{ mrYes, u"0"_s } }) {
+            MessageAnswers respostas({ resposta });
+            form.actExcluirEmailEndereco->trigger();
+            QCOMPARE(respostas.texts(), QStringList{ u"Excluir o(s) E-mail(s) selecionado(s)?"_s });
+            QCOMPARE(valor(u"SELECT COUNT(*) FROM ENDERECO_EMAIL"_s), restam);
+        }
+        salvar(form);
+        QVERIFY(!form.TPedido->isEditing());
+        QCOMPARE(valor(u"SELECT ID_ENDERECO_LOCAL_ENTREGA FROM PEDIDO"_s), u"-21"_s);
+    }
+
+    // The real item dialog posts the item and its derivation itself: the
+    // screen takes them as stored.
+    void itemGravadoPeloDialogo()
+    {
+        TDialogosPedido d = dialogos();
+        const auto preencher = d.ProdutosPedido;
+        d.ProdutosPedido
+            = [preencher](QueryDataSet *itens, QueryDataSet *derivacao, QueryDataSet *tabelas, QWidget *dono) {
+                  if (!preencher(itens, derivacao, tabelas, dono))
+                      return false;
+                  if (derivacao->isEditing())
+                      derivacao->post();
+                  itens->post();
+                  return true;
+              };
+        AtendimentoRegras::SalvarTransacao(transacao());
+        m_form = new TFAtendimentoPedido(m_db->context, chamada(), d);
+        m_form->show();
+        QVERIFY(m_form->NovoPedido());
+        escolherCobranca(*m_form, 1, u"30"_s);
+        m_itens = { { u"P1"_s, 10, 100, 11 }, { u"T2"_s, 2, 250, 0 } };
+        MessageAnswers respostas;
+        m_form->actAdicionarProduto->trigger();
+        QCOMPARE(respostas.texts(), QStringList());
+        QCOMPARE(m_form->TPedidoItem->recordCount(), 2);
+        m_itens = { { u"P1"_s, 5, 100, 11 } };
+        m_form->TPedidoItem->locate(u"CD_PRODUTO", u"P1"_s);
+        m_form->actEditarProduto->trigger();
+        QCOMPARE(respostas.texts(), QStringList());
+        QCOMPARE(valor(u"SELECT QT_PRODUTO FROM PEDIDO_ITEM WHERE CD_PRODUTO = 'P1'"_s), u"5.00"_s);
     }
 
     // No to the split question saves nothing.

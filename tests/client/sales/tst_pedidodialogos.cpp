@@ -4,6 +4,7 @@
 
 #include "client/sales/AtendimentoPedidoRegras.h"
 #include "client/sales/CartaoBNDES.h"
+#include "client/sales/CartaoBNDESCodigo.h"
 #include "client/sales/CondicaoPagamentoGrupo.h"
 #include "client/sales/DescontoAcrescimo.h"
 #include "client/sales/LocalEntrega.h"
@@ -58,6 +59,9 @@ void sair(QWidget *de, QWidget *para)
     de->setFocus();
     para->setFocus();
 }
+
+const QByteArray ChaveA(32, 'a');
+const QByteArray ChaveB(32, 'b');
 
 } // namespace
 
@@ -654,6 +658,79 @@ private slots:
         pressionar(outra, "bOk");
         QCOMPARE(outra.result(), int(QDialog::Accepted));
         QCOMPARE(guardados.size(), 1);
+    }
+
+    // The code is kept encrypted, a new nonce each time, and opens only with
+    // its key, unchanged, under its own order.
+    void codigoSeguranca_data()
+    {
+        QTest::addColumn<QString>("estrago"); // SQL run on the stored row; empty: none
+        QTest::addColumn<QByteArray>("chave");
+        QTest::addColumn<bool>("abre");
+        QTest::newRow("as stored") << QString() << ChaveA << true;
+        QTest::newRow("another key") << QString() << ChaveB << false;
+        QTest::newRow("a changed character")
+            << u"UPDATE PEDIDO_CODIGO_CARTAO SET CODIGO_CIFRADO = IIF(SUBSTRING(CODIGO_CIFRADO FROM 20 FOR 1) = 'A', "
+               u"OVERLAY(CODIGO_CIFRADO PLACING 'B' FROM 20), OVERLAY(CODIGO_CIFRADO PLACING 'A' FROM 20))"_s
+            << ChaveA << false;
+        QTest::newRow("moved to another order")
+            << u"UPDATE PEDIDO_CODIGO_CARTAO SET ID_PEDIDO = 501 WHERE ID_PEDIDO = 500; "
+               u"UPDATE PEDIDO_CODIGO_CARTAO SET ID_PEDIDO = 500 WHERE ID_PEDIDO = 502; "
+               u"UPDATE PEDIDO_CODIGO_CARTAO SET ID_PEDIDO = 502 WHERE ID_PEDIDO = 501"_s
+            << ChaveA << false;
+        QTest::newRow("cut short") << u"UPDATE PEDIDO_CODIGO_CARTAO SET CODIGO_CIFRADO = LEFT(CODIGO_CIFRADO, 20)"_s
+                                   << ChaveA << false;
+    }
+
+    void codigoSeguranca()
+    {
+        QFETCH(QString, estrago);
+        QFETCH(QByteArray, chave);
+        QFETCH(bool, abre);
+        FbTransaction &transacao = m_db->context.transaction();
+        TCodigoSegurancaCartao codigos(transacao, [] { return ChaveA; });
+        codigos.Guardar(502, u"739"_s);
+        const QString primeira = linha(*m_db, u"SELECT CODIGO_CIFRADO FROM PEDIDO_CODIGO_CARTAO"_s);
+        codigos.Guardar(500, u"739"_s);
+        const QString guardado
+            = linha(*m_db, u"SELECT CODIGO_CIFRADO FROM PEDIDO_CODIGO_CARTAO WHERE ID_PEDIDO = 500"_s);
+        QVERIFY(!guardado.contains(u"739"_s));
+        QVERIFY(!QByteArray::fromBase64(guardado.toLatin1()).contains("739"));
+        QVERIFY(guardado != primeira);
+        QCOMPARE(codigos.Ler(999), std::nullopt);
+        transacao.commit();
+        if (!estrago.isEmpty())
+            m_db->run(u"EXECUTE BLOCK AS BEGIN "_s + estrago + u"; END"_s);
+
+        TCodigoSegurancaCartao leitura(m_db->context.transaction(), [chave] { return chave; });
+        if (abre)
+            QCOMPARE(leitura.Ler(500), std::optional<QString>(u"739"_s));
+        else
+            QVERIFY_THROWS_EXCEPTION(Exception, leitura.Ler(500));
+    }
+
+    // A split keeps the order's code for the new order too; a confirmed send
+    // deletes the codes of the orders it took, no other.
+    void codigoSegurancaDivisaoEEnvio()
+    {
+        FbTransaction &transacao = m_db->context.transaction();
+        TCodigoSegurancaCartao codigos(transacao, [] { return ChaveA; });
+        codigos.Guardar(500, u"4321"_s);
+        PedidoDivisao::TDadosDivisao divisao{ 1, 10, [this] { return qint64(m_db->context.GerarNovoId()); },
+                                              [&codigos](qint64 de, qint64 para) { codigos.Copiar(de, para); } };
+        const qint64 novo = PedidoDivisao::dividirPedido(transacao, *m_pedido, divisao);
+        QVERIFY(novo != 0);
+        QCOMPARE(codigos.Ler(novo), std::optional<QString>(u"4321"_s));
+        QCOMPARE(codigos.Ler(500), std::optional<QString>(u"4321"_s));
+        QCOMPARE(
+            linha(*m_db, u"SELECT CD_SEGURANCA_CARTAOBNDES FROM PEDIDO WHERE ID_PEDIDO = "_s + QString::number(novo)),
+            u"<null>"_s);
+
+        FbStatement(transacao, u"UPDATE PEDIDO SET ID_SINCRONISMO = 9 WHERE ID_PEDIDO = 500"_s).execute();
+        codigos.ApagarEnviados(8);
+        QCOMPARE(linha(*m_db, u"SELECT COUNT(*) FROM PEDIDO_CODIGO_CARTAO"_s), u"2"_s);
+        codigos.ApagarEnviados(9);
+        QCOMPARE(ids(u"SELECT ID_PEDIDO FROM PEDIDO_CODIGO_CARTAO"_s), QList<qint64>{ novo });
     }
 
     void mascaraCartao_data()

@@ -207,7 +207,7 @@ private slots:
             if (!tabela.isEmpty() && !complementares.contains(tabela))
                 complementares += tabela;
         }
-        QCOMPARE(complementares.size(), 3 + 2 + olderTablesCount);
+        QCOMPARE(complementares.size(), 3 + 2 + 1 + olderTablesCount); // 1: the card codes
         QCOMPARE(tabelasCriadas(), esperadas + complementares);
     }
 

@@ -1,5 +1,7 @@
 #include "SyncFixture.h"
 
+#include "client/sales/CartaoBNDESCodigo.h"
+
 #include "platform/Exception.h"
 #include "platform/core/Clock.h"
 #include "platform/data/FbMetadata.h"
@@ -7,6 +9,7 @@
 #include "platform/data/Numeric.h"
 
 #include <QElapsedTimer>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -175,6 +178,7 @@ private slots:
     void falhaNaQuintaTabelaMantemAsAnteriores();
     void recebimentoPreservaPendentes();
     void idaEVoltaDevolveCadaColuna();
+    void codigoDoCartaoSoNoEnvio();
     void colunaDesconhecidaFalhaATabela();
     void rota_data();
     void rota();
@@ -498,6 +502,36 @@ void tst_Sincronizacao::idaEVoltaDevolveCadaColuna()
         }
     }
     f.transacaoCliente().commit();
+}
+
+// The card's security code is kept encrypted apart from the order: the
+// send puts it into the order's row; a failed send keeps it for the next,
+// a confirmed one deletes it.
+void tst_Sincronizacao::codigoDoCartaoSoNoEnvio()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    qputenv("TAVIMOR_PASSWORD_STORE", "file");
+    QFile::remove(TCodigoSegurancaCartao::ArquivoReserva());
+    SyncFixture f;
+    f.cliente_run(u"INSERT INTO PEDIDO (ID_PEDIDO, NR_CARTAOBNDES, ID_SINCRONISMO) VALUES "
+                  u"(-2001, '4111222233334444', -1)"_s);
+    f.cliente_run(u"INSERT INTO PEDIDO (ID_PEDIDO, ID_SINCRONISMO) VALUES (-2002, -1)"_s);
+    TCodigoSegurancaCartao(f.transacaoCliente()).Guardar(-2001, u"739"_s);
+    f.transacaoCliente().commit();
+    QVERIFY(f.conectar());
+
+    // 9003, Iniciar, PEDIDO, Finalizar (index 3).
+    f.servidor->setFaultHandler(falhaNoPedido(3, TStandInFault::ErrorText, u"ORA-20001: falhou"_s));
+    QVERIFY_THROWS_EXCEPTION(Exception, f.sincronizacao().EnviarDados());
+    QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM PEDIDO_CODIGO_CARTAO"_s).toLongLong(), 1);
+
+    f.servidor->setFaultHandler({});
+    f.sincronizacao().EnviarDados();
+    QCOMPARE(f.valorServidor(u"SELECT CD_SEGURANCA_CARTAOBNDES FROM PEDIDO WHERE ID_PEDIDO = -2001"_s).toLongLong(),
+             739);
+    QVERIFY(f.valorServidor(u"SELECT CD_SEGURANCA_CARTAOBNDES FROM PEDIDO WHERE ID_PEDIDO = -2002"_s).isNull());
+    QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM PEDIDO_CODIGO_CARTAO"_s).toLongLong(), 0);
+    QVERIFY(f.valorCliente(u"SELECT CD_SEGURANCA_CARTAOBNDES FROM PEDIDO WHERE ID_PEDIDO = -2001"_s).isNull());
 }
 
 void tst_Sincronizacao::recebimentoPreservaPendentes()
