@@ -52,6 +52,17 @@ void reabrirPedidos(QueryDataSet &dados, std::initializer_list<std::pair<QString
     dados.open();
 }
 
+// Reopened only when a parameter changed: the lookups the form reads again
+// at every post.
+void abrirSeMudouPedidos(QueryDataSet &dados, std::initializer_list<std::pair<QString, QVariant>> parametros)
+{
+    bool igual = dados.isActive();
+    for (const auto &[nome, valor] : parametros)
+        igual = igual && dados.paramByName(nome).value() == valor;
+    if (!igual)
+        reabrirPedidos(dados, parametros);
+}
+
 bool temLinhasPedidos(DataSet &dados)
 {
     return dados.isActive() && !dados.isEmpty();
@@ -145,8 +156,8 @@ TFPedidos::TFPedidos(const TScreenContext &context, std::unique_ptr<FbTransactio
     ligarControles();
     templateControl->setDataSource(dsVDPedidos);
     templateControl->setTransaction(m_transacao.get());
-    templateControl->addDetail(TVDPedidosPro);
-    templateControl->addDetail(TVDPedidosCor);
+    // The lines and colours follow the order by hand (TVDPedidosAfterScroll):
+    // no master link re-reads them at every change of the order's row.
 }
 
 TFPedidos::~TFPedidos()
@@ -250,6 +261,9 @@ void TFPedidos::montarDados()
          { TTBClientes, TTBClientesCont, TTBReprese, TTBTransEmp, TAliquotaDescICMS, TTBCondPag, TTBRegioesCondPagCli,
            TTBTipCobr, ProcuraPedido, TProduto, TCor, TProdutoCor, TTotais, TDuplicatas, TChequesDev, TCoresPedido })
         lista->setReadOnly(true);
+    // Read once from start to end.
+    for (QueryDataSet *passagem : { TCoresPedido, TTotais, TDuplicatas, TChequesDev })
+        passagem->setUniDirectional(true);
 }
 
 // The new rows' defaults and the checks before their posts.
@@ -315,19 +329,16 @@ void TFPedidos::montarRegrasDados()
             TVDPedidosPro->fieldByName(campo).setDisplayFormat(u"###,###,##0.00"_s);
         TVDPedidosPro->fieldByName(u"NDESCONTO").setDisplayFormat(u"###0.00%"_s);
     });
+    // The colours follow the current line: its rows, none for a new line.
     connect(TVDPedidosPro, &DataSet::afterScroll, this, [this] {
-        runShowingErrors([this] {
-            if (TVDPedidosPro->isEditing())
-                return;
-            reabrirPedidos(*TVDPedidosCor,
-                           { { u"PCODEMP"_s, m_contexto.codEmp },
-                             { u"PCODFIL"_s, m_contexto.codFil },
-                             { u"PPEDIDO"_s, TVDPedidos->fieldByName(u"PEDIDO").value() },
-                             { u"PTIPO"_s, u"P"_s },
-                             { u"PCODPRO"_s, textoPedidos(*TVDPedidosPro, u"CODPRO") } });
-        });
+        if (!TVDPedidosPro->isEditing())
+            runShowingErrors([this] { abrirCores(); });
     });
+    connect(TVDPedidosPro, &DataSet::afterInsert, this, [this] { runShowingErrors([this] { abrirCores(); }); });
+    connect(TVDPedidosPro, &DataSet::afterPost, this, [this] { runShowingErrors([this] { abrirCores(); }); });
     connect(TVDPedidos, &DataSet::afterOpen, this, [this] {
+        if (TVDPedidos->isEmpty())
+            runShowingErrors([this] { abrirLinhas(QVariant()); });
         for (QStringView campo : { u"VALORSUBST", u"VALORIPI", u"VDESCONTO", u"TOTAL_PRODS", u"VALOR_NOTA" })
             TVDPedidos->fieldByName(campo).setDisplayFormat(u"###,###,##0.00"_s);
     });
@@ -470,10 +481,10 @@ void TFPedidos::CalcularProduto()
 
 void TFPedidos::CalcularTotais()
 {
-    reabrirPedidos(*TAliquotaDescICMS,
-                   { { u"PCODEMP"_s, m_contexto.codEmp },
-                     { u"PCODFIL"_s, m_contexto.codFil },
-                     { u"PCODTNS"_s, TVDPedidos->fieldByName(u"CODTNS").value() } });
+    abrirSeMudouPedidos(*TAliquotaDescICMS,
+                        { { u"PCODEMP"_s, m_contexto.codEmp },
+                          { u"PCODFIL"_s, m_contexto.codFil },
+                          { u"PCODTNS"_s, TVDPedidos->fieldByName(u"CODTNS").value() } });
     reabrirPedidos(*TTotais,
                    { { u"PCODEMP"_s, m_contexto.codEmp },
                      { u"PCODFIL"_s, m_contexto.codFil },
@@ -482,17 +493,21 @@ void TFPedidos::CalcularTotais()
                      { u"PPAIS"_s, textoPedidos(*TTBClientes, u"PAIS") },
                      { u"PESTADO"_s, textoPedidos(*TTBClientes, u"ESTADO") } });
     QList<PedidosRegras::TLinhaTotal> linhas;
-    for (TTotais->first(); !TTotais->eof(); TTotais->next()) {
+    const auto campo = [this](QStringView nome) -> const Field & { return TTotais->fieldByName(nome); };
+    const Field &totProduto = campo(u"TOT_PRODUTO"), &baseIpi = campo(u"BASEIPI"), &valorIpi = campo(u"VALORIPI"),
+                &quant = campo(u"QUANT"), &pVenda = campo(u"PVENDA"), &precoOriginal = campo(u"PRECO_ORIGINAL"),
+                &subst = campo(u"SUBST"), &aliquota = campo(u"ALIQUOTA"), &percPrevisto = campo(u"PERCPREVISTO");
+    for (; !TTotais->eof(); TTotais->next()) {
         PedidosRegras::TLinhaTotal linha;
-        linha.TOT_PRODUTO = TTotais->fieldByName(u"TOT_PRODUTO").asFloat();
-        linha.BASEIPI = TTotais->fieldByName(u"BASEIPI").asFloat();
-        linha.VALORIPI = TTotais->fieldByName(u"VALORIPI").asFloat();
-        linha.QUANT = TTotais->fieldByName(u"QUANT").asFloat();
-        linha.PVENDA = TTotais->fieldByName(u"PVENDA").asFloat();
-        linha.PRECO_ORIGINAL = TTotais->fieldByName(u"PRECO_ORIGINAL").asFloat();
-        linha.temSubstituicao = !TTotais->fieldByName(u"SUBST").isNull();
-        linha.ALIQUOTA = TTotais->fieldByName(u"ALIQUOTA").asFloat();
-        linha.PERCPREVISTO = TTotais->fieldByName(u"PERCPREVISTO").asFloat();
+        linha.TOT_PRODUTO = totProduto.asFloat();
+        linha.BASEIPI = baseIpi.asFloat();
+        linha.VALORIPI = valorIpi.asFloat();
+        linha.QUANT = quant.asFloat();
+        linha.PVENDA = pVenda.asFloat();
+        linha.PRECO_ORIGINAL = precoOriginal.asFloat();
+        linha.temSubstituicao = !subst.isNull();
+        linha.ALIQUOTA = aliquota.asFloat();
+        linha.PERCPREVISTO = percPrevisto.asFloat();
         linhas += linha;
     }
     TTotais->close();
@@ -537,10 +552,10 @@ void TFPedidos::TVDPedidosBeforePost()
             pedido.fieldByName(campo).setAsFloat(0);
     if (pedido.state() == DataSetState::Edit)
         pedido.fieldByName(u"COPIAR").setAsString(u"S"_s);
-    reabrirPedidos(*TAliquotaDescICMS,
-                   { { u"PCODEMP"_s, m_contexto.codEmp },
-                     { u"PCODFIL"_s, m_contexto.codFil },
-                     { u"PCODTNS"_s, pedido.fieldByName(u"CODTNS").value() } });
+    abrirSeMudouPedidos(*TAliquotaDescICMS,
+                        { { u"PCODEMP"_s, m_contexto.codEmp },
+                          { u"PCODFIL"_s, m_contexto.codFil },
+                          { u"PCODTNS"_s, pedido.fieldByName(u"CODTNS").value() } });
     pedido.fieldByName(u"DESCICMS_PERC")
         .setValue(temLinhasPedidos(*TAliquotaDescICMS) ? TAliquotaDescICMS->fieldByName(u"VDDESCICMS_PERC").value()
                                                        : QVariant());
@@ -671,16 +686,11 @@ void TFPedidos::TVDPedidosAfterScroll()
         lerCliente(TVDPedidos->fieldByName(u"CODCLI").asLargeInt());
     else
         TTBClientes->close();
-    reabrirPedidos(*TTBReprese,
-                   { { u"PCODEMP"_s, m_contexto.codEmp },
-                     { u"PCODREP"_s, temPedido ? TVDPedidos->fieldByName(u"CODREP").value() : 0 } });
+    abrirSeMudouPedidos(*TTBReprese,
+                        { { u"PCODEMP"_s, m_contexto.codEmp },
+                          { u"PCODREP"_s, temPedido ? TVDPedidos->fieldByName(u"CODREP").value() : 0 } });
     lerCores();
-    reabrirPedidos(*TVDPedidosPro,
-                   { { u"PCODEMP"_s, m_contexto.codEmp },
-                     { u"PCODFIL"_s, m_contexto.codFil },
-                     { u"PPEDIDO"_s, pedido },
-                     { u"PTIPO"_s, u"P"_s } });
-    emit TVDPedidosPro->afterScroll(TVDPedidosPro);
+    abrirLinhas(pedido);
     mostrarCliente();
     mostrarConfirmado();
 }
@@ -690,10 +700,38 @@ void TFPedidos::TVDPedidosAfterPost()
     TVDPedidos->paramByName(u"PPEDIDO").setValue(TVDPedidos->fieldByName(u"PEDIDO").value());
     TVDPedidos->paramByName(u"PTIPO").setValue(TVDPedidos->fieldByName(u"TIPO").value());
     m_ui->edPedido->setText(TVDPedidos->fieldByName(u"PEDIDO").asString());
-    reabrirPedidos(
+    abrirSeMudouPedidos(
         *TTBReprese,
         { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODREP"_s, TVDPedidos->fieldByName(u"CODREP").value() } });
+    // A new order's lines are read by its number once it has one.
+    if (!TVDPedidosPro->isEditing()
+        && TVDPedidosPro->paramByName(u"PPEDIDO").value() != TVDPedidos->fieldByName(u"PEDIDO").value())
+        abrirLinhas(TVDPedidos->fieldByName(u"PEDIDO").value());
     mostrarCliente();
+}
+
+void TFPedidos::abrirLinhas(const QVariant &pedido)
+{
+    reabrirPedidos(*TVDPedidosPro,
+                   { { u"PCODEMP"_s, m_contexto.codEmp },
+                     { u"PCODFIL"_s, m_contexto.codFil },
+                     { u"PPEDIDO"_s, pedido },
+                     { u"PTIPO"_s, u"P"_s } });
+    if (TVDPedidosPro->isEmpty())
+        abrirCores();
+}
+
+void TFPedidos::abrirCores()
+{
+    if (TVDPedidosCor->isEditing())
+        return;
+    const bool linha = TVDPedidosPro->isActive() && (TVDPedidosPro->isEditing() || !TVDPedidosPro->isEmpty());
+    reabrirPedidos(*TVDPedidosCor,
+                   { { u"PCODEMP"_s, m_contexto.codEmp },
+                     { u"PCODFIL"_s, m_contexto.codFil },
+                     { u"PPEDIDO"_s, TVDPedidosPro->paramByName(u"PPEDIDO").value() },
+                     { u"PTIPO"_s, u"P"_s },
+                     { u"PCODPRO"_s, linha ? TVDPedidosPro->fieldByName(u"CODPRO").value() : QVariant() } });
 }
 
 // The colour text of every line of the order, read once per load.
@@ -708,9 +746,11 @@ void TFPedidos::lerCores()
                      { u"PPEDIDO"_s, TVDPedidos->fieldByName(u"PEDIDO").value() },
                      { u"PTIPO"_s, u"P"_s } });
     QHash<QString, QList<PedidosRegras::TCorLinha>> porLinha;
-    for (TCoresPedido->first(); !TCoresPedido->eof(); TCoresPedido->next())
-        porLinha[TCoresPedido->fieldByName(u"CODPRO").asString()].append(
-            { TCoresPedido->fieldByName(u"QUANT").asFloat(), TCoresPedido->fieldByName(u"SIGLA").asString() });
+    const Field &codPro = TCoresPedido->fieldByName(u"CODPRO");
+    const Field &quant = TCoresPedido->fieldByName(u"QUANT");
+    const Field &sigla = TCoresPedido->fieldByName(u"SIGLA");
+    for (; !TCoresPedido->eof(); TCoresPedido->next())
+        porLinha[codPro.asString()].append({ quant.asFloat(), sigla.asString() });
     TCoresPedido->close();
     for (auto linha = porLinha.cbegin(); linha != porLinha.cend(); ++linha)
         m_cores.insert(linha.key(), PedidosRegras::TextoCores(linha.value()));
@@ -890,7 +930,7 @@ void TFPedidos::VerificaDividasCliente()
                                                                      { u"PCODCLI"_s, codCli } };
     reabrirPedidos(*TDuplicatas, chave);
     QList<PedidosRegras::TParcela> parcelas;
-    for (TDuplicatas->first(); !TDuplicatas->eof(); TDuplicatas->next())
+    for (; !TDuplicatas->eof(); TDuplicatas->next())
         parcelas.append({ TDuplicatas->fieldByName(u"VALOR").asFloat(), TDuplicatas->fieldByName(u"NDIAS").asFloat(),
                           TDuplicatas->fieldByName(u"DTVENC").asDateTime().date(),
                           !TDuplicatas->fieldByName(u"DTBAIXA").isNull(),
@@ -898,7 +938,7 @@ void TFPedidos::VerificaDividasCliente()
     TDuplicatas->close();
     reabrirPedidos(*TChequesDev, chave);
     QList<PedidosRegras::TChequeDevolvido> cheques;
-    for (TChequesDev->first(); !TChequesDev->eof(); TChequesDev->next())
+    for (; !TChequesDev->eof(); TChequesDev->next())
         cheques.append({ TChequesDev->fieldByName(u"VALOR").asFloat(), !TChequesDev->fieldByName(u"DTBAIXA").isNull(),
                          TChequesDev->fieldByName(u"CHEQUE_NUM").asString() });
     TChequesDev->close();
@@ -954,7 +994,8 @@ void TFPedidos::actAddExecute()
     reabrirPedido(QVariant());
     TFStandardTemplateForm::actAddExecute();
     xCodCli = 0;
-    reabrirPedidos(*TTBReprese, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODREP"_s, m_contexto.ultimoCodRep } });
+    abrirSeMudouPedidos(*TTBReprese,
+                        { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODREP"_s, m_contexto.ultimoCodRep } });
     mostrarCliente();
     mostrarConfirmado();
     m_ui->edPedido->setText(QString::number(PedidosRegras::NumeroProposto(context().now())));

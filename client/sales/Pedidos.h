@@ -141,6 +141,8 @@ private:
     void mostrarCliente();
     void mostrarConfirmado();
     void lerCores();
+    void abrirLinhas(const QVariant &pedido);
+    void abrirCores();
     void postarCabecalho();
     void adicionarProdutos();
     void editarProduto();
