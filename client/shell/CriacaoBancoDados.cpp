@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <optional>
 
@@ -102,6 +103,7 @@ std::optional<TabelaScript> lerCriacaoTabela(const QString &comando)
 struct TabelaBanco
 {
     QHash<QString, bool> colunas; // name, NOT NULL
+    QSet<QString> inteiras; // INTEGER columns
     QString chave;
     QStringList colunasChave;
 };
@@ -110,11 +112,16 @@ QHash<QString, TabelaBanco> lerCatalogo(FbTransaction &transacao)
 {
     QHash<QString, TabelaBanco> tabelas;
     FbStatement colunas(transacao,
-                        u"SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$FIELD_NAME), COALESCE(RDB$NULL_FLAG, 0) "
-                        u"FROM RDB$RELATION_FIELDS"_s);
+                        u"SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), COALESCE(RF.RDB$NULL_FLAG, 0), "
+                        u"F.RDB$FIELD_TYPE FROM RDB$RELATION_FIELDS RF "
+                        u"LEFT JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE"_s);
     colunas.open();
-    while (colunas.fetch())
-        tabelas[colunas.getString(0)].colunas.insert(colunas.getString(1), colunas.getInt64(2) != 0);
+    while (colunas.fetch()) {
+        TabelaBanco &tabela = tabelas[colunas.getString(0)];
+        tabela.colunas.insert(colunas.getString(1), colunas.getInt64(2) != 0);
+        if (!colunas.isNull(3) && colunas.getInt64(3) == 8)
+            tabela.inteiras.insert(colunas.getString(1));
+    }
     FbStatement chaves(transacao,
                        u"SELECT TRIM(C.RDB$RELATION_NAME), TRIM(C.RDB$CONSTRAINT_NAME), TRIM(S.RDB$FIELD_NAME) "
                        u"FROM RDB$RELATION_CONSTRAINTS C "
@@ -258,6 +265,21 @@ QStringList AtualizarTabelasComplementares(FbTransaction &transacao)
             continue;
         }
         for (const ColunaScript &coluna : tabela.colunas) {
+            // Order numbers widened from INTEGER keep their rows.
+            if (existente->inteiras.contains(coluna.nome)
+                && coluna.definicao.startsWith(u"NUMERIC(18,0)"_s, Qt::CaseInsensitive)) {
+                // A key column changes type only outside its key, put back as it was.
+                const bool naChave = existente->colunasChave.contains(coluna.nome) && !existente->chave.isEmpty();
+                if (naChave)
+                    transacao.executeImmediate(
+                        u"ALTER TABLE %1 DROP CONSTRAINT %2"_s.arg(tabela.nome, existente->chave));
+                transacao.executeImmediate(
+                    u"ALTER TABLE %1 ALTER COLUMN %2 TYPE NUMERIC(18,0)"_s.arg(tabela.nome, coluna.nome));
+                if (naChave)
+                    transacao.executeImmediate(u"ALTER TABLE %1 ADD CONSTRAINT %2 PRIMARY KEY (%3)"_s.arg(
+                        tabela.nome, existente->chave, existente->colunasChave.join(u", "_s)));
+                mudancas += u"Coluna %1.%2 passou a NUMERIC(18,0)."_s.arg(tabela.nome, coluna.nome);
+            }
             if (existente->colunas.contains(coluna.nome))
                 continue;
             QString definicao = coluna.definicao;
