@@ -103,7 +103,7 @@ std::optional<TabelaScript> lerCriacaoTabela(const QString &comando)
 struct TabelaBanco
 {
     QHash<QString, bool> colunas; // name, NOT NULL
-    QSet<QString> colunasInteiras; // SMALLINT, INTEGER or BIGINT without scale
+    QSet<QString> colunasInteiras; // SMALLINT or INTEGER
     QString chave;
     QStringList colunasChave;
 };
@@ -113,7 +113,7 @@ QHash<QString, TabelaBanco> lerCatalogo(FbTransaction &transacao)
     QHash<QString, TabelaBanco> tabelas;
     FbStatement colunas(transacao,
                         u"SELECT TRIM(R.RDB$RELATION_NAME), TRIM(R.RDB$FIELD_NAME), COALESCE(R.RDB$NULL_FLAG, 0), "
-                        u"CASE WHEN F.RDB$FIELD_TYPE IN (7, 8, 16) AND COALESCE(F.RDB$FIELD_SCALE, 0) = 0 "
+                        u"CASE WHEN F.RDB$FIELD_TYPE IN (7, 8) AND COALESCE(F.RDB$FIELD_SCALE, 0) = 0 "
                         u"THEN 1 ELSE 0 END "
                         u"FROM RDB$RELATION_FIELDS R "
                         u"JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE"_s);
@@ -268,15 +268,24 @@ QStringList AtualizarTabelasComplementares(FbTransaction &transacao)
         }
         for (const ColunaScript &coluna : tabela.colunas) {
             if (existente->colunas.contains(coluna.nome)) {
-                // A whole-number column the script made decimal (with a
-                // scale) keeps its values and takes the decimal type.
-                static const QRegularExpression decimal(u"^(NUMERIC|DECIMAL)\\s*\\(\\s*\\d+\\s*,\\s*(\\d+)\\s*\\)"_s,
+                // A whole-number column the script made decimal, or too
+                // wide for an INTEGER (order numbers), keeps its values and
+                // takes the new type; a key column changes outside its key,
+                // which is put back as it was.
+                static const QRegularExpression decimal(u"^(NUMERIC|DECIMAL)\\s*\\(\\s*(\\d+)\\s*,\\s*(\\d+)\\s*\\)"_s,
                                                         QRegularExpression::CaseInsensitiveOption);
                 const QRegularExpressionMatch tipo = decimal.match(coluna.definicao);
-                if (tipo.hasMatch() && tipo.captured(2).toInt() > 0
+                if (tipo.hasMatch() && (tipo.captured(3).toInt() > 0 || tipo.captured(2).toInt() > 9)
                     && existente->colunasInteiras.contains(coluna.nome)) {
+                    const bool naChave = existente->colunasChave.contains(coluna.nome) && !existente->chave.isEmpty();
+                    if (naChave)
+                        transacao.executeImmediate(
+                            u"ALTER TABLE %1 DROP CONSTRAINT %2"_s.arg(tabela.nome, existente->chave));
                     transacao.executeImmediate(
                         u"ALTER TABLE %1 ALTER COLUMN %2 TYPE %3"_s.arg(tabela.nome, coluna.nome, tipo.captured(0)));
+                    if (naChave)
+                        transacao.executeImmediate(u"ALTER TABLE %1 ADD CONSTRAINT %2 PRIMARY KEY (%3)"_s.arg(
+                            tabela.nome, existente->chave, existente->colunasChave.join(u", "_s)));
                     mudancas += u"Coluna %1.%2 passou a %3."_s.arg(tabela.nome, coluna.nome, tipo.captured(0));
                 }
                 continue;

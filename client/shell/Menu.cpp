@@ -148,6 +148,10 @@ QIcon iconeEntrada(const QString &acao)
         { QStringLiteral("actRoteiroEntrega"), QStringLiteral("start-here") },
         { QStringLiteral("actRelPedidoSituacao"), QStringLiteral("accessories-text-editor") },
         { QStringLiteral("actEmissaoEtiquetas"), QStringLiteral("document-print") },
+        { QStringLiteral("actPedidoVenda"), QStringLiteral("document-new") },
+        { QStringLiteral("actAssistenciaTecnica"), QStringLiteral("help-browser") },
+        { QStringLiteral("actNotasFiscais"), QStringLiteral("x-office-address-book") },
+        { QStringLiteral("actResumoDuplicatas"), QStringLiteral("folder-open") },
         { QStringLiteral("actSuporte"), QStringLiteral("preferences-desktop-remote-desktop") },
         { QStringLiteral("actVerificarAtualizacao"), QStringLiteral("software-update-available") },
     };
@@ -428,14 +432,18 @@ void TFMenu::criarMenu()
         ->setEnabled(false);
     criarAcao(barUtilitarios, QStringLiteral("btnLogoff"), QStringLiteral("Logoff"), [this] { btnLogoffClick(); });
 
+    QHash<QString, RibbonTab *> abas;
     QHash<QString, ui::Bar *> grupos;
     for (const TEntradaMenu &entrada : Entradas()) {
-        ui::Bar *&bar = grupos[entrada.Aba];
-        if (!bar) {
-            RibbonTab *aba = barraBotoes->addTab(entrada.Aba);
+        RibbonTab *&aba = abas[entrada.Aba];
+        if (!aba) {
+            aba = barraBotoes->addTab(entrada.Aba);
             aba->setObjectName(QStringLiteral("tab") + entrada.Aba);
-            bar = criarGrupo(aba, entrada.Aba);
         }
+        const QString grupo = entrada.Grupo.isEmpty() ? entrada.Aba : entrada.Grupo;
+        ui::Bar *&bar = grupos[entrada.Aba + u'/' + grupo];
+        if (!bar)
+            bar = criarGrupo(aba, grupo);
         TQNAction *action
             = criarAcao(bar, entrada.Acao, entrada.Caption, [this, acao = entrada.Acao] { ExecutarEntrada(acao); });
         // Entries open their screens once a screen is registered.

@@ -8,6 +8,7 @@ TEntradaMenu entrada(const char *aba, const char *acao, const char *caption, con
                      bool logado, TRota rota, TAbertura abertura, bool senha = false)
 {
     return { QString::fromUtf8(aba),
+             QString(),
              QString::fromUtf8(acao),
              QString::fromUtf8(caption),
              QString::fromUtf8(formulario),
@@ -16,6 +17,13 @@ TEntradaMenu entrada(const char *aba, const char *acao, const char *caption, con
              logado,
              rota,
              abertura };
+}
+
+// An entry in a group of its own within its tab.
+TEntradaMenu agrupada(const char *grupo, TEntradaMenu entrada)
+{
+    entrada.Grupo = QString::fromUtf8(grupo);
+    return entrada;
 }
 
 QList<TEntradaMenu> criarEntradas()
@@ -30,6 +38,7 @@ QList<TEntradaMenu> criarEntradas()
     constexpr auto RelatorioModal = TAbertura::RelatorioModal;
     constexpr auto Interna = TAbertura::Interna;
     const char *comercial = "Comercial";
+    const char *anterior = "Geração anterior";
     const char *consultas = "Consultas";
     const char *relatorios = "Relatórios";
     const char *suporte = "Suporte";
@@ -49,6 +58,19 @@ QList<TEntradaMenu> criarEntradas()
         entrada(comercial, "actVolumeNegocio", "Volume de negócio", "FVolumeNegocio", ProprioNome, true, Atualiza,
                 FilhoMdi, true),
         entrada(comercial, "actMensagens", "Mensagens", "FMensagem", Conjunto, true, Recusa, FilhoMdi),
+        // The older generation's screens, which the ribbon shows in a group of their own.
+        agrupada(anterior,
+                 entrada(comercial, "actPedidoVenda", "Pedido de venda", "FPedidos", TExclusao::Nenhuma, true,
+                         TRota::Nenhuma, FilhoMdi)),
+        agrupada(anterior,
+                 entrada(comercial, "actAssistenciaTecnica", "Assistência técnica", "FAssistencia", TExclusao::Nenhuma,
+                         true, TRota::Nenhuma, FilhoMdi)),
+        agrupada(anterior,
+                 entrada(comercial, "actNotasFiscais", "Notas fiscais", "FNFSaida", TExclusao::Nenhuma, true,
+                         TRota::Nenhuma, FilhoMdi)),
+        agrupada(anterior,
+                 entrada(comercial, "actResumoDuplicatas", "Resumo de duplicatas", "FDuplicatasResumo",
+                         TExclusao::Nenhuma, true, TRota::Nenhuma, FilhoMdi)),
         entrada(comercial, "actSincronismo", "Sincronismo", "FSincronizacaoDados", ConjuntoSincronismo, false,
                 TRota::Nenhuma, Modal),
         entrada(consultas, "actConsultaCadastroCliente", "Consulta de Clientes", "FClientesConsulta",

@@ -37,6 +37,7 @@ enum class TAbertura {
 struct TEntradaMenu
 {
     QString Aba; // ribbon tab
+    QString Grupo; // group of the tab; empty: the tab's own
     QString Acao; // action name (objectName)
     QString Caption;
     QString Formulario; // the screen's component name; empty when none

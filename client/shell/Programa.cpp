@@ -7,6 +7,7 @@
 #include "client/shell/RegistroContasReceber.h"
 #include "client/shell/RegistroHistorico.h"
 #include "client/shell/RegistroMensagens.h"
+#include "client/shell/RegistroPedidos.h"
 #include "client/shell/RegistroPessoa.h"
 #include "client/shell/RegistroRelatorios.h"
 
@@ -32,6 +33,7 @@ void RegistrarTelas(TFMenu &menu)
     RegistroRelatorios::Registrar(menu); // customer, commission and price-table reports
     RegistroContasReceber::Registrar(menu); // receivables and their reports
     RegistroHistorico::Registrar(menu); // the customer history and the order summary
+    RegistroPedidos::Registrar(menu); // the older order form
 }
 
 void PrepararJanela(TFMenu &menu)

@@ -126,7 +126,7 @@ private slots:
                 abas << entrada.Aba;
         }
         QCOMPARE(abas, (QStringList{ u"Comercial"_qs, u"Consultas"_qs, u"Relatórios"_qs, u"Suporte"_qs }));
-        QCOMPARE(Entradas().size(), 24);
+        QCOMPARE(Entradas().size(), 28);
     }
 };
 

@@ -1,0 +1,77 @@
+#include "client/shell/RegistroPedidos.h"
+
+#include "client/backoffice/ClientesConsulta.h"
+#include "client/sales/Pedidos.h"
+#include "client/shell/Menu.h"
+#include "platform/data/Field.h"
+#include "platform/data/QueryDataSet.h"
+
+using namespace Qt::StringLiterals;
+
+namespace RegistroPedidos {
+
+std::optional<TContextoPedidos> ContextoPedidos(TFMenu &menu, QString &recusa)
+{
+    const qint64 empresa = qint64(menu.GetIdEmpresaLogado());
+    const qint64 regiao = qint64(menu.GetIdRegiaoLogado());
+    QueryDataSet &empresas = *menu.TTBEmpresas;
+    empresas.close();
+    empresas.open();
+    if (!empresas.locate(u"CODEMP", empresa)) {
+        recusa = u"A empresa %1 não está cadastrada nas tabelas da geração anterior."_s.arg(empresa);
+        return std::nullopt;
+    }
+    QueryDataSet &filiais = *menu.TTBFiliais;
+    filiais.close();
+    filiais.paramByName(u"PCODEMP").setValue(empresa);
+    filiais.open();
+    if (filiais.isEmpty()) {
+        recusa = u"Nenhuma filial da empresa %1 nas tabelas da geração anterior."_s.arg(empresa);
+        return std::nullopt;
+    }
+    QueryDataSet &regioes = *menu.TTBRegioes;
+    if (!regioes.isActive())
+        regioes.open();
+    if (!regioes.locate(u"CODEMP;CODREG", QVariantList{ empresa, regiao })) {
+        recusa = u"A região %1 não está cadastrada nas tabelas da geração anterior."_s.arg(regiao);
+        return std::nullopt;
+    }
+    QueryDataSet &contador = *menu.TTBComp_Pluvan;
+    if (!contador.isActive())
+        contador.open();
+
+    TContextoPedidos contexto;
+    contexto.codEmp = empresas.fieldByName(u"CODEMP").asLargeInt();
+    contexto.codFil = filiais.fieldByName(u"CODFIL").asLargeInt();
+    contexto.vlrMinPed = filiais.fieldByName(u"VLRMINPED").asFloat();
+    contexto.razSocFilial = filiais.fieldByName(u"RAZSOC").asString();
+    contexto.siglaFilial = filiais.fieldByName(u"SIGLA").asString();
+    contexto.logotipo = empresas.fieldByName(u"LOGOTIPO").asBytes();
+    contexto.codReg = regioes.fieldByName(u"CODREG").asLargeInt();
+    contexto.ultimoCodRep = regioes.fieldByName(u"ULTIMO_CODREP").asLargeInt();
+    contexto.idComp = contador.isEmpty() ? 0 : contador.fieldByName(u"IDCOMP").asLargeInt();
+    return contexto;
+}
+
+void Registrar(TFMenu &menu)
+{
+    menu.RegistrarTela(u"actPedidoVenda"_s, [&menu](const TScreenContext &context, QWidget *parent) -> QWidget * {
+        QString recusa;
+        const std::optional<TContextoPedidos> contexto = ContextoPedidos(menu, recusa);
+        if (!contexto) {
+            menu.Mensagem(recusa);
+            return nullptr;
+        }
+        TServicosPedidos servicos;
+        servicos.ConsultarCliente = [&menu](QWidget *dono) -> std::optional<qint64> {
+            TFClientesConsulta consulta(menu.context(), dono);
+            if (menu.ExecutarDialogo(consulta) == QDialog::Accepted)
+                return consulta.IdPessoa();
+            return std::nullopt;
+        };
+        servicos.AlterouPedidos = [&menu] { menu.boAlterouPedidos = true; };
+        return new TFPedidos(context, *contexto, std::move(servicos), parent);
+    });
+}
+
+} // namespace RegistroPedidos

@@ -1,0 +1,420 @@
+#include "PedidosAntigosFixture.h"
+#include "support/MessageAnswers.h"
+
+#include "client/sales/Pedidos.h"
+#include "client/sales/PedidosPro.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "platform/data/QueryDataSet.h"
+#include "qn/appframe/QNAction.h"
+#include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/edits/QNEdit.h"
+#include "qn/utils/QNClock.h"
+
+#include <QPointer>
+#include <QTest>
+
+using namespace QNMessageDlg;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One line the item dialog takes: reference, quantity, colour rows.
+struct TLinhaDigitada
+{
+    qint64 referencia = 0;
+    double quantidade = 0;
+    QList<std::pair<int, double>> cores;
+};
+
+} // namespace
+
+// The older order form on a small older table set; the item dialog is
+// driven through its own handlers in place of a modal loop.
+class tst_Pedidos : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> m_main; // the editing lock's manager
+    std::unique_ptr<ScreenTestContext> m_db;
+    QPointer<TFPedidos> m_form;
+    QNClock::Fixed m_relogio{ QDateTime(QDate(2026, 12, 15), QTime(10, 0)) };
+    QList<TLinhaDigitada> m_linhas; // the lines the item dialog enters, one per show
+    QList<std::tuple<qint64, double, double>> m_dividas;
+    int m_alterou = 0;
+
+    TServicosPedidos servicos()
+    {
+        TServicosPedidos s;
+        s.ClientesDivida = [this](qint64 codCli, double dup, double cheq, QWidget *) {
+            m_dividas.append({ codCli, dup, cheq });
+        };
+        s.AlterouPedidos = [this] { ++m_alterou; };
+        s.ExecutarProdutos = [this](TFPedidosPro &dialogo) {
+            if (m_linhas.isEmpty()) {
+                dialogo.bCancelaClick(); // an empty reference ends the run
+                return dialogo.result();
+            }
+            const TLinhaDigitada linha = m_linhas.takeFirst();
+            dialogo.findChild<TQNEdit *>(u"edCodRef"_s)->setText(QString::number(linha.referencia));
+            dialogo.edCodRefExit();
+            m_form->Linhas().fieldByName(u"QUANT").setAsFloat(linha.quantidade);
+            dialogo.dbQuantExit();
+            if (!linha.cores.isEmpty() && dialogo.GravarProduto()) {
+                for (const auto &[cor, quant] : linha.cores) {
+                    m_form->Cores().append();
+                    m_form->Cores().fieldByName(u"COR").setAsInteger(cor);
+                    m_form->Cores().fieldByName(u"QUANT").setAsFloat(quant);
+                    m_form->Cores().post();
+                }
+            }
+            dialogo.BOkClick();
+            if (dialogo.result() != QDialog::Accepted)
+                dialogo.bCancelaClick(); // refused: the representative gives up the line
+            return dialogo.result();
+        };
+        return s;
+    }
+
+    TFPedidos &abrir()
+    {
+        m_form = new TFPedidos(m_db->context, contextoPedidosAntigos(), servicos());
+        m_form->show();
+        if (!QTest::qWaitForWindowExposed(m_form))
+            qWarning("the order form was not exposed");
+        return *m_form;
+    }
+
+    void digitarPedido(TFPedidos &form, const QString &numero)
+    {
+        form.findChild<TQNEdit *>(u"edPedido"_s)->setText(numero);
+        form.edPedidoExit();
+    }
+
+    void preencherCabecalho(TFPedidos &form)
+    {
+        DataSet &pedido = form.Pedido();
+        pedido.fieldByName(u"CODCLI").setAsInteger(100);
+        form.dbCodCliExit();
+        pedido.fieldByName(u"CODTNS").setAsInteger(5);
+        pedido.fieldByName(u"DTPEDIDO").setAsDateTime(QDateTime(QDate(2026, 12, 15), QTime()));
+        pedido.fieldByName(u"CODCPG").setAsString(u"30"_s);
+        pedido.fieldByName(u"NOME_CONTATO").setAsString(u"JOAO"_s);
+    }
+
+    QVariant gravado(const QString &sql) const { return m_db->committedValue(sql); }
+
+private slots:
+    void initTestCase()
+    {
+        m_main = std::make_unique<QWidget>();
+        new TQNTransactionControlManager(m_main.get());
+    }
+
+    void cleanupTestCase() { m_main.reset(); }
+
+    void init()
+    {
+        m_db = std::make_unique<ScreenTestContext>();
+        m_db->context.setRegiaoLogada([] { return qint64(7); });
+        semearPedidosAntigos(*m_db);
+        m_linhas.clear();
+        m_dividas.clear();
+        m_alterou = 0;
+    }
+
+    void cleanup()
+    {
+        if (m_form) {
+            MessageAnswers respostas({ mrYes, mrYes });
+            delete m_form;
+        }
+        m_db.reset();
+    }
+
+    // A typed number loads the order with its lines, colour text, customer
+    // and representative; an unknown one is refused; 0 shows the current one.
+    void carregarPedido()
+    {
+        TFPedidos &form = abrir();
+        MessageAnswers respostas;
+        digitarPedido(form, u"500"_s);
+        QCOMPARE(respostas.texts(), QStringList());
+        QCOMPARE(form.Linhas().recordCount(), 1);
+        QCOMPARE(form.Linhas().fieldByName(u"CODREF").asInteger(), 101);
+        QCOMPARE(form.Linhas().fieldByName(u"CORES").asString(), u"2-AZU "_s);
+        QCOMPARE(form.Linhas().fieldByName(u"NDESCONTO").asFloat(), 0.0);
+        QCOMPARE(form.Cores().recordCount(), 1);
+        QCOMPARE(form.findChild<QLineEdit *>(u"edRazSoc"_s)->text(), u"MOVEIS CENTRO"_s);
+        QCOMPARE(form.findChild<QLineEdit *>(u"edRepresentante"_s)->text(), u"REPRESENTANTE NOVE"_s);
+        QCOMPARE(form.findChild<QLineEdit *>(u"edTransacao"_s)->text(), u"VENDA"_s);
+        QVERIFY(form.actEdit->isEnabled());
+        QVERIFY(!form.actAdicionarProduto->isEnabled());
+
+        digitarPedido(form, u"0"_s);
+        QCOMPARE(form.findChild<TQNEdit *>(u"edPedido"_s)->text(), u"500"_s);
+        QCOMPARE(form.Pedido().fieldByName(u"PEDIDO").asInteger(), 500);
+
+        digitarPedido(form, u"999"_s);
+        QCOMPARE(respostas.texts(), QStringList{ u"Pedido não encontrado !"_s });
+        QVERIFY(form.Pedido().isEmpty());
+    }
+
+    // Add proposes a number from the clock; a number in use is not taken.
+    void numeroNovoPedido()
+    {
+        TFPedidos &form = abrir();
+        form.actAdd->trigger();
+        QCOMPARE(form.Pedido().state(), DataSetState::Insert);
+        QCOMPARE(form.findChild<TQNEdit *>(u"edPedido"_s)->text(), u"-2612151000000"_s);
+        QCOMPARE(form.Pedido().fieldByName(u"SITUACAO").asString(), u"BLOQUEADO"_s);
+        QCOMPARE(form.Pedido().fieldByName(u"CODREP").asInteger(), 9);
+        QCOMPARE(form.Pedido().fieldByName(u"IDCOMP").asInteger(), 4);
+
+        MessageAnswers respostas;
+        digitarPedido(form, u"500"_s);
+        QCOMPARE(respostas.texts(), QStringList{ u"Pedido já Cadastrado !"_s });
+        QVERIFY(form.Pedido().fieldByName(u"PEDIDO").isNull());
+        digitarPedido(form, u"-261215100000"_s);
+        QCOMPARE(form.Pedido().fieldByName(u"PEDIDO").asLargeInt(), Q_INT64_C(-261215100000));
+    }
+
+    // A new order with one line entered in the item dialog, saved: the line,
+    // its colour and the totals are committed; the run ends when the dialog
+    // is cancelled, which leaves nothing of the next line.
+    void adicionarLinhaESalvar()
+    {
+        TFPedidos &form = abrir();
+        form.actAdd->trigger();
+        digitarPedido(form, u"-261215100000"_s);
+        {
+            MessageAnswers respostas;
+            preencherCabecalho(form);
+            QCOMPARE(respostas.texts(), QStringList());
+        }
+        QCOMPARE(form.Pedido().fieldByName(u"TIPOCOB").asInteger(), 1); // the customer's
+        m_linhas = { { 101, 2, { { 3, 2 } } } };
+        {
+            MessageAnswers respostas;
+            form.actAdicionarProduto->trigger();
+            QCOMPARE(respostas.texts(), QStringList());
+        }
+        QCOMPARE(form.Linhas().recordCount(), 1);
+        QCOMPARE(form.Pedido().fieldByName(u"VALOR_NOTA").asFloat(), 220.0);
+        QCOMPARE(gravado(u"SELECT COUNT(*) FROM VDPEDIDOSPRO WHERE PEDIDO = -261215100000"_s).toInt(), 0);
+
+        MessageAnswers respostas({ mrYes });
+        form.actSave->trigger();
+        QCOMPARE(respostas.texts(), QStringList{ u"Gravar os Dados ?"_s });
+        QCOMPARE(gravado(u"SELECT CAST(VALOR_NOTA AS DOUBLE PRECISION) FROM VDPEDIDOS WHERE PEDIDO = -261215100000"_s)
+                     .toDouble(),
+                 220.0);
+        QCOMPARE(gravado(u"SELECT CAST(TOTAL_PRODS AS DOUBLE PRECISION) FROM VDPEDIDOS WHERE PEDIDO = -261215100000"_s)
+                     .toDouble(),
+                 200.0);
+        QCOMPARE(gravado(u"SELECT CAST(VALORIPI AS DOUBLE PRECISION) FROM VDPEDIDOSPRO WHERE PEDIDO = -261215100000"_s)
+                     .toDouble(),
+                 20.0);
+        QCOMPARE(
+            gravado(u"SELECT CAST(PESO_BRUTO AS DOUBLE PRECISION) FROM VDPEDIDOSPRO WHERE PEDIDO = -261215100000"_s)
+                .toDouble(),
+            60.0);
+        QCOMPARE(
+            gravado(u"SELECT CAST(SUM(QUANT) AS DOUBLE PRECISION) FROM VDPEDIDOSCOR WHERE PEDIDO = -261215100000"_s)
+                .toDouble(),
+            2.0);
+        QCOMPARE(gravado(u"SELECT CGC FROM VDPEDIDOS WHERE PEDIDO = -261215100000"_s).toString(), u"11222333000181"_s);
+        QVERIFY(!form.actSave->isEnabled());
+        QCOMPARE(m_alterou, 1);
+    }
+
+    // The item dialog refuses colours that do not add up to the quantity;
+    // the run then ends with nothing of that line.
+    void coresNaoConferem()
+    {
+        TFPedidos &form = abrir();
+        form.actAdd->trigger();
+        digitarPedido(form, u"-3"_s);
+        preencherCabecalho(form);
+        m_linhas = { { 101, 5, { { 3, 4 } } } };
+        MessageAnswers respostas;
+        form.actAdicionarProduto->trigger();
+        QCOMPARE(respostas.texts(), QStringList{ u"Total das Cores não confere com a quantidade do Produto !"_s });
+        QCOMPARE(form.Linhas().recordCount(), 0);
+    }
+
+    // The order's post checks, in their order, each refusing the save.
+    void verificacoesAoGravar_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QVariant>("valor");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("modality") << u"CODTNS"_s << QVariant(0)
+                                  << u"Para gravar o Pedido é necessário informar a modalidade do negócio"_s;
+        QTest::newRow("payment condition")
+            << u"CODCPG"_s << QVariant() << u"Cond. de Pagamento deve ser preenchido !"_s;
+        QTest::newRow("charge type") << u"TIPOCOB"_s << QVariant(0) << u"Tipo de Cobrança deve ser preenchido !"_s;
+        QTest::newRow("16 days before") << u"DTPEDIDO"_s << QVariant(QDateTime(QDate(2026, 11, 28), QTime()))
+                                        << u"DATA do PEDIDO dever ser menor ou igual a DATA do SISTEMA e não pode "
+                                           "ser Inferior a 15 dias da DATA DO SISTEMA."_s;
+        QTest::newRow("after the system date") << u"DTPEDIDO"_s << QVariant(QDateTime(QDate(2026, 12, 15), QTime()))
+                                               << u"DATA do PEDIDO dever ser menor ou igual a DATA do SISTEMA e não "
+                                                  "pode ser Inferior a 15 dias da DATA DO SISTEMA."_s;
+        QTest::newRow("condition refused for the customer")
+            << u"CODCPG"_s << QVariant(u"60"_s) << u"Condição de Pagamento Inválida para o Cliente !"_s;
+        QTest::newRow("no contact") << u"NOME_CONTATO"_s << QVariant()
+                                    << u"Para gravar o Pedido é necessário informar o nome do contato do cliente"_s;
+        QTest::newRow("bad protocol") << u"NR_PROTOCOLO"_s << QVariant(u"1234567808"_s)
+                                      << u"O número do protocolo de autorização é inválido "_s;
+        QTest::newRow("15 days before passes")
+            << u"DTPEDIDO"_s << QVariant(QDateTime(QDate(2026, 11, 29), QTime())) << QString();
+    }
+    void verificacoesAoGravar()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QVariant, valor);
+        QFETCH(QString, mensagem);
+        TFPedidos &form = abrir();
+        digitarPedido(form, u"500"_s);
+        form.actEdit->trigger();
+        QVERIFY(form.Pedido().isEditing());
+        form.Pedido().fieldByName(campo).setValue(valor);
+        MessageAnswers respostas({ mrYes });
+        form.actSave->trigger();
+        const QStringList textos = respostas.texts();
+        QCOMPARE(textos.value(0), u"Gravar os Dados ?"_s);
+        QCOMPARE(textos.value(1), mensagem);
+        if (mensagem.isEmpty())
+            QVERIFY(!form.actSave->isEnabled());
+        else
+            QVERIFY(form.actSave->isEnabled());
+        QCOMPARE(gravado(u"SELECT COUNT(*) FROM VDPEDIDOS WHERE PEDIDO = 500 AND DTPEDIDO = '2026-12-14'"_s).toInt(),
+                 mensagem.isEmpty() && campo == u"DTPEDIDO" ? 0 : 1);
+    }
+
+    void semProdutos()
+    {
+        TFPedidos &form = abrir();
+        form.actAdd->trigger();
+        digitarPedido(form, u"-1"_s);
+        preencherCabecalho(form);
+        MessageAnswers respostas({ mrYes });
+        form.actSave->trigger();
+        QCOMPARE(respostas.texts(), QStringList({ u"Gravar os Dados ?"_s, u"Informe os Produtos do Pedido !"_s }));
+        QCOMPARE(gravado(u"SELECT COUNT(*) FROM VDPEDIDOS WHERE PEDIDO = -1"_s).toInt(), 0);
+    }
+
+    // Customer entry: another region, an expired SUFRAMA, an unknown code.
+    void entradaCliente_data()
+    {
+        QTest::addColumn<int>("cliente");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("another region") << 200 << u"Cliente não pertence a Região Selecionada !"_s;
+        QTest::newRow("SUFRAMA without validity")
+            << 300
+            << u"Pedido não pode ser cadastrado pois a validade do Suframa do Cliente está vencida. Favor contatar o "
+               "Cliente para verificar o Cadastro !"_s;
+        QTest::newRow("unknown") << 999 << u"Cliente não Cadastrado !"_s;
+    }
+    void entradaCliente()
+    {
+        QFETCH(int, cliente);
+        QFETCH(QString, mensagem);
+        TFPedidos &form = abrir();
+        form.actAdd->trigger();
+        MessageAnswers respostas;
+        form.Pedido().fieldByName(u"CODCLI").setAsInteger(cliente);
+        form.dbCodCliExit();
+        QCOMPARE(respostas.texts(), QStringList{ mensagem });
+    }
+
+    // Overdue instalments (not today's, not the 999-day ones) and open
+    // returned cheques reach the debt warning; none, no warning.
+    void dividasCliente()
+    {
+        for (const QString &sql :
+             { u"INSERT INTO FTNFSAIDA (CODEMP, CODFIL, NOTAFISC, CODCLI) VALUES (1, 1, 10, 100)"_s,
+               u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, VALOR, NDIAS, DTVENC) "
+               "VALUES (1, 1, '10/1', 10, 150, 30, '2026-12-14')"_s,
+               u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, VALOR, NDIAS, DTVENC) "
+               "VALUES (1, 1, '10/2', 10, 70, 30, '2026-12-15')"_s,
+               u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, VALOR, NDIAS, DTVENC) "
+               "VALUES (1, 1, '10/3', 10, 900, 999, '2026-01-01')"_s,
+               u"INSERT INTO CRCHEQUESDEV (CODEMP, CODFIL, CODCLI, CHEQUE, VALOR) VALUES (1, 1, 100, 1, 40)"_s })
+            m_db->run(sql);
+        TFPedidos &form = abrir();
+        digitarPedido(form, u"500"_s);
+        form.VerificaDividasCliente();
+        QCOMPARE(m_dividas.size(), 1);
+        QCOMPARE(std::get<0>(m_dividas[0]), 100);
+        QCOMPARE(std::get<1>(m_dividas[0]), 150.0);
+        QCOMPARE(std::get<2>(m_dividas[0]), 40.0);
+    }
+
+    // A sent order loads but refuses edits and removal.
+    void pedidoEnviado()
+    {
+        TFPedidos &form = abrir();
+        digitarPedido(form, u"600"_s);
+        QCOMPARE(form.Pedido().fieldByName(u"ENVIADO").asString(), u"S"_s);
+        MessageAnswers respostas;
+        ShownErrors erros;
+        form.actEdit->trigger();
+        QVERIFY(!form.Pedido().isEditing());
+        form.actRemove->trigger();
+        QStringList vistos = respostas.texts() + erros.messages;
+        QVERIFY2(vistos.contains(u"Pedido já Enviado para a Empresa não pode ser Alterado !"_s),
+                 qPrintable(vistos.join(u'|')));
+        QVERIFY(vistos.contains(u"Pedido já enviado para a empresa não pode ser excluído !"_s));
+        QCOMPARE(gravado(u"SELECT COUNT(*) FROM VDPEDIDOS WHERE PEDIDO = 600"_s).toInt(), 1);
+    }
+
+    // Removing deletes colours, lines and the order, and commits.
+    void removerPedido()
+    {
+        TFPedidos &form = abrir();
+        digitarPedido(form, u"500"_s);
+        MessageAnswers respostas({ mrYes });
+        form.actRemove->trigger();
+        QCOMPARE(respostas.texts(), QStringList{ u"Excluir o Pedido ?"_s });
+        QCOMPARE(gravado(u"SELECT COUNT(*) FROM VDPEDIDOSCOR WHERE PEDIDO = 500"_s).toInt(), 0);
+        QCOMPARE(gravado(u"SELECT COUNT(*) FROM VDPEDIDOSPRO WHERE PEDIDO = 500"_s).toInt(), 0);
+        QCOMPARE(gravado(u"SELECT COUNT(*) FROM VDPEDIDOS WHERE PEDIDO = 500"_s).toInt(), 0);
+        QCOMPARE(m_alterou, 1);
+    }
+
+    // An order of 16 lines refuses another at once.
+    void limiteDeLinhas()
+    {
+        for (int i = 0; i < 15; ++i)
+            m_db->run(u"INSERT INTO VDPEDIDOSPRO (CODEMP, CODFIL, PEDIDO, TIPO, CODPRO, QUANT) "
+                      "VALUES (1, 1, 500, 'P', 'X%1', 1)"_s.arg(i));
+        TFPedidos &form = abrir();
+        digitarPedido(form, u"500"_s);
+        form.actEdit->trigger();
+        MessageAnswers respostas;
+        form.actAdicionarProduto->trigger();
+        QCOMPARE(respostas.texts(), QStringList{ u"Número máximo de Produtos atingido !"_s });
+    }
+
+    // Cancel rolls back what the lines stored and empties the form.
+    void cancelarPedido()
+    {
+        TFPedidos &form = abrir();
+        form.actAdd->trigger();
+        digitarPedido(form, u"-2"_s);
+        preencherCabecalho(form);
+        m_linhas = { { 101, 1, { { 3, 1 } } } };
+        form.actAdicionarProduto->trigger();
+        QCOMPARE(form.Linhas().recordCount(), 1);
+        MessageAnswers respostas({ mrYes });
+        form.actCancel->trigger();
+        QCOMPARE(respostas.texts(), QStringList{ u"Cancelar as alterações no Pedido ?"_s });
+        QVERIFY(form.Pedido().isEmpty());
+        QVERIFY(!form.actSave->isEnabled());
+        QCOMPARE(gravado(u"SELECT COUNT(*) FROM VDPEDIDOSPRO WHERE PEDIDO = -2"_s).toInt(), 0);
+    }
+};
+
+QTEST_MAIN(tst_Pedidos)
+#include "tst_pedidos.moc"
