@@ -1,21 +1,32 @@
 #include "client/backoffice/DuplicatasConsulta.h"
 #include "client/backoffice/DuplicatasConsultaRegras.h"
+#include "client/backoffice/DuplicatasResumo.h"
+#include "client/backoffice/DuplicatasResumoInterv.h"
+#include "client/backoffice/DuplicatasResumoRegras.h"
 #include "client/backoffice/NFSaida.h"
 #include "client/backoffice/NFSaidaRegras.h"
+#include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/report/ReportDocument.h"
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/controls/visual/QNSelectPeriodDates.h"
 #include "support/MessageAnswers.h"
 #include "support/ScreenTestContext.h"
 
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -111,6 +122,58 @@ struct TelaDuplicatas
     ScreenTestContext db;
     MessageAnswers mensagens{ { QNMessageDlg::mrYes } };
     std::unique_ptr<TFDuplicatasConsulta> tela;
+};
+
+// The instalments above in region 10 with more open ones, seen on the fixed
+// today (2024-04-09): groups 30 and 5 days overdue, due today, 10 and 60 days
+// ahead; one covered by a cheque and one of the cancelled invoice are out of
+// every total. The intervals: 1 to 30 overdue (written -30 to -1), 1 to 10
+// overdue (overlapping, second), 0 to 15 ahead, 31 to 45 ahead.
+void semearResumo(ScreenTestContext &db)
+{
+    semearDuplicatas(db);
+    for (const QString &sql : {
+             u"UPDATE FTNFSAIDA SET CODREG = 10"_s,
+             u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, NDIAS, DTVENC, VALOR, TIPOCOB) "
+             u"VALUES (1, 2, '7001/4', 501, 10, '2024-04-04', 25, 3)"_s,
+             u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, NDIAS, DTVENC, VALOR, TIPOCOB) "
+             u"VALUES (1, 2, '7002/3', 502, 20, '2024-04-19', 100, 3)"_s,
+             u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, NDIAS, DTVENC, VALOR, TIPOCOB) "
+             u"VALUES (1, 2, '7002/4', 502, 60, '2024-06-08', 40, 3)"_s,
+             u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, NDIAS, DTVENC, VALOR, TIPOCOB, "
+             u"CHEQUE_NUM) VALUES (1, 2, '7002/5', 502, 30, '2024-04-01', 60, 3, '000777')"_s,
+             u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, NDIAS, DTVENC, VALOR, TIPOCOB) "
+             u"VALUES (1, 2, '7003/1', 503, 10, '2024-04-01', 77, 3)"_s,
+             u"INSERT INTO INTERVALOS (INICIAL, FINAL, TIPO, DESCRICAO) VALUES (-30, -1, 'VENCIDOS', 'ATÉ 30 DIAS')"_s,
+             u"INSERT INTO INTERVALOS (INICIAL, FINAL, TIPO, DESCRICAO) VALUES (1, 10, 'VENCIDOS', 'ATÉ 10 DIAS')"_s,
+             u"INSERT INTO INTERVALOS (INICIAL, FINAL, TIPO, DESCRICAO) VALUES (0, 15, 'A VENCER', 'ATÉ 15 DIAS')"_s,
+             u"INSERT INTO INTERVALOS (INICIAL, FINAL, TIPO, DESCRICAO) VALUES (31, 45, 'A VENCER', '31 A 45')"_s,
+         })
+        db.run(sql);
+}
+
+// The ageing summary of branch 1/2, region 10, on the fixed today.
+struct TelaResumo
+{
+    explicit TelaResumo(bool semear = true)
+    {
+        if (semear)
+            semearResumo(db);
+        db.context.setClock([] { return QDateTime(HojeDuplicatas, QTime(10, 0)); });
+        tela = std::make_unique<TFDuplicatasResumo>(db.context, Filial);
+        tela->setMostrarRelatorio([this](const report::ReportDocument &documento) { impressos.push_back(documento); });
+        tela->show();
+    }
+    void periodo(const QDate &inicio, const QDate &fim)
+    {
+        tela->edPeriodo->SetStartDate(QDateTime(inicio, QTime()));
+        tela->edPeriodo->SetEndDate(QDateTime(fim, QTime()));
+    }
+    QString total(const char *nome) const { return tela->findChild<QLineEdit *>(QString::fromLatin1(nome))->text(); }
+    ScreenTestContext db;
+    MessageAnswers mensagens;
+    std::vector<report::ReportDocument> impressos;
+    std::unique_ptr<TFDuplicatasResumo> tela;
 };
 
 QStringList coluna(DataSet &dados, const QString &campo)
@@ -489,6 +552,144 @@ private slots:
         QVERIFY(tela.findChild<QLineEdit *>(u"edVALOR"_s)->isReadOnly());
         QVERIFY(!tela.findChild<QLineEdit *>(u"edJUROS"_s)->isReadOnly());
         tela.TFTNFSaidaDup->cancel();
+    }
+
+    // The first interval a group falls in wins; a group in none is left out.
+    void ageingIntervals_data()
+    {
+        QTest::addColumn<int>("dias");
+        QTest::addColumn<int>("faixa");
+        QTest::newRow("30 overdue, absolute bounds") << -30 << 0;
+        QTest::newRow("5 overdue, first of two") << -5 << 0;
+        QTest::newRow("31 overdue, none") << -31 << -1;
+        QTest::newRow("due today") << 0 << 2;
+        QTest::newRow("15 ahead") << 15 << 2;
+        QTest::newRow("16 ahead, none") << 16 << -1;
+        QTest::newRow("40 ahead") << 40 << 3;
+    }
+    void ageingIntervals()
+    {
+        QFETCH(int, dias);
+        QFETCH(int, faixa);
+        const QList<DuplicatasResumoRegras::Intervalo> intervalos{ { -30, -1, u"VENCIDOS"_s, u"A"_s },
+                                                                   { 1, 10, u"VENCIDOS"_s, u"B"_s },
+                                                                   { 0, 15, u"A VENCER"_s, u"C"_s },
+                                                                   { 31, 45, u"A VENCER"_s, u"D"_s } };
+        QCOMPARE(DuplicatasResumoRegras::DiasNaFaixa(intervalos, dias), faixa);
+    }
+
+    // The buckets for the fixed today: totals overall and of the period, the
+    // interval summary (first interval wins, the 60-day group left out) and
+    // the charts' tables.
+    void ageingSummaryBuckets()
+    {
+        TelaResumo fixture;
+        TFDuplicatasResumo &tela = *fixture.tela;
+        fixture.periodo(QDate(2024, 4, 1), QDate(2024, 4, 30));
+        tela.actSelecionar->trigger();
+        QCOMPARE(fixture.mensagens.texts(), QStringList{});
+        QCOMPARE(fixture.total("edVencidasGeral"), u"525,00"_s);
+        QCOMPARE(fixture.total("edVencendoGeral"), u"500,00"_s);
+        QCOMPARE(fixture.total("edAVencerGeral"), u"140,00"_s);
+        QCOMPARE(fixture.total("edEmAbertoGeral"), u"1.165,00"_s);
+        QCOMPARE(fixture.total("edVencidas"), u"25,00"_s);
+        QCOMPARE(fixture.total("edVencendo"), u"500,00"_s);
+        QCOMPARE(fixture.total("edAVencer"), u"100,00"_s);
+        QCOMPARE(fixture.total("edEmAberto"), u"625,00"_s);
+        QCOMPARE(coluna(*tela.TResumo, u"DESCRICAO"_s), QStringList({ u"ATÉ 15 DIAS"_s, u"ATÉ 30 DIAS"_s }));
+        QCOMPARE(coluna(*tela.TResumo, u"VALOR"_s), QStringList({ u"600,00"_s, u"525,00"_s }));
+        QCOMPARE(coluna(*tela.TResumoGeral, u"VALOR"_s), QStringList({ u"525,00"_s, u"500,00"_s, u"140,00"_s }));
+        QCOMPARE(coluna(*tela.TResumoPeriodo, u"DESCRICAO"_s),
+                 QStringList({ u"VENCIDAS"_s, u"VENCENDO"_s, u"A VENCER"_s }));
+        // every chart type draws the tab's table
+        tela.pgPaginas->setCurrentIndex(1);
+        for (int tipo = 0; tipo < tela.dbTipoGrafico->count(); ++tipo) {
+            tela.dbTipoGrafico->setCurrentIndex(tipo);
+            QVERIFY(!tela.GraficoGeral->chart()->series().isEmpty());
+        }
+        tela.actPrint->trigger();
+        QCOMPARE(fixture.impressos.size(), size_t(1));
+        QVERIFY(fixture.impressos.front().dump().contains(u"image "_s));
+    }
+
+    // The list by "Tipo": a paid one only under "Todas", the one due today
+    // under "Vencidas"; cheques out of the open lists.
+    void ageingSummaryList_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QStringList>("duplicatas");
+        QTest::addColumn<QString>("soma");
+        QTest::newRow("overdue") << 0 << QStringList{ u"7001/1"_s, u"7001/2"_s, u"7001/4"_s, u"7003/1"_s }
+                                 << u"1.102,00"_s;
+        QTest::newRow("to fall due") << 1 << QStringList{ u"7002/3"_s } << u"100,00"_s;
+        QTest::newRow("all") << 2 << QStringList{ u"7001/1"_s, u"7001/2"_s, u"7001/4"_s, u"7002/1"_s,
+                                                  u"7002/3"_s, u"7002/5"_s, u"7003/1"_s }
+                             << u"1.512,00"_s;
+    }
+    void ageingSummaryList()
+    {
+        QFETCH(int, tipo);
+        QFETCH(QStringList, duplicatas);
+        QFETCH(QString, soma);
+        TelaResumo fixture;
+        TFDuplicatasResumo &tela = *fixture.tela;
+        fixture.periodo(QDate(2024, 3, 1), QDate(2024, 4, 30));
+        tela.edTipo->setCurrentIndex(tipo);
+        tela.edOrdem->setCurrentIndex(2);
+        tela.actSelecionar->trigger();
+        QCOMPARE(coluna(*tela.TDuplicatas, u"DUPLICATA"_s), duplicatas);
+        QCOMPARE(tela.findChild<QLabel *>(u"lblSomaValor"_s)->text(), soma);
+    }
+
+    // Without a period nothing is selected; without intervals the summary
+    // keeps what it held.
+    void ageingSummaryRefusals()
+    {
+        TelaResumo fixture;
+        TFDuplicatasResumo &tela = *fixture.tela;
+        tela.edPeriodo->SetStartDate(QDateTime());
+        tela.actSelecionar->trigger();
+        QCOMPARE(fixture.mensagens.texts(), QStringList{ u"Informe o Período para a Seleção das Duplicatas !"_s });
+        QCOMPARE(tela.TResumo->recordCount(), 0);
+        fixture.periodo(QDate(2024, 4, 1), QDate(2024, 4, 30));
+        tela.actSelecionar->trigger();
+        QCOMPARE(tela.TResumo->recordCount(), 2);
+        fixture.db.run(u"DELETE FROM INTERVALOS"_s);
+        tela.TIntervalos->close();
+        tela.TIntervalos->open();
+        tela.actSelecionar->trigger();
+        QCOMPARE(tela.TResumo->recordCount(), 2);
+    }
+
+    // The intervals dialog commits what OK keeps and rolls back on Cancel.
+    void intervalsEditedInTheirDialog_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("linhas");
+        QTest::newRow("ok") << true << 5;
+        QTest::newRow("cancel") << false << 4;
+    }
+    void intervalsEditedInTheirDialog()
+    {
+        QFETCH(bool, ok);
+        QFETCH(int, linhas);
+        TelaResumo fixture;
+        TFDuplicatasResumo &tela = *fixture.tela;
+        QTimer::singleShot(0, &tela, [&] {
+            auto *dialogo = qobject_cast<TFDuplicatasResumoInterv *>(QApplication::activeModalWidget());
+            QVERIFY(dialogo);
+            QCOMPARE(dialogo->windowTitle(), u"Intervalos em Dias para Resumo da Carteira de Duplicatas"_s);
+            dialogo->btnIncluir->click();
+            tela.TIntervalos->fieldByName(u"INICIAL").setValue(46);
+            tela.TIntervalos->fieldByName(u"FINAL").setValue(60);
+            tela.TIntervalos->fieldByName(u"TIPO").setValue(u"A VENCER"_s);
+            tela.TIntervalos->fieldByName(u"DESCRICAO").setValue(u"46 A 60"_s);
+            tela.TIntervalos->post();
+            dialogo->findChild<QPushButton *>(ok ? u"btnOk"_s : u"btnCancela"_s)->click();
+        });
+        tela.actIntervaloDias->trigger();
+        QCOMPARE(fixture.db.committedValue(u"SELECT COUNT(*) FROM INTERVALOS"_s).toInt(), linhas);
+        QCOMPARE(tela.TIntervalos->recordCount(), linhas);
     }
 };
 
