@@ -177,6 +177,7 @@ void TFDuplicatasResumo::montarTela()
 {
     edPeriodo->SetLabelCaption(u"Período"_s);
     edPeriodo->SetSaveInRegisterWindows(false);
+    edPeriodo->setMinimumSize(edPeriodo->size()); // placed by hand inside: no size hint of its own
     gradeLeitura(*GContasRec, dsDuplicatas, u"CODEMP;CODFIL;DUPLICATA;NOTAFISC"_s,
                  { { u"CODCLI"_s, u"Cliente"_s, 60 },          { u"DUPLICATA"_s, u"Duplicata"_s, 80 },
                    { u"DTEMISSAO"_s, u"Emissão"_s, 80 },       { u"TIPOVENC"_s, u"Vencimento"_s, 90 },
