@@ -1,16 +1,32 @@
+#include "client/backoffice/DuplicatasConsulta.h"
+#include "client/backoffice/DuplicatasConsultaRegras.h"
+#include "client/backoffice/DuplicatasResumo.h"
+#include "client/backoffice/DuplicatasResumoInterv.h"
+#include "client/backoffice/DuplicatasResumoRegras.h"
 #include "client/backoffice/NFSaida.h"
 #include "client/backoffice/NFSaidaRegras.h"
+#include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/report/ReportDocument.h"
+#include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/controls/visual/QNSelectPeriodDates.h"
 #include "support/MessageAnswers.h"
 #include "support/ScreenTestContext.h"
 
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -70,6 +86,95 @@ void semearNotas(ScreenTestContext &db)
          })
         db.run(sql);
 }
+
+// The invoices above with more instalments: 7001/2 due on the fixed today,
+// 7002/1 of invoice 502 paid, 70022A and 70022B partial siblings, 7009 of
+// another branch.
+void semearDuplicatas(ScreenTestContext &db)
+{
+    semearNotas(db);
+    for (const QString &sql : {
+             u"UPDATE FTNFSAIDADUP SET NOSSONUM = '000123' WHERE DUPLICATA = '7001/2'"_s,
+             u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, NDIAS, DTVENC, VALOR, TIPOCOB, DTBAIXA) "
+             u"VALUES (1, 2, '7002/1', 502, 5, '2024-03-20', 250, 3, '2024-03-21')"_s,
+             u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, NDIAS, DTVENC, VALOR, TIPOCOB) "
+             u"VALUES (1, 2, '70022A', 502, 999, '2024-05-20', 80, 3)"_s,
+             u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, NDIAS, DTVENC, VALOR, TIPOCOB) "
+             u"VALUES (1, 2, '70022B', 502, -1, '2024-05-21', 70, 3)"_s,
+             u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, NDIAS, DTVENC, VALOR, TIPOCOB) "
+             u"VALUES (1, 3, '7009', 504, 10, '2024-03-22', 900, 3)"_s,
+         })
+        db.run(sql);
+}
+
+const QDate HojeDuplicatas(2024, 4, 9);
+
+// The receivables query of branch 1/2 on the fixed today, shown.
+struct TelaDuplicatas
+{
+    TelaDuplicatas()
+    {
+        semearDuplicatas(db);
+        db.context.setClock([] { return QDateTime(HojeDuplicatas, QTime(10, 0)); });
+        tela = std::make_unique<TFDuplicatasConsulta>(db.context, Filial);
+        tela->show();
+    }
+    ScreenTestContext db;
+    MessageAnswers mensagens{ { QNMessageDlg::mrYes } };
+    std::unique_ptr<TFDuplicatasConsulta> tela;
+};
+
+// The instalments above in region 10 with more open ones, seen on the fixed
+// today (2024-04-09): groups 30 and 5 days overdue, due today, 10 and 60 days
+// ahead; one covered by a cheque and one of the cancelled invoice are out of
+// every total. The intervals: 1 to 30 overdue (written -30 to -1), 1 to 10
+// overdue (overlapping, second), 0 to 15 ahead, 31 to 45 ahead.
+void semearResumo(ScreenTestContext &db)
+{
+    semearDuplicatas(db);
+    for (const QString &sql : {
+             u"UPDATE FTNFSAIDA SET CODREG = 10"_s,
+             u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, NDIAS, DTVENC, VALOR, TIPOCOB) "
+             u"VALUES (1, 2, '7001/4', 501, 10, '2024-04-04', 25, 3)"_s,
+             u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, NDIAS, DTVENC, VALOR, TIPOCOB) "
+             u"VALUES (1, 2, '7002/3', 502, 20, '2024-04-19', 100, 3)"_s,
+             u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, NDIAS, DTVENC, VALOR, TIPOCOB) "
+             u"VALUES (1, 2, '7002/4', 502, 60, '2024-06-08', 40, 3)"_s,
+             u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, NDIAS, DTVENC, VALOR, TIPOCOB, "
+             u"CHEQUE_NUM) VALUES (1, 2, '7002/5', 502, 30, '2024-04-01', 60, 3, '000777')"_s,
+             u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, NDIAS, DTVENC, VALOR, TIPOCOB) "
+             u"VALUES (1, 2, '7003/1', 503, 10, '2024-04-01', 77, 3)"_s,
+             u"INSERT INTO INTERVALOS (INICIAL, FINAL, TIPO, DESCRICAO) VALUES (-30, -1, 'VENCIDOS', 'ATÉ 30 DIAS')"_s,
+             u"INSERT INTO INTERVALOS (INICIAL, FINAL, TIPO, DESCRICAO) VALUES (1, 10, 'VENCIDOS', 'ATÉ 10 DIAS')"_s,
+             u"INSERT INTO INTERVALOS (INICIAL, FINAL, TIPO, DESCRICAO) VALUES (0, 15, 'A VENCER', 'ATÉ 15 DIAS')"_s,
+             u"INSERT INTO INTERVALOS (INICIAL, FINAL, TIPO, DESCRICAO) VALUES (31, 45, 'A VENCER', '31 A 45')"_s,
+         })
+        db.run(sql);
+}
+
+// The ageing summary of branch 1/2, region 10, on the fixed today.
+struct TelaResumo
+{
+    explicit TelaResumo(bool semear = true)
+    {
+        if (semear)
+            semearResumo(db);
+        db.context.setClock([] { return QDateTime(HojeDuplicatas, QTime(10, 0)); });
+        tela = std::make_unique<TFDuplicatasResumo>(db.context, Filial);
+        tela->setMostrarRelatorio([this](const report::ReportDocument &documento) { impressos.push_back(documento); });
+        tela->show();
+    }
+    void periodo(const QDate &inicio, const QDate &fim)
+    {
+        tela->edPeriodo->SetStartDate(QDateTime(inicio, QTime()));
+        tela->edPeriodo->SetEndDate(QDateTime(fim, QTime()));
+    }
+    QString total(const char *nome) const { return tela->findChild<QLineEdit *>(QString::fromLatin1(nome))->text(); }
+    ScreenTestContext db;
+    MessageAnswers mensagens;
+    std::vector<report::ReportDocument> impressos;
+    std::unique_ptr<TFDuplicatasResumo> tela;
+};
 
 QStringList coluna(DataSet &dados, const QString &campo)
 {
@@ -250,6 +355,341 @@ private slots:
         QTest::mouseDClick(tela.GConsulta->viewport(), Qt::LeftButton, {}, centro);
         QCOMPARE(tela.TFTNFSaida->fieldByName(u"NOTAFISC").asString(), notas.first());
         QCOMPARE(tela.pgPaginas->currentWidget()->objectName(), u"tsNotaFisc"_s);
+    }
+
+    // Which inputs let a search run, per mode.
+    void whenASearchMayRun_data()
+    {
+        using Modo = DuplicatasConsultaRegras::Modo;
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<double>("valor1");
+        QTest::addColumn<double>("valor2");
+        QTest::addColumn<bool>("pode");
+        QTest::newRow("customer empty") << int(Modo::Cliente) << QString() << 0.0 << 0.0 << false;
+        QTest::newRow("customer 0") << int(Modo::Cliente) << u"0"_s << 0.0 << 0.0 << false;
+        QTest::newRow("customer") << int(Modo::Cliente) << u"100"_s << 0.0 << 0.0 << true;
+        QTest::newRow("invoice 0") << int(Modo::NotaFiscal) << u"0"_s << 0.0 << 0.0 << false;
+        QTest::newRow("values both 0") << int(Modo::Valor) << QString() << 0.0 << 0.0 << false;
+        QTest::newRow("values reversed") << int(Modo::Valor) << QString() << 100.0 << 50.0 << false;
+        QTest::newRow("values up to 50") << int(Modo::Valor) << QString() << 0.0 << 50.0 << true;
+        QTest::newRow("overdue") << int(Modo::Vencidos) << QString() << 0.0 << 0.0 << true;
+    }
+    void whenASearchMayRun()
+    {
+        QFETCH(int, modo);
+        QFETCH(QString, texto);
+        QFETCH(double, valor1);
+        QFETCH(double, valor2);
+        QFETCH(bool, pode);
+        DuplicatasConsultaRegras::Entradas entradas;
+        entradas.cliente = texto;
+        entradas.notaFisc = texto;
+        entradas.valor1 = valor1;
+        entradas.valor2 = valor2;
+        QCOMPARE(DuplicatasConsultaRegras::PodeSelecionar(DuplicatasConsultaRegras::Modo(modo), entradas), pode);
+    }
+
+    void partialInstalmentPattern()
+    {
+        QCOMPARE(DuplicatasConsultaRegras::PadraoParciais(u"12345A"_s), u"12345%"_s);
+        QCOMPARE(DuplicatasConsultaRegras::PadraoParciais(u"7002/2-B"_s), u"70022-%"_s);
+    }
+
+    // The search page by mode: the branch's instalments listed and totalled.
+    void instalmentSearch_data()
+    {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<QStringList>("entradas");
+        QTest::addColumn<QStringList>("duplicatas");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("customer") << u"CLIENTE"_s << QStringList{ u"PCliente=100"_s }
+                                  << QStringList{ u"7001/3"_s, u"7001/2"_s, u"7001/1"_s } << u"1.500,00"_s;
+        QTest::newRow("due period") << u"VENCIMENTO"_s
+                                    << QStringList{ u"PVencimento1=01/03/2024"_s, u"PVencimento2=09/04/2024"_s }
+                                    << QStringList{ u"7001/1"_s, u"7002/1"_s, u"7001/2"_s } << u"1.250,00"_s;
+        QTest::newRow("values") << u"VALOR"_s << QStringList{ u"Pvalor1=70"_s, u"Pvalor2=250"_s }
+                                << QStringList{ u"70022B"_s, u"70022A"_s, u"7002/1"_s } << u"400,00"_s;
+        QTest::newRow("bank reference") << u"NOSSO NÚMERO"_s
+                                        << QStringList{ u"PNossoNum1=000100"_s, u"PNossoNum2=000200"_s }
+                                        << QStringList{ u"7001/2"_s } << u"500,00"_s;
+        // the paid one is out; the one due today is still to fall due
+        QTest::newRow("overdue") << u"VENCIDOS"_s << QStringList() << QStringList{ u"7001/1"_s } << u"500,00"_s;
+        QTest::newRow("to fall due") << u"A VENCER"_s << QStringList()
+                                     << QStringList{ u"7001/2"_s, u"70022A"_s, u"70022B"_s, u"7001/3"_s }
+                                     << u"1.150,00"_s;
+    }
+    void instalmentSearch()
+    {
+        QFETCH(QString, modo);
+        QFETCH(QStringList, entradas);
+        QFETCH(QStringList, duplicatas);
+        QFETCH(QString, total);
+        try {
+            TelaDuplicatas fixture;
+            TFDuplicatasConsulta &tela = *fixture.tela;
+            tela.bConsulta->click();
+            QCOMPARE(tela.pgPaginas->currentWidget()->objectName(), u"tsConsulta"_s);
+            tela.GTipo->setCurrentText(modo);
+            QCOMPARE(tela.bSeleciona->isEnabled(), entradas.isEmpty());
+            for (const QString &entrada : entradas) {
+                auto *edit = tela.findChild<QLineEdit *>(entrada.section(u'=', 0, 0));
+                QVERIFY(edit && edit->isEnabled());
+                edit->setText(entrada.section(u'=', 1));
+            }
+            QVERIFY(tela.bSeleciona->isEnabled());
+            tela.bSeleciona->click();
+            QCOMPARE(fixture.mensagens.texts(), QStringList());
+            QCOMPARE(coluna(*tela.TConsulta, u"DUPLICATA"_s), duplicatas);
+            QCOMPARE(tela.lblTotal->text(), u"Total: "_s + total);
+            // choosing a result opens it on the first page
+            const QModelIndex ultima = tela.GContasRec->model()->index(duplicatas.size() - 1, 0);
+            const QPoint centro = tela.GContasRec->visualRect(ultima).center();
+            QTest::mouseClick(tela.GContasRec->viewport(), Qt::LeftButton, {}, centro);
+            QTest::mouseDClick(tela.GContasRec->viewport(), Qt::LeftButton, {}, centro);
+            QCOMPARE(tela.pgPaginas->currentWidget()->objectName(), u"tsPaginaDuplicata"_s);
+            QCOMPARE(tela.TFTNFSaidaDup->fieldByName(u"DUPLICATA").asString(), duplicatas.last());
+        } catch (const Exception &e) {
+            qWarning() << "DBG" << e.message();
+            throw;
+        }
+    }
+
+    // An instalment found by number shows its invoice, customer, term type,
+    // partial siblings and due-date colour; its siblings list on "Todas".
+    void anInstalmentOpensByNumber_data()
+    {
+        QTest::addColumn<QString>("duplicata");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("cliente");
+        QTest::addColumn<bool>("parcial");
+        QTest::addColumn<QString>("cor");
+        QTest::addColumn<QStringList>("todas");
+        const QStringList de501{ u"7001/1"_s, u"7001/2"_s, u"7001/3"_s };
+        const QStringList de502{ u"7002/1"_s, u"70022A"_s, u"70022B"_s };
+        QTest::newRow("overdue") << u"7001/1"_s << u"A VISTA"_s << u"ALFA MÓVEIS"_s << false << u"red"_s << de501;
+        QTest::newRow("due today") << u"7001/2"_s << u"A PRAZO"_s << u"ALFA MÓVEIS"_s << false << u"yellow"_s << de501;
+        QTest::newRow("no term type") << u"7001/3"_s << QString() << u"ALFA MÓVEIS"_s << false << QString() << de501;
+        QTest::newRow("free debit, partial")
+            << u"70022A"_s << u"LIVRE DEBITO"_s << u"BETA LAR"_s << true << QString() << de502;
+        QTest::newRow("on presentation") << u"70022B"_s << u"C/APRESENT"_s << u"BETA LAR"_s << true << QString()
+                                         << de502;
+    }
+    void anInstalmentOpensByNumber()
+    {
+        QFETCH(QString, duplicata);
+        QFETCH(QString, tipo);
+        QFETCH(QString, cliente);
+        QFETCH(bool, parcial);
+        QFETCH(QString, cor);
+        QFETCH(QStringList, todas);
+        TelaDuplicatas fixture;
+        TFDuplicatasConsulta &tela = *fixture.tela;
+        digitar(tela.edDuplicata, duplicata);
+        tela.edDuplicataExit();
+        QCOMPARE(fixture.mensagens.texts(), QStringList());
+        QCOMPARE(tela.TFTNFSaidaDup->fieldByName(u"TIPOVENC").asString(), tipo);
+        QCOMPARE(tela.findChild<QLineEdit *>(u"edTipoVenc"_s)->text(), tipo);
+        QCOMPARE(tela.findChild<QLineEdit *>(u"edRAZSOC"_s)->text(), cliente);
+        QCOMPARE(tela.imgParciais->isVisibleTo(&tela), parcial);
+        const QString estilo = tela.findChild<QLineEdit *>(u"edDTVENC"_s)->styleSheet();
+        QVERIFY2(cor.isEmpty() ? estilo.isEmpty() : estilo.contains(cor), qPrintable(estilo));
+        // unpaid: nothing paid whatever the interest
+        QCOMPARE(tela.TFTNFSaidaDup->fieldByName(u"VLTOTAL").asFloat(), 0.0);
+        tela.pgDetalhes->setCurrentIndex(1);
+        QCOMPARE(coluna(*tela.TTodasDup, u"DUPLICATA"_s), todas);
+    }
+
+    // Only the columns the user may change are written: a value changed by
+    // someone else meanwhile stays; the payoff gives what was paid.
+    void anInstalmentEditedAndSaved()
+    {
+        TelaDuplicatas fixture;
+        TFDuplicatasConsulta &tela = *fixture.tela;
+        digitar(tela.edNossoNum, u"000123"_s);
+        tela.edNossoNumExit();
+        QCOMPARE(tela.TFTNFSaidaDup->fieldByName(u"DUPLICATA").asString(), u"7001/2"_s);
+        QVERIFY(tela.actEdit->isEnabled());
+        fixture.db.run(u"UPDATE FTNFSAIDADUP SET VALOR = 999, CARTEIRA = 'OUTRA' WHERE DUPLICATA = '7001/2'"_s);
+        tela.actEdit->trigger();
+        tela.TFTNFSaidaDup->fieldByName(u"DTBAIXA").setValue(QDateTime(HojeDuplicatas, QTime()));
+        tela.TFTNFSaidaDup->fieldByName(u"JUROS").setValue(12.5);
+        tela.TFTNFSaidaDup->fieldByName(u"ABATIMENTO").setValue(20.0);
+        tela.TFTNFSaidaDup->fieldByName(u"CARTORIO").setValue(u"S"_s);
+        QVERIFY(tela.actSave->isEnabled());
+        tela.actSave->trigger();
+        QCOMPARE(fixture.mensagens.texts(), QStringList{ u"Gravar os Dados ?"_s });
+        const QString linha = u"FROM FTNFSAIDADUP WHERE CODEMP = 1 AND CODFIL = 2 AND DUPLICATA = '7001/2'"_s;
+        QCOMPARE(fixture.db.committedValue(u"SELECT JUROS "_s + linha).toDouble(), 12.5);
+        QCOMPARE(fixture.db.committedValue(u"SELECT CARTORIO "_s + linha).toString(), u"S"_s);
+        QCOMPARE(fixture.db.committedValue(u"SELECT CAST(DTBAIXA AS DATE) "_s + linha).toDate(), HojeDuplicatas);
+        QCOMPARE(fixture.db.committedValue(u"SELECT VALOR "_s + linha).toDouble(), 999.0);
+        QCOMPARE(fixture.db.committedValue(u"SELECT CARTEIRA "_s + linha).toString(), u"OUTRA"_s);
+        // read before the other change: 500 - 20 + 12.5
+        QCOMPARE(tela.TFTNFSaidaDup->fieldByName(u"VLTOTAL").asFloat(), 492.5);
+    }
+
+    // Nothing found warns and empties; the read-only columns refuse a change;
+    // an instalment is never added or removed here.
+    void refusedEdits()
+    {
+        TelaDuplicatas fixture;
+        TFDuplicatasConsulta &tela = *fixture.tela;
+        digitar(tela.edDuplicata, u"7009"_s); // of branch 1/3
+        tela.edDuplicataExit();
+        QCOMPARE(fixture.mensagens.texts(), QStringList{ u"Duplicata não Cadastrada !"_s });
+        QVERIFY(!tela.TFTNFSaidaDup->isActive());
+        QVERIFY(!tela.actEdit->isEnabled());
+
+        digitar(tela.edDuplicata, u"7001/1"_s);
+        tela.edDuplicataExit();
+        QVERIFY(tela.actEdit->isEnabled());
+        QVERIFY(!tela.actAdd->isEnabled());
+        QVERIFY(!tela.actRemove->isEnabled());
+        tela.TFTNFSaidaDup->edit();
+        for (const char16_t *campo : { u"VALOR", u"DTVENC", u"DUPLICATA", u"CHEQUE_NUM", u"COBRANCA" })
+            QVERIFY_THROWS_EXCEPTION(Exception, tela.TFTNFSaidaDup->fieldByName(campo).setValue(u"1"_s));
+        QVERIFY(tela.findChild<QLineEdit *>(u"edVALOR"_s)->isReadOnly());
+        QVERIFY(!tela.findChild<QLineEdit *>(u"edJUROS"_s)->isReadOnly());
+        tela.TFTNFSaidaDup->cancel();
+    }
+
+    // The first interval a group falls in wins; a group in none is left out.
+    void ageingIntervals_data()
+    {
+        QTest::addColumn<int>("dias");
+        QTest::addColumn<int>("faixa");
+        QTest::newRow("30 overdue, absolute bounds") << -30 << 0;
+        QTest::newRow("5 overdue, first of two") << -5 << 0;
+        QTest::newRow("31 overdue, none") << -31 << -1;
+        QTest::newRow("due today") << 0 << 2;
+        QTest::newRow("15 ahead") << 15 << 2;
+        QTest::newRow("16 ahead, none") << 16 << -1;
+        QTest::newRow("40 ahead") << 40 << 3;
+    }
+    void ageingIntervals()
+    {
+        QFETCH(int, dias);
+        QFETCH(int, faixa);
+        const QList<DuplicatasResumoRegras::Intervalo> intervalos{ { -30, -1, u"VENCIDOS"_s, u"A"_s },
+                                                                   { 1, 10, u"VENCIDOS"_s, u"B"_s },
+                                                                   { 0, 15, u"A VENCER"_s, u"C"_s },
+                                                                   { 31, 45, u"A VENCER"_s, u"D"_s } };
+        QCOMPARE(DuplicatasResumoRegras::DiasNaFaixa(intervalos, dias), faixa);
+    }
+
+    // The buckets for the fixed today: totals overall and of the period, the
+    // interval summary (first interval wins, the 60-day group left out) and
+    // the charts' tables.
+    void ageingSummaryBuckets()
+    {
+        TelaResumo fixture;
+        TFDuplicatasResumo &tela = *fixture.tela;
+        fixture.periodo(QDate(2024, 4, 1), QDate(2024, 4, 30));
+        tela.actSelecionar->trigger();
+        QCOMPARE(fixture.mensagens.texts(), QStringList{});
+        QCOMPARE(fixture.total("edVencidasGeral"), u"525,00"_s);
+        QCOMPARE(fixture.total("edVencendoGeral"), u"500,00"_s);
+        QCOMPARE(fixture.total("edAVencerGeral"), u"140,00"_s);
+        QCOMPARE(fixture.total("edEmAbertoGeral"), u"1.165,00"_s);
+        QCOMPARE(fixture.total("edVencidas"), u"25,00"_s);
+        QCOMPARE(fixture.total("edVencendo"), u"500,00"_s);
+        QCOMPARE(fixture.total("edAVencer"), u"100,00"_s);
+        QCOMPARE(fixture.total("edEmAberto"), u"625,00"_s);
+        QCOMPARE(coluna(*tela.TResumo, u"DESCRICAO"_s), QStringList({ u"ATÉ 15 DIAS"_s, u"ATÉ 30 DIAS"_s }));
+        QCOMPARE(coluna(*tela.TResumo, u"VALOR"_s), QStringList({ u"600,00"_s, u"525,00"_s }));
+        QCOMPARE(coluna(*tela.TResumoGeral, u"VALOR"_s), QStringList({ u"525,00"_s, u"500,00"_s, u"140,00"_s }));
+        QCOMPARE(coluna(*tela.TResumoPeriodo, u"DESCRICAO"_s),
+                 QStringList({ u"VENCIDAS"_s, u"VENCENDO"_s, u"A VENCER"_s }));
+        // every chart type draws the tab's table
+        tela.pgPaginas->setCurrentIndex(1);
+        for (int tipo = 0; tipo < tela.dbTipoGrafico->count(); ++tipo) {
+            tela.dbTipoGrafico->setCurrentIndex(tipo);
+            QVERIFY(!tela.GraficoGeral->chart()->series().isEmpty());
+        }
+        tela.actPrint->trigger();
+        QCOMPARE(fixture.impressos.size(), size_t(1));
+        QVERIFY(fixture.impressos.front().dump().contains(u"image "_s));
+    }
+
+    // The list by "Tipo": a paid one only under "Todas", the one due today
+    // under "Vencidas"; cheques out of the open lists.
+    void ageingSummaryList_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QStringList>("duplicatas");
+        QTest::addColumn<QString>("soma");
+        QTest::newRow("overdue") << 0 << QStringList{ u"7001/1"_s, u"7001/2"_s, u"7001/4"_s, u"7003/1"_s }
+                                 << u"1.102,00"_s;
+        QTest::newRow("to fall due") << 1 << QStringList{ u"7002/3"_s } << u"100,00"_s;
+        QTest::newRow("all") << 2 << QStringList{ u"7001/1"_s, u"7001/2"_s, u"7001/4"_s, u"7002/1"_s,
+                                                  u"7002/3"_s, u"7002/5"_s, u"7003/1"_s }
+                             << u"1.512,00"_s;
+    }
+    void ageingSummaryList()
+    {
+        QFETCH(int, tipo);
+        QFETCH(QStringList, duplicatas);
+        QFETCH(QString, soma);
+        TelaResumo fixture;
+        TFDuplicatasResumo &tela = *fixture.tela;
+        fixture.periodo(QDate(2024, 3, 1), QDate(2024, 4, 30));
+        tela.edTipo->setCurrentIndex(tipo);
+        tela.edOrdem->setCurrentIndex(2);
+        tela.actSelecionar->trigger();
+        QCOMPARE(coluna(*tela.TDuplicatas, u"DUPLICATA"_s), duplicatas);
+        QCOMPARE(tela.findChild<QLabel *>(u"lblSomaValor"_s)->text(), soma);
+    }
+
+    // Without a period nothing is selected; without intervals the summary
+    // keeps what it held.
+    void ageingSummaryRefusals()
+    {
+        TelaResumo fixture;
+        TFDuplicatasResumo &tela = *fixture.tela;
+        tela.edPeriodo->SetStartDate(QDateTime());
+        tela.actSelecionar->trigger();
+        QCOMPARE(fixture.mensagens.texts(), QStringList{ u"Informe o Período para a Seleção das Duplicatas !"_s });
+        QCOMPARE(tela.TResumo->recordCount(), 0);
+        fixture.periodo(QDate(2024, 4, 1), QDate(2024, 4, 30));
+        tela.actSelecionar->trigger();
+        QCOMPARE(tela.TResumo->recordCount(), 2);
+        fixture.db.run(u"DELETE FROM INTERVALOS"_s);
+        tela.TIntervalos->close();
+        tela.TIntervalos->open();
+        tela.actSelecionar->trigger();
+        QCOMPARE(tela.TResumo->recordCount(), 2);
+    }
+
+    // The intervals dialog commits what OK keeps and rolls back on Cancel.
+    void intervalsEditedInTheirDialog_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("linhas");
+        QTest::newRow("ok") << true << 5;
+        QTest::newRow("cancel") << false << 4;
+    }
+    void intervalsEditedInTheirDialog()
+    {
+        QFETCH(bool, ok);
+        QFETCH(int, linhas);
+        TelaResumo fixture;
+        TFDuplicatasResumo &tela = *fixture.tela;
+        QTimer::singleShot(0, &tela, [&] {
+            auto *dialogo = qobject_cast<TFDuplicatasResumoInterv *>(QApplication::activeModalWidget());
+            QVERIFY(dialogo);
+            QCOMPARE(dialogo->windowTitle(), u"Intervalos em Dias para Resumo da Carteira de Duplicatas"_s);
+            dialogo->btnIncluir->click();
+            tela.TIntervalos->fieldByName(u"INICIAL").setValue(46);
+            tela.TIntervalos->fieldByName(u"FINAL").setValue(60);
+            tela.TIntervalos->fieldByName(u"TIPO").setValue(u"A VENCER"_s);
+            tela.TIntervalos->fieldByName(u"DESCRICAO").setValue(u"46 A 60"_s);
+            tela.TIntervalos->post();
+            dialogo->findChild<QPushButton *>(ok ? u"btnOk"_s : u"btnCancela"_s)->click();
+        });
+        tela.actIntervaloDias->trigger();
+        QCOMPARE(fixture.db.committedValue(u"SELECT COUNT(*) FROM INTERVALOS"_s).toInt(), linhas);
+        QCOMPARE(tela.TIntervalos->recordCount(), linhas);
     }
 };
 

@@ -1,0 +1,430 @@
+#include "client/backoffice/DuplicatasResumo.h"
+
+#include "client/backoffice/DuplicatasResumoInterv.h"
+#include "client/backoffice/DuplicatasResumoRegras.h"
+#include "client/backoffice/TelasLeitura.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/FbTransaction.h"
+#include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
+#include "platform/data/MemTable.h"
+#include "platform/data/QueryDataSet.h"
+#include "platform/report/ReportDocument.h"
+#include "platform/report/ReportOutput.h"
+#include "qn/appframe/QNAction.h"
+#include "qn/appframe/QNBarManager.h"
+#include "qn/appframe/QNTemplateControl.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/controls/visual/QNSelectPeriodDates.h"
+#include "qn/utils/QNMontarUi.h"
+#include "qn/utils/QNNamed.h"
+#include "ui_DuplicatasResumo.h"
+
+#include <QAreaSeries>
+#include <QBarCategoryAxis>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QScatterSeries>
+#include <QScopeGuard>
+#include <QValueAxis>
+
+using namespace Qt::StringLiterals;
+using namespace TelasLeitura;
+namespace RegrasResumo = DuplicatasResumoRegras;
+
+namespace {
+
+MemTable *novoResumo(QObject *dono, const char *nome, bool comFaixa)
+{
+    auto *tabela = named(new MemTable(dono), nome);
+    tabela->fieldDefs().add(u"DESCRICAO"_s, FieldType::String, 30);
+    tabela->fieldDefs().add(u"VALOR"_s, FieldType::Float);
+    if (comFaixa) {
+        tabela->fieldDefs().add(u"INICIAL"_s, FieldType::Integer);
+        tabela->fieldDefs().add(u"FINAL"_s, FieldType::Integer);
+        tabela->fieldDefs().add(u"TIPO"_s, FieldType::String, 20);
+    }
+    tabela->createTable();
+    tabela->open();
+    tabela->fieldByName(u"VALOR").setDisplayFormat(FormatoValor);
+    return tabela;
+}
+
+void encherResumo(MemTable &tabela, const QList<RegrasResumo::LinhaResumo> &linhas, bool comFaixa)
+{
+    tabela.emptyTable();
+    for (const RegrasResumo::LinhaResumo &linha : linhas) {
+        tabela.append();
+        tabela.fieldByName(u"DESCRICAO").setValue(linha.descricao);
+        tabela.fieldByName(u"VALOR").setValue(linha.valor);
+        if (comFaixa) {
+            tabela.fieldByName(u"INICIAL").setValue(linha.inicial);
+            tabela.fieldByName(u"FINAL").setValue(linha.final);
+            tabela.fieldByName(u"TIPO").setValue(linha.tipo);
+        }
+        tabela.post();
+    }
+    tabela.first();
+}
+
+QList<RegrasResumo::GrupoVencimento> gruposDe(QueryDataSet &dias)
+{
+    QList<RegrasResumo::GrupoVencimento> grupos;
+    for (dias.first(); !dias.eof(); dias.next())
+        grupos.append({ int(dias.fieldByName(u"DIASVENC").asLargeInt()), dias.fieldByName(u"VALOR").asFloat() });
+    return grupos;
+}
+
+const QColor CoresResumo[] = { QColor(33, 150, 243), QColor(255, 152, 0), QColor(76, 175, 80), QColor(156, 39, 176),
+                               QColor(244, 67, 54),  QColor(0, 150, 136), QColor(121, 85, 72), QColor(63, 81, 181) };
+
+// One rectangle as an area between two lines: along x for vertical bars,
+// along y for horizontal ones.
+QAreaSeries *barraResumo(QChart *grafico, int posicao, double valor, bool horizontal)
+{
+    auto *topo = new QLineSeries(grafico);
+    auto *base = new QLineSeries(grafico);
+    if (horizontal) {
+        topo->append({ QPointF(0, posicao + 0.85), QPointF(valor, posicao + 0.85) });
+        base->append({ QPointF(0, posicao + 0.15), QPointF(valor, posicao + 0.15) });
+    } else {
+        topo->append({ QPointF(posicao + 0.175, valor), QPointF(posicao + 0.825, valor) });
+        base->append({ QPointF(posicao + 0.175, 0), QPointF(posicao + 0.825, 0) });
+    }
+    auto *barra = new QAreaSeries(topo, base);
+    const QColor cor = CoresResumo[posicao % std::size(CoresResumo)];
+    barra->setColor(cor);
+    barra->setBorderColor(cor.darker(120));
+    return barra;
+}
+
+} // namespace
+
+TFDuplicatasResumo::TFDuplicatasResumo(const TScreenContext &context, const TContextoPedidos &filial, QWidget *parent)
+    : TFStandardTemplateForm(context, parent)
+    , m_ui(montarUi<Ui::TFDuplicatasResumo>(*this))
+    , Transacao(std::make_unique<FbTransaction>(context.attachment()))
+    , TDuplicatas(novaLeitura(this, "TDuplicatas"))
+    , dsDuplicatas(fontePrincipal(templateControl, named(new DataSource(TDuplicatas, this), "dsDuplicatas")))
+    , TDiasVenc(novaLeitura(this, "TDiasVenc"))
+    , TDiasVencPeriodo(novaLeitura(this, "TDiasVencPeriodo"))
+    , TIntervalos(novaLeitura(this, "TIntervalos"))
+    , dsIntervalos(named(new DataSource(TIntervalos, this), "dsIntervalos"))
+    , TResumo(novoResumo(this, "TResumo", true))
+    , dsResumo(named(new DataSource(TResumo, this), "dsResumo"))
+    , TResumoGeral(novoResumo(this, "TResumoGeral", false))
+    , TResumoPeriodo(novoResumo(this, "TResumoPeriodo", false))
+    , actSelecionar(addScreenAction("actSelecionar", u"Selecionar"_s, &TFDuplicatasResumo::actSelecionarExecute))
+    , actIntervaloDias(
+          addScreenAction("actIntervaloDias", u"Intervalo em dias"_s, &TFDuplicatasResumo::actIntervaloDiasExecute))
+    , toolBarResumo(addScreenBar("toolBarResumo", u"Resumo"_s, { actSelecionar, actIntervaloDias }))
+    , edTipo(m_ui->edTipo)
+    , edOrdem(m_ui->edOrdem)
+    , edPeriodo(m_ui->edPeriodo)
+    , pgPaginas(m_ui->pgPaginas)
+    , tbGraficos(m_ui->tbGraficos)
+    , dbTipoGrafico(m_ui->dbTipoGrafico)
+    , GContasRec(named(new TQNcxGridDBTableView(this), "GContasRec"))
+    , GResumo(named(new TQNcxGridDBTableView(this), "GResumo"))
+    , GraficoGeral(named(new QChartView(this), "GraficoGeral"))
+    , m_filial(filial)
+    , m_mostrarRelatorio([this](const report::ReportDocument &documento) { report::previewReport(documento, this); })
+{
+    setObjectName(u"FDuplicatasResumo"_s);
+    setWindowTitle(u"Resumo da Carteira de Duplicatas"_s);
+    montarDados();
+    montarTela();
+    connect(actPrint, &QAction::triggered, this, [this] { runShowingErrors([this] { actPrintExecute(); }); });
+}
+
+TFDuplicatasResumo::~TFDuplicatasResumo()
+{
+    detachDataSets();
+}
+
+void TFDuplicatasResumo::montarDados()
+{
+    Transacao->start();
+    FbTransaction &t = *Transacao;
+    consulta(*TDuplicatas, t, RegrasResumo::SqlDuplicatas(2, 0));
+    consulta(*TDiasVenc, t, RegrasResumo::SqlDiasVenc(false));
+    consulta(*TDiasVencPeriodo, t, RegrasResumo::SqlDiasVenc(true));
+    consulta(*TIntervalos, t, u"SELECT INICIAL, FINAL, TIPO, DESCRICAO FROM INTERVALOS"_s);
+    TIntervalos->setUpdateTable(u"INTERVALOS"_s);
+    TIntervalos->setKeyFields(u"INICIAL;FINAL;TIPO;DESCRICAO"_s);
+    templateControl->setOpenDataSetOnShowForm(false);
+    formatar(*TDuplicatas, { u"VALOR"_s, u"JUROS"_s, u"DESCONTOS"_s, u"ABATIMENTO"_s }, FormatoValor);
+    TDuplicatas->addCalculatedField({ u"TIPOVENC"_s, FieldType::String, 12 });
+    TDuplicatas->addCalculatedField({ u"DIAS_ATRASO"_s, FieldType::Integer });
+    TDuplicatas->addCallback(DataSetCallback::CalcFields, [this](DataSet &dup) {
+        const int dias = int(dup.fieldByName(u"NDIAS").asLargeInt());
+        const QDate vencimento = dup.fieldByName(u"DTVENC").asDateTime().date();
+        dup.fieldByName(u"TIPOVENC").setValue(RegrasResumo::TipoVencimento(dias, vencimento));
+        dup.fieldByName(u"DIAS_ATRASO")
+            .setValue(
+                RegrasResumo::DiasAtraso(dias, vencimento, !dup.fieldByName(u"DTBAIXA").isNull(), context().today()));
+    });
+    connect(TIntervalos, &DataSet::afterPost, this, [this] { Modificou = true; });
+    connect(TIntervalos, &DataSet::afterDelete, this, [this] { Modificou = true; });
+}
+
+void TFDuplicatasResumo::montarTela()
+{
+    edPeriodo->SetLabelCaption(u"Período"_s);
+    edPeriodo->SetSaveInRegisterWindows(false);
+    edPeriodo->setMinimumSize(edPeriodo->size()); // placed by hand inside: no size hint of its own
+    gradeLeitura(*GContasRec, dsDuplicatas, u"CODEMP;CODFIL;DUPLICATA;NOTAFISC"_s,
+                 { { u"CODCLI"_s, u"Cliente"_s, 60 },          { u"DUPLICATA"_s, u"Duplicata"_s, 80 },
+                   { u"DTEMISSAO"_s, u"Emissão"_s, 80 },       { u"TIPOVENC"_s, u"Vencimento"_s, 90 },
+                   { u"DIAS_ATRASO"_s, u"Dias atraso"_s, 60 }, { u"DTBAIXA"_s, u"Data baixa"_s, 80 },
+                   { u"TIPOBAIXA"_s, u"Tipo baixa"_s, 70 },    { u"VALOR"_s, u"Valor"_s, 90 },
+                   { u"COBRANCA"_s, u"Tipo cobrança"_s, 120 }, { u"DATA_REMESSA"_s, u"Dt.Remessa"_s, 80 },
+                   { u"NOSSONUM"_s, u"Nosso nº"_s, 100 },      { u"JUROS"_s, u"Juros"_s, 70 },
+                   { u"DESCONTOS"_s, u"Descontos"_s, 70 },     { u"ABATIMENTO"_s, u"Abatimento"_s, 70 },
+                   { u"CARTORIO"_s, u"Cartório?"_s, 50 },      { u"DT_CARTORIO"_s, u"Data cartório"_s, 80 },
+                   { u"PROTESTADO"_s, u"Protestado?"_s, 50 },  { u"DT_PROTESTO"_s, u"Data protesto"_s, 80 },
+                   { u"NF_DEVOL"_s, u"NF. Devolução"_s, 70 },  { u"DT_DEVOL"_s, u"Data devolução"_s, 80 },
+                   { u"SITUACAO"_s, u"Situação"_s, 80 },       { u"DTVENC"_s, u"DTVENC"_s, 0, false } });
+    gradeLeitura(*GResumo, dsResumo, u"TIPO;INICIAL;FINAL"_s,
+                 { { u"DESCRICAO"_s, u"Descrição"_s, 200 }, { u"VALOR"_s, u"Valor"_s, 100 } });
+    m_ui->lyGContasRec->addWidget(GContasRec);
+    m_ui->lyGResumo->addWidget(GResumo);
+    for (const QString &aba : { u"Resumo por Intervalos"_s, u"Resumo Geral"_s, u"Resumo Período"_s })
+        tbGraficos->addTab(aba);
+    auto *grafico = new QChart;
+    grafico->setTitle(u"RESUMO CARTEIRA DUPLICATAS"_s);
+    QFont titulo = grafico->titleFont();
+    titulo.setBold(true);
+    grafico->setTitleFont(titulo);
+    grafico->legend()->hide();
+    GraficoGeral->setChart(grafico);
+    GraficoGeral->setRenderHint(QPainter::Antialiasing);
+    m_ui->lyGrafico->addWidget(GraficoGeral);
+    pgPaginas->setCurrentWidget(m_ui->tsResumo);
+
+    connect(pgPaginas, &QTabWidget::currentChanged, this, [this] {
+        if (pgPaginas->currentWidget() != m_ui->tsGraficos)
+            return;
+        tbGraficos->setCurrentIndex(0);
+        desenharGrafico();
+    });
+    connect(tbGraficos, &QTabBar::currentChanged, this, [this] { desenharGrafico(); });
+    connect(dbTipoGrafico, &QComboBox::currentIndexChanged, this, [this] { desenharGrafico(); });
+}
+
+void TFDuplicatasResumo::FormCreate()
+{
+    // Not the standard creation: nothing here waits for a selection.
+    barManager->setCaptionTabMenu(windowTitle());
+    runShowingErrors([this] {
+        TDuplicatas->open(); // no period yet: empty
+        TIntervalos->open();
+    });
+}
+
+void TFDuplicatasResumo::FormActivate()
+{
+    ShowToolBar(toolBarResumo);
+    ShowToolBar(toolBarPrint);
+    ShowToolBar(toolBarClose);
+    edPeriodo->setFocus();
+}
+
+void TFDuplicatasResumo::FormClose(QCloseEvent &event)
+{
+    event.accept();
+}
+
+void TFDuplicatasResumo::templateControlEnableActions()
+{
+    actPrint->setEnabled(true);
+    actSelecionar->setEnabled(true);
+    actIntervaloDias->setEnabled(true);
+}
+
+void TFDuplicatasResumo::abrirConsultas()
+{
+    const QDate inicio = edPeriodo->StartDate().date();
+    const QDate fim = edPeriodo->EndDate().date();
+    const QDateTime agora = context().now();
+    TDuplicatas->close();
+    TDuplicatas->setSql(RegrasResumo::SqlDuplicatas(edTipo->currentIndex(), edOrdem->currentIndex()));
+    for (QueryDataSet *dados : { TDuplicatas, TDiasVenc, TDiasVencPeriodo }) {
+        dados->close();
+        dados->paramByName(u"PCODEMP").setValue(m_filial.codEmp);
+        dados->paramByName(u"PCODFIL").setValue(m_filial.codFil);
+        dados->paramByName(u"PCODREG").setValue(m_filial.codReg);
+        if (QueryParam *hoje = dados->findParam(u"PHOJE"))
+            hoje->setValue(agora.date());
+        if (QueryParam *momento = dados->findParam(u"PAGORA"))
+            momento->setValue(agora);
+        if (QueryParam *p1 = dados->findParam(u"PPERIODO1"))
+            p1->setValue(QDateTime(inicio, QTime(0, 0)));
+        if (QueryParam *p2 = dados->findParam(u"PPERIODO2"))
+            p2->setValue(QDateTime(fim, QTime(23, 59, 59, 999)));
+        dados->open();
+    }
+}
+
+void TFDuplicatasResumo::actSelecionarExecute()
+{
+    if (!edPeriodo->StartDate().isValid() || !edPeriodo->EndDate().isValid()) {
+        context().Mensagem(u"Informe o Período para a Seleção das Duplicatas !"_s, QNMessageDlg::mtWarning,
+                           QNMessageDlg::mbOK, QNMessageDlg::mbOK);
+        edPeriodo->setFocus();
+        return;
+    }
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restaurar = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    abrirConsultas();
+    somarLista();
+    preencherResumo(*TDiasVenc, true);
+    preencherResumo(*TDiasVencPeriodo, false);
+    if (temLinhas(*TIntervalos)) {
+        QList<RegrasResumo::Intervalo> intervalos;
+        for (TIntervalos->first(); !TIntervalos->eof(); TIntervalos->next())
+            intervalos.append({ int(TIntervalos->fieldByName(u"INICIAL").asLargeInt()),
+                                int(TIntervalos->fieldByName(u"FINAL").asLargeInt()),
+                                TIntervalos->fieldByName(u"TIPO").asString(),
+                                TIntervalos->fieldByName(u"DESCRICAO").asString() });
+        TIntervalos->first();
+        encherResumo(*TResumo, RegrasResumo::ResumoIntervalos(intervalos, gruposDe(*TDiasVenc)), true);
+    }
+    desenharGrafico();
+}
+
+void TFDuplicatasResumo::somarLista()
+{
+    double soma = 0;
+    for (TDuplicatas->first(); !TDuplicatas->eof(); TDuplicatas->next())
+        soma += TDuplicatas->fieldByName(u"VALOR").asFloat();
+    TDuplicatas->first();
+    m_ui->lblSomaValor->setText(FormatFloat(FormatoValor, soma));
+}
+
+void TFDuplicatasResumo::preencherResumo(QueryDataSet &dias, bool geral)
+{
+    const RegrasResumo::Totais totais = RegrasResumo::SomarTotais(gruposDe(dias));
+    dias.first();
+    const QList<std::pair<QLineEdit *, double>> campos{
+        { geral ? m_ui->edVencidasGeral : m_ui->edVencidas, totais.vencidas },
+        { geral ? m_ui->edVencendoGeral : m_ui->edVencendo, totais.vencendo },
+        { geral ? m_ui->edAVencerGeral : m_ui->edAVencer, totais.aVencer },
+        { geral ? m_ui->edEmAbertoGeral : m_ui->edEmAberto, totais.emAberto },
+    };
+    for (const auto &[campo, valor] : campos)
+        campo->setText(FormatFloat(FormatoValor, valor));
+    encherResumo(geral ? *TResumoGeral : *TResumoPeriodo, RegrasResumo::ResumoTotais(totais), false);
+}
+
+void TFDuplicatasResumo::desenharGrafico()
+{
+    MemTable *tabela = tbGraficos->currentIndex() == 1 ? TResumoGeral
+        : tbGraficos->currentIndex() == 2              ? TResumoPeriodo
+                                                       : TResumo;
+    QList<std::pair<QString, double>> pontos;
+    for (tabela->first(); !tabela->eof(); tabela->next())
+        pontos.append({ tabela->fieldByName(u"DESCRICAO").asString(), tabela->fieldByName(u"VALOR").asFloat() });
+    tabela->first();
+
+    QChart *grafico = GraficoGeral->chart();
+    grafico->removeAllSeries();
+    for (QAbstractAxis *eixo : grafico->axes()) {
+        grafico->removeAxis(eixo);
+        delete eixo;
+    }
+    const int tipo = dbTipoGrafico->currentIndex();
+    if (tipo == 2) {
+        auto *pizza = new QPieSeries(grafico);
+        for (const auto &[rotulo, valor] : pontos)
+            pizza->append(rotulo + u' ' + FormatFloat(FormatoValor, valor), valor)->setLabelVisible(true);
+        grafico->addSeries(pizza);
+        return;
+    }
+    const bool horizontal = tipo == 1;
+    auto *categorias = new QCategoryAxis(grafico);
+    categorias->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    categorias->setRange(0, std::max<qsizetype>(1, pontos.size()));
+    auto *valores = new QValueAxis(grafico);
+    valores->setLabelFormat(u"%.2f"_s);
+    valores->setTitleText(u"VALORES"_s);
+    if (!horizontal)
+        categorias->setLabelsAngle(90);
+    grafico->addAxis(categorias, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
+    grafico->addAxis(valores, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
+    double maior = 0;
+    double menor = 0;
+    QList<QAbstractSeries *> series;
+    if (tipo == 3) {
+        auto *linha = new QLineSeries(grafico);
+        linha->setPen(QPen(Qt::red, 2));
+        for (int i = 0; i < pontos.size(); ++i)
+            linha->append(i + 0.5, pontos[i].second);
+        series.append(linha);
+    } else if (tipo == 4) {
+        auto *topo = new QLineSeries(grafico);
+        for (int i = 0; i < pontos.size(); ++i)
+            topo->append(i + 0.5, pontos[i].second);
+        auto *area = new QAreaSeries(topo);
+        area->setColor(CoresResumo[0]);
+        area->setPointLabelsVisible(true);
+        area->setPointLabelsFormat(u"@yPoint"_s);
+        series.append(area);
+    } else {
+        for (int i = 0; i < pontos.size(); ++i)
+            series.append(barraResumo(grafico, i, pontos[i].second, horizontal));
+    }
+    for (int i = 0; i < pontos.size(); ++i) {
+        maior = std::max(maior, pontos[i].second);
+        menor = std::min(menor, pontos[i].second);
+        categorias->append(pontos[i].first, i + 0.5);
+    }
+    for (QAbstractSeries *serie : series) {
+        grafico->addSeries(serie);
+        serie->attachAxis(categorias);
+        serie->attachAxis(valores);
+    }
+    valores->setRange(menor, std::max(1.0, maior * 1.15));
+}
+
+void TFDuplicatasResumo::actPrintExecute()
+{
+    // The chart as drawn, on a landscape page with 2% margins.
+    report::ReportDocument documento(QPageSize(QPageSize::A4), QPageLayout::Landscape);
+    const QSizeF papel = documento.paperSize();
+    const QRectF area(papel.width() * 0.02, papel.height() * 0.02, papel.width() * 0.96, papel.height() * 0.96);
+    QImage imagem(QSize(1600, int(1600 * area.height() / area.width())), QImage::Format_ARGB32);
+    imagem.fill(Qt::white);
+    {
+        QPainter pintor(&imagem);
+        pintor.setRenderHint(QPainter::Antialiasing);
+        GraficoGeral->render(&pintor, imagem.rect());
+    }
+    report::ReportPage pagina;
+    pagina.items.push_back(report::ImageItem{ area, imagem });
+    documento.pages().push_back(std::move(pagina));
+    documento.setHasData(true);
+    m_mostrarRelatorio(documento);
+}
+
+void TFDuplicatasResumo::actIntervaloDiasExecute()
+{
+    Modificou = false;
+    if (!TIntervalos->isActive())
+        TIntervalos->open();
+    TFDuplicatasResumoInterv intervalos(context(), dsIntervalos, this);
+    const bool ok = intervalos.exec() == QDialog::Accepted;
+    if (TIntervalos->isEditing())
+        TIntervalos->cancel();
+    if (ok && Modificou)
+        Transacao->commitRetaining();
+    else
+        Transacao->rollbackRetaining();
+    TIntervalos->close();
+    TIntervalos->open();
+}
