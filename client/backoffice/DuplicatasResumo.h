@@ -64,7 +64,7 @@ public:
     MemTable *const TResumoPeriodo;
     TQNAction *const actSelecionar;
     TQNAction *const actIntervaloDias;
-    Bar *const toolBarResumo;
+    ui::Bar *const toolBarResumo;
     QComboBox *const edTipo;
     QComboBox *const edOrdem;
     TQNSelectPeriodDates *const edPeriodo;

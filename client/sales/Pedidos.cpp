@@ -1,5 +1,11 @@
 #include "client/sales/Pedidos.h"
 
+#include "client/sales/PedidoRelatorioAntigo.h"
+#include "client/sales/PedidosConsulta.h"
+#include "client/sales/PedidosDesc.h"
+#include "client/sales/PedidosLocEntr.h"
+#include "client/sales/PedidosVerificarProduto.h"
+
 #include "ui_Pedidos.h"
 
 #include "client/backoffice/InscricaoEstadual.h"
@@ -9,6 +15,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/Bar.h"
 #include "qn/appframe/QNAction.h"
@@ -128,16 +135,18 @@ TFPedidos::TFPedidos(const TScreenContext &context, std::unique_ptr<FbTransactio
     , TTotais(consultaPedidos(this, "TTotais"))
     , TDuplicatas(consultaPedidos(this, "TDuplicatas"))
     , TChequesDev(consultaPedidos(this, "TChequesDev"))
-    , actSalvarParaArquivo(addScreenAction("actSalvarParaArquivo", u"Salvar p/ arquivo"_s, [] {}))
+    , actSalvarParaArquivo(
+          addScreenAction("actSalvarParaArquivo", u"Salvar p/ arquivo"_s, &TFPedidos::actSalvarParaArquivoExecute))
     , actAdicionarProduto(
           addScreenAction("actAdicionarProduto", u"Adicionar produto"_s, &TFPedidos::actAdicionarProdutoExecute))
     , actEditarProduto(addScreenAction("actEditarProduto", u"Editar produto"_s, &TFPedidos::actEditarProdutoExecute))
     , actRemoverProduto(
           addScreenAction("actRemoverProduto", u"Remover produto"_s, &TFPedidos::actRemoverProdutoExecute))
-    , actAplicarDescontoAcrescimo(addScreenAction("actAplicarDescontoAcrescimo", u"Desconto/acréscimo"_s, [] {}))
-    , actLocalizaPedido(addScreenAction("actLocalizaPedido", u"Localizar"_s, [] {}))
+    , actAplicarDescontoAcrescimo(addScreenAction("actAplicarDescontoAcrescimo", u"Desconto/acréscimo"_s,
+                                                  &TFPedidos::actAplicarDescontoAcrescimoExecute))
+    , actLocalizaPedido(addScreenAction("actLocalizaPedido", u"Localizar"_s, &TFPedidos::actLocalizaPedidoExecute))
     , actVerAssistencia(addScreenAction("actVerAssistencia", u"Ver assistência técnica"_s, [] {}))
-    , actLocalEntrega(addScreenAction("actLocalEntrega", u"Local de entrega"_s, [] {}))
+    , actLocalEntrega(addScreenAction("actLocalEntrega", u"Local de entrega"_s, &TFPedidos::actLocalEntregaExecute))
     , m_transacao(std::move(transacao))
     , m_principal(context)
     , m_contexto(std::move(contexto))
@@ -224,10 +233,8 @@ void TFPedidos::montarDados()
                         "WHERE C.CODEMP = :PCODEMP AND C.CODCLI = :PCODCLI"_s);
     TTBClientesCont->setSql(u"SELECT NOME FROM TBCLIENTESCONT WHERE CODEMP = :PCODEMP AND CODCLI = :PCODCLI"_s);
     TTBReprese->setSql(u"SELECT RAZSOC, INICIOATV FROM TBREPRESE WHERE CODEMP = :PCODEMP AND CODREP = :PCODREP"_s);
-    // Whole modality codes: the order keeps CODTNS as an integer.
-    TTBTransEmp->setSql(u"SELECT CAST(CODTNS AS INTEGER) AS CODTNS, DESCRICAO, VDIPI_BASESUBST FROM TBTRANSEMP "
-                        "WHERE CODEMP = :PCODEMP AND CODFIL = :PCODFIL AND CODTNS = CAST(CODTNS AS INTEGER) "
-                        "ORDER BY CODTNS"_s);
+    TTBTransEmp->setSql(u"SELECT CODTNS, DESCRICAO, VDIPI_BASESUBST FROM TBTRANSEMP "
+                        "WHERE CODEMP = :PCODEMP AND CODFIL = :PCODFIL ORDER BY CODTNS"_s);
     TAliquotaDescICMS->setSql(u"SELECT VDDESCICMS_PERC, VDIPI_BASESUBST FROM TBTRANSEMP WHERE CODEMP = :PCODEMP "
                               "AND CODFIL = :PCODFIL AND CODTNS = :PCODTNS"_s);
     TTBCondPag->setSql(u"SELECT C.CODCPG, C.SIGLA, C.TP_CONDICAO FROM TBCONDPAG C JOIN TBREGIOESCONDPAG R "
@@ -378,6 +385,11 @@ void TFPedidos::montarGrades()
 
 void TFPedidos::ligarControles()
 {
+    m_consulta = new TPedidosConsulta(context(), *this, m_ui->tsConsulta);
+    m_ui->lyConsulta->addWidget(m_consulta);
+    connect(m_consulta, &TPedidosConsulta::retornar, this,
+            [this](qint64 pedido) { runShowingErrors([this, pedido] { retornarConsulta(pedido); }); });
+    connect(actPrint, &QAction::triggered, this, [this] { runShowingErrors([this] { actPrintExecute(); }); });
     TQNDataBinding::BindChildren(*m_ui->tsPedido, dsVDPedidos);
     m_ui->dbCodTNS->setLookupSource(dsTTBTransEmp);
     m_ui->dbCodTNS->setLookupField(u"CODTNS"_s);
@@ -855,8 +867,51 @@ void TFPedidos::edPedidoExit()
         VerificarProdutos();
 }
 
-// The associated-products check is wired elsewhere.
-void TFPedidos::VerificarProdutos() { }
+void TFPedidos::VerificarProdutos()
+{
+    TFPedidosVerificarProduto::Verificar(m_principal, *this, this);
+}
+
+// --- Dialogs and pages of the order ------------------------------------------------
+
+void TFPedidos::actAplicarDescontoAcrescimoExecute()
+{
+    if (!temLinhasPedidos(*TVDPedidosPro))
+        return;
+    TFPedidosDesc::Executar(context(), *this, this);
+    templateControlEnableActions();
+}
+
+void TFPedidos::actLocalEntregaExecute()
+{
+    TFPedidosLocEntr dialogo(m_principal, *this, this);
+    dialogo.exec();
+}
+
+void TFPedidos::actLocalizaPedidoExecute()
+{
+    m_ui->pcPedidos->setCurrentWidget(m_ui->tsConsulta);
+    m_consulta->Localizar();
+}
+
+void TFPedidos::actPrintExecute()
+{
+    PedidoRelatorioAntigo::Imprimir(context(), *this, this);
+}
+
+void TFPedidos::actSalvarParaArquivoExecute()
+{
+    if (TVDPedidos->isActive() && !actSave->isEnabled())
+        PedidoRelatorioAntigo::SalvarParaArquivo(context(), *this, this);
+}
+
+// "Retorna" on the search page: the chosen order loaded on the page "Pedido".
+void TFPedidos::retornarConsulta(qint64 pedido)
+{
+    m_ui->edPedido->setText(QString::number(pedido));
+    m_ui->pcPedidos->setCurrentWidget(m_ui->tsPedido);
+    edPedidoExit();
+}
 
 // --- Customer ------------------------------------------------------------------
 
@@ -980,10 +1035,13 @@ void TFPedidos::templateControlEnableActions()
     actAdicionarProduto->setEnabled(salvando);
     actEditarProduto->setEnabled(salvando && linhas);
     actRemoverProduto->setEnabled(salvando && linhas);
-    // Their dialogs are wired elsewhere.
-    for (TQNAction *acao : { actPrint, actSalvarParaArquivo, actAplicarDescontoAcrescimo, actLocalizaPedido,
-                             actVerAssistencia, actLocalEntrega })
-        acao->setEnabled(false);
+    actPrint->setEnabled(!salvando && carregado);
+    actSalvarParaArquivo->setEnabled(!salvando && carregado);
+    actAplicarDescontoAcrescimo->setEnabled(salvando && linhas);
+    actLocalizaPedido->setEnabled(!salvando);
+    actLocalEntrega->setEnabled(salvando && carregado);
+    // The older after-sales form is not built yet.
+    actVerAssistencia->setEnabled(false);
 }
 
 void TFPedidos::actAddExecute()
@@ -1022,9 +1080,9 @@ void TFPedidos::actSaveExecute()
             avisar(u"Informe os Produtos do Pedido !"_s);
             return;
         }
-        if (m_contexto.vlrMinPed > valorPedidos(*TVDPedidos, u"TOTAL_PRODS")) {
+        if (m_contexto.vlrMinPed > TVDPedidos->fieldByName(u"TOTAL_PRODS").asNumeric()) {
             avisar(u"Valor Mínimo do Pedido deve ser de "_s
-                   + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m_contexto.vlrMinPed, 'f', 2) + u" !"_s);
+                   + FormatFloat(u"###,##0.00", m_contexto.vlrMinPed.toDouble()) + u" !"_s);
             return;
         }
         if (!InscricaoEstadual::ValidarInscricaoEstadual(textoPedidos(*TTBClientes, u"INSCEST"),

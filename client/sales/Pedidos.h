@@ -9,10 +9,13 @@
 #include <memory>
 #include <optional>
 
+namespace ui {
 class Bar;
+}
 class DataSource;
 class QueryDataSet;
 class TFPedidosPro;
+class TPedidosConsulta;
 class TQNAction;
 namespace Ui {
 class TFPedidos;
@@ -148,8 +151,14 @@ private:
     void editarProduto();
     bool lerCliente(qint64 codCli);
     void focar(QWidget *controle);
-    // Wired elsewhere: the associated-products warning after a load or a save.
+    // The associated-products warning after a load or a save.
     void VerificarProdutos();
+    void actAplicarDescontoAcrescimoExecute();
+    void actLocalEntregaExecute();
+    void actLocalizaPedidoExecute();
+    void actPrintExecute();
+    void actSalvarParaArquivoExecute();
+    void retornarConsulta(qint64 pedido);
     bool pedidoCarregado() const;
     bool pedidoEnviado() const;
     qint64 numeroPedido() const;
@@ -160,10 +169,11 @@ private:
     TScreenContext m_principal;
     TContextoPedidos m_contexto;
     TServicosPedidos m_servicos;
-    Bar *const barProdutos;
-    Bar *const barPedido;
+    ui::Bar *const barProdutos;
+    ui::Bar *const barPedido;
     QHash<QString, QString> m_cores; // CODPRO -> the line's colour text
     qint64 xCodCli = 0;
     bool m_mostrando = false;
     TFPedidosPro *m_dialogo = nullptr; // the item dialog while it is open
+    TPedidosConsulta *m_consulta = nullptr; // the page "Consulta"
 };

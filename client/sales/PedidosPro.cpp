@@ -1,5 +1,9 @@
 #include "client/sales/PedidosPro.h"
 
+#include "client/sales/CoresConsulta.h"
+#include "client/sales/ProdutosConsulta.h"
+#include "client/sales/ProdutosFoto.h"
+
 #include "ui_PedidosPro.h"
 
 #include "client/sales/PedidosEdicao.h"
@@ -23,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QScopeGuard>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using namespace QNMessageDlg;
@@ -207,8 +212,18 @@ void TFPedidosPro::ligarControles()
     botao(m_ui->btnOk, &TFPedidosPro::BOkClick);
     botao(m_ui->btnCancela, &TFPedidosPro::bCancelaClick);
     botao(m_ui->btnPrecoOriginal, &TFPedidosPro::btnPrecoOriginalClick);
+    for (QToolButton *consulta : { m_ui->btnCodRef, m_ui->btnCor })
+        connect(consulta, &QToolButton::clicked, this, [this, consulta] {
+            try {
+                consulta == m_ui->btnCodRef ? btnCodRefClick() : btnCorClick();
+            } catch (const Exception &erro) {
+                m_principal.ShowError(erro, mtWarning);
+            }
+        });
+    botao(m_ui->btnFoto, &TFPedidosPro::btnFotoClick);
     for (QWidget *vigiado : { static_cast<QWidget *>(m_ui->grdCores), static_cast<QWidget *>(m_ui->dbTabelaPreco),
-                              static_cast<QWidget *>(m_ui->dbQuantCor), static_cast<QWidget *>(m_ui->dbCor) })
+                              static_cast<QWidget *>(m_ui->dbQuantCor), static_cast<QWidget *>(m_ui->dbCor),
+                              static_cast<QWidget *>(m_ui->edCodRef) })
         vigiado->installEventFilter(this);
 }
 
@@ -423,6 +438,43 @@ void TFPedidosPro::dbPrecoExit()
         return;
     CalcPrecoVenda();
     recalcular();
+}
+
+// The price-table product lookup for the order's customer: the chosen
+// reference and table.
+void TFPedidosPro::btnCodRefClick()
+{
+    if (m_ui->edCodRef->isReadOnly())
+        return;
+    TFProdutosConsulta consulta(m_principal, m_pedido, this);
+    if (consulta.exec() != QDialog::Accepted)
+        return;
+    DataSet &linha = m_pedido.Linhas();
+    if (!linha.isEditing())
+        editarLinha();
+    m_ui->edCodRef->setText(QString::number(consulta.codRef()));
+    linha.fieldByName(u"CODTAB").setAsLargeInt(consulta.codTab());
+    m_ui->edCodRef->setFocus();
+}
+
+// The colours the line's product is made in: the colour row's COR.
+void TFPedidosPro::btnCorClick()
+{
+    DataSet &cores = m_pedido.Cores();
+    if (!cores.isEditing())
+        return;
+    TFCoresConsulta consulta(m_principal, this);
+    DataSet &linha = m_pedido.Linhas();
+    consulta.Consultar(linha.fieldByName(u"CODEMP").asLargeInt(), linha.fieldByName(u"CODPRO").asString());
+    if (consulta.exec() != QDialog::Accepted)
+        return;
+    cores.fieldByName(u"COR").setAsLargeInt(consulta.cor());
+    m_ui->dbCor->setFocus();
+}
+
+void TFPedidosPro::btnFotoClick()
+{
+    TFProdutosFoto::Mostrar(m_pedido, m_pedido.Linhas().fieldByName(u"CODPRO").asString(), this);
 }
 
 void TFPedidosPro::btnPrecoOriginalClick()
@@ -770,6 +822,10 @@ bool TFPedidosPro::eventFilter(QObject *watched, QEvent *event)
             dbTabelaPrecoExit();
         } else if (event->type() == QEvent::KeyPress) {
             auto *tecla = static_cast<QKeyEvent *>(event);
+            if (tecla->key() == Qt::Key_F5 && (watched == m_ui->edCodRef || watched == m_ui->dbCor)) {
+                watched == m_ui->edCodRef ? btnCodRefClick() : btnCorClick();
+                return true;
+            }
             if ((watched == m_ui->dbQuantCor || watched == m_ui->dbCor) && tecla->key() == Qt::Key_Minus)
                 return true;
             if (watched == m_ui->grdCores && !m_pedido.Linhas().isEditing()) {

@@ -48,6 +48,9 @@ public:
     void dbQuantExit();
     void edIndiceExit();
     void dbPrecoExit();
+    void btnCodRefClick();
+    void btnCorClick();
+    void btnFotoClick();
     void btnPrecoOriginalClick();
     void grdCoresEnter();
     void gbCoresExit();

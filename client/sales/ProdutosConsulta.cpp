@@ -6,7 +6,6 @@
 #include "client/sales/ProdutosFoto.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/FbStatement.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
@@ -133,14 +132,7 @@ void TFProdutosConsulta::bFotoClick()
     if (!TTBProdutos->isActive() || TTBProdutos->isEmpty())
         return;
     try {
-        FbStatement foto(m_pedido.Transacao(),
-                         u"SELECT FOTO FROM TBPRODUTOS WHERE CODEMP = :CODEMP AND CODPRO = :CODPRO"_s);
-        foto.setInt64(u"CODEMP", m_pedido.Contexto().codEmp);
-        foto.setString(u"CODPRO", TTBProdutos->fieldByName(u"CODPRO").asString());
-        foto.open();
-        const QByteArray bytes = foto.fetch() && !foto.isNull(0) ? foto.getBytes(0) : QByteArray();
-        TFProdutosFoto dialogo(bytes, this);
-        dialogo.exec();
+        TFProdutosFoto::Mostrar(m_pedido, TTBProdutos->fieldByName(u"CODPRO").asString(), this);
     } catch (const Exception &erro) {
         m_context.ShowError(erro);
     }

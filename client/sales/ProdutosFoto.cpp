@@ -1,7 +1,9 @@
 #include "client/sales/ProdutosFoto.h"
 
 #include "client/sales/AssistenciaTroca.h"
+#include "client/sales/PedidosEdicao.h"
 #include "platform/Exception.h"
+#include "platform/data/FbStatement.h"
 #include "qn/utils/QNNamed.h"
 
 #include <QImage>
@@ -43,3 +45,14 @@ TFProdutosFoto::TFProdutosFoto(const QByteArray &foto, QWidget *parent)
 }
 
 TFProdutosFoto::~TFProdutosFoto() = default;
+
+void TFProdutosFoto::Mostrar(IPedidoEdicao &pedido, const QString &codPro, QWidget *parent)
+{
+    FbStatement foto(pedido.Transacao(), u"SELECT FOTO FROM TBPRODUTOS WHERE CODEMP = :CODEMP AND CODPRO = :CODPRO"_s);
+    foto.setInt64(u"CODEMP", pedido.Contexto().codEmp);
+    foto.setString(u"CODPRO", codPro);
+    foto.open();
+    const QByteArray bytes = foto.fetch() && !foto.isNull(0) ? foto.getBytes(0) : QByteArray();
+    TFProdutosFoto dialogo(bytes, parent);
+    dialogo.exec();
+}

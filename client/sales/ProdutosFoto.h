@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class IPedidoEdicao;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -19,6 +20,10 @@ public:
     ~TFProdutosFoto() override;
 
     const QString &erro() const { return m_erro; }
+
+    // FOTO of the product in the order's company, read in the order form's
+    // transaction, shown modally.
+    static void Mostrar(IPedidoEdicao &pedido, const QString &codPro, QWidget *parent);
 
     QScrollArea *const sbFoto;
     QLabel *const imgFoto;

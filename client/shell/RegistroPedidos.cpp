@@ -1,10 +1,18 @@
 #include "client/shell/RegistroPedidos.h"
 
+#include "client/backoffice/AlertaCliente.h"
 #include "client/backoffice/ClientesConsulta.h"
+#include "client/backoffice/ClientesDivida.h"
+#include "client/backoffice/DuplicatasResumo.h"
+#include "client/backoffice/NFSaida.h"
 #include "client/sales/Pedidos.h"
 #include "client/shell/Menu.h"
+#include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
+
+#include <QLabel>
 
 using namespace Qt::StringLiterals;
 
@@ -43,7 +51,7 @@ std::optional<TContextoPedidos> ContextoPedidos(TFMenu &menu, QString &recusa)
     TContextoPedidos contexto;
     contexto.codEmp = empresas.fieldByName(u"CODEMP").asLargeInt();
     contexto.codFil = filiais.fieldByName(u"CODFIL").asLargeInt();
-    contexto.vlrMinPed = filiais.fieldByName(u"VLRMINPED").asFloat();
+    contexto.vlrMinPed = filiais.fieldByName(u"VLRMINPED").asNumeric();
     contexto.razSocFilial = filiais.fieldByName(u"RAZSOC").asString();
     contexto.siglaFilial = filiais.fieldByName(u"SIGLA").asString();
     contexto.logotipo = empresas.fieldByName(u"LOGOTIPO").asBytes();
@@ -53,25 +61,62 @@ std::optional<TContextoPedidos> ContextoPedidos(TFMenu &menu, QString &recusa)
     return contexto;
 }
 
-void Registrar(TFMenu &menu)
+namespace {
+
+// The older screens open on the logged company's branch and region of the
+// older set; without them they say why and do not open.
+template<typename Tela>
+void registrarAntiga(TFMenu &menu, const QString &acao, Tela criar)
 {
-    menu.RegistrarTela(u"actPedidoVenda"_s, [&menu](const TScreenContext &context, QWidget *parent) -> QWidget * {
+    menu.RegistrarTela(acao, [&menu, criar](const TScreenContext &context, QWidget *parent) -> QWidget * {
         QString recusa;
         const std::optional<TContextoPedidos> contexto = ContextoPedidos(menu, recusa);
         if (!contexto) {
             menu.Mensagem(recusa);
             return nullptr;
         }
-        TServicosPedidos servicos;
-        servicos.ConsultarCliente = [&menu](QWidget *dono) -> std::optional<qint64> {
-            TFClientesConsulta consulta(menu.context(), dono);
-            if (menu.ExecutarDialogo(consulta) == QDialog::Accepted)
-                return consulta.IdPessoa();
-            return std::nullopt;
-        };
-        servicos.AlterouPedidos = [&menu] { menu.boAlterouPedidos = true; };
-        return new TFPedidos(context, *contexto, std::move(servicos), parent);
+        return criar(context, *contexto, parent);
     });
+}
+
+} // namespace
+
+void Registrar(TFMenu &menu)
+{
+    registrarAntiga(menu, u"actPedidoVenda"_s,
+                    [&menu](const TScreenContext &context, const TContextoPedidos &contexto, QWidget *parent) {
+                        TServicosPedidos servicos;
+                        servicos.ConsultarCliente = [&menu](QWidget *dono) -> std::optional<qint64> {
+                            TFClientesConsulta consulta(menu.context(), dono);
+                            if (menu.ExecutarDialogo(consulta) == QDialog::Accepted)
+                                return consulta.IdPessoa();
+                            return std::nullopt;
+                        };
+                        servicos.ClientesDivida = [&menu](qint64 codCli, double dup, double cheq, QWidget *dono) {
+                            TFClientesDivida divida(menu.context(), dono);
+                            divida.setCodCli(int(codCli));
+                            divida.setDup(dup);
+                            divida.setCheq(cheq);
+                            divida.edtDuplicatas->setText(FormatFloat(u"###,###,##0.00", dup));
+                            divida.edtCheques->setText(FormatFloat(u"###,###,##0.00", cheq));
+                            menu.ExecutarDialogo(divida);
+                        };
+                        servicos.AlertaCliente = [&menu](DataSet &cliente, QWidget *dono) {
+                            TFAlertaCliente alerta(menu.context(), dono);
+                            alerta.dsAlertaCliente->setDataSet(&cliente);
+                            menu.ExecutarDialogo(alerta);
+                        };
+                        servicos.AlterouPedidos = [&menu] { menu.boAlterouPedidos = true; };
+                        return new TFPedidos(context, contexto, std::move(servicos), parent);
+                    });
+    registrarAntiga(menu, u"actNotasFiscais"_s,
+                    [](const TScreenContext &context, const TContextoPedidos &contexto, QWidget *parent) {
+                        return new TFNFSaida(context, contexto, parent);
+                    });
+    registrarAntiga(menu, u"actResumoDuplicatas"_s,
+                    [](const TScreenContext &context, const TContextoPedidos &contexto, QWidget *parent) {
+                        return new TFDuplicatasResumo(context, contexto, parent);
+                    });
 }
 
 } // namespace RegistroPedidos
