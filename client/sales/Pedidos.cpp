@@ -1,16 +1,13 @@
 #include "client/sales/Pedidos.h"
 
+#include "client/backoffice/InscricaoEstadual.h"
 #include "client/sales/PedidoRelatorioAntigo.h"
 #include "client/sales/PedidosConsulta.h"
 #include "client/sales/PedidosDesc.h"
 #include "client/sales/PedidosLocEntr.h"
-#include "client/sales/PedidosVerificarProduto.h"
-
-#include "ui_Pedidos.h"
-
-#include "client/backoffice/InscricaoEstadual.h"
 #include "client/sales/PedidosPro.h"
 #include "client/sales/PedidosRegras.h"
+#include "client/sales/PedidosVerificarProduto.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbTransaction.h"
@@ -29,6 +26,7 @@
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNMontarUi.h"
 #include "qn/utils/QNNamed.h"
+#include "ui_Pedidos.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

@@ -1,13 +1,10 @@
 #include "client/sales/PedidosPro.h"
 
 #include "client/sales/CoresConsulta.h"
-#include "client/sales/ProdutosConsulta.h"
-#include "client/sales/ProdutosFoto.h"
-
-#include "ui_PedidosPro.h"
-
 #include "client/sales/PedidosEdicao.h"
 #include "client/sales/PedidosRegras.h"
+#include "client/sales/ProdutosConsulta.h"
+#include "client/sales/ProdutosFoto.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -20,6 +17,7 @@
 #include "qn/utils/QNFunctions.h"
 #include "qn/utils/QNMontarUi.h"
 #include "qn/utils/QNNamed.h"
+#include "ui_PedidosPro.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

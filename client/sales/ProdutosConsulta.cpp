@@ -1,5 +1,6 @@
 #include "client/sales/ProdutosConsulta.h"
 
+#include "client/backoffice/TelasLeitura.h"
 #include "client/sales/AssistenciaTroca.h"
 #include "client/sales/PedidosEdicao.h"
 #include "client/sales/ProdutosConsultaRegras.h"
@@ -42,6 +43,7 @@ TFProdutosConsulta::TFProdutosConsulta(const TScreenContext &context, IPedidoEdi
     TTBProdutos->setTransaction(&pedido.Transacao());
     TTBProdutos->setSql(ProdutosConsultaRegras::SqlProdutosConsulta());
     TTBProdutos->setReadOnly(true);
+    TelasLeitura::formatar(*TTBProdutos, { u"PVENDA"_s }, TelasLeitura::FormatoValor);
     GProdutos->setDataSource(dsTBProdutos);
     GProdutos->CreateColumns({ { u"CODTAB"_s, u"Código tabela"_s, 10 },
                                { u"CODREF"_s, u"Produto"_s, 10 },
