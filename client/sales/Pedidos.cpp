@@ -1305,7 +1305,7 @@ bool TFPedidos::eventFilter(QObject *watched, QEvent *event)
             runShowingErrors([this] { postarCabecalho(); });
         else if (watched == m_ui->dbCodCli)
             xCodCli = textoPedidos(*TVDPedidos, u"CODCLI").toLongLong();
-        else if (watched == m_ui->dbNomeContato && TVDPedidos->isEditing()) {
+        else if (watched == m_ui->dbNomeContato && temLinhasPedidos(*TVDPedidos)) {
             runShowingErrors([this] {
                 const QString atual = m_ui->dbNomeContato->currentText();
                 reabrirPedidos(*TTBClientesCont,

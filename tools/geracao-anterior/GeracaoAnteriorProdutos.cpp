@@ -28,7 +28,7 @@ void gerarCores(TGeracaoAnterior &geracao)
     const QStringList siglas = { u"BRANCO"_s, u"TABACO"_s, u"PRETO"_s, u"CINZA"_s };
     QList<QVariantList> cores, produtosCores, regioesCores;
     for (int i = 0; i < int(std::size(Cores)); ++i) {
-        cores.append({ fonte.empresa, Cores[i], siglas.at(i), siglas.at(i) + u" ACETINADO"_s, u"N"_s, u"S"_s });
+        cores.append({ fonte.empresa, Cores[i], siglas.at(i), siglas.at(i) + u" ACETINADO"_s, u"N"_s, u"N"_s });
         for (const TFonteAnterior::Regiao &regiao : fonte.regioes)
             regioesCores.append({ fonte.empresa, regiao.codigo, Cores[i] });
     }
