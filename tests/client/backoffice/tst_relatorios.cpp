@@ -9,6 +9,7 @@
 #include "client/backoffice/ResPcFaturada.h"
 #include "client/backoffice/TabelaDePreco.h"
 #include "client/backoffice/TabelaPreco.h"
+#include "platform/core/Clock.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportDocument.h"
@@ -318,6 +319,7 @@ private slots:
         QFETCH(QString, como);
         QFETCH(QStringList, impressos);
         QFETCH(QStringList, ausentes);
+        const Clock::Fixed relogio(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
         const Documento documento = imprimir(*m_db, como);
         QVERIFY2(documento, "no report was shown");
         const QString lido = simplificado(texto(documento));
