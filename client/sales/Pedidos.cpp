@@ -35,6 +35,7 @@
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -1074,6 +1075,9 @@ void TFPedidos::actSaveExecute()
     if (!context().Confirm(u"Gravar os Dados ?"_s, mbNo))
         return;
     try {
+        // A control still focused (F9) holds what the checks below must read.
+        if (TVDPedidos->isEditing())
+            TVDPedidos->updateRecord();
         if (temLinhasPedidos(*TVDPedidosPro) == false) {
             avisar(u"Informe os Produtos do Pedido !"_s);
             return;
@@ -1296,6 +1300,29 @@ void TFPedidos::actRemoverProdutoExecute()
     templateControl->EnableActions();
 }
 
+// The customer's contacts as the list of "Nome Contato"; the typed name stays.
+void TFPedidos::preencherContatos()
+{
+    reabrirPedidos(
+        *TTBClientesCont,
+        { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODCLI"_s, TVDPedidos->fieldByName(u"CODCLI").asLargeInt() } });
+    QStringList nomes;
+    for (TTBClientesCont->first(); !TTBClientesCont->eof(); TTBClientesCont->next())
+        nomes += TTBClientesCont->fieldByName(u"NOME").asString();
+    TQNDBComboBox *contato = m_ui->dbNomeContato;
+    QStringList atuais;
+    for (int i = 0; i < contato->count(); ++i)
+        atuais += contato->itemText(i);
+    if (nomes == atuais)
+        return;
+    // Refilling changes the text on the way; the field keeps what it holds.
+    const QString atual = contato->currentText();
+    const QSignalBlocker bloqueio(contato);
+    contato->clear();
+    contato->addItems(nomes);
+    contato->setEditText(atual);
+}
+
 // --- Keys ----------------------------------------------------------------------
 
 bool TFPedidos::eventFilter(QObject *watched, QEvent *event)
@@ -1305,19 +1332,10 @@ bool TFPedidos::eventFilter(QObject *watched, QEvent *event)
             runShowingErrors([this] { postarCabecalho(); });
         else if (watched == m_ui->dbCodCli)
             xCodCli = textoPedidos(*TVDPedidos, u"CODCLI").toLongLong();
-        else if (watched == m_ui->dbNomeContato && temLinhasPedidos(*TVDPedidos)) {
-            runShowingErrors([this] {
-                const QString atual = m_ui->dbNomeContato->currentText();
-                reabrirPedidos(*TTBClientesCont,
-                               { { u"PCODEMP"_s, m_contexto.codEmp },
-                                 { u"PCODCLI"_s, TVDPedidos->fieldByName(u"CODCLI").asLargeInt() } });
-                QStringList nomes;
-                for (TTBClientesCont->first(); !TTBClientesCont->eof(); TTBClientesCont->next())
-                    nomes += TTBClientesCont->fieldByName(u"NOME").asString();
-                m_ui->dbNomeContato->clear();
-                m_ui->dbNomeContato->addItems(nomes);
-                m_ui->dbNomeContato->setEditText(atual);
-            });
+        else if (watched == m_ui->dbNomeContato && temLinhasPedidos(*TVDPedidos)
+                 && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+            // Not when the list's own popup closes: its pick is still to be applied.
+            runShowingErrors([this] { preencherContatos(); });
         }
     } else if (event->type() == QEvent::KeyPress) {
         auto *tecla = static_cast<QKeyEvent *>(event);

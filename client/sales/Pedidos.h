@@ -135,6 +135,7 @@ private:
     void montarGrades();
     void ligarControles();
     void reabrirPedido(const QVariant &pedido);
+    void preencherContatos();
     void TVDPedidosAfterScroll();
     void TVDPedidosAfterPost();
     void TVDPedidosBeforePost();

@@ -11,6 +11,8 @@
 #include "qn/controls/edits/QNEdit.h"
 #include "qn/utils/QNClock.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QPointer>
 #include <QTest>
 
@@ -290,6 +292,34 @@ private slots:
             QVERIFY(form.actSave->isEnabled());
         QCOMPARE(gravado(u"SELECT COUNT(*) FROM VDPEDIDOS WHERE PEDIDO = 500 AND DTPEDIDO = '2026-12-14'"_s).toInt(),
                  mensagem.isEmpty() && campo == u"DTPEDIDO" ? 0 : 1);
+    }
+
+    // The contact is picked from the customer's list of an order without one;
+    // the save, with the list still focused, takes the pick.
+    void contatoEscolhidoNaLista()
+    {
+        m_db->run(u"INSERT INTO TBCLIENTESCONT (CODEMP, CODCLI, SEQUENCIA, NOME) VALUES (1, 100, 2, 'MARIA')"_s);
+        TFPedidos &form = abrir();
+        digitarPedido(form, u"500"_s);
+        form.actEdit->trigger();
+        form.Pedido().fieldByName(u"NOME_CONTATO").setValue(QVariant());
+        auto *contato = form.findChild<QComboBox *>(u"dbNomeContato"_s);
+        QVERIFY(contato);
+        form.activateWindow();
+        contato->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(contato->count(), 2);
+        QCOMPARE(contato->currentText(), QString());
+        contato->showPopup();
+        QAbstractItemView *lista = contato->view();
+        lista->setCurrentIndex(lista->model()->index(contato->findText(u"MARIA"_s), 0));
+        QTest::keyClick(lista, Qt::Key_Return);
+        QTRY_VERIFY(!lista->isVisible());
+        QCOMPARE(contato->currentText(), u"MARIA"_s);
+
+        MessageAnswers respostas({ mrYes });
+        form.actSave->trigger();
+        QCOMPARE(respostas.texts(), QStringList{ u"Gravar os Dados ?"_s });
+        QCOMPARE(gravado(u"SELECT NOME_CONTATO FROM VDPEDIDOS WHERE PEDIDO = 500"_s).toString(), u"MARIA"_s);
     }
 
     void semProdutos()
