@@ -1,0 +1,196 @@
+#include "Journey.h"
+#include "client/shell/Menu.h"
+#include "platform/data/DataSet.h"
+#include "qn/controls/edits/QNDateEdit.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "tools/geracao-anterior/GeracaoAnterior.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void acionar(FormDriver &form, const QString &acao)
+{
+    auto *found = form.window().findChild<QAction *>(acao);
+    QVERIFY2(found && found->isEnabled(), qPrintable(acao));
+    found->trigger();
+}
+
+// The associated-products warning has only its OK.
+void confirmar(FormDriver &aviso)
+{
+    auto *botoes = qobject_cast<QDialogButtonBox *>(aviso.widget(u"botoes"_s));
+    QVERIFY(botoes);
+    QTest::mouseClick(botoes->button(QDialogButtonBox::Ok), Qt::LeftButton);
+}
+
+QString textoPdf(const QString &arquivo)
+{
+    QProcess pdftotext;
+    pdftotext.start(u"pdftotext"_s, { u"-layout"_s, arquivo, u"-"_s });
+    if (!pdftotext.waitForFinished(Journey::Timeout))
+        return {};
+    return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+}
+
+} // namespace
+
+// J13: after the demo's first synchronisation and the older set filled by
+// the developer tool, an older order is loaded in "Pedido de venda", gets a
+// line with its colour, a contact, a 5 % discount on every line and a
+// delivery place from the city lookup, is saved, found on the search page
+// and saved as PDF.
+class tst_J13PedidoAntigo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void olderOrderEditedSavedFoundAndPrinted()
+    {
+        Journey j;
+        QVERIFY(j.firstSynchronisation());
+        const QDate hoje = QDate::currentDate();
+        QVERIFY(GeracaoAnterior::Preencher(j.programFile(u"BANCODADOS/TAVIMOR.GDB"_s), hoje) > 0);
+
+        QVERIFY(j.trigger(u"actPedidoVenda"_s));
+        QMdiSubWindow *janela = j.menu().mdiArea()->activeSubWindow();
+        QVERIFY(janela);
+        FormDriver tela(*janela->widget());
+        QCOMPARE(tela.window().objectName(), u"FPedidos"_s);
+        j.menu().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&j.menu()));
+        j.whenOpens(u"FPedidosVerificarProduto"_s, confirmar);
+        tela.type(u"edPedido"_s, u"1002"_s);
+        tela.key(u"edPedido"_s, Qt::Key_Tab);
+        QVERIFY(Journey::waitUntil([&] { return tela.text(u"edRazSoc"_s).contains(u"CASA & CONFORTO"_s); }));
+        acionar(tela, u"actEdit"_s);
+
+        // A line: reference 500, two pieces in colour 1; the dialog then waits for the next.
+        j.whenOpens(u"FPedidosPro"_s, [](FormDriver &item) {
+            item.type(u"edCodRef"_s, u"500"_s);
+            item.key(u"edCodRef"_s, Qt::Key_Tab);
+            item.type(u"dbQuant"_s, u"2"_s);
+            item.key(u"dbQuant"_s, Qt::Key_Tab);
+            item.widget(u"grdCores"_s)->setFocus(Qt::MouseFocusReason); // the colour entry opens
+            item.type(u"dbQuantCor"_s, u"2"_s);
+            item.key(u"dbQuantCor"_s, Qt::Key_Tab);
+            item.type(u"dbCor"_s, u"1"_s);
+            item.key(u"dbCor"_s, Qt::Key_Tab);
+            item.click(u"btnOk"_s);
+        });
+        j.whenOpens(u"FPedidosPro"_s, [](FormDriver &item) { item.click(u"btnCancela"_s); });
+        acionar(tela, u"actAdicionarProduto"_s);
+        j.menu().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&j.menu()));
+        QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM VDPEDIDOSPRO WHERE PEDIDO = 1002"_s).toInt(), 2); // not yet saved
+
+        // The contact picked from the customer's list.
+        auto *contato = qobject_cast<QComboBox *>(tela.widget(u"dbNomeContato"_s));
+        QVERIFY(contato);
+        contato->setFocus(Qt::MouseFocusReason);
+        QVERIFY(Journey::waitUntil([contato] { return contato->findText(u"MARIA SOUZA"_s) >= 0; }));
+        contato->showPopup();
+        contato->view()->setCurrentIndex(contato->view()->model()->index(contato->findText(u"MARIA SOUZA"_s), 0));
+        QTest::keyClick(contato->view(), Qt::Key_Return);
+        QCOMPARE(contato->currentText(), u"MARIA SOUZA"_s);
+
+        // 5 % off every line.
+        j.whenOpens(u"FPedidosDesc"_s, [&j](FormDriver &desconto) {
+            auto *linhas = qobject_cast<TQNcxGridDBTableView *>(desconto.widget(u"GProdutosView"_s));
+            QVERIFY(linhas);
+            linhas->SelectAllRecords(); // the header's tick
+            QCOMPARE(linhas->GetSelectedCount(), 3);
+            j.whenOpens(u"FPedidosDescPerc"_s, [](FormDriver &percentual) {
+                percentual.type(u"edPDesconto"_s, u"-5"_s);
+                percentual.click(u"bOk"_s);
+            });
+            desconto.click(u"btnCalcular"_s);
+            desconto.click(u"bOk"_s);
+        });
+        acionar(tela, u"actAplicarDescontoAcrescimo"_s);
+
+        // The delivery place, its city from the lookup.
+        j.whenOpens(u"FPedidosLocEntr"_s, [&j](FormDriver &local) {
+            local.click(u"bZerar"_s);
+            local.type(u"dbEnderEnt"_s, u"RUA DAS FLORES, 250"_s);
+            local.type(u"dbBairroEnt"_s, u"JARDIM"_s);
+            j.whenOpens(u"FCidadesProcura"_s, [](FormDriver &cidades) {
+                QApplication::setActiveWindow(&cidades.window()); // not left to the dialog under it
+                cidades.type(u"edCidade"_s, u"CURI"_s);
+                cidades.key(u"edCidade"_s, Qt::Key_Tab);
+                cidades.key(u"GCidades"_s, Qt::Key_Return);
+            });
+            local.click(u"bCidade"_s);
+            QCOMPARE(local.text(u"edCidade"_s), u"CURITIBA"_s);
+            local.click(u"bOk"_s);
+        });
+        acionar(tela, u"actLocalEntrega"_s);
+
+        j.whenOpens(u"FPedidosVerificarProduto"_s, confirmar);
+        {
+            MessageAnswers gravar({ QNMessageDlg::mrYes });
+            contato->setFocus();
+            acionar(tela, u"actSave"_s);
+            QCOMPARE(gravar.texts(), QStringList{ u"Gravar os Dados ?"_s });
+        }
+        QCOMPARE(j.clientValue(u"SELECT NOME_CONTATO FROM VDPEDIDOS WHERE PEDIDO = 1002"_s).toString(),
+                 u"MARIA SOUZA"_s);
+        QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM VDPEDIDOSCOR WHERE PEDIDO = 1002 AND CODPRO = 'MES500' "
+                               "AND COR = 1 AND QUANT = 2"_s)
+                     .toInt(),
+                 1);
+        QCOMPARE(j.clientValue(u"SELECT CAST(PVENDA AS DOUBLE PRECISION) FROM VDPEDIDOSPRO WHERE PEDIDO = 1002 "
+                               "AND CODPRO = 'MES500'"_s)
+                     .toDouble(),
+                 95.0);
+        QCOMPARE(j.clientValue(u"SELECT CIDADE FROM VDPEDIDOS P JOIN TBCIDADES C ON C.CODCID = P.CODCID "
+                               "WHERE P.PEDIDO = 1002"_s)
+                     .toString()
+                     .trimmed(),
+                 u"CURITIBA"_s);
+
+        // Found on the search page by customer and period, and taken back.
+        auto *paginas = qobject_cast<QTabWidget *>(tela.widget(u"pcPedidos"_s));
+        QVERIFY(paginas);
+        paginas->setCurrentWidget(tela.widget(u"tsConsulta"_s));
+        tela.type(u"edCodCli"_s, u"102"_s);
+        tela.key(u"edCodCli"_s, Qt::Key_Tab);
+        qobject_cast<TQNDateEdit *>(tela.widget(u"edPeriodo1"_s))->setDate(hoje.addDays(-30));
+        qobject_cast<TQNDateEdit *>(tela.widget(u"edPeriodo2"_s))->setDate(hoje);
+        tela.click(u"bSeleciona"_s);
+        auto *achados = tela.window().findChild<QAbstractItemView *>(u"GConsulta"_s);
+        QVERIFY(achados);
+        QVERIFY(Journey::waitUntil([achados] { return achados->model()->rowCount() > 0; }));
+        j.whenOpens(u"FPedidosVerificarProduto"_s, confirmar);
+        tela.click(u"bRetorna"_s);
+        QCOMPARE(tela.text(u"edPedido"_s), u"1002"_s);
+
+        // The printout as PDF.
+        const QString pdf = j.programFile(u"pedido-1002.pdf"_s);
+        j.whenOpens(u"SaveDialog"_s, [&pdf](FormDriver &salvar) {
+            salvar.type(u"fileNameEdit"_s, pdf);
+            salvar.key(u"fileNameEdit"_s, Qt::Key_Return);
+        });
+        acionar(tela, u"actSalvarParaArquivo"_s);
+        const QString texto = textoPdf(pdf);
+        for (const QString &linha : { u"No. PEDIDO.: 1002"_s, u"500 MESA DE CENTRO VENEZA"_s,
+                                      u"RUA DAS FLORES, 250 - JARDIM"_s, u"CURITIBA - PR"_s })
+            QVERIFY2(texto.contains(linha), qPrintable(linha + u"\n---\n"_s + texto));
+    }
+};
+
+QTEST_MAIN(tst_J13PedidoAntigo)
+#include "tst_j13pedidoantigo.moc"
