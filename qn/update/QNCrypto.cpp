@@ -25,6 +25,30 @@ const unsigned char *uchars(const QByteArray &data)
     return reinterpret_cast<const unsigned char *>(data.constData());
 }
 
+// One AES-256-GCM pass over `in`: encrypting reads the tag after, decrypting
+// checks it at the end.
+bool aesGcm(bool encrypt, const QByteArray &key, const QByteArray &nonce, const QByteArray &associated,
+            const QByteArray &in, QByteArray &out, QByteArray &tag)
+{
+    const Evp &c = evp();
+    const CipherContext context(c.EVP_CIPHER_CTX_new());
+    const int mode = encrypt ? 1 : 0;
+    out = QByteArray(in.size() + AesGcmTagSize, Qt::Uninitialized);
+    int length = 0;
+    int last = 0;
+    if (!context || c.EVP_CipherInit_ex(context.get(), c.EVP_aes_256_gcm(), nullptr, nullptr, nullptr, mode) != 1
+        || c.EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, AesGcmNonceSize, nullptr) != 1
+        || c.EVP_CipherInit_ex(context.get(), nullptr, nullptr, uchars(key), uchars(nonce), mode) != 1
+        || c.EVP_CipherUpdate(context.get(), nullptr, &length, uchars(associated), int(associated.size())) != 1
+        || c.EVP_CipherUpdate(context.get(), uchars(out), &length, uchars(in), int(in.size())) != 1
+        || (!encrypt && c.EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, AesGcmTagSize, tag.data()) != 1)
+        || c.EVP_CipherFinal_ex(context.get(), uchars(out) + length, &last) != 1
+        || (encrypt && c.EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, AesGcmTagSize, tag.data()) != 1))
+        return false;
+    out.truncate(length + last);
+    return true;
+}
+
 } // namespace
 
 const Evp &evp()
@@ -35,17 +59,14 @@ const Evp &evp()
         library.resolve(loaded.EVP_CIPHER_CTX_ctrl, "EVP_CIPHER_CTX_ctrl");
         library.resolve(loaded.EVP_CIPHER_CTX_free, "EVP_CIPHER_CTX_free");
         library.resolve(loaded.EVP_CIPHER_CTX_new, "EVP_CIPHER_CTX_new");
-        library.resolve(loaded.EVP_DecryptFinal_ex, "EVP_DecryptFinal_ex");
-        library.resolve(loaded.EVP_DecryptInit_ex, "EVP_DecryptInit_ex");
-        library.resolve(loaded.EVP_DecryptUpdate, "EVP_DecryptUpdate");
+        library.resolve(loaded.EVP_CipherFinal_ex, "EVP_CipherFinal_ex");
+        library.resolve(loaded.EVP_CipherInit_ex, "EVP_CipherInit_ex");
+        library.resolve(loaded.EVP_CipherUpdate, "EVP_CipherUpdate");
         library.resolve(loaded.EVP_DigestFinal_ex, "EVP_DigestFinal_ex");
         library.resolve(loaded.EVP_DigestInit_ex, "EVP_DigestInit_ex");
         library.resolve(loaded.EVP_DigestUpdate, "EVP_DigestUpdate");
         library.resolve(loaded.EVP_DigestVerify, "EVP_DigestVerify");
         library.resolve(loaded.EVP_DigestVerifyInit, "EVP_DigestVerifyInit");
-        library.resolve(loaded.EVP_EncryptFinal_ex, "EVP_EncryptFinal_ex");
-        library.resolve(loaded.EVP_EncryptInit_ex, "EVP_EncryptInit_ex");
-        library.resolve(loaded.EVP_EncryptUpdate, "EVP_EncryptUpdate");
         library.resolve(loaded.EVP_MD_CTX_free, "EVP_MD_CTX_free");
         library.resolve(loaded.EVP_MD_CTX_new, "EVP_MD_CTX_new");
         library.resolve(loaded.EVP_PKEY_free, "EVP_PKEY_free");
@@ -63,23 +84,12 @@ QByteArray sealAesGcm(const QByteArray &key, const QByteArray &text, const QByte
 {
     if (key.size() != AesGcmKeySize)
         return {};
-    const Evp &c = evp();
-    const CipherContext context(c.EVP_CIPHER_CTX_new());
     QByteArray nonce(AesGcmNonceSize, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(nonce.data()), AesGcmNonceSize / 4);
-    QByteArray encrypted(text.size() + AesGcmTagSize, Qt::Uninitialized);
+    QByteArray encrypted;
     QByteArray tag(AesGcmTagSize, Qt::Uninitialized);
-    int length = 0;
-    int last = 0;
-    if (!context || c.EVP_EncryptInit_ex(context.get(), c.EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
-        || c.EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, AesGcmNonceSize, nullptr) != 1
-        || c.EVP_EncryptInit_ex(context.get(), nullptr, nullptr, uchars(key), uchars(nonce)) != 1
-        || c.EVP_EncryptUpdate(context.get(), nullptr, &length, uchars(associated), int(associated.size())) != 1
-        || c.EVP_EncryptUpdate(context.get(), uchars(encrypted), &length, uchars(text), int(text.size())) != 1
-        || c.EVP_EncryptFinal_ex(context.get(), uchars(encrypted) + length, &last) != 1
-        || c.EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, AesGcmTagSize, tag.data()) != 1)
+    if (!aesGcm(true, key, nonce, associated, text, encrypted, tag))
         return {};
-    encrypted.truncate(length + last);
     return nonce + encrypted + tag;
 }
 
@@ -87,23 +97,11 @@ std::optional<QByteArray> openAesGcm(const QByteArray &key, const QByteArray &se
 {
     if (key.size() != AesGcmKeySize || sealed.size() < AesGcmNonceSize + AesGcmTagSize)
         return std::nullopt;
-    const QByteArray nonce = sealed.left(AesGcmNonceSize);
+    QByteArray text;
     QByteArray tag = sealed.right(AesGcmTagSize);
-    const QByteArray encrypted = sealed.mid(AesGcmNonceSize, sealed.size() - AesGcmNonceSize - AesGcmTagSize);
-    const Evp &c = evp();
-    const CipherContext context(c.EVP_CIPHER_CTX_new());
-    QByteArray text(encrypted.size() + AesGcmTagSize, Qt::Uninitialized);
-    int length = 0;
-    int last = 0;
-    if (!context || c.EVP_DecryptInit_ex(context.get(), c.EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
-        || c.EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, AesGcmNonceSize, nullptr) != 1
-        || c.EVP_DecryptInit_ex(context.get(), nullptr, nullptr, uchars(key), uchars(nonce)) != 1
-        || c.EVP_DecryptUpdate(context.get(), nullptr, &length, uchars(associated), int(associated.size())) != 1
-        || c.EVP_DecryptUpdate(context.get(), uchars(text), &length, uchars(encrypted), int(encrypted.size())) != 1
-        || c.EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, AesGcmTagSize, tag.data()) != 1
-        || c.EVP_DecryptFinal_ex(context.get(), uchars(text) + length, &last) != 1)
+    if (!aesGcm(false, key, sealed.left(AesGcmNonceSize), associated,
+                sealed.mid(AesGcmNonceSize, sealed.size() - AesGcmNonceSize - AesGcmTagSize), text, tag))
         return std::nullopt;
-    text.truncate(length + last);
     return text;
 }
 
