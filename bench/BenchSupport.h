@@ -3,7 +3,10 @@
 #include "client/shell/CriacaoBancoDados.h"
 #include "platform/core/HeapSettings.h"
 #include "platform/data/FbAttachment.h"
+#include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+
+#include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -12,13 +15,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <iostream>
 #include <limits>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QWidget;
 
 // Helpers shared by the benchmarks that read a database, show widgets and
-// weigh the heap.
+// weigh the heap, and their programs' main.
 namespace BenchSupport {
 
 // Before the application: the client's own heap settings (the engine sets
@@ -56,6 +63,23 @@ inline void createClientDatabase(FbAttachment &attachment, const QString &path)
     params.database = path;
     CriarBancoDadosScripts(attachment, params, ScriptsBancoDados(), true);
     attachment.defaultTransaction().commit();
+}
+
+// The client's creation scripts as the statements createDatabase runs. Link
+// tavimor_resources.
+inline QStringList clientStatements()
+{
+    QStringList statements;
+    for (const QString &script : ScriptsBancoDados())
+        statements += SepararComandosSql(script);
+    return statements;
+}
+
+inline void attachDatabase(FbAttachment &attachment, const QString &path)
+{
+    FbConnectionParams params;
+    params.database = path;
+    attachment.attach(params);
 }
 
 inline std::size_t heapInUse()
@@ -129,6 +153,144 @@ inline double median(std::vector<double> values)
     const auto middle = values.begin() + values.size() / 2;
     std::nth_element(values.begin(), middle, values.end());
     return *middle;
+}
+
+// A prepared SELECT run straight through the engine's statement on a
+// transaction of its own: what a screen's query is timed against.
+class RawQuery
+{
+public:
+    RawQuery(FbAttachment &attachment, const QString &sql)
+        : m_transaction(attachment)
+        , m_statement(m_transaction, sql)
+    {
+    }
+
+    // Its parameters are bound here before each read().
+    FbStatement &statement() { return m_statement; }
+
+    // Runs it and reads at most `rows` rows, `columns` values each; answers
+    // the rows read.
+    int read(int rows, int columns)
+    {
+        m_statement.open();
+        int done = 0;
+        while (done < rows && m_statement.fetch()) {
+            for (int column = 0; column < columns; ++column)
+                benchmark::DoNotOptimize(m_statement.value(column));
+            ++done;
+        }
+        m_statement.close();
+        return done;
+    }
+
+private:
+    FbTransaction m_transaction;
+    FbStatement m_statement;
+};
+
+// Times the database's set-up before the benchmarks and prints it.
+template<typename Work>
+void printReady(const std::string &what, Work &&work)
+{
+    const double took = timed(work);
+    std::cout << "Base de " << what << " pronta em " << took << " s" << std::endl;
+}
+
+// A dialog's query to its first screen of rows against the same query run
+// raw, `turns` times, the dialog first in each turn; prints both medians and
+// their ratio after `what`. `dialog(turn)` answers the rows the dialog
+// shows, `raw(turn, rows)` reads as many.
+template<typename Dialog, typename Raw>
+void printFirstScreenRatio(const char *what, int turns, Dialog &&dialog, Raw &&raw)
+{
+    std::vector<double> shown, straight;
+    int rows = 0;
+    for (int turn = 0; turn < turns; ++turn) {
+        shown.push_back(timed([&] { rows = dialog(turn); }));
+        straight.push_back(timed([&] { raw(turn, rows); }));
+    }
+    const double mShown = median(shown), mRaw = median(straight);
+    std::cout << what << " até a primeira tela (" << rows << " linhas): diálogo " << mShown * 1000
+              << " ms, FbStatement " << mRaw * 1000 << " ms, razão " << mShown / mRaw << std::endl;
+}
+
+// A counter printed after the benchmarks' output: "<label>: <value><note>",
+// from the last run that has it.
+struct RatioLine
+{
+    const char *counter;
+    const char *label;
+    const char *note = "";
+};
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    explicit RatioReporter(std::vector<RatioLine> lines)
+        : m_lines(std::move(lines))
+        , m_values(m_lines.size())
+    {
+    }
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            for (std::size_t i = 0; i < m_lines.size(); ++i)
+                if (const auto found = run.counters.find(m_lines[i].counter); found != run.counters.end())
+                    m_values[i] = found->second.value;
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (std::size_t i = 0; i < m_lines.size(); ++i)
+            if (m_values[i])
+                std::cout << m_lines[i].label << ": " << *m_values[i] << m_lines[i].note << "\n";
+    }
+
+private:
+    std::vector<RatioLine> m_lines;
+    std::vector<std::optional<double>> m_values;
+};
+
+// What a benchmark program does besides running its benchmarks.
+struct Program
+{
+    // Counters printed after the benchmarks' output.
+    std::vector<RatioLine> ratios = {};
+    // Once the application is made and the arguments read, before the
+    // benchmarks; and once they have run.
+    std::function<void()> before = {};
+    std::function<void()> after = {};
+    // prepareProcess() first.
+    bool prepare = true;
+};
+
+// A benchmark program's main: the process prepared, the application made,
+// the arguments read (an unknown one ends it with 1), the benchmarks run.
+template<typename Application>
+int runBenchmarks(int argc, char **argv, const Program &program = {})
+{
+    if (program.prepare)
+        prepareProcess();
+    Application application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (program.before)
+        program.before();
+    if (program.ratios.empty()) {
+        benchmark::RunSpecifiedBenchmarks();
+    } else {
+        RatioReporter reporter(program.ratios);
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
+    if (program.after)
+        program.after();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace BenchSupport

@@ -202,10 +202,5 @@ BENCHMARK(BM_CliqueSobreFiguras)->Unit(benchmark::kMicrosecond)->UseManualTime()
 
 int main(int argc, char **argv)
 {
-    BenchSupport::prepareProcess();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runBenchmarks<QApplication>(argc, argv);
 }

@@ -192,10 +192,5 @@ BENCHMARK(BM_FiltroSqlBruto)->Unit(benchmark::kMillisecond)->UseManualTime()->Mi
 
 int main(int argc, char **argv)
 {
-    BenchSupport::prepareProcess();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runBenchmarks<QApplication>(argc, argv);
 }

@@ -8,8 +8,6 @@
 
 #include "client/backoffice/ClientesConsulta.h"
 #include "client/backoffice/ClientesConsultaRegras.h"
-#include "client/shell/CriacaoBancoDados.h"
-#include "platform/data/FbStatement.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/edits/QNEdit.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
@@ -22,10 +20,7 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 
-#include <chrono>
-#include <iostream>
 #include <memory>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace ClientesConsultaRegras;
@@ -46,18 +41,13 @@ struct BenchDatabase
         const QString path = folder.filePath(u"clientes.fdb"_s);
         {
             FbAttachment criacao;
-            QStringList comandos;
-            for (const QString &script : ScriptsBancoDados())
-                comandos += SepararComandosSql(script);
-            BenchSupport::createDatabase(criacao, path, comandos);
+            BenchSupport::createDatabase(criacao, path, BenchSupport::clientStatements());
         }
         {
             TStandInServer servidor(path);
             SemearEmpresaDemo(servidor, u"DEMO"_s, u"DEMO"_s, escala);
         }
-        FbConnectionParams params;
-        params.database = path;
-        attachment.attach(params);
+        BenchSupport::attachDatabase(attachment, path);
     }
 
     QTemporaryDir folder;
@@ -106,31 +96,15 @@ Dialogo &dialogo()
 // The same statement, prepared once, run straight.
 struct Direto
 {
-    Direto()
-        : transacao(database().attachment)
-        , comando(*Comando({ TOpcao::ContidoRazaoSocial, u"X"_s }, TFiltro::Todos))
-        , consulta(transacao, comando.sql)
-    {
-    }
-
     int pesquisar(const QString &texto, int linhas)
     {
-        consulta.setInt64(u"PID_REGIAO", regiao);
-        consulta.setString(u"TEXTO", u'%' + texto + u'%');
-        consulta.open();
-        int lidas = 0;
-        while (lidas < linhas && consulta.fetch()) {
-            for (int coluna = 0; coluna < 13; ++coluna)
-                benchmark::DoNotOptimize(consulta.value(coluna));
-            ++lidas;
-        }
-        consulta.close();
-        return lidas;
+        consulta.statement().setInt64(u"PID_REGIAO", regiao);
+        consulta.statement().setString(u"TEXTO", u'%' + texto + u'%');
+        return consulta.read(linhas, 13);
     }
 
-    FbTransaction transacao;
-    TComando comando;
-    FbStatement consulta;
+    BenchSupport::RawQuery consulta{ database().attachment,
+                                     Comando({ TOpcao::ContidoRazaoSocial, u"X"_s }, TFiltro::Todos)->sql };
 };
 
 Direto &direto()
@@ -160,38 +134,22 @@ void BM_FbStatementPesquisa(benchmark::State &state)
 }
 BENCHMARK(BM_FbStatementPesquisa)->Unit(benchmark::kMillisecond);
 
-double segundos(const std::function<void()> &trabalho)
-{
-    const auto inicio = std::chrono::steady_clock::now();
-    trabalho();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    BenchSupport::prepareProcess();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    const double preparo = segundos([] {
-        database();
-        dialogo();
-        direto();
-    });
-    std::cout << "Base de 50.000 clientes pronta em " << preparo << " s" << std::endl;
-    benchmark::RunSpecifiedBenchmarks();
-
+    const auto preparar = [] {
+        BenchSupport::printReady("50.000 clientes", [] {
+            database();
+            dialogo();
+            direto();
+        });
+    };
     // In turns: the dialog's search against the raw one, same text, same rows.
-    std::vector<double> tela, cru;
-    for (int vez = 0; vez < 40; ++vez) {
-        const QString &texto = textos.at(vez % textos.size());
-        tela.push_back(segundos([&] { linhasPrimeiraTela = dialogo().pesquisar(texto); }));
-        cru.push_back(segundos([&] { direto().pesquisar(texto, linhasPrimeiraTela); }));
-    }
-    const double mTela = BenchSupport::median(tela), mCru = BenchSupport::median(cru);
-    std::cout << "Pesquisa até a primeira tela (" << linhasPrimeiraTela << " linhas): diálogo " << mTela * 1000
-              << " ms, FbStatement " << mCru * 1000 << " ms, razão " << mTela / mCru << std::endl;
-    benchmark::Shutdown();
-    return 0;
+    const auto comparar = [] {
+        BenchSupport::printFirstScreenRatio(
+            "Pesquisa", 40, [](int vez) { return dialogo().pesquisar(textos.at(vez % textos.size())); },
+            [](int vez, int linhas) { direto().pesquisar(textos.at(vez % textos.size()), linhas); });
+    };
+    return BenchSupport::runBenchmarks<QApplication>(argc, argv, { .before = preparar, .after = comparar });
 }

@@ -18,8 +18,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iostream>
-#include <optional>
 
 using namespace Qt::StringLiterals;
 namespace RegrasResumo = DuplicatasResumoRegras;
@@ -154,42 +152,12 @@ void BM_ResumoContraAgrupamentoBruto(benchmark::State &state)
     state.counters["ratio"] = mediana(razoes);
 }
 
-// The console output, then the summary's time against the raw grouping's.
-class RazaoReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (const auto razao = run.counters.find("ratio"); razao != run.counters.end())
-                m_razao = razao->second.value;
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        if (m_razao)
-            std::cout << "Ageing summary / raw grouping query: " << *m_razao << " (target at most 1.5)\n";
-    }
-
-private:
-    std::optional<double> m_razao;
-};
-
 } // namespace
 
 BENCHMARK(BM_ResumoContraAgrupamentoBruto)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    BenchSupport::prepareProcess();
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RazaoReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runBenchmarks<QCoreApplication>(
+        argc, argv, { .ratios = { { "ratio", "Ageing summary / raw grouping query", " (target at most 1.5)" } } });
 }

@@ -78,9 +78,6 @@ BENCHMARK(BM_ForwardOnlyMillionRows)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The peaks are those of the C library's default heap settings.
+    return BenchSupport::runBenchmarks<QCoreApplication>(argc, argv, { .prepare = false });
 }

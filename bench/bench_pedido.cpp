@@ -253,12 +253,5 @@ BENCHMARK(BM_ImpressaoSobreBruto)->Unit(benchmark::kMillisecond)->UseRealTime()-
 
 int main(int argc, char **argv)
 {
-    BenchSupport::prepareProcess();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runBenchmarks<QApplication>(argc, argv);
 }

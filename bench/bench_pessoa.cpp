@@ -117,10 +117,5 @@ BENCHMARK(BM_BareViewsFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime(
 
 int main(int argc, char **argv)
 {
-    BenchSupport::prepareProcess();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runBenchmarks<QApplication>(argc, argv);
 }

@@ -9,8 +9,6 @@
 #include "client/sales/PedidosEdicao.h"
 #include "client/sales/ProdutosConsulta.h"
 #include "client/sales/ProdutosConsultaRegras.h"
-#include "client/shell/CriacaoBancoDados.h"
-#include "platform/data/FbStatement.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 
@@ -19,10 +17,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include <chrono>
-#include <iostream>
 #include <memory>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -52,15 +47,9 @@ struct BenchDatabase
         const QString path = folder.filePath(u"produtos.fdb"_s);
         {
             FbAttachment criacao;
-            QStringList comandos;
-            for (const QString &script : ScriptsBancoDados())
-                comandos += SepararComandosSql(script);
-            comandos << Carga.arg(produtos);
-            BenchSupport::createDatabase(criacao, path, comandos);
+            BenchSupport::createDatabase(criacao, path, BenchSupport::clientStatements() << Carga.arg(produtos));
         }
-        FbConnectionParams params;
-        params.database = path;
-        attachment.attach(params);
+        BenchSupport::attachDatabase(attachment, path);
     }
 
     QTemporaryDir folder;
@@ -138,31 +127,16 @@ Dialogo &dialogo()
 // The same statement, prepared once, run straight.
 struct Direto
 {
-    Direto()
-        : transacao(database().attachment)
-        , consulta(transacao, ProdutosConsultaRegras::SqlProdutosConsulta())
-    {
-    }
-
     int consultar(int linhas)
     {
-        consulta.setInt64(u"PCODEMP", 1);
-        consulta.setInt64(u"PCODFIL", 1);
-        consulta.setInt64(u"PCODREG", 10);
-        consulta.setInt64(u"PCODCLI", 5);
-        consulta.open();
-        int lidas = 0;
-        while (lidas < linhas && consulta.fetch()) {
-            for (int coluna = 0; coluna < 7; ++coluna)
-                benchmark::DoNotOptimize(consulta.value(coluna));
-            ++lidas;
-        }
-        consulta.close();
-        return lidas;
+        consulta.statement().setInt64(u"PCODEMP", 1);
+        consulta.statement().setInt64(u"PCODFIL", 1);
+        consulta.statement().setInt64(u"PCODREG", 10);
+        consulta.statement().setInt64(u"PCODCLI", 5);
+        return consulta.read(linhas, 7);
     }
 
-    FbTransaction transacao;
-    FbStatement consulta;
+    BenchSupport::RawQuery consulta{ database().attachment, ProdutosConsultaRegras::SqlProdutosConsulta() };
 };
 
 Direto &direto()
@@ -190,37 +164,22 @@ void BM_FbStatementConsulta(benchmark::State &state)
 }
 BENCHMARK(BM_FbStatementConsulta)->Unit(benchmark::kMillisecond);
 
-double segundos(const std::function<void()> &trabalho)
-{
-    const auto inicio = std::chrono::steady_clock::now();
-    trabalho();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    BenchSupport::prepareProcess();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    const double preparo = segundos([] {
-        database();
-        dialogo();
-        direto();
-    });
-    std::cout << "Base de " << produtos << " produtos pronta em " << preparo << " s" << std::endl;
-    benchmark::RunSpecifiedBenchmarks();
-
+    const auto preparar = [] {
+        BenchSupport::printReady(std::to_string(produtos) + " produtos", [] {
+            database();
+            dialogo();
+            direto();
+        });
+    };
     // In turns: the dialog's lookup against the raw one, same rows.
-    std::vector<double> tela, cru;
-    for (int vez = 0; vez < 30; ++vez) {
-        tela.push_back(segundos([] { linhasPrimeiraTela = dialogo().consultar(); }));
-        cru.push_back(segundos([] { direto().consultar(linhasPrimeiraTela); }));
-    }
-    const double mTela = BenchSupport::median(tela), mCru = BenchSupport::median(cru);
-    std::cout << "Consulta até a primeira tela (" << linhasPrimeiraTela << " linhas): diálogo " << mTela * 1000
-              << " ms, FbStatement " << mCru * 1000 << " ms, razão " << mTela / mCru << std::endl;
-    benchmark::Shutdown();
-    return 0;
+    const auto comparar = [] {
+        BenchSupport::printFirstScreenRatio(
+            "Consulta", 30, [](int) { return dialogo().consultar(); },
+            [](int, int linhas) { direto().consultar(linhas); });
+    };
+    return BenchSupport::runBenchmarks<QApplication>(argc, argv, { .before = preparar, .after = comparar });
 }

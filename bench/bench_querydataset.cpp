@@ -25,9 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iostream>
 #include <limits>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -312,37 +310,6 @@ void BM_GridFirstPageMemory(benchmark::State &state)
     }
 }
 
-// The console output, then the iteration's time against the raw fetch's.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            const auto ratio = run.counters.find("ratio");
-            if (ratio != run.counters.end())
-                m_ratio = ratio->second.value;
-            const auto forward = run.counters.find("forward_ratio");
-            if (forward != run.counters.end())
-                m_forwardRatio = forward->second.value;
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        if (m_ratio)
-            std::cout << "QueryDataSet iteration / raw fetch: " << *m_ratio << " (target at most 1.3)\n";
-        if (m_forwardRatio)
-            std::cout << "Forward-only QueryDataSet iteration / raw fetch: " << *m_forwardRatio << "\n";
-    }
-
-private:
-    std::optional<double> m_ratio;
-    std::optional<double> m_forwardRatio;
-};
-
 } // namespace
 
 BENCHMARK(BM_FetchRaw)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
@@ -353,13 +320,8 @@ BENCHMARK(BM_GridFirstPageMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    BenchSupport::prepareProcess();
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runBenchmarks<QApplication>(
+        argc, argv,
+        { .ratios = { { "ratio", "QueryDataSet iteration / raw fetch", " (target at most 1.3)" },
+                      { "forward_ratio", "Forward-only QueryDataSet iteration / raw fetch" } } });
 }

@@ -188,12 +188,5 @@ BENCHMARK(BM_RelatorioParaPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    BenchSupport::prepareProcess();
-    QGuiApplication app(argc, argv); // fonts for the layout and the PDF
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runBenchmarks<QGuiApplication>(argc, argv); // fonts for the layout and the PDF
 }

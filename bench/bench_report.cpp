@@ -5,7 +5,8 @@
 // report layer to PDF (layout and writing), against drawing the same lines at
 // the same positions with QPainter on a QPdfWriter directly (BM_LayerOverRaw
 // gives the ratio; target: at most 1.3).
-#include "platform/core/HeapSettings.h"
+#include "BenchSupport.h"
+
 #include "platform/data/MemTable.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
@@ -359,14 +360,5 @@ BENCHMARK(BM_LayerWriteOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    HeapSettings::apply();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv); // fonts for the layout and the PDF
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runBenchmarks<QGuiApplication>(argc, argv); // fonts for the layout and the PDF
 }

@@ -378,11 +378,6 @@ BENCHMARK(BM_LerSecoesIni)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    BenchSupport::prepareProcess();
-    QApplication app(argc, argv);
-    FbEngine::initialize(); // the time zone named, as in the client once its database is open
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // the time zone named, as in the client once its database is open
+    return BenchSupport::runBenchmarks<QApplication>(argc, argv, { .before = [] { FbEngine::initialize(); } });
 }

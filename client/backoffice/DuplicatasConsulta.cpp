@@ -44,6 +44,14 @@ double valorDigitadoDup(const QLineEdit &edit)
 const QStringList CamposValorDup{ u"VALOR"_s,       u"JUROS"_s,     u"DESCONTOS"_s, u"ABATIMENTO"_s,
                                   u"BONIFICACAO"_s, u"DESC_CONC"_s, u"JUROS_DIA"_s, u"DESP_COBR"_s };
 
+const ColunasCabecalho ColunasCabecalhoDup{
+    u"N.CODEMP, N.CODFIL, N.NOTAFISC, N.CODCLI, N.SITUACAO, N.DTEMISSAO, N.DTSAIDA, N.CODTNS, N.CODREP, "
+    u"N.NR_NOTAFISCAL, N.CD_MODDOC_GOV, N.SERIE, T.DESCRICAO AS TRANSACAO, R.RAZSOC"_s,
+    u"LEFT JOIN TBREPRESE R ON R.CODEMP = N.CODEMP AND R.CODREP = N.CODREP "_s,
+    u"C.CODCLI, C.RAZSOC, CI.CIDADE, CI.ESTADO"_s,
+    {},
+};
+
 } // namespace
 
 TFDuplicatasConsulta::TFDuplicatasConsulta(const TScreenContext &context, const TContextoPedidos &filial,
@@ -132,9 +140,8 @@ void TFDuplicatasConsulta::montarDados()
     connect(dsFTNFSaidaDup, &DataSource::dataChange, this, [this] { pintarVencimento(); });
     connect(TFTNFSaidaDup, &DataSet::afterClose, this, [this] { TFTNFSaida->close(); });
 
-    consulta(*TFTNFSaida, t, RegrasDup::SqlNotaFiscal(), dsFTNFSaidaDup, u"CODEMP;CODFIL;NOTAFISC"_s,
-             u"CODEMP;CODFIL;NOTAFISC"_s);
-    consulta(*TTBClientes, t, RegrasDup::SqlCliente(), dsFTNFSaida, u"CODEMP;CODCLI"_s, u"CODEMP;CODCLI"_s);
+    // The instalment's invoice with its representative's name, and its customer.
+    cabecalhoNotaFiscal(t, { TFTNFSaida, dsFTNFSaida, TTBClientes }, ColunasCabecalhoDup, dsFTNFSaidaDup);
     consulta(*TTodasDup, t, RegrasDup::SqlTodasDuplicatas());
     formatar(*TTodasDup, { u"VALOR"_s }, FormatoValor);
     consulta(*TExistemParciais, t, RegrasDup::SqlParciais());

@@ -48,22 +48,6 @@ QString SqlAlteraDuplicata()
           u"AND NOTAFISC = :OLD_NOTAFISC"_s;
 }
 
-QString SqlNotaFiscal()
-{
-    return u"SELECT N.CODEMP, N.CODFIL, N.NOTAFISC, N.CODCLI, N.SITUACAO, N.DTEMISSAO, N.DTSAIDA, N.CODTNS, "
-           u"N.CODREP, N.NR_NOTAFISCAL, N.CD_MODDOC_GOV, N.SERIE, T.DESCRICAO AS TRANSACAO, R.RAZSOC "
-           u"FROM FTNFSAIDA N "
-           u"LEFT JOIN TBTRANSEMP T ON T.CODEMP = N.CODEMP AND T.CODFIL = N.CODFIL AND T.CODTNS = N.CODTNS "
-           u"LEFT JOIN TBREPRESE R ON R.CODEMP = N.CODEMP AND R.CODREP = N.CODREP "
-           u"WHERE N.CODEMP = :CODEMP AND N.CODFIL = :CODFIL AND N.NOTAFISC = :NOTAFISC"_s;
-}
-
-QString SqlCliente()
-{
-    return u"SELECT C.CODCLI, C.RAZSOC, CI.CIDADE, CI.ESTADO FROM TBCLIENTES C "
-           u"LEFT JOIN TBCIDADES CI ON CI.CODCID = C.CODCID WHERE C.CODEMP = :CODEMP AND C.CODCLI = :CODCLI"_s;
-}
-
 QString SqlTodasDuplicatas()
 {
     return u"SELECT D.DUPLICATA, B.DESCRICAO, D.DTVENC, D.DTBAIXA, D.TPBAIXA, D.VALOR, D.DATA_REMESSA "
@@ -129,43 +113,32 @@ Pesquisa MontarPesquisa(Modo modo)
 {
     // Conditions on the invoice (and the total over invoices and
     // instalments) or on the instalment (the total over instalments alone).
+    struct CondicaoModo
+    {
+        Modo modo;
+        QStringView condicao;
+        QStringView ordem;
+        bool pelaNota;
+    };
+    static constexpr CondicaoModo condicoes[] = {
+        { Modo::Cliente, u"NF.CODCLI = :PCODCLI", u"DUP.DTVENC DESC", true },
+        { Modo::Duplicata, u"DUP.DUPLICATA = :PDUPLICATA", u"DUP.DUPLICATA", false },
+        { Modo::NossoNumero, u"DUP.NOSSONUM BETWEEN :PNOSSONUM1 AND :PNOSSONUM2", u"DUP.NOSSONUM", false },
+        { Modo::NotaFiscal, u"NF.NR_NOTAFISCAL = :PNOTAFISC", {}, true },
+        { Modo::Vencimento, u"CAST(DUP.DTVENC AS DATE) BETWEEN :PPERIODO1 AND :PPERIODO2", u"DUP.DTVENC", false },
+        { Modo::Valor, u"DUP.VALOR BETWEEN :PVALOR1 AND :PVALOR2", u"DUP.VALOR", false },
+        { Modo::Vencidos, u"CAST(DUP.DTVENC AS DATE) < :PDATAHOJE AND DUP.DTBAIXA IS NULL", u"DUP.DTVENC", false },
+        { Modo::AVencer, u"CAST(DUP.DTVENC AS DATE) >= :PDATAHOJE AND DUP.DTBAIXA IS NULL", u"DUP.DTVENC", false },
+    };
     QString condicao;
     QString ordem;
     bool pelaNota = false;
-    switch (modo) {
-    case Modo::Cliente:
-        condicao = u"NF.CODCLI = :PCODCLI"_s;
-        ordem = u"DUP.DTVENC DESC"_s;
-        pelaNota = true;
-        break;
-    case Modo::Duplicata:
-        condicao = u"DUP.DUPLICATA = :PDUPLICATA"_s;
-        ordem = u"DUP.DUPLICATA"_s;
-        break;
-    case Modo::NossoNumero:
-        condicao = u"DUP.NOSSONUM BETWEEN :PNOSSONUM1 AND :PNOSSONUM2"_s;
-        ordem = u"DUP.NOSSONUM"_s;
-        break;
-    case Modo::NotaFiscal:
-        condicao = u"NF.NR_NOTAFISCAL = :PNOTAFISC"_s;
-        pelaNota = true;
-        break;
-    case Modo::Vencimento:
-        condicao = u"CAST(DUP.DTVENC AS DATE) BETWEEN :PPERIODO1 AND :PPERIODO2"_s;
-        ordem = u"DUP.DTVENC"_s;
-        break;
-    case Modo::Valor:
-        condicao = u"DUP.VALOR BETWEEN :PVALOR1 AND :PVALOR2"_s;
-        ordem = u"DUP.VALOR"_s;
-        break;
-    case Modo::Vencidos:
-        condicao = u"CAST(DUP.DTVENC AS DATE) < :PDATAHOJE AND DUP.DTBAIXA IS NULL"_s;
-        ordem = u"DUP.DTVENC"_s;
-        break;
-    case Modo::AVencer:
-        condicao = u"CAST(DUP.DTVENC AS DATE) >= :PDATAHOJE AND DUP.DTBAIXA IS NULL"_s;
-        ordem = u"DUP.DTVENC"_s;
-        break;
+    for (const CondicaoModo &c : condicoes) {
+        if (c.modo == modo) {
+            condicao = c.condicao.toString();
+            ordem = c.ordem.toString();
+            pelaNota = c.pelaNota;
+        }
     }
     const QString filial = pelaNota ? u"NF.CODEMP = :PCODEMP AND NF.CODFIL = :PCODFIL"_s
                                     : u"DUP.CODEMP = :PCODEMP AND DUP.CODFIL = :PCODFIL"_s;

@@ -18,12 +18,8 @@ const QStringList &CamposEditaveis();
 // The update of those columns alone, on the row of the old key.
 QString SqlAlteraDuplicata();
 
-// The invoice of the instalment (:CODEMP, :CODFIL, :NOTAFISC) with its
-// transaction type and representative, the customer with city and state
-// (:CODEMP, :CODCLI), every instalment of the invoice with a known
+// Every instalment of an invoice (:CODEMP, :CODFIL, :NOTAFISC) with a known
 // collection type, and the count of instalments like a pattern (:PPADRAO).
-QString SqlNotaFiscal();
-QString SqlCliente();
 QString SqlTodasDuplicatas();
 QString SqlParciais();
 

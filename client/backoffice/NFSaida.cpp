@@ -35,6 +35,14 @@ qint64 numeroDigitado(const QLineEdit &edit)
     return texto.trimmed().toLongLong();
 }
 
+const ColunasCabecalho ColunasCabecalhoNF{
+    u"N.*, T.DESCRICAO AS TRANSACAO, C.SIGLA AS CONDPAGAMENTO, B.DESCRICAO AS TIPOCOBRANCA"_s,
+    u"LEFT JOIN TBCONDPAG C ON C.CODEMP = N.CODEMP AND C.CODCPG = N.CODCPG "
+    u"LEFT JOIN TBTIPCOBR B ON B.CODEMP = N.CODEMP AND B.TIPOCOB = N.TIPOCOB "_s,
+    u"C.*, CI.CIDADE, CI.ESTADO, E.MASCARA_INSC, E.PAIS"_s,
+    u"LEFT JOIN TBESTADOS E ON E.PAIS = CI.PAIS AND E.ESTADO = CI.ESTADO "_s,
+};
+
 } // namespace
 
 TFNFSaida::TFNFSaida(const TScreenContext &context, const TContextoPedidos &filial, QWidget *parent)
@@ -93,7 +101,9 @@ void TFNFSaida::parametrosFilial(QueryDataSet &dados) const
 void TFNFSaida::montarDados()
 {
     FbTransaction &t = context().transaction();
-    consulta(*TFTNFSaida, t, RegrasNF::SqlNotaFiscal());
+    // The invoice with its payment condition and collection type; its customer
+    // with the state's registration mask; its representative.
+    cabecalhoNotaFiscal(t, { TFTNFSaida, dsFTNFSaida, TTBClientes, TTBReprese }, ColunasCabecalhoNF);
     // The details follow the invoice's row, the colours the item's.
     consulta(*TFTNFSaidaPro, t, RegrasNF::SqlItens(), dsFTNFSaida, u"CODEMP;CODFIL;NOTAFISC"_s,
              u"CODEMP;CODFIL;NOTAFISC"_s);
@@ -101,8 +111,6 @@ void TFNFSaida::montarDados()
              u"CODEMP;CODFIL;NOTAFISC;CODPRO"_s);
     consulta(*TFTNFSaidaDup, t, RegrasNF::SqlDuplicatas(), dsFTNFSaida, u"CODEMP;CODFIL;NOTAFISC"_s,
              u"CODEMP;CODFIL;NOTAFISC"_s);
-    consulta(*TTBClientes, t, RegrasNF::SqlCliente(), dsFTNFSaida, u"CODEMP;CODCLI"_s, u"CODEMP;CODCLI"_s);
-    consulta(*TTBReprese, t, RegrasNF::SqlRepresentante(), dsFTNFSaida, u"CODEMP;CODREP"_s, u"CODEMP;CODREP"_s);
     consulta(*TFTNFSaidaProcura, t, RegrasNF::SqlProcuraNumero());
     consulta(*TFTNFSaidaConsulta, t, RegrasNF::SqlProcuraModeloSerie());
     TConsulta->setTransaction(&t); // its text is made at every search

@@ -7,18 +7,12 @@
 // Every query binds the branch (:CODEMP, :CODFIL); none splices a value.
 namespace NFSaidaRegras {
 
-// The invoice by its internal number (:NOTAFISC), with the descriptions of
-// its transaction type, payment condition and collection type.
-QString SqlNotaFiscal();
-// Its items with the product's reference and description, and the colour
+// The invoice's items with the product's reference and description, and the colour
 // split of one item (:CODPRO).
 QString SqlItens();
 QString SqlCores();
 // Its instalments with the collection type's description (COBRANCA).
 QString SqlDuplicatas();
-// The customer with city and state (:CODCLI), the representative (:CODREP).
-QString SqlCliente();
-QString SqlRepresentante();
 // The branch's invoices with a printed number (:NR_NOTAFISCAL), and the
 // one with that number, model (:CD_MODDOC_GOV) and series (:SERIE).
 QString SqlProcuraNumero();

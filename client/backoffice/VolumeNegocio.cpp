@@ -312,29 +312,29 @@ void TFVolumeNegocio::montarPagina1()
     painel(paineis, u"Acm. mês atual"_s, acmMesAtual);
     painel(paineis, u"Vendas acumuladas no ano"_s, vendaAcumuladaAno, 2);
 
-    const DataSetModelColumn colunaGrupo = { u"DS_GRUPO_VOLUME_NEGOCIO"_s, u"Grupo volume de negócio"_s };
-    gradeAgrupada(tvQuantidades, dsGrupoVolumeNegocio,
-                  { colunaGrupo,
-                    { u"FAMILIA"_s, u"Família"_s },
-                    { u"QT_SEMANA_ANTERIOR"_s, u"Qt. semana anterior"_s },
-                    { u"QT_SEMANA_ATUAL"_s, u"Qt. semana atual"_s },
-                    { u"QT_MES_ANTERIOR"_s, u"Qt. no mês anterior"_s },
-                    { u"QT_MES_ATUAL"_s, u"Qt. mês atual"_s },
-                    { u"QT_PROJETADO_MES_ATUAL"_s, u"Qt. projetado mês atual"_s },
-                    { u"QT_ANO_ATUAL"_s, u"Qt. no ano atual"_s },
-                    { u"QT_PROJETADO_ANO_ATUAL"_s, u"Qt. projetado ano atual"_s } });
-    gradeAgrupada(tvValores, dsGrupoVolumeNegocio,
-                  { colunaGrupo,
-                    { u"FAMILIA"_s, u"Família"_s },
-                    { u"VL_ANO_ATUAL"_s, u"Vl. ano atual"_s },
-                    { u"VL_MES_ANTERIOR"_s, u"Vl. mês anterior"_s },
-                    { u"VL_MES_ATUAL"_s, u"Vl. mês atual"_s },
-                    { u"VL_PROJETADO_ANO_ATUAL"_s, u"Vl. projetado ano atual"_s },
-                    { u"VL_PROJETADO_MES_ATUAL"_s, u"Vl. projetado mês atual"_s },
-                    { u"VL_SEMANA_ANTERIOR"_s, u"Vl. semana anterior"_s },
-                    { u"VL_SEMANA_ATUAL"_s, u"Vl. semana atual"_s } });
-    GResumoVolumeNegocio->addWidget(tvQuantidades);
-    GResumoVolumeNegocio->addWidget(tvValores);
+    // Both summaries list the group and the family, then their own figures.
+    const QList<DataSetModelColumn> grupoFamilia{ { u"DS_GRUPO_VOLUME_NEGOCIO"_s, u"Grupo volume de negócio"_s },
+                                                  { u"FAMILIA"_s, u"Família"_s } };
+    const std::pair<QTreeView *, QList<DataSetModelColumn>> resumos[] = {
+        { tvQuantidades,
+          { { u"QT_SEMANA_ANTERIOR"_s, u"Qt. semana anterior"_s },
+            { u"QT_SEMANA_ATUAL"_s, u"Qt. semana atual"_s },
+            { u"QT_MES_ANTERIOR"_s, u"Qt. no mês anterior"_s },
+            { u"QT_MES_ATUAL"_s, u"Qt. mês atual"_s },
+            { u"QT_PROJETADO_MES_ATUAL"_s, u"Qt. projetado mês atual"_s },
+            { u"QT_ANO_ATUAL"_s, u"Qt. no ano atual"_s },
+            { u"QT_PROJETADO_ANO_ATUAL"_s, u"Qt. projetado ano atual"_s } } },
+        { tvValores,
+          { { u"VL_ANO_ATUAL"_s, u"Vl. ano atual"_s },
+            { u"VL_MES_ANTERIOR"_s, u"Vl. mês anterior"_s },
+            { u"VL_MES_ATUAL"_s, u"Vl. mês atual"_s },
+            { u"VL_PROJETADO_ANO_ATUAL"_s, u"Vl. projetado ano atual"_s },
+            { u"VL_PROJETADO_MES_ATUAL"_s, u"Vl. projetado mês atual"_s },
+            { u"VL_SEMANA_ANTERIOR"_s, u"Vl. semana anterior"_s },
+            { u"VL_SEMANA_ATUAL"_s, u"Vl. semana atual"_s } } },
+    };
+    for (const auto &[view, colunas] : resumos)
+        GResumoVolumeNegocio->addWidget(gradeAgrupada(view, dsGrupoVolumeNegocio, grupoFamilia + colunas));
 
     auto *layout = new QVBoxLayout(TabVolumeNegocioFamilia);
     layout->addWidget(grupo);

@@ -1,10 +1,10 @@
 #include "client/sales/CartaoBNDESCodigo.h"
 
 #include "platform/Exception.h"
-#include "platform/core/RuntimeLibrary.h"
 #include "platform/core/SystemText.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "qn/update/QNCrypto.h"
 #include "qn/utils/QNEnvironment.h"
 
 #include <QCryptographicHash>
@@ -16,74 +16,13 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <openssl/evp.h>
 #include <qt6keychain/keychain.h>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int TamanhoChave = 32;
-constexpr int TamanhoNonce = 12;
-constexpr int TamanhoEtiqueta = 16;
-
 const QString Servico = u"TavimorZorirOdedoza"_s;
-
-// libcrypto's cipher calls, opened at their first use as the program's
-// other OpenSSL calls are.
-struct Cifra
-{
-    decltype(&::EVP_CIPHER_CTX_new) EVP_CIPHER_CTX_new;
-    decltype(&::EVP_CIPHER_CTX_free) EVP_CIPHER_CTX_free;
-    decltype(&::EVP_CIPHER_CTX_ctrl) EVP_CIPHER_CTX_ctrl;
-    decltype(&::EVP_aes_256_gcm) EVP_aes_256_gcm;
-    decltype(&::EVP_EncryptInit_ex) EVP_EncryptInit_ex;
-    decltype(&::EVP_EncryptUpdate) EVP_EncryptUpdate;
-    decltype(&::EVP_EncryptFinal_ex) EVP_EncryptFinal_ex;
-    decltype(&::EVP_DecryptInit_ex) EVP_DecryptInit_ex;
-    decltype(&::EVP_DecryptUpdate) EVP_DecryptUpdate;
-    decltype(&::EVP_DecryptFinal_ex) EVP_DecryptFinal_ex;
-};
-
-const Cifra &cifra()
-{
-    static RuntimeLibrary biblioteca(CRYPTO_LIBRARY);
-    static const Cifra api = [] {
-        Cifra c{};
-        biblioteca.resolve(c.EVP_CIPHER_CTX_new, "EVP_CIPHER_CTX_new");
-        biblioteca.resolve(c.EVP_CIPHER_CTX_free, "EVP_CIPHER_CTX_free");
-        biblioteca.resolve(c.EVP_CIPHER_CTX_ctrl, "EVP_CIPHER_CTX_ctrl");
-        biblioteca.resolve(c.EVP_aes_256_gcm, "EVP_aes_256_gcm");
-        biblioteca.resolve(c.EVP_EncryptInit_ex, "EVP_EncryptInit_ex");
-        biblioteca.resolve(c.EVP_EncryptUpdate, "EVP_EncryptUpdate");
-        biblioteca.resolve(c.EVP_EncryptFinal_ex, "EVP_EncryptFinal_ex");
-        biblioteca.resolve(c.EVP_DecryptInit_ex, "EVP_DecryptInit_ex");
-        biblioteca.resolve(c.EVP_DecryptUpdate, "EVP_DecryptUpdate");
-        biblioteca.resolve(c.EVP_DecryptFinal_ex, "EVP_DecryptFinal_ex");
-        return c;
-    }();
-    if (!biblioteca.isComplete())
-        throw Exception(biblioteca.failureMessage(u"a biblioteca de criptografia"_s));
-    return api;
-}
-
-struct LiberarContexto
-{
-    void operator()(EVP_CIPHER_CTX *contexto) const { cifra().EVP_CIPHER_CTX_free(contexto); }
-};
-using Contexto = std::unique_ptr<EVP_CIPHER_CTX, LiberarContexto>;
-
-unsigned char *bytes(QByteArray &dados)
-{
-    return reinterpret_cast<unsigned char *>(dados.data());
-}
-
-const unsigned char *bytes(const QByteArray &dados)
-{
-    return reinterpret_cast<const unsigned char *>(dados.constData());
-}
 
 QByteArray aleatorio(int tamanho)
 {
@@ -102,54 +41,20 @@ QByteArray associado(qint64 idPedido)
 // nonce | ciphertext | tag, in Base64.
 QString cifrar(const QByteArray &chave, qint64 idPedido, const QByteArray &texto)
 {
-    const Cifra &c = cifra();
-    const Contexto contexto(c.EVP_CIPHER_CTX_new());
-    const QByteArray nonce = aleatorio(TamanhoNonce);
-    const QByteArray aad = associado(idPedido);
-    QByteArray cifrado(texto.size() + TamanhoEtiqueta, Qt::Uninitialized);
-    int tamanho = 0;
-    int final = 0;
-    QByteArray etiqueta(TamanhoEtiqueta, Qt::Uninitialized);
-    if (!contexto || c.EVP_EncryptInit_ex(contexto.get(), c.EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
-        || c.EVP_CIPHER_CTX_ctrl(contexto.get(), EVP_CTRL_GCM_SET_IVLEN, TamanhoNonce, nullptr) != 1
-        || c.EVP_EncryptInit_ex(contexto.get(), nullptr, nullptr, bytes(chave), bytes(nonce)) != 1
-        || c.EVP_EncryptUpdate(contexto.get(), nullptr, &tamanho, bytes(aad), int(aad.size())) != 1
-        || c.EVP_EncryptUpdate(contexto.get(), bytes(cifrado), &tamanho, bytes(texto), int(texto.size())) != 1
-        || c.EVP_EncryptFinal_ex(contexto.get(), bytes(cifrado) + tamanho, &final) != 1
-        || c.EVP_CIPHER_CTX_ctrl(contexto.get(), EVP_CTRL_GCM_GET_TAG, TamanhoEtiqueta, etiqueta.data()) != 1)
+    const QByteArray cifrado = QNCrypto::sealAesGcm(chave, texto, associado(idPedido));
+    if (cifrado.isEmpty())
         throw Exception(u"Não foi possível cifrar o código de segurança do cartão."_s);
-    cifrado.truncate(tamanho + final);
-    return QString::fromLatin1((nonce + cifrado + etiqueta).toBase64());
+    return QString::fromLatin1(cifrado.toBase64());
 }
 
 QByteArray decifrar(const QByteArray &chave, qint64 idPedido, const QString &guardado)
 {
-    const QByteArray tudo = QByteArray::fromBase64(guardado.toLatin1());
-    const auto recusar = [idPedido] {
-        return Exception(u"O código de segurança do cartão BNDES do pedido %1 não pôde ser lido. "
-                         u"Informe novamente os dados do cartão no pedido."_s.arg(idPedido));
-    };
-    if (tudo.size() < TamanhoNonce + TamanhoEtiqueta)
-        throw recusar();
-    const QByteArray nonce = tudo.left(TamanhoNonce);
-    QByteArray etiqueta = tudo.right(TamanhoEtiqueta);
-    const QByteArray cifrado = tudo.mid(TamanhoNonce, tudo.size() - TamanhoNonce - TamanhoEtiqueta);
-    const QByteArray aad = associado(idPedido);
-    const Cifra &c = cifra();
-    const Contexto contexto(c.EVP_CIPHER_CTX_new());
-    QByteArray texto(cifrado.size() + TamanhoEtiqueta, Qt::Uninitialized);
-    int tamanho = 0;
-    int final = 0;
-    if (!contexto || c.EVP_DecryptInit_ex(contexto.get(), c.EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
-        || c.EVP_CIPHER_CTX_ctrl(contexto.get(), EVP_CTRL_GCM_SET_IVLEN, TamanhoNonce, nullptr) != 1
-        || c.EVP_DecryptInit_ex(contexto.get(), nullptr, nullptr, bytes(chave), bytes(nonce)) != 1
-        || c.EVP_DecryptUpdate(contexto.get(), nullptr, &tamanho, bytes(aad), int(aad.size())) != 1
-        || c.EVP_DecryptUpdate(contexto.get(), bytes(texto), &tamanho, bytes(cifrado), int(cifrado.size())) != 1
-        || c.EVP_CIPHER_CTX_ctrl(contexto.get(), EVP_CTRL_GCM_SET_TAG, TamanhoEtiqueta, etiqueta.data()) != 1
-        || c.EVP_DecryptFinal_ex(contexto.get(), bytes(texto) + tamanho, &final) != 1)
-        throw recusar();
-    texto.truncate(tamanho + final);
-    return texto;
+    const std::optional<QByteArray> texto
+        = QNCrypto::openAesGcm(chave, QByteArray::fromBase64(guardado.toLatin1()), associado(idPedido));
+    if (!texto)
+        throw Exception(u"O código de segurança do cartão BNDES do pedido %1 não pôde ser lido. "
+                        u"Informe novamente os dados do cartão no pedido."_s.arg(idPedido));
+    return *texto;
 }
 
 // --- The key --------------------------------------------------------------------
@@ -184,7 +89,7 @@ std::optional<QByteArray> lerArquivo()
     if (!arquivo.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray chave = QByteArray::fromBase64(arquivo.readAll().trimmed());
-    if (chave.size() != TamanhoChave)
+    if (chave.size() != QNCrypto::AesGcmKeySize)
         return std::nullopt;
     return chave;
 }
@@ -216,7 +121,7 @@ const QByteArray &TCodigoSegurancaCartao::chave()
 {
     if (m_chave.isEmpty()) {
         m_chave = m_fonteChave();
-        if (m_chave.size() != TamanhoChave)
+        if (m_chave.size() != QNCrypto::AesGcmKeySize)
             throw Exception(u"A chave do código de segurança do cartão é inválida."_s);
     }
     return m_chave;
@@ -269,7 +174,7 @@ QByteArray TCodigoSegurancaCartao::ChaveLocal()
     if (usarChaveiro()) {
         QKeychain::ReadPasswordJob leitura(Servico);
         const QKeychain::Error erro = executar(leitura);
-        if (erro == QKeychain::NoError && leitura.binaryData().size() == TamanhoChave)
+        if (erro == QKeychain::NoError && leitura.binaryData().size() == QNCrypto::AesGcmKeySize)
             return leitura.binaryData();
         // A keyring that refuses must not get a new key over the one it keeps.
         if (erro == QKeychain::AccessDenied || erro == QKeychain::AccessDeniedByUser)
@@ -278,7 +183,7 @@ QByteArray TCodigoSegurancaCartao::ChaveLocal()
     }
     if (std::optional<QByteArray> chave = lerArquivo())
         return *chave;
-    const QByteArray nova = aleatorio(TamanhoChave);
+    const QByteArray nova = aleatorio(QNCrypto::AesGcmKeySize);
     if (usarChaveiro()) {
         QKeychain::WritePasswordJob escrita(Servico);
         escrita.setBinaryData(nova);

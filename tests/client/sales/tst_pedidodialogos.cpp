@@ -668,6 +668,10 @@ private slots:
         QTest::addColumn<QByteArray>("chave");
         QTest::addColumn<bool>("abre");
         QTest::newRow("as stored") << QString() << ChaveA << true;
+        // a row kept by an earlier version: nonce 01..0c, code "739"
+        QTest::newRow("kept earlier") << u"UPDATE PEDIDO_CODIGO_CARTAO SET CODIGO_CIFRADO = "
+                                         u"'AQIDBAUGBwgJCgsMLJxJSAXOaCk4JOWW2Guc8TNNyw==' WHERE ID_PEDIDO = 500"_s
+                                      << ChaveA << true;
         QTest::newRow("another key") << QString() << ChaveB << false;
         QTest::newRow("a changed character")
             << u"UPDATE PEDIDO_CODIGO_CARTAO SET CODIGO_CIFRADO = IIF(SUBSTRING(CODIGO_CIFRADO FROM 20 FOR 1) = 'A', "
