@@ -88,7 +88,7 @@ void semearComissoes(TEmpresaDemo &empresa, const QDate &inicioMes)
             const QDate inicio = inicioMes.addMonths(-1 - mes - copia * 4);
             qint64 somaBase = 0, somaValor = 0, somaAvos = 0, somaIr = 0;
             for (qsizetype j = 0; j < base; ++j) {
-                // Every fourth customer last bought months ago; a third rest each month.
+                // Every fourth customer last bought months ago; a third buy nothing in a month.
                 if (j % 4 == 3 || (j + mes) % 3 == 2)
                     continue;
                 const qint64 cliente = empresa.clientes[copia * base + j];
