@@ -411,7 +411,8 @@ private slots:
     }
 
     // A name longer than its column wraps within it and its line grows:
-    // each line fits, all of the name is printed and nothing overlaps it.
+    // every text fits its box, all of the name is printed and nothing
+    // overlaps it.
     void comissaoNomeLongoQuebra_data()
     {
         QTest::addColumn<QString>("como");
@@ -438,11 +439,12 @@ private slots:
         const Documento documento = imprimir(*m_db, como);
         QVERIFY(documento);
         QList<report::TextItem> doNome, outros;
-        for (const report::TextItem &item : textItems(*documento, 0))
+        for (const report::TextItem &item : textItems(*documento, 0)) {
+            QVERIFY2(item.width <= item.rect.width() + 0.01, qPrintable(item.text));
             (nome.contains(item.text) && item.text.size() > 2 ? doNome : outros).append(item);
+        }
         QStringList impresso;
         for (const report::TextItem &item : std::as_const(doNome)) {
-            QVERIFY2(item.width <= item.rect.width() + 0.01, qPrintable(item.text));
             for (const report::TextItem &outro : std::as_const(outros))
                 QVERIFY2(!item.rect.intersects(outro.rect), qPrintable(item.text + u" / "_s + outro.text));
             impresso.append(item.text);
