@@ -28,6 +28,7 @@ struct TEmpresaDemo
 namespace EmpresaDemo {
 inline constexpr qint64 Empresa = 1; // CD_EMPRESA of the demo company's rows
 inline constexpr qint64 Regiao = 10;
+inline constexpr qint64 Representante = 90; // ID_PESSOA of the region's representative, the demo user
 inline constexpr qint64 Rota = 1;
 inline constexpr qint64 TipoLogradouroRua = 1;
 } // namespace EmpresaDemo

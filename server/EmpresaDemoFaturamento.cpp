@@ -7,7 +7,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qint64 kRepresentante = 90;
 constexpr qint64 kTabelaRegional = 2;
 
 struct Produto
@@ -72,6 +71,65 @@ void semearProdutos(TEmpresaDemo &empresa, const QList<Produto> &lista)
                     relacoes);
 }
 
+// The representative's commissions of the four months before this one,
+// `escala` times (each copy of the customers four months further back): a
+// document per invoice of a customer who bought in the month, and the
+// month's totals as the sums of its documents. The commission is 5 % (4 %
+// on every third customer's discounted sales), a twelfth of it is added
+// and 1.5 % of it withheld as income tax; paid on the 10th of the next month.
+void semearComissoes(TEmpresaDemo &empresa, const QDate &inicioMes)
+{
+    const qsizetype base = empresa.clientes.size() / empresa.escala;
+    QList<QVariantList> periodos, documentos;
+    qint64 documento = 0; // older invoices and orders have lower numbers
+    for (int copia = empresa.escala - 1; copia >= 0; --copia) {
+        for (int mes = 3; mes >= 0; --mes) {
+            const qint64 comissao = 1 + mes + copia * 4;
+            const QDate inicio = inicioMes.addMonths(-1 - mes - copia * 4);
+            qint64 somaBase = 0, somaValor = 0, somaAvos = 0, somaIr = 0;
+            for (qsizetype j = 0; j < base; ++j) {
+                // Every fourth customer last bought months ago; a third buy nothing in a month.
+                if (j % 4 == 3 || (j + mes) % 3 == 2)
+                    continue;
+                const qint64 cliente = empresa.clientes[copia * base + j];
+                const qint64 percentual = j % 3 == 0 ? 4 : 5;
+                const qint64 vlBase = 120000 + (j * 5 + mes * 3) % 11 * 18735;
+                const qint64 valor = (vlBase * percentual + 50) / 100;
+                const qint64 avos = (valor + 6) / 12;
+                const qint64 ir = (valor * 15 + 500) / 1000;
+                ++documento;
+                documentos.append({ comissao, 1, 1, 40000 + documento, cliente, centavos(percentual * 100),
+                                    690000 + documento, centavos(vlBase), centavos(valor), centavos(avos),
+                                    centavos(ir) });
+                somaBase += vlBase;
+                somaValor += valor;
+                somaAvos += avos;
+                somaIr += ir;
+            }
+            periodos.append({ comissao, 1, 1, QDateTime(inicio, QTime(0, 0)),
+                              QDateTime(inicio.addMonths(1).addDays(-1), QTime(0, 0)),
+                              QDateTime(inicio.addMonths(1).addDays(9), QTime(0, 0)), centavos(somaBase),
+                              centavos(somaValor), centavos(somaAvos), centavos(somaIr),
+                              centavos(somaValor + somaAvos - somaIr), EmpresaDemo::Representante,
+                              u"REPRESENTAÇÕES DEMONSTRAÇÃO LTDA"_s });
+        }
+    }
+    empresa.inserir(u"COMISSAO"_s,
+                    { u"ID_COMISSAO"_s, u"ID_EMPRESA"_s, u"ID_FILIAL"_s, u"DT_INICIAL"_s, u"DT_FINAL"_s,
+                      u"DT_PAGAMENTO"_s, u"VL_BASE"_s, u"VL_COMISSAO"_s, u"VL_12AVOS"_s, u"VL_IR"_s, u"VL_TOTAL"_s,
+                      u"ID_PESSOA"_s, u"RAZAO_SOCIAL"_s },
+                    periodos);
+    empresa.inserir(u"COMISSAO_DOCUMENTO"_s,
+                    { u"ID_COMISSAO"_s, u"ID_EMPRESA"_s, u"ID_FILIAL"_s, u"NOTAFISC"_s, u"ID_PESSOA"_s,
+                      u"PERC_COMISSAO"_s, u"NR_PEDIDO"_s, u"VL_BASE"_s, u"VL_COMISSAO"_s, u"VL_12AVOS"_s, u"VL_IR"_s },
+                    documentos);
+    // The documents carry the customer's name.
+    FbStatement(empresa.transacao,
+                u"UPDATE COMISSAO_DOCUMENTO D SET RAZAO_SOCIAL = (SELECT C.RAZAO_SOCIAL FROM "
+                u"CLIENTE C WHERE C.ID_PESSOA = D.ID_PESSOA)"_s)
+        .execute();
+}
+
 } // namespace
 
 void SemearFaturamento(TEmpresaDemo &empresa)
@@ -82,10 +140,9 @@ void SemearFaturamento(TEmpresaDemo &empresa)
     // from the service call's seed, which runs first.
 
     // Per customer: an invoiced order and a received one; two invoices of
-    // this month (one cancelled) with two colour lines each; a commission
-    // document on the invoiced one.
+    // this month (one cancelled) with two colour lines each.
     const QStringList situacoes = { u"FATURADO"_s, u"RECEBIDO"_s, u"PROGRAMADO"_s };
-    QList<QVariantList> pedidos, notas, cores, documentos;
+    QList<QVariantList> pedidos, notas, cores;
     const QDate hoje = empresa.hoje.date();
     const QDate inicioMes(hoje.year(), hoje.month(), 1);
     const qsizetype base = empresa.clientes.size() / empresa.escala; // the colour lines keep their count
@@ -112,8 +169,6 @@ void SemearFaturamento(TEmpresaDemo &empresa)
                                centavos(100 * (1 + (i + c) % 4)) });
             }
         }
-        documentos.append({ 1 + i % 3, 1, 1, nota, cliente, centavos(500), 700000 + i * 2, centavos(bruto - bruto / 10),
-                            centavos((bruto - bruto / 10) * 5 / 100), QVariant(), QVariant() });
     }
     empresa.inserir(u"PEDIDO"_s,
                     { u"ID_PEDIDO"_s, u"NR_PEDIDO"_s, u"ID_PESSOA"_s, u"CD_EMPRESA"_s, u"CD_CONDICAO_PGTO"_s,
@@ -127,36 +182,7 @@ void SemearFaturamento(TEmpresaDemo &empresa)
     empresa.inserir(u"NOTAFISCALSAIDACOR"_s,
                     { u"ID_NOTAFISCALSAIDACOR"_s, u"NOTAFISC"_s, u"CD_PRODUTO"_s, u"CD_DERIVACAO"_s, u"QUANTIDADE"_s },
                     cores);
-    empresa.inserir(u"COMISSAO_DOCUMENTO"_s,
-                    { u"ID_COMISSAO"_s, u"ID_EMPRESA"_s, u"ID_FILIAL"_s, u"NOTAFISC"_s, u"ID_PESSOA"_s,
-                      u"PERC_COMISSAO"_s, u"NR_PEDIDO"_s, u"VL_BASE"_s, u"VL_COMISSAO"_s, u"VL_12AVOS"_s, u"VL_IR"_s },
-                    documentos);
-    // The documents carry the customer's name.
-    FbStatement(empresa.transacao,
-                u"UPDATE COMISSAO_DOCUMENTO D SET RAZAO_SOCIAL = (SELECT C.RAZAO_SOCIAL FROM "
-                u"CLIENTE C WHERE C.ID_PESSOA = D.ID_PESSOA)"_s)
-        .execute();
-    // Monthly periods of the representative, `escala` times (one per copy of
-    // the customers); the first three hold the documents above.
-    QList<QVariantList> periodos;
-    for (int copia = 0; copia < empresa.escala; ++copia) {
-        for (int mes = 0; mes < 4; ++mes) {
-            const QDate inicio = inicioMes.addMonths(-mes - copia * 4);
-            const qint64 comissao = 1 + mes + copia * 4;
-            const qint64 base = 2500000 + mes * 310050;
-            const qint64 valor = base * 5 / 100;
-            periodos.append({ comissao, 1, 1, QDateTime(inicio, QTime(0, 0)),
-                              QDateTime(inicio.addMonths(1).addDays(-1), QTime(0, 0)),
-                              QDateTime(inicio.addMonths(1).addDays(9), QTime(0, 0)), centavos(base), centavos(valor),
-                              centavos(valor / 12), centavos(valor * 15 / 1000), kRepresentante,
-                              u"REPRESENTAÇÕES DEMONSTRAÇÃO LTDA"_s });
-        }
-    }
-    empresa.inserir(u"COMISSAO"_s,
-                    { u"ID_COMISSAO"_s, u"ID_EMPRESA"_s, u"ID_FILIAL"_s, u"DT_INICIAL"_s, u"DT_FINAL"_s,
-                      u"DT_PAGAMENTO"_s, u"VL_BASE"_s, u"VL_COMISSAO"_s, u"VL_12AVOS"_s, u"VL_IR"_s, u"ID_PESSOA"_s,
-                      u"RAZAO_SOCIAL"_s },
-                    periodos);
+    semearComissoes(empresa, inicioMes);
     // The customers' last sale is their invoice.
     FbStatement(empresa.transacao,
                 u"UPDATE CLIENTERESUMO R SET "

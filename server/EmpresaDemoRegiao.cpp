@@ -19,4 +19,7 @@ void SemearRegiao(TEmpresaDemo &empresa, const QString &login, const QString &se
                         u"S"_s, u"S"_s } });
     // The company server's own record of the user's region.
     empresa.inserir(u"SERVIDOR_USUARIO_REGIAO"_s, { u"ID_USUARIO"_s, u"ID_REGIAO"_s }, { { 1, EmpresaDemo::Regiao } });
+    // ...and of the person the user represents it as (the commissions' ID_PESSOA).
+    empresa.inserir(u"SERVIDOR_USUARIO_REPRESENTANTE"_s, { u"ID_USUARIO"_s, u"ID_PESSOA"_s },
+                    { { 1, EmpresaDemo::Representante } });
 }

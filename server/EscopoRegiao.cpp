@@ -16,6 +16,12 @@ TEscopoTabela EscopoTabela(const QString &tabela, const TColunaExiste &existe)
     // hang off a call or a message, are not bound to one region here.
     if (tabela == u"REGIAO" || tabela == u"USUARIO" || tabela == u"ANEXO")
         return {};
+    // A commission period is the representative's (ID_PESSOA); its documents
+    // follow the period, their ID_PESSOA being the customer.
+    if (tabela == u"COMISSAO")
+        return { TEscopoTabela::Representante, u"ID_PESSOA"_s, {}, {} };
+    if (tabela == u"COMISSAO_DOCUMENTO")
+        return { TEscopoTabela::Pai, u"ID_COMISSAO"_s, u"COMISSAO"_s, u"ID_COMISSAO"_s };
     if (existe(tabela, u"ID_REGIAO"_s))
         return { TEscopoTabela::Regiao, u"ID_REGIAO"_s, {}, {} };
     // The first link found names the parent; parents come before their rows.
@@ -43,6 +49,8 @@ QString FiltroRegiao(const QString &tabela, const QString &apelido, const TColun
         return {};
     case TEscopoTabela::Regiao:
         return apelido + u'.' + quoted(escopo.coluna) + u" = :"_s + ParametroRegiao;
+    case TEscopoTabela::Representante:
+        return apelido + u'.' + quoted(escopo.coluna) + u" = :"_s + ParametroRepresentante;
     case TEscopoTabela::Pai: {
         // A row whose link is empty hangs off nothing of a region (a contact's phone).
         const QString interno = apelido + u'P';

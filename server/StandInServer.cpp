@@ -27,6 +27,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -238,6 +240,9 @@ void TStandInServer::createServerTables()
         { u"SERVIDOR_USUARIO_REGIAO"_s,
           u"CREATE TABLE SERVIDOR_USUARIO_REGIAO (ID_USUARIO NUMERIC(18) NOT NULL PRIMARY KEY, "
           u"ID_REGIAO NUMERIC(18) NOT NULL)"_s },
+        { u"SERVIDOR_USUARIO_REPRESENTANTE"_s,
+          u"CREATE TABLE SERVIDOR_USUARIO_REPRESENTANTE (ID_USUARIO NUMERIC(18) NOT NULL PRIMARY KEY, "
+          u"ID_PESSOA NUMERIC(18) NOT NULL)"_s },
     };
     FbTransaction &transaction = m_database.defaultTransaction();
     for (const auto &[table, sql] : tables) {
@@ -589,20 +594,26 @@ QByteArray TStandInServer::handleLogin(const QByteArray &body, const QString &ad
     }
     for (const QString &key : keys)
         m_failures.remove(key);
-    QVariant region;
+    QVariant region, representative;
     {
         FbTransaction transaction(m_database);
-        FbStatement query(transaction, u"SELECT ID_REGIAO FROM SERVIDOR_USUARIO_REGIAO WHERE ID_USUARIO = :U"_s);
+        FbStatement query(transaction,
+                          u"SELECT R.ID_REGIAO, P.ID_PESSOA FROM RDB$DATABASE "
+                          u"LEFT JOIN SERVIDOR_USUARIO_REGIAO R ON R.ID_USUARIO = :U "
+                          u"LEFT JOIN SERVIDOR_USUARIO_REPRESENTANTE P ON P.ID_USUARIO = :U"_s);
         query.setValue(u"U", idUsuario);
         query.open();
-        if (query.fetch())
+        if (query.fetch()) {
             region = query.value(0);
+            representative = query.value(1);
+        }
     }
     QByteArray token = QByteArray::number(QRandomGenerator::system()->generate64(), 16)
         + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
     Session session;
     session.user = user;
     session.region = region;
+    session.representative = representative;
     m_sessions.insert(token, session);
     return Wire::encodeMap({ { u"token"_s, QString::fromLatin1(token) } });
 }
@@ -611,6 +622,13 @@ void TStandInServer::setUserRegion(qint64 user, qint64 region)
 {
     run(u"UPDATE OR INSERT INTO SERVIDOR_USUARIO_REGIAO (ID_USUARIO, ID_REGIAO) VALUES (?, ?) MATCHING (ID_USUARIO)"_s,
         { user, region });
+}
+
+void TStandInServer::setUserRepresentative(qint64 user, qint64 person)
+{
+    run(u"UPDATE OR INSERT INTO SERVIDOR_USUARIO_REPRESENTANTE (ID_USUARIO, ID_PESSOA) VALUES (?, ?) "
+        u"MATCHING (ID_USUARIO)"_s,
+        { user, person });
 }
 
 void TStandInServer::setTls(const QByteArray &certificatePem, const QByteArray &keyPem)
@@ -864,6 +882,8 @@ bool TStandInServer::rowInRegion(const QString &table, const QHash<QString, QVar
         const QVariant value = row.value(scope.coluna);
         return !value.isNull() && value.toLongLong() == region.toLongLong();
     }
+    case TEscopoTabela::Representante:
+        return false; // the company's record of a representative, never written by one
     case TEscopoTabela::Pai: {
         const QVariant link = row.value(scope.coluna);
         if (link.isNull())
@@ -996,17 +1016,25 @@ void TStandInServer::streamRows(Session &session, const QString &sql, const Wire
     if (counted)
         count = std::make_unique<FbStatement>(read, u"SELECT COUNT(*) FROM ("_s + sql + u") LINHAS"_s);
     FbStatement query(read, sql);
+    // The session's own values; a client's values of the same names are ignored.
+    const QList<std::pair<QString, QVariant>> ofSession{ { ParametroRegiao, session.region },
+                                                         { ParametroRepresentante, session.representative } };
+    const auto bound = [&](const QString &name) {
+        return std::any_of(ofSession.begin(), ofSession.end(), [&](const auto &own) { return own.first == name; });
+    };
     for (const Wire::Param &param : params.list()) {
-        if (param.name != ParametroRegiao && query.hasParam(param.name)) {
+        if (!bound(param.name) && query.hasParam(param.name)) {
             query.setValue(param.name, param.value);
             if (count)
                 count->setValue(param.name, param.value);
         }
     }
-    if (query.hasParam(ParametroRegiao)) {
-        query.setValue(ParametroRegiao, session.region);
-        if (count)
-            count->setValue(ParametroRegiao, session.region);
+    for (const auto &[name, value] : ofSession) {
+        if (query.hasParam(name)) {
+            query.setValue(name, value);
+            if (count)
+                count->setValue(name, value);
+        }
     }
     QByteArray linhas;
     if (count) {

@@ -87,8 +87,8 @@ public:
     void setRouteCount(std::optional<int> count) { m_routeCount = count; }
 
     // The SQL of a server action; empty when the action is unknown. Rows
-    // bound to a region are filtered by :SERVIDOR_REGIAO, which the server
-    // binds itself.
+    // bound to a region are filtered by :SERVIDOR_REGIAO, a representative's
+    // rows by :SERVIDOR_REPRESENTANTE, which the server binds itself.
     QString actionSql(const QString &action);
 
     // Bodies: at most MaxLoginBodySize before a login, the configured size
@@ -101,6 +101,9 @@ public:
     // The region whose rows a user reads and writes. A user with none is
     // an office user: the whole company.
     void setUserRegion(qint64 user, qint64 region);
+    // The person (ID_PESSOA) a user represents the company as: the user
+    // reads that person's commissions. A user of a region with none reads none.
+    void setUserRepresentative(qint64 user, qint64 person);
     // Forgets failed logins and the waits they imposed.
     void clearLoginFailures() { m_failures.clear(); }
     // Serves HTTPS with this certificate and key (PEM); throws Exception
@@ -119,6 +122,7 @@ private:
     {
         QString user;
         QVariant region; // null: the whole company
+        QVariant representative; // ID_PESSOA; null: none
         QSet<QString> sqlHandedOut;
         QSet<qint64> equipments; // the transactions it started
         QHash<QByteArray, Handled> handled; // by X-Pedido, until the next transaction starts
@@ -159,8 +163,8 @@ private:
     // Writes the rows as they are read, in chunks; false when it wrote nothing
     // and `error` says why.
     void streamQuery(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket);
-    // The rows of an SQL text of the server's own, the region bound by the
-    // session; `dropMidway` drops the connection after part of the reply;
+    // The rows of an SQL text of the server's own, the region and the
+    // representative bound by the session; `dropMidway` drops the connection after part of the reply;
     // `counted` sends their number first (X-Linhas).
     void streamRows(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket,
                     bool dropMidway, bool counted);

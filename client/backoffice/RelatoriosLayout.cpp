@@ -29,6 +29,14 @@ Text negrito(Text text)
     return text;
 }
 
+// A text longer than its column wraps and its line grows.
+Text quebrando(Text text)
+{
+    text.wordWrap = true;
+    text.stretch = Stretch::ActualHeight;
+    return text;
+}
+
 Text abaixo(Text text, qreal top)
 {
     text.rect.moveTop(top);
@@ -161,13 +169,13 @@ Report Comissao(DataSet *comissao)
     report.addDataSet(u"TComissao"_s, comissao);
     report.pageHeader = cabecalho(
         u"COMISSÃO"_s, largura,
-        { texto(0, 60, u"REPRESENTANTE"_s), texto(61, 38, u"PERIODO"_s),
+        { texto(0, 58, u"REPRESENTANTE"_s), texto(59, 40, u"PERIODO"_s),
           texto(100, 26, u"VL. COMISSÃO"_s, {}, Qt::AlignRight), texto(127, 20, u"12 AVOS"_s, {}, Qt::AlignRight),
           texto(148, 20, u"I.R."_s, {}, Qt::AlignRight), texto(169, 21, u"TOTAL"_s, {}, Qt::AlignRight) });
     report.dataBands.push_back(
         DataBand{ .dataSet = u"TComissao"_s,
-                  .row = faixa({ texto(0, 60, u"[TComissao.RAZAO_SOCIAL]"_s),
-                                 texto(61, 38, u"[TComissao.DT_INICIAL] - [TComissao.DT_FINAL]"_s, kData),
+                  .row = faixa({ quebrando(texto(0, 58, u"[TComissao.RAZAO_SOCIAL]"_s)),
+                                 texto(59, 40, u"[TComissao.DT_INICIAL] - [TComissao.DT_FINAL]"_s, kData),
                                  texto(100, 26, u"[TComissao.VL_COMISSAO]"_s, kValor, Qt::AlignRight),
                                  texto(127, 20, u"[TComissao.VL_12AVOS]"_s, kValor, Qt::AlignRight),
                                  texto(148, 20, u"[TComissao.VL_IR]"_s, kValor, Qt::AlignRight),
@@ -184,17 +192,18 @@ Report ComissaoDocumentos(DataSet *documentos, DataSet *totais)
     report.pageHeader = cabecalho(u"PERÍODO: [TTotaisDoc.DT_INICIAL] - [TTotaisDoc.DT_FINAL]"_s, largura,
                                   { texto(0, 22, u"CÓD."_s), texto(23, 62, u"RAZÃO SOCIAL"_s),
                                     texto(86, 20, u"PEDIDO"_s), texto(107, 22, u"VL.BASE"_s, {}, Qt::AlignRight),
-                                    texto(131, 20, u"N.F."_s), texto(152, 12, u"%"_s, {}, Qt::AlignRight),
-                                    texto(166, 24, u"VL.COMISSÃO"_s, {}, Qt::AlignRight) });
+                                    texto(131, 18, u"N.F."_s), texto(150, 10, u"%"_s, {}, Qt::AlignRight),
+                                    texto(162, 28, u"VL.COMISSÃO"_s, {}, Qt::AlignRight) });
     std::get<Text>(report.pageHeader.objects[0]).format = kData;
-    report.dataBands.push_back(DataBand{
-        .dataSet = u"TComissaoDoc"_s,
-        .row = faixa({ texto(0, 22, u"[TComissaoDoc.ID_PESSOA]"_s), texto(23, 62, u"[TComissaoDoc.RAZAO_SOCIAL]"_s),
-                       texto(86, 20, u"[TComissaoDoc.NR_PEDIDO]"_s),
-                       texto(107, 22, u"[TComissaoDoc.VL_BASE]"_s, kValor, Qt::AlignRight),
-                       texto(131, 20, u"[TComissaoDoc.NOTAFISC]"_s),
-                       texto(152, 12, u"[TComissaoDoc.PERC_COMISSAO]"_s, kValor, Qt::AlignRight),
-                       texto(166, 24, u"[TComissaoDoc.VL_COMISSAO]"_s, kValor, Qt::AlignRight) }) });
+    report.dataBands.push_back(
+        DataBand{ .dataSet = u"TComissaoDoc"_s,
+                  .row = faixa({ texto(0, 22, u"[TComissaoDoc.ID_PESSOA]"_s),
+                                 quebrando(texto(23, 62, u"[TComissaoDoc.RAZAO_SOCIAL]"_s)),
+                                 texto(86, 20, u"[TComissaoDoc.NR_PEDIDO]"_s),
+                                 texto(107, 22, u"[TComissaoDoc.VL_BASE]"_s, kValor, Qt::AlignRight),
+                                 texto(131, 18, u"[TComissaoDoc.NOTAFISC]"_s),
+                                 texto(150, 10, u"[TComissaoDoc.PERC_COMISSAO]"_s, kValor, Qt::AlignRight),
+                                 texto(162, 28, u"[TComissaoDoc.VL_COMISSAO]"_s, kValor, Qt::AlignRight) }) });
     // The framed totals: each label padded to 34 characters, then "->".
     Band rodape{ .height = 4 * kLinha + 4 };
     rodape.add(Frame{ .rect = { 60, 1, 130, 4 * kLinha + 2 } });

@@ -6,6 +6,8 @@
 
 #include <QComboBox>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,8 +38,9 @@ void salvarEm(FormDriver &form, const QString &arquivo)
 } // namespace
 
 // J8: after the demo's first synchronisation, a report of each kind (the
-// customer list, the commission forecast and the price list) is printed
-// from the menu and saved as a PDF that holds the demo's names.
+// customer list, the commission forecast, the representative's commissions
+// and the price list) is printed from the menu and saved as a PDF that holds
+// the demo's names.
 class tst_J8Relatorios : public QObject
 {
     Q_OBJECT
@@ -76,6 +79,39 @@ private slots:
                  "WHERE N.SITUACAO = 'NORMAL' AND N.DT_EMISSAO >= DATEADD(1 - EXTRACT(DAY FROM CURRENT_DATE) DAY TO "
                  "CURRENT_DATE) ORDER BY N.DT_EMISSAO"_s)
                 .toString()));
+
+        // The representative's commission periods, then the documents of the
+        // first period offered.
+        const QString mensal = pasta.filePath(u"comissao.pdf"_s);
+        const QString documentos = pasta.filePath(u"comissao-documentos.pdf"_s);
+        j.whenOpens(u"FComissaoRelatorio"_s, [&](FormDriver &f) {
+            salvarEm<TFRelatorioDialogo>(f, mensal);
+            f.click(u"btnImprimir"_s);
+            qobject_cast<QTabWidget *>(f.widget(u"pcFiltro"_s))->setCurrentIndex(1);
+            salvarEm<TFRelatorioDialogo>(f, documentos);
+            f.click(u"btnImprimir"_s);
+            f.click(u"btnSair"_s);
+        });
+        QVERIFY(j.trigger(u"actRelatorioComissaoVendas"_s));
+        // One line per period, the name wrapped in its column.
+        QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM COMISSAO"_s).toInt(), 4);
+        const QString periodos = textoPdf(mensal);
+        const auto data = [&j](const QString &coluna) {
+            return j.clientValue(u"SELECT FIRST 1 "_s + coluna + u" FROM COMISSAO ORDER BY DT_INICIAL"_s)
+                .toDateTime()
+                .toString(u"dd/MM/yyyy"_s);
+        };
+        const QString primeiroPeriodo = data(u"DT_INICIAL"_s) + u" - "_s + data(u"DT_FINAL"_s);
+        QVERIFY2(periodos.contains(primeiroPeriodo), qPrintable(primeiroPeriodo + u" / "_s + periodos));
+        QCOMPARE(periodos.count(QRegularExpression(u"\\d\\d/\\d\\d/\\d{4} - \\d\\d/\\d\\d/\\d{4}"_s)), 4);
+        QCOMPARE(periodos.count(u"REPRESENTAÇÕES"_s), 4);
+        const QString primeiro
+            = j.clientValue(u"SELECT FIRST 1 D.RAZAO_SOCIAL FROM COMISSAO_DOCUMENTO D JOIN COMISSAO "
+                            "C ON C.ID_COMISSAO = D.ID_COMISSAO ORDER BY C.DT_INICIAL, D.ID_PESSOA"_s)
+                  .toString();
+        QVERIFY(!primeiro.isEmpty());
+        QVERIFY2(textoPdf(documentos).contains(primeiro), qPrintable(primeiro + u" / "_s + textoPdf(documentos)));
+        QVERIFY(textoPdf(documentos).contains(u"1/12 AVOS DO VALOR DA COMISSÃO"_s));
 
         const QString tabela = pasta.filePath(u"tabela.pdf"_s);
         const QString produto = j.clientValue(u"SELECT FIRST 1 P.DS_PRODUTO FROM TABELA_PRECO_ITEM I JOIN PRODUTO P "

@@ -186,6 +186,18 @@ private slots:
             { "commission document of an unknown period",
               u"SELECT COUNT(*) FROM COMISSAO_DOCUMENTO D WHERE NOT EXISTS (SELECT 1 FROM COMISSAO C WHERE "
               u"C.ID_COMISSAO = D.ID_COMISSAO AND C.ID_EMPRESA = D.ID_EMPRESA AND C.ID_FILIAL = D.ID_FILIAL)"_s },
+            { "commission period whose totals are not its documents' sums",
+              u"SELECT COUNT(*) FROM COMISSAO C WHERE NOT EXISTS (SELECT 1 FROM COMISSAO_DOCUMENTO D WHERE "
+              u"D.ID_COMISSAO = C.ID_COMISSAO HAVING SUM(D.VL_BASE) = C.VL_BASE AND SUM(D.VL_COMISSAO) = "
+              u"C.VL_COMISSAO AND SUM(D.VL_12AVOS) = C.VL_12AVOS AND SUM(D.VL_IR) = C.VL_IR) OR C.VL_TOTAL <> "
+              u"C.VL_COMISSAO + C.VL_12AVOS - C.VL_IR"_s },
+            { "commission not of the demo user's representative, or of this month",
+              u"SELECT COUNT(*) FROM COMISSAO C WHERE NOT EXISTS (SELECT 1 FROM SERVIDOR_USUARIO_REPRESENTANTE R "
+              u"JOIN USUARIO U ON U.ID_USUARIO = R.ID_USUARIO WHERE U.LOGIN = 'DEMO' AND R.ID_PESSOA = "
+              u"C.ID_PESSOA) OR C.DT_FINAL >= DATEADD(1 - EXTRACT(DAY FROM CURRENT_DATE) DAY TO CURRENT_DATE)"_s },
+            { "commission document of no customer",
+              u"SELECT COUNT(*) FROM COMISSAO_DOCUMENTO D WHERE NOT EXISTS (SELECT 1 FROM CLIENTE C WHERE "
+              u"C.ID_PESSOA = D.ID_PESSOA AND C.RAZAO_SOCIAL = D.RAZAO_SOCIAL)"_s },
             { "the region without its two price tables",
               u"SELECT 2 - COUNT(*) FROM TABELA_PRECO_RELACIONAMENTO R JOIN TABELA_PRECO T ON T.ID_TABELA_PRECO = "
               u"R.ID_TABELA_PRECO WHERE R.ID_REGIAO = 10"_s },

@@ -6,6 +6,7 @@
 #include "platform/middleware/MiddlewareClient.h"
 #include "platform/middleware/Wire.h"
 #include "server/EmpresaDemo.h"
+#include "server/EscopoRegiao.h"
 #include "server/StandInServer.h"
 #include "support/FbTestDatabase.h"
 
@@ -13,6 +14,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSslConfiguration>
 #include <QStandardPaths>
 #include <QTcpSocket>
@@ -27,6 +29,8 @@ namespace {
 
 constexpr qint64 OutraRegiao = 20;
 constexpr qint64 ClienteDeOutra = 9001;
+constexpr qint64 RepresentanteOutro = 9501; // OUTRO's person
+constexpr qint64 ComissaoOutro = 901;
 
 struct Resposta
 {
@@ -110,7 +114,7 @@ QByteArray login(const QString &usuario, const QString &senha)
 }
 
 // A table's rows as one client receives them: column name -> value, per row.
-QList<QVariantMap> receber(TMiddlewareClient &cliente, const QString &acao)
+QList<QVariantMap> receber(TMiddlewareClient &cliente, const QString &acao, const Wire::Params &params = {})
 {
     const auto sql = cliente.request(9000, { { u"ACTION_NAME"_s, acao } });
     if (!sql || sql->value(u"RESPOSTA").toString() != u"OK")
@@ -118,7 +122,7 @@ QList<QVariantMap> receber(TMiddlewareClient &cliente, const QString &acao)
     QList<Wire::Column> colunas;
     QList<QVariantMap> linhas;
     cliente.openDataSet(
-        sql->value(u"SQL").toString(), {}, [&](const QList<Wire::Column> &c) { colunas = c; },
+        sql->value(u"SQL").toString(), params, [&](const QList<Wire::Column> &c) { colunas = c; },
         [&](const QVariantList &valores) {
             QVariantMap linha;
             for (int i = 0; i < colunas.size(); ++i)
@@ -179,7 +183,8 @@ QString finalizar(TMiddlewareClient &cliente, qint64 equipamento, qint64 transac
 // The stand-in company server under hostile input: body caps, malformed
 // bodies, rows scoped to the user's region, the reply cache, login
 // throttling, two devices of one user and HTTPS. One demo company with a
-// second region (20) and its user OUTRO.
+// second region (20) and its user OUTRO, who represents the company as
+// person 9501.
 class tst_StandInServer : public QObject
 {
     Q_OBJECT
@@ -222,6 +227,18 @@ private slots:
         m_servidor->run(u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO) VALUES (9302, 9202)"_s);
         m_servidor->run(u"INSERT INTO ROTA (ID_ROTA, DS_ROTA, ID_REGIAO) VALUES (920, 'ROTA OUTRA', 20)"_s);
         m_servidor->run(u"INSERT INTO ROTAPLANEJAMENTO (ID_ROTA, ID_REGIAO, ID_PESSOA) VALUES (920, 20, ?)"_s,
+                        { ClienteDeOutra });
+        // OUTRO's commission on a sale to a customer of DEMO's region, and a
+        // document of DEMO's last month on a customer now in the other region.
+        m_servidor->setUserRepresentative(2, RepresentanteOutro);
+        m_servidor->run(u"INSERT INTO COMISSAO (ID_COMISSAO, ID_EMPRESA, ID_FILIAL, ID_PESSOA, RAZAO_SOCIAL) "
+                        u"VALUES (?, 1, 1, ?, 'OUTRO REPRESENTANTE')"_s,
+                        { ComissaoOutro, RepresentanteOutro });
+        m_servidor->run(u"INSERT INTO COMISSAO_DOCUMENTO (ID_COMISSAO, ID_EMPRESA, ID_FILIAL, NOTAFISC, ID_PESSOA, "
+                        u"PERC_COMISSAO) VALUES (?, 1, 1, 9801, 101, 5)"_s,
+                        { ComissaoOutro });
+        m_servidor->run(u"INSERT INTO COMISSAO_DOCUMENTO (ID_COMISSAO, ID_EMPRESA, ID_FILIAL, NOTAFISC, ID_PESSOA, "
+                        u"PERC_COMISSAO) VALUES (1, 1, 1, 9802, ?, 5)"_s,
                         { ClienteDeOutra });
         QVERIFY(m_servidor->listen() != 0);
     }
@@ -369,8 +386,9 @@ private slots:
         QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_PEDIDO >= 7001 AND ID_PEDIDO < 9000"_s).toLongLong(), 1);
     }
 
-    // What DEMO (region 10) downloads: its region's rows, the shared
-    // catalogues whole, other regions' users without their password.
+    // What DEMO (region 10) downloads: its region's rows, its own
+    // commissions with all their documents, the shared catalogues whole,
+    // other regions' users without their password.
     void downloadScopedToRegion_data()
     {
         QTest::addColumn<QString>("acao");
@@ -398,6 +416,14 @@ private slots:
         QTest::newRow("route plan") << u"Buscar ROTAPLANEJAMENTOS"_s << u"ID_PESSOA"_s
                                     << u"SELECT ID_PESSOA FROM ROTAPLANEJAMENTO WHERE ID_REGIAO = 20"_s
                                     << u"SELECT ID_PESSOA FROM ROTAPLANEJAMENTO WHERE ID_REGIAO = 10"_s;
+        QTest::newRow("commissions") << u"Buscar COMISSOES 1.0.0.25"_s << u"ID_COMISSAO"_s
+                                     << u"SELECT ID_COMISSAO FROM COMISSAO WHERE ID_PESSOA = 9501"_s
+                                     << u"SELECT ID_COMISSAO FROM COMISSAO WHERE ID_PESSOA = 90"_s;
+        QTest::newRow("commission documents")
+            << u"Buscar COMISSOES DOCUMENTOS 1.0.0.28"_s << u"NOTAFISC"_s
+            << u"SELECT NOTAFISC FROM COMISSAO_DOCUMENTO WHERE ID_COMISSAO = 901"_s
+            << u"SELECT D.NOTAFISC FROM COMISSAO_DOCUMENTO D JOIN COMISSAO C ON C.ID_COMISSAO = D.ID_COMISSAO "
+               u"WHERE C.ID_PESSOA = 90"_s;
         QTest::newRow("cities, shared") << u"Buscar CIDADES 4"_s << u"CODCID"_s << QString()
                                         << u"SELECT CODCID FROM CIDADE"_s;
         QTest::newRow("regions, shared") << u"Buscar REGIOES"_s << u"ID_REGIAO"_s << QString()
@@ -430,6 +456,56 @@ private slots:
             QVERIFY(!chaves(sqlOutra).isEmpty());
             QVERIFY(!recebidas.intersects(chaves(sqlOutra)));
         }
+    }
+
+    // Commissions go to the person the user represents, whatever the client
+    // binds; a user of a region without such a person gets none.
+    void commissionsOfTheRepresentativeOnly_data()
+    {
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<QString>("senha");
+        QTest::addColumn<QVariant>("forjado"); // a value the client binds as the representative
+        QTest::addColumn<QString>("sqlTodas");
+        const QString daOutro = u"SELECT ID_COMISSAO FROM COMISSAO WHERE ID_PESSOA = 9501"_s;
+        const QString doDemo = u"SELECT ID_COMISSAO FROM COMISSAO WHERE ID_PESSOA = 90"_s;
+        QTest::newRow("other region's representative") << u"OUTRO"_s << u"OUTRA"_s << QVariant() << daOutro;
+        QTest::newRow("another representative asked for")
+            << u"DEMO"_s << u"DEMO"_s << QVariant(RepresentanteOutro) << doDemo;
+        QTest::newRow("no representative") << u"SEMREPRESENTANTE"_s << u"SEGREDO"_s << QVariant() << QString();
+    }
+    void commissionsOfTheRepresentativeOnly()
+    {
+        QFETCH(QString, usuario);
+        QFETCH(QString, senha);
+        QFETCH(QVariant, forjado);
+        QFETCH(QString, sqlTodas);
+        m_servidor->run(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, NOME, SENHA) VALUES (5, 'SEMREPRESENTANTE', 'S', "
+                        u"'SEGREDO')"_s);
+        m_servidor->setUserRegion(5, 10);
+        const auto remover = qScopeGuard([this] {
+            m_servidor->run(u"DELETE FROM SERVIDOR_USUARIO_REGIAO WHERE ID_USUARIO = 5"_s);
+            m_servidor->run(u"DELETE FROM USUARIO WHERE ID_USUARIO = 5"_s);
+        });
+        auto cliente = conectar(usuario, senha);
+        Wire::Params params;
+        if (!forjado.isNull())
+            params.add(ParametroRepresentante, forjado);
+        QSet<qint64> recebidas, documentos;
+        for (const QVariantMap &linha : receber(*cliente, u"Buscar COMISSOES 1.0.0.25"_s, params))
+            recebidas.insert(linha.value(u"ID_COMISSAO"_s).toLongLong());
+        for (const QVariantMap &linha : receber(*cliente, u"Buscar COMISSOES DOCUMENTOS 1.0.0.28"_s, params))
+            documentos.insert(linha.value(u"ID_COMISSAO"_s).toLongLong());
+        QSet<qint64> todas;
+        if (!sqlTodas.isEmpty()) {
+            FbTransaction leitura(m_servidor->database());
+            FbStatement consulta(leitura, sqlTodas);
+            consulta.open();
+            while (consulta.fetch())
+                todas.insert(consulta.getInt64(0));
+            QVERIFY(!todas.isEmpty());
+        }
+        QCOMPARE(recebidas, todas);
+        QCOMPARE(documentos, todas);
     }
 
     void usersOfOtherRegionsWithoutPassword()

@@ -410,6 +410,49 @@ private slots:
         QVERIFY(!documento);
     }
 
+    // A name longer than its column wraps within it and its line grows:
+    // every text fits its box, all of the name is printed and nothing
+    // overlaps it.
+    void comissaoNomeLongoQuebra_data()
+    {
+        QTest::addColumn<QString>("como");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<int>("linhas"); // rows printing it
+        const QString representante = u"REPRESENTAÇÕES COMERCIAIS DO LITORAL NORTE CATARINENSE LTDA"_s;
+        const QString cliente = u"CASA & CONFORTO COMÉRCIO DE MÓVEIS E DECORAÇÕES LTDA"_s;
+        QTest::newRow("mensal") << u"comissao-mensal"_s
+                                << u"UPDATE COMISSAO SET RAZAO_SOCIAL = '%1' WHERE ID_PESSOA = 90"_s.arg(representante)
+                                << representante << 2;
+        QTest::newRow("documento") << u"comissao-documento"_s
+                                   << u"UPDATE COMISSAO_DOCUMENTO SET RAZAO_SOCIAL = '%1' WHERE NOTAFISC = 5001"_s.arg(
+                                          cliente)
+                                   << cliente << 1;
+    }
+    void comissaoNomeLongoQuebra()
+    {
+        QFETCH(QString, como);
+        QFETCH(QString, sql);
+        QFETCH(QString, nome);
+        QFETCH(int, linhas);
+        m_db->run(sql);
+        const Documento documento = imprimir(*m_db, como);
+        QVERIFY(documento);
+        QList<report::TextItem> doNome, outros;
+        for (const report::TextItem &item : textItems(*documento, 0)) {
+            QVERIFY2(item.width <= item.rect.width() + 0.01, qPrintable(item.text));
+            (nome.contains(item.text) && item.text.size() > 2 ? doNome : outros).append(item);
+        }
+        QStringList impresso;
+        for (const report::TextItem &item : std::as_const(doNome)) {
+            for (const report::TextItem &outro : std::as_const(outros))
+                QVERIFY2(!item.rect.intersects(outro.rect), qPrintable(item.text + u" / "_s + outro.text));
+            impresso.append(item.text);
+        }
+        QVERIFY(impresso.size() > linhas);
+        QCOMPARE(impresso.join(u' '), QStringList(linhas, nome).join(u' '));
+    }
+
     void periodoSemDocumentosNaoOferecido()
     {
         TFComissaoRelatorio tela(m_db->context);
