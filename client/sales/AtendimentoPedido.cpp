@@ -1198,7 +1198,8 @@ report::ReportDocument TFAtendimentoPedido::PrepararRelatorio()
         m_emLote = false;
     });
     return report::prepareReport(AtendimentoPedidoRelatorio::RelatorioPedido(
-        *TConsultaPedido, *TClienteRegiao, *TPedidoItem, *TEndereco, *TValoresPedido, m_chamada.nomeEmpresa));
+        *TConsultaPedido, *TClienteRegiao, *TPedidoItem, *TEndereco, *TValoresPedido,
+        AtendimentoPedidoRelatorio::NomeEmpresa(context().transaction(), m_chamada.cdEmpresa)));
 }
 
 void TFAtendimentoPedido::actPrintExecute()

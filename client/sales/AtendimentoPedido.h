@@ -59,7 +59,6 @@ struct TChamadaPedido
     std::function<void()> VoltarTransacao; // ROLLBACK TO PONTO1
     std::function<void()> RecarregarAtendimento; // reload of the call, record page in front
     std::function<void(const QString &)> gravarLog;
-    QString nomeEmpresa; // the printout's heading
 };
 
 // "Pedido": one order of a service call, edited in the call's transaction

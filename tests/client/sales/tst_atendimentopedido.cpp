@@ -4,6 +4,7 @@
 
 #include "client/sales/AtendimentoPedido.h"
 #include "client/sales/AtendimentoPedidoEdicao.h"
+#include "client/sales/AtendimentoPedidoRelatorio.h"
 #include "client/sales/AtendimentoRegras.h"
 #include "client/sales/DescontoAcrescimoRegras.h"
 #include "platform/data/DataSet.h"
@@ -144,7 +145,6 @@ class tst_AtendimentoPedido : public QObject
         c.VoltarTransacao = [this] { AtendimentoRegras::VoltarTransacao(transacao()); };
         c.RecarregarAtendimento = [this] { ++m_recarregado; };
         c.gravarLog = [this](const QString &linha) { m_log << linha; };
-        c.nomeEmpresa = u"MOVELARIA DEMO"_s;
         return c;
     }
 
@@ -648,9 +648,29 @@ private slots:
         for (const QString &esperado : { u"MOVELARIA DEMO"_s, u"MOVEIS IRMAOS LTDA"_s, u"CADEIRA"_s, u"NOGUEIRA"_s,
                                          u"ARMARIO 2 PORTAS"_s, u"VLR.PEDIDO"_s, u"RUA DAS FLORES"_s })
             QVERIFY2(texto.contains(esperado), qPrintable(esperado));
+        QVERIFY(!texto.contains(u"OUTRA FABRICA"_s));
         const QString total = QLocale(QLocale::Portuguese, QLocale::Brazil)
                                   .toString(valor(u"SELECT VL_TOTAL_LIQUIDO FROM PEDIDO"_s).toDouble(), 'f', 2);
         QVERIFY2(texto.contains(total), qPrintable(total));
+    }
+
+    // The heading's name is the logged company's row of the older company
+    // table; a company without one, or with a code beyond the column, has none.
+    void nomeEmpresa_data()
+    {
+        QTest::addColumn<qint64>("empresa");
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("logged company") << qint64(1) << u"MOVELARIA DEMO"_s;
+        QTest::newRow("another company") << qint64(2) << u"OUTRA FABRICA"_s;
+        QTest::newRow("no row") << qint64(3) << QString();
+        QTest::newRow("beyond the column") << (qint64(1) << 40) + 1 << QString();
+    }
+
+    void nomeEmpresa()
+    {
+        QFETCH(qint64, empresa);
+        QFETCH(QString, nome);
+        QCOMPARE(AtendimentoPedidoRelatorio::NomeEmpresa(transacao(), empresa), nome);
     }
 
     // The e-mail copy of an order back from the server: queued and committed
