@@ -1187,9 +1187,13 @@ report::ReportDocument TFAtendimentoPedido::PrepararRelatorio()
         reabrir(*TValoresPedido, { { u"PID_PEDIDO"_s, id } });
     if (!TEndereco->isActive())
         reabrir(*TEndereco, { { u"PID_PESSOA"_s, idPessoa() } });
+    // Moved only when elsewhere: each move reads the address's phones and e-mails again.
     const qint64 entrega = inteiro(*TPedido, u"ID_ENDERECO_LOCAL_ENTREGA");
-    if (entrega == 0 || !TEndereco->locate(u"ID_ENDERECO", QVariant(entrega)))
-        TEndereco->first();
+    const bool naEntrega = entrega != 0 && !TEndereco->isEmpty() && inteiro(*TEndereco, u"ID_ENDERECO") == entrega;
+    if (!naEntrega && (entrega == 0 || !TEndereco->locate(u"ID_ENDERECO", QVariant(entrega))))
+        TEndereco->setRecNo(1);
+    if (!m_nomeEmpresa)
+        m_nomeEmpresa = AtendimentoPedidoRelatorio::NomeEmpresa(context().transaction(), m_chamada.cdEmpresa);
     // The report walks the items: no derivation read and no grid repaint per item.
     m_emLote = true;
     TPedidoItem->disableControls();
@@ -1198,8 +1202,7 @@ report::ReportDocument TFAtendimentoPedido::PrepararRelatorio()
         m_emLote = false;
     });
     return report::prepareReport(AtendimentoPedidoRelatorio::RelatorioPedido(
-        *TConsultaPedido, *TClienteRegiao, *TPedidoItem, *TEndereco, *TValoresPedido,
-        AtendimentoPedidoRelatorio::NomeEmpresa(context().transaction(), m_chamada.cdEmpresa)));
+        *TConsultaPedido, *TClienteRegiao, *TPedidoItem, *TEndereco, *TValoresPedido, *m_nomeEmpresa));
 }
 
 void TFAtendimentoPedido::actPrintExecute()

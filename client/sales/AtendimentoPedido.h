@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace ui {
 class Bar;
@@ -202,4 +203,5 @@ private:
     bool m_emLote = false; // a pass over many items: no reload per item
     QString m_sqlCondicoes; // the condition list's query before any restriction
     QList<std::pair<int, double>> m_restricoes; // instalments and term of each split's restriction
+    std::optional<QString> m_nomeEmpresa; // the printout's heading, read at the first print
 };
