@@ -299,6 +299,8 @@ void TFAtendimentoPedido::montarGrades()
                            { u"PESOCUBICO"_s, u"Total peso cúbico"_s, 80 },
                            { u"VL_TOTAL_BRUTO"_s, u"Total Bruto"_s, 80 },
                            { u"VL_TOTAL_LIQUIDO"_s, u"Total Líquido"_s, 80 } });
+    // Discount and table prices back work on the ticked items.
+    grade->setColumnSelectedRecord(grade->CreateColumn());
     grade->setEditingEnabled(false);
     grade->setAllowSelectRecords(true);
 

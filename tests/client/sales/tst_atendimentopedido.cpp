@@ -407,6 +407,26 @@ private slots:
         QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE VL_UNITARIO <> VL_UNITARIO_ORIGINAL"_s), u"0"_s);
     }
 
+    // An item is ticked in the grid's selection column with Space, and the
+    // discount goes to the ticked item only.
+    void descontoNoItemMarcadoNaGrade()
+    {
+        TFAtendimentoPedido &form = novoPedido();
+        tresItens(form);
+        auto *grade = form.findChild<TQNcxGridDBTableView *>(u"GPedidoItem"_s);
+        QVERIFY(grade->columnSelectedRecord());
+        QVERIFY(form.TPedidoItem->locate(u"CD_PRODUTO", u"T2"_s));
+        grade->setFocus();
+        QTest::keyClick(grade, Qt::Key_Space);
+        QCOMPARE(grade->GetSelectedCount(), 1);
+        m_desconto = -10;
+        MessageAnswers respostas;
+        form.actDesconto->trigger();
+        QCOMPARE(respostas.texts(), QStringList());
+        QCOMPARE(valor(u"SELECT VL_UNITARIO FROM PEDIDO_ITEM WHERE CD_PRODUTO = 'T2'"_s), u"225.00"_s);
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE VL_UNITARIO <> VL_UNITARIO_ORIGINAL"_s), u"1"_s);
+    }
+
     // "Voltar Preço(s)" brings the table price back, repriced by the rules.
     void voltarPrecoOriginal()
     {
