@@ -389,9 +389,7 @@ void TFAtendimentoPedido::ligarControles()
         runShowingErrors([this] {
             if (TPedidoItem->isEditing() || m_emLote)
                 return;
-            reabrir(*TItemDerivacaoConsulta,
-                    { { u"PCD_EMPRESA"_s, m_chamada.cdEmpresa },
-                      { u"PID_PEDIDO_ITEM"_s, inteiro(*TPedidoItem, u"ID_PEDIDO_ITEM") } });
+            reabrirDerivacao();
         });
     });
 }
@@ -771,6 +769,8 @@ bool TFAtendimentoPedido::adicionarItem()
     } else {
         TItemDerivacaoConsulta->cancel();
         TPedidoItem->cancel();
+        // Back on an item: its variant, not the cancelled one's.
+        reabrirDerivacao();
     }
     return aceito;
 }
@@ -842,10 +842,16 @@ void TFAtendimentoPedido::itemGravado()
     if (atual.isValid())
         TPedidoItem->locate(u"ID_PEDIDO_ITEM", atual);
     reabrir(*TValoresPedido, { { u"PID_PEDIDO"_s, idPedido() } });
+    reabrirDerivacao();
+    templateControl->EnableActions();
+}
+
+// The variant of the current item.
+void TFAtendimentoPedido::reabrirDerivacao()
+{
     reabrir(*TItemDerivacaoConsulta,
             { { u"PCD_EMPRESA"_s, m_chamada.cdEmpresa },
               { u"PID_PEDIDO_ITEM"_s, inteiro(*TPedidoItem, u"ID_PEDIDO_ITEM") } });
-    templateControl->EnableActions();
 }
 
 QList<qint64> TFAtendimentoPedido::itensSelecionados() const

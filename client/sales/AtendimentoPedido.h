@@ -173,6 +173,7 @@ private:
     void mostrarCabecalho();
     void mostrarTotais();
     void itemGravado();
+    void reabrirDerivacao();
     void salvar();
     bool dividir(qint64 idPedido);
     bool adicionarItem();

@@ -608,6 +608,23 @@ private slots:
         QCOMPARE(valor(u"SELECT QT_PRODUTO FROM PEDIDO_ITEM WHERE CD_PRODUTO = 'P1'"_s), u"5.00"_s);
     }
 
+    // When the item dialog is cancelled the variant list is the current
+    // item's again, not the cancelled new item's (empty) one.
+    void derivacaoDoItemAtualAoCancelar()
+    {
+        TFAtendimentoPedido &form = novoPedido();
+        escolherCobranca(form, 1, u"30"_s);
+        m_itens = { { u"P1"_s, 10, 100, 11 } };
+        form.actAdicionarProduto->trigger();
+        QCOMPARE(form.TPedidoItem->recordCount(), 1);
+        const QString idP1 = form.TPedidoItem->fieldByName(u"ID_PEDIDO_ITEM").asString();
+        form.actAdicionarProduto->trigger(); // cancelled at once
+        QCOMPARE(form.TPedidoItem->fieldByName(u"ID_PEDIDO_ITEM").asString(), idP1);
+        QCOMPARE(form.TItemDerivacaoConsulta->recordCount(), 1);
+        QCOMPARE(form.TItemDerivacaoConsulta->fieldByName(u"ID_PEDIDO_ITEM").asString(), idP1);
+        QCOMPARE(form.TItemDerivacaoConsulta->fieldByName(u"DS_DERIVACAO").asString(), u"NOGUEIRA"_s);
+    }
+
     // No to the split question saves nothing.
     void dividirRecusadoNaoGrava()
     {
