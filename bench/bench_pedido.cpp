@@ -218,7 +218,6 @@ void BM_ImpressaoSobreBruto(benchmark::State &state)
     TChamadaPedido chamada;
     chamada.TPedido = pedido.get();
     chamada.cdEmpresa = 1;
-    chamada.nomeEmpresa = u"MOVELARIA DEMO"_s;
     std::unique_ptr<TFAtendimentoPedido> tela(
         TFAtendimentoPedido::AbrirVisualizarPedido(b.db.context, chamada, kPedido));
     tela->show();

@@ -299,6 +299,8 @@ void TFAtendimentoPedido::montarGrades()
                            { u"PESOCUBICO"_s, u"Total peso cúbico"_s, 80 },
                            { u"VL_TOTAL_BRUTO"_s, u"Total Bruto"_s, 80 },
                            { u"VL_TOTAL_LIQUIDO"_s, u"Total Líquido"_s, 80 } });
+    // Discount and table prices back work on the ticked items.
+    grade->setColumnSelectedRecord(grade->CreateColumn());
     grade->setEditingEnabled(false);
     grade->setAllowSelectRecords(true);
 
@@ -387,9 +389,7 @@ void TFAtendimentoPedido::ligarControles()
         runShowingErrors([this] {
             if (TPedidoItem->isEditing() || m_emLote)
                 return;
-            reabrir(*TItemDerivacaoConsulta,
-                    { { u"PCD_EMPRESA"_s, m_chamada.cdEmpresa },
-                      { u"PID_PEDIDO_ITEM"_s, inteiro(*TPedidoItem, u"ID_PEDIDO_ITEM") } });
+            reabrirDerivacao();
         });
     });
 }
@@ -769,6 +769,8 @@ bool TFAtendimentoPedido::adicionarItem()
     } else {
         TItemDerivacaoConsulta->cancel();
         TPedidoItem->cancel();
+        // Back on an item: its variant, not the cancelled one's.
+        reabrirDerivacao();
     }
     return aceito;
 }
@@ -840,10 +842,16 @@ void TFAtendimentoPedido::itemGravado()
     if (atual.isValid())
         TPedidoItem->locate(u"ID_PEDIDO_ITEM", atual);
     reabrir(*TValoresPedido, { { u"PID_PEDIDO"_s, idPedido() } });
+    reabrirDerivacao();
+    templateControl->EnableActions();
+}
+
+// The variant of the current item.
+void TFAtendimentoPedido::reabrirDerivacao()
+{
     reabrir(*TItemDerivacaoConsulta,
             { { u"PCD_EMPRESA"_s, m_chamada.cdEmpresa },
               { u"PID_PEDIDO_ITEM"_s, inteiro(*TPedidoItem, u"ID_PEDIDO_ITEM") } });
-    templateControl->EnableActions();
 }
 
 QList<qint64> TFAtendimentoPedido::itensSelecionados() const
@@ -1187,9 +1195,13 @@ report::ReportDocument TFAtendimentoPedido::PrepararRelatorio()
         reabrir(*TValoresPedido, { { u"PID_PEDIDO"_s, id } });
     if (!TEndereco->isActive())
         reabrir(*TEndereco, { { u"PID_PESSOA"_s, idPessoa() } });
+    // Moved only when elsewhere: each move reads the address's phones and e-mails again.
     const qint64 entrega = inteiro(*TPedido, u"ID_ENDERECO_LOCAL_ENTREGA");
-    if (entrega == 0 || !TEndereco->locate(u"ID_ENDERECO", QVariant(entrega)))
-        TEndereco->first();
+    const bool naEntrega = entrega != 0 && !TEndereco->isEmpty() && inteiro(*TEndereco, u"ID_ENDERECO") == entrega;
+    if (!naEntrega && (entrega == 0 || !TEndereco->locate(u"ID_ENDERECO", QVariant(entrega))))
+        TEndereco->setRecNo(1);
+    if (!m_nomeEmpresa)
+        m_nomeEmpresa = AtendimentoPedidoRelatorio::NomeEmpresa(context().transaction(), m_chamada.cdEmpresa);
     // The report walks the items: no derivation read and no grid repaint per item.
     m_emLote = true;
     TPedidoItem->disableControls();
@@ -1198,7 +1210,7 @@ report::ReportDocument TFAtendimentoPedido::PrepararRelatorio()
         m_emLote = false;
     });
     return report::prepareReport(AtendimentoPedidoRelatorio::RelatorioPedido(
-        *TConsultaPedido, *TClienteRegiao, *TPedidoItem, *TEndereco, *TValoresPedido, m_chamada.nomeEmpresa));
+        *TConsultaPedido, *TClienteRegiao, *TPedidoItem, *TEndereco, *TValoresPedido, *m_nomeEmpresa));
 }
 
 void TFAtendimentoPedido::actPrintExecute()

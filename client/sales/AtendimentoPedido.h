@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace ui {
 class Bar;
@@ -59,7 +60,6 @@ struct TChamadaPedido
     std::function<void()> VoltarTransacao; // ROLLBACK TO PONTO1
     std::function<void()> RecarregarAtendimento; // reload of the call, record page in front
     std::function<void(const QString &)> gravarLog;
-    QString nomeEmpresa; // the printout's heading
 };
 
 // "Pedido": one order of a service call, edited in the call's transaction
@@ -173,6 +173,7 @@ private:
     void mostrarCabecalho();
     void mostrarTotais();
     void itemGravado();
+    void reabrirDerivacao();
     void salvar();
     bool dividir(qint64 idPedido);
     bool adicionarItem();
@@ -203,4 +204,5 @@ private:
     bool m_emLote = false; // a pass over many items: no reload per item
     QString m_sqlCondicoes; // the condition list's query before any restriction
     QList<std::pair<int, double>> m_restricoes; // instalments and term of each split's restriction
+    std::optional<QString> m_nomeEmpresa; // the printout's heading, read at the first print
 };

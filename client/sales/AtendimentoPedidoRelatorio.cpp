@@ -1,5 +1,9 @@
 #include "client/sales/AtendimentoPedidoRelatorio.h"
 
+#include "platform/data/FbStatement.h"
+
+#include <limits>
+
 using namespace Qt::StringLiterals;
 using namespace report;
 
@@ -128,6 +132,17 @@ Report RelatorioPedido(DataSet &pedido, DataSet &cliente, DataSet &itens, DataSe
     relatorio.pageFooter = Band{ .height = 6 };
     relatorio.pageFooter.add(texto(0, 1, Largura, u"SISTEMA - [DATE] - [TIME]"_s, Qt::AlignRight));
     return relatorio;
+}
+
+QString NomeEmpresa(FbTransaction &transacao, qint64 cdEmpresa)
+{
+    // CODEMP is an INTEGER: a code beyond it has no row.
+    if (cdEmpresa < std::numeric_limits<qint32>::min() || cdEmpresa > std::numeric_limits<qint32>::max())
+        return {};
+    FbStatement empresa(transacao, u"SELECT RAZSOC FROM TBEMPRESAS WHERE CODEMP = :CODEMP"_s);
+    empresa.setInt64(u"CODEMP", cdEmpresa);
+    empresa.open();
+    return empresa.fetch() && !empresa.isNull(0) ? empresa.getString(0) : QString();
 }
 
 } // namespace AtendimentoPedidoRelatorio

@@ -3,6 +3,7 @@
 #include "platform/report/ReportModel.h"
 
 class DataSet;
+class FbTransaction;
 
 namespace AtendimentoPedidoRelatorio {
 
@@ -11,5 +12,9 @@ namespace AtendimentoPedidoRelatorio {
 // its current row) and totals (dbTotalPedido), under the company's name.
 report::Report RelatorioPedido(DataSet &pedido, DataSet &cliente, DataSet &itens, DataSet &endereco, DataSet &totais,
                                const QString &empresa);
+
+// The heading: the company's name (RAZSOC) in the older company table;
+// empty when the company has no row there.
+QString NomeEmpresa(FbTransaction &transacao, qint64 cdEmpresa);
 
 } // namespace AtendimentoPedidoRelatorio

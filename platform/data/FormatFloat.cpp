@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <array>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -40,11 +42,25 @@ Decimal Decimal::fromDouble(double value)
     Decimal decimal;
     if (value == 0)
         return decimal;
-    // 15 significant digits, as "d.dddddddddddddde+XX".
-    const QString text = QString::number(std::abs(value), 'e', 14);
+    // The shortest text that reads back as a normal value is its 15-digit
+    // text whenever it has no more than 15 digits (as "d.ddde+XX"); longer
+    // ones and subnormals are rounded to 15 significant digits, which is slower.
+    std::array<char, 32> shortest;
+    const char *end
+        = std::to_chars(shortest.begin(), shortest.end(), std::abs(value), std::chars_format::scientific).ptr;
+    const QLatin1StringView text(shortest.data(), end);
     const qsizetype e = text.indexOf(u'e');
-    decimal.digits = text.first(1) + text.sliced(2, e - 2);
-    decimal.exponent = text.sliced(e + 1).toInt() + 1;
+    if (e <= 16 && std::isnormal(value)) {
+        decimal.digits = QString(text.first(1));
+        if (e > 1)
+            decimal.digits += text.sliced(2, e - 2);
+        decimal.exponent = text.sliced(e + 1).toInt() + 1;
+    } else {
+        const QString rounded = QString::number(std::abs(value), 'e', 14);
+        const qsizetype r = rounded.indexOf(u'e');
+        decimal.digits = rounded.first(1) + rounded.sliced(2, r - 2);
+        decimal.exponent = rounded.sliced(r + 1).toInt() + 1;
+    }
     decimal.trimZeros();
     return decimal;
 }

@@ -18,6 +18,9 @@ inline void semearPedido(ScreenTestContext &db)
     const QStringList linhas{
         u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO, ID_EMPRESA, VL_MINIMO_PEDIDO, VL_MINIMO_DUPLICATA, "
         "VL_MINIMO_BOLETO) VALUES (7, 'NORTE', 1, 0, 300, 100)"_s,
+        // The printout's heading: the logged company's name, not another's.
+        u"INSERT INTO TBEMPRESAS (CODEMP, RAZSOC) VALUES (1, 'MOVELARIA DEMO')"_s,
+        u"INSERT INTO TBEMPRESAS (CODEMP, RAZSOC) VALUES (2, 'OUTRA FABRICA')"_s,
         u"INSERT INTO CIDADE (CODCID, DS_CIDADE, SIGLA, PAIS, ALIQ_ICMS_CONTRIBUINTE, ALIQ_ICMS_CONSUMIDOR, "
         "PC_DESCONTO_ICMS, PC_DESCONTO_PISCOFINS, BO_EXIGE_DIVIDIR_PEDIDOS) "
         "VALUES ('4106902', 'CURITIBA', 'PR', 'BR', 12, 18, 5, 2, 'N')"_s,

@@ -81,7 +81,6 @@ int main(int argc, char *argv[])
     TChamadaPedido chamada;
     chamada.TPedido = &pedido;
     chamada.cdEmpresa = 1;
-    chamada.nomeEmpresa = u"MOVELARIA DEMO"_s;
     AtendimentoRegras::SalvarTransacao(db.context.transaction());
     TFAtendimentoPedido tela(db.context, chamada, dialogos);
     tela.resize(1300, 700);

@@ -4,6 +4,7 @@
 
 #include "client/sales/AtendimentoPedido.h"
 #include "client/sales/AtendimentoPedidoEdicao.h"
+#include "client/sales/AtendimentoPedidoRelatorio.h"
 #include "client/sales/AtendimentoRegras.h"
 #include "client/sales/DescontoAcrescimoRegras.h"
 #include "platform/data/DataSet.h"
@@ -144,7 +145,6 @@ class tst_AtendimentoPedido : public QObject
         c.VoltarTransacao = [this] { AtendimentoRegras::VoltarTransacao(transacao()); };
         c.RecarregarAtendimento = [this] { ++m_recarregado; };
         c.gravarLog = [this](const QString &linha) { m_log << linha; };
-        c.nomeEmpresa = u"MOVELARIA DEMO"_s;
         return c;
     }
 
@@ -407,6 +407,26 @@ private slots:
         QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE VL_UNITARIO <> VL_UNITARIO_ORIGINAL"_s), u"0"_s);
     }
 
+    // An item is ticked in the grid's selection column with Space, and the
+    // discount goes to the ticked item only.
+    void descontoNoItemMarcadoNaGrade()
+    {
+        TFAtendimentoPedido &form = novoPedido();
+        tresItens(form);
+        auto *grade = form.findChild<TQNcxGridDBTableView *>(u"GPedidoItem"_s);
+        QVERIFY(grade->columnSelectedRecord());
+        QVERIFY(form.TPedidoItem->locate(u"CD_PRODUTO", u"T2"_s));
+        grade->setFocus();
+        QTest::keyClick(grade, Qt::Key_Space);
+        QCOMPARE(grade->GetSelectedCount(), 1);
+        m_desconto = -10;
+        MessageAnswers respostas;
+        form.actDesconto->trigger();
+        QCOMPARE(respostas.texts(), QStringList());
+        QCOMPARE(valor(u"SELECT VL_UNITARIO FROM PEDIDO_ITEM WHERE CD_PRODUTO = 'T2'"_s), u"225.00"_s);
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE VL_UNITARIO <> VL_UNITARIO_ORIGINAL"_s), u"1"_s);
+    }
+
     // "Voltar Preço(s)" brings the table price back, repriced by the rules.
     void voltarPrecoOriginal()
     {
@@ -588,6 +608,23 @@ private slots:
         QCOMPARE(valor(u"SELECT QT_PRODUTO FROM PEDIDO_ITEM WHERE CD_PRODUTO = 'P1'"_s), u"5.00"_s);
     }
 
+    // When the item dialog is cancelled the variant list is the current
+    // item's again, not the cancelled new item's (empty) one.
+    void derivacaoDoItemAtualAoCancelar()
+    {
+        TFAtendimentoPedido &form = novoPedido();
+        escolherCobranca(form, 1, u"30"_s);
+        m_itens = { { u"P1"_s, 10, 100, 11 } };
+        form.actAdicionarProduto->trigger();
+        QCOMPARE(form.TPedidoItem->recordCount(), 1);
+        const QString idP1 = form.TPedidoItem->fieldByName(u"ID_PEDIDO_ITEM").asString();
+        form.actAdicionarProduto->trigger(); // cancelled at once
+        QCOMPARE(form.TPedidoItem->fieldByName(u"ID_PEDIDO_ITEM").asString(), idP1);
+        QCOMPARE(form.TItemDerivacaoConsulta->recordCount(), 1);
+        QCOMPARE(form.TItemDerivacaoConsulta->fieldByName(u"ID_PEDIDO_ITEM").asString(), idP1);
+        QCOMPARE(form.TItemDerivacaoConsulta->fieldByName(u"DS_DERIVACAO").asString(), u"NOGUEIRA"_s);
+    }
+
     // No to the split question saves nothing.
     void dividirRecusadoNaoGrava()
     {
@@ -648,9 +685,29 @@ private slots:
         for (const QString &esperado : { u"MOVELARIA DEMO"_s, u"MOVEIS IRMAOS LTDA"_s, u"CADEIRA"_s, u"NOGUEIRA"_s,
                                          u"ARMARIO 2 PORTAS"_s, u"VLR.PEDIDO"_s, u"RUA DAS FLORES"_s })
             QVERIFY2(texto.contains(esperado), qPrintable(esperado));
+        QVERIFY(!texto.contains(u"OUTRA FABRICA"_s));
         const QString total = QLocale(QLocale::Portuguese, QLocale::Brazil)
                                   .toString(valor(u"SELECT VL_TOTAL_LIQUIDO FROM PEDIDO"_s).toDouble(), 'f', 2);
         QVERIFY2(texto.contains(total), qPrintable(total));
+    }
+
+    // The heading's name is the logged company's row of the older company
+    // table; a company without one, or with a code beyond the column, has none.
+    void nomeEmpresa_data()
+    {
+        QTest::addColumn<qint64>("empresa");
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("logged company") << qint64(1) << u"MOVELARIA DEMO"_s;
+        QTest::newRow("another company") << qint64(2) << u"OUTRA FABRICA"_s;
+        QTest::newRow("no row") << qint64(3) << QString();
+        QTest::newRow("beyond the column") << (qint64(1) << 40) + 1 << QString();
+    }
+
+    void nomeEmpresa()
+    {
+        QFETCH(qint64, empresa);
+        QFETCH(QString, nome);
+        QCOMPARE(AtendimentoPedidoRelatorio::NomeEmpresa(transacao(), empresa), nome);
     }
 
     // The e-mail copy of an order back from the server: queued and committed

@@ -95,6 +95,10 @@ constexpr FloatCase kFloatToStrCases[] = {
     { "large", "", 1.5e20, "1,5E20" },
     { "smallest fixed", "", 0.00001, "0,00001" },
     { "small", "", 1.5e-7, "1,5E-7" },
+    { "sixteen digits rounded to fifteen", "", 1234567.890123456, "1234567,89012346" },
+    { "largest", "", 1.7976931348623157e308, "1,79769313486232E308" },
+    { "subnormal", "", 5e-324, "4,94065645841247E-324" },
+    { "subnormal with a short text", "", 3e-310, "2,99999999999999E-310" },
 };
 
 struct ParseCase
