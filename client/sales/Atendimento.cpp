@@ -498,8 +498,10 @@ void TFAtendimento::actSelectDataExecute()
 
 void TFAtendimento::MostrarAtendimento()
 {
-    if (pageControl->currentWidget() != m_ui->tabCadastro || !temLinhas(*TAtendimentoConsulta))
+    if (pageControl->currentWidget() != m_ui->tabCadastro || !temLinhas(*TAtendimentoConsulta)) {
+        templateControl->EnableActions(); // the bars of the page shown
         return;
+    }
     if (!editando()) {
         reabrir(*TAtendimentoCadastro, u"PID_ATENDIMENTO"_s,
                 TAtendimentoConsulta->fieldByName(u"ID_ATENDIMENTO").value());
@@ -850,7 +852,6 @@ void TFAtendimento::templateControlEnableActions()
     e.pedidoAtualTemLinha = temLinhas(*TPedido);
 
     THabilitacao atual;
-    atual.barMotivo = IsToolBarVisible(barMotivo);
     for (auto [campo, acao] : std::initializer_list<std::pair<bool THabilitacao::*, TQNAction *>>{
              { &THabilitacao::addPedido, actAddPedido },
              { &THabilitacao::editarPedido, actEditarPedido },
