@@ -582,6 +582,33 @@ private slots:
         QVERIFY(!m_log.contains(u"Adicionou anexo."_s));
     }
 
+    // A reason added from its tab is saved with the call by F9 pressed in the reasons' grid.
+    void f9NaGradeDeMotivosGravaOMotivo()
+    {
+        m_motivos = QList<qint64>{ 2 };
+        TFAtendimento &form = abrir();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        novoAtendimento(form);
+        const qint64 id = form.TAtendimentoCadastro->fieldByName(u"ID_ATENDIMENTO").asLargeInt();
+        mostrarAba(form, form.GMotivo);
+        QVERIFY(form.actAdicionarMotivo->isEnabled());
+        form.actAdicionarMotivo->trigger();
+        QCOMPARE(m_motivosPedidos, QList<std::optional<qint64>>{ id }); // the call's reasons left out
+        QCOMPARE(form.TConsultaMotivoNVenda->recordCount(), 1);
+        form.GMotivo->setFocus();
+        QTest::mouseClick(form.GMotivo->viewport(), Qt::LeftButton, {},
+                          form.GMotivo->visualRect(form.GMotivo->model()->index(0, 1)).center());
+        MessageAnswers respostas({ mrYes, mrOk });
+        QTest::keyClick(form.GMotivo, Qt::Key_F9);
+        QCOMPARE(respostas.texts(), (QStringList{ u"Gravar os Dados ?"_s, semFiltro }));
+        QVERIFY(!form.TAtendimentoCadastro->isEditing());
+        QCOMPARE(committed(u"SELECT LIST(ID_MOTIVO) FROM ATENDIMENTO_MOTIVO_NVENDA WHERE ID_SINCRONISMO = -1 "
+                           "AND ID_ATENDIMENTO = %1"_s.arg(id)),
+                 u"2"_s);
+        QCOMPARE(form.TConsultaMotivoNVenda->recordCount(), 1);
+    }
+
     // The reasons' bar belongs to the record page: it goes with the list page,
     // as the order's does, once the call is saved.
     void barraDeMotivosSoNoRegistro()
