@@ -649,6 +649,32 @@ private slots:
         delete m_form.data();
     }
 
+    // Showing a call lays the record page out in one go: its items tabs are
+    // painted once, not again at each step of a layout left to the event loop.
+    void registroPintadoUmaVez()
+    {
+        TFAtendimento &form = abrir();
+        MessageAnswers semFiltroEscolhido({ mrOk });
+        form.actSelectData->trigger();
+        for (int passo = 0; passo < 5; ++passo)
+            QCoreApplication::processEvents();
+        struct Pinturas : QObject
+        {
+            int vezes = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                vezes += event->type() == QEvent::Paint;
+                return false;
+            }
+        } pinturas;
+        form.pgItens->installEventFilter(&pinturas);
+        form.pageControl->setCurrentIndex(1);
+        for (int passo = 0; passo < 5; ++passo)
+            QCoreApplication::processEvents();
+        QCOMPARE(form.TAtendimentoCadastro->fieldByName(u"ID_ATENDIMENTO").asLargeInt(), -10);
+        QCOMPARE(pinturas.vezes, 1);
+    }
+
     // Cancel after the question: the new call and what hangs on it are rolled back.
     void cancelarNovoAtendimento()
     {
