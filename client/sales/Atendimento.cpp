@@ -25,6 +25,7 @@
 #include "qn/utils/QNNamed.h"
 #include "ui_Atendimento.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -348,8 +349,10 @@ void TFAtendimento::ligarControles()
             [this] { runShowingErrors([this] { QNcxGridDBTableView1CellDblClick(); }); });
     connect(FileDrag, &TQNFileDrag::dropFiles, this,
             [this](const QStringList &arquivos) { runShowingErrors([&] { FileDragDropFiles(arquivos); }); });
-    connect(pageControl, &QTabWidget::currentChanged, this,
-            [this] { runShowingErrors([this] { MostrarAtendimento(); }); });
+    connect(pageControl, &QTabWidget::currentChanged, this, [this] {
+        runShowingErrors([this] { MostrarAtendimento(); });
+        assentarPagina();
+    });
     connect(pgItens, &QTabWidget::currentChanged, this, [this] {
         const bool anexos = pgItens->currentWidget() == m_ui->tabAnexos;
         if (anexos)
@@ -370,6 +373,30 @@ void TFAtendimento::ligarControles()
             [this] { reabrir(*TConsultaPedido, u"PID_ATENDIMENTO"_s, idAtendimento()); });
     connect(TAssistencia, &DataSet::afterPost, this,
             [this] { reabrir(*TConsultaAssistencia, u"PID_ATENDIMENTO"_s, idAtendimento()); });
+}
+
+// The page shown is laid out now, in one go, before it is painted: left to
+// the event loop, each step of the layout up from the page to the form (each
+// posts the next) repaints the tab widgets again.
+void TFAtendimento::assentarPagina()
+{
+    struct Pedidos : QObject
+    {
+        int entregues = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            entregues += event->type() == QEvent::LayoutRequest;
+            return false;
+        }
+    } pedidos;
+    qApp->installEventFilter(&pedidos);
+    for (int passo = 0; passo < 16; ++passo) {
+        pedidos.entregues = 0;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (pedidos.entregues == 0)
+            break;
+    }
+    qApp->removeEventFilter(&pedidos);
 }
 
 // Enter (character 13) in the order grid.
@@ -498,8 +525,10 @@ void TFAtendimento::actSelectDataExecute()
 
 void TFAtendimento::MostrarAtendimento()
 {
-    if (pageControl->currentWidget() != m_ui->tabCadastro || !temLinhas(*TAtendimentoConsulta))
+    if (pageControl->currentWidget() != m_ui->tabCadastro || !temLinhas(*TAtendimentoConsulta)) {
+        templateControl->EnableActions(); // the bars of the page shown
         return;
+    }
     if (!editando()) {
         reabrir(*TAtendimentoCadastro, u"PID_ATENDIMENTO"_s,
                 TAtendimentoConsulta->fieldByName(u"ID_ATENDIMENTO").value());
@@ -850,7 +879,6 @@ void TFAtendimento::templateControlEnableActions()
     e.pedidoAtualTemLinha = temLinhas(*TPedido);
 
     THabilitacao atual;
-    atual.barMotivo = IsToolBarVisible(barMotivo);
     for (auto [campo, acao] : std::initializer_list<std::pair<bool THabilitacao::*, TQNAction *>>{
              { &THabilitacao::addPedido, actAddPedido },
              { &THabilitacao::editarPedido, actEditarPedido },

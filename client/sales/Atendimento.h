@@ -184,6 +184,7 @@ private:
     void montarGrades();
     void montarFiltro();
     void ligarControles();
+    void assentarPagina();
     void novoAtendimento(DataSet &atendimento);
     void novoPedido(DataSet &pedido);
     void SemearFiltros();

@@ -382,6 +382,7 @@ THabilitacao Habilitar(const TEstadoTela &e, THabilitacao h)
         h.barContato = false;
         h.barPedido = pedido && !e.paginaConsulta;
         h.barAssistencia = assistencia && !e.paginaConsulta;
+        h.barMotivo = motivo && !e.paginaConsulta;
         h.barAnexo = anexos && !e.paginaConsulta && e.saveHabilitado;
         h.addPedido = h.editarPedido = h.excluirPedido = false;
         h.addAssistencia = h.editarAssistencia = h.excluirAssistencia = false;

@@ -4,7 +4,9 @@
 #include "client/sales/Atendimento.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/ui/BarManager.h"
 #include "qn/appframe/QNAction.h"
+#include "qn/appframe/QNRibbon.h"
 #include "qn/appframe/QNTemplateControl.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/archive/QNAttachments.h"
@@ -14,11 +16,14 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace QNMessageDlg;
 using namespace Qt::StringLiterals;
@@ -56,7 +61,7 @@ class tst_Atendimento : public QObject
     TEditoresAtendimento m_editores;
     QNClock::Fixed m_relogio{ QDateTime(QDate(2026, 12, 15), QTime(10, 0)) };
 
-    TFAtendimento &abrir()
+    TFAtendimento &abrir(QMdiArea *area = nullptr)
     {
         m_db->context.setRegiaoLogada([] { return qint64(7); });
         TServicosAtendimento servicos;
@@ -82,7 +87,10 @@ class tst_Atendimento : public QObject
             return m_motivos;
         };
         m_form = new TFAtendimento(m_db->context, std::move(servicos), m_editores);
-        m_form->show();
+        if (area)
+            area->addSubWindow(m_form)->show(); // its bars merged into the ribbon
+        else
+            m_form->show();
         if (!m_form || !QTest::qWaitForWindowExposed(m_form))
             qWarning("the call screen was not exposed");
         return *m_form;
@@ -101,9 +109,9 @@ class tst_Atendimento : public QObject
     QString committed(const QString &sql) const { return m_db->committedValue(sql).toString(); }
 
     // The list of the region's calls (no filter) with call -10 on the record page.
-    TFAtendimento &abrirAtendimento()
+    TFAtendimento &abrirAtendimento(QMdiArea *area = nullptr)
     {
-        TFAtendimento &form = abrir();
+        TFAtendimento &form = abrir(area);
         MessageAnswers semFiltroEscolhido({ mrOk });
         form.actSelectData->trigger();
         form.pageControl->setCurrentIndex(1);
@@ -572,6 +580,99 @@ private slots:
         QCOMPARE(form.TAnexo->fieldByName(u"DS_ANEXO").asString(), u"AnexoClienteID-20"_s);
         QCOMPARE(form.TAnexo->fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
         QVERIFY(!m_log.contains(u"Adicionou anexo."_s));
+    }
+
+    // A reason added from its tab is saved with the call by F9 pressed in the reasons' grid.
+    void f9NaGradeDeMotivosGravaOMotivo()
+    {
+        m_motivos = QList<qint64>{ 2 };
+        TFAtendimento &form = abrir();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        novoAtendimento(form);
+        const qint64 id = form.TAtendimentoCadastro->fieldByName(u"ID_ATENDIMENTO").asLargeInt();
+        mostrarAba(form, form.GMotivo);
+        QVERIFY(form.actAdicionarMotivo->isEnabled());
+        form.actAdicionarMotivo->trigger();
+        QCOMPARE(m_motivosPedidos, QList<std::optional<qint64>>{ id }); // the call's reasons left out
+        QCOMPARE(form.TConsultaMotivoNVenda->recordCount(), 1);
+        form.GMotivo->setFocus();
+        QTest::mouseClick(form.GMotivo->viewport(), Qt::LeftButton, {},
+                          form.GMotivo->visualRect(form.GMotivo->model()->index(0, 1)).center());
+        MessageAnswers respostas({ mrYes, mrOk });
+        QTest::keyClick(form.GMotivo, Qt::Key_F9);
+        QCOMPARE(respostas.texts(), (QStringList{ u"Gravar os Dados ?"_s, semFiltro }));
+        QVERIFY(!form.TAtendimentoCadastro->isEditing());
+        QCOMPARE(committed(u"SELECT LIST(ID_MOTIVO) FROM ATENDIMENTO_MOTIVO_NVENDA WHERE ID_SINCRONISMO = -1 "
+                           "AND ID_ATENDIMENTO = %1"_s.arg(id)),
+                 u"2"_s);
+        QCOMPARE(form.TConsultaMotivoNVenda->recordCount(), 1);
+    }
+
+    // The reasons' bar belongs to the record page: it goes with the list page,
+    // as the order's does, once the call is saved.
+    void barraDeMotivosSoNoRegistro()
+    {
+        QWidget principal;
+        auto *ribbon = new TQNRibbon(&principal);
+        auto *barras = new BarManager(&principal);
+        auto *area = new QMdiArea(&principal);
+        auto *layout = new QVBoxLayout(&principal);
+        layout->addWidget(ribbon);
+        layout->addWidget(area);
+        ribbon->setBarManager(barras);
+        ribbon->Loaded();
+        barras->setMdiArea(area);
+        principal.resize(1200, 800);
+        principal.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&principal));
+        m_db->run(u"UPDATE REGIAO SET VL_MINIMO_PEDIDO = 0"_s);
+
+        TFAtendimento &form = abrirAtendimento(area);
+        area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(form.parentWidget()));
+        QVERIFY(form.IsToolBarVisible(form.barPedido));
+        form.actEdit->trigger();
+        mostrarAba(form, form.GMotivo);
+        QVERIFY(form.IsToolBarVisible(form.barMotivo));
+        QVERIFY(!form.IsToolBarVisible(form.barPedido));
+        MessageAnswers respostas({ mrYes, mrOk });
+        form.actSave->trigger();
+        QCOMPARE(respostas.texts(), (QStringList{ u"Gravar os Dados ?"_s, semFiltro }));
+        QVERIFY(form.IsToolBarVisible(form.barMotivo)); // still on the reasons tab
+        form.pageControl->setCurrentIndex(0);
+        QVERIFY(!form.IsToolBarVisible(form.barMotivo));
+        QVERIFY(!form.IsToolBarVisible(form.barPedido));
+        QVERIFY(form.IsToolBarVisible(form.barSelecaoDados));
+        form.pageControl->setCurrentIndex(1); // the call again, on its orders
+        QVERIFY(!form.IsToolBarVisible(form.barMotivo));
+        QVERIFY(form.IsToolBarVisible(form.barPedido));
+        delete m_form.data();
+    }
+
+    // Showing a call lays the record page out in one go: its items tabs are
+    // painted once, not again at each step of a layout left to the event loop.
+    void registroPintadoUmaVez()
+    {
+        TFAtendimento &form = abrir();
+        MessageAnswers semFiltroEscolhido({ mrOk });
+        form.actSelectData->trigger();
+        for (int passo = 0; passo < 5; ++passo)
+            QCoreApplication::processEvents();
+        struct Pinturas : QObject
+        {
+            int vezes = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                vezes += event->type() == QEvent::Paint;
+                return false;
+            }
+        } pinturas;
+        form.pgItens->installEventFilter(&pinturas);
+        form.pageControl->setCurrentIndex(1);
+        for (int passo = 0; passo < 5; ++passo)
+            QCoreApplication::processEvents();
+        QCOMPARE(form.TAtendimentoCadastro->fieldByName(u"ID_ATENDIMENTO").asLargeInt(), -10);
+        QCOMPARE(pinturas.vezes, 1);
     }
 
     // Cancel after the question: the new call and what hangs on it are rolled back.

@@ -357,6 +357,13 @@ void tst_AtendimentoRegras::habilitar_data()
     vendo.edit = vendo.remove = true;
     QTest::newRow("record page, own call") << registro << vendo;
 
+    TEstadoTela registroMotivos = registro;
+    registroMotivos.aba = Aba::Motivo;
+    THabilitacao vendoMotivos = vendo;
+    vendoMotivos.barPedido = vendoMotivos.visualizarPedido = false;
+    vendoMotivos.barMotivo = true;
+    QTest::newRow("record page, reasons tab") << registroMotivos << vendoMotivos;
+
     TEstadoTela recebido = registro;
     recebido.idSincronismo = 0;
     THabilitacao soVer = vendo;
