@@ -36,6 +36,8 @@
 #include <QScreen>
 #include <QShortcut>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace TelasLeitura;
 namespace Regras = HistoricoClientesRegras;
@@ -459,8 +461,12 @@ void TFHistoricoClientes::edCodCliExit()
         edCodCli->setFocus();
         return;
     }
+    // The state's mask, over a registration of digits ("ISENTO" stays as written).
     const QString mascara = TTBClientes->fieldByName(u"MASCARA_INSC").asString();
-    TTBClientes->fieldByName(u"INSCEST").setEditMask(mascara.isEmpty() ? QString() : mascara + u";0;_"_s);
+    const QString inscricao = TTBClientes->fieldByName(u"INSCEST").asString();
+    const bool digitos = std::all_of(inscricao.cbegin(), inscricao.cend(), [](QChar c) { return c.isDigit(); });
+    TTBClientes->fieldByName(u"INSCEST").setEditMask(mascara.isEmpty() || !digitos ? QString()
+                                                                                   : mascara + u";0;_"_s);
     bool valida = false;
     try {
         valida = InscricaoEstadual::ValidarInscricaoEstadual(TTBClientes->fieldByName(u"INSCEST").asString(),

@@ -935,6 +935,11 @@ private slots:
         QVERIFY(!tela.actEdit->isEnabled());
         // the row is never edited here
         QVERIFY_THROWS_EXCEPTION(Exception, tela.TTBClientes->edit());
+        // the state's mask is for a registration of digits only
+        fixture.db.run(u"UPDATE TBCLIENTES SET INSCEST = 'ISENTO' WHERE CODCLI = 100"_s);
+        fixture.carregar(100);
+        QCOMPARE(fixture.texto("edINSCEST"), u"ISENTO"_s);
+        QCOMPARE(fixture.mensagens.texts(), QStringList());
     }
 
     // A code of another region or none is refused; a customer with an alert
