@@ -465,8 +465,7 @@ void TFHistoricoClientes::edCodCliExit()
     const QString mascara = TTBClientes->fieldByName(u"MASCARA_INSC").asString();
     const QString inscricao = TTBClientes->fieldByName(u"INSCEST").asString();
     const bool digitos = std::all_of(inscricao.cbegin(), inscricao.cend(), [](QChar c) { return c.isDigit(); });
-    TTBClientes->fieldByName(u"INSCEST").setEditMask(mascara.isEmpty() || !digitos ? QString()
-                                                                                   : mascara + u";0;_"_s);
+    TTBClientes->fieldByName(u"INSCEST").setEditMask(mascara.isEmpty() || !digitos ? QString() : mascara + u";0;_"_s);
     bool valida = false;
     try {
         valida = InscricaoEstadual::ValidarInscricaoEstadual(TTBClientes->fieldByName(u"INSCEST").asString(),
