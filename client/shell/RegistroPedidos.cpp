@@ -4,6 +4,7 @@
 #include "client/backoffice/ClientesConsulta.h"
 #include "client/backoffice/ClientesDivida.h"
 #include "client/backoffice/DuplicatasResumo.h"
+#include "client/backoffice/HistoricoClientes.h"
 #include "client/backoffice/NFSaida.h"
 #include "client/sales/Pedidos.h"
 #include "client/shell/Menu.h"
@@ -11,8 +12,12 @@
 #include "platform/data/Field.h"
 #include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
+#include "qn/utils/QNFunctions.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -79,6 +84,46 @@ void registrarAntiga(TFMenu &menu, const QString &acao, Tela criar)
     });
 }
 
+// The customer search of the older screens, answered through the menu.
+std::function<std::optional<qint64>(QWidget *)> consultarCliente(TFMenu &menu)
+{
+    return [&menu](QWidget *dono) -> std::optional<qint64> {
+        TFClientesConsulta consulta(menu.context(), dono);
+        if (menu.ExecutarDialogo(consulta) == QDialog::Accepted)
+            return consulta.IdPessoa();
+        return std::nullopt;
+    };
+}
+
+// The one older customer history (made when none is open) on the debt
+// warning's customer and page; a customer it does not find leaves it on the
+// register.
+void abrirHistoricoClientes(TFMenu &menu, const TContextoPedidos &contexto, int codCli,
+                            TFClientesDivida::TPaginaHistorico pagina)
+{
+    auto *historico = qobject_cast<TFHistoricoClientes *>(QNFunctions::FindOpenForm(u"FHistoricoClientes"_s));
+    if (historico) {
+        if (auto *janela = qobject_cast<QMdiSubWindow *>(historico->parentWidget()))
+            menu.mdiArea()->setActiveSubWindow(janela);
+    } else {
+        TServicosHistoricoClientes servicos;
+        servicos.ConsultarCliente = [consultar = consultarCliente(menu), &menu] { return consultar(&menu); };
+        servicos.AbrirTela = [&menu](QWidget *tela) { menu.abrirFilhoMdi(tela); };
+        servicos.ExecutarDialogo = [&menu](QDialog &dialogo) { return menu.ExecutarDialogo(dialogo); };
+        historico = new TFHistoricoClientes(menu.context(), contexto, std::move(servicos));
+        menu.abrirFilhoMdi(historico);
+    }
+    historico->setWindowTitle(TFClientesDivida::tituloHistorico.toString());
+    historico->edCodCli->setText(QString::number(codCli));
+    historico->edCodCliExit();
+    if (historico->TTBClientes->isEmpty())
+        return;
+    if (pagina == TFClientesDivida::TPaginaHistorico::Duplicatas)
+        historico->itemDuplicatasClick();
+    else if (pagina == TFClientesDivida::TPaginaHistorico::Cheques)
+        historico->itemChequesClick();
+}
+
 } // namespace
 
 void Registrar(TFMenu &menu)
@@ -86,21 +131,21 @@ void Registrar(TFMenu &menu)
     registrarAntiga(menu, u"actPedidoVenda"_s,
                     [&menu](const TScreenContext &context, const TContextoPedidos &contexto, QWidget *parent) {
                         TServicosPedidos servicos;
-                        servicos.ConsultarCliente = [&menu](QWidget *dono) -> std::optional<qint64> {
-                            TFClientesConsulta consulta(menu.context(), dono);
-                            if (menu.ExecutarDialogo(consulta) == QDialog::Accepted)
-                                return consulta.IdPessoa();
-                            return std::nullopt;
-                        };
-                        servicos.ClientesDivida = [&menu](qint64 codCli, double dup, double cheq, QWidget *dono) {
-                            TFClientesDivida divida(menu.context(), dono);
-                            divida.setCodCli(int(codCli));
-                            divida.setDup(dup);
-                            divida.setCheq(cheq);
-                            divida.edtDuplicatas->setText(FormatFloat(u"###,###,##0.00", dup));
-                            divida.edtCheques->setText(FormatFloat(u"###,###,##0.00", cheq));
-                            menu.ExecutarDialogo(divida);
-                        };
+                        servicos.ConsultarCliente = consultarCliente(menu);
+                        servicos.ClientesDivida
+                            = [&menu, contexto](qint64 codCli, double dup, double cheq, QWidget *dono) {
+                                  TFClientesDivida divida(menu.context(), dono);
+                                  divida.setCodCli(int(codCli));
+                                  divida.setDup(dup);
+                                  divida.setCheq(cheq);
+                                  divida.edtDuplicatas->setText(FormatFloat(u"###,###,##0.00", dup));
+                                  divida.edtCheques->setText(FormatFloat(u"###,###,##0.00", cheq));
+                                  divida.setAbrirHistorico(
+                                      [&menu, contexto](int cliente, TFClientesDivida::TPaginaHistorico pagina) {
+                                          abrirHistoricoClientes(menu, contexto, cliente, pagina);
+                                      });
+                                  menu.ExecutarDialogo(divida);
+                              };
                         servicos.AlertaCliente = [&menu](DataSet &cliente, QWidget *dono) {
                             TFAlertaCliente alerta(menu.context(), dono);
                             alerta.dsAlertaCliente->setDataSet(&cliente);

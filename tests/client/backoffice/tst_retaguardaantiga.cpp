@@ -1,31 +1,48 @@
+#include "client/backoffice/ClientesHistoricoCred.h"
+#include "client/backoffice/ClientesHistoricoObs.h"
 #include "client/backoffice/DuplicatasConsulta.h"
 #include "client/backoffice/DuplicatasConsultaRegras.h"
 #include "client/backoffice/DuplicatasResumo.h"
 #include "client/backoffice/DuplicatasResumoInterv.h"
 #include "client/backoffice/DuplicatasResumoRegras.h"
+#include "client/backoffice/HistoricoClientes.h"
+#include "client/backoffice/HistoricoClientesRegras.h"
 #include "client/backoffice/NFSaida.h"
 #include "client/backoffice/NFSaidaRegras.h"
+#include "client/backoffice/RelHistCliente.h"
+#include "platform/core/Clock.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportDocument.h"
+#include "platform/report/ReportTestSupport.h"
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/controls/visual/QNOutlookBar.h"
 #include "qn/controls/visual/QNSelectPeriodDates.h"
 #include "support/MessageAnswers.h"
 #include "support/ScreenTestContext.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -174,6 +191,125 @@ struct TelaResumo
     MessageAnswers mensagens;
     std::vector<report::ReportDocument> impressos;
     std::unique_ptr<TFDuplicatasResumo> tela;
+};
+
+// Customer 100 of region 10 over the invoices and instalments above, seen on
+// the fixed today (2024-04-09): open instalments overdue (7001/1, and 7003/1
+// of the cancelled invoice), due today (7001/2) and to fall due (7001/3,
+// 7001/8); out of the totals 7001/4 (term 999), 7001/5 (a cheque pending),
+// 7001/9 (a returned cheque) and two paid late by 5 and 10 days. Returned
+// cheques: 11 open, 12 replaced, 13 paid, 14 open but not marked returned,
+// 15 of another branch. Orders of type "P" in two situations, one of another
+// type, one of another branch. A blocking observation and a pending credit
+// consultation; customer 300 belongs to region 20; customer 400 has an
+// alert and a registration invalid for its state.
+void semearHistorico(ScreenTestContext &db)
+{
+    semearDuplicatas(db);
+    const QString dup = u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, NDIAS, DTVENC, VALOR, "
+                        u"TIPOCOB, DTBAIXA, TPBAIXA, CHEQUE_NUM, CHEQUE_DEV, CHEQUE_VCT) VALUES "_s;
+    const QString cheque = u"INSERT INTO CRCHEQUESDEV (CODEMP, CODFIL, CODCLI, CHEQUE, BANCO, VALOR, DTVENC, "
+                           u"CHEQUE_NUM, CHEQUE_DEV, CODREP, DTBAIXA) VALUES "_s;
+    const QString pedido = u"INSERT INTO VDPEDIDOS (CODEMP, CODFIL, PEDIDO, TIPO, CODCLI, SITUACAO, CODCPG, "
+                           u"VALOR_NOTA, DTPEDIDO, ORDPRO) VALUES "_s;
+    for (const QString &sql : {
+             u"UPDATE TBCLIENTES SET CODREG = 10, SITUACAO = 'A', CEP = '89010000', ENDERECO = 'RUA XV', "
+             u"BAIRRO = 'CENTRO', TIPOCOB = 3 WHERE CODCLI = 100"_s,
+             u"INSERT INTO TBCLIENTES (CODEMP, CODCLI, RAZSOC, CODREG, SITUACAO) VALUES (1, 300, 'GAMA', 20, 'A')"_s,
+             u"INSERT INTO TBCLIENTES (CODEMP, CODCLI, RAZSOC, CODREG, SITUACAO, INSCEST, CODCID, ALERTA_PLUVAN) "
+             u"VALUES (1, 400, 'DELTA', 10, 'I', '123', '4209102', 'Pagar antes de faturar')"_s,
+             u"INSERT INTO TBREGIOES (CODEMP, CODREG, DESCRICAO, ULTIMO_CODREP) VALUES (1, 10, 'REGIÃO SUL', 5)"_s,
+             u"INSERT INTO TBTIPOSBAIX (TPBAIXA, SIGLA) VALUES (1, 'BANCO')"_s,
+             u"INSERT INTO TBCONDPAG (CODEMP, CODCPG, SIGLA) VALUES (1, 'C30', '30 DIAS')"_s,
+             u"INSERT INTO TBCLIENTESRES (CODEMP, CODCLI, NUMCOMPRAS, VALORCOMPRAS, NF1, DATA1, VALOR1, NF2, DATA2, "
+             u"VALOR2) VALUES (1, 100, 3, 1000, 7001, '2024-03-10', 1500, 7005, '2024-04-01', 250)"_s,
+             u"INSERT INTO FTNFSAIDA (CODEMP, CODFIL, NOTAFISC, NR_NOTAFISCAL, CD_MODDOC_GOV, SERIE, CODCLI, "
+             u"SITUACAO, DTEMISSAO, CODTNS, VALOR_NOTA) "
+             u"VALUES (1, 2, 505, 7005, '55', '1', 100, 'NORMAL', '2024-04-01 08:00', 5101, 250.5)"_s,
+             u"UPDATE FTNFSAIDAPRO SET PRECO_ORIGINAL = 450 WHERE NOTAFISC = 501 AND CODPRO = '100000001'"_s,
+             u"UPDATE FTNFSAIDAPRO SET PRECO_ORIGINAL = 140 WHERE NOTAFISC = 501 AND CODPRO = '100000002'"_s,
+             u"INSERT INTO FTNFSAIDAPRO (CODEMP, CODFIL, NOTAFISC, CODPRO, QUANT, PVENDA, TOT_PRODUTO) "
+             u"VALUES (1, 2, 505, '100000002', 1, 250, 250)"_s,
+             u"INSERT INTO FTNFSAIDAPRO (CODEMP, CODFIL, NOTAFISC, CODPRO, QUANT, PVENDA) "
+             u"VALUES (1, 2, 503, '100000001', 1, 400)"_s,
+             dup + u"(1, 2, '7003/1', 503, 10, '2024-04-01', 77, 3, NULL, NULL, NULL, NULL, NULL)"_s,
+             dup + u"(1, 2, '7001/4', 501, 999, '2024-03-01', 60, 3, NULL, NULL, NULL, NULL, NULL)"_s,
+             dup + u"(1, 2, '7001/5', 501, 15, '2024-03-05', 40, 3, NULL, NULL, '123', 'N', '2024-05-05')"_s,
+             dup + u"(1, 2, '7001/6', 501, 20, '2024-02-20', 300, 3, '2024-02-25', 1, NULL, NULL, NULL)"_s,
+             dup + u"(1, 2, '7001/7', 501, 25, '2024-02-10', 100, 3, '2024-02-20', 1, NULL, NULL, NULL)"_s,
+             dup + u"(1, 2, '7001/8', 501, 30, '2024-05-09', 250, 3, NULL, NULL, NULL, NULL, NULL)"_s,
+             dup + u"(1, 2, '7001/9', 501, 10, '2024-03-15', 10, 3, NULL, NULL, '456', 'S', NULL)"_s,
+             cheque + u"(1, 2, 100, 11, 1, 150, '2024-03-01', NULL, 'N', 5, NULL)"_s,
+             cheque + u"(1, 2, 100, 12, 1, 80, '2024-03-02', '999', 'N', 5, NULL)"_s,
+             cheque + u"(1, 2, 100, 13, 1, 60, '2024-03-03', NULL, 'N', 5, '2024-03-20')"_s,
+             cheque + u"(1, 2, 100, 14, 1, 40, '2024-03-04', NULL, 'S', 5, NULL)"_s,
+             cheque + u"(1, 3, 100, 15, 1, 1000, '2024-03-05', NULL, 'N', 5, NULL)"_s,
+             pedido + u"(1, 2, 9001, 'P', 100, 'FATURADO', 'C30', 1000.50, '2024-03-01', 77)"_s,
+             pedido + u"(1, 2, 9002, 'P', 100, 'FATURADO', 'C30', 200.25, '2024-03-20', NULL)"_s,
+             pedido + u"(1, 2, 9003, 'P', 100, 'A PROGRAMAR', NULL, 300, '2024-04-02', NULL)"_s,
+             pedido + u"(1, 2, 9004, 'O', 100, 'FATURADO', NULL, 5000, '2024-04-02', NULL)"_s,
+             pedido + u"(1, 3, 9005, 'P', 100, 'FATURADO', NULL, 700, '2024-04-02', NULL)"_s,
+             u"INSERT INTO TBCLIENTESOBS (CODEMP, CODCLI, SEQUENCIA, TEXTOOBS, DATAOBS, HORAOBS, BLOQCLI, USUARIO) "
+             u"VALUES (1, 100, 1, 'SEM LIMITE', '2024-04-02', '14:30', 'S', 'ANA')"_s,
+             u"INSERT INTO TBCLIENTESOBS (CODEMP, CODCLI, SEQUENCIA, TEXTOOBS, DATAOBS, BLOQCLI, USUARIO, TEXTOSOL, "
+             u"USUARIO_1) VALUES (1, 100, 2, 'ATRASO', '2024-03-01', 'S', 'JOSE', 'PAGOU', 'ANA')"_s,
+             u"INSERT INTO TBCLIENTESCRED (CODEMP, CODCLI, DATACONS, ORGAO, CREDITO_OK, LIBERADO, USUARIO, OBSERV) "
+             u"VALUES (1, 100, '2024-04-03 09:00', 'SERASA', 'N', 'N', 'ANA', 'Restrição bancária')"_s,
+             u"INSERT INTO TBCLIENTESCRED (CODEMP, CODCLI, DATACONS, ORGAO, CREDITO_OK, LIBERADO, USUARIO) "
+             u"VALUES (1, 100, '2024-04-03 10:00', 'SCI', 'S', 'S', 'JOSE')"_s,
+             u"INSERT INTO TBCLIENTESCRED (CODEMP, CODCLI, DATACONS, ORGAO, CREDITO_OK, LIBERADO) "
+             u"VALUES (1, 100, '2024-01-05 10:00', 'SCI', 'N', 'S')"_s,
+         })
+        db.run(sql);
+}
+
+const TContextoPedidos FilialHistorico = [] {
+    TContextoPedidos filial = Filial;
+    filial.razSocFilial = u"MÓVEIS TAVIMOR LTDA"_s;
+    filial.siglaFilial = u"MTZ"_s;
+    return filial;
+}();
+
+// The customer history of branch 1/2, region 10, on the fixed today; the
+// dialogs it shows are shown without a loop of their own and handed to
+// `aoMostrar`, the screens it opens and the reports it shows are kept.
+struct TelaHistorico
+{
+    TelaHistorico()
+    {
+        semearHistorico(db);
+        db.context.setClock([] { return QDateTime(HojeDuplicatas, QTime(10, 0)); });
+        TServicosHistoricoClientes servicos;
+        servicos.ExecutarDialogo = [this](QDialog &dialogo) {
+            dialogo.show();
+            dialogos << dialogo.objectName();
+            if (aoMostrar)
+                aoMostrar(dialogo);
+            return int(dialogo.result());
+        };
+        servicos.AbrirTela = [this](QWidget *tela) {
+            abertas.emplace_back(tela);
+            tela->show();
+        };
+        servicos.MostrarRelatorio = [this](const report::ReportDocument &documento) { impressos.push_back(documento); };
+        tela = std::make_unique<TFHistoricoClientes>(db.context, FilialHistorico, std::move(servicos));
+        tela->show();
+    }
+    void carregar(qint64 codigo)
+    {
+        tela->edCodCli->setText(QString::number(codigo));
+        tela->edCodCliExit();
+    }
+    QString texto(const char *nome) const { return tela->findChild<QLineEdit *>(QString::fromLatin1(nome))->text(); }
+    QString pagina() const { return tela->pgHistorico->currentWidget()->objectName(); }
+
+    ScreenTestContext db;
+    MessageAnswers mensagens;
+    QStringList dialogos;
+    std::function<void(QDialog &)> aoMostrar;
+    std::vector<report::ReportDocument> impressos;
+    std::vector<std::unique_ptr<QWidget>> abertas;
+    std::unique_ptr<TFHistoricoClientes> tela;
 };
 
 QStringList coluna(DataSet &dados, const QString &campo)
@@ -690,6 +826,373 @@ private slots:
         tela.actIntervaloDias->trigger();
         QCOMPARE(fixture.db.committedValue(u"SELECT COUNT(*) FROM INTERVALOS"_s).toInt(), linhas);
         QCOMPARE(tela.TIntervalos->recordCount(), linhas);
+    }
+
+    // The strip's panels by what blocks the customer: an observation, a
+    // pending consultation, both or nothing.
+    void customerStatusStrip_data()
+    {
+        QTest::addColumn<bool>("observacao");
+        QTest::addColumn<bool>("consulta");
+        QTest::addColumn<QString>("liberado");
+        QTest::addColumn<QString>("textoObservacao");
+        QTest::addColumn<QString>("textoConsulta");
+        const QString obs = u"OBSERVAÇÃO : 02/04/2024 14:30 Hs - USUÁRIO : ANA"_s;
+        const QString cred = u"CONSULTA CRÉDITO: 03/04/2024 / SERASA"_s;
+        QTest::newRow("released") << false << false << u"LIBERADO"_s << QString() << QString();
+        QTest::newRow("observation") << true << false << u"BLOQUEADO"_s << obs << QString();
+        QTest::newRow("consultation") << false << true << u"BLOQUEADO"_s << QString() << cred;
+        QTest::newRow("both") << true << true << u"BLOQUEADO"_s << obs << cred;
+    }
+    void customerStatusStrip()
+    {
+        QFETCH(bool, observacao);
+        QFETCH(bool, consulta);
+        QFETCH(QString, liberado);
+        QFETCH(QString, textoObservacao);
+        QFETCH(QString, textoConsulta);
+        namespace Regras = HistoricoClientesRegras;
+        std::optional<Regras::Observacao> bloqueio;
+        if (observacao)
+            bloqueio = Regras::Observacao{ 1, QDate(2024, 4, 2), QTime(14, 30), u"ANA"_s };
+        std::optional<Regras::Consulta> pendente;
+        if (consulta)
+            pendente = Regras::Consulta{ QDateTime(QDate(2024, 4, 3), QTime(9, 0)), u"SERASA"_s };
+        const Regras::Situacao situacao = Regras::SituacaoCliente(u"I"_s, bloqueio, pendente, 0);
+        QCOMPARE(situacao.ativo.texto, u"INATIVO"_s);
+        QCOMPARE(situacao.liberado.texto, liberado);
+        QCOMPARE(situacao.observacao.texto, textoObservacao);
+        QCOMPARE(situacao.consulta.texto, textoConsulta);
+        QCOMPARE(situacao.botaoObservacao, observacao);
+        QCOMPARE(situacao.botaoConsulta, consulta);
+        // blocked panels turn yellow, released ones light cyan
+        QCOMPARE(situacao.observacao.fundo, observacao || consulta ? 0xFFFF00u : 0x80FFFFu);
+        QVERIFY(situacao.chequeDev.texto.isEmpty());
+    }
+
+    // The report's "OK" refuses a ticked section without its whole period;
+    // the due period is asked first.
+    void historyReportPeriods_data()
+    {
+        QTest::addColumn<bool>("duplicatas");
+        QTest::addColumn<bool>("pedidos");
+        QTest::addColumn<bool>("notas");
+        QTest::addColumn<QDate>("vencimento1");
+        QTest::addColumn<QDate>("emissao1");
+        QTest::addColumn<int>("recusa");
+        using Recusa = HistoricoClientesRegras::Recusa;
+        const QDate dia(2024, 3, 1);
+        QTest::newRow("nothing ticked") << false << false << false << QDate() << QDate() << int(Recusa::Nenhuma);
+        QTest::newRow("due, first date only") << true << false << false << dia << dia << int(Recusa::Vencimento);
+        QTest::newRow("due and orders, no dates")
+            << true << true << false << QDate() << QDate() << int(Recusa::Vencimento);
+        QTest::newRow("invoices, first date only") << false << false << true << QDate() << dia << int(Recusa::Emissao);
+        QTest::newRow("orders, no dates") << false << true << false << QDate() << QDate() << int(Recusa::Emissao);
+    }
+    void historyReportPeriods()
+    {
+        QFETCH(bool, duplicatas);
+        QFETCH(bool, pedidos);
+        QFETCH(bool, notas);
+        QFETCH(QDate, vencimento1);
+        QFETCH(QDate, emissao1);
+        QFETCH(int, recusa);
+        HistoricoClientesRegras::OpcoesRelatorio opcoes;
+        opcoes.duplicatas = duplicatas;
+        opcoes.pedidos = pedidos;
+        opcoes.notasFiscais = notas;
+        opcoes.vencimento1 = vencimento1;
+        opcoes.emissao1 = emissao1;
+        QCOMPARE(int(HistoricoClientesRegras::VerificarOpcoes(opcoes)), recusa);
+    }
+
+    // The region's customer loads with its register, purchase statistics and
+    // status strip: blocked by the observation without a solution and the
+    // pending consultation, with a returned cheque to receive.
+    void aCustomerOfTheRegionLoads()
+    {
+        TelaHistorico fixture;
+        TFHistoricoClientes &tela = *fixture.tela;
+        fixture.carregar(100);
+        QCOMPARE(fixture.mensagens.texts(), QStringList());
+        QCOMPARE(fixture.dialogos, QStringList());
+        QCOMPARE(fixture.pagina(), u"tsCadastro"_s);
+        QCOMPARE(fixture.texto("edNomeCliente"), u"ALFA MÓVEIS"_s);
+        QCOMPARE(fixture.texto("edCGC"), u"12.345.678/0001-99"_s);
+        QCOMPARE(fixture.texto("edINSCEST"), u"251.234.568"_s);
+        QCOMPARE(fixture.texto("edREGIAO"), u"REGIÃO SUL"_s);
+        QCOMPARE(fixture.texto("edREPRESENTANTE"), u"REPRES SUL"_s);
+        QCOMPARE(fixture.texto("edTIPOCOBRANCA"), u"BOLETO BANCÁRIO"_s);
+        QCOMPARE(fixture.texto("edMEDIA"), u"333,33"_s);
+        QCOMPARE(fixture.texto("edULTIMACOMPRA"), u"8"_s);
+        QCOMPARE(tela.pAtivo->text(), u"ATIVO"_s);
+        QCOMPARE(tela.PLiberado->text(), u"BLOQUEADO"_s);
+        QCOMPARE(tela.PObservacoes->text(), u"OBSERVAÇÃO : 02/04/2024 14:30 Hs - USUÁRIO : ANA"_s);
+        QCOMPARE(tela.PConsultaCredito->text(), u"CONSULTA CRÉDITO: 03/04/2024 / SERASA"_s);
+        QCOMPARE(tela.LChequeDev->text(), u"CHEQUE\nDEVOLVIDO"_s);
+        QVERIFY(tela.bObservacoes->isEnabled() && tela.bConsultaCred->isEnabled());
+        QVERIFY(tela.actPrint->isEnabled());
+        QVERIFY(!tela.actEdit->isEnabled());
+        // the row is never edited here
+        QVERIFY_THROWS_EXCEPTION(Exception, tela.TTBClientes->edit());
+        // the state's mask is for a registration of digits only
+        fixture.db.run(u"UPDATE TBCLIENTES SET INSCEST = 'ISENTO' WHERE CODCLI = 100"_s);
+        fixture.carregar(100);
+        QCOMPARE(fixture.texto("edINSCEST"), u"ISENTO"_s);
+        QCOMPARE(fixture.mensagens.texts(), QStringList());
+    }
+
+    // A code of another region or none is refused; a customer with an alert
+    // shows it, and one with a registration its state refuses is warned.
+    void customerLookupRefusalsAndWarnings_data()
+    {
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QStringList>("mensagens");
+        QTest::addColumn<QStringList>("dialogos");
+        QTest::addColumn<QString>("liberado");
+        const QString naoEncontrado = HistoricoClientesRegras::ClienteNaoEncontrado;
+        QTest::newRow("another region") << 300 << QStringList{ naoEncontrado } << QStringList() << QString();
+        QTest::newRow("unknown") << 999 << QStringList{ naoEncontrado } << QStringList() << QString();
+        QTest::newRow("alert, invalid registration") << 400 << QStringList{ HistoricoClientesRegras::InscricaoInvalida }
+                                                     << QStringList{ u"FAlertaCliente"_s } << u"LIBERADO"_s;
+    }
+    void customerLookupRefusalsAndWarnings()
+    {
+        QFETCH(int, codigo);
+        QFETCH(QStringList, mensagens);
+        QFETCH(QStringList, dialogos);
+        QFETCH(QString, liberado);
+        TelaHistorico fixture;
+        QString alerta;
+        fixture.aoMostrar
+            = [&alerta](QDialog &dialogo) { alerta = dialogo.findChild<QTextEdit *>(u"dbAlerta"_s)->toPlainText(); };
+        fixture.carregar(100);
+        fixture.tela->itemDuplicatasClick();
+        fixture.carregar(codigo);
+        QCOMPARE(fixture.mensagens.texts(), mensagens);
+        QCOMPARE(fixture.dialogos, dialogos);
+        QCOMPARE(fixture.tela->PLiberado->text(), liberado);
+        QCOMPARE(fixture.pagina(), u"tsCadastro"_s);
+        // nothing of the customer before stays
+        QVERIFY(!fixture.tela->TFTNFSaidaDup->isActive());
+        if (!dialogos.isEmpty()) {
+            QCOMPARE(alerta, u"Pagar antes de faturar"_s);
+            QCOMPARE(fixture.tela->pAtivo->text(), u"INATIVO"_s);
+            QVERIFY(!fixture.tela->bObservacoes->isEnabled() && !fixture.tela->bConsultaCred->isEnabled());
+            QVERIFY(fixture.tela->LChequeDev->text().isEmpty());
+        }
+    }
+
+    // The customer's instalments of the branch with their payoff state, and
+    // the open totals against today: the term 999, a cheque and a payoff keep
+    // one out; the late-payment averages over the two paid late.
+    void historyInstalmentsAndTotals()
+    {
+        TelaHistorico fixture;
+        TFHistoricoClientes &tela = *fixture.tela;
+        fixture.carregar(100);
+        tela.itemDuplicatasClick();
+        QCOMPARE(fixture.pagina(), u"tsDuplicatas"_s);
+        QCOMPARE(coluna(*tela.TFTNFSaidaDup, u"DUPLICATA"_s),
+                 QStringList({ u"7001/3"_s, u"7001/8"_s, u"7001/2"_s, u"7003/1"_s, u"7001/9"_s, u"7001/1"_s,
+                               u"7001/5"_s, u"7001/4"_s, u"7001/6"_s, u"7001/7"_s }));
+        QCOMPARE(coluna(*tela.TFTNFSaidaDup, u"TIPOBAIXA"_s),
+                 QStringList({ QString(), QString(), QString(), u"CANCELADA"_s, u"CHEQUE DEV"_s, QString(),
+                               u"CHEQUE PRE"_s, QString(), u"BANCO"_s, u"BANCO"_s }));
+        QCOMPARE(coluna(*tela.TFTNFSaidaDup, u"DATABAIXA"_s).mid(3, 5),
+                 QStringList({ u"20/03/2024"_s, QString(), QString(), u"05/05/2024"_s, QString() }));
+        QCOMPARE(coluna(*tela.TFTNFSaidaDup, u"DIAS_ATRASO"_s).mid(2, 6),
+                 QStringList({ QString(), u"8"_s, u"25"_s, u"30"_s, u"35"_s, QString() }));
+        QCOMPARE(fixture.texto("edVENCIDAS"), u"577,00"_s);
+        QCOMPARE(fixture.texto("edVENCENDO"), u"500,00"_s);
+        QCOMPARE(fixture.texto("edAVENCER"), u"750,00"_s);
+        QCOMPARE(fixture.texto("edTOTALABERTO"), u"1.827,00"_s);
+        QCOMPARE(fixture.texto("edMEDIA_ATRASO"), u"7"_s);
+        QCOMPARE(fixture.texto("edMEDIA_VALOR"), u"200,00"_s);
+        QCOMPARE(tela.TTotaisDuplicatas->fieldByName(u"TOTALABERTO").asNumeric(), Numeric(182700, 2));
+    }
+
+    // The returned cheques newest first; only those neither paid nor replaced
+    // are still to be received.
+    void historyReturnedCheques()
+    {
+        TelaHistorico fixture;
+        TFHistoricoClientes &tela = *fixture.tela;
+        fixture.carregar(100);
+        tela.itemChequesClick();
+        QCOMPARE(fixture.pagina(), u"tsCheques"_s);
+        QCOMPARE(coluna(*tela.TCRChequesDev, u"CHEQUE"_s), QStringList({ u"14"_s, u"13"_s, u"12"_s, u"11"_s }));
+        QCOMPARE(tela.TCRChequesDev->fieldByName(u"NOMEREP"_s).asString(), u"REPRES SUL"_s);
+        QCOMPARE(fixture.texto("edDEVOLVIDOS"), u"190,00"_s);
+    }
+
+    // The orders of the branch, and per situation the count and sum of those
+    // of type "P".
+    void historyOrdersPerSituation()
+    {
+        TelaHistorico fixture;
+        TFHistoricoClientes &tela = *fixture.tela;
+        fixture.carregar(100);
+        tela.itemPedidos->click();
+        QCOMPARE(fixture.pagina(), u"tsPedidos"_s);
+        QCOMPARE(coluna(*tela.TVDPedidos, u"PEDIDO"_s), QStringList({ u"9001"_s, u"9002"_s, u"9003"_s, u"9004"_s }));
+        QCOMPARE(tela.TVDPedidos->fieldByName(u"CONDPAGAMENTO"_s).asString(), u"30 DIAS"_s);
+        QCOMPARE(coluna(*tela.TTotaisPedidos, u"SITUACAO"_s), QStringList({ u"A PROGRAMAR"_s, u"FATURADO"_s }));
+        QCOMPARE(coluna(*tela.TTotaisPedidos, u"QUANT"_s), QStringList({ u"1"_s, u"2"_s }));
+        QCOMPARE(coluna(*tela.TTotaisPedidos, u"VALOR"_s), QStringList({ u"300,00"_s, u"1.200,75"_s }));
+    }
+
+    // The items of the valid invoices, newest first; one sold above its
+    // original price shows no discount and a negative surcharge.
+    void historyProductsBought()
+    {
+        TelaHistorico fixture;
+        TFHistoricoClientes &tela = *fixture.tela;
+        fixture.carregar(100);
+        tela.itemProdutosClick();
+        QCOMPARE(fixture.pagina(), u"tsUltimasCompras"_s);
+        DataSet &produtos = *tela.TTBUltimosProdutos;
+        QCOMPARE(coluna(produtos, u"NR_NOTAFISCAL"_s), QStringList({ u"7005"_s, u"7001"_s, u"7001"_s }));
+        QCOMPARE(coluna(produtos, u"DESCRICAO"_s), QStringList({ u"CADEIRA"_s, u"MESA"_s, u"CADEIRA"_s }));
+        QCOMPARE(coluna(produtos, u"DESCONTO"_s), QStringList({ u"0,00"_s, u"50,00"_s, u"0,00"_s }));
+        QCOMPARE(coluna(produtos, u"ACRESCIMO"_s), QStringList({ u"0,00"_s, u"0,00"_s, u"-10,00"_s }));
+
+        // a double click shows the row's invoice in the invoice viewer
+        const QPoint centro = tela.GProdutos->visualRect(tela.GProdutos->model()->index(1, 0)).center();
+        QTest::mouseClick(tela.GProdutos->viewport(), Qt::LeftButton, {}, centro);
+        QTest::mouseDClick(tela.GProdutos->viewport(), Qt::LeftButton, {}, centro);
+        QCOMPARE(fixture.abertas.size(), size_t(1));
+        auto *notas = qobject_cast<TFNFSaida *>(fixture.abertas.front().get());
+        QVERIFY(notas);
+        QCOMPARE(notas->TFTNFSaida->fieldByName(u"NOTAFISC").asLargeInt(), 501);
+    }
+
+    // A double click on an instalment opens its receivables query on it.
+    void anInstalmentOpensInItsQuery()
+    {
+        TelaHistorico fixture;
+        TFHistoricoClientes &tela = *fixture.tela;
+        fixture.carregar(100);
+        tela.itemDuplicatasClick();
+        tela.TFTNFSaidaDup->locate(u"DUPLICATA", u"7001/8"_s);
+        tela.itemCheques->click();
+        const QPoint centro = tela.GChequesDev->visualRect(tela.GChequesDev->model()->index(0, 0)).center();
+        QTest::mouseClick(tela.GChequesDev->viewport(), Qt::LeftButton, {}, centro);
+        QTest::mouseDClick(tela.GChequesDev->viewport(), Qt::LeftButton, {}, centro);
+        QCOMPARE(fixture.abertas.size(), size_t(1));
+        auto *consulta = qobject_cast<TFDuplicatasConsulta *>(fixture.abertas.front().get());
+        QVERIFY(consulta);
+        QCOMPARE(consulta->TFTNFSaidaDup->fieldByName(u"DUPLICATA").asString(), u"7001/8"_s);
+        QCOMPARE(fixture.mensagens.texts(), QStringList());
+    }
+
+    // The credit consultations of the pending one's day, newest first, and
+    // the blocking observation with its fields.
+    void creditAndObservationDialogs()
+    {
+        TelaHistorico fixture;
+        TFHistoricoClientes &tela = *fixture.tela;
+        fixture.carregar(100);
+        QStringList orgaos;
+        QString observacao;
+        fixture.aoMostrar = [&](QDialog &dialogo) {
+            auto &credito = static_cast<TFClientesHistoricoCred &>(dialogo);
+            QCOMPARE(credito.windowTitle(), u"Histórico do Cliente"_s);
+            orgaos = coluna(*credito.TConsultas, u"ORGAO"_s);
+            observacao = credito.edOBSERV->toPlainText();
+        };
+        tela.bConsultaCred->click();
+        QCOMPARE(orgaos, QStringList({ u"SCI"_s, u"SERASA"_s }));
+        QCOMPARE(observacao, QString()); // the SCI row has none
+        QStringList campos;
+        fixture.aoMostrar = [&](QDialog &dialogo) {
+            QCOMPARE(dialogo.windowTitle(), u"Observações sobre o cliente"_s);
+            for (const char *nome : { "edSEQUENCIA", "edBLOQCLI", "edUSUARIO", "edDATAOBS" })
+                campos << dialogo.findChild<QLineEdit *>(QString::fromLatin1(nome))->text();
+            campos << static_cast<TFClientesHistoricoObs &>(dialogo).edTEXTOOBS->toPlainText();
+        };
+        tela.bObservacoes->click();
+        QCOMPARE(campos, QStringList({ u"1"_s, u"S"_s, u"ANA"_s, u"02/04/2024"_s, u"SEM LIMITE"_s }));
+        QCOMPARE(fixture.dialogos, QStringList({ u"FClientesHistoricoCred"_s, u"FClientesHistoricoObs"_s }));
+    }
+
+    // Leaving the code at 0 closes the screen.
+    void aZeroCodeClosesTheHistory()
+    {
+        TelaHistorico fixture;
+        QMdiArea area;
+        auto *janela = area.addSubWindow(fixture.tela.release());
+        QPointer<QMdiSubWindow> aberta = janela;
+        janela->setAttribute(Qt::WA_DeleteOnClose);
+        area.show();
+        auto &tela = *static_cast<TFHistoricoClientes *>(janela->widget());
+        tela.edCodCli->setText(u"0"_s);
+        tela.edCodCliExit();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(aberta.isNull());
+    }
+
+    // The report's pages: the header, the customer, the ticked sections in
+    // order with their rows, at most "Quantidade" products, and nothing of an
+    // unticked section.
+    void historyReportPages()
+    {
+        const Clock::Fixed relogio(QDateTime(HojeDuplicatas, QTime(10, 0)));
+        TelaHistorico fixture;
+        TFHistoricoClientes &tela = *fixture.tela;
+        fixture.carregar(100);
+        fixture.aoMostrar = [](QDialog &dialogo) {
+            auto &opcoes = static_cast<TFRelHistCliente &>(dialogo);
+            QCOMPARE(opcoes.windowTitle(), u"Relatório"_s);
+            QCOMPARE(opcoes.sedQuant->value(), 30);
+            // only the first due date: refused
+            opcoes.CDuplicatas->setChecked(true);
+            opcoes.PeriodoVen1->setDate(QDate(2024, 1, 1));
+            opcoes.btnOk->click();
+            opcoes.PeriodoVen2->setDate(QDate(2024, 12, 31));
+            opcoes.CProdutos->setChecked(true);
+            opcoes.CNotasFiscais->setChecked(true);
+            opcoes.cChequesDev->setChecked(true);
+            opcoes.PeriodoEmi1->setDate(QDate(2024, 3, 1));
+            opcoes.PeriodoEmi2->setDate(QDate(2024, 3, 31));
+            opcoes.sedQuant->setValue(1);
+            opcoes.btnOk->click();
+        };
+        tela.actPrint->trigger();
+        QCOMPARE(fixture.mensagens.texts(), QStringList{ u"Informe o Período de Vencimento para as Duplicatas !"_s });
+        QCOMPARE(fixture.impressos.size(), size_t(1));
+        const QStringList paginas = pdfPages(fixture.impressos.front());
+        QCOMPARE(paginas.size(), 1);
+        const QString pagina = paginas.first().simplified();
+        for (const QString &esperado : { u"MÓVEIS TAVIMOR LTDA"_s,
+                                         u"HISTÓRICO DE CLIENTE"_s,
+                                         u"DATA: 09/04/2024"_s,
+                                         u"PÁGINA: 1"_s,
+                                         u"MTZ"_s,
+                                         u"CLIENTE..: 100 - ALFA MÓVEIS"_s,
+                                         u"CEP...: 89010-000"_s,
+                                         u"CNPJ.....: 12.345.678/0001-99"_s,
+                                         u"INSCR.: 251.234.568"_s,
+                                         u"VENCIDAS...: 577,00"_s,
+                                         u"TOT.ABERTO.: 1.827,00"_s,
+                                         u"MED.ATRASO.: 0,00"_s,
+                                         u"N. COMPRAS.: 3"_s,
+                                         u"PRODUTOS COMPRADOS ÚLTIMOS 6 MESES"_s,
+                                         u"12 CADEIRA 1 250,00 250,00"_s,
+                                         u"NOTAS FISCAIS"_s,
+                                         u"503 CANCELADA 20/03/2024 501 1.500,000 NORMAL 10/03/2024"_s,
+                                         u"CHEQUES DEVOLVIDOS"_s,
+                                         u"11 01/03/2024 150,00 1"_s,
+                                         u"14 04/03/2024 40,00 1"_s })
+            QVERIFY2(pagina.contains(esperado), qPrintable(esperado + u" in "_s + pagina));
+        // one product row only, no order section, no invoice out of the period
+        QVERIFY(!pagina.contains(u"MESA"_s));
+        QVERIFY(!pagina.contains(u"PEDIDOS"_s));
+        QVERIFY(!pagina.contains(u"505 "_s));
+        QVERIFY(pagina.indexOf(u"DUPLICATAS"_s) < pagina.indexOf(u"PRODUTOS COMPRADOS"_s));
+        QVERIFY(pagina.indexOf(u"PRODUTOS COMPRADOS"_s) < pagina.indexOf(u"NOTAS FISCAIS"_s));
+        QVERIFY(pagina.indexOf(u"NOTAS FISCAIS"_s) < pagina.indexOf(u"CHEQUES DEVOLVIDOS"_s));
     }
 };
 
