@@ -5,14 +5,18 @@
 #include "client/backoffice/ClientesDivida.h"
 #include "client/backoffice/DuplicatasResumo.h"
 #include "client/backoffice/NFSaida.h"
+#include "client/sales/Assistencia.h"
 #include "client/sales/Pedidos.h"
 #include "client/shell/Menu.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
+#include "qn/utils/QNFunctions.h"
 
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -79,6 +83,17 @@ void registrarAntiga(TFMenu &menu, const QString &acao, Tela criar)
     });
 }
 
+// The customer search of the older screens: the chosen customer's code.
+std::function<std::optional<qint64>(QWidget *)> consultarCliente(TFMenu &menu)
+{
+    return [&menu](QWidget *dono) -> std::optional<qint64> {
+        TFClientesConsulta consulta(menu.context(), dono);
+        if (menu.ExecutarDialogo(consulta) == QDialog::Accepted)
+            return consulta.IdPessoa();
+        return std::nullopt;
+    };
+}
+
 } // namespace
 
 void Registrar(TFMenu &menu)
@@ -86,12 +101,7 @@ void Registrar(TFMenu &menu)
     registrarAntiga(menu, u"actPedidoVenda"_s,
                     [&menu](const TScreenContext &context, const TContextoPedidos &contexto, QWidget *parent) {
                         TServicosPedidos servicos;
-                        servicos.ConsultarCliente = [&menu](QWidget *dono) -> std::optional<qint64> {
-                            TFClientesConsulta consulta(menu.context(), dono);
-                            if (menu.ExecutarDialogo(consulta) == QDialog::Accepted)
-                                return consulta.IdPessoa();
-                            return std::nullopt;
-                        };
+                        servicos.ConsultarCliente = consultarCliente(menu);
                         servicos.ClientesDivida = [&menu](qint64 codCli, double dup, double cheq, QWidget *dono) {
                             TFClientesDivida divida(menu.context(), dono);
                             divida.setCodCli(int(codCli));
@@ -107,8 +117,24 @@ void Registrar(TFMenu &menu)
                             menu.ExecutarDialogo(alerta);
                         };
                         servicos.AlterouPedidos = [&menu] { menu.boAlterouPedidos = true; };
+                        servicos.VerAssistencia = [&menu] { menu.ExecutarEntrada(u"actAssistenciaTecnica"_s); };
                         return new TFPedidos(context, contexto, std::move(servicos), parent);
                     });
+    // One after-sales form: an open one is brought forward.
+    registrarAntiga(
+        menu, u"actAssistenciaTecnica"_s,
+        [&menu](const TScreenContext &context, const TContextoPedidos &contexto, QWidget *parent) -> QWidget * {
+            if (QWidget *aberta = QNFunctions::FindOpenForm(u"FAssistencia"_s)) {
+                if (auto *janela = qobject_cast<QMdiSubWindow *>(aberta->parentWidget()))
+                    menu.mdiArea()->setActiveSubWindow(janela);
+                return nullptr;
+            }
+            TServicosAssistenciaTecnica servicos;
+            servicos.ConsultarCliente = consultarCliente(menu);
+            servicos.AlterouAssistencias = [&menu] { menu.boAlterouAssistencias = true; };
+            servicos.ExecutarDialogo = [&menu](QDialog &dialogo) { return menu.ExecutarDialogo(dialogo); };
+            return new TFAssistencia(context, contexto, std::move(servicos), parent);
+        });
     registrarAntiga(menu, u"actNotasFiscais"_s,
                     [](const TScreenContext &context, const TContextoPedidos &contexto, QWidget *parent) {
                         return new TFNFSaida(context, contexto, parent);
