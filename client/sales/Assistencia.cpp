@@ -172,6 +172,8 @@ void TFAssistencia::montarDados()
             [this] { runShowingErrors([this] { TTBAssistenciasAfterScroll(); }); });
     connect(TTBAssistencias, &DataSet::afterOpen, this,
             [this] { runShowingErrors([this] { TTBAssistenciasAfterScroll(); }); });
+    connect(TTBAssistencias, &DataSet::afterOpen, this,
+            [this] { TTBAssistencias->fieldByName(u"DT_ASSISTENCIA").setDisplayFormat(u"dd/MM/yyyy"_s); });
     connect(TTBAssistencias, &DataSet::afterClose, this, [this] {
         TTBAssistenciasProdutos->close();
         TTBClientes->close();
@@ -185,6 +187,7 @@ void TFAssistencia::montarControles()
 {
     edPeriodo->SetLabelCaption(u"Período"_s);
     edPeriodo->SetSaveInRegisterWindows(false);
+    edPeriodo->setFixedSize(edPeriodo->size()); // it places its own controls
     GAssistencias->setDataSource(dsTBAssistencias);
     GAssistencias->setKeyFieldNames(u"ID_ASSISTENCIA"_s);
     GAssistencias->CreateColumns({ { u"CODCLI"_s, u"Cliente"_s, 60 },
@@ -197,7 +200,7 @@ void TFAssistencia::montarControles()
     GAssistencias->setAllowSelectRecords(false);
     GProdutos->setDataSource(dsTBAssistenciasProdutos);
     GProdutos->setKeyFieldNames(u"ID_ASSISTENCIA_PRODUTO"_s);
-    GProdutos->CreateColumns({ { u"PRODUTO_PAI"_s, u"Produto pai"_s, 300 },
+    GProdutos->CreateColumns({ { u"PRODUTO_PAI"_s, u"Produto pai"_s, 440 },
                                { u"CODREF"_s, u"Código"_s, 60 },
                                { u"DESCRICAO"_s, u"Descrição"_s, 220 },
                                { u"SIGLA"_s, u"Cor"_s, 60 },
@@ -241,7 +244,9 @@ void TFAssistencia::FormCreate()
 {
     TFStandardTemplateForm::FormCreate();
     PaginaControle->setCurrentWidget(m_ui->tsConsulta);
-    // The list starts empty; the period proposed is the current month.
+    // The list starts empty (no parameter set); the period proposed is the current month.
+    if (!TTBAssistencias->isActive())
+        TTBAssistencias->open();
     edPeriodo->SetCurrentMonth();
 }
 
@@ -290,6 +295,7 @@ void TFAssistencia::templateControlEnableActions()
     actRemoverProduto->setEnabled(salvando && itens);
     // A new list would drop the request being edited.
     actSelecionar->setEnabled(!salvando);
+    actPrint->setEnabled(false); // nothing to print
 }
 
 void TFAssistencia::actSelecionarExecute()
@@ -529,7 +535,10 @@ void TFAssistencia::preencherContatos()
 bool TFAssistencia::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn && watched == dbNomeContato) {
-        runShowingErrors([this] { preencherContatos(); });
+        // Coming back from its own list or from another window is no entering.
+        const Qt::FocusReason razao = static_cast<QFocusEvent *>(event)->reason();
+        if (razao != Qt::PopupFocusReason && razao != Qt::ActiveWindowFocusReason)
+            runShowingErrors([this] { preencherContatos(); });
     } else if (event->type() == QEvent::KeyPress && watched == dbCodCli
                && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F5) {
         runShowingErrors([this] { btnCodCliClick(); });

@@ -103,7 +103,7 @@ TFAssistenciaLan::TFAssistenciaLan(TFAssistencia &form, QWidget *parent)
     btnAnterior->setToolTip(u"Figura anterior"_s);
     btnProximo->setToolTip(u"Próxima figura"_s);
     grdItens->setDataSource(form.dsTBAssistenciasProdutos);
-    grdItens->CreateColumns({ { u"PRODUTO_PAI"_s, u"Produto"_s, 300 },
+    grdItens->CreateColumns({ { u"PRODUTO_PAI"_s, u"Produto"_s, 400 },
                               { u"CODREF"_s, u"Ref.Comp"_s, 60 },
                               { u"DESCRICAO"_s, u"Descrição componente"_s, 220 },
                               { u"SIGLA"_s, u"Drv"_s, 50 },
@@ -117,6 +117,7 @@ TFAssistenciaLan::TFAssistenciaLan(TFAssistencia &form, QWidget *parent)
     connect(edCodRefPai, &TQNNumber::exited, this, [this] { proteger([this] { edCodRefPaiExit(); }); });
     connect(dbDerivacaoPai, &QComboBox::activated, this, [this] { proteger([this] { dbDerivacaoPaiExit(); }); });
     dbDerivacaoPai->installEventFilter(this);
+    mapaImagem->viewport()->installEventFilter(this); // the picture fits the view at every resize
     connect(mapaImagem, &TQNImageMapper::selectShape, this,
             [this](TShapeItem *shape) { proteger([this, shape] { mapaImagemSelectShape(shape); }); });
     connect(btnAnterior, &QPushButton::clicked, this, [this] { proteger([this] { mover(-1); }); });
@@ -141,7 +142,7 @@ TFAssistenciaLan::TFAssistenciaLan(TFAssistencia &form, QWidget *parent)
     layout->setColumnStretch(2, 1);
     layout->setRowStretch(2, 3);
     layout->setRowStretch(4, 1);
-    resize(900, 700);
+    resize(960, 700);
 }
 
 TFAssistenciaLan::~TFAssistenciaLan() = default;
@@ -309,14 +310,10 @@ void TFAssistenciaLan::mapaImagemSelectShape(TShapeItem *shape)
 
 bool TFAssistenciaLan::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == mapaImagem->viewport() && event->type() == QEvent::Resize)
+        AjustarImagemMapeamento(*mapaImagem);
     if (watched == dbDerivacaoPai && event->type() == QEvent::FocusOut
         && dbDerivacaoPai->currentData() != m_corCarregada)
         proteger([this] { dbDerivacaoPaiExit(); });
     return QDialog::eventFilter(watched, event);
-}
-
-void TFAssistenciaLan::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    AjustarImagemMapeamento(*mapaImagem);
 }

@@ -742,6 +742,25 @@ private slots:
         QCOMPARE(gravado(u"SELECT COUNT(*) FROM TBASSISTENCIAS WHERE CODCLI = 400"_s).toInt(), 1);
     }
 
+    // Entering "Nome Contato" offers the customer's contacts; coming back
+    // from its own list does not fill and drop it again.
+    void contatosAoEntrar()
+    {
+        semearAssistencias(*m_db);
+        TFAssistencia &form = abrirAssistencia();
+        form.actAdd->trigger();
+        form.TTBAssistencias->fieldByName(u"CODCLI").setAsInteger(100);
+        QComboBox &contato = *form.findChild<QComboBox *>(u"dbNomeContato"_s);
+        QFocusEvent daLista(QEvent::FocusIn, Qt::PopupFocusReason);
+        QCoreApplication::sendEvent(&contato, &daLista);
+        QCOMPARE(contato.count(), 0);
+        QFocusEvent entrando(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(&contato, &entrando);
+        QCOMPARE(contato.count(), 1);
+        QCOMPARE(contato.itemText(0), u"JOAO"_s);
+        contato.hidePopup();
+    }
+
     // "Editar produto" shows the item's product and colour with their
     // picture, both fixed; a click changes that item.
     void editarProduto()
