@@ -691,6 +691,49 @@ private slots:
         QCOMPARE(m_alterou, 1);
     }
 
+    // A removal the database refuses leaves the request and all its items.
+    void remocaoRecusadaNaoDeixaMetade()
+    {
+        semearAssistencias(*m_db);
+        m_db->run(u"CREATE EXCEPTION E_ASSISTENCIA 'Solicitação presa'"_s);
+        m_db->run(u"CREATE TRIGGER TBASSISTENCIAS_RECUSA FOR TBASSISTENCIAS BEFORE DELETE AS "
+                  "BEGIN EXCEPTION E_ASSISTENCIA; END"_s);
+        TFAssistencia &form = abrirAssistencia();
+        form.edPeriodo->SetStartDate(QDateTime(QDate(2026, 12, 1), QTime()));
+        form.edPeriodo->SetEndDate(QDateTime(QDate(2026, 12, 31), QTime()));
+        form.actSelecionar->trigger();
+        MessageAnswers respostas({ QNMessageDlg::mrYes, QNMessageDlg::mrOk });
+        form.actRemove->trigger();
+        QCOMPARE(respostas.shown.size(), 2);
+        QVERIFY2(respostas.texts().at(1).contains(u"Solicitação presa"), qPrintable(respostas.texts().at(1)));
+        QCOMPARE(gravado(u"SELECT COUNT(*) FROM TBASSISTENCIASPRODUTOS"_s).toInt(), 1);
+        QCOMPARE(gravado(u"SELECT COUNT(*) FROM TBASSISTENCIAS"_s).toInt(), 1);
+        QCOMPARE(form.TTBAssistenciasProdutos->recordCount(), 1);
+        QCOMPARE(m_alterou, 0);
+    }
+
+    // "Remover produto" is undone by Cancel and kept by Save, as an added item.
+    void removerProduto()
+    {
+        semearAssistencias(*m_db);
+        m_db->run(u"UPDATE TBASSISTENCIAS SET TRANSMITIDO = 'N'"_s);
+        TFAssistencia &form = abrirAssistencia();
+        form.edPeriodo->SetStartDate(QDateTime(QDate(2026, 12, 1), QTime()));
+        form.edPeriodo->SetEndDate(QDateTime(QDate(2026, 12, 31), QTime()));
+        form.actSelecionar->trigger();
+        for (int vez = 0; vez < 2; ++vez) {
+            form.actEdit->trigger();
+            MessageAnswers respostas({ QNMessageDlg::mrYes, QNMessageDlg::mrYes });
+            form.actRemoverProduto->trigger();
+            QCOMPARE(respostas.texts().constFirst(), u"Remover o Produto?"_s);
+            QCOMPARE(form.TTBAssistenciasProdutos->recordCount(), 0);
+            QCOMPARE(gravado(u"SELECT COUNT(*) FROM TBASSISTENCIASPRODUTOS"_s).toInt(), 1); // nothing committed yet
+            (vez == 0 ? form.actCancel : form.actSave)->trigger();
+            QCOMPARE(gravado(u"SELECT COUNT(*) FROM TBASSISTENCIASPRODUTOS"_s).toInt(), vez == 0 ? 1 : 0);
+            QCOMPARE(form.TTBAssistenciasProdutos->recordCount(), vez == 0 ? 1 : 0);
+        }
+    }
+
     // Cancel undoes the request and the items the picture added to it.
     void cancelarDesfazItens()
     {
