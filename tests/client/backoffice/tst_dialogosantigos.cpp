@@ -654,10 +654,7 @@ private slots:
     void transmitidaNaoAltera()
     {
         semearAssistencias(*m_db);
-        TFAssistencia &form = abrirAssistencia();
-        form.edPeriodo->SetStartDate(QDateTime(QDate(2026, 12, 1), QTime()));
-        form.edPeriodo->SetEndDate(QDateTime(QDate(2026, 12, 3), QTime()));
-        form.actSelecionar->trigger();
+        TFAssistencia &form = abrirSelecionando(QDate(2026, 12, 3));
         QCOMPARE(form.TTBAssistencias->recordCount(), 1); // the last day is in the period
         QCOMPARE(form.TTBAssistenciasProdutos->recordCount(), 1);
         QCOMPARE(form.edRazSoc->text(), u"MOVEIS CENTRO"_s);
@@ -678,10 +675,7 @@ private slots:
         m_db->run(u"INSERT INTO TBASSISTENCIASPRODUTOS (ID_ASSISTENCIA_PRODUTO, ID_ASSISTENCIA, CODEMP, CODPRO) "
                   "SELECT -902 - R.N, -900, 1, '030030003' FROM (SELECT 0 AS N FROM RDB$DATABASE UNION ALL "
                   "SELECT 1 FROM RDB$DATABASE) R"_s);
-        TFAssistencia &form = abrirAssistencia();
-        form.edPeriodo->SetStartDate(QDateTime(QDate(2026, 12, 1), QTime()));
-        form.edPeriodo->SetEndDate(QDateTime(QDate(2026, 12, 31), QTime()));
-        form.actSelecionar->trigger();
+        TFAssistencia &form = abrirSelecionando(QDate(2026, 12, 31));
         QCOMPARE(form.TTBAssistenciasProdutos->recordCount(), 3);
         MessageAnswers respostas({ QNMessageDlg::mrYes });
         form.actRemove->trigger();
@@ -698,10 +692,7 @@ private slots:
         m_db->run(u"CREATE EXCEPTION E_ASSISTENCIA 'Solicitação presa'"_s);
         m_db->run(u"CREATE TRIGGER TBASSISTENCIAS_RECUSA FOR TBASSISTENCIAS BEFORE DELETE AS "
                   "BEGIN EXCEPTION E_ASSISTENCIA; END"_s);
-        TFAssistencia &form = abrirAssistencia();
-        form.edPeriodo->SetStartDate(QDateTime(QDate(2026, 12, 1), QTime()));
-        form.edPeriodo->SetEndDate(QDateTime(QDate(2026, 12, 31), QTime()));
-        form.actSelecionar->trigger();
+        TFAssistencia &form = abrirSelecionando(QDate(2026, 12, 31));
         MessageAnswers respostas({ QNMessageDlg::mrYes, QNMessageDlg::mrOk });
         form.actRemove->trigger();
         QCOMPARE(respostas.shown.size(), 2);
@@ -717,10 +708,7 @@ private slots:
     {
         semearAssistencias(*m_db);
         m_db->run(u"UPDATE TBASSISTENCIAS SET TRANSMITIDO = 'N'"_s);
-        TFAssistencia &form = abrirAssistencia();
-        form.edPeriodo->SetStartDate(QDateTime(QDate(2026, 12, 1), QTime()));
-        form.edPeriodo->SetEndDate(QDateTime(QDate(2026, 12, 31), QTime()));
-        form.actSelecionar->trigger();
+        TFAssistencia &form = abrirSelecionando(QDate(2026, 12, 31));
         for (int vez = 0; vez < 2; ++vez) {
             form.actEdit->trigger();
             MessageAnswers respostas({ QNMessageDlg::mrYes, QNMessageDlg::mrYes });
@@ -810,10 +798,7 @@ private slots:
     {
         semearAssistencias(*m_db);
         m_db->run(u"UPDATE TBASSISTENCIAS SET TRANSMITIDO = 'N'"_s);
-        TFAssistencia &form = abrirAssistencia();
-        form.edPeriodo->SetStartDate(QDateTime(QDate(2026, 12, 1), QTime()));
-        form.edPeriodo->SetEndDate(QDateTime(QDate(2026, 12, 31), QTime()));
-        form.actSelecionar->trigger();
+        TFAssistencia &form = abrirSelecionando(QDate(2026, 12, 31));
         form.actEdit->trigger();
         QVERIFY(form.actEditarProduto->isEnabled());
         bool fixos = false;
@@ -945,6 +930,16 @@ private:
         if (!QTest::qWaitForWindowExposed(m_form))
             qWarning("the after-sales form was not exposed");
         return *m_form;
+    }
+
+    // The form with the requests from 2026-12-01 to `fim` listed.
+    TFAssistencia &abrirSelecionando(QDate fim)
+    {
+        TFAssistencia &form = abrirAssistencia();
+        form.edPeriodo->SetStartDate(QDateTime(QDate(2026, 12, 1), QTime()));
+        form.edPeriodo->SetEndDate(QDateTime(fim, QTime()));
+        form.actSelecionar->trigger();
+        return form;
     }
 
     QVariant gravado(const QString &sql) const { return m_db->committedValue(sql); }
