@@ -48,6 +48,42 @@ QImage CarregarImagemMapeamento(const QByteArray &bytes)
     return imagem;
 }
 
+void AdicionarFiguraMapeamento(TQNImageMapper &mapa, Regras::TFormaFigura forma, int id, const QString &titulo,
+                               const QString &grupo, bool habilitado, bool visivel, const TShapeColors &cores,
+                               const QList<QPoint> &pontos)
+{
+    switch (forma) {
+    case Regras::TFormaFigura::Nenhuma:
+        break;
+    case Regras::TFormaFigura::Poligono:
+        mapa.AddPolygonShape(id, titulo, grupo, habilitado, visivel, cores, QPolygon(pontos));
+        break;
+    case Regras::TFormaFigura::Retangulo:
+        mapa.AddRectangleShape(id, titulo, grupo, habilitado, visivel, cores, pontos[0].x(), pontos[0].y(),
+                               pontos[1].x(), pontos[1].y());
+        break;
+    case Regras::TFormaFigura::Elipse:
+        mapa.AddEllipseShape(id, titulo, grupo, habilitado, visivel, cores, pontos[0].x(), pontos[0].y(), pontos[1].x(),
+                             pontos[1].y());
+        break;
+    case Regras::TFormaFigura::RetanguloArredondado:
+        mapa.AddRoundRectangleShape(id, titulo, grupo, habilitado, visivel, cores, pontos[0].x(), pontos[0].y(),
+                                    pontos[1].x(), pontos[1].y());
+        break;
+    }
+}
+
+void AjustarImagemMapeamento(TQNImageMapper &mapa)
+{
+    const QRectF imagem = mapa.sceneRect();
+    if (imagem.isEmpty())
+        return;
+    const QRect vista = mapa.viewport()->rect();
+    const qreal escala = std::min({ 1.0, vista.width() / imagem.width(), vista.height() / imagem.height() });
+    mapa.setTransform(QTransform::fromScale(escala, escala));
+    mapa.centerOn(imagem.center());
+}
+
 namespace {
 
 TShapeColors coresFigura()
@@ -141,13 +177,7 @@ void TFAssistenciaTroca::resizeEvent(QResizeEvent *event)
 
 void TFAssistenciaTroca::AjustarImagem()
 {
-    const QRectF imagem = impImagem->sceneRect();
-    if (imagem.isEmpty())
-        return;
-    const QRect vista = impImagem->viewport()->rect();
-    const qreal escala = std::min({ 1.0, vista.width() / imagem.width(), vista.height() / imagem.height() });
-    impImagem->setTransform(QTransform::fromScale(escala, escala));
-    impImagem->centerOn(imagem.center());
+    AjustarImagemMapeamento(*impImagem);
 }
 
 void TFAssistenciaTroca::FormShow()
@@ -225,25 +255,7 @@ void TFAssistenciaTroca::CarregarMapeamento()
             coordenadas << QPointF(TCoordenada->fieldByName(u"X").asFloat(), TCoordenada->fieldByName(u"Y").asFloat());
         const Regras::TFormaFigura forma = Regras::FormaDaFigura(figuras->fieldByName(u"TP_FIGURA").asString());
         const QList<QPoint> pontos = Regras::PontosDaFigura(forma, coordenadas);
-        switch (forma) {
-        case Regras::TFormaFigura::Nenhuma:
-            break;
-        case Regras::TFormaFigura::Poligono:
-            impImagem->AddPolygonShape(id, titulo, grupo, true, true, cores, QPolygon(pontos));
-            break;
-        case Regras::TFormaFigura::Retangulo:
-            impImagem->AddRectangleShape(id, titulo, grupo, true, true, cores, pontos[0].x(), pontos[0].y(),
-                                         pontos[1].x(), pontos[1].y());
-            break;
-        case Regras::TFormaFigura::Elipse:
-            impImagem->AddEllipseShape(id, titulo, grupo, true, true, cores, pontos[0].x(), pontos[0].y(),
-                                       pontos[1].x(), pontos[1].y());
-            break;
-        case Regras::TFormaFigura::RetanguloArredondado:
-            impImagem->AddRoundRectangleShape(id, titulo, grupo, true, true, cores, pontos[0].x(), pontos[0].y(),
-                                              pontos[1].x(), pontos[1].y());
-            break;
-        }
+        AdicionarFiguraMapeamento(*impImagem, forma, id, titulo, grupo, true, true, cores, pontos);
     }
     impImagem->refresh();
     AjustarImagem();

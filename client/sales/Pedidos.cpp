@@ -144,7 +144,11 @@ TFPedidos::TFPedidos(const TScreenContext &context, std::unique_ptr<FbTransactio
     , actAplicarDescontoAcrescimo(addScreenAction("actAplicarDescontoAcrescimo", u"Desconto/acréscimo"_s,
                                                   &TFPedidos::actAplicarDescontoAcrescimoExecute))
     , actLocalizaPedido(addScreenAction("actLocalizaPedido", u"Localizar"_s, &TFPedidos::actLocalizaPedidoExecute))
-    , actVerAssistencia(addScreenAction("actVerAssistencia", u"Ver assistência técnica"_s, [] {}))
+    , actVerAssistencia(addScreenAction("actVerAssistencia", u"Ver assistência técnica"_s,
+                                        [this] {
+                                            if (m_servicos.VerAssistencia)
+                                                m_servicos.VerAssistencia();
+                                        }))
     , actLocalEntrega(addScreenAction("actLocalEntrega", u"Local de entrega"_s, &TFPedidos::actLocalEntregaExecute))
     , m_transacao(std::move(transacao))
     , m_principal(context)
@@ -1039,8 +1043,7 @@ void TFPedidos::templateControlEnableActions()
     actAplicarDescontoAcrescimo->setEnabled(salvando && linhas);
     actLocalizaPedido->setEnabled(!salvando);
     actLocalEntrega->setEnabled(salvando && carregado);
-    // The older after-sales form is not built yet.
-    actVerAssistencia->setEnabled(false);
+    actVerAssistencia->setEnabled(!salvando && carregado);
 }
 
 void TFPedidos::actAddExecute()

@@ -35,6 +35,8 @@ struct TServicosPedidos
     std::function<void()> AlterouPedidos;
     // How the item dialog is shown; exec() when empty.
     std::function<int(TFPedidosPro &dialogo)> ExecutarProdutos;
+    // "Ver assistência técnica": the older after-sales form, opened or brought forward.
+    std::function<void()> VerAssistencia;
 };
 
 // "Pedidos de Venda": one order of the older table set (VDPEDIDOS) with its

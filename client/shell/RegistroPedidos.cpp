@@ -6,6 +6,7 @@
 #include "client/backoffice/DuplicatasResumo.h"
 #include "client/backoffice/HistoricoClientes.h"
 #include "client/backoffice/NFSaida.h"
+#include "client/sales/Assistencia.h"
 #include "client/sales/Pedidos.h"
 #include "client/shell/Menu.h"
 #include "platform/data/DataSource.h"
@@ -152,8 +153,24 @@ void Registrar(TFMenu &menu)
                             menu.ExecutarDialogo(alerta);
                         };
                         servicos.AlterouPedidos = [&menu] { menu.boAlterouPedidos = true; };
+                        servicos.VerAssistencia = [&menu] { menu.ExecutarEntrada(u"actAssistenciaTecnica"_s); };
                         return new TFPedidos(context, contexto, std::move(servicos), parent);
                     });
+    // One after-sales form: an open one is brought forward.
+    registrarAntiga(
+        menu, u"actAssistenciaTecnica"_s,
+        [&menu](const TScreenContext &context, const TContextoPedidos &contexto, QWidget *parent) -> QWidget * {
+            if (QWidget *aberta = QNFunctions::FindOpenForm(u"FAssistencia"_s)) {
+                if (auto *janela = qobject_cast<QMdiSubWindow *>(aberta->parentWidget()))
+                    menu.mdiArea()->setActiveSubWindow(janela);
+                return nullptr;
+            }
+            TServicosAssistenciaTecnica servicos;
+            servicos.ConsultarCliente = consultarCliente(menu);
+            servicos.AlterouAssistencias = [&menu] { menu.boAlterouAssistencias = true; };
+            servicos.ExecutarDialogo = [&menu](QDialog &dialogo) { return menu.ExecutarDialogo(dialogo); };
+            return new TFAssistencia(context, contexto, std::move(servicos), parent);
+        });
     registrarAntiga(menu, u"actNotasFiscais"_s,
                     [](const TScreenContext &context, const TContextoPedidos &contexto, QWidget *parent) {
                         return new TFNFSaida(context, contexto, parent);

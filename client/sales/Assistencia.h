@@ -1,0 +1,135 @@
+#pragma once
+
+#include "client/backoffice/ContextoPedidos.h"
+#include "qn/appframe/StandardTemplateForm.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ui {
+class Bar;
+}
+class DataSource;
+class FbTransaction;
+class QCheckBox;
+class QDialog;
+class QLineEdit;
+class QTabWidget;
+class QToolButton;
+class QueryDataSet;
+class TDBCheckBox;
+class TQNAction;
+class TQNDBComboBox;
+class TQNDBDateEdit;
+class TQNDBEdit;
+class TQNSelectPeriodDates;
+class TQNcxGridDBTableView;
+namespace Ui {
+class TFAssistencia;
+}
+
+// What the older after-sales form asks of the screens around it; an empty
+// member does nothing (the shell fills them).
+struct TServicosAssistenciaTecnica
+{
+    // The customer search: the chosen customer's code.
+    std::function<std::optional<qint64>(QWidget *dono)> ConsultarCliente;
+    // After a save or a removal (the main form's boAlterouAssistencias).
+    std::function<void()> AlterouAssistencias;
+    // How the picture and component dialogs are shown; exec() when empty.
+    std::function<int(QDialog &dialogo)> ExecutarDialogo;
+};
+
+// "Solicitação de Assistência Técnica": the branch's after-sales requests of
+// the older table set (TBASSISTENCIAS) of a period, and the request being
+// added or edited with its items (TBASSISTENCIASPRODUTOS), picked on the
+// product's exploded-view pictures (TFAssistenciaLan). Requests and items
+// are written in a transaction of the form's own, committed by Save.
+class TFAssistencia : public TFStandardTemplateForm
+{
+    Q_OBJECT
+    std::unique_ptr<Ui::TFAssistencia> m_ui; // made first: the members below are its widgets
+
+public:
+    TFAssistencia(const TScreenContext &context, TContextoPedidos contexto, TServicosAssistenciaTecnica servicos,
+                  QWidget *parent = nullptr);
+    ~TFAssistencia() override;
+
+    const TContextoPedidos &Contexto() const { return m_contexto; }
+    // The form's transaction (requests and items).
+    FbTransaction &Transacao() { return *m_transacao; }
+    // The main connection's default transaction: the picture and lookup queries.
+    const TScreenContext &contextoPrincipal() const { return m_principal; }
+    int ExecutarDialogo(QDialog &dialogo);
+
+    void FormCreate() override;
+    void FormActivate() override;
+    void templateControlEnableActions() override;
+    void actAddExecute() override;
+    void actEditExecute() override;
+    void actRemoveExecute() override;
+    void actSaveExecute() override;
+    void actCancelExecute() override;
+
+    void actSelecionarExecute();
+    void actAdicionarProdutoExecute();
+    void actEditarProdutoExecute();
+    void actRemoverProdutoExecute();
+    void btnCodCliClick();
+    // Leaving "Cliente": the customer's name and contacts.
+    void dbCodCliExit();
+    // The item of the request with the key, or none (the picture dialog's
+    // component click).
+    bool LocalizarItem(const QString &codProPai, const QVariant &derivacaoPai, const QString &codPro,
+                       const QVariant &derivacao);
+
+    QueryDataSet *const TTBAssistencias;
+    DataSource *const dsTBAssistencias;
+    QueryDataSet *const TTBAssistenciasProdutos;
+    DataSource *const dsTBAssistenciasProdutos;
+    QueryDataSet *const TTBClientes;
+    QueryDataSet *const TTBClientesCont;
+
+    TQNSelectPeriodDates *const edPeriodo;
+    QTabWidget *const PaginaControle;
+    TQNcxGridDBTableView *const GAssistencias;
+    TQNcxGridDBTableView *const GProdutos;
+    TQNDBEdit *const dbCodCli;
+    QToolButton *const btnCodCli;
+    QLineEdit *const edRazSoc;
+    TQNDBDateEdit *const dbDtAssistencia;
+    TQNDBEdit *const dbPedido;
+    TDBCheckBox *const dbTransmitido;
+    TQNDBComboBox *const dbNomeContato;
+
+    TQNAction *const actSelecionar;
+    TQNAction *const actAdicionarProduto;
+    TQNAction *const actEditarProduto;
+    TQNAction *const actRemoverProduto;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    TFAssistencia(const TScreenContext &context, std::unique_ptr<FbTransaction> transacao, TContextoPedidos contexto,
+                  TServicosAssistenciaTecnica servicos, QWidget *parent);
+    void montarDados();
+    void montarControles();
+    void TTBAssistenciasAfterScroll();
+    void abrirItens();
+    void abrirCliente(const QVariant &codCli);
+    void mostrarCliente();
+    void preencherContatos();
+    void verificarSolicitacao();
+    void avisar(const QString &texto);
+    void alterou();
+    bool temSolicitacao() const;
+
+    std::unique_ptr<FbTransaction> m_transacao;
+    TScreenContext m_principal;
+    TContextoPedidos m_contexto;
+    TServicosAssistenciaTecnica m_servicos;
+    ui::Bar *const barProduto;
+    ui::Bar *const barSelecao;
+};
