@@ -1,3 +1,4 @@
+#include "client/backoffice/InscricaoEstadual.h"
 #include "platform/Exception.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
@@ -53,6 +54,17 @@ class tst_EmpresaDemo : public QObject
     QTemporaryDir m_pasta;
     std::map<int, std::unique_ptr<TStandInServer>> m_empresas; // by scale
     bool m_anterioresPreenchidas = false; // the first scale's older set
+
+    // The first scale's company with its older set filled for 2026-03-10.
+    TStandInServer &anterioresPreenchidas()
+    {
+        TStandInServer &empresa = *m_empresas[1];
+        if (!m_anterioresPreenchidas) {
+            GeracaoAnterior::Preencher(empresa.database().params().database, QDate(2026, 3, 10));
+            m_anterioresPreenchidas = true;
+        }
+        return empresa;
+    }
 
 private slots:
     void initTestCase()
@@ -451,13 +463,32 @@ private slots:
     {
         QFETCH(QString, sql);
         QFETCH(qint64, esperado);
-        TStandInServer &empresa = *m_empresas[1];
-        if (!m_anterioresPreenchidas) {
-            QVERIFY(GeracaoAnterior::Preencher(empresa.database().params().database, QDate(2026, 3, 10)) > 0);
-            m_anterioresPreenchidas = true;
-        }
-        FbTransaction leitura(empresa.database());
+        FbTransaction leitura(anterioresPreenchidas().database());
         QCOMPARE(numero(leitura, sql), esperado);
+    }
+
+    // The customers' state registrations pass their state's check and fill
+    // the state's mask; where the demo knows no mask, "ISENTO".
+    void olderRegistrationsPassTheirStatesCheck()
+    {
+        FbTransaction leitura(anterioresPreenchidas().database());
+        FbStatement consulta(leitura,
+                             u"SELECT C.INSCEST, CI.ESTADO, E.MASCARA_INSC FROM TBCLIENTES C "
+                             u"JOIN TBCIDADES CI ON CI.CODCID = C.CODCID "
+                             u"JOIN TBESTADOS E ON E.ESTADO = CI.ESTADO"_s);
+        consulta.open();
+        int clientes = 0;
+        while (consulta.fetch()) {
+            ++clientes;
+            const QString inscricao = consulta.getString(0);
+            const QString estado = consulta.getString(1);
+            const QString mascara = consulta.isNull(2) ? QString() : consulta.getString(2);
+            QVERIFY2(mascara.isEmpty() ? inscricao == u"ISENTO" : inscricao.size() == mascara.count(u'9'),
+                     qPrintable(estado + u' ' + inscricao));
+            QVERIFY2(InscricaoEstadual::ValidarInscricaoEstadual(inscricao, estado),
+                     qPrintable(estado + u' ' + inscricao));
+        }
+        QCOMPARE(clientes, 8);
     }
 
     // Nothing written when the file is missing, holds no synchronised rows

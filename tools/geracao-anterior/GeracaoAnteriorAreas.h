@@ -126,6 +126,15 @@ inline QVariant centesimos(qint64 valor)
 // holds no region, customer or product.
 TFonteAnterior LerFonteAnterior(FbTransaction &origem);
 
+// The state registration's mask and length of the states the demo company
+// sells in; an empty mask and 0 for the others.
+struct TFormatoInscricao
+{
+    QString mascara;
+    int digitos = 0;
+};
+TFormatoInscricao FormatoInscricaoDe(const QString &estado);
+
 // The terms in days of a payment condition, by its code: pairs of digits
 // ("306090" is 30, 60 and 90 days), or the days themselves; { 0 }, cash, for
 // any other code.

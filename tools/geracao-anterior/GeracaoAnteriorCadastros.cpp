@@ -45,7 +45,8 @@ void gerarLugares(TGeracaoAnterior &geracao)
         cidades.append({ cidade.codigo, cidade.nome.left(40), cidade.estado, pais });
         if (!siglas.contains(pais + cidade.estado)) {
             siglas << pais + cidade.estado;
-            estados.append({ pais, cidade.estado, u"999.999.999.999"_s,
+            const QString mascara = FormatoInscricaoDe(cidade.estado).mascara;
+            estados.append({ pais, cidade.estado, mascara.isEmpty() ? QVariant() : QVariant(mascara),
                              QVariant::fromValue(Numeric(cidade.icms > 0 ? cidade.icms : 1700, 2)) });
         }
         if (!paises.contains(pais))
@@ -95,6 +96,17 @@ void gerarCondicoes(TGeracaoAnterior &geracao)
 }
 
 } // namespace
+
+TFormatoInscricao FormatoInscricaoDe(const QString &estado)
+{
+    if (estado == u"SP")
+        return { u"999.999.999.999"_s, 12 };
+    if (estado == u"PR")
+        return { u"99999999-99"_s, 10 };
+    if (estado == u"SC")
+        return { u"999.999.999"_s, 9 };
+    return {};
+}
 
 void GerarCadastros(TGeracaoAnterior &geracao)
 {

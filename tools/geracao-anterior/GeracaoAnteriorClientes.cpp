@@ -4,6 +4,9 @@
 // waits for a credit check; the fourth had a blocking note, solved.
 #include "tools/geracao-anterior/GeracaoAnteriorAreas.h"
 
+#include "client/backoffice/InscricaoEstadual.h"
+#include "platform/Exception.h"
+
 using namespace Qt::StringLiterals;
 using namespace GeracaoAnterior;
 
@@ -60,6 +63,27 @@ QList<QVariantList> observacoesDe(const TGeracaoAnterior &geracao, const TFonteA
     return linhas;
 }
 
+// A state registration the state's check digits accept, made from the
+// customer's code; "ISENTO" in a state the demo does not know.
+QString inscricaoDe(const TFonteAnterior &fonte, const TFonteAnterior::Cliente &c)
+{
+    const QString estado = fonte.estadoDe(c.cidade);
+    const TFormatoInscricao formato = FormatoInscricaoDe(estado);
+    if (formato.digitos == 0)
+        return u"ISENTO"_s;
+    const qint64 primeiro = qint64(c.codigo) * 7919 * 104729;
+    for (qint64 base = primeiro; base < primeiro + 10000; ++base) {
+        const QString inscricao = QString::number(base).rightJustified(formato.digitos, u'0').right(formato.digitos);
+        try {
+            if (InscricaoEstadual::ValidarInscricaoEstadual(inscricao, estado))
+                return inscricao;
+        } catch (const Exception &) {
+            // a number this state's rule cannot read: try the next
+        }
+    }
+    return u"ISENTO"_s;
+}
+
 } // namespace
 
 void GerarClientes(TGeracaoAnterior &geracao)
@@ -79,7 +103,7 @@ void GerarClientes(TGeracaoAnterior &geracao)
                           c.bairro.left(20),
                           c.cep.left(8),
                           c.cnpj.left(14),
-                          u"ISENTO"_s,
+                          inscricaoDe(fonte, c),
                           c.fone.left(11),
                           c.foneContato.left(11),
                           c.email.left(100),
