@@ -21,9 +21,9 @@
 #include <QDoubleValidator>
 #include <QGuiApplication>
 #include <QIntValidator>
-#include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QStyle>
 
 using namespace Qt::StringLiterals;
@@ -184,7 +184,10 @@ void TFDuplicatasConsulta::montarTela()
     connect(bConsulta, &QToolButton::clicked, this, [this] { bConsultaClick(); });
     connect(GDuplicatas, &QAbstractItemView::doubleClicked, this,
             [this] { runShowingErrors([this] { GDuplicatasDblClick(); }); });
-    installEventFilter(this);
+    // The form takes F11 before the field that has the focus.
+    auto *f11 = new QShortcut(QKeySequence(Qt::Key_F11), this);
+    f11->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f11, &QShortcut::activated, this, [this] { bConsultaClick(); });
 }
 
 void TFDuplicatasConsulta::montarPesquisa()
@@ -469,13 +472,4 @@ void TFDuplicatasConsulta::GContasRecDblClick()
                            QNMessageDlg::mbOK);
     pgPaginas->setCurrentWidget(m_ui->tsPaginaDuplicata);
     edDuplicata->setFocus();
-}
-
-bool TFDuplicatasConsulta::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F11) {
-        bConsultaClick();
-        return true;
-    }
-    return TFStandardTemplateForm::eventFilter(watched, event);
 }

@@ -261,6 +261,35 @@ private slots:
 
     // A number used by two series waits for model and series; an unknown
     // combination clears the panel with its message.
+    // F6, F7 and F11 typed in a field of the lookup panel reach the form.
+    void functionKeysFromALookupField_data()
+    {
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<QString>("pagina");
+        QTest::addColumn<QString>("detalhe");
+        QTest::newRow("F7") << int(Qt::Key_F7) << u"tsNotaFisc"_s << u"tsDuplicatas"_s;
+        QTest::newRow("F6") << int(Qt::Key_F6) << u"tsNotaFisc"_s << u"tsProdutos"_s;
+        QTest::newRow("F11") << int(Qt::Key_F11) << u"tsConsulta"_s << QString();
+    }
+    void functionKeysFromALookupField()
+    {
+        QFETCH(int, tecla);
+        QFETCH(QString, pagina);
+        QFETCH(QString, detalhe);
+        TelaNotas fixture;
+        TFNFSaida &tela = *fixture.tela;
+        digitar(tela.edNotaFisc, u"7001"_s);
+        tela.edNotaFiscExit();
+        tela.pgDetalhes->setCurrentIndex(tela.pgDetalhes->count() - 1);
+        QApplication::setActiveWindow(&tela);
+        QVERIFY(QTest::qWaitForWindowActive(&tela));
+        tela.edModelo->setFocus();
+        QTest::keyClick(tela.edModelo, Qt::Key(tecla));
+        QCOMPARE(tela.pgPaginas->currentWidget()->objectName(), pagina);
+        if (!detalhe.isEmpty())
+            QCOMPARE(tela.pgDetalhes->currentWidget()->objectName(), detalhe);
+    }
+
     void aNumberOfTwoSeriesNeedsModelAndSeries()
     {
         TelaNotas fixture;
@@ -457,6 +486,18 @@ private slots:
 
     // An instalment found by number shows its invoice, customer, term type,
     // partial siblings and due-date colour; its siblings list on "Todas".
+    // F11 typed in the instalment number opens the search page.
+    void f11FromTheInstalmentNumber()
+    {
+        TelaDuplicatas fixture;
+        TFDuplicatasConsulta &tela = *fixture.tela;
+        QApplication::setActiveWindow(&tela);
+        QVERIFY(QTest::qWaitForWindowActive(&tela));
+        tela.edDuplicata->setFocus();
+        QTest::keyClick(tela.edDuplicata, Qt::Key_F11);
+        QCOMPARE(tela.pgPaginas->currentWidget()->objectName(), u"tsConsulta"_s);
+    }
+
     void anInstalmentOpensByNumber_data()
     {
         QTest::addColumn<QString>("duplicata");
