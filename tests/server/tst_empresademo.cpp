@@ -422,6 +422,10 @@ private slots:
                 + u"AND IIF(I.TIPO = 'VENCIDOS', DATE '2026-03-10' - CAST(D.DTVENC AS DATE), "
                   u"CAST(D.DTVENC AS DATE) - DATE '2026-03-10') BETWEEN I.INICIAL AND I.FINAL)"_s
             << qint64(0);
+        QTest::newRow("a due or payoff date with a time of day")
+            << u"SELECT COUNT(*) FROM FTNFSAIDADUP WHERE CAST(DTVENC AS TIME) <> TIME '00:00' "
+               u"OR CAST(DTBAIXA AS TIME) <> TIME '00:00'"_s
+            << qint64(0);
         QTest::newRow("open instalments due today")
             << u"SELECT COUNT(*) "_s + abertas + u"AND CAST(D.DTVENC AS DATE) = DATE '2026-03-10'"_s << qint64(1);
         QTest::newRow("interest on an instalment paid on time")

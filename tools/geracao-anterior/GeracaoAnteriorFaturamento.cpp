@@ -32,7 +32,7 @@ struct Nota
 {
     const TPedidoAnterior *pedido = nullptr;
     int indiceCliente = 0;
-    QDateTime emissao;
+    QDateTime emissao; // 00:00, as every date that follows it
     int numero = 0;
 };
 
@@ -57,7 +57,7 @@ QList<Nota> montarNotas(const TGeracaoAnterior &geracao)
     for (const TPedidoAnterior &pedido : std::as_const(geracao.pedidos))
         if (pedido.enviado)
             notas.append({ &pedido, int(pedido.cliente - geracao.fonte.clientes.constData()),
-                           pedido.data.addDays(pedido.faturado ? 3 : 5), 0 });
+                           pedido.data.date().addDays(pedido.faturado ? 3 : 5).startOfDay(), 0 });
     std::stable_sort(notas.begin(), notas.end(), [](const Nota &a, const Nota &b) { return a.emissao < b.emissao; });
     for (qsizetype i = 0; i < notas.size(); ++i)
         notas[i].numero = PrimeiraNota + int(i);
