@@ -27,6 +27,7 @@
 #include <QChartView>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QScatterSeries>
@@ -103,6 +104,25 @@ QAreaSeries *barraResumo(QChart *grafico, int posicao, double valor, bool horizo
     return barra;
 }
 
+// The value marks: an unseen point at the end of each value, labelled with
+// the value in the money format.
+void marcasValor(QChart *grafico, const QList<std::pair<QString, double>> &pontos, bool horizontal,
+                 QList<QAbstractSeries *> &series)
+{
+    for (int i = 0; i < pontos.size(); ++i) {
+        const double valor = pontos[i].second;
+        auto *marca = new QScatterSeries(grafico);
+        marca->setMarkerSize(1);
+        marca->setColor(Qt::transparent);
+        marca->setBorderColor(Qt::transparent);
+        marca->append(horizontal ? QPointF(valor, i + 0.5) : QPointF(i + 0.5, valor));
+        marca->setPointLabelsFormat(FormatFloat(FormatoValor, valor));
+        marca->setPointLabelsVisible(true);
+        marca->setPointLabelsClipping(false);
+        series.append(marca);
+    }
+}
+
 } // namespace
 
 TFDuplicatasResumo::TFDuplicatasResumo(const TScreenContext &context, const TContextoPedidos &filial, QWidget *parent)
@@ -139,6 +159,8 @@ TFDuplicatasResumo::TFDuplicatasResumo(const TScreenContext &context, const TCon
     setWindowTitle(u"Resumo da Carteira de Duplicatas"_s);
     montarDados();
     montarTela();
+    actSelecionar->setIcon(QIcon::fromTheme(u"edit-find"_s));
+    actIntervaloDias->setIcon(QIcon::fromTheme(u"document-properties"_s));
     connect(actPrint, &QAction::triggered, this, [this] { runShowingErrors([this] { actPrintExecute(); }); });
 }
 
@@ -202,6 +224,9 @@ void TFDuplicatasResumo::montarTela()
     titulo.setBold(true);
     grafico->setTitleFont(titulo);
     grafico->legend()->hide();
+    // The axis shows its values as the marks do: 1.234,56.
+    grafico->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    grafico->setLocalizeNumbers(true);
     GraficoGeral->setChart(grafico);
     GraficoGeral->setRenderHint(QPainter::Antialiasing);
     m_ui->lyGrafico->addWidget(GraficoGeral);
@@ -372,12 +397,12 @@ void TFDuplicatasResumo::desenharGrafico()
             topo->append(i + 0.5, pontos[i].second);
         auto *area = new QAreaSeries(topo);
         area->setColor(CoresResumo[0]);
-        area->setPointLabelsVisible(true);
-        area->setPointLabelsFormat(u"@yPoint"_s);
         series.append(area);
+        marcasValor(grafico, pontos, false, series);
     } else {
         for (int i = 0; i < pontos.size(); ++i)
             series.append(barraResumo(grafico, i, pontos[i].second, horizontal));
+        marcasValor(grafico, pontos, horizontal, series);
     }
     for (int i = 0; i < pontos.size(); ++i) {
         maior = std::max(maior, pontos[i].second);
@@ -390,6 +415,7 @@ void TFDuplicatasResumo::desenharGrafico()
         serie->attachAxis(valores);
     }
     valores->setRange(menor, std::max(1.0, maior * 1.15));
+    valores->applyNiceNumbers();
 }
 
 void TFDuplicatasResumo::actPrintExecute()

@@ -88,11 +88,11 @@ void gerarCondicoes(TGeracaoAnterior &geracao)
                       { { 1, u"LIQ"_s, u"LIQUIDAÇÃO"_s, u"S"_s }, { 2, u"DEV"_s, u"DEVOLUÇÃO"_s, u"S"_s } });
     geracao.adicionar(u"INTERVALOS"_s, { u"INICIAL"_s, u"FINAL"_s, u"TIPO"_s, u"DESCRICAO"_s },
                       { { 1, 30, u"VENCIDOS"_s, u"VENCIDOS ATÉ 30 DIAS"_s },
-                        { 31, 60, u"VENCIDOS"_s, u"VENCIDOS DE 31 A 60 DIAS"_s },
-                        { 61, 9999, u"VENCIDOS"_s, u"VENCIDOS HÁ MAIS DE 60 DIAS"_s },
-                        { 0, 30, u"A VENCER"_s, u"A VENCER EM 30 DIAS"_s },
-                        { 31, 60, u"A VENCER"_s, u"A VENCER DE 31 A 60 DIAS"_s },
-                        { 61, 9999, u"A VENCER"_s, u"A VENCER APÓS 60 DIAS"_s } });
+                        { 31, 60, u"VENCIDOS"_s, u"VENCIDOS 31-60 DIAS"_s },
+                        { 61, 9999, u"VENCIDOS"_s, u"VENCIDOS +60 DIAS"_s },
+                        { 0, 30, u"A VENCER"_s, u"A VENCER ATÉ 30 DIAS"_s },
+                        { 31, 60, u"A VENCER"_s, u"A VENCER 31-60 DIAS"_s },
+                        { 61, 9999, u"A VENCER"_s, u"A VENCER +60 DIAS"_s } });
 }
 
 } // namespace

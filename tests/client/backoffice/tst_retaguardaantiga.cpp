@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QXYSeries>
 
 using namespace Qt::StringLiterals;
 
@@ -642,11 +643,17 @@ private slots:
         QCOMPARE(coluna(*tela.TResumoGeral, u"VALOR"_s), QStringList({ u"525,00"_s, u"500,00"_s, u"140,00"_s }));
         QCOMPARE(coluna(*tela.TResumoPeriodo, u"DESCRICAO"_s),
                  QStringList({ u"VENCIDAS"_s, u"VENCENDO"_s, u"A VENCER"_s }));
-        // every chart type draws the tab's table
+        // every chart type draws the tab's table; bars and area mark their
+        // values in the money format, the line does not
         tela.pgPaginas->setCurrentIndex(1);
         for (int tipo = 0; tipo < tela.dbTipoGrafico->count(); ++tipo) {
             tela.dbTipoGrafico->setCurrentIndex(tipo);
             QVERIFY(!tela.GraficoGeral->chart()->series().isEmpty());
+            QStringList marcas;
+            for (QAbstractSeries *serie : tela.GraficoGeral->chart()->series())
+                if (auto *pontos = qobject_cast<QXYSeries *>(serie); pontos && pontos->pointLabelsVisible())
+                    marcas << pontos->pointLabelsFormat();
+            QCOMPARE(marcas, tipo == 2 || tipo == 3 ? QStringList() : QStringList({ u"600,00"_s, u"525,00"_s }));
         }
         tela.actPrint->trigger();
         QCOMPARE(fixture.impressos.size(), size_t(1));
