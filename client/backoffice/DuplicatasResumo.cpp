@@ -424,12 +424,17 @@ void TFDuplicatasResumo::actPrintExecute()
     report::ReportDocument documento(QPageSize(QPageSize::A4), QPageLayout::Landscape);
     const QSizeF papel = documento.paperSize();
     const QRectF area(papel.width() * 0.02, papel.height() * 0.02, papel.width() * 0.96, papel.height() * 0.96);
-    QImage imagem(QSize(1600, int(1600 * area.height() / area.width())), QImage::Format_ARGB32);
+    QImage imagem(QSize(1200, int(1200 * area.height() / area.width())), QImage::Format_ARGB32);
     imagem.fill(Qt::white);
     {
+        // Laid out again at the page's size, as the chart fills the page.
+        QChart *grafico = GraficoGeral->chart();
+        const QRectF naTela = grafico->geometry();
+        grafico->setGeometry(QRectF(QPointF(0, 0), imagem.size()));
         QPainter pintor(&imagem);
         pintor.setRenderHint(QPainter::Antialiasing);
-        GraficoGeral->render(&pintor, imagem.rect());
+        GraficoGeral->scene()->render(&pintor, imagem.rect(), grafico->geometry());
+        grafico->setGeometry(naTela);
     }
     report::ReportPage pagina;
     pagina.items.push_back(report::ImageItem{ area, imagem });

@@ -655,9 +655,19 @@ private slots:
                     marcas << pontos->pointLabelsFormat();
             QCOMPARE(marcas, tipo == 2 || tipo == 3 ? QStringList() : QStringList({ u"600,00"_s, u"525,00"_s }));
         }
+        const QRectF naTela = tela.GraficoGeral->chart()->geometry();
         tela.actPrint->trigger();
+        QCOMPARE(tela.GraficoGeral->chart()->geometry(), naTela);
         QCOMPARE(fixture.impressos.size(), size_t(1));
         QVERIFY(fixture.impressos.front().dump().contains(u"image "_s));
+        // the chart fills its page, the screen's keeps its size: something
+        // drawn in the lowest tenth
+        const QImage impresso = std::get<report::ImageItem>(fixture.impressos.front().pages().at(0).items.at(0)).image;
+        bool desenhado = false;
+        for (int y = impresso.height() * 9 / 10; y < impresso.height() && !desenhado; ++y)
+            for (int x = 0; x < impresso.width() && !desenhado; ++x)
+                desenhado = impresso.pixelColor(x, y) != QColor(Qt::white);
+        QVERIFY(desenhado);
     }
 
     // The list by "Tipo": a paid one only under "Todas", the one due today
