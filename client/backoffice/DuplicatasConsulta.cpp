@@ -288,6 +288,9 @@ bool TFDuplicatasConsulta::procurarDuplicata(bool porNossoNum, const QLineEdit &
     const QString valor = edit.text().trimmed();
     if (valor.isEmpty())
         return false;
+    // A caller may look up before showing the form: its creation, which
+    // closes the instalment, runs first.
+    ensurePolished();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restaurar = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     return !abrirDuplicata(porNossoNum, valor);

@@ -1,5 +1,6 @@
 #include "client/backoffice/DuplicatasResumo.h"
 
+#include "client/backoffice/DuplicatasConsulta.h"
 #include "client/backoffice/DuplicatasResumoInterv.h"
 #include "client/backoffice/DuplicatasResumoRegras.h"
 #include "client/backoffice/TelasLeitura.h"
@@ -154,6 +155,7 @@ TFDuplicatasResumo::TFDuplicatasResumo(const TScreenContext &context, const TCon
     , GraficoGeral(named(new QChartView(this), "GraficoGeral"))
     , m_filial(filial)
     , m_mostrarRelatorio([this](const report::ReportDocument &documento) { report::previewReport(documento, this); })
+    , m_abrirTela([](QWidget *tela) { tela->show(); })
 {
     setObjectName(u"FDuplicatasResumo"_s);
     setWindowTitle(u"Resumo da Carteira de Duplicatas"_s);
@@ -215,6 +217,8 @@ void TFDuplicatasResumo::montarTela()
     gradeLeitura(*GResumo, dsResumo, u"TIPO;INICIAL;FINAL"_s,
                  { { u"DESCRICAO"_s, u"Descrição"_s, 200 }, { u"VALOR"_s, u"Valor"_s, 100 } });
     m_ui->lyGContasRec->addWidget(GContasRec);
+    connect(GContasRec, &QAbstractItemView::doubleClicked, this,
+            [this] { runShowingErrors([this] { GContasRecDblClick(); }); });
     m_ui->lyGResumo->addWidget(GResumo);
     for (const QString &aba : { u"Resumo por Intervalos"_s, u"Resumo Geral"_s, u"Resumo Período"_s })
         tbGraficos->addTab(aba);
@@ -416,6 +420,16 @@ void TFDuplicatasResumo::desenharGrafico()
     }
     valores->setRange(menor, std::max(1.0, maior * 1.15));
     valores->applyNiceNumbers();
+}
+
+void TFDuplicatasResumo::GContasRecDblClick()
+{
+    if (!temLinhas(*TDuplicatas))
+        return;
+    auto *consulta = new TFDuplicatasConsulta(context(), m_filial);
+    consulta->edDuplicata->setText(TDuplicatas->fieldByName(u"DUPLICATA").asString());
+    consulta->edDuplicataExit();
+    m_abrirTela(consulta);
 }
 
 void TFDuplicatasResumo::actPrintExecute()

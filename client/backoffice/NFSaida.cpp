@@ -243,6 +243,9 @@ void TFNFSaida::templateControlEnableActions()
 
 bool TFNFSaida::AbrirNotaFiscal(qint64 notaFisc)
 {
+    // A caller may open an invoice before showing the form: its creation,
+    // which closes the invoice, runs first.
+    ensurePolished();
     TFTNFSaida->close();
     TFTNFSaida->paramByName(u"NOTAFISC").setValue(notaFisc);
     TFTNFSaida->open();

@@ -670,6 +670,44 @@ private slots:
         QVERIFY(desenhado);
     }
 
+    // A double-click on the list opens the receivables query on that row's
+    // instalment, which stays loaded once the query is shown.
+    void aListRowOpensItsInstalment()
+    {
+        TelaResumo fixture;
+        TFDuplicatasResumo &tela = *fixture.tela;
+        std::unique_ptr<QWidget> aberta;
+        tela.setAbrirTela([&aberta](QWidget *outra) {
+            aberta.reset(outra);
+            outra->show();
+        });
+        fixture.periodo(QDate(2024, 3, 1), QDate(2024, 4, 30));
+        tela.edOrdem->setCurrentIndex(2);
+        tela.actSelecionar->trigger();
+        const QModelIndex segunda = tela.GContasRec->model()->index(1, 1);
+        const QPoint ponto = tela.GContasRec->visualRect(segunda).center();
+        QTest::mouseClick(tela.GContasRec->viewport(), Qt::LeftButton, {}, ponto);
+        QTest::mouseDClick(tela.GContasRec->viewport(), Qt::LeftButton, {}, ponto);
+        auto *consulta = qobject_cast<TFDuplicatasConsulta *>(aberta.get());
+        QVERIFY(consulta);
+        QCOMPARE(consulta->TFTNFSaidaDup->fieldByName(u"DUPLICATA").asString(), u"7001/2"_s);
+        QCOMPARE(consulta->edDuplicata->text(), u"7001/2"_s);
+        QCOMPARE(consulta->TFTNFSaida->fieldByName(u"NOTAFISC").asLargeInt(), 501);
+    }
+
+    // An invoice opened before the viewer is shown stays open once it is.
+    void anInvoiceOpenedBeforeTheViewerIsShown()
+    {
+        ScreenTestContext db;
+        semearNotas(db);
+        TFNFSaida tela(db.context, Filial);
+        digitar(tela.edNotaFisc, u"7001"_s);
+        tela.edNotaFiscExit();
+        tela.show();
+        QCOMPARE(tela.TFTNFSaida->fieldByName(u"NOTAFISC").asLargeInt(), 501);
+        QCOMPARE(tela.TFTNFSaidaPro->recordCount(), 2);
+    }
+
     // The list by "Tipo": a paid one only under "Todas", the one due today
     // under "Vencidas"; cheques out of the open lists.
     void ageingSummaryList_data()
