@@ -139,6 +139,7 @@ void TFDuplicatasConsulta::montarDados()
     formatar(*TTodasDup, { u"VALOR"_s }, FormatoValor);
     consulta(*TExistemParciais, t, RegrasDup::SqlParciais());
     TConsulta->setTransaction(&t); // its text is made at every search
+    formatar(*TConsulta, { u"VALOR"_s }, FormatoValor);
     TTotal->setTransaction(&t);
 }
 

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -471,6 +472,9 @@ private slots:
             tela.bSeleciona->click();
             QCOMPARE(fixture.mensagens.texts(), QStringList());
             QCOMPARE(coluna(*tela.TConsulta, u"DUPLICATA"_s), duplicatas);
+            for (const QString &valor : coluna(*tela.TConsulta, u"VALOR"_s))
+                QVERIFY2(QRegularExpression(u"^\\d{1,3}(\\.\\d{3})*,\\d\\d$"_s).match(valor).hasMatch(),
+                         qPrintable(valor));
             QCOMPARE(tela.lblTotal->text(), u"Total: "_s + total);
             // choosing a result opens it on the first page
             const QModelIndex ultima = tela.GContasRec->model()->index(duplicatas.size() - 1, 0);
