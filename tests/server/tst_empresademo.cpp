@@ -403,6 +403,11 @@ private slots:
             << u"SELECT COUNT(*) FROM VDPEDIDOS P WHERE P.ENVIADO = 'S' AND (SELECT COUNT(*) FROM FTNFSAIDA N "
                u"WHERE N.CODEMP = P.CODEMP AND N.PEDIDO = P.PEDIDO AND N.CODCLI = P.CODCLI) <> 1"_s
             << qint64(0);
+        QTest::newRow("an invoice in another load than its order, an invoiced order not gone out")
+            << u"SELECT COUNT(*) FROM FTNFSAIDA N JOIN VDPEDIDOS P ON P.CODEMP = N.CODEMP AND P.PEDIDO = N.PEDIDO "
+               u"WHERE N.CARGA IS DISTINCT FROM P.CARGA OR P.CARGA IS NULL "
+               u"OR (P.SITUACAO = 'FATURADO' AND (P.DTSAIDA IS NULL OR P.DTSAIDA < N.DTEMISSAO))"_s
+            << qint64(0);
         QTest::newRow("cancelled invoices, and none neither valid nor cancelled")
             << u"SELECT SUM(IIF(SITUACAO = 'CANCELADA', 1, IIF(SITUACAO = 'NORMAL', 0, 100))) FROM FTNFSAIDA"_s
             << qint64(1);

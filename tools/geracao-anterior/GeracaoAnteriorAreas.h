@@ -84,6 +84,7 @@ struct TPedidoAnterior
     bool faturado = false; // an earlier order, invoiced months ago
     bool cancelado = false; // its invoice was cancelled
     QString condicao; // CODCPG
+    int carga = 0; // its load; 0 while it travels in none
     QDateTime data;
     QList<Linha> linhas;
     qint64 total = 0, ipi = 0; // hundredths

@@ -304,7 +304,7 @@ void GerarFaturamento(TGeracaoAnterior &geracao)
                                            centesimos(pedido.total + pedido.ipi),
                                            centesimos(pedido.ipi),
                                            centesimos(0),
-                                           1 });
+                                           pedido.carga });
         for (const TPedidoAnterior::Linha &linha : pedido.linhas) {
             linhas.append(chave
                           + QVariantList{ linha.produto, linha.quantidade, u"PC"_s, centesimos(linha.preco),

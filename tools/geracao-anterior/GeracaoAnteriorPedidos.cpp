@@ -49,6 +49,7 @@ TPedidoAnterior montarPedido(const TGeracaoAnterior &geracao, int indice)
     pedido.enviado = indice % 2 == 0;
     pedido.condicao = fonte.condicoes.at(indice % fonte.condicoes.size()).codigo;
     pedido.data = geracao.dia(pedido.enviado ? -20 - indice : -indice).addSecs(10 * 3600);
+    pedido.carga = pedido.enviado ? 1 : 0;
     montarLinhas(geracao, pedido, indice);
     return pedido;
 }
@@ -78,6 +79,8 @@ QList<TPedidoAnterior> montarFaturados(const TGeracaoAnterior &geracao)
             pedido.cancelado = c == 3 && k == quantos - 1;
             pedido.condicao = k % 3 == 2 ? aVista.constFirst() : aPrazo.at((c + k) % aPrazo.size());
             pedido.data = geracao.dia(-30 - 45 * k - 4 * int(c % 7)).addSecs((9 + k) * 3600);
+            // The loads of the past, one a fortnight.
+            pedido.carga = 2 + int(pedido.data.daysTo(geracao.hoje) / 14);
             montarLinhas(geracao, pedido, int(c) + 2 * k + 1);
             faturados.append(pedido);
         }
@@ -105,33 +108,37 @@ void GerarPedidos(TGeracaoAnterior &geracao)
                                                   : u"A PROGRAMAR"_s;
         const int codtns = fonte.transacaoDe(cliente);
         const QVariantList chave = { fonte.empresa, Filial, pedido.numero, u"P"_s };
-        pedidos.append(chave
-                       + QVariantList{ pedido.data,
-                                       pedido.data,
-                                       pedido.data,
-                                       situacao,
-                                       pedido.enviado ? u"S"_s : u"N"_s,
-                                       pedido.enviado ? u"S"_s : u"N"_s,
-                                       cliente.codigo,
-                                       fonte.regiaoDe(cliente),
-                                       Representante,
-                                       pedido.condicao,
-                                       fonte.cobrancas.constFirst().tipo,
-                                       codtns,
-                                       centesimos(pedido.total),
-                                       centesimos(pedido.total),
-                                       centesimos(pedido.ipi),
-                                       centesimos(0),
-                                       centesimos(pedido.total + pedido.ipi),
-                                       cliente.cnpj.left(14),
-                                       cliente.cidade.left(7),
-                                       cliente.logradouro.left(40),
-                                       cliente.cep.left(8),
-                                       cliente.bairro.left(20),
-                                       u"Pedido de demonstração"_s,
-                                       Tabela,
-                                       1,
-                                       pedido.data.addDays(30) });
+        pedidos.append(
+            chave
+            + QVariantList{ pedido.data,
+                            pedido.data,
+                            pedido.data,
+                            situacao,
+                            pedido.enviado ? u"S"_s : u"N"_s,
+                            pedido.enviado ? u"S"_s : u"N"_s,
+                            cliente.codigo,
+                            fonte.regiaoDe(cliente),
+                            Representante,
+                            pedido.condicao,
+                            fonte.cobrancas.constFirst().tipo,
+                            codtns,
+                            centesimos(pedido.total),
+                            centesimos(pedido.total),
+                            centesimos(pedido.ipi),
+                            centesimos(0),
+                            centesimos(pedido.total + pedido.ipi),
+                            cliente.cnpj.left(14),
+                            cliente.cidade.left(7),
+                            cliente.logradouro.left(40),
+                            cliente.cep.left(8),
+                            cliente.bairro.left(20),
+                            u"Pedido de demonstração"_s,
+                            Tabela,
+                            1,
+                            pedido.data.addDays(30),
+                            pedido.faturado ? QVariant(pedido.data.date().addDays(4).startOfDay()) : QVariant(),
+                            pedido.carga ? QVariant(pedido.carga) : QVariant(),
+                            pedido.enviado ? QVariant(pedido.numero + 5000) : QVariant() });
         for (const TPedidoAnterior::Linha &linha : pedido.linhas) {
             linhas.append(chave
                           + QVariantList{ linha.produto, linha.quantidade, u"PC"_s, centesimos(linha.preco),
@@ -150,12 +157,12 @@ void GerarPedidos(TGeracaoAnterior &geracao)
     const QStringList chave = { u"CODEMP"_s, u"CODFIL"_s, u"PEDIDO"_s, u"TIPO"_s };
     geracao.adicionar(
         u"VDPEDIDOS"_s,
-        chave + QStringList{ u"DTPEDIDO"_s,        u"DTSISTEMA"_s,  u"DTEMISSAO"_s,   u"SITUACAO"_s, u"ENVIADO"_s,
-                             u"CONFIRMADO"_s,      u"CODCLI"_s,     u"CODREG"_s,      u"CODREP"_s,   u"CODCPG"_s,
-                             u"TIPOCOB"_s,         u"CODTNS"_s,     u"TOTAL_PRODS"_s, u"BASEIPI"_s,  u"VALORIPI"_s,
-                             u"VDESCONTO"_s,       u"VALOR_NOTA"_s, u"CGC"_s,         u"CODCID"_s,   u"ENDER_ENT"_s,
-                             u"CEP_ENT"_s,         u"BAIRRO_ENT"_s, u"OBSERV1"_s,     u"CODTAB"_s,   u"IDCOMP"_s,
-                             u"DT_PRAZO_ENTREGA"_s },
+        chave + QStringList{ u"DTPEDIDO"_s,         u"DTSISTEMA"_s,  u"DTEMISSAO"_s,   u"SITUACAO"_s, u"ENVIADO"_s,
+                             u"CONFIRMADO"_s,       u"CODCLI"_s,     u"CODREG"_s,      u"CODREP"_s,   u"CODCPG"_s,
+                             u"TIPOCOB"_s,          u"CODTNS"_s,     u"TOTAL_PRODS"_s, u"BASEIPI"_s,  u"VALORIPI"_s,
+                             u"VDESCONTO"_s,        u"VALOR_NOTA"_s, u"CGC"_s,         u"CODCID"_s,   u"ENDER_ENT"_s,
+                             u"CEP_ENT"_s,          u"BAIRRO_ENT"_s, u"OBSERV1"_s,     u"CODTAB"_s,   u"IDCOMP"_s,
+                             u"DT_PRAZO_ENTREGA"_s, u"DTSAIDA"_s,    u"CARGA"_s,       u"ORDPRO"_s },
         pedidos);
     geracao.adicionar(u"VDPEDIDOSPRO"_s,
                       chave
