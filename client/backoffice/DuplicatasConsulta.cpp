@@ -23,8 +23,10 @@
 #include <QIntValidator>
 #include <QRegularExpressionValidator>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStyle>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 using namespace TelasLeitura;
@@ -154,6 +156,17 @@ void TFDuplicatasConsulta::montarTela()
     TQNDataBinding::Bind(*m_ui->edTipoVenc, dsFTNFSaidaDup, u"TIPOVENC"_s);
     imgParciais->setPixmap(QNIconUtils::StandardIcon(QStyle::SP_FileDialogDetailedView).pixmap(16, 16));
     imgParciais->hide();
+
+    // The instalment's page scrolls on a screen lower than its boxes.
+    auto *conteudo = new QWidget;
+    conteudo->setLayout(m_ui->tsPaginaDuplicata->layout());
+    auto *rolagem = named(new QScrollArea, "sbPaginaDuplicata");
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidget(conteudo);
+    auto *pagina = new QVBoxLayout(m_ui->tsPaginaDuplicata);
+    pagina->setContentsMargins(0, 0, 0, 0);
+    pagina->addWidget(rolagem);
 
     gradeLeitura(*GDuplicatas, dsTodasDup, u"DUPLICATA"_s,
                  { { u"DUPLICATA"_s, u"Duplicata"_s, 90 },

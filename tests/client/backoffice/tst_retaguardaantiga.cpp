@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -491,6 +492,26 @@ private slots:
 
     // An instalment found by number shows its invoice, customer, term type,
     // partial siblings and due-date colour; its siblings list on "Todas".
+    // On a low screen every field of the instalment's page can be scrolled to.
+    void theInstalmentPageScrollsOnALowScreen()
+    {
+        TelaDuplicatas fixture;
+        TFDuplicatasConsulta &tela = *fixture.tela;
+        tela.resize(1000, 420);
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        auto *rolagem = tela.findChild<QScrollArea *>(u"sbPaginaDuplicata"_s);
+        QVERIFY(rolagem);
+        int campos = 0;
+        for (QLineEdit *campo : rolagem->widget()->findChildren<QLineEdit *>()) {
+            if (!campo->isVisibleTo(rolagem->widget()))
+                continue; // on a tab not shown
+            rolagem->ensureWidgetVisible(campo);
+            QVERIFY2(!campo->visibleRegion().isEmpty(), qPrintable(campo->objectName()));
+            ++campos;
+        }
+        QVERIFY(campos > 30);
+    }
+
     // F11 typed in the instalment number opens the search page.
     void f11FromTheInstalmentNumber()
     {
