@@ -21,10 +21,12 @@
 #include <QDoubleValidator>
 #include <QGuiApplication>
 #include <QIntValidator>
-#include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QStyle>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 using namespace TelasLeitura;
@@ -146,6 +148,7 @@ void TFDuplicatasConsulta::montarDados()
     formatar(*TTodasDup, { u"VALOR"_s }, FormatoValor);
     consulta(*TExistemParciais, t, RegrasDup::SqlParciais());
     TConsulta->setTransaction(&t); // its text is made at every search
+    formatar(*TConsulta, { u"VALOR"_s }, FormatoValor);
     TTotal->setTransaction(&t);
 }
 
@@ -160,6 +163,17 @@ void TFDuplicatasConsulta::montarTela()
     TQNDataBinding::Bind(*m_ui->edTipoVenc, dsFTNFSaidaDup, u"TIPOVENC"_s);
     imgParciais->setPixmap(QNIconUtils::StandardIcon(QStyle::SP_FileDialogDetailedView).pixmap(16, 16));
     imgParciais->hide();
+
+    // The instalment's page scrolls on a screen lower than its boxes.
+    auto *conteudo = new QWidget;
+    conteudo->setLayout(m_ui->tsPaginaDuplicata->layout());
+    auto *rolagem = named(new QScrollArea, "sbPaginaDuplicata");
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidget(conteudo);
+    auto *pagina = new QVBoxLayout(m_ui->tsPaginaDuplicata);
+    pagina->setContentsMargins(0, 0, 0, 0);
+    pagina->addWidget(rolagem);
 
     gradeLeitura(*GDuplicatas, dsTodasDup, u"DUPLICATA"_s,
                  { { u"DUPLICATA"_s, u"Duplicata"_s, 90 },
@@ -191,7 +205,10 @@ void TFDuplicatasConsulta::montarTela()
     connect(bConsulta, &QToolButton::clicked, this, [this] { bConsultaClick(); });
     connect(GDuplicatas, &QAbstractItemView::doubleClicked, this,
             [this] { runShowingErrors([this] { GDuplicatasDblClick(); }); });
-    installEventFilter(this);
+    // The form takes F11 before the field that has the focus.
+    auto *f11 = new QShortcut(QKeySequence(Qt::Key_F11), this);
+    f11->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f11, &QShortcut::activated, this, [this] { bConsultaClick(); });
 }
 
 void TFDuplicatasConsulta::montarPesquisa()
@@ -292,6 +309,9 @@ bool TFDuplicatasConsulta::procurarDuplicata(bool porNossoNum, const QLineEdit &
     const QString valor = edit.text().trimmed();
     if (valor.isEmpty())
         return false;
+    // A caller may look up before showing the form: its creation, which
+    // closes the instalment, runs first.
+    ensurePolished();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restaurar = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     return !abrirDuplicata(porNossoNum, valor);
@@ -476,13 +496,4 @@ void TFDuplicatasConsulta::GContasRecDblClick()
                            QNMessageDlg::mbOK);
     pgPaginas->setCurrentWidget(m_ui->tsPaginaDuplicata);
     edDuplicata->setFocus();
-}
-
-bool TFDuplicatasConsulta::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F11) {
-        bConsultaClick();
-        return true;
-    }
-    return TFStandardTemplateForm::eventFilter(watched, event);
 }

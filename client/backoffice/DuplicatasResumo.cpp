@@ -1,5 +1,6 @@
 #include "client/backoffice/DuplicatasResumo.h"
 
+#include "client/backoffice/DuplicatasConsulta.h"
 #include "client/backoffice/DuplicatasResumoInterv.h"
 #include "client/backoffice/DuplicatasResumoRegras.h"
 #include "client/backoffice/TelasLeitura.h"
@@ -27,6 +28,7 @@
 #include <QChartView>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QScatterSeries>
@@ -103,6 +105,25 @@ QAreaSeries *barraResumo(QChart *grafico, int posicao, double valor, bool horizo
     return barra;
 }
 
+// The value marks: an unseen point at the end of each value, labelled with
+// the value in the money format.
+void marcasValor(QChart *grafico, const QList<std::pair<QString, double>> &pontos, bool horizontal,
+                 QList<QAbstractSeries *> &series)
+{
+    for (int i = 0; i < pontos.size(); ++i) {
+        const double valor = pontos[i].second;
+        auto *marca = new QScatterSeries(grafico);
+        marca->setMarkerSize(1);
+        marca->setColor(Qt::transparent);
+        marca->setBorderColor(Qt::transparent);
+        marca->append(horizontal ? QPointF(valor, i + 0.5) : QPointF(i + 0.5, valor));
+        marca->setPointLabelsFormat(FormatFloat(FormatoValor, valor));
+        marca->setPointLabelsVisible(true);
+        marca->setPointLabelsClipping(false);
+        series.append(marca);
+    }
+}
+
 } // namespace
 
 TFDuplicatasResumo::TFDuplicatasResumo(const TScreenContext &context, const TContextoPedidos &filial, QWidget *parent)
@@ -134,11 +155,14 @@ TFDuplicatasResumo::TFDuplicatasResumo(const TScreenContext &context, const TCon
     , GraficoGeral(named(new QChartView(this), "GraficoGeral"))
     , m_filial(filial)
     , m_mostrarRelatorio([this](const report::ReportDocument &documento) { report::previewReport(documento, this); })
+    , m_abrirTela([](QWidget *tela) { tela->show(); })
 {
     setObjectName(u"FDuplicatasResumo"_s);
     setWindowTitle(u"Resumo da Carteira de Duplicatas"_s);
     montarDados();
     montarTela();
+    actSelecionar->setIcon(QIcon::fromTheme(u"edit-find"_s));
+    actIntervaloDias->setIcon(QIcon::fromTheme(u"document-properties"_s));
     connect(actPrint, &QAction::triggered, this, [this] { runShowingErrors([this] { actPrintExecute(); }); });
 }
 
@@ -193,6 +217,8 @@ void TFDuplicatasResumo::montarTela()
     gradeLeitura(*GResumo, dsResumo, u"TIPO;INICIAL;FINAL"_s,
                  { { u"DESCRICAO"_s, u"Descrição"_s, 200 }, { u"VALOR"_s, u"Valor"_s, 100 } });
     m_ui->lyGContasRec->addWidget(GContasRec);
+    connect(GContasRec, &QAbstractItemView::doubleClicked, this,
+            [this] { runShowingErrors([this] { GContasRecDblClick(); }); });
     m_ui->lyGResumo->addWidget(GResumo);
     for (const QString &aba : { u"Resumo por Intervalos"_s, u"Resumo Geral"_s, u"Resumo Período"_s })
         tbGraficos->addTab(aba);
@@ -202,6 +228,9 @@ void TFDuplicatasResumo::montarTela()
     titulo.setBold(true);
     grafico->setTitleFont(titulo);
     grafico->legend()->hide();
+    // The axis shows its values as the marks do: 1.234,56.
+    grafico->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    grafico->setLocalizeNumbers(true);
     GraficoGeral->setChart(grafico);
     GraficoGeral->setRenderHint(QPainter::Antialiasing);
     m_ui->lyGrafico->addWidget(GraficoGeral);
@@ -372,12 +401,12 @@ void TFDuplicatasResumo::desenharGrafico()
             topo->append(i + 0.5, pontos[i].second);
         auto *area = new QAreaSeries(topo);
         area->setColor(CoresResumo[0]);
-        area->setPointLabelsVisible(true);
-        area->setPointLabelsFormat(u"@yPoint"_s);
         series.append(area);
+        marcasValor(grafico, pontos, false, series);
     } else {
         for (int i = 0; i < pontos.size(); ++i)
             series.append(barraResumo(grafico, i, pontos[i].second, horizontal));
+        marcasValor(grafico, pontos, horizontal, series);
     }
     for (int i = 0; i < pontos.size(); ++i) {
         maior = std::max(maior, pontos[i].second);
@@ -390,6 +419,17 @@ void TFDuplicatasResumo::desenharGrafico()
         serie->attachAxis(valores);
     }
     valores->setRange(menor, std::max(1.0, maior * 1.15));
+    valores->applyNiceNumbers();
+}
+
+void TFDuplicatasResumo::GContasRecDblClick()
+{
+    if (!temLinhas(*TDuplicatas))
+        return;
+    auto *consulta = new TFDuplicatasConsulta(context(), m_filial);
+    consulta->edDuplicata->setText(TDuplicatas->fieldByName(u"DUPLICATA").asString());
+    consulta->edDuplicataExit();
+    m_abrirTela(consulta);
 }
 
 void TFDuplicatasResumo::actPrintExecute()
@@ -398,12 +438,17 @@ void TFDuplicatasResumo::actPrintExecute()
     report::ReportDocument documento(QPageSize(QPageSize::A4), QPageLayout::Landscape);
     const QSizeF papel = documento.paperSize();
     const QRectF area(papel.width() * 0.02, papel.height() * 0.02, papel.width() * 0.96, papel.height() * 0.96);
-    QImage imagem(QSize(1600, int(1600 * area.height() / area.width())), QImage::Format_ARGB32);
+    QImage imagem(QSize(1200, int(1200 * area.height() / area.width())), QImage::Format_ARGB32);
     imagem.fill(Qt::white);
     {
+        // Laid out again at the page's size, as the chart fills the page.
+        QChart *grafico = GraficoGeral->chart();
+        const QRectF naTela = grafico->geometry();
+        grafico->setGeometry(QRectF(QPointF(0, 0), imagem.size()));
         QPainter pintor(&imagem);
         pintor.setRenderHint(QPainter::Antialiasing);
-        GraficoGeral->render(&pintor, imagem.rect());
+        GraficoGeral->scene()->render(&pintor, imagem.rect(), grafico->geometry());
+        grafico->setGeometry(naTela);
     }
     report::ReportPage pagina;
     pagina.items.push_back(report::ImageItem{ area, imagem });

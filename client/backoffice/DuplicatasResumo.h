@@ -45,6 +45,12 @@ public:
     void actPrintExecute();
     // Where the chart's printout goes (default: the report preview).
     void setMostrarRelatorio(MostrarRelatorio mostrar) { m_mostrarRelatorio = std::move(mostrar); }
+    // Places a screen this one opens (the main form's window area); by
+    // default shown as is.
+    void setAbrirTela(std::function<void(QWidget *)> abrir) { m_abrirTela = std::move(abrir); }
+    // A double-click on the list: the receivables query on the current
+    // row's instalment.
+    void GContasRecDblClick();
 
     void FormCreate() override;
     void FormActivate() override;
@@ -86,4 +92,5 @@ private:
 
     TContextoPedidos m_filial;
     MostrarRelatorio m_mostrarRelatorio;
+    std::function<void(QWidget *)> m_abrirTela;
 };

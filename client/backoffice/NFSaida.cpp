@@ -18,8 +18,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QIntValidator>
-#include <QKeyEvent>
 #include <QScreen>
+#include <QShortcut>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace TelasLeitura;
@@ -209,7 +210,25 @@ void TFNFSaida::montarTela()
     connect(bRetorna, &QPushButton::clicked, this, [this] { pgPaginas->setCurrentWidget(m_ui->tsNotaFisc); });
     connect(GConsulta, &QAbstractItemView::doubleClicked, this,
             [this] { runShowingErrors([this] { GConsultaDblClick(); }); });
-    installEventFilter(this);
+    // The form takes these keys before the field that has the focus.
+    const auto tecla = [this](Qt::Key chave, const std::function<void()> &acao) {
+        auto *atalho = new QShortcut(QKeySequence(chave), this);
+        atalho->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(atalho, &QShortcut::activated, this, acao);
+    };
+    tecla(Qt::Key_F11, [this] {
+        if (bConsulta->isEnabled())
+            runShowingErrors([this] { bConsultaClick(); });
+    });
+    tecla(Qt::Key_F6, [this] {
+        mostrarProdutos();
+        GProdutos->setFocus();
+    });
+    tecla(Qt::Key_F7, [this] {
+        pgPaginas->setCurrentWidget(m_ui->tsNotaFisc);
+        pgDetalhes->setCurrentWidget(m_ui->tsDuplicatas);
+        GDuplicatas->setFocus();
+    });
 }
 
 void TFNFSaida::showEvent(QShowEvent *event)
@@ -232,6 +251,9 @@ void TFNFSaida::templateControlEnableActions()
 
 bool TFNFSaida::AbrirNotaFiscal(qint64 notaFisc)
 {
+    // A caller may open an invoice before showing the form: its creation,
+    // which closes the invoice, runs first.
+    ensurePolished();
     TFTNFSaida->close();
     TFTNFSaida->paramByName(u"NOTAFISC").setValue(notaFisc);
     TFTNFSaida->open();
@@ -351,28 +373,4 @@ void TFNFSaida::GConsultaDblClick()
     }
     mostrarProdutos();
     GProdutos->setFocus();
-}
-
-bool TFNFSaida::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyRelease) {
-        switch (static_cast<QKeyEvent *>(event)->key()) {
-        case Qt::Key_F11:
-            if (bConsulta->isEnabled())
-                runShowingErrors([this] { bConsultaClick(); });
-            return true;
-        case Qt::Key_F6:
-            mostrarProdutos();
-            GProdutos->setFocus();
-            return true;
-        case Qt::Key_F7:
-            pgPaginas->setCurrentWidget(m_ui->tsNotaFisc);
-            pgDetalhes->setCurrentWidget(m_ui->tsDuplicatas);
-            GDuplicatas->setFocus();
-            return true;
-        default:
-            break;
-        }
-    }
-    return TFStandardTemplateForm::eventFilter(watched, event);
 }

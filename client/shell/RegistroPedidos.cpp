@@ -176,8 +176,10 @@ void Registrar(TFMenu &menu)
                         return new TFNFSaida(context, contexto, parent);
                     });
     registrarAntiga(menu, u"actResumoDuplicatas"_s,
-                    [](const TScreenContext &context, const TContextoPedidos &contexto, QWidget *parent) {
-                        return new TFDuplicatasResumo(context, contexto, parent);
+                    [&menu](const TScreenContext &context, const TContextoPedidos &contexto, QWidget *parent) {
+                        auto *resumo = new TFDuplicatasResumo(context, contexto, parent);
+                        resumo->setAbrirTela([&menu](QWidget *tela) { menu.abrirFilhoMdi(tela); });
+                        return resumo;
                     });
 }
 

@@ -1,3 +1,4 @@
+#include "client/backoffice/InscricaoEstadual.h"
 #include "platform/Exception.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
@@ -52,6 +53,18 @@ class tst_EmpresaDemo : public QObject
 
     QTemporaryDir m_pasta;
     std::map<int, std::unique_ptr<TStandInServer>> m_empresas; // by scale
+    bool m_anterioresPreenchidas = false; // the first scale's older set
+
+    // The first scale's company with its older set filled for 2026-03-10.
+    TStandInServer &anterioresPreenchidas()
+    {
+        TStandInServer &empresa = *m_empresas[1];
+        if (!m_anterioresPreenchidas) {
+            GeracaoAnterior::Preencher(empresa.database().params().database, QDate(2026, 3, 10));
+            m_anterioresPreenchidas = true;
+        }
+        return empresa;
+    }
 
 private slots:
     void initTestCase()
@@ -348,22 +361,20 @@ private slots:
             // The older product code holds nine characters.
             { u"TBPRODUTOS"_s, numero(leitura, u"SELECT COUNT(*) FROM PRODUTO WHERE CHAR_LENGTH(CD_PRODUTO) <= 9"_s) },
             { u"TBREGIOES"_s, 1 },
-            { u"VDPEDIDOS"_s, 6 },
-            { u"VDPEDIDOSPRO"_s, 12 },
-            { u"VDPEDIDOSCOR"_s, 24 },
-            { u"FTNFSAIDA"_s, 3 },
-            { u"FTNFSAIDADUP"_s, 9 },
-            { u"TBASSISTENCIAS"_s, 2 },
+            // Six recent orders, and two to four invoiced ones of each customer.
+            { u"VDPEDIDOS"_s, 6 + 72 },
+            { u"VDPEDIDOSPRO"_s, 2 * 78 },
+            { u"VDPEDIDOSCOR"_s, 4 * 78 },
+            { u"FTNFSAIDA"_s, 3 + 72 },
+            { u"TBCLIENTESRES"_s, 24 },
+            { u"CRCHEQUESDEV"_s, 4 },
+            { u"TBASSISTENCIAS"_s, 3 },
+            { u"TBASSISTENCIASPRODUTOS"_s, 4 },
             { u"TBANEXOS"_s, 1 },
+            { u"INTERVALOS"_s, 6 },
         };
         for (const auto &[tabela, linhas] : esperadas)
-            QVERIFY2(contagem.at(tabela) == linhas, qPrintable(tabela));
-        // Instalments overdue, paid and to fall due; one alert; pictures that load.
-        QCOMPARE(
-            numero(leitura, u"SELECT COUNT(*) FROM FTNFSAIDADUP WHERE DTBAIXA IS NULL AND DTVENC < '2026-03-10'"_s),
-            qint64(3));
-        QCOMPARE(numero(leitura, u"SELECT COUNT(*) FROM FTNFSAIDADUP WHERE DTBAIXA IS NOT NULL"_s), qint64(3));
-        QCOMPARE(numero(leitura, u"SELECT COUNT(*) FROM FTNFSAIDADUP WHERE DTVENC > '2026-03-10'"_s), qint64(3));
+            QVERIFY2(contagem.at(tabela) == linhas, qPrintable(u"%1: %2"_s.arg(tabela).arg(contagem.at(tabela))));
         QCOMPARE(numero(leitura, u"SELECT COUNT(*) FROM TBCLIENTES WHERE ALERTA_PLUVAN IS NOT NULL"_s), qint64(1));
         QCOMPARE(numero(leitura, u"SELECT COUNT(DISTINCT ENVIADO) FROM VDPEDIDOS"_s), qint64(2));
         QCOMPARE(numero(leitura, u"SELECT COUNT(*) FROM TBPRODUTOS WHERE FOTO IS NULL"_s), qint64(0));
@@ -382,6 +393,123 @@ private slots:
         FbTransaction releitura(empresa.database());
         QCOMPARE(numero(releitura, u"SELECT COUNT(*) FROM TBCLIENTES WHERE RAZSOC = 'MUDADO'"_s), qint64(0));
         QCOMPARE(numero(releitura, u"SELECT COUNT(*) FROM TBCLIENTES WHERE CODEMP = 2"_s), qint64(1));
+    }
+
+    // What the older screens read, on the first scale's company filled for
+    // 2026-03-10: each query counts rows of one rule.
+    void olderRowsHold_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<qint64>("esperado");
+        const QString juncao = u"FROM FTNFSAIDADUP D JOIN FTNFSAIDA N ON N.CODEMP = D.CODEMP AND N.CODFIL = D.CODFIL "
+                               u"AND N.NOTAFISC = D.NOTAFISC "_s;
+        const QString abertas = juncao
+            + u"WHERE N.SITUACAO = 'NORMAL' AND D.DTBAIXA IS NULL AND D.CHEQUE_NUM IS NULL "
+              u"AND D.NDIAS BETWEEN 0 AND 998 "_s;
+        QTest::newRow("an invoice whose instalments do not add up to it")
+            << u"SELECT COUNT(*) FROM FTNFSAIDA N WHERE ABS(N.VALOR_NOTA - COALESCE((SELECT SUM(D.VALOR) "
+               u"FROM FTNFSAIDADUP D WHERE D.CODEMP = N.CODEMP AND D.CODFIL = N.CODFIL AND D.NOTAFISC = N.NOTAFISC), "
+               u"0)) > 0.005"_s
+            << qint64(0);
+        QTest::newRow("a sent order not invoiced once")
+            << u"SELECT COUNT(*) FROM VDPEDIDOS P WHERE P.ENVIADO = 'S' AND (SELECT COUNT(*) FROM FTNFSAIDA N "
+               u"WHERE N.CODEMP = P.CODEMP AND N.PEDIDO = P.PEDIDO AND N.CODCLI = P.CODCLI) <> 1"_s
+            << qint64(0);
+        QTest::newRow("an invoice in another load than its order, an invoiced order not gone out")
+            << u"SELECT COUNT(*) FROM FTNFSAIDA N JOIN VDPEDIDOS P ON P.CODEMP = N.CODEMP AND P.PEDIDO = N.PEDIDO "
+               u"WHERE N.CARGA IS DISTINCT FROM P.CARGA OR P.CARGA IS NULL "
+               u"OR (P.SITUACAO = 'FATURADO' AND (P.DTSAIDA IS NULL OR P.DTSAIDA < N.DTEMISSAO))"_s
+            << qint64(0);
+        QTest::newRow("cancelled invoices, and none neither valid nor cancelled")
+            << u"SELECT SUM(IIF(SITUACAO = 'CANCELADA', 1, IIF(SITUACAO = 'NORMAL', 0, 100))) FROM FTNFSAIDA"_s
+            << qint64(1);
+        QTest::newRow("invoices over less than four months")
+            << u"SELECT IIF(CAST(MAX(DTEMISSAO) AS DATE) - CAST(MIN(DTEMISSAO) AS DATE) < 120, 1, 0) FROM FTNFSAIDA"_s
+            << qint64(0);
+        QTest::newRow("a summary that is not its customer's valid invoices")
+            << u"SELECT COUNT(*) FROM TBCLIENTESRES R WHERE R.NUMCOMPRAS IS DISTINCT FROM (SELECT COUNT(*) "
+               u"FROM FTNFSAIDA N WHERE N.CODCLI = R.CODCLI AND N.SITUACAO = 'NORMAL') OR R.VALORCOMPRAS IS DISTINCT "
+               u"FROM (SELECT SUM(N.VALOR_NOTA) FROM FTNFSAIDA N WHERE N.CODCLI = R.CODCLI AND N.SITUACAO = 'NORMAL') "
+               u"OR R.NF1 IS DISTINCT FROM (SELECT MIN(N.NOTAFISC) FROM FTNFSAIDA N WHERE N.CODCLI = R.CODCLI "
+               u"AND N.SITUACAO = 'NORMAL') OR R.NF2 IS DISTINCT FROM (SELECT MAX(N.NOTAFISC) FROM FTNFSAIDA N "
+               u"WHERE N.CODCLI = R.CODCLI AND N.SITUACAO = 'NORMAL') OR R.DATA2 < R.DATA1"_s
+            << qint64(0);
+        QTest::newRow("an interval no open instalment falls in")
+            << u"SELECT COUNT(*) FROM INTERVALOS I WHERE NOT EXISTS (SELECT 1 "_s + abertas
+                + u"AND IIF(I.TIPO = 'VENCIDOS', DATE '2026-03-10' - CAST(D.DTVENC AS DATE), "
+                  u"CAST(D.DTVENC AS DATE) - DATE '2026-03-10') BETWEEN I.INICIAL AND I.FINAL)"_s
+            << qint64(0);
+        QTest::newRow("a due or payoff date with a time of day")
+            << u"SELECT COUNT(*) FROM FTNFSAIDADUP WHERE CAST(DTVENC AS TIME) <> TIME '00:00' "
+               u"OR CAST(DTBAIXA AS TIME) <> TIME '00:00'"_s
+            << qint64(0);
+        QTest::newRow("open instalments due today")
+            << u"SELECT COUNT(*) "_s + abertas + u"AND CAST(D.DTVENC AS DATE) = DATE '2026-03-10'"_s << qint64(1);
+        QTest::newRow("interest on an instalment paid on time")
+            << u"SELECT COUNT(*) FROM FTNFSAIDADUP WHERE TPBAIXA = 1 AND DTBAIXA <= DTVENC AND JUROS > 0"_s
+            << qint64(0);
+        QTest::newRow("no instalment paid late with interest")
+            << u"SELECT IIF(COUNT(*) = 0, 1, 0) FROM FTNFSAIDADUP WHERE TPBAIXA = 1 AND DTBAIXA > DTVENC AND JUROS > 0"_s
+            << qint64(0);
+        QTest::newRow("paid on a day still to come")
+            << u"SELECT COUNT(*) FROM FTNFSAIDADUP WHERE DTBAIXA >= DATE '2026-03-10'"_s << qint64(0);
+        QTest::newRow("covered by a post-dated cheque, at the notary")
+            << u"SELECT SUM(IIF(D.CHEQUE_NUM IS NOT NULL AND D.CHEQUE_DEV = 'N', 10, 0)) "
+               u"+ SUM(IIF(D.CARTORIO = 'S' AND D.DTBAIXA IS NULL AND D.DT_CARTORIO < DATE '2026-03-10', 1, 0)) "_s
+                + juncao
+            << qint64(11);
+        QTest::newRow("returned cheques to be paid, all the first customer's")
+            << u"SELECT COUNT(*) * 100 + COUNT(DISTINCT CODCLI) FROM CRCHEQUESDEV "
+               u"WHERE DTBAIXA IS NULL AND CHEQUE_NUM IS NULL AND CHEQUE_DEV = 'N'"_s
+            << qint64(2 * 100 + 1);
+        QTest::newRow("the first customer blocked by a note and a credit check")
+            << u"SELECT (SELECT COUNT(*) FROM TBCLIENTESOBS O WHERE O.CODCLI = C.CODCLI AND O.BLOQCLI = 'S' "
+               u"AND O.TEXTOSOL IS NULL) * 10 + (SELECT COUNT(*) FROM TBCLIENTESCRED R WHERE R.CODCLI = C.CODCLI "
+               u"AND R.CREDITO_OK = 'N' AND R.LIBERADO = 'N') FROM TBCLIENTES C "
+               u"WHERE C.CODCLI = (SELECT MIN(CODCLI) FROM TBCLIENTES)"_s
+            << qint64(11);
+        QTest::newRow("blocking notes left unsolved")
+            << u"SELECT COUNT(*) * 10 + SUM(IIF(TEXTOSOL IS NULL, 1, 0)) FROM TBCLIENTESOBS WHERE BLOQCLI = 'S'"_s
+            << qint64(2 * 10 + 1);
+        QTest::newRow("an after-sales item not on its product's picture, or for no reason the form offers")
+            << u"SELECT COUNT(*) FROM TBASSISTENCIASPRODUTOS I WHERE I.MOTIVO NOT IN ('DIVIDA', 'REPOR', 'RETIRAR', "
+               u"'TROCAR', 'BRINDE') OR NOT EXISTS (SELECT 1 FROM TBPRODUTOSASSISTENCIAMAPEAMENT M "
+               u"JOIN TBMAPEAMENTOFIGURA F ON F.ID_PROD_ASSIST_MAPEAMENTO = M.ID_PROD_ASSIST_MAPEAMENTO "
+               u"WHERE M.CODEMP = I.CODEMP AND M.CODPRO = I.CODPRO_PAI AND M.CD_DERIVACAO = I.CD_DERIVACAO_PAI "
+               u"AND F.CODPRO_COMP = I.CODPRO AND F.CD_DERIVACAO_COMP = I.CD_DERIVACAO)"_s
+            << qint64(0);
+    }
+
+    void olderRowsHold()
+    {
+        QFETCH(QString, sql);
+        QFETCH(qint64, esperado);
+        FbTransaction leitura(anterioresPreenchidas().database());
+        QCOMPARE(numero(leitura, sql), esperado);
+    }
+
+    // The customers' state registrations pass their state's check and fill
+    // the state's mask; where the demo knows no mask, "ISENTO".
+    void olderRegistrationsPassTheirStatesCheck()
+    {
+        FbTransaction leitura(anterioresPreenchidas().database());
+        FbStatement consulta(leitura,
+                             u"SELECT C.INSCEST, CI.ESTADO, E.MASCARA_INSC FROM TBCLIENTES C "
+                             u"JOIN TBCIDADES CI ON CI.CODCID = C.CODCID "
+                             u"JOIN TBESTADOS E ON E.ESTADO = CI.ESTADO"_s);
+        consulta.open();
+        int clientes = 0;
+        while (consulta.fetch()) {
+            ++clientes;
+            const QString inscricao = consulta.getString(0);
+            const QString estado = consulta.getString(1);
+            const QString mascara = consulta.isNull(2) ? QString() : consulta.getString(2);
+            QVERIFY2(mascara.isEmpty() ? inscricao == u"ISENTO" : inscricao.size() == mascara.count(u'9'),
+                     qPrintable(estado + u' ' + inscricao));
+            QVERIFY2(InscricaoEstadual::ValidarInscricaoEstadual(inscricao, estado),
+                     qPrintable(estado + u' ' + inscricao));
+        }
+        QCOMPARE(clientes, 8);
     }
 
     // Nothing written when the file is missing, holds no synchronised rows

@@ -81,6 +81,10 @@ struct TPedidoAnterior
     int numero = 0;
     const TFonteAnterior::Cliente *cliente = nullptr;
     bool enviado = false;
+    bool faturado = false; // an earlier order, invoiced months ago
+    bool cancelado = false; // its invoice was cancelled
+    QString condicao; // CODCPG
+    int carga = 0; // its load; 0 while it travels in none
     QDateTime data;
     QList<Linha> linhas;
     qint64 total = 0, ipi = 0; // hundredths
@@ -123,19 +127,34 @@ inline QVariant centesimos(qint64 valor)
 // holds no region, customer or product.
 TFonteAnterior LerFonteAnterior(FbTransaction &origem);
 
+// The state registration's mask and length of the states the demo company
+// sells in; an empty mask and 0 for the others.
+struct TFormatoInscricao
+{
+    QString mascara;
+    int digitos = 0;
+};
+TFormatoInscricao FormatoInscricaoDe(const QString &estado);
+
+// The terms in days of a payment condition, by its code: pairs of digits
+// ("306090" is 30, 60 and 90 days), or the days themselves; { 0 }, cash, for
+// any other code.
+QList<int> PrazosDe(const QString &condicao);
+
 // Companies, branches, regions, representative, places, transactions,
 // payment conditions, collection kinds, the line of business and the day
 // intervals.
 void GerarCadastros(TGeracaoAnterior &geracao);
-// Customers, their contacts, summaries, credit checks and notes.
+// Customers, their contacts, credit checks and notes.
 void GerarClientes(TGeracaoAnterior &geracao);
 // Families, products with their photos, colours, price tables, associated
 // products, tax substitution and the regions' quotas.
 void GerarProdutos(TGeracaoAnterior &geracao);
-// Orders (sent and not sent) with lines and colours, and a load.
+// Orders (sent and not sent) with lines and colours, a load, and the
+// customers' earlier orders, invoiced over the last months.
 void GerarPedidos(TGeracaoAnterior &geracao);
-// Invoices with lines, colours and instalments (overdue, paid, to fall due)
-// and returned cheques.
+// Invoices with lines, colours and instalments (paid, overdue, due today,
+// to fall due), the customers' purchase summaries and returned cheques.
 void GerarFaturamento(TGeracaoAnterior &geracao);
 // After-sales requests and their items, a product's exploded view with its
 // shapes.

@@ -1,6 +1,7 @@
-// After-sales requests of the first two customers (one sent to the company,
-// one still here) with an item each, and the exploded view of the first
-// product: a drawn picture with two shapes mapped to its components.
+// After-sales requests of the first three customers (one sent to the
+// company, two still here) for components of the first product, picked on
+// its exploded view: a drawn picture with two shapes mapped to its
+// components.
 #include "tools/geracao-anterior/GeracaoAnteriorAreas.h"
 
 #include <QPoint>
@@ -20,11 +21,22 @@ constexpr qint64 Figuras = BaseId + 600;
 constexpr qint64 Coordenadas = BaseId + 700;
 constexpr qint64 Mapeadas = BaseId + 800;
 
+// The product whose exploded view is drawn, and the component each shape
+// of the view stands for (the back, the seat).
+QString produtoDaVista(const TFonteAnterior &fonte)
+{
+    return fonte.produtos.constFirst().codigo;
+}
+
+QString componenteDaFigura(const TFonteAnterior &fonte, int figura)
+{
+    return figura == 0 ? fonte.produtos.value(1, fonte.produtos.constFirst()).codigo : produtoDaVista(fonte);
+}
+
 void gerarVistaExplodida(TGeracaoAnterior &geracao)
 {
     const TFonteAnterior &fonte = geracao.fonte;
-    const QString produto = fonte.produtos.constFirst().codigo;
-    const QString componente = fonte.produtos.value(1, fonte.produtos.constFirst()).codigo;
+    const QString produto = produtoDaVista(fonte);
     geracao.adicionar(
         u"TBPRODUTOSASSISTENCIAMAPEAMENT"_s,
         { u"ID_PROD_ASSIST_MAPEAMENTO"_s, u"CODEMP"_s, u"CODPRO"_s, u"CD_DERIVACAO"_s, u"ID_IMAGEM_MAPEAMENTO"_s },
@@ -50,7 +62,7 @@ void gerarVistaExplodida(TGeracaoAnterior &geracao)
         for (const QPoint &ponto : figura.pontos)
             coordenadas.append({ Coordenadas + coordenadas.size(), ponto.x(), ponto.y(), Figuras + f });
         mapeadas.append(
-            { Mapeadas + f, Mapeamento, fonte.empresa, f == 0 ? componente : produto, Cores[0], Figuras + f });
+            { Mapeadas + f, Mapeamento, fonte.empresa, componenteDaFigura(fonte, f), Cores[0], Figuras + f });
     }
     geracao.adicionar(u"TBFIGURAS"_s,
                       { u"ID_FIGURA"_s, u"ID_IMAGEM_MAPEAMENTO"_s, u"TP_FIGURA"_s, u"TITULO"_s, u"GRUPO"_s,
@@ -71,20 +83,38 @@ void gerarVistaExplodida(TGeracaoAnterior &geracao)
 void GerarAssistencia(TGeracaoAnterior &geracao)
 {
     const TFonteAnterior &fonte = geracao.fonte;
+    struct Item
+    {
+        int figura, quantidade;
+        QString motivo;
+    };
+    struct Solicitacao
+    {
+        int dias; // from today
+        QString descricao;
+        QList<Item> itens;
+    };
+    const QList<Solicitacao> solicitacoes = {
+        { -12, u"Pé da mesa quebrado na entrega"_s, { { 0, 1, u"TROCAR"_s } } },
+        { -7, u"Tecido do assento descosturado"_s, { { 1, 2, u"REPOR"_s }, { 0, 1, u"RETIRAR"_s } } },
+        { -40, u"Encosto riscado no transporte"_s, { { 0, 1, u"TROCAR"_s } } },
+    };
     QList<QVariantList> assistencias, itens;
-    const QStringList descricoes = { u"Pé da mesa quebrado na entrega"_s, u"Tecido do assento descosturado"_s };
-    for (int i = 0; i < 2 && i < fonte.clientes.size(); ++i) {
+    for (int i = 0; i < solicitacoes.size() && i < fonte.clientes.size(); ++i) {
+        const Solicitacao &solicitacao = solicitacoes.at(i);
         const TFonteAnterior::Cliente &cliente = fonte.clientes.at(i);
         const bool transmitida = i == 0;
-        const QDateTime data = geracao.dia(-12 + 5 * i).addSecs(15 * 3600);
-        const QVariant pedido = i < geracao.pedidos.size() ? QVariant(geracao.pedidos.at(i).numero) : QVariant();
+        const QDateTime data = geracao.dia(solicitacao.dias).addSecs(15 * 3600);
+        const QVariant pedido
+            = i < 2 && i < geracao.pedidos.size() ? QVariant(geracao.pedidos.at(i).numero) : QVariant();
         assistencias.append({ Assistencias + i, fonte.empresa, Filial, fonte.regiaoDe(cliente), cliente.codigo, data,
                               data, transmitida ? u"ENVIADA"_s : u"DIGITADA"_s, transmitida ? u"S"_s : u"N"_s, u"N"_s,
-                              1, cliente.contato.left(40), descricoes.at(i), u"Cliente aguarda visita técnica."_s,
+                              1, cliente.contato.left(40), solicitacao.descricao, u"Cliente aguarda visita técnica."_s,
                               pedido });
-        const TFonteAnterior::Produto &produto = fonte.produtos.at(i % fonte.produtos.size());
-        itens.append({ Itens + i, Assistencias + i, fonte.empresa, produto.codigo, Cores[1], produto.codigo, Cores[1],
-                       1, u"QUEBRA"_s, transmitida ? u"S"_s : u"N"_s, 1, fonte.regiaoDe(cliente) });
+        for (const Item &item : solicitacao.itens)
+            itens.append({ Itens + itens.size(), Assistencias + i, fonte.empresa,
+                           componenteDaFigura(fonte, item.figura), Cores[0], produtoDaVista(fonte), Cores[0],
+                           item.quantidade, item.motivo, transmitida ? u"S"_s : u"N"_s, 1, fonte.regiaoDe(cliente) });
     }
     geracao.adicionar(u"TBASSISTENCIAS"_s,
                       { u"ID_ASSISTENCIA"_s, u"CODEMP"_s, u"CODFIL"_s, u"CODREG"_s, u"CODCLI"_s, u"DATASOL"_s,

@@ -45,7 +45,8 @@ void gerarLugares(TGeracaoAnterior &geracao)
         cidades.append({ cidade.codigo, cidade.nome.left(40), cidade.estado, pais });
         if (!siglas.contains(pais + cidade.estado)) {
             siglas << pais + cidade.estado;
-            estados.append({ pais, cidade.estado, u"999.999.999.999"_s,
+            const QString mascara = FormatoInscricaoDe(cidade.estado).mascara;
+            estados.append({ pais, cidade.estado, mascara.isEmpty() ? QVariant() : QVariant(mascara),
                              QVariant::fromValue(Numeric(cidade.icms > 0 ? cidade.icms : 1700, 2)) });
         }
         if (!paises.contains(pais))
@@ -87,12 +88,25 @@ void gerarCondicoes(TGeracaoAnterior &geracao)
                       { { 1, u"LIQ"_s, u"LIQUIDAÇÃO"_s, u"S"_s }, { 2, u"DEV"_s, u"DEVOLUÇÃO"_s, u"S"_s } });
     geracao.adicionar(u"INTERVALOS"_s, { u"INICIAL"_s, u"FINAL"_s, u"TIPO"_s, u"DESCRICAO"_s },
                       { { 1, 30, u"VENCIDOS"_s, u"VENCIDOS ATÉ 30 DIAS"_s },
-                        { 31, 9999, u"VENCIDOS"_s, u"VENCIDOS HÁ MAIS DE 30 DIAS"_s },
-                        { 0, 30, u"A VENCER"_s, u"A VENCER EM 30 DIAS"_s },
-                        { 31, 9999, u"A VENCER"_s, u"A VENCER APÓS 30 DIAS"_s } });
+                        { 31, 60, u"VENCIDOS"_s, u"VENCIDOS 31-60 DIAS"_s },
+                        { 61, 9999, u"VENCIDOS"_s, u"VENCIDOS +60 DIAS"_s },
+                        { 0, 30, u"A VENCER"_s, u"A VENCER ATÉ 30 DIAS"_s },
+                        { 31, 60, u"A VENCER"_s, u"A VENCER 31-60 DIAS"_s },
+                        { 61, 9999, u"A VENCER"_s, u"A VENCER +60 DIAS"_s } });
 }
 
 } // namespace
+
+TFormatoInscricao FormatoInscricaoDe(const QString &estado)
+{
+    if (estado == u"SP")
+        return { u"999.999.999.999"_s, 12 };
+    if (estado == u"PR")
+        return { u"99999999-99"_s, 10 };
+    if (estado == u"SC")
+        return { u"999.999.999"_s, 9 };
+    return {};
+}
 
 void GerarCadastros(TGeracaoAnterior &geracao)
 {

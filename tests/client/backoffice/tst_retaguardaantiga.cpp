@@ -38,6 +38,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -45,6 +47,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QXYSeries>
 
 using namespace Qt::StringLiterals;
 
@@ -397,6 +400,35 @@ private slots:
 
     // A number used by two series waits for model and series; an unknown
     // combination clears the panel with its message.
+    // F6, F7 and F11 typed in a field of the lookup panel reach the form.
+    void functionKeysFromALookupField_data()
+    {
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<QString>("pagina");
+        QTest::addColumn<QString>("detalhe");
+        QTest::newRow("F7") << int(Qt::Key_F7) << u"tsNotaFisc"_s << u"tsDuplicatas"_s;
+        QTest::newRow("F6") << int(Qt::Key_F6) << u"tsNotaFisc"_s << u"tsProdutos"_s;
+        QTest::newRow("F11") << int(Qt::Key_F11) << u"tsConsulta"_s << QString();
+    }
+    void functionKeysFromALookupField()
+    {
+        QFETCH(int, tecla);
+        QFETCH(QString, pagina);
+        QFETCH(QString, detalhe);
+        TelaNotas fixture;
+        TFNFSaida &tela = *fixture.tela;
+        digitar(tela.edNotaFisc, u"7001"_s);
+        tela.edNotaFiscExit();
+        tela.pgDetalhes->setCurrentIndex(tela.pgDetalhes->count() - 1);
+        QApplication::setActiveWindow(&tela);
+        QVERIFY(QTest::qWaitForWindowActive(&tela));
+        tela.edModelo->setFocus();
+        QTest::keyClick(tela.edModelo, Qt::Key(tecla));
+        QCOMPARE(tela.pgPaginas->currentWidget()->objectName(), pagina);
+        if (!detalhe.isEmpty())
+            QCOMPARE(tela.pgDetalhes->currentWidget()->objectName(), detalhe);
+    }
+
     void aNumberOfTwoSeriesNeedsModelAndSeries()
     {
         TelaNotas fixture;
@@ -577,6 +609,9 @@ private slots:
             tela.bSeleciona->click();
             QCOMPARE(fixture.mensagens.texts(), QStringList());
             QCOMPARE(coluna(*tela.TConsulta, u"DUPLICATA"_s), duplicatas);
+            for (const QString &valor : coluna(*tela.TConsulta, u"VALOR"_s))
+                QVERIFY2(QRegularExpression(u"^\\d{1,3}(\\.\\d{3})*,\\d\\d$"_s).match(valor).hasMatch(),
+                         qPrintable(valor));
             QCOMPARE(tela.lblTotal->text(), u"Total: "_s + total);
             // choosing a result opens it on the first page
             const QModelIndex ultima = tela.GContasRec->model()->index(duplicatas.size() - 1, 0);
@@ -593,6 +628,38 @@ private slots:
 
     // An instalment found by number shows its invoice, customer, term type,
     // partial siblings and due-date colour; its siblings list on "Todas".
+    // On a low screen every field of the instalment's page can be scrolled to.
+    void theInstalmentPageScrollsOnALowScreen()
+    {
+        TelaDuplicatas fixture;
+        TFDuplicatasConsulta &tela = *fixture.tela;
+        tela.resize(1000, 420);
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        auto *rolagem = tela.findChild<QScrollArea *>(u"sbPaginaDuplicata"_s);
+        QVERIFY(rolagem);
+        int campos = 0;
+        for (QLineEdit *campo : rolagem->widget()->findChildren<QLineEdit *>()) {
+            if (!campo->isVisibleTo(rolagem->widget()))
+                continue; // on a tab not shown
+            rolagem->ensureWidgetVisible(campo);
+            QVERIFY2(!campo->visibleRegion().isEmpty(), qPrintable(campo->objectName()));
+            ++campos;
+        }
+        QVERIFY(campos > 30);
+    }
+
+    // F11 typed in the instalment number opens the search page.
+    void f11FromTheInstalmentNumber()
+    {
+        TelaDuplicatas fixture;
+        TFDuplicatasConsulta &tela = *fixture.tela;
+        QApplication::setActiveWindow(&tela);
+        QVERIFY(QTest::qWaitForWindowActive(&tela));
+        tela.edDuplicata->setFocus();
+        QTest::keyClick(tela.edDuplicata, Qt::Key_F11);
+        QCOMPARE(tela.pgPaginas->currentWidget()->objectName(), u"tsConsulta"_s);
+    }
+
     void anInstalmentOpensByNumber_data()
     {
         QTest::addColumn<QString>("duplicata");
@@ -737,15 +804,69 @@ private slots:
         QCOMPARE(coluna(*tela.TResumoGeral, u"VALOR"_s), QStringList({ u"525,00"_s, u"500,00"_s, u"140,00"_s }));
         QCOMPARE(coluna(*tela.TResumoPeriodo, u"DESCRICAO"_s),
                  QStringList({ u"VENCIDAS"_s, u"VENCENDO"_s, u"A VENCER"_s }));
-        // every chart type draws the tab's table
+        // every chart type draws the tab's table; bars and area mark their
+        // values in the money format, the line does not
         tela.pgPaginas->setCurrentIndex(1);
         for (int tipo = 0; tipo < tela.dbTipoGrafico->count(); ++tipo) {
             tela.dbTipoGrafico->setCurrentIndex(tipo);
             QVERIFY(!tela.GraficoGeral->chart()->series().isEmpty());
+            QStringList marcas;
+            for (QAbstractSeries *serie : tela.GraficoGeral->chart()->series())
+                if (auto *pontos = qobject_cast<QXYSeries *>(serie); pontos && pontos->pointLabelsVisible())
+                    marcas << pontos->pointLabelsFormat();
+            QCOMPARE(marcas, tipo == 2 || tipo == 3 ? QStringList() : QStringList({ u"600,00"_s, u"525,00"_s }));
         }
+        const QRectF naTela = tela.GraficoGeral->chart()->geometry();
         tela.actPrint->trigger();
+        QCOMPARE(tela.GraficoGeral->chart()->geometry(), naTela);
         QCOMPARE(fixture.impressos.size(), size_t(1));
         QVERIFY(fixture.impressos.front().dump().contains(u"image "_s));
+        // the chart fills its page, the screen's keeps its size: something
+        // drawn in the lowest tenth
+        const QImage impresso = std::get<report::ImageItem>(fixture.impressos.front().pages().at(0).items.at(0)).image;
+        bool desenhado = false;
+        for (int y = impresso.height() * 9 / 10; y < impresso.height() && !desenhado; ++y)
+            for (int x = 0; x < impresso.width() && !desenhado; ++x)
+                desenhado = impresso.pixelColor(x, y) != QColor(Qt::white);
+        QVERIFY(desenhado);
+    }
+
+    // A double-click on the list opens the receivables query on that row's
+    // instalment, which stays loaded once the query is shown.
+    void aListRowOpensItsInstalment()
+    {
+        TelaResumo fixture;
+        TFDuplicatasResumo &tela = *fixture.tela;
+        std::unique_ptr<QWidget> aberta;
+        tela.setAbrirTela([&aberta](QWidget *outra) {
+            aberta.reset(outra);
+            outra->show();
+        });
+        fixture.periodo(QDate(2024, 3, 1), QDate(2024, 4, 30));
+        tela.edOrdem->setCurrentIndex(2);
+        tela.actSelecionar->trigger();
+        const QModelIndex segunda = tela.GContasRec->model()->index(1, 1);
+        const QPoint ponto = tela.GContasRec->visualRect(segunda).center();
+        QTest::mouseClick(tela.GContasRec->viewport(), Qt::LeftButton, {}, ponto);
+        QTest::mouseDClick(tela.GContasRec->viewport(), Qt::LeftButton, {}, ponto);
+        auto *consulta = qobject_cast<TFDuplicatasConsulta *>(aberta.get());
+        QVERIFY(consulta);
+        QCOMPARE(consulta->TFTNFSaidaDup->fieldByName(u"DUPLICATA").asString(), u"7001/2"_s);
+        QCOMPARE(consulta->edDuplicata->text(), u"7001/2"_s);
+        QCOMPARE(consulta->TFTNFSaida->fieldByName(u"NOTAFISC").asLargeInt(), 501);
+    }
+
+    // An invoice opened before the viewer is shown stays open once it is.
+    void anInvoiceOpenedBeforeTheViewerIsShown()
+    {
+        ScreenTestContext db;
+        semearNotas(db);
+        TFNFSaida tela(db.context, Filial);
+        digitar(tela.edNotaFisc, u"7001"_s);
+        tela.edNotaFiscExit();
+        tela.show();
+        QCOMPARE(tela.TFTNFSaida->fieldByName(u"NOTAFISC").asLargeInt(), 501);
+        QCOMPARE(tela.TFTNFSaidaPro->recordCount(), 2);
     }
 
     // The list by "Tipo": a paid one only under "Todas", the one due today
