@@ -3,6 +3,7 @@
 #include "platform/data/DataSet.h"
 #include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/controls/visual/QNSelectPeriodDates.h"
 #include "tools/geracao-anterior/GeracaoAnterior.h"
 
 #include <QAbstractItemView>
@@ -37,6 +38,24 @@ void confirmar(FormDriver &aviso)
     QTest::mouseClick(botoes->button(QDialogButtonBox::Ok), Qt::LeftButton);
 }
 
+// The screen an action opened in the MDI area, with the main form active.
+QWidget *telaAberta(Journey &j)
+{
+    QMdiSubWindow *janela = j.menu().mdiArea()->activeSubWindow();
+    if (!janela)
+        return nullptr;
+    j.menu().activateWindow();
+    if (!QTest::qWaitForWindowActive(&j.menu()))
+        return nullptr;
+    return janela->widget();
+}
+
+int linhas(FormDriver &tela, const QString &grade)
+{
+    auto *vista = tela.window().findChild<QAbstractItemView *>(grade);
+    return vista && vista->model() ? vista->model()->rowCount() : -1;
+}
+
 QString textoPdf(const QString &arquivo)
 {
     QProcess pdftotext;
@@ -49,11 +68,13 @@ QString textoPdf(const QString &arquivo)
 } // namespace
 
 // J13: after the demo's first synchronisation and the older set filled by
-// the developer tool, an older order is loaded in "Pedido de venda", gets a
-// line with its colour, a contact, a 5 % discount on every line and a
-// delivery place from the city lookup, is saved, found on the search page
-// and saved as PDF.
-class tst_J13PedidoAntigo : public QObject
+// the developer tool, the screens of "Geração anterior" on the demo rows: an
+// older order is loaded in "Pedido de venda", gets a line with its colour, a
+// contact, a 5 % discount on every line and a delivery place from the city
+// lookup, is saved, found on the search page and saved as PDF; an invoice,
+// the ageing summary and the after-sales requests show the demo's rows, and a
+// debtor's warning leads to the customer's history.
+class tst_J13GeracaoAnterior : public QObject
 {
     Q_OBJECT
 
@@ -190,7 +211,86 @@ private slots:
                                       u"RUA DAS FLORES, 250 - JARDIM"_s, u"CURITIBA - PR"_s })
             QVERIFY2(texto.contains(linha), qPrintable(linha + u"\n---\n"_s + texto));
     }
+
+    void olderBackOfficeShowsTheDemoRows()
+    {
+        Journey j;
+        QVERIFY(j.firstSynchronisation());
+        const QDate hoje = QDate::currentDate();
+        QVERIFY(GeracaoAnterior::Preencher(j.programFile(u"BANCODADOS/TAVIMOR.GDB"_s), hoje) > 0);
+
+        // An invoice by its number, with its customer.
+        const QString nota = j.clientValue(u"SELECT FIRST 1 NOTAFISC FROM FTNFSAIDA ORDER BY NOTAFISC"_s).toString();
+        QVERIFY(!nota.isEmpty());
+        QVERIFY(j.trigger(u"actNotasFiscais"_s));
+        QWidget *tela = telaAberta(j);
+        QVERIFY(tela);
+        FormDriver notas(*tela);
+        QCOMPARE(notas.window().objectName(), u"FNFSaida"_s);
+        notas.type(u"edNotaFisc"_s, nota);
+        notas.key(u"edNotaFisc"_s, Qt::Key_Return);
+        const QString cliente
+            = j.clientValue(u"SELECT CODCLI FROM FTNFSAIDA WHERE NOTAFISC = "_s + nota).toString().trimmed();
+        QVERIFY(Journey::waitUntil([&] { return notas.text(u"edCODCLI"_s).trimmed() == cliente; }));
+
+        // The ageing summary of the last year and the next.
+        QVERIFY(j.trigger(u"actResumoDuplicatas"_s));
+        tela = telaAberta(j);
+        QVERIFY(tela);
+        FormDriver resumo(*tela);
+        auto *periodo = resumo.window().findChild<TQNSelectPeriodDates *>(u"edPeriodo"_s);
+        QVERIFY(periodo);
+        periodo->SetStartDate(hoje.addYears(-1).startOfDay());
+        periodo->SetEndDate(hoje.addYears(1).startOfDay());
+        acionar(resumo, u"actSelecionar"_s);
+        QVERIFY2(linhas(resumo, u"GResumo"_s) > 0, "no ageing group");
+        QVERIFY2(linhas(resumo, u"GContasRec"_s) > 0, "no open instalment");
+
+        // The after-sales requests of the last year.
+        QVERIFY(j.trigger(u"actAssistenciaTecnica"_s));
+        tela = telaAberta(j);
+        QVERIFY(tela);
+        FormDriver assistencia(*tela);
+        QCOMPARE(assistencia.window().objectName(), u"FAssistencia"_s);
+        periodo = assistencia.window().findChild<TQNSelectPeriodDates *>(u"edPeriodo"_s);
+        QVERIFY(periodo);
+        periodo->SetStartDate(hoje.addYears(-1).startOfDay());
+        periodo->SetEndDate(hoje.startOfDay());
+        acionar(assistencia, u"actSelecionar"_s);
+        QCOMPARE(linhas(assistencia, u"GAssistencias"_s),
+                 j.clientValue(u"SELECT COUNT(*) FROM TBASSISTENCIAS"_s).toInt());
+        QVERIFY(linhas(assistencia, u"GAssistencias"_s) > 0);
+
+        // A customer with instalments overdue on a new older order: the debt
+        // warning's "Detalhes..." opens the customer's history on them.
+        const QString devedor
+            = j.clientValue(u"SELECT FIRST 1 N.CODCLI FROM FTNFSAIDADUP D JOIN FTNFSAIDA N ON N.CODEMP = D.CODEMP "
+                            "AND N.CODFIL = D.CODFIL AND N.NOTAFISC = D.NOTAFISC JOIN TBCLIENTES C ON "
+                            "C.CODEMP = N.CODEMP AND C.CODCLI = N.CODCLI WHERE D.DTBAIXA IS NULL AND D.DTVENC < "
+                            "CURRENT_DATE AND COALESCE(D.CHEQUE_NUM, '') = '' AND N.SITUACAO = 'NORMAL' AND "
+                            "COALESCE(C.ALERTA_PLUVAN, '') = '' AND C.SITUACAO <> 'I' ORDER BY N.CODCLI"_s)
+                  .toString()
+                  .trimmed();
+        QVERIFY(!devedor.isEmpty());
+        QVERIFY(j.trigger(u"actPedidoVenda"_s));
+        tela = telaAberta(j);
+        QVERIFY(tela);
+        FormDriver pedido(*tela);
+        acionar(pedido, u"actAdd"_s);
+        pedido.type(u"edPedido"_s, u"-1"_s);
+        pedido.key(u"edPedido"_s, Qt::Key_Tab);
+        j.whenOpens(u"FClientesDivida"_s, [](FormDriver &divida) { divida.click(u"btnDetalhes"_s); });
+        pedido.type(u"dbCodCli"_s, devedor);
+        pedido.key(u"dbCodCli"_s, Qt::Key_Tab);
+        QVERIFY(Journey::waitUntil([&j] {
+            QMdiSubWindow *ativa = j.menu().mdiArea()->activeSubWindow();
+            return ativa && ativa->widget()->objectName() == u"FHistoricoClientes";
+        }));
+        FormDriver historico(*j.menu().mdiArea()->activeSubWindow()->widget());
+        QCOMPARE(historico.text(u"edCodCli"_s).trimmed(), devedor);
+        QVERIFY2(linhas(historico, u"GDuplicatas"_s) > 0, "no instalment in the history");
+    }
 };
 
-QTEST_MAIN(tst_J13PedidoAntigo)
-#include "tst_j13pedidoantigo.moc"
+QTEST_MAIN(tst_J13GeracaoAnterior)
+#include "tst_j13geracaoanterior.moc"
