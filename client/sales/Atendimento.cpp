@@ -43,6 +43,8 @@ void colunas(TQNcxGridDBTableView &grade, DataSource *fonte, const QString &chav
     grade.setDataSource(fonte);
     grade.setKeyFieldNames(chave);
     grade.CreateColumns(lista);
+    if (selecao)
+        grade.setColumnSelectedRecord(grade.CreateColumn()); // the tick column, first
     grade.setEditingEnabled(false);
     grade.setAllowSelectRecords(selecao);
 }
@@ -1094,13 +1096,15 @@ void TFAtendimento::actExcluirMotivoExecute()
     if (recusaItens({}, u"O pedido encontra-se em modo de edição ou inserção."_s,
                     u"A assistência encontra-se em modo de edição ou inserção."_s))
         return;
+    // Only the ticked reasons go, in the order they were ticked.
     if (context().Confirm(u"Excluir o motivo selecionado?"_s, mbNo)) {
         const QList<TQNSelectedRecordPtr> marcados = GMotivo->GetSelectedRecords();
-        if (marcados.isEmpty() && temLinhas(*TConsultaMotivoNVenda))
-            TConsultaMotivoNVenda->deleteRecord();
         for (const TQNSelectedRecordPtr &marcado : marcados) {
             GMotivo->GotoSelectedRecord(marcado);
-            TConsultaMotivoNVenda->deleteRecord();
+            // A reason no longer listed leaves the cursor where it was: that row stays.
+            if (temLinhas(*TConsultaMotivoNVenda)
+                && TConsultaMotivoNVenda->fieldByName(u"ID_MOTIVO").asLargeInt() == marcado->recordId().toLongLong())
+                TConsultaMotivoNVenda->deleteRecord();
         }
         GMotivo->UnSelectAllRecords();
     }
