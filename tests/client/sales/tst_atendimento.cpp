@@ -764,6 +764,49 @@ private slots:
         QCOMPARE(committed(u"SELECT COUNT(*) FROM %1 WHERE ID_ATENDIMENTO = -10"_s.arg(tabelaBanco)), u"3"_s);
     }
 
+    // A new call, not yet saved, can take an order once its modality is
+    // chosen and left; leaving it with none asks for it.
+    void modalidadeDeixadaHabilitaPedido_data()
+    {
+        QTest::addColumn<QString>("modalidade");
+        QTest::addColumn<QStringList>("mensagens");
+        QTest::addColumn<bool>("adicionar");
+        QTest::newRow("chosen") << u"PRESENCIAL"_s << QStringList() << true;
+        QTest::newRow("none") << QString() << QStringList{ u"Informe a MODALIDADE do atendimento!"_s } << false;
+    }
+
+    void modalidadeDeixadaHabilitaPedido()
+    {
+        QFETCH(QString, modalidade);
+        int novos = 0;
+        m_editores.NovoPedido = [&novos] { ++novos; };
+        TFAtendimento &form = abrir();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.actAdd->trigger();
+        form.TAtendimentoCadastro->fieldByName(u"ID_PESSOA").setValue(-20);
+        form.TAtendimentoCadastro->fieldByName(u"ID_CONTATO").setValue(-30);
+        form.templateControl->EnableActions(); // as leaving the contact does
+        QVERIFY(!form.actAddPedido->isEnabled());
+
+        auto *caixa = form.findChild<QComboBox *>(u"dbTP_MODALIDADE"_s);
+        auto *comentario = form.findChild<QWidget *>(u"dbMemoComentario"_s);
+        QVERIFY(caixa && comentario);
+        caixa->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(caixa->hasFocus());
+        if (!modalidade.isEmpty())
+            caixa->setCurrentIndex(caixa->findText(modalidade));
+        MessageAnswers respostas;
+        comentario->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents(); // a refusal is shown after the focus change
+        QTEST(respostas.texts(), "mensagens");
+        QCOMPARE(form.TAtendimentoCadastro->state(), DataSetState::Insert);
+        QTEST(form.actAddPedido->isEnabled(), "adicionar");
+        form.actAddPedido->trigger();
+        QFETCH(bool, adicionar);
+        QCOMPARE(novos, adicionar ? 1 : 0);
+    }
+
     // Cancel after the question: the new call and what hangs on it are rolled back.
     void cancelarNovoAtendimento()
     {
