@@ -43,6 +43,8 @@ void colunas(TQNcxGridDBTableView &grade, DataSource *fonte, const QString &chav
     grade.setDataSource(fonte);
     grade.setKeyFieldNames(chave);
     grade.CreateColumns(lista);
+    if (selecao)
+        grade.setColumnSelectedRecord(grade.CreateColumn()); // the tick column, first
     grade.setEditingEnabled(false);
     grade.setAllowSelectRecords(selecao);
 }
@@ -340,6 +342,12 @@ void TFAtendimento::ligarControles()
     connect(dbCodCliente, &QLineEdit::editingFinished, this,
             [this] { runShowingErrors([this] { dbCodClienteExit(); }); });
     connect(dbContato, &QLineEdit::editingFinished, this, [this] { runShowingErrors([this] { dbContatoExit(); }); });
+    // The modality chosen is in the record once its box is left (or at save): the items' actions follow.
+    m_ui->dbTP_MODALIDADE->installEventFilter(this);
+    connect(dsAtendimentos, &DataSource::dataChange, this, [this](DataSource *, Field *campo) {
+        if (campo && campo->fieldName() == u"TP_MODALIDADE_ATENDIMENTO")
+            templateControl->EnableActions();
+    });
     connect(GConsulta, &QAbstractItemView::doubleClicked, this,
             [this] { runShowingErrors([this] { pageControl->setCurrentWidget(m_ui->tabCadastro); }); });
     connect(QNcxGridDBPedido, &QAbstractItemView::doubleClicked, this,
@@ -399,9 +407,19 @@ void TFAtendimento::assentarPagina()
     qApp->removeEventFilter(&pedidos);
 }
 
-// Enter (character 13) in the order grid.
+// Leaving the modality with none chosen while the call is added or edited.
+void TFAtendimento::dbTP_MODALIDADEExit()
+{
+    if (editando() && m_ui->dbTP_MODALIDADE->currentIndex() < 0)
+        throw Exception(u"Informe a MODALIDADE do atendimento!"_s);
+}
+
+// Enter (character 13) in the order grid; leaving the modality.
 bool TFAtendimento::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_ui->dbTP_MODALIDADE && event->type() == QEvent::FocusOut
+        && QNExitCheck::LeavesControl(*static_cast<QFocusEvent *>(event)))
+        QNExitCheck::RunOnExit(*m_ui->dbTP_MODALIDADE, [this] { dbTP_MODALIDADEExit(); });
     if (watched == QNcxGridDBPedido && event->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent *>(event)->key();
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
@@ -1094,13 +1112,15 @@ void TFAtendimento::actExcluirMotivoExecute()
     if (recusaItens({}, u"O pedido encontra-se em modo de edição ou inserção."_s,
                     u"A assistência encontra-se em modo de edição ou inserção."_s))
         return;
+    // Only the ticked reasons go, in the order they were ticked.
     if (context().Confirm(u"Excluir o motivo selecionado?"_s, mbNo)) {
         const QList<TQNSelectedRecordPtr> marcados = GMotivo->GetSelectedRecords();
-        if (marcados.isEmpty() && temLinhas(*TConsultaMotivoNVenda))
-            TConsultaMotivoNVenda->deleteRecord();
         for (const TQNSelectedRecordPtr &marcado : marcados) {
             GMotivo->GotoSelectedRecord(marcado);
-            TConsultaMotivoNVenda->deleteRecord();
+            // A reason no longer listed leaves the cursor where it was: that row stays.
+            if (temLinhas(*TConsultaMotivoNVenda)
+                && TConsultaMotivoNVenda->fieldByName(u"ID_MOTIVO").asLargeInt() == marcado->recordId().toLongLong())
+                TConsultaMotivoNVenda->deleteRecord();
         }
         GMotivo->UnSelectAllRecords();
     }

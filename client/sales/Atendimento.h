@@ -193,6 +193,7 @@ private:
     void dbCodClienteExit();
     void bCodContatoClick();
     void dbContatoExit();
+    void dbTP_MODALIDADEExit();
     void AtualizaPessoaDosItens();
     void actAddPedidoExecute();
     void actEditarPedidoExecute();

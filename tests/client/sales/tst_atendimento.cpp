@@ -675,6 +675,138 @@ private slots:
         QCOMPARE(pinturas.vezes, 1);
     }
 
+    // The three item grids of the call have their tick column, keyed by the
+    // row's id. "Excluir" of the reasons removes the ticked ones (none ticked:
+    // none); that of the orders and requests the current row. Nothing is committed.
+    void gradesDeItensMarcadas_data()
+    {
+        QTest::addColumn<QString>("grade");
+        QTest::addColumn<QString>("acao");
+        QTest::addColumn<QString>("pergunta");
+        QTest::addColumn<QString>("chave");
+        QTest::addColumn<QList<qint64>>("marcar");
+        QTest::addColumn<QString>("restantes");
+        const QString motivos = u"GMotivo"_s;
+        const QString excluirMotivo = u"actExcluirMotivo"_s;
+        const QString perguntaMotivo = u"Excluir o motivo selecionado?"_s;
+        QTest::newRow("reasons: the ticked ones")
+            << motivos << excluirMotivo << perguntaMotivo << u"ID_MOTIVO"_s << QList<qint64>{ 1, 3 } << u"2"_s;
+        QTest::newRow("reasons: none ticked")
+            << motivos << excluirMotivo << perguntaMotivo << u"ID_MOTIVO"_s << QList<qint64>{} << u"1,2,3"_s;
+        QTest::newRow("orders: the current one (last ticked)")
+            << u"QNcxGridDBPedido"_s << u"actExcluirPedido"_s << u"Excluir o Pedido selecionado?"_s << u"ID_PEDIDO"_s
+            << QList<qint64>{ -50, -56 } << u"-50,-55"_s;
+        QTest::newRow("requests: the current one (last ticked)")
+            << u"QNcxGridDBTableView1"_s << u"actExcluiAssistencia"_s << u"Excluir a Assistência selecionada?"_s
+            << u"ID_ASSISTENCIA"_s << QList<qint64>{ -60, -66 } << u"-60,-65"_s;
+    }
+
+    void gradesDeItensMarcadas()
+    {
+        QFETCH(QString, grade);
+        QFETCH(QString, acao);
+        QFETCH(QString, chave);
+        QFETCH(QList<qint64>, marcar);
+        // Three rows in each list: reasons 1-3, orders -50/-55/-56, requests -60/-65/-66.
+        // The reasons' actions want a call without orders.
+        const bool doMotivo = grade == u"GMotivo";
+        const QStringList semPedidoTresMotivos{
+            u"DELETE FROM PEDIDO_ITEM_DERIVACAO"_s,
+            u"DELETE FROM PEDIDO_ITEM"_s,
+            u"DELETE FROM PEDIDO"_s,
+            u"INSERT INTO MOTIVO_NAO_VENDA (ID_MOTIVO, DS_MOTIVO) VALUES (3, 'FECHADO')"_s,
+            u"INSERT INTO ATENDIMENTO_MOTIVO_NVENDA (ID_MOTIVO, ID_ATENDIMENTO, ID_SINCRONISMO) VALUES (2, -10, -1)"_s,
+            u"INSERT INTO ATENDIMENTO_MOTIVO_NVENDA (ID_MOTIVO, ID_ATENDIMENTO, ID_SINCRONISMO) VALUES (3, -10, -1)"_s,
+        };
+        const QStringList tresPedidosTresAssistencias{
+            u"INSERT INTO PEDIDO (ID_PEDIDO, ID_ATENDIMENTO, ID_PESSOA) VALUES (-55, -10, -20)"_s,
+            u"INSERT INTO PEDIDO (ID_PEDIDO, ID_ATENDIMENTO, ID_PESSOA) VALUES (-56, -10, -20)"_s,
+            u"UPDATE ASSISTENCIA_PRODUTO SET MOTIVO = 'A'"_s, // request -60 listed once
+            u"INSERT INTO ASSISTENCIA (ID_ASSISTENCIA, ID_ATENDIMENTO, ID_PESSOA) VALUES (-65, -10, -20)"_s,
+            u"INSERT INTO ASSISTENCIA (ID_ASSISTENCIA, ID_ATENDIMENTO, ID_PESSOA) VALUES (-66, -10, -20)"_s,
+        };
+        for (const QString &sql : doMotivo ? semPedidoTresMotivos : tresPedidosTresAssistencias)
+            m_db->run(sql);
+        TFAtendimento &form = abrirAtendimento();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.actEdit->trigger();
+        auto *tabela = form.findChild<TQNcxGridDBTableView *>(grade);
+        QVERIFY(tabela);
+        mostrarAba(form, tabela);
+        QVERIFY(tabela->columnSelectedRecord());
+        QCOMPARE(tabela->Columns().first(), tabela->columnSelectedRecord());
+        QCOMPARE(tabela->keyFieldNames(), chave);
+        DataSet &lista = *tabela->dataSource()->dataSet();
+        QCOMPARE(lista.recordCount(), 3);
+
+        tabela->setFocus();
+        for (const qint64 id : marcar) {
+            QVERIFY(lista.locate(chave, id));
+            QTest::keyClick(tabela, Qt::Key_Space);
+        }
+        QCOMPARE(tabela->GetSelectedCount(), int(marcar.size()));
+        auto *excluir = form.findChild<TQNAction *>(acao);
+        QVERIFY(excluir && excluir->isEnabled());
+        MessageAnswers respostas({ mrYes });
+        excluir->trigger();
+        QFETCH(QString, pergunta);
+        QCOMPARE(respostas.texts(), QStringList{ pergunta });
+
+        QStringList ficaram;
+        for (lista.first(); !lista.eof(); lista.next())
+            ficaram << lista.fieldByName(chave).asString();
+        ficaram.sort();
+        QTEST(ficaram.join(u','), "restantes");
+        const QString tabelaBanco = doMotivo ? u"ATENDIMENTO_MOTIVO_NVENDA"_s
+            : grade == u"QNcxGridDBPedido"   ? u"PEDIDO"_s
+                                             : u"ASSISTENCIA"_s;
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM %1 WHERE ID_ATENDIMENTO = -10"_s.arg(tabelaBanco)), u"3"_s);
+    }
+
+    // A new call, not yet saved, can take an order once its modality is
+    // chosen and left; leaving it with none asks for it.
+    void modalidadeDeixadaHabilitaPedido_data()
+    {
+        QTest::addColumn<QString>("modalidade");
+        QTest::addColumn<QStringList>("mensagens");
+        QTest::addColumn<bool>("adicionar");
+        QTest::newRow("chosen") << u"PRESENCIAL"_s << QStringList() << true;
+        QTest::newRow("none") << QString() << QStringList{ u"Informe a MODALIDADE do atendimento!"_s } << false;
+    }
+
+    void modalidadeDeixadaHabilitaPedido()
+    {
+        QFETCH(QString, modalidade);
+        int novos = 0;
+        m_editores.NovoPedido = [&novos] { ++novos; };
+        TFAtendimento &form = abrir();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.actAdd->trigger();
+        form.TAtendimentoCadastro->fieldByName(u"ID_PESSOA").setValue(-20);
+        form.TAtendimentoCadastro->fieldByName(u"ID_CONTATO").setValue(-30);
+        form.templateControl->EnableActions(); // as leaving the contact does
+        QVERIFY(!form.actAddPedido->isEnabled());
+
+        auto *caixa = form.findChild<QComboBox *>(u"dbTP_MODALIDADE"_s);
+        auto *comentario = form.findChild<QWidget *>(u"dbMemoComentario"_s);
+        QVERIFY(caixa && comentario);
+        caixa->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(caixa->hasFocus());
+        if (!modalidade.isEmpty())
+            caixa->setCurrentIndex(caixa->findText(modalidade));
+        MessageAnswers respostas;
+        comentario->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents(); // a refusal is shown after the focus change
+        QTEST(respostas.texts(), "mensagens");
+        QCOMPARE(form.TAtendimentoCadastro->state(), DataSetState::Insert);
+        QTEST(form.actAddPedido->isEnabled(), "adicionar");
+        form.actAddPedido->trigger();
+        QFETCH(bool, adicionar);
+        QCOMPARE(novos, adicionar ? 1 : 0);
+    }
+
     // Cancel after the question: the new call and what hangs on it are rolled back.
     void cancelarNovoAtendimento()
     {
