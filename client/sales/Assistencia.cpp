@@ -51,17 +51,6 @@ void reabrirAssistencia(QueryDataSet &dados, std::initializer_list<std::pair<QSt
     dados.open();
 }
 
-// The form's own transaction in a context with the main one's clock, region
-// and messages.
-TScreenContext contextoAssistencia(const TScreenContext &principal, FbTransaction &transacao)
-{
-    TScreenContext proprio(principal.attachment(), &transacao);
-    static_cast<TMessageService &>(proprio) = principal;
-    proprio.setClock([principal] { return principal.now(); });
-    proprio.setRegiaoLogada([principal] { return principal.idRegiaoLogado(); });
-    return proprio;
-}
-
 } // namespace
 
 TFAssistencia::TFAssistencia(const TScreenContext &context, TContextoPedidos contexto,
@@ -73,7 +62,7 @@ TFAssistencia::TFAssistencia(const TScreenContext &context, TContextoPedidos con
 
 TFAssistencia::TFAssistencia(const TScreenContext &context, std::unique_ptr<FbTransaction> transacao,
                              TContextoPedidos contexto, TServicosAssistenciaTecnica servicos, QWidget *parent)
-    : TFStandardTemplateForm(contextoAssistencia(context, *transacao), parent)
+    : TFStandardTemplateForm(context.withTransaction(*transacao), parent)
     , m_ui(montarUi<Ui::TFAssistencia>(*this))
     , TTBAssistencias(named(new QueryDataSet(this), "TTBAssistencias"))
     , dsTBAssistencias(named(new DataSource(TTBAssistencias, this), "dsTBAssistencias"))

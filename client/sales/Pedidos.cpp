@@ -84,16 +84,6 @@ double valorPedidos(DataSet &dados, QStringView campo)
     return temLinhasPedidos(dados) || dados.isEditing() ? dados.fieldByName(campo).asFloat() : 0;
 }
 
-// The own transaction's screen context: the main one's clock, region and messages.
-TScreenContext contextoProprio(const TScreenContext &principal, FbTransaction &transacao)
-{
-    TScreenContext proprio(principal.attachment(), &transacao);
-    static_cast<TMessageService &>(proprio) = principal;
-    proprio.setClock([principal] { return principal.now(); });
-    proprio.setRegiaoLogada([principal] { return principal.idRegiaoLogado(); });
-    return proprio;
-}
-
 const QString ChavePedido = u"CODEMP = :PCODEMP AND CODFIL = :PCODFIL AND PEDIDO = :PPEDIDO AND TIPO = :PTIPO"_s;
 
 } // namespace
@@ -107,7 +97,7 @@ TFPedidos::TFPedidos(const TScreenContext &context, TContextoPedidos contexto, T
 
 TFPedidos::TFPedidos(const TScreenContext &context, std::unique_ptr<FbTransaction> transacao, TContextoPedidos contexto,
                      TServicosPedidos servicos, QWidget *parent)
-    : TFStandardTemplateForm(contextoProprio(context, *transacao), parent)
+    : TFStandardTemplateForm(context.withTransaction(*transacao), parent)
     , m_ui(montarUi<Ui::TFPedidos>(*this))
     , TVDPedidos(consultaPedidos(this, "TVDPedidos"))
     , dsVDPedidos(named(new DataSource(TVDPedidos, this), "dsVDPedidos"))

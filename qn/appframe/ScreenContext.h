@@ -30,6 +30,14 @@ public:
 
     FbAttachment &attachment() const { return *m_attachment; }
     FbTransaction &transaction() const { return *m_transaction; }
+    // This context over another transaction of its attachment: clock, region
+    // and messages stay (a screen that works in a transaction of its own).
+    TScreenContext withTransaction(FbTransaction &transaction) const
+    {
+        TScreenContext copy(*this);
+        copy.m_transaction = &transaction;
+        return copy;
+    }
 
     // A new negative time-based key, never the same twice in the process.
     double GerarNovoId() const;
