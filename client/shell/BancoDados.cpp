@@ -12,6 +12,7 @@
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "qn/utils/QNEnvironment.h"
+#include "qn/utils/QNIdGenerator.h"
 
 #include <QCursor>
 #include <QDebug>
@@ -489,6 +490,7 @@ void TBancoDados::abrirConexao()
         SignalHandler::reinstall(); // the engine took the signals at its first attach
     }
     ligarGravacaoForcada();
+    prepararChaves();
     criarTabelasComplementaresAusentes();
 }
 
@@ -506,6 +508,15 @@ void TBancoDados::ligarGravacaoForcada()
 QStringList TBancoDados::scriptsCriacao() const
 {
     return { m_scriptCriarDB ? *m_scriptCriarDB : ScriptCriacaoBancoDados(), ScriptComplementarBancoDados() };
+}
+
+// The sequences that remember the keys given, raised past the keys the file
+// holds (an earlier version remembered them only while it ran).
+void TBancoDados::prepararChaves()
+{
+    for (const QString &mudanca : TQNIdGenerator::PrepareDatabase(m_sessao.defaultTransaction()))
+        qInfo().noquote() << mudanca;
+    m_sessao.defaultTransaction().commit();
 }
 
 // Brings a file made by an earlier version up to the complementary script;

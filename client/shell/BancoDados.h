@@ -153,6 +153,7 @@ private:
     void ligarGravacaoForcada();
     QStringList scriptsCriacao() const; // the creation script, then the complementary one
     void aguardarPreparacao();
+    void prepararChaves();
     void criarTabelasComplementaresAusentes();
 
     TServicosBancoDados m_servicos;

@@ -1,7 +1,8 @@
 -- Local database: the tables, then their primary keys.
 -- Runs on the new database the program creates (dialect 3, page size 4096,
 -- character set ISO8859_1). Plain statements only, no SET TERM.
--- Row identifiers come from the client or the server, so no generators.
+-- Row identifiers come from the client or the server; the client's sequences
+-- only remember the greatest key it gave, per number of digits.
 
 CREATE TABLE USUARIO (
     ID_USUARIO                     NUMERIC(18) NOT NULL,
@@ -1000,3 +1001,7 @@ ALTER TABLE COMPOSICAOCARGAPEDIDO ADD CONSTRAINT PK_COMPOSICAOCARGAPEDIDO PRIMAR
 CREATE INDEX IX_ENDERECO_PESSOA ON ENDERECO (ID_PESSOA);
 CREATE INDEX IX_ROTAPLANEJAMENTO_PESSOA ON ROTAPLANEJAMENTO (ID_PESSOA);
 CREATE INDEX IX_ATENDIMENTO_PESSOA ON ATENDIMENTO (ID_PESSOA);
+
+CREATE SEQUENCE GEN_CHAVE_13;
+CREATE SEQUENCE GEN_CHAVE_14;
+CREATE SEQUENCE GEN_CHAVE_15;
