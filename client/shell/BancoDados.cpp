@@ -2,6 +2,7 @@
 
 #include "client/shell/ConfiguracaoSistema.h"
 #include "client/shell/CriacaoBancoDados.h"
+#include "client/shell/LinhasOrfas.h"
 #include "client/shell/LogonCrypt.h"
 #include "client/shell/SincronismoIni.h"
 #include "platform/Exception.h"
@@ -491,6 +492,7 @@ void TBancoDados::abrirConexao()
     }
     ligarGravacaoForcada();
     prepararChaves();
+    removerLinhasOrfas();
     criarTabelasComplementaresAusentes();
 }
 
@@ -517,6 +519,13 @@ void TBancoDados::prepararChaves()
     for (const QString &mudanca : TQNIdGenerator::PrepareDatabase(m_sessao.defaultTransaction()))
         qInfo().noquote() << mudanca;
     m_sessao.defaultTransaction().commit();
+}
+
+// Rows an earlier version let lose their parent, which no send could carry.
+void TBancoDados::removerLinhasOrfas()
+{
+    for (const QString &remocao : RemoverLinhasOrfas(m_sessao.defaultTransaction()))
+        qInfo().noquote() << remocao;
 }
 
 // Brings a file made by an earlier version up to the complementary script;

@@ -154,6 +154,7 @@ private:
     QStringList scriptsCriacao() const; // the creation script, then the complementary one
     void aguardarPreparacao();
     void prepararChaves();
+    void removerLinhasOrfas();
     void criarTabelasComplementaresAusentes();
 
     TServicosBancoDados m_servicos;
