@@ -11,8 +11,9 @@ QStringList RemoverLinhasOrfas(FbTransaction &transacao)
                                    u"(SELECT 1 FROM ATENDIMENTO A WHERE A.ID_ATENDIMENTO = M.ID_ATENDIMENTO)"_s;
     {
         // A file without the tables (made by other means) has nothing to mend.
-        FbStatement tabelas(transacao, u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN "
-                                       u"('ATENDIMENTO', 'ATENDIMENTO_MOTIVO_NVENDA')"_s);
+        FbStatement tabelas(transacao,
+                            u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN "
+                            u"('ATENDIMENTO', 'ATENDIMENTO_MOTIVO_NVENDA')"_s);
         tabelas.open();
         if (!tabelas.fetch() || tabelas.getInt64(0) < 2)
             return {};

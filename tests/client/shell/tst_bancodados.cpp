@@ -582,8 +582,9 @@ private slots:
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Sequência GEN_CHAVE_1[345] criada")));
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Sequência GEN_CHAVE_1[345] criada")));
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Sequência GEN_CHAVE_1[345] criada")));
-        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral(
-                                            "^Motivo de não venda 4 do atendimento -99, que não existe, removido.$")));
+        QTest::ignoreMessage(QtInfoMsg,
+                             QRegularExpression(QStringLiteral(
+                                 "^Motivo de não venda 4 do atendimento -99, que não existe, removido.$")));
         QVERIFY(m_banco->ConectarBancoDados());
         FbTransaction &transacao = m_banco->SessaoInterbase().defaultTransaction();
         QCOMPARE(queryValue(transacao,
