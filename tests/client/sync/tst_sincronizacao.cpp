@@ -532,6 +532,21 @@ void tst_Sincronizacao::codigoDoCartaoSoNoEnvio()
     QVERIFY(f.valorServidor(u"SELECT CD_SEGURANCA_CARTAOBNDES FROM PEDIDO WHERE ID_PEDIDO = -2002"_s).isNull());
     QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM PEDIDO_CODIGO_CARTAO"_s).toLongLong(), 0);
     QVERIFY(f.valorCliente(u"SELECT CD_SEGURANCA_CARTAOBNDES FROM PEDIDO WHERE ID_PEDIDO = -2001"_s).isNull());
+
+    // The reply to "Finalizar" lost: the next run confirms the send and erases its code.
+    f.cliente_run(u"INSERT INTO PEDIDO (ID_PEDIDO, NR_CARTAOBNDES, ID_SINCRONISMO) VALUES "
+                  u"(-2003, '4111222233334444', -1)"_s);
+    TCodigoSegurancaCartao(f.transacaoCliente()).Guardar(-2003, u"512"_s);
+    f.transacaoCliente().commit();
+    f.servidor->setFaultHandler(falhaNoPedido(3, TStandInFault::DropAfter));
+    QVERIFY_THROWS_EXCEPTION(Exception, f.sincronizacao().EnviarDados());
+    QCOMPARE(f.valorServidor(u"SELECT CD_SEGURANCA_CARTAOBNDES FROM PEDIDO WHERE ID_PEDIDO = -2003"_s).toLongLong(),
+             512);
+    QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM PEDIDO_CODIGO_CARTAO"_s).toLongLong(), 1);
+    f.servidor->setFaultHandler({});
+    f.sincronizacao().EnviarDados();
+    QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM PEDIDO_CODIGO_CARTAO"_s).toLongLong(), 0);
+    QVERIFY(f.valorCliente(u"SELECT CD_SEGURANCA_CARTAOBNDES FROM PEDIDO WHERE ID_PEDIDO = -2003"_s).isNull());
 }
 
 void tst_Sincronizacao::recebimentoPreservaPendentes()
