@@ -17,6 +17,29 @@ TdmAtualizacaoDadosDM::TdmAtualizacaoDadosDM(TServicosAtualizacaoDados servicos,
     : QObject(parent)
     , m_servicos(std::move(servicos))
 {
+    // An expired session: the request in progress goes on after a new login,
+    // within the same send transaction.
+    m_socket.setRelogin([this] { return reconectar(); });
+}
+
+bool TdmAtualizacaoDadosDM::reconectar()
+{
+    if (!m_conectado || m_usuario.isEmpty())
+        return false;
+    const bool daEntrada = !m_senhaLoginRecusada && m_servicos.SenhaLogin;
+    QString senha = daEntrada ? m_servicos.SenhaLogin() : QString();
+    if (senha.isEmpty()) {
+        const auto informado = m_servicos.Login ? m_servicos.Login() : std::nullopt;
+        if (!informado)
+            return false;
+        senha = informado->second;
+    }
+    const auto resultado = m_socket.login(m_usuario, senha, AppName);
+    senha.fill(u'\0');
+    if (resultado == TMiddlewareClient::LoginResult::Accepted)
+        return true;
+    m_senhaLoginRecusada = m_senhaLoginRecusada || (daEntrada && resultado == TMiddlewareClient::LoginResult::Refused);
+    return false;
 }
 
 void TdmAtualizacaoDadosDM::status(const QString &texto)
@@ -37,8 +60,9 @@ bool TdmAtualizacaoDadosDM::Conectar(const QString &endereco, int porta, FbTrans
         }
     } fim{ m_servicos };
 
-    m_socket.close();
+    m_socket.logout();
     m_conectado = false;
+    m_usuario.clear();
     m_socket.setServer(endereco, porta);
 
     // The local user's SENHA is a verifier: the server takes the password itself.
@@ -73,6 +97,7 @@ bool TdmAtualizacaoDadosDM::Conectar(const QString &endereco, int porta, FbTrans
     case TMiddlewareClient::LoginResult::Accepted:
         ++m_loginCounter;
         m_conectado = true;
+        m_usuario = usuario;
         m_senhaLoginRecusada = false;
         status(u"Conectado Servidor"_s);
         return true;
@@ -118,8 +143,9 @@ QString TextoLoginBloqueado(int segundos)
 void TdmAtualizacaoDadosDM::Desconectar()
 {
     const bool estava = m_conectado;
-    m_socket.close();
+    m_socket.logout();
     m_conectado = false;
+    m_usuario.clear();
     if (estava) {
         m_loginCounter = 0;
         status(u"Desconectado Servidor"_s);

@@ -8,6 +8,9 @@
 #include <QNetworkRequest>
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 const QByteArray CborType = QByteArrayLiteral("application/cbor");
 const QByteArray Deflate = QByteArrayLiteral("deflate");
@@ -16,6 +19,8 @@ const QByteArray Deflate = QByteArrayLiteral("deflate");
 TMiddlewareClient::TMiddlewareClient(QObject *parent)
     : QObject(parent)
 {
+    // A redirect would take the request, the login's password included, elsewhere.
+    m_manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 namespace {
@@ -129,6 +134,16 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
     m_pending.removeAll(reply);
     reply->deleteLater();
 
+    const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (code >= 300 && code < 400) {
+        const QUrl target = reply->header(QNetworkRequest::LocationHeader).toUrl();
+        m_lastError = QStringLiteral("Redirecionamento recusado: o servidor %1 indicou outro endereço (%2). "
+                                     "Configure o endereço do servidor diretamente.")
+                          .arg(m_base.authority(), target.isValid() ? target.toString(QUrl::RemoveUserInfo)
+                                                                    : QStringLiteral("código HTTP %1").arg(code));
+        result.unreadable = true;
+        return result;
+    }
     if (!streamError.isEmpty()) {
         m_lastError = streamError;
         result.unreadable = true;
@@ -159,6 +174,13 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
     result.retryAfter = number && wait > 0 ? wait : 0;
     result.received = true;
     result.body = std::move(raw);
+    if (withToken && result.status == 401 && m_relogin && !m_relogging) {
+        m_relogging = true;
+        const bool again = m_relogin();
+        m_relogging = false;
+        if (again)
+            return post(path, body, true, onData, onStart);
+    }
     return result;
 }
 
@@ -218,6 +240,20 @@ TMiddlewareClient::LoginResult TMiddlewareClient::login(const QString &user, con
 void TMiddlewareClient::close()
 {
     abort();
+    m_token.clear();
+}
+
+void TMiddlewareClient::logout()
+{
+    abort();
+    if (m_token.isEmpty())
+        return;
+    const int timeout = m_timeout;
+    m_timeout = std::min(m_timeout, 5000);
+    const std::function<bool()> relogin = std::exchange(m_relogin, nullptr);
+    post(QStringLiteral("/logout"), Wire::encodeMap({}), true);
+    m_relogin = relogin;
+    m_timeout = timeout;
     m_token.clear();
 }
 

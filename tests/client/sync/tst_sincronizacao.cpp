@@ -179,6 +179,7 @@ private slots:
     void recebimentoPreservaPendentes();
     void idaEVoltaDevolveCadaColuna();
     void codigoDoCartaoSoNoEnvio();
+    void sessaoExpiradaNoEnvio();
     void colunaDesconhecidaFalhaATabela();
     void rota_data();
     void rota();
@@ -547,6 +548,35 @@ void tst_Sincronizacao::codigoDoCartaoSoNoEnvio()
     f.sincronizacao().EnviarDados();
     QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM PEDIDO_CODIGO_CARTAO"_s).toLongLong(), 0);
     QVERIFY(f.valorCliente(u"SELECT CD_SEGURANCA_CARTAOBNDES FROM PEDIDO WHERE ID_PEDIDO = -2003"_s).isNull());
+}
+
+// The session ends during a send: one login again with the password of the
+// local login, and the send goes on in its transaction; disconnecting ends
+// the session on the server.
+void tst_Sincronizacao::sessaoExpiradaNoEnvio()
+{
+    SyncFixture f;
+    auto tempo = std::make_shared<qint64>(0);
+    f.servidor->setSessionClock([tempo] { return *tempo; });
+    f.servidor->setSessionIdleMs(1000);
+    f.cliente_run(u"INSERT INTO PEDIDO (ID_PEDIDO, ID_SINCRONISMO) VALUES (-2001, -1)"_s);
+    QVERIFY(f.conectar());
+    f.servidor->setFaultHandler([tempo](const TStandInRequest &pedido) {
+        if (pedido.action.startsWith(u"Iniciar"))
+            *tempo += 5000;
+        return TStandInFault{};
+    });
+    f.sincronizacao().EnviarDados();
+    QCOMPARE(f.valorServidor(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_PEDIDO = -2001"_s).toLongLong(), 1);
+    qsizetype logins = 0;
+    for (const TStandInRequest &pedido : f.servidor->requests())
+        logins += pedido.path == u"/login" ? 1 : 0;
+    QCOMPARE(logins, 2);
+    QCOMPARE(f.pedidosLogin, 0);
+    QCOMPARE(f.servidor->codedRequests().filter(u"Iniciar"_s).size(), 1);
+
+    f.dm.Desconectar();
+    QCOMPARE(f.servidor->requests().last().path, u"/logout"_s);
 }
 
 void tst_Sincronizacao::recebimentoPreservaPendentes()
