@@ -139,8 +139,9 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
         const QUrl target = reply->header(QNetworkRequest::LocationHeader).toUrl();
         m_lastError = QStringLiteral("Redirecionamento recusado: o servidor %1 indicou outro endereço (%2). "
                                      "Configure o endereço do servidor diretamente.")
-                          .arg(m_base.authority(), target.isValid() ? target.toString(QUrl::RemoveUserInfo)
-                                                                    : QStringLiteral("código HTTP %1").arg(code));
+                          .arg(m_base.authority(),
+                               target.isValid() ? target.toString(QUrl::RemoveUserInfo)
+                                                : QStringLiteral("código HTTP %1").arg(code));
         result.unreadable = true;
         return result;
     }

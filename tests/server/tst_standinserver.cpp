@@ -853,7 +853,8 @@ private slots:
         bool aceita = true;
         cliente.setRelogin([&] {
             ++logins;
-            return aceita && cliente.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s) == TMiddlewareClient::LoginResult::Accepted;
+            return aceita
+                && cliente.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s) == TMiddlewareClient::LoginResult::Accepted;
         });
         QCOMPARE(cliente.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Accepted);
         QCOMPARE(iniciar(cliente, 111, 1101), u"OK"_s);
@@ -931,9 +932,9 @@ private slots:
             lento.connectToHost(QHostAddress::LocalHost, servidor.port());
         QTRY_VERIFY_WITH_TIMEOUT(tls ? lento.isEncrypted() : lento.state() == QAbstractSocket::ConnectedState, 5000);
         const QByteArray corpo = login(u"DEMO"_s, u"DEMO"_s);
-        lento.write(cabeca(u"/login"_s,
-                           "Content-Type: application/cbor\r\nContent-Length: " + QByteArray::number(corpo.size())
-                               + "\r\n"));
+        lento.write(
+            cabeca(u"/login"_s,
+                   "Content-Type: application/cbor\r\nContent-Length: " + QByteArray::number(corpo.size()) + "\r\n"));
         qsizetype enviado = 0;
         QTimer pedacos;
         pedacos.setInterval(250);
