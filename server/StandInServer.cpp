@@ -527,10 +527,14 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
                 for (const char *name : { "TABELA", "COLUNA", "CHAVE", "VALOR" })
                     record.params.add(QLatin1String(name), Wire::readValue(reader));
             }
+        } catch (const Wire::Malformed &error) {
+            throw Refused{ 400, u"Pedido malformado (%1)."_s.arg(error.part()) };
         } catch (const std::exception &error) {
             const auto *known = dynamic_cast<const Exception *>(&error);
-            throw Refused{ 400,
-                           u"Pedido malformado: "_s + (known ? known->message() : QString::fromUtf8(error.what())) };
+            QString text = known ? known->message() : QString::fromUtf8(error.what());
+            if (text.endsWith(u'.'))
+                text.chop(1);
+            throw Refused{ 400, u"Pedido malformado (%1)."_s.arg(text) };
         }
         // The record keeps names and values, not the bytes sent: the staged rows hold those.
         const Wire::Params params = record.params;
@@ -578,6 +582,11 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
             qWarning("Pedido recusado em %s: %s", qPrintable(path), qPrintable(refused.text));
         status = refused.status;
         reply = errorBody(refused.text);
+    } catch (const Wire::Malformed &error) {
+        // Rows sent within a request, read only when they are taken.
+        qWarning("Pedido recusado em %s: malformado (%s)", qPrintable(path), qPrintable(error.part()));
+        status = 400;
+        reply = errorBody(u"Pedido malformado (%1)."_s.arg(error.part()));
     } catch (const Exception &error) {
         status = 500;
         reply = errorBody(error.message());
@@ -1099,10 +1108,10 @@ QString TStandInServer::historicoSql(const QString &kind, const Wire::Params &pa
     const TColunaExiste existe = [this](const QString &t, const QString &c) { return hasColumn(t, c); };
     const QString sql = HistoricoClienteSql(kind, existe);
     if (sql.isEmpty())
-        throw Refused{ 400, u"Pedido malformado: consulta desconhecida."_s };
+        throw Refused{ 400, u"Pedido malformado (consulta desconhecida)."_s };
     if (params.count() != 2 || params.value(HistoricoCatalogo::ParametroPessoa).typeId() != QMetaType::LongLong
         || params.value(HistoricoCatalogo::ParametroDesde).typeId() != QMetaType::QDateTime)
-        throw Refused{ 400, u"Pedido malformado: parâmetros da consulta."_s };
+        throw Refused{ 400, u"Pedido malformado (parâmetros da consulta)."_s };
     return sql;
 }
 

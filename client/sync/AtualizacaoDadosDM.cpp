@@ -154,6 +154,14 @@ void TdmAtualizacaoDadosDM::Desconectar()
         m_servicos.EnableActions();
 }
 
+QString TdmAtualizacaoDadosDM::semResposta(const QString &nenhuma, const QString &erro) const
+{
+    // A reply came that could not be taken (malformed, too large, refused): its cause, not "no reply".
+    if (m_socket.replied() && !m_socket.lastError().isEmpty())
+        return erro + m_socket.lastError() + CR + Suporte;
+    return nenhuma + CR + Suporte;
+}
+
 std::optional<Wire::Params> TdmAtualizacaoDadosDM::pedido(int codigo, const QString &acao, const Wire::Params &nomeados)
 {
     Wire::Params params;
@@ -194,8 +202,8 @@ bool TdmAtualizacaoDadosDM::VerificarRota(qint64 idEquipamento)
 {
     const auto resposta = pedido(9004, u"Verificar ROTA"_s, { { u"${PID_EQUIPAMENTO}"_s, idEquipamento } });
     if (!resposta)
-        throw Exception(u"Nenhuma resposta foi devolvida pelo servidor durante a checagem de transação. "_s + CR
-                        + Suporte);
+        throw Exception(semResposta(u"Nenhuma resposta foi devolvida pelo servidor durante a checagem de transação. "_s,
+                                    u"Ocorreu um erro ao checar a rota: "_s));
     const QStringList partes = resposta->value(Resposta).toString().split(u';');
     if (partes.value(0) != u"OK")
         throw Exception(u"Ocorreu um erro ao checar a última transação: "_s + partes.value(0) + u"."_s + CR + Suporte);
@@ -221,8 +229,8 @@ QString TdmAtualizacaoDadosDM::VerificarTransacao(qint64 idEquipamento, qint64 i
         = pedido(9004, u"Verificar TRANSACAO"_s,
                  { { u"${PID_EQUIPAMENTO}"_s, idEquipamento }, { u"${PID_SINCRONISMO}"_s, idSincronismo } });
     if (!resposta)
-        throw Exception(u"Nenhuma resposta foi devolvida pelo servidor durante a checagem de transação. "_s + CR
-                        + Suporte);
+        throw Exception(semResposta(u"Nenhuma resposta foi devolvida pelo servidor durante a checagem de transação. "_s,
+                                    u"Ocorreu um erro ao checar a última transação: "_s));
     const QString texto = resposta->value(Resposta).toString();
     if (texto != u"OK" && texto != u"NÃO")
         throw Exception(u"Ocorreu um erro ao checar a última transação: "_s + texto + u"."_s + CR + Suporte);
@@ -236,7 +244,8 @@ void TdmAtualizacaoDadosDM::IniciarTransacao(qint64 idEquipamento, qint64 idSinc
                                    { u"${PID_SINCRONISMO}"_s, idSincronismo },
                                    { u"${PVERSAO}"_s, versao } });
     if (!resposta)
-        throw Exception(u"Nenhuma resposta foi devolvida pelo servidor ao iniciar a transação. "_s + CR + Suporte);
+        throw Exception(semResposta(u"Nenhuma resposta foi devolvida pelo servidor ao iniciar a transação. "_s,
+                                    u"Ocorreu um erro ao iniciar a transação: "_s));
     const QString texto = resposta->value(Resposta).toString();
     if (texto != u"OK")
         throw Exception(u"Ocorreu um erro ao iniciar a transação: "_s + texto + u"."_s + CR + Suporte);
@@ -248,7 +257,8 @@ QString TdmAtualizacaoDadosDM::FinalizarTransacao(qint64 idEquipamento, qint64 i
         = pedido(9004, u"Finalizar TRANSACAO"_s,
                  { { u"${PID_EQUIPAMENTO}"_s, idEquipamento }, { u"${PID_SINCRONISMO}"_s, idSincronismo } });
     if (!resposta)
-        throw Exception(u"Nenhuma resposta foi devolvida pelo servidor ao finalizar a transação. "_s + CR + Suporte);
+        throw Exception(semResposta(u"Nenhuma resposta foi devolvida pelo servidor ao finalizar a transação. "_s,
+                                    u"Ocorreu um erro ao finalizar a transação: "_s));
     const QString texto = resposta->value(Resposta).toString();
     if (texto != u"OK")
         throw Exception(u"Ocorreu um erro ao finalizar a transação: "_s + texto + u"."_s + CR + Suporte);

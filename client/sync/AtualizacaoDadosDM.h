@@ -69,6 +69,9 @@ public:
 private:
     std::optional<Wire::Params> pedido(int codigo, const QString &acao, const Wire::Params &nomeados);
     void status(const QString &texto);
+    // The failure text of a coded request that brought no answer: `nenhuma`
+    // when no reply came, else `erro` with the reply's fault.
+    QString semResposta(const QString &nenhuma, const QString &erro) const;
     // After the server refused the session's token: logs in once more as
     // the same user. True when connected again.
     bool reconectar();

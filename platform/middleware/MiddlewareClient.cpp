@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <utility>
@@ -68,6 +69,7 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
 {
     Reply result;
     m_lastError.clear();
+    m_replied = false;
     if (!m_base.isValid() || m_base.host().isEmpty()) {
         m_lastError = QStringLiteral("Endereço do servidor inválido.");
         return result;
@@ -135,6 +137,7 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
     reply->deleteLater();
 
     const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    m_replied = code > 0 && !m_aborted;
     if (code >= 300 && code < 400) {
         const QUrl target = reply->header(QNetworkRequest::LocationHeader).toUrl();
         m_lastError = QStringLiteral("Redirecionamento recusado: o servidor %1 indicou outro endereço (%2). "
@@ -176,10 +179,9 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
     result.received = true;
     result.body = std::move(raw);
     if (withToken && result.status == 401 && m_relogin && !m_relogging) {
-        m_relogging = true;
-        const bool again = m_relogin();
-        m_relogging = false;
-        if (again)
+        m_relogging = true; // once: the request sent again does not log in again
+        const auto once = qScopeGuard([this] { m_relogging = false; });
+        if (m_relogin())
             return post(path, body, true, onData, onStart);
     }
     return result;

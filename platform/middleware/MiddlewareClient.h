@@ -65,6 +65,8 @@ public:
     bool isWaiting() const { return !m_pending.isEmpty(); }
     // Why the last call failed (connection, refused, timeout, server text).
     const QString &lastError() const { return m_lastError; }
+    // Whether the last call got a reply from the server, readable or not.
+    bool replied() const { return m_replied; }
 
     // A coded request; empty when no reply came (lastError says why).
     std::optional<Wire::Params> request(int code, const Wire::Params &params);
@@ -117,4 +119,5 @@ private:
     int m_loginWait = 0;
     std::function<bool()> m_relogin;
     bool m_relogging = false;
+    bool m_replied = false;
 };

@@ -297,15 +297,15 @@ private slots:
         QTest::newRow("login bomb") << u"/login"_s << false << QByteArray(1 << 20, '\0') << int(Compactado) << 413
                                     << u"maior"_s;
         QTest::newRow("login not CBOR") << u"/login"_s << false << QByteArray("\xff\xfe\x00", 3) << int(Compactado)
-                                        << 400 << u"malformado"_s;
+                                        << 400 << u"Pedido malformado ("_s;
         QTest::newRow("login damaged deflate") << u"/login"_s << false << QByteArray("x\x9c\xff\xff\xff", 5)
-                                               << int(DeclaradoCompactado) << 400 << u"malformado"_s;
+                                               << int(DeclaradoCompactado) << 400 << u"Pedido malformado ("_s;
         QTest::newRow("request bomb over the cap")
             << u"/pedido"_s << true << doisMb << int(Compactado) << 413 << u"maior"_s;
         QTest::newRow("request not CBOR")
-            << u"/pedido"_s << true << QByteArray("\x9f\x01", 2) << int(Compactado) << 400 << u"malformado"_s;
+            << u"/pedido"_s << true << QByteArray("\x9f\x01", 2) << int(Compactado) << 400 << u"Pedido malformado ("_s;
         QTest::newRow("query truncated") << u"/consulta"_s << true << QByteArray("\x82\x65SEL", 4) << int(Compactado)
-                                         << 400 << u"malformado"_s;
+                                         << 400 << u"Pedido malformado ("_s;
         QTest::newRow("no token") << u"/pedido"_s << false << Wire::encodeRequest(9004, {}) << int(Compactado) << 401
                                   << u"Sessão inválida: faça o login."_s;
     }
@@ -331,6 +331,27 @@ private slots:
         QVERIFY2(r.erro().contains(texto), qPrintable(r.erro())); // UTF-8 text on the wire
         // A second client is served.
         QVERIFY(conectar()->isConnected());
+    }
+
+    // Rows that do not follow the wire are the request's fault: 400, and
+    // nothing of them is kept.
+    void malformedRowsRefused()
+    {
+        auto cliente = conectar();
+        QCOMPARE(iniciar(*cliente, 121, 1201), u"OK"_s);
+        const QByteArray linhas = dataset({ u"ID_PESSOA"_s, u"ID_REGIAO"_s }, { { 8901, 10 } });
+        const auto enviarBytes = [&](const QByteArray &dados) {
+            return cliente->request(9001, { { u"ACTION_NAME"_s, u"Executar INSERIR CLIENTE 2.26"_s },
+                                            { u"DATASET"_s, dados },
+                                            { u"${PID_EQUIPAMENTO}"_s, 121 },
+                                            { u"PARAM_0"_s, u"${PID_EQUIPAMENTO}"_s },
+                                            { u"PARAM_1"_s, u"ID_PESSOA"_s } });
+        };
+        QVERIFY(!enviarBytes(linhas.left(linhas.size() - 3)));
+        QVERIFY2(cliente->lastError().startsWith(u"Pedido malformado ("_s), qPrintable(cliente->lastError()));
+        QVERIFY(cliente->replied());
+        QCOMPARE(finalizar(*cliente, 121, 1201), u"OK"_s);
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA = 8901"_s).toLongLong(), 0);
     }
 
     // A request declaring more than its cap, or no length, is answered from

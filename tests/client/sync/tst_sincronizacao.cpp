@@ -187,6 +187,8 @@ private slots:
     void loginBloqueado_data();
     void loginBloqueado();
     void interromperLiberaEspera();
+    void checagemDizACausa_data();
+    void checagemDizACausa();
     void sqlNaoEntregueERecusado();
     void textoErroServidor_data();
     void textoErroServidor();
@@ -709,6 +711,35 @@ void tst_Sincronizacao::loginBloqueado()
     QFETCH(int, segundos);
     QFETCH(QString, texto);
     QCOMPARE(TextoLoginBloqueado(segundos), texto);
+}
+
+// A reply that came but could not be taken is told as it is, not as no reply.
+void tst_Sincronizacao::checagemDizACausa_data()
+{
+    QTest::addColumn<qsizetype>("limite");
+    QTest::addColumn<qint64>("sessao");
+    QTest::addColumn<QString>("causa");
+    QTest::newRow("too large") << qsizetype(8) << TStandInServer::DefaultSessionIdleMs
+                               << u"Ocorreu um erro ao checar a rota: Resposta do servidor maior que o permitido"_s;
+    QTest::newRow("session refused") << TMiddlewareClient::DefaultMaxReplySize << qint64(-1)
+                                     << u"Ocorreu um erro ao checar a rota: Sessão inválida: faça o login."_s;
+}
+
+void tst_Sincronizacao::checagemDizACausa()
+{
+    QFETCH(qsizetype, limite);
+    QFETCH(qint64, sessao);
+    QFETCH(QString, causa);
+    SyncFixture f;
+    QVERIFY(f.conectar());
+    f.dm.ClienteSocket().setMaxReplySize(limite);
+    f.servidor->setSessionIdleMs(sessao);
+    try {
+        f.dm.VerificarRota(SyncFixture::Equipamento);
+        QFAIL("the route check should fail");
+    } catch (const Exception &erro) {
+        QVERIFY2(erro.message().startsWith(causa), qPrintable(erro.message()));
+    }
 }
 
 void tst_Sincronizacao::interromperLiberaEspera()
