@@ -341,11 +341,12 @@ private slots:
         QCOMPARE(iniciar(*cliente, 121, 1201), u"OK"_s);
         const QByteArray linhas = dataset({ u"ID_PESSOA"_s, u"ID_REGIAO"_s }, { { 8901, 10 } });
         const auto enviarBytes = [&](const QByteArray &dados) {
-            return cliente->request(9001, { { u"ACTION_NAME"_s, u"Executar INSERIR CLIENTE 2.26"_s },
-                                            { u"DATASET"_s, dados },
-                                            { u"${PID_EQUIPAMENTO}"_s, 121 },
-                                            { u"PARAM_0"_s, u"${PID_EQUIPAMENTO}"_s },
-                                            { u"PARAM_1"_s, u"ID_PESSOA"_s } });
+            return cliente->request(9001,
+                                    { { u"ACTION_NAME"_s, u"Executar INSERIR CLIENTE 2.26"_s },
+                                      { u"DATASET"_s, dados },
+                                      { u"${PID_EQUIPAMENTO}"_s, 121 },
+                                      { u"PARAM_0"_s, u"${PID_EQUIPAMENTO}"_s },
+                                      { u"PARAM_1"_s, u"ID_PESSOA"_s } });
         };
         QVERIFY(!enviarBytes(linhas.left(linhas.size() - 3)));
         QVERIFY2(cliente->lastError().startsWith(u"Pedido malformado ("_s), qPrintable(cliente->lastError()));
