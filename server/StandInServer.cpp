@@ -15,6 +15,7 @@
 #include "platform/data/Numeric.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHttpServer>
@@ -480,9 +481,12 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
 
     const TStandInFault *earlier = nullptr;
     Handled *cached = nullptr;
+    const QByteArray requestDigest
+        = QCryptographicHash::hash(path.toUtf8() + '\n' + request.body(), QCryptographicHash::Sha256);
     if (!id.isEmpty() && login && m_loginFaults.contains(id)) {
         earlier = &m_loginFaults[id];
-    } else if (!id.isEmpty() && !login && session->handled.contains(id)) {
+    } else if (!id.isEmpty() && !login && session->handled.contains(id)
+               && session->handled[id].request == requestDigest) {
         cached = &session->handled[id];
         earlier = &cached->fault;
     }
@@ -547,8 +551,13 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
             fault = m_faults(record);
         if (!id.isEmpty() && login && fault.kind != TStandInFault::None)
             m_loginFaults.insert(id, fault);
-        else if (!id.isEmpty() && !login)
-            session->handled.insert(id, Handled{ fault, false, 0, {} });
+        else if (!id.isEmpty() && !login) {
+            session->handled.insert(id, Handled{ fault, false, 0, {}, requestDigest });
+            session->handledOrder.removeAll(id);
+            session->handledOrder.append(id);
+            while (session->handledOrder.size() > MaxCachedReplies)
+                session->handled.remove(session->handledOrder.takeFirst());
+        }
         if (fault.kind == TStandInFault::DropBefore) {
             responder.socket()->abort();
             return;
@@ -602,8 +611,11 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
         // The earlier transaction's replies expire with it; this one's stays.
         const Handled current = session->handled.value(id);
         session->handled.clear();
-        if (!id.isEmpty())
+        session->handledOrder.clear();
+        if (!id.isEmpty()) {
             session->handled.insert(id, current);
+            session->handledOrder.append(id);
+        }
         session->newTransaction = false;
     }
     if (!login && !id.isEmpty() && session->handled.contains(id)) {

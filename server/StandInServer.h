@@ -104,6 +104,8 @@ public:
     // The person (ID_PESSOA) a user represents the company as: the user
     // reads that person's commissions. A user of a region with none reads none.
     void setUserRepresentative(qint64 user, qint64 person);
+    // Replies a session keeps for copies of its requests, the latest ones.
+    static constexpr int MaxCachedReplies = 64;
     // A session unused for longer than this ends: its token gets 401.
     static constexpr qint64 DefaultSessionIdleMs = qint64(2) * 60 * 60 * 1000;
     void setSessionIdleMs(qint64 milliseconds) { m_sessionIdleMs = milliseconds; }
@@ -132,6 +134,7 @@ private:
         bool done = false;
         int status = 0;
         QByteArray reply;
+        QByteArray request; // digest of the path and body: a copy matches it
     };
     struct Session
     {
@@ -141,6 +144,7 @@ private:
         QSet<QString> sqlHandedOut;
         QSet<qint64> equipments; // the transactions it started
         QHash<QByteArray, Handled> handled; // by X-Pedido, until the next transaction starts
+        QList<QByteArray> handledOrder; // oldest first; at most MaxCachedReplies
         bool newTransaction = false; // set by a request that starts one
         qint64 lastUsed = 0; // by the session clock
     };

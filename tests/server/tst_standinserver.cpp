@@ -658,6 +658,21 @@ private slots:
         QCOMPARE(postar(porta, u"/pedido"_s, rota, Compactado, token, "p-rota").status, 200);
         QCOMPARE(m_servidor->codedRequests(),
                  QStringList({ u"9001 Iniciar TRANSACAO 2.21"_s, u"9004 Verificar ROTA"_s }));
+        // Another request under a used number is handled, not answered with the earlier reply.
+        m_servidor->clearRequests();
+        const QByteArray limpar = Wire::encodeRequest(9003, {});
+        QCOMPARE(postar(porta, u"/pedido"_s, limpar, Compactado, token, "p-rota").status, 200);
+        QCOMPARE(m_servidor->codedRequests(), QStringList{ u"9003"_s });
+        // The cache keeps the latest replies only: the oldest, resent, is handled afresh.
+        for (int i = 0; i <= TStandInServer::MaxCachedReplies; ++i)
+            QCOMPARE(postar(porta, u"/pedido"_s, rota, Compactado, token, "p-" + QByteArray::number(i)).status, 200);
+        m_servidor->clearRequests();
+        QCOMPARE(postar(porta, u"/pedido"_s, rota, Compactado, token, "p-0").status, 200);
+        QCOMPARE(postar(porta, u"/pedido"_s, rota, Compactado, token,
+                        "p-" + QByteArray::number(TStandInServer::MaxCachedReplies))
+                     .status,
+                 200);
+        QCOMPARE(m_servidor->codedRequests(), QStringList{ u"9004 Verificar ROTA"_s });
         // What a request sent is not kept in its record.
         auto cliente = conectar();
         QCOMPARE(iniciar(*cliente, 9, 90), u"OK"_s);
