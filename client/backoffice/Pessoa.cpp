@@ -30,13 +30,23 @@ using namespace QNMessageDlg;
 
 namespace {
 
+// A list of the register: the tick column first, its status painted.
 void colunas(TQNcxGridDBTableView &grade, DataSource *fonte, const QList<GridColumn> &lista)
 {
     grade.setDataSource(fonte);
     grade.CreateColumns(lista);
     grade.setEditingEnabled(false);
-    grade.setAllowSelectRecords(false);
+    grade.setAllowSelectRecords(true);
     grade.setColumnAutoWidth(true);
+    grade.setOnCustomDrawCell([](const Field &campo, const QVariant &valor, TQNcxGridDBTableView::TCellColors &cores) {
+        if (campo.fieldName() != u"TP_STATUS")
+            return;
+        if (const auto cor = PessoaRegras::CorStatus(valor.toString())) {
+            cores.font.setBold(true);
+            cores.fontColor = QColor(QRgb(cor->corTexto));
+            cores.brush = QColor(QRgb(cor->corFundo));
+        }
+    });
 }
 
 void pintar(QLabel &painel, const PessoaRegras::TPainelSituacao &situacao)
