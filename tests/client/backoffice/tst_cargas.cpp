@@ -472,7 +472,13 @@ private slots:
         seletor.show();
         MessageAnswers avisos;
         seletor.BSelecionar->click();
-        QCOMPARE(avisos.texts(), QStringList{ u"Informe o período para executar a pesquisa."_s });
+        seletor.edPeriodo1->setDate(QDate(2026, 12, 7));
+        seletor.edPeriodo2->setDate(QDate(2026, 12, 1));
+        seletor.BSelecionar->click();
+        QCOMPARE(avisos.texts(),
+                 (QStringList{ u"Informe o período para executar a pesquisa."_s,
+                               u"A data inicial não pode ser maior que a data final!"_s }));
+        QVERIFY(!seletor.TPedido->isActive());
         seletor.edPeriodo1->setDate(QDate(2026, 12, 1));
         seletor.edPeriodo2->setDate(QDate(2026, 12, 7));
         seletor.BSelecionar->click();
@@ -514,6 +520,17 @@ private slots:
         QList<report::ReportDocument> documentos;
         roteiro.setVisualizar([&documentos](const report::ReportDocument &d) { documentos.append(d); });
         roteiro.show();
+        {
+            MessageAnswers avisos;
+            roteiro.btnSelecionar->click();
+            roteiro.edPeriodo1->setDate(QDate(2026, 12, 31));
+            roteiro.edPeriodo2->setDate(QDate(2026, 12, 1));
+            roteiro.btnSelecionar->click();
+            QCOMPARE(avisos.texts(),
+                     (QStringList{ u"O período não pode ser vazio!"_s,
+                                   u"A data inicial não pode ser maior que a data final!"_s }));
+            QVERIFY(!roteiro.TEXCargas->isActive());
+        }
         roteiro.edPeriodo1->setDate(QDate(2026, 12, 1));
         roteiro.edPeriodo2->setDate(QDate(2026, 12, 31));
         roteiro.btnSelecionar->click();
