@@ -122,6 +122,18 @@ class tst_Pessoa : public QObject
         QCOMPARE(committed(contagem), nenhum);
     }
 
+    // The model's column showing a field; -1 when none.
+    static int colunaDoCampo(const QAbstractItemModel &modelo, const QString &campo)
+    {
+        for (int coluna = 0; coluna < modelo.columnCount(); ++coluna) {
+            const auto *field
+                = qobject_cast<const Field *>(modelo.index(0, coluna).data(DataSetModel::FieldRole).value<QObject *>());
+            if (field && field->fieldName() == campo)
+                return coluna;
+        }
+        return -1;
+    }
+
     QString committed(const QString &sql) const { return m_db->committedValue(sql).toString(); }
 
     QString emTransacao(const QString &sql) const
@@ -362,11 +374,13 @@ private slots:
              { "GEndereco", "GTelefoneEndereco", "GEmailEndereco", "GContato", "GTelefoneContato", "GEmailContato" }) {
             auto *grade = form.findChild<TQNcxGridDBTableView *>(QString::fromLatin1(nome));
             QVERIFY2(grade, nome);
-            QVERIFY2(grade->allowSelectRecords(), nome);
+            QVERIFY2(grade->allowSelectRecords() && grade->columnSelectedRecord(), nome);
+            QVERIFY2(grade->Columns().first() == grade->columnSelectedRecord(), nome);
             DataSetModel &modelo = *grade->dataModel();
-            const int status = int(grade->Columns().indexOf(grade->columnByFieldName(u"TP_STATUS"_s)));
-            const int outra = status == 0 ? 1 : 0;
             QVERIFY2(modelo.rowCount() > 0, nome);
+            const int status = colunaDoCampo(modelo, u"TP_STATUS"_s);
+            QVERIFY2(status >= 0, nome);
+            const int outra = status == 0 ? 1 : 0;
             for (int linha = 0; linha < modelo.rowCount(); ++linha) {
                 const QString valor = modelo.index(linha, status).data(DataSetModel::ValueRole).toString();
                 TQNcxGridDBTableView::TCellColors c{ grade->font(), {}, {} };
@@ -379,11 +393,14 @@ private slots:
                 QVERIFY(!semCor.brush.isValid());
             }
         }
-        // painted so on the screen: the red cell of the second address
+        // painted so on the screen in the rows that are not the current one
         TQNcxGridDBTableView &enderecos = *form.findChild<TQNcxGridDBTableView *>(u"GEndereco"_s);
-        const int status = int(enderecos.Columns().indexOf(enderecos.columnByFieldName(u"TP_STATUS"_s)));
-        const QImage imagem = enderecos.viewport()->grab().toImage();
+        const int status = colunaDoCampo(*enderecos.model(), u"TP_STATUS"_s);
         for (int linha = 0; linha < 2; ++linha) {
+            form.TEndereco->first();
+            if (linha == 0)
+                form.TEndereco->next();
+            const QImage imagem = enderecos.viewport()->grab().toImage();
             const QModelIndex celula = enderecos.model()->index(linha, status);
             const QColor esperado = celula.data(DataSetModel::ValueRole).toString() == u"ATIVO" ? verde : vermelho;
             const QRect r = enderecos.visualRect(celula);
