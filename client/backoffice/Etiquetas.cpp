@@ -88,7 +88,7 @@ void TFEtiquetas::montarTela()
     GEtiquetas->setAllowSelectRecords(false);
     GEtiquetas->setEditingEnabled(false);
     GEtiquetas->setSortingEnabled(false);
-    GEtiquetas->CreateColumns({ { u"CODCLI"_s, {}, 60 },
+    GEtiquetas->CreateColumns({ { u"CODCLI"_s, {}, 130 }, // a code made here has 15 digits and its sign
                                 { u"RAZSOC"_s, {}, 220 },
                                 { u"CIDADE"_s, {}, 140 },
                                 { u"UF"_s, {}, 30 },
