@@ -156,6 +156,7 @@ private:
     void prepararChaves();
     void removerLinhasOrfas();
     void criarTabelasComplementaresAusentes();
+    void criarIndicesAusentes();
 
     TServicosBancoDados m_servicos;
     FbAttachment m_sessao;
