@@ -375,6 +375,11 @@ private slots:
         QTest::newRow("instalments over the minimum")
             << qint64(1) << qint64(1) << u"4X"_s << 100.0 << 5.0 << true
             << u"O valor mínimo das parcelas para duplicata deve ser maior que R$ 300"_s;
+        // The header's totals are NUMERIC(8,2), whatever this engine stores (R$ 1.000.000,00 and taxes).
+        QTest::newRow("totals past R$ 999.999,99")
+            << qint64(1) << qint64(1) << u"30"_s << 100.0 << 10000.0 << true
+            << u"O total líquido do pedido, R$ 1.245.200,00, passa do limite de R$ 999.999,99 que um pedido aceita. "
+               "Divida os itens em mais de um pedido."_s;
     }
 
     void salvarRecusa()
