@@ -6,6 +6,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/Application.h"
+#include "server/StandInServer.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -40,6 +42,9 @@ void escolher(QComboBox &combo, const QString &texto)
 
 using Produtos = QList<std::pair<QString, qint64>>; // code, table price in cents
 
+// The price tables the item dialog was offered, each time it opened.
+QSet<qint64> tabelasOferecidas;
+
 // Until the order's dialogs are wired into the program: the modality, and
 // the item dialog adding the demo's products at their table prices, priced
 // by the pricing rules (the chair with its colour).
@@ -51,7 +56,10 @@ TDialogosPedido dialogos(TFMenu &menu, qint64 modalidade, const Produtos &produt
         return true;
     };
     auto restantes = std::make_shared<Produtos>(produtos);
-    d.ProdutosPedido = [&menu, restantes](QueryDataSet *itens, QueryDataSet *derivacao, QueryDataSet *, QWidget *dono) {
+    d.ProdutosPedido = [&menu, restantes](QueryDataSet *itens, QueryDataSet *derivacao, QueryDataSet *tabelas,
+                                          QWidget *dono) {
+        for (tabelas->first(); !tabelas->eof(); tabelas->next())
+            tabelasOferecidas.insert(tabelas->fieldByName(u"ID_TABELA_PRECO").asLargeInt());
         auto *editor = qobject_cast<TFAtendimentoPedido *>(dono);
         if (restantes->isEmpty() || !editor)
             return false;
@@ -125,7 +133,8 @@ QToolButton *botaoDaFita(Journey &j, const QAction *acao)
 // J9: after the demo's first synchronisation, a call for a demo customer
 // with a new order of three items (a chair in its colour, a table, a
 // wardrobe) priced with IPI, ICMS and substitution, saved with the call; the
-// next synchronisation sends the order with its items once.
+// next synchronisation sends the order with its items once. The region's
+// second price table, its relationship ended last month, is not offered.
 class tst_J9Pedido : public QObject
 {
     Q_OBJECT
@@ -135,7 +144,14 @@ private slots:
     {
         RegistroAtendimento::DefinirDialogosPedido(&venda);
         Journey j;
+        j.companyServer().run(u"UPDATE TABELA_PRECO_RELACIONAMENTO SET DT_TERMINO_VIGENCIA = "
+                              "DATEADD(-1 MONTH TO CURRENT_DATE) WHERE ID_TABELA_PRECO = 2"_s);
         QVERIFY(j.firstSynchronisation());
+        QVERIFY(j.clientValue(u"SELECT COUNT(*) FROM TABELA_PRECO_RELACIONAMENTO WHERE ID_TABELA_PRECO = 2 "
+                              "AND DT_TERMINO_VIGENCIA < CURRENT_DATE"_s)
+                    .toInt()
+                > 0);
+        tabelasOferecidas.clear();
         QVERIFY(j.trigger(u"actAtendimento"_s));
         QMdiSubWindow *janela = j.menu().mdiArea()->activeSubWindow();
         QVERIFY(janela);
@@ -160,6 +176,7 @@ private slots:
         escolher(*cobranca, u"DEPÓSITO EM CONTA"_s);
         escolher(*condicao, u"À VISTA"_s);
         acionar(pedido, u"actAdicionarProduto"_s);
+        QCOMPARE(tabelasOferecidas, QSet<qint64>{ 1 });
         {
             MessageAnswers gravar({ QNMessageDlg::mrYes });
             acionar(pedido, u"actSave"_s);
