@@ -379,6 +379,37 @@ QStringList AtualizarTabelasComplementares(FbTransaction &transacao)
     return mudancas;
 }
 
+QStringList CriarIndicesAusentes(FbTransaction &transacao)
+{
+    static const QRegularExpression criacaoIndice(
+        u"^CREATE\\s+(?:UNIQUE\\s+)?(?:ASC\\w*\\s+|DESC\\w*\\s+)?INDEX\\s+(\\w+)\\s+ON\\s+(\\w+)"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> indices;
+    QSet<QString> tabelas;
+    FbStatement catalogo(transacao, u"SELECT TRIM(RDB$INDEX_NAME), TRIM(RDB$RELATION_NAME) FROM RDB$INDICES"_s);
+    catalogo.open();
+    while (catalogo.fetch())
+        indices.insert(catalogo.getString(0));
+    FbStatement relacoes(transacao, u"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS"_s);
+    relacoes.open();
+    while (relacoes.fetch())
+        tabelas.insert(relacoes.getString(0));
+    QStringList mudancas;
+    for (const QString &script : ScriptsBancoDados()) {
+        for (const QString &comando : SepararComandosSql(script)) {
+            const QRegularExpressionMatch indice = criacaoIndice.match(comando);
+            if (!indice.hasMatch() || indices.contains(indice.captured(1).toUpper())
+                || !tabelas.contains(indice.captured(2).toUpper()))
+                continue;
+            transacao.executeImmediate(comando);
+            indices.insert(indice.captured(1).toUpper());
+            mudancas += u"Índice %1 criado em %2."_s.arg(indice.captured(1).toUpper(), indice.captured(2).toUpper());
+        }
+    }
+    transacao.commit();
+    return mudancas;
+}
+
 void CriarBancoDadosScripts(FbAttachment &sessao, const FbConnectionParams &parametros, const QStringList &scripts,
                             bool gravacaoForcada)
 {

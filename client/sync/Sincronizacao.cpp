@@ -370,6 +370,12 @@ void TSincronizacao::ReceberDados()
     }
 }
 
+QString TSincronizacao::marcasMantidas() const
+{
+    const qint64 id = m_ini.GetCurrentIdSincronismo();
+    return u"-1, 1"_s + (id != 0 ? u", "_s + QString::number(id) : QString());
+}
+
 void TSincronizacao::EsvaziarTabela(const TSyncronismTable &tabela)
 {
     // A table the server never sends is left as it is.
@@ -380,9 +386,7 @@ void TSincronizacao::EsvaziarTabela(const TSyncronismTable &tabela)
         // Rows waiting to be sent, unreleased loads and rows stamped for a
         // send not yet confirmed stay.
         const QString coluna = quoted(tabela.ColumnSyncronism);
-        const qint64 id = m_ini.GetCurrentIdSincronismo();
-        sql += u" WHERE "_s + coluna + u" IS NULL OR "_s + coluna + u" NOT IN (-1, 1"_s
-            + (id != 0 ? u", "_s + QString::number(id) : QString()) + u")"_s;
+        sql += u" WHERE "_s + coluna + u" IS NULL OR "_s + coluna + u" NOT IN ("_s + marcasMantidas() + u")"_s;
     }
     FbStatement esvaziar(m_transacao, sql);
     esvaziar.execute();
@@ -410,8 +414,11 @@ void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
             QStringList nomes;
             for (const QString &coluna : chave)
                 nomes += quoted(coluna);
+            // Read through the column's index: the emptied rows are not visited.
             FbStatement restantes(m_transacao,
-                                  u"SELECT "_s + nomes.join(u", "_s) + u" FROM "_s + quoted(tabela.TableName));
+                                  u"SELECT "_s + nomes.join(u", "_s) + u" FROM "_s + quoted(tabela.TableName)
+                                      + u" WHERE "_s + quoted(tabela.ColumnSyncronism) + u" IN ("_s + marcasMantidas()
+                                      + u")"_s);
             restantes.open();
             while (restantes.fetch())
                 mantidas.insert(textoChave(restantes.values()));

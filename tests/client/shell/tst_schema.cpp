@@ -473,6 +473,44 @@ private slots:
         tx.commit();
     }
 
+    // A file made before the scripts had their indexes gains each of them,
+    // with its rows kept, and then has the indexes a new file has; a second
+    // run makes none.
+    void theScriptsIndexesAreAddedOnce()
+    {
+        static const QRegularExpression criacaoIndice(u"^CREATE\\s+INDEX\\s+(\\w+)\\s"_s,
+                                                      QRegularExpression::CaseInsensitiveOption);
+        QStringList semIndices, indices;
+        for (const QString &script : ScriptsBancoDados()) {
+            QStringList comandos;
+            for (const QString &comando : SepararComandosSql(script)) {
+                if (const QRegularExpressionMatch indice = criacaoIndice.match(comando); indice.hasMatch())
+                    indices += u"Índice %1 criado em "_s.arg(indice.captured(1));
+                else
+                    comandos += comando;
+            }
+            semIndices += comandos.join(u";\n"_s);
+        }
+        QVERIFY(indices.size() > 3);
+        FbTestDatabase anterior;
+        FbTransaction &tx = anterior.attachment.defaultTransaction();
+        ExecutarScripts(tx, semIndices);
+        tx.commit();
+        anterior.run(u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO) VALUES (1, 7, '33334444')"_s);
+
+        const QStringList mudancas = CriarIndicesAusentes(tx);
+        QCOMPARE(mudancas.size(), indices.size());
+        for (int i = 0; i < indices.size(); ++i)
+            QVERIFY2(mudancas[i].startsWith(indices[i]), qPrintable(mudancas[i]));
+        const QString indicesDoUsuario = u"SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$INDEX_NAME) FROM RDB$INDICES "
+                                         u"WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1, 2"_s;
+        QCOMPARE(linhas(tx, indicesDoUsuario), linhas(transacao(), indicesDoUsuario));
+        QCOMPARE(linhas(tx, u"SELECT NUMERO FROM TELEFONE WHERE ID_ENDERECO = 7"_s),
+                 QList<QStringList>({ { u"33334444"_s } }));
+        QCOMPARE(CriarIndicesAusentes(tx), QStringList());
+        QCOMPARE(CriarIndicesAusentes(transacao()), QStringList());
+    }
+
     void tablesAreEmpty()
     {
         for (const SchemaExpectation::Table &tabela : SchemaExpectation::kTables) {
