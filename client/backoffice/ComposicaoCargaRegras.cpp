@@ -338,8 +338,10 @@ void ExcluirCarga(FbTransaction &transaction, double idCarga)
 
 QString SqlCargasPeriodo()
 {
+    // The departure's day in the period, written so the departure's index serves.
     return u"SELECT DISTINCT CARGA FROM PEDIDO WHERE CD_EMPRESA = :PCODEMP"
-           " AND CAST(DT_SAIDA AS DATE) BETWEEN :PPERIODO1 AND :PPERIODO2 AND CARGA IS NOT NULL ORDER BY CARGA"_s;
+           " AND DT_SAIDA >= CAST(:PPERIODO1 AS DATE) AND DT_SAIDA < DATEADD(1 DAY TO CAST(:PPERIODO2 AS DATE))"
+           " AND CARGA IS NOT NULL ORDER BY CARGA"_s;
 }
 
 QString SqlPedidosCarga()
