@@ -213,7 +213,7 @@ QString TSincronizacao::TotalPedidosPendentes()
     consulta.open();
     consulta.fetch();
     const double total = consulta.isNull(0) ? 0.0 : consulta.getNumeric(0).toDouble();
-    return u" Total R$ "_s + FormatFloat(u"###,###,##0.00"_s, total);
+    return u" Total R$ "_s + FormatFloat(MoneyFormat, total);
 }
 
 QStringList TSincronizacao::Executar(const Passos &passos)

@@ -367,6 +367,20 @@ QString Field::textFor(bool displayText) const
     return m_getText ? m_getText(*this, displayText) : formattedText(displayText);
 }
 
+QString Field::listText(QStringView caption) const
+{
+    if (!m_getText) {
+        if (m_type == FieldType::DateTime && m_displayFormat.isEmpty() && !isNull()) {
+            const QString format = DateTimeFormatForCaption(caption.isEmpty() ? displayLabel() : caption);
+            if (!format.isEmpty())
+                return FormatDateTime(format, asDateTime());
+        }
+        if ((m_type == FieldType::String || m_type == FieldType::FixedChar) && m_editMask.isEmpty())
+            return FormatDocumentText(m_name, displayText());
+    }
+    return displayText();
+}
+
 QString Field::formattedText(bool displayText) const
 {
     const QVariant v = value();
@@ -380,6 +394,8 @@ QString Field::formattedText(bool displayText) const
         const QString &format = displayText || m_editFormat.isEmpty() ? m_displayFormat : m_editFormat;
         if (!format.isEmpty())
             return FormatFloat(format, m_type == FieldType::Numeric ? v.value<Numeric>().toDouble() : v.toDouble());
+        if (displayText && m_type == FieldType::Numeric && m_scale > 0)
+            return FormatFloat(NumericDisplayFormat(m_name, m_scale), v.value<Numeric>().toDouble());
         return FieldValue::toText(v);
     }
     case FieldType::Date:

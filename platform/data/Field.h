@@ -161,7 +161,9 @@ public:
     const QString &editMask() const { return m_editMask; }
     void setEditMask(const QString &mask);
     // Delphi number formats ("###,##0.00"); text() uses editFormat, or
-    // displayFormat when editFormat is empty, as Delphi does. Date and time
+    // displayFormat when editFormat is empty, as Delphi does. Without one, a
+    // Numeric with decimals shows them with thousands dots ("1.234,50"; see
+    // NumericDisplayFormat) and its text() is the plain number ("1234,5"). Date and time
     // fields show displayText through FormatDateTime ("dd/mm/yy hh:nn");
     // their text() ignores both formats.
     const QString &displayFormat() const { return m_displayFormat; }
@@ -211,6 +213,12 @@ public:
     QString text() const { return textFor(false); }
     void setText(const QString &text);
     QString displayText() const { return textFor(true); }
+    // What grids, printouts and exports show in a column headed `caption`
+    // (the display label when empty): the display text, with document
+    // numbers in their masks (FormatDocumentText) and a date-and-time
+    // field without a display format judged by the caption
+    // (DateTimeFormatForCaption). Bound edits keep displayText.
+    QString listText(QStringView caption = {}) const;
     void setOnGetText(GetTextHandler handler) { m_getText = std::move(handler); }
     void setOnSetText(SetTextHandler handler) { m_setText = std::move(handler); }
 

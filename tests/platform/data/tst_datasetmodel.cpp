@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), u"NAME"_s);
         QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), u"Preço"_s);
         QCOMPARE(model.index(0, 1).data().toString(), u"1.234,50"_s);
-        QCOMPARE(model.index(0, 2).data().toString(), u"2469"_s);
+        QCOMPARE(model.index(0, 2).data().toString(), u"2.469,00"_s); // a NUMERIC shows its decimals
         table.fieldByName(u"PRECO").setEditFormat(u"0.00"_s);
         QCOMPARE(model.index(0, 1).data(Qt::EditRole).toString(), u"1234,50"_s);
         QCOMPARE(model.index(0, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
