@@ -183,8 +183,12 @@ public:
     QTcpSocket *nextPendingConnection() override
     {
         QTcpSocket *socket = Server::nextPendingConnection();
-        if (socket)
+        if (socket) {
             new BodyGuard(socket, m_cap);
+            // A reply's last piece goes out at once, not after the client's
+            // delayed acknowledgement of the one before.
+            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        }
         return socket;
     }
 
