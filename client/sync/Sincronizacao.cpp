@@ -75,8 +75,12 @@ void TSincronizacao::EnviarDados()
         qint64 id = m_ini.GetCurrentIdSincronismo();
         passo(VerificandoTransacao);
         if (id != 0) {
-            if (m_dm.VerificarTransacao(m_idEquipamento, id) == u"OK")
+            if (m_dm.VerificarTransacao(m_idEquipamento, id) == u"OK") {
+                // The earlier send reached the server though its reply was lost.
+                ApagarCodigosEnviados(id);
+                m_transacao.commitRetaining();
                 id = m_ini.GetNewIdSincronismo(Clock::now().time());
+            }
         } else {
             id = m_ini.GetNewIdSincronismo(Clock::now().time());
         }
@@ -99,13 +103,7 @@ void TSincronizacao::EnviarDados()
         }
         passo(FinalizandoTransacao);
         if (m_dm.FinalizarTransacao(m_idEquipamento, id) == u"OK") {
-            // The server has the card's security codes: ours go.
-            FbStatement apagar(m_transacao,
-                               u"UPDATE PEDIDO SET CD_SEGURANCA_CARTAOBNDES = NULL WHERE "_s
-                               u"ID_SINCRONISMO = :ID AND CD_SEGURANCA_CARTAOBNDES IS NOT NULL"_s);
-            apagar.setInt64(u"ID", id);
-            apagar.execute();
-            TCodigoSegurancaCartao(m_transacao).ApagarEnviados(id);
+            ApagarCodigosEnviados(id);
             m_transacao.commitRetaining();
             m_ini.FinishCurrentSincronismo();
             passo(EnvioConcluido, {}, maximo, maximo);
@@ -120,6 +118,17 @@ void TSincronizacao::EnviarDados()
         passo(EnvioInterrompido);
         throw;
     }
+}
+
+// The server has the card's security codes of the send: ours go.
+void TSincronizacao::ApagarCodigosEnviados(qint64 idSincronismo)
+{
+    FbStatement apagar(m_transacao,
+                       u"UPDATE PEDIDO SET CD_SEGURANCA_CARTAOBNDES = NULL WHERE "_s
+                       u"ID_SINCRONISMO = :ID AND CD_SEGURANCA_CARTAOBNDES IS NOT NULL"_s);
+    apagar.setInt64(u"ID", idSincronismo);
+    apagar.execute();
+    TCodigoSegurancaCartao(m_transacao).ApagarEnviados(idSincronismo);
 }
 
 void TSincronizacao::MarcarPendentes(const TSyncronismTable &tabela, qint64 idSincronismo)

@@ -82,6 +82,7 @@ public:
     // --- Send
     void EnviarDados();
     void MarcarPendentes(const TSyncronismTable &tabela, qint64 idSincronismo);
+    void ApagarCodigosEnviados(qint64 idSincronismo);
     void EnviarTabela(const TSyncronismTable &tabela, qint64 idSincronismo);
     qint64 ContarPendentes(const TSyncronismTable &tabela);
     QString TotalPedidosPendentes();

@@ -450,6 +450,29 @@ private slots:
         QCOMPARE(AtualizarTabelasComplementares(transacao()), QStringList());
     }
 
+    // Only the codes of orders still to be sent stay.
+    void theCardCodesOfSentOrdersGoAtTheUpgrade()
+    {
+        FbTransaction &tx = transacao();
+        for (const QString &sql :
+             { u"INSERT INTO PEDIDO (ID_PEDIDO, ID_SINCRONISMO, CD_SEGURANCA_CARTAOBNDES) VALUES (-1, -1, 1)"_s,
+               u"INSERT INTO PEDIDO (ID_PEDIDO, ID_SINCRONISMO, CD_SEGURANCA_CARTAOBNDES) VALUES (-2, 0, 2)"_s,
+               u"INSERT INTO PEDIDO (ID_PEDIDO, ID_SINCRONISMO) VALUES (-3, 77)"_s,
+               u"INSERT INTO PEDIDO_CODIGO_CARTAO (ID_PEDIDO, CODIGO_CIFRADO) "
+               u"SELECT ID_PEDIDO, 'X' FROM PEDIDO UNION ALL SELECT -4, 'X' FROM RDB$DATABASE"_s })
+            tx.executeImmediate(sql);
+        tx.commit();
+        QVERIFY(AtualizarTabelasComplementares(tx).join(u'\n').contains(u"Códigos de segurança"_s));
+        QCOMPARE(linhas(tx, u"SELECT ID_PEDIDO FROM PEDIDO_CODIGO_CARTAO ORDER BY ID_PEDIDO"_s),
+                 QList<QStringList>({ { u"-3"_s }, { u"-1"_s } }));
+        QCOMPARE(linhas(tx, u"SELECT ID_PEDIDO FROM PEDIDO WHERE CD_SEGURANCA_CARTAOBNDES IS NOT NULL"_s),
+                 QList<QStringList>({ { u"-1"_s } }));
+        QCOMPARE(AtualizarTabelasComplementares(tx), QStringList());
+        for (const QString &tabela : { u"PEDIDO_CODIGO_CARTAO"_s, u"PEDIDO"_s })
+            tx.executeImmediate(u"DELETE FROM "_s + tabela);
+        tx.commit();
+    }
+
     // A file made before the scripts had their indexes gains each of them,
     // with its rows kept, and then has the indexes a new file has; a second
     // run makes none.
