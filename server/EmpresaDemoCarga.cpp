@@ -35,7 +35,7 @@ void semearPedidos(TEmpresaDemo &empresa)
         const qsizetype n = i % base;
         if (n % 3 == 2)
             continue;
-        const qint64 pedido = 900000 + i;
+        const qint64 pedido = empresa.primeiroPedidoCarga() + i;
         const qint64 bruto = 98000 + (n % 9) * 17350;
         if (n % 3 == 0) {
             const QDateTime data = empresa.hoje.addDays(-(n % 10)).addSecs(9 * 3600);

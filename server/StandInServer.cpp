@@ -219,6 +219,9 @@ protected:
             delete socket;
             return;
         }
+        // A reply's last piece goes out at once, not after the client's
+        // delayed acknowledgement of the one before.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         const QString address = socket->peerAddress().toString();
         if (m_open.value(address) >= m_limits.perAddress) {
             qWarning("Conexão de %s recusada: %d conexões abertas", qPrintable(address), m_open.value(address));
