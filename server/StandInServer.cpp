@@ -543,6 +543,8 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
                 text.chop(1);
             throw Refused{ 400, u"Pedido malformado (%1)."_s.arg(text) };
         }
+        if (!login)
+            body = QByteArray(); // decoded: its bytes are not held while the request is handled
         // The record keeps names and values, not the bytes sent: the staged rows hold those.
         const Wire::Params params = record.params;
         Wire::Params kept;
