@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+class FbStatement;
+class FbTransaction;
 class QHttpServer;
 class QHttpServerRequest;
 class QHttpServerResponder;
@@ -121,6 +123,7 @@ private:
     struct Session
     {
         QString user;
+        QVariant userId; // ID_USUARIO
         QVariant region; // null: the whole company
         QVariant representative; // ID_PESSOA; null: none
         QSet<QString> sqlHandedOut;
@@ -155,8 +158,15 @@ private:
                            int &wait);
     bool throttled(const QStringList &keys, int &seconds) const;
     void recordFailure(const QStringList &keys);
-    bool rowInRegion(const QString &table, const QHash<QString, QVariant> &row, const QVariant &region,
-                     const QList<StagedTable> &staged, int depth = 0);
+    // Why a staged row may not be written, or empty: the row it replaces and
+    // each of its links must be the sender's (checked on `read`, the state
+    // before the send, and against the send's own rows).
+    QString refusal(FbTransaction &read, const Session &session, Staging &staging, StagedTable &table,
+                    QVariantList &row);
+    // A client-made (negative) key another user or equipment sent first:
+    // the answer naming it, or empty; a new one is recorded as this sender's.
+    Wire::Params keyTaken(FbTransaction &write, const Session &session, const Staging &staging);
+    void bindSession(FbStatement &statement, const Session &session, const QVariant &region) const;
     QVariantList serverRow(const QString &table, const QStringList &columns, const QStringList &keyColumns,
                            const QVariantList &keyValues);
     Wire::Params handleCoded(Session &session, int code, const Wire::Params &params);
@@ -170,9 +180,10 @@ private:
                     bool dropMidway, bool counted);
     // The SQL of a catalogued history read; refuses an unknown kind or wrong parameters.
     QString historicoSql(const QString &kind, const Wire::Params &params);
-    QByteArray handleBlob(const Wire::Params &params);
+    QByteArray handleBlob(const Session &session, const Wire::Params &params);
     Wire::Params stageTable(Session &session, const QString &action, const Wire::Params &params);
-    void finish(Session &session, qint64 equipment, qint64 transaction);
+    // "OK", or the answer refusing the send.
+    Wire::Params finish(Session &session, qint64 equipment, qint64 transaction);
     static QString stagingKey(const Session &session, qint64 equipment);
     bool hasColumn(const QString &table, const QString &column) { return columnTypes(table).contains(column); }
     bool finished(qint64 equipment, qint64 transaction);

@@ -224,6 +224,10 @@ QString TdmAtualizacaoDadosDM::FinalizarTransacao(qint64 idEquipamento, qint64 i
     if (!resposta)
         throw Exception(u"Nenhuma resposta foi devolvida pelo servidor ao finalizar a transação. "_s + CR + Suporte);
     const QString texto = resposta->value(Resposta).toString();
+    if (texto != u"OK" && resposta->contains(RespostaTabelaRecusada) && resposta->contains(RespostaChaveRecusada))
+        throw TChaveRecusada(u"Ocorreu um erro ao finalizar a transação: "_s + texto + CR + Suporte,
+                             resposta->value(RespostaTabelaRecusada).toString(),
+                             resposta->value(RespostaChaveRecusada).toLongLong());
     if (texto != u"OK")
         throw Exception(u"Ocorreu um erro ao finalizar a transação: "_s + texto + u"."_s + CR + Suporte);
     return texto;

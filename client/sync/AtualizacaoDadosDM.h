@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/sync/TabelasSincronismo.h"
+#include "platform/Exception.h"
 #include "platform/middleware/MiddlewareClient.h"
 
 #include <QObject>
@@ -29,6 +30,21 @@ struct TServicosAtualizacaoDados
 // "Muitas tentativas de login sem sucesso..." with the wait the server asked
 // for, in seconds (0: not told).
 QString TextoLoginBloqueado(int segundos);
+
+// The server refused a send because another device sent the row `chave` of
+// `tabela` first.
+class TChaveRecusada : public Exception
+{
+public:
+    TChaveRecusada(QString mensagem, QString tabela, qint64 chave)
+        : Exception(std::move(mensagem))
+        , tabela(std::move(tabela))
+        , chave(chave)
+    {
+    }
+    QString tabela;
+    qint64 chave;
+};
 
 // The connection to the company server and its coded requests.
 class TdmAtualizacaoDadosDM : public QObject
@@ -60,8 +76,15 @@ public:
     bool VerificarRota(qint64 idEquipamento);
     QString VerificarTransacao(qint64 idEquipamento, qint64 idSincronismo);
     void IniciarTransacao(qint64 idEquipamento, qint64 idSincronismo, const QString &versao);
+    // Raises TChaveRecusada when the server names a key another device sent first.
     QString FinalizarTransacao(qint64 idEquipamento, qint64 idSincronismo);
     void LimparDadosTemporarios();
+    // A warning for the user.
+    void Avisar(const QString &texto)
+    {
+        if (m_servicos.Aviso)
+            m_servicos.Aviso(texto);
+    }
     // The table send: the reply, empty when none came.
     std::optional<Wire::Params> EnviarTabela(const TSyncronismTable &tabela, const QByteArray &dataset,
                                              qint64 idEquipamento);
