@@ -762,11 +762,16 @@ const QHash<QString, QString> &TStandInServer::columnTypes(const QString &table)
 
 QStringList TStandInServer::primaryKey(const QString &table)
 {
-    FbTransaction transaction(m_database);
-    for (const FbConstraintInfo &constraint : FbMetadata(transaction).constraints(table))
-        if (constraint.type == u"PRIMARY KEY")
-            return constraint.fields;
-    return {};
+    auto found = m_keys.find(table);
+    if (found == m_keys.end()) {
+        FbTransaction transaction(m_database);
+        QStringList key;
+        for (const FbConstraintInfo &constraint : FbMetadata(transaction).constraints(table))
+            if (constraint.type == u"PRIMARY KEY")
+                key = constraint.fields;
+        found = m_keys.insert(table, key);
+    }
+    return *found;
 }
 
 Wire::Params TStandInServer::stageTable(Session &session, const QString &action, const Wire::Params &params)
@@ -840,15 +845,14 @@ QString TStandInServer::stagingKey(const Session &session, qint64 equipment)
     return session.user + u'\n' + QString::number(equipment);
 }
 
-QVariantList TStandInServer::serverRow(const QString &table, const QStringList &columns, const QStringList &keyColumns,
-                                       const QVariantList &keyValues)
+QVariantList TStandInServer::serverRow(FbTransaction &read, const QString &table, const QStringList &columns,
+                                       const QStringList &keyColumns, const QVariantList &keyValues)
 {
     QStringList names, conditions;
     for (const QString &column : columns)
         names += quoted(column);
     for (const QString &column : keyColumns)
         conditions += quoted(column) + u" = ?"_s;
-    FbTransaction read(m_database);
     FbStatement query(read,
                       u"SELECT "_s + names.join(u", "_s) + u" FROM "_s + quoted(table) + u" WHERE "_s
                           + conditions.join(u" AND "_s));
@@ -925,7 +929,7 @@ QString TStandInServer::refusal(FbTransaction &read, const Session &session, Sta
     }
     bool marksOnly = false;
     if (keyed) {
-        const QVariantList stored = serverRow(table.table, table.columns, key, keyValues);
+        const QVariantList stored = serverRow(read, table.table, table.columns, key, keyValues);
         if (!stored.isEmpty() && !permitted(table.table, u"X"_s, key, keyValues)) {
             // A recipient sends back its own row's read marks, nothing else.
             const int recipient = int(table.columns.indexOf(scope.destinatario));

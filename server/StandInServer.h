@@ -167,8 +167,8 @@ private:
     // the answer naming it, or empty; a new one is recorded as this sender's.
     Wire::Params keyTaken(FbTransaction &write, const Session &session, const Staging &staging);
     void bindSession(FbStatement &statement, const Session &session, const QVariant &region) const;
-    QVariantList serverRow(const QString &table, const QStringList &columns, const QStringList &keyColumns,
-                           const QVariantList &keyValues);
+    QVariantList serverRow(FbTransaction &read, const QString &table, const QStringList &columns,
+                           const QStringList &keyColumns, const QVariantList &keyValues);
     Wire::Params handleCoded(Session &session, int code, const Wire::Params &params);
     // Writes the rows as they are read, in chunks; false when it wrote nothing
     // and `error` says why.
@@ -202,6 +202,7 @@ private:
     QHash<QString, Failures> m_failures; // failed logins, by login and by address
     qsizetype m_maxBodySize = DefaultMaxBodySize;
     QHash<QString, QHash<QString, QString>> m_columns; // table -> column -> type name
+    QHash<QString, QStringList> m_keys; // table -> primary key columns
     QList<std::shared_ptr<QHttpServerResponder>> m_silent;
     QHash<QByteArray, TStandInFault> m_loginFaults; // by X-Pedido: a resent login copy meets the same fault
 };
