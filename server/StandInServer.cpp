@@ -845,23 +845,6 @@ QString TStandInServer::stagingKey(const Session &session, qint64 equipment)
     return session.user + u'\n' + QString::number(equipment);
 }
 
-QVariantList TStandInServer::serverRow(FbTransaction &read, const QString &table, const QStringList &columns,
-                                       const QStringList &keyColumns, const QVariantList &keyValues)
-{
-    QStringList names, conditions;
-    for (const QString &column : columns)
-        names += quoted(column);
-    for (const QString &column : keyColumns)
-        conditions += quoted(column) + u" = ?"_s;
-    FbStatement query(read,
-                      u"SELECT "_s + names.join(u", "_s) + u" FROM "_s + quoted(table) + u" WHERE "_s
-                          + conditions.join(u" AND "_s));
-    for (int i = 0; i < keyValues.size(); ++i)
-        query.setValue(i, keyValues[i]);
-    query.open();
-    return query.fetch() ? query.values() : QVariantList();
-}
-
 void TStandInServer::bindSession(FbStatement &statement, const Session &session, const QVariant &region) const
 {
     const QList<std::pair<QString, QVariant>> ofSession{ { ParametroRegiao, region },
@@ -892,14 +875,41 @@ bool sameValue(const QVariant &a, const QVariant &b)
 
 } // namespace
 
-QString TStandInServer::refusal(FbTransaction &read, const Session &session, Staging &staging, StagedTable &table,
-                                QVariantList &row)
+FbStatement &TStandInServer::SendCheck::statement(const QString &sql)
 {
+    auto found = statements.find(sql);
+    if (found == statements.end())
+        found = statements.insert(sql, std::make_shared<FbStatement>(read, sql));
+    return **found;
+}
+
+bool TStandInServer::SendCheck::sent(const QString &table, const QString &column, const QVariant &value)
+{
+    const QString at = table + u'\n' + column;
+    auto found = values.find(at);
+    if (found == values.end()) {
+        QSet<QString> all;
+        for (const StagedTable &other : std::as_const(staging.tables)) {
+            const int index = int(other.columns.indexOf(column));
+            if (other.table == table && index >= 0)
+                for (const QVariantList &row : other.rows)
+                    if (!row.value(index).isNull())
+                        all.insert(row.value(index).toString());
+        }
+        found = values.insert(at, all);
+    }
+    return found->contains(value.toString());
+}
+
+QString TStandInServer::refusal(SendCheck &check, StagedTable &table, QVariantList &row)
+{
+    const Session &session = check.session;
+    const Staging &staging = check.staging;
     const TEscopoTabela scope = EscopoTabela(table.table);
     const auto value = [&](const QString &column) { return row.value(int(table.columns.indexOf(column))); };
     const bool office = staging.region.isNull();
-    // Whether a row of `parent` whose `column` holds `link` may be written
-    // or hung off by the sender, as the company has it before the send.
+    // Whether the row of `parent` whose `columns` hold `values` may be
+    // written or hung off by the sender, as the company has it before the send.
     const auto permitted
         = [&](const QString &parent, const QString &alias, const QStringList &columns, const QVariantList &values) {
               QStringList conditions;
@@ -908,16 +918,33 @@ QString TStandInServer::refusal(FbTransaction &read, const Session &session, Sta
               const QString filter = FiltroRegiao(parent, alias, true);
               if (!filter.isEmpty())
                   conditions += filter;
-              FbStatement query(read,
-                                u"SELECT COUNT(*) FROM "_s + quoted(parent) + u' ' + alias + u" WHERE "_s
-                                    + conditions.join(u" AND "_s));
+              FbStatement &query = check.statement(u"SELECT COUNT(*) FROM "_s + quoted(parent) + u' ' + alias
+                                                   + u" WHERE "_s + conditions.join(u" AND "_s));
               for (int i = 0; i < values.size(); ++i)
                   query.setValue(u"K"_s + QString::number(i), values[i]);
               bindSession(query, session, staging.region);
               query.open();
               query.fetch();
-              return query.getInt64(0) > 0;
+              const bool found = query.getInt64(0) > 0;
+              query.close();
+              return found;
           };
+    // The company's row of this key, in the columns sent; empty when none.
+    const auto stored = [&](const QStringList &key, const QVariantList &keyValues) {
+        QStringList names, conditions;
+        for (const QString &column : table.columns)
+            names += quoted(column);
+        for (int i = 0; i < key.size(); ++i)
+            conditions += quoted(key[i]) + u" = :K"_s + QString::number(i);
+        FbStatement &query = check.statement(u"SELECT "_s + names.join(u", "_s) + u" FROM "_s + quoted(table.table)
+                                             + u" WHERE "_s + conditions.join(u" AND "_s));
+        for (int i = 0; i < keyValues.size(); ++i)
+            query.setValue(u"K"_s + QString::number(i), keyValues[i]);
+        query.open();
+        const QVariantList values = query.fetch() ? query.values() : QVariantList();
+        query.close();
+        return values;
+    };
 
     // The row it replaces.
     const QStringList key = primaryKey(table.table);
@@ -929,16 +956,16 @@ QString TStandInServer::refusal(FbTransaction &read, const Session &session, Sta
     }
     bool marksOnly = false;
     if (keyed) {
-        const QVariantList stored = serverRow(read, table.table, table.columns, key, keyValues);
-        if (!stored.isEmpty() && !permitted(table.table, u"X"_s, key, keyValues)) {
+        const QVariantList company = stored(key, keyValues);
+        if (!company.isEmpty() && !permitted(table.table, u"X"_s, key, keyValues)) {
             // A recipient sends back its own row's read marks, nothing else.
             const int recipient = int(table.columns.indexOf(scope.destinatario));
             if (scope.destinatario.isEmpty() || recipient < 0 || session.userId.isNull()
-                || !sameValue(stored.value(recipient), session.userId))
+                || !sameValue(company.value(recipient), session.userId))
                 return u"a linha da empresa não pertence ao usuário"_s;
             for (int i = 0; i < table.columns.size(); ++i)
                 if (!MarcasLeitura.contains(table.columns[i]))
-                    row[i] = stored[i];
+                    row[i] = company[i];
             marksOnly = true;
         }
     }
@@ -968,15 +995,7 @@ QString TStandInServer::refusal(FbTransaction &read, const Session &session, Sta
             continue;
         }
         ++set;
-        bool sent = false;
-        for (const StagedTable &other : std::as_const(staging.tables)) {
-            const int at = int(other.columns.indexOf(link.chavePai));
-            if (other.table != link.pai || at < 0)
-                continue;
-            for (const QVariantList &parent : other.rows)
-                sent = sent || sameValue(parent.value(at), target);
-        }
-        if (!sent && !permitted(link.pai, u"P"_s, { link.chavePai }, { target }))
+        if (!check.sent(link.pai, link.chavePai, target) && !permitted(link.pai, u"P"_s, { link.chavePai }, { target }))
             return link.coluna + u" = "_s + target.toString() + u" fora do alcance do usuário"_s;
     }
     if (scope.umaLigacao && !office && set != 1)
@@ -1047,10 +1066,11 @@ Wire::Params TStandInServer::finish(Session &session, qint64 equipment, qint64 t
     FbTransaction write(m_database);
     try {
         // Every row first, against the company as it is: one refused row refuses the send.
+        SendCheck check{ write, session, *staging, {}, {} };
         for (StagedTable &table : staging->tables) {
             const QStringList key = primaryKey(table.table);
             for (QVariantList &row : table.rows) {
-                const QString why = refusal(write, session, *staging, table, row);
+                const QString why = refusal(check, table, row);
                 if (why.isEmpty())
                     continue;
                 const QString text = u"Linha recusada na tabela %1 (%2): %3."_s.arg(

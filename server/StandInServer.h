@@ -158,17 +158,27 @@ private:
                            int &wait);
     bool throttled(const QStringList &keys, int &seconds) const;
     void recordFailure(const QStringList &keys);
+    // What the check of one send keeps: its statements by text, and the
+    // values of the send's rows by table and column.
+    struct SendCheck
+    {
+        FbTransaction &read;
+        const Session &session;
+        const Staging &staging;
+        QHash<QString, std::shared_ptr<FbStatement>> statements;
+        QHash<QString, QSet<QString>> values;
+
+        FbStatement &statement(const QString &sql);
+        bool sent(const QString &table, const QString &column, const QVariant &value);
+    };
     // Why a staged row may not be written, or empty: the row it replaces and
-    // each of its links must be the sender's (checked on `read`, the state
-    // before the send, and against the send's own rows).
-    QString refusal(FbTransaction &read, const Session &session, Staging &staging, StagedTable &table,
-                    QVariantList &row);
+    // each of its links must be the sender's (checked on the state before
+    // the send, and against the send's own rows).
+    QString refusal(SendCheck &check, StagedTable &table, QVariantList &row);
     // A client-made (negative) key another user or equipment sent first:
     // the answer naming it, or empty; a new one is recorded as this sender's.
     Wire::Params keyTaken(FbTransaction &write, const Session &session, const Staging &staging);
     void bindSession(FbStatement &statement, const Session &session, const QVariant &region) const;
-    QVariantList serverRow(FbTransaction &read, const QString &table, const QStringList &columns,
-                           const QStringList &keyColumns, const QVariantList &keyValues);
     Wire::Params handleCoded(Session &session, int code, const Wire::Params &params);
     // Writes the rows as they are read, in chunks; false when it wrote nothing
     // and `error` says why.
