@@ -71,8 +71,9 @@ TPedidoEncontrado ProcurarPedido(FbTransaction &transaction, qint64 idEmpresa, q
 // state given. Refuses an order that is already in a load.
 void AdicionarPedido(FbTransaction &transaction, double idLinha, double idCarga, qint64 idPedido,
                      const TSomaPedido &soma, int estado = 0);
-// The order's load when it has one (any state), else 0.
-double CargaDoPedido(FbTransaction &transaction, qint64 idPedido);
+// The number (NNN/MM) of the order's load when it is in one (any state),
+// else a null text.
+QString CargaDoPedido(FbTransaction &transaction, qint64 idPedido);
 
 // Removes one order row and numbers the rest 1..n in their order.
 void RemoverPedido(FbTransaction &transaction, double idCarga, double idLinha);

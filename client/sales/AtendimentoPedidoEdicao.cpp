@@ -187,4 +187,13 @@ THabilitacao Habilitar(const TEstadoPedido &estado)
     return h;
 }
 
+QString SqlTabelasPreco()
+{
+    return u"SELECT T.* FROM TABELA_PRECO T WHERE T.ID_TABELA_PRECO IN (SELECT R.ID_TABELA_PRECO "
+           "FROM TABELA_PRECO_RELACIONAMENTO R WHERE (R.ID_REGIAO = :PID_REGIAO OR R.ID_PESSOA = :PID_PESSOA) "
+           "AND CAST(R.DT_INICIO_VIGENCIA AS DATE) <= :PHOJE "
+           "AND (R.DT_TERMINO_VIGENCIA IS NULL OR CAST(R.DT_TERMINO_VIGENCIA AS DATE) >= :PHOJE)) "
+           "AND COALESCE(T.BO_TABELA_MOSTRUARIO, 'N') = :PID_MOSTRUARIO"_s;
+}
+
 } // namespace AtendimentoPedidoEdicao

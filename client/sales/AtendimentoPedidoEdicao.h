@@ -115,4 +115,13 @@ struct THabilitacao
 
 THabilitacao Habilitar(const TEstadoPedido &estado);
 
+// The price tables an item may take (:PID_REGIAO, :PID_PESSOA,
+// :PID_MOSTRUARIO "S" or "N", :PHOJE): related to the region or the customer
+// by a relationship valid on :PHOJE (from its start, up to its end when it
+// has one), showroom tables for a showroom modality only.
+QString SqlTabelasPreco();
+inline const QString SemTabelaVigente = QStringLiteral(
+    "Nenhuma tabela de preço está vigente hoje para a região ou o cliente deste pedido. Atualize os dados "
+    "ou entre em contato com o supervisor interno de sua região.");
+
 } // namespace AtendimentoPedidoEdicao

@@ -490,6 +490,7 @@ void TBancoDados::abrirConexao()
     }
     ligarGravacaoForcada();
     criarTabelasComplementaresAusentes();
+    criarIndicesAusentes();
 }
 
 // A file made by an older version, or copied in, may have forced writes off:
@@ -513,5 +514,13 @@ QStringList TBancoDados::scriptsCriacao() const
 void TBancoDados::criarTabelasComplementaresAusentes()
 {
     for (const QString &mudanca : AtualizarTabelasComplementares(m_sessao.defaultTransaction()))
+        qInfo().noquote() << mudanca;
+}
+
+// A file made by an earlier version gains the indexes added to the scripts
+// since, once; what was made is logged.
+void TBancoDados::criarIndicesAusentes()
+{
+    for (const QString &mudanca : CriarIndicesAusentes(m_sessao.defaultTransaction()))
         qInfo().noquote() << mudanca;
 }

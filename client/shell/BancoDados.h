@@ -154,6 +154,7 @@ private:
     QStringList scriptsCriacao() const; // the creation script, then the complementary one
     void aguardarPreparacao();
     void criarTabelasComplementaresAusentes();
+    void criarIndicesAusentes();
 
     TServicosBancoDados m_servicos;
     FbAttachment m_sessao;

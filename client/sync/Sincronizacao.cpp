@@ -76,8 +76,12 @@ void TSincronizacao::EnviarDados()
         qint64 id = m_ini.GetCurrentIdSincronismo();
         passo(VerificandoTransacao);
         if (id != 0) {
-            if (m_dm.VerificarTransacao(m_idEquipamento, id) == u"OK")
+            if (m_dm.VerificarTransacao(m_idEquipamento, id) == u"OK") {
+                // The earlier send reached the server though its reply was lost.
+                ApagarCodigosEnviados(id);
+                m_transacao.commitRetaining();
                 id = m_ini.GetNewIdSincronismo(Clock::now().time());
+            }
         } else {
             id = m_ini.GetNewIdSincronismo(Clock::now().time());
         }
@@ -118,13 +122,7 @@ void TSincronizacao::EnviarDados()
             }
         }
         if (finalizada == u"OK") {
-            // The server has the card's security codes: ours go.
-            FbStatement apagar(m_transacao,
-                               u"UPDATE PEDIDO SET CD_SEGURANCA_CARTAOBNDES = NULL WHERE "_s
-                               u"ID_SINCRONISMO = :ID AND CD_SEGURANCA_CARTAOBNDES IS NOT NULL"_s);
-            apagar.setInt64(u"ID", id);
-            apagar.execute();
-            TCodigoSegurancaCartao(m_transacao).ApagarEnviados(id);
+            ApagarCodigosEnviados(id);
             m_transacao.commitRetaining();
             m_ini.FinishCurrentSincronismo();
             passo(EnvioConcluido, {}, maximo, maximo);
@@ -183,6 +181,17 @@ qint64 TSincronizacao::RenovarChave(const QString &tabela, qint64 chave, qint64 
         filhas.execute();
     }
     return nova;
+}
+
+// The server has the card's security codes of the send: ours go.
+void TSincronizacao::ApagarCodigosEnviados(qint64 idSincronismo)
+{
+    FbStatement apagar(m_transacao,
+                       u"UPDATE PEDIDO SET CD_SEGURANCA_CARTAOBNDES = NULL WHERE "_s
+                       u"ID_SINCRONISMO = :ID AND CD_SEGURANCA_CARTAOBNDES IS NOT NULL"_s);
+    apagar.setInt64(u"ID", idSincronismo);
+    apagar.execute();
+    TCodigoSegurancaCartao(m_transacao).ApagarEnviados(idSincronismo);
 }
 
 void TSincronizacao::MarcarPendentes(const TSyncronismTable &tabela, qint64 idSincronismo)
@@ -424,6 +433,12 @@ void TSincronizacao::ReceberDados()
     }
 }
 
+QString TSincronizacao::marcasMantidas() const
+{
+    const qint64 id = m_ini.GetCurrentIdSincronismo();
+    return u"-1, 1"_s + (id != 0 ? u", "_s + QString::number(id) : QString());
+}
+
 void TSincronizacao::EsvaziarTabela(const TSyncronismTable &tabela)
 {
     // A table the server never sends is left as it is.
@@ -434,9 +449,7 @@ void TSincronizacao::EsvaziarTabela(const TSyncronismTable &tabela)
         // Rows waiting to be sent, unreleased loads and rows stamped for a
         // send not yet confirmed stay.
         const QString coluna = quoted(tabela.ColumnSyncronism);
-        const qint64 id = m_ini.GetCurrentIdSincronismo();
-        sql += u" WHERE "_s + coluna + u" IS NULL OR "_s + coluna + u" NOT IN (-1, 1"_s
-            + (id != 0 ? u", "_s + QString::number(id) : QString()) + u")"_s;
+        sql += u" WHERE "_s + coluna + u" IS NULL OR "_s + coluna + u" NOT IN ("_s + marcasMantidas() + u")"_s;
     }
     FbStatement esvaziar(m_transacao, sql);
     esvaziar.execute();
@@ -464,8 +477,11 @@ void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
             QStringList nomes;
             for (const QString &coluna : chave)
                 nomes += quoted(coluna);
+            // Read through the column's index: the emptied rows are not visited.
             FbStatement restantes(m_transacao,
-                                  u"SELECT "_s + nomes.join(u", "_s) + u" FROM "_s + quoted(tabela.TableName));
+                                  u"SELECT "_s + nomes.join(u", "_s) + u" FROM "_s + quoted(tabela.TableName)
+                                      + u" WHERE "_s + quoted(tabela.ColumnSyncronism) + u" IN ("_s + marcasMantidas()
+                                      + u")"_s);
             restantes.open();
             while (restantes.fetch())
                 mantidas.insert(textoChave(restantes.values()));

@@ -6,6 +6,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/Application.h"
+#include "server/StandInServer.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 
@@ -36,6 +38,9 @@ void escolher(QComboBox &combo, const QString &texto)
     emit combo.activated(item);
 }
 
+// The price tables the item dialog was offered, each time it opened.
+QSet<qint64> tabelasOferecidas;
+
 // Until the order's dialogs are wired into the program: the sale modality,
 // and the item dialog adding the demo's chair (with its colour), table and
 // wardrobe at their table prices, priced by the pricing rules.
@@ -48,7 +53,10 @@ TDialogosPedido dialogos(TFMenu &menu)
     };
     auto restantes = std::make_shared<QList<std::pair<QString, qint64>>>(
         QList<std::pair<QString, qint64>>{ { u"CAD200"_s, 32000 }, { u"MES300"_s, 145000 }, { u"ARM400"_s, 219000 } });
-    d.ProdutosPedido = [&menu, restantes](QueryDataSet *itens, QueryDataSet *derivacao, QueryDataSet *, QWidget *dono) {
+    d.ProdutosPedido = [&menu, restantes](QueryDataSet *itens, QueryDataSet *derivacao, QueryDataSet *tabelas,
+                                          QWidget *dono) {
+        for (tabelas->first(); !tabelas->eof(); tabelas->next())
+            tabelasOferecidas.insert(tabelas->fieldByName(u"ID_TABELA_PRECO").asLargeInt());
         auto *editor = qobject_cast<TFAtendimentoPedido *>(dono);
         if (restantes->isEmpty() || !editor)
             return false;
@@ -76,7 +84,8 @@ TDialogosPedido dialogos(TFMenu &menu)
 // J9: after the demo's first synchronisation, a call for a demo customer
 // with a new order of three items (a chair in its colour, a table, a
 // wardrobe) priced with IPI, ICMS and substitution, saved with the call; the
-// next synchronisation sends the order with its items once.
+// next synchronisation sends the order with its items once. The region's
+// second price table, its relationship ended last month, is not offered.
 class tst_J9Pedido : public QObject
 {
     Q_OBJECT
@@ -86,7 +95,14 @@ private slots:
     {
         RegistroAtendimento::DefinirDialogosPedido(&dialogos);
         Journey j;
+        j.companyServer().run(u"UPDATE TABELA_PRECO_RELACIONAMENTO SET DT_TERMINO_VIGENCIA = "
+                              "DATEADD(-1 MONTH TO CURRENT_DATE) WHERE ID_TABELA_PRECO = 2"_s);
         QVERIFY(j.firstSynchronisation());
+        QVERIFY(j.clientValue(u"SELECT COUNT(*) FROM TABELA_PRECO_RELACIONAMENTO WHERE ID_TABELA_PRECO = 2 "
+                              "AND DT_TERMINO_VIGENCIA < CURRENT_DATE"_s)
+                    .toInt()
+                > 0);
+        tabelasOferecidas.clear();
         QVERIFY(j.trigger(u"actAtendimento"_s));
         QMdiSubWindow *janela = j.menu().mdiArea()->activeSubWindow();
         QVERIFY(janela);
@@ -127,6 +143,7 @@ private slots:
         escolher(*cobranca, u"DEPÓSITO EM CONTA"_s);
         escolher(*condicao, u"À VISTA"_s);
         acionar(pedido, u"actAdicionarProduto"_s);
+        QCOMPARE(tabelasOferecidas, QSet<qint64>{ 1 });
         {
             MessageAnswers gravar({ QNMessageDlg::mrYes });
             acionar(pedido, u"actSave"_s);

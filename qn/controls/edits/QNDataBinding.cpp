@@ -54,12 +54,21 @@ TQNDataBinding::TQNDataBinding(QWidget &control)
     }
     if (auto *edit = qobject_cast<TQNCustomComboEdit *>(&control))
         edit->attachedLabel().setCaptionField([this] { return m_link.isActive() ? m_link.field() : nullptr; });
+    // A line edit made read-only before it is bound (a form's .ui) stays so;
+    // until a data source is set, the form's flag is left as it is.
+    if (auto *edit = qobject_cast<QLineEdit *>(&control))
+        m_formReadOnly = edit->isReadOnly();
     control.installEventFilter(this);
-    updateReadOnly();
 }
 
 bool TQNDataBinding::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == &m_control && event->type() == QEvent::ReadOnlyChange && !m_settingReadOnly) {
+        // Changed by the form, not by the binding: the form's wish stands.
+        m_formReadOnly = static_cast<QLineEdit &>(m_control).isReadOnly();
+        updateReadOnly();
+        return false;
+    }
     if (watched == &m_control && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && m_link.isModified()) {
         Reset();
@@ -109,10 +118,7 @@ void TQNDataBinding::BindChildren(QWidget &form, ::DataSource *source)
                 && control->setProperty("DataSource", QVariant::fromValue(source)))
                 continue;
         } else if (auto *edit = qobject_cast<QLineEdit *>(control)) {
-            const bool readOnly = edit->isReadOnly() && !Of(*edit);
-            TQNDataBinding *binding = Bind(*edit, source, fieldName);
-            if (readOnly)
-                binding->setReadOnly(true);
+            Bind(*edit, source, fieldName);
             continue;
         }
         throw Exception(QStringLiteral("%1: um %2 não se liga ao campo '%3'")
@@ -159,6 +165,8 @@ bool TQNDataBinding::Edit()
 void TQNDataBinding::EditForKey(const QKeyEvent &event)
 {
     if (event.key() != Qt::Key_Delete && !(event.key() == Qt::Key_Insert && event.modifiers() & Qt::ShiftModifier))
+        return;
+    if (m_formReadOnly || readOnly())
         return;
     try {
         Edit();
@@ -344,10 +352,13 @@ void TQNDataBinding::leave()
 void TQNDataBinding::updateReadOnly()
 {
     auto *edit = qobject_cast<QLineEdit *>(&m_control);
-    if (!edit)
-        return;
     const ::DataSource *source = m_link.dataSource();
-    const bool writable = m_link.isActive() && m_link.field() && m_link.canModify()
+    if (!edit || (!source && !m_readOnlySet && !m_link.isReadOnly()))
+        return;
+    const bool writable = !m_formReadOnly && m_link.isActive() && m_link.field() && m_link.canModify()
         && (m_link.isEditing() || (source && source->autoEdit()));
+    m_readOnlySet = true;
+    m_settingReadOnly = true;
     edit->setReadOnly(!writable);
+    m_settingReadOnly = false;
 }

@@ -181,6 +181,7 @@ private slots:
     void codigoDoCartaoSoNoEnvio();
     void chaveDeOutroEquipamentoRenovada_data();
     void chaveDeOutroEquipamentoRenovada();
+    void sessaoExpiradaNoEnvio();
     void colunaDesconhecidaFalhaATabela();
     void rota_data();
     void rota();
@@ -188,6 +189,8 @@ private slots:
     void loginBloqueado_data();
     void loginBloqueado();
     void interromperLiberaEspera();
+    void checagemDizACausa_data();
+    void checagemDizACausa();
     void sqlNaoEntregueERecusado();
     void textoErroServidor_data();
     void textoErroServidor();
@@ -581,6 +584,50 @@ void tst_Sincronizacao::codigoDoCartaoSoNoEnvio()
     QVERIFY(f.valorServidor(u"SELECT CD_SEGURANCA_CARTAOBNDES FROM PEDIDO WHERE ID_PEDIDO = -2002"_s).isNull());
     QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM PEDIDO_CODIGO_CARTAO"_s).toLongLong(), 0);
     QVERIFY(f.valorCliente(u"SELECT CD_SEGURANCA_CARTAOBNDES FROM PEDIDO WHERE ID_PEDIDO = -2001"_s).isNull());
+
+    // The reply to "Finalizar" lost: the next run confirms the send and erases its code.
+    f.cliente_run(u"INSERT INTO PEDIDO (ID_PEDIDO, NR_CARTAOBNDES, ID_SINCRONISMO) VALUES "
+                  u"(-2003, '4111222233334444', -1)"_s);
+    TCodigoSegurancaCartao(f.transacaoCliente()).Guardar(-2003, u"512"_s);
+    f.transacaoCliente().commit();
+    f.servidor->setFaultHandler(falhaNoPedido(3, TStandInFault::DropAfter));
+    QVERIFY_THROWS_EXCEPTION(Exception, f.sincronizacao().EnviarDados());
+    QCOMPARE(f.valorServidor(u"SELECT CD_SEGURANCA_CARTAOBNDES FROM PEDIDO WHERE ID_PEDIDO = -2003"_s).toLongLong(),
+             512);
+    QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM PEDIDO_CODIGO_CARTAO"_s).toLongLong(), 1);
+    f.servidor->setFaultHandler({});
+    f.sincronizacao().EnviarDados();
+    QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM PEDIDO_CODIGO_CARTAO"_s).toLongLong(), 0);
+    QVERIFY(f.valorCliente(u"SELECT CD_SEGURANCA_CARTAOBNDES FROM PEDIDO WHERE ID_PEDIDO = -2003"_s).isNull());
+}
+
+// The session ends during a send: one login again with the password of the
+// local login, and the send goes on in its transaction; disconnecting ends
+// the session on the server.
+void tst_Sincronizacao::sessaoExpiradaNoEnvio()
+{
+    SyncFixture f;
+    auto tempo = std::make_shared<qint64>(0);
+    f.servidor->setSessionClock([tempo] { return *tempo; });
+    f.servidor->setSessionIdleMs(1000);
+    f.cliente_run(u"INSERT INTO PEDIDO (ID_PEDIDO, ID_SINCRONISMO) VALUES (-2001, -1)"_s);
+    QVERIFY(f.conectar());
+    f.servidor->setFaultHandler([tempo](const TStandInRequest &pedido) {
+        if (pedido.action.startsWith(u"Iniciar"))
+            *tempo += 5000;
+        return TStandInFault{};
+    });
+    f.sincronizacao().EnviarDados();
+    QCOMPARE(f.valorServidor(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_PEDIDO = -2001"_s).toLongLong(), 1);
+    qsizetype logins = 0;
+    for (const TStandInRequest &pedido : f.servidor->requests())
+        logins += pedido.path == u"/login" ? 1 : 0;
+    QCOMPARE(logins, 2);
+    QCOMPARE(f.pedidosLogin, 0);
+    QCOMPARE(f.servidor->codedRequests().filter(u"Iniciar"_s).size(), 1);
+
+    f.dm.Desconectar();
+    QCOMPARE(f.servidor->requests().last().path, u"/logout"_s);
 }
 
 void tst_Sincronizacao::recebimentoPreservaPendentes()
@@ -713,6 +760,35 @@ void tst_Sincronizacao::loginBloqueado()
     QFETCH(int, segundos);
     QFETCH(QString, texto);
     QCOMPARE(TextoLoginBloqueado(segundos), texto);
+}
+
+// A reply that came but could not be taken is told as it is, not as no reply.
+void tst_Sincronizacao::checagemDizACausa_data()
+{
+    QTest::addColumn<qsizetype>("limite");
+    QTest::addColumn<qint64>("sessao");
+    QTest::addColumn<QString>("causa");
+    QTest::newRow("too large") << qsizetype(8) << TStandInServer::DefaultSessionIdleMs
+                               << u"Ocorreu um erro ao checar a rota: Resposta do servidor maior que o permitido"_s;
+    QTest::newRow("session refused") << TMiddlewareClient::DefaultMaxReplySize << qint64(-1)
+                                     << u"Ocorreu um erro ao checar a rota: Sessão inválida: faça o login."_s;
+}
+
+void tst_Sincronizacao::checagemDizACausa()
+{
+    QFETCH(qsizetype, limite);
+    QFETCH(qint64, sessao);
+    QFETCH(QString, causa);
+    SyncFixture f;
+    QVERIFY(f.conectar());
+    f.dm.ClienteSocket().setMaxReplySize(limite);
+    f.servidor->setSessionIdleMs(sessao);
+    try {
+        f.dm.VerificarRota(SyncFixture::Equipamento);
+        QFAIL("the route check should fail");
+    } catch (const Exception &erro) {
+        QVERIFY2(erro.message().startsWith(causa), qPrintable(erro.message()));
+    }
 }
 
 void tst_Sincronizacao::interromperLiberaEspera()

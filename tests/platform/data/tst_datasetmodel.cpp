@@ -104,6 +104,15 @@ private slots:
         QCOMPARE(model.rowCount(), 1000);
         QCOMPARE(model.currentRow(), 999);
         QVERIFY(!model.canFetchMore({}));
+
+        // Opened again: a reset, after which the tester (as a view does)
+        // fetches on the reset's own signal; no rows come while it is in flight.
+        rows.close();
+        rows.open();
+        QCOMPARE(model.rowCount(), rows.fetchedRowCount());
+        QVERIFY(model.canFetchMore({}));
+        model.fetchMore({});
+        QCOMPARE(model.rowCount(), rows.fetchedRowCount());
     }
 
     void columnsHeadersAndRoles()

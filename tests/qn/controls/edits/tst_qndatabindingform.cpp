@@ -71,6 +71,46 @@ private slots:
                  u"Bia|9|TRUE|Sextas."_s);
     }
 
+    // What the form makes read-only takes no typing whatever the dataset's
+    // state: the key in insert and in edit, with autoEdit on or off.
+    void formReadOnlyTakesNoTyping_data()
+    {
+        QTest::addColumn<DataSetState>("estado");
+        QTest::addColumn<bool>("autoEdit");
+        QTest::newRow("browse, autoEdit") << DataSetState::Browse << true;
+        QTest::newRow("edit") << DataSetState::Edit << false;
+        QTest::newRow("insert") << DataSetState::Insert << false;
+        QTest::newRow("insert, autoEdit") << DataSetState::Insert << true;
+    }
+
+    void formReadOnlyTakesNoTyping()
+    {
+        QFETCH(DataSetState, estado);
+        QFETCH(bool, autoEdit);
+        DataEditFixture data;
+        data.source.setAutoEdit(autoEdit);
+        Form form(data);
+        TQNDataBinding::BindChildren(form.widget, &data.source);
+        data.show(&form.widget);
+        if (estado == DataSetState::Edit)
+            data.query.edit();
+        else if (estado == DataSetState::Insert)
+            data.query.append();
+        QCOMPARE(data.query.state(), estado);
+
+        QStringList digitaveis;
+        for (QLineEdit *edit : { form.ui.edId, static_cast<QLineEdit *>(form.ui.edValor) }) {
+            const QString antes = edit->text();
+            edit->setFocus();
+            QTest::keyClicks(edit, u"12"_s);
+            QTest::keyClick(edit, Qt::Key_Delete);
+            if (!edit->isReadOnly() || edit->text() != antes)
+                digitaveis << edit->objectName();
+        }
+        QCOMPARE(digitaveis, QStringList());
+        QVERIFY(!form.ui.edNome->isReadOnly()); // the others still take typing
+    }
+
     void bindsBeforeTheQueryOpens()
     {
         DataEditFixture data;
