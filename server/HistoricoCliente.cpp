@@ -6,17 +6,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString regiao(const QString &tabela, const QString &apelido, const TColunaExiste &existe)
+QString regiao(const QString &tabela, const QString &apelido)
 {
-    const QString filtro = FiltroRegiao(tabela, apelido, existe);
-    if (filtro.isEmpty())
-        return QString();
-    return u" AND (CAST(:"_s + ParametroRegiao + u" AS NUMERIC(18)) IS NULL OR "_s + filtro + u')';
+    const QString filtro = FiltroRegiao(tabela, apelido);
+    return filtro.isEmpty() ? QString() : u" AND "_s + filtro;
 }
 
 } // namespace
 
-QString HistoricoClienteSql(const QString &tipo, const TColunaExiste &existe)
+QString HistoricoClienteSql(const QString &tipo)
 {
     using namespace HistoricoCatalogo;
     const THistoricoConsulta *consulta = Consulta(tipo);
@@ -31,13 +29,13 @@ QString HistoricoClienteSql(const QString &tipo, const TColunaExiste &existe)
     // a notebook sent (a row of ATENDIMENTO); both in the user's region.
     const QString pedidos
         = u"SELECT P.ID_PEDIDO FROM PEDIDO P WHERE P.ID_PESSOA = :ID_PESSOA AND P.DT_PEDIDO > :DESDE"_s
-        + regiao(u"PEDIDO"_s, u"P"_s, existe);
+        + regiao(u"PEDIDO"_s, u"P"_s);
     const QString itens = u"SELECT I.ID_PEDIDO_ITEM FROM PEDIDO_ITEM I WHERE I.ID_PEDIDO IN ("_s + pedidos + u')';
     const QString assistencias
         = u"SELECT A.ID_ASSISTENCIA FROM ASSISTENCIA A WHERE A.ID_PESSOA = :ID_PESSOA AND A.DT_ASSISTENCIA >= :DESDE "
           u"AND EXISTS (SELECT 1 FROM ATENDIMENTO C WHERE C.ID_ATENDIMENTO = A.ID_ATENDIMENTO "
           u"AND C.ID_ATENDIMENTO <> 0)"_s
-        + regiao(u"ASSISTENCIA"_s, u"A"_s, existe);
+        + regiao(u"ASSISTENCIA"_s, u"A"_s);
     const QString itensAssistencia
         = u"SELECT X.ID_ASSISTENCIA_PRODUTO FROM ASSISTENCIA_PRODUTO X WHERE X.ID_ASSISTENCIA IN ("_s + assistencias
         + u')';

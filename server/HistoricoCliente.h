@@ -8,4 +8,4 @@
 // of client/sync/HistoricoCatalogo.h), with :ID_PESSOA, :DESDE and the
 // region bound as :SERVIDOR_REGIAO (null for an office user); empty for an
 // unknown kind.
-QString HistoricoClienteSql(const QString &tipo, const TColunaExiste &existe);
+QString HistoricoClienteSql(const QString &tipo);

@@ -327,6 +327,10 @@ void TStandInServer::createServerTables()
         { u"SERVIDOR_USUARIO_REGIAO"_s,
           u"CREATE TABLE SERVIDOR_USUARIO_REGIAO (ID_USUARIO NUMERIC(18) NOT NULL PRIMARY KEY, "
           u"ID_REGIAO NUMERIC(18) NOT NULL)"_s },
+        // Who first sent each client-made key: a second device's copy is refused.
+        { u"SERVIDOR_CHAVE_ORIGEM"_s,
+          u"CREATE TABLE SERVIDOR_CHAVE_ORIGEM (DS_TABELA VARCHAR(63) NOT NULL, ID_CHAVE NUMERIC(18) NOT NULL, "
+          u"ID_USUARIO NUMERIC(18), ID_EQUIPAMENTO NUMERIC(18) NOT NULL, PRIMARY KEY (DS_TABELA, ID_CHAVE))"_s },
         { u"SERVIDOR_USUARIO_REPRESENTANTE"_s,
           u"CREATE TABLE SERVIDOR_USUARIO_REPRESENTANTE (ID_USUARIO NUMERIC(18) NOT NULL PRIMARY KEY, "
           u"ID_PESSOA NUMERIC(18) NOT NULL)"_s },
@@ -589,7 +593,7 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
             streamRows(*session, sql, params, responder.socket(), fault.kind == TStandInFault::DropAfter, false);
             return;
         } else {
-            reply = handleBlob(params);
+            reply = handleBlob(*session, params);
         }
     } catch (const Refused &refused) {
         if (refused.status == 413 || refused.status == 400)
@@ -736,6 +740,7 @@ QByteArray TStandInServer::handleLogin(const QByteArray &body, const QString &ad
         + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
     Session session;
     session.user = user;
+    session.userId = idUsuario;
     session.region = region;
     session.representative = representative;
     session.lastUsed = m_sessionClock();
@@ -775,12 +780,14 @@ QString TStandInServer::actionSql(const QString &action)
 {
     if (action == u"Buscar TABELA SINCRONIZACAO")
         return u"SELECT DS_NOME, DT_SINCRONISMO FROM TABELA_SINCRONISMO ORDER BY ID_TABELASINCRONISMO"_s;
-    const TColunaExiste existe
-        = [this](const QString &table, const QString &column) { return hasColumn(table, column); };
     const QString mine = u"(CAST(:"_s + ParametroRegiao + u" AS NUMERIC(18)) IS NULL OR "_s;
     for (const TSyncronismTable &table : MontarTabelasSincronismo()) {
         if (table.ImportActionName.isEmpty() || table.ImportActionName != action)
             continue;
+        if (EscopoTabela(table.TableName).tipo == TEscopoTabela::Desconhecida) {
+            qWarning("Tabela sem escopo declarado recusada: %s", qPrintable(table.TableName));
+            return QString();
+        }
         FbTransaction transaction(m_database);
         QStringList columns;
         for (const FbFieldInfo &field : FbMetadata(transaction).fields(table.TableName)) {
@@ -802,9 +809,9 @@ QString TStandInServer::actionSql(const QString &action)
             }
         }
         QString sql = u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s + quoted(table.TableName) + u" T"_s;
-        const QString filter = FiltroRegiao(table.TableName, u"T"_s, existe);
+        const QString filter = FiltroRegiao(table.TableName, u"T"_s);
         if (!filter.isEmpty())
-            sql += u" WHERE "_s + mine + filter + u')';
+            sql += u" WHERE "_s + filter;
         return sql;
     }
     return QString();
@@ -846,10 +853,8 @@ Wire::Params TStandInServer::handleCoded(Session &session, int code, const Wire:
         }
         if (action == u"Verificar TRANSACAO")
             return answer(finished(equipment, transaction) ? u"OK"_s : u"NÃO"_s);
-        if (action == u"Finalizar TRANSACAO") {
-            finish(session, equipment, transaction);
-            return answer(u"OK"_s);
-        }
+        if (action == u"Finalizar TRANSACAO")
+            return finish(session, equipment, transaction);
         break;
     case 9001:
         if (action == u"Iniciar TRANSACAO 2.21") {
@@ -882,11 +887,16 @@ const QHash<QString, QString> &TStandInServer::columnTypes(const QString &table)
 
 QStringList TStandInServer::primaryKey(const QString &table)
 {
-    FbTransaction transaction(m_database);
-    for (const FbConstraintInfo &constraint : FbMetadata(transaction).constraints(table))
-        if (constraint.type == u"PRIMARY KEY")
-            return constraint.fields;
-    return {};
+    auto found = m_keys.find(table);
+    if (found == m_keys.end()) {
+        FbTransaction transaction(m_database);
+        QStringList key;
+        for (const FbConstraintInfo &constraint : FbMetadata(transaction).constraints(table))
+            if (constraint.type == u"PRIMARY KEY")
+                key = constraint.fields;
+        found = m_keys.insert(table, key);
+    }
+    return *found;
 }
 
 Wire::Params TStandInServer::stageTable(Session &session, const QString &action, const Wire::Params &params)
@@ -898,6 +908,13 @@ Wire::Params TStandInServer::stageTable(Session &session, const QString &action,
     if (entry.TableName.isEmpty()) {
         qWarning("Envio recusado: ação %s de %s fora do catálogo", qPrintable(action), qPrintable(session.user));
         return answer(u"Ação desconhecida: "_s + action);
+    }
+    // Only tables whose rows belong to a region or a user are taken.
+    const TEscopoTabela::Tipo scope = EscopoTabela(entry.TableName).tipo;
+    if (scope != TEscopoTabela::Regiao && scope != TEscopoTabela::Pessoal) {
+        qWarning("Envio recusado: tabela %s de %s sem escopo de envio", qPrintable(entry.TableName),
+                 qPrintable(session.user));
+        return answer(u"A tabela "_s + entry.TableName + u" não é aceita em envios."_s);
     }
     const qint64 equipment = params.value(u"${PID_EQUIPAMENTO}").toLongLong();
     auto staging = m_staging.find(stagingKey(session, equipment));
@@ -935,22 +952,11 @@ Wire::Params TStandInServer::stageTable(Session &session, const QString &action,
     }
     StagedTable staged{ entry.TableName, kept, {} };
     QVariantList row;
+    // Checked whole at "Finalizar TRANSACAO": a row's link may arrive later in the send.
     while (reader.next(row)) {
         QVariantList values;
-        QHash<QString, QVariant> named;
-        for (int i = 0; i < positions.size(); ++i) {
+        for (int i = 0; i < positions.size(); ++i)
             values += row.value(positions[i]);
-            named.insert(kept[i], values.last());
-        }
-        if (!rowInRegion(entry.TableName, named, staging->region, staging->tables)) {
-            qWarning("Envio recusado: %s de %s, linha fora da região", qPrintable(entry.TableName),
-                     qPrintable(session.user));
-            // The refused row named by its key, so the user can find it.
-            Wire::Params refusal = answer(u"Linha fora da região do usuário na tabela "_s + entry.TableName + u'.');
-            for (const QString &column : primaryKey(entry.TableName))
-                refusal.add(u"CHAVE_"_s + column, named.value(column));
-            return refusal;
-        }
         staged.rows += values;
     }
     // A table sent again within one transaction replaces what came before.
@@ -964,80 +970,205 @@ QString TStandInServer::stagingKey(const Session &session, qint64 equipment)
     return session.user + u'\n' + QString::number(equipment);
 }
 
-QVariantList TStandInServer::serverRow(const QString &table, const QStringList &columns, const QStringList &keyColumns,
-                                       const QVariantList &keyValues)
+void TStandInServer::bindSession(FbStatement &statement, const Session &session, const QVariant &region) const
 {
-    QStringList names, conditions;
-    for (const QString &column : columns)
-        names += quoted(column);
-    for (const QString &column : keyColumns)
-        conditions += quoted(column) + u" = ?"_s;
-    FbTransaction read(m_database);
-    FbStatement query(read,
-                      u"SELECT "_s + names.join(u", "_s) + u" FROM "_s + quoted(table) + u" WHERE "_s
-                          + conditions.join(u" AND "_s));
-    for (int i = 0; i < keyValues.size(); ++i)
-        query.setValue(i, keyValues[i]);
-    query.open();
-    return query.fetch() ? query.values() : QVariantList();
+    const QList<std::pair<QString, QVariant>> ofSession{ { ParametroRegiao, region },
+                                                         { ParametroRepresentante, session.representative },
+                                                         { ParametroUsuario, session.userId } };
+    for (const auto &[name, value] : ofSession)
+        if (statement.hasParam(name))
+            statement.setValue(name, value);
 }
 
-bool TStandInServer::rowInRegion(const QString &table, const QHash<QString, QVariant> &row, const QVariant &region,
-                                 const QList<StagedTable> &staged, int depth)
+namespace {
+
+// "COLUMN = value" of each key column, for the log and the answer.
+QString keyText(const QStringList &key, const QStringList &columns, const QVariantList &row)
 {
-    if (region.isNull())
-        return true; // an office user
-    if (depth > 8)
-        return false;
-    const TColunaExiste existe = [this](const QString &t, const QString &c) { return hasColumn(t, c); };
-    const TEscopoTabela scope = EscopoTabela(table, existe);
-    // The row as sent, and the row it would replace, both belong to the region.
-    if (depth == 0) {
-        const QStringList key = primaryKey(table);
-        QVariantList keyValues;
-        for (const QString &column : key)
-            keyValues += row.value(column);
-        if (scope.tipo != TEscopoTabela::Compartilhada && !key.isEmpty()) {
-            const QVariantList existing = serverRow(table, { scope.coluna }, key, keyValues);
-            if (!existing.isEmpty()
-                && !rowInRegion(table, { { scope.coluna, existing.first() } }, region, staged, depth + 1))
-                return false;
+    QStringList parts;
+    for (const QString &column : key)
+        parts += column + u" = "_s + row.value(int(columns.indexOf(column))).toString();
+    return parts.join(u", "_s);
+}
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a.toString() == b.toString();
+}
+
+} // namespace
+
+FbStatement &TStandInServer::SendCheck::statement(const QString &sql)
+{
+    auto found = statements.find(sql);
+    if (found == statements.end())
+        found = statements.insert(sql, std::make_shared<FbStatement>(read, sql));
+    return **found;
+}
+
+bool TStandInServer::SendCheck::sent(const QString &table, const QString &column, const QVariant &value)
+{
+    const QString at = table + u'\n' + column;
+    auto found = values.find(at);
+    if (found == values.end()) {
+        QSet<QString> all;
+        for (const StagedTable &other : std::as_const(staging.tables)) {
+            const int index = int(other.columns.indexOf(column));
+            if (other.table == table && index >= 0)
+                for (const QVariantList &row : other.rows)
+                    if (!row.value(index).isNull())
+                        all.insert(row.value(index).toString());
+        }
+        found = values.insert(at, all);
+    }
+    return found->contains(value.toString());
+}
+
+QString TStandInServer::refusal(SendCheck &check, StagedTable &table, QVariantList &row)
+{
+    const Session &session = check.session;
+    const Staging &staging = check.staging;
+    const TEscopoTabela scope = EscopoTabela(table.table);
+    const auto value = [&](const QString &column) { return row.value(int(table.columns.indexOf(column))); };
+    const bool office = staging.region.isNull();
+    // Whether the row of `parent` whose `columns` hold `values` may be
+    // written or hung off by the sender, as the company has it before the send.
+    const auto permitted
+        = [&](const QString &parent, const QString &alias, const QStringList &columns, const QVariantList &values) {
+              QStringList conditions;
+              for (int i = 0; i < columns.size(); ++i)
+                  conditions += alias + u'.' + quoted(columns[i]) + u" = :K"_s + QString::number(i);
+              const QString filter = FiltroRegiao(parent, alias, true);
+              if (!filter.isEmpty())
+                  conditions += filter;
+              FbStatement &query = check.statement(u"SELECT COUNT(*) FROM "_s + quoted(parent) + u' ' + alias
+                                                   + u" WHERE "_s + conditions.join(u" AND "_s));
+              for (int i = 0; i < values.size(); ++i)
+                  query.setValue(u"K"_s + QString::number(i), values[i]);
+              bindSession(query, session, staging.region);
+              query.open();
+              query.fetch();
+              const bool found = query.getInt64(0) > 0;
+              query.close();
+              return found;
+          };
+    // The company's row of this key, in the columns sent; empty when none.
+    const auto stored = [&](const QStringList &key, const QVariantList &keyValues) {
+        QStringList names, conditions;
+        for (const QString &column : table.columns)
+            names += quoted(column);
+        for (int i = 0; i < key.size(); ++i)
+            conditions += quoted(key[i]) + u" = :K"_s + QString::number(i);
+        FbStatement &query = check.statement(u"SELECT "_s + names.join(u", "_s) + u" FROM "_s + quoted(table.table)
+                                             + u" WHERE "_s + conditions.join(u" AND "_s));
+        for (int i = 0; i < keyValues.size(); ++i)
+            query.setValue(u"K"_s + QString::number(i), keyValues[i]);
+        query.open();
+        const QVariantList values = query.fetch() ? query.values() : QVariantList();
+        query.close();
+        return values;
+    };
+
+    // The row it replaces.
+    const QStringList key = primaryKey(table.table);
+    QVariantList keyValues;
+    bool keyed = !key.isEmpty();
+    for (const QString &column : key) {
+        keyed = keyed && table.columns.contains(column) && !value(column).isNull();
+        keyValues += value(column);
+    }
+    bool marksOnly = false;
+    if (keyed) {
+        const QVariantList company = stored(key, keyValues);
+        if (!company.isEmpty() && !permitted(table.table, u"X"_s, key, keyValues)) {
+            // A recipient sends back its own row's read marks, nothing else.
+            const int recipient = int(table.columns.indexOf(scope.destinatario));
+            if (scope.destinatario.isEmpty() || recipient < 0 || session.userId.isNull()
+                || !sameValue(company.value(recipient), session.userId))
+                return u"a linha da empresa não pertence ao usuário"_s;
+            for (int i = 0; i < table.columns.size(); ++i)
+                if (!MarcasLeitura.contains(table.columns[i]))
+                    row[i] = company[i];
+            marksOnly = true;
         }
     }
-    switch (scope.tipo) {
-    case TEscopoTabela::Compartilhada:
-        return true;
-    case TEscopoTabela::Regiao: {
-        const QVariant value = row.value(scope.coluna);
-        return !value.isNull() && value.toLongLong() == region.toLongLong();
+    if (marksOnly)
+        return {};
+
+    // Its own region, or its sender.
+    if (scope.tipo == TEscopoTabela::Regiao && !scope.coluna.isEmpty() && !office
+        && !sameValue(value(scope.coluna), staging.region))
+        return scope.coluna + u" não é a região do usuário"_s;
+    if (scope.tipo == TEscopoTabela::Pessoal && !scope.coluna.isEmpty()
+        && (session.userId.isNull() || !sameValue(value(scope.coluna), session.userId)))
+        return scope.coluna + u" não é o usuário"_s;
+
+    // Each link: to a row of the same send (checked itself), or to one the sender may hang rows off.
+    int set = 0;
+    QStringList names;
+    for (const TLigacao &link : scope.ligacoes) {
+        // An office user's rows need not lead to a region; a message's, to its sender.
+        if (office && EscopoTabela(link.pai).tipo != TEscopoTabela::Pessoal)
+            continue;
+        names += link.coluna;
+        const QVariant target = value(link.coluna);
+        if (target.isNull()) {
+            if (link.obrigatoria)
+                return link.coluna + u" vazio"_s;
+            continue;
+        }
+        ++set;
+        if (!check.sent(link.pai, link.chavePai, target) && !permitted(link.pai, u"P"_s, { link.chavePai }, { target }))
+            return link.coluna + u" = "_s + target.toString() + u" fora do alcance do usuário"_s;
     }
-    case TEscopoTabela::Representante:
-        return false; // the company's record of a representative, never written by one
-    case TEscopoTabela::Pai: {
-        const QVariant link = row.value(scope.coluna);
-        if (link.isNull())
-            return true;
-        const TEscopoTabela parentScope = EscopoTabela(scope.pai, existe);
-        // A parent sent in the same transaction, then one the company has.
-        for (const StagedTable &table : staged) {
-            if (table.table != scope.pai)
+    if (scope.umaLigacao && !office && set != 1)
+        return u"exatamente um de "_s + names.join(u", "_s) + u" deve ser informado"_s;
+    return {};
+}
+
+Wire::Params TStandInServer::keyTaken(FbTransaction &write, const Session &session, const Staging &staging)
+{
+    FbStatement origin(write,
+                       u"SELECT ID_USUARIO, ID_EQUIPAMENTO FROM SERVIDOR_CHAVE_ORIGEM WHERE DS_TABELA = :T "
+                       u"AND ID_CHAVE = :C"_s);
+    FbStatement record(write,
+                       u"INSERT INTO SERVIDOR_CHAVE_ORIGEM (DS_TABELA, ID_CHAVE, ID_USUARIO, ID_EQUIPAMENTO) "
+                       u"VALUES (:T, :C, :U, :E)"_s);
+    for (const StagedTable &table : staging.tables) {
+        const QStringList key = primaryKey(table.table);
+        const int at = key.size() == 1 ? int(table.columns.indexOf(key.first())) : -1;
+        if (at < 0)
+            continue;
+        for (const QVariantList &row : table.rows) {
+            const QVariant value = row.value(at);
+            if (value.isNull() || value.toLongLong() >= 0)
                 continue;
-            const int at = int(table.columns.indexOf(scope.chavePai));
-            const int by = int(table.columns.indexOf(parentScope.coluna));
-            for (const QVariantList &parent : table.rows) {
-                if (at >= 0 && parent.value(at).toLongLong() == link.toLongLong())
-                    return rowInRegion(scope.pai, { { parentScope.coluna, by >= 0 ? parent.value(by) : QVariant() } },
-                                       region, staged, depth + 1);
+            origin.setString(u"T", table.table);
+            origin.setInt64(u"C", value.toLongLong());
+            origin.open();
+            const bool found = origin.fetch();
+            const QVariant user = found ? origin.value(0) : QVariant();
+            const qint64 equipment = found ? origin.getInt64(1) : 0;
+            origin.close();
+            if (!found) {
+                record.setString(u"T", table.table);
+                record.setInt64(u"C", value.toLongLong());
+                record.setValue(u"U", session.userId);
+                record.setInt64(u"E", staging.equipment);
+                record.execute();
+            } else if (!sameValue(user, session.userId) || equipment != staging.equipment) {
+                const QString text = u"A chave %1 da tabela %2 já foi enviada por outro equipamento."_s.arg(
+                    value.toString(), table.table);
+                qWarning("Envio recusado de %s: %s", qPrintable(session.user), qPrintable(text));
+                return { { Resposta, text },
+                         { RespostaTabelaRecusada, table.table },
+                         { RespostaChaveRecusada, value.toLongLong() } };
             }
         }
-        if (parentScope.tipo == TEscopoTabela::Compartilhada)
-            return true;
-        const QVariantList parent = serverRow(scope.pai, { parentScope.coluna }, { scope.chavePai }, { link });
-        return !parent.isEmpty()
-            && rowInRegion(scope.pai, { { parentScope.coluna, parent.first() } }, region, staged, depth + 1);
     }
-    }
-    return false;
+    return {};
 }
 
 bool TStandInServer::finished(qint64 equipment, qint64 transaction)
@@ -1052,13 +1183,37 @@ bool TStandInServer::finished(qint64 equipment, qint64 transaction)
     return query.getInt64(0) > 0;
 }
 
-void TStandInServer::finish(Session &session, qint64 equipment, qint64 transaction)
+Wire::Params TStandInServer::finish(Session &session, qint64 equipment, qint64 transaction)
 {
     auto staging = m_staging.find(stagingKey(session, equipment));
     if (staging == m_staging.end() || staging->transaction != transaction)
         throw Exception(u"Transação não iniciada."_s);
     FbTransaction write(m_database);
     try {
+        // Every row first, against the company as it is: one refused row refuses the send.
+        SendCheck check{ write, session, *staging, {}, {} };
+        for (StagedTable &table : staging->tables) {
+            const QStringList key = primaryKey(table.table);
+            for (QVariantList &row : table.rows) {
+                const QString why = refusal(check, table, row);
+                if (why.isEmpty())
+                    continue;
+                const QString text = u"Linha recusada na tabela %1 (%2): %3."_s.arg(
+                    table.table, keyText(key, table.columns, row), why);
+                qWarning("Envio recusado de %s: %s", qPrintable(session.user), qPrintable(text));
+                write.rollback();
+                // The refused row named by its key, so the user can find it.
+                Wire::Params refused = answer(text);
+                refused.add(RespostaTabelaRecusada, table.table);
+                for (const QString &column : key)
+                    refused.add(u"CHAVE_"_s + column, row.value(int(table.columns.indexOf(column))));
+                return refused;
+            }
+        }
+        if (Wire::Params taken = keyTaken(write, session, *staging); !taken.isEmpty()) {
+            write.rollback();
+            return taken;
+        }
         for (const StagedTable &table : staging->tables) {
             const QStringList key = primaryKey(table.table);
             QStringList columns = table.columns;
@@ -1115,6 +1270,7 @@ void TStandInServer::finish(Session &session, qint64 equipment, qint64 transacti
         throw;
     }
     m_staging.erase(staging);
+    return answer(u"OK"_s);
 }
 
 void TStandInServer::streamQuery(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket)
@@ -1126,8 +1282,7 @@ void TStandInServer::streamQuery(Session &session, const QString &sql, const Wir
 
 QString TStandInServer::historicoSql(const QString &kind, const Wire::Params &params)
 {
-    const TColunaExiste existe = [this](const QString &t, const QString &c) { return hasColumn(t, c); };
-    const QString sql = HistoricoClienteSql(kind, existe);
+    const QString sql = HistoricoClienteSql(kind);
     if (sql.isEmpty())
         throw Refused{ 400, u"Pedido malformado (consulta desconhecida)."_s };
     if (params.count() != 2 || params.value(HistoricoCatalogo::ParametroPessoa).typeId() != QMetaType::LongLong
@@ -1147,7 +1302,8 @@ void TStandInServer::streamRows(Session &session, const QString &sql, const Wire
     FbStatement query(read, sql);
     // The session's own values; a client's values of the same names are ignored.
     const QList<std::pair<QString, QVariant>> ofSession{ { ParametroRegiao, session.region },
-                                                         { ParametroRepresentante, session.representative } };
+                                                         { ParametroRepresentante, session.representative },
+                                                         { ParametroUsuario, session.userId } };
     const auto bound = [&](const QString &name) {
         return std::any_of(ofSession.begin(), ofSession.end(), [&](const auto &own) { return own.first == name; });
     };
@@ -1229,7 +1385,7 @@ void TStandInServer::streamRows(Session &session, const QString &sql, const Wire
     }
 }
 
-QByteArray TStandInServer::handleBlob(const Wire::Params &params)
+QByteArray TStandInServer::handleBlob(const Session &session, const Wire::Params &params)
 {
     const QString table = params.value(u"TABELA").toString();
     const QString column = params.value(u"COLUNA").toString();
@@ -1244,11 +1400,14 @@ QByteArray TStandInServer::handleBlob(const Wire::Params &params)
     const QVariant value = params.value(u"VALOR");
     if (value.typeId() != QMetaType::LongLong)
         throw Exception(u"Chave inválida."_s);
+    // The row as a download of its table would give it: one out of reach reads as none.
+    const QString filter = FiltroRegiao(table, u"T"_s);
     FbTransaction read(m_database);
     FbStatement query(read,
-                      u"SELECT "_s + quoted(column) + u" FROM "_s + quoted(table) + u" WHERE "_s + quoted(key)
-                          + u" = :CHAVE"_s);
+                      u"SELECT T."_s + quoted(column) + u" FROM "_s + quoted(table) + u" T WHERE T."_s + quoted(key)
+                          + u" = :CHAVE"_s + (filter.isEmpty() ? QString() : u" AND "_s + filter));
     query.setInt64(u"CHAVE", value.toLongLong());
+    bindSession(query, session, session.region);
     query.open();
     QByteArray data;
     QCborStreamWriter writer(&data);

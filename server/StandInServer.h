@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+class FbStatement;
+class FbTransaction;
 class QHttpServer;
 class QHttpServerRequest;
 class QHttpServerResponder;
@@ -139,6 +141,7 @@ private:
     struct Session
     {
         QString user;
+        QVariant userId; // ID_USUARIO
         QVariant region; // null: the whole company
         QVariant representative; // ID_PESSOA; null: none
         QSet<QString> sqlHandedOut;
@@ -175,10 +178,27 @@ private:
                            int &wait);
     bool throttled(const QStringList &keys, int &seconds) const;
     void recordFailure(const QStringList &keys);
-    bool rowInRegion(const QString &table, const QHash<QString, QVariant> &row, const QVariant &region,
-                     const QList<StagedTable> &staged, int depth = 0);
-    QVariantList serverRow(const QString &table, const QStringList &columns, const QStringList &keyColumns,
-                           const QVariantList &keyValues);
+    // What the check of one send keeps: its statements by text, and the
+    // values of the send's rows by table and column.
+    struct SendCheck
+    {
+        FbTransaction &read;
+        const Session &session;
+        const Staging &staging;
+        QHash<QString, std::shared_ptr<FbStatement>> statements;
+        QHash<QString, QSet<QString>> values;
+
+        FbStatement &statement(const QString &sql);
+        bool sent(const QString &table, const QString &column, const QVariant &value);
+    };
+    // Why a staged row may not be written, or empty: the row it replaces and
+    // each of its links must be the sender's (checked on the state before
+    // the send, and against the send's own rows).
+    QString refusal(SendCheck &check, StagedTable &table, QVariantList &row);
+    // A client-made (negative) key another user or equipment sent first:
+    // the answer naming it, or empty; a new one is recorded as this sender's.
+    Wire::Params keyTaken(FbTransaction &write, const Session &session, const Staging &staging);
+    void bindSession(FbStatement &statement, const Session &session, const QVariant &region) const;
     Wire::Params handleCoded(Session &session, int code, const Wire::Params &params);
     // Writes the rows as they are read, in chunks; false when it wrote nothing
     // and `error` says why.
@@ -190,9 +210,10 @@ private:
                     bool dropMidway, bool counted);
     // The SQL of a catalogued history read; refuses an unknown kind or wrong parameters.
     QString historicoSql(const QString &kind, const Wire::Params &params);
-    QByteArray handleBlob(const Wire::Params &params);
+    QByteArray handleBlob(const Session &session, const Wire::Params &params);
     Wire::Params stageTable(Session &session, const QString &action, const Wire::Params &params);
-    void finish(Session &session, qint64 equipment, qint64 transaction);
+    // "OK", or the answer refusing the send.
+    Wire::Params finish(Session &session, qint64 equipment, qint64 transaction);
     static QString stagingKey(const Session &session, qint64 equipment);
     bool hasColumn(const QString &table, const QString &column) { return columnTypes(table).contains(column); }
     bool finished(qint64 equipment, qint64 transaction);
@@ -214,6 +235,7 @@ private:
     ConnectionLimits m_limits;
     std::function<qint64()> m_sessionClock;
     QHash<QString, QHash<QString, QString>> m_columns; // table -> column -> type name
+    QHash<QString, QStringList> m_keys; // table -> primary key columns
     QList<std::shared_ptr<QHttpServerResponder>> m_silent;
     QHash<QByteArray, TStandInFault> m_loginFaults; // by X-Pedido: a resent login copy meets the same fault
 };

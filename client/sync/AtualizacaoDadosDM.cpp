@@ -260,6 +260,18 @@ QString TdmAtualizacaoDadosDM::FinalizarTransacao(qint64 idEquipamento, qint64 i
         throw Exception(semResposta(u"Nenhuma resposta foi devolvida pelo servidor ao finalizar a transação. "_s,
                                     u"Ocorreu um erro ao finalizar a transação: "_s));
     const QString texto = resposta->value(Resposta).toString();
+    if (texto != u"OK" && resposta->contains(RespostaTabelaRecusada) && resposta->contains(RespostaChaveRecusada))
+        throw TChaveRecusada(u"Ocorreu um erro ao finalizar a transação: "_s + texto + CR + Suporte,
+                             resposta->value(RespostaTabelaRecusada).toString(),
+                             resposta->value(RespostaChaveRecusada).toLongLong());
+    if (texto != u"OK" && resposta->contains(RespostaTabelaRecusada)) {
+        QHash<QString, QVariant> chave;
+        for (const Wire::Param &valor : resposta->list())
+            if (valor.name.startsWith(u"CHAVE_"))
+                chave.insert(valor.name.mid(6), valor.value);
+        throw TLinhaRecusada(u"Ocorreu um erro ao finalizar a transação: "_s + texto, //
+                             resposta->value(RespostaTabelaRecusada).toString(), chave);
+    }
     if (texto != u"OK")
         throw Exception(u"Ocorreu um erro ao finalizar a transação: "_s + texto + u"."_s + CR + Suporte);
     return texto;

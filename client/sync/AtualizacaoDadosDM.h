@@ -1,9 +1,12 @@
 #pragma once
 
 #include "client/sync/TabelasSincronismo.h"
+#include "platform/Exception.h"
 #include "platform/middleware/MiddlewareClient.h"
 
+#include <QHash>
 #include <QObject>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -29,6 +32,36 @@ struct TServicosAtualizacaoDados
 // "Muitas tentativas de login sem sucesso..." with the wait the server asked
 // for, in seconds (0: not told).
 QString TextoLoginBloqueado(int segundos);
+
+// The server refused a send because another device sent the row `chave` of
+// `tabela` first.
+class TChaveRecusada : public Exception
+{
+public:
+    TChaveRecusada(QString mensagem, QString tabela, qint64 chave)
+        : Exception(std::move(mensagem))
+        , tabela(std::move(tabela))
+        , chave(chave)
+    {
+    }
+    QString tabela;
+    qint64 chave;
+};
+
+// The server refused a row of the send, named by its table and its key
+// (CHAVE_<column> values in the answer).
+class TLinhaRecusada : public Exception
+{
+public:
+    TLinhaRecusada(QString mensagem, QString tabela, QHash<QString, QVariant> chave)
+        : Exception(std::move(mensagem))
+        , tabela(std::move(tabela))
+        , chave(std::move(chave))
+    {
+    }
+    QString tabela;
+    QHash<QString, QVariant> chave;
+};
 
 // The connection to the company server and its coded requests.
 class TdmAtualizacaoDadosDM : public QObject
@@ -60,8 +93,16 @@ public:
     bool VerificarRota(qint64 idEquipamento);
     QString VerificarTransacao(qint64 idEquipamento, qint64 idSincronismo);
     void IniciarTransacao(qint64 idEquipamento, qint64 idSincronismo, const QString &versao);
+    // Raises TChaveRecusada when the server names a key another device sent
+    // first, TLinhaRecusada when it names a row it refused.
     QString FinalizarTransacao(qint64 idEquipamento, qint64 idSincronismo);
     void LimparDadosTemporarios();
+    // A warning for the user.
+    void Avisar(const QString &texto)
+    {
+        if (m_servicos.Aviso)
+            m_servicos.Aviso(texto);
+    }
     // The table send: the reply, empty when none came.
     std::optional<Wire::Params> EnviarTabela(const TSyncronismTable &tabela, const QByteArray &dataset,
                                              qint64 idEquipamento);

@@ -12,6 +12,7 @@
 #include "platform/data/FbStatement.h"
 #include "platform/data/FormatFloat.h"
 #include "platform/data/Numeric.h"
+#include "qn/utils/QNIdGenerator.h"
 
 #include <QSet>
 
@@ -85,25 +86,49 @@ void TSincronizacao::EnviarDados()
         } else {
             id = m_ini.GetNewIdSincronismo(Clock::now().time());
         }
-        passo(IniciandoTransacao);
-        m_dm.IniciarTransacao(m_idEquipamento, id, m_versao);
+        // A key another device sent first gets a new one here, and the send
+        // goes again, once.
+        QString finalizada;
+        for (bool renovada = false; finalizada.isEmpty();) {
+            passo(IniciandoTransacao);
+            m_dm.IniciarTransacao(m_idEquipamento, id, m_versao);
 
-        for (const QString &nome : m_ordem) {
-            const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, nome);
-            if (!tabela.ColumnSyncronism.isEmpty()) {
-                MarcarPendentes(tabela, id);
+            for (const QString &nome : m_ordem) {
+                const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, nome);
+                if (!tabela.ColumnSyncronism.isEmpty()) {
+                    MarcarPendentes(tabela, id);
+                    m_transacao.commitRetaining();
+                }
+            }
+            int posicao = 0;
+            for (const QString &nome : m_ordem) {
+                const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, nome);
+                if (!tabela.ColumnSyncronism.isEmpty())
+                    EnviarTabela(tabela, id);
+                passo(TabelaEnviada, tabela.DisplayLabel, ++posicao, maximo);
+            }
+            passo(FinalizandoTransacao);
+            try {
+                finalizada = m_dm.FinalizarTransacao(m_idEquipamento, id);
+            } catch (const TChaveRecusada &recusa) {
+                if (renovada)
+                    throw;
+                renovada = true;
+                const qint64 nova = RenovarChave(recusa.tabela, recusa.chave, id);
                 m_transacao.commitRetaining();
+                m_dm.Avisar(u"A chave %1 da tabela %2 já foi usada por outro equipamento: o registro recebeu a "
+                            u"chave %3 e será enviado novamente."_s.arg(recusa.chave)
+                                .arg(recusa.tabela)
+                                .arg(nova));
+            } catch (const TLinhaRecusada &recusa) {
+                const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, recusa.tabela);
+                const QString registro = tabela.TableName.isEmpty()
+                    ? QString()
+                    : DescreverRecusaEnvio(m_transacao, tabela, recusa.chave, id);
+                throw Exception(recusa.message() + (registro.isEmpty() ? QString() : CR + registro) + CR + Suporte);
             }
         }
-        int posicao = 0;
-        for (const QString &nome : m_ordem) {
-            const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, nome);
-            if (!tabela.ColumnSyncronism.isEmpty())
-                EnviarTabela(tabela, id);
-            passo(TabelaEnviada, tabela.DisplayLabel, ++posicao, maximo);
-        }
-        passo(FinalizandoTransacao);
-        if (m_dm.FinalizarTransacao(m_idEquipamento, id) == u"OK") {
+        if (finalizada == u"OK") {
             ApagarCodigosEnviados(id);
             m_transacao.commitRetaining();
             m_ini.FinishCurrentSincronismo();
@@ -119,6 +144,50 @@ void TSincronizacao::EnviarDados()
         passo(EnvioInterrompido);
         throw;
     }
+}
+
+qint64 TSincronizacao::RenovarChave(const QString &tabela, qint64 chave, qint64 idSincronismo)
+{
+    const QStringList chaves = chavePrimaria(tabela);
+    if (chaves.size() != 1 || chave >= 0 || LocalizarTabelaSincronismo(m_tabelas, tabela).ColumnSyncronism.isEmpty())
+        throw Exception(
+            u"O servidor recusou a chave %1 da tabela %2, que não pode ser renovada."_s.arg(chave).arg(tabela));
+    const QString coluna = chaves.first();
+    const auto nova = static_cast<qint64>(TQNIdGenerator().GerarNovoId());
+    // The row, then every column of that name holding the old key: the rows
+    // that hang off it (a client-made key names one row only). Those of sent
+    // tables go again with this send.
+    FbStatement linha(m_transacao,
+                      u"UPDATE "_s + quoted(tabela) + u" SET "_s + quoted(coluna) + u" = :NOVA WHERE "_s
+                          + quoted(coluna) + u" = :ANTIGA"_s);
+    linha.setInt64(u"NOVA", nova);
+    linha.setInt64(u"ANTIGA", chave);
+    linha.execute();
+    FbMetadata metadados(m_transacao);
+    for (const QString &outra : metadados.tableNames()) {
+        if (outra == tabela)
+            continue;
+        bool tem = false, sincronismo = false;
+        const QString colunaSincronismo = LocalizarTabelaSincronismo(m_tabelas, outra).ColumnSyncronism;
+        for (const FbFieldInfo &campo : metadados.fields(outra)) {
+            // A column narrower than a key (older tables) holds none of ours.
+            const QString tipo = campo.type.name();
+            tem = tem || (campo.name == coluna && (tipo == u"NUMERIC(18)" || tipo == u"BIGINT"));
+            sincronismo = sincronismo || (!colunaSincronismo.isEmpty() && campo.name == colunaSincronismo);
+        }
+        if (!tem)
+            continue;
+        FbStatement filhas(m_transacao,
+                           u"UPDATE "_s + quoted(outra) + u" SET "_s + quoted(coluna) + u" = :NOVA"_s
+                               + (sincronismo ? u", "_s + quoted(colunaSincronismo) + u" = :ID"_s : QString())
+                               + u" WHERE "_s + quoted(coluna) + u" = :ANTIGA"_s);
+        filhas.setInt64(u"NOVA", nova);
+        filhas.setInt64(u"ANTIGA", chave);
+        if (sincronismo)
+            filhas.setInt64(u"ID", idSincronismo);
+        filhas.execute();
+    }
+    return nova;
 }
 
 // The server has the card's security codes of the send: ours go.

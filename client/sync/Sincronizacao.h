@@ -82,6 +82,9 @@ public:
     // --- Send
     void EnviarDados();
     void MarcarPendentes(const TSyncronismTable &tabela, qint64 idSincronismo);
+    // Gives the row `chave` of `tabela` a new client-made key, and the rows
+    // hanging off it the new link (sent again with `idSincronismo`); the new key.
+    qint64 RenovarChave(const QString &tabela, qint64 chave, qint64 idSincronismo);
     void ApagarCodigosEnviados(qint64 idSincronismo);
     void EnviarTabela(const TSyncronismTable &tabela, qint64 idSincronismo);
     qint64 ContarPendentes(const TSyncronismTable &tabela);

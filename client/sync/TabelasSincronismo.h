@@ -29,6 +29,11 @@ struct TSyncronismTable
     bool operator==(const TSyncronismTable &) const = default;
 };
 
+// What a server's answer to "Finalizar TRANSACAO" names beside RESPOSTA when
+// it refuses a client-made key another device sent first: the table and the key.
+inline const QString RespostaTabelaRecusada = QStringLiteral("TABELA_RECUSADA");
+inline const QString RespostaChaveRecusada = QStringLiteral("CHAVE_RECUSADA");
+
 // The catalogue of synchronised tables, in its fixed order.
 QList<TSyncronismTable> MontarTabelasSincronismo();
 // The order in which tables are sent.

@@ -10,6 +10,8 @@
 #include "server/StandInServer.h"
 #include "support/FbTestDatabase.h"
 
+#include "client/sync/TabelasSincronismo.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -182,7 +184,32 @@ QString finalizar(TMiddlewareClient &cliente, qint64 equipamento, qint64 transac
     return r ? r->value(u"RESPOSTA").toString() : cliente.lastError();
 }
 
+// One table of a send: its action, columns and rows.
+struct Tabela
+{
+    QString acao;
+    QStringList colunas;
+    QList<QVariantList> linhas;
+};
+using Remessa = QList<Tabela>;
+
+// A whole send of `equipamento`: the answer of the first table refused, else of "Finalizar TRANSACAO".
+QString enviarTudo(TMiddlewareClient &cliente, qint64 equipamento, qint64 transacao, const Remessa &envio)
+{
+    const QString inicio = iniciar(cliente, equipamento, transacao);
+    if (inicio != u"OK")
+        return inicio;
+    for (const Tabela &tabela : envio) {
+        const QString resposta = enviar(cliente, equipamento, tabela.acao, tabela.colunas, tabela.linhas);
+        if (resposta != u"OK")
+            return resposta;
+    }
+    return finalizar(cliente, equipamento, transacao);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Remessa)
 
 // The stand-in company server under hostile input: body caps, malformed
 // bodies, rows scoped to the user's region, the reply cache, login
@@ -195,6 +222,11 @@ class tst_StandInServer : public QObject
 
     QTemporaryDir m_pasta;
     std::unique_ptr<TStandInServer> m_servidor;
+    // Region 10's rows of the demo company: a contact, its phone, a call, a customer.
+    qint64 m_contato = 0;
+    qint64 m_telefone = 0;
+    qint64 m_atendimento = 0;
+    qint64 m_clienteDez = 0;
 
     std::unique_ptr<TMiddlewareClient> conectar(const QString &usuario = u"DEMO"_s, const QString &senha = u"DEMO"_s)
     {
@@ -271,6 +303,30 @@ private slots:
         m_servidor->run(u"INSERT INTO COMISSAO_DOCUMENTO (ID_COMISSAO, ID_EMPRESA, ID_FILIAL, NOTAFISC, ID_PESSOA, "
                         u"PERC_COMISSAO) VALUES (1, 1, 1, 9802, ?, 5)"_s,
                         { ClienteDeOutra });
+        // Region 10's rows with no region column of their own: DEMO's note to
+        // itself with its recipient row and an attachment, an attachment of a
+        // call; and DEMO's message to OUTRO.
+        m_contato = valor(u"SELECT FIRST 1 L.ID_CONTATO FROM CLIENTE_CONTATO L JOIN CLIENTE C ON C.ID_PESSOA = "
+                          u"L.ID_PESSOA WHERE C.ID_REGIAO = 10 ORDER BY L.ID_CONTATO"_s)
+                        .toLongLong();
+        m_telefone
+            = valor(u"SELECT FIRST 1 ID_TELEFONE FROM TELEFONE WHERE ID_CONTATO = %1"_s.arg(m_contato)).toLongLong();
+        m_atendimento = valor(u"SELECT FIRST 1 ID_ATENDIMENTO FROM ATENDIMENTO WHERE ID_REGIAO = 10"_s).toLongLong();
+        m_clienteDez = valor(u"SELECT FIRST 1 ID_PESSOA FROM CLIENTE WHERE ID_REGIAO = 10"_s).toLongLong();
+        QVERIFY(m_contato != 0 && m_telefone != 0 && m_atendimento != 0 && m_clienteDez != 0);
+        m_servidor->run(u"INSERT INTO MENSAGEM (ID_MENSAGEM, ASSUNTO, TEXTO, ID_REMETENTE) VALUES "
+                        u"(7701, 'NOTA', 'PARTICULAR', 1)"_s);
+        m_servidor->run(u"INSERT INTO MENSAGEM_DESTINO (ID_MENSAGEMDESTINO, ID_MENSAGEM, ID_DESTINATARIO, EMAIL, "
+                        u"BO_LIDA) VALUES (7702, 7701, 1, 'DEMO', 'N')"_s);
+        m_servidor->run(u"INSERT INTO ANEXO (ID_ANEXO, NOME_ARQUIVO, ID_MENSAGEM, CONTEUDO) VALUES "
+                        u"(7703, 'nota.txt', 7701, 'segredo')"_s);
+        m_servidor->run(u"INSERT INTO ANEXO (ID_ANEXO, NOME_ARQUIVO, ID_ATENDIMENTO, CONTEUDO) VALUES "
+                        u"(7704, 'visita.jpg', ?, 'foto')"_s,
+                        { m_atendimento });
+        m_servidor->run(u"INSERT INTO MENSAGEM (ID_MENSAGEM, ASSUNTO, TEXTO, ID_REMETENTE) VALUES "
+                        u"(7705, 'AVISO', 'PARA O OUTRO', 1)"_s);
+        m_servidor->run(u"INSERT INTO MENSAGEM_DESTINO (ID_MENSAGEMDESTINO, ID_MENSAGEM, ID_DESTINATARIO, EMAIL, "
+                        u"BO_LIDA) VALUES (7706, 7705, 2, 'OUTRO', 'N')"_s);
         QVERIFY(m_servidor->listen() != 0);
     }
 
@@ -425,15 +481,14 @@ private slots:
     {
         auto cliente = conectar();
         QCOMPARE(iniciar(*cliente, 5, 50), u"OK"_s);
-        QCOMPARE(enviar(*cliente, 5, u"Executar INSERIR PEDIDO 1.0.0.43"_s, { u"ID_PEDIDO"_s, u"ID_REGIAO"_s },
-                        { { 7001, 10 } }),
+        const QStringList colunas{ u"ID_PEDIDO"_s, u"ID_REGIAO"_s, u"ID_PESSOA"_s };
+        QCOMPARE(enviar(*cliente, 5, u"Executar INSERIR PEDIDO 1.0.0.43"_s, colunas, { { 7001, 10, m_clienteDez } }),
                  u"OK"_s);
         m_servidor->setMaxBodySize(4096);
         QList<QVariantList> muitas;
         for (int i = 0; i < 2000; ++i)
-            muitas.append({ 7100 + i, 10 });
-        QVERIFY(enviar(*cliente, 5, u"Executar INSERIR PEDIDO 1.0.0.43"_s, { u"ID_PEDIDO"_s, u"ID_REGIAO"_s }, muitas)
-                    .contains(u"maior"_s));
+            muitas.append({ 7100 + i, 10, m_clienteDez });
+        QVERIFY(enviar(*cliente, 5, u"Executar INSERIR PEDIDO 1.0.0.43"_s, colunas, muitas).contains(u"maior"_s));
         m_servidor->setMaxBodySize(TStandInServer::DefaultMaxBodySize);
         QCOMPARE(finalizar(*cliente, 5, 50), u"OK"_s);
         QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_PEDIDO >= 7001 AND ID_PEDIDO < 9000"_s).toLongLong(), 1);
@@ -588,23 +643,23 @@ private slots:
         const QStringList cliente{ u"ID_PESSOA"_s, u"ID_REGIAO"_s };
         QTest::newRow("own customer") << u"Executar INSERIR CLIENTE 2.26"_s << cliente << QVariantList{ 8001, 10 }
                                       << u"OK"_s;
-        QTest::newRow("customer of another region")
-            << u"Executar INSERIR CLIENTE 2.26"_s << cliente << QVariantList{ 8002, 20 } << u"fora da região"_s;
+        QTest::newRow("customer of another region") << u"Executar INSERIR CLIENTE 2.26"_s << cliente
+                                                    << QVariantList{ 8002, 20 } << u"ID_REGIAO não é a região"_s;
         QTest::newRow("another region's customer moved in")
             << u"Executar INSERIR CLIENTE 2.26"_s << cliente << QVariantList{ ClienteDeOutra, 10 }
-            << u"fora da região"_s;
+            << u"não pertence ao usuário"_s;
         QTest::newRow("address of another region's customer")
             << u"Executar INSERIR ENDERECO"_s << QStringList{ u"ID_ENDERECO"_s, u"ID_PESSOA"_s }
-            << QVariantList{ 8101, ClienteDeOutra } << u"fora da região"_s;
+            << QVariantList{ 8101, ClienteDeOutra } << u"ID_PESSOA = 9001 fora do alcance"_s;
         QTest::newRow("another region's address taken over")
             << u"Executar INSERIR ENDERECO"_s << QStringList{ u"ID_ENDERECO"_s, u"ID_PESSOA"_s }
-            << QVariantList{ 9101, 8001 } << u"fora da região"_s;
+            << QVariantList{ 9101, 8001 } << u"não pertence ao usuário"_s;
         QTest::newRow("item of another region's order")
             << u"Executar INSERIR PEDIDO ITEM 2.29"_s << QStringList{ u"ID_PEDIDO_ITEM"_s, u"ID_PEDIDO"_s }
-            << QVariantList{ 8301, 9201 } << u"fora da região"_s;
+            << QVariantList{ 8301, 9201 } << u"ID_PEDIDO = 9201 fora do alcance"_s;
         QTest::newRow("item of an unknown order")
             << u"Executar INSERIR PEDIDO ITEM 2.29"_s << QStringList{ u"ID_PEDIDO_ITEM"_s, u"ID_PEDIDO"_s }
-            << QVariantList{ 8302, 123456 } << u"fora da região"_s;
+            << QVariantList{ 8302, 123456 } << u"ID_PEDIDO = 123456 fora do alcance"_s;
         QTest::newRow("table outside the send catalogue")
             << u"Executar INSERIR USUARIO"_s << QStringList{ u"ID_USUARIO"_s } << QVariantList{ 99 }
             << u"Ação desconhecida"_s;
@@ -619,14 +674,249 @@ private slots:
         const qint64 antes = valor(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_REGIAO = 10"_s).toLongLong();
         auto cliente = conectar();
         QCOMPARE(iniciar(*cliente, 6, 60), u"OK"_s);
-        const QString recebida = enviar(*cliente, 6, acao, colunas, { linha });
+        // A table outside the catalogue is refused as it comes; rows, when the send finishes.
+        QString recebida = enviar(*cliente, 6, acao, colunas, { linha });
+        if (recebida == u"OK")
+            recebida = finalizar(*cliente, 6, 60);
         QVERIFY2(recebida.contains(resposta), qPrintable(recebida));
-        if (resposta == u"OK")
-            QCOMPARE(finalizar(*cliente, 6, 60), u"OK"_s);
         QCOMPARE(valor(u"SELECT ID_REGIAO FROM CLIENTE WHERE ID_PESSOA = 9001"_s).toLongLong(), OutraRegiao);
         QCOMPARE(valor(u"SELECT ID_PESSOA FROM ENDERECO WHERE ID_ENDERECO = 9101"_s).toLongLong(), ClienteDeOutra);
         QCOMPARE(valor(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_REGIAO = 10"_s).toLongLong(),
                  antes + (resposta == u"OK" ? 1 : 0));
+    }
+
+    // Every table served, read by a user of a second region: nothing of the
+    // first region's, whatever the kind of link (its own region column, a
+    // customer, an order, a contact's link back to its customer, an address
+    // or a contact, an invoice number, a message's sender and recipients, a
+    // call or a message of an attachment). A table with no declared scope
+    // would be served nothing.
+    void secondRegionReadsNothingOfTheFirst()
+    {
+        auto demo = conectar();
+        auto outro = conectar(u"OUTRO"_s, u"OUTRA"_s);
+        const auto linhas = [](TMiddlewareClient &cliente, const QString &acao) {
+            QSet<QString> textos;
+            for (const QVariantMap &linha : receber(cliente, acao)) {
+                QStringList valores;
+                for (auto valor = linha.begin(); valor != linha.end(); ++valor)
+                    valores += valor.key() + u'=' + valor->toString();
+                textos.insert(valores.join(u';'));
+            }
+            return textos;
+        };
+        // Region 10 has rows in these: none may reach OUTRO.
+        const QStringList comLinhas{ u"CLIENTE"_s,           u"ENDERECO"_s,    u"CONTATO"_s,
+                                     u"CLIENTE_CONTATO"_s,   u"TELEFONE"_s,    u"ENDERECO_EMAIL"_s,
+                                     u"ATENDIMENTO"_s,       u"PEDIDO_ITEM"_s, u"NOTAFISCALSAIDACOR"_s,
+                                     u"COMISSAO_DOCUMENTO"_s };
+        int verificadas = 0;
+        for (const TSyncronismTable &tabela : MontarTabelasSincronismo()) {
+            if (tabela.ImportActionName.isEmpty())
+                continue;
+            const TEscopoTabela escopo = EscopoTabela(tabela.TableName);
+            QVERIFY2(escopo.tipo != TEscopoTabela::Desconhecida, qPrintable(tabela.TableName));
+            // Messages and attachments are shared by their people (and the company's pictures by all): below.
+            if (escopo.tipo == TEscopoTabela::Compartilhada || escopo.tipo == TEscopoTabela::Pessoal
+                || escopo.avulsaDaEmpresa)
+                continue;
+            const QSet<QString> daDez = linhas(*demo, tabela.ImportActionName);
+            const QSet<QString> lidas = linhas(*outro, tabela.ImportActionName);
+            QVERIFY2(!comLinhas.contains(tabela.TableName) || !daDez.isEmpty(), qPrintable(tabela.TableName));
+            QVERIFY2(!daDez.intersects(lidas), qPrintable(tabela.TableName));
+            ++verificadas;
+        }
+        QVERIFY(verificadas >= comLinhas.size());
+        // OUTRO reads DEMO's message to it, not DEMO's note, nor the attachments of the note and of a call.
+        const auto chaves = [](TMiddlewareClient &cliente, const QString &acao, const QString &coluna) {
+            QSet<qint64> lidas;
+            for (const QVariantMap &linha : receber(cliente, acao))
+                lidas.insert(linha.value(coluna).toLongLong());
+            return lidas;
+        };
+        QCOMPARE(chaves(*outro, u"Buscar MENSAGENS"_s, u"ID_MENSAGEM"_s), QSet<qint64>{ 7705 });
+        QCOMPARE(chaves(*outro, u"Buscar MENSAGENSDESTINOS"_s, u"ID_MENSAGEMDESTINO"_s), QSet<qint64>{ 7706 });
+        QCOMPARE(chaves(*demo, u"Buscar MENSAGENS"_s, u"ID_MENSAGEM"_s), QSet<qint64>({ 7701, 7705 }));
+        const QSet<qint64> anexos = chaves(*outro, u"Buscar ANEXOS"_s, u"ID_ANEXO"_s);
+        QVERIFY(!anexos.contains(7703) && !anexos.contains(7704));
+        QVERIFY(chaves(*demo, u"Buscar ANEXOS"_s, u"ID_ANEXO"_s).contains({ 7703, 7704 }));
+        QVERIFY(FiltroRegiao(u"TABELA_NOVA"_s, u"T"_s) == u"1 = 0"_s);
+    }
+
+    // A blob is read as a download of its row: another region's call
+    // attachment and another user's message attachment are not there; the
+    // company's pictures are for all.
+    void blobAsItsRowIsRead_data()
+    {
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<QString>("senha");
+        QTest::addColumn<qint64>("anexo");
+        QTest::addColumn<bool>("lido");
+        QTest::newRow("own call's attachment") << u"DEMO"_s << u"DEMO"_s << qint64(7704) << true;
+        QTest::newRow("own message's attachment") << u"DEMO"_s << u"DEMO"_s << qint64(7703) << true;
+        QTest::newRow("another region's call") << u"OUTRO"_s << u"OUTRA"_s << qint64(7704) << false;
+        QTest::newRow("another user's message") << u"OUTRO"_s << u"OUTRA"_s << qint64(7703) << false;
+        const qint64 figura = valor(u"SELECT FIRST 1 ID_ANEXO FROM ASSISTENCIA_MAPEAMENTO_IMAGEM"_s).toLongLong();
+        QTest::newRow("the company's picture") << u"OUTRO"_s << u"OUTRA"_s << figura << true;
+    }
+    void blobAsItsRowIsRead()
+    {
+        QFETCH(QString, usuario);
+        QFETCH(QString, senha);
+        QFETCH(qint64, anexo);
+        QFETCH(bool, lido);
+        auto cliente = conectar(usuario, senha);
+        const QByteArray conteudo = cliente->fetchBlob(u"ANEXO"_s, u"CONTEUDO"_s, u"ID_ANEXO"_s, anexo);
+        QCOMPARE(!conteudo.isNull(), lido);
+    }
+
+    // A user of region 20 sends rows of region 10, or rows hanging off
+    // nothing: each send is refused at its end, naming the row, and the
+    // company keeps what it had. A new contact with its link, an order with
+    // its item and a recipient's read marks are taken (the marks only).
+    void secondRegionWritesNothingOfTheFirst_data()
+    {
+        QTest::addColumn<Remessa>("envio");
+        QTest::addColumn<QString>("resposta");
+        QTest::addColumn<QString>("sqlDepois"); // 1 when the company's rows are as they must be
+
+        const QString contato = u"Executar INSERIR CONTATO 3.0"_s;
+        const QString relacao = u"Executar INSERIR RELACIONAMENTO"_s;
+        const QString telefone = u"Executar INSERIR TELEFONE 3.0"_s;
+        const QString anexo = u"Executar INSERIR ANEXO"_s;
+        const QString mensagem = u"Executar INSERIR MENSAGEM"_s;
+        const QString destino = u"Executar INSERIR MENSAGEMDESTINO"_s;
+        const QString pedido = u"Executar INSERIR PEDIDO 1.0.0.43"_s;
+        const QString item = u"Executar INSERIR PEDIDO ITEM 2.29"_s;
+        const QStringList colunasPedido{ u"ID_PEDIDO"_s, u"ID_PESSOA"_s, u"ID_REGIAO"_s, u"ID_ATENDIMENTO"_s };
+        const QStringList colunasTelefone{ u"ID_TELEFONE"_s, u"NUMERO"_s, u"ID_ENDERECO"_s, u"ID_CONTATO"_s };
+        const QString nomeIntacto
+            = u"SELECT COUNT(*) FROM CONTATO WHERE ID_CONTATO = %1 AND DS_NOME <> 'X'"_s.arg(m_contato);
+
+        QTest::newRow("contact's name") << Remessa{
+            { contato, { u"ID_CONTATO"_s, u"DS_NOME"_s }, { { m_contato, u"X"_s } } }
+        } << u"CONTATO"_s << nomeIntacto;
+        QTest::newRow("contact taken in by a link")
+            << Remessa{ { relacao, { u"ID_CONTATO"_s, u"ID_PESSOA"_s }, { { m_contato, ClienteDeOutra } } } }
+            << u"CLIENTE_CONTATO"_s
+            << u"SELECT COUNT(*) + 1 FROM CLIENTE_CONTATO WHERE ID_PESSOA = 9001 AND ID_CONTATO = %1"_s.arg(m_contato);
+        QTest::newRow("contact's phone")
+            << Remessa{ { telefone, colunasTelefone, { { m_telefone, u"0"_s, QVariant(), m_contato } } } }
+            << u"TELEFONE"_s
+            << u"SELECT COUNT(*) FROM TELEFONE WHERE ID_TELEFONE = %1 AND NUMERO <> '0'"_s.arg(m_telefone);
+        QTest::newRow("call's attachment")
+            << Remessa{ { anexo,
+                          { u"ID_ANEXO"_s, u"NOME_ARQUIVO"_s, u"ID_ATENDIMENTO"_s, u"CONTEUDO"_s },
+                          { { 7704, u"x.exe"_s, m_atendimento, QByteArray("MZ") } } } }
+            << u"ANEXO"_s << u"SELECT COUNT(*) FROM ANEXO WHERE ID_ANEXO = 7704 AND NOME_ARQUIVO = 'visita.jpg'"_s;
+        QTest::newRow("another user's message")
+            << Remessa{ { mensagem, { u"ID_MENSAGEM"_s, u"TEXTO"_s, u"ID_REMETENTE"_s }, { { 7701, u"X"_s, 2 } } } }
+            << u"MENSAGEM"_s << u"SELECT COUNT(*) FROM MENSAGEM WHERE ID_MENSAGEM = 7701 AND ID_REMETENTE = 1"_s;
+        QTest::newRow("another user's recipient row")
+            << Remessa{ { destino,
+                          { u"ID_MENSAGEMDESTINO"_s, u"ID_MENSAGEM"_s, u"ID_DESTINATARIO"_s },
+                          { { 7702, 7701, 2 } } } }
+            << u"MENSAGEM_DESTINO"_s
+            << u"SELECT COUNT(*) FROM MENSAGEM_DESTINO WHERE ID_MENSAGEMDESTINO = 7702 AND ID_DESTINATARIO = 1"_s;
+        QTest::newRow("a recipient added to another user's message") << Remessa{
+            { destino, { u"ID_MENSAGEMDESTINO"_s, u"ID_MENSAGEM"_s, u"ID_DESTINATARIO"_s }, { { -7709, 7701, 2 } } }
+        } << u"MENSAGEM_DESTINO"_s << u"SELECT COUNT(*) + 1 FROM MENSAGEM_DESTINO WHERE ID_MENSAGEMDESTINO = -7709"_s;
+        QTest::newRow("attachment on another user's message") << Remessa{
+            { anexo, { u"ID_ANEXO"_s, u"NOME_ARQUIVO"_s, u"ID_MENSAGEM"_s }, { { -7710, u"x.exe"_s, 7701 } } }
+        } << u"ANEXO"_s << u"SELECT COUNT(*) + 1 FROM ANEXO WHERE ID_ANEXO = -7710"_s;
+        QTest::newRow("order of another region's customer")
+            << Remessa{ { pedido, colunasPedido, { { -7711, m_clienteDez, OutraRegiao, QVariant() } } } } << u"PEDIDO"_s
+            << u"SELECT COUNT(*) + 1 FROM PEDIDO WHERE ID_PEDIDO = -7711"_s;
+        QTest::newRow("order on another region's call")
+            << Remessa{ { pedido, colunasPedido, { { -7712, ClienteDeOutra, OutraRegiao, m_atendimento } } } }
+            << u"ID_ATENDIMENTO"_s << u"SELECT COUNT(*) + 1 FROM PEDIDO WHERE ID_PEDIDO = -7712"_s;
+        QTest::newRow("item of no order")
+            << Remessa{ { item, { u"ID_PEDIDO_ITEM"_s, u"ID_PEDIDO"_s }, { { -7713, QVariant() } } } }
+            << u"ID_PEDIDO vazio"_s << u"SELECT COUNT(*) + 1 FROM PEDIDO_ITEM WHERE ID_PEDIDO_ITEM = -7713"_s;
+        QTest::newRow("phone of nothing")
+            << Remessa{ { telefone, colunasTelefone, { { -7714, u"1"_s, QVariant(), QVariant() } } } }
+            << u"exatamente um"_s << u"SELECT COUNT(*) + 1 FROM TELEFONE WHERE ID_TELEFONE = -7714"_s;
+        QTest::newRow("phone of an address and a contact")
+            << Remessa{ { telefone, colunasTelefone, { { -7715, u"1"_s, 9101, m_contato } } } } << u"TELEFONE"_s
+            << u"SELECT COUNT(*) + 1 FROM TELEFONE WHERE ID_TELEFONE = -7715"_s;
+        QTest::newRow("new contact without its link")
+            << Remessa{ { contato, { u"ID_CONTATO"_s, u"DS_NOME"_s }, { { -7716, u"SOLTO"_s } } } } << u"CONTATO"_s
+            << u"SELECT COUNT(*) + 1 FROM CONTATO WHERE ID_CONTATO = -7716"_s;
+        QTest::newRow("a refused row refuses the whole send")
+            << Remessa{ { contato, { u"ID_CONTATO"_s, u"DS_NOME"_s }, { { -7717, u"NOVO"_s } } },
+                        { relacao, { u"ID_CONTATO"_s, u"ID_PESSOA"_s }, { { -7717, ClienteDeOutra } } },
+                        { telefone, colunasTelefone, { { m_telefone, u"0"_s, QVariant(), m_contato } } } }
+            << u"TELEFONE"_s << u"SELECT COUNT(*) + 1 FROM CONTATO WHERE ID_CONTATO = -7717"_s;
+
+        QTest::newRow("new contact with its link and phone")
+            << Remessa{ { contato, { u"ID_CONTATO"_s, u"DS_NOME"_s }, { { -7720, u"NOVO"_s } } },
+                        { relacao, { u"ID_CONTATO"_s, u"ID_PESSOA"_s }, { { -7720, ClienteDeOutra } } },
+                        { telefone, colunasTelefone, { { -7721, u"123"_s, QVariant(), -7720 } } } }
+            << u"OK"_s
+            << u"SELECT COUNT(*) FROM TELEFONE T JOIN CLIENTE_CONTATO L ON L.ID_CONTATO = T.ID_CONTATO "
+               u"WHERE T.ID_TELEFONE = -7721 AND L.ID_PESSOA = 9001"_s;
+        QTest::newRow("own order and its item")
+            << Remessa{ { pedido, colunasPedido, { { -7722, ClienteDeOutra, OutraRegiao, QVariant() } } },
+                        { item, { u"ID_PEDIDO_ITEM"_s, u"ID_PEDIDO"_s }, { { -7723, -7722 } } } }
+            << u"OK"_s << u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE ID_PEDIDO_ITEM = -7723"_s;
+        QTest::newRow("recipient's read marks, nothing else")
+            << Remessa{ { destino,
+                          { u"ID_MENSAGEMDESTINO"_s, u"ID_MENSAGEM"_s, u"ID_DESTINATARIO"_s, u"EMAIL"_s, u"BO_LIDA"_s,
+                            u"DH_LEITURA"_s },
+                          { { 7706, 7701, 2, u"FORJADO"_s, u"S"_s, QDateTime(QDate(2026, 1, 5), QTime(9, 0)) } } } }
+            << u"OK"_s
+            << u"SELECT COUNT(*) FROM MENSAGEM_DESTINO WHERE ID_MENSAGEMDESTINO = 7706 AND ID_MENSAGEM = 7705 "
+               u"AND EMAIL = 'OUTRO' AND BO_LIDA = 'S' AND DH_LEITURA = '2026-01-05 09:00'"_s;
+    }
+    void secondRegionWritesNothingOfTheFirst()
+    {
+        QFETCH(Remessa, envio);
+        QFETCH(QString, resposta);
+        QFETCH(QString, sqlDepois);
+        auto outro = conectar(u"OUTRO"_s, u"OUTRA"_s);
+        const QString recebida = enviarTudo(*outro, 21, 210, envio);
+        if (resposta == u"OK")
+            QCOMPARE(recebida, resposta);
+        else
+            QVERIFY2(recebida.startsWith(u"Linha recusada"_s) && recebida.contains(resposta), qPrintable(recebida));
+        QCOMPARE(valor(sqlDepois).toLongLong(), 1);
+    }
+
+    // Two devices make the same key: the second's row is refused, naming
+    // table and key, and the first's kept; the first sends it again (last
+    // write wins), and a server key edited on both stays last-write-wins.
+    void oneKeyFromTwoDevices()
+    {
+        auto primeiro = conectar();
+        auto segundo = conectar();
+        const QStringList colunas{ u"ID_PESSOA"_s, u"RAZAO_SOCIAL"_s, u"ID_REGIAO"_s };
+        const QString cliente = u"Executar INSERIR CLIENTE 2.26"_s;
+        QCOMPARE(enviarTudo(*primeiro, 31, 310, { { cliente, colunas, { { -7730, u"PRIMEIRO"_s, 10 } } } }), u"OK"_s);
+
+        QCOMPARE(iniciar(*segundo, 32, 320), u"OK"_s);
+        QCOMPARE(enviar(*segundo, 32, cliente, colunas, { { -7730, u"SEGUNDO"_s, 10 }, { -7731, u"OUTRO"_s, 10 } }),
+                 u"OK"_s);
+        const auto recusa = segundo->request(9004,
+                                             { { u"ACTION_NAME"_s, u"Finalizar TRANSACAO"_s },
+                                               { u"${PID_EQUIPAMENTO}"_s, 32 },
+                                               { u"${PID_SINCRONISMO}"_s, 320 } });
+        QVERIFY(recusa);
+        QVERIFY2(recusa->value(u"RESPOSTA").toString().contains(u"-7730"_s),
+                 qPrintable(recusa->value(u"RESPOSTA").toString()));
+        QCOMPARE(recusa->value(RespostaTabelaRecusada).toString(), u"CLIENTE"_s);
+        QCOMPARE(recusa->value(RespostaChaveRecusada).toLongLong(), -7730);
+        QCOMPARE(valor(u"SELECT RAZAO_SOCIAL FROM CLIENTE WHERE ID_PESSOA = -7730"_s).toString(), u"PRIMEIRO"_s);
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA = -7731"_s).toLongLong(), 0);
+
+        QCOMPARE(enviarTudo(*primeiro, 31, 311, { { cliente, colunas, { { -7730, u"DE NOVO"_s, 10 } } } }), u"OK"_s);
+        QCOMPARE(valor(u"SELECT RAZAO_SOCIAL FROM CLIENTE WHERE ID_PESSOA = -7730"_s).toString(), u"DE NOVO"_s);
+        for (const auto &[dispositivo, equipamento, nome] :
+             { std::tuple{ primeiro.get(), 31, u"UM"_s }, std::tuple{ segundo.get(), 32, u"DOIS"_s } })
+            QCOMPARE(enviarTudo(*dispositivo, equipamento, 330 + equipamento,
+                                { { cliente, colunas, { { 7730, nome, 10 } } } }),
+                     u"OK"_s);
+        QCOMPARE(valor(u"SELECT RAZAO_SOCIAL FROM CLIENTE WHERE ID_PESSOA = 7730"_s).toString(), u"DOIS"_s);
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM SERVIDOR_CHAVE_ORIGEM WHERE ID_CHAVE = -7731"_s).toLongLong(), 0);
     }
 
     // A cached reply answers only its session, and only until its

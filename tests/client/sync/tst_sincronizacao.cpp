@@ -179,6 +179,8 @@ private slots:
     void recebimentoPreservaPendentes();
     void idaEVoltaDevolveCadaColuna();
     void codigoDoCartaoSoNoEnvio();
+    void chaveDeOutroEquipamentoRenovada_data();
+    void chaveDeOutroEquipamentoRenovada();
     void sessaoExpiradaNoEnvio();
     void colunaDesconhecidaFalhaATabela();
     void rota_data();
@@ -507,6 +509,53 @@ void tst_Sincronizacao::idaEVoltaDevolveCadaColuna()
         }
     }
     f.transacaoCliente().commit();
+}
+
+// Another device sent a row with one of our keys first: the server refuses
+// ours; the row and what hangs off it get a new key and go again, once, and
+// the user is told. The other device's row stays as it was.
+void tst_Sincronizacao::chaveDeOutroEquipamentoRenovada_data()
+{
+    QTest::addColumn<bool>("pedidoTambem"); // the order's key was taken too: refused again, not retried
+    QTest::newRow("customer's key") << false;
+    QTest::newRow("customer's and order's keys") << true;
+}
+
+void tst_Sincronizacao::chaveDeOutroEquipamentoRenovada()
+{
+    QFETCH(bool, pedidoTambem);
+    SyncFixture f;
+    pendentes(f);
+    f.servidor->run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL) VALUES (-1001, 'DO OUTRO')"_s);
+    const QString origem = u"INSERT INTO SERVIDOR_CHAVE_ORIGEM (DS_TABELA, ID_CHAVE, ID_USUARIO, ID_EQUIPAMENTO) "
+                           u"VALUES (?, ?, 2, 99)"_s;
+    f.servidor->run(origem, { u"CLIENTE"_s, -1001 });
+    if (pedidoTambem)
+        f.servidor->run(origem, { u"PEDIDO"_s, -2001 });
+    QVERIFY(f.conectar());
+
+    QString erro;
+    try {
+        f.sincronizacao().EnviarDados();
+    } catch (const TChaveRecusada &recusa) {
+        erro = recusa.message();
+    } catch (const Exception &outro) {
+        QFAIL(qPrintable(outro.message()));
+    }
+    QVERIFY2(erro.contains(u"-2001"_s) == pedidoTambem, qPrintable(erro));
+
+    const qint64 nova = f.valorCliente(u"SELECT ID_PESSOA FROM CLIENTE"_s).toLongLong();
+    QVERIFY(nova < 0 && nova != -1001);
+    QCOMPARE(f.valorCliente(u"SELECT ID_PESSOA FROM PEDIDO WHERE ID_PEDIDO = -2001"_s).toLongLong(), nova);
+    QCOMPARE(f.avisos.size(), 1);
+    QVERIFY2(f.avisos.first().contains(u"-1001"_s) && f.avisos.first().contains(QString::number(nova)),
+             qPrintable(f.avisos.first()));
+    QCOMPARE(f.valorServidor(u"SELECT RAZAO_SOCIAL FROM CLIENTE WHERE ID_PESSOA = -1001"_s).toString(), u"DO OUTRO"_s);
+    const QString doPedido = u"SELECT COUNT(*) FROM PEDIDO WHERE ID_PEDIDO = -2001 AND ID_PESSOA = %1"_s.arg(nova);
+    QCOMPARE(f.valorServidor(doPedido).toLongLong(), pedidoTambem ? 0 : 1);
+    QCOMPARE(f.valorServidor(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA = %1"_s.arg(nova)).toLongLong(),
+             pedidoTambem ? 0 : 1);
+    QCOMPARE(pendentesNoCliente(f), pedidoTambem ? 4 : 0);
 }
 
 // The card's security code is kept encrypted apart from the order: the
