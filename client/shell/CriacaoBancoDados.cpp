@@ -368,8 +368,8 @@ QStringList AtualizarTabelasComplementares(FbTransaction &transacao)
                             u"WHERE P.ID_PEDIDO = C.ID_PEDIDO AND COALESCE(P.ID_SINCRONISMO, 0) <> 0)"_s);
         codigos.execute();
         FbStatement colunas(transacao,
-                            u"UPDATE PEDIDO SET CD_SEGURANCA_CARTAOBNDES = NULL WHERE "
-                            u"COALESCE(ID_SINCRONISMO, 0) = 0 AND CD_SEGURANCA_CARTAOBNDES IS NOT NULL"_s);
+                            u"UPDATE PEDIDO SET CD_SEGURANCA_CARTAOBNDES = NULL WHERE (ID_SINCRONISMO = 0 "
+                            u"OR ID_SINCRONISMO IS NULL) AND CD_SEGURANCA_CARTAOBNDES IS NOT NULL"_s);
         colunas.execute();
         transacao.commit();
         if (codigos.rowsAffected() + colunas.rowsAffected() > 0)
