@@ -1,5 +1,6 @@
 #include "client/backoffice/ComposicaoCargaSelecionarPedido.h"
 
+#include "client/backoffice/RelatoriosRegras.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -146,8 +147,12 @@ void TFComposicaoCargaSelecionarPedido::montarTela()
 
 void TFComposicaoCargaSelecionarPedido::BSelecionarClick()
 {
-    if (!edPeriodo1->date().isValid() || !edPeriodo2->date().isValid()) {
-        m_context.Mensagem(u"Informe o período para executar a pesquisa."_s, QNMessageDlg::mtWarning);
+    const QDate inicio = edPeriodo1->date(), fim = edPeriodo2->date();
+    if (const QString recusa
+        = RelatoriosRegras::VerificarPeriodo(inicio, fim, u"Informe o período para executar a pesquisa."_s);
+        !recusa.isEmpty()) {
+        m_context.Mensagem(recusa, QNMessageDlg::mtWarning);
+        (!inicio.isValid() || (fim.isValid() && inicio > fim) ? edPeriodo1 : edPeriodo2)->setFocus();
         return;
     }
     try {

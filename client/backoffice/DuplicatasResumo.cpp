@@ -3,6 +3,7 @@
 #include "client/backoffice/DuplicatasConsulta.h"
 #include "client/backoffice/DuplicatasResumoInterv.h"
 #include "client/backoffice/DuplicatasResumoRegras.h"
+#include "client/backoffice/RelatoriosRegras.h"
 #include "client/backoffice/TelasLeitura.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbTransaction.h"
@@ -302,9 +303,11 @@ void TFDuplicatasResumo::abrirConsultas()
 
 void TFDuplicatasResumo::actSelecionarExecute()
 {
-    if (!edPeriodo->StartDate().isValid() || !edPeriodo->EndDate().isValid()) {
-        context().Mensagem(u"Informe o Período para a Seleção das Duplicatas !"_s, QNMessageDlg::mtWarning,
-                           QNMessageDlg::mbOK, QNMessageDlg::mbOK);
+    if (const QString recusa
+        = RelatoriosRegras::VerificarPeriodo(edPeriodo->StartDate().date(), edPeriodo->EndDate().date(),
+                                             u"Informe o Período para a Seleção das Duplicatas !"_s);
+        !recusa.isEmpty()) {
+        context().Mensagem(recusa, QNMessageDlg::mtWarning, QNMessageDlg::mbOK, QNMessageDlg::mbOK);
         edPeriodo->setFocus();
         return;
     }

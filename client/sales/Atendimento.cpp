@@ -3,6 +3,7 @@
 #include "client/sales/AtendimentoRegras.h"
 #include "client/sales/TelasHistorico.h"
 #include "client/sales/TelasVendas.h"
+#include "platform/Exception.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
@@ -722,7 +723,9 @@ void TFAtendimento::actAdicionarContatoExecute()
 }
 
 // The checks of the save, in order; false ends the save with its message shown.
-bool TFAtendimento::verificarAntesDeSalvar()
+// The reasons a call without orders needs are chosen here and written only
+// once the save is confirmed.
+bool TFAtendimento::verificarAntesDeSalvar(QList<qint64> &motivos)
 {
     const auto recusar = [this](const TRecusa &recusa) {
         if (!recusa.recusado())
@@ -750,28 +753,44 @@ bool TFAtendimento::verificarAntesDeSalvar()
         return recusar({ u"O Cliente não pertence a região selecionada."_s, {} }), false;
     if (!temLinhas(*TConsultaPedido) && !temLinhas(*TConsultaMotivoNVenda)) {
         context().Mensagem(u"O Atendimento não possui pedidos de venda. Informe o motivo não venda."_s, mtWarning);
-        return gravarMotivos(std::nullopt);
+        const std::optional<QList<qint64>> escolhidos = escolherMotivos(std::nullopt);
+        if (escolhidos)
+            motivos = *escolhidos;
+        return escolhidos.has_value();
     }
     return !recusar({ VerificaMinimoRegiao(context().transaction(), idAtendimento(), context().idRegiaoLogado(),
                                            m_servicos.IdEmpresaLogado),
                       {} });
 }
 
+// The reasons dialog: the ticked reasons; none when cancelled or nothing was
+// ticked (said).
+std::optional<QList<qint64>> TFAtendimento::escolherMotivos(std::optional<qint64> atendimento)
+{
+    if (!m_servicos.EscolherMotivos)
+        return std::nullopt;
+    std::optional<QList<qint64>> motivos = m_servicos.EscolherMotivos(atendimento);
+    if (motivos && motivos->isEmpty()) {
+        context().Mensagem(u"Selecione um motivo."_s, mtWarning);
+        return std::nullopt;
+    }
+    return motivos;
+}
+
+void TFAtendimento::escreverMotivos(const QList<qint64> &motivos)
+{
+    GravarMotivos(context().transaction(), idAtendimento(), motivos);
+    reabrir(*TConsultaMotivoNVenda, u"PID_ATENDIMENTO"_s, idAtendimento());
+}
+
 // The reasons dialog; the ticked reasons written to the call. False when
 // cancelled or nothing was ticked.
 bool TFAtendimento::gravarMotivos(std::optional<qint64> atendimento)
 {
-    if (!m_servicos.EscolherMotivos)
-        return false;
-    const std::optional<QList<qint64>> motivos = m_servicos.EscolherMotivos(atendimento);
+    const std::optional<QList<qint64>> motivos = escolherMotivos(atendimento);
     if (!motivos)
         return false;
-    if (motivos->isEmpty()) {
-        context().Mensagem(u"Selecione um motivo."_s, mtWarning);
-        return false;
-    }
-    GravarMotivos(context().transaction(), idAtendimento(), *motivos);
-    reabrir(*TConsultaMotivoNVenda, u"PID_ATENDIMENTO"_s, idAtendimento());
+    escreverMotivos(*motivos);
     return true;
 }
 
@@ -782,16 +801,30 @@ void TFAtendimento::actSaveExecute()
     if (!editando())
         return;
     TAtendimentoCadastro->updateRecord(); // a choice not yet left, checked with the rest
-    if (!verificarAntesDeSalvar())
+    QList<qint64> motivos;
+    if (!verificarAntesDeSalvar(motivos))
         return;
-    AtualizaPessoaDosItens();
+    // Asked before anything is written: No leaves the call as it was.
+    if (rules().ShowSaveMessage() && !context().Confirm(u"Gravar os Dados ?"_s, mbYes))
+        return;
+    const qint64 id = idAtendimento();
+    try {
+        if (!motivos.isEmpty())
+            escreverMotivos(motivos);
+        AtualizaPessoaDosItens();
+    } catch (const Exception &erro) {
+        context().ShowError(erro);
+        return;
+    }
     TAtendimentoCadastro->fieldByName(u"DH_CONCLUSAO").setValue(context().now());
     TAtendimentoCadastro->fieldByName(u"ID_REGIAO").setValue(context().idRegiaoLogado());
-    log(u"Salvou atendimento."_s + QString::number(idAtendimento()));
-    const qint64 id = idAtendimento();
+    rules().setShowSaveMessage(false); // asked above
     TFStandardTemplateForm::actSaveExecute();
-    if (editando())
-        return; // refused or failed: the call stays in edit
+    if (editando()) {
+        rules().setShowSaveMessage(true);
+        return; // failed: the call stays in edit
+    }
+    log(u"Salvou atendimento."_s + QString::number(id));
     actSelectDataExecute();
     if (!TAtendimentoCadastro->isActive() || idAtendimento() != id) {
         reabrir(*TAtendimentoCadastro, u"PID_ATENDIMENTO"_s, id);

@@ -215,7 +215,9 @@ private:
     void FileDragDropFiles(const QStringList &arquivos);
 
     bool recusaItens(const QString &formulario, const QString &pedido, const QString &assistencia);
-    bool verificarAntesDeSalvar();
+    bool verificarAntesDeSalvar(QList<qint64> &motivos);
+    std::optional<QList<qint64>> escolherMotivos(std::optional<qint64> idAtendimento);
+    void escreverMotivos(const QList<qint64> &motivos);
     bool gravarMotivos(std::optional<qint64> idAtendimento);
     void aplicar(const AtendimentoRegras::THabilitacao &h);
     void limparNomes();

@@ -7,6 +7,7 @@
 #include "client/sales/AssistenciaTroca.h"
 #include "client/sales/Atendimento.h"
 #include "client/sales/AtendimentoAssistenciaRegras.h"
+#include "client/sales/AtendimentoRegras.h"
 #include "client/sales/TelasVendas.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
@@ -705,10 +706,16 @@ void TFAtendimentoAssistencia::actExcluirEnderecoExecute()
 {
     if (!temLinhas(*TEndereco) || !context().Confirm(u"Excluir o Endereço selecionado?"_s, QNMessageDlg::mbNo))
         return;
-    for (QueryDataSet *lista : { TEnderecoTelefone, TEnderecoEmail })
-        if (temLinhas(*lista))
-            lista->deleteRecord();
-    TEndereco->deleteRecord();
+    DataSet &assistencia = *m_atendimento.TAssistencia;
+    const QVariant endereco = TEndereco->fieldByName(u"ID_ENDERECO").value();
+    if (const auto recusa
+        = AtendimentoRegras::ExcluirEnderecoEntrega(context().transaction(), endereco.toLongLong(), 0,
+                                                    assistencia.fieldByName(u"ID_ASSISTENCIA").asLargeInt())) {
+        context().Mensagem(*recusa, QNMessageDlg::mtWarning);
+        return;
+    }
+    if (assistencia.isEditing() && assistencia.fieldByName(u"ID_ENDERECO_ENTREGA").value() == endereco)
+        assistencia.fieldByName(u"ID_ENDERECO_ENTREGA").clear();
     reabrirEnderecos();
     templateControl->EnableActions();
 }

@@ -6,10 +6,12 @@
 #include "client/sales/AtendimentoAssistenciaRegras.h"
 #include "client/sales/AtendimentoPedidoEdicao.h"
 #include "client/sales/AtendimentoPedidoRelatorio.h"
+#include "client/sales/AtendimentoRegras.h"
 #include "client/sales/Autorizacao.h"
 #include "client/sales/CartaoBNDESCodigo.h"
 #include "client/sales/PedidoDivisao.h"
 #include "client/sales/TelasVendas.h"
+#include "client/sales/VisualizarPedidoRegras.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
@@ -41,6 +43,11 @@ using namespace QNMessageDlg;
 using namespace AtendimentoPedidoEdicao;
 
 namespace {
+
+// The order row's fields a split and its condition change.
+const QStringList CamposDivisao
+    = { u"TIPOCOB"_s, u"CD_CONDICAO_PGTO"_s, u"VL_TOTAL_LIQUIDO"_s, u"VL_TOTAL_BRUTO"_s,    u"VL_IPI"_s,
+        u"VL_ICMS"_s, u"VL_ICMS_SUBST"_s,    u"VL_ICMS_DESC"_s,     u"VL_DESC_PIS_COFINS"_s };
 
 void reabrir(QueryDataSet &dados, std::initializer_list<std::pair<QString, QVariant>> parametros)
 {
@@ -236,10 +243,7 @@ void TFAtendimentoPedido::montarDados()
         "REGIAO_CONDICAO_PAGAMENTO R WHERE R.ID_REGIAO = :PID_REGIAO AND R.CD_EMPRESA = C.CD_EMPRESA "
         "AND R.CD_CONDICAO_PGTO = C.CD_CONDICAO_PGTO))) ORDER BY C.DS_CONDICAO_PGTO"_s);
     m_sqlCondicoes = TCondicaoPagamento->sql();
-    TTabelaPrecoCliente->setSql(
-        u"SELECT T.* FROM TABELA_PRECO T WHERE T.ID_TABELA_PRECO IN (SELECT R.ID_TABELA_PRECO "
-        "FROM TABELA_PRECO_RELACIONAMENTO R WHERE R.ID_REGIAO = :PID_REGIAO "
-        "OR R.ID_PESSOA = :PID_PESSOA) AND COALESCE(T.BO_TABELA_MOSTRUARIO, 'N') = :PID_MOSTRUARIO"_s);
+    TTabelaPrecoCliente->setSql(SqlTabelasPreco());
     TEndereco->setSql(u"SELECT E.*, C.DS_CIDADE, C.SIGLA, C.PAIS, TL.DS_TPLOGRADOURO, "
                       "CAST('' AS VARCHAR(1)) AS SELECTED FROM ENDERECO E "
                       "LEFT JOIN CIDADE C ON C.CODCID = E.CODCID "
@@ -314,6 +318,8 @@ void TFAtendimentoPedido::montarGrades()
 
     m_ui->GEndereco->setDataSource(dsEndereco);
     m_ui->GEndereco->setKeyFieldNames(u"ID_ENDERECO"_s);
+    // Ticking an address is one of the two ways to make it the delivery address.
+    m_ui->GEndereco->setColumnSelectedRecord(m_ui->GEndereco->CreateColumn());
     m_ui->GEndereco->CreateColumns({ { u"TP_STATUS"_s, u"Status"_s, 60 },
                                      { u"DS_TPLOGRADOURO"_s, u"Tipo Logradouro"_s, 90 },
                                      { u"DS_LOGRADOURO"_s, u"Logradouro"_s, 200 },
@@ -324,7 +330,7 @@ void TFAtendimentoPedido::montarGrades()
                                      { u"BAIRRO"_s, u"Bairro"_s, 100 },
                                      { u"INSC_ESTADUAL"_s, u"Insc. Estadual"_s, 90 } });
     m_ui->GEndereco->setEditingEnabled(false);
-    m_ui->GEndereco->setAllowSelectRecords(false);
+    m_ui->GEndereco->setAllowSelectRecords(true);
 
     m_ui->GTelefone->setDataSource(dsTelefone);
     m_ui->GTelefone->CreateColumns(
@@ -362,6 +368,9 @@ void TFAtendimentoPedido::ligarControles()
             runShowingErrors([this] { reabrirContatos(); });
     });
     connect(TEndereco, &DataSet::afterOpen, this, [this] { runShowingErrors([this] { reabrirContatos(); }); });
+    // Ticking an address (the grid is on it) makes it the delivery address.
+    connect(m_ui->GEndereco, &GridTableView::recordSelected, this,
+            [this] { runShowingErrors([this] { actDefinirEnderecoExecute(); }); });
     connect(m_ui->dbTipoCob, &QComboBox::activated, this, [this] { runShowingErrors([this] { escolherCobranca(); }); });
     connect(m_ui->dbCodPag, &QComboBox::activated, this, [this] { runShowingErrors([this] { escolherCondicao(); }); });
     connect(m_ui->chkRetirar, &QCheckBox::toggled, this, [this](bool marcado) {
@@ -642,8 +651,9 @@ void TFAtendimentoPedido::FormCreate()
                                  u"SELECT FIRST 1 BO_IMPRIMIR_PEDIDO FROM USUARIO ORDER BY ID_USUARIO"_s);
         configuracao.open();
         // Without a user row the printout stays allowed.
-        actPrint->setEnabled(!configuracao.fetch() || configuracao.getString(0) == u"S");
+        m_imprimirPermitido = !configuracao.fetch() || configuracao.getString(0) == u"S";
     });
+    templateControl->EnableActions();
 }
 
 void TFAtendimentoPedido::FormClose(QCloseEvent &event)
@@ -658,9 +668,9 @@ void TFAtendimentoPedido::FormClose(QCloseEvent &event)
 
 void TFAtendimentoPedido::templateControlEnableActions()
 {
-    const bool imprimir = actPrint->isEnabled();
     TFStandardTemplateForm::templateControlEnableActions();
-    actPrint->setEnabled(imprimir);
+    // The printout reads the stored order: a new one prints once saved.
+    actPrint->setEnabled(m_imprimirPermitido && TPedido && TPedido->state() != DataSetState::Insert);
     const bool emEdicao = pedidoEmEdicao();
     actSave->setEnabled(emEdicao);
     actCancel->setEnabled(emEdicao);
@@ -755,11 +765,8 @@ bool TFAtendimentoPedido::adicionarItem()
     reabrir(*TItemDerivacaoConsulta,
             { { u"PCD_EMPRESA"_s, m_chamada.cdEmpresa }, { u"PID_PEDIDO_ITEM"_s, qint64(0) } });
     TItemDerivacaoConsulta->append();
-    reabrir(*TTabelaPrecoCliente,
-            { { u"PID_REGIAO"_s, context().idRegiaoLogado() },
-              { u"PID_PESSOA"_s, idPessoa() },
-              { u"PID_MOSTRUARIO"_s, texto(*TModalidade, u"BO_MOSTRUARIO") == u"S" ? u"S"_s : u"N"_s } });
-    const bool aceito = m_dialogos.ProdutosPedido(TPedidoItem, TItemDerivacaoConsulta, TTabelaPrecoCliente, this);
+    const bool aceito = abrirTabelasPreco()
+        && m_dialogos.ProdutosPedido(TPedidoItem, TItemDerivacaoConsulta, TTabelaPrecoCliente, this);
     if (aceito) {
         // The item dialog may have posted them itself.
         if (TPedidoItem->isEditing())
@@ -774,6 +781,20 @@ bool TFAtendimentoPedido::adicionarItem()
         reabrirDerivacao();
     }
     return aceito;
+}
+
+// The price tables valid today for the item dialog; false, said, when none is.
+bool TFAtendimentoPedido::abrirTabelasPreco()
+{
+    reabrir(*TTabelaPrecoCliente,
+            { { u"PID_REGIAO"_s, context().idRegiaoLogado() },
+              { u"PID_PESSOA"_s, idPessoa() },
+              { u"PID_MOSTRUARIO"_s, texto(*TModalidade, u"BO_MOSTRUARIO") == u"S" ? u"S"_s : u"N"_s },
+              { u"PHOJE"_s, context().today() } });
+    if (temLinhas(*TTabelaPrecoCliente))
+        return true;
+    context().Mensagem(SemTabelaVigente, mtWarning);
+    return false;
 }
 
 void TFAtendimentoPedido::actAdicionarProdutoExecute()
@@ -801,11 +822,8 @@ void TFAtendimentoPedido::actEditarProdutoExecute()
     if (temLinhas(*TItemDerivacaoConsulta))
         TItemDerivacaoConsulta->edit();
     log(u"Editou produto item ID "_s + QString::number(inteiro(*TPedidoItem, u"ID_PEDIDO_ITEM")));
-    reabrir(*TTabelaPrecoCliente,
-            { { u"PID_REGIAO"_s, context().idRegiaoLogado() },
-              { u"PID_PESSOA"_s, idPessoa() },
-              { u"PID_MOSTRUARIO"_s, texto(*TModalidade, u"BO_MOSTRUARIO") == u"S" ? u"S"_s : u"N"_s } });
-    if (m_dialogos.ProdutosPedido(TPedidoItem, TItemDerivacaoConsulta, TTabelaPrecoCliente, this)) {
+    if (abrirTabelasPreco()
+        && m_dialogos.ProdutosPedido(TPedidoItem, TItemDerivacaoConsulta, TTabelaPrecoCliente, this)) {
         if (TPedidoItem->isEditing()) {
             TPedidoItem->fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
             TPedidoItem->post();
@@ -941,12 +959,18 @@ void TFAtendimentoPedido::actEditarEnderecoExecute()
 
 void TFAtendimentoPedido::actExcluirEnderecoExecute()
 {
-    if (temLinhas(*TEndereco) && context().Confirm(u"Excluir o Endereço selecionado?"_s, mbNo)) {
-        for (QueryDataSet *contatos : { TEnderecoTelefone, TEnderecoEmail })
-            if (temLinhas(*contatos))
-                contatos->deleteRecord();
-        TEndereco->deleteRecord();
+    if (!temLinhas(*TEndereco) || !context().Confirm(u"Excluir o Endereço selecionado?"_s, mbNo))
+        return;
+    const qint64 endereco = inteiro(*TEndereco, u"ID_ENDERECO");
+    if (const auto recusa
+        = AtendimentoRegras::ExcluirEnderecoEntrega(context().transaction(), endereco, idPedido(), 0)) {
+        context().Mensagem(*recusa, mtWarning);
+        return;
     }
+    if (pedidoEmEdicao() && inteiro(*TPedido, u"ID_ENDERECO_LOCAL_ENTREGA") == endereco)
+        TPedido->fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").clear();
+    reabrir(*TEndereco, { { u"PID_PESSOA"_s, idPessoa() } });
+    reabrirContatos();
     templateControl->EnableActions();
 }
 
@@ -1065,6 +1089,11 @@ void TFAtendimentoPedido::salvar()
         }
     }
     bool dividido = false;
+    // What the split changes on the order row, put back when it is cancelled.
+    QVariantList pedidoAntes;
+    for (const QString &campo : CamposDivisao)
+        pedidoAntes << TPedido->fieldByName(campo).value();
+    const qsizetype restricoesAntes = m_restricoes.size();
     if (GruposDoPedido(transacao, id) >= 2) {
         const bool especial = texto(*TModalidade, u"BO_MODALIDADE_GARANTIA_TROCA") == u"S"
             || texto(*TModalidade, u"BO_MODALIDADE_VERBA_PROPAGANDA") == u"S"
@@ -1082,7 +1111,15 @@ void TFAtendimentoPedido::salvar()
                                    "em SIM."_s,
                                    mbYes))
                 return;
-            dividido = dividir(id);
+            PedidoDivisao::MarcarDivisao(transacao);
+            const TDivisao divisao = dividir(id);
+            if (divisao == TDivisao::Cancelada) {
+                desfazerDivisao(pedidoAntes, restricoesAntes);
+                return;
+            }
+            dividido = divisao == TDivisao::Feita;
+            if (!dividido)
+                PedidoDivisao::ConfirmarDivisao(transacao);
         }
     }
     try {
@@ -1093,10 +1130,12 @@ void TFAtendimentoPedido::salvar()
         GravarTotais(*TPedido, SomarPedido(transacao, id));
         if (dividido) {
             restringirCondicoes(id, TPedido->fieldByName(u"VL_TOTAL_LIQUIDO").asFloat());
-            if (pedido.modalidadeVenda && m_dialogos.CondicaoPagamentoOUTROS) {
-                TPedido->fieldByName(u"CD_CONDICAO_PGTO").setAsString({});
-                m_dialogos.CondicaoPagamentoOUTROS(TPedido, TCondicaoPagamento, this);
+            if (pedido.modalidadeVenda && m_dialogos.CondicaoPagamentoOUTROS
+                && !escolherCondicaoGrupo(u"OUTROS"_s, TPedido)) {
+                desfazerDivisao(pedidoAntes, restricoesAntes);
+                return;
             }
+            PedidoDivisao::ConfirmarDivisao(transacao);
         } else if (!dividido && pedido.NR_PROTOCOLO.isEmpty()) {
             const double total = TPedido->fieldByName(u"VL_TOTAL_LIQUIDO").asFloat();
             if (auto recusa
@@ -1121,8 +1160,8 @@ void TFAtendimentoPedido::salvar()
 }
 
 // The cabinet items into a new order of the call; its condition chosen for a
-// sale modality. False when nothing was split.
-bool TFAtendimentoPedido::dividir(qint64 id)
+// sale modality. Cancelada when that choice was given up or impossible.
+TFAtendimentoPedido::TDivisao TFAtendimentoPedido::dividir(qint64 id)
 {
     PedidoDivisao::TDadosDivisao dados;
     dados.cdEmpresa = m_chamada.cdEmpresa;
@@ -1136,52 +1175,62 @@ bool TFAtendimentoPedido::dividir(qint64 id)
         idNovo = PedidoDivisao::dividirPedido(context().transaction(), *TPedido, dados);
     } catch (const Exception &erro) {
         context().Mensagem(erro.message(), mtInformation);
-        return false;
+        return TDivisao::Nenhuma;
     }
     if (idNovo == 0)
-        return false;
+        return TDivisao::Nenhuma;
     reabrir(*TPedidoAtendimentoDivisao, { { u"PID_PEDIDO"_s, idNovo } });
     restringirCondicoes(idNovo, TPedidoAtendimentoDivisao->fieldByName(u"VL_TOTAL_LIQUIDO").asFloat());
     if (modalidadeVenda() && m_dialogos.CondicaoPagamentoARMARIO) {
         TPedidoAtendimentoDivisao->edit();
-        if (m_dialogos.CondicaoPagamentoARMARIO(TPedidoAtendimentoDivisao, TCondicaoPagamento, this))
-            TPedidoAtendimentoDivisao->post();
-        else
-            TPedidoAtendimentoDivisao->cancel();
+        if (!escolherCondicaoGrupo(u"ARMARIO"_s, TPedidoAtendimentoDivisao))
+            return TDivisao::Cancelada;
+        TPedidoAtendimentoDivisao->post();
     }
     itemGravado();
-    return true;
+    return TDivisao::Feita;
+}
+
+// The condition of one order of a split, from the restricted list; false
+// when the list is empty (said here) or the dialog was cancelled.
+bool TFAtendimentoPedido::escolherCondicaoGrupo(const QString &grupo, QueryDataSet *pedido)
+{
+    if (!temLinhas(*TCondicaoPagamento)) {
+        context().Mensagem(PedidoDivisao::SemCondicoes(grupo), mtWarning);
+        return false;
+    }
+    pedido->fieldByName(u"CD_CONDICAO_PGTO").setAsString({});
+    const auto &escolher
+        = grupo == u"ARMARIO" ? m_dialogos.CondicaoPagamentoARMARIO : m_dialogos.CondicaoPagamentoOUTROS;
+    return escolher(pedido, TCondicaoPagamento, this);
+}
+
+// A cancelled split: its rows taken back, the order row, the condition list
+// and the items as they were before the save; the order stays in edit.
+void TFAtendimentoPedido::desfazerDivisao(const QVariantList &pedidoAntes, qsizetype restricoesAntes)
+{
+    if (TPedidoAtendimentoDivisao->isEditing())
+        TPedidoAtendimentoDivisao->cancel();
+    TPedidoAtendimentoDivisao->close();
+    PedidoDivisao::DesfazerDivisao(context().transaction());
+    for (qsizetype i = 0; i < CamposDivisao.size(); ++i)
+        TPedido->fieldByName(CamposDivisao[i]).setValue(pedidoAntes[i]);
+    m_restricoes.resize(restricoesAntes);
+    reabrirCondicoes();
+    mostrarCabecalho();
+    itemGravado();
 }
 
 // --- E-mail copy and printout --------------------------------------------------------
 
 void TFAtendimentoPedido::actEnviarPedidoExecute()
 {
-    FbTransaction &transacao = context().transaction();
-    FbStatement existe(transacao,
-                       u"SELECT COUNT(*) FROM PEDIDOEMAIL WHERE ID_PESSOA = :PID_PESSOA "
-                       "AND ID_PEDIDO = :PID_IDPEDIDO AND ID_SINCRONISMO = -1"_s);
-    existe.setInt64(u"PID_PESSOA", idPessoa());
-    existe.setInt64(u"PID_IDPEDIDO", idPedido());
-    existe.open();
-    existe.fetch();
-    if (existe.getInt64(0) > 0) {
-        context().Mensagem(u"Este pedido já esta adicionado na lista de envio."_s, mtWarning);
-        return;
-    }
-    existe.close();
     if (pedidoEmEdicao())
         return;
     try {
-        FbStatement copia(transacao,
-                          u"INSERT INTO PEDIDOEMAIL (ID_PEDIDOEMAIL, ID_PESSOA, ID_PEDIDO, ID_SINCRONISMO) "
-                          "VALUES (:ID, :PESSOA, :PEDIDO, -1)"_s);
-        copia.setInt64(u"ID", qint64(context().GerarNovoId()));
-        copia.setInt64(u"PESSOA", idPessoa());
-        copia.setInt64(u"PEDIDO", idPedido());
-        copia.execute();
-        transacao.commitRetaining();
-        context().Mensagem(u"O pedido foi adicionado na lista de envio com sucesso."_s, mtInformation);
+        const QString texto = VisualizarPedidoRegras::EnviarCopia(context().attachment(), idPessoa(), idPedido(),
+                                                                  qint64(context().GerarNovoId()));
+        context().Mensagem(texto, texto == VisualizarPedidoRegras::Adicionado ? mtInformation : mtWarning);
     } catch (const Exception &erro) {
         context().ShowError(erro, mtWarning);
     }

@@ -175,8 +175,12 @@ private:
     void itemGravado();
     void reabrirDerivacao();
     void salvar();
-    bool dividir(qint64 idPedido);
+    enum class TDivisao { Nenhuma, Feita, Cancelada };
+    TDivisao dividir(qint64 idPedido);
+    bool escolherCondicaoGrupo(const QString &grupo, QueryDataSet *pedido);
+    void desfazerDivisao(const QVariantList &pedidoAntes, qsizetype restricoesAntes);
     bool adicionarItem();
+    bool abrirTabelasPreco();
     void escolherCobranca();
     void escolherCondicao();
     void reabrirContatos();
@@ -201,6 +205,7 @@ private:
     ui::Bar *const barTelefoneEndereco;
     ui::Bar *const barEmailEndereco;
     bool m_preenchendo = false;
+    bool m_imprimirPermitido = true; // the user's BO_IMPRIMIR_PEDIDO
     bool m_emLote = false; // a pass over many items: no reload per item
     QString m_sqlCondicoes; // the condition list's query before any restriction
     QList<std::pair<int, double>> m_restricoes; // instalments and term of each split's restriction

@@ -254,6 +254,49 @@ void ExcluirAssistencia(FbTransaction &transacao, qint64 idAssistencia)
     sobPonto(transacao, [&] { excluirAssistencia(transacao, idAssistencia); });
 }
 
+std::optional<QString> ExcluirEnderecoEntrega(FbTransaction &transacao, qint64 idEndereco, qint64 idPedido,
+                                              qint64 idAssistencia)
+{
+    if (idEndereco > 0)
+        return u"Este endereço foi recebido da empresa e não pode ser excluído. Se ele não for mais utilizado, "
+               u"altere o status para INATIVO."_s;
+    {
+        FbStatement pedido(transacao,
+                           u"SELECT FIRST 1 CAST(COALESCE(NR_PEDIDO, ID_PEDIDO) AS VARCHAR(30)) FROM PEDIDO "
+                           u"WHERE ID_ENDERECO_LOCAL_ENTREGA = :ENDERECO AND ID_PEDIDO <> :PEDIDO"_s);
+        pedido.setInt64(u"ENDERECO", idEndereco);
+        pedido.setInt64(u"PEDIDO", idPedido);
+        pedido.open();
+        if (pedido.fetch())
+            return u"Este endereço é o local de entrega do pedido %1 e não pode ser excluído."_s.arg(
+                pedido.getString(0));
+    }
+    {
+        FbStatement assistencia(transacao,
+                                u"SELECT FIRST 1 CAST(ID_ASSISTENCIA AS VARCHAR(30)) FROM ASSISTENCIA "
+                                u"WHERE ID_ENDERECO_ENTREGA = :ENDERECO AND ID_ASSISTENCIA <> :ASSISTENCIA"_s);
+        assistencia.setInt64(u"ENDERECO", idEndereco);
+        assistencia.setInt64(u"ASSISTENCIA", idAssistencia);
+        assistencia.open();
+        if (assistencia.fetch())
+            return u"Este endereço é o local de entrega da assistência %1 e não pode ser excluído."_s.arg(
+                assistencia.getString(0));
+    }
+    transacao.executeImmediate(u"SAVEPOINT EXCLUIR_ENDERECO"_s);
+    try {
+        for (const QString &tabela : { u"TELEFONE"_s, u"ENDERECO_EMAIL"_s, u"ENDERECO"_s }) {
+            FbStatement excluir(transacao, u"DELETE FROM %1 WHERE ID_ENDERECO = :ENDERECO"_s.arg(tabela));
+            excluir.setInt64(u"ENDERECO", idEndereco);
+            excluir.execute();
+        }
+    } catch (...) {
+        transacao.executeImmediate(u"ROLLBACK TO SAVEPOINT EXCLUIR_ENDERECO"_s);
+        throw;
+    }
+    transacao.executeImmediate(u"RELEASE SAVEPOINT EXCLUIR_ENDERECO"_s);
+    return std::nullopt;
+}
+
 QString SqlConsulta()
 {
     return u"SELECT ATD.*, CLIENTE.RAZAO_SOCIAL, ROTA.DS_ROTA, REGIAO.DS_REGIAO, CONTATO.DS_NOME AS NOMECONTATO, "

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class FbTransaction;
 
@@ -80,6 +81,14 @@ void ExcluirPedido(FbTransaction &transacao, qint64 idPedido, const TLog &log);
 // Removes a request with its items and their manufacture dates; nothing
 // committed. A failure rolls back to PONTO1 and is raised.
 void ExcluirAssistencia(FbTransaction &transacao, qint64 idAssistencia);
+
+// Deletes a delivery address with its phones and e-mails, all or nothing;
+// nothing committed. Refused, with the text answered and nothing written, for
+// an address received from the server (positive key: deletions are never
+// sent) and while an order or a request other than the ones being edited
+// (idPedido, idAssistencia; 0 for none) points at it.
+std::optional<QString> ExcluirEnderecoEntrega(FbTransaction &transacao, qint64 idEndereco, qint64 idPedido,
+                                              qint64 idAssistencia);
 
 // --- The list page
 

@@ -157,7 +157,8 @@ void TFAtendimentoTelefone::bOkClick()
             return;
         if (!GConsultaDBTableView->dataModel()->submitRow())
             return;
-        if (auto recusa = AtendimentoTelefoneRegras::ConfirmaTelefones(*TValidaTelefone, m_antes)) {
+        const int outros = AtendimentoTelefoneRegras::OutrosTelefonesAtivos(m_context.transaction(), m_idPessoa);
+        if (auto recusa = AtendimentoTelefoneRegras::ConfirmaTelefones(*TValidaTelefone, m_antes, outros)) {
             m_context.Mensagem(*recusa, QNMessageDlg::mtWarning);
             return;
         }

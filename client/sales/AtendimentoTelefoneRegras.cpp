@@ -81,7 +81,18 @@ TRetrato Retrato(DataSet &telefones)
     return retrato;
 }
 
-std::optional<QString> ConfirmaTelefones(DataSet &telefones, const TRetrato &antes)
+int OutrosTelefonesAtivos(FbTransaction &transacao, qint64 idPessoa)
+{
+    FbStatement consulta(transacao,
+                         u"SELECT COUNT(*) FROM TELEFONE T JOIN ENDERECO E ON E.ID_ENDERECO = T.ID_ENDERECO "
+                         u"WHERE E.ID_PESSOA = :PID_PESSOA AND E.TP_STATUS = 'ATIVO' AND T.TP_STATUS = 'ATIVO' "
+                         u"AND CHAR_LENGTH(COALESCE(T.NUMERO, '')) >= 10"_s);
+    consulta.setInt64(u"PID_PESSOA", idPessoa);
+    consulta.open();
+    return consulta.fetch() ? int(consulta.getInt64(0)) : 0;
+}
+
+std::optional<QString> ConfirmaTelefones(DataSet &telefones, const TRetrato &antes, int outrosAtivos)
 {
     // Every row is checked before any is marked.
     bool algumAtivo = false;
@@ -93,7 +104,7 @@ std::optional<QString> ConfirmaTelefones(DataSet &telefones, const TRetrato &ant
         algumAtivo = algumAtivo || status == Ativo;
         telefones.next();
     }
-    if (!algumAtivo)
+    if (!algumAtivo && outrosAtivos == 0)
         return u"No mínimo um telefone deve estar com status ATIVO"_s;
 
     telefones.first();
@@ -134,6 +145,20 @@ std::optional<TelefoneEmailRegras::TRecusa> VerificaContato(const QString &DS_NO
         return TRecusa{ u"O E-mail informado é inválido."_s, u"DS_EMAIL"_s };
     if (TP_FINALIDADE.trimmed().isEmpty())
         return TRecusa{ u"Modalidade do e-mail deve ser preenchido."_s, u"TP_FINALIDADE"_s };
+    // Each text within its column.
+    const auto longo = [](const char16_t *nome, int tamanho, const QString &campo) {
+        return TRecusa{ u"%1 deve ter no máximo %2 caracteres."_s.arg(QString::fromUtf16(nome)).arg(tamanho), campo };
+    };
+    if (DS_NOME.size() > 250)
+        return longo(u"O nome do contato", 250, u"DS_NOME"_s);
+    if (NUMERO.size() > 250)
+        return longo(u"O telefone", 250, u"NUMERO"_s);
+    if (TP_TELEFONE.size() > 255)
+        return longo(u"O tipo do telefone", 255, u"TP_TELEFONE"_s);
+    if (DS_EMAIL.size() > 250)
+        return longo(u"O e-mail", 250, u"DS_EMAIL"_s);
+    if (TP_FINALIDADE.size() > 255)
+        return longo(u"A modalidade do e-mail", 255, u"TP_FINALIDADE"_s);
     return std::nullopt;
 }
 

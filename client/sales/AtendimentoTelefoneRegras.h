@@ -31,13 +31,18 @@ bool ExisteTelefoneDesatualizado(FbTransaction &transacao, qint64 idPessoa);
 using TRetrato = QHash<qint64, QVariantMap>;
 TRetrato Retrato(DataSet &telefones);
 
+// The customer's active phones of 10 characters or more on its active
+// addresses: the good ones, which TValidaTelefone does not list.
+int OutrosTelefonesAtivos(FbTransaction &transacao, qint64 idPessoa);
+
 // The outdated-phones dialog's OK over TValidaTelefone's rows (none pending):
-// every "ATIVO" row needs 10 characters or more, and one row must stay
-// "ATIVO". Refused: the message, nothing written. Accepted: each "ATIVO" row
+// every "ATIVO" row needs 10 characters or more, and the customer must keep
+// one active phone: a listed row left "ATIVO" or one of `outrosAtivos` good
+// phones. Refused: the message, nothing written. Accepted: each "ATIVO" row
 // gets CAMPOS_ALTERADOS "SNS" and ID_SINCRONISMO -1; a row switched to
 // "INATIVO" gets its change mask against `antes` and ID_SINCRONISMO -1, so
 // that the new status reaches the company server.
-std::optional<QString> ConfirmaTelefones(DataSet &telefones, const TRetrato &antes);
+std::optional<QString> ConfirmaTelefones(DataSet &telefones, const TRetrato &antes, int outrosAtivos);
 
 // The contact dialog's OK, in order: name, phone, phone type, e-mail, a valid
 // e-mail, its purpose. A refusal names the column whose control takes the focus.

@@ -19,12 +19,11 @@ TFCondicaoPagamentoGrupo::TFCondicaoPagamentoGrupo(const TScreenContext &context
     , dsCondicaoPagamento(named(new DataSource(TCondicaoPagamento, this), "dsCondicaoPagamento"))
     , dbCondicaoPagamento(named(new TQNDBLookupComboBox(this), "dbCondicaoPagamento"))
     , dbTotal(named(new TQNDBNumber(this), "dbTotal"))
-    , botoes(named(new QDialogButtonBox(QDialogButtonBox::Ok, this), "botoes"))
+    , botoes(named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this), "botoes"))
     , m_context(context)
 {
     setObjectName(u"FCondicaoPagamento"_s + grupo);
     setWindowTitle(u"Condição de pagamento para o pedido do grupo %1."_s.arg(grupo));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     dbCondicaoPagamento->setDataSource(dsPedido);
     dbCondicaoPagamento->setDataField(u"CD_CONDICAO_PGTO"_s);
@@ -36,7 +35,9 @@ TFCondicaoPagamentoGrupo::TFCondicaoPagamentoGrupo(const TScreenContext &context
     dbTotal->setDisplayFormat(MoneyFormat);
     dbTotal->setReadOnly(true);
     named(botoes->button(QDialogButtonBox::Ok), "bOk")->setText(u"OK"_s);
+    named(botoes->button(QDialogButtonBox::Cancel), "bCancelar")->setText(u"Cancelar"_s);
     connect(botoes, &QDialogButtonBox::accepted, this, &TFCondicaoPagamentoGrupo::accept);
+    connect(botoes, &QDialogButtonBox::rejected, this, &TFCondicaoPagamentoGrupo::reject);
 
     auto *layout = new QFormLayout(this);
     layout->addRow(u"Condição de Pagamento"_s, dbCondicaoPagamento);
@@ -62,9 +63,6 @@ void TFCondicaoPagamentoGrupo::accept()
     }
     QDialog::accept();
 }
-
-// The dialog ends only with a condition: Esc does nothing.
-void TFCondicaoPagamentoGrupo::reject() { }
 
 TFCondicaoPagamentoARMARIO::TFCondicaoPagamentoARMARIO(const TScreenContext &context,
                                                        DataSet *TPedidoAtendimentoDivisao, DataSet *TCondicaoPagamento,

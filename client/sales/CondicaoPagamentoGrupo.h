@@ -13,8 +13,9 @@ class TQNDBNumber;
 // The payment condition of one order of a split, chosen from the order
 // screen's (restricted) condition list TCondicaoPagamento: the combo writes
 // CD_CONDICAO_PGTO of the order row in place (in edit or insert), "Total R$"
-// shows its VL_TOTAL_LIQUIDO. The single "OK" closes only with a condition
-// chosen; the dialog has no other way out. Nothing is posted here.
+// shows its VL_TOTAL_LIQUIDO. "OK" closes only with a condition chosen;
+// Cancel, Esc and the close button leave it Rejected, and the caller undoes
+// the split. Nothing is posted here.
 class TFCondicaoPagamentoGrupo : public QDialog
 {
     Q_OBJECT
@@ -23,7 +24,6 @@ public:
     ~TFCondicaoPagamentoGrupo() override;
 
     void accept() override;
-    void reject() override;
 
     DataSource *const dsPedido;
     DataSource *const dsCondicaoPagamento;

@@ -41,6 +41,11 @@ TResultadoDesconto AplicarDesconto(double percentual, const QList<TItemSeleciona
                                    bool possuiProtocolo, const TBuscaFaixa &buscaFaixa)
 {
     TResultadoDesconto resultado{ std::nullopt, itens };
+    // A discount of 100 % or more would leave no price.
+    if (!std::isfinite(percentual) || percentual <= -100) {
+        resultado.mensagem = QStringLiteral("Percentual inválido: um desconto deve ser menor que 100%.");
+        return resultado;
+    }
     if (percentual == 0)
         return resultado;
     QList<TItemSelecionado> novos = itens;

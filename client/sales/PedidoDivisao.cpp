@@ -13,6 +13,7 @@ namespace PedidoDivisao {
 namespace {
 
 const QString SavepointDivisao = u"DIVIDIR_PEDIDO"_s;
+const QString SavepointCondicoes = u"DIVIDIR_CONDICOES"_s;
 
 // The cabinet items of an order.
 const QString FiltroArmario = u"I.ID_PEDIDO = :ID_PEDIDO AND EXISTS (SELECT 1 FROM PRODUTO P "
@@ -145,6 +146,30 @@ QString RestringirCondicoes(const QString &sql, int nivel)
     return u"SELECT * FROM (%1) C%2 WHERE (C%2.QT_PARCELAS <= :PQT_PARCELAS%2 OR C%2.QT_PARCELAS = 1) "
            u"AND C%2.PRAZOMEDIO <= :PPRAZO_MEDIO%2"_s.arg(sql)
                .arg(nivel);
+}
+
+void MarcarDivisao(FbTransaction &transacao)
+{
+    transacao.executeImmediate(u"SAVEPOINT "_s + SavepointCondicoes);
+}
+
+void DesfazerDivisao(FbTransaction &transacao)
+{
+    transacao.executeImmediate(u"ROLLBACK TO SAVEPOINT "_s + SavepointCondicoes);
+    transacao.executeImmediate(u"RELEASE SAVEPOINT "_s + SavepointCondicoes);
+}
+
+void ConfirmarDivisao(FbTransaction &transacao)
+{
+    transacao.executeImmediate(u"RELEASE SAVEPOINT "_s + SavepointCondicoes);
+}
+
+QString SemCondicoes(const QString &grupo)
+{
+    return u"Nenhuma condição de pagamento atende ao total e ao prazo médio das tabelas de preço dos itens do "
+           u"pedido do grupo %1. O pedido não foi dividido e continua em edição; "
+           u"altere os itens ou o tipo de cobrança, ou entre em contato com o supervisor interno de sua região."_s.arg(
+               grupo);
 }
 
 } // namespace PedidoDivisao

@@ -45,4 +45,15 @@ std::optional<double> MenorPrazoMedio(FbTransaction &transacao, qint64 idPedido)
 // next level, restrictions accumulate.
 QString RestringirCondicoes(const QString &sql, int nivel);
 
+// The split and the choice of its conditions form one step the user may
+// still cancel: MarcarDivisao before it, DesfazerDivisao takes every row it
+// wrote back, ConfirmarDivisao keeps them.
+void MarcarDivisao(FbTransaction &transacao);
+void DesfazerDivisao(FbTransaction &transacao);
+void ConfirmarDivisao(FbTransaction &transacao);
+
+// Said instead of the condition dialog of a split's order (group "ARMARIO"
+// or "OUTROS") when the restricted list holds no condition.
+QString SemCondicoes(const QString &grupo);
+
 } // namespace PedidoDivisao

@@ -350,8 +350,8 @@ void TFProdutosPedido::bOkClick()
         if (produto.isEmpty())
             return recusar(u"Produto não informado."_s, dbIdProduto);
         const double quantidade = dbQuantidade->value();
-        if (quantidade == 0)
-            return recusar(u"Quantidade deve ser informada."_s, dbQuantidade);
+        if (const auto recusa = ProdutosPedidoRegras::VerificaQuantidade(quantidade))
+            return recusar(*recusa, dbQuantidade);
         if (m_item->state() == DataSetState::Insert) {
             TProdutoPossuiPedido->close();
             TProdutoPossuiPedido->paramByName(u"PID_PEDIDO").setValue(m_item->fieldByName(u"ID_PEDIDO").value());

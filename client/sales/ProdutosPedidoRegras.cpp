@@ -2,6 +2,8 @@
 
 #include "platform/data/FormatFloat.h"
 
+#include <cmath>
+
 namespace ProdutosPedidoRegras {
 
 using AtendimentoPedidoRegras::MenorPisoAVista;
@@ -23,10 +25,24 @@ std::optional<QString> VerificaLimites(double vlUnitario, const TLimitesItem &li
         return QStringLiteral("Produto %1 %2. %3 R$ %4 atingido.")
             .arg(codRef, dsProduto, QString::fromUtf16(limite), FormatNumber(u"%10.2n", valor).trimmed());
     };
+    // The item's unit price column holds 13 digits with 2 decimals.
+    if (!std::isfinite(vlUnitario) || vlUnitario <= 0 || vlUnitario > 99999999999.99)
+        return QStringLiteral("Produto %1 %2. Preço unitário inválido: informe um valor maior que zero.")
+            .arg(codRef, dsProduto);
     if (limites.piso != 0 && vlUnitario < limites.piso)
         return mensagem(u"Preço mínimo", limites.piso);
     if (limites.teto != 0 && vlUnitario > limites.teto)
         return mensagem(u"Preço máximo", limites.teto);
+    return std::nullopt;
+}
+
+std::optional<QString> VerificaQuantidade(double quantidade)
+{
+    if (quantidade == 0)
+        return QStringLiteral("Quantidade deve ser informada.");
+    // The quantity columns hold 8 digits with 2 decimals.
+    if (!std::isfinite(quantidade) || quantidade < 0 || quantidade > 999999.99)
+        return QStringLiteral("Quantidade inválida: informe um valor maior que zero e até 999.999,99.");
     return std::nullopt;
 }
 

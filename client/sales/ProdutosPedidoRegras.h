@@ -27,8 +27,13 @@ TLimitesItem LimitesItem(bool aVista, const TLimitePreco &tabela, const std::opt
                          const std::optional<TLimitePreco> &faixa);
 
 // The refusal of a unit price outside the limits ("Produto <ref> <name>.
-// Preço mínimo R$ 85,00 atingido."); empty when it passes.
+// Preço mínimo R$ 85,00 atingido.") or that is no price at all (not a finite
+// number greater than zero that the column holds); empty when it passes.
 std::optional<QString> VerificaLimites(double vlUnitario, const TLimitesItem &limites, const QString &codRef,
                                        const QString &dsProduto);
+
+// The refusal of an item's quantity: none, or not a finite number greater
+// than zero that the quantity columns hold; empty when it passes.
+std::optional<QString> VerificaQuantidade(double quantidade);
 
 } // namespace ProdutosPedidoRegras

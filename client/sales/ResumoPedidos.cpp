@@ -64,15 +64,15 @@ TFResumoPedidos::TFResumoPedidos(const TScreenContext &context, qint64 idEmpresa
           addScreenAction("actImprimirRelacao", u"Imprimir Relação"_s, &TFResumoPedidos::actImprimirRelacaoExecute))
     , actImprimirCopia(addScreenAction("actImprimirCopia", u"Imprimir Cópia dos pedidos"_s,
                                        &TFResumoPedidos::actImprimirCopiaExecute))
+    , barSelecaoDados(addScreenBar("barSelecaoDados", u"Seleção Dados"_s, { actSelecionar }))
+    , barPedidos(addScreenBar("barPedidos", u"Pedidos"_s, { actVisualizar }))
+    , barImpressao(addScreenBar("barImpressao", u"Impressão"_s, { actImprimirRelacao, actImprimirCopia }))
     , m_idEmpresa(idEmpresa)
     , m_abrir(std::move(abrir))
     , m_visualizar([this](const report::ReportDocument &documento) { report::previewReport(documento, this); })
 {
     setObjectName(u"FResumoPedidos"_s);
     setWindowTitle(u"Resumo dos Pedidos"_s);
-    addScreenBar("barSelecaoDados", u"Seleção Dados"_s, { actSelecionar });
-    addScreenBar("barPedidos", u"Pedidos"_s, { actVisualizar });
-    addScreenBar("barImpressao", u"Impressão"_s, { actImprimirRelacao, actImprimirCopia });
     montarDados();
     montarTela();
     edPeriodo1->setDate(context.today().addDays(-30));
@@ -241,6 +241,8 @@ void TFResumoPedidos::templateControlEnableActions()
     HideToolBar(toolBarActionEdit);
     HideToolBar(toolBarSave);
     HideToolBar(toolBarPrint);
+    for (ui::Bar *barra : { barSelecaoDados, barPedidos, barImpressao })
+        ShowToolBar(barra);
     const bool imprime
         = temLinhas(*TConfiguracao) && TConfiguracao->fieldByName(u"BO_IMPRIMIR_RESUMO_PEDIDO"_s).asString() == u"S";
     actImprimirRelacao->setEnabled(imprime);

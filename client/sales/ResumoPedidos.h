@@ -58,6 +58,9 @@ public:
     TQNAction *const actVisualizar;
     TQNAction *const actImprimirRelacao;
     TQNAction *const actImprimirCopia;
+    ui::Bar *const barSelecaoDados;
+    ui::Bar *const barPedidos;
+    ui::Bar *const barImpressao;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -257,7 +257,7 @@ void TFVisualizarPedido::actEnviarPedidoExecute()
     if (TPedido->state() == DataSetState::Edit || TPedido->state() == DataSetState::Insert)
         return;
     const QString texto = RegrasVisualizar::EnviarCopia(
-        context().transaction(), TPedido->fieldByName(u"ID_PESSOA").asLargeInt(),
+        context().attachment(), TPedido->fieldByName(u"ID_PESSOA").asLargeInt(),
         TPedido->fieldByName(u"ID_PEDIDO").asLargeInt(), qint64(context().GerarNovoId()));
     context().Mensagem(texto,
                        texto == RegrasVisualizar::Adicionado ? QNMessageDlg::mtInformation : QNMessageDlg::mtWarning,

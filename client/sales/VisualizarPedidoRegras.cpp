@@ -98,8 +98,9 @@ bool EnvioHabilitado(qint64 idSincronismo)
     return idSincronismo == 0;
 }
 
-QString EnviarCopia(FbTransaction &transacao, qint64 idPessoa, qint64 idPedido, qint64 novoId)
+QString EnviarCopia(FbAttachment &banco, qint64 idPessoa, qint64 idPedido, qint64 novoId)
 {
+    FbTransaction transacao(banco); // rolled back when left by an error
     {
         FbStatement pendente(transacao,
                              u"SELECT COUNT(*) FROM PEDIDOEMAIL WHERE ID_PESSOA = :PID_PESSOA "
@@ -111,8 +112,7 @@ QString EnviarCopia(FbTransaction &transacao, qint64 idPessoa, qint64 idPedido, 
         if (pendente.getInt64(0) > 0)
             return JaNaLista;
     }
-    transacao.executeImmediate(u"SAVEPOINT COPIA_PEDIDO"_s);
-    try {
+    {
         FbStatement inserir(transacao,
                             u"INSERT INTO PEDIDOEMAIL (ID_PEDIDOEMAIL, ID_PESSOA, ID_PEDIDO, "
                             u"ID_SINCRONISMO) VALUES (:ID, :PESSOA, :PEDIDO, -1)"_s);
@@ -120,11 +120,8 @@ QString EnviarCopia(FbTransaction &transacao, qint64 idPessoa, qint64 idPedido, 
         inserir.setInt64(u"PESSOA", idPessoa);
         inserir.setInt64(u"PEDIDO", idPedido);
         inserir.execute();
-    } catch (...) {
-        transacao.executeImmediate(u"ROLLBACK TO SAVEPOINT COPIA_PEDIDO"_s);
-        throw;
     }
-    transacao.commitRetaining();
+    transacao.commit();
     return Adicionado;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class FbAttachment;
 class FbTransaction;
 
 // The queries of the read-only order view and of the order summary's
@@ -36,10 +37,11 @@ bool EnvioHabilitado(qint64 idSincronismo);
 inline const QString JaNaLista = QStringLiteral("Este pedido já esta adicionado na lista de envio.");
 inline const QString Adicionado = QStringLiteral("O pedido foi adicionado na lista de envio com sucesso.");
 
-// "Cópia do pedido": a PEDIDOEMAIL row marked for sending (-1), committed
-// with the transaction retained. Answers the text to show: JaNaLista when
-// one waits already (nothing written), Adicionado otherwise. A failure
-// leaves no row and throws.
-QString EnviarCopia(FbTransaction &transacao, qint64 idPessoa, qint64 idPedido, qint64 novoId);
+// "Cópia do pedido": a PEDIDOEMAIL row marked for sending (-1), written and
+// committed in a transaction of its own, so that a call being edited in the
+// shared transaction keeps its savepoint and stays undoable. Answers the text
+// to show: JaNaLista when one waits already (nothing written), Adicionado
+// otherwise. A failure leaves no row and throws.
+QString EnviarCopia(FbAttachment &banco, qint64 idPessoa, qint64 idPedido, qint64 novoId);
 
 } // namespace VisualizarPedidoRegras

@@ -205,7 +205,11 @@ void DataSetModel::reset()
         if (set->state() == DataSetState::Insert)
             m_insertRow = qBound(0, set->recNo() - 1, m_rowCount);
     }
+    // A view may fetch on the reset's own signal, before every receiver has
+    // seen the reset end: rows are taken once it has returned.
+    m_changingRows = true;
     endResetModel();
+    m_changingRows = false;
     syncCurrentRow();
 }
 

@@ -88,8 +88,9 @@ struct LookupDef
 // out at midnight), "10:30:00" for times, "True"/"False" for booleans; the
 // setters read the same forms (numbers may carry well-placed thousands dots,
 // an empty text clears a non-text field). A value the type cannot hold raises
-// Exception ("'abc' is not a valid integer value for field 'QTD'").
-// Text longer than Size is refused ("O campo \"NOME\" aceita até 20
+// Exception ("'abc' não é um número inteiro válido para o campo \"Quantidade\".",
+// the field named by its DisplayLabel, as in every message below).
+// Text longer than Size is refused ("O campo \"Nome\" aceita até 20
 // caracteres..."), as is a character Windows-1252 cannot hold, in text
 // fields and in text given to Blob fields: nothing is stored. Calculated and
 // lookup text, and rows a memory table copies from another dataset, are cut

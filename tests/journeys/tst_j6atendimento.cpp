@@ -1,7 +1,10 @@
 #include "Journey.h"
+#include "client/sales/ResumoPedidos.h"
+#include "client/sales/VisualizarPedido.h"
 #include "client/shell/Menu.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/Application.h"
+#include "qn/appframe/QNAction.h"
 #include "qn/archive/QNAttachments.h"
 #include "qn/controls/edits/QNComboBox.h"
 #include "qn/search/filter/QNDBFilterPanel.h"
@@ -109,6 +112,32 @@ private slots:
             return true;
         });
         acionar(tela, u"actAdicionarAnexo"_s);
+
+        // While the call is in edit, a copy of a sale order the company sent is
+        // asked for from the order summary: it is committed alone, the call's
+        // attachment is not.
+        QVERIFY(j.trigger(u"actResumoPedidos"_s));
+        auto *resumo = qobject_cast<TFResumoPedidos *>(j.menu().mdiArea()->activeSubWindow()->widget());
+        QVERIFY(resumo);
+        QTRY_VERIFY(resumo->TResumoPedidos->isActive());
+        QVERIFY(resumo->TResumoPedidos->locate(u"NOME"_s, u"VENDA"_s));
+        resumo->actVisualizar->trigger();
+        auto *vista = qobject_cast<TFVisualizarPedido *>(j.menu().mdiArea()->activeSubWindow()->widget());
+        QVERIFY(vista);
+        QVERIFY(vista->actEnviarPedido->isEnabled());
+        {
+            MessageAnswers copia;
+            vista->actEnviarPedido->trigger();
+            QCOMPARE(copia.texts(), QStringList{ u"O pedido foi adicionado na lista de envio com sucesso."_s });
+        }
+        QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM PEDIDOEMAIL WHERE ID_SINCRONISMO = -1"_s).toInt(), 1);
+        QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM ANEXO WHERE NOME_ARQUIVO = 'proposta.txt'"_s).toInt(), 0);
+        for (QWidget *aberta : { static_cast<QWidget *>(vista), static_cast<QWidget *>(resumo) }) {
+            QPointer<QWidget> janelaAberta(aberta);
+            aberta->parentWidget()->close();
+            QVERIFY(Journey::waitUntil([&janelaAberta] { return !janelaAberta; }));
+        }
+        j.menu().mdiArea()->setActiveSubWindow(janela);
 
         // No order: the save asks for a reason, ticked in its dialog.
         j.whenOpens(u"FMotivoNaoVenda"_s, [](FormDriver &motivos) {

@@ -9,8 +9,9 @@
 // call -10: chair P1 (IPI 10 %, substitution 18 % over 40 %, variant 11
 // "NOGUEIRA"), table T2 (IPI 5 %, own ICMS 7 %, substitution 18 % over
 // 30 %) and cabinet P3 (no IPI, group ARMARIO); table 1 with floors 90,
-// 200 and 350; modalities VENDA (1), MOSTRUARIO (2) and BONIFICACAO (3,
-// authorisation required); charge types DUPLICATA (1) and CARTAO BNDES (2);
+// 200 and 350, showroom table 2, both valid since 2020; modalities VENDA (1),
+// MOSTRUARIO (2) and BONIFICACAO (3, authorisation required); charge types
+// DUPLICATA (1) and CARTAO BNDES (2);
 // conditions "30" (1 instalment) and "4X" (4 instalments). Committed.
 inline void semearPedido(ScreenTestContext &db)
 {
@@ -46,8 +47,11 @@ inline void semearPedido(ScreenTestContext &db)
         u"INSERT INTO ICMSSUBST (ID_ICMSSUBST, CD_EMPRESA, CD_PRODUTO, PAIS, ESTADO, ALIQUOTA, PERCPREVISTO) "
         "VALUES (2, 1, 'T2', 'BR', 'PR', 18, 30)"_s,
         u"INSERT INTO TABELA_PRECO (ID_TABELA_PRECO, DESCRICAO, BO_TABELA_MOSTRUARIO) VALUES (1, 'PADRAO', 'N')"_s,
-        u"INSERT INTO TABELA_PRECO_RELACIONAMENTO (ID_TABPRECO_RELAC, ID_TABELA_PRECO, ID_REGIAO, TP_RELACIONAMENTO) "
-        "VALUES (1, 1, 7, 'REGIAO')"_s,
+        u"INSERT INTO TABELA_PRECO_RELACIONAMENTO (ID_TABPRECO_RELAC, ID_TABELA_PRECO, ID_REGIAO, TP_RELACIONAMENTO, "
+        "DT_INICIO_VIGENCIA) VALUES (1, 1, 7, 'REGIAO', '2020-01-01')"_s,
+        u"INSERT INTO TABELA_PRECO (ID_TABELA_PRECO, DESCRICAO, BO_TABELA_MOSTRUARIO) VALUES (2, 'MOSTRUARIO', 'S')"_s,
+        u"INSERT INTO TABELA_PRECO_RELACIONAMENTO (ID_TABPRECO_RELAC, ID_TABELA_PRECO, ID_REGIAO, TP_RELACIONAMENTO, "
+        "DT_INICIO_VIGENCIA) VALUES (2, 2, 7, 'REGIAO', '2020-01-01')"_s,
         u"INSERT INTO TABELA_PRECO_ITEM (ID_TABELA_PRECO_ITEM, ID_TABELA_PRECO, CD_EMPRESA, CD_PRODUTO, QUANTIDADE, "
         "VL_PRECO_VENDA, VL_PRECO_VENDA_ABAIXO, VL_PRECO_VENDA_ABAIXO_AVISTA, VL_PRECO_VENDA_ACIMA, PC_COMISSAO, "
         "PRAZO_MEDIO, BO_PRINCIPAL) VALUES (1, 1, 1, 'P1', 0, 100, 90, 85, 120, 5, 999, 'S')"_s,

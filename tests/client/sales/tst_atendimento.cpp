@@ -1,7 +1,11 @@
 #include "AtendimentoFixture.h"
+#include "support/DeclaredReadOnly.h"
 #include "support/MessageAnswers.h"
+#include "support/ModelChecks.h"
 
 #include "client/sales/Atendimento.h"
+#include "client/sales/VisualizarPedido.h"
+#include "client/sales/VisualizarPedidoRegras.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/BarManager.h"
@@ -87,6 +91,7 @@ class tst_Atendimento : public QObject
             return m_motivos;
         };
         m_form = new TFAtendimento(m_db->context, std::move(servicos), m_editores);
+        ModelChecks::watch(*m_form);
         if (area)
             area->addSubWindow(m_form)->show(); // its bars merged into the ribbon
         else
@@ -270,6 +275,35 @@ private slots:
             QVERIFY(m_log.contains(u"Salvou atendimento."_s + QString::number(id)));
     }
 
+    // No to "Gravar os Dados ?" writes nothing: the chosen reasons, the
+    // conclusion time and the log line wait for a save that goes on.
+    void naoAoGravarNaoEscreveNada()
+    {
+        m_motivos = QList<qint64>{ 2, 1 };
+        TFAtendimento &form = abrir();
+        novoAtendimento(form);
+        const qint64 id = form.TAtendimentoCadastro->fieldByName(u"ID_ATENDIMENTO").asLargeInt();
+        MessageAnswers respostas({ mrOk, mrNo });
+        form.actSave->trigger();
+        QCOMPARE(respostas.texts(), (QStringList{ pedeMotivo, u"Gravar os Dados ?"_s }));
+        QVERIFY(form.TAtendimentoCadastro->isEditing());
+        QVERIFY(form.TAtendimentoCadastro->fieldByName(u"DH_CONCLUSAO").isNull());
+        QVERIFY(m_log.filter(u"Salvou atendimento."_s).isEmpty());
+        FbStatement motivos(m_db->context.transaction(),
+                            u"SELECT COUNT(*) FROM ATENDIMENTO_MOTIVO_NVENDA WHERE ID_ATENDIMENTO = %1"_s.arg(id));
+        motivos.open();
+        QVERIFY(motivos.fetch());
+        QCOMPARE(motivos.getInt64(0), 0);
+        motivos.close();
+        // Saved again: the reasons are asked again and written once.
+        MessageAnswers sim({ mrOk, mrYes });
+        form.actSave->trigger();
+        QVERIFY(!form.TAtendimentoCadastro->isEditing());
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM ATENDIMENTO_MOTIVO_NVENDA WHERE ID_ATENDIMENTO = %1"_s.arg(id)),
+                 u"2"_s);
+        QCOMPARE(m_log.count(u"Salvou atendimento."_s + QString::number(id)), 1);
+    }
+
     // Outdated phones are asked for at save; the corrected ones are committed with the call.
     void telefonesDesatualizados_data()
     {
@@ -341,6 +375,47 @@ private slots:
         form.actSave->trigger();
         QCOMPARE(respostas.texts(), (QStringList{ u"Gravar os Dados ?"_s, semFiltro })); // an order: no reason asked
         QCOMPARE(committed(u"SELECT LIST(ID_PEDIDO) FROM PEDIDO WHERE ID_PEDIDO IN (-1, -2)"_s), u"-1"_s);
+    }
+
+    // A copy of an order asked for from a read-only view while a call is being
+    // edited is committed alone: the call's cancel still undoes the call and its order.
+    void copiaDuranteAtendimentoNaoGravaOAtendimento()
+    {
+        m_editores.NovoPedido = [this] {
+            TFAtendimento &form = *m_form;
+            form.TPedido->close();
+            form.TPedido->open();
+            form.TPedido->append();
+            form.TPedido->fieldByName(u"ID_PEDIDO").setValue(-1);
+            form.TPedido->fieldByName(u"ID_MODALIDADE_NEGOCIACAO").setValue(1);
+            form.TPedido->post();
+        };
+        m_db->run(u"INSERT INTO PEDIDO (ID_PEDIDO, ID_PESSOA, CD_EMPRESA, ID_MODALIDADE_NEGOCIACAO, ID_SINCRONISMO) "
+                  "VALUES (77, -20, 1, 1, 0)"_s);
+        TFAtendimento &form = abrir();
+        novoAtendimento(form);
+        const qint64 id = form.TAtendimentoCadastro->fieldByName(u"ID_ATENDIMENTO").asLargeInt();
+        form.TAtendimentoCadastro->post();
+        form.TAtendimentoCadastro->edit();
+        form.templateControl->EnableActions();
+        form.actAddPedido->trigger();
+
+        TFVisualizarPedido vista(m_db->context);
+        vista.VisualizarPedido(77, 1);
+        QVERIFY(vista.actEnviarPedido->isEnabled());
+        MessageAnswers copia;
+        vista.actEnviarPedido->trigger();
+        QCOMPARE(copia.texts(), QStringList{ VisualizarPedidoRegras::Adicionado });
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM PEDIDOEMAIL WHERE ID_PEDIDO = 77"_s), u"1"_s);
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_PEDIDO = -1"_s), u"0"_s);
+
+        MessageAnswers respostas({ mrYes });
+        form.actCancel->trigger();
+        QCOMPARE(respostas.texts(),
+                 QStringList{ u"Ao cancelar o atendimento, todos as alterações serão perdidas. Deseja continuar?"_s });
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM ATENDIMENTO WHERE ID_ATENDIMENTO = %1"_s.arg(id)), u"0"_s);
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_PEDIDO = -1"_s), u"0"_s);
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM PEDIDOEMAIL WHERE ID_PEDIDO = 77"_s), u"1"_s);
     }
 
     // Without the editors their buttons stay disabled.
@@ -821,6 +896,29 @@ private slots:
         QCOMPARE(form.pageControl->currentIndex(), 0);
         QVERIFY(m_log.last().startsWith(u"Cancelou atendimento."_s));
         QCOMPARE(committed(u"SELECT COUNT(*) FROM ATENDIMENTO WHERE ID_ATENDIMENTO = %1"_s.arg(id)), u"0"_s);
+    }
+
+    // The call's key, its region and route, and what is shown of the customer
+    // take no typing, in a new call or one being edited: the form says so.
+    void camposSomenteLeituraNaoAceitamDigitacao()
+    {
+        const QString ui = QStringLiteral(FORMS_DIR "/sales/Atendimento.ui");
+        TFAtendimento &nova = abrir();
+        novoAtendimento(nova);
+        QCOMPARE(DeclaredReadOnly::typable(nova, ui), QStringList());
+        QVERIFY(DeclaredReadOnly::declared(ui).contains(u"dbIdAtendimento"_s));
+        auto *chave = nova.findChild<QLineEdit *>(u"dbIdAtendimento"_s);
+        const QString antes = chave->text();
+        chave->setFocus();
+        QTest::keyClicks(chave, u"9"_s);
+        QCOMPARE(chave->text(), antes);
+        nova.TAtendimentoCadastro->cancel();
+        delete m_form.data();
+
+        TFAtendimento &editada = abrirAtendimento();
+        editada.actEdit->trigger();
+        QVERIFY(editada.TAtendimentoCadastro->isEditing());
+        QCOMPARE(DeclaredReadOnly::typable(editada, ui), QStringList());
     }
 };
 

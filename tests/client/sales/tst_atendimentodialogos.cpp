@@ -130,6 +130,19 @@ private slots:
             << u"DS_EMAIL"_s;
         QTest::newRow("purpose") << com(4, u" "_s) << u"Modalidade do e-mail deve ser preenchido."_s
                                  << u"TP_FINALIDADE"_s;
+        // Texts beyond their columns.
+        const QString enorme(10000, u'A');
+        QTest::newRow("name of 10,000 characters")
+            << com(0, enorme) << u"O nome do contato deve ter no máximo 250 caracteres."_s << u"DS_NOME"_s;
+        QTest::newRow("name on the column's size") << com(0, QString(250, u'A')) << QString() << QString();
+        QTest::newRow("phone of 10,000 digits")
+            << com(1, QString(10000, u'4')) << u"O telefone deve ter no máximo 250 caracteres."_s << u"NUMERO"_s;
+        QTest::newRow("phone type too long")
+            << com(2, enorme) << u"O tipo do telefone deve ter no máximo 255 caracteres."_s << u"TP_TELEFONE"_s;
+        QTest::newRow("e-mail too long") << com(3, QString(9990, u'a') + u"@loja.com"_s)
+                                         << u"O e-mail deve ter no máximo 250 caracteres."_s << u"DS_EMAIL"_s;
+        QTest::newRow("purpose too long")
+            << com(4, enorme) << u"A modalidade do e-mail deve ter no máximo 255 caracteres."_s << u"TP_FINALIDADE"_s;
     }
 
     void verificaContato()
@@ -347,23 +360,28 @@ private slots:
         QTest::addColumn<QStringList>("edicao"); // number and status of 11, then of 12
         QTest::addColumn<QString>("recusa");
         QTest::addColumn<QString>("telefones"); // 11 and 12: number, status, mask, marker
-        QTest::newRow("both inactive") << QStringList{ u"473333444"_s, u"INATIVO"_s, u"47333344"_s, u"INATIVO"_s }
-                                       << u"No mínimo um telefone deve estar com status ATIVO"_s
-                                       << u"473333444 INATIVO NNN 0;47333344 INATIVO <null> 0"_s;
+        QTest::addColumn<bool>("semOutroAtivo"); // the customer's good phone 13 switched off first
+        QTest::newRow("both inactive, no other active phone")
+            << QStringList{ u"473333444"_s, u"INATIVO"_s, u"47333344"_s, u"INATIVO"_s }
+            << u"No mínimo um telefone deve estar com status ATIVO"_s
+            << u"473333444 INATIVO NNN 0;47333344 INATIVO <null> 0"_s << true;
+        QTest::newRow("both inactive, a good phone kept")
+            << QStringList{ u"473333444"_s, u"INATIVO"_s, u"47333344"_s, u"INATIVO"_s } << QString()
+            << u"473333444 INATIVO NNS -1;47333344 INATIVO NNS -1"_s << false;
         QTest::newRow("one still short") << QStringList{ u"4733334444"_s, u"ATIVO"_s, u"47333344"_s, u"ATIVO"_s }
                                          << u"O telefone (47)3333-44___deve possuir mais do que 10 digitos!"_s
-                                         << u"4733334444 ATIVO NNN 0;47333344 ATIVO <null> 0"_s;
+                                         << u"4733334444 ATIVO NNN 0;47333344 ATIVO <null> 0"_s << false;
         QTest::newRow("an active one emptied")
             << QStringList{ u"4733334444"_s, u"ATIVO"_s, u" "_s, u"ATIVO"_s }
-            << u"O telefone informado não pode ser nulo!"_s << u"4733334444 ATIVO NNN 0; ATIVO <null> 0"_s;
+            << u"O telefone informado não pode ser nulo!"_s << u"4733334444 ATIVO NNN 0; ATIVO <null> 0"_s << false;
         QTest::newRow("corrected and switched off")
             << QStringList{ u"4733334444"_s, u"ATIVO"_s, u"47333344"_s, u"INATIVO"_s } << QString()
-            << u"4733334444 ATIVO SNS -1;47333344 INATIVO NNS -1"_s;
+            << u"4733334444 ATIVO SNS -1;47333344 INATIVO NNS -1"_s << false;
         QTest::newRow("both corrected") << QStringList{ u"4733334444"_s, u"ATIVO"_s, u"47999998888"_s, u"ATIVO"_s }
-                                        << QString() << u"4733334444 ATIVO SNS -1;47999998888 ATIVO SNS -1"_s;
+                                        << QString() << u"4733334444 ATIVO SNS -1;47999998888 ATIVO SNS -1"_s << false;
         QTest::newRow("switched off and its number changed")
             << QStringList{ u"4733334444"_s, u"ATIVO"_s, u"4733"_s, u"INATIVO"_s } << QString()
-            << u"4733334444 ATIVO SNS -1;4733 INATIVO SNS -1"_s;
+            << u"4733334444 ATIVO SNS -1;4733 INATIVO SNS -1"_s << false;
     }
 
     void telefonesOk()
@@ -371,6 +389,9 @@ private slots:
         QFETCH(QStringList, edicao);
         QFETCH(QString, recusa);
         QFETCH(QString, telefones);
+        QFETCH(bool, semOutroAtivo);
+        if (semOutroAtivo)
+            m_db->run(u"UPDATE TELEFONE SET TP_STATUS = 'INATIVO' WHERE ID_TELEFONE = 13"_s);
         TFAtendimentoTelefone dialogo(m_db->context, 1);
         dialogo.show();
         QAbstractItemModelTester tester(dialogo.GConsultaDBTableView->model());

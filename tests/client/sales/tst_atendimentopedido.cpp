@@ -1,27 +1,37 @@
 #include "PedidoFixture.h"
 #include "platform/report/ReportTestSupport.h"
+#include "support/DeclaredReadOnly.h"
 #include "support/MessageAnswers.h"
+#include "support/ModelChecks.h"
 
 #include "client/sales/AtendimentoPedido.h"
 #include "client/sales/AtendimentoPedidoEdicao.h"
 #include "client/sales/AtendimentoPedidoRelatorio.h"
 #include "client/sales/AtendimentoRegras.h"
 #include "client/sales/DescontoAcrescimoRegras.h"
+#include "client/sales/PedidoDivisao.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportDocument.h"
+#include "platform/ui/BarManager.h"
 #include "qn/appframe/QNAction.h"
+#include "qn/appframe/QNBarManager.h"
+#include "qn/appframe/QNRibbon.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNClock.h"
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace QNMessageDlg;
 using namespace Qt::StringLiterals;
@@ -153,6 +163,7 @@ class tst_AtendimentoPedido : public QObject
     {
         AtendimentoRegras::SalvarTransacao(transacao());
         m_form = new TFAtendimentoPedido(m_db->context, chamada(), dialogos());
+        ModelChecks::watch(*m_form);
         m_form->show();
         if (!QTest::qWaitForWindowExposed(m_form))
             qWarning("the order screen was not exposed");
@@ -367,6 +378,11 @@ private slots:
         QTest::newRow("instalments over the minimum")
             << qint64(1) << qint64(1) << u"4X"_s << 100.0 << 5.0 << true
             << u"O valor mínimo das parcelas para duplicata deve ser maior que R$ 300"_s;
+        // The header's totals are NUMERIC(8,2), whatever this engine stores (R$ 1.000.000,00 and taxes).
+        QTest::newRow("totals past R$ 999.999,99")
+            << qint64(1) << qint64(1) << u"30"_s << 100.0 << 10000.0 << true
+            << u"O total líquido do pedido, R$ 1.245.200,00, passa do limite de R$ 999.999,99 que um pedido aceita. "
+               "Divida os itens em mais de um pedido."_s;
     }
 
     void salvarRecusa()
@@ -472,6 +488,102 @@ private slots:
                  u"1"_s);
     }
 
+    // "Salvar" clicked on the ribbon, as a user does: the save brings the call
+    // to the front, which takes the order's bars off the ribbon while the
+    // click is still being handled; the order's window closes after it.
+    void salvarComCliqueNaFita_data()
+    {
+        QTest::addColumn<qint64>("modalidade");
+        QTest::addColumn<int>("pedidos");
+        QTest::newRow("split") << qint64(2) << 2;
+        QTest::newRow("plain") << qint64(1) << 1;
+    }
+
+    void salvarComCliqueNaFita()
+    {
+        QFETCH(qint64, modalidade);
+        QFETCH(int, pedidos);
+        QWidget principal;
+        auto *ribbon = new TQNRibbon(&principal);
+        auto *barras = new BarManager(&principal);
+        auto *area = new QMdiArea(&principal);
+        auto *layout = new QVBoxLayout(&principal);
+        layout->addWidget(ribbon);
+        layout->addWidget(area);
+        ribbon->setBarManager(barras);
+        ribbon->Loaded();
+        barras->setMdiArea(area);
+        principal.resize(1200, 800);
+        principal.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&principal));
+        // The call screen behind the order, with a bar of its own.
+        auto *atendimento = new QWidget;
+        (new TQNBarManager(atendimento))->addToolBar(u"barAtendimento"_s)->addAction(u"Pedido"_s);
+        QMdiSubWindow *janelaAtendimento = area->addSubWindow(atendimento);
+        janelaAtendimento->show();
+
+        m_modalidade = modalidade;
+        AtendimentoRegras::SalvarTransacao(transacao());
+        TChamadaPedido c = chamada();
+        c.RecarregarAtendimento = [this, area, janelaAtendimento] {
+            ++m_recarregado;
+            area->setActiveSubWindow(janelaAtendimento);
+        };
+        m_form = new TFAtendimentoPedido(m_db->context, c, dialogos());
+        QMdiSubWindow *janelaPedido = area->addSubWindow(m_form);
+        janelaPedido->show();
+        area->setActiveSubWindow(janelaPedido);
+        QVERIFY(m_form->NovoPedido());
+        if (modalidade == 1) // a sale: its charge and condition
+            escolherCobranca(*m_form, 1, u"30"_s);
+        m_itens = { { u"P1"_s, 10, 100, 11 }, { u"T2"_s, 2, 250, 0 }, { u"P3"_s, 1, 400, 0 } };
+        m_form->actAdicionarProduto->trigger();
+
+        QToolButton *salvar = nullptr;
+        const QList<QToolButton *> botoes = ribbon->findChildren<QToolButton *>();
+        for (QToolButton *botao : botoes) {
+            if (botao->defaultAction() == m_form->actSave && botao->isVisible())
+                salvar = botao;
+        }
+        QVERIFY(salvar);
+        const QPointer<QToolButton> clicado(salvar);
+        {
+            MessageAnswers respostas({ mrYes, mrYes });
+            QTest::mouseClick(salvar, Qt::LeftButton);
+            QCOMPARE(respostas.texts().size(), pedidos);
+        }
+        QCOMPARE(m_recarregado, 1);
+        QCOMPARE(area->activeSubWindow(), janelaAtendimento);
+        QTRY_VERIFY(!m_form);
+        QTRY_VERIFY(!clicado);
+        QCOMPARE(area->subWindowList(), QList<QMdiSubWindow *>{ janelaAtendimento });
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_ATENDIMENTO = -10 AND ID_SINCRONISMO = -1 "
+                       "AND ID_MODALIDADE_NEGOCIACAO = %1"_s.arg(modalidade)),
+                 QString::number(pedidos));
+    }
+
+    // The order's number, customer and situation take no typing, in a new
+    // order or one being edited: the form declares them read-only.
+    void camposSomenteLeituraNaoAceitamDigitacao()
+    {
+        const QString ui = QStringLiteral(FORMS_DIR "/sales/AtendimentoPedido.ui");
+        TFAtendimentoPedido &nova = novoPedido();
+        QCOMPARE(nova.TPedido->state(), DataSetState::Insert);
+        QCOMPARE(DeclaredReadOnly::typable(nova, ui), QStringList());
+        tresItens(nova);
+        const qint64 id = nova.TPedido->fieldByName(u"ID_PEDIDO").asLargeInt();
+        salvar(nova);
+        QVERIFY(!nova.TPedido->isEditing());
+        delete m_form.data();
+
+        m_form = new TFAtendimentoPedido(m_db->context, chamada(), dialogos());
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        m_form->EditarPedido(id);
+        QCOMPARE(m_form->TPedido->state(), DataSetState::Edit);
+        QCOMPARE(DeclaredReadOnly::typable(*m_form, ui), QStringList());
+    }
+
     // A sale split by the customer's city: each order's condition is chosen
     // from the conditions its total and its price rows' terms allow, the
     // second restriction on top of the first.
@@ -517,6 +629,159 @@ private slots:
         QCOMPARE(oferecidas.value(u"ARMARIO"_s), (QStringList{ u"2X"_s, u"30"_s, u"3X"_s }));
         QCOMPARE(oferecidas.value(u"OUTROS"_s), (QStringList{ u"2X"_s, u"30"_s, u"3X"_s }));
         QCOMPARE(valor(u"SELECT LIST(CD_CONDICAO_PGTO) FROM PEDIDO"_s), u"2X,2X"_s);
+    }
+
+    // A split given up at either order's condition, or impossible because no
+    // condition fits: the split is taken back, the order stays in edit as it
+    // was, and a later save splits it.
+    void dividirCanceladoVoltaAoPedido_data()
+    {
+        QTest::addColumn<QString>("desistir"); // the group whose dialog is cancelled
+        QTest::addColumn<int>("prazo"); // the price rows' average term
+        QTest::addColumn<QStringList>("avisos");
+        QTest::newRow("cabinets cancelled") << u"ARMARIO"_s << 60 << QStringList();
+        QTest::newRow("others cancelled") << u"OUTROS"_s << 60 << QStringList();
+        QTest::newRow("no condition fits")
+            << QString() << 1 << QStringList{ PedidoDivisao::SemCondicoes(u"ARMARIO"_s) };
+    }
+
+    void dividirCanceladoVoltaAoPedido()
+    {
+        QFETCH(QString, desistir);
+        QFETCH(int, prazo);
+        m_db->run(u"UPDATE CIDADE SET BO_EXIGE_DIVIDIR_PEDIDOS = 'S'"_s);
+        m_db->run(u"UPDATE TABELA_PRECO_ITEM SET PRAZO_MEDIO = %1"_s.arg(prazo));
+        QStringList abertos;
+        const auto escolher = [&](const QString &grupo, QueryDataSet *pedido) {
+            abertos << grupo;
+            if (grupo == desistir)
+                return false;
+            pedido->fieldByName(u"CD_CONDICAO_PGTO").setAsString(u"30"_s);
+            return true;
+        };
+        TDialogosPedido d = dialogos();
+        d.CondicaoPagamentoARMARIO
+            = [escolher](QueryDataSet *pedido, QueryDataSet *, QWidget *) { return escolher(u"ARMARIO"_s, pedido); };
+        d.CondicaoPagamentoOUTROS
+            = [escolher](QueryDataSet *pedido, QueryDataSet *, QWidget *) { return escolher(u"OUTROS"_s, pedido); };
+        AtendimentoRegras::SalvarTransacao(transacao());
+        m_form = new TFAtendimentoPedido(m_db->context, chamada(), d);
+        m_form->show();
+        QVERIFY(m_form->NovoPedido());
+        escolherCobranca(*m_form, 1, u"4X"_s);
+        m_itens = { { u"P1"_s, 10, 100, 0 }, { u"P3"_s, 2, 400, 0 } };
+        m_form->actAdicionarProduto->trigger();
+        const qint64 id = m_form->TPedido->fieldByName(u"ID_PEDIDO").asLargeInt();
+        const QString total = m_form->TPedido->fieldByName(u"VL_TOTAL_LIQUIDO").asString();
+        const int condicoes = m_form->TCondicaoPagamento->recordCount();
+        {
+            MessageAnswers respostas({ mrYes, mrYes, mrOk });
+            m_form->actSave->trigger();
+            QFETCH(QStringList, avisos);
+            QCOMPARE(respostas.texts().mid(2), avisos);
+        }
+        QVERIFY(m_form->TPedido->isEditing());
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO"_s), u"0"_s);
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE ID_PEDIDO = %1"_s.arg(id)), u"2"_s);
+        QCOMPARE(m_form->TPedido->fieldByName(u"CD_CONDICAO_PGTO").asString(), u"4X"_s);
+        QCOMPARE(m_form->TPedido->fieldByName(u"VL_TOTAL_LIQUIDO").asString(), total);
+        QCOMPARE(m_form->TCondicaoPagamento->recordCount(), condicoes);
+        QCOMPARE(m_form->TPedidoItem->recordCount(), 2);
+        if (prazo == 1)
+            return;
+        // Saved again, the dialogs answered: two orders.
+        desistir.clear();
+        salvar(*m_form);
+        QVERIFY(!m_form->TPedido->isEditing());
+        QCOMPARE(valor(u"SELECT LIST(CD_CONDICAO_PGTO) FROM PEDIDO"_s), u"30,30"_s);
+    }
+
+    // Only tables whose relationship is valid today are offered to the item
+    // dialog; with none, it is said and the dialog does not open.
+    void tabelasVigentes_data()
+    {
+        QTest::addColumn<QString>("inicio");
+        QTest::addColumn<QString>("termino");
+        QTest::addColumn<bool>("oferecida");
+        QTest::newRow("open-ended") << u"'2020-01-01'"_s << u"NULL"_s << true;
+        QTest::newRow("ends today") << u"'2026-01-01'"_s << u"'2026-12-15 08:00'"_s << true;
+        QTest::newRow("starts today") << u"'2026-12-15 18:00'"_s << u"NULL"_s << true;
+        QTest::newRow("ended years ago") << u"'2020-01-01'"_s << u"'2022-12-31'"_s << false;
+        QTest::newRow("ended yesterday") << u"'2020-01-01'"_s << u"'2026-12-14 23:59'"_s << false;
+        QTest::newRow("starts tomorrow") << u"'2026-12-16'"_s << u"NULL"_s << false;
+        QTest::newRow("no start") << u"NULL"_s << u"NULL"_s << false;
+    }
+
+    void tabelasVigentes()
+    {
+        QFETCH(QString, inicio);
+        QFETCH(QString, termino);
+        QFETCH(bool, oferecida);
+        m_db->run(u"UPDATE TABELA_PRECO_RELACIONAMENTO SET DT_INICIO_VIGENCIA = %1, DT_TERMINO_VIGENCIA = %2"_s.arg(
+            inicio, termino));
+        QStringList oferecidas;
+        TDialogosPedido d = dialogos();
+        d.ProdutosPedido = [&oferecidas](QueryDataSet *, QueryDataSet *, QueryDataSet *tabelas, QWidget *) {
+            for (tabelas->first(); !tabelas->eof(); tabelas->next())
+                oferecidas << tabelas->fieldByName(u"DESCRICAO").asString();
+            return false;
+        };
+        AtendimentoRegras::SalvarTransacao(transacao());
+        m_form = new TFAtendimentoPedido(m_db->context, chamada(), d);
+        m_form->show();
+        QVERIFY(m_form->NovoPedido());
+        escolherCobranca(*m_form, 1, u"30"_s);
+        MessageAnswers respostas;
+        m_form->actAdicionarProduto->trigger();
+        QCOMPARE(oferecidas, oferecida ? QStringList{ u"PADRAO"_s } : QStringList());
+        QCOMPARE(respostas.texts(),
+                 oferecida ? QStringList() : QStringList{ AtendimentoPedidoEdicao::SemTabelaVigente });
+        QCOMPARE(m_form->TPedidoItem->state(), DataSetState::Browse);
+    }
+
+    // Ticking an address in the grid makes it the order's delivery address;
+    // deleting it takes its phones and e-mails and clears the reference.
+    void marcarEExcluirEnderecoDeEntrega()
+    {
+        m_db->run(u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, BO_ENDERECO_ENTREGA, TP_STATUS) "
+                  "VALUES (-79, -20, 'DOS IPES', 'S', 'ATIVO')"_s);
+        m_db->run(u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO) VALUES (-1, -79, '4133334444')"_s);
+        m_db->run(u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO) VALUES (-2, -79, '4133335555')"_s);
+        m_db->run(
+            u"INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_ENDERECO, DS_EMAIL) VALUES (-3, -79, 'a@b.br')"_s);
+        TFAtendimentoPedido &form = novoPedido();
+        form.findChild<QListWidget *>(u"nbPedido"_s)->setCurrentRow(1);
+        auto *grade = form.findChild<TQNcxGridDBTableView *>(u"GEndereco"_s);
+        QVERIFY(grade);
+        QCOMPARE(form.TEndereco->recordCount(), 2);
+        QCOMPARE(grade->model()->index(0, 1).data().toString(), u"ATIVO"_s); // the tick column first
+        {
+            MessageAnswers respostas;
+            QTest::mouseClick(grade->viewport(), Qt::LeftButton, {},
+                              grade->visualRect(grade->model()->index(0, 0)).center());
+            QCOMPARE(respostas.texts(),
+                     QStringList{ u"O endereço DOS IPES foi definido como o de entrega do pedido."_s });
+        }
+        QCOMPARE(form.TPedido->fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").asLargeInt(), -79);
+        {
+            MessageAnswers respostas({ mrYes });
+            form.actExcluirEndereco->trigger();
+            QCOMPARE(respostas.texts(), QStringList{ u"Excluir o Endereço selecionado?"_s });
+        }
+        QVERIFY(form.TPedido->fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").isNull());
+        QCOMPARE(form.TEndereco->recordCount(), 1);
+        QCOMPARE(valor(u"SELECT (SELECT COUNT(*) FROM ENDERECO WHERE ID_ENDERECO = -79) + (SELECT COUNT(*) FROM "
+                       "TELEFONE WHERE ID_ENDERECO = -79) + (SELECT COUNT(*) FROM ENDERECO_EMAIL WHERE "
+                       "ID_ENDERECO = -79) FROM RDB$DATABASE"_s),
+                 u"0"_s);
+    }
+
+    // "Imprimir" reads the stored order: off for a new order until it is saved.
+    void imprimirSoDepoisDeGravado()
+    {
+        TFAtendimentoPedido &form = novoPedido();
+        tresItens(form);
+        QVERIFY(!form.actPrint->isEnabled());
     }
 
     // The delivery address's phones and e-mails: new ones keyed and marked

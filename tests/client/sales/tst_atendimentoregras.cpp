@@ -40,6 +40,9 @@ private slots:
     void minimoRegiao();
     void motivosGravadosPendentes();
     void donoDosItens();
+    void excluirEnderecoEntrega_data();
+    void excluirEnderecoEntrega();
+    void excluirEnderecoFalhaNaoExcluiNada();
     void consulta_data();
     void consulta();
     void consultaAbreComOsFiltrosPadrao();
@@ -243,6 +246,73 @@ void tst_AtendimentoRegras::donoDosItens()
     QCOMPARE(valor(t, u"SELECT COUNT(*) FROM ASSISTENCIA WHERE ID_PESSOA = -21"_s).toInt(), 1);
     QVERIFY(ClienteDaRegiao(t, -20, 7));
     QVERIFY(!ClienteDaRegiao(t, -20, 8));
+}
+
+// A delivery address goes with its phones and e-mails, or not at all.
+void tst_AtendimentoRegras::excluirEnderecoEntrega_data()
+{
+    QTest::addColumn<qint64>("endereco");
+    QTest::addColumn<QString>("apontam"); // what else points at it
+    QTest::addColumn<QString>("recusa");
+    QTest::newRow("made here") << qint64(-70) << QString() << QString();
+    QTest::newRow("of the order being edited") << qint64(-70) << u"PEDIDO -50"_s << QString();
+    QTest::newRow("of the request being edited") << qint64(-70) << u"ASSISTENCIA -60"_s << QString();
+    QTest::newRow("another order") << qint64(-70) << u"PEDIDO -80"_s
+                                   << u"Este endereço é o local de entrega do pedido 4711 e não pode ser excluído."_s;
+    QTest::newRow("another request")
+        << qint64(-70) << u"ASSISTENCIA -81"_s
+        << u"Este endereço é o local de entrega da assistência -81 e não pode ser excluído."_s;
+    QTest::newRow("from the server") << qint64(70) << QString()
+                                     << u"Este endereço foi recebido da empresa e não pode ser excluído. Se ele não "
+                                        "for mais utilizado, altere o status para INATIVO."_s;
+}
+
+void tst_AtendimentoRegras::excluirEnderecoEntrega()
+{
+    QFETCH(qint64, endereco);
+    QFETCH(QString, apontam);
+    QFETCH(QString, recusa);
+    ScreenTestContext db;
+    semearAtendimento(db);
+    db.run(u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_ATENDIMENTO, ID_PESSOA) VALUES (-80, 4711, -10, -20)"_s);
+    db.run(u"INSERT INTO ASSISTENCIA (ID_ASSISTENCIA, ID_ATENDIMENTO, ID_PESSOA) VALUES (-81, -10, -20)"_s);
+    db.run(u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA) VALUES (%1, -20)"_s.arg(endereco));
+    db.run(u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA) VALUES (-71, -20)"_s);
+    for (const QString &linha : { u"TELEFONE (ID_TELEFONE, ID_ENDERECO) VALUES (-1, %1)"_s,
+                                  u"TELEFONE (ID_TELEFONE, ID_ENDERECO) VALUES (-2, %1)"_s,
+                                  u"TELEFONE (ID_TELEFONE, ID_ENDERECO) VALUES (-3, -71)"_s,
+                                  u"ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_ENDERECO) VALUES (-4, %1)"_s,
+                                  u"ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_ENDERECO) VALUES (-5, %1)"_s })
+        db.run(u"INSERT INTO "_s + linha.arg(endereco));
+    if (!apontam.isEmpty()) {
+        const QString tabela = apontam.section(u' ', 0, 0);
+        const QString coluna = tabela == u"PEDIDO" ? u"ID_ENDERECO_LOCAL_ENTREGA"_s : u"ID_ENDERECO_ENTREGA"_s;
+        db.run(u"UPDATE %1 SET %2 = %3 WHERE ID_%1 = %4"_s.arg(tabela, coluna)
+                   .arg(endereco)
+                   .arg(apontam.section(u' ', 1)));
+    }
+    FbTransaction &transacao = db.context.transaction();
+    const std::optional<QString> resposta = ExcluirEnderecoEntrega(transacao, endereco, -50, -60);
+    QCOMPARE(resposta.value_or(QString()), recusa);
+    const QString restantes = valor(transacao,
+                                    u"SELECT (SELECT COUNT(*) FROM ENDERECO) || '/' || (SELECT COUNT(*) FROM TELEFONE) "
+                                    "|| '/' || (SELECT COUNT(*) FROM ENDERECO_EMAIL) FROM RDB$DATABASE"_s)
+                                  .toString();
+    QCOMPARE(restantes, recusa.isEmpty() ? u"1/1/0"_s : u"2/3/2"_s);
+}
+
+void tst_AtendimentoRegras::excluirEnderecoFalhaNaoExcluiNada()
+{
+    ScreenTestContext db;
+    db.run(u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA) VALUES (-70, -20)"_s);
+    db.run(u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO) VALUES (-1, -70)"_s);
+    db.run(u"INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_ENDERECO) VALUES (-4, -70)"_s);
+    db.run(u"CREATE EXCEPTION RECUSA 'recusado'"_s);
+    db.run(u"CREATE TRIGGER RECUSA_ENDERECO FOR ENDERECO BEFORE DELETE AS BEGIN EXCEPTION RECUSA; END"_s);
+    FbTransaction &transacao = db.context.transaction();
+    QVERIFY_THROWS_EXCEPTION(Exception, ExcluirEnderecoEntrega(transacao, -70, 0, 0));
+    QCOMPARE(valor(transacao, u"SELECT COUNT(*) FROM TELEFONE"_s).toLongLong(), 1);
+    QCOMPARE(valor(transacao, u"SELECT COUNT(*) FROM ENDERECO_EMAIL"_s).toLongLong(), 1);
 }
 
 void tst_AtendimentoRegras::consulta_data()

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace DescontoAcrescimoRegras;
 
 namespace {
@@ -142,6 +144,26 @@ private slots:
         QCOMPARE(r.mensagem.value_or(QString()),
                  QStringLiteral("Produto 1 PRODUTO 1. Preço mínimo R$ 100,51 atingido."));
         QVERIFY(!AplicarDesconto(5, itens, false, false, nullptr).mensagem);
+    }
+
+    // A percentage that leaves no price, or is no number, changes nothing.
+    void percentualInvalido_data()
+    {
+        QTest::addColumn<double>("percentual");
+        QTest::newRow("-100") << -100.0;
+        QTest::newRow("-250") << -250.0;
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+        QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity();
+    }
+    void percentualInvalido()
+    {
+        QFETCH(double, percentual);
+        // With a protocol no limit is tested: the percentage itself is.
+        const TResultadoDesconto r = AplicarDesconto(percentual, { item("1", 100, 0) }, false, true, nullptr);
+        QCOMPARE(r.mensagem.value_or(QString()),
+                 QStringLiteral("Percentual inválido: um desconto deve ser menor que 100%."));
+        QCOMPARE(precos(r.itens), QStringLiteral("100.00/0.00"));
     }
 
     void zeroChangesNothing()

@@ -12,7 +12,9 @@
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/ui/Bar.h"
+#include "platform/ui/BarManager.h"
 #include "qn/appframe/QNAction.h"
+#include "qn/appframe/QNRibbon.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/controls/visual/QNOutlookBar.h"
@@ -22,9 +24,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +63,7 @@ private slots:
     void resumoPorPeriodoERegiao();
     void resumoOrdenaPorSituacao();
     void resumoImprimeRelacaoECopias();
+    void resumoMostraSuasBarrasNaFaixa();
 
 private:
     std::unique_ptr<QWidget> m_principal; // holds the screens' transaction manager
@@ -211,9 +218,7 @@ void tst_Historico::copiaDoPedidoQueFalhaNaoDeixaLinha()
     ScreenTestContext db;
     cenarioPedido(db);
     db.run(u"INSERT INTO PEDIDOEMAIL (ID_PEDIDOEMAIL, ID_PESSOA, ID_PEDIDO, ID_SINCRONISMO) VALUES (-5, 99, 9, 0)"_s);
-    FbTransaction &transacao = db.context.transaction();
-    QVERIFY_THROWS_EXCEPTION(FbError, VisualizarPedidoRegras::EnviarCopia(transacao, 10, 1, -5));
-    transacao.commit();
+    QVERIFY_THROWS_EXCEPTION(FbError, VisualizarPedidoRegras::EnviarCopia(db.context.attachment(), 10, 1, -5));
     QCOMPARE(db.committedValue(u"SELECT COUNT(*) FROM PEDIDOEMAIL"_s).toLongLong(), 1);
 }
 
@@ -502,6 +507,48 @@ void tst_Historico::resumoImprimeRelacaoECopias()
     for (const QString &esperado : { u"Número Pedido: 501"_s, u"Número Pedido: 502"_s, u"SOFA 3 LUGARES"_s })
         QVERIFY2(impressos[1].contains(esperado), qPrintable(esperado));
     QVERIFY(!tela.TPedidoItem->isActive());
+}
+
+// In the main form, the summary's three bars show on the ribbon and their
+// buttons run the summary's actions.
+void tst_Historico::resumoMostraSuasBarrasNaFaixa()
+{
+    ScreenTestContext db;
+    cenarioResumo(db);
+    QWidget principal;
+    auto *ribbon = new TQNRibbon(&principal);
+    auto *barras = new BarManager(&principal);
+    auto *area = new QMdiArea(&principal);
+    auto *layout = new QVBoxLayout(&principal);
+    layout->addWidget(ribbon);
+    layout->addWidget(area);
+    ribbon->setBarManager(barras);
+    ribbon->Loaded();
+    barras->setMdiArea(area);
+    principal.resize(1200, 800);
+    principal.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&principal));
+    auto *tela = new TFResumoPedidos(db.context, 1);
+    QMdiSubWindow *janela = area->addSubWindow(tela);
+    janela->show();
+    area->setActiveSubWindow(janela);
+    for (ui::Bar *barra : { tela->barSelecaoDados, tela->barPedidos, tela->barImpressao }) {
+        QVERIFY2(tela->IsToolBarVisible(barra), qPrintable(barra->objectName()));
+        QVERIFY(barra->mergedWith());
+        QVERIFY(barra->mergedWith()->parentWidget()->isVisibleTo(ribbon));
+    }
+    tela->cbRegiao->setCurrentIndex(1);
+    auto *selecionar = qobject_cast<QToolButton *>(
+        tela->barSelecaoDados->mergedWith()->widgetForAction(tela->barSelecaoDados->actions().constFirst()));
+    QVERIFY(selecionar);
+    selecionar->click();
+    QStringList lista = numeros(*tela->TResumoPedidos);
+    lista.sort();
+    QCOMPARE(lista, (QStringList{ u"501"_s, u"503"_s }));
+    auto *imprimir = qobject_cast<QToolButton *>(
+        tela->barImpressao->mergedWith()->widgetForAction(tela->barImpressao->actions().constFirst()));
+    QVERIFY(imprimir && imprimir->isEnabled());
+    delete janela;
 }
 
 QTEST_MAIN(tst_Historico)

@@ -479,7 +479,7 @@ private slots:
         QCOMPARE(cancelado.IdModalidade(), 0);
     }
 
-    // Each split order's condition: OK only with one chosen, Esc does nothing.
+    // Each split order's condition: OK only with one chosen.
     void condicaoGrupo_data()
     {
         QTest::addColumn<bool>("armario");
@@ -506,7 +506,6 @@ private slots:
         QCOMPARE(dialogo->windowTitle(), titulo);
         dialogo->show();
         MessageAnswers respostas;
-        QTest::keyClick(dialogo.get(), Qt::Key_Escape);
         pressionar(*dialogo, "bOk");
         QCOMPARE(respostas.texts(), QStringList{ u"Informe a condição de pagamento."_s });
         QVERIFY(dialogo->isVisible());
@@ -516,6 +515,40 @@ private slots:
         pressionar(*dialogo, "bOk");
         QCOMPARE(dialogo->result(), int(QDialog::Accepted));
         QCOMPARE(m_pedido->fieldByName(u"CD_CONDICAO_PGTO").asString(), u"2X"_s);
+    }
+
+    // Cancel, Esc and the close button leave the condition dialog without a condition.
+    void condicaoGrupoSemEscolha_data()
+    {
+        QTest::addColumn<QString>("saida");
+        QTest::newRow("Cancelar") << u"bCancelar"_s;
+        QTest::newRow("Esc") << u"Esc"_s;
+        QTest::newRow("close button") << u"close"_s;
+    }
+
+    void condicaoGrupoSemEscolha()
+    {
+        QFETCH(QString, saida);
+        auto condicoes = m_dados->conjunto("TCondicaoPagamento",
+                                           u"SELECT CD_CONDICAO_PGTO, DS_CONDICAO_PGTO FROM CONDICAO_PAGAMENTO"_s);
+        condicoes->open();
+        m_pedido->edit();
+        m_pedido->fieldByName(u"CD_CONDICAO_PGTO").clear();
+        TFCondicaoPagamentoOUTROS dialogo(m_db->context, m_pedido, condicoes.get());
+        dialogo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+        QVERIFY(dialogo.windowFlags().testFlag(Qt::WindowCloseButtonHint)
+                || !dialogo.windowFlags().testFlag(Qt::CustomizeWindowHint));
+        MessageAnswers respostas;
+        if (saida == u"Esc")
+            QTest::keyClick(&dialogo, Qt::Key_Escape);
+        else if (saida == u"close")
+            dialogo.close();
+        else
+            pressionar(dialogo, saida.toLatin1().constData());
+        QCOMPARE(dialogo.result(), int(QDialog::Rejected));
+        QVERIFY(!dialogo.isVisible());
+        QCOMPARE(respostas.texts(), QStringList());
     }
 
     // A new delivery address: the register's checks, then posted with its

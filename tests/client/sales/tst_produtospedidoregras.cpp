@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace ProdutosPedidoRegras;
 
 namespace {
@@ -73,6 +75,18 @@ private slots:
             << 1500.0 << 85.0 << 1234.5 << "Produto 1020 MESA REDONDA. Preço máximo R$ 1.234,50 atingido.";
         QTest::newRow("no floor") << 0.01 << 0.0 << 120.0 << Aceito;
         QTest::newRow("no ceiling") << 9999.0 << 85.0 << 0.0 << Aceito;
+        // Values no user could mean are refused whatever the limits.
+        const QString invalido
+            = QStringLiteral("Produto 1020 MESA REDONDA. Preço unitário inválido: informe um valor maior que zero.");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("NaN without limits") << nan << 0.0 << 0.0 << invalido;
+        QTest::newRow("NaN within limits") << nan << 85.0 << 120.0 << invalido;
+        QTest::newRow("infinity") << inf << 0.0 << 0.0 << invalido;
+        QTest::newRow("minus infinity") << -inf << 0.0 << 0.0 << invalido;
+        QTest::newRow("negative") << -10.0 << 0.0 << 0.0 << invalido;
+        QTest::newRow("zero") << 0.0 << 0.0 << 0.0 << invalido;
+        QTest::newRow("beyond the column") << 1e12 << 0.0 << 0.0 << invalido;
     }
     void verificaLimites()
     {
@@ -84,6 +98,29 @@ private slots:
         const std::optional<QString> recusa
             = VerificaLimites(preco, { piso, teto }, QStringLiteral("1020"), QStringLiteral("MESA REDONDA"));
         QCOMPARE(recusa.value_or(Aceito), esperado);
+    }
+
+    void verificaQuantidade_data()
+    {
+        QTest::addColumn<double>("quantidade");
+        QTest::addColumn<QString>("esperado");
+        const QString invalida
+            = QStringLiteral("Quantidade inválida: informe um valor maior que zero e até 999.999,99.");
+        QTest::newRow("one") << 1.0 << Aceito;
+        QTest::newRow("a fraction") << 0.5 << Aceito;
+        QTest::newRow("the column's largest") << 999999.99 << Aceito;
+        QTest::newRow("none") << 0.0 << QStringLiteral("Quantidade deve ser informada.");
+        QTest::newRow("negative") << -1.0 << invalida;
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << invalida;
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << invalida;
+        QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << invalida;
+        QTest::newRow("beyond the column") << 1000000.0 << invalida;
+    }
+    void verificaQuantidade()
+    {
+        QFETCH(double, quantidade);
+        QFETCH(QString, esperado);
+        QCOMPARE(VerificaQuantidade(quantidade).value_or(Aceito), esperado);
     }
 };
 
