@@ -371,6 +371,7 @@ std::optional<double> StrToFloat(QStringView text)
 QString NumericDisplayFormat(QStringView fieldName, int scale)
 {
     bool count = false;
+    bool percent = false;
     bool first = true;
     for (const QStringView word : fieldName.tokenize(u'_')) {
         if (first) {
@@ -379,8 +380,12 @@ QString NumericDisplayFormat(QStringView fieldName, int scale)
             first = false;
         }
         count = count || word.compare(u"PECAS", Qt::CaseInsensitive) == 0;
+        percent = percent || word.compare(u"PC", Qt::CaseInsensitive) == 0
+            || word.startsWith(u"ALIQ", Qt::CaseInsensitive) || word.startsWith(u"PERC", Qt::CaseInsensitive);
     }
     if (scale <= 0)
         return QStringLiteral("#,##0");
+    if (percent && !count)
+        return PercentFormat;
     return QStringLiteral("#,##0.") + QString(std::min(scale, 18), count ? QLatin1Char('#') : QLatin1Char('0'));
 }

@@ -20,7 +20,8 @@ inline const QString WeightFormat = QStringLiteral("#,###,##0.000");
 // What a NUMERIC field of that name and scale shows without a display format
 // of its own: its decimals with thousands dots ("#,##0.00"); a count (a name
 // starting QT, QTD, QTDE, QUANT or QUANTIDADE, or holding PECAS) shows
-// decimals only when it has them ("#,##0.##": "2", "2,5").
+// decimals only when it has them ("#,##0.##": "2", "2,5"); a percentage (a
+// name holding PC, or a word starting ALIQ or PERC) shows PercentFormat.
 QString NumericDisplayFormat(QStringView fieldName, int scale);
 
 // FormatFloat: up to three sections "positive;negative;zero". A negative value
