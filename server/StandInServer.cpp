@@ -943,7 +943,11 @@ Wire::Params TStandInServer::stageTable(Session &session, const QString &action,
         if (!rowInRegion(entry.TableName, named, staging->region, staging->tables)) {
             qWarning("Envio recusado: %s de %s, linha fora da região", qPrintable(entry.TableName),
                      qPrintable(session.user));
-            return answer(u"Linha fora da região do usuário na tabela "_s + entry.TableName + u'.');
+            // The refused row named by its key, so the user can find it.
+            Wire::Params refusal = answer(u"Linha fora da região do usuário na tabela "_s + entry.TableName + u'.');
+            for (const QString &column : primaryKey(entry.TableName))
+                refusal.add(u"CHAVE_"_s + column, named.value(column));
+            return refusal;
         }
         staged.rows += values;
     }

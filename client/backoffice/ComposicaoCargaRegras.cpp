@@ -213,20 +213,26 @@ TSomaPedido SomaPedido(FbTransaction &transaction, qint64 idEmpresa, qint64 idPe
              soma.fieldByName(u"CUBICO_TOTAL").value(), soma.fieldByName(u"TOTAL_PRODUTOS").value() };
 }
 
-QString CargaDoPedido(FbTransaction &transaction, qint64 idPedido)
+QString CargaDoPedido(FbTransaction &transaction, qint64 idPedido, const TCargaAtual &atual)
 {
-    // A row whose load is gone names the load's key: there is no number.
     Comando comando(transaction,
-                    u"SELECT FIRST 1 COALESCE(C.NR_COMPOSICAO, CAST(CP.ID_COMPOSICAOCARGA AS VARCHAR(20)))"
-                    " FROM COMPOSICAOCARGAPEDIDO CP"
+                    u"SELECT FIRST 1 C.NR_COMPOSICAO, CP.ID_COMPOSICAOCARGA FROM COMPOSICAOCARGAPEDIDO CP"
                     " LEFT JOIN COMPOSICAOCARGA C ON C.ID_COMPOSICAOCARGA = CP.ID_COMPOSICAOCARGA"
                     " WHERE CP.ID_PEDIDO = :PID_PEDIDO"_s,
                     { { u"PID_PEDIDO", idPedido } });
     QueryDataSet &carga = comando.abrir();
-    return carga.isEmpty() ? QString() : carga.fields().at(0)->asString();
+    if (carga.isEmpty())
+        return {};
+    if (const QString numero = carga.fields().at(0)->asString(); !numero.isEmpty())
+        return numero;
+    // The load being composed is not stored yet; a row whose load is gone
+    // can only name its key.
+    const qint64 id = carga.fields().at(1)->asLargeInt();
+    return id == qint64(atual.id) && !atual.numero.isEmpty() ? atual.numero : QString::number(id);
 }
 
-TPedidoEncontrado ProcurarPedido(FbTransaction &transaction, qint64 idEmpresa, qint64 numero, const QString &digitado)
+TPedidoEncontrado ProcurarPedido(FbTransaction &transaction, qint64 idEmpresa, qint64 numero, const QString &digitado,
+                                 const TCargaAtual &atual)
 {
     Comando comando(
         transaction,
@@ -236,7 +242,7 @@ TPedidoEncontrado ProcurarPedido(FbTransaction &transaction, qint64 idEmpresa, q
     if (pedido.isEmpty())
         return { 0, u"Pedido Nº %1 não encontrado."_s.arg(digitado), false };
     const qint64 idPedido = pedido.fieldByName(u"ID_PEDIDO").asLargeInt();
-    if (const QString carga = CargaDoPedido(transaction, idPedido); !carga.isNull())
+    if (const QString carga = CargaDoPedido(transaction, idPedido, atual); !carga.isNull())
         return { 0, u"Pedido já adicionado para a composição %1"_s.arg(carga), true };
     const QString situacao = pedido.fieldByName(u"SITUACAO").asString();
     if (situacao == u"FATURADO" || situacao == u"PROGRAMADO" || situacao == u"CANCELADO")
@@ -244,11 +250,12 @@ TPedidoEncontrado ProcurarPedido(FbTransaction &transaction, qint64 idEmpresa, q
     return { idPedido, {}, false };
 }
 
-void AdicionarPedido(FbTransaction &transaction, double idLinha, double idCarga, qint64 idPedido,
+void AdicionarPedido(FbTransaction &transaction, double idLinha, const TCargaAtual &carga, qint64 idPedido,
                      const TSomaPedido &soma, int estado)
 {
-    if (const QString carga = CargaDoPedido(transaction, idPedido); !carga.isNull())
-        throw Exception(u"Pedido já adicionado para a composição %1"_s.arg(carga));
+    if (const QString outra = CargaDoPedido(transaction, idPedido, carga); !outra.isNull())
+        throw Exception(u"Pedido já adicionado para a composição %1"_s.arg(outra));
+    const double idCarga = carga.id;
     Comando proxima(transaction,
                     u"SELECT COALESCE(MAX(SEQUENCIAENTREGA), 0) + 1 FROM COMPOSICAOCARGAPEDIDO"
                     " WHERE ID_COMPOSICAOCARGA = :PID_COMPOSICAOCARGA"_s,

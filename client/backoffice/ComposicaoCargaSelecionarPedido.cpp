@@ -4,6 +4,7 @@
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/edits/QNDateEdit.h"
@@ -120,7 +121,7 @@ void TFComposicaoCargaSelecionarPedido::montarTela()
         totais->addWidget(new QLabel(titulos[i], this), 0, i + 1);
         for (auto [edit, linha, cor] : { std::tuple{ restantes[i], 1, QColor(255, 255, 192) },
                                          std::tuple{ selecionados[i], 2, QColor(192, 255, 255) } }) {
-            edit->setDisplayFormat(i == 3 ? u"###,###,##0.00"_s : u"########0.####"_s);
+            edit->setDisplayFormat(i == 3 ? MoneyFormat : u"########0.####"_s);
             edit->setReadOnly(true);
             edit->setButtonVisible(false);
             QPalette paleta = edit->palette();

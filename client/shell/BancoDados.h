@@ -153,6 +153,8 @@ private:
     void ligarGravacaoForcada();
     QStringList scriptsCriacao() const; // the creation script, then the complementary one
     void aguardarPreparacao();
+    void prepararChaves();
+    void removerLinhasOrfas();
     void criarTabelasComplementaresAusentes();
     void criarIndicesAusentes();
 

@@ -166,7 +166,7 @@ void preencherIds(FbTransaction &transacao, const QString &tabela, const QString
         condicoes += u"%1 = :K_%1"_s.arg(coluna);
     FbStatement gravacao(
         transacao, u"UPDATE %1 SET %2 WHERE %3"_s.arg(tabela, atribuicoes.join(u", "_s), condicoes.join(u" AND "_s)));
-    TQNIdGenerator gerador;
+    TQNIdGenerator gerador({}, TQNIdGenerator::OnDatabase(transacao));
     for (const QVariantList &chave : chaves) {
         for (const QString &coluna : colunas)
             gravacao.setValue(u"N_"_s + coluna, gerador.GerarNovoId());

@@ -2,6 +2,7 @@
 
 #include "client/sales/CartaoBNDESCodigo.h"
 #include "client/shell/MenuServicos.h"
+#include "client/sync/RecusaEnvio.h"
 #include "client/sync/TextosSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/ForeignException.h"
@@ -180,8 +181,15 @@ void TSincronizacao::EnviarTabela(const TSyncronismTable &tabela, qint64 idSincr
             throw Exception(u"Nenhuma resposta foi devolvida pelo servidor durante o envio dos dados da tabela \""_s
                             + tabela.DisplayLabel + u"\". "_s + CR + Suporte);
         const QString texto = resposta->value(u"RESPOSTA").toString();
-        if (texto != u"OK")
-            throw Exception(texto);
+        if (texto != u"OK") {
+            // The refused record, when the answer names it (CHAVE_<column>).
+            QHash<QString, QVariant> chave;
+            for (const Wire::Param &valor : resposta->list())
+                if (valor.name.startsWith(u"CHAVE_"))
+                    chave.insert(valor.name.mid(6), valor.value);
+            const QString registro = DescreverRecusaEnvio(m_transacao, tabela, chave, idSincronismo);
+            throw Exception(registro.isEmpty() ? texto : texto + CR + registro);
+        }
     } catch (const Exception &erro) {
         throw Exception(u"Ocorreu um erro ao enviar os dados da tabela "_s + tabela.DisplayLabel + u": "_s + CR
                         + erro.message() + CR + Suporte);
@@ -205,7 +213,7 @@ QString TSincronizacao::TotalPedidosPendentes()
     consulta.open();
     consulta.fetch();
     const double total = consulta.isNull(0) ? 0.0 : consulta.getNumeric(0).toDouble();
-    return u" Total R$ "_s + FormatFloat(u"###,###,##0.00"_s, total);
+    return u" Total R$ "_s + FormatFloat(MoneyFormat, total);
 }
 
 QStringList TSincronizacao::Executar(const Passos &passos)

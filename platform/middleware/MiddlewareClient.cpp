@@ -105,6 +105,17 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
                 if (onStart)
                     onStart(*reply);
             }
+            if (!deflated && !started) {
+                // A plain body is as long as it says: one past the cap is refused unread,
+                // and one within it is held in one piece.
+                started = true;
+                bool known = false;
+                const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+                if (known && declared > m_maxReplySize)
+                    throw Wire::TooLarge(m_maxReplySize);
+                if (known && declared > 0)
+                    raw.reserve(qsizetype(declared));
+            }
             while (reply->bytesAvailable() > 0) {
                 const QByteArray chunk = reply->read(256 * 1024);
                 if (!deflated) {

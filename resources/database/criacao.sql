@@ -1,7 +1,8 @@
 -- Local database: the tables, then their primary keys.
 -- Runs on the new database the program creates (dialect 3, page size 4096,
 -- character set ISO8859_1). Plain statements only, no SET TERM.
--- Row identifiers come from the client or the server, so no generators.
+-- Row identifiers come from the client or the server; the client's sequences
+-- only remember the greatest key it gave, per number of digits.
 
 CREATE TABLE USUARIO (
     ID_USUARIO                     NUMERIC(18) NOT NULL,
@@ -1077,3 +1078,7 @@ CREATE INDEX IX_CARGA_SINC ON COMPOSICAOCARGA (ID_SINCRONISMO);
 CREATE INDEX IX_CARGA_PEDIDO_CARGA ON COMPOSICAOCARGAPEDIDO (ID_COMPOSICAOCARGA);
 CREATE INDEX IX_CARGA_PEDIDO_PEDIDO ON COMPOSICAOCARGAPEDIDO (ID_PEDIDO);
 CREATE INDEX IX_CARGA_PEDIDO_SINC ON COMPOSICAOCARGAPEDIDO (ID_SINCRONISMO);
+
+CREATE SEQUENCE GEN_CHAVE_13;
+CREATE SEQUENCE GEN_CHAVE_14;
+CREATE SEQUENCE GEN_CHAVE_15;

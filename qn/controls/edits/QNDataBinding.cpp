@@ -10,7 +10,10 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/QueryDataSet.h"
 
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -99,6 +102,66 @@ bool lacksField(DataSet &dataSet, const QString &name)
     return !dataSet.fieldDefs().isEmpty();
 }
 
+// The layout of `parent` or of a layout inside it that holds the control.
+QLayout *layoutHolding(QLayout *layout, QWidget &control)
+{
+    if (!layout)
+        return nullptr;
+    if (layout->indexOf(&control) >= 0)
+        return layout;
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QLayout *found = layoutHolding(layout->itemAt(i)->layout(), control))
+            return found;
+    }
+    return nullptr;
+}
+
+// The caption a form shows for a control: a label naming it as its buddy,
+// else the label just before it in its form or grid row; without "&" and ":".
+QString captionBeside(QWidget &control)
+{
+    QWidget *parent = control.parentWidget();
+    if (!parent)
+        return {};
+    const QLabel *label = nullptr;
+    for (const QLabel *candidate : parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        if (candidate->buddy() == &control)
+            label = candidate;
+    }
+    QLayout *layout = label ? nullptr : layoutHolding(parent->layout(), control);
+    if (auto *form = qobject_cast<QFormLayout *>(layout)) {
+        label = qobject_cast<const QLabel *>(form->labelForField(&control));
+    } else if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(grid->indexOf(&control), &row, &column, &rowSpan, &columnSpan);
+        const QLayoutItem *before = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr;
+        label = before ? qobject_cast<const QLabel *>(before->widget()) : nullptr;
+    }
+    if (!label)
+        return {};
+    QString caption = label->text();
+    caption.remove(u'&');
+    caption = caption.trimmed();
+    if (caption.endsWith(u':'))
+        caption.chop(1);
+    return caption.trimmed();
+}
+
+// The caption as the field's DisplayLabel unless it has one of its own; a
+// field the dataset makes at its open takes it then.
+void takeCaption(DataSet &dataSet, const QString &fieldName, const QString &caption, QObject &control)
+{
+    const auto take = [&dataSet, fieldName, caption] {
+        Field *field = dataSet.findField(fieldName);
+        if (field && field->displayLabel() == field->fieldName())
+            field->setDisplayLabel(caption);
+    };
+    if (dataSet.findField(fieldName))
+        take();
+    else
+        QObject::connect(&dataSet, &DataSet::afterOpen, &control, take, Qt::SingleShotConnection);
+}
+
 } // namespace
 
 void TQNDataBinding::BindChildren(QWidget &form, ::DataSource *source)
@@ -112,6 +175,8 @@ void TQNDataBinding::BindChildren(QWidget &form, ::DataSource *source)
         const QString name = control->objectName();
         if (dataSet && lacksField(*dataSet, fieldName))
             throw Exception(QStringLiteral("%1: Field '%2' not found").arg(name, fieldName));
+        if (const QString caption = dataSet ? captionBeside(*control) : QString(); !caption.isEmpty())
+            takeCaption(*dataSet, fieldName, caption, *control); // refusals name the field as the form does
         const QMetaObject &meta = *control->metaObject();
         if (meta.indexOfProperty("DataSource") >= 0 && meta.indexOfProperty("DataField") >= 0) {
             if (control->setProperty("DataField", fieldName)

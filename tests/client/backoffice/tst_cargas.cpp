@@ -308,7 +308,8 @@ private slots:
         QVERIFY(!tela.pgComposicaoCarga->isTabVisible(0));
         for (qint64 numero : { 101, 102, 103, 104, 105 })
             QVERIFY(tela.AdicionarPedidoPorNumero(numero).recusa.isEmpty());
-        QCOMPARE(tela.AdicionarPedidoPorNumero(101).recusa.left(38), u"Pedido já adicionado para a composição"_s);
+        // the load being composed, not stored yet, named by its number
+        QCOMPARE(tela.AdicionarPedidoPorNumero(101).recusa, u"Pedido já adicionado para a composição 001/12"_s);
         tela.templateControlEnableActions();
         QVERIFY(tela.actMudarRota->isEnabled());
 

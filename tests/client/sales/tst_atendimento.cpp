@@ -1,6 +1,7 @@
 #include "AtendimentoFixture.h"
 #include "support/DeclaredReadOnly.h"
 #include "support/MessageAnswers.h"
+#include "support/ModelChecks.h"
 
 #include "client/sales/Atendimento.h"
 #include "client/sales/VisualizarPedido.h"
@@ -90,6 +91,7 @@ class tst_Atendimento : public QObject
             return m_motivos;
         };
         m_form = new TFAtendimento(m_db->context, std::move(servicos), m_editores);
+        ModelChecks::watch(*m_form);
         if (area)
             area->addSubWindow(m_form)->show(); // its bars merged into the ribbon
         else

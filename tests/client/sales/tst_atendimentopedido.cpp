@@ -1,6 +1,8 @@
 #include "PedidoFixture.h"
 #include "platform/report/ReportTestSupport.h"
+#include "support/DeclaredReadOnly.h"
 #include "support/MessageAnswers.h"
+#include "support/ModelChecks.h"
 
 #include "client/sales/AtendimentoPedido.h"
 #include "client/sales/AtendimentoPedidoEdicao.h"
@@ -161,6 +163,7 @@ class tst_AtendimentoPedido : public QObject
     {
         AtendimentoRegras::SalvarTransacao(transacao());
         m_form = new TFAtendimentoPedido(m_db->context, chamada(), dialogos());
+        ModelChecks::watch(*m_form);
         m_form->show();
         if (!QTest::qWaitForWindowExposed(m_form))
             qWarning("the order screen was not exposed");
@@ -375,6 +378,11 @@ private slots:
         QTest::newRow("instalments over the minimum")
             << qint64(1) << qint64(1) << u"4X"_s << 100.0 << 5.0 << true
             << u"O valor mínimo das parcelas para duplicata deve ser maior que R$ 300"_s;
+        // The header's totals are NUMERIC(8,2), whatever this engine stores (R$ 1.000.000,00 and taxes).
+        QTest::newRow("totals past R$ 999.999,99")
+            << qint64(1) << qint64(1) << u"30"_s << 100.0 << 10000.0 << true
+            << u"O total líquido do pedido, R$ 1.245.200,00, passa do limite de R$ 999.999,99 que um pedido aceita. "
+               "Divida os itens em mais de um pedido."_s;
     }
 
     void salvarRecusa()
@@ -552,6 +560,28 @@ private slots:
         QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_ATENDIMENTO = -10 AND ID_SINCRONISMO = -1 "
                        "AND ID_MODALIDADE_NEGOCIACAO = %1"_s.arg(modalidade)),
                  QString::number(pedidos));
+    }
+
+    // The order's number, customer and situation take no typing, in a new
+    // order or one being edited: the form declares them read-only.
+    void camposSomenteLeituraNaoAceitamDigitacao()
+    {
+        const QString ui = QStringLiteral(FORMS_DIR "/sales/AtendimentoPedido.ui");
+        TFAtendimentoPedido &nova = novoPedido();
+        QCOMPARE(nova.TPedido->state(), DataSetState::Insert);
+        QCOMPARE(DeclaredReadOnly::typable(nova, ui), QStringList());
+        tresItens(nova);
+        const qint64 id = nova.TPedido->fieldByName(u"ID_PEDIDO").asLargeInt();
+        salvar(nova);
+        QVERIFY(!nova.TPedido->isEditing());
+        delete m_form.data();
+
+        m_form = new TFAtendimentoPedido(m_db->context, chamada(), dialogos());
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        m_form->EditarPedido(id);
+        QCOMPARE(m_form->TPedido->state(), DataSetState::Edit);
+        QCOMPARE(DeclaredReadOnly::typable(*m_form, ui), QStringList());
     }
 
     // A sale split by the customer's city: each order's condition is chosen

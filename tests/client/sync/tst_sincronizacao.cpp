@@ -192,6 +192,8 @@ private slots:
     void sqlNaoEntregueERecusado();
     void textoErroServidor_data();
     void textoErroServidor();
+    void recusaNomeiaORegistro_data();
+    void recusaNomeiaORegistro();
 };
 
 void tst_Sincronizacao::passosDeUmaExecucao()
@@ -790,6 +792,58 @@ void tst_Sincronizacao::textoErroServidor()
     QFETCH(QString, mensagem);
     QFETCH(QString, mostrada);
     QCOMPARE(TextoErroServidor(mensagem), mostrada);
+}
+
+void tst_Sincronizacao::recusaNomeiaORegistro_data()
+{
+    QTest::addColumn<QStringList>("linhas");
+    QTest::addColumn<QString>("falha"); // a refusal the server words itself, naming no record
+    QTest::addColumn<QString>("nomeado");
+    const QString cliente = u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_SINCRONISMO) "
+                            u"VALUES (-1001, 'CLIENTE NOVO', 0)"_s;
+    QTest::newRow("a call of another region")
+        << QStringList{ cliente,
+                        u"INSERT INTO ATENDIMENTO (ID_ATENDIMENTO, ID_PESSOA, ID_REGIAO, ID_SINCRONISMO) "
+                        u"VALUES (-5001, -1001, 20, -1)"_s }
+        << QString() << u"Registro recusado (Atendimento): atendimento -5001 do cliente CLIENTE NOVO."_s;
+    QTest::newRow("a no-sale reason whose call is gone")
+        << QStringList{ u"INSERT INTO ATENDIMENTO_MOTIVO_NVENDA (ID_MOTIVO, ID_ATENDIMENTO, ID_SINCRONISMO) "
+                        u"VALUES (3, -5002, -1)"_s }
+        << QString() << u"atendimento -5002 (que não existe mais neste computador)."_s;
+    QTest::newRow("an order of another region")
+        << QStringList{ cliente,
+                        u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, ID_REGIAO, ID_SINCRONISMO) "
+                        u"VALUES (-2001, 555, -1001, 20, -1)"_s }
+        << QString() << u"Registro recusado (Pedido): pedido nº 555 do cliente CLIENTE NOVO."_s;
+    QTest::newRow("no record named: the table's rows")
+        << QStringList{ cliente,
+                        u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, ID_REGIAO, ID_SINCRONISMO) "
+                        u"VALUES (-2001, 555, -1001, 10, -1)"_s }
+        << u"Tabela travada"_s
+        << u"Tabela travada\rRegistros de Pedido que estavam sendo enviados:\n"
+           u"- pedido nº 555 do cliente CLIENTE NOVO"_s;
+}
+
+// A row the company server refuses stops the send: the message names the
+// record as the user knows it, so that it can be found and mended.
+void tst_Sincronizacao::recusaNomeiaORegistro()
+{
+    QFETCH(QStringList, linhas);
+    QFETCH(QString, falha);
+    QFETCH(QString, nomeado);
+    SyncFixture f;
+    f.servidor->setUserRegion(1, 10);
+    for (const QString &sql : linhas)
+        f.cliente_run(sql);
+    QVERIFY(f.conectar());
+    if (!falha.isEmpty()) // requests: 9003, Iniciar, PEDIDO (the third, index 2)
+        f.servidor->setFaultHandler(falhaNoPedido(2, TStandInFault::ErrorText, falha));
+    try {
+        f.sincronizacao().EnviarDados();
+        QFAIL("the send should be refused");
+    } catch (const Exception &erro) {
+        QVERIFY2(erro.message().contains(nomeado), qPrintable(erro.message()));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Sincronizacao)

@@ -220,7 +220,6 @@ private slots:
         QVERIFY(recebidas < 3000);
     }
 
-    // abort() releases a login waiting on a server that never answers.
     // A redirect is refused, never followed: the login stays where it was sent.
     void redirectRefused()
     {
@@ -236,6 +235,7 @@ private slots:
         QVERIFY(client.lastError().startsWith(u"Redirecionamento recusado"_s));
     }
 
+    // abort() releases a login waiting on a server that never answers.
     void abortReleasesAWaitingLogin()
     {
         CannedServer mudo;

@@ -123,6 +123,32 @@ private slots:
         QCOMPARE(form.ui.cbAtivo->currentText(), u"Não"_s);
     }
 
+    // A field without a caption of its own takes the label the form shows
+    // beside its control, opened or not yet: refusals name it so.
+    void fieldsTakeTheFormsCaptions()
+    {
+        DataEditFixture data;
+        Form form(data);
+        TQNDataBinding::BindChildren(form.widget, &form.closedSource);
+        form.closed.open();
+        QCOMPARE(form.closed.fieldByName(u"NOME").displayLabel(), u"Nome"_s);
+        QCOMPARE(form.closed.fieldByName(u"QTD").displayLabel(), u"Quantidade"_s);
+        QCOMPARE(form.closed.fieldByName(u"CPF").displayLabel(), u"CPF"_s); // no label beside it
+
+        data.query.fieldByName(u"ID").setDisplayLabel(u"Identificador"_s); // declared: kept
+        Form opened(data);
+        TQNDataBinding::BindChildren(opened.widget, &data.source);
+        QCOMPARE(data.query.fieldByName(u"ID").displayLabel(), u"Identificador"_s);
+        data.query.edit();
+        try {
+            data.query.fieldByName(u"NOME").setAsString(u"Ana 😀"_s);
+            QFAIL("an emoji was stored");
+        } catch (const Exception &refused) {
+            QVERIFY2(refused.message().startsWith(u"O campo \"Nome\" não aceita"_s), qPrintable(refused.message()));
+        }
+        data.query.cancel();
+    }
+
     // A typo in the form fails when it is bound, naming the control.
     void refusesWhatItCannotBind_data()
     {
