@@ -97,6 +97,7 @@ struct PickerDatabase
             }
         }
         t.commit();
+        db->attachment.setForcedWrites(true); // as the client's own file
     }
 
     std::unique_ptr<FbTestDatabase> db = schemaDatabase();

@@ -62,6 +62,7 @@ struct CallDatabase
                "VALUES (:I, 'ANEXO ' || :I, 'foto' || :I || '.txt', 'text/plain', 1); I = I + 1; END END"_s })
             t.executeImmediate(sql);
         t.commit();
+        db->attachment.setForcedWrites(true); // as the client's own file
     }
 
     std::unique_ptr<FbTestDatabase> db = schemaDatabase();

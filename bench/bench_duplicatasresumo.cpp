@@ -49,6 +49,7 @@ struct CarteiraDatabase
                                     u"INSERT INTO INTERVALOS VALUES (91, 9999, 'A VENCER', 'MAIS DE 90 DIAS')"_s })
             t.executeImmediate(sql);
         t.commit();
+        db->attachment.setForcedWrites(true); // as the client's own file
     }
 
     std::unique_ptr<FbTestDatabase> db = schemaDatabase();

@@ -52,6 +52,7 @@ struct CustomerDatabase
                "VALUES (:I, 20, '11' || LPAD(:I, 8, '3'), 'COMERCIAL', 'ATIVO', 0); I = I + 1; END END"_s })
             t.executeImmediate(sql);
         t.commit();
+        db->attachment.setForcedWrites(true); // as the client's own file
     }
 
     std::unique_ptr<FbTestDatabase> db = schemaDatabase();

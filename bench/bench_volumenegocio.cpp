@@ -61,6 +61,7 @@ struct DashboardDatabase
                "MOD(:I, 5000)); I = I + 1; END END"_s })
             t.executeImmediate(sql);
         t.commit();
+        db->attachment.setForcedWrites(true); // as the client's own file
     }
 
     std::unique_ptr<FbTestDatabase> db = schemaDatabase();

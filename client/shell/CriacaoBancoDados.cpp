@@ -367,9 +367,11 @@ QStringList AtualizarTabelasComplementares(FbTransaction &transacao)
                             u"DELETE FROM PEDIDO_CODIGO_CARTAO C WHERE NOT EXISTS (SELECT 1 FROM PEDIDO P "
                             u"WHERE P.ID_PEDIDO = C.ID_PEDIDO AND COALESCE(P.ID_SINCRONISMO, 0) <> 0)"_s);
         codigos.execute();
+        // Every code lies in the column's range, written so its index finds
+        // the few orders that hold one instead of reading all of them.
         FbStatement colunas(transacao,
-                            u"UPDATE PEDIDO SET CD_SEGURANCA_CARTAOBNDES = NULL WHERE (ID_SINCRONISMO = 0 "
-                            u"OR ID_SINCRONISMO IS NULL) AND CD_SEGURANCA_CARTAOBNDES IS NOT NULL"_s);
+                            u"UPDATE PEDIDO SET CD_SEGURANCA_CARTAOBNDES = NULL WHERE COALESCE(ID_SINCRONISMO, 0) = 0 "
+                            u"AND CD_SEGURANCA_CARTAOBNDES BETWEEN -999999999999999999 AND 999999999999999999"_s);
         colunas.execute();
         transacao.commit();
         if (codigos.rowsAffected() + colunas.rowsAffected() > 0)

@@ -177,9 +177,10 @@ Journey::Journey()
         while (leitura.hasNext()) {
             const QString tabela = leitura.next().captured(1);
             // A statement that asks for every row of the table (a summary of
-            // the whole portfolio) reads them all by design.
+            // the whole portfolio), or for the rows whose parent is gone (the
+            // opening's orphan check), reads them all by design.
             const QRegularExpression semCondicao(
-                u"FROM\\s+\"?%1\"?(\\s+\\w+)?\\s*(\\)|$|UNION|ORDER|GROUP)"_s.arg(tabela),
+                u"FROM\\s+\"?%1\"?(\\s+\\w+)?\\s*(\\)|$|UNION|ORDER|GROUP|WHERE NOT EXISTS)"_s.arg(tabela),
                 QRegularExpression::CaseInsensitiveOption);
             if (tabelasQueCrescem().contains(tabela) && !semCondicao.match(comando.sql().simplified()).hasMatch()) {
                 const QMutexLocker trava(&m_leiturasInteirasTrava);
