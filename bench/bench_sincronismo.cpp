@@ -239,13 +239,12 @@ void BM_LerLinhasDoFio(benchmark::State &state)
                        { QStringLiteral("ID_SINCRONISMO"), QStringLiteral("integer") } });
         const QDateTime data(QDate(2024, 3, 15), QTime(8, 0));
         for (int i = 0; i < RecebidasLinhas; ++i)
-            writer.addRow({ qint64(-2612141300123LL - i), qint64(-2612141000000LL - i / 10),
-                            QStringLiteral("CAD%1").arg(i % 977, 4, 10, QLatin1Char('0')),
-                            QVariant::fromValue(Numeric(100 + i % 7 * 100, 2)),
-                            QVariant::fromValue(Numeric(1000 + i % 50000, 2)),
-                            QVariant::fromValue(Numeric(3000 + i % 50000, 2)),
-                            QVariant::fromValue(Numeric(2900 + i % 50000, 2)), data.addSecs(i),
-                            QStringLiteral("OC-%1").arg(i), qint64(0) });
+            writer.addRow(
+                { qint64(-2612141300123LL - i), qint64(-2612141000000LL - i / 10),
+                  QStringLiteral("CAD%1").arg(i % 977, 4, 10, QLatin1Char('0')),
+                  QVariant::fromValue(Numeric(100 + i % 7 * 100, 2)), QVariant::fromValue(Numeric(1000 + i % 50000, 2)),
+                  QVariant::fromValue(Numeric(3000 + i % 50000, 2)), QVariant::fromValue(Numeric(2900 + i % 50000, 2)),
+                  data.addSecs(i), QStringLiteral("OC-%1").arg(i), qint64(0) });
         writer.end();
     }
     constexpr qsizetype Pedaco = 256 * 1024;
