@@ -28,6 +28,32 @@ class QWidget;
 // weigh the heap, and their programs' main.
 namespace BenchSupport {
 
+// The quick mode ctest runs every benchmark in (TAVIMOR_BENCH_RAPIDO set):
+// small sizes and few turns, so that a benchmark that no longer builds or
+// runs fails the tests; its figures mean nothing.
+inline bool quick()
+{
+    static const bool rapido = qEnvironmentVariableIsSet("TAVIMOR_BENCH_RAPIDO");
+    return rapido;
+}
+
+// `full` in a measuring run, `small` in the quick mode.
+template<typename Number>
+Number size(Number full, Number small)
+{
+    return quick() ? small : full;
+}
+
+// A benchmark's fixed turns and minimum time, cut in the quick mode.
+inline benchmark::IterationCount iterations(benchmark::IterationCount full)
+{
+    return quick() ? std::min<benchmark::IterationCount>(full, 2) : full;
+}
+inline double minTime(double full)
+{
+    return quick() ? 0.01 : full;
+}
+
 // Before the application: the client's own heap settings (the engine sets
 // TZ as it does in the client), and the offscreen platform unless another
 // is chosen.

@@ -34,7 +34,7 @@ namespace {
 using BenchSupport::seconds;
 using BenchSupport::settle;
 
-constexpr int kFiguras = 300;
+const int kFiguras = BenchSupport::size(300, 20);
 
 QByteArray desenho()
 {
@@ -196,9 +196,18 @@ void BM_CliqueSobreFiguras(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_SeletorPrimeiraPintura)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
-BENCHMARK(BM_QLabelPrimeiraPintura)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
-BENCHMARK(BM_CliqueSobreFiguras)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(5000);
+BENCHMARK(BM_SeletorPrimeiraPintura)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(BenchSupport::minTime(2.0));
+BENCHMARK(BM_QLabelPrimeiraPintura)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(BenchSupport::minTime(2.0));
+BENCHMARK(BM_CliqueSobreFiguras)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Iterations(BenchSupport::iterations(5000));
 
 int main(int argc, char **argv)
 {

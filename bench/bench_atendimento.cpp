@@ -185,10 +185,13 @@ void BM_FiltroSqlBruto(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_AtendimentoFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
-BENCHMARK(BM_BareViewsFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
-BENCHMARK(BM_ListaComFiltro)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
-BENCHMARK(BM_FiltroSqlBruto)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_AtendimentoFirstPaint)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(BenchSupport::minTime(2.0));
+BENCHMARK(BM_BareViewsFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(BenchSupport::minTime(2.0));
+BENCHMARK(BM_ListaComFiltro)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(BenchSupport::minTime(2.0));
+BENCHMARK(BM_FiltroSqlBruto)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(BenchSupport::minTime(2.0));
 
 int main(int argc, char **argv)
 {

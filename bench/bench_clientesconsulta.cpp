@@ -27,7 +27,7 @@ using namespace ClientesConsultaRegras;
 
 namespace {
 
-constexpr int escala = 6250; // eight demo customers each
+const int escala = BenchSupport::size(6250, 2); // eight demo customers each
 constexpr qint64 regiao = 10;
 
 // Searched in turns, so that no search finds the rows of the one before in
@@ -87,10 +87,14 @@ struct Dialogo
     std::unique_ptr<TFClientesConsulta> consulta;
 };
 
+// Closed before the application goes, as the program's dialogs are.
+std::unique_ptr<Dialogo> dialogoAberto;
+
 Dialogo &dialogo()
 {
-    static Dialogo d;
-    return d;
+    if (!dialogoAberto)
+        dialogoAberto = std::make_unique<Dialogo>();
+    return *dialogoAberto;
 }
 
 // The same statement, prepared once, run straight.
@@ -151,5 +155,9 @@ int main(int argc, char **argv)
             "Pesquisa", 40, [](int vez) { return dialogo().pesquisar(textos.at(vez % textos.size())); },
             [](int vez, int linhas) { direto().pesquisar(textos.at(vez % textos.size()), linhas); });
     };
-    return BenchSupport::runBenchmarks<QApplication>(argc, argv, { .before = preparar, .after = comparar });
+    const auto terminar = [&comparar] {
+        comparar();
+        dialogoAberto.reset();
+    };
+    return BenchSupport::runBenchmarks<QApplication>(argc, argv, { .before = preparar, .after = terminar });
 }

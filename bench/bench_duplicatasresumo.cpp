@@ -154,7 +154,10 @@ void BM_ResumoContraAgrupamentoBruto(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ResumoContraAgrupamentoBruto)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK(BM_ResumoContraAgrupamentoBruto)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSupport::iterations(20))
+    ->UseRealTime();
 
 int main(int argc, char **argv)
 {

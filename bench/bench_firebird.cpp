@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int rowCount = 100000;
+const int rowCount = BenchSupport::size(100000, 1000);
 
 const QString tableColumns = QStringLiteral(
     "(ID_PEDIDO_ITEM NUMERIC(18) NOT NULL PRIMARY KEY, ID_PEDIDO NUMERIC(18) NOT NULL, ID_PRODUTO NUMERIC(18), "
@@ -361,10 +361,10 @@ void BM_OpenLargeQueryFirstRow(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_InsertRaw)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_InsertLayer)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_ReadRaw)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-BENCHMARK(BM_ReadLayer)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_InsertRaw)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::iterations(5))->UseRealTime();
+BENCHMARK(BM_InsertLayer)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::iterations(5))->UseRealTime();
+BENCHMARK(BM_ReadRaw)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::iterations(10))->UseRealTime();
+BENCHMARK(BM_ReadLayer)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::iterations(10))->UseRealTime();
 BENCHMARK(BM_OpenLargeQueryFirstRow)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

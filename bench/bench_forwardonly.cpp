@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int rowCount = 1000000;
+const int rowCount = BenchSupport::size(1000000, 2000);
 
 double peakMegabytes()
 {
@@ -72,7 +72,7 @@ void BM_ForwardOnlyMillionRows(benchmark::State &state)
     state.counters["peak_MB_before"] = before;
     state.counters["peak_MB_after"] = peakMegabytes();
 }
-BENCHMARK(BM_ForwardOnlyMillionRows)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ForwardOnlyMillionRows)->Iterations(BenchSupport::iterations(1))->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -25,7 +25,7 @@ using BenchSupport::heapInUse;
 using BenchSupport::median;
 using BenchSupport::settle;
 
-constexpr int rowCount = 100000;
+const int rowCount = BenchSupport::size(100000, 1000);
 
 struct GridDatabase
 {
@@ -163,8 +163,11 @@ void BM_SelectAllAgainstIteration(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_GridFirstPage)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SelectAllAgainstIteration)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_GridFirstPage)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::iterations(1));
+BENCHMARK(BM_SelectAllAgainstIteration)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSupport::iterations(5))
+    ->UseRealTime();
 
 int main(int argc, char **argv)
 {

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int Pedidos = 2000;
+const int Pedidos = BenchSupport::size(2000, 50);
 constexpr int ItensPorPedido = 10;
 constexpr qint64 Cliente = 10;
 const QDateTime Desde(QDate(2024, 1, 1), QTime(0, 0));
@@ -153,8 +153,8 @@ void BM_InsercaoBruta(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * Pedidos * (ItensPorPedido + 1));
 }
 
-BENCHMARK(BM_BuscarPedidos)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_InsercaoBruta)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BuscarPedidos)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::iterations(5));
+BENCHMARK(BM_InsercaoBruta)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::iterations(5));
 
 } // namespace
 

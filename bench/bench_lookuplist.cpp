@@ -24,7 +24,7 @@ namespace {
 
 using BenchSupport::settle;
 
-constexpr int cityCount = 5570;
+const int cityCount = BenchSupport::size(5570, 200);
 
 // Names start with every letter in turn: "Aurora 0000", "Burora 0001"...
 struct CityDatabase
@@ -140,9 +140,9 @@ void BM_LookupListKeystrokeMiss(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_LookupListOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LookupListKeystrokeFound)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_LookupListKeystrokeMiss)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LookupListOpen)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::iterations(5));
+BENCHMARK(BM_LookupListKeystrokeFound)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::iterations(20));
+BENCHMARK(BM_LookupListKeystrokeMiss)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::iterations(20));
 
 int main(int argc, char **argv)
 {

@@ -35,7 +35,7 @@ using namespace AtendimentoPedidoRegras;
 
 namespace {
 
-constexpr int kItens = 500;
+const int kItens = BenchSupport::size(500, 20);
 constexpr qint64 kPedido = -50;
 
 // The fixture's data and one sale order of the call with 500 items, 10 % off.
@@ -247,8 +247,14 @@ void BM_ImpressaoSobreBruto(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ReprecificarSobreRegras)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
-BENCHMARK(BM_ImpressaoSobreBruto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+BENCHMARK(BM_ReprecificarSobreRegras)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(BenchSupport::iterations(6));
+BENCHMARK(BM_ImpressaoSobreBruto)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(BenchSupport::iterations(6));
 
 int main(int argc, char **argv)
 {

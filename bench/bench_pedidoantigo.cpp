@@ -174,7 +174,7 @@ void BM_PedidoAntigoSobreBruto(benchmark::State &state)
     state.counters["paint_ms"] = 1000 * tempoPintura / double(state.iterations());
     state.counters["ratio"] = tempoTela / tempoBruto;
 }
-BENCHMARK(BM_PedidoAntigoSobreBruto)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_PedidoAntigoSobreBruto)->Unit(benchmark::kMillisecond)->MinTime(BenchSupport::minTime(2));
 
 } // namespace
 

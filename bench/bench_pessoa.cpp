@@ -112,8 +112,8 @@ void BM_BareViewsFirstPaint(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_PessoaFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
-BENCHMARK(BM_BareViewsFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_PessoaFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(BenchSupport::minTime(2.0));
+BENCHMARK(BM_BareViewsFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(BenchSupport::minTime(2.0));
 
 int main(int argc, char **argv)
 {

@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int produtos = 20000;
+const int produtos = BenchSupport::size(20000, 300);
 
 const QString Carga = uR"(EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN
 INSERT INTO TBTABPRECO (CODEMP, CODFIL, CODREG, CODTAB, NOME_TABELA) VALUES (1, 1, 10, 1, 'REGIAO');
@@ -118,10 +118,14 @@ struct Dialogo
     std::unique_ptr<TFProdutosConsulta> consulta;
 };
 
+// Closed before the application goes, as the program's dialogs are.
+std::unique_ptr<Dialogo> dialogoAberto;
+
 Dialogo &dialogo()
 {
-    static Dialogo d;
-    return d;
+    if (!dialogoAberto)
+        dialogoAberto = std::make_unique<Dialogo>();
+    return *dialogoAberto;
 }
 
 // The same statement, prepared once, run straight.
@@ -181,5 +185,9 @@ int main(int argc, char **argv)
             "Consulta", 30, [](int) { return dialogo().consultar(); },
             [](int, int linhas) { direto().consultar(linhas); });
     };
-    return BenchSupport::runBenchmarks<QApplication>(argc, argv, { .before = preparar, .after = comparar });
+    const auto terminar = [&comparar] {
+        comparar();
+        dialogoAberto.reset();
+    };
+    return BenchSupport::runBenchmarks<QApplication>(argc, argv, { .before = preparar, .after = terminar });
 }

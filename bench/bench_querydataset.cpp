@@ -34,7 +34,7 @@ using BenchSupport::heapInUse;
 using BenchSupport::median;
 using BenchSupport::settle;
 
-constexpr int rowCount = 100000;
+const int rowCount = BenchSupport::size(100000, 1000);
 
 // One database for the run, with the items to read.
 struct BenchDatabase
@@ -312,11 +312,17 @@ void BM_GridFirstPageMemory(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_FetchRaw)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-BENCHMARK(BM_IterateQueryDataSet)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-BENCHMARK(BM_IterationAgainstRawFetch)->Unit(benchmark::kMillisecond)->Iterations(16)->UseRealTime();
+BENCHMARK(BM_FetchRaw)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::iterations(10))->UseRealTime();
+BENCHMARK(BM_IterateQueryDataSet)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSupport::iterations(10))
+    ->UseRealTime();
+BENCHMARK(BM_IterationAgainstRawFetch)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSupport::iterations(16))
+    ->UseRealTime();
 BENCHMARK(BM_OpenQueryFirstRow)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GridFirstPageMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GridFirstPageMemory)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::iterations(1));
 
 int main(int argc, char **argv)
 {

@@ -30,7 +30,7 @@ using namespace report;
 
 namespace {
 
-constexpr int kParcelas = 20000;
+const int kParcelas = BenchSupport::size(20000, 240);
 constexpr int kPorCliente = 12;
 
 // The columns the report prints, as the receivables list gives them.
@@ -183,7 +183,10 @@ void BM_RelatorioSobreBruto(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_RelatorioSobreBruto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+BENCHMARK(BM_RelatorioSobreBruto)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(BenchSupport::iterations(4));
 BENCHMARK(BM_RelatorioParaPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)

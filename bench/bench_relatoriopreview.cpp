@@ -20,7 +20,7 @@ using namespace report;
 
 namespace {
 
-constexpr int kPages = 1000;
+const int kPages = BenchSupport::size(1000, 10);
 constexpr int kLines = 55;
 
 double residentMegabytes()
@@ -92,7 +92,7 @@ void BM_PreviewPagingMemory(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_PreviewPagingMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewPagingMemory)->Iterations(BenchSupport::iterations(1))->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

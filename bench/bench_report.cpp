@@ -30,7 +30,7 @@ using namespace report;
 namespace {
 
 constexpr int kRowsPerPage = 52;
-constexpr int kPages = 500;
+const int kPages = BenchSupport::size(500, 5);
 constexpr int kRowsPerCustomer = 20;
 
 std::unique_ptr<MemTable> instalments(int rows)
@@ -352,7 +352,7 @@ BENCHMARK(BM_PrepareReport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WritePdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PrepareAndWritePdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK(BM_LayerOverRaw)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+BENCHMARK(BM_LayerOverRaw)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(BenchSupport::iterations(4));
 BENCHMARK(BM_LayerToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawQPainterToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LayerLayoutOnly)->Unit(benchmark::kMillisecond)->UseRealTime();

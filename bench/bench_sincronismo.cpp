@@ -18,6 +18,7 @@
 #include "platform/data/FbStatement.h"
 #include "platform/data/Numeric.h"
 #include "platform/middleware/Wire.h"
+#include "server/EmpresaDemo.h"
 #include "server/StandInServer.h"
 #include "support/FbTestDatabase.h"
 
@@ -35,8 +36,8 @@
 
 namespace {
 
-constexpr int RecebidasLinhas = 100000;
-constexpr int EnviadasLinhas = 10000;
+const int RecebidasLinhas = BenchSupport::size(100000, 500);
+const int EnviadasLinhas = BenchSupport::size(10000, 100);
 
 const QString InsertItem = QStringLiteral(
     "INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, CD_PRODUTO, QT_PRODUTO, VL_UNITARIO, VL_TOTAL_BRUTO, "
@@ -121,7 +122,11 @@ struct BancoCliente
 
 struct Bancada
 {
-    Bancada()
+    // `escalaDemo` > 0: the server holds the demo company at that scale and
+    // the client's main user is its representative; else a user alone.
+    explicit Bancada(int escalaDemo = 0)
+        : login(escalaDemo > 0 ? QStringLiteral("DEMO") : QStringLiteral("REP"))
+        , senha(escalaDemo > 0 ? QStringLiteral("DEMO") : QStringLiteral("SEGREDO"))
     {
         std::promise<TStandInServer *> pronto;
         auto aguardando = pronto.get_future();
@@ -134,9 +139,14 @@ struct Bancada
         }));
         linha->start();
         servidor = aguardando.get();
-        const QString usuario = QStringLiteral(
-            "INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, 'REP', 'S', 'S')");
-        servidor->run(usuario);
+        const QString usuario
+            = QStringLiteral(
+                  "INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, '%1', '%2', 'S')")
+                  .arg(login, senha);
+        if (escalaDemo > 0)
+            SemearEmpresaDemo(*servidor, login, senha, escalaDemo);
+        else
+            servidor->run(usuario);
         cliente->run(usuario);
         dm.ClienteSocket().setTimeout(600000);
         if (!dm.Conectar(QStringLiteral("127.0.0.1"), servidor->port(), cliente->attachment.defaultTransaction()))
@@ -170,12 +180,16 @@ struct Bancada
         linha->wait();
     }
 
+    const QString login, senha;
     QTemporaryDir pasta;
     std::unique_ptr<QThread> linha;
     TStandInServer *servidor = nullptr; // lives in `linha`; used here only between requests
     std::unique_ptr<BancoCliente> cliente = std::make_unique<BancoCliente>();
     TSincronismoIni ini{ pasta.filePath(QStringLiteral("SINCRONISMO.INI")) };
-    TdmAtualizacaoDadosDM dm;
+    // The password typed at the local login, which the synchronisation logs in with.
+    TdmAtualizacaoDadosDM dm{ TServicosAtualizacaoDados{
+        .SenhaLogin = [this] { return senha; },
+    } };
     TSincronizacao sincronizacao{ cliente->attachment, dm, ini, 77, QStringLiteral("1.0.0.0") };
 };
 
@@ -346,6 +360,32 @@ void BM_EnviarDezMil(benchmark::State &state)
         state.SkipWithError("rows missing on the server");
 }
 
+// The whole synchronisation of the demo company at the scale of the
+// argument (eight customers a copy): the send and a receive of every table
+// (each local copy older than the server's), then one with nothing to send
+// or receive; connected once, as a run is.
+void BM_SincronizacaoDemo(benchmark::State &state)
+{
+    Bancada b(int(state.range(0)));
+    std::vector<double> completas, vazias;
+    for (auto _ : state) {
+        b.prepararRecebimento(true);
+        completas.push_back(BenchSupport::timed([&] {
+            b.sincronizacao.EnviarDados();
+            b.sincronizacao.ReceberDados();
+        }));
+        vazias.push_back(BenchSupport::timed([&] {
+            b.sincronizacao.EnviarDados();
+            b.sincronizacao.ReceberDados();
+        }));
+    }
+    FbTransaction leitura(b.cliente->attachment);
+    if (queryValue(leitura, QStringLiteral("SELECT COUNT(*) FROM CLIENTE")).toLongLong() < 8 * state.range(0))
+        state.SkipWithError("customers missing");
+    state.counters["completa_ms"] = 1000 * BenchSupport::median(completas);
+    state.counters["vazia_ms"] = 1000 * BenchSupport::median(vazias);
+}
+
 // The settings files' sections read: 20,000 of them, each met once.
 void BM_LerSecoesIni(benchmark::State &state)
 {
@@ -367,12 +407,27 @@ void BM_LerSecoesIni(benchmark::State &state)
 
 // Arg 1: the local table holds the previous copy, which the receive
 // replaces; Arg 0: the local table is empty, as at a first receive.
-BENCHMARK(BM_ReceberPedidoItem)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LerLinhasDoFio)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_InserirPedidoItemDireto)->Arg(RecebidasLinhas)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReceberContraInsercao)->Unit(benchmark::kMillisecond)->Iterations(6);
-BENCHMARK(BM_EnviarDezMil)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_InserirPedidoItemDireto)->Arg(EnviadasLinhas)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReceberPedidoItem)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::iterations(3));
+BENCHMARK(BM_LerLinhasDoFio)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::iterations(3));
+BENCHMARK(BM_InserirPedidoItemDireto)
+    ->Arg(RecebidasLinhas)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSupport::iterations(3));
+BENCHMARK(BM_ReceberContraInsercao)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::iterations(6));
+BENCHMARK(BM_EnviarDezMil)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::iterations(3));
+BENCHMARK(BM_InserirPedidoItemDireto)
+    ->Arg(EnviadasLinhas)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSupport::iterations(3));
+BENCHMARK(BM_SincronizacaoDemo)
+    ->Apply([](benchmark::internal::Benchmark *escalas) {
+        escalas->Arg(1);
+        if (!BenchSupport::quick())
+            escalas->Arg(100)->Arg(1000);
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(BenchSupport::iterations(3));
 BENCHMARK(BM_LerSecoesIni)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -158,8 +158,14 @@ void BM_MoveStop(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_VolumeNegocioAllCharts)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
-BENCHMARK(BM_BareViewsAndEmptyCharts)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_VolumeNegocioAllCharts)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(BenchSupport::minTime(2.0));
+BENCHMARK(BM_BareViewsAndEmptyCharts)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(BenchSupport::minTime(2.0));
 BENCHMARK(BM_MoveStop)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)

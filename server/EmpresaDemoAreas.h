@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <algorithm>
+
 class FbTransaction;
 
 // What the areas share while one seed runs.
@@ -20,6 +22,19 @@ struct TEmpresaDemo
     int escala = 1; // copies of the customers and their rows
     QList<qint64> clientes; // every customer's key, in order (SemearClientes)
     QStringList tabelas; // the tables written, dated when the seed ends
+
+    // The first order key of each area that makes orders per customer, far
+    // enough apart for every scale: invoiced and received orders (two a
+    // customer), the year of history (twelve) and the orders to load (one).
+    qint64 primeiroPedidoFaturamento() const { return 700000; }
+    qint64 primeiroPedidoHistorico() const
+    {
+        return primeiroPedidoFaturamento() + std::max<qint64>(100000, 2 * clientes.size());
+    }
+    qint64 primeiroPedidoCarga() const
+    {
+        return primeiroPedidoHistorico() + std::max<qint64>(100000, 12 * clientes.size());
+    }
 
     // One row per list of values, in the order of `colunas`.
     void inserir(const QString &tabela, const QStringList &colunas, const QList<QVariantList> &linhas);

@@ -35,7 +35,7 @@ void semearPedidos(TEmpresaDemo &empresa)
         const qsizetype n = i % base;
         if (n % 3 == 2)
             continue;
-        const qint64 pedido = 900000 + i;
+        const qint64 pedido = empresa.primeiroPedidoCarga() + i;
         const qint64 bruto = 98000 + (n % 9) * 17350;
         if (n % 3 == 0) {
             const QDateTime data = empresa.hoje.addDays(-(n % 10)).addSecs(9 * 3600);
@@ -70,10 +70,32 @@ void semearPedidos(TEmpresaDemo &empresa)
                     resumos);
 }
 
-// The region's sales per family in two groups, customers per family and the
-// portfolio by commercial situation (from the customers themselves).
+// The region's sales per family in two groups, the portfolio by commercial
+// situation (from the customers themselves) and the customers per family,
+// each count within the portfolio it is a share of.
 void semearResumos(TEmpresaDemo &empresa)
 {
+    FbStatement situacoes(
+        empresa.transacao,
+        u"INSERT INTO SITUACAO_CLIENTE (ID_SITUACAO_CLIENTE, ID_REGIAO, SITUACAO_COMERCIAL, QT_ATUAL, "
+        "QT_SEMANA_ANTERIOR, QT_MES_ANTERIOR, QT_ANO_ANTERIOR) "
+        "SELECT ROW_NUMBER() OVER (ORDER BY SITUACAO_COMERCIAL), ID_REGIAO, SITUACAO_COMERCIAL, COUNT(*), "
+        "MAXVALUE(COUNT(*) - 1, 0), MAXVALUE(COUNT(*) - 2, 0), COUNT(*) FROM CLIENTE WHERE ID_REGIAO = ? "
+        "GROUP BY ID_REGIAO, SITUACAO_COMERCIAL"_s);
+    situacoes.setValue(0, EmpresaDemo::Regiao);
+    situacoes.execute();
+    empresa.tabelas += u"SITUACAO_CLIENTE"_s;
+    // The portfolio the dashboard divides by: now and the week before.
+    FbStatement carteira(empresa.transacao,
+                         u"SELECT COALESCE(SUM(QT_ATUAL), 0), COALESCE(SUM(QT_SEMANA_ANTERIOR), 0) "
+                         "FROM SITUACAO_CLIENTE WHERE ID_REGIAO = ? "
+                         "AND COALESCE(SITUACAO_COMERCIAL, '') <> 'DESABILITADO'"_s);
+    carteira.setValue(0, EmpresaDemo::Regiao);
+    carteira.open();
+    carteira.fetch();
+    const qint64 atual = carteira.getInt64(0), anterior = carteira.getInt64(1);
+    const auto parte = [](qint64 total, int percentual) { return total * percentual / 100; };
+
     QList<QVariantList> grupos, familias;
     for (int f = 0; f < kFamilias.size(); ++f) {
         const QString grupo = f < 3 ? u"MÓVEIS DE AÇO"_s : u"MÓVEIS DE MADEIRA"_s;
@@ -82,9 +104,10 @@ void semearResumos(TEmpresaDemo &empresa)
                         semana * 4, semana * 3, semana * 5, semana * 40, semana * 52, centavos(semana * 18990),
                         centavos((semana + 5) * 18990), centavos(semana * 4 * 18990), centavos(semana * 3 * 18990),
                         centavos(semana * 5 * 18990), centavos(semana * 40 * 18990), centavos(semana * 52 * 18990) });
-        const int clientes = 3 + f * 4;
+        // From all of the portfolio in the year down to a few in a week.
         familias.append({ f + 1, EmpresaDemo::Regiao, grupo, kFamilias[f], semana, semana + 5, semana * 3, semana * 40,
-                          clientes, clientes + 2, clientes * 3, clientes * 8 });
+                          parte(anterior, 40 - f * 5), parte(atual, 45 - f * 5), parte(atual, 80 - f * 10),
+                          parte(atual, 100 - f * 8) });
     }
     empresa.inserir(u"GRUPO_VOLUME_NEGOCIO"_s,
                     { u"ID_RESUMO_GRUPO_VOL_NEGOCIO"_s, u"ID_REGIAO"_s, u"DS_GRUPO_VOLUME_NEGOCIO"_s, u"TIPOFAM"_s,
@@ -99,16 +122,6 @@ void semearResumos(TEmpresaDemo &empresa)
                       u"QT_PRODUTO_ANO_ATUAL"_s, u"QT_CLIENTE_SEMANA_ANTERIOR"_s, u"QT_CLIENTE_SEMANA_ATUAL"_s,
                       u"QT_CLIENTE_MES_ATUAL"_s, u"QT_CLIENTE_ANO_ATUAL"_s },
                     familias);
-    FbStatement situacoes(
-        empresa.transacao,
-        u"INSERT INTO SITUACAO_CLIENTE (ID_SITUACAO_CLIENTE, ID_REGIAO, SITUACAO_COMERCIAL, QT_ATUAL, "
-        "QT_SEMANA_ANTERIOR, QT_MES_ANTERIOR, QT_ANO_ANTERIOR) "
-        "SELECT ROW_NUMBER() OVER (ORDER BY SITUACAO_COMERCIAL), ID_REGIAO, SITUACAO_COMERCIAL, COUNT(*), "
-        "COUNT(*) - 1, COUNT(*) - 2, COUNT(*) FROM CLIENTE WHERE ID_REGIAO = ? "
-        "GROUP BY ID_REGIAO, SITUACAO_COMERCIAL"_s);
-    situacoes.setValue(0, EmpresaDemo::Regiao);
-    situacoes.execute();
-    empresa.tabelas += u"SITUACAO_CLIENTE"_s;
 }
 
 } // namespace

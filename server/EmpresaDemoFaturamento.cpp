@@ -72,11 +72,12 @@ void semearProdutos(TEmpresaDemo &empresa, const QList<Produto> &lista)
 }
 
 // The representative's commissions of the four months before this one,
-// `escala` times (each copy of the customers four months further back): a
-// document per invoice of a customer who bought in the month, and the
-// month's totals as the sums of its documents. The commission is 5 % (4 %
-// on every third customer's discounted sales), a twelfth of it is added
-// and 1.5 % of it withheld as income tax; paid on the 10th of the next month.
+// `escala` times (each copy of the customers four months further back, up
+// to 250 copies): a document per invoice of a customer who bought in the
+// month, and the month's totals as the sums of its documents. The
+// commission is 5 % (4 % on every third customer's discounted sales), a
+// twelfth of it is added and 1.5 % of it withheld as income tax; paid on
+// the 10th of the next month.
 void semearComissoes(TEmpresaDemo &empresa, const QDate &inicioMes)
 {
     const qsizetype base = empresa.clientes.size() / empresa.escala;
@@ -85,7 +86,8 @@ void semearComissoes(TEmpresaDemo &empresa, const QDate &inicioMes)
     for (int copia = empresa.escala - 1; copia >= 0; --copia) {
         for (int mes = 3; mes >= 0; --mes) {
             const qint64 comissao = 1 + mes + copia * 4;
-            const QDate inicio = inicioMes.addMonths(-1 - mes - copia * 4);
+            // Past 250 copies (83 years back) the periods start over.
+            const QDate inicio = inicioMes.addMonths(-1 - mes - (copia % 250) * 4);
             qint64 somaBase = 0, somaValor = 0, somaAvos = 0, somaIr = 0;
             for (qsizetype j = 0; j < base; ++j) {
                 // Every fourth customer last bought months ago; a third buy nothing in a month.
@@ -154,7 +156,7 @@ void SemearFaturamento(TEmpresaDemo &empresa)
         const QDateTime emissao(dia, QTime(10, 30));
         const qint64 bruto = 150000 + (i % 7) * 23755;
         for (int k = 0; k < 2; ++k) {
-            const qint64 pedido = 700000 + i * 2 + k;
+            const qint64 pedido = empresa.primeiroPedidoFaturamento() + i * 2 + k;
             pedidos.append({ pedido, pedido, cliente, 1, u"306090"_s, 1,
                              k == 0 ? emissao.addDays(-5) : empresa.hoje.addDays(-1 - i % 20),
                              k == 0 ? situacoes[0] : situacoes[1 + i % 2], 1, centavos(bruto - bruto / 10),

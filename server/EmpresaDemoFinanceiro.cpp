@@ -2,6 +2,7 @@
 // today and one to fall due; every other customer has a returned cheque
 // still to be received. Keys and amounts follow the customer's place in
 // the list, so a larger scale repeats them for every copy.
+#include "platform/data/FbStatement.h"
 #include "server/EmpresaDemoAreas.h"
 
 using namespace Qt::StringLiterals;
@@ -35,6 +36,14 @@ void SemearFinanceiro(TEmpresaDemo &empresa)
                       u"VL_DUPLICATA"_s, u"VL_ABATIMENTO"_s, u"TIPOCOB"_s, u"NR_DIAS"_s, u"BO_CARTORIO"_s,
                       u"BO_PROTESTO"_s },
                     contas);
+    // No instalment falls due before its invoice was issued: an overdue one
+    // of an invoice issued in the last days is due on its issue date.
+    FbStatement(empresa.transacao,
+                u"UPDATE CONTASRECEBER C SET DT_VENCIMENTO = (SELECT FIRST 1 CAST(N.DT_EMISSAO AS DATE) "
+                "FROM NOTAFISCALSAIDA N WHERE N.NR_NOTAFISCAL = C.NR_NOTAFISCAL) WHERE CAST(C.DT_VENCIMENTO AS DATE) < "
+                "(SELECT FIRST 1 CAST(N.DT_EMISSAO AS DATE) FROM NOTAFISCALSAIDA N "
+                "WHERE N.NR_NOTAFISCAL = C.NR_NOTAFISCAL)"_s)
+        .execute();
     empresa.inserir(u"CHEQUEDEVOLVIDO"_s,
                     { u"ID_CHEQUEDEVOLVIDO"_s, u"ID_PESSOA"_s, u"NR_CHEQUE"_s, u"NR_BANCO"_s, u"DS_BANCO"_s,
                       u"DT_VENCIMENTO"_s, u"VL_CHEQUE"_s },

@@ -45,7 +45,7 @@ void SemearHistorico(TEmpresaDemo &empresa)
     for (qsizetype i = 0; i < empresa.clientes.size(); ++i) {
         const qint64 cliente = empresa.clientes[i];
         for (int mes = 0; mes < 12; ++mes) {
-            const qint64 pedido = 800000 + i * 12 + mes;
+            const qint64 pedido = empresa.primeiroPedidoHistorico() + i * 12 + mes;
             const QDateTime data = empresa.hoje.addMonths(-mes).addDays(-3).addSecs(9 * 3600);
             const QString situacao = mes < 2 ? situacoes[3 + mes] : situacoes[(i + mes) % 3];
             qint64 liquido = 0;

@@ -15,6 +15,8 @@
 #include "platform/data/Numeric.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHttpServer>
 #include <QHttpServerRequest>
@@ -22,7 +24,7 @@
 #include <QRandomGenerator>
 #include <QSslCertificate>
 #include <QSslKey>
-#include <QSslServer>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -65,12 +67,27 @@ public:
     // The most a request's body may hold, from its path and its token.
     using Cap = std::function<qsizetype(const QByteArray &path, const QByteArray &token)>;
 
-    BodyGuard(QTcpSocket *socket, Cap cap)
+    // A request's header must arrive whole within headerMs of its first
+    // byte (of the connection, for the first); a connection with nothing
+    // going either way for idleMs is dropped, a body still arriving is not.
+    BodyGuard(QTcpSocket *socket, Cap cap, int headerMs, int idleMs)
         : QObject(socket)
         , m_socket(socket)
         , m_cap(std::move(cap))
     {
         connect(socket, &QIODevice::readyRead, this, &BodyGuard::read);
+        for (auto [timer, ms, what] : { std::tuple{ &m_headerTimer, headerMs, "cabeçalho incompleto" },
+                                        std::tuple{ &m_idleTimer, idleMs, "conexão ociosa" } }) {
+            timer->setSingleShot(true);
+            timer->setInterval(ms);
+            connect(timer, &QTimer::timeout, this, [this, what] {
+                qWarning("Conexão de %s encerrada: %s", qPrintable(m_socket->peerAddress().toString()), what);
+                m_socket->abort();
+            });
+        }
+        connect(socket, &QIODevice::bytesWritten, &m_idleTimer, qOverload<>(&QTimer::start));
+        m_headerTimer.start();
+        m_idleTimer.start();
     }
 
 private:
@@ -80,6 +97,7 @@ private:
     void read()
     {
         const QByteArray fresh = m_socket->peek(m_socket->bytesAvailable());
+        m_idleTimer.start();
         qsizetype at = 0;
         while (at < fresh.size()) {
             if (m_bodyLeft > 0) {
@@ -88,6 +106,8 @@ private:
                 at += taken;
                 continue;
             }
+            if (m_head.isEmpty() && !m_headerTimer.isActive())
+                m_headerTimer.start();
             const qsizetype before = m_head.size();
             m_head += fresh.mid(at, MaxHeadSize + 4 - before); // all that is left, unless past the cap
             const qsizetype end = m_head.indexOf("\r\n\r\n", std::max<qsizetype>(0, before - 3));
@@ -98,6 +118,7 @@ private:
             }
             at += end + 4 - before;
             m_head.truncate(end + 4);
+            m_headerTimer.stop();
             if (!readHead())
                 return;
             m_head.clear();
@@ -152,6 +173,7 @@ private:
         qWarning("Pedido recusado antes do corpo: %s", qPrintable(text));
         // Qt HTTP Server reads nothing more of this connection; what it kept is let go.
         QObject::disconnect(m_socket, &QIODevice::readyRead, nullptr, nullptr);
+        m_headerTimer.stop();
         if (m_socket->isTransactionStarted())
             m_socket->commitTransaction();
         m_socket->readAll();
@@ -168,29 +190,89 @@ private:
     Cap m_cap;
     QByteArray m_head; // of the request being read, until its blank line
     qint64 m_bodyLeft = 0; // of the request being read
+    QTimer m_headerTimer;
+    QTimer m_idleTimer;
 };
 
 // A listening server whose connections pass a BodyGuard before Qt HTTP
 // Server takes them: the guard, connected first, reads each piece first.
-template<class Server>
-class GuardedServer : public Server
+// With TLS a connection is handed on only once its handshake is done; one
+// that does not finish it in time is dropped, and those still in it never
+// hold up new ones. An address holding its limit of open connections has
+// any further one closed at once.
+class GuardedServer : public QTcpServer
 {
 public:
-    explicit GuardedServer(BodyGuard::Cap cap)
+    GuardedServer(BodyGuard::Cap cap, const TStandInServer::ConnectionLimits &limits,
+                  std::optional<QSslConfiguration> tls)
         : m_cap(std::move(cap))
+        , m_limits(limits)
+        , m_tls(std::move(tls))
     {
     }
-    QTcpSocket *nextPendingConnection() override
+
+protected:
+    void incomingConnection(qintptr descriptor) override
     {
-        QTcpSocket *socket = Server::nextPendingConnection();
-        if (socket)
-            new BodyGuard(socket, m_cap);
-        return socket;
+        QTcpSocket *socket = m_tls ? new QSslSocket(this) : new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        // A reply's last piece goes out at once, not after the client's
+        // delayed acknowledgement of the one before.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        const QString address = socket->peerAddress().toString();
+        if (m_open.value(address) >= m_limits.perAddress) {
+            qWarning("Conexão de %s recusada: %d conexões abertas", qPrintable(address), m_open.value(address));
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
+        ++m_open[address];
+        connect(socket, &QObject::destroyed, this, [this, address] {
+            if (--m_open[address] <= 0)
+                m_open.remove(address);
+        });
+        connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+        auto *tls = qobject_cast<QSslSocket *>(socket);
+        if (!tls) {
+            hand(socket);
+            return;
+        }
+        tls->setSslConfiguration(*m_tls);
+        connect(tls, &QSslSocket::encrypted, this, [this, tls] { hand(tls); });
+        QTimer::singleShot(m_limits.handshakeMs, tls, [tls] {
+            if (!tls->isEncrypted()) {
+                qWarning("Conexão de %s encerrada: negociação TLS não concluída",
+                         qPrintable(tls->peerAddress().toString()));
+                tls->abort();
+            }
+        });
+        tls->startServerEncryption();
     }
 
 private:
+    void hand(QTcpSocket *socket)
+    {
+        new BodyGuard(socket, m_cap, m_limits.headerMs, m_limits.idleMs);
+        addPendingConnection(socket);
+        emit newConnection();
+    }
+
     BodyGuard::Cap m_cap;
+    TStandInServer::ConnectionLimits m_limits;
+    std::optional<QSslConfiguration> m_tls;
+    QHash<QString, int> m_open; // by peer address
 };
+
+// A verifier no password is known to match, checked for a login no user has.
+const QString &unknownVerifier()
+{
+    static const QString verifier
+        = PasswordVerifier::make(QString::number(QRandomGenerator::system()->generate64(), 36));
+    return verifier;
+}
 
 QVariant asVerifier(const QVariant &password)
 {
@@ -206,6 +288,11 @@ TStandInServer::TStandInServer(const QString &databaseFile, QObject *parent)
     : QObject(parent)
     , m_http(std::make_unique<QHttpServer>())
 {
+    m_sessionClock = [steady = std::make_shared<QElapsedTimer>()] {
+        if (!steady->isValid())
+            steady->start();
+        return steady->elapsed();
+    };
     FbConnectionParams params;
     params.database = databaseFile;
     if (QFile::exists(databaseFile)) {
@@ -266,7 +353,8 @@ TStandInServer::~TStandInServer()
 
 quint16 TStandInServer::listen(quint16 port)
 {
-    for (const QString &path : { u"/login"_s, u"/pedido"_s, u"/consulta"_s, u"/historico"_s, u"/blob"_s }) {
+    for (const QString &path :
+         { u"/login"_s, u"/logout"_s, u"/pedido"_s, u"/consulta"_s, u"/historico"_s, u"/blob"_s }) {
         m_http->route(path, QHttpServerRequest::Method::Post,
                       [this, path](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
                           handle(request, responder, path);
@@ -277,14 +365,7 @@ quint16 TStandInServer::listen(quint16 port)
     const BodyGuard::Cap cap = [this](const QByteArray &path, const QByteArray &token) {
         return path != "/login" && !token.isEmpty() && m_sessions.contains(token) ? m_maxBodySize : MaxLoginBodySize;
     };
-    std::unique_ptr<QTcpServer> server;
-    if (m_tls) {
-        auto tls = std::make_unique<GuardedServer<QSslServer>>(cap);
-        tls->setSslConfiguration(*m_tls);
-        server = std::move(tls);
-    } else {
-        server = std::make_unique<GuardedServer<QTcpServer>>(cap);
-    }
+    auto server = std::make_unique<GuardedServer>(cap, m_limits, m_tls);
     if (!server->listen(QHostAddress::LocalHost, port)) {
         qWarning("Não foi possível escutar na porta %d: %s", int(port), qPrintable(server->errorString()));
         return m_port = 0;
@@ -381,17 +462,34 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
     token = token.startsWith("Bearer ") ? token.mid(7) : QByteArray();
     const bool login = path == u"/login";
     auto session = login || token.isEmpty() ? m_sessions.end() : m_sessions.find(token);
+    const qint64 now = m_sessionClock();
+    if (session != m_sessions.end() && now - session->lastUsed > m_sessionIdleMs) {
+        qWarning("Sessão expirada: %s", qPrintable(session->user));
+        m_sessions.erase(session);
+        session = m_sessions.end();
+    }
     if (!login && session == m_sessions.end()) {
         m_requests.append(record);
         send(responder, 401, errorBody(u"Sessão inválida: faça o login."_s));
         return;
     }
+    if (!login)
+        session->lastUsed = now;
+    if (path == u"/logout") {
+        m_requests.append(record);
+        m_sessions.erase(session);
+        send(responder, 200, Wire::encodeMap({}));
+        return;
+    }
 
     const TStandInFault *earlier = nullptr;
     Handled *cached = nullptr;
+    const QByteArray requestDigest
+        = QCryptographicHash::hash(path.toUtf8() + '\n' + request.body(), QCryptographicHash::Sha256);
     if (!id.isEmpty() && login && m_loginFaults.contains(id)) {
         earlier = &m_loginFaults[id];
-    } else if (!id.isEmpty() && !login && session->handled.contains(id)) {
+    } else if (!id.isEmpty() && !login && session->handled.contains(id)
+               && session->handled[id].request == requestDigest) {
         cached = &session->handled[id];
         earlier = &cached->fault;
     }
@@ -436,10 +534,14 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
                 for (const char *name : { "TABELA", "COLUNA", "CHAVE", "VALOR" })
                     record.params.add(QLatin1String(name), Wire::readValue(reader));
             }
+        } catch (const Wire::Malformed &error) {
+            throw Refused{ 400, u"Pedido malformado (%1)."_s.arg(error.part()) };
         } catch (const std::exception &error) {
             const auto *known = dynamic_cast<const Exception *>(&error);
-            throw Refused{ 400,
-                           u"Pedido malformado: "_s + (known ? known->message() : QString::fromUtf8(error.what())) };
+            QString text = known ? known->message() : QString::fromUtf8(error.what());
+            if (text.endsWith(u'.'))
+                text.chop(1);
+            throw Refused{ 400, u"Pedido malformado (%1)."_s.arg(text) };
         }
         // The record keeps names and values, not the bytes sent: the staged rows hold those.
         const Wire::Params params = record.params;
@@ -452,8 +554,13 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
             fault = m_faults(record);
         if (!id.isEmpty() && login && fault.kind != TStandInFault::None)
             m_loginFaults.insert(id, fault);
-        else if (!id.isEmpty() && !login)
-            session->handled.insert(id, Handled{ fault, false, 0, {} });
+        else if (!id.isEmpty() && !login) {
+            session->handled.insert(id, Handled{ fault, false, 0, {}, requestDigest });
+            session->handledOrder.removeAll(id);
+            session->handledOrder.append(id);
+            while (session->handledOrder.size() > MaxCachedReplies)
+                session->handled.remove(session->handledOrder.takeFirst());
+        }
         if (fault.kind == TStandInFault::DropBefore) {
             responder.socket()->abort();
             return;
@@ -487,6 +594,11 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
             qWarning("Pedido recusado em %s: %s", qPrintable(path), qPrintable(refused.text));
         status = refused.status;
         reply = errorBody(refused.text);
+    } catch (const Wire::Malformed &error) {
+        // Rows sent within a request, read only when they are taken.
+        qWarning("Pedido recusado em %s: malformado (%s)", qPrintable(path), qPrintable(error.part()));
+        status = 400;
+        reply = errorBody(u"Pedido malformado (%1)."_s.arg(error.part()));
     } catch (const Exception &error) {
         status = 500;
         reply = errorBody(error.message());
@@ -502,8 +614,11 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
         // The earlier transaction's replies expire with it; this one's stays.
         const Handled current = session->handled.value(id);
         session->handled.clear();
-        if (!id.isEmpty())
+        session->handledOrder.clear();
+        if (!id.isEmpty()) {
             session->handled.insert(id, current);
+            session->handledOrder.append(id);
+        }
         session->newTransaction = false;
     }
     if (!login && !id.isEmpty() && session->handled.contains(id)) {
@@ -563,8 +678,9 @@ QByteArray TStandInServer::handleLogin(const QByteArray &body, const QString &ad
                                        const TStandInFault &fault, int &wait)
 {
     const QVariantMap login = Wire::decodeMap(body);
-    const QString user = login.value(u"usuario"_s).toString();
-    const QStringList keys{ user.toUpper(), u'@' + address };
+    // As logins are kept: the database ignores trailing blanks, the throttle must too.
+    const QString user = login.value(u"usuario"_s).toString().trimmed().toUpper();
+    const QStringList keys{ user, u'@' + address };
     if (throttled(keys, wait)) {
         status = 429;
         return errorBody(u"Muitas tentativas de login sem sucesso: tente novamente em %1 s."_s.arg(wait));
@@ -576,14 +692,20 @@ QByteArray TStandInServer::handleLogin(const QByteArray &body, const QString &ad
         FbStatement query(transaction, u"SELECT ID_USUARIO, SENHA FROM USUARIO WHERE LOGIN = :LOGIN"_s);
         query.setString(u"LOGIN", user);
         query.open();
+        bool verified = false;
         while (query.fetch()) {
             // A verifier, or a password kept as it is by an older company database.
             const QString stored = query.isNull(1) ? QString() : query.getString(1);
-            const bool right = stored.startsWith(u"$argon2") ? PasswordVerifier::verify(typed, stored)
-                                                             : sameSecret(stored.toUtf8(), typed.toUtf8());
+            const bool argon = stored.startsWith(u"$argon2");
+            verified = verified || argon;
+            const bool right
+                = argon ? PasswordVerifier::verify(typed, stored) : sameSecret(stored.toUtf8(), typed.toUtf8());
             if (!stored.isEmpty() && right && idUsuario.isNull())
                 idUsuario = query.value(0);
         }
+        // An unknown login costs what a known one does: its time tells nothing.
+        if (!verified)
+            PasswordVerifier::verify(typed, unknownVerifier());
     }
     if (idUsuario.isNull()) {
         if (fault.kind != TStandInFault::RefuseLogin) // a scripted refusal guessed nothing
@@ -614,6 +736,7 @@ QByteArray TStandInServer::handleLogin(const QByteArray &body, const QString &ad
     session.user = user;
     session.region = region;
     session.representative = representative;
+    session.lastUsed = m_sessionClock();
     m_sessions.insert(token, session);
     return Wire::encodeMap({ { u"token"_s, QString::fromLatin1(token) } });
 }
@@ -820,7 +943,11 @@ Wire::Params TStandInServer::stageTable(Session &session, const QString &action,
         if (!rowInRegion(entry.TableName, named, staging->region, staging->tables)) {
             qWarning("Envio recusado: %s de %s, linha fora da região", qPrintable(entry.TableName),
                      qPrintable(session.user));
-            return answer(u"Linha fora da região do usuário na tabela "_s + entry.TableName + u'.');
+            // The refused row named by its key, so the user can find it.
+            Wire::Params refusal = answer(u"Linha fora da região do usuário na tabela "_s + entry.TableName + u'.');
+            for (const QString &column : primaryKey(entry.TableName))
+                refusal.add(u"CHAVE_"_s + column, named.value(column));
+            return refusal;
         }
         staged.rows += values;
     }
@@ -1000,10 +1127,10 @@ QString TStandInServer::historicoSql(const QString &kind, const Wire::Params &pa
     const TColunaExiste existe = [this](const QString &t, const QString &c) { return hasColumn(t, c); };
     const QString sql = HistoricoClienteSql(kind, existe);
     if (sql.isEmpty())
-        throw Refused{ 400, u"Pedido malformado: consulta desconhecida."_s };
+        throw Refused{ 400, u"Pedido malformado (consulta desconhecida)."_s };
     if (params.count() != 2 || params.value(HistoricoCatalogo::ParametroPessoa).typeId() != QMetaType::LongLong
         || params.value(HistoricoCatalogo::ParametroDesde).typeId() != QMetaType::QDateTime)
-        throw Refused{ 400, u"Pedido malformado: parâmetros da consulta."_s };
+        throw Refused{ 400, u"Pedido malformado (parâmetros da consulta)."_s };
     return sql;
 }
 

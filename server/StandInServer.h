@@ -22,7 +22,7 @@ class QTcpSocket;
 struct TStandInRequest
 {
     int index = 0; // 0-based, in arrival order
-    QString path; // "/login", "/pedido", "/consulta", "/historico", "/blob"
+    QString path; // "/login", "/logout", "/pedido", "/consulta", "/historico", "/blob"
     int code = 0; // coded requests
     QString action; // ACTION_NAME; the user for /login; the kind for /historico
     Wire::Params params; // coded requests; [table, column, key column, key] for /blob
@@ -104,6 +104,23 @@ public:
     // The person (ID_PESSOA) a user represents the company as: the user
     // reads that person's commissions. A user of a region with none reads none.
     void setUserRepresentative(qint64 user, qint64 person);
+    // Replies a session keeps for copies of its requests, the latest ones.
+    static constexpr int MaxCachedReplies = 64;
+    // A session unused for longer than this ends: its token gets 401.
+    static constexpr qint64 DefaultSessionIdleMs = qint64(2) * 60 * 60 * 1000;
+    void setSessionIdleMs(qint64 milliseconds) { m_sessionIdleMs = milliseconds; }
+    // The steady clock sessions age by, in milliseconds (tests move it).
+    void setSessionClock(std::function<qint64()> clock) { m_sessionClock = std::move(clock); }
+    // How long a connection may take and hold, and how many one address
+    // may keep open. Before listen().
+    struct ConnectionLimits
+    {
+        int headerMs = 10000; // a request's header, whole, from its first byte
+        int idleMs = 120000; // nothing received or sent; a body still arriving is not idle
+        int handshakeMs = 5000; // TLS
+        int perAddress = 256;
+    };
+    void setConnectionLimits(const ConnectionLimits &limits) { m_limits = limits; }
     // Forgets failed logins and the waits they imposed.
     void clearLoginFailures() { m_failures.clear(); }
     // Serves HTTPS with this certificate and key (PEM); throws Exception
@@ -117,6 +134,7 @@ private:
         bool done = false;
         int status = 0;
         QByteArray reply;
+        QByteArray request; // digest of the path and body: a copy matches it
     };
     struct Session
     {
@@ -126,7 +144,9 @@ private:
         QSet<QString> sqlHandedOut;
         QSet<qint64> equipments; // the transactions it started
         QHash<QByteArray, Handled> handled; // by X-Pedido, until the next transaction starts
+        QList<QByteArray> handledOrder; // oldest first; at most MaxCachedReplies
         bool newTransaction = false; // set by a request that starts one
+        qint64 lastUsed = 0; // by the session clock
     };
     struct Failures
     {
@@ -190,6 +210,9 @@ private:
     QHash<QString, Staging> m_staging; // by user and equipment
     QHash<QString, Failures> m_failures; // failed logins, by login and by address
     qsizetype m_maxBodySize = DefaultMaxBodySize;
+    qint64 m_sessionIdleMs = DefaultSessionIdleMs;
+    ConnectionLimits m_limits;
+    std::function<qint64()> m_sessionClock;
     QHash<QString, QHash<QString, QString>> m_columns; // table -> column -> type name
     QList<std::shared_ptr<QHttpServerResponder>> m_silent;
     QHash<QByteArray, TStandInFault> m_loginFaults; // by X-Pedido: a resent login copy meets the same fault

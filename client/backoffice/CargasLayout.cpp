@@ -1,5 +1,7 @@
 #include "client/backoffice/CargasLayout.h"
 
+#include "platform/data/FormatFloat.h"
+
 using namespace Qt::StringLiterals;
 using namespace report;
 
@@ -9,7 +11,7 @@ namespace {
 
 constexpr qreal kAltura = 5;
 const Format kPeso = Format::number(u"###,###,##0.000"_s);
-const Format kValor = Format::number(u"###,###,##0.00"_s);
+const Format kValor = Format::number(MoneyFormat);
 const Format kData = Format::dateTime(u"dd/MM/yyyy"_s);
 
 // A line of columns: left, width, text, format, alignment.

@@ -11,12 +11,12 @@ class QPushButton;
 
 // "Cliente com dívida": the overdue instalments and the open returned cheques
 // of the customer of an older order. The caller writes the two sums into the
-// labels (format "###,###,##0.00") and sets CodCli, dup and cheq; "Sair"
+// labels (in MoneyFormat) and sets CodCli, dup and cheq; "Sair"
 // closes with OK, "Detalhes..." opens the older customer history on the
 // customer and closes.
 //
 //     TFClientesDivida divida(context(), this);
-//     divida.edtDuplicatas->setText(FormatFloat(u"###,###,##0.00", duplicatas));
+//     divida.edtDuplicatas->setText(FormatFloat(MoneyFormat, duplicatas));
 //     ...
 //     divida.setCodCli(codCli);
 //     divida.setDup(duplicatas);

@@ -505,6 +505,11 @@ void TFComposicaoCarga::escrever(const std::function<void()> &passo)
     }
 }
 
+TCargaAtual TFComposicaoCarga::cargaAtual() const
+{
+    return { idCarga(), TComposicaoCarga->fieldByName(u"NR_COMPOSICAO").asString() };
+}
+
 int TFComposicaoCarga::estadoNovosPedidos() const
 {
     // Rows added to a released load go with it at the next synchronisation.
@@ -514,9 +519,10 @@ int TFComposicaoCarga::estadoNovosPedidos() const
 TPedidoEncontrado TFComposicaoCarga::AdicionarPedidoPorNumero(qint64 numero)
 {
     FbTransaction &transacao = context().transaction();
-    const TPedidoEncontrado pedido = ProcurarPedido(transacao, idEmpresa(), numero, QString::number(numero));
+    const TPedidoEncontrado pedido
+        = ProcurarPedido(transacao, idEmpresa(), numero, QString::number(numero), cargaAtual());
     if (pedido.recusa.isEmpty()) {
-        AdicionarPedido(transacao, context().GerarNovoId(), idCarga(), pedido.idPedido,
+        AdicionarPedido(transacao, context().GerarNovoId(), cargaAtual(), pedido.idPedido,
                         SomaPedido(transacao, idEmpresa(), pedido.idPedido), estadoNovosPedidos());
         abrirPedidos();
     }
@@ -549,8 +555,8 @@ void TFComposicaoCarga::actSelecionarPedidosExecute()
     const int estado = estadoNovosPedidos();
     try {
         for (const auto &pedido : seletor.pedidosSelecionados())
-            AdicionarPedido(context().transaction(), context().GerarNovoId(), idCarga(), pedido.idPedido, pedido.soma,
-                            estado);
+            AdicionarPedido(context().transaction(), context().GerarNovoId(), cargaAtual(), pedido.idPedido,
+                            pedido.soma, estado);
     } catch (const Exception &error) {
         context().ShowError(error, QNMessageDlg::mtWarning);
     }

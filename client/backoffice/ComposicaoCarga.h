@@ -101,6 +101,7 @@ private:
     qint64 idEmpresa() const;
     bool editando() const;
     int estadoNovosPedidos() const;
+    ComposicaoCargaRegras::TCargaAtual cargaAtual() const;
     // Runs a step that writes in the shared transaction: on an error the
     // transaction is rolled back (keeping its context) and the error shown.
     void escrever(const std::function<void()> &passo);

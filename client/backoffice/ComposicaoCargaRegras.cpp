@@ -213,16 +213,26 @@ TSomaPedido SomaPedido(FbTransaction &transaction, qint64 idEmpresa, qint64 idPe
              soma.fieldByName(u"CUBICO_TOTAL").value(), soma.fieldByName(u"TOTAL_PRODUTOS").value() };
 }
 
-double CargaDoPedido(FbTransaction &transaction, qint64 idPedido)
+QString CargaDoPedido(FbTransaction &transaction, qint64 idPedido, const TCargaAtual &atual)
 {
     Comando comando(transaction,
-                    u"SELECT FIRST 1 ID_COMPOSICAOCARGA FROM COMPOSICAOCARGAPEDIDO WHERE ID_PEDIDO = :PID_PEDIDO"_s,
+                    u"SELECT FIRST 1 C.NR_COMPOSICAO, CP.ID_COMPOSICAOCARGA FROM COMPOSICAOCARGAPEDIDO CP"
+                    " LEFT JOIN COMPOSICAOCARGA C ON C.ID_COMPOSICAOCARGA = CP.ID_COMPOSICAOCARGA"
+                    " WHERE CP.ID_PEDIDO = :PID_PEDIDO"_s,
                     { { u"PID_PEDIDO", idPedido } });
     QueryDataSet &carga = comando.abrir();
-    return carga.isEmpty() ? 0 : carga.fields().at(0)->asFloat();
+    if (carga.isEmpty())
+        return {};
+    if (const QString numero = carga.fields().at(0)->asString(); !numero.isEmpty())
+        return numero;
+    // The load being composed is not stored yet; a row whose load is gone
+    // can only name its key.
+    const qint64 id = carga.fields().at(1)->asLargeInt();
+    return id == qint64(atual.id) && !atual.numero.isEmpty() ? atual.numero : QString::number(id);
 }
 
-TPedidoEncontrado ProcurarPedido(FbTransaction &transaction, qint64 idEmpresa, qint64 numero, const QString &digitado)
+TPedidoEncontrado ProcurarPedido(FbTransaction &transaction, qint64 idEmpresa, qint64 numero, const QString &digitado,
+                                 const TCargaAtual &atual)
 {
     Comando comando(
         transaction,
@@ -232,19 +242,20 @@ TPedidoEncontrado ProcurarPedido(FbTransaction &transaction, qint64 idEmpresa, q
     if (pedido.isEmpty())
         return { 0, u"Pedido Nº %1 não encontrado."_s.arg(digitado), false };
     const qint64 idPedido = pedido.fieldByName(u"ID_PEDIDO").asLargeInt();
-    if (const double carga = CargaDoPedido(transaction, idPedido); carga != 0)
-        return { 0, u"Pedido já adicionado para a composição %1"_s.arg(qint64(carga)), true };
+    if (const QString carga = CargaDoPedido(transaction, idPedido, atual); !carga.isNull())
+        return { 0, u"Pedido já adicionado para a composição %1"_s.arg(carga), true };
     const QString situacao = pedido.fieldByName(u"SITUACAO").asString();
     if (situacao == u"FATURADO" || situacao == u"PROGRAMADO" || situacao == u"CANCELADO")
         return { 0, u"Não foi possível adicionar o pedido Nº%1 por estar %2."_s.arg(digitado, situacao), false };
     return { idPedido, {}, false };
 }
 
-void AdicionarPedido(FbTransaction &transaction, double idLinha, double idCarga, qint64 idPedido,
+void AdicionarPedido(FbTransaction &transaction, double idLinha, const TCargaAtual &carga, qint64 idPedido,
                      const TSomaPedido &soma, int estado)
 {
-    if (const double carga = CargaDoPedido(transaction, idPedido); carga != 0)
-        throw Exception(u"Pedido já adicionado para a composição %1"_s.arg(qint64(carga)));
+    if (const QString outra = CargaDoPedido(transaction, idPedido, carga); !outra.isNull())
+        throw Exception(u"Pedido já adicionado para a composição %1"_s.arg(outra));
+    const double idCarga = carga.id;
     Comando proxima(transaction,
                     u"SELECT COALESCE(MAX(SEQUENCIAENTREGA), 0) + 1 FROM COMPOSICAOCARGAPEDIDO"
                     " WHERE ID_COMPOSICAOCARGA = :PID_COMPOSICAOCARGA"_s,
@@ -327,8 +338,10 @@ void ExcluirCarga(FbTransaction &transaction, double idCarga)
 
 QString SqlCargasPeriodo()
 {
+    // The departure's day in the period, written so the departure's index serves.
     return u"SELECT DISTINCT CARGA FROM PEDIDO WHERE CD_EMPRESA = :PCODEMP"
-           " AND CAST(DT_SAIDA AS DATE) BETWEEN :PPERIODO1 AND :PPERIODO2 AND CARGA IS NOT NULL ORDER BY CARGA"_s;
+           " AND DT_SAIDA >= CAST(:PPERIODO1 AS DATE) AND DT_SAIDA < DATEADD(1 DAY TO CAST(:PPERIODO2 AS DATE))"
+           " AND CARGA IS NOT NULL ORDER BY CARGA"_s;
 }
 
 QString SqlPedidosCarga()

@@ -59,20 +59,30 @@ struct TSomaPedido
 TSomaPedido SomaPedido(FbTransaction &transaction, qint64 idEmpresa, qint64 idPedido);
 
 // Adding an order by its number: the order found, or the refusal to show.
+// The load being composed: its key and number (NNN/MM), which name it while
+// it is not stored yet.
+struct TCargaAtual
+{
+    double id = 0;
+    QString numero;
+};
+
 struct TPedidoEncontrado
 {
     qint64 idPedido = 0;
     QString recusa;
     bool encerra = false; // the refusal ends the adding
 };
-TPedidoEncontrado ProcurarPedido(FbTransaction &transaction, qint64 idEmpresa, qint64 numero, const QString &digitado);
+TPedidoEncontrado ProcurarPedido(FbTransaction &transaction, qint64 idEmpresa, qint64 numero, const QString &digitado,
+                                 const TCargaAtual &atual = {});
 
 // Appends the order to the load at the next free position with the sending
 // state given. Refuses an order that is already in a load.
-void AdicionarPedido(FbTransaction &transaction, double idLinha, double idCarga, qint64 idPedido,
+void AdicionarPedido(FbTransaction &transaction, double idLinha, const TCargaAtual &carga, qint64 idPedido,
                      const TSomaPedido &soma, int estado = 0);
-// The order's load when it has one (any state), else 0.
-double CargaDoPedido(FbTransaction &transaction, qint64 idPedido);
+// The number (NNN/MM) of the order's load when it is in one (any state),
+// else a null text; `atual` names the load being composed.
+QString CargaDoPedido(FbTransaction &transaction, qint64 idPedido, const TCargaAtual &atual = {});
 
 // Removes one order row and numbers the rest 1..n in their order.
 void RemoverPedido(FbTransaction &transaction, double idCarga, double idLinha);

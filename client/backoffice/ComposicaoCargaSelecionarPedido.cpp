@@ -1,8 +1,10 @@
 #include "client/backoffice/ComposicaoCargaSelecionarPedido.h"
 
+#include "client/backoffice/RelatoriosRegras.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/edits/QNDateEdit.h"
@@ -119,7 +121,7 @@ void TFComposicaoCargaSelecionarPedido::montarTela()
         totais->addWidget(new QLabel(titulos[i], this), 0, i + 1);
         for (auto [edit, linha, cor] : { std::tuple{ restantes[i], 1, QColor(255, 255, 192) },
                                          std::tuple{ selecionados[i], 2, QColor(192, 255, 255) } }) {
-            edit->setDisplayFormat(i == 3 ? u"###,###,##0.00"_s : u"########0.####"_s);
+            edit->setDisplayFormat(i == 3 ? MoneyFormat : u"########0.####"_s);
             edit->setReadOnly(true);
             edit->setButtonVisible(false);
             QPalette paleta = edit->palette();
@@ -145,8 +147,12 @@ void TFComposicaoCargaSelecionarPedido::montarTela()
 
 void TFComposicaoCargaSelecionarPedido::BSelecionarClick()
 {
-    if (!edPeriodo1->date().isValid() || !edPeriodo2->date().isValid()) {
-        m_context.Mensagem(u"Informe o período para executar a pesquisa."_s, QNMessageDlg::mtWarning);
+    const QDate inicio = edPeriodo1->date(), fim = edPeriodo2->date();
+    if (const QString recusa
+        = RelatoriosRegras::VerificarPeriodo(inicio, fim, u"Informe o período para executar a pesquisa."_s);
+        !recusa.isEmpty()) {
+        m_context.Mensagem(recusa, QNMessageDlg::mtWarning);
+        (!inicio.isValid() || (fim.isValid() && inicio > fim) ? edPeriodo1 : edPeriodo2)->setFocus();
         return;
     }
     try {

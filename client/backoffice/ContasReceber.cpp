@@ -61,7 +61,7 @@ void valores(DataSet &dados, const QStringList &campos)
 {
     for (const QString &campo : campos) {
         Field &valor = dados.fieldByName(campo);
-        valor.setDisplayFormat(ContasReceberRegras::FormatoValor());
+        valor.setDisplayFormat(MoneyFormat);
         valor.setReadOnly(true);
     }
 }

@@ -107,7 +107,7 @@ TDuplicatasDados::TDuplicatasDados(FbTransaction &transacao, Hoje hoje)
         u"AND R.NR_DIAS BETWEEN 0 AND 998 AND (COALESCE(R.NR_CHEQUE, '') = '' OR R.BO_CHEQUE_DEV = 'S') "
         u"AND EXISTS (SELECT 1 FROM TIPO_COBRANCA TC WHERE TC.TIPOCOB = R.TIPOCOB) "
         u"ORDER BY E.CODCID, C.RAZAO_SOCIAL, R.DT_VENCIMENTO"_s);
-    const QString valor = ContasReceberRegras::FormatoValor();
+    const QString valor = MoneyFormat;
     calculado(*TDuplicatas, { u"VENCIDOS"_s, FieldType::Numeric, 0, 18, 2 }, u"Valores Vencidos"_s)
         .setDisplayFormat(valor);
     calculado(*TDuplicatas, { u"AVENCER"_s, FieldType::Numeric, 0, 18, 2 }, u"Valores a Vencer"_s)
@@ -203,7 +203,7 @@ TChequesDevDados::TChequesDevDados(FbTransaction &transacao)
               { u"CHEQUE"_s, u"Cheque"_s },
               { u"BANCO"_s, u"Banco"_s },
               { u"VALOR"_s, u"Valor"_s } });
-    TCRChequesDev1->fieldByName(u"VALOR").setDisplayFormat(ContasReceberRegras::FormatoValor());
+    TCRChequesDev1->fieldByName(u"VALOR").setDisplayFormat(MoneyFormat);
 
     TListaVariaveis->setObjectName(u"TListaVariaveis"_s);
     TListaVariaveis->fieldDefs().add(u"PUMAFOLHAREP"_s, FieldType::String, 1);

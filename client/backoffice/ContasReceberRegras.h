@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data/FormatFloat.h"
+
 #include <QDate>
 #include <QString>
 
@@ -26,12 +28,6 @@ QString SqlTotalGeral();
 // Prepares the query and declares a field for each of its columns, so that
 // labels and formats are set before it opens.
 void DeclararCampos(QueryDataSet &consulta);
-
-// The display format of the amounts.
-inline QString FormatoValor()
-{
-    return QStringLiteral("###,###,##0.00");
-}
 
 } // namespace ContasReceberRegras
 

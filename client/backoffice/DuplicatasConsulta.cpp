@@ -115,11 +115,11 @@ void TFDuplicatasConsulta::montarDados()
     TFTNFSaidaDup->setKeyFields(u"CODEMP;CODFIL;DUPLICATA;NOTAFISC"_s);
     TFTNFSaidaDup->setEditSql(RegrasDup::SqlAlteraDuplicata());
     templateControl->setOpenDataSetOnShowForm(false);
-    formatar(*TFTNFSaidaDup, CamposValorDup, FormatoValor);
+    formatar(*TFTNFSaidaDup, CamposValorDup, MoneyFormat);
     TFTNFSaidaDup->addCalculatedField({ u"TIPOVENC"_s, FieldType::String, 12 });
     TFTNFSaidaDup->addCalculatedField({ u"SUBTOTAL"_s, FieldType::Float });
     TFTNFSaidaDup->addCalculatedField({ u"VLTOTAL"_s, FieldType::Float });
-    formatar(*TFTNFSaidaDup, { u"SUBTOTAL"_s, u"VLTOTAL"_s }, FormatoValor);
+    formatar(*TFTNFSaidaDup, { u"SUBTOTAL"_s, u"VLTOTAL"_s }, MoneyFormat);
     TFTNFSaidaDup->addCallback(DataSetCallback::CalcFields, [](DataSet &dup) {
         const Field &dias = dup.fieldByName(u"NDIAS");
         dup.fieldByName(u"TIPOVENC")
@@ -145,10 +145,10 @@ void TFDuplicatasConsulta::montarDados()
     // The instalment's invoice with its representative's name, and its customer.
     cabecalhoNotaFiscal(t, { TFTNFSaida, dsFTNFSaida, TTBClientes }, ColunasCabecalhoDup, dsFTNFSaidaDup);
     consulta(*TTodasDup, t, RegrasDup::SqlTodasDuplicatas());
-    formatar(*TTodasDup, { u"VALOR"_s }, FormatoValor);
+    formatar(*TTodasDup, { u"VALOR"_s }, MoneyFormat);
     consulta(*TExistemParciais, t, RegrasDup::SqlParciais());
     TConsulta->setTransaction(&t); // its text is made at every search
-    formatar(*TConsulta, { u"VALOR"_s }, FormatoValor);
+    formatar(*TConsulta, { u"VALOR"_s }, MoneyFormat);
     TTotal->setTransaction(&t);
 }
 
@@ -370,7 +370,7 @@ void TFDuplicatasConsulta::pgDetalhesChange()
     for (TTodasDup->first(); !TTodasDup->eof(); TTodasDup->next())
         soma += TTodasDup->fieldByName(u"VALOR").asFloat();
     TTodasDup->first();
-    m_totalTodas->setText(FormatFloat(FormatoValor, soma));
+    m_totalTodas->setText(FormatFloat(MoneyFormat, soma));
     GDuplicatas->setFocus();
 }
 
@@ -479,7 +479,7 @@ void TFDuplicatasConsulta::bSelecionaClick()
         ligar(u"PDATAHOJE", context().today());
         dados->open();
     }
-    lblTotal->setText(u"Total: "_s + FormatFloat(FormatoValor, TTotal->fieldByName(u"TOTAL").asFloat()));
+    lblTotal->setText(u"Total: "_s + FormatFloat(MoneyFormat, TTotal->fieldByName(u"TOTAL").asFloat()));
     GContasRec->setFocus();
 }
 

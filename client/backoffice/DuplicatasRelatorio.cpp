@@ -1,6 +1,7 @@
 #include "client/backoffice/DuplicatasRelatorio.h"
 
 #include "client/backoffice/ContasReceberRegras.h"
+#include "client/backoffice/RelatoriosRegras.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/QueryDataSet.h"
@@ -112,6 +113,13 @@ void TFDuplicatasRelatorio::btnSelecionarClick()
     if (!edEmitida->date().isValid()) {
         m_context.Mensagem(u"Informe a Data da Emissão das Notas Fiscais !"_s, QNMessageDlg::mtInformation);
         edEmitida->setFocus();
+        return;
+    }
+    if (const QString recusa
+        = RelatoriosRegras::VerificarPeriodo(edPeriodo->StartDate().date(), edPeriodo->EndDate().date());
+        !recusa.isEmpty()) {
+        m_context.Mensagem(recusa, QNMessageDlg::mtWarning);
+        edPeriodo->setFocus();
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -3,6 +3,7 @@
 #include "client/backoffice/DuplicatasConsulta.h"
 #include "client/backoffice/DuplicatasResumoInterv.h"
 #include "client/backoffice/DuplicatasResumoRegras.h"
+#include "client/backoffice/RelatoriosRegras.h"
 #include "client/backoffice/TelasLeitura.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbTransaction.h"
@@ -53,7 +54,7 @@ MemTable *novoResumo(QObject *dono, const char *nome, bool comFaixa)
     }
     tabela->createTable();
     tabela->open();
-    tabela->fieldByName(u"VALOR").setDisplayFormat(FormatoValor);
+    tabela->fieldByName(u"VALOR").setDisplayFormat(MoneyFormat);
     return tabela;
 }
 
@@ -117,7 +118,7 @@ void marcasValor(QChart *grafico, const QList<std::pair<QString, double>> &ponto
         marca->setColor(Qt::transparent);
         marca->setBorderColor(Qt::transparent);
         marca->append(horizontal ? QPointF(valor, i + 0.5) : QPointF(i + 0.5, valor));
-        marca->setPointLabelsFormat(FormatFloat(FormatoValor, valor));
+        marca->setPointLabelsFormat(FormatFloat(MoneyFormat, valor));
         marca->setPointLabelsVisible(true);
         marca->setPointLabelsClipping(false);
         series.append(marca);
@@ -182,7 +183,7 @@ void TFDuplicatasResumo::montarDados()
     TIntervalos->setUpdateTable(u"INTERVALOS"_s);
     TIntervalos->setKeyFields(u"INICIAL;FINAL;TIPO;DESCRICAO"_s);
     templateControl->setOpenDataSetOnShowForm(false);
-    formatar(*TDuplicatas, { u"VALOR"_s, u"JUROS"_s, u"DESCONTOS"_s, u"ABATIMENTO"_s }, FormatoValor);
+    formatar(*TDuplicatas, { u"VALOR"_s, u"JUROS"_s, u"DESCONTOS"_s, u"ABATIMENTO"_s }, MoneyFormat);
     TDuplicatas->addCalculatedField({ u"TIPOVENC"_s, FieldType::String, 12 });
     TDuplicatas->addCalculatedField({ u"DIAS_ATRASO"_s, FieldType::Integer });
     TDuplicatas->addCallback(DataSetCallback::CalcFields, [this](DataSet &dup) {
@@ -302,9 +303,11 @@ void TFDuplicatasResumo::abrirConsultas()
 
 void TFDuplicatasResumo::actSelecionarExecute()
 {
-    if (!edPeriodo->StartDate().isValid() || !edPeriodo->EndDate().isValid()) {
-        context().Mensagem(u"Informe o Período para a Seleção das Duplicatas !"_s, QNMessageDlg::mtWarning,
-                           QNMessageDlg::mbOK, QNMessageDlg::mbOK);
+    if (const QString recusa
+        = RelatoriosRegras::VerificarPeriodo(edPeriodo->StartDate().date(), edPeriodo->EndDate().date(),
+                                             u"Informe o Período para a Seleção das Duplicatas !"_s);
+        !recusa.isEmpty()) {
+        context().Mensagem(recusa, QNMessageDlg::mtWarning, QNMessageDlg::mbOK, QNMessageDlg::mbOK);
         edPeriodo->setFocus();
         return;
     }
@@ -333,7 +336,7 @@ void TFDuplicatasResumo::somarLista()
     for (TDuplicatas->first(); !TDuplicatas->eof(); TDuplicatas->next())
         soma += TDuplicatas->fieldByName(u"VALOR").asFloat();
     TDuplicatas->first();
-    m_ui->lblSomaValor->setText(FormatFloat(FormatoValor, soma));
+    m_ui->lblSomaValor->setText(FormatFloat(MoneyFormat, soma));
 }
 
 void TFDuplicatasResumo::preencherResumo(QueryDataSet &dias, bool geral)
@@ -347,7 +350,7 @@ void TFDuplicatasResumo::preencherResumo(QueryDataSet &dias, bool geral)
         { geral ? m_ui->edEmAbertoGeral : m_ui->edEmAberto, totais.emAberto },
     };
     for (const auto &[campo, valor] : campos)
-        campo->setText(FormatFloat(FormatoValor, valor));
+        campo->setText(FormatFloat(MoneyFormat, valor));
     encherResumo(geral ? *TResumoGeral : *TResumoPeriodo, RegrasResumo::ResumoTotais(totais), false);
 }
 
@@ -371,7 +374,7 @@ void TFDuplicatasResumo::desenharGrafico()
     if (tipo == 2) {
         auto *pizza = new QPieSeries(grafico);
         for (const auto &[rotulo, valor] : pontos)
-            pizza->append(rotulo + u' ' + FormatFloat(FormatoValor, valor), valor)->setLabelVisible(true);
+            pizza->append(rotulo + u' ' + FormatFloat(MoneyFormat, valor), valor)->setLabelVisible(true);
         grafico->addSeries(pizza);
         return;
     }

@@ -88,7 +88,7 @@ void TFEtiquetas::montarTela()
     GEtiquetas->setAllowSelectRecords(false);
     GEtiquetas->setEditingEnabled(false);
     GEtiquetas->setSortingEnabled(false);
-    GEtiquetas->CreateColumns({ { u"CODCLI"_s, {}, 60 },
+    GEtiquetas->CreateColumns({ { u"CODCLI"_s, {}, 130 }, // a code made here has 15 digits and its sign
                                 { u"RAZSOC"_s, {}, 220 },
                                 { u"CIDADE"_s, {}, 140 },
                                 { u"UF"_s, {}, 30 },
@@ -152,7 +152,7 @@ int TFEtiquetas::executar(QDialog &dialogo)
     return m_executar ? m_executar(dialogo) : dialogo.exec();
 }
 
-void TFEtiquetas::Insere(int codigo, const QString &razSoc, const QString &cidade, const QString &uf,
+void TFEtiquetas::Insere(qint64 codigo, const QString &razSoc, const QString &cidade, const QString &uf,
                          const QString &cep, const QString &endereco, const QString &complemento, const QString &bairro,
                          int qtde)
 {
@@ -170,8 +170,9 @@ void TFEtiquetas::edCodigoExit()
     TTBClientes->open();
     if (!TTBClientes->isEmpty()) {
         const auto texto = [this](QStringView campo) { return TTBClientes->fieldByName(campo).asString(); };
-        Insere(int(codigo), texto(u"RAZSOC"), texto(u"CIDADE"), texto(u"ESTADO"), texto(u"CEP"), texto(u"ENDERECO"),
-               texto(u"COMPLEMENTO"), texto(u"BAIRRO"), edQtde->value());
+        Insere(codigo, texto(u"RAZSOC"), texto(u"CIDADE"), texto(u"ESTADO"), texto(u"CEP"),
+               EnderecoEtiqueta(texto(u"ENDERECO"), texto(u"NR_LOGRADOURO")), texto(u"COMPLEMENTO"), texto(u"BAIRRO"),
+               edQtde->value());
     }
     TTBClientes->close();
 }
@@ -319,15 +320,16 @@ report::Report TFEtiquetas::Relatorio(DataSet *etiquetas, const TEstoque &estoqu
     Report relatorio;
     relatorio.page = folha.pageSetup();
     relatorio.addDataSet(u"dbEtiquetas"_s, etiquetas);
-    // Four lines, in a font that fits the label's height.
+    // Five lines, in a font that fits the label's height; the customer's
+    // code last.
     const qreal margem = std::min(2.0, estoque.altura / 10);
-    const qreal linha = (estoque.altura - 2 * margem) / 4;
+    const qreal linha = (estoque.altura - 2 * margem) / 5;
     QFont fonte = report::defaultReportFont();
     fonte.setPointSizeF(std::clamp(linha / 0.3528 * 0.8, 4.0, 10.0));
     Band etiqueta;
     const QStringList linhas
         = { u"[dbEtiquetas.RAZSOC]"_s, u"[dbEtiquetas.ENDERECO] [dbEtiquetas.COMPLEMENTO]"_s, u"[dbEtiquetas.BAIRRO]"_s,
-            u"[dbEtiquetas.CEP] [dbEtiquetas.CIDADE]/[dbEtiquetas.UF]"_s };
+            u"[dbEtiquetas.CEP] [dbEtiquetas.CIDADE]/[dbEtiquetas.UF]"_s, u"Cód.: [dbEtiquetas.CODCLI]"_s };
     for (int i = 0; i < linhas.size(); ++i)
         etiqueta.add(Text{ .rect = { margem, margem + i * linha, estoque.largura - 2 * margem, linha },
                            .text = linhas[i],

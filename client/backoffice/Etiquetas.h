@@ -43,7 +43,7 @@ public:
     void setExecutar(TExecutar executar) { m_executar = std::move(executar); }
 
     // Appends one label to the list.
-    void Insere(int codigo, const QString &razSoc, const QString &cidade, const QString &uf, const QString &cep,
+    void Insere(qint64 codigo, const QString &razSoc, const QString &cidade, const QString &uf, const QString &cep,
                 const QString &endereco, const QString &complemento, const QString &bairro, int qtde);
     // The label sheet: one label per record of the print table on the stock.
     static report::Report Relatorio(DataSet *etiquetas, const EtiquetasRegras::TEstoque &estoque);

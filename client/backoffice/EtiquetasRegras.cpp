@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -58,15 +59,26 @@ const QStringList kCamposTexto
     throw Exception(u"O arquivo não é uma lista de etiquetas."_s);
 }
 
-// A whole number of the file, null when absent or null.
-QVariant inteiroDoArquivo(const QJsonValue &valor)
+// A whole number of the file, null when absent or null; refused past `maior`.
+QVariant inteiroDoArquivo(const QJsonValue &valor, qint64 maior = std::numeric_limits<int>::max())
 {
     if (valor.isUndefined() || valor.isNull())
         return {};
-    const double numero = valor.toDouble(0.5);
-    if (!valor.isDouble() || numero != std::trunc(numero) || std::abs(numero) > 2147483647.0)
+    if (!valor.isDouble())
         arquivoInvalido();
-    return int(numero);
+    qint64 numero = 0;
+    if (valor.toVariant().typeId() == QMetaType::LongLong) {
+        numero = valor.toInteger();
+    } else {
+        // Past 2^53 a double holds no exact whole number.
+        const double lido = valor.toDouble();
+        if (lido != std::trunc(lido) || std::abs(lido) > 9007199254740992.0)
+            arquivoInvalido();
+        numero = qint64(lido);
+    }
+    if (numero > maior || numero < -maior)
+        arquivoInvalido();
+    return maior > std::numeric_limits<int>::max() ? QVariant(numero) : QVariant(int(numero));
 }
 
 QString textoDoArquivo(const QJsonObject &etiqueta, const QString &campo)
@@ -117,13 +129,13 @@ void CriarTabela(MemTable &tabela)
 {
     tabela.close();
     tabela.fieldDefs().clear();
-    tabela.fieldDefs().add(u"CODCLI"_s, FieldType::Integer);
+    tabela.fieldDefs().add(u"CODCLI"_s, FieldType::LargeInt);
     tabela.fieldDefs().add(u"RAZSOC"_s, FieldType::String, 40);
     tabela.fieldDefs().add(u"CIDADE"_s, FieldType::String, 40);
     tabela.fieldDefs().add(u"UF"_s, FieldType::String, 2);
     tabela.fieldDefs().add(u"CEP"_s, FieldType::String, 8);
     tabela.fieldDefs().add(u"QTDE"_s, FieldType::Integer);
-    tabela.fieldDefs().add(u"ENDERECO"_s, FieldType::String, 40);
+    tabela.fieldDefs().add(u"ENDERECO"_s, FieldType::String, kTamanhoEndereco);
     tabela.fieldDefs().add(u"COMPLEMENTO"_s, FieldType::String, 40);
     tabela.fieldDefs().add(u"BAIRRO"_s, FieldType::String, 20);
     tabela.createTable();
@@ -192,7 +204,7 @@ QByteArray ArquivoEtiquetas(DataSet &lista, int etiqueta)
         QJsonObject linha;
         for (const QString &campo : { u"CODCLI"_s, u"QTDE"_s }) {
             const Field &numero = lista.fieldByName(campo);
-            linha.insert(campo, numero.isNull() ? QJsonValue() : QJsonValue(numero.asInteger()));
+            linha.insert(campo, numero.isNull() ? QJsonValue() : QJsonValue(numero.asLargeInt()));
         }
         for (const QString &campo : kCamposTexto)
             linha.insert(campo, lista.fieldByName(campo).asString());
@@ -217,10 +229,11 @@ int LerArquivoEtiquetas(const QByteArray &conteudo, DataSet &lista)
         if (!valor.isObject())
             arquivoInvalido();
         const QJsonObject e = valor.toObject();
-        lidas.append({ inteiroDoArquivo(e.value(u"CODCLI"_s)), textoDoArquivo(e, u"RAZSOC"_s),
-                       textoDoArquivo(e, u"CIDADE"_s), textoDoArquivo(e, u"UF"_s), textoDoArquivo(e, u"CEP"_s),
-                       textoDoArquivo(e, u"ENDERECO"_s), textoDoArquivo(e, u"COMPLEMENTO"_s),
-                       textoDoArquivo(e, u"BAIRRO"_s), inteiroDoArquivo(e.value(u"QTDE"_s)) });
+        lidas.append({ inteiroDoArquivo(e.value(u"CODCLI"_s), std::numeric_limits<qint64>::max()),
+                       textoDoArquivo(e, u"RAZSOC"_s), textoDoArquivo(e, u"CIDADE"_s), textoDoArquivo(e, u"UF"_s),
+                       textoDoArquivo(e, u"CEP"_s), textoDoArquivo(e, u"ENDERECO"_s),
+                       textoDoArquivo(e, u"COMPLEMENTO"_s), textoDoArquivo(e, u"BAIRRO"_s),
+                       inteiroDoArquivo(e.value(u"QTDE"_s)) });
     }
     lista.disableControls();
     while (!lista.isEmpty()) {
@@ -234,10 +247,20 @@ int LerArquivoEtiquetas(const QByteArray &conteudo, DataSet &lista)
     return modelo.toInt();
 }
 
+QString EnderecoEtiqueta(const QString &logradouro, const QString &numero)
+{
+    const QString rua = logradouro.trimmed();
+    const QString nr = numero.trimmed();
+    if (nr.isEmpty())
+        return rua;
+    const QString sufixo = u", "_s + nr;
+    return rua.left(std::max<qsizetype>(0, kTamanhoEndereco - sufixo.size())) + sufixo;
+}
+
 QString SqlCliente()
 {
-    return u"SELECT C.ID_PESSOA AS CODCLI, C.RAZAO_SOCIAL AS RAZSOC, E.DS_LOGRADOURO AS ENDERECO, E.BAIRRO,"
-           " E.CEP, E.COMPLEMENTO, CI.DS_CIDADE AS CIDADE, CI.SIGLA AS ESTADO"
+    return u"SELECT C.ID_PESSOA AS CODCLI, C.RAZAO_SOCIAL AS RAZSOC, E.DS_LOGRADOURO AS ENDERECO,"
+           " E.NR_LOGRADOURO, E.BAIRRO, E.CEP, E.COMPLEMENTO, CI.DS_CIDADE AS CIDADE, CI.SIGLA AS ESTADO"
            " FROM CLIENTE C"
            " JOIN ENDERECO E ON E.ID_PESSOA = C.ID_PESSOA AND E.BO_ENDERECO_PRINCIPAL = 'S'"
            " LEFT JOIN CIDADE CI ON CI.CODCID = E.CODCID"

@@ -39,7 +39,7 @@ QString TextoEstoque(const TEstoque &estoque);
 // The stock named at the start of such a text; nullptr when none.
 const TEstoque *EstoqueDoTexto(const QString &texto);
 
-// The label list (and the print table): CODCLI, RAZSOC, CIDADE, UF, CEP
+// The label list (and the print table): CODCLI (the customer's 64-bit code), RAZSOC, CIDADE, UF, CEP
 // (digits, mask "99999-999;0"), QTDE, ENDERECO, COMPLEMENTO, BAIRRO.
 void CriarTabela(MemTable &tabela);
 struct TEtiqueta
@@ -63,7 +63,8 @@ int Total(DataSet &lista);
 void PrepararImpressao(DataSet &lista, DataSet &impressao);
 
 // A label-list file (.ETQ): UTF-8 JSON, {"modelo": stock number,
-// "etiquetas": [{"CODCLI": 2, "RAZSOC": "...", ..., "QTDE": 3}, ...]}, the
+// "etiquetas": [{"CODCLI": -261216033512259, "RAZSOC": "...", ..., "QTDE": 3}, ...]}
+// (CODCLI a whole number of 64 bits; a file of 32-bit codes reads as well), the
 // labels in list order with the nine fields by name (a null or absent field
 // is empty).
 QByteArray ArquivoEtiquetas(DataSet &lista, int etiqueta);
@@ -73,7 +74,14 @@ QByteArray ArquivoEtiquetas(DataSet &lista, int etiqueta);
 int LerArquivoEtiquetas(const QByteArray &conteudo, DataSet &lista);
 
 // A customer with its principal address and city (:PCODCLI): CODCLI,
-// RAZSOC, ENDERECO, BAIRRO, CEP, COMPLEMENTO, CIDADE, ESTADO.
+// RAZSOC, ENDERECO (the street), NR_LOGRADOURO, BAIRRO, CEP, COMPLEMENTO,
+// CIDADE, ESTADO.
 QString SqlCliente();
+
+// The size of a label's ENDERECO.
+constexpr int kTamanhoEndereco = 40;
+// A label's ENDERECO: the street, a comma and the house number ("RUA XV DE
+// NOVEMBRO, 1200"); a street too long for the field is cut before the number.
+QString EnderecoEtiqueta(const QString &logradouro, const QString &numero);
 
 } // namespace EtiquetasRegras

@@ -175,12 +175,12 @@ void TFHistoricoClientes::montarDados()
         TTBClientes->addField({ fone }).setEditMask(u"(99)9999-99999;0;_"_s);
     formatar(*TTBClientes,
              { u"VALORCOMPRAS"_s, u"VALOR1"_s, u"VALOR2"_s, u"MEDIA"_s, u"VL_RECEITA_ANUAL"_s, u"VL_CAPITAL"_s },
-             FormatoValor);
+             MoneyFormat);
     formatar(*TTBClientes, { u"DATA1"_s, u"DATA2"_s, u"DATACAD"_s, u"DATAFUND"_s, u"VALID_SUFRAMA"_s, u"INICIOATV"_s },
              FormatoData);
     TTBClientes->addCallback(DataSetCallback::BeforeEdit, [](DataSet &) { throw Exception(Regras::SomenteLeitura); });
 
-    formatar(*TFTNFSaidaDup, { u"VALOR"_s, u"JUROS"_s, u"DESCONTOS"_s, u"ABATIMENTO"_s }, FormatoValor);
+    formatar(*TFTNFSaidaDup, { u"VALOR"_s, u"JUROS"_s, u"DESCONTOS"_s, u"ABATIMENTO"_s }, MoneyFormat);
     formatar(*TFTNFSaidaDup,
              { u"DTEMISSAO"_s, u"DTBAIXA"_s, u"DATABAIXA"_s, u"DATA_REMESSA"_s, u"DT_CARTORIO"_s, u"DT_PROTESTO"_s,
                u"DT_DEVOL"_s },
@@ -195,17 +195,17 @@ void TFHistoricoClientes::montarDados()
                                                               context().today());
         dup.fieldByName(u"DIAS_ATRASO").setValue(atraso > 0 ? QVariant(atraso) : QVariant());
     });
-    formatar(*TTotaisDuplicatas, { u"VENCIDAS"_s, u"VENCENDO"_s, u"AVENCER"_s, u"TOTALABERTO"_s }, FormatoValor);
-    formatar(*TMediaAtraso, { u"MEDIA_VALOR"_s }, FormatoValor);
-    formatar(*TCRChequesDev, { u"VALOR"_s, u"JUROS"_s, u"DESCONTOS"_s }, FormatoValor);
+    formatar(*TTotaisDuplicatas, { u"VENCIDAS"_s, u"VENCENDO"_s, u"AVENCER"_s, u"TOTALABERTO"_s }, MoneyFormat);
+    formatar(*TMediaAtraso, { u"MEDIA_VALOR"_s }, MoneyFormat);
+    formatar(*TCRChequesDev, { u"VALOR"_s, u"JUROS"_s, u"DESCONTOS"_s }, MoneyFormat);
     formatar(*TCRChequesDev, { u"DTVENC"_s, u"CHEQUE_VCT"_s, u"DTBAIXA"_s }, FormatoData);
-    formatar(*TTotalChequesDev, { u"DEVOLVIDOS"_s }, FormatoValor);
-    formatar(*TVDPedidos, { u"VALOR_NOTA"_s }, FormatoValor);
+    formatar(*TTotalChequesDev, { u"DEVOLVIDOS"_s }, MoneyFormat);
+    formatar(*TVDPedidos, { u"VALOR_NOTA"_s }, MoneyFormat);
     formatar(*TVDPedidos, { u"DTPEDIDO"_s, u"DTSISTEMA"_s, u"DTEMISSAO"_s, u"DTSAIDA"_s }, FormatoData);
-    formatar(*TTotaisPedidos, { u"VALOR"_s }, FormatoValor);
+    formatar(*TTotaisPedidos, { u"VALOR"_s }, MoneyFormat);
     formatar(*TTBUltimosProdutos,
              { u"PVENDA"_s, u"DESCONTO"_s, u"ACRESCIMO"_s, u"TOT_PRODUTO"_s, u"VALORIPI"_s, u"TOT_LIQUIDO"_s },
-             FormatoValor);
+             MoneyFormat);
     formatar(*TTBUltimosProdutos, { u"DTEMISSAO"_s }, FormatoData);
 }
 

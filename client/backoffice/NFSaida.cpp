@@ -120,11 +120,11 @@ void TFNFSaida::montarDados()
     TFTNFSaida->paramByName(u"NOTAFISC").setValue(QVariant());
 
     formatar(*TFTNFSaida, { u"VDESCONTO"_s, u"TOTAL_PRODS"_s, u"VALOR_NOTA"_s, u"VALORIPI"_s, u"VALORSUBST"_s },
-             FormatoValor);
+             MoneyFormat);
     formatar(*TFTNFSaidaPro, { u"PVENDA"_s, u"PRECO_ORIGINAL"_s }, u"###,##0.00###"_s);
-    formatar(*TFTNFSaidaPro, { u"VALORIPI"_s, u"TOT_PRODUTO"_s, u"TOT_LIQUIDO"_s }, FormatoValor);
-    formatar(*TFTNFSaidaDup, { u"VALOR"_s }, FormatoValor);
-    formatar(*TConsulta, { u"VALOR_NOTA"_s }, FormatoValor);
+    formatar(*TFTNFSaidaPro, { u"VALORIPI"_s, u"TOT_PRODUTO"_s, u"TOT_LIQUIDO"_s }, MoneyFormat);
+    formatar(*TFTNFSaidaDup, { u"VALOR"_s }, MoneyFormat);
+    formatar(*TConsulta, { u"VALOR_NOTA"_s }, MoneyFormat);
     TFTNFSaidaDup->addCalculatedField({ u"TIPOVENC"_s, FieldType::String, 12 });
     TFTNFSaidaDup->addCallback(DataSetCallback::CalcFields, [](DataSet &dup) {
         const Field &dias = dup.fieldByName(u"NDIAS");

@@ -30,13 +30,25 @@ using namespace QNMessageDlg;
 
 namespace {
 
-void colunas(TQNcxGridDBTableView &grade, DataSource *fonte, const QList<GridColumn> &lista)
+// A list of the register: the tick column first, its status painted.
+void colunas(TQNcxGridDBTableView &grade, DataSource *fonte, const QString &chave, const QList<GridColumn> &lista)
 {
     grade.setDataSource(fonte);
+    grade.setKeyFieldNames(chave);
     grade.CreateColumns(lista);
+    grade.setColumnSelectedRecord(grade.CreateColumn());
     grade.setEditingEnabled(false);
-    grade.setAllowSelectRecords(false);
+    grade.setAllowSelectRecords(true);
     grade.setColumnAutoWidth(true);
+    grade.setOnCustomDrawCell([](const Field &campo, const QVariant &valor, TQNcxGridDBTableView::TCellColors &cores) {
+        if (campo.fieldName() != u"TP_STATUS")
+            return;
+        if (const auto cor = PessoaRegras::CorStatus(valor.toString())) {
+            cores.font.setBold(true);
+            cores.fontColor = QColor(QRgb(cor->corTexto));
+            cores.brush = QColor(QRgb(cor->corFundo));
+        }
+    });
 }
 
 void pintar(QLabel &painel, const PessoaRegras::TPainelSituacao &situacao)
@@ -172,7 +184,8 @@ void TFPessoa::montarDados()
     dsTBClientes->setAutoEdit(false);
 
     montarLista(*TEndereco,
-                u"SELECT E.ID_ENDERECO, E.ID_PESSOA, E.ID_TPLOGRADOURO, E.CNPJ_ENTREGA, E.CPF_ENTREGA, "
+                u"SELECT CAST('' AS VARCHAR(1)) AS SELECTED, E.ID_ENDERECO, E.ID_PESSOA, E.ID_TPLOGRADOURO, "
+                u"E.CNPJ_ENTREGA, E.CPF_ENTREGA, "
                 "E.INSC_ESTADUAL, E.DS_LOGRADOURO, E.NR_LOGRADOURO, E.BAIRRO, E.CEP, E.CODCID, E.COMPLEMENTO, "
                 "E.INSC_SUFRAMA, E.DT_VALIDADE_SUFRAMA, E.BO_ENDERECO_ENTREGA, E.BO_ENDERECO_COBRANCA, "
                 "E.BO_ENDERECO_PRINCIPAL, E.BO_ENDERECO_RETIRADA, E.BO_ENDERECO_FATURAMENTO, "
@@ -185,10 +198,12 @@ void TFPessoa::montarDados()
              { { u"CEP"_s, u"99999-999;0;_"_s },
                { u"CNPJ_ENTREGA"_s, u"99.999.999/9999-99;0;_"_s },
                { u"CPF_ENTREGA"_s, u"999.999.999-99;0;_"_s } });
-    const QString telefones = u"SELECT ID_TELEFONE, NUMERO, TP_TELEFONE, ID_ENDERECO, ID_CONTATO, "
-                              "CAMPOS_ALTERADOS, TP_STATUS, ID_SINCRONISMO FROM TELEFONE WHERE %1 = :%1 "
-                              "ORDER BY ID_TELEFONE DESC"_s;
-    const QString emails = u"SELECT ID_ENDERECO_EMAIL, DS_EMAIL, TP_FINALIDADE, ID_ENDERECO, ID_CONTATO, "
+    const QString telefones
+        = u"SELECT CAST('' AS VARCHAR(1)) AS SELECTED, ID_TELEFONE, NUMERO, TP_TELEFONE, ID_ENDERECO, ID_CONTATO, "
+          "CAMPOS_ALTERADOS, TP_STATUS, ID_SINCRONISMO FROM TELEFONE WHERE %1 = :%1 "
+          "ORDER BY ID_TELEFONE DESC"_s;
+    const QString emails = u"SELECT CAST('' AS VARCHAR(1)) AS SELECTED, ID_ENDERECO_EMAIL, DS_EMAIL, TP_FINALIDADE, "
+                           u"ID_ENDERECO, ID_CONTATO, "
                            "CAMPOS_ALTERADOS, TP_STATUS, ID_SINCRONISMO FROM ENDERECO_EMAIL WHERE %1 = :%1 "
                            "ORDER BY ID_ENDERECO_EMAIL DESC"_s;
     montarLista(*TEnderecoTelefone, telefones.arg(u"ID_ENDERECO"), u"TELEFONE"_s, u"ID_TELEFONE"_s, dsEndereco,
@@ -199,7 +214,8 @@ void TFPessoa::montarDados()
                 u"SELECT ID_CONTATO, ID_PESSOA, ID_SINCRONISMO FROM CLIENTE_CONTATO WHERE ID_PESSOA = :ID_PESSOA"_s,
                 u"CLIENTE_CONTATO"_s, u"ID_CONTATO;ID_PESSOA"_s, dsTBClientes, u"ID_PESSOA"_s);
     montarLista(*TContatoDados,
-                u"SELECT C.ID_CONTATO, C.DS_NOME, C.TP_STATUS, C.ID_SINCRONISMO, C.CAMPOS_ALTERADOS, L.ID_PESSOA "
+                u"SELECT CAST('' AS VARCHAR(1)) AS SELECTED, C.ID_CONTATO, C.DS_NOME, C.TP_STATUS, C.ID_SINCRONISMO, "
+                u"C.CAMPOS_ALTERADOS, L.ID_PESSOA "
                 "FROM CONTATO C JOIN CLIENTE_CONTATO L ON L.ID_CONTATO = C.ID_CONTATO "
                 "WHERE L.ID_PESSOA = :ID_PESSOA ORDER BY C.ID_CONTATO DESC"_s,
                 u"CONTATO"_s, u"ID_CONTATO"_s, dsTBClientes, u"ID_PESSOA"_s);
@@ -270,7 +286,7 @@ void TFPessoa::montarGrades()
     const QList<GridColumn> emails = { { u"TP_FINALIDADE"_s, u"Finalidade"_s, 140 },
                                        { u"DS_EMAIL"_s, u"E-mail"_s, 240 },
                                        { u"TP_STATUS"_s, u"Status"_s, 80 } };
-    colunas(*GEndereco, dsEndereco,
+    colunas(*GEndereco, dsEndereco, u"ID_ENDERECO"_s,
             { { u"TP_STATUS"_s, u"Status"_s, 70 },
               { u"DS_TPLOGRADOURO"_s, u"Tipo Logradouro"_s, 100 },
               { u"DS_LOGRADOURO"_s, u"Logradouro"_s, 220 },
@@ -281,14 +297,18 @@ void TFPessoa::montarGrades()
               { u"DS_CIDADE"_s, u"Cidade"_s, 140 },
               { u"SIGLA"_s, u"Estado"_s, 50 },
               { u"INSC_ESTADUAL"_s, u"Insc. Estadual"_s, 110 } });
-    colunas(*m_ui->GTelefoneEndereco, named(new DataSource(TEnderecoTelefone, this), "dsEnderecoTelefone"), telefones);
-    colunas(*m_ui->GEmailEndereco, named(new DataSource(TEnderecoEmail, this), "dsEnderecoEmail"), emails);
-    colunas(*GContato, dsContatoDados,
+    colunas(*m_ui->GTelefoneEndereco, named(new DataSource(TEnderecoTelefone, this), "dsEnderecoTelefone"),
+            u"ID_TELEFONE"_s, telefones);
+    colunas(*m_ui->GEmailEndereco, named(new DataSource(TEnderecoEmail, this), "dsEnderecoEmail"),
+            u"ID_ENDERECO_EMAIL"_s, emails);
+    colunas(*GContato, dsContatoDados, u"ID_CONTATO"_s,
             { { u"ID_CONTATO"_s, u"Id Contato"_s, 120 },
               { u"DS_NOME"_s, u"Nome"_s, 300 },
               { u"TP_STATUS"_s, u"Status"_s, 80 } });
-    colunas(*m_ui->GTelefoneContato, named(new DataSource(TContatoTelefone, this), "dsContatoTelefone"), telefones);
-    colunas(*m_ui->GEmailContato, named(new DataSource(TContatoEmail, this), "dsContatoEmail"), emails);
+    colunas(*m_ui->GTelefoneContato, named(new DataSource(TContatoTelefone, this), "dsContatoTelefone"),
+            u"ID_TELEFONE"_s, telefones);
+    colunas(*m_ui->GEmailContato, named(new DataSource(TContatoEmail, this), "dsContatoEmail"), u"ID_ENDERECO_EMAIL"_s,
+            emails);
 }
 
 int TFPessoa::executar(QDialog &dialogo)

@@ -108,7 +108,7 @@ std::optional<TRecusa> verificaAtuais(FbTransaction &transacao, qint64 idPessoa,
 bool inscricaoValida(const QString &inscricao, const QString &estado)
 {
     try {
-        return InscricaoEstadual::ValidarInscricaoEstadual(inscricao, estado);
+        return InscricaoEstadual::ValidarInscricaoEstadual(InscricaoParaVerificar(inscricao), estado);
     } catch (const Exception &) {
         return false; // a length the state does not take
     }
@@ -155,6 +155,16 @@ std::optional<TRecusa> verificaListas(FbTransaction &transacao, qint64 idPessoa)
 }
 
 } // namespace
+
+QString InscricaoParaVerificar(const QString &inscricao)
+{
+    QString lida;
+    for (const QChar c : inscricao) {
+        if (c.isLetterOrNumber())
+            lida.append(c.toUpper());
+    }
+    return lida;
+}
 
 bool isCNPJ(const QString &cnpj)
 {
@@ -327,6 +337,15 @@ TPainelSituacao PainelSituacao(TSituacao situacao, const QString &valor)
             return { linha.texto ? QString::fromUtf16(linha.texto) : valor, linha.corTexto, linha.corFundo };
     }
     return { QString(), situacao == TSituacao::Fiscal ? branco : amarelo, fundo };
+}
+
+std::optional<TCorStatus> CorStatus(const QString &valor)
+{
+    if (valor == u"ATIVO")
+        return TCorStatus{ 0xFFFFFF, 0x2D7A57 };
+    if (valor == u"INATIVO")
+        return TCorStatus{ 0xFFFFFF, 0xF83838 };
+    return std::nullopt;
 }
 
 bool PossuiAtendimento(FbTransaction &transacao, qint64 idPessoa)

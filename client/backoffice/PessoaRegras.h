@@ -19,6 +19,12 @@ using TRecusa = TelefoneEmailRegras::TRecusa;
 // the fourteen-equal-digit numbers.
 bool isCNPJ(const QString &cnpj);
 
+// A state registration as the customer's check reads it: blanks and
+// punctuation dropped, in capitals ("Isento " reads "ISENTO", "110.042.490.114"
+// reads "110042490114"). Only the check reads it so; the stored text stays
+// as it was typed or received.
+QString InscricaoParaVerificar(const QString &inscricao);
+
 // The address dialog's OK, before its question on the principal address:
 // CEP, street type, street, number, city, state registration and bairro
 // filled (blank after trimming counts as empty). `endereco` holds the row's
@@ -79,6 +85,16 @@ struct TPainelSituacao
 enum class TSituacao { Fiscal, Comercial, Credito };
 // The panel for a situation's value (empty when the customer has none).
 TPainelSituacao PainelSituacao(TSituacao situacao, const QString &valor);
+
+// The colours of a row's status (TP_STATUS) in the register's six grids,
+// as 0xRRGGBB, drawn bold: "ATIVO" white on green, "INATIVO" white on red;
+// none for another value (the grid's own colours).
+struct TCorStatus
+{
+    qint64 corTexto;
+    qint64 corFundo;
+};
+std::optional<TCorStatus> CorStatus(const QString &valor);
 
 // The customer has a service call (it cannot be removed).
 bool PossuiAtendimento(FbTransaction &transacao, qint64 idPessoa);

@@ -63,6 +63,8 @@ void TFPrevisaoComissao::btnImprimirClick()
         TRegioes->open();
     const QDate inicio = edPeriodo->StartDate().date();
     const QDate fim = edPeriodo->EndDate().date();
+    if (periodoRecusado(inicio, fim, edPeriodo))
+        return;
     if (!TMemPeriodo->isActive())
         TMemPeriodo->open();
     TMemPeriodo->emptyTable();

@@ -54,8 +54,7 @@ Text texto(qreal esquerda, qreal topo, qreal largura, QString conteudo, Format f
                  .alignment = alinhamento | Qt::AlignVCenter };
 }
 
-Text valor(qreal esquerda, qreal topo, qreal largura, const QString &campo,
-           const QString &formato = TelasLeitura::FormatoValor)
+Text valor(qreal esquerda, qreal topo, qreal largura, const QString &campo, const QString &formato = MoneyFormat)
 {
     return texto(esquerda, topo, largura, campo, Format::number(formato), Qt::AlignRight);
 }

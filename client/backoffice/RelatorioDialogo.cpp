@@ -82,6 +82,21 @@ void TFRelatorioDialogo::executar(const std::function<void()> &trabalho)
     }
 }
 
+bool TFRelatorioDialogo::periodoRecusado(const QDate &inicio, const QDate &fim, QWidget *periodo)
+{
+    return periodoRecusado(inicio, fim, periodo, RelatoriosRegras::PeriodoVazio());
+}
+
+bool TFRelatorioDialogo::periodoRecusado(const QDate &inicio, const QDate &fim, QWidget *periodo, const QString &vazio)
+{
+    const QString recusa = RelatoriosRegras::VerificarPeriodo(inicio, fim, vazio);
+    if (recusa.isEmpty())
+        return false;
+    m_context.Mensagem(recusa, QNMessageDlg::mtWarning);
+    periodo->setFocus();
+    return true;
+}
+
 qint64 TFRelatorioDialogo::idEmpresaLogada()
 {
     QueryDataSet regiao;

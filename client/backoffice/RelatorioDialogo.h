@@ -8,6 +8,7 @@
 
 class DataSet;
 class QueryDataSet;
+class QDate;
 class QHBoxLayout;
 class QPushButton;
 class QWidget;
@@ -53,6 +54,10 @@ protected:
     qint64 idEmpresaLogada();
     // Runs a button's work; an error goes to the user and the dialog stays.
     void executar(const std::function<void()> &trabalho);
+    // A period the report cannot take (a date missing, the start after the
+    // end): says why, puts the focus on the period and answers true.
+    bool periodoRecusado(const QDate &inicio, const QDate &fim, QWidget *periodo);
+    bool periodoRecusado(const QDate &inicio, const QDate &fim, QWidget *periodo, const QString &vazio);
 
 private:
     TScreenContext m_context;

@@ -106,6 +106,8 @@ void TFRelatorioPedidoSituacao::btnSelecionarClick()
 {
     if (const QString recusa = VerificarSelecaoPedidos(m_situacoes); !recusa.isEmpty())
         throw Exception(recusa);
+    if (periodoRecusado(edPeriodo->StartDate().date(), edPeriodo->EndDate().date(), edPeriodo))
+        return;
     abrir(*TTBPedido,
           PedidosPorSituacao(m_situacoes, edPeriodo->StartDate().date(), edPeriodo->EndDate().date(),
                              TOrdemPedidos(dbOrdem->currentIndex())));
@@ -113,6 +115,8 @@ void TFRelatorioPedidoSituacao::btnSelecionarClick()
 
 void TFRelatorioPedidoSituacao::btnImprimirClick()
 {
+    if (periodoRecusado(edPeriodo->StartDate().date(), edPeriodo->EndDate().date(), edPeriodo))
+        return;
     const QString recusa
         = VerificarImpressaoPedidos(edPeriodo->StartDate().date(), edPeriodo->EndDate().date(), m_situacoes);
     if (!recusa.isEmpty())

@@ -1,6 +1,7 @@
 #include "client/backoffice/RelatoriosLayout.h"
 
 #include "platform/data/DataSet.h"
+#include "platform/data/FormatFloat.h"
 
 using namespace Qt::StringLiterals;
 using namespace report;
@@ -10,7 +11,7 @@ namespace RelatoriosLayout {
 namespace {
 
 constexpr qreal kLinha = 5;
-const Format kValor = Format::number(u"###,###,##0.00"_s);
+const Format kValor = Format::number(MoneyFormat);
 const Format kValorN = Format::number(u"%2.2n"_s);
 const Format kData = Format::dateTime(u"dd/MM/yyyy"_s);
 const Format kFone = Format::mask(u"(00)0000-00000;0"_s);

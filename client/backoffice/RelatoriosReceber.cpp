@@ -39,7 +39,7 @@ Text texto(qreal esquerda, qreal largura, QString conteudo, Qt::Alignment alinha
 
 Format valor()
 {
-    return Format::number(ContasReceberRegras::FormatoValor());
+    return Format::number(MoneyFormat);
 }
 
 Line regra(qreal y, Qt::PenStyle estilo = Qt::SolidLine)

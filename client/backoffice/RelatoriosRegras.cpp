@@ -159,12 +159,24 @@ QString VerificarSelecaoPedidos(const QStringList &situacoes)
     return situacoes.isEmpty() ? u"Selecione no mínimo uma SITUAÇÃO para selecionar!"_s : QString();
 }
 
-QString VerificarImpressaoPedidos(const QDate &inicio, const QDate &fim, const QStringList &situacoes)
+QString PeriodoVazio()
+{
+    return u"O período não pode ser vazio!"_s;
+}
+
+QString VerificarPeriodo(const QDate &inicio, const QDate &fim, const QString &vazio)
 {
     if (!inicio.isValid() || !fim.isValid())
-        return u"O período não pode ser vazio!"_s;
+        return vazio;
     if (inicio > fim)
         return u"A data inicial não pode ser maior que a data final!"_s;
+    return {};
+}
+
+QString VerificarImpressaoPedidos(const QDate &inicio, const QDate &fim, const QStringList &situacoes)
+{
+    if (QString recusa = VerificarPeriodo(inicio, fim); !recusa.isEmpty())
+        return recusa;
     if (situacoes.isEmpty())
         return u"Selecione no mínimo uma situação do pedido para continuar!"_s;
     return {};

@@ -70,6 +70,13 @@ QString VerificarSelecaoPedidos(const QStringList &situacoes);
 // "Imprimir"'s refusal, or empty.
 QString VerificarImpressaoPedidos(const QDate &inicio, const QDate &fim, const QStringList &situacoes);
 
+// The message of a period without a start or an end.
+QString PeriodoVazio();
+// A report's period before it is read: a missing date gives the report's own
+// message (`vazio`), a start after the end "A data inicial não pode ser maior
+// que a data final!"; empty when the period holds.
+QString VerificarPeriodo(const QDate &inicio, const QDate &fim, const QString &vazio = PeriodoVazio());
+
 // --- Commissions
 
 QString ComissaoRepresentantesSQL(); // TComissaoGrid

@@ -68,8 +68,17 @@ TFResPcFaturada::TFResPcFaturada(const TScreenContext &context, QWidget *parent)
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+// The start's editor when it is empty or after the end, else the end's.
+QWidget *TFResPcFaturada::editorDoPeriodo() const
+{
+    const QDate inicio = edPeriodo1->date();
+    return !inicio.isValid() || (edPeriodo2->date().isValid() && inicio > edPeriodo2->date()) ? edPeriodo1 : edPeriodo2;
+}
+
 void TFResPcFaturada::btnSelecionarClick()
 {
+    if (periodoRecusado(edPeriodo1->date(), edPeriodo2->date(), editorDoPeriodo()))
+        return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restaurar = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     const QDate inicio = edPeriodo1->date();
@@ -82,6 +91,8 @@ void TFResPcFaturada::btnSelecionarClick()
 
 void TFResPcFaturada::btnImprimirClick()
 {
+    if (periodoRecusado(edPeriodo1->date(), edPeriodo2->date(), editorDoPeriodo()))
+        return;
     visualizar(RelatoriosLayout::PecasFaturadas(TPecasFaturadas, TCoresProd, edPeriodo1->date(), edPeriodo2->date(),
                                                 chkImprimirCores->isChecked()));
 }

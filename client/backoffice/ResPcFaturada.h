@@ -30,5 +30,6 @@ public:
 
 private:
     void btnSelecionarClick();
+    QWidget *editorDoPeriodo() const;
     void btnImprimirClick();
 };

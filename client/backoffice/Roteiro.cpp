@@ -105,6 +105,10 @@ QueryDataSet *TFRoteiro::montarPedidos(QueryDataSet *pedidos)
 
 void TFRoteiro::btnSelecionarClick()
 {
+    const QDate inicio = edPeriodo1->date(), final = edPeriodo2->date();
+    if (periodoRecusado(inicio, final,
+                        !inicio.isValid() || (final.isValid() && inicio > final) ? edPeriodo1 : edPeriodo2))
+        return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto fim = qScopeGuard([this] {
         PageControl1->setCurrentWidget(PagCargas);

@@ -5,6 +5,7 @@
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
@@ -91,7 +92,7 @@ void TQuadroTabelaPreco::cbTabelaExit()
     TTabelaItens->close();
     TTabelaItens->paramByName(u"PID_IDTABELA").setValue(cbTabela->currentData());
     TTabelaItens->open();
-    TTabelaItens->fieldByName(u"VL_PRECO_VENDA").setDisplayFormat(u"###,###,##0.00"_s);
+    TTabelaItens->fieldByName(u"VL_PRECO_VENDA").setDisplayFormat(MoneyFormat);
 }
 
 bool TQuadroTabelaPreco::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/DataSet.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/ui/GridTableView.h"
 
 #include <QStringList>
@@ -24,9 +25,6 @@ inline bool temLinhas(DataSet &dados)
 // What read-only screens (views, histories, summaries, lookups) set up
 // alike: formats, read queries, read-only grids, navigation items.
 namespace TelasLeitura {
-
-inline const QString FormatoValor = QStringLiteral("###,###,##0.00");
-inline const QString FormatoPeso = QStringLiteral("#,###,##0.000");
 
 // A query of the screen `dono`, named `nome`.
 QueryDataSet *novaConsulta(QObject *dono, const char *nome);

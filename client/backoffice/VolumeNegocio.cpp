@@ -243,7 +243,7 @@ void TFVolumeNegocio::montarDados()
             if (campo->fieldName().startsWith(u"QT_"))
                 campo->setDisplayFormat(u"###,###,##0"_s);
             else if (campo->fieldName().startsWith(u"VL_"))
-                campo->setDisplayFormat(u"###,###,##0.00"_s);
+                campo->setDisplayFormat(MoneyFormat);
         }
     }
     // The region is set just before the summary grid opens.
@@ -252,7 +252,7 @@ void TFVolumeNegocio::montarDados()
     });
     for (const QString &nome : kPercentuais) {
         Field &campo = TClientesFamilia->addCalculatedField({ nome, FieldType::Float });
-        campo.setDisplayFormat(u"###,###,##0.00"_s);
+        campo.setDisplayFormat(MoneyFormat);
     }
     TClientesFamilia->addCallback(DataSetCallback::CalcFields, [this](DataSet &familia) {
         const QVariant total = TClientesFamiliaTotal->fieldByName(u"TOT_ATUAL").value();
@@ -264,7 +264,7 @@ void TFVolumeNegocio::montarDados()
                 .setValue(Percentual(familia.fieldByName(clientes[i]).value(), i == 0 ? semana : total));
     });
     Field &pcCliente = TCarteiraCliente->addCalculatedField({ u"PC_CLIENTE"_s, FieldType::Float });
-    pcCliente.setDisplayFormat(u"###,###,##0.00"_s);
+    pcCliente.setDisplayFormat(MoneyFormat);
     TCarteiraCliente->addCallback(DataSetCallback::CalcFields, [this](DataSet &carteira) {
         carteira.fieldByName(u"PC_CLIENTE")
             .setValue(Percentual(carteira.fieldByName(u"QT_ATUAL").value(),
@@ -501,9 +501,10 @@ void TFVolumeNegocio::preencherCarteira()
     serieCarteira->clear();
     for (TCarteiraCliente->first(); !TCarteiraCliente->eof(); TCarteiraCliente->next()) {
         const double percentual = TCarteiraCliente->fieldByName(u"PC_CLIENTE").asFloat();
-        QPieSlice *fatia = serieCarteira->append(TCarteiraCliente->fieldByName(u"SITUACAO_COMERCIAL").asString() + u' '
-                                                     + TCarteiraCliente->fieldByName(u"PC_CLIENTE").displayText(),
-                                                 percentual);
+        QPieSlice *fatia
+            = serieCarteira->append(TCarteiraCliente->fieldByName(u"SITUACAO_COMERCIAL").displayText() + u' '
+                                        + TCarteiraCliente->fieldByName(u"PC_CLIENTE").displayText(),
+                                    percentual);
         fatia->setLabelVisible(true);
     }
     TCarteiraCliente->first();

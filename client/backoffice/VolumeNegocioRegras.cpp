@@ -95,8 +95,7 @@ TCores CoresPercentual(double percentual)
 QString TextoPainel(const QVariant &valor, int modo)
 {
     const double numeroPainel = valor.isNull() ? 0 : numero(valor);
-    return modo == 0 ? FormatFloat(u"###,###,##0", std::trunc(numeroPainel))
-                     : FormatFloat(u"###,###,##0.00", numeroPainel);
+    return modo == 0 ? FormatFloat(u"###,###,##0", std::trunc(numeroPainel)) : FormatFloat(MoneyFormat, numeroPainel);
 }
 
 QString Paginacao(int pagina, int paginas)

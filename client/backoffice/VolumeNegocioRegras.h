@@ -32,7 +32,7 @@ struct TCores
 TCores CoresPercentual(double percentual);
 
 // A panel's number: mode 0 an integer "###,###,##0", mode 1 a value
-// "###,###,##0.00"; a null sum shows 0.
+// MoneyFormat; a null sum shows 0.
 QString TextoPainel(const QVariant &valor, int modo);
 // "2 / 3".
 QString Paginacao(int pagina, int paginas);

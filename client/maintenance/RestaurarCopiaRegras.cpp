@@ -415,7 +415,7 @@ void RestaurarCopiaRegras::GravarRegistro(FbTransaction &transacao, const TLayou
     for (const QString &coluna : colunas)
         comando.setValue(coluna, copia.fieldByName(coluna).value());
     if (!existente.existe && !layout.idNovo.isEmpty())
-        comando.setValue(layout.idNovo, TQNIdGenerator().GerarNovoId());
+        comando.setValue(layout.idNovo, TQNIdGenerator({}, TQNIdGenerator::OnDatabase(transacao)).GerarNovoId());
     if (existente.existe)
         for (int i = 0; i < layout.chaves.size(); ++i)
             comando.setValue(u"OLD_"_s + layout.chaves.at(i), existente.chave.value(i));

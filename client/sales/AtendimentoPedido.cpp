@@ -1,5 +1,6 @@
 #include "client/sales/AtendimentoPedido.h"
 
+#include "platform/data/FormatFloat.h"
 #include "ui_AtendimentoPedido.h"
 
 #include "client/sales/AtendimentoAssistenciaRegras.h"
@@ -390,7 +391,7 @@ void TFAtendimentoPedido::ligarControles()
         for (QStringView campo : { u"VL_UNITARIO_ORIGINAL", u"VL_UNITARIO", u"PC_DESCONTO", u"VL_DESCONTO", u"PC_IPI",
                                    u"VL_IPI", u"VL_ICMS", u"VL_ICMS_SUBST", u"VL_DESC_ICMS", u"VL_DESC_PISCOFINS",
                                    u"VL_TOTAL_BRUTO", u"VL_TOTAL_LIQUIDO" })
-            TPedidoItem->fieldByName(campo).setDisplayFormat(u"###,###,##0.00"_s);
+            TPedidoItem->fieldByName(campo).setDisplayFormat(MoneyFormat);
         for (QStringView campo : { u"PESOBRUTO", u"PESOCUBICO" })
             TPedidoItem->fieldByName(campo).setDisplayFormat(u"#,###,##0.000"_s);
     });

@@ -5,6 +5,7 @@
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 
 #include <QDateTime>
 
@@ -112,6 +113,23 @@ TTotaisPedido SomarPedido(FbTransaction &transacao, qint64 idPedido)
 
 void GravarTotais(DataSet &pedido, const TTotaisPedido &totais)
 {
+    // NUMERIC(8,2): the engine here holds more, the company's database may not.
+    const Numeric limite(99999999, 2);
+    const std::pair<const char *, Numeric> valores[] = {
+        { "total líquido", totais.VL_TOTAL_LIQUIDO },
+        { "total bruto", totais.VL_TOTAL_BRUTO },
+        { "IPI", totais.VL_IPI },
+        { "ICMS", totais.VL_ICMS },
+        { "ICMS de substituição", totais.VL_ICMS_SUBST },
+        { "desconto de ICMS", totais.VL_ICMS_DESC },
+        { "desconto de PIS/COFINS", totais.VL_DESC_PIS_COFINS },
+    };
+    for (const auto &[nome, valor] : valores) {
+        if (valor > limite || valor < Numeric(-99999999, 2))
+            throw Exception(u"O %1 do pedido, R$ %2, passa do limite de R$ 999.999,99 que um pedido aceita. "
+                            "Divida os itens em mais de um pedido."_s.arg(
+                                QString::fromUtf8(nome), FormatFloat(u"#,##0.00"_s, valor.toDouble())));
+    }
     pedido.fieldByName(u"VL_TOTAL_LIQUIDO").setAsNumeric(totais.VL_TOTAL_LIQUIDO);
     pedido.fieldByName(u"VL_TOTAL_BRUTO").setAsNumeric(totais.VL_TOTAL_BRUTO);
     pedido.fieldByName(u"VL_IPI").setAsNumeric(totais.VL_IPI);

@@ -65,7 +65,9 @@ struct TTotaisPedido
     Numeric VL_TOTAL_LIQUIDO, VL_TOTAL_BRUTO, VL_IPI, VL_ICMS, VL_ICMS_SUBST, VL_ICMS_DESC, VL_DESC_PIS_COFINS;
 };
 TTotaisPedido SomarPedido(FbTransaction &transacao, qint64 idPedido);
-// Writes them into the order row (in edit or insert).
+// Writes them into the order row (in edit or insert). Raises Exception,
+// naming the limit, for a total past R$ 999.999,99 (the columns are
+// NUMERIC(8,2)); nothing is written then.
 void GravarTotais(DataSet &pedido, const TTotaisPedido &totais);
 
 // The number of product groups among the order's items.

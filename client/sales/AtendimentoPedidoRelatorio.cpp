@@ -1,6 +1,7 @@
 #include "client/sales/AtendimentoPedidoRelatorio.h"
 
 #include "platform/data/FbStatement.h"
+#include "platform/data/FormatFloat.h"
 
 #include <limits>
 
@@ -34,7 +35,7 @@ Text texto(qreal esquerda, qreal topo, qreal largura, QString conteudo, Qt::Alig
 
 Format valor()
 {
-    return Format::number(u"###,###,##0.00"_s);
+    return Format::number(MoneyFormat);
 }
 
 Line regra(qreal y)

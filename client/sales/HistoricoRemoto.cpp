@@ -222,10 +222,12 @@ int buscar(FbAttachment &local, TMiddlewareClient &servidor, qint64 idPessoa, co
 int THistoricoRemoto::BuscarPedidos(qint64 idPessoa, const QDateTime &desde)
 {
     using namespace HistoricoCatalogo;
-    // An order replaced loses its items and their variants first (those sent already).
+    // An order replaced loses its items and their variants first (those sent
+    // already); the variants are found from the order's items, by index.
     const QStringList filhos{
-        u"DELETE FROM PEDIDO_ITEM_DERIVACAO D WHERE COALESCE(D.ID_SINCRONISMO, 0) = 0 AND D.ID_PEDIDO_ITEM IN "
-        u"(SELECT I.ID_PEDIDO_ITEM FROM PEDIDO_ITEM I WHERE I.ID_PEDIDO = ? AND COALESCE(I.ID_SINCRONISMO, 0) = 0)"_s,
+        u"MERGE INTO PEDIDO_ITEM_DERIVACAO D USING (SELECT I.ID_PEDIDO_ITEM FROM PEDIDO_ITEM I WHERE I.ID_PEDIDO = ? "
+        u"AND COALESCE(I.ID_SINCRONISMO, 0) = 0) I ON D.ID_PEDIDO_ITEM = I.ID_PEDIDO_ITEM "
+        u"WHEN MATCHED AND COALESCE(D.ID_SINCRONISMO, 0) = 0 THEN DELETE"_s,
         u"DELETE FROM PEDIDO_ITEM WHERE ID_PEDIDO = ? AND COALESCE(ID_SINCRONISMO, 0) = 0"_s,
     };
     return buscar(m_local, m_servidor, idPessoa, desde, Pedidos, filhos,
@@ -238,9 +240,10 @@ int THistoricoRemoto::BuscarAssistencias(qint64 idPessoa, const QDateTime &desde
 {
     using namespace HistoricoCatalogo;
     const QStringList filhos{
-        u"DELETE FROM ASSISTENCIA_DTFABRICACAO D WHERE COALESCE(D.ID_SINCRONISMO, 0) = 0 AND "
-        u"D.ID_ASSISTENCIA_PRODUTO IN (SELECT I.ID_ASSISTENCIA_PRODUTO FROM ASSISTENCIA_PRODUTO I WHERE "
-        u"I.ID_ASSISTENCIA = ? AND COALESCE(I.ID_SINCRONISMO, 0) = 0)"_s,
+        u"MERGE INTO ASSISTENCIA_DTFABRICACAO D USING (SELECT I.ID_ASSISTENCIA_PRODUTO FROM ASSISTENCIA_PRODUTO I "
+        u"WHERE I.ID_ASSISTENCIA = ? AND COALESCE(I.ID_SINCRONISMO, 0) = 0) I "
+        u"ON D.ID_ASSISTENCIA_PRODUTO = I.ID_ASSISTENCIA_PRODUTO "
+        u"WHEN MATCHED AND COALESCE(D.ID_SINCRONISMO, 0) = 0 THEN DELETE"_s,
         u"DELETE FROM ASSISTENCIA_PRODUTO WHERE ID_ASSISTENCIA = ? AND COALESCE(ID_SINCRONISMO, 0) = 0"_s,
     };
     return buscar(m_local, m_servidor, idPessoa, desde, Assistencias, filhos,

@@ -1,5 +1,7 @@
 #include "client/sales/PedidoRelatorio.h"
 
+#include "platform/data/FormatFloat.h"
+
 using namespace Qt::StringLiterals;
 using namespace report;
 
@@ -155,7 +157,7 @@ report::Report Resumo(DataSet *lista, DataSet *totais, const QString &empresa)
     const qreal largura = report.page.printableWidth();
     report.addDataSet(u"dbResumoPedido"_s, lista);
     report.addDataSet(u"dbTotais"_s, totais);
-    const Format valor = Format::number(u"###,###,##0.00"_s);
+    const Format valor = Format::number(MoneyFormat);
     Band cabecalho{ .height = 5 * kLinha + 2 };
     cabecalho.add(negrito(texto(0, 0, largura - 50, empresa)));
     Text titulo = negrito(texto(0, kLinha, largura - 50, u"RESUMO DE PEDIDOS"_s));

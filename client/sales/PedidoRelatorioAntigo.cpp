@@ -2,6 +2,7 @@
 
 #include "client/sales/PedidosEdicao.h"
 #include "platform/Exception.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
@@ -38,7 +39,7 @@ Text rotuloAntigo(qreal esquerda, qreal topo, qreal largura, QString conteudo,
 
 const Format &valorAntigo()
 {
-    static const Format formato = Format::number(u"###,###,##0.00"_s);
+    static const Format formato = Format::number(MoneyFormat);
     return formato;
 }
 

@@ -326,7 +326,7 @@ void TFPedidos::montarRegrasDados()
     connect(TVDPedidosPro, &DataSet::afterOpen, this, [this] {
         for (QStringView campo :
              { u"PVENDA", u"TOT_PRODUTO", u"TOT_LIQUIDO", u"BASEIPI", u"VALORIPI", u"PRECO_ORIGINAL", u"VDESCONTO" })
-            TVDPedidosPro->fieldByName(campo).setDisplayFormat(u"###,###,##0.00"_s);
+            TVDPedidosPro->fieldByName(campo).setDisplayFormat(MoneyFormat);
         TVDPedidosPro->fieldByName(u"NDESCONTO").setDisplayFormat(u"###0.00%"_s);
     });
     // The colours follow the current line: its rows, none for a new line.
@@ -340,7 +340,7 @@ void TFPedidos::montarRegrasDados()
         if (TVDPedidos->isEmpty())
             runShowingErrors([this] { abrirLinhas(QVariant()); });
         for (QStringView campo : { u"VALORSUBST", u"VALORIPI", u"VDESCONTO", u"TOTAL_PRODS", u"VALOR_NOTA" })
-            TVDPedidos->fieldByName(campo).setDisplayFormat(u"###,###,##0.00"_s);
+            TVDPedidos->fieldByName(campo).setDisplayFormat(MoneyFormat);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "client/sales/PedidosEdicao.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/edits/QNNumber.h"
@@ -61,7 +62,7 @@ TPedidosConsulta::TPedidosConsulta(const TScreenContext &context, IPedidoEdicao 
     connect(TVDPedidosCliente, &DataSet::afterOpen, this, [this] {
         for (QStringView data : { u"DTPEDIDO", u"DTSISTEMA", u"DTEMISSAO" })
             TVDPedidosCliente->fieldByName(data).setDisplayFormat(u"dd/MM/yyyy"_s);
-        TVDPedidosCliente->fieldByName(u"VALOR_NOTA").setDisplayFormat(u"###,###,##0.00"_s);
+        TVDPedidosCliente->fieldByName(u"VALOR_NOTA").setDisplayFormat(MoneyFormat);
     });
     connect(GConsulta, &TQNcxGridDBTableView::recordChosen, this, &TPedidosConsulta::bRetornaClick);
     connect(bConCli, &QPushButton::clicked, this, &TPedidosConsulta::bConCliClick);

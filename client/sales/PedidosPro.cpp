@@ -8,6 +8,7 @@
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/edits/QNComboEdit.h"
@@ -163,7 +164,7 @@ void TFPedidosPro::montarDados()
     campos.add(u"VL_ACIMA"_s, FieldType::Float);
     TMemTabelaPreco->createTable();
     TMemTabelaPreco->open();
-    TMemTabelaPreco->fieldByName(u"PVENDA").setDisplayFormat(u"###,###,##0.00"_s);
+    TMemTabelaPreco->fieldByName(u"PVENDA").setDisplayFormat(MoneyFormat);
 }
 
 void TFPedidosPro::ligarControles()

@@ -13,6 +13,7 @@
 #include "platform/core/IniFile.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNAction.h"
 #include "qn/controls/edits/QNDataBinding.h"
@@ -192,14 +193,14 @@ void TFPessoaHistorico::montarDados()
 
     TCliente->addField({ u"CNPJ"_s }).setEditMask(u"99.999.999/9999-99;0;"_s);
     TCliente->addField({ u"CPF"_s }).setEditMask(u"999.999.999-99;0;"_s);
-    formatar(*THistoricoDuplicatas, { u"VL_DUPLICATA"_s, u"VL_DESCONTO"_s, u"VL_ABATIMENTO"_s }, FormatoValor);
-    formatar(*TTotalHistDup, { u"VENCIDAS"_s, u"VENCENDO"_s, u"A_VENCER"_s }, FormatoValor);
-    formatar(*TCheques, { u"VL_CHEQUE"_s, u"VL_JUROS"_s, u"VL_DESCONTO"_s }, FormatoValor);
-    formatar(*THistoricoPedidos, { u"VL_TOTAL_BRUTO"_s, u"VL_TOTAL_LIQUIDO"_s }, FormatoValor);
+    formatar(*THistoricoDuplicatas, { u"VL_DUPLICATA"_s, u"VL_DESCONTO"_s, u"VL_ABATIMENTO"_s }, MoneyFormat);
+    formatar(*TTotalHistDup, { u"VENCIDAS"_s, u"VENCENDO"_s, u"A_VENCER"_s }, MoneyFormat);
+    formatar(*TCheques, { u"VL_CHEQUE"_s, u"VL_JUROS"_s, u"VL_DESCONTO"_s }, MoneyFormat);
+    formatar(*THistoricoPedidos, { u"VL_TOTAL_BRUTO"_s, u"VL_TOTAL_LIQUIDO"_s }, MoneyFormat);
     formatar(*THistoricoPedidos, { u"PERC_PRODUCAO"_s }, u"#0 %"_s);
     formatar(*TResumoCliente,
              { u"VL_NF_PRIMEIRA_VENDA"_s, u"VL_NF_ULTIMA_VENDA"_s, u"VL_NF_MAIOR_VENDA"_s, u"VL_CHEQUE_DEVOLVIDO"_s },
-             FormatoValor);
+             MoneyFormat);
 }
 
 void TFPessoaHistorico::montarGrades()

@@ -43,7 +43,7 @@ TFProdutosConsulta::TFProdutosConsulta(const TScreenContext &context, IPedidoEdi
     TTBProdutos->setTransaction(&pedido.Transacao());
     TTBProdutos->setSql(ProdutosConsultaRegras::SqlProdutosConsulta());
     TTBProdutos->setReadOnly(true);
-    TelasLeitura::formatar(*TTBProdutos, { u"PVENDA"_s }, TelasLeitura::FormatoValor);
+    TelasLeitura::formatar(*TTBProdutos, { u"PVENDA"_s }, MoneyFormat);
     GProdutos->setDataSource(dsTBProdutos);
     GProdutos->CreateColumns({ { u"CODTAB"_s, u"Código tabela"_s, 10 },
                                { u"CODREF"_s, u"Produto"_s, 10 },
@@ -179,7 +179,7 @@ report::Report TFProdutosConsulta::Relatorio()
     Band linha{ .height = 5 };
     linha.add(texto(0, 0, 20, u"[TMemProdutos.CODREF]"_s))
         .add(texto(22, 0, 110, u"[TMemProdutos.DESCRICAO]"_s))
-        .add(texto(134, 0, 30, u"[TMemProdutos.PVENDA]"_s, false, Qt::AlignRight, Format::number(u"###,###,##0.00"_s)))
+        .add(texto(134, 0, 30, u"[TMemProdutos.PVENDA]"_s, false, Qt::AlignRight, Format::number(MoneyFormat)))
         .add(texto(168, 0, 30, u"[TMemProdutos.DATATAB]"_s, false, Qt::AlignLeft, Format::dateTime(u"dd/MM/yyyy"_s)));
     relatorio.dataBands.push_back(DataBand{ .dataSet = u"TMemProdutos"_s, .row = std::move(linha) });
     return relatorio;

@@ -4,6 +4,7 @@
 #include "client/sales/ProdutosPedidoRegras.h"
 #include "client/sales/ProdutosTabela.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/Numeric.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/edits/QNDBEdit.h"
@@ -107,7 +108,7 @@ TFProdutosPedido::TFProdutosPedido(const TScreenContext &context, const TDadosPe
     setObjectName(u"FProdutosPedido"_s);
     setWindowTitle(u"Produtos do Pedido"_s);
     Field &precoVenda = TProdutosTabela->addField({ u"VL_PRECO_VENDA"_s });
-    precoVenda.setDisplayFormat(u"###,###,##0.00"_s);
+    precoVenda.setDisplayFormat(MoneyFormat);
     precoVenda.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // The main row shows as a check box alone.
     TProdutosTabela->addField({ u"BO_PRINCIPAL"_s }).setOnGetText([](const Field &, bool) { return QString(); });

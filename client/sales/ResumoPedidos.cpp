@@ -9,6 +9,7 @@
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
@@ -98,11 +99,11 @@ void TFResumoPedidos::montarDados()
              u"PID_PESSOA"_s);
     consulta(*TEnderecoEntrega, t, RegrasResumo::SqlEnderecosEntrega(), dsResumoPedido, u"ID_PESSOA"_s,
              u"PID_PESSOA"_s);
-    formatar(*TResumoPedidos, Valores, FormatoValor);
+    formatar(*TResumoPedidos, Valores, MoneyFormat);
     formatar(*TResumo,
              { u"VALOR_LIQUIDO"_s, u"VALOR_BRUTO"_s, u"VALOR_ICMSM"_s, u"VALOR_IPI"_s, u"VALOR_ICMSSUB"_s,
                u"VALOR_ICMSDESC"_s, u"VALOR_DESCPISCOF"_s },
-             FormatoValor);
+             MoneyFormat);
 }
 
 void TFResumoPedidos::montarTela()

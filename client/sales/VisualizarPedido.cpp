@@ -5,6 +5,7 @@
 #include "client/sales/VisualizarPedidoRegras.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
@@ -103,16 +104,16 @@ void TFVisualizarPedido::montarDados()
         u"VL_TOTAL_BRUTO"_s, u"VL_TOTAL_LIQUIDO"_s
     };
     for (const QString &campo : valores)
-        TPedido->addField({ campo }).setDisplayFormat(FormatoValor);
+        TPedido->addField({ campo }).setDisplayFormat(MoneyFormat);
     for (const QString &campo :
          { u"VL_UNITARIO_ORIGINAL"_s, u"VL_UNITARIO"_s, u"VL_DESCONTO"_s, u"VL_IPI"_s, u"VL_ICMS"_s, u"VL_ICMS_SUBST"_s,
            u"VL_DESC_ICMS"_s, u"VL_DESC_PISCOFINS"_s, u"VL_TOTAL_BRUTO"_s, u"VL_TOTAL_LIQUIDO"_s })
-        TPedidoItem->addField({ campo }).setDisplayFormat(FormatoValor);
+        TPedidoItem->addField({ campo }).setDisplayFormat(MoneyFormat);
     for (const QString &campo : { u"PESOBRUTO"_s, u"PESOCUBICO"_s })
-        TPedidoItem->addField({ campo }).setDisplayFormat(FormatoPeso);
-    TTotal->addField({ u"VALORDESCONTO"_s }).setDisplayFormat(FormatoValor);
+        TPedidoItem->addField({ campo }).setDisplayFormat(WeightFormat);
+    TTotal->addField({ u"VALORDESCONTO"_s }).setDisplayFormat(MoneyFormat);
     for (const QString &campo : { u"PESOBRUTO"_s, u"CUBICO"_s })
-        TTotal->addField({ campo }).setDisplayFormat(FormatoPeso);
+        TTotal->addField({ campo }).setDisplayFormat(WeightFormat);
 }
 
 void TFVisualizarPedido::montarTela()

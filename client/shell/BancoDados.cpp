@@ -2,6 +2,7 @@
 
 #include "client/shell/ConfiguracaoSistema.h"
 #include "client/shell/CriacaoBancoDados.h"
+#include "client/shell/LinhasOrfas.h"
 #include "client/shell/LogonCrypt.h"
 #include "client/shell/SincronismoIni.h"
 #include "platform/Exception.h"
@@ -12,6 +13,7 @@
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "qn/utils/QNEnvironment.h"
+#include "qn/utils/QNIdGenerator.h"
 
 #include <QCursor>
 #include <QDebug>
@@ -489,7 +491,10 @@ void TBancoDados::abrirConexao()
         SignalHandler::reinstall(); // the engine took the signals at its first attach
     }
     ligarGravacaoForcada();
+    prepararChaves();
+    removerLinhasOrfas();
     criarTabelasComplementaresAusentes();
+    criarIndicesAusentes();
 }
 
 // A file made by an older version, or copied in, may have forced writes off:
@@ -508,10 +513,34 @@ QStringList TBancoDados::scriptsCriacao() const
     return { m_scriptCriarDB ? *m_scriptCriarDB : ScriptCriacaoBancoDados(), ScriptComplementarBancoDados() };
 }
 
+// The sequences that remember the keys given, raised past the keys the file
+// holds (an earlier version remembered them only while it ran).
+void TBancoDados::prepararChaves()
+{
+    for (const QString &mudanca : TQNIdGenerator::PrepareDatabase(m_sessao.defaultTransaction()))
+        qInfo().noquote() << mudanca;
+    m_sessao.defaultTransaction().commit();
+}
+
+// Rows an earlier version let lose their parent, which no send could carry.
+void TBancoDados::removerLinhasOrfas()
+{
+    for (const QString &remocao : RemoverLinhasOrfas(m_sessao.defaultTransaction()))
+        qInfo().noquote() << remocao;
+}
+
 // Brings a file made by an earlier version up to the complementary script;
 // what changed is logged (a second run changes nothing).
 void TBancoDados::criarTabelasComplementaresAusentes()
 {
     for (const QString &mudanca : AtualizarTabelasComplementares(m_sessao.defaultTransaction()))
+        qInfo().noquote() << mudanca;
+}
+
+// A file made by an earlier version gains the indexes added to the scripts
+// since, once; what was made is logged.
+void TBancoDados::criarIndicesAusentes()
+{
+    for (const QString &mudanca : CriarIndicesAusentes(m_sessao.defaultTransaction()))
         qInfo().noquote() << mudanca;
 }

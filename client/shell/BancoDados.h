@@ -153,7 +153,10 @@ private:
     void ligarGravacaoForcada();
     QStringList scriptsCriacao() const; // the creation script, then the complementary one
     void aguardarPreparacao();
+    void prepararChaves();
+    void removerLinhasOrfas();
     void criarTabelasComplementaresAusentes();
+    void criarIndicesAusentes();
 
     TServicosBancoDados m_servicos;
     FbAttachment m_sessao;

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -165,7 +166,7 @@ void preencherIds(FbTransaction &transacao, const QString &tabela, const QString
         condicoes += u"%1 = :K_%1"_s.arg(coluna);
     FbStatement gravacao(
         transacao, u"UPDATE %1 SET %2 WHERE %3"_s.arg(tabela, atribuicoes.join(u", "_s), condicoes.join(u" AND "_s)));
-    TQNIdGenerator gerador;
+    TQNIdGenerator gerador({}, TQNIdGenerator::OnDatabase(transacao));
     for (const QVariantList &chave : chaves) {
         for (const QString &coluna : colunas)
             gravacao.setValue(u"N_"_s + coluna, gerador.GerarNovoId());
@@ -358,6 +359,54 @@ QStringList AtualizarTabelasComplementares(FbTransaction &transacao)
     transacao.commit();
     if (linhas > 0)
         mudancas += u"%1 linha(s) incluída(s) nas tabelas complementares."_s.arg(linhas);
+
+    // The card's security codes of orders the server already has (a send
+    // confirmed by an earlier version without erasing them) go.
+    if (catalogo.value(u"PEDIDO"_s).colunas.contains(u"CD_SEGURANCA_CARTAOBNDES"_s)) {
+        FbStatement codigos(transacao,
+                            u"DELETE FROM PEDIDO_CODIGO_CARTAO C WHERE NOT EXISTS (SELECT 1 FROM PEDIDO P "
+                            u"WHERE P.ID_PEDIDO = C.ID_PEDIDO AND COALESCE(P.ID_SINCRONISMO, 0) <> 0)"_s);
+        codigos.execute();
+        FbStatement colunas(transacao,
+                            u"UPDATE PEDIDO SET CD_SEGURANCA_CARTAOBNDES = NULL WHERE "
+                            u"COALESCE(ID_SINCRONISMO, 0) = 0 AND CD_SEGURANCA_CARTAOBNDES IS NOT NULL"_s);
+        colunas.execute();
+        transacao.commit();
+        if (codigos.rowsAffected() + colunas.rowsAffected() > 0)
+            mudancas += u"Códigos de segurança de cartão de %1 pedido(s) já enviado(s) apagados."_s.arg(
+                std::max(codigos.rowsAffected(), colunas.rowsAffected()));
+    }
+    return mudancas;
+}
+
+QStringList CriarIndicesAusentes(FbTransaction &transacao)
+{
+    static const QRegularExpression criacaoIndice(
+        u"^CREATE\\s+(?:UNIQUE\\s+)?(?:ASC\\w*\\s+|DESC\\w*\\s+)?INDEX\\s+(\\w+)\\s+ON\\s+(\\w+)"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> indices;
+    QSet<QString> tabelas;
+    FbStatement catalogo(transacao, u"SELECT TRIM(RDB$INDEX_NAME), TRIM(RDB$RELATION_NAME) FROM RDB$INDICES"_s);
+    catalogo.open();
+    while (catalogo.fetch())
+        indices.insert(catalogo.getString(0));
+    FbStatement relacoes(transacao, u"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS"_s);
+    relacoes.open();
+    while (relacoes.fetch())
+        tabelas.insert(relacoes.getString(0));
+    QStringList mudancas;
+    for (const QString &script : ScriptsBancoDados()) {
+        for (const QString &comando : SepararComandosSql(script)) {
+            const QRegularExpressionMatch indice = criacaoIndice.match(comando);
+            if (!indice.hasMatch() || indices.contains(indice.captured(1).toUpper())
+                || !tabelas.contains(indice.captured(2).toUpper()))
+                continue;
+            transacao.executeImmediate(comando);
+            indices.insert(indice.captured(1).toUpper());
+            mudancas += u"Índice %1 criado em %2."_s.arg(indice.captured(1).toUpper(), indice.captured(2).toUpper());
+        }
+    }
+    transacao.commit();
     return mudancas;
 }
 

@@ -41,6 +41,11 @@ void ExecutarScripts(FbTransaction &transacao, const QStringList &scripts);
 // failed; a failed key move leaves the table as it was.
 QStringList AtualizarTabelasComplementares(FbTransaction &transacao);
 
+// Creates each index of the scripts that the database lacks (found by name;
+// one on a table the database lacks is left out) and commits. Returns one
+// line per index made (empty when none was missing). Raises what failed.
+QStringList CriarIndicesAusentes(FbTransaction &transacao);
+
 // Creates the database file and runs the scripts in its default transaction,
 // committed retaining, without a disk sync per page; forced writes come on
 // (with one sync), when asked, before the database is used. Raises what

@@ -840,7 +840,9 @@ void TFMenu::Mensagem(const QString &nMensagem) const
 
 void TFMenu::Mensagem(const QString &nMensagem, TMsgDlgType kind) const
 {
-    m_context->Mensagem(LimparMensagemErro(nMensagem), kind, mbOK, mbOK);
+    // An engine's error text is worded by the message service, whole behind "Detalhes".
+    const bool doBanco = !QNMessageDlg::DetalheMensagem(nMensagem).isEmpty();
+    m_context->Mensagem(doBanco ? nMensagem : LimparMensagemErro(nMensagem), kind, mbOK, mbOK);
 }
 
 void TFMenu::ShowError(const Exception &error) const
@@ -850,7 +852,7 @@ void TFMenu::ShowError(const Exception &error) const
     if (dynamic_cast<const FbError *>(&error))
         m_context->ShowError(error, mtWarning);
     else
-        m_context->Mensagem(LimparMensagemErro(error.message()), mtWarning);
+        Mensagem(error.message(), mtWarning);
 }
 
 QString TFMenu::GetDir()

@@ -1,5 +1,6 @@
 #include "client/shell/Programa.h"
 
+#include "client/shell/LegendasTabelas.h"
 #include "client/shell/Menu.h"
 #include "client/shell/MenuSincronismo.h"
 #include "client/shell/RegistroAtendimento.h"
@@ -10,6 +11,7 @@
 #include "client/shell/RegistroPedidos.h"
 #include "client/shell/RegistroPessoa.h"
 #include "client/shell/RegistroRelatorios.h"
+#include "qn/messagebox/QNMessageDlg.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -24,6 +26,7 @@ void Identificar()
 
 void RegistrarTelas(TFMenu &menu)
 {
+    QNMessageDlg::SetTableCaptions(LegendaTabela); // the database's refusals name tables by these
     // Screens of the menu register here: menu.RegistrarTela("actClientes", ...).
     MenuSincronismo::Registrar(menu);
     RegistroMensagens::Registrar(menu); // messages, database maintenance and restore

@@ -139,8 +139,8 @@ void Registrar(TFMenu &menu)
                                   divida.setCodCli(int(codCli));
                                   divida.setDup(dup);
                                   divida.setCheq(cheq);
-                                  divida.edtDuplicatas->setText(FormatFloat(u"###,###,##0.00", dup));
-                                  divida.edtCheques->setText(FormatFloat(u"###,###,##0.00", cheq));
+                                  divida.edtDuplicatas->setText(FormatFloat(MoneyFormat, dup));
+                                  divida.edtCheques->setText(FormatFloat(MoneyFormat, cheq));
                                   divida.setAbrirHistorico(
                                       [&menu, contexto](int cliente, TFClientesDivida::TPaginaHistorico pagina) {
                                           abrirHistoricoClientes(menu, contexto, cliente, pagina);

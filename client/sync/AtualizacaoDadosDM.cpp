@@ -17,6 +17,29 @@ TdmAtualizacaoDadosDM::TdmAtualizacaoDadosDM(TServicosAtualizacaoDados servicos,
     : QObject(parent)
     , m_servicos(std::move(servicos))
 {
+    // An expired session: the request in progress goes on after a new login,
+    // within the same send transaction.
+    m_socket.setRelogin([this] { return reconectar(); });
+}
+
+bool TdmAtualizacaoDadosDM::reconectar()
+{
+    if (!m_conectado || m_usuario.isEmpty())
+        return false;
+    const bool daEntrada = !m_senhaLoginRecusada && m_servicos.SenhaLogin;
+    QString senha = daEntrada ? m_servicos.SenhaLogin() : QString();
+    if (senha.isEmpty()) {
+        const auto informado = m_servicos.Login ? m_servicos.Login() : std::nullopt;
+        if (!informado)
+            return false;
+        senha = informado->second;
+    }
+    const auto resultado = m_socket.login(m_usuario, senha, AppName);
+    senha.fill(u'\0');
+    if (resultado == TMiddlewareClient::LoginResult::Accepted)
+        return true;
+    m_senhaLoginRecusada = m_senhaLoginRecusada || (daEntrada && resultado == TMiddlewareClient::LoginResult::Refused);
+    return false;
 }
 
 void TdmAtualizacaoDadosDM::status(const QString &texto)
@@ -37,8 +60,9 @@ bool TdmAtualizacaoDadosDM::Conectar(const QString &endereco, int porta, FbTrans
         }
     } fim{ m_servicos };
 
-    m_socket.close();
+    m_socket.logout();
     m_conectado = false;
+    m_usuario.clear();
     m_socket.setServer(endereco, porta);
 
     // The local user's SENHA is a verifier: the server takes the password itself.
@@ -73,6 +97,7 @@ bool TdmAtualizacaoDadosDM::Conectar(const QString &endereco, int porta, FbTrans
     case TMiddlewareClient::LoginResult::Accepted:
         ++m_loginCounter;
         m_conectado = true;
+        m_usuario = usuario;
         m_senhaLoginRecusada = false;
         status(u"Conectado Servidor"_s);
         return true;
@@ -118,14 +143,23 @@ QString TextoLoginBloqueado(int segundos)
 void TdmAtualizacaoDadosDM::Desconectar()
 {
     const bool estava = m_conectado;
-    m_socket.close();
+    m_socket.logout();
     m_conectado = false;
+    m_usuario.clear();
     if (estava) {
         m_loginCounter = 0;
         status(u"Desconectado Servidor"_s);
     }
     if (m_servicos.EnableActions)
         m_servicos.EnableActions();
+}
+
+QString TdmAtualizacaoDadosDM::semResposta(const QString &nenhuma, const QString &erro) const
+{
+    // A reply came that could not be taken (malformed, too large, refused): its cause, not "no reply".
+    if (m_socket.replied() && !m_socket.lastError().isEmpty())
+        return erro + m_socket.lastError() + CR + Suporte;
+    return nenhuma + CR + Suporte;
 }
 
 std::optional<Wire::Params> TdmAtualizacaoDadosDM::pedido(int codigo, const QString &acao, const Wire::Params &nomeados)
@@ -168,8 +202,8 @@ bool TdmAtualizacaoDadosDM::VerificarRota(qint64 idEquipamento)
 {
     const auto resposta = pedido(9004, u"Verificar ROTA"_s, { { u"${PID_EQUIPAMENTO}"_s, idEquipamento } });
     if (!resposta)
-        throw Exception(u"Nenhuma resposta foi devolvida pelo servidor durante a checagem de transação. "_s + CR
-                        + Suporte);
+        throw Exception(semResposta(u"Nenhuma resposta foi devolvida pelo servidor durante a checagem de transação. "_s,
+                                    u"Ocorreu um erro ao checar a rota: "_s));
     const QStringList partes = resposta->value(Resposta).toString().split(u';');
     if (partes.value(0) != u"OK")
         throw Exception(u"Ocorreu um erro ao checar a última transação: "_s + partes.value(0) + u"."_s + CR + Suporte);
@@ -195,8 +229,8 @@ QString TdmAtualizacaoDadosDM::VerificarTransacao(qint64 idEquipamento, qint64 i
         = pedido(9004, u"Verificar TRANSACAO"_s,
                  { { u"${PID_EQUIPAMENTO}"_s, idEquipamento }, { u"${PID_SINCRONISMO}"_s, idSincronismo } });
     if (!resposta)
-        throw Exception(u"Nenhuma resposta foi devolvida pelo servidor durante a checagem de transação. "_s + CR
-                        + Suporte);
+        throw Exception(semResposta(u"Nenhuma resposta foi devolvida pelo servidor durante a checagem de transação. "_s,
+                                    u"Ocorreu um erro ao checar a última transação: "_s));
     const QString texto = resposta->value(Resposta).toString();
     if (texto != u"OK" && texto != u"NÃO")
         throw Exception(u"Ocorreu um erro ao checar a última transação: "_s + texto + u"."_s + CR + Suporte);
@@ -210,7 +244,8 @@ void TdmAtualizacaoDadosDM::IniciarTransacao(qint64 idEquipamento, qint64 idSinc
                                    { u"${PID_SINCRONISMO}"_s, idSincronismo },
                                    { u"${PVERSAO}"_s, versao } });
     if (!resposta)
-        throw Exception(u"Nenhuma resposta foi devolvida pelo servidor ao iniciar a transação. "_s + CR + Suporte);
+        throw Exception(semResposta(u"Nenhuma resposta foi devolvida pelo servidor ao iniciar a transação. "_s,
+                                    u"Ocorreu um erro ao iniciar a transação: "_s));
     const QString texto = resposta->value(Resposta).toString();
     if (texto != u"OK")
         throw Exception(u"Ocorreu um erro ao iniciar a transação: "_s + texto + u"."_s + CR + Suporte);
@@ -222,7 +257,8 @@ QString TdmAtualizacaoDadosDM::FinalizarTransacao(qint64 idEquipamento, qint64 i
         = pedido(9004, u"Finalizar TRANSACAO"_s,
                  { { u"${PID_EQUIPAMENTO}"_s, idEquipamento }, { u"${PID_SINCRONISMO}"_s, idSincronismo } });
     if (!resposta)
-        throw Exception(u"Nenhuma resposta foi devolvida pelo servidor ao finalizar a transação. "_s + CR + Suporte);
+        throw Exception(semResposta(u"Nenhuma resposta foi devolvida pelo servidor ao finalizar a transação. "_s,
+                                    u"Ocorreu um erro ao finalizar a transação: "_s));
     const QString texto = resposta->value(Resposta).toString();
     if (texto != u"OK")
         throw Exception(u"Ocorreu um erro ao finalizar a transação: "_s + texto + u"."_s + CR + Suporte);

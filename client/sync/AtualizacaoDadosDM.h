@@ -50,7 +50,7 @@ public:
     // it, the login dialog is asked (for the password alone when there is a
     // main user). True when connected.
     bool Conectar(const QString &endereco, int porta, FbTransaction &transacao);
-    // Releases a pending wait and closes the connection.
+    // Releases a pending wait and ends the session on the server.
     void Desconectar();
     // Releases a pending wait only.
     void Interromper() { m_socket.abort(); }
@@ -69,11 +69,18 @@ public:
 private:
     std::optional<Wire::Params> pedido(int codigo, const QString &acao, const Wire::Params &nomeados);
     void status(const QString &texto);
+    // The failure text of a coded request that brought no answer: `nenhuma`
+    // when no reply came, else `erro` with the reply's fault.
+    QString semResposta(const QString &nenhuma, const QString &erro) const;
+    // After the server refused the session's token: logs in once more as
+    // the same user. True when connected again.
+    bool reconectar();
 
     TServicosAtualizacaoDados m_servicos;
     TMiddlewareClient m_socket;
     bool m_conectado = false;
     int m_loginCounter = 0;
     bool m_senhaLoginRecusada = false;
+    QString m_usuario; // of the connection
     qint64 m_idEquipamento = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "client/sync/GradeLeitura.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/edits/QNDataBinding.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
@@ -16,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString Valor = u"###,###,##0.00"_s;
+const QString Valor = MoneyFormat;
 const QString Data = u"dd/mm/yyyy"_s;
 
 struct Coluna

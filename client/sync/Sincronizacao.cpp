@@ -2,6 +2,7 @@
 
 #include "client/sales/CartaoBNDESCodigo.h"
 #include "client/shell/MenuServicos.h"
+#include "client/sync/RecusaEnvio.h"
 #include "client/sync/TextosSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/ForeignException.h"
@@ -75,8 +76,12 @@ void TSincronizacao::EnviarDados()
         qint64 id = m_ini.GetCurrentIdSincronismo();
         passo(VerificandoTransacao);
         if (id != 0) {
-            if (m_dm.VerificarTransacao(m_idEquipamento, id) == u"OK")
+            if (m_dm.VerificarTransacao(m_idEquipamento, id) == u"OK") {
+                // The earlier send reached the server though its reply was lost.
+                ApagarCodigosEnviados(id);
+                m_transacao.commitRetaining();
                 id = m_ini.GetNewIdSincronismo(Clock::now().time());
+            }
         } else {
             id = m_ini.GetNewIdSincronismo(Clock::now().time());
         }
@@ -99,13 +104,7 @@ void TSincronizacao::EnviarDados()
         }
         passo(FinalizandoTransacao);
         if (m_dm.FinalizarTransacao(m_idEquipamento, id) == u"OK") {
-            // The server has the card's security codes: ours go.
-            FbStatement apagar(m_transacao,
-                               u"UPDATE PEDIDO SET CD_SEGURANCA_CARTAOBNDES = NULL WHERE "_s
-                               u"ID_SINCRONISMO = :ID AND CD_SEGURANCA_CARTAOBNDES IS NOT NULL"_s);
-            apagar.setInt64(u"ID", id);
-            apagar.execute();
-            TCodigoSegurancaCartao(m_transacao).ApagarEnviados(id);
+            ApagarCodigosEnviados(id);
             m_transacao.commitRetaining();
             m_ini.FinishCurrentSincronismo();
             passo(EnvioConcluido, {}, maximo, maximo);
@@ -120,6 +119,17 @@ void TSincronizacao::EnviarDados()
         passo(EnvioInterrompido);
         throw;
     }
+}
+
+// The server has the card's security codes of the send: ours go.
+void TSincronizacao::ApagarCodigosEnviados(qint64 idSincronismo)
+{
+    FbStatement apagar(m_transacao,
+                       u"UPDATE PEDIDO SET CD_SEGURANCA_CARTAOBNDES = NULL WHERE "_s
+                       u"ID_SINCRONISMO = :ID AND CD_SEGURANCA_CARTAOBNDES IS NOT NULL"_s);
+    apagar.setInt64(u"ID", idSincronismo);
+    apagar.execute();
+    TCodigoSegurancaCartao(m_transacao).ApagarEnviados(idSincronismo);
 }
 
 void TSincronizacao::MarcarPendentes(const TSyncronismTable &tabela, qint64 idSincronismo)
@@ -171,8 +181,15 @@ void TSincronizacao::EnviarTabela(const TSyncronismTable &tabela, qint64 idSincr
             throw Exception(u"Nenhuma resposta foi devolvida pelo servidor durante o envio dos dados da tabela \""_s
                             + tabela.DisplayLabel + u"\". "_s + CR + Suporte);
         const QString texto = resposta->value(u"RESPOSTA").toString();
-        if (texto != u"OK")
-            throw Exception(texto);
+        if (texto != u"OK") {
+            // The refused record, when the answer names it (CHAVE_<column>).
+            QHash<QString, QVariant> chave;
+            for (const Wire::Param &valor : resposta->list())
+                if (valor.name.startsWith(u"CHAVE_"))
+                    chave.insert(valor.name.mid(6), valor.value);
+            const QString registro = DescreverRecusaEnvio(m_transacao, tabela, chave, idSincronismo);
+            throw Exception(registro.isEmpty() ? texto : texto + CR + registro);
+        }
     } catch (const Exception &erro) {
         throw Exception(u"Ocorreu um erro ao enviar os dados da tabela "_s + tabela.DisplayLabel + u": "_s + CR
                         + erro.message() + CR + Suporte);
@@ -196,7 +213,7 @@ QString TSincronizacao::TotalPedidosPendentes()
     consulta.open();
     consulta.fetch();
     const double total = consulta.isNull(0) ? 0.0 : consulta.getNumeric(0).toDouble();
-    return u" Total R$ "_s + FormatFloat(u"###,###,##0.00"_s, total);
+    return u" Total R$ "_s + FormatFloat(MoneyFormat, total);
 }
 
 QStringList TSincronizacao::Executar(const Passos &passos)
@@ -361,6 +378,12 @@ void TSincronizacao::ReceberDados()
     }
 }
 
+QString TSincronizacao::marcasMantidas() const
+{
+    const qint64 id = m_ini.GetCurrentIdSincronismo();
+    return u"-1, 1"_s + (id != 0 ? u", "_s + QString::number(id) : QString());
+}
+
 void TSincronizacao::EsvaziarTabela(const TSyncronismTable &tabela)
 {
     // A table the server never sends is left as it is.
@@ -371,9 +394,7 @@ void TSincronizacao::EsvaziarTabela(const TSyncronismTable &tabela)
         // Rows waiting to be sent, unreleased loads and rows stamped for a
         // send not yet confirmed stay.
         const QString coluna = quoted(tabela.ColumnSyncronism);
-        const qint64 id = m_ini.GetCurrentIdSincronismo();
-        sql += u" WHERE "_s + coluna + u" IS NULL OR "_s + coluna + u" NOT IN (-1, 1"_s
-            + (id != 0 ? u", "_s + QString::number(id) : QString()) + u")"_s;
+        sql += u" WHERE "_s + coluna + u" IS NULL OR "_s + coluna + u" NOT IN ("_s + marcasMantidas() + u")"_s;
     }
     FbStatement esvaziar(m_transacao, sql);
     esvaziar.execute();
@@ -401,8 +422,11 @@ void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
             QStringList nomes;
             for (const QString &coluna : chave)
                 nomes += quoted(coluna);
+            // Read through the column's index: the emptied rows are not visited.
             FbStatement restantes(m_transacao,
-                                  u"SELECT "_s + nomes.join(u", "_s) + u" FROM "_s + quoted(tabela.TableName));
+                                  u"SELECT "_s + nomes.join(u", "_s) + u" FROM "_s + quoted(tabela.TableName)
+                                      + u" WHERE "_s + quoted(tabela.ColumnSyncronism) + u" IN ("_s + marcasMantidas()
+                                      + u")"_s);
             restantes.open();
             while (restantes.fetch())
                 mantidas.insert(textoChave(restantes.values()));

@@ -82,6 +82,7 @@ public:
     // --- Send
     void EnviarDados();
     void MarcarPendentes(const TSyncronismTable &tabela, qint64 idSincronismo);
+    void ApagarCodigosEnviados(qint64 idSincronismo);
     void EnviarTabela(const TSyncronismTable &tabela, qint64 idSincronismo);
     qint64 ContarPendentes(const TSyncronismTable &tabela);
     QString TotalPedidosPendentes();
@@ -108,6 +109,10 @@ public:
     void BaixarTabela(const TSyncronismTable &tabela);
 
 private:
+    // The synchronisation column's values of the rows the emptying keeps:
+    // waiting to be sent (-1), unreleased loads (1), stamped for the send
+    // not yet confirmed.
+    QString marcasMantidas() const;
     void passo(TPassoSincronizacao::Etapa etapa, const QString &tabela = {}, int posicao = 0, int total = 0);
     void processar();
     qint64 novoIdTabelaSincronismo();

@@ -1,6 +1,7 @@
 #include "platform/data/DataSet.h"
 
 #include "platform/data/DataSource.h"
+#include "platform/data/FbError.h"
 #include "platform/data/FieldValue.h"
 
 #include <QScopeGuard>
@@ -586,7 +587,7 @@ void DataSet::checkRequiredFields()
     for (Field *field : std::as_const(m_fieldList)) {
         if (field->m_kind == FieldKind::Data && field->m_required && !field->m_readOnly && field->isNull()) {
             field->focusControl();
-            throw Exception(QStringLiteral("Field '%1' must have a value").arg(field->displayLabel()));
+            throw Exception(QStringLiteral("O campo \"%1\" deve ser preenchido.").arg(field->displayLabel()));
         }
     }
 }
@@ -683,6 +684,23 @@ void DataSet::post()
     emit afterPost(this);
 }
 
+namespace {
+
+// A value the engine refused for a column, named by its field's caption;
+// called while the error is being handled.
+[[noreturn]] void throwNamingField(const DataSet &dataSet, const Exception &error)
+{
+    const auto *engine = dynamic_cast<const FbError *>(&error);
+    const Field *field = engine && engine->caption().isEmpty() ? dataSet.findField(engine->column()) : nullptr;
+    if (!field || engine->column().isEmpty())
+        throw;
+    FbError named(*engine);
+    named.setCaption(field->displayLabel());
+    throw named;
+}
+
+} // namespace
+
 bool DataSet::storeWithRetry(Record &record)
 {
     for (;;) {
@@ -698,7 +716,7 @@ bool DataSet::storeWithRetry(Record &record)
             for (const auto &[id, callback] : callbacks)
                 callback(*this, error, action);
             if (action == DataAction::Fail)
-                throw;
+                throwNamingField(*this, error);
             if (action == DataAction::Abort)
                 return false;
         }

@@ -132,6 +132,17 @@ void DataSetModel::buildColumns()
     m_columns.clear();
     m_columnEntry.clear();
     const DataSet *set = dataSet();
+    if (!set && !m_columnList.isEmpty()) {
+        // Closed: the listed columns keep their places and captions.
+        const DataSet *linked = m_link->dataSet();
+        for (qsizetype i = 0; i < m_columnList.size(); ++i) {
+            if (m_columnList[i].visible) {
+                m_columns.append(linked ? linked->findField(m_columnList[i].fieldName) : nullptr);
+                m_columnEntry.append(int(i));
+            }
+        }
+        return;
+    }
     if (!set && m_link->dataSet() && m_link->dataSet()->fieldDefs().isEmpty())
         set = m_link->dataSet(); // never opened: its fields are the declared ones
     if (!set)
@@ -194,7 +205,11 @@ void DataSetModel::reset()
         if (set->state() == DataSetState::Insert)
             m_insertRow = qBound(0, set->recNo() - 1, m_rowCount);
     }
+    // A view may fetch on the reset's own signal, before every receiver has
+    // seen the reset end: rows are taken once it has returned.
+    m_changingRows = true;
     endResetModel();
+    m_changingRows = false;
     syncCurrentRow();
 }
 
@@ -464,7 +479,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         case Qt::DisplayRole:
         case DisplayTextRole: {
             DataSet::RowScope scope(*set, row);
-            return field->displayText();
+            return field->listText(headerData(index.column(), Qt::Horizontal).toString());
         }
         case Qt::EditRole: {
             DataSet::RowScope scope(*set, row);
@@ -497,10 +512,13 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
     if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
         const Field *field = m_columns.at(section);
         const int entry = m_columnEntry.value(section, -1);
-        if (role == Qt::DisplayRole && field) {
+        if (role == Qt::DisplayRole) {
             if (entry >= 0 && !m_columnList[entry].caption.isEmpty())
                 return m_columnList[entry].caption;
-            return field->displayLabel();
+            if (field)
+                return field->displayLabel();
+            if (entry >= 0)
+                return m_columnList[entry].fieldName;
         }
         if (role == FieldRole)
             return QVariant::fromValue<QObject *>(m_columns.at(section).data());

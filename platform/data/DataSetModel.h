@@ -27,7 +27,9 @@ struct DataSetModelColumn
 // visible fields in field order; headed by their captions. Before the dataset
 // first opens (its fieldDefs() still empty) the columns are those of the
 // fields the program declared (addField), with no rows: the headers show as
-// they will. Rows are the records the dataset has read, plus the record being
+// they will; a listed column keeps its place and caption while the dataset
+// is closed. Cells show Field::listText under the column's caption.
+// Rows are the records the dataset has read, plus the record being
 // inserted, at its insert position, from insert()/append() until it is posted
 // or cancelled.
 // The view reads more rows through canFetchMore()/fetchMore() as it scrolls.

@@ -239,3 +239,66 @@ QString FormatMaskText(QStringView mask, QStringView value)
 {
     return EditMask(mask).editText(value, u' ');
 }
+
+namespace {
+
+enum class DocumentKind { None, Cep, Registration, Phone };
+
+DocumentKind documentKind(QStringView fieldName)
+{
+    DocumentKind kind = DocumentKind::None;
+    for (const QStringView word : fieldName.tokenize(u'_')) {
+        if (word.compare(u"CEP", Qt::CaseInsensitive) == 0)
+            kind = DocumentKind::Cep;
+        else if (word.startsWith(u"CNPJ", Qt::CaseInsensitive) || word.startsWith(u"CGC", Qt::CaseInsensitive)
+                 || word.compare(u"CPF", Qt::CaseInsensitive) == 0)
+            kind = DocumentKind::Registration;
+        else if (word.startsWith(u"FONE", Qt::CaseInsensitive) || word.startsWith(u"TELEFONE", Qt::CaseInsensitive)
+                 || word.startsWith(u"CELULAR", Qt::CaseInsensitive) || word.compare(u"FAX", Qt::CaseInsensitive) == 0)
+            kind = DocumentKind::Phone;
+        else
+            continue;
+        break;
+    }
+    return kind;
+}
+
+} // namespace
+
+QString FormatDocumentText(QStringView fieldName, const QString &value)
+{
+    const DocumentKind kind = documentKind(fieldName);
+    if (kind == DocumentKind::None || value.isEmpty()
+        || !std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return value;
+    QStringView mask;
+    switch (kind) {
+    case DocumentKind::Cep:
+        mask = value.size() == 8 ? u"00000-000;0" : u"";
+        break;
+    case DocumentKind::Registration:
+        mask = value.size() == 14 ? u"00.000.000/0000-00;0" : value.size() == 11 ? u"000.000.000-00;0" : u"";
+        break;
+    case DocumentKind::Phone:
+        switch (value.size()) {
+        case 8:
+            mask = u"0000-0000;0";
+            break;
+        case 9:
+            mask = u"00000-0000;0";
+            break;
+        case 10:
+            mask = u"(00)0000-0000;0";
+            break;
+        case 11:
+            mask = u"(00)00000-0000;0";
+            break;
+        default:
+            break;
+        }
+        break;
+    case DocumentKind::None:
+        break;
+    }
+    return mask.isEmpty() ? value : FormatMaskText(mask, value);
+}

@@ -76,3 +76,10 @@ private:
 // Delphi's FormatMaskText: the value laid into the mask with spaces for blanks,
 // as reports print a stored document number ("00.000.000/0000-00;0").
 QString FormatMaskText(QStringView mask, QStringView value);
+
+// A document number as grids, printouts and exports show it, judged by the
+// column's name: CEP ("89201-000"), CNPJ/CGC/CPF ("12.345.678/0001-95" for 14
+// digits, "529.982.247-25" for 11) and phones ("(47)3000-0037" with the area
+// code, "3000-0037" without; nine-digit mobiles alike). A value that is not
+// all digits of such a length, or a column of no such name, is returned as is.
+QString FormatDocumentText(QStringView fieldName, const QString &value);

@@ -3,6 +3,7 @@
 #include "platform/data/FbEngine.h"
 #include "platform/data/FbStatus.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -61,6 +62,18 @@ FbError FbError::fromStatus(const Firebird::IStatus &status, const QString &stat
     }
     return FbError(iscCode, sqlCode, decodeEngineText(QByteArrayView(text, qstrnlen(text, sizeof text))).trimmed(),
                    statement, std::move(codes));
+}
+
+void FbError::setRefusedValue(QString column, QString limit)
+{
+    m_column = std::move(column);
+    m_limit = std::move(limit);
+}
+
+QString FbError::table() const
+{
+    static const QRegularExpression named(QStringLiteral("on table \"([^\"]+)\""));
+    return named.match(m_engineText).captured(1);
 }
 
 FbError FbError::recordChanged(const QString &statement)

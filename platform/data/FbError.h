@@ -56,6 +56,19 @@ public:
     const QString &engineText() const { return m_engineText; }
     const QString &statement() const { return m_statement; }
 
+    // A value refused for a column or parameter (out of range, too long):
+    // its name, the greatest value or length it holds ("21.474.836,47",
+    // "250") and, once the dataset that stored it has said, the field's
+    // caption. Empty when the engine itself refused.
+    const QString &column() const { return m_column; }
+    const QString &limit() const { return m_limit; }
+    const QString &caption() const { return m_caption; }
+    void setRefusedValue(QString column, QString limit);
+    void setCaption(QString caption) { m_caption = std::move(caption); }
+    // The table a key violation names, from the engine's text ("on table
+    // \"PEDIDO\""); empty when none.
+    QString table() const;
+
 private:
     Kind m_kind;
     QList<qint64> m_codes;
@@ -63,4 +76,7 @@ private:
     int m_sqlCode;
     QString m_engineText;
     QString m_statement;
+    QString m_column;
+    QString m_limit;
+    QString m_caption;
 };

@@ -81,24 +81,20 @@ ISC_TIME toIscTime(QTime time)
     return ISC_TIME(time.msecsSinceStartOfDay()) * timeUnitsPerMs;
 }
 
-// Errors worded and numbered as the engine's own for the same value.
-[[noreturn]] void raiseOverflow(const QString &statement)
+// The greatest value a whole-number slot of `scale` decimals holds, in the
+// fixed pt_BR form ("21.474.836,47").
+QString greatestValueText(FbType type, int scale)
 {
-    throw FbError(isc_arith_except, -802,
-                  QStringLiteral("arithmetic exception, numeric overflow, or string truncation\n"
-                                 "-numeric value is out of range"),
-                  statement);
-}
-
-[[noreturn]] void raiseTruncation(qsizetype expected, qsizetype actual, const QString &statement)
-{
-    throw FbError(isc_arith_except, -802,
-                  QStringLiteral("arithmetic exception, numeric overflow, or string truncation\n"
-                                 "-string right truncation\n"
-                                 "-expected length %1, actual %2")
-                      .arg(expected)
-                      .arg(actual),
-                  statement);
+    const qint64 greatest = type == FbType::SmallInt ? std::numeric_limits<ISC_SHORT>::max()
+        : type == FbType::Integer                    ? std::numeric_limits<ISC_LONG>::max()
+                                                     : std::numeric_limits<ISC_INT64>::max();
+    QString digits = QString::number(greatest);
+    const int decimals = qBound(0, scale, int(digits.size()) - 1);
+    const QString fraction = digits.right(decimals);
+    digits.chop(decimals);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, u'.');
+    return decimals > 0 ? digits + u',' + fraction : digits;
 }
 
 qint64 rawInteger(FbType type, const unsigned char *data)
@@ -275,14 +271,14 @@ qint64 FbMessage::getInt64(int index) const
     if (info.type == FbType::Float || info.type == FbType::Double) {
         const double value = std::round(getDouble(index));
         if (!(std::fabs(value) < 9.2e18))
-            raiseOverflow(m_statement);
+            raiseOverflow(index);
         return qint64(value);
     }
     if (info.type == FbType::Boolean)
         return as<FB_BOOLEAN>(index) ? 1 : 0;
     const auto whole = getNumeric(index).rescaled(0);
     if (!whole)
-        raiseOverflow(m_statement);
+        raiseOverflow(index);
     return whole->scaled();
 }
 
@@ -622,7 +618,7 @@ void FbMessage::setNumeric(int index, const Numeric &value)
     case FbType::BigInt: {
         const auto scaled = value.rescaled(info.scale);
         if (!scaled)
-            raiseOverflow(m_statement);
+            raiseOverflow(index);
         storeInteger(index, scaled->scaled());
         break;
     }
@@ -664,7 +660,7 @@ void FbMessage::setDouble(int index, double value)
         // Rounded on the double's 15-digit text, as amounts are shown.
         const auto number = Numeric::fromDoubleRounded(value, info.scale);
         if (!number)
-            raiseOverflow(m_statement);
+            raiseOverflow(index);
         setNumeric(index, *number);
         return;
     }
@@ -856,7 +852,7 @@ void FbMessage::setValue(int index, const QVariant &value)
     case QMetaType::ULong:
     case QMetaType::ULongLong:
         if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
-            raiseOverflow(m_statement);
+            raiseOverflow(index);
         return setInt64(index, value.toLongLong());
     case QMetaType::Float:
     case QMetaType::Double:
@@ -883,12 +879,12 @@ void FbMessage::storeInteger(int index, qint64 value)
     switch (column(index).type) {
     case FbType::SmallInt:
         if (value < std::numeric_limits<ISC_SHORT>::min() || value > std::numeric_limits<ISC_SHORT>::max())
-            raiseOverflow(m_statement);
+            raiseOverflow(index);
         as<ISC_SHORT>(index) = ISC_SHORT(value);
         break;
     case FbType::Integer:
         if (value < std::numeric_limits<ISC_LONG>::min() || value > std::numeric_limits<ISC_LONG>::max())
-            raiseOverflow(m_statement);
+            raiseOverflow(index);
         as<ISC_LONG>(index) = ISC_LONG(value);
         break;
     default:
@@ -907,7 +903,7 @@ void FbMessage::setText(int index, QStringView value)
     // Windows-1252 straight into the message: no allocation on this common
     // path. A character it cannot hold is refused before anything is set.
     if (value.size() > info.length)
-        raiseTruncation(info.length, value.size(), m_statement);
+        raiseTruncation(index, value.size());
     if (const qsizetype bad = Windows1252::unmappableIndex(value); bad >= 0)
         throw Exception(Windows1252::refusalMessage(value, bad, subjectOf(index)));
     char *out = reinterpret_cast<char *>(data(index));
@@ -929,7 +925,7 @@ void FbMessage::setRawBytes(int index, const QByteArray &bytes)
         m_columns[index].blob = bytes;
     } else {
         if (bytes.size() > info.length)
-            raiseTruncation(info.length, bytes.size(), m_statement);
+            raiseTruncation(index, bytes.size());
         char *out = reinterpret_cast<char *>(data(index));
         if (info.type == FbType::VarChar) {
             as<paramvary>(index).vary_length = ISC_USHORT(bytes.size());
@@ -964,6 +960,34 @@ T FbMessage::parsed(const T &value, QStringView text) const
     if (!value.isValid())
         raiseConversion(text.toString());
     return value;
+}
+
+void FbMessage::raiseOverflow(int index) const
+{
+    const Slot &slot = m_columns[index];
+    FbError error(isc_arith_except, -802,
+                  QStringLiteral("arithmetic exception, numeric overflow, or string truncation\n"
+                                 "-numeric value is out of range"),
+                  m_statement, { isc_arith_except, isc_numeric_out_of_range });
+    const bool whole
+        = slot.info.type == FbType::SmallInt || slot.info.type == FbType::Integer || slot.info.type == FbType::BigInt;
+    error.setRefusedValue(slot.label.isEmpty() ? slot.info.name : slot.label,
+                          whole ? greatestValueText(slot.info.type, slot.info.scale) : QString());
+    throw error;
+}
+
+void FbMessage::raiseTruncation(int index, qsizetype actual) const
+{
+    const Slot &slot = m_columns[index];
+    FbError error(isc_arith_except, -802,
+                  QStringLiteral("arithmetic exception, numeric overflow, or string truncation\n"
+                                 "-string right truncation\n"
+                                 "-expected length %1, actual %2")
+                      .arg(slot.info.length)
+                      .arg(actual),
+                  m_statement, { isc_arith_except, isc_string_truncation });
+    error.setRefusedValue(slot.label.isEmpty() ? slot.info.name : slot.label, QString::number(slot.info.length));
+    throw error;
 }
 
 void FbMessage::raiseConversion(const QString &value) const

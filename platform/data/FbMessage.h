@@ -105,6 +105,10 @@ private:
     template<typename T>
     T parsed(const T &value, QStringView text) const;
     [[noreturn]] void raiseConversion(const QString &value) const;
+    // The engine's errors for a value the slot cannot hold, naming the slot
+    // and its limit.
+    [[noreturn]] void raiseOverflow(int index) const;
+    [[noreturn]] void raiseTruncation(int index, qsizetype actual) const;
 
     struct Releaser
     {

@@ -5,6 +5,21 @@
 #include "platform/data/FbTransaction.h"
 #include "platform/data/SqlParameters.h"
 
+namespace {
+
+FbStatement::PrepareObserver &prepareObserver()
+{
+    static FbStatement::PrepareObserver observer;
+    return observer;
+}
+
+} // namespace
+
+void FbStatement::setPrepareObserver(PrepareObserver observer)
+{
+    prepareObserver() = std::move(observer);
+}
+
 FbStatement::FbStatement(FbTransaction &transaction)
     : m_transaction(transaction)
     , m_status(std::make_unique<FbStatus>())
@@ -55,6 +70,15 @@ void FbStatement::prepare(const QString &sql)
         else if (!name.isEmpty())
             m_namedParams.push_back({ name, { position } });
     }
+    if (prepareObserver())
+        prepareObserver()(*this);
+}
+
+QString FbStatement::plan(bool detailed) const
+{
+    requirePrepared();
+    const char *text = m_status->run(m_sql, [&](auto *s) { return m_statement->getPlan(s, detailed); });
+    return text ? m_transaction.attachment().decodeText(text).trimmed() : QString();
 }
 
 void FbStatement::release()

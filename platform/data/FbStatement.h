@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -61,6 +62,16 @@ public:
     FbTransaction &transaction() const { return m_transaction; }
     // True for statements that return rows through a cursor (SELECT).
     bool hasCursor() const { return m_hasCursor; }
+    // The engine's access plan of the prepared statement; `detailed` gives
+    // the explained form, one access per line ("Table \"CLIENTE\" as \"C\"
+    // Full Scan"). Raises FbError.
+    QString plan(bool detailed = false) const;
+
+    // Called with every statement this process prepares, right after it is
+    // prepared, in the preparing thread (checks over what a program runs);
+    // an empty function stops it.
+    using PrepareObserver = std::function<void(const FbStatement &)>;
+    static void setPrepareObserver(PrepareObserver observer);
 
     // --- Parameters
     int paramCount() const { return m_input.count(); }

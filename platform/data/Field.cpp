@@ -16,29 +16,31 @@ namespace {
 
 using textolocal::isAsciiDigit;
 
-// Delphi's messages for a value a field cannot hold.
-QString conversionError(const QVariant &value, FieldType type, const QString &fieldName)
+// What a user reads for a value a field cannot hold, naming the field by its
+// caption.
+QString conversionError(const QVariant &value, FieldType type, const QString &caption)
 {
     if (value.typeId() != QMetaType::QString)
-        return QStringLiteral("'%1' is not a valid value for field '%2'").arg(FieldValue::toText(value), fieldName);
+        return QStringLiteral("'%1' não é um valor válido para o campo \"%2\".")
+            .arg(FieldValue::toText(value), caption);
     const QString text = value.toString();
     switch (type) {
     case FieldType::Integer:
     case FieldType::LargeInt:
-        return QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, fieldName);
+        return QStringLiteral("'%1' não é um número inteiro válido para o campo \"%2\".").arg(text, caption);
     case FieldType::Float:
     case FieldType::Numeric:
-        return QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(text, fieldName);
+        return QStringLiteral("'%1' não é um número válido para o campo \"%2\".").arg(text, caption);
     case FieldType::Boolean:
-        return QStringLiteral("'%1' is not a valid boolean value for field '%2'").arg(text, fieldName);
+        return QStringLiteral("'%1' não é um valor lógico válido para o campo \"%2\".").arg(text, caption);
     case FieldType::Date:
-        return QStringLiteral("'%1' is not a valid date").arg(text);
+        return QStringLiteral("'%1' não é uma data válida.").arg(text);
     case FieldType::Time:
-        return QStringLiteral("'%1' is not a valid time").arg(text);
+        return QStringLiteral("'%1' não é uma hora válida.").arg(text);
     case FieldType::DateTime:
-        return QStringLiteral("'%1' is not a valid date and time").arg(text);
+        return QStringLiteral("'%1' não é uma data e hora válida.").arg(text);
     default:
-        return QStringLiteral("'%1' is not a valid value for field '%2'").arg(text, fieldName);
+        return QStringLiteral("'%1' não é um valor válido para o campo \"%2\".").arg(text, caption);
     }
 }
 
@@ -215,7 +217,7 @@ QVariant Field::convertedValue(const QVariant &value, bool strict) const
         return QVariant(Windows1252::encode(value.toString(), subject()));
     auto result = FieldValue::convert(value, m_type, m_scale);
     if (!result)
-        throw Exception(conversionError(value, m_type, m_name));
+        throw Exception(conversionError(value, m_type, displayLabel()));
     if (FieldValue::isText(m_type) && !FieldValue::isNull(*result)) {
         const QString text = result->toString();
         const bool tooLong = m_size > 0 && m_type != FieldType::Memo && text.size() > m_size;
@@ -246,7 +248,7 @@ QVariant valueAs(const Field &field, const QVariant &value, FieldType type, int 
 {
     const auto result = FieldValue::convert(value, type, scale);
     if (!result)
-        throw Exception(conversionError(value, type, field.fieldName()));
+        throw Exception(conversionError(value, type, field.displayLabel()));
     return *result;
 }
 
@@ -324,7 +326,7 @@ Numeric Field::asNumeric() const
             return *exact;
         break;
     }
-    throw Exception(conversionError(v, FieldType::Numeric, m_name));
+    throw Exception(conversionError(v, FieldType::Numeric, displayLabel()));
 }
 
 QDateTime Field::asDateTime() const
@@ -349,7 +351,7 @@ QByteArray Field::asBytes() const
 
 QString Field::subject() const
 {
-    return QStringLiteral("O campo \"%1\"").arg(m_name);
+    return QStringLiteral("O campo \"%1\"").arg(displayLabel());
 }
 
 void Field::setText(const QString &text)
@@ -365,6 +367,20 @@ QString Field::textFor(bool displayText) const
     return m_getText ? m_getText(*this, displayText) : formattedText(displayText);
 }
 
+QString Field::listText(QStringView caption) const
+{
+    if (!m_getText) {
+        if (m_type == FieldType::DateTime && m_displayFormat.isEmpty() && !isNull()) {
+            const QString format = DateTimeFormatForCaption(caption.isEmpty() ? displayLabel() : caption);
+            if (!format.isEmpty())
+                return FormatDateTime(format, asDateTime());
+        }
+        if ((m_type == FieldType::String || m_type == FieldType::FixedChar) && m_editMask.isEmpty())
+            return FormatDocumentText(m_name, displayText());
+    }
+    return displayText();
+}
+
 QString Field::formattedText(bool displayText) const
 {
     const QVariant v = value();
@@ -378,6 +394,8 @@ QString Field::formattedText(bool displayText) const
         const QString &format = displayText || m_editFormat.isEmpty() ? m_displayFormat : m_editFormat;
         if (!format.isEmpty())
             return FormatFloat(format, m_type == FieldType::Numeric ? v.value<Numeric>().toDouble() : v.toDouble());
+        if (displayText && m_type == FieldType::Numeric && m_scale > 0)
+            return FormatFloat(NumericDisplayFormat(m_name, m_scale), v.value<Numeric>().toDouble());
         return FieldValue::toText(v);
     }
     case FieldType::Date:

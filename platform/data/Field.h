@@ -88,8 +88,9 @@ struct LookupDef
 // out at midnight), "10:30:00" for times, "True"/"False" for booleans; the
 // setters read the same forms (numbers may carry well-placed thousands dots,
 // an empty text clears a non-text field). A value the type cannot hold raises
-// Exception ("'abc' is not a valid integer value for field 'QTD'").
-// Text longer than Size is refused ("O campo \"NOME\" aceita até 20
+// Exception ("'abc' não é um número inteiro válido para o campo \"Quantidade\".",
+// the field named by its DisplayLabel, as in every message below).
+// Text longer than Size is refused ("O campo \"Nome\" aceita até 20
 // caracteres..."), as is a character Windows-1252 cannot hold, in text
 // fields and in text given to Blob fields: nothing is stored. Calculated and
 // lookup text, and rows a memory table copies from another dataset, are cut
@@ -160,7 +161,9 @@ public:
     const QString &editMask() const { return m_editMask; }
     void setEditMask(const QString &mask);
     // Delphi number formats ("###,##0.00"); text() uses editFormat, or
-    // displayFormat when editFormat is empty, as Delphi does. Date and time
+    // displayFormat when editFormat is empty, as Delphi does. Without one, a
+    // Numeric with decimals shows them with thousands dots ("1.234,50"; see
+    // NumericDisplayFormat) and its text() is the plain number ("1234,5"). Date and time
     // fields show displayText through FormatDateTime ("dd/mm/yy hh:nn");
     // their text() ignores both formats.
     const QString &displayFormat() const { return m_displayFormat; }
@@ -210,6 +213,12 @@ public:
     QString text() const { return textFor(false); }
     void setText(const QString &text);
     QString displayText() const { return textFor(true); }
+    // What grids, printouts and exports show in a column headed `caption`
+    // (the display label when empty): the display text, with document
+    // numbers in their masks (FormatDocumentText) and a date-and-time
+    // field without a display format judged by the caption
+    // (DateTimeFormatForCaption). Bound edits keep displayText.
+    QString listText(QStringView caption = {}) const;
     void setOnGetText(GetTextHandler handler) { m_getText = std::move(handler); }
     void setOnSetText(SetTextHandler handler) { m_setText = std::move(handler); }
 

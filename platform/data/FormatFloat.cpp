@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -365,4 +366,21 @@ std::optional<double> StrToFloat(QStringView text)
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+QString NumericDisplayFormat(QStringView fieldName, int scale)
+{
+    bool count = false;
+    bool first = true;
+    for (const QStringView word : fieldName.tokenize(u'_')) {
+        if (first) {
+            for (const QStringView start : { u"QT", u"QTD", u"QTDE", u"QUANT", u"QUANTIDADE" })
+                count = count || word.compare(start, Qt::CaseInsensitive) == 0;
+            first = false;
+        }
+        count = count || word.compare(u"PECAS", Qt::CaseInsensitive) == 0;
+    }
+    if (scale <= 0)
+        return QStringLiteral("#,##0");
+    return QStringLiteral("#,##0.") + QString(std::min(scale, 18), count ? QLatin1Char('#') : QLatin1Char('0'));
 }

@@ -10,6 +10,19 @@
 // at two decimals; a value that rounds to zero never shows a minus sign.
 // NaN and infinities give "NAN", "INF" and "-INF".
 
+// The program's money format: two decimals and thousands dots ("1.234,56").
+inline const QString MoneyFormat = QStringLiteral("###,###,##0.00");
+// Percentages show their two decimals ("2,00", "10,00").
+inline const QString PercentFormat = QStringLiteral("##0.00");
+// Weights and volumes: three decimals and thousands dots ("4.749,750").
+inline const QString WeightFormat = QStringLiteral("#,###,##0.000");
+
+// What a NUMERIC field of that name and scale shows without a display format
+// of its own: its decimals with thousands dots ("#,##0.00"); a count (a name
+// starting QT, QTD, QTDE, QUANT or QUANTIDADE, or holding PECAS) shows
+// decimals only when it has them ("#,##0.##": "2", "2,5").
+QString NumericDisplayFormat(QStringView fieldName, int scale);
+
 // FormatFloat: up to three sections "positive;negative;zero". A negative value
 // shown by the first section gets a leading '-'; an empty or missing negative or
 // zero section falls back to the first; an empty format gives FloatToStr.

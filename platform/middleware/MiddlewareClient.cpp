@@ -7,6 +7,10 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 const QByteArray CborType = QByteArrayLiteral("application/cbor");
@@ -16,6 +20,8 @@ const QByteArray Deflate = QByteArrayLiteral("deflate");
 TMiddlewareClient::TMiddlewareClient(QObject *parent)
     : QObject(parent)
 {
+    // A redirect would take the request, the login's password included, elsewhere.
+    m_manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 namespace {
@@ -63,6 +69,7 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
 {
     Reply result;
     m_lastError.clear();
+    m_replied = false;
     if (!m_base.isValid() || m_base.host().isEmpty()) {
         m_lastError = QStringLiteral("Endereço do servidor inválido.");
         return result;
@@ -98,6 +105,17 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
                 if (onStart)
                     onStart(*reply);
             }
+            if (!deflated && !started) {
+                // A plain body is as long as it says: one past the cap is refused unread,
+                // and one within it is held in one piece.
+                started = true;
+                bool known = false;
+                const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+                if (known && declared > m_maxReplySize)
+                    throw Wire::TooLarge(m_maxReplySize);
+                if (known && declared > 0)
+                    raw.reserve(qsizetype(declared));
+            }
             while (reply->bytesAvailable() > 0) {
                 const QByteArray chunk = reply->read(256 * 1024);
                 if (!deflated) {
@@ -129,6 +147,18 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
     m_pending.removeAll(reply);
     reply->deleteLater();
 
+    const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    m_replied = code > 0 && !m_aborted;
+    if (code >= 300 && code < 400) {
+        const QUrl target = reply->header(QNetworkRequest::LocationHeader).toUrl();
+        m_lastError = QStringLiteral("Redirecionamento recusado: o servidor %1 indicou outro endereço (%2). "
+                                     "Configure o endereço do servidor diretamente.")
+                          .arg(m_base.authority(),
+                               target.isValid() ? target.toString(QUrl::RemoveUserInfo)
+                                                : QStringLiteral("código HTTP %1").arg(code));
+        result.unreadable = true;
+        return result;
+    }
     if (!streamError.isEmpty()) {
         m_lastError = streamError;
         result.unreadable = true;
@@ -159,6 +189,12 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
     result.retryAfter = number && wait > 0 ? wait : 0;
     result.received = true;
     result.body = std::move(raw);
+    if (withToken && result.status == 401 && m_relogin && !m_relogging) {
+        m_relogging = true; // once: the request sent again does not log in again
+        const auto once = qScopeGuard([this] { m_relogging = false; });
+        if (m_relogin())
+            return post(path, body, true, onData, onStart);
+    }
     return result;
 }
 
@@ -218,6 +254,20 @@ TMiddlewareClient::LoginResult TMiddlewareClient::login(const QString &user, con
 void TMiddlewareClient::close()
 {
     abort();
+    m_token.clear();
+}
+
+void TMiddlewareClient::logout()
+{
+    abort();
+    if (m_token.isEmpty())
+        return;
+    const int timeout = m_timeout;
+    m_timeout = std::min(m_timeout, 5000);
+    const std::function<bool()> relogin = std::exchange(m_relogin, nullptr);
+    post(QStringLiteral("/logout"), Wire::encodeMap({}), true);
+    m_relogin = relogin;
+    m_timeout = timeout;
     m_token.clear();
 }
 

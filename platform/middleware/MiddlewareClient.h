@@ -17,7 +17,8 @@ class QNetworkRequest;
 // reply in a local event loop, so the windows stay live; abort() releases the
 // pending wait and that call ends without a reply. Every request has a
 // transfer timeout. The password goes only in the login request and is kept
-// nowhere; later requests carry the token the login returned.
+// nowhere; later requests carry the token the login returned. Redirects are
+// never followed: a request answered with one fails saying so.
 class TMiddlewareClient : public QObject
 {
     Q_OBJECT
@@ -52,11 +53,20 @@ public:
     bool isConnected() const { return !m_token.isEmpty(); }
     // Releases a pending wait and forgets the token.
     void close();
+    // Ends the session on the server, then forgets the token. Any answer,
+    // none included (a server without the route), counts as done.
+    void logout();
+    // Asked once when the server refuses the token (401, an expired
+    // session): true when it logged in again, and the request is sent once
+    // more with the new token.
+    void setRelogin(std::function<bool()> relogin) { m_relogin = std::move(relogin); }
     // Releases a pending wait: that call ends as a missing reply.
     void abort();
     bool isWaiting() const { return !m_pending.isEmpty(); }
     // Why the last call failed (connection, refused, timeout, server text).
     const QString &lastError() const { return m_lastError; }
+    // Whether the last call got a reply from the server, readable or not.
+    bool replied() const { return m_replied; }
 
     // A coded request; empty when no reply came (lastError says why).
     std::optional<Wire::Params> request(int code, const Wire::Params &params);
@@ -107,4 +117,7 @@ private:
     bool m_aborted = false;
     QString m_lastError;
     int m_loginWait = 0;
+    std::function<bool()> m_relogin;
+    bool m_relogging = false;
+    bool m_replied = false;
 };

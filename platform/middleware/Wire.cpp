@@ -46,7 +46,8 @@ bool readShortUtf8(QCborStreamReader &reader, Utf8 &utf8)
 
 QString readText(QCborStreamReader &reader)
 {
-    if (!reader.isString())
+    // A reader that failed on the item before stands on no item at all.
+    if (reader.lastError() != QCborError::NoError || !reader.isString())
         malformed("texto esperado");
     Utf8 utf8;
     if (readShortUtf8(reader, utf8)) {
@@ -300,6 +301,8 @@ void writeValue(QCborStreamWriter &writer, const QVariant &value)
 
 QVariant readValue(QCborStreamReader &reader)
 {
+    if (reader.lastError() != QCborError::NoError)
+        malformed("valor");
     switch (reader.type()) {
     case QCborStreamReader::UnsignedInteger:
     case QCborStreamReader::NegativeInteger:

@@ -80,6 +80,11 @@ public:
     const std::vector<ReportPage> &pages() const { return m_pages; }
     int pageCount() const { return int(m_pages.size()); }
 
+    // The report's title, for the file name its preview offers; empty: the
+    // preview takes the first page's largest text.
+    const QString &title() const { return m_title; }
+    void setTitle(const QString &title) { m_title = title; }
+
     // False when the report's main data printed no row.
     bool hasData() const { return m_hasData; }
     void setHasData(bool hasData) { m_hasData = hasData; }
@@ -104,6 +109,7 @@ private:
     std::vector<ReportPage> m_pages;
     bool m_hasData = false;
     QString m_noDataMessage;
+    QString m_title;
 };
 
 } // namespace report

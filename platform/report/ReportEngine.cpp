@@ -482,6 +482,7 @@ private:
     QVariantList groupKeysOfRow(const DataBand &band, DataSet &dataSet, int row) const;
     void openGroups(const DataBand &band, int from);
     void closeGroups(const DataBand &band, int from);
+    void keepLastRowWithTotals(const DataBand &band, DataSet &dataSet, const QVariantList &keys);
     void addToSums(const DataBand &band);
 
     const Report &m_report;
@@ -624,7 +625,7 @@ QString Engine::expand(const Text &text) const
         out += QStringView(text.text).mid(from, open - from);
         const Binding &binding = bindingOf(QStringView(text.text).mid(open + 1, close - open - 1).trimmed());
         const Field *field = text.format.isDefault() ? fieldOf(binding) : nullptr;
-        out += field ? field->displayText() : text.format.apply(evaluate(binding));
+        out += field ? field->listText() : text.format.apply(evaluate(binding));
         from = close + 1;
     }
     return out;
@@ -1087,6 +1088,7 @@ bool Engine::runDataBand(const DataBand &band)
     openGroups(band, 0);
     for (;;) {
         addToSums(band);
+        keepLastRowWithTotals(band, dataSet, keys);
         printRecord(band);
         runDataBands(band.details);
         const int next = dataSet.recNo(); // 0-based
@@ -1152,6 +1154,30 @@ void Engine::closeGroups(const DataBand &band, int from)
         }
         m_scopes.pop_back();
     }
+}
+
+// A group's last row starts the next page when its group footers would not
+// fit below it: a total never stands alone at the top of a page.
+void Engine::keepLastRowWithTotals(const DataBand &band, DataSet &dataSet, const QVariantList &keys)
+{
+    if (band.groups.empty() || m_flow.fixed || band.columns.count > 1 || band.columns.rowGap > 0
+        || !isVisible(band.row))
+        return;
+    int closing = 0; // the first group that ends after this row
+    const int next = dataSet.recNo(); // 0-based
+    if (next < dataSet.fetchedRowCount() || (!dataSet.allRowsFetched() && dataSet.fetchMore(1) > 0)) {
+        const QVariantList nextKeys = groupKeysOfRow(band, dataSet, next);
+        closing = int(std::mismatch(keys.cbegin(), keys.cend(), nextKeys.cbegin()).first - keys.cbegin());
+        if (closing >= int(band.groups.size()))
+            return;
+    }
+    qreal height = layoutBand(band.row, bandWidth()).height;
+    for (int i = closing; i < int(band.groups.size()); ++i) {
+        if (isVisible(band.groups[i].footer))
+            height += layoutBand(band.groups[i].footer, bandWidth()).height;
+    }
+    if (!fits(height) && moreRoomAhead() && height <= m_bodyBottom - m_freshColumnTop)
+        nextColumnOrPage();
 }
 
 void Engine::addToSums(const DataBand &band)

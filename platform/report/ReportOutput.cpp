@@ -1,8 +1,12 @@
 #include "platform/report/ReportOutput.h"
 
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportUnits.h"
 
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -150,11 +154,28 @@ bool printReport(const ReportDocument &document, QPrinter &printer)
     return paintReportDocument(document, printer);
 }
 
+QAbstractItemModel *shownModel(QWidget *window, QAbstractItemModel *data)
+{
+    auto *model = qobject_cast<DataSetModel *>(data);
+    const DataSet *dataSet = model && model->dataSource() ? model->dataSource()->dataSet() : nullptr;
+    if (!window || !dataSet)
+        return data;
+    for (const QAbstractItemView *view : window->window()->findChildren<QAbstractItemView *>()) {
+        QAbstractItemModel *shown = view->model();
+        while (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(shown))
+            shown = proxy->sourceModel();
+        auto *grid = qobject_cast<DataSetModel *>(shown);
+        if (grid && grid->dataSource() && grid->dataSource()->dataSet() == dataSet)
+            return grid;
+    }
+    return data;
+}
+
 bool previewReport(const ReportDocument &document, QWidget *parent, QAbstractItemModel *csvData)
 {
     if (!document.hasData() && !document.noDataMessage().isEmpty())
         return false;
-    ReportPreview preview(document, csvData, parent);
+    ReportPreview preview(document, shownModel(parent, csvData), parent);
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     preview.exec();
     return true;

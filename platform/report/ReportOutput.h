@@ -21,6 +21,10 @@ bool paintReportDocument(const ReportDocument &document, QPagedPaintDevice &devi
 // Writes the pages to a PDF file; false when it cannot be written.
 bool exportReportPdf(const ReportDocument &document, const QString &fileName);
 
+// The model of a grid in `window`'s window that shows the dataset of `data`
+// (a DataSetModel), else `data` itself.
+QAbstractItemModel *shownModel(QWidget *window, QAbstractItemModel *data);
+
 // Sets the printer to the document's paper (no margins) and prints on it.
 bool printReport(const ReportDocument &document, QPrinter &printer);
 
@@ -29,7 +33,9 @@ bool printReport(const ReportDocument &document, QPrinter &printer);
 // was shown: a document without data that has a no-data message is not
 // shown, and the caller shows that message. csvData, when given, is the
 // report's main data (a DataSetModel over the report's dataset, say) that
-// the preview's "Exportar CSV" writes; it must outlive the call.
+// the preview's "Exportar CSV" writes; it must outlive the call. When a grid
+// of the parent's window shows the same dataset, the export writes that
+// grid's columns under its captions instead, as the user sees them.
 bool previewReport(const ReportDocument &document, QWidget *parent = nullptr, QAbstractItemModel *csvData = nullptr);
 
 } // namespace report

@@ -8,8 +8,10 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +19,9 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -442,17 +446,21 @@ void ReportPreview::createLayout()
     cbZoom->addItem(u"Largura da página"_s, int(ZoomMode::FitWidth));
     for (const int percent : { 25, 50, 75, 100, 150, 200, 400 })
         cbZoom->addItem(u"%1%"_s.arg(percent), int(ZoomMode::Percent));
-    cbZoom->setMinimumContentsLength(16);
+    cbZoom->setMinimumContentsLength(10);
     bar->addWidget(cbZoom);
     bar->addAction(actThumbnails);
     bar->addSeparator();
     edFind->setObjectName(u"edFind"_s);
     edFind->setPlaceholderText(u"Localizar"_s);
     edFind->setClearButtonEnabled(true);
-    edFind->setMaximumWidth(220);
+    // Wide enough for a customer's name; the toolbar still fits a 1366-pixel screen.
+    edFind->setMinimumWidth(edFind->fontMetrics().horizontalAdvance(u'x') * 20);
+    edFind->setMaximumWidth(edFind->minimumWidth() * 3 / 2);
     bar->addWidget(edFind);
     bar->addActions({ actFindPrior, actFindNext });
-    bar->addSeparator();
+    auto *spacer = new QWidget(bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spacer);
     bar->addAction(actClose);
     for (QAction *action : { actPrint, actSavePdf, actExportCsv, actClose }) {
         if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action)))
@@ -490,7 +498,11 @@ void ReportPreview::createLayout()
     layout->addWidget(bar);
     layout->addLayout(pages, 1);
     layout->addWidget(lblStatus);
-    resize(1000, 760);
+    // The screen's room, also where no window manager maximises a dialog.
+    if (const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    else
+        resize(1000, 760);
     m_view->setFocus();
 }
 
@@ -637,10 +649,48 @@ bool ReportPreview::saveCsv(const QString &fileName)
     return saved;
 }
 
+QString ReportPreview::reportTitle() const
+{
+    if (!m_document.title().isEmpty())
+        return m_document.title();
+    // The first page's largest text: the report's own title.
+    const TextItem *largest = nullptr;
+    if (pageCount() > 0) {
+        for (const PageItem &item : m_document.pages().front().items) {
+            const auto *text = std::get_if<TextItem>(&item);
+            if (text && !text->text.trimmed().isEmpty()
+                && (!largest || text->font.pointSizeF() > largest->font.pointSizeF()))
+                largest = text;
+        }
+    }
+    return largest ? largest->text.simplified() : QString();
+}
+
+QString ReportPreview::suggestedFileName(const QDate &date) const
+{
+    QString name;
+    for (const QChar c : reportTitle().normalized(QString::NormalizationForm_D)) {
+        if (c.isLetterOrNumber() && c.unicode() < 128)
+            name += c.toLower();
+        else if (c.isSpace() || c == u'-' || c == u'_' || c == u'/')
+            name += u'-';
+    }
+    static const QRegularExpression dashes(u"-{2,}"_s);
+    name.replace(dashes, u"-"_s);
+    while (name.startsWith(u'-'))
+        name.remove(0, 1);
+    while (name.endsWith(u'-'))
+        name.chop(1);
+    if (name.isEmpty())
+        name = u"relatorio"_s;
+    return name.left(80) + u'-' + date.toString(u"yyyy-MM-dd");
+}
+
 QString ReportPreview::askFileName(const QString &caption, const QString &filter, const QString &suffix)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QFileDialog dialog(this, caption, QDir(folder).filePath(u"relatorio."_s + suffix), filter);
+    const QString name = suggestedFileName(QDate::currentDate()) + u'.' + suffix;
+    QFileDialog dialog(this, caption, QDir(folder).filePath(name), filter);
     dialog.setObjectName(u"dlgSaveFile"_s);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);

@@ -13,6 +13,8 @@ class QListView;
 class QSpinBox;
 class QStringListModel;
 
+class QDate;
+
 namespace report {
 
 class ReportDocument;
@@ -100,6 +102,13 @@ public:
     bool saveCsv(const QString &fileName);
 
     QString statusText() const;
+    // The report's title: the document's own, else the first page's largest
+    // text; empty when it has neither.
+    QString reportTitle() const;
+    // The file name the save and export dialogs offer, without its suffix:
+    // the title in plain lower-case letters and dashes, then the date
+    // ("relacao-de-clientes-2026-12-16"); "relatorio-..." without a title.
+    QString suggestedFileName(const QDate &date) const;
 
 private:
     void createActions();

@@ -33,8 +33,12 @@ ui::Bar *BarManager::addToolBar(const QString &name)
 
 void BarManager::deleteToolBar(ui::Bar *bar)
 {
-    if (m_bars.contains(bar))
-        delete bar;
+    if (!m_bars.removeOne(bar))
+        return;
+    // The bar may hold the button whose click got here: it goes once the
+    // event returns.
+    bar->hide();
+    bar->deleteLater();
 }
 
 void BarManager::beginUpdate()

@@ -35,7 +35,9 @@ public:
     const QList<ui::Bar *> &bars() const { return m_bars; }
     // A new bar on the form, added at the end of bars(); the caller places it.
     ui::Bar *addToolBar(const QString &name = {});
-    // Deletes one of this manager's bars.
+    // Takes one of this manager's bars out of bars() and hides it; it is
+    // deleted once control returns to the event loop, so a click on one of
+    // its buttons may remove it.
     void deleteToolBar(ui::Bar *bar);
 
     // Nested; the form is not repainted until the outermost end.

@@ -287,7 +287,7 @@ void GridTableView::setEditingEnabled(bool enabled)
 void GridTableView::setColumnAutoWidth(bool autoWidth)
 {
     m_columnAutoWidth = autoWidth;
-    setHorizontalScrollBarPolicy(autoWidth ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded); // where the captions cannot all fit
     applyWidths();
 }
 
@@ -414,8 +414,10 @@ void GridTableView::fitColumns()
     }
     int left = viewport()->width() - (offset ? CheckColumnWidth : 0);
     for (int column = 0; column < weights.size(); ++column) {
-        // A share of what is left, so the last column takes the rounding.
-        const int width = qMax(int(qint64(left) * weights[column] / total), 0);
+        // A share of what is left, so the last column takes the rounding;
+        // never narrower than its caption (the view scrolls instead).
+        const int share = qMax(int(qint64(left) * weights[column] / total), 0);
+        const int width = qMax(share, m_header->sectionSizeHint(column + offset));
         m_header->resizeSection(column + offset, width);
         left -= width;
         total -= weights[column];

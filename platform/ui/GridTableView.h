@@ -90,7 +90,8 @@ protected:
 // when the view reads its first rows. With ColumnAutoWidth they are
 // instead stretched or shrunk in the proportions of their widths
 // (GridColumn::width, else the field's display width in characters) to fill
-// the view's width, with no horizontal scroll bar.
+// the view's width, none narrower than its caption: where the captions
+// cannot all fit, the view scrolls rather than cut them.
 // The focused record is the view's one highlight; with whole-row selection
 // (QAbstractItemView::SelectRows) it has no focused cell apart.
 //

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QLineEdit>
 #include <QPalette>
 #include <QStyleOption>
 
@@ -266,4 +267,18 @@ QPixmap ProgramStyle::standardPixmap(StandardPixmap standardPixmap, const QStyle
             return icon.pixmap(size);
     }
     return QProxyStyle::standardPixmap(standardPixmap, option, widget);
+}
+
+void ProgramStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                 const QWidget *widget) const
+{
+    const auto *edit = qobject_cast<const QLineEdit *>(widget);
+    const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);
+    if (element == PE_PanelLineEdit && edit && frame && edit->isReadOnly() && edit->isEnabled()) {
+        QStyleOptionFrame readOnly(*frame);
+        readOnly.palette.setBrush(QPalette::Base, readOnly.palette.brush(QPalette::Window));
+        QProxyStyle::drawPrimitive(element, &readOnly, painter, widget);
+        return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
 }

@@ -9,6 +9,7 @@
 // the toolkit's logo. What the theme lacks comes from the base style.
 // A caption under a large button's icon has two lines, as on a ribbon: a long
 // one wraps, so that a ribbon tab keeps its buttons on the screen.
+// A read-only line edit shows the window's colour behind its text.
 // Selected text is readable: where the base style's highlighted text has
 // less than the legible contrast on its highlight, black or white takes its
 // place (whichever contrasts more).
@@ -41,6 +42,10 @@ public:
                            const QWidget *widget) const override;
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override;
+    // A line edit that cannot be typed into has the window's background
+    // rather than the white of a field that takes typing.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
     QIcon standardIcon(StandardPixmap standardPixmap, const QStyleOption *option = nullptr,
                        const QWidget *widget = nullptr) const override;
     QPixmap standardPixmap(StandardPixmap standardPixmap, const QStyleOption *option = nullptr,

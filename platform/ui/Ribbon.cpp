@@ -165,6 +165,16 @@ RibbonTab *Ribbon::addTab(const QString &caption)
     return tab;
 }
 
+void Ribbon::removeTab(RibbonTab *tab)
+{
+    const int index = tab ? m_tabWidget->indexOf(tab) : -1;
+    if (index < 0)
+        return;
+    m_tabWidget->removeTab(index);
+    tab->hide();
+    tab->deleteLater();
+}
+
 RibbonTab *Ribbon::activeTab() const
 {
     return static_cast<RibbonTab *>(m_tabWidget->currentWidget());

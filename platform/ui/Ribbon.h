@@ -124,6 +124,10 @@ public:
     QList<RibbonTab *> tabs() const;
     // A new tab at the end.
     RibbonTab *addTab(const QString &caption = {});
+    // Takes the tab out of the ribbon now and deletes it once control
+    // returns to the event loop: a click on one of its buttons may remove
+    // it. Deleting a tab outright removes it too.
+    void removeTab(RibbonTab *tab);
     RibbonTab *activeTab() const;
     void setActiveTab(RibbonTab *tab); // nothing for a null tab
 

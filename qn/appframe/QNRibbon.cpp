@@ -116,7 +116,8 @@ void TQNRibbon::removeBars(BarManager &manager, BarManager &child)
         mergeContext().setVisible(false);
         m_mergeTab->setContext(nullptr);
         m_mergeTab->setTabVisible(false);
-        delete m_mergeTab.data();
+        removeTab(m_mergeTab);
+        m_mergeTab = nullptr;
         setActiveTab(m_tabBeforeMerge);
     }
     raiseMergeEvent(child, &TQNBarManager::afterMergeWithRibbonMenu, this);

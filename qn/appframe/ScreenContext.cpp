@@ -11,7 +11,7 @@ TScreenContext::TScreenContext(FbAttachment &attachment, FbTransaction *transact
 
 double TScreenContext::GerarNovoId() const
 {
-    return TQNIdGenerator([this] { return now(); }).GerarNovoId();
+    return TQNIdGenerator([this] { return now(); }, TQNIdGenerator::OnDatabase(*m_transaction)).GerarNovoId();
 }
 
 QDateTime TScreenContext::now() const

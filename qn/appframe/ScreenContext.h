@@ -39,7 +39,8 @@ public:
         return copy;
     }
 
-    // A new negative time-based key, never the same twice in the process.
+    // A new negative time-based key, never one given before on this
+    // database (by this run or an earlier one). Raises FbError.
     double GerarNovoId() const;
 
     // The logged sales region, 0 while nobody is logged in: the main form's

@@ -1,5 +1,6 @@
 #include "qn/dialogs/QNInputQuery.h"
 
+#include "platform/data/FormatFloat.h"
 #include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/edits/QNEdit.h"
 #include "qn/controls/edits/QNNumber.h"
@@ -52,8 +53,7 @@ std::optional<QVariant> ShowDialog(const InputRequest &request)
     case itNumericInteger: {
         dialog.NCampos->setCurrentIndex(1);
         dialog.edValor->setFont(request.font);
-        const QString format
-            = request.type == itNumericFloat ? QStringLiteral("###,###,##0.00") : QStringLiteral("########0");
+        const QString format = request.type == itNumericFloat ? MoneyFormat : QStringLiteral("########0");
         dialog.edValor->setDisplayFormat(request.mask.isEmpty() ? format : request.mask);
         if (!request.key.isEmpty()) {
             bool isInteger = false;
@@ -138,7 +138,7 @@ TFQNInputQueryEdit::TFQNInputQueryEdit(QWidget *parent)
     edTexto->setObjectName(QStringLiteral("edTexto"));
     edValor->setObjectName(QStringLiteral("edValor"));
     edValor->setButtonVisible(false);
-    edValor->setDisplayFormat(QStringLiteral("###,###,##0.00"));
+    edValor->setDisplayFormat(MoneyFormat);
     edData->setObjectName(QStringLiteral("edData"));
     for (QWidget *edit :
          { static_cast<QWidget *>(edTexto), static_cast<QWidget *>(edValor), static_cast<QWidget *>(edData) })

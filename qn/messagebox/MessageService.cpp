@@ -11,6 +11,7 @@ int TMessageService::Mensagem(const QString &text, TMsgDlgType kind, TMsgDlgButt
         return MensagemDlg(text, kind, buttons, 0, defaultButton);
     MessageRequest request;
     request.text = RetiraMensagem(text);
+    request.detail = DetalheMensagem(text);
     request.kind = kind;
     request.buttons = buttons;
     request.defaultButton = defaultButton;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 
@@ -143,8 +144,116 @@ QPushButton *addButton(TMensagemForm *form, const ButtonInfo &info)
 
 } // namespace
 
+namespace {
+
+TableCaptions &tableCaptions()
+{
+    static TableCaptions captions;
+    return captions;
+}
+
+QString tableCaption(const QString &table)
+{
+    const QString caption = tableCaptions() ? tableCaptions()(table) : QString();
+    return caption.isEmpty() ? table : caption;
+}
+
+// What the engine refused, as far as its codes and text tell.
+struct EngineRefusal
+{
+    enum Kind { Duplicate, Reference, Conflict, Overflow, Truncation, Other } kind = Other;
+    QString table;
+    QString field;
+    QString limit;
+};
+
+EngineRefusal::Kind kindOfText(const QString &engineText)
+{
+    const QString text = engineText.toLower();
+    if (text.contains(u"violation of primary or unique key") || text.contains(u"attempt to store duplicate value"))
+        return EngineRefusal::Duplicate;
+    if (text.contains(u"violation of foreign key"))
+        return EngineRefusal::Reference;
+    if (text.contains(u"update conflicts with concurrent update") || text.contains(u"deadlock")
+        || text.contains(u"lock conflict") || text.contains(u"lock time-out"))
+        return EngineRefusal::Conflict;
+    if (text.contains(u"string right truncation"))
+        return EngineRefusal::Truncation;
+    if (text.contains(u"numeric value is out of range") || text.contains(u"numeric overflow")
+        || text.contains(u"integer overflow"))
+        return EngineRefusal::Overflow;
+    return EngineRefusal::Other;
+}
+
+QString tableOfText(const QString &engineText)
+{
+    static const QRegularExpression named(QStringLiteral("on table \"([^\"]+)\""));
+    return named.match(engineText).captured(1);
+}
+
+QString sentence(const EngineRefusal &refusal)
+{
+    switch (refusal.kind) {
+    case EngineRefusal::Duplicate:
+        return refusal.table.isEmpty()
+            ? RegistroJaCadastrado()
+            : QStringLiteral("Registro já cadastrado em \"%1\".").arg(tableCaption(refusal.table));
+    case EngineRefusal::Reference:
+        return refusal.table.isEmpty()
+            ? QStringLiteral("O registro está ligado a outro que não existe, ou que ainda o usa.")
+            : QStringLiteral("O registro de \"%1\" está ligado a outro que não existe, ou que ainda o usa.")
+                  .arg(tableCaption(refusal.table));
+    case EngineRefusal::Conflict:
+        return RegistroAlterado();
+    case EngineRefusal::Overflow:
+        if (refusal.field.isEmpty())
+            return QStringLiteral("Um valor passa do limite que o banco de dados aceita.");
+        if (refusal.limit.isEmpty())
+            return QStringLiteral("O valor do campo \"%1\" passa do limite que o banco de dados aceita.")
+                .arg(refusal.field);
+        return QStringLiteral("O valor do campo \"%1\" passa do limite de %2.").arg(refusal.field, refusal.limit);
+    case EngineRefusal::Truncation:
+        if (refusal.field.isEmpty())
+            return QStringLiteral("Um texto passa do tamanho que o banco de dados aceita.");
+        if (refusal.limit.isEmpty())
+            return QStringLiteral("O texto do campo \"%1\" passa do tamanho que o banco de dados aceita.")
+                .arg(refusal.field);
+        return QStringLiteral("O campo \"%1\" aceita até %2 caracteres.").arg(refusal.field, refusal.limit);
+    case EngineRefusal::Other:
+        break;
+    }
+    return QStringLiteral("O banco de dados recusou a operação.");
+}
+
+// The engine's message inside the error layout, or an empty text when the
+// text has no such layout.
+QString engineMessageOf(const QString &text)
+{
+    static const QString message = QStringLiteral("ISC ERROR MESSAGE:");
+    const qsizetype at = text.indexOf(message);
+    if (at < 0)
+        return {};
+    const qsizetype start = at + message.size();
+    const qsizetype end = text.indexOf(QStringLiteral("STATEMENT:"), start);
+    return text.mid(start, end >= 0 ? end - start : -1).trimmed();
+}
+
+} // namespace
+
+void SetTableCaptions(TableCaptions captions)
+{
+    tableCaptions() = std::move(captions);
+}
+
+QString DetalheMensagem(const QString &msg)
+{
+    return engineMessageOf(msg).isEmpty() ? QString() : msg;
+}
+
 QString RetiraMensagem(const QString &msg)
 {
+    if (const QString engine = engineMessageOf(msg); !engine.isEmpty())
+        return sentence({ kindOfText(engine), tableOfText(engine), {}, {} });
     QString text = msg;
     for (const char *prefix : { "ORA-20001: ", "ORA-20002: ", "ORA-20005: " })
         text = QNFunctions::SearchAndReplace(text, QLatin1String(prefix), QString());
@@ -180,20 +289,24 @@ QString MensagemErro(const Exception &error)
     const auto *engine = dynamic_cast<const FbError *>(&error);
     if (!engine)
         return RetiraMensagem(error.message());
+    EngineRefusal refusal{ EngineRefusal::Other, engine->table(),
+                           engine->caption().isEmpty() ? engine->column() : engine->caption(), engine->limit() };
     switch (engine->kind()) {
     case FbError::Kind::UniqueViolation:
-        return RegistroJaCadastrado();
+        refusal.kind = EngineRefusal::Duplicate;
+        break;
+    case FbError::Kind::ForeignKeyViolation:
+        refusal.kind = EngineRefusal::Reference;
+        break;
     case FbError::Kind::LockConflict:
     case FbError::Kind::RecordChanged:
-        return RegistroAlterado();
-    case FbError::Kind::ForeignKeyViolation:
+        refusal.kind = EngineRefusal::Conflict;
+        break;
     case FbError::Kind::Other:
+        refusal.kind = kindOfText(engine->engineText());
         break;
     }
-    QString text = engine->engineText().trimmed();
-    if (!text.isEmpty() && text[0] >= u'a' && text[0] <= u'z')
-        text[0] = text[0].toUpper();
-    return RetiraMensagem(text);
+    return sentence(refusal);
 }
 
 QSize GetAveCharSize(const QFontMetrics &metrics)
@@ -346,7 +459,9 @@ int MensagemDlg(const Exception &error, TMsgDlgType kind, TMsgDlgButtons buttons
 
 int MensagemDlg(const QString &msg, TMsgDlgType kind, TMsgDlgButtons buttons, int helpContext, TMsgDlgBtn defaultButton)
 {
-    return MensagemDlgPosHelp(RetiraMensagem(msg), kind, buttons, helpContext, -1, -1, QString(), defaultButton);
+    MessageRequest request{ RetiraMensagem(msg), kind, buttons, defaultButton, helpContext, QString(), -1, -1 };
+    request.detail = DetalheMensagem(msg);
+    return g_handler ? g_handler(request) : ShowDialog(request);
 }
 
 void SetHandler(Handler handler)

@@ -20,7 +20,10 @@ bool VersionOlder(const QString &a, const QString &b)
 
 TQNActionForm::TQNActionForm(QObject *parent)
     : QObject(parent)
+    , m_held(std::make_unique<QActionGroup>(nullptr)) // not the form's: actionList() must not find it
 {
+    m_held->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    m_held->setEnabled(false);
 }
 
 TQNActionForm::~TQNActionForm() = default;
@@ -84,8 +87,7 @@ void TQNActionForm::LoadActions()
         resource->System = std::make_shared<TSystem>(*system);
         data.SaveResource(*resource);
     }
-    const QActionGroup *group = actionList();
-    const QList<QAction *> actions = group ? group->actions() : QList<QAction *>();
+    const QList<QAction *> actions = formActions();
     registerActions(*resource, actions);
 
     m_userActions.reset();
@@ -132,28 +134,42 @@ void TQNActionForm::registerActions(const TResource &resource, const QList<QActi
     }
 }
 
+// The form's group's actions and those held from it.
+QList<QAction *> TQNActionForm::formActions() const
+{
+    const QActionGroup *group = actionList();
+    QList<QAction *> actions = group ? group->actions() : QList<QAction *>();
+    for (QAction *held : m_held->actions()) {
+        if (!actions.contains(held))
+            actions << held;
+    }
+    return actions;
+}
+
+bool TQNActionForm::refused(const QAction &action, const QList<QAction *> &actions) const
+{
+    const QString name = action.objectName();
+    if (name == u"actCancel")
+        return false;
+    if (!IsActionEnabled(name))
+        return true;
+    // A record started must be savable or cancellable.
+    const bool starts = name.startsWith(u"actAdd") || name.startsWith(u"actEdit");
+    const bool hasSave
+        = std::any_of(actions.begin(), actions.end(), [](const QAction *a) { return a->objectName() == u"actSave"; });
+    return starts && hasSave && !IsActionEnabled(u"actSave"_s);
+}
+
 void TQNActionForm::disableRefused(const QList<QAction *> &actions)
 {
-    // Actions held before get back the state the form's rules last gave them.
-    for (const std::shared_ptr<Held> &held : std::as_const(m_held)) {
-        disconnect(held->connection);
-        if (held->action)
-            held->action->setEnabled(held->wanted);
+    // Back into the form's group, each with what the rules last asked of it.
+    if (QActionGroup *group = actionList()) {
+        for (QAction *held : m_held->actions())
+            group->addAction(held);
     }
-    m_held.clear();
     for (QAction *action : actions) {
-        if (IsActionEnabled(action->objectName()))
-            continue;
-        auto held = std::make_shared<Held>(Held{ action, action->isEnabled(), {} });
-        action->setEnabled(false);
-        // The form's rules enable and disable actions as its state changes.
-        held->connection = connect(action, &QAction::enabledChanged, action, [action, held](bool enabled) {
-            if (!enabled)
-                return;
-            held->wanted = true;
-            action->setEnabled(false);
-        });
-        m_held << held;
+        if (refused(*action, actions))
+            m_held->addAction(action);
     }
 }
 

@@ -20,7 +20,11 @@ class TQNSecurityControlManager;
 // resource of the running system and the form's actions (those of its first
 // action group, each with a "category" property) as rights, stops a program
 // older than the system's minimum version, and loads the logged user's rights
-// on the form: actions the user may not run are disabled and kept so.
+// on the form: actions the user may not run are disabled and kept so, while
+// what the form's rules ask of them (enabled or not) is kept for the next
+// LoadActions. A user who may not save (actSave) may not start a record
+// either (actAdd..., actEdit...); Cancelar (actCancel) is never held, so a
+// record being edited can always be left.
 class TQNActionForm : public QObject
 {
     Q_OBJECT
@@ -47,20 +51,17 @@ private:
     TQNSecurityControlManager &manager() const;
     QObject *form() const;
     QActionGroup *actionList() const;
+    QList<QAction *> formActions() const;
     void registerActions(const TResource &resource, const QList<QAction *> &actions);
+    bool refused(const QAction &action, const QList<QAction *> &actions) const;
     void disableRefused(const QList<QAction *> &actions);
 
     QPointer<TQNSecurityControlManager> m_manager;
     std::optional<std::vector<TUserAction>> m_userActions;
-    // An action the user may not run, kept disabled, and the state the
-    // form's rules want for it.
-    struct Held
-    {
-        QPointer<QAction> action;
-        bool wanted = false;
-        QMetaObject::Connection connection;
-    };
-    QList<std::shared_ptr<Held>> m_held;
+    // The actions the user may not run, taken from the form's group into a
+    // disabled one: QAction keeps what the rules last asked of each, and
+    // gives it back when the action returns to the form's group.
+    std::unique_ptr<QActionGroup> m_held;
 };
 
 // Whether version a is older than b, comparing their numbers one by one

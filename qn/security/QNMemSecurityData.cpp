@@ -96,11 +96,17 @@ bool flag(MemTable &t, QStringView name)
     return t.fieldByName(name).asBoolean();
 }
 
+// A value refused (text the storage cannot hold) leaves the row as it was.
 void set(MemTable &t, const Values &values)
 {
-    for (const auto &[name, value] : values)
-        t.fieldByName(name).setValue(value);
-    t.post();
+    try {
+        for (const auto &[name, value] : values)
+            t.fieldByName(name).setValue(value);
+        t.post();
+    } catch (...) {
+        t.cancel();
+        throw;
+    }
 }
 
 void append(MemTable &t, const Values &values)
@@ -257,6 +263,17 @@ MemTable &TQNMemSecurityData::table(const QString &name) const
     return *found->second;
 }
 
+void TQNMemSecurityData::writeRow(MemTable &t, int &id, const Values &values)
+{
+    const int before = id;
+    try {
+        write(t, assignId(id), values);
+    } catch (...) {
+        id = before; // nothing was stored under the new Id
+        throw;
+    }
+}
+
 int TQNMemSecurityData::assignId(int &id)
 {
     if (id == 0)
@@ -272,22 +289,22 @@ bool TQNMemSecurityData::SaveUserAction(TUserAction &Action)
 {
     if (!Action.Resource || Action.Resource->Id == 0)
         return false;
-    write(table(u"ACAO"_s), assignId(Action.Id),
-          { { u"ID_RECURSO"_s, Action.Resource->Id },
-            { u"NOME"_s, Action.name },
-            { u"DESCRICAO"_s, Action.Description },
-            { u"ATIVA"_s, Action.active },
-            { u"CATEGORIA"_s, Action.category },
-            { u"VERSAO"_s, Action.version } });
+    writeRow(table(u"ACAO"_s), Action.Id,
+             { { u"ID_RECURSO"_s, Action.Resource->Id },
+               { u"NOME"_s, Action.name },
+               { u"DESCRICAO"_s, Action.Description },
+               { u"ATIVA"_s, Action.active },
+               { u"CATEGORIA"_s, Action.category },
+               { u"VERSAO"_s, Action.version } });
     return true;
 }
 
 bool TQNMemSecurityData::SaveTerminal(TTerminal &Terminal)
 {
-    write(table(u"TERMINAL"_s), assignId(Terminal.Id),
-          { { u"NOME"_s, Terminal.Name },
-            { u"DESCRICAO"_s, Terminal.Description },
-            { u"ENDERECO_IP"_s, Terminal.addressIP } });
+    writeRow(table(u"TERMINAL"_s), Terminal.Id,
+             { { u"NOME"_s, Terminal.Name },
+               { u"DESCRICAO"_s, Terminal.Description },
+               { u"ENDERECO_IP"_s, Terminal.addressIP } });
     return true;
 }
 
@@ -295,25 +312,25 @@ bool TQNMemSecurityData::SaveResource(TResource &Resource)
 {
     if (!Resource.System || Resource.System->Id == 0)
         return false;
-    write(table(u"RECURSO"_s), assignId(Resource.Id),
-          { { u"ID_SISTEMA"_s, Resource.System->Id },
-            { u"NOME"_s, Resource.Name },
-            { u"DESCRICAO"_s, Resource.Description } });
+    writeRow(table(u"RECURSO"_s), Resource.Id,
+             { { u"ID_SISTEMA"_s, Resource.System->Id },
+               { u"NOME"_s, Resource.Name },
+               { u"DESCRICAO"_s, Resource.Description } });
     return true;
 }
 
 bool TQNMemSecurityData::SaveSystem(TSystem &System)
 {
-    write(table(u"SISTEMA"_s), assignId(System.Id),
-          { { u"NOME"_s, System.name },
-            { u"DESCRICAO"_s, System.Description },
-            { u"VERSAO_MINIMA"_s, System.MinSystemVersion } });
+    writeRow(table(u"SISTEMA"_s), System.Id,
+             { { u"NOME"_s, System.name },
+               { u"DESCRICAO"_s, System.Description },
+               { u"VERSAO_MINIMA"_s, System.MinSystemVersion } });
     return true;
 }
 
 bool TQNMemSecurityData::SaveGroup(TGroup &group)
 {
-    write(table(u"GRUPO"_s), assignId(group.Id), { { u"NOME"_s, group.Name }, { u"DESCRICAO"_s, group.Description } });
+    writeRow(table(u"GRUPO"_s), group.Id, { { u"NOME"_s, group.Name }, { u"DESCRICAO"_s, group.Description } });
     MemTable &members = table(u"GRUPO_USUARIO"_s);
     removeWhere(members, [&](MemTable &row) { return number(row, u"ID_GRUPO") == group.Id; });
     for (const TUser &member : group.Members)
@@ -337,21 +354,21 @@ void TQNMemSecurityData::saveGrants(const TSecurity &party)
 
 bool TQNMemSecurityData::SaveUser(TUser &User)
 {
-    write(table(u"USUARIO"_s), assignId(User.Id),
-          { { u"LOGIN"_s, User.Login },
-            { u"NOME"_s, User.Name },
-            { u"DESCRICAO"_s, User.Description },
-            { u"SENHA"_s, User.Password },
-            { u"EMAIL"_s, User.Email },
-            { u"ID_PERFIL"_s, User.Profile ? QVariant(User.Profile->Id) : QVariant() },
-            { u"ALTERAR_SENHA"_s, User.ChangePasswordNextLogin },
-            { u"PERMITE_ALTERAR_SENHA"_s, User.AllowChangePassword },
-            { u"SENHA_NUNCA_EXPIRA"_s, User.PasswordNeverExpire },
-            { u"DESATIVADA"_s, User.AccountDisabled },
-            { u"BLOQUEADA"_s, User.AccountBlocked },
-            { u"MULTIPLOS_LOGINS"_s, User.AllowMultipleLogins },
-            { u"ACESSO_LIVRE"_s, User.AccessFree },
-            { u"ADMINISTRADOR"_s, User.IsAdmin } });
+    writeRow(table(u"USUARIO"_s), User.Id,
+             { { u"LOGIN"_s, User.Login },
+               { u"NOME"_s, User.Name },
+               { u"DESCRICAO"_s, User.Description },
+               { u"SENHA"_s, User.Password },
+               { u"EMAIL"_s, User.Email },
+               { u"ID_PERFIL"_s, User.Profile ? QVariant(User.Profile->Id) : QVariant() },
+               { u"ALTERAR_SENHA"_s, User.ChangePasswordNextLogin },
+               { u"PERMITE_ALTERAR_SENHA"_s, User.AllowChangePassword },
+               { u"SENHA_NUNCA_EXPIRA"_s, User.PasswordNeverExpire },
+               { u"DESATIVADA"_s, User.AccountDisabled },
+               { u"BLOQUEADA"_s, User.AccountBlocked },
+               { u"MULTIPLOS_LOGINS"_s, User.AllowMultipleLogins },
+               { u"ACESSO_LIVRE"_s, User.AccessFree },
+               { u"ADMINISTRADOR"_s, User.IsAdmin } });
     MemTable &members = table(u"GRUPO_USUARIO"_s);
     removeWhere(members, [&](MemTable &row) { return number(row, u"ID_USUARIO") == User.Id; });
     for (const TGroup &group : User.Groups)
@@ -373,15 +390,14 @@ bool TQNMemSecurityData::SaveUser(TUser &User)
 
 bool TQNMemSecurityData::SaveProfile(TProfile &Profile)
 {
-    write(table(u"PERFIL"_s), assignId(Profile.Id),
-          { { u"NOME"_s, Profile.Name }, { u"DESCRICAO"_s, Profile.Description } });
+    writeRow(table(u"PERFIL"_s), Profile.Id, { { u"NOME"_s, Profile.Name }, { u"DESCRICAO"_s, Profile.Description } });
     saveGrants(Profile);
     return true;
 }
 
 bool TQNMemSecurityData::SaveAccessTime(TAccessTime &AccessTime)
 {
-    write(table(u"HORARIO"_s), assignId(AccessTime.Id), { { u"DESCRICAO"_s, AccessTime.Description } });
+    writeRow(table(u"HORARIO"_s), AccessTime.Id, { { u"DESCRICAO"_s, AccessTime.Description } });
     return true;
 }
 
@@ -389,11 +405,11 @@ bool TQNMemSecurityData::SaveAccessTimeInterval(TAccessTimeInterval &accessTimeI
 {
     if (!table(u"HORARIO"_s).locate(u"ID", accessTimeInterval.AccessTime))
         return false;
-    write(table(u"INTERVALO"_s), assignId(accessTimeInterval.Id),
-          { { u"ID_HORARIO"_s, accessTimeInterval.AccessTime },
-            { u"DIA_SEMANA"_s, accessTimeInterval.DayOfWeek },
-            { u"INICIO"_s, accessTimeInterval.StartTime },
-            { u"FIM"_s, accessTimeInterval.EndTime } });
+    writeRow(table(u"INTERVALO"_s), accessTimeInterval.Id,
+             { { u"ID_HORARIO"_s, accessTimeInterval.AccessTime },
+               { u"DIA_SEMANA"_s, accessTimeInterval.DayOfWeek },
+               { u"INICIO"_s, accessTimeInterval.StartTime },
+               { u"FIM"_s, accessTimeInterval.EndTime } });
     return true;
 }
 

@@ -2,9 +2,12 @@
 
 #include "qn/security/QNSecurityData.h"
 
+#include <QList>
 #include <QObject>
+#include <QVariant>
 
 #include <map>
+#include <utility>
 
 class MemTable;
 
@@ -72,6 +75,9 @@ public:
 
 private:
     int assignId(int &id);
+    // Writes the row of that Id, given one when new; a refused row leaves the
+    // table and the Id as they were.
+    void writeRow(MemTable &t, int &id, const QList<std::pair<QString, QVariant>> &values);
     void registerAccess(const QString &kind, int sessionId, const TUser *User, const QString &systemName,
                         const QString &systemVersion, const QDateTime &accessDateTime);
     void saveGrants(const TSecurity &party);

@@ -242,7 +242,7 @@ QDate TextToDate(const QString &dateFormat, const QString &text)
 {
     if (const std::optional<QDate> date = TryTextToDate(dateFormat, text))
         return *date;
-    throw EConvertError(QStringLiteral("''%1'' is not a valid date").arg(text));
+    throw EConvertError(QStringLiteral("'%1' não é uma data válida.").arg(text));
 }
 
 QDate TextToDateDef(const QString &dateFormat, const QString &text, const QDate &defaultDate)

@@ -61,7 +61,7 @@ std::optional<QDate> ParseDateByFormat(const QString &dateFormat, const QString 
 
 // An empty text gives the empty date; no value when the text is no date.
 std::optional<QDate> TryTextToDate(const QString &dateFormat, const QString &text);
-// Throws EConvertError "''<text>'' is not a valid date".
+// Throws EConvertError "'<text>' não é uma data válida.".
 QDate TextToDate(const QString &dateFormat, const QString &text);
 QDate TextToDateDef(const QString &dateFormat, const QString &text, const QDate &defaultDate);
 

@@ -133,7 +133,7 @@ QDateTime ReplaceDateTimeParts(const QDateTime &value, int year, int month, int 
     if (!QNDateUtil::IsValidYMD(parts[0], parts[1], parts[2])
         || !QTime::isValid(parts[3], parts[4], parts[5], parts[6])) {
         throw QNDateUtil::EConvertError(
-            QStringLiteral("''%1'' is not a valid date and time").arg(partsText(given, own, isEmpty(value))));
+            QStringLiteral("'%1' não é uma data e hora válida.").arg(partsText(given, own, isEmpty(value))));
     }
     return onDay(value, QDate(parts[0], parts[1], parts[2]), QTime(parts[3], parts[4], parts[5], parts[6]));
 }

@@ -21,7 +21,7 @@ QDateTime AddWeeks(const QDateTime &value, int weeks);
 
 // The value with every part that is not -1 replaced. The empty date has the
 // parts of 30 December 1899 00:00. Throws QNDateUtil::EConvertError
-// "''<year>/<month>/<day> <hour>:<minute>:<second>,<ms>'' is not a valid date and time"
+// "'<year>/<month>/<day> <hour>:<minute>:<second>,<ms>' não é uma data e hora válida."
 // when the parts form no date and time.
 QDateTime ReplaceDateTimeParts(const QDateTime &value, int year, int month, int day, int hour, int minute, int second,
                                int millisecond);

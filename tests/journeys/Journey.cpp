@@ -3,6 +3,8 @@
 #include "client/shell/Menu.h"
 #include "client/shell/Programa.h"
 #include "platform/core/IniFile.h"
+#include "platform/data/FbAttachment.h"
+#include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "qn/update/QNUpdateServer.h"
 #include "qn/utils/QNEnvironment.h"
@@ -19,7 +21,10 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMutexLocker>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -54,6 +59,25 @@ QString shownTexts(const QWidget &window)
         texts << edit->toPlainText();
     texts.removeAll(QString());
     return texts.join(u" | ");
+}
+
+// The client's tables whose rows grow with its customers: a statement that
+// reads one of them whole reads more as the data grows.
+const QSet<QString> &tabelasQueCrescem()
+{
+    static const QSet<QString> tabelas = [] {
+        const QStringList nomes
+            = QStringLiteral(u"CLIENTE CONTATO CLIENTE_CONTATO ENDERECO ENDERECO_EMAIL TELEFONE CLIENTERESUMO "
+                             u"CLIENTE_CONDICAO_PAGAMENTO CHEQUEDEVOLVIDO CONTASRECEBER NOTAFISCALSAIDA "
+                             u"NOTAFISCALSAIDACOR COMISSAO_DOCUMENTO PESQUISA_CLIENTE ROTAPLANEJAMENTO ATENDIMENTO "
+                             u"ATENDIMENTO_MOTIVO_NVENDA PEDIDO PEDIDO_ITEM PEDIDO_ITEM_DERIVACAO "
+                             u"PEDIDO_ITEM_TABELA_PRECO_ITEM PEDIDO_HISTORICO PEDIDO_RESUMO PEDIDOEMAIL "
+                             u"TABELA_PRECO_ITEM_CLIENTE ASSISTENCIA ASSISTENCIA_PRODUTO ANEXO COMPOSICAOCARGAPEDIDO "
+                             u"MENSAGEM MENSAGEM_DESTINO")
+                  .split(u' ');
+        return QSet<QString>(nomes.cbegin(), nomes.cend());
+    }();
+    return tabelas;
 }
 
 } // namespace
@@ -140,14 +164,45 @@ Journey::Journey()
     m_updateServer->setReply(QNUpdateServer::VersionPath, HttpStub::Reply{ 200, TAVIMOR_VERSION, "text/html" });
     qputenv(QNUpdateServer::ServerVariable, m_updateServer->url().toString().toUtf8());
     qApp->installEventFilter(this);
+    const QString pastaPrograma = m_programFolder.path();
+    FbStatement::setPrepareObserver([this, pastaPrograma](const FbStatement &comando) {
+        // The receive's emptying of a table it loads again reads it whole by design.
+        static const QRegularExpression esvaziamento(
+            u"^DELETE FROM \"\\w+\"( WHERE \"ID_SINCRONISMO\" IS NULL .*)?$"_s);
+        if (m_lendoParaOTeste || !comando.transaction().attachment().params().database.startsWith(pastaPrograma)
+            || esvaziamento.match(comando.sql()).hasMatch())
+            return;
+        static const QRegularExpression leituraInteira(u"Table \"(\\w+)\"[^\\n]*Full Scan"_s);
+        QRegularExpressionMatchIterator leitura = leituraInteira.globalMatch(comando.plan(true));
+        while (leitura.hasNext()) {
+            const QString tabela = leitura.next().captured(1);
+            // A statement that asks for every row of the table (a summary of
+            // the whole portfolio) reads them all by design.
+            const QRegularExpression semCondicao(
+                u"FROM\\s+\"?%1\"?(\\s+\\w+)?\\s*(\\)|$|UNION|ORDER|GROUP)"_s.arg(tabela),
+                QRegularExpression::CaseInsensitiveOption);
+            if (tabelasQueCrescem().contains(tabela) && !semCondicao.match(comando.sql().simplified()).hasMatch()) {
+                const QMutexLocker trava(&m_leiturasInteirasTrava);
+                m_leiturasInteiras.insert(u"%1 in: %2"_s.arg(tabela, comando.sql().simplified()));
+            }
+        }
+    });
 }
 
+// Every statement the client prepared on the way reads a table that grows
+// with the customers through an index, never whole.
 Journey::~Journey()
 {
+    FbStatement::setPrepareObserver({});
     qApp->removeEventFilter(this);
     if (QTest::currentTestFailed())
         qInfo().noquote() << "Messages shown:" << messages.texts().join(u" | ");
     m_menu.reset();
+    if (!m_leiturasInteiras.isEmpty() && !QTest::currentTestFailed()) {
+        QStringList leituras(m_leiturasInteiras.cbegin(), m_leiturasInteiras.cend());
+        leituras.sort();
+        fail(u"Whole tables read:\n"_s + leituras.join(u'\n'));
+    }
 }
 
 QString Journey::programFile(const QString &name) const
@@ -174,6 +229,8 @@ QVariant Journey::serverValue(const QString &sql)
 
 QVariant Journey::clientValue(const QString &sql)
 {
+    m_lendoParaOTeste = true;
+    const auto fim = qScopeGuard([this] { m_lendoParaOTeste = false; });
     FbTransaction reading(m_menu->BancoDados().SessaoInterbase());
     return queryValue(reading, sql);
 }

@@ -3,9 +3,11 @@
 #include "support/MessageAnswers.h"
 
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <QWidget>
@@ -50,7 +52,9 @@ private:
 // no newer version. Modal dialogs are met by name as they open (whenOpens);
 // one that opens without a step, or stays open after its step, fails the
 // test and is closed, so the program's stack unwinds. Message boxes are
-// answered by `messages` (No to every question) and recorded there.
+// answered by `messages` (No to every question) and recorded there. A
+// statement the client prepares that reads a table growing with the
+// customers whole (a full scan in its plan) fails the test at the end.
 class Journey : public QObject
 {
 public:
@@ -114,4 +118,7 @@ private:
     std::unique_ptr<TStandInServer> m_companyServer;
     std::unique_ptr<TFMenu> m_menu;
     QList<QPair<QString, Step>> m_steps;
+    QMutex m_leiturasInteirasTrava;
+    QSet<QString> m_leiturasInteiras; // "TABLE in: statement"
+    bool m_lendoParaOTeste = false; // clientValue's own query, not the client's
 };

@@ -1,6 +1,10 @@
 #include "Journey.h"
+#include "client/backoffice/Etiquetas.h"
 #include "client/shell/Menu.h"
+#include "platform/data/FbTransaction.h"
+#include "platform/report/ReportOutput.h"
 #include "platform/ui/Application.h"
+#include "server/StandInServer.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -8,8 +12,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QProcess>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +68,20 @@ private slots:
     void newCustomerReachesTheCompany()
     {
         Journey j;
+        // The company keeps MÓVEIS ALVORADA's registrations as "Isento" and a
+        // formatted number, and its delivery address with a phone and an e-mail.
+        {
+            FbTransaction empresa(j.companyServer().database());
+            empresa.executeImmediate(u"UPDATE ENDERECO SET INSC_ESTADUAL = 'Isento' WHERE ID_ENDERECO = 1010"_s);
+            empresa.executeImmediate(
+                u"UPDATE ENDERECO SET INSC_ESTADUAL = '110.042.490.114' WHERE ID_ENDERECO = 1011"_s);
+            empresa.executeImmediate(u"INSERT INTO TELEFONE (ID_TELEFONE, NUMERO, TP_TELEFONE, ID_ENDERECO, TP_STATUS, "
+                                     "ID_SINCRONISMO) VALUES (9001, '1133335555', 'COMERCIAL', 1011, 'ATIVO', 0)"_s);
+            empresa.executeImmediate(u"INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_ENDERECO, DS_EMAIL, "
+                                     "TP_FINALIDADE, TP_STATUS, ID_SINCRONISMO) VALUES (9001, 1011, "
+                                     "'entrega@alvorada.com.br', 'NFE', 'ATIVO', 0)"_s);
+            empresa.commit();
+        }
         QVERIFY(j.firstSynchronisation());
         QCOMPARE(j.clientValue(u"SELECT DS_CIDADE FROM CIDADE WHERE CODCID = '3550308'"_s).toString(), u"SAO PAULO"_s);
         const QString ramo
@@ -85,6 +107,21 @@ private slots:
         });
         pessoa.click(u"bCodCli"_s);
         QCOMPARE(pessoa.widget(u"dbRazSoc"_s)->property("text").toString(), u"MÓVEIS ALVORADA LTDA"_s);
+
+        // Its trade name changed and saved: the registrations as received pass
+        // the check and stay as they were.
+        acionar(pessoa, u"actEdit"_s);
+        pessoa.type(u"dbFantasia"_s, u"alvorada moveis"_s);
+        {
+            MessageAnswers gravar({ QNMessageDlg::mrYes });
+            acionar(pessoa, u"actSave"_s);
+            QCOMPARE(gravar.texts(), QStringList{ u"Gravar os Dados ?"_s });
+        }
+        const QString alvorada = u"SELECT FANTASIA || '/' || ID_SINCRONISMO FROM CLIENTE WHERE ID_PESSOA = 101"_s;
+        QCOMPARE(j.clientValue(alvorada).toString(), u"ALVORADA MOVEIS/-1"_s);
+        const QString inscricoes = u"SELECT LIST(INSC_ESTADUAL, '|') FROM (SELECT INSC_ESTADUAL FROM ENDERECO "
+                                   "WHERE ID_PESSOA = 101 ORDER BY ID_ENDERECO)"_s;
+        QCOMPARE(j.clientValue(inscricoes).toString(), u"Isento|110.042.490.114"_s);
 
         acionar(pessoa, u"actAdd"_s);
         pessoa.click(u"DBRadioGroupTP_PESSOA_JURIDICA"_s);
@@ -142,6 +179,9 @@ private slots:
         QVERIFY(Journey::waitUntil([&registro] { return !registro; })); // released, no longer in use
         QVERIFY(j.synchronise());
         QCOMPARE(j.serverValue(novo).toInt(), 1);
+        QCOMPARE(j.serverValue(u"SELECT FANTASIA FROM CLIENTE WHERE ID_PESSOA = 101"_s).toString(),
+                 u"ALVORADA MOVEIS"_s);
+        QCOMPARE(j.serverValue(inscricoes).toString(), u"Isento|110.042.490.114"_s);
         QCOMPARE(j.serverValue(u"SELECT COUNT(*) FROM ENDERECO E JOIN CLIENTE C ON C.ID_PESSOA = E.ID_PESSOA "
                                "WHERE C.RAZAO_SOCIAL = 'MOVEIS SILVA LTDA' AND E.CODCID = '3550308'"_s)
                      .toInt(),
@@ -149,6 +189,31 @@ private slots:
         // Sent once: a later synchronisation sends it no more.
         QVERIFY(j.synchronise());
         QCOMPARE(j.serverValue(novo).toInt(), 1);
+
+        // Its mailing label: the whole code and the house number, read back from the PDF.
+        const QString codigo
+            = j.clientValue(u"SELECT ID_PESSOA FROM CLIENTE WHERE RAZAO_SOCIAL = 'MOVEIS SILVA LTDA'"_s).toString();
+        QVERIFY(codigo.toLongLong() < -std::numeric_limits<int>::max());
+        QTemporaryDir pasta;
+        const QString etiquetas = pasta.filePath(u"etiquetas.pdf"_s);
+        j.whenOpens(u"FEtiquetas"_s, [&](FormDriver &f) {
+            auto *tela = qobject_cast<TFEtiquetas *>(&f.window());
+            QVERIFY(tela);
+            tela->setVisualizar([etiquetas](const report::ReportDocument &documento) {
+                QVERIFY(report::exportReportPdf(documento, etiquetas));
+            });
+            f.type(u"edCodigo"_s, codigo);
+            f.key(u"edCodigo"_s, Qt::Key_Tab);
+            f.click(u"btnImprimir"_s);
+            f.click(u"btnSair"_s);
+        });
+        QVERIFY(j.trigger(u"actEmissaoEtiquetas"_s));
+        QProcess pdftotext;
+        pdftotext.start(u"pdftotext"_s, { u"-layout"_s, etiquetas, u"-"_s });
+        QVERIFY(pdftotext.waitForFinished());
+        const QString texto = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+        QVERIFY2(texto.contains(u"PAULISTA, 1000"_s), qPrintable(texto));
+        QVERIFY2(texto.contains(u"Cód.: "_s + codigo), qPrintable(texto));
     }
 };
 

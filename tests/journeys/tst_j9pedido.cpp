@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -17,6 +18,7 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -38,21 +40,22 @@ void escolher(QComboBox &combo, const QString &texto)
     emit combo.activated(item);
 }
 
+using Produtos = QList<std::pair<QString, qint64>>; // code, table price in cents
+
 // The price tables the item dialog was offered, each time it opened.
 QSet<qint64> tabelasOferecidas;
 
-// Until the order's dialogs are wired into the program: the sale modality,
-// and the item dialog adding the demo's chair (with its colour), table and
-// wardrobe at their table prices, priced by the pricing rules.
-TDialogosPedido dialogos(TFMenu &menu)
+// Until the order's dialogs are wired into the program: the modality, and
+// the item dialog adding the demo's products at their table prices, priced
+// by the pricing rules (the chair with its colour).
+TDialogosPedido dialogos(TFMenu &menu, qint64 modalidade, const Produtos &produtos)
 {
     TDialogosPedido d;
-    d.Modalidade = [](QueryDataSet *pedido, QWidget *) {
-        pedido->fieldByName(u"ID_MODALIDADE_NEGOCIACAO").setValue(1); // VENDA
+    d.Modalidade = [modalidade](QueryDataSet *pedido, QWidget *) {
+        pedido->fieldByName(u"ID_MODALIDADE_NEGOCIACAO").setValue(modalidade);
         return true;
     };
-    auto restantes = std::make_shared<QList<std::pair<QString, qint64>>>(
-        QList<std::pair<QString, qint64>>{ { u"CAD200"_s, 32000 }, { u"MES300"_s, 145000 }, { u"ARM400"_s, 219000 } });
+    auto restantes = std::make_shared<Produtos>(produtos);
     d.ProdutosPedido = [&menu, restantes](QueryDataSet *itens, QueryDataSet *derivacao, QueryDataSet *tabelas,
                                           QWidget *dono) {
         for (tabelas->first(); !tabelas->eof(); tabelas->next())
@@ -79,6 +82,52 @@ TDialogosPedido dialogos(TFMenu &menu)
     return d;
 }
 
+// The sale: the chair, the table and the wardrobe.
+TDialogosPedido venda(TFMenu &menu)
+{
+    return dialogos(menu, 1, { { u"CAD200"_s, 32000 }, { u"MES300"_s, 145000 }, { u"ARM400"_s, 219000 } });
+}
+
+// A warranty of the chair and the wardrobe: two groups, so the order is split.
+TDialogosPedido garantia(TFMenu &menu)
+{
+    return dialogos(menu, 2, { { u"CAD200"_s, 32000 }, { u"ARM400"_s, 219000 } });
+}
+
+// A new call for the demo's ALVORADA, in person, with that comment.
+void novoAtendimento(Journey &j, FormDriver &tela, const QString &comentario)
+{
+    acionar(tela, u"actAdd"_s);
+    j.whenOpens(u"FClientesConsulta"_s, [](FormDriver &consulta) {
+        auto *opcoes = qobject_cast<QListWidget *>(consulta.widget(u"ListaOpcoes"_s));
+        QVERIFY(opcoes);
+        opcoes->setCurrentRow(6); // "Contido na Razão Social"
+        consulta.key(u"ListaOpcoes"_s, Qt::Key_Return);
+        consulta.type(u"edContido"_s, u"alvorada"_s);
+        consulta.key(u"edContido"_s, Qt::Key_Tab);
+        consulta.click(u"bSelecionar"_s);
+    });
+    j.whenOpens(u"FConsultaContato"_s, [](FormDriver &contato) { contato.key(u"GConsultaContato"_s, Qt::Key_Return); });
+    tela.click(u"bCodCliente"_s);
+    j.menu().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&j.menu()));
+    auto *modalidade = qobject_cast<QComboBox *>(tela.widget(u"dbTP_MODALIDADE"_s));
+    QVERIFY(modalidade);
+    escolher(*modalidade, u"PRESENCIAL"_s);
+    tela.type(u"dbMemoComentario"_s, comentario);
+}
+
+// The ribbon's visible button of that action.
+QToolButton *botaoDaFita(Journey &j, const QAction *acao)
+{
+    const QList<QToolButton *> botoes = j.menu().findChildren<QToolButton *>();
+    for (QToolButton *botao : botoes) {
+        if (botao->defaultAction() == acao && botao->isVisible())
+            return botao;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 // J9: after the demo's first synchronisation, a call for a demo customer
@@ -93,7 +142,7 @@ class tst_J9Pedido : public QObject
 private slots:
     void orderReachesTheCompanyOnce()
     {
-        RegistroAtendimento::DefinirDialogosPedido(&dialogos);
+        RegistroAtendimento::DefinirDialogosPedido(&venda);
         Journey j;
         j.companyServer().run(u"UPDATE TABELA_PRECO_RELACIONAMENTO SET DT_TERMINO_VIGENCIA = "
                               "DATEADD(-1 MONTH TO CURRENT_DATE) WHERE ID_TABELA_PRECO = 2"_s);
@@ -107,25 +156,9 @@ private slots:
         QMdiSubWindow *janela = j.menu().mdiArea()->activeSubWindow();
         QVERIFY(janela);
         FormDriver tela(*janela->widget());
-        acionar(tela, u"actAdd"_s);
-        j.whenOpens(u"FClientesConsulta"_s, [](FormDriver &consulta) {
-            auto *opcoes = qobject_cast<QListWidget *>(consulta.widget(u"ListaOpcoes"_s));
-            QVERIFY(opcoes);
-            opcoes->setCurrentRow(6); // "Contido na Razão Social"
-            consulta.key(u"ListaOpcoes"_s, Qt::Key_Return);
-            consulta.type(u"edContido"_s, u"alvorada"_s);
-            consulta.key(u"edContido"_s, Qt::Key_Tab);
-            consulta.click(u"bSelecionar"_s);
-        });
-        j.whenOpens(u"FConsultaContato"_s,
-                    [](FormDriver &contato) { contato.key(u"GConsultaContato"_s, Qt::Key_Return); });
-        tela.click(u"bCodCliente"_s);
-        j.menu().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&j.menu()));
-        auto *modalidade = qobject_cast<QComboBox *>(tela.widget(u"dbTP_MODALIDADE"_s));
-        QVERIFY(modalidade);
-        escolher(*modalidade, u"PRESENCIAL"_s);
-        tela.type(u"dbMemoComentario"_s, u"visita com pedido"_s);
+        novoAtendimento(j, tela, u"visita com pedido"_s);
+        if (QTest::currentTestFailed())
+            return;
 
         // The order screen over the call, its charge type and condition, three items, saved.
         auto *itens = qobject_cast<QTabWidget *>(tela.widget(u"pgItens"_s));
@@ -180,6 +213,67 @@ private slots:
         QVERIFY(j.synchronise());
         QCOMPARE(j.serverValue(u"SELECT COUNT(*) FROM PEDIDO"_s + noServidor).toInt(), 1);
         QCOMPARE(j.serverValue(u"SELECT COUNT(*) FROM PEDIDO_ITEM"_s + noServidor).toInt(), 3);
+        RegistroAtendimento::DefinirDialogosPedido({});
+    }
+
+    // A warranty of a chair and a wardrobe saved with a click on the ribbon's
+    // "Salvar": split on "Sim", the order's window closes under the click and
+    // the call comes back with both orders, which the company receives.
+    void splitSavedByAClickOnTheRibbon()
+    {
+        RegistroAtendimento::DefinirDialogosPedido(&garantia);
+        Journey j;
+        QVERIFY(j.firstSynchronisation());
+        QVERIFY(j.trigger(u"actAtendimento"_s));
+        QMdiSubWindow *janela = j.menu().mdiArea()->activeSubWindow();
+        QVERIFY(janela);
+        FormDriver tela(*janela->widget());
+        novoAtendimento(j, tela, u"garantia dividida"_s);
+        if (QTest::currentTestFailed())
+            return;
+        // The call's key takes no typing.
+        auto *chave = qobject_cast<QLineEdit *>(tela.widget(u"dbIdAtendimento"_s));
+        QVERIFY(chave && chave->isReadOnly());
+
+        auto *itens = qobject_cast<QTabWidget *>(tela.widget(u"pgItens"_s));
+        QVERIFY(itens);
+        itens->setCurrentWidget(tela.widget(u"tabPedido"_s));
+        j.menu().resize(1600, 1000); // room for every group of the order's ribbon tab
+        acionar(tela, u"actAddPedido"_s);
+        QMdiSubWindow *janelaPedido = j.menu().mdiArea()->activeSubWindow();
+        QVERIFY(janelaPedido && janelaPedido != janela);
+        FormDriver pedido(*janelaPedido->widget());
+        acionar(pedido, u"actAdicionarProduto"_s);
+        // The ribbon's copy of the order's "Salvar", once the ribbon has laid it out.
+        const QAction *acaoSalvar = pedido.window().findChild<QAction *>(u"actSave"_s);
+        QToolButton *salvar = nullptr;
+        QVERIFY(Journey::waitUntil([&] { return (salvar = botaoDaFita(j, acaoSalvar)) != nullptr; }));
+        const QPointer<QWidget> editor(&pedido.window());
+        {
+            MessageAnswers gravar({ QNMessageDlg::mrYes, QNMessageDlg::mrYes });
+            QTest::mouseClick(salvar, Qt::LeftButton);
+            QCOMPARE(gravar.texts().size(), 2);
+            QVERIFY(gravar.texts().at(1).startsWith(u"Este pedido precisa ser dividido"_s));
+        }
+        QVERIFY(Journey::waitUntil([&editor] { return !editor; }));
+        QCOMPARE(j.menu().mdiArea()->activeSubWindow(), janela);
+
+        {
+            MessageAnswers gravar({ QNMessageDlg::mrYes });
+            acionar(tela, u"actSave"_s);
+            QCOMPARE(gravar.texts(), QStringList{ u"Gravar os Dados ?"_s });
+        }
+        const QString daChamada = u" WHERE ID_ATENDIMENTO = (SELECT FIRST 1 ID_ATENDIMENTO FROM ATENDIMENTO "
+                                  "WHERE COMENTARIO = 'garantia dividida')"_s;
+        QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM PEDIDO"_s + daChamada).toInt(), 2);
+        const QString idAtendimento
+            = j.clientValue(u"SELECT ID_ATENDIMENTO FROM ATENDIMENTO WHERE COMENTARIO = 'garantia dividida'"_s)
+                  .toString();
+        acionar(tela, u"actClose"_s);
+        QPointer<QWidget> aberta(&tela.window());
+        QVERIFY(Journey::waitUntil([&aberta] { return !aberta; }));
+        QVERIFY(j.synchronise());
+        QCOMPARE(j.serverValue(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_ATENDIMENTO = "_s + idAtendimento).toInt(), 2);
         RegistroAtendimento::DefinirDialogosPedido({});
     }
 };

@@ -214,6 +214,22 @@ private slots:
             { "the region without its two price tables",
               u"SELECT 2 - COUNT(*) FROM TABELA_PRECO_RELACIONAMENTO R JOIN TABELA_PRECO T ON T.ID_TABELA_PRECO = "
               u"R.ID_TABELA_PRECO WHERE R.ID_REGIAO = 10"_s },
+            { "instalment due before its invoice was issued",
+              u"SELECT COUNT(*) FROM CONTASRECEBER C JOIN NOTAFISCALSAIDA N ON N.NR_NOTAFISCAL = C.NR_NOTAFISCAL "
+              u"WHERE CAST(C.DT_VENCIMENTO AS DATE) < CAST(N.DT_EMISSAO AS DATE)"_s },
+            { "instalment without its invoice",
+              u"SELECT COUNT(*) FROM CONTASRECEBER C WHERE NOT EXISTS (SELECT 1 FROM NOTAFISCALSAIDA N "
+              u"WHERE N.NR_NOTAFISCAL = C.NR_NOTAFISCAL)"_s },
+            { "family's customers outside 0-100 % of the portfolio",
+              u"SELECT COUNT(*) FROM RESUMO_FAMILIA_CLIENTE F JOIN (SELECT ID_REGIAO, SUM(QT_ATUAL) AS ATUAL, "
+              u"SUM(QT_SEMANA_ANTERIOR) AS ANTERIOR FROM SITUACAO_CLIENTE WHERE COALESCE(SITUACAO_COMERCIAL, '') "
+              u"<> 'DESABILITADO' GROUP BY ID_REGIAO) P ON P.ID_REGIAO = F.ID_REGIAO WHERE "
+              u"F.QT_CLIENTE_SEMANA_ANTERIOR NOT BETWEEN 0 AND P.ANTERIOR OR F.QT_CLIENTE_SEMANA_ATUAL NOT BETWEEN 0 "
+              u"AND P.ATUAL OR F.QT_CLIENTE_MES_ATUAL NOT BETWEEN 0 AND P.ATUAL OR F.QT_CLIENTE_ANO_ATUAL NOT BETWEEN "
+              u"0 AND P.ATUAL"_s },
+            { "portfolio count below zero",
+              u"SELECT COUNT(*) FROM SITUACAO_CLIENTE WHERE QT_ATUAL < 0 OR QT_SEMANA_ANTERIOR < 0 "
+              u"OR QT_MES_ANTERIOR < 0 OR QT_ANO_ANTERIOR < 0"_s },
             { "price item of an unknown product",
               u"SELECT COUNT(*) FROM TABELA_PRECO_ITEM I WHERE NOT EXISTS (SELECT 1 FROM PRODUTO P WHERE "
               u"P.CD_PRODUTO = I.CD_PRODUTO AND P.CD_EMPRESA = I.CD_EMPRESA)"_s },

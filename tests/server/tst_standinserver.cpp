@@ -16,12 +16,16 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSslConfiguration>
+#include <QSslSocket>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -202,6 +206,33 @@ class tst_StandInServer : public QObject
         return cliente;
     }
 
+    // A certificate for 127.0.0.1 and its key (PEM), made once; none without openssl.
+    std::optional<std::pair<QByteArray, QByteArray>> m_certificado;
+    bool certificado()
+    {
+        if (m_certificado)
+            return true;
+        const QString openssl = QStandardPaths::findExecutable(u"openssl"_s);
+        if (openssl.isEmpty())
+            return false;
+        QTemporaryDir pasta;
+        const QString certificado = pasta.filePath(u"servidor.pem"_s);
+        const QString chave = pasta.filePath(u"servidor.key"_s);
+        QProcess gerar;
+        gerar.start(openssl,
+                    { u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-days"_s, u"2"_s, u"-subj"_s,
+                      u"/CN=localhost"_s, u"-addext"_s, u"subjectAltName=DNS:localhost,IP:127.0.0.1"_s, u"-keyout"_s,
+                      chave, u"-out"_s, certificado });
+        if (!gerar.waitForFinished(60000) || gerar.exitCode() != 0)
+            return false;
+        const auto ler = [](const QString &arquivo) {
+            QFile f(arquivo);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        m_certificado = std::pair{ ler(certificado), ler(chave) };
+        return true;
+    }
+
     QVariant valor(const QString &sql)
     {
         FbTransaction leitura(m_servidor->database());
@@ -266,15 +297,15 @@ private slots:
         QTest::newRow("login bomb") << u"/login"_s << false << QByteArray(1 << 20, '\0') << int(Compactado) << 413
                                     << u"maior"_s;
         QTest::newRow("login not CBOR") << u"/login"_s << false << QByteArray("\xff\xfe\x00", 3) << int(Compactado)
-                                        << 400 << u"malformado"_s;
+                                        << 400 << u"Pedido malformado ("_s;
         QTest::newRow("login damaged deflate") << u"/login"_s << false << QByteArray("x\x9c\xff\xff\xff", 5)
-                                               << int(DeclaradoCompactado) << 400 << u"malformado"_s;
+                                               << int(DeclaradoCompactado) << 400 << u"Pedido malformado ("_s;
         QTest::newRow("request bomb over the cap")
             << u"/pedido"_s << true << doisMb << int(Compactado) << 413 << u"maior"_s;
         QTest::newRow("request not CBOR")
-            << u"/pedido"_s << true << QByteArray("\x9f\x01", 2) << int(Compactado) << 400 << u"malformado"_s;
+            << u"/pedido"_s << true << QByteArray("\x9f\x01", 2) << int(Compactado) << 400 << u"Pedido malformado ("_s;
         QTest::newRow("query truncated") << u"/consulta"_s << true << QByteArray("\x82\x65SEL", 4) << int(Compactado)
-                                         << 400 << u"malformado"_s;
+                                         << 400 << u"Pedido malformado ("_s;
         QTest::newRow("no token") << u"/pedido"_s << false << Wire::encodeRequest(9004, {}) << int(Compactado) << 401
                                   << u"Sessão inválida: faça o login."_s;
     }
@@ -300,6 +331,28 @@ private slots:
         QVERIFY2(r.erro().contains(texto), qPrintable(r.erro())); // UTF-8 text on the wire
         // A second client is served.
         QVERIFY(conectar()->isConnected());
+    }
+
+    // Rows that do not follow the wire are the request's fault: 400, and
+    // nothing of them is kept.
+    void malformedRowsRefused()
+    {
+        auto cliente = conectar();
+        QCOMPARE(iniciar(*cliente, 121, 1201), u"OK"_s);
+        const QByteArray linhas = dataset({ u"ID_PESSOA"_s, u"ID_REGIAO"_s }, { { 8901, 10 } });
+        const auto enviarBytes = [&](const QByteArray &dados) {
+            return cliente->request(9001,
+                                    { { u"ACTION_NAME"_s, u"Executar INSERIR CLIENTE 2.26"_s },
+                                      { u"DATASET"_s, dados },
+                                      { u"${PID_EQUIPAMENTO}"_s, 121 },
+                                      { u"PARAM_0"_s, u"${PID_EQUIPAMENTO}"_s },
+                                      { u"PARAM_1"_s, u"ID_PESSOA"_s } });
+        };
+        QVERIFY(!enviarBytes(linhas.left(linhas.size() - 3)));
+        QVERIFY2(cliente->lastError().startsWith(u"Pedido malformado ("_s), qPrintable(cliente->lastError()));
+        QVERIFY(cliente->replied());
+        QCOMPARE(finalizar(*cliente, 121, 1201), u"OK"_s);
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA = 8901"_s).toLongLong(), 0);
     }
 
     // A request declaring more than its cap, or no length, is answered from
@@ -605,6 +658,21 @@ private slots:
         QCOMPARE(postar(porta, u"/pedido"_s, rota, Compactado, token, "p-rota").status, 200);
         QCOMPARE(m_servidor->codedRequests(),
                  QStringList({ u"9001 Iniciar TRANSACAO 2.21"_s, u"9004 Verificar ROTA"_s }));
+        // Another request under a used number is handled, not answered with the earlier reply.
+        m_servidor->clearRequests();
+        const QByteArray limpar = Wire::encodeRequest(9003, {});
+        QCOMPARE(postar(porta, u"/pedido"_s, limpar, Compactado, token, "p-rota").status, 200);
+        QCOMPARE(m_servidor->codedRequests(), QStringList{ u"9003"_s });
+        // The cache keeps the latest replies only: the oldest, resent, is handled afresh.
+        for (int i = 0; i <= TStandInServer::MaxCachedReplies; ++i)
+            QCOMPARE(postar(porta, u"/pedido"_s, rota, Compactado, token, "p-" + QByteArray::number(i)).status, 200);
+        m_servidor->clearRequests();
+        QCOMPARE(postar(porta, u"/pedido"_s, rota, Compactado, token, "p-0").status, 200);
+        QCOMPARE(postar(porta, u"/pedido"_s, rota, Compactado, token,
+                        "p-" + QByteArray::number(TStandInServer::MaxCachedReplies))
+                     .status,
+                 200);
+        QCOMPARE(m_servidor->codedRequests(), QStringList{ u"9004 Verificar ROTA"_s });
         // What a request sent is not kept in its record.
         auto cliente = conectar();
         QCOMPARE(iniciar(*cliente, 9, 90), u"OK"_s);
@@ -732,32 +800,18 @@ private slots:
     // that trusts the certificate logs in.
     void httpsRoundTrip()
     {
-        const QString openssl = QStandardPaths::findExecutable(u"openssl"_s);
-        if (openssl.isEmpty())
-            QSKIP("openssl is not installed");
-        QTemporaryDir pasta;
-        const QString certificado = pasta.filePath(u"servidor.pem"_s);
-        const QString chave = pasta.filePath(u"servidor.key"_s);
-        QProcess gerar;
-        gerar.start(openssl,
-                    { u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-days"_s, u"2"_s, u"-subj"_s,
-                      u"/CN=localhost"_s, u"-addext"_s, u"subjectAltName=DNS:localhost,IP:127.0.0.1"_s, u"-keyout"_s,
-                      chave, u"-out"_s, certificado });
-        if (!gerar.waitForFinished(60000) || gerar.exitCode() != 0)
+        if (!certificado())
             QSKIP("openssl could not make a certificate");
-        const auto ler = [](const QString &arquivo) {
-            QFile f(arquivo);
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        };
+        const auto &[certificado, chave] = *m_certificado;
 
         TStandInServer seguro(m_pasta.filePath(u"servidor.fdb"_s));
-        QVERIFY_THROWS_EXCEPTION(Exception, seguro.setTls("nada", ler(chave)));
-        seguro.setTls(ler(certificado), ler(chave));
+        QVERIFY_THROWS_EXCEPTION(Exception, seguro.setTls("nada", chave));
+        seguro.setTls(certificado, chave);
         QVERIFY(seguro.listen() != 0);
 
         QSslConfiguration antes = QSslConfiguration::defaultConfiguration();
         QSslConfiguration confiada = antes;
-        confiada.addCaCertificates(QSslCertificate::fromData(ler(certificado), QSsl::Pem));
+        confiada.addCaCertificates(QSslCertificate::fromData(certificado, QSsl::Pem));
         QSslConfiguration::setDefaultConfiguration(confiada);
         TMiddlewareClient cliente;
         cliente.setTimeout(10000);
@@ -777,6 +831,185 @@ private slots:
         desconfiado.setTimeout(10000);
         desconfiado.setServer(u"https://127.0.0.1:%1"_s.arg(seguro.port()), seguro.port());
         QVERIFY(desconfiado.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s) != TMiddlewareClient::LoginResult::Accepted);
+    }
+
+    // The login is the same whatever blanks or case it is typed with: so
+    // is its throttle, known login or not.
+    void paddedLoginThrottled()
+    {
+        const Clock::Fixed relogio(QDateTime(QDate(2026, 5, 5), QTime(10, 0)));
+        const auto tentar = [this](const QString &usuario, const QString &senha) {
+            return postar(m_servidor->port(), u"/login"_s, login(usuario, senha)).status;
+        };
+        for (const QString &senha : { u"X"_s, u"Y"_s, u"Z"_s })
+            QCOMPARE(tentar(u"DEMO"_s, senha), 403);
+        for (const QString &usuario : { u"DEMO"_s, u"DEMO "_s, u" demo"_s, u"Demo  "_s })
+            QCOMPARE(tentar(usuario, u"DEMO"_s), 429);
+        for (const QString &senha : { u"X"_s, u"Y"_s, u"Z"_s })
+            QCOMPARE(tentar(u"NINGUEM"_s, senha), 403);
+        QCOMPARE(tentar(u"ninguem "_s, u"X"_s), 429);
+        m_servidor->clearLoginFailures();
+        QCOMPARE(tentar(u"demo "_s, u"DEMO"_s), 200);
+    }
+
+    // A token ends at logout, and after a long pause; the client logs in
+    // again once and the send goes on in the same transaction.
+    void logoutAndExpiry()
+    {
+        auto tempo = std::make_shared<qint64>(0);
+        m_servidor->setSessionClock([tempo] { return *tempo; });
+        m_servidor->setSessionIdleMs(60000);
+        const auto restaurar = qScopeGuard([this] {
+            m_servidor->setSessionClock([] { return qint64(0); });
+            m_servidor->setSessionIdleMs(TStandInServer::DefaultSessionIdleMs);
+        });
+        const QByteArray rota = Wire::encodeRequest(9004, { { u"ACTION_NAME"_s, u"Verificar ROTA"_s } });
+        const auto token = [this] {
+            return Wire::decodeMap(postar(m_servidor->port(), u"/login"_s, login(u"DEMO"_s, u"DEMO"_s)).corpo)
+                .value(u"token"_s)
+                .toByteArray();
+        };
+
+        const QByteArray saiu = token();
+        QCOMPARE(postar(m_servidor->port(), u"/pedido"_s, rota, Compactado, saiu).status, 200);
+        QCOMPARE(postar(m_servidor->port(), u"/logout"_s, {}, Compactado, saiu).status, 200);
+        QCOMPARE(postar(m_servidor->port(), u"/pedido"_s, rota, Compactado, saiu).status, 401);
+
+        const QByteArray usado = token();
+        *tempo += 59000;
+        QCOMPARE(postar(m_servidor->port(), u"/pedido"_s, rota, Compactado, usado).status, 200);
+        *tempo += 59000; // each use keeps it
+        QCOMPARE(postar(m_servidor->port(), u"/pedido"_s, rota, Compactado, usado).status, 200);
+        *tempo += 61000;
+        QCOMPARE(postar(m_servidor->port(), u"/pedido"_s, rota, Compactado, usado).status, 401);
+
+        TMiddlewareClient cliente;
+        cliente.setServer(u"127.0.0.1"_s, m_servidor->port());
+        cliente.setTimeout(10000);
+        int logins = 0;
+        bool aceita = true;
+        cliente.setRelogin([&] {
+            ++logins;
+            return aceita
+                && cliente.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s) == TMiddlewareClient::LoginResult::Accepted;
+        });
+        QCOMPARE(cliente.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Accepted);
+        QCOMPARE(iniciar(cliente, 111, 1101), u"OK"_s);
+        *tempo += 61000;
+        QCOMPARE(enviar(cliente, 111, u"Executar INSERIR CLIENTE 2.26"_s, { u"ID_PESSOA"_s, u"ID_REGIAO"_s },
+                        { { 8801, 10 } }),
+                 u"OK"_s);
+        QCOMPARE(logins, 1);
+        QCOMPARE(finalizar(cliente, 111, 1101), u"OK"_s);
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA = 8801"_s).toLongLong(), 1);
+        // Refused a new login, the request fails as the server answered it.
+        *tempo += 61000;
+        aceita = false;
+        QVERIFY(!cliente.request(9003, {}));
+        QCOMPARE(logins, 2);
+        QCOMPARE(cliente.lastError(), u"Sessão inválida: faça o login."_s);
+        // Logging out, the client drops its token whatever the answer.
+        QCOMPARE(cliente.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Accepted);
+        cliente.logout();
+        QVERIFY(!cliente.isConnected());
+        QCOMPARE(m_servidor->requests().last().path, u"/logout"_s);
+    }
+
+    // Connections that hold a request half-sent, or never start TLS, are
+    // dropped; an address keeps a limited number open; a slow upload and a
+    // normal client are served meanwhile.
+    void idleConnectionsDropped_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::newRow("http") << false;
+        QTest::newRow("https") << true;
+    }
+
+    void idleConnectionsDropped()
+    {
+        QFETCH(bool, tls);
+        if (tls && !certificado())
+            QSKIP("openssl could not make a certificate");
+        TStandInServer servidor(m_pasta.filePath(u"servidor.fdb"_s));
+        TStandInServer::ConnectionLimits limites;
+        limites.headerMs = 400;
+        limites.idleMs = 1000;
+        limites.handshakeMs = 400;
+        limites.perAddress = 8;
+        servidor.setConnectionLimits(limites);
+        if (tls)
+            servidor.setTls(m_certificado->first, m_certificado->second);
+        QVERIFY(servidor.listen() != 0);
+        QSslConfiguration confiada = QSslConfiguration::defaultConfiguration();
+        if (tls)
+            confiada.addCaCertificates(QSslCertificate::fromData(m_certificado->first, QSsl::Pem));
+
+        // Open at once: silent, half a header (plain), silent in TLS after the handshake.
+        std::vector<std::unique_ptr<QSslSocket>> presos;
+        for (int i = 0; i < 3; ++i) {
+            auto &conexao = presos.emplace_back(std::make_unique<QSslSocket>());
+            conexao->setSslConfiguration(confiada);
+            if (tls && i == 2)
+                conexao->connectToHostEncrypted(u"127.0.0.1"_s, servidor.port());
+            else
+                conexao->connectToHost(QHostAddress::LocalHost, servidor.port());
+            QVERIFY(conexao->waitForConnected(5000));
+            if (i == 1)
+                conexao->write("POST /login HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+        }
+        if (tls) // the server answers in this thread: waited for in the event loop
+            QTRY_VERIFY_WITH_TIMEOUT(presos[2]->isEncrypted(), 5000);
+
+        // A login whose body arrives a piece at a time, past the header's and the idle limit.
+        QSslSocket lento;
+        lento.setSslConfiguration(confiada);
+        if (tls)
+            lento.connectToHostEncrypted(u"127.0.0.1"_s, servidor.port());
+        else
+            lento.connectToHost(QHostAddress::LocalHost, servidor.port());
+        QTRY_VERIFY_WITH_TIMEOUT(tls ? lento.isEncrypted() : lento.state() == QAbstractSocket::ConnectedState, 5000);
+        const QByteArray corpo = login(u"DEMO"_s, u"DEMO"_s);
+        lento.write(
+            cabeca(u"/login"_s,
+                   "Content-Type: application/cbor\r\nContent-Length: " + QByteArray::number(corpo.size()) + "\r\n"));
+        qsizetype enviado = 0;
+        QTimer pedacos;
+        pedacos.setInterval(250);
+        connect(&pedacos, &QTimer::timeout, &lento, [&] {
+            const qsizetype pedaco = std::max<qsizetype>(1, corpo.size() / 6);
+            lento.write(corpo.mid(enviado, pedaco));
+            enviado += pedaco;
+            if (enviado >= corpo.size())
+                pedacos.stop();
+        });
+        pedacos.start();
+
+        TMiddlewareClient cliente;
+        cliente.setTimeout(10000);
+        cliente.setServer(tls ? u"https://127.0.0.1:%1"_s.arg(servidor.port()) : u"127.0.0.1"_s, servidor.port());
+        const QSslConfiguration antes = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration::setDefaultConfiguration(confiada);
+        const auto restaurar = qScopeGuard([&] { QSslConfiguration::setDefaultConfiguration(antes); });
+        QCOMPARE(cliente.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Accepted);
+
+        QByteArray resposta;
+        QTRY_VERIFY_WITH_TIMEOUT((resposta += lento.readAll()).contains("\r\n\r\n"), 10000);
+        QVERIFY2(resposta.startsWith("HTTP/1.1 200"), resposta.constData());
+        QVERIFY(enviado >= corpo.size());
+        for (const auto &conexao : presos)
+            QTRY_COMPARE_WITH_TIMEOUT(conexao->state(), QAbstractSocket::UnconnectedState, 10000);
+        QVERIFY(cliente.request(9003, {}));
+
+        // The address's limit: the connection past it is closed at once.
+        std::vector<std::unique_ptr<QTcpSocket>> muitas;
+        lento.disconnectFromHost();
+        QTRY_VERIFY_WITH_TIMEOUT(lento.state() == QAbstractSocket::UnconnectedState, 5000);
+        for (int i = 0; i <= limites.perAddress; ++i) {
+            auto &conexao = muitas.emplace_back(std::make_unique<QTcpSocket>());
+            conexao->connectToHost(QHostAddress::LocalHost, servidor.port());
+            QVERIFY(conexao->waitForConnected(5000));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(muitas.back()->state(), QAbstractSocket::UnconnectedState, 5000);
     }
 };
 

@@ -43,11 +43,6 @@ void TQNDBComboBoxEdit::setDataField(const QString &fieldName)
 
 void TQNDBComboBoxEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && !popupVisible()) {
-        m_binding->Reset();
-        event->accept();
-        return;
-    }
     if (m_binding->RefusesKey(*event)) {
         QApplication::beep();
         event->accept();

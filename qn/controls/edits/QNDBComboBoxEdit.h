@@ -6,12 +6,11 @@
 #include "qn/controls/edits/QNSearchRecordDetails.h"
 
 // The edit with a button bound to one field: shows the field's text, writes
-// the typed text back on leaving or when the record is stored, Esc brings
-// the field back; characters the field refuses are dropped with a beep. The
-// button works while the record is not being edited (AlwaysEnable). Enter
-// and the arrows are left to the form. Its record details look the typed
-// text up before the field is written (a text refused never reaches the
-// record), and again whenever the field is shown.
+// the typed text back on leaving or when the record is stored, Esc after
+// typing brings the field back (otherwise it reaches the dialog); characters the field refuses are dropped with a beep.
+// The button works while the record is not being edited (AlwaysEnable). Enter and the arrows are left to the form. Its
+// record details look the typed text up before the field is written (a text refused never reaches the record), and
+// again whenever the field is shown.
 class TQNDBComboBoxEdit : public TQNCustomComboEdit, public TQNExitCheck, public TQNRecordDetailsOwner
 {
     Q_OBJECT

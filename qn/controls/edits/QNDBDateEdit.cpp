@@ -128,11 +128,6 @@ void TQNDBDateEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_Escape) {
-        m_binding->Reset();
-        event->accept();
-        return;
-    }
     if (!isReadOnly())
         m_binding->EditForKey(*event);
     TQNCustomDateEdit::keyPressEvent(event);

@@ -67,12 +67,6 @@ void TQNDBEdit::CheckExitValue()
 
 void TQNDBEdit::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    if (key == Qt::Key_Escape) {
-        m_binding->Reset();
-        event->accept();
-        return;
-    }
     m_binding->EditForKey(*event);
     if (m_binding->RefusesKey(*event)) {
         QApplication::beep();

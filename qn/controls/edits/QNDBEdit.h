@@ -6,7 +6,8 @@
 
 // The text edit bound to one field of a data source: shows the field, puts
 // the record into edit when typed into, writes the text on leaving or when
-// the record is stored, and Esc brings the field back. Characters the field
+// the record is stored; Esc after typing brings the field back once, and
+// otherwise reaches the dialog (its Cancel). Characters the field
 // refuses (a comma in an integer) are dropped with a beep; a string field
 // gives its size as the maximum length while none is set on the form. With
 // EditTypeValidate on, a CPF, CNPJ or state registration that does not

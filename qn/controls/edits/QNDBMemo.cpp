@@ -146,8 +146,13 @@ void TQNDBMemoCustom::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (key == Qt::Key_Escape) {
-        m_link.reset();
-        event->accept();
+        // Once, to bring the field back; otherwise the dialog's Cancel.
+        if (m_link.isModified()) {
+            m_link.reset();
+            event->accept();
+        } else {
+            event->ignore();
+        }
         return;
     }
     if (printable && field() && !field()->isValidChar(text.front())) {

@@ -9,7 +9,8 @@
 // shown (AutoDisplay) or on Enter or a double click; until then the memo
 // shows the field's label in parentheses and cannot be edited. Typing puts
 // the record into edit; the text is written on leaving or when the record
-// is stored; Esc reads the field again. A blob that cannot be read shows the
+// is stored; Esc after typing reads the field again, otherwise it reaches
+// the dialog. A blob that cannot be read shows the
 // reason in parentheses and is never written back.
 class TQNDBMemoCustom : public QPlainTextEdit
 {

@@ -50,13 +50,3 @@ void TQNDBText::show(const Field *bound)
     }
     m_binding->ShowText();
 }
-
-void TQNDBText::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        m_binding->Reset();
-        event->accept();
-        return;
-    }
-    TQNCustomComboEdit::keyPressEvent(event);
-}

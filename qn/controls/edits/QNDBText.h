@@ -59,7 +59,6 @@ public:
 
 protected:
     bool GetReadOnly() const override { return true; }
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void show(const Field *field);

@@ -10,7 +10,10 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/QueryDataSet.h"
 
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -54,12 +57,21 @@ TQNDataBinding::TQNDataBinding(QWidget &control)
     }
     if (auto *edit = qobject_cast<TQNCustomComboEdit *>(&control))
         edit->attachedLabel().setCaptionField([this] { return m_link.isActive() ? m_link.field() : nullptr; });
+    // A line edit made read-only before it is bound (a form's .ui) stays so;
+    // until a data source is set, the form's flag is left as it is.
+    if (auto *edit = qobject_cast<QLineEdit *>(&control))
+        m_formReadOnly = edit->isReadOnly();
     control.installEventFilter(this);
-    updateReadOnly();
 }
 
 bool TQNDataBinding::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == &m_control && event->type() == QEvent::ReadOnlyChange && !m_settingReadOnly) {
+        // Changed by the form, not by the binding: the form's wish stands.
+        m_formReadOnly = static_cast<QLineEdit &>(m_control).isReadOnly();
+        updateReadOnly();
+        return false;
+    }
     if (watched == &m_control && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && m_link.isModified()) {
         Reset();
@@ -90,6 +102,66 @@ bool lacksField(DataSet &dataSet, const QString &name)
     return !dataSet.fieldDefs().isEmpty();
 }
 
+// The layout of `parent` or of a layout inside it that holds the control.
+QLayout *layoutHolding(QLayout *layout, QWidget &control)
+{
+    if (!layout)
+        return nullptr;
+    if (layout->indexOf(&control) >= 0)
+        return layout;
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QLayout *found = layoutHolding(layout->itemAt(i)->layout(), control))
+            return found;
+    }
+    return nullptr;
+}
+
+// The caption a form shows for a control: a label naming it as its buddy,
+// else the label just before it in its form or grid row; without "&" and ":".
+QString captionBeside(QWidget &control)
+{
+    QWidget *parent = control.parentWidget();
+    if (!parent)
+        return {};
+    const QLabel *label = nullptr;
+    for (const QLabel *candidate : parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        if (candidate->buddy() == &control)
+            label = candidate;
+    }
+    QLayout *layout = label ? nullptr : layoutHolding(parent->layout(), control);
+    if (auto *form = qobject_cast<QFormLayout *>(layout)) {
+        label = qobject_cast<const QLabel *>(form->labelForField(&control));
+    } else if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(grid->indexOf(&control), &row, &column, &rowSpan, &columnSpan);
+        const QLayoutItem *before = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr;
+        label = before ? qobject_cast<const QLabel *>(before->widget()) : nullptr;
+    }
+    if (!label)
+        return {};
+    QString caption = label->text();
+    caption.remove(u'&');
+    caption = caption.trimmed();
+    if (caption.endsWith(u':'))
+        caption.chop(1);
+    return caption.trimmed();
+}
+
+// The caption as the field's DisplayLabel unless it has one of its own; a
+// field the dataset makes at its open takes it then.
+void takeCaption(DataSet &dataSet, const QString &fieldName, const QString &caption, QObject &control)
+{
+    const auto take = [&dataSet, fieldName, caption] {
+        Field *field = dataSet.findField(fieldName);
+        if (field && field->displayLabel() == field->fieldName())
+            field->setDisplayLabel(caption);
+    };
+    if (dataSet.findField(fieldName))
+        take();
+    else
+        QObject::connect(&dataSet, &DataSet::afterOpen, &control, take, Qt::SingleShotConnection);
+}
+
 } // namespace
 
 void TQNDataBinding::BindChildren(QWidget &form, ::DataSource *source)
@@ -103,16 +175,15 @@ void TQNDataBinding::BindChildren(QWidget &form, ::DataSource *source)
         const QString name = control->objectName();
         if (dataSet && lacksField(*dataSet, fieldName))
             throw Exception(QStringLiteral("%1: Field '%2' not found").arg(name, fieldName));
+        if (const QString caption = dataSet ? captionBeside(*control) : QString(); !caption.isEmpty())
+            takeCaption(*dataSet, fieldName, caption, *control); // refusals name the field as the form does
         const QMetaObject &meta = *control->metaObject();
         if (meta.indexOfProperty("DataSource") >= 0 && meta.indexOfProperty("DataField") >= 0) {
             if (control->setProperty("DataField", fieldName)
                 && control->setProperty("DataSource", QVariant::fromValue(source)))
                 continue;
         } else if (auto *edit = qobject_cast<QLineEdit *>(control)) {
-            const bool readOnly = edit->isReadOnly() && !Of(*edit);
-            TQNDataBinding *binding = Bind(*edit, source, fieldName);
-            if (readOnly)
-                binding->setReadOnly(true);
+            Bind(*edit, source, fieldName);
             continue;
         }
         throw Exception(QStringLiteral("%1: um %2 não se liga ao campo '%3'")
@@ -159,6 +230,8 @@ bool TQNDataBinding::Edit()
 void TQNDataBinding::EditForKey(const QKeyEvent &event)
 {
     if (event.key() != Qt::Key_Delete && !(event.key() == Qt::Key_Insert && event.modifiers() & Qt::ShiftModifier))
+        return;
+    if (m_formReadOnly || readOnly())
         return;
     try {
         Edit();
@@ -344,10 +417,13 @@ void TQNDataBinding::leave()
 void TQNDataBinding::updateReadOnly()
 {
     auto *edit = qobject_cast<QLineEdit *>(&m_control);
-    if (!edit)
-        return;
     const ::DataSource *source = m_link.dataSource();
-    const bool writable = m_link.isActive() && m_link.field() && m_link.canModify()
+    if (!edit || (!source && !m_readOnlySet && !m_link.isReadOnly()))
+        return;
+    const bool writable = !m_formReadOnly && m_link.isActive() && m_link.field() && m_link.canModify()
         && (m_link.isEditing() || (source && source->autoEdit()));
+    m_readOnlySet = true;
+    m_settingReadOnly = true;
     edit->setReadOnly(!writable);
+    m_settingReadOnly = false;
 }

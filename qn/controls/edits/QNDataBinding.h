@@ -23,8 +23,11 @@ class QWidget;
 // its failure refuses the post). Typing puts the dataset into edit when the
 // data source's autoEdit allows it; otherwise the control is read-only
 // while the dataset is not editing, as it is when the field cannot be
-// modified. A required field left empty takes the focus to its control.
-// Esc after typing brings the field's value back (the dataset stays in edit).
+// modified. A line edit its form makes read-only (in the .ui, or by its own
+// setReadOnly, not the binding's) stays read-only whatever the dataset's
+// state; the binding leaves the flag alone until a data source is set. A required field left empty takes the focus to
+// its control. Esc after typing brings the field's value back (the dataset stays in edit) and is dropped; an Esc with
+// nothing typed is left to the form (a dialog's Cancel).
 //
 // Works with line edits (a MaskEdit through its stored text). The binding
 // is a child of the control, found again by Bind; data-aware controls
@@ -120,4 +123,7 @@ private:
     bool m_showing = false;
     ShowHandler m_show;
     WriteHandler m_write;
+    bool m_formReadOnly = false; // made read-only by the form: never writable
+    bool m_readOnlySet = false; // the binding has set the flag once
+    bool m_settingReadOnly = false;
 };

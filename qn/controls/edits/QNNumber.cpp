@@ -62,8 +62,8 @@ double LimitToRange(double value, double minValue, double maxValue)
 
 QString RangeErrorMessage(double minValue, double maxValue, unsigned decimalPlaces)
 {
-    const QString format = QStringLiteral("%.%1f").arg(decimalPlaces);
-    return QStringLiteral("Value must be between %1 and %2")
+    const QString format = QStringLiteral("%.%1n").arg(decimalPlaces);
+    return QStringLiteral("O valor deve estar entre %1 e %2.")
         .arg(FormatNumber(format, minValue), FormatNumber(format, maxValue));
 }
 
@@ -124,7 +124,7 @@ double TQNCustomNumEdit::textValue() const
 {
     const std::optional<double> number = StrToFloat(CleanNumberText(text()));
     if (!number)
-        throw Exception(QStringLiteral("'%1' is not a valid floating point value").arg(text()));
+        throw Exception(QStringLiteral("'%1' não é um número válido.").arg(text()));
     return *number;
 }
 
@@ -154,7 +154,7 @@ void TQNCustomNumEdit::setStoredText(const QString &text)
 {
     const std::optional<double> number = StrToFloat(CleanNumberText(text));
     if (!number)
-        throw Exception(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        throw Exception(QStringLiteral("'%1' não é um número válido.").arg(text));
     setValue(*number);
 }
 
@@ -362,11 +362,11 @@ void TQNCustomNumEdit::focusInEvent(QFocusEvent *event)
 
 void TQNCustomNumEdit::CheckExitValue()
 {
-    if (m_checkOnExit) {
-        const double typed = textValue();
-        if (LimitToRange(typed, m_minValue, m_maxValue) != typed)
-            throw Exception(RangeErrorMessage(m_minValue, m_maxValue, m_decimalPlaces));
-    }
+    // Refused whatever CheckOnExit says: a value cut to the range without a
+    // word would be stored as if typed.
+    const double typed = textValue();
+    if (LimitToRange(typed, m_minValue, m_maxValue) != typed)
+        throw Exception(RangeErrorMessage(m_minValue, m_maxValue, m_decimalPlaces));
     readValueFromText();
 }
 

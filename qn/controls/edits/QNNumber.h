@@ -23,7 +23,7 @@ std::optional<double> IsNumberText(const QString &text);
 // maximum; otherwise nothing is limited.
 double LimitToRange(double value, double minValue, double maxValue);
 
-// "Value must be between 0,00 and 100,00".
+// "O valor deve estar entre 0,00 e 1.000,00.".
 QString RangeErrorMessage(double minValue, double maxValue, unsigned decimalPlaces);
 
 // The sign set aside, the integer digits regrouped in thousands (when
@@ -99,8 +99,8 @@ public:
     // Rebuilds the edit text from Value ("0.##", no grouping).
     virtual void DataChanged();
 
-    // The range check of leaving the edit (with CheckOnExit), then the
-    // conversion of the text; both raise.
+    // The range check of leaving the edit (a value outside it is refused,
+    // never cut to it), then the conversion of the text; both raise.
     void CheckExitValue() override;
 
 protected:

@@ -87,7 +87,7 @@ void WriteDataSet(DataSet &dataSet, Format format, QIODevice &device)
         for (dataSet.first(); !dataSet.eof(); dataSet.next()) {
             QStringList row;
             for (const Field *field : fields)
-                row.append(field->displayText());
+                row.append(field->listText());
             rows.append(row);
         }
     }

@@ -267,7 +267,10 @@ private slots:
         QTest::newRow("other company") << qint64(201) << u"Pedido Nº 201 não encontrado."_s << false;
         QTest::newRow("invoiced") << qint64(106) << u"Não foi possível adicionar o pedido Nº106 por estar FATURADO."_s
                                   << false;
-        QTest::newRow("in a load") << qint64(105) << u"Pedido já adicionado para a composição 77"_s << true;
+        QTest::newRow("in a load, by its number")
+            << qint64(105) << u"Pedido já adicionado para a composição 004/11"_s << true;
+        QTest::newRow("in a load that is gone")
+            << qint64(103) << u"Pedido já adicionado para a composição 78"_s << true;
         QTest::newRow("typed") << qint64(104) << QString() << false;
     }
     void refusedOrders()
@@ -279,6 +282,10 @@ private slots:
         semear(db);
         db.run(u"INSERT INTO COMPOSICAOCARGAPEDIDO (ID_COMPOSICAOCARGAPEDIDO, ID_COMPOSICAOCARGA, ID_PEDIDO, "
                "SEQUENCIAENTREGA) VALUES (1, 77, 105, 1)"_s);
+        db.run(u"INSERT INTO COMPOSICAOCARGAPEDIDO (ID_COMPOSICAOCARGAPEDIDO, ID_COMPOSICAOCARGA, ID_PEDIDO, "
+               "SEQUENCIAENTREGA) VALUES (2, 78, 103, 1)"_s);
+        db.run(
+            u"INSERT INTO COMPOSICAOCARGA (ID_COMPOSICAOCARGA, ID_EMPRESA, NR_COMPOSICAO) VALUES (77, 1, '004/11')"_s);
         const TPedidoEncontrado pedido = ProcurarPedido(db.context.transaction(), 1, numero, QString::number(numero));
         QCOMPARE(pedido.recusa, recusa);
         QCOMPARE(pedido.encerra, encerra);
@@ -301,7 +308,8 @@ private slots:
         QVERIFY(!tela.pgComposicaoCarga->isTabVisible(0));
         for (qint64 numero : { 101, 102, 103, 104, 105 })
             QVERIFY(tela.AdicionarPedidoPorNumero(numero).recusa.isEmpty());
-        QCOMPARE(tela.AdicionarPedidoPorNumero(101).recusa.left(38), u"Pedido já adicionado para a composição"_s);
+        // the load being composed, not stored yet, named by its number
+        QCOMPARE(tela.AdicionarPedidoPorNumero(101).recusa, u"Pedido já adicionado para a composição 001/12"_s);
         tela.templateControlEnableActions();
         QVERIFY(tela.actMudarRota->isEnabled());
 
@@ -465,7 +473,13 @@ private slots:
         seletor.show();
         MessageAnswers avisos;
         seletor.BSelecionar->click();
-        QCOMPARE(avisos.texts(), QStringList{ u"Informe o período para executar a pesquisa."_s });
+        seletor.edPeriodo1->setDate(QDate(2026, 12, 7));
+        seletor.edPeriodo2->setDate(QDate(2026, 12, 1));
+        seletor.BSelecionar->click();
+        QCOMPARE(avisos.texts(),
+                 (QStringList{ u"Informe o período para executar a pesquisa."_s,
+                               u"A data inicial não pode ser maior que a data final!"_s }));
+        QVERIFY(!seletor.TPedido->isActive());
         seletor.edPeriodo1->setDate(QDate(2026, 12, 1));
         seletor.edPeriodo2->setDate(QDate(2026, 12, 7));
         seletor.BSelecionar->click();
@@ -507,6 +521,17 @@ private slots:
         QList<report::ReportDocument> documentos;
         roteiro.setVisualizar([&documentos](const report::ReportDocument &d) { documentos.append(d); });
         roteiro.show();
+        {
+            MessageAnswers avisos;
+            roteiro.btnSelecionar->click();
+            roteiro.edPeriodo1->setDate(QDate(2026, 12, 31));
+            roteiro.edPeriodo2->setDate(QDate(2026, 12, 1));
+            roteiro.btnSelecionar->click();
+            QCOMPARE(avisos.texts(),
+                     (QStringList{ u"O período não pode ser vazio!"_s,
+                                   u"A data inicial não pode ser maior que a data final!"_s }));
+            QVERIFY(!roteiro.TEXCargas->isActive());
+        }
         roteiro.edPeriodo1->setDate(QDate(2026, 12, 1));
         roteiro.edPeriodo2->setDate(QDate(2026, 12, 31));
         roteiro.btnSelecionar->click();
@@ -718,6 +743,45 @@ private slots:
         QCOMPARE(documentos.size(), 1);
     }
 
+    // A customer made on this machine (a key past 32 bits) with its house
+    // number and complement: the list, the printed label and the label file
+    // keep the whole code; a long street is cut before the number.
+    void labelOfNewCustomerKeepsCodeAndNumber()
+    {
+        ScreenTestContext db;
+        semear(db);
+        const qint64 chave = -261216033512259;
+        db.run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO) VALUES (%1, 'LOJA NOVA', 10)"_s.arg(chave));
+        db.run(u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, NR_LOGRADOURO, COMPLEMENTO, BAIRRO, "
+               "CEP, CODCID, BO_ENDERECO_PRINCIPAL) SELECT -1, %1, 'XV DE NOVEMBRO', '1200', 'SALA 3', 'CENTRO', "
+               "'80020310', CODCID, 'S' FROM ENDERECO WHERE ID_ENDERECO = 2"_s.arg(chave));
+        TFEtiquetas tela(db.context);
+        QList<report::ReportDocument> documentos;
+        tela.setVisualizar([&documentos](const report::ReportDocument &d) { documentos.append(d); });
+        tela.show();
+        tela.edCodigo->setValue(double(chave));
+        tela.edCodigoExit();
+        QCOMPARE(tela.TEtiquetas->recordCount(), 1);
+        QCOMPARE(tela.TEtiquetas->fieldByName(u"CODCLI").asLargeInt(), chave);
+        QCOMPARE(tela.TEtiquetas->fieldByName(u"ENDERECO").asString(), u"XV DE NOVEMBRO, 1200"_s);
+        QCOMPARE(tela.TEtiquetas->fieldByName(u"COMPLEMENTO").asString(), u"SALA 3"_s);
+
+        tela.btnImprimirClick();
+        QCOMPARE(documentos.size(), 1);
+        const QStringList linhas = linhasPdf(documentos[0]);
+        QVERIFY2(linhas.contains(u"XV DE NOVEMBRO, 1200 SALA 3"_s), qPrintable(linhas.join(u'\n')));
+        QVERIFY2(linhas.contains(u"Cód.: -261216033512259"_s), qPrintable(linhas.join(u'\n')));
+
+        MemTable lida;
+        EtiquetasRegras::CriarTabela(lida);
+        lida.open();
+        EtiquetasRegras::LerArquivoEtiquetas(EtiquetasRegras::ArquivoEtiquetas(*tela.TEtiquetas, 5160), lida);
+        QCOMPARE(lida.fieldByName(u"CODCLI").asLargeInt(), chave);
+
+        QCOMPARE(EtiquetasRegras::EnderecoEtiqueta(QString(40, u'A'), u"12"_s), QString(36, u'A') + u", 12"_s);
+        QCOMPARE(EtiquetasRegras::EnderecoEtiqueta(u"RUA A "_s, u" "_s), u"RUA A"_s);
+    }
+
     // Saved and opened again through the two file dialogs: the same labels in
     // the same order, and the stock in use.
     void labelFileSaveAndOpen()
@@ -780,6 +844,12 @@ private slots:
         QTest::newRow("code as text") << QByteArray(R"({"etiquetas": [{"CODCLI": "7"}]})") << QString();
         QTest::newRow("copies not whole") << QByteArray(R"({"etiquetas": [{"QTDE": 1.5}]})") << QString();
         QTest::newRow("name as number") << QByteArray(R"({"etiquetas": [{"RAZSOC": 12}]})") << QString();
+        QTest::newRow("64-bit code") << QByteArray(
+            R"({"modelo": 5261, "etiquetas": [{"CODCLI": -261216033512259, "QTDE": 1}]})")
+                                     << u"-261216033512259|||||1|||"_s;
+        QTest::newRow("code past a double's whole numbers")
+            << QByteArray(R"({"etiquetas": [{"CODCLI": 1e300}]})") << QString();
+        QTest::newRow("copies past 32 bits") << QByteArray(R"({"etiquetas": [{"QTDE": 4294967296}]})") << QString();
         QTest::newRow("cut and digits") << QByteArray(
             R"({"modelo": 5261, "etiquetas": [{"CODCLI": 7, "UF": "PRX", "CEP": "89.010-100",)"
             R"( "QTDE": 2, "BAIRRO": "BAIRRO DE NOME MUITO LONGO"}]})")

@@ -9,6 +9,7 @@
 #include "qn/controls/edits/QNNumber.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "support/MessageAnswers.h"
+#include "support/ModelChecks.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -289,6 +290,7 @@ private slots:
 private:
     static void show(TFClientesConsulta &consulta)
     {
+        ModelChecks::watch(consulta);
         consulta.show();
         QVERIFY(QTest::qWaitForWindowActive(&consulta));
     }

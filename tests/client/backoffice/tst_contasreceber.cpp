@@ -401,7 +401,8 @@ private slots:
         QCOMPARE(achadas, esperadas.size() * int(coluna(*dados.TDuplicatas, u"DUPLICATA").size()));
     }
 
-    // "Selecionar" needs the issue date; "Imprimir" needs rows.
+    // "Selecionar" needs the issue date and a period in order; "Imprimir"
+    // needs rows.
     void instalmentsDialogRefusals()
     {
         ScreenTestContext db;
@@ -415,11 +416,17 @@ private slots:
         dialogo.btnSelecionar->click();
         QVERIFY(!dialogo.dados().TDuplicatas->isActive());
         dialogo.edEmitida->setDate(Hoje);
-        dialogo.btnSelecionar->click(); // no period: nothing listed
+        dialogo.btnSelecionar->click(); // no period
+        dialogo.edPeriodo->SetStartDate(QDateTime(QDate(2024, 3, 31), QTime()));
+        dialogo.edPeriodo->SetEndDate(QDateTime(QDate(2024, 3, 1), QTime()));
+        dialogo.btnSelecionar->click(); // reversed
+        QVERIFY(!dialogo.dados().TDuplicatas->isActive());
         dialogo.btnImprimir->click();
-        QCOMPARE(respostas.texts(),
-                 QStringList({ u"Não há dados para Impressão !"_s, u"Informe a Data da Emissão das Notas Fiscais !"_s,
-                               u"Não há dados para Impressão !"_s }));
+        QCOMPARE(
+            respostas.texts(),
+            QStringList({ u"Não há dados para Impressão !"_s, u"Informe a Data da Emissão das Notas Fiscais !"_s,
+                          u"O período não pode ser vazio!"_s, u"A data inicial não pode ser maior que a data final!"_s,
+                          u"Não há dados para Impressão !"_s }));
         QCOMPARE(respostas.shown.at(0).kind, QNMessageDlg::mtWarning);
         QCOMPARE(respostas.shown.at(1).kind, QNMessageDlg::mtInformation);
         QCOMPARE(previstos, 0);

@@ -13,6 +13,7 @@
 #include "client/shell/Menu.h"
 #include "client/shell/RegistroPedidos.h"
 #include "support/MessageAnswers.h"
+#include "support/ModelChecks.h"
 #include "support/ScreenTestContext.h"
 
 #include "platform/Exception.h"
@@ -79,8 +80,10 @@ void capturar(QWidget &dialogo, const QString &nome)
         dialogo.grab().save(QDir(pasta).filePath(nome + u".png"_s));
 }
 
+// Shown, its grids' models checked as they change.
 void mostrar(QWidget &dialogo)
 {
+    ModelChecks::watch(dialogo);
     dialogo.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
 }

@@ -1,11 +1,14 @@
 #include "RegistroFixture.h"
 #include "support/MessageAnswers.h"
 
+#include "client/backoffice/DBControles.h"
 #include "client/backoffice/Pessoa.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/data/FbStatement.h"
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/edits/QNDBEdit.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -117,6 +120,18 @@ class tst_Pessoa : public QObject
         QVERIFY(m_dialogos.empty());
         QCOMPARE(emTransacao(contagem), u"0/1/2/1/1/1"_s); // the lists posted as they were edited
         QCOMPARE(committed(contagem), nenhum);
+    }
+
+    // The model's column showing a field; -1 when none.
+    static int colunaDoCampo(const QAbstractItemModel &modelo, const QString &campo)
+    {
+        for (int coluna = 0; coluna < modelo.columnCount(); ++coluna) {
+            const auto *field
+                = qobject_cast<const Field *>(modelo.index(0, coluna).data(DataSetModel::FieldRole).value<QObject *>());
+            if (field && field->fieldName() == campo)
+                return coluna;
+        }
+        return -1;
     }
 
     QString committed(const QString &sql) const { return m_db->committedValue(sql).toString(); }
@@ -293,6 +308,258 @@ private slots:
         QVERIFY(!form.actRemove->isEnabled()); // a customer from the server
         form.actEdit->trigger();
         QVERIFY(!form.bCodCli->isEnabled());
+    }
+
+    // A customer from the server: addresses 1 (ATIVO, Curitiba) and 2
+    // (INATIVO), each list with an ATIVO row and a row of another status.
+    void clienteDoServidor()
+    {
+        m_db->run(u"EXECUTE BLOCK AS BEGIN "
+                  "INSERT INTO CIDADE (CODCID, DS_CIDADE, SIGLA, PAIS) VALUES ('4106902', 'CURITIBA', 'PR', 'BR'); "
+                  "INSERT INTO CIDADE_REGIAO (ID_REGIAO, CODCID, BO_EXCECAO_CONTRATO) VALUES (10, '4106902', 'N'); "
+                  "INSERT INTO CLIENTE (ID_PESSOA, TP_CLIENTE, RAZAO_SOCIAL, FANTASIA, CNPJ, "
+                  "ID_RAMO_ATIVIDADE_INTERNO, ID_SINCRONISMO) VALUES (77, 'JURIDICA', 'LOJA DO SERVIDOR', 'LOJA', "
+                  "'11222333000181', 1, 0); "
+                  "INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, ID_TPLOGRADOURO, DS_LOGRADOURO, NR_LOGRADOURO, "
+                  "BAIRRO, CEP, CODCID, INSC_ESTADUAL, BO_ENDERECO_PRINCIPAL, BO_ENDERECO_ENTREGA, "
+                  "BO_ENDERECO_COBRANCA, BO_ENDERECO_RETIRADA, BO_ENDERECO_FATURAMENTO, "
+                  "BO_ENDERECO_CORRESPONDENCIA, TP_STATUS, ID_SINCRONISMO, CAMPOS_ALTERADOS) VALUES "
+                  "(1, 77, 1, 'XV DE NOVEMBRO', '1200', 'CENTRO', '80020310', '4106902', 'Isento', 'S', 'N', 'N', "
+                  "'N', 'N', 'N', 'ATIVO', 0, 'NNNNNNNNNNNNNNNN'); "
+                  "INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, ID_TPLOGRADOURO, DS_LOGRADOURO, NR_LOGRADOURO, "
+                  "BAIRRO, CEP, CODCID, INSC_ESTADUAL, BO_ENDERECO_PRINCIPAL, BO_ENDERECO_COBRANCA, TP_STATUS, "
+                  "ID_SINCRONISMO) VALUES (2, 77, 1, 'PAULISTA', '100', 'BELA VISTA', '01310100', '3550308', "
+                  "'110.042.490.114', 'N', 'S', 'INATIVO', 0); "
+                  "INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO, TP_TELEFONE, TP_STATUS) VALUES "
+                  "(1, 1, '4133334444', 'COMERCIAL', 'ATIVO'); "
+                  "INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO, TP_TELEFONE, TP_STATUS) VALUES "
+                  "(2, 2, '1133334444', 'COMERCIAL', 'INATIVO'); "
+                  "INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_ENDERECO, DS_EMAIL, TP_FINALIDADE, TP_STATUS) "
+                  "VALUES (1, 1, 'nfe@loja.com.br', 'NFE', 'ATIVO'); "
+                  "INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_ENDERECO, DS_EMAIL, TP_FINALIDADE, TP_STATUS) "
+                  "VALUES (2, 2, 'sp@loja.com.br', 'NFE', 'INATIVO'); "
+                  "INSERT INTO CONTATO (ID_CONTATO, DS_NOME, TP_STATUS) VALUES (3, 'ANA', 'ATIVO'); "
+                  "INSERT INTO CLIENTE_CONTATO (ID_CONTATO, ID_PESSOA) VALUES (3, 77); "
+                  "INSERT INTO TELEFONE (ID_TELEFONE, ID_CONTATO, NUMERO, TP_TELEFONE, TP_STATUS) VALUES "
+                  "(3, 3, '41999998888', 'CELULAR', 'ATIVO'); "
+                  "INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_CONTATO, DS_EMAIL, TP_FINALIDADE, TP_STATUS) "
+                  "VALUES (3, 3, 'ana@loja.com.br', 'CONTATO', 'ATIVO'); END"_s);
+    }
+
+    TFPessoa &abrirCliente77()
+    {
+        clienteDoServidor();
+        TFPessoa &form = abrir();
+        form.CarregarCliente(77);
+        return form;
+    }
+
+    // Loaded and edited with F3; the address of `id` current.
+    TFPessoa &editarCliente77(qint64 endereco = 1)
+    {
+        TFPessoa &form = abrirCliente77();
+        form.actEdit->trigger();
+        [&] { QVERIFY(form.TEndereco->locate(u"ID_ENDERECO", endereco)); }();
+        return form;
+    }
+
+    // In every list of the register the status is drawn bold white on green
+    // for "ATIVO", on red for "INATIVO", by the grid itself; every list has
+    // its tick column.
+    void statusColoursInTheSixGrids()
+    {
+        TFPessoa &form = abrirCliente77();
+        const QColor verde(45, 122, 87), vermelho(248, 56, 56);
+        for (const char *nome :
+             { "GEndereco", "GTelefoneEndereco", "GEmailEndereco", "GContato", "GTelefoneContato", "GEmailContato" }) {
+            auto *grade = form.findChild<TQNcxGridDBTableView *>(QString::fromLatin1(nome));
+            QVERIFY2(grade, nome);
+            QVERIFY2(grade->allowSelectRecords() && grade->columnSelectedRecord(), nome);
+            QVERIFY2(grade->Columns().first() == grade->columnSelectedRecord(), nome);
+            DataSetModel &modelo = *grade->dataModel();
+            QVERIFY2(modelo.rowCount() > 0, nome);
+            const int status = colunaDoCampo(modelo, u"TP_STATUS"_s);
+            QVERIFY2(status >= 0, nome);
+            const int outra = status == 0 ? 1 : 0;
+            for (int linha = 0; linha < modelo.rowCount(); ++linha) {
+                const QString valor = modelo.index(linha, status).data(DataSetModel::ValueRole).toString();
+                TQNcxGridDBTableView::TCellColors c{ grade->font(), {}, {} };
+                grade->customDrawCell(modelo.index(linha, status), c);
+                QCOMPARE(c.brush, valor == u"ATIVO" ? verde : vermelho);
+                QCOMPARE(c.fontColor, QColor(Qt::white));
+                QVERIFY(c.font.bold());
+                TQNcxGridDBTableView::TCellColors semCor{ grade->font(), {}, {} };
+                grade->customDrawCell(modelo.index(linha, outra), semCor);
+                QVERIFY(!semCor.brush.isValid());
+            }
+        }
+        // painted so on the screen in the rows that are not the current one
+        TQNcxGridDBTableView &enderecos = *form.findChild<TQNcxGridDBTableView *>(u"GEndereco"_s);
+        const int status = colunaDoCampo(*enderecos.model(), u"TP_STATUS"_s);
+        for (int linha = 0; linha < 2; ++linha) {
+            form.TEndereco->first();
+            if (linha == 0)
+                form.TEndereco->next();
+            const QImage imagem = enderecos.viewport()->grab().toImage();
+            const QModelIndex celula = enderecos.model()->index(linha, status);
+            const QColor esperado = celula.data(DataSetModel::ValueRole).toString() == u"ATIVO" ? verde : vermelho;
+            const QRect r = enderecos.visualRect(celula);
+            QCOMPARE(imagem.pixelColor((r.topLeft() + QPoint(2, 2)) * imagem.devicePixelRatio()), esperado);
+        }
+    }
+
+    // Registrations as received ("Isento", formatted digits) let the customer
+    // save and stay as they were; a registration of another state is refused.
+    void stateRegistrationBlocksOnlyAWrongNumber()
+    {
+        TFPessoa &form = editarCliente77();
+        {
+            MessageAnswers respostas({ mrYes });
+            form.actSave->trigger();
+            QCOMPARE(respostas.texts(), QStringList{ u"Gravar os Dados ?"_s });
+        }
+        QCOMPARE(committed(u"SELECT LIST(INSC_ESTADUAL, '|') FROM (SELECT INSC_ESTADUAL FROM ENDERECO "
+                           "ORDER BY ID_ENDERECO)"_s),
+                 u"Isento|110.042.490.114"_s);
+        QCOMPARE(committed(u"SELECT LIST(ID_SINCRONISMO, '|') FROM ENDERECO"_s), u"0|0"_s);
+
+        // the address dialog: only the bairro changed, the registration kept as stored
+        form.actEdit->trigger();
+        QVERIFY(form.TEndereco->locate(u"ID_ENDERECO", 1));
+        m_dialogos.push_back([&form](QDialog &dialogo) {
+            form.TEndereco->fieldByName(u"BAIRRO").setValue(u"REBOUCAS"_s);
+            pressionar(dialogo, "bOk");
+        });
+        form.actEnderecoEditar->trigger();
+        QVERIFY(m_dialogos.empty());
+        {
+            MessageAnswers respostas({ mrYes });
+            form.actSave->trigger();
+        }
+        QCOMPARE(committed(u"SELECT INSC_ESTADUAL || '/' || CAMPOS_ALTERADOS FROM ENDERECO WHERE ID_ENDERECO = 1"_s),
+                 u"Isento/NNNNSNNNNNNNNNNN"_s);
+
+        // an SP number on the Curitiba address
+        form.actEdit->trigger();
+        QVERIFY(form.TEndereco->locate(u"ID_ENDERECO", 1));
+        m_dialogos.push_back([](QDialog &dialogo) {
+            auto *inscricao = dialogo.findChild<QLineEdit *>(u"dbINSC_ESTADUAL"_s);
+            dialogo.activateWindow();
+            inscricao->setFocus();
+            inscricao->selectAll();
+            QTest::keyClicks(inscricao, u"110306869116"_s);
+            QTest::mouseClick(dialogo.findChild<QPushButton *>(u"bOk"_s), Qt::LeftButton);
+        });
+        form.actEnderecoEditar->trigger();
+        MessageAnswers respostas;
+        form.actSave->trigger();
+        QCOMPARE(respostas.texts(),
+                 QStringList{ u"A inscrição estadual do endereço XV DE NOVEMBRO não é válida para o estado PR."_s });
+        QVERIFY(form.rules().Saving());
+        QCOMPARE(committed(u"SELECT INSC_ESTADUAL FROM ENDERECO WHERE ID_ENDERECO = 1"_s), u"Isento"_s);
+    }
+
+    // Refusals of the lists: an address an order delivers to, a contact a
+    // service call names; a new address of the customer can go.
+    void listRowsInUseAreNotDeleted()
+    {
+        m_db->run(u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, ID_ENDERECO_LOCAL_ENTREGA) "
+                  "VALUES (-5, 4711, 77, -9)"_s);
+        m_db->run(u"INSERT INTO ATENDIMENTO (ID_ATENDIMENTO, ID_PESSOA, ID_CONTATO) VALUES (-6, 77, -8)"_s);
+        TFPessoa &form = editarCliente77();
+        // a new address and a new contact, given the keys the order and the call name
+        form.TEndereco->append();
+        for (const auto &[campo, valor] :
+             { std::pair{ u"ID_ENDERECO"_s, QVariant(-9) }, std::pair{ u"ID_TPLOGRADOURO"_s, QVariant(1) },
+               std::pair{ u"CODCID"_s, QVariant(u"3550308"_s) },
+               std::pair{ u"DS_LOGRADOURO"_s, QVariant(u"AUGUSTA"_s) } })
+            form.TEndereco->fieldByName(campo).setValue(valor);
+        form.TEndereco->post();
+        form.TEndereco->refresh();
+        QVERIFY(form.TEndereco->locate(u"ID_ENDERECO", -9));
+        QVERIFY(form.actEnderecoExcluir->isEnabled());
+        {
+            MessageAnswers respostas;
+            form.actEnderecoExcluir->trigger();
+            QCOMPARE(respostas.texts(),
+                     QStringList{ u"O Endereço não pode ser excluido pois possui o cliente possui "
+                                  "pedido. Pedido Nr 4711"_s });
+        }
+        QCOMPARE(emTransacao(u"SELECT COUNT(*) FROM ENDERECO WHERE ID_ENDERECO = -9"_s), u"1"_s);
+        m_db->run(u"DELETE FROM PEDIDO"_s);
+        {
+            MessageAnswers sim({ mrYes });
+            form.actEnderecoExcluir->trigger();
+            QCOMPARE(sim.texts(), QStringList{ u"Excluir o Endereço selecionado?"_s });
+        }
+        QCOMPARE(emTransacao(u"SELECT COUNT(*) FROM ENDERECO WHERE ID_ENDERECO = -9"_s), u"0"_s);
+
+        form.pgcDadosPessoa->setCurrentIndex(1);
+        form.TContatoDados->append();
+        form.TContatoDados->fieldByName(u"ID_CONTATO").setValue(-8);
+        form.TContatoDados->fieldByName(u"DS_NOME").setValue(u"PEDRO"_s);
+        form.TContatoDados->post();
+        form.TContato->append();
+        form.TContato->fieldByName(u"ID_CONTATO").setValue(-8);
+        form.TContato->post();
+        form.TContatoDados->refresh();
+        QVERIFY(form.TContatoDados->locate(u"ID_CONTATO", -8));
+        QVERIFY(form.actContatoExcluir->isEnabled());
+        MessageAnswers respostas;
+        form.actContatoExcluir->trigger();
+        QCOMPARE(respostas.texts(), QStringList{ u"O Contato não pode ser excluido pois possui atendimento Nr -6"_s });
+        QCOMPARE(emTransacao(u"SELECT COUNT(*) FROM CONTATO WHERE ID_CONTATO = -8"_s), u"1"_s);
+    }
+
+    // Switching the person type clears the other kind's documents.
+    void personTypeSwitchClearsTheOtherDocuments()
+    {
+        TFPessoa &form = editarCliente77();
+        form.TCliente->fieldByName(u"CPF"_s).setValue(u"12345678909"_s);
+        form.TCliente->fieldByName(u"RG"_s).setValue(u"123"_s);
+        form.TCliente->fieldByName(u"TP_SEXO"_s).setValue(u"F"_s);
+        QTest::mouseClick(form.DBRadioGroupTP_PESSOA->button(u"FISICA"_s), Qt::LeftButton);
+        QVERIFY(form.TCliente->fieldByName(u"CNPJ").isNull());
+        QCOMPARE(form.TCliente->fieldByName(u"CPF").asString(), u"12345678909"_s);
+        QVERIFY(!form.findChild<QWidget *>(u"dbCNPJ"_s)->isEnabled());
+        QVERIFY(form.findChild<QWidget *>(u"dbCpf"_s)->isEnabled());
+        QTest::mouseClick(form.DBRadioGroupTP_PESSOA->button(u"JURIDICA"_s), Qt::LeftButton);
+        for (const char16_t *campo : { u"CPF", u"RG", u"TP_SEXO" })
+            QVERIFY(form.TCliente->fieldByName(QStringView(campo)).isNull());
+        QVERIFY(form.findChild<QWidget *>(u"dbCNPJ"_s)->isEnabled());
+        QVERIFY(!form.findChild<QWidget *>(u"dbRG"_s)->isEnabled());
+    }
+
+    // "Cancelar alterações não enviadas" only for a server customer with
+    // pending changes, and not while editing; afterwards it and its
+    // addresses are not pending, their phones stay so.
+    void cancelUnsentChangesOfferedOnlyWhenPending()
+    {
+        TFPessoa &form = abrirCliente77();
+        QVERIFY(!form.actCancelarAlteracoes->isEnabled()); // nothing pending
+        m_db->run(u"UPDATE CLIENTE SET ID_SINCRONISMO = -1, CAMPOS_ALTERADOS = 'SNNNNNNNNNN'"_s);
+        m_db->run(u"UPDATE ENDERECO SET ID_SINCRONISMO = -1"_s);
+        m_db->run(u"UPDATE TELEFONE SET ID_SINCRONISMO = -1"_s);
+        form.CarregarCliente(77);
+        QVERIFY(form.actCancelarAlteracoes->isEnabled());
+        form.actEdit->trigger();
+        QVERIFY(!form.actCancelarAlteracoes->isEnabled());
+        {
+            MessageAnswers sim({ mrYes });
+            form.actCancel->trigger();
+        }
+        QVERIFY(form.actCancelarAlteracoes->isEnabled());
+        form.actCancelarAlteracoes->trigger();
+        QVERIFY(!form.actCancelarAlteracoes->isEnabled());
+        QCOMPARE(committed(u"SELECT ID_SINCRONISMO || '/' || COALESCE(CAMPOS_ALTERADOS, '-') FROM CLIENTE"_s),
+                 u"0/-"_s);
+        QCOMPARE(committed(u"SELECT LIST(ID_SINCRONISMO) FROM ENDERECO"_s), u"0,0"_s);
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM TELEFONE WHERE ID_SINCRONISMO = -1"_s), u"3"_s);
+
+        // a customer made here is never offered it
+        m_db->run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_SINCRONISMO) VALUES (-78, 'NOVA', -1)"_s);
+        form.CarregarCliente(-78);
+        QVERIFY(!form.actCancelarAlteracoes->isEnabled());
     }
 
     void addWithoutTheDaysRouteIsRefused()

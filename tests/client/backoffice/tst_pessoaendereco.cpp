@@ -1,4 +1,5 @@
 #include "RegistroFixture.h"
+#include "support/DeclaredReadOnly.h"
 #include "support/MessageAnswers.h"
 
 #include "client/backoffice/DBControles.h"
@@ -220,6 +221,26 @@ private slots:
         QCOMPARE(dialogo.result(), int(QDialog::Rejected));
         QVERIFY(!m_enderecos->isEditing());
         QCOMPARE(m_enderecos->recordCount(), 1);
+    }
+
+    // What the form declares read-only takes no typing, new or edited.
+    void camposSomenteLeituraNaoAceitamDigitacao_data()
+    {
+        QTest::addColumn<bool>("novo");
+        QTest::newRow("insert") << true;
+        QTest::newRow("edit") << false;
+    }
+
+    void camposSomenteLeituraNaoAceitamDigitacao()
+    {
+        QFETCH(bool, novo);
+        preparar(novo, novo ? completo : TValores());
+        TFPessoaEndereco dialogo(m_db->context, *m_enderecos, { 10, u"JURIDICA"_s, false });
+        dialogo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+        QCOMPARE(DeclaredReadOnly::typable(dialogo, QStringLiteral(FORMS_DIR "/backoffice/PessoaEndereco.ui")),
+                 QStringList());
+        dialogo.reject();
     }
 
     void cityGivesStateAndSuframa()

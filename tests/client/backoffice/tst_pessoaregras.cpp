@@ -219,6 +219,49 @@ private slots:
         QCOMPARE(::resultado(PessoaRegras::VerificaCliente(banco.transacao(), cliente, enderecoAtual, 3)), resultado);
     }
 
+    // The registration of address 2 as stored (typed or received), read by
+    // the check without its blanks, case and punctuation; the stored text is
+    // left as it was.
+    void inscricaoEstadual_data()
+    {
+        QTest::addColumn<QString>("inscricao");
+        QTest::addColumn<QString>("cidade");
+        QTest::addColumn<QString>("resultado");
+        const QString sp = u"3550308"_s, curitiba = u"4106902"_s;
+        const auto recusada = [](const QString &estado) {
+            return u"A inscrição estadual do endereço RUA B não é válida para o estado %1. []"_s.arg(estado);
+        };
+        QTest::newRow("Isento") << u"Isento"_s << sp << Aceito;
+        QTest::newRow("ISENTO and a blank") << u"ISENTO "_s << sp << Aceito;
+        QTest::newRow("isento among blanks") << u" isento"_s << curitiba << Aceito;
+        QTest::newRow("Produtor") << u"Produtor"_s << curitiba << Aceito;
+        QTest::newRow("formatted as received") << u"110.042.490.114"_s << sp << Aceito;
+        QTest::newRow("formatted, wrong digit") << u"110.042.490.115"_s << sp << recusada(u"SP"_s);
+        QTest::newRow("SP number on a Curitiba address") << u"110306869116"_s << curitiba << recusada(u"PR"_s);
+        QTest::newRow("PR number on a Curitiba address") << u"1234567850"_s << curitiba << Aceito;
+        QTest::newRow("other word") << u"NAO TEM"_s << sp << recusada(u"SP"_s);
+    }
+
+    void inscricaoEstadual()
+    {
+        QFETCH(QString, inscricao);
+        QFETCH(QString, cidade);
+        QFETCH(QString, resultado);
+        BancoTeste banco;
+        for (const QString &sql : fixture())
+            banco.executar(sql);
+        banco.executar(
+            u"UPDATE ENDERECO SET CODCID = '%1', INSC_ESTADUAL = '%2' WHERE ID_ENDERECO = 2"_s.arg(cidade, inscricao));
+        const QVariantMap cliente{ { u"ID_PESSOA"_s, 20 },
+                                   { u"TP_CLIENTE"_s, u"JURIDICA"_s },
+                                   { u"CNPJ"_s, u"11222333000181"_s },
+                                   { u"RAZAO_SOCIAL"_s, u"MOVEIS SILVA LTDA"_s },
+                                   { u"FANTASIA"_s, u"MOVEIS SILVA"_s },
+                                   { u"ID_RAMO_ATIVIDADE_INTERNO"_s, 1 } };
+        QCOMPARE(::resultado(PessoaRegras::VerificaCliente(banco.transacao(), cliente, 1, 3)), resultado);
+        QCOMPARE(banco.linha(u"SELECT INSC_ESTADUAL FROM ENDERECO WHERE ID_ENDERECO = 2"_s), QStringList{ inscricao });
+    }
+
     void removalIsWholeOrNothing_data()
     {
         QTest::addColumn<QString>("recusada"); // the table whose deletes a trigger refuses
@@ -345,6 +388,7 @@ private:
         return {
             u"INSERT INTO CIDADE (CODCID, DS_CIDADE, SIGLA, BO_DESCONTO_ICMS, BO_DESCONTO_PISCOFINS, "
             "BO_CALCULA_ICMS_SUBST) VALUES ('3550308', 'SAO PAULO', 'SP', 'S', 'N', 'S')"_s,
+            u"INSERT INTO CIDADE (CODCID, DS_CIDADE, SIGLA) VALUES ('4106902', 'CURITIBA', 'PR')"_s,
             u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, CODCID, INSC_ESTADUAL, "
             "BO_ENDERECO_PRINCIPAL) VALUES (1, 20, 'RUA A', '3550308', 'ISENTO', 'S')"_s,
             u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, CODCID, INSC_ESTADUAL, "

@@ -22,6 +22,7 @@
 #include "qn/controls/visual/QNSelectPeriodDates.h"
 #include "support/MessageAnswers.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -200,6 +201,80 @@ private slots:
         QFETCH(QString, imprimir);
         QCOMPARE(VerificarSelecaoPedidos(situacoes), selecionar);
         QCOMPARE(VerificarImpressaoPedidos(inicio, fim, situacoes), imprimir);
+    }
+
+    // A period without a date or reversed is refused by the report's button
+    // with its message, the focus on the period, and nothing read or shown.
+    void periodoRecusado_data()
+    {
+        QTest::addColumn<QString>("tela");
+        QTest::addColumn<QDate>("inicio");
+        QTest::addColumn<QDate>("fim");
+        QTest::addColumn<QString>("mensagem");
+        const QString vazio = u"O período não pode ser vazio!"_s;
+        const QString invertido = u"A data inicial não pode ser maior que a data final!"_s;
+        QTest::newRow("faturados: sem período") << u"faturados"_s << QDate() << QDate() << vazio;
+        QTest::newRow("faturados: sem fim") << u"faturados"_s << kDezembro1 << QDate() << vazio;
+        QTest::newRow("faturados: invertido") << u"faturados"_s << kDezembro31 << kDezembro1 << invertido;
+        QTest::newRow("faturados, imprimir: invertido")
+            << u"faturados-imprimir"_s << kDezembro31 << kDezembro1 << invertido;
+        QTest::newRow("previsão: invertido") << u"previsao"_s << kDezembro31 << kDezembro1 << invertido;
+        QTest::newRow("previsão: sem início") << u"previsao"_s << QDate() << kDezembro31 << vazio;
+        QTest::newRow("pedidos, selecionar: invertido") << u"pedidos"_s << kDezembro31 << kDezembro1 << invertido;
+        QTest::newRow("faturados: aceito") << u"faturados"_s << kDezembro1 << kDezembro31 << QString();
+    }
+
+    void periodoRecusado()
+    {
+        QFETCH(QString, tela);
+        QFETCH(QDate, inicio);
+        QFETCH(QDate, fim);
+        QFETCH(QString, mensagem);
+        Documento documento;
+        std::unique_ptr<TFRelatorioDialogo> dialogo;
+        QWidget *periodoEsperado = nullptr;
+        QPushButton *botao = nullptr;
+        QueryDataSet *dados = nullptr;
+        if (tela.startsWith(u"faturados")) {
+            auto *faturados = new TFResPcFaturada(m_db->context);
+            faturados->edPeriodo1->setDate(inicio);
+            faturados->edPeriodo2->setDate(fim);
+            periodoEsperado
+                = !inicio.isValid() || (fim.isValid() && inicio > fim) ? faturados->edPeriodo1 : faturados->edPeriodo2;
+            botao = tela.endsWith(u"imprimir") ? faturados->btnImprimir : faturados->btnSelecionar;
+            dados = faturados->findChild<QueryDataSet *>(u"TPecasFaturadas"_s);
+            dialogo.reset(faturados);
+        } else if (tela == u"previsao") {
+            auto *previsao = new TFPrevisaoComissao(m_db->context);
+            periodo(*previsao->edPeriodo, inicio, fim);
+            periodoEsperado = previsao->edPeriodo;
+            botao = previsao->btnImprimir;
+            dialogo.reset(previsao);
+        } else {
+            auto *pedidos = new TFRelatorioPedidoSituacao(m_db->context);
+            pedidos->cbSituacoes[0]->setChecked(true);
+            periodo(*pedidos->edPeriodo, inicio, fim);
+            periodoEsperado = pedidos->edPeriodo;
+            botao = pedidos->btnSelecionar;
+            dados = pedidos->findChild<QueryDataSet *>(u"TTBPedido"_s);
+            dialogo.reset(pedidos);
+        }
+        dialogo->setVisualizar([&documento](const report::ReportDocument &visto) { documento = visto; });
+        mostrarAtiva(*dialogo);
+        MessageAnswers respostas;
+        QTest::mouseClick(botao, Qt::LeftButton);
+        if (mensagem.isEmpty()) {
+            QCOMPARE(respostas.texts(), QStringList());
+            QVERIFY(dados && dados->isActive());
+            return;
+        }
+        QCOMPARE(respostas.texts(), QStringList{ mensagem });
+        QWidget *foco = QApplication::focusWidget();
+        QVERIFY2(foco && (foco == periodoEsperado || periodoEsperado->isAncestorOf(foco)),
+                 qPrintable(foco ? foco->objectName() : u"nenhum"_s));
+        QVERIFY(!documento);
+        if (dados)
+            QVERIFY(!dados->isActive());
     }
 
     void listaStatusNaOrdemDasCaixas()

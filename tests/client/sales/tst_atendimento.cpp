@@ -1,6 +1,8 @@
 #include "AtendimentoFixture.h"
+#include "support/DeclaredReadOnly.h"
 #include "support/JanelaPrincipalTeste.h"
 #include "support/MessageAnswers.h"
+#include "support/ModelChecks.h"
 
 #include "client/sales/Atendimento.h"
 #include "client/sales/VisualizarPedido.h"
@@ -87,6 +89,7 @@ class tst_Atendimento : public QObject
             return m_motivos;
         };
         m_form = new TFAtendimento(m_db->context, std::move(servicos), m_editores);
+        ModelChecks::watch(*m_form);
         if (area)
             area->addSubWindow(m_form)->show(); // its bars merged into the ribbon
         else
@@ -881,6 +884,29 @@ private slots:
         QCOMPARE(form.pageControl->currentIndex(), 0);
         QVERIFY(m_log.last().startsWith(u"Cancelou atendimento."_s));
         QCOMPARE(committed(u"SELECT COUNT(*) FROM ATENDIMENTO WHERE ID_ATENDIMENTO = %1"_s.arg(id)), u"0"_s);
+    }
+
+    // The call's key, its region and route, and what is shown of the customer
+    // take no typing, in a new call or one being edited: the form says so.
+    void camposSomenteLeituraNaoAceitamDigitacao()
+    {
+        const QString ui = QStringLiteral(FORMS_DIR "/sales/Atendimento.ui");
+        TFAtendimento &nova = abrir();
+        novoAtendimento(nova);
+        QCOMPARE(DeclaredReadOnly::typable(nova, ui), QStringList());
+        QVERIFY(DeclaredReadOnly::declared(ui).contains(u"dbIdAtendimento"_s));
+        auto *chave = nova.findChild<QLineEdit *>(u"dbIdAtendimento"_s);
+        const QString antes = chave->text();
+        chave->setFocus();
+        QTest::keyClicks(chave, u"9"_s);
+        QCOMPARE(chave->text(), antes);
+        nova.TAtendimentoCadastro->cancel();
+        delete m_form.data();
+
+        TFAtendimento &editada = abrirAtendimento();
+        editada.actEdit->trigger();
+        QVERIFY(editada.TAtendimentoCadastro->isEditing());
+        QCOMPARE(DeclaredReadOnly::typable(editada, ui), QStringList());
     }
 };
 

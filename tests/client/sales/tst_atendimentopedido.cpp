@@ -1,6 +1,8 @@
 #include "PedidoFixture.h"
 #include "platform/report/ReportTestSupport.h"
+#include "support/DeclaredReadOnly.h"
 #include "support/MessageAnswers.h"
+#include "support/ModelChecks.h"
 
 #include "client/sales/AtendimentoPedido.h"
 #include "client/sales/AtendimentoPedidoEdicao.h"
@@ -14,15 +16,22 @@
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportDocument.h"
+#include "platform/ui/BarManager.h"
 #include "qn/appframe/QNAction.h"
+#include "qn/appframe/QNBarManager.h"
+#include "qn/appframe/QNRibbon.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNClock.h"
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace QNMessageDlg;
 using namespace Qt::StringLiterals;
@@ -154,6 +163,7 @@ class tst_AtendimentoPedido : public QObject
     {
         AtendimentoRegras::SalvarTransacao(transacao());
         m_form = new TFAtendimentoPedido(m_db->context, chamada(), dialogos());
+        ModelChecks::watch(*m_form);
         m_form->show();
         if (!QTest::qWaitForWindowExposed(m_form))
             qWarning("the order screen was not exposed");
@@ -368,6 +378,11 @@ private slots:
         QTest::newRow("instalments over the minimum")
             << qint64(1) << qint64(1) << u"4X"_s << 100.0 << 5.0 << true
             << u"O valor mínimo das parcelas para duplicata deve ser maior que R$ 300"_s;
+        // The header's totals are NUMERIC(8,2), whatever this engine stores (R$ 1.000.000,00 and taxes).
+        QTest::newRow("totals past R$ 999.999,99")
+            << qint64(1) << qint64(1) << u"30"_s << 100.0 << 10000.0 << true
+            << u"O total líquido do pedido, R$ 1.245.200,00, passa do limite de R$ 999.999,99 que um pedido aceita. "
+               "Divida os itens em mais de um pedido."_s;
     }
 
     void salvarRecusa()
@@ -471,6 +486,102 @@ private slots:
         QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO P JOIN PEDIDO_ITEM I ON I.ID_PEDIDO = P.ID_PEDIDO "
                        "WHERE I.CD_PRODUTO = 'P3' AND P.VL_TOTAL_LIQUIDO = I.VL_TOTAL_LIQUIDO"_s),
                  u"1"_s);
+    }
+
+    // "Salvar" clicked on the ribbon, as a user does: the save brings the call
+    // to the front, which takes the order's bars off the ribbon while the
+    // click is still being handled; the order's window closes after it.
+    void salvarComCliqueNaFita_data()
+    {
+        QTest::addColumn<qint64>("modalidade");
+        QTest::addColumn<int>("pedidos");
+        QTest::newRow("split") << qint64(2) << 2;
+        QTest::newRow("plain") << qint64(1) << 1;
+    }
+
+    void salvarComCliqueNaFita()
+    {
+        QFETCH(qint64, modalidade);
+        QFETCH(int, pedidos);
+        QWidget principal;
+        auto *ribbon = new TQNRibbon(&principal);
+        auto *barras = new BarManager(&principal);
+        auto *area = new QMdiArea(&principal);
+        auto *layout = new QVBoxLayout(&principal);
+        layout->addWidget(ribbon);
+        layout->addWidget(area);
+        ribbon->setBarManager(barras);
+        ribbon->Loaded();
+        barras->setMdiArea(area);
+        principal.resize(1200, 800);
+        principal.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&principal));
+        // The call screen behind the order, with a bar of its own.
+        auto *atendimento = new QWidget;
+        (new TQNBarManager(atendimento))->addToolBar(u"barAtendimento"_s)->addAction(u"Pedido"_s);
+        QMdiSubWindow *janelaAtendimento = area->addSubWindow(atendimento);
+        janelaAtendimento->show();
+
+        m_modalidade = modalidade;
+        AtendimentoRegras::SalvarTransacao(transacao());
+        TChamadaPedido c = chamada();
+        c.RecarregarAtendimento = [this, area, janelaAtendimento] {
+            ++m_recarregado;
+            area->setActiveSubWindow(janelaAtendimento);
+        };
+        m_form = new TFAtendimentoPedido(m_db->context, c, dialogos());
+        QMdiSubWindow *janelaPedido = area->addSubWindow(m_form);
+        janelaPedido->show();
+        area->setActiveSubWindow(janelaPedido);
+        QVERIFY(m_form->NovoPedido());
+        if (modalidade == 1) // a sale: its charge and condition
+            escolherCobranca(*m_form, 1, u"30"_s);
+        m_itens = { { u"P1"_s, 10, 100, 11 }, { u"T2"_s, 2, 250, 0 }, { u"P3"_s, 1, 400, 0 } };
+        m_form->actAdicionarProduto->trigger();
+
+        QToolButton *salvar = nullptr;
+        const QList<QToolButton *> botoes = ribbon->findChildren<QToolButton *>();
+        for (QToolButton *botao : botoes) {
+            if (botao->defaultAction() == m_form->actSave && botao->isVisible())
+                salvar = botao;
+        }
+        QVERIFY(salvar);
+        const QPointer<QToolButton> clicado(salvar);
+        {
+            MessageAnswers respostas({ mrYes, mrYes });
+            QTest::mouseClick(salvar, Qt::LeftButton);
+            QCOMPARE(respostas.texts().size(), pedidos);
+        }
+        QCOMPARE(m_recarregado, 1);
+        QCOMPARE(area->activeSubWindow(), janelaAtendimento);
+        QTRY_VERIFY(!m_form);
+        QTRY_VERIFY(!clicado);
+        QCOMPARE(area->subWindowList(), QList<QMdiSubWindow *>{ janelaAtendimento });
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_ATENDIMENTO = -10 AND ID_SINCRONISMO = -1 "
+                       "AND ID_MODALIDADE_NEGOCIACAO = %1"_s.arg(modalidade)),
+                 QString::number(pedidos));
+    }
+
+    // The order's number, customer and situation take no typing, in a new
+    // order or one being edited: the form declares them read-only.
+    void camposSomenteLeituraNaoAceitamDigitacao()
+    {
+        const QString ui = QStringLiteral(FORMS_DIR "/sales/AtendimentoPedido.ui");
+        TFAtendimentoPedido &nova = novoPedido();
+        QCOMPARE(nova.TPedido->state(), DataSetState::Insert);
+        QCOMPARE(DeclaredReadOnly::typable(nova, ui), QStringList());
+        tresItens(nova);
+        const qint64 id = nova.TPedido->fieldByName(u"ID_PEDIDO").asLargeInt();
+        salvar(nova);
+        QVERIFY(!nova.TPedido->isEditing());
+        delete m_form.data();
+
+        m_form = new TFAtendimentoPedido(m_db->context, chamada(), dialogos());
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        m_form->EditarPedido(id);
+        QCOMPARE(m_form->TPedido->state(), DataSetState::Edit);
+        QCOMPARE(DeclaredReadOnly::typable(*m_form, ui), QStringList());
     }
 
     // A sale split by the customer's city: each order's condition is chosen

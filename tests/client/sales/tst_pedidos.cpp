@@ -1,5 +1,7 @@
 #include "PedidosAntigosFixture.h"
+#include "support/DeclaredReadOnly.h"
 #include "support/MessageAnswers.h"
+#include "support/ModelChecks.h"
 
 #include "client/sales/Pedidos.h"
 #include "client/sales/PedidosPro.h"
@@ -44,6 +46,7 @@ class tst_Pedidos : public QObject
     QList<TLinhaDigitada> m_linhas; // the lines the item dialog enters, one per show
     QList<std::tuple<qint64, double, double>> m_dividas;
     int m_alterou = 0;
+    QStringList m_digitaveisNoItem; // the item dialog's read-only controls that took typing
 
     TServicosPedidos servicos()
     {
@@ -57,6 +60,7 @@ class tst_Pedidos : public QObject
                 dialogo.bCancelaClick(); // an empty reference ends the run
                 return dialogo.result();
             }
+            m_digitaveisNoItem << DeclaredReadOnly::typable(dialogo, QStringLiteral(FORMS_DIR "/sales/PedidosPro.ui"));
             const TLinhaDigitada linha = m_linhas.takeFirst();
             dialogo.findChild<TQNEdit *>(u"edCodRef"_s)->setText(QString::number(linha.referencia));
             dialogo.edCodRefExit();
@@ -81,6 +85,7 @@ class tst_Pedidos : public QObject
     TFPedidos &abrir()
     {
         m_form = new TFPedidos(m_db->context, contextoPedidosAntigos(), servicos());
+        ModelChecks::watch(*m_form);
         m_form->show();
         if (!QTest::qWaitForWindowExposed(m_form))
             qWarning("the order form was not exposed");
@@ -123,6 +128,7 @@ private slots:
         m_linhas.clear();
         m_dividas.clear();
         m_alterou = 0;
+        m_digitaveisNoItem.clear();
     }
 
     void cleanup()
@@ -443,6 +449,30 @@ private slots:
         QVERIFY(form.Pedido().isEmpty());
         QVERIFY(!form.actSave->isEnabled());
         QCOMPARE(gravado(u"SELECT COUNT(*) FROM VDPEDIDOSPRO WHERE PEDIDO = -2"_s).toInt(), 0);
+    }
+
+    // What the form and the item dialog declare read-only (the invoice, the
+    // totals, the item's code and prices) takes no typing, new or edited.
+    void camposSomenteLeituraNaoAceitamDigitacao()
+    {
+        const QString ui = QStringLiteral(FORMS_DIR "/sales/Pedidos.ui");
+        TFPedidos &form = abrir();
+        form.actAdd->trigger();
+        digitarPedido(form, u"-3"_s);
+        preencherCabecalho(form);
+        QCOMPARE(form.Pedido().state(), DataSetState::Insert);
+        QCOMPARE(DeclaredReadOnly::typable(form, ui), QStringList());
+        m_linhas = { { 101, 1, { { 3, 1 } } } };
+        form.actAdicionarProduto->trigger();
+        QCOMPARE(form.Linhas().recordCount(), 1);
+        QCOMPARE(m_digitaveisNoItem, QStringList());
+        MessageAnswers respostas({ mrYes });
+        form.actCancel->trigger();
+
+        digitarPedido(form, u"500"_s);
+        form.actEdit->trigger();
+        QVERIFY(form.Pedido().isEditing());
+        QCOMPARE(DeclaredReadOnly::typable(form, ui), QStringList());
     }
 };
 

@@ -6,6 +6,7 @@
 #include "platform/data/FbError.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "qn/utils/QNIdGenerator.h"
 #include "support/SchemaDatabase.h"
 
 #include <QDir>
@@ -551,6 +552,48 @@ private slots:
 
         QVERIFY(m_banco->ConectarBancoDados());
         QVERIFY(tabelaExiste(m_banco->SessaoInterbase().defaultTransaction(), QStringLiteral("RPDICFIELDS")));
+    }
+
+    // A file an earlier version used: no key sequences, a burst's keys held,
+    // and a no-sale reason whose call's key was typed over. The open makes
+    // the sequences past the keys held and removes the orphan, saying so.
+    void openPreparesKeysAndRemovesOrphans()
+    {
+        bancoExistente();
+        {
+            FbAttachment antigo;
+            FbConnectionParams parametros;
+            parametros.database = bancoPadrao();
+            antigo.attach(parametros);
+            FbTransaction &t = antigo.defaultTransaction();
+            for (const char *sql :
+                 { "DROP SEQUENCE GEN_CHAVE_13", "DROP SEQUENCE GEN_CHAVE_14", "DROP SEQUENCE GEN_CHAVE_15" })
+                t.executeImmediate(QString::fromLatin1(sql));
+            t.commit();
+            for (const char *sql :
+                 { "INSERT INTO ATENDIMENTO (ID_ATENDIMENTO, ID_SINCRONISMO) VALUES (-26021009004244, -1)",
+                   "INSERT INTO ATENDIMENTO_MOTIVO_NVENDA (ID_MOTIVO, ID_ATENDIMENTO, ID_SINCRONISMO) "
+                   "VALUES (3, -26021009004244, -1)",
+                   "INSERT INTO ATENDIMENTO_MOTIVO_NVENDA (ID_MOTIVO, ID_ATENDIMENTO, ID_SINCRONISMO) "
+                   "VALUES (4, -99, -1)" })
+                t.executeImmediate(QString::fromLatin1(sql));
+            t.commit();
+        }
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Sequência GEN_CHAVE_1[345] criada")));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Sequência GEN_CHAVE_1[345] criada")));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Sequência GEN_CHAVE_1[345] criada")));
+        QTest::ignoreMessage(QtInfoMsg,
+                             QRegularExpression(QStringLiteral(
+                                 "^Motivo de não venda 4 do atendimento -99, que não existe, removido.$")));
+        QVERIFY(m_banco->ConectarBancoDados());
+        FbTransaction &transacao = m_banco->SessaoInterbase().defaultTransaction();
+        QCOMPARE(queryValue(transacao,
+                            QStringLiteral("SELECT MIN(ID_MOTIVO) || '/' || COUNT(*) FROM ATENDIMENTO_MOTIVO_NVENDA"))
+                     .toString(),
+                 QStringLiteral("3/1"));
+        const QDateTime antes({ 2026, 2, 10 }, { 9, 0, 1, 45 }); // the clock of a run after the burst
+        QCOMPARE(TQNIdGenerator([&] { return antes; }, TQNIdGenerator::OnDatabase(transacao)).GerarNovoId(),
+                 -26021009004245.0);
     }
 
     void limparMensagemErro_data()

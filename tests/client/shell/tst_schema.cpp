@@ -450,6 +450,67 @@ private slots:
         QCOMPARE(AtualizarTabelasComplementares(transacao()), QStringList());
     }
 
+    // Only the codes of orders still to be sent stay.
+    void theCardCodesOfSentOrdersGoAtTheUpgrade()
+    {
+        FbTransaction &tx = transacao();
+        for (const QString &sql :
+             { u"INSERT INTO PEDIDO (ID_PEDIDO, ID_SINCRONISMO, CD_SEGURANCA_CARTAOBNDES) VALUES (-1, -1, 1)"_s,
+               u"INSERT INTO PEDIDO (ID_PEDIDO, ID_SINCRONISMO, CD_SEGURANCA_CARTAOBNDES) VALUES (-2, 0, 2)"_s,
+               u"INSERT INTO PEDIDO (ID_PEDIDO, ID_SINCRONISMO) VALUES (-3, 77)"_s,
+               u"INSERT INTO PEDIDO_CODIGO_CARTAO (ID_PEDIDO, CODIGO_CIFRADO) "
+               u"SELECT ID_PEDIDO, 'X' FROM PEDIDO UNION ALL SELECT -4, 'X' FROM RDB$DATABASE"_s })
+            tx.executeImmediate(sql);
+        tx.commit();
+        QVERIFY(AtualizarTabelasComplementares(tx).join(u'\n').contains(u"Códigos de segurança"_s));
+        QCOMPARE(linhas(tx, u"SELECT ID_PEDIDO FROM PEDIDO_CODIGO_CARTAO ORDER BY ID_PEDIDO"_s),
+                 QList<QStringList>({ { u"-3"_s }, { u"-1"_s } }));
+        QCOMPARE(linhas(tx, u"SELECT ID_PEDIDO FROM PEDIDO WHERE CD_SEGURANCA_CARTAOBNDES IS NOT NULL"_s),
+                 QList<QStringList>({ { u"-1"_s } }));
+        QCOMPARE(AtualizarTabelasComplementares(tx), QStringList());
+        for (const QString &tabela : { u"PEDIDO_CODIGO_CARTAO"_s, u"PEDIDO"_s })
+            tx.executeImmediate(u"DELETE FROM "_s + tabela);
+        tx.commit();
+    }
+
+    // A file made before the scripts had their indexes gains each of them,
+    // with its rows kept, and then has the indexes a new file has; a second
+    // run makes none.
+    void theScriptsIndexesAreAddedOnce()
+    {
+        static const QRegularExpression criacaoIndice(u"^CREATE\\s+INDEX\\s+(\\w+)\\s"_s,
+                                                      QRegularExpression::CaseInsensitiveOption);
+        QStringList semIndices, indices;
+        for (const QString &script : ScriptsBancoDados()) {
+            QStringList comandos;
+            for (const QString &comando : SepararComandosSql(script)) {
+                if (const QRegularExpressionMatch indice = criacaoIndice.match(comando); indice.hasMatch())
+                    indices += u"Índice %1 criado em "_s.arg(indice.captured(1));
+                else
+                    comandos += comando;
+            }
+            semIndices += comandos.join(u";\n"_s);
+        }
+        QVERIFY(indices.size() > 3);
+        FbTestDatabase anterior;
+        FbTransaction &tx = anterior.attachment.defaultTransaction();
+        ExecutarScripts(tx, semIndices);
+        tx.commit();
+        anterior.run(u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO) VALUES (1, 7, '33334444')"_s);
+
+        const QStringList mudancas = CriarIndicesAusentes(tx);
+        QCOMPARE(mudancas.size(), indices.size());
+        for (int i = 0; i < indices.size(); ++i)
+            QVERIFY2(mudancas[i].startsWith(indices[i]), qPrintable(mudancas[i]));
+        const QString indicesDoUsuario = u"SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$INDEX_NAME) FROM RDB$INDICES "
+                                         u"WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1, 2"_s;
+        QCOMPARE(linhas(tx, indicesDoUsuario), linhas(transacao(), indicesDoUsuario));
+        QCOMPARE(linhas(tx, u"SELECT NUMERO FROM TELEFONE WHERE ID_ENDERECO = 7"_s),
+                 QList<QStringList>({ { u"33334444"_s } }));
+        QCOMPARE(CriarIndicesAusentes(tx), QStringList());
+        QCOMPARE(CriarIndicesAusentes(transacao()), QStringList());
+    }
+
     void tablesAreEmpty()
     {
         for (const SchemaExpectation::Table &tabela : SchemaExpectation::kTables) {

@@ -179,6 +179,7 @@ private slots:
     void recebimentoPreservaPendentes();
     void idaEVoltaDevolveCadaColuna();
     void codigoDoCartaoSoNoEnvio();
+    void sessaoExpiradaNoEnvio();
     void colunaDesconhecidaFalhaATabela();
     void rota_data();
     void rota();
@@ -186,9 +187,13 @@ private slots:
     void loginBloqueado_data();
     void loginBloqueado();
     void interromperLiberaEspera();
+    void checagemDizACausa_data();
+    void checagemDizACausa();
     void sqlNaoEntregueERecusado();
     void textoErroServidor_data();
     void textoErroServidor();
+    void recusaNomeiaORegistro_data();
+    void recusaNomeiaORegistro();
 };
 
 void tst_Sincronizacao::passosDeUmaExecucao()
@@ -532,6 +537,50 @@ void tst_Sincronizacao::codigoDoCartaoSoNoEnvio()
     QVERIFY(f.valorServidor(u"SELECT CD_SEGURANCA_CARTAOBNDES FROM PEDIDO WHERE ID_PEDIDO = -2002"_s).isNull());
     QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM PEDIDO_CODIGO_CARTAO"_s).toLongLong(), 0);
     QVERIFY(f.valorCliente(u"SELECT CD_SEGURANCA_CARTAOBNDES FROM PEDIDO WHERE ID_PEDIDO = -2001"_s).isNull());
+
+    // The reply to "Finalizar" lost: the next run confirms the send and erases its code.
+    f.cliente_run(u"INSERT INTO PEDIDO (ID_PEDIDO, NR_CARTAOBNDES, ID_SINCRONISMO) VALUES "
+                  u"(-2003, '4111222233334444', -1)"_s);
+    TCodigoSegurancaCartao(f.transacaoCliente()).Guardar(-2003, u"512"_s);
+    f.transacaoCliente().commit();
+    f.servidor->setFaultHandler(falhaNoPedido(3, TStandInFault::DropAfter));
+    QVERIFY_THROWS_EXCEPTION(Exception, f.sincronizacao().EnviarDados());
+    QCOMPARE(f.valorServidor(u"SELECT CD_SEGURANCA_CARTAOBNDES FROM PEDIDO WHERE ID_PEDIDO = -2003"_s).toLongLong(),
+             512);
+    QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM PEDIDO_CODIGO_CARTAO"_s).toLongLong(), 1);
+    f.servidor->setFaultHandler({});
+    f.sincronizacao().EnviarDados();
+    QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM PEDIDO_CODIGO_CARTAO"_s).toLongLong(), 0);
+    QVERIFY(f.valorCliente(u"SELECT CD_SEGURANCA_CARTAOBNDES FROM PEDIDO WHERE ID_PEDIDO = -2003"_s).isNull());
+}
+
+// The session ends during a send: one login again with the password of the
+// local login, and the send goes on in its transaction; disconnecting ends
+// the session on the server.
+void tst_Sincronizacao::sessaoExpiradaNoEnvio()
+{
+    SyncFixture f;
+    auto tempo = std::make_shared<qint64>(0);
+    f.servidor->setSessionClock([tempo] { return *tempo; });
+    f.servidor->setSessionIdleMs(1000);
+    f.cliente_run(u"INSERT INTO PEDIDO (ID_PEDIDO, ID_SINCRONISMO) VALUES (-2001, -1)"_s);
+    QVERIFY(f.conectar());
+    f.servidor->setFaultHandler([tempo](const TStandInRequest &pedido) {
+        if (pedido.action.startsWith(u"Iniciar"))
+            *tempo += 5000;
+        return TStandInFault{};
+    });
+    f.sincronizacao().EnviarDados();
+    QCOMPARE(f.valorServidor(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_PEDIDO = -2001"_s).toLongLong(), 1);
+    qsizetype logins = 0;
+    for (const TStandInRequest &pedido : f.servidor->requests())
+        logins += pedido.path == u"/login" ? 1 : 0;
+    QCOMPARE(logins, 2);
+    QCOMPARE(f.pedidosLogin, 0);
+    QCOMPARE(f.servidor->codedRequests().filter(u"Iniciar"_s).size(), 1);
+
+    f.dm.Desconectar();
+    QCOMPARE(f.servidor->requests().last().path, u"/logout"_s);
 }
 
 void tst_Sincronizacao::recebimentoPreservaPendentes()
@@ -666,6 +715,35 @@ void tst_Sincronizacao::loginBloqueado()
     QCOMPARE(TextoLoginBloqueado(segundos), texto);
 }
 
+// A reply that came but could not be taken is told as it is, not as no reply.
+void tst_Sincronizacao::checagemDizACausa_data()
+{
+    QTest::addColumn<qsizetype>("limite");
+    QTest::addColumn<qint64>("sessao");
+    QTest::addColumn<QString>("causa");
+    QTest::newRow("too large") << qsizetype(8) << TStandInServer::DefaultSessionIdleMs
+                               << u"Ocorreu um erro ao checar a rota: Resposta do servidor maior que o permitido"_s;
+    QTest::newRow("session refused") << TMiddlewareClient::DefaultMaxReplySize << qint64(-1)
+                                     << u"Ocorreu um erro ao checar a rota: Sessão inválida: faça o login."_s;
+}
+
+void tst_Sincronizacao::checagemDizACausa()
+{
+    QFETCH(qsizetype, limite);
+    QFETCH(qint64, sessao);
+    QFETCH(QString, causa);
+    SyncFixture f;
+    QVERIFY(f.conectar());
+    f.dm.ClienteSocket().setMaxReplySize(limite);
+    f.servidor->setSessionIdleMs(sessao);
+    try {
+        f.dm.VerificarRota(SyncFixture::Equipamento);
+        QFAIL("the route check should fail");
+    } catch (const Exception &erro) {
+        QVERIFY2(erro.message().startsWith(causa), qPrintable(erro.message()));
+    }
+}
+
 void tst_Sincronizacao::interromperLiberaEspera()
 {
     SyncFixture f;
@@ -714,6 +792,58 @@ void tst_Sincronizacao::textoErroServidor()
     QFETCH(QString, mensagem);
     QFETCH(QString, mostrada);
     QCOMPARE(TextoErroServidor(mensagem), mostrada);
+}
+
+void tst_Sincronizacao::recusaNomeiaORegistro_data()
+{
+    QTest::addColumn<QStringList>("linhas");
+    QTest::addColumn<QString>("falha"); // a refusal the server words itself, naming no record
+    QTest::addColumn<QString>("nomeado");
+    const QString cliente = u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_SINCRONISMO) "
+                            u"VALUES (-1001, 'CLIENTE NOVO', 0)"_s;
+    QTest::newRow("a call of another region")
+        << QStringList{ cliente,
+                        u"INSERT INTO ATENDIMENTO (ID_ATENDIMENTO, ID_PESSOA, ID_REGIAO, ID_SINCRONISMO) "
+                        u"VALUES (-5001, -1001, 20, -1)"_s }
+        << QString() << u"Registro recusado (Atendimento): atendimento -5001 do cliente CLIENTE NOVO."_s;
+    QTest::newRow("a no-sale reason whose call is gone")
+        << QStringList{ u"INSERT INTO ATENDIMENTO_MOTIVO_NVENDA (ID_MOTIVO, ID_ATENDIMENTO, ID_SINCRONISMO) "
+                        u"VALUES (3, -5002, -1)"_s }
+        << QString() << u"atendimento -5002 (que não existe mais neste computador)."_s;
+    QTest::newRow("an order of another region")
+        << QStringList{ cliente,
+                        u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, ID_REGIAO, ID_SINCRONISMO) "
+                        u"VALUES (-2001, 555, -1001, 20, -1)"_s }
+        << QString() << u"Registro recusado (Pedido): pedido nº 555 do cliente CLIENTE NOVO."_s;
+    QTest::newRow("no record named: the table's rows")
+        << QStringList{ cliente,
+                        u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, ID_REGIAO, ID_SINCRONISMO) "
+                        u"VALUES (-2001, 555, -1001, 10, -1)"_s }
+        << u"Tabela travada"_s
+        << u"Tabela travada\rRegistros de Pedido que estavam sendo enviados:\n"
+           u"- pedido nº 555 do cliente CLIENTE NOVO"_s;
+}
+
+// A row the company server refuses stops the send: the message names the
+// record as the user knows it, so that it can be found and mended.
+void tst_Sincronizacao::recusaNomeiaORegistro()
+{
+    QFETCH(QStringList, linhas);
+    QFETCH(QString, falha);
+    QFETCH(QString, nomeado);
+    SyncFixture f;
+    f.servidor->setUserRegion(1, 10);
+    for (const QString &sql : linhas)
+        f.cliente_run(sql);
+    QVERIFY(f.conectar());
+    if (!falha.isEmpty()) // requests: 9003, Iniciar, PEDIDO (the third, index 2)
+        f.servidor->setFaultHandler(falhaNoPedido(2, TStandInFault::ErrorText, falha));
+    try {
+        f.sincronizacao().EnviarDados();
+        QFAIL("the send should be refused");
+    } catch (const Exception &erro) {
+        QVERIFY2(erro.message().contains(nomeado), qPrintable(erro.message()));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Sincronizacao)

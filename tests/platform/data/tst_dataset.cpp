@@ -366,7 +366,7 @@ private slots:
         try {
             table->post();
         } catch (const Exception &error) {
-            QCOMPARE(error.message(), u"Field 'Código' must have a value"_s);
+            QCOMPARE(error.message(), u"O campo \"Código\" deve ser preenchido."_s);
         }
         QCOMPARE(table->state(), DataSetState::Insert);
         table->fieldByName(u"ID").setAsInteger(2);
@@ -443,10 +443,10 @@ private slots:
                                  << "";
         QTest::newRow("integer refused") << FieldType::Integer << 0 << 0 << "12a"
                                          << ""
-                                         << "'12a' is not a valid integer value for field 'VALUE'";
+                                         << "'12a' não é um número inteiro válido para o campo \"Valor\".";
         QTest::newRow("integer out of range") << FieldType::Integer << 0 << 0 << "3000000000"
                                               << ""
-                                              << "'3000000000' is not a valid integer value for field 'VALUE'";
+                                              << "'3000000000' não é um número inteiro válido para o campo \"Valor\".";
         QTest::newRow("large integer") << FieldType::LargeInt << 0 << 0 << "-2612141300123"
                                        << "-2612141300123"
                                        << "";
@@ -455,7 +455,7 @@ private slots:
                                               << "";
         QTest::newRow("float refused") << FieldType::Float << 0 << 0 << "1.2.3"
                                        << ""
-                                       << "'1.2.3' is not a valid floating point value for field 'VALUE'";
+                                       << "'1.2.3' não é um número válido para o campo \"Valor\".";
         QTest::newRow("numeric rounds to its scale") << FieldType::Numeric << 0 << 2 << "1234,565"
                                                      << "1234,57"
                                                      << "";
@@ -467,7 +467,7 @@ private slots:
                               << "";
         QTest::newRow("date refused") << FieldType::Date << 0 << 0 << "31/02/2024"
                                       << ""
-                                      << "'31/02/2024' is not a valid date";
+                                      << "'31/02/2024' não é uma data válida.";
         QTest::newRow("date-time") << FieldType::DateTime << 0 << 0 << "15/03/2024 10:30"
                                    << "15/03/2024 10:30:00"
                                    << "";
@@ -482,29 +482,29 @@ private slots:
                                         << "";
         QTest::newRow("boolean refused") << FieldType::Boolean << 0 << 0 << "S"
                                          << ""
-                                         << "'S' is not a valid boolean value for field 'VALUE'";
+                                         << "'S' não é um valor lógico válido para o campo \"Valor\".";
         QTest::newRow("text at its size") << FieldType::String << 3 << 0 << "ABC"
                                           << "ABC"
                                           << "";
         QTest::newRow("text beyond its size refused")
             << FieldType::String << 3 << 0 << "ABCD"
             << ""
-            << "O campo \"VALUE\" aceita até 3 caracteres; o texto informado tem 4.";
+            << "O campo \"Valor\" aceita até 3 caracteres; o texto informado tem 4.";
         QTest::newRow("fixed text beyond its size refused")
             << FieldType::FixedChar << 2 << 0 << "ABC"
             << ""
-            << "O campo \"VALUE\" aceita até 2 caracteres; o texto informado tem 3.";
+            << "O campo \"Valor\" aceita até 2 caracteres; o texto informado tem 3.";
         QTest::newRow("Windows-1252 text") << FieldType::String << 0 << 0 << "€ “x” – ção"
                                            << "€ “x” – ção"
                                            << "";
         QTest::newRow("emoji refused") << FieldType::String << 0 << 0 << "ok 😀"
                                        << ""
-                                       << "O campo \"VALUE\" não aceita o caractere \"😀\" (U+1F600), "
+                                       << "O campo \"Valor\" não aceita o caractere \"😀\" (U+1F600), "
                                           "que não existe na página de código Windows-1252.";
         QTest::newRow("letter outside the code page refused")
             << FieldType::Memo << 0 << 0 << "Łódź"
             << ""
-            << "O campo \"VALUE\" não aceita o caractere \"Ł\" (U+0141), "
+            << "O campo \"Valor\" não aceita o caractere \"Ł\" (U+0141), "
                "que não existe na página de código Windows-1252.";
         QTest::newRow("empty text clears a number") << FieldType::Integer << 0 << 0 << ""
                                                     << ""
@@ -522,6 +522,7 @@ private slots:
 
         auto table = typedTable(type, size, 18, scale);
         Field &field = table->fieldByName(u"VALUE");
+        field.setDisplayLabel(u"Valor"_s); // refusals name the field by its caption
         try {
             field.setAsString(input);
             QVERIFY2(error.isEmpty(), "accepted a value it should refuse");

@@ -104,6 +104,15 @@ private slots:
         QCOMPARE(model.rowCount(), 1000);
         QCOMPARE(model.currentRow(), 999);
         QVERIFY(!model.canFetchMore({}));
+
+        // Opened again: a reset, after which the tester (as a view does)
+        // fetches on the reset's own signal; no rows come while it is in flight.
+        rows.close();
+        rows.open();
+        QCOMPARE(model.rowCount(), rows.fetchedRowCount());
+        QVERIFY(model.canFetchMore({}));
+        model.fetchMore({});
+        QCOMPARE(model.rowCount(), rows.fetchedRowCount());
     }
 
     void columnsHeadersAndRoles()
@@ -133,7 +142,7 @@ private slots:
         QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), u"NAME"_s);
         QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), u"Preço"_s);
         QCOMPARE(model.index(0, 1).data().toString(), u"1.234,50"_s);
-        QCOMPARE(model.index(0, 2).data().toString(), u"2469"_s);
+        QCOMPARE(model.index(0, 2).data().toString(), u"2.469,00"_s); // a NUMERIC shows its decimals
         table.fieldByName(u"PRECO").setEditFormat(u"0.00"_s);
         QCOMPARE(model.index(0, 1).data(Qt::EditRole).toString(), u"1234,50"_s);
         QCOMPARE(model.index(0, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
@@ -223,7 +232,7 @@ private slots:
         table->fieldByName(u"NAME").clear();
         selection.setCurrentIndex(model.index(0, 0), QItemSelectionModel::ClearAndSelect);
         QCOMPARE(failed.size(), 1);
-        QCOMPARE(failed.first().first().toString(), u"Field 'NAME' must have a value"_s);
+        QCOMPARE(failed.first().first().toString(), u"O campo \"NAME\" deve ser preenchido."_s);
         QCOMPARE(table->state(), DataSetState::Edit);
         QCOMPARE(table->recNo(), 5);
         QCOMPARE(selection.currentIndex().row(), 4);
@@ -273,7 +282,7 @@ private slots:
 
         QVERIFY(!model.setData(model.index(1, id), u"abc"_s));
         QCOMPARE(failed.size(), 1);
-        QCOMPARE(failed.first().first().toString(), u"'abc' is not a valid integer value for field 'ID'"_s);
+        QCOMPARE(failed.first().first().toString(), u"'abc' não é um número inteiro válido para o campo \"ID\"."_s);
         QCOMPARE(table->state(), DataSetState::Browse); // the model's edit was cancelled
 
         source.setAutoEdit(false);

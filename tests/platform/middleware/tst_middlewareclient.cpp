@@ -27,6 +27,7 @@ public:
         });
     }
     quint16 port() const { return m_server.serverPort(); }
+    bool received() const { return !m_received.isEmpty(); }
 
     // A reply of this status and body, deflated as the wire sends bodies.
     static QByteArray reply(int status, const QByteArray &body)
@@ -217,6 +218,21 @@ private slots:
                      u"permitido (mais de 1 MB)."_s);
         }
         QVERIFY(recebidas < 3000);
+    }
+
+    // A redirect is refused, never followed: the login stays where it was sent.
+    void redirectRefused()
+    {
+        CannedServer elsewhere(CannedServer::reply(200, Wire::encodeMap({ { u"token"_s, u"T"_s } })));
+        CannedServer redirecting("HTTP/1.1 307 Temporary Redirect\r\nLocation: http://127.0.0.1:"
+                                 + QByteArray::number(elsewhere.port()) + "/login\r\nContent-Length: 0\r\n\r\n");
+        TMiddlewareClient client;
+        client.setServer(u"127.0.0.1"_s, redirecting.port());
+        QCOMPARE(client.login(u"DEMO"_s, u"SENHA"_s, u"teste"_s), TMiddlewareClient::LoginResult::Malformed);
+        QVERIFY2(client.lastError().startsWith(u"Redirecionamento recusado"_s), qPrintable(client.lastError()));
+        QVERIFY(!elsewhere.received());
+        QVERIFY(!client.request(9003, {}));
+        QVERIFY(client.lastError().startsWith(u"Redirecionamento recusado"_s));
     }
 
     // abort() releases a login waiting on a server that never answers.

@@ -25,6 +25,8 @@ private slots:
     void refusalNamesThePart();
     void inflateCapsAndDamage();
     void inflateStopsABombAtTheCap();
+    void streamWholeOrInPieces_data();
+    void streamWholeOrInPieces();
     void streamInPieces_data();
     void streamInPieces();
 };
@@ -204,6 +206,8 @@ void tst_Wire::malformedIsRefused_data()
         "9b0000000100000000"
         "010203ff");
     row("22-byte table send, 2^31 columns", "dataset", "9f9a80000000826141617482614261749f");
+    row("11-byte column list of 2,924,418 columns holding one", "dataset", "9f9a002c9f82826249ffff");
+    row("the same, as it arrives", "stream", "9f9a002c9f82826249ffff");
     row("a row of 2^62 rows", "dataset", "9b400000000000000080");
     // Containers that never end, or end in the wrong place.
     row("indefinite map without its end", "map", "bf616101616202");
@@ -397,6 +401,58 @@ void tst_Wire::streamInPieces()
     QCOMPARE(columns, 2);
     QCOMPARE(rows, 300);
     QVERIFY_THROWS_EXCEPTION(Exception, stream.feed(QByteArray("\x01", 1)));
+}
+
+namespace {
+
+// What a stream makes of a body fed in pieces of `piece` bytes (all at
+// once for 0): its columns, rows and end, or that it refused the body.
+QString streamed(const QByteArray &body, qsizetype piece)
+{
+    QStringList seen;
+    try {
+        Wire::DataSetStream stream([&](const QList<Wire::Column> &c) { seen += u"columns %1"_qs.arg(c.size()); },
+                                   [&](const QVariantList &row) { seen += u"row %1"_qs.arg(row.size()); });
+        const qsizetype step = piece > 0 ? piece : std::max<qsizetype>(1, body.size());
+        for (qsizetype at = 0; at < body.size(); at += step)
+            stream.feed(body.mid(at, step));
+        seen += stream.finished() ? u"end"_qs : u"incomplete"_qs;
+    } catch (const Wire::Malformed &) {
+        seen += u"refused"_qs;
+    }
+    return seen.join(u", "_qs);
+}
+
+} // namespace
+
+void tst_Wire::streamWholeOrInPieces_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("result");
+    QByteArray rows;
+    {
+        Wire::DataSetWriter writer(&rows);
+        writer.begin({ { QStringLiteral("ID"), QStringLiteral("integer") } });
+        writer.addRow({ qint64(1) });
+        writer.addRow({ qint64(2) });
+        writer.end();
+    }
+    QTest::newRow("two rows") << rows << u"columns 1, row 1, row 1, end"_qs;
+    QTest::newRow("cut short") << rows.chopped(2) << u"columns 1, row 1, incomplete"_qs;
+    QTest::newRow("declared columns past what follows")
+        << QByteArray::fromHex("9f9a002c9f82826249ffff") << u"refused"_qs;
+    QTest::newRow("a column name not UTF-8") << QByteArray::fromHex("9f8182624aff6174ff") << u"columns 1, end"_qs;
+    QTest::newRow("rows declared past what follows")
+        << QByteArray::fromHex("9f81826141617481850101ff") << u"columns 1, refused"_qs;
+}
+
+// Fed whole or in pieces of any size, a stream makes the same of a body.
+void tst_Wire::streamWholeOrInPieces()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, result);
+    for (qsizetype piece = 0; piece <= body.size(); ++piece)
+        QVERIFY2(streamed(body, piece) == result, qPrintable(u"%1: %2"_qs.arg(piece).arg(streamed(body, piece))));
 }
 
 QTEST_GUILESS_MAIN(tst_Wire)

@@ -161,6 +161,38 @@ class tst_Report : public QObject
     Q_OBJECT
 
 private slots:
+    // A group's last row goes to the next page with its total rather than
+    // leave the total alone there; rows that fit stay where they are.
+    void groupTotalKeepsItsLastRow_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("secondPageStart");
+        // 277 mm of body: 55 rows of 5 mm fit, the total takes the 56th line.
+        QTest::newRow("total would stand alone") << 55 << u"L55"_s;
+        QTest::newRow("row and total fit") << 54 << u"L1"_s; // the next group starts page 2
+    }
+    void groupTotalKeepsItsLastRow()
+    {
+        QFETCH(int, rows);
+        QFETCH(QString, secondPageStart);
+        QList<QVariantList> values;
+        for (int i = 1; i <= rows; ++i)
+            values.append({ 1, u"L%1"_s.arg(i) });
+        values.append({ 2, u"L1"_s });
+        auto lines = memTable({ { u"CODCLI"_s, FieldType::Integer }, { u"LINHA"_s, FieldType::String, 10 } }, values);
+        Report report;
+        report.addDataSet(u"LINHAS"_s, lines.get());
+        report.dataBands.push_back(DataBand{
+            .dataSet = u"LINHAS"_s,
+            .row = band({ text(0, 40, u"[LINHAS.LINHA]"_s) }),
+            .groups = { GroupBand{ .key = valueOf(u"LINHAS.CODCLI"_s),
+                                   .footer = band({ text(0, 60, u"TOTAL DO CLIENTE [LINHAS.CODCLI]"_s) }) } } });
+        const ReportDocument document = prepareReport(report);
+        QVERIFY(document.pageCount() >= 2);
+        const QStringList second = document.pageTexts(1);
+        QCOMPARE(second.value(0), secondPageStart);
+    }
+
     void masterDetailGroupsSumExactly()
     {
         Receivables data;
@@ -468,7 +500,7 @@ private slots:
         const Format none;
         QTest::newRow("number format") << u"[T.VALOR]"_s << kAmount << u"1.234,50"_s;
         QTest::newRow("Format spec") << u"[T.VALOR]"_s << Format::number(u"%2.2n"_s) << u"1.234,50"_s;
-        QTest::newRow("field as shown") << u"[T.VALOR]"_s << none << u"1234,5"_s;
+        QTest::newRow("field as shown") << u"[T.VALOR]"_s << none << u"1.234,50"_s; // a NUMERIC shows its decimals
         QTest::newRow("field display format") << u"[T.QUANT]"_s << none << u"1.500,000"_s;
         QTest::newRow("mask") << u"FONE: [T.FONE]"_s << Format::mask(u"(00)0000-00000;0"_s)
                               << u"FONE: (47)3333-44445"_s;
@@ -480,7 +512,7 @@ private slots:
         QTest::newRow("variables") << u"PERIODO DE [XPERIODO1] A [xperiodo2]"_s << none
                                    << u"PERIODO DE 01/03/2024 A 31/03/2024"_s;
         QTest::newRow("function") << u"[DOBRO]"_s << kAmount << u"2.469,00"_s;
-        QTest::newRow("unclosed bracket") << u"[T.VALOR] [sem fim"_s << none << u"1234,5 [sem fim"_s;
+        QTest::newRow("unclosed bracket") << u"[T.VALOR] [sem fim"_s << none << u"1.234,50 [sem fim"_s;
     }
 
     void placeholdersAndFormats()

@@ -1,5 +1,7 @@
 #include "ReportTestSupport.h"
 
+#include "platform/data/DataSetModel.h"
+#include "platform/data/MemTable.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
 
@@ -9,16 +11,21 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 using namespace Qt::StringLiterals;
 using namespace report;
@@ -440,6 +447,49 @@ private slots:
         QCOMPARE(file.readAll(), bom + expected.toUtf8());
     }
 
+    // The export of a report whose data a grid of the window shows writes the
+    // grid's columns under its captions, values as the grid shows them.
+    void csvWritesTheGridAsShown()
+    {
+        MemTable table;
+        table.fieldDefs().add(u"CODCLI"_s, FieldType::Integer);
+        table.fieldDefs().add(u"RAZSOC"_s, FieldType::String, 40);
+        table.fieldDefs().add(u"CEP"_s, FieldType::String, 8);
+        table.fieldDefs().add(FieldDef{ u"VALOR"_s, FieldType::Numeric, 0, 15, 2 });
+        table.fieldDefs().add(u"DATA"_s, FieldType::DateTime);
+        table.createTable();
+        table.open();
+        table.append();
+        table.fieldByName(u"CODCLI").setAsInteger(7);
+        table.fieldByName(u"RAZSOC").setAsString(u"MÓVEIS ALFA"_s);
+        table.fieldByName(u"CEP").setAsString(u"89201000"_s);
+        table.fieldByName(u"VALOR").setAsString(u"1563,8"_s);
+        table.fieldByName(u"DATA").setAsDateTime(QDateTime(QDate(2026, 7, 1), QTime(10, 30)));
+        table.post();
+        DataSource source(&table);
+
+        QWidget window;
+        auto *grid = new QTableView(&window);
+        auto *shown = new DataSetModel(&source, grid);
+        shown->setColumns({ { u"RAZSOC"_s, u"Razão Social"_s },
+                            { u"CEP"_s, u"CEP"_s },
+                            { u"VALOR"_s, u"Valor"_s },
+                            { u"DATA"_s, u"Data Última Compra"_s } });
+        grid->setModel(new QSortFilterProxyModel(grid));
+        static_cast<QSortFilterProxyModel *>(grid->model())->setSourceModel(shown);
+        auto *button = new QWidget(&window);
+
+        DataSetModel data(&source);
+        QCOMPARE(shownModel(button, &data), shown);
+        QCOMPARE(reportCsv(*shownModel(button, &data)),
+                 "\xEF\xBB\xBF"
+                     + u"Razão Social;CEP;Valor;Data Última Compra\r\n"
+                       "MÓVEIS ALFA;89201-000;1.563,80;01/07/2026\r\n"_s.toUtf8());
+        QWidget elsewhere;
+        QCOMPARE(shownModel(&elsewhere, &data), &data);
+        QCOMPARE(shownModel(button, nullptr), nullptr);
+    }
+
     // The actions ask for the file; a name without extension gets the format's.
     void saveActionsAskForTheFile_data()
     {
@@ -483,6 +533,60 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), written.isEmpty() ? QStringList() : QStringList{ written });
         if (!written.isEmpty())
             QCOMPARE(preview.statusText(), u"Arquivo gravado: %1"_s.arg(dir.filePath(written)));
+    }
+
+    // The dialogs offer the report's title and the day, not one name for every report.
+    void fileNameOfferedIsTheTitleAndDate()
+    {
+        ReportDocument doc = document({ { u"Cliente"_s, u"MÓVEIS ALFA"_s } });
+        TextItem title = std::get<TextItem>(doc.pages()[0].items[0]);
+        title.text = u"RELAÇÃO DE CLIENTES / REGIÃO"_s;
+        title.font.setPointSize(16);
+        doc.pages()[0].items.push_back(title);
+        const QDate day(2026, 12, 16);
+        ReportPreview preview(doc);
+        QCOMPARE(preview.reportTitle(), u"RELAÇÃO DE CLIENTES / REGIÃO"_s);
+        QCOMPARE(preview.suggestedFileName(day), u"relacao-de-clientes-regiao-2026-12-16"_s);
+        doc.setTitle(u"Posição de Contas a Receber"_s);
+        QCOMPARE(ReportPreview(doc).suggestedFileName(day), u"posicao-de-contas-a-receber-2026-12-16"_s);
+        const ReportDocument empty(QPageSize(QPageSize::A4), QPageLayout::Portrait);
+        QCOMPARE(ReportPreview(empty).suggestedFileName(day), u"relatorio-2026-12-16"_s);
+
+        bool offered = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            const QString expected = preview.suggestedFileName(QDate::currentDate()) + u".pdf"_s;
+            offered = dialog->selectedFiles().value(0).endsWith(expected);
+            dialog->reject();
+        });
+        preview.actSavePdf->trigger();
+        QVERIFY(offered);
+    }
+
+    // On a 1366-pixel notebook the preview takes the screen and its toolbar
+    // keeps every action in sight, with a word in a find box wide enough for a name.
+    void fitsANotebookScreen()
+    {
+        // The program's icons, as its start-up sets them.
+        Q_INIT_RESOURCE(resources);
+        QIcon::setThemeSearchPaths({ u":/icons"_s });
+        QIcon::setThemeName(u"Adwaita"_s);
+        const ReportDocument doc = document({ { u"linha"_s }, { u"linha"_s } });
+        QStandardItemModel *data = model({ u"A"_s }, { { u"1"_s } }, this);
+        QCOMPARE(ReportPreview(doc, data).geometry(), QGuiApplication::primaryScreen()->availableGeometry());
+        ShownPreview shown(doc, data);
+        ReportPreview &preview = shown.preview;
+        preview.resize(1366, 700);
+        preview.edFind->setText(u"MÓVEIS ALFA LTDA"_s);
+        QTRY_VERIFY(preview.edFind->width() >= preview.edFind->fontMetrics().horizontalAdvance(u"MÓVEIS ALFA LTDA"_s));
+        auto *bar = preview.findChild<QToolBar *>(u"barPreview"_s);
+        for (QAction *action : bar->actions()) {
+            QWidget *button = bar->widgetForAction(action);
+            if (button && !action->isSeparator() && action->isVisible())
+                QVERIFY2(button->isVisible() && button->geometry().right() < bar->width(), qPrintable(action->text()));
+        }
     }
 
     void csvNeedsData()

@@ -110,6 +110,7 @@ private slots:
     void columnsShowTheirContent();
     void lastColumnReachesTheEdge();
     void headersBeforeTheFirstOpen();
+    void fittedColumnsKeepTheirCaptions();
     void firstRowsReadSizeTheColumns();
     void hiddenPageSizedWhenShown();
     void oneHighlightedRow_data();
@@ -182,6 +183,31 @@ void tst_GridTableView::headersBeforeTheFirstOpen()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QCOMPARE(view.model()->headerData(0, Qt::Horizontal).toString(), u"Texto do cliente"_s);
     QTRY_VERIFY(view.horizontalHeader()->sectionSize(0) > textWidth(*view.horizontalHeader(), u"Texto do cliente"_s));
+}
+
+// Columns fitted to a view too narrow for their captions keep them whole
+// and the view scrolls; where they fit, they fill it.
+void tst_GridTableView::fittedColumnsKeepTheirCaptions()
+{
+    auto table = messages();
+    DataSource source(table.get());
+    GridTableView view;
+    view.setDataSource(&source);
+    view.setGridColumns({ { u"BO_LIDA"_s, u"Peso bruto Kg"_s, 10 },
+                          { u"CNPJ"_s, u"Total produto"_s, 10 },
+                          { u"ASSUNTO"_s, u"Assunto"_s, 200 } });
+    view.setColumnAutoWidth(true);
+    view.resize(240, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QHeaderView *header = view.horizontalHeader();
+    for (const QString &caption : { u"Peso bruto Kg"_s, u"Total produto"_s }) {
+        const int section = caption == u"Peso bruto Kg" ? 0 : 1;
+        QTRY_VERIFY2(header->sectionSize(section) > textWidth(*header, caption), qPrintable(caption));
+    }
+    QTRY_VERIFY(view.horizontalScrollBar()->isVisible());
+    view.resize(1200, 200);
+    QTRY_COMPARE(header->sectionViewportPosition(2) + header->sectionSize(2), view.viewport()->width());
 }
 
 // Opening reads one row; the page the view then reads sizes the columns

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
+#include <QLineEdit>
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -32,6 +33,7 @@ private slots:
     void readableOn();
     void selectedTextIsLegible_data();
     void selectedTextIsLegible();
+    void readOnlyEditsLookReadOnly();
 };
 
 void tst_ProgramStyle::initTestCase()
@@ -210,6 +212,26 @@ void tst_ProgramStyle::selectedTextIsLegible()
             QVERIFY2(ratio >= ProgramStyle::LegibleContrast, qPrintable(QString::number(ratio)));
         }
     }
+}
+
+// A field that cannot be typed into shows the window's colour, not the white
+// of an editable one, and goes back when it becomes editable again.
+void tst_ProgramStyle::readOnlyEditsLookReadOnly()
+{
+    ProgramStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette palette = style.standardPalette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Window, QColor(0xd0, 0xd0, 0xd0));
+    QLineEdit edit;
+    edit.setStyle(&style);
+    edit.setPalette(palette);
+    edit.resize(120, 24);
+    const auto inside = [&edit] { return edit.grab().toImage().pixelColor(edit.width() - 8, edit.height() / 2); };
+    QCOMPARE(inside(), QColor(Qt::white));
+    edit.setReadOnly(true);
+    QCOMPARE(inside(), palette.color(QPalette::Window));
+    edit.setReadOnly(false);
+    QCOMPARE(inside(), QColor(Qt::white));
 }
 
 QTEST_MAIN(tst_ProgramStyle)

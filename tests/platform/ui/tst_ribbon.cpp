@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -212,8 +213,13 @@ void tst_Ribbon::groupFollowsItsToolBar()
     second->setToolBar(hidden);
     QVERIFY(!second->isVisibleTo(&ribbon));
 
+    // Out of the manager and hidden at once; deleted once the event loop runs.
+    const QPointer<ui::Bar> deleted(bar);
     manager.deleteToolBar(bar);
     QCOMPARE(manager.bars(), QList<ui::Bar *>{ hidden });
+    QVERIFY(deleted && deleted->isHidden());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!deleted);
     QCOMPARE(first->toolBar(), nullptr);
 }
 
@@ -225,6 +231,14 @@ void tst_Ribbon::deletedTabLeavesTheRibbon()
     delete first;
     QCOMPARE(ribbon.tabs(), QList<RibbonTab *>{ second });
     QCOMPARE(second->caption(), QStringLiteral("Consultas"));
+
+    // Removed at once, deleted once the event loop runs.
+    const QPointer<RibbonTab> removed(second);
+    ribbon.removeTab(second);
+    QVERIFY(ribbon.tabs().isEmpty());
+    QVERIFY(removed);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!removed);
 }
 
 // The Delphi-named properties reach the accessors they name, the object-typed

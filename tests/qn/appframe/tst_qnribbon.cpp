@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -113,6 +114,7 @@ private slots:
     void mergeOrdersGroupsByTag();
     void mergedBarsAreHiddenAndCopiesRunTheChildActions();
     void closingTheChildRestoresTheEarlierTab();
+    void clickThatSwitchesAndClosesItsFormOutlivesItsButton();
     void plainChildManagerKeepsTheCaptions();
     void eventsSurroundMergeAndRemoval();
     void switchingChildrenKeepsOneSetOfCopies();
@@ -197,6 +199,44 @@ void tst_QNRibbon::closingTheChildRestoresTheEarlierTab()
     QVERIFY(main.manager->bars().isEmpty());
     for (const ui::Bar *bar : childBars)
         QCOMPARE(bar->mergedWith(), nullptr);
+}
+
+// A save that brings another window to the front and then closes its own
+// (the order going back to its call): the clicked button lives until its
+// mouse release returns; the bars and tab it sat on go afterwards.
+void tst_QNRibbon::clickThatSwitchesAndClosesItsFormOutlivesItsButton()
+{
+    MainForm main;
+    main.window.resize(800, 600);
+    main.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main.window));
+    QMdiSubWindow *callWindow = main.open(new ChildForm({ 0 }, { QStringLiteral("toolBarCall") }));
+    auto *order = new ChildForm({ 0, 99 }, { QStringLiteral("toolBarSave"), QStringLiteral("toolBarClose") });
+    QMdiSubWindow *orderWindow = main.open(order);
+    const QPointer<RibbonTab> orderTab(main.ribbon->mergeTab());
+    ui::Bar *save = order->manager->bars().constFirst();
+    const QPointer<ui::Bar> copy(save->mergedWith());
+    copy->show();
+    QAction *salvar = save->actions().constFirst();
+    const QPointer<QToolButton> button(qobject_cast<QToolButton *>(copy->widgetForAction(salvar)));
+    QVERIFY(button && button->isVisible());
+
+    bool aliveAfterSwitch = false;
+    connect(salvar, &QAction::triggered, order, [&] {
+        main.area->setActiveSubWindow(callWindow);
+        aliveAfterSwitch = button && copy && orderTab;
+        orderWindow->close();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    QVERIFY(aliveAfterSwitch);
+    QCOMPARE(order->runs, 1);
+    QCOMPARE(main.area->activeSubWindow(), callWindow);
+    QCOMPARE(main.copyNames(), QStringList{ "CopyOftoolBarCall" });
+    QCOMPARE(main.ribbon->tabs().size(), 3);
+    QVERIFY(!main.ribbon->tabs().contains(orderTab.data()));
+    QTRY_VERIFY(!button && !copy && !orderTab);
+    QCOMPARE(main.area->subWindowList(), QList<QMdiSubWindow *>{ callWindow });
 }
 
 void tst_QNRibbon::plainChildManagerKeepsTheCaptions()

@@ -1,3 +1,4 @@
+#include "platform/data/FbError.h"
 #include "qn/messagebox/MessageService.h"
 #include "qn/messagebox/QNMessageDlg.h"
 
@@ -59,6 +60,8 @@ private slots:
     void serviceShowsTheKindItIsGiven_data();
     void serviceShowsTheKindItIsGiven();
     void detailBehindItsButton();
+    void engineErrorsInPortuguese_data();
+    void engineErrorsInPortuguese();
 };
 
 void tst_QNMessageDlg::retiraMensagem_data()
@@ -356,6 +359,125 @@ void tst_QNMessageDlg::detailBehindItsButton()
 
     const auto plain = CreateMensagemDialog(QStringLiteral("Falhou"), mtError, mbOK, mbOK);
     QVERIFY(!plain->findChild<QPushButton *>(QStringLiteral("Detalhes")));
+}
+
+void tst_QNMessageDlg::engineErrorsInPortuguese_data()
+{
+    QTest::addColumn<qint64>("code");
+    QTest::addColumn<QList<qint64>>("codes");
+    QTest::addColumn<QString>("engineText");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("expected");
+
+    const QList<qint64> arith{ 335544321, 335544916 };
+    QTest::newRow("overflow of a field")
+        << qint64(335544321) << arith
+        << "arithmetic exception, numeric overflow, or string truncation\n-numeric value is out of range"
+        << "VL_TOTAL_LIQUIDO"
+        << "21.474.836,47"
+        << "Total líquido"
+        << "O valor do campo \"Total líquido\" passa do limite de 21.474.836,47.";
+    QTest::newRow("overflow, no caption: the column")
+        << qint64(335544321) << arith
+        << "arithmetic exception, numeric overflow, or string truncation\n-numeric value is out of range"
+        << "QTDE"
+        << "999"
+        << ""
+        << "O valor do campo \"QTDE\" passa do limite de 999.";
+    QTest::newRow("overflow in the engine")
+        << qint64(335544321) << arith
+        << "arithmetic exception, numeric overflow, or string truncation\n-numeric value is out of range"
+        << ""
+        << ""
+        << ""
+        << "Um valor passa do limite que o banco de dados aceita.";
+    QTest::newRow("truncation")
+        << qint64(335544321) << QList<qint64>{ 335544321, 335544914 }
+        << "arithmetic exception, numeric overflow, or string truncation\n-string right truncation\n"
+           "-expected length 60, actual 61"
+        << "RAZAO_SOCIAL"
+        << "60"
+        << "Razão social"
+        << "O campo \"Razão social\" aceita até 60 caracteres.";
+    QTest::newRow("key violation names the table's caption")
+        << qint64(335544665) << QList<qint64>{ 335544665 }
+        << "violation of PRIMARY or UNIQUE KEY constraint \"PK_PEDIDO\" on table \"PEDIDO\"\n"
+           "-Problematic key value is (\"ID_PEDIDO\" = -26021009000045)"
+        << ""
+        << ""
+        << ""
+        << "Registro já cadastrado em \"Pedidos\".";
+    QTest::newRow("key violation, table without a caption")
+        << qint64(335544665) << QList<qint64>{ 335544665 }
+        << "violation of PRIMARY or UNIQUE KEY constraint \"PK_X\" on table \"XPTO\""
+        << ""
+        << ""
+        << ""
+        << "Registro já cadastrado em \"XPTO\".";
+    QTest::newRow("reference")
+        << qint64(335544466) << QList<qint64>{ 335544466 }
+        << "violation of FOREIGN KEY constraint \"FK_ITEM\" on table \"PEDIDO_ITEM\""
+        << ""
+        << ""
+        << ""
+        << "O registro de \"Itens do pedido\" está ligado a outro que não existe, ou que ainda o usa.";
+    QTest::newRow("lock conflict") << qint64(335544345) << QList<qint64>{ 335544345, 335544336 }
+                                   << "lock conflict on no wait transaction\n-deadlock"
+                                   << ""
+                                   << ""
+                                   << "" << RegistroAlterado();
+    QTest::newRow("anything else") << qint64(335544569) << QList<qint64>{ 335544569 }
+                                   << "Dynamic SQL Error\n-SQL error code = -204\n-Table unknown\n-PEDIDOX"
+                                   << ""
+                                   << ""
+                                   << ""
+                                   << "O banco de dados recusou a operação.";
+}
+
+// Each kind of engine error in Portuguese, as an error and as the text a
+// caller passed on; its codes, text and statement only under "Detalhes".
+void tst_QNMessageDlg::engineErrorsInPortuguese()
+{
+    QFETCH(qint64, code);
+    QFETCH(QList<qint64>, codes);
+    QFETCH(QString, engineText);
+    QFETCH(QString, column);
+    QFETCH(QString, limit);
+    QFETCH(QString, caption);
+    QFETCH(QString, expected);
+    SetTableCaptions([](const QString &table) {
+        return table == u"PEDIDO"     ? QStringLiteral("Pedidos")
+            : table == u"PEDIDO_ITEM" ? QStringLiteral("Itens do pedido")
+                                      : QString();
+    });
+    FbError error(code, -1, engineText, QStringLiteral("INSERT INTO \"PEDIDO\" (ID_PEDIDO) VALUES (?)"), codes);
+    if (!column.isEmpty())
+        error.setRefusedValue(column, limit);
+    error.setCaption(caption);
+    QCOMPARE(MensagemErro(error), expected);
+
+    QList<MessageRequest> seen;
+    TMessageService service;
+    service.setMessages([&](const MessageRequest &request) {
+        seen << request;
+        return int(mrOk);
+    });
+    service.ShowError(error, mtWarning);
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].text, expected);
+    QVERIFY(seen[0].detail.contains(engineText));
+    QVERIFY(seen[0].detail.contains(u"INSERT INTO"));
+
+    // Passed on as text: worded by the kind the text shows (no field then).
+    if (column.isEmpty()) {
+        service.Mensagem(error.message(), mtWarning);
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen[1].text, expected);
+        QCOMPARE(seen[1].detail, error.message());
+    }
+    SetTableCaptions({});
 }
 
 QTEST_MAIN(tst_QNMessageDlg)

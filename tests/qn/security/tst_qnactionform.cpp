@@ -252,6 +252,89 @@ private slots:
         s.manager.ExecuteLogoutInSilent();
         QVERIFY(!form.actionForm->IsActionEnabled(u"actAdd"_s));
     }
+
+    // While held, an action follows the rules' last wish both ways; it gets
+    // that back when the right comes.
+    void heldActionKeepsTheRulesLastWish()
+    {
+        Security s;
+        Form form(u"FCliente"_s);
+        QAction *remove = form.add(u"actRemove"_s, u"Cadastro"_s);
+        QAction *print = form.add(u"actPrint"_s, u"Relatórios"_s);
+        form.actionForm->setSecurityControlManager(&s.manager);
+        TUser user;
+        user.Login = u"MARIA"_s;
+        s.login(user);
+        form.actionForm->LoadActions();
+        QVERIFY(!remove->isEnabled() && !print->isEnabled());
+
+        remove->setEnabled(true); // the rules enable, then disable
+        remove->setEnabled(false);
+        print->setEnabled(false); // and disable, then enable
+        print->setEnabled(true);
+        QVERIFY(!remove->isEnabled() && !print->isEnabled());
+
+        TUser admin;
+        admin.Login = u"ADMIN"_s;
+        admin.IsAdmin = true;
+        s.login(admin);
+        form.actionForm->LoadActions();
+        QVERIFY(!remove->isEnabled());
+        QVERIFY(print->isEnabled());
+        remove->setEnabled(true);
+        QVERIFY(remove->isEnabled());
+        QCOMPARE(form.actionList->actions().size(), 2); // both back in the form's group
+
+        TUser other;
+        other.Login = u"JOAO"_s;
+        s.login(other);
+        form.actionForm->LoadActions(); // held again
+        QVERIFY(!remove->isEnabled() && !print->isEnabled());
+    }
+
+    // A user who may not save starts no record; Cancelar is left to the
+    // rules, so a record in edit can always be left.
+    void withoutSaveNoRecordIsStarted_data()
+    {
+        QTest::addColumn<QStringList>("granted");
+        QTest::addColumn<QStringList>("enabled");
+        const QStringList all{ u"actAdd"_s, u"actEditCliente"_s, u"actSave"_s, u"actCancel"_s, u"actPrint"_s };
+        QTest::newRow("no save") << QStringList{ u"actAdd"_s, u"actEditCliente"_s, u"actPrint"_s }
+                                 << QStringList{ u"actCancel"_s, u"actPrint"_s };
+        QTest::newRow("save, no cancel") << QStringList{ u"actAdd"_s, u"actEditCliente"_s, u"actSave"_s }
+                                         << QStringList{ u"actAdd"_s, u"actEditCliente"_s, u"actSave"_s,
+                                                         u"actCancel"_s };
+        QTest::newRow("all") << all << all;
+    }
+
+    void withoutSaveNoRecordIsStarted()
+    {
+        QFETCH(QStringList, granted);
+        QFETCH(QStringList, enabled);
+        Security s;
+        Form form(u"FCliente"_s);
+        QList<QAction *> actions;
+        for (const QString &name : { u"actAdd"_s, u"actEditCliente"_s, u"actSave"_s, u"actCancel"_s, u"actPrint"_s })
+            actions << form.add(name, u"Cadastro"_s);
+        form.actionForm->setSecurityControlManager(&s.manager);
+        form.actionForm->LoadActions();
+        TUser user;
+        user.Login = u"MARIA"_s;
+        for (const TUserAction &action : s.data.GetResourceActions(s.resource(u"FCliente"_s))) {
+            if (granted.contains(action.name))
+                user.Actions.push_back(action);
+        }
+        s.login(user);
+        form.actionForm->LoadActions();
+        for (QAction *action : std::as_const(actions))
+            action->setEnabled(true); // the rules of a record being edited
+        QStringList found;
+        for (const QAction *action : std::as_const(actions)) {
+            if (action->isEnabled())
+                found << action->objectName();
+        }
+        QCOMPARE(found, enabled);
+    }
 };
 
 QTEST_MAIN(tst_QNActionForm)

@@ -243,7 +243,7 @@ private slots:
             QVERIFY(accepted);
         } catch (const QNDateUtil::EConvertError &error) {
             QVERIFY(!accepted);
-            QCOMPARE(error.message(), QStringLiteral("''%1'' is not a valid date").arg(text));
+            QCOMPARE(error.message(), QStringLiteral("'%1' não é uma data válida.").arg(text));
         }
     }
 
@@ -347,17 +347,17 @@ private slots:
         QTest::newRow("time") << value << QList<int>{ -1, -1, -1, 23, 59, 59, 999 } << endOf(2024, 2, 10) << QString();
         QTest::newRow("all") << value << QList<int>{ 1999, 12, 31, 0, 0, 0, 0 } << at(1999, 12, 31) << QString();
         QTest::newRow("30 Feb") << value << QList<int>{ -1, -1, 30, -1, -1, -1, -1 } << QDateTime()
-                                << QStringLiteral("''2024/2/30 10:20:30,400'' is not a valid date and time");
+                                << QStringLiteral("'2024/2/30 10:20:30,400' não é uma data e hora válida.");
         QTest::newRow("hour 24") << value << QList<int>{ -1, -1, -1, 24, 0, -1, -1 } << QDateTime()
-                                 << QStringLiteral("''2024/2/10 24:0:30,400'' is not a valid date and time");
+                                 << QStringLiteral("'2024/2/10 24:0:30,400' não é uma data e hora válida.");
         QTest::newRow("year 10000") << value << QList<int>{ 10000, -1, -1, -1, -1, -1, 1000 } << QDateTime()
-                                    << QStringLiteral("''10000/2/10 10:20:30,1000'' is not a valid date and time");
+                                    << QStringLiteral("'10000/2/10 10:20:30,1000' não é uma data e hora válida.");
         QTest::newRow("empty value, date given")
             << QDateTime() << QList<int>{ 2024, 3, 15, -1, -1, -1, -1 } << at(2024, 3, 15) << QString();
         QTest::newRow("empty value is 30 Dec 1899")
             << QDateTime() << QList<int>{ -1, -1, -1, 12, -1, -1, -1 } << at(1899, 12, 30, 12) << QString();
         QTest::newRow("empty value refused") << QDateTime() << QList<int>{ -1, 2, 30, -1, -1, -1, -1 } << QDateTime()
-                                             << QStringLiteral("''?/2/30 ?:?:?,?'' is not a valid date and time");
+                                             << QStringLiteral("'?/2/30 ?:?:?,?' não é uma data e hora válida.");
     }
 
     void replaceDateTimeParts()

@@ -71,6 +71,46 @@ private slots:
                  u"Bia|9|TRUE|Sextas."_s);
     }
 
+    // What the form makes read-only takes no typing whatever the dataset's
+    // state: the key in insert and in edit, with autoEdit on or off.
+    void formReadOnlyTakesNoTyping_data()
+    {
+        QTest::addColumn<DataSetState>("estado");
+        QTest::addColumn<bool>("autoEdit");
+        QTest::newRow("browse, autoEdit") << DataSetState::Browse << true;
+        QTest::newRow("edit") << DataSetState::Edit << false;
+        QTest::newRow("insert") << DataSetState::Insert << false;
+        QTest::newRow("insert, autoEdit") << DataSetState::Insert << true;
+    }
+
+    void formReadOnlyTakesNoTyping()
+    {
+        QFETCH(DataSetState, estado);
+        QFETCH(bool, autoEdit);
+        DataEditFixture data;
+        data.source.setAutoEdit(autoEdit);
+        Form form(data);
+        TQNDataBinding::BindChildren(form.widget, &data.source);
+        data.show(&form.widget);
+        if (estado == DataSetState::Edit)
+            data.query.edit();
+        else if (estado == DataSetState::Insert)
+            data.query.append();
+        QCOMPARE(data.query.state(), estado);
+
+        QStringList digitaveis;
+        for (QLineEdit *edit : { form.ui.edId, static_cast<QLineEdit *>(form.ui.edValor) }) {
+            const QString antes = edit->text();
+            edit->setFocus();
+            QTest::keyClicks(edit, u"12"_s);
+            QTest::keyClick(edit, Qt::Key_Delete);
+            if (!edit->isReadOnly() || edit->text() != antes)
+                digitaveis << edit->objectName();
+        }
+        QCOMPARE(digitaveis, QStringList());
+        QVERIFY(!form.ui.edNome->isReadOnly()); // the others still take typing
+    }
+
     void bindsBeforeTheQueryOpens()
     {
         DataEditFixture data;
@@ -81,6 +121,32 @@ private slots:
         form.closed.open();
         QCOMPARE(form.ui.edNome->text(), u"Ana"_s);
         QCOMPARE(form.ui.cbAtivo->currentText(), u"Não"_s);
+    }
+
+    // A field without a caption of its own takes the label the form shows
+    // beside its control, opened or not yet: refusals name it so.
+    void fieldsTakeTheFormsCaptions()
+    {
+        DataEditFixture data;
+        Form form(data);
+        TQNDataBinding::BindChildren(form.widget, &form.closedSource);
+        form.closed.open();
+        QCOMPARE(form.closed.fieldByName(u"NOME").displayLabel(), u"Nome"_s);
+        QCOMPARE(form.closed.fieldByName(u"QTD").displayLabel(), u"Quantidade"_s);
+        QCOMPARE(form.closed.fieldByName(u"CPF").displayLabel(), u"CPF"_s); // no label beside it
+
+        data.query.fieldByName(u"ID").setDisplayLabel(u"Identificador"_s); // declared: kept
+        Form opened(data);
+        TQNDataBinding::BindChildren(opened.widget, &data.source);
+        QCOMPARE(data.query.fieldByName(u"ID").displayLabel(), u"Identificador"_s);
+        data.query.edit();
+        try {
+            data.query.fieldByName(u"NOME").setAsString(u"Ana 😀"_s);
+            QFAIL("an emoji was stored");
+        } catch (const Exception &refused) {
+            QVERIFY2(refused.message().startsWith(u"O campo \"Nome\" não aceita"_s), qPrintable(refused.message()));
+        }
+        data.query.cancel();
     }
 
     // A typo in the form fails when it is bound, naming the control.

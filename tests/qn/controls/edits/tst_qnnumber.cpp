@@ -67,8 +67,8 @@ private slots:
     void typedKeys_data();
     void typedKeys();
     void groupedWhileTyping();
-    void leavingBringsIntoRange();
-    void leavingOutOfRangeWithCheck();
+    void leavingOutOfRangeIsRefused_data();
+    void leavingOutOfRangeIsRefused();
     void pasteThatIsNoNumberIsUndone();
     void unreadableTextKeepsTheLastValue();
     void enterAndArrowsMoveTheFocus();
@@ -311,42 +311,55 @@ void tst_QNNumber::groupedWhileTyping()
     QCOMPARE(edit.text(), QStringLiteral("1.234.567,5"));
 }
 
-void tst_QNNumber::leavingBringsIntoRange()
+void tst_QNNumber::leavingOutOfRangeIsRefused_data()
 {
-    Form form;
-    QVERIFY(QTest::qWaitForWindowActive(&form.window));
-    TQNNumber &edit = *form.edit;
-    edit.setMaxValue(100);
-    QSignalSpy exits(&edit, &TQNCustomComboEdit::exited);
-    type(edit, QStringLiteral("500"));
-    QCOMPARE(edit.text(), QStringLiteral("500"));
-    form.other->setFocus(Qt::TabFocusReason);
-    QCOMPARE(edit.value(), 100.0);
-    QCOMPARE(edit.text(), QStringLiteral("100"));
-    QCOMPARE(exits.size(), 1);
-    QCOMPARE(edit.asInteger(), 100);
+    QTest::addColumn<double>("minValue");
+    QTest::addColumn<double>("maxValue");
+    QTest::addColumn<bool>("checkOnExit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("past the maximum") << 0.0 << 100.0 << false << "500"
+                                      << "O valor deve estar entre 0,00 e 100,00.";
+    QTest::newRow("with CheckOnExit") << 0.0 << 100.0 << true << "500"
+                                      << "O valor deve estar entre 0,00 e 100,00.";
+    QTest::newRow("discount below -100 %") << -100.0 << 99999.99 << false << "-150"
+                                           << "O valor deve estar entre -100,00 e 99.999,99.";
 }
 
-void tst_QNNumber::leavingOutOfRangeWithCheck()
+// A value outside the range is never cut to it without a word: leaving is
+// refused, the text kept, whatever CheckOnExit says.
+void tst_QNNumber::leavingOutOfRangeIsRefused()
 {
+    QFETCH(double, minValue);
+    QFETCH(double, maxValue);
+    QFETCH(bool, checkOnExit);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
     ShownMessages shown;
     Form form;
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
     TQNNumber &edit = *form.edit;
-    edit.setMaxValue(100);
-    edit.setCheckOnExit(true);
+    edit.setMinValue(minValue);
+    edit.setMaxValue(maxValue);
+    edit.setCheckOnExit(checkOnExit);
     QSignalSpy exits(&edit, &TQNCustomComboEdit::exited);
-    type(edit, QStringLiteral("500"));
+    type(edit, typed);
     form.other->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(edit.hasFocus());
     QTest::qWait(20);
-    QCOMPARE(shown.texts, QStringList{ QStringLiteral("Value must be between 0,00 and 100,00") });
-    QCOMPARE(edit.selectedText(), QStringLiteral("500"));
+    QCOMPARE(shown.texts, QStringList{ message });
+    QCOMPARE(edit.selectedText(), typed);
     QCOMPARE(exits.size(), 0);
 
     // A post from a toolbar action runs the same check.
     QVERIFY(!QNExitCheck::CheckBeforePost(form.window));
     QCOMPARE(shown.texts.size(), 2);
+
+    // Within the range it leaves.
+    type(edit, QStringLiteral("50"));
+    form.other->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(exits.size(), 1);
+    QCOMPARE(edit.value(), 50.0);
 }
 
 void tst_QNNumber::pasteThatIsNoNumberIsUndone()
@@ -374,7 +387,7 @@ void tst_QNNumber::unreadableTextKeepsTheLastValue()
     edit.setMinValue(5);
     edit.setValue(42);
     edit.QLineEdit::setText(QStringLiteral("1-2"));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not a valid floating point value")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("não é um número válido")));
     QCOMPARE(edit.value(), 42.0);
 }
 

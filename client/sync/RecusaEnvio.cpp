@@ -1,0 +1,112 @@
+#include "client/sync/RecusaEnvio.h"
+
+#include "platform/data/FbStatement.h"
+#include "platform/data/FbTransaction.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int MaximoListado = 20;
+
+QString nomeCitado(QString nome)
+{
+    return u'"' + nome.replace(u'"', u"\"\""_s) + u'"';
+}
+
+// A call by its number and customer, as far as this database still holds it.
+QString descreverAtendimento(FbTransaction &transacao, qint64 idAtendimento)
+{
+    FbStatement atendimento(transacao,
+                            u"SELECT C.RAZAO_SOCIAL FROM ATENDIMENTO A "
+                            u"LEFT JOIN CLIENTE C ON C.ID_PESSOA = A.ID_PESSOA "
+                            u"WHERE A.ID_ATENDIMENTO = :ID"_s);
+    atendimento.setInt64(u"ID", idAtendimento);
+    atendimento.open();
+    if (!atendimento.fetch())
+        return u"atendimento %1 (que não existe mais neste computador)"_s.arg(idAtendimento);
+    const QString cliente = atendimento.getString(0).trimmed();
+    return cliente.isEmpty() ? u"atendimento %1"_s.arg(idAtendimento)
+                             : u"atendimento %1 do cliente %2"_s.arg(QString::number(idAtendimento), cliente);
+}
+
+QString descreverPedido(FbTransaction &transacao, qint64 idPedido)
+{
+    FbStatement pedido(transacao,
+                       u"SELECT P.NR_PEDIDO, C.RAZAO_SOCIAL FROM PEDIDO P "
+                       u"LEFT JOIN CLIENTE C ON C.ID_PESSOA = P.ID_PESSOA WHERE P.ID_PEDIDO = :ID"_s);
+    pedido.setInt64(u"ID", idPedido);
+    pedido.open();
+    if (!pedido.fetch())
+        return u"pedido de código %1 (que não existe mais neste computador)"_s.arg(idPedido);
+    const QString numero = pedido.isNull(0) ? QString::number(idPedido) : QString::number(pedido.getInt64(0));
+    const QString cliente = pedido.getString(1).trimmed();
+    return cliente.isEmpty() ? u"pedido nº %1"_s.arg(numero) : u"pedido nº %1 do cliente %2"_s.arg(numero, cliente);
+}
+
+// One row, by what tells it to the user: its order, its call, else its key.
+QString descreverLinha(FbTransaction &transacao, const QHash<QString, QVariant> &linha, const QStringList &chave)
+{
+    if (!linha.value(u"ID_PEDIDO"_s).isNull())
+        return descreverPedido(transacao, linha.value(u"ID_PEDIDO"_s).toLongLong());
+    if (!linha.value(u"ID_ATENDIMENTO"_s).isNull())
+        return descreverAtendimento(transacao, linha.value(u"ID_ATENDIMENTO"_s).toLongLong());
+    const QString cliente = linha.value(u"RAZAO_SOCIAL"_s).toString().trimmed();
+    QStringList partes;
+    for (const QString &coluna : chave)
+        partes += u"%1 = %2"_s.arg(coluna, linha.value(coluna).toString());
+    const QString registro = u"registro "_s + partes.join(u", "_s);
+    return cliente.isEmpty() ? registro : u"cliente %1 (%2)"_s.arg(cliente, registro);
+}
+
+QHash<QString, QVariant> linhaAtual(const FbStatement &consulta)
+{
+    QHash<QString, QVariant> linha;
+    for (int i = 0; i < consulta.columnCount(); ++i)
+        linha.insert(consulta.column(i).name.toUpper(), consulta.value(i));
+    return linha;
+}
+
+} // namespace
+
+QString DescreverRecusaEnvio(FbTransaction &transacao, const TSyncronismTable &tabela,
+                             const QHash<QString, QVariant> &chave, qint64 idSincronismo)
+{
+    const QString legenda = tabela.DisplayLabel.isEmpty() ? tabela.TableName : tabela.DisplayLabel;
+    if (!chave.isEmpty()) {
+        // The row as this database holds it (its order or call may not be in the key).
+        QStringList colunas = chave.keys();
+        colunas.sort();
+        QStringList condicoes;
+        for (const QString &coluna : colunas)
+            condicoes += u"%1 = :K_%2"_s.arg(nomeCitado(coluna), QString::number(condicoes.size()));
+        FbStatement consulta(
+            transacao, u"SELECT * FROM %1 WHERE %2"_s.arg(nomeCitado(tabela.TableName), condicoes.join(u" AND "_s)));
+        for (qsizetype i = 0; i < colunas.size(); ++i)
+            consulta.setValue(u"K_"_s + QString::number(i), chave.value(colunas[i]));
+        consulta.open();
+        QHash<QString, QVariant> linha = consulta.fetch() ? linhaAtual(consulta) : QHash<QString, QVariant>();
+        for (auto it = chave.cbegin(); it != chave.cend(); ++it)
+            linha.insert(it.key(), it.value());
+        return u"Registro recusado (%1): %2."_s.arg(legenda, descreverLinha(transacao, linha, colunas));
+    }
+
+    FbStatement pendentes(
+        transacao,
+        u"SELECT * FROM %1 WHERE %2 = :ID"_s.arg(nomeCitado(tabela.TableName), nomeCitado(tabela.ColumnSyncronism)));
+    pendentes.setInt64(u"ID", idSincronismo);
+    pendentes.open();
+    QStringList linhas;
+    int total = 0;
+    while (pendentes.fetch()) {
+        if (++total <= MaximoListado)
+            linhas += u"- "_s + descreverLinha(transacao, linhaAtual(pendentes), { pendentes.column(0).name });
+    }
+    if (total == 0)
+        return {};
+    if (total > MaximoListado)
+        linhas += u"- e mais %1"_s.arg(total - MaximoListado);
+    return u"Registros de %1 que estavam sendo enviados:\n"_s.arg(legenda) + linhas.join(u'\n');
+}

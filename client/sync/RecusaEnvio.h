@@ -1,0 +1,18 @@
+#pragma once
+
+#include "client/sync/TabelasSincronismo.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+class FbTransaction;
+
+// What a user reads about a send the company server refused, to be put
+// after the server's answer: the record the answer names (its key, given as
+// CHAVE_<column> values) as the user knows it: a service call by its number
+// and customer, an order by its number. When the answer names no record, the
+// table and the rows of it that were being sent (at most 20 listed). Raises
+// FbError when the rows cannot be read.
+QString DescreverRecusaEnvio(FbTransaction &transacao, const TSyncronismTable &tabela,
+                             const QHash<QString, QVariant> &chave, qint64 idSincronismo);

@@ -1,0 +1,164 @@
+#include "platform/data/DataSetModel.h"
+#include "platform/data/EditMask.h"
+#include "platform/data/FormatDateTime.h"
+#include "platform/data/FormatFloat.h"
+#include "platform/data/MemTable.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// How grids, printouts and exports show numbers, dates and document numbers
+// without a format of the screen's own.
+class tst_DisplayFormats : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void numbersShowTheirDecimals_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("edited");
+        QTest::newRow("money") << u"VALOR"_s << 2 << QString() << u"5482,97"_s << u"5.482,97"_s << u"5482,97"_s;
+        QTest::newRow("whole money") << u"VL_TOTAL"_s << 2 << QString() << u"2190"_s << u"2.190,00"_s << u"2190"_s;
+        QTest::newRow("zero") << u"PC_DESCONTO"_s << 2 << QString() << u"0"_s << u"0,00"_s << u"0"_s;
+        QTest::newRow("negative") << u"SALDO"_s << 2 << QString() << u"-1234,5"_s << u"-1.234,50"_s << u"-1234,5"_s;
+        QTest::newRow("weight") << u"PESO_BRUTO"_s << 3 << QString() << u"4749,75"_s << u"4.749,750"_s << u"4749,75"_s;
+        QTest::newRow("integer scale") << u"CODIGO"_s << 0 << QString() << u"1234"_s << u"1234"_s << u"1234"_s;
+        QTest::newRow("pieces") << u"QT_PECAS"_s << 2 << QString() << u"2"_s << u"2"_s << u"2"_s;
+        QTest::newRow("quantity") << u"QUANT"_s << 3 << QString() << u"1500,5"_s << u"1.500,5"_s << u"1500,5"_s;
+        QTest::newRow("own format") << u"VALOR"_s << 2 << u"0.0"_s << u"2,25"_s << u"2,3"_s << u"2,3"_s;
+        QTest::newRow("money format") << u"VALOR"_s << 4 << MoneyFormat << u"1260,6"_s << u"1.260,60"_s
+                                      << u"1.260,60"_s;
+    }
+    void numbersShowTheirDecimals()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, scale);
+        QFETCH(QString, format);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, edited);
+        MemTable table;
+        table.fieldDefs().add(FieldDef{ name, FieldType::Numeric, 0, 15, scale });
+        table.createTable();
+        Field &valor = table.fieldByName(name);
+        valor.setDisplayFormat(format);
+        table.open();
+        table.append();
+        valor.setAsString(stored);
+        QCOMPARE(valor.displayText(), shown);
+        QCOMPARE(valor.text(), edited);
+        QCOMPARE(valor.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    }
+
+    void dateTimeColumnsByCaption_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("date") << u"Data Última Compra"_s << u"dd/mm/yyyy"_s;
+        QTest::newRow("abbreviated date") << u"Dt. Emissão"_s << u"dd/mm/yyyy"_s;
+        QTest::newRow("date and time") << u"Data e hora"_s << u"dd/mm/yyyy hh:nn:ss"_s;
+        QTest::newRow("dh") << u"Dh.Inicio"_s << u"dd/mm/yyyy hh:nn:ss"_s;
+        QTest::newRow("hour") << u"Hora"_s << u"dd/mm/yyyy hh:nn:ss"_s;
+        QTest::newRow("a word starting so") << u"Datação"_s << QString();
+        QTest::newRow("other") << u"Vencimento"_s << QString();
+    }
+    void dateTimeColumnsByCaption()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, format);
+        QCOMPARE(DateTimeFormatForCaption(caption), format);
+    }
+
+    void documentNumbersInTheirMasks_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("cep") << u"CEP"_s << u"89201000"_s << u"89201-000"_s;
+        QTest::newRow("cep formatted already") << u"CEP"_s << u"89201-000"_s << u"89201-000"_s;
+        QTest::newRow("cep short") << u"CEP"_s << u"8920100"_s << u"8920100"_s;
+        QTest::newRow("cnpj") << u"CNPJ"_s << u"12345678000195"_s << u"12.345.678/0001-95"_s;
+        QTest::newRow("cgc holding a cpf") << u"CGC"_s << u"52998224725"_s << u"529.982.247-25"_s;
+        QTest::newRow("cpf of delivery") << u"CPF_ENTREGA"_s << u"52998224725"_s << u"529.982.247-25"_s;
+        QTest::newRow("phone") << u"NR_TELEFONE"_s << u"4730000037"_s << u"(47)3000-0037"_s;
+        QTest::newRow("mobile") << u"CELULAR"_s << u"47991234567"_s << u"(47)99123-4567"_s;
+        QTest::newRow("phone without area") << u"FONE1"_s << u"30000037"_s << u"3000-0037"_s;
+        QTest::newRow("not a document") << u"NUMERO_NOTA"_s << u"12345678"_s << u"12345678"_s;
+        QTest::newRow("a word containing one") << u"CEPO"_s << u"89201000"_s << u"89201000"_s;
+    }
+    void documentNumbersInTheirMasks()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        QCOMPARE(FormatDocumentText(field, value), shown);
+    }
+
+    // Grids and exports show a field by its column's caption; bound edits
+    // keep the stored text, so typing never stores a mask's literals.
+    void gridTextAndEditText()
+    {
+        MemTable table;
+        table.fieldDefs().add(u"CEP"_s, FieldType::String, 9);
+        table.fieldDefs().add(u"DH"_s, FieldType::DateTime);
+        table.createTable();
+        table.open();
+        table.append();
+        table.fieldByName(u"CEP").setAsString(u"89201000"_s);
+        table.fieldByName(u"DH").setAsDateTime(QDateTime(QDate(2026, 7, 1), QTime(0, 0)));
+        table.post();
+        table.fieldByName(u"DH").setDisplayLabel(u"Dh.Conclusão"_s);
+        QCOMPARE(table.fieldByName(u"CEP").displayText(), u"89201000"_s);
+        QCOMPARE(table.fieldByName(u"CEP").listText(), u"89201-000"_s);
+        QCOMPARE(table.fieldByName(u"DH").displayText(), u"01/07/2026"_s);
+        QCOMPARE(table.fieldByName(u"DH").listText(), u"01/07/2026 00:00:00"_s);
+
+        DataSource source(&table);
+        DataSetModel model(&source);
+        model.setColumns({ { u"CEP"_s, u"CEP"_s }, { u"DH"_s, u"Data Última Compra"_s } });
+        QCOMPARE(model.index(0, 0).data().toString(), u"89201-000"_s);
+        QCOMPARE(model.index(0, 1).data().toString(), u"01/07/2026"_s);
+        QCOMPARE(model.index(0, 0).data(Qt::EditRole).toString(), u"89201000"_s);
+    }
+
+    // A grid's listed columns head it before its query first opens and while
+    // it is closed again.
+    void listedColumnsHeadAClosedDataSet()
+    {
+        MemTable table;
+        DataSource source(&table);
+        DataSetModel model(&source);
+        model.setColumns({ { u"RAZSOC"_s, u"Razão Social"_s }, { u"VALOR"_s, {} } });
+        QCOMPARE(model.columnCount(), 2);
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), u"Razão Social"_s);
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), u"VALOR"_s);
+        QCOMPARE(model.rowCount(), 0);
+
+        table.fieldDefs().add(u"RAZSOC"_s, FieldType::String, 40);
+        table.fieldDefs().add(FieldDef{ u"VALOR"_s, FieldType::Numeric, 0, 15, 2 });
+        table.createTable();
+        table.fieldByName(u"VALOR").setDisplayLabel(u"Valor"_s);
+        table.open();
+        table.append();
+        table.fieldByName(u"VALOR").setAsString(u"576,6"_s);
+        table.post();
+        QCOMPARE(model.columnCount(), 2);
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), u"Valor"_s);
+        QCOMPARE(model.index(0, 1).data().toString(), u"576,60"_s);
+
+        table.close();
+        QCOMPARE(model.columnCount(), 2);
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), u"Razão Social"_s);
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), u"Valor"_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_DisplayFormats)
+#include "tst_displayformats.moc"
