@@ -260,28 +260,22 @@ std::optional<QString> ExcluirEnderecoEntrega(FbTransaction &transacao, qint64 i
     if (idEndereco > 0)
         return u"Este endereço foi recebido da empresa e não pode ser excluído. Se ele não for mais utilizado, "
                u"altere o status para INATIVO."_s;
-    {
-        FbStatement pedido(transacao,
-                           u"SELECT FIRST 1 CAST(COALESCE(NR_PEDIDO, ID_PEDIDO) AS VARCHAR(30)) FROM PEDIDO "
-                           u"WHERE ID_ENDERECO_LOCAL_ENTREGA = :ENDERECO AND ID_PEDIDO <> :PEDIDO"_s);
-        pedido.setInt64(u"ENDERECO", idEndereco);
-        pedido.setInt64(u"PEDIDO", idPedido);
-        pedido.open();
-        if (pedido.fetch())
-            return u"Este endereço é o local de entrega do pedido %1 e não pode ser excluído."_s.arg(
-                pedido.getString(0));
-    }
-    {
-        FbStatement assistencia(transacao,
-                                u"SELECT FIRST 1 CAST(ID_ASSISTENCIA AS VARCHAR(30)) FROM ASSISTENCIA "
-                                u"WHERE ID_ENDERECO_ENTREGA = :ENDERECO AND ID_ASSISTENCIA <> :ASSISTENCIA"_s);
-        assistencia.setInt64(u"ENDERECO", idEndereco);
-        assistencia.setInt64(u"ASSISTENCIA", idAssistencia);
-        assistencia.open();
-        if (assistencia.fetch())
-            return u"Este endereço é o local de entrega da assistência %1 e não pode ser excluído."_s.arg(
-                assistencia.getString(0));
-    }
+    // The first other order or request that points at the address, as text.
+    const auto apontado = [&](const QString &sql, qint64 atual) {
+        FbStatement consulta(transacao, sql);
+        consulta.setInt64(u"ENDERECO", idEndereco);
+        consulta.setInt64(u"ATUAL", atual);
+        consulta.open();
+        return consulta.fetch() ? std::optional<QString>(consulta.getString(0)) : std::nullopt;
+    };
+    if (const auto pedido = apontado(u"SELECT FIRST 1 CAST(COALESCE(NR_PEDIDO, ID_PEDIDO) AS VARCHAR(30)) FROM PEDIDO "
+                                     u"WHERE ID_ENDERECO_LOCAL_ENTREGA = :ENDERECO AND ID_PEDIDO <> :ATUAL"_s,
+                                     idPedido))
+        return u"Este endereço é o local de entrega do pedido %1 e não pode ser excluído."_s.arg(*pedido);
+    if (const auto assistencia = apontado(u"SELECT FIRST 1 CAST(ID_ASSISTENCIA AS VARCHAR(30)) FROM ASSISTENCIA "
+                                          u"WHERE ID_ENDERECO_ENTREGA = :ENDERECO AND ID_ASSISTENCIA <> :ATUAL"_s,
+                                          idAssistencia))
+        return u"Este endereço é o local de entrega da assistência %1 e não pode ser excluído."_s.arg(*assistencia);
     transacao.executeImmediate(u"SAVEPOINT EXCLUIR_ENDERECO"_s);
     try {
         for (const QString &tabela : { u"TELEFONE"_s, u"ENDERECO_EMAIL"_s, u"ENDERECO"_s }) {

@@ -1,5 +1,6 @@
 #include "AtendimentoFixture.h"
 #include "support/DeclaredReadOnly.h"
+#include "support/JanelaPrincipalTeste.h"
 #include "support/MessageAnswers.h"
 #include "support/ModelChecks.h"
 
@@ -8,9 +9,7 @@
 #include "client/sales/VisualizarPedidoRegras.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/QueryDataSet.h"
-#include "platform/ui/BarManager.h"
 #include "qn/appframe/QNAction.h"
-#include "qn/appframe/QNRibbon.h"
 #include "qn/appframe/QNTemplateControl.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/archive/QNAttachments.h"
@@ -27,7 +26,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
 using namespace QNMessageDlg;
 using namespace Qt::StringLiterals;
@@ -688,19 +686,9 @@ private slots:
     // as the order's does, once the call is saved.
     void barraDeMotivosSoNoRegistro()
     {
-        QWidget principal;
-        auto *ribbon = new TQNRibbon(&principal);
-        auto *barras = new BarManager(&principal);
-        auto *area = new QMdiArea(&principal);
-        auto *layout = new QVBoxLayout(&principal);
-        layout->addWidget(ribbon);
-        layout->addWidget(area);
-        ribbon->setBarManager(barras);
-        ribbon->Loaded();
-        barras->setMdiArea(area);
-        principal.resize(1200, 800);
-        principal.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&principal));
+        JanelaPrincipalTeste principal;
+        QMdiArea *area = principal.area;
+        QVERIFY(QTest::qWaitForWindowExposed(&principal.janela));
         m_db->run(u"UPDATE REGIAO SET VL_MINIMO_PEDIDO = 0"_s);
 
         TFAtendimento &form = abrirAtendimento(area);

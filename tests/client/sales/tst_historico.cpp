@@ -12,25 +12,22 @@
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/ui/Bar.h"
-#include "platform/ui/BarManager.h"
 #include "qn/appframe/QNAction.h"
-#include "qn/appframe/QNRibbon.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/controls/visual/QNOutlookBar.h"
+#include "support/JanelaPrincipalTeste.h"
 #include "support/MessageAnswers.h"
 #include "support/ScreenTestContext.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -515,27 +512,16 @@ void tst_Historico::resumoMostraSuasBarrasNaFaixa()
 {
     ScreenTestContext db;
     cenarioResumo(db);
-    QWidget principal;
-    auto *ribbon = new TQNRibbon(&principal);
-    auto *barras = new BarManager(&principal);
-    auto *area = new QMdiArea(&principal);
-    auto *layout = new QVBoxLayout(&principal);
-    layout->addWidget(ribbon);
-    layout->addWidget(area);
-    ribbon->setBarManager(barras);
-    ribbon->Loaded();
-    barras->setMdiArea(area);
-    principal.resize(1200, 800);
-    principal.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&principal));
+    JanelaPrincipalTeste principal;
+    QVERIFY(QTest::qWaitForWindowExposed(&principal.janela));
     auto *tela = new TFResumoPedidos(db.context, 1);
-    QMdiSubWindow *janela = area->addSubWindow(tela);
+    QMdiSubWindow *janela = principal.area->addSubWindow(tela);
     janela->show();
-    area->setActiveSubWindow(janela);
+    principal.area->setActiveSubWindow(janela);
     for (ui::Bar *barra : { tela->barSelecaoDados, tela->barPedidos, tela->barImpressao }) {
         QVERIFY2(tela->IsToolBarVisible(barra), qPrintable(barra->objectName()));
         QVERIFY(barra->mergedWith());
-        QVERIFY(barra->mergedWith()->parentWidget()->isVisibleTo(ribbon));
+        QVERIFY(barra->mergedWith()->parentWidget()->isVisibleTo(principal.ribbon));
     }
     tela->cbRegiao->setCurrentIndex(1);
     auto *selecionar = qobject_cast<QToolButton *>(
