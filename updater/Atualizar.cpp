@@ -265,7 +265,7 @@ bool TFAtualizar::confirmarSincronizacao() const
             aviso = QStringLiteral("Existem %1 registros aguardando envio ao servidor.").arg(pendentes);
     } catch (const Exception &erro) {
         aviso = QStringLiteral("Não foi possível verificar os registros aguardando envio ao servidor: %1")
-                    .arg(erro.message());
+                    .arg(QNMessageDlg::MensagemErro(erro));
     }
     return aviso.isEmpty() ? Confirmar(pergunta) : Confirmar(aviso + QLatin1Char('\n') + pergunta, mtWarning);
 }

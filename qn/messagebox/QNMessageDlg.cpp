@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -225,6 +226,16 @@ QString sentence(const EngineRefusal &refusal)
     return QStringLiteral("O banco de dados recusou a operação.");
 }
 
+// The message of an exception a trigger or procedure raised: written for
+// the user, so shown as it is. Empty for any other engine text.
+QString raisedMessage(const QString &engineText)
+{
+    static const QRegularExpression raised(
+        QStringLiteral("^exception \\d+\\s*\\n-?\\s*[A-Za-z0-9_$]+\\s*\\n-?\\s*([^\\n]+)"));
+    const QString message = raised.match(engineText.trimmed()).captured(1).trimmed();
+    return message.startsWith(QLatin1String("At ")) ? QString() : message;
+}
+
 // The engine's message inside the error layout, or an empty text when the
 // text has no such layout.
 QString engineMessageOf(const QString &text)
@@ -252,8 +263,14 @@ QString DetalheMensagem(const QString &msg)
 
 QString RetiraMensagem(const QString &msg)
 {
-    if (const QString engine = engineMessageOf(msg); !engine.isEmpty())
-        return sentence({ kindOfText(engine), tableOfText(engine), {}, {} });
+    if (const QString engine = engineMessageOf(msg); !engine.isEmpty()) {
+        // What the caller said before the engine's text stays.
+        const qsizetype layout = msg.indexOf(QLatin1String("ISC ERROR"));
+        const QString before = msg.left(std::max<qsizetype>(layout, 0)).trimmed();
+        const QString raised = raisedMessage(engine);
+        const QString said = raised.isEmpty() ? sentence({ kindOfText(engine), tableOfText(engine), {}, {} }) : raised;
+        return before.isEmpty() ? said : before + u' ' + said;
+    }
     QString text = msg;
     for (const char *prefix : { "ORA-20001: ", "ORA-20002: ", "ORA-20005: " })
         text = QNFunctions::SearchAndReplace(text, QLatin1String(prefix), QString());
@@ -303,6 +320,8 @@ QString MensagemErro(const Exception &error)
         refusal.kind = EngineRefusal::Conflict;
         break;
     case FbError::Kind::Other:
+        if (const QString raised = raisedMessage(engine->engineText()); !raised.isEmpty())
+            return RetiraMensagem(raised);
         refusal.kind = kindOfText(engine->engineText());
         break;
     }

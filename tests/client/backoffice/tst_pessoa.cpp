@@ -238,7 +238,7 @@ private slots:
         MessageAnswers respostas({ mrOk, mrYes });
         form.actSave->trigger();
         QCOMPARE(respostas.texts().size(), 1);
-        QVERIFY2(respostas.texts().first().contains(u"\"RAZAO_SOCIAL\""_s), qPrintable(respostas.texts().first()));
+        QVERIFY2(respostas.texts().first().contains(u"\"Razão Social\""_s), qPrintable(respostas.texts().first()));
         QVERIFY(form.rules().Saving());
         QCOMPARE(committed(contagem), nenhum);
     }

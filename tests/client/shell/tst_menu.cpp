@@ -498,7 +498,7 @@ private slots:
             auto menu = novoMenu(dialogos);
             m_mensagens.clear();
             ApplicationErrors::show(erro);
-            QCOMPARE(m_mensagens, QStringList{ u"Violation of PRIMARY or UNIQUE KEY"_qs });
+            QCOMPARE(m_mensagens, QStringList{ QNMessageDlg::RegistroJaCadastrado() });
             QVERIFY(anteriores.messages.isEmpty());
         }
         ApplicationErrors::show(erro);
@@ -657,7 +657,7 @@ private slots:
         auto menu = novoMenu(dialogos);
         QTimer::singleShot(0, menu.get(),
                            [] { throw Exception(u"ISC ERROR MESSAGE:\nfalha no slot\n\nSTATEMENT:\nSELECT"_qs); });
-        QTRY_COMPARE(m_mensagens, QStringList{ u"Falha no slot"_qs });
+        QTRY_COMPARE(m_mensagens, QStringList{ u"O banco de dados recusou a operação."_qs });
     }
 };
 

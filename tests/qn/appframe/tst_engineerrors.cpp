@@ -133,12 +133,12 @@ void tst_EngineErrors::kindsAndTheTextShown_data()
 
     QTest::newRow("primary key") << Failure::DuplicateKey << FbError::Kind::UniqueViolation << RegistroJaCadastrado();
     QTest::newRow("foreign key") << Failure::MissingReference << FbError::Kind::ForeignKeyViolation
-                                 << QStringLiteral("Violation of FOREIGN KEY constraint \"FK_ENDERECO_CLIENTE\"");
+                                 << QStringLiteral("O registro de \"ENDERECO\" está ligado a outro");
     QTest::newRow("update conflict") << Failure::UpdateConflict << FbError::Kind::LockConflict << RegistroAlterado();
     QTest::newRow("row deleted meanwhile")
         << Failure::RowDeletedMeanwhile << FbError::Kind::RecordChanged << RegistroAlterado();
     QTest::newRow("other") << Failure::UnknownColumn << FbError::Kind::Other
-                           << QStringLiteral("Dynamic SQL Error\n-SQL error code = -206\n-Column unknown\n-NADA");
+                           << QStringLiteral("O banco de dados recusou a operação.");
 }
 
 void tst_EngineErrors::kindsAndTheTextShown()
@@ -169,7 +169,9 @@ void tst_EngineErrors::duplicateKeyOnSaveKeepsTheFormInEdit()
     editor.clientes.fieldByName(u"RAZAO_SOCIAL").setAsString(QStringLiteral("Outro cliente"));
     MessageAnswers answers({ mrYes, mrOk });
     editor.rules.Save();
-    QCOMPARE(answers.texts(), QStringList({ QStringLiteral("Gravar os Dados ?"), RegistroJaCadastrado() }));
+    QCOMPARE(
+        answers.texts(),
+        QStringList({ QStringLiteral("Gravar os Dados ?"), QStringLiteral("Registro já cadastrado em \"CLIENTE\".") }));
     QVERIFY(answers.shown.constLast().detail.contains(QLatin1String("INSERT INTO")));
     QCOMPARE(editor.clientes.state(), DataSetState::Insert);
     QVERIFY(editor.rules.Saving());
