@@ -1,6 +1,7 @@
 #include "qn/appframe/ScreenContext.h"
 
 #include "platform/data/FbAttachment.h"
+#include "platform/data/FbTransaction.h"
 #include "qn/utils/QNClock.h"
 
 TScreenContext::TScreenContext(FbAttachment &attachment, FbTransaction *transaction)
@@ -11,6 +12,9 @@ TScreenContext::TScreenContext(FbAttachment &attachment, FbTransaction *transact
 
 double TScreenContext::GerarNovoId() const
 {
+    // Keys are remembered in the database; before one is open, within the run.
+    if (!m_transaction->attachment().isAttached())
+        return TQNIdGenerator([this] { return now(); }).GerarNovoId();
     return TQNIdGenerator([this] { return now(); }, TQNIdGenerator::OnDatabase(*m_transaction)).GerarNovoId();
 }
 
