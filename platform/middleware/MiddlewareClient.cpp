@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/middleware/NetworkText.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -260,8 +261,11 @@ void TMiddlewareClient::close()
 void TMiddlewareClient::logout()
 {
     abort();
-    if (m_token.isEmpty())
+    // Once the application is gone no request can run: the session expires.
+    if (m_token.isEmpty() || !QCoreApplication::instance()) {
+        m_token.clear();
         return;
+    }
     const int timeout = m_timeout;
     m_timeout = std::min(m_timeout, 5000);
     const std::function<bool()> relogin = std::exchange(m_relogin, nullptr);
