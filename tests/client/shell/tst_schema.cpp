@@ -3,6 +3,7 @@
 #include "client/shell/SchemaExpectation.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "qn/utils/QNIdGenerator.h"
 #include "support/FbTestDatabase.h"
 
 #include <QFile>
@@ -400,6 +401,8 @@ private slots:
             u"INSERT INTO PLUVAN_TABELAS (NOMETABELA, NOMEFANTASIA, PADRAO) VALUES ('TBCLIENTES', 'Meus', 1)"_s);
         anterior.run(u"INSERT INTO VDPEDIDOS (CODEMP, CODFIL, PEDIDO, TIPO, CODTNS) VALUES (1, 1, 7, 'P', 5102)"_s);
 
+        // The opening's order: the key sequences first, then the older tables.
+        TQNIdGenerator::PrepareDatabase(tx);
         const QStringList mudancas = AtualizarTabelasComplementares(tx);
         for (const QString &esperada :
              { u"Tabela TBREGIOES criada."_s, u"Coluna VDPEDIDOSCOR.COR2 adicionada."_s,

@@ -536,7 +536,7 @@ private slots:
         QCOMPARE(view.currentIndex().row(), 99'999);
         QCOMPARE(pedidos->recNo(), 100'000);
         const QModelIndex last = model.index(99'999, 2);
-        QCOMPARE(last.data().toString(), u"1000"_s);
+        QCOMPARE(last.data().toString(), u"1.000,00"_s);
         QVERIFY(view.viewport()->rect().intersects(view.visualRect(last)));
     }
 };

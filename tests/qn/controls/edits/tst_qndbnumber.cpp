@@ -1,4 +1,5 @@
 #include "DataEditFixture.h"
+#include "ShownMessages.h"
 
 #include "qn/controls/edits/QNDBNumber.h"
 
@@ -69,7 +70,15 @@ private slots:
         m_edit->setDataField(u"ATIVO"_s);
         QCOMPARE(m_edit->maxValue(), 1.0);
         QCOMPARE(m_edit->text(), QString()); // false is 0, which ",#" shows as nothing
-        retype(*m_edit, u"5"_s);
+        {
+            // Past its range the value is refused, not cut to 1.
+            ShownMessages shown;
+            retype(*m_edit, u"5"_s);
+            m_data->other->setFocus();
+            QTRY_COMPARE(shown.texts.size(), 1);
+            QVERIFY(!m_data->query.fieldByName(u"ATIVO").asBoolean());
+        }
+        retype(*m_edit, u"1"_s);
         m_data->other->setFocus();
         QTRY_VERIFY(m_data->query.fieldByName(u"ATIVO").asBoolean());
         QCOMPARE(m_data->stored(u"CAST(ATIVO AS VARCHAR(5))"_s).toString(), u"TRUE"_s);
