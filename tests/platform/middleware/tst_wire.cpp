@@ -441,6 +441,7 @@ void tst_Wire::streamWholeOrInPieces_data()
     QTest::newRow("cut short") << rows.chopped(2) << u"columns 1, row 1, incomplete"_qs;
     QTest::newRow("declared columns past what follows")
         << QByteArray::fromHex("9f9a002c9f82826249ffff") << u"refused"_qs;
+    QTest::newRow("no columns, cut short") << QByteArray::fromHex("9f9a00000000") << u"incomplete"_qs;
     QTest::newRow("a column name not UTF-8") << QByteArray::fromHex("9f8182624aff6174ff") << u"columns 1, end"_qs;
     QTest::newRow("rows declared past what follows")
         << QByteArray::fromHex("9f81826141617481850101ff") << u"columns 1, refused"_qs;
