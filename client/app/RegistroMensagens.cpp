@@ -1,4 +1,4 @@
-#include "client/shell/RegistroMensagens.h"
+#include "client/app/RegistroMensagens.h"
 
 #include "client/maintenance/ManutencaoBancoDados.h"
 #include "client/maintenance/RestaurarCopia.h"

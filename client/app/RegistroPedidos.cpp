@@ -1,4 +1,4 @@
-#include "client/shell/RegistroPedidos.h"
+#include "client/app/RegistroPedidos.h"
 
 #include "client/backoffice/AlertaCliente.h"
 #include "client/backoffice/ClientesConsulta.h"
