@@ -144,9 +144,12 @@ void leave(QCborStreamReader &reader, const char *what)
         malformed(what);
 }
 
+// A reader that stopped on an error (a body cut short included) is not asked
+// again: Qt's reader keeps the type of an item it could not finish and would
+// read that item's length from past the end of the body.
 void enter(QCborStreamReader &reader, const char *what)
 {
-    if (!reader.isArray() || !reader.enterContainer())
+    if (reader.lastError() != QCborError::NoError || !reader.isArray() || !reader.enterContainer())
         malformed(what);
 }
 
