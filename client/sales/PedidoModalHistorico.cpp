@@ -45,6 +45,13 @@ TFPedidoModalHistorico::TFPedidoModalHistorico(DataSet &historico, bool comDescr
     } else {
         resize(670, 221);
     }
+    // As wide as its columns, also once they have been measured on their rows.
+    const auto caberColunas = [this, layout] {
+        const QMargins margens = layout->contentsMargins();
+        resize(qMax(width(), grdHistorico->columnsWidth() + margens.left() + margens.right()), height());
+    };
+    caberColunas();
+    connect(grdHistorico->horizontalHeader(), &QHeaderView::sectionResized, this, caberColunas);
 }
 
 TFPedidoModalHistoricoResumo::TFPedidoModalHistoricoResumo(DataSet &historico, QWidget *parent)
