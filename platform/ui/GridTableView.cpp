@@ -432,13 +432,6 @@ Field *GridTableView::focusedField() const
     return m_model->fieldAt(m_checkModel->sourceColumn(current.column()));
 }
 
-int GridTableView::columnsWidth() const
-{
-    const int rowHeader = verticalHeader()->isHidden() ? 0 : verticalHeader()->sizeHint().width();
-    return m_header->length() + rowHeader + 2 * frameWidth()
-        + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-}
-
 int GridTableView::focusedRow() const
 {
     return m_model->currentRow();

@@ -151,9 +151,6 @@ public:
     Field *focusedField() const;
     // The model row of the dataset's current record, -1 when none.
     int focusedRow() const;
-    // The width that shows every column whole: the columns, the row header,
-    // the frame and a vertical scroll bar.
-    int columnsWidth() const;
 
     // Selection operations: no-ops without allowSelectRecords. They emit the
     // signals below.
