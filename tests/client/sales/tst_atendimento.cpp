@@ -10,12 +10,14 @@
 #include "client/sales/VisualizarPedidoRegras.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/ui/Bar.h"
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNTemplateControl.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/archive/QNAttachments.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNClock.h"
+#include "qn/utils/QNIconUtils.h"
 
 #include <QComboBox>
 #include <QDropEvent>
@@ -24,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPointer>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -712,6 +715,24 @@ private slots:
         QVERIFY(!form.IsToolBarVisible(form.barMotivo));
         QVERIFY(form.IsToolBarVisible(form.barPedido));
         delete m_form.data();
+    }
+
+    // Every button of the screen's own bars shows a picture, none twice on a bar.
+    void barrasComIcones()
+    {
+        QNIconUtils::UseProgramIcons();
+        TFAtendimento &form = abrir();
+        for (ui::Bar *barra : { form.barSelecaoDados, form.barContato, form.barPedido, form.barAssistencia,
+                                form.barMotivo, form.barAnexo }) {
+            QSet<QString> nomes;
+            for (QAction *acao : barra->actions()) {
+                const QString onde = barra->objectName() + u'.' + acao->objectName();
+                QVERIFY2(!acao->icon().isNull(), qPrintable(onde));
+                QVERIFY2(!acao->icon().pixmap(32).isNull(), qPrintable(onde));
+                QVERIFY2(!nomes.contains(acao->icon().name()), qPrintable(onde + u" repeats a picture"_s));
+                nomes.insert(acao->icon().name());
+            }
+        }
     }
 
     // Showing a call lays the record page out in one go: its items tabs are

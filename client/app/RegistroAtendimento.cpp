@@ -1,4 +1,4 @@
-#include "client/shell/RegistroAtendimento.h"
+#include "client/app/RegistroAtendimento.h"
 
 #include "client/backoffice/ClientesConsulta.h"
 #include "client/backoffice/Email.h"
