@@ -468,10 +468,10 @@ void tst_SincronizacaoDados::resumoContaAsFilhas()
     TFSincronizacaoDados janela(a.contexto, a.servicos);
     const ModelosVigiados resumo(janela.GResumoRemessa);
     janela.show();
-    QCOMPARE(celula(janela.GResumoRemessa, 0, 0), u"Clientes"_s);
-    QCOMPARE(celula(janela.GResumoRemessa, 0, 1), u"1"_s);
-    QCOMPARE(celula(janela.GResumoRemessa, 5, 0), u"Contatos"_s);
-    QCOMPARE(celula(janela.GResumoRemessa, 5, 1), u"2"_s);
+    QCOMPARE(GridText::cell(*janela.GResumoRemessa, 0, 0), u"Clientes"_s);
+    QCOMPARE(GridText::cell(*janela.GResumoRemessa, 0, 1), u"1"_s);
+    QCOMPARE(GridText::cell(*janela.GResumoRemessa, 5, 0), u"Contatos"_s);
+    QCOMPARE(GridText::cell(*janela.GResumoRemessa, 5, 1), u"2"_s);
 }
 
 void tst_SincronizacaoDados::erroDoServidorNoDialogo()
