@@ -8,6 +8,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/report/LayoutKit.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportOutput.h"
@@ -36,22 +37,21 @@ namespace {
 constexpr qreal Largura = 195; // A4 less 10 mm left and 5 mm right
 constexpr qreal Linha = 4;
 
+const LayoutKit &kit()
+{
+    static const LayoutKit k(Linha, reportFont(8, false, QFont(u"Courier New"_s)));
+    return k;
+}
+
 QFont courier(qreal pontos = 8, bool negrito = false)
 {
-    QFont fonte(u"Courier New"_s);
-    fonte.setPointSizeF(pontos);
-    fonte.setBold(negrito);
-    return fonte;
+    return kit().font(pontos, negrito);
 }
 
 Text texto(qreal esquerda, qreal topo, qreal largura, QString conteudo, Format formato = {},
            Qt::Alignment alinhamento = Qt::AlignLeft, QFont fonte = courier())
 {
-    return Text{ .rect = { esquerda, topo, largura, Linha },
-                 .text = std::move(conteudo),
-                 .format = std::move(formato),
-                 .font = std::move(fonte),
-                 .alignment = alinhamento | Qt::AlignVCenter };
+    return kit().text(esquerda, topo, largura, std::move(conteudo), std::move(formato), alinhamento, std::move(fonte));
 }
 
 Text valor(qreal esquerda, qreal topo, qreal largura, const QString &campo, const QString &formato = MoneyFormat)
@@ -66,7 +66,7 @@ Text dataTexto(qreal esquerda, qreal topo, const QString &campo)
 
 Line regra(qreal y)
 {
-    return Line{ .from = { 0, y }, .to = { Largura, y } };
+    return LayoutKit::rule(y, Largura);
 }
 
 Condition marcado(const QString &variavel)
@@ -100,12 +100,9 @@ Band cabecalhoPagina(const TContextoPedidos &filial)
     if (const QImage logo = QImage::fromData(filial.logotipo); !logo.isNull())
         banda.add(Picture{ .rect = { 0, 0, 30, 15 }, .image = logo });
     banda.add(texto(35, 0, 120, filial.razSocFilial, {}, Qt::AlignHCenter, courier(11, true)))
-        .add(texto(35, 7, 120, u"HISTÓRICO DE CLIENTE"_s, {}, Qt::AlignHCenter, courier(12, true)))
-        .add(texto(150, 0, 45, u"DATA: [DATE]"_s, {}, Qt::AlignRight))
-        .add(texto(150, 4, 45, u"HORA: [TIME]"_s, {}, Qt::AlignRight))
-        .add(texto(150, 8, 45, u"PÁGINA: [PAGE#]"_s, {}, Qt::AlignRight))
-        .add(texto(150, 12, 45, filial.siglaFilial, {}, Qt::AlignRight))
-        .add(regra(19));
+        .add(texto(35, 7, 120, u"HISTÓRICO DE CLIENTE"_s, {}, Qt::AlignHCenter, courier(12, true)));
+    kit().addDateTimePage(banda, 150, 0, Qt::AlignRight);
+    banda.add(texto(150, 12, 45, filial.siglaFilial, {}, Qt::AlignRight)).add(regra(19));
     return banda;
 }
 

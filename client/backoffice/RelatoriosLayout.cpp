@@ -2,6 +2,7 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/data/FormatFloat.h"
+#include "platform/report/LayoutKit.h"
 
 using namespace Qt::StringLiterals;
 using namespace report;
@@ -17,19 +18,18 @@ const Format kPecas = Format::number(u"#,###,##0.##"_s); // a count: decimals on
 const Format kData = Format::dateTime(u"dd/MM/yyyy"_s);
 const Format kFone = Format::mask(u"(00)0000-00000;0"_s);
 
-Text texto(qreal left, qreal width, QString conteudo, Format format = {}, Qt::Alignment align = Qt::AlignLeft)
+const LayoutKit &kit()
 {
-    return Text{ .rect = { left, 0, width, kLinha },
-                 .text = std::move(conteudo),
-                 .format = std::move(format),
-                 .alignment = align | Qt::AlignVCenter };
+    static const LayoutKit k(kLinha);
+    return k;
 }
 
-Text negrito(Text text)
+Text texto(qreal left, qreal width, QString conteudo, Format format = {}, Qt::Alignment align = Qt::AlignLeft)
 {
-    text.font.setBold(true);
-    return text;
+    return kit().text(left, 0, width, std::move(conteudo), std::move(format), align);
 }
+
+constexpr auto negrito = &LayoutKit::bold;
 
 // A text longer than its column wraps and its line grows.
 Text quebrando(Text text)
@@ -61,23 +61,20 @@ Band cabecalho(const QString &titulo, qreal largura, std::initializer_list<Text>
     Text principal = negrito(texto(0, largura - 50, titulo));
     principal.font.setPointSizeF(12);
     band.add(principal);
-    band.add(texto(largura - 45, 45, u"DATA: [DATE]"_s));
-    band.add(abaixo(texto(largura - 45, 45, u"HORA: [TIME]"_s), kLinha));
-    band.add(abaixo(texto(largura - 45, 45, u"PÁGINA: [PAGE#]"_s), 2 * kLinha));
+    kit().addDateTimePage(band, largura - 45);
     if (colunas.size() > 0) {
         band.height += kLinha;
         for (Text coluna : colunas)
             band.add(abaixo(negrito(std::move(coluna)), 3 * kLinha + 1));
     }
-    band.add(Line{ .from = { 0, band.height - 0.5 }, .to = { largura, band.height - 0.5 } });
+    band.add(LayoutKit::rule(band.height - 0.5, largura));
     return band;
 }
 
 Report paisagem()
 {
     Report report;
-    report.page.orientation = QPageLayout::Landscape;
-    report.page.margins = { 5, 5, 5, 5 };
+    report.page = LayoutKit::pageSetup({ 5, 5, 5, 5 }, QPageLayout::Landscape);
     return report;
 }
 
@@ -111,7 +108,7 @@ Report RelacaoClientes(DataSet *clientes)
             texto(145, 60, u"VL. ULTIMA COMPRA: [TClientes.VALOR2]"_s, kValorN),
             texto(205, 82, u"DT. ULTIMA COMPRA: [TClientes.DATA2]"_s, kData) });
     linha(4, { texto(0, largura, u"E-MAIL: [TClientes.EMAIL]"_s) });
-    bloco.add(Line{ .from = { 0, bloco.height - 1 }, .to = { largura, bloco.height - 1 } });
+    bloco.add(LayoutKit::rule(bloco.height - 1, largura));
     report.dataBands.push_back(DataBand{ .dataSet = u"TClientes"_s, .row = std::move(bloco) });
     return report;
 }
@@ -305,7 +302,7 @@ Report TabelaPreco(DataSet *produtos)
     report.columnHeader
         = faixa({ negrito(texto(0, 22, u"REF"_s)), negrito(texto(23, coluna - 50, u"DESCRIÇÃO PRODUTO"_s)),
                   negrito(texto(coluna - 26, 26, u"PREÇO"_s, {}, Qt::AlignRight)) });
-    report.columnHeader.add(Line{ .from = { 0, kLinha }, .to = { coluna, kLinha } });
+    report.columnHeader.add(LayoutKit::rule(kLinha, coluna));
     report.dataBands.push_back(DataBand{
         .dataSet = u"dbProdutos"_s,
         .row = faixa({ texto(0, 22, u"[dbProdutos.CODREF]"_s), texto(23, coluna - 50, u"[dbProdutos.DS_PRODUTO]"_s),

@@ -5,6 +5,7 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
+#include "platform/report/LayoutKit.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportOutput.h"
 
@@ -19,32 +20,28 @@ constexpr qreal Largura = 195; // A4 less 10 mm left and 5 mm right
 constexpr qreal Linha = 4.5;
 const QString Fone = QStringLiteral("(00)0000-00000;0");
 
+const LayoutKit &kit()
+{
+    static const LayoutKit k(Linha, reportFont(8));
+    return k;
+}
+
 QFont fonte(qreal pontos, bool negrito = false)
 {
-    QFont f = defaultReportFont();
-    f.setPointSizeF(pontos);
-    f.setBold(negrito);
-    return f;
+    return kit().font(pontos, negrito);
 }
 
 Text texto(qreal esquerda, qreal largura, QString conteudo, Qt::Alignment alinhamento = Qt::AlignLeft,
            Format formato = {}, qreal topo = 0, QFont f = fonte(8))
 {
-    return Text{ .rect = { esquerda, topo, largura, Linha },
-                 .text = std::move(conteudo),
-                 .format = std::move(formato),
-                 .font = std::move(f),
-                 .alignment = alinhamento | Qt::AlignVCenter };
+    return kit().text(esquerda, topo, largura, std::move(conteudo), std::move(formato), alinhamento, std::move(f));
 }
 
-Format valor()
-{
-    return Format::number(MoneyFormat);
-}
+constexpr auto valor = &LayoutKit::money;
 
 Line regra(qreal y, Qt::PenStyle estilo = Qt::SolidLine)
 {
-    return Line{ .from = { 0, y }, .to = { Largura, y }, .stroke = { .style = estilo } };
+    return LayoutKit::rule(y, Largura, estilo);
 }
 
 // Title, date, time and page, then the column headings between rules.
@@ -69,9 +66,7 @@ Band cabecalho(const QString &titulo, const QList<Text> &colunas)
 
 PageSetup pagina()
 {
-    PageSetup setup;
-    setup.margins = QMarginsF(10, 10, 5, 5);
-    return setup;
+    return LayoutKit::pageSetup(QMarginsF(10, 10, 5, 5));
 }
 
 } // namespace

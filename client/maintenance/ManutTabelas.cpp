@@ -7,6 +7,7 @@
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/data/SqlIdentifier.h"
 #include "platform/ui/ApplicationErrors.h"
 
 #include <QHBoxLayout>
@@ -25,9 +26,7 @@ QString ManutTabelasRegras::SqlTabelas()
 
 QString ManutTabelasRegras::SqlTabela(const QString &tabela)
 {
-    QString nome = tabela.trimmed();
-    nome.replace(u'"', u"\"\""_s);
-    return u"SELECT * FROM \"%1\""_s.arg(nome);
+    return u"SELECT * FROM "_s + quotedIdentifier(tabela.trimmed());
 }
 
 QStringList ManutTabelasRegras::ChavePrimaria(FbTransaction &transacao, const QString &tabela)

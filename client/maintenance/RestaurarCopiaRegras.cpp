@@ -3,6 +3,7 @@
 #include "client/maintenance/CopiaCsv.h"
 #include "platform/Exception.h"
 #include "platform/data/FbAttachment.h"
+#include "platform/data/FbMetadata.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/FieldValue.h"
@@ -251,14 +252,9 @@ Consulta consultaDe(const QString &tabela)
 // The destination table's columns, in order.
 QStringList colunasDe(FbTransaction &transacao, const QString &tabela)
 {
-    FbStatement consulta(transacao,
-                         u"SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
-                         u"WHERE RDB$RELATION_NAME = :TABELA ORDER BY RDB$FIELD_POSITION"_s);
-    consulta.setString(u"TABELA", tabela);
-    consulta.open();
     QStringList colunas;
-    while (consulta.fetch())
-        colunas << consulta.getString(0);
+    for (const FbFieldInfo &campo : FbMetadata(transacao).fields(tabela))
+        colunas << campo.name;
     return colunas;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/data/FbStatement.h"
 #include "platform/data/FormatFloat.h"
+#include "platform/report/LayoutKit.h"
 
 #include <limits>
 
@@ -15,32 +16,28 @@ namespace {
 constexpr qreal Largura = 190;
 constexpr qreal Linha = 4.5;
 
+const LayoutKit &kit()
+{
+    static const LayoutKit k(Linha, reportFont(8));
+    return k;
+}
+
 QFont fonte(qreal pontos, bool negrito = false)
 {
-    QFont f = defaultReportFont();
-    f.setPointSizeF(pontos);
-    f.setBold(negrito);
-    return f;
+    return kit().font(pontos, negrito);
 }
 
 Text texto(qreal esquerda, qreal topo, qreal largura, QString conteudo, Qt::Alignment alinhamento = Qt::AlignLeft,
            Format formato = {}, QFont f = fonte(8))
 {
-    return Text{ .rect = { esquerda, topo, largura, Linha },
-                 .text = std::move(conteudo),
-                 .format = std::move(formato),
-                 .font = std::move(f),
-                 .alignment = alinhamento | Qt::AlignVCenter };
+    return kit().text(esquerda, topo, largura, std::move(conteudo), std::move(formato), alinhamento, std::move(f));
 }
 
-Format valor()
-{
-    return Format::number(MoneyFormat);
-}
+constexpr auto valor = &LayoutKit::money;
 
 Line regra(qreal y)
 {
-    return Line{ .from = { 0, y }, .to = { Largura, y } };
+    return LayoutKit::rule(y, Largura);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "client/sales/PedidoRelatorio.h"
 
 #include "platform/data/FormatFloat.h"
+#include "platform/report/LayoutKit.h"
 
 using namespace Qt::StringLiterals;
 using namespace report;
@@ -14,20 +15,19 @@ const Format kValor = Format::number(u"###,##0.00"_s);
 const Format kValorN = Format::number(u"%2.2n"_s);
 const Format kData = Format::dateTime(u"dd/MM/yyyy"_s);
 
+const LayoutKit &kit()
+{
+    static const LayoutKit k(kLinha);
+    return k;
+}
+
 Text texto(qreal left, qreal top, qreal width, QString conteudo, Format format = {},
            Qt::Alignment align = Qt::AlignLeft)
 {
-    return Text{ .rect = { left, top, width, kLinha },
-                 .text = std::move(conteudo),
-                 .format = std::move(format),
-                 .alignment = align | Qt::AlignVCenter };
+    return kit().text(left, top, width, std::move(conteudo), std::move(format), align);
 }
 
-Text negrito(Text text)
-{
-    text.font.setBold(true);
-    return text;
-}
+constexpr auto negrito = &LayoutKit::bold;
 
 QString p(const char *campo)
 {
@@ -66,7 +66,7 @@ Band blocoPedido(const QString &empresa, qreal largura)
     band.add(negrito(texto(130, topo, 14, u"%IPI"_s, {}, Qt::AlignRight)));
     band.add(negrito(texto(144, topo, 24, u"TOTAL"_s, {}, Qt::AlignRight)));
     band.add(negrito(texto(170, topo, 20, u"COR"_s)));
-    band.add(Line{ .from = { 0, 17 * kLinha + 1 }, .to = { largura, 17 * kLinha + 1 } });
+    band.add(LayoutKit::rule(17 * kLinha + 1, largura));
     return band;
 }
 
@@ -87,7 +87,7 @@ Band linhaItem()
 Band rodapeItens(qreal largura)
 {
     Band band{ .height = 5 * kLinha, .keepTogether = true };
-    band.add(Line{ .from = { 0, 1 }, .to = { largura, 1 } });
+    band.add(LayoutKit::rule(1, largura));
     band.add(texto(0, 2, 60, u"VALOR ICMS SUBST "_s + p("VL_ICMS_SUBST"), kValorN));
     band.add(texto(62, 2, 60, u"VALOR IPI "_s + p("VL_IPI"), kValorN));
     band.add(texto(124, 2, 66, u"DESC.ICMS "_s + p("VL_ICMS_DESC"), kValorN));
@@ -157,15 +157,13 @@ report::Report Resumo(DataSet *lista, DataSet *totais, const QString &empresa)
     const qreal largura = report.page.printableWidth();
     report.addDataSet(u"dbResumoPedido"_s, lista);
     report.addDataSet(u"dbTotais"_s, totais);
-    const Format valor = Format::number(MoneyFormat);
+    const Format valor = LayoutKit::money();
     Band cabecalho{ .height = 5 * kLinha + 2 };
     cabecalho.add(negrito(texto(0, 0, largura - 50, empresa)));
     Text titulo = negrito(texto(0, kLinha, largura - 50, u"RESUMO DE PEDIDOS"_s));
     titulo.font.setPointSizeF(12);
     cabecalho.add(titulo);
-    cabecalho.add(texto(largura - 45, 0, 45, u"DATA: [DATE]"_s));
-    cabecalho.add(texto(largura - 45, kLinha, 45, u"HORA: [TIME]"_s));
-    cabecalho.add(texto(largura - 45, 2 * kLinha, 45, u"PÁGINA: [PAGE#]"_s));
+    kit().addDateTimePage(cabecalho, largura - 45);
     const qreal topo = 3 * kLinha;
     for (const auto &[left, width, caption] : { std::tuple{ 0.0, 18.0, u"PEDIDO"_s },
                                                 { 19.0, 70.0, u"CLIENTE"_s },
@@ -178,7 +176,7 @@ report::Report Resumo(DataSet *lista, DataSet *totais, const QString &empresa)
     cabecalho.add(negrito(texto(162, topo + kLinha, 14, u"LÍQUIDO"_s, {}, Qt::AlignRight)));
     cabecalho.add(negrito(texto(176, topo, 14, u"VALOR"_s, {}, Qt::AlignRight)));
     cabecalho.add(negrito(texto(176, topo + kLinha, 14, u"BRUTO"_s, {}, Qt::AlignRight)));
-    cabecalho.add(Line{ .from = { 0, 5 * kLinha + 1 }, .to = { largura, 5 * kLinha + 1 } });
+    cabecalho.add(LayoutKit::rule(5 * kLinha + 1, largura));
     report.pageHeader = std::move(cabecalho);
     const auto r = [](const char *campo) { return u"[dbResumoPedido."_s + QString::fromLatin1(campo) + u']'; };
     Band linha{ .height = kLinha };
@@ -191,7 +189,7 @@ report::Report Resumo(DataSet *lista, DataSet *totais, const QString &empresa)
     linha.add(texto(160, 0, 16, r("VL_TOTAL_LIQUIDO"), valor, Qt::AlignRight));
     linha.add(texto(176, 0, 14, r("VL_TOTAL_BRUTO"), valor, Qt::AlignRight));
     Band total{ .height = 2 * kLinha };
-    total.add(Line{ .from = { 0, 1 }, .to = { largura, 1 } });
+    total.add(LayoutKit::rule(1, largura));
     total.add(negrito(texto(0, 2, 20, u"TOTAL:"_s)));
     total.add(texto(60, 2, 65, u"Total Líquido [dbTotais.VALOR_LIQUIDO]"_s, valor));
     total.add(texto(125, 2, 65, u"Total Bruto [dbTotais.VALOR_BRUTO]"_s, valor));

@@ -54,45 +54,20 @@ using ApplicationErrors::guard;
 
 namespace {
 
-// The controls the Enter key moves from, by the names of their classes.
-const QStringList ClassesEnterTab = {
-    QStringLiteral("TMaskEdit"),
-    QStringLiteral("TEdit"),
-    QStringLiteral("TDBEdit"),
-    QStringLiteral("TDBCheckBox"),
-    QStringLiteral("TTabbedNoteBook"),
-    QStringLiteral("TDBCheckDocEdit"),
-    QStringLiteral("TDBDateEdit"),
-    QStringLiteral("TwwDBGrid"),
-    QStringLiteral("TwwDBComboBox"),
-    QStringLiteral("TwwDBSpinEdit"),
-    QStringLiteral("TwwDBComboDlg"),
-    QStringLiteral("TwwDBLookupCombo"),
-    QStringLiteral("TwwDBLookupComboDlg"),
-    QStringLiteral("TwwIncrementalSearch"),
-    QStringLiteral("TwwDBRitchEdit"),
-    QStringLiteral("TwwKeyCombo"),
-    QStringLiteral("TRxDBLookupList"),
-    QStringLiteral("TRxDBGrid"),
-    QStringLiteral("TRxDBLookupCombo"),
-    QStringLiteral("TRxDBCalcEdit"),
-    QStringLiteral("TRxDBComboBox"),
-    QStringLiteral("TRxDBComboEdit"),
-    QStringLiteral("TRxCalcEdit"),
-    QStringLiteral("TCurrencyEdit"),
-    QStringLiteral("TRxLookupEdit"),
-    QStringLiteral("TQNNumber"),
-    QStringLiteral("TQNDateEdit"),
-    QStringLiteral("TQNDBNumber"),
-    QStringLiteral("TQNDBDateEdit"),
-    QStringLiteral("TQNComboBoxEdit"),
-    QStringLiteral("TQNDBComboBoxEdit"),
-    QStringLiteral("TQNEdit"),
-    QStringLiteral("TAdvDBDateTimePicker"),
-    QStringLiteral("TcxDBDateEdit"),
-    QStringLiteral("TdxDBColorEdit"),
-    QStringLiteral("TcxDBExtLookupComboBox"),
-};
+// The controls the Enter key moves from, by the names of their classes: the
+// navigator's default list without the library's data-aware edits, with four
+// editors of other component sets.
+QStringList classesEnterTab()
+{
+    QStringList classes = TQNEnter::DefaultClassList();
+    for (const QString &fora :
+         { QStringLiteral("TwwDBEdit"), QStringLiteral("TQNNumberEx"), QStringLiteral("TQNDBEdit"),
+           QStringLiteral("TQNDBEditEx"), QStringLiteral("TQNDBNumberEx"), QStringLiteral("TQNEditex"),
+           QStringLiteral("TQNLookupEdit"), QStringLiteral("TQNDBLookupComboBox") })
+        classes.removeAll(fora);
+    return classes << QStringLiteral("TAdvDBDateTimePicker") << QStringLiteral("TcxDBDateEdit")
+                   << QStringLiteral("TdxDBColorEdit") << QStringLiteral("TcxDBExtLookupComboBox");
+}
 
 const QString Legenda = QStringLiteral("Tavimor - Zorir Odedoza (");
 // The owner and the fixed user of the saved filters.
@@ -279,7 +254,7 @@ TFMenu::TFMenu(QWidget *parent)
 
     m_enterTab = new TQNEnter(this);
     m_enterTab->setObjectName(QStringLiteral("EnterTab"));
-    m_enterTab->setClassList(ClassesEnterTab);
+    m_enterTab->setClassList(classesEnterTab());
     m_enterTab->setAutoSkip(false);
     m_enterTab->setKeyBoardArrows(true);
     m_idioma = new TQNLocalizer(this);

@@ -2,6 +2,7 @@
 
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "platform/data/SqlIdentifier.h"
 
 #include <QStringList>
 
@@ -10,11 +11,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int MaximoListado = 20;
-
-QString nomeCitado(QString nome)
-{
-    return u'"' + nome.replace(u'"', u"\"\""_s) + u'"';
-}
 
 // A call by its number and customer, as far as this database still holds it.
 QString descreverAtendimento(FbTransaction &transacao, qint64 idAtendimento)
@@ -81,9 +77,10 @@ QString DescreverRecusaEnvio(FbTransaction &transacao, const TSyncronismTable &t
         colunas.sort();
         QStringList condicoes;
         for (const QString &coluna : colunas)
-            condicoes += u"%1 = :K_%2"_s.arg(nomeCitado(coluna), QString::number(condicoes.size()));
+            condicoes += u"%1 = :K_%2"_s.arg(quotedIdentifier(coluna), QString::number(condicoes.size()));
         FbStatement consulta(
-            transacao, u"SELECT * FROM %1 WHERE %2"_s.arg(nomeCitado(tabela.TableName), condicoes.join(u" AND "_s)));
+            transacao,
+            u"SELECT * FROM %1 WHERE %2"_s.arg(quotedIdentifier(tabela.TableName), condicoes.join(u" AND "_s)));
         for (qsizetype i = 0; i < colunas.size(); ++i)
             consulta.setValue(u"K_"_s + QString::number(i), chave.value(colunas[i]));
         consulta.open();
@@ -93,9 +90,9 @@ QString DescreverRecusaEnvio(FbTransaction &transacao, const TSyncronismTable &t
         return u"Registro recusado (%1): %2."_s.arg(legenda, descreverLinha(transacao, linha, colunas));
     }
 
-    FbStatement pendentes(
-        transacao,
-        u"SELECT * FROM %1 WHERE %2 = :ID"_s.arg(nomeCitado(tabela.TableName), nomeCitado(tabela.ColumnSyncronism)));
+    FbStatement pendentes(transacao,
+                          u"SELECT * FROM %1 WHERE %2 = :ID"_s.arg(quotedIdentifier(tabela.TableName),
+                                                                   quotedIdentifier(tabela.ColumnSyncronism)));
     pendentes.setInt64(u"ID", idSincronismo);
     pendentes.open();
     QStringList linhas;

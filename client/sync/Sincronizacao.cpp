@@ -12,6 +12,7 @@
 #include "platform/data/FbStatement.h"
 #include "platform/data/FormatFloat.h"
 #include "platform/data/Numeric.h"
+#include "platform/data/SqlIdentifier.h"
 #include "qn/utils/QNIdGenerator.h"
 
 #include <QHash>
@@ -24,11 +25,6 @@ using namespace Qt::StringLiterals;
 namespace {
 using textossincronismo::CR;
 using textossincronismo::Suporte;
-
-QString quoted(const QString &name)
-{
-    return u'"' + name + u'"';
-}
 
 // The text of a key, to compare rows of one table.
 QString textoChave(const QVariantList &valores)
@@ -159,8 +155,8 @@ qint64 TSincronizacao::RenovarChave(const QString &tabela, qint64 chave, qint64 
     // that hang off it (a client-made key names one row only). Those of sent
     // tables go again with this send.
     FbStatement linha(m_transacao,
-                      u"UPDATE "_s + quoted(tabela) + u" SET "_s + quoted(coluna) + u" = :NOVA WHERE "_s
-                          + quoted(coluna) + u" = :ANTIGA"_s);
+                      u"UPDATE "_s + quotedIdentifier(tabela) + u" SET "_s + quotedIdentifier(coluna)
+                          + u" = :NOVA WHERE "_s + quotedIdentifier(coluna) + u" = :ANTIGA"_s);
     linha.setInt64(u"NOVA", nova);
     linha.setInt64(u"ANTIGA", chave);
     linha.execute();
@@ -179,9 +175,10 @@ qint64 TSincronizacao::RenovarChave(const QString &tabela, qint64 chave, qint64 
         if (!tem)
             continue;
         FbStatement filhas(m_transacao,
-                           u"UPDATE "_s + quoted(outra) + u" SET "_s + quoted(coluna) + u" = :NOVA"_s
-                               + (sincronismo ? u", "_s + quoted(colunaSincronismo) + u" = :ID"_s : QString())
-                               + u" WHERE "_s + quoted(coluna) + u" = :ANTIGA"_s);
+                           u"UPDATE "_s + quotedIdentifier(outra) + u" SET "_s + quotedIdentifier(coluna)
+                               + u" = :NOVA"_s
+                               + (sincronismo ? u", "_s + quotedIdentifier(colunaSincronismo) + u" = :ID"_s : QString())
+                               + u" WHERE "_s + quotedIdentifier(coluna) + u" = :ANTIGA"_s);
         filhas.setInt64(u"NOVA", nova);
         filhas.setInt64(u"ANTIGA", chave);
         if (sincronismo)
@@ -204,10 +201,10 @@ void TSincronizacao::ApagarCodigosEnviados(qint64 idSincronismo)
 
 void TSincronizacao::MarcarPendentes(const TSyncronismTable &tabela, qint64 idSincronismo)
 {
-    const QString coluna = quoted(tabela.ColumnSyncronism);
+    const QString coluna = quotedIdentifier(tabela.ColumnSyncronism);
     FbStatement marcar(m_transacao,
-                       u"UPDATE "_s + quoted(tabela.TableName) + u" SET "_s + coluna + u" = :PARAMETRO WHERE "_s
-                           + coluna + u" = -1"_s);
+                       u"UPDATE "_s + quotedIdentifier(tabela.TableName) + u" SET "_s + coluna
+                           + u" = :PARAMETRO WHERE "_s + coluna + u" = -1"_s);
     marcar.setInt64(u"PARAMETRO", idSincronismo);
     marcar.execute();
 }
@@ -216,8 +213,8 @@ void TSincronizacao::EnviarTabela(const TSyncronismTable &tabela, qint64 idSincr
 {
     try {
         FbStatement consulta(m_transacao,
-                             u"SELECT * FROM "_s + quoted(tabela.TableName) + u" WHERE "_s
-                                 + quoted(tabela.ColumnSyncronism) + u" = :PARAMETRO"_s);
+                             u"SELECT * FROM "_s + quotedIdentifier(tabela.TableName) + u" WHERE "_s
+                                 + quotedIdentifier(tabela.ColumnSyncronism) + u" = :PARAMETRO"_s);
         consulta.setInt64(u"PARAMETRO", idSincronismo);
         consulta.open();
         if (!consulta.fetch())
@@ -520,11 +517,11 @@ void TSincronizacao::EsvaziarTabela(const TSyncronismTable &tabela)
     // A table the server never sends is left as it is.
     if (tabela.ImportActionName.isEmpty())
         return;
-    QString sql = u"DELETE FROM "_s + quoted(tabela.TableName);
+    QString sql = u"DELETE FROM "_s + quotedIdentifier(tabela.TableName);
     if (!tabela.ColumnSyncronism.isEmpty()) {
         // Rows waiting to be sent, unreleased loads and rows stamped for a
         // send not yet confirmed stay.
-        const QString coluna = quoted(tabela.ColumnSyncronism);
+        const QString coluna = quotedIdentifier(tabela.ColumnSyncronism);
         sql += u" WHERE "_s + coluna + u" IS NULL OR "_s + coluna + u" NOT IN ("_s + marcasMantidas() + u")"_s;
     }
     FbStatement esvaziar(m_transacao, sql);
@@ -552,12 +549,12 @@ void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
         if (!chave.isEmpty()) {
             QStringList nomes;
             for (const QString &coluna : chave)
-                nomes += quoted(coluna);
+                nomes += quotedIdentifier(coluna);
             // Read through the column's index: the emptied rows are not visited.
             FbStatement restantes(m_transacao,
-                                  u"SELECT "_s + nomes.join(u", "_s) + u" FROM "_s + quoted(tabela.TableName)
-                                      + u" WHERE "_s + quoted(tabela.ColumnSyncronism) + u" IN ("_s + marcasMantidas()
-                                      + u")"_s);
+                                  u"SELECT "_s + nomes.join(u", "_s) + u" FROM "_s + quotedIdentifier(tabela.TableName)
+                                      + u" WHERE "_s + quotedIdentifier(tabela.ColumnSyncronism) + u" IN ("_s
+                                      + marcasMantidas() + u")"_s);
             restantes.open();
             while (restantes.fetch())
                 mantidas.insert(textoChave(restantes.values()));
@@ -578,7 +575,7 @@ void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
                 if (!locais.contains(coluna.name))
                     throw Exception(u"A coluna "_s + coluna.name + u" recebida do servidor não existe na tabela "_s
                                     + tabela.TableName + u"."_s);
-                nomes += quoted(coluna.name);
+                nomes += quotedIdentifier(coluna.name);
                 marcas += u"?"_s;
             }
             for (const TSyncronismBlob &blob : tabela.BlobsToImport) {
@@ -592,7 +589,7 @@ void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
                 if (chaveBlob < 0)
                     throw Exception(u"A coluna "_s + blob.PkBlobServer + u" não foi recebida do servidor."_s);
                 posicoesBlob += chaveBlob;
-                nomes += quoted(blob.ColumnBlobLocal);
+                nomes += quotedIdentifier(blob.ColumnBlobLocal);
                 marcas += u"?"_s;
             }
             for (const QString &coluna : chave) {
@@ -604,7 +601,7 @@ void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
             if (posicoesChave.contains(-1))
                 posicoesChave.clear();
             inserir = std::make_unique<FbStatement>(m_transacao,
-                                                    u"INSERT INTO "_s + quoted(tabela.TableName) + u" ("_s
+                                                    u"INSERT INTO "_s + quotedIdentifier(tabela.TableName) + u" ("_s
                                                         + nomes.join(u","_s) + u") VALUES ("_s + marcas.join(u","_s)
                                                         + u")"_s);
         },

@@ -3,6 +3,7 @@
 #include "platform/data/FbError.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "platform/data/SqlIdentifier.h"
 #include "platform/data/SqlParameters.h"
 
 #include <QScopeGuard>
@@ -10,11 +11,6 @@
 #include <optional>
 
 namespace {
-
-QString quoted(const QString &identifier)
-{
-    return u'"' + QString(identifier).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
 
 int charactersOf(const FbColumn &column)
 {
@@ -404,11 +400,11 @@ QueryDataSet::UpdateStatement QueryDataSet::generatedStatement(UpdateKind kind) 
                       .arg(fieldDefs().at(key).name, m_updateTable));
     }
 
-    const QString table = quoted(m_columns[columns.first()].relation);
+    const QString table = quotedIdentifier(m_columns[columns.first()].relation);
     const auto join = [this](const QList<int> &list, const QString &suffix, const QString &separator) {
         QStringList parts;
         for (int column : list)
-            parts.append(quoted(m_columns[column].name) + suffix);
+            parts.append(quotedIdentifier(m_columns[column].name) + suffix);
         return parts.join(separator);
     };
     const QString comma = QStringLiteral(", ");

@@ -2,6 +2,7 @@
 
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "platform/data/SqlIdentifier.h"
 #include "qn/utils/QNClock.h"
 
 #include <QHash>
@@ -138,14 +139,13 @@ QStringList TQNIdGenerator::PrepareDatabase(FbTransaction &transaction)
         while (columns.fetch())
             keys.append({ columns.getString(0), columns.getString(1) });
     }
-    const auto quoted = [](QString name) -> QString { return u'"' + name.replace(u'"', u"\"\""_s) + u'"'; };
     for (int digits = LeastDigits; digits <= MostDigits; ++digits) {
         qint64 greatest = 0;
         for (const auto &[table, column] : keys) {
             // The least negative key of these digits: an index walk from the low end.
-            FbStatement least(
-                transaction,
-                u"SELECT MIN(%2) FROM %1 WHERE %2 BETWEEN :DE AND :ATE"_s.arg(quoted(table), quoted(column)));
+            FbStatement least(transaction,
+                              u"SELECT MIN(%2) FROM %1 WHERE %2 BETWEEN :DE AND :ATE"_s.arg(quotedIdentifier(table),
+                                                                                            quotedIdentifier(column)));
             least.setInt64(u"DE", -(powerOfTen(digits) - 1));
             least.setInt64(u"ATE", -powerOfTen(digits - 1));
             least.open();

@@ -3,24 +3,26 @@
 #include "qn/appframe/StandardTemplateForm.h"
 
 class DataSetModel;
-class DataSource;
 class QTableView;
-class QueryDataSet;
+class TClienteDados;
 class TQNEdit;
 
 // A customer over CLIENTE with its addresses over ENDERECO in a grid, written
-// as CONTRIBUTING.md describes a screen: no open() and no key copied by hand.
+// as CONTRIBUTING.md describes a screen: its data in TClienteDados, the form
+// binding widgets to it; no open() and no key copied by hand.
 class TFClienteTeste : public TFStandardTemplateForm
 {
     Q_OBJECT
+    // Made first, as a child: the widgets below bind to it, and the editing
+    // lock finds its data sources among the form's children.
+    TClienteDados *const m_dados;
 
 public:
     explicit TFClienteTeste(const TScreenContext &context, QWidget *parent = nullptr);
+    ~TFClienteTeste() override;
 
-    QueryDataSet *const TCliente;
-    DataSource *const dsCliente;
-    QueryDataSet *const TEndereco;
-    DataSource *const dsEndereco;
+    TClienteDados &dados() { return *m_dados; }
+
     TQNEdit *const edRazaoSocial;
     TQNEdit *const edFantasia;
     QTableView *const grdEndereco;

@@ -1,6 +1,7 @@
 #include "qn/search/runtime/QNSearchViewRules.h"
 
 #include "platform/data/DataSet.h"
+#include "platform/data/SqlIdentifier.h"
 #include "qn/controls/edits/QNSearchHooks.h"
 #include "qn/search/filter/QNSortModel.h"
 
@@ -219,7 +220,7 @@ QString columnReference(const QString &alias)
     static const QRegularExpression plain(u"^[A-Z][A-Z0-9_$]*$"_s);
     if (plain.match(alias).hasMatch())
         return alias;
-    return u'"' + QString(alias).replace(u'"', u"\"\""_s) + u'"';
+    return quotedIdentifier(alias);
 }
 
 // Whether the base's text names `table` as `qualifier` ("CLIENTE C", "CLIENTE AS C").

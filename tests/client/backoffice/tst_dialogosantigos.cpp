@@ -12,6 +12,7 @@
 #include "client/sales/Pedidos.h"
 #include "client/shell/DialogosMenu.h"
 #include "client/shell/Menu.h"
+#include "support/GridText.h"
 #include "support/MessageAnswers.h"
 #include "support/ModelChecks.h"
 #include "support/ScreenTestContext.h"
@@ -62,14 +63,6 @@ QString corpo(QString html)
     if (!html.startsWith(u"<html><body>") || !html.endsWith(u"</body></html>"))
         return u"malformed: "_s + html;
     return html.mid(12, html.size() - 12 - 14);
-}
-
-QString celulas(const QAbstractItemView &grid, int column)
-{
-    QStringList values;
-    for (int row = 0; row < grid.model()->rowCount(); ++row)
-        values << grid.model()->index(row, column).data().toString();
-    return values.join(u',');
 }
 
 // With TAVIMOR_CAPTURAS set, the dialog's picture goes into that folder.
@@ -270,15 +263,13 @@ private slots:
         QFETCH(QString, digitado);
         QFETCH(QString, cidades);
         TFCidadesProcura procura(m_db->context);
-        QCOMPARE(procura.GCidades->model()->columnCount(), 2);
-        QCOMPARE(procura.GCidades->model()->headerData(0, Qt::Horizontal).toString(), u"Cidade"_s);
-        QCOMPARE(procura.GCidades->model()->headerData(1, Qt::Horizontal).toString(), u"Uf"_s);
+        QCOMPARE(GridText::headers(*procura.GCidades), (QStringList{ u"Cidade"_s, u"Uf"_s }));
         mostrar(procura);
         QVERIFY(!procura.TTBCidades->isActive()); // nothing listed before a search
         QCOMPARE(QApplication::focusWidget(), procura.edCidade);
         QTest::keyClicks(procura.edCidade, digitado);
         QTest::keyClick(procura.edCidade, Qt::Key_Tab);
-        QCOMPARE(celulas(*procura.GCidades, 0), cidades);
+        QCOMPARE(GridText::cells(*procura.GCidades, 0).join(u','), cidades);
         QCOMPARE(QApplication::focusWidget(), procura.GCidades);
         if (digitado == u"SAO")
             capturar(procura, u"FCidadesProcura"_s);
@@ -314,19 +305,19 @@ private slots:
         mostrar(procura);
         QTest::keyClicks(procura.edCidade, u"SA"_s);
         QTest::keyClick(procura.edCidade, Qt::Key_Tab);
-        QCOMPARE(celulas(*procura.GCidades, 0), u"SANTOS,SAO CARLOS,SAO PAULO"_s);
+        QCOMPARE(GridText::cells(*procura.GCidades, 0).join(u','), u"SANTOS,SAO CARLOS,SAO PAULO"_s);
         QTest::keyClick(procura.GCidades, Qt::Key_Down);
         QTest::keyClick(procura.GCidades, Qt::Key_PageUp);
         QCOMPARE(QApplication::focusWidget(), procura.edCidade);
         QTest::keyClick(procura.edCidade, Qt::Key_End);
         QTest::keyClicks(procura.edCidade, u"O C"_s);
         QTest::keyClick(procura.edCidade, Qt::Key_Tab);
-        QCOMPARE(celulas(*procura.GCidades, 0), u"SAO CARLOS"_s);
+        QCOMPARE(GridText::cells(*procura.GCidades, 0).join(u','), u"SAO CARLOS"_s);
         // Shown again, the text starts empty and the last list stays.
         procura.hide();
         mostrar(procura);
         QCOMPARE(procura.edCidade->text(), QString());
-        QCOMPARE(celulas(*procura.GCidades, 0), u"SAO CARLOS"_s);
+        QCOMPARE(GridText::cells(*procura.GCidades, 0).join(u','), u"SAO CARLOS"_s);
     }
 
     void cidadesOkOnAnEmptyListStaysOpen()

@@ -12,6 +12,7 @@
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Bar.h"
+#include "qn/appframe/QNEnter.h"
 #include "qn/appframe/QNRibbon.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/edits/QNComboBox.h"
@@ -240,6 +241,22 @@ private slots:
         QVERIFY(menu->findChild<TQNTransactionControlManager *>(u"GerenciadorTransacoes"_qs));
         QCOMPARE(menu->ControleTransacao->Caption(), u"Menu principal"_qs);
         QCOMPARE(menu->GerenciadorTransacoes->Sessions().size(), 1);
+    }
+
+    void enterMovesFromTheMainFormsClasses()
+    {
+        Dialogos dialogos;
+        auto menu = novoMenu(dialogos);
+        const auto *enter = menu->findChild<TQNEnter *>(u"EnterTab"_qs);
+        QVERIFY(enter);
+        const QStringList classes = enter->ClassList();
+        QCOMPARE(classes.size(), 37);
+        for (const char *nome : { "TEdit", "TQNEdit", "TQNDBNumber", "TQNDBComboBoxEdit", "TcxDBExtLookupComboBox" })
+            QVERIFY2(classes.contains(QLatin1String(nome)), nome);
+        for (const char *nome : { "TQNDBEdit", "TQNLookupEdit", "TQNDBLookupComboBox", "TwwDBEdit" })
+            QVERIFY2(!classes.contains(QLatin1String(nome)), nome);
+        QVERIFY(!enter->AutoSkip());
+        QVERIFY(enter->KeyBoardArrows());
     }
 
     void passwordLoginAndStatusBar()

@@ -525,7 +525,10 @@ void tst_Sincronizacao::chaveDeOutroEquipamentoRenovada()
 {
     QFETCH(bool, pedidoTambem);
     SyncFixture f;
+    // A table of the database's own whose name holds a quote follows the new key too.
+    f.cliente_run(u"CREATE TABLE \"NOTA \"\"A\"\"\" (ID_PESSOA BIGINT)"_s);
     pendentes(f);
+    f.cliente_run(u"INSERT INTO \"NOTA \"\"A\"\"\" (ID_PESSOA) VALUES (-1001)"_s);
     f.servidor->run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL) VALUES (-1001, 'DO OUTRO')"_s);
     const QString origem = u"INSERT INTO SERVIDOR_CHAVE_ORIGEM (DS_TABELA, ID_CHAVE, ID_USUARIO, ID_EQUIPAMENTO) "
                            u"VALUES (?, ?, 2, 99)"_s;
@@ -547,6 +550,7 @@ void tst_Sincronizacao::chaveDeOutroEquipamentoRenovada()
     const qint64 nova = f.valorCliente(u"SELECT ID_PESSOA FROM CLIENTE"_s).toLongLong();
     QVERIFY(nova < 0 && nova != -1001);
     QCOMPARE(f.valorCliente(u"SELECT ID_PESSOA FROM PEDIDO WHERE ID_PEDIDO = -2001"_s).toLongLong(), nova);
+    QCOMPARE(f.valorCliente(u"SELECT ID_PESSOA FROM \"NOTA \"\"A\"\"\""_s).toLongLong(), nova);
     QCOMPARE(f.avisos.size(), 1);
     QVERIFY2(f.avisos.first().contains(u"-1001"_s) && f.avisos.first().contains(QString::number(nova)),
              qPrintable(f.avisos.first()));

@@ -15,6 +15,7 @@
 #include "qn/messagebox/QNMessageDlg.h"
 #include "server/EmpresaDemo.h"
 #include "server/StandInServer.h"
+#include "support/GridText.h"
 #include "support/MessageAnswers.h"
 #include "support/SchemaDatabase.h"
 
@@ -115,19 +116,6 @@ struct Ambiente
     QStringList mostrados; // messages and error dialogs in the order shown
     int desconexoes = 0, reconexoes = 0, logs = 0, versoes = 0;
 };
-
-QString celula(QTableView *grade, int linha, int coluna)
-{
-    return grade->model()->index(linha, coluna).data().toString();
-}
-
-QStringList cabecalhos(QTableView *grade)
-{
-    QStringList textos;
-    for (int coluna = 0; coluna < grade->model()->columnCount(); ++coluna)
-        textos += grade->model()->headerData(coluna, Qt::Horizontal).toString();
-    return textos;
-}
 
 // Checks the grid's model and the dataset model under it for as long as it lives.
 struct ModelosVigiados
@@ -306,19 +294,19 @@ void tst_SincronizacaoDados::detalhesComOsFormatosDosCampos()
     const ModelosVigiados assistencias(dialogo.grdAssistencias);
     dialogo.show();
 
-    QCOMPARE(cabecalhos(dialogo.grdClientes),
+    QCOMPARE(GridText::headers(*dialogo.grdClientes),
              QStringList(
                  { u"Região"_s, u"Cód. Cliente"_s, u"Razão Social"_s, u"Fantasia"_s, u"CNPJ"_s, u"Data cadastro"_s }));
-    QCOMPARE(celula(dialogo.grdClientes, 0, 1), u"-1001"_s); // a key, not an amount
-    QCOMPARE(celula(dialogo.grdClientes, 0, 5), u"15/03/2024"_s);
+    QCOMPARE(GridText::cell(*dialogo.grdClientes, 0, 1), u"-1001"_s); // a key, not an amount
+    QCOMPARE(GridText::cell(*dialogo.grdClientes, 0, 5), u"15/03/2024"_s);
     QCOMPARE(dialogo.grdPedidos->model()->rowCount(), 2); // sent or not
-    QCOMPARE(cabecalhos(dialogo.grdPedidos).mid(8),
+    QCOMPARE(GridText::headers(*dialogo.grdPedidos).mid(8),
              QStringList({ u"Total Bruto"_s, u"Total Liquido"_s, u"Id. Sincronismo"_s }));
     dialogo.TPedidoDetalhe->locate(u"ID_PEDIDO", -2001);
     const int linha = dialogo.grdPedidos->dataModel()->currentRow();
-    QCOMPARE(celula(dialogo.grdPedidos, linha, 1), u"2001"_s);
-    QCOMPARE(celula(dialogo.grdPedidos, linha, 5), u"15/03/2024"_s);
-    QCOMPARE(celula(dialogo.grdPedidos, linha, 9), u"1.234,50"_s);
+    QCOMPARE(GridText::cell(*dialogo.grdPedidos, linha, 1), u"2001"_s);
+    QCOMPARE(GridText::cell(*dialogo.grdPedidos, linha, 5), u"15/03/2024"_s);
+    QCOMPARE(GridText::cell(*dialogo.grdPedidos, linha, 9), u"1.234,50"_s);
     QCOMPARE(dialogo.edTotalBruto->text(), u"101.300,00"_s);
     QCOMPARE(dialogo.edTotalLiquido->text(), u"100.234,50"_s);
     QVERIFY(dialogo.edTotalLiquido->isReadOnly());
@@ -377,14 +365,14 @@ void tst_SincronizacaoDados::sincronizaPelaJanela()
         const ModelosVigiados tabelas(janela.GTabGerais);
         janela.show();
         QVERIFY(janela.Valido());
-        QCOMPARE(cabecalhos(janela.GResumoRemessa), QStringList({ u"Tabela"_s, u"Qtd."_s, u"Obs."_s }));
-        QCOMPARE(cabecalhos(janela.GTabGerais), QStringList({ u"Tabela"_s, u"Dt. Sincronismo"_s }));
+        QCOMPARE(GridText::headers(*janela.GResumoRemessa), QStringList({ u"Tabela"_s, u"Qtd."_s, u"Obs."_s }));
+        QCOMPARE(GridText::headers(*janela.GTabGerais), QStringList({ u"Tabela"_s, u"Dt. Sincronismo"_s }));
         QCOMPARE(janela.TMEnvioDetalhes->recNo(), 1);
         QCOMPARE(a.desconexoes, 1);
         QCOMPARE(janela.PainelStatus->text(), u"Desconectado"_s);
-        QCOMPARE(celula(janela.GResumoRemessa, 2, 0), u"Pedidos"_s);
-        QCOMPARE(celula(janela.GResumoRemessa, 2, 1), u"1"_s);
-        QCOMPARE(celula(janela.GResumoRemessa, 2, 2), u" Total R$ 1.234,50"_s);
+        QCOMPARE(GridText::cell(*janela.GResumoRemessa, 2, 0), u"Pedidos"_s);
+        QCOMPARE(GridText::cell(*janela.GResumoRemessa, 2, 1), u"1"_s);
+        QCOMPARE(GridText::cell(*janela.GResumoRemessa, 2, 2), u" Total R$ 1.234,50"_s);
         QVERIFY(janela.bConectar->isEnabled());
         QVERIFY(!janela.btnSincronizar->isEnabled());
 
@@ -401,14 +389,14 @@ void tst_SincronizacaoDados::sincronizaPelaJanela()
         QCOMPARE(a.versoes, 1);
         QVERIFY(!janela.Conectado());
         QVERIFY(janela.bConectar->isEnabled());
-        QCOMPARE(celula(janela.GResumoRemessa, 2, 1), u"0"_s);
+        QCOMPARE(GridText::cell(*janela.GResumoRemessa, 2, 1), u"0"_s);
         QCOMPARE(janela.lblEnvioGeral->text(), u"Envio Concluído"_s);
         QCOMPARE(janela.lblRecebimentoGeral->text(), u"Recebimento Concluído"_s);
         bool achou = false;
         for (int i = 0; i < janela.GTabGerais->model()->rowCount(); ++i)
             achou = achou
-                || (celula(janela.GTabGerais, i, 0) == u"Região"
-                    && celula(janela.GTabGerais, i, 1) == u"01/06/2024 12:00:00");
+                || (GridText::cell(*janela.GTabGerais, i, 0) == u"Região"
+                    && GridText::cell(*janela.GTabGerais, i, 1) == u"01/06/2024 12:00:00");
         QVERIFY(achou);
         QVERIFY(janela.close());
     }
@@ -423,7 +411,7 @@ void tst_SincronizacaoDados::tabelasRecebidasNaExecucaoPrimeiro()
     const auto colunaTabela = [](QTableView *grade) {
         QStringList rotulos;
         for (int linha = 0; linha < grade->model()->rowCount(); ++linha)
-            rotulos += celula(grade, linha, 0);
+            rotulos += GridText::cell(*grade, linha, 0);
         return rotulos;
     };
     const auto emOrdem = [](const QStringList &rotulos) {
@@ -480,10 +468,10 @@ void tst_SincronizacaoDados::resumoContaAsFilhas()
     TFSincronizacaoDados janela(a.contexto, a.servicos);
     const ModelosVigiados resumo(janela.GResumoRemessa);
     janela.show();
-    QCOMPARE(celula(janela.GResumoRemessa, 0, 0), u"Clientes"_s);
-    QCOMPARE(celula(janela.GResumoRemessa, 0, 1), u"1"_s);
-    QCOMPARE(celula(janela.GResumoRemessa, 5, 0), u"Contatos"_s);
-    QCOMPARE(celula(janela.GResumoRemessa, 5, 1), u"2"_s);
+    QCOMPARE(GridText::cell(*janela.GResumoRemessa, 0, 0), u"Clientes"_s);
+    QCOMPARE(GridText::cell(*janela.GResumoRemessa, 0, 1), u"1"_s);
+    QCOMPARE(GridText::cell(*janela.GResumoRemessa, 5, 0), u"Contatos"_s);
+    QCOMPARE(GridText::cell(*janela.GResumoRemessa, 5, 1), u"2"_s);
 }
 
 void tst_SincronizacaoDados::erroDoServidorNoDialogo()

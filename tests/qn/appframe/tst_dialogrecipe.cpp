@@ -1,4 +1,5 @@
 #include "support/CidadeLookupDialog.h"
+#include "support/GridText.h"
 #include "support/MessageAnswers.h"
 #include "support/ScreenTestContext.h"
 
@@ -11,27 +12,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The grid's header captions, or one column's cells, joined with ','.
-QString headers(const QAbstractItemView &grid)
-{
-    QStringList captions;
-    for (int column = 0; column < grid.model()->columnCount(); ++column)
-        captions << grid.model()->headerData(column, Qt::Horizontal).toString();
-    return captions.join(u',');
-}
-
-QString cells(const QAbstractItemView &grid, int column)
-{
-    QStringList values;
-    for (int row = 0; row < grid.model()->rowCount(); ++row)
-        values << grid.model()->index(row, column).data().toString();
-    return values.join(u',');
-}
-
-} // namespace
 
 // The city lookup, driven as a user would: the recipe of CONTRIBUTING.md for
 // a dialog (context, lookup grid, keys, the chosen key read after exec).
@@ -54,15 +34,15 @@ private slots:
     void listsUnderTheDeclaredHeadersAndNarrowsAsTyped()
     {
         TFCidadeConsulta consulta(m_db->context);
-        QCOMPARE(headers(*consulta.grdCidade), u"Código,Cidade,UF"_s); // before the query opens
+        QCOMPARE(GridText::headers(*consulta.grdCidade).join(u','), u"Código,Cidade,UF"_s); // before the query opens
         QVERIFY(!consulta.TCidade->isActive());
         show(consulta);
-        QCOMPARE(cells(*consulta.grdCidade, 1), u"CAMPINAS,CURITIBA,SAO PAULO"_s);
+        QCOMPARE(GridText::cells(*consulta.grdCidade, 1).join(u','), u"CAMPINAS,CURITIBA,SAO PAULO"_s);
         QTest::keyClicks(consulta.edNome, u"c"_s);
         QCOMPARE(consulta.edNome->text(), u"C"_s); // typed in capitals, as the names are stored
-        QCOMPARE(cells(*consulta.grdCidade, 1), u"CAMPINAS,CURITIBA"_s);
+        QCOMPARE(GridText::cells(*consulta.grdCidade, 1).join(u','), u"CAMPINAS,CURITIBA"_s);
         QTest::keyClicks(consulta.edNome, u"u"_s);
-        QCOMPARE(cells(*consulta.grdCidade, 0), u"4106902"_s);
+        QCOMPARE(GridText::cells(*consulta.grdCidade, 0).join(u','), u"4106902"_s);
     }
 
     void choosing_data()
@@ -84,9 +64,11 @@ private slots:
         QTest::keyClick(&grid, Qt::Key_Down); // SAO PAULO
         if (how == u"enter")
             QTest::keyClick(&grid, Qt::Key_Return);
-        else if (how == u"double click")
-            QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.currentIndex()).center());
-        else
+        else if (how == u"double click") { // what catches a recordChosen left unconnected
+            const QPoint row = grid.visualRect(grid.currentIndex()).center();
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, row);
+            QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, row);
+        } else
             consulta.findChild<QPushButton *>(u"btnOk"_s)->click();
         QCOMPARE(consulta.result(), int(QDialog::Accepted));
         QCOMPARE(consulta.codCid(), u"3550308"_s);

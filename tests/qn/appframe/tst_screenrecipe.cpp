@@ -1,4 +1,5 @@
 #include "FormTestSupport.h"
+#include "support/ClienteDados.h"
 #include "support/ClienteTestScreen.h"
 #include "support/ScreenTestContext.h"
 
@@ -65,7 +66,7 @@ private slots:
         TFClienteTeste &form = open();
         QVERIFY(!form.grdEnderecoModel->insertRows(0, 1)); // the grid edits under the form's lock only
         QTest::keyClick(&form, Qt::Key_F2);
-        QCOMPARE(form.TCliente->state(), DataSetState::Insert);
+        QCOMPARE(form.dados().TCliente().state(), DataSetState::Insert);
         type(*form.edRazaoSocial, u"Moveis Avila"_s);
         type(*form.edFantasia, u"Avila"_s);
         addAddress(form, u"Rua das Flores"_s, u"10"_s);
@@ -77,10 +78,10 @@ private slots:
         QTest::keyClick(&form, Qt::Key_F9);
         QCOMPARE(answers.texts(), QStringList{ u"Gravar os Dados ?"_s });
         QCOMPARE(m_errors->messages, QStringList());
-        QCOMPARE(form.TCliente->state(), DataSetState::Browse);
+        QCOMPARE(form.dados().TCliente().state(), DataSetState::Browse);
         QVERIFY(!form.rules().EditPending());
 
-        const qint64 id = form.TCliente->fieldByName(u"ID_PESSOA").asLargeInt();
+        const qint64 id = form.dados().TCliente().fieldByName(u"ID_PESSOA").asLargeInt();
         QVERIFY(id < 0);
         QCOMPARE(
             m_db->committedValue(u"SELECT RAZAO_SOCIAL || '/' || FANTASIA FROM CLIENTE WHERE ID_PESSOA = %1"_s.arg(id))
@@ -92,11 +93,11 @@ private slots:
         QCOMPARE(committed(u"SELECT COUNT(*) FROM ENDERECO"_s), 2);
         QCOMPARE(form.grdEnderecoModel->rowCount(), 2);
 
-        form.TCliente->close(); // the detail closes and opens with its master
-        QVERIFY(!form.TEndereco->isActive());
-        form.TCliente->open();
-        QVERIFY(form.TEndereco->isActive());
-        QCOMPARE(form.TEndereco->recordCount(), 2);
+        form.dados().TCliente().close(); // the detail closes and opens with its master
+        QVERIFY(!form.dados().TEndereco().isActive());
+        form.dados().TCliente().open();
+        QVERIFY(form.dados().TEndereco().isActive());
+        QCOMPARE(form.dados().TEndereco().recordCount(), 2);
     }
 
     void escapeAndCancelLeaveNothingWritten()
@@ -114,20 +115,20 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), u"Rua B"_s);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(grid.rowCount(), 1);
-        QCOMPARE(form.TEndereco->state(), DataSetState::Browse);
+        QCOMPARE(form.dados().TEndereco().state(), DataSetState::Browse);
 
         MessageAnswers answers({ mrYes });
         form.actCancel->trigger();
         QCOMPARE(answers.texts(), QStringList{ u"Cancelar as alterações ?"_s });
-        QCOMPARE(form.TCliente->state(), DataSetState::Browse);
-        QVERIFY(form.TEndereco->isEmpty());
+        QCOMPARE(form.dados().TCliente().state(), DataSetState::Browse);
+        QVERIFY(form.dados().TEndereco().isEmpty());
         QCOMPARE(grid.rowCount(), 0);
         QVERIFY(!form.rules().EditPending());
         QCOMPARE(committed(u"SELECT COUNT(*) FROM CLIENTE"_s), 0);
         QCOMPARE(committed(u"SELECT COUNT(*) FROM ENDERECO"_s), 0);
         // Not even in the screens' own transaction.
-        form.TCliente->refresh();
-        QVERIFY(form.TCliente->isEmpty());
+        form.dados().TCliente().refresh();
+        QVERIFY(form.dados().TCliente().isEmpty());
     }
 
     void failureOnTheSecondAddressLeavesNothingWritten()
@@ -150,8 +151,8 @@ private slots:
         QCOMPARE(committed(u"SELECT COUNT(*) FROM ENDERECO"_s), 0);
         // The form stays in edit with the refused address to mend.
         QVERIFY(form.rules().Saving());
-        QCOMPARE(form.TEndereco->state(), DataSetState::Insert);
-        QCOMPARE(form.TCliente->state(), DataSetState::Insert);
+        QCOMPARE(form.dados().TEndereco().state(), DataSetState::Insert);
+        QCOMPARE(form.dados().TCliente().state(), DataSetState::Insert);
 
         DataSetModel &grid = *form.grdEnderecoModel;
         QVERIFY(grid.setData(grid.index(grid.insertRow(), 0), u"Rua B"_s));
@@ -217,7 +218,7 @@ private:
             QTest::keyClick(editor, Qt::Key_Return);
             QCoreApplication::processEvents();
         }
-        QCOMPARE(form.TEndereco->state(), DataSetState::Insert); // typed, not yet posted
+        QCOMPARE(form.dados().TEndereco().state(), DataSetState::Insert); // typed, not yet posted
     }
 
     int committed(const QString &sql) const { return m_db->committedValue(sql).toInt(); }
