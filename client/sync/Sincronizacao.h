@@ -1,8 +1,8 @@
 #pragma once
 
 #include "client/shell/SincronismoIni.h"
+#include "client/shell/TabelasSincronismo.h"
 #include "client/sync/AtualizacaoDadosDM.h"
-#include "client/sync/TabelasSincronismo.h"
 #include "platform/data/FbTransaction.h"
 #include "qn/messagebox/QNMessageDlg.h"
 

@@ -1,7 +1,7 @@
 #include "Journey.h"
 
+#include "client/app/Programa.h"
 #include "client/shell/Menu.h"
-#include "client/shell/Programa.h"
 #include "platform/core/IniFile.h"
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbStatement.h"

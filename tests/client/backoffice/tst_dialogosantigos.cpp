@@ -1,5 +1,6 @@
 #include "client/sales/AssistenciaFixture.h"
 
+#include "client/app/RegistroPedidos.h"
 #include "client/backoffice/AlertaCliente.h"
 #include "client/backoffice/CidadesProcura.h"
 #include "client/backoffice/ClientesDivida.h"
@@ -11,7 +12,6 @@
 #include "client/sales/Pedidos.h"
 #include "client/shell/DialogosMenu.h"
 #include "client/shell/Menu.h"
-#include "client/shell/RegistroPedidos.h"
 #include "support/MessageAnswers.h"
 #include "support/ModelChecks.h"
 #include "support/ScreenTestContext.h"
