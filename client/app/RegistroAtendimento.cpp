@@ -11,7 +11,6 @@
 #include "client/sales/AtendimentoTelefone.h"
 #include "client/sales/AtendimentoTelefoneRegras.h"
 #include "client/sales/CartaoBNDES.h"
-#include "client/sales/CartaoBNDESCodigo.h"
 #include "client/sales/CondicaoPagamentoGrupo.h"
 #include "client/sales/ConsultaContato.h"
 #include "client/sales/DescontoAcrescimo.h"
@@ -20,6 +19,7 @@
 #include "client/sales/MotivoNaoVenda.h"
 #include "client/sales/ProdutosPedido.h"
 #include "client/shell/Menu.h"
+#include "client/sync/CartaoBNDESCodigo.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/search/filter/QNFilterData.h"
 

@@ -1,17 +1,15 @@
 #include "client/backoffice/ComposicaoCarga.h"
 
 #include "client/backoffice/CargasLayout.h"
+#include "client/backoffice/ComposicaoCargaDados.h"
 #include "client/backoffice/ComposicaoCargaMudarRota.h"
 #include "client/backoffice/ComposicaoCargaRegras.h"
 #include "client/backoffice/ComposicaoCargaSelecionarPedido.h"
 #include "client/backoffice/ComposicaoLan.h"
-#include "client/backoffice/ContasReceberRegras.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
-#include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
@@ -36,25 +34,6 @@ using namespace ComposicaoCargaRegras;
 
 namespace {
 
-void formatar(DataSet &dados, std::initializer_list<std::pair<const char16_t *, const char16_t *>> campos)
-{
-    for (const auto &[campo, formato] : campos)
-        dados.fieldByName(QStringView(campo)).setDisplayFormat(QString::fromUtf16(formato));
-}
-
-void rotular(DataSet &dados, std::initializer_list<std::pair<const char16_t *, const char16_t *>> campos)
-{
-    for (const auto &[campo, rotulo] : campos)
-        dados.fieldByName(QStringView(campo)).setDisplayLabel(QString::fromUtf16(rotulo));
-}
-
-void reabrir(QueryDataSet &query, const QVariant &carga)
-{
-    query.close();
-    query.paramByName(u"PID_COMPOSICAOCARGA").setValue(carga);
-    query.open();
-}
-
 TQNcxGridDBTableView *somenteLeitura(TQNcxGridDBTableView *grade)
 {
     grade->setEditingEnabled(false);
@@ -68,16 +47,7 @@ TQNcxGridDBTableView *somenteLeitura(TQNcxGridDBTableView *grade)
 
 TFComposicaoCarga::TFComposicaoCarga(const TScreenContext &context, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
-    , TComposicaoCarga(named(new QueryDataSet(this), "TComposicaoCarga"))
-    , dsComposicaoCarga(named(new DataSource(TComposicaoCarga, this), "dsComposicaoCarga"))
-    , TComposicaoCargaPedido(named(new QueryDataSet(this), "TComposicaoCargaPedido"))
-    , dsCoposicaoCargaPedido(named(new DataSource(TComposicaoCargaPedido, this), "dsCoposicaoCargaPedido"))
-    , TTotal(named(new QueryDataSet(this), "TTotal"))
-    , dsTotal(named(new DataSource(TTotal, this), "dsTotal"))
-    , TResumoProduto(named(new QueryDataSet(this), "TResumoProduto"))
-    , TResumoFamilia(named(new QueryDataSet(this), "TResumoFamilia"))
-    , TEmpresa(named(new QueryDataSet(this), "TEmpresa"))
-    , TComposicaoCargaPedidoMem(named(new MemTable(this), "TComposicaoCargaPedidoMem"))
+    , m_dados(new TComposicaoCargaDados(context, this))
     , pgComposicaoCarga(named(new QTabWidget(this), "pgComposicaoCarga"))
     , tabCargas(named(new QWidget(pgComposicaoCarga), "tabCargas"))
     , tabComposicaoCarga(named(new QWidget(pgComposicaoCarga), "tabComposicaoCarga"))
@@ -113,7 +83,7 @@ TFComposicaoCarga::TFComposicaoCarga(const TScreenContext &context, QWidget *par
     setWindowTitle(u"Composição de carga"_s);
     montarDados();
     montarTela();
-    templateControl->setDataSource(dsComposicaoCarga);
+    templateControl->setDataSource(m_dados->dsComposicaoCarga);
     templateControl->setOpenDataSetOnShowForm(true);
     actPrint->setText(u"Imprimir"_s);
     for (const auto &[acao, icone] :
@@ -142,7 +112,7 @@ TFComposicaoCarga *TFComposicaoCarga::visualizarComposicaoCarga(const TScreenCon
     form->setAttribute(Qt::WA_DeleteOnClose);
     try {
         form->ensurePolished(); // the template control opens the loads
-        if (!form->TComposicaoCarga->locate(u"ID_COMPOSICAOCARGA", idComposicaoCarga)) {
+        if (!form->m_dados->TComposicaoCarga->locate(u"ID_COMPOSICAOCARGA", idComposicaoCarga)) {
             delete form;
             context.Mensagem(u"Composição de carga não encontrada !"_s, QNMessageDlg::mtWarning);
             return nullptr;
@@ -161,83 +131,20 @@ TFComposicaoCarga *TFComposicaoCarga::visualizarComposicaoCarga(const TScreenCon
 
 void TFComposicaoCarga::montarDados()
 {
-    FbTransaction *transacao = &context().transaction();
-    TComposicaoCarga->setTransaction(transacao);
-    TComposicaoCarga->setSql(SqlCargas());
-    TComposicaoCarga->setUpdateTable(u"COMPOSICAOCARGA"_s);
-    TComposicaoCarga->setKeyFields(u"ID_COMPOSICAOCARGA"_s);
-    ContasReceberRegras::DeclararCampos(*TComposicaoCarga);
-    rotular(*TComposicaoCarga,
-            { { u"NR_COMPOSICAO", u"Nº Composição" },
-              { u"DT_COMPOSICAO", u"Data composição" },
-              { u"BO_ENVIAR", u"Enviar para empresa?" },
-              { u"BO_ENVIADO", u"Enviado para empresa?" } });
-    TComposicaoCarga->fieldByName(u"DT_COMPOSICAO").setDisplayFormat(u"dd/MM/yyyy"_s);
-    TComposicaoCarga->fieldByName(u"ID_SINCRONISMO").setOnGetText([](const Field &field, bool) {
-        return field.isNull()                ? QString()
-            : field.asLargeInt() == Liberada ? u"SIM"_s
-            : field.asLargeInt() == Composta ? u"NÃO"_s
-                                             : QString();
-    });
-    Field &envio = TComposicaoCarga->addCalculatedField({ u"VERIFICA_ENVIO"_s, FieldType::String, 3 });
-    envio.setDisplayLabel(u"Enviado para empresa?"_s);
-    TComposicaoCarga->addCallback(DataSetCallback::CalcFields, [](DataSet &carga) {
-        carga.fieldByName(u"VERIFICA_ENVIO").setValue(VerificaEnvio(carga.fieldByName(u"ID_SINCRONISMO").value()));
-    });
-    TComposicaoCarga->addCallback(DataSetCallback::NewRecord, [this](DataSet &carga) { novaCarga(carga); });
-    connect(TComposicaoCarga, &DataSet::afterScroll, this, [this] {
+    connect(m_dados->TComposicaoCarga, &DataSet::afterScroll, this, [this] {
         runShowingErrors([this] {
             templateControlEnableActions();
             AtualizarTituloComposicao();
-            abrirPedidos();
+            m_dados->AbrirPedidos();
         });
     });
-
-    for (auto [query, sql] : { std::pair{ TComposicaoCargaPedido, SqlCargaPedidos() }, std::pair{ TTotal, SqlTotal() },
-                               std::pair{ TResumoProduto, SqlResumoProduto() },
-                               std::pair{ TResumoFamilia, SqlResumoFamilia() }, std::pair{ TEmpresa, SqlEmpresa() } }) {
-        query->setTransaction(transacao);
-        query->setReadOnly(true);
-        query->setSql(sql);
-        ContasReceberRegras::DeclararCampos(*query);
-    }
-    rotular(*TComposicaoCargaPedido,
-            { { u"NR_PEDIDO", u"Pedido" },
-              { u"SITUACAOPEDIDO", u"Situação" },
-              { u"RAZAO_SOCIAL", u"Cliente" },
-              { u"CIDADE", u"Cidade" },
-              { u"BAIRRO", u"Bairro" },
-              { u"SEQUENCIAENTREGA", u"Sequência de entrega" },
-              { u"QT_PECAS", u"Quantidade de peças" },
-              { u"TOTALPRODUTOS", u"Total de produtos" },
-              { u"PESOBRUTO", u"Peso bruto" },
-              { u"CUBICO", u"Cúbico" } });
-    formatar(
-        *TComposicaoCargaPedido,
-        { { u"TOTALPRODUTOS", u"#,###,##0.00" }, { u"PESOBRUTO", u"#,###,##0.000" }, { u"CUBICO", u"#,###,##0.000" } });
-    formatar(*TTotal,
-             { { u"TOTALPRO", u"#,###,##0.00" },
-               { u"CUBICO", u"#,###,##0.000" },
-               { u"PESO_BRUTO", u"#,###,##0.000" },
-               { u"QUANT_PECAS", u"#,###,##0" } });
-    for (QueryDataSet *resumo : { TResumoProduto, TResumoFamilia }) {
-        formatar(*resumo,
-                 { { u"QT_PRODUTO", u"#,###,##0.##" },
-                   { u"PESO_BRUTO", u"#,###,##0.000" },
-                   { u"CUBICO_TOTAL", u"#,###,##0.000" },
-                   { u"TOTALPRODUTOS", u"#,###,##0.00" } });
-        rotular(*resumo,
-                { { u"QT_PRODUTO", u"Quantidade" }, { u"PESO_BRUTO", u"Peso bruto" }, { u"CUBICO_TOTAL", u"Cúbico" } });
-    }
-    rotular(*TResumoProduto, { { u"CD_PRODUTO", u"Código" }, { u"DS_PRODUTO", u"Descrição" } });
-    rotular(*TResumoFamilia, { { u"DS_FAMILIA", u"Família produto" } });
 }
 
 void TFComposicaoCarga::montarTela()
 {
     auto *cargas = new QVBoxLayout(tabCargas);
     cargas->addWidget(somenteLeitura(Gconsulta));
-    Gconsulta->setDataSource(dsComposicaoCarga);
+    Gconsulta->setDataSource(m_dados->dsComposicaoCarga);
     Gconsulta->CreateColumns({ { u"NR_COMPOSICAO"_s, {}, 120 },
                                { u"DT_COMPOSICAO"_s, {}, 120 },
                                { u"ID_SINCRONISMO"_s, u"Enviar?"_s, 80 },
@@ -270,7 +177,7 @@ void TFComposicaoCarga::montarComposicao()
     lbComposicao->setAlignment(Qt::AlignCenter);
     lbComposicao->setStyleSheet(u"color: navy"_s);
 
-    somenteLeitura(gPedido)->setDataSource(dsCoposicaoCargaPedido);
+    somenteLeitura(gPedido)->setDataSource(m_dados->dsCoposicaoCargaPedido);
     gPedido->CreateColumns({ { u"SEQUENCIAENTREGA"_s, {}, 70 },
                              { u"RAZAO_SOCIAL"_s, {}, 220 },
                              { u"NR_PEDIDO"_s, {}, 70 },
@@ -306,7 +213,7 @@ void TFComposicaoCarga::montarComposicao()
                                         std::tuple{ edCubico, u"CUBICO"_s, u"Cúbico"_s },
                                         std::tuple{ edPesoBruto, u"PESO_BRUTO"_s, u"Peso bruto"_s },
                                         std::tuple{ edPecas, u"QUANT_PECAS"_s, u"N.º Peças"_s } }) {
-        edit->setDataSource(dsTotal);
+        edit->setDataSource(m_dados->dsTotal);
         edit->setDataField(campo);
         edit->setReadOnly(true);
         edit->setButtonVisible(false);
@@ -318,12 +225,12 @@ void TFComposicaoCarga::montarComposicao()
     pedido->addWidget(gPedido, 1);
     pedido->addLayout(totais);
 
-    somenteLeitura(gResumoFamilia)->setDataSource(new DataSource(TResumoFamilia, this));
+    somenteLeitura(gResumoFamilia)->setDataSource(m_dados->dsResumoFamilia);
     gResumoFamilia->CreateColumns({ { u"DS_FAMILIA"_s, {}, 240 },
                                     { u"QT_PRODUTO"_s, {}, 90 },
                                     { u"PESO_BRUTO"_s, {}, 90 },
                                     { u"CUBICO_TOTAL"_s, {}, 90 } });
-    somenteLeitura(gResumoProdutos)->setDataSource(new DataSource(TResumoProduto, this));
+    somenteLeitura(gResumoProdutos)->setDataSource(m_dados->dsResumoProduto);
     gResumoProdutos->CreateColumns({ { u"CD_PRODUTO"_s, {}, 90 },
                                      { u"DS_PRODUTO"_s, {}, 280 },
                                      { u"QT_PRODUTO"_s, {}, 90 },
@@ -340,62 +247,9 @@ void TFComposicaoCarga::montarComposicao()
     composicao->addWidget(pgComposicao, 1);
 }
 
-qint64 TFComposicaoCarga::idEmpresa() const
-{
-    if (m_idEmpresa < 0)
-        m_idEmpresa = EmpresaRegiao(context().transaction(), context().idRegiaoLogado());
-    return m_idEmpresa;
-}
-
-double TFComposicaoCarga::idCarga() const
-{
-    if (!TComposicaoCarga->isActive() || (TComposicaoCarga->isEmpty() && !editando()))
-        return 0;
-    return TComposicaoCarga->fieldByName(u"ID_COMPOSICAOCARGA").asFloat();
-}
-
-bool TFComposicaoCarga::editando() const
-{
-    return TComposicaoCarga->isEditing();
-}
-
-void TFComposicaoCarga::novaCarga(DataSet &carga)
-{
-    const QDate hoje = context().today();
-    const int ultimo = UltimaSequencia(context().transaction(), idEmpresa(), hoje);
-    carga.fieldByName(u"ID_REGIAO").setValue(context().idRegiaoLogado());
-    carga.fieldByName(u"ID_COMPOSICAOCARGA").setValue(context().GerarNovoId());
-    carga.fieldByName(u"ID_EMPRESA").setValue(idEmpresa());
-    carga.fieldByName(u"DT_COMPOSICAO").setValue(QDateTime(hoje, {}));
-    carga.fieldByName(u"NR_COMPOSICAO").setValue(NumeroComposicao(ultimo + 1, hoje.month()));
-    carga.fieldByName(u"BO_ENVIAR").setValue(u"N"_s);
-    carga.fieldByName(u"BO_ENVIADO").setValue(u"N"_s);
-    carga.fieldByName(u"ID_SINCRONISMO").setValue(Composta);
-}
-
-void TFComposicaoCarga::abrirPedidos()
-{
-    const double carga = idCarga();
-    reabrir(*TComposicaoCargaPedido, carga);
-    reabrir(*TTotal, carga);
-    AbrirResumosCarga();
-}
-
-void TFComposicaoCarga::AbrirResumosCarga()
-{
-    const double carga = idCarga();
-    reabrir(*TResumoProduto, carga);
-    reabrir(*TResumoFamilia, carga);
-}
-
 void TFComposicaoCarga::AtualizarTituloComposicao()
 {
-    const bool temCarga = TComposicaoCarga->isActive() && (editando() || !TComposicaoCarga->isEmpty());
-    const QString numero = temCarga ? TComposicaoCarga->fieldByName(u"NR_COMPOSICAO").asString() : QString();
-    lbComposicao->setText(
-        numero.isEmpty() ? QString()
-                         : u"Composição Nº "_s + numero + u"  de: "_s
-                + TComposicaoCarga->fieldByName(u"DT_COMPOSICAO").asDateTime().date().toString(u"dd/MM/yyyy"_s));
+    lbComposicao->setText(m_dados->TituloComposicao());
 }
 
 void TFComposicaoCarga::mostrarComposicao()
@@ -409,11 +263,11 @@ void TFComposicaoCarga::templateControlEnableActions()
     TFStandardTemplateForm::templateControlEnableActions();
     if (!boEnableActions())
         return;
-    const bool edit = editando();
-    const bool temCarga = TComposicaoCarga->isActive() && !TComposicaoCarga->isEmpty();
-    const bool naoEnviada = temCarga && TComposicaoCarga->fieldByName(u"VERIFICA_ENVIO").asString() == u"NÃO";
-    const qint64 estado = temCarga ? TComposicaoCarga->fieldByName(u"ID_SINCRONISMO").asLargeInt() : 0;
-    const bool temPedidos = TComposicaoCargaPedido->isActive() && !TComposicaoCargaPedido->isEmpty();
+    const bool edit = m_dados->editando();
+    const bool temCarga = m_dados->TComposicaoCarga->isActive() && !m_dados->TComposicaoCarga->isEmpty();
+    const bool naoEnviada = temCarga && m_dados->TComposicaoCarga->fieldByName(u"VERIFICA_ENVIO").asString() == u"NÃO";
+    const qint64 estado = temCarga ? m_dados->TComposicaoCarga->fieldByName(u"ID_SINCRONISMO").asLargeInt() : 0;
+    const bool temPedidos = m_dados->TComposicaoCargaPedido->isActive() && !m_dados->TComposicaoCargaPedido->isEmpty();
     const bool naComposicao = pgComposicaoCarga->currentWidget() == tabComposicaoCarga;
 
     ShowHideToolbar(toolBarActionEdit, !m_visualizacao);
@@ -441,7 +295,7 @@ void TFComposicaoCarga::actAddExecute()
 {
     runShowingErrors([this] { TFStandardTemplateForm::actAddExecute(); });
     AtualizarTituloComposicao();
-    abrirPedidos();
+    m_dados->AbrirPedidos();
     mostrarComposicao();
 }
 
@@ -453,80 +307,41 @@ void TFComposicaoCarga::actEditExecute()
 
 void TFComposicaoCarga::actSaveExecute()
 {
-    const QVariant carga = TComposicaoCarga->fieldByName(u"ID_COMPOSICAOCARGA").value();
+    const QVariant carga = m_dados->TComposicaoCarga->fieldByName(u"ID_COMPOSICAOCARGA").value();
     TFStandardTemplateForm::actSaveExecute();
-    if (editando())
+    if (m_dados->editando())
         return;
-    runShowingErrors([this, carga] {
-        TComposicaoCarga->close();
-        TComposicaoCarga->open();
-        TComposicaoCarga->locate(u"ID_COMPOSICAOCARGA", carga);
-    });
+    runShowingErrors([this, carga] { m_dados->ReabrirCargas(carga); });
 }
 
 void TFComposicaoCarga::actCancelExecute()
 {
     TFStandardTemplateForm::actCancelExecute();
-    if (!editando())
+    if (!m_dados->editando())
         runShowingErrors([this] {
             AtualizarTituloComposicao();
-            abrirPedidos();
+            m_dados->AbrirPedidos();
             templateControlEnableActions();
         });
 }
 
 void TFComposicaoCarga::actRemoveExecute()
 {
-    if (editando() || !context().Confirm(u"Excluir composição ?"_s, QNMessageDlg::mbNo)) {
+    if (m_dados->editando() || !context().Confirm(u"Excluir composição ?"_s, QNMessageDlg::mbNo)) {
         templateControlEnableActions();
         return;
     }
-    escrever([this] {
-        ExcluirCarga(context().transaction(), idCarga());
-        context().transaction().commitRetaining();
-    });
-    runShowingErrors([this] {
-        TComposicaoCarga->close();
-        TComposicaoCarga->open();
-    });
+    escrever([this] { m_dados->ExcluirCarga(); });
+    runShowingErrors([this] { m_dados->ReabrirCargas(); });
 }
 
 void TFComposicaoCarga::escrever(const std::function<void()> &passo)
 {
     try {
-        passo();
+        m_dados->Escrever(passo);
     } catch (const Exception &error) {
-        try {
-            context().transaction().rollbackRetaining();
-        } catch (const Exception &) {
-            // the first error is the one to show
-        }
         context().ShowError(error, QNMessageDlg::mtWarning);
     }
-}
-
-TCargaAtual TFComposicaoCarga::cargaAtual() const
-{
-    return { idCarga(), TComposicaoCarga->fieldByName(u"NR_COMPOSICAO").asString() };
-}
-
-int TFComposicaoCarga::estadoNovosPedidos() const
-{
-    // Rows added to a released load go with it at the next synchronisation.
-    return TComposicaoCarga->fieldByName(u"ID_SINCRONISMO").asLargeInt() == Liberada ? Liberada : 0;
-}
-
-TPedidoEncontrado TFComposicaoCarga::AdicionarPedidoPorNumero(qint64 numero)
-{
-    FbTransaction &transacao = context().transaction();
-    const TPedidoEncontrado pedido
-        = ProcurarPedido(transacao, idEmpresa(), numero, QString::number(numero), cargaAtual());
-    if (pedido.recusa.isEmpty()) {
-        AdicionarPedido(transacao, context().GerarNovoId(), cargaAtual(), pedido.idPedido,
-                        SomaPedido(transacao, idEmpresa(), pedido.idPedido), estadoNovosPedidos());
-        abrirPedidos();
-    }
-    return pedido;
 }
 
 void TFComposicaoCarga::actAdicionarPedidoExecute()
@@ -536,89 +351,71 @@ void TFComposicaoCarga::actAdicionarPedidoExecute()
     while (!encerra && dialogo.exec() == QDialog::Accepted && dialogo.pedido() != 0) {
         const qint64 numero = dialogo.pedido();
         escrever([this, numero, &encerra] {
-            const TPedidoEncontrado pedido = AdicionarPedidoPorNumero(numero);
+            const TPedidoEncontrado pedido = m_dados->AdicionarPedidoPorNumero(numero);
             if (!pedido.recusa.isEmpty()) {
                 context().Mensagem(pedido.recusa, QNMessageDlg::mtWarning);
                 encerra = pedido.encerra;
             }
         });
     }
-    runShowingErrors([this] { abrirPedidos(); });
+    runShowingErrors([this] { m_dados->AbrirPedidos(); });
     templateControlEnableActions();
 }
 
 void TFComposicaoCarga::actSelecionarPedidosExecute()
 {
-    TFComposicaoCargaSelecionarPedido seletor(context(), idEmpresa(), this);
+    TFComposicaoCargaSelecionarPedido seletor(context(), m_dados->idEmpresa(), this);
     if (seletor.exec() != QDialog::Accepted)
         return;
-    const int estado = estadoNovosPedidos();
+    QList<std::pair<qint64, TSomaPedido>> pedidos;
+    for (const auto &pedido : seletor.pedidosSelecionados())
+        pedidos.append({ pedido.idPedido, pedido.soma });
     try {
-        for (const auto &pedido : seletor.pedidosSelecionados())
-            AdicionarPedido(context().transaction(), context().GerarNovoId(), cargaAtual(), pedido.idPedido,
-                            pedido.soma, estado);
+        m_dados->AdicionarPedidos(pedidos);
     } catch (const Exception &error) {
         context().ShowError(error, QNMessageDlg::mtWarning);
     }
-    runShowingErrors([this] { abrirPedidos(); });
+    runShowingErrors([this] { m_dados->AbrirPedidos(); });
     templateControlEnableActions();
-}
-
-void TFComposicaoCarga::RemoverPedidoAtual()
-{
-    RemoverPedido(context().transaction(), idCarga(),
-                  TComposicaoCargaPedido->fieldByName(u"ID_COMPOSICAOCARGAPEDIDO").asFloat());
 }
 
 void TFComposicaoCarga::actRemoverPedidoExecute()
 {
     if (context().Confirm(u"Remover pedido ?"_s, QNMessageDlg::mbNo))
-        escrever([this] { RemoverPedidoAtual(); });
-    runShowingErrors([this] { abrirPedidos(); });
+        escrever([this] { m_dados->RemoverPedidoAtual(); });
+    runShowingErrors([this] { m_dados->AbrirPedidos(); });
     templateControlEnableActions();
 }
 
 void TFComposicaoCarga::actRemoverTodosPedidosExecute()
 {
     if (context().Confirm(u"Remover todos os pedidos ?"_s, QNMessageDlg::mbNo))
-        escrever([this] { RemoverTodosPedidos(context().transaction(), idCarga()); });
-    runShowingErrors([this] { abrirPedidos(); });
+        escrever([this] { m_dados->RemoverTodosPedidos(); });
+    runShowingErrors([this] { m_dados->AbrirPedidos(); });
     templateControlEnableActions();
 }
 
 void TFComposicaoCarga::actMudarRotaExecute()
 {
-    TComposicaoCargaPedidoMem->close();
-    TComposicaoCargaPedidoMem->fieldDefs().clear();
-    TComposicaoCargaPedido->disableControls();
-    TComposicaoCargaPedidoMem->loadFromDataSet(*TComposicaoCargaPedido);
-    TComposicaoCargaPedido->enableControls();
-    TComposicaoCargaPedidoMem->first();
+    m_dados->CopiarPedidosParaRota();
     {
-        TFComposicaoCargaMudarRota rota(context(), TComposicaoCargaPedidoMem, this);
+        TFComposicaoCargaMudarRota rota(context(), m_dados->TComposicaoCargaPedidoMem, this);
         rota.exec();
     }
-    TComposicaoCargaPedidoMem->close();
-    runShowingErrors([this] { abrirPedidos(); });
+    m_dados->FecharRota();
+    runShowingErrors([this] { m_dados->AbrirPedidos(); });
 }
 
 void TFComposicaoCarga::mudarEnvio(int estado, const QString &pergunta)
 {
-    if (TComposicaoCarga->fieldByName(u"VERIFICA_ENVIO").asString() == u"SIM") {
+    if (m_dados->TComposicaoCarga->fieldByName(u"VERIFICA_ENVIO").asString() == u"SIM") {
         context().Mensagem(u"Carga já enviada para empresa."_s, QNMessageDlg::mtWarning);
         return;
     }
     if (context().Confirm(pergunta, QNMessageDlg::mbNo)) {
-        const QVariant carga = TComposicaoCarga->fieldByName(u"ID_COMPOSICAOCARGA").value();
-        escrever([this, estado] {
-            MarcarEnvio(context().transaction(), idCarga(), estado);
-            context().transaction().commitRetaining();
-        });
-        runShowingErrors([this, carga] {
-            TComposicaoCarga->close();
-            TComposicaoCarga->open();
-            TComposicaoCarga->locate(u"ID_COMPOSICAOCARGA", carga);
-        });
+        const QVariant carga = m_dados->TComposicaoCarga->fieldByName(u"ID_COMPOSICAOCARGA").value();
+        escrever([this, estado] { m_dados->MarcarEnvio(estado); });
+        runShowingErrors([this, carga] { m_dados->ReabrirCargas(carga); });
     }
     templateControlEnableActions();
 }
@@ -635,18 +432,17 @@ void TFComposicaoCarga::actCancelarEnvioExecute()
 
 void TFComposicaoCarga::actPrintExecute()
 {
-    if (idCarga() == 0)
+    if (m_dados->idCarga() == 0)
         return;
-    TEmpresa->close();
-    TEmpresa->paramByName(u"PCODEMP").setValue(TComposicaoCarga->fieldByName(u"ID_EMPRESA").value());
-    TEmpresa->open();
-    const report::Report relatorio = CargasLayout::Composicao(TEmpresa, TComposicaoCarga, TComposicaoCargaPedido,
-                                                              TTotal, TResumoProduto, TResumoFamilia);
+    m_dados->AbrirEmpresa();
+    const report::Report relatorio
+        = CargasLayout::Composicao(m_dados->TEmpresa, m_dados->TComposicaoCarga, m_dados->TComposicaoCargaPedido,
+                                   m_dados->TTotal, m_dados->TResumoProduto, m_dados->TResumoFamilia);
     const report::ReportDocument documento = report::prepareReport(relatorio);
     if (m_visualizar) {
         m_visualizar(documento);
         return;
     }
-    DataSetModel modelo(dsCoposicaoCargaPedido);
+    DataSetModel modelo(m_dados->dsCoposicaoCargaPedido);
     report::previewReport(documento, this, &modelo);
 }

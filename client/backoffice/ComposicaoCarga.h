@@ -1,15 +1,12 @@
 #pragma once
 
-#include "client/backoffice/ComposicaoCargaRegras.h"
+#include "client/backoffice/ComposicaoCargaDados.h"
 #include "qn/appframe/StandardTemplateForm.h"
 
 #include <functional>
 
-class DataSource;
-class MemTable;
 class QLabel;
 class QTabWidget;
-class QueryDataSet;
 class TQNDBNumber;
 class TQNcxGridDBTableView;
 
@@ -48,22 +45,14 @@ public:
     void actCancelExecute() override;
     void actRemoveExecute() override;
 
-    // Steps of the order actions, for the dialogs' results and the tests.
-    // The order of that number appended to the load, or the refusal.
-    ComposicaoCargaRegras::TPedidoEncontrado AdicionarPedidoPorNumero(qint64 numero);
-    void RemoverPedidoAtual();
     void AtualizarTituloComposicao();
 
-    QueryDataSet *const TComposicaoCarga;
-    DataSource *const dsComposicaoCarga;
-    QueryDataSet *const TComposicaoCargaPedido;
-    DataSource *const dsCoposicaoCargaPedido;
-    QueryDataSet *const TTotal;
-    DataSource *const dsTotal;
-    QueryDataSet *const TResumoProduto;
-    QueryDataSet *const TResumoFamilia;
-    QueryDataSet *const TEmpresa;
-    MemTable *const TComposicaoCargaPedidoMem;
+    TComposicaoCargaDados &dados() const { return *m_dados; }
+
+private:
+    TComposicaoCargaDados *const m_dados; // made first: the widgets below show its data
+
+public:
     QTabWidget *const pgComposicaoCarga;
     QWidget *const tabCargas;
     QWidget *const tabComposicaoCarga;
@@ -93,17 +82,9 @@ private:
     void montarDados();
     void montarTela();
     void montarComposicao();
-    void novaCarga(DataSet &carga);
-    void abrirPedidos();
-    void AbrirResumosCarga();
     void mostrarComposicao();
-    double idCarga() const;
-    qint64 idEmpresa() const;
-    bool editando() const;
-    int estadoNovosPedidos() const;
-    ComposicaoCargaRegras::TCargaAtual cargaAtual() const;
-    // Runs a step that writes in the shared transaction: on an error the
-    // transaction is rolled back (keeping its context) and the error shown.
+    // Runs a step of the data module that writes in the shared transaction:
+    // on an error the transaction is rolled back and the error shown.
     void escrever(const std::function<void()> &passo);
 
     void actAdicionarPedidoExecute();
@@ -117,6 +98,5 @@ private:
     void mudarEnvio(int estado, const QString &pergunta);
 
     TVisualizar m_visualizar;
-    mutable qint64 m_idEmpresa = -1;
     bool m_visualizacao = false;
 };

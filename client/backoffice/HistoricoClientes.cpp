@@ -5,15 +5,13 @@
 #include "client/backoffice/ClientesHistoricoCred.h"
 #include "client/backoffice/ClientesHistoricoObs.h"
 #include "client/backoffice/DuplicatasConsulta.h"
-#include "client/backoffice/DuplicatasResumoRegras.h"
+#include "client/backoffice/HistoricoClientesDados.h"
 #include "client/backoffice/HistoricoClientesRegras.h"
-#include "client/backoffice/InscricaoEstadual.h"
 #include "client/backoffice/NFSaida.h"
 #include "client/backoffice/RelHistCliente.h"
 #include "client/backoffice/TelasLeitura.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportOutput.h"
@@ -36,15 +34,11 @@
 #include <QScreen>
 #include <QShortcut>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 using namespace TelasLeitura;
 namespace Regras = HistoricoClientesRegras;
 
 namespace {
-
-const QString FormatoData = QStringLiteral("dd/mm/yyyy");
 
 void pintarPainel(QWidget &painel, const Regras::Painel &cores)
 {
@@ -72,6 +66,12 @@ void pintarCelula(TQNcxGridDBTableView::TCellColors &cores, const Regras::CoresC
     cores.font.setBold(regra.negrito);
 }
 
+THistoricoClientesDados *dadosDaTela(TQNTemplateControl *controle, THistoricoClientesDados *dados)
+{
+    fontePrincipal(controle, dados->dsTBClientes);
+    return dados;
+}
+
 // A screen the history opens again comes to the front.
 void trazerParaFrente(QWidget &tela)
 {
@@ -87,20 +87,7 @@ TFHistoricoClientes::TFHistoricoClientes(const TScreenContext &context, const TC
                                          TServicosHistoricoClientes servicos, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
     , m_ui(montarUi<Ui::TFHistoricoClientes>(*this))
-    , Transacao(std::make_unique<FbTransaction>(context.attachment()))
-    , TTBClientes(novaConsulta(this, "TTBClientes"))
-    , dsTBClientes(fontePrincipal(templateControl, named(new DataSource(TTBClientes, this), "dsTBClientes")))
-    , TObservacoes(novaConsulta(this, "TObservacoes"))
-    , TConsultaCredito(novaConsulta(this, "TConsultaCredito"))
-    , TQuantDev(novaConsulta(this, "TQuantDev"))
-    , TFTNFSaidaDup(novaConsulta(this, "TFTNFSaidaDup"))
-    , TTotaisDuplicatas(novaConsulta(this, "TTotaisDuplicatas"))
-    , TMediaAtraso(novaConsulta(this, "TMediaAtraso"))
-    , TCRChequesDev(novaConsulta(this, "TCRChequesDev"))
-    , TTotalChequesDev(novaConsulta(this, "TTotalChequesDev"))
-    , TVDPedidos(novaConsulta(this, "TVDPedidos"))
-    , TTotaisPedidos(novaConsulta(this, "TTotaisPedidos"))
-    , TTBUltimosProdutos(novaConsulta(this, "TTBUltimosProdutos"))
+    , m_dados(dadosDaTela(templateControl, new THistoricoClientesDados(context, filial, this)))
     , edCodCli(m_ui->edCodCli)
     , bCodCli(m_ui->bCodCli)
     , bCadastro(m_ui->bCadastro)
@@ -123,7 +110,6 @@ TFHistoricoClientes::TFHistoricoClientes(const TScreenContext &context, const TC
     , GPedidos(named(new TQNcxGridDBTableView(this), "GPedidos"))
     , GTotalPedidos(named(new TQNcxGridDBTableView(this), "GTotalPedidos"))
     , GProdutos(named(new TQNcxGridDBTableView(this), "GProdutos"))
-    , m_filial(filial)
     , m_servicos(std::move(servicos))
 {
     setObjectName(u"FHistoricoClientes"_s);
@@ -133,7 +119,6 @@ TFHistoricoClientes::TFHistoricoClientes(const TScreenContext &context, const TC
                                { itemPedidos, "itemPedidos" },
                                { itemProdutos, "itemProdutos" } })
         item->setObjectName(QString::fromLatin1(nome));
-    montarDados();
     montarGrades();
     montarTela();
     connect(actPrint, &QAction::triggered, this, [this] { runShowingErrors([this] { actPrintExecute(); }); });
@@ -142,77 +127,11 @@ TFHistoricoClientes::TFHistoricoClientes(const TScreenContext &context, const TC
 TFHistoricoClientes::~TFHistoricoClientes()
 {
     detachDataSets();
-    // The queries are children: they end before the transaction does.
-    for (QueryDataSet *dados : findChildren<QueryDataSet *>(Qt::FindDirectChildrenOnly)) {
-        dados->close();
-        dados->setTransaction(nullptr);
-    }
-}
-
-void TFHistoricoClientes::montarDados()
-{
-    Transacao->start();
-    FbTransaction &t = *Transacao;
-    consulta(*TTBClientes, t, Regras::SqlCliente());
-    consulta(*TObservacoes, t, Regras::SqlObservacaoBloqueio());
-    consulta(*TConsultaCredito, t, Regras::SqlConsultaPendente());
-    consulta(*TQuantDev, t, Regras::SqlQuantChequesDev());
-    consulta(*TFTNFSaidaDup, t, Regras::SqlDuplicatas(false));
-    consulta(*TTotaisDuplicatas, t, Regras::SqlTotaisDuplicatas());
-    consulta(*TMediaAtraso, t, Regras::SqlMediaAtraso());
-    consulta(*TCRChequesDev, t, Regras::SqlChequesDev(false));
-    consulta(*TTotalChequesDev, t, Regras::SqlTotalChequesDev());
-    consulta(*TVDPedidos, t, Regras::SqlPedidos(false));
-    consulta(*TTotaisPedidos, t, Regras::SqlTotaisPedidos());
-    consulta(*TTBUltimosProdutos, t, Regras::SqlProdutos(false));
-    for (const char16_t *parametro : { u"PCODEMP", u"PCODREG", u"PCODCLI", u"PAGORA" })
-        TTBClientes->paramByName(parametro).setValue(QVariant());
-
-    TTBClientes->addField({ u"CGC"_s }).setEditMask(u"00.000.000/0000-00;0;_"_s);
-    TTBClientes->addField({ u"CPF"_s }).setEditMask(u"000.000.000-00;0;_"_s);
-    TTBClientes->addField({ u"CEP"_s }).setEditMask(u"00000\\-999;0;_"_s);
-    for (const QString &fone : { u"FONE1"_s, u"FONE2"_s, u"FAX"_s })
-        TTBClientes->addField({ fone }).setEditMask(u"(99)9999-99999;0;_"_s);
-    formatar(*TTBClientes,
-             { u"VALORCOMPRAS"_s, u"VALOR1"_s, u"VALOR2"_s, u"MEDIA"_s, u"VL_RECEITA_ANUAL"_s, u"VL_CAPITAL"_s },
-             MoneyFormat);
-    formatar(*TTBClientes, { u"DATA1"_s, u"DATA2"_s, u"DATACAD"_s, u"DATAFUND"_s, u"VALID_SUFRAMA"_s, u"INICIOATV"_s },
-             FormatoData);
-    TTBClientes->addCallback(DataSetCallback::BeforeEdit, [](DataSet &) { throw Exception(Regras::SomenteLeitura); });
-
-    formatar(*TFTNFSaidaDup, { u"VALOR"_s, u"JUROS"_s, u"DESCONTOS"_s, u"ABATIMENTO"_s }, MoneyFormat);
-    formatar(*TFTNFSaidaDup,
-             { u"DTEMISSAO"_s, u"DTBAIXA"_s, u"DATABAIXA"_s, u"DATA_REMESSA"_s, u"DT_CARTORIO"_s, u"DT_PROTESTO"_s,
-               u"DT_DEVOL"_s },
-             FormatoData);
-    TFTNFSaidaDup->addCalculatedField({ u"TIPOVENC"_s, FieldType::String, 12 });
-    TFTNFSaidaDup->addCalculatedField({ u"DIAS_ATRASO"_s, FieldType::Integer });
-    TFTNFSaidaDup->addCallback(DataSetCallback::CalcFields, [this](DataSet &dup) {
-        const int dias = int(dup.fieldByName(u"NDIAS").asLargeInt());
-        const QDate vencimento = dup.fieldByName(u"DTVENC").asDateTime().date();
-        dup.fieldByName(u"TIPOVENC").setValue(DuplicatasResumoRegras::TipoVencimento(dias, vencimento));
-        const int atraso = DuplicatasResumoRegras::DiasAtraso(dias, vencimento, !dup.fieldByName(u"DTBAIXA").isNull(),
-                                                              context().today());
-        dup.fieldByName(u"DIAS_ATRASO").setValue(atraso > 0 ? QVariant(atraso) : QVariant());
-    });
-    formatar(*TTotaisDuplicatas, { u"VENCIDAS"_s, u"VENCENDO"_s, u"AVENCER"_s, u"TOTALABERTO"_s }, MoneyFormat);
-    formatar(*TMediaAtraso, { u"MEDIA_VALOR"_s }, MoneyFormat);
-    formatar(*TCRChequesDev, { u"VALOR"_s, u"JUROS"_s, u"DESCONTOS"_s }, MoneyFormat);
-    formatar(*TCRChequesDev, { u"DTVENC"_s, u"CHEQUE_VCT"_s, u"DTBAIXA"_s }, FormatoData);
-    formatar(*TTotalChequesDev, { u"DEVOLVIDOS"_s }, MoneyFormat);
-    formatar(*TVDPedidos, { u"VALOR_NOTA"_s }, MoneyFormat);
-    formatar(*TVDPedidos, { u"DTPEDIDO"_s, u"DTSISTEMA"_s, u"DTEMISSAO"_s, u"DTSAIDA"_s }, FormatoData);
-    formatar(*TTotaisPedidos, { u"VALOR"_s }, MoneyFormat);
-    formatar(*TTBUltimosProdutos,
-             { u"PVENDA"_s, u"DESCONTO"_s, u"ACRESCIMO"_s, u"TOT_PRODUTO"_s, u"VALORIPI"_s, u"TOT_LIQUIDO"_s },
-             MoneyFormat);
-    formatar(*TTBUltimosProdutos, { u"DTEMISSAO"_s }, FormatoData);
 }
 
 void TFHistoricoClientes::montarGrades()
 {
-    gradeLeitura(*GDuplicatas, named(new DataSource(TFTNFSaidaDup, this), "dsFTNFSaidaDup"),
-                 u"CODEMP;CODFIL;DUPLICATA;NOTAFISC"_s,
+    gradeLeitura(*GDuplicatas, m_dados->dsFTNFSaidaDup, u"CODEMP;CODFIL;DUPLICATA;NOTAFISC"_s,
                  { { u"DUPLICATA"_s, u"Duplicata"_s, 80 },
                    { u"DTEMISSAO"_s, u"Emissão"_s, 80 },
                    { u"TIPOVENC"_s, u"Vencimento"_s, 90 },
@@ -234,7 +153,7 @@ void TFHistoricoClientes::montarGrades()
                    { u"DT_DEVOL"_s, u"Data devolução"_s, 80 },
                    { u"SITUACAO"_s, u"Situação"_s, 80 },
                    { u"DTVENC"_s, u"DTVENC"_s, 0, false } });
-    gradeLeitura(*GChequesDev, named(new DataSource(TCRChequesDev, this), "dsCRChequesDev"), u"CHEQUE"_s,
+    gradeLeitura(*GChequesDev, m_dados->dsCRChequesDev, u"CHEQUE"_s,
                  { { u"CHEQUE"_s, u"Nº Cheque"_s, 70 },
                    { u"BANCO"_s, u"Banco"_s, 50 },
                    { u"VALOR"_s, u"Valor"_s, 80 },
@@ -250,7 +169,7 @@ void TFHistoricoClientes::montarGrades()
                    { u"LOTE"_s, u"Nº lote depósito"_s, 70 },
                    { u"DTBAIXA"_s, u"Data baixa"_s, 80 },
                    { u"TIPOBAIXA"_s, u"Tipo baixa"_s, 70 } });
-    gradeLeitura(*GPedidos, named(new DataSource(TVDPedidos, this), "dsVDPedidos"), u"PEDIDO;TIPO"_s,
+    gradeLeitura(*GPedidos, m_dados->dsVDPedidos, u"PEDIDO;TIPO"_s,
                  { { u"PEDIDO"_s, u"Nº pedido"_s, 70 },
                    { u"DTPEDIDO"_s, u"Data pedido"_s, 80 },
                    { u"DTSISTEMA"_s, u"Data sistema"_s, 80 },
@@ -263,10 +182,9 @@ void TFHistoricoClientes::montarGrades()
                    { u"CONDPAGAMENTO"_s, u"Condições pagamento"_s, 130 },
                    { u"VALOR_NOTA"_s, u"Valor pedido"_s, 90 } });
     gradeLeitura(
-        *GTotalPedidos, named(new DataSource(TTotaisPedidos, this), "dsTotaisPedidos"), u"SITUACAO"_s,
+        *GTotalPedidos, m_dados->dsTotaisPedidos, u"SITUACAO"_s,
         { { u"SITUACAO"_s, u"Situação"_s, 90 }, { u"QUANT"_s, u"Quant."_s, 45 }, { u"VALOR"_s, u"Valor"_s, 90 } });
-    gradeLeitura(*GProdutos, named(new DataSource(TTBUltimosProdutos, this), "dsTBUltimosProdutos"),
-                 u"NOTAFISC;CODPRO"_s,
+    gradeLeitura(*GProdutos, m_dados->dsTBUltimosProdutos, u"NOTAFISC;CODPRO"_s,
                  { { u"CD_MODDOC_GOV"_s, u"Modelo"_s, 45 },
                    { u"SERIE"_s, u"Série"_s, 35 },
                    { u"NR_NOTAFISCAL"_s, u"Nº nota fiscal"_s, 70 },
@@ -319,14 +237,12 @@ void TFHistoricoClientes::montarGrades()
 
 void TFHistoricoClientes::montarTela()
 {
-    TQNDataBinding::BindChildren(*m_ui->pnlCadastro, dsTBClientes);
-    TQNDataBinding::BindChildren(*m_ui->pnlCompras, dsTBClientes);
-    TQNDataBinding::Bind(*m_ui->edNomeCliente, dsTBClientes, u"RAZSOC"_s);
-    TQNDataBinding::BindChildren(*m_ui->pnlTotaisDuplicatas,
-                                 named(new DataSource(TTotaisDuplicatas, this), "dsTotaisDuplicatas"));
-    TQNDataBinding::BindChildren(*m_ui->pnlMediaAtraso, named(new DataSource(TMediaAtraso, this), "dsMediaAtraso"));
-    TQNDataBinding::BindChildren(*m_ui->pnlTotalCheques,
-                                 named(new DataSource(TTotalChequesDev, this), "dsTotalChequesDev"));
+    TQNDataBinding::BindChildren(*m_ui->pnlCadastro, m_dados->dsTBClientes);
+    TQNDataBinding::BindChildren(*m_ui->pnlCompras, m_dados->dsTBClientes);
+    TQNDataBinding::Bind(*m_ui->edNomeCliente, m_dados->dsTBClientes, u"RAZSOC"_s);
+    TQNDataBinding::BindChildren(*m_ui->pnlTotaisDuplicatas, m_dados->dsTotaisDuplicatas);
+    TQNDataBinding::BindChildren(*m_ui->pnlMediaAtraso, m_dados->dsMediaAtraso);
+    TQNDataBinding::BindChildren(*m_ui->pnlTotalCheques, m_dados->dsTotalChequesDev);
     m_ui->edNomeCliente->setMaximumWidth(QWIDGETSIZE_MAX);
     const QList<std::pair<QLineEdit *, QString>> cores{
         { m_ui->edVENCIDAS, u"background-color: red; color: white;"_s },
@@ -353,7 +269,12 @@ void TFHistoricoClientes::montarTela()
             runShowingErrors([this] { edCodCliExit(); });
         edCodCli->setModified(false);
     });
-    connect(edCodCli, &QLineEdit::textChanged, this, [this] { pgHistorico->setCurrentWidget(m_ui->tsCadastro); });
+    connect(edCodCli, &QLineEdit::textChanged, this, [this] {
+        m_dados->setCodCli(codCli());
+        pgHistorico->setCurrentWidget(m_ui->tsCadastro);
+    });
+    connect(m_dados, &THistoricoClientesDados::duplicatasAbertas, this,
+            [this] { mostrarPagina(m_ui->tsDuplicatas, GDuplicatas); });
     connect(bCadastro, &QPushButton::clicked, this, [this] { pgHistorico->setCurrentWidget(m_ui->tsCadastro); });
     connect(bConsultaCred, &QPushButton::clicked, this, [this] { runShowingErrors([this] { bConsultaCredClick(); }); });
     connect(bObservacoes, &QPushButton::clicked, this, [this] { runShowingErrors([this] { bObservacoesClick(); }); });
@@ -383,7 +304,7 @@ void TFHistoricoClientes::FormCreate()
 void TFHistoricoClientes::FormActivate()
 {
     TFStandardTemplateForm::FormActivate();
-    if (!temLinhas(*TTBClientes))
+    if (!temLinhas(*m_dados->TTBClientes))
         edCodCli->setFocus();
 }
 
@@ -396,7 +317,7 @@ void TFHistoricoClientes::templateControlEnableActions()
     HideToolBar(toolBarSave);
     for (TQNAction *acao : { actAdd, actEdit, actRemove })
         acao->setEnabled(false);
-    actPrint->setEnabled(temLinhas(*TTBClientes));
+    actPrint->setEnabled(temLinhas(*m_dados->TTBClientes));
 }
 
 qint64 TFHistoricoClientes::codCli() const
@@ -407,20 +328,6 @@ qint64 TFHistoricoClientes::codCli() const
 int TFHistoricoClientes::executar(QDialog &dialogo)
 {
     return m_servicos.ExecutarDialogo ? m_servicos.ExecutarDialogo(dialogo) : dialogo.exec();
-}
-
-// The branch and customer (and today, and now) of a list, then its rows.
-void TFHistoricoClientes::abrir(QueryDataSet &dados)
-{
-    dados.close();
-    const QList<std::pair<const char16_t *, QVariant>> valores{
-        { u"PCODEMP", m_filial.codEmp }, { u"PCODFIL", m_filial.codFil }, { u"PCODREG", m_filial.codReg },
-        { u"PCODCLI", codCli() },        { u"PHOJE", context().today() }, { u"PAGORA", context().now() },
-    };
-    for (const auto &[nome, valor] : valores)
-        if (QueryParam *parametro = dados.findParam(nome))
-            parametro->setValue(valor);
-    dados.open();
 }
 
 void TFHistoricoClientes::mostrarPagina(QWidget *pagina, QWidget *foco)
@@ -447,66 +354,34 @@ void TFHistoricoClientes::edCodCliExit()
     {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restaurar = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-        // The previous customer's lists go with it.
-        for (QueryDataSet *lista : { TFTNFSaidaDup, TTotaisDuplicatas, TMediaAtraso, TCRChequesDev, TTotalChequesDev,
-                                     TVDPedidos, TTotaisPedidos, TTBUltimosProdutos })
-            lista->close();
-        abrir(*TTBClientes);
+        m_dados->AbrirCliente();
         AtualizarSituacaoCliente();
         templateControlEnableActions();
     }
-    if (TTBClientes->isEmpty()) {
+    if (m_dados->TTBClientes->isEmpty()) {
         context().Mensagem(Regras::ClienteNaoEncontrado, QNMessageDlg::mtWarning, QNMessageDlg::mbOK,
                            QNMessageDlg::mbOK);
         edCodCli->setFocus();
         return;
     }
-    // The state's mask, over a registration of digits ("ISENTO" stays as written).
-    const QString mascara = TTBClientes->fieldByName(u"MASCARA_INSC").asString();
-    const QString inscricao = TTBClientes->fieldByName(u"INSCEST").asString();
-    const bool digitos = std::all_of(inscricao.cbegin(), inscricao.cend(), [](QChar c) { return c.isDigit(); });
-    TTBClientes->fieldByName(u"INSCEST").setEditMask(mascara.isEmpty() || !digitos ? QString() : mascara + u";0;_"_s);
-    bool valida = false;
-    try {
-        valida = InscricaoEstadual::ValidarInscricaoEstadual(TTBClientes->fieldByName(u"INSCEST").asString(),
-                                                             TTBClientes->fieldByName(u"ESTADO").asString());
-    } catch (const Exception &) {
-        valida = false; // a registration of the wrong length
-    }
-    if (!valida)
+    if (!m_dados->VerificarInscricao())
         context().Mensagem(Regras::InscricaoInvalida, QNMessageDlg::mtWarning, QNMessageDlg::mbOK, QNMessageDlg::mbOK);
     alertaCliente();
 }
 
 void TFHistoricoClientes::alertaCliente()
 {
-    if (TTBClientes->fieldByName(u"ALERTA_PLUVAN").asString().trimmed().isEmpty())
+    if (m_dados->TTBClientes->fieldByName(u"ALERTA_PLUVAN").asString().trimmed().isEmpty())
         return;
     TFAlertaCliente alerta(context(), this);
-    alerta.dsAlertaCliente->setDataSet(TTBClientes);
+    alerta.dsAlertaCliente->setDataSet(m_dados->TTBClientes);
     executar(alerta);
 }
 
 void TFHistoricoClientes::AtualizarSituacaoCliente()
 {
-    const bool cliente = temLinhas(*TTBClientes);
-    std::optional<Regras::Observacao> observacao;
-    std::optional<Regras::Consulta> consulta;
-    qint64 cheques = 0;
-    for (QueryDataSet *dados : { TObservacoes, TConsultaCredito, TQuantDev })
-        abrir(*dados);
-    if (cliente && !TObservacoes->isEmpty())
-        observacao = Regras::Observacao{ TObservacoes->fieldByName(u"SEQUENCIA").asLargeInt(),
-                                         TObservacoes->fieldByName(u"DATAOBS").asDateTime().date(),
-                                         TObservacoes->fieldByName(u"HORAOBS").asDateTime().time(),
-                                         TObservacoes->fieldByName(u"USUARIO").asString() };
-    if (cliente && !TConsultaCredito->isEmpty())
-        consulta = Regras::Consulta{ TConsultaCredito->fieldByName(u"DATACONS").asDateTime(),
-                                     TConsultaCredito->fieldByName(u"ORGAO").asString() };
-    if (cliente)
-        cheques = TQuantDev->fieldByName(u"QUANT").asLargeInt();
-    const Regras::Situacao situacao = Regras::SituacaoCliente(
-        cliente ? TTBClientes->fieldByName(u"SITUACAO").asString() : QString(), observacao, consulta, cheques);
+    const bool cliente = temLinhas(*m_dados->TTBClientes);
+    const Regras::Situacao situacao = m_dados->AbrirSituacao();
     pintarRotulo(*pAtivo, situacao.ativo);
     pintarRotulo(*PLiberado, situacao.liberado);
     if (!cliente) {
@@ -527,17 +402,14 @@ void TFHistoricoClientes::itemDuplicatasClick()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restaurar = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-    for (QueryDataSet *dados : { TFTNFSaidaDup, TTotaisDuplicatas, TMediaAtraso })
-        abrir(*dados);
-    mostrarPagina(m_ui->tsDuplicatas, GDuplicatas);
+    m_dados->AbrirDuplicatas(); // the page follows duplicatasAbertas
 }
 
 void TFHistoricoClientes::itemChequesClick()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restaurar = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-    abrir(*TCRChequesDev);
-    abrir(*TTotalChequesDev);
+    m_dados->AbrirCheques();
     mostrarPagina(m_ui->tsCheques, GChequesDev);
 }
 
@@ -545,8 +417,7 @@ void TFHistoricoClientes::itemPedidosClick()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restaurar = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-    abrir(*TVDPedidos);
-    abrir(*TTotaisPedidos);
+    m_dados->AbrirPedidos();
     mostrarPagina(m_ui->tsPedidos, GPedidos);
 }
 
@@ -554,7 +425,7 @@ void TFHistoricoClientes::itemProdutosClick()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restaurar = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-    abrir(*TTBUltimosProdutos);
+    m_dados->AbrirProdutos();
     mostrarPagina(m_ui->tsUltimasCompras, GProdutos);
 }
 
@@ -577,59 +448,59 @@ void TFHistoricoClientes::bCodCliClick()
 
 void TFHistoricoClientes::bConsultaCredClick()
 {
-    if (!temLinhas(*TConsultaCredito))
+    if (!temLinhas(*m_dados->TConsultaCredito))
         return;
-    TFClientesHistoricoCred credito(context(), m_filial.codEmp, codCli(),
-                                    TConsultaCredito->fieldByName(u"DATACONS").asDateTime().date(), this);
+    TFClientesHistoricoCred credito(context(), m_dados->filial().codEmp, codCli(),
+                                    m_dados->TConsultaCredito->fieldByName(u"DATACONS").asDateTime().date(), this);
     executar(credito);
 }
 
 void TFHistoricoClientes::bObservacoesClick()
 {
-    if (!temLinhas(*TObservacoes))
+    if (!temLinhas(*m_dados->TObservacoes))
         return;
-    TFClientesHistoricoObs observacao(context(), m_filial.codEmp, codCli(),
-                                      TObservacoes->fieldByName(u"SEQUENCIA").asLargeInt(), this);
+    TFClientesHistoricoObs observacao(context(), m_dados->filial().codEmp, codCli(),
+                                      m_dados->TObservacoes->fieldByName(u"SEQUENCIA").asLargeInt(), this);
     executar(observacao);
 }
 
 void TFHistoricoClientes::actPrintExecute()
 {
-    if (!temLinhas(*TTBClientes))
+    if (!temLinhas(*m_dados->TTBClientes))
         return;
-    TFRelHistCliente relatorio(context(), *this, m_servicos.MostrarRelatorio, this);
+    TFRelHistCliente relatorio(context(), *m_dados, m_servicos.MostrarRelatorio, this);
     executar(relatorio);
 }
 
 // The instalment current in the receivables list, in a query of its own.
 void TFHistoricoClientes::GDuplicatasDblClick()
 {
-    if (!temLinhas(*TFTNFSaidaDup))
+    if (!temLinhas(*m_dados->TFTNFSaidaDup))
         return;
-    auto *tela = new TFDuplicatasConsulta(context(), m_filial);
+    auto *tela = new TFDuplicatasConsulta(context(), m_dados->filial());
     if (m_servicos.AbrirTela)
         m_servicos.AbrirTela(tela);
     else
         tela->show();
-    tela->edDuplicata->setText(TFTNFSaidaDup->fieldByName(u"DUPLICATA").asString());
+    tela->edDuplicata->setText(m_dados->TFTNFSaidaDup->fieldByName(u"DUPLICATA").asString());
     tela->edDuplicataExit();
 }
 
 // The invoice of the item in the open invoice viewer, or in a new one.
 void TFHistoricoClientes::GProdutosDblClick()
 {
-    if (!temLinhas(*TTBUltimosProdutos))
+    if (!temLinhas(*m_dados->TTBUltimosProdutos))
         return;
     auto *tela = qobject_cast<TFNFSaida *>(QNFunctions::FindOpenForm(u"FNFSaida"_s));
     if (tela) {
         trazerParaFrente(*tela);
     } else {
-        tela = new TFNFSaida(context(), m_filial);
+        tela = new TFNFSaida(context(), m_dados->filial());
         if (m_servicos.AbrirTela)
             m_servicos.AbrirTela(tela);
         else
             tela->show();
     }
     // By its internal number: a printed number may stand for two series.
-    tela->AbrirNotaFiscal(TTBUltimosProdutos->fieldByName(u"NOTAFISC").asLargeInt());
+    tela->AbrirNotaFiscal(m_dados->TTBUltimosProdutos->fieldByName(u"NOTAFISC").asLargeInt());
 }

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "client/backoffice/ContextoPedidos.h"
+#include "client/backoffice/HistoricoClientesDados.h"
 #include "qn/appframe/StandardTemplateForm.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-class DataSource;
-class FbTransaction;
 class QDialog;
 class QFrame;
 class QLabel;
@@ -16,7 +14,6 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
-class QueryDataSet;
 class TOutlookButton;
 class TQNOutlookBar;
 class TQNcxGridDBTableView;
@@ -50,6 +47,7 @@ class TFHistoricoClientes : public TFStandardTemplateForm
 {
     Q_OBJECT
     std::unique_ptr<Ui::TFHistoricoClientes> m_ui; // made first: the members below hold its widgets
+    THistoricoClientesDados *const m_dados; // then the data: the template control takes its main source
 
 public:
     TFHistoricoClientes(const TScreenContext &context, const TContextoPedidos &filial,
@@ -59,7 +57,7 @@ public:
     // Leaving the customer code: loads the region's customer of that code
     // (0 closes the screen).
     void edCodCliExit();
-    // The navigation items: each reads its list and shows its page.
+    // The navigation items: each reads its list (through the data module) and shows its page.
     void itemDuplicatasClick();
     void itemChequesClick();
     void itemPedidosClick();
@@ -70,27 +68,12 @@ public:
 
     // The code in the customer code edit.
     qint64 codCli() const;
-    const TContextoPedidos &filial() const { return m_filial; }
-    FbTransaction &transacao() const { return *Transacao; }
+    THistoricoClientesDados &dados() const { return *m_dados; }
 
     void FormCreate() override;
     void FormActivate() override;
     void templateControlEnableActions() override;
 
-    std::unique_ptr<FbTransaction> Transacao;
-    QueryDataSet *const TTBClientes;
-    DataSource *const dsTBClientes;
-    QueryDataSet *const TObservacoes;
-    QueryDataSet *const TConsultaCredito;
-    QueryDataSet *const TQuantDev;
-    QueryDataSet *const TFTNFSaidaDup;
-    QueryDataSet *const TTotaisDuplicatas;
-    QueryDataSet *const TMediaAtraso;
-    QueryDataSet *const TCRChequesDev;
-    QueryDataSet *const TTotalChequesDev;
-    QueryDataSet *const TVDPedidos;
-    QueryDataSet *const TTotaisPedidos;
-    QueryDataSet *const TTBUltimosProdutos;
     QLineEdit *const edCodCli;
     QToolButton *const bCodCli;
     QPushButton *const bCadastro;
@@ -118,7 +101,6 @@ private:
     void montarDados();
     void montarGrades();
     void montarTela();
-    void abrir(QueryDataSet &dados);
     void mostrarPagina(QWidget *pagina, QWidget *foco);
     void AtualizarSituacaoCliente();
     void alertaCliente();
@@ -127,6 +109,5 @@ private:
     void GProdutosDblClick();
     int executar(QDialog &dialogo);
 
-    TContextoPedidos m_filial;
     TServicosHistoricoClientes m_servicos;
 };

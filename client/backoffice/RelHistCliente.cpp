@@ -1,11 +1,10 @@
 #include "client/backoffice/RelHistCliente.h"
 
-#include "client/backoffice/HistoricoClientes.h"
+#include "client/backoffice/HistoricoClientesDados.h"
 #include "client/backoffice/HistoricoClientesRegras.h"
-#include "client/backoffice/TelasLeitura.h"
+#include "client/backoffice/RelHistClienteDados.h"
 #include "platform/Exception.h"
-#include "platform/data/FbTransaction.h"
-#include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/LayoutKit.h"
@@ -14,7 +13,6 @@
 #include "platform/report/ReportOutput.h"
 #include "qn/controls/edits/QNDateEdit.h"
 #include "qn/utils/QNMontarUi.h"
-#include "qn/utils/QNNamed.h"
 #include "ui_RelHistCliente.h"
 
 #include <QCheckBox>
@@ -157,11 +155,11 @@ Band resumo()
 
 } // namespace
 
-Report relatorio(TFRelHistCliente &dialogo, TFHistoricoClientes &historico);
+Report relatorio(TFRelHistCliente &dialogo, TRelHistClienteDados &dados);
 
 } // namespace RelHistClienteBandas
 
-TFRelHistCliente::TFRelHistCliente(const TScreenContext &context, TFHistoricoClientes &historico, TMostrar mostrar,
+TFRelHistCliente::TFRelHistCliente(const TScreenContext &context, THistoricoClientesDados &historico, TMostrar mostrar,
                                    QWidget *parent)
     : QDialog(parent)
     , m_ui(montarUi<Ui::TFRelHistCliente>(*this))
@@ -177,28 +175,12 @@ TFRelHistCliente::TFRelHistCliente(const TScreenContext &context, TFHistoricoCli
     , sedQuant(m_ui->sedQuant)
     , btnOk(m_ui->btnOk)
     , btnCancela(m_ui->btnCancela)
-    , TVDPedidos(TelasLeitura::novaConsulta(this, "TVDPedidos"))
-    , TFTNFSaida(TelasLeitura::novaConsulta(this, "TFTNFSaida"))
-    , TCRChequesDev(TelasLeitura::novaConsulta(this, "TCRChequesDev"))
-    , TProdutosComprados(TelasLeitura::novaConsulta(this, "TProdutosComprados"))
-    , TResumoCliente(named(new MemTable(this), "TResumoCliente"))
     , m_context(context)
-    , m_historico(historico)
+    , m_dados(new TRelHistClienteDados(historico, this))
     , m_mostrar(std::move(mostrar))
 {
     if (!m_mostrar)
         m_mostrar = [this](const ReportDocument &documento) { previewReport(documento, this); };
-    FbTransaction &t = historico.transacao();
-    TelasLeitura::consulta(*TVDPedidos, t, Regras::SqlPedidos(true));
-    TelasLeitura::consulta(*TFTNFSaida, t, Regras::SqlNotasFiscais());
-    TelasLeitura::consulta(*TCRChequesDev, t, Regras::SqlChequesDev(true));
-    TelasLeitura::consulta(*TProdutosComprados, t, Regras::SqlProdutos(true));
-    for (const QString &campo :
-         { u"VENCIDAS"_s, u"VENCENDO"_s, u"AVENCER"_s, u"TOTALBERTO"_s, u"MEDIA_ATRASO"_s, u"VALOR_MEDIO"_s })
-        TResumoCliente->fieldDefs().add(FieldDef{ campo, FieldType::Numeric, 0, 18, 2 });
-    TResumoCliente->createTable();
-    TResumoCliente->open();
-
     CDuplicatas->setFocus();
     connect(CDuplicatas, &QCheckBox::toggled, this, [this](bool marcado) {
         if (marcado)
@@ -215,42 +197,6 @@ TFRelHistCliente::TFRelHistCliente(const TScreenContext &context, TFHistoricoCli
 }
 
 TFRelHistCliente::~TFRelHistCliente() = default;
-
-void TFRelHistCliente::abrir(QueryDataSet &dados, bool marcado, const QDate &inicio, const QDate &fim)
-{
-    dados.close();
-    if (!marcado)
-        return;
-    const TContextoPedidos &filial = m_historico.filial();
-    dados.paramByName(u"PCODEMP").setValue(filial.codEmp);
-    dados.paramByName(u"PCODFIL").setValue(filial.codFil);
-    dados.paramByName(u"PCODCLI").setValue(m_historico.codCli());
-    if (QueryParam *quant = dados.findParam(u"PQUANT"))
-        quant->setValue(std::max(0, sedQuant->value()));
-    if (QueryParam *p1 = dados.findParam(u"PPERIODO1"))
-        p1->setValue(inicio);
-    if (QueryParam *p2 = dados.findParam(u"PPERIODO2"))
-        p2->setValue(fim);
-    dados.open();
-}
-
-// The history's open-instalment totals; the averages print as zero.
-void TFRelHistCliente::preencherResumo()
-{
-    QueryDataSet &totais = *m_historico.TTotaisDuplicatas;
-    if (!totais.isActive())
-        m_historico.itemDuplicatasClick(); // the totals the page would show
-    TResumoCliente->emptyTable();
-    TResumoCliente->append();
-    for (const auto &[destino, origem] : { std::pair{ u"VENCIDAS", u"VENCIDAS" },
-                                           { u"VENCENDO", u"VENCENDO" },
-                                           { u"AVENCER", u"AVENCER" },
-                                           { u"TOTALBERTO", u"TOTALABERTO" } })
-        TResumoCliente->fieldByName(destino).setValue(QVariant::fromValue(totais.fieldByName(origem).asNumeric()));
-    TResumoCliente->fieldByName(u"MEDIA_ATRASO").setValue(QVariant::fromValue(Numeric(0, 2)));
-    TResumoCliente->fieldByName(u"VALOR_MEDIO").setValue(QVariant::fromValue(Numeric(0, 2)));
-    TResumoCliente->post();
-}
 
 void TFRelHistCliente::btnOkClick()
 {
@@ -274,14 +220,7 @@ void TFRelHistCliente::btnOkClick()
         {
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
             const auto restaurar = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-            abrir(*TProdutosComprados, CProdutos->isChecked(), {}, {});
-            abrir(*TVDPedidos, opcoes.pedidos, opcoes.emissao1, opcoes.emissao2);
-            abrir(*TFTNFSaida, opcoes.notasFiscais, opcoes.emissao1, opcoes.emissao2);
-            // The cheques due in the emission period; all of them without one.
-            const bool comPeriodo = opcoes.emissao1.isValid() && opcoes.emissao2.isValid();
-            TCRChequesDev->setSql(Regras::SqlChequesDev(comPeriodo));
-            abrir(*TCRChequesDev, cChequesDev->isChecked(), opcoes.emissao1, opcoes.emissao2);
-            preencherResumo();
+            m_dados->Abrir(opcoes, CProdutos->isChecked(), cChequesDev->isChecked(), sedQuant->value());
             documento = prepareReport(Relatorio());
         }
         m_mostrar(*documento);
@@ -292,21 +231,22 @@ void TFRelHistCliente::btnOkClick()
 
 Report TFRelHistCliente::Relatorio()
 {
-    return RelHistClienteBandas::relatorio(*this, m_historico);
+    return RelHistClienteBandas::relatorio(*this, *m_dados);
 }
 
-Report RelHistClienteBandas::relatorio(TFRelHistCliente &dialogo, TFHistoricoClientes &historico)
+Report RelHistClienteBandas::relatorio(TFRelHistCliente &dialogo, TRelHistClienteDados &dados)
 {
+    THistoricoClientesDados &historico = dados.historico();
     Report relatorio;
     relatorio.page.margins = QMarginsF(10, 10, 5, 10);
     relatorio.addDataSet(u"DBClientes"_s, historico.TTBClientes);
     relatorio.addDataSet(u"DBCidades"_s, historico.TTBClientes);
     relatorio.addDataSet(u"DBClientesRes"_s, historico.TTBClientes);
-    relatorio.addDataSet(u"DBResumoClientes"_s, dialogo.TResumoCliente);
-    relatorio.addDataSet(u"DBProdutosComprados"_s, dialogo.TProdutosComprados);
-    relatorio.addDataSet(u"DBPedidos"_s, dialogo.TVDPedidos);
-    relatorio.addDataSet(u"DBNotasFiscais"_s, dialogo.TFTNFSaida);
-    relatorio.addDataSet(u"DBCRChequesDev"_s, dialogo.TCRChequesDev);
+    relatorio.addDataSet(u"DBResumoClientes"_s, dados.TResumoCliente);
+    relatorio.addDataSet(u"DBProdutosComprados"_s, dados.TProdutosComprados);
+    relatorio.addDataSet(u"DBPedidos"_s, dados.TVDPedidos);
+    relatorio.addDataSet(u"DBNotasFiscais"_s, dados.TFTNFSaida);
+    relatorio.addDataSet(u"DBCRChequesDev"_s, dados.TCRChequesDev);
     relatorio.setVariable(u"xDuplicatas"_s, dialogo.CDuplicatas->isChecked());
     relatorio.setVariable(u"xProdutos"_s, dialogo.CProdutos->isChecked());
     relatorio.setVariable(u"xPedidos"_s, dialogo.CPedidos->isChecked());

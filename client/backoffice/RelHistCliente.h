@@ -7,13 +7,12 @@
 #include <functional>
 #include <memory>
 
-class MemTable;
 class QCheckBox;
 class QPushButton;
 class QSpinBox;
-class QueryDataSet;
-class TFHistoricoClientes;
+class THistoricoClientesDados;
 class TQNDateEdit;
+class TRelHistClienteDados;
 namespace Ui {
 class TFRelHistCliente;
 }
@@ -23,7 +22,8 @@ struct Report;
 } // namespace report
 
 // "Relatório": the sections and periods of the "HISTÓRICO DE CLIENTE" report
-// of the customer shown in the older customer history, and its preview.
+// of the customer shown in the older customer history (given by its data
+// module), and its preview.
 class TFRelHistCliente : public QDialog
 {
     Q_OBJECT
@@ -33,7 +33,7 @@ public:
     // Shows the prepared report; the program's preview unless given.
     using TMostrar = std::function<void(const report::ReportDocument &)>;
 
-    TFRelHistCliente(const TScreenContext &context, TFHistoricoClientes &historico, TMostrar mostrar = {},
+    TFRelHistCliente(const TScreenContext &context, THistoricoClientesDados &historico, TMostrar mostrar = {},
                      QWidget *parent = nullptr);
     ~TFRelHistCliente() override;
 
@@ -54,17 +54,11 @@ public:
     QSpinBox *const sedQuant;
     QPushButton *const btnOk;
     QPushButton *const btnCancela;
-    QueryDataSet *const TVDPedidos;
-    QueryDataSet *const TFTNFSaida;
-    QueryDataSet *const TCRChequesDev;
-    QueryDataSet *const TProdutosComprados;
-    MemTable *const TResumoCliente;
+
+    TRelHistClienteDados &dados() const { return *m_dados; }
 
 private:
-    void abrir(QueryDataSet &dados, bool marcado, const QDate &inicio, const QDate &fim);
-    void preencherResumo();
-
     TScreenContext m_context;
-    TFHistoricoClientes &m_historico;
+    TRelHistClienteDados *const m_dados;
     TMostrar m_mostrar;
 };

@@ -58,11 +58,6 @@ void imagemQuandoSim(TQNcxGridDBTableView &grade, const QString &campo, const QI
     grade.setItemDelegateForColumn(coluna, new TImagemSim(imagem, &grade));
 }
 
-QueryDataSet *novaConsulta(QObject *dono, const char *nome)
-{
-    return named(new QueryDataSet(dono), nome);
-}
-
 void gradeLeitura(TQNcxGridDBTableView &grade, DataSource *fonte, const QString &chave,
                   const QList<GridColumn> &colunas)
 {
@@ -84,26 +79,6 @@ TOutlookButton *itemNavegacao(TQNOutlookBar *barra, const char *nomeGrupo, const
         cabecalho->setObjectName(QString::fromLatin1(nomeGrupo));
     }
     return cabecalho->CreateButton(texto);
-}
-
-void formatar(DataSet &dados, const QStringList &campos, const QString &formato)
-{
-    for (const QString &campo : campos) {
-        Field *declarado = dados.findField(campo);
-        (declarado ? *declarado : dados.addField({ campo })).setDisplayFormat(formato);
-    }
-}
-
-void consulta(QueryDataSet &dados, FbTransaction &transacao, const QString &sql, DataSource *mestre,
-              const QString &campos, const QString &parametros)
-{
-    dados.setTransaction(&transacao);
-    dados.setSql(sql);
-    if (mestre) {
-        dados.setMasterSource(mestre);
-        dados.setMasterFields(campos);
-        dados.setDetailParams(parametros);
-    }
 }
 
 DataSource *fontePrincipal(TQNTemplateControl *controle, DataSource *fonte)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/data/DataSet.h"
-#include "platform/data/FormatFloat.h"
+#include "client/backoffice/DadosLeitura.h"
 #include "platform/ui/GridTableView.h"
 
 #include <QStringList>
@@ -16,18 +15,11 @@ class FbTransaction;
 class QIcon;
 class QObject;
 
-// Whether a dataset is open with rows.
-inline bool temLinhas(DataSet &dados)
-{
-    return dados.isActive() && !dados.isEmpty();
-}
-
 // What read-only screens (views, histories, summaries, lookups) set up
-// alike: formats, read queries, read-only grids, navigation items.
+// alike: read-only grids, navigation items; their queries and formats are
+// in DadosLeitura.h.
 namespace TelasLeitura {
 
-// A query of the screen `dono`, named `nome`.
-QueryDataSet *novaConsulta(QObject *dono, const char *nome);
 // A read-only grid on the source, its columns as listed, no selection column.
 void gradeLeitura(TQNcxGridDBTableView &grade, DataSource *fonte, const QString &chave,
                   const QList<GridColumn> &colunas);
@@ -37,12 +29,6 @@ QIcon imagemHistorico();
 void imagemQuandoSim(TQNcxGridDBTableView &grade, const QString &campo, const QIcon &imagem);
 // An item of the navigation bar's group (made on first use, named `nomeGrupo`).
 TOutlookButton *itemNavegacao(TQNOutlookBar *barra, const char *nomeGrupo, const QString &grupo, const QString &texto);
-// The fields shown with a number format (declared when the query has not run yet).
-void formatar(DataSet &dados, const QStringList &campos, const QString &formato);
-// A read query on the transaction; its master link, when given, binds the
-// master's fields to the parameters (both ';'-separated).
-void consulta(QueryDataSet &dados, FbTransaction &transacao, const QString &sql, DataSource *mestre = nullptr,
-              const QString &campos = {}, const QString &parametros = {});
 // The screen's main source, given to its template control at once: a child
 // made later may polish the screen, whose creation step needs it.
 DataSource *fontePrincipal(TQNTemplateControl *controle, DataSource *fonte);

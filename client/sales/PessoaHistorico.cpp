@@ -1,7 +1,7 @@
 #include "client/sales/PessoaHistorico.h"
 
-#include "client/sales/HistoricoRemoto.h"
 #include "client/sales/PedidoModalHistorico.h"
+#include "client/sales/PessoaHistoricoDados.h"
 #include "client/sales/PessoaHistoricoRegras.h"
 #include "client/sales/TelasHistorico.h"
 #include "client/sales/VisualizarAssistencia.h"
@@ -44,9 +44,10 @@ namespace RegrasHistorico = PessoaHistoricoRegras;
 
 namespace {
 
-DataSource *fonte(QueryDataSet *dados, QObject *dono, const char *nome)
+TPessoaHistoricoDados *dadosDaTela(TQNTemplateControl *controle, TPessoaHistoricoDados *dados)
 {
-    return named(new DataSource(dados, dono), nome);
+    fontePrincipal(controle, dados->dsTBClientes);
+    return dados;
 }
 
 QLabel *painel(QWidget *dono, const char *nome)
@@ -95,25 +96,7 @@ QWidget *grupo(const QString &titulo, QWidget *conteudo, QWidget *dono)
 TFPessoaHistorico::TFPessoaHistorico(const TScreenContext &context, TServicosPessoaHistorico servicos, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
     , m_ui(montarUi<Ui::TFPessoaHistorico>(*this))
-    , TCliente(novaConsulta(this, "TCliente"))
-    , dsTBClientes(fontePrincipal(templateControl, fonte(TCliente, this, "dsTBClientes")))
-    , TEndereco(novaConsulta(this, "TEndereco"))
-    , dsEndereco(fonte(TEndereco, this, "dsEndereco"))
-    , TEnderecoTelefone(novaConsulta(this, "TEnderecoTelefone"))
-    , TEnderecoEmail(novaConsulta(this, "TEnderecoEmail"))
-    , TContatoDados(novaConsulta(this, "TContatoDados"))
-    , dsContatoDados(fonte(TContatoDados, this, "dsContatoDados"))
-    , TContatoTelefone(novaConsulta(this, "TContatoTelefone"))
-    , TContatoEmail(novaConsulta(this, "TContatoEmail"))
-    , THistoricoPedidos(novaConsulta(this, "THistoricoPedidos"))
-    , dsHistoricoPedidos(fonte(THistoricoPedidos, this, "dsHistoricoPedidos"))
-    , THistPedidoBloqueado(novaConsulta(this, "THistPedidoBloqueado"))
-    , THistoricoAssistencia(novaConsulta(this, "THistoricoAssistencia"))
-    , dsHistoricoAssistencia(fonte(THistoricoAssistencia, this, "dsHistoricoAssistencia"))
-    , THistoricoDuplicatas(novaConsulta(this, "THistoricoDuplicatas"))
-    , TTotalHistDup(novaConsulta(this, "TTotalHistDup"))
-    , TCheques(novaConsulta(this, "TCheques"))
-    , TResumoCliente(novaConsulta(this, "TResumoCliente"))
+    , m_dados(dadosDaTela(templateControl, new TPessoaHistoricoDados(context, this)))
     , edCodCli(named(new QLineEdit(this), "edCodCli"))
     , bCodCli(named(new QToolButton(this), "bCodCli"))
     , dbRazSocTopo(named(new QLineEdit(this), "dbRazSocTopo"))
@@ -156,9 +139,12 @@ TFPessoaHistorico::TFPessoaHistorico(const TScreenContext &context, TServicosPes
                                { itemCheques, "itemCheques" },
                                { itemPedidos, "itemPedidos" } })
         item->setObjectName(QString::fromLatin1(nome));
-    montarDados();
     montarGrades();
     montarTela();
+    connect(m_dados, &TPessoaHistoricoDados::clienteCarregado, this, [this] {
+        verificarSituacaoCliente();
+        templateControlEnableActions();
+    });
 }
 
 TFPessoaHistorico::~TFPessoaHistorico()
@@ -166,46 +152,9 @@ TFPessoaHistorico::~TFPessoaHistorico()
     detachDataSets();
 }
 
-void TFPessoaHistorico::montarDados()
-{
-    FbTransaction &t = context().transaction();
-    consulta(*TCliente, t, RegrasHistorico::SqlCliente());
-    TCliente->paramByName(u"PID_PESSOA").setValue(QVariant());
-    const auto doCliente = [&](QueryDataSet &dados, const QString &sql) {
-        consulta(dados, t, sql, dsTBClientes, u"ID_PESSOA"_s, u"PID_PESSOA"_s);
-    };
-    doCliente(*TEndereco, RegrasHistorico::SqlEnderecos());
-    doCliente(*TContatoDados, RegrasHistorico::SqlContatos());
-    doCliente(*THistoricoPedidos, RegrasHistorico::SqlPedidos());
-    doCliente(*THistoricoAssistencia, RegrasHistorico::SqlAssistencias());
-    doCliente(*THistoricoDuplicatas, RegrasHistorico::SqlDuplicatas());
-    doCliente(*TTotalHistDup, RegrasHistorico::SqlTotalDuplicatas());
-    doCliente(*TCheques, RegrasHistorico::SqlCheques());
-    doCliente(*TResumoCliente, RegrasHistorico::SqlResumo());
-    const QString telefones = u"SELECT * FROM TELEFONE WHERE %1 = :P ORDER BY ID_TELEFONE"_s;
-    const QString emails = u"SELECT * FROM ENDERECO_EMAIL WHERE %1 = :P ORDER BY ID_ENDERECO_EMAIL"_s;
-    consulta(*TEnderecoTelefone, t, telefones.arg(u"ID_ENDERECO"_s), dsEndereco, u"ID_ENDERECO"_s, u"P"_s);
-    consulta(*TEnderecoEmail, t, emails.arg(u"ID_ENDERECO"_s), dsEndereco, u"ID_ENDERECO"_s, u"P"_s);
-    consulta(*TContatoTelefone, t, telefones.arg(u"ID_CONTATO"_s), dsContatoDados, u"ID_CONTATO"_s, u"P"_s);
-    consulta(*TContatoEmail, t, emails.arg(u"ID_CONTATO"_s), dsContatoDados, u"ID_CONTATO"_s, u"P"_s);
-    consulta(*THistPedidoBloqueado, t,
-             u"SELECT * FROM PEDIDO_HISTORICO WHERE ID_PEDIDO = :PID_PEDIDO ORDER BY DH_HISTORICO"_s);
-
-    TCliente->addField({ u"CNPJ"_s }).setEditMask(u"99.999.999/9999-99;0;"_s);
-    TCliente->addField({ u"CPF"_s }).setEditMask(u"999.999.999-99;0;"_s);
-    formatar(*THistoricoDuplicatas, { u"VL_DUPLICATA"_s, u"VL_DESCONTO"_s, u"VL_ABATIMENTO"_s }, MoneyFormat);
-    formatar(*TTotalHistDup, { u"VENCIDAS"_s, u"VENCENDO"_s, u"A_VENCER"_s }, MoneyFormat);
-    formatar(*TCheques, { u"VL_CHEQUE"_s, u"VL_JUROS"_s, u"VL_DESCONTO"_s }, MoneyFormat);
-    formatar(*THistoricoPedidos, { u"VL_TOTAL_BRUTO"_s, u"VL_TOTAL_LIQUIDO"_s }, MoneyFormat);
-    formatar(*THistoricoPedidos, { u"PERC_PRODUCAO"_s }, u"#0 %"_s);
-    formatar(*TResumoCliente,
-             { u"VL_NF_PRIMEIRA_VENDA"_s, u"VL_NF_ULTIMA_VENDA"_s, u"VL_NF_MAIOR_VENDA"_s, u"VL_CHEQUE_DEVOLVIDO"_s },
-             MoneyFormat);
-}
-
 void TFPessoaHistorico::montarGrades()
 {
-    gradeLeitura(*GEndereco, dsEndereco, u"ID_ENDERECO"_s,
+    gradeLeitura(*GEndereco, m_dados->dsEndereco, u"ID_ENDERECO"_s,
                  { { u"TP_STATUS"_s, u"Status"_s, 60 },
                    { u"DS_LOGRADOURO"_s, u"Logradouro"_s, 200 },
                    { u"NR_LOGRADOURO"_s, u"№"_s, 50 },
@@ -216,13 +165,13 @@ void TFPessoaHistorico::montarGrades()
                    { u"INSC_ESTADUAL"_s, u"Insc. Estadual"_s, 100 } });
     const QList<GridColumn> telefone{ { u"TP_TELEFONE"_s, u"Tipo"_s, 100 }, { u"NUMERO"_s, u"№"_s, 130 } };
     const QList<GridColumn> email{ { u"TP_FINALIDADE"_s, u"Finalidade"_s, 100 }, { u"DS_EMAIL"_s, u"E-mail"_s, 220 } };
-    gradeLeitura(*GEnderecoTelefone, fonte(TEnderecoTelefone, this, "dsEnderecoTelefone"), u"ID_TELEFONE"_s, telefone);
-    gradeLeitura(*GEnderecoEmail, fonte(TEnderecoEmail, this, "dsEnderecoEmail"), u"ID_ENDERECO_EMAIL"_s, email);
-    gradeLeitura(*GContato, dsContatoDados, u"ID_CONTATO"_s,
+    gradeLeitura(*GEnderecoTelefone, m_dados->dsEnderecoTelefone, u"ID_TELEFONE"_s, telefone);
+    gradeLeitura(*GEnderecoEmail, m_dados->dsEnderecoEmail, u"ID_ENDERECO_EMAIL"_s, email);
+    gradeLeitura(*GContato, m_dados->dsContatoDados, u"ID_CONTATO"_s,
                  { { u"ID_CONTATO"_s, u"Id Contato"_s, 90 }, { u"DS_NOME"_s, u"Nome"_s, 250 } });
-    gradeLeitura(*GContatoTelefone, fonte(TContatoTelefone, this, "dsContatoTelefone"), u"ID_TELEFONE"_s, telefone);
-    gradeLeitura(*GContatoEmail, fonte(TContatoEmail, this, "dsContatoEmail"), u"ID_ENDERECO_EMAIL"_s, email);
-    gradeLeitura(*GDuplicata, fonte(THistoricoDuplicatas, this, "dsHistoricoDuplicatas"), u"ID_CONTASRECEBER"_s,
+    gradeLeitura(*GContatoTelefone, m_dados->dsContatoTelefone, u"ID_TELEFONE"_s, telefone);
+    gradeLeitura(*GContatoEmail, m_dados->dsContatoEmail, u"ID_ENDERECO_EMAIL"_s, email);
+    gradeLeitura(*GDuplicata, m_dados->dsHistoricoDuplicatas, u"ID_CONTASRECEBER"_s,
                  { { u"DUPLICATA"_s, u"Duplicata"_s, 90 },
                    { u"DT_VENCIMENTO"_s, u"Data Vencimento"_s, 90 },
                    { u"VL_DUPLICATA"_s, u"Valor"_s, 90 },
@@ -235,7 +184,7 @@ void TFPessoaHistorico::montarGrades()
                    { u"BO_CARTORIO"_s, u"Cartório"_s, 60 },
                    { u"BO_PROTESTO"_s, u"Protesto"_s, 60 },
                    { u"BO_CHEQUE_DEV"_s, u"Cheque Devolvido"_s, 70 } });
-    gradeLeitura(*GCheques, fonte(TCheques, this, "dsCheques"), u"ID_CHEQUEDEVOLVIDO"_s,
+    gradeLeitura(*GCheques, m_dados->dsCheques, u"ID_CHEQUEDEVOLVIDO"_s,
                  { { u"NR_CHEQUE"_s, u"№ Cheque"_s, 80 },
                    { u"DT_VENCIMENTO"_s, u"Data Vencimento"_s, 90 },
                    { u"VL_CHEQUE"_s, u"Valor"_s, 90 },
@@ -247,7 +196,7 @@ void TFPessoaHistorico::montarGrades()
                    { u"NR_CHEQUE_REF"_s, u"№ Cheque Ref."_s, 80 },
                    { u"NR_BANCO_REF"_s, u"№ Banco Ref."_s, 70 },
                    { u"DT_VENCIMENTO_CHEQUE_REF"_s, u"Dt. Vencimento Cheque Ref."_s, 100 } });
-    gradeLeitura(*GPedido, dsHistoricoPedidos, u"ID_PEDIDO"_s,
+    gradeLeitura(*GPedido, m_dados->dsHistoricoPedidos, u"ID_PEDIDO"_s,
                  { { u"NR_PEDIDO"_s, u"№ Pedido"_s, 70 },
                    { u"PERC_PRODUCAO"_s, u"% Produzido"_s, 70 },
                    { u"NOME"_s, u"Modalidade"_s, 90 },
@@ -266,7 +215,7 @@ void TFPessoaHistorico::montarGrades()
                    { u"VL_TOTAL_BRUTO"_s, u"Total bruto"_s, 90 },
                    { u"VL_TOTAL_LIQUIDO"_s, u"Total Líquido"_s, 90 } });
     imagemQuandoSim(*GPedido, u"BO_POSSUI_HIST"_s, imagemHistorico());
-    gradeLeitura(*GHistoricoAssistencia, dsHistoricoAssistencia, u"ID_ASSISTENCIA"_s,
+    gradeLeitura(*GHistoricoAssistencia, m_dados->dsHistoricoAssistencia, u"ID_ASSISTENCIA"_s,
                  { { u"ID_ASSISTENCIA"_s, u"№ Assistência"_s, 90 },
                    { u"DT_ASSISTENCIA"_s, u"Data Assistência"_s, 100 },
                    { u"ID_REGIAO"_s, u"Região"_s, 60 },
@@ -294,12 +243,11 @@ void TFPessoaHistorico::montarGrades()
 
 void TFPessoaHistorico::montarTela()
 {
-    TQNDataBinding::BindChildren(*m_ui->pnlCadastro, dsTBClientes);
-    DataSource *dsResumo = fonte(TResumoCliente, this, "dsResumoCliente");
-    TQNDataBinding::BindChildren(*m_ui->pnlVendas, dsResumo);
-    TQNDataBinding::BindChildren(*m_ui->pnlResumoCheques, dsResumo);
-    TQNDataBinding::BindChildren(*m_ui->pnlResumoDuplicatas, fonte(TTotalHistDup, this, "dsTotalHistDup"));
-    TQNDataBinding::Bind(*dbRazSocTopo, dsTBClientes, u"RAZAO_SOCIAL"_s);
+    TQNDataBinding::BindChildren(*m_ui->pnlCadastro, m_dados->dsTBClientes);
+    TQNDataBinding::BindChildren(*m_ui->pnlVendas, m_dados->dsResumoCliente);
+    TQNDataBinding::BindChildren(*m_ui->pnlResumoCheques, m_dados->dsResumoCliente);
+    TQNDataBinding::BindChildren(*m_ui->pnlResumoDuplicatas, m_dados->dsTotalHistDup);
+    TQNDataBinding::Bind(*dbRazSocTopo, m_dados->dsTBClientes, u"RAZAO_SOCIAL"_s);
     dbRazSocTopo->setReadOnly(true);
     dbRazSocTopo->setFocusPolicy(Qt::NoFocus);
     edCodCli->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), edCodCli));
@@ -384,25 +332,12 @@ bool TFPessoaHistorico::CarregarCliente(qint64 idPessoa)
 {
     ensurePolished(); // the base's creation steps
     edCodCli->setText(QString::number(idPessoa));
-    TCliente->close();
-    TCliente->paramByName(u"PID_PESSOA").setValue(idPessoa);
-    TCliente->open();
-    TTotalHistDup->paramByName(u"HOJE").setValue(context().today());
-    // The lists follow the customer from now on; reopened to see what a fetch wrote.
-    for (QueryDataSet *dados :
-         { TEndereco, TEnderecoTelefone, TEnderecoEmail, TContatoDados, TContatoEmail, TContatoTelefone,
-           THistoricoPedidos, THistoricoAssistencia, THistoricoDuplicatas, TTotalHistDup, TCheques, TResumoCliente }) {
-        dados->close();
-        dados->open();
-    }
-    verificarSituacaoCliente();
-    templateControlEnableActions();
-    return !TCliente->isEmpty();
+    return m_dados->CarregarCliente(idPessoa);
 }
 
 void TFPessoaHistorico::edCodCliExit()
 {
-    if (TCliente->isEditing() || edCodCli->text().trimmed().isEmpty())
+    if (m_dados->TCliente->isEditing() || edCodCli->text().trimmed().isEmpty())
         return;
     if (!CarregarCliente(edCodCli->text().toLongLong()))
         context().Mensagem(RegrasHistorico::ClienteNaoEncontrado, QNMessageDlg::mtWarning);
@@ -410,7 +345,7 @@ void TFPessoaHistorico::edCodCliExit()
 
 void TFPessoaHistorico::bCodCliClick()
 {
-    if (TCliente->isEditing() || !m_servicos.ConsultarCliente)
+    if (m_dados->TCliente->isEditing() || !m_servicos.ConsultarCliente)
         return;
     if (const std::optional<qint64> id = m_servicos.ConsultarCliente()) {
         edCodCli->setText(QString::number(*id));
@@ -421,18 +356,18 @@ void TFPessoaHistorico::bCodCliClick()
 
 void TFPessoaHistorico::verificarSituacaoCliente()
 {
-    if (TCliente->isEmpty())
+    if (m_dados->TCliente->isEmpty())
         return;
-    const bool resumo = !TResumoCliente->isEmpty();
+    const bool resumo = !m_dados->TResumoCliente->isEmpty();
     pintar(*pnlSituacaoFiscal,
-           RegrasHistorico::SituacaoFiscal(resumo ? TResumoCliente->fieldByName(u"SITUACAO_FISCAL").asString()
+           RegrasHistorico::SituacaoFiscal(resumo ? m_dados->TResumoCliente->fieldByName(u"SITUACAO_FISCAL").asString()
                                                   : QString()));
     if (const auto comercial
-        = RegrasHistorico::SituacaoComercial(TCliente->fieldByName(u"SITUACAO_COMERCIAL").asString()))
+        = RegrasHistorico::SituacaoComercial(m_dados->TCliente->fieldByName(u"SITUACAO_COMERCIAL").asString()))
         pintar(*pnlSituacaoComercial, *comercial);
     pintar(*pnlSituacaoCredito,
-           RegrasHistorico::SituacaoCredito(resumo ? TResumoCliente->fieldByName(u"SITUACAO_CREDITO").asString()
-                                                   : QString()));
+           RegrasHistorico::SituacaoCredito(
+               resumo ? m_dados->TResumoCliente->fieldByName(u"SITUACAO_CREDITO").asString() : QString()));
 }
 
 void TFPessoaHistorico::templateControlEnableActions()
@@ -444,11 +379,11 @@ void TFPessoaHistorico::templateControlEnableActions()
     HideToolBar(toolBarSave);
     HideToolBar(toolBarPrint);
     const bool pagina = pgControle->currentIndex() == 3;
-    const bool cliente = temLinhas(*TCliente);
+    const bool cliente = temLinhas(*m_dados->TCliente);
     ShowHideToolbar(barPedido, pagina);
     ShowHideToolbar(barAssistencia, pagina);
-    actVisualizarPedido->setEnabled(pagina && temLinhas(*THistoricoPedidos));
-    actVisualizarAssistencia->setEnabled(pagina && temLinhas(*THistoricoAssistencia));
+    actVisualizarPedido->setEnabled(pagina && temLinhas(*m_dados->THistoricoPedidos));
+    actVisualizarAssistencia->setEnabled(pagina && temLinhas(*m_dados->THistoricoAssistencia));
     actBuscarPedidos->setEnabled(pagina && cliente);
     actBuscarAssistencias->setEnabled(pagina && cliente);
 }
@@ -457,21 +392,21 @@ void TFPessoaHistorico::actVisualizarPedidoExecute()
 {
     if (QNFunctions::FindOpenForm(u"FVisualizarPedido"_s))
         throw Exception(RegrasHistorico::PedidoEmUso);
-    if (!temLinhas(*THistoricoPedidos))
+    if (!temLinhas(*m_dados->THistoricoPedidos))
         return;
-    TFVisualizarPedido::AbrirVisualizarPedido(context(), THistoricoPedidos->fieldByName(u"ID_PEDIDO").asLargeInt(),
-                                              THistoricoPedidos->fieldByName(u"CD_EMPRESA").asLargeInt(),
-                                              m_servicos.AbrirTela);
+    TFVisualizarPedido::AbrirVisualizarPedido(
+        context(), m_dados->THistoricoPedidos->fieldByName(u"ID_PEDIDO").asLargeInt(),
+        m_dados->THistoricoPedidos->fieldByName(u"CD_EMPRESA").asLargeInt(), m_servicos.AbrirTela);
 }
 
 void TFPessoaHistorico::actVisualizarAssistenciaExecute()
 {
     if (QNFunctions::FindOpenForm(u"FVisualizarAssistencia"_s))
         throw Exception(RegrasHistorico::AssistenciaEmUso);
-    if (!temLinhas(*THistoricoAssistencia))
+    if (!temLinhas(*m_dados->THistoricoAssistencia))
         return;
     TFVisualizarAssistencia::AbrirVisualizarAssistencia(
-        context(), THistoricoAssistencia->fieldByName(u"ID_ASSISTENCIA").asLargeInt(), m_servicos.AbrirTela);
+        context(), m_dados->THistoricoAssistencia->fieldByName(u"ID_ASSISTENCIA").asLargeInt(), m_servicos.AbrirTela);
 }
 
 void TFPessoaHistorico::GPedidoDBTableViewCellDblClick(const QModelIndex &index)
@@ -479,11 +414,9 @@ void TFPessoaHistorico::GPedidoDBTableViewCellDblClick(const QModelIndex &index)
     if (QNFunctions::FindOpenForm(u"FVisualizarPedido"_s))
         throw Exception(RegrasHistorico::PedidoEmUso);
     const bool colunaHistorico = index.model()->headerData(index.column(), Qt::Horizontal).toString() == u"Histórico"_s;
-    if (colunaHistorico && THistoricoPedidos->fieldByName(u"BO_POSSUI_HIST").asString() == u"S") {
-        THistPedidoBloqueado->close();
-        THistPedidoBloqueado->paramByName(u"PID_PEDIDO").setValue(THistoricoPedidos->fieldByName(u"ID_PEDIDO").value());
-        THistPedidoBloqueado->open();
-        TFPedidoModalHistorico dialogo(*THistPedidoBloqueado, this);
+    if (colunaHistorico && m_dados->THistoricoPedidos->fieldByName(u"BO_POSSUI_HIST").asString() == u"S") {
+        m_dados->AbrirHistoricoPedido();
+        TFPedidoModalHistorico dialogo(*m_dados->THistPedidoBloqueado, this);
         dialogo.exec();
         return;
     }
@@ -502,7 +435,7 @@ void TFPessoaHistorico::actBuscarAssistenciasExecute()
 
 void TFPessoaHistorico::buscar(bool pedidos)
 {
-    if (!temLinhas(*TCliente))
+    if (!temLinhas(*m_dados->TCliente))
         return;
     QString aviso;
     TdmAtualizacaoDadosDM dm(TServicosAtualizacaoDados{
@@ -539,14 +472,7 @@ void TFPessoaHistorico::buscar(bool pedidos)
             context().Mensagem(aviso, QNMessageDlg::mtWarning);
         return;
     }
-    const qint64 idPessoa = TCliente->fieldByName(u"ID_PESSOA").asLargeInt();
-    THistoricoRemoto remoto(context().attachment(), dm.ClienteSocket());
-    const QDateTime desde = THistoricoRemoto::InicioPeriodo(context().today());
-    const int recebidos = pedidos ? remoto.BuscarPedidos(idPessoa, desde) : remoto.BuscarAssistencias(idPessoa, desde);
-    if (recebidos == 0) {
-        context().Mensagem(RegrasHistorico::SemPedidos(TCliente->fieldByName(u"RAZAO_SOCIAL").asString()),
+    if (m_dados->Buscar(pedidos, dm.ClienteSocket()) == 0)
+        context().Mensagem(RegrasHistorico::SemPedidos(m_dados->TCliente->fieldByName(u"RAZAO_SOCIAL").asString()),
                            QNMessageDlg::mtInformation);
-        return;
-    }
-    CarregarCliente(idPessoa);
 }

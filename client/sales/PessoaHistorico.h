@@ -1,17 +1,16 @@
 #pragma once
 
+#include "client/sales/PessoaHistoricoDados.h"
 #include "qn/appframe/StandardTemplateForm.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-class DataSource;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
 class QToolButton;
-class QueryDataSet;
 class TOutlookButton;
 class TQNcxGridDBTableView;
 class TQNOutlookBar;
@@ -41,6 +40,7 @@ class TFPessoaHistorico : public TFStandardTemplateForm
 {
     Q_OBJECT
     std::unique_ptr<Ui::TFPessoaHistorico> m_ui; // made first: the members below hold its widgets
+    TPessoaHistoricoDados *const m_dados; // then the data: the template control takes its main source
 
 public:
     TFPessoaHistorico(const TScreenContext &context, TServicosPessoaHistorico servicos = {}, QWidget *parent = nullptr);
@@ -51,25 +51,8 @@ public:
 
     void templateControlEnableActions() override;
 
-    QueryDataSet *const TCliente;
-    DataSource *const dsTBClientes;
-    QueryDataSet *const TEndereco;
-    DataSource *const dsEndereco;
-    QueryDataSet *const TEnderecoTelefone;
-    QueryDataSet *const TEnderecoEmail;
-    QueryDataSet *const TContatoDados;
-    DataSource *const dsContatoDados;
-    QueryDataSet *const TContatoTelefone;
-    QueryDataSet *const TContatoEmail;
-    QueryDataSet *const THistoricoPedidos;
-    DataSource *const dsHistoricoPedidos;
-    QueryDataSet *const THistPedidoBloqueado;
-    QueryDataSet *const THistoricoAssistencia;
-    DataSource *const dsHistoricoAssistencia;
-    QueryDataSet *const THistoricoDuplicatas;
-    QueryDataSet *const TTotalHistDup;
-    QueryDataSet *const TCheques;
-    QueryDataSet *const TResumoCliente;
+    TPessoaHistoricoDados &dados() const { return *m_dados; }
+
     QLineEdit *const edCodCli;
     QToolButton *const bCodCli;
     QLineEdit *const dbRazSocTopo;
@@ -100,7 +83,6 @@ public:
     ui::Bar *const barAssistencia;
 
 private:
-    void montarDados();
     void montarGrades();
     void montarTela();
     void edCodCliExit();

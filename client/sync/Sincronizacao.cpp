@@ -1,7 +1,7 @@
 #include "client/sync/Sincronizacao.h"
 
-#include "client/sales/CartaoBNDESCodigo.h"
 #include "client/shell/MenuServicos.h"
+#include "client/sync/CartaoBNDESCodigo.h"
 #include "client/sync/RecusaEnvio.h"
 #include "client/sync/TextosSincronismo.h"
 #include "platform/Exception.h"

@@ -242,7 +242,8 @@ void TFStandardTemplateForm::runShowingErrors(const std::function<void()> &step)
 
 void TFStandardTemplateForm::detachDataSets()
 {
-    for (QObject *dataSet : findChildren<DataSet *>(Qt::FindDirectChildrenOnly))
+    // Its own datasets and those of its data module.
+    for (QObject *dataSet : findChildren<DataSet *>())
         disconnect(dataSet, nullptr, this, nullptr);
 }
 

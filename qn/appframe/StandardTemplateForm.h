@@ -121,8 +121,9 @@ protected:
     TQNAction *addScreenAction(const char *name, const QString &caption, std::function<void()> handler);
     ui::Bar *addScreenBar(const char *name, const QString &caption, const QList<TQNAction *> &actions);
     void runShowingErrors(const std::function<void()> &step);
-    // For a descendant's destructor: the datasets it owns as children outlive
-    // its members, so nothing of theirs may reach the form any more.
+    // For a descendant's destructor: the datasets it owns as children (its
+    // own or its data module's) outlive its members, so nothing of theirs may
+    // reach the form any more.
     void detachDataSets();
 
     bool event(QEvent *event) override;

@@ -43,10 +43,10 @@ int main(int argc, char *argv[])
         carga->show();
         carga->actAdd->trigger();
         for (qint64 pedido : { 102, 101, 103, 104 })
-            carga->AdicionarPedidoPorNumero(pedido);
+            carga->dados().AdicionarPedidoPorNumero(pedido);
         if (tela == u"rota") {
-            carga->TComposicaoCargaPedidoMem->loadFromDataSet(*carga->TComposicaoCargaPedido);
-            auto *rota = new TFComposicaoCargaMudarRota(db.context, carga->TComposicaoCargaPedidoMem);
+            carga->dados().TComposicaoCargaPedidoMem->loadFromDataSet(*carga->dados().TComposicaoCargaPedido);
+            auto *rota = new TFComposicaoCargaMudarRota(db.context, carga->dados().TComposicaoCargaPedidoMem);
             janela.reset(rota);
         }
     } else if (tela == u"seletor") {

@@ -1,3 +1,4 @@
+#include "RetaguardaAntigaFixture.h"
 #include "client/backoffice/ClientesHistoricoCred.h"
 #include "client/backoffice/ClientesHistoricoObs.h"
 #include "client/backoffice/DuplicatasConsulta.h"
@@ -55,81 +56,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const TContextoPedidos Filial = [] {
-    TContextoPedidos filial;
-    filial.codEmp = 1;
-    filial.codFil = 2;
-    filial.codReg = 10;
-    return filial;
-}();
-
-// Branch 1/2: invoice 501 (printed 7001, customer 100, two items, the first
-// in two colours, three instalments), 502 (7002 model 55 series 1, customer
-// 200) and 503 (7002 model 55 series 2, customer 100, emitted on the 20th);
-// 504 (7003) belongs to branch 1/3.
-void semearNotas(ScreenTestContext &db)
-{
-    for (const QString &sql : {
-             u"INSERT INTO TBESTADOS (PAIS, ESTADO, MASCARA_INSC) VALUES ('BR', 'SC', '999.999.999')"_s,
-             u"INSERT INTO TBCIDADES (CODCID, CIDADE, ESTADO, PAIS) VALUES ('4209102', 'BLUMENAU', 'SC', 'BR')"_s,
-             u"INSERT INTO TBCLIENTES (CODEMP, CODCLI, RAZSOC, TIPOCLI, CGC, CPF, RG, INSCEST, CODCID) "
-             u"VALUES (1, 100, 'ALFA MÓVEIS', 'JURIDICA', '12345678000199', NULL, NULL, '251234568', '4209102')"_s,
-             u"INSERT INTO TBCLIENTES (CODEMP, CODCLI, RAZSOC, TIPOCLI, CGC, CPF, RG, INSCEST, CODCID) "
-             u"VALUES (1, 200, 'BETA LAR', 'FISICA', NULL, '12345678909', '4455', NULL, '4209102')"_s,
-             u"INSERT INTO TBREPRESE (CODEMP, CODREP, RAZSOC, CONTATO) VALUES (1, 5, 'REPRES SUL', 'ANA')"_s,
-             u"INSERT INTO TBTIPCOBR (CODEMP, TIPOCOB, DESCRICAO) VALUES (1, 3, 'BOLETO BANCÁRIO')"_s,
-             u"INSERT INTO TBPRODUTOS (CODEMP, CODPRO, CODREF, DESCRICAO) VALUES (1, '100000001', 11, 'MESA')"_s,
-             u"INSERT INTO TBPRODUTOS (CODEMP, CODPRO, CODREF, DESCRICAO) VALUES (1, '100000002', 12, 'CADEIRA')"_s,
-             u"INSERT INTO TBCORES (CODEMP, COR, SIGLA) VALUES (1, 1, 'IMBUIA')"_s,
-             u"INSERT INTO TBCORES (CODEMP, COR, SIGLA) VALUES (1, 2, 'BRANCO')"_s,
-             u"INSERT INTO FTNFSAIDA (CODEMP, CODFIL, NOTAFISC, NR_NOTAFISCAL, CD_MODDOC_GOV, SERIE, CODCLI, CODREP, "
-             u"SITUACAO, DTEMISSAO, TIPOCOB, VALOR_NOTA) "
-             u"VALUES (1, 2, 501, 7001, '55', '1', 100, 5, 'NORMAL', '2024-03-10 09:00', 3, 1500)"_s,
-             u"INSERT INTO FTNFSAIDA (CODEMP, CODFIL, NOTAFISC, NR_NOTAFISCAL, CD_MODDOC_GOV, SERIE, CODCLI, CODREP, "
-             u"SITUACAO, DTEMISSAO) VALUES (1, 2, 502, 7002, '55', '1', 200, 5, 'NORMAL', '2024-03-15 09:00')"_s,
-             u"INSERT INTO FTNFSAIDA (CODEMP, CODFIL, NOTAFISC, NR_NOTAFISCAL, CD_MODDOC_GOV, SERIE, CODCLI, CODREP, "
-             u"SITUACAO, DTEMISSAO) VALUES (1, 2, 503, 7002, '55', '2', 100, 5, 'CANCELADA', '2024-03-20 09:00')"_s,
-             u"INSERT INTO FTNFSAIDA (CODEMP, CODFIL, NOTAFISC, NR_NOTAFISCAL, CD_MODDOC_GOV, SERIE, CODCLI, CODREP, "
-             u"SITUACAO, DTEMISSAO) VALUES (1, 3, 504, 7003, '55', '1', 100, 5, 'NORMAL', '2024-03-12 09:00')"_s,
-             u"INSERT INTO FTNFSAIDAPRO (CODEMP, CODFIL, NOTAFISC, CODPRO, QUANT, PVENDA) "
-             u"VALUES (1, 2, 501, '100000001', 3, 400)"_s,
-             u"INSERT INTO FTNFSAIDAPRO (CODEMP, CODFIL, NOTAFISC, CODPRO, QUANT, PVENDA) "
-             u"VALUES (1, 2, 501, '100000002', 2, 150)"_s,
-             u"INSERT INTO FTNFSAIDACOR (CODEMP, CODFIL, NOTAFISC, CODPRO, COR, QUANT) "
-             u"VALUES (1, 2, 501, '100000001', 1, 2)"_s,
-             u"INSERT INTO FTNFSAIDACOR (CODEMP, CODFIL, NOTAFISC, CODPRO, COR, QUANT) "
-             u"VALUES (1, 2, 501, '100000001', 2, 1)"_s,
-             u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, NDIAS, DTVENC, VALOR, TIPOCOB) "
-             u"VALUES (1, 2, '7001/1', 501, 0, '2024-03-10', 500, 3)"_s,
-             u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, NDIAS, DTVENC, VALOR, TIPOCOB) "
-             u"VALUES (1, 2, '7001/2', 501, 30, '2024-04-09', 500, 3)"_s,
-             u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, NDIAS, DTVENC, VALOR, TIPOCOB) "
-             u"VALUES (1, 2, '7001/3', 501, 1000, '2026-12-05', 500, 3)"_s,
-         })
-        db.run(sql);
-}
-
-// The invoices above with more instalments: 7001/2 due on the fixed today,
-// 7002/1 of invoice 502 paid, 70022A and 70022B partial siblings, 7009 of
-// another branch.
-void semearDuplicatas(ScreenTestContext &db)
-{
-    semearNotas(db);
-    for (const QString &sql : {
-             u"UPDATE FTNFSAIDADUP SET NOSSONUM = '000123' WHERE DUPLICATA = '7001/2'"_s,
-             u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, NDIAS, DTVENC, VALOR, TIPOCOB, DTBAIXA) "
-             u"VALUES (1, 2, '7002/1', 502, 5, '2024-03-20', 250, 3, '2024-03-21')"_s,
-             u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, NDIAS, DTVENC, VALOR, TIPOCOB) "
-             u"VALUES (1, 2, '70022A', 502, 999, '2024-05-20', 80, 3)"_s,
-             u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, NDIAS, DTVENC, VALOR, TIPOCOB) "
-             u"VALUES (1, 2, '70022B', 502, -1, '2024-05-21', 70, 3)"_s,
-             u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, NDIAS, DTVENC, VALOR, TIPOCOB) "
-             u"VALUES (1, 3, '7009', 504, 10, '2024-03-22', 900, 3)"_s,
-         })
-        db.run(sql);
-}
-
-const QDate HojeDuplicatas(2024, 4, 9);
+using namespace RetaguardaAntigaFixture;
 
 // The receivables query of branch 1/2 on the fixed today, shown.
 struct TelaDuplicatas
@@ -197,83 +124,6 @@ struct TelaResumo
     std::vector<report::ReportDocument> impressos;
     std::unique_ptr<TFDuplicatasResumo> tela;
 };
-
-// Customer 100 of region 10 over the invoices and instalments above, seen on
-// the fixed today (2024-04-09): open instalments overdue (7001/1, and 7003/1
-// of the cancelled invoice), due today (7001/2) and to fall due (7001/3,
-// 7001/8); out of the totals 7001/4 (term 999), 7001/5 (a cheque pending),
-// 7001/9 (a returned cheque) and two paid late by 5 and 10 days. Returned
-// cheques: 11 open, 12 replaced, 13 paid, 14 open but not marked returned,
-// 15 of another branch. Orders of type "P" in two situations, one of another
-// type, one of another branch. A blocking observation and a pending credit
-// consultation; customer 300 belongs to region 20; customer 400 has an
-// alert and a registration invalid for its state.
-void semearHistorico(ScreenTestContext &db)
-{
-    semearDuplicatas(db);
-    const QString dup = u"INSERT INTO FTNFSAIDADUP (CODEMP, CODFIL, DUPLICATA, NOTAFISC, NDIAS, DTVENC, VALOR, "
-                        u"TIPOCOB, DTBAIXA, TPBAIXA, CHEQUE_NUM, CHEQUE_DEV, CHEQUE_VCT) VALUES "_s;
-    const QString cheque = u"INSERT INTO CRCHEQUESDEV (CODEMP, CODFIL, CODCLI, CHEQUE, BANCO, VALOR, DTVENC, "
-                           u"CHEQUE_NUM, CHEQUE_DEV, CODREP, DTBAIXA) VALUES "_s;
-    const QString pedido = u"INSERT INTO VDPEDIDOS (CODEMP, CODFIL, PEDIDO, TIPO, CODCLI, SITUACAO, CODCPG, "
-                           u"VALOR_NOTA, DTPEDIDO, ORDPRO) VALUES "_s;
-    for (const QString &sql : {
-             u"UPDATE TBCLIENTES SET CODREG = 10, SITUACAO = 'A', CEP = '89010000', ENDERECO = 'RUA XV', "
-             u"BAIRRO = 'CENTRO', TIPOCOB = 3 WHERE CODCLI = 100"_s,
-             u"INSERT INTO TBCLIENTES (CODEMP, CODCLI, RAZSOC, CODREG, SITUACAO) VALUES (1, 300, 'GAMA', 20, 'A')"_s,
-             u"INSERT INTO TBCLIENTES (CODEMP, CODCLI, RAZSOC, CODREG, SITUACAO, INSCEST, CODCID, ALERTA_PLUVAN) "
-             u"VALUES (1, 400, 'DELTA', 10, 'I', '123', '4209102', 'Pagar antes de faturar')"_s,
-             u"INSERT INTO TBREGIOES (CODEMP, CODREG, DESCRICAO, ULTIMO_CODREP) VALUES (1, 10, 'REGIÃO SUL', 5)"_s,
-             u"INSERT INTO TBTIPOSBAIX (TPBAIXA, SIGLA) VALUES (1, 'BANCO')"_s,
-             u"INSERT INTO TBCONDPAG (CODEMP, CODCPG, SIGLA) VALUES (1, 'C30', '30 DIAS')"_s,
-             u"INSERT INTO TBCLIENTESRES (CODEMP, CODCLI, NUMCOMPRAS, VALORCOMPRAS, NF1, DATA1, VALOR1, NF2, DATA2, "
-             u"VALOR2) VALUES (1, 100, 3, 1000, 7001, '2024-03-10', 1500, 7005, '2024-04-01', 250)"_s,
-             u"INSERT INTO FTNFSAIDA (CODEMP, CODFIL, NOTAFISC, NR_NOTAFISCAL, CD_MODDOC_GOV, SERIE, CODCLI, "
-             u"SITUACAO, DTEMISSAO, CODTNS, VALOR_NOTA) "
-             u"VALUES (1, 2, 505, 7005, '55', '1', 100, 'NORMAL', '2024-04-01 08:00', 5101, 250.5)"_s,
-             u"UPDATE FTNFSAIDAPRO SET PRECO_ORIGINAL = 450 WHERE NOTAFISC = 501 AND CODPRO = '100000001'"_s,
-             u"UPDATE FTNFSAIDAPRO SET PRECO_ORIGINAL = 140 WHERE NOTAFISC = 501 AND CODPRO = '100000002'"_s,
-             u"INSERT INTO FTNFSAIDAPRO (CODEMP, CODFIL, NOTAFISC, CODPRO, QUANT, PVENDA, TOT_PRODUTO) "
-             u"VALUES (1, 2, 505, '100000002', 1, 250, 250)"_s,
-             u"INSERT INTO FTNFSAIDAPRO (CODEMP, CODFIL, NOTAFISC, CODPRO, QUANT, PVENDA) "
-             u"VALUES (1, 2, 503, '100000001', 1, 400)"_s,
-             dup + u"(1, 2, '7003/1', 503, 10, '2024-04-01', 77, 3, NULL, NULL, NULL, NULL, NULL)"_s,
-             dup + u"(1, 2, '7001/4', 501, 999, '2024-03-01', 60, 3, NULL, NULL, NULL, NULL, NULL)"_s,
-             dup + u"(1, 2, '7001/5', 501, 15, '2024-03-05', 40, 3, NULL, NULL, '123', 'N', '2024-05-05')"_s,
-             dup + u"(1, 2, '7001/6', 501, 20, '2024-02-20', 300, 3, '2024-02-25', 1, NULL, NULL, NULL)"_s,
-             dup + u"(1, 2, '7001/7', 501, 25, '2024-02-10', 100, 3, '2024-02-20', 1, NULL, NULL, NULL)"_s,
-             dup + u"(1, 2, '7001/8', 501, 30, '2024-05-09', 250, 3, NULL, NULL, NULL, NULL, NULL)"_s,
-             dup + u"(1, 2, '7001/9', 501, 10, '2024-03-15', 10, 3, NULL, NULL, '456', 'S', NULL)"_s,
-             cheque + u"(1, 2, 100, 11, 1, 150, '2024-03-01', NULL, 'N', 5, NULL)"_s,
-             cheque + u"(1, 2, 100, 12, 1, 80, '2024-03-02', '999', 'N', 5, NULL)"_s,
-             cheque + u"(1, 2, 100, 13, 1, 60, '2024-03-03', NULL, 'N', 5, '2024-03-20')"_s,
-             cheque + u"(1, 2, 100, 14, 1, 40, '2024-03-04', NULL, 'S', 5, NULL)"_s,
-             cheque + u"(1, 3, 100, 15, 1, 1000, '2024-03-05', NULL, 'N', 5, NULL)"_s,
-             pedido + u"(1, 2, 9001, 'P', 100, 'FATURADO', 'C30', 1000.50, '2024-03-01', 77)"_s,
-             pedido + u"(1, 2, 9002, 'P', 100, 'FATURADO', 'C30', 200.25, '2024-03-20', NULL)"_s,
-             pedido + u"(1, 2, 9003, 'P', 100, 'A PROGRAMAR', NULL, 300, '2024-04-02', NULL)"_s,
-             pedido + u"(1, 2, 9004, 'O', 100, 'FATURADO', NULL, 5000, '2024-04-02', NULL)"_s,
-             pedido + u"(1, 3, 9005, 'P', 100, 'FATURADO', NULL, 700, '2024-04-02', NULL)"_s,
-             u"INSERT INTO TBCLIENTESOBS (CODEMP, CODCLI, SEQUENCIA, TEXTOOBS, DATAOBS, HORAOBS, BLOQCLI, USUARIO) "
-             u"VALUES (1, 100, 1, 'SEM LIMITE', '2024-04-02', '14:30', 'S', 'ANA')"_s,
-             u"INSERT INTO TBCLIENTESOBS (CODEMP, CODCLI, SEQUENCIA, TEXTOOBS, DATAOBS, BLOQCLI, USUARIO, TEXTOSOL, "
-             u"USUARIO_1) VALUES (1, 100, 2, 'ATRASO', '2024-03-01', 'S', 'JOSE', 'PAGOU', 'ANA')"_s,
-             u"INSERT INTO TBCLIENTESCRED (CODEMP, CODCLI, DATACONS, ORGAO, CREDITO_OK, LIBERADO, USUARIO, OBSERV) "
-             u"VALUES (1, 100, '2024-04-03 09:00', 'SERASA', 'N', 'N', 'ANA', 'Restrição bancária')"_s,
-             u"INSERT INTO TBCLIENTESCRED (CODEMP, CODCLI, DATACONS, ORGAO, CREDITO_OK, LIBERADO, USUARIO) "
-             u"VALUES (1, 100, '2024-04-03 10:00', 'SCI', 'S', 'S', 'JOSE')"_s,
-             u"INSERT INTO TBCLIENTESCRED (CODEMP, CODCLI, DATACONS, ORGAO, CREDITO_OK, LIBERADO) "
-             u"VALUES (1, 100, '2024-01-05 10:00', 'SCI', 'N', 'S')"_s,
-         })
-        db.run(sql);
-}
-
-const TContextoPedidos FilialHistorico = [] {
-    TContextoPedidos filial = Filial;
-    filial.razSocFilial = u"MÓVEIS TAVIMOR LTDA"_s;
-    filial.siglaFilial = u"MTZ"_s;
-    return filial;
-}();
 
 // The customer history of branch 1/2, region 10, on the fixed today; the
 // dialogs it shows are shown without a loop of their own and handed to
@@ -1073,7 +923,7 @@ private slots:
         QVERIFY(tela.actPrint->isEnabled());
         QVERIFY(!tela.actEdit->isEnabled());
         // the row is never edited here
-        QVERIFY_THROWS_EXCEPTION(Exception, tela.TTBClientes->edit());
+        QVERIFY_THROWS_EXCEPTION(Exception, tela.dados().TTBClientes->edit());
         // the state's mask is for a registration of digits only
         fixture.db.run(u"UPDATE TBCLIENTES SET INSCEST = 'ISENTO' WHERE CODCLI = 100"_s);
         fixture.carregar(100);
@@ -1113,7 +963,7 @@ private slots:
         QCOMPARE(fixture.tela->PLiberado->text(), liberado);
         QCOMPARE(fixture.pagina(), u"tsCadastro"_s);
         // nothing of the customer before stays
-        QVERIFY(!fixture.tela->TFTNFSaidaDup->isActive());
+        QVERIFY(!fixture.tela->dados().TFTNFSaidaDup->isActive());
         if (!dialogos.isEmpty()) {
             QCOMPARE(alerta, u"Pagar antes de faturar"_s);
             QCOMPARE(fixture.tela->pAtivo->text(), u"INATIVO"_s);
@@ -1132,15 +982,15 @@ private slots:
         fixture.carregar(100);
         tela.itemDuplicatasClick();
         QCOMPARE(fixture.pagina(), u"tsDuplicatas"_s);
-        QCOMPARE(coluna(*tela.TFTNFSaidaDup, u"DUPLICATA"_s),
+        QCOMPARE(coluna(*tela.dados().TFTNFSaidaDup, u"DUPLICATA"_s),
                  QStringList({ u"7001/3"_s, u"7001/8"_s, u"7001/2"_s, u"7003/1"_s, u"7001/9"_s, u"7001/1"_s,
                                u"7001/5"_s, u"7001/4"_s, u"7001/6"_s, u"7001/7"_s }));
-        QCOMPARE(coluna(*tela.TFTNFSaidaDup, u"TIPOBAIXA"_s),
+        QCOMPARE(coluna(*tela.dados().TFTNFSaidaDup, u"TIPOBAIXA"_s),
                  QStringList({ QString(), QString(), QString(), u"CANCELADA"_s, u"CHEQUE DEV"_s, QString(),
                                u"CHEQUE PRE"_s, QString(), u"BANCO"_s, u"BANCO"_s }));
-        QCOMPARE(coluna(*tela.TFTNFSaidaDup, u"DATABAIXA"_s).mid(3, 5),
+        QCOMPARE(coluna(*tela.dados().TFTNFSaidaDup, u"DATABAIXA"_s).mid(3, 5),
                  QStringList({ u"20/03/2024"_s, QString(), QString(), u"05/05/2024"_s, QString() }));
-        QCOMPARE(coluna(*tela.TFTNFSaidaDup, u"DIAS_ATRASO"_s).mid(2, 6),
+        QCOMPARE(coluna(*tela.dados().TFTNFSaidaDup, u"DIAS_ATRASO"_s).mid(2, 6),
                  QStringList({ QString(), u"8"_s, u"25"_s, u"30"_s, u"35"_s, QString() }));
         QCOMPARE(fixture.texto("edVENCIDAS"), u"577,00"_s);
         QCOMPARE(fixture.texto("edVENCENDO"), u"500,00"_s);
@@ -1148,7 +998,7 @@ private slots:
         QCOMPARE(fixture.texto("edTOTALABERTO"), u"1.827,00"_s);
         QCOMPARE(fixture.texto("edMEDIA_ATRASO"), u"7"_s);
         QCOMPARE(fixture.texto("edMEDIA_VALOR"), u"200,00"_s);
-        QCOMPARE(tela.TTotaisDuplicatas->fieldByName(u"TOTALABERTO").asNumeric(), Numeric(182700, 2));
+        QCOMPARE(tela.dados().TTotaisDuplicatas->fieldByName(u"TOTALABERTO").asNumeric(), Numeric(182700, 2));
     }
 
     // The returned cheques newest first; only those neither paid nor replaced
@@ -1160,8 +1010,8 @@ private slots:
         fixture.carregar(100);
         tela.itemChequesClick();
         QCOMPARE(fixture.pagina(), u"tsCheques"_s);
-        QCOMPARE(coluna(*tela.TCRChequesDev, u"CHEQUE"_s), QStringList({ u"14"_s, u"13"_s, u"12"_s, u"11"_s }));
-        QCOMPARE(tela.TCRChequesDev->fieldByName(u"NOMEREP"_s).asString(), u"REPRES SUL"_s);
+        QCOMPARE(coluna(*tela.dados().TCRChequesDev, u"CHEQUE"_s), QStringList({ u"14"_s, u"13"_s, u"12"_s, u"11"_s }));
+        QCOMPARE(tela.dados().TCRChequesDev->fieldByName(u"NOMEREP"_s).asString(), u"REPRES SUL"_s);
         QCOMPARE(fixture.texto("edDEVOLVIDOS"), u"190,00"_s);
     }
 
@@ -1174,11 +1024,12 @@ private slots:
         fixture.carregar(100);
         tela.itemPedidos->click();
         QCOMPARE(fixture.pagina(), u"tsPedidos"_s);
-        QCOMPARE(coluna(*tela.TVDPedidos, u"PEDIDO"_s), QStringList({ u"9001"_s, u"9002"_s, u"9003"_s, u"9004"_s }));
-        QCOMPARE(tela.TVDPedidos->fieldByName(u"CONDPAGAMENTO"_s).asString(), u"30 DIAS"_s);
-        QCOMPARE(coluna(*tela.TTotaisPedidos, u"SITUACAO"_s), QStringList({ u"A PROGRAMAR"_s, u"FATURADO"_s }));
-        QCOMPARE(coluna(*tela.TTotaisPedidos, u"QUANT"_s), QStringList({ u"1"_s, u"2"_s }));
-        QCOMPARE(coluna(*tela.TTotaisPedidos, u"VALOR"_s), QStringList({ u"300,00"_s, u"1.200,75"_s }));
+        QCOMPARE(coluna(*tela.dados().TVDPedidos, u"PEDIDO"_s),
+                 QStringList({ u"9001"_s, u"9002"_s, u"9003"_s, u"9004"_s }));
+        QCOMPARE(tela.dados().TVDPedidos->fieldByName(u"CONDPAGAMENTO"_s).asString(), u"30 DIAS"_s);
+        QCOMPARE(coluna(*tela.dados().TTotaisPedidos, u"SITUACAO"_s), QStringList({ u"A PROGRAMAR"_s, u"FATURADO"_s }));
+        QCOMPARE(coluna(*tela.dados().TTotaisPedidos, u"QUANT"_s), QStringList({ u"1"_s, u"2"_s }));
+        QCOMPARE(coluna(*tela.dados().TTotaisPedidos, u"VALOR"_s), QStringList({ u"300,00"_s, u"1.200,75"_s }));
     }
 
     // The items of the valid invoices, newest first; one sold above its
@@ -1190,7 +1041,7 @@ private slots:
         fixture.carregar(100);
         tela.itemProdutosClick();
         QCOMPARE(fixture.pagina(), u"tsUltimasCompras"_s);
-        DataSet &produtos = *tela.TTBUltimosProdutos;
+        DataSet &produtos = *tela.dados().TTBUltimosProdutos;
         QCOMPARE(coluna(produtos, u"NR_NOTAFISCAL"_s), QStringList({ u"7005"_s, u"7001"_s, u"7001"_s }));
         QCOMPARE(coluna(produtos, u"DESCRICAO"_s), QStringList({ u"CADEIRA"_s, u"MESA"_s, u"CADEIRA"_s }));
         QCOMPARE(coluna(produtos, u"DESCONTO"_s), QStringList({ u"0,00"_s, u"50,00"_s, u"0,00"_s }));
@@ -1213,7 +1064,7 @@ private slots:
         TFHistoricoClientes &tela = *fixture.tela;
         fixture.carregar(100);
         tela.itemDuplicatasClick();
-        tela.TFTNFSaidaDup->locate(u"DUPLICATA", u"7001/8"_s);
+        tela.dados().TFTNFSaidaDup->locate(u"DUPLICATA", u"7001/8"_s);
         tela.itemCheques->click();
         const QPoint centro = tela.GChequesDev->visualRect(tela.GChequesDev->model()->index(0, 0)).center();
         QTest::mouseClick(tela.GChequesDev->viewport(), Qt::LeftButton, {}, centro);

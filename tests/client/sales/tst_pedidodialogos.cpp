@@ -4,7 +4,6 @@
 
 #include "client/sales/AtendimentoPedidoRegras.h"
 #include "client/sales/CartaoBNDES.h"
-#include "client/sales/CartaoBNDESCodigo.h"
 #include "client/sales/CondicaoPagamentoGrupo.h"
 #include "client/sales/DescontoAcrescimo.h"
 #include "client/sales/LocalEntrega.h"
@@ -12,6 +11,7 @@
 #include "client/sales/PedidoDivisao.h"
 #include "client/sales/ProdutosPedido.h"
 #include "client/sales/ProdutosTabela.h"
+#include "client/sync/CartaoBNDESCodigo.h"
 
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"

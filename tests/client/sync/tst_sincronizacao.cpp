@@ -1,6 +1,6 @@
 #include "SyncFixture.h"
 
-#include "client/sales/CartaoBNDESCodigo.h"
+#include "client/sync/CartaoBNDESCodigo.h"
 
 #include "platform/Exception.h"
 #include "platform/core/Clock.h"

@@ -1,4 +1,4 @@
-#include "client/sales/CartaoBNDESCodigo.h"
+#include "client/sync/CartaoBNDESCodigo.h"
 
 #include "platform/Exception.h"
 #include "platform/core/SystemText.h"

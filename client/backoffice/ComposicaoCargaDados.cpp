@@ -1,0 +1,274 @@
+#include "client/backoffice/ComposicaoCargaDados.h"
+
+#include "client/backoffice/ContasReceberRegras.h"
+#include "platform/Exception.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/FbTransaction.h"
+#include "platform/data/Field.h"
+#include "platform/data/MemTable.h"
+#include "platform/data/QueryDataSet.h"
+#include "qn/utils/QNNamed.h"
+
+using namespace Qt::StringLiterals;
+using namespace ComposicaoCargaRegras;
+
+namespace {
+
+void formatarCarga(DataSet &dados, std::initializer_list<std::pair<const char16_t *, const char16_t *>> campos)
+{
+    for (const auto &[campo, formato] : campos)
+        dados.fieldByName(QStringView(campo)).setDisplayFormat(QString::fromUtf16(formato));
+}
+
+void rotular(DataSet &dados, std::initializer_list<std::pair<const char16_t *, const char16_t *>> campos)
+{
+    for (const auto &[campo, rotulo] : campos)
+        dados.fieldByName(QStringView(campo)).setDisplayLabel(QString::fromUtf16(rotulo));
+}
+
+void reabrir(QueryDataSet &query, const QVariant &carga)
+{
+    query.close();
+    query.paramByName(u"PID_COMPOSICAOCARGA").setValue(carga);
+    query.open();
+}
+
+} // namespace
+
+TComposicaoCargaDados::TComposicaoCargaDados(const TDataContext &context, QObject *parent)
+    : QObject(parent)
+    , TComposicaoCarga(named(new QueryDataSet(this), "TComposicaoCarga"))
+    , dsComposicaoCarga(named(new DataSource(TComposicaoCarga, this), "dsComposicaoCarga"))
+    , TComposicaoCargaPedido(named(new QueryDataSet(this), "TComposicaoCargaPedido"))
+    , dsCoposicaoCargaPedido(named(new DataSource(TComposicaoCargaPedido, this), "dsCoposicaoCargaPedido"))
+    , TTotal(named(new QueryDataSet(this), "TTotal"))
+    , dsTotal(named(new DataSource(TTotal, this), "dsTotal"))
+    , TResumoProduto(named(new QueryDataSet(this), "TResumoProduto"))
+    , dsResumoProduto(new DataSource(TResumoProduto, this))
+    , TResumoFamilia(named(new QueryDataSet(this), "TResumoFamilia"))
+    , dsResumoFamilia(new DataSource(TResumoFamilia, this))
+    , TEmpresa(named(new QueryDataSet(this), "TEmpresa"))
+    , TComposicaoCargaPedidoMem(named(new MemTable(this), "TComposicaoCargaPedidoMem"))
+    , m_context(context)
+{
+    FbTransaction *transacao = &context.transaction();
+    TComposicaoCarga->setTransaction(transacao);
+    TComposicaoCarga->setSql(SqlCargas());
+    TComposicaoCarga->setUpdateTable(u"COMPOSICAOCARGA"_s);
+    TComposicaoCarga->setKeyFields(u"ID_COMPOSICAOCARGA"_s);
+    ContasReceberRegras::DeclararCampos(*TComposicaoCarga);
+    rotular(*TComposicaoCarga,
+            { { u"NR_COMPOSICAO", u"Nº Composição" },
+              { u"DT_COMPOSICAO", u"Data composição" },
+              { u"BO_ENVIAR", u"Enviar para empresa?" },
+              { u"BO_ENVIADO", u"Enviado para empresa?" } });
+    TComposicaoCarga->fieldByName(u"DT_COMPOSICAO").setDisplayFormat(u"dd/MM/yyyy"_s);
+    TComposicaoCarga->fieldByName(u"ID_SINCRONISMO").setOnGetText([](const Field &field, bool) {
+        return field.isNull()                ? QString()
+            : field.asLargeInt() == Liberada ? u"SIM"_s
+            : field.asLargeInt() == Composta ? u"NÃO"_s
+                                             : QString();
+    });
+    Field &envio = TComposicaoCarga->addCalculatedField({ u"VERIFICA_ENVIO"_s, FieldType::String, 3 });
+    envio.setDisplayLabel(u"Enviado para empresa?"_s);
+    TComposicaoCarga->addCallback(DataSetCallback::CalcFields, [](DataSet &carga) {
+        carga.fieldByName(u"VERIFICA_ENVIO").setValue(VerificaEnvio(carga.fieldByName(u"ID_SINCRONISMO").value()));
+    });
+    TComposicaoCarga->addCallback(DataSetCallback::NewRecord, [this](DataSet &carga) { novaCarga(carga); });
+
+    for (auto [query, sql] : { std::pair{ TComposicaoCargaPedido, SqlCargaPedidos() }, std::pair{ TTotal, SqlTotal() },
+                               std::pair{ TResumoProduto, SqlResumoProduto() },
+                               std::pair{ TResumoFamilia, SqlResumoFamilia() }, std::pair{ TEmpresa, SqlEmpresa() } }) {
+        query->setTransaction(transacao);
+        query->setReadOnly(true);
+        query->setSql(sql);
+        ContasReceberRegras::DeclararCampos(*query);
+    }
+    rotular(*TComposicaoCargaPedido,
+            { { u"NR_PEDIDO", u"Pedido" },
+              { u"SITUACAOPEDIDO", u"Situação" },
+              { u"RAZAO_SOCIAL", u"Cliente" },
+              { u"CIDADE", u"Cidade" },
+              { u"BAIRRO", u"Bairro" },
+              { u"SEQUENCIAENTREGA", u"Sequência de entrega" },
+              { u"QT_PECAS", u"Quantidade de peças" },
+              { u"TOTALPRODUTOS", u"Total de produtos" },
+              { u"PESOBRUTO", u"Peso bruto" },
+              { u"CUBICO", u"Cúbico" } });
+    formatarCarga(
+        *TComposicaoCargaPedido,
+        { { u"TOTALPRODUTOS", u"#,###,##0.00" }, { u"PESOBRUTO", u"#,###,##0.000" }, { u"CUBICO", u"#,###,##0.000" } });
+    formatarCarga(*TTotal,
+                  { { u"TOTALPRO", u"#,###,##0.00" },
+                    { u"CUBICO", u"#,###,##0.000" },
+                    { u"PESO_BRUTO", u"#,###,##0.000" },
+                    { u"QUANT_PECAS", u"#,###,##0" } });
+    for (QueryDataSet *resumo : { TResumoProduto, TResumoFamilia }) {
+        formatarCarga(*resumo,
+                      { { u"QT_PRODUTO", u"#,###,##0.##" },
+                        { u"PESO_BRUTO", u"#,###,##0.000" },
+                        { u"CUBICO_TOTAL", u"#,###,##0.000" },
+                        { u"TOTALPRODUTOS", u"#,###,##0.00" } });
+        rotular(*resumo,
+                { { u"QT_PRODUTO", u"Quantidade" }, { u"PESO_BRUTO", u"Peso bruto" }, { u"CUBICO_TOTAL", u"Cúbico" } });
+    }
+    rotular(*TResumoProduto, { { u"CD_PRODUTO", u"Código" }, { u"DS_PRODUTO", u"Descrição" } });
+    rotular(*TResumoFamilia, { { u"DS_FAMILIA", u"Família produto" } });
+}
+
+TComposicaoCargaDados::~TComposicaoCargaDados() = default;
+
+qint64 TComposicaoCargaDados::idEmpresa() const
+{
+    if (m_idEmpresa < 0)
+        m_idEmpresa = EmpresaRegiao(m_context.transaction(), m_context.idRegiaoLogado());
+    return m_idEmpresa;
+}
+
+double TComposicaoCargaDados::idCarga() const
+{
+    if (!TComposicaoCarga->isActive() || (TComposicaoCarga->isEmpty() && !editando()))
+        return 0;
+    return TComposicaoCarga->fieldByName(u"ID_COMPOSICAOCARGA").asFloat();
+}
+
+bool TComposicaoCargaDados::editando() const
+{
+    return TComposicaoCarga->isEditing();
+}
+
+void TComposicaoCargaDados::novaCarga(DataSet &carga)
+{
+    const QDate hoje = m_context.today();
+    const int ultimo = UltimaSequencia(m_context.transaction(), idEmpresa(), hoje);
+    carga.fieldByName(u"ID_REGIAO").setValue(m_context.idRegiaoLogado());
+    carga.fieldByName(u"ID_COMPOSICAOCARGA").setValue(m_context.GerarNovoId());
+    carga.fieldByName(u"ID_EMPRESA").setValue(idEmpresa());
+    carga.fieldByName(u"DT_COMPOSICAO").setValue(QDateTime(hoje, {}));
+    carga.fieldByName(u"NR_COMPOSICAO").setValue(NumeroComposicao(ultimo + 1, hoje.month()));
+    carga.fieldByName(u"BO_ENVIAR").setValue(u"N"_s);
+    carga.fieldByName(u"BO_ENVIADO").setValue(u"N"_s);
+    carga.fieldByName(u"ID_SINCRONISMO").setValue(Composta);
+}
+
+void TComposicaoCargaDados::AbrirPedidos()
+{
+    const double carga = idCarga();
+    reabrir(*TComposicaoCargaPedido, carga);
+    reabrir(*TTotal, carga);
+    AbrirResumosCarga();
+}
+
+void TComposicaoCargaDados::AbrirResumosCarga()
+{
+    const double carga = idCarga();
+    reabrir(*TResumoProduto, carga);
+    reabrir(*TResumoFamilia, carga);
+}
+
+QString TComposicaoCargaDados::TituloComposicao() const
+{
+    const bool temCarga = TComposicaoCarga->isActive() && (editando() || !TComposicaoCarga->isEmpty());
+    const QString numero = temCarga ? TComposicaoCarga->fieldByName(u"NR_COMPOSICAO").asString() : QString();
+    return numero.isEmpty() ? QString()
+                            : u"Composição Nº "_s + numero + u"  de: "_s
+            + TComposicaoCarga->fieldByName(u"DT_COMPOSICAO").asDateTime().date().toString(u"dd/MM/yyyy"_s);
+}
+
+void TComposicaoCargaDados::ReabrirCargas(const QVariant &carga)
+{
+    TComposicaoCarga->close();
+    TComposicaoCarga->open();
+    if (carga.isValid())
+        TComposicaoCarga->locate(u"ID_COMPOSICAOCARGA", carga);
+}
+
+void TComposicaoCargaDados::Escrever(const std::function<void()> &passo)
+{
+    try {
+        passo();
+    } catch (const Exception &) {
+        try {
+            m_context.transaction().rollbackRetaining();
+        } catch (const Exception &) {
+            // the first error is the one to raise
+        }
+        throw;
+    }
+}
+
+TCargaAtual TComposicaoCargaDados::cargaAtual() const
+{
+    return { idCarga(), TComposicaoCarga->fieldByName(u"NR_COMPOSICAO").asString() };
+}
+
+int TComposicaoCargaDados::estadoNovosPedidos() const
+{
+    // Rows added to a released load go with it at the next synchronisation.
+    return TComposicaoCarga->fieldByName(u"ID_SINCRONISMO").asLargeInt() == Liberada ? Liberada : 0;
+}
+
+TPedidoEncontrado TComposicaoCargaDados::AdicionarPedidoPorNumero(qint64 numero)
+{
+    FbTransaction &transacao = m_context.transaction();
+    const TPedidoEncontrado pedido
+        = ProcurarPedido(transacao, idEmpresa(), numero, QString::number(numero), cargaAtual());
+    if (pedido.recusa.isEmpty()) {
+        AdicionarPedido(transacao, m_context.GerarNovoId(), cargaAtual(), pedido.idPedido,
+                        SomaPedido(transacao, idEmpresa(), pedido.idPedido), estadoNovosPedidos());
+        AbrirPedidos();
+    }
+    return pedido;
+}
+
+void TComposicaoCargaDados::AdicionarPedidos(const QList<std::pair<qint64, TSomaPedido>> &pedidos)
+{
+    const int estado = estadoNovosPedidos();
+    for (const auto &[idPedido, soma] : pedidos)
+        AdicionarPedido(m_context.transaction(), m_context.GerarNovoId(), cargaAtual(), idPedido, soma, estado);
+}
+
+void TComposicaoCargaDados::RemoverPedidoAtual()
+{
+    RemoverPedido(m_context.transaction(), idCarga(),
+                  TComposicaoCargaPedido->fieldByName(u"ID_COMPOSICAOCARGAPEDIDO").asFloat());
+}
+
+void TComposicaoCargaDados::RemoverTodosPedidos()
+{
+    ComposicaoCargaRegras::RemoverTodosPedidos(m_context.transaction(), idCarga());
+}
+
+void TComposicaoCargaDados::ExcluirCarga()
+{
+    ComposicaoCargaRegras::ExcluirCarga(m_context.transaction(), idCarga());
+    m_context.transaction().commitRetaining();
+}
+
+void TComposicaoCargaDados::MarcarEnvio(int estado)
+{
+    ComposicaoCargaRegras::MarcarEnvio(m_context.transaction(), idCarga(), estado);
+    m_context.transaction().commitRetaining();
+}
+
+void TComposicaoCargaDados::CopiarPedidosParaRota()
+{
+    TComposicaoCargaPedidoMem->close();
+    TComposicaoCargaPedidoMem->fieldDefs().clear();
+    TComposicaoCargaPedido->disableControls();
+    TComposicaoCargaPedidoMem->loadFromDataSet(*TComposicaoCargaPedido);
+    TComposicaoCargaPedido->enableControls();
+    TComposicaoCargaPedidoMem->first();
+}
+
+void TComposicaoCargaDados::FecharRota()
+{
+    TComposicaoCargaPedidoMem->close();
+}
+
+void TComposicaoCargaDados::AbrirEmpresa()
+{
+    TEmpresa->close();
+    TEmpresa->paramByName(u"PCODEMP").setValue(TComposicaoCarga->fieldByName(u"ID_EMPRESA").value());
+    TEmpresa->open();
+}

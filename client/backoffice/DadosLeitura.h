@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/data/DataSet.h"
+#include "platform/data/FormatFloat.h"
+
+#include <QStringList>
+
+class DataSource;
+class FbTransaction;
+class QObject;
+class QueryDataSet;
+
+// Whether a dataset is open with rows.
+inline bool temLinhas(DataSet &dados)
+{
+    return dados.isActive() && !dados.isEmpty();
+}
+
+// The data side of the read-only screens' set-up (TelasLeitura.h has the
+// widgets' side): queries, their formats and master links, usable from the
+// screens' data modules.
+namespace TelasLeitura {
+
+// A query of `dono`, named `nome`.
+QueryDataSet *novaConsulta(QObject *dono, const char *nome);
+// The fields shown with a number format (declared when the query has not run yet).
+void formatar(DataSet &dados, const QStringList &campos, const QString &formato);
+// A read query on the transaction; its master link, when given, binds the
+// master's fields to the parameters (both ';'-separated).
+void consulta(QueryDataSet &dados, FbTransaction &transacao, const QString &sql, DataSource *mestre = nullptr,
+              const QString &campos = {}, const QString &parametros = {});
+
+} // namespace TelasLeitura
