@@ -1,16 +1,17 @@
-#include "qn/appframe/ScreenContext.h"
+#include "qn/appframe/DataContext.h"
 
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbTransaction.h"
 #include "qn/utils/QNClock.h"
+#include "qn/utils/QNIdGenerator.h"
 
-TScreenContext::TScreenContext(FbAttachment &attachment, FbTransaction *transaction)
+TDataContext::TDataContext(FbAttachment &attachment, FbTransaction *transaction)
     : m_attachment(&attachment)
     , m_transaction(transaction ? transaction : &attachment.defaultTransaction())
 {
 }
 
-double TScreenContext::GerarNovoId() const
+double TDataContext::GerarNovoId() const
 {
     // Keys are remembered in the database; before one is open, within the run.
     if (!m_transaction->attachment().isAttached())
@@ -18,7 +19,7 @@ double TScreenContext::GerarNovoId() const
     return TQNIdGenerator([this] { return now(); }, TQNIdGenerator::OnDatabase(*m_transaction)).GerarNovoId();
 }
 
-QDateTime TScreenContext::now() const
+QDateTime TDataContext::now() const
 {
     return m_clock ? m_clock() : QNClock::now();
 }
