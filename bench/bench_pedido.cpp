@@ -130,8 +130,8 @@ void BM_ReprecificarSobreRegras(benchmark::State &state)
     for (auto _ : state) {
         const auto pelaTela = [&] {
             b.descontar();
-            tela.TPedidoItem->close();
-            tela.TPedidoItem->open();
+            tela.dados().TPedidoItem().close();
+            tela.dados().TPedidoItem().open();
             grade->SelectAllRecords();
             MessageAnswers sim({ QNMessageDlg::mrYes });
             return BenchSupport::timed([&] {
@@ -147,7 +147,7 @@ void BM_ReprecificarSobreRegras(benchmark::State &state)
         };
         turnos.run(pelaTela, pelasRegras);
     }
-    tela.TPedido->cancel();
+    tela.dados().TPedido().cancel();
     AtendimentoRegras::VoltarTransacao(b.db.context.transaction());
     state.counters["screen_ms"] = 1000 * turnos.measured() / double(state.iterations());
     state.counters["rules_ms"] = 1000 * turnos.reference() / double(state.iterations());

@@ -43,10 +43,9 @@ std::function<TDialogosPedido(TFMenu &)> &dialogosPedido()
     return dialogos;
 }
 
-// The order's dialogs, opened over the order screen `dono`.
+// The order's dialogs, opened over the order screen `dono` on its data.
 TDialogosPedido dialogosReais(TFMenu &menu)
 {
-    const auto tela = [](QWidget *dono) { return qobject_cast<TFAtendimentoPedido *>(dono); };
     const auto aceito = [&menu](QDialog &dialogo) { return menu.ExecutarDialogo(dialogo) == QDialog::Accepted; };
     TDialogosPedido dialogos;
     dialogos.Modalidade = [&menu, aceito](QueryDataSet *TPedido, QWidget *dono) {
@@ -56,17 +55,16 @@ TDialogosPedido dialogosReais(TFMenu &menu)
         TPedido->fieldByName(u"ID_MODALIDADE_NEGOCIACAO").setValue(dialogo.IdModalidade());
         return true;
     };
-    dialogos.ProdutosPedido = [&menu, tela, aceito](QueryDataSet *TPedidoItem, QueryDataSet *TItemDerivacaoConsulta,
-                                                    QueryDataSet *TTabelaPrecoCliente, QWidget *dono) {
-        TFProdutosPedido dialogo(menu.context(), tela(dono)->DadosPedido(), TPedidoItem, TItemDerivacaoConsulta,
-                                 TTabelaPrecoCliente, dono);
+    dialogos.ProdutosPedido = [&menu, aceito](TAtendimentoPedidoDados &dados, QWidget *dono) {
+        TFProdutosPedido dialogo(menu.context(), dados.DadosPedido(), &dados.TPedidoItem(),
+                                 &dados.TItemDerivacaoConsulta(), &dados.TTabelaPrecoCliente(), dono);
         return aceito(dialogo);
     };
-    dialogos.DescontoAcrescimo
-        = [&menu, tela, aceito](QueryDataSet *TPedidoItem, const QList<qint64> &selecionados, QWidget *dono) {
-              TFDescontoAcrescimo dialogo(menu.context(), tela(dono)->DadosPedido(), TPedidoItem, selecionados, dono);
-              return aceito(dialogo);
-          };
+    dialogos.DescontoAcrescimo = [&menu, aceito](TAtendimentoPedidoDados &dados, const QList<qint64> &selecionados,
+                                                 QWidget *dono) {
+        TFDescontoAcrescimo dialogo(menu.context(), dados.DadosPedido(), &dados.TPedidoItem(), selecionados, dono);
+        return aceito(dialogo);
+    };
     dialogos.CondicaoPagamentoARMARIO
         = [&menu, aceito](QueryDataSet *TPedidoAtendimentoDivisao, QueryDataSet *TCondicaoPagamento, QWidget *dono) {
               TFCondicaoPagamentoARMARIO dialogo(menu.context(), TPedidoAtendimentoDivisao, TCondicaoPagamento, dono);
@@ -77,9 +75,8 @@ TDialogosPedido dialogosReais(TFMenu &menu)
               TFCondicaoPagamentoOUTROS dialogo(menu.context(), TPedido, TCondicaoPagamento, dono);
               return aceito(dialogo);
           };
-    dialogos.LocalEntrega = [&menu, tela, aceito](QueryDataSet *TEndereco, QWidget *dono) {
-        TFAtendimentoPedido *pedido = tela(dono);
-        TFLocalEntrega dialogo(menu.context(), TEndereco, pedido->TPedido, pedido->TipoCliente(), dono);
+    dialogos.LocalEntrega = [&menu, aceito](TAtendimentoPedidoDados &dados, QWidget *dono) {
+        TFLocalEntrega dialogo(menu.context(), &dados.TEndereco(), &dados.TPedido(), dados.TipoCliente(), dono);
         return aceito(dialogo);
     };
     dialogos.Telefone = [&menu, aceito](QueryDataSet *TEnderecoTelefone, QWidget *dono) {

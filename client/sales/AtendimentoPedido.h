@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/sales/DadosPedido.h"
+#include "client/sales/AtendimentoPedidoDados.h"
 #include "qn/appframe/StandardTemplateForm.h"
 
 #include <QList>
@@ -12,7 +12,6 @@
 namespace ui {
 class Bar;
 }
-class DataSource;
 class QueryDataSet;
 class TQNAction;
 namespace report {
@@ -24,24 +23,26 @@ class TFAtendimentoPedido;
 
 // The dialogs the order screen opens, each on the screen's datasets, which it
 // edits in place (rows appended or edited, nothing posted or committed); true
-// means keep. An empty member disables its action.
+// means keep. A dialog that needs the order's values is given the screen's
+// data module. An empty member disables its action.
 struct TDialogosPedido
 {
     // The modality chooser, while the new order is appended to TPedido.
     std::function<bool(QueryDataSet *TPedido, QWidget *dono)> Modalidade;
-    // The item dialog: the item row in insert or edit, its derivation row, the
-    // price tables offered.
-    std::function<bool(QueryDataSet *TPedidoItem, QueryDataSet *TItemDerivacaoConsulta,
-                       QueryDataSet *TTabelaPrecoCliente, QWidget *dono)>
-        ProdutosPedido;
-    // Discount or surcharge over the selected items (ID_PEDIDO_ITEM, in the order ticked).
-    std::function<bool(QueryDataSet *TPedidoItem, const QList<qint64> &selecionados, QWidget *dono)> DescontoAcrescimo;
+    // The item dialog: the item row (TPedidoItem) in insert or edit, its
+    // derivation row (TItemDerivacaoConsulta), the price tables offered
+    // (TTabelaPrecoCliente).
+    std::function<bool(TAtendimentoPedidoDados &dados, QWidget *dono)> ProdutosPedido;
+    // Discount or surcharge over the selected items of TPedidoItem
+    // (ID_PEDIDO_ITEM, in the order ticked).
+    std::function<bool(TAtendimentoPedidoDados &dados, const QList<qint64> &selecionados, QWidget *dono)>
+        DescontoAcrescimo;
     // The condition of the new order of a split, and of the remaining one.
     std::function<bool(QueryDataSet *TPedidoAtendimentoDivisao, QueryDataSet *TCondicaoPagamento, QWidget *dono)>
         CondicaoPagamentoARMARIO;
     std::function<bool(QueryDataSet *TPedido, QueryDataSet *TCondicaoPagamento, QWidget *dono)> CondicaoPagamentoOUTROS;
-    // The delivery address row in insert or edit.
-    std::function<bool(QueryDataSet *TEndereco, QWidget *dono)> LocalEntrega;
+    // The delivery address row (TEndereco) in insert or edit, of the order TPedido.
+    std::function<bool(TAtendimentoPedidoDados &dados, QWidget *dono)> LocalEntrega;
     // The development-bank card of the order.
     std::function<bool(QueryDataSet *TPedido, QWidget *dono)> DadosBNDES;
     // A phone (TELEFONE) or an e-mail (ENDERECO_EMAIL) row of the current
@@ -50,21 +51,10 @@ struct TDialogosPedido
     std::function<bool(QueryDataSet *TEnderecoEmail, QWidget *dono)> Email;
 };
 
-// What the call screen lends the order screen: its order row, and the steps
-// of its savepoint and reload.
-struct TChamadaPedido
-{
-    QueryDataSet *TPedido = nullptr;
-    qint64 cdEmpresa = 0;
-    std::function<bool()> atendimentoEmEdicao;
-    std::function<void()> VoltarTransacao; // ROLLBACK TO PONTO1
-    std::function<void()> RecarregarAtendimento; // reload of the call, record page in front
-    std::function<void(const QString &)> gravarLog;
-};
-
 // "Pedido": one order of a service call, edited in the call's transaction
 // under its savepoint (nothing here commits but the e-mail copy request), or
-// shown read-only with print and the e-mail copy request.
+// shown read-only with print and the e-mail copy request. Its data are a
+// TAtendimentoPedidoDados.
 class TFAtendimentoPedido : public TFStandardTemplateForm
 {
     Q_OBJECT
@@ -85,11 +75,7 @@ public:
     static TFAtendimentoPedido *AbrirVisualizarPedido(const TScreenContext &context, TChamadaPedido chamada,
                                                       qint64 idPedido, QWidget *parent = nullptr);
 
-    // What the item and discount dialogs price with: the order's customer,
-    // protocol, chosen condition and modality.
-    TDadosPedido DadosPedido() const;
-    // The customer's TP_CLIENTE, for the delivery address's document checks.
-    QString TipoCliente() const;
+    TAtendimentoPedidoDados &dados() const { return *m_dados; }
 
     // The printout frPedido of the loaded order.
     report::ReportDocument PrepararRelatorio();
@@ -123,27 +109,6 @@ public:
     void actEnviarPedidoExecute();
     void actPrintExecute();
 
-    QueryDataSet *const TPedido; // the call screen's
-    DataSource *const dsPedido;
-    QueryDataSet *const TPedidoItem;
-    DataSource *const dsPedidoItem;
-    QueryDataSet *const TItemDerivacaoConsulta;
-    DataSource *const dsItemDerivacao;
-    QueryDataSet *const TConsultaPedido;
-    QueryDataSet *const TClienteRegiao;
-    QueryDataSet *const TValoresPedido;
-    QueryDataSet *const TModalidade;
-    QueryDataSet *const TTipoCobranca;
-    QueryDataSet *const TCondicaoPagamento;
-    QueryDataSet *const TTabelaPrecoCliente;
-    QueryDataSet *const TEndereco;
-    DataSource *const dsEndereco;
-    QueryDataSet *const TEnderecoTelefone;
-    DataSource *const dsTelefone;
-    QueryDataSet *const TEnderecoEmail;
-    DataSource *const dsEmail;
-    QueryDataSet *const TPedidoAtendimentoDivisao;
-
     TQNAction *const actAdicionarProduto;
     TQNAction *const actEditarProduto;
     TQNAction *const actExcluirProduto;
@@ -163,38 +128,23 @@ public:
     TQNAction *const actEnviarPedido;
 
 private:
-    void montarDados();
     void montarGrades();
     void ligarControles();
-    void carregarPedido(qint64 idPedido);
-    void abrirListas();
-    void reabrirCondicoes();
-    void restringirCondicoes(qint64 idPedido, double total);
     void mostrarCabecalho();
     void mostrarTotais();
-    void itemGravado();
-    void reabrirDerivacao();
     void salvar();
-    enum class TDivisao { Nenhuma, Feita, Cancelada };
-    TDivisao dividir(qint64 idPedido);
-    bool escolherCondicaoGrupo(const QString &grupo, QueryDataSet *pedido);
-    void desfazerDivisao(const QVariantList &pedidoAntes, qsizetype restricoesAntes);
     bool adicionarItem();
     bool abrirTabelasPreco();
     void escolherCobranca();
     void escolherCondicao();
-    void reabrirContatos();
     void editarContato(QueryDataSet &linhas, bool novo);
+    void editarEndereco(bool novo);
     bool paginaEntrega() const;
     QList<qint64> itensSelecionados() const;
-    qint64 idPedido() const;
-    qint64 idPessoa() const;
     bool pedidoEmEdicao() const;
-    bool modalidadeVenda() const;
-    void log(const QString &linha) const;
     void fechar();
 
-    TChamadaPedido m_chamada;
+    TAtendimentoPedidoDados *const m_dados;
     TDialogosPedido m_dialogos;
     std::function<void(const report::ReportDocument &)> m_visualizar;
     ui::Bar *const barProdutos;
@@ -206,8 +156,5 @@ private:
     ui::Bar *const barEmailEndereco;
     bool m_preenchendo = false;
     bool m_imprimirPermitido = true; // the user's BO_IMPRIMIR_PEDIDO
-    bool m_emLote = false; // a pass over many items: no reload per item
-    QString m_sqlCondicoes; // the condition list's query before any restriction
-    QList<std::pair<int, double>> m_restricoes; // instalments and term of each split's restriction
     std::optional<QString> m_nomeEmpresa; // the printout's heading, read at the first print
 };

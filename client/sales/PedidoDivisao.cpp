@@ -164,6 +164,23 @@ void ConfirmarDivisao(FbTransaction &transacao)
     transacao.executeImmediate(u"RELEASE SAVEPOINT "_s + SavepointCondicoes);
 }
 
+const QString ProtocoloRecusado
+    = u"Este pedido não pode conter protocolo de autorização, pois foram adicionados itens de grupos diferentes ao "
+      u"mesmo. Entre em contato com o supervisor interno de sua região."_s;
+const QString PerguntaDivisao
+    = u"Este pedido precisa ser dividido pois foram adicionados itens de grupos diferentes ao mesmo. Para que o "
+      u"pedido seja dividido automaticamente clique em SIM."_s;
+
+TExigenciaDivisao ExigeDivisao(const TPedidoGrupos &pedido)
+{
+    if (pedido.grupos < 2)
+        return TExigenciaDivisao::Nenhuma;
+    const bool exigeCidade = pedido.cidadeExigeDivisao && pedido.modalidadeVenda;
+    if (exigeCidade && pedido.temProtocolo)
+        return TExigenciaDivisao::RecusarProtocolo;
+    return pedido.modalidadeEspecial || exigeCidade ? TExigenciaDivisao::Dividir : TExigenciaDivisao::Nenhuma;
+}
+
 QString SemCondicoes(const QString &grupo)
 {
     return u"Nenhuma condição de pagamento atende ao total e ao prazo médio das tabelas de preço dos itens do "

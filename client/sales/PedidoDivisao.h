@@ -17,6 +17,23 @@ namespace PedidoDivisao {
 // items; a split is asked for from 2.
 int GruposPedido(FbTransaction &transacao, qint64 idPedido);
 
+// Whether the save of an order of items of two groups or more splits it:
+// always in a warranty, advertising or showroom modality; in a sale when
+// the customer's city demands it, where a protocol is refused instead.
+enum class TExigenciaDivisao { Nenhuma, Dividir, RecusarProtocolo };
+struct TPedidoGrupos
+{
+    int grupos = 0; // AtendimentoPedidoEdicao::GruposDoPedido
+    bool modalidadeEspecial = false; // BO_MODALIDADE_GARANTIA_TROCA, _VERBA_PROPAGANDA or BO_MOSTRUARIO "S"
+    bool modalidadeVenda = false; // BO_MODALIDADE_VENDA "S"
+    bool cidadeExigeDivisao = false; // the city's BO_EXIGE_DIVIDIR_PEDIDOS "S"
+    bool temProtocolo = false;
+};
+TExigenciaDivisao ExigeDivisao(const TPedidoGrupos &pedido);
+// Said for RecusarProtocolo; asked (Yes splits) for Dividir.
+extern const QString ProtocoloRecusado;
+extern const QString PerguntaDivisao;
+
 struct TDadosDivisao
 {
     qint64 cdEmpresa = 0; // the logged company

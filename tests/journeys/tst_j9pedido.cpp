@@ -2,6 +2,7 @@
 #include "client/app/RegistroAtendimento.h"
 #include "client/sales/AtendimentoPedido.h"
 #include "client/sales/AtendimentoPedidoEdicao.h"
+#include "client/sales/PedidoDivisao.h"
 #include "client/shell/Menu.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
@@ -56,12 +57,13 @@ TDialogosPedido dialogos(TFMenu &menu, qint64 modalidade, const Produtos &produt
         return true;
     };
     auto restantes = std::make_shared<Produtos>(produtos);
-    d.ProdutosPedido = [&menu, restantes](QueryDataSet *itens, QueryDataSet *derivacao, QueryDataSet *tabelas,
-                                          QWidget *dono) {
+    d.ProdutosPedido = [&menu, restantes](TAtendimentoPedidoDados &dados, QWidget *) {
+        QueryDataSet *itens = &dados.TPedidoItem();
+        QueryDataSet *derivacao = &dados.TItemDerivacaoConsulta();
+        QueryDataSet *tabelas = &dados.TTabelaPrecoCliente();
         for (tabelas->first(); !tabelas->eof(); tabelas->next())
             tabelasOferecidas.insert(tabelas->fieldByName(u"ID_TABELA_PRECO").asLargeInt());
-        auto *editor = qobject_cast<TFAtendimentoPedido *>(dono);
-        if (restantes->isEmpty() || !editor)
+        if (restantes->isEmpty())
             return false;
         const auto [produto, preco] = restantes->takeFirst();
         itens->fieldByName(u"CD_PRODUTO").setAsString(produto);
@@ -69,8 +71,7 @@ TDialogosPedido dialogos(TFMenu &menu, qint64 modalidade, const Produtos &produt
         itens->fieldByName(u"QT_PRODUTO").setAsNumeric(Numeric(200, 2));
         itens->fieldByName(u"VL_UNITARIO_ORIGINAL").setAsNumeric(Numeric(preco, 2));
         itens->fieldByName(u"VL_UNITARIO").setAsNumeric(Numeric(preco, 2));
-        AtendimentoPedidoEdicao::RecalcularItem(*itens, menu.context().transaction(), 1,
-                                                editor->TPedido->fieldByName(u"ID_PESSOA").asLargeInt(), u"S"_s);
+        AtendimentoPedidoEdicao::RecalcularItem(*itens, menu.context().transaction(), 1, dados.idPessoa(), u"S"_s);
         if (produto == u"CAD200") {
             derivacao->fieldByName(u"CD_DERIVACAO").setValue(3);
             derivacao->fieldByName(u"QT_DERIVACAO").setAsNumeric(Numeric(200, 2));
@@ -92,6 +93,29 @@ TDialogosPedido venda(TFMenu &menu)
 TDialogosPedido garantia(TFMenu &menu)
 {
     return dialogos(menu, 2, { { u"CAD200"_s, 32000 }, { u"ARM400"_s, 219000 } });
+}
+
+// The split's condition dialogs opened, by group.
+QStringList condicoesAbertas;
+
+// A sale of the chair and the wardrobe to a city that demands the split;
+// each order's condition dialog keeps the first condition offered.
+TDialogosPedido vendaDividida(TFMenu &menu)
+{
+    TDialogosPedido d = dialogos(menu, 1, { { u"CAD200"_s, 32000 }, { u"ARM400"_s, 219000 } });
+    const auto escolher = [](const QString &grupo, QueryDataSet *pedido, QueryDataSet *condicoes) {
+        condicoesAbertas << grupo;
+        condicoes->first();
+        pedido->fieldByName(u"CD_CONDICAO_PGTO").setValue(condicoes->fieldByName(u"CD_CONDICAO_PGTO").value());
+        return true;
+    };
+    d.CondicaoPagamentoARMARIO = [escolher](QueryDataSet *pedido, QueryDataSet *condicoes, QWidget *) {
+        return escolher(u"ARMARIO"_s, pedido, condicoes);
+    };
+    d.CondicaoPagamentoOUTROS = [escolher](QueryDataSet *pedido, QueryDataSet *condicoes, QWidget *) {
+        return escolher(u"OUTROS"_s, pedido, condicoes);
+    };
+    return d;
 }
 
 // A new call for the demo's ALVORADA, in person, with that comment.
@@ -216,13 +240,34 @@ private slots:
         RegistroAtendimento::DefinirDialogosPedido({});
     }
 
-    // A warranty of a chair and a wardrobe saved with a click on the ribbon's
-    // "Salvar": split on "Sim", the order's window closes under the click and
-    // the call comes back with both orders, which the company receives.
+    // A chair and a wardrobe saved with a click on the ribbon's "Salvar".
+    // A warranty is split on "Sim": the order's window closes under the click
+    // and the call comes back with both orders, which the company receives.
+    // A sale to a city that demands the split, where no condition's average
+    // term is short enough for the price rows: said instead of an empty
+    // condition dialog, the order stays in edit with both items; without the
+    // wardrobe it is saved whole, and the company receives the chair's order.
+    void splitSavedByAClickOnTheRibbon_data()
+    {
+        QTest::addColumn<bool>("venda");
+        QTest::addColumn<QStringList>("servidor"); // run on the company's data before the first synchronisation
+        QTest::newRow("warranty split") << false << QStringList();
+        QTest::newRow("sale, no condition left")
+            << true
+            << QStringList{ u"UPDATE CIDADE SET BO_EXIGE_DIVIDIR_PEDIDOS = 'S'"_s,
+                            u"UPDATE TABELA_PRECO_ITEM SET PRAZO_MEDIO = 5"_s,
+                            u"UPDATE CONDICAO_PAGAMENTO SET PRAZOMEDIO = PRAZOMEDIO + 10"_s };
+    }
+
     void splitSavedByAClickOnTheRibbon()
     {
-        RegistroAtendimento::DefinirDialogosPedido(&garantia);
+        QFETCH(bool, venda);
+        QFETCH(QStringList, servidor);
+        RegistroAtendimento::DefinirDialogosPedido(venda ? &vendaDividida : &garantia);
+        condicoesAbertas.clear();
         Journey j;
+        for (const QString &sql : servidor)
+            j.companyServer().run(sql);
         QVERIFY(j.firstSynchronisation());
         QVERIFY(j.trigger(u"actAtendimento"_s));
         QMdiSubWindow *janela = j.menu().mdiArea()->activeSubWindow();
@@ -243,6 +288,13 @@ private slots:
         QMdiSubWindow *janelaPedido = j.menu().mdiArea()->activeSubWindow();
         QVERIFY(janelaPedido && janelaPedido != janela);
         FormDriver pedido(*janelaPedido->widget());
+        if (venda) {
+            auto *cobranca = qobject_cast<QComboBox *>(pedido.widget(u"dbTipoCob"_s));
+            auto *condicao = qobject_cast<QComboBox *>(pedido.widget(u"dbCodPag"_s));
+            QVERIFY(cobranca && condicao);
+            escolher(*cobranca, u"DEPÓSITO EM CONTA"_s);
+            escolher(*condicao, u"À VISTA"_s);
+        }
         acionar(pedido, u"actAdicionarProduto"_s);
         // The ribbon's copy of the order's "Salvar", once the ribbon has laid it out.
         const QAction *acaoSalvar = pedido.window().findChild<QAction *>(u"actSave"_s);
@@ -250,10 +302,34 @@ private slots:
         QVERIFY(Journey::waitUntil([&] { return (salvar = botaoDaFita(j, acaoSalvar)) != nullptr; }));
         const QPointer<QWidget> editor(&pedido.window());
         {
-            MessageAnswers gravar({ QNMessageDlg::mrYes, QNMessageDlg::mrYes });
+            MessageAnswers gravar({ QNMessageDlg::mrYes, QNMessageDlg::mrYes, QNMessageDlg::mrOk });
             QTest::mouseClick(salvar, Qt::LeftButton);
-            QCOMPARE(gravar.texts().size(), 2);
+            QCOMPARE(gravar.texts().size(), venda ? 3 : 2);
             QVERIFY(gravar.texts().at(1).startsWith(u"Este pedido precisa ser dividido"_s));
+            if (venda)
+                QCOMPARE(gravar.texts().at(2), PedidoDivisao::SemCondicoes(u"ARMARIO"_s));
+        }
+        if (venda) {
+            // Nothing lost: the order in edit on this screen, both items and its condition kept.
+            QVERIFY(condicoesAbertas.isEmpty());
+            QCoreApplication::processEvents();
+            QVERIFY(editor);
+            auto *tela = qobject_cast<TFAtendimentoPedido *>(editor.data());
+            QVERIFY(tela);
+            TAtendimentoPedidoDados &dados = tela->dados();
+            QVERIFY(dados.pedidoEmEdicao());
+            QCOMPARE(dados.TPedidoItem().recordCount(), 2);
+            QCOMPARE(dados.TPedido().fieldByName(u"CD_CONDICAO_PGTO").asString(), u"AV"_s);
+            QCOMPARE(j.menu().mdiArea()->activeSubWindow(), janelaPedido);
+            // The wardrobe taken out, the order is saved whole.
+            QVERIFY(dados.TPedidoItem().locate(u"CD_PRODUTO", u"ARM400"_s));
+            {
+                MessageAnswers excluir({ QNMessageDlg::mrYes });
+                acionar(pedido, u"actExcluirProduto"_s);
+            }
+            MessageAnswers gravar({ QNMessageDlg::mrYes });
+            QTest::mouseClick(salvar, Qt::LeftButton);
+            QCOMPARE(gravar.texts(), QStringList{ u"Gravar o Pedido ?"_s });
         }
         QVERIFY(Journey::waitUntil([&editor] { return !editor; }));
         QCOMPARE(j.menu().mdiArea()->activeSubWindow(), janela);
@@ -265,7 +341,14 @@ private slots:
         }
         const QString daChamada = u" WHERE ID_ATENDIMENTO = (SELECT FIRST 1 ID_ATENDIMENTO FROM ATENDIMENTO "
                                   "WHERE COMENTARIO = 'garantia dividida')"_s;
-        QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM PEDIDO"_s + daChamada).toInt(), 2);
+        const int pedidos = venda ? 1 : 2;
+        QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM PEDIDO"_s + daChamada).toInt(), pedidos);
+        if (venda)
+            QCOMPARE(j.clientValue(u"SELECT LIST(I.CD_PRODUTO) FROM PEDIDO_ITEM I JOIN PEDIDO P ON P.ID_PEDIDO = "
+                                   "I.ID_PEDIDO JOIN ATENDIMENTO A ON A.ID_ATENDIMENTO = P.ID_ATENDIMENTO "
+                                   "WHERE A.COMENTARIO = 'garantia dividida'"_s)
+                         .toString(),
+                     u"CAD200"_s);
         const QString idAtendimento
             = j.clientValue(u"SELECT ID_ATENDIMENTO FROM ATENDIMENTO WHERE COMENTARIO = 'garantia dividida'"_s)
                   .toString();
@@ -273,7 +356,8 @@ private slots:
         QPointer<QWidget> aberta(&tela.window());
         QVERIFY(Journey::waitUntil([&aberta] { return !aberta; }));
         QVERIFY(j.synchronise());
-        QCOMPARE(j.serverValue(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_ATENDIMENTO = "_s + idAtendimento).toInt(), 2);
+        QCOMPARE(j.serverValue(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_ATENDIMENTO = "_s + idAtendimento).toInt(),
+                 pedidos);
         RegistroAtendimento::DefinirDialogosPedido({});
     }
 };

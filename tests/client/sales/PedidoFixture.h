@@ -2,7 +2,12 @@
 
 #include "support/ScreenTestContext.h"
 
+#include "platform/data/Field.h"
+#include "platform/data/QueryDataSet.h"
+
 #include <QStringList>
+
+#include <memory>
 
 // Price and tax data of company 1, region 7, for customer -20 of Curitiba
 // (contributor 12 %, ICMS discount 5 %, PIS/COFINS discount 2 %) and its
@@ -89,4 +94,29 @@ inline void semearPedido(ScreenTestContext &db)
     };
     for (const QString &linha : linhas)
         db.run(linha);
+}
+
+// The call screen's order row over `sql` (:PID_PEDIDO), with the call
+// screen's defaults of a new order: call -10, customer -20, region 7.
+inline std::unique_ptr<QueryDataSet> pedidoDaChamada(ScreenTestContext &db, const QString &sql)
+{
+    using namespace Qt::StringLiterals;
+    auto pedido = std::make_unique<QueryDataSet>();
+    pedido->setTransaction(&db.context.transaction());
+    pedido->setSql(sql);
+    pedido->setUpdateTable(u"PEDIDO"_s);
+    pedido->setKeyFields(u"ID_PEDIDO"_s);
+    pedido->addCallback(DataSetCallback::NewRecord, [&db](DataSet &linha) {
+        linha.fieldByName(u"ID_PEDIDO").setValue(db.context.GerarNovoId());
+        linha.fieldByName(u"NR_PEDIDO").setValue(db.context.GerarNovoId());
+        linha.fieldByName(u"CD_EMPRESA").setValue(1);
+        linha.fieldByName(u"ID_REGIAO").setValue(7);
+        linha.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+        linha.fieldByName(u"ID_ATENDIMENTO").setValue(-10);
+        linha.fieldByName(u"ID_PESSOA").setValue(-20);
+        linha.fieldByName(u"DT_PEDIDO").setValue(db.context.now());
+        linha.fieldByName(u"SITUACAO").setAsString(u"DIGITADO"_s);
+        linha.fieldByName(u"BO_CLIENTE_RETIRAR_PRODUTO").setAsString(u"N"_s);
+    });
+    return pedido;
 }

@@ -57,7 +57,9 @@ int main(int argc, char *argv[])
         p->fieldByName(u"ID_MODALIDADE_NEGOCIACAO").setValue(1);
         return true;
     };
-    dialogos.ProdutosPedido = [&](QueryDataSet *item, QueryDataSet *derivacao, QueryDataSet *, QWidget *) {
+    dialogos.ProdutosPedido = [&](TAtendimentoPedidoDados &dados, QWidget *) {
+        QueryDataSet *item = &dados.TPedidoItem();
+        QueryDataSet *derivacao = &dados.TItemDerivacaoConsulta();
         if (itens.isEmpty())
             return false;
         const auto [produto, preco] = itens.takeFirst();
@@ -75,8 +77,8 @@ int main(int argc, char *argv[])
         }
         return true;
     };
-    dialogos.DescontoAcrescimo = [](QueryDataSet *, const QList<qint64> &, QWidget *) { return false; };
-    dialogos.LocalEntrega = [](QueryDataSet *, QWidget *) { return false; };
+    dialogos.DescontoAcrescimo = [](TAtendimentoPedidoDados &, const QList<qint64> &, QWidget *) { return false; };
+    dialogos.LocalEntrega = [](TAtendimentoPedidoDados &, QWidget *) { return false; };
 
     TChamadaPedido chamada;
     chamada.TPedido = &pedido;

@@ -95,7 +95,9 @@ class tst_AtendimentoPedido : public QObject
             pedido->fieldByName(u"ID_MODALIDADE_NEGOCIACAO").setValue(m_modalidade);
             return m_modalidade != 0;
         };
-        d.ProdutosPedido = [this](QueryDataSet *itens, QueryDataSet *derivacao, QueryDataSet *, QWidget *) {
+        d.ProdutosPedido = [this](TAtendimentoPedidoDados &dados, QWidget *) {
+            QueryDataSet *itens = &dados.TPedidoItem();
+            QueryDataSet *derivacao = &dados.TItemDerivacaoConsulta();
             if (m_itens.isEmpty())
                 return false;
             const TItemDigitado item = m_itens.takeFirst();
@@ -114,8 +116,9 @@ class tst_AtendimentoPedido : public QObject
             return true;
         };
         // All or nothing over the ticked items, each repriced by the rules.
-        d.DescontoAcrescimo = [this](QueryDataSet *itens, const QList<qint64> &ids, QWidget *) {
+        d.DescontoAcrescimo = [this](TAtendimentoPedidoDados &dados, const QList<qint64> &ids, QWidget *) {
             using namespace DescontoAcrescimoRegras;
+            QueryDataSet *itens = &dados.TPedidoItem();
             QList<TItemSelecionado> selecionados;
             for (qint64 id : ids) {
                 itens->locate(u"ID_PEDIDO_ITEM", QVariant(id));
@@ -174,8 +177,8 @@ class tst_AtendimentoPedido : public QObject
 
     void escolherCobranca(TFAtendimentoPedido &form, qint64 tipoCob, const QString &condicao)
     {
-        form.TPedido->fieldByName(u"TIPOCOB").setValue(tipoCob);
-        form.TPedido->fieldByName(u"CD_CONDICAO_PGTO").setAsString(condicao);
+        form.dados().TPedido().fieldByName(u"TIPOCOB").setValue(tipoCob);
+        form.dados().TPedido().fieldByName(u"CD_CONDICAO_PGTO").setAsString(condicao);
     }
 
     void marcarTodos(TFAtendimentoPedido &form)
@@ -211,28 +214,13 @@ private slots:
         m_db = std::make_unique<ScreenTestContext>();
         m_db->context.setRegiaoLogada([] { return qint64(7); });
         semearPedido(*m_db);
-        m_pedido = std::make_unique<QueryDataSet>();
-        m_pedido->setTransaction(&transacao());
-        m_pedido->setSql(
+        m_pedido = pedidoDaChamada(
+            *m_db,
             u"SELECT P.*, CP.DS_CONDICAO_PGTO, TC.DS_TIPOCOBRANCA, M.NOME AS NOME_MODALIDADE "
             "FROM PEDIDO P LEFT JOIN CONDICAO_PAGAMENTO CP ON CP.CD_CONDICAO_PGTO = P.CD_CONDICAO_PGTO "
             "AND CP.CD_EMPRESA = P.CD_EMPRESA LEFT JOIN TIPO_COBRANCA TC ON TC.TIPOCOB = P.TIPOCOB "
             "AND TC.CD_EMPRESA = P.CD_EMPRESA LEFT JOIN MODALIDADE_NEGOCIACAO M "
             "ON M.ID_MODALIDADE_NEGOCIACAO = P.ID_MODALIDADE_NEGOCIACAO WHERE P.ID_PEDIDO = :PID_PEDIDO"_s);
-        m_pedido->setUpdateTable(u"PEDIDO"_s);
-        m_pedido->setKeyFields(u"ID_PEDIDO"_s);
-        m_pedido->addCallback(DataSetCallback::NewRecord, [this](DataSet &pedido) {
-            pedido.fieldByName(u"ID_PEDIDO").setValue(m_db->context.GerarNovoId());
-            pedido.fieldByName(u"NR_PEDIDO").setValue(m_db->context.GerarNovoId());
-            pedido.fieldByName(u"CD_EMPRESA").setValue(1);
-            pedido.fieldByName(u"ID_REGIAO").setValue(7);
-            pedido.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
-            pedido.fieldByName(u"ID_ATENDIMENTO").setValue(-10);
-            pedido.fieldByName(u"ID_PESSOA").setValue(-20);
-            pedido.fieldByName(u"DT_PEDIDO").setValue(m_db->context.now());
-            pedido.fieldByName(u"SITUACAO").setAsString(u"DIGITADO"_s);
-            pedido.fieldByName(u"BO_CLIENTE_RETIRAR_PRODUTO").setAsString(u"N"_s);
-        });
         m_itens.clear();
         m_modalidade = 1;
         m_desconto = -10;
@@ -244,8 +232,8 @@ private slots:
     void cleanup()
     {
         if (m_form) {
-            if (m_form->TPedido->isEditing())
-                m_form->TPedido->cancel();
+            if (m_form->dados().TPedido().isEditing())
+                m_form->dados().TPedido().cancel();
             delete m_form;
         }
         m_pedido.reset();
@@ -263,16 +251,16 @@ private slots:
         for (const char *combo : { "dbTipoCob", "dbCodPag" })
             QVERIFY2(form.findChild<QComboBox *>(QString::fromLatin1(combo))->isEnabled(), combo);
         tresItens(form);
-        QCOMPARE(form.TPedidoItem->recordCount(), 3);
+        QCOMPARE(form.dados().TPedidoItem().recordCount(), 3);
         QCOMPARE(m_log, QStringList{ u"Adicionou produto"_s });
-        const qint64 id = form.TPedido->fieldByName(u"ID_PEDIDO").asLargeInt();
+        const qint64 id = form.dados().TPedido().fieldByName(u"ID_PEDIDO").asLargeInt();
         const QString idTexto = QString::number(id);
 
         // The chair and the table 10 % off, through the grid's selection.
-        form.TPedidoItem->first();
+        form.dados().TPedidoItem().first();
         auto *grade = form.findChild<TQNcxGridDBTableView *>(u"GPedidoItem"_s);
         grade->SelectCurrentRecord();
-        form.TPedidoItem->locate(u"CD_PRODUTO", u"T2"_s);
+        form.dados().TPedidoItem().locate(u"CD_PRODUTO", u"T2"_s);
         grade->SelectCurrentRecord();
         form.actDesconto->trigger();
         QVERIFY2(m_recusaDesconto.isEmpty(), qPrintable(m_recusaDesconto));
@@ -311,7 +299,7 @@ private slots:
                  u"1"_s);
 
         salvar(form);
-        QVERIFY(!form.TPedido->isEditing());
+        QVERIFY(!form.dados().TPedido().isEditing());
         QCOMPARE(m_log.last(), u"Salvou pedido ID "_s + idTexto);
         QCOMPARE(m_recarregado, 1);
         const QString somas
@@ -344,7 +332,7 @@ private slots:
             form.actCancel->trigger();
             QCOMPARE(respostas.texts(), QStringList{ u"Cancelar as alterações no pedido?"_s });
         }
-        QVERIFY(!form.TPedido->isEditing());
+        QVERIFY(!form.dados().TPedido().isEditing());
         QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM"_s), u"0"_s);
         QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM_DERIVACAO"_s), u"0"_s);
         QCOMPARE(valor(u"SELECT COMENTARIO FROM ATENDIMENTO WHERE ID_ATENDIMENTO = -10"_s), u"ANTES"_s);
@@ -406,7 +394,7 @@ private slots:
         form.actSave->trigger();
         QVERIFY(!respostas.texts().isEmpty());
         QCOMPARE(respostas.texts().last(), mensagem);
-        QVERIFY(form.TPedido->isEditing());
+        QVERIFY(form.dados().TPedido().isEditing());
         QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO"_s), u"0"_s);
     }
 
@@ -431,7 +419,7 @@ private slots:
         tresItens(form);
         auto *grade = form.findChild<TQNcxGridDBTableView *>(u"GPedidoItem"_s);
         QVERIFY(grade->columnSelectedRecord());
-        QVERIFY(form.TPedidoItem->locate(u"CD_PRODUTO", u"T2"_s));
+        QVERIFY(form.dados().TPedidoItem().locate(u"CD_PRODUTO", u"T2"_s));
         grade->setFocus();
         QTest::keyClick(grade, Qt::Key_Space);
         QCOMPARE(grade->GetSelectedCount(), 1);
@@ -478,7 +466,7 @@ private slots:
             QVERIFY2(respostas.texts().size() == 2, qPrintable(respostas.texts().join(u'|')));
             QVERIFY(respostas.texts().at(1).startsWith(u"Este pedido precisa ser dividido"_s));
         }
-        QVERIFY(!form.TPedido->isEditing());
+        QVERIFY(!form.dados().TPedido().isEditing());
         QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_ATENDIMENTO = -10 AND ID_PESSOA = -20 "
                        "AND ID_MODALIDADE_NEGOCIACAO = 2 AND ID_SINCRONISMO = -1"_s),
                  u"2"_s);
@@ -568,19 +556,19 @@ private slots:
     {
         const QString ui = QStringLiteral(FORMS_DIR "/sales/AtendimentoPedido.ui");
         TFAtendimentoPedido &nova = novoPedido();
-        QCOMPARE(nova.TPedido->state(), DataSetState::Insert);
+        QCOMPARE(nova.dados().TPedido().state(), DataSetState::Insert);
         QCOMPARE(DeclaredReadOnly::typable(nova, ui), QStringList());
         tresItens(nova);
-        const qint64 id = nova.TPedido->fieldByName(u"ID_PEDIDO").asLargeInt();
+        const qint64 id = nova.dados().TPedido().fieldByName(u"ID_PEDIDO").asLargeInt();
         salvar(nova);
-        QVERIFY(!nova.TPedido->isEditing());
+        QVERIFY(!nova.dados().TPedido().isEditing());
         delete m_form.data();
 
         m_form = new TFAtendimentoPedido(m_db->context, chamada(), dialogos());
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form));
         m_form->EditarPedido(id);
-        QCOMPARE(m_form->TPedido->state(), DataSetState::Edit);
+        QCOMPARE(m_form->dados().TPedido().state(), DataSetState::Edit);
         QCOMPARE(DeclaredReadOnly::typable(*m_form, ui), QStringList());
     }
 
@@ -625,7 +613,7 @@ private slots:
         m_itens = { { u"P1"_s, 10, 100, 0 }, { u"P3"_s, 2, 400, 0 } };
         m_form->actAdicionarProduto->trigger();
         salvar(*m_form);
-        QVERIFY(!m_form->TPedido->isEditing());
+        QVERIFY(!m_form->dados().TPedido().isEditing());
         QCOMPARE(oferecidas.value(u"ARMARIO"_s), (QStringList{ u"2X"_s, u"30"_s, u"3X"_s }));
         QCOMPARE(oferecidas.value(u"OUTROS"_s), (QStringList{ u"2X"_s, u"30"_s, u"3X"_s }));
         QCOMPARE(valor(u"SELECT LIST(CD_CONDICAO_PGTO) FROM PEDIDO"_s), u"2X,2X"_s);
@@ -671,28 +659,28 @@ private slots:
         escolherCobranca(*m_form, 1, u"4X"_s);
         m_itens = { { u"P1"_s, 10, 100, 0 }, { u"P3"_s, 2, 400, 0 } };
         m_form->actAdicionarProduto->trigger();
-        const qint64 id = m_form->TPedido->fieldByName(u"ID_PEDIDO").asLargeInt();
-        const QString total = m_form->TPedido->fieldByName(u"VL_TOTAL_LIQUIDO").asString();
-        const int condicoes = m_form->TCondicaoPagamento->recordCount();
+        const qint64 id = m_form->dados().TPedido().fieldByName(u"ID_PEDIDO").asLargeInt();
+        const QString total = m_form->dados().TPedido().fieldByName(u"VL_TOTAL_LIQUIDO").asString();
+        const int condicoes = m_form->dados().TCondicaoPagamento().recordCount();
         {
             MessageAnswers respostas({ mrYes, mrYes, mrOk });
             m_form->actSave->trigger();
             QFETCH(QStringList, avisos);
             QCOMPARE(respostas.texts().mid(2), avisos);
         }
-        QVERIFY(m_form->TPedido->isEditing());
+        QVERIFY(m_form->dados().TPedido().isEditing());
         QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO"_s), u"0"_s);
         QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE ID_PEDIDO = %1"_s.arg(id)), u"2"_s);
-        QCOMPARE(m_form->TPedido->fieldByName(u"CD_CONDICAO_PGTO").asString(), u"4X"_s);
-        QCOMPARE(m_form->TPedido->fieldByName(u"VL_TOTAL_LIQUIDO").asString(), total);
-        QCOMPARE(m_form->TCondicaoPagamento->recordCount(), condicoes);
-        QCOMPARE(m_form->TPedidoItem->recordCount(), 2);
+        QCOMPARE(m_form->dados().TPedido().fieldByName(u"CD_CONDICAO_PGTO").asString(), u"4X"_s);
+        QCOMPARE(m_form->dados().TPedido().fieldByName(u"VL_TOTAL_LIQUIDO").asString(), total);
+        QCOMPARE(m_form->dados().TCondicaoPagamento().recordCount(), condicoes);
+        QCOMPARE(m_form->dados().TPedidoItem().recordCount(), 2);
         if (prazo == 1)
             return;
         // Saved again, the dialogs answered: two orders.
         desistir.clear();
         salvar(*m_form);
-        QVERIFY(!m_form->TPedido->isEditing());
+        QVERIFY(!m_form->dados().TPedido().isEditing());
         QCOMPARE(valor(u"SELECT LIST(CD_CONDICAO_PGTO) FROM PEDIDO"_s), u"30,30"_s);
     }
 
@@ -721,7 +709,8 @@ private slots:
             inicio, termino));
         QStringList oferecidas;
         TDialogosPedido d = dialogos();
-        d.ProdutosPedido = [&oferecidas](QueryDataSet *, QueryDataSet *, QueryDataSet *tabelas, QWidget *) {
+        d.ProdutosPedido = [&oferecidas](TAtendimentoPedidoDados &dados, QWidget *) {
+            QueryDataSet *tabelas = &dados.TTabelaPrecoCliente();
             for (tabelas->first(); !tabelas->eof(); tabelas->next())
                 oferecidas << tabelas->fieldByName(u"DESCRICAO").asString();
             return false;
@@ -736,7 +725,7 @@ private slots:
         QCOMPARE(oferecidas, oferecida ? QStringList{ u"PADRAO"_s } : QStringList());
         QCOMPARE(respostas.texts(),
                  oferecida ? QStringList() : QStringList{ AtendimentoPedidoEdicao::SemTabelaVigente });
-        QCOMPARE(m_form->TPedidoItem->state(), DataSetState::Browse);
+        QCOMPARE(m_form->dados().TPedidoItem().state(), DataSetState::Browse);
     }
 
     // Ticking an address in the grid makes it the order's delivery address;
@@ -753,7 +742,7 @@ private slots:
         form.findChild<QListWidget *>(u"nbPedido"_s)->setCurrentRow(1);
         auto *grade = form.findChild<TQNcxGridDBTableView *>(u"GEndereco"_s);
         QVERIFY(grade);
-        QCOMPARE(form.TEndereco->recordCount(), 2);
+        QCOMPARE(form.dados().TEndereco().recordCount(), 2);
         QCOMPARE(grade->model()->index(0, 1).data().toString(), u"ATIVO"_s); // the tick column first
         {
             MessageAnswers respostas;
@@ -762,14 +751,14 @@ private slots:
             QCOMPARE(respostas.texts(),
                      QStringList{ u"O endereço DOS IPES foi definido como o de entrega do pedido."_s });
         }
-        QCOMPARE(form.TPedido->fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").asLargeInt(), -79);
+        QCOMPARE(form.dados().TPedido().fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").asLargeInt(), -79);
         {
             MessageAnswers respostas({ mrYes });
             form.actExcluirEndereco->trigger();
             QCOMPARE(respostas.texts(), QStringList{ u"Excluir o Endereço selecionado?"_s });
         }
-        QVERIFY(form.TPedido->fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").isNull());
-        QCOMPARE(form.TEndereco->recordCount(), 1);
+        QVERIFY(form.dados().TPedido().fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").isNull());
+        QCOMPARE(form.dados().TEndereco().recordCount(), 1);
         QCOMPARE(valor(u"SELECT (SELECT COUNT(*) FROM ENDERECO WHERE ID_ENDERECO = -79) + (SELECT COUNT(*) FROM "
                        "TELEFONE WHERE ID_ENDERECO = -79) + (SELECT COUNT(*) FROM ENDERECO_EMAIL WHERE "
                        "ID_ENDERECO = -79) FROM RDB$DATABASE"_s),
@@ -816,7 +805,7 @@ private slots:
             form.actSave->trigger();
             QCOMPARE(respostas.texts().last(), u"Informe o telefone para o endereço."_s);
         }
-        QVERIFY(form.TPedido->isEditing());
+        QVERIFY(form.dados().TPedido().isEditing());
 
         form.actAdicionarTelefoneEndereco->trigger();
         form.actAdicionarEmailEndereco->trigger();
@@ -837,7 +826,7 @@ private slots:
             QCOMPARE(valor(u"SELECT COUNT(*) FROM ENDERECO_EMAIL"_s), restam);
         }
         salvar(form);
-        QVERIFY(!form.TPedido->isEditing());
+        QVERIFY(!form.dados().TPedido().isEditing());
         QCOMPARE(valor(u"SELECT ID_ENDERECO_LOCAL_ENTREGA FROM PEDIDO"_s), u"-21"_s);
     }
 
@@ -847,15 +836,14 @@ private slots:
     {
         TDialogosPedido d = dialogos();
         const auto preencher = d.ProdutosPedido;
-        d.ProdutosPedido
-            = [preencher](QueryDataSet *itens, QueryDataSet *derivacao, QueryDataSet *tabelas, QWidget *dono) {
-                  if (!preencher(itens, derivacao, tabelas, dono))
-                      return false;
-                  if (derivacao->isEditing())
-                      derivacao->post();
-                  itens->post();
-                  return true;
-              };
+        d.ProdutosPedido = [preencher](TAtendimentoPedidoDados &dados, QWidget *dono) {
+            if (!preencher(dados, dono))
+                return false;
+            if (dados.TItemDerivacaoConsulta().isEditing())
+                dados.TItemDerivacaoConsulta().post();
+            dados.TPedidoItem().post();
+            return true;
+        };
         AtendimentoRegras::SalvarTransacao(transacao());
         m_form = new TFAtendimentoPedido(m_db->context, chamada(), d);
         m_form->show();
@@ -865,9 +853,9 @@ private slots:
         MessageAnswers respostas;
         m_form->actAdicionarProduto->trigger();
         QCOMPARE(respostas.texts(), QStringList());
-        QCOMPARE(m_form->TPedidoItem->recordCount(), 2);
+        QCOMPARE(m_form->dados().TPedidoItem().recordCount(), 2);
         m_itens = { { u"P1"_s, 5, 100, 11 } };
-        m_form->TPedidoItem->locate(u"CD_PRODUTO", u"P1"_s);
+        m_form->dados().TPedidoItem().locate(u"CD_PRODUTO", u"P1"_s);
         m_form->actEditarProduto->trigger();
         QCOMPARE(respostas.texts(), QStringList());
         QCOMPARE(valor(u"SELECT QT_PRODUTO FROM PEDIDO_ITEM WHERE CD_PRODUTO = 'P1'"_s), u"5.00"_s);
@@ -881,13 +869,13 @@ private slots:
         escolherCobranca(form, 1, u"30"_s);
         m_itens = { { u"P1"_s, 10, 100, 11 } };
         form.actAdicionarProduto->trigger();
-        QCOMPARE(form.TPedidoItem->recordCount(), 1);
-        const QString idP1 = form.TPedidoItem->fieldByName(u"ID_PEDIDO_ITEM").asString();
+        QCOMPARE(form.dados().TPedidoItem().recordCount(), 1);
+        const QString idP1 = form.dados().TPedidoItem().fieldByName(u"ID_PEDIDO_ITEM").asString();
         form.actAdicionarProduto->trigger(); // cancelled at once
-        QCOMPARE(form.TPedidoItem->fieldByName(u"ID_PEDIDO_ITEM").asString(), idP1);
-        QCOMPARE(form.TItemDerivacaoConsulta->recordCount(), 1);
-        QCOMPARE(form.TItemDerivacaoConsulta->fieldByName(u"ID_PEDIDO_ITEM").asString(), idP1);
-        QCOMPARE(form.TItemDerivacaoConsulta->fieldByName(u"DS_DERIVACAO").asString(), u"NOGUEIRA"_s);
+        QCOMPARE(form.dados().TPedidoItem().fieldByName(u"ID_PEDIDO_ITEM").asString(), idP1);
+        QCOMPARE(form.dados().TItemDerivacaoConsulta().recordCount(), 1);
+        QCOMPARE(form.dados().TItemDerivacaoConsulta().fieldByName(u"ID_PEDIDO_ITEM").asString(), idP1);
+        QCOMPARE(form.dados().TItemDerivacaoConsulta().fieldByName(u"DS_DERIVACAO").asString(), u"NOGUEIRA"_s);
     }
 
     // No to the split question saves nothing.
@@ -899,7 +887,7 @@ private slots:
         form.actAdicionarProduto->trigger();
         MessageAnswers respostas({ mrYes, mrNo });
         form.actSave->trigger();
-        QVERIFY(form.TPedido->isEditing());
+        QVERIFY(form.dados().TPedido().isEditing());
         QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO"_s), u"0"_s);
     }
 
@@ -929,7 +917,7 @@ private slots:
         TFAtendimentoPedido &form = novoPedido();
         tresItens(form);
         salvar(form);
-        const qint64 id = form.TPedido->fieldByName(u"ID_PEDIDO").asLargeInt();
+        const qint64 id = form.dados().TPedido().fieldByName(u"ID_PEDIDO").asLargeInt();
         delete m_form;
 
         std::unique_ptr<TFAtendimentoPedido> vista(
@@ -939,7 +927,7 @@ private slots:
         QVERIFY(!vista->actSave->isEnabled());
         QVERIFY(!vista->actAdicionarProduto->isEnabled());
         QVERIFY(vista->actPrint->isEnabled());
-        QCOMPARE(vista->TPedidoItem->recordCount(), 3);
+        QCOMPARE(vista->dados().TPedidoItem().recordCount(), 3);
         QStringList paginas;
         vista->setVisualizar([&paginas](const report::ReportDocument &documento) { paginas = pdfPages(documento); });
         MessageAnswers respostas;
@@ -982,7 +970,7 @@ private slots:
         TFAtendimentoPedido &form = novoPedido();
         tresItens(form);
         salvar(form);
-        const qint64 id = form.TPedido->fieldByName(u"ID_PEDIDO").asLargeInt();
+        const qint64 id = form.dados().TPedido().fieldByName(u"ID_PEDIDO").asLargeInt();
         delete m_form;
         transacao().executeImmediate(u"UPDATE PEDIDO SET ID_SINCRONISMO = 0"_s);
         std::unique_ptr<TFAtendimentoPedido> vista(

@@ -1,0 +1,205 @@
+#pragma once
+
+#include "client/sales/AtendimentoPedidoEdicao.h"
+#include "client/sales/DadosPedido.h"
+#include "qn/appframe/DataContext.h"
+
+#include <QList>
+#include <QObject>
+#include <QVariantList>
+
+#include <functional>
+#include <optional>
+
+class DataSource;
+class Exception;
+class QueryDataSet;
+
+// What the call screen lends the order screen: its order row, and the steps
+// of its savepoint and reload.
+struct TChamadaPedido
+{
+    QueryDataSet *TPedido = nullptr;
+    qint64 cdEmpresa = 0;
+    std::function<bool()> atendimentoEmEdicao;
+    std::function<void()> VoltarTransacao; // ROLLBACK TO PONTO1
+    std::function<void()> RecarregarAtendimento; // reload of the call, record page in front
+    std::function<void(const QString &)> gravarLog;
+};
+
+// What the save asks of its screen on the way: the questions (Yes the
+// default), what it says, and the conditions of a split's two orders, each
+// chosen in a dialog over the order row and the restricted list (true
+// keeps it). An empty condition step leaves that order's condition alone.
+struct TPassosSalvarPedido
+{
+    std::function<bool(const QString &pergunta)> Confirmar;
+    std::function<void(const QString &texto)> Avisar; // a refusal, a warning
+    std::function<void(const QString &texto)> Informar; // a failure of the save, as information
+    std::function<bool(QueryDataSet &pedido, QueryDataSet &condicoes)> CondicaoARMARIO;
+    std::function<bool(QueryDataSet &pedido, QueryDataSet &condicoes)> CondicaoOUTROS;
+    bool perguntarGravar = true; // "Gravar o Pedido ?" first
+};
+
+// The data of the order screen of a service call, without widgets: the
+// call's order row, its items and their variant, its customer, totals,
+// modality, charge types, conditions, price tables, delivery addresses with
+// their phones and e-mails, and the order a split makes. Everything is read
+// and written in the call's transaction under its savepoint: nothing here
+// commits but the e-mail copy request. The datasets keep their names.
+class TAtendimentoPedidoDados : public QObject
+{
+    Q_OBJECT
+
+public:
+    TAtendimentoPedidoDados(const TDataContext &context, TChamadaPedido chamada, QObject *parent = nullptr);
+    ~TAtendimentoPedidoDados() override;
+
+    const TChamadaPedido &chamada() const { return m_chamada; }
+    const TDataContext &context() const { return m_context; }
+
+    QueryDataSet &TPedido() const { return *m_chamada.TPedido; } // the call screen's
+    QueryDataSet &TPedidoItem() const { return *m_TPedidoItem; }
+    QueryDataSet &TItemDerivacaoConsulta() const { return *m_TItemDerivacaoConsulta; }
+    QueryDataSet &TConsultaPedido() const { return *m_TConsultaPedido; }
+    QueryDataSet &TClienteRegiao() const { return *m_TClienteRegiao; }
+    QueryDataSet &TValoresPedido() const { return *m_TValoresPedido; }
+    QueryDataSet &TModalidade() const { return *m_TModalidade; }
+    QueryDataSet &TTipoCobranca() const { return *m_TTipoCobranca; }
+    QueryDataSet &TCondicaoPagamento() const { return *m_TCondicaoPagamento; }
+    QueryDataSet &TTabelaPrecoCliente() const { return *m_TTabelaPrecoCliente; }
+    QueryDataSet &TEndereco() const { return *m_TEndereco; }
+    QueryDataSet &TEnderecoTelefone() const { return *m_TEnderecoTelefone; }
+    QueryDataSet &TEnderecoEmail() const { return *m_TEnderecoEmail; }
+    QueryDataSet &TPedidoAtendimentoDivisao() const { return *m_TPedidoAtendimentoDivisao; }
+    DataSource &dsPedido() const { return *m_dsPedido; }
+    DataSource &dsPedidoItem() const { return *m_dsPedidoItem; }
+    DataSource &dsItemDerivacao() const { return *m_dsItemDerivacao; }
+    DataSource &dsEndereco() const { return *m_dsEndereco; }
+    DataSource &dsTelefone() const { return *m_dsTelefone; }
+    DataSource &dsEmail() const { return *m_dsEmail; }
+
+    qint64 idPedido() const;
+    qint64 idPessoa() const;
+    bool pedidoEmEdicao() const;
+    bool modalidadeVenda() const;
+    QString NomeModalidade() const;
+    // The order's charge type is the development bank's card.
+    bool cobrancaBndes() const;
+    // What the item and discount dialogs price with: the order's customer,
+    // protocol, chosen condition and modality.
+    TDadosPedido DadosPedido() const;
+    // The customer's TP_CLIENTE, for the delivery address's document checks.
+    QString TipoCliente() const;
+    // The data's part of what the screen enables.
+    AtendimentoPedidoEdicao::TEstadoPedido EstadoPedido() const;
+    // The user's BO_IMPRIMIR_PEDIDO; without a user row the printout stays allowed.
+    bool ImpressaoPermitida() const;
+
+    // --- Opening ----------------------------------------------------------------
+    // A new order appended to the call's TPedido (the call screen sets its
+    // defaults), its customer read; the modality is chosen next.
+    void IniciarNovoPedido();
+    // The new order given up (its modality not chosen).
+    void DesistirNovoPedido();
+    // The modality chosen: the lists, the items and the totals.
+    void CarregarNovoPedido();
+    // The call's TPedido in edit on that order, everything of it loaded.
+    void EditarPedido(qint64 id);
+    // An order read only.
+    void VisualizarPedido(qint64 id);
+
+    // --- Items ------------------------------------------------------------------
+    // A new item appended with its variant row, for the item dialog.
+    void NovoItem();
+    // The current item (and its variant) in edit, for the item dialog.
+    void EditarItem();
+    // What the item dialog kept, posted (it may have posted it itself); an
+    // edited item is marked for the send again.
+    void GravarItem(bool editado);
+    // The item dialog cancelled: its rows cancelled; after a new one, the current item's variant back.
+    void CancelarItem(bool novo);
+    void ExcluirItem();
+    // After items were stored: the list and the totals read again.
+    void ItemGravado();
+    // The variant of the current item.
+    void ReabrirDerivacao();
+    // The price tables valid today for the item dialog; false when none is.
+    bool AbrirTabelasPreco();
+    // The items of those keys back at their table price, repriced; only the
+    // totals are read again.
+    void VoltarPrecoOriginal(const QList<qint64> &itens);
+    // A pass over many items: no variant read and no view repaint per item.
+    void setEmLote(bool emLote);
+
+    // --- Delivery addresses -------------------------------------------------------
+    void ReabrirEnderecos();
+    // The phones and e-mails of the current address.
+    void ReabrirContatos();
+    // The current address deleted with its lists, or the refusal that said why
+    // not; the order's reference to it cleared.
+    std::optional<QString> ExcluirEndereco();
+    // The current address is the order's delivery address now.
+    void DefinirEndereco();
+
+    // --- Save, cancel, copy, printout --------------------------------------------------
+    // The save of the order row: the checks, the split when the items are of
+    // several groups and the rules ask for it (its conditions chosen through
+    // `passos`), the totals, the post. True when the order was stored; a
+    // refusal or a split given up leave the order in edit as it was.
+    bool Salvar(const TPassosSalvarPedido &passos);
+    // The order's edits cancelled and the call's savepoint rolled back.
+    void Cancelar();
+    // The e-mail copy request of the order, committed; the text to show.
+    QString EnviarCopia();
+    // The printout's datasets read: the order, its totals, the addresses on
+    // the delivery one.
+    void PrepararRelatorio();
+    void log(const QString &linha) const;
+
+signals:
+    // The lists, condition or modality of the header read again.
+    void cabecalhoAlterado();
+    // Items, totals or addresses read again: what is enabled may change.
+    void dadosAlterados();
+    // A read that follows a move between rows failed.
+    void falha(const Exception &erro);
+
+private:
+    void montarDados();
+    void carregarPedido(qint64 id);
+    void abrirListas();
+    void reabrirCondicoes();
+    void restringirCondicoes(qint64 id, double total);
+    enum class TDivisao { Nenhuma, Feita, Cancelada };
+    TDivisao dividir(qint64 id, const TPassosSalvarPedido &passos);
+    bool escolherCondicaoGrupo(const QString &grupo, QueryDataSet &pedido, const TPassosSalvarPedido &passos);
+    void desfazerDivisao(const QVariantList &pedidoAntes, qsizetype restricoesAntes);
+    bool salvarPedido(const TPassosSalvarPedido &passos);
+    void seguirLinha(const std::function<void()> &passo);
+
+    TDataContext m_context;
+    TChamadaPedido m_chamada;
+    QueryDataSet *const m_TPedidoItem;
+    QueryDataSet *const m_TItemDerivacaoConsulta;
+    QueryDataSet *const m_TConsultaPedido;
+    QueryDataSet *const m_TClienteRegiao;
+    QueryDataSet *const m_TValoresPedido;
+    QueryDataSet *const m_TModalidade;
+    QueryDataSet *const m_TTipoCobranca;
+    QueryDataSet *const m_TCondicaoPagamento;
+    QueryDataSet *const m_TTabelaPrecoCliente;
+    QueryDataSet *const m_TEndereco;
+    QueryDataSet *const m_TEnderecoTelefone;
+    QueryDataSet *const m_TEnderecoEmail;
+    QueryDataSet *const m_TPedidoAtendimentoDivisao;
+    DataSource *const m_dsPedido;
+    DataSource *const m_dsPedidoItem;
+    DataSource *const m_dsItemDerivacao;
+    DataSource *const m_dsEndereco;
+    DataSource *const m_dsTelefone;
+    DataSource *const m_dsEmail;
+    bool m_emLote = false;
+    QString m_sqlCondicoes; // the condition list's query before any restriction
+    QList<std::pair<int, double>> m_restricoes; // instalments and term of each split's restriction
+};

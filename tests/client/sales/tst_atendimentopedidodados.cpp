@@ -1,0 +1,388 @@
+#include "PedidoFixture.h"
+
+#include "client/sales/AtendimentoPedidoDados.h"
+#include "client/sales/AtendimentoRegras.h"
+#include "client/sales/PedidoDivisao.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/FbStatement.h"
+#include "platform/data/FbTransaction.h"
+#include "platform/data/Field.h"
+#include "platform/data/QueryDataSet.h"
+#include "qn/utils/QNClock.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using PedidoDivisao::TExigenciaDivisao;
+
+// The order screen's data without its widgets, on the order fixture: the
+// call screen's order row and savepoint stood in for, the save's questions
+// and dialogs answered by steps that record them.
+class tst_AtendimentoPedidoDados : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScreenTestContext> m_db;
+    std::unique_ptr<QueryDataSet> m_pedido; // the call screen's TPedido
+    std::unique_ptr<TAtendimentoPedidoDados> m_dados;
+    QStringList m_ditos; // questions and notices of the save, in turn
+    QStringList m_log;
+    QNClock::Fixed m_relogio{ QDateTime(QDate(2026, 12, 15), QTime(10, 0)) };
+
+    FbTransaction &transacao() { return m_db->context.transaction(); }
+    QString valor(const QString &sql)
+    {
+        FbStatement consulta(transacao(), sql);
+        consulta.open();
+        return consulta.fetch() && !consulta.isNull(0) ? consulta.getString(0) : QString();
+    }
+    QStringList coluna(DataSet &dados, QStringView campo)
+    {
+        QStringList valores;
+        for (dados.first(); !dados.eof(); dados.next())
+            valores << dados.fieldByName(campo).asString();
+        return valores;
+    }
+
+    TChamadaPedido chamada()
+    {
+        TChamadaPedido c;
+        c.TPedido = m_pedido.get();
+        c.cdEmpresa = 1;
+        c.VoltarTransacao = [this] { AtendimentoRegras::VoltarTransacao(transacao()); };
+        c.gravarLog = [this](const QString &linha) { m_log << linha; };
+        return c;
+    }
+
+    // The call screen's savepoint, then a new order of that modality.
+    TAtendimentoPedidoDados &novoPedido(qint64 modalidade)
+    {
+        AtendimentoRegras::SalvarTransacao(transacao());
+        m_dados = std::make_unique<TAtendimentoPedidoDados>(m_db->context, chamada());
+        m_dados->IniciarNovoPedido();
+        m_dados->TPedido().fieldByName(u"ID_MODALIDADE_NEGOCIACAO").setValue(modalidade);
+        m_dados->CarregarNovoPedido();
+        return *m_dados;
+    }
+
+    // Items as the item dialog leaves them: product, quantity, table price.
+    void adicionar(TAtendimentoPedidoDados &dados, const QList<std::pair<QString, double>> &itens)
+    {
+        for (const auto &[produto, quantidade] : itens) {
+            dados.NovoItem();
+            QVERIFY(dados.AbrirTabelasPreco());
+            const double preco = produto == u"P1" ? 100 : produto == u"T2" ? 250 : 400;
+            DataSet &item = dados.TPedidoItem();
+            item.fieldByName(u"CD_PRODUTO").setAsString(produto);
+            item.fieldByName(u"ID_TABELA_PRECO").setValue(1);
+            item.fieldByName(u"QT_PRODUTO").setAsNumeric(Numeric::fromDouble(quantidade, 2));
+            item.fieldByName(u"VL_UNITARIO_ORIGINAL").setAsNumeric(Numeric::fromDouble(preco, 2));
+            item.fieldByName(u"VL_UNITARIO").setAsNumeric(Numeric::fromDouble(preco, 2));
+            AtendimentoPedidoEdicao::RecalcularItem(item, transacao(), 1, -20, u"S"_s);
+            dados.TItemDerivacaoConsulta().cancel();
+            dados.GravarItem(false);
+        }
+    }
+
+    // Every question answered `sim`; each split condition dialog picks "30",
+    // unless it is the one given up.
+    TPassosSalvarPedido passos(bool sim = true, const QString &desistir = {})
+    {
+        TPassosSalvarPedido p;
+        p.Confirmar = [this, sim](const QString &pergunta) {
+            m_ditos << pergunta;
+            return sim;
+        };
+        p.Avisar = [this](const QString &texto) { m_ditos << texto; };
+        p.Informar = [this](const QString &texto) { m_ditos << texto; };
+        const auto escolher = [this, desistir](const QString &grupo, QueryDataSet &pedido) {
+            m_ditos << u"condição "_s + grupo;
+            if (grupo == desistir)
+                return false;
+            pedido.fieldByName(u"CD_CONDICAO_PGTO").setAsString(u"30"_s);
+            return true;
+        };
+        p.CondicaoARMARIO = [escolher](QueryDataSet &pedido, QueryDataSet &) { return escolher(u"ARMARIO"_s, pedido); };
+        p.CondicaoOUTROS = [escolher](QueryDataSet &pedido, QueryDataSet &) { return escolher(u"OUTROS"_s, pedido); };
+        return p;
+    }
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<ScreenTestContext>();
+        m_db->context.setRegiaoLogada([] { return qint64(7); });
+        semearPedido(*m_db);
+        m_pedido = pedidoDaChamada(*m_db, u"SELECT P.* FROM PEDIDO P WHERE P.ID_PEDIDO = :PID_PEDIDO"_s);
+        m_ditos.clear();
+        m_log.clear();
+    }
+
+    void cleanup()
+    {
+        m_dados.reset();
+        m_pedido.reset();
+        m_db.reset();
+    }
+
+    // A new item, its variant, a delivery address and its phone and e-mail
+    // get new keys, their parent's key, the company and the send marker.
+    void novasLinhas()
+    {
+        TAtendimentoPedidoDados &dados = novoPedido(1);
+        const qint64 pedido = dados.idPedido();
+        dados.NovoItem();
+        DataSet &item = dados.TPedidoItem();
+        QVERIFY(item.fieldByName(u"ID_PEDIDO_ITEM").asLargeInt() < 0);
+        QCOMPARE(item.fieldByName(u"ID_PEDIDO").asLargeInt(), pedido);
+        QCOMPARE(item.fieldByName(u"CD_EMPRESA").asLargeInt(), 1);
+        QCOMPARE(item.fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
+        DataSet &derivacao = dados.TItemDerivacaoConsulta();
+        QVERIFY(derivacao.fieldByName(u"ID_PEDIDO_DERIVACAO").asLargeInt() < 0);
+        QCOMPARE(derivacao.fieldByName(u"ID_PEDIDO_ITEM").asLargeInt(),
+                 item.fieldByName(u"ID_PEDIDO_ITEM").asLargeInt());
+        QCOMPARE(derivacao.fieldByName(u"CD_EMPRESA").asLargeInt(), 1);
+        QCOMPARE(derivacao.fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
+        dados.CancelarItem(true);
+
+        dados.ReabrirEnderecos();
+        DataSet &endereco = dados.TEndereco();
+        endereco.append();
+        QVERIFY(endereco.fieldByName(u"ID_ENDERECO").asLargeInt() < 0);
+        QCOMPARE(endereco.fieldByName(u"ID_PESSOA").asLargeInt(), -20);
+        QCOMPARE(endereco.fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
+        QCOMPARE(endereco.fieldByName(u"TP_STATUS").asString(), u"ATIVO"_s);
+        QCOMPARE(endereco.fieldByName(u"BO_ENDERECO_ENTREGA").asString(), u"S"_s);
+        for (QStringView flag : { u"BO_ENDERECO_COBRANCA", u"BO_ENDERECO_PRINCIPAL", u"BO_ENDERECO_RETIRADA",
+                                  u"BO_ENDERECO_FATURAMENTO", u"BO_ENDERECO_CORRESPONDENCIA" })
+            QCOMPARE(endereco.fieldByName(flag).asString(), u"N"_s);
+        endereco.fieldByName(u"DS_LOGRADOURO").setAsString(u"DOS IPES"_s);
+        endereco.post();
+        const qint64 idEndereco = endereco.fieldByName(u"ID_ENDERECO").asLargeInt();
+        for (DataSet *contatos : { &dados.TEnderecoTelefone(), &dados.TEnderecoEmail() }) {
+            contatos->append();
+            QCOMPARE(contatos->fieldByName(u"ID_ENDERECO").asLargeInt(), idEndereco);
+            QCOMPARE(contatos->fieldByName(u"TP_STATUS").asString(), u"ATIVO"_s);
+            QCOMPARE(contatos->fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
+            contatos->cancel();
+        }
+    }
+
+    // The item list joins the product (reference, weight) and the variant's
+    // name; the totals are the sums of the order's items alone.
+    void itensETotais()
+    {
+        TAtendimentoPedidoDados &dados = novoPedido(1);
+        adicionar(dados, { { u"P1"_s, 10 }, { u"P3"_s, 1 } });
+        m_db->context.transaction().executeImmediate(
+            u"INSERT INTO PEDIDO_ITEM_DERIVACAO (ID_PEDIDO_DERIVACAO, ID_PEDIDO_ITEM, CD_EMPRESA, CD_DERIVACAO, "
+            "QT_DERIVACAO) SELECT -500, ID_PEDIDO_ITEM, 1, 11, 10 FROM PEDIDO_ITEM WHERE CD_PRODUTO = 'P1'"_s);
+        // Another order's item counts in neither.
+        m_db->context.transaction().executeImmediate(
+            u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, CD_EMPRESA, CD_PRODUTO, QT_PRODUTO, "
+            "VL_TOTAL_LIQUIDO) VALUES (-600, -601, 1, 'T2', 1, 1000)"_s);
+        dados.ItemGravado();
+        QCOMPARE(coluna(dados.TPedidoItem(), u"CODREF"), (QStringList{ u"101"_s, u"103"_s }));
+        QCOMPARE(coluna(dados.TPedidoItem(), u"DS_DERIVACAO"), (QStringList{ u"NOGUEIRA"_s, QString() }));
+        dados.TPedidoItem().first();
+        QCOMPARE(dados.TPedidoItem().fieldByName(u"PESOBRUTO").asFloat(), 50.0); // 5 kg a chair
+        QCOMPARE(dados.TValoresPedido().fieldByName(u"VALORLIQUIDO").asFloat(),
+                 valor(u"SELECT SUM(VL_TOTAL_LIQUIDO) FROM PEDIDO_ITEM WHERE ID_PEDIDO = %1"_s.arg(dados.idPedido()))
+                     .toDouble());
+        QCOMPARE(dados.TValoresPedido().fieldByName(u"PESOBRUTO").asFloat(), 50.0);
+    }
+
+    // The condition list: the customer's own conditions when it has any,
+    // else its region's.
+    void condicoesDoClienteOuDaRegiao_data()
+    {
+        QTest::addColumn<QStringList>("doCliente");
+        QTest::addColumn<QStringList>("oferecidas");
+        QTest::newRow("the region's") << QStringList() << QStringList{ u"30"_s, u"4X"_s };
+        QTest::newRow("the customer's own") << QStringList{ u"60"_s } << QStringList{ u"60"_s };
+    }
+
+    void condicoesDoClienteOuDaRegiao()
+    {
+        QFETCH(QStringList, doCliente);
+        QFETCH(QStringList, oferecidas);
+        m_db->run(u"INSERT INTO CONDICAO_PAGAMENTO (CD_EMPRESA, CD_CONDICAO_PGTO, DS_CONDICAO_PGTO, QT_PARCELAS, "
+                  "PRAZOMEDIO, TP_CONDICAO) VALUES (1, '60', '60 DIAS', 1, 60, 'A PRAZO')"_s);
+        for (const QString &condicao : doCliente)
+            m_db->run(u"INSERT INTO CLIENTE_CONDICAO_PAGAMENTO (ID_PESSOA, CD_EMPRESA, CD_CONDICAO_PGTO) "
+                      "VALUES (-20, 1, '%1')"_s.arg(condicao));
+        TAtendimentoPedidoDados &dados = novoPedido(1);
+        QStringList lista = coluna(dados.TCondicaoPagamento(), u"CD_CONDICAO_PGTO");
+        lista.sort();
+        QCOMPARE(lista, oferecidas);
+    }
+
+    // When an order is split: items of two groups in a special modality, or
+    // in a sale to a city that demands it (where a protocol is refused).
+    void exigeDivisao_data()
+    {
+        QTest::addColumn<int>("grupos");
+        QTest::addColumn<bool>("especial");
+        QTest::addColumn<bool>("venda");
+        QTest::addColumn<bool>("cidade");
+        QTest::addColumn<bool>("protocolo");
+        QTest::addColumn<TExigenciaDivisao>("exigencia");
+        QTest::newRow("one group, special") << 1 << true << false << true << false << TExigenciaDivisao::Nenhuma;
+        QTest::newRow("special modality") << 2 << true << false << false << true << TExigenciaDivisao::Dividir;
+        QTest::newRow("plain sale") << 2 << false << true << false << false << TExigenciaDivisao::Nenhuma;
+        QTest::newRow("sale, city demands") << 2 << false << true << true << false << TExigenciaDivisao::Dividir;
+        QTest::newRow("sale, city demands, protocol")
+            << 3 << true << true << true << true << TExigenciaDivisao::RecusarProtocolo;
+        QTest::newRow("no sale, city demands") << 2 << false << false << true << true << TExigenciaDivisao::Nenhuma;
+    }
+
+    void exigeDivisao()
+    {
+        PedidoDivisao::TPedidoGrupos pedido;
+        QFETCH(int, grupos);
+        pedido.grupos = grupos;
+        QFETCH(bool, especial);
+        pedido.modalidadeEspecial = especial;
+        QFETCH(bool, venda);
+        pedido.modalidadeVenda = venda;
+        QFETCH(bool, cidade);
+        pedido.cidadeExigeDivisao = cidade;
+        QFETCH(bool, protocolo);
+        pedido.temProtocolo = protocolo;
+        QFETCH(TExigenciaDivisao, exigencia);
+        QCOMPARE(PedidoDivisao::ExigeDivisao(pedido), exigencia);
+    }
+
+    // Save posts the order with its totals the sums of its items, in the
+    // call's transaction (the call commits); Cancel rolls back to the
+    // call's savepoint and leaves nothing of the order.
+    void salvarECancelar()
+    {
+        TAtendimentoPedidoDados &dados = novoPedido(1);
+        dados.TPedido().fieldByName(u"TIPOCOB").setValue(1);
+        dados.TPedido().fieldByName(u"CD_CONDICAO_PGTO").setAsString(u"30"_s);
+        adicionar(dados, { { u"P1"_s, 10 }, { u"T2"_s, 2 } });
+        const qint64 id = dados.idPedido();
+        QVERIFY(dados.Salvar(passos()));
+        QCOMPARE(m_ditos, QStringList{ u"Gravar o Pedido ?"_s });
+        QVERIFY(!dados.pedidoEmEdicao());
+        QCOMPARE(m_log, QStringList{ u"Salvou pedido ID "_s + QString::number(id) });
+        QCOMPARE(valor(u"SELECT VL_TOTAL_LIQUIDO FROM PEDIDO WHERE ID_PEDIDO = %1"_s.arg(id)),
+                 valor(u"SELECT SUM(VL_TOTAL_LIQUIDO) FROM PEDIDO_ITEM WHERE ID_PEDIDO = %1"_s.arg(id)));
+        QCOMPARE(m_db->committedValue(u"SELECT COUNT(*) FROM PEDIDO"_s).toInt(), 0);
+
+        // Edited again and cancelled: back to the savepoint before the order.
+        dados.EditarPedido(id);
+        QVERIFY(dados.pedidoEmEdicao());
+        dados.Cancelar();
+        QVERIFY(!dados.pedidoEmEdicao());
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO"_s), u"0"_s);
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM"_s), u"0"_s);
+        QCOMPARE(m_log.last(), u"Cancelou pedido ID "_s + QString::number(id));
+    }
+
+    // A refusal or a "No" leaves the order in edit and nothing posted.
+    void salvarRecusado_data()
+    {
+        QTest::addColumn<bool>("sim");
+        QTest::addColumn<bool>("comItem");
+        QTest::addColumn<QStringList>("ditos");
+        QTest::newRow("no item") << true << false << QStringList{ u"Pedido não contém itens."_s };
+        QTest::newRow("No to the question") << false << true << QStringList{ u"Gravar o Pedido ?"_s };
+    }
+
+    void salvarRecusado()
+    {
+        QFETCH(bool, sim);
+        QFETCH(bool, comItem);
+        QFETCH(QStringList, ditos);
+        TAtendimentoPedidoDados &dados = novoPedido(1);
+        dados.TPedido().fieldByName(u"TIPOCOB").setValue(1);
+        dados.TPedido().fieldByName(u"CD_CONDICAO_PGTO").setAsString(u"30"_s);
+        if (comItem)
+            adicionar(dados, { { u"P1"_s, 10 } });
+        QVERIFY(!dados.Salvar(passos(sim)));
+        QCOMPARE(m_ditos, ditos);
+        QVERIFY(dados.pedidoEmEdicao());
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO"_s), u"0"_s);
+    }
+
+    // A sale to a city that demands the split: the cabinets go to an order of
+    // their own, each order's condition chosen from the restricted list; a
+    // choice given up, or a list left empty, takes the split back.
+    void dividir_data()
+    {
+        QTest::addColumn<int>("prazo"); // the price rows' average term
+        QTest::addColumn<QString>("desistir");
+        QTest::addColumn<QStringList>("ditos");
+        QTest::addColumn<int>("pedidos");
+        const QString gravar = u"Gravar o Pedido ?"_s;
+        QTest::newRow("split") << 60 << QString()
+                               << QStringList{ gravar, PedidoDivisao::PerguntaDivisao, u"condição ARMARIO"_s,
+                                               u"condição OUTROS"_s }
+                               << 2;
+        QTest::newRow("cabinets given up")
+            << 60 << u"ARMARIO"_s << QStringList{ gravar, PedidoDivisao::PerguntaDivisao, u"condição ARMARIO"_s } << 0;
+        QTest::newRow("others given up") << 60 << u"OUTROS"_s
+                                         << QStringList{ gravar, PedidoDivisao::PerguntaDivisao, u"condição ARMARIO"_s,
+                                                         u"condição OUTROS"_s }
+                                         << 0;
+        QTest::newRow("no condition fits")
+            << 1 << QString()
+            << QStringList{ gravar, PedidoDivisao::PerguntaDivisao, PedidoDivisao::SemCondicoes(u"ARMARIO"_s) } << 0;
+    }
+
+    void dividir()
+    {
+        QFETCH(int, prazo);
+        QFETCH(QString, desistir);
+        QFETCH(QStringList, ditos);
+        QFETCH(int, pedidos);
+        m_db->run(u"UPDATE CIDADE SET BO_EXIGE_DIVIDIR_PEDIDOS = 'S'"_s);
+        m_db->run(u"UPDATE TABELA_PRECO_ITEM SET PRAZO_MEDIO = %1"_s.arg(prazo));
+        TAtendimentoPedidoDados &dados = novoPedido(1);
+        dados.TPedido().fieldByName(u"TIPOCOB").setValue(1);
+        dados.TPedido().fieldByName(u"CD_CONDICAO_PGTO").setAsString(u"4X"_s);
+        adicionar(dados, { { u"P1"_s, 10 }, { u"P3"_s, 2 } });
+        const QString total = dados.TPedido().fieldByName(u"VL_TOTAL_LIQUIDO").asString();
+        const QString somaItens = valor(u"SELECT SUM(VL_TOTAL_LIQUIDO) FROM PEDIDO_ITEM"_s);
+        const int condicoes = dados.TCondicaoPagamento().recordCount();
+        QCOMPARE(dados.Salvar(passos(true, desistir)), pedidos > 0);
+        QCOMPARE(m_ditos, ditos);
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO"_s), QString::number(pedidos));
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM"_s), u"2"_s);
+        if (pedidos > 0) {
+            QCOMPARE(valor(u"SELECT SUM(VL_TOTAL_LIQUIDO) FROM PEDIDO"_s), somaItens);
+            QCOMPARE(valor(u"SELECT LIST(CD_CONDICAO_PGTO) FROM PEDIDO"_s), u"30,30"_s);
+            return;
+        }
+        // Nothing lost: the order in edit as it was, its items with it.
+        QVERIFY(dados.pedidoEmEdicao());
+        QCOMPARE(dados.TPedido().fieldByName(u"CD_CONDICAO_PGTO").asString(), u"4X"_s);
+        QCOMPARE(dados.TPedido().fieldByName(u"VL_TOTAL_LIQUIDO").asString(), total);
+        QCOMPARE(dados.TCondicaoPagamento().recordCount(), condicoes);
+        QCOMPARE(dados.TPedidoItem().recordCount(), 2);
+        QCOMPARE(valor(u"SELECT COUNT(DISTINCT ID_PEDIDO) FROM PEDIDO_ITEM"_s), u"1"_s);
+    }
+
+    // Deleting a delivery address clears the order's reference to it.
+    void excluirEnderecoDeEntrega()
+    {
+        m_db->run(u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, BO_ENDERECO_ENTREGA, TP_STATUS) "
+                  "VALUES (-79, -20, 'DOS IPES', 'S', 'ATIVO')"_s);
+        m_db->run(u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO) VALUES (-1, -79, '4133334444')"_s);
+        TAtendimentoPedidoDados &dados = novoPedido(1);
+        dados.ReabrirEnderecos();
+        QVERIFY(dados.TEndereco().locate(u"ID_ENDERECO", QVariant(-79)));
+        QCOMPARE(dados.TEnderecoTelefone().recordCount(), 1);
+        dados.DefinirEndereco();
+        QCOMPARE(dados.TPedido().fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").asLargeInt(), -79);
+        QCOMPARE(dados.ExcluirEndereco(), std::nullopt);
+        QVERIFY(dados.TPedido().fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").isNull());
+        QCOMPARE(coluna(dados.TEndereco(), u"ID_ENDERECO"), QStringList{ u"-21"_s });
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM TELEFONE WHERE ID_ENDERECO = -79"_s), u"0"_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_AtendimentoPedidoDados)
+#include "tst_atendimentopedidodados.moc"
