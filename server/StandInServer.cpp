@@ -432,9 +432,11 @@ QByteArray TStandInServer::readBody(const QHttpServerRequest &request, qsizetype
     Wire::Inflater inflater(cap + Piece * 1100);
     QByteArray body;
     for (qsizetype at = 0; at < raw.size(); at += Piece) {
-        body += inflater.feed(raw.mid(at, Piece));
-        if (body.size() > cap)
-            throw Refused{ 413, u"Pedido maior que o permitido (%1 bytes)."_s.arg(cap) };
+        inflater.feed(QByteArrayView(raw).sliced(at, std::min(Piece, raw.size() - at)), [&](QByteArrayView block) {
+            if (body.size() + block.size() > cap)
+                throw Refused{ 413, u"Pedido maior que o permitido (%1 bytes)."_s.arg(cap) };
+            body.append(block);
+        });
     }
     if (!inflater.finished())
         throw Exception(u"Mensagem compactada incompleta."_s);

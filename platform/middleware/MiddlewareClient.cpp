@@ -114,8 +114,9 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
                 const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
                 if (known && declared > m_maxReplySize)
                     throw Wire::TooLarge(m_maxReplySize);
-                if (known && declared > 0)
-                    raw.reserve(qsizetype(declared));
+                // Room for the whole body at once, so that growing never
+                // copies it; pages not written are never taken.
+                raw.reserve(known && declared > 0 ? qsizetype(declared) : m_maxReplySize);
             }
             while (reply->bytesAvailable() > 0) {
                 const QByteArray chunk = reply->read(256 * 1024);
@@ -125,13 +126,21 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
                     raw += chunk;
                     continue;
                 }
-                const QByteArray plain = inflater.feed(chunk);
-                if (plain.isEmpty())
+                if (!streaming) {
+                    inflater.feed(chunk, [&raw](QByteArrayView block) { raw.append(block); });
                     continue;
-                if (streaming)
+                }
+                // Handed on a megabyte at a time: a chunk that inflates a
+                // thousandfold is never held whole.
+                QByteArray plain;
+                inflater.feed(chunk, [&](QByteArrayView block) {
+                    plain.append(block);
+                    if (plain.size() >= 1024 * 1024) {
+                        onData(std::exchange(plain, QByteArray()));
+                    }
+                });
+                if (!plain.isEmpty())
                     onData(plain);
-                else
-                    raw += plain;
             }
         } catch (const Exception &error) {
             streamError = error.message();
@@ -189,6 +198,7 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
     const int wait = reply->rawHeader("Retry-After").trimmed().toInt(&number);
     result.retryAfter = number && wait > 0 ? wait : 0;
     result.received = true;
+    raw.squeeze(); // the room reserved for a body of unknown length
     result.body = std::move(raw);
     if (withToken && result.status == 401 && m_relogin && !m_relogging) {
         m_relogging = true; // once: the request sent again does not log in again

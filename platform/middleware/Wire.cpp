@@ -144,9 +144,12 @@ void leave(QCborStreamReader &reader, const char *what)
         malformed(what);
 }
 
+// A reader that stopped on an error (a body cut short included) is not asked
+// again: Qt's reader keeps the type of an item it could not finish and would
+// read that item's length from past the end of the body.
 void enter(QCborStreamReader &reader, const char *what)
 {
-    if (!reader.isArray() || !reader.enterContainer())
+    if (reader.lastError() != QCborError::NoError || !reader.isArray() || !reader.enterContainer())
         malformed(what);
 }
 
@@ -677,15 +680,14 @@ Inflater::~Inflater()
     delete static_cast<z_stream *>(m_stream);
 }
 
-QByteArray Inflater::feed(const QByteArray &data)
+void Inflater::feed(QByteArrayView data, const std::function<void(QByteArrayView)> &sink)
 {
     auto *stream = static_cast<z_stream *>(m_stream);
-    QByteArray out;
     if (data.isEmpty())
-        return out;
+        return;
     if (m_finished)
         throw Exception(QStringLiteral("Dados após o fim da mensagem compactada."));
-    stream->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
     stream->avail_in = uInt(data.size());
     char buffer[65536];
     do {
@@ -698,13 +700,20 @@ QByteArray Inflater::feed(const QByteArray &data)
         m_total += produced;
         if (m_total > m_maxSize)
             throw TooLarge(m_maxSize);
-        out.append(buffer, produced);
+        if (produced > 0)
+            sink(QByteArrayView(buffer, produced));
         if (status == Z_STREAM_END) {
             m_finished = true;
             if (stream->avail_in > 0)
                 throw Exception(QStringLiteral("Dados após o fim da mensagem compactada."));
         }
     } while (!m_finished && stream->avail_out == 0);
+}
+
+QByteArray Inflater::feed(QByteArrayView data)
+{
+    QByteArray out;
+    feed(data, [&out](QByteArrayView block) { out.append(block); });
     return out;
 }
 

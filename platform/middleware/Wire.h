@@ -258,9 +258,13 @@ public:
     ~Inflater();
     Inflater(const Inflater &) = delete;
     Inflater &operator=(const Inflater &) = delete;
-    // The next inflated piece; throws TooLarge past the cap, Exception on
-    // damaged data or data after the stream's end.
-    QByteArray feed(const QByteArray &data);
+    // Inflates `data`, handing each inflated block (at most 64 KiB) to `sink`
+    // as it comes, so that nothing but the caller's own copy is held; throws
+    // TooLarge past the cap, Exception on damaged data or data after the
+    // stream's end.
+    void feed(QByteArrayView data, const std::function<void(QByteArrayView)> &sink);
+    // The same, the blocks joined.
+    QByteArray feed(QByteArrayView data);
     bool finished() const { return m_finished; }
     qsizetype total() const { return m_total; }
 

@@ -1,14 +1,43 @@
 // A body of any bytes through every decoder of the wire, as the server reads
 // requests and the client reads replies: each either decodes or refuses the
 // body with an Exception, in time and within the body's own size. A decoded request or
-// reply is written again and must read back the same.
+// reply is written again and must read back the same; a rows stream fed the
+// body whole and in pieces makes the same of it.
 #include "platform/Exception.h"
 #include "platform/middleware/Wire.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 namespace {
+
+// What a stream made of the body fed in pieces of `piece` bytes: the row
+// sizes, then -1 when it finished, -2 when it refused the body.
+QList<qsizetype> streamed(const QByteArray &body, qsizetype piece)
+{
+    QList<qsizetype> seen;
+    try {
+        qsizetype columns = -1;
+        Wire::DataSetStream stream(
+            [&](const QList<Wire::Column> &c) {
+                columns = c.size();
+                seen.append(columns);
+            },
+            [&](const QVariantList &row) {
+                if (row.size() != columns)
+                    __builtin_trap();
+                seen.append(row.size());
+            });
+        for (qsizetype at = 0; at < body.size(); at += piece)
+            stream.feed(body.mid(at, piece));
+        if (stream.finished())
+            seen.append(-1);
+    } catch (const Exception &) {
+        seen.append(-2);
+    }
+    return seen;
+}
 
 void decodeAll(const QByteArray &body)
 {
@@ -55,19 +84,11 @@ void decodeAll(const QByteArray &body)
                 __builtin_trap();
     } catch (const Exception &) {
     }
-    // The same rows as they arrive, in pieces of a size the body picks.
-    try {
-        qsizetype columns = -1;
-        Wire::DataSetStream stream([&](const QList<Wire::Column> &c) { columns = c.size(); },
-                                   [&](const QVariantList &row) {
-                                       if (row.size() != columns)
-                                           __builtin_trap();
-                                   });
-        const qsizetype piece = body.isEmpty() ? 1 : 1 + (static_cast<unsigned char>(body.back()) % 16);
-        for (qsizetype at = 0; at < body.size(); at += piece)
-            stream.feed(body.mid(at, piece));
-    } catch (const Exception &) {
-    }
+    // The same rows as they arrive, whole and in pieces of a size the body
+    // picks: both make the same of it.
+    const qsizetype piece = body.isEmpty() ? 1 : 1 + (static_cast<unsigned char>(body.back()) % 16);
+    if (streamed(body, std::max<qsizetype>(1, body.size())) != streamed(body, piece))
+        __builtin_trap();
 }
 
 } // namespace

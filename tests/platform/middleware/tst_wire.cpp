@@ -406,7 +406,9 @@ void tst_Wire::streamInPieces()
 namespace {
 
 // What a stream makes of a body fed in pieces of `piece` bytes (all at
-// once for 0): its columns, rows and end, or that it refused the body.
+// once for 0): its columns, rows and end, or that it refused the body. Each
+// piece's storage runs on past its end with bytes that are not zeros, as
+// reused memory may: nothing past a piece's end may be read.
 QString streamed(const QByteArray &body, qsizetype piece)
 {
     QStringList seen;
@@ -414,8 +416,11 @@ QString streamed(const QByteArray &body, qsizetype piece)
         Wire::DataSetStream stream([&](const QList<Wire::Column> &c) { seen += u"columns %1"_qs.arg(c.size()); },
                                    [&](const QVariantList &row) { seen += u"row %1"_qs.arg(row.size()); });
         const qsizetype step = piece > 0 ? piece : std::max<qsizetype>(1, body.size());
-        for (qsizetype at = 0; at < body.size(); at += step)
-            stream.feed(body.mid(at, step));
+        for (qsizetype at = 0; at < body.size(); at += step) {
+            QByteArray piece = body.mid(at, step) + QByteArray(16, char(0xbe));
+            piece.chop(16);
+            stream.feed(piece);
+        }
         seen += stream.finished() ? u"end"_qs : u"incomplete"_qs;
     } catch (const Wire::Malformed &) {
         seen += u"refused"_qs;
