@@ -9,6 +9,8 @@
 #include "client/sales/AssistenciaTroca.h"
 #include "client/sales/Atendimento.h"
 #include "client/sales/AtendimentoAssistencia.h"
+#include "client/sales/AtendimentoAssistenciaDados.h"
+#include "client/sales/AtendimentoDados.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNTransactionControlManager.h"
@@ -115,16 +117,16 @@ struct Editor
     explicit Editor(FbAttachment &attachment)
         : context(attachment)
         , atendimento(context, {})
-        , editor(context, atendimento, { 1, {} })
+        , editor(context, atendimento.Dados(), { 1, {} })
     {
-        editor.TitensAssistencia->paramByName(u"PID_ASSISTENCIA").setValue(0);
-        editor.TitensAssistencia->paramByName(u"PID_EMPRESA").setValue(1);
-        editor.TitensAssistencia->open();
-        editor.TitensAssistencia->append();
-        editor.TitensAssistencia->fieldByName(u"CD_PRODUTO_PAI").setAsString(u"MESA"_s);
-        editor.TitensAssistencia->fieldByName(u"CD_DERIVACAO_PAI").setValue(1);
+        editor.Dados().TitensAssistencia().paramByName(u"PID_ASSISTENCIA").setValue(0);
+        editor.Dados().TitensAssistencia().paramByName(u"PID_EMPRESA").setValue(1);
+        editor.Dados().TitensAssistencia().open();
+        editor.Dados().TitensAssistencia().append();
+        editor.Dados().TitensAssistencia().fieldByName(u"CD_PRODUTO_PAI").setAsString(u"MESA"_s);
+        editor.Dados().TitensAssistencia().fieldByName(u"CD_DERIVACAO_PAI").setValue(1);
     }
-    ~Editor() { editor.TitensAssistencia->cancel(); }
+    ~Editor() { editor.Dados().TitensAssistencia().cancel(); }
 
     TScreenContext context;
     TFAtendimento atendimento;

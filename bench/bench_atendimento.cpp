@@ -9,6 +9,7 @@
 #include "BenchSupport.h"
 
 #include "client/sales/Atendimento.h"
+#include "client/sales/AtendimentoDados.h"
 #include "client/sales/AtendimentoRegras.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
@@ -91,15 +92,15 @@ void BM_AtendimentoFirstPaint(benchmark::State &state)
             TFAtendimento form(contexto(attachment), {});
             form.resize(1000, 640);
             form.show();
-            form.TAtendimentoCadastro->close();
-            form.TAtendimentoCadastro->paramByName(u"PID_ATENDIMENTO").setValue(1);
-            form.TAtendimentoCadastro->open();
-            form.TAtendimentoCadastroAfterScroll();
+            form.Dados().TAtendimentoCadastro().close();
+            form.Dados().TAtendimentoCadastro().paramByName(u"PID_ATENDIMENTO").setValue(1);
+            form.Dados().TAtendimentoCadastro().open();
+            form.Dados().TAtendimentoCadastroAfterScroll();
             form.pageControl->setCurrentIndex(1);
             settle();
             state.SetIterationTime(seconds(start));
-            if (form.TConsultaPedido->recordCount() != 50 || form.TConsultaAssistencia->recordCount() != 50
-                || form.TAnexo->recordCount() != 20)
+            if (form.Dados().TConsultaPedido().recordCount() != 50
+                || form.Dados().TConsultaAssistencia().recordCount() != 50 || form.Dados().TAnexo().recordCount() != 20)
                 state.SkipWithError("the call's lists did not load");
             form.close();
         }
@@ -142,18 +143,18 @@ void BM_ListaComFiltro(benchmark::State &state)
     form.resize(1000, 640);
     form.show();
     settle();
-    form.TAtendimentoConsulta->paramByName(u"PID_REGIAO").setValue(7);
-    form.TAtendimentoConsulta->open();
+    form.Dados().TAtendimentoConsulta().paramByName(u"PID_REGIAO").setValue(7);
+    form.Dados().TAtendimentoConsulta().open();
     form.dbFilter->AddCustomCondition(u"DH_INICIO"_s, u"Between"_s, condicao);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         form.actSelectDataExecute();
         settle();
         state.SetIterationTime(seconds(start));
-        if (form.TAtendimentoConsulta->isEmpty())
+        if (form.Dados().TAtendimentoConsulta().isEmpty())
             state.SkipWithError("the list is empty");
     }
-    form.TAtendimentoConsulta->close();
+    form.Dados().TAtendimentoConsulta().close();
     attachment.defaultTransaction().commit();
 }
 
@@ -163,8 +164,8 @@ void BM_FiltroSqlBruto(benchmark::State &state)
     QString sql;
     {
         TFAtendimento form(contexto(attachment), {});
-        form.TAtendimentoConsulta->paramByName(u"PID_REGIAO").setValue(7);
-        form.TAtendimentoConsulta->open();
+        form.Dados().TAtendimentoConsulta().paramByName(u"PID_REGIAO").setValue(7);
+        form.Dados().TAtendimentoConsulta().open();
         form.dbFilter->AddCustomCondition(u"DH_INICIO"_s, u"Between"_s, condicao);
         sql = AtendimentoRegras::ComporConsulta(AtendimentoRegras::SqlConsulta(), form.dbFilter->model().GetFilter(),
                                                 {});

@@ -77,8 +77,8 @@ void BM_PessoaFirstPaint(benchmark::State &state)
             form.show();
             settle();
             state.SetIterationTime(seconds(start));
-            if (form.TEndereco->recordCount() != 20 || form.TEnderecoTelefone->recordCount() != 40
-                || form.TContatoDados->recordCount() != 20)
+            if (form.dados().TEndereco().recordCount() != 20 || form.dados().TEnderecoTelefone().recordCount() != 40
+                || form.dados().TContatoDados().recordCount() != 20)
                 state.SkipWithError("the customer's lists did not load");
             form.close();
         }

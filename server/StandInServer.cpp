@@ -6,8 +6,8 @@
 #include "server/HistoricoCliente.h"
 
 #include "client/shell/CriacaoBancoDados.h"
+#include "client/shell/TabelasSincronismo.h"
 #include "client/sync/HistoricoCatalogo.h"
-#include "client/sync/TabelasSincronismo.h"
 #include "platform/Exception.h"
 #include "platform/data/FbMetadata.h"
 #include "platform/data/FbStatement.h"

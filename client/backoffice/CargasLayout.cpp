@@ -22,6 +22,7 @@ struct Coluna
     QString text;
     Format format{};
     Qt::Alignment align = Qt::AlignLeft;
+    bool wrap = false; // a longer text wraps and grows its line
 };
 
 Band linha(std::initializer_list<Coluna> colunas, bool negrito = false, qreal topo = 0)
@@ -34,6 +35,10 @@ Band linha(std::initializer_list<Coluna> colunas, bool negrito = false, qreal to
                    .alignment = coluna.align | Qt::AlignVCenter };
         text.font.setPointSizeF(8);
         text.font.setBold(negrito);
+        if (coluna.wrap) {
+            text.wordWrap = true;
+            text.stretch = Stretch::ActualHeight;
+        }
         band.add(text);
     }
     return band;
@@ -110,14 +115,15 @@ Report Composicao(DataSet *empresa, DataSet *cargas, DataSet *pedidos, DataSet *
                             { 112, 40, u"CIDADE"_s },
                             { 153, 37, u"RAZÃO SOCIAL"_s } },
                           true);
-    ordens.row = linha({ { 0, 10, u"[dbComposicaoPedido.SEQUENCIAENTREGA]"_s },
-                         { 11, 18, u"[dbComposicaoPedido.NR_PEDIDO]"_s },
-                         { 30, 15, u"[dbComposicaoPedido.QT_PECAS]"_s, {}, Qt::AlignRight },
-                         { 46, 20, u"[dbComposicaoPedido.PESOBRUTO]"_s, kPeso, Qt::AlignRight },
-                         { 67, 20, u"[dbComposicaoPedido.CUBICO]"_s, kPeso, Qt::AlignRight },
-                         { 88, 22, u"[dbComposicaoPedido.TOTALPRODUTOS]"_s, kValor, Qt::AlignRight },
-                         { 112, 40, u"[dbComposicaoPedido.CIDADE] - [dbComposicaoPedido.UF]"_s },
-                         { 153, 37, u"[dbComposicaoPedido.RAZAO_SOCIAL]"_s } });
+    ordens.row
+        = linha({ { 0, 10, u"[dbComposicaoPedido.SEQUENCIAENTREGA]"_s },
+                  { 11, 18, u"[dbComposicaoPedido.NR_PEDIDO]"_s },
+                  { 30, 15, u"[dbComposicaoPedido.QT_PECAS]"_s, {}, Qt::AlignRight },
+                  { 46, 20, u"[dbComposicaoPedido.PESOBRUTO]"_s, kPeso, Qt::AlignRight },
+                  { 67, 20, u"[dbComposicaoPedido.CUBICO]"_s, kPeso, Qt::AlignRight },
+                  { 88, 22, u"[dbComposicaoPedido.TOTALPRODUTOS]"_s, kValor, Qt::AlignRight },
+                  { 112, 40, u"[dbComposicaoPedido.CIDADE] - [dbComposicaoPedido.UF]"_s, {}, Qt::AlignLeft, true },
+                  { 153, 37, u"[dbComposicaoPedido.RAZAO_SOCIAL]"_s, {}, Qt::AlignLeft, true } });
     ordens.footer = totais(largura,
                            { { 1, 28, u"TOTAL:"_s },
                              { 30, 15, u"[dbTotal.QUANT_PECAS]"_s, {}, Qt::AlignRight },
@@ -198,8 +204,8 @@ Report Pedidos(DataSet *pedidos, const QString &periodo1, const QString &periodo
                                                         { 17, 22, u"[TVDPedidos.PEDIDO]"_s },
                                                         { 40, 20, u"[TVDPedidos.DTSAIDA]"_s, kData },
                                                         { 61, 18, u"[TVDPedidos.CODCLI]"_s },
-                                                        { 80, 60, u"[TVDPedidos.RAZSOC]"_s },
-                                                        { 141, 38, u"[TVDPedidos.CIDADE]"_s },
+                                                        { 80, 60, u"[TVDPedidos.RAZSOC]"_s, {}, Qt::AlignLeft, true },
+                                                        { 141, 38, u"[TVDPedidos.CIDADE]"_s, {}, Qt::AlignLeft, true },
                                                         { 180, 10, u"[TVDPedidos.ESTADO]"_s } }) });
     return report;
 }

@@ -52,8 +52,9 @@ TFEmail::TFEmail(const TScreenContext &context, DataSet &email, QWidget *parent)
     layout->addRow(u"Status"_s, dbTP_STATUS);
     layout->addRow(lblobs);
     layout->addRow(botoes);
-    resize(420, 170);
     FormActivate();
+    // As tall as what it shows: no blank room where the note is hidden.
+    resize(420, hasHeightForWidth() ? heightForWidth(420) : sizeHint().height());
 }
 
 // The note on the order's copy concerns an address's e-mails only.

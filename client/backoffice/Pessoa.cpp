@@ -1,6 +1,5 @@
 #include "client/backoffice/Pessoa.h"
 
-#include "client/backoffice/CamposAlterados.h"
 #include "client/backoffice/Contato.h"
 #include "client/backoffice/DBControles.h"
 #include "client/backoffice/DialogoRegistro.h"
@@ -8,7 +7,6 @@
 #include "client/backoffice/PessoaEndereco.h"
 #include "client/backoffice/PessoaRegras.h"
 #include "client/backoffice/Telefone.h"
-#include "platform/data/FbTransaction.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/Bar.h"
 #include "qn/appframe/QNAction.h"
@@ -64,36 +62,11 @@ void pintar(QLabel &painel, const PessoaRegras::TPainelSituacao &situacao)
     painel.setPalette(paleta);
     painel.setText(situacao.texto);
 }
-
-// The edit masks of columns (the literals not stored), given to the fields
-// once the dataset made them.
-void mascaras(DataSet &dados, const QList<std::pair<QString, QString>> &lista)
-{
-    QObject::connect(&dados, &DataSet::afterOpen, &dados, [lista](DataSet *aberto) {
-        for (const auto &[campo, mascara] : lista)
-            aberto->fieldByName(campo).setEditMask(mascara);
-    });
-}
-
 } // namespace
 
 TFPessoa::TFPessoa(const TScreenContext &context, TServicosPessoa servicos, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
     , m_ui(montarUi<Ui::TFPessoa>(*this))
-    , TCliente(named(new QueryDataSet(this), "TCliente"))
-    , dsTBClientes(named(new DataSource(TCliente, this), "dsTBClientes"))
-    , TEndereco(named(new QueryDataSet(this), "TEndereco"))
-    , dsEndereco(named(new DataSource(TEndereco, this), "dsEndereco"))
-    , TEnderecoTelefone(named(new QueryDataSet(this), "TEnderecoTelefone"))
-    , TEnderecoEmail(named(new QueryDataSet(this), "TEnderecoEmail"))
-    , TContato(named(new QueryDataSet(this), "TContato"))
-    , TContatoDados(named(new QueryDataSet(this), "TContatoDados"))
-    , dsContatoDados(named(new DataSource(TContatoDados, this), "dsContatoDados"))
-    , TContatoTelefone(named(new QueryDataSet(this), "TContatoTelefone"))
-    , TContatoEmail(named(new QueryDataSet(this), "TContatoEmail"))
-    , TRamoAtividade(named(new QueryDataSet(this), "TRamoAtividade"))
-    , dsRamoAtividade(named(new DataSource(TRamoAtividade, this), "dsRamoAtividade"))
-    , TResumoCliente(named(new QueryDataSet(this), "TResumoCliente"))
     , edCodCli(m_ui->edCodCli)
     , bCodCli(m_ui->bCodCli)
     , DBRadioGroupTP_PESSOA(m_ui->DBRadioGroupTP_PESSOA)
@@ -130,12 +103,16 @@ TFPessoa::TFPessoa(const TScreenContext &context, TServicosPessoa servicos, QWid
     , barCancelAlteracoes(
           addScreenBar("barCancelAlteracoes", u"Cancelar alterações não enviadas"_s, { actCancelarAlteracoes }))
     , m_servicos(std::move(servicos))
+    , m_dados(new TPessoaDados(context, m_servicos.IdRegiaoLogado, this))
 {
     setObjectName(u"FPessoa"_s);
     setWindowTitle(u"Clientes"_s);
-    montarDados();
-    TQNDataBinding::BindChildren(*m_ui->pnlCliente, dsTBClientes);
-    m_ui->dbRamoAtv->setLookupSource(dsRamoAtividade);
+    templateControl->setDataSource(&m_dados->dsTBClientes());
+    for (QueryDataSet *lista : m_dados->Detalhes())
+        templateControl->addDetail(lista);
+    templateControl->setOpenDataSetOnShowForm(true);
+    TQNDataBinding::BindChildren(*m_ui->pnlCliente, &m_dados->dsTBClientes());
+    m_ui->dbRamoAtv->setLookupSource(&m_dados->dsRamoAtividade());
     m_ui->dbRamoAtv->setLookupField(u"ID_RAMO_ATIVIDADE_INTERNO"_s);
     m_ui->dbRamoAtv->setLookupDisplay(u"DS_RAMO_ATIVIDADE_INTERNO"_s);
     for (TQNDBEdit *edit : { m_ui->dbRazSoc, m_ui->dbFantasia })
@@ -148,12 +125,13 @@ TFPessoa::TFPessoa(const TScreenContext &context, TServicosPessoa servicos, QWid
     connect(bCodCli, &QToolButton::clicked, this, [this] { runShowingErrors([this] { bCodCliClick(); }); });
     connect(DBRadioGroupTP_PESSOA, &TDBRadioGroup::changed, this,
             [this] { runShowingErrors([this] { DBRadioGroupTP_PESSOAExit(); }); });
-    connect(TCliente, &DataSet::afterScroll, this, [this] { runShowingErrors([this] { MostraSituacaoCliente(); }); });
+    connect(&m_dados->TCliente(), &DataSet::afterScroll, this,
+            [this] { runShowingErrors([this] { MostraSituacaoCliente(); }); });
+    connect(m_dados, &TPessoaDados::clienteNovo, this, [this](qint64 id) { edCodCli->setText(QString::number(id)); });
     for (QTabWidget *abas : { pgcDadosPessoa, pgcTelefoneEmail, pgcTelEmail })
         connect(abas, &QTabWidget::currentChanged, this, [this] { templateControl->EnableActions(); });
-    for (DataSet *lista : { static_cast<DataSet *>(TEndereco), static_cast<DataSet *>(TEnderecoTelefone),
-                            static_cast<DataSet *>(TEnderecoEmail), static_cast<DataSet *>(TContatoDados),
-                            static_cast<DataSet *>(TContatoTelefone), static_cast<DataSet *>(TContatoEmail) }) {
+    for (QueryDataSet *lista : { &m_dados->TEndereco(), &m_dados->TEnderecoTelefone(), &m_dados->TEnderecoEmail(),
+                                 &m_dados->TContatoDados(), &m_dados->TContatoTelefone(), &m_dados->TContatoEmail() }) {
         connect(lista, &DataSet::afterScroll, this, [this] { templateControl->EnableActions(); });
         connect(lista, &DataSet::afterOpen, this, [this] { templateControl->EnableActions(); });
     }
@@ -165,118 +143,8 @@ TFPessoa::~TFPessoa()
 {
     hide();
     detachDataSets();
-}
-
-void TFPessoa::montarDados()
-{
-    FbTransaction *transacao = &context().transaction();
-    TCliente->setTransaction(transacao);
-    TCliente->setSql(u"SELECT ID_PESSOA, TP_CLIENTE, RAZAO_SOCIAL, FANTASIA, CNPJ, CPF, RG, TP_SEXO, "
-                     "ID_RAMO_ATIVIDADE_INTERNO, DT_CADASTRO, DT_FUNDACAO, AREA_FISICA_COMERCIAL, "
-                     "AREA_FISICA_ESTOQUE, VL_CAPITAL, VL_RECEITA_ANUAL, NR_FUNCIONARIOS, BO_CLIENTEPOTENCIAL, "
-                     "BO_CONSUMIDOR_FINAL, BO_MICROEMPREENDEDOR, SITUACAO, ID_REGIAO, BO_POSSUI_DESCONTO_ICMS, "
-                     "BO_POSSUI_DESCONTO_PISCOFINS, BO_CALCULA_ICMS_SUBST, CAMPOS_ALTERADOS, ID_SINCRONISMO, "
-                     "SITUACAO_COMERCIAL FROM CLIENTE WHERE ID_PESSOA = :PID_PESSOA"_s);
-    TCliente->setUpdateTable(u"CLIENTE"_s);
-    TCliente->setKeyFields(u"ID_PESSOA"_s);
-    mascaras(*TCliente, { { u"CNPJ"_s, u"99.999.999/9999-99;0;_"_s }, { u"CPF"_s, u"999.999.999-99;0;_"_s } });
-    TCliente->addCallback(DataSetCallback::NewRecord, [this](DataSet &cliente) { novoCliente(cliente); });
-    dsTBClientes->setAutoEdit(false);
-
-    montarLista(*TEndereco,
-                u"SELECT CAST('' AS VARCHAR(1)) AS SELECTED, E.ID_ENDERECO, E.ID_PESSOA, E.ID_TPLOGRADOURO, "
-                u"E.CNPJ_ENTREGA, E.CPF_ENTREGA, "
-                "E.INSC_ESTADUAL, E.DS_LOGRADOURO, E.NR_LOGRADOURO, E.BAIRRO, E.CEP, E.CODCID, E.COMPLEMENTO, "
-                "E.INSC_SUFRAMA, E.DT_VALIDADE_SUFRAMA, E.BO_ENDERECO_ENTREGA, E.BO_ENDERECO_COBRANCA, "
-                "E.BO_ENDERECO_PRINCIPAL, E.BO_ENDERECO_RETIRADA, E.BO_ENDERECO_FATURAMENTO, "
-                "E.BO_ENDERECO_CORRESPONDENCIA, E.TP_STATUS, E.ID_SINCRONISMO, E.CAMPOS_ALTERADOS, E.CEI, "
-                "C.DS_CIDADE, C.SIGLA, C.PAIS, T.DS_TPLOGRADOURO FROM ENDERECO E "
-                "JOIN CIDADE C ON C.CODCID = E.CODCID JOIN TIPO_LOGRADOURO T ON T.ID_TPLOGRADOURO = "
-                "E.ID_TPLOGRADOURO WHERE E.ID_PESSOA = :ID_PESSOA ORDER BY E.ID_ENDERECO DESC"_s,
-                u"ENDERECO"_s, u"ID_ENDERECO"_s, dsTBClientes, u"ID_PESSOA"_s);
-    mascaras(*TEndereco,
-             { { u"CEP"_s, u"99999-999;0;_"_s },
-               { u"CNPJ_ENTREGA"_s, u"99.999.999/9999-99;0;_"_s },
-               { u"CPF_ENTREGA"_s, u"999.999.999-99;0;_"_s } });
-    const QString telefones
-        = u"SELECT CAST('' AS VARCHAR(1)) AS SELECTED, ID_TELEFONE, NUMERO, TP_TELEFONE, ID_ENDERECO, ID_CONTATO, "
-          "CAMPOS_ALTERADOS, TP_STATUS, ID_SINCRONISMO FROM TELEFONE WHERE %1 = :%1 "
-          "ORDER BY ID_TELEFONE DESC"_s;
-    const QString emails = u"SELECT CAST('' AS VARCHAR(1)) AS SELECTED, ID_ENDERECO_EMAIL, DS_EMAIL, TP_FINALIDADE, "
-                           u"ID_ENDERECO, ID_CONTATO, "
-                           "CAMPOS_ALTERADOS, TP_STATUS, ID_SINCRONISMO FROM ENDERECO_EMAIL WHERE %1 = :%1 "
-                           "ORDER BY ID_ENDERECO_EMAIL DESC"_s;
-    montarLista(*TEnderecoTelefone, telefones.arg(u"ID_ENDERECO"), u"TELEFONE"_s, u"ID_TELEFONE"_s, dsEndereco,
-                u"ID_ENDERECO"_s);
-    montarLista(*TEnderecoEmail, emails.arg(u"ID_ENDERECO"), u"ENDERECO_EMAIL"_s, u"ID_ENDERECO_EMAIL"_s, dsEndereco,
-                u"ID_ENDERECO"_s);
-    montarLista(*TContato,
-                u"SELECT ID_CONTATO, ID_PESSOA, ID_SINCRONISMO FROM CLIENTE_CONTATO WHERE ID_PESSOA = :ID_PESSOA"_s,
-                u"CLIENTE_CONTATO"_s, u"ID_CONTATO;ID_PESSOA"_s, dsTBClientes, u"ID_PESSOA"_s);
-    montarLista(*TContatoDados,
-                u"SELECT CAST('' AS VARCHAR(1)) AS SELECTED, C.ID_CONTATO, C.DS_NOME, C.TP_STATUS, C.ID_SINCRONISMO, "
-                u"C.CAMPOS_ALTERADOS, L.ID_PESSOA "
-                "FROM CONTATO C JOIN CLIENTE_CONTATO L ON L.ID_CONTATO = C.ID_CONTATO "
-                "WHERE L.ID_PESSOA = :ID_PESSOA ORDER BY C.ID_CONTATO DESC"_s,
-                u"CONTATO"_s, u"ID_CONTATO"_s, dsTBClientes, u"ID_PESSOA"_s);
-    montarLista(*TContatoTelefone, telefones.arg(u"ID_CONTATO"), u"TELEFONE"_s, u"ID_TELEFONE"_s, dsContatoDados,
-                u"ID_CONTATO"_s);
-    montarLista(*TContatoEmail, emails.arg(u"ID_CONTATO"), u"ENDERECO_EMAIL"_s, u"ID_ENDERECO_EMAIL"_s, dsContatoDados,
-                u"ID_CONTATO"_s);
-    for (QueryDataSet *lista : { TEnderecoTelefone, TContatoTelefone })
-        mascaras(*lista, { { u"NUMERO"_s, u"(99)9999-99999;0;_"_s } });
-
-    TRamoAtividade->setTransaction(transacao);
-    TRamoAtividade->setSql(u"SELECT ID_RAMO_ATIVIDADE_INTERNO, DS_RAMO_ATIVIDADE_INTERNO FROM RAMO_ATIVIDADE_INTERNO "
-                           "ORDER BY DS_RAMO_ATIVIDADE_INTERNO"_s);
-    TResumoCliente->setTransaction(transacao);
-    TResumoCliente->setSql(u"SELECT SITUACAO_FISCAL, SITUACAO_CREDITO FROM CLIENTERESUMO WHERE ID_PESSOA = :ID"_s);
-
-    templateControl->setDataSource(dsTBClientes);
-    for (QueryDataSet *lista :
-         { TEndereco, TEnderecoTelefone, TEnderecoEmail, TContato, TContatoDados, TContatoTelefone, TContatoEmail })
-        templateControl->addDetail(lista);
-    templateControl->setOpenDataSetOnShowForm(true);
-}
-
-// A list of the customer: its rows follow the master's record, its new rows
-// take a new key, are pending upload and active.
-void TFPessoa::montarLista(QueryDataSet &lista, const QString &sql, const QString &tabela, const QString &chave,
-                           DataSource *mestre, const QString &campoMestre)
-{
-    lista.setTransaction(&context().transaction());
-    lista.setSql(sql);
-    lista.setUpdateTable(tabela);
-    lista.setKeyFields(chave);
-    lista.setMasterSource(mestre);
-    lista.setMasterFields(campoMestre);
-    const QString campoChave = chave.section(u';', 0, 0);
-    if (&lista == TContato)
-        return; // the link takes the contact's key
-    lista.addCallback(DataSetCallback::NewRecord, [this, campoChave](DataSet &linha) {
-        linha.fieldByName(campoChave).setValue(context().GerarNovoId());
-        linha.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
-        linha.fieldByName(u"TP_STATUS").setAsString(u"ATIVO"_s);
-        if (linha.objectName() == u"TEndereco") {
-            for (const QString &tipo :
-                 { u"BO_ENDERECO_ENTREGA"_s, u"BO_ENDERECO_COBRANCA"_s, u"BO_ENDERECO_PRINCIPAL"_s,
-                   u"BO_ENDERECO_RETIRADA"_s, u"BO_ENDERECO_FATURAMENTO"_s, u"BO_ENDERECO_CORRESPONDENCIA"_s })
-                linha.fieldByName(tipo).setAsString(u"N"_s);
-        }
-    });
-}
-
-void TFPessoa::novoCliente(DataSet &cliente)
-{
-    const double id = context().GerarNovoId();
-    cliente.fieldByName(u"ID_PESSOA").setValue(id);
-    cliente.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
-    cliente.fieldByName(u"DT_CADASTRO").setAsDateTime(context().now());
-    cliente.fieldByName(u"ID_REGIAO").setValue(m_servicos.IdRegiaoLogado ? m_servicos.IdRegiaoLogado() : 0.0);
-    cliente.fieldByName(u"SITUACAO").setAsString(u"HABILITADO"_s);
-    for (const QString &campo : { u"BO_CONSUMIDOR_FINAL"_s, u"BO_CLIENTEPOTENCIAL"_s, u"BO_MICROEMPREENDEDOR"_s })
-        cliente.fieldByName(campo).setAsString(u"N"_s);
-    edCodCli->setText(QString::number(qint64(id)));
+    for (DataSet *dados : m_dados->findChildren<DataSet *>())
+        disconnect(dados, nullptr, this, nullptr);
 }
 
 void TFPessoa::montarGrades()
@@ -286,7 +154,7 @@ void TFPessoa::montarGrades()
     const QList<GridColumn> emails = { { u"TP_FINALIDADE"_s, u"Finalidade"_s, 140 },
                                        { u"DS_EMAIL"_s, u"E-mail"_s, 240 },
                                        { u"TP_STATUS"_s, u"Status"_s, 80 } };
-    colunas(*GEndereco, dsEndereco, u"ID_ENDERECO"_s,
+    colunas(*GEndereco, &m_dados->dsEndereco(), u"ID_ENDERECO"_s,
             { { u"TP_STATUS"_s, u"Status"_s, 70 },
               { u"DS_TPLOGRADOURO"_s, u"Tipo Logradouro"_s, 100 },
               { u"DS_LOGRADOURO"_s, u"Logradouro"_s, 220 },
@@ -297,18 +165,14 @@ void TFPessoa::montarGrades()
               { u"DS_CIDADE"_s, u"Cidade"_s, 140 },
               { u"SIGLA"_s, u"Estado"_s, 50 },
               { u"INSC_ESTADUAL"_s, u"Insc. Estadual"_s, 110 } });
-    colunas(*m_ui->GTelefoneEndereco, named(new DataSource(TEnderecoTelefone, this), "dsEnderecoTelefone"),
-            u"ID_TELEFONE"_s, telefones);
-    colunas(*m_ui->GEmailEndereco, named(new DataSource(TEnderecoEmail, this), "dsEnderecoEmail"),
-            u"ID_ENDERECO_EMAIL"_s, emails);
-    colunas(*GContato, dsContatoDados, u"ID_CONTATO"_s,
+    colunas(*m_ui->GTelefoneEndereco, &m_dados->dsEnderecoTelefone(), u"ID_TELEFONE"_s, telefones);
+    colunas(*m_ui->GEmailEndereco, &m_dados->dsEnderecoEmail(), u"ID_ENDERECO_EMAIL"_s, emails);
+    colunas(*GContato, &m_dados->dsContatoDados(), u"ID_CONTATO"_s,
             { { u"ID_CONTATO"_s, u"Id Contato"_s, 120 },
               { u"DS_NOME"_s, u"Nome"_s, 300 },
               { u"TP_STATUS"_s, u"Status"_s, 80 } });
-    colunas(*m_ui->GTelefoneContato, named(new DataSource(TContatoTelefone, this), "dsContatoTelefone"),
-            u"ID_TELEFONE"_s, telefones);
-    colunas(*m_ui->GEmailContato, named(new DataSource(TContatoEmail, this), "dsContatoEmail"), u"ID_ENDERECO_EMAIL"_s,
-            emails);
+    colunas(*m_ui->GTelefoneContato, &m_dados->dsContatoTelefone(), u"ID_TELEFONE"_s, telefones);
+    colunas(*m_ui->GEmailContato, &m_dados->dsContatoEmail(), u"ID_ENDERECO_EMAIL"_s, emails);
 }
 
 int TFPessoa::executar(QDialog &dialogo)
@@ -318,20 +182,18 @@ int TFPessoa::executar(QDialog &dialogo)
 
 bool TFPessoa::editando() const
 {
-    return rules().Saving() || TCliente->isEditing();
+    return rules().Saving() || m_dados->TCliente().isEditing();
 }
 
 qint64 TFPessoa::idPessoa() const
 {
-    return TCliente->isActive() && !TCliente->fieldByName(u"ID_PESSOA").isNull()
-        ? TCliente->fieldByName(u"ID_PESSOA").asLargeInt()
-        : 0;
+    return m_dados->idPessoa();
 }
 
 void TFPessoa::FormCreate()
 {
     TFStandardTemplateForm::FormCreate();
-    runShowingErrors([this] { TRamoAtividade->open(); });
+    runShowingErrors([this] { m_dados->AbrirRamos(); });
     pgcDadosPessoa->setCurrentIndex(0);
     pgcTelefoneEmail->setCurrentIndex(0);
     pgcTelEmail->setCurrentIndex(0);
@@ -351,7 +213,7 @@ void TFPessoa::CarregarCliente(qint64 id)
         return;
     }
     // Not shown yet: the data opens once, on this customer, when it is.
-    TCliente->paramByName(u"PID_PESSOA").setValue(id);
+    m_dados->DefinirCliente(id);
 }
 
 void TFPessoa::edCodCliExit()
@@ -359,10 +221,7 @@ void TFPessoa::edCodCliExit()
     if (editando())
         return;
     if (!edCodCli->text().isEmpty()) {
-        TCliente->close();
-        TCliente->paramByName(u"PID_PESSOA").setValue(edCodCli->text().toLongLong());
-        TCliente->open();
-        if (TCliente->isEmpty())
+        if (!m_dados->AbrirCliente(edCodCli->text().toLongLong()))
             context().Mensagem(u"Cliente não encontrado."_s, mtWarning);
     }
     templateControl->EnableActions();
@@ -390,12 +249,7 @@ void TFPessoa::DBRadioGroupTP_PESSOAExit()
     if (tipo.isEmpty())
         return;
     habilitarDocumentos(tipo);
-    if (!TCliente->isEditing())
-        return;
-    const QStringList limpar
-        = tipo == u"FISICA" ? QStringList{ u"CNPJ"_s } : QStringList{ u"CPF"_s, u"RG"_s, u"TP_SEXO"_s };
-    for (const QString &campo : limpar)
-        TCliente->fieldByName(campo).clear();
+    m_dados->LimparDocumentos(tipo);
 }
 
 void TFPessoa::habilitarDocumentos(const QString &tipo)
@@ -411,23 +265,13 @@ void TFPessoa::habilitarDocumentos(const QString &tipo)
 
 void TFPessoa::MostraSituacaoCliente()
 {
-    QString fiscal, credito;
     const qint64 id = idPessoa();
-    if (id != 0) {
-        TResumoCliente->close();
-        TResumoCliente->paramByName(u"ID").setValue(id);
-        TResumoCliente->open();
-        if (!TResumoCliente->isEmpty()) {
-            fiscal = TResumoCliente->fieldByName(u"SITUACAO_FISCAL").asString();
-            credito = TResumoCliente->fieldByName(u"SITUACAO_CREDITO").asString();
-        }
-    }
-    const QString comercial = TCliente->isEmpty() ? QString() : TCliente->fieldByName(u"SITUACAO_COMERCIAL").asString();
+    const TPessoaDados::TSituacoes situacoes = m_dados->Situacoes();
     using PessoaRegras::TSituacao;
-    pintar(*m_ui->pnlSituacaoFiscal, PessoaRegras::PainelSituacao(TSituacao::Fiscal, fiscal));
-    pintar(*m_ui->pnlSituacaoComercial, PessoaRegras::PainelSituacao(TSituacao::Comercial, comercial));
-    pintar(*m_ui->pnlSituacaoCredito, PessoaRegras::PainelSituacao(TSituacao::Credito, credito));
-    if (!TCliente->isEditing() && id != 0)
+    pintar(*m_ui->pnlSituacaoFiscal, PessoaRegras::PainelSituacao(TSituacao::Fiscal, situacoes.fiscal));
+    pintar(*m_ui->pnlSituacaoComercial, PessoaRegras::PainelSituacao(TSituacao::Comercial, situacoes.comercial));
+    pintar(*m_ui->pnlSituacaoCredito, PessoaRegras::PainelSituacao(TSituacao::Credito, situacoes.credito));
+    if (!m_dados->TCliente().isEditing() && id != 0)
         edCodCli->setText(QString::number(id));
     habilitarDocumentos(DBRadioGroupTP_PESSOA->value());
     templateControl->EnableActions();
@@ -440,12 +284,12 @@ bool TFPessoa::abaContato() const
 
 QueryDataSet &TFPessoa::listaTelefones() const
 {
-    return abaContato() ? *TContatoTelefone : *TEnderecoTelefone;
+    return abaContato() ? m_dados->TContatoTelefone() : m_dados->TEnderecoTelefone();
 }
 
 QueryDataSet &TFPessoa::listaEmails() const
 {
-    return abaContato() ? *TContatoEmail : *TEnderecoEmail;
+    return abaContato() ? m_dados->TContatoEmail() : m_dados->TEnderecoEmail();
 }
 
 void TFPessoa::templateControlEnableActions()
@@ -459,7 +303,7 @@ void TFPessoa::templateControlEnableActions()
         return !lista.isEmpty() && lista.fieldByName(chave).asLargeInt() < 0;
     };
     const bool contato = abaContato();
-    QueryDataSet &donos = contato ? *TContatoDados : *TEndereco;
+    QueryDataSet &donos = contato ? m_dados->TContatoDados() : m_dados->TEndereco();
     const bool abaTelefone = (contato ? pgcTelEmail : pgcTelefoneEmail)->currentIndex() == 0;
     QueryDataSet &telefones = listaTelefones();
     QueryDataSet &emails = listaEmails();
@@ -481,14 +325,16 @@ void TFPessoa::templateControlEnableActions()
     actEmailExcluir->setEnabled(salvando && temLinhas(emails) && chaveNegativa(emails, u"ID_ENDERECO_EMAIL"));
     const qint64 id = idPessoa();
     actCancelarAlteracoes->setEnabled(!salvando && id > 0
-                                      && TCliente->fieldByName(u"ID_SINCRONISMO").asLargeInt() != 0);
+                                      && m_dados->TCliente().fieldByName(u"ID_SINCRONISMO").asLargeInt() != 0);
     actRemove->setEnabled(!salvando && id < 0);
     actEnderecoAdicionar->setEnabled(salvando && !contato);
     actContatoAdicionar->setEnabled(salvando && contato);
-    actEnderecoEditar->setEnabled(salvando && !contato && temLinhas(*TEndereco));
-    actContatoEditar->setEnabled(salvando && contato && temLinhas(*TContatoDados));
-    actEnderecoExcluir->setEnabled(actEnderecoEditar->isEnabled() && chaveNegativa(*TEndereco, u"ID_ENDERECO"));
-    actContatoExcluir->setEnabled(actContatoEditar->isEnabled() && chaveNegativa(*TContatoDados, u"ID_CONTATO"));
+    actEnderecoEditar->setEnabled(salvando && !contato && temLinhas(m_dados->TEndereco()));
+    actContatoEditar->setEnabled(salvando && contato && temLinhas(m_dados->TContatoDados()));
+    actEnderecoExcluir->setEnabled(actEnderecoEditar->isEnabled()
+                                   && chaveNegativa(m_dados->TEndereco(), u"ID_ENDERECO"));
+    actContatoExcluir->setEnabled(actContatoEditar->isEnabled()
+                                  && chaveNegativa(m_dados->TContatoDados(), u"ID_CONTATO"));
     bCodCli->setEnabled(!salvando && bool(m_servicos.ConsultarCliente));
     edCodCli->setReadOnly(salvando);
 }
@@ -502,15 +348,14 @@ void TFPessoa::actAddExecute()
         return;
     }
     TFStandardTemplateForm::actAddExecute();
-    TRamoAtividade->close();
-    TRamoAtividade->open();
+    m_dados->AbrirRamos();
 }
 
 void TFPessoa::actSaveExecute()
 {
     if (!QNExitCheck::CheckBeforePost(*this))
         return;
-    if (TCliente->isEditing()) {
+    if (m_dados->TCliente().isEditing()) {
         try {
             if (!verificarCliente())
                 return;
@@ -525,18 +370,10 @@ void TFPessoa::actSaveExecute()
 // The checks before saving; then the mask, the marker and the city's taxes.
 bool TFPessoa::verificarCliente()
 {
-    const qint64 endereco = TEndereco->isEmpty() ? 0 : TEndereco->fieldByName(u"ID_ENDERECO").asLargeInt();
-    const qint64 contato = TContatoDados->isEmpty() ? 0 : TContatoDados->fieldByName(u"ID_CONTATO").asLargeInt();
-    const auto recusa = PessoaRegras::VerificaCliente(context().transaction(), DialogoRegistro::Valores(*TCliente),
-                                                      endereco, contato);
+    const auto recusa = m_dados->VerificarCliente(DialogoRegistro::Valores(m_dados->TCliente()));
     if (DialogoRegistro::Recusado(context(), recusa, *m_ui->pnlCliente))
         return false;
-    PessoaRegras::MarcarClienteAlterado(*TCliente);
-    if (idPessoa() < 0) {
-        const QVariantMap impostos = PessoaRegras::CopiaImpostosCidade(context().transaction(), idPessoa());
-        for (auto imposto = impostos.begin(); imposto != impostos.end(); ++imposto)
-            TCliente->fieldByName(imposto.key()).setValue(imposto.value());
-    }
+    m_dados->PrepararGravacao();
     return true;
 }
 
@@ -545,30 +382,25 @@ void TFPessoa::actRemoveExecute()
     const qint64 id = idPessoa();
     if (editando() || id >= 0)
         return;
-    if (PessoaRegras::PossuiAtendimento(context().transaction(), id)) {
+    if (m_dados->PossuiAtendimento()) {
         context().Mensagem(u"O Cliente não pode ser excluido pois possui atendimento."_s, mtWarning);
         return;
     }
     if (!context().Confirm(u"Excluir os Dados ?"_s, mbNo))
         return;
     try {
-        PessoaRegras::RemoverCliente(context().transaction(), id);
+        m_dados->RemoverCliente();
     } catch (const Exception &error) {
         context().ShowError(error, mtWarning);
         return;
     }
-    TCliente->close();
-    TCliente->paramByName(u"PID_PESSOA").clear();
-    TCliente->open();
     edCodCli->clear();
     templateControl->EnableActions();
 }
 
 void TFPessoa::actCancelarAlteracoesExecute()
 {
-    CamposAlterados::CancelarAlteracoes(context().transaction(), idPessoa());
-    TCliente->refresh();
-    TEndereco->refresh();
+    m_dados->CancelarAlteracoes();
     templateControl->EnableActions();
 }
 
@@ -576,32 +408,32 @@ void TFPessoa::abrirEndereco(bool primeiro)
 {
     TFPessoaEndereco::TDados dados;
     dados.idRegiao = m_servicos.IdRegiaoLogado ? m_servicos.IdRegiaoLogado() : 0.0;
-    dados.TP_CLIENTE = TCliente->fieldByName(u"TP_CLIENTE").asString();
+    dados.TP_CLIENTE = m_dados->TCliente().fieldByName(u"TP_CLIENTE").asString();
     dados.primeiroEndereco = primeiro;
-    TFPessoaEndereco endereco(context(), *TEndereco, dados, this);
+    QueryDataSet &enderecos = m_dados->TEndereco();
+    TFPessoaEndereco endereco(context(), enderecos, dados, this);
     executar(endereco);
-    if (TEndereco->isEditing())
-        TEndereco->cancel();
+    if (enderecos.isEditing())
+        enderecos.cancel();
     templateControl->EnableActions();
 }
 
 void TFPessoa::actEnderecoAdicionarExecute()
 {
-    const bool primeiro = TEndereco->isEmpty();
-    TEndereco->append();
+    const bool primeiro = m_dados->TEndereco().isEmpty();
+    m_dados->TEndereco().append();
     abrirEndereco(primeiro);
 }
 
 void TFPessoa::actEnderecoEditarExecute()
 {
-    TEndereco->edit();
+    m_dados->TEndereco().edit();
     abrirEndereco(false);
 }
 
 void TFPessoa::actEnderecoExcluirExecute()
 {
-    const qint64 id = TEndereco->fieldByName(u"ID_ENDERECO").asLargeInt();
-    const QVariant pedido = PessoaRegras::PedidoDoEndereco(context().transaction(), id);
+    const QVariant pedido = m_dados->PedidoDoEndereco();
     if (pedido.isValid()) {
         context().Mensagem(u"O Endereço não pode ser excluido pois possui o cliente possui pedido. Pedido Nr "_s
                                + QString::number(pedido.toLongLong()),
@@ -610,43 +442,35 @@ void TFPessoa::actEnderecoExcluirExecute()
     }
     if (!context().Confirm(u"Excluir o Endereço selecionado?"_s, mbNo))
         return;
-    PessoaRegras::ExcluirListasEndereco(context().transaction(), id);
-    TEndereco->deleteRecord();
+    m_dados->ExcluirEndereco();
     templateControl->EnableActions();
 }
 
 void TFPessoa::abrirContato()
 {
-    TFContato contato(context(), *TContatoDados, *TContato, this);
+    TFContato contato(context(), m_dados->TContatoDados(), m_dados->TContato(), this);
     executar(contato);
-    if (TContatoDados->isEditing())
-        TContatoDados->cancel();
-    if (TContato->isEditing())
-        TContato->cancel();
+    for (QueryDataSet *dados : { &m_dados->TContatoDados(), &m_dados->TContato() })
+        if (dados->isEditing())
+            dados->cancel();
     templateControl->EnableActions();
 }
 
 void TFPessoa::actContatoAdicionarExecute()
 {
-    TContatoDados->append();
-    TContato->append();
-    TContato->fieldByName(u"ID_CONTATO").setValue(TContatoDados->fieldByName(u"ID_CONTATO").value());
-    TContato->fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+    m_dados->NovoContato();
     abrirContato();
 }
 
 void TFPessoa::actContatoEditarExecute()
 {
-    TContatoDados->edit();
-    if (TContato->locate(u"ID_CONTATO", TContatoDados->fieldByName(u"ID_CONTATO").value()))
-        TContato->edit();
+    m_dados->EditarContato();
     abrirContato();
 }
 
 void TFPessoa::actContatoExcluirExecute()
 {
-    const qint64 id = TContatoDados->fieldByName(u"ID_CONTATO").asLargeInt();
-    const QVariant atendimento = PessoaRegras::AtendimentoDoContato(context().transaction(), id);
+    const QVariant atendimento = m_dados->AtendimentoDoContato();
     if (atendimento.isValid()) {
         context().Mensagem(u"O Contato não pode ser excluido pois possui atendimento Nr "_s
                                + QString::number(atendimento.toLongLong()),
@@ -655,9 +479,7 @@ void TFPessoa::actContatoExcluirExecute()
     }
     if (!context().Confirm(u"Excluir o Contato selecionado?"_s, mbNo))
         return;
-    PessoaRegras::ExcluirListasContato(context().transaction(), id);
-    TContatoDados->deleteRecord();
-    TContato->refresh();
+    m_dados->ExcluirContato();
     templateControl->EnableActions();
 }
 

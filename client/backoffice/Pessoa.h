@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/backoffice/PessoaDados.h"
 #include "qn/appframe/StandardTemplateForm.h"
 
 #include <functional>
@@ -13,8 +14,6 @@ class TFPessoa;
 namespace ui {
 class Bar;
 }
-class DataSet;
-class DataSource;
 class QDialog;
 class QLabel;
 class QLineEdit;
@@ -39,11 +38,11 @@ struct TServicosPessoa
 };
 
 // "Clientes": the people register. The customer (CLIENTE) with its
-// addresses and their phones and e-mails, and its contacts with theirs, as
-// details of the standard data form: every list change is posted at once
-// and committed, or rolled back, with the customer. Save runs the checks of
-// PessoaRegras::VerificaCliente first; Remove takes the customer with all
-// its lists in one go or nothing.
+// addresses and their phones and e-mails, and its contacts with theirs
+// (TPessoaDados), as details of the standard data form: every list change
+// is posted at once and committed, or rolled back, with the customer. Save
+// runs the checks of PessoaRegras::VerificaCliente first; Remove takes the
+// customer with all its lists in one go or nothing.
 class TFPessoa : public TFStandardTemplateForm
 {
     Q_OBJECT
@@ -64,20 +63,8 @@ public:
     void actSaveExecute() override;
     void actRemoveExecute() override;
 
-    QueryDataSet *const TCliente;
-    DataSource *const dsTBClientes;
-    QueryDataSet *const TEndereco;
-    DataSource *const dsEndereco;
-    QueryDataSet *const TEnderecoTelefone;
-    QueryDataSet *const TEnderecoEmail;
-    QueryDataSet *const TContato;
-    QueryDataSet *const TContatoDados;
-    DataSource *const dsContatoDados;
-    QueryDataSet *const TContatoTelefone;
-    QueryDataSet *const TContatoEmail;
-    QueryDataSet *const TRamoAtividade;
-    DataSource *const dsRamoAtividade;
-    QueryDataSet *const TResumoCliente;
+    // The customer and its lists.
+    TPessoaDados &dados() const { return *m_dados; }
 
     QLineEdit *const edCodCli;
     QToolButton *const bCodCli;
@@ -110,11 +97,7 @@ public:
     ui::Bar *const barCancelAlteracoes;
 
 private:
-    void montarDados();
-    void montarLista(QueryDataSet &lista, const QString &sql, const QString &tabela, const QString &chave,
-                     DataSource *mestre, const QString &campoMestre);
     void montarGrades();
-    void novoCliente(DataSet &cliente);
 
     void edCodCliExit();
     void bCodCliClick();
@@ -148,4 +131,5 @@ private:
     qint64 idPessoa() const;
 
     TServicosPessoa m_servicos;
+    TPessoaDados *const m_dados;
 };

@@ -13,6 +13,7 @@ namespace {
 constexpr qreal kLinha = 5;
 const Format kValor = Format::number(MoneyFormat);
 const Format kValorN = Format::number(u"%2.2n"_s);
+const Format kPecas = Format::number(u"#,###,##0.##"_s); // a count: decimals only when it has them
 const Format kData = Format::dateTime(u"dd/MM/yyyy"_s);
 const Format kFone = Format::mask(u"(00)0000-00000;0"_s);
 
@@ -269,7 +270,7 @@ Report PecasFaturadas(DataSet *pecas, DataSet *coresProduto, const QDate &inicio
         .dataBands = { DataBand{
             .dataSet = u"TTCoresProd"_s,
             .row = faixa({ texto(0, 80, u"[TTCoresProd.DESCRICAO]"_s), texto(82, 30, u"[TTCoresProd.SIGLA]"_s),
-                           texto(114, 30, u"[TTCoresProd.QUANT]"_s, kValor, Qt::AlignRight) }) } }
+                           texto(114, 30, u"[TTCoresProd.QUANT]"_s, kPecas, Qt::AlignRight) }) } }
     };
     Band rodape{ .height = 0.5 };
     rodape.subReports.push_back(std::move(coresSub));
@@ -277,7 +278,7 @@ Report PecasFaturadas(DataSet *pecas, DataSet *coresProduto, const QDate &inicio
                        .header
                        = faixa({ negrito(texto(0, 25, u"[TTPecasFaturadas.CODREF]"_s)),
                                  negrito(texto(27, 110, u"[TTPecasFaturadas.DESCRICAO]"_s)),
-                                 negrito(texto(140, 30, u"[TTPecasFaturadas.QUANT]"_s, kValor, Qt::AlignRight)) }),
+                                 negrito(texto(140, 30, u"[TTPecasFaturadas.QUANT]"_s, kPecas, Qt::AlignRight)) }),
                        .footer = std::move(rodape) };
     report.dataBands.push_back(DataBand{ .dataSet = u"TTPecasFaturadas"_s, .groups = { std::move(produto) } });
     return report;

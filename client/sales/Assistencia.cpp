@@ -1,11 +1,11 @@
 #include "client/sales/Assistencia.h"
 
 #include "client/backoffice/DBControles.h"
+#include "client/sales/AssistenciaDados.h"
 #include "client/sales/AssistenciaLan.h"
 #include "client/sales/AssistenciaRegras.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/Bar.h"
@@ -43,33 +43,18 @@ QString textoAssistencia(DataSet &dados, QStringView campo)
     return temLinhasAssistencia(dados) || dados.isEditing() ? dados.fieldByName(campo).asString() : QString();
 }
 
-void reabrirAssistencia(QueryDataSet &dados, std::initializer_list<std::pair<QString, QVariant>> parametros)
-{
-    dados.close();
-    for (const auto &[nome, valor] : parametros)
-        dados.paramByName(nome).setValue(valor);
-    dados.open();
-}
-
 } // namespace
 
 TFAssistencia::TFAssistencia(const TScreenContext &context, TContextoPedidos contexto,
                              TServicosAssistenciaTecnica servicos, QWidget *parent)
-    : TFAssistencia(context, std::make_unique<FbTransaction>(context.attachment()), std::move(contexto),
-                    std::move(servicos), parent)
+    : TFAssistencia(std::make_unique<TAssistenciaDados>(context, std::move(contexto)), std::move(servicos), parent)
 {
 }
 
-TFAssistencia::TFAssistencia(const TScreenContext &context, std::unique_ptr<FbTransaction> transacao,
-                             TContextoPedidos contexto, TServicosAssistenciaTecnica servicos, QWidget *parent)
-    : TFStandardTemplateForm(context.withTransaction(*transacao), parent)
+TFAssistencia::TFAssistencia(std::unique_ptr<TAssistenciaDados> dados, TServicosAssistenciaTecnica servicos,
+                             QWidget *parent)
+    : TFStandardTemplateForm(dados->context(), parent)
     , m_ui(montarUi<Ui::TFAssistencia>(*this))
-    , TTBAssistencias(named(new QueryDataSet(this), "TTBAssistencias"))
-    , dsTBAssistencias(named(new DataSource(TTBAssistencias, this), "dsTBAssistencias"))
-    , TTBAssistenciasProdutos(named(new QueryDataSet(this), "TTBAssistenciasProdutos"))
-    , dsTBAssistenciasProdutos(named(new DataSource(TTBAssistenciasProdutos, this), "dsTBAssistenciasProdutos"))
-    , TTBClientes(named(new QueryDataSet(this), "TTBClientes"))
-    , TTBClientesCont(named(new QueryDataSet(this), "TTBClientesCont"))
     , edPeriodo(m_ui->edPeriodo)
     , PaginaControle(m_ui->PaginaControle)
     , GAssistencias(m_ui->GAssistencias)
@@ -88,9 +73,7 @@ TFAssistencia::TFAssistencia(const TScreenContext &context, std::unique_ptr<FbTr
           addScreenAction("actEditarProduto", u"Editar produto"_s, &TFAssistencia::actEditarProdutoExecute))
     , actRemoverProduto(
           addScreenAction("actRemoverProduto", u"Remover produto"_s, &TFAssistencia::actRemoverProdutoExecute))
-    , m_transacao(std::move(transacao))
-    , m_principal(context)
-    , m_contexto(std::move(contexto))
+    , m_dados(std::move(dados))
     , m_servicos(std::move(servicos))
     , barProduto(addScreenBar("barProduto", u"Produto"_s, { actAdicionarProduto, actEditarProduto, actRemoverProduto }))
     , barSelecao(addScreenBar("barSelecao", u"Seleção dados"_s, { actSelecionar }))
@@ -99,77 +82,35 @@ TFAssistencia::TFAssistencia(const TScreenContext &context, std::unique_ptr<FbTr
     setWindowTitle(u"Solicitação de Assistência Técnica"_s);
     montarDados();
     montarControles();
-    templateControl->setDataSource(dsTBAssistencias);
-    templateControl->setTransaction(m_transacao.get());
-    // The items follow the request by hand (TTBAssistenciasAfterScroll).
+    templateControl->setDataSource(&m_dados->dsTBAssistencias());
+    templateControl->setTransaction(&m_dados->Transacao());
+    // The items follow the request by hand (TAssistenciaDados::SolicitacaoMudou).
 }
 
 TFAssistencia::~TFAssistencia()
 {
     detachDataSets();
-    // The datasets outlive the transaction they read in.
-    for (QueryDataSet *dados : findChildren<QueryDataSet *>())
-        dados->close();
+    for (DataSet *dados : m_dados->findChildren<DataSet *>())
+        disconnect(dados, nullptr, this, nullptr);
 }
 
 // --- Data ----------------------------------------------------------------------
 
 void TFAssistencia::montarDados()
 {
-    for (QueryDataSet *dados : { TTBAssistencias, TTBAssistenciasProdutos, TTBClientes, TTBClientesCont })
-        dados->setTransaction(m_transacao.get());
-    TTBAssistencias->setSql(Regras::SqlAssistencias());
-    TTBAssistencias->setUpdateTable(u"TBASSISTENCIAS"_s);
-    TTBAssistencias->setKeyFields(u"ID_ASSISTENCIA"_s);
-    TTBAssistenciasProdutos->setSql(Regras::SqlAssistenciasProdutos());
-    TTBAssistenciasProdutos->setUpdateTable(u"TBASSISTENCIASPRODUTOS"_s);
-    TTBAssistenciasProdutos->setKeyFields(u"ID_ASSISTENCIA_PRODUTO"_s);
-    TTBAssistenciasProdutos->addCalculatedField({ u"PRODUTO_PAI"_s, FieldType::String, 70 });
-    TTBAssistenciasProdutos->addCallback(DataSetCallback::CalcFields, [](DataSet &item) {
-        item.fieldByName(u"PRODUTO_PAI")
-            .setAsString(Regras::ProdutoPai(item.fieldByName(u"CODREF_PAI").value(),
-                                            item.fieldByName(u"DESCRICAO_PAI").asString(),
-                                            item.fieldByName(u"SIGLA_PAI").asString()));
+    QueryDataSet *solicitacoes = &m_dados->TTBAssistencias();
+    connect(solicitacoes, &DataSet::afterScroll, this,
+            [this] { runShowingErrors([this] { m_dados->SolicitacaoMudou(); }); });
+    connect(solicitacoes, &DataSet::afterOpen, this,
+            [this] { runShowingErrors([this] { m_dados->SolicitacaoMudou(); }); });
+    connect(m_dados.get(), &TAssistenciaDados::clienteLido, this, [this] { mostrarCliente(); });
+    // A refused request: the focus goes to what it asks for.
+    connect(m_dados.get(), &TAssistenciaDados::recusada, this, [this](const QString &recusa) {
+        if (recusa.startsWith(u"Data"))
+            dbDtAssistencia->setFocus();
+        else
+            dbCodCli->setFocus();
     });
-    TTBClientes->setSql(Regras::SqlClientes());
-    TTBClientesCont->setSql(Regras::SqlClientesCont());
-    for (QueryDataSet *leitura : { TTBClientes, TTBClientesCont })
-        leitura->setReadOnly(true);
-
-    TTBAssistencias->addCallback(DataSetCallback::NewRecord, [this](DataSet &solicitacao) {
-        solicitacao.fieldByName(u"ID_ASSISTENCIA").setValue(qint64(context().GerarNovoId()));
-        solicitacao.fieldByName(u"CODEMP").setValue(m_contexto.codEmp);
-        solicitacao.fieldByName(u"CODFIL").setValue(m_contexto.codFil);
-        solicitacao.fieldByName(u"CODREG").setValue(m_contexto.codReg);
-        solicitacao.fieldByName(u"TRANSMITIDO").setAsString(u"N"_s);
-        solicitacao.fieldByName(u"COPIAR").setAsString(u"S"_s);
-        solicitacao.fieldByName(u"ID_COMP").setValue(m_contexto.idComp);
-    });
-    TTBAssistencias->addCallback(DataSetCallback::BeforePost, [](DataSet &solicitacao) {
-        if (solicitacao.state() == DataSetState::Edit)
-            solicitacao.fieldByName(u"COPIAR").setAsString(u"S"_s);
-    });
-    TTBAssistenciasProdutos->addCallback(DataSetCallback::NewRecord, [this](DataSet &item) {
-        item.fieldByName(u"ID_ASSISTENCIA_PRODUTO").setValue(qint64(context().GerarNovoId()));
-        item.fieldByName(u"ID_ASSISTENCIA").setValue(TTBAssistencias->fieldByName(u"ID_ASSISTENCIA").value());
-        item.fieldByName(u"CODEMP").setValue(TTBAssistencias->fieldByName(u"CODEMP").value());
-        item.fieldByName(u"TRANSMITIDO").setAsString(u"N"_s);
-        item.fieldByName(u"ID_COMP").setValue(m_contexto.idComp);
-        item.fieldByName(u"CODREG").setValue(m_contexto.codReg);
-    });
-    connect(TTBAssistencias, &DataSet::afterScroll, this,
-            [this] { runShowingErrors([this] { TTBAssistenciasAfterScroll(); }); });
-    connect(TTBAssistencias, &DataSet::afterOpen, this,
-            [this] { runShowingErrors([this] { TTBAssistenciasAfterScroll(); }); });
-    connect(TTBAssistencias, &DataSet::afterOpen, this,
-            [this] { TTBAssistencias->fieldByName(u"DT_ASSISTENCIA").setDisplayFormat(u"dd/MM/yyyy"_s); });
-    connect(TTBAssistencias, &DataSet::afterClose, this, [this] {
-        TTBAssistenciasProdutos->close();
-        TTBClientes->close();
-        mostrarCliente();
-    });
-    connect(TTBAssistenciasProdutos, &DataSet::afterOpen, this,
-            [this] { TTBAssistenciasProdutos->fieldByName(u"QUANTIDADE").setDisplayFormat(u"###,##0.##"_s); });
 }
 
 void TFAssistencia::montarControles()
@@ -177,7 +118,7 @@ void TFAssistencia::montarControles()
     edPeriodo->SetLabelCaption(u"Período"_s);
     edPeriodo->SetSaveInRegisterWindows(false);
     edPeriodo->setFixedSize(edPeriodo->size()); // it places its own controls
-    GAssistencias->setDataSource(dsTBAssistencias);
+    GAssistencias->setDataSource(&m_dados->dsTBAssistencias());
     GAssistencias->setKeyFieldNames(u"ID_ASSISTENCIA"_s);
     GAssistencias->CreateColumns({ { u"CODCLI"_s, u"Cliente"_s, 60 },
                                    { u"RAZSOC"_s, u"Razão social"_s, 220 },
@@ -187,7 +128,7 @@ void TFAssistencia::montarControles()
                                    { u"TRANSMITIDO"_s, u"Transmitido?"_s, 70 } });
     GAssistencias->setEditingEnabled(false);
     GAssistencias->setAllowSelectRecords(false);
-    GProdutos->setDataSource(dsTBAssistenciasProdutos);
+    GProdutos->setDataSource(&m_dados->dsTBAssistenciasProdutos());
     GProdutos->setKeyFieldNames(u"ID_ASSISTENCIA_PRODUTO"_s);
     GProdutos->CreateColumns({ { u"PRODUTO_PAI"_s, u"Produto pai"_s, 440 },
                                { u"CODREF"_s, u"Código"_s, 60 },
@@ -197,7 +138,7 @@ void TFAssistencia::montarControles()
                                { u"MOTIVO"_s, u"Motivo"_s, 80 } });
     GProdutos->setEditingEnabled(false);
     GProdutos->setAllowSelectRecords(false);
-    TQNDataBinding::BindChildren(*m_ui->tsCadastro, dsTBAssistencias);
+    TQNDataBinding::BindChildren(*m_ui->tsCadastro, &m_dados->dsTBAssistencias());
     // Shown, never clicked: the company's answer sets it.
     dbTransmitido->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(dbCodCli, &TQNEdit::exited, this, [this] { runShowingErrors([this] { dbCodCliExit(); }); });
@@ -211,9 +152,9 @@ int TFAssistencia::ExecutarDialogo(QDialog &dialogo)
     return m_servicos.ExecutarDialogo ? m_servicos.ExecutarDialogo(dialogo) : dialogo.exec();
 }
 
-bool TFAssistencia::temSolicitacao() const
+std::function<int(QDialog &)> TFAssistencia::dialogos()
 {
-    return TTBAssistencias->isActive() && (!TTBAssistencias->isEmpty() || TTBAssistencias->isEditing());
+    return [this](QDialog &dialogo) { return ExecutarDialogo(dialogo); };
 }
 
 void TFAssistencia::avisar(const QString &texto)
@@ -234,8 +175,7 @@ void TFAssistencia::FormCreate()
     TFStandardTemplateForm::FormCreate();
     PaginaControle->setCurrentWidget(m_ui->tsConsulta);
     // The list starts empty (no parameter set); the period proposed is the current month.
-    if (!TTBAssistencias->isActive())
-        TTBAssistencias->open();
+    m_dados->AbrirLista();
     edPeriodo->SetCurrentMonth();
 }
 
@@ -246,30 +186,9 @@ void TFAssistencia::FormActivate()
     ShowToolBar(barSelecao);
 }
 
-void TFAssistencia::TTBAssistenciasAfterScroll()
-{
-    if (TTBAssistencias->state() == DataSetState::Insert)
-        return;
-    abrirCliente(temLinhasAssistencia(*TTBAssistencias) ? TTBAssistencias->fieldByName(u"CODCLI").value() : QVariant());
-    abrirItens();
-}
-
-void TFAssistencia::abrirItens()
-{
-    reabrirAssistencia(*TTBAssistenciasProdutos,
-                       { { u"PID_ASSISTENCIA"_s,
-                           temSolicitacao() ? TTBAssistencias->fieldByName(u"ID_ASSISTENCIA").value() : QVariant() } });
-}
-
-void TFAssistencia::abrirCliente(const QVariant &codCli)
-{
-    reabrirAssistencia(*TTBClientes, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODCLI"_s, codCli } });
-    mostrarCliente();
-}
-
 void TFAssistencia::mostrarCliente()
 {
-    edRazSoc->setText(textoAssistencia(*TTBClientes, u"RAZSOC"));
+    edRazSoc->setText(m_dados->RazaoSocial());
 }
 
 // --- Actions -------------------------------------------------------------------
@@ -278,7 +197,7 @@ void TFAssistencia::templateControlEnableActions()
 {
     TFStandardTemplateForm::templateControlEnableActions();
     const bool salvando = actSave->isEnabled();
-    const bool itens = temLinhasAssistencia(*TTBAssistenciasProdutos);
+    const bool itens = m_dados->TemItens();
     actAdicionarProduto->setEnabled(salvando);
     actEditarProduto->setEnabled(salvando && itens);
     actRemoverProduto->setEnabled(salvando && itens);
@@ -291,14 +210,7 @@ void TFAssistencia::actSelecionarExecute()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restaurar = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-    const QDate inicio = edPeriodo->StartDate().date();
-    const QDate fim = edPeriodo->EndDate().date();
-    reabrirAssistencia(*TTBAssistencias,
-                       { { u"PCODEMP"_s, m_contexto.codEmp },
-                         { u"PCODFIL"_s, m_contexto.codFil },
-                         { u"PCODREG"_s, m_contexto.codReg },
-                         { u"PPERIODO1"_s, inicio.isValid() ? QVariant(inicio.startOfDay()) : QVariant() },
-                         { u"PPERIODO2"_s, fim.isValid() ? QVariant(fim.addDays(1).startOfDay()) : QVariant() } });
+    m_dados->Selecionar(edPeriodo->StartDate().date(), edPeriodo->EndDate().date());
     templateControl->EnableActions();
     PaginaControle->setCurrentWidget(m_ui->tsConsulta);
     GAssistencias->setFocus();
@@ -306,20 +218,19 @@ void TFAssistencia::actSelecionarExecute()
 
 void TFAssistencia::actAddExecute()
 {
-    if (!TTBAssistencias->isActive())
-        TTBAssistencias->open();
+    m_dados->AbrirLista();
     TFStandardTemplateForm::actAddExecute();
-    abrirCliente(QVariant());
-    abrirItens();
+    m_dados->AbrirCliente(QVariant());
+    m_dados->AbrirItens();
     PaginaControle->setCurrentWidget(m_ui->tsCadastro);
     dbCodCli->setFocus();
 }
 
 void TFAssistencia::actEditExecute()
 {
-    if (!temLinhasAssistencia(*TTBAssistencias))
+    if (!temLinhasAssistencia(m_dados->TTBAssistencias()))
         return;
-    if (textoAssistencia(*TTBAssistencias, u"TRANSMITIDO") == u"S") {
+    if (textoAssistencia(m_dados->TTBAssistencias(), u"TRANSMITIDO") == u"S") {
         avisar(u"Solicitação de Assistência Técnica já Transmitida não pode ser Alterada !"_s);
         return;
     }
@@ -328,26 +239,9 @@ void TFAssistencia::actEditExecute()
     dbCodCli->setFocus();
 }
 
-void TFAssistencia::verificarSolicitacao()
-{
-    DataSet &solicitacao = *TTBAssistencias;
-    const QVariant codCli = solicitacao.fieldByName(u"CODCLI").value();
-    if (!codCli.isNull())
-        abrirCliente(codCli);
-    const QString recusa = Regras::VerificaSolicitacao(
-        { codCli, temLinhasAssistencia(*TTBClientes), solicitacao.fieldByName(u"DT_ASSISTENCIA").value() });
-    if (recusa.isEmpty())
-        return;
-    if (recusa.startsWith(u"Data"))
-        dbDtAssistencia->setFocus();
-    else
-        dbCodCli->setFocus();
-    throw Exception(recusa);
-}
-
 void TFAssistencia::actSaveExecute()
 {
-    if (!temSolicitacao() || !actSave->isEnabled())
+    if (!m_dados->TemSolicitacao() || !actSave->isEnabled())
         return;
     if (!QNExitCheck::CheckBeforePost(*this))
         return;
@@ -355,27 +249,20 @@ void TFAssistencia::actSaveExecute()
         return;
     QVariant id;
     try {
-        if (TTBAssistenciasProdutos->isEditing())
-            TTBAssistenciasProdutos->post();
-        if (TTBAssistencias->isEditing()) {
-            verificarSolicitacao();
-            TTBAssistencias->post();
-        }
-        id = TTBAssistencias->fieldByName(u"ID_ASSISTENCIA").value();
-        m_transacao->commitRetaining();
+        id = m_dados->Salvar();
     } catch (const Exception &erro) {
         avisar(erro.message());
         return;
     }
     // The list shows the saved request's month.
     const auto [inicio, fim]
-        = Regras::PeriodoDoMes(TTBAssistencias->fieldByName(u"DT_ASSISTENCIA").asDateTime().date());
+        = Regras::PeriodoDoMes(m_dados->TTBAssistencias().fieldByName(u"DT_ASSISTENCIA").asDateTime().date());
     edPeriodo->SetStartDate(inicio.startOfDay());
     edPeriodo->SetEndDate(fim.startOfDay());
     actSave->setEnabled(false);
     actCancel->setEnabled(false);
     actSelecionarExecute();
-    TTBAssistencias->locate(u"ID_ASSISTENCIA", id);
+    m_dados->TTBAssistencias().locate(u"ID_ASSISTENCIA", id);
     PaginaControle->setCurrentWidget(m_ui->tsCadastro);
     alterou();
     templateControl->EnableActions();
@@ -388,13 +275,7 @@ void TFAssistencia::actCancelExecute()
     if (!context().Confirm(u"Cancelar as alterações?"_s, mbYes))
         return;
     try {
-        for (QueryDataSet *dados : { TTBAssistenciasProdutos, TTBAssistencias })
-            if (dados->isEditing())
-                dados->cancel();
-        m_transacao->rollbackRetaining();
-        if (TTBAssistencias->isActive())
-            TTBAssistencias->refresh();
-        TTBAssistenciasAfterScroll();
+        m_dados->Cancelar();
     } catch (const Exception &erro) {
         avisar(erro.message());
     }
@@ -407,21 +288,14 @@ void TFAssistencia::actCancelExecute()
 void TFAssistencia::actRemoveExecute()
 {
     PaginaControle->setCurrentWidget(m_ui->tsCadastro);
-    if (TTBAssistencias->isEditing() || !temLinhasAssistencia(*TTBAssistencias))
+    if (m_dados->TTBAssistencias().isEditing() || !temLinhasAssistencia(m_dados->TTBAssistencias()))
         return;
     if (!context().Confirm(u"Excluir a solicitação de assistência técnica ?"_s, mbNo))
         return;
     try {
-        TTBAssistenciasProdutos->first();
-        while (!TTBAssistenciasProdutos->isEmpty())
-            TTBAssistenciasProdutos->deleteRecord();
-        TTBAssistencias->deleteRecord();
-        m_transacao->commitRetaining();
+        m_dados->Remover();
     } catch (const Exception &erro) {
         avisar(erro.message());
-        m_transacao->rollbackRetaining();
-        TTBAssistencias->refresh();
-        TTBAssistenciasAfterScroll();
         return;
     }
     alterou();
@@ -430,22 +304,21 @@ void TFAssistencia::actRemoveExecute()
 
 void TFAssistencia::actAdicionarProdutoExecute()
 {
-    if (!temSolicitacao())
+    if (!m_dados->TemSolicitacao())
         return;
-    if (TTBAssistencias->state() != DataSetState::Insert)
-        TTBAssistenciasAfterScroll();
-    if (!TTBAssistencias->isEditing())
+    m_dados->SolicitacaoMudou();
+    if (!m_dados->TTBAssistencias().isEditing())
         TFStandardTemplateForm::actEditExecute();
-    TFAssistenciaLan dialogo(*this, this);
+    TFAssistenciaLan dialogo(*m_dados, dialogos(), this);
     ExecutarDialogo(dialogo);
     templateControl->EnableActions();
 }
 
 void TFAssistencia::actEditarProdutoExecute()
 {
-    if (!temLinhasAssistencia(*TTBAssistenciasProdutos))
+    if (!m_dados->TemItens())
         return;
-    TFAssistenciaLan dialogo(*this, this);
+    TFAssistenciaLan dialogo(*m_dados, dialogos(), this);
     dialogo.EditarItem();
     ExecutarDialogo(dialogo);
     templateControl->EnableActions();
@@ -454,49 +327,39 @@ void TFAssistencia::actEditarProdutoExecute()
 // Undone by Cancel and made permanent by Save, as the items added.
 void TFAssistencia::actRemoverProdutoExecute()
 {
-    if (!temLinhasAssistencia(*TTBAssistenciasProdutos))
+    if (!m_dados->TemItens())
         return;
     if (!context().Confirm(u"Remover o Produto?"_s, mbNo))
         return;
-    TTBAssistenciasProdutos->deleteRecord();
+    m_dados->TTBAssistenciasProdutos().deleteRecord();
     alterou();
     templateControl->EnableActions();
-}
-
-bool TFAssistencia::LocalizarItem(const QString &codProPai, const QVariant &derivacaoPai, const QString &codPro,
-                                  const QVariant &derivacao)
-{
-    return temLinhasAssistencia(*TTBAssistenciasProdutos)
-        && TTBAssistenciasProdutos->locate(u"CODEMP;CODPRO_PAI;CD_DERIVACAO_PAI;CODPRO;CD_DERIVACAO",
-                                           QVariantList{ TTBAssistencias->fieldByName(u"CODEMP").value(), codProPai,
-                                                         derivacaoPai, codPro, derivacao });
 }
 
 // --- Customer ------------------------------------------------------------------
 
 void TFAssistencia::btnCodCliClick()
 {
-    if (!TTBAssistencias->isEditing() || !m_servicos.ConsultarCliente)
+    if (!m_dados->TTBAssistencias().isEditing() || !m_servicos.ConsultarCliente)
         return;
     const std::optional<qint64> escolhido = m_servicos.ConsultarCliente(this);
     if (!escolhido)
         return;
-    TTBAssistencias->fieldByName(u"CODCLI").setAsLargeInt(*escolhido);
+    m_dados->TTBAssistencias().fieldByName(u"CODCLI").setAsLargeInt(*escolhido);
     dbCodCli->setFocus();
     dbCodCliExit();
 }
 
 void TFAssistencia::dbCodCliExit()
 {
-    if (!TTBAssistencias->isEditing())
+    if (!m_dados->TTBAssistencias().isEditing())
         return;
-    const QVariant codCli = TTBAssistencias->fieldByName(u"CODCLI").value();
-    abrirCliente(codCli);
+    const QVariant codCli = m_dados->TTBAssistencias().fieldByName(u"CODCLI").value();
+    m_dados->AbrirCliente(codCli);
     if (codCli.isNull())
         return;
-    reabrirAssistencia(*TTBClientesCont, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODCLI"_s, codCli } });
-    if (TTBClientesCont->isEmpty()) {
-        avisar(u"Para cadastrar um pedido é necessário que o cliente "_s + textoAssistencia(*TTBClientes, u"RAZSOC")
+    if (m_dados->Contatos().isEmpty()) {
+        avisar(u"Para cadastrar um pedido é necessário que o cliente "_s + m_dados->RazaoSocial()
                + u" possua um contato cadastrado"_s);
         dbPedido->setFocus();
     }
@@ -505,15 +368,10 @@ void TFAssistencia::dbCodCliExit()
 // Entering "Nome Contato": the customer's contacts offered; any name may be typed.
 void TFAssistencia::preencherContatos()
 {
-    if (!TTBAssistencias->isEditing())
+    if (!m_dados->TTBAssistencias().isEditing())
         return;
     const QString atual = dbNomeContato->currentText();
-    reabrirAssistencia(
-        *TTBClientesCont,
-        { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODCLI"_s, TTBAssistencias->fieldByName(u"CODCLI").value() } });
-    QStringList nomes;
-    for (TTBClientesCont->first(); !TTBClientesCont->eof(); TTBClientesCont->next())
-        nomes += TTBClientesCont->fieldByName(u"NOME").asString();
+    const QStringList nomes = m_dados->Contatos();
     dbNomeContato->clear();
     dbNomeContato->addItems(nomes);
     dbNomeContato->setEditText(atual);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/backoffice/ContextoPedidos.h"
+#include "client/sales/AssistenciaDados.h"
 #include "qn/appframe/StandardTemplateForm.h"
 
 #include <functional>
@@ -10,14 +11,11 @@
 namespace ui {
 class Bar;
 }
-class DataSource;
-class FbTransaction;
 class QCheckBox;
 class QDialog;
 class QLineEdit;
 class QTabWidget;
 class QToolButton;
-class QueryDataSet;
 class TDBCheckBox;
 class TQNAction;
 class TQNDBComboBox;
@@ -45,7 +43,8 @@ struct TServicosAssistenciaTecnica
 // the older table set (TBASSISTENCIAS) of a period, and the request being
 // added or edited with its items (TBASSISTENCIASPRODUTOS), picked on the
 // product's exploded-view pictures (TFAssistenciaLan). Requests and items
-// are written in a transaction of the form's own, committed by Save.
+// are written in a transaction of their own (TAssistenciaDados), committed
+// by Save.
 class TFAssistencia : public TFStandardTemplateForm
 {
     Q_OBJECT
@@ -56,11 +55,8 @@ public:
                   QWidget *parent = nullptr);
     ~TFAssistencia() override;
 
-    const TContextoPedidos &Contexto() const { return m_contexto; }
-    // The form's transaction (requests and items).
-    FbTransaction &Transacao() { return *m_transacao; }
-    // The main connection's default transaction: the picture and lookup queries.
-    const TScreenContext &contextoPrincipal() const { return m_principal; }
+    // The requests, their items and their transaction.
+    TAssistenciaDados &dados() const { return *m_dados; }
     int ExecutarDialogo(QDialog &dialogo);
 
     void FormCreate() override;
@@ -79,17 +75,6 @@ public:
     void btnCodCliClick();
     // Leaving "Cliente": the customer's name and contacts.
     void dbCodCliExit();
-    // The item of the request with the key, or none (the picture dialog's
-    // component click).
-    bool LocalizarItem(const QString &codProPai, const QVariant &derivacaoPai, const QString &codPro,
-                       const QVariant &derivacao);
-
-    QueryDataSet *const TTBAssistencias;
-    DataSource *const dsTBAssistencias;
-    QueryDataSet *const TTBAssistenciasProdutos;
-    DataSource *const dsTBAssistenciasProdutos;
-    QueryDataSet *const TTBClientes;
-    QueryDataSet *const TTBClientesCont;
 
     TQNSelectPeriodDates *const edPeriodo;
     QTabWidget *const PaginaControle;
@@ -112,23 +97,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TFAssistencia(const TScreenContext &context, std::unique_ptr<FbTransaction> transacao, TContextoPedidos contexto,
-                  TServicosAssistenciaTecnica servicos, QWidget *parent);
+    TFAssistencia(std::unique_ptr<TAssistenciaDados> dados, TServicosAssistenciaTecnica servicos, QWidget *parent);
     void montarDados();
     void montarControles();
-    void TTBAssistenciasAfterScroll();
-    void abrirItens();
-    void abrirCliente(const QVariant &codCli);
     void mostrarCliente();
     void preencherContatos();
-    void verificarSolicitacao();
     void avisar(const QString &texto);
     void alterou();
-    bool temSolicitacao() const;
+    // How the picture dialog shows the component dialog.
+    std::function<int(QDialog &)> dialogos();
 
-    std::unique_ptr<FbTransaction> m_transacao;
-    TScreenContext m_principal;
-    TContextoPedidos m_contexto;
+    std::unique_ptr<TAssistenciaDados> m_dados;
     TServicosAssistenciaTecnica m_servicos;
     ui::Bar *const barProduto;
     ui::Bar *const barSelecao;

@@ -2,6 +2,7 @@
 
 #include "client/backoffice/DialogoRegistro.h"
 #include "client/sales/AtendimentoAssistencia.h"
+#include "client/sales/AtendimentoAssistenciaDados.h"
 #include "client/sales/AtendimentoAssistenciaRegras.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
@@ -56,7 +57,7 @@ TFMotivosAssistencia::TFMotivosAssistencia(TFAtendimentoAssistencia &editor, QWi
     dbMotivo->addItems({ u"RETIRAR"_s, u"TROCA DE COMPONENTE"_s });
     dbMotivo->setValues({ u"RETIRAR"_s, u"TROCAR"_s });
     dbMotivo->setCurrentIndex(-1);
-    dbMotivo->setDataSource(editor.dsitensAssistencia);
+    dbMotivo->setDataSource(&editor.Dados().dsitensAssistencia());
     dbMotivo->setDataField(u"MOTIVO"_s);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(dbMotivo);
@@ -68,8 +69,8 @@ TFMotivosAssistencia::TFMotivosAssistencia(TFAtendimentoAssistencia &editor, QWi
 void TFMotivosAssistencia::accept()
 {
     try {
-        m_editor.TitensAssistencia->updateRecord(); // the choice still in the combo
-        if (campo(m_editor.TitensAssistencia, u"MOTIVO").asString().isEmpty()) {
+        m_editor.Dados().TitensAssistencia().updateRecord(); // the choice still in the combo
+        if (campo(&m_editor.Dados().TitensAssistencia(), u"MOTIVO").asString().isEmpty()) {
             m_editor.context().Mensagem(u"Selecione o motivo."_s, QNMessageDlg::mtWarning);
             return;
         }
@@ -82,7 +83,7 @@ void TFMotivosAssistencia::accept()
 
 void TFMotivosAssistencia::reject()
 {
-    m_editor.TitensAssistencia->cancel();
+    m_editor.Dados().TitensAssistencia().cancel();
     QDialog::reject();
 }
 
@@ -110,7 +111,7 @@ TFProdutosAssistencia::TFProdutosAssistencia(TFAtendimentoAssistencia &editor, D
 
 void TFProdutosAssistencia::reject()
 {
-    m_editor.TitensAssistencia->cancel();
+    m_editor.Dados().TitensAssistencia().cancel();
     QDialog::reject();
 }
 
@@ -128,17 +129,17 @@ TFAssistenciaRetirada::TFAssistenciaRetirada(TFAtendimentoAssistencia &editor, Q
     setObjectName(u"FAssistenciaRetirada"_s);
     setWindowTitle(u"Assistência Retirada"_s);
     // A new item names the product just picked; an item being edited its own.
-    QueryDataSet *itens = editor.TitensAssistencia;
+    QueryDataSet *itens = &editor.Dados().TitensAssistencia();
     const bool novo = itens->state() == DataSetState::Insert;
-    QueryDataSet *nomes = novo ? editor.TProdutosAssistencia : itens;
+    QueryDataSet *nomes = novo ? &editor.Dados().TProdutosAssistencia() : itens;
     if (nomes->isActive() && !nomes->isEmpty()) {
         lblComponente->setText(nomes->fieldByName(u"DS_PRODUTO").asString().toUpper());
         lblDerivacao->setText(nomes->fieldByName(u"DS_DERIVACAO").asString().toUpper());
     }
-    dbQuantidade->setDataSource(editor.dsitensAssistencia);
+    dbQuantidade->setDataSource(&editor.Dados().dsitensAssistencia());
     dbQuantidade->setDataField(u"QT_PRODUTO"_s);
     LarguraQuantidade(*dbQuantidade);
-    grdDatas->setDataSource(editor.dsDtAssistencia);
+    grdDatas->setDataSource(&editor.Dados().dsDtAssistencia());
     grdDatas->CreateColumns(
         { { u"DT_FABRICACAO"_s, u"Data Fabricação"_s, 120 }, { u"QUANTIDADE"_s, u"Quantidade"_s, 90 } });
     grdDatas->setEditingEnabled(false);
@@ -167,7 +168,7 @@ TFAssistenciaRetirada::TFAssistenciaRetirada(TFAtendimentoAssistencia &editor, Q
 void TFAssistenciaRetirada::btnAdicionarClick()
 {
     try {
-        QueryDataSet *datas = m_editor.TDtAssistenciaRetirada;
+        QueryDataSet *datas = &m_editor.Dados().TDtAssistenciaRetirada();
         datas->append();
         TFAssistRetiradaData data(m_editor, this);
         if (m_editor.ExecutarDialogo(data) == QDialog::Accepted)
@@ -175,7 +176,7 @@ void TFAssistenciaRetirada::btnAdicionarClick()
         else
             datas->cancel();
     } catch (const Exception &erro) {
-        m_editor.TDtAssistenciaRetirada->cancel();
+        m_editor.Dados().TDtAssistenciaRetirada().cancel();
         m_editor.context().ShowError(erro);
     }
 }
@@ -183,7 +184,7 @@ void TFAssistenciaRetirada::btnAdicionarClick()
 void TFAssistenciaRetirada::btnRemoverClick()
 {
     try {
-        QueryDataSet *datas = m_editor.TDtAssistenciaRetirada;
+        QueryDataSet *datas = &m_editor.Dados().TDtAssistenciaRetirada();
         if (!datas->isActive() || datas->isEmpty()) {
             m_editor.context().Mensagem(u"Selecione a data para remover."_s, QNMessageDlg::mtWarning);
             return;
@@ -197,7 +198,7 @@ void TFAssistenciaRetirada::btnRemoverClick()
 void TFAssistenciaRetirada::accept()
 {
     try {
-        QueryDataSet *itens = m_editor.TitensAssistencia;
+        QueryDataSet *itens = &m_editor.Dados().TitensAssistencia();
         itens->updateRecord(); // what is still in the edit
         FbTransaction &transacao = m_editor.context().transaction();
         const qint64 idItem = campo(itens, u"ID_ASSISTENCIA_PRODUTO").asLargeInt();
@@ -222,9 +223,9 @@ void TFAssistenciaRetirada::accept()
 void TFAssistenciaRetirada::reject()
 {
     try {
-        m_editor.TitensAssistencia->cancel();
-        m_editor.TDtAssistenciaRetirada->cancel();
-        m_editor.Voltar_Transacao();
+        m_editor.Dados().TitensAssistencia().cancel();
+        m_editor.Dados().TDtAssistenciaRetirada().cancel();
+        m_editor.Dados().Voltar_Transacao();
     } catch (const Exception &erro) {
         m_editor.context().ShowError(erro);
     }
@@ -239,9 +240,9 @@ TFAssistRetiradaData::TFAssistRetiradaData(TFAtendimentoAssistencia &editor, QWi
     , m_editor(editor)
 {
     setObjectName(u"FAssistRetiradaData"_s);
-    dbDataFabricacao->setDataSource(editor.dsDtAssistencia);
+    dbDataFabricacao->setDataSource(&editor.Dados().dsDtAssistencia());
     dbDataFabricacao->setDataField(u"DT_FABRICACAO"_s);
-    dbQuantidade->setDataSource(editor.dsDtAssistencia);
+    dbQuantidade->setDataSource(&editor.Dados().dsDtAssistencia());
     dbQuantidade->setDataField(u"QUANTIDADE"_s);
     auto *layout = new QFormLayout(this);
     layout->addRow(u"Data Fabricação"_s, dbDataFabricacao);
@@ -253,7 +254,7 @@ TFAssistRetiradaData::TFAssistRetiradaData(TFAtendimentoAssistencia &editor, QWi
 void TFAssistRetiradaData::accept()
 {
     try {
-        QueryDataSet *datas = m_editor.TDtAssistenciaRetirada;
+        QueryDataSet *datas = &m_editor.Dados().TDtAssistenciaRetirada();
         datas->updateRecord(); // what is still in the edits
         const QVariant data = campo(datas, u"DT_FABRICACAO").value();
         if (recusado(m_editor,

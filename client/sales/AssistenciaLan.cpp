@@ -1,7 +1,7 @@
 #include "client/sales/AssistenciaLan.h"
 
-#include "client/sales/Assistencia.h"
 #include "client/sales/AssistenciaComponente.h"
+#include "client/sales/AssistenciaDados.h"
 #include "client/sales/AssistenciaRegras.h"
 #include "client/sales/AssistenciaTroca.h"
 #include "platform/Exception.h"
@@ -59,7 +59,8 @@ void numeroFigura(int &valor, const Field &campo)
 
 } // namespace
 
-TFAssistenciaLan::TFAssistenciaLan(TFAssistencia &form, QWidget *parent)
+TFAssistenciaLan::TFAssistenciaLan(TAssistenciaDados &dados, std::function<int(QDialog &)> executarDialogo,
+                                   QWidget *parent)
     : QDialog(parent)
     , TTBProdutos(named(new QueryDataSet(this), "TTBProdutos"))
     , dsTBProdutos(named(new DataSource(TTBProdutos, this), "dsTBProdutos"))
@@ -78,11 +79,12 @@ TFAssistenciaLan::TFAssistenciaLan(TFAssistencia &form, QWidget *parent)
     , btnProximo(named(new QPushButton(u">"_s, this), "btnProximo"))
     , grdItens(named(new TQNcxGridDBTableView(this), "grdItens"))
     , botoes(named(new QDialogButtonBox(QDialogButtonBox::Ok, this), "botoes"))
-    , m_form(form)
+    , m_dados(dados)
+    , m_executarDialogo(std::move(executarDialogo))
 {
     setObjectName(u"FAssistenciaLan"_s);
     setWindowTitle(u"Lançamento da Solicitação da Assistência"_s);
-    FbTransaction *transacao = &form.contextoPrincipal().transaction();
+    FbTransaction *transacao = &dados.contextoPrincipal().transaction();
     for (auto [dados, sql] :
          { std::pair{ TTBProdutos, Regras::SqlProdutos() }, std::pair{ TTBDerivacoesPai, Regras::SqlDerivacoesPai() },
            std::pair{ TTBProdutosAssistenciaMapeamento, Regras::SqlMapeamento() },
@@ -102,7 +104,7 @@ TFAssistenciaLan::TFAssistenciaLan(TFAssistencia &form, QWidget *parent)
     mapaImagem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     btnAnterior->setToolTip(u"Figura anterior"_s);
     btnProximo->setToolTip(u"Próxima figura"_s);
-    grdItens->setDataSource(form.dsTBAssistenciasProdutos);
+    grdItens->setDataSource(&dados.dsTBAssistenciasProdutos());
     grdItens->CreateColumns({ { u"PRODUTO_PAI"_s, u"Produto"_s, 400 },
                               { u"CODREF"_s, u"Ref.Comp"_s, 60 },
                               { u"DESCRICAO"_s, u"Descrição componente"_s, 220 },
@@ -152,13 +154,13 @@ void TFAssistenciaLan::proteger(const std::function<void()> &passo)
     try {
         passo();
     } catch (const Exception &erro) {
-        m_form.context().ShowError(erro, QNMessageDlg::mtWarning);
+        m_dados.context().ShowError(erro, QNMessageDlg::mtWarning);
     }
 }
 
 void TFAssistenciaLan::EditarItem()
 {
-    QueryDataSet &itens = *m_form.TTBAssistenciasProdutos;
+    QueryDataSet &itens = m_dados.TTBAssistenciasProdutos();
     edCodRefPai->setValue(itens.fieldByName(u"CODREF_PAI").asFloat());
     edCodRefPaiExit();
     const int cor = dbDerivacaoPai->findData(itens.fieldByName(u"CD_DERIVACAO_PAI").value());
@@ -171,7 +173,7 @@ void TFAssistenciaLan::EditarItem()
 void TFAssistenciaLan::edCodRefPaiExit()
 {
     const qint64 referencia = qint64(edCodRefPai->value());
-    reabrirLan(*TTBProdutos, { { u"PCODEMP"_s, m_form.Contexto().codEmp }, { u"PCODREF"_s, referencia } });
+    reabrirLan(*TTBProdutos, { { u"PCODEMP"_s, m_dados.Contexto().codEmp }, { u"PCODREF"_s, referencia } });
     lblDescricaoPai->setText(temLinhasLan(*TTBProdutos) ? TTBProdutos->fieldByName(u"DESCRICAO").asString()
                                                         : QString());
     preencherCores();
@@ -181,7 +183,7 @@ void TFAssistenciaLan::edCodRefPaiExit()
 void TFAssistenciaLan::preencherCores()
 {
     reabrirLan(*TTBDerivacoesPai,
-               { { u"PCODEMP"_s, m_form.Contexto().codEmp }, { u"PCODREF"_s, qint64(edCodRefPai->value()) } });
+               { { u"PCODEMP"_s, m_dados.Contexto().codEmp }, { u"PCODREF"_s, qint64(edCodRefPai->value()) } });
     dbDerivacaoPai->clear();
     for (TTBDerivacoesPai->first(); !TTBDerivacoesPai->eof(); TTBDerivacoesPai->next())
         dbDerivacaoPai->addItem(TTBDerivacoesPai->fieldByName(u"SIGLA").asString(),
@@ -193,7 +195,7 @@ void TFAssistenciaLan::dbDerivacaoPaiExit()
 {
     m_corCarregada = dbDerivacaoPai->currentData();
     reabrirLan(*TTBProdutosAssistenciaMapeamento,
-               { { u"PCODEMP"_s, m_form.Contexto().codEmp },
+               { { u"PCODEMP"_s, m_dados.Contexto().codEmp },
                  { u"PCODREF"_s, qint64(edCodRefPai->value()) },
                  { u"PCD_DERIVACAO"_s, m_corCarregada } });
     CarregarFiguras();
@@ -269,7 +271,7 @@ void TFAssistenciaLan::mapaImagemSelectShape(TShapeItem *shape)
         return;
     const QString codProPai = TTBProdutos->fieldByName(u"CODPRO").asString();
     reabrirLan(*TTBMapeamentoFigura,
-               { { u"PCODEMP"_s, m_form.Contexto().codEmp },
+               { { u"PCODEMP"_s, m_dados.Contexto().codEmp },
                  { u"PCODPRO"_s, codProPai },
                  { u"PCD_DERIVACAO"_s, m_corCarregada },
                  { u"PID_FIGURA"_s, shape->Id() } });
@@ -277,35 +279,18 @@ void TFAssistenciaLan::mapaImagemSelectShape(TShapeItem *shape)
         return;
     const QString codPro = TTBMapeamentoFigura->fieldByName(u"CODPRO_COMP").asString();
     const QVariant derivacao = TTBMapeamentoFigura->fieldByName(u"CD_DERIVACAO_COMP").value();
-    QueryDataSet &itens = *m_form.TTBAssistenciasProdutos;
-    TFAssistenciaComponente componente(m_form.context(), this);
-    const bool existe = m_form.LocalizarItem(codProPai, m_corCarregada, codPro, derivacao);
+    QueryDataSet &itens = m_dados.TTBAssistenciasProdutos();
+    TFAssistenciaComponente componente(m_dados.context(), this);
+    const bool existe = m_dados.LocalizarItem(codProPai, m_corCarregada, codPro, derivacao);
     if (existe) {
         componente.setMotivo(itens.fieldByName(u"MOTIVO").asString());
         componente.setQuantidade(itens.fieldByName(u"QUANTIDADE").asFloat());
     }
-    if (m_form.ExecutarDialogo(componente) != QDialog::Accepted)
+    const int resultado = m_executarDialogo ? m_executarDialogo(componente) : componente.exec();
+    if (resultado != QDialog::Accepted)
         return;
-    try {
-        if (existe) {
-            itens.edit();
-        } else {
-            itens.append();
-            itens.fieldByName(u"CODPRO_PAI").setAsString(codProPai);
-            itens.fieldByName(u"CD_DERIVACAO_PAI").setValue(m_corCarregada);
-            itens.fieldByName(u"CODPRO").setAsString(codPro);
-            itens.fieldByName(u"CD_DERIVACAO").setValue(derivacao);
-        }
-        itens.fieldByName(u"QUANTIDADE").setAsFloat(componente.Quantidade());
-        itens.fieldByName(u"MOTIVO").setAsString(componente.Motivo());
-        itens.post();
-    } catch (const Exception &) {
-        if (itens.isEditing())
-            itens.cancel();
-        throw;
-    }
-    itens.refresh();
-    itens.locate(u"CODEMP;CODPRO;CD_DERIVACAO", QVariantList{ m_form.Contexto().codEmp, codPro, derivacao });
+    m_dados.GravarItem(existe, codProPai, m_corCarregada, codPro, derivacao, componente.Quantidade(),
+                       componente.Motivo());
 }
 
 bool TFAssistenciaLan::eventFilter(QObject *watched, QEvent *event)

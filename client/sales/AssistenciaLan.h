@@ -11,7 +11,7 @@ class QDialogButtonBox;
 class QLabel;
 class QPushButton;
 class QueryDataSet;
-class TFAssistencia;
+class TAssistenciaDados;
 class TQNImageMapper;
 class TQNNumber;
 class TQNcxGridDBTableView;
@@ -21,14 +21,16 @@ class TShapeItem;
 // its reference, its colour, its exploded-view pictures one at a time; a
 // click on a component's shape asks its reason and quantity
 // (TFAssistenciaComponente) and adds or changes that item of the request
-// of TFAssistencia. Items are posted in the form's transaction: its Save
-// keeps them, its Cancel undoes them.
+// of TAssistenciaDados. Items are posted in the request's transaction: the
+// form's Save keeps them, its Cancel undoes them. `executarDialogo` shows
+// the component dialog (exec() when empty).
 class TFAssistenciaLan : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TFAssistenciaLan(TFAssistencia &form, QWidget *parent = nullptr);
+    TFAssistenciaLan(TAssistenciaDados &dados, std::function<int(QDialog &)> executarDialogo,
+                     QWidget *parent = nullptr);
     ~TFAssistenciaLan() override;
 
     // The current item's product and colour shown with their pictures; both
@@ -70,6 +72,7 @@ private:
     void adicionarFigura();
     void proteger(const std::function<void()> &passo);
 
-    TFAssistencia &m_form;
+    TAssistenciaDados &m_dados;
+    std::function<int(QDialog &)> m_executarDialogo;
     QVariant m_corCarregada; // the colour whose pictures are shown
 };

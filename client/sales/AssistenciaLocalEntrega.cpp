@@ -2,8 +2,8 @@
 
 #include "client/backoffice/CamposAlterados.h"
 #include "client/backoffice/DialogoRegistro.h"
-#include "client/sales/Atendimento.h"
 #include "client/sales/AtendimentoAssistencia.h"
+#include "client/sales/AtendimentoAssistenciaDados.h"
 #include "client/sales/AtendimentoAssistenciaRegras.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
@@ -49,7 +49,7 @@ TFLocalEntregaAssistencia::TFLocalEntregaAssistencia(TFAtendimentoAssistencia &e
     TTipoLogradouro->setTransaction(&editor.context().transaction());
     TTipoLogradouro->setSql(u"SELECT ID_TPLOGRADOURO, DS_TPLOGRADOURO FROM TIPO_LOGRADOURO ORDER BY DS_TPLOGRADOURO"_s);
 
-    TQNDataBinding::BindChildren(*this, editor.dsEndereco);
+    TQNDataBinding::BindChildren(*this, &editor.Dados().dsEndereco());
     m_ui->dbID_ENDERECO->binding().setReadOnly(true);
     // Upper case but for the numbers and documents.
     for (TQNDBEdit *edit : { m_ui->dbDS_LOGRADOURO, m_ui->dbNR_LOGRADOURO, m_ui->dbBAIRRO, m_ui->dbCOMPLEMENTO,
@@ -67,7 +67,7 @@ TFLocalEntregaAssistencia::TFLocalEntregaAssistencia(TFAtendimentoAssistencia &e
     for (QWidget *suframa : { static_cast<QWidget *>(lblInscSuframa), static_cast<QWidget *>(dbInscSuframa),
                               static_cast<QWidget *>(dbDtValidadeSuframa) })
         suframa->hide();
-    connect(&editor.TEndereco->fieldByName(u"CODCID"), &Field::change, this,
+    connect(&editor.Dados().TEndereco().fieldByName(u"CODCID"), &Field::change, this,
             &TFLocalEntregaAssistencia::dbCidadeChange);
 }
 
@@ -97,7 +97,7 @@ void TFLocalEntregaAssistencia::dbCidadeChange()
 {
     if (!TCidades->isActive())
         return;
-    DataSet &endereco = *m_editor.TEndereco;
+    DataSet &endereco = m_editor.Dados().TEndereco();
     const QVariant codigo = endereco.fieldByName(u"CODCID").value();
     const bool achou = !codigo.isNull() && TCidades->locate(u"CODCID", codigo);
     lblEstado->setText(achou ? TCidades->fieldByName(u"SIGLA").asString() : QString());
@@ -118,10 +118,11 @@ void TFLocalEntregaAssistencia::accept()
 void TFLocalEntregaAssistencia::bOkClick()
 {
     try {
-        DataSet &endereco = *m_editor.TEndereco;
+        DataSet &endereco = m_editor.Dados().TEndereco();
         const QVariantMap valores = DialogoRegistro::Valores(endereco);
-        const QString tipoCliente = m_editor.TClienteRegiao->isActive() && !m_editor.TClienteRegiao->isEmpty()
-            ? m_editor.TClienteRegiao->fieldByName(u"TP_CLIENTE").asString()
+        const QString tipoCliente
+            = m_editor.Dados().TClienteRegiao().isActive() && !m_editor.Dados().TClienteRegiao().isEmpty()
+            ? m_editor.Dados().TClienteRegiao().fieldByName(u"TP_CLIENTE").asString()
             : QString();
         if (const auto recusa = Regras::VerificaEnderecoEntrega(valores, tipoCliente)) {
             DialogoRegistro::Recusado(m_editor.context(),
@@ -132,9 +133,7 @@ void TFLocalEntregaAssistencia::bOkClick()
         }
         CamposAlterados::applyMaskOnSave(endereco, u"ENDERECO"_s);
         endereco.post();
-        m_editor.Atendimento()
-            .TAssistencia->fieldByName(u"ID_ENDERECO_ENTREGA")
-            .setValue(endereco.fieldByName(u"ID_ENDERECO").value());
+        m_editor.Dados().DefinirEnderecoEntrega();
         m_editor.context().Mensagem(u"O endereço foi definido como o de entrega da assistência."_s,
                                     QNMessageDlg::mtInformation);
     } catch (const Exception &erro) {
@@ -146,6 +145,6 @@ void TFLocalEntregaAssistencia::bOkClick()
 
 void TFLocalEntregaAssistencia::reject()
 {
-    m_editor.TEndereco->cancel();
+    m_editor.Dados().TEndereco().cancel();
     QDialog::reject();
 }

@@ -3,6 +3,7 @@
 #include "client/backoffice/DialogoRegistro.h"
 #include "client/sales/AssistenciaItens.h"
 #include "client/sales/AtendimentoAssistencia.h"
+#include "client/sales/AtendimentoAssistenciaDados.h"
 #include "client/sales/AtendimentoAssistenciaRegras.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
@@ -184,7 +185,7 @@ void TFAssistenciaTroca::FormShow()
 {
     m_aberto = true;
     try {
-        QueryDataSet *itens = m_editor.TitensAssistencia;
+        QueryDataSet *itens = &m_editor.Dados().TitensAssistencia();
         reabrir(*TMapeamento,
                 { { u"PCD_PRODUTO"_s, itens->fieldByName(u"CD_PRODUTO_PAI").value() },
                   { u"PCD_EMPRESA"_s, itens->fieldByName(u"CD_EMPRESA").value() },
@@ -303,7 +304,7 @@ void TFAssistenciaTroca::accept()
             m_editor.context().Mensagem(u"Selecione o componente."_s, QNMessageDlg::mtWarning);
             return;
         }
-        QueryDataSet *itens = m_editor.TitensAssistencia;
+        QueryDataSet *itens = &m_editor.Dados().TitensAssistencia();
         itens->fieldByName(u"CD_COMPONENTE").setValue(TAssistenciaMapeamentoFigura->fieldByName(u"CD_PRODUTO").value());
         itens->fieldByName(u"CD_DERIVACAO_COMPONENTE")
             .setValue(TAssistenciaMapeamentoFigura->fieldByName(u"CD_DERIVACAO").value());
@@ -316,7 +317,7 @@ void TFAssistenciaTroca::accept()
 
 void TFAssistenciaTroca::reject()
 {
-    m_editor.TitensAssistencia->cancel();
+    m_editor.Dados().TitensAssistencia().cancel();
     QDialog::reject();
 }
 
@@ -336,7 +337,7 @@ TFAssistenciaTrocaForm::TFAssistenciaTrocaForm(TFAtendimentoAssistencia &editor,
     TNomesComDerivacao->setTransaction(&editor.context().transaction());
     TNomesComDerivacao->setSql(Regras::SqlNomesComDerivacao());
     TNomesComDerivacao->setReadOnly(true);
-    dbQuantidade->setDataSource(editor.dsitensAssistencia);
+    dbQuantidade->setDataSource(&editor.Dados().dsitensAssistencia());
     dbQuantidade->setDataField(u"QT_PRODUTO"_s);
     LarguraQuantidade(*dbQuantidade);
     auto *layout = new QFormLayout(this);
@@ -352,7 +353,7 @@ TFAssistenciaTrocaForm::TFAssistenciaTrocaForm(TFAtendimentoAssistencia &editor,
 
 void TFAssistenciaTrocaForm::AbrirComponente()
 {
-    QueryDataSet *itens = m_editor.TitensAssistencia;
+    QueryDataSet *itens = &m_editor.Dados().TitensAssistencia();
     reabrir(*TNomesComDerivacao,
             { { u"PID_EMPRESA"_s, itens->fieldByName(u"CD_EMPRESA").value() },
               { u"CD_PRODUTO"_s, itens->fieldByName(u"CD_COMPONENTE").value() },
@@ -362,7 +363,7 @@ void TFAssistenciaTrocaForm::AbrirComponente()
         lblDerivacaoComponente->setText(TNomesComDerivacao->fieldByName(u"SIGLA").asString());
     }
     // A new item names the product just picked; an item being edited its own.
-    QueryDataSet *pai = itens->state() == DataSetState::Insert ? m_editor.TProdutosAssistenciaMap
+    QueryDataSet *pai = itens->state() == DataSetState::Insert ? &m_editor.Dados().TProdutosAssistenciaMap()
                                                                : static_cast<QueryDataSet *>(itens);
     if (pai->isActive() && !pai->isEmpty()) {
         lblProduto->setText(pai->fieldByName(u"DS_PRODUTO").asString());
@@ -373,7 +374,7 @@ void TFAssistenciaTrocaForm::AbrirComponente()
 void TFAssistenciaTrocaForm::accept()
 {
     try {
-        QueryDataSet *itens = m_editor.TitensAssistencia;
+        QueryDataSet *itens = &m_editor.Dados().TitensAssistencia();
         itens->updateRecord(); // what is still in the edit
         if (const QString recusa = Regras::VerificaQuantidade(Regras::Quantidade(itens->fieldByName(u"QT_PRODUTO")));
             !recusa.isEmpty()) {
@@ -397,8 +398,8 @@ void TFAssistenciaTrocaForm::accept()
 void TFAssistenciaTrocaForm::reject()
 {
     try {
-        m_editor.TitensAssistencia->cancel();
-        m_editor.Voltar_Transacao();
+        m_editor.Dados().TitensAssistencia().cancel();
+        m_editor.Dados().Voltar_Transacao();
     } catch (const Exception &erro) {
         m_editor.context().ShowError(erro);
     }

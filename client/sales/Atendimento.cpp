@@ -1,12 +1,11 @@
 #include "client/sales/Atendimento.h"
 
+#include "client/sales/AtendimentoDados.h"
 #include "client/sales/AtendimentoRegras.h"
 #include "client/sales/TelasHistorico.h"
 #include "client/sales/TelasVendas.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSetModel.h"
-#include "platform/data/FbStatement.h"
-#include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/Bar.h"
@@ -61,24 +60,7 @@ TFAtendimento::TFAtendimento(const TScreenContext &context, TServicosAtendimento
                              TEditoresAtendimento editores, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
     , m_ui(montarUi<Ui::TFAtendimento>(*this))
-    , TAtendimentoCadastro(named(new QueryDataSet(this), "TAtendimentoCadastro"))
-    , dsAtendimentos(named(new DataSource(TAtendimentoCadastro, this), "dsAtendimentos"))
-    , TAtendimentoConsulta(named(new QueryDataSet(this), "TAtendimentoConsulta"))
-    , dsAtendimentoConsulta(named(new DataSource(TAtendimentoConsulta, this), "dsAtendimentoConsulta"))
-    , TPedido(named(new QueryDataSet(this), "TPedido"))
-    , TConsultaPedido(named(new QueryDataSet(this), "TConsultaPedido"))
-    , dsConsultaPedido(named(new DataSource(TConsultaPedido, this), "dsConsultaPedido"))
-    , TAssistencia(named(new QueryDataSet(this), "TAssistencia"))
-    , dsAssistencia(named(new DataSource(TAssistencia, this), "dsAssistencia"))
-    , TConsultaAssistencia(named(new QueryDataSet(this), "TConsultaAssistencia"))
-    , dsConsultaAssistencia(named(new DataSource(TConsultaAssistencia, this), "dsConsultaAssistencia"))
-    , TConsultaMotivoNVenda(named(new QueryDataSet(this), "TConsultaMotivoNVenda"))
-    , dsConsultaMotivoNVenda(named(new DataSource(TConsultaMotivoNVenda, this), "dsConsultaMotivoNVenda"))
-    , TAnexo(named(new QueryDataSet(this), "TAnexo"))
-    , dsAnexo(named(new DataSource(TAnexo, this), "dsAnexo"))
-    , TRota(named(new QueryDataSet(this), "TRota"))
-    , TClienteRegiao(named(new QueryDataSet(this), "TClienteRegiao"))
-    , TContato(named(new QueryDataSet(this), "TContato"))
+    , m_dados(new TAtendimentoDados(context, servicos.IdEmpresaLogado, this))
     , pageControl(m_ui->pageControl)
     , pgItens(m_ui->pgItens)
     , dbFilter(m_ui->dbFilter)
@@ -131,7 +113,7 @@ TFAtendimento::TFAtendimento(const TScreenContext &context, TServicosAtendimento
     setObjectName(u"FAtendimento"_s);
     setWindowTitle(u"Atendimento"_s);
     montarDados();
-    TQNDataBinding::BindChildren(*m_ui->tabCadastro, dsAtendimentos);
+    TQNDataBinding::BindChildren(*m_ui->tabCadastro, &m_dados->dsAtendimentos());
     montarGrades();
     montarFiltro();
     ligarControles();
@@ -141,117 +123,24 @@ TFAtendimento::~TFAtendimento()
 {
     hide();
     detachDataSets();
+    for (DataSet *dados : m_dados->findChildren<DataSet *>())
+        disconnect(dados, nullptr, this, nullptr);
 }
 
 void TFAtendimento::montarDados()
 {
-    FbTransaction *transacao = &context().transaction();
-    TAtendimentoCadastro->setTransaction(transacao);
-    TAtendimentoCadastro->setSql(u"SELECT ID_ATENDIMENTO, DH_INICIO, DH_CONCLUSAO, TP_MODALIDADE_ATENDIMENTO, "
-                                 "COMENTARIO, ID_CONTATO, ID_PESSOA, ID_ROTA, ID_REGIAO, LATITUDE, LONGITUDE, "
-                                 "ID_SINCRONISMO FROM ATENDIMENTO WHERE ID_ATENDIMENTO = :PID_ATENDIMENTO"_s);
-    TAtendimentoCadastro->setUpdateTable(u"ATENDIMENTO"_s);
-    TAtendimentoCadastro->setKeyFields(u"ID_ATENDIMENTO"_s);
-    TAtendimentoCadastro->addCallback(DataSetCallback::NewRecord,
-                                      [this](DataSet &atendimento) { novoAtendimento(atendimento); });
-    dsAtendimentos->setAutoEdit(false);
-
-    TAtendimentoConsulta->setTransaction(transacao);
-    TAtendimentoConsulta->setSql(SqlConsulta());
-    TAtendimentoConsulta->addCalculatedField({ u"BO_ROTA"_s, FieldType::String, 1 });
-    TAtendimentoConsulta->addCallback(DataSetCallback::CalcFields, [](DataSet &lista) {
-        lista.fieldByName(u"BO_ROTA").setAsString(BoRota(lista.fieldByName(u"NR_ROTEIRO").value()));
-    });
-    // The filter panel finds a typed condition's field by its label.
-    connect(TAtendimentoConsulta, &DataSet::afterOpen, this, [this](DataSet *lista) {
-        for (const TFieldFilter &campo : CamposFiltro())
-            if (Field *field = lista->findField(campo.FieldName))
-                field->setDisplayLabel(campo.DisplayLabel);
+    connect(&m_dados->TAtendimentoConsulta(), &DataSet::afterOpen, this, [this] {
         const int rota = GConsulta->Columns().indexOf(GConsulta->columnByFieldName(u"BO_ROTA"_s));
         GConsulta->dataModel()->setHeaderData(rota, Qt::Horizontal, u"Atendimento na rota?"_s, Qt::ToolTipRole);
     });
-
-    montarLista(*TPedido,
-                u"SELECT P.*, CP.DS_CONDICAO_PGTO, TC.DS_TIPOCOBRANCA, M.NOME AS NOME_MODALIDADE, "
-                "CAST('' AS VARCHAR(1)) AS SELECTED FROM PEDIDO P "
-                "LEFT JOIN CONDICAO_PAGAMENTO CP ON CP.CD_CONDICAO_PGTO = P.CD_CONDICAO_PGTO "
-                "AND CP.CD_EMPRESA = P.CD_EMPRESA "
-                "LEFT JOIN TIPO_COBRANCA TC ON TC.TIPOCOB = P.TIPOCOB AND TC.CD_EMPRESA = P.CD_EMPRESA "
-                "LEFT JOIN MODALIDADE_NEGOCIACAO M ON M.ID_MODALIDADE_NEGOCIACAO = "
-                "P.ID_MODALIDADE_NEGOCIACAO WHERE P.ID_PEDIDO = :PID_PEDIDO"_s);
-    TPedido->setUpdateTable(u"PEDIDO"_s);
-    TPedido->setKeyFields(u"ID_PEDIDO"_s);
-    TPedido->addCallback(DataSetCallback::NewRecord, [this](DataSet &pedido) { novoPedido(pedido); });
-    montarLista(*TConsultaPedido,
-                u"SELECT P.*, CP.DS_CONDICAO_PGTO, TC.DS_TIPOCOBRANCA, M.NOME AS NOME_MODALIDADE, "
-                "CAST('' AS VARCHAR(1)) AS SELECTED FROM PEDIDO P "
-                "LEFT JOIN CONDICAO_PAGAMENTO CP ON CP.CD_CONDICAO_PGTO = P.CD_CONDICAO_PGTO "
-                "AND CP.CD_EMPRESA = P.CD_EMPRESA "
-                "LEFT JOIN TIPO_COBRANCA TC ON TC.TIPOCOB = P.TIPOCOB AND TC.CD_EMPRESA = P.CD_EMPRESA "
-                "LEFT JOIN MODALIDADE_NEGOCIACAO M ON M.ID_MODALIDADE_NEGOCIACAO = P.ID_MODALIDADE_NEGOCIACAO "
-                "WHERE P.ID_ATENDIMENTO = :PID_ATENDIMENTO ORDER BY P.DT_PEDIDO, P.ID_PEDIDO"_s);
-    montarLista(*TAssistencia,
-                u"SELECT A.*, CAST('' AS VARCHAR(1)) AS SELECTED FROM ASSISTENCIA A "
-                "WHERE A.ID_ASSISTENCIA = :PID_ASSISTENCIA"_s);
-    TAssistencia->setUpdateTable(u"ASSISTENCIA"_s);
-    TAssistencia->setKeyFields(u"ID_ASSISTENCIA"_s);
-    TAssistencia->addCallback(DataSetCallback::NewRecord, [this](DataSet &assistencia) {
-        assistencia.fieldByName(u"ID_ASSISTENCIA").setValue(context().GerarNovoId());
-        assistencia.fieldByName(u"ID_PESSOA").setValue(idPessoa());
-        assistencia.fieldByName(u"ID_ATENDIMENTO").setValue(idAtendimento());
-        assistencia.fieldByName(u"DT_ASSISTENCIA").setValue(context().now());
-        assistencia.fieldByName(u"ID_REGIAO").setValue(context().idRegiaoLogado());
-        assistencia.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
-    });
-    montarLista(*TConsultaAssistencia,
-                u"SELECT DISTINCT A.ID_ASSISTENCIA, A.DT_ASSISTENCIA, AP.MOTIVO, A.SITUACAO, A.CARGA, "
-                "A.ORDEM_PRODUCAO, CAST('' AS VARCHAR(1)) AS SELECTED FROM ASSISTENCIA A "
-                "LEFT JOIN ASSISTENCIA_PRODUTO AP ON AP.ID_ASSISTENCIA = A.ID_ASSISTENCIA "
-                "WHERE A.ID_ATENDIMENTO = :PID_ATENDIMENTO"_s);
-    montarLista(*TConsultaMotivoNVenda,
-                u"SELECT AM.ID_MOTIVO, AM.ID_ATENDIMENTO, AM.ID_SINCRONISMO, M.DS_MOTIVO, "
-                "CAST('' AS VARCHAR(1)) AS SELECTED FROM ATENDIMENTO_MOTIVO_NVENDA AM "
-                "JOIN MOTIVO_NAO_VENDA M ON M.ID_MOTIVO = AM.ID_MOTIVO WHERE AM.ID_ATENDIMENTO = :PID_ATENDIMENTO"_s);
-    TConsultaMotivoNVenda->setUpdateTable(u"ATENDIMENTO_MOTIVO_NVENDA"_s);
-    TConsultaMotivoNVenda->setKeyFields(u"ID_MOTIVO;ID_ATENDIMENTO"_s);
-    // The attachments frame's card fields that ANEXO has not: kept in the rows, never written.
-    montarLista(*TAnexo,
-                u"SELECT ID_ANEXO, DS_ANEXO, NOME_ARQUIVO, TP_CONTEUDO, TAMANHO_ARQUIVO, CONTEUDO, "
-                "ID_ATENDIMENTO, ID_MENSAGEM, ID_SINCRONISMO, "
-                "CAST(NULL AS TIMESTAMP) AS DH_MODIFICACAO_ARQUIVO, CAST(NULL AS VARCHAR(30)) AS SENHA, "
-                "CAST(NULL AS VARCHAR(250)) AS USUARIO_INCLUIU, CAST(NULL AS VARCHAR(250)) AS TAGS "
-                "FROM ANEXO WHERE ID_ATENDIMENTO = :PID_ATENDIMENTO"_s);
-    TAnexo->setUpdateTable(u"ANEXO"_s);
-    TAnexo->setKeyFields(u"ID_ANEXO"_s);
-    TAnexo->addCallback(DataSetCallback::NewRecord, [this](DataSet &anexo) {
-        anexo.fieldByName(u"ID_ANEXO").setValue(context().GerarNovoId());
-        anexo.fieldByName(u"ID_ATENDIMENTO").setValue(idAtendimento());
-        anexo.fieldByName(u"DS_ANEXO").setAsString(u"AnexoClienteID"_s + QString::number(idPessoa()));
-        anexo.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
-    });
-    // The route of the day of the logged region (not any of its routes).
-    montarLista(*TRota,
-                u"SELECT ID_ROTA, DS_ROTA FROM ROTA WHERE ID_REGIAO = :PID_REGIAO "
-                "AND :AGORA BETWEEN DT_INICIO_ROTA AND DT_FINAL_ROTA ORDER BY DT_INICIO_ROTA, ID_ROTA"_s);
-    montarLista(*TClienteRegiao,
-                u"SELECT C.ID_PESSOA, C.RAZAO_SOCIAL, C.FANTASIA, R.ID_REGIAO, R.DS_REGIAO "
-                "FROM CLIENTE C JOIN REGIAO R ON R.ID_REGIAO = C.ID_REGIAO "
-                "WHERE C.ID_PESSOA = :PID_PESSOA AND C.ID_REGIAO = :PID_REGIAO"_s);
-    montarLista(*TContato, u"SELECT ID_CONTATO, DS_NOME FROM CONTATO WHERE ID_CONTATO = :PID_CONTATO"_s);
-
-    templateControl->setDataSource(dsAtendimentos);
+    connect(m_dados, &TAtendimentoDados::itensRecarregados, this, [this] { templateControl->EnableActions(); });
+    templateControl->setDataSource(&m_dados->dsAtendimentos());
     templateControl->setOpenDataSetOnShowForm(true);
-}
-
-void TFAtendimento::montarLista(QueryDataSet &lista, const QString &sql)
-{
-    lista.setTransaction(&context().transaction());
-    lista.setSql(sql);
 }
 
 void TFAtendimento::montarGrades()
 {
-    colunas(*GConsulta, dsAtendimentoConsulta, u"ID_ATENDIMENTO"_s,
+    colunas(*GConsulta, &m_dados->dsAtendimentoConsulta(), u"ID_ATENDIMENTO"_s,
             { { u"ID_ATENDIMENTO"_s, u"Atendimento"_s, 110 },
               { u"BO_ROTA"_s, u" "_s, 24 },
               { u"NR_ROTEIRO"_s, u"Roteiro"_s, 60 },
@@ -273,7 +162,7 @@ void TFAtendimento::montarGrades()
         c.fontColor = cor(cores.texto);
         c.brush = cor(cores.fundo);
     });
-    colunas(*QNcxGridDBPedido, dsConsultaPedido, u"ID_PEDIDO"_s,
+    colunas(*QNcxGridDBPedido, &m_dados->dsConsultaPedido(), u"ID_PEDIDO"_s,
             { { u"NR_PEDIDO"_s, u"№ Pedido"_s, 110 },
               { u"DT_PEDIDO"_s, u"Data pedido"_s, 110 },
               { u"SITUACAO"_s, u"Situação"_s, 90 },
@@ -287,14 +176,14 @@ void TFAtendimento::montarGrades()
               { u"CARGA"_s, u"Carga"_s, 60 },
               { u"ORDEM_PRODUCAO"_s, u"Ordem Produção"_s, 80 },
               { u"DT_PRAZO_ENTREGA"_s, u"Data Prazo Entrega"_s, 90 } });
-    colunas(*QNcxGridDBTableView1, dsConsultaAssistencia, u"ID_ASSISTENCIA"_s,
+    colunas(*QNcxGridDBTableView1, &m_dados->dsConsultaAssistencia(), u"ID_ASSISTENCIA"_s,
             { { u"ID_ASSISTENCIA"_s, u"Id Assistência"_s, 110 },
               { u"DT_ASSISTENCIA"_s, u"Data"_s, 100 },
               { u"MOTIVO"_s, u"Motivo"_s, 150 },
               { u"SITUACAO"_s, u"Situação"_s, 90 },
               { u"CARGA"_s, u"Carga"_s, 60 },
               { u"ORDEM_PRODUCAO"_s, u"Ordem Produção"_s, 80 } });
-    colunas(*GMotivo, dsConsultaMotivoNVenda, u"ID_MOTIVO"_s,
+    colunas(*GMotivo, &m_dados->dsConsultaMotivoNVenda(), u"ID_MOTIVO"_s,
             { { u"DS_MOTIVO"_s, u"Motivo(s) informado(s):"_s, 300 } });
 }
 
@@ -307,13 +196,9 @@ TFQNAttachments &TFAtendimento::Anexos()
     m_anexos->show(); // its tab may be on screen already
     m_anexos->setKeyFieldNames(u"ID_ANEXO"_s);
     m_anexos->setUsePassword(false);
-    m_anexos->setDataSourceAttachment(dsAnexo);
-    m_anexos->setDataSourceContent(dsAnexo);
-    m_anexos->setOnGetLoggedUsername([this](QObject *, QString &nome) {
-        FbStatement usuario(context().transaction(), u"SELECT NOME FROM USUARIO WHERE BO_USUARIO_PRINCIPAL = 'S'"_s);
-        usuario.open();
-        nome = usuario.fetch() ? usuario.getString(0) : QString();
-    });
+    m_anexos->setDataSourceAttachment(&m_dados->dsAnexo());
+    m_anexos->setDataSourceContent(&m_dados->dsAnexo());
+    m_anexos->setOnGetLoggedUsername([this](QObject *, QString &nome) { nome = m_dados->NomeUsuarioPrincipal(); });
     FileDrag->setDropTarget(m_anexos);
     if (TransactionControl->manager())
         TransactionControl->Loaded(); // the lock takes the frame's actions too
@@ -323,7 +208,7 @@ TFQNAttachments &TFAtendimento::Anexos()
 void TFAtendimento::montarFiltro()
 {
     dbFilter->model().setFieldsFilter(CamposFiltro());
-    dbFilter->setDataSet(TAtendimentoConsulta);
+    dbFilter->setDataSet(&m_dados->TAtendimentoConsulta());
     dbFilter->setSortPanel(dbSort);
     dbFilter->setNextControlOnExit(GConsulta);
     dbFilter->setExecuteActionOnExit(actSelectData);
@@ -345,7 +230,7 @@ void TFAtendimento::ligarControles()
     connect(dbContato, &QLineEdit::editingFinished, this, [this] { runShowingErrors([this] { dbContatoExit(); }); });
     // The modality chosen is in the record once its box is left (or at save): the items' actions follow.
     m_ui->dbTP_MODALIDADE->installEventFilter(this);
-    connect(dsAtendimentos, &DataSource::dataChange, this, [this](DataSource *, Field *campo) {
+    connect(&m_dados->dsAtendimentos(), &DataSource::dataChange, this, [this](DataSource *, Field *campo) {
         if (campo && campo->fieldName() == u"TP_MODALIDADE_ATENDIMENTO")
             templateControl->EnableActions();
     });
@@ -366,22 +251,9 @@ void TFAtendimento::ligarControles()
         const bool anexos = pgItens->currentWidget() == m_ui->tabAnexos;
         if (anexos)
             Anexos();
-        dsAnexo->setAutoEdit(anexos);
+        m_dados->dsAnexo().setAutoEdit(anexos);
         templateControl->EnableActions();
     });
-    connect(TConsultaPedido, &DataSet::afterScroll, this, [this] {
-        reabrir(*TPedido, u"PID_PEDIDO"_s,
-                temLinhas(*TConsultaPedido) ? TConsultaPedido->fieldByName(u"ID_PEDIDO").value() : QVariant());
-    });
-    connect(TConsultaAssistencia, &DataSet::afterScroll, this, [this] {
-        reabrir(*TAssistencia, u"PID_ASSISTENCIA"_s,
-                temLinhas(*TConsultaAssistencia) ? TConsultaAssistencia->fieldByName(u"ID_ASSISTENCIA").value()
-                                                 : QVariant());
-    });
-    connect(TPedido, &DataSet::afterPost, this,
-            [this] { reabrir(*TConsultaPedido, u"PID_ATENDIMENTO"_s, idAtendimento()); });
-    connect(TAssistencia, &DataSet::afterPost, this,
-            [this] { reabrir(*TConsultaAssistencia, u"PID_ATENDIMENTO"_s, idAtendimento()); });
 }
 
 // The page shown is laid out now, in one go, before it is painted: left to
@@ -431,35 +303,19 @@ bool TFAtendimento::eventFilter(QObject *watched, QEvent *event)
     return TFStandardTemplateForm::eventFilter(watched, event);
 }
 
-void TFAtendimento::reabrir(QueryDataSet &dados, const QString &parametro, const QVariant &valor)
-{
-    dados.close();
-    dados.paramByName(parametro).setValue(valor);
-    dados.open();
-}
-
-// The call's orders or requests again; the current one (TPedido,
-// TAssistencia) follows: opening moves to the first row, an empty list is told.
-void TFAtendimento::reabrirItens(QueryDataSet &lista)
-{
-    reabrir(lista, u"PID_ATENDIMENTO"_s, idAtendimento());
-    if (lista.isEmpty())
-        emit lista.afterScroll(&lista);
-}
-
 bool TFAtendimento::editando() const
 {
-    return TAtendimentoCadastro->isEditing();
+    return m_dados->Editando();
 }
 
 qint64 TFAtendimento::idAtendimento() const
 {
-    return temLinhas(*TAtendimentoCadastro) ? TAtendimentoCadastro->fieldByName(u"ID_ATENDIMENTO").asLargeInt() : 0;
+    return m_dados->idAtendimento();
 }
 
 qint64 TFAtendimento::idPessoa() const
 {
-    return temLinhas(*TAtendimentoCadastro) ? TAtendimentoCadastro->fieldByName(u"ID_PESSOA").asLargeInt() : 0;
+    return m_dados->idPessoa();
 }
 
 void TFAtendimento::log(const QString &linha) const
@@ -473,22 +329,12 @@ bool TFAtendimento::formAberto(const QString &nome) const
     return m_servicos.Localiza_Form && m_servicos.Localiza_Form(nome);
 }
 
-void TFAtendimento::SalvarTransacao()
-{
-    AtendimentoRegras::SalvarTransacao(context().transaction());
-}
-
-void TFAtendimento::VoltarTransacao()
-{
-    AtendimentoRegras::VoltarTransacao(context().transaction());
-}
-
 void TFAtendimento::FormCreate()
 {
     TFStandardTemplateForm::FormCreate();
     runShowingErrors([this] {
         dbFilter->InitializeFilter();
-        abrirRota();
+        m_dados->AbrirRota();
     });
     pageControl->setCurrentWidget(m_ui->tabConsulta);
     pgItens->setCurrentWidget(m_ui->tabPedido);
@@ -511,7 +357,7 @@ void TFAtendimento::SemearFiltros()
     if (!m_servicos.FiltroBancoDados)
         return;
     for (const TFiltroPadrao &filtro : FiltrosPadrao()) {
-        if (FiltroExiste(context().transaction(), filtro.nome))
+        if (m_dados->FiltroExiste(filtro.nome))
             continue;
         dbFilter->CreateNewFilter();
         dbFilter->AddNewFieldOnFilter(filtro.campo, filtro.comparacao);
@@ -528,10 +374,7 @@ void TFAtendimento::actSelectDataExecute()
     GConsulta->UnSelectAllRecords();
     const QString sql = ComporConsulta(SqlConsulta(), filtro, dbSort->Sort());
     try {
-        TAtendimentoConsulta->close();
-        TAtendimentoConsulta->setSql(sql);
-        TAtendimentoConsulta->paramByName(u"PID_REGIAO").setValue(context().idRegiaoLogado());
-        TAtendimentoConsulta->open();
+        m_dados->AbrirConsulta(sql);
         if (GConsulta->isVisible())
             GConsulta->setFocus();
     } catch (const Exception &erro) {
@@ -539,71 +382,25 @@ void TFAtendimento::actSelectDataExecute()
         if (context().Confirm(u"Visualizar o SQL da consulta principal ?"_s, mbNo))
             context().Mensagem(sql, mtInformation);
     }
-    TAtendimentoCadastroAfterScroll();
+    m_dados->TAtendimentoCadastroAfterScroll();
 }
 
 void TFAtendimento::MostrarAtendimento()
 {
-    if (pageControl->currentWidget() != m_ui->tabCadastro || !temLinhas(*TAtendimentoConsulta)) {
+    if (pageControl->currentWidget() != m_ui->tabCadastro || !temLinhas(m_dados->TAtendimentoConsulta())) {
         templateControl->EnableActions(); // the bars of the page shown
         return;
     }
     if (!editando()) {
-        reabrir(*TAtendimentoCadastro, u"PID_ATENDIMENTO"_s,
-                TAtendimentoConsulta->fieldByName(u"ID_ATENDIMENTO").value());
-        TAtendimentoCadastroAfterScroll();
+        m_dados->AbrirAtendimento(m_dados->TAtendimentoConsulta().fieldByName(u"ID_ATENDIMENTO").value());
+        m_dados->TAtendimentoCadastroAfterScroll();
     }
     pgItens->setCurrentWidget(m_ui->tabPedido);
-    m_ui->dbRAZAO_SOCIAL1->setText(TAtendimentoConsulta->fieldByName(u"RAZAO_SOCIAL").asString());
-    m_ui->dbContatoNome->setText(TAtendimentoConsulta->fieldByName(u"NOMECONTATO").asString());
-    m_ui->dbNomeRegiao->setText(TAtendimentoConsulta->fieldByName(u"DS_REGIAO").asString());
-    m_ui->dbDS_ROTA->setText(TAtendimentoConsulta->fieldByName(u"DS_ROTA").asString());
+    m_ui->dbRAZAO_SOCIAL1->setText(m_dados->TAtendimentoConsulta().fieldByName(u"RAZAO_SOCIAL").asString());
+    m_ui->dbContatoNome->setText(m_dados->TAtendimentoConsulta().fieldByName(u"NOMECONTATO").asString());
+    m_ui->dbNomeRegiao->setText(m_dados->TAtendimentoConsulta().fieldByName(u"DS_REGIAO").asString());
+    m_ui->dbDS_ROTA->setText(m_dados->TAtendimentoConsulta().fieldByName(u"DS_ROTA").asString());
     templateControl->EnableActions();
-}
-
-void TFAtendimento::TAtendimentoCadastroAfterScroll()
-{
-    const QVariant id = idAtendimento();
-    reabrirItens(*TConsultaPedido);
-    reabrirItens(*TConsultaAssistencia);
-    reabrir(*TConsultaMotivoNVenda, u"PID_ATENDIMENTO"_s, id);
-    reabrir(*TAnexo, u"PID_ATENDIMENTO"_s, id);
-    templateControl->EnableActions();
-}
-
-void TFAtendimento::novoAtendimento(DataSet &atendimento)
-{
-    atendimento.fieldByName(u"ID_ATENDIMENTO").setValue(context().GerarNovoId());
-    atendimento.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
-    atendimento.fieldByName(u"DH_INICIO").setValue(context().now());
-    if (context().idRegiaoLogado() == 0)
-        throw Exception(u"Região não encontrada!"_s);
-    atendimento.fieldByName(u"ID_REGIAO").setValue(context().idRegiaoLogado());
-    if (temLinhas(*TRota))
-        atendimento.fieldByName(u"ID_ROTA").setValue(TRota->fieldByName(u"ID_ROTA").value());
-}
-
-// A new order of the call; its modality and payment conditions are the order editor's.
-void TFAtendimento::novoPedido(DataSet &pedido)
-{
-    pedido.fieldByName(u"ID_PEDIDO").setValue(context().GerarNovoId());
-    pedido.fieldByName(u"NR_PEDIDO").setValue(context().GerarNovoId());
-    pedido.fieldByName(u"CD_EMPRESA").setValue(m_servicos.IdEmpresaLogado);
-    pedido.fieldByName(u"ID_REGIAO").setValue(context().idRegiaoLogado());
-    pedido.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
-    pedido.fieldByName(u"ID_ATENDIMENTO").setValue(idAtendimento());
-    pedido.fieldByName(u"ID_PESSOA").setValue(idPessoa());
-    pedido.fieldByName(u"DT_PEDIDO").setValue(context().now());
-    pedido.fieldByName(u"SITUACAO").setAsString(u"DIGITADO"_s);
-    pedido.fieldByName(u"BO_CLIENTE_RETIRAR_PRODUTO").setAsString(u"N"_s);
-}
-
-void TFAtendimento::abrirRota()
-{
-    TRota->close();
-    TRota->paramByName(u"PID_REGIAO").setValue(context().idRegiaoLogado());
-    TRota->paramByName(u"AGORA").setValue(context().now());
-    TRota->open();
 }
 
 void TFAtendimento::limparNomes()
@@ -614,19 +411,18 @@ void TFAtendimento::limparNomes()
 
 void TFAtendimento::actAddExecute()
 {
-    abrirRota();
-    if (TRota->isEmpty()) {
+    if (!m_dados->AbrirRota()) {
         context().Mensagem(MensagemSemRota(context().today()), mtWarning);
         return;
     }
     TFStandardTemplateForm::actAddExecute();
-    if (!TAtendimentoCadastro->isEditing())
+    if (!m_dados->TAtendimentoCadastro().isEditing())
         return;
     pageControl->setCurrentWidget(m_ui->tabCadastro);
     pgItens->setCurrentWidget(m_ui->tabPedido);
     limparNomes();
-    m_ui->dbDS_ROTA->setText(TRota->fieldByName(u"DS_ROTA").asString());
-    TAtendimentoCadastroAfterScroll();
+    m_ui->dbDS_ROTA->setText(m_dados->DsRota());
+    m_dados->TAtendimentoCadastroAfterScroll();
     log(u"Adicionou um atendimento."_s);
 }
 
@@ -644,7 +440,7 @@ void TFAtendimento::bCodClienteClick()
     if (!editando() || !m_servicos.ConsultarCliente)
         return;
     if (const std::optional<qint64> id = m_servicos.ConsultarCliente()) {
-        TAtendimentoCadastro->fieldByName(u"ID_PESSOA").setValue(*id);
+        m_dados->TAtendimentoCadastro().fieldByName(u"ID_PESSOA").setValue(*id);
         dbCodCliente->setText(QString::number(*id));
         dbCodCliente->setFocus();
         dbCodClienteExit();
@@ -658,21 +454,17 @@ void TFAtendimento::dbCodClienteExit()
             context().Mensagem(u"Informe o cliente para o atendimento."_s, mtWarning);
             return;
         }
-        TAtendimentoCadastro->fieldByName(u"ID_PESSOA").setValue(dbCodCliente->text().toLongLong());
-        TClienteRegiao->close();
-        TClienteRegiao->paramByName(u"PID_PESSOA").setValue(idPessoa());
-        TClienteRegiao->paramByName(u"PID_REGIAO").setValue(context().idRegiaoLogado());
-        TClienteRegiao->open();
-        if (TClienteRegiao->isEmpty()) {
+        m_dados->TAtendimentoCadastro().fieldByName(u"ID_PESSOA").setValue(dbCodCliente->text().toLongLong());
+        if (!m_dados->AbrirClienteRegiao()) {
             context().Mensagem(u"O Cliente não pertence a região selecionada."_s, mtWarning);
             return;
         }
-        m_ui->dbRAZAO_SOCIAL1->setText(TClienteRegiao->fieldByName(u"RAZAO_SOCIAL").asString());
-        m_ui->dbNomeRegiao->setText(TClienteRegiao->fieldByName(u"DS_REGIAO").asString());
-        TAtendimentoCadastro->fieldByName(u"ID_CONTATO").clear();
+        m_ui->dbRAZAO_SOCIAL1->setText(m_dados->TClienteRegiao().fieldByName(u"RAZAO_SOCIAL").asString());
+        m_ui->dbNomeRegiao->setText(m_dados->TClienteRegiao().fieldByName(u"DS_REGIAO").asString());
+        m_dados->TAtendimentoCadastro().fieldByName(u"ID_CONTATO").clear();
         m_ui->dbContatoNome->clear();
-        if (temLinhas(*TRota))
-            m_ui->dbDS_ROTA->setText(TRota->fieldByName(u"DS_ROTA").asString());
+        if (temLinhas(m_dados->TRota()))
+            m_ui->dbDS_ROTA->setText(m_dados->DsRota());
     }
     AtualizaPessoaDosItens();
     if (editando() && idPessoa() != 0)
@@ -682,8 +474,7 @@ void TFAtendimento::dbCodClienteExit()
 
 void TFAtendimento::AtualizaPessoaDosItens()
 {
-    if (editando() && idPessoa() != 0 && (temLinhas(*TConsultaPedido) || temLinhas(*TConsultaAssistencia)))
-        AtendimentoRegras::AtualizaPessoaDosItens(context().transaction(), idAtendimento(), idPessoa());
+    m_dados->AtualizaPessoaDosItens();
 }
 
 void TFAtendimento::bCodContatoClick()
@@ -693,7 +484,7 @@ void TFAtendimento::bCodContatoClick()
     const TServicosAtendimento::TContatoEscolhido escolha = m_servicos.ConsultarContato(idPessoa());
     if (escolha.temContatos) {
         if (escolha.idContato) {
-            TAtendimentoCadastro->fieldByName(u"ID_CONTATO").setValue(*escolha.idContato);
+            m_dados->TAtendimentoCadastro().fieldByName(u"ID_CONTATO").setValue(*escolha.idContato);
             dbContato->setFocus();
             dbContatoExit();
         }
@@ -704,10 +495,9 @@ void TFAtendimento::bCodContatoClick()
 
 void TFAtendimento::dbContatoExit()
 {
-    if (!temLinhas(*TAtendimentoCadastro))
+    if (!temLinhas(m_dados->TAtendimentoCadastro()))
         return;
-    reabrir(*TContato, u"PID_CONTATO"_s, TAtendimentoCadastro->fieldByName(u"ID_CONTATO").value());
-    m_ui->dbContatoNome->setText(TContato->isEmpty() ? QString() : TContato->fieldByName(u"DS_NOME").asString());
+    m_ui->dbContatoNome->setText(m_dados->AbrirContato());
     templateControl->EnableActions();
 }
 
@@ -716,7 +506,7 @@ void TFAtendimento::actAdicionarContatoExecute()
     if (!m_servicos.CadastrarContato || idPessoa() == 0)
         return;
     if (const std::optional<qint64> contato = m_servicos.CadastrarContato(idPessoa())) {
-        TAtendimentoCadastro->fieldByName(u"ID_CONTATO").setValue(*contato);
+        m_dados->TAtendimentoCadastro().fieldByName(u"ID_CONTATO").setValue(*contato);
         dbContatoExit();
     }
     templateControl->EnableActions();
@@ -735,9 +525,10 @@ bool TFAtendimento::verificarAntesDeSalvar(QList<qint64> &motivos)
             controle->setFocus();
         return true;
     };
-    if (recusar(ItensEmEdicao(TPedido->isEditing(), TAssistencia->isEditing())))
+    if (recusar(ItensEmEdicao(m_dados->TPedido().isEditing(), m_dados->TAssistencia().isEditing())))
         return false;
-    const auto texto = [this](QStringView campo) { return TAtendimentoCadastro->fieldByName(campo).asString(); };
+    const auto texto
+        = [this](QStringView campo) { return m_dados->TAtendimentoCadastro().fieldByName(campo).asString(); };
     if (recusar(
             VerificaObrigatorios({ texto(u"ID_PESSOA"), texto(u"ID_CONTATO"), texto(u"TP_MODALIDADE_ATENDIMENTO") })))
         return false;
@@ -749,18 +540,16 @@ bool TFAtendimento::verificarAntesDeSalvar(QList<qint64> &motivos)
         if (!m_servicos.CorrigirTelefones || !m_servicos.CorrigirTelefones(pessoa))
             return false;
     }
-    if (!ClienteDaRegiao(context().transaction(), pessoa, context().idRegiaoLogado()))
+    if (!m_dados->ClienteDaRegiao())
         return recusar({ u"O Cliente não pertence a região selecionada."_s, {} }), false;
-    if (!temLinhas(*TConsultaPedido) && !temLinhas(*TConsultaMotivoNVenda)) {
+    if (!temLinhas(m_dados->TConsultaPedido()) && !temLinhas(m_dados->TConsultaMotivoNVenda())) {
         context().Mensagem(u"O Atendimento não possui pedidos de venda. Informe o motivo não venda."_s, mtWarning);
         const std::optional<QList<qint64>> escolhidos = escolherMotivos(std::nullopt);
         if (escolhidos)
             motivos = *escolhidos;
         return escolhidos.has_value();
     }
-    return !recusar({ VerificaMinimoRegiao(context().transaction(), idAtendimento(), context().idRegiaoLogado(),
-                                           m_servicos.IdEmpresaLogado),
-                      {} });
+    return !recusar({ m_dados->VerificaMinimoRegiao(), {} });
 }
 
 // The reasons dialog: the ticked reasons; none when cancelled or nothing was
@@ -779,8 +568,7 @@ std::optional<QList<qint64>> TFAtendimento::escolherMotivos(std::optional<qint64
 
 void TFAtendimento::escreverMotivos(const QList<qint64> &motivos)
 {
-    GravarMotivos(context().transaction(), idAtendimento(), motivos);
-    reabrir(*TConsultaMotivoNVenda, u"PID_ATENDIMENTO"_s, idAtendimento());
+    m_dados->EscreverMotivos(motivos);
 }
 
 // The reasons dialog; the ticked reasons written to the call. False when
@@ -800,7 +588,7 @@ void TFAtendimento::actSaveExecute()
         return;
     if (!editando())
         return;
-    TAtendimentoCadastro->updateRecord(); // a choice not yet left, checked with the rest
+    m_dados->TAtendimentoCadastro().updateRecord(); // a choice not yet left, checked with the rest
     QList<qint64> motivos;
     if (!verificarAntesDeSalvar(motivos))
         return;
@@ -816,8 +604,7 @@ void TFAtendimento::actSaveExecute()
         context().ShowError(erro);
         return;
     }
-    TAtendimentoCadastro->fieldByName(u"DH_CONCLUSAO").setValue(context().now());
-    TAtendimentoCadastro->fieldByName(u"ID_REGIAO").setValue(context().idRegiaoLogado());
+    m_dados->Concluir();
     rules().setShowSaveMessage(false); // asked above
     TFStandardTemplateForm::actSaveExecute();
     if (editando()) {
@@ -826,16 +613,17 @@ void TFAtendimento::actSaveExecute()
     }
     log(u"Salvou atendimento."_s + QString::number(id));
     actSelectDataExecute();
-    if (!TAtendimentoCadastro->isActive() || idAtendimento() != id) {
-        reabrir(*TAtendimentoCadastro, u"PID_ATENDIMENTO"_s, id);
-        TAtendimentoCadastroAfterScroll();
+    if (!m_dados->TAtendimentoCadastro().isActive() || idAtendimento() != id) {
+        m_dados->AbrirAtendimento(id);
+        m_dados->TAtendimentoCadastroAfterScroll();
     }
     templateControl->EnableActions();
 }
 
 void TFAtendimento::actCancelExecute()
 {
-    if (const TRecusa recusa = ItensEmEdicao(TPedido->isEditing(), TAssistencia->isEditing()); recusa.recusado()) {
+    if (const TRecusa recusa = ItensEmEdicao(m_dados->TPedido().isEditing(), m_dados->TAssistencia().isEditing());
+        recusa.recusado()) {
         context().Mensagem(recusa.texto, mtWarning);
         return;
     }
@@ -849,7 +637,7 @@ void TFAtendimento::actCancelExecute()
     }
     if (!context().Confirm(u"Ao cancelar o atendimento, todos as alterações serão perdidas. Deseja continuar?"_s, mbNo))
         return;
-    const bool incluindo = TAtendimentoCadastro->state() == DataSetState::Insert;
+    const bool incluindo = m_dados->TAtendimentoCadastro().state() == DataSetState::Insert;
     if (incluindo) {
         limparNomes();
         pageControl->setCurrentWidget(m_ui->tabConsulta);
@@ -862,7 +650,7 @@ void TFAtendimento::actCancelExecute()
         const auto restaurar = qScopeGuard([this] { rules().setContext(&context()); });
         TFStandardTemplateForm::actCancelExecute();
     }
-    TAtendimentoCadastroAfterScroll();
+    m_dados->TAtendimentoCadastroAfterScroll();
     log(u"Cancelou atendimento."_s + QString::number(idAtendimento()));
 }
 
@@ -873,20 +661,18 @@ void TFAtendimento::actRemoveExecute()
         return;
     limparNomes();
     try {
-        ExcluirAtendimento(context().transaction(), id, [this](const QString &linha) { log(linha); });
+        m_dados->ExcluirAtendimento([this](const QString &linha) { log(linha); });
     } catch (const Exception &erro) {
         context().ShowError(erro, mtWarning);
     }
-    TAtendimentoCadastro->close();
-    TAtendimentoCadastro->paramByName(u"PID_ATENDIMENTO").clear();
-    TAtendimentoCadastro->open();
+    m_dados->AbrirAtendimento(QVariant());
     actSelectDataExecute();
     templateControl->EnableActions();
 }
 
 void TFAtendimento::FormClose(QCloseEvent &event)
 {
-    QString recusa = ItensEmEdicao(TPedido->isEditing(), TAssistencia->isEditing()).texto;
+    QString recusa = ItensEmEdicao(m_dados->TPedido().isEditing(), m_dados->TAssistencia().isEditing()).texto;
     if (recusa.isEmpty() && editando())
         recusa = u"Atendimento não pode ser finalizado em edição."_s;
     if (recusa.isEmpty() && formAberto(u"FAtendimentoPedido"_s))
@@ -916,18 +702,18 @@ void TFAtendimento::templateControlEnableActions()
         : aba == m_ui->tabMotivo        ? TAbaItens::Motivo
         : aba == m_ui->tabAnexos        ? TAbaItens::Anexos
                                         : TAbaItens::Pedido;
-    e.atendimentoTemLinha = temLinhas(*TAtendimentoCadastro);
+    e.atendimentoTemLinha = temLinhas(m_dados->TAtendimentoCadastro());
     if (e.atendimentoTemLinha) {
-        e.pessoaNula = TAtendimentoCadastro->fieldByName(u"ID_PESSOA").isNull();
+        e.pessoaNula = m_dados->TAtendimentoCadastro().fieldByName(u"ID_PESSOA").isNull();
         e.idPessoa = idPessoa();
-        e.idContato = TAtendimentoCadastro->fieldByName(u"ID_CONTATO").asLargeInt();
-        e.modalidade = TAtendimentoCadastro->fieldByName(u"TP_MODALIDADE_ATENDIMENTO").asString();
-        e.idSincronismo = TAtendimentoCadastro->fieldByName(u"ID_SINCRONISMO").asLargeInt();
+        e.idContato = m_dados->TAtendimentoCadastro().fieldByName(u"ID_CONTATO").asLargeInt();
+        e.modalidade = m_dados->TAtendimentoCadastro().fieldByName(u"TP_MODALIDADE_ATENDIMENTO").asString();
+        e.idSincronismo = m_dados->TAtendimentoCadastro().fieldByName(u"ID_SINCRONISMO").asLargeInt();
     }
-    e.pedidosTemLinhas = temLinhas(*TConsultaPedido);
-    e.assistenciasTemLinhas = temLinhas(*TConsultaAssistencia);
-    e.motivosTemLinhas = temLinhas(*TConsultaMotivoNVenda);
-    e.pedidoAtualTemLinha = temLinhas(*TPedido);
+    e.pedidosTemLinhas = temLinhas(m_dados->TConsultaPedido());
+    e.assistenciasTemLinhas = temLinhas(m_dados->TConsultaAssistencia());
+    e.motivosTemLinhas = temLinhas(m_dados->TConsultaMotivoNVenda());
+    e.pedidoAtualTemLinha = temLinhas(m_dados->TPedido());
 
     THabilitacao atual;
     for (auto [campo, acao] : std::initializer_list<std::pair<bool THabilitacao::*, TQNAction *>>{
@@ -970,8 +756,8 @@ void TFAtendimento::aplicar(const THabilitacao &h)
     actAdicionarMotivo->setEnabled(h.adicionarMotivo);
     actExcluirMotivo->setEnabled(h.excluirMotivo);
     actAdicionarAnexo->setEnabled(h.barAnexo);
-    actRemoverAnexo->setEnabled(h.barAnexo && temLinhas(*TAnexo));
-    actVisualizaAnexo->setEnabled(temLinhas(*TAnexo));
+    actRemoverAnexo->setEnabled(h.barAnexo && temLinhas(m_dados->TAnexo()));
+    actVisualizaAnexo->setEnabled(temLinhas(m_dados->TAnexo()));
     actSelectData->setEnabled(h.selectData);
     bCodCliente->setEnabled(editando());
     bCodContato->setEnabled(editando());
@@ -986,9 +772,9 @@ bool TFAtendimento::recusaItens(const QString &formulario, const QString &pedido
         recusa = formulario == u"FAtendimentoPedido"
             ? u"Não é possível iniciar uma nova transação pois o Formulário Pedido já esta em uso"_s
             : u"Não é possível iniciar uma nova transação pois o Formulário Assistência já esta em uso"_s;
-    else if (TPedido->isEditing() && !pedido.isEmpty())
+    else if (m_dados->TPedido().isEditing() && !pedido.isEmpty())
         recusa = pedido;
-    else if (TAssistencia->isEditing() && !assistencia.isEmpty())
+    else if (m_dados->TAssistencia().isEditing() && !assistencia.isEmpty())
         recusa = assistencia;
     if (recusa.isEmpty())
         return false;
@@ -1002,7 +788,7 @@ void TFAtendimento::actAddPedidoExecute()
         || recusaItens(u"FAtendimentoPedido"_s, u"O pedido encontra-se em modo de edição ou inserção."_s,
                        u"Não é possível adicionar pedido com a assistência em edição."_s))
         return;
-    SalvarTransacao();
+    m_dados->SalvarTransacao();
     m_editores.NovoPedido();
     log(u"Adicionou pedido."_s);
     templateControl->EnableActions();
@@ -1010,12 +796,12 @@ void TFAtendimento::actAddPedidoExecute()
 
 void TFAtendimento::actEditarPedidoExecute()
 {
-    if (!m_editores.EditarPedido || !temLinhas(*TConsultaPedido)
+    if (!m_editores.EditarPedido || !temLinhas(m_dados->TConsultaPedido())
         || recusaItens(u"FAtendimentoPedido"_s, u"O pedido encontra-se em modo de edição ou inserção."_s,
                        u"Não é possível editar pedido com a assistência em edição."_s))
         return;
-    const qint64 id = TConsultaPedido->fieldByName(u"ID_PEDIDO").asLargeInt();
-    SalvarTransacao();
+    const qint64 id = m_dados->TConsultaPedido().fieldByName(u"ID_PEDIDO").asLargeInt();
+    m_dados->SalvarTransacao();
     m_editores.EditarPedido(id);
     log(u"Editou pedido."_s + QString::number(id));
     templateControl->EnableActions();
@@ -1023,31 +809,30 @@ void TFAtendimento::actEditarPedidoExecute()
 
 void TFAtendimento::actExcluirPedidoExecute()
 {
-    if (!temLinhas(*TConsultaPedido)
+    if (!temLinhas(m_dados->TConsultaPedido())
         || recusaItens(u"FAtendimentoPedido"_s, u"O pedido encontra-se em modo de edição ou inserção."_s,
                        u"Não é possível excluir pedido com a assistência em edição."_s))
         return;
-    SalvarTransacao();
-    emit TConsultaPedido->afterScroll(TConsultaPedido);
-    if (context().Confirm(u"Excluir o Pedido selecionado?"_s, mbNo) && temLinhas(*TPedido)) {
-        const qint64 id = TPedido->fieldByName(u"ID_PEDIDO").asLargeInt();
+    m_dados->SalvarTransacao();
+    emit m_dados->TConsultaPedido().afterScroll(&m_dados->TConsultaPedido());
+    if (context().Confirm(u"Excluir o Pedido selecionado?"_s, mbNo) && temLinhas(m_dados->TPedido())) {
         try {
-            ExcluirPedido(context().transaction(), id, [this](const QString &linha) { log(linha); });
+            m_dados->ExcluirPedido([this](const QString &linha) { log(linha); });
         } catch (const Exception &erro) {
             context().ShowError(erro, mtWarning);
         }
     }
-    reabrirItens(*TConsultaPedido);
+    m_dados->ReabrirItens(m_dados->TConsultaPedido());
     templateControl->EnableActions();
 }
 
 void TFAtendimento::actVisualizarPedidoExecute()
 {
-    if (!m_editores.AbrirVisualizarPedido || !temLinhas(*TPedido)
+    if (!m_editores.AbrirVisualizarPedido || !temLinhas(m_dados->TPedido())
         || recusaItens(u"FAtendimentoPedido"_s, u"O pedido encontra-se em modo de edição ou inserção"_s,
                        u"A assistência encontra-se em modo de edição ou inserção."_s))
         return;
-    const qint64 id = TPedido->fieldByName(u"ID_PEDIDO").asLargeInt();
+    const qint64 id = m_dados->TPedido().fieldByName(u"ID_PEDIDO").asLargeInt();
     log(u"Visualizou pedido ID "_s + QString::number(id));
     m_editores.AbrirVisualizarPedido(id);
 }
@@ -1055,18 +840,19 @@ void TFAtendimento::actVisualizarPedidoExecute()
 // The order's view from the grid: refused only while the order editor is open.
 void TFAtendimento::QNcxGridDBPedidoCellDblClick()
 {
-    if (!m_editores.AbrirVisualizarPedido || recusaItens(u"FAtendimentoPedido"_s, {}, {}) || !temLinhas(*TPedido))
+    if (!m_editores.AbrirVisualizarPedido || recusaItens(u"FAtendimentoPedido"_s, {}, {})
+        || !temLinhas(m_dados->TPedido()))
         return;
-    m_editores.AbrirVisualizarPedido(TPedido->fieldByName(u"ID_PEDIDO").asLargeInt());
+    m_editores.AbrirVisualizarPedido(m_dados->TPedido().fieldByName(u"ID_PEDIDO").asLargeInt());
 }
 
 void TFAtendimento::QNcxGridDBPedidoKeyPress()
 {
     if (!m_editores.AbrirVisualizarPedido || recusaItens(u"FAtendimentoPedido"_s, {}, {}))
         return;
-    emit TConsultaPedido->afterScroll(TConsultaPedido); // TPedido on the list's current order
-    if (temLinhas(*TPedido))
-        m_editores.AbrirVisualizarPedido(TPedido->fieldByName(u"ID_PEDIDO").asLargeInt());
+    emit m_dados->TConsultaPedido().afterScroll(&m_dados->TConsultaPedido()); // TPedido on the list's current order
+    if (temLinhas(m_dados->TPedido()))
+        m_editores.AbrirVisualizarPedido(m_dados->TPedido().fieldByName(u"ID_PEDIDO").asLargeInt());
 }
 
 void TFAtendimento::actAdicionarAssistenciaExecute()
@@ -1075,7 +861,7 @@ void TFAtendimento::actAdicionarAssistenciaExecute()
         || recusaItens(u"FAtendimentoAssistencia"_s, u"Não é possível adicionar assistência com o pedido em edição."_s,
                        u"A assistência encontra-se em modo de edição ou inserção."_s))
         return;
-    SalvarTransacao();
+    m_dados->SalvarTransacao();
     m_editores.NovaAssistencia();
     log(u"Adicionou assistencia."_s);
     templateControl->EnableActions();
@@ -1083,58 +869,58 @@ void TFAtendimento::actAdicionarAssistenciaExecute()
 
 void TFAtendimento::actEditarAssistenciaExecute()
 {
-    if (!m_editores.EditarAssistencia || !temLinhas(*TConsultaAssistencia)
+    if (!m_editores.EditarAssistencia || !temLinhas(m_dados->TConsultaAssistencia())
         || recusaItens(u"FAtendimentoAssistencia"_s, u"Não é possível editar assistência com o pedido em edição."_s,
                        u"A assistência encontra-se em modo de edição ou inserção."_s))
         return;
-    SalvarTransacao();
-    m_editores.EditarAssistencia(TConsultaAssistencia->fieldByName(u"ID_ASSISTENCIA").asLargeInt());
+    m_dados->SalvarTransacao();
+    m_editores.EditarAssistencia(m_dados->TConsultaAssistencia().fieldByName(u"ID_ASSISTENCIA").asLargeInt());
     log(u"Editou assistencia."_s);
     templateControl->EnableActions();
 }
 
 void TFAtendimento::actExcluiAssistenciaExecute()
 {
-    if (!temLinhas(*TConsultaAssistencia)
+    if (!temLinhas(m_dados->TConsultaAssistencia())
         || recusaItens(u"FAtendimentoAssistencia"_s, u"Não é possível remover assistência com o pedido em edição."_s,
                        u"A assistência encontra-se em modo de edição ou inserção."_s))
         return;
-    SalvarTransacao();
-    emit TConsultaAssistencia->afterScroll(TConsultaAssistencia);
-    if (context().Confirm(u"Excluir a Assistência selecionada?"_s, mbNo) && temLinhas(*TAssistencia)) {
+    m_dados->SalvarTransacao();
+    emit m_dados->TConsultaAssistencia().afterScroll(&m_dados->TConsultaAssistencia());
+    if (context().Confirm(u"Excluir a Assistência selecionada?"_s, mbNo) && temLinhas(m_dados->TAssistencia())) {
         try {
-            ExcluirAssistencia(context().transaction(), TAssistencia->fieldByName(u"ID_ASSISTENCIA").asLargeInt());
+            m_dados->ExcluirAssistencia();
         } catch (const Exception &erro) {
             context().ShowError(erro, mtWarning);
         }
     }
-    reabrirItens(*TConsultaAssistencia);
+    m_dados->ReabrirItens(m_dados->TConsultaAssistencia());
     templateControl->EnableActions();
 }
 
 void TFAtendimento::actVisualizarAssistenciaExecute()
 {
-    if (!m_editores.AbrirVisualizarAssistencia || !temLinhas(*TAssistencia)
+    if (!m_editores.AbrirVisualizarAssistencia || !temLinhas(m_dados->TAssistencia())
         || recusaItens(u"FAtendimentoAssistencia"_s, u"O pedido encontra-se em modo de edição ou inserção"_s,
                        u"A assistência encontra-se em modo de edição ou inserção."_s))
         return;
-    m_editores.AbrirVisualizarAssistencia(TAssistencia->fieldByName(u"ID_ASSISTENCIA").asLargeInt());
+    m_editores.AbrirVisualizarAssistencia(m_dados->TAssistencia().fieldByName(u"ID_ASSISTENCIA").asLargeInt());
 }
 
 // The request's view from the grid: refused only while the request editor is open.
 void TFAtendimento::QNcxGridDBTableView1CellDblClick()
 {
     if (!m_editores.AbrirVisualizarAssistencia || recusaItens(u"FAtendimentoAssistencia"_s, {}, {})
-        || !temLinhas(*TAssistencia))
+        || !temLinhas(m_dados->TAssistencia()))
         return;
-    m_editores.AbrirVisualizarAssistencia(TAssistencia->fieldByName(u"ID_ASSISTENCIA").asLargeInt());
+    m_editores.AbrirVisualizarAssistencia(m_dados->TAssistencia().fieldByName(u"ID_ASSISTENCIA").asLargeInt());
 }
 
 void TFAtendimento::actAdicionarMotivoExecute()
 {
     if (recusaItens({}, u"O pedido encontra-se em modo de edição ou inserção."_s,
                     u"A assistência encontra-se em modo de edição ou inserção."_s)
-        || temLinhas(*TPedido))
+        || temLinhas(m_dados->TPedido()))
         return;
     gravarMotivos(idAtendimento());
     templateControl->EnableActions();
@@ -1151,9 +937,10 @@ void TFAtendimento::actExcluirMotivoExecute()
         for (const TQNSelectedRecordPtr &marcado : marcados) {
             GMotivo->GotoSelectedRecord(marcado);
             // A reason no longer listed leaves the cursor where it was: that row stays.
-            if (temLinhas(*TConsultaMotivoNVenda)
-                && TConsultaMotivoNVenda->fieldByName(u"ID_MOTIVO").asLargeInt() == marcado->recordId().toLongLong())
-                TConsultaMotivoNVenda->deleteRecord();
+            if (temLinhas(m_dados->TConsultaMotivoNVenda())
+                && m_dados->TConsultaMotivoNVenda().fieldByName(u"ID_MOTIVO").asLargeInt()
+                    == marcado->recordId().toLongLong())
+                m_dados->TConsultaMotivoNVenda().deleteRecord();
         }
         GMotivo->UnSelectAllRecords();
     }
@@ -1165,7 +952,7 @@ void TFAtendimento::actAdicionarAnexoExecute()
     if (recusaItens({}, u"O pedido encontra-se em modo de edição ou inserção."_s,
                     u"A assistência encontra-se em modo de edição ou inserção."_s))
         return;
-    TAtendimentoCadastroAfterScroll();
+    m_dados->TAtendimentoCadastroAfterScroll();
     if (actEdit->isEnabled())
         actEdit->trigger();
     Anexos().AddAttachment();

@@ -19,12 +19,10 @@ struct THabilitacao;
 namespace ui {
 class Bar;
 }
-class DataSet;
-class DataSource;
 class QLineEdit;
 class QTabWidget;
 class QToolButton;
-class QueryDataSet;
+class TAtendimentoDados;
 class TFQNAttachments;
 class TQNAction;
 class TQNDBFilterPanel;
@@ -66,11 +64,11 @@ struct TServicosAtendimento
 };
 
 // The order and after-sales editors that open from the items tabs. They work
-// on the screen's datasets (TAtendimentoCadastro's ID_ATENDIMENTO and
+// on the screen's data module (TAtendimentoCadastro's ID_ATENDIMENTO and
 // ID_PESSOA, TPedido, TAssistencia) under the savepoint PONTO1, which the
 // screen sets before calling NovoPedido, EditarPedido, NovaAssistencia or
-// EditarAssistencia; an editor that cancels calls VoltarTransacao() and then
-// TAtendimentoCadastroAfterScroll(). The read-only views take the row's id.
+// EditarAssistencia; an editor that cancels calls the module's
+// VoltarTransacao() and then TAtendimentoCadastroAfterScroll(). The read-only views take the row's id.
 // An empty member keeps its buttons disabled.
 struct TEditoresAtendimento
 {
@@ -91,6 +89,7 @@ class TFAtendimento : public TFStandardTemplateForm
 {
     Q_OBJECT
     std::unique_ptr<Ui::TFAtendimento> m_ui; // made first: the members below are its widgets
+    TAtendimentoDados *const m_dados;
 
 public:
     TFAtendimento(const TScreenContext &context, TServicosAtendimento servicos, TEditoresAtendimento editores = {},
@@ -107,11 +106,9 @@ public:
     void actCancelExecute() override;
     void actRemoveExecute() override;
 
-    // The savepoint the editors work under.
-    void SalvarTransacao();
-    void VoltarTransacao();
-    // Reloads what hangs on the call: orders, requests, reasons, attachments.
-    void TAtendimentoCadastroAfterScroll();
+    // The screen's datasets, the savepoint the editors work under and the
+    // reload of what hangs on the call.
+    TAtendimentoDados &Dados() const { return *m_dados; }
     // Rebuilds the list from the filter and sort panels.
     void actSelectDataExecute();
     // Shows the list's current call on the record page.
@@ -119,25 +116,6 @@ public:
     // The attachments frame, made when first needed (its tab shown, one of
     // its actions): it is dear to build and the first page never shows it.
     TFQNAttachments &Anexos();
-
-    QueryDataSet *const TAtendimentoCadastro;
-    DataSource *const dsAtendimentos;
-    QueryDataSet *const TAtendimentoConsulta;
-    DataSource *const dsAtendimentoConsulta;
-    QueryDataSet *const TPedido;
-    QueryDataSet *const TConsultaPedido;
-    DataSource *const dsConsultaPedido;
-    QueryDataSet *const TAssistencia;
-    DataSource *const dsAssistencia;
-    QueryDataSet *const TConsultaAssistencia;
-    DataSource *const dsConsultaAssistencia;
-    QueryDataSet *const TConsultaMotivoNVenda;
-    DataSource *const dsConsultaMotivoNVenda;
-    QueryDataSet *const TAnexo;
-    DataSource *const dsAnexo;
-    QueryDataSet *const TRota;
-    QueryDataSet *const TClienteRegiao;
-    QueryDataSet *const TContato;
 
     QTabWidget *const pageControl;
     QTabWidget *const pgItens;
@@ -180,13 +158,10 @@ protected:
 
 private:
     void montarDados();
-    void montarLista(QueryDataSet &lista, const QString &sql);
     void montarGrades();
     void montarFiltro();
     void ligarControles();
     void assentarPagina();
-    void novoAtendimento(DataSet &atendimento);
-    void novoPedido(DataSet &pedido);
     void SemearFiltros();
 
     void bCodClienteClick();
@@ -221,9 +196,6 @@ private:
     bool gravarMotivos(std::optional<qint64> idAtendimento);
     void aplicar(const AtendimentoRegras::THabilitacao &h);
     void limparNomes();
-    void abrirRota();
-    void reabrir(QueryDataSet &dados, const QString &parametro, const QVariant &valor);
-    void reabrirItens(QueryDataSet &lista);
     bool editando() const;
     qint64 idAtendimento() const;
     qint64 idPessoa() const;

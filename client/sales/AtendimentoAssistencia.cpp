@@ -5,13 +5,11 @@
 #include "client/sales/AssistenciaItens.h"
 #include "client/sales/AssistenciaLocalEntrega.h"
 #include "client/sales/AssistenciaTroca.h"
-#include "client/sales/Atendimento.h"
+#include "client/sales/AtendimentoAssistenciaDados.h"
 #include "client/sales/AtendimentoAssistenciaRegras.h"
-#include "client/sales/AtendimentoRegras.h"
 #include "client/sales/TelasVendas.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/FbTransaction.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/Bar.h"
 #include "qn/appframe/QNAction.h"
@@ -34,46 +32,11 @@
 using namespace Qt::StringLiterals;
 namespace Regras = AtendimentoAssistenciaRegras;
 
-namespace {
-
-void reabrir(QueryDataSet &dados, const QString &parametro, const QVariant &valor)
-{
-    dados.close();
-    dados.paramByName(parametro).setValue(valor);
-    dados.open();
-}
-
-QueryDataSet *atualizavel(QueryDataSet *dados, const QString &tabela, const QString &chave)
-{
-    dados->setUpdateTable(tabela);
-    dados->setKeyFields(chave);
-    return dados;
-}
-
-} // namespace
-
-TFAtendimentoAssistencia::TFAtendimentoAssistencia(const TScreenContext &context, TFAtendimento &atendimento,
+TFAtendimentoAssistencia::TFAtendimentoAssistencia(const TScreenContext &context, TAtendimentoDados &atendimento,
                                                    TServicosAssistencia servicos, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
     , m_ui(montarUi<Ui::TFAtendimentoAssistencia>(*this))
-    , dsAssistencia(atendimento.dsAssistencia)
-    , TConsultaAssistencia(named(new QueryDataSet(this), "TConsultaAssistencia"))
-    , TClienteRegiao(named(new QueryDataSet(this), "TClienteRegiao"))
-    , dsClienteRegiao(named(new DataSource(TClienteRegiao, this), "dsClienteRegiao"))
-    , TitensAssistencia(named(new QueryDataSet(this), "TitensAssistencia"))
-    , dsitensAssistencia(named(new DataSource(TitensAssistencia, this), "dsitensAssistencia"))
-    , TDtAssistenciaRetirada(named(new QueryDataSet(this), "TDtAssistenciaRetirada"))
-    , dsDtAssistencia(named(new DataSource(TDtAssistenciaRetirada, this), "dsDtAssistencia"))
-    , TProdutosAssistencia(named(new QueryDataSet(this), "TProdutosAssistencia"))
-    , dsProdAssistencia(named(new DataSource(TProdutosAssistencia, this), "dsProdAssistencia"))
-    , TProdutosAssistenciaMap(named(new QueryDataSet(this), "TProdutosAssistenciaMap"))
-    , dsProdutosAssistenciaMap(named(new DataSource(TProdutosAssistenciaMap, this), "dsProdutosAssistenciaMap"))
-    , TEndereco(named(new QueryDataSet(this), "TEndereco"))
-    , dsEndereco(named(new DataSource(TEndereco, this), "dsEndereco"))
-    , TEnderecoTelefone(named(new QueryDataSet(this), "TEnderecoTelefone"))
-    , dsEnderecoTelefone(named(new DataSource(TEnderecoTelefone, this), "dsEnderecoTelefone"))
-    , TEnderecoEmail(named(new QueryDataSet(this), "TEnderecoEmail"))
-    , dsEnderecoEmail(named(new DataSource(TEnderecoEmail, this), "dsEnderecoEmail"))
+    , m_dados(new TAtendimentoAssistenciaDados(context, atendimento, servicos.IdEmpresaLogado, this))
     , edNumero(m_ui->edNumero)
     , edCliente(m_ui->edCliente)
     , edRazaoSocial(m_ui->edRazaoSocial)
@@ -119,13 +82,14 @@ TFAtendimentoAssistencia::TFAtendimentoAssistencia(const TScreenContext &context
     , barTelefone(
           addScreenBar("barTelefone", u"Telefone"_s, { actAdicionarTelefone, actEditarTelefone, actExcluirTelefone }))
     , barEmail(addScreenBar("barEmail", u"E-mail"_s, { actAdicionarEmail, actEditarEmail, actExcluirEmail }))
-    , m_atendimento(atendimento)
     , m_servicos(std::move(servicos))
 {
     // The call screen holds the editing lock; nothing here takes it.
     for (TQNAction *action : { actAdd, actEdit, actRemove, actSave, actCancel })
         action->setTransactional(false);
-    montarDados();
+    templateControl->setDataSource(&m_dados->dsAssistencia());
+    templateControl->setOpenDataSetOnShowForm(false);
+    templateControl->setDisableFormIfEmptyDataset(false);
     montarTela();
     montarGrades();
     ligarControles();
@@ -134,62 +98,13 @@ TFAtendimentoAssistencia::TFAtendimentoAssistencia(const TScreenContext &context
 TFAtendimentoAssistencia::~TFAtendimentoAssistencia()
 {
     detachDataSets();
-}
-
-void TFAtendimentoAssistencia::montarDados()
-{
-    FbTransaction *transacao = &context().transaction();
-    const std::pair<QueryDataSet *, QString> consultas[] = {
-        { TConsultaAssistencia, Regras::SqlConsultaAssistencia() },
-        { TClienteRegiao, Regras::SqlClienteRegiao() },
-        { atualizavel(TitensAssistencia, u"ASSISTENCIA_PRODUTO"_s, u"ID_ASSISTENCIA_PRODUTO"_s), Regras::SqlItens() },
-        { atualizavel(TDtAssistenciaRetirada, u"ASSISTENCIA_DTFABRICACAO"_s, u"ID_DERIVACAODATAFABRICACAO"_s),
-          Regras::SqlDatas() },
-        { TProdutosAssistencia, Regras::SqlProdutosRetirar() },
-        { TProdutosAssistenciaMap, Regras::SqlProdutosTrocar() },
-        { atualizavel(TEndereco, u"ENDERECO"_s, u"ID_ENDERECO"_s), Regras::SqlEnderecos() },
-        { atualizavel(TEnderecoTelefone, u"TELEFONE"_s, u"ID_TELEFONE"_s), Regras::SqlTelefones() },
-        { atualizavel(TEnderecoEmail, u"ENDERECO_EMAIL"_s, u"ID_ENDERECO_EMAIL"_s), Regras::SqlEmails() },
-    };
-    for (const auto &[dados, sql] : consultas) {
-        dados->setTransaction(transacao);
-        dados->setSql(sql);
-    }
-    dsEndereco->setAutoEdit(false);
-    TitensAssistencia->addCallback(DataSetCallback::NewRecord, [this](DataSet &item) { novoItem(item); });
-    TDtAssistenciaRetirada->addCallback(DataSetCallback::NewRecord, [this](DataSet &data) {
-        data.fieldByName(u"ID_DERIVACAODATAFABRICACAO").setValue(this->context().GerarNovoId());
-        data.fieldByName(u"ID_ASSISTENCIA_PRODUTO")
-            .setValue(TitensAssistencia->fieldByName(u"ID_ASSISTENCIA_PRODUTO").value());
-        data.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
-    });
-    TEndereco->addCallback(DataSetCallback::NewRecord, [this](DataSet &endereco) {
-        endereco.fieldByName(u"ID_ENDERECO").setValue(this->context().GerarNovoId());
-        endereco.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
-        endereco.fieldByName(u"ID_PESSOA").setValue(m_atendimento.TAssistencia->fieldByName(u"ID_PESSOA").value());
-        endereco.fieldByName(u"BO_ENDERECO_ENTREGA").setAsString(u"S"_s);
-        for (const char *tipo : { "BO_ENDERECO_COBRANCA", "BO_ENDERECO_PRINCIPAL", "BO_ENDERECO_RETIRADA",
-                                  "BO_ENDERECO_FATURAMENTO", "BO_ENDERECO_CORRESPONDENCIA" })
-            endereco.fieldByName(QString::fromLatin1(tipo)).setAsString(u"N"_s);
-        endereco.fieldByName(u"TP_STATUS").setAsString(u"ATIVO"_s);
-    });
-    for (auto [dados, chave] :
-         { std::pair{ TEnderecoTelefone, u"ID_TELEFONE"_s }, std::pair{ TEnderecoEmail, u"ID_ENDERECO_EMAIL"_s } }) {
-        dados->addCallback(DataSetCallback::NewRecord, [this, chave](DataSet &linha) {
-            linha.fieldByName(chave).setValue(this->context().GerarNovoId());
-            linha.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
-            linha.fieldByName(u"TP_STATUS").setAsString(u"ATIVO"_s);
-            linha.fieldByName(u"ID_ENDERECO").setValue(TEndereco->fieldByName(u"ID_ENDERECO").value());
-        });
-    }
-    templateControl->setDataSource(dsAssistencia);
-    templateControl->setOpenDataSetOnShowForm(false);
-    templateControl->setDisableFormIfEmptyDataset(false);
+    for (DataSet *dados : m_dados->findChildren<DataSet *>())
+        disconnect(dados, nullptr, this, nullptr);
 }
 
 void TFAtendimentoAssistencia::montarTela()
 {
-    TQNDataBinding::BindChildren(*m_ui->pnlCabecalho, dsAssistencia);
+    TQNDataBinding::BindChildren(*m_ui->pnlCabecalho, &m_dados->dsAssistencia());
     m_ui->splItens->setStretchFactor(0, 3);
     m_ui->splItens->setStretchFactor(1, 1);
     pgPrincipal->tabBar()->hide(); // the navigation list switches the pages
@@ -208,7 +123,7 @@ void TFAtendimentoAssistencia::montarGrades()
               grade->setEditingEnabled(false);
               grade->Loaded();
           };
-    montar(grdItens, dsitensAssistencia, u"ID_ASSISTENCIA_PRODUTO"_s,
+    montar(grdItens, &m_dados->dsitensAssistencia(), u"ID_ASSISTENCIA_PRODUTO"_s,
            { { u"CODREF"_s, u"Código Pai"_s, 70 },
              { u"DS_PRODUTO"_s, u"Descrição Pai"_s, 200 },
              { u"DS_DERIVACAO"_s, u"Derivação Pai"_s, 110 },
@@ -217,9 +132,9 @@ void TFAtendimentoAssistencia::montarGrades()
              { u"CODREF_COMPONENTE"_s, u"Componente"_s, 80 },
              { u"DS_COMPONENTE"_s, u"Descrição"_s, 180 },
              { u"DERIVACAO_COMPONENTE"_s, u"Derivação Componente"_s, 110 } });
-    montar(grdDatas, dsDtAssistencia, {},
+    montar(grdDatas, &m_dados->dsDtAssistencia(), {},
            { { u"DT_FABRICACAO"_s, u"Data Fabricação"_s, 110 }, { u"QUANTIDADE"_s, u"Quantidade"_s, 70 } });
-    montar(grdEndereco, dsEndereco, u"ID_ENDERECO"_s,
+    montar(grdEndereco, &m_dados->dsEndereco(), u"ID_ENDERECO"_s,
            { { u"TP_STATUS"_s, u"Status"_s, 60 },
              { u"DS_LOGRADOURO"_s, u"Logradouro"_s, 200 },
              { u"NR_LOGRADOURO"_s, u"№"_s, 50 },
@@ -228,9 +143,9 @@ void TFAtendimentoAssistencia::montarGrades()
              { u"DS_CIDADE"_s, u"Cidade"_s, 140 },
              { u"BAIRRO"_s, u"Bairro"_s, 120 },
              { u"INSC_ESTADUAL"_s, u"Insc. Estadual"_s, 100 } });
-    montar(grdTelefone, dsEnderecoTelefone, u"ID_TELEFONE"_s,
+    montar(grdTelefone, &m_dados->dsEnderecoTelefone(), u"ID_TELEFONE"_s,
            { { u"TP_TELEFONE"_s, u"Tipo"_s, 100 }, { u"NUMERO"_s, u"№"_s, 120 }, { u"TP_STATUS"_s, u"Status"_s, 70 } });
-    montar(grdEmail, dsEnderecoEmail, u"ID_ENDERECO_EMAIL"_s,
+    montar(grdEmail, &m_dados->dsEnderecoEmail(), u"ID_ENDERECO_EMAIL"_s,
            { { u"TP_FINALIDADE"_s, u"Finalidade"_s, 100 },
              { u"DS_EMAIL"_s, u"E-mail"_s, 200 },
              { u"TP_STATUS"_s, u"Status"_s, 70 } });
@@ -241,7 +156,7 @@ void TFAtendimentoAssistencia::ligarControles()
     connect(nbAssistencia, &QListWidget::currentRowChanged, pgPrincipal, &QTabWidget::setCurrentIndex);
     connect(pgPrincipal, &QTabWidget::currentChanged, this, [this] {
         runShowingErrors([this] {
-            reabrirEnderecos();
+            m_dados->ReabrirEnderecos();
             templateControl->EnableActions();
         });
     });
@@ -250,24 +165,18 @@ void TFAtendimentoAssistencia::ligarControles()
         if (faltaTelefone())
             context().Mensagem(Regras::MensagemFaltaTelefone(), QNMessageDlg::mtWarning);
     });
-    connect(TitensAssistencia, &DataSet::afterScroll, this, [this] { runShowingErrors([this] { reabrirDatas(); }); });
-    connect(TEndereco, &DataSet::afterScroll, this, [this] { runShowingErrors([this] { reabrirContatos(); }); });
+    connect(&m_dados->TitensAssistencia(), &DataSet::afterScroll, this,
+            [this] { runShowingErrors([this] { m_dados->ReabrirDatas(); }); });
+    connect(&m_dados->TEndereco(), &DataSet::afterScroll, this,
+            [this] { runShowingErrors([this] { m_dados->ReabrirContatos(); }); });
     // Ticking an address (the grid is on it) makes it the delivery address.
     connect(grdEndereco, &GridTableView::recordSelected, this, [this] {
         runShowingErrors([this] {
-            if (editando() && temLinhas(*TEndereco))
+            if (editando() && temLinhas(m_dados->TEndereco()))
                 definirEnderecoEntrega();
         });
     });
-    connect(TClienteRegiao, &DataSet::afterOpen, this, [this] { mostrarCabecalho(); });
-}
-
-void TFAtendimentoAssistencia::novoItem(DataSet &item)
-{
-    item.fieldByName(u"ID_ASSISTENCIA_PRODUTO").setValue(context().GerarNovoId());
-    item.fieldByName(u"ID_ASSISTENCIA").setAsLargeInt(IdAssistencia());
-    item.fieldByName(u"CD_EMPRESA").setAsLargeInt(m_servicos.IdEmpresaLogado);
-    item.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+    connect(&m_dados->TClienteRegiao(), &DataSet::afterOpen, this, [this] { mostrarCabecalho(); });
 }
 
 int TFAtendimentoAssistencia::ExecutarDialogo(QDialog &dialogo) const
@@ -275,15 +184,9 @@ int TFAtendimentoAssistencia::ExecutarDialogo(QDialog &dialogo) const
     return m_servicos.ExecutarDialogo ? m_servicos.ExecutarDialogo(dialogo) : dialogo.exec();
 }
 
-qint64 TFAtendimentoAssistencia::IdAssistencia() const
-{
-    DataSet &assistencia = m_visualizar ? *TConsultaAssistencia : *m_atendimento.TAssistencia;
-    return temLinhas(assistencia) ? assistencia.fieldByName(u"ID_ASSISTENCIA").asLargeInt() : 0;
-}
-
 bool TFAtendimentoAssistencia::editando() const
 {
-    return !m_visualizar && m_atendimento.TAssistencia->isEditing();
+    return m_dados->Editando();
 }
 
 bool TFAtendimentoAssistencia::paginaItens() const
@@ -295,94 +198,32 @@ bool TFAtendimentoAssistencia::paginaItens() const
 
 void TFAtendimentoAssistencia::NovaAssistencia()
 {
-    QueryDataSet &assistencia = *m_atendimento.TAssistencia;
-    assistencia.close();
-    assistencia.open();
-    assistencia.append();
-    carregar(assistencia.fieldByName(u"ID_PESSOA").asLargeInt());
+    m_dados->NovaAssistencia();
     actAdd->trigger();
 }
 
 void TFAtendimentoAssistencia::EditarAssistencia(qint64 idAssistencia)
 {
-    QueryDataSet &assistencia = *m_atendimento.TAssistencia;
-    reabrir(assistencia, u"PID_ASSISTENCIA"_s, idAssistencia);
-    assistencia.edit();
-    reabrir(*TConsultaAssistencia, u"PID_ASSISTENCIA"_s, idAssistencia);
-    carregar(assistencia.fieldByName(u"ID_PESSOA").asLargeInt());
+    m_dados->EditarAssistencia(idAssistencia);
     actEdit->trigger();
 }
 
 void TFAtendimentoAssistencia::VisualizarAssistencia(qint64 idAssistencia)
 {
-    m_visualizar = true;
-    reabrir(*TConsultaAssistencia, u"PID_ASSISTENCIA"_s, idAssistencia);
+    m_dados->VisualizarAssistencia(idAssistencia);
     // The header shows the request viewed, not the call screen's current one.
-    TQNDataBinding::BindChildren(*m_ui->pnlCabecalho, new DataSource(TConsultaAssistencia, this));
+    TQNDataBinding::BindChildren(*m_ui->pnlCabecalho, new DataSource(&m_dados->TConsultaAssistencia(), this));
     edDataAssistencia->setReadOnly(true);
-    carregar(TConsultaAssistencia->fieldByName(u"ID_PESSOA").asLargeInt());
+    m_dados->Carregar();
     templateControl->EnableActions();
-}
-
-void TFAtendimentoAssistencia::carregar(qint64 idPessoa)
-{
-    reabrir(*TClienteRegiao, u"PID_PESSOA"_s, idPessoa);
-    reabrirItens();
-    for (QueryDataSet *lista : { TProdutosAssistencia, TProdutosAssistenciaMap }) {
-        lista->close();
-        lista->open();
-    }
-    reabrirEnderecos();
 }
 
 void TFAtendimentoAssistencia::mostrarCabecalho()
 {
-    const bool tem = temLinhas(*TClienteRegiao);
-    edRazaoSocial->setText(tem ? TClienteRegiao->fieldByName(u"RAZAO_SOCIAL").asString().toUpper() : QString());
-    edFantasia->setText(tem ? TClienteRegiao->fieldByName(u"FANTASIA").asString().toUpper() : QString());
-}
-
-void TFAtendimentoAssistencia::reabrirItens()
-{
-    TitensAssistencia->close();
-    TitensAssistencia->paramByName(u"PID_ASSISTENCIA").setValue(IdAssistencia());
-    TitensAssistencia->paramByName(u"PID_EMPRESA").setValue(m_servicos.IdEmpresaLogado);
-    TitensAssistencia->open();
-    reabrirDatas();
-}
-
-void TFAtendimentoAssistencia::reabrirDatas()
-{
-    if (TDtAssistenciaRetirada->isEditing())
-        return;
-    reabrir(*TDtAssistenciaRetirada, u"PID_ASSIS_PRODUC"_s,
-            temLinhas(*TitensAssistencia) || TitensAssistencia->state() == DataSetState::Insert
-                ? TitensAssistencia->fieldByName(u"ID_ASSISTENCIA_PRODUTO").value()
-                : QVariant());
-}
-
-void TFAtendimentoAssistencia::reabrirEnderecos()
-{
-    if (TEndereco->isEditing())
-        return;
-    DataSet &assistencia = m_visualizar ? *TConsultaAssistencia : *m_atendimento.TAssistencia;
-    reabrir(*TEndereco, u"PID_PESSOA"_s,
-            temLinhas(assistencia) ? assistencia.fieldByName(u"ID_PESSOA").value() : QVariant());
-    reabrirContatos();
-}
-
-void TFAtendimentoAssistencia::reabrirContatos()
-{
-    const QVariant endereco = temLinhas(*TEndereco) ? TEndereco->fieldByName(u"ID_ENDERECO").value() : QVariant();
-    for (QueryDataSet *lista : { TEnderecoTelefone, TEnderecoEmail })
-        if (!lista->isEditing())
-            reabrir(*lista, u"PID_ENDERECO"_s, endereco);
-}
-
-void TFAtendimentoAssistencia::Voltar_Transacao()
-{
-    Regras::VoltarTransacao(context().transaction());
-    reabrirItens();
+    const bool tem = temLinhas(m_dados->TClienteRegiao());
+    edRazaoSocial->setText(tem ? m_dados->TClienteRegiao().fieldByName(u"RAZAO_SOCIAL").asString().toUpper()
+                               : QString());
+    edFantasia->setText(tem ? m_dados->TClienteRegiao().fieldByName(u"FANTASIA").asString().toUpper() : QString());
 }
 
 // --- Standard handlers
@@ -418,11 +259,11 @@ void TFAtendimentoAssistencia::templateControlEnableActions()
     const bool salvar = actSave->isEnabled();
     const bool emEdicao = editando();
     const bool itens = paginaItens();
-    const bool temEnderecos = temLinhas(*TEndereco);
+    const bool temEnderecos = temLinhas(m_dados->TEndereco());
     ShowHideToolbar(barProdutos, emEdicao && itens);
     actAdicionarProduto->setEnabled(salvar && emEdicao);
-    actEditarProduto->setEnabled(salvar && emEdicao && temLinhas(*TitensAssistencia));
-    actExcluirProduto->setEnabled(salvar && emEdicao && temLinhas(*TitensAssistencia));
+    actEditarProduto->setEnabled(salvar && emEdicao && temLinhas(m_dados->TitensAssistencia()));
+    actExcluirProduto->setEnabled(salvar && emEdicao && temLinhas(m_dados->TitensAssistencia()));
     for (ui::Bar *bar : { barEndereco, barTelefone, barEmail })
         ShowHideToolbar(bar, emEdicao && !itens);
     actAdicionarEndereco->setEnabled(salvar && emEdicao);
@@ -430,12 +271,12 @@ void TFAtendimentoAssistencia::templateControlEnableActions()
     actExcluirEndereco->setEnabled(salvar && emEdicao && temEnderecos);
     actDefinirEndereco->setEnabled(salvar && emEdicao && temEnderecos);
     actAdicionarTelefone->setEnabled(salvar && emEdicao && temEnderecos);
-    actEditarTelefone->setEnabled(salvar && emEdicao && temLinhas(*TEnderecoTelefone));
-    actExcluirTelefone->setEnabled(salvar && emEdicao && temLinhas(*TEnderecoTelefone));
+    actEditarTelefone->setEnabled(salvar && emEdicao && temLinhas(m_dados->TEnderecoTelefone()));
+    actExcluirTelefone->setEnabled(salvar && emEdicao && temLinhas(m_dados->TEnderecoTelefone()));
     actAdicionarEmail->setEnabled(salvar && emEdicao && temEnderecos);
-    actEditarEmail->setEnabled(salvar && emEdicao && temLinhas(*TEnderecoEmail));
-    actExcluirEmail->setEnabled(salvar && emEdicao && temLinhas(*TEnderecoEmail));
-    if (m_visualizar)
+    actEditarEmail->setEnabled(salvar && emEdicao && temLinhas(m_dados->TEnderecoEmail()));
+    actExcluirEmail->setEnabled(salvar && emEdicao && temLinhas(m_dados->TEnderecoEmail()));
+    if (m_dados->Visualizar())
         for (QAction *acao : { static_cast<QAction *>(actSave), static_cast<QAction *>(actCancel) })
             acao->setEnabled(false);
 }
@@ -455,7 +296,7 @@ void TFAtendimentoAssistencia::actEditExecute()
 
 void TFAtendimentoAssistencia::actSaveExecute()
 {
-    if (!temLinhas(*TitensAssistencia)) {
+    if (!temLinhas(m_dados->TitensAssistencia())) {
         context().Mensagem(u"Assistência não contém itens."_s, QNMessageDlg::mtWarning);
         return;
     }
@@ -476,28 +317,20 @@ void TFAtendimentoAssistencia::actSaveExecute()
         janela->close();
     else
         close();
-    m_atendimento.TAtendimentoCadastroAfterScroll();
+    m_dados->RecarregarAtendimento();
 }
 
 // The split and the post, all or nothing: a failure leaves the request as
 // it was, in edit, and is raised. False when the user declined the split.
 bool TFAtendimentoAssistencia::salvar()
 {
-    const qint64 id = IdAssistencia();
-    FbTransaction &transacao = context().transaction();
-    const bool dividir = Regras::PrecisaDividir(transacao, id);
+    const bool dividir = m_dados->PrecisaDividir();
     if (dividir
         && !context().Confirm(u"Esta assistência precisa ser dividida pois foram adicionados motivos diferentes. "
                               "Para dividir automaticamente clique em SIM."_s,
                               QNMessageDlg::mbYes))
         return false;
-    transacao.executeImmediate(u"SAVEPOINT GRAVARASSISTENCIA"_s);
-    try {
-        gravar(dividir);
-    } catch (const Exception &) {
-        transacao.executeImmediate(u"ROLLBACK TO GRAVARASSISTENCIA"_s);
-        throw;
-    }
+    m_dados->Salvar(dividir);
     actSave->setEnabled(false);
     actCancel->setEnabled(false);
     templateControl->EnableActions();
@@ -505,50 +338,33 @@ bool TFAtendimentoAssistencia::salvar()
     return true;
 }
 
-void TFAtendimentoAssistencia::gravar(bool dividir)
-{
-    QueryDataSet &assistencia = *m_atendimento.TAssistencia;
-    if (dividir) {
-        Regras::TNovaAssistencia nova;
-        nova.idAssistencia = qint64(context().GerarNovoId());
-        nova.idPessoa = assistencia.fieldByName(u"ID_PESSOA").asLargeInt();
-        nova.idAtendimento = assistencia.fieldByName(u"ID_ATENDIMENTO").asLargeInt();
-        nova.dtAssistencia = assistencia.fieldByName(u"DT_ASSISTENCIA").value();
-        nova.idRegiao = context().idRegiaoLogado();
-        Regras::DividirAssistencia(context().transaction(), IdAssistencia(), nova);
-    }
-    if (assistencia.isEditing())
-        assistencia.post();
-}
-
 void TFAtendimentoAssistencia::actCancelExecute()
 {
     if (!context().Confirm(u"Cancelar as alterações na Assistência?"_s, QNMessageDlg::mbNo))
         return;
-    m_atendimento.TAssistencia->cancel();
+    m_dados->Cancelar();
     actSave->setEnabled(false);
     actCancel->setEnabled(false);
     templateControl->EnableActions();
-    m_atendimento.VoltarTransacao();
     if (auto *janela = qobject_cast<QMdiSubWindow *>(parentWidget()))
         janela->close();
     else
         close();
-    m_atendimento.TAtendimentoCadastroAfterScroll();
+    m_dados->RecarregarAtendimento();
 }
 
 // --- Items
 
 void TFAtendimentoAssistencia::actAdicionarProdutoExecute()
 {
-    Regras::SalvarTransacao(context().transaction());
-    reabrirItens();
-    TitensAssistencia->append();
-    reabrirDatas();
+    m_dados->SalvarTransacao();
+    m_dados->ReabrirItens();
+    m_dados->TitensAssistencia().append();
+    m_dados->ReabrirDatas();
     TFMotivosAssistencia motivos(*this, this);
     if (ExecutarDialogo(motivos) != QDialog::Accepted)
         return;
-    if (TitensAssistencia->fieldByName(u"MOTIVO").asString() == u"RETIRAR")
+    if (m_dados->TitensAssistencia().fieldByName(u"MOTIVO").asString() == u"RETIRAR")
         adicionarRetirada();
     else
         trocarComponentes();
@@ -557,25 +373,24 @@ void TFAtendimentoAssistencia::actAdicionarProdutoExecute()
 
 bool TFAtendimentoAssistencia::adicionarRetirada()
 {
-    TProdutosAssistencia->close();
-    TProdutosAssistencia->open();
-    TFProdutosAssistencia produtos(*this, dsProdAssistencia, this);
-    if (ExecutarDialogo(produtos) != QDialog::Accepted || !temLinhas(*TProdutosAssistencia)) {
-        TitensAssistencia->cancel();
-        reabrirItens();
+    m_dados->AbrirProdutos(m_dados->TProdutosAssistencia());
+    TFProdutosAssistencia produtos(*this, &m_dados->dsProdAssistencia(), this);
+    if (ExecutarDialogo(produtos) != QDialog::Accepted || !temLinhas(m_dados->TProdutosAssistencia())) {
+        m_dados->TitensAssistencia().cancel();
+        m_dados->ReabrirItens();
         return false;
     }
-    const QVariant produto = TProdutosAssistencia->fieldByName(u"CD_PRODUTO").value();
-    const QVariant derivacao = TProdutosAssistencia->fieldByName(u"CD_DERIVACAO").value();
+    const QVariant produto = m_dados->TProdutosAssistencia().fieldByName(u"CD_PRODUTO").value();
+    const QVariant derivacao = m_dados->TProdutosAssistencia().fieldByName(u"CD_DERIVACAO").value();
     for (const char *nome : { "CD_PRODUTO_PAI", "CD_COMPONENTE" })
-        TitensAssistencia->fieldByName(QString::fromLatin1(nome)).setValue(produto);
+        m_dados->TitensAssistencia().fieldByName(QString::fromLatin1(nome)).setValue(produto);
     for (const char *nome : { "CD_DERIVACAO_PAI", "CD_DERIVACAO_COMPONENTE" })
-        TitensAssistencia->fieldByName(QString::fromLatin1(nome)).setValue(derivacao);
+        m_dados->TitensAssistencia().fieldByName(QString::fromLatin1(nome)).setValue(derivacao);
     TFAssistenciaRetirada retirada(*this, this);
     if (ExecutarDialogo(retirada) != QDialog::Accepted)
         return false;
-    TitensAssistencia->post();
-    reabrirItens();
+    m_dados->TitensAssistencia().post();
+    m_dados->ReabrirItens();
     return true;
 }
 
@@ -583,24 +398,23 @@ bool TFAtendimentoAssistencia::adicionarRetirada()
 // the components confirmed before stay.
 void TFAtendimentoAssistencia::trocarComponentes()
 {
-    TProdutosAssistenciaMap->close();
-    TProdutosAssistenciaMap->open();
-    TFProdutosAssistencia produtos(*this, dsProdutosAssistenciaMap, this);
-    if (ExecutarDialogo(produtos) != QDialog::Accepted || !temLinhas(*TProdutosAssistenciaMap)) {
-        TitensAssistencia->cancel();
+    m_dados->AbrirProdutos(m_dados->TProdutosAssistenciaMap());
+    TFProdutosAssistencia produtos(*this, &m_dados->dsProdutosAssistenciaMap(), this);
+    if (ExecutarDialogo(produtos) != QDialog::Accepted || !temLinhas(m_dados->TProdutosAssistenciaMap())) {
+        m_dados->TitensAssistencia().cancel();
         return;
     }
-    const QVariant pai = TProdutosAssistenciaMap->fieldByName(u"CD_PRODUTO").value();
-    const QVariant derivacaoPai = TProdutosAssistenciaMap->fieldByName(u"CD_DERIVACAO").value();
+    const QVariant pai = m_dados->TProdutosAssistenciaMap().fieldByName(u"CD_PRODUTO").value();
+    const QVariant derivacaoPai = m_dados->TProdutosAssistenciaMap().fieldByName(u"CD_DERIVACAO").value();
     for (bool primeira = true;; primeira = false) {
         if (!primeira) {
-            Regras::SalvarTransacao(context().transaction());
-            reabrirItens();
-            TitensAssistencia->append();
-            TitensAssistencia->fieldByName(u"MOTIVO").setAsString(u"TROCAR"_s);
+            m_dados->SalvarTransacao();
+            m_dados->ReabrirItens();
+            m_dados->TitensAssistencia().append();
+            m_dados->TitensAssistencia().fieldByName(u"MOTIVO").setAsString(u"TROCAR"_s);
         }
-        TitensAssistencia->fieldByName(u"CD_PRODUTO_PAI").setValue(pai);
-        TitensAssistencia->fieldByName(u"CD_DERIVACAO_PAI").setValue(derivacaoPai);
+        m_dados->TitensAssistencia().fieldByName(u"CD_PRODUTO_PAI").setValue(pai);
+        m_dados->TitensAssistencia().fieldByName(u"CD_DERIVACAO_PAI").setValue(derivacaoPai);
         TFAssistenciaTroca troca(*this, this);
         if (ExecutarDialogo(troca) != QDialog::Accepted)
             break;
@@ -609,47 +423,46 @@ void TFAtendimentoAssistencia::trocarComponentes()
         if (ExecutarDialogo(quantidade) != QDialog::Accepted)
             break;
         try {
-            TitensAssistencia->post();
+            m_dados->TitensAssistencia().post();
         } catch (const Exception &erro) {
-            TitensAssistencia->cancel();
-            Voltar_Transacao();
+            m_dados->TitensAssistencia().cancel();
+            m_dados->Voltar_Transacao();
             throw Exception(u"Não foi possível gravar o componente: "_s + erro.message());
         }
-        reabrirItens();
+        m_dados->ReabrirItens();
         templateControl->EnableActions();
     }
-    reabrirItens();
+    m_dados->ReabrirItens();
 }
 
 void TFAtendimentoAssistencia::actEditarProdutoExecute()
 {
-    if (!temLinhas(*TitensAssistencia))
+    if (!temLinhas(m_dados->TitensAssistencia()))
         return;
-    TitensAssistencia->edit();
-    Regras::SalvarTransacao(context().transaction());
+    m_dados->TitensAssistencia().edit();
+    m_dados->SalvarTransacao();
     int resultado = QDialog::Rejected;
-    if (TitensAssistencia->fieldByName(u"MOTIVO").asString() != u"RETIRAR") {
+    if (m_dados->TitensAssistencia().fieldByName(u"MOTIVO").asString() != u"RETIRAR") {
         TFAssistenciaTrocaForm quantidade(*this, this);
         quantidade.AbrirComponente();
         resultado = ExecutarDialogo(quantidade);
     } else {
-        reabrirDatas();
+        m_dados->ReabrirDatas();
         TFAssistenciaRetirada retirada(*this, this);
         resultado = ExecutarDialogo(retirada);
     }
     if (resultado == QDialog::Accepted) {
-        TitensAssistencia->post();
-        reabrirItens();
+        m_dados->TitensAssistencia().post();
+        m_dados->ReabrirItens();
     }
     templateControl->EnableActions();
 }
 
 void TFAtendimentoAssistencia::actExcluirProdutoExecute()
 {
-    if (temLinhas(*TitensAssistencia) && context().Confirm(u"Excluir o item selecionado?"_s, QNMessageDlg::mbNo)) {
-        Regras::ExcluirItem(context().transaction(),
-                            TitensAssistencia->fieldByName(u"ID_ASSISTENCIA_PRODUTO").asLargeInt());
-        reabrirItens();
+    if (temLinhas(m_dados->TitensAssistencia())
+        && context().Confirm(u"Excluir o item selecionado?"_s, QNMessageDlg::mbNo)) {
+        m_dados->ExcluirItem();
     }
     templateControl->EnableActions();
 }
@@ -658,65 +471,54 @@ void TFAtendimentoAssistencia::actExcluirProdutoExecute()
 
 bool TFAtendimentoAssistencia::faltaTelefone()
 {
-    DataSet &assistencia = *m_atendimento.TAssistencia;
-    return Regras::FaltaTelefone(temLinhas(assistencia) || assistencia.isEditing()
-                                     ? assistencia.fieldByName(u"ID_ENDERECO_ENTREGA").value()
-                                     : QVariant(),
-                                 temLinhas(*TEndereco), temLinhas(*TEnderecoTelefone));
+    return m_dados->FaltaTelefone();
 }
 
 void TFAtendimentoAssistencia::definirEnderecoEntrega()
 {
-    m_atendimento.TAssistencia->fieldByName(u"ID_ENDERECO_ENTREGA")
-        .setValue(TEndereco->fieldByName(u"ID_ENDERECO").value());
+    m_dados->DefinirEnderecoEntrega();
     context().Mensagem(u"O endereço foi definido como o de entrega da assistência."_s, QNMessageDlg::mtInformation);
 }
 
 void TFAtendimentoAssistencia::actDefinirEnderecoExecute()
 {
-    if (editando() && temLinhas(*TEndereco))
+    if (editando() && temLinhas(m_dados->TEndereco()))
         definirEnderecoEntrega();
 }
 
 void TFAtendimentoAssistencia::abrirEndereco()
 {
     TFLocalEntregaAssistencia local(*this, this);
-    if (ExecutarDialogo(local) != QDialog::Accepted && TEndereco->isEditing())
-        TEndereco->cancel();
-    reabrirEnderecos();
+    if (ExecutarDialogo(local) != QDialog::Accepted && m_dados->TEndereco().isEditing())
+        m_dados->TEndereco().cancel();
+    m_dados->ReabrirEnderecos();
     templateControl->EnableActions();
 }
 
 void TFAtendimentoAssistencia::actAdicionarEnderecoExecute()
 {
-    TEndereco->paramByName(u"PID_PESSOA").setValue(m_atendimento.TAssistencia->fieldByName(u"ID_PESSOA").value());
-    TEndereco->append();
+    m_dados->TEndereco().paramByName(u"PID_PESSOA").setValue(m_dados->TAssistencia().fieldByName(u"ID_PESSOA").value());
+    m_dados->TEndereco().append();
     abrirEndereco();
 }
 
 void TFAtendimentoAssistencia::actEditarEnderecoExecute()
 {
-    if (!temLinhas(*TEndereco))
+    if (!temLinhas(m_dados->TEndereco()))
         return;
-    TEndereco->edit();
+    m_dados->TEndereco().edit();
     abrirEndereco();
 }
 
 void TFAtendimentoAssistencia::actExcluirEnderecoExecute()
 {
-    if (!temLinhas(*TEndereco) || !context().Confirm(u"Excluir o Endereço selecionado?"_s, QNMessageDlg::mbNo))
+    if (!temLinhas(m_dados->TEndereco())
+        || !context().Confirm(u"Excluir o Endereço selecionado?"_s, QNMessageDlg::mbNo))
         return;
-    DataSet &assistencia = *m_atendimento.TAssistencia;
-    const QVariant endereco = TEndereco->fieldByName(u"ID_ENDERECO").value();
-    if (const auto recusa
-        = AtendimentoRegras::ExcluirEnderecoEntrega(context().transaction(), endereco.toLongLong(), 0,
-                                                    assistencia.fieldByName(u"ID_ASSISTENCIA").asLargeInt())) {
+    if (const auto recusa = m_dados->ExcluirEndereco()) {
         context().Mensagem(*recusa, QNMessageDlg::mtWarning);
         return;
     }
-    if (assistencia.isEditing() && assistencia.fieldByName(u"ID_ENDERECO_ENTREGA").value() == endereco)
-        assistencia.fieldByName(u"ID_ENDERECO_ENTREGA").clear();
-    reabrirEnderecos();
     templateControl->EnableActions();
 }
 
@@ -725,8 +527,8 @@ void TFAtendimentoAssistencia::editarContato(QueryDataSet &dados, const QString 
     if (paginaItens() || (!novo && !temLinhas(dados)))
         return;
     if (novo) {
-        reabrirContatos();
-        dados.paramByName(u"PID_ENDERECO").setValue(TEndereco->fieldByName(u"ID_ENDERECO").value());
+        m_dados->ReabrirContatos();
+        dados.paramByName(u"PID_ENDERECO").setValue(m_dados->TEndereco().fieldByName(u"ID_ENDERECO").value());
         dados.append();
     } else {
         dados.edit();
@@ -748,36 +550,36 @@ void TFAtendimentoAssistencia::editarContato(QueryDataSet &dados, const QString 
 
 void TFAtendimentoAssistencia::actAdicionarTelefoneExecute()
 {
-    editarContato(*TEnderecoTelefone, u"TELEFONE"_s, true);
+    editarContato(m_dados->TEnderecoTelefone(), u"TELEFONE"_s, true);
 }
 
 void TFAtendimentoAssistencia::actEditarTelefoneExecute()
 {
-    editarContato(*TEnderecoTelefone, u"TELEFONE"_s, false);
+    editarContato(m_dados->TEnderecoTelefone(), u"TELEFONE"_s, false);
 }
 
 void TFAtendimentoAssistencia::actAdicionarEmailExecute()
 {
-    editarContato(*TEnderecoEmail, u"ENDERECO_EMAIL"_s, true);
+    editarContato(m_dados->TEnderecoEmail(), u"ENDERECO_EMAIL"_s, true);
 }
 
 void TFAtendimentoAssistencia::actEditarEmailExecute()
 {
-    editarContato(*TEnderecoEmail, u"ENDERECO_EMAIL"_s, false);
+    editarContato(m_dados->TEnderecoEmail(), u"ENDERECO_EMAIL"_s, false);
 }
 
 void TFAtendimentoAssistencia::actExcluirTelefoneExecute()
 {
-    if (!paginaItens() && temLinhas(*TEnderecoTelefone)
+    if (!paginaItens() && temLinhas(m_dados->TEnderecoTelefone())
         && context().Confirm(u"Excluir o(s) Telefone(s) selecionado(s)?"_s, QNMessageDlg::mbNo))
-        TEnderecoTelefone->deleteRecord();
+        m_dados->TEnderecoTelefone().deleteRecord();
     templateControl->EnableActions();
 }
 
 void TFAtendimentoAssistencia::actExcluirEmailExecute()
 {
-    if (!paginaItens() && temLinhas(*TEnderecoEmail)
+    if (!paginaItens() && temLinhas(m_dados->TEnderecoEmail())
         && context().Confirm(u"Excluir o(s) E-mail(s) selecionado(s)?"_s, QNMessageDlg::mbNo))
-        TEnderecoEmail->deleteRecord();
+        m_dados->TEnderecoEmail().deleteRecord();
     templateControl->EnableActions();
 }

@@ -8,13 +8,13 @@
 namespace ui {
 class Bar;
 }
-class DataSource;
 class QDialog;
 class QLineEdit;
 class QListWidget;
-class QTabWidget;
 class QueryDataSet;
-class TFAtendimento;
+class QTabWidget;
+class TAtendimentoAssistenciaDados;
+class TAtendimentoDados;
 class TQNAction;
 class TQNcxGridDBTableView;
 
@@ -33,17 +33,17 @@ struct TServicosAssistencia
 // "Assistência": one after-sales request of the call screen's TAssistencia,
 // its items (collected ones with their manufacture dates, replaced
 // components picked on the exploded-view picture) and its delivery address.
-// Everything is written in the call's transaction under its savepoint PONTO1;
-// each item add or edit (each pass of the replace loop) sets
-// ASSISTENCIAPRODUTO. Save posts the request; the call's save commits it.
+// Its data (TAtendimentoAssistenciaDados) works on the call screen's data
+// module, never on the call screen itself.
 class TFAtendimentoAssistencia : public TFStandardTemplateForm
 {
     Q_OBJECT
     std::unique_ptr<Ui::TFAtendimentoAssistencia> m_ui; // made first: the members below are its widgets
+    TAtendimentoAssistenciaDados *const m_dados;
 
 public:
-    TFAtendimentoAssistencia(const TScreenContext &context, TFAtendimento &atendimento, TServicosAssistencia servicos,
-                             QWidget *parent = nullptr);
+    TFAtendimentoAssistencia(const TScreenContext &context, TAtendimentoDados &atendimento,
+                             TServicosAssistencia servicos, QWidget *parent = nullptr);
     ~TFAtendimentoAssistencia() override;
 
     // The three ways in: a new request (TAssistencia appended), the call's
@@ -52,13 +52,10 @@ public:
     void EditarAssistencia(qint64 idAssistencia);
     void VisualizarAssistencia(qint64 idAssistencia);
 
-    TFAtendimento &Atendimento() const { return m_atendimento; }
+    // The request's datasets and steps.
+    TAtendimentoAssistenciaDados &Dados() const { return *m_dados; }
     qint64 IdEmpresaLogado() const { return m_servicos.IdEmpresaLogado; }
     int ExecutarDialogo(QDialog &dialogo) const;
-    // "ROLLBACK TO ASSISTENCIAPRODUTO", the datasets read again.
-    void Voltar_Transacao();
-    // The request being edited or shown.
-    qint64 IdAssistencia() const;
 
     void FormCreate() override;
     void FormActivate() override;
@@ -68,25 +65,6 @@ public:
     void actEditExecute() override;
     void actSaveExecute() override;
     void actCancelExecute() override;
-
-    DataSource *const dsAssistencia; // the call screen's
-    QueryDataSet *const TConsultaAssistencia;
-    QueryDataSet *const TClienteRegiao;
-    DataSource *const dsClienteRegiao;
-    QueryDataSet *const TitensAssistencia;
-    DataSource *const dsitensAssistencia;
-    QueryDataSet *const TDtAssistenciaRetirada;
-    DataSource *const dsDtAssistencia;
-    QueryDataSet *const TProdutosAssistencia;
-    DataSource *const dsProdAssistencia;
-    QueryDataSet *const TProdutosAssistenciaMap;
-    DataSource *const dsProdutosAssistenciaMap;
-    QueryDataSet *const TEndereco;
-    DataSource *const dsEndereco;
-    QueryDataSet *const TEnderecoTelefone;
-    DataSource *const dsEnderecoTelefone;
-    QueryDataSet *const TEnderecoEmail;
-    DataSource *const dsEnderecoEmail;
 
     QLineEdit *const edNumero;
     QLineEdit *const edCliente;
@@ -121,16 +99,9 @@ public:
     ui::Bar *const barEmail;
 
 private:
-    void montarDados();
     void montarTela();
     void montarGrades();
     void ligarControles();
-    void novoItem(DataSet &item);
-    void carregar(qint64 idPessoa);
-    void reabrirItens();
-    void reabrirDatas();
-    void reabrirEnderecos();
-    void reabrirContatos();
     void mostrarCabecalho();
 
     void actAdicionarProdutoExecute();
@@ -153,11 +124,8 @@ private:
     void definirEnderecoEntrega();
     bool faltaTelefone();
     bool salvar();
-    void gravar(bool dividir);
     bool editando() const;
     bool paginaItens() const;
 
-    TFAtendimento &m_atendimento;
     TServicosAssistencia m_servicos;
-    bool m_visualizar = false;
 };

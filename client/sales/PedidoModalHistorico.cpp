@@ -9,9 +9,23 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The width that shows every column of the grid whole: the columns, the row
+// header, the frame and a vertical scroll bar.
+int larguraDasColunas(const QTableView &grade)
+{
+    const int linhas = grade.verticalHeader()->isHidden() ? 0 : grade.verticalHeader()->sizeHint().width();
+    return grade.horizontalHeader()->length() + linhas + 2 * grade.frameWidth()
+        + grade.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grade);
+}
+
+} // namespace
 
 TFPedidoModalHistorico::TFPedidoModalHistorico(DataSet &historico, QWidget *parent)
     : TFPedidoModalHistorico(historico, true, parent)
@@ -45,6 +59,13 @@ TFPedidoModalHistorico::TFPedidoModalHistorico(DataSet &historico, bool comDescr
     } else {
         resize(670, 221);
     }
+    // As wide as its columns, also once they have been measured on their rows.
+    const auto caberColunas = [this, layout] {
+        const QMargins margens = layout->contentsMargins();
+        resize(qMax(width(), larguraDasColunas(*grdHistorico) + margens.left() + margens.right()), height());
+    };
+    caberColunas();
+    connect(grdHistorico->horizontalHeader(), &QHeaderView::sectionResized, this, caberColunas);
 }
 
 TFPedidoModalHistoricoResumo::TFPedidoModalHistoricoResumo(DataSet &historico, QWidget *parent)

@@ -274,9 +274,9 @@ void TFPedidos::FormActivate()
     TFStandardTemplateForm::FormActivate();
     ShowToolBar(barProdutos);
     ShowToolBar(barPedido);
-    // Wide screens fit the lines to the grid.
+    // Wide screens fit the lines to the grid, each column as wide as its caption at least.
     if (screen() && screen()->geometry().width() > 1350)
-        m_ui->grdProdutos->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        m_ui->grdProdutos->setColumnAutoWidth(true);
     m_ui->edPedido->setFocus();
 }
 

@@ -1,25 +1,24 @@
 #pragma once
 
+#include "client/sales/PedidosProDados.h"
 #include "qn/appframe/ScreenContext.h"
 
 #include <QDialog>
 
 #include <memory>
 
-class DataSource;
 class IPedidoEdicao;
-class MemTable;
-class QueryDataSet;
 namespace Ui {
 class TFPedidosPro;
 }
 
 // "Produtos do Pedido": one line of the older order form, its current row of
 // Linhas() (appended or in edit) with its colour split in Cores(), inside
-// the form's transaction under the savepoint PONTO1 it took. OK stores the
-// line and warns about the region's quotas; Cancela rolls back to the
-// savepoint. `principal` reads the price tables, the region's colours and
-// the quotas in the main connection's default transaction.
+// the form's transaction under the savepoint PONTO1 it took (its data in
+// TPedidosProDados). OK stores the line and warns about the region's
+// quotas; Cancela rolls back to the savepoint. `principal` reads the price
+// tables, the region's colours and the quotas in the main connection's
+// default transaction.
 //
 //     TFPedidosPro dialogo(form, form.contextoPrincipal(), this);
 class TFPedidosPro : public QDialog
@@ -59,21 +58,8 @@ public:
     void bCancelaClick();
     bool GravarProduto();
 
-    MemTable *const TMemTabelaPreco;
-    DataSource *const dsMemTabelaPreco;
-    DataSource *const dsLinha;
-    DataSource *const dsCores;
-    QueryDataSet *const TProduto;
-    QueryDataSet *const TPrecoCliente;
-    QueryDataSet *const TTabelasCliente;
-    QueryDataSet *const TTabelasRegiao;
-    QueryDataSet *const TCor;
-    QueryDataSet *const TProdutoCor;
-    QueryDataSet *const TRegiaoCor;
-    QueryDataSet *const TVDCotasRegiaoFamilia;
-    QueryDataSet *const TVDCotasRegiaoProdutos;
-    QueryDataSet *const TOutrasLinhasFamilia;
-    QueryDataSet *const TCotaQuantidades;
+    // The line's product, price tables, colour checks and quotas.
+    TPedidosProDados &dados() const { return *m_dados; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -82,16 +68,10 @@ protected:
     void reject() override;
 
 private:
-    void montarDados();
     void ligarControles();
     void abrirTabelaPreco();
-    void adicionarTabela(DataSet &linha);
-    bool lerProduto(qint64 codRef);
-    void recalcular();
-    void editarLinha();
     void mostrarEditorCor();
     void VerificarCotas();
-    double quantidadesCota(bool familia, const QVariant &chave, const QVariant &inicio, const QVariant &fim);
     void avisar(const QString &texto) const;
     qint64 codRef() const;
 
@@ -99,6 +79,6 @@ private:
     TScreenContext m_principal;
     bool Sair = false;
     qint64 CodRef_Anterior = 0;
-    qint64 idTabelaAnterior = 0;
     bool m_linhaGravada = false; // stored once in this dialog
+    TPedidosProDados *const m_dados;
 };

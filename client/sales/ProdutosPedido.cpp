@@ -137,6 +137,7 @@ void TFProdutosPedido::montarTela()
     dbIdProduto->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,18}"_s), dbIdProduto));
     bCodCliente->setText(u"..."_s);
     bCodCliente->setToolTip(u"Consulta [F5]"_s);
+    bCodCliente->setFocusPolicy(Qt::NoFocus); // Tab goes on to the quantity; F5 opens the search
     for (TQNEdit *somenteLeitura : { dbDesProduto, dbDerivacao }) {
         somenteLeitura->setReadOnly(true);
         somenteLeitura->setFocusPolicy(Qt::NoFocus);

@@ -184,8 +184,6 @@ void TFEntrada::btnOkClick()
     // Kept for the company server's login; the master access code is not the user's password.
     m_menu.SetSenhaLogin(SenhaAceita(senha, usuario->Senha, QString()) ? senha : QString());
     GravarLogin(atual ? atual->DsRegiaoId() : QString(), senha, chSenha->isChecked());
-    m_menu.TUsuarioLogado->close();
-    m_menu.TUsuarioLogado->paramByName(u"PID_USUARIO").setValue(usuario->IdUsuario);
-    m_menu.TUsuarioLogado->open();
+    m_menu.Dados().AbrirUsuarioLogado(usuario->IdUsuario);
     accept();
 }

@@ -1,6 +1,6 @@
 #include "client/shell/LegendasTabelas.h"
 
-#include "client/sync/TabelasSincronismo.h"
+#include "client/shell/TabelasSincronismo.h"
 
 #include <QHash>
 

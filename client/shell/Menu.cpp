@@ -8,7 +8,6 @@
 #include "client/shell/MenuRegras.h"
 #include "client/shell/MenuServicos.h"
 #include "client/shell/SenhaAcesso.h"
-#include "platform/data/DataSource.h"
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbError.h"
 #include "platform/data/FbTransaction.h"
@@ -108,14 +107,6 @@ QueryDataSet *consulta(QObject *dono, const char *nome, const QString &sql)
     return dataSet;
 }
 
-DataSource *fonte(QObject *dono, const char *nome, DataSet *dataSet)
-{
-    auto *source = new DataSource(dono);
-    source->setObjectName(QLatin1String(nome));
-    source->setDataSet(dataSet);
-    return source;
-}
-
 // The picture of each entry: a full-colour theme icon of its own (the style
 // greys it while the entry is disabled).
 QIcon iconeEntrada(const QString &acao)
@@ -169,40 +160,6 @@ QueryDataSet *TDadosRelatorio::Abrir() const
 
 TFMenu::TFMenu(QWidget *parent)
     : QMainWindow(parent)
-    , TUsuarioLogado(consulta(this, "TUsuarioLogado",
-                              QStringLiteral("SELECT ID_USUARIO, LOGIN, NOME, SENHA, ID_GRUPO FROM USUARIO "
-                                             "WHERE ID_USUARIO = :PID_USUARIO")))
-    , TUsuarioRepresentante(consulta(this, "TUsuarioRepresentante",
-                                     QStringLiteral("SELECT * FROM USUARIO WHERE BO_USUARIO_PRINCIPAL = 'S'")))
-    , TVerificaMensagem(consulta(this, "TVerificaMensagem",
-                                 QStringLiteral("SELECT COUNT(*) AS QUANT_MENSAGEM FROM MENSAGEM_DESTINO "
-                                                "WHERE BO_LIDA = 'N' AND ID_DESTINATARIO = :PID_USUARIO")))
-    , TValidaRota(consulta(this, "TValidaRota",
-                           QStringLiteral("SELECT ID_ROTA, DS_ROTA, ID_REGIAO, DT_INICIO_ROTA, DT_FINAL_ROTA FROM ROTA "
-                                          "WHERE ID_REGIAO = :PID_REGIAO AND CURRENT_TIMESTAMP BETWEEN "
-                                          "DT_INICIO_ROTA AND DT_FINAL_ROTA")))
-    // The engine's clock, whether or not any city has arrived yet.
-    , TDataHoraServidor(consulta(this, "TDataHoraServidor",
-                                 QStringLiteral("SELECT CURRENT_TIMESTAMP AS DH_SERVIDOR, CURRENT_DATE AS DT_SERVIDOR, "
-                                                "CURRENT_TIME AS HR_SERVIDOR FROM RDB$DATABASE")))
-    , TRegioes(consulta(this, "TRegioes", QStringLiteral("SELECT * FROM REGIAO WHERE ID_REGIAO = :PID_REGIAO")))
-    , TTBEmpresas(consulta(this, "TTBEmpresas",
-                           QStringLiteral("SELECT CODEMP, RAZSOC, FANTASIA, SIGLA, LOGOTIPO FROM TBEMPRESAS")))
-    , TTBFiliais(consulta(this, "TTBFiliais",
-                          QStringLiteral("SELECT CODEMP, CODFIL, RAZSOC, FANTASIA, SIGLA, VLRMINPED FROM TBFILIAIS "
-                                         "WHERE CODEMP = :PCODEMP")))
-    , TTBRegioes(consulta(this, "TTBRegioes",
-                          QStringLiteral("SELECT CODEMP, CODREG, DESCRICAO, SIGLA, SENHA, ULTIMO_CODREP, SEQ_CODCLI, "
-                                         "SEQ_CARGA FROM TBREGIOES")))
-    , TTBReprese(consulta(this, "TTBReprese", QStringLiteral("SELECT * FROM TBREPRESE WHERE CODEMP = :PCODEMP")))
-    , TTBComp_Pluvan(consulta(this, "TTBComp_Pluvan", QStringLiteral("SELECT IDCOMP, DESCRICAO FROM TBCOMP_PLUVAN")))
-    , dsTBEmpresas(fonte(this, "dsTBEmpresas", TTBEmpresas))
-    , dsTBFiliais(fonte(this, "dsTBFiliais", TTBFiliais))
-    , dsTBRegioes(fonte(this, "dsTBRegioes", TTBRegioes))
-    , dsTBReprese(fonte(this, "dsTBReprese", TTBReprese))
-    , dsTBComp_Pluvan(fonte(this, "dsTBComp_Pluvan", TTBComp_Pluvan))
-    , frxDBTBEmpresas{ QStringLiteral("TTBEmpresas"), TTBEmpresas }
-    , frxDBTBFiliais{ QStringLiteral("TTBFiliais"), TTBFiliais }
     , barraBotoes(new TQNRibbon(this))
     , barManager(new TQNBarManager(this))
     , GerenciadorTransacoes(new TQNTransactionControlManager(this))
@@ -225,6 +182,9 @@ TFMenu::TFMenu(QWidget *parent)
     servicos.Configuracoes = [this] { return configuracoesFalhaConexao(); };
     m_bancoDados = std::make_unique<TBancoDados>(std::move(servicos));
     m_context = std::make_unique<TScreenContext>(m_bancoDados->SessaoInterbase());
+    m_dados = new TMenuDados(m_bancoDados->SessaoInterbase().defaultTransaction(), this);
+    frxDBTBEmpresas = { QStringLiteral("TTBEmpresas"), m_dados->TTBEmpresas };
+    frxDBTBFiliais = { QStringLiteral("TTBFiliais"), m_dados->TTBFiliais };
     m_context->setRegiaoLogada([this] { return qint64(m_idRegiaoLogado); });
     TVersaoAtualizacao::Servicos servicosVersao;
     servicosVersao.Mensagem = [this](const QString &texto) { Mensagem(texto); };
@@ -235,20 +195,8 @@ TFMenu::TFMenu(QWidget *parent)
     for (QueryDataSet *dataSet : findChildren<QueryDataSet *>(QString(), Qt::FindDirectChildrenOnly))
         dataSet->setTransaction(transacao);
     // The older set follows its company and branch.
-    connect(TTBEmpresas, &DataSet::afterScroll, this, [this] {
-        guard([this] {
-            const QVariant empresa = TTBEmpresas->fieldByName(u"CODEMP").value();
-            for (QueryDataSet *dependente : { TTBRegioes, TTBReprese }) {
-                dependente->close();
-                if (QueryParam *parametro = dependente->findParam(u"PCODEMP"))
-                    parametro->setValue(empresa);
-                dependente->open();
-            }
-            TTBComp_Pluvan->close();
-            TTBComp_Pluvan->open();
-        });
-    });
-    connect(TTBFiliais, &DataSet::afterScroll, this, [this] { guard([this] { AtualizarBarraStatus(); }); });
+    connect(m_dados->TTBEmpresas, &DataSet::afterScroll, this, [this] { guard([this] { m_dados->SeguirEmpresa(); }); });
+    connect(m_dados->TTBFiliais, &DataSet::afterScroll, this, [this] { guard([this] { AtualizarBarraStatus(); }); });
 
     m_transacaoFiltro = std::make_unique<FbTransaction>(m_bancoDados->SessaoInterbase());
     FiltroBancoDados->setObjectName(QStringLiteral("FiltroBancoDados"));
@@ -595,10 +543,15 @@ std::optional<TConfiguracaoBancoDados> TFMenu::configuracoesFalhaConexao()
     return dialogo.Configuracao();
 }
 
+QList<QueryDataSet *> TFMenu::conjuntosMenu() const
+{
+    return m_dados->Conjuntos() + findChildren<QueryDataSet *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 void TFMenu::fecharDadosMenu()
 {
     // Unprepared too: the connection is made again before they reopen.
-    for (QueryDataSet *dataSet : findChildren<QueryDataSet *>(QString(), Qt::FindDirectChildrenOnly))
+    for (QueryDataSet *dataSet : conjuntosMenu())
         dataSet->unprepare();
 }
 
@@ -675,10 +628,7 @@ void TFMenu::AtualizarBarraStatus()
     if (isLogged()) {
         // After the database maintenance the log-off finds the connection closed.
         if (m_bancoDados->SessaoInterbase().isAttached()) {
-            TRegioes->close();
-            TRegioes->paramByName(u"PID_REGIAO").setValue(m_idRegiaoLogado);
-            TRegioes->open();
-            m_paineis.at(0)->setText(TRegioes->isEmpty() ? QString() : TRegioes->fieldByName(u"DS_REGIAO").asString());
+            m_paineis.at(0)->setText(m_dados->DescricaoRegiao(m_idRegiaoLogado));
         }
         m_paineis.at(2)->setText(QStringLiteral("REGIÃO ")
                                  + EntradaRegras::TRegiao{ m_idRegiaoLogado, {}, 0 }.DsRegiaoId().chopped(3));
@@ -688,12 +638,7 @@ void TFMenu::AtualizarBarraStatus()
 
 void TFMenu::avisoMensagensNaoLidas()
 {
-    if (!TUsuarioLogado->isActive() || TUsuarioLogado->isEmpty())
-        return;
-    TVerificaMensagem->close();
-    TVerificaMensagem->paramByName(u"PID_USUARIO").setValue(TUsuarioLogado->fieldByName(u"ID_USUARIO").value());
-    TVerificaMensagem->open();
-    const int quantidade = TVerificaMensagem->fieldByName(u"QUANT_MENSAGEM").asInteger();
+    const int quantidade = m_dados->MensagensNaoLidas();
     if (quantidade <= 0)
         return;
     context().Mensagem(
@@ -752,7 +697,7 @@ void TFMenu::btnLogoffClick()
 void TFMenu::DesconectarBancoDados()
 {
     m_reabrir.clear();
-    for (QueryDataSet *dataSet : findChildren<QueryDataSet *>(QString(), Qt::FindDirectChildrenOnly))
+    for (QueryDataSet *dataSet : conjuntosMenu())
         if (dataSet->isActive())
             m_reabrir.append(dataSet);
     fecharDadosMenu();
@@ -807,15 +752,12 @@ bool TFMenu::VerificaLogado() const
 
 void TFMenu::ValidaRotaRegiao()
 {
-    TValidaRota->close();
-    TValidaRota->paramByName(u"PID_REGIAO").setValue(m_idRegiaoLogado);
-    TValidaRota->open();
+    m_dados->ValidaRotaRegiao(m_idRegiaoLogado);
 }
 
 bool TFMenu::ExisteRotaHoje()
 {
-    ValidaRotaRegiao();
-    return !TValidaRota->isEmpty();
+    return m_dados->ExisteRotaHoje(m_idRegiaoLogado);
 }
 
 int TFMenu::GenerateNewId() const
@@ -942,12 +884,10 @@ void TFMenu::DadosConsultasEndTransaction(bool Commit)
 
 bool TFMenu::SolicitarSenhaAcesso()
 {
-    TUsuarioRepresentante->close();
-    TUsuarioRepresentante->open();
-    if (TUsuarioRepresentante->isEmpty() || TUsuarioRepresentante->fieldByName(u"BO_INFORMAR_SENHA").asString() != u"S")
+    const std::optional<QString> senha = m_dados->SenhaAcesso();
+    if (!senha)
         return true;
-    TFSenhaAcesso dialogo(TUsuarioRepresentante->fieldByName(u"SENHA").asString(), EntradaRegras::CodigoAcessoMestre(),
-                          this);
+    TFSenhaAcesso dialogo(*senha, EntradaRegras::CodigoAcessoMestre(), this);
     return ExecutarDialogo(dialogo) == QDialog::Accepted;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/shell/BancoDados.h"
+#include "client/shell/MenuDados.h"
 #include "client/shell/VersaoAtualizacao.h"
 #include "platform/Exception.h"
 #include "qn/appframe/ScreenContext.h"
@@ -172,26 +173,9 @@ public:
     bool SolicitarSenhaAcesso();
 
     // The datasets other screens read (on the main connection).
-    QueryDataSet *const TUsuarioLogado;
-    QueryDataSet *const TUsuarioRepresentante;
-    QueryDataSet *const TVerificaMensagem;
-    QueryDataSet *const TValidaRota;
-    QueryDataSet *const TDataHoraServidor;
-    QueryDataSet *const TRegioes;
-    // Older set: never opened by the main form; an empty table gives an
-    // empty dataset.
-    QueryDataSet *const TTBEmpresas;
-    QueryDataSet *const TTBFiliais;
-    QueryDataSet *const TTBRegioes;
-    QueryDataSet *const TTBReprese;
-    QueryDataSet *const TTBComp_Pluvan;
-    DataSource *const dsTBEmpresas;
-    DataSource *const dsTBFiliais;
-    DataSource *const dsTBRegioes;
-    DataSource *const dsTBReprese;
-    DataSource *const dsTBComp_Pluvan;
-    const TDadosRelatorio frxDBTBEmpresas;
-    const TDadosRelatorio frxDBTBFiliais;
+    TMenuDados &Dados() const { return *m_dados; }
+    TDadosRelatorio frxDBTBEmpresas;
+    TDadosRelatorio frxDBTBFiliais;
     // Set by the older order and after-sales screens after a save or a removal.
     bool boAlterouPedidos = false;
     bool boAlterouAssistencias = false;
@@ -251,6 +235,8 @@ private:
     TFechamentoTelas fecharTelas();
     void avisoMensagensNaoLidas();
     void fecharDadosMenu();
+    // The menu's datasets: the data module's, then the form's own.
+    QList<QueryDataSet *> conjuntosMenu() const;
     std::optional<TConfiguracaoBancoDados> configuracoesFalhaConexao();
     // What the system settings dialog needs of this form.
     TServicosConfig servicosConfig();
@@ -266,6 +252,7 @@ private:
     bool m_consultandoEndereco = false;
     bool m_encerrando = false;
     std::unique_ptr<TBancoDados> m_bancoDados;
+    TMenuDados *m_dados = nullptr;
     std::unique_ptr<TScreenContext> m_context;
     std::unique_ptr<TVersaoAtualizacao> m_versaoAtualizacao;
     TExecutarDialogo m_executarDialogo;

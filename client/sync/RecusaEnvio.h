@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/sync/TabelasSincronismo.h"
+#include "client/shell/TabelasSincronismo.h"
 
 #include <QHash>
 #include <QString>

@@ -14,6 +14,7 @@
 #include "platform/data/Numeric.h"
 #include "qn/utils/QNIdGenerator.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <limits>
@@ -269,6 +270,67 @@ qint64 TSincronizacao::ContarPendentes(const TSyncronismTable &tabela)
 {
     return ContarPendentesEnvio(m_transacao, tabela.TableName, tabela.ColumnSyncronism,
                                 m_ini.GetCurrentIdSincronismo());
+}
+
+qint64 TSincronizacao::ContarPendentesResumo(const QString &tabela)
+{
+    // A summary line's tables; a child of two parents counts under the one it hangs off.
+    struct Parte
+    {
+        const char16_t *tabela;
+        const char16_t *condicao;
+    };
+    static const QHash<QString, QList<Parte>> partes = {
+        { u"CLIENTE"_s,
+          { { u"CLIENTE", nullptr },
+            { u"ENDERECO", nullptr },
+            { u"TELEFONE", u"ID_ENDERECO IS NOT NULL" },
+            { u"ENDERECO_EMAIL", u"ID_ENDERECO IS NOT NULL" } } },
+        { u"CONTATO"_s,
+          { { u"CONTATO", nullptr },
+            { u"CLIENTE_CONTATO", nullptr },
+            { u"TELEFONE", u"ID_CONTATO IS NOT NULL AND ID_ENDERECO IS NULL" },
+            { u"ENDERECO_EMAIL", u"ID_CONTATO IS NOT NULL AND ID_ENDERECO IS NULL" } } },
+        { u"ATENDIMENTO"_s,
+          { { u"ATENDIMENTO", nullptr },
+            { u"ATENDIMENTO_MOTIVO_NVENDA", nullptr },
+            { u"OPCAO_RESPOSTA_VALOR", nullptr },
+            { u"ANEXO", u"ID_ATENDIMENTO IS NOT NULL" } } },
+        { u"PEDIDO"_s,
+          { { u"PEDIDO", nullptr },
+            { u"PEDIDO_ITEM", nullptr },
+            { u"PEDIDO_ITEM_DERIVACAO", nullptr },
+            { u"PEDIDOEMAIL", nullptr } } },
+        { u"ASSISTENCIA"_s,
+          { { u"ASSISTENCIA", nullptr },
+            { u"ASSISTENCIA_PRODUTO", nullptr },
+            { u"ASSISTENCIA_DTFABRICACAO", nullptr } } },
+        { u"COMPOSICAOCARGA"_s, { { u"COMPOSICAOCARGA", nullptr }, { u"COMPOSICAOCARGAPEDIDO", nullptr } } },
+        { u"MENSAGEM"_s,
+          { { u"MENSAGEM", nullptr },
+            { u"MENSAGEM_DESTINO", nullptr },
+            { u"ANEXO", u"ID_MENSAGEM IS NOT NULL AND ID_ATENDIMENTO IS NULL" } } },
+    };
+    const qint64 id = m_ini.GetCurrentIdSincronismo();
+    qint64 total = 0;
+    for (const Parte &parte : partes.value(tabela, { { nullptr, nullptr } })) {
+        const QString nome = parte.tabela ? QString::fromUtf16(parte.tabela) : tabela;
+        const TSyncronismTable entrada = LocalizarTabelaSincronismo(m_tabelas, nome);
+        if (entrada.ColumnSyncronism.isEmpty())
+            continue;
+        const QString campo = u'"' + entrada.ColumnSyncronism + u'"';
+        QString sql = u"SELECT COUNT(*) FROM \""_s + entrada.TableName + u"\" WHERE ("_s + campo + u" = -1"_s
+            + (id != 0 ? u" OR "_s + campo + u" = :ID"_s : QString()) + u')';
+        if (parte.condicao)
+            sql += u" AND "_s + QString::fromUtf16(parte.condicao);
+        FbStatement consulta(m_transacao, sql);
+        if (id != 0)
+            consulta.setInt64(u"ID", id);
+        consulta.open();
+        consulta.fetch();
+        total += consulta.getInt64(0);
+    }
+    return total;
 }
 
 QString TSincronizacao::TotalPedidosPendentes()

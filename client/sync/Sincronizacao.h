@@ -1,8 +1,8 @@
 #pragma once
 
 #include "client/shell/SincronismoIni.h"
+#include "client/shell/TabelasSincronismo.h"
 #include "client/sync/AtualizacaoDadosDM.h"
-#include "client/sync/TabelasSincronismo.h"
 #include "platform/data/FbTransaction.h"
 #include "qn/messagebox/QNMessageDlg.h"
 
@@ -88,6 +88,10 @@ public:
     void ApagarCodigosEnviados(qint64 idSincronismo);
     void EnviarTabela(const TSyncronismTable &tabela, qint64 idSincronismo);
     qint64 ContarPendentes(const TSyncronismTable &tabela);
+    // What the send summary's line of `tabela` will send: its rows waiting and
+    // those of the tables that hang off it (a phone corrected counts under
+    // its customer's or its contact's line).
+    qint64 ContarPendentesResumo(const QString &tabela);
     QString TotalPedidosPendentes();
 
     // --- The run: route check, send, receive when there is a route, then

@@ -322,7 +322,7 @@ void TFSincronizacaoDados::AtualizarResumoEnvio()
         const TSyncronismTable entrada = LocalizarTabelaSincronismo(m_sincronizacao->ArrayTabelasSincronismo(), tabela);
         if (entrada.TableName.isEmpty())
             throw Exception(u"Tabela \""_s + tabela + u"\" não encontrada no Array de configuração."_s);
-        const qint64 pendentes = m_sincronizacao->ContarPendentes(entrada);
+        const qint64 pendentes = m_sincronizacao->ContarPendentesResumo(tabela);
         const QString observacao = tabela == u"PEDIDO" ? m_sincronizacao->TotalPedidosPendentes() : QString();
         TMEnvioDetalhes->append();
         TMEnvioDetalhes->fieldByName(u"TABELA").setAsString(tabela);
@@ -401,6 +401,7 @@ void TFSincronizacaoDados::Passo(const TPassoSincronizacao &passo)
         break;
     case TabelaRecebida:
         mover(ContadorRecebimentoGeral, passo.posicao, passo.total);
+        AtualizarTabelas(); // the list fills as the tables arrive
         break;
     case RecebimentoConcluido:
         lblRecebimentoGeral->setText(u"Recebimento Concluído"_s);

@@ -15,6 +15,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScopeGuard>
@@ -58,6 +59,48 @@ QIcon toolBarIcon(int imageIndex)
         }
     }
     return {};
+}
+
+// The picture of a screen's own entry, by what its caption does: a whole
+// caption first (entries that share a verb on one bar), else its first word.
+// A screen may still set a picture of its own.
+QIcon screenActionIcon(const QString &caption)
+{
+    static const QHash<QString, QString> captions = {
+        { QStringLiteral("adicionar anexo"), QStringLiteral("document-open") },
+        { QStringLiteral("remover anexo"), QStringLiteral("user-trash") },
+        { QStringLiteral("visualizar anexo"), QStringLiteral("image-x-generic") },
+        { QStringLiteral("remover todos pedidos"), QStringLiteral("edit-clear") },
+        { QStringLiteral("adicionar autorização"), QStringLiteral("security-high") },
+        { QStringLiteral("ver assistência técnica"), QStringLiteral("help-browser") },
+        { QStringLiteral("imprimir cópia dos pedidos"), QStringLiteral("document-print-preview") },
+    };
+    static const QHash<QString, QString> verbs = {
+        { QStringLiteral("adicionar"), QStringLiteral("document-new") },
+        { QStringLiteral("editar"), QStringLiteral("document-edit") },
+        { QStringLiteral("excluir"), QStringLiteral("edit-delete") },
+        { QStringLiteral("remover"), QStringLiteral("edit-delete") },
+        { QStringLiteral("visualizar"), QStringLiteral("document-print-preview") },
+        { QStringLiteral("selecionar"), QStringLiteral("edit-find") },
+        { QStringLiteral("localizar"), QStringLiteral("edit-find") },
+        { QStringLiteral("buscar"), QStringLiteral("folder-remote") },
+        { QStringLiteral("contato"), QStringLiteral("contact-new") },
+        { QStringLiteral("imprimir"), QStringLiteral("document-print") },
+        { QStringLiteral("salvar"), QStringLiteral("document-save") },
+        { QStringLiteral("cancelar"), QStringLiteral("dialog-cancel") },
+        { QStringLiteral("enviar"), QStringLiteral("mail-send-receive") },
+        { QStringLiteral("cópia"), QStringLiteral("mail-send-receive") },
+        { QStringLiteral("definir"), QStringLiteral("x-office-address-book") },
+        { QStringLiteral("local"), QStringLiteral("x-office-address-book") },
+        { QStringLiteral("aplicar"), QStringLiteral("x-office-spreadsheet") },
+        { QStringLiteral("desconto/acréscimo"), QStringLiteral("x-office-spreadsheet") },
+        { QStringLiteral("voltar"), QStringLiteral("document-revert") },
+        { QStringLiteral("intervalo"), QStringLiteral("document-properties") },
+        { QStringLiteral("mudar"), QStringLiteral("view-refresh") },
+    };
+    const QString texto = caption.simplified().toLower();
+    const QString nome = captions.value(texto, verbs.value(texto.section(u' ', 0, 0)));
+    return nome.isEmpty() ? QIcon() : QIcon::fromTheme(nome);
 }
 
 } // namespace
@@ -170,6 +213,7 @@ TQNAction *TFStandardTemplateForm::addScreenAction(const char *name, const QStri
     auto *action = new TQNAction(this);
     action->setObjectName(QString::fromLatin1(name));
     action->setText(caption);
+    action->setIcon(screenActionIcon(caption));
     action->setOnExecute([this, handler = std::move(handler)] { runShowingErrors(handler); });
     addAction(action);
     return action;

@@ -1,7 +1,7 @@
 #include "Journey.h"
 
+#include "client/app/Programa.h"
 #include "client/shell/Menu.h"
-#include "client/shell/Programa.h"
 #include "platform/core/IniFile.h"
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbStatement.h"
@@ -373,13 +373,16 @@ void Journey::opened(QPointer<QWidget> window)
     }
     const QString name = window->objectName();
     const auto step = std::find_if(m_steps.begin(), m_steps.end(), [&](const auto &s) { return s.first == name; });
-    if (step == m_steps.end()) {
+    if (step == m_steps.end() && !m_otherDialogs) {
         fail(u"An unexpected dialog opened: %1 (%2)"_s.arg(name, shownTexts(*window)));
         dismiss(*window);
         return;
     }
-    const Step run = step->second;
-    m_steps.erase(step);
+    Step run = m_otherDialogs;
+    if (step != m_steps.end()) {
+        run = step->second;
+        m_steps.erase(step);
+    }
     // As the user finds it: active, its keys going to its focus.
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window, Timeout)) {

@@ -87,6 +87,9 @@ public:
     // Runs `step` on the next modal dialog of that objectName when it has
     // opened; the step leaves it closed.
     void whenOpens(const QString &dialog, Step step);
+    // Runs `step` on every modal dialog no step of its own names, instead of
+    // failing; the step leaves it closed.
+    void whenOthersOpen(Step step) { m_otherDialogs = std::move(step); }
     // Triggers an action of the main form as its ribbon button does. True
     // when the steps given for it all ran and passed.
     bool trigger(const QString &action);
@@ -118,6 +121,7 @@ private:
     std::unique_ptr<TStandInServer> m_companyServer;
     std::unique_ptr<TFMenu> m_menu;
     QList<QPair<QString, Step>> m_steps;
+    Step m_otherDialogs;
     QMutex m_leiturasInteirasTrava;
     QSet<QString> m_leiturasInteiras; // "TABLE in: statement"
     bool m_lendoParaOTeste = false; // clientValue's own query, not the client's

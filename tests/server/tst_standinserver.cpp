@@ -10,7 +10,7 @@
 #include "server/StandInServer.h"
 #include "support/FbTestDatabase.h"
 
-#include "client/sync/TabelasSincronismo.h"
+#include "client/shell/TabelasSincronismo.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

@@ -248,6 +248,10 @@ void TQNSelectPeriodDates::layoutControls()
             x += button->width();
         }
     }
+    // As wide as what it holds, whatever width the font gives the title.
+    setMinimumWidth(x);
+    if (width() < x)
+        resize(x, height());
 }
 
 void TQNSelectPeriodDates::showDates()

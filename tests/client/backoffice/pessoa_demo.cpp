@@ -67,26 +67,27 @@ int main(int argc, char *argv[])
     pessoa.resize(1150, 700);
     pessoa.CarregarCliente(101);
     pessoa.show();
-    pessoa.TEndereco->locate(u"ID_ENDERECO", 201);
+    pessoa.dados().TEndereco().locate(u"ID_ENDERECO", 201);
     if (modo.isEmpty())
         return app.exec();
 
     std::unique_ptr<QDialog> dialogo;
     pessoa.actEdit->trigger();
-    pessoa.TEndereco->locate(u"ID_ENDERECO", 201);
+    pessoa.dados().TEndereco().locate(u"ID_ENDERECO", 201);
     if (modo == u"-e"_s) {
-        pessoa.TEndereco->edit();
-        dialogo = std::make_unique<TFPessoaEndereco>(db.context, *pessoa.TEndereco,
+        pessoa.dados().TEndereco().edit();
+        dialogo = std::make_unique<TFPessoaEndereco>(db.context, pessoa.dados().TEndereco(),
                                                      TFPessoaEndereco::TDados{ 10, u"JURIDICA"_s, false }, &pessoa);
     } else if (modo == u"-c"_s) {
-        pessoa.TContatoDados->edit();
-        dialogo = std::make_unique<TFContato>(db.context, *pessoa.TContatoDados, *pessoa.TContato, &pessoa);
+        pessoa.dados().TContatoDados().edit();
+        dialogo = std::make_unique<TFContato>(db.context, pessoa.dados().TContatoDados(), pessoa.dados().TContato(),
+                                              &pessoa);
     } else if (modo == u"-t"_s) {
-        pessoa.TEnderecoTelefone->edit();
-        dialogo = std::make_unique<TFTelefone>(db.context, *pessoa.TEnderecoTelefone, &pessoa);
+        pessoa.dados().TEnderecoTelefone().edit();
+        dialogo = std::make_unique<TFTelefone>(db.context, pessoa.dados().TEnderecoTelefone(), &pessoa);
     } else {
-        pessoa.TEnderecoEmail->edit();
-        dialogo = std::make_unique<TFEmail>(db.context, *pessoa.TEnderecoEmail, &pessoa);
+        pessoa.dados().TEnderecoEmail().edit();
+        dialogo = std::make_unique<TFEmail>(db.context, pessoa.dados().TEnderecoEmail(), &pessoa);
     }
     dialogo->show();
     return app.exec();

@@ -562,12 +562,9 @@ private slots:
         QCOMPARE(documentos[1].pageCount(), 1);
     }
 
-    // The load report: its orders in delivery order, the totals and the two
-    // summaries.
-    void loadReportFromPdf()
+    // The load 002/12 with orders 103 and 101, printed as the screen prints it.
+    static QList<report::ReportDocument> imprimirCarga(ScreenTestContext &db)
     {
-        ScreenTestContext db;
-        semear(db);
         db.run(u"INSERT INTO COMPOSICAOCARGA (ID_COMPOSICAOCARGA, ID_EMPRESA, ID_REGIAO, NR_COMPOSICAO, "
                "DT_COMPOSICAO, ID_SINCRONISMO) VALUES (-5, 1, 10, '002/12', '2026-12-15', 1)"_s);
         for (const auto &[id, pedido, seq] : { std::tuple{ -6, 103, 1 }, std::tuple{ -7, 101, 2 } })
@@ -590,6 +587,16 @@ private slots:
         tela.setVisualizar([&documentos](const report::ReportDocument &d) { documentos.append(d); });
         tela.actPrint->setEnabled(true);
         tela.actPrint->trigger();
+        return documentos;
+    }
+
+    // The load report: its orders in delivery order, the totals and the two
+    // summaries.
+    void loadReportFromPdf()
+    {
+        ScreenTestContext db;
+        semear(db);
+        const QList<report::ReportDocument> documentos = imprimirCarga(db);
         QCOMPARE(documentos.size(), 1);
         const QStringList linhas = linhasPdf(documentos[0]);
         const QString todas = linhas.join(u'|');
@@ -607,6 +614,26 @@ private slots:
             if (const auto *imagem = std::get_if<report::ImageItem>(&item))
                 imagens += imagem->image.pixelColor(imagem->image.rect().center()) == QColor(Qt::darkBlue);
         QCOMPARE(imagens, 1);
+    }
+
+    // A name longer than its column wraps inside it, whole; no text of the
+    // report is cut by its box.
+    void loadReportWrapsLongNames()
+    {
+        ScreenTestContext db;
+        semear(db);
+        const QString longo = u"COMERCIAL DE MOVEIS E DECORACOES VALE DO ITAJAI LTDA"_s;
+        db.run(u"UPDATE CLIENTE SET RAZAO_SOCIAL = '%1' WHERE RAZAO_SOCIAL = 'CLIENTE 3'"_s.arg(longo));
+        const QList<report::ReportDocument> documentos = imprimirCarga(db);
+        QCOMPARE(documentos.size(), 1);
+        QStringList nome;
+        for (const report::PageItem &item : documentos[0].pages()[0].items)
+            if (const auto *texto = std::get_if<report::TextItem>(&item)) {
+                QVERIFY2(texto->width <= texto->rect.width() + 0.01, qPrintable(texto->text + u" is cut"_s));
+                if (texto->text.size() >= 4 && longo.contains(texto->text))
+                    nome << texto->text;
+            }
+        QCOMPARE(nome.join(u' '), longo);
     }
 
     // Every stock fits its Letter sheet with the published layout.

@@ -1,5 +1,6 @@
 #include "client/sales/AssistenciaFixture.h"
 
+#include "client/app/RegistroPedidos.h"
 #include "client/backoffice/AlertaCliente.h"
 #include "client/backoffice/CidadesProcura.h"
 #include "client/backoffice/ClientesDivida.h"
@@ -11,7 +12,6 @@
 #include "client/sales/Pedidos.h"
 #include "client/shell/DialogosMenu.h"
 #include "client/shell/Menu.h"
-#include "client/shell/RegistroPedidos.h"
 #include "support/MessageAnswers.h"
 #include "support/ModelChecks.h"
 #include "support/ScreenTestContext.h"
@@ -133,16 +133,6 @@ void semearAssistencias(ScreenTestContext &db)
              "'020020002', 3, '010010001', 3, 1, 'TROCAR', 'S')"_s,
          })
         db.run(sql);
-}
-
-TContextoPedidos contextoAssistencia()
-{
-    TContextoPedidos contexto;
-    contexto.codEmp = 1;
-    contexto.codFil = 1;
-    contexto.codReg = 7;
-    contexto.idComp = 4;
-    return contexto;
 }
 
 // What the component dialog is given: the reason and the quantity.
@@ -528,7 +518,7 @@ private slots:
             const QPoint topo = lan.mapaImagem->mapFromScene(QPointF(500, 100));
             QTest::mouseClick(lan.mapaImagem->viewport(), Qt::LeftButton, {}, topo);
             lan.mapaImagem->ClickAt(QPoint(500, 100), false);
-            produtoPai = m_form->TTBAssistenciasProdutos->fieldByName(u"PRODUTO_PAI").asString();
+            produtoPai = m_form->dados().TTBAssistenciasProdutos().fieldByName(u"PRODUTO_PAI").asString();
             lan.botoes->button(QDialogButtonBox::Ok)->click();
             return lan.result();
         };
@@ -536,7 +526,7 @@ private slots:
 
         MessageAnswers respostas({ QNMessageDlg::mrYes });
         form.actAdd->trigger();
-        DataSet &solicitacao = *form.TTBAssistencias;
+        DataSet &solicitacao = form.dados().TTBAssistencias();
         solicitacao.fieldByName(u"CODCLI").setAsInteger(100);
         form.dbCodCliExit();
         QCOMPARE(form.edRazSoc->text(), u"MOVEIS CENTRO"_s);
@@ -551,7 +541,7 @@ private slots:
         // The second click finds the item of the first: its reason and quantity proposed.
         QCOMPARE(m_propostos, QStringList({ u"/0"_s, u"TROCAR/2"_s }));
         QCOMPARE(produtoPai, u"101 "_s + u"MESA JANTAR"_s.leftJustified(50) + u"AZUL"_s);
-        QCOMPARE(form.TTBAssistenciasProdutos->recordCount(), 1);
+        QCOMPARE(form.dados().TTBAssistenciasProdutos().recordCount(), 1);
         form.actSave->trigger();
         QCOMPARE(respostas.texts(), QStringList{ u"Gravar os dados?"_s });
 
@@ -575,7 +565,7 @@ private slots:
         // Saved in November: the list moved to that month and shows it.
         QCOMPARE(form.edPeriodo->StartDate().date(), QDate(2026, 11, 1));
         QCOMPARE(form.edPeriodo->EndDate().date(), QDate(2026, 11, 30));
-        QCOMPARE(form.TTBAssistencias->fieldByName(u"ID_ASSISTENCIA").asString(), id);
+        QCOMPARE(form.dados().TTBAssistencias().fieldByName(u"ID_ASSISTENCIA").asString(), id);
         QCOMPARE(form.PaginaControle->currentWidget()->objectName(), u"tsCadastro"_s);
         QVERIFY(!form.actSave->isEnabled());
         QCOMPARE(m_alterou, 1);
@@ -608,8 +598,8 @@ private slots:
         TFAssistencia &form = abrirAssistencia();
         MessageAnswers respostas({ QNMessageDlg::mrYes, QNMessageDlg::mrOk });
         form.actAdd->trigger();
-        form.TTBAssistencias->fieldByName(u"CODCLI").setValue(codCli);
-        form.TTBAssistencias->fieldByName(u"DT_ASSISTENCIA").setValue(data);
+        form.dados().TTBAssistencias().fieldByName(u"CODCLI").setValue(codCli);
+        form.dados().TTBAssistencias().fieldByName(u"DT_ASSISTENCIA").setValue(data);
         form.actSave->trigger();
         const QStringList esperado
             = recusa.isEmpty() ? QStringList{ u"Gravar os dados?"_s } : QStringList{ u"Gravar os dados?"_s, recusa };
@@ -658,15 +648,15 @@ private slots:
     {
         semearAssistencias(*m_db);
         TFAssistencia &form = abrirSelecionando(QDate(2026, 12, 3));
-        QCOMPARE(form.TTBAssistencias->recordCount(), 1); // the last day is in the period
-        QCOMPARE(form.TTBAssistenciasProdutos->recordCount(), 1);
+        QCOMPARE(form.dados().TTBAssistencias().recordCount(), 1); // the last day is in the period
+        QCOMPARE(form.dados().TTBAssistenciasProdutos().recordCount(), 1);
         QCOMPARE(form.edRazSoc->text(), u"MOVEIS CENTRO"_s);
         QVERIFY(form.dbTransmitido->isChecked());
         MessageAnswers respostas({ QNMessageDlg::mrOk });
         form.actEdit->trigger();
         QCOMPARE(respostas.texts(),
                  QStringList{ u"Solicitação de Assistência Técnica já Transmitida não pode ser Alterada !"_s });
-        QVERIFY(!form.TTBAssistencias->isEditing());
+        QVERIFY(!form.dados().TTBAssistencias().isEditing());
         for (TQNAction *acao : { form.actAdicionarProduto, form.actEditarProduto, form.actRemoverProduto })
             QVERIFY2(!acao->isEnabled(), qPrintable(acao->objectName()));
     }
@@ -679,7 +669,7 @@ private slots:
                   "SELECT -902 - R.N, -900, 1, '030030003' FROM (SELECT 0 AS N FROM RDB$DATABASE UNION ALL "
                   "SELECT 1 FROM RDB$DATABASE) R"_s);
         TFAssistencia &form = abrirSelecionando(QDate(2026, 12, 31));
-        QCOMPARE(form.TTBAssistenciasProdutos->recordCount(), 3);
+        QCOMPARE(form.dados().TTBAssistenciasProdutos().recordCount(), 3);
         MessageAnswers respostas({ QNMessageDlg::mrYes });
         form.actRemove->trigger();
         QCOMPARE(respostas.texts(), QStringList{ u"Excluir a solicitação de assistência técnica ?"_s });
@@ -702,7 +692,7 @@ private slots:
         QVERIFY2(respostas.texts().at(1).contains(u"Solicitação presa"), qPrintable(respostas.texts().at(1)));
         QCOMPARE(gravado(u"SELECT COUNT(*) FROM TBASSISTENCIASPRODUTOS"_s).toInt(), 1);
         QCOMPARE(gravado(u"SELECT COUNT(*) FROM TBASSISTENCIAS"_s).toInt(), 1);
-        QCOMPARE(form.TTBAssistenciasProdutos->recordCount(), 1);
+        QCOMPARE(form.dados().TTBAssistenciasProdutos().recordCount(), 1);
         QCOMPARE(m_alterou, 0);
     }
 
@@ -717,11 +707,11 @@ private slots:
             MessageAnswers respostas({ QNMessageDlg::mrYes, QNMessageDlg::mrYes });
             form.actRemoverProduto->trigger();
             QCOMPARE(respostas.texts().constFirst(), u"Remover o Produto?"_s);
-            QCOMPARE(form.TTBAssistenciasProdutos->recordCount(), 0);
+            QCOMPARE(form.dados().TTBAssistenciasProdutos().recordCount(), 0);
             QCOMPARE(gravado(u"SELECT COUNT(*) FROM TBASSISTENCIASPRODUTOS"_s).toInt(), 1); // nothing committed yet
             (vez == 0 ? form.actCancel : form.actSave)->trigger();
             QCOMPARE(gravado(u"SELECT COUNT(*) FROM TBASSISTENCIASPRODUTOS"_s).toInt(), vez == 0 ? 1 : 0);
-            QCOMPARE(form.TTBAssistenciasProdutos->recordCount(), vez == 0 ? 1 : 0);
+            QCOMPARE(form.dados().TTBAssistenciasProdutos().recordCount(), vez == 0 ? 1 : 0);
         }
     }
 
@@ -741,9 +731,9 @@ private slots:
         };
         m_componentes = { { u"REPOR"_s, 1 } };
         form.actAdd->trigger();
-        form.TTBAssistencias->fieldByName(u"CODCLI").setAsInteger(100);
+        form.dados().TTBAssistencias().fieldByName(u"CODCLI").setAsInteger(100);
         form.actAdicionarProduto->trigger();
-        QCOMPARE(form.TTBAssistenciasProdutos->fieldByName(u"CODPRO").asString(), u"030030003"_s);
+        QCOMPARE(form.dados().TTBAssistenciasProdutos().fieldByName(u"CODPRO").asString(), u"030030003"_s);
         QVERIFY(form.actEditarProduto->isEnabled());
         MessageAnswers respostas({ QNMessageDlg::mrYes });
         form.actCancel->trigger();
@@ -760,7 +750,10 @@ private slots:
         semearAssistencias(*m_db);
         TFAssistencia &form = abrirAssistencia();
         form.actAdd->trigger();
-        form.TTBAssistencias->fieldByName(u"DT_ASSISTENCIA").setAsDateTime(QDateTime(QDate(2026, 12, 15), QTime()));
+        form.dados()
+            .TTBAssistencias()
+            .fieldByName(u"DT_ASSISTENCIA")
+            .setAsDateTime(QDateTime(QDate(2026, 12, 15), QTime()));
         MessageAnswers respostas({ QNMessageDlg::mrOk, QNMessageDlg::mrYes });
         form.activateWindow();
         form.dbCodCli->setFocus();
@@ -783,7 +776,7 @@ private slots:
         semearAssistencias(*m_db);
         TFAssistencia &form = abrirAssistencia();
         form.actAdd->trigger();
-        form.TTBAssistencias->fieldByName(u"CODCLI").setAsInteger(100);
+        form.dados().TTBAssistencias().fieldByName(u"CODCLI").setAsInteger(100);
         QComboBox &contato = *form.findChild<QComboBox *>(u"dbNomeContato"_s);
         QFocusEvent daLista(QEvent::FocusIn, Qt::PopupFocusReason);
         QCoreApplication::sendEvent(&contato, &daLista);

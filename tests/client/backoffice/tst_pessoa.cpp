@@ -88,15 +88,15 @@ class tst_Pessoa : public QObject
     void novoCliente(TFPessoa &form, const QString &finalidade = u"NFE"_s)
     {
         form.actAdd->trigger();
-        QCOMPARE(form.TCliente->state(), DataSetState::Insert);
+        QCOMPARE(form.dados().TCliente().state(), DataSetState::Insert);
         const QVariantMap cliente{ { u"TP_CLIENTE"_s, u"JURIDICA"_s },
                                    { u"CNPJ"_s, u"11222333000181"_s },
                                    { u"RAZAO_SOCIAL"_s, u"MOVEIS SILVA LTDA"_s },
                                    { u"FANTASIA"_s, u"MOVEIS SILVA"_s },
                                    { u"ID_RAMO_ATIVIDADE_INTERNO"_s, 1 } };
         for (auto valor = cliente.begin(); valor != cliente.end(); ++valor)
-            form.TCliente->fieldByName(valor.key()).setValue(valor.value());
-        quandoAbrir(*form.TEndereco,
+            form.dados().TCliente().fieldByName(valor.key()).setValue(valor.value());
+        quandoAbrir(form.dados().TEndereco(),
                     { { u"ID_TPLOGRADOURO"_s, 1 },
                       { u"DS_LOGRADOURO"_s, u"PAULISTA"_s },
                       { u"NR_LOGRADOURO"_s, u"100"_s },
@@ -106,16 +106,17 @@ class tst_Pessoa : public QObject
                       { u"INSC_ESTADUAL"_s, u"ISENTO"_s },
                       { u"BO_ENDERECO_PRINCIPAL"_s, u"S"_s } });
         form.actEnderecoAdicionar->trigger();
-        quandoAbrir(*form.TEnderecoTelefone,
+        quandoAbrir(form.dados().TEnderecoTelefone(),
                     { { u"NUMERO"_s, u"1133334444"_s }, { u"TP_TELEFONE"_s, u"COMERCIAL"_s } });
         form.actTelefoneAdicionar->trigger();
-        quandoAbrir(*form.TEnderecoEmail,
+        quandoAbrir(form.dados().TEnderecoEmail(),
                     { { u"DS_EMAIL"_s, u"nfe@silva.com.br"_s }, { u"TP_FINALIDADE"_s, finalidade } });
         form.actEmailAdicionar->trigger();
         form.pgcDadosPessoa->setCurrentIndex(1);
-        quandoAbrir(*form.TContatoDados, { { u"DS_NOME"_s, u"ANA"_s } });
+        quandoAbrir(form.dados().TContatoDados(), { { u"DS_NOME"_s, u"ANA"_s } });
         form.actContatoAdicionar->trigger();
-        quandoAbrir(*form.TContatoTelefone, { { u"NUMERO"_s, u"11999998888"_s }, { u"TP_TELEFONE"_s, u"CELULAR"_s } });
+        quandoAbrir(form.dados().TContatoTelefone(),
+                    { { u"NUMERO"_s, u"11999998888"_s }, { u"TP_TELEFONE"_s, u"CELULAR"_s } });
         form.actTelefoneAdicionar->trigger();
         QVERIFY(m_dialogos.empty());
         QCOMPARE(emTransacao(contagem), u"0/1/2/1/1/1"_s); // the lists posted as they were edited
@@ -209,7 +210,7 @@ private slots:
         form.actSave->trigger();
         QCOMPARE(respostas.texts(), QStringList{ u"É obrigatório informar um E-mail para o Endereço do tipo NFE."_s });
         QVERIFY(form.rules().Saving());
-        QCOMPARE(form.TCliente->state(), DataSetState::Insert);
+        QCOMPARE(form.dados().TCliente().state(), DataSetState::Insert);
         QCOMPARE(committed(contagem), nenhum);
     }
 
@@ -269,7 +270,7 @@ private slots:
         }
         QCOMPARE(committed(contagem), completo);
         QCOMPARE(emTransacao(contagem), completo);
-        QVERIFY(!form.TCliente->isEmpty());
+        QVERIFY(!form.dados().TCliente().isEmpty());
 
         FbStatement aceitar(m_db->context.transaction(),
                             u"SELECT RDB$SET_CONTEXT('USER_SESSION', 'RECUSAR', '0') FROM RDB$DATABASE"_s);
@@ -278,7 +279,7 @@ private slots:
         MessageAnswers respostas({ mrYes });
         form.actRemove->trigger();
         QCOMPARE(committed(contagem), nenhum);
-        QVERIFY(form.TCliente->isEmpty());
+        QVERIFY(form.dados().TCliente().isEmpty());
     }
 
     // The search button: disabled without a search; with one, the customer
@@ -303,7 +304,7 @@ private slots:
         QVERIFY(form.bCodCli->isEnabled());
         QTest::mouseClick(form.bCodCli, Qt::LeftButton);
         QCOMPARE(consultas, 1);
-        QCOMPARE(form.TCliente->fieldByName(u"RAZAO_SOCIAL").asString(), u"LOJA DO SERVIDOR"_s);
+        QCOMPARE(form.dados().TCliente().fieldByName(u"RAZAO_SOCIAL").asString(), u"LOJA DO SERVIDOR"_s);
         QCOMPARE(form.edCodCli->text(), u"77"_s);
         QVERIFY(!form.actRemove->isEnabled()); // a customer from the server
         form.actEdit->trigger();
@@ -359,7 +360,7 @@ private slots:
     {
         TFPessoa &form = abrirCliente77();
         form.actEdit->trigger();
-        [&] { QVERIFY(form.TEndereco->locate(u"ID_ENDERECO", endereco)); }();
+        [&] { QVERIFY(form.dados().TEndereco().locate(u"ID_ENDERECO", endereco)); }();
         return form;
     }
 
@@ -397,9 +398,9 @@ private slots:
         TQNcxGridDBTableView &enderecos = *form.findChild<TQNcxGridDBTableView *>(u"GEndereco"_s);
         const int status = colunaDoCampo(*enderecos.model(), u"TP_STATUS"_s);
         for (int linha = 0; linha < 2; ++linha) {
-            form.TEndereco->first();
+            form.dados().TEndereco().first();
             if (linha == 0)
-                form.TEndereco->next();
+                form.dados().TEndereco().next();
             const QImage imagem = enderecos.viewport()->grab().toImage();
             const QModelIndex celula = enderecos.model()->index(linha, status);
             const QColor esperado = celula.data(DataSetModel::ValueRole).toString() == u"ATIVO" ? verde : vermelho;
@@ -425,9 +426,9 @@ private slots:
 
         // the address dialog: only the bairro changed, the registration kept as stored
         form.actEdit->trigger();
-        QVERIFY(form.TEndereco->locate(u"ID_ENDERECO", 1));
+        QVERIFY(form.dados().TEndereco().locate(u"ID_ENDERECO", 1));
         m_dialogos.push_back([&form](QDialog &dialogo) {
-            form.TEndereco->fieldByName(u"BAIRRO").setValue(u"REBOUCAS"_s);
+            form.dados().TEndereco().fieldByName(u"BAIRRO").setValue(u"REBOUCAS"_s);
             pressionar(dialogo, "bOk");
         });
         form.actEnderecoEditar->trigger();
@@ -441,7 +442,7 @@ private slots:
 
         // an SP number on the Curitiba address
         form.actEdit->trigger();
-        QVERIFY(form.TEndereco->locate(u"ID_ENDERECO", 1));
+        QVERIFY(form.dados().TEndereco().locate(u"ID_ENDERECO", 1));
         m_dialogos.push_back([](QDialog &dialogo) {
             auto *inscricao = dialogo.findChild<QLineEdit *>(u"dbINSC_ESTADUAL"_s);
             dialogo.activateWindow();
@@ -468,15 +469,15 @@ private slots:
         m_db->run(u"INSERT INTO ATENDIMENTO (ID_ATENDIMENTO, ID_PESSOA, ID_CONTATO) VALUES (-6, 77, -8)"_s);
         TFPessoa &form = editarCliente77();
         // a new address and a new contact, given the keys the order and the call name
-        form.TEndereco->append();
+        form.dados().TEndereco().append();
         for (const auto &[campo, valor] :
              { std::pair{ u"ID_ENDERECO"_s, QVariant(-9) }, std::pair{ u"ID_TPLOGRADOURO"_s, QVariant(1) },
                std::pair{ u"CODCID"_s, QVariant(u"3550308"_s) },
                std::pair{ u"DS_LOGRADOURO"_s, QVariant(u"AUGUSTA"_s) } })
-            form.TEndereco->fieldByName(campo).setValue(valor);
-        form.TEndereco->post();
-        form.TEndereco->refresh();
-        QVERIFY(form.TEndereco->locate(u"ID_ENDERECO", -9));
+            form.dados().TEndereco().fieldByName(campo).setValue(valor);
+        form.dados().TEndereco().post();
+        form.dados().TEndereco().refresh();
+        QVERIFY(form.dados().TEndereco().locate(u"ID_ENDERECO", -9));
         QVERIFY(form.actEnderecoExcluir->isEnabled());
         {
             MessageAnswers respostas;
@@ -495,15 +496,15 @@ private slots:
         QCOMPARE(emTransacao(u"SELECT COUNT(*) FROM ENDERECO WHERE ID_ENDERECO = -9"_s), u"0"_s);
 
         form.pgcDadosPessoa->setCurrentIndex(1);
-        form.TContatoDados->append();
-        form.TContatoDados->fieldByName(u"ID_CONTATO").setValue(-8);
-        form.TContatoDados->fieldByName(u"DS_NOME").setValue(u"PEDRO"_s);
-        form.TContatoDados->post();
-        form.TContato->append();
-        form.TContato->fieldByName(u"ID_CONTATO").setValue(-8);
-        form.TContato->post();
-        form.TContatoDados->refresh();
-        QVERIFY(form.TContatoDados->locate(u"ID_CONTATO", -8));
+        form.dados().TContatoDados().append();
+        form.dados().TContatoDados().fieldByName(u"ID_CONTATO").setValue(-8);
+        form.dados().TContatoDados().fieldByName(u"DS_NOME").setValue(u"PEDRO"_s);
+        form.dados().TContatoDados().post();
+        form.dados().TContato().append();
+        form.dados().TContato().fieldByName(u"ID_CONTATO").setValue(-8);
+        form.dados().TContato().post();
+        form.dados().TContatoDados().refresh();
+        QVERIFY(form.dados().TContatoDados().locate(u"ID_CONTATO", -8));
         QVERIFY(form.actContatoExcluir->isEnabled());
         MessageAnswers respostas;
         form.actContatoExcluir->trigger();
@@ -515,17 +516,17 @@ private slots:
     void personTypeSwitchClearsTheOtherDocuments()
     {
         TFPessoa &form = editarCliente77();
-        form.TCliente->fieldByName(u"CPF"_s).setValue(u"12345678909"_s);
-        form.TCliente->fieldByName(u"RG"_s).setValue(u"123"_s);
-        form.TCliente->fieldByName(u"TP_SEXO"_s).setValue(u"F"_s);
+        form.dados().TCliente().fieldByName(u"CPF"_s).setValue(u"12345678909"_s);
+        form.dados().TCliente().fieldByName(u"RG"_s).setValue(u"123"_s);
+        form.dados().TCliente().fieldByName(u"TP_SEXO"_s).setValue(u"F"_s);
         QTest::mouseClick(form.DBRadioGroupTP_PESSOA->button(u"FISICA"_s), Qt::LeftButton);
-        QVERIFY(form.TCliente->fieldByName(u"CNPJ").isNull());
-        QCOMPARE(form.TCliente->fieldByName(u"CPF").asString(), u"12345678909"_s);
+        QVERIFY(form.dados().TCliente().fieldByName(u"CNPJ").isNull());
+        QCOMPARE(form.dados().TCliente().fieldByName(u"CPF").asString(), u"12345678909"_s);
         QVERIFY(!form.findChild<QWidget *>(u"dbCNPJ"_s)->isEnabled());
         QVERIFY(form.findChild<QWidget *>(u"dbCpf"_s)->isEnabled());
         QTest::mouseClick(form.DBRadioGroupTP_PESSOA->button(u"JURIDICA"_s), Qt::LeftButton);
         for (const char16_t *campo : { u"CPF", u"RG", u"TP_SEXO" })
-            QVERIFY(form.TCliente->fieldByName(QStringView(campo)).isNull());
+            QVERIFY(form.dados().TCliente().fieldByName(QStringView(campo)).isNull());
         QVERIFY(form.findChild<QWidget *>(u"dbCNPJ"_s)->isEnabled());
         QVERIFY(!form.findChild<QWidget *>(u"dbRG"_s)->isEnabled());
     }

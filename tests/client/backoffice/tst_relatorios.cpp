@@ -370,13 +370,13 @@ private slots:
         QTest::newRow("pecas") << u"pecas"_s
                                << QStringList{ u"RESUMO DE PEÇAS FATURADAS"_s,
                                                u"PERIODO DE 01/12/2026 A 31/12/2026"_s,
-                                               u"501 ARMÁRIO AÉREO 6,00"_s,
-                                               u"BRANCO BR 3,00"_s,
-                                               u"TABACO TB 3,00"_s,
-                                               u"502 BALCÃO PIA 4,00"_s,
-                                               u"TABACO TB 4,00"_s }
-                               << QStringList{ u"50,00"_s };
-        QTest::newRow("pecas-sem-cores") << u"pecas-sem-cores"_s << QStringList{ u"501 ARMÁRIO AÉREO 6,00"_s }
+                                               u"501 ARMÁRIO AÉREO 6"_s,
+                                               u"BRANCO BR 3"_s,
+                                               u"TABACO TB 3"_s,
+                                               u"502 BALCÃO PIA 4"_s,
+                                               u"TABACO TB 4"_s }
+                               << QStringList{ u"50,00"_s, u"6,00"_s, u"3,00"_s }; // counts are whole
+        QTest::newRow("pecas-sem-cores") << u"pecas-sem-cores"_s << QStringList{ u"501 ARMÁRIO AÉREO 6"_s }
                                          << QStringList{ u"BRANCO"_s, u"TABACO"_s };
         QTest::newRow("tabela") << u"tabela"_s
                                 << QStringList{ u"TABELA DE PREÇO"_s,

@@ -21,6 +21,8 @@
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/controls/visual/QNOutlookBar.h"
 #include "qn/controls/visual/QNSelectPeriodDates.h"
+#include "support/FitChecks.h"
+#include "support/JanelaPrincipalTeste.h"
 #include "support/MessageAnswers.h"
 #include "support/ScreenTestContext.h"
 
@@ -565,6 +567,22 @@ private slots:
     }
 
     // The search page by mode: the branch's instalments listed and totalled.
+    // On a 1366x768 notebook, under the ribbon and above the status bar, the
+    // instalment's page fits its window: nothing lies below its bottom.
+    void instalmentPageFitsTheNotebook()
+    {
+        ScreenTestContext db;
+        semearDuplicatas(db);
+        JanelaPrincipalTeste principal;
+        principal.janela.resize(1366, 768 - 30);
+        auto *tela = new TFDuplicatasConsulta(db.context, Filial);
+        principal.area->addSubWindow(tela)->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&principal.janela));
+        QCoreApplication::processEvents();
+        const QStringList problemas = FitChecks::problems(principal.janela);
+        QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(u'\n')));
+    }
+
     void instalmentSearch_data()
     {
         QTest::addColumn<QString>("modo");

@@ -202,6 +202,12 @@ private slots:
             TFEmail dialogo(m_db->context, *linhas);
             dialogo.show();
             QCOMPARE(dialogo.lblobs->isVisible(), nota);
+            // As tall as what it shows: the note whole, no blank room in its place.
+            QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+            const int folga = dialogo.height() - 1 - dialogo.botoes->geometry().bottom();
+            QVERIFY2(folga <= dialogo.layout()->contentsMargins().bottom() + 2, qPrintable(QString::number(folga)));
+            if (nota)
+                QVERIFY(dialogo.lblobs->height() >= dialogo.lblobs->heightForWidth(dialogo.lblobs->width()));
         }
     }
 };

@@ -2,6 +2,8 @@
 
 #include "AtendimentoFixture.h"
 
+#include "client/backoffice/ContextoPedidos.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -75,4 +77,15 @@ inline void semearAssistencia(ScreenTestContext &db)
     imagem.setBytes(u"CONTEUDO", figuraMesa());
     imagem.execute();
     db.context.transaction().commitRetaining();
+}
+
+// The older after-sales forms' branch: company 1, branch 1, region 7, computer 4.
+inline TContextoPedidos contextoAssistencia()
+{
+    TContextoPedidos contexto;
+    contexto.codEmp = 1;
+    contexto.codFil = 1;
+    contexto.codReg = 7;
+    contexto.idComp = 4;
+    return contexto;
 }

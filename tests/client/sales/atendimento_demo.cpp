@@ -4,6 +4,7 @@
 #include "AtendimentoFixture.h"
 
 #include "client/sales/Atendimento.h"
+#include "client/sales/AtendimentoDados.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/search/filter/QNDBFilterPanel.h"
@@ -48,12 +49,12 @@ int main(int argc, char *argv[])
     TFAtendimento atendimento(db.context, servicos);
     atendimento.resize(1150, 700);
     atendimento.show();
-    atendimento.TAtendimentoConsulta->paramByName(u"PID_REGIAO").setValue(7);
-    atendimento.TAtendimentoConsulta->open();
+    atendimento.Dados().TAtendimentoConsulta().paramByName(u"PID_REGIAO").setValue(7);
+    atendimento.Dados().TAtendimentoConsulta().open();
     atendimento.dbFilter->AddCustomCondition(u"RAZAO_SOCIAL"_s, u"Contains"_s, u"MOVEIS"_s);
     atendimento.actSelectDataExecute();
     if (cadastro) {
-        atendimento.TAtendimentoConsulta->locate(u"ID_ATENDIMENTO", -10);
+        atendimento.Dados().TAtendimentoConsulta().locate(u"ID_ATENDIMENTO", -10);
         atendimento.pageControl->setCurrentIndex(1);
     }
     return app.exec();

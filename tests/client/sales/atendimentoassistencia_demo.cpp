@@ -11,6 +11,8 @@
 #include "client/sales/AssistenciaTroca.h"
 #include "client/sales/Atendimento.h"
 #include "client/sales/AtendimentoAssistencia.h"
+#include "client/sales/AtendimentoAssistenciaDados.h"
+#include "client/sales/AtendimentoDados.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/visual/QNImageMapper.h"
@@ -48,14 +50,14 @@ int main(int argc, char *argv[])
     QWidget principal;
     new TQNTransactionControlManager(&principal);
     TFAtendimento atendimento(db.context, {});
-    auto *editor = new TFAtendimentoAssistencia(db.context, atendimento, { 1, {} });
+    auto *editor = new TFAtendimentoAssistencia(db.context, atendimento.Dados(), { 1, {} });
     editor->resize(1100, 600);
     editor->show();
     editor->EditarAssistencia(-70);
     if (modo == u"-e")
         return app.exec();
 
-    QueryDataSet &itens = *editor->TitensAssistencia;
+    QueryDataSet &itens = editor->Dados().TitensAssistencia();
     std::unique_ptr<QDialog> dialogo;
     if (modo == u"-t" || modo == u"-q" || modo == u"-m" || modo == u"-p") {
         itens.append();
@@ -69,13 +71,13 @@ int main(int argc, char *argv[])
             dialogo.reset(troca);
         } else if (modo == u"-q") {
             auto *quantidade = new TFAssistenciaTrocaForm(*editor);
-            editor->TProdutosAssistenciaMap->locate(u"CD_PRODUTO", u"MESA"_s);
+            editor->Dados().TProdutosAssistenciaMap().locate(u"CD_PRODUTO", u"MESA"_s);
             quantidade->AbrirComponente();
             dialogo.reset(quantidade);
         } else if (modo == u"-m") {
             dialogo = std::make_unique<TFMotivosAssistencia>(*editor);
         } else {
-            dialogo = std::make_unique<TFProdutosAssistencia>(*editor, editor->dsProdAssistencia);
+            dialogo = std::make_unique<TFProdutosAssistencia>(*editor, &editor->Dados().dsProdAssistencia());
         }
     } else if (modo == u"-r" || modo == u"-d") {
         itens.locate(u"ID_ASSISTENCIA_PRODUTO", -71);
@@ -83,11 +85,11 @@ int main(int argc, char *argv[])
         if (modo == u"-r") {
             dialogo = std::make_unique<TFAssistenciaRetirada>(*editor);
         } else {
-            editor->TDtAssistenciaRetirada->append();
+            editor->Dados().TDtAssistenciaRetirada().append();
             dialogo = std::make_unique<TFAssistRetiradaData>(*editor);
         }
     } else if (modo == u"-l") {
-        editor->TEndereco->edit();
+        editor->Dados().TEndereco().edit();
         dialogo = std::make_unique<TFLocalEntregaAssistencia>(*editor);
     }
     if (!dialogo)

@@ -5,16 +5,19 @@
 #include "support/ModelChecks.h"
 
 #include "client/sales/Atendimento.h"
+#include "client/sales/AtendimentoDados.h"
 #include "client/sales/VisualizarPedido.h"
 #include "client/sales/VisualizarPedidoRegras.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/ui/Bar.h"
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNTemplateControl.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/archive/QNAttachments.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNClock.h"
+#include "qn/utils/QNIconUtils.h"
 
 #include <QComboBox>
 #include <QDropEvent>
@@ -23,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPointer>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -103,10 +107,10 @@ class tst_Atendimento : public QObject
     void novoAtendimento(TFAtendimento &form)
     {
         form.actAdd->trigger();
-        QCOMPARE(form.TAtendimentoCadastro->state(), DataSetState::Insert);
-        form.TAtendimentoCadastro->fieldByName(u"ID_PESSOA").setValue(-20);
-        form.TAtendimentoCadastro->fieldByName(u"ID_CONTATO").setValue(-30);
-        form.TAtendimentoCadastro->fieldByName(u"TP_MODALIDADE_ATENDIMENTO").setAsString(u"TELEFONE"_s);
+        QCOMPARE(form.Dados().TAtendimentoCadastro().state(), DataSetState::Insert);
+        form.Dados().TAtendimentoCadastro().fieldByName(u"ID_PESSOA").setValue(-20);
+        form.Dados().TAtendimentoCadastro().fieldByName(u"ID_CONTATO").setValue(-30);
+        form.Dados().TAtendimentoCadastro().fieldByName(u"TP_MODALIDADE_ATENDIMENTO").setAsString(u"TELEFONE"_s);
     }
 
     QString committed(const QString &sql) const { return m_db->committedValue(sql).toString(); }
@@ -165,8 +169,8 @@ private slots:
     void cleanup()
     {
         if (m_form) {
-            for (DataSet *dados :
-                 { static_cast<DataSet *>(m_form->TAtendimentoCadastro), static_cast<DataSet *>(m_form->TPedido) })
+            for (DataSet *dados : { static_cast<DataSet *>(&m_form->Dados().TAtendimentoCadastro()),
+                                    static_cast<DataSet *>(&m_form->Dados().TPedido()) })
                 if (dados->isEditing())
                     dados->cancel();
             delete m_form.data();
@@ -179,7 +183,7 @@ private slots:
     {
         TFAtendimento &form = abrir();
         novoAtendimento(form);
-        DataSet &a = *form.TAtendimentoCadastro;
+        DataSet &a = form.Dados().TAtendimentoCadastro();
         QCOMPARE(a.fieldByName(u"ID_ROTA").asLargeInt(), 2);
         QCOMPARE(a.fieldByName(u"ID_REGIAO").asLargeInt(), 7);
         QCOMPARE(a.fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
@@ -196,7 +200,7 @@ private slots:
         MessageAnswers respostas;
         form.actAdd->trigger();
         QCOMPARE(respostas.texts(), QStringList{ semRota });
-        QVERIFY(!form.TAtendimentoCadastro->isEditing());
+        QVERIFY(!form.Dados().TAtendimentoCadastro().isEditing());
     }
 
     // Customer, contact and modality are asked in that order.
@@ -215,11 +219,11 @@ private slots:
         QFETCH(QString, mensagem);
         TFAtendimento &form = abrir();
         novoAtendimento(form);
-        form.TAtendimentoCadastro->fieldByName(limpar).clear();
+        form.Dados().TAtendimentoCadastro().fieldByName(limpar).clear();
         MessageAnswers respostas;
         form.actSave->trigger();
         QCOMPARE(respostas.texts(), QStringList{ mensagem });
-        QVERIFY(form.TAtendimentoCadastro->isEditing());
+        QVERIFY(form.Dados().TAtendimentoCadastro().isEditing());
     }
 
     // A modality chosen and not yet left (the ribbon takes no focus) counts in the save's checks.
@@ -228,14 +232,15 @@ private slots:
         m_motivos = QList<qint64>{ 1 };
         TFAtendimento &form = abrir();
         novoAtendimento(form);
-        form.TAtendimentoCadastro->fieldByName(u"TP_MODALIDADE_ATENDIMENTO").clear();
+        form.Dados().TAtendimentoCadastro().fieldByName(u"TP_MODALIDADE_ATENDIMENTO").clear();
         auto *modalidade = form.findChild<QComboBox *>(u"dbTP_MODALIDADE"_s);
         QVERIFY(modalidade);
         modalidade->setCurrentIndex(modalidade->findText(u"PRESENCIAL"_s));
         MessageAnswers respostas; // "Gravar os Dados ?" answered No: the call stays in edit
         form.actSave->trigger();
         QCOMPARE(respostas.texts(), (QStringList{ pedeMotivo, u"Gravar os Dados ?"_s }));
-        QCOMPARE(form.TAtendimentoCadastro->fieldByName(u"TP_MODALIDADE_ATENDIMENTO").asString(), u"PRESENCIAL"_s);
+        QCOMPARE(form.Dados().TAtendimentoCadastro().fieldByName(u"TP_MODALIDADE_ATENDIMENTO").asString(),
+                 u"PRESENCIAL"_s);
     }
 
     // No order and no reason: the reasons dialog; without a reason the save is refused.
@@ -257,7 +262,7 @@ private slots:
         m_motivos = motivos;
         TFAtendimento &form = abrir();
         novoAtendimento(form);
-        const qint64 id = form.TAtendimentoCadastro->fieldByName(u"ID_ATENDIMENTO").asLargeInt();
+        const qint64 id = form.Dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt();
         MessageAnswers respostas({ mrOk, mrYes });
         form.actSave->trigger();
         QTEST(respostas.texts(), "mensagens");
@@ -268,7 +273,7 @@ private slots:
                  gravados);
         QCOMPARE(committed(u"SELECT COUNT(*) FROM ATENDIMENTO WHERE ID_ATENDIMENTO = %1"_s.arg(id)),
                  gravados == u"0" ? u"0"_s : u"1"_s);
-        QCOMPARE(form.TAtendimentoCadastro->isEditing(), gravados == u"0");
+        QCOMPARE(form.Dados().TAtendimentoCadastro().isEditing(), gravados == u"0");
         if (gravados != u"0")
             QVERIFY(m_log.contains(u"Salvou atendimento."_s + QString::number(id)));
     }
@@ -280,12 +285,12 @@ private slots:
         m_motivos = QList<qint64>{ 2, 1 };
         TFAtendimento &form = abrir();
         novoAtendimento(form);
-        const qint64 id = form.TAtendimentoCadastro->fieldByName(u"ID_ATENDIMENTO").asLargeInt();
+        const qint64 id = form.Dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt();
         MessageAnswers respostas({ mrOk, mrNo });
         form.actSave->trigger();
         QCOMPARE(respostas.texts(), (QStringList{ pedeMotivo, u"Gravar os Dados ?"_s }));
-        QVERIFY(form.TAtendimentoCadastro->isEditing());
-        QVERIFY(form.TAtendimentoCadastro->fieldByName(u"DH_CONCLUSAO").isNull());
+        QVERIFY(form.Dados().TAtendimentoCadastro().isEditing());
+        QVERIFY(form.Dados().TAtendimentoCadastro().fieldByName(u"DH_CONCLUSAO").isNull());
         QVERIFY(m_log.filter(u"Salvou atendimento."_s).isEmpty());
         FbStatement motivos(m_db->context.transaction(),
                             u"SELECT COUNT(*) FROM ATENDIMENTO_MOTIVO_NVENDA WHERE ID_ATENDIMENTO = %1"_s.arg(id));
@@ -296,7 +301,7 @@ private slots:
         // Saved again: the reasons are asked again and written once.
         MessageAnswers sim({ mrOk, mrYes });
         form.actSave->trigger();
-        QVERIFY(!form.TAtendimentoCadastro->isEditing());
+        QVERIFY(!form.Dados().TAtendimentoCadastro().isEditing());
         QCOMPARE(committed(u"SELECT COUNT(*) FROM ATENDIMENTO_MOTIVO_NVENDA WHERE ID_ATENDIMENTO = %1"_s.arg(id)),
                  u"2"_s);
         QCOMPARE(m_log.count(u"Salvou atendimento."_s + QString::number(id)), 1);
@@ -326,7 +331,7 @@ private slots:
         form.actSave->trigger();
         QCOMPARE(respostas.texts().value(0), telefoneDesatualizado);
         QTEST(committed(u"SELECT CAMPOS_ALTERADOS FROM TELEFONE WHERE ID_TELEFONE = -71"_s), "mascara");
-        QCOMPARE(form.TAtendimentoCadastro->isEditing(), !corrigir);
+        QCOMPARE(form.Dados().TAtendimentoCadastro().isEditing(), !corrigir);
     }
 
     // The order editor works under PONTO1: its cancel undoes only what it wrote.
@@ -336,29 +341,29 @@ private slots:
         bool cancelar = false;
         m_editores.NovoPedido = [this, &pedidos, &cancelar] {
             TFAtendimento &form = *m_form;
-            form.TPedido->close();
-            form.TPedido->open();
-            form.TPedido->append();
+            form.Dados().TPedido().close();
+            form.Dados().TPedido().open();
+            form.Dados().TPedido().append();
             // The new-order defaults.
-            QCOMPARE(form.TPedido->fieldByName(u"SITUACAO").asString(), u"DIGITADO"_s);
-            QCOMPARE(form.TPedido->fieldByName(u"BO_CLIENTE_RETIRAR_PRODUTO").asString(), u"N"_s);
-            QCOMPARE(form.TPedido->fieldByName(u"ID_PESSOA").asLargeInt(), -20);
-            QCOMPARE(form.TPedido->fieldByName(u"CD_EMPRESA").asLargeInt(), 1);
-            QCOMPARE(form.TPedido->fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
-            QCOMPARE(form.TPedido->fieldByName(u"ID_ATENDIMENTO").value(),
-                     form.TAtendimentoCadastro->fieldByName(u"ID_ATENDIMENTO").value());
-            form.TPedido->fieldByName(u"ID_PEDIDO").setValue(--pedidos);
-            form.TPedido->fieldByName(u"ID_MODALIDADE_NEGOCIACAO").setValue(2);
-            form.TPedido->post();
+            QCOMPARE(form.Dados().TPedido().fieldByName(u"SITUACAO").asString(), u"DIGITADO"_s);
+            QCOMPARE(form.Dados().TPedido().fieldByName(u"BO_CLIENTE_RETIRAR_PRODUTO").asString(), u"N"_s);
+            QCOMPARE(form.Dados().TPedido().fieldByName(u"ID_PESSOA").asLargeInt(), -20);
+            QCOMPARE(form.Dados().TPedido().fieldByName(u"CD_EMPRESA").asLargeInt(), 1);
+            QCOMPARE(form.Dados().TPedido().fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
+            QCOMPARE(form.Dados().TPedido().fieldByName(u"ID_ATENDIMENTO").value(),
+                     form.Dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").value());
+            form.Dados().TPedido().fieldByName(u"ID_PEDIDO").setValue(--pedidos);
+            form.Dados().TPedido().fieldByName(u"ID_MODALIDADE_NEGOCIACAO").setValue(2);
+            form.Dados().TPedido().post();
             if (cancelar) {
-                form.VoltarTransacao();
-                form.TAtendimentoCadastroAfterScroll();
+                form.Dados().VoltarTransacao();
+                form.Dados().TAtendimentoCadastroAfterScroll();
             }
         };
         TFAtendimento &form = abrir();
         novoAtendimento(form);
-        form.TAtendimentoCadastro->post(); // the orders point at a stored call
-        form.TAtendimentoCadastro->edit();
+        form.Dados().TAtendimentoCadastro().post(); // the orders point at a stored call
+        form.Dados().TAtendimentoCadastro().edit();
         form.templateControl->EnableActions(); // as leaving the modality does
         QVERIFY(form.actAddPedido->isEnabled());
         MessageAnswers editor;
@@ -366,8 +371,8 @@ private slots:
         cancelar = true;
         form.actAddPedido->trigger();
         QCOMPARE(editor.texts(), QStringList());
-        QCOMPARE(form.TConsultaPedido->recordCount(), 1);
-        QCOMPARE(form.TConsultaPedido->fieldByName(u"ID_PEDIDO").asLargeInt(), -1);
+        QCOMPARE(form.Dados().TConsultaPedido().recordCount(), 1);
+        QCOMPARE(form.Dados().TConsultaPedido().fieldByName(u"ID_PEDIDO").asLargeInt(), -1);
         QCOMPARE(m_log.count(u"Adicionou pedido."_s), 2);
         MessageAnswers respostas({ mrYes });
         form.actSave->trigger();
@@ -381,20 +386,20 @@ private slots:
     {
         m_editores.NovoPedido = [this] {
             TFAtendimento &form = *m_form;
-            form.TPedido->close();
-            form.TPedido->open();
-            form.TPedido->append();
-            form.TPedido->fieldByName(u"ID_PEDIDO").setValue(-1);
-            form.TPedido->fieldByName(u"ID_MODALIDADE_NEGOCIACAO").setValue(1);
-            form.TPedido->post();
+            form.Dados().TPedido().close();
+            form.Dados().TPedido().open();
+            form.Dados().TPedido().append();
+            form.Dados().TPedido().fieldByName(u"ID_PEDIDO").setValue(-1);
+            form.Dados().TPedido().fieldByName(u"ID_MODALIDADE_NEGOCIACAO").setValue(1);
+            form.Dados().TPedido().post();
         };
         m_db->run(u"INSERT INTO PEDIDO (ID_PEDIDO, ID_PESSOA, CD_EMPRESA, ID_MODALIDADE_NEGOCIACAO, ID_SINCRONISMO) "
                   "VALUES (77, -20, 1, 1, 0)"_s);
         TFAtendimento &form = abrir();
         novoAtendimento(form);
-        const qint64 id = form.TAtendimentoCadastro->fieldByName(u"ID_ATENDIMENTO").asLargeInt();
-        form.TAtendimentoCadastro->post();
-        form.TAtendimentoCadastro->edit();
+        const qint64 id = form.Dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt();
+        form.Dados().TAtendimentoCadastro().post();
+        form.Dados().TAtendimentoCadastro().edit();
         form.templateControl->EnableActions();
         form.actAddPedido->trigger();
 
@@ -448,9 +453,9 @@ private slots:
         TFAtendimento &form = abrir();
         MessageAnswers respostas({ mrOk, mrYes });
         form.actSelectData->trigger(); // no filter: every call of the region
-        QCOMPARE(form.TAtendimentoConsulta->recordCount(), 1);
+        QCOMPARE(form.Dados().TAtendimentoConsulta().recordCount(), 1);
         form.pageControl->setCurrentIndex(1);
-        QCOMPARE(form.TAtendimentoCadastro->fieldByName(u"ID_ATENDIMENTO").asLargeInt(), -10);
+        QCOMPARE(form.Dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt(), -10);
         QVERIFY(form.actRemove->isEnabled());
         form.actRemove->trigger();
         QCOMPARE(respostas.texts().value(1), u"Excluir os Dados ?"_s);
@@ -496,7 +501,7 @@ private slots:
         QVERIFY(!tela.close());
         QTEST(respostas.texts().value(0), "cancelar");
         QTEST(respostas.texts().value(1), "fechar");
-        QVERIFY(tela.TAtendimentoCadastro->isEditing());
+        QVERIFY(tela.Dados().TAtendimentoCadastro().isEditing());
     }
 
     // The list: the route flag from the customer's planning, the call's id
@@ -524,9 +529,9 @@ private slots:
         TFAtendimento &form = abrir();
         MessageAnswers respostas({ mrOk });
         form.actSelectData->trigger();
-        QVERIFY(form.TAtendimentoConsulta->locate(u"ID_ATENDIMENTO"_s, id));
-        QTEST(form.TAtendimentoConsulta->fieldByName(u"NR_ROTEIRO").asString(), "roteiro");
-        QTEST(form.TAtendimentoConsulta->fieldByName(u"BO_ROTA").asString(), "rota");
+        QVERIFY(form.Dados().TAtendimentoConsulta().locate(u"ID_ATENDIMENTO"_s, id));
+        QTEST(form.Dados().TAtendimentoConsulta().fieldByName(u"NR_ROTEIRO").asString(), "roteiro");
+        QTEST(form.Dados().TAtendimentoConsulta().fieldByName(u"BO_ROTA").asString(), "rota");
 
         TQNcxGridDBTableView &grade = *form.GConsulta;
         DataSetModel &modelo = *grade.dataModel();
@@ -555,7 +560,7 @@ private slots:
         QTableView &grade = *form.GConsulta;
         duploClique(grade, 2);
         QCOMPARE(form.pageControl->currentIndex(), 1);
-        QCOMPARE(form.TAtendimentoCadastro->fieldByName(u"ID_ATENDIMENTO").asLargeInt(), -10);
+        QCOMPARE(form.Dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt(), -10);
     }
 
     // A double click on an order or a request, or Enter on an order, opens
@@ -647,11 +652,11 @@ private slots:
         QDropEvent soltar(QPointF(10, 10), Qt::CopyAction, &arrastado, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(anexos, &soltar);
 
-        QTEST(form.TAtendimentoCadastro->isEditing(), "emEdicao");
-        QCOMPARE(form.TAnexo->recordCount(), 2);
-        QVERIFY(form.TAnexo->locate(u"NOME_ARQUIVO"_s, u"pedido.txt"_s));
-        QCOMPARE(form.TAnexo->fieldByName(u"DS_ANEXO").asString(), u"AnexoClienteID-20"_s);
-        QCOMPARE(form.TAnexo->fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
+        QTEST(form.Dados().TAtendimentoCadastro().isEditing(), "emEdicao");
+        QCOMPARE(form.Dados().TAnexo().recordCount(), 2);
+        QVERIFY(form.Dados().TAnexo().locate(u"NOME_ARQUIVO"_s, u"pedido.txt"_s));
+        QCOMPARE(form.Dados().TAnexo().fieldByName(u"DS_ANEXO").asString(), u"AnexoClienteID-20"_s);
+        QCOMPARE(form.Dados().TAnexo().fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
         QVERIFY(!m_log.contains(u"Adicionou anexo."_s));
     }
 
@@ -663,23 +668,23 @@ private slots:
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         novoAtendimento(form);
-        const qint64 id = form.TAtendimentoCadastro->fieldByName(u"ID_ATENDIMENTO").asLargeInt();
+        const qint64 id = form.Dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt();
         mostrarAba(form, form.GMotivo);
         QVERIFY(form.actAdicionarMotivo->isEnabled());
         form.actAdicionarMotivo->trigger();
         QCOMPARE(m_motivosPedidos, QList<std::optional<qint64>>{ id }); // the call's reasons left out
-        QCOMPARE(form.TConsultaMotivoNVenda->recordCount(), 1);
+        QCOMPARE(form.Dados().TConsultaMotivoNVenda().recordCount(), 1);
         form.GMotivo->setFocus();
         QTest::mouseClick(form.GMotivo->viewport(), Qt::LeftButton, {},
                           form.GMotivo->visualRect(form.GMotivo->model()->index(0, 1)).center());
         MessageAnswers respostas({ mrYes, mrOk });
         QTest::keyClick(form.GMotivo, Qt::Key_F9);
         QCOMPARE(respostas.texts(), (QStringList{ u"Gravar os Dados ?"_s, semFiltro }));
-        QVERIFY(!form.TAtendimentoCadastro->isEditing());
+        QVERIFY(!form.Dados().TAtendimentoCadastro().isEditing());
         QCOMPARE(committed(u"SELECT LIST(ID_MOTIVO) FROM ATENDIMENTO_MOTIVO_NVENDA WHERE ID_SINCRONISMO = -1 "
                            "AND ID_ATENDIMENTO = %1"_s.arg(id)),
                  u"2"_s);
-        QCOMPARE(form.TConsultaMotivoNVenda->recordCount(), 1);
+        QCOMPARE(form.Dados().TConsultaMotivoNVenda().recordCount(), 1);
     }
 
     // The reasons' bar belongs to the record page: it goes with the list page,
@@ -712,6 +717,24 @@ private slots:
         delete m_form.data();
     }
 
+    // Every button of the screen's own bars shows a picture, none twice on a bar.
+    void barrasComIcones()
+    {
+        QNIconUtils::UseProgramIcons();
+        TFAtendimento &form = abrir();
+        for (ui::Bar *barra : { form.barSelecaoDados, form.barContato, form.barPedido, form.barAssistencia,
+                                form.barMotivo, form.barAnexo }) {
+            QSet<QString> nomes;
+            for (QAction *acao : barra->actions()) {
+                const QString onde = barra->objectName() + u'.' + acao->objectName();
+                QVERIFY2(!acao->icon().isNull(), qPrintable(onde));
+                QVERIFY2(!acao->icon().pixmap(32).isNull(), qPrintable(onde));
+                QVERIFY2(!nomes.contains(acao->icon().name()), qPrintable(onde + u" repeats a picture"_s));
+                nomes.insert(acao->icon().name());
+            }
+        }
+    }
+
     // Showing a call lays the record page out in one go: its items tabs are
     // painted once, not again at each step of a layout left to the event loop.
     void registroPintadoUmaVez()
@@ -734,7 +757,7 @@ private slots:
         form.pageControl->setCurrentIndex(1);
         for (int passo = 0; passo < 5; ++passo)
             QCoreApplication::processEvents();
-        QCOMPARE(form.TAtendimentoCadastro->fieldByName(u"ID_ATENDIMENTO").asLargeInt(), -10);
+        QCOMPARE(form.Dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt(), -10);
         QCOMPARE(pinturas.vezes, 1);
     }
 
@@ -847,8 +870,8 @@ private slots:
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         form.actAdd->trigger();
-        form.TAtendimentoCadastro->fieldByName(u"ID_PESSOA").setValue(-20);
-        form.TAtendimentoCadastro->fieldByName(u"ID_CONTATO").setValue(-30);
+        form.Dados().TAtendimentoCadastro().fieldByName(u"ID_PESSOA").setValue(-20);
+        form.Dados().TAtendimentoCadastro().fieldByName(u"ID_CONTATO").setValue(-30);
         form.templateControl->EnableActions(); // as leaving the contact does
         QVERIFY(!form.actAddPedido->isEnabled());
 
@@ -863,7 +886,7 @@ private slots:
         comentario->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents(); // a refusal is shown after the focus change
         QTEST(respostas.texts(), "mensagens");
-        QCOMPARE(form.TAtendimentoCadastro->state(), DataSetState::Insert);
+        QCOMPARE(form.Dados().TAtendimentoCadastro().state(), DataSetState::Insert);
         QTEST(form.actAddPedido->isEnabled(), "adicionar");
         form.actAddPedido->trigger();
         QFETCH(bool, adicionar);
@@ -875,12 +898,12 @@ private slots:
     {
         TFAtendimento &form = abrir();
         novoAtendimento(form);
-        const qint64 id = form.TAtendimentoCadastro->fieldByName(u"ID_ATENDIMENTO").asLargeInt();
+        const qint64 id = form.Dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt();
         MessageAnswers respostas({ mrYes });
         form.actCancel->trigger();
         QCOMPARE(respostas.texts(),
                  QStringList{ u"Ao cancelar o atendimento, todos as alterações serão perdidas. Deseja continuar?"_s });
-        QVERIFY(!form.TAtendimentoCadastro->isEditing());
+        QVERIFY(!form.Dados().TAtendimentoCadastro().isEditing());
         QCOMPARE(form.pageControl->currentIndex(), 0);
         QVERIFY(m_log.last().startsWith(u"Cancelou atendimento."_s));
         QCOMPARE(committed(u"SELECT COUNT(*) FROM ATENDIMENTO WHERE ID_ATENDIMENTO = %1"_s.arg(id)), u"0"_s);
@@ -900,12 +923,12 @@ private slots:
         chave->setFocus();
         QTest::keyClicks(chave, u"9"_s);
         QCOMPARE(chave->text(), antes);
-        nova.TAtendimentoCadastro->cancel();
+        nova.Dados().TAtendimentoCadastro().cancel();
         delete m_form.data();
 
         TFAtendimento &editada = abrirAtendimento();
         editada.actEdit->trigger();
-        QVERIFY(editada.TAtendimentoCadastro->isEditing());
+        QVERIFY(editada.Dados().TAtendimentoCadastro().isEditing());
         QCOMPARE(DeclaredReadOnly::typable(editada, ui), QStringList());
     }
 };

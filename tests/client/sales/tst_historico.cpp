@@ -1,4 +1,5 @@
 #include "client/sales/PedidoModalHistorico.h"
+#include "client/sales/PedidoModalHistoricoResumo.h"
 #include "client/sales/PessoaHistorico.h"
 #include "client/sales/PessoaHistoricoRegras.h"
 #include "client/sales/ResumoPedidos.h"
@@ -21,10 +22,12 @@
 #include "support/ScreenTestContext.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -277,6 +280,15 @@ void tst_Historico::historicoDoPedidoNoDialogo()
     QCOMPARE(modelo.rowCount(), 2);
     QCOMPARE(dialogo.grdHistorico->model()->index(0, 0).data().toString(), u"BLOQUEADO POR LIMITE"_s);
     QCOMPARE(dialogo.grdHistorico->model()->headerData(2, Qt::Horizontal).toString(), u"Setor"_s);
+    // Both dialogs show every column whole, once measured on the rows too.
+    TFPedidoModalHistoricoResumo resumo(historico, nullptr);
+    for (TFPedidoModalHistorico *janela : { &dialogo, static_cast<TFPedidoModalHistorico *>(&resumo) }) {
+        janela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(janela));
+        QTRY_VERIFY(janela->grdHistorico->horizontalHeader()->length() > 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(janela->grdHistorico->horizontalScrollBar()->maximum(), 0);
+    }
 }
 
 void tst_Historico::assistenciaMostraItensEDatas()

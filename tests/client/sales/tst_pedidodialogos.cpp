@@ -184,6 +184,28 @@ private slots:
         QCOMPARE(m_itens->fieldByName(u"ID_TABELA_PRECO").asLargeInt(), 1);
     }
 
+    // Tab goes in reading order: from the product to the quantity.
+    void tabDoProdutoVaiAQuantidade()
+    {
+        novoItem();
+        TFProdutosPedido dialogo(m_db->context, dados(), m_itens, m_derivacao, m_tabelas);
+        dialogo.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialogo));
+        const int tabela = dialogo.dbRamoAtv->findText(u"TABELA VAREJO"_s, Qt::MatchStartsWith);
+        dialogo.dbRamoAtv->setCurrentIndex(tabela);
+        emit dialogo.dbRamoAtv->activated(tabela);
+        dialogo.dbIdProduto->setFocus();
+        QTest::keyClicks(dialogo.dbIdProduto, u"100"_s);
+        MessageAnswers respostas;
+        QTest::keyClick(dialogo.dbIdProduto, Qt::Key_Tab);
+        const auto naQuantidade = [&dialogo] {
+            QWidget *foco = QApplication::focusWidget();
+            return foco && (foco == dialogo.dbQuantidade || dialogo.dbQuantidade->isAncestorOf(foco));
+        };
+        QTRY_VERIFY(naQuantidade());
+        QCOMPARE(respostas.texts(), QStringList());
+    }
+
     // The limits that apply to the customer, the item and the condition.
     void limitesItem_data()
     {

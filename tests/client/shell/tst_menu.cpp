@@ -166,7 +166,8 @@ private slots:
         menu->FormShow();
         m_mensagens.clear();
         const QList<QueryDataSet *> conjuntos
-            = { menu->TTBEmpresas, menu->TTBFiliais, menu->TTBRegioes, menu->TTBReprese, menu->TTBComp_Pluvan };
+            = { menu->Dados().TTBEmpresas, menu->Dados().TTBFiliais, menu->Dados().TTBRegioes, menu->Dados().TTBReprese,
+                menu->Dados().TTBComp_Pluvan };
         for (QueryDataSet *conjunto : conjuntos) {
             conjunto->open();
             QCOMPARE(conjunto->recordCount(), 0);
@@ -184,13 +185,13 @@ private slots:
             executar(*menu, sql);
         QCOMPARE(menu->frxDBTBEmpresas.Nome, u"TTBEmpresas"_qs);
         QCOMPARE(menu->frxDBTBFiliais.Nome, u"TTBFiliais"_qs);
-        QCOMPARE(menu->frxDBTBEmpresas.Abrir(), menu->TTBEmpresas);
-        QCOMPARE(menu->TTBEmpresas->fieldByName(u"RAZSOC").asString(), u"Empresa Um"_qs);
-        QCOMPARE(menu->TTBRegioes->recordCount(), 2);
-        QCOMPARE(menu->TTBReprese->fieldByName(u"CODREP").asInteger(), 9);
-        QCOMPARE(menu->TTBComp_Pluvan->fieldByName(u"IDCOMP").asInteger(), 3);
-        menu->TTBEmpresas->next();
-        QCOMPARE(menu->TTBReprese->fieldByName(u"CODREP").asInteger(), 8);
+        QCOMPARE(menu->frxDBTBEmpresas.Abrir(), menu->Dados().TTBEmpresas);
+        QCOMPARE(menu->Dados().TTBEmpresas->fieldByName(u"RAZSOC").asString(), u"Empresa Um"_qs);
+        QCOMPARE(menu->Dados().TTBRegioes->recordCount(), 2);
+        QCOMPARE(menu->Dados().TTBReprese->fieldByName(u"CODREP").asInteger(), 9);
+        QCOMPARE(menu->Dados().TTBComp_Pluvan->fieldByName(u"IDCOMP").asInteger(), 3);
+        menu->Dados().TTBEmpresas->next();
+        QCOMPARE(menu->Dados().TTBReprese->fieldByName(u"CODREP").asInteger(), 8);
         QVERIFY(menu->frxDBTBFiliais.Abrir()->isActive());
         QVERIFY2(m_mensagens.isEmpty(), qPrintable(m_mensagens.join(u'|')));
         QVERIFY(!menu->boAlterouPedidos && !menu->boAlterouAssistencias);

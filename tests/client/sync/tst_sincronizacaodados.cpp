@@ -168,6 +168,7 @@ private slots:
     void falhaAoAbrirDevolveAConexaoPrincipal();
     void sincronizaPelaJanela();
     void tabelasRecebidasNaExecucaoPrimeiro();
+    void resumoContaAsFilhas();
     void erroDoServidorNoDialogo();
     void falhaDaExecucaoEDaVersaoCadaUmaNoSeuDialogo_data();
     void falhaDaExecucaoEDaVersaoCadaUmaNoSeuDialogo();
@@ -436,9 +437,15 @@ void tst_SincronizacaoDados::tabelasRecebidasNaExecucaoPrimeiro()
     a.servidor->setTableDate(u"REGIAO"_s, QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
     TFSincronizacaoDados janela(a.contexto, a.servicos);
     const ModelosVigiados tabelas(janela.GTabGerais);
+    int vistasDurante = 0; // the most rows the list showed while the run went on: it fills as they arrive
+    connect(janela.TTabelasSincronismo, &DataSet::afterOpen, &janela, [&](DataSet *lista) {
+        if (janela.Sincronizando())
+            vistasDurante = qMax(vistasDurante, lista->recordCount());
+    });
     janela.Conectar();
     janela.Sincronizar();
     QVERIFY2(a.erros.isEmpty(), a.erros.isEmpty() ? "" : qPrintable(a.erros.first().second));
+    QVERIFY(vistasDurante > 0);
     QStringList rotulos = colunaTabela(janela.GTabGerais);
     QCOMPARE(rotulos.size(), 73);
     QCOMPARE(rotulos.constFirst(), u"Região"_s);
@@ -454,6 +461,29 @@ void tst_SincronizacaoDados::tabelasRecebidasNaExecucaoPrimeiro()
     QVERIFY(emOrdem(rotulos.mid(2)));
     QVERIFY(rotulos.mid(2).contains(u"Região"_s));
     QCOMPARE(rotulos.size(), 73);
+}
+
+// The send summary counts a pending row of a child table under the line of
+// the row it hangs off.
+void tst_SincronizacaoDados::resumoContaAsFilhas()
+{
+    Ambiente a;
+    a.sql(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO, ID_SINCRONISMO) VALUES (1, 'LOJA', 1, 0)"_s);
+    a.sql(u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, ID_SINCRONISMO) VALUES (2, 1, 0)"_s);
+    a.sql(u"INSERT INTO CONTATO (ID_CONTATO, DS_NOME, ID_SINCRONISMO) VALUES (3, 'ANA', 0)"_s);
+    a.sql(u"INSERT INTO CLIENTE_CONTATO (ID_CONTATO, ID_PESSOA, ID_SINCRONISMO) VALUES (3, 1, 0)"_s);
+    // phones corrected on the address and on the contact, an e-mail of the contact
+    a.sql(u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO, ID_SINCRONISMO) VALUES (4, 2, '4733334444', -1)"_s);
+    a.sql(u"INSERT INTO TELEFONE (ID_TELEFONE, ID_CONTATO, NUMERO, ID_SINCRONISMO) VALUES (5, 3, '4799998888', -1)"_s);
+    a.sql(u"INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_CONTATO, DS_EMAIL, ID_SINCRONISMO) "
+          u"VALUES (6, 3, 'ana@loja.com', -1)"_s);
+    TFSincronizacaoDados janela(a.contexto, a.servicos);
+    const ModelosVigiados resumo(janela.GResumoRemessa);
+    janela.show();
+    QCOMPARE(celula(janela.GResumoRemessa, 0, 0), u"Clientes"_s);
+    QCOMPARE(celula(janela.GResumoRemessa, 0, 1), u"1"_s);
+    QCOMPARE(celula(janela.GResumoRemessa, 5, 0), u"Contatos"_s);
+    QCOMPARE(celula(janela.GResumoRemessa, 5, 1), u"2"_s);
 }
 
 void tst_SincronizacaoDados::erroDoServidorNoDialogo()

@@ -104,7 +104,8 @@ private slots:
     void geometry()
     {
         TQNSelectPeriodDates panel;
-        QCOMPARE(panel.size(), QSize(357, 30));
+        QCOMPARE(panel.height(), 30);
+        QVERIFY(panel.width() >= 357);
         QCOMPARE(panel.LabelCaption(), QStringLiteral("Período"));
         const int labelRight = panel.lbTitle()->x() + panel.lbTitle()->width();
         QCOMPARE(panel.edStartDateComp()->geometry(), QRect(labelRight + 2, 2, 100, 21));
@@ -118,6 +119,9 @@ private slots:
         QCOMPARE(panel.button(nvCurrentWeek)->geometry(), QRect(first + 43, 1, 23, 22));
         QCOMPARE(panel.button(nvToday)->geometry(), QRect(first + 66, 1, 23, 22));
         QCOMPARE(panel.button(nvNext)->geometry(), QRect(first + 89, 1, 20, 22));
+        // Every button inside the panel, however wide the font makes the caption.
+        QVERIFY(panel.rect().contains(panel.button(nvNext)->geometry()));
+        QCOMPARE(panel.minimumWidth(), first + 109);
         QCOMPARE(panel.button(nvPrior)->toolTip(), QStringLiteral("Semana/mês Anterior"));
 
         panel.SetVisibleButtons({});

@@ -1,4 +1,4 @@
-#include "client/shell/RegistroRelatorios.h"
+#include "client/app/RegistroRelatorios.h"
 
 #include "client/backoffice/ClientesRelCompras.h"
 #include "client/backoffice/ClientesRelatorio.h"

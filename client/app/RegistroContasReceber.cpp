@@ -1,4 +1,4 @@
-#include "client/shell/RegistroContasReceber.h"
+#include "client/app/RegistroContasReceber.h"
 
 #include "client/backoffice/ChequesDevRelatorio.h"
 #include "client/backoffice/ContasReceber.h"

@@ -1,6 +1,6 @@
+#include "client/app/MenuSincronismo.h"
 #include "client/shell/Entrada.h"
 #include "client/shell/Menu.h"
-#include "client/shell/MenuSincronismo.h"
 #include "client/sync/SincronizacaoDadosLogin.h"
 #include "platform/core/IniFile.h"
 #include "platform/ui/Application.h"

@@ -1,4 +1,4 @@
-#include "client/shell/RegistroPessoa.h"
+#include "client/app/RegistroPessoa.h"
 
 #include "client/backoffice/ClientesConsulta.h"
 #include "client/backoffice/Pessoa.h"

@@ -1,4 +1,4 @@
-#include "client/shell/MenuSincronismo.h"
+#include "client/app/MenuSincronismo.h"
 
 #include "client/shell/Menu.h"
 #include "client/sync/MensagemErro.h"

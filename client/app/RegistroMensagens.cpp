@@ -1,4 +1,4 @@
-#include "client/shell/RegistroMensagens.h"
+#include "client/app/RegistroMensagens.h"
 
 #include "client/maintenance/ManutencaoBancoDados.h"
 #include "client/maintenance/RestaurarCopia.h"
@@ -17,7 +17,7 @@ namespace RegistroMensagens {
 TUsuarioMensagem UsuarioLogado(const TFMenu &menu)
 {
     TUsuarioMensagem usuario;
-    QueryDataSet &logado = *menu.TUsuarioLogado;
+    QueryDataSet &logado = *menu.Dados().TUsuarioLogado;
     if (!logado.isActive() || logado.isEmpty())
         return usuario;
     usuario.ID_USUARIO = logado.fieldByName(u"ID_USUARIO").asLargeInt();
@@ -28,7 +28,7 @@ TUsuarioMensagem UsuarioLogado(const TFMenu &menu)
 
 QVariant EmpresaRestauracao(const TFMenu &menu)
 {
-    QueryDataSet &filiais = *menu.TTBFiliais;
+    QueryDataSet &filiais = *menu.Dados().TTBFiliais;
     if (filiais.isActive() && !filiais.isEmpty())
         return filiais.fieldByName(u"CODEMP").value();
     return menu.GetIdEmpresaLogado();

@@ -2,9 +2,9 @@
 // OK) opens the message centre as a tab. With --manutencao the database
 // maintenance, with --restauracao the restore from copy files (the message
 // read, so that nothing holds them). Run under the screenshot tool.
+#include "client/app/RegistroMensagens.h"
 #include "client/shell/Entrada.h"
 #include "client/shell/Menu.h"
-#include "client/shell/RegistroMensagens.h"
 #include "platform/core/IniFile.h"
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbTransaction.h"

@@ -1,4 +1,4 @@
-#include "client/sync/TabelasSincronismo.h"
+#include "client/shell/TabelasSincronismo.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "client/shell/RegistroClientes.h"
+#include "client/app/RegistroClientes.h"
 
 #include "client/backoffice/ClientesConsulta.h"
 #include "client/shell/Menu.h"

@@ -1,5 +1,5 @@
+#include "client/app/Programa.h"
 #include "client/shell/Menu.h"
-#include "client/shell/Programa.h"
 #include "client/shell/Splash.h"
 #include "platform/core/SignalHandler.h"
 #include "platform/ui/Application.h"

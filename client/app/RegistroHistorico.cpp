@@ -1,4 +1,4 @@
-#include "client/shell/RegistroHistorico.h"
+#include "client/app/RegistroHistorico.h"
 
 #include "client/backoffice/ClientesConsulta.h"
 #include "client/sales/PessoaHistorico.h"

@@ -1,4 +1,4 @@
-#include "client/shell/RegistroAtendimento.h"
+#include "client/app/RegistroAtendimento.h"
 
 #include "client/backoffice/ClientesConsulta.h"
 #include "client/backoffice/Email.h"
@@ -6,6 +6,7 @@
 #include "client/sales/Atendimento.h"
 #include "client/sales/AtendimentoAssistencia.h"
 #include "client/sales/AtendimentoContatoCadastro.h"
+#include "client/sales/AtendimentoDados.h"
 #include "client/sales/AtendimentoPedido.h"
 #include "client/sales/AtendimentoTelefone.h"
 #include "client/sales/AtendimentoTelefoneRegras.h"
@@ -107,17 +108,17 @@ void editoresPedido(TFMenu &menu, const std::shared_ptr<QPointer<TFAtendimento>>
     const auto chamada = [&menu, atendimento] {
         QPointer<TFAtendimento> tela = *atendimento;
         TChamadaPedido pedido;
-        pedido.TPedido = tela->TPedido;
+        pedido.TPedido = &tela->Dados().TPedido();
         pedido.cdEmpresa = qint64(menu.GetIdEmpresaLogado());
-        pedido.atendimentoEmEdicao = [tela] { return tela && tela->TAtendimentoCadastro->isEditing(); };
+        pedido.atendimentoEmEdicao = [tela] { return tela && tela->Dados().TAtendimentoCadastro().isEditing(); };
         pedido.VoltarTransacao = [tela] {
             if (tela)
-                tela->VoltarTransacao();
+                tela->Dados().VoltarTransacao();
         };
         pedido.RecarregarAtendimento = [&menu, tela] {
             if (!tela)
                 return;
-            tela->TAtendimentoCadastroAfterScroll();
+            tela->Dados().TAtendimentoCadastroAfterScroll();
             if (auto *janela = qobject_cast<QMdiSubWindow *>(tela->parentWidget()))
                 menu.mdiArea()->setActiveSubWindow(janela);
         };
@@ -147,7 +148,7 @@ TFAtendimentoAssistencia *abrirAssistencia(TFMenu &menu, TFAtendimento &atendime
     TServicosAssistencia servicos;
     servicos.IdEmpresaLogado = qint64(menu.GetIdEmpresaLogado());
     servicos.ExecutarDialogo = [&menu](QDialog &dialogo) { return menu.ExecutarDialogo(dialogo); };
-    auto *editor = new TFAtendimentoAssistencia(menu.context(), atendimento, std::move(servicos));
+    auto *editor = new TFAtendimentoAssistencia(menu.context(), atendimento.Dados(), std::move(servicos));
     menu.abrirFilhoMdi(editor);
     return editor;
 }

@@ -1,0 +1,307 @@
+#include "client/sales/AtendimentoAssistenciaDados.h"
+
+#include "client/sales/AtendimentoAssistenciaRegras.h"
+#include "client/sales/AtendimentoDados.h"
+#include "client/sales/AtendimentoRegras.h"
+#include "platform/Exception.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/FbTransaction.h"
+#include "platform/data/QueryDataSet.h"
+#include "qn/utils/QNNamed.h"
+
+using namespace Qt::StringLiterals;
+namespace Regras = AtendimentoAssistenciaRegras;
+
+namespace {
+
+bool possuiLinhas(DataSet &dados)
+{
+    return dados.isActive() && !dados.isEmpty();
+}
+
+void reabrirLista(QueryDataSet &dados, const QString &parametro, const QVariant &valor)
+{
+    dados.close();
+    dados.paramByName(parametro).setValue(valor);
+    dados.open();
+}
+
+QueryDataSet *atualizavel(QueryDataSet *dados, const QString &tabela, const QString &chave)
+{
+    dados->setUpdateTable(tabela);
+    dados->setKeyFields(chave);
+    return dados;
+}
+
+} // namespace
+
+TAtendimentoAssistenciaDados::TAtendimentoAssistenciaDados(const TScreenContext &context,
+                                                           TAtendimentoDados &atendimento, qint64 idEmpresaLogado,
+                                                           QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_atendimento(atendimento)
+    , m_idEmpresaLogado(idEmpresaLogado)
+    , m_consultaAssistencia(named(new QueryDataSet(this), "TConsultaAssistencia"))
+    , m_clienteRegiao(named(new QueryDataSet(this), "TClienteRegiao"))
+    , m_dsClienteRegiao(named(new DataSource(m_clienteRegiao, this), "dsClienteRegiao"))
+    , m_itensAssistencia(named(new QueryDataSet(this), "TitensAssistencia"))
+    , m_dsitensAssistencia(named(new DataSource(m_itensAssistencia, this), "dsitensAssistencia"))
+    , m_dtAssistenciaRetirada(named(new QueryDataSet(this), "TDtAssistenciaRetirada"))
+    , m_dsDtAssistencia(named(new DataSource(m_dtAssistenciaRetirada, this), "dsDtAssistencia"))
+    , m_produtosAssistencia(named(new QueryDataSet(this), "TProdutosAssistencia"))
+    , m_dsProdAssistencia(named(new DataSource(m_produtosAssistencia, this), "dsProdAssistencia"))
+    , m_produtosAssistenciaMap(named(new QueryDataSet(this), "TProdutosAssistenciaMap"))
+    , m_dsProdutosAssistenciaMap(named(new DataSource(m_produtosAssistenciaMap, this), "dsProdutosAssistenciaMap"))
+    , m_endereco(named(new QueryDataSet(this), "TEndereco"))
+    , m_dsEndereco(named(new DataSource(m_endereco, this), "dsEndereco"))
+    , m_enderecoTelefone(named(new QueryDataSet(this), "TEnderecoTelefone"))
+    , m_dsEnderecoTelefone(named(new DataSource(m_enderecoTelefone, this), "dsEnderecoTelefone"))
+    , m_enderecoEmail(named(new QueryDataSet(this), "TEnderecoEmail"))
+    , m_dsEnderecoEmail(named(new DataSource(m_enderecoEmail, this), "dsEnderecoEmail"))
+{
+    FbTransaction *transacao = &context.transaction();
+    const std::pair<QueryDataSet *, QString> consultas[] = {
+        { m_consultaAssistencia, Regras::SqlConsultaAssistencia() },
+        { m_clienteRegiao, Regras::SqlClienteRegiao() },
+        { atualizavel(m_itensAssistencia, u"ASSISTENCIA_PRODUTO"_s, u"ID_ASSISTENCIA_PRODUTO"_s), Regras::SqlItens() },
+        { atualizavel(m_dtAssistenciaRetirada, u"ASSISTENCIA_DTFABRICACAO"_s, u"ID_DERIVACAODATAFABRICACAO"_s),
+          Regras::SqlDatas() },
+        { m_produtosAssistencia, Regras::SqlProdutosRetirar() },
+        { m_produtosAssistenciaMap, Regras::SqlProdutosTrocar() },
+        { atualizavel(m_endereco, u"ENDERECO"_s, u"ID_ENDERECO"_s), Regras::SqlEnderecos() },
+        { atualizavel(m_enderecoTelefone, u"TELEFONE"_s, u"ID_TELEFONE"_s), Regras::SqlTelefones() },
+        { atualizavel(m_enderecoEmail, u"ENDERECO_EMAIL"_s, u"ID_ENDERECO_EMAIL"_s), Regras::SqlEmails() },
+    };
+    for (const auto &[dados, sql] : consultas) {
+        dados->setTransaction(transacao);
+        dados->setSql(sql);
+    }
+    m_dsEndereco->setAutoEdit(false);
+    m_itensAssistencia->addCallback(DataSetCallback::NewRecord, [this](DataSet &item) { novoItem(item); });
+    m_dtAssistenciaRetirada->addCallback(DataSetCallback::NewRecord, [this](DataSet &data) {
+        data.fieldByName(u"ID_DERIVACAODATAFABRICACAO").setValue(m_context.GerarNovoId());
+        data.fieldByName(u"ID_ASSISTENCIA_PRODUTO")
+            .setValue(m_itensAssistencia->fieldByName(u"ID_ASSISTENCIA_PRODUTO").value());
+        data.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+    });
+    m_endereco->addCallback(DataSetCallback::NewRecord, [this](DataSet &endereco) {
+        endereco.fieldByName(u"ID_ENDERECO").setValue(m_context.GerarNovoId());
+        endereco.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+        endereco.fieldByName(u"ID_PESSOA").setValue(TAssistencia().fieldByName(u"ID_PESSOA").value());
+        endereco.fieldByName(u"BO_ENDERECO_ENTREGA").setAsString(u"S"_s);
+        for (const char *tipo : { "BO_ENDERECO_COBRANCA", "BO_ENDERECO_PRINCIPAL", "BO_ENDERECO_RETIRADA",
+                                  "BO_ENDERECO_FATURAMENTO", "BO_ENDERECO_CORRESPONDENCIA" })
+            endereco.fieldByName(QString::fromLatin1(tipo)).setAsString(u"N"_s);
+        endereco.fieldByName(u"TP_STATUS").setAsString(u"ATIVO"_s);
+    });
+    for (auto [dados, chave] :
+         { std::pair{ m_enderecoTelefone, u"ID_TELEFONE"_s }, std::pair{ m_enderecoEmail, u"ID_ENDERECO_EMAIL"_s } }) {
+        dados->addCallback(DataSetCallback::NewRecord, [this, chave](DataSet &linha) {
+            linha.fieldByName(chave).setValue(m_context.GerarNovoId());
+            linha.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+            linha.fieldByName(u"TP_STATUS").setAsString(u"ATIVO"_s);
+            linha.fieldByName(u"ID_ENDERECO").setValue(m_endereco->fieldByName(u"ID_ENDERECO").value());
+        });
+    }
+}
+
+TAtendimentoAssistenciaDados::~TAtendimentoAssistenciaDados() = default;
+
+QueryDataSet &TAtendimentoAssistenciaDados::TAssistencia() const
+{
+    return m_atendimento.TAssistencia();
+}
+
+DataSource &TAtendimentoAssistenciaDados::dsAssistencia() const
+{
+    return m_atendimento.dsAssistencia();
+}
+
+void TAtendimentoAssistenciaDados::novoItem(DataSet &item)
+{
+    item.fieldByName(u"ID_ASSISTENCIA_PRODUTO").setValue(m_context.GerarNovoId());
+    item.fieldByName(u"ID_ASSISTENCIA").setAsLargeInt(IdAssistencia());
+    item.fieldByName(u"CD_EMPRESA").setAsLargeInt(m_idEmpresaLogado);
+    item.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+}
+
+qint64 TAtendimentoAssistenciaDados::IdAssistencia() const
+{
+    DataSet &assistencia = m_visualizar ? *m_consultaAssistencia : TAssistencia();
+    return possuiLinhas(assistencia) ? assistencia.fieldByName(u"ID_ASSISTENCIA").asLargeInt() : 0;
+}
+
+bool TAtendimentoAssistenciaDados::Editando() const
+{
+    return !m_visualizar && TAssistencia().isEditing();
+}
+
+// --- The three ways in
+
+void TAtendimentoAssistenciaDados::NovaAssistencia()
+{
+    QueryDataSet &assistencia = TAssistencia();
+    assistencia.close();
+    assistencia.open();
+    assistencia.append();
+    Carregar();
+}
+
+void TAtendimentoAssistenciaDados::EditarAssistencia(qint64 idAssistencia)
+{
+    QueryDataSet &assistencia = TAssistencia();
+    reabrirLista(assistencia, u"PID_ASSISTENCIA"_s, idAssistencia);
+    assistencia.edit();
+    reabrirLista(*m_consultaAssistencia, u"PID_ASSISTENCIA"_s, idAssistencia);
+    Carregar();
+}
+
+void TAtendimentoAssistenciaDados::VisualizarAssistencia(qint64 idAssistencia)
+{
+    m_visualizar = true;
+    reabrirLista(*m_consultaAssistencia, u"PID_ASSISTENCIA"_s, idAssistencia);
+}
+
+void TAtendimentoAssistenciaDados::Carregar()
+{
+    DataSet &assistencia = m_visualizar ? *m_consultaAssistencia : TAssistencia();
+    reabrirLista(*m_clienteRegiao, u"PID_PESSOA"_s, assistencia.fieldByName(u"ID_PESSOA").asLargeInt());
+    ReabrirItens();
+    for (QueryDataSet *lista : { m_produtosAssistencia, m_produtosAssistenciaMap }) {
+        lista->close();
+        lista->open();
+    }
+    ReabrirEnderecos();
+}
+
+void TAtendimentoAssistenciaDados::ReabrirItens()
+{
+    m_itensAssistencia->close();
+    m_itensAssistencia->paramByName(u"PID_ASSISTENCIA").setValue(IdAssistencia());
+    m_itensAssistencia->paramByName(u"PID_EMPRESA").setValue(m_idEmpresaLogado);
+    m_itensAssistencia->open();
+    ReabrirDatas();
+}
+
+void TAtendimentoAssistenciaDados::ReabrirDatas()
+{
+    if (m_dtAssistenciaRetirada->isEditing())
+        return;
+    reabrirLista(*m_dtAssistenciaRetirada, u"PID_ASSIS_PRODUC"_s,
+                 possuiLinhas(*m_itensAssistencia) || m_itensAssistencia->state() == DataSetState::Insert
+                     ? m_itensAssistencia->fieldByName(u"ID_ASSISTENCIA_PRODUTO").value()
+                     : QVariant());
+}
+
+void TAtendimentoAssistenciaDados::ReabrirEnderecos()
+{
+    if (m_endereco->isEditing())
+        return;
+    DataSet &assistencia = m_visualizar ? *m_consultaAssistencia : TAssistencia();
+    reabrirLista(*m_endereco, u"PID_PESSOA"_s,
+                 possuiLinhas(assistencia) ? assistencia.fieldByName(u"ID_PESSOA").value() : QVariant());
+    ReabrirContatos();
+}
+
+void TAtendimentoAssistenciaDados::ReabrirContatos()
+{
+    const QVariant endereco = possuiLinhas(*m_endereco) ? m_endereco->fieldByName(u"ID_ENDERECO").value() : QVariant();
+    for (QueryDataSet *lista : { m_enderecoTelefone, m_enderecoEmail })
+        if (!lista->isEditing())
+            reabrirLista(*lista, u"PID_ENDERECO"_s, endereco);
+}
+
+void TAtendimentoAssistenciaDados::AbrirProdutos(QueryDataSet &produtos)
+{
+    produtos.close();
+    produtos.open();
+}
+
+void TAtendimentoAssistenciaDados::SalvarTransacao()
+{
+    Regras::SalvarTransacao(m_context.transaction());
+}
+
+void TAtendimentoAssistenciaDados::Voltar_Transacao()
+{
+    Regras::VoltarTransacao(m_context.transaction());
+    ReabrirItens();
+}
+
+// --- Save and cancel
+
+bool TAtendimentoAssistenciaDados::PrecisaDividir() const
+{
+    return Regras::PrecisaDividir(m_context.transaction(), IdAssistencia());
+}
+
+void TAtendimentoAssistenciaDados::Salvar(bool dividir)
+{
+    FbTransaction &transacao = m_context.transaction();
+    transacao.executeImmediate(u"SAVEPOINT GRAVARASSISTENCIA"_s);
+    try {
+        QueryDataSet &assistencia = TAssistencia();
+        if (dividir) {
+            Regras::TNovaAssistencia nova;
+            nova.idAssistencia = qint64(m_context.GerarNovoId());
+            nova.idPessoa = assistencia.fieldByName(u"ID_PESSOA").asLargeInt();
+            nova.idAtendimento = assistencia.fieldByName(u"ID_ATENDIMENTO").asLargeInt();
+            nova.dtAssistencia = assistencia.fieldByName(u"DT_ASSISTENCIA").value();
+            nova.idRegiao = m_context.idRegiaoLogado();
+            Regras::DividirAssistencia(transacao, IdAssistencia(), nova);
+        }
+        if (assistencia.isEditing())
+            assistencia.post();
+    } catch (const Exception &) {
+        transacao.executeImmediate(u"ROLLBACK TO GRAVARASSISTENCIA"_s);
+        throw;
+    }
+}
+
+void TAtendimentoAssistenciaDados::Cancelar()
+{
+    TAssistencia().cancel();
+    m_atendimento.VoltarTransacao();
+}
+
+void TAtendimentoAssistenciaDados::RecarregarAtendimento()
+{
+    m_atendimento.TAtendimentoCadastroAfterScroll();
+}
+
+// --- Items and delivery address
+
+bool TAtendimentoAssistenciaDados::FaltaTelefone() const
+{
+    DataSet &assistencia = TAssistencia();
+    return Regras::FaltaTelefone(possuiLinhas(assistencia) || assistencia.isEditing()
+                                     ? assistencia.fieldByName(u"ID_ENDERECO_ENTREGA").value()
+                                     : QVariant(),
+                                 possuiLinhas(*m_endereco), possuiLinhas(*m_enderecoTelefone));
+}
+
+void TAtendimentoAssistenciaDados::DefinirEnderecoEntrega()
+{
+    TAssistencia().fieldByName(u"ID_ENDERECO_ENTREGA").setValue(m_endereco->fieldByName(u"ID_ENDERECO").value());
+}
+
+std::optional<QString> TAtendimentoAssistenciaDados::ExcluirEndereco()
+{
+    DataSet &assistencia = TAssistencia();
+    const QVariant endereco = m_endereco->fieldByName(u"ID_ENDERECO").value();
+    if (auto recusa = AtendimentoRegras::ExcluirEnderecoEntrega(
+            m_context.transaction(), endereco.toLongLong(), 0, assistencia.fieldByName(u"ID_ASSISTENCIA").asLargeInt()))
+        return recusa;
+    if (assistencia.isEditing() && assistencia.fieldByName(u"ID_ENDERECO_ENTREGA").value() == endereco)
+        assistencia.fieldByName(u"ID_ENDERECO_ENTREGA").clear();
+    ReabrirEnderecos();
+    return std::nullopt;
+}
+
+void TAtendimentoAssistenciaDados::ExcluirItem()
+{
+    Regras::ExcluirItem(m_context.transaction(),
+                        m_itensAssistencia->fieldByName(u"ID_ASSISTENCIA_PRODUTO").asLargeInt());
+    ReabrirItens();
+}
