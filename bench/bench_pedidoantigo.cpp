@@ -85,7 +85,7 @@ int lerTudo(FbStatement &consulta)
 }
 
 // The form's statements, run without the form: the same texts and rows.
-void carregarBruto(FbTransaction &transacao, const TFPedidos &form)
+void carregarBruto(FbTransaction &transacao, TFPedidos &form)
 {
     const auto chave = [](FbStatement &s) {
         s.setInt64(u"PCODEMP", 1);
@@ -93,33 +93,33 @@ void carregarBruto(FbTransaction &transacao, const TFPedidos &form)
         s.setInt64(u"PPEDIDO", 700);
         s.setString(u"PTIPO", u"P");
     };
-    FbStatement pedido(transacao, form.TVDPedidos->sql());
+    FbStatement pedido(transacao, form.dados().TVDPedidos->sql());
     chave(pedido);
     lerTudo(pedido);
-    FbStatement cliente(transacao, form.TTBClientes->sql());
+    FbStatement cliente(transacao, form.dados().TTBClientes->sql());
     cliente.setInt64(u"PCODEMP", 1);
     cliente.setInt64(u"PCODCLI", 100);
     lerTudo(cliente);
-    FbStatement representante(transacao, form.TTBReprese->sql());
+    FbStatement representante(transacao, form.dados().TTBReprese->sql());
     representante.setInt64(u"PCODEMP", 1);
     representante.setInt64(u"PCODREP", 9);
     lerTudo(representante);
-    FbStatement cores(transacao, form.TCoresPedido->sql());
+    FbStatement cores(transacao, form.dados().TCoresPedido->sql());
     chave(cores);
     lerTudo(cores);
-    FbStatement linhas(transacao, form.TVDPedidosPro->sql());
+    FbStatement linhas(transacao, form.dados().TVDPedidosPro->sql());
     chave(linhas);
     lerTudo(linhas);
-    FbStatement coresLinha(transacao, form.TVDPedidosCor->sql());
+    FbStatement coresLinha(transacao, form.dados().TVDPedidosCor->sql());
     chave(coresLinha);
     coresLinha.setString(u"PCODPRO", u"B00000001");
     lerTudo(coresLinha);
-    FbStatement modalidade(transacao, form.TAliquotaDescICMS->sql());
+    FbStatement modalidade(transacao, form.dados().TAliquotaDescICMS->sql());
     modalidade.setInt64(u"PCODEMP", 1);
     modalidade.setInt64(u"PCODFIL", 1);
     modalidade.setInt64(u"PCODTNS", 5);
     lerTudo(modalidade);
-    FbStatement totais(transacao, form.TTotais->sql());
+    FbStatement totais(transacao, form.dados().TTotais->sql());
     chave(totais);
     totais.setString(u"PPAIS", u"BR");
     totais.setString(u"PESTADO", u"SP");
@@ -143,7 +143,7 @@ void BM_PedidoAntigoSobreBruto(benchmark::State &state)
     BenchSupport::settle();
     auto *edPedido = form.findChild<TQNEdit *>(u"edPedido"_s);
     // The raw statements run in the form's transaction, which holds its posted totals.
-    FbTransaction &transacao = form.Transacao();
+    FbTransaction &transacao = form.dados().Transacao();
 
     double tempoTela = 0;
     double tempoBruto = 0;
@@ -154,9 +154,9 @@ void BM_PedidoAntigoSobreBruto(benchmark::State &state)
             tempoTela += medirPedidoAntigo([&] {
                 edPedido->setText(u"700"_s);
                 form.edPedidoExit();
-                if (form.Linhas().recordCount() != 300)
+                if (form.dados().Linhas().recordCount() != 300)
                     state.SkipWithError("the order's lines were not loaded");
-                form.CalcularTotais();
+                form.dados().CalcularTotais();
             });
             // Shown: the grid's layout and paint, which the raw side has none of.
             tempoPintura += medirPedidoAntigo([] { BenchSupport::settle(); });

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "client/sales/PedidosEdicao.h"
+#include "client/sales/PedidosDados.h"
 #include "qn/appframe/StandardTemplateForm.h"
-
-#include <QHash>
 
 #include <functional>
 #include <memory>
@@ -12,8 +10,6 @@
 namespace ui {
 class Bar;
 }
-class DataSource;
-class QueryDataSet;
 class TFPedidosPro;
 class TPedidosConsulta;
 class TQNAction;
@@ -39,12 +35,12 @@ struct TServicosPedidos
     std::function<void()> VerAssistencia;
 };
 
-// "Pedidos de Venda": one order of the older table set (VDPEDIDOS) with its
-// lines (VDPEDIDOSPRO) and their colour split (VDPEDIDOSCOR), in a
-// transaction of its own on the main connection. A typed number loads an
-// order; Add proposes a new number; lines are entered in the item dialog
-// under the savepoint PONTO1; Save checks, totals and commits.
-class TFPedidos : public TFStandardTemplateForm, public IPedidoEdicao
+// "Pedidos de Venda": one order of the older table set with its lines and
+// their colour split, its data in TPedidosDados (a transaction of its own on
+// the main connection). A typed number loads an order; Add proposes a new
+// number; lines are entered in the item dialog; Save checks, totals and
+// commits.
+class TFPedidos : public TFStandardTemplateForm
 {
     Q_OBJECT
     std::unique_ptr<Ui::TFPedidos> m_ui; // made first: the members below are its widgets
@@ -54,17 +50,8 @@ public:
               QWidget *parent = nullptr);
     ~TFPedidos() override;
 
-    // IPedidoEdicao
-    const TContextoPedidos &Contexto() const override { return m_contexto; }
-    FbTransaction &Transacao() override { return *m_transacao; }
-    void Salvar_Transacao() override;
-    void Voltar_Transacao() override;
-    DataSet &Pedido() override;
-    DataSet &Linhas() override;
-    DataSet &Cores() override;
-    DataSet &Cliente() override;
-    void CalcularProduto() override;
-    void CalcularTotais() override;
+    // The order's data, which the dialogs work on.
+    TPedidosDados &dados() { return *m_dados; }
 
     // The main connection's default transaction: the read-only lookups that
     // see committed rows only (quotas, price tables, region colours).
@@ -90,32 +77,6 @@ public:
     void actRemoverProdutoExecute();
     void btnCodCliClick();
 
-    QueryDataSet *const TVDPedidos;
-    DataSource *const dsVDPedidos;
-    QueryDataSet *const TVDPedidosPro;
-    DataSource *const dsVDPedidosPro;
-    QueryDataSet *const TVDPedidosCor;
-    DataSource *const dsVDPedidosCor;
-    QueryDataSet *const TCoresPedido; // every colour row of the order, for the lines' CORES
-    QueryDataSet *const TTBClientes;
-    QueryDataSet *const TTBClientesCont;
-    QueryDataSet *const TTBReprese;
-    QueryDataSet *const TTBTransEmp;
-    DataSource *const dsTTBTransEmp;
-    QueryDataSet *const TAliquotaDescICMS;
-    QueryDataSet *const TTBCondPag;
-    DataSource *const dsTTBCondPag;
-    QueryDataSet *const TTBRegioesCondPagCli;
-    QueryDataSet *const TTBTipCobr;
-    DataSource *const dsTTBTipCobr;
-    QueryDataSet *const ProcuraPedido;
-    QueryDataSet *const TProduto;
-    QueryDataSet *const TCor;
-    QueryDataSet *const TProdutoCor;
-    QueryDataSet *const TTotais;
-    QueryDataSet *const TDuplicatas;
-    QueryDataSet *const TChequesDev;
-
     TQNAction *const actSalvarParaArquivo;
     TQNAction *const actAdicionarProduto;
     TQNAction *const actEditarProduto;
@@ -130,30 +91,21 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    TFPedidos(const TScreenContext &context, std::unique_ptr<FbTransaction> transacao, TContextoPedidos contexto,
-              TServicosPedidos servicos, QWidget *parent);
-    void montarDados();
-    void montarRegrasDados();
+    TFPedidos(const TScreenContext &context, std::unique_ptr<TPedidosDados> dados, TServicosPedidos servicos,
+              QWidget *parent);
+    void ligarDados();
     void montarGrades();
     void ligarControles();
-    void reabrirPedido(const QVariant &pedido);
     void preencherContatos();
-    void TVDPedidosAfterScroll();
-    void TVDPedidosAfterPost();
-    void TVDPedidosBeforePost();
+    // The item dialog's checks of its line before the post.
     void TVDPedidosProBeforePost();
-    void TVDPedidosCorBeforePost();
-    void recusarEnviado();
     void mostrarCliente();
     void mostrarConfirmado();
-    void lerCores();
-    void abrirLinhas(const QVariant &pedido);
-    void abrirCores();
-    void postarCabecalho();
     void adicionarProdutos();
     void editarProduto();
-    bool lerCliente(qint64 codCli);
     void focar(QWidget *controle);
+    // The control of a field the order refused.
+    void focarCampo(const QString &campo);
     // The associated-products warning after a load or a save.
     void VerificarProdutos();
     void actAplicarDescontoAcrescimoExecute();
@@ -162,19 +114,15 @@ private:
     void actPrintExecute();
     void actSalvarParaArquivoExecute();
     void retornarConsulta(qint64 pedido);
-    bool pedidoCarregado() const;
-    bool pedidoEnviado() const;
     qint64 numeroPedido() const;
     int executarProdutos(TFPedidosPro &dialogo);
     void avisar(const QString &texto);
 
-    std::unique_ptr<FbTransaction> m_transacao;
+    std::unique_ptr<TPedidosDados> m_dados;
     TScreenContext m_principal;
-    TContextoPedidos m_contexto;
     TServicosPedidos m_servicos;
     ui::Bar *const barProdutos;
     ui::Bar *const barPedido;
-    QHash<QString, QString> m_cores; // CODPRO -> the line's colour text
     qint64 xCodCli = 0;
     bool m_mostrando = false;
     TFPedidosPro *m_dialogo = nullptr; // the item dialog while it is open

@@ -5,9 +5,9 @@
 class DataSet;
 class FbTransaction;
 
-// What the older order form's dialogs need of it: its context, its
+// What the older order form's dialogs need of its data: its context, its
 // transaction with the savepoint the line changes run under, its datasets
-// and its computations. TFPedidos implements it; tests implement it over
+// and its computations. TPedidosDados implements it; tests implement it over
 // datasets of their own.
 class IPedidoEdicao
 {
@@ -15,7 +15,7 @@ public:
     virtual ~IPedidoEdicao() = default;
 
     virtual const TContextoPedidos &Contexto() const = 0;
-    // The form's own transaction (read committed).
+    // The order's own transaction (read committed).
     virtual FbTransaction &Transacao() = 0;
     // "SAVEPOINT PONTO1;" and "ROLLBACK TO PONTO1;" on that transaction.
     virtual void Salvar_Transacao() = 0;

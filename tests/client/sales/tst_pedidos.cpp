@@ -64,14 +64,14 @@ class tst_Pedidos : public QObject
             const TLinhaDigitada linha = m_linhas.takeFirst();
             dialogo.findChild<TQNEdit *>(u"edCodRef"_s)->setText(QString::number(linha.referencia));
             dialogo.edCodRefExit();
-            m_form->Linhas().fieldByName(u"QUANT").setAsFloat(linha.quantidade);
+            m_form->dados().Linhas().fieldByName(u"QUANT").setAsFloat(linha.quantidade);
             dialogo.dbQuantExit();
             if (!linha.cores.isEmpty() && dialogo.GravarProduto()) {
                 for (const auto &[cor, quant] : linha.cores) {
-                    m_form->Cores().append();
-                    m_form->Cores().fieldByName(u"COR").setAsInteger(cor);
-                    m_form->Cores().fieldByName(u"QUANT").setAsFloat(quant);
-                    m_form->Cores().post();
+                    m_form->dados().Cores().append();
+                    m_form->dados().Cores().fieldByName(u"COR").setAsInteger(cor);
+                    m_form->dados().Cores().fieldByName(u"QUANT").setAsFloat(quant);
+                    m_form->dados().Cores().post();
                 }
             }
             dialogo.BOkClick();
@@ -100,7 +100,7 @@ class tst_Pedidos : public QObject
 
     void preencherCabecalho(TFPedidos &form)
     {
-        DataSet &pedido = form.Pedido();
+        DataSet &pedido = form.dados().Pedido();
         pedido.fieldByName(u"CODCLI").setAsInteger(100);
         form.dbCodCliExit();
         pedido.fieldByName(u"CODTNS").setAsInteger(5);
@@ -148,11 +148,11 @@ private slots:
         MessageAnswers respostas;
         digitarPedido(form, u"500"_s);
         QCOMPARE(respostas.texts(), QStringList());
-        QCOMPARE(form.Linhas().recordCount(), 1);
-        QCOMPARE(form.Linhas().fieldByName(u"CODREF").asInteger(), 101);
-        QCOMPARE(form.Linhas().fieldByName(u"CORES").asString(), u"2-AZU "_s);
-        QCOMPARE(form.Linhas().fieldByName(u"NDESCONTO").asFloat(), 0.0);
-        QCOMPARE(form.Cores().recordCount(), 1);
+        QCOMPARE(form.dados().Linhas().recordCount(), 1);
+        QCOMPARE(form.dados().Linhas().fieldByName(u"CODREF").asInteger(), 101);
+        QCOMPARE(form.dados().Linhas().fieldByName(u"CORES").asString(), u"2-AZU "_s);
+        QCOMPARE(form.dados().Linhas().fieldByName(u"NDESCONTO").asFloat(), 0.0);
+        QCOMPARE(form.dados().Cores().recordCount(), 1);
         QCOMPARE(form.findChild<QLineEdit *>(u"edRazSoc"_s)->text(), u"MOVEIS CENTRO"_s);
         QCOMPARE(form.findChild<QLineEdit *>(u"edRepresentante"_s)->text(), u"REPRESENTANTE NOVE"_s);
         QCOMPARE(form.findChild<QLineEdit *>(u"edTransacao"_s)->text(), u"VENDA"_s);
@@ -161,11 +161,11 @@ private slots:
 
         digitarPedido(form, u"0"_s);
         QCOMPARE(form.findChild<TQNEdit *>(u"edPedido"_s)->text(), u"500"_s);
-        QCOMPARE(form.Pedido().fieldByName(u"PEDIDO").asInteger(), 500);
+        QCOMPARE(form.dados().Pedido().fieldByName(u"PEDIDO").asInteger(), 500);
 
         digitarPedido(form, u"999"_s);
         QCOMPARE(respostas.texts(), QStringList{ u"Pedido não encontrado !"_s });
-        QVERIFY(form.Pedido().isEmpty());
+        QVERIFY(form.dados().Pedido().isEmpty());
     }
 
     // Add proposes a number from the clock; a number in use is not taken.
@@ -173,18 +173,18 @@ private slots:
     {
         TFPedidos &form = abrir();
         form.actAdd->trigger();
-        QCOMPARE(form.Pedido().state(), DataSetState::Insert);
+        QCOMPARE(form.dados().Pedido().state(), DataSetState::Insert);
         QCOMPARE(form.findChild<TQNEdit *>(u"edPedido"_s)->text(), u"-2612151000000"_s);
-        QCOMPARE(form.Pedido().fieldByName(u"SITUACAO").asString(), u"BLOQUEADO"_s);
-        QCOMPARE(form.Pedido().fieldByName(u"CODREP").asInteger(), 9);
-        QCOMPARE(form.Pedido().fieldByName(u"IDCOMP").asInteger(), 4);
+        QCOMPARE(form.dados().Pedido().fieldByName(u"SITUACAO").asString(), u"BLOQUEADO"_s);
+        QCOMPARE(form.dados().Pedido().fieldByName(u"CODREP").asInteger(), 9);
+        QCOMPARE(form.dados().Pedido().fieldByName(u"IDCOMP").asInteger(), 4);
 
         MessageAnswers respostas;
         digitarPedido(form, u"500"_s);
         QCOMPARE(respostas.texts(), QStringList{ u"Pedido já Cadastrado !"_s });
-        QVERIFY(form.Pedido().fieldByName(u"PEDIDO").isNull());
+        QVERIFY(form.dados().Pedido().fieldByName(u"PEDIDO").isNull());
         digitarPedido(form, u"-261215100000"_s);
-        QCOMPARE(form.Pedido().fieldByName(u"PEDIDO").asLargeInt(), Q_INT64_C(-261215100000));
+        QCOMPARE(form.dados().Pedido().fieldByName(u"PEDIDO").asLargeInt(), Q_INT64_C(-261215100000));
     }
 
     // A new order with one line entered in the item dialog, saved: the line,
@@ -200,15 +200,15 @@ private slots:
             preencherCabecalho(form);
             QCOMPARE(respostas.texts(), QStringList());
         }
-        QCOMPARE(form.Pedido().fieldByName(u"TIPOCOB").asInteger(), 1); // the customer's
+        QCOMPARE(form.dados().Pedido().fieldByName(u"TIPOCOB").asInteger(), 1); // the customer's
         m_linhas = { { 101, 2, { { 3, 2 } } } };
         {
             MessageAnswers respostas;
             form.actAdicionarProduto->trigger();
             QCOMPARE(respostas.texts(), QStringList());
         }
-        QCOMPARE(form.Linhas().recordCount(), 1);
-        QCOMPARE(form.Pedido().fieldByName(u"VALOR_NOTA").asFloat(), 220.0);
+        QCOMPARE(form.dados().Linhas().recordCount(), 1);
+        QCOMPARE(form.dados().Pedido().fieldByName(u"VALOR_NOTA").asFloat(), 220.0);
         QCOMPARE(gravado(u"SELECT COUNT(*) FROM VDPEDIDOSPRO WHERE PEDIDO = -261215100000"_s).toInt(), 0);
 
         MessageAnswers respostas({ mrYes });
@@ -248,7 +248,7 @@ private slots:
         MessageAnswers respostas;
         form.actAdicionarProduto->trigger();
         QCOMPARE(respostas.texts(), QStringList{ u"Total das Cores não confere com a quantidade do Produto !"_s });
-        QCOMPARE(form.Linhas().recordCount(), 0);
+        QCOMPARE(form.dados().Linhas().recordCount(), 0);
     }
 
     // The order's post checks, in their order, each refusing the save.
@@ -285,8 +285,8 @@ private slots:
         TFPedidos &form = abrir();
         digitarPedido(form, u"500"_s);
         form.actEdit->trigger();
-        QVERIFY(form.Pedido().isEditing());
-        form.Pedido().fieldByName(campo).setValue(valor);
+        QVERIFY(form.dados().Pedido().isEditing());
+        form.dados().Pedido().fieldByName(campo).setValue(valor);
         MessageAnswers respostas({ mrYes });
         form.actSave->trigger();
         const QStringList textos = respostas.texts();
@@ -308,7 +308,7 @@ private slots:
         TFPedidos &form = abrir();
         digitarPedido(form, u"500"_s);
         form.actEdit->trigger();
-        form.Pedido().fieldByName(u"NOME_CONTATO").setValue(QVariant());
+        form.dados().Pedido().fieldByName(u"NOME_CONTATO").setValue(QVariant());
         auto *contato = form.findChild<QComboBox *>(u"dbNomeContato"_s);
         QVERIFY(contato);
         form.activateWindow();
@@ -359,7 +359,7 @@ private slots:
         TFPedidos &form = abrir();
         form.actAdd->trigger();
         MessageAnswers respostas;
-        form.Pedido().fieldByName(u"CODCLI").setAsInteger(cliente);
+        form.dados().Pedido().fieldByName(u"CODCLI").setAsInteger(cliente);
         form.dbCodCliExit();
         QCOMPARE(respostas.texts(), QStringList{ mensagem });
     }
@@ -392,11 +392,11 @@ private slots:
     {
         TFPedidos &form = abrir();
         digitarPedido(form, u"600"_s);
-        QCOMPARE(form.Pedido().fieldByName(u"ENVIADO").asString(), u"S"_s);
+        QCOMPARE(form.dados().Pedido().fieldByName(u"ENVIADO").asString(), u"S"_s);
         MessageAnswers respostas;
         ShownErrors erros;
         form.actEdit->trigger();
-        QVERIFY(!form.Pedido().isEditing());
+        QVERIFY(!form.dados().Pedido().isEditing());
         form.actRemove->trigger();
         QStringList vistos = respostas.texts() + erros.messages;
         QVERIFY2(vistos.contains(u"Pedido já Enviado para a Empresa não pode ser Alterado !"_s),
@@ -442,11 +442,11 @@ private slots:
         preencherCabecalho(form);
         m_linhas = { { 101, 1, { { 3, 1 } } } };
         form.actAdicionarProduto->trigger();
-        QCOMPARE(form.Linhas().recordCount(), 1);
+        QCOMPARE(form.dados().Linhas().recordCount(), 1);
         MessageAnswers respostas({ mrYes });
         form.actCancel->trigger();
         QCOMPARE(respostas.texts(), QStringList{ u"Cancelar as alterações no Pedido ?"_s });
-        QVERIFY(form.Pedido().isEmpty());
+        QVERIFY(form.dados().Pedido().isEmpty());
         QVERIFY(!form.actSave->isEnabled());
         QCOMPARE(gravado(u"SELECT COUNT(*) FROM VDPEDIDOSPRO WHERE PEDIDO = -2"_s).toInt(), 0);
     }
@@ -460,18 +460,18 @@ private slots:
         form.actAdd->trigger();
         digitarPedido(form, u"-3"_s);
         preencherCabecalho(form);
-        QCOMPARE(form.Pedido().state(), DataSetState::Insert);
+        QCOMPARE(form.dados().Pedido().state(), DataSetState::Insert);
         QCOMPARE(DeclaredReadOnly::typable(form, ui), QStringList());
         m_linhas = { { 101, 1, { { 3, 1 } } } };
         form.actAdicionarProduto->trigger();
-        QCOMPARE(form.Linhas().recordCount(), 1);
+        QCOMPARE(form.dados().Linhas().recordCount(), 1);
         QCOMPARE(m_digitaveisNoItem, QStringList());
         MessageAnswers respostas({ mrYes });
         form.actCancel->trigger();
 
         digitarPedido(form, u"500"_s);
         form.actEdit->trigger();
-        QVERIFY(form.Pedido().isEditing());
+        QVERIFY(form.dados().Pedido().isEditing());
         QCOMPARE(DeclaredReadOnly::typable(form, ui), QStringList());
     }
 };

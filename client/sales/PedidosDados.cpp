@@ -1,0 +1,795 @@
+#include "client/sales/PedidosDados.h"
+
+#include "client/backoffice/InscricaoEstadual.h"
+#include "client/sales/PedidosRegras.h"
+#include "platform/Exception.h"
+#include "platform/core/Clock.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/FbTransaction.h"
+#include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
+#include "platform/data/QueryDataSet.h"
+#include "qn/utils/QNNamed.h"
+
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QueryDataSet *consultaPedidos(QObject *dono, const char *nome)
+{
+    return named(new QueryDataSet(dono), nome);
+}
+
+void reabrirPedidos(QueryDataSet &dados, std::initializer_list<std::pair<QString, QVariant>> parametros)
+{
+    dados.close();
+    for (const auto &[nome, valor] : parametros)
+        dados.paramByName(nome).setValue(valor);
+    dados.open();
+}
+
+// Reopened only when a parameter changed: the lookups the form reads again
+// at every post.
+void abrirSeMudouPedidos(QueryDataSet &dados, std::initializer_list<std::pair<QString, QVariant>> parametros)
+{
+    bool igual = dados.isActive();
+    for (const auto &[nome, valor] : parametros)
+        igual = igual && dados.paramByName(nome).value() == valor;
+    if (!igual)
+        reabrirPedidos(dados, parametros);
+}
+
+const QString ChavePedido = u"CODEMP = :PCODEMP AND CODFIL = :PCODFIL AND PEDIDO = :PPEDIDO AND TIPO = :PTIPO"_s;
+
+} // namespace
+
+TPedidosDados::TPedidosDados(FbAttachment &attachment, TContextoPedidos contexto, Relogio agora, QObject *parent)
+    : QObject(parent)
+    , TVDPedidos(consultaPedidos(this, "TVDPedidos"))
+    , dsVDPedidos(named(new DataSource(TVDPedidos, this), "dsVDPedidos"))
+    , TVDPedidosPro(consultaPedidos(this, "TVDPedidosPro"))
+    , dsVDPedidosPro(named(new DataSource(TVDPedidosPro, this), "dsVDPedidosPro"))
+    , TVDPedidosCor(consultaPedidos(this, "TVDPedidosCor"))
+    , dsVDPedidosCor(named(new DataSource(TVDPedidosCor, this), "dsVDPedidosCor"))
+    , TCoresPedido(consultaPedidos(this, "TVDPedidosCor1"))
+    , TTBClientes(consultaPedidos(this, "TTBClientes"))
+    , TTBClientesCont(consultaPedidos(this, "TTBClientesCont"))
+    , TTBReprese(consultaPedidos(this, "TTBReprese"))
+    , TTBTransEmp(consultaPedidos(this, "TTBTransEmp"))
+    , dsTTBTransEmp(named(new DataSource(TTBTransEmp, this), "dsTTBTransEmp"))
+    , TAliquotaDescICMS(consultaPedidos(this, "TAliquotaDescICMS"))
+    , TTBCondPag(consultaPedidos(this, "TTBCondPag"))
+    , dsTTBCondPag(named(new DataSource(TTBCondPag, this), "dsTTBCondPag"))
+    , TTBRegioesCondPagCli(consultaPedidos(this, "TTBRegioesCondPagCli"))
+    , TTBTipCobr(consultaPedidos(this, "TTBTipCobr"))
+    , dsTTBTipCobr(named(new DataSource(TTBTipCobr, this), "dsTTBTipCobr"))
+    , ProcuraPedido(consultaPedidos(this, "ProcuraPedido"))
+    , TProduto(consultaPedidos(this, "TProduto"))
+    , TCor(consultaPedidos(this, "TCor"))
+    , TProdutoCor(consultaPedidos(this, "TProdutoCor"))
+    , TTotais(consultaPedidos(this, "TTotais"))
+    , TDuplicatas(consultaPedidos(this, "TDuplicatas"))
+    , TChequesDev(consultaPedidos(this, "TChequesDev"))
+    , m_contexto(std::move(contexto))
+    , m_agora(std::move(agora))
+    , m_transacao(std::make_unique<FbTransaction>(attachment))
+{
+    montarDados();
+    montarRegrasDados();
+    // The lines and colours follow the order by hand (TVDPedidosAfterScroll):
+    // no master link re-reads them at every change of the order's row.
+}
+
+TPedidosDados::~TPedidosDados()
+{
+    // The datasets outlive the transaction they read in.
+    for (QueryDataSet *dados : findChildren<QueryDataSet *>(QString(), Qt::FindDirectChildrenOnly)) {
+        disconnect(dados, nullptr, this, nullptr);
+        dados->close();
+    }
+}
+
+QDate TPedidosDados::hoje() const
+{
+    return (m_agora ? m_agora() : Clock::now()).date();
+}
+
+void TPedidosDados::avisandoErro(const std::function<void()> &passo)
+{
+    try {
+        passo();
+    } catch (const Exception &falha) {
+        emit erro(falha);
+    }
+}
+
+bool TPedidosDados::TemLinhas(DataSet &dados)
+{
+    return dados.isActive() && !dados.isEmpty();
+}
+
+QString TPedidosDados::Texto(DataSet &dados, QStringView campo)
+{
+    return TemLinhas(dados) || dados.isEditing() ? dados.fieldByName(campo).asString() : QString();
+}
+
+double TPedidosDados::Valor(DataSet &dados, QStringView campo)
+{
+    return TemLinhas(dados) || dados.isEditing() ? dados.fieldByName(campo).asFloat() : 0;
+}
+
+// --- Data ----------------------------------------------------------------------
+
+void TPedidosDados::montarDados()
+{
+    for (QueryDataSet *dados : findChildren<QueryDataSet *>(QString(), Qt::FindDirectChildrenOnly))
+        dados->setTransaction(m_transacao.get());
+
+    TVDPedidos->setSql(u"SELECT P.*, CI.CIDADE AS CIDADE_LOCENTR, CI.ESTADO AS UF_LOCENTR, "
+                       "TC.DESCRICAO AS TIPOCOBRANCA, CP.SIGLA AS CONDPAGAMENTO, CP.TP_CONDICAO, "
+                       "(SELECT FIRST 1 T.DESCRICAO FROM TBTRANSEMP T WHERE T.CODEMP = P.CODEMP "
+                       "AND T.CODFIL = P.CODFIL AND T.CODTNS BETWEEN P.CODTNS AND P.CODTNS + 0.0099 "
+                       "ORDER BY T.CODTNS) AS TRANSACAO, NF.NR_NOTAFISCAL, NF.CD_MODDOC_GOV, NF.SERIE "
+                       "FROM VDPEDIDOS P LEFT JOIN TBCIDADES CI ON CI.CODCID = P.CODCID "
+                       "LEFT JOIN TBTIPCOBR TC ON TC.CODEMP = P.CODEMP AND TC.TIPOCOB = P.TIPOCOB "
+                       "LEFT JOIN TBCONDPAG CP ON CP.CODEMP = P.CODEMP AND CP.CODCPG = P.CODCPG "
+                       "LEFT JOIN FTNFSAIDA NF ON NF.CODEMP = P.CODEMP AND NF.CODFIL = P.CODFIL "
+                       "AND NF.NOTAFISC = P.NFS_IMPRESSA WHERE P."_s
+                       + QString(ChavePedido).replace(u" AND "_s, u" AND P."_s));
+    TVDPedidos->setUpdateTable(u"VDPEDIDOS"_s);
+    TVDPedidos->setKeyFields(u"CODEMP;CODFIL;PEDIDO;TIPO"_s);
+
+    TVDPedidosPro->setSql(u"SELECT I.*, PR.CODREF, PR.DESCRICAO, PR.PESOBRUTO AS PESBRU_PRODUTO, "
+                          "PR.PESOLIQUIDO AS PESLIQ_PRODUTO, PR.CUBICO AS CUBICO_PRODUTO, "
+                          "CAST(PR.CUBICO * I.QUANT AS NUMERIC(15,4)) AS CUBICO, PR.CODTIP, PR.CODFAM "
+                          "FROM VDPEDIDOSPRO I LEFT JOIN TBPRODUTOS PR ON PR.CODEMP = I.CODEMP "
+                          "AND PR.CODPRO = I.CODPRO WHERE I."_s
+                          + QString(ChavePedido).replace(u" AND "_s, u" AND I."_s) + u" ORDER BY PR.CODREF"_s);
+    TVDPedidosPro->setUpdateTable(u"VDPEDIDOSPRO"_s);
+    TVDPedidosPro->setKeyFields(u"CODEMP;CODFIL;CODPRO;PEDIDO;TIPO"_s);
+    TVDPedidosPro->addCalculatedField({ u"NDESCONTO"_s, FieldType::Float });
+    TVDPedidosPro->addCalculatedField({ u"CORES"_s, FieldType::String, 100 });
+    TVDPedidosPro->addCalculatedField({ u"SELECTED"_s, FieldType::Boolean });
+    TVDPedidosPro->addCallback(DataSetCallback::CalcFields, [this](DataSet &linha) {
+        const std::optional<double> desconto = PedidosRegras::NDesconto(linha.fieldByName(u"PVENDA").asFloat(),
+                                                                        linha.fieldByName(u"PRECO_ORIGINAL").asFloat());
+        if (desconto)
+            linha.fieldByName(u"NDESCONTO").setAsFloat(*desconto);
+        linha.fieldByName(u"CORES").setAsString(m_cores.value(linha.fieldByName(u"CODPRO").asString()));
+    });
+
+    TVDPedidosCor->setSql(u"SELECT C.*, K.SIGLA FROM VDPEDIDOSCOR C LEFT JOIN TBCORES K ON K.CODEMP = C.CODEMP "
+                          "AND K.COR = C.COR WHERE C."_s
+                          + QString(ChavePedido).replace(u" AND "_s, u" AND C."_s)
+                          + u" AND C.CODPRO = :PCODPRO ORDER BY C.COR"_s);
+    TVDPedidosCor->setUpdateTable(u"VDPEDIDOSCOR"_s);
+    TVDPedidosCor->setKeyFields(u"CODEMP;CODFIL;PEDIDO;TIPO;CODPRO;COR;COR2"_s);
+    TCoresPedido->setSql(u"SELECT C.CODPRO, C.QUANT, SUBSTRING(K.SIGLA FROM 1 FOR 3) AS SIGLA FROM VDPEDIDOSCOR C "
+                         "LEFT JOIN TBCORES K ON K.CODEMP = C.CODEMP AND K.COR = C.COR WHERE C."_s
+                         + QString(ChavePedido).replace(u" AND "_s, u" AND C."_s) + u" ORDER BY C.CODPRO, C.COR"_s);
+
+    TTBClientes->setSql(u"SELECT C.*, CI.CIDADE, CI.PAIS, CI.ESTADO, E.ICMSSAI_CONT, E.MASCARA_INSC "
+                        "FROM TBCLIENTES C LEFT JOIN TBCIDADES CI ON CI.CODCID = C.CODCID "
+                        "LEFT JOIN TBESTADOS E ON E.PAIS = CI.PAIS AND E.ESTADO = CI.ESTADO "
+                        "WHERE C.CODEMP = :PCODEMP AND C.CODCLI = :PCODCLI"_s);
+    TTBClientesCont->setSql(u"SELECT NOME FROM TBCLIENTESCONT WHERE CODEMP = :PCODEMP AND CODCLI = :PCODCLI"_s);
+    TTBReprese->setSql(u"SELECT RAZSOC, INICIOATV FROM TBREPRESE WHERE CODEMP = :PCODEMP AND CODREP = :PCODREP"_s);
+    TTBTransEmp->setSql(u"SELECT CODTNS, DESCRICAO, VDIPI_BASESUBST FROM TBTRANSEMP "
+                        "WHERE CODEMP = :PCODEMP AND CODFIL = :PCODFIL ORDER BY CODTNS"_s);
+    TAliquotaDescICMS->setSql(u"SELECT VDDESCICMS_PERC, VDIPI_BASESUBST FROM TBTRANSEMP WHERE CODEMP = :PCODEMP "
+                              "AND CODFIL = :PCODFIL AND CODTNS = :PCODTNS"_s);
+    TTBCondPag->setSql(u"SELECT C.CODCPG, C.SIGLA, C.TP_CONDICAO FROM TBCONDPAG C JOIN TBREGIOESCONDPAG R "
+                       "ON R.CODEMP = C.CODEMP AND R.CODCPG = C.CODCPG WHERE C.CODEMP = :PCODEMP "
+                       "AND R.CODREG = :PCODREG ORDER BY C.SIGLA"_s);
+    TTBRegioesCondPagCli->setSql(
+        u"SELECT CODCPG FROM TBREGIOESCONDPAGCLI WHERE CODEMP = :PCODEMP AND CODREG = :PCODREG "
+        "AND CODCPG = :PCODCPG AND CODCLI = :PCODCLI"_s);
+    TTBTipCobr->setSql(u"SELECT T.TIPOCOB, T.DESCRICAO FROM TBTIPCOBR T JOIN TBREGIOESTIPCOBR R "
+                       "ON R.CODEMP = T.CODEMP AND R.TIPOCOB = T.TIPOCOB WHERE T.CODEMP = :PCODEMP "
+                       "AND R.CODREG = :PCODREG ORDER BY T.DESCRICAO"_s);
+    ProcuraPedido->setSql(u"SELECT PEDIDO FROM VDPEDIDOS WHERE "_s + ChavePedido);
+    TProduto->setSql(u"SELECT PESOBRUTO, PESOLIQUIDO FROM TBPRODUTOS WHERE CODEMP = :PCODEMP AND CODPRO = :PCODPRO"_s);
+    TCor->setSql(u"SELECT FLINHA, DTLINHA, FESTOQUE, DTESTOQUE FROM TBCORES WHERE CODEMP = :PCODEMP AND COR = :PCOR"_s);
+    TProdutoCor->setSql(
+        u"SELECT COR FROM TBPRODUTOSCOR WHERE CODEMP = :PCODEMP AND CODPRO = :PCODPRO AND COR = :PCOR"_s);
+    TTotais->setSql(u"SELECT I.TOT_PRODUTO, I.BASEIPI, I.VALORIPI, I.QUANT, I.PVENDA, I.PRECO_ORIGINAL, "
+                    "S.CODPRO AS SUBST, S.ALIQUOTA, S.PERCPREVISTO FROM VDPEDIDOSPRO I "
+                    "LEFT JOIN TBPRODUTOSICMSSUB S ON S.CODEMP = I.CODEMP AND S.PAIS = :PPAIS "
+                    "AND S.ESTADO = :PESTADO AND S.CODPRO = I.CODPRO WHERE I."_s
+                    + QString(ChavePedido).replace(u" AND "_s, u" AND I."_s));
+    TDuplicatas->setSql(
+        u"SELECT D.VALOR, D.NDIAS, D.DTVENC, D.DTBAIXA, D.CHEQUE_NUM FROM FTNFSAIDA N "
+        "JOIN FTNFSAIDADUP D ON D.CODEMP = N.CODEMP AND D.CODFIL = N.CODFIL AND D.NOTAFISC = N.NOTAFISC "
+        "WHERE N.CODEMP = :PCODEMP AND N.CODFIL = :PCODFIL AND N.CODCLI = :PCODCLI "
+        "ORDER BY D.DTVENC DESC"_s);
+    TChequesDev->setSql(u"SELECT H.VALOR, H.DTBAIXA, H.CHEQUE_NUM FROM CRCHEQUESDEV H JOIN TBCLIENTES C "
+                        "ON C.CODEMP = H.CODEMP AND C.CODCLI = H.CODCLI WHERE H.CODEMP = :PCODEMP "
+                        "AND H.CODFIL = :PCODFIL AND H.CODCLI = :PCODCLI ORDER BY H.CHEQUE DESC"_s);
+    for (QueryDataSet *lista :
+         { TTBClientes, TTBClientesCont, TTBReprese, TTBTransEmp, TAliquotaDescICMS, TTBCondPag, TTBRegioesCondPagCli,
+           TTBTipCobr, ProcuraPedido, TProduto, TCor, TProdutoCor, TTotais, TDuplicatas, TChequesDev, TCoresPedido })
+        lista->setReadOnly(true);
+    // Read once from start to end.
+    for (QueryDataSet *passagem : { TCoresPedido, TTotais, TDuplicatas, TChequesDev })
+        passagem->setUniDirectional(true);
+}
+
+// The new rows' defaults and the checks before their posts.
+void TPedidosDados::montarRegrasDados()
+{
+    TVDPedidos->addCallback(DataSetCallback::NewRecord, [this](DataSet &pedido) {
+        const QDateTime hoje(this->hoje(), QTime());
+        pedido.fieldByName(u"CODEMP").setValue(m_contexto.codEmp);
+        pedido.fieldByName(u"CODFIL").setValue(m_contexto.codFil);
+        pedido.fieldByName(u"TIPO").setAsString(u"P"_s);
+        for (QStringView data : { u"DTSISTEMA", u"DTEMISSAO", u"DTSAIDA" })
+            pedido.fieldByName(data).setAsDateTime(hoje);
+        pedido.fieldByName(u"SITUACAO").setAsString(u"BLOQUEADO"_s);
+        pedido.fieldByName(u"ESTAGIO").setAsString(u"BLOQUEADO"_s);
+        pedido.fieldByName(u"CODREG").setValue(m_contexto.codReg);
+        pedido.fieldByName(u"CODREP").setValue(m_contexto.ultimoCodRep);
+        pedido.fieldByName(u"DESCICMS").setAsFloat(0);
+        pedido.fieldByName(u"DESCICMS_BC").setAsFloat(0);
+        pedido.fieldByName(u"MODELO").setAsInteger(1);
+        pedido.fieldByName(u"ENVIADO").setAsString(u"N"_s);
+        pedido.fieldByName(u"COPIAR").setAsString(u"S"_s);
+        pedido.fieldByName(u"CONFIRMADO").setAsString(u"S"_s);
+        pedido.fieldByName(u"IDCOMP").setValue(m_contexto.idComp);
+        pedido.fieldByName(u"BO_EXIGE_AGENDAMENTO_ENTREGA").setAsString(u"N"_s);
+    });
+    TVDPedidos->addCallback(DataSetCallback::BeforePost, [this](DataSet &) { TVDPedidosBeforePost(); });
+    TVDPedidosPro->addCallback(DataSetCallback::NewRecord, [this](DataSet &linha) {
+        for (QStringView chave : { u"CODEMP", u"CODFIL", u"PEDIDO", u"TIPO", u"CODTNS" })
+            linha.fieldByName(chave).setValue(TVDPedidos->fieldByName(chave).value());
+        for (QStringView zero : { u"PCOMISSAO", u"PDESCONTO", u"VDESCONTO", u"QUANT", u"DESCICMS_PERC" })
+            linha.fieldByName(zero).setAsFloat(0);
+        linha.fieldByName(u"COMISSAO_FIXA").setAsString(u"N"_s);
+        linha.fieldByName(u"UNIDADE").setAsString(u"PC"_s);
+        linha.fieldByName(u"COPIAR").setAsString(u"S"_s);
+    });
+    TVDPedidosPro->addCallback(DataSetCallback::BeforePost, [this](DataSet &) { TVDPedidosProBeforePost(); });
+    TVDPedidosCor->addCallback(DataSetCallback::NewRecord, [this](DataSet &cor) {
+        for (QStringView chave : { u"CODEMP", u"CODFIL", u"PEDIDO", u"TIPO", u"CODPRO" })
+            cor.fieldByName(chave).setValue(TVDPedidosPro->fieldByName(chave).value());
+        cor.fieldByName(u"MOTIVO").setAsString(u"VENDA"_s);
+        cor.fieldByName(u"COR2").setAsInteger(0);
+        cor.fieldByName(u"COPIAR").setAsString(u"S"_s);
+    });
+    TVDPedidosCor->addCallback(DataSetCallback::BeforePost, [this](DataSet &) { TVDPedidosCorBeforePost(); });
+    // A sent order is read-only: its row, its lines and its colours.
+    for (QueryDataSet *dados : { TVDPedidos, TVDPedidosPro, TVDPedidosCor }) {
+        dados->addCallback(DataSetCallback::BeforeEdit, [this](DataSet &) { RecusarEnviado(); });
+        dados->addCallback(DataSetCallback::BeforeDelete, [this](DataSet &) { RecusarEnviado(); });
+    }
+    for (QueryDataSet *dados : { TVDPedidosPro, TVDPedidosCor })
+        dados->addCallback(DataSetCallback::BeforeInsert, [this](DataSet &) { RecusarEnviado(); });
+
+    connect(TVDPedidos, &DataSet::afterScroll, this, [this] { avisandoErro([this] { TVDPedidosAfterScroll(); }); });
+    connect(TVDPedidos, &DataSet::afterPost, this, [this] { avisandoErro([this] { TVDPedidosAfterPost(); }); });
+    connect(TVDPedidos, &DataSet::afterClose, this, [this] {
+        TVDPedidosPro->close();
+        TVDPedidosCor->close();
+        TTBClientes->close();
+    });
+    connect(TVDPedidosPro, &DataSet::afterOpen, this, [this] {
+        for (QStringView campo :
+             { u"PVENDA", u"TOT_PRODUTO", u"TOT_LIQUIDO", u"BASEIPI", u"VALORIPI", u"PRECO_ORIGINAL", u"VDESCONTO" })
+            TVDPedidosPro->fieldByName(campo).setDisplayFormat(MoneyFormat);
+        TVDPedidosPro->fieldByName(u"NDESCONTO").setDisplayFormat(u"###0.00%"_s);
+    });
+    // The colours follow the current line: its rows, none for a new line.
+    connect(TVDPedidosPro, &DataSet::afterScroll, this, [this] {
+        if (!TVDPedidosPro->isEditing())
+            avisandoErro([this] { abrirCores(); });
+    });
+    connect(TVDPedidosPro, &DataSet::afterInsert, this, [this] { avisandoErro([this] { abrirCores(); }); });
+    connect(TVDPedidosPro, &DataSet::afterPost, this, [this] { avisandoErro([this] { abrirCores(); }); });
+    connect(TVDPedidos, &DataSet::afterOpen, this, [this] {
+        if (TVDPedidos->isEmpty())
+            avisandoErro([this] { abrirLinhas(QVariant()); });
+        for (QStringView campo : { u"VALORSUBST", u"VALORIPI", u"VDESCONTO", u"TOTAL_PRODS", u"VALOR_NOTA" })
+            TVDPedidos->fieldByName(campo).setDisplayFormat(MoneyFormat);
+    });
+}
+
+// --- IPedidoEdicao -------------------------------------------------------------
+
+void TPedidosDados::Salvar_Transacao()
+{
+    m_transacao->executeImmediate(u"SAVEPOINT PONTO1;"_s);
+}
+
+void TPedidosDados::Voltar_Transacao()
+{
+    m_transacao->executeImmediate(u"ROLLBACK TO PONTO1;"_s);
+}
+
+DataSet &TPedidosDados::Pedido()
+{
+    return *TVDPedidos;
+}
+
+DataSet &TPedidosDados::Linhas()
+{
+    return *TVDPedidosPro;
+}
+
+DataSet &TPedidosDados::Cores()
+{
+    return *TVDPedidosCor;
+}
+
+DataSet &TPedidosDados::Cliente()
+{
+    return *TTBClientes;
+}
+
+void TPedidosDados::CalcularProduto()
+{
+    DataSet &linha = *TVDPedidosPro;
+    reabrirPedidos(*TProduto,
+                   { { u"PCODEMP"_s, linha.fieldByName(u"CODEMP").value() },
+                     { u"PCODPRO"_s, linha.fieldByName(u"CODPRO").value() } });
+    PedidosRegras::TLinhaEntrada entrada;
+    entrada.QUANT = linha.fieldByName(u"QUANT").asFloat();
+    entrada.PVENDA = linha.fieldByName(u"PVENDA").asFloat();
+    entrada.ALIQIPI = linha.fieldByName(u"ALIQIPI").asFloat();
+    entrada.BASEIPI = linha.fieldByName(u"BASEIPI").asFloat();
+    entrada.PESLIQ_PRODUTO = Valor(*TProduto, u"PESOLIQUIDO");
+    entrada.PESBRU_PRODUTO = Valor(*TProduto, u"PESOBRUTO");
+    const PedidosRegras::TLinhaValores valores = PedidosRegras::CalcularProduto(entrada);
+    linha.fieldByName(u"TOT_PRODUTO").setAsFloat(valores.TOT_PRODUTO);
+    linha.fieldByName(u"BASEIPI").setAsFloat(valores.BASEIPI);
+    linha.fieldByName(u"VALORIPI").setAsFloat(valores.VALORIPI);
+    linha.fieldByName(u"TOT_LIQUIDO").setAsFloat(valores.TOT_LIQUIDO);
+    linha.fieldByName(u"PESO_LIQUIDO").setAsFloat(valores.PESO_LIQUIDO);
+    linha.fieldByName(u"PESO_BRUTO").setAsFloat(valores.PESO_BRUTO);
+}
+
+void TPedidosDados::CalcularTotais()
+{
+    abrirSeMudouPedidos(*TAliquotaDescICMS,
+                        { { u"PCODEMP"_s, m_contexto.codEmp },
+                          { u"PCODFIL"_s, m_contexto.codFil },
+                          { u"PCODTNS"_s, TVDPedidos->fieldByName(u"CODTNS").value() } });
+    reabrirPedidos(*TTotais,
+                   { { u"PCODEMP"_s, m_contexto.codEmp },
+                     { u"PCODFIL"_s, m_contexto.codFil },
+                     { u"PPEDIDO"_s, TVDPedidos->fieldByName(u"PEDIDO").value() },
+                     { u"PTIPO"_s, u"P"_s },
+                     { u"PPAIS"_s, Texto(*TTBClientes, u"PAIS") },
+                     { u"PESTADO"_s, Texto(*TTBClientes, u"ESTADO") } });
+    QList<PedidosRegras::TLinhaTotal> linhas;
+    const auto campo = [this](QStringView nome) -> const Field & { return TTotais->fieldByName(nome); };
+    const Field &totProduto = campo(u"TOT_PRODUTO"), &baseIpi = campo(u"BASEIPI"), &valorIpi = campo(u"VALORIPI"),
+                &quant = campo(u"QUANT"), &pVenda = campo(u"PVENDA"), &precoOriginal = campo(u"PRECO_ORIGINAL"),
+                &subst = campo(u"SUBST"), &aliquota = campo(u"ALIQUOTA"), &percPrevisto = campo(u"PERCPREVISTO");
+    for (; !TTotais->eof(); TTotais->next()) {
+        PedidosRegras::TLinhaTotal linha;
+        linha.TOT_PRODUTO = totProduto.asFloat();
+        linha.BASEIPI = baseIpi.asFloat();
+        linha.VALORIPI = valorIpi.asFloat();
+        linha.QUANT = quant.asFloat();
+        linha.PVENDA = pVenda.asFloat();
+        linha.PRECO_ORIGINAL = precoOriginal.asFloat();
+        linha.temSubstituicao = !subst.isNull();
+        linha.ALIQUOTA = aliquota.asFloat();
+        linha.PERCPREVISTO = percPrevisto.asFloat();
+        linhas += linha;
+    }
+    TTotais->close();
+    const PedidosRegras::TTotaisPedido totais = PedidosRegras::CalcularTotais(
+        linhas, Valor(*TTBClientes, u"ICMSSAI_CONT"), Texto(*TAliquotaDescICMS, u"VDIPI_BASESUBST") == u"S");
+    if (!TVDPedidos->isEditing())
+        TVDPedidos->edit();
+    TVDPedidos->fieldByName(u"BASEIPI").setAsFloat(totais.BASEIPI);
+    TVDPedidos->fieldByName(u"TOTAL_PRODS").setAsFloat(totais.TOTAL_PRODS);
+    TVDPedidos->fieldByName(u"VDESCONTO").setAsFloat(totais.VDESCONTO);
+    TVDPedidos->fieldByName(u"VALORIPI").setAsFloat(totais.VALORIPI);
+    TVDPedidos->fieldByName(u"VALOR_NOTA").setAsFloat(totais.VALOR_NOTA);
+    TVDPedidos->fieldByName(u"VALORSUBST").setAsFloat(totais.VALORSUBST);
+    TVDPedidos->post();
+}
+
+// --- Checks --------------------------------------------------------------------
+
+// --- Checks --------------------------------------------------------------------
+
+QString TPedidosDados::PedidoEnviadoAlterado()
+{
+    return u"Pedido já Enviado para a Empresa não pode ser Alterado !"_s;
+}
+
+void TPedidosDados::RecusarEnviado()
+{
+    if (Texto(*TVDPedidos, u"ENVIADO") == u"S" && TVDPedidos->state() != DataSetState::Insert)
+        throw Exception(PedidoEnviadoAlterado());
+}
+
+void TPedidosDados::TVDPedidosBeforePost()
+{
+    DataSet &pedido = *TVDPedidos;
+    for (QStringView campo : { u"BASEIPI", u"VALORIPI" })
+        if (pedido.fieldByName(campo).isNull())
+            pedido.fieldByName(campo).setAsFloat(0);
+    if (pedido.state() == DataSetState::Edit)
+        pedido.fieldByName(u"COPIAR").setAsString(u"S"_s);
+    abrirSeMudouPedidos(*TAliquotaDescICMS,
+                        { { u"PCODEMP"_s, m_contexto.codEmp },
+                          { u"PCODFIL"_s, m_contexto.codFil },
+                          { u"PCODTNS"_s, pedido.fieldByName(u"CODTNS").value() } });
+    pedido.fieldByName(u"DESCICMS_PERC")
+        .setValue(TemLinhas(*TAliquotaDescICMS) ? TAliquotaDescICMS->fieldByName(u"VDDESCICMS_PERC").value()
+                                                : QVariant());
+    pedido.fieldByName(u"CGC").setValue(Texto(*TTBClientes, u"CGC"));
+
+    const struct
+    {
+        QStringView campo;
+        QString rotulo;
+    } obrigatorios[] = {
+        { u"CODCLI", u"Código do Cliente"_s },  { u"CODTNS", u"Transação"_s },
+        { u"DTPEDIDO", u"Data do Pedido"_s },   { u"DTSISTEMA", u"Data do Sistema"_s },
+        { u"DTEMISSAO", u"Data de Emissão"_s }, { u"CODCPG", u"Cond. de Pagamento"_s },
+        { u"TIPOCOB", u"Tipo de Cobrança"_s },
+    };
+    for (const auto &obrigatorio : obrigatorios) {
+        if (PedidosRegras::CampoVazio(pedido.fieldByName(obrigatorio.campo).asString())) {
+            emit campoRecusado(obrigatorio.campo.toString());
+            throw Exception(obrigatorio.rotulo + u" deve ser preenchido !"_s);
+        }
+    }
+    if (!PedidosRegras::DataPedidoValida(pedido.fieldByName(u"DTPEDIDO").asDateTime().date(),
+                                         pedido.fieldByName(u"DTSISTEMA").asDateTime().date())) {
+        emit campoRecusado(u"DTPEDIDO"_s);
+        throw Exception(u"DATA do PEDIDO dever ser menor ou igual a DATA do SISTEMA e não pode ser Inferior a 15 dias "
+                        "da DATA DO SISTEMA."_s);
+    }
+    reabrirPedidos(*TTBRegioesCondPagCli,
+                   { { u"PCODEMP"_s, m_contexto.codEmp },
+                     { u"PCODREG"_s, m_contexto.codReg },
+                     { u"PCODCPG"_s, pedido.fieldByName(u"CODCPG").value() },
+                     { u"PCODCLI"_s, pedido.fieldByName(u"CODCLI").value() } });
+    if (!TTBRegioesCondPagCli->isEmpty()) {
+        emit campoRecusado(u"CODCPG"_s);
+        throw Exception(u"Condição de Pagamento Inválida para o Cliente !"_s);
+    }
+}
+
+// The item dialog's own checks follow, added by the form while it is open.
+void TPedidosDados::TVDPedidosProBeforePost()
+{
+    DataSet &linha = *TVDPedidosPro;
+    for (QStringView campo : { u"BASEIPI", u"VALORIPI" })
+        if (linha.fieldByName(campo).isNull())
+            linha.fieldByName(campo).setAsFloat(0);
+    linha.fieldByName(u"CODTNS").setValue(TVDPedidos->fieldByName(u"CODTNS").value());
+    if (linha.state() == DataSetState::Edit) {
+        linha.fieldByName(u"DESCICMS_PERC").setValue(TVDPedidos->fieldByName(u"DESCICMS_PERC").value());
+        linha.fieldByName(u"COPIAR").setAsString(u"S"_s);
+    }
+}
+
+void TPedidosDados::TVDPedidosCorBeforePost()
+{
+    DataSet &cor = *TVDPedidosCor;
+    if (cor.state() == DataSetState::Edit)
+        cor.fieldByName(u"COPIAR").setAsString(u"S"_s);
+    reabrirPedidos(
+        *TCor,
+        { { u"PCODEMP"_s, cor.fieldByName(u"CODEMP").value() }, { u"PCOR"_s, cor.fieldByName(u"COR").value() } });
+    const QLocale local(QLocale::Portuguese, QLocale::Brazil);
+    if (Texto(*TCor, u"FLINHA") == u"S")
+        throw Exception(u"Cor fora de linha a partir de "_s
+                        + local.toString(TCor->fieldByName(u"DTLINHA").asDateTime().date(), u"dd/MM/yyyy"_s));
+    if (Texto(*TCor, u"FESTOQUE") == u"S")
+        throw Exception(u"Cor fora de estoque a partir de "_s
+                        + local.toString(TCor->fieldByName(u"DTESTOQUE").asDateTime().date(), u"dd/MM/yyyy"_s));
+    reabrirPedidos(*TProdutoCor,
+                   { { u"PCODEMP"_s, m_contexto.codEmp },
+                     { u"PCODPRO"_s, TVDPedidosPro->fieldByName(u"CODPRO").value() },
+                     { u"PCOR"_s, cor.fieldByName(u"COR").value() } });
+    if (TProdutoCor->isEmpty())
+        throw Exception(u"Produto não produzido na Cor selecionada !"_s);
+}
+
+// --- Loading -------------------------------------------------------------------
+
+// --- Loading -------------------------------------------------------------------
+
+void TPedidosDados::AbrirListas()
+{
+    reabrirPedidos(*TTBCondPag, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODREG"_s, m_contexto.codReg } });
+    reabrirPedidos(*TTBTipCobr, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODREG"_s, m_contexto.codReg } });
+    reabrirPedidos(*TTBTransEmp, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODFIL"_s, m_contexto.codFil } });
+}
+
+void TPedidosDados::ReabrirPedido(const QVariant &pedido)
+{
+    reabrirPedidos(*TVDPedidos,
+                   { { u"PCODEMP"_s, m_contexto.codEmp },
+                     { u"PCODFIL"_s, m_contexto.codFil },
+                     { u"PPEDIDO"_s, pedido },
+                     { u"PTIPO"_s, pedido.isNull() ? QVariant() : QVariant(u"P"_s) } });
+}
+
+bool TPedidosDados::PedidoExiste(qint64 numero)
+{
+    reabrirPedidos(*ProcuraPedido,
+                   { { u"PCODEMP"_s, m_contexto.codEmp },
+                     { u"PCODFIL"_s, m_contexto.codFil },
+                     { u"PPEDIDO"_s, numero },
+                     { u"PTIPO"_s, u"P"_s } });
+    const bool existe = !ProcuraPedido->isEmpty();
+    ProcuraPedido->close();
+    return existe;
+}
+
+void TPedidosDados::NumerarNovoPedido(qint64 numero)
+{
+    TVDPedidos->paramByName(u"PPEDIDO").setValue(numero);
+    TVDPedidos->paramByName(u"PTIPO").setValue(u"P"_s);
+    TVDPedidos->fieldByName(u"PEDIDO").setAsLargeInt(numero);
+}
+
+bool TPedidosDados::PedidoCarregado() const
+{
+    return TVDPedidos->isActive() && (!TVDPedidos->isEmpty() || TVDPedidos->state() == DataSetState::Insert);
+}
+
+bool TPedidosDados::PedidoEnviado() const
+{
+    return Texto(*TVDPedidos, u"ENVIADO") == u"S";
+}
+
+void TPedidosDados::PostarCabecalho()
+{
+    if (TVDPedidos->isEditing())
+        TVDPedidos->post();
+}
+
+void TPedidosDados::LerRepresentante(const QVariant &codRep)
+{
+    abrirSeMudouPedidos(*TTBReprese, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODREP"_s, codRep } });
+}
+
+void TPedidosDados::TVDPedidosAfterScroll()
+{
+    const bool temPedido = TemLinhas(*TVDPedidos);
+    const QVariant pedido = temPedido ? TVDPedidos->fieldByName(u"PEDIDO").value() : QVariant();
+    if (temPedido)
+        LerCliente(TVDPedidos->fieldByName(u"CODCLI").asLargeInt());
+    else
+        TTBClientes->close();
+    LerRepresentante(temPedido ? TVDPedidos->fieldByName(u"CODREP").value() : 0);
+    lerCores();
+    abrirLinhas(pedido);
+    emit pedidoLido();
+}
+
+void TPedidosDados::TVDPedidosAfterPost()
+{
+    TVDPedidos->paramByName(u"PPEDIDO").setValue(TVDPedidos->fieldByName(u"PEDIDO").value());
+    TVDPedidos->paramByName(u"PTIPO").setValue(TVDPedidos->fieldByName(u"TIPO").value());
+    LerRepresentante(TVDPedidos->fieldByName(u"CODREP").value());
+    // A new order's lines are read by its number once it has one.
+    if (!TVDPedidosPro->isEditing()
+        && TVDPedidosPro->paramByName(u"PPEDIDO").value() != TVDPedidos->fieldByName(u"PEDIDO").value())
+        abrirLinhas(TVDPedidos->fieldByName(u"PEDIDO").value());
+    emit pedidoGravado();
+}
+
+void TPedidosDados::abrirLinhas(const QVariant &pedido)
+{
+    reabrirPedidos(*TVDPedidosPro,
+                   { { u"PCODEMP"_s, m_contexto.codEmp },
+                     { u"PCODFIL"_s, m_contexto.codFil },
+                     { u"PPEDIDO"_s, pedido },
+                     { u"PTIPO"_s, u"P"_s } });
+    if (TVDPedidosPro->isEmpty())
+        abrirCores();
+}
+
+void TPedidosDados::abrirCores()
+{
+    if (TVDPedidosCor->isEditing())
+        return;
+    const bool linha = TVDPedidosPro->isActive() && (TVDPedidosPro->isEditing() || !TVDPedidosPro->isEmpty());
+    reabrirPedidos(*TVDPedidosCor,
+                   { { u"PCODEMP"_s, m_contexto.codEmp },
+                     { u"PCODFIL"_s, m_contexto.codFil },
+                     { u"PPEDIDO"_s, TVDPedidosPro->paramByName(u"PPEDIDO").value() },
+                     { u"PTIPO"_s, u"P"_s },
+                     { u"PCODPRO"_s, linha ? TVDPedidosPro->fieldByName(u"CODPRO").value() : QVariant() } });
+}
+
+// The colour text of every line of the order, read once per load.
+void TPedidosDados::lerCores()
+{
+    m_cores.clear();
+    if (!TemLinhas(*TVDPedidos))
+        return;
+    reabrirPedidos(*TCoresPedido,
+                   { { u"PCODEMP"_s, m_contexto.codEmp },
+                     { u"PCODFIL"_s, m_contexto.codFil },
+                     { u"PPEDIDO"_s, TVDPedidos->fieldByName(u"PEDIDO").value() },
+                     { u"PTIPO"_s, u"P"_s } });
+    QHash<QString, QList<PedidosRegras::TCorLinha>> porLinha;
+    const Field &codPro = TCoresPedido->fieldByName(u"CODPRO");
+    const Field &quant = TCoresPedido->fieldByName(u"QUANT");
+    const Field &sigla = TCoresPedido->fieldByName(u"SIGLA");
+    for (; !TCoresPedido->eof(); TCoresPedido->next())
+        porLinha[codPro.asString()].append({ quant.asFloat(), sigla.asString() });
+    TCoresPedido->close();
+    for (auto linha = porLinha.cbegin(); linha != porLinha.cend(); ++linha)
+        m_cores.insert(linha.key(), PedidosRegras::TextoCores(linha.value()));
+}
+
+bool TPedidosDados::LerCliente(qint64 codCli)
+{
+    reabrirPedidos(*TTBClientes, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODCLI"_s, codCli } });
+    return !TTBClientes->isEmpty();
+}
+
+void TPedidosDados::FecharCliente()
+{
+    TTBClientes->close();
+}
+
+// --- Customer ------------------------------------------------------------------
+
+bool TPedidosDados::ClienteTemContato(qint64 codCli)
+{
+    reabrirPedidos(*TTBClientesCont, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODCLI"_s, codCli } });
+    return !TTBClientesCont->isEmpty();
+}
+
+QStringList TPedidosDados::Contatos()
+{
+    reabrirPedidos(
+        *TTBClientesCont,
+        { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODCLI"_s, TVDPedidos->fieldByName(u"CODCLI").asLargeInt() } });
+    QStringList nomes;
+    for (TTBClientesCont->first(); !TTBClientesCont->eof(); TTBClientesCont->next())
+        nomes += TTBClientesCont->fieldByName(u"NOME").asString();
+    return nomes;
+}
+
+TPedidosDados::TDividas TPedidosDados::DividasCliente(qint64 codCli)
+{
+    const std::initializer_list<std::pair<QString, QVariant>> chave{ { u"PCODEMP"_s, m_contexto.codEmp },
+                                                                     { u"PCODFIL"_s, m_contexto.codFil },
+                                                                     { u"PCODCLI"_s, codCli } };
+    reabrirPedidos(*TDuplicatas, chave);
+    QList<PedidosRegras::TParcela> parcelas;
+    for (; !TDuplicatas->eof(); TDuplicatas->next())
+        parcelas.append({ TDuplicatas->fieldByName(u"VALOR").asFloat(), TDuplicatas->fieldByName(u"NDIAS").asFloat(),
+                          TDuplicatas->fieldByName(u"DTVENC").asDateTime().date(),
+                          !TDuplicatas->fieldByName(u"DTBAIXA").isNull(),
+                          TDuplicatas->fieldByName(u"CHEQUE_NUM").asString() });
+    TDuplicatas->close();
+    reabrirPedidos(*TChequesDev, chave);
+    QList<PedidosRegras::TChequeDevolvido> cheques;
+    for (; !TChequesDev->eof(); TChequesDev->next())
+        cheques.append({ TChequesDev->fieldByName(u"VALOR").asFloat(), !TChequesDev->fieldByName(u"DTBAIXA").isNull(),
+                         TChequesDev->fieldByName(u"CHEQUE_NUM").asString() });
+    TChequesDev->close();
+    return { PedidosRegras::SomaDuplicatasVencidas(parcelas, hoje()), PedidosRegras::SomaChequesDevolvidos(cheques) };
+}
+
+// --- Saving --------------------------------------------------------------------
+
+TPedidosDados::TRecusa TPedidosDados::VerificarGravacao()
+{
+    if (TemLinhas(*TVDPedidosPro) == false)
+        return { u"Informe os Produtos do Pedido !"_s, {} };
+    if (m_contexto.vlrMinPed > TVDPedidos->fieldByName(u"TOTAL_PRODS").asNumeric())
+        return { u"Valor Mínimo do Pedido deve ser de "_s + FormatFloat(u"###,##0.00", m_contexto.vlrMinPed.toDouble())
+                     + u" !"_s,
+                 {} };
+    if (!InscricaoEstadual::ValidarInscricaoEstadual(Texto(*TTBClientes, u"INSCEST"), Texto(*TTBClientes, u"ESTADO")))
+        return { u"Inscrição estadual inválida para o estado do cliente. Favor contatar o cliente para confirmar "
+                 "inscrição estadual !"_s,
+                 {} };
+    const QString protocolo = Texto(*TVDPedidos, u"NR_PROTOCOLO").trimmed();
+    if (!protocolo.isEmpty() && !PedidosRegras::VerificaProtocolo(protocolo))
+        return { u"O número do protocolo de autorização é inválido "_s, {} };
+    if (Texto(*TVDPedidos, u"NOME_CONTATO").trimmed().isEmpty())
+        return { u"Para gravar o Pedido é necessário informar o nome do contato do cliente"_s, u"NOME_CONTATO"_s };
+    if (Valor(*TVDPedidos, u"CODTNS") == 0)
+        return { u"Para gravar o Pedido é necessário informar a modalidade do negócio"_s, u"CODTNS"_s };
+    return {};
+}
+
+void TPedidosDados::Salvar()
+{
+    PostarCabecalho();
+    CalcularTotais();
+    m_transacao->commitRetaining();
+}
+
+void TPedidosDados::Cancelar()
+{
+    for (QueryDataSet *dados : { TVDPedidosCor, TVDPedidosPro, TVDPedidos })
+        if (dados->isEditing())
+            dados->cancel();
+    m_transacao->rollbackRetaining();
+    ReabrirPedido(QVariant());
+}
+
+void TPedidosDados::Excluir()
+{
+    try {
+        TVDPedidosPro->first();
+        while (!TVDPedidosPro->isEmpty()) {
+            while (!TVDPedidosCor->isEmpty())
+                TVDPedidosCor->deleteRecord();
+            TVDPedidosPro->deleteRecord();
+            emit TVDPedidosPro->afterScroll(TVDPedidosPro);
+        }
+        TVDPedidos->deleteRecord();
+        m_transacao->commitRetaining();
+    } catch (const Exception &) {
+        m_transacao->rollbackRetaining();
+        ReabrirPedido(QVariant());
+        throw;
+    }
+}
+
+// --- Lines ---------------------------------------------------------------------
+
+void TPedidosDados::NovaLinha()
+{
+    Salvar_Transacao();
+    TVDPedidosPro->append();
+}
+
+void TPedidosDados::EditarLinha()
+{
+    Salvar_Transacao();
+    TVDPedidosPro->edit();
+}
+
+void TPedidosDados::DescartarLinha()
+{
+    for (QueryDataSet *dados : { TVDPedidosCor, TVDPedidosPro })
+        if (dados->isEditing())
+            dados->cancel();
+}
+
+void TPedidosDados::LinhasIncluidas()
+{
+    CalcularTotais();
+    lerCores();
+    TVDPedidosPro->refresh();
+    emit TVDPedidosPro->afterScroll(TVDPedidosPro);
+}
+
+void TPedidosDados::LinhaAlterada()
+{
+    CalcularTotais();
+    lerCores();
+    TVDPedidosPro->refresh();
+    TVDPedidosPro->next();
+}
+
+std::optional<QString> TPedidosDados::RemoverLinha()
+{
+    std::optional<QString> falha;
+    try {
+        Salvar_Transacao();
+        while (!TVDPedidosCor->isEmpty())
+            TVDPedidosCor->deleteRecord();
+        TVDPedidosPro->deleteRecord();
+        CalcularTotais();
+    } catch (const Exception &erro) {
+        falha = erro.message();
+        Voltar_Transacao();
+        TVDPedidosPro->refresh();
+    }
+    lerCores();
+    emit TVDPedidosPro->afterScroll(TVDPedidosPro);
+    return falha;
+}
