@@ -262,11 +262,16 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
+        for (const Run &run : runs) {
+            m_failed = m_failed || run.error_occurred;
             for (std::size_t i = 0; i < m_lines.size(); ++i)
                 if (const auto found = run.counters.find(m_lines[i].counter); found != run.counters.end())
                     m_values[i] = found->second.value;
+        }
     }
+
+    // Whether a benchmark stopped with an error (SkipWithError).
+    bool failed() const { return m_failed; }
 
     void Finalize() override
     {
@@ -279,6 +284,7 @@ public:
 private:
     std::vector<RatioLine> m_lines;
     std::vector<std::optional<double>> m_values;
+    bool m_failed = false;
 };
 
 // What a benchmark program does besides running its benchmarks.
@@ -295,7 +301,9 @@ struct Program
 };
 
 // A benchmark program's main: the process prepared, the application made,
-// the arguments read (an unknown one ends it with 1), the benchmarks run.
+// the arguments read (an unknown one ends it with 1), the benchmarks run;
+// 1 as well when one of them stopped with an error, so that ctest's quick
+// run fails.
 template<typename Application>
 int runBenchmarks(int argc, char **argv, const Program &program = {})
 {
@@ -307,16 +315,12 @@ int runBenchmarks(int argc, char **argv, const Program &program = {})
         return 1;
     if (program.before)
         program.before();
-    if (program.ratios.empty()) {
-        benchmark::RunSpecifiedBenchmarks();
-    } else {
-        RatioReporter reporter(program.ratios);
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-    }
+    RatioReporter reporter(program.ratios);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     if (program.after)
         program.after();
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }
 
 } // namespace BenchSupport

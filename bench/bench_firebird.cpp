@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -367,4 +368,7 @@ BENCHMARK(BM_ReadRaw)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::i
 BENCHMARK(BM_ReadLayer)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::iterations(10))->UseRealTime();
 BENCHMARK(BM_OpenLargeQueryFirstRow)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return BenchSupport::runBenchmarks<QCoreApplication>(argc, argv, { .prepare = false });
+}

@@ -113,7 +113,7 @@ void refused(benchmark::State &state, Server &server)
         if (result != TMiddlewareClient::LoginResult::Malformed
             || !client.lastError().startsWith(QStringLiteral("Resposta do servidor maior que o permitido"))) {
             state.SkipWithError(qPrintable(client.lastError()));
-            std::abort();
+            return;
         }
     }
     state.counters["pico_MB"] = peak;
