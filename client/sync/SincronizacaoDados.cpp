@@ -201,6 +201,8 @@ TFSincronizacaoDados::TFSincronizacaoDados(const TScreenContext &context, TServi
     layoutEnvio->addWidget(ContadorEnvioGeral);
     auto *recebimento = new QGroupBox(u"Receber Dados da Empresa"_s, this);
     auto *layoutRecebimento = new QVBoxLayout(recebimento);
+    // The received tables and their dates share the list's width: both show whole, no scrolling.
+    GTabGerais->setColumnAutoWidth(true);
     layoutRecebimento->addWidget(GTabGerais);
     layoutRecebimento->addWidget(lblRecebimentoGeral);
     layoutRecebimento->addWidget(ContadorRecebimentoGeral);

@@ -15,6 +15,7 @@
 #include "qn/messagebox/QNMessageDlg.h"
 #include "server/EmpresaDemo.h"
 #include "server/StandInServer.h"
+#include "support/FitChecks.h"
 #include "support/GridText.h"
 #include "support/MessageAnswers.h"
 #include "support/SchemaDatabase.h"
@@ -22,6 +23,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCollator>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -398,6 +400,11 @@ void tst_SincronizacaoDados::sincronizaPelaJanela()
                 || (GridText::cell(*janela.GTabGerais, i, 0) == u"Região"
                     && GridText::cell(*janela.GTabGerais, i, 1) == u"01/06/2024 12:00:00");
         QVERIFY(achou);
+        // Both received columns show whole in the list, none behind its scrollbar.
+        const QHeaderView &recebidas = *janela.GTabGerais->horizontalHeader();
+        QVERIFY2(recebidas.length() <= janela.GTabGerais->viewport()->width(),
+                 qPrintable(u"%1 of %2 px"_s.arg(recebidas.length()).arg(janela.GTabGerais->viewport()->width())));
+        QVERIFY(FitChecks::headerCut(recebidas).isEmpty());
         QVERIFY(janela.close());
     }
     QCOMPARE(a.reconexoes, 1);
