@@ -422,21 +422,19 @@ struct Refused
 
 QByteArray TStandInServer::readBody(const QHttpServerRequest &request, qsizetype cap) const
 {
+    const Refused tooLarge{ 413, u"Pedido maior que o permitido (%1 bytes)."_s.arg(cap) };
     const QByteArray &raw = request.body();
     if (raw.size() > cap)
-        throw Refused{ 413, u"Pedido maior que o permitido (%1 bytes)."_s.arg(cap) };
+        throw tooLarge;
     if (request.value("Content-Encoding").trimmed().compare("deflate", Qt::CaseInsensitive) != 0)
         return raw;
-    // Counted as it inflates, a small piece at a time: a bomb stops at the cap.
-    constexpr qsizetype Piece = 1024;
-    Wire::Inflater inflater(cap + Piece * 1100);
+    // Counted as it inflates, straight into the one copy: a bomb stops at the cap.
+    Wire::Inflater inflater(cap);
     QByteArray body;
-    for (qsizetype at = 0; at < raw.size(); at += Piece) {
-        inflater.feed(QByteArrayView(raw).sliced(at, std::min(Piece, raw.size() - at)), [&](QByteArrayView block) {
-            if (body.size() + block.size() > cap)
-                throw Refused{ 413, u"Pedido maior que o permitido (%1 bytes)."_s.arg(cap) };
-            body.append(block);
-        });
+    try {
+        inflater.feed(raw, [&body](QByteArrayView block) { body.append(block); });
+    } catch (const Wire::TooLarge &) {
+        throw tooLarge;
     }
     if (!inflater.finished())
         throw Exception(u"Mensagem compactada incompleta."_s);
