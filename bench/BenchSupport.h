@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 
 #include <malloc.h>
@@ -112,6 +113,33 @@ inline std::size_t heapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
+}
+
+// The process's resident memory in megabytes (Linux's /proc): now, and at
+// its peak since the start or the last resetPeak().
+inline double statusMegabytes(QByteArrayView field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+inline double residentMegabytes()
+{
+    return statusMegabytes("VmRSS:");
+}
+inline double peakResidentMegabytes()
+{
+    return statusMegabytes("VmHWM:");
+}
+inline void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
 }
 
 // Lets shown views lay out, fetch and paint.

@@ -1,5 +1,5 @@
 // A million rows read once through a forward-only query dataset: the peak
-// resident memory of the process (getrusage) before and after, reported as
+// resident memory of the process before and after, reported as
 // counters. The rows a forward-only dataset has passed are released, so the
 // peak stays near that of the empty process whatever the row count.
 
@@ -14,18 +14,9 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 namespace {
 
 const int rowCount = BenchSupport::size(1000000, 2000);
-
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
 
 struct BenchDatabase
 {
@@ -51,7 +42,7 @@ struct BenchDatabase
 void BM_ForwardOnlyMillionRows(benchmark::State &state)
 {
     BenchDatabase db;
-    const double before = peakMegabytes();
+    const double before = BenchSupport::peakResidentMegabytes();
     qint64 rows = 0;
     for (auto _ : state) {
         QueryDataSet query;
@@ -70,7 +61,7 @@ void BM_ForwardOnlyMillionRows(benchmark::State &state)
     }
     state.counters["rows"] = double(rows);
     state.counters["peak_MB_before"] = before;
-    state.counters["peak_MB_after"] = peakMegabytes();
+    state.counters["peak_MB_after"] = BenchSupport::peakResidentMegabytes();
 }
 BENCHMARK(BM_ForwardOnlyMillionRows)->Iterations(BenchSupport::iterations(1))->Unit(benchmark::kSecond);
 

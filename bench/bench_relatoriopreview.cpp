@@ -11,9 +11,6 @@
 #include <QDate>
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
-#include <fstream>
 
 using namespace Qt::StringLiterals;
 using namespace report;
@@ -22,15 +19,6 @@ namespace {
 
 const int kPages = BenchSupport::size(1000, 10);
 constexpr int kLines = 55;
-
-double residentMegabytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long size = 0;
-    long resident = 0;
-    statm >> size >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 // A receivables list: a header, 55 rows of three columns and a rule under
 // the header on each page.
@@ -75,13 +63,13 @@ void BM_PreviewPagingMemory(benchmark::State &state)
         preview.show();
         BenchSupport::settle();
         preview.repaint();
-        const double firstPage = residentMegabytes();
+        const double firstPage = BenchSupport::residentMegabytes();
         double peak = firstPage;
         for (int page = 1; page < document.pageCount(); ++page) {
             preview.setCurrentPage(page);
             preview.repaint();
             BenchSupport::settle();
-            peak = std::max(peak, residentMegabytes());
+            peak = std::max(peak, BenchSupport::residentMegabytes());
         }
         state.counters["rss_first_page_MB"] = firstPage;
         state.counters["rss_peak_paging_MB"] = peak;

@@ -8,7 +8,6 @@
 #include "platform/middleware/Wire.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -17,26 +16,6 @@
 #include <cstdlib>
 
 namespace {
-
-// Resident memory now and at its peak, in megabytes; resetPeak() starts a
-// new peak (Linux: 5 written to clear_refs).
-double statusMegabytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 // Answers every request with `head` and then `body`, or, without a body,
 // `plainSize` bytes written a megabyte at a time and the connection closed
@@ -106,10 +85,10 @@ void refused(benchmark::State &state, Server &server)
         TMiddlewareClient client;
         client.setMaxReplySize(cap());
         client.setServer(QStringLiteral("127.0.0.1"), server.port());
-        const double before = statusMegabytes("VmRSS:");
-        resetPeak();
+        const double before = BenchSupport::residentMegabytes();
+        BenchSupport::resetPeak();
         const auto result = client.login(QStringLiteral("DEMO"), QStringLiteral("DEMO"), QStringLiteral("App"));
-        peak = std::max(peak, statusMegabytes("VmHWM:") - before);
+        peak = std::max(peak, BenchSupport::peakResidentMegabytes() - before);
         if (result != TMiddlewareClient::LoginResult::Malformed
             || !client.lastError().startsWith(QStringLiteral("Resposta do servidor maior que o permitido"))) {
             state.SkipWithError(qPrintable(client.lastError()));
