@@ -2,6 +2,7 @@
 
 #include "client/backoffice/Contato.h"
 #include "client/backoffice/DBControles.h"
+#include "client/backoffice/DadosLeitura.h"
 #include "client/backoffice/DialogoRegistro.h"
 #include "client/backoffice/Email.h"
 #include "client/backoffice/PessoaEndereco.h"
@@ -298,7 +299,6 @@ void TFPessoa::templateControlEnableActions()
     if (!boEnableActions())
         return;
     const bool salvando = rules().Saving();
-    const auto temLinhas = [](DataSet &lista) { return lista.isActive() && !lista.isEmpty(); };
     const auto chaveNegativa = [](DataSet &lista, QStringView chave) {
         return !lista.isEmpty() && lista.fieldByName(chave).asLargeInt() < 0;
     };

@@ -1,6 +1,7 @@
 #include "client/sales/Assistencia.h"
 
 #include "client/backoffice/DBControles.h"
+#include "client/backoffice/DadosLeitura.h"
 #include "client/sales/AssistenciaDados.h"
 #include "client/sales/AssistenciaLan.h"
 #include "client/sales/AssistenciaRegras.h"
@@ -33,14 +34,9 @@ namespace Regras = AssistenciaRegras;
 
 namespace {
 
-bool temLinhasAssistencia(DataSet &dados)
-{
-    return dados.isActive() && !dados.isEmpty();
-}
-
 QString textoAssistencia(DataSet &dados, QStringView campo)
 {
-    return temLinhasAssistencia(dados) || dados.isEditing() ? dados.fieldByName(campo).asString() : QString();
+    return temLinhas(dados) || dados.isEditing() ? dados.fieldByName(campo).asString() : QString();
 }
 
 } // namespace
@@ -228,7 +224,7 @@ void TFAssistencia::actAddExecute()
 
 void TFAssistencia::actEditExecute()
 {
-    if (!temLinhasAssistencia(m_dados->TTBAssistencias()))
+    if (!temLinhas(m_dados->TTBAssistencias()))
         return;
     if (textoAssistencia(m_dados->TTBAssistencias(), u"TRANSMITIDO") == u"S") {
         avisar(u"Solicitação de Assistência Técnica já Transmitida não pode ser Alterada !"_s);
@@ -288,7 +284,7 @@ void TFAssistencia::actCancelExecute()
 void TFAssistencia::actRemoveExecute()
 {
     PaginaControle->setCurrentWidget(m_ui->tsCadastro);
-    if (m_dados->TTBAssistencias().isEditing() || !temLinhasAssistencia(m_dados->TTBAssistencias()))
+    if (m_dados->TTBAssistencias().isEditing() || !temLinhas(m_dados->TTBAssistencias()))
         return;
     if (!context().Confirm(u"Excluir a solicitação de assistência técnica ?"_s, mbNo))
         return;

@@ -1,5 +1,6 @@
 #include "client/sales/AssistenciaDados.h"
 
+#include "client/backoffice/DadosLeitura.h"
 #include "client/sales/AssistenciaRegras.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
@@ -12,11 +13,6 @@ using namespace Qt::StringLiterals;
 namespace Regras = AssistenciaRegras;
 
 namespace {
-
-bool temLinhasAssistenciaDados(DataSet &dados)
-{
-    return dados.isActive() && !dados.isEmpty();
-}
 
 void reabrirAssistenciaDados(QueryDataSet &dados, std::initializer_list<std::pair<QString, QVariant>> parametros)
 {
@@ -114,14 +110,13 @@ bool TAssistenciaDados::TemSolicitacao() const
 
 bool TAssistenciaDados::TemItens() const
 {
-    return temLinhasAssistenciaDados(*m_produtos);
+    return temLinhas(*m_produtos);
 }
 
 QString TAssistenciaDados::RazaoSocial() const
 {
-    return temLinhasAssistenciaDados(*m_clientes) || m_clientes->isEditing()
-        ? m_clientes->fieldByName(u"RAZSOC").asString()
-        : QString();
+    return temLinhas(*m_clientes) || m_clientes->isEditing() ? m_clientes->fieldByName(u"RAZSOC").asString()
+                                                             : QString();
 }
 
 void TAssistenciaDados::Selecionar(const QDate &inicio, const QDate &fim)
@@ -144,8 +139,7 @@ void TAssistenciaDados::SolicitacaoMudou()
 {
     if (m_assistencias->state() == DataSetState::Insert)
         return;
-    AbrirCliente(temLinhasAssistenciaDados(*m_assistencias) ? m_assistencias->fieldByName(u"CODCLI").value()
-                                                            : QVariant());
+    AbrirCliente(temLinhas(*m_assistencias) ? m_assistencias->fieldByName(u"CODCLI").value() : QVariant());
     AbrirItens();
 }
 
@@ -181,7 +175,7 @@ QString TAssistenciaDados::VerificarSolicitacao()
     if (!codCli.isNull())
         AbrirCliente(codCli);
     return Regras::VerificaSolicitacao(
-        { codCli, temLinhasAssistenciaDados(*m_clientes), solicitacao.fieldByName(u"DT_ASSISTENCIA").value() });
+        { codCli, temLinhas(*m_clientes), solicitacao.fieldByName(u"DT_ASSISTENCIA").value() });
 }
 
 QVariant TAssistenciaDados::Salvar()

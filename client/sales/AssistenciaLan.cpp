@@ -1,5 +1,6 @@
 #include "client/sales/AssistenciaLan.h"
 
+#include "client/backoffice/DadosLeitura.h"
 #include "client/sales/AssistenciaComponente.h"
 #include "client/sales/AssistenciaDados.h"
 #include "client/sales/AssistenciaRegras.h"
@@ -35,11 +36,6 @@ void reabrirLan(QueryDataSet &dados, std::initializer_list<std::pair<QString, QV
     for (const auto &[nome, valor] : parametros)
         dados.paramByName(nome).setValue(valor);
     dados.open();
-}
-
-bool temLinhasLan(DataSet &dados)
-{
-    return dados.isActive() && !dados.isEmpty();
 }
 
 // A figure's colour text (a colour name or a number); an empty one keeps
@@ -174,8 +170,7 @@ void TFAssistenciaLan::edCodRefPaiExit()
 {
     const qint64 referencia = qint64(edCodRefPai->value());
     reabrirLan(*TTBProdutos, { { u"PCODEMP"_s, m_dados.Contexto().codEmp }, { u"PCODREF"_s, referencia } });
-    lblDescricaoPai->setText(temLinhasLan(*TTBProdutos) ? TTBProdutos->fieldByName(u"DESCRICAO").asString()
-                                                        : QString());
+    lblDescricaoPai->setText(temLinhas(*TTBProdutos) ? TTBProdutos->fieldByName(u"DESCRICAO").asString() : QString());
     preencherCores();
 }
 
@@ -203,7 +198,7 @@ void TFAssistenciaLan::dbDerivacaoPaiExit()
 
 void TFAssistenciaLan::mover(int passo)
 {
-    if (!temLinhasLan(*TTBProdutosAssistenciaMapeamento))
+    if (!temLinhas(*TTBProdutosAssistenciaMapeamento))
         return;
     const int antes = TTBProdutosAssistenciaMapeamento->recNo();
     TTBProdutosAssistenciaMapeamento->moveBy(passo);
@@ -220,7 +215,7 @@ void TFAssistenciaLan::CarregarFiguras()
         AjustarImagemMapeamento(*mapaImagem);
         QGuiApplication::restoreOverrideCursor();
     });
-    const bool temFigura = temLinhasLan(*TTBProdutosAssistenciaMapeamento);
+    const bool temFigura = temLinhas(*TTBProdutosAssistenciaMapeamento);
     reabrirLan(*TTBFiguras,
                { { u"PID_IMAGEM_MAPEAMENTO"_s,
                    temFigura ? TTBProdutosAssistenciaMapeamento->fieldByName(u"ID_IMAGEM_MAPEAMENTO").value()
@@ -267,7 +262,7 @@ void TFAssistenciaLan::adicionarFigura()
 
 void TFAssistenciaLan::mapaImagemSelectShape(TShapeItem *shape)
 {
-    if (!shape || !shape->Enabled() || !temLinhasLan(*TTBProdutos))
+    if (!shape || !shape->Enabled() || !temLinhas(*TTBProdutos))
         return;
     const QString codProPai = TTBProdutos->fieldByName(u"CODPRO").asString();
     reabrirLan(*TTBMapeamentoFigura,

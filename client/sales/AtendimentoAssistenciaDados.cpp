@@ -1,5 +1,6 @@
 #include "client/sales/AtendimentoAssistenciaDados.h"
 
+#include "client/backoffice/DadosLeitura.h"
 #include "client/sales/AtendimentoAssistenciaRegras.h"
 #include "client/sales/AtendimentoDados.h"
 #include "client/sales/AtendimentoRegras.h"
@@ -13,11 +14,6 @@ using namespace Qt::StringLiterals;
 namespace Regras = AtendimentoAssistenciaRegras;
 
 namespace {
-
-bool possuiLinhas(DataSet &dados)
-{
-    return dados.isActive() && !dados.isEmpty();
-}
 
 void reabrirLista(QueryDataSet &dados, const QString &parametro, const QVariant &valor)
 {
@@ -129,7 +125,7 @@ void TAtendimentoAssistenciaDados::novoItem(DataSet &item)
 qint64 TAtendimentoAssistenciaDados::IdAssistencia() const
 {
     DataSet &assistencia = m_visualizar ? *m_consultaAssistencia : TAssistencia();
-    return possuiLinhas(assistencia) ? assistencia.fieldByName(u"ID_ASSISTENCIA").asLargeInt() : 0;
+    return temLinhas(assistencia) ? assistencia.fieldByName(u"ID_ASSISTENCIA").asLargeInt() : 0;
 }
 
 bool TAtendimentoAssistenciaDados::Editando() const
@@ -189,7 +185,7 @@ void TAtendimentoAssistenciaDados::ReabrirDatas()
     if (m_dtAssistenciaRetirada->isEditing())
         return;
     reabrirLista(*m_dtAssistenciaRetirada, u"PID_ASSIS_PRODUC"_s,
-                 possuiLinhas(*m_itensAssistencia) || m_itensAssistencia->state() == DataSetState::Insert
+                 temLinhas(*m_itensAssistencia) || m_itensAssistencia->state() == DataSetState::Insert
                      ? m_itensAssistencia->fieldByName(u"ID_ASSISTENCIA_PRODUTO").value()
                      : QVariant());
 }
@@ -200,13 +196,13 @@ void TAtendimentoAssistenciaDados::ReabrirEnderecos()
         return;
     DataSet &assistencia = m_visualizar ? *m_consultaAssistencia : TAssistencia();
     reabrirLista(*m_endereco, u"PID_PESSOA"_s,
-                 possuiLinhas(assistencia) ? assistencia.fieldByName(u"ID_PESSOA").value() : QVariant());
+                 temLinhas(assistencia) ? assistencia.fieldByName(u"ID_PESSOA").value() : QVariant());
     ReabrirContatos();
 }
 
 void TAtendimentoAssistenciaDados::ReabrirContatos()
 {
-    const QVariant endereco = possuiLinhas(*m_endereco) ? m_endereco->fieldByName(u"ID_ENDERECO").value() : QVariant();
+    const QVariant endereco = temLinhas(*m_endereco) ? m_endereco->fieldByName(u"ID_ENDERECO").value() : QVariant();
     for (QueryDataSet *lista : { m_enderecoTelefone, m_enderecoEmail })
         if (!lista->isEditing())
             reabrirLista(*lista, u"PID_ENDERECO"_s, endereco);
@@ -275,10 +271,10 @@ void TAtendimentoAssistenciaDados::RecarregarAtendimento()
 bool TAtendimentoAssistenciaDados::FaltaTelefone() const
 {
     DataSet &assistencia = TAssistencia();
-    return Regras::FaltaTelefone(possuiLinhas(assistencia) || assistencia.isEditing()
+    return Regras::FaltaTelefone(temLinhas(assistencia) || assistencia.isEditing()
                                      ? assistencia.fieldByName(u"ID_ENDERECO_ENTREGA").value()
                                      : QVariant(),
-                                 possuiLinhas(*m_endereco), possuiLinhas(*m_enderecoTelefone));
+                                 temLinhas(*m_endereco), temLinhas(*m_enderecoTelefone));
 }
 
 void TAtendimentoAssistenciaDados::DefinirEnderecoEntrega()

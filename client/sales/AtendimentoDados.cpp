@@ -1,5 +1,6 @@
 #include "client/sales/AtendimentoDados.h"
 
+#include "client/backoffice/DadosLeitura.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbStatement.h"
@@ -12,11 +13,6 @@ using namespace Qt::StringLiterals;
 using namespace AtendimentoRegras;
 
 namespace {
-
-bool comLinhas(DataSet &dados)
-{
-    return dados.isActive() && !dados.isEmpty();
-}
 
 // The order with its payment condition, charge type and modality names;
 // `onde` picks the orders.
@@ -152,12 +148,12 @@ void TAtendimentoDados::reabrir(QueryDataSet &dados, const QString &parametro, c
 
 qint64 TAtendimentoDados::idAtendimento() const
 {
-    return comLinhas(*m_atendimentoCadastro) ? m_atendimentoCadastro->fieldByName(u"ID_ATENDIMENTO").asLargeInt() : 0;
+    return temLinhas(*m_atendimentoCadastro) ? m_atendimentoCadastro->fieldByName(u"ID_ATENDIMENTO").asLargeInt() : 0;
 }
 
 qint64 TAtendimentoDados::idPessoa() const
 {
-    return comLinhas(*m_atendimentoCadastro) ? m_atendimentoCadastro->fieldByName(u"ID_PESSOA").asLargeInt() : 0;
+    return temLinhas(*m_atendimentoCadastro) ? m_atendimentoCadastro->fieldByName(u"ID_PESSOA").asLargeInt() : 0;
 }
 
 bool TAtendimentoDados::Editando() const
@@ -213,13 +209,13 @@ void TAtendimentoDados::ReabrirMotivos()
 void TAtendimentoDados::SeguirPedido()
 {
     reabrir(*m_pedido, u"PID_PEDIDO"_s,
-            comLinhas(*m_consultaPedido) ? m_consultaPedido->fieldByName(u"ID_PEDIDO").value() : QVariant());
+            temLinhas(*m_consultaPedido) ? m_consultaPedido->fieldByName(u"ID_PEDIDO").value() : QVariant());
 }
 
 void TAtendimentoDados::SeguirAssistencia()
 {
     reabrir(*m_assistencia, u"PID_ASSISTENCIA"_s,
-            comLinhas(*m_consultaAssistencia) ? m_consultaAssistencia->fieldByName(u"ID_ASSISTENCIA").value()
+            temLinhas(*m_consultaAssistencia) ? m_consultaAssistencia->fieldByName(u"ID_ASSISTENCIA").value()
                                               : QVariant());
 }
 
@@ -231,7 +227,7 @@ void TAtendimentoDados::novoAtendimento(DataSet &atendimento)
     if (m_context.idRegiaoLogado() == 0)
         throw Exception(u"Região não encontrada!"_s);
     atendimento.fieldByName(u"ID_REGIAO").setValue(m_context.idRegiaoLogado());
-    if (comLinhas(*m_rota))
+    if (temLinhas(*m_rota))
         atendimento.fieldByName(u"ID_ROTA").setValue(m_rota->fieldByName(u"ID_ROTA").value());
 }
 
@@ -261,7 +257,7 @@ bool TAtendimentoDados::AbrirRota()
 
 QString TAtendimentoDados::DsRota() const
 {
-    return comLinhas(*m_rota) ? m_rota->fieldByName(u"DS_ROTA").asString() : QString();
+    return temLinhas(*m_rota) ? m_rota->fieldByName(u"DS_ROTA").asString() : QString();
 }
 
 bool TAtendimentoDados::AbrirClienteRegiao()
@@ -310,7 +306,7 @@ void TAtendimentoDados::EscreverMotivos(const QList<qint64> &motivos)
 
 void TAtendimentoDados::AtualizaPessoaDosItens()
 {
-    if (Editando() && idPessoa() != 0 && (comLinhas(*m_consultaPedido) || comLinhas(*m_consultaAssistencia)))
+    if (Editando() && idPessoa() != 0 && (temLinhas(*m_consultaPedido) || temLinhas(*m_consultaAssistencia)))
         AtendimentoRegras::AtualizaPessoaDosItens(m_context.transaction(), idAtendimento(), idPessoa());
 }
 

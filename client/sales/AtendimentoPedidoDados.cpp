@@ -1,10 +1,11 @@
 #include "client/sales/AtendimentoPedidoDados.h"
 
+#include "client/backoffice/DadosLeitura.h"
 #include "client/sales/AtendimentoAssistenciaRegras.h"
 #include "client/sales/AtendimentoRegras.h"
-#include "client/sync/CartaoBNDESCodigo.h"
 #include "client/sales/PedidoDivisao.h"
 #include "client/sales/VisualizarPedidoRegras.h"
+#include "client/sync/CartaoBNDESCodigo.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbStatement.h"
@@ -26,11 +27,6 @@ namespace AtendimentoPedidoDadosAux {
 const QStringList CamposDivisao
     = { u"TIPOCOB"_s, u"CD_CONDICAO_PGTO"_s, u"VL_TOTAL_LIQUIDO"_s, u"VL_TOTAL_BRUTO"_s,    u"VL_IPI"_s,
         u"VL_ICMS"_s, u"VL_ICMS_SUBST"_s,    u"VL_ICMS_DESC"_s,     u"VL_DESC_PIS_COFINS"_s };
-
-bool temLinhas(DataSet &dados)
-{
-    return dados.isActive() && !dados.isEmpty();
-}
 
 void reabrir(QueryDataSet &dados, std::initializer_list<std::pair<QString, QVariant>> parametros)
 {

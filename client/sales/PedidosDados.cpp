@@ -1,5 +1,6 @@
 #include "client/sales/PedidosDados.h"
 
+#include "client/backoffice/DadosLeitura.h"
 #include "client/backoffice/InscricaoEstadual.h"
 #include "client/sales/PedidosRegras.h"
 #include "platform/Exception.h"
@@ -107,7 +108,7 @@ void TPedidosDados::avisandoErro(const std::function<void()> &passo)
 
 bool TPedidosDados::TemLinhas(DataSet &dados)
 {
-    return dados.isActive() && !dados.isEmpty();
+    return temLinhas(dados);
 }
 
 QString TPedidosDados::Texto(DataSet &dados, QStringView campo)
