@@ -34,6 +34,7 @@
 #include "qn/search/runtime/QNStoreFieldsLabelCDS.h"
 #include "qn/utils/QNEnvironment.h"
 #include "qn/utils/QNFunctions.h"
+#include "qn/utils/QNNamed.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -73,14 +74,6 @@ const QString Legenda = QStringLiteral("Tavimor - Zorir Odedoza (");
 // The owner and the fixed user of the saved filters.
 const QString SistemaFiltros = QStringLiteral("Tavimor-ZorirOdedoza");
 const QString UsuarioFiltros = QStringLiteral("ADMIN");
-
-QueryDataSet *consulta(QObject *dono, const char *nome, const QString &sql)
-{
-    auto *dataSet = new QueryDataSet(dono);
-    dataSet->setObjectName(QLatin1String(nome));
-    dataSet->setSql(sql);
-    return dataSet;
-}
 
 // The picture of each entry: a full-colour theme icon of its own (the style
 // greys it while the entry is disabled).
@@ -142,7 +135,7 @@ TFMenu::TFMenu(QWidget *parent)
     , Calculadora(new TQNCalculator(this))
     , FiltroBancoDados(new TQNFilterDataCDS(this))
     , DadosLabelsCampos(new TQNStoreFieldsLabelCDS(this))
-    , TDadosConsulta(consulta(this, "TDadosConsulta", QString()))
+    , TDadosConsulta(named(new QueryDataSet(this), "TDadosConsulta"))
     , DadosConsultas(new TQNSearchDesignerDataCDS(this))
     , DadosConsultaDados(new TQNSearchDialogDataCDS(this))
     , FabricaConsultaDados(new TQNSearchDialogFactoryEx(this))

@@ -3,21 +3,20 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/QueryDataSet.h"
+#include "qn/utils/QNNamed.h"
 
 namespace {
 
 QueryDataSet *consulta(QObject *dono, const char *nome, const QString &sql)
 {
-    auto *dataSet = new QueryDataSet(dono);
-    dataSet->setObjectName(QLatin1String(nome));
+    auto *dataSet = named(new QueryDataSet(dono), nome);
     dataSet->setSql(sql);
     return dataSet;
 }
 
 DataSource *fonte(QObject *dono, const char *nome, DataSet *dataSet)
 {
-    auto *source = new DataSource(dono);
-    source->setObjectName(QLatin1String(nome));
+    auto *source = named(new DataSource(dono), nome);
     source->setDataSet(dataSet);
     return source;
 }
