@@ -55,12 +55,8 @@ private slots:
                 dialogo.window().close();
         });
         // The main form's own work: a synchronisation, the remote support
-        // program, the version check and the log-off leave the screens. The
-        // message centre's list still reads MENSAGEM whole (its period is a
-        // CAST of DH_MENSAGEM), which every journey refuses: it is left to
-        // its own tests until that query is served by an index.
-        const QStringList fora{ u"actSincronismo"_s, u"actSuporte"_s, u"actVerificarAtualizacao"_s, u"btnLogoff"_s,
-                                u"actMensagens"_s };
+        // program, the version check and the log-off leave the screens.
+        const QStringList fora{ u"actSincronismo"_s, u"actSuporte"_s, u"actVerificarAtualizacao"_s, u"btnLogoff"_s };
         QMdiArea *area = j.menu().mdiArea();
         for (const MenuRegras::TEntradaMenu &entrada : MenuRegras::Entradas()) {
             QAction *acao = j.menu().acao(entrada.Acao);
