@@ -12,7 +12,10 @@ QString MensagemRegras::SqlMensagens()
                                     u"M.ASSUNTO, M.TEXTO, M.DH_MENSAGEM, M.PRIORIDADE_MENSAGEM, M.ID_SINCRONISMO"_s;
     static const QString anexos
         = u"(SELECT COUNT(*) FROM ANEXO A WHERE A.ID_MENSAGEM = M.ID_MENSAGEM) AS QUANT_ANEXOS"_s;
-    static const QString periodo = u"CAST(M.DH_MENSAGEM AS DATE) BETWEEN :DT_INICIO AND :DT_FIM"_s;
+    // The period's days as a range of the column, so that the sender's index
+    // reads only the messages of the period.
+    static const QString periodo = u"M.DH_MENSAGEM >= CAST(:DT_INICIO AS DATE) "
+                                   u"AND M.DH_MENSAGEM < DATEADD(1 DAY TO CAST(:DT_FIM AS DATE))"_s;
     return u"SELECT CAST(0 AS SMALLINT) AS SELECTED, CAST('RECEBIDA' AS VARCHAR(8)) AS TIPO, "_s + mensagem
         + u", D.BO_LIDA, D.DH_RECEBIMENTO, D.DH_LEITURA, R.NOME AS USUARIO_ENVIOU, "
           u"CAST(NULL AS VARCHAR(4000)) AS DESTINATARIO, "_s

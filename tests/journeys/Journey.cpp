@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMutexLocker>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -155,6 +156,33 @@ void FormDriver::click(const QString &name)
         QTest::mouseClick(found, Qt::LeftButton);
 }
 
+void FormDriver::trigger(const QString &action)
+{
+    auto *found = m_window.findChild<QAction *>(action);
+    if (!found || !found->isEnabled()) {
+        fail(u"%1 of %2 is %3"_s.arg(action, m_window.objectName(), found ? u"disabled"_s : u"missing"_s));
+        return;
+    }
+    found->trigger();
+}
+
+void FormDriver::choose(const QString &combo, const QString &text)
+{
+    auto *found = qobject_cast<QComboBox *>(widget(combo));
+    if (!found) {
+        fail(u"%1 of %2 is no combo box"_s.arg(combo, m_window.objectName()));
+        return;
+    }
+    const int item = found->findText(text);
+    if (item < 0) {
+        fail(u"%1 of %2 lacks %3"_s.arg(combo, m_window.objectName(), text));
+        return;
+    }
+    found->setFocus();
+    found->setCurrentIndex(item);
+    emit found->activated(item);
+}
+
 Journey::Journey()
 {
     qputenv(QNEnvironment::HomeVariable, QFile::encodeName(m_programFolder.path()));
@@ -204,6 +232,22 @@ Journey::~Journey()
         leituras.sort();
         fail(u"Whole tables read:\n"_s + leituras.join(u'\n'));
     }
+}
+
+Journey::Step Journey::customerContaining(const QString &part)
+{
+    return [part](FormDriver &consulta) {
+        auto *opcoes = qobject_cast<QListWidget *>(consulta.widget(u"ListaOpcoes"_s));
+        if (!opcoes) {
+            fail(u"%1 has no list of options"_s.arg(consulta.window().objectName()));
+            return;
+        }
+        opcoes->setCurrentRow(6); // "Contido na Razão Social"
+        consulta.key(u"ListaOpcoes"_s, Qt::Key_Return);
+        consulta.type(u"edContido"_s, part);
+        consulta.key(u"edContido"_s, Qt::Key_Tab);
+        consulta.click(u"bSelecionar"_s);
+    };
 }
 
 QString Journey::programFile(const QString &name) const

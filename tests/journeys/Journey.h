@@ -39,6 +39,11 @@ public:
     void type(const QString &name, const QString &text);
     void key(const QString &name, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
     void click(const QString &name);
+    // Runs an action of the window as its ribbon button does; fails when it
+    // is missing or disabled.
+    void trigger(const QString &action);
+    // Picks an item of a combo box by its text, as a click in its list does.
+    void choose(const QString &combo, const QString &text);
 
 private:
     QWidget *usable(const QString &name) const;
@@ -100,6 +105,10 @@ public:
     // "Sincronismo" once logged in: connect, synchronise, leave, and the
     // login that follows with the demo region.
     bool synchronise();
+
+    // The customer search's step: "Contido na Razão Social" with `part`,
+    // then "Selecionar".
+    static Step customerContaining(const QString &part);
 
     // Waits, processing events, until the condition holds; false on timeout.
     static bool waitUntil(const std::function<bool()> &condition);

@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -15,24 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void acionar(FormDriver &form, const QString &acao)
-{
-    auto *found = form.window().findChild<QAction *>(acao);
-    QVERIFY2(found && found->isEnabled(), qPrintable(acao));
-    found->trigger();
-}
-
-void escolher(FormDriver &form, const QString &nome, const QString &texto)
-{
-    auto *combo = qobject_cast<QComboBox *>(form.widget(nome));
-    QVERIFY(combo);
-    const int item = combo->findText(texto);
-    QVERIFY2(item >= 0, qPrintable(texto));
-    combo->setFocus();
-    combo->setCurrentIndex(item);
-    emit combo->activated(item);
-}
 
 FormDriver janelaAtiva(Journey &j)
 {
@@ -62,35 +43,27 @@ private slots:
         QVERIFY(j.trigger(u"actAtendimento"_s));
         FormDriver tela = janelaAtiva(j);
         QCOMPARE(tela.window().objectName(), u"FAtendimento"_s);
-        acionar(tela, u"actAdd"_s);
-        j.whenOpens(u"FClientesConsulta"_s, [](FormDriver &consulta) {
-            auto *opcoes = qobject_cast<QListWidget *>(consulta.widget(u"ListaOpcoes"_s));
-            QVERIFY(opcoes);
-            opcoes->setCurrentRow(6); // "Contido na Razão Social"
-            consulta.key(u"ListaOpcoes"_s, Qt::Key_Return);
-            consulta.type(u"edContido"_s, u"alvorada"_s);
-            consulta.key(u"edContido"_s, Qt::Key_Tab);
-            consulta.click(u"bSelecionar"_s);
-        });
+        tela.trigger(u"actAdd"_s);
+        j.whenOpens(u"FClientesConsulta"_s, Journey::customerContaining(u"alvorada"_s));
         j.whenOpens(u"FConsultaContato"_s,
                     [](FormDriver &contato) { contato.key(u"GConsultaContato"_s, Qt::Key_Return); });
         tela.click(u"bCodCliente"_s);
         j.menu().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&j.menu()));
-        escolher(tela, u"dbTP_MODALIDADE"_s, u"PRESENCIAL"_s);
+        tela.choose(u"dbTP_MODALIDADE"_s, u"PRESENCIAL"_s);
         tela.type(u"dbMemoComentario"_s, u"troca do tampo"_s);
 
         // The request's editor, from the call's after-sales tab.
         auto *itens = qobject_cast<QTabWidget *>(tela.widget(u"pgItens"_s));
         QVERIFY(itens);
         itens->setCurrentWidget(tela.widget(u"tabAssistencia"_s));
-        acionar(tela, u"actAdicionarAssistencia"_s);
+        tela.trigger(u"actAdicionarAssistencia"_s);
         FormDriver editor = janelaAtiva(j);
         QCOMPARE(editor.window().objectName(), u"FAtendimentoAssistencia"_s);
 
         // A collected table with one manufacture date.
         j.whenOpens(u"FMotivosAssistencia"_s, [](FormDriver &motivo) {
-            escolher(motivo, u"dbMotivo"_s, u"RETIRAR"_s);
+            motivo.choose(u"dbMotivo"_s, u"RETIRAR"_s);
             motivo.click(u"bOk"_s);
         });
         j.whenOpens(u"FProdutosAssistencia"_s, [](FormDriver &produtos) { produtos.click(u"bOk"_s); });
@@ -104,11 +77,11 @@ private slots:
             retirada.click(u"btnAdicionar"_s);
             retirada.click(u"bOk"_s);
         });
-        acionar(editor, u"actAdicionarProduto"_s);
+        editor.trigger(u"actAdicionarProduto"_s);
 
         // The glass top picked on the table's exploded view; the second pass cancelled.
         j.whenOpens(u"FMotivosAssistencia"_s, [](FormDriver &motivo) {
-            escolher(motivo, u"dbMotivo"_s, u"TROCA DE COMPONENTE"_s);
+            motivo.choose(u"dbMotivo"_s, u"TROCA DE COMPONENTE"_s);
             motivo.click(u"bOk"_s);
         });
         j.whenOpens(u"FProdutosAssistencia"_s, [](FormDriver &produtos) { produtos.click(u"bOk"_s); });
@@ -123,11 +96,11 @@ private slots:
                 j.whenOpens(u"FAssistenciaTroca"_s, [](FormDriver &outra) { outra.click(u"bCancela"_s); });
             });
         });
-        acionar(editor, u"actAdicionarProduto"_s);
+        editor.trigger(u"actAdicionarProduto"_s);
         QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM ASSISTENCIA_PRODUTO WHERE ID_SINCRONISMO = -1"_s).toInt(), 0);
         {
             MessageAnswers gravar({ QNMessageDlg::mrYes, QNMessageDlg::mrYes });
-            acionar(editor, u"actSave"_s);
+            editor.trigger(u"actSave"_s);
             QCOMPARE(gravar.texts().value(0), u"Gravar a Assistência ?"_s);
         }
         QPointer<QWidget> aberto(&editor.window());
@@ -140,7 +113,7 @@ private slots:
         });
         {
             MessageAnswers gravar({ QNMessageDlg::mrOk, QNMessageDlg::mrYes });
-            acionar(tela, u"actSave"_s);
+            tela.trigger(u"actSave"_s);
         }
         const qint64 id = j.clientValue(u"SELECT ID_ATENDIMENTO FROM ATENDIMENTO WHERE COMENTARIO = 'troca do tampo'"_s)
                               .toLongLong();
@@ -149,7 +122,7 @@ private slots:
                                   "ID_ATENDIMENTO = %1)"_s.arg(id);
         QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM ASSISTENCIA_PRODUTO"_s + daChamada).toInt(), 2);
 
-        acionar(tela, u"actClose"_s);
+        tela.trigger(u"actClose"_s);
         QPointer<QWidget> chamada(&tela.window());
         QVERIFY(Journey::waitUntil([&chamada] { return !chamada; }));
         for (int vez = 0; vez < 2; ++vez) { // sent once: the second synchronisation sends nothing more

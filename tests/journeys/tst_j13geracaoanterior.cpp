@@ -23,13 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void acionar(FormDriver &form, const QString &acao)
-{
-    auto *found = form.window().findChild<QAction *>(acao);
-    QVERIFY2(found && found->isEnabled(), qPrintable(acao));
-    found->trigger();
-}
-
 // The associated-products warning has only its OK.
 void confirmar(FormDriver &aviso)
 {
@@ -97,7 +90,7 @@ private slots:
         tela.type(u"edPedido"_s, u"1002"_s);
         tela.key(u"edPedido"_s, Qt::Key_Tab);
         QVERIFY(Journey::waitUntil([&] { return tela.text(u"edRazSoc"_s).contains(u"CASA & CONFORTO"_s); }));
-        acionar(tela, u"actEdit"_s);
+        tela.trigger(u"actEdit"_s);
 
         // A line: reference 500, two pieces in colour 1; the dialog then waits for the next.
         j.whenOpens(u"FPedidosPro"_s, [](FormDriver &item) {
@@ -113,7 +106,7 @@ private slots:
             item.click(u"btnOk"_s);
         });
         j.whenOpens(u"FPedidosPro"_s, [](FormDriver &item) { item.click(u"btnCancela"_s); });
-        acionar(tela, u"actAdicionarProduto"_s);
+        tela.trigger(u"actAdicionarProduto"_s);
         j.menu().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&j.menu()));
         QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM VDPEDIDOSPRO WHERE PEDIDO = 1002"_s).toInt(), 2); // not yet saved
@@ -141,7 +134,7 @@ private slots:
             desconto.click(u"btnCalcular"_s);
             desconto.click(u"bOk"_s);
         });
-        acionar(tela, u"actAplicarDescontoAcrescimo"_s);
+        tela.trigger(u"actAplicarDescontoAcrescimo"_s);
 
         // The delivery place, its city from the lookup.
         j.whenOpens(u"FPedidosLocEntr"_s, [&j](FormDriver &local) {
@@ -158,13 +151,13 @@ private slots:
             QCOMPARE(local.text(u"edCidade"_s), u"CURITIBA"_s);
             local.click(u"bOk"_s);
         });
-        acionar(tela, u"actLocalEntrega"_s);
+        tela.trigger(u"actLocalEntrega"_s);
 
         j.whenOpens(u"FPedidosVerificarProduto"_s, confirmar);
         {
             MessageAnswers gravar({ QNMessageDlg::mrYes });
             contato->setFocus();
-            acionar(tela, u"actSave"_s);
+            tela.trigger(u"actSave"_s);
             QCOMPARE(gravar.texts(), QStringList{ u"Gravar os Dados ?"_s });
         }
         QCOMPARE(j.clientValue(u"SELECT NOME_CONTATO FROM VDPEDIDOS WHERE PEDIDO = 1002"_s).toString(),
@@ -205,7 +198,7 @@ private slots:
             salvar.type(u"fileNameEdit"_s, pdf);
             salvar.key(u"fileNameEdit"_s, Qt::Key_Return);
         });
-        acionar(tela, u"actSalvarParaArquivo"_s);
+        tela.trigger(u"actSalvarParaArquivo"_s);
         const QString texto = textoPdf(pdf);
         for (const QString &linha : { u"No. PEDIDO.: 1002"_s, u"500 MESA DE CENTRO VENEZA"_s,
                                       u"RUA DAS FLORES, 250 - JARDIM"_s, u"CURITIBA - PR"_s })
@@ -242,7 +235,7 @@ private slots:
         QVERIFY(periodo);
         periodo->SetStartDate(hoje.addYears(-1).startOfDay());
         periodo->SetEndDate(hoje.addYears(1).startOfDay());
-        acionar(resumo, u"actSelecionar"_s);
+        resumo.trigger(u"actSelecionar"_s);
         QVERIFY2(linhas(resumo, u"GResumo"_s) > 0, "no ageing group");
         QVERIFY2(linhas(resumo, u"GContasRec"_s) > 0, "no open instalment");
 
@@ -256,7 +249,7 @@ private slots:
         QVERIFY(periodo);
         periodo->SetStartDate(hoje.addYears(-1).startOfDay());
         periodo->SetEndDate(hoje.startOfDay());
-        acionar(assistencia, u"actSelecionar"_s);
+        assistencia.trigger(u"actSelecionar"_s);
         QCOMPARE(linhas(assistencia, u"GAssistencias"_s),
                  j.clientValue(u"SELECT COUNT(*) FROM TBASSISTENCIAS"_s).toInt());
         QVERIFY(linhas(assistencia, u"GAssistencias"_s) > 0);
@@ -276,7 +269,7 @@ private slots:
         tela = telaAberta(j);
         QVERIFY(tela);
         FormDriver pedido(*tela);
-        acionar(pedido, u"actAdd"_s);
+        pedido.trigger(u"actAdd"_s);
         pedido.type(u"edPedido"_s, u"-1"_s);
         pedido.key(u"edPedido"_s, Qt::Key_Tab);
         j.whenOpens(u"FClientesDivida"_s, [](FormDriver &divida) { divida.click(u"btnDetalhes"_s); });

@@ -11,15 +11,18 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 // J14: on a 1366x768 notebook, after the demo's first synchronisation and the
-// older set filled, every entry of the ribbon opens its screen or dialog and
-// each fits: nothing shown past its holder, no ribbon bar overflowing into
-// its » menu, no grid caption cut, no dialog larger than the screen.
+// older set filled, every entry of the ribbon opens its screen or dialog, and
+// the call screen its dialogs and editors (customer search, contact, order
+// and its item, phone and e-mail dialogs, after-sales), and each fits:
+// nothing shown past its holder, no ribbon bar overflowing into its » menu,
+// no grid caption cut, no dialog larger than the screen.
 class tst_J14Tela1366 : public QObject
 {
     Q_OBJECT
@@ -44,23 +47,22 @@ private slots:
             if (!pastaTelas.isEmpty())
                 janela.grab().save(u"%1/%2-%3.png"_s.arg(pastaTelas, entradaAtual, janela.objectName()));
         };
-        j.whenOthersOpen([&](FormDriver &dialogo) {
+        const auto conferir = [&](QWidget &janela) {
             QCoreApplication::processEvents();
-            guardar(dialogo.window());
-            for (const QString &problema : FitChecks::problems(dialogo.window()))
+            guardar(janela);
+            for (const QString &problema : FitChecks::problems(janela))
                 problemas << entradaAtual + u" > "_s + problema;
+        };
+        j.whenOthersOpen([&](FormDriver &dialogo) {
+            conferir(dialogo.window());
             if (auto *janela = qobject_cast<QDialog *>(&dialogo.window()))
                 janela->done(QDialog::Rejected);
             else
                 dialogo.window().close();
         });
         // The main form's own work: a synchronisation, the remote support
-        // program, the version check and the log-off leave the screens. The
-        // message centre's list still reads MENSAGEM whole (its period is a
-        // CAST of DH_MENSAGEM), which every journey refuses: it is left to
-        // its own tests until that query is served by an index.
-        const QStringList fora{ u"actSincronismo"_s, u"actSuporte"_s, u"actVerificarAtualizacao"_s, u"btnLogoff"_s,
-                                u"actMensagens"_s };
+        // program, the version check and the log-off leave the screens.
+        const QStringList fora{ u"actSincronismo"_s, u"actSuporte"_s, u"actVerificarAtualizacao"_s, u"btnLogoff"_s };
         QMdiArea *area = j.menu().mdiArea();
         for (const MenuRegras::TEntradaMenu &entrada : MenuRegras::Entradas()) {
             QAction *acao = j.menu().acao(entrada.Acao);
@@ -79,6 +81,75 @@ private slots:
                 QVERIFY(Journey::waitUntil([area] { return area->subWindowList().isEmpty(); }));
             }
         }
+
+        // The call screen's own dialogs and editors, on a new call for the
+        // demo's ALVORADA; each dialog not driven here is checked and closed.
+        entradaAtual = u"actAtendimento"_s;
+        QVERIFY(j.trigger(entradaAtual));
+        QMdiSubWindow *janelaAtendimento = area->activeSubWindow();
+        QVERIFY(janelaAtendimento);
+        FormDriver tela(*janelaAtendimento->widget());
+        tela.trigger(u"actAdd"_s);
+        j.whenOpens(u"FClientesConsulta"_s, [&](FormDriver &consulta) {
+            conferir(consulta.window());
+            Journey::customerContaining(u"alvorada"_s)(consulta);
+        });
+        j.whenOpens(u"FConsultaContato"_s, [&](FormDriver &contato) {
+            conferir(contato.window());
+            contato.key(u"GConsultaContato"_s, Qt::Key_Return);
+        });
+        tela.click(u"bCodCliente"_s);
+        j.menu().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&j.menu()));
+        tela.choose(u"dbTP_MODALIDADE"_s, u"PRESENCIAL"_s);
+        tela.type(u"dbMemoComentario"_s, u"tela do notebook"_s); // the modality written as the focus leaves it
+        // The order editor over the call, its modality chosen, then its dialogs.
+        j.whenOpens(u"FModalidade"_s, [&](FormDriver &modalidade) {
+            conferir(modalidade.window());
+            static_cast<QDialog &>(modalidade.window()).accept();
+        });
+        auto *itens = qobject_cast<QTabWidget *>(tela.widget(u"pgItens"_s));
+        QVERIFY(itens);
+        itens->setCurrentWidget(tela.widget(u"tabAssistencia"_s));
+        itens->setCurrentWidget(tela.widget(u"tabPedido"_s));
+        tela.trigger(u"actAddPedido"_s);
+        entradaAtual = u"actAtendimento.actAddPedido"_s;
+        QMdiSubWindow *janelaPedido = area->activeSubWindow();
+        QVERIFY(janelaPedido && janelaPedido != janelaAtendimento);
+        FormDriver pedido(*janelaPedido->widget());
+        QCOMPARE(pedido.window().objectName(), u"FAtendimentoPedido"_s);
+        conferir(j.menu());
+        pedido.choose(u"dbTipoCob"_s, u"DEPÓSITO EM CONTA"_s);
+        pedido.choose(u"dbCodPag"_s, u"À VISTA"_s);
+        for (const QString &acao :
+             { u"actAdicionarProduto"_s, u"actAdicionarTelefoneEndereco"_s, u"actAdicionarEmailEndereco"_s }) {
+            auto *dialogo = pedido.window().findChild<QAction *>(acao);
+            if (dialogo && dialogo->isEnabled())
+                dialogo->trigger();
+        }
+        {
+            MessageAnswers cancelar({ QNMessageDlg::mrYes });
+            pedido.trigger(u"actCancel"_s);
+        }
+        QPointer<QWidget> editorPedido(&pedido.window());
+        QVERIFY(Journey::waitUntil([&editorPedido] { return !editorPedido; }));
+        // The after-sales editor over the same call.
+        itens->setCurrentWidget(tela.widget(u"tabAssistencia"_s));
+        tela.trigger(u"actAdicionarAssistencia"_s);
+        entradaAtual = u"actAtendimento.actAdicionarAssistencia"_s;
+        QMdiSubWindow *janelaAssistencia = area->activeSubWindow();
+        QVERIFY(janelaAssistencia && janelaAssistencia != janelaAtendimento);
+        conferir(j.menu());
+        {
+            FormDriver assistencia(*janelaAssistencia->widget());
+            MessageAnswers cancelar({ QNMessageDlg::mrYes });
+            assistencia.trigger(u"actCancel"_s);
+        }
+        {
+            MessageAnswers cancelar({ QNMessageDlg::mrYes });
+            tela.trigger(u"actCancel"_s);
+        }
+
         for (const QString &problema : std::as_const(problemas))
             qInfo().noquote() << problema;
         QCOMPARE(problemas.size(), 0);

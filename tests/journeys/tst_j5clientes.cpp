@@ -23,35 +23,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Picks an item of a combo box as a click in its list does.
-void escolher(FormDriver &form, const QString &nome, const QString &texto)
-{
-    auto *combo = qobject_cast<QComboBox *>(form.widget(nome));
-    QVERIFY2(combo, qPrintable(nome));
-    const int item = combo->findText(texto);
-    QVERIFY2(item >= 0, qPrintable(u"%1 lacks %2"_s.arg(nome, texto)));
-    combo->setFocus();
-    combo->setCurrentIndex(item);
-    emit combo->activated(item);
-}
-
-// Runs an action of the register as its ribbon button does.
-void acionar(FormDriver &form, const QString &acao)
-{
-    auto *found = form.window().findChild<QAction *>(acao);
-    QVERIFY2(found && found->isEnabled(), qPrintable(acao));
-    found->trigger();
-}
-
 // A phone of the current tab's list, typed in the phone dialog.
 void adicionarTelefone(Journey &j, FormDriver &pessoa, const QString &numero, const QString &tipo)
 {
     j.whenOpens(u"FTelefone"_s, [numero, tipo](FormDriver &telefone) {
         telefone.type(u"dbNR_TELEFONE"_s, numero);
-        escolher(telefone, u"dbTP_TELEFONE"_s, tipo);
+        telefone.choose(u"dbTP_TELEFONE"_s, tipo);
         telefone.click(u"bOk"_s);
     });
-    acionar(pessoa, u"actTelefoneAdicionar"_s);
+    pessoa.trigger(u"actTelefoneAdicionar"_s);
 }
 
 } // namespace
@@ -110,11 +90,11 @@ private slots:
 
         // Its trade name changed and saved: the registrations as received pass
         // the check and stay as they were.
-        acionar(pessoa, u"actEdit"_s);
+        pessoa.trigger(u"actEdit"_s);
         pessoa.type(u"dbFantasia"_s, u"alvorada moveis"_s);
         {
             MessageAnswers gravar({ QNMessageDlg::mrYes });
-            acionar(pessoa, u"actSave"_s);
+            pessoa.trigger(u"actSave"_s);
             QCOMPARE(gravar.texts(), QStringList{ u"Gravar os Dados ?"_s });
         }
         const QString alvorada = u"SELECT FANTASIA || '/' || ID_SINCRONISMO FROM CLIENTE WHERE ID_PESSOA = 101"_s;
@@ -123,17 +103,17 @@ private slots:
                                    "WHERE ID_PESSOA = 101 ORDER BY ID_ENDERECO)"_s;
         QCOMPARE(j.clientValue(inscricoes).toString(), u"Isento|110.042.490.114"_s);
 
-        acionar(pessoa, u"actAdd"_s);
+        pessoa.trigger(u"actAdd"_s);
         pessoa.click(u"DBRadioGroupTP_PESSOA_JURIDICA"_s);
         pessoa.type(u"dbCNPJ"_s, u"47381265000140"_s);
         pessoa.type(u"dbRazSoc"_s, u"moveis silva ltda"_s);
         pessoa.type(u"dbFantasia"_s, u"moveis silva"_s);
-        escolher(pessoa, u"dbRamoAtv"_s, ramo);
+        pessoa.choose(u"dbRamoAtv"_s, ramo);
 
         j.whenOpens(u"FPessoaEndereco"_s, [](FormDriver &endereco) {
             endereco.key(u"dbBO_ENDERECO_PRINCIPAL"_s, Qt::Key_Space);
-            escolher(endereco, u"dbCidade"_s, u"SAO PAULO"_s);
-            escolher(endereco, u"dbId_TipoLogradouro"_s, u"AVENIDA"_s);
+            endereco.choose(u"dbCidade"_s, u"SAO PAULO"_s);
+            endereco.choose(u"dbId_TipoLogradouro"_s, u"AVENIDA"_s);
             endereco.type(u"dbDS_LOGRADOURO"_s, u"paulista"_s);
             endereco.type(u"dbNR_LOGRADOURO"_s, u"1000"_s);
             endereco.type(u"dbBAIRRO"_s, u"bela vista"_s);
@@ -141,25 +121,25 @@ private slots:
             endereco.type(u"dbINSC_ESTADUAL"_s, u"isento"_s);
             endereco.click(u"bOk"_s);
         });
-        acionar(pessoa, u"actEnderecoAdicionar"_s);
+        pessoa.trigger(u"actEnderecoAdicionar"_s);
         adicionarTelefone(j, pessoa, u"1133334444"_s, u"COMERCIAL"_s);
         j.whenOpens(u"FEmail"_s, [](FormDriver &email) {
             email.type(u"dbEMAIL"_s, u"nfe@moveissilva.com.br"_s);
-            escolher(email, u"dbTP_FINALIDADE_EMAIL"_s, u"NFE"_s);
+            email.choose(u"dbTP_FINALIDADE_EMAIL"_s, u"NFE"_s);
             email.click(u"bOk"_s);
         });
-        acionar(pessoa, u"actEmailAdicionar"_s);
+        pessoa.trigger(u"actEmailAdicionar"_s);
 
         qobject_cast<QTabWidget *>(pessoa.widget(u"pgcDadosPessoa"_s))->setCurrentIndex(1);
         j.whenOpens(u"FContato"_s, [](FormDriver &contato) {
             contato.type(u"dbNomeContato"_s, u"ana"_s);
             contato.click(u"bOk"_s);
         });
-        acionar(pessoa, u"actContatoAdicionar"_s);
+        pessoa.trigger(u"actContatoAdicionar"_s);
         adicionarTelefone(j, pessoa, u"11999998888"_s, u"CELULAR"_s);
         {
             MessageAnswers gravar({ QNMessageDlg::mrYes });
-            acionar(pessoa, u"actSave"_s);
+            pessoa.trigger(u"actSave"_s);
             QCOMPARE(gravar.texts(), QStringList{ u"Gravar os Dados ?"_s });
         }
         const QString novo = u"SELECT COUNT(*) FROM CLIENTE WHERE RAZAO_SOCIAL = 'MOVEIS SILVA LTDA'"_s;
@@ -174,7 +154,7 @@ private slots:
         QCOMPARE(j.messages.texts().last(),
                  u"Não é possível iniciar uma nova transação, existe outro formulário em uso."_s);
 
-        acionar(pessoa, u"actClose"_s);
+        pessoa.trigger(u"actClose"_s);
         QPointer<QWidget> registro(&pessoa.window());
         QVERIFY(Journey::waitUntil([&registro] { return !registro; })); // released, no longer in use
         QVERIFY(j.synchronise());

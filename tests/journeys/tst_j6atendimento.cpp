@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -26,14 +25,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Runs an action of the screen as its ribbon button does.
-void acionar(FormDriver &form, const QString &acao)
-{
-    auto *found = form.window().findChild<QAction *>(acao);
-    QVERIFY2(found && found->isEnabled(), qPrintable(acao));
-    found->trigger();
-}
 
 // Picks an item of a combo box as a click in its list does.
 void escolher(QComboBox &combo, const QString &texto)
@@ -74,18 +65,10 @@ private slots:
         FormDriver tela(*janela->widget());
         QCOMPARE(tela.window().objectName(), u"FAtendimento"_s);
 
-        acionar(tela, u"actAdd"_s);
+        tela.trigger(u"actAdd"_s);
         QVERIFY(!tela.text(u"dbIdRota"_s).isEmpty()); // the route planned for today
         // The customer through the customer search, then its contact from the picker.
-        j.whenOpens(u"FClientesConsulta"_s, [](FormDriver &consulta) {
-            auto *opcoes = qobject_cast<QListWidget *>(consulta.widget(u"ListaOpcoes"_s));
-            QVERIFY(opcoes);
-            opcoes->setCurrentRow(6); // "Contido na Razão Social"
-            consulta.key(u"ListaOpcoes"_s, Qt::Key_Return);
-            consulta.type(u"edContido"_s, u"alvorada"_s);
-            consulta.key(u"edContido"_s, Qt::Key_Tab);
-            consulta.click(u"bSelecionar"_s);
-        });
+        j.whenOpens(u"FClientesConsulta"_s, Journey::customerContaining(u"alvorada"_s));
         j.whenOpens(u"FConsultaContato"_s,
                     [](FormDriver &contato) { contato.key(u"GConsultaContato"_s, Qt::Key_Return); });
         tela.click(u"bCodCliente"_s);
@@ -111,7 +94,7 @@ private slots:
             dialogo.selectFile(QFileInfo(arquivo).fileName());
             return true;
         });
-        acionar(tela, u"actAdicionarAnexo"_s);
+        tela.trigger(u"actAdicionarAnexo"_s);
 
         // While the call is in edit, a copy of a sale order the company sent is
         // asked for from the order summary: it is committed alone, the call's
@@ -146,7 +129,7 @@ private slots:
         });
         {
             MessageAnswers gravar({ QNMessageDlg::mrOk, QNMessageDlg::mrYes });
-            acionar(tela, u"actSave"_s);
+            tela.trigger(u"actSave"_s);
             QCOMPARE(gravar.texts(),
                      (QStringList{ u"O Atendimento não possui pedidos de venda. Informe o motivo não venda."_s,
                                    u"Gravar os Dados ?"_s }));
@@ -179,7 +162,7 @@ private slots:
         for (lista->first(); !lista->eof(); lista->next())
             QCOMPARE(lista->fieldByName(u"ID_PESSOA").asString(), cliente);
 
-        acionar(tela, u"actClose"_s);
+        tela.trigger(u"actClose"_s);
         QPointer<QWidget> aberta(&tela.window());
         QVERIFY(Journey::waitUntil([&aberta] { return !aberta; }));
         QVERIFY(j.synchronise());

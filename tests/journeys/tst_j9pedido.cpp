@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -24,13 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void acionar(FormDriver &form, const QString &acao)
-{
-    auto *found = form.window().findChild<QAction *>(acao);
-    QVERIFY2(found && found->isEnabled(), qPrintable(acao));
-    found->trigger();
-}
 
 void escolher(QComboBox &combo, const QString &texto)
 {
@@ -121,16 +113,8 @@ TDialogosPedido vendaDividida(TFMenu &menu)
 // A new call for the demo's ALVORADA, in person, with that comment.
 void novoAtendimento(Journey &j, FormDriver &tela, const QString &comentario)
 {
-    acionar(tela, u"actAdd"_s);
-    j.whenOpens(u"FClientesConsulta"_s, [](FormDriver &consulta) {
-        auto *opcoes = qobject_cast<QListWidget *>(consulta.widget(u"ListaOpcoes"_s));
-        QVERIFY(opcoes);
-        opcoes->setCurrentRow(6); // "Contido na Razão Social"
-        consulta.key(u"ListaOpcoes"_s, Qt::Key_Return);
-        consulta.type(u"edContido"_s, u"alvorada"_s);
-        consulta.key(u"edContido"_s, Qt::Key_Tab);
-        consulta.click(u"bSelecionar"_s);
-    });
+    tela.trigger(u"actAdd"_s);
+    j.whenOpens(u"FClientesConsulta"_s, Journey::customerContaining(u"alvorada"_s));
     j.whenOpens(u"FConsultaContato"_s, [](FormDriver &contato) { contato.key(u"GConsultaContato"_s, Qt::Key_Return); });
     tela.click(u"bCodCliente"_s);
     j.menu().activateWindow();
@@ -189,7 +173,7 @@ private slots:
         QVERIFY(itens);
         itens->setCurrentWidget(tela.widget(u"tabAssistencia"_s));
         itens->setCurrentWidget(tela.widget(u"tabPedido"_s));
-        acionar(tela, u"actAddPedido"_s);
+        tela.trigger(u"actAddPedido"_s);
         QMdiSubWindow *janelaPedido = j.menu().mdiArea()->activeSubWindow();
         QVERIFY(janelaPedido && janelaPedido != janela);
         FormDriver pedido(*janelaPedido->widget());
@@ -199,11 +183,11 @@ private slots:
         QVERIFY(cobranca && condicao);
         escolher(*cobranca, u"DEPÓSITO EM CONTA"_s);
         escolher(*condicao, u"À VISTA"_s);
-        acionar(pedido, u"actAdicionarProduto"_s);
+        pedido.trigger(u"actAdicionarProduto"_s);
         QCOMPARE(tabelasOferecidas, QSet<qint64>{ 1 });
         {
             MessageAnswers gravar({ QNMessageDlg::mrYes });
-            acionar(pedido, u"actSave"_s);
+            pedido.trigger(u"actSave"_s);
             QCOMPARE(gravar.texts(), QStringList{ u"Gravar o Pedido ?"_s });
         }
         QPointer<QWidget> editor(&pedido.window());
@@ -211,7 +195,7 @@ private slots:
 
         {
             MessageAnswers gravar({ QNMessageDlg::mrYes });
-            acionar(tela, u"actSave"_s);
+            tela.trigger(u"actSave"_s);
             QCOMPARE(gravar.texts(), QStringList{ u"Gravar os Dados ?"_s });
         }
         const QString doPedido = u" WHERE ID_PEDIDO = (SELECT FIRST 1 P.ID_PEDIDO FROM PEDIDO P JOIN ATENDIMENTO A "
@@ -227,7 +211,7 @@ private slots:
                      .toInt(),
                  1);
 
-        acionar(tela, u"actClose"_s);
+        tela.trigger(u"actClose"_s);
         QPointer<QWidget> aberta(&tela.window());
         QVERIFY(Journey::waitUntil([&aberta] { return !aberta; }));
         const QString noServidor = u" WHERE ID_PEDIDO = "_s + pedidoNoCliente;
@@ -284,7 +268,7 @@ private slots:
         QVERIFY(itens);
         itens->setCurrentWidget(tela.widget(u"tabPedido"_s));
         j.menu().resize(1600, 1000); // room for every group of the order's ribbon tab
-        acionar(tela, u"actAddPedido"_s);
+        tela.trigger(u"actAddPedido"_s);
         QMdiSubWindow *janelaPedido = j.menu().mdiArea()->activeSubWindow();
         QVERIFY(janelaPedido && janelaPedido != janela);
         FormDriver pedido(*janelaPedido->widget());
@@ -295,7 +279,7 @@ private slots:
             escolher(*cobranca, u"DEPÓSITO EM CONTA"_s);
             escolher(*condicao, u"À VISTA"_s);
         }
-        acionar(pedido, u"actAdicionarProduto"_s);
+        pedido.trigger(u"actAdicionarProduto"_s);
         // The ribbon's copy of the order's "Salvar", once the ribbon has laid it out.
         const QAction *acaoSalvar = pedido.window().findChild<QAction *>(u"actSave"_s);
         QToolButton *salvar = nullptr;
@@ -325,7 +309,7 @@ private slots:
             QVERIFY(dados.TPedidoItem().locate(u"CD_PRODUTO", u"ARM400"_s));
             {
                 MessageAnswers excluir({ QNMessageDlg::mrYes });
-                acionar(pedido, u"actExcluirProduto"_s);
+                pedido.trigger(u"actExcluirProduto"_s);
             }
             MessageAnswers gravar({ QNMessageDlg::mrYes });
             QTest::mouseClick(salvar, Qt::LeftButton);
@@ -336,7 +320,7 @@ private slots:
 
         {
             MessageAnswers gravar({ QNMessageDlg::mrYes });
-            acionar(tela, u"actSave"_s);
+            tela.trigger(u"actSave"_s);
             QCOMPARE(gravar.texts(), QStringList{ u"Gravar os Dados ?"_s });
         }
         const QString daChamada = u" WHERE ID_ATENDIMENTO = (SELECT FIRST 1 ID_ATENDIMENTO FROM ATENDIMENTO "
@@ -352,7 +336,7 @@ private slots:
         const QString idAtendimento
             = j.clientValue(u"SELECT ID_ATENDIMENTO FROM ATENDIMENTO WHERE COMENTARIO = 'garantia dividida'"_s)
                   .toString();
-        acionar(tela, u"actClose"_s);
+        tela.trigger(u"actClose"_s);
         QPointer<QWidget> aberta(&tela.window());
         QVERIFY(Journey::waitUntil([&aberta] { return !aberta; }));
         QVERIFY(j.synchronise());

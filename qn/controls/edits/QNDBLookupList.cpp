@@ -9,6 +9,9 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionViewItem>
+
+#include <algorithm>
 
 // --- TLocateObject
 
@@ -527,7 +530,8 @@ TQNDBLookupList::TQNDBLookupList(QWidget *parent)
     : TQNLookupControl(parent)
     , m_emptyItemColor(palette().color(QPalette::Base))
 {
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The bar shows while there are more records than rows.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setFocusPolicy(Qt::StrongFocus);
@@ -575,12 +579,29 @@ void TQNDBLookupList::setFieldsDelimiterValue(QChar delimiter)
 
 int TQNDBLookupList::itemHeight() const
 {
-    return qMax(fontMetrics().height(), m_itemHeight);
+    return qMax(textRowHeight(), m_itemHeight);
+}
+
+// A row of text as the style sizes an item view's row, with room for the
+// accents over capitals and the descenders: never the bare line height.
+int TQNDBLookupList::textRowHeight() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    QStyleOptionViewItem option;
+    option.initFrom(this);
+    option.font = font();
+    option.fontMetrics = metrics;
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("ÃÇÉÕgjy");
+    const int styled = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
+    const int margin = qMax(1, style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, this));
+    const QRect ink = metrics.boundingRect(option.text);
+    return std::max({ styled, metrics.height() + 2 * margin, ink.height() + 2 * margin });
 }
 
 void TQNDBLookupList::setItemHeight(int height)
 {
-    m_itemHeight = height > fontMetrics().height() ? height : 0;
+    m_itemHeight = height > textRowHeight() ? height : 0;
     applyHeight();
 }
 
@@ -682,12 +703,23 @@ void TQNDBLookupList::ListRowsChanged()
     viewport()->update();
 }
 
+bool TQNDBLookupList::moreRecordsThanRows() const
+{
+    DataSet *set = listDataSet();
+    const int rows = lookupLink().bufferCount();
+    if (!listActive() || !set || !set->isActive() || lookupLink().recordCount() < rows)
+        return false;
+    // Reads one record past the rows at most.
+    if (set->fetchedRowCount() <= rows && !set->allRowsFetched())
+        set->fetchMore(rows + 1 - set->fetchedRowCount());
+    return set->fetchedRowCount() > rows;
+}
+
 void TQNDBLookupList::updateScrollBar()
 {
     QScrollBar *bar = verticalScrollBar();
     DataSet *set = listDataSet();
-    const bool full = listActive() && lookupLink().recordCount() == lookupLink().bufferCount();
-    const int max = full ? 4 : 0;
+    const int max = moreRecordsThanRows() ? 4 : 0;
     if (bar->maximum() != max)
         bar->setRange(0, max);
     int pos = 2;

@@ -313,7 +313,8 @@ public:
     const TGetImageEvent &onGetImage() const { return m_onGetImage; }
     void setOnGetImage(TGetImageEvent handler);
 
-    // The effective row height: the larger of the text height and ItemHeight.
+    // The effective row height: the larger of a text row's height (the
+    // style's item row, accents and descenders included) and ItemHeight.
     int itemHeight() const;
     void setItemHeight(int height);
     int rowCount() const { return m_rowCount; }
@@ -321,6 +322,9 @@ public:
     void setRowCount(int rows);
     // 1 when DisplayEmpty is shown.
     int emptyRow() const { return m_displayEmpty.isEmpty() ? 0 : 1; }
+    // The lookup dataset holds more records than the rows show (the
+    // scroll bar is shown then).
+    bool moreRecordsThanRows() const;
     // The height the frame adds to the rows.
     int borderSize() const;
     // The width the shown fields ask for (display widths of "M" plus 4 each).
@@ -368,6 +372,7 @@ private:
     void updateScrollBar();
     void applyHeight();
     int rowsHeight() const;
+    int textRowHeight() const;
 
     QString m_displayEmpty;
     QColor m_emptyItemColor;

@@ -61,11 +61,31 @@ TQNDataBinding::TQNDataBinding(QWidget &control)
     // until a data source is set, the form's flag is left as it is.
     if (auto *edit = qobject_cast<QLineEdit *>(&control))
         m_formReadOnly = edit->isReadOnly();
+    followReadOnly();
     control.installEventFilter(this);
+}
+
+// A line edit that takes no typing is out of the Tab order (a click still
+// focuses it, to select and copy): a page's first focus and Tab go to the
+// fields that take typing. Back to its own policy when it takes typing again.
+void TQNDataBinding::followReadOnly()
+{
+    const auto *edit = qobject_cast<QLineEdit *>(&m_control);
+    if (!edit)
+        return;
+    if (edit->isReadOnly() && (m_control.focusPolicy() & Qt::TabFocus)) {
+        m_ownFocusPolicy = m_control.focusPolicy();
+        m_control.setFocusPolicy(Qt::ClickFocus);
+    } else if (!edit->isReadOnly() && m_ownFocusPolicy) {
+        m_control.setFocusPolicy(*m_ownFocusPolicy);
+        m_ownFocusPolicy.reset();
+    }
 }
 
 bool TQNDataBinding::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == &m_control && event->type() == QEvent::ReadOnlyChange)
+        followReadOnly();
     if (watched == &m_control && event->type() == QEvent::ReadOnlyChange && !m_settingReadOnly) {
         // Changed by the form, not by the binding: the form's wish stands.
         m_formReadOnly = static_cast<QLineEdit &>(m_control).isReadOnly();

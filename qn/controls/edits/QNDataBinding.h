@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class QKeyEvent;
 class MaskEdit;
@@ -25,9 +26,10 @@ class QWidget;
 // while the dataset is not editing, as it is when the field cannot be
 // modified. A line edit its form makes read-only (in the .ui, or by its own
 // setReadOnly, not the binding's) stays read-only whatever the dataset's
-// state; the binding leaves the flag alone until a data source is set. A required field left empty takes the focus to
-// its control. Esc after typing brings the field's value back (the dataset stays in edit) and is dropped; an Esc with
-// nothing typed is left to the form (a dialog's Cancel).
+// state; the binding leaves the flag alone until a data source is set. While
+// read-only a line edit is out of the Tab order (a click still focuses it). A required field left empty takes the focus
+// to its control. Esc after typing brings the field's value back (the dataset stays in edit) and is dropped; an Esc
+// with nothing typed is left to the form (a dialog's Cancel).
 //
 // Works with line edits (a MaskEdit through its stored text). The binding
 // is a child of the control, found again by Bind; data-aware controls
@@ -117,6 +119,7 @@ private:
     void writeField();
     void leave();
     void updateReadOnly();
+    void followReadOnly();
 
     QWidget &m_control;
     FieldDataLink m_link;
@@ -126,4 +129,5 @@ private:
     bool m_formReadOnly = false; // made read-only by the form: never writable
     bool m_readOnlySet = false; // the binding has set the flag once
     bool m_settingReadOnly = false;
+    std::optional<Qt::FocusPolicy> m_ownFocusPolicy; // while read-only and out of the Tab order
 };

@@ -165,7 +165,13 @@ void TQNCustomLookupEdit::PopupDropDown(bool disableEdit)
         width = qMax(width, natural);
     }
     dataList.setReadOnly(isReadOnly());
+    // As tall as its records, up to DropDownCount rows.
     dataList.setRowCount(m_dropDownCount);
+    if (!dataList.moreRecordsThanRows()) {
+        const int shown = dataList.listActive() ? dataList.lookupLink().recordCount() + dataList.emptyRow() : 0;
+        if (shown < m_dropDownCount)
+            dataList.setRowCount(qMax(1, shown));
+    }
     dataList.resize(width - 2 * m_dataList->frameWidth(), dataList.height());
     m_dataList->fitToList();
     // The edit takes typing while the list is open: that is how it completes.

@@ -57,7 +57,8 @@ public:
     ~TQNCustomLookupEdit() override;
 
     int dropDownCount() const { return m_dropDownCount; }
-    // Kept between 1 and 50.
+    // Kept between 1 and 50: the most rows the list drops down with; fewer
+    // records drop it down as tall as they are.
     void setDropDownCount(int count);
     // 0: the edit's width; negative: the larger of it and the list's natural width.
     int dropDownWidth() const { return m_dropDownWidth; }

@@ -1,9 +1,11 @@
 #include "MensagemFixture.h"
 
 #include "client/messages/MensagemLanDados.h"
+#include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/QueryDataSet.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -72,6 +74,16 @@ private slots:
             lidas << campos.join(u'|');
         }
         QCOMPARE(lidas, linhas);
+    }
+
+    // The list reads the user's messages of the period through indexes, never
+    // a whole message table.
+    void listReadsNoMessageTableWhole()
+    {
+        FbStatement lista(m_db->context.transaction(), MensagemRegras::SqlMensagens());
+        const QString plano = lista.plan(true);
+        static const QRegularExpression inteira(u"Table \"(MENSAGEM|MENSAGEM_DESTINO|ANEXO)\"[^\\n]*Full Scan"_s);
+        QVERIFY2(!inteira.match(plano).hasMatch(), qPrintable(plano));
     }
 
     void enabling_data()

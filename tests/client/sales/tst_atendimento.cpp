@@ -914,13 +914,26 @@ private slots:
     void camposSomenteLeituraNaoAceitamDigitacao()
     {
         const QString ui = QStringLiteral(FORMS_DIR "/sales/Atendimento.ui");
+        QNIconUtils::UseProgramIcons(); // the program's style
         TFAtendimento &nova = abrir();
+        nova.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&nova));
+        nova.GConsulta->setFocus(); // where the list page leaves it
         novoAtendimento(nova);
         QCOMPARE(DeclaredReadOnly::typable(nova, ui), QStringList());
         QVERIFY(DeclaredReadOnly::declared(ui).contains(u"dbIdAtendimento"_s));
+        // The page's first focus goes to a field that takes typing.
+        QWidget *foco = QApplication::focusWidget();
+        QVERIFY(foco && nova.isAncestorOf(foco));
+        QVERIFY2(!DeclaredReadOnly::declared(ui).contains(foco->objectName()), qPrintable(foco->objectName()));
         auto *chave = nova.findChild<QLineEdit *>(u"dbIdAtendimento"_s);
-        const QString antes = chave->text();
+        // The key looks read-only (the window's colour behind its text), focused or not.
+        const auto fundo = [chave] { return chave->grab().toImage().pixelColor(chave->width() / 2, 3); };
+        const QColor janela = chave->palette().color(QPalette::Window);
+        QCOMPARE(fundo(), janela);
         chave->setFocus();
+        QCOMPARE(fundo(), janela);
+        const QString antes = chave->text();
         QTest::keyClicks(chave, u"9"_s);
         QCOMPARE(chave->text(), antes);
         nova.Dados().TAtendimentoCadastro().cancel();

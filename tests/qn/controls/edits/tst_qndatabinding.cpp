@@ -114,20 +114,35 @@ private slots:
         QCOMPARE(m_table->fieldByName(u"NAME").asString(), u"Ana"_s);
     }
 
+    // Read-only, an edit is out of the Tab order (a click still focuses it),
+    // and back in it once it takes typing.
     void readOnlyWhileTheDataCannotBeEdited()
     {
+        const auto tabFocus = [](const QWidget *edit) { return bool(edit->focusPolicy() & Qt::TabFocus); };
         QVERIFY(!m_name->isReadOnly()); // autoEdit: typing edits
+        QVERIFY(tabFocus(m_name));
         m_source->setAutoEdit(false); // under an editing lock
         m_table->next();
         QVERIFY(m_name->isReadOnly());
+        QCOMPARE(m_name->focusPolicy(), Qt::ClickFocus);
         m_table->edit();
         QVERIFY(!m_name->isReadOnly());
+        QCOMPARE(m_name->focusPolicy(), Qt::StrongFocus);
         m_table->cancel();
         QVERIFY(m_name->isReadOnly());
         m_source->setAutoEdit(true);
         m_table->fieldByName(u"CITY").setReadOnly(true);
         m_table->edit();
         QVERIFY(m_city->isReadOnly());
+        QVERIFY(tabFocus(m_name));
+        m_name->setFocus();
+        QTest::keyClick(m_name, Qt::Key_Tab);
+        QVERIFY(!m_city->hasFocus());
+        // Made read-only by the form, before it is bound.
+        TQNEdit chave(m_window.get());
+        chave.setReadOnly(true);
+        TQNDataBinding::Bind(chave, m_source.get(), u"NAME"_s);
+        QVERIFY(!tabFocus(&chave));
     }
 
     void exitCheckRunsBeforePost()

@@ -5,8 +5,11 @@
 #include "platform/data/QueryDataSet.h"
 
 #include <QLineEdit>
+#include <QListView>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStringListModel>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -65,6 +68,8 @@ private slots:
     void customEditStepsThroughRowsWithListClosed();
     void clickOnRowTakesItsTextAndReleaseOutsideTakesNothing();
     void dropDownSitsBelowTheEdit();
+    void dropDownSizedToItsRows_data();
+    void dropDownSizedToItsRows();
     void withoutDirectInputOnlyTheListChooses();
     void dropDownWidth_data();
     void dropDownWidth();
@@ -275,7 +280,7 @@ void tst_QNLookupEdit::clickOnRowTakesItsTextAndReleaseOutsideTakesNothing()
     QTest::keyClick(f.edit, Qt::Key_F5);
     QVERIFY(f.edit->popupVisible());
     TQNPopupDataList &list = f.edit->list();
-    QCOMPARE(list.rowCount(), 8);
+    QCOMPARE(list.rowCount(), 4); // as tall as the four cities
     QCOMPARE(list.width() + 2 * f.edit->dropDown().frameWidth(), f.edit->width());
     QWidget *rows = list.viewport();
     const int h = list.itemHeight();
@@ -331,6 +336,50 @@ void tst_QNLookupEdit::dropDownSitsBelowTheEdit()
 
     if (seconds)
         QTest::qWait(seconds * 1000);
+}
+
+void tst_QNLookupEdit::dropDownSizedToItsRows_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("one record") << 1 << 8 << 1 << false;
+    QTest::newRow("four records, eight rows") << 4 << 8 << 4 << false;
+    QTest::newRow("four records, two rows") << 4 << 2 << 2 << true;
+}
+
+// The list drops down as tall as its records, up to DropDownCount rows, a
+// row as tall as an item view's row of accented text in the same font; the
+// scroll bar shows only while records lie beyond the rows.
+void tst_QNLookupEdit::dropDownSizedToItsRows()
+{
+    QFETCH(int, records);
+    QFETCH(int, count);
+    QFETCH(int, rows);
+    QFETCH(bool, scrolls);
+    LookupEditFixture f(*m_db);
+    f.cities.close();
+    f.cities.setSql(QStringLiteral("SELECT FIRST %1 CODCID, DS_CIDADE FROM CIDADE ORDER BY CODCID").arg(records));
+    f.cities.open();
+    f.edit->setDropDownCount(count);
+    QTest::keyClick(f.edit, Qt::Key_F5);
+    QVERIFY(f.edit->popupVisible());
+    TQNPopupDataList &list = f.edit->list();
+    QCOMPARE(list.rowCount(), rows);
+    QCOMPARE(list.verticalScrollBar()->isVisible(), scrolls);
+
+    QStringListModel texts({ QStringLiteral("REGIÃO ÇÉÕ gjy") });
+    QListView view;
+    view.setFont(list.font());
+    view.setModel(&texts);
+    const int row = view.sizeHintForRow(0);
+    const QRect ink = QFontMetrics(list.font()).boundingRect(texts.stringList().constFirst());
+    QVERIFY2(list.itemHeight() >= row, qPrintable(QStringLiteral("%1 < %2").arg(list.itemHeight()).arg(row)));
+    QVERIFY2(list.itemHeight() > ink.height(),
+             qPrintable(QStringLiteral("%1 <= %2").arg(list.itemHeight()).arg(ink.height())));
+    QVERIFY(f.edit->dropDown().height() >= rows * row);
+    QCOMPARE(list.viewport()->height(), rows * list.itemHeight());
 }
 
 // As the login form chooses its region: typing does nothing, the list does.
