@@ -24,7 +24,7 @@ void reabrirAssistenciaDados(QueryDataSet &dados, std::initializer_list<std::pai
 
 } // namespace
 
-TAssistenciaDados::TAssistenciaDados(const TScreenContext &principal, TContextoPedidos contexto, QObject *parent)
+TAssistenciaDados::TAssistenciaDados(const TDataContext &principal, TContextoPedidos contexto, QObject *parent)
     : QObject(parent)
     , m_principal(principal)
     , m_transacao(std::make_unique<FbTransaction>(principal.attachment()))

@@ -55,8 +55,8 @@ void numeroFigura(int &valor, const Field &campo)
 
 } // namespace
 
-TFAssistenciaLan::TFAssistenciaLan(TAssistenciaDados &dados, std::function<int(QDialog &)> executarDialogo,
-                                   QWidget *parent)
+TFAssistenciaLan::TFAssistenciaLan(TAssistenciaDados &dados, const TScreenContext &context,
+                                   std::function<int(QDialog &)> executarDialogo, QWidget *parent)
     : QDialog(parent)
     , TTBProdutos(named(new QueryDataSet(this), "TTBProdutos"))
     , dsTBProdutos(named(new DataSource(TTBProdutos, this), "dsTBProdutos"))
@@ -76,6 +76,7 @@ TFAssistenciaLan::TFAssistenciaLan(TAssistenciaDados &dados, std::function<int(Q
     , grdItens(named(new TQNcxGridDBTableView(this), "grdItens"))
     , botoes(named(new QDialogButtonBox(QDialogButtonBox::Ok, this), "botoes"))
     , m_dados(dados)
+    , m_context(context)
     , m_executarDialogo(std::move(executarDialogo))
 {
     setObjectName(u"FAssistenciaLan"_s);
@@ -150,7 +151,7 @@ void TFAssistenciaLan::proteger(const std::function<void()> &passo)
     try {
         passo();
     } catch (const Exception &erro) {
-        m_dados.context().ShowError(erro, QNMessageDlg::mtWarning);
+        m_context.ShowError(erro, QNMessageDlg::mtWarning);
     }
 }
 
@@ -275,7 +276,7 @@ void TFAssistenciaLan::mapaImagemSelectShape(TShapeItem *shape)
     const QString codPro = TTBMapeamentoFigura->fieldByName(u"CODPRO_COMP").asString();
     const QVariant derivacao = TTBMapeamentoFigura->fieldByName(u"CD_DERIVACAO_COMP").value();
     QueryDataSet &itens = m_dados.TTBAssistenciasProdutos();
-    TFAssistenciaComponente componente(m_dados.context(), this);
+    TFAssistenciaComponente componente(m_context, this);
     const bool existe = m_dados.LocalizarItem(codProPai, m_corCarregada, codPro, derivacao);
     if (existe) {
         componente.setMotivo(itens.fieldByName(u"MOTIVO").asString());

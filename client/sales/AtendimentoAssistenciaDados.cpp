@@ -31,9 +31,8 @@ QueryDataSet *atualizavel(QueryDataSet *dados, const QString &tabela, const QStr
 
 } // namespace
 
-TAtendimentoAssistenciaDados::TAtendimentoAssistenciaDados(const TScreenContext &context,
-                                                           TAtendimentoDados &atendimento, qint64 idEmpresaLogado,
-                                                           QObject *parent)
+TAtendimentoAssistenciaDados::TAtendimentoAssistenciaDados(const TDataContext &context, TAtendimentoDados &atendimento,
+                                                           qint64 idEmpresaLogado, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_atendimento(atendimento)

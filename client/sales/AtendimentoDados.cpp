@@ -29,7 +29,7 @@ QString sqlPedido(const QString &onde)
 
 } // namespace
 
-TAtendimentoDados::TAtendimentoDados(const TScreenContext &context, qint64 idEmpresaLogado, QObject *parent)
+TAtendimentoDados::TAtendimentoDados(const TDataContext &context, qint64 idEmpresaLogado, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_idEmpresaLogado(idEmpresaLogado)
