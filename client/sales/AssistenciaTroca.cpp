@@ -1,5 +1,6 @@
 #include "client/sales/AssistenciaTroca.h"
 
+#include "client/backoffice/DadosLeitura.h"
 #include "client/backoffice/DialogoRegistro.h"
 #include "client/sales/AssistenciaItens.h"
 #include "client/sales/AtendimentoAssistenciaDados.h"
@@ -95,14 +96,6 @@ TShapeColors coresFigura()
     cores.FillOpacity = cores.DisabledOpacity = cores.SelectedOpacity = 30;
     cores.BorderWidth = cores.DisabledBorderWith = cores.SelectedBorderWith = 1;
     return cores;
-}
-
-void reabrir(QueryDataSet &dados, const QList<std::pair<QString, QVariant>> &parametros)
-{
-    dados.close();
-    for (const auto &[nome, valor] : parametros)
-        dados.paramByName(nome).setValue(valor);
-    dados.open();
 }
 
 } // namespace

@@ -99,7 +99,6 @@ signals:
     void itensRecarregados();
 
 private:
-    void reabrir(QueryDataSet &dados, const QString &parametro, const QVariant &valor);
     void novoAtendimento(DataSet &atendimento);
     void novoPedido(DataSet &pedido);
 
