@@ -141,7 +141,7 @@ void BM_SeletorPrimeiraPintura(benchmark::State &state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         {
-            TFAssistenciaTroca troca(editor.editor);
+            TFAssistenciaTroca troca(editor.editor.Dados(), editor.editor.context());
             troca.show();
             settle();
             state.SetIterationTime(seconds(start));
@@ -179,7 +179,7 @@ void BM_CliqueSobreFiguras(benchmark::State &state)
     FbAttachment &attachment = database().db->attachment;
     BenchSupport::mainWindow<TQNTransactionControlManager>();
     Editor editor(attachment);
-    TFAssistenciaTroca troca(editor.editor);
+    TFAssistenciaTroca troca(editor.editor.Dados(), editor.editor.context());
     troca.show();
     settle();
     QRandomGenerator aleatorio(38);

@@ -4,11 +4,27 @@
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNNamed.h"
 
+void reabrir(QueryDataSet &dados, std::initializer_list<std::pair<QString, QVariant>> parametros)
+{
+    dados.close();
+    for (const auto &[nome, valor] : parametros)
+        dados.paramByName(nome).setValue(valor);
+    dados.open();
+}
+
 namespace TelasLeitura {
 
 QueryDataSet *novaConsulta(QObject *dono, const char *nome)
 {
     return named(new QueryDataSet(dono), nome);
+}
+
+QueryDataSet *novaConsulta(QObject *dono, const char *nome, FbTransaction &transacao, const QString &sql)
+{
+    QueryDataSet *dados = novaConsulta(dono, nome);
+    consulta(*dados, transacao, sql);
+    dados->setReadOnly(true);
+    return dados;
 }
 
 void formatar(DataSet &dados, const QStringList &campos, const QString &formato)

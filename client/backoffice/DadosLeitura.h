@@ -4,6 +4,10 @@
 #include "platform/data/FormatFloat.h"
 
 #include <QStringList>
+#include <QVariant>
+
+#include <initializer_list>
+#include <utility>
 
 class DataSource;
 class FbTransaction;
@@ -16,6 +20,9 @@ inline bool temLinhas(DataSet &dados)
     return dados.isActive() && !dados.isEmpty();
 }
 
+// The query closed, given these parameters and opened again.
+void reabrir(QueryDataSet &dados, std::initializer_list<std::pair<QString, QVariant>> parametros);
+
 // The data side of the read-only screens' set-up (TelasLeitura.h has the
 // widgets' side): queries, their formats and master links, usable from the
 // screens' data modules.
@@ -23,6 +30,8 @@ namespace TelasLeitura {
 
 // A query of `dono`, named `nome`.
 QueryDataSet *novaConsulta(QObject *dono, const char *nome);
+// A read-only query of `dono`, named `nome`, on the transaction.
+QueryDataSet *novaConsulta(QObject *dono, const char *nome, FbTransaction &transacao, const QString &sql);
 // The fields shown with a number format (declared when the query has not run yet).
 void formatar(DataSet &dados, const QStringList &campos, const QString &formato);
 // A read query on the transaction; its master link, when given, binds the

@@ -21,7 +21,7 @@ void mascarasPessoa(DataSet &dados, const QList<std::pair<QString, QString>> &li
 
 } // namespace
 
-TPessoaDados::TPessoaDados(const TScreenContext &context, std::function<double()> IdRegiaoLogado, QObject *parent)
+TPessoaDados::TPessoaDados(const TDataContext &context, std::function<double()> IdRegiaoLogado, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_idRegiaoLogado(std::move(IdRegiaoLogado))

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/backoffice/PessoaRegras.h"
-#include "qn/appframe/ScreenContext.h"
+#include "qn/appframe/DataContext.h"
 
 #include <QObject>
 
@@ -23,7 +23,7 @@ class TPessoaDados : public QObject
 
 public:
     // `IdRegiaoLogado` gives a new customer its region (0 without it).
-    TPessoaDados(const TScreenContext &context, std::function<double()> IdRegiaoLogado, QObject *parent = nullptr);
+    TPessoaDados(const TDataContext &context, std::function<double()> IdRegiaoLogado, QObject *parent = nullptr);
 
     QueryDataSet &TCliente() const { return *m_cliente; }
     QueryDataSet &TEndereco() const { return *m_endereco; }
@@ -107,7 +107,7 @@ private:
                      DataSource *mestre, const QString &campoMestre);
     void novoCliente(DataSet &cliente);
 
-    TScreenContext m_context;
+    TDataContext m_context;
     std::function<double()> m_idRegiaoLogado;
     QueryDataSet *const m_cliente;
     DataSource *const m_dsClientes;

@@ -43,13 +43,14 @@ QString textoAssistencia(DataSet &dados, QStringView campo)
 
 TFAssistencia::TFAssistencia(const TScreenContext &context, TContextoPedidos contexto,
                              TServicosAssistenciaTecnica servicos, QWidget *parent)
-    : TFAssistencia(std::make_unique<TAssistenciaDados>(context, std::move(contexto)), std::move(servicos), parent)
+    : TFAssistencia(context, std::make_unique<TAssistenciaDados>(context, std::move(contexto)), std::move(servicos),
+                    parent)
 {
 }
 
-TFAssistencia::TFAssistencia(std::unique_ptr<TAssistenciaDados> dados, TServicosAssistenciaTecnica servicos,
-                             QWidget *parent)
-    : TFStandardTemplateForm(dados->context(), parent)
+TFAssistencia::TFAssistencia(const TScreenContext &context, std::unique_ptr<TAssistenciaDados> dados,
+                             TServicosAssistenciaTecnica servicos, QWidget *parent)
+    : TFStandardTemplateForm(context.withTransaction(dados->Transacao()), parent)
     , m_ui(montarUi<Ui::TFAssistencia>(*this))
     , edPeriodo(m_ui->edPeriodo)
     , PaginaControle(m_ui->PaginaControle)
@@ -305,7 +306,7 @@ void TFAssistencia::actAdicionarProdutoExecute()
     m_dados->SolicitacaoMudou();
     if (!m_dados->TTBAssistencias().isEditing())
         TFStandardTemplateForm::actEditExecute();
-    TFAssistenciaLan dialogo(*m_dados, dialogos(), this);
+    TFAssistenciaLan dialogo(*m_dados, context(), dialogos(), this);
     ExecutarDialogo(dialogo);
     templateControl->EnableActions();
 }
@@ -314,7 +315,7 @@ void TFAssistencia::actEditarProdutoExecute()
 {
     if (!m_dados->TemItens())
         return;
-    TFAssistenciaLan dialogo(*m_dados, dialogos(), this);
+    TFAssistenciaLan dialogo(*m_dados, context(), dialogos(), this);
     dialogo.EditarItem();
     ExecutarDialogo(dialogo);
     templateControl->EnableActions();

@@ -97,7 +97,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TFAssistencia(std::unique_ptr<TAssistenciaDados> dados, TServicosAssistenciaTecnica servicos, QWidget *parent);
+    TFAssistencia(const TScreenContext &context, std::unique_ptr<TAssistenciaDados> dados,
+                  TServicosAssistenciaTecnica servicos, QWidget *parent);
     void montarDados();
     void montarControles();
     void mostrarCliente();

@@ -12,19 +12,7 @@
 using namespace Qt::StringLiterals;
 namespace Regras = AssistenciaRegras;
 
-namespace {
-
-void reabrirAssistenciaDados(QueryDataSet &dados, std::initializer_list<std::pair<QString, QVariant>> parametros)
-{
-    dados.close();
-    for (const auto &[nome, valor] : parametros)
-        dados.paramByName(nome).setValue(valor);
-    dados.open();
-}
-
-} // namespace
-
-TAssistenciaDados::TAssistenciaDados(const TScreenContext &principal, TContextoPedidos contexto, QObject *parent)
+TAssistenciaDados::TAssistenciaDados(const TDataContext &principal, TContextoPedidos contexto, QObject *parent)
     : QObject(parent)
     , m_principal(principal)
     , m_transacao(std::make_unique<FbTransaction>(principal.attachment()))
@@ -121,12 +109,12 @@ QString TAssistenciaDados::RazaoSocial() const
 
 void TAssistenciaDados::Selecionar(const QDate &inicio, const QDate &fim)
 {
-    reabrirAssistenciaDados(*m_assistencias,
-                            { { u"PCODEMP"_s, m_contexto.codEmp },
-                              { u"PCODFIL"_s, m_contexto.codFil },
-                              { u"PCODREG"_s, m_contexto.codReg },
-                              { u"PPERIODO1"_s, inicio.isValid() ? QVariant(inicio.startOfDay()) : QVariant() },
-                              { u"PPERIODO2"_s, fim.isValid() ? QVariant(fim.addDays(1).startOfDay()) : QVariant() } });
+    reabrir(*m_assistencias,
+            { { u"PCODEMP"_s, m_contexto.codEmp },
+              { u"PCODFIL"_s, m_contexto.codFil },
+              { u"PCODREG"_s, m_contexto.codReg },
+              { u"PPERIODO1"_s, inicio.isValid() ? QVariant(inicio.startOfDay()) : QVariant() },
+              { u"PPERIODO2"_s, fim.isValid() ? QVariant(fim.addDays(1).startOfDay()) : QVariant() } });
 }
 
 void TAssistenciaDados::AbrirLista()
@@ -145,23 +133,21 @@ void TAssistenciaDados::SolicitacaoMudou()
 
 void TAssistenciaDados::AbrirItens()
 {
-    reabrirAssistenciaDados(
-        *m_produtos,
-        { { u"PID_ASSISTENCIA"_s,
-            TemSolicitacao() ? m_assistencias->fieldByName(u"ID_ASSISTENCIA").value() : QVariant() } });
+    reabrir(*m_produtos,
+            { { u"PID_ASSISTENCIA"_s,
+                TemSolicitacao() ? m_assistencias->fieldByName(u"ID_ASSISTENCIA").value() : QVariant() } });
 }
 
 void TAssistenciaDados::AbrirCliente(const QVariant &codCli)
 {
-    reabrirAssistenciaDados(*m_clientes, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODCLI"_s, codCli } });
+    reabrir(*m_clientes, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODCLI"_s, codCli } });
     emit clienteLido();
 }
 
 QStringList TAssistenciaDados::Contatos()
 {
-    reabrirAssistenciaDados(
-        *m_clientesCont,
-        { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODCLI"_s, m_assistencias->fieldByName(u"CODCLI").value() } });
+    reabrir(*m_clientesCont,
+            { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODCLI"_s, m_assistencias->fieldByName(u"CODCLI").value() } });
     QStringList nomes;
     for (m_clientesCont->first(); !m_clientesCont->eof(); m_clientesCont->next())
         nomes += m_clientesCont->fieldByName(u"NOME").asString();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/backoffice/ContextoPedidos.h"
-#include "qn/appframe/ScreenContext.h"
+#include "qn/appframe/DataContext.h"
 
 #include <QDate>
 #include <QObject>
@@ -23,16 +23,16 @@ class TAssistenciaDados : public QObject
     Q_OBJECT
 
 public:
-    TAssistenciaDados(const TScreenContext &principal, TContextoPedidos contexto, QObject *parent = nullptr);
+    TAssistenciaDados(const TDataContext &principal, TContextoPedidos contexto, QObject *parent = nullptr);
     ~TAssistenciaDados() override;
 
     const TContextoPedidos &Contexto() const { return m_contexto; }
     // The requests' own transaction.
     FbTransaction &Transacao() const { return *m_transacao; }
     // The context over that transaction.
-    const TScreenContext &context() const { return m_context; }
+    const TDataContext &context() const { return m_context; }
     // The main connection's default transaction: the picture and lookup queries.
-    const TScreenContext &contextoPrincipal() const { return m_principal; }
+    const TDataContext &contextoPrincipal() const { return m_principal; }
 
     QueryDataSet &TTBAssistencias() const { return *m_assistencias; }
     DataSource &dsTBAssistencias() const { return *m_dsAssistencias; }
@@ -89,9 +89,9 @@ signals:
     void recusada(const QString &recusa);
 
 private:
-    TScreenContext m_principal;
+    TDataContext m_principal;
     std::unique_ptr<FbTransaction> m_transacao;
-    TScreenContext m_context;
+    TDataContext m_context;
     TContextoPedidos m_contexto;
     QueryDataSet *const m_assistencias;
     DataSource *const m_dsAssistencias;

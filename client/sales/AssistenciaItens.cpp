@@ -1,7 +1,6 @@
 #include "client/sales/AssistenciaItens.h"
 
 #include "client/backoffice/DialogoRegistro.h"
-#include "client/sales/AtendimentoAssistencia.h"
 #include "client/sales/AtendimentoAssistenciaDados.h"
 #include "client/sales/AtendimentoAssistenciaRegras.h"
 #include "platform/Exception.h"
@@ -26,11 +25,11 @@ namespace Regras = AtendimentoAssistenciaRegras;
 namespace {
 
 // Shows a refusal as a warning; true when there was one.
-bool recusado(const TFAtendimentoAssistencia &editor, const QString &recusa)
+bool recusado(const TScreenContext &context, const QString &recusa)
 {
     if (recusa.isEmpty())
         return false;
-    editor.context().Mensagem(recusa, QNMessageDlg::mtWarning);
+    context.Mensagem(recusa, QNMessageDlg::mtWarning);
     return true;
 }
 
@@ -46,18 +45,20 @@ void LarguraQuantidade(TQNDBNumber &quantidade)
     quantidade.setMaximumWidth(quantidade.fontMetrics().horizontalAdvance(u"99.999.999,99"_s) + 20);
 }
 
-TFMotivosAssistencia::TFMotivosAssistencia(TFAtendimentoAssistencia &editor, QWidget *parent)
+TFMotivosAssistencia::TFMotivosAssistencia(TAtendimentoAssistenciaDados &dados, const TScreenContext &context,
+                                           QWidget *parent)
     : QDialog(parent)
     , dbMotivo(named(new TQNDBComboBox(this), "dbMotivo"))
     , botoes(DialogoRegistro::Botoes(*this))
-    , m_editor(editor)
+    , m_dados(dados)
+    , m_context(context)
 {
     setObjectName(u"FMotivosAssistencia"_s);
     setWindowTitle(u"Motivos de assistência"_s);
     dbMotivo->addItems({ u"RETIRAR"_s, u"TROCA DE COMPONENTE"_s });
     dbMotivo->setValues({ u"RETIRAR"_s, u"TROCAR"_s });
     dbMotivo->setCurrentIndex(-1);
-    dbMotivo->setDataSource(&editor.Dados().dsitensAssistencia());
+    dbMotivo->setDataSource(&dados.dsitensAssistencia());
     dbMotivo->setDataField(u"MOTIVO"_s);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(dbMotivo);
@@ -69,13 +70,13 @@ TFMotivosAssistencia::TFMotivosAssistencia(TFAtendimentoAssistencia &editor, QWi
 void TFMotivosAssistencia::accept()
 {
     try {
-        m_editor.Dados().TitensAssistencia().updateRecord(); // the choice still in the combo
-        if (campo(&m_editor.Dados().TitensAssistencia(), u"MOTIVO").asString().isEmpty()) {
-            m_editor.context().Mensagem(u"Selecione o motivo."_s, QNMessageDlg::mtWarning);
+        m_dados.TitensAssistencia().updateRecord(); // the choice still in the combo
+        if (campo(&m_dados.TitensAssistencia(), u"MOTIVO").asString().isEmpty()) {
+            m_context.Mensagem(u"Selecione o motivo."_s, QNMessageDlg::mtWarning);
             return;
         }
     } catch (const Exception &erro) {
-        m_editor.context().ShowError(erro);
+        m_context.ShowError(erro);
         return;
     }
     QDialog::accept();
@@ -83,15 +84,17 @@ void TFMotivosAssistencia::accept()
 
 void TFMotivosAssistencia::reject()
 {
-    m_editor.Dados().TitensAssistencia().cancel();
+    m_dados.TitensAssistencia().cancel();
     QDialog::reject();
 }
 
-TFProdutosAssistencia::TFProdutosAssistencia(TFAtendimentoAssistencia &editor, DataSource *produtos, QWidget *parent)
+TFProdutosAssistencia::TFProdutosAssistencia(TAtendimentoAssistenciaDados &dados, const TScreenContext &context,
+                                             DataSource *produtos, QWidget *parent)
     : QDialog(parent)
     , grdProdutos(named(new TQNcxGridDBTableView(this), "grdProdutos"))
     , botoes(DialogoRegistro::Botoes(*this))
-    , m_editor(editor)
+    , m_dados(dados)
+    , m_context(context)
 {
     setObjectName(u"FProdutosAssistencia"_s);
     setWindowTitle(u"Produtos da Assistência"_s);
@@ -111,11 +114,12 @@ TFProdutosAssistencia::TFProdutosAssistencia(TFAtendimentoAssistencia &editor, D
 
 void TFProdutosAssistencia::reject()
 {
-    m_editor.Dados().TitensAssistencia().cancel();
+    m_dados.TitensAssistencia().cancel();
     QDialog::reject();
 }
 
-TFAssistenciaRetirada::TFAssistenciaRetirada(TFAtendimentoAssistencia &editor, QWidget *parent)
+TFAssistenciaRetirada::TFAssistenciaRetirada(TAtendimentoAssistenciaDados &dados, const TScreenContext &context,
+                                             std::function<int(QDialog &)> executarDialogo, QWidget *parent)
     : QDialog(parent)
     , lblComponente(named(new QLabel(this), "lblComponente"))
     , lblDerivacao(named(new QLabel(this), "lblDerivacao"))
@@ -124,22 +128,24 @@ TFAssistenciaRetirada::TFAssistenciaRetirada(TFAtendimentoAssistencia &editor, Q
     , btnRemover(named(new QPushButton(u"Remover"_s, this), "btnRemover"))
     , grdDatas(named(new TQNcxGridDBTableView(this), "grdDatas"))
     , botoes(DialogoRegistro::Botoes(*this))
-    , m_editor(editor)
+    , m_dados(dados)
+    , m_context(context)
+    , m_executarDialogo(std::move(executarDialogo))
 {
     setObjectName(u"FAssistenciaRetirada"_s);
     setWindowTitle(u"Assistência Retirada"_s);
     // A new item names the product just picked; an item being edited its own.
-    QueryDataSet *itens = &editor.Dados().TitensAssistencia();
+    QueryDataSet *itens = &dados.TitensAssistencia();
     const bool novo = itens->state() == DataSetState::Insert;
-    QueryDataSet *nomes = novo ? &editor.Dados().TProdutosAssistencia() : itens;
+    QueryDataSet *nomes = novo ? &dados.TProdutosAssistencia() : itens;
     if (nomes->isActive() && !nomes->isEmpty()) {
         lblComponente->setText(nomes->fieldByName(u"DS_PRODUTO").asString().toUpper());
         lblDerivacao->setText(nomes->fieldByName(u"DS_DERIVACAO").asString().toUpper());
     }
-    dbQuantidade->setDataSource(&editor.Dados().dsitensAssistencia());
+    dbQuantidade->setDataSource(&dados.dsitensAssistencia());
     dbQuantidade->setDataField(u"QT_PRODUTO"_s);
     LarguraQuantidade(*dbQuantidade);
-    grdDatas->setDataSource(&editor.Dados().dsDtAssistencia());
+    grdDatas->setDataSource(&dados.dsDtAssistencia());
     grdDatas->CreateColumns(
         { { u"DT_FABRICACAO"_s, u"Data Fabricação"_s, 120 }, { u"QUANTIDADE"_s, u"Quantidade"_s, 90 } });
     grdDatas->setEditingEnabled(false);
@@ -168,41 +174,41 @@ TFAssistenciaRetirada::TFAssistenciaRetirada(TFAtendimentoAssistencia &editor, Q
 void TFAssistenciaRetirada::btnAdicionarClick()
 {
     try {
-        QueryDataSet *datas = &m_editor.Dados().TDtAssistenciaRetirada();
+        QueryDataSet *datas = &m_dados.TDtAssistenciaRetirada();
         datas->append();
-        TFAssistRetiradaData data(m_editor, this);
-        if (m_editor.ExecutarDialogo(data) == QDialog::Accepted)
+        TFAssistRetiradaData data(m_dados, m_context, this);
+        if ((m_executarDialogo ? m_executarDialogo(data) : data.exec()) == QDialog::Accepted)
             datas->post();
         else
             datas->cancel();
     } catch (const Exception &erro) {
-        m_editor.Dados().TDtAssistenciaRetirada().cancel();
-        m_editor.context().ShowError(erro);
+        m_dados.TDtAssistenciaRetirada().cancel();
+        m_context.ShowError(erro);
     }
 }
 
 void TFAssistenciaRetirada::btnRemoverClick()
 {
     try {
-        QueryDataSet *datas = &m_editor.Dados().TDtAssistenciaRetirada();
+        QueryDataSet *datas = &m_dados.TDtAssistenciaRetirada();
         if (!datas->isActive() || datas->isEmpty()) {
-            m_editor.context().Mensagem(u"Selecione a data para remover."_s, QNMessageDlg::mtWarning);
+            m_context.Mensagem(u"Selecione a data para remover."_s, QNMessageDlg::mtWarning);
             return;
         }
         datas->deleteRecord();
     } catch (const Exception &erro) {
-        m_editor.context().ShowError(erro);
+        m_context.ShowError(erro);
     }
 }
 
 void TFAssistenciaRetirada::accept()
 {
     try {
-        QueryDataSet *itens = &m_editor.Dados().TitensAssistencia();
+        QueryDataSet *itens = &m_dados.TitensAssistencia();
         itens->updateRecord(); // what is still in the edit
-        FbTransaction &transacao = m_editor.context().transaction();
+        FbTransaction &transacao = m_context.transaction();
         const qint64 idItem = campo(itens, u"ID_ASSISTENCIA_PRODUTO").asLargeInt();
-        if (recusado(m_editor,
+        if (recusado(m_context,
                      Regras::VerificaQuantidadeDatas(Regras::Quantidade(campo(itens, u"QT_PRODUTO")),
                                                      Regras::SomaDatas(transacao, idItem))))
             return;
@@ -210,11 +216,11 @@ void TFAssistenciaRetirada::accept()
             && Regras::PossuiComponente(transacao, campo(itens, u"ID_ASSISTENCIA").asLargeInt(),
                                         campo(itens, u"CD_EMPRESA").asLargeInt(),
                                         campo(itens, u"CD_COMPONENTE").asString())) {
-            recusado(m_editor, Regras::MensagemComponenteRetirada());
+            recusado(m_context, Regras::MensagemComponenteRetirada());
             return;
         }
     } catch (const Exception &erro) {
-        m_editor.context().ShowError(erro);
+        m_context.ShowError(erro);
         return;
     }
     QDialog::accept();
@@ -223,26 +229,28 @@ void TFAssistenciaRetirada::accept()
 void TFAssistenciaRetirada::reject()
 {
     try {
-        m_editor.Dados().TitensAssistencia().cancel();
-        m_editor.Dados().TDtAssistenciaRetirada().cancel();
-        m_editor.Dados().Voltar_Transacao();
+        m_dados.TitensAssistencia().cancel();
+        m_dados.TDtAssistenciaRetirada().cancel();
+        m_dados.Voltar_Transacao();
     } catch (const Exception &erro) {
-        m_editor.context().ShowError(erro);
+        m_context.ShowError(erro);
     }
     QDialog::reject();
 }
 
-TFAssistRetiradaData::TFAssistRetiradaData(TFAtendimentoAssistencia &editor, QWidget *parent)
+TFAssistRetiradaData::TFAssistRetiradaData(TAtendimentoAssistenciaDados &dados, const TScreenContext &context,
+                                           QWidget *parent)
     : QDialog(parent)
     , dbDataFabricacao(named(new TQNDBDateEdit(this), "dbDataFabricacao"))
     , dbQuantidade(named(new TQNDBNumber(this), "dbQuantidade"))
     , botoes(DialogoRegistro::Botoes(*this))
-    , m_editor(editor)
+    , m_dados(dados)
+    , m_context(context)
 {
     setObjectName(u"FAssistRetiradaData"_s);
-    dbDataFabricacao->setDataSource(&editor.Dados().dsDtAssistencia());
+    dbDataFabricacao->setDataSource(&dados.dsDtAssistencia());
     dbDataFabricacao->setDataField(u"DT_FABRICACAO"_s);
-    dbQuantidade->setDataSource(&editor.Dados().dsDtAssistencia());
+    dbQuantidade->setDataSource(&dados.dsDtAssistencia());
     dbQuantidade->setDataField(u"QUANTIDADE"_s);
     auto *layout = new QFormLayout(this);
     layout->addRow(u"Data Fabricação"_s, dbDataFabricacao);
@@ -254,20 +262,20 @@ TFAssistRetiradaData::TFAssistRetiradaData(TFAtendimentoAssistencia &editor, QWi
 void TFAssistRetiradaData::accept()
 {
     try {
-        QueryDataSet *datas = &m_editor.Dados().TDtAssistenciaRetirada();
+        QueryDataSet *datas = &m_dados.TDtAssistenciaRetirada();
         datas->updateRecord(); // what is still in the edits
         const QVariant data = campo(datas, u"DT_FABRICACAO").value();
-        if (recusado(m_editor,
-                     Regras::VerificaDataFabricacao(data, m_editor.context().today(),
+        if (recusado(m_context,
+                     Regras::VerificaDataFabricacao(data, m_context.today(),
                                                     Regras::Quantidade(campo(datas, u"QUANTIDADE")))))
             return;
-        if (Regras::DataCadastrada(m_editor.context().transaction(),
-                                   campo(datas, u"ID_ASSISTENCIA_PRODUTO").asLargeInt(), data.toDate())) {
-            recusado(m_editor, u"A data de fabricação informada já esta cadastrada."_s);
+        if (Regras::DataCadastrada(m_context.transaction(), campo(datas, u"ID_ASSISTENCIA_PRODUTO").asLargeInt(),
+                                   data.toDate())) {
+            recusado(m_context, u"A data de fabricação informada já esta cadastrada."_s);
             return;
         }
     } catch (const Exception &erro) {
-        m_editor.context().ShowError(erro);
+        m_context.ShowError(erro);
         return;
     }
     QDialog::accept();

@@ -1,20 +1,25 @@
 #pragma once
 
+#include "qn/appframe/ScreenContext.h"
+
 #include <QDialog>
+
+#include <functional>
 
 class DataSource;
 class QDialogButtonBox;
 class QLabel;
+class TAtendimentoAssistenciaDados;
 class QPushButton;
-class TFAtendimentoAssistencia;
 class TQNDBComboBox;
 class TQNDBDateEdit;
 class TQNDBNumber;
 class TQNcxGridDBTableView;
 
-// The dialogs of a request's item. Each works on the editor's current item
-// (TitensAssistencia, pending insert or edit) and its datasets; the editor
-// acts only on OK, a Cancel has undone what the dialog began.
+// The dialogs of a request's item. Each works on the editor's data module:
+// its current item (TitensAssistencia, pending insert or edit) and its
+// datasets, with the screen's context for messages; the editor acts only on
+// OK, a Cancel has undone what the dialog began.
 
 // An item's quantity edit as wide as a quantity: the number, drawn at its
 // right end, stays beside its caption.
@@ -26,7 +31,8 @@ class TFMotivosAssistencia : public QDialog
     Q_OBJECT
 
 public:
-    explicit TFMotivosAssistencia(TFAtendimentoAssistencia &editor, QWidget *parent = nullptr);
+    explicit TFMotivosAssistencia(TAtendimentoAssistenciaDados &dados, const TScreenContext &context,
+                                  QWidget *parent = nullptr);
 
     void accept() override;
     void reject() override;
@@ -35,7 +41,8 @@ public:
     QDialogButtonBox *const botoes;
 
 private:
-    TFAtendimentoAssistencia &m_editor;
+    TAtendimentoAssistenciaDados &m_dados;
+    TScreenContext m_context;
 };
 
 // "Produtos da Assistência": the product of a new item, the current row of
@@ -45,7 +52,8 @@ class TFProdutosAssistencia : public QDialog
     Q_OBJECT
 
 public:
-    TFProdutosAssistencia(TFAtendimentoAssistencia &editor, DataSource *produtos, QWidget *parent = nullptr);
+    TFProdutosAssistencia(TAtendimentoAssistenciaDados &dados, const TScreenContext &context, DataSource *produtos,
+                          QWidget *parent = nullptr);
 
     void reject() override;
 
@@ -53,18 +61,21 @@ public:
     QDialogButtonBox *const botoes;
 
 private:
-    TFAtendimentoAssistencia &m_editor;
+    TAtendimentoAssistenciaDados &m_dados;
+    TScreenContext m_context;
 };
 
 // "Assistência Retirada": the quantity and the manufacture dates of a
 // collected item. The dates are written at once; Cancela goes back to
-// ASSISTENCIAPRODUTO.
+// ASSISTENCIAPRODUTO. `executarDialogo` shows the date dialog (exec() when
+// empty).
 class TFAssistenciaRetirada : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TFAssistenciaRetirada(TFAtendimentoAssistencia &editor, QWidget *parent = nullptr);
+    TFAssistenciaRetirada(TAtendimentoAssistenciaDados &dados, const TScreenContext &context,
+                          std::function<int(QDialog &)> executarDialogo = {}, QWidget *parent = nullptr);
 
     void accept() override;
     void reject() override;
@@ -81,7 +92,9 @@ private:
     void btnAdicionarClick();
     void btnRemoverClick();
 
-    TFAtendimentoAssistencia &m_editor;
+    TAtendimentoAssistenciaDados &m_dados;
+    TScreenContext m_context;
+    std::function<int(QDialog &)> m_executarDialogo;
 };
 
 // One manufacture date with its quantity, on the editor's pending date row.
@@ -90,7 +103,8 @@ class TFAssistRetiradaData : public QDialog
     Q_OBJECT
 
 public:
-    explicit TFAssistRetiradaData(TFAtendimentoAssistencia &editor, QWidget *parent = nullptr);
+    explicit TFAssistRetiradaData(TAtendimentoAssistenciaDados &dados, const TScreenContext &context,
+                                  QWidget *parent = nullptr);
 
     void accept() override;
 
@@ -99,5 +113,6 @@ public:
     QDialogButtonBox *const botoes;
 
 private:
-    TFAtendimentoAssistencia &m_editor;
+    TAtendimentoAssistenciaDados &m_dados;
+    TScreenContext m_context;
 };

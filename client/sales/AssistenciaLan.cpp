@@ -30,14 +30,6 @@ namespace Mapa = AtendimentoAssistenciaRegras;
 
 namespace {
 
-void reabrirLan(QueryDataSet &dados, std::initializer_list<std::pair<QString, QVariant>> parametros)
-{
-    dados.close();
-    for (const auto &[nome, valor] : parametros)
-        dados.paramByName(nome).setValue(valor);
-    dados.open();
-}
-
 // A figure's colour text (a colour name or a number); an empty one keeps
 // the mapper's default.
 void corFigura(QColor &cor, const Field &campo)
@@ -55,8 +47,8 @@ void numeroFigura(int &valor, const Field &campo)
 
 } // namespace
 
-TFAssistenciaLan::TFAssistenciaLan(TAssistenciaDados &dados, std::function<int(QDialog &)> executarDialogo,
-                                   QWidget *parent)
+TFAssistenciaLan::TFAssistenciaLan(TAssistenciaDados &dados, const TScreenContext &context,
+                                   std::function<int(QDialog &)> executarDialogo, QWidget *parent)
     : QDialog(parent)
     , TTBProdutos(named(new QueryDataSet(this), "TTBProdutos"))
     , dsTBProdutos(named(new DataSource(TTBProdutos, this), "dsTBProdutos"))
@@ -76,6 +68,7 @@ TFAssistenciaLan::TFAssistenciaLan(TAssistenciaDados &dados, std::function<int(Q
     , grdItens(named(new TQNcxGridDBTableView(this), "grdItens"))
     , botoes(named(new QDialogButtonBox(QDialogButtonBox::Ok, this), "botoes"))
     , m_dados(dados)
+    , m_context(context)
     , m_executarDialogo(std::move(executarDialogo))
 {
     setObjectName(u"FAssistenciaLan"_s);
@@ -150,7 +143,7 @@ void TFAssistenciaLan::proteger(const std::function<void()> &passo)
     try {
         passo();
     } catch (const Exception &erro) {
-        m_dados.context().ShowError(erro, QNMessageDlg::mtWarning);
+        m_context.ShowError(erro, QNMessageDlg::mtWarning);
     }
 }
 
@@ -169,7 +162,7 @@ void TFAssistenciaLan::EditarItem()
 void TFAssistenciaLan::edCodRefPaiExit()
 {
     const qint64 referencia = qint64(edCodRefPai->value());
-    reabrirLan(*TTBProdutos, { { u"PCODEMP"_s, m_dados.Contexto().codEmp }, { u"PCODREF"_s, referencia } });
+    reabrir(*TTBProdutos, { { u"PCODEMP"_s, m_dados.Contexto().codEmp }, { u"PCODREF"_s, referencia } });
     lblDescricaoPai->setText(temLinhas(*TTBProdutos) ? TTBProdutos->fieldByName(u"DESCRICAO").asString() : QString());
     preencherCores();
 }
@@ -177,8 +170,8 @@ void TFAssistenciaLan::edCodRefPaiExit()
 // The colours of the typed product, as the lookup's list (SIGLA shown, COR kept).
 void TFAssistenciaLan::preencherCores()
 {
-    reabrirLan(*TTBDerivacoesPai,
-               { { u"PCODEMP"_s, m_dados.Contexto().codEmp }, { u"PCODREF"_s, qint64(edCodRefPai->value()) } });
+    reabrir(*TTBDerivacoesPai,
+            { { u"PCODEMP"_s, m_dados.Contexto().codEmp }, { u"PCODREF"_s, qint64(edCodRefPai->value()) } });
     dbDerivacaoPai->clear();
     for (TTBDerivacoesPai->first(); !TTBDerivacoesPai->eof(); TTBDerivacoesPai->next())
         dbDerivacaoPai->addItem(TTBDerivacoesPai->fieldByName(u"SIGLA").asString(),
@@ -189,10 +182,10 @@ void TFAssistenciaLan::preencherCores()
 void TFAssistenciaLan::dbDerivacaoPaiExit()
 {
     m_corCarregada = dbDerivacaoPai->currentData();
-    reabrirLan(*TTBProdutosAssistenciaMapeamento,
-               { { u"PCODEMP"_s, m_dados.Contexto().codEmp },
-                 { u"PCODREF"_s, qint64(edCodRefPai->value()) },
-                 { u"PCD_DERIVACAO"_s, m_corCarregada } });
+    reabrir(*TTBProdutosAssistenciaMapeamento,
+            { { u"PCODEMP"_s, m_dados.Contexto().codEmp },
+              { u"PCODREF"_s, qint64(edCodRefPai->value()) },
+              { u"PCD_DERIVACAO"_s, m_corCarregada } });
     CarregarFiguras();
 }
 
@@ -216,10 +209,10 @@ void TFAssistenciaLan::CarregarFiguras()
         QGuiApplication::restoreOverrideCursor();
     });
     const bool temFigura = temLinhas(*TTBProdutosAssistenciaMapeamento);
-    reabrirLan(*TTBFiguras,
-               { { u"PID_IMAGEM_MAPEAMENTO"_s,
-                   temFigura ? TTBProdutosAssistenciaMapeamento->fieldByName(u"ID_IMAGEM_MAPEAMENTO").value()
-                             : QVariant() } });
+    reabrir(*TTBFiguras,
+            { { u"PID_IMAGEM_MAPEAMENTO"_s,
+                temFigura ? TTBProdutosAssistenciaMapeamento->fieldByName(u"ID_IMAGEM_MAPEAMENTO").value()
+                          : QVariant() } });
     mapaImagem->Clear();
     if (!temFigura)
         return;
@@ -235,7 +228,7 @@ void TFAssistenciaLan::adicionarFigura()
     const DataSet &figura = *TTBFiguras;
     const auto campo = [&figura](QStringView nome) -> const Field & { return figura.fieldByName(nome); };
     const int id = int(campo(u"ID_FIGURA").asLargeInt());
-    reabrirLan(*TTBFigurasCoordenadas, { { u"PID_FIGURA"_s, id } });
+    reabrir(*TTBFigurasCoordenadas, { { u"PID_FIGURA"_s, id } });
     QList<QPointF> coordenadas;
     for (; !TTBFigurasCoordenadas->eof(); TTBFigurasCoordenadas->next())
         coordenadas << QPointF(TTBFigurasCoordenadas->fieldByName(u"X").asFloat(),
@@ -265,17 +258,17 @@ void TFAssistenciaLan::mapaImagemSelectShape(TShapeItem *shape)
     if (!shape || !shape->Enabled() || !temLinhas(*TTBProdutos))
         return;
     const QString codProPai = TTBProdutos->fieldByName(u"CODPRO").asString();
-    reabrirLan(*TTBMapeamentoFigura,
-               { { u"PCODEMP"_s, m_dados.Contexto().codEmp },
-                 { u"PCODPRO"_s, codProPai },
-                 { u"PCD_DERIVACAO"_s, m_corCarregada },
-                 { u"PID_FIGURA"_s, shape->Id() } });
+    reabrir(*TTBMapeamentoFigura,
+            { { u"PCODEMP"_s, m_dados.Contexto().codEmp },
+              { u"PCODPRO"_s, codProPai },
+              { u"PCD_DERIVACAO"_s, m_corCarregada },
+              { u"PID_FIGURA"_s, shape->Id() } });
     if (TTBMapeamentoFigura->isEmpty())
         return;
     const QString codPro = TTBMapeamentoFigura->fieldByName(u"CODPRO_COMP").asString();
     const QVariant derivacao = TTBMapeamentoFigura->fieldByName(u"CD_DERIVACAO_COMP").value();
     QueryDataSet &itens = m_dados.TTBAssistenciasProdutos();
-    TFAssistenciaComponente componente(m_dados.context(), this);
+    TFAssistenciaComponente componente(m_context, this);
     const bool existe = m_dados.LocalizarItem(codProPai, m_corCarregada, codPro, derivacao);
     if (existe) {
         componente.setMotivo(itens.fieldByName(u"MOTIVO").asString());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qn/appframe/ScreenContext.h"
+
 #include <QDialog>
 #include <QVariant>
 
@@ -22,15 +24,16 @@ class TShapeItem;
 // click on a component's shape asks its reason and quantity
 // (TFAssistenciaComponente) and adds or changes that item of the request
 // of TAssistenciaDados. Items are posted in the request's transaction: the
-// form's Save keeps them, its Cancel undoes them. `executarDialogo` shows
-// the component dialog (exec() when empty).
+// form's Save keeps them, its Cancel undoes them. `context` is the form's
+// (over the request's transaction); `executarDialogo` shows the component
+// dialog (exec() when empty).
 class TFAssistenciaLan : public QDialog
 {
     Q_OBJECT
 
 public:
-    TFAssistenciaLan(TAssistenciaDados &dados, std::function<int(QDialog &)> executarDialogo,
-                     QWidget *parent = nullptr);
+    TFAssistenciaLan(TAssistenciaDados &dados, const TScreenContext &context,
+                     std::function<int(QDialog &)> executarDialogo, QWidget *parent = nullptr);
     ~TFAssistenciaLan() override;
 
     // The current item's product and colour shown with their pictures; both
@@ -73,6 +76,7 @@ private:
     void proteger(const std::function<void()> &passo);
 
     TAssistenciaDados &m_dados;
+    TScreenContext m_context;
     std::function<int(QDialog &)> m_executarDialogo;
     QVariant m_corCarregada; // the colour whose pictures are shown
 };

@@ -2,7 +2,6 @@
 
 #include "client/backoffice/CamposAlterados.h"
 #include "client/backoffice/DialogoRegistro.h"
-#include "client/sales/AtendimentoAssistencia.h"
 #include "client/sales/AtendimentoAssistenciaDados.h"
 #include "client/sales/AtendimentoAssistenciaRegras.h"
 #include "platform/Exception.h"
@@ -24,7 +23,8 @@
 using namespace Qt::StringLiterals;
 namespace Regras = AtendimentoAssistenciaRegras;
 
-TFLocalEntregaAssistencia::TFLocalEntregaAssistencia(TFAtendimentoAssistencia &editor, QWidget *parent)
+TFLocalEntregaAssistencia::TFLocalEntregaAssistencia(TAtendimentoAssistenciaDados &dados, const TScreenContext &context,
+                                                     QWidget *parent)
     : QDialog(parent)
     , m_ui(montarUi<Ui::TFLocalEntregaAssistencia>(*this))
     , TCidades(named(new QueryDataSet(this), "TCidades"))
@@ -41,15 +41,16 @@ TFLocalEntregaAssistencia::TFLocalEntregaAssistencia(TFAtendimentoAssistencia &e
     , lblEstado(m_ui->lblEstado)
     , lblPais(m_ui->lblPais)
     , botoes(DialogoRegistro::Botoes(*this))
-    , m_editor(editor)
+    , m_dados(dados)
+    , m_context(context)
 {
-    TCidades->setTransaction(&editor.context().transaction());
+    TCidades->setTransaction(&context.transaction());
     TCidades->setSql(u"SELECT CODCID, DS_CIDADE, SIGLA, PAIS, BO_VER_REGIME_APUR_PISCOFINS, BO_DESCONTO_PISCOFINS, "
                      "BO_DESCONTO_ICMS FROM CIDADE ORDER BY DS_CIDADE"_s);
-    TTipoLogradouro->setTransaction(&editor.context().transaction());
+    TTipoLogradouro->setTransaction(&context.transaction());
     TTipoLogradouro->setSql(u"SELECT ID_TPLOGRADOURO, DS_TPLOGRADOURO FROM TIPO_LOGRADOURO ORDER BY DS_TPLOGRADOURO"_s);
 
-    TQNDataBinding::BindChildren(*this, &editor.Dados().dsEndereco());
+    TQNDataBinding::BindChildren(*this, &dados.dsEndereco());
     m_ui->dbID_ENDERECO->binding().setReadOnly(true);
     // Upper case but for the numbers and documents.
     for (TQNDBEdit *edit : { m_ui->dbDS_LOGRADOURO, m_ui->dbNR_LOGRADOURO, m_ui->dbBAIRRO, m_ui->dbCOMPLEMENTO,
@@ -67,7 +68,7 @@ TFLocalEntregaAssistencia::TFLocalEntregaAssistencia(TFAtendimentoAssistencia &e
     for (QWidget *suframa : { static_cast<QWidget *>(lblInscSuframa), static_cast<QWidget *>(dbInscSuframa),
                               static_cast<QWidget *>(dbDtValidadeSuframa) })
         suframa->hide();
-    connect(&editor.Dados().TEndereco().fieldByName(u"CODCID"), &Field::change, this,
+    connect(&dados.TEndereco().fieldByName(u"CODCID"), &Field::change, this,
             &TFLocalEntregaAssistencia::dbCidadeChange);
 }
 
@@ -87,7 +88,7 @@ void TFLocalEntregaAssistencia::FormCreate()
         TCidades->open();
         dbCidadeChange();
     } catch (const Exception &erro) {
-        m_editor.context().ShowError(erro);
+        m_context.ShowError(erro);
     }
 }
 
@@ -97,7 +98,7 @@ void TFLocalEntregaAssistencia::dbCidadeChange()
 {
     if (!TCidades->isActive())
         return;
-    DataSet &endereco = m_editor.Dados().TEndereco();
+    DataSet &endereco = m_dados.TEndereco();
     const QVariant codigo = endereco.fieldByName(u"CODCID").value();
     const bool achou = !codigo.isNull() && TCidades->locate(u"CODCID", codigo);
     lblEstado->setText(achou ? TCidades->fieldByName(u"SIGLA").asString() : QString());
@@ -118,26 +119,24 @@ void TFLocalEntregaAssistencia::accept()
 void TFLocalEntregaAssistencia::bOkClick()
 {
     try {
-        DataSet &endereco = m_editor.Dados().TEndereco();
+        DataSet &endereco = m_dados.TEndereco();
         const QVariantMap valores = DialogoRegistro::Valores(endereco);
-        const QString tipoCliente
-            = m_editor.Dados().TClienteRegiao().isActive() && !m_editor.Dados().TClienteRegiao().isEmpty()
-            ? m_editor.Dados().TClienteRegiao().fieldByName(u"TP_CLIENTE").asString()
+        const QString tipoCliente = m_dados.TClienteRegiao().isActive() && !m_dados.TClienteRegiao().isEmpty()
+            ? m_dados.TClienteRegiao().fieldByName(u"TP_CLIENTE").asString()
             : QString();
         if (const auto recusa = Regras::VerificaEnderecoEntrega(valores, tipoCliente)) {
-            DialogoRegistro::Recusado(m_editor.context(),
-                                      TelefoneEmailRegras::TRecusa{ recusa->mensagem, recusa->campo }, *this);
+            DialogoRegistro::Recusado(m_context, TelefoneEmailRegras::TRecusa{ recusa->mensagem, recusa->campo },
+                                      *this);
             if (recusa->campo.isEmpty())
                 grpTipoEndereco->setFocus();
             return;
         }
         CamposAlterados::applyMaskOnSave(endereco, u"ENDERECO"_s);
         endereco.post();
-        m_editor.Dados().DefinirEnderecoEntrega();
-        m_editor.context().Mensagem(u"O endereço foi definido como o de entrega da assistência."_s,
-                                    QNMessageDlg::mtInformation);
+        m_dados.DefinirEnderecoEntrega();
+        m_context.Mensagem(u"O endereço foi definido como o de entrega da assistência."_s, QNMessageDlg::mtInformation);
     } catch (const Exception &erro) {
-        m_editor.context().ShowError(erro, QNMessageDlg::mtWarning);
+        m_context.ShowError(erro, QNMessageDlg::mtWarning);
         return;
     }
     QDialog::accept();
@@ -145,6 +144,6 @@ void TFLocalEntregaAssistencia::bOkClick()
 
 void TFLocalEntregaAssistencia::reject()
 {
-    m_editor.Dados().TEndereco().cancel();
+    m_dados.TEndereco().cancel();
     QDialog::reject();
 }

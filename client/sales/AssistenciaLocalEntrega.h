@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qn/appframe/ScreenContext.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -8,9 +10,9 @@ class DataSource;
 class QDialogButtonBox;
 class QGroupBox;
 class QLabel;
+class TAtendimentoAssistenciaDados;
 class QueryDataSet;
 class TDBCheckBox;
-class TFAtendimentoAssistencia;
 class TQNDBDateEdit;
 class TQNDBEdit;
 class TQNDBLookupComboBox;
@@ -28,7 +30,8 @@ class TFLocalEntregaAssistencia : public QDialog
     std::unique_ptr<Ui::TFLocalEntregaAssistencia> m_ui; // made first: the members below are its widgets
 
 public:
-    explicit TFLocalEntregaAssistencia(TFAtendimentoAssistencia &editor, QWidget *parent = nullptr);
+    explicit TFLocalEntregaAssistencia(TAtendimentoAssistenciaDados &dados, const TScreenContext &context,
+                                       QWidget *parent = nullptr);
     ~TFLocalEntregaAssistencia() override;
 
     void accept() override;
@@ -57,5 +60,6 @@ private:
     void dbCidadeChange();
     void bOkClick();
 
-    TFAtendimentoAssistencia &m_editor;
+    TAtendimentoAssistenciaDados &m_dados;
+    TScreenContext m_context;
 };

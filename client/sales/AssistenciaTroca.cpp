@@ -1,8 +1,8 @@
 #include "client/sales/AssistenciaTroca.h"
 
+#include "client/backoffice/DadosLeitura.h"
 #include "client/backoffice/DialogoRegistro.h"
 #include "client/sales/AssistenciaItens.h"
-#include "client/sales/AtendimentoAssistencia.h"
 #include "client/sales/AtendimentoAssistenciaDados.h"
 #include "client/sales/AtendimentoAssistenciaRegras.h"
 #include "platform/Exception.h"
@@ -98,17 +98,10 @@ TShapeColors coresFigura()
     return cores;
 }
 
-void reabrir(QueryDataSet &dados, const QList<std::pair<QString, QVariant>> &parametros)
-{
-    dados.close();
-    for (const auto &[nome, valor] : parametros)
-        dados.paramByName(nome).setValue(valor);
-    dados.open();
-}
-
 } // namespace
 
-TFAssistenciaTroca::TFAssistenciaTroca(TFAtendimentoAssistencia &editor, QWidget *parent)
+TFAssistenciaTroca::TFAssistenciaTroca(TAtendimentoAssistenciaDados &dados, const TScreenContext &context,
+                                       QWidget *parent)
     : QDialog(parent)
     , TMapeamento(named(new QueryDataSet(this), "TMapeamento"))
     , TAssistenciaMapeamentoFigura(named(new QueryDataSet(this), "TAssistenciaMapeamentoFigura"))
@@ -119,11 +112,12 @@ TFAssistenciaTroca::TFAssistenciaTroca(TFAtendimentoAssistencia &editor, QWidget
     , btnAnterior(named(new QPushButton(u"<"_s, this), "btnAnterior"))
     , btnProximo(named(new QPushButton(u">"_s, this), "btnProximo"))
     , botoes(DialogoRegistro::Botoes(*this))
-    , m_editor(editor)
+    , m_dados(dados)
+    , m_context(context)
 {
     setObjectName(u"FAssistenciaTroca"_s);
     setWindowTitle(u"Assistência Troca"_s);
-    FbTransaction *transacao = &editor.context().transaction();
+    FbTransaction *transacao = &context.transaction();
     for (auto [dados, sql] : { std::pair{ TMapeamento, Regras::SqlMapeamento() },
                                std::pair{ TAssistenciaMapeamentoFigura, Regras::SqlFiguras() },
                                std::pair{ TCoordenada, Regras::SqlCoordenadas() } }) {
@@ -185,14 +179,14 @@ void TFAssistenciaTroca::FormShow()
 {
     m_aberto = true;
     try {
-        QueryDataSet *itens = &m_editor.Dados().TitensAssistencia();
+        QueryDataSet *itens = &m_dados.TitensAssistencia();
         reabrir(*TMapeamento,
                 { { u"PCD_PRODUTO"_s, itens->fieldByName(u"CD_PRODUTO_PAI").value() },
                   { u"PCD_EMPRESA"_s, itens->fieldByName(u"CD_EMPRESA").value() },
                   { u"PCD_DERIVACAO"_s, itens->fieldByName(u"CD_DERIVACAO_PAI").value() } });
         CarregarMapeamento();
     } catch (const Exception &erro) {
-        m_editor.context().ShowError(erro);
+        m_context.ShowError(erro);
     }
 }
 
@@ -206,7 +200,7 @@ void TFAssistenciaTroca::mover(int passo)
         if (TMapeamento->recNo() != antes)
             CarregarMapeamento();
     } catch (const Exception &erro) {
-        m_editor.context().ShowError(erro);
+        m_context.ShowError(erro);
     }
 }
 
@@ -301,15 +295,15 @@ void TFAssistenciaTroca::accept()
         const QList<QListWidgetItem *> escolhidas = lstComponentes->selectedItems();
         if (escolhidas.isEmpty()
             || !TAssistenciaMapeamentoFigura->locate(u"ID_FIGURA", escolhidas.first()->data(IdFigura))) {
-            m_editor.context().Mensagem(u"Selecione o componente."_s, QNMessageDlg::mtWarning);
+            m_context.Mensagem(u"Selecione o componente."_s, QNMessageDlg::mtWarning);
             return;
         }
-        QueryDataSet *itens = &m_editor.Dados().TitensAssistencia();
+        QueryDataSet *itens = &m_dados.TitensAssistencia();
         itens->fieldByName(u"CD_COMPONENTE").setValue(TAssistenciaMapeamentoFigura->fieldByName(u"CD_PRODUTO").value());
         itens->fieldByName(u"CD_DERIVACAO_COMPONENTE")
             .setValue(TAssistenciaMapeamentoFigura->fieldByName(u"CD_DERIVACAO").value());
     } catch (const Exception &erro) {
-        m_editor.context().ShowError(erro);
+        m_context.ShowError(erro);
         return;
     }
     QDialog::accept();
@@ -317,11 +311,12 @@ void TFAssistenciaTroca::accept()
 
 void TFAssistenciaTroca::reject()
 {
-    m_editor.Dados().TitensAssistencia().cancel();
+    m_dados.TitensAssistencia().cancel();
     QDialog::reject();
 }
 
-TFAssistenciaTrocaForm::TFAssistenciaTrocaForm(TFAtendimentoAssistencia &editor, QWidget *parent)
+TFAssistenciaTrocaForm::TFAssistenciaTrocaForm(TAtendimentoAssistenciaDados &dados, const TScreenContext &context,
+                                               QWidget *parent)
     : QDialog(parent)
     , TNomesComDerivacao(named(new QueryDataSet(this), "TNomesComDerivacao"))
     , lblProduto(named(new QLabel(this), "lblProduto"))
@@ -330,14 +325,15 @@ TFAssistenciaTrocaForm::TFAssistenciaTrocaForm(TFAtendimentoAssistencia &editor,
     , lblDerivacaoComponente(named(new QLabel(this), "lblDerivacaoComponente"))
     , dbQuantidade(named(new TQNDBNumber(this), "dbQuantidade"))
     , botoes(DialogoRegistro::Botoes(*this))
-    , m_editor(editor)
+    , m_dados(dados)
+    , m_context(context)
 {
     setObjectName(u"FAssistenciaTrocaForm"_s);
     setWindowTitle(u"Assistência Troca"_s);
-    TNomesComDerivacao->setTransaction(&editor.context().transaction());
+    TNomesComDerivacao->setTransaction(&context.transaction());
     TNomesComDerivacao->setSql(Regras::SqlNomesComDerivacao());
     TNomesComDerivacao->setReadOnly(true);
-    dbQuantidade->setDataSource(&editor.Dados().dsitensAssistencia());
+    dbQuantidade->setDataSource(&dados.dsitensAssistencia());
     dbQuantidade->setDataField(u"QT_PRODUTO"_s);
     LarguraQuantidade(*dbQuantidade);
     auto *layout = new QFormLayout(this);
@@ -353,7 +349,7 @@ TFAssistenciaTrocaForm::TFAssistenciaTrocaForm(TFAtendimentoAssistencia &editor,
 
 void TFAssistenciaTrocaForm::AbrirComponente()
 {
-    QueryDataSet *itens = &m_editor.Dados().TitensAssistencia();
+    QueryDataSet *itens = &m_dados.TitensAssistencia();
     reabrir(*TNomesComDerivacao,
             { { u"PID_EMPRESA"_s, itens->fieldByName(u"CD_EMPRESA").value() },
               { u"CD_PRODUTO"_s, itens->fieldByName(u"CD_COMPONENTE").value() },
@@ -363,7 +359,7 @@ void TFAssistenciaTrocaForm::AbrirComponente()
         lblDerivacaoComponente->setText(TNomesComDerivacao->fieldByName(u"SIGLA").asString());
     }
     // A new item names the product just picked; an item being edited its own.
-    QueryDataSet *pai = itens->state() == DataSetState::Insert ? &m_editor.Dados().TProdutosAssistenciaMap()
+    QueryDataSet *pai = itens->state() == DataSetState::Insert ? &m_dados.TProdutosAssistenciaMap()
                                                                : static_cast<QueryDataSet *>(itens);
     if (pai->isActive() && !pai->isEmpty()) {
         lblProduto->setText(pai->fieldByName(u"DS_PRODUTO").asString());
@@ -374,22 +370,22 @@ void TFAssistenciaTrocaForm::AbrirComponente()
 void TFAssistenciaTrocaForm::accept()
 {
     try {
-        QueryDataSet *itens = &m_editor.Dados().TitensAssistencia();
+        QueryDataSet *itens = &m_dados.TitensAssistencia();
         itens->updateRecord(); // what is still in the edit
         if (const QString recusa = Regras::VerificaQuantidade(Regras::Quantidade(itens->fieldByName(u"QT_PRODUTO")));
             !recusa.isEmpty()) {
-            m_editor.context().Mensagem(recusa, QNMessageDlg::mtWarning);
+            m_context.Mensagem(recusa, QNMessageDlg::mtWarning);
             return;
         }
         if (itens->state() == DataSetState::Insert
-            && Regras::PossuiComponente(
-                m_editor.context().transaction(), itens->fieldByName(u"ID_ASSISTENCIA").asLargeInt(),
-                itens->fieldByName(u"CD_EMPRESA").asLargeInt(), itens->fieldByName(u"CD_COMPONENTE").asString())) {
-            m_editor.context().Mensagem(Regras::MensagemComponenteTroca(), QNMessageDlg::mtWarning);
+            && Regras::PossuiComponente(m_context.transaction(), itens->fieldByName(u"ID_ASSISTENCIA").asLargeInt(),
+                                        itens->fieldByName(u"CD_EMPRESA").asLargeInt(),
+                                        itens->fieldByName(u"CD_COMPONENTE").asString())) {
+            m_context.Mensagem(Regras::MensagemComponenteTroca(), QNMessageDlg::mtWarning);
             return;
         }
     } catch (const Exception &erro) {
-        m_editor.context().ShowError(erro);
+        m_context.ShowError(erro);
         return;
     }
     QDialog::accept();
@@ -398,10 +394,10 @@ void TFAssistenciaTrocaForm::accept()
 void TFAssistenciaTrocaForm::reject()
 {
     try {
-        m_editor.Dados().TitensAssistencia().cancel();
-        m_editor.Dados().Voltar_Transacao();
+        m_dados.TitensAssistencia().cancel();
+        m_dados.Voltar_Transacao();
     } catch (const Exception &erro) {
-        m_editor.context().ShowError(erro);
+        m_context.ShowError(erro);
     }
     QDialog::reject();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/sales/AtendimentoAssistenciaRegras.h"
+#include "qn/appframe/ScreenContext.h"
 
 #include <QDialog>
 
@@ -8,10 +9,10 @@ class DataSource;
 class QDialogButtonBox;
 class QImage;
 class QLabel;
+class TAtendimentoAssistenciaDados;
 class QListWidget;
 class QPushButton;
 class QueryDataSet;
-class TFAtendimentoAssistencia;
 class TQNDBNumber;
 class TQNImageMapper;
 class TShapeItem;
@@ -38,7 +39,8 @@ class TFAssistenciaTroca : public QDialog
     Q_OBJECT
 
 public:
-    explicit TFAssistenciaTroca(TFAtendimentoAssistencia &editor, QWidget *parent = nullptr);
+    explicit TFAssistenciaTroca(TAtendimentoAssistenciaDados &dados, const TScreenContext &context,
+                                QWidget *parent = nullptr);
     ~TFAssistenciaTroca() override;
 
     // The list entry's data: ID_FIGURA, CD_PRODUTO and DS_GRUPO of its figure.
@@ -76,7 +78,8 @@ private:
     void lstComponentesClick();
     void mover(int passo);
 
-    TFAtendimentoAssistencia &m_editor;
+    TAtendimentoAssistenciaDados &m_dados;
+    TScreenContext m_context;
     bool m_aberto = false;
 };
 
@@ -87,7 +90,8 @@ class TFAssistenciaTrocaForm : public QDialog
     Q_OBJECT
 
 public:
-    explicit TFAssistenciaTrocaForm(TFAtendimentoAssistencia &editor, QWidget *parent = nullptr);
+    explicit TFAssistenciaTrocaForm(TAtendimentoAssistenciaDados &dados, const TScreenContext &context,
+                                    QWidget *parent = nullptr);
 
     // Reads the names of the item's component.
     void AbrirComponente();
@@ -104,5 +108,6 @@ public:
     QDialogButtonBox *const botoes;
 
 private:
-    TFAtendimentoAssistencia &m_editor;
+    TAtendimentoAssistenciaDados &m_dados;
+    TScreenContext m_context;
 };

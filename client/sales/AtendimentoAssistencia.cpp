@@ -361,7 +361,7 @@ void TFAtendimentoAssistencia::actAdicionarProdutoExecute()
     m_dados->ReabrirItens();
     m_dados->TitensAssistencia().append();
     m_dados->ReabrirDatas();
-    TFMotivosAssistencia motivos(*this, this);
+    TFMotivosAssistencia motivos(*m_dados, context(), this);
     if (ExecutarDialogo(motivos) != QDialog::Accepted)
         return;
     if (m_dados->TitensAssistencia().fieldByName(u"MOTIVO").asString() == u"RETIRAR")
@@ -374,7 +374,7 @@ void TFAtendimentoAssistencia::actAdicionarProdutoExecute()
 bool TFAtendimentoAssistencia::adicionarRetirada()
 {
     m_dados->AbrirProdutos(m_dados->TProdutosAssistencia());
-    TFProdutosAssistencia produtos(*this, &m_dados->dsProdAssistencia(), this);
+    TFProdutosAssistencia produtos(*m_dados, context(), &m_dados->dsProdAssistencia(), this);
     if (ExecutarDialogo(produtos) != QDialog::Accepted || !temLinhas(m_dados->TProdutosAssistencia())) {
         m_dados->TitensAssistencia().cancel();
         m_dados->ReabrirItens();
@@ -386,7 +386,7 @@ bool TFAtendimentoAssistencia::adicionarRetirada()
         m_dados->TitensAssistencia().fieldByName(QString::fromLatin1(nome)).setValue(produto);
     for (const char *nome : { "CD_DERIVACAO_PAI", "CD_DERIVACAO_COMPONENTE" })
         m_dados->TitensAssistencia().fieldByName(QString::fromLatin1(nome)).setValue(derivacao);
-    TFAssistenciaRetirada retirada(*this, this);
+    TFAssistenciaRetirada retirada(*m_dados, context(), m_servicos.ExecutarDialogo, this);
     if (ExecutarDialogo(retirada) != QDialog::Accepted)
         return false;
     m_dados->TitensAssistencia().post();
@@ -399,7 +399,7 @@ bool TFAtendimentoAssistencia::adicionarRetirada()
 void TFAtendimentoAssistencia::trocarComponentes()
 {
     m_dados->AbrirProdutos(m_dados->TProdutosAssistenciaMap());
-    TFProdutosAssistencia produtos(*this, &m_dados->dsProdutosAssistenciaMap(), this);
+    TFProdutosAssistencia produtos(*m_dados, context(), &m_dados->dsProdutosAssistenciaMap(), this);
     if (ExecutarDialogo(produtos) != QDialog::Accepted || !temLinhas(m_dados->TProdutosAssistenciaMap())) {
         m_dados->TitensAssistencia().cancel();
         return;
@@ -415,10 +415,10 @@ void TFAtendimentoAssistencia::trocarComponentes()
         }
         m_dados->TitensAssistencia().fieldByName(u"CD_PRODUTO_PAI").setValue(pai);
         m_dados->TitensAssistencia().fieldByName(u"CD_DERIVACAO_PAI").setValue(derivacaoPai);
-        TFAssistenciaTroca troca(*this, this);
+        TFAssistenciaTroca troca(*m_dados, context(), this);
         if (ExecutarDialogo(troca) != QDialog::Accepted)
             break;
-        TFAssistenciaTrocaForm quantidade(*this, this);
+        TFAssistenciaTrocaForm quantidade(*m_dados, context(), this);
         quantidade.AbrirComponente();
         if (ExecutarDialogo(quantidade) != QDialog::Accepted)
             break;
@@ -443,12 +443,12 @@ void TFAtendimentoAssistencia::actEditarProdutoExecute()
     m_dados->SalvarTransacao();
     int resultado = QDialog::Rejected;
     if (m_dados->TitensAssistencia().fieldByName(u"MOTIVO").asString() != u"RETIRAR") {
-        TFAssistenciaTrocaForm quantidade(*this, this);
+        TFAssistenciaTrocaForm quantidade(*m_dados, context(), this);
         quantidade.AbrirComponente();
         resultado = ExecutarDialogo(quantidade);
     } else {
         m_dados->ReabrirDatas();
-        TFAssistenciaRetirada retirada(*this, this);
+        TFAssistenciaRetirada retirada(*m_dados, context(), m_servicos.ExecutarDialogo, this);
         resultado = ExecutarDialogo(retirada);
     }
     if (resultado == QDialog::Accepted) {
@@ -488,7 +488,7 @@ void TFAtendimentoAssistencia::actDefinirEnderecoExecute()
 
 void TFAtendimentoAssistencia::abrirEndereco()
 {
-    TFLocalEntregaAssistencia local(*this, this);
+    TFLocalEntregaAssistencia local(*m_dados, context(), this);
     if (ExecutarDialogo(local) != QDialog::Accepted && m_dados->TEndereco().isEditing())
         m_dados->TEndereco().cancel();
     m_dados->ReabrirEnderecos();

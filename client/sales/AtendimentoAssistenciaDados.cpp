@@ -15,13 +15,6 @@ namespace Regras = AtendimentoAssistenciaRegras;
 
 namespace {
 
-void reabrirLista(QueryDataSet &dados, const QString &parametro, const QVariant &valor)
-{
-    dados.close();
-    dados.paramByName(parametro).setValue(valor);
-    dados.open();
-}
-
 QueryDataSet *atualizavel(QueryDataSet *dados, const QString &tabela, const QString &chave)
 {
     dados->setUpdateTable(tabela);
@@ -31,9 +24,8 @@ QueryDataSet *atualizavel(QueryDataSet *dados, const QString &tabela, const QStr
 
 } // namespace
 
-TAtendimentoAssistenciaDados::TAtendimentoAssistenciaDados(const TScreenContext &context,
-                                                           TAtendimentoDados &atendimento, qint64 idEmpresaLogado,
-                                                           QObject *parent)
+TAtendimentoAssistenciaDados::TAtendimentoAssistenciaDados(const TDataContext &context, TAtendimentoDados &atendimento,
+                                                           qint64 idEmpresaLogado, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_atendimento(atendimento)
@@ -147,22 +139,22 @@ void TAtendimentoAssistenciaDados::NovaAssistencia()
 void TAtendimentoAssistenciaDados::EditarAssistencia(qint64 idAssistencia)
 {
     QueryDataSet &assistencia = TAssistencia();
-    reabrirLista(assistencia, u"PID_ASSISTENCIA"_s, idAssistencia);
+    reabrir(assistencia, { { u"PID_ASSISTENCIA"_s, idAssistencia } });
     assistencia.edit();
-    reabrirLista(*m_consultaAssistencia, u"PID_ASSISTENCIA"_s, idAssistencia);
+    reabrir(*m_consultaAssistencia, { { u"PID_ASSISTENCIA"_s, idAssistencia } });
     Carregar();
 }
 
 void TAtendimentoAssistenciaDados::VisualizarAssistencia(qint64 idAssistencia)
 {
     m_visualizar = true;
-    reabrirLista(*m_consultaAssistencia, u"PID_ASSISTENCIA"_s, idAssistencia);
+    reabrir(*m_consultaAssistencia, { { u"PID_ASSISTENCIA"_s, idAssistencia } });
 }
 
 void TAtendimentoAssistenciaDados::Carregar()
 {
     DataSet &assistencia = m_visualizar ? *m_consultaAssistencia : TAssistencia();
-    reabrirLista(*m_clienteRegiao, u"PID_PESSOA"_s, assistencia.fieldByName(u"ID_PESSOA").asLargeInt());
+    reabrir(*m_clienteRegiao, { { u"PID_PESSOA"_s, assistencia.fieldByName(u"ID_PESSOA").asLargeInt() } });
     ReabrirItens();
     for (QueryDataSet *lista : { m_produtosAssistencia, m_produtosAssistenciaMap }) {
         lista->close();
@@ -184,10 +176,11 @@ void TAtendimentoAssistenciaDados::ReabrirDatas()
 {
     if (m_dtAssistenciaRetirada->isEditing())
         return;
-    reabrirLista(*m_dtAssistenciaRetirada, u"PID_ASSIS_PRODUC"_s,
-                 temLinhas(*m_itensAssistencia) || m_itensAssistencia->state() == DataSetState::Insert
-                     ? m_itensAssistencia->fieldByName(u"ID_ASSISTENCIA_PRODUTO").value()
-                     : QVariant());
+    reabrir(*m_dtAssistenciaRetirada,
+            { { u"PID_ASSIS_PRODUC"_s,
+                temLinhas(*m_itensAssistencia) || m_itensAssistencia->state() == DataSetState::Insert
+                    ? m_itensAssistencia->fieldByName(u"ID_ASSISTENCIA_PRODUTO").value()
+                    : QVariant() } });
 }
 
 void TAtendimentoAssistenciaDados::ReabrirEnderecos()
@@ -195,8 +188,9 @@ void TAtendimentoAssistenciaDados::ReabrirEnderecos()
     if (m_endereco->isEditing())
         return;
     DataSet &assistencia = m_visualizar ? *m_consultaAssistencia : TAssistencia();
-    reabrirLista(*m_endereco, u"PID_PESSOA"_s,
-                 temLinhas(assistencia) ? assistencia.fieldByName(u"ID_PESSOA").value() : QVariant());
+    reabrir(
+        *m_endereco,
+        { { u"PID_PESSOA"_s, temLinhas(assistencia) ? assistencia.fieldByName(u"ID_PESSOA").value() : QVariant() } });
     ReabrirContatos();
 }
 
@@ -205,7 +199,7 @@ void TAtendimentoAssistenciaDados::ReabrirContatos()
     const QVariant endereco = temLinhas(*m_endereco) ? m_endereco->fieldByName(u"ID_ENDERECO").value() : QVariant();
     for (QueryDataSet *lista : { m_enderecoTelefone, m_enderecoEmail })
         if (!lista->isEditing())
-            reabrirLista(*lista, u"PID_ENDERECO"_s, endereco);
+            reabrir(*lista, { { u"PID_ENDERECO"_s, endereco } });
 }
 
 void TAtendimentoAssistenciaDados::AbrirProdutos(QueryDataSet &produtos)

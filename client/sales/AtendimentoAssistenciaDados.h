@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qn/appframe/ScreenContext.h"
+#include "qn/appframe/DataContext.h"
 
 #include <QObject>
 
@@ -23,7 +23,7 @@ class TAtendimentoAssistenciaDados : public QObject
     Q_OBJECT
 
 public:
-    TAtendimentoAssistenciaDados(const TScreenContext &context, TAtendimentoDados &atendimento, qint64 idEmpresaLogado,
+    TAtendimentoAssistenciaDados(const TDataContext &context, TAtendimentoDados &atendimento, qint64 idEmpresaLogado,
                                  QObject *parent = nullptr);
     ~TAtendimentoAssistenciaDados() override;
 
@@ -101,7 +101,7 @@ public:
 private:
     void novoItem(DataSet &item);
 
-    TScreenContext m_context;
+    TDataContext m_context;
     TAtendimentoDados &m_atendimento;
     qint64 m_idEmpresaLogado;
     bool m_visualizar = false;

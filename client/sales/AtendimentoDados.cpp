@@ -29,7 +29,7 @@ QString sqlPedido(const QString &onde)
 
 } // namespace
 
-TAtendimentoDados::TAtendimentoDados(const TScreenContext &context, qint64 idEmpresaLogado, QObject *parent)
+TAtendimentoDados::TAtendimentoDados(const TDataContext &context, qint64 idEmpresaLogado, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_idEmpresaLogado(idEmpresaLogado)
@@ -131,20 +131,15 @@ TAtendimentoDados::TAtendimentoDados(const TScreenContext &context, qint64 idEmp
 
     connect(m_consultaPedido, &DataSet::afterScroll, this, [this] { SeguirPedido(); });
     connect(m_consultaAssistencia, &DataSet::afterScroll, this, [this] { SeguirAssistencia(); });
-    connect(m_pedido, &DataSet::afterPost, this,
-            [this] { reabrir(*m_consultaPedido, u"PID_ATENDIMENTO"_s, idAtendimento()); });
-    connect(m_assistencia, &DataSet::afterPost, this,
-            [this] { reabrir(*m_consultaAssistencia, u"PID_ATENDIMENTO"_s, idAtendimento()); });
+    connect(m_pedido, &DataSet::afterPost, this, [this] {
+        reabrir(*m_consultaPedido, { { u"PID_ATENDIMENTO"_s, idAtendimento() } });
+    });
+    connect(m_assistencia, &DataSet::afterPost, this, [this] {
+        reabrir(*m_consultaAssistencia, { { u"PID_ATENDIMENTO"_s, idAtendimento() } });
+    });
 }
 
 TAtendimentoDados::~TAtendimentoDados() = default;
-
-void TAtendimentoDados::reabrir(QueryDataSet &dados, const QString &parametro, const QVariant &valor)
-{
-    dados.close();
-    dados.paramByName(parametro).setValue(valor);
-    dados.open();
-}
 
 qint64 TAtendimentoDados::idAtendimento() const
 {
@@ -181,7 +176,7 @@ void TAtendimentoDados::AbrirConsulta(const QString &sql)
 
 void TAtendimentoDados::AbrirAtendimento(const QVariant &id)
 {
-    reabrir(*m_atendimentoCadastro, u"PID_ATENDIMENTO"_s, id);
+    reabrir(*m_atendimentoCadastro, { { u"PID_ATENDIMENTO"_s, id } });
 }
 
 void TAtendimentoDados::TAtendimentoCadastroAfterScroll()
@@ -189,34 +184,36 @@ void TAtendimentoDados::TAtendimentoCadastroAfterScroll()
     const QVariant id = idAtendimento();
     ReabrirItens(*m_consultaPedido);
     ReabrirItens(*m_consultaAssistencia);
-    reabrir(*m_consultaMotivoNVenda, u"PID_ATENDIMENTO"_s, id);
-    reabrir(*m_anexo, u"PID_ATENDIMENTO"_s, id);
+    reabrir(*m_consultaMotivoNVenda, { { u"PID_ATENDIMENTO"_s, id } });
+    reabrir(*m_anexo, { { u"PID_ATENDIMENTO"_s, id } });
     emit itensRecarregados();
 }
 
 void TAtendimentoDados::ReabrirItens(QueryDataSet &lista)
 {
-    reabrir(lista, u"PID_ATENDIMENTO"_s, idAtendimento());
+    reabrir(lista, { { u"PID_ATENDIMENTO"_s, idAtendimento() } });
     if (lista.isEmpty())
         emit lista.afterScroll(&lista);
 }
 
 void TAtendimentoDados::ReabrirMotivos()
 {
-    reabrir(*m_consultaMotivoNVenda, u"PID_ATENDIMENTO"_s, idAtendimento());
+    reabrir(*m_consultaMotivoNVenda, { { u"PID_ATENDIMENTO"_s, idAtendimento() } });
 }
 
 void TAtendimentoDados::SeguirPedido()
 {
-    reabrir(*m_pedido, u"PID_PEDIDO"_s,
-            temLinhas(*m_consultaPedido) ? m_consultaPedido->fieldByName(u"ID_PEDIDO").value() : QVariant());
+    reabrir(*m_pedido,
+            { { u"PID_PEDIDO"_s,
+                temLinhas(*m_consultaPedido) ? m_consultaPedido->fieldByName(u"ID_PEDIDO").value() : QVariant() } });
 }
 
 void TAtendimentoDados::SeguirAssistencia()
 {
-    reabrir(*m_assistencia, u"PID_ASSISTENCIA"_s,
-            temLinhas(*m_consultaAssistencia) ? m_consultaAssistencia->fieldByName(u"ID_ASSISTENCIA").value()
-                                              : QVariant());
+    reabrir(*m_assistencia,
+            { { u"PID_ASSISTENCIA"_s,
+                temLinhas(*m_consultaAssistencia) ? m_consultaAssistencia->fieldByName(u"ID_ASSISTENCIA").value()
+                                                  : QVariant() } });
 }
 
 void TAtendimentoDados::novoAtendimento(DataSet &atendimento)
@@ -271,7 +268,7 @@ bool TAtendimentoDados::AbrirClienteRegiao()
 
 QString TAtendimentoDados::AbrirContato()
 {
-    reabrir(*m_contato, u"PID_CONTATO"_s, m_atendimentoCadastro->fieldByName(u"ID_CONTATO").value());
+    reabrir(*m_contato, { { u"PID_CONTATO"_s, m_atendimentoCadastro->fieldByName(u"ID_CONTATO").value() } });
     return m_contato->isEmpty() ? QString() : m_contato->fieldByName(u"DS_NOME").asString();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/sales/AtendimentoRegras.h"
-#include "qn/appframe/ScreenContext.h"
+#include "qn/appframe/DataContext.h"
 
 #include <QObject>
 
@@ -20,7 +20,7 @@ class TAtendimentoDados : public QObject
     Q_OBJECT
 
 public:
-    TAtendimentoDados(const TScreenContext &context, qint64 idEmpresaLogado, QObject *parent = nullptr);
+    TAtendimentoDados(const TDataContext &context, qint64 idEmpresaLogado, QObject *parent = nullptr);
     ~TAtendimentoDados() override;
 
     QueryDataSet &TAtendimentoCadastro() { return *m_atendimentoCadastro; }
@@ -99,11 +99,10 @@ signals:
     void itensRecarregados();
 
 private:
-    void reabrir(QueryDataSet &dados, const QString &parametro, const QVariant &valor);
     void novoAtendimento(DataSet &atendimento);
     void novoPedido(DataSet &pedido);
 
-    TScreenContext m_context;
+    TDataContext m_context;
     qint64 m_idEmpresaLogado;
     QueryDataSet *const m_atendimentoCadastro;
     DataSource *const m_dsAtendimentos;

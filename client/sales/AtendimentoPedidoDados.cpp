@@ -28,14 +28,6 @@ const QStringList CamposDivisao
     = { u"TIPOCOB"_s, u"CD_CONDICAO_PGTO"_s, u"VL_TOTAL_LIQUIDO"_s, u"VL_TOTAL_BRUTO"_s,    u"VL_IPI"_s,
         u"VL_ICMS"_s, u"VL_ICMS_SUBST"_s,    u"VL_ICMS_DESC"_s,     u"VL_DESC_PIS_COFINS"_s };
 
-void reabrir(QueryDataSet &dados, std::initializer_list<std::pair<QString, QVariant>> parametros)
-{
-    dados.close();
-    for (const auto &[nome, valor] : parametros)
-        dados.paramByName(nome).setValue(valor);
-    dados.open();
-}
-
 QString texto(DataSet &dados, QStringView campo)
 {
     return temLinhas(dados) ? dados.fieldByName(campo).asString() : QString();

@@ -15,21 +15,9 @@
 #include <QLocale>
 
 using namespace Qt::StringLiterals;
+using TelasLeitura::novaConsulta;
 
 namespace {
-
-QueryDataSet *consultaPedidos(QObject *dono, const char *nome)
-{
-    return named(new QueryDataSet(dono), nome);
-}
-
-void reabrirPedidos(QueryDataSet &dados, std::initializer_list<std::pair<QString, QVariant>> parametros)
-{
-    dados.close();
-    for (const auto &[nome, valor] : parametros)
-        dados.paramByName(nome).setValue(valor);
-    dados.open();
-}
 
 // Reopened only when a parameter changed: the lookups the form reads again
 // at every post.
@@ -39,7 +27,7 @@ void abrirSeMudouPedidos(QueryDataSet &dados, std::initializer_list<std::pair<QS
     for (const auto &[nome, valor] : parametros)
         igual = igual && dados.paramByName(nome).value() == valor;
     if (!igual)
-        reabrirPedidos(dados, parametros);
+        reabrir(dados, parametros);
 }
 
 const QString ChavePedido = u"CODEMP = :PCODEMP AND CODFIL = :PCODFIL AND PEDIDO = :PPEDIDO AND TIPO = :PTIPO"_s;
@@ -48,31 +36,31 @@ const QString ChavePedido = u"CODEMP = :PCODEMP AND CODFIL = :PCODFIL AND PEDIDO
 
 TPedidosDados::TPedidosDados(FbAttachment &attachment, TContextoPedidos contexto, Relogio agora, QObject *parent)
     : QObject(parent)
-    , TVDPedidos(consultaPedidos(this, "TVDPedidos"))
+    , TVDPedidos(novaConsulta(this, "TVDPedidos"))
     , dsVDPedidos(named(new DataSource(TVDPedidos, this), "dsVDPedidos"))
-    , TVDPedidosPro(consultaPedidos(this, "TVDPedidosPro"))
+    , TVDPedidosPro(novaConsulta(this, "TVDPedidosPro"))
     , dsVDPedidosPro(named(new DataSource(TVDPedidosPro, this), "dsVDPedidosPro"))
-    , TVDPedidosCor(consultaPedidos(this, "TVDPedidosCor"))
+    , TVDPedidosCor(novaConsulta(this, "TVDPedidosCor"))
     , dsVDPedidosCor(named(new DataSource(TVDPedidosCor, this), "dsVDPedidosCor"))
-    , TCoresPedido(consultaPedidos(this, "TVDPedidosCor1"))
-    , TTBClientes(consultaPedidos(this, "TTBClientes"))
-    , TTBClientesCont(consultaPedidos(this, "TTBClientesCont"))
-    , TTBReprese(consultaPedidos(this, "TTBReprese"))
-    , TTBTransEmp(consultaPedidos(this, "TTBTransEmp"))
+    , TCoresPedido(novaConsulta(this, "TVDPedidosCor1"))
+    , TTBClientes(novaConsulta(this, "TTBClientes"))
+    , TTBClientesCont(novaConsulta(this, "TTBClientesCont"))
+    , TTBReprese(novaConsulta(this, "TTBReprese"))
+    , TTBTransEmp(novaConsulta(this, "TTBTransEmp"))
     , dsTTBTransEmp(named(new DataSource(TTBTransEmp, this), "dsTTBTransEmp"))
-    , TAliquotaDescICMS(consultaPedidos(this, "TAliquotaDescICMS"))
-    , TTBCondPag(consultaPedidos(this, "TTBCondPag"))
+    , TAliquotaDescICMS(novaConsulta(this, "TAliquotaDescICMS"))
+    , TTBCondPag(novaConsulta(this, "TTBCondPag"))
     , dsTTBCondPag(named(new DataSource(TTBCondPag, this), "dsTTBCondPag"))
-    , TTBRegioesCondPagCli(consultaPedidos(this, "TTBRegioesCondPagCli"))
-    , TTBTipCobr(consultaPedidos(this, "TTBTipCobr"))
+    , TTBRegioesCondPagCli(novaConsulta(this, "TTBRegioesCondPagCli"))
+    , TTBTipCobr(novaConsulta(this, "TTBTipCobr"))
     , dsTTBTipCobr(named(new DataSource(TTBTipCobr, this), "dsTTBTipCobr"))
-    , ProcuraPedido(consultaPedidos(this, "ProcuraPedido"))
-    , TProduto(consultaPedidos(this, "TProduto"))
-    , TCor(consultaPedidos(this, "TCor"))
-    , TProdutoCor(consultaPedidos(this, "TProdutoCor"))
-    , TTotais(consultaPedidos(this, "TTotais"))
-    , TDuplicatas(consultaPedidos(this, "TDuplicatas"))
-    , TChequesDev(consultaPedidos(this, "TChequesDev"))
+    , ProcuraPedido(novaConsulta(this, "ProcuraPedido"))
+    , TProduto(novaConsulta(this, "TProduto"))
+    , TCor(novaConsulta(this, "TCor"))
+    , TProdutoCor(novaConsulta(this, "TProdutoCor"))
+    , TTotais(novaConsulta(this, "TTotais"))
+    , TDuplicatas(novaConsulta(this, "TDuplicatas"))
+    , TChequesDev(novaConsulta(this, "TChequesDev"))
     , m_contexto(std::move(contexto))
     , m_agora(std::move(agora))
     , m_transacao(std::make_unique<FbTransaction>(attachment))
@@ -330,9 +318,9 @@ DataSet &TPedidosDados::Cliente()
 void TPedidosDados::CalcularProduto()
 {
     DataSet &linha = *TVDPedidosPro;
-    reabrirPedidos(*TProduto,
-                   { { u"PCODEMP"_s, linha.fieldByName(u"CODEMP").value() },
-                     { u"PCODPRO"_s, linha.fieldByName(u"CODPRO").value() } });
+    reabrir(*TProduto,
+            { { u"PCODEMP"_s, linha.fieldByName(u"CODEMP").value() },
+              { u"PCODPRO"_s, linha.fieldByName(u"CODPRO").value() } });
     PedidosRegras::TLinhaEntrada entrada;
     entrada.QUANT = linha.fieldByName(u"QUANT").asFloat();
     entrada.PVENDA = linha.fieldByName(u"PVENDA").asFloat();
@@ -355,13 +343,13 @@ void TPedidosDados::CalcularTotais()
                         { { u"PCODEMP"_s, m_contexto.codEmp },
                           { u"PCODFIL"_s, m_contexto.codFil },
                           { u"PCODTNS"_s, TVDPedidos->fieldByName(u"CODTNS").value() } });
-    reabrirPedidos(*TTotais,
-                   { { u"PCODEMP"_s, m_contexto.codEmp },
-                     { u"PCODFIL"_s, m_contexto.codFil },
-                     { u"PPEDIDO"_s, TVDPedidos->fieldByName(u"PEDIDO").value() },
-                     { u"PTIPO"_s, u"P"_s },
-                     { u"PPAIS"_s, Texto(*TTBClientes, u"PAIS") },
-                     { u"PESTADO"_s, Texto(*TTBClientes, u"ESTADO") } });
+    reabrir(*TTotais,
+            { { u"PCODEMP"_s, m_contexto.codEmp },
+              { u"PCODFIL"_s, m_contexto.codFil },
+              { u"PPEDIDO"_s, TVDPedidos->fieldByName(u"PEDIDO").value() },
+              { u"PTIPO"_s, u"P"_s },
+              { u"PPAIS"_s, Texto(*TTBClientes, u"PAIS") },
+              { u"PESTADO"_s, Texto(*TTBClientes, u"ESTADO") } });
     QList<PedidosRegras::TLinhaTotal> linhas;
     const auto campo = [this](QStringView nome) -> const Field & { return TTotais->fieldByName(nome); };
     const Field &totProduto = campo(u"TOT_PRODUTO"), &baseIpi = campo(u"BASEIPI"), &valorIpi = campo(u"VALORIPI"),
@@ -448,11 +436,11 @@ void TPedidosDados::TVDPedidosBeforePost()
         throw Exception(u"DATA do PEDIDO dever ser menor ou igual a DATA do SISTEMA e não pode ser Inferior a 15 dias "
                         "da DATA DO SISTEMA."_s);
     }
-    reabrirPedidos(*TTBRegioesCondPagCli,
-                   { { u"PCODEMP"_s, m_contexto.codEmp },
-                     { u"PCODREG"_s, m_contexto.codReg },
-                     { u"PCODCPG"_s, pedido.fieldByName(u"CODCPG").value() },
-                     { u"PCODCLI"_s, pedido.fieldByName(u"CODCLI").value() } });
+    reabrir(*TTBRegioesCondPagCli,
+            { { u"PCODEMP"_s, m_contexto.codEmp },
+              { u"PCODREG"_s, m_contexto.codReg },
+              { u"PCODCPG"_s, pedido.fieldByName(u"CODCPG").value() },
+              { u"PCODCLI"_s, pedido.fieldByName(u"CODCLI").value() } });
     if (!TTBRegioesCondPagCli->isEmpty()) {
         emit campoRecusado(u"CODCPG"_s);
         throw Exception(u"Condição de Pagamento Inválida para o Cliente !"_s);
@@ -478,9 +466,8 @@ void TPedidosDados::TVDPedidosCorBeforePost()
     DataSet &cor = *TVDPedidosCor;
     if (cor.state() == DataSetState::Edit)
         cor.fieldByName(u"COPIAR").setAsString(u"S"_s);
-    reabrirPedidos(
-        *TCor,
-        { { u"PCODEMP"_s, cor.fieldByName(u"CODEMP").value() }, { u"PCOR"_s, cor.fieldByName(u"COR").value() } });
+    reabrir(*TCor,
+            { { u"PCODEMP"_s, cor.fieldByName(u"CODEMP").value() }, { u"PCOR"_s, cor.fieldByName(u"COR").value() } });
     const QLocale local(QLocale::Portuguese, QLocale::Brazil);
     if (Texto(*TCor, u"FLINHA") == u"S")
         throw Exception(u"Cor fora de linha a partir de "_s
@@ -488,10 +475,10 @@ void TPedidosDados::TVDPedidosCorBeforePost()
     if (Texto(*TCor, u"FESTOQUE") == u"S")
         throw Exception(u"Cor fora de estoque a partir de "_s
                         + local.toString(TCor->fieldByName(u"DTESTOQUE").asDateTime().date(), u"dd/MM/yyyy"_s));
-    reabrirPedidos(*TProdutoCor,
-                   { { u"PCODEMP"_s, m_contexto.codEmp },
-                     { u"PCODPRO"_s, TVDPedidosPro->fieldByName(u"CODPRO").value() },
-                     { u"PCOR"_s, cor.fieldByName(u"COR").value() } });
+    reabrir(*TProdutoCor,
+            { { u"PCODEMP"_s, m_contexto.codEmp },
+              { u"PCODPRO"_s, TVDPedidosPro->fieldByName(u"CODPRO").value() },
+              { u"PCOR"_s, cor.fieldByName(u"COR").value() } });
     if (TProdutoCor->isEmpty())
         throw Exception(u"Produto não produzido na Cor selecionada !"_s);
 }
@@ -502,27 +489,27 @@ void TPedidosDados::TVDPedidosCorBeforePost()
 
 void TPedidosDados::AbrirListas()
 {
-    reabrirPedidos(*TTBCondPag, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODREG"_s, m_contexto.codReg } });
-    reabrirPedidos(*TTBTipCobr, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODREG"_s, m_contexto.codReg } });
-    reabrirPedidos(*TTBTransEmp, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODFIL"_s, m_contexto.codFil } });
+    reabrir(*TTBCondPag, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODREG"_s, m_contexto.codReg } });
+    reabrir(*TTBTipCobr, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODREG"_s, m_contexto.codReg } });
+    reabrir(*TTBTransEmp, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODFIL"_s, m_contexto.codFil } });
 }
 
 void TPedidosDados::ReabrirPedido(const QVariant &pedido)
 {
-    reabrirPedidos(*TVDPedidos,
-                   { { u"PCODEMP"_s, m_contexto.codEmp },
-                     { u"PCODFIL"_s, m_contexto.codFil },
-                     { u"PPEDIDO"_s, pedido },
-                     { u"PTIPO"_s, pedido.isNull() ? QVariant() : QVariant(u"P"_s) } });
+    reabrir(*TVDPedidos,
+            { { u"PCODEMP"_s, m_contexto.codEmp },
+              { u"PCODFIL"_s, m_contexto.codFil },
+              { u"PPEDIDO"_s, pedido },
+              { u"PTIPO"_s, pedido.isNull() ? QVariant() : QVariant(u"P"_s) } });
 }
 
 bool TPedidosDados::PedidoExiste(qint64 numero)
 {
-    reabrirPedidos(*ProcuraPedido,
-                   { { u"PCODEMP"_s, m_contexto.codEmp },
-                     { u"PCODFIL"_s, m_contexto.codFil },
-                     { u"PPEDIDO"_s, numero },
-                     { u"PTIPO"_s, u"P"_s } });
+    reabrir(*ProcuraPedido,
+            { { u"PCODEMP"_s, m_contexto.codEmp },
+              { u"PCODFIL"_s, m_contexto.codFil },
+              { u"PPEDIDO"_s, numero },
+              { u"PTIPO"_s, u"P"_s } });
     const bool existe = !ProcuraPedido->isEmpty();
     ProcuraPedido->close();
     return existe;
@@ -584,11 +571,11 @@ void TPedidosDados::TVDPedidosAfterPost()
 
 void TPedidosDados::abrirLinhas(const QVariant &pedido)
 {
-    reabrirPedidos(*TVDPedidosPro,
-                   { { u"PCODEMP"_s, m_contexto.codEmp },
-                     { u"PCODFIL"_s, m_contexto.codFil },
-                     { u"PPEDIDO"_s, pedido },
-                     { u"PTIPO"_s, u"P"_s } });
+    reabrir(*TVDPedidosPro,
+            { { u"PCODEMP"_s, m_contexto.codEmp },
+              { u"PCODFIL"_s, m_contexto.codFil },
+              { u"PPEDIDO"_s, pedido },
+              { u"PTIPO"_s, u"P"_s } });
     if (TVDPedidosPro->isEmpty())
         abrirCores();
 }
@@ -598,12 +585,12 @@ void TPedidosDados::abrirCores()
     if (TVDPedidosCor->isEditing())
         return;
     const bool linha = TVDPedidosPro->isActive() && (TVDPedidosPro->isEditing() || !TVDPedidosPro->isEmpty());
-    reabrirPedidos(*TVDPedidosCor,
-                   { { u"PCODEMP"_s, m_contexto.codEmp },
-                     { u"PCODFIL"_s, m_contexto.codFil },
-                     { u"PPEDIDO"_s, TVDPedidosPro->paramByName(u"PPEDIDO").value() },
-                     { u"PTIPO"_s, u"P"_s },
-                     { u"PCODPRO"_s, linha ? TVDPedidosPro->fieldByName(u"CODPRO").value() : QVariant() } });
+    reabrir(*TVDPedidosCor,
+            { { u"PCODEMP"_s, m_contexto.codEmp },
+              { u"PCODFIL"_s, m_contexto.codFil },
+              { u"PPEDIDO"_s, TVDPedidosPro->paramByName(u"PPEDIDO").value() },
+              { u"PTIPO"_s, u"P"_s },
+              { u"PCODPRO"_s, linha ? TVDPedidosPro->fieldByName(u"CODPRO").value() : QVariant() } });
 }
 
 // The colour text of every line of the order, read once per load.
@@ -612,11 +599,11 @@ void TPedidosDados::lerCores()
     m_cores.clear();
     if (!TemLinhas(*TVDPedidos))
         return;
-    reabrirPedidos(*TCoresPedido,
-                   { { u"PCODEMP"_s, m_contexto.codEmp },
-                     { u"PCODFIL"_s, m_contexto.codFil },
-                     { u"PPEDIDO"_s, TVDPedidos->fieldByName(u"PEDIDO").value() },
-                     { u"PTIPO"_s, u"P"_s } });
+    reabrir(*TCoresPedido,
+            { { u"PCODEMP"_s, m_contexto.codEmp },
+              { u"PCODFIL"_s, m_contexto.codFil },
+              { u"PPEDIDO"_s, TVDPedidos->fieldByName(u"PEDIDO").value() },
+              { u"PTIPO"_s, u"P"_s } });
     QHash<QString, QList<PedidosRegras::TCorLinha>> porLinha;
     const Field &codPro = TCoresPedido->fieldByName(u"CODPRO");
     const Field &quant = TCoresPedido->fieldByName(u"QUANT");
@@ -630,7 +617,7 @@ void TPedidosDados::lerCores()
 
 bool TPedidosDados::LerCliente(qint64 codCli)
 {
-    reabrirPedidos(*TTBClientes, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODCLI"_s, codCli } });
+    reabrir(*TTBClientes, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODCLI"_s, codCli } });
     return !TTBClientes->isEmpty();
 }
 
@@ -643,15 +630,14 @@ void TPedidosDados::FecharCliente()
 
 bool TPedidosDados::ClienteTemContato(qint64 codCli)
 {
-    reabrirPedidos(*TTBClientesCont, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODCLI"_s, codCli } });
+    reabrir(*TTBClientesCont, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODCLI"_s, codCli } });
     return !TTBClientesCont->isEmpty();
 }
 
 QStringList TPedidosDados::Contatos()
 {
-    reabrirPedidos(
-        *TTBClientesCont,
-        { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODCLI"_s, TVDPedidos->fieldByName(u"CODCLI").asLargeInt() } });
+    reabrir(*TTBClientesCont,
+            { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODCLI"_s, TVDPedidos->fieldByName(u"CODCLI").asLargeInt() } });
     QStringList nomes;
     for (TTBClientesCont->first(); !TTBClientesCont->eof(); TTBClientesCont->next())
         nomes += TTBClientesCont->fieldByName(u"NOME").asString();
@@ -663,7 +649,7 @@ TPedidosDados::TDividas TPedidosDados::DividasCliente(qint64 codCli)
     const std::initializer_list<std::pair<QString, QVariant>> chave{ { u"PCODEMP"_s, m_contexto.codEmp },
                                                                      { u"PCODFIL"_s, m_contexto.codFil },
                                                                      { u"PCODCLI"_s, codCli } };
-    reabrirPedidos(*TDuplicatas, chave);
+    reabrir(*TDuplicatas, chave);
     QList<PedidosRegras::TParcela> parcelas;
     for (; !TDuplicatas->eof(); TDuplicatas->next())
         parcelas.append({ TDuplicatas->fieldByName(u"VALOR").asFloat(), TDuplicatas->fieldByName(u"NDIAS").asFloat(),
@@ -671,7 +657,7 @@ TPedidosDados::TDividas TPedidosDados::DividasCliente(qint64 codCli)
                           !TDuplicatas->fieldByName(u"DTBAIXA").isNull(),
                           TDuplicatas->fieldByName(u"CHEQUE_NUM").asString() });
     TDuplicatas->close();
-    reabrirPedidos(*TChequesDev, chave);
+    reabrir(*TChequesDev, chave);
     QList<PedidosRegras::TChequeDevolvido> cheques;
     for (; !TChequesDev->eof(); TChequesDev->next())
         cheques.append({ TChequesDev->fieldByName(u"VALOR").asFloat(), !TChequesDev->fieldByName(u"DTBAIXA").isNull(),

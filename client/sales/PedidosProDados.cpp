@@ -1,5 +1,6 @@
 #include "client/sales/PedidosProDados.h"
 
+#include "client/backoffice/DadosLeitura.h"
 #include "client/sales/PedidosEdicao.h"
 #include "client/sales/PedidosRegras.h"
 #include "platform/data/DataSource.h"
@@ -11,25 +12,9 @@
 #include "qn/utils/QNNamed.h"
 
 using namespace Qt::StringLiterals;
+using TelasLeitura::novaConsulta;
 
 namespace {
-
-QueryDataSet *consultaPedidosPro(QObject *dono, const char *nome, FbTransaction &transacao, const QString &sql)
-{
-    auto *dados = named(new QueryDataSet(dono), nome);
-    dados->setTransaction(&transacao);
-    dados->setSql(sql);
-    dados->setReadOnly(true);
-    return dados;
-}
-
-void abrirPedidosPro(QueryDataSet &dados, std::initializer_list<std::pair<QString, QVariant>> parametros)
-{
-    dados.close();
-    for (const auto &[nome, valor] : parametros)
-        dados.paramByName(nome).setValue(valor);
-    dados.open();
-}
 
 double valorPedidosPro(DataSet &dados, QStringView campo)
 {
@@ -52,18 +37,18 @@ TPedidosProDados::TPedidosProDados(IPedidoEdicao &pedido, FbTransaction &princip
     , m_dsMemTabelaPreco(named(new DataSource(m_memTabelaPreco, this), "dsMemTabelaPreco"))
     , m_dsLinha(named(new DataSource(&pedido.Linhas(), this), "dsVDPedidosPro"))
     , m_dsCores(named(new DataSource(&pedido.Cores(), this), "dsVDPedidosCor"))
-    , m_produto(consultaPedidosPro(this, "TProduto", pedido.Transacao(),
-                                   u"SELECT CODPRO, DESCRICAO, FLINHA, BO_VENDA_SUSPENSA, DT_VENDA_SUSPENSA, VALORIPI, "
-                                   "PMINIMO, PMAXIMO, CODTIP, CODFAM FROM TBPRODUTOS WHERE CODEMP = :PCODEMP "
-                                   "AND CODREF = :PCODREF"_s))
-    , m_precoCliente(consultaPedidosPro(
-          this, "TPrecoCliente", principal,
-          u"SELECT C.CODTAB, (SELECT FIRST 1 T.NOME_TABELA FROM TBTABPRECO T WHERE T.CODEMP = C.CODEMP "
-          "AND T.CODFIL = C.CODFIL AND T.CODTAB = C.CODTAB) AS NOME_TABELA, C."_s
-              + QString(ColunasPreco).replace(u", "_s, u", C."_s)
-              + u" FROM TBTABPRECPROCLIENTE C WHERE C.CODEMP = :PCODEMP AND C.CODFIL = :PCODFIL "
-                "AND C.ID_PESSOA = :PCODCLI AND C.CODPRO = :PCODPRO ORDER BY C.CODTAB, C.SEQUENCIA"_s))
-    , m_tabelasCliente(consultaPedidosPro(
+    , m_produto(novaConsulta(this, "TProduto", pedido.Transacao(),
+                             u"SELECT CODPRO, DESCRICAO, FLINHA, BO_VENDA_SUSPENSA, DT_VENDA_SUSPENSA, VALORIPI, "
+                             "PMINIMO, PMAXIMO, CODTIP, CODFAM FROM TBPRODUTOS WHERE CODEMP = :PCODEMP "
+                             "AND CODREF = :PCODREF"_s))
+    , m_precoCliente(
+          novaConsulta(this, "TPrecoCliente", principal,
+                       u"SELECT C.CODTAB, (SELECT FIRST 1 T.NOME_TABELA FROM TBTABPRECO T WHERE T.CODEMP = C.CODEMP "
+                       "AND T.CODFIL = C.CODFIL AND T.CODTAB = C.CODTAB) AS NOME_TABELA, C."_s
+                           + QString(ColunasPreco).replace(u", "_s, u", C."_s)
+                           + u" FROM TBTABPRECPROCLIENTE C WHERE C.CODEMP = :PCODEMP AND C.CODFIL = :PCODFIL "
+                             "AND C.ID_PESSOA = :PCODCLI AND C.CODPRO = :PCODPRO ORDER BY C.CODTAB, C.SEQUENCIA"_s))
+    , m_tabelasCliente(novaConsulta(
           this, "TTabelasCliente", principal,
           u"SELECT T.CODTAB, T.NOME_TABELA, P."_s + QString(ColunasPreco).replace(u", "_s, u", P."_s)
               + u" FROM TBTABPRECORELACIONAMENTO R JOIN TBTABPRECO T ON T.CODEMP = R.CODEMP AND T.CODFIL = R.CODFIL "
@@ -71,7 +56,7 @@ TPedidosProDados::TPedidosProDados(IPedidoEdicao &pedido, FbTransaction &princip
                 "AND P.CODFIL = T.CODFIL AND P.CODREG = T.CODREG AND P.CODTAB = T.CODTAB AND P.CODPRO = :PCODPRO "
                 "WHERE R.CODEMP = :PCODEMP AND R.CODFIL = :PCODFIL AND R.CODCLI = :PCODCLI "
                 "ORDER BY T.CODTAB, P.SEQUENCIA"_s))
-    , m_tabelasRegiao(consultaPedidosPro(
+    , m_tabelasRegiao(novaConsulta(
           this, "TTabelasRegiao", principal,
           u"SELECT T.CODTAB, T.NOME_TABELA, P."_s + QString(ColunasPreco).replace(u", "_s, u", P."_s)
               + u" FROM TBTABPRECO T JOIN TBTABPRECPRO P ON P.CODEMP = T.CODEMP AND P.CODFIL = T.CODFIL "
@@ -79,16 +64,16 @@ TPedidosProDados::TPedidosProDados(IPedidoEdicao &pedido, FbTransaction &princip
                 "WHERE T.CODEMP = :PCODEMP AND T.CODFIL = :PCODFIL AND T.CODREG = :PCODREG AND NOT EXISTS "
                 "(SELECT 1 FROM TBTABPRECORELACIONAMENTO R WHERE R.CODEMP = T.CODEMP AND R.CODFIL = T.CODFIL "
                 "AND R.CODREG = T.CODREG AND R.CODTAB = T.CODTAB) ORDER BY T.CODTAB, P.SEQUENCIA"_s))
-    , m_cor(consultaPedidosPro(this, "TCor", pedido.Transacao(),
-                               u"SELECT SIGLA, FLINHA, DTLINHA, FESTOQUE, DTESTOQUE FROM TBCORES "
-                               "WHERE CODEMP = :PCODEMP AND COR = :PCOR"_s))
-    , m_produtoCor(consultaPedidosPro(this, "TProdutoCor", pedido.Transacao(),
-                                      u"SELECT COR FROM TBPRODUTOSCOR WHERE CODEMP = :PCODEMP AND CODPRO = :PCODPRO "
-                                      "AND COR = :PCOR"_s))
-    , m_regiaoCor(consultaPedidosPro(this, "TRegiaoCor", principal,
-                                     u"SELECT COR FROM TBREGIOESCORES WHERE CODEMP = :PCODEMP AND CODREG = :PCODREG "
-                                     "AND COR = :PCOR"_s))
-    , m_cotasFamilia(consultaPedidosPro(
+    , m_cor(novaConsulta(this, "TCor", pedido.Transacao(),
+                         u"SELECT SIGLA, FLINHA, DTLINHA, FESTOQUE, DTESTOQUE FROM TBCORES "
+                         "WHERE CODEMP = :PCODEMP AND COR = :PCOR"_s))
+    , m_produtoCor(novaConsulta(this, "TProdutoCor", pedido.Transacao(),
+                                u"SELECT COR FROM TBPRODUTOSCOR WHERE CODEMP = :PCODEMP AND CODPRO = :PCODPRO "
+                                "AND COR = :PCOR"_s))
+    , m_regiaoCor(novaConsulta(this, "TRegiaoCor", principal,
+                               u"SELECT COR FROM TBREGIOESCORES WHERE CODEMP = :PCODEMP AND CODREG = :PCODREG "
+                               "AND COR = :PCOR"_s))
+    , m_cotasFamilia(novaConsulta(
           this, "TVDCotasRegiaoFamilia", principal,
           u"SELECT F.QT_COTA, F.QT_PEDIDO, F.QT_CANCELADA, F.QT_EXCLUIDA, R.DS_COTAREG, R.DT_INICIO, R.DT_FIM, "
           "FP.DESCRICAO FROM VDCOTASREGIAOFAMILIA F JOIN VDCOTASREGIAO R ON R.ID_COTAREG = F.ID_COTAREG "
@@ -96,20 +81,20 @@ TPedidosProDados::TPedidosProDados(IPedidoEdicao &pedido, FbTransaction &princip
           "WHERE F.CODEMP = :PCODEMP AND R.CODREG = :PCODREG AND R.DT_INICIO <= :PDTPEDIDO "
           "AND R.DT_FIM >= :PDTPEDIDO AND F.QT_COTA > 0 AND F.CODTIP = :PCODTIP AND F.CODFAM = :PCODFAM "
           "ORDER BY FP.DESCRICAO"_s))
-    , m_cotasProdutos(consultaPedidosPro(
+    , m_cotasProdutos(novaConsulta(
           this, "TVDCotasRegiaoProdutos", principal,
           u"SELECT P.QT_COTA, P.QT_PEDIDO, P.QT_CANCELADA, P.QT_EXCLUIDA, R.DS_COTAREG, R.DT_INICIO, R.DT_FIM, "
           "PR.CODREF, PR.DESCRICAO FROM VDCOTASREGIAOPRODUTOS P JOIN VDCOTASREGIAO R ON R.ID_COTAREG = P.ID_COTAREG "
           "LEFT JOIN TBPRODUTOS PR ON PR.CODEMP = P.CODEMP AND PR.CODPRO = P.CODPRO "
           "WHERE P.CODEMP = :PCODEMP AND R.CODREG = :PCODREG AND R.DT_INICIO <= :PDTPEDIDO "
           "AND R.DT_FIM >= :PDTPEDIDO AND P.QT_COTA > 0 AND P.CODPRO = :PCODPRO ORDER BY PR.CODREF"_s))
-    , m_outrasLinhasFamilia(consultaPedidosPro(
+    , m_outrasLinhasFamilia(novaConsulta(
           this, "TOutrasLinhasFamilia", pedido.Transacao(),
           u"SELECT COALESCE(SUM(I.QUANT), 0) AS QUANT FROM VDPEDIDOSPRO I JOIN TBPRODUTOS PR "
           "ON PR.CODEMP = I.CODEMP AND PR.CODPRO = I.CODPRO WHERE I.CODEMP = :PCODEMP AND I.CODFIL = :PCODFIL "
           "AND I.PEDIDO = :PPEDIDO AND I.TIPO = 'P' AND I.CODPRO <> :PCODPRO AND PR.CODTIP = :PCODTIP "
           "AND PR.CODFAM = :PCODFAM"_s))
-    , m_cotaQuantidades(consultaPedidosPro(this, "TCotaQuantidades", principal, QString()))
+    , m_cotaQuantidades(novaConsulta(this, "TCotaQuantidades", principal, QString()))
 {
     setObjectName(u"PedidosProDados"_s);
     FieldDefs &campos = m_memTabelaPreco->fieldDefs();
@@ -156,7 +141,7 @@ void TPedidosProDados::NovaLinha()
 
 bool TPedidosProDados::LerProduto(qint64 referencia)
 {
-    abrirPedidosPro(*m_produto, { { u"PCODEMP"_s, m_pedido.Contexto().codEmp }, { u"PCODREF"_s, referencia } });
+    reabrir(*m_produto, { { u"PCODEMP"_s, m_pedido.Contexto().codEmp }, { u"PCODREF"_s, referencia } });
     return !m_produto->isEmpty();
 }
 
@@ -183,11 +168,11 @@ void TPedidosProDados::AbrirTabelaPreco()
     const TContextoPedidos &contexto = m_pedido.Contexto();
     const QVariant codPro = m_pedido.Linhas().fieldByName(u"CODPRO").value();
     const QVariant codCli = m_pedido.Pedido().fieldByName(u"CODCLI").value();
-    abrirPedidosPro(*m_precoCliente,
-                    { { u"PCODEMP"_s, contexto.codEmp },
-                      { u"PCODFIL"_s, contexto.codFil },
-                      { u"PCODCLI"_s, codCli },
-                      { u"PCODPRO"_s, codPro } });
+    reabrir(*m_precoCliente,
+            { { u"PCODEMP"_s, contexto.codEmp },
+              { u"PCODFIL"_s, contexto.codFil },
+              { u"PCODCLI"_s, codCli },
+              { u"PCODPRO"_s, codPro } });
     if (!m_precoCliente->isEmpty() && m_precoCliente->fieldByName(u"CODTAB").asLargeInt() > 0) {
         for (m_precoCliente->first(); !m_precoCliente->eof(); m_precoCliente->next())
             adicionarTabela(*m_precoCliente);
@@ -195,19 +180,19 @@ void TPedidosProDados::AbrirTabelaPreco()
         return;
     }
     m_precoCliente->close();
-    abrirPedidosPro(*m_tabelasCliente,
-                    { { u"PCODEMP"_s, contexto.codEmp },
-                      { u"PCODFIL"_s, contexto.codFil },
-                      { u"PCODCLI"_s, codCli },
-                      { u"PCODPRO"_s, codPro } });
+    reabrir(*m_tabelasCliente,
+            { { u"PCODEMP"_s, contexto.codEmp },
+              { u"PCODFIL"_s, contexto.codFil },
+              { u"PCODCLI"_s, codCli },
+              { u"PCODPRO"_s, codPro } });
     for (m_tabelasCliente->first(); !m_tabelasCliente->eof(); m_tabelasCliente->next())
         adicionarTabela(*m_tabelasCliente);
     m_tabelasCliente->close();
-    abrirPedidosPro(*m_tabelasRegiao,
-                    { { u"PCODEMP"_s, contexto.codEmp },
-                      { u"PCODFIL"_s, contexto.codFil },
-                      { u"PCODREG"_s, m_pedido.Pedido().fieldByName(u"CODREG").value() },
-                      { u"PCODPRO"_s, codPro } });
+    reabrir(*m_tabelasRegiao,
+            { { u"PCODEMP"_s, contexto.codEmp },
+              { u"PCODFIL"_s, contexto.codFil },
+              { u"PCODREG"_s, m_pedido.Pedido().fieldByName(u"CODREG").value() },
+              { u"PCODPRO"_s, codPro } });
     for (m_tabelasRegiao->first(); !m_tabelasRegiao->eof(); m_tabelasRegiao->next())
         adicionarTabela(*m_tabelasRegiao);
     m_tabelasRegiao->close();
@@ -320,7 +305,7 @@ QString TPedidosProDados::VerificarCor(QString &sigla)
 {
     DataSet &cores = m_pedido.Cores();
     const TContextoPedidos &contexto = m_pedido.Contexto();
-    abrirPedidosPro(
+    reabrir(
         *m_cor,
         { { u"PCODEMP"_s, cores.fieldByName(u"CODEMP").value() }, { u"PCOR"_s, cores.fieldByName(u"COR").value() } });
     sigla = m_cor->isEmpty() ? QString() : m_cor->fieldByName(u"SIGLA").asString();
@@ -330,14 +315,14 @@ QString TPedidosProDados::VerificarCor(QString &sigla)
         return u"Cor fora de estoque a partir de "_s + dataCorPedidosPro(*m_cor, u"DTESTOQUE");
     if (cores.fieldByName(u"QUANT").asFloat() == 0)
         return {};
-    abrirPedidosPro(*m_produtoCor,
-                    { { u"PCODEMP"_s, contexto.codEmp },
-                      { u"PCODPRO"_s, m_pedido.Linhas().fieldByName(u"CODPRO").value() },
-                      { u"PCOR"_s, cores.fieldByName(u"COR").value() } });
-    abrirPedidosPro(*m_regiaoCor,
-                    { { u"PCODEMP"_s, m_pedido.Pedido().fieldByName(u"CODEMP").value() },
-                      { u"PCODREG"_s, m_pedido.Pedido().fieldByName(u"CODREG").value() },
-                      { u"PCOR"_s, cores.fieldByName(u"COR").value() } });
+    reabrir(*m_produtoCor,
+            { { u"PCODEMP"_s, contexto.codEmp },
+              { u"PCODPRO"_s, m_pedido.Linhas().fieldByName(u"CODPRO").value() },
+              { u"PCOR"_s, cores.fieldByName(u"COR").value() } });
+    reabrir(*m_regiaoCor,
+            { { u"PCODEMP"_s, m_pedido.Pedido().fieldByName(u"CODEMP").value() },
+              { u"PCODREG"_s, m_pedido.Pedido().fieldByName(u"CODREG").value() },
+              { u"PCOR"_s, cores.fieldByName(u"COR").value() } });
     if (m_produtoCor->isEmpty())
         return u"Produto não produzido na Cor selecionada !"_s;
     if (m_regiaoCor->isEmpty())
@@ -381,14 +366,14 @@ double TPedidosProDados::quantidadesCota(bool familia, const QVariant &chave, co
         "AND PR.CODPRO = I.CODPRO WHERE P.CODEMP = :PCODEMP AND P.CODFIL = :PCODFIL AND P.CODREG = :PCODREG "
         "AND P.PEDIDO <> :PPEDIDO AND P.DTPEDIDO >= :PINICIO AND P.DTPEDIDO <= :PFIM AND "_s
         + (familia ? u"PR.CODTIP || '/' || PR.CODFAM = :PCHAVE"_s : u"I.CODPRO = :PCHAVE"_s));
-    abrirPedidosPro(*m_cotaQuantidades,
-                    { { u"PCODEMP"_s, contexto.codEmp },
-                      { u"PCODFIL"_s, contexto.codFil },
-                      { u"PCODREG"_s, contexto.codReg },
-                      { u"PPEDIDO"_s, m_pedido.Pedido().fieldByName(u"PEDIDO").value() },
-                      { u"PINICIO"_s, inicio },
-                      { u"PFIM"_s, fim },
-                      { u"PCHAVE"_s, chave } });
+    reabrir(*m_cotaQuantidades,
+            { { u"PCODEMP"_s, contexto.codEmp },
+              { u"PCODFIL"_s, contexto.codFil },
+              { u"PCODREG"_s, contexto.codReg },
+              { u"PPEDIDO"_s, m_pedido.Pedido().fieldByName(u"PEDIDO").value() },
+              { u"PINICIO"_s, inicio },
+              { u"PFIM"_s, fim },
+              { u"PCHAVE"_s, chave } });
     const double soma = m_cotaQuantidades->fieldByName(u"QT_NENVIADA").asFloat()
         + m_cotaQuantidades->fieldByName(u"QT_RECEBIDA").asFloat();
     m_cotaQuantidades->close();
@@ -414,20 +399,20 @@ QString TPedidosProDados::VerificarCotas(qint64 codRef, const QString &referenci
                                      dados.fieldByName(u"QT_EXCLUIDA").asFloat() };
     };
     QString aviso;
-    abrirPedidosPro(*m_cotasFamilia,
-                    { { u"PCODEMP"_s, linha.fieldByName(u"CODEMP").value() },
-                      { u"PCODREG"_s, contexto.codReg },
-                      { u"PDTPEDIDO"_s, data },
-                      { u"PCODTIP"_s, codTip },
-                      { u"PCODFAM"_s, codFam } });
+    reabrir(*m_cotasFamilia,
+            { { u"PCODEMP"_s, linha.fieldByName(u"CODEMP").value() },
+              { u"PCODREG"_s, contexto.codReg },
+              { u"PDTPEDIDO"_s, data },
+              { u"PCODTIP"_s, codTip },
+              { u"PCODFAM"_s, codFam } });
     if (!m_cotasFamilia->isEmpty()) {
-        abrirPedidosPro(*m_outrasLinhasFamilia,
-                        { { u"PCODEMP"_s, contexto.codEmp },
-                          { u"PCODFIL"_s, contexto.codFil },
-                          { u"PPEDIDO"_s, m_pedido.Pedido().fieldByName(u"PEDIDO").value() },
-                          { u"PCODPRO"_s, codPro },
-                          { u"PCODTIP"_s, codTip },
-                          { u"PCODFAM"_s, codFam } });
+        reabrir(*m_outrasLinhasFamilia,
+                { { u"PCODEMP"_s, contexto.codEmp },
+                  { u"PCODFIL"_s, contexto.codFil },
+                  { u"PPEDIDO"_s, m_pedido.Pedido().fieldByName(u"PEDIDO").value() },
+                  { u"PCODPRO"_s, codPro },
+                  { u"PCODTIP"_s, codTip },
+                  { u"PCODFAM"_s, codFam } });
         const double outras = valorPedidosPro(*m_outrasLinhasFamilia, u"QUANT");
         m_outrasLinhasFamilia->close();
         const double quantidades
@@ -440,11 +425,11 @@ QString TPedidosProDados::VerificarCotas(qint64 codRef, const QString &referenci
         return aviso;
     }
     m_cotasFamilia->close();
-    abrirPedidosPro(*m_cotasProdutos,
-                    { { u"PCODEMP"_s, linha.fieldByName(u"CODEMP").value() },
-                      { u"PCODREG"_s, contexto.codReg },
-                      { u"PDTPEDIDO"_s, data },
-                      { u"PCODPRO"_s, codPro } });
+    reabrir(*m_cotasProdutos,
+            { { u"PCODEMP"_s, linha.fieldByName(u"CODEMP").value() },
+              { u"PCODREG"_s, contexto.codReg },
+              { u"PDTPEDIDO"_s, data },
+              { u"PCODPRO"_s, codPro } });
     if (!m_cotasProdutos->isEmpty()) {
         const double quantidades = quantidadesCota(false, codPro, m_cotasProdutos->fieldByName(u"DT_INICIO").value(),
                                                    m_cotasProdutos->fieldByName(u"DT_FIM").value());

@@ -1,9 +1,8 @@
 #include "client/shell/Entrada.h"
 
-#include "client/shell/Menu.h"
+#include "client/shell/MenuDados.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/FbAttachment.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/ApplicationErrors.h"
@@ -20,7 +19,7 @@
 
 using namespace EntradaRegras;
 
-TFEntrada::TFEntrada(TFMenu &menu, QWidget *parent)
+TFEntrada::TFEntrada(TMenuDados &dados, const TScreenContext &context, QWidget *parent)
     : QDialog(parent)
     , TRegioes(new MemTable(this))
     , dsRegioes(new DataSource(this))
@@ -30,12 +29,13 @@ TFEntrada::TFEntrada(TFMenu &menu, QWidget *parent)
     , chSenha(new QCheckBox(QStringLiteral("Salvar senha"), this))
     , btnOk(new QPushButton(QStringLiteral("Ok"), this))
     , btnCancel(new QPushButton(QStringLiteral("Cancela"), this))
-    , m_menu(menu)
+    , m_dados(dados)
+    , m_context(context)
 {
     setObjectName(QStringLiteral("FEntrada"));
     setWindowTitle(QStringLiteral("Tavimor Zorir Odedoza "));
     LVersao->setObjectName(QStringLiteral("LVersao"));
-    LVersao->setText(QStringLiteral("Versão ") + m_menu.versaoSistema());
+    LVersao->setText(QStringLiteral("Versão ") + m_dados.VersaoSistema());
     edRegiao->setObjectName(QStringLiteral("edRegiao"));
     edSenha->setObjectName(QStringLiteral("edSenha"));
     chSenha->setObjectName(QStringLiteral("chSenha"));
@@ -82,7 +82,7 @@ TFEntrada::TFEntrada(TFMenu &menu, QWidget *parent)
     btnOk->setDefault(true);
 
     // FormCreate: the regions, then what the last login remembered.
-    m_regioes = LerRegioes(m_menu.BancoDados().SessaoInterbase().defaultTransaction());
+    m_regioes = LerRegioes(m_dados.Transacao());
     TRegioes->fieldDefs().add(QStringLiteral("ID_REGIAO"), FieldType::Float);
     TRegioes->fieldDefs().add(QStringLiteral("DS_REGIAO"), FieldType::String);
     TRegioes->fieldDefs().add(QStringLiteral("ID_EMPRESA"), FieldType::Float);
@@ -141,15 +141,15 @@ const TRegiao *TFEntrada::regiaoAtual() const
 void TFEntrada::showEvent(QShowEvent *event)
 {
     // Not logged in until a password is accepted.
-    m_menu.SetIdRegiaoLogado(0);
-    m_menu.SetSenhaLogin(QString());
+    m_dados.SetIdRegiaoLogado(0);
+    m_dados.SetSenhaLogin(QString());
     QDialog::showEvent(event);
 }
 
 bool TFEntrada::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)
-        LVersao->setText(QStringLiteral("Versão ") + m_menu.versaoSistema());
+        LVersao->setText(QStringLiteral("Versão ") + m_dados.VersaoSistema());
     return QDialog::event(event);
 }
 
@@ -159,7 +159,7 @@ void TFEntrada::btnOkClick()
     const QString senha = edSenha->text();
     std::optional<TUsuarioPrincipal> usuario;
     if (!regiao.isEmpty() || !senha.isEmpty())
-        usuario = LerUsuarioPrincipal(m_menu.BancoDados().SessaoInterbase().defaultTransaction());
+        usuario = LerUsuarioPrincipal(m_dados.Transacao());
 
     switch (AvaliarEntrada(regiao, senha, usuario, CodigoAcessoMestre())) {
     case TResultadoEntrada::SemLogin:
@@ -168,22 +168,23 @@ void TFEntrada::btnOkClick()
     case TResultadoEntrada::SemUsuario:
         edRegiao->clear();
         edSenha->clear();
-        m_menu.Mensagem(QStringLiteral("Nenhum usuário foi encontrado, realize o sincronismo dos dados."));
+        m_context.Mensagem(QStringLiteral("Nenhum usuário foi encontrado, realize o sincronismo dos dados."),
+                           QNMessageDlg::mtWarning);
         accept();
         return;
     case TResultadoEntrada::SenhaIncorreta:
-        m_menu.Mensagem(QStringLiteral("Senha Incorreta !"));
+        m_context.Mensagem(QStringLiteral("Senha Incorreta !"), QNMessageDlg::mtWarning);
         edSenha->setFocus();
         return;
     case TResultadoEntrada::Aceita:
         break;
     }
     const TRegiao *atual = regiaoAtual();
-    m_menu.SetIdRegiaoLogado(atual ? atual->IdRegiao : 0);
-    m_menu.SetIdEmpresaLogado(atual ? atual->IdEmpresa : 0);
+    m_dados.SetIdRegiaoLogado(atual ? atual->IdRegiao : 0);
+    m_dados.SetIdEmpresaLogado(atual ? atual->IdEmpresa : 0);
     // Kept for the company server's login; the master access code is not the user's password.
-    m_menu.SetSenhaLogin(SenhaAceita(senha, usuario->Senha, QString()) ? senha : QString());
+    m_dados.SetSenhaLogin(SenhaAceita(senha, usuario->Senha, QString()) ? senha : QString());
     GravarLogin(atual ? atual->DsRegiaoId() : QString(), senha, chSenha->isChecked());
-    m_menu.Dados().AbrirUsuarioLogado(usuario->IdUsuario);
+    m_dados.AbrirUsuarioLogado(usuario->IdUsuario);
     accept();
 }

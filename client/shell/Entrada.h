@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/shell/EntradaRegras.h"
+#include "qn/appframe/ScreenContext.h"
 #include "qn/controls/edits/QNEdit.h"
 
 #include <QDialog>
@@ -11,17 +12,18 @@ class MemTable;
 class TQNLookupEdit;
 class QLabel;
 class QPushButton;
-class TFMenu;
+class TMenuDados;
 
 // The login: a sales region and the local main user's password. OK with an
-// accepted password logs the region and its company in on the main form and
-// remembers the region (and, ticked, the password) for the next start.
+// accepted password logs the region and its company in on the main form's
+// data module and remembers the region (and, ticked, the password) for the
+// next start.
 class TFEntrada : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TFEntrada(TFMenu &menu, QWidget *parent = nullptr);
+    TFEntrada(TMenuDados &dados, const TScreenContext &context, QWidget *parent = nullptr);
 
     // The region field: the DS_REGIAO_ID text picked, empty when none.
     QString textoRegiao() const;
@@ -48,7 +50,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    TFMenu &m_menu;
+    TMenuDados &m_dados;
+    TScreenContext m_context;
     QList<EntradaRegras::TRegiao> m_regioes;
     int m_atual = -1; // current row of the region list
 };

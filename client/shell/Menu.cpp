@@ -140,7 +140,6 @@ TFMenu::TFMenu(QWidget *parent)
     , DadosConsultaDados(new TQNSearchDialogDataCDS(this))
     , FabricaConsultaDados(new TQNSearchDialogFactoryEx(this))
     , GerenciadorConsultas(new TQNSearchDesignerEX(this))
-    , m_versaoSistema(QStringLiteral(TAVIMOR_VERSION))
 {
     setObjectName(QStringLiteral("FMenu"));
     TServicosBancoDados servicos;
@@ -151,13 +150,14 @@ TFMenu::TFMenu(QWidget *parent)
     m_bancoDados = std::make_unique<TBancoDados>(std::move(servicos));
     m_context = std::make_unique<TScreenContext>(m_bancoDados->SessaoInterbase());
     m_dados = new TMenuDados(m_bancoDados->SessaoInterbase().defaultTransaction(), this);
+    m_dados->SetVersaoSistema(QStringLiteral(TAVIMOR_VERSION));
     frxDBTBEmpresas = { QStringLiteral("TTBEmpresas"), m_dados->TTBEmpresas };
     frxDBTBFiliais = { QStringLiteral("TTBFiliais"), m_dados->TTBFiliais };
-    m_context->setRegiaoLogada([this] { return qint64(m_idRegiaoLogado); });
+    m_context->setRegiaoLogada([this] { return qint64(GetIdRegiaoLogado()); });
     TVersaoAtualizacao::Servicos servicosVersao;
     servicosVersao.Mensagem = [this](const QString &texto) { Mensagem(texto); };
     servicosVersao.Confirmar = [this](const QString &pergunta) { return m_context->Confirm(pergunta, mbYes); };
-    m_versaoAtualizacao = std::make_unique<TVersaoAtualizacao>(m_versaoSistema, servicosVersao);
+    m_versaoAtualizacao = std::make_unique<TVersaoAtualizacao>(versaoSistema(), servicosVersao);
 
     FbTransaction *transacao = &m_bancoDados->SessaoInterbase().defaultTransaction();
     for (QueryDataSet *dataSet : findChildren<QueryDataSet *>(QString(), Qt::FindDirectChildrenOnly))
@@ -552,7 +552,7 @@ void TFMenu::PrepararEntrada()
     if (!m_bancoDados->ConectarSemAvisos())
         return;
     try {
-        auto entrada = std::make_unique<TFEntrada>(*this, this);
+        auto entrada = std::make_unique<TFEntrada>(*m_dados, context(), this);
         // Laid out and its window made now, so that showing it only maps it.
         entrada->adjustSize();
         entrada->winId();
@@ -565,7 +565,7 @@ void TFMenu::PrepararEntrada()
 bool TFMenu::Login(std::unique_ptr<TFEntrada> entrada)
 {
     if (!entrada)
-        entrada = std::make_unique<TFEntrada>(*this, this);
+        entrada = std::make_unique<TFEntrada>(*m_dados, context(), this);
     if (ExecutarDialogo(*entrada) != QDialog::Accepted) {
         encerrar();
         return false;
@@ -587,7 +587,7 @@ bool TFMenu::ExisteRegiaoConfigurada()
 void TFMenu::AtualizarBarraStatus()
 {
     m_paineis.at(0)->clear();
-    m_paineis.at(1)->setText(QStringLiteral("Versão ") + m_versaoSistema);
+    m_paineis.at(1)->setText(QStringLiteral("Versão ") + versaoSistema());
     const QString cor = ConfiguracaoSistema::LerCorPrograma();
     try {
         const QColor identificacao = cor.isEmpty() ? QColor() : QNColors::ToQColor(QNFunctions::StringToColor(cor));
@@ -600,10 +600,10 @@ void TFMenu::AtualizarBarraStatus()
     if (isLogged()) {
         // After the database maintenance the log-off finds the connection closed.
         if (m_bancoDados->SessaoInterbase().isAttached()) {
-            m_paineis.at(0)->setText(m_dados->DescricaoRegiao(m_idRegiaoLogado));
+            m_paineis.at(0)->setText(m_dados->DescricaoRegiao(GetIdRegiaoLogado()));
         }
         m_paineis.at(2)->setText(QStringLiteral("REGIÃO ")
-                                 + EntradaRegras::TRegiao{ m_idRegiaoLogado, {}, 0 }.DsRegiaoId().chopped(3));
+                                 + EntradaRegras::TRegiao{ GetIdRegiaoLogado(), {}, 0 }.DsRegiaoId().chopped(3));
     }
     m_versaoAtualizacao->getVersaoAtualizacao();
 }
@@ -724,12 +724,12 @@ bool TFMenu::VerificaLogado() const
 
 void TFMenu::ValidaRotaRegiao()
 {
-    m_dados->ValidaRotaRegiao(m_idRegiaoLogado);
+    m_dados->ValidaRotaRegiao(GetIdRegiaoLogado());
 }
 
 bool TFMenu::ExisteRotaHoje()
 {
-    return m_dados->ExisteRotaHoje(m_idRegiaoLogado);
+    return m_dados->ExisteRotaHoje(GetIdRegiaoLogado());
 }
 
 int TFMenu::GenerateNewId() const

@@ -124,15 +124,16 @@ public:
 
     // --- Services for every screen
 
-    double GetIdRegiaoLogado() const { return m_idRegiaoLogado; }
-    double GetIdEmpresaLogado() const { return m_idEmpresaLogado; }
-    void SetIdRegiaoLogado(double idRegiao) { m_idRegiaoLogado = idRegiao; }
-    void SetIdEmpresaLogado(double idEmpresa) { m_idEmpresaLogado = idEmpresa; }
-    bool isLogged() const { return m_idRegiaoLogado != 0; }
+    // The logged session, kept by the data module (TMenuDados).
+    double GetIdRegiaoLogado() const { return m_dados->IdRegiaoLogado(); }
+    double GetIdEmpresaLogado() const { return m_dados->IdEmpresaLogado(); }
+    void SetIdRegiaoLogado(double idRegiao) { m_dados->SetIdRegiaoLogado(idRegiao); }
+    void SetIdEmpresaLogado(double idEmpresa) { m_dados->SetIdEmpresaLogado(idEmpresa); }
+    bool isLogged() const { return GetIdRegiaoLogado() != 0; }
     // The password typed at the login, for the company server's login while
     // the session lasts: in memory only, never written; empty when none.
-    const QString &SenhaLogin() const { return m_senhaLogin; }
-    void SetSenhaLogin(const QString &senha) { m_senhaLogin = senha; }
+    const QString &SenhaLogin() const { return m_dados->SenhaLogin(); }
+    void SetSenhaLogin(const QString &senha) { m_dados->SetSenhaLogin(senha); }
     // Raises Exception with the not-logged-in text when no region is logged.
     bool VerificaLogado() const;
     // Reopens TValidaRota with the logged region; callers test its rows.
@@ -217,8 +218,8 @@ public:
     TQNSearchDesignerEX *const GerenciadorConsultas;
 
     // The program's version, shown in the status bar and at the login.
-    const QString &versaoSistema() const { return m_versaoSistema; }
-    void setVersaoSistema(const QString &versao) { m_versaoSistema = versao; }
+    const QString &versaoSistema() const { return m_dados->VersaoSistema(); }
+    void setVersaoSistema(const QString &versao) { m_dados->SetVersaoSistema(versao); }
 
 private:
     void FormCreate();
@@ -243,7 +244,6 @@ private:
     void aplicarIcone();
     void mostrarEnderecoIP(const QString &endereco);
 
-    QString m_versaoSistema;
     QMdiArea *m_mdiArea = nullptr;
     TQNEnter *m_enterTab = nullptr;
     TQNLocalizer *m_idioma = nullptr;
@@ -259,9 +259,6 @@ private:
     QHash<QString, TCriarTela> m_telas;
     QHash<QString, QPointer<QWidget>> m_telasAbertas;
     QList<QueryDataSet *> m_reabrir; // open when the connection was closed
-    double m_idRegiaoLogado = 0;
-    double m_idEmpresaLogado = 0;
-    QString m_senhaLogin;
     int m_coresProduto = 1;
     // The saved-filter store's transaction: never the one the screens share.
     std::unique_ptr<FbTransaction> m_transacaoFiltro;

@@ -57,6 +57,7 @@ TMenuDados::TMenuDados(FbTransaction &transacao, QObject *parent)
     , dsTBRegioes(fonte(this, "dsTBRegioes", TTBRegioes))
     , dsTBReprese(fonte(this, "dsTBReprese", TTBReprese))
     , dsTBComp_Pluvan(fonte(this, "dsTBComp_Pluvan", TTBComp_Pluvan))
+    , m_transacao(transacao)
 {
     for (QueryDataSet *dataSet : Conjuntos())
         dataSet->setTransaction(&transacao);

@@ -9,16 +9,33 @@ class DataSource;
 class FbTransaction;
 class QueryDataSet;
 
-// The main form's data without widgets: the logged user, the unread
-// messages, the region and its route of today, the representative's access
-// password and the older company set other screens print from, all on the
-// main connection's transaction.
+// The main form's data without widgets: the logged session and user, the
+// unread messages, the region and its route of today, the representative's
+// access password and the older company set other screens print from, all
+// on the main connection's transaction. The login works on it.
 class TMenuDados : public QObject
 {
     Q_OBJECT
 
 public:
     explicit TMenuDados(FbTransaction &transacao, QObject *parent = nullptr);
+
+    // The main connection's transaction the datasets read in.
+    FbTransaction &Transacao() const { return m_transacao; }
+
+    // The logged session: the region and its company, 0 while nobody is
+    // logged in; the password typed at the login, for the company server's
+    // login while the session lasts (in memory only, never written; empty
+    // when none).
+    double IdRegiaoLogado() const { return m_idRegiaoLogado; }
+    double IdEmpresaLogado() const { return m_idEmpresaLogado; }
+    const QString &SenhaLogin() const { return m_senhaLogin; }
+    void SetIdRegiaoLogado(double idRegiao) { m_idRegiaoLogado = idRegiao; }
+    void SetIdEmpresaLogado(double idEmpresa) { m_idEmpresaLogado = idEmpresa; }
+    void SetSenhaLogin(const QString &senha) { m_senhaLogin = senha; }
+    // The program's version, shown in the status bar and at the login.
+    const QString &VersaoSistema() const { return m_versaoSistema; }
+    void SetVersaoSistema(const QString &versao) { m_versaoSistema = versao; }
 
     // The user row of the login.
     void AbrirUsuarioLogado(const QVariant &idUsuario);
@@ -57,4 +74,11 @@ public:
     DataSource *const dsTBRegioes;
     DataSource *const dsTBReprese;
     DataSource *const dsTBComp_Pluvan;
+
+private:
+    FbTransaction &m_transacao;
+    double m_idRegiaoLogado = 0;
+    double m_idEmpresaLogado = 0;
+    QString m_senhaLogin;
+    QString m_versaoSistema;
 };

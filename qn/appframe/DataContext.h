@@ -33,6 +33,15 @@ public:
     qint64 idRegiaoLogado() const { return m_regiao ? m_regiao() : 0; }
     void setRegiaoLogada(Regiao regiao) { m_regiao = std::move(regiao); }
 
+    // This context over another transaction of its attachment: clock and
+    // region stay (a module that works in a transaction of its own).
+    TDataContext withTransaction(FbTransaction &transaction) const
+    {
+        TDataContext copy(*this);
+        copy.m_transaction = &transaction;
+        return copy;
+    }
+
     QDateTime now() const;
     QDate today() const { return now().date(); }
     void setClock(Clock clock) { m_clock = std::move(clock); }

@@ -66,31 +66,32 @@ int main(int argc, char *argv[])
         itens.fieldByName(u"CD_COMPONENTE").setAsString(u"TAMPO"_s);
         itens.fieldByName(u"CD_DERIVACAO_COMPONENTE").setValue(10);
         if (modo == u"-t") {
-            auto *troca = new TFAssistenciaTroca(*editor);
+            auto *troca = new TFAssistenciaTroca(editor->Dados(), editor->context());
             QTimer::singleShot(0, troca, [troca] { troca->impImagem->ClickAt(QPoint(500, 250), false); });
             dialogo.reset(troca);
         } else if (modo == u"-q") {
-            auto *quantidade = new TFAssistenciaTrocaForm(*editor);
+            auto *quantidade = new TFAssistenciaTrocaForm(editor->Dados(), editor->context());
             editor->Dados().TProdutosAssistenciaMap().locate(u"CD_PRODUTO", u"MESA"_s);
             quantidade->AbrirComponente();
             dialogo.reset(quantidade);
         } else if (modo == u"-m") {
-            dialogo = std::make_unique<TFMotivosAssistencia>(*editor);
+            dialogo = std::make_unique<TFMotivosAssistencia>(editor->Dados(), editor->context());
         } else {
-            dialogo = std::make_unique<TFProdutosAssistencia>(*editor, &editor->Dados().dsProdAssistencia());
+            dialogo = std::make_unique<TFProdutosAssistencia>(editor->Dados(), editor->context(),
+                                                              &editor->Dados().dsProdAssistencia());
         }
     } else if (modo == u"-r" || modo == u"-d") {
         itens.locate(u"ID_ASSISTENCIA_PRODUTO", -71);
         itens.edit();
         if (modo == u"-r") {
-            dialogo = std::make_unique<TFAssistenciaRetirada>(*editor);
+            dialogo = std::make_unique<TFAssistenciaRetirada>(editor->Dados(), editor->context());
         } else {
             editor->Dados().TDtAssistenciaRetirada().append();
-            dialogo = std::make_unique<TFAssistRetiradaData>(*editor);
+            dialogo = std::make_unique<TFAssistRetiradaData>(editor->Dados(), editor->context());
         }
     } else if (modo == u"-l") {
         editor->Dados().TEndereco().edit();
-        dialogo = std::make_unique<TFLocalEntregaAssistencia>(*editor);
+        dialogo = std::make_unique<TFLocalEntregaAssistencia>(editor->Dados(), editor->context());
     }
     if (!dialogo)
         return 2;

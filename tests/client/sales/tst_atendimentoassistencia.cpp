@@ -490,7 +490,7 @@ private slots:
         editor.Dados().TitensAssistencia().append();
         editor.Dados().TitensAssistencia().fieldByName(u"CD_PRODUTO_PAI").setAsString(u"MESA"_s);
         editor.Dados().TitensAssistencia().fieldByName(u"CD_DERIVACAO_PAI").setValue(10);
-        TFAssistenciaTroca troca(editor);
+        TFAssistenciaTroca troca(editor.Dados(), editor.context());
         troca.show();
         QCOMPARE(troca.lstComponentes->count(), 2); // a group is listed once
         QCOMPARE(troca.impImagem->Count(), 3);
