@@ -405,6 +405,9 @@ void tst_SincronizacaoDados::sincronizaPelaJanela()
         QVERIFY2(recebidas.length() <= janela.GTabGerais->viewport()->width(),
                  qPrintable(u"%1 of %2 px"_s.arg(recebidas.length()).arg(janela.GTabGerais->viewport()->width())));
         QVERIFY(FitChecks::headerCut(recebidas).isEmpty());
+        const int datas = static_cast<const QAbstractItemView *>(janela.GTabGerais)->sizeHintForColumn(1);
+        QVERIFY2(datas <= janela.GTabGerais->columnWidth(1),
+                 qPrintable(u"dates: %1 of %2 px"_s.arg(janela.GTabGerais->columnWidth(1)).arg(datas)));
         QVERIFY(janela.close());
     }
     QCOMPARE(a.reconexoes, 1);
