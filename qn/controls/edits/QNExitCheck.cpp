@@ -38,6 +38,10 @@ void showFailure(QWidget &edit, const QString &message)
 
 bool LeavesControl(const QFocusEvent &event)
 {
+    // The focus going into an open popup (a drop-down's list, a menu, a
+    // calendar) stays with the control, whatever reason the platform gives.
+    if (QApplication::activePopupWidget())
+        return false;
     switch (event.reason()) {
     case Qt::ActiveWindowFocusReason:
     case Qt::PopupFocusReason:

@@ -5,6 +5,7 @@
 
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QtTest>
 
 namespace {
@@ -98,6 +99,19 @@ void tst_QNExitCheck::windowSwitchIsNoExit()
     QVERIFY(!QNExitCheck::LeavesControl(windowSwitch));
     QVERIFY(QNExitCheck::LeavesControl(tab));
     QVERIFY(QNExitCheck::LeavesControl(click));
+
+    // While a popup is open (a drop-down's list) the focus is not leaving,
+    // whatever reason the platform gives: under a window manager the list
+    // opening reaches the box as an "other" reason.
+    const QFocusEvent other(QEvent::FocusOut, Qt::OtherFocusReason);
+    Form form;
+    QMenu lista(&form.window);
+    lista.addAction(QStringLiteral("PRESENCIAL"));
+    lista.popup(form.window.mapToGlobal(QPoint(0, 0)));
+    QVERIFY(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    QVERIFY(!QNExitCheck::LeavesControl(other));
+    lista.close();
+    QVERIFY(QNExitCheck::LeavesControl(other));
 }
 
 void tst_QNExitCheck::checkBeforePost()
