@@ -1,0 +1,11 @@
+# tavimor_targets_under(<directory> <result>)
+# The targets defined in <directory> and the folders below it.
+function(tavimor_targets_under directory result)
+  get_property(found DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    tavimor_targets_under(${subdirectory} below)
+    list(APPEND found ${below})
+  endforeach()
+  set(${result} ${found} PARENT_SCOPE)
+endfunction()
