@@ -4,7 +4,7 @@
 #include "platform/core/SystemText.h"
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbService.h"
-#include "qn/messagebox/QNMessageDlg.h"
+#include "qn/messagebox/MessageTexts.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qn/messagebox/QNMessageDlg.h"
+#include "qn/messagebox/MessageKinds.h"
 
 #include <QString>
 

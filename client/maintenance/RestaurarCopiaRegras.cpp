@@ -8,7 +8,7 @@
 #include "platform/data/FbTransaction.h"
 #include "platform/data/FieldValue.h"
 #include "platform/data/MemTable.h"
-#include "qn/messagebox/QNMessageDlg.h"
+#include "qn/messagebox/MessageTexts.h"
 #include "qn/utils/QNIdGenerator.h"
 
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "client/shell/TabelasSincronismo.h"
 #include "client/sync/AtualizacaoDadosDM.h"
 #include "platform/data/FbTransaction.h"
-#include "qn/messagebox/QNMessageDlg.h"
+#include "qn/messagebox/MessageKinds.h"
 
 #include <QDateTime>
 #include <QHash>

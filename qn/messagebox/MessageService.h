@@ -1,14 +1,15 @@
 #pragma once
 
-#include "qn/messagebox/QNMessageDlg.h"
+#include "qn/messagebox/MessageKinds.h"
 
 class Exception;
 
 // The one road by which a form tells the user something or asks a Yes/No
-// question: the program's message box, or the handler given. The screen
-// context is one; a form that needs nothing else of it (the settings
-// dialog, the update check) receives this part alone. A small value: a copy
-// keeps the handler.
+// question: the handler given, else QNMessageDlg::Answer (the program's
+// message box, which the program installs). QtCore only, so the rules
+// libraries declare it without widgets. The screen context is one; a form
+// that needs nothing else of it (the settings dialog, the update check)
+// receives this part alone. A small value: a copy keeps the handler.
 //
 // Tests answer through setMessages or, for the program's box, through
 // QNMessageDlg::ScopedHandler (MessageAnswers).
@@ -28,5 +29,7 @@ public:
     void setMessages(QNMessageDlg::Handler handler) { m_messages = std::move(handler); }
 
 private:
+    int answer(const QNMessageDlg::MessageRequest &request) const;
+
     QNMessageDlg::Handler m_messages;
 };

@@ -1,5 +1,6 @@
 #include "qn/utils/ProgramSetup.h"
 
+#include "qn/messagebox/QNMessageDlg.h"
 #include "qn/utils/QNIconUtils.h"
 
 #include <QCoreApplication>
@@ -50,4 +51,5 @@ void ProgramSetup::Apply()
     LoadQtTranslations();
     substituteWindowsFonts();
     QNIconUtils::UseProgramIcons();
+    QNMessageDlg::InstallMessageBox();
 }

@@ -5,8 +5,9 @@
 // The start-up set-up every program of the system shares (the client, the
 // updater and the demos), so that each window looks and reads the same:
 // the program's icons and style, the fonts the forms name, Brazilian
-// Portuguese as the default locale and Qt's own texts (file, colour and font
-// dialogs, standard buttons) in Portuguese. Called once, right after the
+// Portuguese as the default locale, Qt's own texts (file, colour and font
+// dialogs, standard buttons) in Portuguese, and the program's message box as
+// the one that answers the message service. Called once, right after the
 // application object is made.
 namespace ProgramSetup {
 

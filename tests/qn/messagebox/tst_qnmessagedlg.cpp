@@ -329,6 +329,7 @@ void tst_QNMessageDlg::serviceShowsTheKindItIsGiven()
         shownIcon = dialog->findChild<QLabel *>(QStringLiteral("Image"))->pixmap().toImage();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
+    InstallMessageBox(); // as the program does
     QCOMPARE(TMessageService().Mensagem(QStringLiteral("Backup Efetuado com Sucesso !"), TMsgDlgType(kind)), int(mrOk));
     QCOMPARE(shownTitle, title);
     QCOMPARE(shownIcon, imagem(QStyle::StandardPixmap(icon)));

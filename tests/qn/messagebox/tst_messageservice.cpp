@@ -1,0 +1,54 @@
+#include "qn/messagebox/MessageService.h"
+
+#include <QtTest>
+
+using namespace QNMessageDlg;
+using namespace Qt::StringLiterals;
+
+// The message service without the box: linked with QtCore alone.
+class tst_MessageService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void answeredByTheFirstThatIsSet();
+};
+
+// The service's own handler, else the program-wide handler, else the box
+// the program installed; with none of them the text is logged and the
+// answer is the closed box's, so a question is never taken as a Yes.
+void tst_MessageService::answeredByTheFirstThatIsSet()
+{
+    TMessageService service;
+    QTest::ignoreMessage(QtWarningMsg, "Registro já cadastrado");
+    QCOMPARE(service.Mensagem(QStringLiteral("key violation"), mtError), int(mrCancel));
+    QTest::ignoreMessage(QtWarningMsg, "Excluir?");
+    QVERIFY(!service.Confirm(QStringLiteral("Excluir?"), mbYes));
+
+    QStringList asked;
+    SetMessageBox([&](const MessageRequest &request) {
+        asked << u"box: "_s + request.text;
+        return int(mrYes);
+    });
+    QVERIFY(service.Confirm(QStringLiteral("Excluir?"), mbNo));
+    {
+        ScopedHandler handler([&](const MessageRequest &request) {
+            asked << u"handler: "_s + request.text;
+            return int(mrNo);
+        });
+        QVERIFY(!service.Confirm(QStringLiteral("Salvar?"), mbYes));
+        TMessageService own;
+        own.setMessages([&](const MessageRequest &request) {
+            asked << u"own: "_s + request.text;
+            return int(mrOk);
+        });
+        QCOMPARE(own.Mensagem(QStringLiteral("ORA-20001: Cliente bloqueado"), mtWarning), int(mrOk));
+    }
+    QCOMPARE(service.Mensagem(QStringLiteral("Pronto"), mtInformation), int(mrYes));
+    SetMessageBox({});
+    QCOMPARE(asked,
+             QStringList({ u"box: Excluir?"_s, u"handler: Salvar?"_s, u"own: Cliente bloqueado"_s, u"box: Pronto"_s }));
+}
+
+QTEST_GUILESS_MAIN(tst_MessageService)
+#include "tst_messageservice.moc"
