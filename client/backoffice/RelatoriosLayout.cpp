@@ -14,7 +14,7 @@ namespace {
 constexpr qreal kLinha = 5;
 const Format kValor = Format::number(MoneyFormat);
 const Format kValorN = Format::number(u"%2.2n"_s);
-const Format kPecas = Format::number(u"#,###,##0.##"_s); // a count: decimals only when it has them
+const Format kPecas = LayoutKit::count();
 const Format kData = Format::dateTime(u"dd/MM/yyyy"_s);
 const Format kFone = Format::mask(u"(00)0000-00000;0"_s);
 

@@ -164,6 +164,7 @@ void TAtendimentoPedidoDados::montarDados()
         item.fieldByName(u"ID_PEDIDO").setValue(idPedido());
         item.fieldByName(u"CD_EMPRESA").setValue(m_chamada.cdEmpresa);
         item.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+        item.fieldByName(u"PC_DESCONTO").setAsNumeric(Numeric(0, 2));
     });
 
     m_TItemDerivacaoConsulta->setSql(u"SELECT ID.*, D.SIGLA, D.DS_DERIVACAO FROM PEDIDO_ITEM_DERIVACAO ID "

@@ -410,8 +410,12 @@ void TFMenu::ExecutarEntrada(const QString &acao)
 
 QWidget *TFMenu::abrirFilhoMdi(QWidget *tela)
 {
-    QMdiSubWindow *janela = m_mdiArea->addSubWindow(tela);
+    // The window joins the area before the screen goes in: a screen that takes
+    // the focus while it is created activates a window the area follows.
+    auto *janela = new QMdiSubWindow;
     janela->setAttribute(Qt::WA_DeleteOnClose);
+    m_mdiArea->addSubWindow(janela);
+    janela->setWidget(tela);
     janela->setWindowIcon(windowIcon());
     tela->show();
     janela->showMaximized();

@@ -271,63 +271,76 @@ qint64 TSincronizacao::ContarPendentes(const TSyncronismTable &tabela)
 
 qint64 TSincronizacao::ContarPendentesResumo(const QString &tabela)
 {
-    // A summary line's tables; a child of two parents counts under the one it hangs off.
+    // A summary line counts its records with something to send: a pending
+    // row of a child table counts its record once (a child of two parents
+    // under the one it hangs off). Each part gives its record's key, T being
+    // the part's own table; a parent is read by its key from the pending row,
+    // so only the pending rows are read.
     struct Parte
     {
         const char16_t *tabela;
-        const char16_t *condicao;
+        const char16_t *chave;
+        const char16_t *condicao = nullptr;
     };
+    static constexpr const char16_t *DoEndereco
+        = u"(SELECT E.ID_PESSOA FROM ENDERECO E WHERE E.ID_ENDERECO = T.ID_ENDERECO)";
     static const QHash<QString, QList<Parte>> partes = {
         { u"CLIENTE"_s,
-          { { u"CLIENTE", nullptr },
-            { u"ENDERECO", nullptr },
-            { u"TELEFONE", u"ID_ENDERECO IS NOT NULL" },
-            { u"ENDERECO_EMAIL", u"ID_ENDERECO IS NOT NULL" } } },
+          { { u"CLIENTE", u"T.ID_PESSOA" },
+            { u"ENDERECO", u"T.ID_PESSOA" },
+            { u"TELEFONE", DoEndereco, u"T.ID_ENDERECO IS NOT NULL" },
+            { u"ENDERECO_EMAIL", DoEndereco, u"T.ID_ENDERECO IS NOT NULL" } } },
         { u"CONTATO"_s,
-          { { u"CONTATO", nullptr },
-            { u"CLIENTE_CONTATO", nullptr },
-            { u"TELEFONE", u"ID_CONTATO IS NOT NULL AND ID_ENDERECO IS NULL" },
-            { u"ENDERECO_EMAIL", u"ID_CONTATO IS NOT NULL AND ID_ENDERECO IS NULL" } } },
+          { { u"CONTATO", u"T.ID_CONTATO" },
+            { u"CLIENTE_CONTATO", u"T.ID_CONTATO" },
+            { u"TELEFONE", u"T.ID_CONTATO", u"T.ID_CONTATO IS NOT NULL AND T.ID_ENDERECO IS NULL" },
+            { u"ENDERECO_EMAIL", u"T.ID_CONTATO", u"T.ID_CONTATO IS NOT NULL AND T.ID_ENDERECO IS NULL" } } },
         { u"ATENDIMENTO"_s,
-          { { u"ATENDIMENTO", nullptr },
-            { u"ATENDIMENTO_MOTIVO_NVENDA", nullptr },
-            { u"OPCAO_RESPOSTA_VALOR", nullptr },
-            { u"ANEXO", u"ID_ATENDIMENTO IS NOT NULL" } } },
+          { { u"ATENDIMENTO", u"T.ID_ATENDIMENTO" },
+            { u"ATENDIMENTO_MOTIVO_NVENDA", u"T.ID_ATENDIMENTO" },
+            { u"OPCAO_RESPOSTA_VALOR", u"T.ID_ATENDIMENTO" },
+            { u"ANEXO", u"T.ID_ATENDIMENTO", u"T.ID_ATENDIMENTO IS NOT NULL" } } },
         { u"PEDIDO"_s,
-          { { u"PEDIDO", nullptr },
-            { u"PEDIDO_ITEM", nullptr },
-            { u"PEDIDO_ITEM_DERIVACAO", nullptr },
-            { u"PEDIDOEMAIL", nullptr } } },
+          { { u"PEDIDO", u"T.ID_PEDIDO" },
+            { u"PEDIDO_ITEM", u"T.ID_PEDIDO" },
+            { u"PEDIDO_ITEM_DERIVACAO",
+              u"(SELECT I.ID_PEDIDO FROM PEDIDO_ITEM I WHERE I.ID_PEDIDO_ITEM = T.ID_PEDIDO_ITEM)" },
+            { u"PEDIDOEMAIL", u"T.ID_PEDIDO" } } },
         { u"ASSISTENCIA"_s,
-          { { u"ASSISTENCIA", nullptr },
-            { u"ASSISTENCIA_PRODUTO", nullptr },
-            { u"ASSISTENCIA_DTFABRICACAO", nullptr } } },
-        { u"COMPOSICAOCARGA"_s, { { u"COMPOSICAOCARGA", nullptr }, { u"COMPOSICAOCARGAPEDIDO", nullptr } } },
+          { { u"ASSISTENCIA", u"T.ID_ASSISTENCIA" },
+            { u"ASSISTENCIA_PRODUTO", u"T.ID_ASSISTENCIA" },
+            { u"ASSISTENCIA_DTFABRICACAO",
+              u"(SELECT P.ID_ASSISTENCIA FROM ASSISTENCIA_PRODUTO P "
+              u"WHERE P.ID_ASSISTENCIA_PRODUTO = T.ID_ASSISTENCIA_PRODUTO)" } } },
+        { u"COMPOSICAOCARGA"_s,
+          { { u"COMPOSICAOCARGA", u"T.ID_COMPOSICAOCARGA" }, { u"COMPOSICAOCARGAPEDIDO", u"T.ID_COMPOSICAOCARGA" } } },
         { u"MENSAGEM"_s,
-          { { u"MENSAGEM", nullptr },
-            { u"MENSAGEM_DESTINO", nullptr },
-            { u"ANEXO", u"ID_MENSAGEM IS NOT NULL AND ID_ATENDIMENTO IS NULL" } } },
+          { { u"MENSAGEM", u"T.ID_MENSAGEM" },
+            { u"MENSAGEM_DESTINO", u"T.ID_MENSAGEM" },
+            { u"ANEXO", u"T.ID_MENSAGEM", u"T.ID_MENSAGEM IS NOT NULL AND T.ID_ATENDIMENTO IS NULL" } } },
     };
     const qint64 id = m_ini.GetCurrentIdSincronismo();
-    qint64 total = 0;
-    for (const Parte &parte : partes.value(tabela, { { nullptr, nullptr } })) {
-        const QString nome = parte.tabela ? QString::fromUtf16(parte.tabela) : tabela;
-        const TSyncronismTable entrada = LocalizarTabelaSincronismo(m_tabelas, nome);
+    QStringList chaves;
+    for (const Parte &parte : partes.value(tabela)) {
+        const TSyncronismTable entrada = LocalizarTabelaSincronismo(m_tabelas, QString::fromUtf16(parte.tabela));
         if (entrada.ColumnSyncronism.isEmpty())
             continue;
-        const QString campo = u'"' + entrada.ColumnSyncronism + u'"';
-        QString sql = u"SELECT COUNT(*) FROM \""_s + entrada.TableName + u"\" WHERE ("_s + campo + u" = -1"_s
-            + (id != 0 ? u" OR "_s + campo + u" = :ID"_s : QString()) + u')';
+        const QString campo = u"T."_s + quotedIdentifier(entrada.ColumnSyncronism);
+        QString sql = u"SELECT %1 AS CHAVE FROM %2 T WHERE (%3 = -1"_s.arg(QString::fromUtf16(parte.chave),
+                                                                           quotedIdentifier(entrada.TableName), campo);
+        sql += (id != 0 ? u" OR "_s + campo + u" = :ID"_s : QString()) + u')';
         if (parte.condicao)
             sql += u" AND "_s + QString::fromUtf16(parte.condicao);
-        FbStatement consulta(m_transacao, sql);
-        if (id != 0)
-            consulta.setInt64(u"ID", id);
-        consulta.open();
-        consulta.fetch();
-        total += consulta.getInt64(0);
+        chaves << sql;
     }
-    return total;
+    if (chaves.isEmpty())
+        return ContarPendentes(LocalizarTabelaSincronismo(m_tabelas, tabela));
+    FbStatement consulta(m_transacao, u"SELECT COUNT(*) FROM ("_s + chaves.join(u" UNION "_s) + u')');
+    if (id != 0)
+        consulta.setInt64(u"ID", id);
+    consulta.open();
+    consulta.fetch();
+    return consulta.getInt64(0);
 }
 
 QString TSincronizacao::TotalPedidosPendentes()

@@ -175,6 +175,13 @@ void DataSet::createFields()
             field->m_fromSource = true;
             m_fieldList.insert(insertAt++, field);
         } else {
+            // A field declared only for its format or label takes its column's
+            // type, and the alignment that goes with it unless one was chosen.
+            const auto defaultAlignment = [](FieldType type) {
+                return FieldValue::isNumber(type) ? Qt::AlignRight : Qt::AlignLeft;
+            };
+            if (field->m_alignment == defaultAlignment(field->m_type))
+                field->m_alignment = defaultAlignment(def.type);
             field->m_type = def.type;
             field->m_size = def.size;
             field->m_precision = def.precision;

@@ -56,6 +56,11 @@ Format LayoutKit::money()
     return Format::number(MoneyFormat);
 }
 
+Format LayoutKit::count()
+{
+    return Format::number(u"#,###,##0.##"_s);
+}
+
 Text LayoutKit::bold(Text text)
 {
     text.font.setBold(true);

@@ -8,7 +8,7 @@ namespace report {
 QFont reportFont(qreal points, bool bold = false, QFont base = defaultReportFont());
 
 // The pieces the layouts written in code share: a text of one line on the
-// layout's line height and font, a rule, the money format,
+// layout's line height and font, a rule, the money and count formats,
 // the date, time and page lines of a page heading, the page set-up.
 class LayoutKit
 {
@@ -32,6 +32,8 @@ public:
     void addDateTimePage(Band &band, qreal left, qreal top = 0, Qt::Alignment alignment = Qt::AlignLeft) const;
 
     static Format money();
+    // A count of pieces: decimals only when it has them ("2", "2,5").
+    static Format count();
     static Text bold(Text text);
     static PageSetup pageSetup(const QMarginsF &margins, QPageLayout::Orientation orientation = QPageLayout::Portrait);
 

@@ -1,6 +1,7 @@
 #include "platform/ui/GridTableView.h"
 
 #include "platform/data/DataSetModel.h"
+#include "platform/data/FieldValue.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/GridCheckColumnModel.h"
 #include "platform/ui/GridSelection.h"
@@ -11,6 +12,8 @@
 #include <QPainter>
 #include <QSet>
 #include <QStyleOptionButton>
+
+#include <numeric>
 
 namespace {
 
@@ -402,22 +405,36 @@ void GridTableView::fitColumns()
 {
     const int offset = hasSelectionColumn() ? 1 : 0;
     QList<int> weights;
+    QList<int> least;
     int total = 0;
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
     for (int column = 0; column < m_model->columnCount(); ++column) {
         const Field *field = m_model->fieldAt(column);
         const GridColumn *entry = gridColumnAt(column);
         int weight = field ? field->displayWidth() * fontMetrics().averageCharWidth() + 8 : 0;
+        // A number, date or time sized by the form's data shows whole: its
+        // text is never longer than its display width in digits.
+        int whole = 0;
+        const bool bounded = field
+            && (FieldValue::isNumber(field->dataType()) || field->dataType() == FieldType::Date
+                || field->dataType() == FieldType::Time || field->dataType() == FieldType::DateTime);
+        if (bounded && !(entry && entry->width > 0))
+            whole = fontMetrics().horizontalAdvance(QString(field->displayWidth(), u'0')) + margins;
         if (entry && entry->width > 0)
             weight = entry->width;
         weights.append(qMax(weight, 1));
+        least.append(qMax(whole, m_header->sectionSizeHint(column + offset)));
         total += weights.last();
     }
     int left = viewport()->width() - (offset ? CheckColumnWidth : 0);
+    int reserved = std::accumulate(least.cbegin(), least.cend(), 0);
     for (int column = 0; column < weights.size(); ++column) {
-        // A share of what is left, so the last column takes the rounding;
-        // never narrower than its caption (the view scrolls instead).
-        const int share = qMax(int(qint64(left) * weights[column] / total), 0);
-        const int width = qMax(share, m_header->sectionSizeHint(column + offset));
+        // A share of what is left, so the last column takes the rounding,
+        // leaving the columns after it their least; never narrower than its
+        // caption or whole value (the view scrolls instead).
+        reserved -= least[column];
+        const int share = qMin(int(qint64(left) * weights[column] / total), left - reserved);
+        const int width = qMax(share, least[column]);
         m_header->resizeSection(column + offset, width);
         left -= width;
         total -= weights[column];

@@ -939,6 +939,9 @@ private slots:
                                          u"ARMARIO 2 PORTAS"_s, u"VLR.PEDIDO"_s, u"RUA DAS FLORES"_s })
             QVERIFY2(texto.contains(esperado), qPrintable(esperado));
         QVERIFY(!texto.contains(u"OUTRA FABRICA"_s));
+        // Piece counts print whole.
+        QVERIFY(texto.contains(QRegularExpression(u"CADEIRA +10 NOGUEIRA"_s)));
+        QVERIFY(texto.contains(QRegularExpression(u"MESA +2 +250,00"_s)));
         const QString total = QLocale(QLocale::Portuguese, QLocale::Brazil)
                                   .toString(valor(u"SELECT VL_TOTAL_LIQUIDO FROM PEDIDO"_s).toDouble(), 'f', 2);
         QVERIFY2(texto.contains(total), qPrintable(total));

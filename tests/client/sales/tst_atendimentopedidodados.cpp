@@ -126,7 +126,8 @@ private slots:
     }
 
     // A new item, its variant, a delivery address and its phone and e-mail
-    // get new keys, their parent's key, the company and the send marker.
+    // get new keys, their parent's key, the company and the send marker; a new
+    // item starts with no discount (0, not an empty cell in the list).
     void novasLinhas()
     {
         TAtendimentoPedidoDados &dados = novoPedido(1);
@@ -137,6 +138,7 @@ private slots:
         QCOMPARE(item.fieldByName(u"ID_PEDIDO").asLargeInt(), pedido);
         QCOMPARE(item.fieldByName(u"CD_EMPRESA").asLargeInt(), 1);
         QCOMPARE(item.fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
+        QCOMPARE(item.fieldByName(u"PC_DESCONTO").text(), u"0,00"_s);
         DataSet &derivacao = dados.TItemDerivacaoConsulta();
         QVERIFY(derivacao.fieldByName(u"ID_PEDIDO_DERIVACAO").asLargeInt() < 0);
         QCOMPARE(derivacao.fieldByName(u"ID_PEDIDO_ITEM").asLargeInt(),

@@ -59,6 +59,19 @@ std::function<int(QDialog &)> entrarCom(const QString &senha, bool salvar = fals
     };
 }
 
+// A screen that puts the focus on one of its fields while it is created, as
+// the call screen does loading the filter used last.
+class TFFocoAoCriar : public TFClienteTeste
+{
+public:
+    using TFClienteTeste::TFClienteTeste;
+    void FormCreate() override
+    {
+        TFClienteTeste::FormCreate();
+        edFantasia->setFocus();
+    }
+};
+
 QByteArray conteudo(const QString &caminho)
 {
     QFile arquivo(caminho);
@@ -415,6 +428,29 @@ private slots:
         QCOMPARE(m_mensagens, QStringList{ MenuRegras::MensagemEmUso() });
         QCOMPARE(menu->mdiArea()->subWindowList().size(), 1);
         cliente->actCancel->trigger();
+    }
+
+    // A screen that takes the focus while it is created is still the area's
+    // active window, its bars the ribbon's active tab.
+    void screenFocusedWhileCreatedIsActive()
+    {
+        Dialogos dialogos;
+        dialogos.respostas[u"FEntrada"_qs] = entrarCom(u"ABC"_qs);
+        auto menu = novoMenu(dialogos);
+        menu->show();
+        QVERIFY(QTest::qWaitForWindowActive(menu.get()));
+        menu->FormShow();
+        QVERIFY(menu->isLogged());
+        menu->RegistrarTela(u"actClientes"_qs, [](const TScreenContext &context, QWidget *parent) {
+            return new TFFocoAoCriar(context, parent);
+        });
+        menu->acao(u"actClientes"_qs)->trigger();
+        auto *tela = menu->findChild<TFFocoAoCriar *>();
+        QVERIFY(tela);
+        QVERIFY(menu->mdiArea()->activeSubWindow());
+        QCOMPARE(menu->mdiArea()->activeSubWindow()->widget(), tela);
+        QVERIFY(menu->barraBotoes->mergeTab());
+        QCOMPARE(menu->barraBotoes->activeTab(), menu->barraBotoes->mergeTab());
     }
 
     void unreadMessagesAreAnnounced()

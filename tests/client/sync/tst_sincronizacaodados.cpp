@@ -405,6 +405,9 @@ void tst_SincronizacaoDados::sincronizaPelaJanela()
         QVERIFY2(recebidas.length() <= janela.GTabGerais->viewport()->width(),
                  qPrintable(u"%1 of %2 px"_s.arg(recebidas.length()).arg(janela.GTabGerais->viewport()->width())));
         QVERIFY(FitChecks::headerCut(recebidas).isEmpty());
+        const int datas = static_cast<const QAbstractItemView *>(janela.GTabGerais)->sizeHintForColumn(1);
+        QVERIFY2(datas <= janela.GTabGerais->columnWidth(1),
+                 qPrintable(u"dates: %1 of %2 px"_s.arg(janela.GTabGerais->columnWidth(1)).arg(datas)));
         QVERIFY(janela.close());
     }
     QCOMPARE(a.reconexoes, 1);
@@ -458,8 +461,8 @@ void tst_SincronizacaoDados::tabelasRecebidasNaExecucaoPrimeiro()
     QCOMPARE(rotulos.size(), 73);
 }
 
-// The send summary counts a pending row of a child table under the line of
-// the row it hangs off.
+// The send summary counts the records with something to send: a pending row
+// of a child table counts its record once, under the line it hangs off.
 void tst_SincronizacaoDados::resumoContaAsFilhas()
 {
     Ambiente a;
@@ -472,13 +475,25 @@ void tst_SincronizacaoDados::resumoContaAsFilhas()
     a.sql(u"INSERT INTO TELEFONE (ID_TELEFONE, ID_CONTATO, NUMERO, ID_SINCRONISMO) VALUES (5, 3, '4799998888', -1)"_s);
     a.sql(u"INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_CONTATO, DS_EMAIL, ID_SINCRONISMO) "
           u"VALUES (6, 3, 'ana@loja.com', -1)"_s);
+    // a new order with two items, one with a variant, and an old order with an item changed
+    a.sql(u"INSERT INTO PEDIDO (ID_PEDIDO, ID_PESSOA, VL_TOTAL_LIQUIDO, ID_SINCRONISMO) VALUES (-7, 1, 10, -1)"_s);
+    a.sql(u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, ID_SINCRONISMO) VALUES (-8, -7, -1)"_s);
+    a.sql(u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, ID_SINCRONISMO) VALUES (-9, -7, -1)"_s);
+    a.sql(u"INSERT INTO PEDIDO_ITEM_DERIVACAO (ID_PEDIDO_DERIVACAO, ID_PEDIDO_ITEM, ID_SINCRONISMO) "
+          u"VALUES (-10, -9, -1)"_s);
+    a.sql(u"INSERT INTO PEDIDO (ID_PEDIDO, ID_PESSOA, VL_TOTAL_LIQUIDO, ID_SINCRONISMO) VALUES (11, 1, 20, 0)"_s);
+    a.sql(u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, ID_SINCRONISMO) VALUES (12, 11, 0)"_s);
+    a.sql(u"INSERT INTO PEDIDO_ITEM_DERIVACAO (ID_PEDIDO_DERIVACAO, ID_PEDIDO_ITEM, ID_SINCRONISMO) "
+          u"VALUES (13, 12, -1)"_s);
     TFSincronizacaoDados janela(a.contexto, a.servicos);
     const ModelosVigiados resumo(janela.GResumoRemessa);
     janela.show();
     QCOMPARE(GridText::cell(*janela.GResumoRemessa, 0, 0), u"Clientes"_s);
     QCOMPARE(GridText::cell(*janela.GResumoRemessa, 0, 1), u"1"_s);
+    QCOMPARE(GridText::cell(*janela.GResumoRemessa, 2, 0), u"Pedidos"_s);
+    QCOMPARE(GridText::cell(*janela.GResumoRemessa, 2, 1), u"2"_s);
     QCOMPARE(GridText::cell(*janela.GResumoRemessa, 5, 0), u"Contatos"_s);
-    QCOMPARE(GridText::cell(*janela.GResumoRemessa, 5, 1), u"2"_s);
+    QCOMPARE(GridText::cell(*janela.GResumoRemessa, 5, 1), u"1"_s);
 }
 
 void tst_SincronizacaoDados::erroDoServidorNoDialogo()

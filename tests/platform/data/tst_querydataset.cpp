@@ -176,6 +176,21 @@ private slots:
         QVERIFY(row->fieldByName(u"N").isNull());
     }
 
+    // A field declared before open only for its display format takes its
+    // column's type, and with it a number's right alignment.
+    void declaredFieldTakesItsColumnType()
+    {
+        auto pedidos = query(u"SELECT CLIENTE, TOTAL FROM PEDIDO ORDER BY NR_PEDIDO"_s);
+        pedidos->addField({ u"TOTAL"_s }).setDisplayFormat(u"###,###,##0.00"_s);
+        pedidos->addField({ u"CLIENTE"_s });
+        pedidos->open();
+        const Field &total = pedidos->fieldByName(u"TOTAL");
+        QCOMPARE(total.dataType(), FieldType::Numeric);
+        QCOMPARE(total.text(), u"1.234,56"_s);
+        QCOMPARE(total.alignment(), Qt::AlignRight);
+        QCOMPARE(pedidos->fieldByName(u"CLIENTE").alignment(), Qt::AlignLeft);
+    }
+
     void repeatedColumnNamesGetSuffixes()
     {
         auto pedidos = query(u"SELECT P.ID_CIDADE, C.ID_CIDADE, C.NOME FROM PEDIDO P "
