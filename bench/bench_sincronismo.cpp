@@ -360,30 +360,68 @@ void BM_EnviarDezMil(benchmark::State &state)
         state.SkipWithError("rows missing on the server");
 }
 
-// The whole synchronisation of the demo company at the scale of the
-// argument (eight customers a copy): the send and a receive of every table
-// (each local copy older than the server's), then one with nothing to send
-// or receive; connected once, as a run is.
+// The demo company's synchronisation at the scale of the argument (eight
+// customers a copy), each run as the window's button runs it (the route
+// check, the send, the receive), connected once: the first one (every local
+// copy older than the server's), then one with nothing to send or receive,
+// then one sending 1,000 new local rows (phones of the demo's addresses),
+// which also receives their table again.
 void BM_SincronizacaoDemo(benchmark::State &state)
 {
+    constexpr int Mudancas = 1000;
     Bancada b(int(state.range(0)));
-    std::vector<double> completas, vazias;
+    QList<qint64> enderecos;
+    {
+        FbTransaction leitura(b.servidor->database());
+        FbStatement consulta(leitura, QStringLiteral("SELECT FIRST 100 ID_ENDERECO FROM ENDERECO ORDER BY 1"));
+        consulta.open();
+        while (consulta.fetch())
+            enderecos += consulta.getInt64(0);
+    }
+    std::vector<double> completas, vazias, mudancas;
+    qint64 chave = -2612160000000LL;
+    const auto executar = [&] {
+        QStringList erros;
+        const double ms = 1000 * BenchSupport::timed([&] { erros = b.sincronizacao.Executar({}); });
+        if (!erros.isEmpty())
+            state.SkipWithError(qPrintable(erros.join(u'\n')));
+        return ms;
+    };
     for (auto _ : state) {
         b.prepararRecebimento(true);
-        completas.push_back(BenchSupport::timed([&] {
-            b.sincronizacao.EnviarDados();
-            b.sincronizacao.ReceberDados();
-        }));
-        vazias.push_back(BenchSupport::timed([&] {
-            b.sincronizacao.EnviarDados();
-            b.sincronizacao.ReceberDados();
-        }));
+        completas.push_back(executar());
+        vazias.push_back(executar());
+        {
+            FbTransaction transacao(b.cliente->attachment);
+            FbStatement inserir(transacao,
+                                QStringLiteral("INSERT INTO TELEFONE (ID_TELEFONE, NUMERO, TP_TELEFONE, "
+                                               "ID_ENDERECO, ID_SINCRONISMO) VALUES (?, ?, 'FIXO', ?, -1)"));
+            for (int i = 0; i < Mudancas; ++i) {
+                inserir.setInt64(0, --chave);
+                inserir.setString(1, QString::number(33330000 + i));
+                inserir.setInt64(2, enderecos.value(i % std::max<qsizetype>(1, enderecos.size())));
+                inserir.execute();
+            }
+            transacao.commit();
+        }
+        mudancas.push_back(executar());
     }
     FbTransaction leitura(b.cliente->attachment);
     if (queryValue(leitura, QStringLiteral("SELECT COUNT(*) FROM CLIENTE")).toLongLong() < 8 * state.range(0))
         state.SkipWithError("customers missing");
-    state.counters["completa_ms"] = 1000 * BenchSupport::median(completas);
-    state.counters["vazia_ms"] = 1000 * BenchSupport::median(vazias);
+    FbTransaction servidor(b.servidor->database());
+    if (queryValue(servidor, QStringLiteral("SELECT COUNT(*) FROM TELEFONE WHERE ID_TELEFONE < -2612150000000"))
+            .toLongLong()
+        != qint64(Mudancas) * state.iterations())
+        state.SkipWithError("local changes missing on the server");
+    const auto contar = [&](const std::string &nome, const std::vector<double> &tempos) {
+        state.counters[nome + "_min"] = *std::min_element(tempos.begin(), tempos.end());
+        state.counters[nome + "_med"] = BenchSupport::median(tempos);
+        state.counters[nome + "_max"] = *std::max_element(tempos.begin(), tempos.end());
+    };
+    contar("completa_ms", completas);
+    contar("vazia_ms", vazias);
+    contar("mil_ms", mudancas);
 }
 
 // The settings files' sections read: 20,000 of them, each met once.
@@ -427,7 +465,7 @@ BENCHMARK(BM_SincronizacaoDemo)
     })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(BenchSupport::iterations(3));
+    ->Iterations(BenchSupport::quick() ? 1 : 3);
 BENCHMARK(BM_LerSecoesIni)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -9,7 +9,11 @@
 # window. Printed: the medians, and the medians of the pair-by-pair ratios:
 #   splash / empty                       target at most 1.3 later, 1.5 first
 #   (login - 2 s of splash waits) / empty target at most 1.5 later, 2.0 first
-# Needs Xvfb (package xvfb).
+# Then the resident memory (VmRSS) of the empty program with its window shown
+# and of the client logged in on the later starts' folder (xdotool types the
+# login; a file without users lets any password in), each read after 3 s of
+# waiting, against a target of 2x.
+# Needs Xvfb (package xvfb) and xdotool.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-10}
@@ -18,6 +22,7 @@ empty=$here/build/bench/bench_empty_window
 probe=$here/build/bench/bench_window_probe
 loginTitle='Tavimor Zorir Odedoza '
 splashWaitsMs=2000
+command -v xdotool >/dev/null || { echo "startup.sh: xdotool is missing" >&2; exit 2; }
 for program in "$client" "$empty" "$probe"; do
     [ -x "$program" ] || { echo "startup.sh: build first ($program is missing)" >&2; exit 2; }
 done
@@ -74,3 +79,36 @@ report() { # NAME FILE SPLASH_TARGET LOGIN_TARGET
 }
 report later "$work/later" 1.3 1.5
 report first "$work/first" 1.5 2.0
+
+# Resident memory, in megabytes, of a program left waiting for input.
+residentMb() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
+stopProgram() { kill -TERM "$1" 2>/dev/null; wait "$1" 2>/dev/null || true; }
+: >"$work/memory"
+# the login goes on to the main window on a machine that has its number
+printf '[ID_EQUIPAMENTO]\r\nID_EQUIPAMENTO=1\r\n' >"$TAVIMOR_HOME/Tavimor-ZorirOdedoza.ini"
+for run in $(seq 1 "$runs"); do
+    "$empty" >/dev/null 2>&1 &
+    pid=$!
+    timeout 30 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null
+    sleep 3
+    e=$(residentMb "$pid")
+    stopProgram "$pid"
+    "$client" >/dev/null 2>&1 &
+    pid=$!
+    timeout 30 xdotool search --sync --onlyvisible --name "^$loginTitle\$" >/dev/null
+    # the dialog's focus settled, then the region, the password and OK
+    sleep 1
+    xdotool key Down && sleep 0.5 && xdotool key Tab && sleep 0.3 && xdotool type ABC && sleep 0.3
+    xdotool key Return
+    timeout 30 xdotool search --sync --onlyvisible --name '^Tavimor - ' >/dev/null ||
+        { echo "startup.sh: the client did not log in" >&2; exit 1; }
+    sleep 3
+    c=$(residentMb "$pid")
+    stopProgram "$pid"
+    echo "$e $c" >>"$work/memory"
+done
+printf '== memory (%d runs; megabytes, medians)\n' "$runs"
+printf '  empty program, window shown    %8.1f\n' "$(cut -d' ' -f1 "$work/memory" | median)"
+printf '  client, logged in              %8.1f\n' "$(cut -d' ' -f2 "$work/memory" | median)"
+printf '  logged in / empty              %8.2f   (target at most 2)\n' \
+    "$(awk '{ print $2 / $1 }' "$work/memory" | median)"

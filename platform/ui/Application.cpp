@@ -4,10 +4,23 @@
 #include "platform/core/HeapSettings.h"
 #include "platform/ui/ApplicationErrors.h"
 
+#include <QAbstractEventDispatcher>
+#include <QDeadlineTimer>
+
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     HeapSettings::apply();
+    // The heap a finished piece of work freed goes back once the program
+    // waits for input again, looked at every few seconds at most; a long
+    // piece of work (a report to PDF) keeps it while it runs.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [] {
+        static QDeadlineTimer proxima;
+        if (!proxima.hasExpired())
+            return;
+        HeapSettings::giveBackFreed();
+        proxima.setRemainingTime(5000);
+    });
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -1,6 +1,7 @@
 #include "client/shell/BancoDados.h"
 #include "client/shell/CriacaoBancoDados.h"
 #include "client/shell/SchemaExpectation.h"
+#include "client/shell/TabelasSincronismo.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "qn/utils/QNIdGenerator.h"
@@ -512,6 +513,29 @@ private slots:
                  QList<QStringList>({ { u"33334444"_s } }));
         QCOMPARE(CriarIndicesAusentes(tx), QStringList());
         QCOMPARE(CriarIndicesAusentes(transacao()), QStringList());
+    }
+
+    // A send marks and reads each table's pending rows by its sync column:
+    // without an index leading with it, every run reads every table whole,
+    // and a run with nothing to send grows with the data.
+    void everySyncColumnLeadsAnIndex()
+    {
+        QStringList semIndice;
+        for (const TSyncronismTable &tabela : MontarTabelasSincronismo()) {
+            if (tabela.ColumnSyncronism.isEmpty())
+                continue;
+            FbStatement indice(transacao(),
+                               u"SELECT COUNT(*) FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S "
+                               u"ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME AND S.RDB$FIELD_POSITION = 0 "
+                               u"WHERE I.RDB$RELATION_NAME = :TABELA AND S.RDB$FIELD_NAME = :COLUNA"_s);
+            indice.setString(u"TABELA", tabela.TableName);
+            indice.setString(u"COLUNA", tabela.ColumnSyncronism);
+            indice.open();
+            indice.fetch();
+            if (indice.getInt64(0) == 0)
+                semIndice += tabela.TableName;
+        }
+        QCOMPARE(semIndice, QStringList());
     }
 
     void tablesAreEmpty()
