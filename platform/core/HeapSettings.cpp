@@ -12,14 +12,14 @@ bool HeapSettings::giveBackFreed()
 {
     // The heap as the last give-back left it: while nothing has been
     // allocated or freed since, its free part is already given back.
-    static std::size_t livres = 0, usados = 0;
-    const struct mallinfo2 agora = mallinfo2();
-    const auto perto = [](std::size_t a, std::size_t b) { return (a > b ? a - b : b - a) < 1024 * 1024; };
-    if (agora.fordblks <= idleFreeBytes || (perto(agora.fordblks, livres) && perto(agora.uordblks, usados)))
+    static std::size_t lastFree = 0, lastUsed = 0;
+    const struct mallinfo2 heap = mallinfo2();
+    const auto near = [](std::size_t a, std::size_t b) { return (a > b ? a - b : b - a) < 1024 * 1024; };
+    if (heap.fordblks <= idleFreeBytes || (near(heap.fordblks, lastFree) && near(heap.uordblks, lastUsed)))
         return false;
     malloc_trim(0);
-    const struct mallinfo2 depois = mallinfo2();
-    livres = depois.fordblks;
-    usados = depois.uordblks;
+    const struct mallinfo2 after = mallinfo2();
+    lastFree = after.fordblks;
+    lastUsed = after.uordblks;
     return true;
 }

@@ -15,11 +15,11 @@ Application::Application(int &argc, char **argv)
     // waits for input again, looked at every few seconds at most; a long
     // piece of work (a report to PDF) keeps it while it runs.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [] {
-        static QDeadlineTimer proxima;
-        if (!proxima.hasExpired())
+        static QDeadlineTimer next;
+        if (!next.hasExpired())
             return;
         HeapSettings::giveBackFreed();
-        proxima.setRemainingTime(5000);
+        next.setRemainingTime(5000);
     });
 }
 
