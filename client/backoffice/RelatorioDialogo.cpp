@@ -6,6 +6,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/report/ReportColumns.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportOutput.h"
@@ -38,10 +39,13 @@ void TFRelatorioDialogo::visualizar(const report::Report &report)
         m_visualizar(documento);
         return;
     }
-    // The rows of the report's first band are what "Exportar CSV" writes.
+    // The rows of the report's first band are what "Exportar CSV" writes: the
+    // fields it prints, under their printed captions.
     DataSet *dados = report.dataBands.empty() ? nullptr : report.dataSet(report.dataBands.front().dataSet);
     DataSource fonte(dados);
     DataSetModel modelo(&fonte);
+    if (const QList<DataSetModelColumn> colunas = report::printedColumns(report); !colunas.isEmpty())
+        modelo.setColumns(colunas);
     report::previewReport(documento, this, dados ? &modelo : nullptr);
 }
 

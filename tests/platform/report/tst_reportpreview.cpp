@@ -2,6 +2,7 @@
 
 #include "platform/data/DataSetModel.h"
 #include "platform/data/MemTable.h"
+#include "platform/report/ReportColumns.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
 
@@ -106,6 +107,14 @@ struct ShownPreview
 };
 
 } // namespace
+
+QStringList captions(const QList<DataSetModelColumn> &columns)
+{
+    QStringList result;
+    for (const DataSetModelColumn &column : columns)
+        result << column.fieldName + u'=' + column.caption;
+    return result;
+}
 
 class tst_ReportPreview : public QObject
 {
@@ -488,6 +497,33 @@ private slots:
         QWidget elsewhere;
         QCOMPARE(shownModel(&elsewhere, &data), &data);
         QCOMPARE(shownModel(button, nullptr), nullptr);
+    }
+
+    // A report no grid shows exports the fields its first data band prints, in
+    // reading order, under the captions printed with them.
+    void csvColumnsAreThePrintedFields()
+    {
+        Report tabela;
+        tabela.pageHeader.add(Text{ QRectF(0, 10, 15, 4), u"CÓDIGO"_s })
+            .add(Text{ QRectF(16, 10, 73, 4), u"RAZÃO SOCIAL"_s })
+            .add(Text{ QRectF(90, 10, 30, 4), u"RELATÓRIO DE [XDIAS] DIAS"_s });
+        DataBand linhas{ .dataSet = u"TClientes"_s };
+        linhas.row.add(Text{ QRectF(16, 0, 73, 4), u"[TClientes.RAZSOC]"_s })
+            .add(Text{ QRectF(0, 0, 15, 4), u"[TClientes.CODCLI]"_s })
+            .add(Text{ QRectF(90, 0, 30, 4), u"[TClientes.CIDADE]"_s });
+        tabela.dataBands.push_back(linhas);
+        QCOMPARE(captions(printedColumns(tabela)),
+                 QStringList({ u"CODCLI=CÓDIGO"_s, u"RAZSOC=RAZÃO SOCIAL"_s, u"CIDADE="_s }));
+
+        Report ficha;
+        DataBand bloco{ .dataSet = u"TClientes"_s };
+        bloco.row.add(Text{ QRectF(0, 0, 100, 4), u"CLIENTE: [TClientes.CODCLI] - [TClientes.RAZSOC]"_s })
+            .add(Text{ QRectF(0, 5, 100, 4), u"E-MAIL: [TClientes.EMAIL]"_s })
+            .add(Text{ QRectF(0, 10, 100, 4), u"TOTAL [TOTAL] [TClientes.EMAIL] [Outro.X]"_s });
+        ficha.dataBands.push_back(bloco);
+        QCOMPARE(captions(printedColumns(ficha)),
+                 QStringList({ u"CODCLI=CLIENTE"_s, u"RAZSOC="_s, u"EMAIL=E-MAIL"_s }));
+        QVERIFY(printedColumns(Report{}).isEmpty());
     }
 
     // The actions ask for the file; a name without extension gets the format's.
