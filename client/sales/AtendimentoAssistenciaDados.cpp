@@ -4,6 +4,7 @@
 #include "client/sales/AtendimentoAssistenciaRegras.h"
 #include "client/sales/AtendimentoDados.h"
 #include "client/sales/AtendimentoRegras.h"
+#include "client/sales/EnderecoEntregaDados.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbTransaction.h"
@@ -57,9 +58,9 @@ TAtendimentoAssistenciaDados::TAtendimentoAssistenciaDados(const TDataContext &c
           Regras::SqlDatas() },
         { m_produtosAssistencia, Regras::SqlProdutosRetirar() },
         { m_produtosAssistenciaMap, Regras::SqlProdutosTrocar() },
-        { atualizavel(m_endereco, u"ENDERECO"_s, u"ID_ENDERECO"_s), Regras::SqlEnderecos() },
-        { atualizavel(m_enderecoTelefone, u"TELEFONE"_s, u"ID_TELEFONE"_s), Regras::SqlTelefones() },
-        { atualizavel(m_enderecoEmail, u"ENDERECO_EMAIL"_s, u"ID_ENDERECO_EMAIL"_s), Regras::SqlEmails() },
+        { m_endereco, Regras::SqlEnderecos() },
+        { m_enderecoTelefone, Regras::SqlTelefones() },
+        { m_enderecoEmail, Regras::SqlEmails() },
     };
     for (const auto &[dados, sql] : consultas) {
         dados->setTransaction(transacao);
@@ -73,25 +74,8 @@ TAtendimentoAssistenciaDados::TAtendimentoAssistenciaDados(const TDataContext &c
             .setValue(m_itensAssistencia->fieldByName(u"ID_ASSISTENCIA_PRODUTO").value());
         data.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
     });
-    m_endereco->addCallback(DataSetCallback::NewRecord, [this](DataSet &endereco) {
-        endereco.fieldByName(u"ID_ENDERECO").setValue(m_context.GerarNovoId());
-        endereco.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
-        endereco.fieldByName(u"ID_PESSOA").setValue(TAssistencia().fieldByName(u"ID_PESSOA").value());
-        endereco.fieldByName(u"BO_ENDERECO_ENTREGA").setAsString(u"S"_s);
-        for (const char *tipo : { "BO_ENDERECO_COBRANCA", "BO_ENDERECO_PRINCIPAL", "BO_ENDERECO_RETIRADA",
-                                  "BO_ENDERECO_FATURAMENTO", "BO_ENDERECO_CORRESPONDENCIA" })
-            endereco.fieldByName(QString::fromLatin1(tipo)).setAsString(u"N"_s);
-        endereco.fieldByName(u"TP_STATUS").setAsString(u"ATIVO"_s);
-    });
-    for (auto [dados, chave] :
-         { std::pair{ m_enderecoTelefone, u"ID_TELEFONE"_s }, std::pair{ m_enderecoEmail, u"ID_ENDERECO_EMAIL"_s } }) {
-        dados->addCallback(DataSetCallback::NewRecord, [this, chave](DataSet &linha) {
-            linha.fieldByName(chave).setValue(m_context.GerarNovoId());
-            linha.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
-            linha.fieldByName(u"TP_STATUS").setAsString(u"ATIVO"_s);
-            linha.fieldByName(u"ID_ENDERECO").setValue(m_endereco->fieldByName(u"ID_ENDERECO").value());
-        });
-    }
+    EditarEnderecosEntrega(m_context, *m_endereco, *m_enderecoTelefone, *m_enderecoEmail,
+                           [this] { return TAssistencia().fieldByName(u"ID_PESSOA").value(); });
 }
 
 TAtendimentoAssistenciaDados::~TAtendimentoAssistenciaDados() = default;

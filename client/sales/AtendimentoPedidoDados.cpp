@@ -3,6 +3,7 @@
 #include "client/backoffice/DadosLeitura.h"
 #include "client/sales/AtendimentoAssistenciaRegras.h"
 #include "client/sales/AtendimentoRegras.h"
+#include "client/sales/EnderecoEntregaDados.h"
 #include "client/sales/PedidoDivisao.h"
 #include "client/sales/VisualizarPedidoRegras.h"
 #include "client/sync/CartaoBNDESCodigo.h"
@@ -223,34 +224,11 @@ void TAtendimentoPedidoDados::montarDados()
                         "LEFT JOIN CIDADE C ON C.CODCID = E.CODCID "
                         "LEFT JOIN TIPO_LOGRADOURO TL ON TL.ID_TPLOGRADOURO = E.ID_TPLOGRADOURO "
                         "WHERE E.ID_PESSOA = :PID_PESSOA AND E.BO_ENDERECO_ENTREGA = 'S' ORDER BY E.ID_ENDERECO"_s);
-    m_TEndereco->setUpdateTable(u"ENDERECO"_s);
-    m_TEndereco->setKeyFields(u"ID_ENDERECO"_s);
-    m_TEndereco->addCallback(DataSetCallback::NewRecord, [this](DataSet &endereco) {
-        endereco.fieldByName(u"ID_ENDERECO").setValue(context().GerarNovoId());
-        endereco.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
-        endereco.fieldByName(u"ID_PESSOA").setValue(idPessoa());
-        endereco.fieldByName(u"BO_ENDERECO_ENTREGA").setAsString(u"S"_s);
-        for (QStringView flag : { u"BO_ENDERECO_COBRANCA", u"BO_ENDERECO_PRINCIPAL", u"BO_ENDERECO_RETIRADA",
-                                  u"BO_ENDERECO_FATURAMENTO", u"BO_ENDERECO_CORRESPONDENCIA" })
-            endereco.fieldByName(flag).setAsString(u"N"_s);
-        endereco.fieldByName(u"TP_STATUS").setAsString(u"ATIVO"_s);
-    });
     // The current address's phones and e-mails; a new one is the register's.
     m_TEnderecoTelefone->setSql(AtendimentoAssistenciaRegras::SqlTelefones());
-    m_TEnderecoTelefone->setUpdateTable(u"TELEFONE"_s);
-    m_TEnderecoTelefone->setKeyFields(u"ID_TELEFONE"_s);
     m_TEnderecoEmail->setSql(AtendimentoAssistenciaRegras::SqlEmails());
-    m_TEnderecoEmail->setUpdateTable(u"ENDERECO_EMAIL"_s);
-    m_TEnderecoEmail->setKeyFields(u"ID_ENDERECO_EMAIL"_s);
-    for (auto [dados, chave] : { std::pair{ m_TEnderecoTelefone, u"ID_TELEFONE"_s },
-                                 std::pair{ m_TEnderecoEmail, u"ID_ENDERECO_EMAIL"_s } }) {
-        dados->addCallback(DataSetCallback::NewRecord, [this, chave](DataSet &linha) {
-            linha.fieldByName(chave).setValue(context().GerarNovoId());
-            linha.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
-            linha.fieldByName(u"TP_STATUS").setAsString(u"ATIVO"_s);
-            linha.fieldByName(u"ID_ENDERECO").setValue(inteiro(*m_TEndereco, u"ID_ENDERECO"));
-        });
-    }
+    EditarEnderecosEntrega(context(), *m_TEndereco, *m_TEnderecoTelefone, *m_TEnderecoEmail,
+                           [this] { return QVariant(idPessoa()); });
     m_TPedidoAtendimentoDivisao->setSql(u"SELECT * FROM PEDIDO WHERE ID_PEDIDO = :PID_PEDIDO"_s);
     m_TPedidoAtendimentoDivisao->setUpdateTable(u"PEDIDO"_s);
     m_TPedidoAtendimentoDivisao->setKeyFields(u"ID_PEDIDO"_s);
