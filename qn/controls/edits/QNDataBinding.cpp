@@ -371,8 +371,10 @@ void TQNDataBinding::ShowText()
         try {
             if (masked(edit))
                 text = field->asString();
-            else if (edit->isReadOnly())
-                text = field->listText(); // shown only: documents with their masks, as grids show them
+            else if (edit->isReadOnly() && !m_link.isReadOnly())
+                // Shown only: documents in their masks, as grids show them (a
+                // control read-only of its own, TQNDBText, keeps its format).
+                text = field->listText();
             else
                 text = m_link.isEditing() ? field->text() : field->displayText();
         } catch (const Exception &) {
