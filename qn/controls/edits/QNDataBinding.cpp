@@ -371,9 +371,11 @@ void TQNDataBinding::ShowText()
         try {
             if (masked(edit))
                 text = field->asString();
-            else if (edit->isReadOnly() && !m_link.isReadOnly())
+            else if (edit->isReadOnly() && !m_link.isReadOnly()
+                     && (field->dataType() == FieldType::String || field->dataType() == FieldType::FixedChar))
                 // Shown only: documents in their masks, as grids show them (a
-                // control read-only of its own, TQNDBText, keeps its format).
+                // control read-only of its own, TQNDBText, keeps its format;
+                // dates keep theirs, a caption may cover two edits).
                 text = field->listText();
             else
                 text = m_link.isEditing() ? field->text() : field->displayText();
