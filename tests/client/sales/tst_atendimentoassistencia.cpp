@@ -9,6 +9,7 @@
 #include "client/sales/AtendimentoAssistenciaDados.h"
 #include "client/sales/AtendimentoAssistenciaRegras.h"
 #include "client/sales/AtendimentoDados.h"
+#include "client/sales/MapeamentoImagem.h"
 #include "platform/Exception.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNAction.h"
