@@ -80,7 +80,7 @@ public:
                                         std::tuple{ &m_idleTimer, idleMs, "conexão ociosa" } }) {
             timer->setSingleShot(true);
             timer->setInterval(ms);
-            connect(timer, &QTimer::timeout, this, [this, what] {
+            connect(timer, &QTimer::timeout, this, [this, what = what] {
                 qWarning("Conexão de %s encerrada: %s", qPrintable(m_socket->peerAddress().toString()), what);
                 m_socket->abort();
             });
