@@ -155,6 +155,11 @@ void BM_EnvioNoLimite(benchmark::State &state)
         if (reply == u"OK")
             reply = answer(post(port, "/pedido", token, send));
         sendPeak = std::max(sendPeak, BenchSupport::peakResidentMegabytes() - before);
+        // The send's connection ends and Qt lets its body go.
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
         BenchSupport::resetPeak();
         if (reply == u"OK")
             reply = answer(post(port, "/pedido", token, finish));
@@ -176,5 +181,6 @@ BENCHMARK(BM_EnvioNoLimite)->Iterations(BenchSupport::iterations(3))->Unit(bench
 int main(int argc, char **argv)
 {
     // The C library's heap as the server program has it, not the client's.
+    TStandInServer::applyHeapSettings();
     return BenchSupport::runBenchmarks<QCoreApplication>(argc, argv, { .prepare = false });
 }
