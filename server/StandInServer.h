@@ -61,9 +61,10 @@ class TStandInServer : public QObject
     Q_OBJECT
 public:
     // The server program's heap, before its first large allocation: Qt HTTP
-    // Server reads a body in pieces of about a megabyte, held until the
-    // whole body is joined; each piece mapped on its own is given back when
-    // freed, where the heap's own pieces would leave it twice the body.
+    // Server holds a body in the pieces it read (up to megabytes each) until
+    // it joins them; each piece mapped on its own goes back to the system
+    // when freed, where the heap, its pieces mixed with the socket's, would
+    // keep about twice the body.
     static void applyHeapSettings();
 
     // Opens the database file, creating it when missing.
