@@ -217,7 +217,8 @@ public:
     // (the display label when empty): the display text, with document
     // numbers in their masks (FormatDocumentText) and a date-and-time
     // field without a display format judged by the caption
-    // (DateTimeFormatForCaption). Bound edits keep displayText.
+    // (DateTimeFormatForCaption). Bound edits that take typing keep
+    // displayText; read-only ones show listText.
     QString listText(QStringView caption = {}) const;
     void setOnGetText(GetTextHandler handler) { m_getText = std::move(handler); }
     void setOnSetText(SetTextHandler handler) { m_setText = std::move(handler); }

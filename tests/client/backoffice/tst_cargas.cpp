@@ -730,7 +730,7 @@ private slots:
             auto &lancamento = static_cast<TFEtiquetasLan &>(dialogo);
             lancamento.show();
             lancamento.activateWindow();
-            QTest::qWaitForWindowActive(&lancamento);
+            (void)QTest::qWaitForWindowActive(&lancamento);
             tela.TEtiquetas->fieldByName(u"RAZSOC").setValue(u"AVULSO"_s);
             tela.TEtiquetas->fieldByName(u"QTDE").setValue(0);
             lancamento.edCEP->setFocus();

@@ -69,7 +69,7 @@ class tst_Pessoa : public QObject
         };
         m_form = new TFPessoa(m_db->context, std::move(servicos));
         m_form->show();
-        QTest::qWaitForWindowExposed(m_form);
+        (void)QTest::qWaitForWindowExposed(m_form);
         return *m_form;
     }
 

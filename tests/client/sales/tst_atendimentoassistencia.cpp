@@ -138,7 +138,7 @@ class tst_AtendimentoAssistencia : public QObject
         passosProduto(u"RETIRAR"_s, produto);
         passo(u"FAssistenciaRetirada"_s, [this, quantidade, datas, confirmar](QDialog &d) {
             for (const auto &[data, qt] : datas) {
-                passo(u"FAssistRetiradaData"_s, [this, data, qt](QDialog &dd) {
+                passo(u"FAssistRetiradaData"_s, [this, data = data, qt = qt](QDialog &dd) {
                     m_editor->Dados()
                         .TDtAssistenciaRetirada()
                         .fieldByName(u"DT_FABRICACAO")

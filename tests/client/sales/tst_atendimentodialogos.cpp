@@ -409,7 +409,7 @@ private slots:
         QCOMPARE(respostas.texts(), recusa.isEmpty() ? QStringList() : QStringList{ recusa });
         QCOMPARE(dialogo.result(), recusa.isEmpty() ? int(QDialog::Accepted) : int(QDialog::Rejected));
         QStringList linhas;
-        for (const QString id : { u"11"_s, u"12"_s })
+        for (const QString &id : { u"11"_s, u"12"_s })
             linhas << linha(*m_db,
                             u"SELECT NUMERO, TP_STATUS, CAMPOS_ALTERADOS, ID_SINCRONISMO FROM TELEFONE "
                             u"WHERE ID_TELEFONE = "_s
