@@ -28,6 +28,9 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# Release without debug information: the quickest full build on small CI machines.
+# Release without debug information, with clang: the quickest full build on small CI machines
+# (clang compiles the tests in about a third of gcc's time). A build folder keeps the compiler
+# it was first configured with.
+export CC="${CC:-clang}" CXX="${CXX:-clang++}"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build --parallel "$(nproc)"
