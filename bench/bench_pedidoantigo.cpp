@@ -53,6 +53,7 @@ struct BancoAntigo
                "INSERT INTO VDPEDIDOSCOR (CODEMP, CODFIL, PEDIDO, TIPO, CODPRO, COR, COR2, QUANT) "
                "VALUES (1, 1, 700, 'P', :P, 5, 0, 1); "
                "I = I + 1; END END"_s);
+        db.attachment.setForcedWrites(true); // as the client's own file
     }
 
     ScreenTestContext db;
@@ -145,40 +146,33 @@ void BM_PedidoAntigoSobreBruto(benchmark::State &state)
     // The raw statements run in the form's transaction, which holds its posted totals.
     FbTransaction &transacao = form.dados().Transacao();
 
-    double tempoTela = 0;
-    double tempoBruto = 0;
-    double tempoPintura = 0;
-    bool brutoPrimeiro = false;
-    for (auto _ : state) {
-        const auto pelaTela = [&] {
-            tempoTela += medirPedidoAntigo([&] {
-                edPedido->setText(u"700"_s);
-                form.edPedidoExit();
-                if (form.dados().Linhas().recordCount() != 300)
-                    state.SkipWithError("the order's lines were not loaded");
-                form.dados().CalcularTotais();
-            });
-            // Shown: the grid's layout and paint, which the raw side has none of.
-            tempoPintura += medirPedidoAntigo([] { BenchSupport::settle(); });
-        };
-        const auto peloBruto = [&] { tempoBruto += medirPedidoAntigo([&] { carregarBruto(transacao, form); }); };
-        if (brutoPrimeiro)
-            peloBruto();
-        pelaTela();
-        if (!brutoPrimeiro)
-            peloBruto();
-        brutoPrimeiro = !brutoPrimeiro;
-    }
-    state.counters["screen_ms"] = 1000 * tempoTela / double(state.iterations());
-    state.counters["raw_ms"] = 1000 * tempoBruto / double(state.iterations());
-    state.counters["paint_ms"] = 1000 * tempoPintura / double(state.iterations());
-    state.counters["ratio"] = tempoTela / tempoBruto;
+    std::vector<double> pinturas;
+    const auto pelaTela = [&] {
+        const double tempo = medirPedidoAntigo([&] {
+            edPedido->setText(u"700"_s);
+            form.edPedidoExit();
+            if (form.dados().Linhas().recordCount() != 300)
+                state.SkipWithError("the order's lines were not loaded");
+            form.dados().CalcularTotais();
+        });
+        // Shown: the grid's layout and paint, which the raw side has none of.
+        pinturas.push_back(medirPedidoAntigo([] { BenchSupport::settle(); }));
+        return tempo;
+    };
+    const auto peloBruto = [&] { return medirPedidoAntigo([&] { carregarBruto(transacao, form); }); };
+    BenchSupport::runInTurns(state, pelaTela, peloBruto, "screen", "raw");
+    state.counters["paint_ms"] = 1000 * BenchSupport::median(pinturas);
 }
-BENCHMARK(BM_PedidoAntigoSobreBruto)->Unit(benchmark::kMillisecond)->MinTime(BenchSupport::minTime(2));
+BENCHMARK(BM_PedidoAntigoSobreBruto)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(BenchSupport::iterations(30));
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return BenchSupport::runBenchmarks<QApplication>(argc, argv);
+    return BenchSupport::runBenchmarks<QApplication>(
+        argc, argv,
+        { .ratios = BenchSupport::pairLines("ratio", "Older order form / raw statements", " (target at most 1.5)") });
 }
