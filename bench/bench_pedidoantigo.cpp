@@ -1,12 +1,14 @@
 // An older order of 300 lines with 3 colours each: loaded in the older order
 // form by its number (the order, its customer, representative, lines with
-// their colour text, the first line's colours) and its totals recomputed and
-// posted, against the same queries run raw with the same rows read and the
-// same update (target ratio 1.5). The form's paint afterwards is reported
+// their colour text, the first line's colours, the check for lines lacking
+// their associated products) and its totals recomputed and posted, against
+// the same queries run raw with the same rows read and the same update, in
+// turns (target ratio 1.5). The form's paint afterwards is reported
 // apart (paint_ms): the raw side draws nothing.
 #include "BenchSupport.h"
 #include "client/sales/Pedidos.h"
 #include "client/sales/PedidosAntigosFixture.h"
+#include "client/sales/PedidosVerificarProdutoRegras.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
@@ -125,6 +127,17 @@ void carregarBruto(FbTransaction &transacao, TFPedidos &form)
     totais.setString(u"PPAIS", u"BR");
     totais.setString(u"PESTADO", u"SP");
     lerTudo(totais);
+    // The check for lines lacking their associated products, run after the load.
+    FbStatement verificacao(transacao, PedidosVerificarProdutoRegras::SqlVerificaProdutos());
+    chave(verificacao);
+    lerTudo(verificacao);
+    // The payment condition of the customer's region, looked up by the totals' post.
+    FbStatement condicao(transacao, form.dados().TTBRegioesCondPagCli->sql());
+    condicao.setInt64(u"PCODEMP", 1);
+    condicao.setValue(u"PCODREG", contextoPedidosAntigos().codReg);
+    condicao.setValue(u"PCODCPG", form.dados().TVDPedidos->fieldByName(u"CODCPG").value());
+    condicao.setValue(u"PCODCLI", form.dados().TVDPedidos->fieldByName(u"CODCLI").value());
+    lerTudo(condicao);
     FbStatement gravar(transacao,
                        u"UPDATE VDPEDIDOS SET BASEIPI = 8100, TOTAL_PRODS = 8100, VDESCONTO = 9000, "
                        "VALORIPI = 8100, VALOR_NOTA = 9000, VALORSUBST = 0 WHERE CODEMP = 1 AND CODFIL = 1 "
