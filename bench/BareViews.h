@@ -15,18 +15,22 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <limits>
+
 // The rows of one query, as read; a numeric shown as its text.
 class BareRowsModel : public QAbstractTableModel
 {
 public:
-    BareRowsModel(FbTransaction &transaction, const QString &sql, QObject *parent)
+    // At most `rows` rows.
+    BareRowsModel(FbTransaction &transaction, const QString &sql, QObject *parent,
+                  int rows = std::numeric_limits<int>::max())
         : QAbstractTableModel(parent)
     {
         FbStatement query(transaction, sql);
         for (int column = 0; column < query.columnCount(); ++column)
             m_headers << query.column(column).alias;
         query.open();
-        while (query.fetch())
+        while (m_rows.size() < rows && query.fetch())
             m_rows << query.values();
         query.close();
     }
@@ -57,14 +61,15 @@ private:
     QList<QVariantList> m_rows;
 };
 
+// `rows`: at most as many rows of each query (a list's first page).
 struct BareViews
 {
-    BareViews(FbAttachment &attachment, const QStringList &sqls)
+    BareViews(FbAttachment &attachment, const QStringList &sqls, int rows = std::numeric_limits<int>::max())
     {
         auto *layout = new QVBoxLayout(&window);
         for (const QString &sql : sqls) {
             auto *view = new QTableView(&window);
-            view->setModel(new BareRowsModel(attachment.defaultTransaction(), sql, view));
+            view->setModel(new BareRowsModel(attachment.defaultTransaction(), sql, view, rows));
             layout->addWidget(view);
         }
         window.resize(1000, 640);

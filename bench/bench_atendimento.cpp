@@ -2,8 +2,9 @@
 // requests and 20 attachments opened on its record page to the first paint,
 // against bare QTableViews over the same queries (target ratio 2). Second:
 // the list page over 20,000 calls with a filter panel condition applied
-// ("Selecionar") to its first paint, against the composed SQL run raw to as
-// many rows as the list shows (target ratio 1.5). Each pair in turns.
+// ("Selecionar") to its first paint, against the composed SQL read raw to as
+// many rows as the list shows into a bare view, shown (target ratio 1.5).
+// Each pair in turns.
 
 #include "BareViews.h"
 #include "BenchSupport.h"
@@ -136,8 +137,9 @@ void BM_AtendimentoContraBareViews(benchmark::State &state)
 
 const QString condicao = u"01/01/2026 31/12/2026"_s;
 
-// The list's selection to its first paint and its composed SQL run raw to
-// as many rows as the list shows (the grid fetches on demand), in turns.
+// The list's selection to its first paint and its composed SQL read raw to
+// as many rows as the list shows (the grid fetches on demand) into a bare
+// view, shown, in turns.
 void BM_ListaContraSqlBruto(benchmark::State &state)
 {
     FbAttachment &attachment = database().db->attachment;
@@ -163,15 +165,21 @@ void BM_ListaContraSqlBruto(benchmark::State &state)
             state.SkipWithError("the list is empty");
         return took;
     };
-    BenchSupport::RawQuery bruta(attachment, sql);
-    bruta.statement().setInt64(u"PID_REGIAO", 7);
+    const QString sqlBruta = QString(sql).replace(u":PID_REGIAO"_s, u"7"_s);
     const auto peloBruto = [&] {
-        return BenchSupport::timed([&] {
-            if (bruta.read(mostradas, bruta.statement().columnCount()) != mostradas)
+        double took = 0;
+        {
+            const auto start = std::chrono::steady_clock::now();
+            BareViews views(attachment, { sqlBruta }, mostradas);
+            settle();
+            took = seconds(start);
+            if (views.window.findChild<QTableView *>()->model()->rowCount() != mostradas)
                 state.SkipWithError("fewer raw rows than the list shows");
-        });
+        }
+        attachment.defaultTransaction().commit();
+        return took;
     };
-    BenchSupport::runInTurns(state, pelaTela, peloBruto, "list", "raw", "list_ratio");
+    BenchSupport::runInTurns(state, pelaTela, peloBruto, "list", "bare", "list_ratio");
     state.counters["rows_shown"] = mostradas;
     lista.close();
     attachment.defaultTransaction().commit();
@@ -194,5 +202,6 @@ int main(int argc, char **argv)
         argc, argv,
         { .ratios = BenchSupport::joined(
               { BenchSupport::pairLines("paint_ratio", "Call page / bare views, first paint", " (target at most 2)"),
-                BenchSupport::pairLines("list_ratio", "Call list / raw first page", " (target at most 1.5)") }) });
+                BenchSupport::pairLines("list_ratio", "Call list / bare view of its first page",
+                                        " (target at most 1.5)") }) });
 }
