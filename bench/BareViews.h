@@ -1,32 +1,76 @@
-// The yardstick of a screen's first paint: one plain QTableView per query,
-// each over its own dataset and model, all in one shown window.
+// The yardstick of a screen's first paint: plain Qt, one QTableView per
+// query over a small table model of its own, each filled with every row the
+// query answers, read with FbStatement (the engine's interface as wrapped at
+// its lowest level, no dataset), all in one shown window.
 #pragma once
 
-#include "platform/data/DataSetModel.h"
-#include "platform/data/DataSource.h"
 #include "platform/data/FbAttachment.h"
+#include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
-#include "platform/data/QueryDataSet.h"
+#include "platform/data/Numeric.h"
 
+#include <QAbstractTableModel>
 #include <QStringList>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <limits>
+
+// The rows of one query, as read; a numeric shown as its text.
+class BareRowsModel : public QAbstractTableModel
+{
+public:
+    // At most `rows` rows.
+    BareRowsModel(FbTransaction &transaction, const QString &sql, QObject *parent,
+                  int rows = std::numeric_limits<int>::max())
+        : QAbstractTableModel(parent)
+    {
+        FbStatement query(transaction, sql);
+        for (int column = 0; column < query.columnCount(); ++column)
+            m_headers << query.column(column).alias;
+        query.open();
+        while (m_rows.size() < rows && query.fetch())
+            m_rows << query.values();
+        query.close();
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_headers.size());
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        const QVariant &value = m_rows.at(index.row()).at(index.column());
+        if (value.metaType() == QMetaType::fromType<Numeric>())
+            return value.value<Numeric>().toString();
+        return value;
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            return m_headers.value(section);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+private:
+    QStringList m_headers;
+    QList<QVariantList> m_rows;
+};
+
+// `rows`: at most as many rows of each query (a list's first page).
 struct BareViews
 {
-    BareViews(FbAttachment &attachment, const QStringList &sqls)
+    BareViews(FbAttachment &attachment, const QStringList &sqls, int rows = std::numeric_limits<int>::max())
     {
         auto *layout = new QVBoxLayout(&window);
         for (const QString &sql : sqls) {
-            auto *query = new QueryDataSet(&window);
-            query->setTransaction(&attachment.defaultTransaction());
-            query->setSql(sql);
-            auto *model = new DataSetModel(new DataSource(query, &window), &window);
             auto *view = new QTableView(&window);
-            view->setModel(model);
+            view->setModel(new BareRowsModel(attachment.defaultTransaction(), sql, view, rows));
             layout->addWidget(view);
-            query->open();
         }
         window.resize(1000, 640);
         window.show();

@@ -178,28 +178,43 @@ Window &mainWindow()
 }
 
 // Two pieces of work timed in turns, each first in every other turn, so that
-// a busy machine slows both alike. Each answers the seconds it timed.
+// a busy machine slows both alike. Each answers the seconds it timed. The
+// turns' own ratios are kept: their median, least and greatest are what a
+// benchmark reports (counted()).
 class InTurns
 {
 public:
     template<typename Measured, typename Reference>
     void run(Measured &&measured, Reference &&reference)
     {
+        double measuredTime = 0, referenceTime = 0;
         if (m_referenceFirst)
-            m_reference += reference();
-        m_measured += measured();
+            referenceTime = reference();
+        measuredTime = measured();
         if (!m_referenceFirst)
-            m_reference += reference();
+            referenceTime = reference();
         m_referenceFirst = !m_referenceFirst;
+        m_measured += measuredTime;
+        m_reference += referenceTime;
+        m_measuredTimes.push_back(measuredTime);
+        m_referenceTimes.push_back(referenceTime);
+        m_ratios.push_back(measuredTime / referenceTime);
     }
     double measured() const { return m_measured; }
     double reference() const { return m_reference; }
     double ratio() const { return m_measured / m_reference; }
 
+    // Into the benchmark's counters: each side's median in milliseconds
+    // ("<measured>_ms", "<reference>_ms") and the turns' ratios as `ratio`
+    // (their median), `ratio`_min and `ratio`_max.
+    void counted(benchmark::State &state, const std::string &measuredName, const std::string &referenceName,
+                 const std::string &ratio = "ratio") const;
+
 private:
     double m_measured = 0;
     double m_reference = 0;
     bool m_referenceFirst = false;
+    std::vector<double> m_measuredTimes, m_referenceTimes, m_ratios;
 };
 
 inline double median(std::vector<double> values)
@@ -207,6 +222,33 @@ inline double median(std::vector<double> values)
     const auto middle = values.begin() + values.size() / 2;
     std::nth_element(values.begin(), middle, values.end());
     return *middle;
+}
+
+inline void InTurns::counted(benchmark::State &state, const std::string &measuredName, const std::string &referenceName,
+                             const std::string &ratio) const
+{
+    if (m_ratios.empty())
+        return;
+    state.counters[measuredName + "_ms"] = 1000 * median(m_measuredTimes);
+    state.counters[referenceName + "_ms"] = 1000 * median(m_referenceTimes);
+    state.counters[ratio] = median(m_ratios);
+    state.counters[ratio + "_min"] = *std::min_element(m_ratios.begin(), m_ratios.end());
+    state.counters[ratio + "_max"] = *std::max_element(m_ratios.begin(), m_ratios.end());
+}
+
+// A pair as a benchmark: both sides once untimed (the heap mapped, the
+// engine's pages cached), then one turn per iteration, counted as
+// InTurns::counted does.
+template<typename Measured, typename Reference>
+void runInTurns(benchmark::State &state, Measured &&measured, Reference &&reference, const std::string &measuredName,
+                const std::string &referenceName, const std::string &ratio = "ratio")
+{
+    measured();
+    reference();
+    InTurns turns;
+    for (auto _ : state)
+        turns.run(measured, reference);
+    turns.counted(state, measuredName, referenceName, ratio);
 }
 
 // A prepared SELECT run straight through the engine's statement on a
@@ -252,31 +294,58 @@ void printReady(const std::string &what, Work &&work)
 }
 
 // A dialog's query to its first screen of rows against the same query run
-// raw, `turns` times, the dialog first in each turn; prints both medians and
-// their ratio after `what`. `dialog(turn)` answers the rows the dialog
-// shows, `raw(turn, rows)` reads as many.
+// raw, `turns` times in turns (the dialog first in the first, so that the raw
+// side knows how many rows to read); prints both medians and the turns'
+// ratios (median, least, greatest) after `what`. `dialog(turn)` answers the
+// rows the dialog shows, `raw(turn, rows)` reads as many.
 template<typename Dialog, typename Raw>
 void printFirstScreenRatio(const char *what, int turns, Dialog &&dialog, Raw &&raw)
 {
-    std::vector<double> shown, straight;
+    std::vector<double> shown, straight, ratios;
     int rows = 0;
     for (int turn = 0; turn < turns; ++turn) {
-        shown.push_back(timed([&] { rows = dialog(turn); }));
-        straight.push_back(timed([&] { raw(turn, rows); }));
+        double dialogTime = 0, rawTime = 0;
+        if (turn % 2)
+            rawTime = timed([&] { raw(turn, rows); });
+        dialogTime = timed([&] { rows = dialog(turn); });
+        if (turn % 2 == 0)
+            rawTime = timed([&] { raw(turn, rows); });
+        shown.push_back(dialogTime);
+        straight.push_back(rawTime);
+        ratios.push_back(dialogTime / rawTime);
     }
-    const double mShown = median(shown), mRaw = median(straight);
-    std::cout << what << " até a primeira tela (" << rows << " linhas): diálogo " << mShown * 1000
-              << " ms, FbStatement " << mRaw * 1000 << " ms, razão " << mShown / mRaw << std::endl;
+    std::cout << what << " até a primeira tela (" << rows << " linhas): diálogo " << median(shown) * 1000
+              << " ms, FbStatement " << median(straight) * 1000 << " ms, razão " << median(ratios) << " ("
+              << *std::min_element(ratios.begin(), ratios.end()) << " a "
+              << *std::max_element(ratios.begin(), ratios.end()) << ")" << std::endl;
 }
 
 // A counter printed after the benchmarks' output: "<label>: <value><note>",
 // from the last run that has it.
 struct RatioLine
 {
-    const char *counter;
-    const char *label;
-    const char *note = "";
+    std::string counter;
+    std::string label;
+    std::string note = "";
 };
+
+// The lines of a pair's ratio (InTurns::counted): its median with `note`
+// (the target), then its least and greatest turn.
+inline std::vector<RatioLine> pairLines(const std::string &ratio, const std::string &label, const std::string &note)
+{
+    return { { ratio, label, note },
+             { ratio + "_min", label + ", least turn" },
+             { ratio + "_max", label + ", greatest turn" } };
+}
+
+// The lines of several pairs, in order.
+inline std::vector<RatioLine> joined(std::initializer_list<std::vector<RatioLine>> groups)
+{
+    std::vector<RatioLine> lines;
+    for (const auto &group : groups)
+        lines.insert(lines.end(), group.begin(), group.end());
+    return lines;
+}
 
 class RatioReporter : public benchmark::ConsoleReporter
 {

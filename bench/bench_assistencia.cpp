@@ -1,7 +1,7 @@
 // The exploded-view picker of the after-sales editor. First: opening it on a
 // picture of 4000 × 3000 pixels with 300 mapped shapes to the first paint,
-// against a QLabel showing the same picture, read and decoded the same way and
-// scaled to the label (target ratio 1.5). Second: a click's hit test over the
+// against a QLabel showing the same picture, read with FbStatement, decoded
+// by QImage and scaled to the label, in turns (target ratio 1.5). Second: a click's hit test over the
 // 300 shapes (target under 1 ms at the 99th percentile, reported as p99_us).
 
 #include "BenchSupport.h"
@@ -134,44 +134,37 @@ struct Editor
     TFAtendimentoAssistencia editor;
 };
 
-void BM_SeletorPrimeiraPintura(benchmark::State &state)
+// The picker and the QLabel in turns, each first in every other turn.
+void BM_SeletorContraQLabel(benchmark::State &state)
 {
     FbAttachment &attachment = database().db->attachment;
     BenchSupport::mainWindow<TQNTransactionControlManager>();
     Editor editor(attachment);
-    for (auto _ : state) {
+    const auto seletor = [&] {
         const auto start = std::chrono::steady_clock::now();
-        {
-            TFAssistenciaTroca troca(editor.editor.Dados(), editor.editor.context());
-            troca.show();
-            settle();
-            state.SetIterationTime(seconds(start));
-            if (troca.impImagem->Count() != kFiguras)
-                state.SkipWithError("the shapes did not load");
-        }
-    }
-    attachment.defaultTransaction().commit();
-}
-
-void BM_QLabelPrimeiraPintura(benchmark::State &state)
-{
-    FbAttachment &attachment = database().db->attachment;
-    for (auto _ : state) {
+        TFAssistenciaTroca troca(editor.editor.Dados(), editor.editor.context());
+        troca.show();
+        settle();
+        const double took = seconds(start);
+        if (troca.impImagem->Count() != kFiguras)
+            state.SkipWithError("the shapes did not load");
+        return took;
+    };
+    const auto rotulo = [&] {
         const auto start = std::chrono::steady_clock::now();
-        {
-            FbStatement imagem(attachment.defaultTransaction(),
-                               u"SELECT CONTEUDO FROM ASSISTENCIA_MAPEAMENTO_IMAGEM WHERE ID_IMAGEM_MAPEAMENTO = 1"_s);
-            imagem.open();
-            imagem.fetch();
-            QLabel label;
-            label.resize(988, 554);
-            label.setPixmap(QPixmap::fromImage(
-                CarregarImagemMapeamento(imagem.getBytes(0)).scaled(label.size(), Qt::KeepAspectRatio)));
-            label.show();
-            settle();
-            state.SetIterationTime(seconds(start));
-        }
-    }
+        FbStatement imagem(attachment.defaultTransaction(),
+                           u"SELECT CONTEUDO FROM ASSISTENCIA_MAPEAMENTO_IMAGEM WHERE ID_IMAGEM_MAPEAMENTO = 1"_s);
+        imagem.open();
+        imagem.fetch();
+        QLabel label;
+        label.resize(988, 554);
+        label.setPixmap(
+            QPixmap::fromImage(QImage::fromData(imagem.getBytes(0)).scaled(label.size(), Qt::KeepAspectRatio)));
+        label.show();
+        settle();
+        return seconds(start);
+    };
+    BenchSupport::runInTurns(state, seletor, rotulo, "picker", "qlabel");
     attachment.defaultTransaction().commit();
 }
 
@@ -200,14 +193,10 @@ void BM_CliqueSobreFiguras(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_SeletorPrimeiraPintura)
+BENCHMARK(BM_SeletorContraQLabel)
     ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->MinTime(BenchSupport::minTime(2.0));
-BENCHMARK(BM_QLabelPrimeiraPintura)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->MinTime(BenchSupport::minTime(2.0));
+    ->UseRealTime()
+    ->Iterations(BenchSupport::iterations(8));
 BENCHMARK(BM_CliqueSobreFiguras)
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime()
@@ -215,5 +204,7 @@ BENCHMARK(BM_CliqueSobreFiguras)
 
 int main(int argc, char **argv)
 {
-    return BenchSupport::runBenchmarks<QApplication>(argc, argv);
+    return BenchSupport::runBenchmarks<QApplication>(
+        argc, argv,
+        { .ratios = BenchSupport::pairLines("ratio", "Exploded view / QLabel, first paint", " (target at most 1.5)") });
 }

@@ -2,8 +2,9 @@
 // requests and 20 attachments opened on its record page to the first paint,
 // against bare QTableViews over the same queries (target ratio 2). Second:
 // the list page over 20,000 calls with a filter panel condition applied
-// ("Selecionar"), against the composed SQL run raw and fetched whole (target
-// ratio 1.5).
+// ("Selecionar") to its first paint, against the composed SQL read raw to as
+// many rows as the list shows into a bare view, shown (target ratio 1.5).
+// Each pair in turns.
 
 #include "BareViews.h"
 #include "BenchSupport.h"
@@ -82,32 +83,6 @@ TScreenContext contexto(FbAttachment &attachment)
     return context;
 }
 
-void BM_AtendimentoFirstPaint(benchmark::State &state)
-{
-    FbAttachment &attachment = database().db->attachment;
-    BenchSupport::mainWindow<TQNTransactionControlManager>();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        {
-            TFAtendimento form(contexto(attachment), {});
-            form.resize(1000, 640);
-            form.show();
-            form.Dados().TAtendimentoCadastro().close();
-            form.Dados().TAtendimentoCadastro().paramByName(u"PID_ATENDIMENTO").setValue(1);
-            form.Dados().TAtendimentoCadastro().open();
-            form.Dados().TAtendimentoCadastroAfterScroll();
-            form.pageControl->setCurrentIndex(1);
-            settle();
-            state.SetIterationTime(seconds(start));
-            if (form.Dados().TConsultaPedido().recordCount() != 50
-                || form.Dados().TConsultaAssistencia().recordCount() != 50 || form.Dados().TAnexo().recordCount() != 20)
-                state.SkipWithError("the call's lists did not load");
-            form.close();
-        }
-        attachment.defaultTransaction().commit();
-    }
-}
-
 // The queries of the screen's lists, for the bare views.
 const QStringList kSqlsPrimeiraPintura = {
     u"SELECT * FROM ATENDIMENTO WHERE ID_ATENDIMENTO = 1"_s,
@@ -119,23 +94,53 @@ const QStringList kSqlsPrimeiraPintura = {
     u"SELECT * FROM ANEXO WHERE ID_ATENDIMENTO = 1"_s,
 };
 
-void BM_BareViewsFirstPaint(benchmark::State &state)
+// The call's page and the bare views in turns, each first in every other turn.
+void BM_AtendimentoContraBareViews(benchmark::State &state)
 {
     FbAttachment &attachment = database().db->attachment;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    BenchSupport::mainWindow<TQNTransactionControlManager>();
+    const auto tela = [&] {
+        double took = 0;
         {
-            BareViews views(attachment, kSqlsPrimeiraPintura);
+            const auto start = std::chrono::steady_clock::now();
+            TFAtendimento form(contexto(attachment), {});
+            form.resize(1000, 640);
+            form.show();
+            form.Dados().TAtendimentoCadastro().close();
+            form.Dados().TAtendimentoCadastro().paramByName(u"PID_ATENDIMENTO").setValue(1);
+            form.Dados().TAtendimentoCadastro().open();
+            form.Dados().TAtendimentoCadastroAfterScroll();
+            form.pageControl->setCurrentIndex(1);
             settle();
-            state.SetIterationTime(seconds(start));
+            took = seconds(start);
+            if (form.Dados().TConsultaPedido().recordCount() != 50
+                || form.Dados().TConsultaAssistencia().recordCount() != 50 || form.Dados().TAnexo().recordCount() != 20)
+                state.SkipWithError("the call's lists did not load");
+            form.close();
         }
         attachment.defaultTransaction().commit();
-    }
+        return took;
+    };
+    const auto bare = [&] {
+        double took = 0;
+        {
+            const auto start = std::chrono::steady_clock::now();
+            BareViews views(attachment, kSqlsPrimeiraPintura);
+            settle();
+            took = seconds(start);
+        }
+        attachment.defaultTransaction().commit();
+        return took;
+    };
+    BenchSupport::runInTurns(state, tela, bare, "call", "bare", "paint_ratio");
 }
 
 const QString condicao = u"01/01/2026 31/12/2026"_s;
 
-void BM_ListaComFiltro(benchmark::State &state)
+// The list's selection to its first paint and its composed SQL read raw to
+// as many rows as the list shows (the grid fetches on demand) into a bare
+// view, shown, in turns.
+void BM_ListaContraSqlBruto(benchmark::State &state)
 {
     FbAttachment &attachment = database().db->attachment;
     BenchSupport::mainWindow<TQNTransactionControlManager>();
@@ -143,59 +148,60 @@ void BM_ListaComFiltro(benchmark::State &state)
     form.resize(1000, 640);
     form.show();
     settle();
-    form.Dados().TAtendimentoConsulta().paramByName(u"PID_REGIAO").setValue(7);
-    form.Dados().TAtendimentoConsulta().open();
+    QueryDataSet &lista = form.Dados().TAtendimentoConsulta();
+    lista.paramByName(u"PID_REGIAO").setValue(7);
+    lista.open();
     form.dbFilter->AddCustomCondition(u"DH_INICIO"_s, u"Between"_s, condicao);
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        form.actSelectDataExecute();
-        settle();
-        state.SetIterationTime(seconds(start));
-        if (form.Dados().TAtendimentoConsulta().isEmpty())
+    const QString sql
+        = AtendimentoRegras::ComporConsulta(AtendimentoRegras::SqlConsulta(), form.dbFilter->model().GetFilter(), {});
+    int mostradas = 0;
+    const auto pelaTela = [&] {
+        const double took = BenchSupport::timed([&] {
+            form.actSelectDataExecute();
+            settle();
+        });
+        mostradas = lista.fetchedRowCount();
+        if (lista.isEmpty())
             state.SkipWithError("the list is empty");
-    }
-    form.Dados().TAtendimentoConsulta().close();
-    attachment.defaultTransaction().commit();
-}
-
-void BM_FiltroSqlBruto(benchmark::State &state)
-{
-    FbAttachment &attachment = database().db->attachment;
-    QString sql;
-    {
-        TFAtendimento form(contexto(attachment), {});
-        form.Dados().TAtendimentoConsulta().paramByName(u"PID_REGIAO").setValue(7);
-        form.Dados().TAtendimentoConsulta().open();
-        form.dbFilter->AddCustomCondition(u"DH_INICIO"_s, u"Between"_s, condicao);
-        sql = AtendimentoRegras::ComporConsulta(AtendimentoRegras::SqlConsulta(), form.dbFilter->model().GetFilter(),
-                                                {});
-    }
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        FbStatement lista(attachment.defaultTransaction(), sql);
-        lista.setInt64(u"PID_REGIAO", 7);
-        lista.open();
-        int linhas = 0;
-        while (lista.fetch())
-            ++linhas;
-        state.SetIterationTime(seconds(start));
-        if (linhas == 0)
-            state.SkipWithError("no rows");
-    }
+        return took;
+    };
+    const QString sqlBruta = QString(sql).replace(u":PID_REGIAO"_s, u"7"_s);
+    const auto peloBruto = [&] {
+        double took = 0;
+        {
+            const auto start = std::chrono::steady_clock::now();
+            BareViews views(attachment, { sqlBruta }, mostradas);
+            settle();
+            took = seconds(start);
+            if (views.window.findChild<QTableView *>()->model()->rowCount() != mostradas)
+                state.SkipWithError("fewer raw rows than the list shows");
+        }
+        attachment.defaultTransaction().commit();
+        return took;
+    };
+    BenchSupport::runInTurns(state, pelaTela, peloBruto, "list", "bare", "list_ratio");
+    state.counters["rows_shown"] = mostradas;
+    lista.close();
     attachment.defaultTransaction().commit();
 }
 
 } // namespace
 
-BENCHMARK(BM_AtendimentoFirstPaint)
+BENCHMARK(BM_AtendimentoContraBareViews)
     ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->MinTime(BenchSupport::minTime(2.0));
-BENCHMARK(BM_BareViewsFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(BenchSupport::minTime(2.0));
-BENCHMARK(BM_ListaComFiltro)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(BenchSupport::minTime(2.0));
-BENCHMARK(BM_FiltroSqlBruto)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(BenchSupport::minTime(2.0));
+    ->UseRealTime()
+    ->Iterations(BenchSupport::iterations(30));
+BENCHMARK(BM_ListaContraSqlBruto)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(BenchSupport::iterations(20));
 
 int main(int argc, char **argv)
 {
-    return BenchSupport::runBenchmarks<QApplication>(argc, argv);
+    return BenchSupport::runBenchmarks<QApplication>(
+        argc, argv,
+        { .ratios = BenchSupport::joined(
+              { BenchSupport::pairLines("paint_ratio", "Call page / bare views, first paint", " (target at most 2)"),
+                BenchSupport::pairLines("list_ratio", "Call list / bare view of its first page",
+                                        " (target at most 1.5)") }) });
 }

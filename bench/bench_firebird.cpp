@@ -1,5 +1,6 @@
 // The Firebird layer against the same work done with the engine's interface
-// directly: 100,000 order items inserted in one transaction, and read back.
+// directly: 100,000 order items inserted in one transaction, and read back,
+// each pair timed in turns.
 // Both sides start from and produce the same Qt values (Numeric, QString,
 // QDateTime), so the difference is the layer's own cost.
 
@@ -300,52 +301,33 @@ qint64 readWithLayer()
     return rows;
 }
 
-// Each pass fills the table of a new database file.
-template<typename Insert>
-void runInsert(benchmark::State &state, Insert insert)
+// The layer and the engine's interface in turns, each first in every other
+// turn; each insert fills the table of a new database file.
+void BM_InsertLayerAgainstRaw(benchmark::State &state)
 {
     items();
-    for (auto _ : state) {
-        state.PauseTiming();
+    const auto into = [](auto insert) {
         auto db = std::make_unique<BenchDatabase>(QStringLiteral("ESCRITA"));
-        state.ResumeTiming();
-        insert(db->attachment, QStringLiteral("ESCRITA"));
-        state.PauseTiming();
-        db.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * rowCount);
+        return BenchSupport::timed([&] { insert(db->attachment, QStringLiteral("ESCRITA")); });
+    };
+    BenchSupport::runInTurns(
+        state, [&] { return into(insertWithLayer); }, [&] { return into(insertRaw); }, "layer", "raw", "insert_ratio");
+    state.SetItemsProcessed(state.iterations() * rowCount * 2);
 }
 
-void BM_InsertRaw(benchmark::State &state)
-{
-    runInsert(state, insertRaw);
-}
-
-void BM_InsertLayer(benchmark::State &state)
-{
-    runInsert(state, insertWithLayer);
-}
-
-template<typename Read>
-void runRead(benchmark::State &state, Read read)
+void BM_ReadLayerAgainstRaw(benchmark::State &state)
 {
     filledDatabase();
-    for (auto _ : state) {
-        if (read() != rowCount)
-            state.SkipWithError("wrong row count");
-    }
-    state.SetItemsProcessed(state.iterations() * rowCount);
-}
-
-void BM_ReadRaw(benchmark::State &state)
-{
-    runRead(state, readRaw);
-}
-
-void BM_ReadLayer(benchmark::State &state)
-{
-    runRead(state, readWithLayer);
+    const auto timedRead = [&](auto read) {
+        return BenchSupport::timed([&] {
+            if (read() != rowCount)
+                state.SkipWithError("wrong row count");
+        });
+    };
+    BenchSupport::runInTurns(
+        state, [&] { return timedRead(readWithLayer); }, [&] { return timedRead(readRaw); }, "layer", "raw",
+        "read_ratio");
+    state.SetItemsProcessed(state.iterations() * rowCount * 2);
 }
 
 // A cursor over the 100,000 rows opens and gives its first row at once.
@@ -362,13 +344,21 @@ void BM_OpenLargeQueryFirstRow(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_InsertRaw)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::iterations(5))->UseRealTime();
-BENCHMARK(BM_InsertLayer)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::iterations(5))->UseRealTime();
-BENCHMARK(BM_ReadRaw)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::iterations(10))->UseRealTime();
-BENCHMARK(BM_ReadLayer)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::iterations(10))->UseRealTime();
+BENCHMARK(BM_InsertLayerAgainstRaw)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSupport::iterations(6))
+    ->UseRealTime();
+BENCHMARK(BM_ReadLayerAgainstRaw)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSupport::iterations(10))
+    ->UseRealTime();
 BENCHMARK(BM_OpenLargeQueryFirstRow)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    return BenchSupport::runBenchmarks<QCoreApplication>(argc, argv, { .prepare = false });
+    return BenchSupport::runBenchmarks<QCoreApplication>(
+        argc, argv,
+        { .ratios = BenchSupport::joined({ BenchSupport::pairLines("insert_ratio", "Insert, layer / raw", ""),
+                                           BenchSupport::pairLines("read_ratio", "Read, layer / raw", "") }),
+          .prepare = false });
 }

@@ -1,7 +1,7 @@
 // The customer history's live fetch of 2,000 orders with 20,000 items from
 // the stand-in server into the local tables (wire, reading, the checks for
 // pending rows and the replacing included) against inserting the same rows
-// with one prepared statement per table in one transaction. The client's
+// with one prepared statement per table in one transaction, in turns. The client's
 // database is made as the client makes its own; the stand-in runs in a
 // thread of its own, as a server would on its own machine.
 
@@ -125,40 +125,41 @@ Bancada &bancada()
     return b;
 }
 
-void BM_BuscarPedidos(benchmark::State &state)
+// The fetch and the raw insert in turns, each first in every other turn,
+// each into emptied tables.
+void BM_BuscarContraInsercao(benchmark::State &state)
 {
     Bancada &b = bancada();
-    for (auto _ : state) {
-        state.PauseTiming();
+    const auto buscar = [&] {
         b.esvaziar();
-        state.ResumeTiming();
-        const int recebidos = THistoricoRemoto(b.cliente, b.dm.ClienteSocket()).BuscarPedidos(Cliente, Desde);
-        if (recebidos != Pedidos)
-            state.SkipWithError("not every order came");
-    }
+        const double took = BenchSupport::timed([&] {
+            if (THistoricoRemoto(b.cliente, b.dm.ClienteSocket()).BuscarPedidos(Cliente, Desde) != Pedidos)
+                state.SkipWithError("not every order came");
+        });
+        return took;
+    };
+    const auto inserir = [&] {
+        b.esvaziar();
+        return BenchSupport::timed([&] {
+            FbTransaction transacao(b.cliente);
+            encher(transacao);
+            transacao.commit();
+        });
+    };
+    BenchSupport::runInTurns(state, buscar, inserir, "fetch", "insert");
     state.SetItemsProcessed(state.iterations() * Pedidos * (ItensPorPedido + 1));
 }
 
-void BM_InsercaoBruta(benchmark::State &state)
-{
-    Bancada &b = bancada();
-    for (auto _ : state) {
-        state.PauseTiming();
-        b.esvaziar();
-        state.ResumeTiming();
-        FbTransaction transacao(b.cliente);
-        encher(transacao);
-        transacao.commit();
-    }
-    state.SetItemsProcessed(state.iterations() * Pedidos * (ItensPorPedido + 1));
-}
-
-BENCHMARK(BM_BuscarPedidos)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::iterations(5));
-BENCHMARK(BM_InsercaoBruta)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::iterations(5));
+BENCHMARK(BM_BuscarContraInsercao)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(BenchSupport::iterations(8));
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return BenchSupport::runBenchmarks<QApplication>(argc, argv);
+    return BenchSupport::runBenchmarks<QApplication>(
+        argc, argv,
+        { .ratios = BenchSupport::pairLines("ratio", "History fetch / raw insert", " (target at most 1.5)") });
 }

@@ -1,12 +1,14 @@
 // An older order of 300 lines with 3 colours each: loaded in the older order
 // form by its number (the order, its customer, representative, lines with
-// their colour text, the first line's colours) and its totals recomputed and
-// posted, against the same queries run raw with the same rows read and the
-// same update (target ratio 1.5). The form's paint afterwards is reported
+// their colour text, the first line's colours, the check for lines lacking
+// their associated products) and its totals recomputed and posted, against
+// the same queries run raw with the same rows read and the same update, in
+// turns (target ratio 1.5). The form's paint afterwards is reported
 // apart (paint_ms): the raw side draws nothing.
 #include "BenchSupport.h"
 #include "client/sales/Pedidos.h"
 #include "client/sales/PedidosAntigosFixture.h"
+#include "client/sales/PedidosVerificarProdutoRegras.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
@@ -53,6 +55,7 @@ struct BancoAntigo
                "INSERT INTO VDPEDIDOSCOR (CODEMP, CODFIL, PEDIDO, TIPO, CODPRO, COR, COR2, QUANT) "
                "VALUES (1, 1, 700, 'P', :P, 5, 0, 1); "
                "I = I + 1; END END"_s);
+        db.attachment.setForcedWrites(true); // as the client's own file
     }
 
     ScreenTestContext db;
@@ -124,6 +127,17 @@ void carregarBruto(FbTransaction &transacao, TFPedidos &form)
     totais.setString(u"PPAIS", u"BR");
     totais.setString(u"PESTADO", u"SP");
     lerTudo(totais);
+    // The check for lines lacking their associated products, run after the load.
+    FbStatement verificacao(transacao, PedidosVerificarProdutoRegras::SqlVerificaProdutos());
+    chave(verificacao);
+    lerTudo(verificacao);
+    // The payment condition of the customer's region, looked up by the totals' post.
+    FbStatement condicao(transacao, form.dados().TTBRegioesCondPagCli->sql());
+    condicao.setInt64(u"PCODEMP", 1);
+    condicao.setValue(u"PCODREG", contextoPedidosAntigos().codReg);
+    condicao.setValue(u"PCODCPG", form.dados().TVDPedidos->fieldByName(u"CODCPG").value());
+    condicao.setValue(u"PCODCLI", form.dados().TVDPedidos->fieldByName(u"CODCLI").value());
+    lerTudo(condicao);
     FbStatement gravar(transacao,
                        u"UPDATE VDPEDIDOS SET BASEIPI = 8100, TOTAL_PRODS = 8100, VDESCONTO = 9000, "
                        "VALORIPI = 8100, VALOR_NOTA = 9000, VALORSUBST = 0 WHERE CODEMP = 1 AND CODFIL = 1 "
@@ -145,40 +159,33 @@ void BM_PedidoAntigoSobreBruto(benchmark::State &state)
     // The raw statements run in the form's transaction, which holds its posted totals.
     FbTransaction &transacao = form.dados().Transacao();
 
-    double tempoTela = 0;
-    double tempoBruto = 0;
-    double tempoPintura = 0;
-    bool brutoPrimeiro = false;
-    for (auto _ : state) {
-        const auto pelaTela = [&] {
-            tempoTela += medirPedidoAntigo([&] {
-                edPedido->setText(u"700"_s);
-                form.edPedidoExit();
-                if (form.dados().Linhas().recordCount() != 300)
-                    state.SkipWithError("the order's lines were not loaded");
-                form.dados().CalcularTotais();
-            });
-            // Shown: the grid's layout and paint, which the raw side has none of.
-            tempoPintura += medirPedidoAntigo([] { BenchSupport::settle(); });
-        };
-        const auto peloBruto = [&] { tempoBruto += medirPedidoAntigo([&] { carregarBruto(transacao, form); }); };
-        if (brutoPrimeiro)
-            peloBruto();
-        pelaTela();
-        if (!brutoPrimeiro)
-            peloBruto();
-        brutoPrimeiro = !brutoPrimeiro;
-    }
-    state.counters["screen_ms"] = 1000 * tempoTela / double(state.iterations());
-    state.counters["raw_ms"] = 1000 * tempoBruto / double(state.iterations());
-    state.counters["paint_ms"] = 1000 * tempoPintura / double(state.iterations());
-    state.counters["ratio"] = tempoTela / tempoBruto;
+    std::vector<double> pinturas;
+    const auto pelaTela = [&] {
+        const double tempo = medirPedidoAntigo([&] {
+            edPedido->setText(u"700"_s);
+            form.edPedidoExit();
+            if (form.dados().Linhas().recordCount() != 300)
+                state.SkipWithError("the order's lines were not loaded");
+            form.dados().CalcularTotais();
+        });
+        // Shown: the grid's layout and paint, which the raw side has none of.
+        pinturas.push_back(medirPedidoAntigo([] { BenchSupport::settle(); }));
+        return tempo;
+    };
+    const auto peloBruto = [&] { return medirPedidoAntigo([&] { carregarBruto(transacao, form); }); };
+    BenchSupport::runInTurns(state, pelaTela, peloBruto, "screen", "raw");
+    state.counters["paint_ms"] = 1000 * BenchSupport::median(pinturas);
 }
-BENCHMARK(BM_PedidoAntigoSobreBruto)->Unit(benchmark::kMillisecond)->MinTime(BenchSupport::minTime(2));
+BENCHMARK(BM_PedidoAntigoSobreBruto)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(BenchSupport::iterations(30));
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return BenchSupport::runBenchmarks<QApplication>(argc, argv);
+    return BenchSupport::runBenchmarks<QApplication>(
+        argc, argv,
+        { .ratios = BenchSupport::pairLines("ratio", "Older order form / raw statements", " (target at most 1.5)") });
 }

@@ -1,15 +1,14 @@
 // The people register opened on a customer with 20 addresses, 40 phones (of
 // the address shown first) and 20 contacts, to its first paint, against a
 // bare QTableView per list over the same four queries (the customer, its
-// addresses, the phones of the address and its contacts). Target: the
-// register within twice the bare views' time.
+// addresses, the phones of the address and its contacts), timed in turns.
+// Target: the register within twice the bare views' time (the median of the
+// turns' ratios).
 
 #include "BareViews.h"
 #include "BenchSupport.h"
 
 #include "client/backoffice/Pessoa.h"
-#include "platform/data/DataSetModel.h"
-#include "platform/data/DataSource.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "support/SchemaDatabase.h"
@@ -17,8 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTableView>
-#include <QVBoxLayout>
 
 #include <chrono>
 
@@ -64,28 +61,6 @@ CustomerDatabase &database()
     return db;
 }
 
-void BM_PessoaFirstPaint(benchmark::State &state)
-{
-    FbAttachment &attachment = database().db->attachment;
-    BenchSupport::mainWindow<TQNTransactionControlManager>();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        {
-            TFPessoa form(TScreenContext(attachment), {});
-            form.resize(1000, 640);
-            form.CarregarCliente(1);
-            form.show();
-            settle();
-            state.SetIterationTime(seconds(start));
-            if (form.dados().TEndereco().recordCount() != 20 || form.dados().TEnderecoTelefone().recordCount() != 40
-                || form.dados().TContatoDados().recordCount() != 20)
-                state.SkipWithError("the customer's lists did not load");
-            form.close();
-        }
-        attachment.defaultTransaction().commit();
-    }
-}
-
 // The queries of the screen's lists, for the bare views.
 const QStringList kSqlsPrimeiraPintura = {
     u"SELECT * FROM CLIENTE WHERE ID_PESSOA = 1"_s,
@@ -97,26 +72,53 @@ const QStringList kSqlsPrimeiraPintura = {
     "WHERE L.ID_PESSOA = 1 ORDER BY C.ID_CONTATO DESC"_s,
 };
 
-void BM_BareViewsFirstPaint(benchmark::State &state)
+// The register and the bare views in turns, each first in every other turn.
+void BM_PessoaAgainstBareViews(benchmark::State &state)
 {
     FbAttachment &attachment = database().db->attachment;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    BenchSupport::mainWindow<TQNTransactionControlManager>();
+    const auto register_ = [&] {
+        double took = 0;
         {
-            BareViews views(attachment, kSqlsPrimeiraPintura);
+            const auto start = std::chrono::steady_clock::now();
+            TFPessoa form(TScreenContext(attachment), {});
+            form.resize(1000, 640);
+            form.CarregarCliente(1);
+            form.show();
             settle();
-            state.SetIterationTime(seconds(start));
+            took = seconds(start);
+            if (form.dados().TEndereco().recordCount() != 20 || form.dados().TEnderecoTelefone().recordCount() != 40
+                || form.dados().TContatoDados().recordCount() != 20)
+                state.SkipWithError("the customer's lists did not load");
+            form.close();
         }
         attachment.defaultTransaction().commit();
-    }
+        return took;
+    };
+    const auto bare = [&] {
+        double took = 0;
+        {
+            const auto start = std::chrono::steady_clock::now();
+            BareViews views(attachment, kSqlsPrimeiraPintura);
+            settle();
+            took = seconds(start);
+        }
+        attachment.defaultTransaction().commit();
+        return took;
+    };
+    BenchSupport::runInTurns(state, register_, bare, "register", "bare");
 }
 
 } // namespace
 
-BENCHMARK(BM_PessoaFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(BenchSupport::minTime(2.0));
-BENCHMARK(BM_BareViewsFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(BenchSupport::minTime(2.0));
+BENCHMARK(BM_PessoaAgainstBareViews)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(BenchSupport::iterations(40));
 
 int main(int argc, char **argv)
 {
-    return BenchSupport::runBenchmarks<QApplication>(argc, argv);
+    return BenchSupport::runBenchmarks<QApplication>(
+        argc, argv,
+        { .ratios = BenchSupport::pairLines("ratio", "Register / bare views, first paint", " (target at most 2)") });
 }

@@ -252,6 +252,8 @@ void BM_IterationAgainstRawFetch(benchmark::State &state)
     state.counters["dataset_ms"] = median(dataSet);
     state.counters["forward_ms"] = median(forwardOnly);
     state.counters["ratio"] = median(ratios);
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
     state.counters["forward_ratio"] = median(forwardRatios);
 }
 
@@ -328,6 +330,7 @@ int main(int argc, char **argv)
 {
     return BenchSupport::runBenchmarks<QApplication>(
         argc, argv,
-        { .ratios = { { "ratio", "QueryDataSet iteration / raw fetch", " (target at most 1.3)" },
-                      { "forward_ratio", "Forward-only QueryDataSet iteration / raw fetch" } } });
+        { .ratios = BenchSupport::joined(
+              { BenchSupport::pairLines("ratio", "QueryDataSet iteration / raw fetch", " (target at most 1.15)"),
+                { { "forward_ratio", "Forward-only QueryDataSet iteration / raw fetch" } } }) });
 }

@@ -2,7 +2,7 @@
 // inflating, reading and inserting included) against inserting the same rows
 // with one prepared statement in one transaction; the send of 10,000 pending
 // rows (stamping, reading, wire and the server's apply) against the same raw
-// insert. The client's database is made and opened as the client's (forced
+// insert of as many rows, in turns. The client's database is made and opened as the client's (forced
 // writes on: every commit waits for the disk). The stand-in runs in a thread of its own,
 // as a server would on its own machine; the heap counter samples the growth
 // of the whole process while rows are received (the server's reply
@@ -340,11 +340,15 @@ void BM_ReceberContraInsercao(benchmark::State &state)
     state.counters["paginas_insercao"] = porTurno(paginasInsercao);
 }
 
-void BM_EnviarDezMil(benchmark::State &state)
+// The send of 10,000 pending rows and the raw insert of as many in turns,
+// each first in every other turn; the server's file, like the client's, with
+// forced writes on.
+void BM_EnviarContraInsercao(benchmark::State &state)
 {
     Bancada b;
-    for (auto _ : state) {
-        state.PauseTiming();
+    b.servidor->database().setForcedWrites(true);
+    BancoCliente banco;
+    const auto enviar = [&] {
         b.cliente->run(QStringLiteral("DELETE FROM PEDIDO_ITEM"));
         b.servidor->run(QStringLiteral("DELETE FROM PEDIDO_ITEM"));
         {
@@ -352,9 +356,13 @@ void BM_EnviarDezMil(benchmark::State &state)
             encherItens(transacao, EnviadasLinhas, -1);
             transacao.commit();
         }
-        state.ResumeTiming();
-        b.sincronizacao.EnviarDados();
-    }
+        return BenchSupport::timed([&] { b.sincronizacao.EnviarDados(); });
+    };
+    const auto inserir = [&] {
+        banco.prepararInsercao();
+        return BenchSupport::timed([&] { banco.inserirItens(EnviadasLinhas); });
+    };
+    BenchSupport::runInTurns(state, enviar, inserir, "envio", "insercao", "razao_envio");
     FbTransaction leitura(b.servidor->database());
     if (queryValue(leitura, QStringLiteral("SELECT COUNT(*) FROM PEDIDO_ITEM")).toLongLong() != EnviadasLinhas)
         state.SkipWithError("rows missing on the server");
@@ -452,11 +460,10 @@ BENCHMARK(BM_InserirPedidoItemDireto)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BenchSupport::iterations(3));
 BENCHMARK(BM_ReceberContraInsercao)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::iterations(6));
-BENCHMARK(BM_EnviarDezMil)->Unit(benchmark::kMillisecond)->Iterations(BenchSupport::iterations(3));
-BENCHMARK(BM_InserirPedidoItemDireto)
-    ->Arg(EnviadasLinhas)
+BENCHMARK(BM_EnviarContraInsercao)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(BenchSupport::iterations(3));
+    ->UseRealTime()
+    ->Iterations(BenchSupport::iterations(6));
 BENCHMARK(BM_SincronizacaoDemo)
     ->Apply([](benchmark::internal::Benchmark *escalas) {
         escalas->Arg(1);
@@ -471,5 +478,8 @@ BENCHMARK(BM_LerSecoesIni)->Arg(20000)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     // the time zone named, as in the client once its database is open
-    return BenchSupport::runBenchmarks<QApplication>(argc, argv, { .before = [] { FbEngine::initialize(); } });
+    return BenchSupport::runBenchmarks<QApplication>(
+        argc, argv,
+        { .ratios = BenchSupport::pairLines("razao_envio", "Send of pending rows / raw insert", ""),
+          .before = [] { FbEngine::initialize(); } });
 }

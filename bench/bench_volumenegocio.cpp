@@ -1,8 +1,9 @@
 // The business-volume dashboard over a region of 5,000 customers and 50,000
 // summary rows (25,000 family rows of sales, 25,000 of customers per
 // family), opened and paged to its last page so that both charts are drawn,
-// against the same seven queries in bare QTableViews plus an empty
-// QChartView per chart. Target: the dashboard within twice the bare views.
+// against the same seven queries in bare QTableViews (every row read) plus an
+// empty QChartView per chart, in turns. Target: the dashboard within twice
+// the bare views.
 //
 // Also the delivery sequence of a load: swapping a stop with its neighbour
 // in a list of 20 and of 200 stops; the time per move must not grow with
@@ -15,6 +16,7 @@
 #include "client/backoffice/VolumeNegocioRegras.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
+#include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "support/SchemaDatabase.h"
 
@@ -73,31 +75,6 @@ DashboardDatabase &database()
     return db;
 }
 
-void BM_VolumeNegocioAllCharts(benchmark::State &state)
-{
-    FbAttachment &attachment = database().db->attachment;
-    BenchSupport::mainWindow<TQNTransactionControlManager>();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        {
-            TScreenContext context(attachment);
-            context.setRegiaoLogada([] { return qint64(10); });
-            TFVolumeNegocio form(context);
-            form.resize(1200, 800);
-            form.show();
-            settle();
-            form.cxImage2Click();
-            form.cxImage2Click();
-            settle();
-            state.SetIterationTime(seconds(start));
-            if (form.BarrasGrafico().size() != 12 || form.TGrupoVolumeNegocio->recordCount() != 25000)
-                state.SkipWithError("the dashboard did not load");
-            form.close();
-        }
-        attachment.defaultTransaction().commit();
-    }
-}
-
 // The same queries with the region in place of the parameter.
 QStringList consultas()
 {
@@ -111,25 +88,50 @@ QStringList consultas()
     return sqls;
 }
 
-void BM_BareViewsAndEmptyCharts(benchmark::State &state)
+// The dashboard and the bare views in turns, each first in every other turn.
+void BM_VolumeNegocioContraBareViews(benchmark::State &state)
 {
     FbAttachment &attachment = database().db->attachment;
+    BenchSupport::mainWindow<TQNTransactionControlManager>();
     const QStringList sqls = consultas();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    const auto painel = [&] {
+        double took = 0;
         {
+            const auto start = std::chrono::steady_clock::now();
+            TScreenContext context(attachment);
+            context.setRegiaoLogada([] { return qint64(10); });
+            TFVolumeNegocio form(context);
+            form.resize(1200, 800);
+            form.show();
+            settle();
+            form.cxImage2Click();
+            form.cxImage2Click();
+            settle();
+            took = seconds(start);
+            if (form.BarrasGrafico().size() != 12 || form.TGrupoVolumeNegocio->recordCount() != 25000)
+                state.SkipWithError("the dashboard did not load");
+            form.close();
+        }
+        attachment.defaultTransaction().commit();
+        return took;
+    };
+    const auto bare = [&] {
+        double took = 0;
+        {
+            const auto start = std::chrono::steady_clock::now();
             BareViews views(attachment, sqls);
             auto *layout = views.window.layout();
             layout->addWidget(new QChartView(&views.window));
             layout->addWidget(new QChartView(&views.window));
-            // The bare views read every row of the big lists, as the grids do.
             for (QTableView *view : views.window.findChildren<QTableView *>())
                 view->scrollToBottom();
             settle();
-            state.SetIterationTime(seconds(start));
+            took = seconds(start);
         }
         attachment.defaultTransaction().commit();
-    }
+        return took;
+    };
+    BenchSupport::runInTurns(state, painel, bare, "dashboard", "bare");
 }
 
 // A stop moved down and back up, 100 times, in a list of state.range(0).
@@ -159,17 +161,14 @@ void BM_MoveStop(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_VolumeNegocioAllCharts)
+BENCHMARK(BM_VolumeNegocioContraBareViews)
     ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->MinTime(BenchSupport::minTime(2.0));
-BENCHMARK(BM_BareViewsAndEmptyCharts)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->MinTime(BenchSupport::minTime(2.0));
+    ->UseRealTime()
+    ->Iterations(BenchSupport::iterations(6));
 BENCHMARK(BM_MoveStop)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    return BenchSupport::runBenchmarks<QApplication>(argc, argv);
+    return BenchSupport::runBenchmarks<QApplication>(
+        argc, argv, { .ratios = BenchSupport::pairLines("ratio", "Dashboard / bare views", " (target at most 2)") });
 }

@@ -7,8 +7,8 @@
 # ("first": the database is created). bench_window_probe times each start to
 # its first mapped window (the client's splash) and the client's to its login
 # window. Printed: the medians, and the medians of the pair-by-pair ratios:
-#   splash / empty                       target at most 1.3 later, 1.5 first
-#   (login - 2 s of splash waits) / empty target at most 1.5 later, 2.0 first
+#   splash / empty                       target at most 1.2, later and first
+#   (login - 2 s of splash waits) / empty target at most 1.2, later and first
 # Then the resident memory (VmRSS) of the empty program with its window shown
 # and of the client logged in on the later starts' folder (xdotool types the
 # login; a file without users lets any password in), each read after 3 s of
@@ -77,8 +77,8 @@ report() { # NAME FILE SPLASH_TARGET LOGIN_TARGET
     printf '  (login - %d ms) / empty     %8.2f   (target at most %s)\n' "$splashWaitsMs" \
         "$(awk -v w="$splashWaitsMs" '{ print ($3 - w) / $1 }' "$file" | median)" "$4"
 }
-report later "$work/later" 1.3 1.5
-report first "$work/first" 1.5 2.0
+report later "$work/later" 1.2 1.2
+report first "$work/first" 1.2 1.2
 
 # Resident memory, in megabytes, of a program left waiting for input.
 residentMb() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }

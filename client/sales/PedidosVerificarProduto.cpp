@@ -3,6 +3,7 @@
 #include "client/sales/PedidosEdicao.h"
 #include "client/sales/PedidosVerificarProdutoRegras.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/FbStatement.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNNamed.h"
@@ -57,9 +58,24 @@ TFPedidosVerificarProduto::TFPedidosVerificarProduto(const TScreenContext &conte
 
 TFPedidosVerificarProduto::~TFPedidosVerificarProduto() = default;
 
+bool TFPedidosVerificarProduto::TemLinhasAVerificar(const TScreenContext &context, IPedidoEdicao &pedido)
+{
+    DataSet &dados = pedido.Pedido();
+    FbStatement consulta(context.transaction(), PedidosVerificarProdutoRegras::SqlVerificaProdutos());
+    for (const char16_t *campo : { u"CODEMP", u"CODFIL", u"PEDIDO", u"TIPO" })
+        consulta.setValue(u"P"_s + QString::fromUtf16(campo), dados.fieldByName(campo).value());
+    consulta.open();
+    const bool tem = consulta.fetch();
+    consulta.close();
+    return tem;
+}
+
 bool TFPedidosVerificarProduto::Verificar(const TScreenContext &context, IPedidoEdicao &pedido, QWidget *parent,
                                           const TExecutar &executar)
 {
+    // Most orders have no line to verify: the window is built for one that has.
+    if (!TemLinhasAVerificar(context, pedido))
+        return false;
     TFPedidosVerificarProduto dialogo(context, pedido, parent);
     if (!dialogo.Abrir())
         return false;

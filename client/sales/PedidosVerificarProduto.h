@@ -42,4 +42,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    // Whether the check finds a line, without the window.
+    static bool TemLinhasAVerificar(const TScreenContext &context, IPedidoEdicao &pedido);
 };
