@@ -32,6 +32,7 @@
 #include "platform/data/FbStatement.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/search/filter/QNDBFilterPanel.h"
 #include "qn/search/filter/QNDBSortPanel.h"
 #include "server/EmpresaDemo.h"
@@ -279,8 +280,6 @@ void BM_AbrirRegistros(benchmark::State &state)
         state.SkipWithError(qPrintable(falha.texto));
     }
     imprimirPlanos();
-    lista.tela.Dados().TAtendimentoConsulta().close();
-    banco.attachment.defaultTransaction().commit();
     for (int tela = 0; tela < Telas; ++tela) {
         const std::vector<double> &t = medidos[tela];
         if (t.empty())
@@ -292,6 +291,10 @@ void BM_AbrirRegistros(benchmark::State &state)
     }
     state.counters["clientes"] = 8.0 * escala;
     state.counters["carga"] = carga();
+    // The rows of the list's first page: a full batch once the region has that many calls.
+    state.counters["lista_linhas"] = lista.tela.GConsulta->model()->rowCount();
+    lista.tela.Dados().TAtendimentoConsulta().close();
+    banco.attachment.defaultTransaction().commit();
 }
 
 // Each scale's figures, then each screen's growth from the smallest scale
