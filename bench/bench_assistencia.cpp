@@ -11,6 +11,7 @@
 #include "client/sales/AtendimentoAssistencia.h"
 #include "client/sales/AtendimentoAssistenciaDados.h"
 #include "client/sales/AtendimentoDados.h"
+#include "client/sales/MapeamentoImagem.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNTransactionControlManager.h"

@@ -111,9 +111,7 @@ void BM_ReprecificarSobreRegras(benchmark::State &state)
     BenchSupport::mainWindow<TQNTransactionControlManager>();
     AtendimentoRegras::SalvarTransacao(b.db.context.transaction());
     auto pedido = pedidoDoAtendimento();
-    TChamadaPedido chamada;
-    chamada.TPedido = pedido.get();
-    chamada.cdEmpresa = 1;
+    TChamadaPedidoTeste chamada(*pedido);
     TFAtendimentoPedido tela(b.db.context, chamada, {});
     tela.show();
     BenchSupport::settle();
@@ -215,9 +213,7 @@ void BM_ImpressaoSobreBruto(benchmark::State &state)
     Banco &b = banco();
     BenchSupport::mainWindow<TQNTransactionControlManager>();
     auto pedido = pedidoDoAtendimento();
-    TChamadaPedido chamada;
-    chamada.TPedido = pedido.get();
-    chamada.cdEmpresa = 1;
+    TChamadaPedidoTeste chamada(*pedido);
     std::unique_ptr<TFAtendimentoPedido> tela(
         TFAtendimentoPedido::AbrirVisualizarPedido(b.db.context, chamada, kPedido));
     tela->show();

@@ -24,9 +24,6 @@
 #include "qn/search/filter/QNFilterData.h"
 
 #include <QGuiApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPointer>
 #include <QScopeGuard>
 
 #include <memory>
@@ -98,78 +95,64 @@ TDialogosPedido dialogosReais(TFMenu &menu)
     return dialogos;
 }
 
-// The order screen's editors of the call screen `atendimento`.
-void editoresPedido(TFMenu &menu, const std::shared_ptr<QPointer<TFAtendimento>> &atendimento,
-                    TEditoresAtendimento &editores)
-{
-    const auto chamada = [&menu, atendimento] {
-        QPointer<TFAtendimento> tela = *atendimento;
-        TChamadaPedido pedido;
-        pedido.TPedido = &tela->Dados().TPedido();
-        pedido.cdEmpresa = qint64(menu.GetIdEmpresaLogado());
-        pedido.atendimentoEmEdicao = [tela] { return tela && tela->Dados().TAtendimentoCadastro().isEditing(); };
-        pedido.VoltarTransacao = [tela] {
-            if (tela)
-                tela->Dados().VoltarTransacao();
-        };
-        pedido.RecarregarAtendimento = [&menu, tela] {
-            if (!tela)
-                return;
-            tela->Dados().TAtendimentoCadastroAfterScroll();
-            if (auto *janela = qobject_cast<QMdiSubWindow *>(tela->parentWidget()))
-                menu.mdiArea()->setActiveSubWindow(janela);
-        };
-        pedido.gravarLog = &TFMenu::gravarLog;
-        return pedido;
-    };
-    const auto dialogos = [&menu] { return dialogosPedido() ? dialogosPedido()(menu) : dialogosReais(menu); };
-    editores.NovoPedido = [&menu, chamada, dialogos] {
-        auto *editor = new TFAtendimentoPedido(menu.context(), chamada(), dialogos());
-        menu.abrirFilhoMdi(editor);
-        if (!editor->NovoPedido())
-            editor->parentWidget()->close();
-    };
-    editores.EditarPedido = [&menu, chamada, dialogos](qint64 idPedido) {
-        auto *editor = new TFAtendimentoPedido(menu.context(), chamada(), dialogos());
-        menu.abrirFilhoMdi(editor);
-        editor->EditarPedido(idPedido);
-    };
-    editores.AbrirVisualizarPedido = [&menu, chamada](qint64 idPedido) {
-        menu.abrirFilhoMdi(TFAtendimentoPedido::AbrirVisualizarPedido(menu.context(), chamada(), idPedido));
-    };
-}
-
-// The after-sales request editor over the call screen, as an MDI child of the menu.
-TFAtendimentoAssistencia *abrirAssistencia(TFMenu &menu, TFAtendimento &atendimento)
+// The after-sales request editor over the call's data, as an MDI child of the menu.
+TFAtendimentoAssistencia *abrirAssistencia(TFMenu &menu, TAtendimentoDados &atendimento)
 {
     TServicosAssistencia servicos;
     servicos.IdEmpresaLogado = qint64(menu.GetIdEmpresaLogado());
     servicos.ExecutarDialogo = [&menu](QDialog &dialogo) { return menu.ExecutarDialogo(dialogo); };
-    auto *editor = new TFAtendimentoAssistencia(menu.context(), atendimento.Dados(), std::move(servicos));
+    auto *editor = new TFAtendimentoAssistencia(menu.context(), atendimento, std::move(servicos));
     menu.abrirFilhoMdi(editor);
     return editor;
 }
 
-TEditoresAtendimento editoresAssistencia(TFMenu &menu, const std::shared_ptr<QPointer<TFAtendimento>> &tela)
+// The call screen's order and after-sales editors, as MDI children of the
+// menu; the order editor works on the call's module through IChamadaPedido.
+class TEditoresAtendimentoMenu : public IEditoresAtendimento
 {
-    TEditoresAtendimento editores;
-    editores.NovaAssistencia = [&menu, tela] {
-        if (*tela)
-            abrirAssistencia(menu, **tela)->NovaAssistencia();
-    };
-    editores.EditarAssistencia = [&menu, tela](qint64 idAssistencia) {
-        if (*tela)
-            abrirAssistencia(menu, **tela)->EditarAssistencia(idAssistencia);
-    };
-    editores.AbrirVisualizarAssistencia = [&menu, tela](qint64 idAssistencia) {
-        if (!*tela)
-            return;
+public:
+    explicit TEditoresAtendimentoMenu(TFMenu &menu)
+        : m_menu(menu)
+    {
+    }
+
+    void NovoPedido(TAtendimentoDados &atendimento) override
+    {
+        auto *editor = new TFAtendimentoPedido(m_menu.context(), atendimento, dialogos());
+        m_menu.abrirFilhoMdi(editor);
+        if (!editor->NovoPedido())
+            editor->parentWidget()->close();
+    }
+    void EditarPedido(TAtendimentoDados &atendimento, qint64 idPedido) override
+    {
+        auto *editor = new TFAtendimentoPedido(m_menu.context(), atendimento, dialogos());
+        m_menu.abrirFilhoMdi(editor);
+        editor->EditarPedido(idPedido);
+    }
+    void AbrirVisualizarPedido(TAtendimentoDados &atendimento, qint64 idPedido) override
+    {
+        m_menu.abrirFilhoMdi(TFAtendimentoPedido::AbrirVisualizarPedido(m_menu.context(), atendimento, idPedido));
+    }
+    void NovaAssistencia(TAtendimentoDados &atendimento) override
+    {
+        abrirAssistencia(m_menu, atendimento)->NovaAssistencia();
+    }
+    void EditarAssistencia(TAtendimentoDados &atendimento, qint64 idAssistencia) override
+    {
+        abrirAssistencia(m_menu, atendimento)->EditarAssistencia(idAssistencia);
+    }
+    void AbrirVisualizarAssistencia(TAtendimentoDados &atendimento, qint64 idAssistencia) override
+    {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restaurar = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-        abrirAssistencia(menu, **tela)->VisualizarAssistencia(idAssistencia);
-    };
-    return editores;
-}
+        abrirAssistencia(m_menu, atendimento)->VisualizarAssistencia(idAssistencia);
+    }
+
+private:
+    TDialogosPedido dialogos() const { return dialogosPedido() ? dialogosPedido()(m_menu) : dialogosReais(m_menu); }
+
+    TFMenu &m_menu;
+};
 
 } // namespace
 
@@ -218,11 +201,8 @@ void Registrar(TFMenu &menu)
                 return dlg.MotivosSelecionados();
             return std::nullopt;
         };
-        auto atendimento = std::make_shared<QPointer<TFAtendimento>>();
-        TEditoresAtendimento editores = editoresAssistencia(menu, atendimento);
-        editoresPedido(menu, atendimento, editores);
-        *atendimento = new TFAtendimento(context, std::move(servicos), std::move(editores), parent);
-        return atendimento->data();
+        return new TFAtendimento(context, std::move(servicos), std::make_unique<TEditoresAtendimentoMenu>(menu),
+                                 parent);
     });
 }
 

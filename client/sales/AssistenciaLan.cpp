@@ -4,7 +4,7 @@
 #include "client/sales/AssistenciaComponente.h"
 #include "client/sales/AssistenciaDados.h"
 #include "client/sales/AssistenciaRegras.h"
-#include "client/sales/AssistenciaTroca.h"
+#include "client/sales/MapeamentoImagem.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"

@@ -7,7 +7,6 @@
 
 class DataSource;
 class QDialogButtonBox;
-class QImage;
 class QLabel;
 class TAtendimentoAssistenciaDados;
 class QListWidget;
@@ -16,20 +15,6 @@ class QueryDataSet;
 class TQNDBNumber;
 class TQNImageMapper;
 class TShapeItem;
-
-// A picture received from the server, decoded only when it fits the cap
-// (AtendimentoAssistenciaRegras::LimiteImagem); raises Exception otherwise
-// and for bytes that are no picture.
-QImage CarregarImagemMapeamento(const QByteArray &bytes);
-
-struct TShapeColors;
-// A figure of an exploded view as a shape of the mapper, by its kind (none
-// for TFormaFigura::Nenhuma); `pontos` as PontosDaFigura gives them.
-void AdicionarFiguraMapeamento(TQNImageMapper &mapa, AtendimentoAssistenciaRegras::TFormaFigura forma, int id,
-                               const QString &titulo, const QString &grupo, bool habilitado, bool visivel,
-                               const TShapeColors &cores, const QList<QPoint> &pontos);
-// The whole picture in the mapper's view, scaled down keeping its proportions.
-void AjustarImagemMapeamento(TQNImageMapper &mapa);
 
 // "Assistência Troca": the exploded views of the item's parent product, one
 // at a time, with a shape over each component; a click on a shape or on the

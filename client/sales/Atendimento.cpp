@@ -29,6 +29,8 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 using namespace Qt::StringLiterals;
 using namespace QNMessageDlg;
@@ -57,10 +59,10 @@ QColor cor(const TCor &c)
 } // namespace
 
 TFAtendimento::TFAtendimento(const TScreenContext &context, TServicosAtendimento servicos,
-                             TEditoresAtendimento editores, QWidget *parent)
+                             std::unique_ptr<IEditoresAtendimento> editores, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
     , m_ui(montarUi<Ui::TFAtendimento>(*this))
-    , m_dados(new TAtendimentoDados(context, servicos.IdEmpresaLogado, this))
+    , m_dados(new TAtendimentoDados(context, servicos.IdEmpresaLogado, servicos.gravarLog, this))
     , pageControl(m_ui->pageControl)
     , pgItens(m_ui->pgItens)
     , dbFilter(m_ui->dbFilter)
@@ -134,6 +136,10 @@ void TFAtendimento::montarDados()
         GConsulta->dataModel()->setHeaderData(rota, Qt::Horizontal, u"Atendimento na rota?"_s, Qt::ToolTipRole);
     });
     connect(m_dados, &TAtendimentoDados::itensRecarregados, this, [this] { templateControl->EnableActions(); });
+    connect(m_dados, &TAtendimentoDados::pedidoDevolvido, this, [this] {
+        if (auto *janela = qobject_cast<QMdiSubWindow *>(parentWidget()); janela && janela->mdiArea())
+            janela->mdiArea()->setActiveSubWindow(janela);
+    });
     templateControl->setDataSource(&m_dados->dsAtendimentos());
     templateControl->setOpenDataSetOnShowForm(true);
 }
@@ -743,15 +749,15 @@ void TFAtendimento::aplicar(const THabilitacao &h)
     ShowHideToolbar(barAnexo, h.barAnexo);
     actEdit->setEnabled(h.edit);
     actRemove->setEnabled(h.remove);
-    // The editors' buttons stay disabled until their seams are given.
-    actAddPedido->setEnabled(h.addPedido && bool(m_editores.NovoPedido));
-    actEditarPedido->setEnabled(h.editarPedido && bool(m_editores.EditarPedido));
+    // The editors' buttons stay disabled without them.
+    actAddPedido->setEnabled(h.addPedido && bool(m_editores));
+    actEditarPedido->setEnabled(h.editarPedido && bool(m_editores));
     actExcluirPedido->setEnabled(h.excluirPedido);
-    actVisualizarPedido->setEnabled(h.visualizarPedido && bool(m_editores.AbrirVisualizarPedido));
-    actAdicionarAssistencia->setEnabled(h.addAssistencia && bool(m_editores.NovaAssistencia));
-    actEditarAssistencia->setEnabled(h.editarAssistencia && bool(m_editores.EditarAssistencia));
+    actVisualizarPedido->setEnabled(h.visualizarPedido && bool(m_editores));
+    actAdicionarAssistencia->setEnabled(h.addAssistencia && bool(m_editores));
+    actEditarAssistencia->setEnabled(h.editarAssistencia && bool(m_editores));
     actExcluiAssistencia->setEnabled(h.excluirAssistencia);
-    actVisualizarAssistencia->setEnabled(h.visualizarAssistencia && bool(m_editores.AbrirVisualizarAssistencia));
+    actVisualizarAssistencia->setEnabled(h.visualizarAssistencia && bool(m_editores));
     actAdicionarContato->setEnabled(h.adicionarContato);
     actAdicionarMotivo->setEnabled(h.adicionarMotivo);
     actExcluirMotivo->setEnabled(h.excluirMotivo);
@@ -784,25 +790,25 @@ bool TFAtendimento::recusaItens(const QString &formulario, const QString &pedido
 
 void TFAtendimento::actAddPedidoExecute()
 {
-    if (!m_editores.NovoPedido
+    if (!m_editores
         || recusaItens(u"FAtendimentoPedido"_s, u"O pedido encontra-se em modo de edição ou inserção."_s,
                        u"Não é possível adicionar pedido com a assistência em edição."_s))
         return;
     m_dados->SalvarTransacao();
-    m_editores.NovoPedido();
+    m_editores->NovoPedido(*m_dados);
     log(u"Adicionou pedido."_s);
     templateControl->EnableActions();
 }
 
 void TFAtendimento::actEditarPedidoExecute()
 {
-    if (!m_editores.EditarPedido || !temLinhas(m_dados->TConsultaPedido())
+    if (!m_editores || !temLinhas(m_dados->TConsultaPedido())
         || recusaItens(u"FAtendimentoPedido"_s, u"O pedido encontra-se em modo de edição ou inserção."_s,
                        u"Não é possível editar pedido com a assistência em edição."_s))
         return;
     const qint64 id = m_dados->TConsultaPedido().fieldByName(u"ID_PEDIDO").asLargeInt();
     m_dados->SalvarTransacao();
-    m_editores.EditarPedido(id);
+    m_editores->EditarPedido(*m_dados, id);
     log(u"Editou pedido."_s + QString::number(id));
     templateControl->EnableActions();
 }
@@ -828,53 +834,53 @@ void TFAtendimento::actExcluirPedidoExecute()
 
 void TFAtendimento::actVisualizarPedidoExecute()
 {
-    if (!m_editores.AbrirVisualizarPedido || !temLinhas(m_dados->TPedido())
+    if (!m_editores || !temLinhas(m_dados->TPedido())
         || recusaItens(u"FAtendimentoPedido"_s, u"O pedido encontra-se em modo de edição ou inserção"_s,
                        u"A assistência encontra-se em modo de edição ou inserção."_s))
         return;
     const qint64 id = m_dados->TPedido().fieldByName(u"ID_PEDIDO").asLargeInt();
     log(u"Visualizou pedido ID "_s + QString::number(id));
-    m_editores.AbrirVisualizarPedido(id);
+    m_editores->AbrirVisualizarPedido(*m_dados, id);
 }
 
 // The order's view from the grid: refused only while the order editor is open.
 void TFAtendimento::QNcxGridDBPedidoCellDblClick()
 {
-    if (!m_editores.AbrirVisualizarPedido || recusaItens(u"FAtendimentoPedido"_s, {}, {})
-        || !temLinhas(m_dados->TPedido()))
+    if (!m_editores || recusaItens(u"FAtendimentoPedido"_s, {}, {}) || !temLinhas(m_dados->TPedido()))
         return;
-    m_editores.AbrirVisualizarPedido(m_dados->TPedido().fieldByName(u"ID_PEDIDO").asLargeInt());
+    m_editores->AbrirVisualizarPedido(*m_dados, m_dados->TPedido().fieldByName(u"ID_PEDIDO").asLargeInt());
 }
 
 void TFAtendimento::QNcxGridDBPedidoKeyPress()
 {
-    if (!m_editores.AbrirVisualizarPedido || recusaItens(u"FAtendimentoPedido"_s, {}, {}))
+    if (!m_editores || recusaItens(u"FAtendimentoPedido"_s, {}, {}))
         return;
     emit m_dados->TConsultaPedido().afterScroll(&m_dados->TConsultaPedido()); // TPedido on the list's current order
     if (temLinhas(m_dados->TPedido()))
-        m_editores.AbrirVisualizarPedido(m_dados->TPedido().fieldByName(u"ID_PEDIDO").asLargeInt());
+        m_editores->AbrirVisualizarPedido(*m_dados, m_dados->TPedido().fieldByName(u"ID_PEDIDO").asLargeInt());
 }
 
 void TFAtendimento::actAdicionarAssistenciaExecute()
 {
-    if (!m_editores.NovaAssistencia
+    if (!m_editores
         || recusaItens(u"FAtendimentoAssistencia"_s, u"Não é possível adicionar assistência com o pedido em edição."_s,
                        u"A assistência encontra-se em modo de edição ou inserção."_s))
         return;
     m_dados->SalvarTransacao();
-    m_editores.NovaAssistencia();
+    m_editores->NovaAssistencia(*m_dados);
     log(u"Adicionou assistencia."_s);
     templateControl->EnableActions();
 }
 
 void TFAtendimento::actEditarAssistenciaExecute()
 {
-    if (!m_editores.EditarAssistencia || !temLinhas(m_dados->TConsultaAssistencia())
+    if (!m_editores || !temLinhas(m_dados->TConsultaAssistencia())
         || recusaItens(u"FAtendimentoAssistencia"_s, u"Não é possível editar assistência com o pedido em edição."_s,
                        u"A assistência encontra-se em modo de edição ou inserção."_s))
         return;
     m_dados->SalvarTransacao();
-    m_editores.EditarAssistencia(m_dados->TConsultaAssistencia().fieldByName(u"ID_ASSISTENCIA").asLargeInt());
+    m_editores->EditarAssistencia(*m_dados,
+                                  m_dados->TConsultaAssistencia().fieldByName(u"ID_ASSISTENCIA").asLargeInt());
     log(u"Editou assistencia."_s);
     templateControl->EnableActions();
 }
@@ -900,20 +906,21 @@ void TFAtendimento::actExcluiAssistenciaExecute()
 
 void TFAtendimento::actVisualizarAssistenciaExecute()
 {
-    if (!m_editores.AbrirVisualizarAssistencia || !temLinhas(m_dados->TAssistencia())
+    if (!m_editores || !temLinhas(m_dados->TAssistencia())
         || recusaItens(u"FAtendimentoAssistencia"_s, u"O pedido encontra-se em modo de edição ou inserção"_s,
                        u"A assistência encontra-se em modo de edição ou inserção."_s))
         return;
-    m_editores.AbrirVisualizarAssistencia(m_dados->TAssistencia().fieldByName(u"ID_ASSISTENCIA").asLargeInt());
+    m_editores->AbrirVisualizarAssistencia(*m_dados,
+                                           m_dados->TAssistencia().fieldByName(u"ID_ASSISTENCIA").asLargeInt());
 }
 
 // The request's view from the grid: refused only while the request editor is open.
 void TFAtendimento::QNcxGridDBTableView1CellDblClick()
 {
-    if (!m_editores.AbrirVisualizarAssistencia || recusaItens(u"FAtendimentoAssistencia"_s, {}, {})
-        || !temLinhas(m_dados->TAssistencia()))
+    if (!m_editores || recusaItens(u"FAtendimentoAssistencia"_s, {}, {}) || !temLinhas(m_dados->TAssistencia()))
         return;
-    m_editores.AbrirVisualizarAssistencia(m_dados->TAssistencia().fieldByName(u"ID_ASSISTENCIA").asLargeInt());
+    m_editores->AbrirVisualizarAssistencia(*m_dados,
+                                           m_dados->TAssistencia().fieldByName(u"ID_ASSISTENCIA").asLargeInt());
 }
 
 void TFAtendimento::actAdicionarMotivoExecute()

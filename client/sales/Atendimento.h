@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/sales/AtendimentoDados.h"
 #include "qn/appframe/StandardTemplateForm.h"
 
 #include <QList>
@@ -22,7 +23,6 @@ class Bar;
 class QLineEdit;
 class QTabWidget;
 class QToolButton;
-class TAtendimentoDados;
 class TFQNAttachments;
 class TQNAction;
 class TQNDBFilterPanel;
@@ -63,23 +63,6 @@ struct TServicosAtendimento
     std::function<std::optional<QList<qint64>>(std::optional<qint64> idAtendimento)> EscolherMotivos;
 };
 
-// The order and after-sales editors that open from the items tabs. They work
-// on the screen's data module (TAtendimentoCadastro's ID_ATENDIMENTO and
-// ID_PESSOA, TPedido, TAssistencia) under the savepoint PONTO1, which the
-// screen sets before calling NovoPedido, EditarPedido, NovaAssistencia or
-// EditarAssistencia; an editor that cancels calls the module's
-// VoltarTransacao() and then TAtendimentoCadastroAfterScroll(). The read-only views take the row's id.
-// An empty member keeps its buttons disabled.
-struct TEditoresAtendimento
-{
-    std::function<void()> NovoPedido; // TPedido appended with the new-order defaults
-    std::function<void(qint64 idPedido)> EditarPedido;
-    std::function<void(qint64 idPedido)> AbrirVisualizarPedido;
-    std::function<void()> NovaAssistencia; // TAssistencia appended with the new-request defaults
-    std::function<void(qint64 idAssistencia)> EditarAssistencia;
-    std::function<void(qint64 idAssistencia)> AbrirVisualizarAssistencia;
-};
-
 // "Atendimento": the logged region's service calls. The list page
 // ("Consulta") with its filter and sort panels and saved filters; the record
 // page ("Cadastro") with the call and its orders, after-sales requests,
@@ -92,8 +75,9 @@ class TFAtendimento : public TFStandardTemplateForm
     TAtendimentoDados *const m_dados;
 
 public:
-    TFAtendimento(const TScreenContext &context, TServicosAtendimento servicos, TEditoresAtendimento editores = {},
-                  QWidget *parent = nullptr);
+    // Without `editores` the order and after-sales buttons stay disabled.
+    TFAtendimento(const TScreenContext &context, TServicosAtendimento servicos,
+                  std::unique_ptr<IEditoresAtendimento> editores = {}, QWidget *parent = nullptr);
     ~TFAtendimento() override;
 
     void FormCreate() override;
@@ -203,7 +187,7 @@ private:
     bool formAberto(const QString &nome) const;
 
     TServicosAtendimento m_servicos;
-    TEditoresAtendimento m_editores;
+    std::unique_ptr<IEditoresAtendimento> m_editores;
     bool m_semearFiltros = true;
     TFQNAttachments *m_anexos = nullptr;
 };

@@ -29,10 +29,12 @@ QString sqlPedido(const QString &onde)
 
 } // namespace
 
-TAtendimentoDados::TAtendimentoDados(const TDataContext &context, qint64 idEmpresaLogado, QObject *parent)
+TAtendimentoDados::TAtendimentoDados(const TDataContext &context, qint64 idEmpresaLogado,
+                                     std::function<void(const QString &)> gravarLog, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_idEmpresaLogado(idEmpresaLogado)
+    , m_gravarLog(std::move(gravarLog))
     , m_atendimentoCadastro(named(new QueryDataSet(this), "TAtendimentoCadastro"))
     , m_dsAtendimentos(named(new DataSource(m_atendimentoCadastro, this), "dsAtendimentos"))
     , m_atendimentoConsulta(named(new QueryDataSet(this), "TAtendimentoConsulta"))
@@ -164,6 +166,18 @@ void TAtendimentoDados::SalvarTransacao()
 void TAtendimentoDados::VoltarTransacao()
 {
     AtendimentoRegras::VoltarTransacao(m_context.transaction());
+}
+
+void TAtendimentoDados::RecarregarAtendimento()
+{
+    TAtendimentoCadastroAfterScroll();
+    emit pedidoDevolvido();
+}
+
+void TAtendimentoDados::gravarLog(const QString &linha) const
+{
+    if (m_gravarLog)
+        m_gravarLog(linha);
 }
 
 void TAtendimentoDados::AbrirConsulta(const QString &sql)

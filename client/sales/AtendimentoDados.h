@@ -1,9 +1,12 @@
 #pragma once
 
+#include "client/sales/AtendimentoPedidoDados.h"
 #include "client/sales/AtendimentoRegras.h"
 #include "qn/appframe/DataContext.h"
 
 #include <QObject>
+
+#include <functional>
 
 class DataSet;
 class DataSource;
@@ -14,20 +17,23 @@ class QueryDataSet;
 // requests, no-sale reasons and attachments, and the lookups of its route,
 // customer and contact. Everything is read and written in the context's
 // shared transaction; the order and after-sales editors work on TPedido and
-// TAssistencia under the savepoint PONTO1.
-class TAtendimentoDados : public QObject
+// TAssistencia under the savepoint PONTO1, the order editor through
+// IChamadaPedido.
+class TAtendimentoDados : public QObject, public IChamadaPedido
 {
     Q_OBJECT
 
 public:
-    TAtendimentoDados(const TDataContext &context, qint64 idEmpresaLogado, QObject *parent = nullptr);
+    // `gravarLog` takes the audit lines of the order editor.
+    TAtendimentoDados(const TDataContext &context, qint64 idEmpresaLogado,
+                      std::function<void(const QString &)> gravarLog = {}, QObject *parent = nullptr);
     ~TAtendimentoDados() override;
 
     QueryDataSet &TAtendimentoCadastro() { return *m_atendimentoCadastro; }
     DataSource &dsAtendimentos() { return *m_dsAtendimentos; }
     QueryDataSet &TAtendimentoConsulta() { return *m_atendimentoConsulta; }
     DataSource &dsAtendimentoConsulta() { return *m_dsAtendimentoConsulta; }
-    QueryDataSet &TPedido() { return *m_pedido; }
+    QueryDataSet &TPedido() override { return *m_pedido; }
     QueryDataSet &TConsultaPedido() { return *m_consultaPedido; }
     DataSource &dsConsultaPedido() { return *m_dsConsultaPedido; }
     QueryDataSet &TAssistencia() { return *m_assistencia; }
@@ -42,15 +48,18 @@ public:
     QueryDataSet &TClienteRegiao() { return *m_clienteRegiao; }
     QueryDataSet &TContato() { return *m_contato; }
 
-    qint64 IdEmpresaLogado() const { return m_idEmpresaLogado; }
+    qint64 IdEmpresaLogado() const override { return m_idEmpresaLogado; }
     // The call shown (0 when none) and its customer.
     qint64 idAtendimento() const;
     qint64 idPessoa() const;
-    bool Editando() const;
+    bool Editando() const override;
 
     // The savepoint the editors work under.
     void SalvarTransacao();
-    void VoltarTransacao();
+    void VoltarTransacao() override;
+    // TAtendimentoCadastroAfterScroll, then pedidoDevolvido.
+    void RecarregarAtendimento() override;
+    void gravarLog(const QString &linha) const override;
 
     // The list with the query given (the filter and sort applied), in the
     // logged region. Raises Exception when the query fails.
@@ -97,6 +106,8 @@ public:
 signals:
     // What hangs on the call was read again.
     void itensRecarregados();
+    // The order editor handed the call back: its screen comes to the front.
+    void pedidoDevolvido();
 
 private:
     void novoAtendimento(DataSet &atendimento);
@@ -104,6 +115,7 @@ private:
 
     TDataContext m_context;
     qint64 m_idEmpresaLogado;
+    std::function<void(const QString &)> m_gravarLog;
     QueryDataSet *const m_atendimentoCadastro;
     DataSource *const m_dsAtendimentos;
     QueryDataSet *const m_atendimentoConsulta;
@@ -122,4 +134,31 @@ private:
     QueryDataSet *const m_rota;
     QueryDataSet *const m_clienteRegiao;
     QueryDataSet *const m_contato;
+};
+
+// The order and after-sales editors that open from the call screen's items
+// tabs, on its data module: the order editor on TPedido through
+// IChamadaPedido, the after-sales editor on TAssistencia. They work under the
+// savepoint PONTO1, which the screen sets before calling NovoPedido,
+// EditarPedido, NovaAssistencia or EditarAssistencia; an editor that cancels
+// calls the module's VoltarTransacao() and then
+// TAtendimentoCadastroAfterScroll(). The read-only views take the row's id.
+// The program's wiring implements it (the editors open beside the screen).
+class IEditoresAtendimento
+{
+public:
+    virtual ~IEditoresAtendimento() = default;
+
+    virtual void NovoPedido(TAtendimentoDados &atendimento) = 0; // TPedido appended with the new-order defaults
+    virtual void EditarPedido(TAtendimentoDados &atendimento, qint64 idPedido) = 0;
+    virtual void AbrirVisualizarPedido(TAtendimentoDados &atendimento, qint64 idPedido) = 0;
+    // TAssistencia appended with the new-request defaults.
+    virtual void NovaAssistencia(TAtendimentoDados &atendimento) = 0;
+    virtual void EditarAssistencia(TAtendimentoDados &atendimento, qint64 idAssistencia) = 0;
+    virtual void AbrirVisualizarAssistencia(TAtendimentoDados &atendimento, qint64 idAssistencia) = 0;
+
+protected:
+    IEditoresAtendimento() = default;
+    IEditoresAtendimento(const IEditoresAtendimento &) = default;
+    IEditoresAtendimento &operator=(const IEditoresAtendimento &) = default;
 };

@@ -47,7 +47,7 @@ qint64 inteiro(DataSet &dados, QStringView campo)
 
 } // namespace
 
-TFAtendimentoPedido::TFAtendimentoPedido(const TScreenContext &context, TChamadaPedido chamada,
+TFAtendimentoPedido::TFAtendimentoPedido(const TScreenContext &context, IChamadaPedido &chamada,
                                          TDialogosPedido dialogos, QWidget *parent)
     : TFStandardTemplateForm(context, parent)
     , m_ui(montarUi<Ui::TFAtendimentoPedido>(*this))
@@ -83,7 +83,7 @@ TFAtendimentoPedido::TFAtendimentoPedido(const TScreenContext &context, TChamada
                                               &TFAtendimentoPedido::actExcluirEmailEnderecoExecute))
     , actEnviarPedido(
           addScreenAction("actEnviarPedido", u"Cópia do pedido"_s, &TFAtendimentoPedido::actEnviarPedidoExecute))
-    , m_dados(named(new TAtendimentoPedidoDados(context, std::move(chamada), this), "dados"))
+    , m_dados(named(new TAtendimentoPedidoDados(context, chamada, this), "dados"))
     , m_dialogos(std::move(dialogos))
     , barProdutos(
           addScreenBar("barProdutos", u"Produtos"_s, { actAdicionarProduto, actEditarProduto, actExcluirProduto }))
@@ -282,12 +282,12 @@ void TFAtendimentoPedido::VisualizarPedido(qint64 id)
     m_dados->VisualizarPedido(id);
 }
 
-TFAtendimentoPedido *TFAtendimentoPedido::AbrirVisualizarPedido(const TScreenContext &context, TChamadaPedido chamada,
+TFAtendimentoPedido *TFAtendimentoPedido::AbrirVisualizarPedido(const TScreenContext &context, IChamadaPedido &chamada,
                                                                 qint64 idPedido, QWidget *parent)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto cursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-    auto *tela = new TFAtendimentoPedido(context, std::move(chamada), {}, parent);
+    auto *tela = new TFAtendimentoPedido(context, chamada, {}, parent);
     try {
         tela->VisualizarPedido(idPedido);
     } catch (...) {
@@ -445,8 +445,7 @@ void TFAtendimentoPedido::actCancelExecute()
         return;
     m_dados->Cancelar();
     templateControl->EnableActions();
-    if (m_dados->chamada().RecarregarAtendimento)
-        m_dados->chamada().RecarregarAtendimento();
+    m_dados->chamada().RecarregarAtendimento();
     fechar();
 }
 
@@ -699,8 +698,7 @@ void TFAtendimentoPedido::salvar()
     }
     if (pedidoEmEdicao())
         return; // the close would be refused: the order stays here to be saved or cancelled
-    if (m_dados->chamada().RecarregarAtendimento)
-        m_dados->chamada().RecarregarAtendimento();
+    m_dados->chamada().RecarregarAtendimento();
     fechar();
 }
 
@@ -722,7 +720,8 @@ report::ReportDocument TFAtendimentoPedido::PrepararRelatorio()
 {
     m_dados->PrepararRelatorio();
     if (!m_nomeEmpresa)
-        m_nomeEmpresa = AtendimentoPedidoRelatorio::NomeEmpresa(context().transaction(), m_dados->chamada().cdEmpresa);
+        m_nomeEmpresa
+            = AtendimentoPedidoRelatorio::NomeEmpresa(context().transaction(), m_dados->chamada().IdEmpresaLogado());
     // The report walks the items: no derivation read and no grid repaint per item.
     m_dados->setEmLote(true);
     const auto fim = qScopeGuard([this] { m_dados->setEmLote(false); });

@@ -61,7 +61,7 @@ class TFAtendimentoPedido : public TFStandardTemplateForm
     std::unique_ptr<Ui::TFAtendimentoPedido> m_ui; // made first: the members below are its widgets
 
 public:
-    TFAtendimentoPedido(const TScreenContext &context, TChamadaPedido chamada, TDialogosPedido dialogos,
+    TFAtendimentoPedido(const TScreenContext &context, IChamadaPedido &chamada, TDialogosPedido dialogos,
                         QWidget *parent = nullptr);
     ~TFAtendimentoPedido() override;
 
@@ -72,7 +72,7 @@ public:
     void EditarPedido(qint64 idPedido);
     // The read-only view of an order.
     void VisualizarPedido(qint64 idPedido);
-    static TFAtendimentoPedido *AbrirVisualizarPedido(const TScreenContext &context, TChamadaPedido chamada,
+    static TFAtendimentoPedido *AbrirVisualizarPedido(const TScreenContext &context, IChamadaPedido &chamada,
                                                       qint64 idPedido, QWidget *parent = nullptr);
 
     TAtendimentoPedidoDados &dados() const { return *m_dados; }

@@ -43,10 +43,11 @@ qint64 inteiro(DataSet &dados, QStringView campo)
 
 using namespace AtendimentoPedidoDadosAux;
 
-TAtendimentoPedidoDados::TAtendimentoPedidoDados(const TDataContext &context, TChamadaPedido chamada, QObject *parent)
+TAtendimentoPedidoDados::TAtendimentoPedidoDados(const TDataContext &context, IChamadaPedido &chamada, QObject *parent)
     : QObject(parent)
     , m_context(context)
-    , m_chamada(std::move(chamada))
+    , m_chamada(chamada)
+    , m_TPedido(&chamada.TPedido())
     , m_TPedidoItem(new QueryDataSet(this))
     , m_TItemDerivacaoConsulta(new QueryDataSet(this))
     , m_TConsultaPedido(new QueryDataSet(this))
@@ -60,7 +61,7 @@ TAtendimentoPedidoDados::TAtendimentoPedidoDados(const TDataContext &context, TC
     , m_TEnderecoTelefone(new QueryDataSet(this))
     , m_TEnderecoEmail(new QueryDataSet(this))
     , m_TPedidoAtendimentoDivisao(new QueryDataSet(this))
-    , m_dsPedido(new DataSource(m_chamada.TPedido, this))
+    , m_dsPedido(new DataSource(m_TPedido, this))
     , m_dsPedidoItem(new DataSource(m_TPedidoItem, this))
     , m_dsItemDerivacao(new DataSource(m_TItemDerivacaoConsulta, this))
     , m_dsEndereco(new DataSource(m_TEndereco, this))
@@ -119,7 +120,7 @@ TAtendimentoPedidoDados::TAtendimentoPedidoDados(const TDataContext &context, TC
 
 TAtendimentoPedidoDados::~TAtendimentoPedidoDados()
 {
-    disconnect(m_chamada.TPedido, nullptr, this, nullptr);
+    disconnect(m_TPedido, nullptr, this, nullptr);
 }
 
 // A listener of a move between rows throws nothing: a failure is handed on.
@@ -155,7 +156,7 @@ void TAtendimentoPedidoDados::montarDados()
     m_TPedidoItem->addCallback(DataSetCallback::NewRecord, [this](DataSet &item) {
         item.fieldByName(u"ID_PEDIDO_ITEM").setValue(context().GerarNovoId());
         item.fieldByName(u"ID_PEDIDO").setValue(idPedido());
-        item.fieldByName(u"CD_EMPRESA").setValue(m_chamada.cdEmpresa);
+        item.fieldByName(u"CD_EMPRESA").setValue(m_chamada.IdEmpresaLogado());
         item.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
         item.fieldByName(u"PC_DESCONTO").setAsNumeric(Numeric(0, 2));
     });
@@ -168,7 +169,7 @@ void TAtendimentoPedidoDados::montarDados()
     m_TItemDerivacaoConsulta->addCallback(DataSetCallback::NewRecord, [this](DataSet &derivacao) {
         derivacao.fieldByName(u"ID_PEDIDO_DERIVACAO").setValue(context().GerarNovoId());
         derivacao.fieldByName(u"ID_PEDIDO_ITEM").setValue(inteiro(*m_TPedidoItem, u"ID_PEDIDO_ITEM"));
-        derivacao.fieldByName(u"CD_EMPRESA").setValue(m_chamada.cdEmpresa);
+        derivacao.fieldByName(u"CD_EMPRESA").setValue(m_chamada.IdEmpresaLogado());
         derivacao.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
     });
 
@@ -236,17 +237,17 @@ void TAtendimentoPedidoDados::montarDados()
 
 qint64 TAtendimentoPedidoDados::idPedido() const
 {
-    return inteiro(*m_chamada.TPedido, u"ID_PEDIDO");
+    return inteiro(*m_TPedido, u"ID_PEDIDO");
 }
 
 qint64 TAtendimentoPedidoDados::idPessoa() const
 {
-    return inteiro(*m_chamada.TPedido, u"ID_PESSOA");
+    return inteiro(*m_TPedido, u"ID_PESSOA");
 }
 
 bool TAtendimentoPedidoDados::pedidoEmEdicao() const
 {
-    return m_chamada.TPedido->isEditing();
+    return m_TPedido->isEditing();
 }
 
 bool TAtendimentoPedidoDados::modalidadeVenda() const
@@ -261,7 +262,7 @@ QString TAtendimentoPedidoDados::NomeModalidade() const
 
 bool TAtendimentoPedidoDados::cobrancaBndes() const
 {
-    const qint64 tipoCob = inteiro(*m_chamada.TPedido, u"TIPOCOB");
+    const qint64 tipoCob = inteiro(*m_TPedido, u"TIPOCOB");
     return temLinhas(*m_TTipoCobranca) && m_TTipoCobranca->locate(u"TIPOCOB", QVariant(tipoCob))
         && texto(*m_TTipoCobranca, u"BO_TIPOCOBRBNDES") == u"S";
 }
@@ -270,7 +271,7 @@ TDadosPedido TAtendimentoPedidoDados::DadosPedido() const
 {
     TDadosPedido dados;
     dados.idPessoa = idPessoa();
-    dados.cdEmpresa = m_chamada.cdEmpresa;
+    dados.cdEmpresa = m_chamada.IdEmpresaLogado();
     dados.nrProtocolo = texto(TPedido(), u"NR_PROTOCOLO");
     dados.boIpiBaseCalculo = texto(*m_TModalidade, u"BO_IPI_BASECALCULO");
     const QString condicao = texto(TPedido(), u"CD_CONDICAO_PGTO");
@@ -291,7 +292,7 @@ TEstadoPedido TAtendimentoPedidoDados::EstadoPedido() const
 {
     TEstadoPedido estado;
     estado.pedidoEmEdicao = pedidoEmEdicao();
-    estado.atendimentoEmEdicao = m_chamada.atendimentoEmEdicao && m_chamada.atendimentoEmEdicao();
+    estado.atendimentoEmEdicao = m_chamada.Editando();
     estado.temItens = temLinhas(*m_TPedidoItem);
     estado.temEnderecos = temLinhas(*m_TEndereco);
     estado.temTelefones = temLinhas(*m_TEnderecoTelefone);
@@ -313,8 +314,7 @@ bool TAtendimentoPedidoDados::ImpressaoPermitida() const
 
 void TAtendimentoPedidoDados::log(const QString &linha) const
 {
-    if (m_chamada.gravarLog)
-        m_chamada.gravarLog(linha);
+    m_chamada.gravarLog(linha);
 }
 
 // --- Opening ------------------------------------------------------------------
@@ -382,7 +382,7 @@ void TAtendimentoPedidoDados::reabrirCondicoes()
         sql = PedidoDivisao::RestringirCondicoes(sql, int(nivel));
     m_TCondicaoPagamento->close();
     m_TCondicaoPagamento->setSql(sql);
-    m_TCondicaoPagamento->paramByName(u"PCD_EMPRESA").setValue(m_chamada.cdEmpresa);
+    m_TCondicaoPagamento->paramByName(u"PCD_EMPRESA").setValue(m_chamada.IdEmpresaLogado());
     m_TCondicaoPagamento->paramByName(u"PID_PESSOA").setValue(pedidoEmEdicao() ? idPessoa() : 0);
     m_TCondicaoPagamento->paramByName(u"PID_REGIAO").setValue(context().idRegiaoLogado());
     for (qsizetype nivel = 1; nivel <= m_restricoes.size(); ++nivel) {
@@ -400,7 +400,7 @@ void TAtendimentoPedidoDados::restringirCondicoes(qint64 id, double total)
 {
     FbTransaction &transacao = context().transaction();
     const int parcelas = MaximoParcelasPedido(transacao, total, inteiro(TPedido(), u"TIPOCOB"),
-                                              context().idRegiaoLogado(), m_chamada.cdEmpresa);
+                                              context().idRegiaoLogado(), m_chamada.IdEmpresaLogado());
     // Items of no price-table row leave the term free.
     const double prazo = PedidoDivisao::MenorPrazoMedio(transacao, id).value_or(std::numeric_limits<int>::max());
     m_restricoes.append({ parcelas, prazo });
@@ -414,7 +414,7 @@ void TAtendimentoPedidoDados::NovoItem()
     reabrir(*m_TPedidoItem, { { u"PID_PEDIDO"_s, idPedido() } });
     m_TPedidoItem->append();
     reabrir(*m_TItemDerivacaoConsulta,
-            { { u"PCD_EMPRESA"_s, m_chamada.cdEmpresa }, { u"PID_PEDIDO_ITEM"_s, qint64(0) } });
+            { { u"PCD_EMPRESA"_s, m_chamada.IdEmpresaLogado() }, { u"PID_PEDIDO_ITEM"_s, qint64(0) } });
     m_TItemDerivacaoConsulta->append();
 }
 
@@ -471,7 +471,7 @@ void TAtendimentoPedidoDados::ItemGravado()
 void TAtendimentoPedidoDados::ReabrirDerivacao()
 {
     reabrir(*m_TItemDerivacaoConsulta,
-            { { u"PCD_EMPRESA"_s, m_chamada.cdEmpresa },
+            { { u"PCD_EMPRESA"_s, m_chamada.IdEmpresaLogado() },
               { u"PID_PEDIDO_ITEM"_s, inteiro(*m_TPedidoItem, u"ID_PEDIDO_ITEM") } });
 }
 
@@ -508,7 +508,7 @@ void TAtendimentoPedidoDados::VoltarPrecoOriginal(const QList<qint64> &itens)
             .setValue(m_TPedidoItem->fieldByName(u"VL_UNITARIO_ORIGINAL").value());
         m_TPedidoItem->fieldByName(u"VL_DESCONTO").setAsNumeric(Numeric(0, 2));
         m_TPedidoItem->fieldByName(u"PC_DESCONTO").setAsNumeric(Numeric(0, 2));
-        RecalcularItem(*m_TPedidoItem, context().transaction(), m_chamada.cdEmpresa, idPessoa(), ipiNaBase);
+        RecalcularItem(*m_TPedidoItem, context().transaction(), m_chamada.IdEmpresaLogado(), idPessoa(), ipiNaBase);
         m_TPedidoItem->post();
     }
     // The items hold their stored figures already: only the totals are read again.
@@ -580,7 +580,7 @@ bool TAtendimentoPedidoDados::Salvar(const TPassosSalvarPedido &passos)
         condicao.QT_PARCELAS = int(m_TCondicaoPagamento->fieldByName(u"QT_PARCELAS").asLargeInt());
     }
     if (pedido.NR_PROTOCOLO.isEmpty()) {
-        if (auto recusa = VerificaPisos(transacao, id, m_chamada.cdEmpresa, idPessoa(), condicao)) {
+        if (auto recusa = VerificaPisos(transacao, id, m_chamada.IdEmpresaLogado(), idPessoa(), condicao)) {
             passos.Avisar(*recusa);
             return false;
         }
@@ -638,7 +638,7 @@ bool TAtendimentoPedidoDados::Salvar(const TPassosSalvarPedido &passos)
             const double total = TPedido().fieldByName(u"VL_TOTAL_LIQUIDO").asFloat();
             if (auto recusa
                 = VerificaParcelasPedido(transacao, total, pedido.TIPOCOB, context().idRegiaoLogado(),
-                                         m_chamada.cdEmpresa, pedido.modalidadeVenda, condicao.QT_PARCELAS)) {
+                                         m_chamada.IdEmpresaLogado(), pedido.modalidadeVenda, condicao.QT_PARCELAS)) {
                 passos.Avisar(*recusa);
                 return false;
             }
@@ -657,7 +657,7 @@ bool TAtendimentoPedidoDados::Salvar(const TPassosSalvarPedido &passos)
 TAtendimentoPedidoDados::TDivisao TAtendimentoPedidoDados::dividir(qint64 id, const TPassosSalvarPedido &passos)
 {
     PedidoDivisao::TDadosDivisao dados;
-    dados.cdEmpresa = m_chamada.cdEmpresa;
+    dados.cdEmpresa = m_chamada.IdEmpresaLogado();
     dados.idRegiao = context().idRegiaoLogado();
     dados.GerarNovoId = [this] { return qint64(context().GerarNovoId()); };
     dados.copiarCodigoSeguranca = [this](qint64 origem, qint64 destino) {
@@ -718,8 +718,7 @@ void TAtendimentoPedidoDados::Cancelar()
 {
     log(u"Cancelou pedido ID "_s + QString::number(idPedido()));
     TPedido().cancel();
-    if (m_chamada.VoltarTransacao)
-        m_chamada.VoltarTransacao();
+    m_chamada.VoltarTransacao();
 }
 
 // --- E-mail copy and printout --------------------------------------------------------

@@ -15,16 +15,27 @@ class DataSource;
 class Exception;
 class QueryDataSet;
 
-// What the call screen lends the order screen: its order row, and the steps
-// of its savepoint and reload.
-struct TChamadaPedido
+// What the call screen lends the order screen: its order row and company,
+// whether the call is in edit, and the steps of its savepoint and reload.
+// The call's data module (TAtendimentoDados) implements it; tests implement
+// it over an order row of their own.
+class IChamadaPedido
 {
-    QueryDataSet *TPedido = nullptr;
-    qint64 cdEmpresa = 0;
-    std::function<bool()> atendimentoEmEdicao;
-    std::function<void()> VoltarTransacao; // ROLLBACK TO PONTO1
-    std::function<void()> RecarregarAtendimento; // reload of the call, record page in front
-    std::function<void(const QString &)> gravarLog;
+public:
+    virtual ~IChamadaPedido() = default;
+
+    virtual QueryDataSet &TPedido() = 0;
+    virtual qint64 IdEmpresaLogado() const = 0;
+    virtual bool Editando() const = 0; // the call in edit or insert
+    virtual void VoltarTransacao() = 0; // ROLLBACK TO PONTO1
+    // The call's items read again, its screen brought to the front.
+    virtual void RecarregarAtendimento() = 0;
+    virtual void gravarLog(const QString &linha) const = 0;
+
+protected:
+    IChamadaPedido() = default;
+    IChamadaPedido(const IChamadaPedido &) = default;
+    IChamadaPedido &operator=(const IChamadaPedido &) = default;
 };
 
 // What the save asks of its screen on the way: the questions (Yes the
@@ -52,13 +63,13 @@ class TAtendimentoPedidoDados : public QObject
     Q_OBJECT
 
 public:
-    TAtendimentoPedidoDados(const TDataContext &context, TChamadaPedido chamada, QObject *parent = nullptr);
+    TAtendimentoPedidoDados(const TDataContext &context, IChamadaPedido &chamada, QObject *parent = nullptr);
     ~TAtendimentoPedidoDados() override;
 
-    const TChamadaPedido &chamada() const { return m_chamada; }
+    IChamadaPedido &chamada() const { return m_chamada; }
     const TDataContext &context() const { return m_context; }
 
-    QueryDataSet &TPedido() const { return *m_chamada.TPedido; } // the call screen's
+    QueryDataSet &TPedido() const { return *m_TPedido; } // the call screen's
     QueryDataSet &TPedidoItem() const { return *m_TPedidoItem; }
     QueryDataSet &TItemDerivacaoConsulta() const { return *m_TItemDerivacaoConsulta; }
     QueryDataSet &TConsultaPedido() const { return *m_TConsultaPedido; }
@@ -179,7 +190,8 @@ private:
     void seguirLinha(const std::function<void()> &passo);
 
     TDataContext m_context;
-    TChamadaPedido m_chamada;
+    IChamadaPedido &m_chamada;
+    QueryDataSet *const m_TPedido;
     QueryDataSet *const m_TPedidoItem;
     QueryDataSet *const m_TItemDerivacaoConsulta;
     QueryDataSet *const m_TConsultaPedido;

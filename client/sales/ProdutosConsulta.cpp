@@ -1,7 +1,7 @@
 #include "client/sales/ProdutosConsulta.h"
 
 #include "client/backoffice/TelasLeitura.h"
-#include "client/sales/AssistenciaTroca.h"
+#include "client/sales/MapeamentoImagem.h"
 #include "client/sales/PedidosEdicao.h"
 #include "client/sales/ProdutosConsultaRegras.h"
 #include "client/sales/ProdutosFoto.h"

@@ -1,6 +1,6 @@
 #include "client/sales/ProdutosFoto.h"
 
-#include "client/sales/AssistenciaTroca.h"
+#include "client/sales/MapeamentoImagem.h"
 #include "client/sales/PedidosEdicao.h"
 #include "platform/Exception.h"
 #include "platform/data/FbStatement.h"

@@ -2,11 +2,14 @@
 
 #include "support/ScreenTestContext.h"
 
+#include "client/sales/AtendimentoPedidoDados.h"
+
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // Price and tax data of company 1, region 7, for customer -20 of Curitiba
@@ -120,3 +123,41 @@ inline std::unique_ptr<QueryDataSet> pedidoDaChamada(ScreenTestContext &db, cons
     });
     return pedido;
 }
+
+// The call screen's side of the order screen: the order row given, company
+// 1, the call not in edit; the savepoint, reload and log steps do what the
+// test sets and nothing otherwise.
+class TChamadaPedidoTeste : public IChamadaPedido
+{
+public:
+    explicit TChamadaPedidoTeste(QueryDataSet &pedido)
+        : m_pedido(pedido)
+    {
+    }
+
+    QueryDataSet &TPedido() override { return m_pedido; }
+    qint64 IdEmpresaLogado() const override { return 1; }
+    bool Editando() const override { return false; }
+    void VoltarTransacao() override
+    {
+        if (aoVoltarTransacao)
+            aoVoltarTransacao();
+    }
+    void RecarregarAtendimento() override
+    {
+        if (aoRecarregar)
+            aoRecarregar();
+    }
+    void gravarLog(const QString &linha) const override
+    {
+        if (aoGravarLog)
+            aoGravarLog(linha);
+    }
+
+    std::function<void()> aoVoltarTransacao;
+    std::function<void()> aoRecarregar;
+    std::function<void(const QString &)> aoGravarLog;
+
+private:
+    QueryDataSet &m_pedido;
+};

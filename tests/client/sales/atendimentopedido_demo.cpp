@@ -80,9 +80,7 @@ int main(int argc, char *argv[])
     dialogos.DescontoAcrescimo = [](TAtendimentoPedidoDados &, const QList<qint64> &, QWidget *) { return false; };
     dialogos.LocalEntrega = [](TAtendimentoPedidoDados &, QWidget *) { return false; };
 
-    TChamadaPedido chamada;
-    chamada.TPedido = &pedido;
-    chamada.cdEmpresa = 1;
+    TChamadaPedidoTeste chamada(pedido);
     AtendimentoRegras::SalvarTransacao(db.context.transaction());
     TFAtendimentoPedido tela(db.context, chamada, dialogos);
     tela.resize(1300, 700);

@@ -1,4 +1,5 @@
 #include "AtendimentoFixture.h"
+#include "EditoresAtendimentoTeste.h"
 #include "support/DeclaredReadOnly.h"
 #include "support/JanelaPrincipalTeste.h"
 #include "support/MessageAnswers.h"
@@ -64,7 +65,7 @@ class tst_Atendimento : public QObject
     bool m_telefoneDesatualizado = false;
     bool m_corrigirTelefones = false;
     QStringList m_formsAbertos;
-    TEditoresAtendimento m_editores;
+    TEditoresAtendimentoTeste m_editores;
     QNClock::Fixed m_relogio{ QDateTime(QDate(2026, 12, 15), QTime(10, 0)) };
 
     TFAtendimento &abrir(QMdiArea *area = nullptr)
@@ -92,7 +93,9 @@ class tst_Atendimento : public QObject
             m_motivosPedidos << atendimento;
             return m_motivos;
         };
-        m_form = new TFAtendimento(m_db->context, std::move(servicos), m_editores);
+        m_form
+            = new TFAtendimento(m_db->context, std::move(servicos),
+                                m_editores.vazio() ? nullptr : std::make_unique<TEditoresAtendimentoTeste>(m_editores));
         ModelChecks::watch(*m_form);
         if (area)
             area->addSubWindow(m_form)->show(); // its bars merged into the ribbon
@@ -339,7 +342,7 @@ private slots:
     {
         int pedidos = 0;
         bool cancelar = false;
-        m_editores.NovoPedido = [this, &pedidos, &cancelar] {
+        m_editores.novoPedido = [this, &pedidos, &cancelar] {
             TFAtendimento &form = *m_form;
             form.Dados().TPedido().close();
             form.Dados().TPedido().open();
@@ -384,7 +387,7 @@ private slots:
     // edited is committed alone: the call's cancel still undoes the call and its order.
     void copiaDuranteAtendimentoNaoGravaOAtendimento()
     {
-        m_editores.NovoPedido = [this] {
+        m_editores.novoPedido = [this] {
             TFAtendimento &form = *m_form;
             form.Dados().TPedido().close();
             form.Dados().TPedido().open();
@@ -600,8 +603,8 @@ private slots:
         QFETCH(bool, enter);
         QFETCH(QString, aberto);
         QStringList vistos;
-        m_editores.AbrirVisualizarPedido = [&vistos](qint64 id) { vistos << u"pedido %1"_s.arg(id); };
-        m_editores.AbrirVisualizarAssistencia = [&vistos](qint64 id) { vistos << u"assistência %1"_s.arg(id); };
+        m_editores.visualizarPedido = [&vistos](qint64 id) { vistos << u"pedido %1"_s.arg(id); };
+        m_editores.visualizarAssistencia = [&vistos](qint64 id) { vistos << u"assistência %1"_s.arg(id); };
         TFAtendimento &form = abrirAtendimento();
         auto *tabela = form.findChild<TQNcxGridDBTableView *>(grade);
         QVERIFY(tabela);
@@ -865,7 +868,7 @@ private slots:
     {
         QFETCH(QString, modalidade);
         int novos = 0;
-        m_editores.NovoPedido = [&novos] { ++novos; };
+        m_editores.novoPedido = [&novos] { ++novos; };
         TFAtendimento &form = abrir();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));

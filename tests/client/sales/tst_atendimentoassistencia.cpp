@@ -1,4 +1,5 @@
 #include "AssistenciaFixture.h"
+#include "EditoresAtendimentoTeste.h"
 #include "support/FbTestDatabase.h"
 #include "support/MessageAnswers.h"
 
@@ -8,6 +9,7 @@
 #include "client/sales/AtendimentoAssistenciaDados.h"
 #include "client/sales/AtendimentoAssistenciaRegras.h"
 #include "client/sales/AtendimentoDados.h"
+#include "client/sales/MapeamentoImagem.h"
 #include "platform/Exception.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNAction.h"
@@ -82,7 +84,7 @@ class tst_AtendimentoAssistencia : public QObject
         servicos.Localiza_Form = [this](const QString &nome) { return m_editor && nome == m_editor->objectName(); };
         servicos.ConsultarContato = [](qint64) { return TServicosAtendimento::TContatoEscolhido{ true, -30 }; };
         servicos.ExisteTelefoneDesatualizado = [](qint64) { return false; };
-        TEditoresAtendimento editores;
+        auto editores = std::make_unique<TEditoresAtendimentoTeste>();
         const auto abrirEditor = [this] {
             TServicosAssistencia assistencia;
             assistencia.IdEmpresaLogado = 1;
@@ -91,9 +93,9 @@ class tst_AtendimentoAssistencia : public QObject
             m_editor->show();
             return m_editor.data();
         };
-        editores.NovaAssistencia = [abrirEditor] { abrirEditor()->NovaAssistencia(); };
-        editores.EditarAssistencia = [abrirEditor](qint64 id) { abrirEditor()->EditarAssistencia(id); };
-        editores.AbrirVisualizarAssistencia = [abrirEditor](qint64 id) { abrirEditor()->VisualizarAssistencia(id); };
+        editores->novaAssistencia = [abrirEditor] { abrirEditor()->NovaAssistencia(); };
+        editores->editarAssistencia = [abrirEditor](qint64 id) { abrirEditor()->EditarAssistencia(id); };
+        editores->visualizarAssistencia = [abrirEditor](qint64 id) { abrirEditor()->VisualizarAssistencia(id); };
         m_atendimento = new TFAtendimento(m_db->context, std::move(servicos), std::move(editores));
         m_atendimento->show();
         MessageAnswers respostas({ mrOk });

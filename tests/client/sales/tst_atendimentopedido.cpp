@@ -70,6 +70,7 @@ class tst_AtendimentoPedido : public QObject
     std::unique_ptr<QWidget> m_main; // the editing lock's manager
     std::unique_ptr<ScreenTestContext> m_db;
     std::unique_ptr<QueryDataSet> m_pedido; // the call screen's TPedido
+    std::unique_ptr<TChamadaPedidoTeste> m_chamada;
     QPointer<TFAtendimentoPedido> m_form;
     QList<TItemDigitado> m_itens; // what the item dialog adds, in turn
     qint64 m_modalidade = 1;
@@ -149,16 +150,17 @@ class tst_AtendimentoPedido : public QObject
         return d;
     }
 
-    TChamadaPedido chamada()
+    // The call screen's side, one per test: its savepoint, the reloads
+    // counted, the log kept.
+    TChamadaPedidoTeste &chamada()
     {
-        TChamadaPedido c;
-        c.TPedido = m_pedido.get();
-        c.cdEmpresa = 1;
-        c.atendimentoEmEdicao = [] { return false; };
-        c.VoltarTransacao = [this] { AtendimentoRegras::VoltarTransacao(transacao()); };
-        c.RecarregarAtendimento = [this] { ++m_recarregado; };
-        c.gravarLog = [this](const QString &linha) { m_log << linha; };
-        return c;
+        if (!m_chamada) {
+            m_chamada = std::make_unique<TChamadaPedidoTeste>(*m_pedido);
+            m_chamada->aoVoltarTransacao = [this] { AtendimentoRegras::VoltarTransacao(transacao()); };
+            m_chamada->aoRecarregar = [this] { ++m_recarregado; };
+            m_chamada->aoGravarLog = [this](const QString &linha) { m_log << linha; };
+        }
+        return *m_chamada;
     }
 
     // The call screen's steps: its savepoint, then a new order in the editor.
@@ -236,6 +238,7 @@ private slots:
                 m_form->dados().TPedido().cancel();
             delete m_form;
         }
+        m_chamada.reset();
         m_pedido.reset();
         m_db.reset();
     }
@@ -512,8 +515,8 @@ private slots:
 
         m_modalidade = modalidade;
         AtendimentoRegras::SalvarTransacao(transacao());
-        TChamadaPedido c = chamada();
-        c.RecarregarAtendimento = [this, area, janelaAtendimento] {
+        TChamadaPedidoTeste &c = chamada();
+        c.aoRecarregar = [this, area, janelaAtendimento] {
             ++m_recarregado;
             area->setActiveSubWindow(janelaAtendimento);
         };

@@ -24,6 +24,7 @@ class tst_AtendimentoPedidoDados : public QObject
 
     std::unique_ptr<ScreenTestContext> m_db;
     std::unique_ptr<QueryDataSet> m_pedido; // the call screen's TPedido
+    std::unique_ptr<TChamadaPedidoTeste> m_chamada;
     std::unique_ptr<TAtendimentoPedidoDados> m_dados;
     QStringList m_ditos; // questions and notices of the save, in turn
     QStringList m_log;
@@ -44,14 +45,15 @@ class tst_AtendimentoPedidoDados : public QObject
         return valores;
     }
 
-    TChamadaPedido chamada()
+    // The call screen's side, one per test: its savepoint, the log kept.
+    TChamadaPedidoTeste &chamada()
     {
-        TChamadaPedido c;
-        c.TPedido = m_pedido.get();
-        c.cdEmpresa = 1;
-        c.VoltarTransacao = [this] { AtendimentoRegras::VoltarTransacao(transacao()); };
-        c.gravarLog = [this](const QString &linha) { m_log << linha; };
-        return c;
+        if (!m_chamada) {
+            m_chamada = std::make_unique<TChamadaPedidoTeste>(*m_pedido);
+            m_chamada->aoVoltarTransacao = [this] { AtendimentoRegras::VoltarTransacao(transacao()); };
+            m_chamada->aoGravarLog = [this](const QString &linha) { m_log << linha; };
+        }
+        return *m_chamada;
     }
 
     // The call screen's savepoint, then a new order of that modality.
@@ -121,6 +123,7 @@ private slots:
     void cleanup()
     {
         m_dados.reset();
+        m_chamada.reset();
         m_pedido.reset();
         m_db.reset();
     }
