@@ -125,21 +125,6 @@ struct BancoDemo
     int itensPedido = 0;
 };
 
-// The call screen's data module the order view is opened over, as the call
-// screen opens it.
-struct ChamadaPedido
-{
-    explicit ChamadaPedido(BancoDemo &banco)
-        : dados(banco.contexto, EmpresaDemo::Empresa)
-    {
-        chamada.TPedido = &dados.TPedido();
-        chamada.cdEmpresa = EmpresaDemo::Empresa;
-    }
-
-    TAtendimentoDados dados;
-    TChamadaPedido chamada;
-};
-
 // The call list with "TODOS ATENDIMENTOS" set in its filter panel, as the
 // standard filter sets it; each turn runs "Selecionar".
 struct TelaLista
@@ -171,7 +156,7 @@ void exigir(bool condicao, const QString &texto)
         throw Falha{ texto };
 }
 
-double abrir(Tela qual, BancoDemo &banco, ChamadaPedido &chamada, TelaLista &lista)
+double abrir(Tela qual, BancoDemo &banco, TAtendimentoDados &chamada, TelaLista &lista)
 {
     const BenchSupport::Clock::time_point inicio = BenchSupport::Clock::now();
     double segundos = 0;
@@ -206,7 +191,7 @@ double abrir(Tela qual, BancoDemo &banco, ChamadaPedido &chamada, TelaLista &lis
     }
     case Pedido: {
         std::unique_ptr<TFAtendimentoPedido> tela(
-            TFAtendimentoPedido::AbrirVisualizarPedido(banco.contexto, chamada.chamada, banco.pedido));
+            TFAtendimentoPedido::AbrirVisualizarPedido(banco.contexto, chamada, banco.pedido));
         tela->resize(1000, 640);
         tela->show();
         settle();
@@ -261,7 +246,8 @@ void BM_AbrirRegistros(benchmark::State &state)
     const int escala = int(state.range(0));
     BancoDemo banco(escala);
     BenchSupport::mainWindow<TQNTransactionControlManager>();
-    ChamadaPedido chamada(banco);
+    // The call screen's data module, which the order view is opened over as the call screen opens it.
+    TAtendimentoDados chamada(banco.contexto, EmpresaDemo::Empresa);
     TelaLista lista(banco);
     auto &medidos = tempos[escala];
     try {
