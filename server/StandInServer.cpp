@@ -29,6 +29,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -80,7 +82,7 @@ public:
                                         std::tuple{ &m_idleTimer, idleMs, "conexão ociosa" } }) {
             timer->setSingleShot(true);
             timer->setInterval(ms);
-            connect(timer, &QTimer::timeout, this, [this, what] {
+            connect(timer, &QTimer::timeout, this, [this, what = what] {
                 qWarning("Conexão de %s encerrada: %s", qPrintable(m_socket->peerAddress().toString()), what);
                 m_socket->abort();
             });
@@ -93,15 +95,17 @@ public:
 private:
     static constexpr qsizetype MaxHeadSize = 64 * 1024;
 
-    // What arrived since the server last read: it reads all there is each time.
+    // What arrived since the server last read: it reads all there is each
+    // time. A body's bytes are only counted, never copied here; a head's are
+    // peeked (with the bytes before it, when a body ends in the same piece).
     void read()
     {
-        const QByteArray fresh = m_socket->peek(m_socket->bytesAvailable());
+        const qsizetype available = qsizetype(m_socket->bytesAvailable());
         m_idleTimer.start();
         qsizetype at = 0;
-        while (at < fresh.size()) {
+        while (at < available) {
             if (m_bodyLeft > 0) {
-                const qsizetype taken = qsizetype(std::min<qint64>(m_bodyLeft, fresh.size() - at));
+                const qsizetype taken = qsizetype(std::min<qint64>(m_bodyLeft, available - at));
                 m_bodyLeft -= taken;
                 at += taken;
                 continue;
@@ -109,7 +113,8 @@ private:
             if (m_head.isEmpty() && !m_headerTimer.isActive())
                 m_headerTimer.start();
             const qsizetype before = m_head.size();
-            m_head += fresh.mid(at, MaxHeadSize + 4 - before); // all that is left, unless past the cap
+            // All that is left, unless past the cap.
+            m_head += m_socket->peek(std::min(available, at + MaxHeadSize + 4 - before)).sliced(at);
             const qsizetype end = m_head.indexOf("\r\n\r\n", std::max<qsizetype>(0, before - 3));
             if (end < 0) {
                 if (m_head.size() > MaxHeadSize)
@@ -283,6 +288,12 @@ QVariant asVerifier(const QVariant &password)
 }
 
 } // namespace
+
+void TStandInServer::applyHeapSettings()
+{
+    // Fixed, so that the C library does not raise it as mapped blocks are freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+}
 
 TStandInServer::TStandInServer(const QString &databaseFile, QObject *parent)
     : QObject(parent)
@@ -488,8 +499,11 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
 
     const TStandInFault *earlier = nullptr;
     Handled *cached = nullptr;
-    const QByteArray requestDigest
-        = QCryptographicHash::hash(path.toUtf8() + '\n' + request.body(), QCryptographicHash::Sha256);
+    // Hashed where Qt holds the body: no copy of it is made.
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    digest.addData(QByteArray(path.toUtf8() + '\n'));
+    digest.addData(request.body());
+    const QByteArray requestDigest = digest.result();
     if (!id.isEmpty() && login && m_loginFaults.contains(id)) {
         earlier = &m_loginFaults[id];
     } else if (!id.isEmpty() && !login && session->handled.contains(id)
@@ -523,7 +537,8 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
                 record.action = fields.value(u"usuario"_s).toString();
                 record.params.add(u"aplicacao"_s, fields.value(u"aplicacao"_s));
             } else if (path == u"/pedido") {
-                Wire::decodeRequest(body, record.code, record.params);
+                // Its bytes (a send's rows) are read where they lie in the body.
+                Wire::decodeRequestInPlace(body, record.code, record.params);
                 record.action = record.params.value(u"ACTION_NAME").toString();
             } else if (path == u"/consulta") {
                 QCborStreamReader reader(body);
@@ -547,7 +562,7 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
                 text.chop(1);
             throw Refused{ 400, u"Pedido malformado (%1)."_s.arg(text) };
         }
-        if (!login)
+        if (!login && path != u"/pedido")
             body = QByteArray(); // decoded: its bytes are not held while the request is handled
         // The record keeps names and values, not the bytes sent: the staged rows hold those.
         const Wire::Params params = record.params;
@@ -584,7 +599,7 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
             status = 500;
             reply = errorBody(fault.text);
         } else if (path == u"/pedido") {
-            reply = Wire::encodeParams(handleCoded(*session, record.code, params));
+            reply = Wire::encodeParams(handleCoded(*session, record.code, params, body));
         } else if (path == u"/consulta") {
             streamQuery(*session, record.sql, params, responder.socket());
             return;
@@ -817,7 +832,7 @@ QString TStandInServer::actionSql(const QString &action)
     return QString();
 }
 
-Wire::Params TStandInServer::handleCoded(Session &session, int code, const Wire::Params &params)
+Wire::Params TStandInServer::handleCoded(Session &session, int code, const Wire::Params &params, const QByteArray &body)
 {
     const QString action = params.value(u"ACTION_NAME").toString();
     const qint64 equipment = params.value(u"${PID_EQUIPAMENTO}").toLongLong();
@@ -865,7 +880,7 @@ Wire::Params TStandInServer::handleCoded(Session &session, int code, const Wire:
                 { equipment, transaction });
             return answer(u"OK"_s);
         }
-        return stageTable(session, action, params);
+        return stageTable(session, action, params, body);
     default:
         break;
     }
@@ -899,7 +914,21 @@ QStringList TStandInServer::primaryKey(const QString &table)
     return *found;
 }
 
-Wire::Params TStandInServer::stageTable(Session &session, const QString &action, const Wire::Params &params)
+template<typename Take>
+void TStandInServer::StagedTable::forEachRow(Take &&take) const
+{
+    Wire::DataSetReader reader(rows);
+    QVariantList sent, row;
+    while (reader.next(sent)) {
+        row.clear();
+        for (const int position : positions)
+            row += sent.value(position);
+        take(row);
+    }
+}
+
+Wire::Params TStandInServer::stageTable(Session &session, const QString &action, const Wire::Params &params,
+                                        const QByteArray &body)
 {
     TSyncronismTable entry;
     for (const TSyncronismTable &table : MontarTabelasSincronismo())
@@ -933,7 +962,8 @@ Wire::Params TStandInServer::stageTable(Session &session, const QString &action,
 
     // Every column sent that the table has is kept, not only those named:
     // a round trip gives back what was sent.
-    Wire::DataSetReader reader(params.value(u"DATASET").toByteArray());
+    const QByteArray rows = params.value(u"DATASET").toByteArray();
+    Wire::DataSetReader reader(rows);
     QList<int> positions;
     QStringList kept;
     for (const QString &column : columns) {
@@ -950,15 +980,12 @@ Wire::Params TStandInServer::stageTable(Session &session, const QString &action,
             positions += i;
         }
     }
-    StagedTable staged{ entry.TableName, kept, {} };
+    // Read through here, so that a malformed one refuses this request; kept
+    // as they came (a view of the body) and checked at "Finalizar
+    // TRANSACAO": a row's link may arrive later in the send.
     QVariantList row;
-    // Checked whole at "Finalizar TRANSACAO": a row's link may arrive later in the send.
-    while (reader.next(row)) {
-        QVariantList values;
-        for (int i = 0; i < positions.size(); ++i)
-            values += row.value(positions[i]);
-        staged.rows += values;
-    }
+    while (reader.next(row)) { }
+    const StagedTable staged{ entry.TableName, kept, positions, body, rows };
     // A table sent again within one transaction replaces what came before.
     staging->tables.removeIf([&](const StagedTable &earlier) { return earlier.table == staged.table; });
     staging->tables += staged;
@@ -1017,9 +1044,10 @@ bool TStandInServer::SendCheck::sent(const QString &table, const QString &column
         for (const StagedTable &other : std::as_const(staging.tables)) {
             const int index = int(other.columns.indexOf(column));
             if (other.table == table && index >= 0)
-                for (const QVariantList &row : other.rows)
+                other.forEachRow([&](const QVariantList &row) {
                     if (!row.value(index).isNull())
                         all.insert(row.value(index).toString());
+                });
         }
         found = values.insert(at, all);
     }
@@ -1128,47 +1156,33 @@ QString TStandInServer::refusal(SendCheck &check, StagedTable &table, QVariantLi
     return {};
 }
 
-Wire::Params TStandInServer::keyTaken(FbTransaction &write, const Session &session, const Staging &staging)
+Wire::Params TStandInServer::keyTaken(KeyOrigins &origins, const Session &session, const Staging &staging,
+                                      const QString &table, const QVariant &key)
 {
-    FbStatement origin(write,
-                       u"SELECT ID_USUARIO, ID_EQUIPAMENTO FROM SERVIDOR_CHAVE_ORIGEM WHERE DS_TABELA = :T "
-                       u"AND ID_CHAVE = :C"_s);
-    FbStatement record(write,
-                       u"INSERT INTO SERVIDOR_CHAVE_ORIGEM (DS_TABELA, ID_CHAVE, ID_USUARIO, ID_EQUIPAMENTO) "
-                       u"VALUES (:T, :C, :U, :E)"_s);
-    for (const StagedTable &table : staging.tables) {
-        const QStringList key = primaryKey(table.table);
-        const int at = key.size() == 1 ? int(table.columns.indexOf(key.first())) : -1;
-        if (at < 0)
-            continue;
-        for (const QVariantList &row : table.rows) {
-            const QVariant value = row.value(at);
-            if (value.isNull() || value.toLongLong() >= 0)
-                continue;
-            origin.setString(u"T", table.table);
-            origin.setInt64(u"C", value.toLongLong());
-            origin.open();
-            const bool found = origin.fetch();
-            const QVariant user = found ? origin.value(0) : QVariant();
-            const qint64 equipment = found ? origin.getInt64(1) : 0;
-            origin.close();
-            if (!found) {
-                record.setString(u"T", table.table);
-                record.setInt64(u"C", value.toLongLong());
-                record.setValue(u"U", session.userId);
-                record.setInt64(u"E", staging.equipment);
-                record.execute();
-            } else if (!sameValue(user, session.userId) || equipment != staging.equipment) {
-                const QString text = u"A chave %1 da tabela %2 já foi enviada por outro equipamento."_s.arg(
-                    value.toString(), table.table);
-                qWarning("Envio recusado de %s: %s", qPrintable(session.user), qPrintable(text));
-                return { { Resposta, text },
-                         { RespostaTabelaRecusada, table.table },
-                         { RespostaChaveRecusada, value.toLongLong() } };
-            }
-        }
+    if (key.isNull() || key.toLongLong() >= 0)
+        return {};
+    FbStatement &origin = origins.origin;
+    origin.setString(u"T", table);
+    origin.setInt64(u"C", key.toLongLong());
+    origin.open();
+    const bool found = origin.fetch();
+    const QVariant user = found ? origin.value(0) : QVariant();
+    const qint64 equipment = found ? origin.getInt64(1) : 0;
+    origin.close();
+    if (!found) {
+        FbStatement &record = origins.record;
+        record.setString(u"T", table);
+        record.setInt64(u"C", key.toLongLong());
+        record.setValue(u"U", session.userId);
+        record.setInt64(u"E", staging.equipment);
+        record.execute();
+        return {};
     }
-    return {};
+    if (sameValue(user, session.userId) && equipment == staging.equipment)
+        return {};
+    const QString text = u"A chave %1 da tabela %2 já foi enviada por outro equipamento."_s.arg(key.toString(), table);
+    qWarning("Envio recusado de %s: %s", qPrintable(session.user), qPrintable(text));
+    return { { Resposta, text }, { RespostaTabelaRecusada, table }, { RespostaChaveRecusada, key.toLongLong() } };
 }
 
 bool TStandInServer::finished(qint64 equipment, qint64 transaction)
@@ -1188,35 +1202,23 @@ Wire::Params TStandInServer::finish(Session &session, qint64 equipment, qint64 t
     auto staging = m_staging.find(stagingKey(session, equipment));
     if (staging == m_staging.end() || staging->transaction != transaction)
         throw Exception(u"Transação não iniciada."_s);
+    // Each row is checked against the company as it was before the send (a
+    // transaction of its own, which sees none of the send's writes), then
+    // written, as it is read: one refused row rolls the whole send back.
+    FbTransaction read(m_database, { FbTransactionOptions::Isolation::ReadCommitted, true, true, 0, true });
     FbTransaction write(m_database);
     try {
-        // Every row first, against the company as it is: one refused row refuses the send.
-        SendCheck check{ write, session, *staging, {}, {} };
+        SendCheck check{ read, session, *staging, {}, {} };
+        FbStatement origin(write,
+                           u"SELECT ID_USUARIO, ID_EQUIPAMENTO FROM SERVIDOR_CHAVE_ORIGEM WHERE DS_TABELA = :T "
+                           u"AND ID_CHAVE = :C"_s);
+        FbStatement record(write,
+                           u"INSERT INTO SERVIDOR_CHAVE_ORIGEM (DS_TABELA, ID_CHAVE, ID_USUARIO, ID_EQUIPAMENTO) "
+                           u"VALUES (:T, :C, :U, :E)"_s);
+        KeyOrigins origins{ origin, record };
         for (StagedTable &table : staging->tables) {
             const QStringList key = primaryKey(table.table);
-            for (QVariantList &row : table.rows) {
-                const QString why = refusal(check, table, row);
-                if (why.isEmpty())
-                    continue;
-                const QString text = u"Linha recusada na tabela %1 (%2): %3."_s.arg(
-                    table.table, keyText(key, table.columns, row), why);
-                qWarning("Envio recusado de %s: %s", qPrintable(session.user), qPrintable(text));
-                write.rollback();
-                // The refused row named by its key, so the user can find it.
-                Wire::Params refused = answer(text);
-                refused.add(RespostaTabelaRecusada, table.table);
-                for (const QString &column : key)
-                    refused.add(u"CHAVE_"_s + column, row.value(int(table.columns.indexOf(column))));
-                return refused;
-            }
-        }
-        if (Wire::Params taken = keyTaken(write, session, *staging); !taken.isEmpty()) {
-            write.rollback();
-            return taken;
-        }
-        for (const StagedTable &table : staging->tables) {
-            const QStringList key = primaryKey(table.table);
-            QStringList columns = table.columns;
+            const QStringList &columns = table.columns;
             bool matched = !key.isEmpty();
             for (const QString &column : key)
                 matched = matched && columns.contains(column);
@@ -1240,6 +1242,7 @@ Wire::Params TStandInServer::finish(Session &session, qint64 equipment, qint64 t
             }
             FbStatement insert(write, sql);
             const int sync = int(columns.indexOf(u"ID_SINCRONISMO"_s));
+            const int clientKey = key.size() == 1 ? int(columns.indexOf(key.first())) : -1;
             qint64 next = 0;
             if (!generated.isEmpty()) {
                 FbStatement max(write,
@@ -1248,12 +1251,36 @@ Wire::Params TStandInServer::finish(Session &session, qint64 equipment, qint64 t
                 max.fetch();
                 next = std::max<qint64>(0, max.isNull(0) ? 0 : max.getInt64(0));
             }
-            for (const QVariantList &row : table.rows) {
+            Wire::Params refused;
+            table.forEachRow([&](const QVariantList &sent) {
+                if (!refused.isEmpty())
+                    return;
+                QVariantList row = sent;
+                if (const QString why = refusal(check, table, row); !why.isEmpty()) {
+                    const QString text
+                        = u"Linha recusada na tabela %1 (%2): %3."_s.arg(table.table, keyText(key, columns, row), why);
+                    qWarning("Envio recusado de %s: %s", qPrintable(session.user), qPrintable(text));
+                    // The refused row named by its key, so the user can find it.
+                    refused = answer(text);
+                    refused.add(RespostaTabelaRecusada, table.table);
+                    for (const QString &column : key)
+                        refused.add(u"CHAVE_"_s + column, row.value(int(columns.indexOf(column))));
+                    return;
+                }
+                if (clientKey >= 0) {
+                    refused = keyTaken(origins, session, *staging, table.table, row.value(clientKey));
+                    if (!refused.isEmpty())
+                        return;
+                }
                 for (int i = 0; i < row.size(); ++i)
                     insert.setValue(i, i == sync ? QVariant(qint64(0)) : row[i]);
                 for (int i = 0; i < generated.size(); ++i)
                     insert.setInt64(int(row.size()) + i, ++next);
                 insert.execute();
+            });
+            if (!refused.isEmpty()) {
+                write.rollback();
+                return refused;
             }
             FbStatement date(write,
                              u"UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = CURRENT_TIMESTAMP WHERE DS_NOME = :N"_s);

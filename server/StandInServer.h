@@ -60,6 +60,13 @@ class TStandInServer : public QObject
 {
     Q_OBJECT
 public:
+    // The server program's heap, before its first large allocation: Qt HTTP
+    // Server holds a body in the pieces it read (up to megabytes each) until
+    // it joins them; each piece mapped on its own goes back to the system
+    // when freed, where the heap, its pieces mixed with the socket's, would
+    // keep about twice the body.
+    static void applyHeapSettings();
+
     // Opens the database file, creating it when missing.
     explicit TStandInServer(const QString &databaseFile, QObject *parent = nullptr);
     ~TStandInServer() override;
@@ -156,11 +163,19 @@ private:
         int count = 0;
         QDateTime until;
     };
+    // A table's rows as they came, read again row by row when the send
+    // finishes: `rows` is a view of `body`, the request's body, kept for it.
     struct StagedTable
     {
         QString table;
         QStringList columns;
-        QList<QVariantList> rows;
+        QList<int> positions; // of each of the columns in the rows sent
+        QByteArray body;
+        QByteArray rows;
+
+        // Hands each row, in `columns`' order, to `take`.
+        template<typename Take>
+        void forEachRow(Take &&take) const;
     };
     struct Staging
     {
@@ -197,9 +212,15 @@ private:
     QString refusal(SendCheck &check, StagedTable &table, QVariantList &row);
     // A client-made (negative) key another user or equipment sent first:
     // the answer naming it, or empty; a new one is recorded as this sender's.
-    Wire::Params keyTaken(FbTransaction &write, const Session &session, const Staging &staging);
+    struct KeyOrigins
+    {
+        FbStatement &origin;
+        FbStatement &record;
+    };
+    Wire::Params keyTaken(KeyOrigins &origins, const Session &session, const Staging &staging, const QString &table,
+                          const QVariant &key);
     void bindSession(FbStatement &statement, const Session &session, const QVariant &region) const;
-    Wire::Params handleCoded(Session &session, int code, const Wire::Params &params);
+    Wire::Params handleCoded(Session &session, int code, const Wire::Params &params, const QByteArray &body);
     // Writes the rows as they are read, in chunks; false when it wrote nothing
     // and `error` says why.
     void streamQuery(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket);
@@ -211,7 +232,9 @@ private:
     // The SQL of a catalogued history read; refuses an unknown kind or wrong parameters.
     QString historicoSql(const QString &kind, const Wire::Params &params);
     QByteArray handleBlob(const Session &session, const Wire::Params &params);
-    Wire::Params stageTable(Session &session, const QString &action, const Wire::Params &params);
+    // `body` holds the bytes of the params' DATASET.
+    Wire::Params stageTable(Session &session, const QString &action, const Wire::Params &params,
+                            const QByteArray &body);
     // "OK", or the answer refusing the send.
     Wire::Params finish(Session &session, qint64 equipment, qint64 transaction);
     static QString stagingKey(const Session &session, qint64 equipment);

@@ -18,6 +18,7 @@
 
 int main(int argc, char *argv[])
 {
+    TStandInServer::applyHeapSettings();
     QCoreApplication app(argc, argv);
     // SIGTERM, SIGINT and SIGHUP end the event loop: the database is closed.
     const SignalHandler sinais;

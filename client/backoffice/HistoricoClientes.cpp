@@ -286,7 +286,7 @@ void TFHistoricoClientes::montarTela()
     };
     for (const auto &[item, clique] : itens)
         connect(item, &QAbstractButton::clicked, this,
-                [this, clique] { runShowingErrors([this, clique] { (this->*clique)(); }); });
+                [this, clique = clique] { runShowingErrors([this, clique] { (this->*clique)(); }); });
     nbHistorico->setFixedWidth(150);
     m_ui->lyCorpo->insertWidget(0, nbHistorico);
     m_ui->lyCorpo->setStretch(1, 1);

@@ -85,6 +85,12 @@ Report RelacaoClientes(DataSet *clientes)
     Report report = paisagem();
     const qreal largura = report.page.printableWidth();
     report.addDataSet(u"TClientes"_s, clientes);
+    // Printed after another field with no caption of their own: so headed in the CSV.
+    for (const auto &[campo, rotulo] :
+         { std::pair{ u"RAZSOC", u"RAZÃO SOCIAL"_s }, std::pair{ u"NR_ENDERECO", u"NÚMERO"_s },
+           std::pair{ u"ESTADO", u"ESTADO"_s } })
+        if (Field *field = clientes ? clientes->findField(campo) : nullptr)
+            field->setDisplayLabel(rotulo);
     report.pageHeader = cabecalho(u"RELAÇÃO DE CLIENTES"_s, largura);
     Band bloco{ .height = 5 * kLinha + 2, .keepTogether = true };
     const auto linha = [&bloco](int n, std::initializer_list<Text> textos) {

@@ -419,8 +419,7 @@ void RestaurarCopiaRegras::GravarRegistro(FbTransaction &transacao, const TLayou
 }
 
 TRestauracaoCopia::TRestauracaoCopia(FbAttachment &conexao, QDir pasta, TServicosRestauracao servicos)
-    : m_conexao(conexao)
-    , m_transacao(std::make_unique<FbTransaction>(conexao))
+    : m_transacao(std::make_unique<FbTransaction>(conexao))
     , m_pasta(std::move(pasta))
     , m_servicos(std::move(servicos))
 {

@@ -110,7 +110,6 @@ private:
     void restaurarTabela(MemTable &lista);
     bool existeCadastro(const QString &sql, const QVariant &codigoEmpresa);
 
-    FbAttachment &m_conexao;
     std::unique_ptr<FbTransaction> m_transacao;
     QDir m_pasta;
     TServicosRestauracao m_servicos;

@@ -99,7 +99,7 @@ TFMensagem::TFMensagem(const TScreenContext &context, const TUsuarioMensagem &us
     TMensagens->setReadOnly(true);
     dsMensagens->setAutoEdit(false);
     templateControl->setDataSource(dsMensagens);
-    connect(TMensagens, &DataSet::afterOpen, this, [this](DataSet *dados) {
+    connect(TMensagens, &DataSet::afterOpen, this, [](DataSet *dados) {
         static const QStringList prioridades = { u"Baixa"_s, u"Média"_s, u"Alta"_s };
         dados->fieldByName(u"PRIORIDADE_MENSAGEM").setOnGetText([](const Field &campo, bool) {
             return prioridades.value(campo.asString().toInt(), campo.asString());
@@ -178,7 +178,7 @@ TFMensagem::TFMensagem(const TScreenContext &context, const TUsuarioMensagem &us
         acao->setObjectName(nome);
         acao->setText(texto);
         acao->setIcon(style()->standardIcon(icone));
-        acao->setOnExecute([this, executa] { proteger(executa); });
+        acao->setOnExecute([this, executa = executa] { proteger(executa); });
         actionList->addAction(acao);
         toolBarExecutar->addAction(acao);
     }

@@ -90,7 +90,7 @@ TFCadastroContatoAtendimento::TFCadastroContatoAtendimento(const TScreenContext 
     });
     for (auto [dados, chave] :
          { std::pair{ TContatoTelefone, u"ID_TELEFONE" }, std::pair{ TContatoEmail, u"ID_ENDERECO_EMAIL" } }) {
-        dados->addCallback(DataSetCallback::NewRecord, [this, chave](DataSet &linha) {
+        dados->addCallback(DataSetCallback::NewRecord, [this, chave = chave](DataSet &linha) {
             linha.fieldByName(chave).setValue(qint64(m_context.GerarNovoId()));
             linha.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
             linha.fieldByName(u"ID_CONTATO").setValue(TContato->fieldByName(u"ID_CONTATO").value());

@@ -49,6 +49,12 @@ QString textoPedidos(DataSet &dados, QStringView campo)
     return TPedidosDados::Texto(dados, campo);
 }
 
+// A customer's document as grids show it, in its mask.
+QString documentoPedidos(DataSet &dados, QStringView campo)
+{
+    return textoPedidos(dados, campo).isEmpty() ? QString() : dados.fieldByName(campo).listText();
+}
+
 } // namespace
 
 TFPedidos::TFPedidos(const TScreenContext &context, TContextoPedidos contexto, TServicosPedidos servicos,
@@ -286,7 +292,7 @@ void TFPedidos::mostrarCliente()
     const QString tipo = textoPedidos(c, u"TIPOCLI");
     const bool fisica = tipo == u"FISICA" || tipo == u"FISICA/INSCR";
     m_ui->edRazSoc->setText(textoPedidos(c, u"RAZSOC"));
-    m_ui->edCgcCpf->setText(textoPedidos(c, fisica ? u"CPF" : u"CGC"));
+    m_ui->edCgcCpf->setText(documentoPedidos(c, fisica ? u"CPF" : u"CGC"));
     m_ui->edInscRg->setText(textoPedidos(c, tipo == u"FISICA" ? u"RG" : u"INSCEST"));
     m_ui->edTipoCli->setText(tipo);
     m_ui->edTipoCli->setStyleSheet(tipo == u"CONSUMIDOR FINAL" ? u"color: white; background: red;"_s : QString());
@@ -296,11 +302,11 @@ void TFPedidos::mostrarCliente()
     m_ui->edBairro->setText(textoPedidos(c, u"BAIRRO"));
     m_ui->edCidade->setText(textoPedidos(c, u"CIDADE"));
     m_ui->edEstado->setText(textoPedidos(c, u"ESTADO"));
-    m_ui->edCep->setText(textoPedidos(c, u"CEP"));
-    QStringList fones{ textoPedidos(c, u"FONE1"), textoPedidos(c, u"FONE2") };
+    m_ui->edCep->setText(documentoPedidos(c, u"CEP"));
+    QStringList fones{ documentoPedidos(c, u"FONE1"), documentoPedidos(c, u"FONE2") };
     fones.removeAll(QString());
     m_ui->edFones->setText(fones.join(u" / "_s));
-    m_ui->edFax->setText(textoPedidos(c, u"FAX"));
+    m_ui->edFax->setText(documentoPedidos(c, u"FAX"));
     m_ui->edRepresentante->setText(textoPedidos(*m_dados->TTBReprese, u"RAZSOC"));
     const QDateTime inicio = temLinhasPedidos(*m_dados->TTBReprese)
         ? m_dados->TTBReprese->fieldByName(u"INICIOATV").asDateTime()

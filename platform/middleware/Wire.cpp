@@ -83,9 +83,9 @@ QDateTime readDateTime(QByteArrayView text)
         return true;
     };
     int year, month, day, hour, minute, second, ms;
-    if (text.size() == 23 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':'
-        && text[16] == ':' && text[19] == '.' && digits(0, 4, year) && digits(5, 2, month) && digits(8, 2, day)
-        && digits(11, 2, hour) && digits(14, 2, minute) && digits(17, 2, second) && digits(20, 3, ms)) {
+    if (text.size() == 23 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':' && text[16] == ':'
+        && text[19] == '.' && digits(0, 4, year) && digits(5, 2, month) && digits(8, 2, day) && digits(11, 2, hour)
+        && digits(14, 2, minute) && digits(17, 2, second) && digits(20, 3, ms)) {
         const QDate date(year, month, day);
         const QTime time(hour, minute, second, ms);
         if (date.isValid() && time.isValid())
@@ -105,6 +105,25 @@ QByteArray readBytes(QCborStreamReader &reader)
     if (chunk.status == QCborStreamReader::Error)
         malformed("bytes");
     return bytes;
+}
+
+// A byte string of `body` where the reader stands, as a view of its bytes
+// there, moved past without a copy; one sent in chunks is copied whole.
+QByteArray viewBytes(QCborStreamReader &reader, const QByteArray &body)
+{
+    const qint64 at = reader.currentOffset();
+    const qsizetype size = reader.isLengthKnown() ? reader.currentStringChunkSize() : -1;
+    if (size <= 0 || at < 0 || at >= body.size())
+        return readBytes(reader);
+    const int info = static_cast<unsigned char>(body[at]) & 0x1f;
+    const qsizetype head = info < 24 ? 1 : info == 24 ? 2 : info == 25 ? 3 : info == 26 ? 5 : 9;
+    if (size > body.size() - at - head)
+        malformed("bytes");
+    // A null buffer skips the chunk; the second call passes the string's end.
+    if (reader.readStringChunk(nullptr, 0).status != QCborStreamReader::Ok
+        || reader.readStringChunk(nullptr, 0).status != QCborStreamReader::EndOfString)
+        malformed("bytes");
+    return QByteArray::fromRawData(body.constData() + at + head, size);
 }
 
 qint64 readInteger(QCborStreamReader &reader)
@@ -302,7 +321,10 @@ void writeValue(QCborStreamWriter &writer, const QVariant &value)
     }
 }
 
-QVariant readValue(QCborStreamReader &reader)
+namespace {
+
+// A value; a byte string of `inPlace`, when given, as a view of its bytes.
+QVariant readValueOf(QCborStreamReader &reader, const QByteArray *inPlace)
 {
     if (reader.lastError() != QCborError::NoError)
         malformed("valor");
@@ -313,7 +335,7 @@ QVariant readValue(QCborStreamReader &reader)
     case QCborStreamReader::String:
         return readText(reader);
     case QCborStreamReader::ByteArray:
-        return readBytes(reader);
+        return inPlace ? viewBytes(reader, *inPlace) : readBytes(reader);
     case QCborStreamReader::Float16:
     case QCborStreamReader::Float:
     case QCborStreamReader::Double: {
@@ -370,6 +392,41 @@ QVariant readValue(QCborStreamReader &reader)
     }
 }
 
+Params readParamsOf(QCborStreamReader &reader, const QByteArray *inPlace)
+{
+    enter(reader, "lista de parâmetros");
+    Params params;
+    while (hasNext(reader, "lista de parâmetros")) {
+        enter(reader, "parâmetro");
+        const QString name = readText(reader);
+        const QVariant value = readValueOf(reader, inPlace);
+        leave(reader, "parâmetro");
+        params.add(name, value);
+    }
+    leave(reader, "lista de parâmetros");
+    return params;
+}
+
+void decodeRequestOf(const QByteArray &body, int &code, Params &params, bool inPlace)
+{
+    QCborStreamReader reader(body);
+    enter(reader, "pedido");
+    const qint64 number = readInteger(reader);
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        malformed("código do pedido");
+    code = int(number);
+    params = readParamsOf(reader, inPlace ? &body : nullptr);
+    leave(reader, "pedido");
+    atEnd(reader, body, "pedido");
+}
+
+} // namespace
+
+QVariant readValue(QCborStreamReader &reader)
+{
+    return readValueOf(reader, nullptr);
+}
+
 void writeParams(QCborStreamWriter &writer, const Params &params)
 {
     writer.startArray(params.count());
@@ -384,17 +441,7 @@ void writeParams(QCborStreamWriter &writer, const Params &params)
 
 Params readParams(QCborStreamReader &reader)
 {
-    enter(reader, "lista de parâmetros");
-    Params params;
-    while (hasNext(reader, "lista de parâmetros")) {
-        enter(reader, "parâmetro");
-        const QString name = readText(reader);
-        const QVariant value = readValue(reader);
-        leave(reader, "parâmetro");
-        params.add(name, value);
-    }
-    leave(reader, "lista de parâmetros");
-    return params;
+    return readParamsOf(reader, nullptr);
 }
 
 QByteArray encodeRequest(int code, const Params &params)
@@ -410,15 +457,12 @@ QByteArray encodeRequest(int code, const Params &params)
 
 void decodeRequest(const QByteArray &body, int &code, Params &params)
 {
-    QCborStreamReader reader(body);
-    enter(reader, "pedido");
-    const qint64 number = readInteger(reader);
-    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
-        malformed("código do pedido");
-    code = int(number);
-    params = readParams(reader);
-    leave(reader, "pedido");
-    atEnd(reader, body, "pedido");
+    decodeRequestOf(body, code, params, false);
+}
+
+void decodeRequestInPlace(const QByteArray &body, int &code, Params &params)
+{
+    decodeRequestOf(body, code, params, true);
 }
 
 QByteArray encodeParams(const Params &params)

@@ -157,6 +157,11 @@ Params readParams(QCborStreamReader &reader);
 // anything after the item is refused too.
 QByteArray encodeRequest(int code, const Params &params);
 void decodeRequest(const QByteArray &body, int &code, Params &params);
+// The same without copying its byte values: each is a view of `body`'s bytes
+// (QByteArray::fromRawData), valid only while they live; whoever keeps such
+// a value keeps `body` with it. A server reads a send's rows so, straight
+// from the body it received.
+void decodeRequestInPlace(const QByteArray &body, int &code, Params &params);
 QByteArray encodeParams(const Params &params);
 Params decodeParams(const QByteArray &body);
 QByteArray encodeMap(const QList<std::pair<QString, QVariant>> &entries);

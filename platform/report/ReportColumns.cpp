@@ -10,11 +10,15 @@ namespace report {
 
 namespace {
 
-// A caption as printed: without the separators around it ("CLIENTE: ", " - ").
+// A caption as printed: without the separators around it ("CLIENTE: ", " - ");
+// separators alone (", " between an address and its number, "/" between a
+// city and its state) are no caption.
 QString caption(QString text)
 {
-    static const QRegularExpression edges(u"^[\\s:.\\-]+|[\\s:.\\-]+$"_s);
-    return text.remove(edges);
+    // A dot ending an abbreviation stays ("INSC. EST."), a leader of dots goes ("Cliente.....:").
+    static const QRegularExpression edges(u"^[\\s:.\\-]+|(\\.{2,}|[\\s:\\-])+$"_s);
+    text.remove(edges);
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); }) ? text : QString();
 }
 
 } // namespace

@@ -420,6 +420,8 @@ void GridTableView::fitColumns()
                 || field->dataType() == FieldType::Time || field->dataType() == FieldType::DateTime);
         if (bounded && !(entry && entry->width > 0))
             whole = fontMetrics().horizontalAdvance(QString(field->displayWidth(), u'0')) + margins;
+        else if (bounded)
+            whole = contentWidth(column + offset); // a width the form chose, widened to its values
         if (entry && entry->width > 0)
             weight = entry->width;
         weights.append(qMax(weight, 1));

@@ -274,7 +274,11 @@ void ProgramStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *o
 {
     const auto *edit = qobject_cast<const QLineEdit *>(widget);
     const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);
-    if (element == PE_PanelLineEdit && edit && frame && edit->isReadOnly() && edit->isEnabled()) {
+    // A read-only edit takes the window's colour, unless its form gave it a
+    // colour of its own (a coloured total box keeps its colour and text).
+    if (element == PE_PanelLineEdit && edit && frame && edit->isReadOnly() && edit->isEnabled()
+        && frame->palette.base()
+            == QApplication::palette(edit).brush(frame->palette.currentColorGroup(), QPalette::Base)) {
         QStyleOptionFrame readOnly(*frame);
         readOnly.palette.setBrush(QPalette::Base, readOnly.palette.brush(QPalette::Window));
         QProxyStyle::drawPrimitive(element, &readOnly, painter, widget);

@@ -1,8 +1,9 @@
 // A body of any bytes through every decoder of the wire, as the server reads
 // requests and the client reads replies: each either decodes or refuses the
 // body with an Exception, in time and within the body's own size. A decoded request or
-// reply is written again and must read back the same; a rows stream fed the
-// body whole and in pieces makes the same of it.
+// reply is written again and must read back the same; a request read in place
+// reads as a copied one; a rows stream fed the body whole and in pieces makes
+// the same of it.
 #include "platform/Exception.h"
 #include "platform/middleware/Wire.h"
 
@@ -51,6 +52,29 @@ void decodeAll(const QByteArray &body)
         if (again != code || back.count() != params.count() || back.names() != params.names())
             __builtin_trap();
     } catch (const Exception &) {
+    }
+    // Read in place, a request decodes or is refused as a copied one is, to the same values.
+    {
+        int code = 0, copiedCode = 0;
+        Wire::Params inPlace, copied;
+        bool read = false, copiedRead = false;
+        try {
+            Wire::decodeRequestInPlace(body, code, inPlace);
+            read = true;
+        } catch (const Exception &) {
+        }
+        try {
+            Wire::decodeRequest(body, copiedCode, copied);
+            copiedRead = true;
+        } catch (const Exception &) {
+        }
+        if (read != copiedRead || code != copiedCode || inPlace.names() != copied.names())
+            __builtin_trap();
+        for (qsizetype i = 0; i < copied.count(); ++i) {
+            const QVariant &a = inPlace.list()[i].value, &b = copied.list()[i].value;
+            if (a.typeId() != b.typeId() || (a.typeId() == QMetaType::QByteArray && a.toByteArray() != b.toByteArray()))
+                __builtin_trap();
+        }
     }
     try {
         const Wire::Params params = Wire::decodeParams(body);

@@ -92,8 +92,8 @@ int trocar(QTcpSocket &conexao, const QByteArray &bytes, QByteArray *corpo = nul
 {
     conexao.write(bytes);
     QByteArray resposta;
-    int status = 0;
-    QTest::qWaitFor(
+    int status = 0; // stays 0 when the wait times out
+    (void)QTest::qWaitFor(
         [&] {
             resposta += conexao.readAll();
             const qsizetype fim = resposta.indexOf("\r\n\r\n");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStringList>
@@ -61,6 +62,23 @@ inline QStringList typable(const QWidget &form, const QString &uiFile)
             readOnly = text->isReadOnly();
         if (!readOnly && control->isEnabled())
             found << name;
+    }
+    return found;
+}
+
+// The shown line edits under `page` that take typing or look as if they did
+// (not the window's colour behind their text); empty when all are read-only
+// and look so.
+inline QStringList notLookingReadOnly(const QWidget &page)
+{
+    QStringList found;
+    for (QLineEdit *edit : page.findChildren<QLineEdit *>()) {
+        if (!edit->isVisible())
+            continue;
+        const QImage image = edit->grab().toImage();
+        if (!edit->isReadOnly()
+            || image.pixelColor(image.width() * 3 / 5, 3) != edit->palette().color(QPalette::Window))
+            found << edit->objectName();
     }
     return found;
 }

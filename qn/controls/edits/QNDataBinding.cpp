@@ -84,8 +84,11 @@ void TQNDataBinding::followReadOnly()
 
 bool TQNDataBinding::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == &m_control && event->type() == QEvent::ReadOnlyChange)
+    if (watched == &m_control && event->type() == QEvent::ReadOnlyChange) {
         followReadOnly();
+        if (!m_show && m_link.isActive() && !m_link.isModified())
+            ShowText(); // typed text is the field's own, shown text its display
+    }
     if (watched == &m_control && event->type() == QEvent::ReadOnlyChange && !m_settingReadOnly) {
         // Changed by the form, not by the binding: the form's wish stands.
         m_formReadOnly = static_cast<QLineEdit &>(m_control).isReadOnly();
@@ -368,6 +371,12 @@ void TQNDataBinding::ShowText()
         try {
             if (masked(edit))
                 text = field->asString();
+            else if (edit->isReadOnly() && !m_link.isReadOnly()
+                     && (field->dataType() == FieldType::String || field->dataType() == FieldType::FixedChar))
+                // Shown only: documents in their masks, as grids show them (a
+                // control read-only of its own, TQNDBText, keeps its format;
+                // dates keep theirs, a caption may cover two edits).
+                text = field->listText();
             else
                 text = m_link.isEditing() ? field->text() : field->displayText();
         } catch (const Exception &) {

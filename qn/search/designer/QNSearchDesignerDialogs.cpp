@@ -20,16 +20,6 @@ using namespace QNMessageDlg;
 
 namespace {
 
-QLineEdit *addEdit(QVBoxLayout *layout, QWidget *parent, const QString &label, const QString &name, int maxLength)
-{
-    layout->addWidget(new QLabel(label, parent));
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setMaxLength(maxLength);
-    layout->addWidget(edit);
-    return edit;
-}
-
 // "OK" and "Cancela" (Esc) at the bottom; OK runs `ok`.
 void addButtons(QDialog *dialog, QVBoxLayout *layout, std::function<void()> ok)
 {

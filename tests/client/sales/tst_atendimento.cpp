@@ -943,6 +943,8 @@ private slots:
         delete m_form.data();
 
         TFAtendimento &editada = abrirAtendimento();
+        // Browsed, no field takes typing, and each looks so.
+        QCOMPARE(DeclaredReadOnly::notLookingReadOnly(*editada.findChild<QWidget *>(u"tabCadastro"_s)), QStringList());
         editada.actEdit->trigger();
         QVERIFY(editada.Dados().TAtendimentoCadastro().isEditing());
         QCOMPARE(DeclaredReadOnly::typable(editada, ui), QStringList());

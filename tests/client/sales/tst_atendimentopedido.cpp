@@ -23,6 +23,7 @@
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNClock.h"
+#include "qn/utils/QNIconUtils.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -930,6 +931,9 @@ private slots:
         QVERIFY(!vista->actSave->isEnabled());
         QVERIFY(!vista->actAdicionarProduto->isEnabled());
         QVERIFY(vista->actPrint->isEnabled());
+        // Viewed, no field of the header takes typing (nor looks as if it did).
+        QNIconUtils::UseProgramIcons(); // the program's style
+        QCOMPARE(DeclaredReadOnly::notLookingReadOnly(*vista->findChild<QWidget *>(u"pnlCabecalho"_s)), QStringList());
         QCOMPARE(vista->dados().TPedidoItem().recordCount(), 3);
         QStringList paginas;
         vista->setVisualizar([&paginas](const report::ReportDocument &documento) { paginas = pdfPages(documento); });

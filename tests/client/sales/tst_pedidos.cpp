@@ -154,6 +154,7 @@ private slots:
         QCOMPARE(form.dados().Linhas().fieldByName(u"NDESCONTO").asFloat(), 0.0);
         QCOMPARE(form.dados().Cores().recordCount(), 1);
         QCOMPARE(form.findChild<QLineEdit *>(u"edRazSoc"_s)->text(), u"MOVEIS CENTRO"_s);
+        QCOMPARE(form.findChild<QLineEdit *>(u"edCgcCpf"_s)->text(), u"11.222.333/0001-81"_s);
         QCOMPARE(form.findChild<QLineEdit *>(u"edRepresentante"_s)->text(), u"REPRESENTANTE NOVE"_s);
         QCOMPARE(form.findChild<QLineEdit *>(u"edTransacao"_s)->text(), u"VENDA"_s);
         QVERIFY(form.actEdit->isEnabled());

@@ -16,6 +16,7 @@ private slots:
     void dateTimeTexts();
     void numericTravelsAsDecimalFraction();
     void requestKeepsOrder();
+    void requestReadInPlace();
     void dataSetRowByRow();
     void malformedIsRefused_data();
     void malformedIsRefused();
@@ -113,6 +114,33 @@ void tst_Wire::requestKeepsOrder()
     QCOMPARE(back.names(), QStringList({ "B", "A", "C" }));
 }
 
+// A send's bytes are read where they lie in the body, the rest as a copy
+// would read it; bytes sent in chunks are joined.
+void tst_Wire::requestReadInPlace()
+{
+    const QByteArray rows(1000, 'r');
+    QByteArray body = Wire::encodeRequest(
+        9001, { { u"N"_qs, qint64(-7) }, { u"T"_qs, u"ação"_qs }, { u"D"_qs, rows }, { u"E"_qs, QByteArray("") } });
+    // A last param of bytes in two chunks: 5f 41 'a' 42 'bc' ff.
+    body[body.indexOf('\x84', 1)] = '\x85';
+    body += QByteArray::fromHex("826143")
+        + QByteArray::fromHex("5f416142626"
+                              "3ff");
+    int code = 0, copiedCode = 0;
+    Wire::Params inPlace, copied;
+    Wire::decodeRequestInPlace(body, code, inPlace);
+    Wire::decodeRequest(body, copiedCode, copied);
+    QCOMPARE(code, 9001);
+    QCOMPARE(copiedCode, code);
+    QCOMPARE(inPlace.names(), copied.names());
+    for (const Wire::Param &param : copied.list())
+        QCOMPARE(inPlace.value(param.name), param.value);
+    QCOMPARE(inPlace.value(u"C").toByteArray(), QByteArray("abc"));
+    const QByteArray view = inPlace.value(u"D").toByteArray();
+    QCOMPARE(view, rows);
+    QVERIFY(view.constData() > body.constData() && view.constData() + view.size() <= body.constData() + body.size());
+}
+
 void tst_Wire::dataSetRowByRow()
 {
     QByteArray data;
@@ -151,6 +179,10 @@ void decode(const QString &decoder, const QByteArray &body)
         int code = 0;
         Wire::Params params;
         Wire::decodeRequest(body, code, params);
+    } else if (decoder == u"request in place") {
+        int code = 0;
+        Wire::Params params;
+        Wire::decodeRequestInPlace(body, code, params);
     } else if (decoder == u"map") {
         Wire::decodeMap(body);
     } else if (decoder == u"value") {
@@ -228,6 +260,9 @@ void tst_Wire::malformedIsRefused_data()
     row("request code beyond int", "request", "821b000000010000000080");
     row("data after the params", "params", "8000");
     row("data after the request", "request", "82018000");
+    row("data after the request, read in place", "request in place", "82018000");
+    row("bytes read in place, 2^62 declared", "request in place", "8201818261445b4000000000000000");
+    row("bytes read in place, 10 declared, 2 sent", "request in place", "8201818261444a0102");
     row("request of three items", "request", "83018001");
     row("data after the map", "map", "a0a0");
     row("data after the rows", "dataset", "9f80ff00");

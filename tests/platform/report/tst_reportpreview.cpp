@@ -518,11 +518,15 @@ private slots:
         Report ficha;
         DataBand bloco{ .dataSet = u"TClientes"_s };
         bloco.row.add(Text{ QRectF(0, 0, 100, 4), u"CLIENTE: [TClientes.CODCLI] - [TClientes.RAZSOC]"_s })
+            .add(Text{ QRectF(0, 2, 100, 4), u"CIDADE: [TClientes.CIDADE]/[TClientes.UF], [TClientes.NR]"_s })
             .add(Text{ QRectF(0, 5, 100, 4), u"E-MAIL: [TClientes.EMAIL]"_s })
+            .add(Text{ QRectF(0, 7, 50, 4), u"INSC. EST.:[TClientes.INSCEST]"_s })
+            .add(Text{ QRectF(50, 7, 50, 4), u"Fone.....: [TClientes.FONE]"_s })
             .add(Text{ QRectF(0, 10, 100, 4), u"TOTAL [TOTAL] [TClientes.EMAIL] [Outro.X]"_s });
         ficha.dataBands.push_back(bloco);
         QCOMPARE(captions(printedColumns(ficha)),
-                 QStringList({ u"CODCLI=CLIENTE"_s, u"RAZSOC="_s, u"EMAIL=E-MAIL"_s }));
+                 QStringList({ u"CODCLI=CLIENTE"_s, u"RAZSOC="_s, u"CIDADE=CIDADE"_s, u"UF="_s, u"NR="_s,
+                               u"EMAIL=E-MAIL"_s, u"INSCEST=INSC. EST."_s, u"FONE=Fone"_s }));
         QVERIFY(printedColumns(Report{}).isEmpty());
     }
 

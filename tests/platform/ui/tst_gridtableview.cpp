@@ -195,7 +195,8 @@ void tst_GridTableView::fittedColumnsKeepTheirCaptions()
     view.setDataSource(&source);
     view.setGridColumns({ { u"BO_LIDA"_s, u"Peso bruto Kg"_s, 10 },
                           { u"CNPJ"_s, u"Total produto"_s, 10 },
-                          { u"ASSUNTO"_s, u"Assunto"_s, 200 } });
+                          { u"ASSUNTO"_s, u"Assunto"_s, 200 },
+                          { u"ID_PESSOA"_s, u"Id"_s, 10 } });
     view.setColumnAutoWidth(true);
     view.resize(240, 200);
     view.show();
@@ -205,9 +206,12 @@ void tst_GridTableView::fittedColumnsKeepTheirCaptions()
         const int section = caption == u"Peso bruto Kg" ? 0 : 1;
         QTRY_VERIFY2(header->sectionSize(section) > textWidth(*header, caption), qPrintable(caption));
     }
+    // A number given a narrow width shows its value whole all the same.
+    const QString number = view.model()->index(0, 3).data().toString();
+    QVERIFY(header->sectionSize(3) > textWidth(view, number));
     QTRY_VERIFY(view.horizontalScrollBar()->isVisible());
     view.resize(1200, 200);
-    QTRY_COMPARE(header->sectionViewportPosition(2) + header->sectionSize(2), view.viewport()->width());
+    QTRY_COMPARE(header->sectionViewportPosition(3) + header->sectionSize(3), view.viewport()->width());
 }
 
 // Opening reads one row; the page the view then reads sizes the columns

@@ -232,6 +232,11 @@ void tst_ProgramStyle::readOnlyEditsLookReadOnly()
     QCOMPARE(inside(), palette.color(QPalette::Window));
     edit.setReadOnly(false);
     QCOMPARE(inside(), QColor(Qt::white));
+    // A colour the form chose stays, read-only or not.
+    palette.setColor(QPalette::Base, QColor(246, 78, 78));
+    edit.setPalette(palette);
+    edit.setReadOnly(true);
+    QCOMPARE(inside(), QColor(246, 78, 78));
 }
 
 QTEST_MAIN(tst_ProgramStyle)

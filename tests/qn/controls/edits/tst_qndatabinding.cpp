@@ -145,6 +145,37 @@ private slots:
         QVERIFY(!tabFocus(&chave));
     }
 
+    // A read-only edit shows a document as grids do, in its mask; one that
+    // takes typing shows the stored digits to type over.
+    void readOnlyEditShowsTheDocumentMasked()
+    {
+        MemTable table;
+        table.fieldDefs().add(u"CGC"_s, FieldType::String, 14);
+        table.fieldDefs().add(u"FONE1"_s, FieldType::String, 15);
+        table.createTable();
+        table.open();
+        table.append();
+        table.fieldByName(u"CGC").setAsString(u"12345678000195"_s);
+        table.fieldByName(u"FONE1").setAsString(u"4730000037"_s);
+        table.post();
+        DataSource source(&table);
+        source.setAutoEdit(false);
+        TQNEdit cgc(m_window.get());
+        TQNEdit fone(m_window.get());
+        fone.setReadOnly(true); // by the form, whatever the data allows
+        TQNDataBinding::Bind(cgc, &source, u"CGC"_s);
+        TQNDataBinding::Bind(fone, &source, u"FONE1"_s);
+        QVERIFY(cgc.isReadOnly());
+        QCOMPARE(cgc.text(), u"12.345.678/0001-95"_s);
+        QCOMPARE(fone.text(), u"(47)3000-0037"_s);
+        table.edit();
+        QVERIFY(!cgc.isReadOnly());
+        QCOMPARE(cgc.text(), u"12345678000195"_s);
+        QCOMPARE(fone.text(), u"(47)3000-0037"_s);
+        table.cancel();
+        QCOMPARE(cgc.text(), u"12.345.678/0001-95"_s);
+    }
+
     void exitCheckRunsBeforePost()
     {
         retype(*m_name, u"bad"_s);
