@@ -538,6 +538,16 @@ private slots:
         QCOMPARE(semIndice, QStringList());
     }
 
+    // A receivable finds its invoice by the invoice's number: without an
+    // index each one read the invoices whole, and filling the receivables'
+    // due dates grew with the square of the customers.
+    void anInvoiceIsFoundByItsNumberThroughAnIndex()
+    {
+        FbStatement nota(transacao(), u"SELECT FIRST 1 DT_EMISSAO FROM NOTAFISCALSAIDA WHERE NR_NOTAFISCAL = ?"_s);
+        const QString plano = nota.plan();
+        QVERIFY2(plano.contains(u"INDEX"_s) && !plano.contains(u"NATURAL"_s), qPrintable(plano));
+    }
+
     void tablesAreEmpty()
     {
         for (const SchemaExpectation::Table &tabela : SchemaExpectation::kTables) {

@@ -1,0 +1,340 @@
+// Opening one record as the data grows. The demo company is seeded at each
+// scale (eight customers a copy) into a database made as the client makes its
+// own (its creation scripts, then forced writes on); the first copy's keys
+// are the same at every scale, so each screen opens the same record with the
+// same rows, among more of them. In turns, each screen as the client opens
+// it: a customer in "Clientes" (the register built, the customer loaded,
+// shown), a service call in "Atendimento" (the screen built, the list on the
+// call, its record page with its orders, requests and attachments shown), an
+// order in the order screen's view (as the call screen opens it), and the
+// call list's first page after "Selecionar" ("TODOS ATENDIMENTOS", in the
+// standard filter's order). Each is timed to its first paint; per scale it
+// prints the minimum, median and maximum of the turns, and at the end each
+// screen's growth from the smallest scale to the largest, of the medians and
+// of the minimums (target at most 1.5; on a busy machine the minimums are the
+// steadier).
+//
+// Scales: 1, 100 and 1,000 (8 to 8,000 customers); others by hand with
+// --escalas=1,100,1000,6250 or TAVIMOR_BENCH_ESCALAS. The quick mode runs
+// scales 1 and 2 and judges nothing. TAVIMOR_BENCH_PLANOS=1 prints every
+// statement a timed screen prepares that reads a table whole.
+
+#include "BenchSupport.h"
+
+#include "client/backoffice/Pessoa.h"
+#include "client/backoffice/PessoaDados.h"
+#include "client/sales/Atendimento.h"
+#include "client/sales/AtendimentoDados.h"
+#include "client/sales/AtendimentoPedido.h"
+#include "client/sales/AtendimentoPedidoDados.h"
+#include "client/sales/AtendimentoRegras.h"
+#include "client/shell/CriacaoBancoDados.h"
+#include "platform/data/FbStatement.h"
+#include "platform/data/QueryDataSet.h"
+#include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/search/filter/QNDBFilterPanel.h"
+#include "qn/search/filter/QNDBSortPanel.h"
+#include "server/EmpresaDemo.h"
+#include "server/EmpresaDemoAreas.h"
+#include "server/StandInServer.h"
+#include "support/FbTestDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <array>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using BenchSupport::settle;
+
+// The screens timed, in the order of their columns.
+enum Tela { Cliente, Chamado, Pedido, Lista, Telas };
+const std::array<const char *, Telas> nomes{ "cliente", "atendimento", "pedido", "lista" };
+
+QList<int> escalas()
+{
+    if (BenchSupport::quick())
+        return { 1, 2 };
+    QList<int> lista;
+    for (const QString &texto : qEnvironmentVariable("TAVIMOR_BENCH_ESCALAS", u"1,100,1000"_s).split(u','))
+        lista += EscalaEmpresaDemo(texto.trimmed());
+    return lista;
+}
+
+double carga()
+{
+    QFile arquivo(u"/proc/loadavg"_s);
+    return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll().split(' ').value(0).toDouble() : 0;
+}
+
+// The demo company at one scale, in a client database of its own.
+struct BancoDemo
+{
+    explicit BancoDemo(int escala)
+    {
+        const QString arquivo = pasta.filePath(u"TAVIMOR.GDB"_s);
+        BenchSupport::printReady("escala " + std::to_string(escala), [&] {
+            {
+                FbAttachment criacao;
+                FbConnectionParams params;
+                params.database = arquivo;
+                CriarBancoDadosScripts(criacao, params, ScriptsBancoDados(), false);
+                criacao.defaultTransaction().commit();
+            }
+            {
+                TStandInServer servidor(arquivo);
+                SemearEmpresaDemo(servidor, u"DEMO"_s, u"DEMO"_s, escala);
+            }
+            BenchSupport::attachDatabase(attachment, arquivo);
+            attachment.setForcedWrites(true); // as the client's own file
+        });
+        contexto.setRegiaoLogada([] { return EmpresaDemo::Regiao; });
+        // The first customer with service calls, its first call and its first order with items.
+        FbTransaction leitura(attachment);
+        cliente = queryValue(leitura, u"SELECT MIN(ID_PESSOA) FROM ATENDIMENTO"_s).toLongLong();
+        const QString doCliente = u" WHERE ID_PESSOA = "_s + QString::number(cliente);
+        atendimento = queryValue(leitura, u"SELECT MIN(ID_ATENDIMENTO) FROM ATENDIMENTO"_s + doCliente).toLongLong();
+        pedido = queryValue(leitura,
+                            u"SELECT MIN(ID_PEDIDO) FROM PEDIDO P"_s + doCliente
+                                + u" AND EXISTS (SELECT 1 FROM PEDIDO_ITEM I WHERE I.ID_PEDIDO = P.ID_PEDIDO)"_s)
+                     .toLongLong();
+        itensPedido
+            = queryValue(leitura, u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE ID_PEDIDO = "_s + QString::number(pedido))
+                  .toInt();
+        leitura.commit();
+    }
+
+    QTemporaryDir pasta;
+    FbAttachment attachment;
+    TScreenContext contexto{ attachment };
+    qint64 cliente = 0, atendimento = 0, pedido = 0;
+    int itensPedido = 0;
+};
+
+// The call list with "TODOS ATENDIMENTOS" set in its filter panel, as the
+// standard filter sets it; each turn runs "Selecionar".
+struct TelaLista
+{
+    explicit TelaLista(BancoDemo &banco)
+        : tela(banco.contexto, {})
+    {
+        tela.resize(1000, 640);
+        tela.show();
+        settle();
+        // The panel takes a condition's field from the list's columns.
+        tela.Dados().AbrirConsulta(AtendimentoRegras::SqlConsulta());
+        tela.dbFilter->AddCustomCondition(u"ID_ATENDIMENTO"_s, u"IS NOT NULL"_s, {});
+        tela.dbSort->SelectField(u"ID_ATENDIMENTO"_s);
+        tela.Dados().TAtendimentoConsulta().close();
+    }
+
+    TFAtendimento tela;
+};
+
+struct Falha
+{
+    QString texto;
+};
+
+void exigir(bool condicao, const QString &texto)
+{
+    if (!condicao)
+        throw Falha{ texto };
+}
+
+double abrir(Tela qual, BancoDemo &banco, TAtendimentoDados &chamada, TelaLista &lista)
+{
+    const BenchSupport::Clock::time_point inicio = BenchSupport::Clock::now();
+    double segundos = 0;
+    switch (qual) {
+    case Cliente: {
+        TFPessoa tela(banco.contexto, {});
+        tela.resize(1000, 640);
+        tela.CarregarCliente(banco.cliente);
+        tela.show();
+        settle();
+        segundos = BenchSupport::seconds(inicio);
+        exigir(tela.dados().TEndereco().recordCount() == 2, u"the customer's addresses did not load"_s);
+        tela.close();
+        break;
+    }
+    case Chamado: {
+        TFAtendimento tela(banco.contexto, {});
+        tela.resize(1000, 640);
+        tela.show();
+        settle();
+        // The list on the call (as "POR ATENDIMENTO" gives it), then its
+        // record page, as a double click on its row opens it.
+        tela.Dados().AbrirConsulta(AtendimentoRegras::ComporConsulta(
+            AtendimentoRegras::SqlConsulta(), u"ATD.ID_ATENDIMENTO = "_s + QString::number(banco.atendimento), {}));
+        tela.pageControl->setCurrentIndex(1);
+        settle();
+        segundos = BenchSupport::seconds(inicio);
+        exigir(tela.Dados().idAtendimento() == banco.atendimento && !tela.Dados().TConsultaAssistencia().isEmpty(),
+               u"the call did not load"_s);
+        tela.close();
+        break;
+    }
+    case Pedido: {
+        std::unique_ptr<TFAtendimentoPedido> tela(
+            TFAtendimentoPedido::AbrirVisualizarPedido(banco.contexto, chamada, banco.pedido));
+        tela->resize(1000, 640);
+        tela->show();
+        settle();
+        segundos = BenchSupport::seconds(inicio);
+        exigir(tela->dados().TPedidoItem().recordCount() == banco.itensPedido && banco.itensPedido > 0,
+               u"the order's items did not load"_s);
+        tela->close();
+        break;
+    }
+    case Lista:
+        lista.tela.actSelectDataExecute();
+        settle();
+        segundos = BenchSupport::seconds(inicio);
+        exigir(!lista.tela.Dados().TAtendimentoConsulta().isEmpty(), u"the call list is empty"_s);
+        break;
+    case Telas:
+        break;
+    }
+    banco.attachment.defaultTransaction().commit();
+    return segundos * 1000;
+}
+
+// Per scale, each screen's times of the turns (ms).
+std::map<int, std::array<std::vector<double>, Telas>> tempos;
+
+// Statements a timed screen prepared that read a table whole, each once.
+std::set<std::string> leiturasInteiras;
+
+void observarPlanos()
+{
+    if (!qEnvironmentVariableIsSet("TAVIMOR_BENCH_PLANOS"))
+        return;
+    FbStatement::setPrepareObserver([](const FbStatement &comando) {
+        static const QRegularExpression leituraInteira(u"Table \"(\\w+)\"[^\\n]*Full Scan"_s);
+        QRegularExpressionMatchIterator leitura = leituraInteira.globalMatch(comando.plan(true));
+        while (leitura.hasNext())
+            leiturasInteiras.insert(leitura.next().captured(1).toStdString() + " em "
+                                    + comando.sql().simplified().toStdString());
+    });
+}
+
+void imprimirPlanos()
+{
+    FbStatement::setPrepareObserver({});
+    for (const std::string &leitura : leiturasInteiras)
+        std::cout << "  lida inteira: " << leitura << "\n";
+    leiturasInteiras.clear();
+}
+
+void BM_AbrirRegistros(benchmark::State &state)
+{
+    const int escala = int(state.range(0));
+    BancoDemo banco(escala);
+    BenchSupport::mainWindow<TQNTransactionControlManager>();
+    // The call screen's data module, which the order view is opened over as the call screen opens it.
+    TAtendimentoDados chamada(banco.contexto, EmpresaDemo::Empresa);
+    TelaLista lista(banco);
+    auto &medidos = tempos[escala];
+    try {
+        for (int tela = 0; tela < Telas; ++tela) // one turn unmeasured: first uses of each screen
+            abrir(Tela(tela), banco, chamada, lista);
+        observarPlanos();
+        int vez = 0;
+        for (auto _ : state) {
+            for (int passo = 0; passo < Telas; ++passo) { // each first in its turn
+                const Tela tela = Tela((vez + passo) % Telas);
+                medidos[tela].push_back(abrir(tela, banco, chamada, lista));
+            }
+            ++vez;
+        }
+    } catch (const Falha &falha) {
+        state.SkipWithError(qPrintable(falha.texto));
+    }
+    imprimirPlanos();
+    for (int tela = 0; tela < Telas; ++tela) {
+        const std::vector<double> &t = medidos[tela];
+        if (t.empty())
+            continue;
+        const std::string nome = nomes[tela];
+        state.counters[nome + "_min"] = *std::min_element(t.begin(), t.end());
+        state.counters[nome + "_med"] = BenchSupport::median(t);
+        state.counters[nome + "_max"] = *std::max_element(t.begin(), t.end());
+    }
+    state.counters["clientes"] = 8.0 * escala;
+    state.counters["carga"] = carga();
+    // The rows of the list's first page: a full batch once the region has that many calls.
+    state.counters["lista_linhas"] = lista.tela.GConsulta->model()->rowCount();
+    lista.tela.Dados().TAtendimentoConsulta().close();
+    banco.attachment.defaultTransaction().commit();
+}
+
+// Each scale's figures, then each screen's growth from the smallest scale
+// to the largest.
+void imprimirCrescimento()
+{
+    if (tempos.empty())
+        return;
+    std::cout << "\nms por tela, mínimo / mediana / máximo dos turnos:\n";
+    for (const auto &[escala, medidos] : tempos) {
+        std::cout << "escala " << escala << " (" << 8 * escala << " clientes):";
+        for (int tela = 0; tela < Telas; ++tela) {
+            const std::vector<double> &t = medidos[tela];
+            if (t.empty())
+                continue;
+            std::cout << "  " << nomes[tela] << " " << std::fixed << std::setprecision(1)
+                      << *std::min_element(t.begin(), t.end()) << " / " << BenchSupport::median(t) << " / "
+                      << *std::max_element(t.begin(), t.end());
+        }
+        std::cout << "\n";
+    }
+    const auto &menor = tempos.begin()->second;
+    const auto &maior = tempos.rbegin()->second;
+    const auto crescimento = [&](const char *qual, auto &&medida) {
+        std::cout << "crescimento da escala " << tempos.begin()->first << " à " << tempos.rbegin()->first << " ("
+                  << qual << "; meta até 1.5):";
+        for (int tela = 0; tela < Telas; ++tela)
+            if (!menor[tela].empty() && !maior[tela].empty())
+                std::cout << "  " << nomes[tela] << " " << std::setprecision(2)
+                          << medida(maior[tela]) / medida(menor[tela]);
+        std::cout << "\n";
+    };
+    crescimento("medianas", [](const std::vector<double> &t) { return BenchSupport::median(t); });
+    crescimento("mínimos", [](const std::vector<double> &t) { return *std::min_element(t.begin(), t.end()); });
+    std::cout << std::flush;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // --escalas=LIST, read before the benchmark's own arguments.
+    std::vector<char *> argumentos;
+    for (int i = 0; i < argc; ++i) {
+        const QByteArray argumento(argv[i]);
+        if (argumento.startsWith("--escalas="))
+            qputenv("TAVIMOR_BENCH_ESCALAS", argumento.mid(10));
+        else
+            argumentos.push_back(argv[i]);
+    }
+    int restantes = int(argumentos.size());
+    auto *bench = benchmark::RegisterBenchmark("BM_AbrirRegistros", BM_AbrirRegistros);
+    for (const int escala : escalas())
+        bench->Arg(escala);
+    bench->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(BenchSupport::iterations(11));
+    return BenchSupport::runBenchmarks<QApplication>(restantes, argumentos.data(), { .after = imprimirCrescimento });
+}
