@@ -42,9 +42,9 @@ ReportDocument thousandPages()
             reportPage.items.push_back(TextItem{ QRectF(125, top, 30, 4.5),
                                                  QDate(2026, 1, 1).addDays(row % 700).toString(u"dd/MM/yyyy"_s), font,
                                                  Qt::black, left });
-            reportPage.items.push_back(TextItem{ QRectF(160, top, 40, 4.5),
-                                                 u"%1,%2"_s.arg(row * 7 % 100000).arg(row % 100, 2, 10, QLatin1Char('0')), font,
-                                                 Qt::black, right });
+            reportPage.items.push_back(TextItem{
+                QRectF(160, top, 40, 4.5), u"%1,%2"_s.arg(row * 7 % 100000).arg(row % 100, 2, 10, QLatin1Char('0')),
+                font, Qt::black, right });
         }
         reportPage.items.push_back(TextItem{ QRectF(10, 285, 190, 5), u"Página %1 de %2"_s.arg(page + 1).arg(kPages),
                                              font, Qt::black, right });

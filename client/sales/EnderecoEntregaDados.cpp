@@ -24,11 +24,12 @@ void EditarEnderecosEntrega(const TDataContext &context, QueryDataSet &enderecos
                                          std::tuple{ &emails, u"ENDERECO_EMAIL"_s, u"ID_ENDERECO_EMAIL"_s } }) {
         dados->setUpdateTable(tabela);
         dados->setKeyFields(chave);
-        dados->addCallback(DataSetCallback::NewRecord, [contexto = &context, chave = chave, &enderecos](DataSet &linha) {
-            linha.fieldByName(chave).setValue(contexto->GerarNovoId());
-            linha.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
-            linha.fieldByName(u"TP_STATUS").setAsString(u"ATIVO"_s);
-            linha.fieldByName(u"ID_ENDERECO").setValue(enderecos.fieldByName(u"ID_ENDERECO").value());
-        });
+        dados->addCallback(
+            DataSetCallback::NewRecord, [contexto = &context, chave = chave, &enderecos](DataSet &linha) {
+                linha.fieldByName(chave).setValue(contexto->GerarNovoId());
+                linha.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
+                linha.fieldByName(u"TP_STATUS").setAsString(u"ATIVO"_s);
+                linha.fieldByName(u"ID_ENDERECO").setValue(enderecos.fieldByName(u"ID_ENDERECO").value());
+            });
     }
 }
