@@ -7,12 +7,12 @@
 
 #include "platform/middleware/Wire.h"
 #include "server/StandInServer.h"
+#include "support/RawHttpReply.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -53,27 +53,9 @@ std::pair<int, QByteArray> post(quint16 port, const QByteArray &path, const QByt
     };
     QObject::connect(&socket, &QIODevice::bytesWritten, &socket, more);
     more();
-    QByteArray reply;
-    int status = 0;
     QByteArray inflated;
-    const bool replied = QTest::qWaitFor(
-        [&] {
-            reply += socket.readAll();
-            const qsizetype end = reply.indexOf("\r\n\r\n");
-            if (end < 0)
-                return socket.state() == QAbstractSocket::UnconnectedState;
-            const qsizetype at = reply.toLower().indexOf("content-length:");
-            const qsizetype size = at < 0 || at > end
-                ? 0
-                : reply.mid(at + 15, reply.indexOf("\r\n", at) - at - 15).trimmed().toLongLong();
-            if (reply.size() < end + 4 + size)
-                return socket.state() == QAbstractSocket::UnconnectedState;
-            status = reply.mid(9, 3).toInt();
-            inflated = Wire::inflate(reply.mid(end + 4, size), 1 << 20);
-            return true;
-        },
-        600000);
-    return { replied ? status : 0, inflated };
+    const int status = readRawHttpReply(socket, &inflated, 600000);
+    return { status, inflated };
 }
 
 QString answer(const std::pair<int, QByteArray> &reply)

@@ -9,6 +9,7 @@
 #include "server/EscopoRegiao.h"
 #include "server/StandInServer.h"
 #include "support/FbTestDatabase.h"
+#include "support/RawHttpReply.h"
 
 #include "client/shell/TabelasSincronismo.h"
 
@@ -91,27 +92,7 @@ QByteArray cabeca(const QString &caminho, const QByteArray &linhas, const QByteA
 int trocar(QTcpSocket &conexao, const QByteArray &bytes, QByteArray *corpo = nullptr)
 {
     conexao.write(bytes);
-    QByteArray resposta;
-    int status = 0; // stays 0 when the wait times out
-    (void)QTest::qWaitFor(
-        [&] {
-            resposta += conexao.readAll();
-            const qsizetype fim = resposta.indexOf("\r\n\r\n");
-            if (fim < 0)
-                return conexao.state() == QAbstractSocket::UnconnectedState;
-            const qsizetype em = resposta.toLower().indexOf("content-length:");
-            const qsizetype tamanho = em < 0 || em > fim
-                ? 0
-                : resposta.mid(em + 15, resposta.indexOf("\r\n", em) - em - 15).trimmed().toLongLong();
-            if (resposta.size() < fim + 4 + tamanho)
-                return conexao.state() == QAbstractSocket::UnconnectedState;
-            status = resposta.mid(9, 3).toInt();
-            if (corpo)
-                *corpo = Wire::inflate(resposta.mid(fim + 4, tamanho), 1 << 20);
-            return true;
-        },
-        10000);
-    return status;
+    return readRawHttpReply(conexao, corpo, 10000);
 }
 
 QByteArray login(const QString &usuario, const QString &senha)
