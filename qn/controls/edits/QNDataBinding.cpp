@@ -88,11 +88,11 @@ bool TQNDataBinding::eventFilter(QObject *watched, QEvent *event)
         followReadOnly();
         if (!m_show && m_link.isActive() && !m_link.isModified())
             ShowText(); // typed text is the field's own, shown text its display
-    }
-    if (watched == &m_control && event->type() == QEvent::ReadOnlyChange && !m_settingReadOnly) {
-        // Changed by the form, not by the binding: the form's wish stands.
-        m_formReadOnly = static_cast<QLineEdit &>(m_control).isReadOnly();
-        updateReadOnly();
+        if (!m_settingReadOnly) {
+            // Changed by the form, not by the binding: the form's wish stands.
+            m_formReadOnly = static_cast<QLineEdit &>(m_control).isReadOnly();
+            updateReadOnly();
+        }
         return false;
     }
     if (watched == &m_control && event->type() == QEvent::KeyPress
