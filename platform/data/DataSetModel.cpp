@@ -211,6 +211,7 @@ void DataSetModel::reset()
     endResetModel();
     m_changingRows = false;
     syncCurrentRow();
+    emit rowsReset();
 }
 
 void DataSetModel::takeFetchedRows()

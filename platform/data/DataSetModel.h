@@ -128,6 +128,8 @@ public slots:
 
 signals:
     void currentRowChanged(int row);
+    // After a reset, once every receiver has seen it end: rows may be fetched.
+    void rowsReset();
     void operationFailed(const QString &message);
 
 private:

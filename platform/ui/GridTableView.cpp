@@ -221,6 +221,12 @@ GridTableView::GridTableView(QWidget *parent)
         m_firstRowsPending = m_model->canFetchMore({});
         applyWidths();
     });
+    connect(m_model, &DataSetModel::rowsReset, this, [this] {
+        // Just opened and shown with its window: the rows the view reads after
+        // its first paint, read now, so that it is laid out and painted once.
+        if (m_model->rowCount() <= 1 && m_model->canFetchMore({}) && isVisibleTo(window()))
+            model()->fetchMore(rootIndex());
+    });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &GridTableView::rowsRead);
     connect(m_header, &QHeaderView::sectionClicked, this, &GridTableView::headerSectionClicked);
     connect(m_selection, &GridSelection::changed, viewport(), qOverload<>(&QWidget::update));
