@@ -183,6 +183,7 @@ private:
     void applyColumns();
     void applyWidths();
     void applyContentWidths();
+    void readFirstRows();
     int contentWidth(int section);
     const GridColumn *gridColumnAt(int modelColumn) const;
     void fitColumns();

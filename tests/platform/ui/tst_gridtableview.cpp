@@ -266,7 +266,7 @@ void tst_GridTableView::hiddenPageSizedWhenShown()
 
 // A form opens its data before it shows: a view that shows with its window
 // reads the rows it shows at the opening, to be laid out and painted once
-// with them; one on a page not shown reads them when it shows.
+// with them; one on a page not shown reads them as the page shows.
 void tst_GridTableView::rowsReadBeforeTheFirstPaint()
 {
     TextRows shownRows(500, [](int n) { return QString::number(n); });
@@ -294,6 +294,8 @@ void tst_GridTableView::rowsReadBeforeTheFirstPaint()
     shownRows.close();
     shownRows.open(); // opened again while shown
     QVERIFY(shown->model()->rowCount() > 1);
+    pages.setCurrentWidget(hidden);
+    QVERIFY(hidden->model()->rowCount() > 1);
 }
 
 void tst_GridTableView::oneHighlightedRow_data()
