@@ -12,6 +12,7 @@
 #include "qn/security/QNActionForm.h"
 #include "support/DataSetFixtures.h"
 #include "support/FbTestDatabase.h"
+#include "support/PaintCount.h"
 
 #include <QActionGroup>
 #include <QLabel>
@@ -436,19 +437,10 @@ void tst_StandardTemplateForm::paintedOnceWhenShown()
     form->resize(600, 400);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
-    struct Paints : QObject
-    {
-        int count = 0;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            count += event->type() == QEvent::Paint;
-            return false;
-        }
-    } paints;
-    form->installEventFilter(&paints);
+    const PaintCount paints(*form);
     for (int turn = 0; turn < 5; ++turn)
         QCoreApplication::processEvents();
-    QCOMPARE(paints.count, 0);
+    QCOMPARE(paints.count(), 0);
 }
 
 void tst_StandardTemplateForm::toolBarsMergeIntoTheRibbon_data()
