@@ -259,6 +259,13 @@ void GridTableView::setGridColumns(const QList<GridColumn> &columns)
     applyColumns();
 }
 
+void GridTableView::setGridColumns(const QList<GridColumn> &columns, const QString &selectionFieldName)
+{
+    m_columns = columns;
+    m_selectionField = selectionFieldName;
+    applyColumns();
+}
+
 void GridTableView::setBands(const QList<GridBand> &bands)
 {
     m_bands = bands;
