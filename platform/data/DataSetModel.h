@@ -139,6 +139,8 @@ private:
     DataSet *dataSet() const;
     void reset();
     void buildColumns();
+    // A column shows the field, or would if it were visible.
+    bool mayShow(const Field &field) const;
     void takeFetchedRows();
     void syncInsertRow();
     void syncCurrentRow();
