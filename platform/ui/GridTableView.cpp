@@ -331,8 +331,10 @@ void GridTableView::sizeColumns(Resizes &&resizes)
     resizes();
     if (!std::exchange(m_columnsSized, false))
         return;
-    // The scroll bars shown or hidden now, not after the paint: the
-    // viewport's new width stretches the last column again.
+    // The rows' layout the view has scheduled and the scroll bars shown or
+    // hidden now, not after the paint: the viewport's new width stretches
+    // the last column again.
+    executeDelayedItemsLayout();
     for (int pass = 0; pass < 2; ++pass) {
         updateGeometries();
         QEvent layout(QEvent::LayoutRequest);
