@@ -904,7 +904,9 @@ void DataSet::last()
 int DataSet::moveBy(int distance)
 {
     checkActive();
-    if (!checkBrowseMode())
+    // Without an edit and without controls checkBrowseMode has nothing to do:
+    // reading rows in a loop does not pay for it.
+    if ((isEditing() || !m_dataSources.isEmpty()) && !checkBrowseMode())
         return 0;
     if (distance < 0 && m_forwardOnly)
         raise(QStringLiteral("Operation not allowed on a unidirectional dataset"));
