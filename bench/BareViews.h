@@ -25,6 +25,11 @@
 class BareRowsModel : public QAbstractTableModel
 {
 public:
+    explicit BareRowsModel(QObject *parent = nullptr)
+        : QAbstractTableModel(parent)
+    {
+    }
+
     // At most `rows` rows; `params` by name.
     BareRowsModel(FbTransaction &transaction, const QString &sql, QObject *parent,
                   int rows = std::numeric_limits<int>::max(), const QVariantMap &params = {})
@@ -33,12 +38,23 @@ public:
         FbStatement query(transaction, sql);
         for (auto param = params.begin(); param != params.end(); ++param)
             query.setValue(param.key(), param.value());
+        read(query, rows);
+    }
+
+    // The rows of a prepared statement, its parameters bound, in place of
+    // those held: at most `rows`.
+    void read(FbStatement &query, int rows = std::numeric_limits<int>::max())
+    {
+        beginResetModel();
+        m_headers.clear();
+        m_rows.clear();
         for (int column = 0; column < query.columnCount(); ++column)
             m_headers << query.column(column).alias;
         query.open();
         while (m_rows.size() < rows && query.fetch())
             m_rows << query.values();
         query.close();
+        endResetModel();
     }
 
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }

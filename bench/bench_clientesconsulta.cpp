@@ -1,9 +1,14 @@
 // The customer search over 50,000 customers of the demo company (its seed at
 // scale 6,250): from the text typed to the first screen of rows in the
 // dialog's grid, against the same prepared SELECT run straight through
-// FbStatement, reading as many rows. The run ends with the ratio of the two,
-// timed in turns.
+// FbStatement, reading as many rows into a plain QTableView, shown. The run
+// ends with the ratio of the two, timed in turns.
+//
+// TAVIMOR_BENCH_BASE names a file to keep the seeded database in: seeded
+// there when it does not exist, used as it is when it does (seeding takes
+// minutes).
 
+#include "BareViews.h"
 #include "BenchSupport.h"
 
 #include "client/backoffice/ClientesConsulta.h"
@@ -17,7 +22,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QListWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -38,12 +45,13 @@ struct BenchDatabase
 {
     BenchDatabase()
     {
-        const QString path = folder.filePath(u"clientes.fdb"_s);
-        {
-            FbAttachment criacao;
-            BenchSupport::createDatabase(criacao, path, BenchSupport::clientStatements());
-        }
-        {
+        const QString guardada = qEnvironmentVariable("TAVIMOR_BENCH_BASE");
+        const QString path = guardada.isEmpty() ? folder.filePath(u"clientes.fdb"_s) : guardada;
+        if (!QFile::exists(path)) {
+            {
+                FbAttachment criacao;
+                BenchSupport::createDatabase(criacao, path, BenchSupport::clientStatements());
+            }
             TStandInServer servidor(path);
             SemearEmpresaDemo(servidor, u"DEMO"_s, u"DEMO"_s, escala);
         }
@@ -97,24 +105,41 @@ Dialogo &dialogo()
     return *dialogoAberto;
 }
 
-// The same statement, prepared once, run straight.
+// The same statement, prepared once, run straight; its rows shown in a plain
+// table view.
 struct Direto
 {
-    int pesquisar(const QString &texto, int linhas)
+    Direto()
+    {
+        vista.setModel(&linhas);
+        vista.resize(1200, 600);
+        vista.show();
+        BenchSupport::settle();
+    }
+
+    int pesquisar(const QString &texto, int quantas)
     {
         consulta.statement().setInt64(u"PID_REGIAO", regiao);
         consulta.statement().setString(u"TEXTO", u'%' + texto + u'%');
-        return consulta.read(linhas, 13);
+        linhas.read(consulta.statement(), quantas);
+        BenchSupport::settle();
+        return linhas.rowCount();
     }
 
     BenchSupport::RawQuery consulta{ database().attachment,
                                      Comando({ TOpcao::ContidoRazaoSocial, u"X"_s }, TFiltro::Todos)->sql };
+    BareRowsModel linhas;
+    QTableView vista;
 };
+
+// Closed with the dialog: its view goes before the application.
+std::unique_ptr<Direto> diretoAberto;
 
 Direto &direto()
 {
-    static Direto d;
-    return d;
+    if (!diretoAberto)
+        diretoAberto = std::make_unique<Direto>();
+    return *diretoAberto;
 }
 
 int linhasPrimeiraTela = 0;
@@ -158,6 +183,7 @@ int main(int argc, char **argv)
     const auto terminar = [&comparar] {
         comparar();
         dialogoAberto.reset();
+        diretoAberto.reset();
     };
     return BenchSupport::runBenchmarks<QApplication>(argc, argv, { .before = preparar, .after = terminar });
 }

@@ -56,6 +56,7 @@ struct Banco
                "QT_PRODUTO, VL_UNITARIO, VL_UNITARIO_ORIGINAL, PC_DESCONTO, ID_SINCRONISMO) "
                "VALUES (-1000 - :I, -50, 1, :P, 1, MOD(:I, 7) + 1, :V * 0.9, :V, 10, -1); "
                "I = I + 1; END END"_s);
+        db.attachment.setForcedWrites(true); // as the client's own file
     }
 
     // The discount back on every item, before each timed run.

@@ -149,7 +149,8 @@ qint64 fetchRaw()
 
 // --- The query dataset
 
-qint64 readQueryDataSet(bool forwardOnly)
+template<bool forwardOnly>
+qint64 readQueryDataSet()
 {
     FbTransaction transaction(database().attachment);
     QueryDataSet query;
@@ -180,12 +181,12 @@ qint64 readQueryDataSet(bool forwardOnly)
 
 qint64 iterateQueryDataSet()
 {
-    return readQueryDataSet(false);
+    return readQueryDataSet<false>();
 }
 
 qint64 iterateForwardOnly()
 {
-    return readQueryDataSet(true);
+    return readQueryDataSet<true>();
 }
 
 // One read before the timed ones, so that they find the heap mapped and

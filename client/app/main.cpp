@@ -54,9 +54,6 @@ int main(int argc, char *argv[])
     int sinalRecebido = 0;
     QObject::connect(&sinais, &SignalHandler::received, [&sinalRecebido](int sinal) { sinalRecebido = sinal; });
     Programa::Identificar();
-    // The picture's icon and name, drawn and the fonts loaded on a thread
-    // while the guard is set up and the splash shown.
-    auto figura = std::async(std::launch::async, &TfrmSplash::Figura);
     if (!QNSingleInstance::StartUpCheck())
         return 0;
 
@@ -69,11 +66,16 @@ int main(int argc, char *argv[])
     const auto mostrado = std::chrono::steady_clock::now();
     mostrarJa(*splash);
     ProgramSetup::Apply();
+    // The picture's icon and name, drawn and the fonts loaded on a thread
+    // while the main form is built: after the set-up, whose font
+    // substitutes it draws with, and after the splash is seen, whose showing
+    // that work would slow.
+    auto figura = std::async(std::launch::async, &TfrmSplash::Figura);
+    TFMenu menu;
+    menu.BancoDados().PrepararConexao(); // on a thread of its own
     splash->setFigura(figura.get());
     splash->setProgresso(10);
     splash->setProgresso(30);
-    TFMenu menu;
-    menu.BancoDados().PrepararConexao(); // on a thread of its own
     TQNSingleInstance singleInstance(&menu);
     splash->setProgresso(40);
     menu.setVersaoSistema(splash->Versao());

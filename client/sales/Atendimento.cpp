@@ -740,7 +740,9 @@ void TFAtendimento::templateControlEnableActions()
 void TFAtendimento::aplicar(const THabilitacao &h)
 {
     HideToolBar(toolBarPrint);
-    pageControl->setTabVisible(pageControl->indexOf(m_ui->tabConsulta), h.abaConsulta);
+    // Unchanged, it would still lay out and repaint the whole page control.
+    if (const int aba = pageControl->indexOf(m_ui->tabConsulta); pageControl->isTabVisible(aba) != h.abaConsulta)
+        pageControl->setTabVisible(aba, h.abaConsulta);
     ShowHideToolbar(barSelecaoDados, h.barSelecao);
     ShowHideToolbar(barContato, h.barContato);
     ShowHideToolbar(barPedido, h.barPedido);

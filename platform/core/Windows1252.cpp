@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace Windows1252 {
 
@@ -35,11 +36,34 @@ int toByte(char32_t character)
     return -1;
 }
 
+namespace {
+
+// Whether a byte of 0x80..0x9F is among bytes: eight at a time, a byte with
+// bit 7 set and bits 6 and 5 clear.
+bool hasHighControls(QByteArrayView bytes)
+{
+    constexpr quint64 high = 0x8080808080808080;
+    const char *at = bytes.data();
+    qsizetype left = bytes.size();
+    for (; left >= 8; at += 8, left -= 8) {
+        quint64 word;
+        std::memcpy(&word, at, sizeof word);
+        if (word & ~(word << 1) & ~(word << 2) & high)
+            return true;
+    }
+    for (; left > 0; ++at, --left) {
+        if ((static_cast<unsigned char>(*at) & 0xE0) == 0x80)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QString decode(QByteArrayView bytes)
 {
     // Without a byte of 0x80..0x9F the text is Latin-1, converted whole.
-    if (std::none_of(bytes.begin(), bytes.end(),
-                     [](char byte) { return (static_cast<unsigned char>(byte) & 0xE0) == 0x80; }))
+    if (!hasHighControls(bytes))
         return QString::fromLatin1(bytes);
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();

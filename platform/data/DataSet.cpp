@@ -325,7 +325,7 @@ void DataSet::appendRecord(RecordId id, QVariantList values)
     normalize(values);
     Record record;
     record.id = id;
-    record.data = std::move(values);
+    record.data() = std::move(values);
     addRecord(std::move(record));
 }
 
@@ -419,8 +419,8 @@ void DataSet::setRecordValues(int row, QVariantList values)
     Record &record = m_records.at(row);
     normalize(values);
     record.packed = {};
-    record.data = std::move(values);
-    record.calculatedValid = false;
+    record.data() = std::move(values);
+    record.setCalculatedValid(false);
     dataEvent(row == m_current ? DataEvent::RecordChange : DataEvent::DataSetChange);
 }
 
@@ -439,12 +439,19 @@ int DataSet::placePostedRecord(const QVariantList &, int position) const
 
 // --- Values of the active record
 
+const QVariantList &DataSet::Record::noValues()
+{
+    static_assert(sizeof(Record) <= 32);
+    static const QVariantList none;
+    return none;
+}
+
 DataSet::Record DataSet::blankRecord()
 {
     Record record;
     record.id = newRecordId();
-    record.data = QVariantList(m_fieldDefs.count());
-    record.calculated = QVariantList(m_calculatedCount);
+    record.data() = QVariantList(m_fieldDefs.count());
+    record.calculated() = QVariantList(m_calculatedCount);
     return record;
 }
 
@@ -452,13 +459,13 @@ DataSet::Record DataSet::ownedCopy(const Record &record)
 {
     Record copy = record;
     if (!copy.packed.isNull()) {
-        copy.data = copy.packed.values();
+        copy.data() = copy.packed.values();
         copy.packed = {};
     }
     return copy;
 }
 
-DataSet::Record *DataSet::activeRecord()
+DataSet::Record *DataSet::otherActiveRecord()
 {
     if (m_recordOverride)
         return m_recordOverride;
@@ -476,9 +483,9 @@ QVariant DataSet::storedValue(const Field &field)
         return {};
     if (field.m_kind == FieldKind::Data)
         return record->value(field.m_slot);
-    if (!record->calculatedValid && m_state != DataSetState::CalcFields)
+    if (!record->calculatedValid() && m_state != DataSetState::CalcFields)
         calculate(*record);
-    return record->calculated.value(field.m_slot);
+    return std::as_const(*record).calculated().value(field.m_slot);
 }
 
 QVariant DataSet::fieldOldValue(const Field &field)
@@ -498,7 +505,7 @@ void DataSet::setFieldValue(Field &field, const QVariant &value)
     if (m_state == DataSetState::CalcFields) {
         if (field.m_kind == FieldKind::Data)
             raise(QStringLiteral("Dataset not in edit or insert mode"));
-        m_recordOverride->calculated[field.m_slot] = field.converted(value);
+        m_recordOverride->calculated()[field.m_slot] = field.converted(value);
         return;
     }
     if (activeRecord() != &m_editRecord)
@@ -509,7 +516,7 @@ void DataSet::setFieldValue(Field &field, const QVariant &value)
     const QVariant stored = field.converted(value);
     const bool data = field.m_kind == FieldKind::Data;
     auto slotOf = [this, data, &field]() -> QVariant & {
-        return (data ? m_editRecord.data : m_editRecord.calculated)[field.m_slot];
+        return (data ? m_editRecord.data() : m_editRecord.calculated())[field.m_slot];
     };
     const QVariant previous = std::exchange(slotOf(), stored);
     try {
@@ -531,7 +538,7 @@ void DataSet::setFieldValue(Field &field, const QVariant &value)
 
 void DataSet::calculate(Record &record)
 {
-    record.calculatedValid = true;
+    record.setCalculatedValid(true);
     if (m_calculatedCount == 0)
         return;
     Record *previousRecord = m_recordOverride;
@@ -543,13 +550,14 @@ void DataSet::calculate(Record &record)
         m_state = previousState;
     });
     try {
-        if (record.calculated.size() != m_calculatedCount)
-            record.calculated.resize(m_calculatedCount);
-        std::fill(record.calculated.begin(), record.calculated.end(), QVariant());
+        QVariantList &calculated = record.calculated();
+        if (calculated.size() != m_calculatedCount)
+            calculated.resize(m_calculatedCount);
+        std::fill(calculated.begin(), calculated.end(), QVariant());
         calculateLookups();
         runCallbacks(DataSetCallback::CalcFields);
     } catch (...) {
-        record.calculatedValid = false;
+        record.setCalculatedValid(false);
         throw;
     }
 }
@@ -567,7 +575,7 @@ void DataSet::calculateLookups()
         const QVariant result = field->m_lookupDataSet->lookup(field->m_lookup.lookupKeyFields,
                                                                keys.size() == 1 ? keys.first() : QVariant(keys),
                                                                field->m_lookup.resultField);
-        m_recordOverride->calculated[field->m_slot] = field->converted(result);
+        m_recordOverride->calculated()[field->m_slot] = field->converted(result);
     }
 }
 
@@ -663,7 +671,7 @@ void DataSet::edit()
     checkCanModify();
     runCallbacks(DataSetCallback::BeforeEdit);
     Record &current = m_records[m_current];
-    if (!current.calculatedValid)
+    if (!current.calculatedValid())
         calculate(current);
     m_editRecord = ownedCopy(current);
     m_readRow = -1;
@@ -687,7 +695,7 @@ void DataSet::post()
         return;
     const bool inserted = m_state == DataSetState::Insert;
     const int position = inserted ? m_insertRow : m_current;
-    record.calculatedValid = false;
+    record.setCalculatedValid(false);
     m_state = DataSetState::Browse;
     m_modified = false;
     m_editRecord = {};
@@ -720,9 +728,9 @@ bool DataSet::storeWithRetry(Record &record)
     for (;;) {
         try {
             if (m_state == DataSetState::Insert)
-                storeInsert(record.id, record.data, m_insertRow);
+                storeInsert(record.id, record.data(), m_insertRow);
             else
-                storeUpdate(record.id, m_records[m_current].values(), record.data);
+                storeUpdate(record.id, m_records[m_current].values(), record.data());
             return true;
         } catch (const Exception &error) {
             DataAction action = DataAction::Fail;
@@ -744,7 +752,7 @@ void DataSet::placeRecord(Record record, int from, int position)
         Record old = std::move(m_records[from]);
         m_records.erase(m_records.begin() + from);
         recordsMoved();
-        const int to = qBound(0, placePostedRecord(record.data, from), fetchedRowCount());
+        const int to = qBound(0, placePostedRecord(std::as_const(record).data(), from), fetchedRowCount());
         if (to == from) {
             m_records.insert(m_records.begin() + from, std::move(record));
             recordsMoved();
@@ -757,7 +765,7 @@ void DataSet::placeRecord(Record record, int from, int position)
         removeRow(from);
         position = to;
     } else {
-        position = qBound(0, placePostedRecord(record.data, position), fetchedRowCount());
+        position = qBound(0, placePostedRecord(std::as_const(record).data(), position), fetchedRowCount());
     }
     dataEvent(DataEvent::RowAboutToBeInserted, nullptr, position);
     m_records.insert(m_records.begin() + position, std::move(record));
@@ -903,7 +911,9 @@ void DataSet::last()
 int DataSet::moveBy(int distance)
 {
     checkActive();
-    if (!checkBrowseMode())
+    // Without an edit and without controls checkBrowseMode has nothing to do:
+    // reading rows in a loop does not pay for it.
+    if ((isEditing() || !m_dataSources.isEmpty()) && !checkBrowseMode())
         return 0;
     if (distance < 0 && m_forwardOnly)
         raise(QStringLiteral("Operation not allowed on a unidirectional dataset"));
@@ -1108,7 +1118,7 @@ void DataSet::removeCallback(int id)
     std::erase_if(m_postErrorCallbacks, [id](const auto &entry) { return entry.first == id; });
 }
 
-void DataSet::runCallbacks(DataSetCallback when)
+void DataSet::runCallbackList(DataSetCallback when)
 {
     if (std::none_of(m_callbacks.cbegin(), m_callbacks.cend(),
                      [when](const CallbackEntry &e) { return e.when == when; }))
@@ -1150,6 +1160,8 @@ void DataSet::dataEvent(DataEvent event, Field *field, int info)
             m_enableEvent = DataEvent::LayoutChange;
         return;
     }
+    if (m_dataSources.isEmpty())
+        return;
     const auto sources = m_dataSources;
     for (DataSource *source : sources) {
         if (m_dataSources.contains(source))
@@ -1235,7 +1247,7 @@ void DataSet::copyMasterValues()
     for (qsizetype i = 0; i < values.size() && i < names.size(); ++i) {
         const Field *field = findField(names[i]);
         if (field && field->m_kind == FieldKind::Data)
-            m_editRecord.data[field->m_slot] = field->converted(values[i]);
+            m_editRecord.data()[field->m_slot] = field->converted(values[i]);
     }
 }
 

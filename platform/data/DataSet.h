@@ -353,26 +353,85 @@ private:
     friend class DataLink;
     friend class MasterLink;
 
+    // A record held, small while it keeps the row as read (32 bytes: a
+    // deque of many allocates a block per 16); the values as a list and the
+    // calculated ones take an allocation of their own when it has them.
     struct Record
     {
+        struct Owned
+        {
+            QVariantList data; // fieldDefs() order, when not packed
+            QVariantList calculated; // calculated and lookup fields, once calculated
+            bool calculatedValid = false;
+        };
+
         RecordId id = 0;
         PackedRow packed; // the values as read, while not changed
-        QVariantList data; // fieldDefs() order, when not packed
-        QVariantList calculated; // calculated and lookup fields, once calculated
-        bool calculatedValid = false;
+        std::unique_ptr<Owned> owned;
 
-        QVariant value(int column) const { return packed.isNull() ? data.value(column) : packed.value(column); }
-        QVariantList values() const { return packed.isNull() ? data : packed.values(); }
+        Record() = default;
+        Record(const Record &other)
+            : id(other.id)
+            , packed(other.packed)
+            , owned(other.owned ? std::make_unique<Owned>(*other.owned) : nullptr)
+        {
+        }
+        Record &operator=(const Record &other)
+        {
+            if (this != &other) {
+                id = other.id;
+                packed = other.packed;
+                owned = other.owned ? std::make_unique<Owned>(*other.owned) : nullptr;
+            }
+            return *this;
+        }
+        Record(Record &&) noexcept = default;
+        Record &operator=(Record &&) noexcept = default;
+
+        Owned &own()
+        {
+            if (!owned)
+                owned = std::make_unique<Owned>();
+            return *owned;
+        }
+        QVariantList &data() { return own().data; }
+        const QVariantList &data() const { return owned ? owned->data : noValues(); }
+        QVariantList &calculated() { return own().calculated; }
+        const QVariantList &calculated() const { return owned ? owned->calculated : noValues(); }
+        bool calculatedValid() const { return owned && owned->calculatedValid; }
+        void setCalculatedValid(bool valid)
+        {
+            if (valid || owned)
+                own().calculatedValid = valid;
+        }
+
+        QVariant value(int column) const { return packed.isNull() ? data().value(column) : packed.value(column); }
+        QVariantList values() const { return packed.isNull() ? data() : packed.values(); }
+
+    private:
+        static const QVariantList &noValues();
     };
 
     Field &addProgramField(const FieldDef &def, FieldKind kind);
-    void runCallbacks(DataSetCallback when);
+    void runCallbacks(DataSetCallback when)
+    {
+        if (!m_callbacks.empty())
+            runCallbackList(when);
+    }
+    void runCallbackList(DataSetCallback when);
     void normalize(QVariantList &values) const;
     void addRecord(Record record);
     Record blankRecord();
     // The record with its values in data, for editing.
     static Record ownedCopy(const Record &record);
-    Record *activeRecord();
+    Record *activeRecord()
+    {
+        // Browsing: the current record.
+        if (!m_recordOverride && m_readRow < 0 && !isEditing())
+            return m_current >= 0 ? &recordAt(m_current) : nullptr;
+        return otherActiveRecord();
+    }
+    Record *otherActiveRecord();
     // m_records[row], remembered for the next call with the same row.
     Record &recordAt(int row)
     {
@@ -389,12 +448,19 @@ private:
     QVariant storedValue(const Field &field);
     // The cell of field's column in the active record when it is packed
     // and of that kind, not NULL; else null (see PackedRow::cellOf).
-    const quint64 *packedCell(const Field &field, CellKind kind)
+    Q_ALWAYS_INLINE const quint64 *packedCell(const Field &field, CellKind kind)
+    {
+        const PackedRow *row = packedRow(field);
+        return row ? row->cellOf(field.m_slot, kind) : nullptr;
+    }
+    // The packed row field reads in the active record; null when the
+    // record is not packed or the field not a data field.
+    Q_ALWAYS_INLINE const PackedRow *packedRow(const Field &field)
     {
         if (field.m_kind != FieldKind::Data)
             return nullptr;
         const Record *record = activeRecord();
-        return record ? record->packed.cellOf(field.m_slot, kind) : nullptr;
+        return record && !record->packed.isNull() ? &record->packed : nullptr;
     }
     QVariant fieldOldValue(const Field &field);
     void setFieldValue(Field &field, const QVariant &value);

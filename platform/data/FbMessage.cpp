@@ -233,6 +233,7 @@ FbMessage::FbMessage(Firebird::IMessageMetadata *metadata, FbTransaction &transa
             info.nullable = metadata->isNullable(s, i);
             if (info.type == FbType::Blob)
                 m_blobIndexes.push_back(int(i));
+            m_packing.push_back({ metadata->getOffset(s, i), metadata->getNullOffset(s, i), info.type, info.length });
             m_columns.push_back({ std::move(info), metadata->getOffset(s, i), metadata->getNullOffset(s, i), {}, {} });
         }
         m_buffer = std::make_unique<unsigned char[]>(metadata->getMessageLength(s));
@@ -555,40 +556,42 @@ std::vector<CellLayout> FbMessage::rowLayout() const
 PackedRow FbMessage::packRow(RowStore &store) const
 {
     store.beginRow();
-    for (int i = 0; i < count(); ++i) {
-        if (isNull(i))
+    const unsigned char *buffer = m_buffer.get();
+    for (int i = 0; i < int(m_packing.size()); ++i) {
+        const PackedColumn &column = m_packing[std::size_t(i)];
+        if (*reinterpret_cast<const short *>(buffer + column.nullOffset) != 0)
             continue; // NULL until set
-        const FbColumn &info = column(i);
-        switch (info.type) {
+        const unsigned char *data = buffer + column.offset;
+        switch (column.type) {
         case FbType::SmallInt:
         case FbType::Integer:
         case FbType::BigInt:
-            store.setInteger(i, rawInteger(info.type, data(i)));
+            store.setInteger(i, rawInteger(column.type, data));
             break;
         case FbType::Float:
         case FbType::Double:
             store.setDouble(i, getDouble(i));
             break;
         case FbType::Date:
-            store.setDate(i, as<ISC_DATE>(i) + julianDayOfFirebirdEpoch);
+            store.setDate(i, *reinterpret_cast<const ISC_DATE *>(data) + julianDayOfFirebirdEpoch);
             break;
         case FbType::Time:
-            store.setTime(i, int(as<ISC_TIME>(i) / timeUnitsPerMs));
+            store.setTime(i, int(*reinterpret_cast<const ISC_TIME *>(data) / timeUnitsPerMs));
             break;
         case FbType::Timestamp: {
-            const auto &stamp = as<ISC_TIMESTAMP>(i);
+            const auto &stamp = *reinterpret_cast<const ISC_TIMESTAMP *>(data);
             store.setDateTime(i, stamp.timestamp_date + julianDayOfFirebirdEpoch,
                               int(stamp.timestamp_time / timeUnitsPerMs));
             break;
         }
         case FbType::Boolean:
-            store.setInteger(i, as<FB_BOOLEAN>(i) != 0);
+            store.setInteger(i, *reinterpret_cast<const FB_BOOLEAN *>(data) != 0);
             break;
         case FbType::Char:
-            store.setText(i, QByteArrayView(data(i), info.length));
+            store.setText(i, QByteArrayView(reinterpret_cast<const char *>(data), column.length));
             break;
         case FbType::VarChar: {
-            const auto &text = as<const paramvary>(i);
+            const auto &text = *reinterpret_cast<const paramvary *>(data);
             store.setText(i, QByteArrayView(text.vary_string, text.vary_length));
             break;
         }

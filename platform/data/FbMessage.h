@@ -118,6 +118,15 @@ private:
     FbTransaction *m_transaction = nullptr;
     QString m_statement;
     std::vector<Slot> m_columns;
+    // What packRow reads of each column, together: a row is packed per fetch.
+    struct PackedColumn
+    {
+        unsigned offset;
+        unsigned nullOffset;
+        FbType type;
+        int length;
+    };
+    std::vector<PackedColumn> m_packing;
     std::vector<int> m_blobIndexes;
     std::unique_ptr<unsigned char[]> m_buffer;
 };

@@ -298,10 +298,9 @@ int FbStatement::checkedRow(int index) const
     return checkedColumn(index);
 }
 
-void FbStatement::requireRow() const
+void FbStatement::raiseNoRow() const
 {
-    if (!m_hasRow)
-        throw Exception(QStringLiteral("Não há linha corrente.\n%1").arg(m_sql));
+    throw Exception(QStringLiteral("Não há linha corrente.\n%1").arg(m_sql));
 }
 
 void FbStatement::requirePrepared() const

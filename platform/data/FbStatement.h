@@ -148,7 +148,12 @@ private:
     int checkedParam(int position) const;
     int checkedColumn(int index) const;
     int checkedRow(int index) const;
-    void requireRow() const;
+    void requireRow() const
+    {
+        if (!m_hasRow)
+            raiseNoRow();
+    }
+    [[noreturn]] void raiseNoRow() const;
     void requirePrepared() const;
     const QList<int> &positionsOf(QStringView name) const;
     template<typename Value>

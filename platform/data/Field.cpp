@@ -265,6 +265,11 @@ T read(const Field &field, const QVariant &stored, FieldType type)
 
 QString Field::asString() const
 {
+    if (const PackedRow *row = m_dataSet->packedRow(*this)) {
+        QString text;
+        if (row->textOf(m_slot, text))
+            return text;
+    }
     QVariant stored = storedValue();
     if (stored.metaType() == QMetaType::fromType<QString>())
         return std::move(*static_cast<QString *>(stored.data()));

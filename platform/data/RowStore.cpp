@@ -9,31 +9,6 @@
 #include <cstring>
 #include <new>
 
-namespace RowStoreDetail {
-
-struct Layout
-{
-    std::vector<CellLayout> columns;
-    std::size_t nullWords = 0;
-    std::size_t fixedBytes = 0; // the null bitmap and the cells
-    std::size_t maxRowBytes = 0; // with the longest texts
-};
-
-// A block's header; its bytes follow it in the same allocation.
-struct Block
-{
-    int refs = 0;
-    int columns = 0;
-    std::shared_ptr<const Layout> layout;
-    std::vector<QVariant> variants; // of the Variant cells
-    std::size_t capacity = 0;
-    std::size_t used = 0;
-
-    unsigned char *bytes() { return reinterpret_cast<unsigned char *>(this + 1); }
-};
-
-} // namespace RowStoreDetail
-
 using RowStoreDetail::Block;
 using RowStoreDetail::Layout;
 
@@ -44,6 +19,9 @@ static_assert(sizeof(Block) % alignof(quint64) == 0);
 // Large enough that a block holds some thousand rows of a typical query,
 // small enough that the last one is not much wasted.
 constexpr std::size_t blockBytes = 256 * 1024 - 256;
+
+// How far ahead of the row being written its block is fetched into the cache.
+constexpr std::size_t prefetchAhead = 1024;
 
 constexpr std::size_t aligned(std::size_t bytes)
 {
@@ -178,20 +156,30 @@ QVariant PackedRow::value(int column) const
     return {};
 }
 
-const quint64 *PackedRow::cellOf(int column, CellKind kind) const
-{
-    if (!m_block || column < 0 || column >= m_block->columns)
-        return nullptr;
-    const Layout &layout = *m_block->layout;
-    const quint64 *row = wordsAt(m_block, m_offset);
-    if (layout.columns[std::size_t(column)].kind != kind || (row[column / 64] & (quint64(1) << (column % 64))))
-        return nullptr;
-    return row + layout.nullWords + column;
-}
-
 QDateTime PackedRow::dateTimeOf(quint64 cell)
 {
     return QDateTime(QDate::fromJulianDay(qint32(cell >> 32)), QTime::fromMSecsSinceStartOfDay(int(quint32(cell))));
+}
+
+bool PackedRow::textOf(int column, QString &text) const
+{
+    if (!m_block || column < 0 || column >= m_block->columns)
+        return false;
+    const Layout &layout = *m_block->layout;
+    const CellKind kind = layout.columns[std::size_t(column)].kind;
+    const quint64 *row = wordsAt(m_block, m_offset);
+    if (kind != CellKind::Text1252 && kind != CellKind::TextUtf8)
+        return false;
+    if (row[column / 64] & (quint64(1) << (column % 64))) {
+        text = QString();
+        return true;
+    }
+    const quint64 cell = row[layout.nullWords + column];
+    const auto *bytes = reinterpret_cast<const char *>(row) + (cell >> 32);
+    const qsizetype size = qsizetype(quint32(cell));
+    text = kind == CellKind::Text1252 ? Windows1252::decode(QByteArrayView(bytes, size))
+                                      : QString::fromUtf8(bytes, size);
+    return true;
 }
 
 QVariantList PackedRow::values() const
@@ -247,16 +235,14 @@ void RowStore::beginRow()
     m_nulls = wordsAt(m_block, m_rowStart);
     m_cells = m_nulls + m_layout->nullWords;
     std::fill_n(m_nulls, m_layout->nullWords, ~quint64(0));
+    // The rows after this one go to memory not yet in the cache: ask for it
+    // ahead, so that their writes do not wait for it.
+    __builtin_prefetch(m_block->bytes() + std::min(m_block->used + prefetchAhead, m_block->capacity - 1), 1);
 }
 
-void RowStore::setText(int column, QByteArrayView bytes)
+void RowStore::refuseText(int column, std::size_t size)
 {
-    const std::size_t size = std::size_t(bytes.size());
-    if (size > std::size_t(std::max(m_layout->columns[std::size_t(column)].maxBytes, 0)))
-        throw Exception(QStringLiteral("Texto de %1 bytes maior que a coluna %2.").arg(size).arg(column));
-    std::memcpy(m_block->bytes() + m_rowEnd, bytes.data(), size);
-    setInteger(column, qint64((quint64(m_rowEnd - m_rowStart) << 32) | size));
-    m_rowEnd += size;
+    throw Exception(QStringLiteral("Texto de %1 bytes maior que a coluna %2.").arg(size).arg(column));
 }
 
 void RowStore::setVariant(int column, QVariant value)

@@ -4,8 +4,10 @@
 #include <QDateTime>
 #include <QVariant>
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -34,8 +36,28 @@ struct CellLayout
 };
 
 namespace RowStoreDetail {
-struct Layout;
-struct Block;
+
+struct Layout
+{
+    std::vector<CellLayout> columns;
+    std::size_t nullWords = 0;
+    std::size_t fixedBytes = 0; // the null bitmap and the cells
+    std::size_t maxRowBytes = 0; // with the longest texts
+};
+
+// A block's header; its bytes follow it in the same allocation.
+struct Block
+{
+    int refs = 0;
+    int columns = 0;
+    std::shared_ptr<const Layout> layout;
+    std::vector<QVariant> variants; // of the Variant cells
+    std::size_t capacity = 0;
+    std::size_t used = 0;
+
+    unsigned char *bytes() { return reinterpret_cast<unsigned char *>(this + 1); }
+};
+
 } // namespace RowStoreDetail
 
 // A row packed in a RowStore block: the block lives while a row in it does.
@@ -57,8 +79,20 @@ public:
     QVariantList values() const;
     // The cell of a column of that kind, for reads that skip the QVariant;
     // null when the value is NULL or the column of another kind.
-    const quint64 *cellOf(int column, CellKind kind) const;
+    const quint64 *cellOf(int column, CellKind kind) const
+    {
+        if (!m_block || column < 0 || column >= m_block->columns)
+            return nullptr;
+        const RowStoreDetail::Layout &layout = *m_block->layout;
+        const auto *row = reinterpret_cast<const quint64 *>(m_block->bytes() + m_offset);
+        if (layout.columns[std::size_t(column)].kind != kind || (row[column / 64] & (quint64(1) << (column % 64))))
+            return nullptr;
+        return row + layout.nullWords + column;
+    }
     static QDateTime dateTimeOf(quint64 cell);
+    // The text of a column of a text kind into text (a null QString for
+    // NULL); false (text untouched) for the other kinds.
+    bool textOf(int column, QString &text) const;
 
 private:
     friend class RowStore;
@@ -105,13 +139,23 @@ public:
     {
         setInteger(column, qint64((quint64(quint32(qint32(julianDay))) << 32) | quint32(msecs)));
     }
-    void setText(int column, QByteArrayView bytes);
+    void setText(int column, QByteArrayView bytes)
+    {
+        const std::size_t size = std::size_t(bytes.size());
+        if (size > std::size_t(std::max(m_layout->columns[std::size_t(column)].maxBytes, 0)))
+            refuseText(column, size);
+        std::memcpy(m_block->bytes() + m_rowEnd, bytes.data(), size);
+        setInteger(column, qint64((quint64(m_rowEnd - m_rowStart) << 32) | size));
+        m_rowEnd += size;
+    }
     void setVariant(int column, QVariant value);
     PackedRow endRow();
     // Gives back the space of the row made last (one a filter refused).
     void dropLast(PackedRow &row);
 
 private:
+    [[noreturn]] static void refuseText(int column, std::size_t size);
+
     std::shared_ptr<const RowStoreDetail::Layout> m_layout;
     RowStoreDetail::Block *m_block = nullptr; // being filled; one reference held
     std::size_t m_rowStart = 0; // of the open row, in m_block

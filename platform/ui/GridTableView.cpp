@@ -7,9 +7,11 @@
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/ProgramStyle.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QStyleOptionButton>
 
@@ -206,6 +208,15 @@ GridTableView::GridTableView(QWidget *parent)
     // A header press selects the column and moves to its first row: not here.
     disconnect(m_header, &QHeaderView::sectionPressed, this, nullptr);
     disconnect(m_header, &QHeaderView::sectionEntered, this, nullptr);
+    // The table repaints a resized column from a timer, after the paint
+    // that is pending: the view's own resizes repaint with that paint.
+    disconnect(m_header, &QHeaderView::sectionResized, this, nullptr);
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int section, int oldSize, int size) {
+        if (m_sizingColumns)
+            m_columnsSized = true;
+        else
+            columnResized(section, oldSize, size);
+    });
     setModel(m_checkModel);
     setItemDelegate(m_delegate);
     m_model->linkSelectionModel(selectionModel(), QItemSelectionModel::NoUpdate);
@@ -316,23 +327,51 @@ void GridTableView::applyColumns()
     applyWidths();
 }
 
+template<typename Resizes>
+void GridTableView::sizeColumns(Resizes &&resizes)
+{
+    if (m_sizingColumns) {
+        resizes(); // inside another: it repaints
+        return;
+    }
+    const QScopedValueRollback sizing(m_sizingColumns, true);
+    m_columnsSized = false;
+    resizes();
+    if (!std::exchange(m_columnsSized, false))
+        return;
+    // The rows' layout the view has scheduled and the scroll bars shown or
+    // hidden now, not after the paint: the viewport's new width stretches
+    // the last column again.
+    executeDelayedItemsLayout();
+    for (int pass = 0; pass < 2; ++pass) {
+        updateGeometries();
+        QEvent layout(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(this, &layout);
+        if (!std::exchange(m_columnsSized, false))
+            break;
+    }
+    viewport()->update();
+}
+
 void GridTableView::applyWidths()
 {
     const int offset = hasSelectionColumn() ? 1 : 0;
     QList<int> sectionBands(m_checkModel->columnCount(), -1);
-    if (offset) {
-        m_header->setMinimumSectionSize(qMin(m_header->minimumSectionSize(), CheckColumnWidth));
-        m_header->setSectionResizeMode(0, QHeaderView::Fixed);
-        m_header->resizeSection(0, CheckColumnWidth);
-    }
-    for (int column = 0; column < m_model->columnCount(); ++column) {
-        const GridColumn *entry = gridColumnAt(column);
-        if (!entry)
-            continue;
-        if (entry->width > 0)
-            m_header->resizeSection(column + offset, entry->width);
-        sectionBands[column + offset] = entry->band;
-    }
+    sizeColumns([&] {
+        if (offset) {
+            m_header->setMinimumSectionSize(qMin(m_header->minimumSectionSize(), CheckColumnWidth));
+            m_header->setSectionResizeMode(0, QHeaderView::Fixed);
+            m_header->resizeSection(0, CheckColumnWidth);
+        }
+        for (int column = 0; column < m_model->columnCount(); ++column) {
+            const GridColumn *entry = gridColumnAt(column);
+            if (!entry)
+                continue;
+            if (entry->width > 0)
+                m_header->resizeSection(column + offset, entry->width);
+            sectionBands[column + offset] = entry->band;
+        }
+    });
     m_header->setBands(m_bands, sectionBands);
     if (m_columnAutoWidth) {
         fitColumns();
@@ -358,12 +397,14 @@ void GridTableView::applyContentWidths()
     }
     const int offset = hasSelectionColumn() ? 1 : 0;
     const int widest = fontMetrics().averageCharWidth() * ContentWidthInCharacters;
-    for (int column = 0; column < m_model->columnCount(); ++column) {
-        const GridColumn *entry = gridColumnAt(column);
-        const int section = column + offset;
-        const int content = qMin(qMax(m_header->sectionSizeHint(section), contentWidth(section)), widest);
-        m_header->resizeSection(section, qMax(entry ? entry->width : 0, content));
-    }
+    sizeColumns([&] {
+        for (int column = 0; column < m_model->columnCount(); ++column) {
+            const GridColumn *entry = gridColumnAt(column);
+            const int section = column + offset;
+            const int content = qMin(qMax(m_header->sectionSizeHint(section), contentWidth(section)), widest);
+            m_header->resizeSection(section, qMax(entry ? entry->width : 0, content));
+        }
+    });
 }
 
 // The widest of the column's first rows, as sizeHintForColumn measures them,
@@ -440,17 +481,19 @@ void GridTableView::fitColumns()
     }
     int left = viewport()->width() - (offset ? CheckColumnWidth : 0);
     int reserved = std::accumulate(least.cbegin(), least.cend(), 0);
-    for (int column = 0; column < weights.size(); ++column) {
-        // A share of what is left, so the last column takes the rounding,
-        // leaving the columns after it their least; never narrower than its
-        // caption or whole value (the view scrolls instead).
-        reserved -= least[column];
-        const int share = qMin(int(qint64(left) * weights[column] / total), left - reserved);
-        const int width = qMax(share, least[column]);
-        m_header->resizeSection(column + offset, width);
-        left -= width;
-        total -= weights[column];
-    }
+    sizeColumns([&] {
+        for (int column = 0; column < weights.size(); ++column) {
+            // A share of what is left, so the last column takes the rounding,
+            // leaving the columns after it their least; never narrower than
+            // its caption or whole value (the view scrolls instead).
+            reserved -= least[column];
+            const int share = qMin(int(qint64(left) * weights[column] / total), left - reserved);
+            const int width = qMax(share, least[column]);
+            m_header->resizeSection(column + offset, width);
+            left -= width;
+            total -= weights[column];
+        }
+    });
 }
 
 Field *GridTableView::focusedField() const

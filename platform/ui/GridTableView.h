@@ -183,6 +183,10 @@ protected:
 
 private:
     void applyColumns();
+    // Runs the view's own section resizes; the columns repaint once, with
+    // the paint pending, after them.
+    template<typename Resizes>
+    void sizeColumns(Resizes &&resizes);
     void applyWidths();
     void applyContentWidths();
     void readFirstRows();
@@ -205,4 +209,6 @@ private:
     bool m_columnAutoWidth = false;
     bool m_firstRowsPending = false; // opened; the view has not read its first rows yet
     bool m_contentWidthsPending = false;
+    bool m_sizingColumns = false; // inside sizeColumns
+    bool m_columnsSized = false; // ... and a section changed its size
 };

@@ -177,6 +177,9 @@ void QNIconUtils::UseProgramIcons()
 QImage QNIconUtils::ProgramIconImage(int size)
 {
     QImageReader leitor(QStringLiteral("%1/%2/128x128/%3.png").arg(IconsFolder, IconTheme, ProgramIconName), "png");
+    // Left to find the format, or even told it, a reader first loads every
+    // image-format plugin to ask each of them; PNG is built in.
+    leitor.setAutoDetectImageFormat(false);
     leitor.setScaledSize(QSize(size, size));
     return leitor.read();
 }

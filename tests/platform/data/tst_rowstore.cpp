@@ -88,6 +88,8 @@ private slots:
             s.setNull(c);
         }) << QVariant();
         QTest::newRow("Null kind") << CellLayout{ CellKind::Null } << Write([](RowStore &, int) {}) << QVariant();
+        QTest::newRow("Text1252 NULL") << CellLayout{ CellKind::Text1252, 0, 8 } << Write([](RowStore &, int) {})
+                                       << QVariant();
     }
     void valuesComeBackTyped()
     {
@@ -103,6 +105,13 @@ private slots:
         const PackedRow alone = single.endRow();
         QCOMPARE(alone.value(0), value);
         QCOMPARE(alone.value(0).metaType(), value.metaType());
+        // textOf reads the text kinds as value() does (NULL as a null
+        // QString) and leaves the others alone.
+        const bool textKind = layout.kind == CellKind::Text1252 || layout.kind == CellKind::TextUtf8;
+        QString text = u"untouched"_s;
+        QCOMPARE(alone.textOf(0, text), textKind);
+        QCOMPARE(text, textKind ? value.toString() : u"untouched"_s);
+        QCOMPARE(text.isNull(), textKind && !value.isValid());
 
         std::vector<CellLayout> columns(70, CellLayout{ CellKind::Int32 });
         columns[66] = layout;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDataStream>
+#include <QFile>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleFactory>
@@ -52,6 +53,17 @@ class tst_QNIconUtils : public QObject
     Q_OBJECT
 
 private slots:
+    // First, before another test reads a picture through a plugin: the
+    // splash's picture is read on a thread while the first windows are made,
+    // and every image-format plugin loaded there would slow them.
+    void programIconImageLoadsNoFormatPlugin()
+    {
+        QCOMPARE(ProgramIconImage(96).size(), QSize(96, 96));
+        QFile mapas(QStringLiteral("/proc/self/maps"));
+        QVERIFY(mapas.open(QIODevice::ReadOnly));
+        QVERIFY2(!mapas.readAll().contains("/imageformats/"), "an image-format plugin was loaded");
+    }
+
     void iconKeepsItsStoredSize()
     {
         const QIcon icon = IconHandleAtRealSize(iconFile({ { 48, 0, qRgb(255, 0, 0) } }));
