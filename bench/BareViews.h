@@ -1,7 +1,10 @@
 // The yardstick of a screen's first paint: plain Qt, one QTableView per
 // query over a small table model of its own, each filled with every row the
 // query answers, read with FbStatement (the engine's interface as wrapped at
-// its lowest level, no dataset), all in one shown window.
+// its lowest level, no dataset), all in one shown window. A screen's pair
+// names the statements the screen runs to its first paint (BareQuery): their
+// text and parameters, the rows it reads of each, and whether a list shows
+// them; the others are read into a model without a view.
 #pragma once
 
 #include "platform/data/FbAttachment.h"
@@ -13,6 +16,7 @@
 #include <QStringList>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <limits>
@@ -26,12 +30,14 @@ public:
     {
     }
 
-    // At most `rows` rows.
+    // At most `rows` rows; `params` by name.
     BareRowsModel(FbTransaction &transaction, const QString &sql, QObject *parent,
-                  int rows = std::numeric_limits<int>::max())
+                  int rows = std::numeric_limits<int>::max(), const QVariantMap &params = {})
         : QAbstractTableModel(parent)
     {
         FbStatement query(transaction, sql);
+        for (auto param = params.begin(); param != params.end(); ++param)
+            query.setValue(param.key(), param.value());
         read(query, rows);
     }
 
@@ -77,19 +83,46 @@ private:
     QList<QVariantList> m_rows;
 };
 
+// A statement a screen runs to its first paint.
+struct BareQuery
+{
+    QString sql;
+    QVariantMap params;
+    int rows = std::numeric_limits<int>::max(); // as many as the screen reads
+    bool shown = true; // in a list the first paint shows
+};
+
 // `rows`: at most as many rows of each query (a list's first page).
 struct BareViews
 {
     BareViews(FbAttachment &attachment, const QStringList &sqls, int rows = std::numeric_limits<int>::max())
+        : BareViews(attachment, queries(sqls, rows))
+    {
+    }
+    BareViews(FbAttachment &attachment, const QList<BareQuery> &queries)
     {
         auto *layout = new QVBoxLayout(&window);
-        for (const QString &sql : sqls) {
+        for (const BareQuery &query : queries) {
+            if (!query.shown) {
+                new BareRowsModel(attachment.defaultTransaction(), query.sql, &window, query.rows, query.params);
+                continue;
+            }
             auto *view = new QTableView(&window);
-            view->setModel(new BareRowsModel(attachment.defaultTransaction(), sql, view, rows));
+            view->setModel(
+                new BareRowsModel(attachment.defaultTransaction(), query.sql, view, query.rows, query.params));
             layout->addWidget(view);
         }
         window.resize(1000, 640);
         window.show();
     }
     QWidget window;
+
+private:
+    static QList<BareQuery> queries(const QStringList &sqls, int rows)
+    {
+        QList<BareQuery> list;
+        for (const QString &sql : sqls)
+            list.append({ sql, {}, rows });
+        return list;
+    }
 };

@@ -1,6 +1,11 @@
 // The service call screen. First: a call with 50 orders, 50 after-sales
 // requests and 20 attachments opened on its record page to the first paint,
-// against bare QTableViews over the same queries (target ratio 2). Second:
+// against bare views of the eight statements the page runs to it (its data
+// module's own text and parameters, as many rows of each as it reads): a
+// QTableView for the call and its orders, the list the first paint shows;
+// the requests, the reasons for no sale and the attachments (tabs not
+// shown), the order and the request followed and the day's route read
+// without a view (target ratio 2). Second:
 // the list page over 20,000 calls with a filter panel condition applied
 // ("Selecionar") to its first paint, against the composed SQL read raw to as
 // many rows as the list shows into a bare view, shown (target ratio 1.5).
@@ -23,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -83,22 +89,31 @@ TScreenContext contexto(FbAttachment &attachment)
     return context;
 }
 
-// The queries of the screen's lists, for the bare views.
-const QStringList kSqlsPrimeiraPintura = {
-    u"SELECT * FROM ATENDIMENTO WHERE ID_ATENDIMENTO = 1"_s,
-    u"SELECT P.*, M.NOME FROM PEDIDO P LEFT JOIN MODALIDADE_NEGOCIACAO M ON "
-    "M.ID_MODALIDADE_NEGOCIACAO = P.ID_MODALIDADE_NEGOCIACAO WHERE P.ID_ATENDIMENTO = 1"_s,
-    u"SELECT DISTINCT A.ID_ASSISTENCIA, A.DT_ASSISTENCIA, AP.MOTIVO, A.SITUACAO FROM ASSISTENCIA A "
-    "LEFT JOIN ASSISTENCIA_PRODUTO AP ON AP.ID_ASSISTENCIA = A.ID_ASSISTENCIA WHERE A.ID_ATENDIMENTO = 1"_s,
-    u"SELECT * FROM ATENDIMENTO_MOTIVO_NVENDA WHERE ID_ATENDIMENTO = 1"_s,
-    u"SELECT * FROM ANEXO WHERE ID_ATENDIMENTO = 1"_s,
-};
+// The statements the call's page runs to its first paint, with the rows it
+// reads of each: the orders' list reads its rows, one opened on a tab not
+// shown its first.
+QList<BareQuery> statementsToFirstPaint(FbAttachment &attachment)
+{
+    TAtendimentoDados dados(contexto(attachment), 0, {});
+    const QVariantMap call{ { u"PID_ATENDIMENTO"_s, 1 } };
+    return {
+        { dados.TAtendimentoCadastro().sql(), call, 1 },
+        { dados.TConsultaPedido().sql(), call },
+        { dados.TPedido().sql(), { { u"PID_PEDIDO"_s, 1 } }, 1, false }, // the first, by date and key
+        { dados.TConsultaAssistencia().sql(), call, 1, false },
+        { dados.TAssistencia().sql(), { { u"PID_ASSISTENCIA"_s, 1 } }, 1, false },
+        { dados.TConsultaMotivoNVenda().sql(), call, 1, false },
+        { dados.TAnexo().sql(), call, 1, false },
+        { dados.TRota().sql(), { { u"PID_REGIAO"_s, 7 }, { u"AGORA"_s, QDateTime::currentDateTime() } }, 1, false },
+    };
+}
 
 // The call's page and the bare views in turns, each first in every other turn.
 void BM_AtendimentoContraBareViews(benchmark::State &state)
 {
     FbAttachment &attachment = database().db->attachment;
     BenchSupport::mainWindow<TQNTransactionControlManager>();
+    const QList<BareQuery> statements = statementsToFirstPaint(attachment);
     const auto tela = [&] {
         double took = 0;
         {
@@ -125,7 +140,7 @@ void BM_AtendimentoContraBareViews(benchmark::State &state)
         double took = 0;
         {
             const auto start = std::chrono::steady_clock::now();
-            BareViews views(attachment, kSqlsPrimeiraPintura);
+            BareViews views(attachment, statements);
             settle();
             took = seconds(start);
         }

@@ -1,14 +1,18 @@
 // The people register opened on a customer with 20 addresses, 40 phones (of
-// the address shown first) and 20 contacts, to its first paint, against a
-// bare QTableView per list over the same four queries (the customer, its
-// addresses, the phones of the address and its contacts), timed in turns.
-// Target: the register within twice the bare views' time (the median of the
-// turns' ratios).
+// the address shown first) and 20 contacts, to its first paint, against bare
+// views of the ten statements the register runs to it (its data module's
+// own text and parameters, as many rows of each as it reads): a QTableView
+// for the customer, its addresses and the phones of the address, the lists
+// the first paint shows; the contacts (a tab not shown), their phones and
+// e-mails, the address's e-mails, the lines of business and the customer's
+// situations read without a view. Timed in turns. Target: the register
+// within twice the bare views' time (the median of the turns' ratios).
 
 #include "BareViews.h"
 #include "BenchSupport.h"
 
 #include "client/backoffice/Pessoa.h"
+#include "client/backoffice/PessoaDados.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "support/SchemaDatabase.h"
@@ -61,22 +65,35 @@ CustomerDatabase &database()
     return db;
 }
 
-// The queries of the screen's lists, for the bare views.
-const QStringList kSqlsPrimeiraPintura = {
-    u"SELECT * FROM CLIENTE WHERE ID_PESSOA = 1"_s,
-    u"SELECT E.*, C.DS_CIDADE, C.SIGLA, T.DS_TPLOGRADOURO FROM ENDERECO E JOIN CIDADE C ON C.CODCID = "
-    "E.CODCID JOIN TIPO_LOGRADOURO T ON T.ID_TPLOGRADOURO = E.ID_TPLOGRADOURO WHERE E.ID_PESSOA = 1 "
-    "ORDER BY E.ID_ENDERECO DESC"_s,
-    u"SELECT * FROM TELEFONE WHERE ID_ENDERECO = 20 ORDER BY ID_TELEFONE DESC"_s,
-    u"SELECT C.*, L.ID_PESSOA FROM CONTATO C JOIN CLIENTE_CONTATO L ON L.ID_CONTATO = C.ID_CONTATO "
-    "WHERE L.ID_PESSOA = 1 ORDER BY C.ID_CONTATO DESC"_s,
-};
+// The statements the register runs to its first paint, with the rows it
+// reads of each: the lists shown read their rows, one opened on a tab not
+// shown its first.
+QList<BareQuery> statementsToFirstPaint(FbAttachment &attachment)
+{
+    const TPessoaDados dados(TScreenContext(attachment), {});
+    const QVariantMap customer{ { u"ID_PESSOA"_s, 1 } };
+    const QVariantMap address{ { u"ID_ENDERECO"_s, 20 } }; // the first, by key descending
+    const QVariantMap contact{ { u"ID_CONTATO"_s, 20 } };
+    return {
+        { dados.TCliente().sql(), { { u"PID_PESSOA"_s, 1 } } },
+        { dados.TEndereco().sql(), customer },
+        { dados.TEnderecoTelefone().sql(), address },
+        { dados.TEnderecoEmail().sql(), address, 1, false },
+        { dados.TContato().sql(), customer, 1, false },
+        { dados.TContatoDados().sql(), customer, 1, false },
+        { dados.TContatoTelefone().sql(), contact, 1, false },
+        { dados.TContatoEmail().sql(), contact, 1, false },
+        { dados.TResumoCliente().sql(), { { u"ID"_s, 1 } }, 1, false },
+        { dados.TRamoAtividade().sql(), {}, 1, false },
+    };
+}
 
 // The register and the bare views in turns, each first in every other turn.
 void BM_PessoaAgainstBareViews(benchmark::State &state)
 {
     FbAttachment &attachment = database().db->attachment;
     BenchSupport::mainWindow<TQNTransactionControlManager>();
+    const QList<BareQuery> statements = statementsToFirstPaint(attachment);
     const auto register_ = [&] {
         double took = 0;
         {
@@ -99,7 +116,7 @@ void BM_PessoaAgainstBareViews(benchmark::State &state)
         double took = 0;
         {
             const auto start = std::chrono::steady_clock::now();
-            BareViews views(attachment, kSqlsPrimeiraPintura);
+            BareViews views(attachment, statements);
             settle();
             took = seconds(start);
         }

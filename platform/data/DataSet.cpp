@@ -26,6 +26,13 @@ public:
     }
 
 protected:
+    void dataEvent(DataEvent event, Field *field, int info) override
+    {
+        // One field's display (label, mask, width) changed, not the record.
+        if (event == DataEvent::LayoutChange && field)
+            return;
+        DataLink::dataEvent(event, field, info);
+    }
     void activeChanged() override { m_detail.masterChanged(); }
     void recordChanged(Field *field) override
     {

@@ -48,7 +48,7 @@ enum class DataEvent {
     RecordChange, // the active record's values changed (field: none)
     DataSetChange, // rows re-read, re-sorted or re-filtered
     DataSetScroll, // info: rows moved
-    LayoutChange, // fields added, moved, shown, hidden or relabelled
+    LayoutChange, // fields added, moved, shown, hidden or relabelled (field: the one whose display changed)
     UpdateRecord, // controls write their pending edits into the fields
     UpdateState, // the state changed
     CheckBrowseMode,

@@ -41,6 +41,9 @@ protected:
     void rowRemoved(int) override { m_model.endRowRemove(); }
     void dataEvent(DataEvent event, Field *field, int info) override
     {
+        // A field no column shows was given another label, mask or width.
+        if (event == DataEvent::LayoutChange && field && !m_model.mayShow(*field))
+            return;
         DataLink::dataEvent(event, field, info);
         if (event == DataEvent::UpdateState && isActive())
             m_model.syncInsertRow(); // an insert began or was cancelled
@@ -127,6 +130,14 @@ void DataSetModel::setColumnVisible(const QString &fieldName, bool visible)
     reset();
 }
 
+bool DataSetModel::mayShow(const Field &field) const
+{
+    return m_columnList.isEmpty()
+        || std::any_of(m_columnList.cbegin(), m_columnList.cend(), [&field](const auto &column) {
+               return column.fieldName.compare(field.fieldName(), Qt::CaseInsensitive) == 0;
+           });
+}
+
 void DataSetModel::buildColumns()
 {
     m_columns.clear();
@@ -211,6 +222,7 @@ void DataSetModel::reset()
     endResetModel();
     m_changingRows = false;
     syncCurrentRow();
+    emit rowsReset();
 }
 
 void DataSetModel::takeFetchedRows()

@@ -128,6 +128,8 @@ public slots:
 
 signals:
     void currentRowChanged(int row);
+    // After a reset, once every receiver has seen it end: rows may be fetched.
+    void rowsReset();
     void operationFailed(const QString &message);
 
 private:
@@ -137,6 +139,8 @@ private:
     DataSet *dataSet() const;
     void reset();
     void buildColumns();
+    // A column shows the field, or would if it were visible.
+    bool mayShow(const Field &field) const;
     void takeFetchedRows();
     void syncInsertRow();
     void syncCurrentRow();

@@ -427,7 +427,7 @@ void Field::focusControl()
 void Field::layoutChanged()
 {
     if (m_dataSet->isActive())
-        m_dataSet->dataEvent(DataEvent::LayoutChange);
+        m_dataSet->dataEvent(DataEvent::LayoutChange, this);
 }
 
 int Field::addValidateCallback(ValidateCallback callback)

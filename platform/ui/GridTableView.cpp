@@ -233,6 +233,7 @@ GridTableView::GridTableView(QWidget *parent)
         m_firstRowsPending = m_model->canFetchMore({});
         applyWidths();
     });
+    connect(m_model, &DataSetModel::rowsReset, this, &GridTableView::readFirstRows);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &GridTableView::rowsRead);
     connect(m_header, &QHeaderView::sectionClicked, this, &GridTableView::headerSectionClicked);
     connect(m_selection, &GridSelection::changed, viewport(), qOverload<>(&QWidget::update));
@@ -266,6 +267,13 @@ DataSet *GridTableView::dataSet() const
 void GridTableView::setGridColumns(const QList<GridColumn> &columns)
 {
     m_columns = columns;
+    applyColumns();
+}
+
+void GridTableView::setGridColumns(const QList<GridColumn> &columns, const QString &selectionFieldName)
+{
+    m_columns = columns;
+    m_selectionField = selectionFieldName;
     applyColumns();
 }
 
@@ -377,7 +385,8 @@ void GridTableView::applyWidths()
 
 void GridTableView::applyContentWidths()
 {
-    m_contentWidthsPending = false;
+    if (!std::exchange(m_contentWidthsPending, false))
+        return; // measured since it was asked
     if (m_columnAutoWidth)
         return;
     if (m_firstRowsPending && model()->canFetchMore(rootIndex())) {
@@ -610,10 +619,21 @@ void GridTableView::mousePressEvent(QMouseEvent *event)
         command([this] { checkColumnClicked(); });
 }
 
+// Just opened, or shown holding only the row the opening read, and shown
+// with its window: the rows the view reads after its first paint, read now,
+// so that it is laid out and painted once with them.
+void GridTableView::readFirstRows()
+{
+    if (m_model->rowCount() <= 1 && m_model->canFetchMore({}) && isVisibleTo(window()))
+        model()->fetchMore(rootIndex());
+}
+
 void GridTableView::showEvent(QShowEvent *event)
 {
+    readFirstRows();
     QTableView::showEvent(event);
     applyWidths();
+    applyContentWidths(); // a view shown measures before its first paint
 }
 
 bool GridTableView::viewportEvent(QEvent *event)

@@ -136,6 +136,8 @@ public:
     // The column is the view's first; no model column shows the field.
     const QString &selectionFieldName() const { return m_selectionField; }
     void setSelectionFieldName(const QString &fieldName);
+    // Both at once: the view's columns made once.
+    void setGridColumns(const QList<GridColumn> &columns, const QString &selectionFieldName);
     bool hasSelectionColumn() const { return !m_selectionField.isEmpty(); }
     QString keyFieldNames() const;
     void setKeyFieldNames(const QString &names);
@@ -187,6 +189,7 @@ private:
     void sizeColumns(Resizes &&resizes);
     void applyWidths();
     void applyContentWidths();
+    void readFirstRows();
     int contentWidth(int section);
     const GridColumn *gridColumnAt(int modelColumn) const;
     void fitColumns();

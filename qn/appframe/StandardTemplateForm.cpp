@@ -103,6 +103,9 @@ QIcon screenActionIcon(const QString &caption)
     return nome.isEmpty() ? QIcon() : QIcon::fromTheme(nome);
 }
 
+// Nested layouts a form holds at most, from its grids to itself.
+constexpr int LayoutNesting = 8;
+
 } // namespace
 
 TFStandardTemplateForm::TFStandardTemplateForm(QWidget *parent)
@@ -261,6 +264,16 @@ bool TFStandardTemplateForm::event(QEvent *event)
         if (isWindow())
             showingErrors([this] { FormActivate(); });
         break;
+    case QEvent::Show: {
+        const bool result = QWidget::event(event);
+        // What showing the form and opening its data changed in its layouts
+        // (bars, scroll bars, tab pages), laid out before its first paint:
+        // left to the event loop, each level of nesting takes a turn and the
+        // form is painted again after each. A pass lays out one level.
+        for (int level = 0; level < LayoutNesting; ++level)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return result;
+    }
     default:
         break;
     }

@@ -186,8 +186,7 @@ void TQNcxGridDBTableView::columnsChanged()
     QList<GridColumn> columns;
     for (const TQNcxGridDBColumn *column : std::as_const(m_columnObjects))
         columns.append(column->gridColumn());
-    setGridColumns(columns);
-    setSelectionFieldName(m_selectedColumn ? m_selectedColumn->fieldName() : QString());
+    setGridColumns(columns, m_selectedColumn ? m_selectedColumn->fieldName() : QString());
 }
 
 void TQNcxGridDBTableView::setColumnSelectedRecord(TQNcxGridDBColumn *column)

@@ -4,6 +4,7 @@
 #include "support/JanelaPrincipalTeste.h"
 #include "support/MessageAnswers.h"
 #include "support/ModelChecks.h"
+#include "support/PaintCount.h"
 
 #include "client/sales/Atendimento.h"
 #include "client/sales/AtendimentoDados.h"
@@ -747,21 +748,12 @@ private slots:
         form.actSelectData->trigger();
         for (int passo = 0; passo < 5; ++passo)
             QCoreApplication::processEvents();
-        struct Pinturas : QObject
-        {
-            int vezes = 0;
-            bool eventFilter(QObject *, QEvent *event) override
-            {
-                vezes += event->type() == QEvent::Paint;
-                return false;
-            }
-        } pinturas;
-        form.pgItens->installEventFilter(&pinturas);
+        const PaintCount pinturas(*form.pgItens);
         form.pageControl->setCurrentIndex(1);
         for (int passo = 0; passo < 5; ++passo)
             QCoreApplication::processEvents();
         QCOMPARE(form.Dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt(), -10);
-        QCOMPARE(pinturas.vezes, 1);
+        QCOMPARE(pinturas.count(), 1);
     }
 
     // The three item grids of the call have their tick column, keyed by the

@@ -907,6 +907,15 @@ private slots:
         QCOMPARE(phones.recNo(), 1);
         QCOMPARE(scrolls, 1);
 
+        // A master's field shown otherwise (its label, its mask) is no new
+        // record: the detail is not read again.
+        phones.next();
+        scrolls = 0;
+        customers->fieldByName(u"ID").setDisplayLabel(u"Código"_s);
+        customers->fieldByName(u"NAME").setEditMask(u">aaaa;0;_"_s);
+        QCOMPARE(phones.recNo(), 2);
+        QCOMPARE(scrolls, 0);
+
         // While the master's controls are disabled the detail does not follow.
         customers->disableControls();
         customers->next();

@@ -204,6 +204,26 @@ private slots:
         QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), u"Nome"_s);
     }
 
+    // A field relabelled or masked changes the rows' display only where a
+    // column shows it: the others leave the model as it is.
+    void fieldShownOtherwise()
+    {
+        auto table = namesTable({ u"A"_s, u"B"_s });
+        DataSource source(table.get());
+        DataSetModel listed(&source);
+        listed.setColumns({ { u"NAME"_s, {}, 0, true } });
+        DataSetModel all(&source);
+        QSignalSpy listedResets(&listed, &QAbstractItemModel::modelReset);
+        QSignalSpy allResets(&all, &QAbstractItemModel::modelReset);
+        table->fieldByName(u"ID").setDisplayLabel(u"Código"_s);
+        QCOMPARE(listedResets.size(), 0);
+        QCOMPARE(allResets.size(), 1);
+        QCOMPARE(all.headerData(all.columnOf(&table->fieldByName(u"ID")), Qt::Horizontal).toString(), u"Código"_s);
+        table->fieldByName(u"NAME").setDisplayLabel(u"Nome"_s);
+        QCOMPARE(listedResets.size(), 1);
+        QCOMPARE(listed.headerData(0, Qt::Horizontal).toString(), u"Nome"_s);
+    }
+
     void currentRowFollowsTheDataSetBothWays()
     {
         auto table = namesTable({ u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s });

@@ -113,6 +113,7 @@ private slots:
     void fittedColumnsKeepTheirCaptions();
     void firstRowsReadSizeTheColumns();
     void hiddenPageSizedWhenShown();
+    void rowsReadBeforeTheFirstPaint();
     void oneHighlightedRow_data();
     void oneHighlightedRow();
 };
@@ -261,6 +262,40 @@ void tst_GridTableView::hiddenPageSizedWhenShown()
     QCoreApplication::processEvents();
     pages.setCurrentWidget(view);
     QTRY_VERIFY(view->horizontalHeader()->sectionSize(0) > textWidth(*view, QString(30, u'0')));
+}
+
+// A form opens its data before it shows: a view that shows with its window
+// reads the rows it shows at the opening, to be laid out and painted once
+// with them; one on a page not shown reads them as the page shows.
+void tst_GridTableView::rowsReadBeforeTheFirstPaint()
+{
+    TextRows shownRows(500, [](int n) { return QString::number(n); });
+    TextRows hiddenRows(500, [](int n) { return QString::number(n); });
+    DataSource shownSource(&shownRows);
+    DataSource hiddenSource(&hiddenRows);
+    QTabWidget pages;
+    auto *shown = new GridTableView;
+    auto *hidden = new GridTableView;
+    pages.addTab(shown, u"Primeira"_s);
+    pages.addTab(hidden, u"Segunda"_s);
+    shown->setDataSource(&shownSource);
+    hidden->setDataSource(&hiddenSource);
+    for (GridTableView *view : { shown, hidden })
+        view->setGridColumns({ { u"TEXTO"_s } });
+    pages.resize(600, 300);
+    shownRows.open();
+    hiddenRows.open();
+    QVERIFY(shown->model()->rowCount() > 1);
+    QVERIFY(shown->model()->rowCount() < 500);
+    QCOMPARE(hidden->model()->rowCount(), 1);
+    pages.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pages));
+    QVERIFY(shown->verticalScrollBar()->isVisible());
+    shownRows.close();
+    shownRows.open(); // opened again while shown
+    QVERIFY(shown->model()->rowCount() > 1);
+    pages.setCurrentWidget(hidden);
+    QVERIFY(hidden->model()->rowCount() > 1);
 }
 
 void tst_GridTableView::oneHighlightedRow_data()

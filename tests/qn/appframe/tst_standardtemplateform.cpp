@@ -12,11 +12,14 @@
 #include "qn/security/QNActionForm.h"
 #include "support/DataSetFixtures.h"
 #include "support/FbTestDatabase.h"
+#include "support/PaintCount.h"
 
 #include <QActionGroup>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -162,6 +165,7 @@ private slots:
     void closing_data();
     void closing();
     void formWithoutDataSourceCloses();
+    void paintedOnceWhenShown();
     void toolBarsMergeIntoTheRibbon_data();
     void toolBarsMergeIntoTheRibbon();
     void changesAreCommittedThroughTheDataSetsTransaction_data() { dataSetClasses(); }
@@ -416,6 +420,27 @@ void tst_StandardTemplateForm::formWithoutDataSourceCloses()
     form->show();
     QCOMPARE(answers.texts(), QStringList{ "Componente Fonte de Dados(DataSource) não foi definido !" });
     QTRY_VERIFY(form.isNull());
+}
+
+// Tab pages inside tab pages: what showing them changed is laid out before
+// the first paint, not a level a turn of the event loop with a paint after
+// each.
+void tst_StandardTemplateForm::paintedOnceWhenShown()
+{
+    auto *form = namesForm(QStringLiteral("Clientes"), 3);
+    auto *outer = new QTabWidget(form);
+    auto *inner = new QTabWidget;
+    outer->addTab(inner, QStringLiteral("Endereço"));
+    outer->addTab(new QWidget, QStringLiteral("Contato"));
+    inner->addTab(new QLabel(QStringLiteral("Telefones")), QStringLiteral("Telefone"));
+    (new QVBoxLayout(form))->addWidget(outer);
+    form->resize(600, 400);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    const PaintCount paints(*form);
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    QCOMPARE(paints.count(), 0);
 }
 
 void tst_StandardTemplateForm::toolBarsMergeIntoTheRibbon_data()
