@@ -337,7 +337,9 @@ void GridTableView::sizeColumns(Resizes &&resizes)
     const QScopedValueRollback sizing(m_sizingColumns, true);
     m_columnsSized = false;
     resizes();
-    if (!std::exchange(m_columnsSized, false))
+    // A hidden view (a form being built, a tab not shown) is laid out and
+    // sized again as it shows.
+    if (!std::exchange(m_columnsSized, false) || !isVisible())
         return;
     // The rows' layout the view has scheduled and the scroll bars shown or
     // hidden now, not after the paint: the viewport's new width stretches
