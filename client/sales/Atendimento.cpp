@@ -374,7 +374,7 @@ void TFAtendimento::SemearFiltros()
 
 void TFAtendimento::actSelectDataExecute()
 {
-    const QString filtro = dbFilter->model().GetFilter();
+    const QString filtro = dbFilter->Filter(); // with the values the boxes hold now
     if (FiltroVazio(filtro))
         context().Mensagem(u"Selecione uma opção do filtro para visualizar os dados !"_s, mtInformation);
     GConsulta->UnSelectAllRecords();

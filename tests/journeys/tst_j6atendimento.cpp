@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +35,24 @@ void escolher(QComboBox &combo, const QString &texto)
     combo.setFocus();
     combo.setCurrentIndex(item);
     emit combo.activated(item);
+}
+
+// The ribbon's visible button of the action with this caption.
+QToolButton *botaoDaFaixa(QWidget &menu, const QString &legenda)
+{
+    for (QToolButton *botao : menu.findChildren<QToolButton *>()) {
+        if (botao->isVisible() && botao->defaultAction() && botao->defaultAction()->text().remove(u'&') == legenda)
+            return botao;
+    }
+    return nullptr;
+}
+
+// Types a date into a filter's date box, as a user does.
+void digitarData(QWidget &data, QDate dia)
+{
+    data.setFocus();
+    QTest::keyClick(&data, Qt::Key_Home);
+    QTest::keyClicks(&data, dia.toString(u"ddMMyyyy"_s));
 }
 
 } // namespace
@@ -161,6 +180,27 @@ private slots:
         QVERIFY(lista->locate(u"ID_ATENDIMENTO", id));
         for (lista->first(); !lista->eof(); lista->next())
             QCOMPARE(lista->fieldByName(u"ID_PESSOA").asString(), cliente);
+
+        // "POR DATA" with the dates typed, then "Selecionar" on the ribbon:
+        // the list follows the dates as typed, the last one still in its box.
+        const QDate dia = j.clientValue(u"SELECT DH_INICIO FROM ATENDIMENTO"_s + doAtendimento).toDate();
+        escolher(*filtro->comboListFilters(), u"POR DATA"_s);
+        TFilterControl &periodo = *filtro->model().MainButton().ChildButtons().at(0);
+        QWidget *de = filtro->controlOf(*periodo.Component(3));
+        QWidget *ate = filtro->controlOf(*periodo.Component(5));
+        QToolButton *selecionar = botaoDaFaixa(j.menu(), u"Selecionar"_s);
+        QVERIFY(de && ate && selecionar);
+        const auto selecionarEntre = [&](QDate inicio, QDate fim) {
+            digitarData(*de, inicio);
+            QTest::keyClick(de, Qt::Key_Tab);
+            digitarData(*ate, fim);
+            QTest::mouseClick(selecionar, Qt::LeftButton);
+        };
+        selecionarEntre(dia.addDays(1), dia.addDays(2));
+        QVERIFY(lista->isActive());
+        QVERIFY(!lista->locate(u"ID_ATENDIMENTO", id));
+        selecionarEntre(dia, dia);
+        QVERIFY(lista->locate(u"ID_ATENDIMENTO", id));
 
         tela.trigger(u"actClose"_s);
         QPointer<QWidget> aberta(&tela.window());
