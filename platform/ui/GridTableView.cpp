@@ -229,12 +229,8 @@ GridTableView::GridTableView(QWidget *parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     m_header->setStretchLastSection(true);
     m_header->setResizeContentsPrecision(MeasuredRows);
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        m_firstRowsPending = m_model->canFetchMore({});
-        applyWidths();
-    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &GridTableView::applyWidths);
     connect(m_model, &DataSetModel::rowsReset, this, &GridTableView::readFirstRows);
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, &GridTableView::rowsRead);
     connect(m_header, &QHeaderView::sectionClicked, this, &GridTableView::headerSectionClicked);
     connect(m_selection, &GridSelection::changed, viewport(), qOverload<>(&QWidget::update));
     connect(m_model, &DataSetModel::currentRowChanged, viewport(), qOverload<>(&QWidget::update));
@@ -391,12 +387,6 @@ void GridTableView::applyContentWidths()
         return; // measured since it was asked
     if (m_columnAutoWidth)
         return;
-    if (m_firstRowsPending && model()->canFetchMore(rootIndex())) {
-        // The rows the view reads first, read now: measured once, not again
-        // when the view reads them.
-        m_firstRowsPending = false;
-        model()->fetchMore(rootIndex());
-    }
     const int offset = hasSelectionColumn() ? 1 : 0;
     const int widest = fontMetrics().averageCharWidth() * ContentWidthInCharacters;
     sizeColumns([&] {
@@ -442,16 +432,6 @@ const GridColumn *GridTableView::gridColumnAt(int modelColumn) const
             return &entry;
     }
     return nullptr;
-}
-
-// The first rows the view reads after the dataset opened size the columns
-// again; later reads (scrolling) leave them.
-void GridTableView::rowsRead()
-{
-    if (!m_firstRowsPending)
-        return;
-    m_firstRowsPending = false;
-    applyWidths();
 }
 
 void GridTableView::fitColumns()

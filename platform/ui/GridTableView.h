@@ -193,7 +193,6 @@ private:
     int contentWidth(int section);
     const GridColumn *gridColumnAt(int modelColumn) const;
     void fitColumns();
-    void rowsRead();
     void headerSectionClicked(int logicalIndex);
 
     DataSetModel *m_model;
@@ -207,7 +206,6 @@ private:
     bool m_allowSelect = true;
     bool m_editing = false;
     bool m_columnAutoWidth = false;
-    bool m_firstRowsPending = false; // opened; the view has not read its first rows yet
     bool m_contentWidthsPending = false;
     bool m_sizingColumns = false; // inside sizeColumns
     bool m_columnsSized = false; // ... and a section changed its size
