@@ -14,6 +14,7 @@
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/ui/ChartView.h"
+#include "platform/ui/ThemeIcon.h"
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNBarManager.h"
 #include "qn/appframe/QNTemplateControl.h"
@@ -117,8 +118,8 @@ TFDuplicatasResumo::TFDuplicatasResumo(const TScreenContext &context, const TCon
     setWindowTitle(u"Resumo da Carteira de Duplicatas"_s);
     montarDados();
     montarTela();
-    actSelecionar->setIcon(QIcon::fromTheme(u"edit-find"_s));
-    actIntervaloDias->setIcon(QIcon::fromTheme(u"document-properties"_s));
+    actSelecionar->setIcon(themeIcon(u"edit-find"_s));
+    actIntervaloDias->setIcon(themeIcon(u"document-properties"_s));
     connect(actPrint, &QAction::triggered, this, [this] { runShowingErrors([this] { actPrintExecute(); }); });
 }
 
