@@ -62,6 +62,36 @@ private slots:
         QCOMPARE(image.pixelColor(50, 50), QColor(Qt::white));
     }
 
+    // A chart drawn again shows the new one alone: none of the previous
+    // chart's axes or series stay behind.
+    void redrawingLeavesNothingBehind()
+    {
+        ChartSpec columns;
+        columns.kind = ChartSpec::Kind::Columns;
+        columns.categories = { u"A"_s, u"B"_s };
+        columns.values = { 600, 525 };
+        columns.labels = { u"600,00"_s, u"525,00"_s };
+        columns.colours = { Qt::blue, Qt::red };
+        columns.valueTitle = u"VALORES"_s;
+        columns.maximum = 690;
+        columns.niceNumbers = true;
+        ChartSpec rows = columns;
+        rows.kind = ChartSpec::Kind::Rows;
+        ChartSpec pie = columns;
+        pie.kind = ChartSpec::Kind::Pie;
+        pie.colours.clear();
+        const auto drawn = [](const QList<ChartSpec> &charts) {
+            ChartView view;
+            view.resize(500, 300);
+            for (const ChartSpec &chart : charts)
+                view.setChart(chart);
+            return view.grab().toImage();
+        };
+        QVERIFY(drawn({ columns }) != drawn({ rows }));
+        QCOMPARE(drawn({ columns, rows }), drawn({ rows }));
+        QCOMPARE(drawn({ columns, rows, pie }), drawn({ pie }));
+    }
+
 private:
     // Unix mode bits as Qt's permissions.
     static int permissions(int mode)
