@@ -610,8 +610,17 @@ void GridTableView::readFirstRows()
         model()->fetchMore(rootIndex());
 }
 
+void GridTableView::updateGeometries()
+{
+    m_geometriesPending = !isVisible();
+    if (!m_geometriesPending)
+        QTableView::updateGeometries();
+}
+
 void GridTableView::showEvent(QShowEvent *event)
 {
+    if (m_geometriesPending)
+        updateGeometries();
     readFirstRows();
     QTableView::showEvent(event);
     applyWidths();

@@ -180,6 +180,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    // A hidden view lays out its header and scroll bars as it shows: a form
+    // giving it columns, a source and rows would have every caption measured
+    // at each step.
+    void updateGeometries() override;
 
 private:
     void applyColumns();
@@ -207,6 +211,7 @@ private:
     bool m_editing = false;
     bool m_columnAutoWidth = false;
     bool m_contentWidthsPending = false;
+    bool m_geometriesPending = false; // asked while hidden
     bool m_sizingColumns = false; // inside sizeColumns
     bool m_columnsSized = false; // ... and a section changed its size
 };

@@ -99,6 +99,27 @@ public:
     }
 };
 
+// A view on each page of a tab widget, each over rows of their numbers.
+struct TwoPages
+{
+    explicit TwoPages(int rows)
+        : shownRows(rows, [](int n) { return QString::number(n); })
+        , hiddenRows(rows, [](int n) { return QString::number(n); })
+    {
+        pages.addTab(shown, u"Primeira"_s);
+        pages.addTab(hidden, u"Segunda"_s);
+        pages.resize(600, 300);
+    }
+
+    TextRows shownRows;
+    TextRows hiddenRows;
+    DataSource shownSource{ &shownRows };
+    DataSource hiddenSource{ &hiddenRows };
+    QTabWidget pages;
+    GridTableView *shown = new GridTableView;
+    GridTableView *hidden = new GridTableView;
+};
+
 } // namespace
 
 class tst_GridTableView : public QObject
@@ -113,6 +134,7 @@ private slots:
     void fittedColumnsKeepTheirCaptions();
     void firstRowsReadSizeTheColumns();
     void hiddenPageSizedWhenShown();
+    void hiddenViewLaidOutWhenShown();
     void rowsReadBeforeTheFirstPaint();
     void oneHighlightedRow_data();
     void oneHighlightedRow();
@@ -264,25 +286,42 @@ void tst_GridTableView::hiddenPageSizedWhenShown()
     QTRY_VERIFY(view->horizontalHeader()->sectionSize(0) > textWidth(*view, QString(30, u'0')));
 }
 
+// A view given its columns and rows on a page not shown is laid out as the
+// page shows, before its first paint: its header, rows and scroll bar where
+// those of a view given the same while shown are.
+void tst_GridTableView::hiddenViewLaidOutWhenShown()
+{
+    TwoPages two(40);
+    auto &[shownRows, hiddenRows, shownSource, hiddenSource, pages, shown, hidden] = two;
+    pages.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pages));
+    for (auto [view, source] : { std::pair{ shown, &shownSource }, std::pair{ hidden, &hiddenSource } }) {
+        view->setDataSource(source);
+        view->setGridColumns({ { u"TEXTO"_s, u"Texto\ndo\ncliente"_s } }); // a header of three lines
+    }
+    shownRows.open();
+    hiddenRows.open();
+    QCoreApplication::processEvents();
+    pages.setCurrentWidget(hidden);
+    QCOMPARE(hidden->model()->rowCount(), shown->model()->rowCount());
+    QVERIFY(shown->horizontalHeader()->height() > shown->fontMetrics().height() * 3);
+    QCOMPARE(hidden->horizontalHeader()->geometry(), shown->horizontalHeader()->geometry());
+    QCOMPARE(hidden->viewport()->geometry(), shown->viewport()->geometry());
+    QVERIFY(shown->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(hidden->verticalScrollBar()->maximum(), shown->verticalScrollBar()->maximum());
+}
+
 // A form opens its data before it shows: a view that shows with its window
 // reads the rows it shows at the opening, to be laid out and painted once
 // with them; one on a page not shown reads them as the page shows.
 void tst_GridTableView::rowsReadBeforeTheFirstPaint()
 {
-    TextRows shownRows(500, [](int n) { return QString::number(n); });
-    TextRows hiddenRows(500, [](int n) { return QString::number(n); });
-    DataSource shownSource(&shownRows);
-    DataSource hiddenSource(&hiddenRows);
-    QTabWidget pages;
-    auto *shown = new GridTableView;
-    auto *hidden = new GridTableView;
-    pages.addTab(shown, u"Primeira"_s);
-    pages.addTab(hidden, u"Segunda"_s);
+    TwoPages two(500);
+    auto &[shownRows, hiddenRows, shownSource, hiddenSource, pages, shown, hidden] = two;
     shown->setDataSource(&shownSource);
     hidden->setDataSource(&hiddenSource);
     for (GridTableView *view : { shown, hidden })
         view->setGridColumns({ { u"TEXTO"_s } });
-    pages.resize(600, 300);
     shownRows.open();
     hiddenRows.open();
     QVERIFY(shown->model()->rowCount() > 1);
