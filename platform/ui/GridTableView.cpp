@@ -8,9 +8,11 @@
 #include "platform/ui/ProgramStyle.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QSet>
 #include <QStyleOptionButton>
@@ -79,6 +81,29 @@ QSize GridHeaderView::sizeHint() const
     QSize size = QHeaderView::sizeHint();
     size.setHeight(qMax(size.height(), HeaderHeight) + bandHeight());
     return size;
+}
+
+QSize GridHeaderView::sectionSizeFromContents(int logicalIndex) const
+{
+    ensurePolished();
+    const QAbstractItemModel *source = model();
+    if (!source || source->headerData(logicalIndex, orientation(), Qt::SizeHintRole).isValid()
+        || source->headerData(logicalIndex, orientation(), Qt::DecorationRole).isValid())
+        return QHeaderView::sectionSizeFromContents(logicalIndex);
+    const QVariant own = source->headerData(logicalIndex, orientation(), Qt::FontRole);
+    const QFont font = own.isValid() && own.canConvert<QFont>() ? qvariant_cast<QFont>(own) : this->font();
+    static QPointer<QStyle> measuredIn;
+    static QHash<QString, QSize> sizes;
+    if (measuredIn != style() || sizes.size() > 4096) {
+        measuredIn = style();
+        sizes.clear();
+    }
+    const QString key = font.key() + QChar(isSortIndicatorShown() ? u'1' : u'0') + QChar(orientation() == Qt::Horizontal ? u'h' : u'v')
+        + source->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    auto size = sizes.constFind(key);
+    if (size == sizes.cend())
+        size = sizes.insert(key, QHeaderView::sectionSizeFromContents(logicalIndex));
+    return *size;
 }
 
 void GridHeaderView::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const

@@ -55,6 +55,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    // A plain caption (no picture, no size of its own) measured once per
+    // program for its text, font and style: a form measures each several
+    // times as it is built and shown (the header's height, each column's
+    // width), and screens are opened again.
+    QSize sectionSizeFromContents(int logicalIndex) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 

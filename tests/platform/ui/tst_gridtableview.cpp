@@ -135,6 +135,7 @@ private slots:
     void firstRowsReadSizeTheColumns();
     void hiddenPageSizedWhenShown();
     void hiddenViewLaidOutWhenShown();
+    void captionsMeasuredAsTheyStand();
     void rowsReadBeforeTheFirstPaint();
     void oneHighlightedRow_data();
     void oneHighlightedRow();
@@ -309,6 +310,48 @@ void tst_GridTableView::hiddenViewLaidOutWhenShown()
     QCOMPARE(hidden->viewport()->geometry(), shown->viewport()->geometry());
     QVERIFY(shown->verticalScrollBar()->maximum() > 0);
     QCOMPARE(hidden->verticalScrollBar()->maximum(), shown->verticalScrollBar()->maximum());
+}
+
+// A caption measures as Qt's own header measures it, after its text, its
+// font or its sort indicator changed and in a second view.
+void tst_GridTableView::captionsMeasuredAsTheyStand()
+{
+    TextRows rows(1, [](int n) { return QString::number(n); });
+    DataSource source(&rows);
+    GridTableView view;
+    view.setDataSource(&source);
+    QHeaderView plain(Qt::Horizontal);
+    plain.setModel(view.model());
+    const auto same = [&] {
+        plain.setFont(view.horizontalHeader()->font());
+        plain.setSortIndicatorShown(view.horizontalHeader()->isSortIndicatorShown());
+        for (int section = 0; section < plain.count(); ++section) {
+            if (view.horizontalHeader()->sectionSizeHint(section) != plain.sectionSizeHint(section))
+                return false;
+        }
+        return plain.count() > 0;
+    };
+    const QString caption = u"Código do cliente"_s; // wider than a section's least size
+    view.setGridColumns({ { u"TEXTO"_s, caption } });
+    QVERIFY(same());
+    const int small = view.horizontalHeader()->sectionSizeHint(0);
+    QVERIFY(small > view.horizontalHeader()->minimumSectionSize());
+    view.setGridColumns({ { u"TEXTO"_s, caption + u" e do contato"_s } });
+    QVERIFY(same());
+    QVERIFY(view.horizontalHeader()->sectionSizeHint(0) > small);
+    view.setGridColumns({ { u"TEXTO"_s, caption } });
+    QVERIFY(same());
+    QFont larger = view.horizontalHeader()->font();
+    larger.setPointSize(larger.pointSize() * 2);
+    view.horizontalHeader()->setFont(larger);
+    QVERIFY(same());
+    QVERIFY(view.horizontalHeader()->sectionSizeHint(0) > small);
+    view.horizontalHeader()->setSortIndicatorShown(true);
+    QVERIFY(same());
+    GridTableView second;
+    second.setDataSource(&source);
+    second.setGridColumns({ { u"TEXTO"_s, caption } });
+    QCOMPARE(second.horizontalHeader()->sectionSizeHint(0), small);
 }
 
 // A form opens its data before it shows: a view that shows with its window
