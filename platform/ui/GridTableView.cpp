@@ -98,7 +98,8 @@ QSize GridHeaderView::sectionSizeFromContents(int logicalIndex) const
         measuredIn = style();
         sizes.clear();
     }
-    const QString key = font.key() + QChar(isSortIndicatorShown() ? u'1' : u'0') + QChar(orientation() == Qt::Horizontal ? u'h' : u'v')
+    const QString key = font.key() + QChar(isSortIndicatorShown() ? u'1' : u'0')
+        + QChar(orientation() == Qt::Horizontal ? u'h' : u'v')
         + source->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
     auto size = sizes.constFind(key);
     if (size == sizes.cend())
@@ -442,9 +443,32 @@ int GridTableView::contentWidth(int section)
         if (measured.contains(text))
             continue;
         measured.insert(text);
-        width = qMax(width, itemDelegateForIndex(index)->sizeHint(option, index).width());
+        width = qMax(width, cellWidth(option, index, text));
     }
     return showGrid() ? width + 1 : width;
+}
+
+// A cell of text alone on one line, drawn by the view's own delegate, is
+// measured once per program for its text, font and style: a screen opened
+// again measures the same values.
+int GridTableView::cellWidth(const QStyleOptionViewItem &option, const QModelIndex &index, const QString &text)
+{
+    QAbstractItemDelegate *delegate = itemDelegateForIndex(index);
+    const auto given = [&index](int role) { return index.data(role).isValid(); };
+    if (delegate != m_delegate || (option.features & QStyleOptionViewItem::WrapText) || given(Qt::SizeHintRole)
+        || given(Qt::FontRole) || given(Qt::DecorationRole) || given(Qt::CheckStateRole))
+        return delegate->sizeHint(option, index).width();
+    static QPointer<QStyle> measuredIn;
+    static QHash<QString, int> widths;
+    if (measuredIn != style() || widths.size() > 16384) {
+        measuredIn = style();
+        widths.clear();
+    }
+    const QString key = option.font.key() + QChar(u'\n') + text;
+    auto found = widths.constFind(key);
+    if (found == widths.cend())
+        found = widths.insert(key, delegate->sizeHint(option, index).width());
+    return *found;
 }
 
 const GridColumn *GridTableView::gridColumnAt(int modelColumn) const

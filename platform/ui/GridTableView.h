@@ -200,6 +200,7 @@ private:
     void applyContentWidths();
     void readFirstRows();
     int contentWidth(int section);
+    int cellWidth(const QStyleOptionViewItem &option, const QModelIndex &index, const QString &text);
     const GridColumn *gridColumnAt(int modelColumn) const;
     void fitColumns();
     void headerSectionClicked(int logicalIndex);

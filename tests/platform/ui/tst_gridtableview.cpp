@@ -146,11 +146,13 @@ void tst_GridTableView::columnsShowTheirContent_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("declared");
     QTest::addColumn<QString>("widest"); // the widest text the column must show whole
-    QTest::newRow("unread flag") << u"BO_LIDA"_s << 30 << u"Não Lida"_s;
-    QTest::newRow("date") << u"DH_MENSAGEM"_s << 40 << u"15/12/2026 10:30:45"_s;
-    QTest::newRow("CNPJ") << u"CNPJ"_s << 60 << u"11.222.333/0001-81"_s;
-    QTest::newRow("customer code") << u"ID_PESSOA"_s << 20 << u"-1234567890"_s;
-    QTest::newRow("header wider than the values") << u"DH_MENSAGEM"_s << 10 << u"Recebimento"_s;
+    QTest::addColumn<int>("fontScale");
+    QTest::newRow("unread flag") << u"BO_LIDA"_s << 30 << u"Não Lida"_s << 1;
+    QTest::newRow("date") << u"DH_MENSAGEM"_s << 40 << u"15/12/2026 10:30:45"_s << 1;
+    QTest::newRow("CNPJ") << u"CNPJ"_s << 60 << u"11.222.333/0001-81"_s << 1;
+    QTest::newRow("customer code") << u"ID_PESSOA"_s << 20 << u"-1234567890"_s << 1;
+    QTest::newRow("header wider than the values") << u"DH_MENSAGEM"_s << 10 << u"Recebimento"_s << 1;
+    QTest::newRow("the same values in a larger font") << u"CNPJ"_s << 60 << u"11.222.333/0001-81"_s << 2;
 }
 
 // Declared widths narrower than the values grow to show them whole.
@@ -159,9 +161,13 @@ void tst_GridTableView::columnsShowTheirContent()
     QFETCH(QString, field);
     QFETCH(int, declared);
     QFETCH(QString, widest);
+    QFETCH(int, fontScale);
     auto table = messages();
     DataSource source(table.get());
     GridTableView view;
+    QFont font = view.font();
+    font.setPointSize(font.pointSize() * fontScale);
+    view.setFont(font);
     view.setDataSource(&source);
     view.setGridColumns({ { field, {}, declared }, { u"ASSUNTO"_s, {}, 100 } });
     view.resize(900, 200);
