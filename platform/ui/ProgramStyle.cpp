@@ -253,7 +253,16 @@ QIcon ProgramStyle::standardIcon(StandardPixmap standardPixmap, const QStyleOpti
     const QString name = themeIconName(standardPixmap);
     if (!name.isEmpty() && QIcon::hasThemeIcon(name))
         return QIcon::fromTheme(name);
-    return QProxyStyle::standardIcon(standardPixmap, option, widget);
+    Qt::LayoutDirection direction = QGuiApplication::layoutDirection();
+    if (option)
+        direction = option->direction;
+    else if (widget)
+        direction = widget->layoutDirection();
+    const std::pair<int, int> key(standardPixmap, direction);
+    auto icon = m_baseIcons.constFind(key);
+    if (icon == m_baseIcons.cend())
+        icon = m_baseIcons.insert(key, QProxyStyle::standardIcon(standardPixmap, option, widget));
+    return *icon;
 }
 
 QPixmap ProgramStyle::standardPixmap(StandardPixmap standardPixmap, const QStyleOption *option,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QIcon>
 #include <QProxyStyle>
 
 // The application style with the program's icons: every standard picture a
@@ -13,6 +15,8 @@
 // Selected text is readable: where the base style's highlighted text has
 // less than the legible contrast on its highlight, black or white takes its
 // place (whichever contrasts more).
+// The base style's own pictures are made once: it reads them from its files
+// on every call, and each toolbar asks for its extension button's.
 class ProgramStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -50,4 +54,8 @@ public:
                        const QWidget *widget = nullptr) const override;
     QPixmap standardPixmap(StandardPixmap standardPixmap, const QStyleOption *option = nullptr,
                            const QWidget *widget = nullptr) const override;
+
+private:
+    // The base style's icons by picture and layout direction.
+    mutable QHash<std::pair<int, int>, QIcon> m_baseIcons;
 };
