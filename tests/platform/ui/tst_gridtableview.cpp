@@ -99,6 +99,16 @@ public:
     }
 };
 
+// A view on the second page of `pages`, behind a first page shown.
+GridTableView *viewOnHiddenPage(QTabWidget &pages, DataSource &source)
+{
+    pages.addTab(new QWidget, u"Primeira"_s);
+    auto *view = new GridTableView;
+    pages.addTab(view, u"Segunda"_s);
+    view->setDataSource(&source);
+    return view;
+}
+
 } // namespace
 
 class tst_GridTableView : public QObject
@@ -113,6 +123,7 @@ private slots:
     void fittedColumnsKeepTheirCaptions();
     void firstRowsReadSizeTheColumns();
     void hiddenPageSizedWhenShown();
+    void hiddenPageFittedWhenShown();
     void rowsReadBeforeTheFirstPaint();
     void oneHighlightedRow_data();
     void oneHighlightedRow();
@@ -250,10 +261,7 @@ void tst_GridTableView::hiddenPageSizedWhenShown()
     TextRows rows(50, [](int n) { return n == 37 ? QString(30, u'0') : u"DIGITADO"_s; });
     DataSource source(&rows);
     QTabWidget pages;
-    pages.addTab(new QWidget, u"Primeira"_s);
-    auto *view = new GridTableView;
-    pages.addTab(view, u"Segunda"_s);
-    view->setDataSource(&source);
+    GridTableView *view = viewOnHiddenPage(pages, source);
     view->setGridColumns({ { u"TEXTO"_s, {}, 10 }, { u"TEXTO"_s } });
     pages.resize(1000, 300);
     pages.show();
@@ -262,6 +270,28 @@ void tst_GridTableView::hiddenPageSizedWhenShown()
     QCoreApplication::processEvents();
     pages.setCurrentWidget(view);
     QTRY_VERIFY(view->horizontalHeader()->sectionSize(0) > textWidth(*view, QString(30, u'0')));
+}
+
+// A view fitting its columns to its width, on a page not shown while its
+// data opens and the window is resized, fills its width as the page shows.
+void tst_GridTableView::hiddenPageFittedWhenShown()
+{
+    TextRows rows(50, [](int n) { return QString::number(n); });
+    DataSource source(&rows);
+    QTabWidget pages;
+    GridTableView *view = viewOnHiddenPage(pages, source);
+    view->setGridColumns({ { u"TEXTO"_s, u"Um"_s, 100 }, { u"TEXTO"_s, u"Dois"_s, 100 } });
+    view->setColumnAutoWidth(true);
+    pages.resize(600, 300);
+    pages.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pages));
+    rows.open();
+    pages.resize(900, 300);
+    QCoreApplication::processEvents();
+    pages.setCurrentWidget(view);
+    QHeaderView *header = view->horizontalHeader();
+    QTRY_COMPARE(header->sectionViewportPosition(1) + header->sectionSize(1), view->viewport()->width());
+    QVERIFY(qAbs(header->sectionSize(1) - header->sectionSize(0)) <= 1);
 }
 
 // A form opens its data before it shows: a view that shows with its window
