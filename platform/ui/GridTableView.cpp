@@ -614,8 +614,20 @@ void GridTableView::readFirstRows()
         model()->fetchMore(rootIndex());
 }
 
+void GridTableView::updateGeometries()
+{
+    if (!isVisible()) {
+        m_geometriesPending = true;
+        return;
+    }
+    m_geometriesPending = false;
+    QTableView::updateGeometries();
+}
+
 void GridTableView::showEvent(QShowEvent *event)
 {
+    if (m_geometriesPending)
+        updateGeometries();
     readFirstRows();
     QTableView::showEvent(event);
     applyWidths();

@@ -180,6 +180,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    // A hidden view (a form being built, a tab not shown) places its header
+    // and scroll bars as it shows: each column change measured every caption.
+    void updateGeometries() override;
 
 private:
     void applyColumns();
@@ -207,6 +210,7 @@ private:
     bool m_editing = false;
     bool m_columnAutoWidth = false;
     bool m_contentWidthsPending = false;
+    bool m_geometriesPending = false; // asked for while hidden
     bool m_sizingColumns = false; // inside sizeColumns
     bool m_columnsSized = false; // ... and a section changed its size
 };

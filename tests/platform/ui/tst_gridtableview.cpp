@@ -273,7 +273,8 @@ void tst_GridTableView::hiddenPageSizedWhenShown()
 }
 
 // A view fitting its columns to its width, on a page not shown while its
-// data opens and the window is resized, fills its width as the page shows.
+// data opens and the window is resized, fills its width as the page shows,
+// its header placed then.
 void tst_GridTableView::hiddenPageFittedWhenShown()
 {
     TextRows rows(50, [](int n) { return QString::number(n); });
@@ -292,6 +293,9 @@ void tst_GridTableView::hiddenPageFittedWhenShown()
     QHeaderView *header = view->horizontalHeader();
     QTRY_COMPARE(header->sectionViewportPosition(1) + header->sectionSize(1), view->viewport()->width());
     QVERIFY(qAbs(header->sectionSize(1) - header->sectionSize(0)) <= 1);
+    // Its header placed above the rows, as tall as it asks.
+    QCOMPARE(header->height(), header->sizeHint().height());
+    QCOMPARE(view->viewport()->y(), header->geometry().bottom() + 1);
 }
 
 // A form opens its data before it shows: a view that shows with its window
