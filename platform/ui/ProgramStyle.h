@@ -15,8 +15,8 @@
 // Selected text is readable: where the base style's highlighted text has
 // less than the legible contrast on its highlight, black or white takes its
 // place (whichever contrasts more).
-// The base style's own pictures are made once: it reads them from its files
-// on every call, and each toolbar asks for its extension button's.
+// The pictures the theme lacks are made once per picture and direction:
+// they are read from files, and each toolbar asks for its extension button's.
 class ProgramStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -56,6 +56,10 @@ public:
                            const QWidget *widget = nullptr) const override;
 
 private:
-    // The base style's icons by picture and layout direction.
+    // A picture the theme lacks: Qt's own files, else the base style's.
+    QIcon baseIcon(StandardPixmap standardPixmap, bool rightToLeft, const QStyleOption *option,
+                   const QWidget *widget) const;
+
+    // Those icons by picture and layout direction.
     mutable QHash<std::pair<int, int>, QIcon> m_baseIcons;
 };

@@ -113,22 +113,25 @@ void tst_ProgramStyle::glyphsStayTheBaseStyles()
 // of a right-to-left form points its extension the other way).
 void tst_ProgramStyle::glyphsFollowTheDirection()
 {
-    const QStyle *base = qobject_cast<QProxyStyle *>(QApplication::style())->baseStyle();
     const auto image = [](const QStyle &style, Qt::LayoutDirection direction) {
         QStyleOption option;
         option.direction = direction;
         return style.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &option).pixmap(16).toImage();
     };
-    QVERIFY(image(*base, Qt::LeftToRight) != image(*base, Qt::RightToLeft));
+    const QString base = qobject_cast<QProxyStyle *>(QApplication::style())->baseStyle()->name();
+    const ProgramStyle leftToRight(base);
+    const ProgramStyle rightToLeft(base);
+    const QImage made[] = { image(leftToRight, Qt::LeftToRight), image(rightToLeft, Qt::RightToLeft) };
+    QVERIFY(made[0] != made[1]);
     for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft, Qt::LeftToRight })
-        QCOMPARE(image(*QApplication::style(), direction), image(*base, direction));
-    QToolBar rightToLeft;
-    rightToLeft.setLayoutDirection(Qt::RightToLeft);
-    rightToLeft.setOrientation(Qt::Vertical);
-    rightToLeft.setOrientation(Qt::Horizontal); // its extension's glyph asked again
-    const auto *extension = rightToLeft.findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        QCOMPARE(image(*QApplication::style(), direction), made[direction == Qt::RightToLeft]);
+    QToolBar bar;
+    bar.setLayoutDirection(Qt::RightToLeft);
+    bar.setOrientation(Qt::Vertical);
+    bar.setOrientation(Qt::Horizontal); // its extension's glyph asked again
+    const auto *extension = bar.findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
     QVERIFY(extension);
-    QCOMPARE(extension->icon().pixmap(16).toImage(), image(*base, Qt::RightToLeft));
+    QCOMPARE(extension->icon().pixmap(16).toImage(), made[1]);
 }
 
 void tst_ProgramStyle::wrappedCaption_data()
