@@ -485,6 +485,10 @@ const GridColumn *GridTableView::gridColumnAt(int modelColumn) const
 
 void GridTableView::fitColumns()
 {
+    // A hidden view (a form being built, a tab not shown) fits its columns
+    // as it shows: its width is not its own until then.
+    if (!isVisible())
+        return;
     const int offset = hasSelectionColumn() ? 1 : 0;
     QList<int> weights;
     QList<int> least;

@@ -120,6 +120,16 @@ struct TwoPages
     GridTableView *hidden = new GridTableView;
 };
 
+// A view on the second page of `pages`, behind a first page shown.
+GridTableView *viewOnHiddenPage(QTabWidget &pages, DataSource &source)
+{
+    pages.addTab(new QWidget, u"Primeira"_s);
+    auto *view = new GridTableView;
+    pages.addTab(view, u"Segunda"_s);
+    view->setDataSource(&source);
+    return view;
+}
+
 } // namespace
 
 class tst_GridTableView : public QObject
@@ -136,6 +146,7 @@ private slots:
     void hiddenPageSizedWhenShown();
     void hiddenViewLaidOutWhenShown();
     void captionsMeasuredAsTheyStand();
+    void hiddenPageFittedWhenShown();
     void rowsReadBeforeTheFirstPaint();
     void oneHighlightedRow_data();
     void oneHighlightedRow();
@@ -279,10 +290,7 @@ void tst_GridTableView::hiddenPageSizedWhenShown()
     TextRows rows(50, [](int n) { return n == 37 ? QString(30, u'0') : u"DIGITADO"_s; });
     DataSource source(&rows);
     QTabWidget pages;
-    pages.addTab(new QWidget, u"Primeira"_s);
-    auto *view = new GridTableView;
-    pages.addTab(view, u"Segunda"_s);
-    view->setDataSource(&source);
+    GridTableView *view = viewOnHiddenPage(pages, source);
     view->setGridColumns({ { u"TEXTO"_s, {}, 10 }, { u"TEXTO"_s } });
     pages.resize(1000, 300);
     pages.show();
@@ -358,6 +366,32 @@ void tst_GridTableView::captionsMeasuredAsTheyStand()
     second.setDataSource(&source);
     second.setGridColumns({ { u"TEXTO"_s, caption } });
     QCOMPARE(second.horizontalHeader()->sectionSizeHint(0), small);
+}
+
+// A view fitting its columns to its width, on a page not shown while its
+// data opens and the window is resized, fills its width as the page shows,
+// its header placed then.
+void tst_GridTableView::hiddenPageFittedWhenShown()
+{
+    TextRows rows(50, [](int n) { return QString::number(n); });
+    DataSource source(&rows);
+    QTabWidget pages;
+    GridTableView *view = viewOnHiddenPage(pages, source);
+    view->setGridColumns({ { u"TEXTO"_s, u"Um"_s, 100 }, { u"TEXTO"_s, u"Dois"_s, 100 } });
+    view->setColumnAutoWidth(true);
+    pages.resize(600, 300);
+    pages.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pages));
+    rows.open();
+    pages.resize(900, 300);
+    QCoreApplication::processEvents();
+    pages.setCurrentWidget(view);
+    QHeaderView *header = view->horizontalHeader();
+    QTRY_COMPARE(header->sectionViewportPosition(1) + header->sectionSize(1), view->viewport()->width());
+    QVERIFY(qAbs(header->sectionSize(1) - header->sectionSize(0)) <= 1);
+    // Its header placed above the rows, as tall as it asks.
+    QCOMPARE(header->height(), header->sizeHint().height());
+    QCOMPARE(view->viewport()->y(), header->geometry().bottom() + 1);
 }
 
 // A form opens its data before it shows: a view that shows with its window
