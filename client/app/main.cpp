@@ -8,6 +8,7 @@
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QProgressBar>
 #include <QTimer>
 #include <QWindow>
 
@@ -62,8 +63,9 @@ int main(int argc, char *argv[])
     // stays two seconds, the gauge reaching 100 in four steps of 500 ms; what
     // is set up meanwhile takes none of that time.
     auto splash = std::make_unique<TfrmSplash>();
-    splash->show();
+    // The display maps it inside show(): the two seconds count from there.
     const auto mostrado = std::chrono::steady_clock::now();
+    splash->show();
     mostrarJa(*splash);
     ProgramSetup::Apply();
     // The picture's icon and name, drawn and the fonts loaded on a thread
@@ -87,7 +89,10 @@ int main(int argc, char *argv[])
         esperarAte(mostrado + passo * std::chrono::milliseconds(500));
         if (sinalRecebido != 0)
             return 128 + sinalRecebido;
-        splash->setProgresso(60 + 10 * passo);
+        if (passo < 4)
+            splash->setProgresso(60 + 10 * passo);
+        else // hidden at once: not painted again
+            splash->BarraProgresso->setValue(100);
     }
     // Freed once the login shows: its window goes at once.
     splash->hide();
