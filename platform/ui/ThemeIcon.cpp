@@ -203,6 +203,8 @@ QIcon pictureIcon(const QStringList &files)
 {
     QList<Folder> pictures;
     for (const QString &file : files) {
+        if (!QFileInfo::exists(file)) // a size not shipped; the reader would warn
+            continue;
         QImageReader reader(file, "png");
         reader.setAutoDetectImageFormat(false);
         const QSize size = reader.size();
