@@ -4,6 +4,7 @@
 #include "platform/data/FbError.h"
 #include "platform/data/FieldValue.h"
 
+#include <QMetaMethod>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -237,7 +238,7 @@ void DataSet::open()
     dataEvent(DataEvent::UpdateState);
     emit afterOpen(this);
     if (m_current >= 0)
-        emit afterScroll(this);
+        emitAfterScroll();
 }
 
 void DataSet::close()
@@ -381,10 +382,8 @@ void DataSet::fetchAll()
     fetchTo(std::numeric_limits<int>::max());
 }
 
-void DataSet::releasePassedRows()
+void DataSet::releaseRowsBeforeCurrent()
 {
-    if (!m_forwardOnly || m_current <= 0 || isEditing())
-        return;
     m_records.erase(m_records.begin(), m_records.begin() + m_current);
     recordsMoved();
     m_releasedRows += m_current;
@@ -656,7 +655,7 @@ void DataSet::beginInsert(bool append)
     dataEvent(DataEvent::UpdateState);
     dataEvent(DataEvent::RecordChange);
     emit afterInsert(this);
-    emit afterScroll(this);
+    emitAfterScroll();
 }
 
 void DataSet::edit()
@@ -835,7 +834,7 @@ void DataSet::deleteRecord()
     if (wasEditing)
         dataEvent(DataEvent::UpdateState);
     emit afterDelete(this);
-    emit afterScroll(this);
+    emitAfterScroll();
 }
 
 bool DataSet::checkBrowseMode()
@@ -882,7 +881,7 @@ void DataSet::first()
     m_bof = true;
     m_eof = m_records.empty();
     dataEvent(DataEvent::DataSetScroll, nullptr, m_current - previous);
-    emit afterScroll(this);
+    emitAfterScroll();
 }
 
 void DataSet::last()
@@ -905,7 +904,7 @@ void DataSet::last()
     m_bof = m_records.empty();
     m_eof = true;
     dataEvent(DataEvent::DataSetScroll, nullptr, m_current - previous);
-    emit afterScroll(this);
+    emitAfterScroll();
 }
 
 int DataSet::moveBy(int distance)
@@ -937,7 +936,7 @@ int DataSet::moveBy(int distance)
     m_readRow = -1;
     releasePassedRows();
     dataEvent(DataEvent::DataSetScroll, nullptr, moved);
-    emit afterScroll(this);
+    emitAfterScroll();
     return moved;
 }
 
@@ -948,7 +947,7 @@ void DataSet::moveTo(int row)
     m_readRow = -1;
     m_bof = m_eof = false;
     dataEvent(DataEvent::DataSetScroll, nullptr, row - previous);
-    emit afterScroll(this);
+    emitAfterScroll();
 }
 
 int DataSet::recNo() const
@@ -1153,7 +1152,7 @@ void DataSet::enableControls()
     dataEvent(DataEvent::DisabledStateChange, nullptr, 1);
 }
 
-void DataSet::dataEvent(DataEvent event, Field *field, int info)
+void DataSet::dispatchDataEvent(DataEvent event, Field *field, int info)
 {
     if (m_disableCount > 0) {
         if ((event == DataEvent::UpdateState && m_state == DataSetState::Inactive) || event == DataEvent::LayoutChange)
@@ -1178,6 +1177,14 @@ void DataSet::focusField(Field &field)
         if (source->focusField(field))
             return;
     }
+}
+
+void DataSet::connectNotify(const QMetaMethod &signal)
+{
+    // An invalid method: something heard every signal.
+    if (!signal.isValid() || signal == QMetaMethod::fromSignal(&DataSet::afterScroll))
+        m_afterScrollHeard = true;
+    QObject::connectNotify(signal);
 }
 
 void DataSet::addDataSource(DataSource *source)
@@ -1232,7 +1239,7 @@ void DataSet::masterChanged()
     if (!isActive() || !checkBrowseMode())
         return;
     reloadRows(false);
-    emit afterScroll(this);
+    emitAfterScroll();
 }
 
 QStringList DataSet::linkFieldNames() const

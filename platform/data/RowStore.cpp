@@ -34,6 +34,8 @@ Block *newBlock(std::shared_ptr<const Layout> layout)
     void *memory = ::operator new(sizeof(Block) + capacity);
     auto *block = new (memory) Block;
     block->columns = int(layout->columns.size());
+    block->cells = layout->columns.data();
+    block->nullWords = layout->nullWords;
     block->layout = std::move(layout);
     block->capacity = capacity;
     block->refs = 1;
@@ -165,8 +167,7 @@ bool PackedRow::textOf(int column, QString &text) const
 {
     if (!m_block || column < 0 || column >= m_block->columns)
         return false;
-    const Layout &layout = *m_block->layout;
-    const CellKind kind = layout.columns[std::size_t(column)].kind;
+    const CellKind kind = m_block->cells[column].kind;
     const quint64 *row = wordsAt(m_block, m_offset);
     if (kind != CellKind::Text1252 && kind != CellKind::TextUtf8)
         return false;
@@ -174,7 +175,7 @@ bool PackedRow::textOf(int column, QString &text) const
         text = QString();
         return true;
     }
-    const quint64 cell = row[layout.nullWords + column];
+    const quint64 cell = row[m_block->nullWords + column];
     const auto *bytes = reinterpret_cast<const char *>(row) + (cell >> 32);
     const qsizetype size = qsizetype(quint32(cell));
     text = kind == CellKind::Text1252 ? Windows1252::decode(QByteArrayView(bytes, size))
