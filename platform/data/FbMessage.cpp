@@ -233,7 +233,25 @@ FbMessage::FbMessage(Firebird::IMessageMetadata *metadata, FbTransaction &transa
             info.nullable = metadata->isNullable(s, i);
             if (info.type == FbType::Blob)
                 m_blobIndexes.push_back(int(i));
-            m_packing.push_back({ metadata->getOffset(s, i), metadata->getNullOffset(s, i), info.type, info.length });
+            const PackedColumn packed{ metadata->getOffset(s, i), metadata->getNullOffset(s, i), info.type, info.length,
+                                       int(i) };
+            switch (info.type) {
+            case FbType::BigInt:
+                m_packInt64.push_back(packed);
+                break;
+            case FbType::Integer:
+                m_packInt32.push_back(packed);
+                break;
+            case FbType::VarChar:
+                m_packVarChar.push_back(packed);
+                break;
+            case FbType::Timestamp:
+                m_packTimestamp.push_back(packed);
+                break;
+            default:
+                m_packOther.push_back(packed);
+                break;
+            }
             m_columns.push_back({ std::move(info), metadata->getOffset(s, i), metadata->getNullOffset(s, i), {}, {} });
         }
         m_buffer = std::make_unique<unsigned char[]>(metadata->getMessageLength(s));
@@ -557,10 +575,35 @@ PackedRow FbMessage::packRow(RowStore &store) const
 {
     store.beginRow();
     const unsigned char *buffer = m_buffer.get();
-    for (int i = 0; i < int(m_packing.size()); ++i) {
-        const PackedColumn &column = m_packing[std::size_t(i)];
-        if (*reinterpret_cast<const short *>(buffer + column.nullOffset) != 0)
-            continue; // NULL until set
+    // Columns left NULL stay NULL.
+    const auto isNull = [buffer](const PackedColumn &column) {
+        return *reinterpret_cast<const short *>(buffer + column.nullOffset) != 0;
+    };
+    for (const PackedColumn &column : m_packInt64) {
+        if (!isNull(column))
+            store.setInteger(column.column, *reinterpret_cast<const ISC_INT64 *>(buffer + column.offset));
+    }
+    for (const PackedColumn &column : m_packInt32) {
+        if (!isNull(column))
+            store.setInteger(column.column, *reinterpret_cast<const ISC_LONG *>(buffer + column.offset));
+    }
+    for (const PackedColumn &column : m_packVarChar) {
+        if (!isNull(column)) {
+            const auto &text = *reinterpret_cast<const paramvary *>(buffer + column.offset);
+            store.setText(column.column, QByteArrayView(text.vary_string, text.vary_length));
+        }
+    }
+    for (const PackedColumn &column : m_packTimestamp) {
+        if (!isNull(column)) {
+            const auto &stamp = *reinterpret_cast<const ISC_TIMESTAMP *>(buffer + column.offset);
+            store.setDateTime(column.column, stamp.timestamp_date + julianDayOfFirebirdEpoch,
+                              int(stamp.timestamp_time / timeUnitsPerMs));
+        }
+    }
+    for (const PackedColumn &column : m_packOther) {
+        if (isNull(column))
+            continue;
+        const int i = column.column;
         const unsigned char *data = buffer + column.offset;
         switch (column.type) {
         case FbType::SmallInt:

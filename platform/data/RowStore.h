@@ -163,6 +163,7 @@ private:
     std::size_t m_rowStart = 0; // of the open row, in m_block
     std::size_t m_rowEnd = 0; // where its next text goes
     std::size_t m_variantsBefore = 0; // of the block, before the open row
+    std::size_t m_prefetched = 0; // of m_block, asked into the cache
     quint64 *m_nulls = nullptr; // of the open row
     quint64 *m_cells = nullptr;
 };
