@@ -332,10 +332,19 @@ void DataSet::appendRecord(RecordId id, QVariantList values)
 
 void DataSet::appendPackedRecord(PackedRow row)
 {
-    Record record;
+    if (m_filter) {
+        Record record;
+        record.id = newRecordId();
+        record.packed = std::move(row);
+        addRecord(std::move(record));
+        return;
+    }
+    // Made in place: a row read in a loop is not moved from record to record.
+    Record &record = m_records.emplace_back();
     record.id = newRecordId();
     record.packed = std::move(row);
-    addRecord(std::move(record));
+    if (m_rowOfIdValid)
+        m_rowOfId.insert(record.id, fetchedRowCount() - 1);
 }
 
 void DataSet::addRecord(Record record)

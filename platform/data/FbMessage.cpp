@@ -235,28 +235,28 @@ FbMessage::FbMessage(Firebird::IMessageMetadata *metadata, FbTransaction &transa
                 m_blobIndexes.push_back(int(i));
             const PackedColumn packed{ metadata->getOffset(s, i), metadata->getNullOffset(s, i), info.type, info.length,
                                        int(i) };
-            switch (info.type) {
-            case FbType::BigInt:
-                m_packInt64.push_back(packed);
-                break;
-            case FbType::Integer:
-                m_packInt32.push_back(packed);
-                break;
-            case FbType::VarChar:
-                m_packVarChar.push_back(packed);
-                break;
-            case FbType::Timestamp:
-                m_packTimestamp.push_back(packed);
-                break;
-            default:
-                m_packOther.push_back(packed);
-                break;
-            }
+            packingOf(info.type).push_back(packed);
             m_columns.push_back({ std::move(info), metadata->getOffset(s, i), metadata->getNullOffset(s, i), {}, {} });
         }
         m_buffer = std::make_unique<unsigned char[]>(metadata->getMessageLength(s));
     });
     setAllNull();
+}
+
+std::vector<FbMessage::PackedColumn> &FbMessage::packingOf(FbType type)
+{
+    switch (type) {
+    case FbType::BigInt:
+        return m_packInt64;
+    case FbType::Integer:
+        return m_packInt32;
+    case FbType::VarChar:
+        return m_packVarChar;
+    case FbType::Timestamp:
+        return m_packTimestamp;
+    default:
+        return m_packOther;
+    }
 }
 
 void FbMessage::Releaser::operator()(Firebird::IMessageMetadata *metadata) const

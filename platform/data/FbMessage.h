@@ -134,6 +134,7 @@ private:
     std::vector<PackedColumn> m_packVarChar;
     std::vector<PackedColumn> m_packTimestamp;
     std::vector<PackedColumn> m_packOther;
+    std::vector<PackedColumn> &packingOf(FbType type);
     std::vector<int> m_blobIndexes;
     std::unique_ptr<unsigned char[]> m_buffer;
 };
