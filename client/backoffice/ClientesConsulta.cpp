@@ -1,5 +1,6 @@
 #include "client/backoffice/ClientesConsulta.h"
 
+#include "platform/ui/ThemeIcon.h"
 #include "ui_ClientesConsulta.h"
 
 #include "platform/Exception.h"
@@ -49,8 +50,8 @@ public:
     using GridItemDelegate::GridItemDelegate;
 
 private:
-    const QIcon m_rota = QIcon::fromTheme(u"go-next"_s);
-    const QIcon m_atendimento = QIcon::fromTheme(u"emblem-default"_s);
+    const QIcon m_rota = themeIcon(u"go-next"_s);
+    const QIcon m_atendimento = themeIcon(u"emblem-default"_s);
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override

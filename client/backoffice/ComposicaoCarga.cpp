@@ -13,6 +13,7 @@
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/ui/ThemeIcon.h"
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNTemplateControl.h"
 #include "qn/controls/edits/QNDBNumber.h"
@@ -91,7 +92,7 @@ TFComposicaoCarga::TFComposicaoCarga(const TScreenContext &context, QWidget *par
            std::pair{ actRemoverPedido, u"edit-delete" }, std::pair{ actRemoverTodosPedidos, u"edit-clear" },
            std::pair{ actMudarRota, u"view-refresh" }, std::pair{ actEnviarCarga, u"mail-send-receive" },
            std::pair{ actCancelarEnvio, u"process-stop" } }) {
-        acao->setIcon(QIcon::fromTheme(QString::fromUtf16(icone)));
+        acao->setIcon(themeIcon(QString::fromUtf16(icone)));
         acao->setEnabled(false);
     }
     connect(actPrint, &QAction::triggered, this, [this] { runShowingErrors([this] { actPrintExecute(); }); });

@@ -13,6 +13,8 @@
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/ui/ChartView.h"
+#include "platform/ui/ThemeIcon.h"
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNBarManager.h"
 #include "qn/appframe/QNTemplateControl.h"
@@ -22,19 +24,11 @@
 #include "qn/utils/QNNamed.h"
 #include "ui_DuplicatasResumo.h"
 
-#include <QAreaSeries>
-#include <QBarCategoryAxis>
-#include <QCategoryAxis>
-#include <QChart>
-#include <QChartView>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QLineSeries>
-#include <QPieSeries>
-#include <QScatterSeries>
+#include <QPainter>
 #include <QScopeGuard>
-#include <QValueAxis>
 
 using namespace Qt::StringLiterals;
 using namespace TelasLeitura;
@@ -83,47 +77,9 @@ QList<RegrasResumo::GrupoVencimento> gruposDe(QueryDataSet &dias)
     return grupos;
 }
 
-const QColor CoresResumo[] = { QColor(33, 150, 243), QColor(255, 152, 0), QColor(76, 175, 80), QColor(156, 39, 176),
-                               QColor(244, 67, 54),  QColor(0, 150, 136), QColor(121, 85, 72), QColor(63, 81, 181) };
-
-// One rectangle as an area between two lines: along x for vertical bars,
-// along y for horizontal ones.
-QAreaSeries *barraResumo(QChart *grafico, int posicao, double valor, bool horizontal)
-{
-    auto *topo = new QLineSeries(grafico);
-    auto *base = new QLineSeries(grafico);
-    if (horizontal) {
-        topo->append({ QPointF(0, posicao + 0.85), QPointF(valor, posicao + 0.85) });
-        base->append({ QPointF(0, posicao + 0.15), QPointF(valor, posicao + 0.15) });
-    } else {
-        topo->append({ QPointF(posicao + 0.175, valor), QPointF(posicao + 0.825, valor) });
-        base->append({ QPointF(posicao + 0.175, 0), QPointF(posicao + 0.825, 0) });
-    }
-    auto *barra = new QAreaSeries(topo, base);
-    const QColor cor = CoresResumo[posicao % std::size(CoresResumo)];
-    barra->setColor(cor);
-    barra->setBorderColor(cor.darker(120));
-    return barra;
-}
-
-// The value marks: an unseen point at the end of each value, labelled with
-// the value in the money format.
-void marcasValor(QChart *grafico, const QList<std::pair<QString, double>> &pontos, bool horizontal,
-                 QList<QAbstractSeries *> &series)
-{
-    for (int i = 0; i < pontos.size(); ++i) {
-        const double valor = pontos[i].second;
-        auto *marca = new QScatterSeries(grafico);
-        marca->setMarkerSize(1);
-        marca->setColor(Qt::transparent);
-        marca->setBorderColor(Qt::transparent);
-        marca->append(horizontal ? QPointF(valor, i + 0.5) : QPointF(i + 0.5, valor));
-        marca->setPointLabelsFormat(FormatFloat(MoneyFormat, valor));
-        marca->setPointLabelsVisible(true);
-        marca->setPointLabelsClipping(false);
-        series.append(marca);
-    }
-}
+const QList<QColor> CoresResumo
+    = { QColor(33, 150, 243), QColor(255, 152, 0), QColor(76, 175, 80), QColor(156, 39, 176),
+        QColor(244, 67, 54),  QColor(0, 150, 136), QColor(121, 85, 72), QColor(63, 81, 181) };
 
 } // namespace
 
@@ -153,7 +109,7 @@ TFDuplicatasResumo::TFDuplicatasResumo(const TScreenContext &context, const TCon
     , dbTipoGrafico(m_ui->dbTipoGrafico)
     , GContasRec(named(new TQNcxGridDBTableView(this), "GContasRec"))
     , GResumo(named(new TQNcxGridDBTableView(this), "GResumo"))
-    , GraficoGeral(named(new QChartView(this), "GraficoGeral"))
+    , GraficoGeral(named(new ChartView(this), "GraficoGeral"))
     , m_filial(filial)
     , m_mostrarRelatorio([this](const report::ReportDocument &documento) { report::previewReport(documento, this); })
     , m_abrirTela([](QWidget *tela) { tela->show(); })
@@ -162,8 +118,8 @@ TFDuplicatasResumo::TFDuplicatasResumo(const TScreenContext &context, const TCon
     setWindowTitle(u"Resumo da Carteira de Duplicatas"_s);
     montarDados();
     montarTela();
-    actSelecionar->setIcon(QIcon::fromTheme(u"edit-find"_s));
-    actIntervaloDias->setIcon(QIcon::fromTheme(u"document-properties"_s));
+    actSelecionar->setIcon(themeIcon(u"edit-find"_s));
+    actIntervaloDias->setIcon(themeIcon(u"document-properties"_s));
     connect(actPrint, &QAction::triggered, this, [this] { runShowingErrors([this] { actPrintExecute(); }); });
 }
 
@@ -223,17 +179,7 @@ void TFDuplicatasResumo::montarTela()
     m_ui->lyGResumo->addWidget(GResumo);
     for (const QString &aba : { u"Resumo por Intervalos"_s, u"Resumo Geral"_s, u"Resumo Período"_s })
         tbGraficos->addTab(aba);
-    auto *grafico = new QChart;
-    grafico->setTitle(u"RESUMO CARTEIRA DUPLICATAS"_s);
-    QFont titulo = grafico->titleFont();
-    titulo.setBold(true);
-    grafico->setTitleFont(titulo);
-    grafico->legend()->hide();
-    // The axis shows its values as the marks do: 1.234,56.
-    grafico->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    grafico->setLocalizeNumbers(true);
-    GraficoGeral->setChart(grafico);
-    GraficoGeral->setRenderHint(QPainter::Antialiasing);
+    desenharGrafico();
     m_ui->lyGrafico->addWidget(GraficoGeral);
     pgPaginas->setCurrentWidget(m_ui->tsResumo);
 
@@ -364,65 +310,42 @@ void TFDuplicatasResumo::desenharGrafico()
         pontos.append({ tabela->fieldByName(u"DESCRICAO").asString(), tabela->fieldByName(u"VALOR").asFloat() });
     tabela->first();
 
-    QChart *grafico = GraficoGeral->chart();
-    grafico->removeAllSeries();
-    for (QAbstractAxis *eixo : grafico->axes()) {
-        grafico->removeAxis(eixo);
-        delete eixo;
-    }
+    ChartSpec grafico;
+    grafico.title = u"RESUMO CARTEIRA DUPLICATAS"_s;
+    grafico.titleBold = true;
+    // The axis shows its values as the marks do: 1.234,56.
+    grafico.locale = QLocale(QLocale::Portuguese, QLocale::Brazil);
+    grafico.localizeNumbers = true;
     const int tipo = dbTipoGrafico->currentIndex();
-    if (tipo == 2) {
-        auto *pizza = new QPieSeries(grafico);
-        for (const auto &[rotulo, valor] : pontos)
-            pizza->append(rotulo + u' ' + FormatFloat(MoneyFormat, valor), valor)->setLabelVisible(true);
-        grafico->addSeries(pizza);
-        return;
-    }
-    const bool horizontal = tipo == 1;
-    auto *categorias = new QCategoryAxis(grafico);
-    categorias->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    categorias->setRange(0, std::max<qsizetype>(1, pontos.size()));
-    auto *valores = new QValueAxis(grafico);
-    valores->setLabelFormat(u"%.2f"_s);
-    valores->setTitleText(u"VALORES"_s);
-    if (!horizontal)
-        categorias->setLabelsAngle(90);
-    grafico->addAxis(categorias, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
-    grafico->addAxis(valores, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
+    grafico.kind = tipo == 1 ? ChartSpec::Kind::Rows
+        : tipo == 2          ? ChartSpec::Kind::Pie
+        : tipo == 3          ? ChartSpec::Kind::Line
+        : tipo == 4          ? ChartSpec::Kind::Area
+                             : ChartSpec::Kind::Columns;
     double maior = 0;
     double menor = 0;
-    QList<QAbstractSeries *> series;
-    if (tipo == 3) {
-        auto *linha = new QLineSeries(grafico);
-        linha->setPen(QPen(Qt::red, 2));
-        for (int i = 0; i < pontos.size(); ++i)
-            linha->append(i + 0.5, pontos[i].second);
-        series.append(linha);
-    } else if (tipo == 4) {
-        auto *topo = new QLineSeries(grafico);
-        for (int i = 0; i < pontos.size(); ++i)
-            topo->append(i + 0.5, pontos[i].second);
-        auto *area = new QAreaSeries(topo);
-        area->setColor(CoresResumo[0]);
-        series.append(area);
-        marcasValor(grafico, pontos, false, series);
-    } else {
-        for (int i = 0; i < pontos.size(); ++i)
-            series.append(barraResumo(grafico, i, pontos[i].second, horizontal));
-        marcasValor(grafico, pontos, horizontal, series);
+    for (const auto &[rotulo, valor] : pontos) {
+        grafico.categories << rotulo;
+        grafico.values << valor;
+        maior = std::max(maior, valor);
+        menor = std::min(menor, valor);
+        // A slice is named with its value; bars and the area mark their
+        // values in the money format, the line does not.
+        if (tipo == 2)
+            grafico.labels << rotulo + u' ' + FormatFloat(MoneyFormat, valor);
+        else if (tipo != 3)
+            grafico.labels << FormatFloat(MoneyFormat, valor);
     }
-    for (int i = 0; i < pontos.size(); ++i) {
-        maior = std::max(maior, pontos[i].second);
-        menor = std::min(menor, pontos[i].second);
-        categorias->append(pontos[i].first, i + 0.5);
-    }
-    for (QAbstractSeries *serie : series) {
-        grafico->addSeries(serie);
-        serie->attachAxis(categorias);
-        serie->attachAxis(valores);
-    }
-    valores->setRange(menor, std::max(1.0, maior * 1.15));
-    valores->applyNiceNumbers();
+    if (tipo == 3)
+        grafico.colours = { Qt::red };
+    else if (tipo != 2)
+        grafico.colours = CoresResumo;
+    grafico.valueTitle = u"VALORES"_s;
+    grafico.categoryAngle = tipo == 1 ? 0 : 90;
+    grafico.minimum = menor;
+    grafico.maximum = std::max(1.0, maior * 1.15);
+    grafico.niceNumbers = true;
+    GraficoGeral->setChart(std::move(grafico));
 }
 
 void TFDuplicatasResumo::GContasRecDblClick()
@@ -445,13 +368,9 @@ void TFDuplicatasResumo::actPrintExecute()
     imagem.fill(Qt::white);
     {
         // Laid out again at the page's size, as the chart fills the page.
-        QChart *grafico = GraficoGeral->chart();
-        const QRectF naTela = grafico->geometry();
-        grafico->setGeometry(QRectF(QPointF(0, 0), imagem.size()));
         QPainter pintor(&imagem);
         pintor.setRenderHint(QPainter::Antialiasing);
-        GraficoGeral->scene()->render(&pintor, imagem.rect(), grafico->geometry());
-        grafico->setGeometry(naTela);
+        GraficoGeral->renderChart(pintor, imagem.rect(), imagem.size());
     }
     report::ReportPage pagina;
     pagina.items.push_back(report::ImageItem{ area, imagem });

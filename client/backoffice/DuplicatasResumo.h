@@ -6,10 +6,10 @@
 #include <functional>
 #include <memory>
 
+class ChartView;
 class DataSource;
 class FbTransaction;
 class MemTable;
-class QChartView;
 class QComboBox;
 class QLineEdit;
 class QTabBar;
@@ -79,7 +79,7 @@ public:
     QComboBox *const dbTipoGrafico;
     TQNcxGridDBTableView *const GContasRec;
     TQNcxGridDBTableView *const GResumo;
-    QChartView *const GraficoGeral;
+    ChartView *const GraficoGeral;
     bool Modificou = false;
 
 private:

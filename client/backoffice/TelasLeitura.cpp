@@ -4,6 +4,7 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/ui/ThemeIcon.h"
 #include "qn/appframe/QNTemplateControl.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/controls/visual/QNOutlookBar.h"
@@ -49,7 +50,7 @@ namespace TelasLeitura {
 
 QIcon imagemHistorico()
 {
-    return QIcon::fromTheme(u"appointment-new"_s, QNIconUtils::StandardIcon(QStyle::SP_FileDialogInfoView));
+    return themeIcon(u"appointment-new"_s, QNIconUtils::StandardIcon(QStyle::SP_FileDialogInfoView));
 }
 
 void imagemQuandoSim(TQNcxGridDBTableView &grade, const QString &campo, const QIcon &imagem)

@@ -8,28 +8,21 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/ui/ChartView.h"
 #include "qn/appframe/QNTemplateControl.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNNamed.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSet>
 #include <QButtonGroup>
-#include <QChart>
-#include <QChartView>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QRadioButton>
-#include <QStackedBarSeries>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 using namespace Qt::StringLiterals;
 using namespace VolumeNegocioRegras;
@@ -166,9 +159,7 @@ TFVolumeNegocio::TFVolumeNegocio(const TScreenContext &context, QWidget *parent)
     , rgGrupoVolumeNegocio(named(new QButtonGroup(this), "rgGrupoVolumeNegocio"))
     , rbQuantidades(named(new QRadioButton(u"Quantidades"_s, TabVolumeNegocioFamilia), "rbQuantidades"))
     , rbValores(named(new QRadioButton(u"Valores"_s, TabVolumeNegocioFamilia), "rbValores"))
-    , chartVendas(named(new QChartView(TabVolumeNegocioFamilia), "chartVendas"))
-    , serieQuantidades(named(new QStackedBarSeries(this), "serieQuantidades"))
-    , serieValores(named(new QStackedBarSeries(this), "serieValores"))
+    , chartVendas(named(new ChartView(TabVolumeNegocioFamilia), "chartVendas"))
     , qtSemanaAnterior(numeroPainel(TabVolumeNegocioFamilia, "qtSemanaAnterior"))
     , acmSemanaAtual(numeroPainel(TabVolumeNegocioFamilia, "acmSemanaAtual"))
     , qtMesAnterior(numeroPainel(TabVolumeNegocioFamilia, "qtMesAnterior"))
@@ -182,11 +173,8 @@ TFVolumeNegocio::TFVolumeNegocio(const TScreenContext &context, QWidget *parent)
     , clienteMesAtual(numeroPainel(TabClienteFamilia, "clienteMesAtual"))
     , clienteAno(numeroPainel(TabClienteFamilia, "clienteAno"))
     , GClienteFamilia(named(new QTreeView(TabClienteFamilia), "GClienteFamilia"))
-    , chartCarteira(named(new QChartView(TabCarteiraCliente), "chartCarteira"))
-    , serieCarteira(named(new QPieSeries(this), "serieCarteira"))
+    , chartCarteira(named(new ChartView(TabCarteiraCliente), "chartCarteira"))
     , GCarteiraCliente(named(new TQNcxGridDBTableView(TabCarteiraCliente), "GCarteiraCliente"))
-    , m_grupos(new QBarCategoryAxis(this))
-    , m_eixo(new QValueAxis(this))
 {
     setObjectName(u"FVolumeNegocio"_s);
     setWindowTitle(u"Volume de Negócio"_s);
@@ -285,24 +273,6 @@ void TFVolumeNegocio::montarPagina1()
     rgGrupoVolumeNegocio->addButton(rbValores, 1);
     rbQuantidades->setChecked(true);
 
-    // Two series, quantities shown at start; one set per group, so that each
-    // bar has a colour of its own. Only the shown series is in the chart: two
-    // bar series would share each group's place.
-    auto *grafico = new QChart;
-    grafico->setTitle(u"Gráfico de vendas do mês atual"_s);
-    grafico->legend()->hide();
-    grafico->addAxis(m_grupos, Qt::AlignBottom);
-    grafico->addAxis(m_eixo, Qt::AlignLeft);
-    for (QStackedBarSeries *serie : { serieQuantidades, serieValores }) {
-        serie->setLabelsVisible(true);
-        serie->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
-        serie->setLabelsFormat(u"@value"_s);
-        serie->setLabelsPrecision(12);
-    }
-    serieValores->setVisible(false);
-    mostrarSerie(grafico, serieQuantidades);
-    chartVendas->setChart(grafico);
-    chartVendas->setRenderHint(QPainter::Antialiasing);
     chartVendas->setMinimumHeight(220);
 
     auto *paineis = new QHBoxLayout;
@@ -377,13 +347,6 @@ void TFVolumeNegocio::montarPagina2()
 
 void TFVolumeNegocio::montarPagina3()
 {
-    auto *grafico = new QChart;
-    grafico->setTitle(u"Carteira de clientes"_s);
-    grafico->legend()->hide();
-    serieCarteira->setHoleSize(0.35);
-    grafico->addSeries(serieCarteira);
-    chartCarteira->setChart(grafico);
-    chartCarteira->setRenderHint(QPainter::Antialiasing);
     grade(GCarteiraCliente, new DataSource(TCarteiraCliente, this),
           { { u"SITUACAO_COMERCIAL"_s, u"Situação comercial"_s, 200 },
             { u"QT_ATUAL"_s, u"Quantidade"_s, 100 },
@@ -445,69 +408,43 @@ void TFVolumeNegocio::PaginaControleChange()
     }
 }
 
-// Both series from the chart's query: set i holds group i's value at bar i
-// and nothing elsewhere, so each bar takes its set's colour.
+// The groups with their quantities and values this month, from the chart's
+// query.
 void TFVolumeNegocio::preencherGrafico()
 {
-    static const QColor cores[]
-        = { QColor(33, 150, 243), QColor(255, 152, 0), QColor(76, 175, 80), QColor(156, 39, 176),
-            QColor(244, 67, 54),  QColor(0, 150, 136), QColor(121, 85, 72), QColor(63, 81, 181) };
-    QStringList grupos;
-    QList<double> quantidades;
-    QList<double> valores;
+    m_grupos.clear();
+    m_quantidades.clear();
+    m_valores.clear();
     QueryDataSet &grafico = *TGrupoVolumeNegocioGrafico;
     for (grafico.first(); !grafico.eof(); grafico.next()) {
-        grupos << grafico.fieldByName(u"DS_GRUPO_VOLUME_NEGOCIO").asString();
-        quantidades << grafico.fieldByName(u"QT_MES_ATUAL").asFloat();
-        valores << grafico.fieldByName(u"VL_MES_ATUAL").asFloat();
+        m_grupos << grafico.fieldByName(u"DS_GRUPO_VOLUME_NEGOCIO").asString();
+        m_quantidades << grafico.fieldByName(u"QT_MES_ATUAL").asFloat();
+        m_valores << grafico.fieldByName(u"VL_MES_ATUAL").asFloat();
     }
-    m_grupos->clear();
-    m_grupos->append(grupos);
-    for (auto [serie, numeros] : { std::pair{ serieQuantidades, &quantidades }, std::pair{ serieValores, &valores } }) {
-        serie->clear();
-        for (qsizetype i = 0; i < grupos.size(); ++i) {
-            auto *barra = new QBarSet(grupos[i]);
-            for (qsizetype j = 0; j < grupos.size(); ++j)
-                barra->append(i == j ? numeros->at(i) : 0.0);
-            barra->setColor(cores[i % std::size(cores)]);
-            barra->setBorderColor(cores[i % std::size(cores)].darker(120));
-            serie->append(barra);
-        }
-    }
-}
-
-void TFVolumeNegocio::mostrarSerie(QChart *grafico, QStackedBarSeries *serie)
-{
-    serie->setVisible(true);
-    if (grafico->series().contains(serie))
-        return;
-    grafico->addSeries(serie);
-    serie->attachAxis(m_grupos);
-    serie->attachAxis(m_eixo);
 }
 
 QList<std::pair<QString, double>> TFVolumeNegocio::BarrasGrafico() const
 {
     QList<std::pair<QString, double>> barras;
-    const QStackedBarSeries *serie = serieValores->isVisible() ? serieValores : serieQuantidades;
-    const QList<QBarSet *> conjuntos = serie->barSets();
-    for (qsizetype i = 0; i < conjuntos.size(); ++i)
-        barras.append({ conjuntos[i]->label(), conjuntos[i]->at(i) });
+    const ChartSpec &grafico = chartVendas->chart();
+    for (qsizetype i = 0; i < grafico.categories.size(); ++i)
+        barras.append({ grafico.categories[i], grafico.values[i] });
     return barras;
 }
 
 void TFVolumeNegocio::preencherCarteira()
 {
-    serieCarteira->clear();
+    ChartSpec grafico;
+    grafico.kind = ChartSpec::Kind::Pie;
+    grafico.title = u"Carteira de clientes"_s;
+    grafico.holeSize = 0.35;
     for (TCarteiraCliente->first(); !TCarteiraCliente->eof(); TCarteiraCliente->next()) {
-        const double percentual = TCarteiraCliente->fieldByName(u"PC_CLIENTE").asFloat();
-        QPieSlice *fatia
-            = serieCarteira->append(TCarteiraCliente->fieldByName(u"SITUACAO_COMERCIAL").displayText() + u' '
-                                        + TCarteiraCliente->fieldByName(u"PC_CLIENTE").displayText(),
-                                    percentual);
-        fatia->setLabelVisible(true);
+        grafico.values << TCarteiraCliente->fieldByName(u"PC_CLIENTE").asFloat();
+        grafico.labels << TCarteiraCliente->fieldByName(u"SITUACAO_COMERCIAL").displayText() + u' '
+                + TCarteiraCliente->fieldByName(u"PC_CLIENTE").displayText();
     }
     TCarteiraCliente->first();
+    chartCarteira->setChart(std::move(grafico));
 }
 
 void TFVolumeNegocio::cxImage1Click()
@@ -529,24 +466,24 @@ void TFVolumeNegocio::cxImage2Click()
 void TFVolumeNegocio::rgGrupoVolumeNegocioClick()
 {
     const bool valores = rgGrupoVolumeNegocio->checkedId() != 0;
-    QStackedBarSeries *serie = valores ? serieValores : serieQuantidades;
-    QStackedBarSeries *outra = valores ? serieQuantidades : serieValores;
-    QChart *grafico = chartVendas->chart();
-    outra->setVisible(false);
-    if (grafico->series().contains(outra)) {
-        grafico->removeSeries(outra);
-        outra->setParent(this);
-    }
-    mostrarSerie(grafico, serie);
+    static const QList<QColor> cores
+        = { QColor(33, 150, 243), QColor(255, 152, 0), QColor(76, 175, 80), QColor(156, 39, 176),
+            QColor(244, 67, 54),  QColor(0, 150, 136), QColor(121, 85, 72), QColor(63, 81, 181) };
+    ChartSpec grafico;
+    grafico.kind = ChartSpec::Kind::ColouredBars;
+    grafico.title = u"Gráfico de vendas do mês atual"_s;
+    grafico.categories = m_grupos;
+    grafico.values = valores ? m_valores : m_quantidades;
+    grafico.colours = cores;
     double maior = 0;
-    for (const QBarSet *barra : serie->barSets())
-        maior = std::max(maior, barra->sum());
+    for (double valor : std::as_const(grafico.values))
+        maior = std::max(maior, valor);
     // Room above the tallest bar.
-    m_eixo->setRange(0, std::max(1.0, maior * 1.15));
-    m_eixo->setLabelFormat(valores ? u"%.2f"_s : u"%.0f"_s);
+    grafico.maximum = std::max(1.0, maior * 1.15);
+    grafico.valueFormat = valores ? u"%.2f"_s : u"%.0f"_s;
+    chartVendas->setChart(std::move(grafico));
     GResumoVolumeNegocio->setCurrentWidget(valores ? tvValores : tvQuantidades);
     AtualizarPaineis(rgGrupoVolumeNegocio->checkedId());
-    chartVendas->update();
 }
 
 void TFVolumeNegocio::AtualizarPaineis(int modo)

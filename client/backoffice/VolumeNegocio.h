@@ -2,19 +2,14 @@
 
 #include "qn/appframe/StandardTemplateForm.h"
 
+class ChartView;
 class DataSource;
-class QBarCategoryAxis;
 class QButtonGroup;
-class QChart;
-class QChartView;
 class QLabel;
-class QPieSeries;
 class QRadioButton;
-class QStackedBarSeries;
 class QStackedWidget;
 class QToolButton;
 class QTreeView;
-class QValueAxis;
 class QueryDataSet;
 class TQNcxGridDBTableView;
 
@@ -36,7 +31,7 @@ public:
     void cxImage1Click();
     void cxImage2Click();
     void rgGrupoVolumeNegocioClick();
-    // The bars of the sales chart's shown series: the group and its value.
+    // The bars of the sales chart: the group and its value.
     QList<std::pair<QString, double>> BarrasGrafico() const;
 
     QueryDataSet *const TGrupoVolumeNegocio;
@@ -57,9 +52,7 @@ public:
     QButtonGroup *const rgGrupoVolumeNegocio;
     QRadioButton *const rbQuantidades;
     QRadioButton *const rbValores;
-    QChartView *const chartVendas;
-    QStackedBarSeries *const serieQuantidades;
-    QStackedBarSeries *const serieValores;
+    ChartView *const chartVendas;
     QLabel *const qtSemanaAnterior;
     QLabel *const acmSemanaAtual;
     QLabel *const qtMesAnterior;
@@ -73,8 +66,7 @@ public:
     QLabel *const clienteMesAtual;
     QLabel *const clienteAno;
     QTreeView *const GClienteFamilia;
-    QChartView *const chartCarteira;
-    QPieSeries *const serieCarteira;
+    ChartView *const chartCarteira;
     TQNcxGridDBTableView *const GCarteiraCliente;
 
 protected:
@@ -92,10 +84,11 @@ private:
     void AtualizarPaginacao();
     void abrir(QueryDataSet &query);
     void preencherGrafico();
-    void mostrarSerie(QChart *grafico, QStackedBarSeries *serie);
     void preencherCarteira();
 
-    QBarCategoryAxis *const m_grupos;
-    QValueAxis *const m_eixo;
+    // The chart's groups and their quantities and values this month.
+    QStringList m_grupos;
+    QList<double> m_quantidades;
+    QList<double> m_valores;
     bool m_mostrado = false;
 };

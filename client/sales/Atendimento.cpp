@@ -9,6 +9,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/Bar.h"
+#include "platform/ui/ThemeIcon.h"
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNBarManager.h"
 #include "qn/appframe/QNTemplateControl.h"
@@ -160,7 +161,7 @@ void TFAtendimento::montarGrades()
               { u"DS_ROTA"_s, u"Rota"_s, 120 } },
             false);
     TelasHistorico::imagemQuandoSim(*GConsulta, u"BO_ROTA"_s,
-                                    QIcon::fromTheme(u"go-next"_s, QNIconUtils::StandardIcon(QStyle::SP_ArrowRight)));
+                                    themeIcon(u"go-next"_s, QNIconUtils::StandardIcon(QStyle::SP_ArrowRight)));
     GConsulta->horizontalHeader()->setMinimumHeight(32);
     GConsulta->setOnCustomDrawCell([](const Field &field, const QVariant &valor, TQNcxGridDBTableView::TCellColors &c) {
         const TCoresCelula cores = CoresConsulta(field.fieldName(), valor);

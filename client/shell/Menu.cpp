@@ -14,6 +14,7 @@
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/Bar.h"
+#include "platform/ui/ThemeIcon.h"
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNBarManager.h"
 #include "qn/appframe/QNEnter.h"
@@ -114,7 +115,7 @@ QIcon iconeEntrada(const QString &acao)
         { QStringLiteral("actSuporte"), QStringLiteral("preferences-desktop-remote-desktop") },
         { QStringLiteral("actVerificarAtualizacao"), QStringLiteral("software-update-available") },
     };
-    return QIcon::fromTheme(icones.value(acao));
+    return themeIcon(icones.value(acao));
 }
 
 } // namespace

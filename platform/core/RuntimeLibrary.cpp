@@ -3,6 +3,8 @@
 #include <QDebug>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 RuntimeLibrary::RuntimeLibrary(const char *soname)
     : m_handle(dlopen(soname, RTLD_NOW | RTLD_LOCAL))
@@ -35,4 +37,11 @@ QString RuntimeLibrary::failureMessage(const QString &what) const
 {
     qWarning().noquote() << errorString();
     return QStringLiteral("Não foi possível carregar %1 (%2).").arg(what, m_soname);
+}
+
+bool isOwnedAndClosed(const QByteArray &path)
+{
+    struct stat info = {};
+    return stat(path.constData(), &info) == 0 && (info.st_uid == 0 || info.st_uid == getuid())
+        && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }

@@ -36,3 +36,7 @@ private:
     QString m_error;
     QString m_missing;
 };
+
+// Whether only its owner (this user or root) can change the file or folder:
+// code is loaded only from where no one else could have put it.
+bool isOwnedAndClosed(const QByteArray &path);

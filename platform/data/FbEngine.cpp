@@ -11,7 +11,6 @@
 #include <atomic>
 #include <ctime>
 #include <dlfcn.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -53,14 +52,6 @@ void setTimeZoneIfUnset()
 // (as sonames, which the loader matches among the loaded libraries, and as
 // file names, which the engine checks) and forward to the installed ICU. Both or neither: the engine takes its
 // collations from the same version as its conversions.
-// A file or folder only its owner (this user or root) can change.
-bool ownedAndClosed(const QByteArray &path)
-{
-    struct stat info = {};
-    return stat(path.constData(), &info) == 0 && (info.st_uid == 0 || info.st_uid == getuid())
-        && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
 void loadIcuAliases()
 {
     QStringList folders{ QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath() };
@@ -70,8 +61,7 @@ void loadIcuAliases()
     for (const QString &folder : std::as_const(folders)) {
         const QByteArray common = QFile::encodeName(folder + QStringLiteral("/libicuuc.so.5"));
         const QByteArray collation = QFile::encodeName(folder + QStringLiteral("/libicui18n.so.5"));
-        // Code is loaded only from where no one else could have put it.
-        if (!ownedAndClosed(QFile::encodeName(folder)) || !ownedAndClosed(common) || !ownedAndClosed(collation))
+        if (!isOwnedAndClosed(QFile::encodeName(folder)) || !isOwnedAndClosed(common) || !isOwnedAndClosed(collation))
             continue;
         void *const commonAlias = dlopen(common.constData(), RTLD_NOW | RTLD_LOCAL);
         if (!commonAlias)

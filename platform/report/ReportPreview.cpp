@@ -3,6 +3,7 @@
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportUnits.h"
+#include "platform/ui/ThemeIcon.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractScrollArea>
@@ -396,7 +397,7 @@ void ReportPreview::createActions()
     for (const auto &[action, name, icon, keys] : actions) {
         action->setObjectName(name);
         if (!icon.isEmpty())
-            action->setIcon(QIcon::fromTheme(icon));
+            action->setIcon(themeIcon(icon));
         action->setShortcut(keys);
         action->setToolTip(keys.isEmpty() ? action->text()
                                           : u"%1 (%2)"_s.arg(action->text(), keys.toString(QKeySequence::NativeText)));

@@ -1,4 +1,5 @@
 #include "platform/ui/ProgramStyle.h"
+#include "platform/ui/ThemeIcon.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -71,6 +72,26 @@ void ProgramStyle::polish(QPalette &palette)
             palette.setColor(group, QPalette::HighlightedText, readable);
     }
 }
+
+namespace {
+
+// The name of the pictures Qt draws a standard picture with, without their
+// size; empty for those it draws otherwise.
+QString qtPictureName(QStyle::StandardPixmap standardPixmap, bool rightToLeft)
+{
+    switch (standardPixmap) {
+    case QStyle::SP_ToolBarHorizontalExtensionButton:
+        return rightToLeft ? QStringLiteral("toolbar-ext-h-rtl") : QStringLiteral("toolbar-ext-h");
+    case QStyle::SP_ToolBarVerticalExtensionButton:
+        return QStringLiteral("toolbar-ext-v");
+    case QStyle::SP_LineEditClearButton:
+        return QStringLiteral("cleartext");
+    default:
+        return {};
+    }
+}
+
+} // namespace
 
 QString ProgramStyle::themeIconName(StandardPixmap standardPixmap)
 {
@@ -251,8 +272,19 @@ QIcon ProgramStyle::standardIcon(StandardPixmap standardPixmap, const QStyleOpti
     if (standardPixmap == SP_TitleBarMenuButton && !QApplication::windowIcon().isNull())
         return QApplication::windowIcon();
     const QString name = themeIconName(standardPixmap);
-    if (!name.isEmpty() && QIcon::hasThemeIcon(name))
-        return QIcon::fromTheme(name);
+    if (!name.isEmpty() && !themeIcon(name).isNull())
+        return themeIcon(name);
+    // Qt's own pictures of these, read as PNG: the base style's reading
+    // loads every image-format plugin.
+    const bool rightToLeft
+        = (widget ? widget->layoutDirection() : QGuiApplication::layoutDirection()) == Qt::RightToLeft;
+    if (const QString base = qtPictureName(standardPixmap, rightToLeft); !base.isEmpty()) {
+        QStringList files;
+        for (int size : { 5, 8, 10, 16, 20, 32, 48, 64, 128 })
+            files.append(QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png").arg(base).arg(size));
+        if (const QIcon icon = pictureIcon(files); !icon.isNull())
+            return icon;
+    }
     return QProxyStyle::standardIcon(standardPixmap, option, widget);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/Bar.h"
+#include "platform/ui/ThemeIcon.h"
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNBarManager.h"
 #include "qn/appframe/QNTemplateControl.h"
@@ -55,7 +56,7 @@ QIcon toolBarIcon(int imageIndex)
     };
     for (const Picture &picture : pictures) {
         if (picture.index == imageIndex) {
-            return QIcon::fromTheme(QLatin1String(picture.themeName), QNIconUtils::StandardIcon(picture.fallback));
+            return themeIcon(QLatin1String(picture.themeName), QNIconUtils::StandardIcon(picture.fallback));
         }
     }
     return {};
@@ -100,7 +101,7 @@ QIcon screenActionIcon(const QString &caption)
     };
     const QString texto = caption.simplified().toLower();
     const QString nome = captions.value(texto, verbs.value(texto.section(u' ', 0, 0)));
-    return nome.isEmpty() ? QIcon() : QIcon::fromTheme(nome);
+    return nome.isEmpty() ? QIcon() : themeIcon(nome);
 }
 
 // Nested layouts a form holds at most, from its grids to itself.

@@ -1,5 +1,6 @@
 #include "qn/archive/QNAttachments.h"
 
+#include "platform/ui/ThemeIcon.h"
 #include "qn/archive/QNAttachmentsPassword.h"
 #include "qn/archive/QNScanner.h"
 
@@ -131,8 +132,7 @@ QIcon kindIcon(int index)
     };
     if (index < 0 || index >= int(std::size(icons)))
         return {};
-    return QIcon::fromTheme(QLatin1String(icons[index].themeName),
-                            QApplication::style()->standardIcon(icons[index].fallback));
+    return themeIcon(QLatin1String(icons[index].themeName), QApplication::style()->standardIcon(icons[index].fallback));
 }
 
 // The two large pictures: a page for other kinds, a padlock for a protected picture.

@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/ui/ApplicationErrors.h"
+#include "platform/ui/ThemeIcon.h"
 #include "qn/controls/edits/QNEdit.h"
 #include "qn/controls/edits/QNNumber.h"
 #include "qn/controls/visual/QNSearchcxTreeList.h"
@@ -273,12 +274,12 @@ void TFQNResourcePanel::rebuild(TResourceAssignment::Tree side)
     for (const TResourceAssignment::System &system : m_assignment.systems(side)) {
         auto *systemItem = new QTreeWidgetItem(&view, { system.system.name });
         systemItem->setData(0, LevelRole, SystemLevel);
-        systemItem->setIcon(0, QIcon::fromTheme(u"applications-system"_s));
+        systemItem->setIcon(0, themeIcon(u"applications-system"_s));
         for (const TResourceAssignment::Resource &resource : system.resources) {
             auto *item = new QTreeWidgetItem(systemItem, { QNSecurityEditRules::ResourceText(resource.resource) });
             item->setData(0, LevelRole, ResourceLevel);
             item->setData(0, ResourceRole, resource.resource.Id);
-            item->setIcon(0, QIcon::fromTheme(u"accessories-text-editor"_s));
+            item->setIcon(0, themeIcon(u"accessories-text-editor"_s));
             fillResource(side, *item, resource);
         }
         systemItem->setExpanded(true);
@@ -302,7 +303,7 @@ void TFQNResourcePanel::fillResource(TResourceAssignment::Tree side, QTreeWidget
         categoryItem->setData(0, LevelRole, CategoryLevel);
         categoryItem->setData(0, ResourceRole, resource.resource.Id);
         categoryItem->setData(0, CategoryRole, category);
-        categoryItem->setIcon(0, QIcon::fromTheme(u"folder-saved-search"_s));
+        categoryItem->setIcon(0, themeIcon(u"folder-saved-search"_s));
         for (const TUserAction &action : resource.actions) {
             if (action.category != category)
                 continue;
@@ -311,7 +312,7 @@ void TFQNResourcePanel::fillResource(TResourceAssignment::Tree side, QTreeWidget
             actionItem->setData(0, ResourceRole, resource.resource.Id);
             actionItem->setData(0, ActionRole, action.Id);
             const bool inherited = side == TResourceAssignment::Assigned && action.inheritanceOfProfile;
-            actionItem->setIcon(0, QIcon::fromTheme(inherited ? u"emblem-default"_s : u"utilities-system-monitor"_s));
+            actionItem->setIcon(0, themeIcon(inherited ? u"emblem-default"_s : u"utilities-system-monitor"_s));
             if (inherited)
                 actionItem->setToolTip(0, u"Herdada do perfil"_s);
             QFont actionFont = actionItem->font(0);

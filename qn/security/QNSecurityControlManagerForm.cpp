@@ -4,6 +4,7 @@
 #include "platform/ui/ApplicationErrors.h"
 #include "platform/ui/Bar.h"
 #include "platform/ui/Ribbon.h"
+#include "platform/ui/ThemeIcon.h"
 #include "qn/appframe/QNBarManager.h"
 #include "qn/messagebox/QNMessageDlg.h"
 #include "qn/security/QNSecurityControlFrame.h"
@@ -59,30 +60,30 @@ QIcon nodeIcon(TSecurityNode kind)
     switch (kind) {
     case TSecurityNode::RootTerminal:
     case TSecurityNode::Terminal:
-        return QIcon::fromTheme(u"preferences-desktop-remote-desktop"_s);
+        return themeIcon(u"preferences-desktop-remote-desktop"_s);
     case TSecurityNode::RootSystem:
     case TSecurityNode::System:
-        return QIcon::fromTheme(u"applications-system"_s);
+        return themeIcon(u"applications-system"_s);
     case TSecurityNode::Resource:
-        return QIcon::fromTheme(u"accessories-text-editor"_s);
+        return themeIcon(u"accessories-text-editor"_s);
     case TSecurityNode::Category:
-        return QIcon::fromTheme(u"folder-saved-search"_s);
+        return themeIcon(u"folder-saved-search"_s);
     case TSecurityNode::UserAction:
-        return QIcon::fromTheme(u"utilities-system-monitor"_s);
+        return themeIcon(u"utilities-system-monitor"_s);
     case TSecurityNode::RootAccessTime:
     case TSecurityNode::AccessTime:
-        return QIcon::fromTheme(u"appointment-new"_s);
+        return themeIcon(u"appointment-new"_s);
     case TSecurityNode::AccessTimeInterval:
-        return QIcon::fromTheme(u"appointment-new"_s);
+        return themeIcon(u"appointment-new"_s);
     case TSecurityNode::RootGroup:
     case TSecurityNode::Group:
-        return QIcon::fromTheme(u"system-users"_s);
+        return themeIcon(u"system-users"_s);
     case TSecurityNode::RootUser:
     case TSecurityNode::User:
-        return QIcon::fromTheme(u"contact-new"_s);
+        return themeIcon(u"contact-new"_s);
     case TSecurityNode::RootProfile:
     case TSecurityNode::Profile:
-        return QIcon::fromTheme(u"application-certificate"_s);
+        return themeIcon(u"application-certificate"_s);
     }
     return {};
 }
@@ -156,7 +157,7 @@ TFQNSecurityControlFrame *TFSecurityControlManager::currentFrame() const
 void TFSecurityControlManager::createActions()
 {
     const auto make = [this](const QString &name, const QString &caption, const QString &icon, auto work) {
-        auto *act = named(new QAction(QIcon::fromTheme(icon), caption, this), name);
+        auto *act = named(new QAction(themeIcon(icon), caption, this), name);
         connect(act, &QAction::triggered, this, [work] { ApplicationErrors::guard(work); });
         addAction(act);
         m_actions.insert(name, act);

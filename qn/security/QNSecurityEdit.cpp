@@ -1,5 +1,6 @@
 #include "qn/security/QNSecurityEdit.h"
 
+#include "platform/ui/ThemeIcon.h"
 #include "qn/controls/edits/QNComboBox.h"
 #include "qn/controls/edits/QNEdit.h"
 #include "qn/controls/edits/QNNumber.h"
@@ -43,10 +44,10 @@ void addStretch(QWidget &frame)
 QIcon UserIcon(const TUser &user)
 {
     if (user.AccountDisabled)
-        return QIcon::fromTheme(u"user-offline"_s);
+        return themeIcon(u"user-offline"_s);
     if (user.AccountBlocked)
-        return QIcon::fromTheme(u"changes-prevent"_s);
-    return QIcon::fromTheme(u"contact-new"_s);
+        return themeIcon(u"changes-prevent"_s);
+    return themeIcon(u"contact-new"_s);
 }
 
 // --- Terminal

@@ -3,6 +3,7 @@
 #include "platform/core/PasswordVerifier.h"
 #include "platform/ui/Bar.h"
 #include "platform/ui/Ribbon.h"
+#include "platform/ui/ThemeIcon.h"
 #include "qn/controls/edits/QNComboBox.h"
 #include "qn/controls/edits/QNEdit.h"
 #include "qn/controls/edits/QNNumber.h"
@@ -293,7 +294,7 @@ void TFQNEditUser::loadLists()
         m_groups.emplace(row, std::move(group));
     }
     for (const TProfile &profile : data.GetProfiles())
-        edProfile->addItem(QIcon::fromTheme(u"application-certificate"_s), profile.Name, profile.Id);
+        edProfile->addItem(themeIcon(u"application-certificate"_s), profile.Name, profile.Id);
     edProfile->setCurrentIndex(m_object.Profile ? edProfile->findData(m_object.Profile->Id) : -1);
     for (TTerminal &terminal : data.GetTerminals()) {
         auto *row = new QTreeWidgetItem(treeTerminal, { terminal.Name });

@@ -1,5 +1,6 @@
 #include "qn/utils/QNIconUtils.h"
 #include "platform/ui/ProgramStyle.h"
+#include "platform/ui/ThemeIcon.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -70,8 +71,8 @@ QByteArray singleImageIcon(QByteArrayView entry, const QByteArray &image)
 
 QIcon standardApplicationIcon()
 {
-    return QIcon::fromTheme(QStringLiteral("application-x-executable"),
-                            QApplication::style()->standardIcon(QStyle::SP_TitleBarMenuButton));
+    return themeIcon(QStringLiteral("application-x-executable"),
+                     QApplication::style()->standardIcon(QStyle::SP_TitleBarMenuButton));
 }
 
 } // namespace
@@ -170,7 +171,7 @@ void QNIconUtils::UseProgramIcons()
 {
     QIcon::setThemeSearchPaths({ IconsFolder });
     QIcon::setThemeName(IconTheme);
-    QApplication::setWindowIcon(QIcon::fromTheme(ProgramIconName));
+    QApplication::setWindowIcon(themeIcon(ProgramIconName));
     QApplication::setStyle(new ProgramStyle(QApplication::style()->name()));
 }
 

@@ -1,10 +1,10 @@
 #include "qn/controls/visual/QNReportDesignerCharPreview.h"
 
+#include "platform/ui/ChartView.h"
+
 #include <QApplication>
-#include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGraphicsScene>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,28 +54,13 @@ void setMarginOf(QMargins &margins, int side, int value)
 
 } // namespace
 
-void RenderChart(QChart *chart, QPainter &painter, const QRectF &target, int resolution)
+void RenderChart(ChartView *chart, QPainter &painter, const QRectF &target, int resolution)
 {
     if (!chart || target.isEmpty())
         return;
-    QGraphicsScene *scene = chart->scene();
-    std::unique_ptr<QGraphicsScene> own;
-    if (!scene) {
-        own = std::make_unique<QGraphicsScene>();
-        scene = own.get();
-        scene->addItem(chart);
-    }
     // More detail (a negative resolution) lays the chart out larger, then scales it into the target.
     const double detail = 1.0 + qBound(0, -resolution, 100) / 100.0;
-    const QSizeF oldSize = chart->size();
-    const QPointF oldPos = chart->pos();
-    chart->setPos(0, 0);
-    chart->resize(target.size() / painter.device()->logicalDpiX() * 96 * detail);
-    scene->render(&painter, target, chart->sceneBoundingRect());
-    chart->resize(oldSize);
-    chart->setPos(oldPos);
-    if (own)
-        scene->removeItem(chart);
+    chart->renderChart(painter, target, target.size() / painter.device()->logicalDpiX() * 96 * detail);
 }
 
 // --- TTeePreviewPage
@@ -87,7 +72,7 @@ TTeePreviewPage::TTeePreviewPage(QWidget *parent)
     setMouseTracking(true);
 }
 
-void TTeePreviewPage::SetChart(QChart *chart, TChartPrintOptions *options)
+void TTeePreviewPage::SetChart(ChartView *chart, TChartPrintOptions *options)
 {
     m_chart = chart;
     m_options = options;
@@ -310,7 +295,8 @@ void TTeePreviewPage::mouseReleaseEvent(QMouseEvent *)
 
 // --- TFQNReportDesignerCharPreview
 
-TFQNReportDesignerCharPreview::TFQNReportDesignerCharPreview(QChart *chart, TChartPrintOptions &options, QWidget *owner)
+TFQNReportDesignerCharPreview::TFQNReportDesignerCharPreview(ChartView *chart, TChartPrintOptions &options,
+                                                             QWidget *owner)
     : QDialog(owner)
     , m_chart(chart)
     , m_options(options)
@@ -519,7 +505,7 @@ void TFQNReportDesignerCharPreview::Print()
     QApplication::restoreOverrideCursor();
 }
 
-void ExecuteChartPreview(QWidget *owner, QChart *chart, TChartPrintOptions &options)
+void ExecuteChartPreview(QWidget *owner, ChartView *chart, TChartPrintOptions &options)
 {
     TFQNReportDesignerCharPreview form(chart, options, owner);
     form.setWindowState(Qt::WindowMaximized);

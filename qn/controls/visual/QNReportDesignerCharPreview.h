@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-class QChart;
+class ChartView;
 class QCheckBox;
 class QComboBox;
 class QPrinter;
@@ -47,7 +47,7 @@ class TTeePreviewPage : public QWidget
 public:
     explicit TTeePreviewPage(QWidget *parent = nullptr);
 
-    void SetChart(QChart *chart, TChartPrintOptions *options);
+    void SetChart(ChartView *chart, TChartPrintOptions *options);
     // The page's size in printer pixels (its shape decides the layout).
     void SetPageSize(const QSize &size);
     bool ShowMargins() const { return m_showMargins; }
@@ -75,7 +75,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    QPointer<QChart> m_chart;
+    QPointer<ChartView> m_chart;
     TChartPrintOptions *m_options = nullptr;
     QSize m_pageSize{ 297, 210 };
     bool m_showMargins = true;
@@ -87,7 +87,7 @@ private:
 };
 
 // Renders a chart into a rectangle of a painter; more detail draws it larger and scales it down.
-void RenderChart(QChart *chart, QPainter &painter, const QRectF &target, int resolution);
+void RenderChart(ChartView *chart, QPainter &painter, const QRectF &target, int resolution);
 
 // The chart preview: printer, orientation, margins (spin edits or dragging),
 // detail, and printing through its own printer object.
@@ -96,7 +96,7 @@ class TFQNReportDesignerCharPreview : public QDialog
     Q_OBJECT
 
 public:
-    TFQNReportDesignerCharPreview(QChart *chart, TChartPrintOptions &options, QWidget *owner = nullptr);
+    TFQNReportDesignerCharPreview(ChartView *chart, TChartPrintOptions &options, QWidget *owner = nullptr);
     ~TFQNReportDesignerCharPreview() override;
 
     QPrinter *Printer() const { return m_printer.get(); }
@@ -117,7 +117,7 @@ private:
     void recalcControls();
     void setOrientation(bool landscape);
 
-    QPointer<QChart> m_chart;
+    QPointer<ChartView> m_chart;
     TChartPrintOptions &m_options;
     std::unique_ptr<QPrinter> m_printer;
     TTeePreviewPage *m_page;
@@ -134,4 +134,4 @@ private:
 };
 
 // Shows the preview of a chart modally with margins of 2 % on every side.
-void ExecuteChartPreview(QWidget *owner, QChart *chart, TChartPrintOptions &options);
+void ExecuteChartPreview(QWidget *owner, ChartView *chart, TChartPrintOptions &options);

@@ -19,6 +19,7 @@
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportTestSupport.h"
+#include "platform/ui/ChartView.h"
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/edits/QNDBEdit.h"
@@ -29,12 +30,8 @@
 #include "support/ScreenTestContext.h"
 
 #include <QAbstractItemModelTester>
-#include <QBarSeries>
-#include <QBarSet>
 #include <QBuffer>
 #include <QButtonGroup>
-#include <QChart>
-#include <QChartView>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -905,24 +902,33 @@ private slots:
         }
     }
 
-    // Qt Charts' bar series draw in a program that links our toolbars.
+    // The chart module's bars draw in their colours in a program that links
+    // our toolbars.
     void barSeriesDraw()
     {
-        QChartView vista;
-        auto *grafico = new QChart;
-        auto *serie = new QBarSeries;
-        auto *barras = new QBarSet(u"A"_s);
-        *barras << 3 << 5 << 2;
-        serie->append(barras);
-        serie->setLabelsVisible(true);
-        grafico->addSeries(serie);
-        grafico->createDefaultAxes();
+        ChartView vista;
+        QVERIFY2(vista.failure().isEmpty(), qPrintable(vista.failure()));
+        ChartSpec grafico;
+        grafico.kind = ChartSpec::Kind::ColouredBars;
+        grafico.categories = { u"A"_s, u"B"_s };
+        grafico.values = { 3, 5 };
+        grafico.colours = { QColor(255, 0, 0), QColor(0, 0, 255) };
+        grafico.maximum = 6;
         vista.setChart(grafico);
         vista.resize(400, 300);
         vista.show();
         QVERIFY(QTest::qWaitForWindowExposed(&vista));
         const QImage imagem = vista.grab().toImage();
-        QVERIFY(!imagem.isNull());
+        int vermelhos = 0;
+        int azuis = 0;
+        for (int y = 0; y < imagem.height(); ++y)
+            for (int x = 0; x < imagem.width(); ++x) {
+                const QColor cor = imagem.pixelColor(x, y);
+                vermelhos += cor == QColor(255, 0, 0);
+                azuis += cor == QColor(0, 0, 255);
+            }
+        // the blue bar is the taller
+        QVERIFY2(vermelhos > 500 && azuis > vermelhos, qPrintable(u"%1 %2"_s.arg(vermelhos).arg(azuis)));
     }
 
     void shareOfTotal_data()
@@ -1012,7 +1018,7 @@ private slots:
         QVERIFY(tela->GResumoVolumeNegocio->currentWidget() == tela->tvQuantidades);
         using Barras = QList<std::pair<QString, double>>;
         QCOMPARE(tela->BarrasGrafico(), (Barras{ { u"ESTOFADOS"_s, 1230.0 }, { u"MADEIRA"_s, 7.0 } }));
-        QCOMPARE(tela->chartVendas->chart()->series(), QList<QAbstractSeries *>{ tela->serieQuantidades });
+        QCOMPARE(tela->chartVendas->chart().valueFormat, u"%.0f"_s);
         // grouped by the business-volume group, each group open, its families
         // in family order; a group closes and opens from its row
         auto *grupos = qobject_cast<TVolumeNegocioGrupos *>(tela->tvQuantidades->model());
@@ -1045,7 +1051,7 @@ private slots:
                 .toString(),
             u"16600.75"_s);
         QCOMPARE(tela->BarrasGrafico(), (Barras{ { u"ESTOFADOS"_s, 15900.5 }, { u"MADEIRA"_s, 700.25 } }));
-        QCOMPARE(tela->chartVendas->chart()->series(), QList<QAbstractSeries *>{ tela->serieValores });
+        QCOMPARE(tela->chartVendas->chart().valueFormat, u"%.2f"_s);
         QVERIFY(tela->GResumoVolumeNegocio->currentWidget() == tela->tvValores);
         // the chart draws its bars
         QVERIFY(!tela->chartVendas->grab().isNull());
@@ -1077,7 +1083,7 @@ private slots:
             carteira << tela->TCarteiraCliente->fieldByName(u"SITUACAO_COMERCIAL").displayText() + u' '
                     + tela->TCarteiraCliente->fieldByName(u"PC_CLIENTE").displayText();
         QCOMPARE(carteira, (QStringList{ u"ATIVO 33,33"_s, u"ATIVO SEM COMPRAS 66,67"_s }));
-        QCOMPARE(tela->serieCarteira->count(), 2);
+        QCOMPARE(tela->chartCarteira->chart().labels, carteira);
 
         // Back to page 1: values again, freshly read.
         tela->cxImage1Click();

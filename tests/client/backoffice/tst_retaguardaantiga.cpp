@@ -16,6 +16,7 @@
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportTestSupport.h"
+#include "platform/ui/ChartView.h"
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/edits/QNDateEdit.h"
@@ -29,8 +30,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -50,7 +49,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
-#include <QXYSeries>
 
 using namespace Qt::StringLiterals;
 
@@ -673,20 +671,21 @@ private slots:
         QCOMPARE(coluna(*tela.TResumoPeriodo, u"DESCRICAO"_s),
                  QStringList({ u"VENCIDAS"_s, u"VENCENDO"_s, u"A VENCER"_s }));
         // every chart type draws the tab's table; bars and area mark their
-        // values in the money format, the line does not
+        // values in the money format, the pie names its slices with them,
+        // the line marks nothing
         tela.pgPaginas->setCurrentIndex(1);
+        QVERIFY(tela.GraficoGeral->failure().isEmpty());
+        const QStringList marcas{ u"600,00"_s, u"525,00"_s };
+        const QStringList fatias{ u"ATÉ 15 DIAS 600,00"_s, u"ATÉ 30 DIAS 525,00"_s };
         for (int tipo = 0; tipo < tela.dbTipoGrafico->count(); ++tipo) {
             tela.dbTipoGrafico->setCurrentIndex(tipo);
-            QVERIFY(!tela.GraficoGeral->chart()->series().isEmpty());
-            QStringList marcas;
-            for (QAbstractSeries *serie : tela.GraficoGeral->chart()->series())
-                if (auto *pontos = qobject_cast<QXYSeries *>(serie); pontos && pontos->pointLabelsVisible())
-                    marcas << pontos->pointLabelsFormat();
-            QCOMPARE(marcas, tipo == 2 || tipo == 3 ? QStringList() : QStringList({ u"600,00"_s, u"525,00"_s }));
+            const ChartSpec &grafico = tela.GraficoGeral->chart();
+            QCOMPARE(grafico.values, (QList<double>{ 600, 525 }));
+            QCOMPARE(grafico.labels, tipo == 2 ? fatias : tipo == 3 ? QStringList() : marcas);
         }
-        const QRectF naTela = tela.GraficoGeral->chart()->geometry();
+        const QImage naTela = tela.GraficoGeral->grab().toImage();
         tela.actPrint->trigger();
-        QCOMPARE(tela.GraficoGeral->chart()->geometry(), naTela);
+        QCOMPARE(tela.GraficoGeral->grab().toImage(), naTela);
         QCOMPARE(fixture.impressos.size(), size_t(1));
         QVERIFY(fixture.impressos.front().dump().contains(u"image "_s));
         // the chart fills its page, the screen's keeps its size: something

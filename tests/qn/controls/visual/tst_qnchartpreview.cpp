@@ -1,7 +1,7 @@
 #include "qn/controls/visual/QNReportDesignerCharPreview.h"
 
-#include <QChart>
-#include <QLineSeries>
+#include "platform/ui/ChartView.h"
+
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -12,16 +12,20 @@
 
 namespace {
 
-std::unique_ptr<QChart> makeChart()
+std::unique_ptr<ChartView> makeChart()
 {
-    auto chart = std::make_unique<QChart>();
-    auto *series = new QLineSeries;
-    for (int x = 0; x < 10; ++x)
-        series->append(x, x * x);
-    series->setPen(QPen(Qt::red, 4));
-    chart->addSeries(series);
-    chart->createDefaultAxes();
-    chart->setTitle(QStringLiteral("Resumo"));
+    auto chart = std::make_unique<ChartView>();
+    ChartSpec spec;
+    spec.kind = ChartSpec::Kind::Line;
+    spec.title = QStringLiteral("Resumo");
+    for (int x = 0; x < 10; ++x) {
+        spec.categories << QString::number(x);
+        spec.values << x * x;
+    }
+    spec.colours = { Qt::red };
+    spec.lineWidth = 4;
+    spec.maximum = 81;
+    chart->setChart(spec);
     return chart;
 }
 
