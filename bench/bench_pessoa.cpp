@@ -5,8 +5,10 @@
 // for the customer, its addresses and the phones of the address, the lists
 // the first paint shows; the contacts (a tab not shown), their phones and
 // e-mails, the address's e-mails, the lines of business and the customer's
-// situations read without a view. Timed in turns. Target: the register
-// within twice the bare views' time (the median of the turns' ratios).
+// situations read without a view. Timed in turns, in the program's style,
+// fonts and locale, as the client starts (both sides alike). Target: the
+// register within twice the bare views' time (the median of the turns'
+// ratios).
 
 #include "BareViews.h"
 #include "BenchSupport.h"
@@ -15,6 +17,7 @@
 #include "client/backoffice/PessoaDados.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/utils/ProgramSetup.h"
 #include "support/SchemaDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -137,5 +140,6 @@ int main(int argc, char **argv)
 {
     return BenchSupport::runBenchmarks<QApplication>(
         argc, argv,
-        { .ratios = BenchSupport::pairLines("ratio", "Register / bare views, first paint", " (target at most 2)") });
+        { .ratios = BenchSupport::pairLines("ratio", "Register / bare views, first paint", " (target at most 2)"),
+          .before = ProgramSetup::Apply });
 }

@@ -43,24 +43,26 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
 fi
 
 emptyStart() { "$probe" -- "$empty"; }
-clientStart() { # fresh|keep; prints "SPLASH LOGIN"
-    if [ "$1" = fresh ]; then rm -rf "$TAVIMOR_HOME"; mkdir -p "$TAVIMOR_HOME"; fi
-    "$probe" --title "$loginTitle" -- "$client"
-}
+clientStart() { "$probe" --title "$loginTitle" -- "$client"; } # prints "SPLASH LOGIN"
+# The folder of a first start emptied before its pair, and the deletion
+# written out, so that neither side of the pair times the file system's work.
+emptyFolder() { rm -rf "$TAVIMOR_HOME"; mkdir -p "$TAVIMOR_HOME"; sync -f "$TAVIMOR_HOME"; }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # Warm-up, not counted; it also sets up the folder the later starts find.
 emptyStart >/dev/null
-clientStart fresh >/dev/null
-clientStart keep >/dev/null
+emptyFolder
+clientStart >/dev/null
+clientStart >/dev/null
 
 : >"$work/later"
 : >"$work/first"
 for run in $(seq 1 "$runs"); do
-    e=$(emptyStart); read -r s l <<<"$(clientStart keep)"
+    e=$(emptyStart); read -r s l <<<"$(clientStart)"
     echo "$e $s $l" >>"$work/later"
-    e=$(emptyStart); read -r s l <<<"$(clientStart fresh)"
+    emptyFolder
+    e=$(emptyStart); read -r s l <<<"$(clientStart)"
     echo "$e $s $l" >>"$work/first"
     printf '\r%d/%d runs' "$run" "$runs" >&2
 done

@@ -8,9 +8,11 @@
 #include "platform/ui/ProgramStyle.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QSet>
 #include <QStyleOptionButton>
@@ -79,6 +81,30 @@ QSize GridHeaderView::sizeHint() const
     QSize size = QHeaderView::sizeHint();
     size.setHeight(qMax(size.height(), HeaderHeight) + bandHeight());
     return size;
+}
+
+QSize GridHeaderView::sectionSizeFromContents(int logicalIndex) const
+{
+    ensurePolished();
+    const QAbstractItemModel *source = model();
+    if (!source || source->headerData(logicalIndex, orientation(), Qt::SizeHintRole).isValid()
+        || source->headerData(logicalIndex, orientation(), Qt::DecorationRole).isValid())
+        return QHeaderView::sectionSizeFromContents(logicalIndex);
+    const QVariant own = source->headerData(logicalIndex, orientation(), Qt::FontRole);
+    const QFont font = own.isValid() && own.canConvert<QFont>() ? qvariant_cast<QFont>(own) : this->font();
+    static QPointer<QStyle> measuredIn;
+    static QHash<QString, QSize> sizes;
+    if (measuredIn != style() || sizes.size() > 4096) {
+        measuredIn = style();
+        sizes.clear();
+    }
+    const QString key = font.key() + QChar(isSortIndicatorShown() ? u'1' : u'0')
+        + QChar(orientation() == Qt::Horizontal ? u'h' : u'v')
+        + source->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    auto size = sizes.constFind(key);
+    if (size == sizes.cend())
+        size = sizes.insert(key, QHeaderView::sectionSizeFromContents(logicalIndex));
+    return *size;
 }
 
 void GridHeaderView::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
@@ -417,9 +443,32 @@ int GridTableView::contentWidth(int section)
         if (measured.contains(text))
             continue;
         measured.insert(text);
-        width = qMax(width, itemDelegateForIndex(index)->sizeHint(option, index).width());
+        width = qMax(width, cellWidth(option, index, text));
     }
     return showGrid() ? width + 1 : width;
+}
+
+// A cell of text alone on one line, drawn by the view's own delegate, is
+// measured once per program for its text, font and style: a screen opened
+// again measures the same values.
+int GridTableView::cellWidth(const QStyleOptionViewItem &option, const QModelIndex &index, const QString &text)
+{
+    QAbstractItemDelegate *delegate = itemDelegateForIndex(index);
+    const auto given = [&index](int role) { return index.data(role).isValid(); };
+    if (delegate != m_delegate || (option.features & QStyleOptionViewItem::WrapText) || given(Qt::SizeHintRole)
+        || given(Qt::FontRole) || given(Qt::DecorationRole) || given(Qt::CheckStateRole))
+        return delegate->sizeHint(option, index).width();
+    static QPointer<QStyle> measuredIn;
+    static QHash<QString, int> widths;
+    if (measuredIn != style() || widths.size() > 16384) {
+        measuredIn = style();
+        widths.clear();
+    }
+    const QString key = option.font.key() + QChar(u'\n') + text;
+    auto found = widths.constFind(key);
+    if (found == widths.cend())
+        found = widths.insert(key, delegate->sizeHint(option, index).width());
+    return *found;
 }
 
 const GridColumn *GridTableView::gridColumnAt(int modelColumn) const
@@ -436,6 +485,10 @@ const GridColumn *GridTableView::gridColumnAt(int modelColumn) const
 
 void GridTableView::fitColumns()
 {
+    // A hidden view (a form being built, a tab not shown) fits its columns
+    // as it shows: its width is not its own until then.
+    if (!isVisible())
+        return;
     const int offset = hasSelectionColumn() ? 1 : 0;
     QList<int> weights;
     QList<int> least;
@@ -610,8 +663,17 @@ void GridTableView::readFirstRows()
         model()->fetchMore(rootIndex());
 }
 
+void GridTableView::updateGeometries()
+{
+    m_geometriesPending = !isVisible();
+    if (!m_geometriesPending)
+        QTableView::updateGeometries();
+}
+
 void GridTableView::showEvent(QShowEvent *event)
 {
+    if (m_geometriesPending)
+        updateGeometries();
     readFirstRows();
     QTableView::showEvent(event);
     applyWidths();

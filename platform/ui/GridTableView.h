@@ -55,6 +55,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    // A plain caption (no picture, no size of its own) measured once per
+    // program for its text, font and style: a form measures each several
+    // times as it is built and shown (the header's height, each column's
+    // width), and screens are opened again.
+    QSize sectionSizeFromContents(int logicalIndex) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
@@ -180,6 +185,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    // A hidden view lays out its header and scroll bars as it shows: a form
+    // giving it columns, a source and rows would have every caption measured
+    // at each step.
+    void updateGeometries() override;
 
 private:
     void applyColumns();
@@ -191,6 +200,7 @@ private:
     void applyContentWidths();
     void readFirstRows();
     int contentWidth(int section);
+    int cellWidth(const QStyleOptionViewItem &option, const QModelIndex &index, const QString &text);
     const GridColumn *gridColumnAt(int modelColumn) const;
     void fitColumns();
     void headerSectionClicked(int logicalIndex);
@@ -207,6 +217,7 @@ private:
     bool m_editing = false;
     bool m_columnAutoWidth = false;
     bool m_contentWidthsPending = false;
+    bool m_geometriesPending = false; // asked while hidden
     bool m_sizingColumns = false; // inside sizeColumns
     bool m_columnsSized = false; // ... and a section changed its size
 };

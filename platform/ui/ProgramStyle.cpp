@@ -274,10 +274,23 @@ QIcon ProgramStyle::standardIcon(StandardPixmap standardPixmap, const QStyleOpti
     const QString name = themeIconName(standardPixmap);
     if (!name.isEmpty() && !themeIcon(name).isNull())
         return themeIcon(name);
+    Qt::LayoutDirection direction = QGuiApplication::layoutDirection();
+    if (option)
+        direction = option->direction;
+    else if (widget)
+        direction = widget->layoutDirection();
+    const std::pair<int, int> key(standardPixmap, direction);
+    auto icon = m_baseIcons.constFind(key);
+    if (icon == m_baseIcons.cend())
+        icon = m_baseIcons.insert(key, baseIcon(standardPixmap, direction == Qt::RightToLeft, option, widget));
+    return *icon;
+}
+
+QIcon ProgramStyle::baseIcon(StandardPixmap standardPixmap, bool rightToLeft, const QStyleOption *option,
+                             const QWidget *widget) const
+{
     // Qt's own pictures of these, read as PNG: the base style's reading
     // loads every image-format plugin.
-    const bool rightToLeft
-        = (widget ? widget->layoutDirection() : QGuiApplication::layoutDirection()) == Qt::RightToLeft;
     if (const QString base = qtPictureName(standardPixmap, rightToLeft); !base.isEmpty()) {
         QStringList files;
         for (int size : { 5, 8, 10, 16, 20, 32, 48, 64, 128 })

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QIcon>
 #include <QProxyStyle>
 
 // The application style with the program's icons: every standard picture a
@@ -13,6 +15,8 @@
 // Selected text is readable: where the base style's highlighted text has
 // less than the legible contrast on its highlight, black or white takes its
 // place (whichever contrasts more).
+// The pictures the theme lacks are made once per picture and direction:
+// they are read from files, and each toolbar asks for its extension button's.
 class ProgramStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -50,4 +54,12 @@ public:
                        const QWidget *widget = nullptr) const override;
     QPixmap standardPixmap(StandardPixmap standardPixmap, const QStyleOption *option = nullptr,
                            const QWidget *widget = nullptr) const override;
+
+private:
+    // A picture the theme lacks: Qt's own files, else the base style's.
+    QIcon baseIcon(StandardPixmap standardPixmap, bool rightToLeft, const QStyleOption *option,
+                   const QWidget *widget) const;
+
+    // Those icons by picture and layout direction.
+    mutable QHash<std::pair<int, int>, QIcon> m_baseIcons;
 };

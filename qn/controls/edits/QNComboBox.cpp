@@ -13,7 +13,10 @@ TQNComboBox::TQNComboBox(QWidget *parent)
     : QComboBox(parent)
     , m_label(*this)
 {
-    setFont(QFont(QStringLiteral("Courier New"), 9));
+    {
+        const QScopedValueRollback making(m_making, true);
+        setFont(QFont(QStringLiteral("Courier New"), 9));
+    }
     m_label.setPosition(lpLeft);
     m_label.setSpacing(3);
     QFont labelFont(QStringLiteral("Tahoma"), 8);
@@ -53,6 +56,18 @@ bool TQNComboBox::event(QEvent *event)
         }
     }
     return QComboBox::event(event);
+}
+
+// QComboBox gives its list (a window of its own) each new font, making the
+// list for it; the list takes the box's font anyway, so the font the box is
+// made with leaves the list to be made when it is first needed.
+void TQNComboBox::changeEvent(QEvent *event)
+{
+    if (m_making && event->type() == QEvent::FontChange) {
+        QWidget::changeEvent(event);
+        return;
+    }
+    QComboBox::changeEvent(event);
 }
 
 void TQNComboBox::keyPressEvent(QKeyEvent *event)

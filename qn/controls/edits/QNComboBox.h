@@ -40,10 +40,12 @@ protected:
 
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QNAttachedLabel m_label;
     bool m_loaded = false;
+    bool m_making = false; // in the constructor
 };
 
 // The combo box bound to a field: shows the item of the field's value, and

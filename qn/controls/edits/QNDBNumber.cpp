@@ -106,8 +106,7 @@ void TQNDBNumber::show(const Field *bound)
     else if (bound->dataType() == FieldType::Boolean)
         setValue(bound->asBoolean() ? 1 : 0);
     else
-        setValue(bound->asFloat());
-    DataChanged();
+        setValue(bound->asFloat()); // shows it
     RecordDetailsFollowField(bound);
 }
 

@@ -99,6 +99,37 @@ public:
     }
 };
 
+// A view on each page of a tab widget, each over rows of their numbers.
+struct TwoPages
+{
+    explicit TwoPages(int rows)
+        : shownRows(rows, [](int n) { return QString::number(n); })
+        , hiddenRows(rows, [](int n) { return QString::number(n); })
+    {
+        pages.addTab(shown, u"Primeira"_s);
+        pages.addTab(hidden, u"Segunda"_s);
+        pages.resize(600, 300);
+    }
+
+    TextRows shownRows;
+    TextRows hiddenRows;
+    DataSource shownSource{ &shownRows };
+    DataSource hiddenSource{ &hiddenRows };
+    QTabWidget pages;
+    GridTableView *shown = new GridTableView;
+    GridTableView *hidden = new GridTableView;
+};
+
+// A view on the second page of `pages`, behind a first page shown.
+GridTableView *viewOnHiddenPage(QTabWidget &pages, DataSource &source)
+{
+    pages.addTab(new QWidget, u"Primeira"_s);
+    auto *view = new GridTableView;
+    pages.addTab(view, u"Segunda"_s);
+    view->setDataSource(&source);
+    return view;
+}
+
 } // namespace
 
 class tst_GridTableView : public QObject
@@ -113,6 +144,9 @@ private slots:
     void fittedColumnsKeepTheirCaptions();
     void firstRowsReadSizeTheColumns();
     void hiddenPageSizedWhenShown();
+    void hiddenViewLaidOutWhenShown();
+    void captionsMeasuredAsTheyStand();
+    void hiddenPageFittedWhenShown();
     void rowsReadBeforeTheFirstPaint();
     void oneHighlightedRow_data();
     void oneHighlightedRow();
@@ -123,11 +157,13 @@ void tst_GridTableView::columnsShowTheirContent_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("declared");
     QTest::addColumn<QString>("widest"); // the widest text the column must show whole
-    QTest::newRow("unread flag") << u"BO_LIDA"_s << 30 << u"Não Lida"_s;
-    QTest::newRow("date") << u"DH_MENSAGEM"_s << 40 << u"15/12/2026 10:30:45"_s;
-    QTest::newRow("CNPJ") << u"CNPJ"_s << 60 << u"11.222.333/0001-81"_s;
-    QTest::newRow("customer code") << u"ID_PESSOA"_s << 20 << u"-1234567890"_s;
-    QTest::newRow("header wider than the values") << u"DH_MENSAGEM"_s << 10 << u"Recebimento"_s;
+    QTest::addColumn<int>("fontScale");
+    QTest::newRow("unread flag") << u"BO_LIDA"_s << 30 << u"Não Lida"_s << 1;
+    QTest::newRow("date") << u"DH_MENSAGEM"_s << 40 << u"15/12/2026 10:30:45"_s << 1;
+    QTest::newRow("CNPJ") << u"CNPJ"_s << 60 << u"11.222.333/0001-81"_s << 1;
+    QTest::newRow("customer code") << u"ID_PESSOA"_s << 20 << u"-1234567890"_s << 1;
+    QTest::newRow("header wider than the values") << u"DH_MENSAGEM"_s << 10 << u"Recebimento"_s << 1;
+    QTest::newRow("the same values in a larger font") << u"CNPJ"_s << 60 << u"11.222.333/0001-81"_s << 2;
 }
 
 // Declared widths narrower than the values grow to show them whole.
@@ -136,9 +172,13 @@ void tst_GridTableView::columnsShowTheirContent()
     QFETCH(QString, field);
     QFETCH(int, declared);
     QFETCH(QString, widest);
+    QFETCH(int, fontScale);
     auto table = messages();
     DataSource source(table.get());
     GridTableView view;
+    QFont font = view.font();
+    font.setPointSize(font.pointSize() * fontScale);
+    view.setFont(font);
     view.setDataSource(&source);
     view.setGridColumns({ { field, {}, declared }, { u"ASSUNTO"_s, {}, 100 } });
     view.resize(900, 200);
@@ -250,10 +290,7 @@ void tst_GridTableView::hiddenPageSizedWhenShown()
     TextRows rows(50, [](int n) { return n == 37 ? QString(30, u'0') : u"DIGITADO"_s; });
     DataSource source(&rows);
     QTabWidget pages;
-    pages.addTab(new QWidget, u"Primeira"_s);
-    auto *view = new GridTableView;
-    pages.addTab(view, u"Segunda"_s);
-    view->setDataSource(&source);
+    GridTableView *view = viewOnHiddenPage(pages, source);
     view->setGridColumns({ { u"TEXTO"_s, {}, 10 }, { u"TEXTO"_s } });
     pages.resize(1000, 300);
     pages.show();
@@ -264,25 +301,110 @@ void tst_GridTableView::hiddenPageSizedWhenShown()
     QTRY_VERIFY(view->horizontalHeader()->sectionSize(0) > textWidth(*view, QString(30, u'0')));
 }
 
+// A view given its columns and rows on a page not shown is laid out as the
+// page shows, before its first paint: its header, rows and scroll bar where
+// those of a view given the same while shown are.
+void tst_GridTableView::hiddenViewLaidOutWhenShown()
+{
+    TwoPages two(40);
+    auto &[shownRows, hiddenRows, shownSource, hiddenSource, pages, shown, hidden] = two;
+    pages.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pages));
+    for (auto [view, source] : { std::pair{ shown, &shownSource }, std::pair{ hidden, &hiddenSource } }) {
+        view->setDataSource(source);
+        view->setGridColumns({ { u"TEXTO"_s, u"Texto\ndo\ncliente"_s } }); // a header of three lines
+    }
+    shownRows.open();
+    hiddenRows.open();
+    QCoreApplication::processEvents();
+    pages.setCurrentWidget(hidden);
+    QCOMPARE(hidden->model()->rowCount(), shown->model()->rowCount());
+    QVERIFY(shown->horizontalHeader()->height() > shown->fontMetrics().height() * 3);
+    QCOMPARE(hidden->horizontalHeader()->geometry(), shown->horizontalHeader()->geometry());
+    QCOMPARE(hidden->viewport()->geometry(), shown->viewport()->geometry());
+    QVERIFY(shown->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(hidden->verticalScrollBar()->maximum(), shown->verticalScrollBar()->maximum());
+}
+
+// A caption measures as Qt's own header measures it, after its text, its
+// font or its sort indicator changed and in a second view.
+void tst_GridTableView::captionsMeasuredAsTheyStand()
+{
+    TextRows rows(1, [](int n) { return QString::number(n); });
+    DataSource source(&rows);
+    GridTableView view;
+    view.setDataSource(&source);
+    QHeaderView plain(Qt::Horizontal);
+    plain.setModel(view.model());
+    const auto same = [&] {
+        plain.setFont(view.horizontalHeader()->font());
+        plain.setSortIndicatorShown(view.horizontalHeader()->isSortIndicatorShown());
+        for (int section = 0; section < plain.count(); ++section) {
+            if (view.horizontalHeader()->sectionSizeHint(section) != plain.sectionSizeHint(section))
+                return false;
+        }
+        return plain.count() > 0;
+    };
+    const QString caption = u"Código do cliente"_s; // wider than a section's least size
+    view.setGridColumns({ { u"TEXTO"_s, caption } });
+    QVERIFY(same());
+    const int small = view.horizontalHeader()->sectionSizeHint(0);
+    QVERIFY(small > view.horizontalHeader()->minimumSectionSize());
+    view.setGridColumns({ { u"TEXTO"_s, caption + u" e do contato"_s } });
+    QVERIFY(same());
+    QVERIFY(view.horizontalHeader()->sectionSizeHint(0) > small);
+    view.setGridColumns({ { u"TEXTO"_s, caption } });
+    QVERIFY(same());
+    QFont larger = view.horizontalHeader()->font();
+    larger.setPointSize(larger.pointSize() * 2);
+    view.horizontalHeader()->setFont(larger);
+    QVERIFY(same());
+    QVERIFY(view.horizontalHeader()->sectionSizeHint(0) > small);
+    view.horizontalHeader()->setSortIndicatorShown(true);
+    QVERIFY(same());
+    GridTableView second;
+    second.setDataSource(&source);
+    second.setGridColumns({ { u"TEXTO"_s, caption } });
+    QCOMPARE(second.horizontalHeader()->sectionSizeHint(0), small);
+}
+
+// A view fitting its columns to its width, on a page not shown while its
+// data opens and the window is resized, fills its width as the page shows,
+// its header placed then.
+void tst_GridTableView::hiddenPageFittedWhenShown()
+{
+    TextRows rows(50, [](int n) { return QString::number(n); });
+    DataSource source(&rows);
+    QTabWidget pages;
+    GridTableView *view = viewOnHiddenPage(pages, source);
+    view->setGridColumns({ { u"TEXTO"_s, u"Um"_s, 100 }, { u"TEXTO"_s, u"Dois"_s, 100 } });
+    view->setColumnAutoWidth(true);
+    pages.resize(600, 300);
+    pages.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pages));
+    rows.open();
+    pages.resize(900, 300);
+    QCoreApplication::processEvents();
+    pages.setCurrentWidget(view);
+    QHeaderView *header = view->horizontalHeader();
+    QTRY_COMPARE(header->sectionViewportPosition(1) + header->sectionSize(1), view->viewport()->width());
+    QVERIFY(qAbs(header->sectionSize(1) - header->sectionSize(0)) <= 1);
+    // Its header placed above the rows, as tall as it asks.
+    QCOMPARE(header->height(), header->sizeHint().height());
+    QCOMPARE(view->viewport()->y(), header->geometry().bottom() + 1);
+}
+
 // A form opens its data before it shows: a view that shows with its window
 // reads the rows it shows at the opening, to be laid out and painted once
 // with them; one on a page not shown reads them as the page shows.
 void tst_GridTableView::rowsReadBeforeTheFirstPaint()
 {
-    TextRows shownRows(500, [](int n) { return QString::number(n); });
-    TextRows hiddenRows(500, [](int n) { return QString::number(n); });
-    DataSource shownSource(&shownRows);
-    DataSource hiddenSource(&hiddenRows);
-    QTabWidget pages;
-    auto *shown = new GridTableView;
-    auto *hidden = new GridTableView;
-    pages.addTab(shown, u"Primeira"_s);
-    pages.addTab(hidden, u"Segunda"_s);
+    TwoPages two(500);
+    auto &[shownRows, hiddenRows, shownSource, hiddenSource, pages, shown, hidden] = two;
     shown->setDataSource(&shownSource);
     hidden->setDataSource(&hiddenSource);
     for (GridTableView *view : { shown, hidden })
         view->setGridColumns({ { u"TEXTO"_s } });
-    pages.resize(600, 300);
     shownRows.open();
     hiddenRows.open();
     QVERIFY(shown->model()->rowCount() > 1);

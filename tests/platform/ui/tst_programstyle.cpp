@@ -8,9 +8,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaEnum>
+#include <QProxyStyle>
 #include <QStyleFactory>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 // The style against the icon theme shipped in the resources.
 class tst_ProgramStyle : public QObject
@@ -24,6 +26,7 @@ private slots:
     void standardIconsComeFromTheTheme();
     void titleBarMenuShowsTheProgramIcon();
     void glyphsStayTheBaseStyles();
+    void glyphsFollowTheDirection();
     void wrappedCaption_data();
     void wrappedCaption();
     void largeButtonsTakeTwoLines();
@@ -104,6 +107,31 @@ void tst_ProgramStyle::glyphsStayTheBaseStyles()
     QVERIFY(ProgramStyle::themeIconName(QStyle::SP_TitleBarCloseButton).isEmpty());
     QVERIFY(!QApplication::style()->standardIcon(QStyle::SP_TitleBarCloseButton).isNull());
     QVERIFY(QApplication::style()->standardIcon(QStyle::SP_TitleBarCloseButton).name().isEmpty());
+}
+
+// The glyphs are kept once made: each direction keeps its own (a toolbar
+// of a right-to-left form points its extension the other way).
+void tst_ProgramStyle::glyphsFollowTheDirection()
+{
+    const auto image = [](const QStyle &style, Qt::LayoutDirection direction) {
+        QStyleOption option;
+        option.direction = direction;
+        return style.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &option).pixmap(16).toImage();
+    };
+    const QString base = qobject_cast<QProxyStyle *>(QApplication::style())->baseStyle()->name();
+    const ProgramStyle leftToRight(base);
+    const ProgramStyle rightToLeft(base);
+    const QImage made[] = { image(leftToRight, Qt::LeftToRight), image(rightToLeft, Qt::RightToLeft) };
+    QVERIFY(made[0] != made[1]);
+    for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft, Qt::LeftToRight })
+        QCOMPARE(image(*QApplication::style(), direction), made[direction == Qt::RightToLeft]);
+    QToolBar bar;
+    bar.setLayoutDirection(Qt::RightToLeft);
+    bar.setOrientation(Qt::Vertical);
+    bar.setOrientation(Qt::Horizontal); // its extension's glyph asked again
+    const auto *extension = bar.findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+    QVERIFY(extension);
+    QCOMPARE(extension->icon().pixmap(16).toImage(), made[1]);
 }
 
 void tst_ProgramStyle::wrappedCaption_data()

@@ -45,6 +45,42 @@ private slots:
         combo->hidePopup();
     }
 
+    // The list opens in the box's font: the one it is made with, one given
+    // later, and after keys pressed while closed (the list made before).
+    void listOpensInTheBoxFont_data()
+    {
+        QTest::addColumn<int>("pointSize");
+        QTest::addColumn<bool>("keyFirst");
+        QTest::newRow("as made") << 0 << false;
+        QTest::newRow("keys pressed while closed") << 0 << true;
+        QTest::newRow("font given later") << 14 << false;
+    }
+    void listOpensInTheBoxFont()
+    {
+        QFETCH(int, pointSize);
+        QFETCH(bool, keyFirst);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *combo = new TQNComboBox(&window);
+        layout->addWidget(combo);
+        layout->addWidget(new QLineEdit(&window));
+        combo->addItems({ u"Ana"_s, u"Bia"_s });
+        if (pointSize)
+            combo->setFont(QFont(u"Courier New"_s, pointSize));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        combo->setFocus();
+        if (keyFirst) {
+            QTest::keyClick(combo, Qt::Key_Down);
+            combo->setFocus();
+        }
+        QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(combo->view()->isVisible());
+        QCOMPARE(combo->view()->font(), combo->font());
+        QCOMPARE(combo->view()->font().pointSize(), pointSize ? pointSize : 9);
+        combo->hidePopup();
+    }
+
     void dataComboWritesTheChoiceAndShowsTheRequiredBar()
     {
         DataEditFixture data;
