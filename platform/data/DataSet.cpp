@@ -4,6 +4,7 @@
 #include "platform/data/FbError.h"
 #include "platform/data/FieldValue.h"
 
+#include <QMetaMethod>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -237,7 +238,7 @@ void DataSet::open()
     dataEvent(DataEvent::UpdateState);
     emit afterOpen(this);
     if (m_current >= 0)
-        emit afterScroll(this);
+        emitAfterScroll();
 }
 
 void DataSet::close()
@@ -331,10 +332,19 @@ void DataSet::appendRecord(RecordId id, QVariantList values)
 
 void DataSet::appendPackedRecord(PackedRow row)
 {
-    Record record;
+    if (m_filter) {
+        Record record;
+        record.id = newRecordId();
+        record.packed = std::move(row);
+        addRecord(std::move(record));
+        return;
+    }
+    // Made in place: a row read in a loop is not moved from record to record.
+    Record &record = m_records.emplace_back();
     record.id = newRecordId();
     record.packed = std::move(row);
-    addRecord(std::move(record));
+    if (m_rowOfIdValid)
+        m_rowOfId.insert(record.id, fetchedRowCount() - 1);
 }
 
 void DataSet::addRecord(Record record)
@@ -381,10 +391,8 @@ void DataSet::fetchAll()
     fetchTo(std::numeric_limits<int>::max());
 }
 
-void DataSet::releasePassedRows()
+void DataSet::releaseRowsBeforeCurrent()
 {
-    if (!m_forwardOnly || m_current <= 0 || isEditing())
-        return;
     m_records.erase(m_records.begin(), m_records.begin() + m_current);
     recordsMoved();
     m_releasedRows += m_current;
@@ -656,7 +664,7 @@ void DataSet::beginInsert(bool append)
     dataEvent(DataEvent::UpdateState);
     dataEvent(DataEvent::RecordChange);
     emit afterInsert(this);
-    emit afterScroll(this);
+    emitAfterScroll();
 }
 
 void DataSet::edit()
@@ -835,7 +843,7 @@ void DataSet::deleteRecord()
     if (wasEditing)
         dataEvent(DataEvent::UpdateState);
     emit afterDelete(this);
-    emit afterScroll(this);
+    emitAfterScroll();
 }
 
 bool DataSet::checkBrowseMode()
@@ -882,7 +890,7 @@ void DataSet::first()
     m_bof = true;
     m_eof = m_records.empty();
     dataEvent(DataEvent::DataSetScroll, nullptr, m_current - previous);
-    emit afterScroll(this);
+    emitAfterScroll();
 }
 
 void DataSet::last()
@@ -905,7 +913,7 @@ void DataSet::last()
     m_bof = m_records.empty();
     m_eof = true;
     dataEvent(DataEvent::DataSetScroll, nullptr, m_current - previous);
-    emit afterScroll(this);
+    emitAfterScroll();
 }
 
 int DataSet::moveBy(int distance)
@@ -937,7 +945,7 @@ int DataSet::moveBy(int distance)
     m_readRow = -1;
     releasePassedRows();
     dataEvent(DataEvent::DataSetScroll, nullptr, moved);
-    emit afterScroll(this);
+    emitAfterScroll();
     return moved;
 }
 
@@ -948,7 +956,7 @@ void DataSet::moveTo(int row)
     m_readRow = -1;
     m_bof = m_eof = false;
     dataEvent(DataEvent::DataSetScroll, nullptr, row - previous);
-    emit afterScroll(this);
+    emitAfterScroll();
 }
 
 int DataSet::recNo() const
@@ -1153,7 +1161,7 @@ void DataSet::enableControls()
     dataEvent(DataEvent::DisabledStateChange, nullptr, 1);
 }
 
-void DataSet::dataEvent(DataEvent event, Field *field, int info)
+void DataSet::dispatchDataEvent(DataEvent event, Field *field, int info)
 {
     if (m_disableCount > 0) {
         if ((event == DataEvent::UpdateState && m_state == DataSetState::Inactive) || event == DataEvent::LayoutChange)
@@ -1178,6 +1186,14 @@ void DataSet::focusField(Field &field)
         if (source->focusField(field))
             return;
     }
+}
+
+void DataSet::connectNotify(const QMetaMethod &signal)
+{
+    // An invalid method: something heard every signal.
+    if (!signal.isValid() || signal == QMetaMethod::fromSignal(&DataSet::afterScroll))
+        m_afterScrollHeard = true;
+    QObject::connectNotify(signal);
 }
 
 void DataSet::addDataSource(DataSource *source)
@@ -1232,7 +1248,7 @@ void DataSet::masterChanged()
     if (!isActive() || !checkBrowseMode())
         return;
     reloadRows(false);
-    emit afterScroll(this);
+    emitAfterScroll();
 }
 
 QStringList DataSet::linkFieldNames() const

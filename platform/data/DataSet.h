@@ -284,6 +284,8 @@ signals:
     void afterScroll(DataSet *dataSet);
 
 protected:
+    void connectNotify(const QMetaMethod &signal) override;
+
     // --- The row source, implemented by subclasses.
     // Readies the source; may fill fieldDefs() with its columns.
     virtual void openCursor() = 0;
@@ -475,7 +477,12 @@ private:
     void discardRecords();
     bool fetchTo(int rowCount);
     void fetchAll();
-    void releasePassedRows();
+    void releasePassedRows()
+    {
+        if (m_forwardOnly && m_current > 0 && !isEditing())
+            releaseRowsBeforeCurrent();
+    }
+    void releaseRowsBeforeCurrent();
     int rowOf(RecordId id) const;
     void beginInsert(bool append);
     void copyMasterValues();
@@ -485,7 +492,19 @@ private:
     void moveTo(int row);
     int findRow(QStringView keyFields, const QVariant &keyValues, LocateOptions options);
 
-    void dataEvent(DataEvent event, Field *field = nullptr, int info = 0);
+    void dataEvent(DataEvent event, Field *field = nullptr, int info = 0)
+    {
+        // Nobody to tell and nothing to remember: a move in a loop pays no call.
+        if (m_disableCount > 0 || !m_dataSources.isEmpty())
+            dispatchDataEvent(event, field, info);
+    }
+    void dispatchDataEvent(DataEvent event, Field *field, int info);
+    // afterScroll, skipped while nothing was ever connected to it.
+    void emitAfterScroll()
+    {
+        if (m_afterScrollHeard)
+            emit afterScroll(this);
+    }
     void focusField(Field &field);
     void addDataSource(DataSource *source);
     void removeDataSource(DataSource *source);
@@ -524,6 +543,7 @@ private:
     DataSetState m_disableState = DataSetState::Inactive;
     DataEvent m_enableEvent = DataEvent::DataSetChange;
     QList<DataSource *> m_dataSources;
+    bool m_afterScrollHeard = false; // see emitAfterScroll()
     std::unique_ptr<MasterLink> m_masterLink;
     QString m_masterFields;
 

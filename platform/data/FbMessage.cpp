@@ -233,12 +233,30 @@ FbMessage::FbMessage(Firebird::IMessageMetadata *metadata, FbTransaction &transa
             info.nullable = metadata->isNullable(s, i);
             if (info.type == FbType::Blob)
                 m_blobIndexes.push_back(int(i));
-            m_packing.push_back({ metadata->getOffset(s, i), metadata->getNullOffset(s, i), info.type, info.length });
+            const PackedColumn packed{ metadata->getOffset(s, i), metadata->getNullOffset(s, i), info.type, info.length,
+                                       int(i) };
+            packingOf(info.type).push_back(packed);
             m_columns.push_back({ std::move(info), metadata->getOffset(s, i), metadata->getNullOffset(s, i), {}, {} });
         }
         m_buffer = std::make_unique<unsigned char[]>(metadata->getMessageLength(s));
     });
     setAllNull();
+}
+
+std::vector<FbMessage::PackedColumn> &FbMessage::packingOf(FbType type)
+{
+    switch (type) {
+    case FbType::BigInt:
+        return m_packInt64;
+    case FbType::Integer:
+        return m_packInt32;
+    case FbType::VarChar:
+        return m_packVarChar;
+    case FbType::Timestamp:
+        return m_packTimestamp;
+    default:
+        return m_packOther;
+    }
 }
 
 void FbMessage::Releaser::operator()(Firebird::IMessageMetadata *metadata) const
@@ -557,10 +575,35 @@ PackedRow FbMessage::packRow(RowStore &store) const
 {
     store.beginRow();
     const unsigned char *buffer = m_buffer.get();
-    for (int i = 0; i < int(m_packing.size()); ++i) {
-        const PackedColumn &column = m_packing[std::size_t(i)];
-        if (*reinterpret_cast<const short *>(buffer + column.nullOffset) != 0)
-            continue; // NULL until set
+    // Columns left NULL stay NULL.
+    const auto isNull = [buffer](const PackedColumn &column) {
+        return *reinterpret_cast<const short *>(buffer + column.nullOffset) != 0;
+    };
+    for (const PackedColumn &column : m_packInt64) {
+        if (!isNull(column))
+            store.setInteger(column.column, *reinterpret_cast<const ISC_INT64 *>(buffer + column.offset));
+    }
+    for (const PackedColumn &column : m_packInt32) {
+        if (!isNull(column))
+            store.setInteger(column.column, *reinterpret_cast<const ISC_LONG *>(buffer + column.offset));
+    }
+    for (const PackedColumn &column : m_packVarChar) {
+        if (!isNull(column)) {
+            const auto &text = *reinterpret_cast<const paramvary *>(buffer + column.offset);
+            store.setText(column.column, QByteArrayView(text.vary_string, text.vary_length));
+        }
+    }
+    for (const PackedColumn &column : m_packTimestamp) {
+        if (!isNull(column)) {
+            const auto &stamp = *reinterpret_cast<const ISC_TIMESTAMP *>(buffer + column.offset);
+            store.setDateTime(column.column, stamp.timestamp_date + julianDayOfFirebirdEpoch,
+                              int(stamp.timestamp_time / timeUnitsPerMs));
+        }
+    }
+    for (const PackedColumn &column : m_packOther) {
+        if (isNull(column))
+            continue;
+        const int i = column.column;
         const unsigned char *data = buffer + column.offset;
         switch (column.type) {
         case FbType::SmallInt:

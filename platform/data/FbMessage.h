@@ -118,15 +118,23 @@ private:
     FbTransaction *m_transaction = nullptr;
     QString m_statement;
     std::vector<Slot> m_columns;
-    // What packRow reads of each column, together: a row is packed per fetch.
+    // What packRow reads of each column, together: a row is packed per
+    // fetch. The usual types have a list each, packed in a loop of its own
+    // rather than through a branch on the type per column.
     struct PackedColumn
     {
         unsigned offset;
         unsigned nullOffset;
         FbType type;
         int length;
+        int column;
     };
-    std::vector<PackedColumn> m_packing;
+    std::vector<PackedColumn> m_packInt64; // BigInt
+    std::vector<PackedColumn> m_packInt32; // Integer
+    std::vector<PackedColumn> m_packVarChar;
+    std::vector<PackedColumn> m_packTimestamp;
+    std::vector<PackedColumn> m_packOther;
+    std::vector<PackedColumn> &packingOf(FbType type);
     std::vector<int> m_blobIndexes;
     std::unique_ptr<unsigned char[]> m_buffer;
 };

@@ -281,25 +281,31 @@ void Field::setAsString(const QString &text)
     setValue(text);
 }
 
+template<typename T>
+T Field::readStored(FieldType type) const
+{
+    return read<T>(*this, storedValue(), type);
+}
+
 int Field::asInteger() const
 {
     if (const quint64 *cell = m_dataSet->packedCell(*this, CellKind::Int32))
         return int(qint64(*cell));
-    return read<int>(*this, storedValue(), FieldType::Integer);
+    return readStored<int>(FieldType::Integer);
 }
 
 qint64 Field::asLargeInt() const
 {
     if (const quint64 *cell = m_dataSet->packedCell(*this, CellKind::Int64))
         return qint64(*cell);
-    return read<qint64>(*this, storedValue(), FieldType::LargeInt);
+    return readStored<qint64>(FieldType::LargeInt);
 }
 
 double Field::asFloat() const
 {
     if (const quint64 *cell = m_dataSet->packedCell(*this, CellKind::Double))
         return std::bit_cast<double>(*cell);
-    return read<double>(*this, storedValue(), FieldType::Float);
+    return readStored<double>(FieldType::Float);
 }
 
 Numeric Field::asCurrency() const
@@ -313,6 +319,11 @@ Numeric Field::asNumeric() const
         if (const quint64 *cell = m_dataSet->packedCell(*this, CellKind::Numeric))
             return Numeric(qint64(*cell), m_scale);
     }
+    return numericOfStored();
+}
+
+Numeric Field::numericOfStored() const
+{
     const QVariant &v = storedValue();
     if (m_type == FieldType::Numeric)
         return v.value<Numeric>(); // NULL gives Numeric()
@@ -338,6 +349,11 @@ QDateTime Field::asDateTime() const
 {
     if (const quint64 *cell = m_dataSet->packedCell(*this, CellKind::DateTime))
         return PackedRow::dateTimeOf(*cell);
+    return dateTimeOfStored();
+}
+
+QDateTime Field::dateTimeOfStored() const
+{
     const QVariant &stored = storedValue();
     if (m_type == FieldType::Time && !FieldValue::isNull(stored))
         return QDateTime(QDate(1899, 12, 30), stored.toTime());

@@ -249,6 +249,12 @@ private:
 
     // The active record's value as the dataset holds it.
     QVariant storedValue() const;
+    // The reads of a value that is not a packed cell of the field's kind,
+    // apart so that the packed read stays a few instructions.
+    template<typename T>
+    Q_NEVER_INLINE T readStored(FieldType type) const;
+    Q_NEVER_INLINE Numeric numericOfStored() const;
+    Q_NEVER_INLINE QDateTime dateTimeOfStored() const;
     QString textFor(bool displayText) const;
     QString subject() const; // "O campo \"NOME\"", for errors
     QVariant convertedValue(const QVariant &value, bool strict) const;

@@ -20,8 +20,10 @@ static_assert(sizeof(Block) % alignof(quint64) == 0);
 // small enough that the last one is not much wasted.
 constexpr std::size_t blockBytes = 256 * 1024 - 256;
 
-// How far ahead of the row being written its block is fetched into the cache.
+// How far ahead of the row being written its block is fetched into the
+// cache, a line at a time.
 constexpr std::size_t prefetchAhead = 1024;
+constexpr std::size_t cacheLine = 64;
 
 constexpr std::size_t aligned(std::size_t bytes)
 {
@@ -34,6 +36,8 @@ Block *newBlock(std::shared_ptr<const Layout> layout)
     void *memory = ::operator new(sizeof(Block) + capacity);
     auto *block = new (memory) Block;
     block->columns = int(layout->columns.size());
+    block->cells = layout->columns.data();
+    block->nullWords = layout->nullWords;
     block->layout = std::move(layout);
     block->capacity = capacity;
     block->refs = 1;
@@ -165,8 +169,7 @@ bool PackedRow::textOf(int column, QString &text) const
 {
     if (!m_block || column < 0 || column >= m_block->columns)
         return false;
-    const Layout &layout = *m_block->layout;
-    const CellKind kind = layout.columns[std::size_t(column)].kind;
+    const CellKind kind = m_block->cells[column].kind;
     const quint64 *row = wordsAt(m_block, m_offset);
     if (kind != CellKind::Text1252 && kind != CellKind::TextUtf8)
         return false;
@@ -174,7 +177,7 @@ bool PackedRow::textOf(int column, QString &text) const
         text = QString();
         return true;
     }
-    const quint64 cell = row[layout.nullWords + column];
+    const quint64 cell = row[m_block->nullWords + column];
     const auto *bytes = reinterpret_cast<const char *>(row) + (cell >> 32);
     const qsizetype size = qsizetype(quint32(cell));
     text = kind == CellKind::Text1252 ? Windows1252::decode(QByteArrayView(bytes, size))
@@ -228,16 +231,23 @@ void RowStore::beginRow()
     if (!m_block || m_block->capacity - m_block->used < m_layout->maxRowBytes) {
         clear();
         m_block = newBlock(m_layout);
+        m_prefetched = 0;
     }
     m_rowStart = m_block->used;
     m_rowEnd = m_rowStart + m_layout->fixedBytes;
     m_variantsBefore = m_block->variants.size();
     m_nulls = wordsAt(m_block, m_rowStart);
     m_cells = m_nulls + m_layout->nullWords;
-    std::fill_n(m_nulls, m_layout->nullWords, ~quint64(0));
-    // The rows after this one go to memory not yet in the cache: ask for it
-    // ahead, so that their writes do not wait for it.
-    __builtin_prefetch(m_block->bytes() + std::min(m_block->used + prefetchAhead, m_block->capacity - 1), 1);
+    if (m_layout->nullWords == 1)
+        *m_nulls = ~quint64(0); // the usual row, without a call to memset
+    else
+        std::fill_n(m_nulls, m_layout->nullWords, ~quint64(0));
+    // The rows after this one go to memory not yet in the cache: ask for
+    // every line of it ahead (a row spans several), so that their writes
+    // do not wait for it.
+    const std::size_t ahead = std::min(m_block->used + prefetchAhead, m_block->capacity);
+    for (; m_prefetched < ahead; m_prefetched += cacheLine)
+        __builtin_prefetch(m_block->bytes() + m_prefetched, 1);
 }
 
 void RowStore::refuseText(int column, std::size_t size)

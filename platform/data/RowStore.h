@@ -51,6 +51,9 @@ struct Block
     int refs = 0;
     int columns = 0;
     std::shared_ptr<const Layout> layout;
+    // The layout's columns and null words, read by every cell read.
+    const CellLayout *cells = nullptr;
+    std::size_t nullWords = 0;
     std::vector<QVariant> variants; // of the Variant cells
     std::size_t capacity = 0;
     std::size_t used = 0;
@@ -83,11 +86,10 @@ public:
     {
         if (!m_block || column < 0 || column >= m_block->columns)
             return nullptr;
-        const RowStoreDetail::Layout &layout = *m_block->layout;
         const auto *row = reinterpret_cast<const quint64 *>(m_block->bytes() + m_offset);
-        if (layout.columns[std::size_t(column)].kind != kind || (row[column / 64] & (quint64(1) << (column % 64))))
+        if (m_block->cells[column].kind != kind || (row[column / 64] & (quint64(1) << (column % 64))))
             return nullptr;
-        return row + layout.nullWords + column;
+        return row + m_block->nullWords + column;
     }
     static QDateTime dateTimeOf(quint64 cell);
     // The text of a column of a text kind into text (a null QString for
@@ -161,6 +163,7 @@ private:
     std::size_t m_rowStart = 0; // of the open row, in m_block
     std::size_t m_rowEnd = 0; // where its next text goes
     std::size_t m_variantsBefore = 0; // of the block, before the open row
+    std::size_t m_prefetched = 0; // of m_block, asked into the cache
     quint64 *m_nulls = nullptr; // of the open row
     quint64 *m_cells = nullptr;
 };

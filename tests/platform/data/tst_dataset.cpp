@@ -2,6 +2,7 @@
 #include "platform/data/MemTable.h"
 #include "support/DataSetFixtures.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <optional>
@@ -133,6 +134,11 @@ std::unique_ptr<MemTable> typedTable(FieldType type, int size, int precision, in
 class tst_DataSet : public QObject
 {
     Q_OBJECT
+
+    int m_scrolls = 0;
+
+public slots:
+    void countScroll() { ++m_scrolls; }
 
 private slots:
     void stateMachine_data()
@@ -276,6 +282,47 @@ private slots:
             listen(*table, event, this, [&log, name = event.name] { log.append(name); });
         run(*table, script);
         QCOMPARE(log.join(u','), events);
+    }
+
+    // Moves made while nothing listens skip the scroll signal; a receiver
+    // connected later, in any of Qt's ways, hears every move from then on.
+    void afterScrollReachesReceiversConnectedLater_data()
+    {
+        QTest::addColumn<QString>("connection");
+        QTest::newRow("functor") << "functor";
+        QTest::newRow("signal text") << "signal text";
+        QTest::newRow("signal spy") << "signal spy";
+        QTest::newRow("after a disconnection of all") << "after a disconnection of all";
+    }
+
+    void afterScrollReachesReceiversConnectedLater()
+    {
+        QFETCH(QString, connection);
+
+        auto table = namesTable({ u"A"_s, u"B"_s, u"C"_s });
+        table->next();
+        int heard = 0;
+        QObject receiver;
+        const auto count = [&heard](DataSet *) { ++heard; };
+        std::optional<QSignalSpy> spy;
+        if (connection == u"functor") {
+            connect(table.get(), &DataSet::afterScroll, &receiver, count);
+        } else if (connection == u"signal text") {
+            QVERIFY(connect(table.get(), SIGNAL(afterScroll(DataSet *)), this, SLOT(countScroll())));
+            m_scrolls = 0;
+        } else if (connection == u"signal spy") {
+            spy.emplace(table.get(), &DataSet::afterScroll);
+        } else {
+            connect(table.get(), &DataSet::afterScroll, &receiver, count);
+            table->disconnect();
+            table->next();
+            QCOMPARE(heard, 0);
+            connect(table.get(), &DataSet::afterScroll, &receiver, count);
+        }
+        table->next();
+        table->prior();
+        const int moves = connection == u"signal text" ? m_scrolls : spy ? int(spy->count()) : heard;
+        QCOMPARE(moves, 2);
     }
 
     void throwingBeforeEventStopsTheOperation_data()
