@@ -9,7 +9,8 @@
 // the list page over 20,000 calls with a filter panel condition applied
 // ("Selecionar") to its first paint, against the composed SQL read raw to as
 // many rows as the list shows into a bare view, shown (target ratio 1.5).
-// Each pair in turns.
+// Each pair in turns, in the program's style, fonts and locale, as the
+// client starts (both sides alike).
 
 #include "BareViews.h"
 #include "BenchSupport.h"
@@ -23,6 +24,7 @@
 #include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/search/filter/QNDBFilterPanel.h"
+#include "qn/utils/ProgramSetup.h"
 #include "support/SchemaDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -218,5 +220,6 @@ int main(int argc, char **argv)
         { .ratios = BenchSupport::joined(
               { BenchSupport::pairLines("paint_ratio", "Call page / bare views, first paint", " (target at most 2)"),
                 BenchSupport::pairLines("list_ratio", "Call list / bare view of its first page",
-                                        " (target at most 1.5)") }) });
+                                        " (target at most 1.5)") }),
+          .before = ProgramSetup::Apply });
 }
