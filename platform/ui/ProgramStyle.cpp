@@ -271,9 +271,10 @@ QIcon ProgramStyle::standardIcon(StandardPixmap standardPixmap, const QStyleOpti
 {
     if (standardPixmap == SP_TitleBarMenuButton && !QApplication::windowIcon().isNull())
         return QApplication::windowIcon();
-    const QString name = themeIconName(standardPixmap);
-    if (!name.isEmpty() && !themeIcon(name).isNull())
-        return themeIcon(name);
+    if (const QString name = themeIconName(standardPixmap); !name.isEmpty()) {
+        if (QIcon icon = themeIcon(name); !icon.isNull())
+            return icon;
+    }
     Qt::LayoutDirection direction = QGuiApplication::layoutDirection();
     if (option)
         direction = option->direction;
