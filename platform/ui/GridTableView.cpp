@@ -29,6 +29,37 @@ constexpr int ContentWidthInCharacters = 50;
 // The rows measured for a column's content.
 constexpr int MeasuredRows = 200;
 
+// Sizes measured once per program by a key of what they depend on besides
+// the style; all measured again when the style changes, or once they are
+// `limit` many.
+template<typename Size>
+class MeasuredOnce
+{
+public:
+    explicit MeasuredOnce(qsizetype limit)
+        : m_limit(limit)
+    {
+    }
+
+    template<typename Measure>
+    Size get(QStyle *style, const QString &key, Measure &&measure)
+    {
+        if (m_style != style || m_sizes.size() > m_limit) {
+            m_style = style;
+            m_sizes.clear();
+        }
+        auto found = m_sizes.constFind(key);
+        if (found == m_sizes.cend())
+            found = m_sizes.insert(key, measure());
+        return *found;
+    }
+
+private:
+    QPointer<QStyle> m_style;
+    QHash<QString, Size> m_sizes;
+    qsizetype m_limit;
+};
+
 // Runs a user command from an event handler: an error goes to the
 // application's handler, never back through Qt.
 template<typename Function>
@@ -92,19 +123,11 @@ QSize GridHeaderView::sectionSizeFromContents(int logicalIndex) const
         return QHeaderView::sectionSizeFromContents(logicalIndex);
     const QVariant own = source->headerData(logicalIndex, orientation(), Qt::FontRole);
     const QFont font = own.isValid() && own.canConvert<QFont>() ? qvariant_cast<QFont>(own) : this->font();
-    static QPointer<QStyle> measuredIn;
-    static QHash<QString, QSize> sizes;
-    if (measuredIn != style() || sizes.size() > 4096) {
-        measuredIn = style();
-        sizes.clear();
-    }
+    static MeasuredOnce<QSize> sizes(4096);
     const QString key = font.key() + QChar(isSortIndicatorShown() ? u'1' : u'0')
         + QChar(orientation() == Qt::Horizontal ? u'h' : u'v')
         + source->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
-    auto size = sizes.constFind(key);
-    if (size == sizes.cend())
-        size = sizes.insert(key, QHeaderView::sectionSizeFromContents(logicalIndex));
-    return *size;
+    return sizes.get(style(), key, [&] { return QHeaderView::sectionSizeFromContents(logicalIndex); });
 }
 
 void GridHeaderView::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
@@ -458,17 +481,9 @@ int GridTableView::cellWidth(const QStyleOptionViewItem &option, const QModelInd
     if (delegate != m_delegate || (option.features & QStyleOptionViewItem::WrapText) || given(Qt::SizeHintRole)
         || given(Qt::FontRole) || given(Qt::DecorationRole) || given(Qt::CheckStateRole))
         return delegate->sizeHint(option, index).width();
-    static QPointer<QStyle> measuredIn;
-    static QHash<QString, int> widths;
-    if (measuredIn != style() || widths.size() > 16384) {
-        measuredIn = style();
-        widths.clear();
-    }
+    static MeasuredOnce<int> widths(16384);
     const QString key = option.font.key() + QChar(u'\n') + text;
-    auto found = widths.constFind(key);
-    if (found == widths.cend())
-        found = widths.insert(key, delegate->sizeHint(option, index).width());
-    return *found;
+    return widths.get(style(), key, [&] { return delegate->sizeHint(option, index).width(); });
 }
 
 const GridColumn *GridTableView::gridColumnAt(int modelColumn) const
