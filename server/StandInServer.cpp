@@ -338,10 +338,16 @@ void TStandInServer::createServerTables()
         { u"SERVIDOR_USUARIO_REGIAO"_s,
           u"CREATE TABLE SERVIDOR_USUARIO_REGIAO (ID_USUARIO NUMERIC(18) NOT NULL PRIMARY KEY, "
           u"ID_REGIAO NUMERIC(18) NOT NULL)"_s },
-        // Who first sent each client-made key: a second device's copy is refused.
+        // Who first sent each client-made key, and when (NR_MOMENTO, of
+        // SERVIDOR_MOMENTO): another device's copy is an edit or a clash.
         { u"SERVIDOR_CHAVE_ORIGEM"_s,
           u"CREATE TABLE SERVIDOR_CHAVE_ORIGEM (DS_TABELA VARCHAR(63) NOT NULL, ID_CHAVE NUMERIC(18) NOT NULL, "
-          u"ID_USUARIO NUMERIC(18), ID_EQUIPAMENTO NUMERIC(18) NOT NULL, PRIMARY KEY (DS_TABELA, ID_CHAVE))"_s },
+          u"ID_USUARIO NUMERIC(18), ID_EQUIPAMENTO NUMERIC(18) NOT NULL, NR_MOMENTO NUMERIC(18), "
+          u"DT_ORIGEM TIMESTAMP, PRIMARY KEY (DS_TABELA, ID_CHAVE))"_s },
+        // When each equipment was last served each table's rows.
+        { u"SERVIDOR_TABELA_SERVIDA"_s,
+          u"CREATE TABLE SERVIDOR_TABELA_SERVIDA (ID_EQUIPAMENTO NUMERIC(18) NOT NULL, DS_TABELA VARCHAR(63) NOT NULL, "
+          u"NR_MOMENTO NUMERIC(18) NOT NULL, DT_SERVIDA TIMESTAMP, PRIMARY KEY (ID_EQUIPAMENTO, DS_TABELA))"_s },
         { u"SERVIDOR_USUARIO_REPRESENTANTE"_s,
           u"CREATE TABLE SERVIDOR_USUARIO_REPRESENTANTE (ID_USUARIO NUMERIC(18) NOT NULL PRIMARY KEY, "
           u"ID_PESSOA NUMERIC(18) NOT NULL)"_s },
@@ -357,6 +363,22 @@ void TStandInServer::createServerTables()
         if (!found)
             transaction.executeImmediate(sql);
     }
+    transaction.commit();
+    // A database made before the origins had their moment: those keys keep none.
+    FbStatement moment(transaction,
+                       u"SELECT (SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = "
+                       u"'SERVIDOR_CHAVE_ORIGEM' AND RDB$FIELD_NAME = 'NR_MOMENTO'), "
+                       u"(SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'SERVIDOR_MOMENTO') "
+                       u"FROM RDB$DATABASE"_s);
+    moment.open();
+    moment.fetch();
+    const bool column = moment.getInt64(0) > 0, sequence = moment.getInt64(1) > 0;
+    moment.close();
+    if (!column)
+        transaction.executeImmediate(
+            u"ALTER TABLE SERVIDOR_CHAVE_ORIGEM ADD NR_MOMENTO NUMERIC(18), ADD DT_ORIGEM TIMESTAMP"_s);
+    if (!sequence)
+        transaction.executeImmediate(u"CREATE SEQUENCE SERVIDOR_MOMENTO"_s);
     transaction.commit();
 }
 
@@ -850,6 +872,11 @@ Wire::Params TStandInServer::handleCoded(Session &session, int code, const Wire:
         if (sql.isEmpty())
             return answer(u"Ação desconhecida: "_s + action);
         session.sqlHandedOut.insert(sql);
+        // A table's rows asked for by an equipment: its serving is recorded.
+        const QVariant equipment = params.value(u"ID_EQUIPAMENTO");
+        for (const TSyncronismTable &table : MontarTabelasSincronismo())
+            if (table.ImportActionName == action && equipment.typeId() == QMetaType::LongLong)
+                session.serves.insert(sql, { table.TableName, equipment.toLongLong() });
         return { { Resposta, u"OK"_s }, { u"SQL"_s, sql } };
     }
     case 9004:
@@ -1054,6 +1081,27 @@ bool TStandInServer::SendCheck::sent(const QString &table, const QString &column
     return found->contains(value.toString());
 }
 
+bool TStandInServer::permittedRow(SendCheck &check, const QString &parent, const QString &alias,
+                                  const QStringList &columns, const QVariantList &values) const
+{
+    QStringList conditions;
+    for (int i = 0; i < columns.size(); ++i)
+        conditions += alias + u'.' + quoted(columns[i]) + u" = :K"_s + QString::number(i);
+    const QString filter = FiltroRegiao(parent, alias, true);
+    if (!filter.isEmpty())
+        conditions += filter;
+    FbStatement &query = check.statement(u"SELECT COUNT(*) FROM "_s + quoted(parent) + u' ' + alias + u" WHERE "_s
+                                         + conditions.join(u" AND "_s));
+    for (int i = 0; i < values.size(); ++i)
+        query.setValue(u"K"_s + QString::number(i), values[i]);
+    bindSession(query, check.session, check.staging.region);
+    query.open();
+    query.fetch();
+    const bool found = query.getInt64(0) > 0;
+    query.close();
+    return found;
+}
+
 QString TStandInServer::refusal(SendCheck &check, StagedTable &table, QVariantList &row)
 {
     const Session &session = check.session;
@@ -1065,22 +1113,7 @@ QString TStandInServer::refusal(SendCheck &check, StagedTable &table, QVariantLi
     // written or hung off by the sender, as the company has it before the send.
     const auto permitted
         = [&](const QString &parent, const QString &alias, const QStringList &columns, const QVariantList &values) {
-              QStringList conditions;
-              for (int i = 0; i < columns.size(); ++i)
-                  conditions += alias + u'.' + quoted(columns[i]) + u" = :K"_s + QString::number(i);
-              const QString filter = FiltroRegiao(parent, alias, true);
-              if (!filter.isEmpty())
-                  conditions += filter;
-              FbStatement &query = check.statement(u"SELECT COUNT(*) FROM "_s + quoted(parent) + u' ' + alias
-                                                   + u" WHERE "_s + conditions.join(u" AND "_s));
-              for (int i = 0; i < values.size(); ++i)
-                  query.setValue(u"K"_s + QString::number(i), values[i]);
-              bindSession(query, session, staging.region);
-              query.open();
-              query.fetch();
-              const bool found = query.getInt64(0) > 0;
-              query.close();
-              return found;
+              return permittedRow(check, parent, alias, columns, values);
           };
     // The company's row of this key, in the columns sent; empty when none.
     const auto stored = [&](const QStringList &key, const QVariantList &keyValues) {
@@ -1156,11 +1189,13 @@ QString TStandInServer::refusal(SendCheck &check, StagedTable &table, QVariantLi
     return {};
 }
 
-Wire::Params TStandInServer::keyTaken(KeyOrigins &origins, const Session &session, const Staging &staging,
-                                      const QString &table, const QVariant &key)
+Wire::Params TStandInServer::keyTaken(KeyOrigins &origins, SendCheck &check, const QString &table,
+                                      const QString &column, const QVariant &key)
 {
     if (key.isNull() || key.toLongLong() >= 0)
         return {};
+    const Session &session = check.session;
+    const Staging &staging = check.staging;
     FbStatement &origin = origins.origin;
     origin.setString(u"T", table);
     origin.setInt64(u"C", key.toLongLong());
@@ -1168,6 +1203,7 @@ Wire::Params TStandInServer::keyTaken(KeyOrigins &origins, const Session &sessio
     const bool found = origin.fetch();
     const QVariant user = found ? origin.value(0) : QVariant();
     const qint64 equipment = found ? origin.getInt64(1) : 0;
+    const QVariant stored = found ? origin.value(2) : QVariant();
     origin.close();
     if (!found) {
         FbStatement &record = origins.record;
@@ -1179,6 +1215,18 @@ Wire::Params TStandInServer::keyTaken(KeyOrigins &origins, const Session &sessio
         return {};
     }
     if (sameValue(user, session.userId) && equipment == staging.equipment)
+        return {};
+    // The rows of a table reach an equipment only when it is served them, and
+    // a run sends before it receives: a key stored before this equipment's
+    // last serving of the table is a row it got from the company.
+    FbStatement &served = origins.served;
+    served.setInt64(u"E", staging.equipment);
+    served.setString(u"T", table);
+    served.open();
+    const std::optional<qint64> moment = served.fetch() ? std::optional(served.getInt64(0)) : std::nullopt;
+    served.close();
+    if (moment && (stored.isNull() || stored.toLongLong() < *moment)
+        && permittedRow(check, table, u"X"_s, { column }, { key }))
         return {};
     const QString text = u"A chave %1 da tabela %2 já foi enviada por outro equipamento."_s.arg(key.toString(), table);
     qWarning("Envio recusado de %s: %s", qPrintable(session.user), qPrintable(text));
@@ -1210,12 +1258,16 @@ Wire::Params TStandInServer::finish(Session &session, qint64 equipment, qint64 t
     try {
         SendCheck check{ read, session, *staging, {}, {} };
         FbStatement origin(write,
-                           u"SELECT ID_USUARIO, ID_EQUIPAMENTO FROM SERVIDOR_CHAVE_ORIGEM WHERE DS_TABELA = :T "
-                           u"AND ID_CHAVE = :C"_s);
+                           u"SELECT ID_USUARIO, ID_EQUIPAMENTO, NR_MOMENTO FROM SERVIDOR_CHAVE_ORIGEM "
+                           u"WHERE DS_TABELA = :T AND ID_CHAVE = :C"_s);
         FbStatement record(write,
-                           u"INSERT INTO SERVIDOR_CHAVE_ORIGEM (DS_TABELA, ID_CHAVE, ID_USUARIO, ID_EQUIPAMENTO) "
-                           u"VALUES (:T, :C, :U, :E)"_s);
-        KeyOrigins origins{ origin, record };
+                           u"INSERT INTO SERVIDOR_CHAVE_ORIGEM (DS_TABELA, ID_CHAVE, ID_USUARIO, ID_EQUIPAMENTO, "
+                           u"NR_MOMENTO, DT_ORIGEM) VALUES (:T, :C, :U, :E, GEN_ID(SERVIDOR_MOMENTO, 1), "
+                           u"CURRENT_TIMESTAMP)"_s);
+        FbStatement served(write,
+                           u"SELECT NR_MOMENTO FROM SERVIDOR_TABELA_SERVIDA WHERE ID_EQUIPAMENTO = :E "
+                           u"AND DS_TABELA = :T"_s);
+        KeyOrigins origins{ origin, record, served };
         for (StagedTable &table : staging->tables) {
             const QStringList key = primaryKey(table.table);
             const QStringList &columns = table.columns;
@@ -1255,6 +1307,12 @@ Wire::Params TStandInServer::finish(Session &session, qint64 equipment, qint64 t
             table.forEachRow([&](const QVariantList &sent) {
                 if (!refused.isEmpty())
                     return;
+                // A clash first: a row of another region with another's key is re-keyed, not refused.
+                if (clientKey >= 0) {
+                    refused = keyTaken(origins, check, table.table, key.first(), sent.value(clientKey));
+                    if (!refused.isEmpty())
+                        return;
+                }
                 QVariantList row = sent;
                 if (const QString why = refusal(check, table, row); !why.isEmpty()) {
                     const QString text
@@ -1266,11 +1324,6 @@ Wire::Params TStandInServer::finish(Session &session, qint64 equipment, qint64 t
                     for (const QString &column : key)
                         refused.add(u"CHAVE_"_s + column, row.value(int(columns.indexOf(column))));
                     return;
-                }
-                if (clientKey >= 0) {
-                    refused = keyTaken(origins, session, *staging, table.table, row.value(clientKey));
-                    if (!refused.isEmpty())
-                        return;
                 }
                 for (int i = 0; i < row.size(); ++i)
                     insert.setValue(i, i == sync ? QVariant(qint64(0)) : row[i]);
@@ -1304,7 +1357,23 @@ void TStandInServer::streamQuery(Session &session, const QString &sql, const Wir
 {
     if (!session.sqlHandedOut.contains(sql))
         throw Exception(u"SQL não autorizado."_s);
-    streamRows(session, sql, params, socket, false, true);
+    // The moment before the rows are read: a key stored after it is not among them.
+    const auto serve = session.serves.constFind(sql);
+    qint64 moment = 0;
+    if (serve != session.serves.cend()) {
+        FbTransaction &transaction = m_database.defaultTransaction();
+        FbStatement next(transaction, u"SELECT GEN_ID(SERVIDOR_MOMENTO, 1) FROM RDB$DATABASE"_s);
+        next.open();
+        next.fetch();
+        moment = next.getInt64(0);
+        next.close();
+        transaction.commit();
+    }
+    const TServe served = serve != session.serves.cend() ? *serve : TServe{};
+    if (streamRows(session, sql, params, socket, false, true) && moment > 0)
+        run(u"UPDATE OR INSERT INTO SERVIDOR_TABELA_SERVIDA (ID_EQUIPAMENTO, DS_TABELA, NR_MOMENTO, DT_SERVIDA) "
+            u"VALUES (?, ?, ?, CURRENT_TIMESTAMP) MATCHING (ID_EQUIPAMENTO, DS_TABELA)"_s,
+            { served.equipment, served.table, moment });
 }
 
 QString TStandInServer::historicoSql(const QString &kind, const Wire::Params &params)
@@ -1318,7 +1387,7 @@ QString TStandInServer::historicoSql(const QString &kind, const Wire::Params &pa
     return sql;
 }
 
-void TStandInServer::streamRows(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket,
+bool TStandInServer::streamRows(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket,
                                 bool dropMidway, bool counted)
 {
     FbTransaction read(m_database, { FbTransactionOptions::Isolation::Snapshot, true, true, 0, true });
@@ -1404,12 +1473,14 @@ void TStandInServer::streamRows(Session &session, const QString &sql, const Wire
         writer.end();
         chunk(deflater.feed(data.data(), true));
         if (dropped)
-            return;
+            return false;
         socket->write("0\r\n\r\n");
         socket->flush();
     } catch (...) {
         socket->abort();
+        return false;
     }
+    return true;
 }
 
 QByteArray TStandInServer::handleBlob(const Session &session, const Wire::Params &params)

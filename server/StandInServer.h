@@ -145,6 +145,12 @@ private:
         QByteArray reply;
         QByteArray request; // digest of the path and body: a copy matches it
     };
+    // The table whose rows an SQL text handed out serves, and to which equipment.
+    struct TServe
+    {
+        QString table;
+        qint64 equipment = 0;
+    };
     struct Session
     {
         QString user;
@@ -152,6 +158,7 @@ private:
         QVariant region; // null: the whole company
         QVariant representative; // ID_PESSOA; null: none
         QSet<QString> sqlHandedOut;
+        QHash<QString, TServe> serves; // by SQL text
         QSet<qint64> equipments; // the transactions it started
         QHash<QByteArray, Handled> handled; // by X-Pedido, until the next transaction starts
         QList<QByteArray> handledOrder; // oldest first; at most MaxCachedReplies
@@ -210,14 +217,22 @@ private:
     // each of its links must be the sender's (checked on the state before
     // the send, and against the send's own rows).
     QString refusal(SendCheck &check, StagedTable &table, QVariantList &row);
-    // A client-made (negative) key another user or equipment sent first:
-    // the answer naming it, or empty; a new one is recorded as this sender's.
+    // Whether the row of `parent` whose `columns` hold `values` may be
+    // written or hung off by the sender, as the company has it before the send.
+    bool permittedRow(SendCheck &check, const QString &parent, const QString &alias, const QStringList &columns,
+                      const QVariantList &values) const;
+    // A client-made (negative) key another user or equipment stored first is
+    // an edit when the company's row is the sender's to write and the
+    // sender's equipment was served the table after the key was stored (a
+    // key stored with no moment: whenever it was served); else it is a
+    // clash: the answer naming it. A new key is recorded as this sender's.
     struct KeyOrigins
     {
         FbStatement &origin;
         FbStatement &record;
+        FbStatement &served;
     };
-    Wire::Params keyTaken(KeyOrigins &origins, const Session &session, const Staging &staging, const QString &table,
+    Wire::Params keyTaken(KeyOrigins &origins, SendCheck &check, const QString &table, const QString &column,
                           const QVariant &key);
     void bindSession(FbStatement &statement, const Session &session, const QVariant &region) const;
     Wire::Params handleCoded(Session &session, int code, const Wire::Params &params, const QByteArray &body);
@@ -227,7 +242,8 @@ private:
     // The rows of an SQL text of the server's own, the region and the
     // representative bound by the session; `dropMidway` drops the connection after part of the reply;
     // `counted` sends their number first (X-Linhas).
-    void streamRows(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket,
+    // True when the whole reply was written.
+    bool streamRows(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket,
                     bool dropMidway, bool counted);
     // The SQL of a catalogued history read; refuses an unknown kind or wrong parameters.
     QString historicoSql(const QString &kind, const Wire::Params &params);
