@@ -4,6 +4,9 @@
 #include "platform/Exception.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "platform/middleware/NetworkText.h"
+
+#include <QDebug>
 
 using namespace Qt::StringLiterals;
 
@@ -36,8 +39,10 @@ bool TdmAtualizacaoDadosDM::reconectar()
     }
     const auto resultado = m_socket.login(m_usuario, senha, AppName);
     senha.fill(u'\0');
-    if (resultado == TMiddlewareClient::LoginResult::Accepted)
+    if (resultado == TMiddlewareClient::LoginResult::Accepted) {
+        ++m_relogins;
         return true;
+    }
     m_senhaLoginRecusada = m_senhaLoginRecusada || (daEntrada && resultado == TMiddlewareClient::LoginResult::Refused);
     return false;
 }
@@ -115,18 +120,37 @@ bool TdmAtualizacaoDadosDM::Conectar(const QString &endereco, int porta, FbTrans
             m_servicos.Aviso(TextoLoginBloqueado(m_socket.loginWait()));
         return false;
     case TMiddlewareClient::LoginResult::Malformed:
+    case TMiddlewareClient::LoginResult::Failed: {
+        // The first sentence as it always was, then the cause; the transport's own text behind "Detalhes".
+        const bool malformada = resultado == TMiddlewareClient::LoginResult::Malformed;
+        const QString causa = malformada
+            ? u"O endereço %1 respondeu, mas a resposta não é do servidor de sincronização."_s.arg(
+                m_socket.baseUrl().authority())
+            : m_socket.lastError();
+        const QString detalhe
+            = malformada ? m_socket.lastError() + u'\n' + m_socket.lastDetail() : m_socket.lastDetail();
         m_socket.close();
-        if (m_servicos.Erro)
-            m_servicos.Erro(m_socket.lastError());
-        return false;
-    case TMiddlewareClient::LoginResult::Failed:
-        m_socket.close();
-        if (m_servicos.Aviso)
-            m_servicos.Aviso(u"Não foi possível conectar no Servidor. Verifique as Configurações ou se o Servidor "
-                             u"está ativo e Tente novamente !"_s);
+        qWarning().noquote() << u"Falha ao conectar em %1: %2 %3"_s.arg(m_socket.baseUrl().toString(), causa,
+                                                                        QString(detalhe).replace(u'\n', u' '));
+        mostrar(malformada,
+                u"Não foi possível conectar no Servidor. Verifique as Configurações ou se o Servidor "
+                u"está ativo e Tente novamente !\n"_s
+                    + causa,
+                detalhe);
         return false;
     }
+    }
     return false;
+}
+
+void TdmAtualizacaoDadosDM::mostrar(bool erro, const QString &texto, const QString &detalhe)
+{
+    if (m_servicos.Detalhada)
+        m_servicos.Detalhada(texto, detalhe, erro);
+    else if (erro && m_servicos.Erro)
+        m_servicos.Erro(texto);
+    else if (!erro && m_servicos.Aviso)
+        m_servicos.Aviso(texto);
 }
 
 QString TextoLoginBloqueado(int segundos)
@@ -154,12 +178,12 @@ void TdmAtualizacaoDadosDM::Desconectar()
         m_servicos.EnableActions();
 }
 
-QString TdmAtualizacaoDadosDM::semResposta(const QString &nenhuma, const QString &erro) const
+void TdmAtualizacaoDadosDM::semResposta(const QString &nenhuma, const QString &erro) const
 {
     // A reply came that could not be taken (malformed, too large, refused): its cause, not "no reply".
     if (m_socket.replied() && !m_socket.lastError().isEmpty())
-        return erro + m_socket.lastError() + CR + Suporte;
-    return nenhuma + CR + Suporte;
+        throw MiddlewareError(erro + m_socket.lastError() + CR + Suporte, m_socket.lastDetail());
+    throw MiddlewareError(nenhuma + m_socket.lastError() + CR + Suporte, m_socket.lastDetail());
 }
 
 std::optional<Wire::Params> TdmAtualizacaoDadosDM::pedido(int codigo, const QString &acao, const Wire::Params &nomeados)
@@ -185,7 +209,10 @@ QString TdmAtualizacaoDadosDM::ObterSqlAcao(const QString &acao)
     params.add(u"ACTION_NAME"_s, acao);
     params.add(u"ID_EQUIPAMENTO"_s, m_idEquipamento);
     const auto resposta = m_socket.request(9000, params);
-    if (!resposta || !resposta->contains(Resposta))
+    if (!resposta)
+        throw MiddlewareError(u"A resposta do servidor não foi recebida corretamente! "_s + m_socket.lastError(),
+                              m_socket.lastDetail());
+    if (!resposta->contains(Resposta))
         throw Exception(u"A resposta do servidor não foi recebida corretamente!"_s);
     const QString texto = resposta->value(Resposta).toString();
     if (texto != u"OK")
@@ -202,8 +229,8 @@ bool TdmAtualizacaoDadosDM::VerificarRota(qint64 idEquipamento)
 {
     const auto resposta = pedido(9004, u"Verificar ROTA"_s, { { u"${PID_EQUIPAMENTO}"_s, idEquipamento } });
     if (!resposta)
-        throw Exception(semResposta(u"Nenhuma resposta foi devolvida pelo servidor durante a checagem de transação. "_s,
-                                    u"Ocorreu um erro ao checar a rota: "_s));
+        semResposta(u"Nenhuma resposta foi devolvida pelo servidor durante a checagem de transação. "_s,
+                    u"Ocorreu um erro ao checar a rota: "_s);
     const QStringList partes = resposta->value(Resposta).toString().split(u';');
     if (partes.value(0) != u"OK")
         throw Exception(u"Ocorreu um erro ao checar a última transação: "_s + partes.value(0) + u"."_s + CR + Suporte);
@@ -229,8 +256,8 @@ QString TdmAtualizacaoDadosDM::VerificarTransacao(qint64 idEquipamento, qint64 i
         = pedido(9004, u"Verificar TRANSACAO"_s,
                  { { u"${PID_EQUIPAMENTO}"_s, idEquipamento }, { u"${PID_SINCRONISMO}"_s, idSincronismo } });
     if (!resposta)
-        throw Exception(semResposta(u"Nenhuma resposta foi devolvida pelo servidor durante a checagem de transação. "_s,
-                                    u"Ocorreu um erro ao checar a última transação: "_s));
+        semResposta(u"Nenhuma resposta foi devolvida pelo servidor durante a checagem de transação. "_s,
+                    u"Ocorreu um erro ao checar a última transação: "_s);
     const QString texto = resposta->value(Resposta).toString();
     if (texto != u"OK" && texto != u"NÃO")
         throw Exception(u"Ocorreu um erro ao checar a última transação: "_s + texto + u"."_s + CR + Suporte);
@@ -244,8 +271,8 @@ void TdmAtualizacaoDadosDM::IniciarTransacao(qint64 idEquipamento, qint64 idSinc
                                    { u"${PID_SINCRONISMO}"_s, idSincronismo },
                                    { u"${PVERSAO}"_s, versao } });
     if (!resposta)
-        throw Exception(semResposta(u"Nenhuma resposta foi devolvida pelo servidor ao iniciar a transação. "_s,
-                                    u"Ocorreu um erro ao iniciar a transação: "_s));
+        semResposta(u"Nenhuma resposta foi devolvida pelo servidor ao iniciar a transação. "_s,
+                    u"Ocorreu um erro ao iniciar a transação: "_s);
     const QString texto = resposta->value(Resposta).toString();
     if (texto != u"OK")
         throw Exception(u"Ocorreu um erro ao iniciar a transação: "_s + texto + u"."_s + CR + Suporte);
@@ -257,12 +284,11 @@ QString TdmAtualizacaoDadosDM::FinalizarTransacao(qint64 idEquipamento, qint64 i
         = pedido(9004, u"Finalizar TRANSACAO"_s,
                  { { u"${PID_EQUIPAMENTO}"_s, idEquipamento }, { u"${PID_SINCRONISMO}"_s, idSincronismo } });
     if (!resposta)
-        throw Exception(semResposta(u"Nenhuma resposta foi devolvida pelo servidor ao finalizar a transação. "_s,
-                                    u"Ocorreu um erro ao finalizar a transação: "_s));
+        semResposta(u"Nenhuma resposta foi devolvida pelo servidor ao finalizar a transação. "_s,
+                    u"Ocorreu um erro ao finalizar a transação: "_s);
     const QString texto = resposta->value(Resposta).toString();
     if (texto != u"OK" && resposta->contains(RespostaTabelaRecusada) && resposta->contains(RespostaChaveRecusada))
-        throw TChaveRecusada(u"Ocorreu um erro ao finalizar a transação: "_s + texto + CR + Suporte,
-                             resposta->value(RespostaTabelaRecusada).toString(),
+        throw TChaveRecusada(texto, resposta->value(RespostaTabelaRecusada).toString(),
                              resposta->value(RespostaChaveRecusada).toLongLong());
     if (texto != u"OK" && resposta->contains(RespostaTabelaRecusada)) {
         QHash<QString, QVariant> chave;

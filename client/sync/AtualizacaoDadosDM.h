@@ -27,6 +27,9 @@ struct TServicosAtualizacaoDados
     // The password typed at the local login, held in memory for the session;
     // empty when there is none (the login dialog is asked).
     std::function<QString()> SenhaLogin;
+    // A warning (or, with `erro`, an error) box with OK and a technical text
+    // behind "Detalhes"; none: Aviso or Erro with the text alone.
+    std::function<void(const QString &texto, const QString &detalhe, bool erro)> Detalhada;
 };
 
 // "Muitas tentativas de login sem sucesso..." with the wait the server asked
@@ -34,7 +37,7 @@ struct TServicosAtualizacaoDados
 QString TextoLoginBloqueado(int segundos);
 
 // The server refused a send because another device sent the row `chave` of
-// `tabela` first.
+// `tabela` first: the message is the server's answer.
 class TChaveRecusada : public Exception
 {
 public:
@@ -97,12 +100,11 @@ public:
     // first, TLinhaRecusada when it names a row it refused.
     QString FinalizarTransacao(qint64 idEquipamento, qint64 idSincronismo);
     void LimparDadosTemporarios();
-    // A warning for the user.
-    void Avisar(const QString &texto)
-    {
-        if (m_servicos.Aviso)
-            m_servicos.Aviso(texto);
-    }
+    // A warning for the user, with a technical text for "Detalhes".
+    void Avisar(const QString &texto, const QString &detalhe = {}) { mostrar(false, texto, detalhe); }
+    // The logins made again during this connection after the server ended
+    // the session: the SQL texts it handed out before are the old session's.
+    int Relogins() const { return m_relogins; }
     // The table send: the reply, empty when none came.
     std::optional<Wire::Params> EnviarTabela(const TSyncronismTable &tabela, const QByteArray &dataset,
                                              qint64 idEquipamento);
@@ -110,9 +112,11 @@ public:
 private:
     std::optional<Wire::Params> pedido(int codigo, const QString &acao, const Wire::Params &nomeados);
     void status(const QString &texto);
-    // The failure text of a coded request that brought no answer: `nenhuma`
-    // when no reply came, else `erro` with the reply's fault.
-    QString semResposta(const QString &nenhuma, const QString &erro) const;
+    // Fails a coded request that brought no answer: `nenhuma` when no reply
+    // came, else `erro` with the reply's fault; the cause said, the
+    // technical text apart (MiddlewareError).
+    [[noreturn]] void semResposta(const QString &nenhuma, const QString &erro) const;
+    void mostrar(bool erro, const QString &texto, const QString &detalhe);
     // After the server refused the session's token: logs in once more as
     // the same user. True when connected again.
     bool reconectar();
@@ -122,6 +126,7 @@ private:
     bool m_conectado = false;
     int m_loginCounter = 0;
     bool m_senhaLoginRecusada = false;
+    int m_relogins = 0;
     QString m_usuario; // of the connection
     qint64 m_idEquipamento = 0;
 };

@@ -47,14 +47,10 @@ QString cifrar(const QByteArray &chave, qint64 idPedido, const QByteArray &texto
     return QString::fromLatin1(cifrado.toBase64());
 }
 
-QByteArray decifrar(const QByteArray &chave, qint64 idPedido, const QString &guardado)
+// Empty when the row does not open with the key.
+std::optional<QByteArray> decifrar(const QByteArray &chave, qint64 idPedido, const QString &guardado)
 {
-    const std::optional<QByteArray> texto
-        = QNCrypto::openAesGcm(chave, QByteArray::fromBase64(guardado.toLatin1()), associado(idPedido));
-    if (!texto)
-        throw Exception(u"O código de segurança do cartão BNDES do pedido %1 não pôde ser lido. "
-                        u"Informe novamente os dados do cartão no pedido."_s.arg(idPedido));
-    return *texto;
+    return QNCrypto::openAesGcm(chave, QByteArray::fromBase64(guardado.toLatin1()), associado(idPedido));
 }
 
 // --- The key --------------------------------------------------------------------
@@ -144,13 +140,40 @@ std::optional<QString> TCodigoSegurancaCartao::Ler(qint64 idPedido)
     ler.open();
     if (!ler.fetch())
         return std::nullopt;
-    return QString::fromUtf8(decifrar(chave(), idPedido, ler.getString(0)));
+    const std::optional<QByteArray> texto = decifrar(chave(), idPedido, ler.getString(0));
+    if (!texto)
+        throw Exception(
+            u"O código de segurança do cartão BNDES do %1 não pôde ser lido. "
+            u"Informe novamente os dados do cartão no pedido."_s.arg(DescreverPedido(m_transacao, idPedido)));
+    return QString::fromUtf8(*texto);
 }
 
 void TCodigoSegurancaCartao::Copiar(qint64 origem, qint64 destino)
 {
     if (const std::optional<QString> codigo = Ler(origem))
         Guardar(destino, *codigo);
+}
+
+void TCodigoSegurancaCartao::Mover(qint64 origem, qint64 destino)
+{
+    Copiar(origem, destino);
+    FbStatement apagar(m_transacao, u"DELETE FROM PEDIDO_CODIGO_CARTAO WHERE ID_PEDIDO = :ID_PEDIDO"_s);
+    apagar.setInt64(u"ID_PEDIDO", origem);
+    apagar.execute();
+}
+
+QString DescreverPedido(FbTransaction &transacao, qint64 idPedido)
+{
+    FbStatement pedido(transacao,
+                       u"SELECT P.NR_PEDIDO, C.RAZAO_SOCIAL FROM PEDIDO P "
+                       u"LEFT JOIN CLIENTE C ON C.ID_PESSOA = P.ID_PESSOA WHERE P.ID_PEDIDO = :ID"_s);
+    pedido.setInt64(u"ID", idPedido);
+    pedido.open();
+    if (!pedido.fetch())
+        return u"pedido de código %1 (que não existe mais neste computador)"_s.arg(idPedido);
+    const QString numero = pedido.isNull(0) ? QString::number(idPedido) : QString::number(pedido.getInt64(0));
+    const QString cliente = pedido.getString(1).trimmed();
+    return cliente.isEmpty() ? u"pedido nº %1"_s.arg(numero) : u"pedido nº %1 do cliente %2"_s.arg(numero, cliente);
 }
 
 void TCodigoSegurancaCartao::ApagarEnviados(qint64 idSincronismo)

@@ -18,6 +18,10 @@ class FbTransaction;
 //     TCodigoSegurancaCartao codigos(transacao);
 //     codigos.Guardar(idPedido, u"123"_s);
 //     const std::optional<QString> codigo = codigos.Ler(idPedido);
+// An order as the user knows it: "pedido nº 555 do cliente CLIENTE NOVO",
+// as far as this database holds it.
+QString DescreverPedido(FbTransaction &transacao, qint64 idPedido);
+
 class TCodigoSegurancaCartao
 {
 public:
@@ -31,6 +35,8 @@ public:
     std::optional<QString> Ler(qint64 idPedido);
     // The code of `origem` kept for `destino` too (a split order).
     void Copiar(qint64 origem, qint64 destino);
+    // The code of `origem` kept for `destino` instead (an order given a new key).
+    void Mover(qint64 origem, qint64 destino);
     // The codes of the orders the send `idSincronismo` took to the server.
     void ApagarEnviados(qint64 idSincronismo);
 

@@ -1,5 +1,8 @@
 #include "client/sync/RecusaEnvio.h"
 
+#include "client/sync/CartaoBNDESCodigo.h"
+
+#include "platform/data/FbMetadata.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/SqlIdentifier.h"
@@ -28,27 +31,21 @@ QString descreverAtendimento(FbTransaction &transacao, qint64 idAtendimento)
                              : u"atendimento %1 do cliente %2"_s.arg(QString::number(idAtendimento), cliente);
 }
 
-QString descreverPedido(FbTransaction &transacao, qint64 idPedido)
+// One row by its order or its call; empty when it has neither.
+QString pedidoOuAtendimento(FbTransaction &transacao, const QHash<QString, QVariant> &linha)
 {
-    FbStatement pedido(transacao,
-                       u"SELECT P.NR_PEDIDO, C.RAZAO_SOCIAL FROM PEDIDO P "
-                       u"LEFT JOIN CLIENTE C ON C.ID_PESSOA = P.ID_PESSOA WHERE P.ID_PEDIDO = :ID"_s);
-    pedido.setInt64(u"ID", idPedido);
-    pedido.open();
-    if (!pedido.fetch())
-        return u"pedido de código %1 (que não existe mais neste computador)"_s.arg(idPedido);
-    const QString numero = pedido.isNull(0) ? QString::number(idPedido) : QString::number(pedido.getInt64(0));
-    const QString cliente = pedido.getString(1).trimmed();
-    return cliente.isEmpty() ? u"pedido nº %1"_s.arg(numero) : u"pedido nº %1 do cliente %2"_s.arg(numero, cliente);
+    if (!linha.value(u"ID_PEDIDO"_s).isNull())
+        return DescreverPedido(transacao, linha.value(u"ID_PEDIDO"_s).toLongLong());
+    if (!linha.value(u"ID_ATENDIMENTO"_s).isNull())
+        return descreverAtendimento(transacao, linha.value(u"ID_ATENDIMENTO"_s).toLongLong());
+    return {};
 }
 
 // One row, by what tells it to the user: its order, its call, else its key.
 QString descreverLinha(FbTransaction &transacao, const QHash<QString, QVariant> &linha, const QStringList &chave)
 {
-    if (!linha.value(u"ID_PEDIDO"_s).isNull())
-        return descreverPedido(transacao, linha.value(u"ID_PEDIDO"_s).toLongLong());
-    if (!linha.value(u"ID_ATENDIMENTO"_s).isNull())
-        return descreverAtendimento(transacao, linha.value(u"ID_ATENDIMENTO"_s).toLongLong());
+    if (const QString conhecido = pedidoOuAtendimento(transacao, linha); !conhecido.isEmpty())
+        return conhecido;
     const QString cliente = linha.value(u"RAZAO_SOCIAL"_s).toString().trimmed();
     QStringList partes;
     for (const QString &coluna : chave)
@@ -106,4 +103,35 @@ QString DescreverRecusaEnvio(FbTransaction &transacao, const TSyncronismTable &t
     if (total > MaximoListado)
         linhas += u"- e mais %1"_s.arg(total - MaximoListado);
     return u"Registros de %1 que estavam sendo enviados:\n"_s.arg(legenda) + linhas.join(u'\n');
+}
+
+QString DescreverRegistro(FbTransaction &transacao, const TSyncronismTable &tabela, qint64 chave)
+{
+    QString coluna;
+    for (const FbConstraintInfo &restricao : FbMetadata(transacao).constraints(tabela.TableName))
+        if (restricao.type == u"PRIMARY KEY" && restricao.fields.size() == 1)
+            coluna = restricao.fields.first();
+    if (coluna.isEmpty())
+        return u"registro"_s;
+    FbStatement consulta(
+        transacao,
+        u"SELECT * FROM %1 WHERE %2 = :K"_s.arg(quotedIdentifier(tabela.TableName), quotedIdentifier(coluna)));
+    consulta.setInt64(u"K", chave);
+    consulta.open();
+    if (!consulta.fetch())
+        return u"registro"_s;
+    const QHash<QString, QVariant> linha = linhaAtual(consulta);
+    consulta.close();
+    if (const QString conhecido = pedidoOuAtendimento(transacao, linha); !conhecido.isEmpty())
+        return conhecido;
+    if (const QString cliente = linha.value(u"RAZAO_SOCIAL"_s).toString().trimmed(); !cliente.isEmpty())
+        return u"cliente "_s + cliente;
+    if (!linha.value(u"ID_PESSOA"_s).isNull()) {
+        FbStatement cliente(transacao, u"SELECT RAZAO_SOCIAL FROM CLIENTE WHERE ID_PESSOA = :ID"_s);
+        cliente.setValue(u"ID", linha.value(u"ID_PESSOA"_s));
+        cliente.open();
+        if (cliente.fetch() && !cliente.getString(0).trimmed().isEmpty())
+            return u"registro do cliente "_s + cliente.getString(0).trimmed();
+    }
+    return u"registro"_s;
 }

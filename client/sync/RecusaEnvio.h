@@ -16,3 +16,8 @@ class FbTransaction;
 // FbError when the rows cannot be read.
 QString DescreverRecusaEnvio(FbTransaction &transacao, const TSyncronismTable &tabela,
                              const QHash<QString, QVariant> &chave, qint64 idSincronismo);
+
+// A record as the user knows it, without its internal key: "pedido nº 555
+// do cliente X", "atendimento ... do cliente X", "cliente X", "registro do
+// cliente X", else "registro". The row `chave` of the table's single-column key.
+QString DescreverRegistro(FbTransaction &transacao, const TSyncronismTable &tabela, qint64 chave);

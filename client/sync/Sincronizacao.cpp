@@ -13,8 +13,10 @@
 #include "platform/data/FormatFloat.h"
 #include "platform/data/Numeric.h"
 #include "platform/data/SqlIdentifier.h"
+#include "platform/middleware/NetworkText.h"
 #include "qn/utils/QNIdGenerator.h"
 
+#include <QDebug>
 #include <QHash>
 #include <QSet>
 
@@ -25,6 +27,14 @@ using namespace Qt::StringLiterals;
 namespace {
 using textossincronismo::CR;
 using textossincronismo::Suporte;
+
+// `texto` in place of `erro`, keeping its technical text.
+[[noreturn]] void relancar(const std::exception &erro, const QString &texto)
+{
+    if (const auto *servidor = dynamic_cast<const MiddlewareError *>(&erro))
+        throw MiddlewareError(texto, servidor->detail());
+    throw Exception(texto);
+}
 
 // The text of a key, to compare rows of one table.
 QString textoChave(const QVariantList &valores)
@@ -108,15 +118,26 @@ void TSincronizacao::EnviarDados()
             try {
                 finalizada = m_dm.FinalizarTransacao(m_idEquipamento, id);
             } catch (const TChaveRecusada &recusa) {
+                // The record as the user knows it; table, keys and the server's words under "Detalhes".
+                const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, recusa.tabela);
+                const QString registro
+                    = u"%1 (%2)"_s.arg(DescreverRegistro(m_transacao, tabela, recusa.chave),
+                                       tabela.DisplayLabel.isEmpty() ? recusa.tabela : tabela.DisplayLabel);
+                const QString detalhe = u"Tabela %1, chave %2. Resposta do servidor: %3"_s.arg(recusa.tabela)
+                                            .arg(recusa.chave)
+                                            .arg(recusa.message());
                 if (renovada)
-                    throw;
+                    throw MiddlewareError(u"Ocorreu um erro ao finalizar a transação: o registro %1 tem o mesmo "
+                                          u"código interno de um registro que outro equipamento enviou antes. "
+                                          u"Sincronize novamente para que ele receba um novo código."_s.arg(registro)
+                                              + CR + Suporte,
+                                          detalhe);
                 renovada = true;
                 const qint64 nova = RenovarChave(recusa.tabela, recusa.chave, id);
                 m_transacao.commitRetaining();
-                m_dm.Avisar(u"A chave %1 da tabela %2 já foi usada por outro equipamento: o registro recebeu a "
-                            u"chave %3 e será enviado novamente."_s.arg(recusa.chave)
-                                .arg(recusa.tabela)
-                                .arg(nova));
+                m_dm.Avisar(u"O registro %1 tinha o mesmo código interno de um registro que outro equipamento "
+                            u"enviou antes: ele recebeu um novo código e será enviado novamente."_s.arg(registro),
+                            detalhe + u"\nNova chave: %1."_s.arg(nova));
             } catch (const TLinhaRecusada &recusa) {
                 const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, recusa.tabela);
                 const QString registro = tabela.TableName.isEmpty()
@@ -143,47 +164,84 @@ void TSincronizacao::EnviarDados()
     }
 }
 
+namespace {
+
+// Links to a table by a column of another name, beside those named as its key.
+struct LigacaoRenomeada
+{
+    const char16_t *tabela;
+    const char16_t *coluna;
+    const char16_t *pai;
+};
+constexpr LigacaoRenomeada LigacoesRenomeadas[] = {
+    { u"PEDIDO", u"ID_ENDERECO_LOCAL_ENTREGA", u"ENDERECO" },
+    { u"ASSISTENCIA", u"ID_ENDERECO_ENTREGA", u"ENDERECO" },
+};
+
+} // namespace
+
 qint64 TSincronizacao::RenovarChave(const QString &tabela, qint64 chave, qint64 idSincronismo)
 {
     const QStringList chaves = chavePrimaria(tabela);
-    if (chaves.size() != 1 || chave >= 0 || LocalizarTabelaSincronismo(m_tabelas, tabela).ColumnSyncronism.isEmpty())
+    const QString colunaSincronismo = LocalizarTabelaSincronismo(m_tabelas, tabela).ColumnSyncronism;
+    if (chaves.size() != 1 || chave >= 0 || colunaSincronismo.isEmpty())
         throw Exception(
             u"O servidor recusou a chave %1 da tabela %2, que não pode ser renovada."_s.arg(chave).arg(tabela));
     const QString coluna = chaves.first();
-    const auto nova = static_cast<qint64>(TQNIdGenerator().GerarNovoId());
-    // The row, then every column of that name holding the old key: the rows
-    // that hang off it (a client-made key names one row only). Those of sent
-    // tables go again with this send.
+    // Only a row made here and waiting in this send gets a new key.
+    const QString pendente = u" IN (-1, 1, :ID)"_s;
+    const auto nova = static_cast<qint64>(TQNIdGenerator({}, TQNIdGenerator::OnDatabase(m_transacao)).GerarNovoId());
     FbStatement linha(m_transacao,
                       u"UPDATE "_s + quotedIdentifier(tabela) + u" SET "_s + quotedIdentifier(coluna)
-                          + u" = :NOVA WHERE "_s + quotedIdentifier(coluna) + u" = :ANTIGA"_s);
+                          + u" = :NOVA WHERE "_s + quotedIdentifier(coluna) + u" = :ANTIGA AND "_s
+                          + quotedIdentifier(colunaSincronismo) + pendente);
     linha.setInt64(u"NOVA", nova);
     linha.setInt64(u"ANTIGA", chave);
+    linha.setInt64(u"ID", idSincronismo);
     linha.execute();
+    if (linha.rowsAffected() != 1)
+        throw Exception(u"O servidor recusou a chave %1 da tabela %2, que não pertence a um registro à espera de "
+                        u"envio."_s.arg(chave)
+                            .arg(tabela));
+    // The card's code is sealed with the order's key: sealed again under the new one.
+    if (tabela == u"PEDIDO")
+        TCodigoSegurancaCartao(m_transacao).Mover(chave, nova);
+
+    // Every local link to the row: the columns of the key's name and those
+    // linking to the table under another name. Rows received from the
+    // company keep theirs (they name the company's row of that key); the
+    // rows waiting go with the new key in this send.
     FbMetadata metadados(m_transacao);
     for (const QString &outra : metadados.tableNames()) {
         if (outra == tabela)
             continue;
-        bool tem = false, sincronismo = false;
-        const QString colunaSincronismo = LocalizarTabelaSincronismo(m_tabelas, outra).ColumnSyncronism;
+        QStringList ligacoes;
+        for (const LigacaoRenomeada &ligacao : LigacoesRenomeadas)
+            if (outra == QStringView(ligacao.tabela) && tabela == QStringView(ligacao.pai))
+                ligacoes += QString::fromUtf16(ligacao.coluna);
+        const QString sincronismo = LocalizarTabelaSincronismo(m_tabelas, outra).ColumnSyncronism;
+        bool temSincronismo = false;
+        QStringList colunas;
         for (const FbFieldInfo &campo : metadados.fields(outra)) {
             // A column narrower than a key (older tables) holds none of ours.
             const QString tipo = campo.type.name();
-            tem = tem || (campo.name == coluna && (tipo == u"NUMERIC(18)" || tipo == u"BIGINT"));
-            sincronismo = sincronismo || (!colunaSincronismo.isEmpty() && campo.name == colunaSincronismo);
+            const bool largura = tipo == u"NUMERIC(18)" || tipo == u"BIGINT";
+            if (largura && (campo.name == coluna || ligacoes.contains(campo.name)))
+                colunas += campo.name;
+            temSincronismo = temSincronismo || (!sincronismo.isEmpty() && campo.name == sincronismo);
         }
-        if (!tem)
-            continue;
-        FbStatement filhas(m_transacao,
-                           u"UPDATE "_s + quotedIdentifier(outra) + u" SET "_s + quotedIdentifier(coluna)
-                               + u" = :NOVA"_s
-                               + (sincronismo ? u", "_s + quotedIdentifier(colunaSincronismo) + u" = :ID"_s : QString())
-                               + u" WHERE "_s + quotedIdentifier(coluna) + u" = :ANTIGA"_s);
-        filhas.setInt64(u"NOVA", nova);
-        filhas.setInt64(u"ANTIGA", chave);
-        if (sincronismo)
-            filhas.setInt64(u"ID", idSincronismo);
-        filhas.execute();
+        for (const QString &ligada : std::as_const(colunas)) {
+            FbStatement filhas(
+                m_transacao,
+                u"UPDATE "_s + quotedIdentifier(outra) + u" SET "_s + quotedIdentifier(ligada) + u" = :NOVA WHERE "_s
+                    + quotedIdentifier(ligada) + u" = :ANTIGA"_s
+                    + (temSincronismo ? u" AND "_s + quotedIdentifier(sincronismo) + pendente : QString()));
+            filhas.setInt64(u"NOVA", nova);
+            filhas.setInt64(u"ANTIGA", chave);
+            if (temSincronismo)
+                filhas.setInt64(u"ID", idSincronismo);
+            filhas.execute();
+        }
     }
     return nova;
 }
@@ -258,8 +316,9 @@ void TSincronizacao::EnviarTabela(const TSyncronismTable &tabela, qint64 idSincr
             throw Exception(registro.isEmpty() ? texto : texto + CR + registro);
         }
     } catch (const Exception &erro) {
-        throw Exception(u"Ocorreu um erro ao enviar os dados da tabela "_s + tabela.DisplayLabel + u": "_s + CR
-                        + erro.message() + CR + Suporte);
+        relancar(erro,
+                 u"Ocorreu um erro ao enviar os dados da tabela "_s + tabela.DisplayLabel + u": "_s + CR
+                     + erro.message() + CR + Suporte);
     }
 }
 
@@ -357,9 +416,17 @@ QString TSincronizacao::TotalPedidosPendentes()
     return u" Total R$ "_s + FormatFloat(MoneyFormat, total);
 }
 
-QStringList TSincronizacao::Executar(const Passos &passos)
+QList<TFalhaSincronismo> TSincronizacao::Executar(const Passos &passos)
 {
-    QStringList erros;
+    QList<TFalhaSincronismo> erros;
+    const auto falha = [](const std::exception &erro) {
+        const auto *servidor = dynamic_cast<const MiddlewareError *>(&erro);
+        const TFalhaSincronismo lida{ ForeignException(erro).message(), servidor ? servidor->detail() : QString() };
+        if (servidor)
+            qWarning().noquote() << u"Sincronismo: %1 (%2)"_s.arg(QString(lida.texto).replace(u'\r', u' '),
+                                                                  QString(lida.detalhe).replace(u'\n', u' '));
+        return lida;
+    };
     m_interromper = false;
     m_recebidas.clear();
     try {
@@ -369,8 +436,8 @@ QStringList TSincronizacao::Executar(const Passos &passos)
             ReceberDados();
         if (passos.Mensagem)
             passos.Mensagem(u"Sincronismo concluído!"_s, QNMessageDlg::mtInformation);
-    } catch (const std::exception &falha) {
-        erros += ForeignException(falha).message();
+    } catch (const std::exception &erro) {
+        erros += falha(erro);
     }
     try {
         if (passos.RecriarLog)
@@ -379,14 +446,41 @@ QStringList TSincronizacao::Executar(const Passos &passos)
             passos.Desconectar();
         if (passos.BuscarVersao)
             passos.BuscarVersao();
-    } catch (const std::exception &falha) {
-        erros += ForeignException(falha).message();
+    } catch (const std::exception &erro) {
+        erros += falha(erro);
     }
     m_interromper = false;
     return erros;
 }
 
 // ---------------------------------------------------------------- receive
+
+void TSincronizacao::abrirAcao(const QString &acao, const std::function<Wire::Params(const QString &)> &parametros,
+                               const std::function<void(const QList<Wire::Column> &)> &aoColunas,
+                               const std::function<void(const QVariantList &)> &aoLinha,
+                               const std::function<void(qint64)> &aoTotal)
+{
+    for (int tentativa = 0;; ++tentativa) {
+        const int sessao = m_dm.Relogins();
+        bool linhas = false;
+        try {
+            const QString sql = m_dm.ObterSqlAcao(acao);
+            m_dm.ClienteSocket().openDataSet(
+                sql, parametros(sql), aoColunas,
+                [&](const QVariantList &linha) {
+                    linhas = true;
+                    aoLinha(linha);
+                },
+                aoTotal);
+            return;
+        } catch (const Exception &) {
+            // A new login while the rows were asked for: the SQL went to the
+            // session that ended, and is asked for once more.
+            if (tentativa > 0 || linhas || m_dm.Relogins() == sessao)
+                throw;
+        }
+    }
+}
 
 qint64 TSincronizacao::novoIdTabelaSincronismo()
 {
@@ -439,10 +533,12 @@ void TSincronizacao::ReceberDados()
             QDateTime data;
         };
         QList<Listada> listadas;
-        const QString sql = m_dm.ObterSqlAcao(u"Buscar TABELA SINCRONIZACAO"_s);
         int colNome = -1, colData = -1;
-        m_dm.ClienteSocket().openDataSet(
-            sql, { { u"PID_EQUIPAMENTO"_s, m_idEquipamento } },
+        abrirAcao(
+            u"Buscar TABELA SINCRONIZACAO"_s,
+            [this](const QString &) {
+                return Wire::Params{ { u"PID_EQUIPAMENTO"_s, m_idEquipamento } };
+            },
             [&](const QList<Wire::Column> &colunas) {
                 for (int i = 0; i < colunas.size(); ++i) {
                     if (colunas[i].name == u"DS_NOME")
@@ -455,7 +551,8 @@ void TSincronizacao::ReceberDados()
             },
             [&](const QVariantList &linha) {
                 listadas += Listada{ linha[colNome].toString(), linha[colData].toDateTime() };
-            });
+            },
+            {});
 
         const int total = int(listadas.size());
         passo(RecebimentoIniciado, {}, 0, total);
@@ -467,6 +564,7 @@ void TSincronizacao::ReceberDados()
             const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, listada.nome);
             if (tabela.TableName.isEmpty())
                 continue;
+            atual = tabela.DisplayLabel.isEmpty() ? listada.nome : tabela.DisplayLabel;
             passo(RecebendoTabela, tabela.DisplayLabel);
 
             qint64 idLinha = 0;
@@ -515,7 +613,7 @@ void TSincronizacao::ReceberDados()
         if (m_transacao.isActive())
             m_transacao.rollbackRetaining();
         passo(RecebimentoInterrompido);
-        throw Exception(u"Erro ao receber os dados da tabela "_s + atual + u". "_s + ForeignException(erro).message());
+        relancar(erro, u"Erro ao receber os dados da tabela "_s + atual + u". "_s + ForeignException(erro).message());
     }
 }
 
@@ -548,10 +646,6 @@ void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
     if (tabela.ImportActionName.isEmpty())
         return;
     passo(Baixando, tabela.DisplayLabel);
-    const QString sql = m_dm.ObterSqlAcao(tabela.ImportActionName);
-    Wire::Params params;
-    if (sql.contains(u":PID_EQUIPAMENTO"))
-        params.add(u"PID_EQUIPAMENTO"_s, m_idEquipamento);
 
     // Keys of the rows the emptying kept: a server row with one of them is
     // not inserted over the local one.
@@ -579,9 +673,17 @@ void TSincronizacao::BaixarTabela(const TSyncronismTable &tabela)
     QList<int> posicoesBlob;
     int posicao = 0;
     int total = 0; // the rows the server said it sends; 0: not said
-    m_dm.ClienteSocket().openDataSet(
-        sql, params,
+    abrirAcao(
+        tabela.ImportActionName,
+        [this](const QString &sql) {
+            Wire::Params params;
+            if (sql.contains(u":PID_EQUIPAMENTO"))
+                params.add(u"PID_EQUIPAMENTO"_s, m_idEquipamento);
+            return params;
+        },
         [&](const QList<Wire::Column> &colunas) {
+            posicoesChave.clear();
+            posicoesBlob.clear();
             const QStringList &locais = colunasLocais(tabela.TableName);
             QStringList nomes, marcas;
             for (const Wire::Column &coluna : colunas) {

@@ -61,6 +61,15 @@ public:
     virtual void ProcessarMensagens() = 0;
 };
 
+// A failure of a run: its text, and the technical text for "Detalhes" (the
+// address, the network layer's error, the server's words); often none.
+struct TFalhaSincronismo
+{
+    QString texto;
+    QString detalhe;
+    bool operator==(const TFalhaSincronismo &) const = default;
+};
+
 // The send and the receive over the form's own connection: the rules of a
 // synchronisation run, without widgets.
 class TSincronizacao
@@ -106,7 +115,7 @@ public:
         std::function<void()> Desconectar;
         std::function<void()> BuscarVersao; // raises Exception
     };
-    QStringList Executar(const Passos &passos);
+    QList<TFalhaSincronismo> Executar(const Passos &passos);
 
     // --- Receive
     void ReceberDados();
@@ -121,6 +130,13 @@ private:
     // not yet confirmed.
     QString marcasMantidas() const;
     void passo(TPassoSincronizacao::Etapa etapa, const QString &tabela = {}, int posicao = 0, int total = 0);
+    // The rows of a server action (its SQL asked for first, `parametros` made
+    // from that SQL); asked for again, once, when the session was renewed
+    // before any row came.
+    void abrirAcao(const QString &acao, const std::function<Wire::Params(const QString &)> &parametros,
+                   const std::function<void(const QList<Wire::Column> &)> &aoColunas,
+                   const std::function<void(const QVariantList &)> &aoLinha,
+                   const std::function<void(qint64)> &aoTotal);
     void processar();
     qint64 novoIdTabelaSincronismo();
     const QStringList &colunasLocais(const QString &tabela);

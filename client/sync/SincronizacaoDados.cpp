@@ -169,6 +169,9 @@ TFSincronizacaoDados::TFSincronizacaoDados(const TScreenContext &context, TServi
               }
           },
           [this] { return m_servicos.SenhaLogin ? m_servicos.SenhaLogin() : QString(); },
+          [this](const QString &texto, const QString &detalhe, bool erro) {
+              m_context.MensagemDetalhada(texto, detalhe, erro ? QNMessageDlg::mtError : QNMessageDlg::mtWarning);
+          },
       })
 {
     setObjectName(u"FSincronizacaoDados"_s);
@@ -473,12 +476,13 @@ void TFSincronizacaoDados::Sincronizar()
     };
     passos.Desconectar = [this] { Desconectar(); };
     passos.BuscarVersao = m_servicos.BuscarVersao;
-    const QStringList erros = m_sincronizacao->Executar(passos);
+    const QList<TFalhaSincronismo> erros = m_sincronizacao->Executar(passos);
     m_executando = false;
     m_sincronizando = false;
     AtualizarTabelas();
-    for (const QString &erro : erros)
-        m_servicos.MostrarErro(TextoErroServidor(erro), erro);
+    for (const TFalhaSincronismo &erro : erros)
+        m_servicos.MostrarErro(TextoErroServidor(erro.texto),
+                               erro.detalhe.isEmpty() ? erro.texto : erro.texto + u"\n\n"_s + erro.detalhe);
     EnableActions();
 }
 

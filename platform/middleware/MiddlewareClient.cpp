@@ -34,6 +34,7 @@ bool isLocalMachine(const QString &host)
 
 void TMiddlewareClient::setServer(const QString &address, int port)
 {
+    m_address = address.trimmed();
     if (address.contains(QLatin1String("://"))) {
         m_base = QUrl(address.trimmed());
     } else {
@@ -70,9 +71,13 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
 {
     Reply result;
     m_lastError.clear();
+    m_lastDetail.clear();
     m_replied = false;
     if (!m_base.isValid() || m_base.host().isEmpty()) {
-        m_lastError = QStringLiteral("Endereço do servidor inválido.");
+        m_lastError = m_address.contains(QLatin1Char(' '))
+            ? QStringLiteral("O endereço do servidor \"%1\" não é válido: ele contém espaços.").arg(m_address)
+            : QStringLiteral("O endereço do servidor \"%1\" não é válido.").arg(m_address);
+        m_lastDetail = m_base.errorString();
         return result;
     }
     if (m_base.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 && !isLocalMachine(m_base.host())) {
@@ -148,6 +153,9 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
         }
         busy = false;
     };
+    QList<QSslError> sslErrors;
+    connect(reply, &QNetworkReply::sslErrors, reply,
+            [&sslErrors](const QList<QSslError> &errors) { sslErrors = errors; });
     QEventLoop loop;
     connect(reply, &QNetworkReply::readyRead, &loop, take);
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -180,10 +188,14 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || (reply->error() != QNetworkReply::NoError && status.toInt() == 200)) {
-        m_lastError = reply->error() == QNetworkReply::OperationCanceledError
-            ? QStringLiteral("O servidor não respondeu no tempo limite.")
-            : QStringLiteral("Falha na comunicação com o servidor %1: %2")
-                  .arg(m_base.authority(), NetworkText::Failure(reply->error()));
+        // A reply cut short after its status arrived is the server closing early.
+        const QNetworkReply::NetworkError error
+            = status.isValid() && reply->error() != QNetworkReply::OperationCanceledError
+            ? QNetworkReply::RemoteHostClosedError
+            : reply->error();
+        m_lastError = NetworkText::Cause(error, m_base.authority(), m_timeout, sslErrors);
+        m_lastDetail
+            = NetworkText::Detail(reply->url().toString(QUrl::RemoveUserInfo), reply->errorString(), sslErrors);
         return result;
     }
     result.status = status.toInt();
@@ -212,7 +224,7 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
 void TMiddlewareClient::fail(const Reply &reply, const QString &what)
 {
     if (!reply.received)
-        throw Exception(what + QLatin1Char(' ') + m_lastError);
+        throw MiddlewareError(what + QLatin1Char(' ') + m_lastError, m_lastDetail);
     QString text;
     try {
         text = Wire::decodeMap(reply.body).value(QStringLiteral("erro")).toString();
@@ -221,7 +233,8 @@ void TMiddlewareClient::fail(const Reply &reply, const QString &what)
     if (text.isEmpty())
         text = QStringLiteral("Código HTTP %1.").arg(reply.status);
     m_lastError = text;
-    throw Exception(text);
+    m_lastDetail = QStringLiteral("%1: código HTTP %2").arg(m_base.authority()).arg(reply.status);
+    throw MiddlewareError(text, m_lastDetail);
 }
 
 TMiddlewareClient::LoginResult TMiddlewareClient::login(const QString &user, const QString &password,
@@ -257,6 +270,7 @@ TMiddlewareClient::LoginResult TMiddlewareClient::login(const QString &user, con
         m_lastError = answer.value(QStringLiteral("erro")).toString();
     } catch (const Exception &error) {
         m_lastError = error.message();
+        m_lastDetail = QStringLiteral("%1: código HTTP %2").arg(m_base.authority()).arg(reply.status);
         return LoginResult::Malformed;
     }
     return reply.status == 403 || reply.status == 401 ? LoginResult::Refused : LoginResult::Failed;

@@ -63,8 +63,10 @@ public:
     // Releases a pending wait: that call ends as a missing reply.
     void abort();
     bool isWaiting() const { return !m_pending.isEmpty(); }
-    // Why the last call failed (connection, refused, timeout, server text).
+    // Why the last call failed (connection, refused, timeout, server text),
+    // in a sentence, and its technical text (address, Qt's error, HTTP status).
     const QString &lastError() const { return m_lastError; }
+    const QString &lastDetail() const { return m_lastDetail; }
     // Whether the last call got a reply from the server, readable or not.
     bool replied() const { return m_replied; }
 
@@ -110,12 +112,14 @@ private:
 
     QNetworkAccessManager m_manager;
     QUrl m_base;
+    QString m_address; // as typed
     int m_timeout = 30000;
     qsizetype m_maxReplySize = DefaultMaxReplySize;
     QByteArray m_token;
     QList<QPointer<QNetworkReply>> m_pending;
     bool m_aborted = false;
     QString m_lastError;
+    QString m_lastDetail;
     int m_loginWait = 0;
     std::function<bool()> m_relogin;
     bool m_relogging = false;

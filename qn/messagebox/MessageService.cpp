@@ -22,6 +22,16 @@ int TMessageService::Mensagem(const QString &text, TMsgDlgType kind, TMsgDlgButt
     return answer(request);
 }
 
+int TMessageService::MensagemDetalhada(const QString &text, const QString &detail, TMsgDlgType kind) const
+{
+    MessageRequest request;
+    request.text = RetiraMensagem(text);
+    request.detail = detail;
+    request.kind = kind;
+    request.buttons = mbOK;
+    return answer(request);
+}
+
 void TMessageService::ShowError(const Exception &error, TMsgDlgType kind) const
 {
     MessageRequest request;

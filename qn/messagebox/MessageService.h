@@ -21,6 +21,8 @@ public:
     int Mensagem(const QString &text, QNMessageDlg::TMsgDlgType kind,
                  QNMessageDlg::TMsgDlgButtons buttons = QNMessageDlg::mbOK,
                  QNMessageDlg::TMsgDlgBtn defaultButton = QNMessageDlg::mbOK) const;
+    // A message (with OK) whose technical text of its own is kept behind "Detalhes".
+    int MensagemDetalhada(const QString &text, const QString &detail, QNMessageDlg::TMsgDlgType kind) const;
     // An error as the user sees it (QNMessageDlg::MensagemErro), its whole
     // text behind "Detalhes".
     void ShowError(const Exception &error, QNMessageDlg::TMsgDlgType kind = QNMessageDlg::mtError) const;

@@ -101,6 +101,7 @@ public:
     std::unique_ptr<TStandInServer> servidor;
     TSincronismoIni ini{ pasta.filePath(QStringLiteral("SINCRONISMO.INI")) };
     QStringList mensagens, avisos, erros, status;
+    QStringList detalhes; // what the warnings and errors kept behind "Detalhes"
     QString senhaLogin = QStringLiteral("SEGREDO"); // as typed at the local login
     std::optional<std::pair<QString, QString>> loginInformado; // the login dialog's answer; none: Cancel
     int pedidosLogin = 0;
@@ -117,9 +118,12 @@ public:
         [this](const QString &t) { status += t; },
         {},
         [this] { return senhaLogin; },
+        [this](const QString &t, const QString &d, bool erro) {
+            (erro ? erros : avisos) += t;
+            detalhes += d;
+        },
     } };
 
-private:
     // The stand-in's database, made once per test program.
     static QString modeloServidor()
     {
@@ -132,5 +136,6 @@ private:
         return arquivo;
     }
 
+private:
     std::unique_ptr<TSincronizacao> m_sincronizacao;
 };

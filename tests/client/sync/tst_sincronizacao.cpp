@@ -9,6 +9,7 @@
 #include "platform/data/Numeric.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -182,6 +183,9 @@ private slots:
     void chaveDeOutroEquipamentoRenovada_data();
     void chaveDeOutroEquipamentoRenovada();
     void sessaoExpiradaNoEnvio();
+    void sessaoExpiradaNoRecebimento();
+    void conexaoDizACausa_data();
+    void conexaoDizACausa();
     void colunaDesconhecidaFalhaATabela();
     void rota_data();
     void rota();
@@ -203,7 +207,7 @@ void tst_Sincronizacao::passosDeUmaExecucao()
     SyncFixture f;
     const TSincronizacao::Passos passos = cenaDeUmaExecucao(f);
     QVERIFY(f.conectar());
-    QCOMPARE(f.sincronizacao().Executar(passos), QStringList());
+    QCOMPARE(f.sincronizacao().Executar(passos), QList<TFalhaSincronismo>());
     const QStringList recebimento{
         u"RecebimentoIniciado 0/4"_s,
         u"RecebendoTabela Região"_s,
@@ -255,18 +259,24 @@ void tst_Sincronizacao::falhasDaExecucaoEDaVersao()
             throw Exception(falhaVersao);
     };
     QVERIFY(f.conectar());
+    const quint16 porta = f.servidor ? f.servidor->port() : 0;
     if (!servidorNoAr)
         f.servidor.reset();
-    const QStringList erros = f.sincronizacao().Executar(passos);
+    const QList<TFalhaSincronismo> erros = f.sincronizacao().Executar(passos);
 
     QCOMPARE(f.progresso.passos.mid(f.progresso.passos.size() - Encerramento.size()), Encerramento);
     QCOMPARE(f.progresso.passos.contains(u"Mensagem Sincronismo concluído! (informação)"_s), servidorNoAr);
     QCOMPARE(erros.size(), int(!servidorNoAr) + int(versaoFalha));
-    if (!servidorNoAr)
-        QVERIFY2(erros.constFirst().startsWith(u"Nenhuma resposta foi devolvida pelo servidor durante a checagem"_s),
-                 qPrintable(erros.constFirst()));
+    if (!servidorNoAr) {
+        // The cause said, the address and Qt's own text behind "Detalhes".
+        const TFalhaSincronismo &falha = erros.constFirst();
+        QVERIFY2(falha.texto.startsWith(u"Nenhuma resposta foi devolvida pelo servidor durante a checagem de "
+                                        u"transação. A conexão foi recusada em 127.0.0.1:%1"_s.arg(porta)),
+                 qPrintable(falha.texto));
+        QVERIFY2(falha.detalhe.contains(u"http://127.0.0.1:%1/pedido"_s.arg(porta)), qPrintable(falha.detalhe));
+    }
     if (versaoFalha)
-        QCOMPARE(erros.constLast(), falhaVersao);
+        QCOMPARE(erros.constLast().texto, falhaVersao);
 }
 
 void tst_Sincronizacao::interromperParaNaProximaTabela()
@@ -278,7 +288,7 @@ void tst_Sincronizacao::interromperParaNaProximaTabela()
             f.sincronizacao().setInterromper(true);
     };
     QVERIFY(f.conectar());
-    QCOMPARE(f.sincronizacao().Executar(passos), QStringList());
+    QCOMPARE(f.sincronizacao().Executar(passos), QList<TFalhaSincronismo>());
     // The table begun is finished; the run then ends as a completed one.
     QCOMPARE(f.progresso.passos.mid(envioComDados().size()),
              QStringList({ u"RecebimentoIniciado 0/4"_s, u"RecebendoTabela Região"_s, u"ProcessarMensagens"_s,
@@ -459,8 +469,10 @@ void tst_Sincronizacao::falhaNaQuintaTabelaMantemAsAnteriores()
         f.sincronizacao().ReceberDados();
         QFAIL("the receive should fail");
     } catch (const Exception &erro) {
-        QVERIFY2(erro.message().startsWith(u"Erro ao receber os dados da tabela PRODUTO. "_s),
-                 qPrintable(erro.message()));
+        // The table by its caption, the cause said.
+        QCOMPARE(erro.message(),
+                 u"Erro ao receber os dados da tabela Produto. Não foi possível obter os dados do servidor. "
+                 u"O servidor 127.0.0.1:%1 encerrou a conexão antes do fim da resposta."_s.arg(f.servidor->port()));
     }
     QCOMPARE(f.valorCliente(u"SELECT DS_REGIAO FROM REGIAO"_s).toString(), u"NOVA"_s);
     QCOMPARE(f.valorCliente(u"SELECT DT_SINCRONISMO FROM TABELA_SINCRONISMO WHERE DS_NOME = 'CIDADE'"_s).toDateTime(),
@@ -511,9 +523,12 @@ void tst_Sincronizacao::idaEVoltaDevolveCadaColuna()
     f.transacaoCliente().commit();
 }
 
-// Another device sent a row with one of our keys first: the server refuses
-// ours; the row and what hangs off it get a new key and go again, once, and
-// the user is told. The other device's row stays as it was.
+// Another device stored one of our keys first, and this equipment was never
+// served that table: a clash. The row gets a new key from the database's key
+// store, every pending row linking to it follows (a table of the database's
+// own too), received rows keep theirs, and the send goes again, once; the
+// user is told which record, by what it is. A second clash in the same run
+// stops it, naming the record; the next run re-keys that one.
 void tst_Sincronizacao::chaveDeOutroEquipamentoRenovada_data()
 {
     QTest::addColumn<bool>("pedidoTambem"); // the order's key was taken too: refused again, not retried
@@ -529,6 +544,8 @@ void tst_Sincronizacao::chaveDeOutroEquipamentoRenovada()
     f.cliente_run(u"CREATE TABLE \"NOTA \"\"A\"\"\" (ID_PESSOA BIGINT)"_s);
     pendentes(f);
     f.cliente_run(u"INSERT INTO \"NOTA \"\"A\"\"\" (ID_PESSOA) VALUES (-1001)"_s);
+    // A received call of the other device's customer of that key keeps it.
+    f.cliente_run(u"INSERT INTO ATENDIMENTO (ID_ATENDIMENTO, ID_PESSOA, ID_SINCRONISMO) VALUES (-5001, -1001, 0)"_s);
     f.servidor->run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL) VALUES (-1001, 'DO OUTRO')"_s);
     const QString origem = u"INSERT INTO SERVIDOR_CHAVE_ORIGEM (DS_TABELA, ID_CHAVE, ID_USUARIO, ID_EQUIPAMENTO) "
                            u"VALUES (?, ?, 2, 99)"_s;
@@ -536,30 +553,48 @@ void tst_Sincronizacao::chaveDeOutroEquipamentoRenovada()
     if (pedidoTambem)
         f.servidor->run(origem, { u"PEDIDO"_s, -2001 });
     QVERIFY(f.conectar());
+    // The key store is ahead of the clock: the new key is the store's.
+    f.cliente_run(u"ALTER SEQUENCE GEN_CHAVE_15 RESTART WITH 999999999999990"_s);
 
     QString erro;
     try {
         f.sincronizacao().EnviarDados();
-    } catch (const TChaveRecusada &recusa) {
-        erro = recusa.message();
-    } catch (const Exception &outro) {
-        QFAIL(qPrintable(outro.message()));
+    } catch (const Exception &falha) {
+        erro = falha.message();
     }
-    QVERIFY2(erro.contains(u"-2001"_s) == pedidoTambem, qPrintable(erro));
+    QCOMPARE(erro.isEmpty(), !pedidoTambem);
+    if (pedidoTambem)
+        QVERIFY2(erro.contains(u"pedido nº -2001 do cliente CLIENTE NOVO (Pedido)"_s)
+                     && erro.contains(u"Sincronize novamente"_s),
+                 qPrintable(erro));
 
     const qint64 nova = f.valorCliente(u"SELECT ID_PESSOA FROM CLIENTE"_s).toLongLong();
-    QVERIFY(nova < 0 && nova != -1001);
+    QCOMPARE(nova, -999999999999991);
     QCOMPARE(f.valorCliente(u"SELECT ID_PESSOA FROM PEDIDO WHERE ID_PEDIDO = -2001"_s).toLongLong(), nova);
     QCOMPARE(f.valorCliente(u"SELECT ID_PESSOA FROM \"NOTA \"\"A\"\"\""_s).toLongLong(), nova);
-    QCOMPARE(f.avisos.size(), 1);
-    QVERIFY2(f.avisos.first().contains(u"-1001"_s) && f.avisos.first().contains(QString::number(nova)),
-             qPrintable(f.avisos.first()));
+    QCOMPARE(f.valorCliente(u"SELECT ID_PESSOA FROM ATENDIMENTO WHERE ID_ATENDIMENTO = -5001"_s).toLongLong(), -1001);
+    QCOMPARE(f.valorCliente(u"SELECT ID_SINCRONISMO FROM ATENDIMENTO WHERE ID_ATENDIMENTO = -5001"_s).toLongLong(), 0);
+    QCOMPARE(f.avisos,
+             QStringList{ u"O registro cliente CLIENTE NOVO (Cliente) tinha o mesmo código interno de um registro que "
+                          u"outro equipamento enviou antes: ele recebeu um novo código e será enviado novamente."_s });
+    QVERIFY2(f.detalhes.value(0).contains(u"-1001"_s) && f.detalhes.value(0).contains(QString::number(nova)),
+             qPrintable(f.detalhes.value(0)));
     QCOMPARE(f.valorServidor(u"SELECT RAZAO_SOCIAL FROM CLIENTE WHERE ID_PESSOA = -1001"_s).toString(), u"DO OUTRO"_s);
     const QString doPedido = u"SELECT COUNT(*) FROM PEDIDO WHERE ID_PEDIDO = -2001 AND ID_PESSOA = %1"_s.arg(nova);
     QCOMPARE(f.valorServidor(doPedido).toLongLong(), pedidoTambem ? 0 : 1);
     QCOMPARE(f.valorServidor(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA = %1"_s.arg(nova)).toLongLong(),
              pedidoTambem ? 0 : 1);
     QCOMPARE(pendentesNoCliente(f), pedidoTambem ? 4 : 0);
+    if (!pedidoTambem)
+        return;
+    // The next run gives the order its new key, and all goes.
+    f.avisos.clear();
+    f.sincronizacao().EnviarDados();
+    const qint64 pedido = f.valorCliente(u"SELECT ID_PEDIDO FROM PEDIDO"_s).toLongLong();
+    QVERIFY(pedido != -2001);
+    QCOMPARE(f.valorServidor(u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE ID_PEDIDO = %1"_s.arg(pedido)).toLongLong(), 2);
+    QCOMPARE(f.avisos.size(), 1);
+    QCOMPARE(pendentesNoCliente(f), 0);
 }
 
 // The card's security code is kept encrypted apart from the order: the
@@ -634,6 +669,106 @@ void tst_Sincronizacao::sessaoExpiradaNoEnvio()
 
     f.dm.Desconectar();
     QCOMPARE(f.servidor->requests().last().path, u"/logout"_s);
+}
+
+// The session ends before the third table's rows are asked for: one login
+// again, that table's SQL asked for again by the new session, and the
+// receive goes on to the end in the same run.
+void tst_Sincronizacao::sessaoExpiradaNoRecebimento()
+{
+    SyncFixture f;
+    auto tempo = std::make_shared<qint64>(0);
+    f.servidor->setSessionClock([tempo] { return *tempo; });
+    f.servidor->setSessionIdleMs(1000);
+    const QDateTime data(QDate(2026, 5, 1), QTime(8, 0));
+    const QStringList tabelas{ u"REGIAO"_s, u"CIDADE"_s, u"GRUPO"_s, u"PRODUTO"_s };
+    for (const QString &tabela : tabelas)
+        f.servidor->setTableDate(tabela, data);
+    f.servidor->run(u"INSERT INTO PRODUTO (CD_EMPRESA, CD_PRODUTO, DS_PRODUTO) VALUES (1, 'P1', 'NOVO')"_s);
+    int sqls = 0; // the table list's, then one per table
+    f.servidor->setFaultHandler([tempo, &sqls](const TStandInRequest &pedido) {
+        if (pedido.path == u"/pedido" && pedido.code == 9000 && ++sqls == 4)
+            *tempo += 5000;
+        return TStandInFault{};
+    });
+    QVERIFY(f.conectar());
+    f.sincronizacao().ReceberDados();
+    QStringList recebidas = f.sincronizacao().TabelasRecebidas();
+    recebidas.sort();
+    QCOMPARE(recebidas, QStringList({ u"CIDADE"_s, u"GRUPO"_s, u"PRODUTO"_s, u"REGIAO"_s }));
+    QCOMPARE(f.valorCliente(u"SELECT DS_PRODUTO FROM PRODUTO"_s).toString(), u"NOVO"_s);
+    qsizetype logins = 0;
+    for (const TStandInRequest &pedido : f.servidor->requests())
+        logins += pedido.path == u"/login" ? 1 : 0;
+    QCOMPARE(logins, 2);
+    QCOMPARE(f.pedidosLogin, 0);
+}
+
+void tst_Sincronizacao::conexaoDizACausa_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("causa"); // %1: the server's port
+    QTest::addColumn<QString>("detalhe");
+    QTest::newRow("wrong port") << u"porta"_s
+                                << u"A conexão foi recusada em 127.0.0.1:%1: nenhum servidor atende nesse endereço e "
+                                   u"porta."_s
+                                << u"Connection refused"_s;
+    QTest::newRow("an address typed with blanks")
+        << u"espacos"_s << u"O endereço do servidor \"servidor da empresa\" não é válido: ele contém espaços."_s
+        << QString();
+    QTest::newRow("no answer") << u"mudo"_s << u"O servidor 127.0.0.1:%1 não respondeu em 1 s."_s
+                               << u"http://127.0.0.1:%1/login"_s;
+    QTest::newRow("an untrusted certificate")
+        << u"certificado"_s << u"O certificado do servidor 127.0.0.1:%1 (CN=servidor.teste) não é confiável."_s
+        << u"servidor.teste"_s;
+}
+
+// A connection that fails says why after its first sentence, the network
+// layer's own text behind "Detalhes".
+void tst_Sincronizacao::conexaoDizACausa()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, causa);
+    QFETCH(QString, detalhe);
+    SyncFixture f;
+    QString endereco = u"127.0.0.1"_s;
+    quint16 porta = f.servidor->port();
+    std::unique_ptr<TStandInServer> seguro;
+    if (caso == u"porta") {
+        f.servidor.reset(); // nobody listens there any more
+    } else if (caso == u"espacos") {
+        endereco = u"servidor da empresa"_s;
+    } else if (caso == u"mudo") {
+        f.dm.ClienteSocket().setTimeout(500);
+        f.servidor->setFaultHandler([](const TStandInRequest &) { return TStandInFault{ TStandInFault::NoReply }; });
+    } else {
+        const QString openssl = QStandardPaths::findExecutable(u"openssl"_s);
+        if (openssl.isEmpty())
+            QSKIP("openssl is needed to make a certificate");
+        const QString certificado = f.pasta.filePath(u"c.pem"_s), chave = f.pasta.filePath(u"c.key"_s);
+        QProcess gerar;
+        gerar.start(openssl,
+                    { u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-days"_s, u"2"_s, u"-subj"_s,
+                      u"/CN=servidor.teste"_s, u"-keyout"_s, chave, u"-out"_s, certificado });
+        QVERIFY(gerar.waitForFinished(60000) && gerar.exitCode() == 0);
+        const auto ler = [](const QString &arquivo) {
+            QFile lido(arquivo);
+            return lido.open(QIODevice::ReadOnly) ? lido.readAll() : QByteArray();
+        };
+        const QString arquivo = f.pasta.filePath(u"seguro.fdb"_s);
+        QVERIFY(QFile::copy(SyncFixture::modeloServidor(), arquivo));
+        QFile(arquivo).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        seguro = std::make_unique<TStandInServer>(arquivo);
+        seguro->setTls(ler(certificado), ler(chave));
+        porta = seguro->listen();
+        endereco = u"https://127.0.0.1:%1"_s.arg(porta);
+    }
+    QVERIFY(!f.dm.Conectar(endereco, porta, f.transacaoCliente()));
+    QCOMPARE(f.avisos,
+             QStringList{ u"Não foi possível conectar no Servidor. Verifique as Configurações ou se o Servidor está "
+                          u"ativo e Tente novamente !\n"_s
+                          + causa.arg(porta) });
+    QVERIFY2(f.detalhes.value(0).contains(detalhe.arg(porta)), qPrintable(f.detalhes.value(0)));
 }
 
 void tst_Sincronizacao::recebimentoPreservaPendentes()
@@ -809,8 +944,10 @@ void tst_Sincronizacao::interromperLiberaEspera()
         f.dm.VerificarRota(SyncFixture::Equipamento);
         QFAIL("the route check should fail");
     } catch (const Exception &erro) {
-        QVERIFY(erro.message().startsWith(
-            u"Nenhuma resposta foi devolvida pelo servidor durante a checagem de transação. \rSe o problema"_s));
+        QVERIFY2(erro.message().startsWith(u"Nenhuma resposta foi devolvida pelo servidor durante a checagem de "
+                                           u"transação. A espera pela resposta do servidor foi interrompida.\rSe o "
+                                           u"problema"_s),
+                 qPrintable(erro.message()));
     }
     QVERIFY(relogio.elapsed() < 1000);
 }

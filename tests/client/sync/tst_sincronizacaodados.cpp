@@ -273,7 +273,8 @@ void tst_SincronizacaoDados::perguntasEAvisosPeloContexto()
              QStringList({ linha(u"Interromper a Atualização dos Dados ?"_s, mtConfirmation, mbYes | mbNo, mbNo),
                            linha(u"Usuário ou Senha Incorretos !"_s, mtError, mbOK, mbOK),
                            linha(u"Não foi possível conectar no Servidor. Verifique as Configurações ou se o "
-                                 u"Servidor está ativo e Tente novamente !"_s,
+                                 u"Servidor está ativo e Tente novamente !\nO servidor 127.0.0.1:%1 encerrou a "
+                                 u"conexão antes do fim da resposta."_s.arg(a.servidor->port()),
                                  mtWarning, mbOK, mbOK) }));
 }
 
@@ -644,7 +645,8 @@ void tst_SincronizacaoDados::cancelarInterrompeAConexao()
     QVERIFY(janela.bConectar->isEnabled());
     QCOMPARE(caixas.texts(),
              QStringList{ u"Não foi possível conectar no Servidor. Verifique as Configurações ou se o "
-                          u"Servidor está ativo e Tente novamente !"_s });
+                          u"Servidor está ativo e Tente novamente !\nA espera pela resposta do servidor foi "
+                          u"interrompida."_s });
     mudo = false;
     janela.Conectar();
     QVERIFY(janela.Conectado());
@@ -707,8 +709,12 @@ void tst_SincronizacaoDados::respostaMalformadaDoLogin()
     TFSincronizacaoDados janela(a.contexto, a.servicos);
     janela.Conectar();
     QVERIFY(!janela.Conectado());
-    QCOMPARE(caixas.texts().size(), 1);
-    QVERIFY2(caixas.texts().first().startsWith(texto), qPrintable(caixas.texts().first()));
+    // Whatever answered is not the company server: said so, the reply's fault behind "Detalhes".
+    QCOMPARE(caixas.texts(),
+             QStringList{ u"Não foi possível conectar no Servidor. Verifique as Configurações ou se o Servidor está "
+                          u"ativo e Tente novamente !\nO endereço 127.0.0.1:%1 respondeu, mas a resposta não é do "
+                          u"servidor de sincronização."_s.arg(falso.serverPort()) });
+    QVERIFY2(caixas.shown.first().detail.startsWith(texto), qPrintable(caixas.shown.first().detail));
     QVERIFY(janela.bConectar->isEnabled());
 }
 

@@ -77,9 +77,10 @@ private slots:
         TMiddlewareClient cliente;
         cliente.setServer(QStringLiteral("127.0.0.1"), porta);
         QVERIFY(!cliente.request(9003, {}));
-        QCOMPARE(cliente.lastError(),
-                 QStringLiteral("Falha na comunicação com o servidor 127.0.0.1:%1: conexão recusada pelo servidor.")
-                     .arg(porta));
+        QCOMPARE(
+            cliente.lastError(),
+            QStringLiteral("A conexão foi recusada em 127.0.0.1:%1: nenhum servidor atende nesse endereço e porta.")
+                .arg(porta));
     }
 
     void addressAndScheme_data()

@@ -1,0 +1,333 @@
+#include "SyncFixture.h"
+
+#include "client/sync/CartaoBNDESCodigo.h"
+
+#include "platform/Exception.h"
+
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One notebook: its own database, transaction file and connection, its
+// main user and equipment, against the region's one stand-in server.
+class Caderno
+{
+public:
+    Caderno(TStandInServer &servidor, qint64 equipamento, const QString &login)
+        : m_servidor(servidor)
+        , m_equipamento(equipamento)
+    {
+        banco->run(
+            u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL) VALUES (1, '%1', 'X', 'S')"_s.arg(
+                login));
+        dm.ClienteSocket().setTimeout(10000);
+        sincronizacao = std::make_unique<TSincronizacao>(banco->attachment, dm, ini, equipamento, u"1.0.0.0"_s);
+    }
+
+    // A whole run, as the window starts it: its failures.
+    QList<TFalhaSincronismo> sincronizar()
+    {
+        if (!dm.Conectar(u"127.0.0.1"_s, m_servidor.port(), banco->attachment.defaultTransaction()))
+            return { { u"sem conexão"_s, erros.join(u'\n') } };
+        TSincronizacao::Passos passos;
+        passos.Desconectar = [this] { dm.Desconectar(); };
+        return sincronizacao->Executar(passos);
+    }
+
+    void run(const QString &sql) { banco->run(sql); }
+    QVariant valor(const QString &sql)
+    {
+        FbTransaction leitura(banco->attachment);
+        return queryValue(leitura, sql);
+    }
+
+    std::unique_ptr<FbTestDatabase> banco = schemaDatabase();
+    QTemporaryDir pasta;
+    TSincronismoIni ini{ pasta.filePath(u"SINCRONISMO.INI"_s) };
+    QStringList avisos, erros, detalhes;
+    TdmAtualizacaoDadosDM dm{ TServicosAtualizacaoDados{
+        {},
+        [this](const QString &t) { avisos += t; },
+        [this](const QString &t) { erros += t; },
+        [] {
+            return std::optional(std::pair{ QString(), u"SEGREDO"_s });
+        },
+        {},
+        {},
+        {},
+        [] { return u"SEGREDO"_s; },
+        [this](const QString &t, const QString &d, bool erro) {
+            (erro ? erros : avisos) += t;
+            detalhes += d;
+        },
+    } };
+    std::unique_ptr<TSincronizacao> sincronizacao;
+
+private:
+    TStandInServer &m_servidor;
+    qint64 m_equipamento;
+};
+
+// The company of region 10 (users REP and REP2) and region 20 (OUTRO), with a route.
+struct Regiao
+{
+    Regiao()
+    {
+        const QString arquivo = pasta.filePath(u"servidor.fdb"_s);
+        if (!QFile::copy(SyncFixture::modeloServidor(), arquivo)
+            || !QFile(arquivo).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            qFatal("Could not copy the server database");
+        servidor = std::make_unique<TStandInServer>(arquivo);
+        if (servidor->listen() == 0)
+            qFatal("The stand-in server could not listen");
+        for (const auto &[id, login, regiao] :
+             { std::tuple{ 1, "REP", 10 }, std::tuple{ 2, "REP2", 10 }, std::tuple{ 3, "OUTRO", 20 } }) {
+            servidor->run(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA) VALUES (?, ?, 'SEGREDO')"_s,
+                          { id, QString::fromLatin1(login) });
+            servidor->setUserRegion(id, regiao);
+        }
+        servidor->setRouteCount(1);
+    }
+
+    QVariant valor(const QString &sql)
+    {
+        FbTransaction leitura(servidor->database());
+        return queryValue(leitura, sql);
+    }
+
+    QTemporaryDir pasta;
+    std::unique_ptr<TStandInServer> servidor;
+};
+
+// A customer of region 10 with its address, phone, e-mail and contact, a
+// call, an order and an after-sales request with its item, all waiting.
+void clienteCompleto(Caderno &caderno)
+{
+    for (const QString &sql : {
+             u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, FANTASIA, ID_REGIAO, ID_SINCRONISMO) "
+             u"VALUES (-1001, 'MOVEIS A', 'LOJA A', 10, -1)"_s,
+             u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, ID_SINCRONISMO) VALUES (-1101, -1001, -1)"_s,
+             u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO, TP_STATUS, ID_SINCRONISMO) "
+             u"VALUES (-1201, -1101, '1133334444', 'ATIVO', -1)"_s,
+             u"INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_ENDERECO, DS_EMAIL, ID_SINCRONISMO) "
+             u"VALUES (-1301, -1101, 'a@a.com', -1)"_s,
+             u"INSERT INTO CONTATO (ID_CONTATO, DS_NOME, ID_SINCRONISMO) VALUES (-1401, 'ANA', -1)"_s,
+             u"INSERT INTO CLIENTE_CONTATO (ID_CONTATO, ID_PESSOA, ID_SINCRONISMO) VALUES (-1401, -1001, -1)"_s,
+             u"INSERT INTO ATENDIMENTO (ID_ATENDIMENTO, ID_PESSOA, ID_REGIAO, ID_SINCRONISMO) "
+             u"VALUES (-1501, -1001, 10, -1)"_s,
+             u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, ID_REGIAO, ID_ATENDIMENTO, ID_SINCRONISMO) "
+             u"VALUES (-1601, 555, -1001, 10, -1501, -1)"_s,
+             u"INSERT INTO ASSISTENCIA (ID_ASSISTENCIA, ID_PESSOA, ID_REGIAO, ID_ATENDIMENTO, ID_SINCRONISMO) "
+             u"VALUES (-1701, -1001, 10, -1501, -1)"_s,
+             u"INSERT INTO ASSISTENCIA_PRODUTO (ID_ASSISTENCIA_PRODUTO, ID_ASSISTENCIA, ID_SINCRONISMO) "
+             u"VALUES (-1801, -1701, -1)"_s,
+         })
+        caderno.run(sql);
+}
+
+const QStringList TabelasDoCliente{ u"CLIENTE"_s,     u"ENDERECO"_s,           u"TELEFONE"_s,    u"ENDERECO_EMAIL"_s,
+                                    u"CONTATO"_s,     u"CLIENTE_CONTATO"_s,    u"ATENDIMENTO"_s, u"PEDIDO"_s,
+                                    u"ASSISTENCIA"_s, u"ASSISTENCIA_PRODUTO"_s };
+
+QString contagens(Regiao &regiao)
+{
+    QStringList partes;
+    for (const QString &tabela : TabelasDoCliente)
+        partes += tabela + u'=' + regiao.valor(u"SELECT COUNT(*) FROM "_s + tabela).toString();
+    return partes.join(u' ');
+}
+
+} // namespace
+
+class tst_Cadernos : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("TAVIMOR_PASSWORD_STORE", "file");
+    }
+    void edicaoDeLinhaDeOutroCaderno_data();
+    void edicaoDeLinhaDeOutroCaderno();
+    void tresCadernosEditamOMesmoCliente();
+    void choqueDeChaves_data();
+    void choqueDeChaves();
+};
+
+void tst_Cadernos::edicaoDeLinhaDeOutroCaderno_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::newRow("a second user") << u"REP2"_s;
+    QTest::newRow("the same user on a second notebook") << u"REP"_s;
+}
+
+// A downloads nothing it did not make; C downloads A's customer and edits
+// it: the edit goes in one run, nothing is duplicated or re-keyed, and A
+// sees it after its next run.
+void tst_Cadernos::edicaoDeLinhaDeOutroCaderno()
+{
+    QFETCH(QString, login);
+    Regiao regiao;
+    Caderno a(*regiao.servidor, 77, u"REP"_s);
+    Caderno c(*regiao.servidor, 79, login);
+    clienteCompleto(a);
+    QCOMPARE(a.sincronizar(), QList<TFalhaSincronismo>());
+    QCOMPARE(c.sincronizar(), QList<TFalhaSincronismo>());
+    QCOMPARE(c.valor(u"SELECT FANTASIA FROM CLIENTE WHERE ID_PESSOA = -1001"_s).toString(), u"LOJA A"_s);
+    const QString antes = contagens(regiao);
+
+    // As the register and the outdated-phones dialog do.
+    c.run(u"UPDATE CLIENTE SET FANTASIA = 'LOJA C', ID_SINCRONISMO = -1 WHERE ID_PESSOA = -1001"_s);
+    c.run(u"UPDATE TELEFONE SET TP_STATUS = 'INATIVO', ID_SINCRONISMO = -1 WHERE ID_TELEFONE = -1201"_s);
+    QCOMPARE(c.sincronizar(), QList<TFalhaSincronismo>());
+    QCOMPARE(c.avisos, QStringList());
+    QCOMPARE(regiao.valor(u"SELECT FANTASIA FROM CLIENTE WHERE ID_PESSOA = -1001"_s).toString(), u"LOJA C"_s);
+    QCOMPARE(regiao.valor(u"SELECT TP_STATUS FROM TELEFONE WHERE ID_TELEFONE = -1201"_s).toString(), u"INATIVO"_s);
+    QCOMPARE(contagens(regiao), antes);
+    QCOMPARE(regiao.valor(u"SELECT RAZAO_SOCIAL FROM CLIENTE WHERE ID_PESSOA = -1001"_s).toString(), u"MOVEIS A"_s);
+    QCOMPARE(regiao.valor(u"SELECT NR_PEDIDO FROM PEDIDO WHERE ID_PEDIDO = -1601"_s).toLongLong(), 555);
+    QCOMPARE(c.valor(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA = -1001"_s).toLongLong(), 1);
+
+    QCOMPARE(a.sincronizar(), QList<TFalhaSincronismo>());
+    QCOMPARE(a.valor(u"SELECT FANTASIA FROM CLIENTE WHERE ID_PESSOA = -1001"_s).toString(), u"LOJA C"_s);
+    QCOMPARE(a.valor(u"SELECT TP_STATUS FROM TELEFONE WHERE ID_TELEFONE = -1201"_s).toString(), u"INATIVO"_s);
+}
+
+// Three notebooks of the region: the two that downloaded A's customer both
+// edit it, each in one run; the last write wins, and all three end alike.
+void tst_Cadernos::tresCadernosEditamOMesmoCliente()
+{
+    Regiao regiao;
+    Caderno a(*regiao.servidor, 77, u"REP"_s);
+    Caderno b(*regiao.servidor, 78, u"REP2"_s);
+    Caderno c(*regiao.servidor, 79, u"REP"_s);
+    clienteCompleto(a);
+    for (Caderno *caderno : { &a, &b, &c })
+        QCOMPARE(caderno->sincronizar(), QList<TFalhaSincronismo>());
+    const QString antes = contagens(regiao);
+    b.run(u"UPDATE CLIENTE SET FANTASIA = 'LOJA B', ID_SINCRONISMO = -1 WHERE ID_PESSOA = -1001"_s);
+    c.run(u"UPDATE CLIENTE SET FANTASIA = 'LOJA C', ID_SINCRONISMO = -1 WHERE ID_PESSOA = -1001"_s);
+    c.run(u"UPDATE ENDERECO_EMAIL SET DS_EMAIL = 'c@c.com', ID_SINCRONISMO = -1 WHERE ID_ENDERECO_EMAIL = -1301"_s);
+    for (Caderno *caderno : { &b, &c, &a, &b })
+        QCOMPARE(caderno->sincronizar(), QList<TFalhaSincronismo>());
+    QCOMPARE(contagens(regiao), antes);
+    for (Caderno *caderno : { &a, &b, &c }) {
+        QCOMPARE(caderno->avisos, QStringList());
+        QCOMPARE(caderno->valor(u"SELECT FANTASIA FROM CLIENTE WHERE ID_PESSOA = -1001"_s).toString(), u"LOJA C"_s);
+    }
+    QCOMPARE(b.valor(u"SELECT DS_EMAIL FROM ENDERECO_EMAIL WHERE ID_ENDERECO_EMAIL = -1301"_s).toString(),
+             u"c@c.com"_s);
+}
+
+void tst_Cadernos::choqueDeChaves_data()
+{
+    QTest::addColumn<QString>("login"); // of the notebook whose rows clash with A's
+    QTest::addColumn<QStringList>("linhas");
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<qint64>("chave");
+    QTest::addColumn<QString>("registro"); // as the message names it
+    QTest::addColumn<QString>("novaSql"); // B's row's key, after the run
+    const QString cliente = u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO, ID_SINCRONISMO) "
+                            u"VALUES (-2001, 'MOVEIS B', 10, -1)"_s;
+    QTest::newRow("a new order with a card code")
+        << u"REP2"_s
+        << QStringList{ cliente,
+                        u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, ID_REGIAO, NR_CARTAOBNDES, "
+                        u"ID_SINCRONISMO) VALUES (-1601, 777, -2001, 10, '4111222233334444', -1)"_s,
+                        u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, QT_PRODUTO, ID_SINCRONISMO) "
+                        u"VALUES (-2701, -1601, 2, -1)"_s }
+        << u"PEDIDO"_s << qint64(-1601) << u"pedido nº 777 do cliente MOVEIS B (Pedido)"_s
+        << u"SELECT ID_PEDIDO FROM PEDIDO WHERE NR_PEDIDO = 777"_s;
+    QTest::newRow("a new delivery address an order and a request point at")
+        << u"REP2"_s
+        << QStringList{ cliente,
+                        u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, ID_SINCRONISMO) VALUES (-1101, -2001, -1)"_s,
+                        u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, ID_REGIAO, "
+                        u"ID_ENDERECO_LOCAL_ENTREGA, ID_SINCRONISMO) VALUES (-2601, 888, -2001, 10, -1101, -1)"_s,
+                        u"INSERT INTO ASSISTENCIA (ID_ASSISTENCIA, ID_PESSOA, ID_REGIAO, ID_ENDERECO_ENTREGA, "
+                        u"ID_SINCRONISMO) VALUES (-2801, -2001, 10, -1101, -1)"_s }
+        << u"ENDERECO"_s << qint64(-1101) << u"registro do cliente MOVEIS B (Endereço)"_s
+        << u"SELECT ID_ENDERECO FROM ENDERECO WHERE ID_PESSOA = -2001"_s;
+    QTest::newRow("a customer of another region")
+        << u"OUTRO"_s
+        << QStringList{ u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO, ID_SINCRONISMO) "
+                        u"VALUES (-1001, 'MOVEIS D', 20, -1)"_s,
+                        u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, ID_SINCRONISMO) VALUES (-2101, -1001, -1)"_s }
+        << u"CLIENTE"_s << qint64(-1001) << u"cliente MOVEIS D (Cliente)"_s
+        << u"SELECT ID_PESSOA FROM CLIENTE WHERE RAZAO_SOCIAL = 'MOVEIS D'"_s;
+}
+
+// B made rows with one of A's keys and never downloaded A's: the send is
+// refused once, the row re-keyed from B's key store with every link to it,
+// the card's code sealed again under the new key, and all of B goes in the
+// same run, once; A's rows stay as A sent them.
+void tst_Cadernos::choqueDeChaves()
+{
+    QFETCH(QString, login);
+    QFETCH(QStringList, linhas);
+    QFETCH(QString, tabela);
+    QFETCH(qint64, chave);
+    QFETCH(QString, registro);
+    QFETCH(QString, novaSql);
+    Regiao regiao;
+    Caderno a(*regiao.servidor, 77, u"REP"_s);
+    Caderno b(*regiao.servidor, 78, login);
+    QFile::remove(TCodigoSegurancaCartao::ArquivoReserva());
+    clienteCompleto(a);
+    for (const QString &sql : linhas)
+        b.run(sql);
+    if (tabela == u"PEDIDO") {
+        TCodigoSegurancaCartao(b.banco->attachment.defaultTransaction()).Guardar(chave, u"739"_s);
+        b.banco->attachment.defaultTransaction().commit();
+    }
+    QCOMPARE(a.sincronizar(), QList<TFalhaSincronismo>());
+    regiao.servidor->clearRequests();
+
+    QCOMPARE(b.sincronizar(), QList<TFalhaSincronismo>());
+    QCOMPARE(regiao.servidor->codedRequests().filter(u"Finalizar"_s).size(), 2);
+    QCOMPARE(b.avisos,
+             QStringList{ u"O registro %1 tinha o mesmo código interno de um registro que outro equipamento enviou "
+                          u"antes: ele recebeu um novo código e será enviado novamente."_s.arg(registro) });
+    const QString coluna = tabela == u"PEDIDO" ? u"ID_PEDIDO"_s
+        : tabela == u"ENDERECO"                ? u"ID_ENDERECO"_s
+                                               : u"ID_PESSOA"_s;
+    // B's row has its new key; the old one, in B's region, names A's row, received.
+    const qint64 nova = b.valor(novaSql).toLongLong();
+    QVERIFY(nova < 0 && nova != chave);
+    QCOMPARE(b.valor(u"SELECT COUNT(*) FROM %1 WHERE %2 = %3 AND ID_SINCRONISMO = 0"_s.arg(tabela, coluna).arg(chave))
+                 .toLongLong(),
+             login == u"OUTRO" ? 0 : 1);
+    QVERIFY2(b.detalhes.value(0).contains(QString::number(chave)), qPrintable(b.detalhes.value(0)));
+
+    // A's rows as A sent them; B's once, under the new key, every link with it.
+    QCOMPARE(regiao.valor(u"SELECT RAZAO_SOCIAL FROM CLIENTE WHERE ID_PESSOA = -1001"_s).toString(), u"MOVEIS A"_s);
+    QCOMPARE(regiao.valor(u"SELECT ID_PESSOA FROM ENDERECO WHERE ID_ENDERECO = -1101"_s).toLongLong(), -1001);
+    QCOMPARE(regiao.valor(u"SELECT NR_PEDIDO FROM PEDIDO WHERE ID_PEDIDO = -1601"_s).toLongLong(), 555);
+    QCOMPARE(regiao.valor(u"SELECT COUNT(*) FROM %1 WHERE %2 = %3"_s.arg(tabela, coluna).arg(nova)).toLongLong(), 1);
+    if (tabela == u"PEDIDO") {
+        QCOMPARE(
+            regiao.valor(u"SELECT CD_SEGURANCA_CARTAOBNDES FROM PEDIDO WHERE ID_PEDIDO = %1"_s.arg(nova)).toLongLong(),
+            739);
+        QCOMPARE(regiao.valor(u"SELECT ID_PEDIDO FROM PEDIDO_ITEM WHERE ID_PEDIDO_ITEM = -2701"_s).toLongLong(), nova);
+        QCOMPARE(b.valor(u"SELECT COUNT(*) FROM PEDIDO_CODIGO_CARTAO"_s).toLongLong(), 0);
+    } else if (tabela == u"ENDERECO") {
+        QCOMPARE(regiao.valor(u"SELECT ID_ENDERECO_LOCAL_ENTREGA FROM PEDIDO WHERE ID_PEDIDO = -2601"_s).toLongLong(),
+                 nova);
+        QCOMPARE(
+            regiao.valor(u"SELECT ID_ENDERECO_ENTREGA FROM ASSISTENCIA WHERE ID_ASSISTENCIA = -2801"_s).toLongLong(),
+            nova);
+    } else {
+        QCOMPARE(regiao.valor(u"SELECT ID_PESSOA FROM ENDERECO WHERE ID_ENDERECO = -2101"_s).toLongLong(), nova);
+        QCOMPARE(regiao.valor(u"SELECT ID_REGIAO FROM CLIENTE WHERE ID_PESSOA = %1"_s.arg(nova)).toLongLong(), 20);
+    }
+    // Nothing of A's doubled.
+    QCOMPARE(regiao.valor(u"SELECT COUNT(*) FROM CLIENTE WHERE RAZAO_SOCIAL = 'MOVEIS A'"_s).toLongLong(), 1);
+    QCOMPARE(regiao.valor(u"SELECT COUNT(*) FROM PEDIDO WHERE NR_PEDIDO = 555"_s).toLongLong(), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_Cadernos)
+#include "tst_cadernos.moc"
