@@ -156,6 +156,8 @@ private slots:
     void tresCadernosEditamOMesmoCliente();
     void choqueDeChaves_data();
     void choqueDeChaves();
+    void servidaAntesDaChave_data();
+    void servidaAntesDaChave();
 };
 
 void tst_Cadernos::edicaoDeLinhaDeOutroCaderno_data()
@@ -327,6 +329,40 @@ void tst_Cadernos::choqueDeChaves()
     // Nothing of A's doubled.
     QCOMPARE(regiao.valor(u"SELECT COUNT(*) FROM CLIENTE WHERE RAZAO_SOCIAL = 'MOVEIS A'"_s).toLongLong(), 1);
     QCOMPARE(regiao.valor(u"SELECT COUNT(*) FROM PEDIDO WHERE NR_PEDIDO = 555"_s).toLongLong(), 1);
+}
+
+void tst_Cadernos::servidaAntesDaChave_data()
+{
+    QTest::addColumn<bool>("semMomento"); // the key was stored before its moment was kept
+    QTest::newRow("served before the key was stored: a clash") << false;
+    QTest::newRow("a key stored with no moment: an edit") << true;
+}
+
+// B was served the customers before A stored its new one: B's new customer
+// of that key is a clash. A key the stand-in kept no moment for counts as
+// stored before any serving: the same row is then taken as an edit.
+void tst_Cadernos::servidaAntesDaChave()
+{
+    QFETCH(bool, semMomento);
+    Regiao regiao;
+    Caderno a(*regiao.servidor, 77, u"REP"_s);
+    Caderno b(*regiao.servidor, 78, u"REP2"_s);
+    clienteCompleto(a);
+    QCOMPARE(a.sincronizar(), QList<TFalhaSincronismo>());
+    QCOMPARE(b.sincronizar(), QList<TFalhaSincronismo>());
+    a.run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO, ID_SINCRONISMO) "
+          u"VALUES (-1002, 'NOVO DE A', 10, -1)"_s);
+    QCOMPARE(a.sincronizar(), QList<TFalhaSincronismo>());
+    if (semMomento)
+        regiao.servidor->run(u"UPDATE SERVIDOR_CHAVE_ORIGEM SET NR_MOMENTO = NULL WHERE ID_CHAVE = -1002"_s);
+    b.run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO, ID_SINCRONISMO) "
+          u"VALUES (-1002, 'NOVO DE B', 10, -1)"_s);
+    // B's run: its send comes before its receive.
+    QCOMPARE(b.sincronizar(), QList<TFalhaSincronismo>());
+    QCOMPARE(b.avisos.size(), semMomento ? 0 : 1);
+    QCOMPARE(regiao.valor(u"SELECT RAZAO_SOCIAL FROM CLIENTE WHERE ID_PESSOA = -1002"_s).toString(),
+             semMomento ? u"NOVO DE B"_s : u"NOVO DE A"_s);
+    QCOMPARE(regiao.valor(u"SELECT COUNT(*) FROM CLIENTE WHERE RAZAO_SOCIAL = 'NOVO DE B'"_s).toLongLong(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_Cadernos)
