@@ -623,7 +623,7 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
         } else if (path == u"/pedido") {
             reply = Wire::encodeParams(handleCoded(*session, record.code, params, body));
         } else if (path == u"/consulta") {
-            streamQuery(*session, record.sql, params, responder.socket());
+            streamQuery(*session, record.sql, params, responder.socket(), fault.kind == TStandInFault::DropAfter);
             return;
         } else if (path == u"/historico") {
             const QString sql = historicoSql(record.action, params);
@@ -1353,7 +1353,8 @@ Wire::Params TStandInServer::finish(Session &session, qint64 equipment, qint64 t
     return answer(u"OK"_s);
 }
 
-void TStandInServer::streamQuery(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket)
+void TStandInServer::streamQuery(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket,
+                                 bool dropMidway)
 {
     if (!session.sqlHandedOut.contains(sql))
         throw Exception(u"SQL não autorizado."_s);
@@ -1370,7 +1371,7 @@ void TStandInServer::streamQuery(Session &session, const QString &sql, const Wir
         transaction.commit();
     }
     const TServe served = serve != session.serves.cend() ? *serve : TServe{};
-    if (streamRows(session, sql, params, socket, false, true) && moment > 0)
+    if (streamRows(session, sql, params, socket, dropMidway, true) && moment > 0)
         run(u"UPDATE OR INSERT INTO SERVIDOR_TABELA_SERVIDA (ID_EQUIPAMENTO, DS_TABELA, NR_MOMENTO, DT_SERVIDA) "
             u"VALUES (?, ?, ?, CURRENT_TIMESTAMP) MATCHING (ID_EQUIPAMENTO, DS_TABELA)"_s,
             { served.equipment, served.table, moment });

@@ -900,6 +900,59 @@ private slots:
         QCOMPARE(valor(u"SELECT COUNT(*) FROM SERVIDOR_CHAVE_ORIGEM WHERE ID_CHAVE = -7731"_s).toLongLong(), 0);
     }
 
+    void editOrClashByWhatWasServed_data()
+    {
+        QTest::addColumn<int>("servida"); // 0 never, 1 whole, 2 cut short, 3 asked without the equipment
+        QTest::addColumn<bool>("edicao");
+        QTest::newRow("never served: a clash") << 0 << false;
+        QTest::newRow("served whole after the key: an edit") << 1 << true;
+        QTest::newRow("the rows cut short: not served") << 2 << false;
+        QTest::newRow("asked for without the equipment: not counted") << 3 << false;
+    }
+
+    // Another device's client key is an edit only once its table was served
+    // whole to the sender's equipment, its SQL request naming the equipment.
+    void editOrClashByWhatWasServed()
+    {
+        QFETCH(int, servida);
+        QFETCH(bool, edicao);
+        const qint64 chave = -7740 - servida;
+        const qint64 equipamento = 50 + servida;
+        auto primeiro = conectar();
+        auto segundo = conectar();
+        const QStringList colunas{ u"ID_PESSOA"_s, u"RAZAO_SOCIAL"_s, u"ID_REGIAO"_s };
+        const QString cliente = u"Executar INSERIR CLIENTE 2.26"_s;
+        QCOMPARE(enviarTudo(*primeiro, 40, 400 + servida, { { cliente, colunas, { { chave, u"PRIMEIRO"_s, 10 } } } }),
+                 u"OK"_s);
+        if (servida > 0) {
+            const QString acao = LocalizarTabelaSincronismo(MontarTabelasSincronismo(), u"CLIENTE"_s).ImportActionName;
+            Wire::Params pedido{ { u"ACTION_NAME"_s, acao } };
+            if (servida != 3)
+                pedido.add(u"ID_EQUIPAMENTO"_s, equipamento);
+            const auto sql = segundo->request(9000, pedido);
+            QVERIFY(sql);
+            m_servidor->setFaultHandler([servida](const TStandInRequest &r) {
+                TStandInFault falha;
+                if (servida == 2 && r.path == u"/consulta")
+                    falha.kind = TStandInFault::DropAfter;
+                return falha;
+            });
+            const auto restaurar = qScopeGuard([this] { m_servidor->setFaultHandler({}); });
+            try {
+                segundo->openDataSet(
+                    sql->value(u"SQL").toString(), {}, [](auto &) {}, [](auto &) {});
+                QVERIFY(servida != 2);
+            } catch (const Exception &) {
+                QCOMPARE(servida, 2);
+            }
+        }
+        const QString resposta = enviarTudo(*segundo, equipamento, 500 + servida,
+                                            { { cliente, colunas, { { chave, u"SEGUNDO"_s, 10 } } } });
+        QCOMPARE(resposta == u"OK", edicao);
+        QCOMPARE(valor(u"SELECT RAZAO_SOCIAL FROM CLIENTE WHERE ID_PESSOA = %1"_s.arg(chave)).toString(),
+                 edicao ? u"SEGUNDO"_s : u"PRIMEIRO"_s);
+    }
+
     // A cached reply answers only its session, and only until its
     // transaction is over; a login is never answered from the cache.
     void replyCacheAuthenticatesFirst()

@@ -7,6 +7,7 @@
 #include "platform/data/FbMetadata.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/Numeric.h"
+#include "platform/middleware/NetworkText.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -180,6 +181,8 @@ private slots:
     void recebimentoPreservaPendentes();
     void idaEVoltaDevolveCadaColuna();
     void codigoDoCartaoSoNoEnvio();
+    void codigoIlegivelNomeiaOPedido();
+    void respostaCortadaNomeiaATabela();
     void chaveDeOutroEquipamentoRenovada_data();
     void chaveDeOutroEquipamentoRenovada();
     void sessaoExpiradaNoEnvio();
@@ -554,7 +557,9 @@ void tst_Sincronizacao::chaveDeOutroEquipamentoRenovada()
         f.servidor->run(origem, { u"PEDIDO"_s, -2001 });
     QVERIFY(f.conectar());
     // The key store is ahead of the clock: the new key is the store's.
-    f.cliente_run(u"ALTER SEQUENCE GEN_CHAVE_15 RESTART WITH 999999999999990"_s);
+    for (const QString &sequencia : { u"13 RESTART WITH 9999999999990"_s, u"14 RESTART WITH 99999999999990"_s,
+                                      u"15 RESTART WITH 999999999999990"_s })
+        f.cliente_run(u"ALTER SEQUENCE GEN_CHAVE_"_s + sequencia);
 
     QString erro;
     try {
@@ -569,7 +574,8 @@ void tst_Sincronizacao::chaveDeOutroEquipamentoRenovada()
                  qPrintable(erro));
 
     const qint64 nova = f.valorCliente(u"SELECT ID_PESSOA FROM CLIENTE"_s).toLongLong();
-    QCOMPARE(nova, -999999999999991);
+    const QList<qint64> daReserva{ -9999999999991, -99999999999991, -999999999999991 };
+    QVERIFY2(daReserva.contains(nova), qPrintable(QString::number(nova)));
     QCOMPARE(f.valorCliente(u"SELECT ID_PESSOA FROM PEDIDO WHERE ID_PEDIDO = -2001"_s).toLongLong(), nova);
     QCOMPARE(f.valorCliente(u"SELECT ID_PESSOA FROM \"NOTA \"\"A\"\"\""_s).toLongLong(), nova);
     QCOMPARE(f.valorCliente(u"SELECT ID_PESSOA FROM ATENDIMENTO WHERE ID_ATENDIMENTO = -5001"_s).toLongLong(), -1001);
@@ -640,6 +646,57 @@ void tst_Sincronizacao::codigoDoCartaoSoNoEnvio()
     f.sincronizacao().EnviarDados();
     QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM PEDIDO_CODIGO_CARTAO"_s).toLongLong(), 0);
     QVERIFY(f.valorCliente(u"SELECT CD_SEGURANCA_CARTAOBNDES FROM PEDIDO WHERE ID_PEDIDO = -2003"_s).isNull());
+}
+
+// A code that no longer opens (another installation's key, a damaged row)
+// stops the send naming the order as the user knows it.
+void tst_Sincronizacao::codigoIlegivelNomeiaOPedido()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    qputenv("TAVIMOR_PASSWORD_STORE", "file");
+    SyncFixture f;
+    f.cliente_run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_SINCRONISMO) VALUES (-1001, 'CLIENTE NOVO', 0)"_s);
+    f.cliente_run(u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, NR_CARTAOBNDES, ID_SINCRONISMO) VALUES "
+                  u"(-2001, 555, -1001, '4111222233334444', -1)"_s);
+    TCodigoSegurancaCartao(f.transacaoCliente()).Guardar(-2002, u"739"_s);
+    f.transacaoCliente().commit();
+    f.cliente_run(u"UPDATE PEDIDO_CODIGO_CARTAO SET ID_PEDIDO = -2001"_s); // sealed for another order
+    QVERIFY(f.conectar());
+    try {
+        f.sincronizacao().EnviarDados();
+        QFAIL("the send should stop");
+    } catch (const Exception &erro) {
+        QVERIFY2(erro.message().contains(u"O código de segurança do cartão BNDES do pedido nº 555 do cliente CLIENTE "
+                                         u"NOVO não pôde ser lido. Informe novamente os dados do cartão no pedido."_s),
+                 qPrintable(erro.message()));
+        QVERIFY2(!erro.message().contains(u"-2001"_s), qPrintable(erro.message()));
+    }
+}
+
+// The server stops while it answers a table's SQL request: the table by
+// its caption, then why.
+void tst_Sincronizacao::respostaCortadaNomeiaATabela()
+{
+    SyncFixture f;
+    f.servidor->setTableDate(u"PEDIDO_RESUMO"_s, QDateTime(QDate(2026, 5, 1), QTime(8, 0)));
+    f.servidor->setFaultHandler([](const TStandInRequest &pedido) {
+        TStandInFault falha;
+        if (pedido.code == 9000 && pedido.action != u"Buscar TABELA SINCRONIZACAO")
+            falha.kind = TStandInFault::DropAfter;
+        return falha;
+    });
+    QVERIFY(f.conectar());
+    const QString legenda = LocalizarTabelaSincronismo(MontarTabelasSincronismo(), u"PEDIDO_RESUMO"_s).DisplayLabel;
+    try {
+        f.sincronizacao().ReceberDados();
+        QFAIL("the receive should fail");
+    } catch (const MiddlewareError &erro) {
+        QCOMPARE(erro.message(),
+                 u"Erro ao receber os dados da tabela %1. A resposta do servidor não foi recebida corretamente! "
+                 u"O servidor 127.0.0.1:%2 encerrou a conexão antes do fim da resposta."_s.arg(legenda)
+                     .arg(f.servidor->port()));
+        QVERIFY2(erro.detail().contains(u"/pedido"_s), qPrintable(erro.detail()));
+    }
 }
 
 // The session ends during a send: one login again with the password of the
