@@ -12,6 +12,7 @@ class tst_MessageService : public QObject
 
 private slots:
     void answeredByTheFirstThatIsSet();
+    void detailKeptApart();
 };
 
 // The service's own handler, else the program-wide handler, else the box
@@ -48,6 +49,24 @@ void tst_MessageService::answeredByTheFirstThatIsSet()
     SetMessageBox({});
     QCOMPARE(asked,
              QStringList({ u"box: Excluir?"_s, u"handler: Salvar?"_s, u"own: Cliente bloqueado"_s, u"box: Pronto"_s }));
+}
+
+// A message with a technical text of its own: the text cleaned, the detail
+// behind "Detalhes" as given, one OK button.
+void tst_MessageService::detailKeptApart()
+{
+    TMessageService service;
+    MessageRequest shown;
+    service.setMessages([&](const MessageRequest &request) {
+        shown = request;
+        return int(mrOk);
+    });
+    QCOMPARE(service.MensagemDetalhada(u"ORA-20001: Sem conexão"_s, u"http://h:1/login: Connection refused"_s, mtError),
+             int(mrOk));
+    QCOMPARE(shown.text, u"Sem conexão"_s);
+    QCOMPARE(shown.detail, u"http://h:1/login: Connection refused"_s);
+    QCOMPARE(shown.kind, mtError);
+    QCOMPARE(shown.buttons, TMsgDlgButtons(mbOK));
 }
 
 QTEST_GUILESS_MAIN(tst_MessageService)
