@@ -389,10 +389,10 @@ void BM_SincronizacaoDemo(benchmark::State &state)
     std::vector<double> completas, vazias, mudancas;
     qint64 chave = -2612160000000LL;
     const auto executar = [&] {
-        QStringList erros;
+        QList<TFalhaSincronismo> erros;
         const double ms = 1000 * BenchSupport::timed([&] { erros = b.sincronizacao.Executar({}); });
         if (!erros.isEmpty())
-            state.SkipWithError(qPrintable(erros.join(u'\n')));
+            state.SkipWithError(qPrintable(erros.constFirst().texto));
         return ms;
     };
     for (auto _ : state) {
