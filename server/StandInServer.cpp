@@ -2,13 +2,16 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/PasswordVerifier.h"
+#include "platform/core/Windows1252.h"
 #include "server/EscopoRegiao.h"
 #include "server/HistoricoCliente.h"
 
 #include "client/shell/CriacaoBancoDados.h"
+#include "client/shell/LegendasTabelas.h"
 #include "client/shell/TabelasSincronismo.h"
 #include "client/sync/HistoricoCatalogo.h"
 #include "platform/Exception.h"
+#include "platform/data/FbError.h"
 #include "platform/data/FbMetadata.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
@@ -22,6 +25,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslSocket>
@@ -541,17 +545,15 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
                 Wire::decodeRequestInPlace(body, record.code, record.params);
                 record.action = record.params.value(u"ACTION_NAME").toString();
             } else if (path == u"/consulta") {
-                QCborStreamReader reader(body);
-                reader.enterContainer();
-                record.sql = Wire::readValue(reader).toString();
-                record.params = Wire::readParams(reader);
+                Wire::decodeQuery(body, record.sql, record.params);
             } else if (path == u"/historico") {
                 Wire::decodeQuery(body, record.action, record.params);
             } else {
-                QCborStreamReader reader(body);
-                reader.enterContainer();
-                for (const char *name : { "TABELA", "COLUNA", "CHAVE", "VALOR" })
-                    record.params.add(QLatin1String(name), Wire::readValue(reader));
+                const Wire::BlobRequest blob = Wire::decodeBlobRequest(body);
+                record.params = { { u"TABELA"_s, blob.table },
+                                  { u"COLUNA"_s, blob.column },
+                                  { u"CHAVE"_s, blob.keyColumn },
+                                  { u"VALOR"_s, blob.key } };
             }
         } catch (const Wire::Malformed &error) {
             throw Refused{ 400, u"Pedido malformado (%1)."_s.arg(error.part()) };
@@ -708,7 +710,11 @@ QByteArray TStandInServer::handleLogin(const QByteArray &body, const QString &ad
     }
     const QString typed = login.value(u"senha"_s).toString();
     QVariant idUsuario;
-    if (fault.kind != TStandInFault::RefuseLogin && !user.isEmpty()) {
+    // A login the column cannot hold names no user: refused as any unknown one.
+    const bool storable = Windows1252::unmappableIndex(user) < 0;
+    if (!storable)
+        PasswordVerifier::verify(typed, unknownVerifier());
+    if (fault.kind != TStandInFault::RefuseLogin && !user.isEmpty() && storable) {
         FbTransaction transaction(m_database, { FbTransactionOptions::Isolation::ReadCommitted, true, true, 0, true });
         FbStatement query(transaction, u"SELECT ID_USUARIO, SENHA FROM USUARIO WHERE LOGIN = :LOGIN"_s);
         query.setString(u"LOGIN", user);
@@ -1185,6 +1191,31 @@ Wire::Params TStandInServer::keyTaken(KeyOrigins &origins, const Session &sessio
     return { { Resposta, text }, { RespostaTabelaRecusada, table }, { RespostaChaveRecusada, key.toLongLong() } };
 }
 
+namespace {
+
+// A value a column refused (a NOT NULL column left empty): the sender's
+// fault, answered 400 naming the table and column; the engine's text and
+// statement go to the log only.
+void throwIfRefusedValue(const FbError &error, const QString &table, const QString &user)
+{
+    constexpr qint64 NotValid = 335544347; // validation error for column
+    if (!error.codes().contains(NotValid) && error.iscCode() != NotValid)
+        return;
+    static const QRegularExpression named(uR"re(column "?([^".]+)"?\."?([^",]+)"?)re"_s);
+    const QRegularExpressionMatch match = named.match(error.engineText());
+    const QString column = match.hasMatch() ? match.captured(2) : QString();
+    const QString caption = LegendaTabela(table).isEmpty() ? table : LegendaTabela(table);
+    const QString where = column.isEmpty() ? u"Um campo da tabela \"%1\""_s.arg(caption)
+                                           : u"O campo %1 da tabela \"%2\""_s.arg(column, caption);
+    const QString text = error.engineText().contains(u"*** null ***"_s)
+        ? u"Envio recusado: %1 é obrigatório e veio vazio."_s.arg(where)
+        : u"Envio recusado: %1 não aceita o valor enviado."_s.arg(where);
+    qWarning("Envio recusado de %s: %s\n%s", qPrintable(user), qPrintable(text), qPrintable(error.message()));
+    throw Refused{ 400, text };
+}
+
+} // namespace
+
 bool TStandInServer::finished(qint64 equipment, qint64 transaction)
 {
     FbTransaction read(m_database);
@@ -1276,7 +1307,12 @@ Wire::Params TStandInServer::finish(Session &session, qint64 equipment, qint64 t
                     insert.setValue(i, i == sync ? QVariant(qint64(0)) : row[i]);
                 for (int i = 0; i < generated.size(); ++i)
                     insert.setInt64(int(row.size()) + i, ++next);
-                insert.execute();
+                try {
+                    insert.execute();
+                } catch (const FbError &error) {
+                    throwIfRefusedValue(error, table.table, session.user);
+                    throw;
+                }
             });
             if (!refused.isEmpty()) {
                 write.rollback();

@@ -13,6 +13,7 @@
 
 #include "client/shell/TabelasSincronismo.h"
 
+#include <QCborStreamWriter>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -343,6 +344,28 @@ private slots:
             << u"/pedido"_s << true << QByteArray("\x9f\x01", 2) << int(Compactado) << 400 << u"Pedido malformado ("_s;
         QTest::newRow("query truncated") << u"/consulta"_s << true << QByteArray("\x82\x65SEL", 4) << int(Compactado)
                                          << 400 << u"Pedido malformado ("_s;
+        // An array never closed, and a query whose SQL is a number (2^40).
+        QByteArray aberto;
+        {
+            QCborStreamWriter escritor(&aberto);
+            escritor.startArray();
+            for (const QString &texto : { u"ANEXO"_s, u"CONTEUDO"_s, u"ID_ANEXO"_s })
+                escritor.append(texto);
+            escritor.append(qint64(7704));
+        }
+        QTest::newRow("blob array never closed")
+            << u"/blob"_s << true << aberto << int(Compactado) << 400 << u"Pedido malformado ("_s;
+        QByteArray codigo;
+        {
+            QCborStreamWriter escritor(&codigo);
+            escritor.startArray(2);
+            escritor.append(qint64(1) << 40);
+            escritor.startArray(0);
+            escritor.endArray();
+            escritor.endArray();
+        }
+        QTest::newRow("query of code 2^40")
+            << u"/consulta"_s << true << codigo << int(Compactado) << 400 << u"Pedido malformado ("_s;
         QTest::newRow("no token") << u"/pedido"_s << false << Wire::encodeRequest(9004, {}) << int(Compactado) << 401
                                   << u"Sessão inválida: faça o login."_s;
     }
@@ -1102,6 +1125,47 @@ private slots:
         desconfiado.setTimeout(10000);
         desconfiado.setServer(u"https://127.0.0.1:%1"_s.arg(seguro.port()), seguro.port());
         QVERIFY(desconfiado.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s) != TMiddlewareClient::LoginResult::Accepted);
+    }
+
+    // A send that leaves a NOT NULL column empty is refused with 400 in
+    // Portuguese naming the table and the column; the engine's text and
+    // statement stay in the server's log; nothing of the send is written.
+    void notNullRefusedInPortuguese()
+    {
+        auto cliente = conectar();
+        const QString resposta
+            = enviarTudo(*cliente, 131, 1301,
+                         { { u"Executar INSERIR COMPOSICAO CARGA"_s,
+                             { u"ID_COMPOSICAOCARGA"_s, u"ID_EMPRESA"_s, u"ID_REGIAO"_s },
+                             { { 8951, QVariant(), 10 } } } });
+        QCOMPARE(resposta, u"Envio recusado: O campo ID_EMPRESA da tabela \"Composição de carga\" é obrigatório e "
+                           u"veio vazio."_s);
+        QVERIFY(cliente->replied());
+        for (const QString &motor : { u"ISC"_s, u"INSERT"_s, u"STATEMENT"_s, u"validation"_s })
+            QVERIFY2(!resposta.contains(motor, Qt::CaseInsensitive), qPrintable(resposta));
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM COMPOSICAOCARGA WHERE ID_COMPOSICAOCARGA = 8951"_s).toLongLong(), 0);
+        // The same send with the column filled goes through.
+        QCOMPARE(enviarTudo(*cliente, 131, 1302,
+                            { { u"Executar INSERIR COMPOSICAO CARGA"_s,
+                                { u"ID_COMPOSICAOCARGA"_s, u"ID_EMPRESA"_s, u"ID_REGIAO"_s },
+                                { { 8951, 1, 10 } } } }),
+                 u"OK"_s);
+    }
+
+    // A login the company's column cannot hold (outside Windows-1252) is
+    // refused as a wrong one, and counted by the throttle.
+    void loginOutsideTheCodePageRefused()
+    {
+        const Clock::Fixed relogio(QDateTime(QDate(2026, 5, 6), QTime(10, 0)));
+        const auto tentar = [this](const QString &usuario) {
+            return postar(m_servidor->port(), u"/login"_s, login(usuario, u"X"_s));
+        };
+        for (const QString &usuario : { u"DEMO\u4E2D"_s, u"demo\u4e2d "_s, u"DEMO\u4E2D"_s }) {
+            const Resposta r = tentar(usuario);
+            QCOMPARE(r.status, 403);
+            QCOMPARE(r.erro(), u"Usuário ou senha incorretos."_s);
+        }
+        QCOMPARE(tentar(u"DEMO\u4E2D"_s).status, 429);
     }
 
     // The login is the same whatever blanks or case it is typed with: so
