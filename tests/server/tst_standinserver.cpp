@@ -1133,13 +1133,13 @@ private slots:
     void notNullRefusedInPortuguese()
     {
         auto cliente = conectar();
-        const QString resposta
-            = enviarTudo(*cliente, 131, 1301,
-                         { { u"Executar INSERIR COMPOSICAO CARGA"_s,
-                             { u"ID_COMPOSICAOCARGA"_s, u"ID_EMPRESA"_s, u"ID_REGIAO"_s },
-                             { { 8951, QVariant(), 10 } } } });
-        QCOMPARE(resposta, u"Envio recusado: O campo ID_EMPRESA da tabela \"Composição de carga\" é obrigatório e "
-                           u"veio vazio."_s);
+        const QString resposta = enviarTudo(*cliente, 131, 1301,
+                                            { { u"Executar INSERIR COMPOSICAO CARGA"_s,
+                                                { u"ID_COMPOSICAOCARGA"_s, u"ID_EMPRESA"_s, u"ID_REGIAO"_s },
+                                                { { 8951, QVariant(), 10 } } } });
+        QCOMPARE(resposta,
+                 u"Envio recusado: O campo ID_EMPRESA da tabela \"Composição de carga\" é obrigatório e "
+                 u"veio vazio."_s);
         QVERIFY(cliente->replied());
         for (const QString &motor : { u"ISC"_s, u"INSERT"_s, u"STATEMENT"_s, u"validation"_s })
             QVERIFY2(!resposta.contains(motor, Qt::CaseInsensitive), qPrintable(resposta));
