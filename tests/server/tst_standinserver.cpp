@@ -1127,6 +1127,36 @@ private slots:
         QVERIFY(desconfiado.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s) != TMiddlewareClient::LoginResult::Accepted);
     }
 
+    // Two invoices of one NOTAFISC in two regions: their colour lines go to
+    // neither region; a number of one region's invoices alone goes to it.
+    void colourLinesOfAnInvoiceNumberOfTwoRegions()
+    {
+        m_servidor->run(
+            u"INSERT INTO NOTAFISCALSAIDA (ID_NOTAFISCALSAIDA, NOTAFISC, ID_REGIAO) VALUES (9601, 96001, 10)"_s);
+        m_servidor->run(
+            u"INSERT INTO NOTAFISCALSAIDA (ID_NOTAFISCALSAIDA, NOTAFISC, ID_REGIAO) VALUES (9602, 96001, 20)"_s);
+        m_servidor->run(
+            u"INSERT INTO NOTAFISCALSAIDA (ID_NOTAFISCALSAIDA, NOTAFISC, ID_REGIAO) VALUES (9603, 96002, 10)"_s);
+        m_servidor->run(u"INSERT INTO NOTAFISCALSAIDACOR (ID_NOTAFISCALSAIDACOR, NOTAFISC) VALUES (9611, 96001)"_s);
+        m_servidor->run(u"INSERT INTO NOTAFISCALSAIDACOR (ID_NOTAFISCALSAIDACOR, NOTAFISC) VALUES (9612, 96002)"_s);
+        const auto restaurar = qScopeGuard([this] {
+            m_servidor->run(u"DELETE FROM NOTAFISCALSAIDACOR WHERE ID_NOTAFISCALSAIDACOR IN (9611, 9612)"_s);
+            m_servidor->run(u"DELETE FROM NOTAFISCALSAIDA WHERE ID_NOTAFISCALSAIDA IN (9601, 9602, 9603)"_s);
+        });
+        const auto linhas = [this](const QString &usuario, const QString &senha) {
+            auto cliente = conectar(usuario, senha);
+            QSet<qint64> ids;
+            for (const QVariantMap &linha : receber(*cliente, u"Buscar NOTA FISCAL SAIDA COR"_s))
+                ids.insert(linha.value(u"ID_NOTAFISCALSAIDACOR"_s).toLongLong());
+            return ids;
+        };
+        const QSet<qint64> dez = linhas(u"DEMO"_s, u"DEMO"_s);
+        const QSet<qint64> vinte = linhas(u"OUTRO"_s, u"OUTRA"_s);
+        QVERIFY(dez.contains(9612));
+        QVERIFY(!dez.contains(9611));
+        QVERIFY(!vinte.contains(9611) && !vinte.contains(9612));
+    }
+
     // A send that leaves a NOT NULL column empty is refused with 400 in
     // Portuguese naming the table and the column; the engine's text and
     // statement stay in the server's log; nothing of the send is written.
