@@ -308,6 +308,10 @@ TStandInServer::TStandInServer(const QString &databaseFile, QObject *parent)
             steady->start();
         return steady->elapsed();
     };
+    // Sessions whose token never comes back end all the same.
+    m_sweep = new QTimer(this);
+    connect(m_sweep, &QTimer::timeout, this, &TStandInServer::sweepSessions);
+    m_sweep->start(DefaultSessionSweepMs);
     FbConnectionParams params;
     params.database = databaseFile;
     if (QFile::exists(databaseFile)) {
@@ -484,7 +488,7 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
     const qint64 now = m_sessionClock();
     if (session != m_sessions.end() && now - session->lastUsed > m_sessionIdleMs) {
         qWarning("Sessão expirada: %s", qPrintable(session->user));
-        m_sessions.erase(session);
+        endSession(session);
         session = m_sessions.end();
     }
     if (!login && session == m_sessions.end()) {
@@ -496,7 +500,7 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
         session->lastUsed = now;
     if (path == u"/logout") {
         m_requests.append(record);
-        m_sessions.erase(session);
+        endSession(session);
         send(responder, 200, Wire::encodeMap({}));
         return;
     }
@@ -525,7 +529,7 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
             send(responder, cached->status, cached->reply);
         if ((cached && cached->done) || earlier->kind != TStandInFault::None)
             return;
-        session->handled.remove(id); // never answered: handled afresh
+        forget(*session, id); // never answered, or its reply not kept: handled afresh
     }
 
     int status = 200;
@@ -577,13 +581,8 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
             fault = m_faults(record);
         if (!id.isEmpty() && login && fault.kind != TStandInFault::None)
             m_loginFaults.insert(id, fault);
-        else if (!id.isEmpty() && !login) {
-            session->handled.insert(id, Handled{ fault, false, 0, {}, requestDigest });
-            session->handledOrder.removeAll(id);
-            session->handledOrder.append(id);
-            while (session->handledOrder.size() > MaxCachedReplies)
-                session->handled.remove(session->handledOrder.takeFirst());
-        }
+        else if (!id.isEmpty() && !login)
+            cache(*session, id, Handled{ fault, false, 0, {}, requestDigest });
         if (fault.kind == TStandInFault::DropBefore) {
             responder.socket()->abort();
             return;
@@ -636,19 +635,17 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
     if (!login && session->newTransaction) {
         // The earlier transaction's replies expire with it; this one's stays.
         const Handled current = session->handled.value(id);
-        session->handled.clear();
-        session->handledOrder.clear();
-        if (!id.isEmpty()) {
-            session->handled.insert(id, current);
-            session->handledOrder.append(id);
-        }
+        forgetAll(*session);
+        if (!id.isEmpty())
+            cache(*session, id, current);
         session->newTransaction = false;
     }
-    if (!login && !id.isEmpty() && session->handled.contains(id)) {
-        Handled &handled = session->handled[id];
+    if (!login && !id.isEmpty() && session->handled.contains(id) && reply.size() <= MaxCachedReplySize) {
+        Handled handled = session->handled.value(id);
         handled.done = true;
         handled.status = status;
         handled.reply = reply;
+        cache(*session, id, std::move(handled));
     }
     if (fault.delayMs > 0) {
         auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
@@ -657,6 +654,84 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
         return;
     }
     send(responder, status, reply, wait);
+}
+
+qsizetype TStandInServer::cost(const QByteArray &id, const Handled &handled)
+{
+    constexpr qsizetype Overhead = 128; // the hash's and list's nodes, the strings' headers
+    return Overhead + 2 * id.size() + handled.request.size() + handled.reply.size() + 2 * handled.fault.text.size();
+}
+
+void TStandInServer::cache(Session &session, const QByteArray &id, Handled handled)
+{
+    forget(session, id);
+    const qsizetype bytes = cost(id, handled);
+    session.handled.insert(id, std::move(handled));
+    session.handledOrder.append(id);
+    session.cachedBytes += bytes;
+    m_cachedBytes += bytes;
+    trimCache(session);
+}
+
+void TStandInServer::forget(Session &session, const QByteArray &id)
+{
+    const auto found = session.handled.constFind(id);
+    if (found == session.handled.constEnd())
+        return;
+    const qsizetype bytes = cost(id, *found);
+    session.cachedBytes -= bytes;
+    m_cachedBytes -= bytes;
+    session.handled.erase(found);
+    session.handledOrder.removeOne(id);
+}
+
+void TStandInServer::forgetAll(Session &session)
+{
+    m_cachedBytes -= session.cachedBytes;
+    session.cachedBytes = 0;
+    session.handled.clear();
+    session.handledOrder.clear();
+}
+
+void TStandInServer::trimCache(Session &session)
+{
+    while (!session.handledOrder.isEmpty()
+           && (session.handledOrder.size() > MaxCachedReplies || session.cachedBytes > MaxCacheBytesPerSession))
+        forget(session, session.handledOrder.first());
+    while (m_cachedBytes > MaxCacheBytes) {
+        Session *largest = nullptr;
+        for (Session &other : m_sessions)
+            if (!largest || other.cachedBytes > largest->cachedBytes)
+                largest = &other;
+        if (!largest || largest->handledOrder.isEmpty())
+            break;
+        forget(*largest, largest->handledOrder.first());
+    }
+}
+
+void TStandInServer::endSession(QHash<QByteArray, Session>::iterator session)
+{
+    m_cachedBytes -= session->cachedBytes;
+    m_sessions.erase(session);
+}
+
+void TStandInServer::sweepSessions()
+{
+    const qint64 now = m_sessionClock();
+    for (auto session = m_sessions.begin(); session != m_sessions.end();) {
+        if (now - session->lastUsed > m_sessionIdleMs) {
+            qWarning("Sessão expirada: %s", qPrintable(session->user));
+            m_cachedBytes -= session->cachedBytes;
+            session = m_sessions.erase(session);
+        } else {
+            ++session;
+        }
+    }
+}
+
+void TStandInServer::setSessionSweepMs(int milliseconds)
+{
+    m_sweep->start(milliseconds);
 }
 
 namespace {

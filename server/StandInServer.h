@@ -19,6 +19,7 @@ class QHttpServer;
 class QHttpServerRequest;
 class QHttpServerResponder;
 class QTcpSocket;
+class QTimer;
 
 // One request as the stand-in received it (the password is never kept).
 struct TStandInRequest
@@ -113,11 +114,24 @@ public:
     // The person (ID_PESSOA) a user represents the company as: the user
     // reads that person's commissions. A user of a region with none reads none.
     void setUserRepresentative(qint64 user, qint64 person);
-    // Replies a session keeps for copies of its requests, the latest ones.
+    // Replies a session keeps for copies of its requests, the latest ones,
+    // at most so many and so many bytes; over all sessions at most
+    // MaxCacheBytes, the largest sessions giving up their oldest first. A
+    // reply past MaxCachedReplySize (an attachment) is not kept: a copy of
+    // its request is handled again.
     static constexpr int MaxCachedReplies = 64;
-    // A session unused for longer than this ends: its token gets 401.
+    static constexpr qsizetype MaxCachedReplySize = 64 * 1024;
+    static constexpr qsizetype MaxCacheBytesPerSession = 1024 * 1024;
+    static constexpr qsizetype MaxCacheBytes = 16 * 1024 * 1024;
+    // What the sessions' caches hold, in bytes, and the open sessions.
+    qsizetype cachedBytes() const { return m_cachedBytes; }
+    qsizetype sessionCount() const { return m_sessions.size(); }
+    // A session unused for longer than this ends: its token gets 401. A
+    // timer ends them every SessionSweepMs whether their token comes back or not.
     static constexpr qint64 DefaultSessionIdleMs = qint64(2) * 60 * 60 * 1000;
+    static constexpr int DefaultSessionSweepMs = 60 * 1000;
     void setSessionIdleMs(qint64 milliseconds) { m_sessionIdleMs = milliseconds; }
+    void setSessionSweepMs(int milliseconds);
     // The steady clock sessions age by, in milliseconds (tests move it).
     void setSessionClock(std::function<qint64()> clock) { m_sessionClock = std::move(clock); }
     // How long a connection may take and hold, and how many one address
@@ -155,6 +169,7 @@ private:
         QSet<qint64> equipments; // the transactions it started
         QHash<QByteArray, Handled> handled; // by X-Pedido, until the next transaction starts
         QList<QByteArray> handledOrder; // oldest first; at most MaxCachedReplies
+        qsizetype cachedBytes = 0; // of `handled`
         bool newTransaction = false; // set by a request that starts one
         qint64 lastUsed = 0; // by the session clock
     };
@@ -186,6 +201,15 @@ private:
     };
 
     void createServerTables();
+    // The reply cache: what an entry costs, taking one in, letting one or all go.
+    static qsizetype cost(const QByteArray &id, const Handled &handled);
+    void cache(Session &session, const QByteArray &id, Handled handled);
+    void forget(Session &session, const QByteArray &id);
+    void forgetAll(Session &session);
+    // Within the bounds per session and over all sessions.
+    void trimCache(Session &session);
+    void endSession(QHash<QByteArray, Session>::iterator session);
+    void sweepSessions();
     void handle(const QHttpServerRequest &request, QHttpServerResponder &responder, const QString &path);
     QByteArray readBody(const QHttpServerRequest &request, qsizetype cap) const;
     // Throttled: status 429 and `wait`, the seconds until the next try.
@@ -251,6 +275,8 @@ private:
     std::function<TStandInFault(const TStandInRequest &)> m_faults;
     std::optional<int> m_routeCount;
     QHash<QByteArray, Session> m_sessions; // by token
+    qsizetype m_cachedBytes = 0; // of every session's cache
+    QTimer *m_sweep = nullptr;
     QHash<QString, Staging> m_staging; // by user and equipment
     QHash<QString, Failures> m_failures; // failed logins, by login and by address
     qsizetype m_maxBodySize = DefaultMaxBodySize;

@@ -18,6 +18,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -1278,6 +1279,66 @@ private slots:
         cliente.logout();
         QVERIFY(!cliente.isConnected());
         QCOMPARE(m_servidor->requests().last().path, u"/logout"_s);
+    }
+
+    // The reply cache holds bytes, not a count: an attachment's reply is
+    // never kept (a copy is read again), replies as large as a client makes
+    // them stay within the bound per session and over all sessions; logins
+    // whose token never comes back end on the timer, with their cache.
+    void replyCacheBoundedInBytes()
+    {
+        TStandInServer servidor(m_pasta.filePath(u"servidor.fdb"_s));
+        auto tempo = std::make_shared<qint64>(0);
+        servidor.setSessionClock([tempo] { return *tempo; });
+        servidor.setSessionIdleMs(60000);
+        servidor.setSessionSweepMs(50);
+        QVERIFY(servidor.listen() != 0);
+        const QByteArray anexo = QByteArray(4 << 20, 'a') + QByteArray::number(QRandomGenerator::global()->generate());
+        m_servidor->run(u"INSERT INTO ANEXO (ID_ANEXO, NOME_ARQUIVO, ID_ATENDIMENTO, CONTEUDO) VALUES "
+                        u"(7790, 'grande.pdf', ?, ?)"_s,
+                        { m_atendimento, anexo });
+        const auto apagar = qScopeGuard([this] { m_servidor->run(u"DELETE FROM ANEXO WHERE ID_ANEXO = 7790"_s); });
+
+        // Three logins, each fetching the attachment again and again.
+        std::vector<std::unique_ptr<TMiddlewareClient>> clientes;
+        for (int i = 0; i < 3; ++i) {
+            auto &cliente = clientes.emplace_back(std::make_unique<TMiddlewareClient>());
+            cliente->setServer(u"127.0.0.1"_s, servidor.port());
+            cliente->setTimeout(20000);
+            QCOMPARE(cliente->login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Accepted);
+        }
+        for (int vez = 0; vez < 8; ++vez)
+            for (auto &cliente : clientes)
+                QCOMPARE(cliente->fetchBlob(u"ANEXO"_s, u"CONTEUDO"_s, u"ID_ANEXO"_s, 7790).size(), anexo.size());
+        QCOMPARE(servidor.sessionCount(), 3);
+        // 24 replies not kept, their entries only: far below one attachment (4 MB).
+        QVERIFY2(servidor.cachedBytes() < 64 * 1024, qPrintable(QString::number(servidor.cachedBytes())));
+
+        // Replies made large by what the client sends (an unknown action's
+        // name comes back in its answer): 20 logins, 24 such replies each.
+        const QString acao = QString(60 * 1024, u'x');
+        for (int i = 0; i < 20; ++i) {
+            auto &cliente = clientes.emplace_back(std::make_unique<TMiddlewareClient>());
+            cliente->setServer(u"127.0.0.1"_s, servidor.port());
+            cliente->setTimeout(20000);
+            QCOMPARE(cliente->login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Accepted);
+            for (int j = 0; j < 24; ++j) {
+                const auto resposta = cliente->request(9004, { { u"ACTION_NAME"_s, acao } });
+                QVERIFY(resposta && resposta->value(u"RESPOSTA").toString().endsWith(acao));
+            }
+            QVERIFY(servidor.cachedBytes() <= TStandInServer::MaxCacheBytesPerSession * (i + 1));
+        }
+        QVERIFY2(servidor.cachedBytes() <= TStandInServer::MaxCacheBytes,
+                 qPrintable(QString::number(servidor.cachedBytes())));
+        QVERIFY(servidor.cachedBytes() > TStandInServer::MaxCacheBytes / 2);
+
+        // Nobody logs out: the timer ends the logins once they have been idle too long.
+        *tempo += 59000;
+        QTest::qWait(200);
+        QCOMPARE(servidor.sessionCount(), 23);
+        *tempo += 2000;
+        QTRY_COMPARE(servidor.sessionCount(), 0);
+        QCOMPARE(servidor.cachedBytes(), 0);
     }
 
     // Connections that hold a request half-sent, or never start TLS, are
