@@ -34,8 +34,10 @@
 #include <QTimer>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -61,6 +63,15 @@ bool sameSecret(const QByteArray &a, const QByteArray &b)
 QByteArray errorBody(const QString &text)
 {
     return Wire::encodeMap({ { u"erro"_s, text } });
+}
+
+// Milliseconds of a steady clock, for the connections' ages.
+qint64 steadyMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
 }
 
 // Reads what a connection sends ahead of Qt HTTP Server, which takes a
@@ -92,9 +103,22 @@ public:
             });
         }
         connect(socket, &QIODevice::bytesWritten, &m_idleTimer, qOverload<>(&QTimer::start));
+        connect(socket, &QIODevice::bytesWritten, this, [this] {
+            if (m_socket->bytesToWrite() == 0 && m_answered < m_requests) {
+                m_answered = m_requests;
+                m_since = steadyMs();
+            }
+        });
         m_headerTimer.start();
         m_idleTimer.start();
     }
+
+    // A request came whole and its reply is not all written.
+    bool serving() const { return m_answered < m_requests || m_socket->bytesToWrite() > 0; }
+    // A request's head or body is arriving.
+    bool receiving() const { return !m_head.isEmpty() || m_bodyLeft > 0; }
+    // Since when (steadyMs) the connection has been idle, or receiving its request.
+    qint64 since() const { return m_since; }
 
 private:
     static constexpr qsizetype MaxHeadSize = 64 * 1024;
@@ -112,10 +136,15 @@ private:
                 const qsizetype taken = qsizetype(std::min<qint64>(m_bodyLeft, available - at));
                 m_bodyLeft -= taken;
                 at += taken;
+                if (m_bodyLeft == 0)
+                    ++m_requests;
                 continue;
             }
-            if (m_head.isEmpty() && !m_headerTimer.isActive())
-                m_headerTimer.start();
+            if (m_head.isEmpty()) {
+                m_since = steadyMs();
+                if (!m_headerTimer.isActive())
+                    m_headerTimer.start();
+            }
             const qsizetype before = m_head.size();
             // All that is left, unless past the cap.
             m_head += m_socket->peek(std::min(available, at + MaxHeadSize + 4 - before)).sliced(at);
@@ -131,6 +160,8 @@ private:
             if (!readHead())
                 return;
             m_head.clear();
+            if (m_bodyLeft == 0)
+                ++m_requests;
         }
     }
 
@@ -199,6 +230,9 @@ private:
     Cap m_cap;
     QByteArray m_head; // of the request being read, until its blank line
     qint64 m_bodyLeft = 0; // of the request being read
+    qint64 m_requests = 0; // received whole
+    qint64 m_answered = 0; // of them, with their reply all written
+    qint64 m_since = steadyMs();
     QTimer m_headerTimer;
     QTimer m_idleTimer;
 };
@@ -208,14 +242,18 @@ private:
 // With TLS a connection is handed on only once its handshake is done; one
 // that does not finish it in time is dropped, and those still in it never
 // hold up new ones. An address holding its limit of open connections has
-// any further one closed at once.
+// any further one closed at once. With `total` open, a new connection is
+// let in in the place of one waiting past the grace (idle, or still
+// sending its request), taken from the address holding the most; one being
+// answered is never closed. Without such a one the new connection is closed.
 class GuardedServer : public QTcpServer
 {
 public:
-    GuardedServer(BodyGuard::Cap cap, const TStandInServer::ConnectionLimits &limits,
+    GuardedServer(BodyGuard::Cap cap, const TStandInServer::ConnectionLimits &limits, int total,
                   std::optional<QSslConfiguration> tls)
         : m_cap(std::move(cap))
         , m_limits(limits)
+        , m_total(total)
         , m_tls(std::move(tls))
     {
     }
@@ -238,11 +276,16 @@ protected:
             socket->deleteLater();
             return;
         }
+        if (m_sockets.size() >= m_total && !makeRoom()) {
+            qWarning("Conexão de %s recusada: %d conexões abertas no total", qPrintable(address),
+                     int(m_sockets.size()));
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
         ++m_open[address];
-        connect(socket, &QObject::destroyed, this, [this, address] {
-            if (--m_open[address] <= 0)
-                m_open.remove(address);
-        });
+        m_sockets.insert(socket, Open{ address, steadyMs(), nullptr });
+        connect(socket, &QObject::destroyed, this, [this, socket] { release(socket); });
         connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
         auto *tls = qobject_cast<QSslSocket *>(socket);
         if (!tls) {
@@ -264,16 +307,87 @@ protected:
 private:
     void hand(QTcpSocket *socket)
     {
-        new BodyGuard(socket, m_cap, m_limits.headerMs, m_limits.idleMs);
+        auto *guard = new BodyGuard(socket, m_cap, m_limits.headerMs, m_limits.idleMs);
+        if (const auto open = m_sockets.find(socket); open != m_sockets.end())
+            open->guard = guard;
         addPendingConnection(socket);
         emit newConnection();
     }
 
+    // Closes the connection that has waited past the grace (idle first),
+    // of the address holding the most; false when none has.
+    bool makeRoom()
+    {
+        const qint64 now = steadyMs();
+        QTcpSocket *chosen = nullptr;
+        std::tuple<int, bool, qint64> best{};
+        for (auto open = m_sockets.cbegin(); open != m_sockets.cend(); ++open) {
+            const BodyGuard *guard = open->guard;
+            if (guard && guard->serving())
+                continue;
+            const qint64 since = guard ? guard->since() : open->accepted; // still in its TLS handshake
+            if (now - since < m_limits.graceMs)
+                continue;
+            const std::tuple<int, bool, qint64> rank{ m_open.value(open->address), guard && !guard->receiving(),
+                                                      now - since };
+            if (!chosen || rank > best) {
+                chosen = open.key();
+                best = rank;
+            }
+        }
+        if (!chosen)
+            return false;
+        qWarning("Conexão de %s encerrada: lugar dado a uma nova (%d conexões abertas)",
+                 qPrintable(m_sockets.value(chosen).address), int(m_sockets.size()));
+        release(chosen);
+        chosen->abort();
+        return true;
+    }
+
+    void release(QTcpSocket *socket)
+    {
+        const auto open = m_sockets.find(socket);
+        if (open == m_sockets.end())
+            return;
+        if (--m_open[open->address] <= 0)
+            m_open.remove(open->address);
+        m_sockets.erase(open);
+    }
+
+    struct Open
+    {
+        QString address;
+        qint64 accepted = 0; // steadyMs
+        BodyGuard *guard = nullptr; // once handed on
+    };
+
     BodyGuard::Cap m_cap;
     TStandInServer::ConnectionLimits m_limits;
+    int m_total;
     std::optional<QSslConfiguration> m_tls;
     QHash<QString, int> m_open; // by peer address
+    QHash<QTcpSocket *, Open> m_sockets; // every connection open
 };
+
+// Raises the soft limit of open descriptors to the hard one; the connections
+// the server may hold within it, room kept for the database's files and the
+// rest of the process.
+int connectionsWithinDescriptorLimit()
+{
+    constexpr rlim_t Reserved = 64;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 1024 - int(Reserved);
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > rlim_t(1) << 30)
+        return 1 << 30;
+    return int(std::max<rlim_t>(limit.rlim_cur, 2 * Reserved) - Reserved);
+}
 
 // A verifier no password is known to match, checked for a login no user has.
 const QString &unknownVerifier()
@@ -388,7 +502,8 @@ quint16 TStandInServer::listen(quint16 port)
     const BodyGuard::Cap cap = [this](const QByteArray &path, const QByteArray &token) {
         return path != "/login" && !token.isEmpty() && m_sessions.contains(token) ? m_maxBodySize : MaxLoginBodySize;
     };
-    auto server = std::make_unique<GuardedServer>(cap, m_limits, m_tls);
+    const int total = std::min(m_limits.total, connectionsWithinDescriptorLimit());
+    auto server = std::make_unique<GuardedServer>(cap, m_limits, total, m_tls);
     if (!server->listen(QHostAddress::LocalHost, port)) {
         qWarning("Não foi possível escutar na porta %d: %s", int(port), qPrintable(server->errorString()));
         return m_port = 0;

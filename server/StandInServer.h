@@ -134,14 +134,20 @@ public:
     void setSessionSweepMs(int milliseconds);
     // The steady clock sessions age by, in milliseconds (tests move it).
     void setSessionClock(std::function<qint64()> clock) { m_sessionClock = std::move(clock); }
-    // How long a connection may take and hold, and how many one address
-    // may keep open. Before listen().
+    // How long a connection may take and hold, and how many one address,
+    // and all, may keep open. Before listen(), which raises the process's
+    // soft limit of open descriptors to its hard limit and keeps `total`
+    // 64 below it. With `total` open, a new connection takes the place of
+    // one that has been idle, or sending its request, for over graceMs,
+    // of the address holding the most; one being answered is never closed.
     struct ConnectionLimits
     {
         int headerMs = 10000; // a request's header, whole, from its first byte
         int idleMs = 120000; // nothing received or sent; a body still arriving is not idle
         int handshakeMs = 5000; // TLS
         int perAddress = 256;
+        int total = 1024;
+        int graceMs = 2000;
     };
     void setConnectionLimits(const ConnectionLimits &limits) { m_limits = limits; }
     // Forgets failed logins and the waits they imposed.

@@ -1341,6 +1341,112 @@ private slots:
         QCOMPARE(servidor.cachedBytes(), 0);
     }
 
+    // Idle connections from several addresses and bodies trickled from
+    // others fill the server's total; closed, they come back at once. A
+    // normal client from its own address is served throughout, a request
+    // being answered is never cut, and connections idle or sending past the
+    // grace give up their place.
+    void totalCapServesANormalClient_data()
+    {
+        QTest::addColumn<int>("lentos"); // of the four addresses, those trickling bodies
+        QTest::newRow("idle, one trickling") << 1;
+        QTest::newRow("all trickling") << 4;
+    }
+    void totalCapServesANormalClient()
+    {
+        QFETCH(int, lentos);
+        TStandInServer servidor(m_pasta.filePath(u"servidor.fdb"_s));
+        TStandInServer::ConnectionLimits limites;
+        limites.headerMs = 60000;
+        limites.idleMs = 60000;
+        limites.perAddress = 6;
+        limites.total = 24;
+        limites.graceMs = 300;
+        servidor.setConnectionLimits(limites);
+        servidor.setFaultHandler([](const TStandInRequest &pedido) {
+            TStandInFault falha;
+            if (pedido.action == u"Verificar ROTA")
+                falha.delayMs = 1500; // answered while the others press on
+            return falha;
+        });
+        QVERIFY(servidor.listen() != 0);
+
+        // Three addresses holding idle connections, a fourth trickling login bodies.
+        struct Atacante
+        {
+            QString endereco;
+            bool lento;
+            std::vector<std::unique_ptr<QTcpSocket>> conexoes;
+        };
+        std::vector<Atacante> atacantes;
+        for (int i = 0; i < 4; ++i)
+            atacantes.push_back({ u"127.0.0.%1"_s.arg(5 - i), i < lentos, {} });
+        int fechadas = 0;
+        const auto completar = [&] {
+            for (Atacante &atacante : atacantes) {
+                for (auto &conexao : atacante.conexoes)
+                    if (conexao && conexao->state() == QAbstractSocket::UnconnectedState) {
+                        ++fechadas;
+                        conexao.reset();
+                    }
+                std::erase(atacante.conexoes, nullptr);
+                while (atacante.conexoes.size() < size_t(limites.perAddress)) {
+                    auto &conexao = atacante.conexoes.emplace_back(std::make_unique<QTcpSocket>());
+                    conexao->bind(QHostAddress(atacante.endereco));
+                    conexao->connectToHost(QHostAddress::LocalHost, servidor.port());
+                    if (atacante.lento)
+                        conexao->write(cabeca(u"/login"_s, "Content-Length: 4000\r\n"));
+                }
+            }
+        };
+        QTimer pressao;
+        connect(&pressao, &QTimer::timeout, this, [&] {
+            completar();
+            for (Atacante &atacante : atacantes)
+                if (atacante.lento)
+                    for (auto &conexao : atacante.conexoes)
+                        if (conexao->state() == QAbstractSocket::ConnectedState)
+                            conexao->write("a");
+        });
+        completar();
+        pressao.start(50);
+        QTest::qWait(500);
+
+        TMiddlewareClient cliente;
+        cliente.setServer(u"127.0.0.1"_s, servidor.port());
+        cliente.setTimeout(10000);
+        QCOMPARE(cliente.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Accepted);
+        for (int i = 0; i < 4; ++i) {
+            QTest::qWait(400); // its own connection idle past the grace
+            QVERIFY2(cliente.request(9003, {}), qPrintable(cliente.lastError()));
+        }
+        // Answered after a wait, while new connections keep coming.
+        const auto rota = cliente.request(9004, { { u"ACTION_NAME"_s, u"Verificar ROTA"_s } });
+        QVERIFY2(rota, qPrintable(cliente.lastError()));
+        QVERIFY(rota->value(u"RESPOSTA").toString().startsWith(u"OK;"_s));
+        pressao.stop();
+        QVERIFY(fechadas > 0);
+    }
+
+    // A kept-alive connection the server closed while idle: the client's
+    // next request goes on a new one.
+    void clientAfterItsIdleConnectionClosed()
+    {
+        TStandInServer servidor(m_pasta.filePath(u"servidor.fdb"_s));
+        TStandInServer::ConnectionLimits limites;
+        limites.idleMs = 300;
+        servidor.setConnectionLimits(limites);
+        QVERIFY(servidor.listen() != 0);
+        TMiddlewareClient cliente;
+        cliente.setServer(u"127.0.0.1"_s, servidor.port());
+        cliente.setTimeout(10000);
+        QCOMPARE(cliente.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Accepted);
+        for (const int pausa : { 700, 280, 700 }) {
+            QTest::qWait(pausa);
+            QVERIFY2(cliente.request(9003, {}), qPrintable(cliente.lastError()));
+        }
+    }
+
     // Connections that hold a request half-sent, or never start TLS, are
     // dropped; an address keeps a limited number open; a slow upload and a
     // normal client are served meanwhile.
