@@ -607,14 +607,16 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
         session = m_sessions.end();
     }
     if (!login && session == m_sessions.end()) {
-        m_requests.append(record);
+        if (m_recording)
+            m_requests.append(record);
         send(responder, 401, errorBody(u"Sessão inválida: faça o login."_s));
         return;
     }
     if (!login)
         session->lastUsed = now;
     if (path == u"/logout") {
-        m_requests.append(record);
+        if (m_recording)
+            m_requests.append(record);
         endSession(session);
         send(responder, 200, Wire::encodeMap({}));
         return;
@@ -691,7 +693,8 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
         for (const Wire::Param &param : params.list())
             kept.add(param.name, param.value.typeId() == QMetaType::QByteArray ? QVariant(QByteArray()) : param.value);
         record.params = kept;
-        m_requests.append(record);
+        if (m_recording)
+            m_requests.append(record);
         if (m_faults)
             fault = m_faults(record);
         if (!id.isEmpty() && login && fault.kind != TStandInFault::None)

@@ -88,6 +88,9 @@ public:
     const QList<TStandInRequest> &requests() const { return m_requests; }
     QStringList codedRequests() const;
     void clearRequests() { m_requests.clear(); }
+    // Off: no request is kept (the program: a record of every request,
+    // their texts included, would grow for as long as it runs).
+    void setRecording(bool on) { m_recording = on; }
 
     void setFaultHandler(std::function<TStandInFault(const TStandInRequest &)> handler)
     {
@@ -278,6 +281,7 @@ private:
     std::optional<QSslConfiguration> m_tls; // set: HTTPS only
     quint16 m_port = 0;
     QList<TStandInRequest> m_requests;
+    bool m_recording = true;
     std::function<TStandInFault(const TStandInRequest &)> m_faults;
     std::optional<int> m_routeCount;
     QHash<QByteArray, Session> m_sessions; // by token
