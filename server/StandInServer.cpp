@@ -119,6 +119,8 @@ public:
     bool receiving() const { return !m_head.isEmpty() || m_bodyLeft > 0; }
     // Since when (steadyMs) the connection has been idle, or receiving its request.
     qint64 since() const { return m_since; }
+    // The token of its latest request, empty when none.
+    const QByteArray &token() const { return m_token; }
 
 private:
     static constexpr qsizetype MaxHeadSize = 64 * 1024;
@@ -201,6 +203,7 @@ private:
             return refuse(411, "Length Required", u"Pedido sem tamanho declarado (Content-Length)."_s);
         if (lengths > 1)
             return refuse(400, "Bad Request", u"Tamanho do pedido declarado mais de uma vez."_s);
+        m_token = token;
         const qsizetype cap = m_cap(path, token);
         if (length > cap)
             return refuse(413, "Payload Too Large", u"Pedido maior que o permitido (%1 bytes)."_s.arg(cap));
@@ -233,6 +236,7 @@ private:
     qint64 m_requests = 0; // received whole
     qint64 m_answered = 0; // of them, with their reply all written
     qint64 m_since = steadyMs();
+    QByteArray m_token;
     QTimer m_headerTimer;
     QTimer m_idleTimer;
 };
@@ -244,14 +248,19 @@ private:
 // hold up new ones. An address holding its limit of open connections has
 // any further one closed at once. With `total` open, a new connection is
 // let in in the place of one waiting past the grace (idle, or still
-// sending its request), taken from the address holding the most; one being
-// answered is never closed. Without such a one the new connection is closed.
+// sending its request): one without a logged-in token first, then of the
+// address holding the most; one being answered is never closed. Without
+// such a one the new connection is closed.
 class GuardedServer : public QTcpServer
 {
 public:
-    GuardedServer(BodyGuard::Cap cap, const TStandInServer::ConnectionLimits &limits, int total,
+    // Whether a token is of a session open.
+    using Known = std::function<bool(const QByteArray &token)>;
+
+    GuardedServer(BodyGuard::Cap cap, Known known, const TStandInServer::ConnectionLimits &limits, int total,
                   std::optional<QSslConfiguration> tls)
         : m_cap(std::move(cap))
+        , m_known(std::move(known))
         , m_limits(limits)
         , m_total(total)
         , m_tls(std::move(tls))
@@ -320,7 +329,7 @@ private:
     {
         const qint64 now = steadyMs();
         QTcpSocket *chosen = nullptr;
-        std::tuple<int, bool, qint64> best{};
+        std::tuple<bool, int, bool, qint64> best{};
         for (auto open = m_sockets.cbegin(); open != m_sockets.cend(); ++open) {
             const BodyGuard *guard = open->guard;
             if (guard && guard->serving())
@@ -328,8 +337,9 @@ private:
             const qint64 since = guard ? guard->since() : open->accepted; // still in its TLS handshake
             if (now - since < m_limits.graceMs)
                 continue;
-            const std::tuple<int, bool, qint64> rank{ m_open.value(open->address), guard && !guard->receiving(),
-                                                      now - since };
+            const bool anonymous = !guard || guard->token().isEmpty() || !m_known(guard->token());
+            const std::tuple<bool, int, bool, qint64> rank{ anonymous, m_open.value(open->address),
+                                                            guard && !guard->receiving(), now - since };
             if (!chosen || rank > best) {
                 chosen = open.key();
                 best = rank;
@@ -362,6 +372,7 @@ private:
     };
 
     BodyGuard::Cap m_cap;
+    Known m_known;
     TStandInServer::ConnectionLimits m_limits;
     int m_total;
     std::optional<QSslConfiguration> m_tls;
@@ -503,7 +514,8 @@ quint16 TStandInServer::listen(quint16 port)
         return path != "/login" && !token.isEmpty() && m_sessions.contains(token) ? m_maxBodySize : MaxLoginBodySize;
     };
     const int total = std::min(m_limits.total, connectionsWithinDescriptorLimit());
-    auto server = std::make_unique<GuardedServer>(cap, m_limits, total, m_tls);
+    const GuardedServer::Known known = [this](const QByteArray &token) { return m_sessions.contains(token); };
+    auto server = std::make_unique<GuardedServer>(cap, known, m_limits, total, m_tls);
     if (!server->listen(QHostAddress::LocalHost, port)) {
         qWarning("Não foi possível escutar na porta %d: %s", int(port), qPrintable(server->errorString()));
         return m_port = 0;

@@ -141,8 +141,9 @@ public:
     // and all, may keep open. Before listen(), which raises the process's
     // soft limit of open descriptors to its hard limit and keeps `total`
     // 64 below it. With `total` open, a new connection takes the place of
-    // one that has been idle, or sending its request, for over graceMs,
-    // of the address holding the most; one being answered is never closed.
+    // one that has been idle, or sending its request, for over graceMs:
+    // one without a logged-in token first, then of the address holding the
+    // most; one being answered is never closed.
     struct ConnectionLimits
     {
         int headerMs = 10000; // a request's header, whole, from its first byte

@@ -19,6 +19,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -1428,21 +1429,47 @@ private slots:
         QVERIFY(fechadas > 0);
     }
 
-    // A kept-alive connection the server closed while idle: the client's
-    // next request goes on a new one.
+    // A kept-alive connection the server closed while idle, past its idle
+    // limit or to make room for a new one: the client's next request goes
+    // on a new one.
+    void clientAfterItsIdleConnectionClosed_data()
+    {
+        QTest::addColumn<bool>("lugar"); // closed to make room, else past the idle limit
+        QTest::newRow("idle limit") << false;
+        QTest::newRow("room for a new one") << true;
+    }
     void clientAfterItsIdleConnectionClosed()
     {
+        QFETCH(bool, lugar);
         TStandInServer servidor(m_pasta.filePath(u"servidor.fdb"_s));
         TStandInServer::ConnectionLimits limites;
-        limites.idleMs = 300;
+        limites.idleMs = lugar ? 60000 : 300;
+        limites.headerMs = 60000;
+        limites.total = 3;
+        limites.graceMs = 300;
         servidor.setConnectionLimits(limites);
         QVERIFY(servidor.listen() != 0);
         TMiddlewareClient cliente;
         cliente.setServer(u"127.0.0.1"_s, servidor.port());
         cliente.setTimeout(10000);
         QCOMPARE(cliente.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Accepted);
-        for (const int pausa : { 700, 280, 700 }) {
-            QTest::qWait(pausa);
+        const QRegularExpression fechada(lugar ? u"Conexão de 127.0.0.1 encerrada: lugar dado"_s
+                                               : u"Conexão de 127.0.0.1 encerrada: conexão ociosa"_s);
+        std::vector<std::unique_ptr<QTcpSocket>> outras;
+        for (int vez = 0; vez < 2; ++vez) {
+            QTest::ignoreMessage(QtWarningMsg, fechada);
+            QTest::qWait(400);
+            if (lugar) {
+                // Three new ones from another address: the client's, the only one past the grace, goes.
+                outras.clear();
+                for (int i = 0; i < limites.total; ++i) {
+                    auto &conexao = outras.emplace_back(std::make_unique<QTcpSocket>());
+                    conexao->bind(QHostAddress(u"127.0.0.2"_s));
+                    conexao->connectToHost(QHostAddress::LocalHost, servidor.port());
+                    QVERIFY(conexao->waitForConnected(5000));
+                }
+                QTest::qWait(400); // the others past the grace: one gives its place to the client's next
+            }
             QVERIFY2(cliente.request(9003, {}), qPrintable(cliente.lastError()));
         }
     }
