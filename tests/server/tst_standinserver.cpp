@@ -1458,7 +1458,7 @@ private slots:
         std::vector<std::unique_ptr<QTcpSocket>> outras;
         for (int vez = 0; vez < 2; ++vez) {
             QTest::ignoreMessage(QtWarningMsg, fechada);
-            QTest::qWait(400);
+            QTest::qWait(700);
             if (lugar) {
                 // Three new ones from another address: the client's, the only one past the grace, goes.
                 outras.clear();
@@ -1468,7 +1468,7 @@ private slots:
                     conexao->connectToHost(QHostAddress::LocalHost, servidor.port());
                     QVERIFY(conexao->waitForConnected(5000));
                 }
-                QTest::qWait(400); // the others past the grace: one gives its place to the client's next
+                QTest::qWait(800); // the others past the grace: one gives its place to the client's next
             }
             QVERIFY2(cliente.request(9003, {}), qPrintable(cliente.lastError()));
         }
