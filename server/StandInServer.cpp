@@ -1410,8 +1410,8 @@ void throwIfRefusedValue(const FbError &error, const QString &table, const QStri
     const QRegularExpressionMatch match = named.match(error.engineText());
     const QString column = match.hasMatch() ? match.captured(2) : QString();
     const QString caption = LegendaTabela(table).isEmpty() ? table : LegendaTabela(table);
-    const QString where = column.isEmpty() ? u"Um campo da tabela \"%1\""_s.arg(caption)
-                                           : u"O campo %1 da tabela \"%2\""_s.arg(column, caption);
+    const QString where = column.isEmpty() ? u"um campo da tabela \"%1\""_s.arg(caption)
+                                           : u"o campo %1 da tabela \"%2\""_s.arg(column, caption);
     const QString text = error.engineText().contains(u"*** null ***"_s)
         ? u"Envio recusado: %1 é obrigatório e veio vazio."_s.arg(where)
         : u"Envio recusado: %1 não aceita o valor enviado."_s.arg(where);

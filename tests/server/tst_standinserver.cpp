@@ -1170,7 +1170,7 @@ private slots:
                                                 { u"ID_COMPOSICAOCARGA"_s, u"ID_EMPRESA"_s, u"ID_REGIAO"_s },
                                                 { { 8951, QVariant(), 10 } } } });
         QCOMPARE(resposta,
-                 u"Envio recusado: O campo ID_EMPRESA da tabela \"Composição de carga\" é obrigatório e "
+                 u"Envio recusado: o campo ID_EMPRESA da tabela \"Composição de carga\" é obrigatório e "
                  u"veio vazio."_s);
         QVERIFY(cliente->replied());
         for (const QString &motor : { u"ISC"_s, u"INSERT"_s, u"STATEMENT"_s, u"validation"_s })
