@@ -1,7 +1,8 @@
 // What the client holds while it refuses a reply past its cap: a deflate
 // bomb (a small body that inflates to twice the cap) and a plain body of
 // unknown length past the cap. The counter is the process's peak resident
-// memory over the request, against the cap.
+// memory over the request, against the cap: a run past the cap and a
+// sixteenth of it (at least 8 MB) fails.
 #include "BenchSupport.h"
 
 #include "platform/middleware/MiddlewareClient.h"
@@ -13,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -97,6 +99,10 @@ void refused(benchmark::State &state, Server &server)
     }
     state.counters["pico_MB"] = peak;
     state.counters["limite_MB"] = double(cap() >> 20);
+    // The cap and a little: the reply's one copy, nothing left of its growth.
+    const double bound = double(cap() >> 20) + std::max(double(cap() >> 20) / 16, 8.0);
+    if (peak > bound)
+        state.SkipWithError(qPrintable(QStringLiteral("pico de %1 MB acima de %2 MB").arg(peak).arg(bound)));
 }
 
 void BM_BombaDeflate(benchmark::State &state)

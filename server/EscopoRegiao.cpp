@@ -112,7 +112,11 @@ const QHash<QString, TEscopoTabela> &escopos()
         e.insert(u"PEDIDOEMAIL"_s, ligada({ doPedido, liga(u"ID_PESSOA"_s, cliente, false) }));
         e.insert(u"PEDIDO_ITEM_DERIVACAO"_s, ligada({ liga(u"ID_PEDIDO_ITEM"_s, u"PEDIDO_ITEM"_s) }));
         e.insert(u"COMPOSICAOCARGAPEDIDO"_s, ligada({ liga(u"ID_COMPOSICAOCARGA"_s, u"COMPOSICAOCARGA"_s), doPedido }));
-        e.insert(u"NOTAFISCALSAIDACOR"_s, ligada({ liga(u"NOTAFISC"_s, u"NOTAFISCALSAIDA"_s) }));
+        // A colour line names its invoice by NOTAFISC, which invoices of two
+        // regions may share: served only when every invoice of the number is the user's.
+        TLigacao daNota = liga(u"NOTAFISC"_s, u"NOTAFISCALSAIDA"_s);
+        daNota.todos = true;
+        e.insert(u"NOTAFISCALSAIDACOR"_s, ligada({ daNota }));
         // A commission period is the representative's; its documents follow
         // the period, their ID_PESSOA being the customer.
         e.insert(u"COMISSAO"_s, { T::Representante, u"ID_PESSOA"_s, {}, false, false, {} });
@@ -150,9 +154,16 @@ QString condicaoLigacao(const TLigacao &ligacao, const QString &apelido, bool en
 {
     const QString interno = u"E"_s + QString::number(nivel);
     const QString condicao = filtro(ligacao.pai, interno, envio, nivel + 1);
-    return apelido + u'.' + quoted(ligacao.coluna) + u" IN (SELECT "_s + interno + u'.' + quoted(ligacao.chavePai)
-        + u" FROM "_s + quoted(ligacao.pai) + u' ' + interno
+    const QString algum = apelido + u'.' + quoted(ligacao.coluna) + u" IN (SELECT "_s + interno + u'.'
+        + quoted(ligacao.chavePai) + u" FROM "_s + quoted(ligacao.pai) + u' ' + interno
         + (condicao.isEmpty() ? QString() : u" WHERE "_s + condicao) + u')';
+    if (!ligacao.todos || condicao.isEmpty())
+        return algum;
+    // And none of the value's rows out of reach.
+    const QString outro = u"F"_s + QString::number(nivel);
+    return u"("_s + algum + u" AND NOT EXISTS (SELECT 1 FROM "_s + quoted(ligacao.pai) + u' ' + outro + u" WHERE "_s
+        + outro + u'.' + quoted(ligacao.chavePai) + u" = "_s + apelido + u'.' + quoted(ligacao.coluna) + u" AND ("_s
+        + filtro(ligacao.pai, outro, envio, nivel + 1) + u") IS NOT TRUE))"_s;
 }
 
 QString filtro(const QString &tabela, const QString &apelido, bool envio, int nivel)

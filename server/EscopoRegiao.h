@@ -13,6 +13,7 @@ struct TLigacao
     QString chavePai;
     bool obrigatoria = true; // an empty link is refused on a send
     bool naLeitura = true; // false: checked on a send only (a contact's link, which reaches back to the contact)
+    bool todos = false; // `chavePai` is no key: every row of `pai` holding the value must be in reach
 };
 
 // Who reads and writes the rows of a company table.

@@ -2,13 +2,16 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/PasswordVerifier.h"
+#include "platform/core/Windows1252.h"
 #include "server/EscopoRegiao.h"
 #include "server/HistoricoCliente.h"
 
 #include "client/shell/CriacaoBancoDados.h"
+#include "client/shell/LegendasTabelas.h"
 #include "client/shell/TabelasSincronismo.h"
 #include "client/sync/HistoricoCatalogo.h"
 #include "platform/Exception.h"
+#include "platform/data/FbError.h"
 #include "platform/data/FbMetadata.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
@@ -22,6 +25,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslSocket>
@@ -30,8 +34,10 @@
 #include <QTimer>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +63,15 @@ bool sameSecret(const QByteArray &a, const QByteArray &b)
 QByteArray errorBody(const QString &text)
 {
     return Wire::encodeMap({ { u"erro"_s, text } });
+}
+
+// Milliseconds of a steady clock, for the connections' ages.
+qint64 steadyMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
 }
 
 // Reads what a connection sends ahead of Qt HTTP Server, which takes a
@@ -88,9 +103,24 @@ public:
             });
         }
         connect(socket, &QIODevice::bytesWritten, &m_idleTimer, qOverload<>(&QTimer::start));
+        connect(socket, &QIODevice::bytesWritten, this, [this] {
+            if (m_socket->bytesToWrite() == 0 && m_answered < m_requests) {
+                m_answered = m_requests;
+                m_since = steadyMs();
+            }
+        });
         m_headerTimer.start();
         m_idleTimer.start();
     }
+
+    // A request came whole and its reply is not all written.
+    bool serving() const { return m_answered < m_requests || m_socket->bytesToWrite() > 0; }
+    // A request's head or body is arriving.
+    bool receiving() const { return !m_head.isEmpty() || m_bodyLeft > 0; }
+    // Since when (steadyMs) the connection has been idle, or receiving its request.
+    qint64 since() const { return m_since; }
+    // The token of its latest request, empty when none.
+    const QByteArray &token() const { return m_token; }
 
 private:
     static constexpr qsizetype MaxHeadSize = 64 * 1024;
@@ -108,10 +138,15 @@ private:
                 const qsizetype taken = qsizetype(std::min<qint64>(m_bodyLeft, available - at));
                 m_bodyLeft -= taken;
                 at += taken;
+                if (m_bodyLeft == 0)
+                    ++m_requests;
                 continue;
             }
-            if (m_head.isEmpty() && !m_headerTimer.isActive())
-                m_headerTimer.start();
+            if (m_head.isEmpty()) {
+                m_since = steadyMs();
+                if (!m_headerTimer.isActive())
+                    m_headerTimer.start();
+            }
             const qsizetype before = m_head.size();
             // All that is left, unless past the cap.
             m_head += m_socket->peek(std::min(available, at + MaxHeadSize + 4 - before)).sliced(at);
@@ -127,6 +162,8 @@ private:
             if (!readHead())
                 return;
             m_head.clear();
+            if (m_bodyLeft == 0)
+                ++m_requests;
         }
     }
 
@@ -166,6 +203,7 @@ private:
             return refuse(411, "Length Required", u"Pedido sem tamanho declarado (Content-Length)."_s);
         if (lengths > 1)
             return refuse(400, "Bad Request", u"Tamanho do pedido declarado mais de uma vez."_s);
+        m_token = token;
         const qsizetype cap = m_cap(path, token);
         if (length > cap)
             return refuse(413, "Payload Too Large", u"Pedido maior que o permitido (%1 bytes)."_s.arg(cap));
@@ -195,6 +233,10 @@ private:
     Cap m_cap;
     QByteArray m_head; // of the request being read, until its blank line
     qint64 m_bodyLeft = 0; // of the request being read
+    qint64 m_requests = 0; // received whole
+    qint64 m_answered = 0; // of them, with their reply all written
+    qint64 m_since = steadyMs();
+    QByteArray m_token;
     QTimer m_headerTimer;
     QTimer m_idleTimer;
 };
@@ -204,14 +246,23 @@ private:
 // With TLS a connection is handed on only once its handshake is done; one
 // that does not finish it in time is dropped, and those still in it never
 // hold up new ones. An address holding its limit of open connections has
-// any further one closed at once.
+// any further one closed at once. With `total` open, a new connection is
+// let in in the place of one waiting past the grace (idle, or still
+// sending its request): one without a logged-in token first, then of the
+// address holding the most; one being answered is never closed. Without
+// such a one the new connection is closed.
 class GuardedServer : public QTcpServer
 {
 public:
-    GuardedServer(BodyGuard::Cap cap, const TStandInServer::ConnectionLimits &limits,
+    // Whether a token is of a session open.
+    using Known = std::function<bool(const QByteArray &token)>;
+
+    GuardedServer(BodyGuard::Cap cap, Known known, const TStandInServer::ConnectionLimits &limits, int total,
                   std::optional<QSslConfiguration> tls)
         : m_cap(std::move(cap))
+        , m_known(std::move(known))
         , m_limits(limits)
+        , m_total(total)
         , m_tls(std::move(tls))
     {
     }
@@ -234,11 +285,16 @@ protected:
             socket->deleteLater();
             return;
         }
+        if (m_sockets.size() >= m_total && !makeRoom()) {
+            qWarning("Conexão de %s recusada: %d conexões abertas no total", qPrintable(address),
+                     int(m_sockets.size()));
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
         ++m_open[address];
-        connect(socket, &QObject::destroyed, this, [this, address] {
-            if (--m_open[address] <= 0)
-                m_open.remove(address);
-        });
+        m_sockets.insert(socket, Open{ address, steadyMs(), nullptr });
+        connect(socket, &QObject::destroyed, this, [this, socket] { release(socket); });
         connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
         auto *tls = qobject_cast<QSslSocket *>(socket);
         if (!tls) {
@@ -260,16 +316,89 @@ protected:
 private:
     void hand(QTcpSocket *socket)
     {
-        new BodyGuard(socket, m_cap, m_limits.headerMs, m_limits.idleMs);
+        auto *guard = new BodyGuard(socket, m_cap, m_limits.headerMs, m_limits.idleMs);
+        if (const auto open = m_sockets.find(socket); open != m_sockets.end())
+            open->guard = guard;
         addPendingConnection(socket);
         emit newConnection();
     }
 
+    // Closes the connection that has waited past the grace (idle first),
+    // of the address holding the most; false when none has.
+    bool makeRoom()
+    {
+        const qint64 now = steadyMs();
+        QTcpSocket *chosen = nullptr;
+        std::tuple<bool, int, bool, qint64> best{};
+        for (auto open = m_sockets.cbegin(); open != m_sockets.cend(); ++open) {
+            const BodyGuard *guard = open->guard;
+            if (guard && guard->serving())
+                continue;
+            const qint64 since = guard ? guard->since() : open->accepted; // still in its TLS handshake
+            if (now - since < m_limits.graceMs)
+                continue;
+            const bool anonymous = !guard || guard->token().isEmpty() || !m_known(guard->token());
+            const std::tuple<bool, int, bool, qint64> rank{ anonymous, m_open.value(open->address),
+                                                            guard && !guard->receiving(), now - since };
+            if (!chosen || rank > best) {
+                chosen = open.key();
+                best = rank;
+            }
+        }
+        if (!chosen)
+            return false;
+        qWarning("Conexão de %s encerrada: lugar dado a uma nova (%d conexões abertas)",
+                 qPrintable(m_sockets.value(chosen).address), int(m_sockets.size()));
+        release(chosen);
+        chosen->abort();
+        return true;
+    }
+
+    void release(QTcpSocket *socket)
+    {
+        const auto open = m_sockets.find(socket);
+        if (open == m_sockets.end())
+            return;
+        if (--m_open[open->address] <= 0)
+            m_open.remove(open->address);
+        m_sockets.erase(open);
+    }
+
+    struct Open
+    {
+        QString address;
+        qint64 accepted = 0; // steadyMs
+        BodyGuard *guard = nullptr; // once handed on
+    };
+
     BodyGuard::Cap m_cap;
+    Known m_known;
     TStandInServer::ConnectionLimits m_limits;
+    int m_total;
     std::optional<QSslConfiguration> m_tls;
     QHash<QString, int> m_open; // by peer address
+    QHash<QTcpSocket *, Open> m_sockets; // every connection open
 };
+
+// Raises the soft limit of open descriptors to the hard one; the connections
+// the server may hold within it, room kept for the database's files and the
+// rest of the process.
+int connectionsWithinDescriptorLimit()
+{
+    constexpr rlim_t Reserved = 64;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 1024 - int(Reserved);
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > rlim_t(1) << 30)
+        return 1 << 30;
+    return int(std::max<rlim_t>(limit.rlim_cur, 2 * Reserved) - Reserved);
+}
 
 // A verifier no password is known to match, checked for a login no user has.
 const QString &unknownVerifier()
@@ -304,6 +433,10 @@ TStandInServer::TStandInServer(const QString &databaseFile, QObject *parent)
             steady->start();
         return steady->elapsed();
     };
+    // Sessions whose token never comes back end all the same.
+    m_sweep = new QTimer(this);
+    connect(m_sweep, &QTimer::timeout, this, &TStandInServer::sweepSessions);
+    m_sweep->start(DefaultSessionSweepMs);
     FbConnectionParams params;
     params.database = databaseFile;
     if (QFile::exists(databaseFile)) {
@@ -402,7 +535,9 @@ quint16 TStandInServer::listen(quint16 port)
     const BodyGuard::Cap cap = [this](const QByteArray &path, const QByteArray &token) {
         return path != "/login" && !token.isEmpty() && m_sessions.contains(token) ? m_maxBodySize : MaxLoginBodySize;
     };
-    auto server = std::make_unique<GuardedServer>(cap, m_limits, m_tls);
+    const int total = std::min(m_limits.total, connectionsWithinDescriptorLimit());
+    const GuardedServer::Known known = [this](const QByteArray &token) { return m_sessions.contains(token); };
+    auto server = std::make_unique<GuardedServer>(cap, known, m_limits, total, m_tls);
     if (!server->listen(QHostAddress::LocalHost, port)) {
         qWarning("Não foi possível escutar na porta %d: %s", int(port), qPrintable(server->errorString()));
         return m_port = 0;
@@ -502,19 +637,21 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
     const qint64 now = m_sessionClock();
     if (session != m_sessions.end() && now - session->lastUsed > m_sessionIdleMs) {
         qWarning("Sessão expirada: %s", qPrintable(session->user));
-        m_sessions.erase(session);
+        endSession(session);
         session = m_sessions.end();
     }
     if (!login && session == m_sessions.end()) {
-        m_requests.append(record);
+        if (m_recording)
+            m_requests.append(record);
         send(responder, 401, errorBody(u"Sessão inválida: faça o login."_s));
         return;
     }
     if (!login)
         session->lastUsed = now;
     if (path == u"/logout") {
-        m_requests.append(record);
-        m_sessions.erase(session);
+        if (m_recording)
+            m_requests.append(record);
+        endSession(session);
         send(responder, 200, Wire::encodeMap({}));
         return;
     }
@@ -543,7 +680,7 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
             send(responder, cached->status, cached->reply);
         if ((cached && cached->done) || earlier->kind != TStandInFault::None)
             return;
-        session->handled.remove(id); // never answered: handled afresh
+        forget(*session, id); // never answered, or its reply not kept: handled afresh
     }
 
     int status = 200;
@@ -563,17 +700,15 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
                 Wire::decodeRequestInPlace(body, record.code, record.params);
                 record.action = record.params.value(u"ACTION_NAME").toString();
             } else if (path == u"/consulta") {
-                QCborStreamReader reader(body);
-                reader.enterContainer();
-                record.sql = Wire::readValue(reader).toString();
-                record.params = Wire::readParams(reader);
+                Wire::decodeQuery(body, record.sql, record.params);
             } else if (path == u"/historico") {
                 Wire::decodeQuery(body, record.action, record.params);
             } else {
-                QCborStreamReader reader(body);
-                reader.enterContainer();
-                for (const char *name : { "TABELA", "COLUNA", "CHAVE", "VALOR" })
-                    record.params.add(QLatin1String(name), Wire::readValue(reader));
+                const Wire::BlobRequest blob = Wire::decodeBlobRequest(body);
+                record.params = { { u"TABELA"_s, blob.table },
+                                  { u"COLUNA"_s, blob.column },
+                                  { u"CHAVE"_s, blob.keyColumn },
+                                  { u"VALOR"_s, blob.key } };
             }
         } catch (const Wire::Malformed &error) {
             throw Refused{ 400, u"Pedido malformado (%1)."_s.arg(error.part()) };
@@ -592,18 +727,14 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
         for (const Wire::Param &param : params.list())
             kept.add(param.name, param.value.typeId() == QMetaType::QByteArray ? QVariant(QByteArray()) : param.value);
         record.params = kept;
-        m_requests.append(record);
+        if (m_recording)
+            m_requests.append(record);
         if (m_faults)
             fault = m_faults(record);
         if (!id.isEmpty() && login && fault.kind != TStandInFault::None)
             m_loginFaults.insert(id, fault);
-        else if (!id.isEmpty() && !login) {
-            session->handled.insert(id, Handled{ fault, false, 0, {}, requestDigest });
-            session->handledOrder.removeAll(id);
-            session->handledOrder.append(id);
-            while (session->handledOrder.size() > MaxCachedReplies)
-                session->handled.remove(session->handledOrder.takeFirst());
-        }
+        else if (!id.isEmpty() && !login)
+            cache(*session, id, Handled{ fault, false, 0, {}, requestDigest });
         if (fault.kind == TStandInFault::DropBefore) {
             responder.socket()->abort();
             return;
@@ -656,19 +787,17 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
     if (!login && session->newTransaction) {
         // The earlier transaction's replies expire with it; this one's stays.
         const Handled current = session->handled.value(id);
-        session->handled.clear();
-        session->handledOrder.clear();
-        if (!id.isEmpty()) {
-            session->handled.insert(id, current);
-            session->handledOrder.append(id);
-        }
+        forgetAll(*session);
+        if (!id.isEmpty())
+            cache(*session, id, current);
         session->newTransaction = false;
     }
-    if (!login && !id.isEmpty() && session->handled.contains(id)) {
-        Handled &handled = session->handled[id];
+    if (!login && !id.isEmpty() && session->handled.contains(id) && reply.size() <= MaxCachedReplySize) {
+        Handled handled = session->handled.value(id);
         handled.done = true;
         handled.status = status;
         handled.reply = reply;
+        cache(*session, id, std::move(handled));
     }
     if (fault.delayMs > 0) {
         auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
@@ -677,6 +806,84 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
         return;
     }
     send(responder, status, reply, wait);
+}
+
+qsizetype TStandInServer::cost(const QByteArray &id, const Handled &handled)
+{
+    constexpr qsizetype Overhead = 128; // the hash's and list's nodes, the strings' headers
+    return Overhead + 2 * id.size() + handled.request.size() + handled.reply.size() + 2 * handled.fault.text.size();
+}
+
+void TStandInServer::cache(Session &session, const QByteArray &id, Handled handled)
+{
+    forget(session, id);
+    const qsizetype bytes = cost(id, handled);
+    session.handled.insert(id, std::move(handled));
+    session.handledOrder.append(id);
+    session.cachedBytes += bytes;
+    m_cachedBytes += bytes;
+    trimCache(session);
+}
+
+void TStandInServer::forget(Session &session, const QByteArray &id)
+{
+    const auto found = session.handled.constFind(id);
+    if (found == session.handled.constEnd())
+        return;
+    const qsizetype bytes = cost(id, *found);
+    session.cachedBytes -= bytes;
+    m_cachedBytes -= bytes;
+    session.handled.erase(found);
+    session.handledOrder.removeOne(id);
+}
+
+void TStandInServer::forgetAll(Session &session)
+{
+    m_cachedBytes -= session.cachedBytes;
+    session.cachedBytes = 0;
+    session.handled.clear();
+    session.handledOrder.clear();
+}
+
+void TStandInServer::trimCache(Session &session)
+{
+    while (!session.handledOrder.isEmpty()
+           && (session.handledOrder.size() > MaxCachedReplies || session.cachedBytes > MaxCacheBytesPerSession))
+        forget(session, session.handledOrder.first());
+    while (m_cachedBytes > MaxCacheBytes) {
+        Session *largest = nullptr;
+        for (Session &other : m_sessions)
+            if (!largest || other.cachedBytes > largest->cachedBytes)
+                largest = &other;
+        if (!largest || largest->handledOrder.isEmpty())
+            break;
+        forget(*largest, largest->handledOrder.first());
+    }
+}
+
+void TStandInServer::endSession(QHash<QByteArray, Session>::iterator session)
+{
+    m_cachedBytes -= session->cachedBytes;
+    m_sessions.erase(session);
+}
+
+void TStandInServer::sweepSessions()
+{
+    const qint64 now = m_sessionClock();
+    for (auto session = m_sessions.begin(); session != m_sessions.end();) {
+        if (now - session->lastUsed > m_sessionIdleMs) {
+            qWarning("Sessão expirada: %s", qPrintable(session->user));
+            m_cachedBytes -= session->cachedBytes;
+            session = m_sessions.erase(session);
+        } else {
+            ++session;
+        }
+    }
+}
+
+void TStandInServer::setSessionSweepMs(int milliseconds)
+{
+    m_sweep->start(milliseconds);
 }
 
 namespace {
@@ -730,7 +937,11 @@ QByteArray TStandInServer::handleLogin(const QByteArray &body, const QString &ad
     }
     const QString typed = login.value(u"senha"_s).toString();
     QVariant idUsuario;
-    if (fault.kind != TStandInFault::RefuseLogin && !user.isEmpty()) {
+    // A login the column cannot hold names no user: refused as any unknown one.
+    const bool storable = Windows1252::unmappableIndex(user) < 0;
+    if (!storable)
+        PasswordVerifier::verify(typed, unknownVerifier());
+    if (fault.kind != TStandInFault::RefuseLogin && !user.isEmpty() && storable) {
         FbTransaction transaction(m_database, { FbTransactionOptions::Isolation::ReadCommitted, true, true, 0, true });
         FbStatement query(transaction, u"SELECT ID_USUARIO, SENHA FROM USUARIO WHERE LOGIN = :LOGIN"_s);
         query.setString(u"LOGIN", user);
@@ -1233,6 +1444,31 @@ Wire::Params TStandInServer::keyTaken(KeyOrigins &origins, SendCheck &check, con
     return { { Resposta, text }, { RespostaTabelaRecusada, table }, { RespostaChaveRecusada, key.toLongLong() } };
 }
 
+namespace {
+
+// A value a column refused (a NOT NULL column left empty): the sender's
+// fault, answered 400 naming the table and column; the engine's text and
+// statement go to the log only.
+void throwIfRefusedValue(const FbError &error, const QString &table, const QString &user)
+{
+    constexpr qint64 NotValid = 335544347; // validation error for column
+    if (!error.codes().contains(NotValid) && error.iscCode() != NotValid)
+        return;
+    static const QRegularExpression named(uR"re(column "?([^".]+)"?\."?([^",]+)"?)re"_s);
+    const QRegularExpressionMatch match = named.match(error.engineText());
+    const QString column = match.hasMatch() ? match.captured(2) : QString();
+    const QString caption = LegendaTabela(table).isEmpty() ? table : LegendaTabela(table);
+    const QString where = column.isEmpty() ? u"um campo da tabela \"%1\""_s.arg(caption)
+                                           : u"o campo %1 da tabela \"%2\""_s.arg(column, caption);
+    const QString text = error.engineText().contains(u"*** null ***"_s)
+        ? u"Envio recusado: %1 é obrigatório e veio vazio."_s.arg(where)
+        : u"Envio recusado: %1 não aceita o valor enviado."_s.arg(where);
+    qWarning("Envio recusado de %s: %s\n%s", qPrintable(user), qPrintable(text), qPrintable(error.message()));
+    throw Refused{ 400, text };
+}
+
+} // namespace
+
 bool TStandInServer::finished(qint64 equipment, qint64 transaction)
 {
     FbTransaction read(m_database);
@@ -1329,7 +1565,12 @@ Wire::Params TStandInServer::finish(Session &session, qint64 equipment, qint64 t
                     insert.setValue(i, i == sync ? QVariant(qint64(0)) : row[i]);
                 for (int i = 0; i < generated.size(); ++i)
                     insert.setInt64(int(row.size()) + i, ++next);
-                insert.execute();
+                try {
+                    insert.execute();
+                } catch (const FbError &error) {
+                    throwIfRefusedValue(error, table.table, session.user);
+                    throw;
+                }
             });
             if (!refused.isEmpty()) {
                 write.rollback();

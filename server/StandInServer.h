@@ -19,6 +19,7 @@ class QHttpServer;
 class QHttpServerRequest;
 class QHttpServerResponder;
 class QTcpSocket;
+class QTimer;
 
 // One request as the stand-in received it (the password is never kept).
 struct TStandInRequest
@@ -87,6 +88,9 @@ public:
     const QList<TStandInRequest> &requests() const { return m_requests; }
     QStringList codedRequests() const;
     void clearRequests() { m_requests.clear(); }
+    // Off: no request is kept (the program: a record of every request,
+    // their texts included, would grow for as long as it runs).
+    void setRecording(bool on) { m_recording = on; }
 
     void setFaultHandler(std::function<TStandInFault(const TStandInRequest &)> handler)
     {
@@ -113,21 +117,41 @@ public:
     // The person (ID_PESSOA) a user represents the company as: the user
     // reads that person's commissions. A user of a region with none reads none.
     void setUserRepresentative(qint64 user, qint64 person);
-    // Replies a session keeps for copies of its requests, the latest ones.
+    // Replies a session keeps for copies of its requests, the latest ones,
+    // at most so many and so many bytes; over all sessions at most
+    // MaxCacheBytes, the largest sessions giving up their oldest first. A
+    // reply past MaxCachedReplySize (an attachment) is not kept: a copy of
+    // its request is handled again.
     static constexpr int MaxCachedReplies = 64;
-    // A session unused for longer than this ends: its token gets 401.
+    static constexpr qsizetype MaxCachedReplySize = 64 * 1024;
+    static constexpr qsizetype MaxCacheBytesPerSession = 1024 * 1024;
+    static constexpr qsizetype MaxCacheBytes = 16 * 1024 * 1024;
+    // What the sessions' caches hold, in bytes, and the open sessions.
+    qsizetype cachedBytes() const { return m_cachedBytes; }
+    qsizetype sessionCount() const { return m_sessions.size(); }
+    // A session unused for longer than this ends: its token gets 401. A
+    // timer ends them every SessionSweepMs whether their token comes back or not.
     static constexpr qint64 DefaultSessionIdleMs = qint64(2) * 60 * 60 * 1000;
+    static constexpr int DefaultSessionSweepMs = 60 * 1000;
     void setSessionIdleMs(qint64 milliseconds) { m_sessionIdleMs = milliseconds; }
+    void setSessionSweepMs(int milliseconds);
     // The steady clock sessions age by, in milliseconds (tests move it).
     void setSessionClock(std::function<qint64()> clock) { m_sessionClock = std::move(clock); }
-    // How long a connection may take and hold, and how many one address
-    // may keep open. Before listen().
+    // How long a connection may take and hold, and how many one address,
+    // and all, may keep open. Before listen(), which raises the process's
+    // soft limit of open descriptors to its hard limit and keeps `total`
+    // 64 below it. With `total` open, a new connection takes the place of
+    // one that has been idle, or sending its request, for over graceMs:
+    // one without a logged-in token first, then of the address holding the
+    // most; one being answered is never closed.
     struct ConnectionLimits
     {
         int headerMs = 10000; // a request's header, whole, from its first byte
         int idleMs = 120000; // nothing received or sent; a body still arriving is not idle
         int handshakeMs = 5000; // TLS
         int perAddress = 256;
+        int total = 1024;
+        int graceMs = 2000;
     };
     void setConnectionLimits(const ConnectionLimits &limits) { m_limits = limits; }
     // Forgets failed logins and the waits they imposed.
@@ -162,6 +186,7 @@ private:
         QSet<qint64> equipments; // the transactions it started
         QHash<QByteArray, Handled> handled; // by X-Pedido, until the next transaction starts
         QList<QByteArray> handledOrder; // oldest first; at most MaxCachedReplies
+        qsizetype cachedBytes = 0; // of `handled`
         bool newTransaction = false; // set by a request that starts one
         qint64 lastUsed = 0; // by the session clock
     };
@@ -193,6 +218,15 @@ private:
     };
 
     void createServerTables();
+    // The reply cache: what an entry costs, taking one in, letting one or all go.
+    static qsizetype cost(const QByteArray &id, const Handled &handled);
+    void cache(Session &session, const QByteArray &id, Handled handled);
+    void forget(Session &session, const QByteArray &id);
+    void forgetAll(Session &session);
+    // Within the bounds per session and over all sessions.
+    void trimCache(Session &session);
+    void endSession(QHash<QByteArray, Session>::iterator session);
+    void sweepSessions();
     void handle(const QHttpServerRequest &request, QHttpServerResponder &responder, const QString &path);
     QByteArray readBody(const QHttpServerRequest &request, qsizetype cap) const;
     // Throttled: status 429 and `wait`, the seconds until the next try.
@@ -266,9 +300,12 @@ private:
     std::optional<QSslConfiguration> m_tls; // set: HTTPS only
     quint16 m_port = 0;
     QList<TStandInRequest> m_requests;
+    bool m_recording = true;
     std::function<TStandInFault(const TStandInRequest &)> m_faults;
     std::optional<int> m_routeCount;
     QHash<QByteArray, Session> m_sessions; // by token
+    qsizetype m_cachedBytes = 0; // of every session's cache
+    QTimer *m_sweep = nullptr;
     QHash<QString, Staging> m_staging; // by user and equipment
     QHash<QString, Failures> m_failures; // failed logins, by login and by address
     qsizetype m_maxBodySize = DefaultMaxBodySize;

@@ -80,6 +80,7 @@ int main(int argc, char *argv[])
             return 0;
         }
         servidor->setMaxBodySize(qsizetype(limite) << 20);
+        servidor->setRecording(false);
         const bool https = parser.isSet(QStringLiteral("certificado")) || parser.isSet(QStringLiteral("chave"));
         if (https) {
             const auto ler = [](const QString &arquivo) {

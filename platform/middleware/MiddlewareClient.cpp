@@ -16,6 +16,8 @@
 namespace {
 const QByteArray CborType = QByteArrayLiteral("application/cbor");
 const QByteArray Deflate = QByteArrayLiteral("deflate");
+// An inflated reply grows by doubling up to here, then gets its whole room.
+constexpr qsizetype GrowthLimit = qsizetype(1) << 20;
 } // namespace
 
 TMiddlewareClient::TMiddlewareClient(QObject *parent)
@@ -132,7 +134,13 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
                     continue;
                 }
                 if (!streaming) {
-                    inflater.feed(chunk, [&raw](QByteArrayView block) { raw.append(block); });
+                    inflater.feed(chunk, [&](QByteArrayView block) {
+                        // Past a megabyte the room for the cap is taken at once: growing
+                        // by doubling would leave each smaller copy behind in the heap.
+                        if (raw.size() + block.size() > raw.capacity() && raw.size() + block.size() > GrowthLimit)
+                            raw.reserve(m_maxReplySize);
+                        raw.append(block);
+                    });
                     continue;
                 }
                 // Handed on a megabyte at a time: a chunk that inflates a

@@ -13,10 +13,13 @@
 
 #include "client/shell/TabelasSincronismo.h"
 
+#include <QCborStreamWriter>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -343,6 +346,28 @@ private slots:
             << u"/pedido"_s << true << QByteArray("\x9f\x01", 2) << int(Compactado) << 400 << u"Pedido malformado ("_s;
         QTest::newRow("query truncated") << u"/consulta"_s << true << QByteArray("\x82\x65SEL", 4) << int(Compactado)
                                          << 400 << u"Pedido malformado ("_s;
+        // An array never closed, and a query whose SQL is a number (2^40).
+        QByteArray aberto;
+        {
+            QCborStreamWriter escritor(&aberto);
+            escritor.startArray();
+            for (const QString &texto : { u"ANEXO"_s, u"CONTEUDO"_s, u"ID_ANEXO"_s })
+                escritor.append(texto);
+            escritor.append(qint64(7704));
+        }
+        QTest::newRow("blob array never closed")
+            << u"/blob"_s << true << aberto << int(Compactado) << 400 << u"Pedido malformado ("_s;
+        QByteArray codigo;
+        {
+            QCborStreamWriter escritor(&codigo);
+            escritor.startArray(2);
+            escritor.append(qint64(1) << 40);
+            escritor.startArray(0);
+            escritor.endArray();
+            escritor.endArray();
+        }
+        QTest::newRow("query of code 2^40")
+            << u"/consulta"_s << true << codigo << int(Compactado) << 400 << u"Pedido malformado ("_s;
         QTest::newRow("no token") << u"/pedido"_s << false << Wire::encodeRequest(9004, {}) << int(Compactado) << 401
                                   << u"Sessão inválida: faça o login."_s;
     }
@@ -1157,6 +1182,77 @@ private slots:
         QVERIFY(desconfiado.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s) != TMiddlewareClient::LoginResult::Accepted);
     }
 
+    // Two invoices of one NOTAFISC in two regions: their colour lines go to
+    // neither region; a number of one region's invoices alone goes to it.
+    void colourLinesOfAnInvoiceNumberOfTwoRegions()
+    {
+        m_servidor->run(
+            u"INSERT INTO NOTAFISCALSAIDA (ID_NOTAFISCALSAIDA, NOTAFISC, ID_REGIAO) VALUES (9601, 96001, 10)"_s);
+        m_servidor->run(
+            u"INSERT INTO NOTAFISCALSAIDA (ID_NOTAFISCALSAIDA, NOTAFISC, ID_REGIAO) VALUES (9602, 96001, 20)"_s);
+        m_servidor->run(
+            u"INSERT INTO NOTAFISCALSAIDA (ID_NOTAFISCALSAIDA, NOTAFISC, ID_REGIAO) VALUES (9603, 96002, 10)"_s);
+        m_servidor->run(u"INSERT INTO NOTAFISCALSAIDACOR (ID_NOTAFISCALSAIDACOR, NOTAFISC) VALUES (9611, 96001)"_s);
+        m_servidor->run(u"INSERT INTO NOTAFISCALSAIDACOR (ID_NOTAFISCALSAIDACOR, NOTAFISC) VALUES (9612, 96002)"_s);
+        const auto restaurar = qScopeGuard([this] {
+            m_servidor->run(u"DELETE FROM NOTAFISCALSAIDACOR WHERE ID_NOTAFISCALSAIDACOR IN (9611, 9612)"_s);
+            m_servidor->run(u"DELETE FROM NOTAFISCALSAIDA WHERE ID_NOTAFISCALSAIDA IN (9601, 9602, 9603)"_s);
+        });
+        const auto linhas = [this](const QString &usuario, const QString &senha) {
+            auto cliente = conectar(usuario, senha);
+            QSet<qint64> ids;
+            for (const QVariantMap &linha : receber(*cliente, u"Buscar NOTA FISCAL SAIDA COR"_s))
+                ids.insert(linha.value(u"ID_NOTAFISCALSAIDACOR"_s).toLongLong());
+            return ids;
+        };
+        const QSet<qint64> dez = linhas(u"DEMO"_s, u"DEMO"_s);
+        const QSet<qint64> vinte = linhas(u"OUTRO"_s, u"OUTRA"_s);
+        QVERIFY(dez.contains(9612));
+        QVERIFY(!dez.contains(9611));
+        QVERIFY(!vinte.contains(9611) && !vinte.contains(9612));
+    }
+
+    // A send that leaves a NOT NULL column empty is refused with 400 in
+    // Portuguese naming the table and the column; the engine's text and
+    // statement stay in the server's log; nothing of the send is written.
+    void notNullRefusedInPortuguese()
+    {
+        auto cliente = conectar();
+        const QString resposta = enviarTudo(*cliente, 131, 1301,
+                                            { { u"Executar INSERIR COMPOSICAO CARGA"_s,
+                                                { u"ID_COMPOSICAOCARGA"_s, u"ID_EMPRESA"_s, u"ID_REGIAO"_s },
+                                                { { 8951, QVariant(), 10 } } } });
+        QCOMPARE(resposta,
+                 u"Envio recusado: o campo ID_EMPRESA da tabela \"Composição de carga\" é obrigatório e "
+                 u"veio vazio."_s);
+        QVERIFY(cliente->replied());
+        for (const QString &motor : { u"ISC"_s, u"INSERT"_s, u"STATEMENT"_s, u"validation"_s })
+            QVERIFY2(!resposta.contains(motor, Qt::CaseInsensitive), qPrintable(resposta));
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM COMPOSICAOCARGA WHERE ID_COMPOSICAOCARGA = 8951"_s).toLongLong(), 0);
+        // The same send with the column filled goes through.
+        QCOMPARE(enviarTudo(*cliente, 131, 1302,
+                            { { u"Executar INSERIR COMPOSICAO CARGA"_s,
+                                { u"ID_COMPOSICAOCARGA"_s, u"ID_EMPRESA"_s, u"ID_REGIAO"_s },
+                                { { 8951, 1, 10 } } } }),
+                 u"OK"_s);
+    }
+
+    // A login the company's column cannot hold (outside Windows-1252) is
+    // refused as a wrong one, and counted by the throttle.
+    void loginOutsideTheCodePageRefused()
+    {
+        const Clock::Fixed relogio(QDateTime(QDate(2026, 5, 6), QTime(10, 0)));
+        const auto tentar = [this](const QString &usuario) {
+            return postar(m_servidor->port(), u"/login"_s, login(usuario, u"X"_s));
+        };
+        for (const QString &usuario : { u"DEMO\u4E2D"_s, u"demo\u4e2d "_s, u"DEMO\u4E2D"_s }) {
+            const Resposta r = tentar(usuario);
+            QCOMPARE(r.status, 403);
+            QCOMPARE(r.erro(), u"Usuário ou senha incorretos."_s);
+        }
+        QCOMPARE(tentar(u"DEMO\u4E2D"_s).status, 429);
+    }
+
     // The login is the same whatever blanks or case it is typed with: so
     // is its throttle, known login or not.
     void paddedLoginThrottled()
@@ -1237,6 +1333,198 @@ private slots:
         cliente.logout();
         QVERIFY(!cliente.isConnected());
         QCOMPARE(m_servidor->requests().last().path, u"/logout"_s);
+    }
+
+    // The reply cache holds bytes, not a count: an attachment's reply is
+    // never kept (a copy is read again), replies as large as a client makes
+    // them stay within the bound per session and over all sessions; logins
+    // whose token never comes back end on the timer, with their cache.
+    void replyCacheBoundedInBytes()
+    {
+        TStandInServer servidor(m_pasta.filePath(u"servidor.fdb"_s));
+        auto tempo = std::make_shared<qint64>(0);
+        servidor.setSessionClock([tempo] { return *tempo; });
+        servidor.setSessionIdleMs(60000);
+        servidor.setSessionSweepMs(50);
+        QVERIFY(servidor.listen() != 0);
+        const QByteArray anexo = QByteArray(4 << 20, 'a') + QByteArray::number(QRandomGenerator::global()->generate());
+        m_servidor->run(u"INSERT INTO ANEXO (ID_ANEXO, NOME_ARQUIVO, ID_ATENDIMENTO, CONTEUDO) VALUES "
+                        u"(7790, 'grande.pdf', ?, ?)"_s,
+                        { m_atendimento, anexo });
+        const auto apagar = qScopeGuard([this] { m_servidor->run(u"DELETE FROM ANEXO WHERE ID_ANEXO = 7790"_s); });
+
+        // Three logins, each fetching the attachment again and again.
+        std::vector<std::unique_ptr<TMiddlewareClient>> clientes;
+        for (int i = 0; i < 3; ++i) {
+            auto &cliente = clientes.emplace_back(std::make_unique<TMiddlewareClient>());
+            cliente->setServer(u"127.0.0.1"_s, servidor.port());
+            cliente->setTimeout(20000);
+            QCOMPARE(cliente->login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Accepted);
+        }
+        for (int vez = 0; vez < 8; ++vez)
+            for (auto &cliente : clientes)
+                QCOMPARE(cliente->fetchBlob(u"ANEXO"_s, u"CONTEUDO"_s, u"ID_ANEXO"_s, 7790).size(), anexo.size());
+        QCOMPARE(servidor.sessionCount(), 3);
+        // 24 replies not kept, their entries only: far below one attachment (4 MB).
+        QVERIFY2(servidor.cachedBytes() < 64 * 1024, qPrintable(QString::number(servidor.cachedBytes())));
+
+        // Replies made large by what the client sends (an unknown action's
+        // name comes back in its answer): 20 logins, 24 such replies each.
+        const QString acao = QString(60 * 1024, u'x');
+        for (int i = 0; i < 20; ++i) {
+            auto &cliente = clientes.emplace_back(std::make_unique<TMiddlewareClient>());
+            cliente->setServer(u"127.0.0.1"_s, servidor.port());
+            cliente->setTimeout(20000);
+            QCOMPARE(cliente->login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Accepted);
+            for (int j = 0; j < 24; ++j) {
+                const auto resposta = cliente->request(9004, { { u"ACTION_NAME"_s, acao } });
+                QVERIFY(resposta && resposta->value(u"RESPOSTA").toString().endsWith(acao));
+            }
+            QVERIFY(servidor.cachedBytes() <= TStandInServer::MaxCacheBytesPerSession * (i + 1));
+        }
+        QVERIFY2(servidor.cachedBytes() <= TStandInServer::MaxCacheBytes,
+                 qPrintable(QString::number(servidor.cachedBytes())));
+        QVERIFY(servidor.cachedBytes() > TStandInServer::MaxCacheBytes / 2);
+
+        // Nobody logs out: the timer ends the logins once they have been idle too long.
+        *tempo += 59000;
+        QTest::qWait(200);
+        QCOMPARE(servidor.sessionCount(), 23);
+        *tempo += 2000;
+        QTRY_COMPARE(servidor.sessionCount(), 0);
+        QCOMPARE(servidor.cachedBytes(), 0);
+    }
+
+    // Idle connections from several addresses and bodies trickled from
+    // others fill the server's total; closed, they come back at once. A
+    // normal client from its own address is served throughout, a request
+    // being answered is never cut, and connections idle or sending past the
+    // grace give up their place.
+    void totalCapServesANormalClient_data()
+    {
+        QTest::addColumn<int>("lentos"); // of the four addresses, those trickling bodies
+        QTest::newRow("idle, one trickling") << 1;
+        QTest::newRow("all trickling") << 4;
+    }
+    void totalCapServesANormalClient()
+    {
+        QFETCH(int, lentos);
+        TStandInServer servidor(m_pasta.filePath(u"servidor.fdb"_s));
+        TStandInServer::ConnectionLimits limites;
+        limites.headerMs = 60000;
+        limites.idleMs = 60000;
+        limites.perAddress = 6;
+        limites.total = 24;
+        limites.graceMs = 300;
+        servidor.setConnectionLimits(limites);
+        servidor.setFaultHandler([](const TStandInRequest &pedido) {
+            TStandInFault falha;
+            if (pedido.action == u"Verificar ROTA")
+                falha.delayMs = 1500; // answered while the others press on
+            return falha;
+        });
+        QVERIFY(servidor.listen() != 0);
+
+        // Three addresses holding idle connections, a fourth trickling login bodies.
+        struct Atacante
+        {
+            QString endereco;
+            bool lento;
+            std::vector<std::unique_ptr<QTcpSocket>> conexoes;
+        };
+        std::vector<Atacante> atacantes;
+        for (int i = 0; i < 4; ++i)
+            atacantes.push_back({ u"127.0.0.%1"_s.arg(5 - i), i < lentos, {} });
+        int fechadas = 0;
+        const auto completar = [&] {
+            for (Atacante &atacante : atacantes) {
+                for (auto &conexao : atacante.conexoes)
+                    if (conexao && conexao->state() == QAbstractSocket::UnconnectedState) {
+                        ++fechadas;
+                        conexao.reset();
+                    }
+                std::erase(atacante.conexoes, nullptr);
+                while (atacante.conexoes.size() < size_t(limites.perAddress)) {
+                    auto &conexao = atacante.conexoes.emplace_back(std::make_unique<QTcpSocket>());
+                    conexao->bind(QHostAddress(atacante.endereco));
+                    conexao->connectToHost(QHostAddress::LocalHost, servidor.port());
+                    if (atacante.lento)
+                        conexao->write(cabeca(u"/login"_s, "Content-Length: 4000\r\n"));
+                }
+            }
+        };
+        QTimer pressao;
+        connect(&pressao, &QTimer::timeout, this, [&] {
+            completar();
+            for (Atacante &atacante : atacantes)
+                if (atacante.lento)
+                    for (auto &conexao : atacante.conexoes)
+                        if (conexao->state() == QAbstractSocket::ConnectedState)
+                            conexao->write("a");
+        });
+        completar();
+        pressao.start(50);
+        QTest::qWait(500);
+
+        TMiddlewareClient cliente;
+        cliente.setServer(u"127.0.0.1"_s, servidor.port());
+        cliente.setTimeout(10000);
+        QCOMPARE(cliente.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Accepted);
+        for (int i = 0; i < 4; ++i) {
+            QTest::qWait(400); // its own connection idle past the grace
+            QVERIFY2(cliente.request(9003, {}), qPrintable(cliente.lastError()));
+        }
+        // Answered after a wait, while new connections keep coming.
+        const auto rota = cliente.request(9004, { { u"ACTION_NAME"_s, u"Verificar ROTA"_s } });
+        QVERIFY2(rota, qPrintable(cliente.lastError()));
+        QVERIFY(rota->value(u"RESPOSTA").toString().startsWith(u"OK;"_s));
+        pressao.stop();
+        QVERIFY(fechadas > 0);
+    }
+
+    // A kept-alive connection the server closed while idle, past its idle
+    // limit or to make room for a new one: the client's next request goes
+    // on a new one.
+    void clientAfterItsIdleConnectionClosed_data()
+    {
+        QTest::addColumn<bool>("lugar"); // closed to make room, else past the idle limit
+        QTest::newRow("idle limit") << false;
+        QTest::newRow("room for a new one") << true;
+    }
+    void clientAfterItsIdleConnectionClosed()
+    {
+        QFETCH(bool, lugar);
+        TStandInServer servidor(m_pasta.filePath(u"servidor.fdb"_s));
+        TStandInServer::ConnectionLimits limites;
+        limites.idleMs = lugar ? 60000 : 300;
+        limites.headerMs = 60000;
+        limites.total = 3;
+        limites.graceMs = 300;
+        servidor.setConnectionLimits(limites);
+        QVERIFY(servidor.listen() != 0);
+        TMiddlewareClient cliente;
+        cliente.setServer(u"127.0.0.1"_s, servidor.port());
+        cliente.setTimeout(10000);
+        QCOMPARE(cliente.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Accepted);
+        const QRegularExpression fechada(lugar ? u"Conexão de 127.0.0.1 encerrada: lugar dado"_s
+                                               : u"Conexão de 127.0.0.1 encerrada: conexão ociosa"_s);
+        std::vector<std::unique_ptr<QTcpSocket>> outras;
+        for (int vez = 0; vez < 2; ++vez) {
+            QTest::ignoreMessage(QtWarningMsg, fechada);
+            QTest::qWait(700);
+            if (lugar) {
+                // Three new ones from another address: the client's, the only one past the grace, goes.
+                outras.clear();
+                for (int i = 0; i < limites.total; ++i) {
+                    auto &conexao = outras.emplace_back(std::make_unique<QTcpSocket>());
+                    conexao->bind(QHostAddress(u"127.0.0.2"_s));
+                    conexao->connectToHost(QHostAddress::LocalHost, servidor.port());
+                    QVERIFY(conexao->waitForConnected(5000));
+                }
+                QTest::qWait(800); // the others past the grace: one gives its place to the client's next
+            }
+            QVERIFY2(cliente.request(9003, {}), qPrintable(cliente.lastError()));
+        }
     }
 
     // Connections that hold a request half-sent, or never start TLS, are
