@@ -580,7 +580,9 @@ private slots:
         m_mensagens.clear();
         ApplicationErrors::show(Exception(u"Falhou"_qs));
         menu->btnConfiguracoesClick();
-        QCOMPARE(contexto, (QStringList{ u"Falhou"_qs, u"'' não é um valor inteiro válido"_qs }));
+        QCOMPARE(
+            contexto,
+            (QStringList{ u"Falhou"_qs, u"O campo \"Nº Equipamento\" deve ser um número inteiro maior que zero."_qs }));
         QCOMPARE(m_mensagens, QStringList());
     }
 
