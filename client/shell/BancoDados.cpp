@@ -8,10 +8,12 @@
 #include "platform/Exception.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/SignalHandler.h"
+#include "platform/core/SystemText.h"
 #include "platform/data/FbEngine.h"
 #include "platform/data/FbError.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "qn/messagebox/MessageTexts.h"
 #include "qn/utils/QNEnvironment.h"
 #include "qn/utils/QNIdGenerator.h"
 
@@ -61,6 +63,39 @@ void criarPasta(const QString &pasta)
 {
     if (!QDir().mkpath(pasta))
         throw Exception(QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(QDir::toNativeSeparators(pasta)));
+}
+
+// Why the database could not be opened, in the user's words: by the
+// engine's codes for the failures of opening a file or reaching a server,
+// else as any error is told (an error of ours is already Portuguese).
+QString motivoFalhaConexao(const Exception &erro, const QString &banco)
+{
+    const auto *motor = dynamic_cast<const FbError *>(&erro);
+    if (!motor)
+        return erro.message();
+    const QList<qint64> codigos = motor->codes().isEmpty() ? QList<qint64>{ motor->iscCode() } : motor->codes();
+    const auto tem = [&](qint64 codigo) { return codigos.contains(codigo); };
+    QString motivo;
+    if (tem(335544323)) // isc_bad_db_format
+        motivo = QStringLiteral("o arquivo não é um banco de dados");
+    else if (tem(335544379)) // isc_wrong_ods
+        motivo = QStringLiteral("o arquivo é de uma versão do Firebird que este programa não abre");
+    else if (tem(335544472)) // isc_login
+        motivo = QStringLiteral("o usuário ou a senha do banco de dados não conferem");
+    else if (tem(335544721)) // isc_network_error
+        motivo = QStringLiteral("o servidor do banco de dados não respondeu");
+    else if (tem(335544375)) // isc_unavailable
+        motivo = QStringLiteral("o servidor do banco de dados não está disponível");
+    else if (tem(335544344)) { // isc_io_error: the system's reason on the text's last line
+        QString sistema = motor->engineText().trimmed().section(QLatin1Char('\n'), -1);
+        if (sistema.startsWith(u'-'))
+            sistema.remove(0, 1);
+        motivo = QStringLiteral("não foi possível abrir o arquivo (%1)").arg(SystemText::Translate(sistema));
+    }
+    if (motivo.isEmpty())
+        return QNMessageDlg::MensagemErro(erro);
+    return QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2.")
+        .arg(QDir::toNativeSeparators(banco), motivo);
 }
 
 // A stored value is scrambled unless it is empty or the plain default.
@@ -321,7 +356,9 @@ bool TBancoDados::ConectarBancoDados()
             }
             m_servicos.Mensagem(TTipoMensagem::Erro, VerifiqueConfiguracoes);
         } catch (const Exception &erro) {
-            m_servicos.Mensagem(TTipoMensagem::Erro, erro.message() + QStringLiteral("\n ") + VerifiqueConfiguracoes);
+            m_servicos.Mensagem(TTipoMensagem::Erro,
+                                motivoFalhaConexao(erro, m_conexao.BancoDados) + QStringLiteral("\n ")
+                                    + VerifiqueConfiguracoes);
         }
         const std::optional<TConfiguracaoBancoDados> confirmada = m_servicos.Configuracoes();
         if (!confirmada)

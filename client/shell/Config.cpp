@@ -150,8 +150,9 @@ void TFConfig::btnOkClick()
 {
     // Everything is checked before the database is touched: a refused save
     // drops nothing and writes nothing.
-    const int idEquipamento = ConfiguracaoSistema::ParaInteiro(edIDComp->text().remove(u'.'));
     verificarCampos();
+    const int idEquipamento
+        = ConfiguracaoSistema::VerificarEquipamento(QStringLiteral("Nº Equipamento"), edIDComp->text().remove(u'.'));
     const bool recriar = idEquipamento != m_idEquipamentoAnterior;
     if (recriar) {
         if (!m_servicos.Mensagens.Confirm(perguntaRecriacao(), mbNo))
@@ -183,7 +184,7 @@ void TFConfig::btnOkClick()
 void TFConfig::verificarCampos() const
 {
     using namespace ConfiguracaoSistema;
-    VerificarValor(QStringLiteral("Endereço IP Servidor Atualização"), edEnderecoIP->text());
+    VerificarEndereco(QStringLiteral("Endereço IP Servidor Atualização"), edEnderecoIP->text());
     VerificarPorta(QStringLiteral("Porta"), edPorta->text());
     VerificarValor(QStringLiteral("Ícone do Programa"), edtIcone->text());
 }

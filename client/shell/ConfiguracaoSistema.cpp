@@ -3,7 +3,10 @@
 #include "platform/Exception.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Windows1252.h"
+#include "platform/middleware/MiddlewareClient.h"
 #include "qn/utils/QNEnvironment.h"
+
+#include <QUrl>
 
 namespace ConfiguracaoSistema {
 
@@ -54,6 +57,29 @@ void VerificarValor(const QString &campo, const QString &valor)
     if (valor.contains(u'\r') || valor.contains(u'\n'))
         throw Exception(assunto + QStringLiteral(" não aceita quebras de linha."));
     Windows1252::encode(valor, assunto);
+}
+
+void VerificarEndereco(const QString &campo, const QString &endereco)
+{
+    VerificarValor(campo, endereco);
+    if (endereco.trimmed().isEmpty())
+        return;
+    const QUrl url = TMiddlewareClient::serverUrl(endereco, 1);
+    const bool esquema = url.scheme() == u"http" || url.scheme() == u"https";
+    if (!url.isValid() || url.host().isEmpty() || !esquema)
+        throw Exception(QStringLiteral("O campo \"%1\" não é um endereço de servidor: informe o nome do servidor "
+                                       "(como servidor.empresa.com.br) ou o seu endereço IP (como 192.168.0.10), "
+                                       "sem espaços.")
+                            .arg(campo));
+}
+
+int VerificarEquipamento(const QString &campo, const QString &texto)
+{
+    bool ok = false;
+    const int numero = texto.trimmed().toInt(&ok);
+    if (!ok || numero < 1)
+        throw Exception(QStringLiteral("O campo \"%1\" deve ser um número inteiro maior que zero.").arg(campo));
+    return numero;
 }
 
 void VerificarPorta(const QString &campo, const QString &porta)

@@ -28,6 +28,14 @@ int ParaInteiro(const QString &texto);
 // the file (a line break, a character Windows-1252 cannot hold), so that a
 // save is refused before anything is written.
 void VerificarValor(const QString &campo, const QString &valor);
+// The company server's address: empty (the default applies), a host name or
+// IP address, or a base URL (https://host:port) as the synchronisation takes
+// it; raises Exception naming the field otherwise (blanks inside, a scheme
+// other than http or https).
+void VerificarEndereco(const QString &campo, const QString &endereco);
+// The equipment number: a whole number from 1 up; raises Exception naming the
+// field otherwise (empty included).
+int VerificarEquipamento(const QString &campo, const QString &texto);
 // The company server's port: empty (the default applies) or a whole number
 // from 1 to 65535; raises Exception naming the field otherwise.
 void VerificarPorta(const QString &campo, const QString &porta);

@@ -708,10 +708,13 @@ void TFMenu::Timer2Timer()
     });
 }
 
+// The whole address is compared: one that merely contains the new one
+// (10.0.0.15 for 10.0.0.1) is replaced too.
 void TFMenu::mostrarEnderecoIP(const QString &endereco)
 {
-    if (endereco.isEmpty() || !windowTitle().contains(endereco))
-        setWindowTitle(Legenda + endereco + u')');
+    const QString titulo = Legenda + endereco + u')';
+    if (windowTitle() != titulo)
+        setWindowTitle(titulo);
 }
 
 // --- Services

@@ -115,8 +115,8 @@ public:
     // the queries that were open.
     void DesconectarBancoDados();
     void ReconectarBancoDados();
-    // The caption timer's tick: looks the address up without blocking and
-    // puts it into the caption.
+    // The caption timer's tick: looks this machine's address up without
+    // blocking and puts it into the caption.
     void Timer2Timer();
     // The last IPv4 address of the host name; empty when it does not resolve.
     static QString EnderecoIP(const QList<class QHostAddress> &enderecos);

@@ -69,7 +69,7 @@ void TVersaoAtualizacao::CompararVersao()
     const QString pergunta
         = QStringLiteral("Há uma nova versão %1 da aplicação disponível... Deseja atualizar?").arg(m_versaoCalvor);
     if (m_servicos.Confirmar(pergunta))
-        encerrarIniciando(Atualizador());
+        encerrarIniciando(Atualizador(), QStringLiteral("o atualizador"));
 }
 
 void TVersaoAtualizacao::VerificarAtualizacao()
@@ -95,12 +95,28 @@ void TVersaoAtualizacao::downloadSuporte() const
 
 void TVersaoAtualizacao::IniciarSuporte() const
 {
-    encerrarIniciando(SuporteRemoto());
+    encerrarIniciando(SuporteRemoto(), QStringLiteral("o programa de suporte remoto"));
 }
 
-void TVersaoAtualizacao::encerrarIniciando(const QString &programa) const
+void TVersaoAtualizacao::encerrarIniciando(const QString &programa, const QString &nome) const
 {
+    const QFileInfo arquivo(programa);
+    QProcess processo;
+    processo.setProgram(programa);
+    processo.setWorkingDirectory(arquivo.absolutePath());
+    QString motivo;
+    if (!arquivo.exists())
+        motivo = QStringLiteral("o arquivo não existe");
+    else if (!arquivo.isFile() || !arquivo.isExecutable())
+        motivo = QStringLiteral("o arquivo não é um programa executável");
+    else if (!processo.startDetached())
+        motivo = QStringLiteral("o sistema não conseguiu iniciá-lo");
+    if (!motivo.isEmpty())
+        throw Exception(QStringLiteral("Não foi possível iniciar %1 \"%2\": %3. O Tavimor Zorir Odedoza continua "
+                                       "aberto. A instalação guarda os seus programas na pasta \"%4\" (a pasta da "
+                                       "variável de ambiente %5, quando definida).")
+                            .arg(nome, QDir::toNativeSeparators(programa), motivo,
+                                 QDir::toNativeSeparators(QNEnvironment::InstallFolder()),
+                                 QLatin1String(QNEnvironment::HomeVariable)));
     m_servicos.Encerrar();
-    // A program missing at its path fails to start without a message.
-    QProcess::startDetached(programa, {}, QFileInfo(programa).absolutePath());
 }

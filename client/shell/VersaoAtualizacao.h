@@ -47,7 +47,8 @@ public:
     void BuscarVersao();
 
     // When the server's version is newer than the running one, offers it; on
-    // Yes ends the application and starts the updater.
+    // Yes starts the updater and ends the application. Raises Exception, the
+    // application going on, when the updater cannot be started.
     void CompararVersao();
 
     // The ribbon's version check: BuscarVersao, then tells the user when there
@@ -59,12 +60,13 @@ public:
     // installed program as it was.
     void downloadSuporte() const;
 
-    // Ends the application and starts the remote-support program.
+    // Starts the remote-support program and ends the application; raises
+    // Exception, the application going on, when it cannot be started.
     void IniciarSuporte() const;
 
 private:
     bool novaVersaoDisponivel() const;
-    void encerrarIniciando(const QString &programa) const;
+    void encerrarIniciando(const QString &programa, const QString &nome) const;
 
     QString m_versaoSistema;
     std::optional<QNVersion> m_versaoEmUso;

@@ -34,17 +34,21 @@ bool isLocalMachine(const QString &host)
 }
 } // namespace
 
+QUrl TMiddlewareClient::serverUrl(const QString &address, int port)
+{
+    if (address.contains(QLatin1String("://")))
+        return QUrl(address.trimmed(), QUrl::StrictMode);
+    QUrl url;
+    url.setHost(address.trimmed(), QUrl::StrictMode);
+    url.setScheme(isLocalMachine(url.host()) ? QStringLiteral("http") : QStringLiteral("https"));
+    url.setPort(port);
+    return url;
+}
+
 void TMiddlewareClient::setServer(const QString &address, int port)
 {
     m_address = address.trimmed();
-    if (address.contains(QLatin1String("://"))) {
-        m_base = QUrl(address.trimmed());
-    } else {
-        m_base = QUrl();
-        m_base.setHost(address.trimmed());
-        m_base.setScheme(isLocalMachine(m_base.host()) ? QStringLiteral("http") : QStringLiteral("https"));
-        m_base.setPort(port);
-    }
+    m_base = serverUrl(address, port);
 }
 
 QNetworkRequest TMiddlewareClient::makeRequest(const QString &path, bool withToken) const

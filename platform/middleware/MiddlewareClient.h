@@ -31,6 +31,9 @@ public:
     // http://. Plain HTTP to any other machine is refused: every request
     // fails saying so, and the password never leaves.
     void setServer(const QString &address, int port);
+    // The base URL setServer takes from address and port; not valid (or with
+    // no host) when the address cannot be one.
+    static QUrl serverUrl(const QString &address, int port);
     QUrl baseUrl() const { return m_base; }
     void setTimeout(int milliseconds) { m_timeout = milliseconds; }
     int timeout() const { return m_timeout; }

@@ -6,6 +6,7 @@
 #include "platform/data/FbError.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "qn/messagebox/MessageTexts.h"
 #include "qn/utils/QNIdGenerator.h"
 #include "support/SchemaDatabase.h"
 
@@ -17,6 +18,8 @@
 #include <QTest>
 
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -67,6 +70,11 @@ private:
     std::unique_ptr<TBancoDados> m_banco;
 
     QString caminho(const QString &nome) const { return m_pasta->filePath(nome); }
+    static QByteArray lerArquivo(const QString &caminho)
+    {
+        QFile arquivo(caminho);
+        return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
+    }
     QString bancoPadrao() const { return caminho(QStringLiteral("BANCODADOS/TAVIMOR.GDB")); }
     // A database file made earlier, in the default place: tests about what
     // happens to an existing database skip making one.
@@ -324,13 +332,40 @@ private slots:
         QCOMPARE(m_janelas.mensagens[1].second, QStringLiteral("Verifique as configurações do sistema !"));
     }
 
-    void correctPathInTheDialogConnectsAtTheNextPass()
+    // A file that cannot be opened as the database: the reason in Portuguese
+    // with the advice, in the box itself; the file is left as it was, and the
+    // path corrected in the dialog connects at the next pass.
+    void unopenableFileSaysWhyAndTheNextPassConnects_data()
     {
+        QTest::addColumn<QString>("arquivo"); // how the file named in the INI is made
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("not a database") << u"texto"_s << u"o arquivo não é um banco de dados"_s;
+        QTest::newRow("an older engine's file")
+            << u"ods antiga"_s << u"o arquivo é de uma versão do Firebird que este programa não abre"_s;
+        QTest::newRow("a folder") << u"pasta"_s << u"não foi possível abrir o arquivo (é uma pasta, não um arquivo)"_s;
+    }
+    void unopenableFileSaysWhyAndTheNextPassConnects()
+    {
+        QFETCH(QString, arquivo);
+        QFETCH(QString, motivo);
         const QString naoBanco = caminho(QStringLiteral("texto.GDB"));
-        QFile arquivo(naoBanco);
-        QVERIFY(arquivo.open(QIODevice::WriteOnly));
-        arquivo.write(QByteArray(8192, 'x'));
-        arquivo.close();
+        if (arquivo == u"pasta") {
+            QVERIFY(QDir().mkpath(naoBanco));
+        } else {
+            QByteArray conteudo(8192, 'x');
+            if (arquivo == u"ods antiga") {
+                QVERIFY(copySchemaDatabase(naoBanco));
+                QFile banco(naoBanco);
+                QVERIFY(banco.open(QIODevice::ReadOnly));
+                conteudo = banco.readAll();
+                conteudo[0x12] = char(0x0A); // the header page's on-disk structure: 10, Firebird's flag kept
+                conteudo[0x13] = char(0x80);
+            }
+            QFile banco(naoBanco);
+            QVERIFY(banco.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            banco.write(conteudo);
+        }
+        const QByteArray antes = QFileInfo(naoBanco).isFile() ? lerArquivo(naoBanco) : QByteArray();
         gravarIni(QStringLiteral("BANCO DADOS"), naoBanco);
         const QString banco = caminho(QStringLiteral("certo/TAVIMOR.GDB"));
         m_janelas.respostas = { configuracao(banco) };
@@ -339,11 +374,14 @@ private slots:
         QCOMPARE(m_janelas.dialogos, 1);
         QCOMPARE(m_janelas.mensagens.size(), 1);
         QCOMPARE(m_janelas.mensagens[0].first, TTipoMensagem::Erro);
-        const QString &texto = m_janelas.mensagens[0].second;
-        QVERIFY2(texto.startsWith(QStringLiteral("ISC ERROR CODE:")), qPrintable(texto));
-        QVERIFY(texto.endsWith(QStringLiteral("\n Verifique as configurações do sistema !")));
+        const QString &mensagem = m_janelas.mensagens[0].second;
+        QCOMPARE(mensagem,
+                 u"Não foi possível abrir o banco de dados \"%1\": %2.\n Verifique as configurações do sistema !"_s.arg(
+                     naoBanco, motivo));
+        QCOMPARE(QNMessageDlg::RetiraMensagem(mensagem), mensagem); // the box shows it whole
         QVERIFY(QFile::exists(banco));
-        QCOMPARE(QFileInfo(naoBanco).size(), 8192);
+        if (!antes.isEmpty())
+            QCOMPARE(lerArquivo(naoBanco), antes);
     }
 
     void protocol_data()
@@ -373,7 +411,9 @@ private slots:
         QCOMPARE(QFile::exists(bancoPadrao()), embutido);
         QCOMPARE(m_janelas.dialogos, embutido ? 0 : 1);
         if (!embutido)
-            QVERIFY(m_janelas.mensagens.value(0).second.contains(QStringLiteral("Unable to complete network request")));
+            QCOMPARE(m_janelas.mensagens.value(0).second,
+                     u"Não foi possível abrir o banco de dados \"%1\": o servidor do banco de dados não respondeu.\n "
+                     "Verifique as configurações do sistema !"_s.arg(bancoPadrao()));
     }
 
     void unknownProtocolKeepsThePreviousOne()

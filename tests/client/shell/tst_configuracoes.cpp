@@ -156,7 +156,15 @@ private slots:
             << u"O campo \"Endereço IP Servidor Atualização\" não aceita quebras de linha."_qs;
         QTest::newRow("icon with a line break")
             << u"edtIcone"_qs << u"a.ico\nb"_qs << u"O campo \"Ícone do Programa\" não aceita quebras de linha."_qs;
-        QTest::newRow("empty equipment") << u"edIDComp"_qs << QString() << u"'' não é um valor inteiro válido"_qs;
+        const QString endereco = u"O campo \"Endereço IP Servidor Atualização\" não é um endereço de servidor: "
+                                 "informe o nome do servidor (como servidor.empresa.com.br) ou o seu endereço IP "
+                                 "(como 192.168.0.10), sem espaços."_qs;
+        QTest::newRow("address with blanks") << u"edEnderecoIP"_qs << u"servidor da empresa"_qs << endereco;
+        QTest::newRow("address of another scheme") << u"edEnderecoIP"_qs << u"ftp://servidor:21"_qs << endereco;
+        QTest::newRow("address URL without a host") << u"edEnderecoIP"_qs << u"https://:9000"_qs << endereco;
+        const QString equipamento = u"O campo \"Nº Equipamento\" deve ser um número inteiro maior que zero."_qs;
+        QTest::newRow("empty equipment") << u"edIDComp"_qs << QString() << equipamento;
+        QTest::newRow("equipment zero") << u"edIDComp"_qs << u"0"_qs << equipamento;
     }
 
     void refusedSaveChangesNothing()
@@ -272,7 +280,8 @@ private slots:
     {
         TFConfig config({ [] {}, [] {}, {}, {}, {} });
         config.btnOk->click();
-        QCOMPARE(m_mensagens, QStringList{ u"'' não é um valor inteiro válido"_qs });
+        QCOMPARE(m_mensagens,
+                 QStringList{ u"O campo \"Nº Equipamento\" deve ser um número inteiro maior que zero."_qs });
         QVERIFY(!QFile::exists(ini()));
     }
 

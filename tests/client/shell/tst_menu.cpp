@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHostInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -254,6 +255,20 @@ private slots:
         QVERIFY(menu->findChild<TQNTransactionControlManager *>(u"GerenciadorTransacoes"_qs));
         QCOMPARE(menu->ControleTransacao->Caption(), u"Menu principal"_qs);
         QCOMPARE(menu->GerenciadorTransacoes->Sessions().size(), 1);
+    }
+
+    // The caption follows this machine's address: a caption holding a longer
+    // address that merely contains it is replaced too.
+    void captionTakesTheWholeAddress()
+    {
+        const QString endereco = TFMenu::EnderecoIP(QHostInfo::fromName(QHostInfo::localHostName()).addresses());
+        if (endereco.isEmpty())
+            QSKIP("this machine's name has no IPv4 address");
+        Dialogos dialogos;
+        auto menu = novoMenu(dialogos);
+        menu->setWindowTitle(u"Tavimor - Zorir Odedoza (%1)"_qs.arg(endereco + u'5'));
+        menu->Timer2Timer();
+        QTRY_COMPARE(menu->windowTitle(), u"Tavimor - Zorir Odedoza (%1)"_qs.arg(endereco));
     }
 
     void enterMovesFromTheMainFormsClasses()
@@ -580,7 +595,9 @@ private slots:
         m_mensagens.clear();
         ApplicationErrors::show(Exception(u"Falhou"_qs));
         menu->btnConfiguracoesClick();
-        QCOMPARE(contexto, (QStringList{ u"Falhou"_qs, u"'' não é um valor inteiro válido"_qs }));
+        QCOMPARE(
+            contexto,
+            (QStringList{ u"Falhou"_qs, u"O campo \"Nº Equipamento\" deve ser um número inteiro maior que zero."_qs }));
         QCOMPARE(m_mensagens, QStringList());
     }
 

@@ -95,6 +95,51 @@ private slots:
             QTRY_VERIFY(QFile::exists(marcador));
     }
 
+    // Yes to the update with no updater that can start: the client says
+    // where it looked and goes on running.
+    void updaterThatCannotStart_data()
+    {
+        QTest::addColumn<QString>("atualizador");
+        QTest::addColumn<QString>("motivo");
+
+        QTest::newRow("missing") << QString() << QStringLiteral("o arquivo não existe");
+        QTest::newRow("a folder") << QStringLiteral("pasta")
+                                  << QStringLiteral("o arquivo não é um programa executável");
+        QTest::newRow("not executable") << QStringLiteral("#!/bin/sh\n")
+                                        << QStringLiteral("o arquivo não é um programa executável");
+        QTest::newRow("not a program") << QStringLiteral("executavel")
+                                       << QStringLiteral("o sistema não conseguiu iniciá-lo");
+    }
+    void updaterThatCannotStart()
+    {
+        QFETCH(QString, atualizador);
+        QFETCH(QString, motivo);
+        QDir(m_home->path()).mkdir(QStringLiteral("Riruzoziviz"));
+        const QString caminho = TVersaoAtualizacao::Atualizador();
+        if (atualizador == u"pasta")
+            QVERIFY(QDir().mkdir(caminho));
+        else if (atualizador == u"executavel")
+            QVERIFY(ProgramStub::WriteFile(caminho, QByteArray(), ProgramStub::Executable)); // empty: no format
+        else if (!atualizador.isEmpty())
+            QVERIFY(ProgramStub::WriteFile(caminho, atualizador.toUtf8()));
+        m_stub->setReply(QNUpdateServer::VersionPath, Reply{ 200, "1.0.0.68", "text/html" });
+        const ScopedHandler respostas(responder(mrYes));
+        TVersaoAtualizacao versao = versaoAtualizacao(QStringLiteral("1.0.0.67"));
+
+        try {
+            versao.VerificarAtualizacao();
+            QFAIL("no exception");
+        } catch (const Exception &erro) {
+            QCOMPARE(erro.message(),
+                     QStringLiteral("Não foi possível iniciar o atualizador \"%1\": %2. O Tavimor Zorir Odedoza "
+                                    "continua aberto. A instalação guarda os seus programas na pasta \"%3/\" (a "
+                                    "pasta da variável de ambiente TAVIMOR_HOME, quando definida).")
+                         .arg(caminho, motivo, m_home->path()));
+        }
+        QCOMPARE(m_perguntas.size(), 1);
+        QCOMPARE(m_encerrado, 0);
+    }
+
     void errorPageOffersNothing()
     {
         m_stub->setReply(QNUpdateServer::VersionPath,
