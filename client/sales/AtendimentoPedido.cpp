@@ -260,7 +260,9 @@ bool TFAtendimentoPedido::NovoPedido()
 {
     m_dados->IniciarNovoPedido();
     if (!m_dialogos.Modalidade || !m_dialogos.Modalidade(&m_dados->TPedido(), this)) {
+        // No order: nothing left to save or cancel, the screen closes without a question.
         m_dados->DesistirNovoPedido();
+        templateControl->EnableActions();
         return false;
     }
     m_dados->CarregarNovoPedido();

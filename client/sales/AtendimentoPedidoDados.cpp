@@ -160,6 +160,12 @@ void TAtendimentoPedidoDados::montarDados()
         item.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
         item.fieldByName(u"PC_DESCONTO").setAsNumeric(Numeric(0, 2));
     });
+    // An item belongs to the order in edit on this screen: never one without it.
+    m_TPedidoItem->addCallback(DataSetCallback::BeforePost, [this](DataSet &item) {
+        const qint64 pedido = item.fieldByName(u"ID_PEDIDO").isNull() ? 0 : item.fieldByName(u"ID_PEDIDO").asLargeInt();
+        if (pedido == 0 || !pedidoEmEdicao() || pedido != idPedido())
+            throw Exception(u"O item não pertence a um pedido em edição."_s);
+    });
 
     m_TItemDerivacaoConsulta->setSql(u"SELECT ID.*, D.SIGLA, D.DS_DERIVACAO FROM PEDIDO_ITEM_DERIVACAO ID "
                                      "LEFT JOIN DERIVACAO D ON D.CD_DERIVACAO = ID.CD_DERIVACAO "
