@@ -735,7 +735,7 @@ QString TAtendimentoPedidoDados::EnviarCopia()
                                                qint64(context().GerarNovoId()));
 }
 
-void TAtendimentoPedidoDados::PrepararRelatorio()
+bool TAtendimentoPedidoDados::PrepararRelatorio()
 {
     const qint64 id = idPedido();
     reabrir(*m_TConsultaPedido, { { u"PID_PEDIDO"_s, id } });
@@ -746,7 +746,8 @@ void TAtendimentoPedidoDados::PrepararRelatorio()
         ReabrirEnderecos();
     // Moved only when elsewhere: each move reads the address's phones and e-mails again.
     const qint64 entrega = inteiro(TPedido(), u"ID_ENDERECO_LOCAL_ENTREGA");
-    const bool naEntrega = entrega != 0 && !m_TEndereco->isEmpty() && inteiro(*m_TEndereco, u"ID_ENDERECO") == entrega;
-    if (!naEntrega && (entrega == 0 || !m_TEndereco->locate(u"ID_ENDERECO", QVariant(entrega))))
-        m_TEndereco->setRecNo(1);
+    if (entrega == 0)
+        return false;
+    return (!m_TEndereco->isEmpty() && inteiro(*m_TEndereco, u"ID_ENDERECO") == entrega)
+        || m_TEndereco->locate(u"ID_ENDERECO", QVariant(entrega));
 }

@@ -164,8 +164,9 @@ public:
     // The e-mail copy request of the order, committed; the text to show.
     QString EnviarCopia();
     // The printout's datasets read: the order, its totals, the addresses on
-    // the delivery one.
-    void PrepararRelatorio();
+    // the order's stored delivery one; false when it has none (nothing
+    // chosen prints no address).
+    bool PrepararRelatorio();
     void log(const QString &linha) const;
 
 signals:

@@ -125,5 +125,8 @@ QString SqlTabelasPreco();
 inline const QString SemTabelaVigente = QStringLiteral(
     "Nenhuma tabela de preço está vigente hoje para a região ou o cliente deste pedido. Atualize os dados "
     "ou entre em contato com o supervisor interno de sua região.");
+// Said when a deletion took away the order's delivery address.
+inline const QString EnderecoEntregaExcluido = QStringLiteral(
+    "O endereço excluído era o de entrega do pedido: o pedido ficou sem endereço de entrega. Defina outro.");
 
 } // namespace AtendimentoPedidoEdicao

@@ -759,7 +759,9 @@ private slots:
         {
             MessageAnswers respostas({ mrYes });
             form.actExcluirEndereco->trigger();
-            QCOMPARE(respostas.texts(), QStringList{ u"Excluir o Endereço selecionado?"_s });
+            QCOMPARE(respostas.texts(),
+                     (QStringList{ u"Excluir o Endereço selecionado?"_s,
+                                   AtendimentoPedidoEdicao::EnderecoEntregaExcluido }));
         }
         QVERIFY(form.dados().TPedido().fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").isNull());
         QCOMPARE(form.dados().TEndereco().recordCount(), 1);
@@ -767,6 +769,102 @@ private slots:
                        "TELEFONE WHERE ID_ENDERECO = -79) + (SELECT COUNT(*) FROM ENDERECO_EMAIL WHERE "
                        "ID_ENDERECO = -79) FROM RDB$DATABASE"_s),
                  u"0"_s);
+    }
+
+    // The tick column shows the order's stored delivery address and only it:
+    // a click on a row defines it; the address dialog defines a new one;
+    // deleting that one clears the reference, says so and leaves no tick;
+    // another ticked is saved, shown ticked again when the order is viewed,
+    // and printed.
+    void marcaMostraOEnderecoGuardado()
+    {
+        m_db->run(u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, BO_ENDERECO_ENTREGA, TP_STATUS) "
+                  "VALUES (-79, -20, 'DOS IPES', 'S', 'ATIVO')"_s);
+        m_db->run(u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO) VALUES (-1, -79, '4133334444')"_s);
+        m_db->run(u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO) VALUES (-2, -21, '4133335555')"_s);
+        TDialogosPedido d = dialogos();
+        d.LocalEntrega = [](TAtendimentoPedidoDados &dados, QWidget *) {
+            dados.TEndereco().fieldByName(u"DS_LOGRADOURO").setAsString(u"DO PORTO"_s);
+            dados.TPedido()
+                .fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA")
+                .setValue(dados.TEndereco().fieldByName(u"ID_ENDERECO").value());
+            return true;
+        };
+        AtendimentoRegras::SalvarTransacao(transacao());
+        m_form = new TFAtendimentoPedido(m_db->context, chamada(), d);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        QVERIFY(m_form->NovoPedido());
+        TFAtendimentoPedido &form = *m_form;
+        tresItens(form);
+        form.findChild<QListWidget *>(u"nbPedido"_s)->setCurrentRow(1);
+        auto *grade = form.findChild<TQNcxGridDBTableView *>(u"GEndereco"_s);
+        QVERIFY(grade);
+        const auto marcados = [](TQNcxGridDBTableView &g) {
+            QStringList ids;
+            for (const TQNSelectedRecordPtr &r : g.GetSelectedRecords())
+                ids << r->recordId().toString();
+            return ids;
+        };
+        const auto clicar = [grade](qint64 id) {
+            QVERIFY(grade->dataSet()->locate(u"ID_ENDERECO", QVariant(id)));
+            const int linha = grade->dataSet()->recNo() - 1;
+            QTest::mouseClick(grade->viewport(), Qt::LeftButton, {},
+                              grade->visualRect(grade->model()->index(linha, 0)).center());
+        };
+        QCOMPARE(marcados(*grade), QStringList());
+        {
+            MessageAnswers respostas;
+            clicar(-79);
+            QCOMPARE(respostas.texts(),
+                     QStringList{ u"O endereço DOS IPES foi definido como o de entrega do pedido."_s });
+        }
+        QCOMPARE(marcados(*grade), QStringList{ u"-79"_s });
+        form.actAdicionarEndereco->trigger();
+        const QString novo = form.dados().TPedido().fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").asString();
+        QVERIFY(novo != u"-79"_s && novo != u"-21"_s);
+        QCOMPARE(marcados(*grade), QStringList{ novo });
+        QVERIFY(form.dados().TEndereco().locate(u"ID_ENDERECO", QVariant(novo.toLongLong())));
+        {
+            MessageAnswers respostas({ mrYes });
+            form.actExcluirEndereco->trigger();
+            QCOMPARE(respostas.texts(),
+                     (QStringList{ u"Excluir o Endereço selecionado?"_s,
+                                   AtendimentoPedidoEdicao::EnderecoEntregaExcluido }));
+        }
+        QVERIFY(form.dados().TPedido().fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").isNull());
+        QCOMPARE(marcados(*grade), QStringList());
+        {
+            MessageAnswers respostas;
+            clicar(-21);
+        }
+        QCOMPARE(marcados(*grade), QStringList{ u"-21"_s });
+        // A click on the ticked row leaves it ticked: the order keeps it.
+        clicar(-21);
+        QCOMPARE(marcados(*grade), QStringList{ u"-21"_s });
+        salvar(form);
+        QCOMPARE(valor(u"SELECT ID_ENDERECO_LOCAL_ENTREGA FROM PEDIDO"_s), u"-21"_s);
+        const qint64 id = form.dados().TPedido().fieldByName(u"ID_PEDIDO").asLargeInt();
+        delete m_form;
+
+        std::unique_ptr<TFAtendimentoPedido> vista(
+            TFAtendimentoPedido::AbrirVisualizarPedido(m_db->context, chamada(), id));
+        vista->show();
+        QVERIFY(QTest::qWaitForWindowExposed(vista.get()));
+        vista->findChild<QListWidget *>(u"nbPedido"_s)->setCurrentRow(1);
+        auto *gradeVista = vista->findChild<TQNcxGridDBTableView *>(u"GEndereco"_s);
+        QCOMPARE(marcados(*gradeVista), QStringList{ u"-21"_s });
+        // Viewed, a click changes nothing.
+        QVERIFY(gradeVista->dataSet()->locate(u"ID_ENDERECO", QVariant(-79)));
+        QTest::mouseClick(
+            gradeVista->viewport(), Qt::LeftButton, {},
+            gradeVista->visualRect(gradeVista->model()->index(gradeVista->dataSet()->recNo() - 1, 0)).center());
+        QCOMPARE(marcados(*gradeVista), QStringList{ u"-21"_s });
+        QStringList paginas;
+        vista->setVisualizar([&paginas](const report::ReportDocument &documento) { paginas = pdfPages(documento); });
+        vista->actPrint->trigger();
+        QCOMPARE(paginas.size(), 1);
+        QVERIFY2(paginas.first().contains(u"LOCAL DE ENTREGA: RUA DAS FLORES"_s), qPrintable(paginas.first()));
     }
 
     // "Imprimir" reads the stored order: off for a new order until it is saved.
@@ -946,6 +1044,9 @@ private slots:
                                          u"ARMARIO 2 PORTAS"_s, u"VLR.PEDIDO"_s, u"RUA DAS FLORES"_s })
             QVERIFY2(texto.contains(esperado), qPrintable(esperado));
         QVERIFY(!texto.contains(u"OUTRA FABRICA"_s));
+        // No delivery address chosen: none printed (not the customer's first one).
+        QVERIFY(texto.contains(QRegularExpression(u"LOCAL DE ENTREGA:\\s*\\n"_s)));
+        QVERIFY(!texto.contains(u"LOCAL DE ENTREGA: RUA"_s));
         // Piece counts print whole.
         QVERIFY(texto.contains(QRegularExpression(u"CADEIRA +10 NOGUEIRA"_s)));
         QVERIFY(texto.contains(QRegularExpression(u"MESA +2 +250,00"_s)));
