@@ -260,6 +260,15 @@ private slots:
             QCOMPARE(j.menu().mdiArea()->activeSubWindow(), janela);
             QVERIFY(tela.window().findChild<QAction *>(u"actAddPedido"_s)->isEnabled());
         }
+        // The main window's close box with the call in edit asks; "Não" keeps everything.
+        {
+            MessageAnswers fechar({ QNMessageDlg::mrNo });
+            QVERIFY(!j.menu().close());
+            QCOMPARE(fechar.texts(), QStringList{ u"Deseja cancelar as alterações ?"_s });
+        }
+        QVERIFY(j.menu().isVisible());
+        QCOMPARE(j.menu().mdiArea()->activeSubWindow(), janela);
+        QVERIFY(tela.window().findChild<QAction *>(u"actSave"_s)->isEnabled());
         j.whenOpens(u"FMotivoNaoVenda"_s, [](FormDriver &motivos) {
             motivos.key(u"gItens"_s, Qt::Key_Space);
             motivos.click(u"bOk"_s);
@@ -307,6 +316,11 @@ private slots:
         QVERIFY(j.synchronise());
         QCOMPARE(j.serverValue(u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE ID_PEDIDO = 0"_s).toInt(), 0);
         QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM ATENDIMENTO WHERE ID_SINCRONISMO = -1"_s).toInt(), 0);
+
+        // Nothing in edit: the main window closes without a question.
+        MessageAnswers fechar;
+        QVERIFY(j.menu().close());
+        QCOMPARE(fechar.texts(), QStringList());
     }
 
     // A chair and a wardrobe saved with a click on the ribbon's "Salvar".
