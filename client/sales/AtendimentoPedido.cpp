@@ -572,7 +572,9 @@ void TFAtendimentoPedido::actDescontoExecute()
         context().Mensagem(u"Selecione o(s) produto(s) que deseja aplicar o desconto."_s, mtWarning);
         return;
     }
-    m_dialogos.DescontoAcrescimo(*m_dados, selecionados, this);
+    // Applied: the ticks go; refused or cancelled, they stay for another try.
+    if (m_dialogos.DescontoAcrescimo(*m_dados, selecionados, this))
+        m_ui->GPedidoItem->UnSelectAllRecords();
     m_dados->log(u"Abriu tela desconto"_s);
     m_dados->ItemGravado();
 }
@@ -628,7 +630,13 @@ void TFAtendimentoPedido::actEditarEnderecoExecute()
 
 void TFAtendimentoPedido::actExcluirEnderecoExecute()
 {
-    if (!temLinhas(m_dados->TEndereco()) || !context().Confirm(u"Excluir o Endereço selecionado?"_s, mbNo))
+    if (!temLinhas(m_dados->TEndereco()))
+        return;
+    if (const auto recusa = m_dados->RecusaExcluirEndereco()) {
+        context().Mensagem(*recusa, mtWarning);
+        return;
+    }
+    if (!context().Confirm(u"Excluir o Endereço selecionado?"_s, mbNo))
         return;
     const qint64 entrega = inteiro(m_dados->TPedido(), u"ID_ENDERECO_LOCAL_ENTREGA");
     if (const auto recusa = m_dados->ExcluirEndereco()) {

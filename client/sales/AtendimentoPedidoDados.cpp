@@ -534,6 +534,12 @@ void TAtendimentoPedidoDados::ReabrirContatos()
         reabrir(*contatos, { { u"PID_ENDERECO"_s, inteiro(*m_TEndereco, u"ID_ENDERECO") } });
 }
 
+std::optional<QString> TAtendimentoPedidoDados::RecusaExcluirEndereco()
+{
+    return AtendimentoRegras::RecusaExcluirEnderecoEntrega(context().transaction(),
+                                                           inteiro(*m_TEndereco, u"ID_ENDERECO"), idPedido(), 0);
+}
+
 std::optional<QString> TAtendimentoPedidoDados::ExcluirEndereco()
 {
     const qint64 endereco = inteiro(*m_TEndereco, u"ID_ENDERECO");
@@ -568,6 +574,11 @@ bool TAtendimentoPedidoDados::Salvar(const TPassosSalvarPedido &passos)
     pedido.temEnderecoEntrega = inteiro(TPedido(), u"ID_ENDERECO_LOCAL_ENTREGA") != 0;
     pedido.enderecoSemTelefone = temLinhas(*m_TEndereco) && !temLinhas(*m_TEnderecoTelefone);
     if (auto recusa = VerificaAntesSalvar(pedido)) {
+        passos.Avisar(*recusa);
+        return false;
+    }
+    // A total no order takes is said before the question.
+    if (auto recusa = VerificaLimiteTotais(SomarPedido(transacao, id))) {
         passos.Avisar(*recusa);
         return false;
     }

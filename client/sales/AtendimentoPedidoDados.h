@@ -150,6 +150,8 @@ public:
     // The current address deleted with its lists, or the refusal that said why
     // not; the order's reference to it cleared.
     std::optional<QString> ExcluirEndereco();
+    // Why the current address cannot be deleted, before anything is asked.
+    std::optional<QString> RecusaExcluirEndereco();
     // The current address is the order's delivery address now.
     void DefinirEndereco();
 

@@ -354,27 +354,31 @@ private slots:
         QTest::addColumn<double>("quantidade");
         QTest::addColumn<bool>("comItem");
         QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<bool>("perguntado"); // "Gravar o Pedido ?" before the refusal: the Part's own checks
         QTest::newRow("no item") << qint64(1) << qint64(1) << u"30"_s << 100.0 << 10.0 << false
-                                 << u"Pedido não contém itens."_s;
-        QTest::newRow("sale without condition") << qint64(1) << qint64(1) << QString() << 100.0 << 10.0 << true
-                                                << u"Tipo de cobrança e/ou condição de pagamento deve ser informado."_s;
-        QTest::newRow("card without number")
-            << qint64(1) << qint64(2) << u"30"_s << 100.0 << 10.0 << true << u"Informe o número do cartão BNDES."_s;
+                                 << u"Pedido não contém itens."_s << false;
+        QTest::newRow("sale without condition")
+            << qint64(1) << qint64(1) << QString() << 100.0 << 10.0 << true
+            << u"Tipo de cobrança e/ou condição de pagamento deve ser informado."_s << false;
+        QTest::newRow("card without number") << qint64(1) << qint64(2) << u"30"_s << 100.0 << 10.0 << true
+                                             << u"Informe o número do cartão BNDES."_s << false;
         QTest::newRow("below the floor")
             << qint64(1) << qint64(1) << u"30"_s << 89.99 << 10.0 << true
             << u"O Valor unitário do produto CADEIRA é menor que o valor mínimo R$ 90 permitido para a condição de "
-               "pagamento selecionada."_s;
+               "pagamento selecionada."_s
+            << true;
         QTest::newRow("authorisation required")
             << qint64(3) << qint64(1) << u"30"_s << 100.0 << 10.0 << true
-            << u"A Modalidade de venda BONIFICACAO exige que seja informado uma Autorização de Venda."_s;
+            << u"A Modalidade de venda BONIFICACAO exige que seja informado uma Autorização de Venda."_s << true;
         QTest::newRow("instalments over the minimum")
             << qint64(1) << qint64(1) << u"4X"_s << 100.0 << 5.0 << true
-            << u"O valor mínimo das parcelas para duplicata deve ser maior que R$ 300"_s;
+            << u"O valor mínimo das parcelas para duplicata deve ser maior que R$ 300"_s << true;
         // The header's totals are NUMERIC(8,2), whatever this engine stores (R$ 1.000.000,00 and taxes).
         QTest::newRow("totals past R$ 999.999,99")
             << qint64(1) << qint64(1) << u"30"_s << 100.0 << 10000.0 << true
             << u"O total líquido do pedido, R$ 1.245.200,00, passa do limite de R$ 999.999,99 que um pedido aceita. "
-               "Divida os itens em mais de um pedido."_s;
+               "Divida os itens em mais de um pedido."_s
+            << false;
     }
 
     void salvarRecusa()
@@ -386,6 +390,7 @@ private slots:
         QFETCH(double, quantidade);
         QFETCH(bool, comItem);
         QFETCH(QString, mensagem);
+        QFETCH(bool, perguntado);
         m_modalidade = modalidade;
         TFAtendimentoPedido &form = novoPedido();
         escolherCobranca(form, 1, u"30"_s);
@@ -398,6 +403,7 @@ private slots:
         form.actSave->trigger();
         QVERIFY(!respostas.texts().isEmpty());
         QCOMPARE(respostas.texts().last(), mensagem);
+        QCOMPARE(respostas.texts().contains(u"Gravar o Pedido ?"_s), perguntado);
         QVERIFY(form.dados().TPedido().isEditing());
         QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO"_s), u"0"_s);
     }
@@ -413,6 +419,8 @@ private slots:
         form.actDesconto->trigger();
         QVERIFY2(m_recusaDesconto.contains(u"CADEIRA"_s), qPrintable(m_recusaDesconto));
         QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE VL_UNITARIO <> VL_UNITARIO_ORIGINAL"_s), u"0"_s);
+        // Refused: the ticks stay for another percentage.
+        QCOMPARE(form.findChild<TQNcxGridDBTableView *>(u"GPedidoItem"_s)->GetSelectedCount(), 3);
     }
 
     // An item is ticked in the grid's selection column with Space, and the
@@ -433,6 +441,8 @@ private slots:
         QCOMPARE(respostas.texts(), QStringList());
         QCOMPARE(valor(u"SELECT VL_UNITARIO FROM PEDIDO_ITEM WHERE CD_PRODUTO = 'T2'"_s), u"225.00"_s);
         QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE VL_UNITARIO <> VL_UNITARIO_ORIGINAL"_s), u"1"_s);
+        // Applied: the selection is cleared.
+        QCOMPARE(grade->GetSelectedCount(), 0);
     }
 
     // "Voltar Preço(s)" brings the table price back, repriced by the rules.
@@ -865,6 +875,22 @@ private slots:
         vista->actPrint->trigger();
         QCOMPARE(paginas.size(), 1);
         QVERIFY2(paginas.first().contains(u"LOCAL DE ENTREGA: RUA DAS FLORES"_s), qPrintable(paginas.first()));
+    }
+
+    // An address received from the company is refused before the question.
+    void enderecoDaEmpresaRecusadoAntesDaPergunta()
+    {
+        m_db->run(u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, BO_ENDERECO_ENTREGA, TP_STATUS) "
+                  "VALUES (79, -20, 'DA EMPRESA', 'S', 'ATIVO')"_s);
+        TFAtendimentoPedido &form = novoPedido();
+        form.findChild<QListWidget *>(u"nbPedido"_s)->setCurrentRow(1);
+        QVERIFY(form.dados().TEndereco().locate(u"ID_ENDERECO", QVariant(79)));
+        MessageAnswers respostas({ mrYes });
+        form.actExcluirEndereco->trigger();
+        QCOMPARE(respostas.texts(),
+                 QStringList{ u"Este endereço foi recebido da empresa e não pode ser excluído. Se ele não for mais "
+                              "utilizado, altere o status para INATIVO."_s });
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM ENDERECO WHERE ID_ENDERECO = 79"_s), u"1"_s);
     }
 
     // "Imprimir" reads the stored order: off for a new order until it is saved.
