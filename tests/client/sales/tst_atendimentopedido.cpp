@@ -572,6 +572,16 @@ private slots:
         TFAtendimentoPedido &nova = novoPedido();
         QCOMPARE(nova.dados().TPedido().state(), DataSetState::Insert);
         QCOMPARE(DeclaredReadOnly::typable(nova, ui), QStringList());
+        // Nor does Tab (or the first focus, or the focus back from a dialog) land on one.
+        for (const QString &nome : DeclaredReadOnly::declared(ui)) {
+            const QWidget *campo = nova.findChild<QWidget *>(nome);
+            QVERIFY2(campo && !(campo->focusPolicy() & Qt::TabFocus), qPrintable(nome));
+        }
+        nova.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&nova));
+        QTRY_VERIFY(nova.focusWidget());
+        QVERIFY2(!DeclaredReadOnly::declared(ui).contains(nova.focusWidget()->objectName()),
+                 qPrintable(nova.focusWidget()->objectName()));
         tresItens(nova);
         const qint64 id = nova.dados().TPedido().fieldByName(u"ID_PEDIDO").asLargeInt();
         salvar(nova);
