@@ -1,5 +1,6 @@
 // The cities of the demo customers' addresses (IBGE codes; names in upper
-// case without accents), all of them in the demo region, and the street types.
+// case without accents), all of them in the demo region (CURITIBA demands
+// that orders of mixed groups be split), and the street types.
 #include "server/EmpresaDemoAreas.h"
 
 using namespace Qt::StringLiterals;
@@ -10,16 +11,18 @@ void SemearCidades(TEmpresaDemo &empresa)
     {
         QString codigo, nome, estado;
         qint64 icmsContribuinte; // cents of a percent
+        bool exigeDividir; // orders of mixed groups are split
     };
     const QList<Cidade> cidades = {
-        { u"4209102"_s, u"JOINVILLE"_s, u"SC"_s, 1700 },
-        { u"3550308"_s, u"SAO PAULO"_s, u"SP"_s, 1200 },
-        { u"4106902"_s, u"CURITIBA"_s, u"PR"_s, 1200 },
+        { u"4209102"_s, u"JOINVILLE"_s, u"SC"_s, 1700, false },
+        { u"3550308"_s, u"SAO PAULO"_s, u"SP"_s, 1200, false },
+        { u"4106902"_s, u"CURITIBA"_s, u"PR"_s, 1200, true },
     };
     QList<QVariantList> linhas, daRegiao;
     for (const Cidade &cidade : cidades) {
         linhas.append({ cidade.codigo, cidade.nome, cidade.estado, u"BR"_s, centavos(cidade.icmsContribuinte),
-                        centavos(1700), u"N"_s, u"N"_s, u"N"_s, u"N"_s, u"N"_s, u"N"_s, centavos(0), centavos(0) });
+                        centavos(1700), u"N"_s, u"N"_s, u"N"_s, u"N"_s, cidade.exigeDividir ? u"S"_s : u"N"_s, u"N"_s,
+                        centavos(0), centavos(0) });
         daRegiao.append({ EmpresaDemo::Regiao, cidade.codigo, u"N"_s });
     }
     empresa.inserir(u"CIDADE"_s,

@@ -1,5 +1,6 @@
 // The demo customers: each with its main address and a delivery address in
-// another city of the region, a contact, phones and e-mails, its summary and
+// another city of the region (each with a phone and an invoice e-mail), a
+// contact, phones and e-mails, its summary (the fiscal situations in turn) and
 // a line of business; every third has had service calls. The commercial
 // situations run through every value. At a larger scale every further copy
 // numbers its names and takes new keys and a CNPJ of its own.
@@ -80,6 +81,8 @@ void SemearRamosAtividade(TEmpresaDemo &empresa)
 void SemearClientes(TEmpresaDemo &empresa)
 {
     SemearRamosAtividade(empresa);
+    // The register's three fiscal situations, in turn.
+    const QStringList situacoesFiscais{ u"HABILITADO"_s, u"NAO_HABILITADO"_s, u"INAPTA"_s };
     QList<QVariantList> linhas, enderecos, contatos, doCliente, telefones, emails, resumos, atendimentos;
     for (int copia = 0; copia < empresa.escala; ++copia) {
         for (qsizetype indice = 0; indice < clientesBase().size(); ++indice) {
@@ -109,12 +112,17 @@ void SemearClientes(TEmpresaDemo &empresa)
                                                              : u"47"_s;
             const QString fone = QString::number(30000000 + numero * 37 % 9000000);
             telefones.append({ id * 10, ddd + fone, u"COMERCIAL"_s, principal, QVariant(), u"ATIVO"_s, 0 });
+            // The delivery address has its phone and invoice e-mail too, as the register demands.
+            const QString dddEntrega = outraCidade(cliente.cidade) == u"3550308" ? u"11"_s : u"41"_s;
+            telefones.append({ id * 10 + 2, dddEntrega + QString::number(32000000 + numero * 41 % 9000000),
+                               u"COMERCIAL"_s, entrega, QVariant(), u"ATIVO"_s, 0 });
             telefones.append({ id * 10 + 1, ddd + u'9' + fone, u"CELULAR"_s, QVariant(), contato, u"ATIVO"_s, 0 });
             const QString dominio = email(cliente.fantasia) + sufixo.trimmed() + u".com.br"_s;
             emails.append({ id * 10, principal, u"nfe@"_s + dominio, u"NFE"_s, QVariant(), u"ATIVO"_s, 0 });
+            emails.append({ id * 10 + 2, entrega, u"entrega@"_s + dominio, u"NFE"_s, QVariant(), u"ATIVO"_s, 0 });
             emails.append({ id * 10 + 1, QVariant(), email(cliente.contato.section(u' ', 0, 0)) + u'@' + dominio,
                             u"COMERCIAL"_s, contato, u"ATIVO"_s, 0 });
-            resumos.append({ id, u"REGULAR"_s, u"LIBERADO"_s, cliente.situacao, centavos(150000 + numero * 1234),
+            resumos.append({ id, situacoesFiscais[indice % situacoesFiscais.size()], u"LIBERADO"_s, cliente.situacao, centavos(150000 + numero * 1234),
                              centavos(indice % 3 == 2 ? 4500 : 0) });
             // Every third customer had two service calls, a week apart.
             if (indice % 3 == 2)

@@ -1,6 +1,7 @@
 // What an order of a service call is priced with: products with their
 // variants, taxes by state, the region's modalities, collection kinds and
-// payment conditions, customer prices and card brands; the customers and
+// payment conditions, customer prices and card brands, two price tables not
+// valid today (ended, to start); the customers and
 // their cities get the tax flags that bring substitution and both discounts.
 #include "server/EmpresaDemoAreas.h"
 
@@ -12,6 +13,10 @@ namespace {
 
 using EmpresaDemo::Empresa;
 constexpr qint64 TabelaPadrao = 1;
+// Related to the region as the others are, but not valid today: one ended
+// last month, one starts next month.
+constexpr qint64 TabelaEncerrada = 3;
+constexpr qint64 TabelaFutura = 4;
 
 struct ProdutoPedido
 {
@@ -54,6 +59,24 @@ void SemearPedido(TEmpresaDemo &empresa)
                 substituicao.append({ 6001 + substituicao.size(), Empresa, p.codigo, u"BR"_s, estado, centavos(1800),
                                       centavos(4000), centavos(3500), centavos(1800) });
     }
+    // The tables not valid today price the same products 10 % lower and higher.
+    for (const auto &[tabela, fator] : { std::pair{ TabelaEncerrada, 90 }, std::pair{ TabelaFutura, 110 } })
+        for (const ProdutoPedido &p : produtosPedido())
+            precos.append({ 5001 + precos.size(), tabela, Empresa, p.codigo, 0, centavos(p.preco * fator / 100),
+                            centavos(p.piso * fator / 100), centavos(p.pisoAVista * fator / 100),
+                            centavos(p.teto * fator / 100), centavos(500), 120, u"S"_s });
+    QList<QVariantList> relacoes;
+    const qsizetype porCopia = empresa.clientes.size() / empresa.escala;
+    for (int copia = 0; copia < empresa.escala; ++copia) {
+        const bool regiao = copia == 0;
+        const QVariant pessoa = regiao ? QVariant() : QVariant(empresa.clientes[copia * porCopia]);
+        const QVariant daRegiao = regiao ? QVariant(EmpresaDemo::Regiao) : QVariant();
+        const QString tipo = regiao ? u"REGIAO"_s : u"CLIENTE"_s;
+        relacoes.append({ 800001 + relacoes.size(), TabelaEncerrada, pessoa, daRegiao, tipo,
+                          empresa.hoje.addYears(-1), empresa.hoje.addMonths(-1) });
+        relacoes.append({ 800001 + relacoes.size(), TabelaFutura, pessoa, daRegiao, tipo, empresa.hoje.addMonths(1),
+                          QVariant() });
+    }
     for (qint64 cor : { 1, 2, 3 })
         variantes.append({ Empresa, u"CAD200"_s, cor });
     variantes.append({ Empresa, u"ARM400"_s, qint64(3) });
@@ -74,6 +97,13 @@ void SemearPedido(TEmpresaDemo &empresa)
                       u"VL_PRECO_VENDA_ABAIXO_AVISTA"_s, u"VL_PRECO_VENDA_ACIMA"_s, u"PC_COMISSAO"_s, u"PRAZO_MEDIO"_s,
                       u"BO_PRINCIPAL"_s },
                     precos);
+    empresa.inserir(u"TABELA_PRECO"_s, { u"ID_TABELA_PRECO"_s, u"DESCRICAO"_s, u"BO_TABELA_MOSTRUARIO"_s },
+                    { { TabelaEncerrada, u"TABELA PROMOCIONAL ENCERRADA"_s, u"N"_s },
+                      { TabelaFutura, u"TABELA PRÓXIMA COLEÇÃO"_s, u"N"_s } });
+    empresa.inserir(u"TABELA_PRECO_RELACIONAMENTO"_s,
+                    { u"ID_TABPRECO_RELAC"_s, u"ID_TABELA_PRECO"_s, u"ID_PESSOA"_s, u"ID_REGIAO"_s,
+                      u"TP_RELACIONAMENTO"_s, u"DT_INICIO_VIGENCIA"_s, u"DT_TERMINO_VIGENCIA"_s },
+                    relacoes);
     empresa.inserir(u"TABELA_PRECO_ITEM_CLIENTE"_s,
                     { u"ID_TABELA_PRECO_ITEM_CLIENTE"_s, u"ID_PESSOA"_s, u"ID_TABELA_PRECO_ITEM"_s, u"QUANTIDADE"_s,
                       u"VL_PRECO_VENDA"_s, u"VL_PRECO_VENDA_ABAIXO"_s, u"VL_PRECO_VENDA_ABAIXO_AVISTA"_s,

@@ -17,6 +17,8 @@ namespace PessoaRegras {
 
 namespace {
 
+constexpr int TamanhoTexto = 250; // the register's text columns
+
 QString texto(const QVariantMap &linha, const QString &coluna)
 {
     return FieldValue::toText(linha.value(coluna));
@@ -188,6 +190,23 @@ std::optional<TRecusa> VerificaEnderecoObrigatorios(const QVariantMap &endereco)
         if (vazio(endereco, coluna))
             return recusa(mensagem, coluna);
     }
+    // Each text within its column (VARCHAR(250)).
+    static const std::pair<QString, QString> textos[] = {
+        { u"DS_LOGRADOURO"_s, u"Logradouro"_s },
+        { u"NR_LOGRADOURO"_s, u"N.º"_s },
+        { u"COMPLEMENTO"_s, u"Complemento"_s },
+        { u"BAIRRO"_s, u"Bairro"_s },
+        { u"CEP"_s, u"CEP"_s },
+        { u"INSC_ESTADUAL"_s, u"Insc. Estadual"_s },
+        { u"INSC_SUFRAMA"_s, u"Insc. Suframa"_s },
+        { u"CNPJ_ENTREGA"_s, u"CNPJ Entrega"_s },
+        { u"CPF_ENTREGA"_s, u"CPF Entrega"_s },
+        { u"CEI"_s, u"CEI"_s },
+    };
+    for (const auto &[coluna, legenda] : textos) {
+        if (texto(endereco, coluna).size() > TamanhoTexto)
+            return recusa(u"O campo \"%1\" aceita no máximo %2 caracteres."_s.arg(legenda).arg(TamanhoTexto), coluna);
+    }
     return std::nullopt;
 }
 
@@ -218,6 +237,8 @@ std::optional<TRecusa> VerificaContato(const QString &DS_NOME)
 {
     if (DS_NOME.trimmed().isEmpty())
         return recusa(u"O nome do contato é obrigatório."_s, u"DS_NOME"_s);
+    if (DS_NOME.size() > TamanhoTexto)
+        return recusa(u"O campo \"Nome\" aceita no máximo %1 caracteres."_s.arg(TamanhoTexto), u"DS_NOME"_s);
     return std::nullopt;
 }
 

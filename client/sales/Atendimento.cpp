@@ -620,10 +620,10 @@ void TFAtendimento::actSaveExecute()
     }
     log(u"Salvou atendimento."_s + QString::number(id));
     actSelectDataExecute();
-    if (!m_dados->TAtendimentoCadastro().isActive() || idAtendimento() != id) {
-        m_dados->AbrirAtendimento(id);
-        m_dados->TAtendimentoCadastroAfterScroll();
-    }
+    // Read again by its own key: a new call's row was read by none, and a
+    // later cancel reads the row again by the key it was opened with.
+    m_dados->AbrirAtendimento(id);
+    m_dados->TAtendimentoCadastroAfterScroll();
     templateControl->EnableActions();
 }
 

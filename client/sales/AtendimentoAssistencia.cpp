@@ -512,8 +512,13 @@ void TFAtendimentoAssistencia::actEditarEnderecoExecute()
 
 void TFAtendimentoAssistencia::actExcluirEnderecoExecute()
 {
-    if (!temLinhas(m_dados->TEndereco())
-        || !context().Confirm(u"Excluir o Endereço selecionado?"_s, QNMessageDlg::mbNo))
+    if (!temLinhas(m_dados->TEndereco()))
+        return;
+    if (const auto recusa = m_dados->RecusaExcluirEndereco()) {
+        context().Mensagem(*recusa, QNMessageDlg::mtWarning);
+        return;
+    }
+    if (!context().Confirm(u"Excluir o Endereço selecionado?"_s, QNMessageDlg::mbNo))
         return;
     if (const auto recusa = m_dados->ExcluirEndereco()) {
         context().Mensagem(*recusa, QNMessageDlg::mtWarning);

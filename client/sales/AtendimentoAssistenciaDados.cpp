@@ -260,6 +260,13 @@ void TAtendimentoAssistenciaDados::DefinirEnderecoEntrega()
     TAssistencia().fieldByName(u"ID_ENDERECO_ENTREGA").setValue(m_endereco->fieldByName(u"ID_ENDERECO").value());
 }
 
+std::optional<QString> TAtendimentoAssistenciaDados::RecusaExcluirEndereco()
+{
+    return AtendimentoRegras::RecusaExcluirEnderecoEntrega(m_context.transaction(),
+                                                           m_endereco->fieldByName(u"ID_ENDERECO").asLargeInt(), 0,
+                                                           TAssistencia().fieldByName(u"ID_ASSISTENCIA").asLargeInt());
+}
+
 std::optional<QString> TAtendimentoAssistenciaDados::ExcluirEndereco()
 {
     DataSet &assistencia = TAssistencia();

@@ -95,6 +95,8 @@ public:
     // Removes the current address with its phones and e-mails; the refusal
     // when it may not go. The request loses it as delivery address.
     std::optional<QString> ExcluirEndereco();
+    // Why the current address cannot be deleted, before anything is asked.
+    std::optional<QString> RecusaExcluirEndereco();
     // Removes the current item with its manufacture dates.
     void ExcluirItem();
 

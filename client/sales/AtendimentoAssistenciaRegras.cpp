@@ -153,6 +153,11 @@ QString VerificaQuantidade(const QVariant &quantidade)
 {
     if (vazio(quantidade) || quantidade.toDouble() == 0)
         return u"Informe a quantidade."_s;
+    // NUMERIC(10,2); a text that is no number, NaN and infinities are no quantity.
+    bool numero = false;
+    const double qt = quantidade.toDouble(&numero);
+    if (!numero || !std::isfinite(qt) || qt < 0 || qt > 99999999.99)
+        return u"Quantidade inválida: informe um valor maior que zero e até 99.999.999,99."_s;
     return {};
 }
 
@@ -299,6 +304,20 @@ std::optional<TRecusaEndereco> VerificaEnderecoEntrega(const QVariantMap &endere
     for (const TObrigatorio &o : obrigatorios)
         if (vazio(endereco.value(o.campo)))
             return TRecusaEndereco{ o.mensagem, o.campo };
+    // Each text within its column (VARCHAR(250)).
+    static const QList<std::pair<QString, QString>> textos{
+        { u"DS_LOGRADOURO"_s, u"Logradouro"_s },
+        { u"NR_LOGRADOURO"_s, u"N.º"_s },
+        { u"COMPLEMENTO"_s, u"Complemento"_s },
+        { u"BAIRRO"_s, u"Bairro"_s },
+        { u"CEP"_s, u"CEP"_s },
+        { u"INSC_ESTADUAL"_s, u"Insc. Estadual"_s },
+        { u"CNPJ_ENTREGA"_s, u"CNPJ Entrega"_s },
+        { u"CPF_ENTREGA"_s, u"CPF Entrega"_s },
+    };
+    for (const auto &[campo, legenda] : textos)
+        if (endereco.value(campo).toString().size() > 250)
+            return TRecusaEndereco{ u"O campo \"%1\" aceita no máximo 250 caracteres."_s.arg(legenda), campo };
     static const QStringList tipos{ u"BO_ENDERECO_PRINCIPAL"_s,       u"BO_ENDERECO_FATURAMENTO"_s,
                                     u"BO_ENDERECO_ENTREGA"_s,         u"BO_ENDERECO_COBRANCA"_s,
                                     u"BO_ENDERECO_CORRESPONDENCIA"_s, u"BO_ENDERECO_RETIRADA"_s };

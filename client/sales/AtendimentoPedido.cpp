@@ -202,9 +202,18 @@ void TFAtendimentoPedido::ligarControles()
             templateControl->EnableActions();
         });
     });
-    // Ticking an address (the grid is on it) makes it the delivery address.
-    connect(m_ui->GEndereco, &GridTableView::recordSelected, this,
-            [this] { runShowingErrors([this] { actDefinirEnderecoExecute(); }); });
+    // Ticking an address (the grid is on it) makes it the delivery address;
+    // the tick shows what the order keeps, whatever was clicked.
+    connect(m_ui->GEndereco, &GridTableView::recordSelected, this, [this] {
+        runShowingErrors([this] {
+            if (pedidoEmEdicao())
+                actDefinirEnderecoExecute();
+            else
+                mostrarEnderecoEntrega();
+        });
+    });
+    connect(m_ui->GEndereco, &GridTableView::recordUnselected, this, [this] { mostrarEnderecoEntrega(); });
+    connect(&m_dados->TEndereco(), &DataSet::afterOpen, this, [this] { mostrarEnderecoEntrega(); });
     connect(m_ui->dbTipoCob, &QComboBox::activated, this, [this] { runShowingErrors([this] { escolherCobranca(); }); });
     connect(m_ui->dbCodPag, &QComboBox::activated, this, [this] { runShowingErrors([this] { escolherCondicao(); }); });
     connect(m_ui->chkRetirar, &QCheckBox::toggled, this, [this, &pedido](bool marcado) {
@@ -225,6 +234,24 @@ void TFAtendimentoPedido::ligarControles()
     connect(m_dados, &TAtendimentoPedidoDados::dadosAlterados, this, [this] { templateControl->EnableActions(); });
     connect(m_dados, &TAtendimentoPedidoDados::falha, this,
             [this](const Exception &erro) { context().ShowError(erro, mtWarning); });
+}
+
+void TFAtendimentoPedido::mostrarEnderecoEntrega()
+{
+    GridSelection *marcas = m_ui->GEndereco->selection();
+    marcas->clear();
+    QueryDataSet &enderecos = m_dados->TEndereco();
+    const qint64 entrega = inteiro(m_dados->TPedido(), u"ID_ENDERECO_LOCAL_ENTREGA");
+    if (entrega != 0 && temLinhas(enderecos)) {
+        const QVariant atual = enderecos.fieldByName(u"ID_ENDERECO").value();
+        if (atual.toLongLong() == entrega) {
+            marcas->insertCurrent();
+        } else if (enderecos.locate(u"ID_ENDERECO", QVariant(entrega))) {
+            marcas->insertCurrent();
+            enderecos.locate(u"ID_ENDERECO", atual);
+        }
+    }
+    m_ui->GEndereco->viewport()->update();
 }
 
 bool TFAtendimentoPedido::paginaEntrega() const
@@ -260,7 +287,9 @@ bool TFAtendimentoPedido::NovoPedido()
 {
     m_dados->IniciarNovoPedido();
     if (!m_dialogos.Modalidade || !m_dialogos.Modalidade(&m_dados->TPedido(), this)) {
+        // No order: nothing left to save or cancel, the screen closes without a question.
         m_dados->DesistirNovoPedido();
+        templateControl->EnableActions();
         return false;
     }
     m_dados->CarregarNovoPedido();
@@ -543,7 +572,9 @@ void TFAtendimentoPedido::actDescontoExecute()
         context().Mensagem(u"Selecione o(s) produto(s) que deseja aplicar o desconto."_s, mtWarning);
         return;
     }
-    m_dialogos.DescontoAcrescimo(*m_dados, selecionados, this);
+    // Applied: the ticks go; refused or cancelled, they stay for another try.
+    if (m_dialogos.DescontoAcrescimo(*m_dados, selecionados, this))
+        m_ui->GPedidoItem->UnSelectAllRecords();
     m_dados->log(u"Abriu tela desconto"_s);
     m_dados->ItemGravado();
 }
@@ -582,6 +613,7 @@ void TFAtendimentoPedido::editarEndereco(bool novo)
         endereco.post();
     else
         endereco.cancel();
+    mostrarEnderecoEntrega();
     templateControl->EnableActions();
 }
 
@@ -598,12 +630,22 @@ void TFAtendimentoPedido::actEditarEnderecoExecute()
 
 void TFAtendimentoPedido::actExcluirEnderecoExecute()
 {
-    if (!temLinhas(m_dados->TEndereco()) || !context().Confirm(u"Excluir o Endereço selecionado?"_s, mbNo))
+    if (!temLinhas(m_dados->TEndereco()))
         return;
+    if (const auto recusa = m_dados->RecusaExcluirEndereco()) {
+        context().Mensagem(*recusa, mtWarning);
+        return;
+    }
+    if (!context().Confirm(u"Excluir o Endereço selecionado?"_s, mbNo))
+        return;
+    const qint64 entrega = inteiro(m_dados->TPedido(), u"ID_ENDERECO_LOCAL_ENTREGA");
     if (const auto recusa = m_dados->ExcluirEndereco()) {
         context().Mensagem(*recusa, mtWarning);
         return;
     }
+    mostrarEnderecoEntrega();
+    if (entrega != 0 && inteiro(m_dados->TPedido(), u"ID_ENDERECO_LOCAL_ENTREGA") == 0)
+        context().Mensagem(EnderecoEntregaExcluido, mtInformation);
     templateControl->EnableActions();
 }
 
@@ -612,6 +654,7 @@ void TFAtendimentoPedido::actDefinirEnderecoExecute()
     if (!temLinhas(m_dados->TEndereco()) || !pedidoEmEdicao())
         return;
     m_dados->DefinirEndereco();
+    mostrarEnderecoEntrega();
     context().Mensagem(u"O endereço "_s + m_dados->TEndereco().fieldByName(u"DS_LOGRADOURO").asString()
                            + u" foi definido como o de entrega do pedido."_s,
                        mtInformation);
@@ -718,7 +761,7 @@ void TFAtendimentoPedido::actEnviarPedidoExecute()
 
 report::ReportDocument TFAtendimentoPedido::PrepararRelatorio()
 {
-    m_dados->PrepararRelatorio();
+    const bool comEntrega = m_dados->PrepararRelatorio();
     if (!m_nomeEmpresa)
         m_nomeEmpresa
             = AtendimentoPedidoRelatorio::NomeEmpresa(context().transaction(), m_dados->chamada().IdEmpresaLogado());
@@ -726,8 +769,8 @@ report::ReportDocument TFAtendimentoPedido::PrepararRelatorio()
     m_dados->setEmLote(true);
     const auto fim = qScopeGuard([this] { m_dados->setEmLote(false); });
     return report::prepareReport(AtendimentoPedidoRelatorio::RelatorioPedido(
-        m_dados->TConsultaPedido(), m_dados->TClienteRegiao(), m_dados->TPedidoItem(), m_dados->TEndereco(),
-        m_dados->TValoresPedido(), *m_nomeEmpresa));
+        m_dados->TConsultaPedido(), m_dados->TClienteRegiao(), m_dados->TPedidoItem(),
+        comEntrega ? &m_dados->TEndereco() : nullptr, m_dados->TValoresPedido(), *m_nomeEmpresa));
 }
 
 void TFAtendimentoPedido::actPrintExecute()

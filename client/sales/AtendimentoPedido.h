@@ -132,6 +132,8 @@ private:
     void ligarControles();
     void mostrarCabecalho();
     void mostrarTotais();
+    // The address grid's tick on the order's stored delivery address only.
+    void mostrarEnderecoEntrega();
     void salvar();
     bool adicionarItem();
     bool abrirTabelasPreco();

@@ -160,6 +160,12 @@ void TAtendimentoPedidoDados::montarDados()
         item.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
         item.fieldByName(u"PC_DESCONTO").setAsNumeric(Numeric(0, 2));
     });
+    // An item belongs to the order in edit on this screen: never one without it.
+    m_TPedidoItem->addCallback(DataSetCallback::BeforePost, [this](DataSet &item) {
+        const qint64 pedido = item.fieldByName(u"ID_PEDIDO").isNull() ? 0 : item.fieldByName(u"ID_PEDIDO").asLargeInt();
+        if (pedido == 0 || !pedidoEmEdicao() || pedido != idPedido())
+            throw Exception(u"O item não pertence a um pedido em edição."_s);
+    });
 
     m_TItemDerivacaoConsulta->setSql(u"SELECT ID.*, D.SIGLA, D.DS_DERIVACAO FROM PEDIDO_ITEM_DERIVACAO ID "
                                      "LEFT JOIN DERIVACAO D ON D.CD_DERIVACAO = ID.CD_DERIVACAO "
@@ -528,6 +534,12 @@ void TAtendimentoPedidoDados::ReabrirContatos()
         reabrir(*contatos, { { u"PID_ENDERECO"_s, inteiro(*m_TEndereco, u"ID_ENDERECO") } });
 }
 
+std::optional<QString> TAtendimentoPedidoDados::RecusaExcluirEndereco()
+{
+    return AtendimentoRegras::RecusaExcluirEnderecoEntrega(context().transaction(),
+                                                           inteiro(*m_TEndereco, u"ID_ENDERECO"), idPedido(), 0);
+}
+
 std::optional<QString> TAtendimentoPedidoDados::ExcluirEndereco()
 {
     const qint64 endereco = inteiro(*m_TEndereco, u"ID_ENDERECO");
@@ -562,6 +574,11 @@ bool TAtendimentoPedidoDados::Salvar(const TPassosSalvarPedido &passos)
     pedido.temEnderecoEntrega = inteiro(TPedido(), u"ID_ENDERECO_LOCAL_ENTREGA") != 0;
     pedido.enderecoSemTelefone = temLinhas(*m_TEndereco) && !temLinhas(*m_TEnderecoTelefone);
     if (auto recusa = VerificaAntesSalvar(pedido)) {
+        passos.Avisar(*recusa);
+        return false;
+    }
+    // A total no order takes is said before the question.
+    if (auto recusa = VerificaLimiteTotais(SomarPedido(transacao, id))) {
         passos.Avisar(*recusa);
         return false;
     }
@@ -729,7 +746,7 @@ QString TAtendimentoPedidoDados::EnviarCopia()
                                                qint64(context().GerarNovoId()));
 }
 
-void TAtendimentoPedidoDados::PrepararRelatorio()
+bool TAtendimentoPedidoDados::PrepararRelatorio()
 {
     const qint64 id = idPedido();
     reabrir(*m_TConsultaPedido, { { u"PID_PEDIDO"_s, id } });
@@ -740,7 +757,8 @@ void TAtendimentoPedidoDados::PrepararRelatorio()
         ReabrirEnderecos();
     // Moved only when elsewhere: each move reads the address's phones and e-mails again.
     const qint64 entrega = inteiro(TPedido(), u"ID_ENDERECO_LOCAL_ENTREGA");
-    const bool naEntrega = entrega != 0 && !m_TEndereco->isEmpty() && inteiro(*m_TEndereco, u"ID_ENDERECO") == entrega;
-    if (!naEntrega && (entrega == 0 || !m_TEndereco->locate(u"ID_ENDERECO", QVariant(entrega))))
-        m_TEndereco->setRecNo(1);
+    if (entrega == 0)
+        return false;
+    return (!m_TEndereco->isEmpty() && inteiro(*m_TEndereco, u"ID_ENDERECO") == entrega)
+        || m_TEndereco->locate(u"ID_ENDERECO", QVariant(entrega));
 }

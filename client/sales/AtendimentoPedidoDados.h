@@ -150,6 +150,8 @@ public:
     // The current address deleted with its lists, or the refusal that said why
     // not; the order's reference to it cleared.
     std::optional<QString> ExcluirEndereco();
+    // Why the current address cannot be deleted, before anything is asked.
+    std::optional<QString> RecusaExcluirEndereco();
     // The current address is the order's delivery address now.
     void DefinirEndereco();
 
@@ -164,8 +166,9 @@ public:
     // The e-mail copy request of the order, committed; the text to show.
     QString EnviarCopia();
     // The printout's datasets read: the order, its totals, the addresses on
-    // the delivery one.
-    void PrepararRelatorio();
+    // the order's stored delivery one; false when it has none (nothing
+    // chosen prints no address).
+    bool PrepararRelatorio();
     void log(const QString &linha) const;
 
 signals:

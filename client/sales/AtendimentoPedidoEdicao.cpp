@@ -111,7 +111,7 @@ TTotaisPedido SomarPedido(FbTransaction &transacao, qint64 idPedido)
              soma.getNumeric(4), soma.getNumeric(5), soma.getNumeric(6) };
 }
 
-void GravarTotais(DataSet &pedido, const TTotaisPedido &totais)
+std::optional<QString> VerificaLimiteTotais(const TTotaisPedido &totais)
 {
     // NUMERIC(8,2): the engine here holds more, the company's database may not.
     const Numeric limite(99999999, 2);
@@ -126,10 +126,17 @@ void GravarTotais(DataSet &pedido, const TTotaisPedido &totais)
     };
     for (const auto &[nome, valor] : valores) {
         if (valor > limite || valor < Numeric(-99999999, 2))
-            throw Exception(u"O %1 do pedido, R$ %2, passa do limite de R$ 999.999,99 que um pedido aceita. "
-                            "Divida os itens em mais de um pedido."_s.arg(
-                                QString::fromUtf8(nome), FormatFloat(u"#,##0.00"_s, valor.toDouble())));
+            return u"O %1 do pedido, R$ %2, passa do limite de R$ 999.999,99 que um pedido aceita. "
+                   "Divida os itens em mais de um pedido."_s.arg(QString::fromUtf8(nome),
+                                                                 FormatFloat(u"#,##0.00"_s, valor.toDouble()));
     }
+    return std::nullopt;
+}
+
+void GravarTotais(DataSet &pedido, const TTotaisPedido &totais)
+{
+    if (const auto recusa = VerificaLimiteTotais(totais))
+        throw Exception(*recusa);
     pedido.fieldByName(u"VL_TOTAL_LIQUIDO").setAsNumeric(totais.VL_TOTAL_LIQUIDO);
     pedido.fieldByName(u"VL_TOTAL_BRUTO").setAsNumeric(totais.VL_TOTAL_BRUTO);
     pedido.fieldByName(u"VL_IPI").setAsNumeric(totais.VL_IPI);

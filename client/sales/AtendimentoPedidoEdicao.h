@@ -65,6 +65,9 @@ struct TTotaisPedido
     Numeric VL_TOTAL_LIQUIDO, VL_TOTAL_BRUTO, VL_IPI, VL_ICMS, VL_ICMS_SUBST, VL_ICMS_DESC, VL_DESC_PIS_COFINS;
 };
 TTotaisPedido SomarPedido(FbTransaction &transacao, qint64 idPedido);
+// The refusal, naming the limit, of a total past R$ 999.999,99 (the columns
+// are NUMERIC(8,2)); empty when every total fits.
+std::optional<QString> VerificaLimiteTotais(const TTotaisPedido &totais);
 // Writes them into the order row (in edit or insert). Raises Exception,
 // naming the limit, for a total past R$ 999.999,99 (the columns are
 // NUMERIC(8,2)); nothing is written then.
@@ -125,5 +128,8 @@ QString SqlTabelasPreco();
 inline const QString SemTabelaVigente = QStringLiteral(
     "Nenhuma tabela de preço está vigente hoje para a região ou o cliente deste pedido. Atualize os dados "
     "ou entre em contato com o supervisor interno de sua região.");
+// Said when a deletion took away the order's delivery address.
+inline const QString EnderecoEntregaExcluido = QStringLiteral(
+    "O endereço excluído era o de entrega do pedido: o pedido ficou sem endereço de entrega. Defina outro.");
 
 } // namespace AtendimentoPedidoEdicao

@@ -9,6 +9,7 @@
 #include "qn/utils/QNFunctions.h"
 
 #include <algorithm>
+#include <cmath>
 
 using QNFunctions::ArredondaValor;
 
@@ -61,6 +62,12 @@ double PrecoUnitario(double valor)
 
 TItemPedidoValores calcularProdutos(TItemPedidoValores item, double PC_IPI)
 {
+    // The quantity columns hold 8 digits with 2 decimals; prices 13 with 2.
+    if (!std::isfinite(item.QT_PRODUTO) || item.QT_PRODUTO < 0 || item.QT_PRODUTO > 999999.99)
+        throw Exception(QStringLiteral("Quantidade inválida: informe um valor maior que zero e até 999.999,99."));
+    if (!std::isfinite(item.VL_UNITARIO) || item.VL_UNITARIO < 0 || item.VL_UNITARIO > 99999999999.99
+        || !std::isfinite(item.VL_UNITARIO_ORIGINAL) || item.VL_UNITARIO_ORIGINAL < 0)
+        throw Exception(QStringLiteral("Preço unitário inválido: informe um valor maior que zero."));
     item.VL_UNITARIO = PrecoUnitario(item.VL_UNITARIO);
     item.VL_TOTAL_BRUTO = round2((long double)item.QT_PRODUTO * item.VL_UNITARIO);
     item.VL_IPI = PC_IPI > 0 ? round2(PC_IPI * ((long double)item.VL_TOTAL_BRUTO / 100)) : 0.0;

@@ -42,14 +42,15 @@ Line regra(qreal y)
 
 } // namespace
 
-Report RelatorioPedido(DataSet &pedido, DataSet &cliente, DataSet &itens, DataSet &endereco, DataSet &totais,
+Report RelatorioPedido(DataSet &pedido, DataSet &cliente, DataSet &itens, DataSet *endereco, DataSet &totais,
                        const QString &empresa)
 {
     Report relatorio;
     relatorio.addDataSet(u"dbAtendimentoPedido"_s, &pedido);
     relatorio.addDataSet(u"dbDadosCliente"_s, &cliente);
     relatorio.addDataSet(u"dbDadosItens"_s, &itens);
-    relatorio.addDataSet(u"dbEnderecoEntrega"_s, &endereco);
+    if (endereco)
+        relatorio.addDataSet(u"dbEnderecoEntrega"_s, endereco);
     relatorio.addDataSet(u"dbTotalPedido"_s, &totais);
     relatorio.setVariable(u"EMPRESA"_s, empresa);
 
@@ -113,9 +114,11 @@ Report RelatorioPedido(DataSet &pedido, DataSet &cliente, DataSet &itens, DataSe
         .add(texto(0, 20, Largura, u"TIPO COBRANÇA: [dbAtendimentoPedido.DS_TIPOCOBRANCA]"_s))
         .add(regra(25))
         .add(texto(0, 26, Largura,
-                   u"LOCAL DE ENTREGA: [dbEnderecoEntrega.DS_LOGRADOURO], [dbEnderecoEntrega.NR_LOGRADOURO] "
-                   "[dbEnderecoEntrega.COMPLEMENTO] - [dbEnderecoEntrega.BAIRRO] - [dbEnderecoEntrega.CEP] - "
-                   "[dbEnderecoEntrega.DS_CIDADE]/[dbEnderecoEntrega.SIGLA]"_s))
+                   endereco
+                       ? u"LOCAL DE ENTREGA: [dbEnderecoEntrega.DS_LOGRADOURO], [dbEnderecoEntrega.NR_LOGRADOURO] "
+                         "[dbEnderecoEntrega.COMPLEMENTO] - [dbEnderecoEntrega.BAIRRO] - [dbEnderecoEntrega.CEP] - "
+                         "[dbEnderecoEntrega.DS_CIDADE]/[dbEnderecoEntrega.SIGLA]"_s
+                       : u"LOCAL DE ENTREGA:"_s))
         .add(texto(0, 31, 60, u"CARGA: [dbAtendimentoPedido.CARGA]"_s))
         .add(texto(60, 31, 60, u"PRODUÇÃO: [dbAtendimentoPedido.ORDEM_PRODUCAO]"_s))
         .add(texto(0, 35.5, Largura, u"ORDEM DE COMPRA: [dbAtendimentoPedido.NR_ORDEMCOMPRA]"_s))

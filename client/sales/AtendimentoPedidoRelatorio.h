@@ -9,8 +9,9 @@ namespace AtendimentoPedidoRelatorio {
 
 // frPedido: the order (dbAtendimentoPedido), its customer (dbDadosCliente),
 // items with their colour (dbDadosItens), delivery address (dbEnderecoEntrega,
-// its current row) and totals (dbTotalPedido), under the company's name.
-report::Report RelatorioPedido(DataSet &pedido, DataSet &cliente, DataSet &itens, DataSet &endereco, DataSet &totais,
+// its current row; null: the order has none, the line stays empty) and
+// totals (dbTotalPedido), under the company's name.
+report::Report RelatorioPedido(DataSet &pedido, DataSet &cliente, DataSet &itens, DataSet *endereco, DataSet &totais,
                                const QString &empresa);
 
 // The heading: the company's name (RAZSOC) in the older company table;

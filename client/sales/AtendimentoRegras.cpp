@@ -254,8 +254,8 @@ void ExcluirAssistencia(FbTransaction &transacao, qint64 idAssistencia)
     sobPonto(transacao, [&] { excluirAssistencia(transacao, idAssistencia); });
 }
 
-std::optional<QString> ExcluirEnderecoEntrega(FbTransaction &transacao, qint64 idEndereco, qint64 idPedido,
-                                              qint64 idAssistencia)
+std::optional<QString> RecusaExcluirEnderecoEntrega(FbTransaction &transacao, qint64 idEndereco, qint64 idPedido,
+                                                    qint64 idAssistencia)
 {
     if (idEndereco > 0)
         return u"Este endereço foi recebido da empresa e não pode ser excluído. Se ele não for mais utilizado, "
@@ -276,6 +276,14 @@ std::optional<QString> ExcluirEnderecoEntrega(FbTransaction &transacao, qint64 i
                                           u"WHERE ID_ENDERECO_ENTREGA = :ENDERECO AND ID_ASSISTENCIA <> :ATUAL"_s,
                                           idAssistencia))
         return u"Este endereço é o local de entrega da assistência %1 e não pode ser excluído."_s.arg(*assistencia);
+    return std::nullopt;
+}
+
+std::optional<QString> ExcluirEnderecoEntrega(FbTransaction &transacao, qint64 idEndereco, qint64 idPedido,
+                                              qint64 idAssistencia)
+{
+    if (auto recusa = RecusaExcluirEnderecoEntrega(transacao, idEndereco, idPedido, idAssistencia))
+        return recusa;
     transacao.executeImmediate(u"SAVEPOINT EXCLUIR_ENDERECO"_s);
     try {
         for (const QString &tabela : { u"TELEFONE"_s, u"ENDERECO_EMAIL"_s, u"ENDERECO"_s }) {

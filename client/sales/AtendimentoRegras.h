@@ -89,6 +89,9 @@ void ExcluirAssistencia(FbTransaction &transacao, qint64 idAssistencia);
 // (idPedido, idAssistencia; 0 for none) points at it.
 std::optional<QString> ExcluirEnderecoEntrega(FbTransaction &transacao, qint64 idEndereco, qint64 idPedido,
                                               qint64 idAssistencia);
+// Its refusal alone, nothing deleted: the screens say it before they ask.
+std::optional<QString> RecusaExcluirEnderecoEntrega(FbTransaction &transacao, qint64 idEndereco, qint64 idPedido,
+                                                    qint64 idAssistencia);
 
 // --- The list page
 

@@ -52,6 +52,11 @@ TResultadoDesconto AplicarDesconto(double percentual, const QList<TItemSeleciona
     for (qsizetype i = 0; i < novos.size(); ++i) {
         TItemSelecionado &item = novos[i];
         const double novoPreco = NovoPreco(percentual, item.VL_UNITARIO);
+        // A price no column holds (a huge increase) is refused even with a protocol.
+        if (!std::isfinite(novoPreco) || novoPreco > 99999999999.99) {
+            resultado.mensagem = ProdutosPedidoRegras::VerificaLimites(novoPreco, {}, item.CODREF, item.DS_PRODUTO);
+            return resultado;
+        }
         if (!possuiProtocolo) {
             const TLimitesItem limites
                 = LimitesDesconto(aVista, item.tabela, item.cliente,

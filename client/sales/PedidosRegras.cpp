@@ -125,6 +125,9 @@ bool UltrapassaCota(const TCota &cota, double quantLinha, double outrasLinhas)
 {
     if (cota.QT_COTA <= 0)
         return false;
+    // No quantity (NaN, an infinity, below zero) fits a quota.
+    if (!std::isfinite(quantLinha) || !std::isfinite(outrasLinhas) || quantLinha < 0)
+        return true;
     return quantLinha
         + (cota.QT_PEDIDO + outrasLinhas + cota.QT_RECEBIDA + cota.QT_NENVIADA - cota.QT_CANCELADA - cota.QT_EXCLUIDA)
         > cota.QT_COTA;

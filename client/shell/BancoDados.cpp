@@ -4,6 +4,7 @@
 #include "client/shell/CriacaoBancoDados.h"
 #include "client/shell/LinhasOrfas.h"
 #include "client/shell/LogonCrypt.h"
+#include "client/shell/MenuServicos.h"
 #include "client/shell/SincronismoIni.h"
 #include "platform/Exception.h"
 #include "platform/core/IniFile.h"
@@ -559,11 +560,18 @@ void TBancoDados::prepararChaves()
     m_sessao.defaultTransaction().commit();
 }
 
-// Rows an earlier version let lose their parent, which no send could carry.
+// Rows an earlier version let lose their parent, which no send could carry;
+// each removal goes to the program's log too.
 void TBancoDados::removerLinhasOrfas()
 {
-    for (const QString &remocao : RemoverLinhasOrfas(m_sessao.defaultTransaction()))
+    for (const QString &remocao : RemoverLinhasOrfas(m_sessao.defaultTransaction())) {
         qInfo().noquote() << remocao;
+        try {
+            MenuServicos::gravarLog(remocao);
+        } catch (const Exception &) {
+            // A log that cannot be written does not stop the open.
+        }
+    }
 }
 
 // Brings a file made by an earlier version up to the complementary script;

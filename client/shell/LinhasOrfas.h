@@ -4,8 +4,9 @@
 
 class FbTransaction;
 
-// Removes the rows an edited call key left without their call (the no-sale
-// reasons of a call that is gone): they can never be sent, and the company
+// Removes the rows that lost their parent (the no-sale reasons of a call that
+// is gone, an item waiting to be sent whose order is gone, and so on for
+// every table the client sends): they can never be sent, and the company
 // server refuses every send that carries them. Commits. Returns one line per
 // removal for the log (empty when there was nothing). Raises FbError.
 QStringList RemoverLinhasOrfas(FbTransaction &transacao);

@@ -21,6 +21,7 @@
 #include "qn/appframe/QNLocalizer.h"
 #include "qn/appframe/QNRibbon.h"
 #include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/appframe/StandardTemplateForm.h"
 #include "qn/controls/edits/QNNumber.h"
 #include "qn/controls/visual/QNColors.h"
 #include "qn/dialogs/QNCalculator.h"
@@ -43,6 +44,7 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -652,6 +654,40 @@ TFMenu::TFechamentoTelas TFMenu::fecharTelas()
         resultado = TFechamentoTelas::AlgumaFicou;
     }
     return resultado;
+}
+
+bool TFMenu::telaEmEdicao() const
+{
+    for (QMdiSubWindow *janela : m_mdiArea->subWindowList()) {
+        if (const auto *tela = qobject_cast<const TFStandardTemplateForm *>(janela->widget());
+            tela && tela->rules().EditPending())
+            return true;
+    }
+    const QList<TQNTransactionControl *> &sessoes = GerenciadorTransacoes->Sessions();
+    return std::any_of(sessoes.cbegin(), sessoes.cend(),
+                       [](const TQNTransactionControl *sessao) { return sessao->InTransaction(); });
+}
+
+void TFMenu::closeEvent(QCloseEvent *event)
+{
+    if (!m_encerrando && telaEmEdicao()
+        && !m_context->Confirm(QStringLiteral("Deseja cancelar as alterações ?"), mbNo)) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void TFMenu::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::ControlModifier) {
+        if (QMdiSubWindow *janela = m_mdiArea->activeSubWindow()) {
+            janela->close();
+            event->accept();
+            return;
+        }
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void TFMenu::btnLogoffClick()

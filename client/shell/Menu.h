@@ -221,7 +221,17 @@ public:
     const QString &versaoSistema() const { return m_dados->VersaoSistema(); }
     void setVersaoSistema(const QString &versao) { m_dados->SetVersaoSistema(versao); }
 
+protected:
+    // Closing the window with a screen in edit asks as the log-off does;
+    // answered No, the program goes on.
+    void closeEvent(QCloseEvent *event) override;
+    // Ctrl+F4 that no screen took closes the active screen as its close box does.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    // Whether a screen holds changes not yet saved.
+    bool telaEmEdicao() const;
+
     void FormCreate();
     void encerrar();
     void criarMenu();

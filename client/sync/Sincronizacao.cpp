@@ -332,7 +332,8 @@ qint64 TSincronizacao::ContarPendentesResumo(const QString &tabela)
 {
     // A summary line counts its records with something to send: a pending
     // row of a child table counts its record once (a child of two parents
-    // under the one it hangs off). Each part gives its record's key, T being
+    // under the one it hangs off); an e-mail copy request asks for an order
+    // already sent, it is no order to send. Each part gives its record's key, T being
     // the part's own table; a parent is read by its key from the pending row,
     // so only the pending rows are read.
     struct Parte
@@ -363,8 +364,7 @@ qint64 TSincronizacao::ContarPendentesResumo(const QString &tabela)
           { { u"PEDIDO", u"T.ID_PEDIDO" },
             { u"PEDIDO_ITEM", u"T.ID_PEDIDO" },
             { u"PEDIDO_ITEM_DERIVACAO",
-              u"(SELECT I.ID_PEDIDO FROM PEDIDO_ITEM I WHERE I.ID_PEDIDO_ITEM = T.ID_PEDIDO_ITEM)" },
-            { u"PEDIDOEMAIL", u"T.ID_PEDIDO" } } },
+              u"(SELECT I.ID_PEDIDO FROM PEDIDO_ITEM I WHERE I.ID_PEDIDO_ITEM = T.ID_PEDIDO_ITEM)" } } },
         { u"ASSISTENCIA"_s,
           { { u"ASSISTENCIA", u"T.ID_ASSISTENCIA" },
             { u"ASSISTENCIA_PRODUTO", u"T.ID_ASSISTENCIA" },

@@ -4,6 +4,7 @@
 #include "qn/controls/visual/QNImageMapper.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -60,6 +61,20 @@ private slots:
         tela.trigger(u"actAdicionarAssistencia"_s);
         FormDriver editor = janelaAtiva(j);
         QCOMPARE(editor.window().objectName(), u"FAtendimentoAssistencia"_s);
+        // In edit, Ctrl+F4 refuses as the close box does; the editor stays.
+        for (const bool teclado : { true, false }) {
+            MessageAnswers fechar;
+            QMdiSubWindow *moldura = j.menu().mdiArea()->activeSubWindow();
+            QVERIFY(moldura && moldura->widget() == &editor.window());
+            if (teclado) {
+                QWidget *foco = QApplication::focusWidget() ? QApplication::focusWidget() : &editor.window();
+                QTest::keyClick(foco, Qt::Key_F4, Qt::ControlModifier);
+            } else {
+                moldura->close();
+            }
+            QCOMPARE(fechar.texts(), QStringList{ u"Salve ou cancele a assistência."_s });
+            QCOMPARE(j.menu().mdiArea()->activeSubWindow(), moldura);
+        }
 
         // A collected table with one manufacture date.
         j.whenOpens(u"FMotivosAssistencia"_s, [](FormDriver &motivo) {
@@ -98,6 +113,12 @@ private slots:
         });
         editor.trigger(u"actAdicionarProduto"_s);
         QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM ASSISTENCIA_PRODUTO WHERE ID_SINCRONISMO = -1"_s).toInt(), 0);
+        // After the item dialogs too (no control of the editor focused).
+        {
+            MessageAnswers fechar;
+            QTest::keyClick(&editor.window(), Qt::Key_F4, Qt::ControlModifier);
+            QCOMPARE(fechar.texts(), QStringList{ u"Salve ou cancele a assistência."_s });
+        }
         {
             MessageAnswers gravar({ QNMessageDlg::mrYes, QNMessageDlg::mrYes });
             editor.trigger(u"actSave"_s);

@@ -3,7 +3,10 @@
 #include "client/sales/AtendimentoPedido.h"
 #include "client/sales/AtendimentoPedidoEdicao.h"
 #include "client/sales/PedidoDivisao.h"
+#include "client/shell/BancoDados.h"
 #include "client/shell/Menu.h"
+#include "platform/data/FbStatement.h"
+#include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/Application.h"
@@ -11,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -222,6 +226,101 @@ private slots:
         QCOMPARE(j.serverValue(u"SELECT COUNT(*) FROM PEDIDO"_s + noServidor).toInt(), 1);
         QCOMPARE(j.serverValue(u"SELECT COUNT(*) FROM PEDIDO_ITEM"_s + noServidor).toInt(), 3);
         RegistroAtendimento::DefinirDialogosPedido({});
+    }
+
+    // "Pedido > Adicionar" with the real modality chooser left by Esc, then
+    // by "Cancela": no order screen stays, nothing is asked, no order row nor
+    // item waits to be sent, and the call saves with a no-sale reason.
+    void modalityChooserCancelledLeavesNoOrder()
+    {
+        Journey j;
+        QVERIFY(j.firstSynchronisation());
+        QVERIFY(j.trigger(u"actAtendimento"_s));
+        QMdiSubWindow *janela = j.menu().mdiArea()->activeSubWindow();
+        QVERIFY(janela);
+        FormDriver tela(*janela->widget());
+        novoAtendimento(j, tela, u"modalidade desistida"_s);
+        if (QTest::currentTestFailed())
+            return;
+        auto *itens = qobject_cast<QTabWidget *>(tela.widget(u"pgItens"_s));
+        QVERIFY(itens);
+        itens->setCurrentWidget(tela.widget(u"tabAssistencia"_s));
+        itens->setCurrentWidget(tela.widget(u"tabPedido"_s));
+        const QList<Journey::Step> desistencias{
+            [](FormDriver &modalidade) { modalidade.key(u"grdModalidade"_s, Qt::Key_Escape); },
+            [](FormDriver &modalidade) { modalidade.click(u"bCancela"_s); },
+        };
+        for (const Journey::Step &desistir : desistencias) {
+            j.whenOpens(u"FModalidade"_s, desistir);
+            MessageAnswers perguntas;
+            tela.trigger(u"actAddPedido"_s);
+            QVERIFY(Journey::waitUntil([&] { return !j.menu().findChild<QWidget *>(u"FAtendimentoPedido"_s); }));
+            QCOMPARE(perguntas.texts(), QStringList());
+            QCOMPARE(j.menu().mdiArea()->subWindowList().size(), 1);
+            QCOMPARE(j.menu().mdiArea()->activeSubWindow(), janela);
+            QVERIFY(tela.window().findChild<QAction *>(u"actAddPedido"_s)->isEnabled());
+        }
+        // The main window's close box with the call in edit asks; "Não" keeps everything.
+        {
+            MessageAnswers fechar({ QNMessageDlg::mrNo });
+            QVERIFY(!j.menu().close());
+            QCOMPARE(fechar.texts(), QStringList{ u"Deseja cancelar as alterações ?"_s });
+        }
+        QVERIFY(j.menu().isVisible());
+        QCOMPARE(j.menu().mdiArea()->activeSubWindow(), janela);
+        QVERIFY(tela.window().findChild<QAction *>(u"actSave"_s)->isEnabled());
+        j.whenOpens(u"FMotivoNaoVenda"_s, [](FormDriver &motivos) {
+            motivos.key(u"gItens"_s, Qt::Key_Space);
+            motivos.click(u"bOk"_s);
+        });
+        {
+            MessageAnswers gravar({ QNMessageDlg::mrOk, QNMessageDlg::mrYes });
+            tela.trigger(u"actSave"_s);
+        }
+        const QString daChamada = u" WHERE ID_ATENDIMENTO = (SELECT FIRST 1 ID_ATENDIMENTO FROM ATENDIMENTO "
+                                  "WHERE COMENTARIO = 'modalidade desistida')"_s;
+        QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM ATENDIMENTO"_s + daChamada).toInt(), 1);
+        QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM PEDIDO"_s + daChamada).toInt(), 0);
+        QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE ID_SINCRONISMO = -1"_s).toInt(), 0);
+        QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_SINCRONISMO = -1"_s).toInt(), 0);
+        tela.trigger(u"actClose"_s);
+        QPointer<QWidget> aberta(&tela.window());
+        QVERIFY(Journey::waitUntil([&aberta] { return !aberta; }));
+
+        // An item an earlier version posted under no order, with its variant:
+        // found at the next open, removed and logged; the send goes through.
+        {
+            FbTransaction escrita(j.menu().BancoDados().SessaoInterbase());
+            for (const char *sql : { "INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, CD_EMPRESA, CD_PRODUTO, "
+                                     "QT_PRODUTO, ID_SINCRONISMO) VALUES (-26121510000001, 0, 1, 'CAD200', 1, -1)",
+                                     "INSERT INTO PEDIDO_ITEM_DERIVACAO (ID_PEDIDO_DERIVACAO, ID_PEDIDO_ITEM, "
+                                     "CD_EMPRESA, ID_SINCRONISMO) VALUES (-26121510000002, -26121510000001, 1, -1)" })
+                FbStatement(escrita, QString::fromLatin1(sql)).execute();
+            escrita.commit();
+        }
+        j.whenOpens(u"FEntrada"_s, [](FormDriver &entrada) {
+            entrada.key(u"edRegiao"_s, Qt::Key_F5);
+            entrada.key(u"edRegiao"_s, Qt::Key_PageDown);
+            entrada.key(u"edRegiao"_s, Qt::Key_F5);
+            entrada.type(u"edSenha"_s, u"DEMO"_s);
+            entrada.click(u"btnOk"_s);
+        });
+        QVERIFY(j.trigger(u"btnLogoff"_s));
+        QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE ID_PEDIDO = 0"_s).toInt(), 0);
+        QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM PEDIDO_ITEM_DERIVACAO WHERE ID_PEDIDO_ITEM = -26121510000001"_s)
+                     .toInt(),
+                 0);
+        QFile log(j.programFile(u"log.txt"_s));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("(ID_PEDIDO_ITEM = -26121510000001) a enviar, cujo ID_PEDIDO = 0"));
+        QVERIFY(j.synchronise());
+        QCOMPARE(j.serverValue(u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE ID_PEDIDO = 0"_s).toInt(), 0);
+        QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM ATENDIMENTO WHERE ID_SINCRONISMO = -1"_s).toInt(), 0);
+
+        // Nothing in edit: the main window closes without a question.
+        MessageAnswers fechar;
+        QVERIFY(j.menu().close());
+        QCOMPARE(fechar.texts(), QStringList());
     }
 
     // A chair and a wardrobe saved with a click on the ribbon's "Salvar".

@@ -211,9 +211,31 @@ private slots:
             { "commission document of no customer",
               u"SELECT COUNT(*) FROM COMISSAO_DOCUMENTO D WHERE NOT EXISTS (SELECT 1 FROM CLIENTE C WHERE "
               u"C.ID_PESSOA = D.ID_PESSOA AND C.RAZAO_SOCIAL = D.RAZAO_SOCIAL)"_s },
-            { "the region without its two price tables",
+            { "the region without its two price tables valid today",
               u"SELECT 2 - COUNT(*) FROM TABELA_PRECO_RELACIONAMENTO R JOIN TABELA_PRECO T ON T.ID_TABELA_PRECO = "
-              u"R.ID_TABELA_PRECO WHERE R.ID_REGIAO = 10"_s },
+              u"R.ID_TABELA_PRECO WHERE R.ID_REGIAO = 10 AND R.DT_INICIO_VIGENCIA <= CURRENT_DATE AND "
+              u"(R.DT_TERMINO_VIGENCIA IS NULL OR R.DT_TERMINO_VIGENCIA >= CURRENT_DATE)"_s },
+            { "the region without a price table ended and one to start",
+              u"SELECT IIF(EXISTS (SELECT 1 FROM TABELA_PRECO_RELACIONAMENTO WHERE ID_REGIAO = 10 AND "
+              u"DT_TERMINO_VIGENCIA < CURRENT_DATE) AND EXISTS (SELECT 1 FROM TABELA_PRECO_RELACIONAMENTO WHERE "
+              u"ID_REGIAO = 10 AND DT_INICIO_VIGENCIA > CURRENT_DATE), 0, 1) FROM RDB$DATABASE"_s },
+            { "price table without items",
+              u"SELECT COUNT(*) FROM TABELA_PRECO T WHERE NOT EXISTS (SELECT 1 FROM TABELA_PRECO_ITEM I WHERE "
+              u"I.ID_TABELA_PRECO = T.ID_TABELA_PRECO)"_s },
+            { "product of a price table without a reference",
+              u"SELECT COUNT(*) FROM PRODUTO P WHERE P.CODREF IS NULL AND EXISTS (SELECT 1 FROM TABELA_PRECO_ITEM I "
+              u"WHERE I.CD_PRODUTO = P.CD_PRODUTO AND I.CD_EMPRESA = P.CD_EMPRESA)"_s },
+            { "no customer whose main address's city demands split orders",
+              u"SELECT IIF(EXISTS (SELECT 1 FROM ENDERECO E JOIN CIDADE C ON C.CODCID = E.CODCID WHERE "
+              u"E.BO_ENDERECO_PRINCIPAL = 'S' AND C.BO_EXIGE_DIVIDIR_PEDIDOS = 'S'), 0, 1) FROM RDB$DATABASE"_s },
+            { "delivery address without a phone or an invoice e-mail",
+              u"SELECT COUNT(*) FROM ENDERECO E WHERE E.BO_ENDERECO_ENTREGA = 'S' AND (NOT EXISTS (SELECT 1 "
+              u"FROM TELEFONE T WHERE T.ID_ENDERECO = E.ID_ENDERECO) OR NOT EXISTS (SELECT 1 FROM ENDERECO_EMAIL M "
+              u"WHERE M.ID_ENDERECO = E.ID_ENDERECO AND M.TP_FINALIDADE = 'NFE'))"_s },
+            { "fiscal situation none of the register's, or one of them missing",
+              u"SELECT (SELECT COUNT(*) FROM CLIENTERESUMO WHERE SITUACAO_FISCAL NOT IN ('HABILITADO', "
+              u"'NAO_HABILITADO', 'INAPTA')) + 3 - (SELECT COUNT(DISTINCT SITUACAO_FISCAL) FROM CLIENTERESUMO) "
+              u"FROM RDB$DATABASE"_s },
             { "instalment due before its invoice was issued",
               u"SELECT COUNT(*) FROM CONTASRECEBER C JOIN NOTAFISCALSAIDA N ON N.NR_NOTAFISCAL = C.NR_NOTAFISCAL "
               u"WHERE CAST(C.DT_VENCIMENTO AS DATE) < CAST(N.DT_EMISSAO AS DATE)"_s },

@@ -102,6 +102,23 @@ private slots:
         QCOMPARE(resultado(VerificaTelefone(numero, tipo)), esperado);
     }
 
+    // Texts past their column (VARCHAR(250)) are refused naming the field's caption.
+    void textosLongos()
+    {
+        const QString longo(10000, u'A');
+        QCOMPARE(::resultado(PessoaRegras::VerificaContato(longo)),
+                 u"O campo \"Nome\" aceita no máximo 250 caracteres. [DS_NOME]"_s);
+        QCOMPARE(::resultado(PessoaRegras::VerificaContato(QString(250, u'A'))), Aceito);
+        QVariantMap endereco{ { u"CEP"_s, u"89000000"_s },        { u"ID_TPLOGRADOURO"_s, 1 },
+                              { u"DS_LOGRADOURO"_s, u"RUA A"_s }, { u"NR_LOGRADOURO"_s, u"10"_s },
+                              { u"CODCID"_s, u"4209102"_s },      { u"INSC_ESTADUAL"_s, u"ISENTO"_s },
+                              { u"BAIRRO"_s, u"CENTRO"_s } };
+        QCOMPARE(::resultado(PessoaRegras::VerificaEnderecoObrigatorios(endereco)), Aceito);
+        endereco[u"COMPLEMENTO"_s] = longo;
+        QCOMPARE(::resultado(PessoaRegras::VerificaEnderecoObrigatorios(endereco)),
+                 u"O campo \"Complemento\" aceita no máximo 250 caracteres. [COMPLEMENTO]"_s);
+    }
+
     void email()
     {
         QCOMPARE(resultado(VerificaEmail(QString(), QStringLiteral("NFE"))),

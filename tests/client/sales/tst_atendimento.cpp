@@ -888,6 +888,49 @@ private slots:
         QCOMPARE(novos, adicionar ? 1 : 0);
     }
 
+    // "Cancelar" of a saved call put in edit shows that call again, whole:
+    // its number, date, customer, contact and modality.
+    void cancelarEdicaoMostraOAtendimentoGravado_data()
+    {
+        QTest::addColumn<bool>("novo");
+        QTest::newRow("call from the list") << false;
+        QTest::newRow("call saved in this run") << true;
+    }
+    void cancelarEdicaoMostraOAtendimentoGravado()
+    {
+        QFETCH(bool, novo);
+        TFAtendimento &form = novo ? abrir() : abrirAtendimento();
+        if (novo) {
+            m_motivos = QList<qint64>{ 1 };
+            novoAtendimento(form);
+            MessageAnswers gravar({ mrOk, mrYes });
+            form.actSave->trigger();
+            QVERIFY(!form.Dados().TAtendimentoCadastro().isEditing());
+        }
+        const qint64 id = form.Dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt();
+        QVERIFY(id != 0);
+        const auto texto = [&form](const char *nome) {
+            auto *edit = form.findChild<QLineEdit *>(QString::fromLatin1(nome));
+            return edit ? edit->text() : u"<none>"_s;
+        };
+        const QStringList antes{ texto("dbIdAtendimento"), texto("dbCodCliente"), texto("dbContato"),
+                                 texto("dbRAZAO_SOCIAL1"), texto("dbContatoNome") };
+        QVERIFY(!antes.first().isEmpty());
+        form.actEdit->trigger();
+        QVERIFY(form.Dados().TAtendimentoCadastro().isEditing());
+        form.Dados().TAtendimentoCadastro().fieldByName(u"COMENTARIO").setAsString(u"mudado"_s);
+        MessageAnswers cancelar({ mrYes });
+        form.actCancel->trigger();
+        QVERIFY(!form.Dados().TAtendimentoCadastro().isEditing());
+        QCOMPARE(form.pageControl->currentIndex(), 1);
+        QCOMPARE(form.Dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt(), id);
+        QCOMPARE((QStringList{ texto("dbIdAtendimento"), texto("dbCodCliente"), texto("dbContato"),
+                               texto("dbRAZAO_SOCIAL1"), texto("dbContatoNome") }),
+                 antes);
+        auto *modalidade = form.findChild<QComboBox *>(u"dbTP_MODALIDADE"_s);
+        QVERIFY(modalidade && !modalidade->currentText().isEmpty());
+    }
+
     // Cancel after the question: the new call and what hangs on it are rolled back.
     void cancelarNovoAtendimento()
     {

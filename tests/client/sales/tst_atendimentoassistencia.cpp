@@ -571,6 +571,11 @@ private slots:
                                   << u"A quantidade informada: 2.5 não confere com a quantidade nas datas: 2"_s;
         QTest::newRow("no quantity") << Regras::VerificaQuantidadeDatas(QVariant(), 0) << u"Informe a quantidade."_s;
         QTest::newRow("zero") << Regras::VerificaQuantidade(0) << u"Informe a quantidade."_s;
+        const QString invalida = u"Quantidade inválida: informe um valor maior que zero e até 99.999.999,99."_s;
+        QTest::newRow("negative") << Regras::VerificaQuantidade(-5) << invalida;
+        QTest::newRow("NaN") << Regras::VerificaQuantidade(std::numeric_limits<double>::quiet_NaN()) << invalida;
+        QTest::newRow("1e400 typed") << Regras::VerificaQuantidade(u"1e400"_s) << invalida;
+        QTest::newRow("beyond the column") << Regras::VerificaQuantidade(1e8) << invalida;
         QTest::newRow("no date") << Regras::VerificaDataFabricacao(QVariant(), hoje, 1)
                                  << u"Informe a data de fabricação."_s;
         QTest::newRow("today") << Regras::VerificaDataFabricacao(hoje, hoje, 1)
@@ -640,6 +645,10 @@ private slots:
         semCpf.remove(u"CPF_ENTREGA"_s);
         QTest::newRow("person without CPF") << semCpf << u"FISICA"_s << u"Informar CPF para endereço de entrega."_s;
         QTest::newRow("other kind of customer") << semCpf << QString() << QString();
+        QVariantMap longo = completo;
+        longo[u"DS_LOGRADOURO"_s] = QString(10000, u'A');
+        QTest::newRow("street of 10,000 characters")
+            << longo << u"FISICA"_s << u"O campo \"Logradouro\" aceita no máximo 250 caracteres."_s;
     }
 
     void enderecoEntrega()

@@ -354,27 +354,31 @@ private slots:
         QTest::addColumn<double>("quantidade");
         QTest::addColumn<bool>("comItem");
         QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<bool>("perguntado"); // "Gravar o Pedido ?" before the refusal: the Part's own checks
         QTest::newRow("no item") << qint64(1) << qint64(1) << u"30"_s << 100.0 << 10.0 << false
-                                 << u"Pedido não contém itens."_s;
-        QTest::newRow("sale without condition") << qint64(1) << qint64(1) << QString() << 100.0 << 10.0 << true
-                                                << u"Tipo de cobrança e/ou condição de pagamento deve ser informado."_s;
-        QTest::newRow("card without number")
-            << qint64(1) << qint64(2) << u"30"_s << 100.0 << 10.0 << true << u"Informe o número do cartão BNDES."_s;
+                                 << u"Pedido não contém itens."_s << false;
+        QTest::newRow("sale without condition")
+            << qint64(1) << qint64(1) << QString() << 100.0 << 10.0 << true
+            << u"Tipo de cobrança e/ou condição de pagamento deve ser informado."_s << false;
+        QTest::newRow("card without number") << qint64(1) << qint64(2) << u"30"_s << 100.0 << 10.0 << true
+                                             << u"Informe o número do cartão BNDES."_s << false;
         QTest::newRow("below the floor")
             << qint64(1) << qint64(1) << u"30"_s << 89.99 << 10.0 << true
             << u"O Valor unitário do produto CADEIRA é menor que o valor mínimo R$ 90 permitido para a condição de "
-               "pagamento selecionada."_s;
+               "pagamento selecionada."_s
+            << true;
         QTest::newRow("authorisation required")
             << qint64(3) << qint64(1) << u"30"_s << 100.0 << 10.0 << true
-            << u"A Modalidade de venda BONIFICACAO exige que seja informado uma Autorização de Venda."_s;
+            << u"A Modalidade de venda BONIFICACAO exige que seja informado uma Autorização de Venda."_s << true;
         QTest::newRow("instalments over the minimum")
             << qint64(1) << qint64(1) << u"4X"_s << 100.0 << 5.0 << true
-            << u"O valor mínimo das parcelas para duplicata deve ser maior que R$ 300"_s;
+            << u"O valor mínimo das parcelas para duplicata deve ser maior que R$ 300"_s << true;
         // The header's totals are NUMERIC(8,2), whatever this engine stores (R$ 1.000.000,00 and taxes).
         QTest::newRow("totals past R$ 999.999,99")
             << qint64(1) << qint64(1) << u"30"_s << 100.0 << 10000.0 << true
             << u"O total líquido do pedido, R$ 1.245.200,00, passa do limite de R$ 999.999,99 que um pedido aceita. "
-               "Divida os itens em mais de um pedido."_s;
+               "Divida os itens em mais de um pedido."_s
+            << false;
     }
 
     void salvarRecusa()
@@ -386,6 +390,7 @@ private slots:
         QFETCH(double, quantidade);
         QFETCH(bool, comItem);
         QFETCH(QString, mensagem);
+        QFETCH(bool, perguntado);
         m_modalidade = modalidade;
         TFAtendimentoPedido &form = novoPedido();
         escolherCobranca(form, 1, u"30"_s);
@@ -398,6 +403,7 @@ private slots:
         form.actSave->trigger();
         QVERIFY(!respostas.texts().isEmpty());
         QCOMPARE(respostas.texts().last(), mensagem);
+        QCOMPARE(respostas.texts().contains(u"Gravar o Pedido ?"_s), perguntado);
         QVERIFY(form.dados().TPedido().isEditing());
         QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO"_s), u"0"_s);
     }
@@ -413,6 +419,8 @@ private slots:
         form.actDesconto->trigger();
         QVERIFY2(m_recusaDesconto.contains(u"CADEIRA"_s), qPrintable(m_recusaDesconto));
         QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE VL_UNITARIO <> VL_UNITARIO_ORIGINAL"_s), u"0"_s);
+        // Refused: the ticks stay for another percentage.
+        QCOMPARE(form.findChild<TQNcxGridDBTableView *>(u"GPedidoItem"_s)->GetSelectedCount(), 3);
     }
 
     // An item is ticked in the grid's selection column with Space, and the
@@ -433,6 +441,8 @@ private slots:
         QCOMPARE(respostas.texts(), QStringList());
         QCOMPARE(valor(u"SELECT VL_UNITARIO FROM PEDIDO_ITEM WHERE CD_PRODUTO = 'T2'"_s), u"225.00"_s);
         QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE VL_UNITARIO <> VL_UNITARIO_ORIGINAL"_s), u"1"_s);
+        // Applied: the selection is cleared.
+        QCOMPARE(grade->GetSelectedCount(), 0);
     }
 
     // "Voltar Preço(s)" brings the table price back, repriced by the rules.
@@ -562,6 +572,16 @@ private slots:
         TFAtendimentoPedido &nova = novoPedido();
         QCOMPARE(nova.dados().TPedido().state(), DataSetState::Insert);
         QCOMPARE(DeclaredReadOnly::typable(nova, ui), QStringList());
+        // Nor does Tab (or the first focus, or the focus back from a dialog) land on one.
+        for (const QString &nome : DeclaredReadOnly::declared(ui)) {
+            const QWidget *campo = nova.findChild<QWidget *>(nome);
+            QVERIFY2(campo && !(campo->focusPolicy() & Qt::TabFocus), qPrintable(nome));
+        }
+        nova.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&nova));
+        QTRY_VERIFY(nova.focusWidget());
+        QVERIFY2(!DeclaredReadOnly::declared(ui).contains(nova.focusWidget()->objectName()),
+                 qPrintable(nova.focusWidget()->objectName()));
         tresItens(nova);
         const qint64 id = nova.dados().TPedido().fieldByName(u"ID_PEDIDO").asLargeInt();
         salvar(nova);
@@ -759,7 +779,9 @@ private slots:
         {
             MessageAnswers respostas({ mrYes });
             form.actExcluirEndereco->trigger();
-            QCOMPARE(respostas.texts(), QStringList{ u"Excluir o Endereço selecionado?"_s });
+            QCOMPARE(respostas.texts(),
+                     (QStringList{ u"Excluir o Endereço selecionado?"_s,
+                                   AtendimentoPedidoEdicao::EnderecoEntregaExcluido }));
         }
         QVERIFY(form.dados().TPedido().fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").isNull());
         QCOMPARE(form.dados().TEndereco().recordCount(), 1);
@@ -767,6 +789,118 @@ private slots:
                        "TELEFONE WHERE ID_ENDERECO = -79) + (SELECT COUNT(*) FROM ENDERECO_EMAIL WHERE "
                        "ID_ENDERECO = -79) FROM RDB$DATABASE"_s),
                  u"0"_s);
+    }
+
+    // The tick column shows the order's stored delivery address and only it:
+    // a click on a row defines it; the address dialog defines a new one;
+    // deleting that one clears the reference, says so and leaves no tick;
+    // another ticked is saved, shown ticked again when the order is viewed,
+    // and printed.
+    void marcaMostraOEnderecoGuardado()
+    {
+        m_db->run(u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, BO_ENDERECO_ENTREGA, TP_STATUS) "
+                  "VALUES (-79, -20, 'DOS IPES', 'S', 'ATIVO')"_s);
+        m_db->run(u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO) VALUES (-1, -79, '4133334444')"_s);
+        m_db->run(u"INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO) VALUES (-2, -21, '4133335555')"_s);
+        TDialogosPedido d = dialogos();
+        d.LocalEntrega = [](TAtendimentoPedidoDados &dados, QWidget *) {
+            dados.TEndereco().fieldByName(u"DS_LOGRADOURO").setAsString(u"DO PORTO"_s);
+            dados.TPedido()
+                .fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA")
+                .setValue(dados.TEndereco().fieldByName(u"ID_ENDERECO").value());
+            return true;
+        };
+        AtendimentoRegras::SalvarTransacao(transacao());
+        m_form = new TFAtendimentoPedido(m_db->context, chamada(), d);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        QVERIFY(m_form->NovoPedido());
+        TFAtendimentoPedido &form = *m_form;
+        tresItens(form);
+        form.findChild<QListWidget *>(u"nbPedido"_s)->setCurrentRow(1);
+        auto *grade = form.findChild<TQNcxGridDBTableView *>(u"GEndereco"_s);
+        QVERIFY(grade);
+        const auto marcados = [](TQNcxGridDBTableView &g) {
+            QStringList ids;
+            for (const TQNSelectedRecordPtr &r : g.GetSelectedRecords())
+                ids << r->recordId().toString();
+            return ids;
+        };
+        const auto clicar = [grade](qint64 id) {
+            QVERIFY(grade->dataSet()->locate(u"ID_ENDERECO", QVariant(id)));
+            const int linha = grade->dataSet()->recNo() - 1;
+            QTest::mouseClick(grade->viewport(), Qt::LeftButton, {},
+                              grade->visualRect(grade->model()->index(linha, 0)).center());
+        };
+        QCOMPARE(marcados(*grade), QStringList());
+        {
+            MessageAnswers respostas;
+            clicar(-79);
+            QCOMPARE(respostas.texts(),
+                     QStringList{ u"O endereço DOS IPES foi definido como o de entrega do pedido."_s });
+        }
+        QCOMPARE(marcados(*grade), QStringList{ u"-79"_s });
+        form.actAdicionarEndereco->trigger();
+        const QString novo = form.dados().TPedido().fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").asString();
+        QVERIFY(novo != u"-79"_s && novo != u"-21"_s);
+        QCOMPARE(marcados(*grade), QStringList{ novo });
+        QVERIFY(form.dados().TEndereco().locate(u"ID_ENDERECO", QVariant(novo.toLongLong())));
+        {
+            MessageAnswers respostas({ mrYes });
+            form.actExcluirEndereco->trigger();
+            QCOMPARE(respostas.texts(),
+                     (QStringList{ u"Excluir o Endereço selecionado?"_s,
+                                   AtendimentoPedidoEdicao::EnderecoEntregaExcluido }));
+        }
+        QVERIFY(form.dados().TPedido().fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").isNull());
+        QCOMPARE(marcados(*grade), QStringList());
+        {
+            MessageAnswers respostas;
+            clicar(-21);
+        }
+        QCOMPARE(marcados(*grade), QStringList{ u"-21"_s });
+        // A click on the ticked row leaves it ticked: the order keeps it.
+        clicar(-21);
+        QCOMPARE(marcados(*grade), QStringList{ u"-21"_s });
+        salvar(form);
+        QCOMPARE(valor(u"SELECT ID_ENDERECO_LOCAL_ENTREGA FROM PEDIDO"_s), u"-21"_s);
+        const qint64 id = form.dados().TPedido().fieldByName(u"ID_PEDIDO").asLargeInt();
+        delete m_form;
+
+        std::unique_ptr<TFAtendimentoPedido> vista(
+            TFAtendimentoPedido::AbrirVisualizarPedido(m_db->context, chamada(), id));
+        vista->show();
+        QVERIFY(QTest::qWaitForWindowExposed(vista.get()));
+        vista->findChild<QListWidget *>(u"nbPedido"_s)->setCurrentRow(1);
+        auto *gradeVista = vista->findChild<TQNcxGridDBTableView *>(u"GEndereco"_s);
+        QCOMPARE(marcados(*gradeVista), QStringList{ u"-21"_s });
+        // Viewed, a click changes nothing.
+        QVERIFY(gradeVista->dataSet()->locate(u"ID_ENDERECO", QVariant(-79)));
+        QTest::mouseClick(
+            gradeVista->viewport(), Qt::LeftButton, {},
+            gradeVista->visualRect(gradeVista->model()->index(gradeVista->dataSet()->recNo() - 1, 0)).center());
+        QCOMPARE(marcados(*gradeVista), QStringList{ u"-21"_s });
+        QStringList paginas;
+        vista->setVisualizar([&paginas](const report::ReportDocument &documento) { paginas = pdfPages(documento); });
+        vista->actPrint->trigger();
+        QCOMPARE(paginas.size(), 1);
+        QVERIFY2(paginas.first().contains(u"LOCAL DE ENTREGA: RUA DAS FLORES"_s), qPrintable(paginas.first()));
+    }
+
+    // An address received from the company is refused before the question.
+    void enderecoDaEmpresaRecusadoAntesDaPergunta()
+    {
+        m_db->run(u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, BO_ENDERECO_ENTREGA, TP_STATUS) "
+                  "VALUES (79, -20, 'DA EMPRESA', 'S', 'ATIVO')"_s);
+        TFAtendimentoPedido &form = novoPedido();
+        form.findChild<QListWidget *>(u"nbPedido"_s)->setCurrentRow(1);
+        QVERIFY(form.dados().TEndereco().locate(u"ID_ENDERECO", QVariant(79)));
+        MessageAnswers respostas({ mrYes });
+        form.actExcluirEndereco->trigger();
+        QCOMPARE(respostas.texts(),
+                 QStringList{ u"Este endereço foi recebido da empresa e não pode ser excluído. Se ele não for mais "
+                              "utilizado, altere o status para INATIVO."_s });
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM ENDERECO WHERE ID_ENDERECO = 79"_s), u"1"_s);
     }
 
     // "Imprimir" reads the stored order: off for a new order until it is saved.
@@ -946,6 +1080,9 @@ private slots:
                                          u"ARMARIO 2 PORTAS"_s, u"VLR.PEDIDO"_s, u"RUA DAS FLORES"_s })
             QVERIFY2(texto.contains(esperado), qPrintable(esperado));
         QVERIFY(!texto.contains(u"OUTRA FABRICA"_s));
+        // No delivery address chosen: none printed (not the customer's first one).
+        QVERIFY(texto.contains(QRegularExpression(u"LOCAL DE ENTREGA:\\s*\\n"_s)));
+        QVERIFY(!texto.contains(u"LOCAL DE ENTREGA: RUA"_s));
         // Piece counts print whole.
         QVERIFY(texto.contains(QRegularExpression(u"CADEIRA +10 NOGUEIRA"_s)));
         QVERIFY(texto.contains(QRegularExpression(u"MESA +2 +250,00"_s)));

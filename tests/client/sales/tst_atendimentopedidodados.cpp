@@ -371,6 +371,24 @@ private slots:
     }
 
     // Deleting a delivery address clears the order's reference to it.
+    // A new order given up (its modality chooser cancelled) takes no item:
+    // the item's post is refused and nothing reaches PEDIDO_ITEM.
+    void itemSemPedidoRecusado()
+    {
+        AtendimentoRegras::SalvarTransacao(transacao());
+        m_dados = std::make_unique<TAtendimentoPedidoDados>(m_db->context, chamada());
+        m_dados->IniciarNovoPedido();
+        m_dados->DesistirNovoPedido();
+        QVERIFY(!m_dados->pedidoEmEdicao());
+        const QString antes = valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM"_s);
+        m_dados->NovoItem();
+        m_dados->TPedidoItem().fieldByName(u"CD_PRODUTO").setAsString(u"P1"_s);
+        QVERIFY_THROWS_EXCEPTION(Exception, m_dados->TPedidoItem().post());
+        m_dados->CancelarItem(true);
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM"_s), antes);
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE ID_PEDIDO = 0 OR ID_PEDIDO IS NULL"_s), u"0"_s);
+    }
+
     void excluirEnderecoDeEntrega()
     {
         m_db->run(u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, BO_ENDERECO_ENTREGA, TP_STATUS) "

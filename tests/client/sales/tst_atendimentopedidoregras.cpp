@@ -124,6 +124,41 @@ private slots:
                  esperado);
     }
 
+    // Quantities and prices no user could mean are refused, not priced.
+    void calcularProdutosRecusa_data()
+    {
+        QTest::addColumn<double>("quantidade");
+        QTest::addColumn<double>("unitario");
+        QTest::addColumn<QString>("esperado");
+        const QString quantidade
+            = QStringLiteral("Quantidade inválida: informe um valor maior que zero e até 999.999,99.");
+        const QString preco = QStringLiteral("Preço unitário inválido: informe um valor maior que zero.");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("negative quantity") << -5.0 << 100.0 << quantidade;
+        QTest::newRow("NaN quantity") << nan << 100.0 << quantidade;
+        QTest::newRow("infinite quantity") << inf << 100.0 << quantidade;
+        QTest::newRow("quantity beyond the column") << 1e6 << 100.0 << quantidade;
+        QTest::newRow("NaN price") << 1.0 << nan << preco;
+        QTest::newRow("infinite price") << 1.0 << inf << preco;
+        QTest::newRow("negative price") << 1.0 << -1.0 << preco;
+    }
+    void calcularProdutosRecusa()
+    {
+        QFETCH(double, quantidade);
+        QFETCH(double, unitario);
+        TItemPedidoValores item;
+        item.QT_PRODUTO = quantidade;
+        item.VL_UNITARIO = unitario;
+        item.VL_UNITARIO_ORIGINAL = 100;
+        try {
+            AtendimentoPedidoRegras::calcularProdutos(item, 10);
+            QFAIL("priced");
+        } catch (const Exception &erro) {
+            QTEST(erro.message(), "esperado");
+        }
+    }
+
     void calculaImposto_data()
     {
         QTest::addColumn<TFontesImposto>("fontes");

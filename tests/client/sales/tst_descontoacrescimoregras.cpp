@@ -166,6 +166,16 @@ private slots:
         QCOMPARE(precos(r.itens), QStringLiteral("100.00/0.00"));
     }
 
+    // An increase so large that no price column holds the result is refused,
+    // with a protocol too; nothing changes.
+    void aumentoSemPrecoPossivel()
+    {
+        const TResultadoDesconto r = AplicarDesconto(1e308, { item("1", 100, 0) }, false, true, nullptr);
+        QCOMPARE(r.mensagem.value_or(QString()),
+                 QStringLiteral("Produto 1 PRODUTO 1. Preço unitário inválido: informe um valor maior que zero."));
+        QCOMPARE(precos(r.itens), QStringLiteral("100.00/0.00"));
+    }
+
     void zeroChangesNothing()
     {
         const TResultadoDesconto r = AplicarDesconto(0, { item("1", 100, 200) }, false, false, nullptr);

@@ -208,6 +208,10 @@ private slots:
         QTest::newRow("one past") << 20.0 << 6.0 << 0.0 << true;
         QTest::newRow("other lines of the family") << 20.0 << 5.0 << 1.0 << true;
         QTest::newRow("quota 0 never warns") << 0.0 << 500.0 << 0.0 << false;
+        // No quantity a user could mean fits a quota.
+        QTest::newRow("NaN") << 20.0 << std::numeric_limits<double>::quiet_NaN() << 0.0 << true;
+        QTest::newRow("infinity") << 20.0 << std::numeric_limits<double>::infinity() << 0.0 << true;
+        QTest::newRow("negative") << 20.0 << -5.0 << 0.0 << true;
     }
     void cota()
     {

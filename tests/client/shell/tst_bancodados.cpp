@@ -615,7 +615,16 @@ private slots:
                    "INSERT INTO ATENDIMENTO_MOTIVO_NVENDA (ID_MOTIVO, ID_ATENDIMENTO, ID_SINCRONISMO) "
                    "VALUES (3, -26021009004244, -1)",
                    "INSERT INTO ATENDIMENTO_MOTIVO_NVENDA (ID_MOTIVO, ID_ATENDIMENTO, ID_SINCRONISMO) "
-                   "VALUES (4, -99, -1)" })
+                   "VALUES (4, -99, -1)",
+                   // An item posted under no order, its variant, and an item as received: only the
+                   // waiting ones go, the variant with its item.
+                   "INSERT INTO PEDIDO (ID_PEDIDO, ID_ATENDIMENTO, ID_SINCRONISMO) VALUES (-5, -26021009004244, -1)",
+                   "INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, ID_SINCRONISMO) VALUES (-7, 0, -1)",
+                   "INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, ID_SINCRONISMO) VALUES (-8, -5, -1)",
+                   "INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, ID_SINCRONISMO) VALUES (9, 12, 0)",
+                   "INSERT INTO PEDIDO_ITEM_DERIVACAO (ID_PEDIDO_DERIVACAO, ID_PEDIDO_ITEM, ID_SINCRONISMO) "
+                   "VALUES (-71, -7, -1)",
+                   "INSERT INTO PEDIDOEMAIL (ID_PEDIDOEMAIL, ID_PEDIDO, ID_SINCRONISMO) VALUES (-3, 44, -1)" })
                 t.executeImmediate(QString::fromLatin1(sql));
             t.commit();
         }
@@ -625,12 +634,27 @@ private slots:
         QTest::ignoreMessage(QtInfoMsg,
                              QRegularExpression(QStringLiteral(
                                  "^Motivo de não venda 4 do atendimento -99, que não existe, removido.$")));
+        for (const char *linha : { "^Linha de PEDIDO_ITEM \\(ID_PEDIDO_ITEM = -7\\) a enviar, cujo ID_PEDIDO = 0 "
+                                   "não existe, removida.$",
+                                   "^Linha de PEDIDO_ITEM_DERIVACAO \\(ID_PEDIDO_DERIVACAO = -71\\) a enviar, cujo "
+                                   "ID_PEDIDO_ITEM = -7 não existe, removida.$",
+                                   "^Linha de PEDIDOEMAIL \\(ID_PEDIDOEMAIL = -3\\) a enviar, cujo ID_PEDIDO = 44 "
+                                   "não existe, removida.$" })
+            QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QString::fromUtf8(linha)));
         QVERIFY(m_banco->ConectarBancoDados());
         FbTransaction &transacao = m_banco->SessaoInterbase().defaultTransaction();
         QCOMPARE(queryValue(transacao,
                             QStringLiteral("SELECT MIN(ID_MOTIVO) || '/' || COUNT(*) FROM ATENDIMENTO_MOTIVO_NVENDA"))
                      .toString(),
                  QStringLiteral("3/1"));
+        QCOMPARE(queryValue(transacao, QStringLiteral("SELECT LIST(ID_PEDIDO_ITEM) FROM PEDIDO_ITEM")).toString(),
+                 QStringLiteral("-8,9"));
+        QCOMPARE(queryValue(transacao, QStringLiteral("SELECT COUNT(*) FROM PEDIDO_ITEM_DERIVACAO")).toInt(), 0);
+        QCOMPARE(queryValue(transacao, QStringLiteral("SELECT COUNT(*) FROM PEDIDOEMAIL")).toInt(), 0);
+        // In the program's log too.
+        QFile log(caminho(QStringLiteral("log.txt")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("ID_PEDIDO = 0"));
         const QDateTime antes({ 2026, 2, 10 }, { 9, 0, 1, 45 }); // the clock of a run after the burst
         QCOMPARE(TQNIdGenerator([&] { return antes; }, TQNIdGenerator::OnDatabase(transacao)).GerarNovoId(),
                  -26021009004245.0);

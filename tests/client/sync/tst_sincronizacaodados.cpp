@@ -463,7 +463,8 @@ void tst_SincronizacaoDados::tabelasRecebidasNaExecucaoPrimeiro()
 }
 
 // The send summary counts the records with something to send: a pending row
-// of a child table counts its record once, under the line it hangs off.
+// of a child table counts its record once, under the line it hangs off; an
+// e-mail copy request is no order to send.
 void tst_SincronizacaoDados::resumoContaAsFilhas()
 {
     Ambiente a;
@@ -486,6 +487,10 @@ void tst_SincronizacaoDados::resumoContaAsFilhas()
     a.sql(u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, ID_SINCRONISMO) VALUES (12, 11, 0)"_s);
     a.sql(u"INSERT INTO PEDIDO_ITEM_DERIVACAO (ID_PEDIDO_DERIVACAO, ID_PEDIDO_ITEM, ID_SINCRONISMO) "
           u"VALUES (13, 12, -1)"_s);
+    // e-mail copy requests of a received order and of the new one: no order of their own
+    a.sql(u"INSERT INTO PEDIDO (ID_PEDIDO, ID_PESSOA, VL_TOTAL_LIQUIDO, ID_SINCRONISMO) VALUES (14, 1, 30, 0)"_s);
+    a.sql(u"INSERT INTO PEDIDOEMAIL (ID_PEDIDOEMAIL, ID_PESSOA, ID_PEDIDO, ID_SINCRONISMO) VALUES (-15, 1, 14, -1)"_s);
+    a.sql(u"INSERT INTO PEDIDOEMAIL (ID_PEDIDOEMAIL, ID_PESSOA, ID_PEDIDO, ID_SINCRONISMO) VALUES (-16, 1, -7, -1)"_s);
     TFSincronizacaoDados janela(a.contexto, a.servicos);
     const ModelosVigiados resumo(janela.GResumoRemessa);
     janela.show();
