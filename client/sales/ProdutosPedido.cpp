@@ -104,6 +104,7 @@ TFProdutosPedido::TFProdutosPedido(const TScreenContext &context, const TDadosPe
     , m_pedido(pedido)
     , m_item(TPedidoItem)
     , m_derivacao(TItemDerivacaoConsulta)
+    , m_tabelas(TTabelaPrecoCliente)
 {
     setObjectName(u"FProdutosPedido"_s);
     setWindowTitle(u"Produtos do Pedido"_s);
@@ -193,8 +194,11 @@ void TFProdutosPedido::FormActivate()
 {
     try {
         if (m_item->state() == DataSetState::Insert) {
-            if (ultimaTabela != 0)
-                m_item->fieldByName(u"ID_TABELA_PRECO").setValue(ultimaTabela);
+            // Only a table this order offers: another customer's, the other
+            // kind of order's or yesterday's would price the item unseen.
+            const qint64 inicial = ProdutosPedidoRegras::TabelaInicial(ultimaTabela, tabelasOferecidas());
+            if (inicial != 0)
+                m_item->fieldByName(u"ID_TABELA_PRECO").setValue(inicial);
         } else if (m_item->isEditing()) {
             m_precoAtivacao = m_item->fieldByName(u"VL_UNITARIO").value();
             m_produtoAtivacao = m_item->fieldByName(u"CD_PRODUTO").asString();
@@ -218,6 +222,16 @@ qint64 TFProdutosPedido::idTabela() const
     return m_item->fieldByName(u"ID_TABELA_PRECO").asLargeInt();
 }
 
+QList<qint64> TFProdutosPedido::tabelasOferecidas() const
+{
+    return ProdutosPedidoRegras::TabelasOferecidas(*m_tabelas);
+}
+
+std::optional<QString> TFProdutosPedido::recusaTabela() const
+{
+    return ProdutosPedidoRegras::VerificaTabela(idTabela(), tabelasOferecidas());
+}
+
 bool TFProdutosPedido::aVista() const
 {
     return CondicaoAVista(m_pedido.tpCondicao);
@@ -226,13 +240,18 @@ bool TFProdutosPedido::aVista() const
 void TFProdutosPedido::dbRamoAtvExit()
 {
     ultimaTabela = idTabela();
+    // The product shown is priced from the table now chosen.
+    if (m_tabela && m_tabelaLida != idTabela()) {
+        m_escolhidoLista = false;
+        dbIdProdutoExit();
+    }
 }
 
 void TFProdutosPedido::bCodClienteClick()
 {
     try {
-        if (idTabela() == 0) {
-            m_context.Mensagem(u"Tabela de preço não informada."_s, QNMessageDlg::mtWarning);
+        if (const auto recusa = recusaTabela()) {
+            m_context.Mensagem(*recusa, QNMessageDlg::mtWarning);
             return;
         }
         m_escolhidoLista = true;
@@ -258,8 +277,8 @@ void TFProdutosPedido::dbIdProdutoExit()
     try {
         const QString referencia = dbIdProduto->text().trimmed();
         if (!referencia.isEmpty() && referencia.toLongLong() != 0) {
-            if (idTabela() == 0) {
-                m_context.Mensagem(u"Tabela de preço não informada."_s, QNMessageDlg::mtWarning);
+            if (const auto recusa = recusaTabela()) {
+                m_context.Mensagem(*recusa, QNMessageDlg::mtWarning);
                 dbRamoAtv->setFocus();
                 return;
             }
@@ -292,6 +311,7 @@ void TFProdutosPedido::escolherProduto(DataSet &linhaTabela)
 {
     const QString produto = linhaTabela.fieldByName(u"CD_PRODUTO").asString();
     m_tabela = limite(linhaTabela);
+    m_tabelaLida = idTabela();
     m_codRef = linhaTabela.fieldByName(u"CODREF").asString();
     m_dsProduto = linhaTabela.fieldByName(u"DS_PRODUTO").asString();
     m_item->fieldByName(u"CD_PRODUTO").setAsString(produto);
@@ -345,8 +365,8 @@ void TFProdutosPedido::bOkClick()
     try {
         // What the focused edit holds reaches the row first.
         emit dsPedidoItem->updateData(dsPedidoItem);
-        if (idTabela() == 0)
-            return recusar(u"Tabela de preço não informada."_s, dbRamoAtv);
+        if (const auto recusa = recusaTabela())
+            return recusar(*recusa, dbRamoAtv);
         const QString produto = m_item->fieldByName(u"CD_PRODUTO").asString();
         if (produto.isEmpty())
             return recusar(u"Produto não informado."_s, dbIdProduto);
@@ -361,8 +381,9 @@ void TFProdutosPedido::bOkClick()
             if (!TProdutoPossuiPedido->isEmpty())
                 return recusar(u"O pedido já possui o produto informado."_s, dbIdProduto);
         }
-        if (!m_tabela) {
-            // An edited item shown again: its table row by its reference.
+        if (!m_tabela || m_tabelaLida != idTabela()) {
+            // An edited item shown again, or another table chosen after the
+            // product: its row in the item's table by its reference.
             m_escolhidoLista = false;
             dbIdProdutoExit();
             if (!m_tabela)

@@ -81,15 +81,20 @@ private:
     // Prices and posts the item; the refusal of a price outside its limits.
     std::optional<QString> gravarItem(double quantidade);
     qint64 idTabela() const;
+    QList<qint64> tabelasOferecidas() const;
+    // The refusal of the item's table: none, or one the order does not offer.
+    std::optional<QString> recusaTabela() const;
     bool aVista() const;
 
     TScreenContext m_context;
     TDadosPedido m_pedido;
     DataSet *m_item;
     DataSet *m_derivacao;
+    DataSet *m_tabelas;
     // The product's table row and customer row, with its reference and name.
     std::optional<AtendimentoPedidoRegras::TLimitePreco> m_tabela;
     std::optional<AtendimentoPedidoRegras::TLimitePreco> m_cliente;
+    qint64 m_tabelaLida = 0; // the table m_tabela was read from
     QString m_codRef;
     QString m_dsProduto;
     bool m_escolhidoLista = false;

@@ -3,6 +3,7 @@
 #include "client/sales/AtendimentoPedidoDados.h"
 #include "client/sales/AtendimentoRegras.h"
 #include "client/sales/PedidoDivisao.h"
+#include "client/sales/ProdutosPedidoRegras.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
@@ -256,6 +257,40 @@ private slots:
         pedido.temProtocolo = protocolo;
         QFETCH(TExigenciaDivisao, exigencia);
         QCOMPARE(PedidoDivisao::ExigeDivisao(pedido), exigencia);
+    }
+
+    // The run's last table is offered to a new item only where the order's
+    // list holds it: not on a sale after a showroom order, nor past its last day.
+    void tabelaDoProximoItem()
+    {
+        using namespace ProdutosPedidoRegras;
+        m_db->run(u"UPDATE TABELA_PRECO_RELACIONAMENTO SET DT_TERMINO_VIGENCIA = '2026-12-15' "
+                  u"WHERE ID_TABPRECO_RELAC = 1"_s);
+        TAtendimentoPedidoDados &mostruario = novoPedido(2);
+        mostruario.NovoItem();
+        QVERIFY(mostruario.AbrirTabelasPreco());
+        const QList<qint64> doMostruario = TabelasOferecidas(mostruario.TTabelaPrecoCliente());
+        QCOMPARE(doMostruario, QList<qint64>{ 2 });
+        QCOMPARE(TabelaInicial(2, doMostruario), 2);
+        mostruario.CancelarItem(true);
+        mostruario.Cancelar();
+
+        TAtendimentoPedidoDados &venda = novoPedido(1);
+        venda.NovoItem();
+        QVERIFY(venda.AbrirTabelasPreco());
+        const QList<qint64> daVenda = TabelasOferecidas(venda.TTabelaPrecoCliente());
+        QCOMPARE(daVenda, QList<qint64>{ 1 });
+        QCOMPARE(TabelaInicial(2, daVenda), 0);
+        QCOMPARE(VerificaTabela(2, daVenda).value_or(QString()), u"Tabela de preço não informada."_s);
+        QCOMPARE(TabelaInicial(1, daVenda), 1);
+        QVERIFY(!VerificaTabela(1, daVenda));
+
+        // After midnight the list, read again for the next item, has lost table 1.
+        QNClock::Fixed amanha(QDateTime(QDate(2026, 12, 16), QTime(0, 5)));
+        QVERIFY(!venda.AbrirTabelasPreco());
+        const QList<qint64> amanhaOferecidas = TabelasOferecidas(venda.TTabelaPrecoCliente());
+        QCOMPARE(TabelaInicial(1, amanhaOferecidas), 0);
+        QCOMPARE(VerificaTabela(1, amanhaOferecidas).value_or(QString()), u"Tabela de preço não informada."_s);
     }
 
     // Save posts the order with its totals the sums of its items, in the

@@ -184,6 +184,56 @@ private slots:
         QCOMPARE(m_itens->fieldByName(u"ID_TABELA_PRECO").asLargeInt(), 1);
     }
 
+    // The run's last table is not given to an item of an order that does not
+    // offer it, and OK refuses it; another table chosen reprices the product.
+    void tabelaNaoOferecida()
+    {
+        m_db->run(u"EXECUTE BLOCK AS BEGIN "
+                  u"INSERT INTO TABELA_PRECO (ID_TABELA_PRECO, DESCRICAO, BO_TABELA_MOSTRUARIO) "
+                  u"VALUES (2, 'TABELA PADRAO', 'N'); "
+                  u"INSERT INTO TABELA_PRECO_ITEM (ID_TABELA_PRECO_ITEM, ID_TABELA_PRECO, CD_EMPRESA, CD_PRODUTO, "
+                  u"QUANTIDADE, VL_PRECO_VENDA_ABAIXO, VL_PRECO_VENDA_ABAIXO_AVISTA, VL_PRECO_VENDA, "
+                  u"VL_PRECO_VENDA_ACIMA, PC_COMISSAO, PRAZO_MEDIO, BO_PRINCIPAL) "
+                  u"VALUES (14, 2, 1, 'P300', 0, 0, 0, 80, 0, 5, 90, 'S'); END"_s);
+        m_tabelas->refresh();
+        novoItem();
+        auto primeiro = dialogoItem(dados(), u"300"_s, 1); // on TABELA VAREJO, the customer's 45,00
+        QVERIFY(primeiro);
+        QCOMPARE(m_itens->fieldByName(u"VL_UNITARIO").asFloat(), 45.0);
+        const int padrao = primeiro->dbRamoAtv->findText(u"TABELA PADRAO"_s, Qt::MatchStartsWith);
+        primeiro->dbRamoAtv->setCurrentIndex(padrao);
+        emit primeiro->dbRamoAtv->activated(padrao);
+        QCOMPARE(m_itens->fieldByName(u"VL_UNITARIO").asFloat(), 80.0);
+        // Back on TABELA VAREJO, the run's last table; then cancelled.
+        const int varejo = primeiro->dbRamoAtv->findText(u"TABELA VAREJO"_s, Qt::MatchStartsWith);
+        primeiro->dbRamoAtv->setCurrentIndex(varejo);
+        emit primeiro->dbRamoAtv->activated(varejo);
+        pressionar(*primeiro, "bCancela");
+
+        // The next order offers TABELA PADRAO alone.
+        m_tabelas->close();
+        m_tabelas->setSql(u"SELECT ID_TABELA_PRECO, DESCRICAO FROM TABELA_PRECO WHERE ID_TABELA_PRECO = 2"_s);
+        m_tabelas->open();
+        novoItem();
+        TFProdutosPedido dialogo(m_db->context, dados(), m_itens, m_derivacao, m_tabelas);
+        dialogo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+        QCOMPARE(m_itens->fieldByName(u"ID_TABELA_PRECO").asLargeInt(), 0);
+        // A table the list does not hold (shown blank) prices nothing.
+        m_itens->fieldByName(u"ID_TABELA_PRECO").setValue(1);
+        MessageAnswers respostas;
+        dialogo.dbIdProduto->setFocus();
+        QTest::keyClicks(dialogo.dbIdProduto, u"300"_s);
+        sair(dialogo.dbIdProduto, dialogo.dbRazSoc);
+        QVERIFY(m_itens->fieldByName(u"CD_PRODUTO").isNull());
+        dialogo.dbQuantidade->setValue(1);
+        pressionar(dialogo, "bOk");
+        QCOMPARE(respostas.texts(),
+                 QStringList({ u"Tabela de preço não informada."_s, u"Tabela de preço não informada."_s }));
+        QVERIFY(dialogo.isVisible());
+        QCOMPARE(linha(*m_db, u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE CD_PRODUTO = 'P300'"_s), u"0"_s);
+    }
+
     // Tab goes in reading order: from the product to the quantity.
     void tabDoProdutoVaiAQuantidade()
     {
