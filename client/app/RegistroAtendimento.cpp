@@ -53,8 +53,7 @@ TDialogosPedido dialogosReais(TFMenu &menu)
         return true;
     };
     dialogos.ProdutosPedido = [&menu, aceito](TAtendimentoPedidoDados &dados, QWidget *dono) {
-        TFProdutosPedido dialogo(menu.context(), dados.DadosPedido(), &dados.TPedidoItem(),
-                                 &dados.TItemDerivacaoConsulta(), &dados.TTabelaPrecoCliente(), dono);
+        TFProdutosPedido dialogo(menu.context(), dados.ItemPedido(), dono);
         return aceito(dialogo);
     };
     dialogos.DescontoAcrescimo = [&menu, aceito](TAtendimentoPedidoDados &dados, const QList<qint64> &selecionados,

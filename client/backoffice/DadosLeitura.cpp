@@ -4,6 +4,15 @@
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNNamed.h"
 
+QVariantMap valoresRegistro(DataSet &dados)
+{
+    dados.updateRecord();
+    QVariantMap valores;
+    for (const Field *field : dados.fields())
+        valores.insert(field->fieldName(), field->value());
+    return valores;
+}
+
 void reabrir(QueryDataSet &dados, std::initializer_list<std::pair<QString, QVariant>> parametros)
 {
     dados.close();

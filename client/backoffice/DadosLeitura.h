@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <initializer_list>
 #include <utility>
@@ -19,6 +20,10 @@ inline bool temLinhas(DataSet &dados)
 {
     return dados.isActive() && !dados.isEmpty();
 }
+
+// The active record's values by field name, after the controls wrote what
+// was typed (updateRecord).
+QVariantMap valoresRegistro(DataSet &dados);
 
 // The query closed, given these parameters and opened again.
 void reabrir(QueryDataSet &dados, std::initializer_list<std::pair<QString, QVariant>> parametros);

@@ -1,5 +1,7 @@
 #include "client/backoffice/DialogoRegistro.h"
 
+#include "client/backoffice/DadosLeitura.h"
+
 #include "platform/data/DataSet.h"
 #include "qn/appframe/ScreenContext.h"
 #include "qn/controls/edits/QNDataBinding.h"
@@ -59,11 +61,7 @@ bool Recusado(const TScreenContext &context, const std::optional<TelefoneEmailRe
 
 QVariantMap Valores(DataSet &dataSet)
 {
-    dataSet.updateRecord();
-    QVariantMap valores;
-    for (const Field *field : dataSet.fields())
-        valores.insert(field->fieldName(), field->value());
-    return valores;
+    return valoresRegistro(dataSet);
 }
 
 } // namespace DialogoRegistro

@@ -490,7 +490,7 @@ bool TFAtendimentoPedido::adicionarItem()
     m_dados->NovoItem();
     const bool aceito = abrirTabelasPreco() && m_dialogos.ProdutosPedido(*m_dados, this);
     if (aceito)
-        m_dados->GravarItem(false);
+        m_dados->ItemGravado();
     else
         m_dados->CancelarItem(true);
     return aceito;
@@ -530,7 +530,7 @@ void TFAtendimentoPedido::actEditarProdutoExecute()
     m_dados->EditarItem();
     m_dados->log(u"Editou produto item ID "_s + QString::number(inteiro(m_dados->TPedidoItem(), u"ID_PEDIDO_ITEM")));
     if (abrirTabelasPreco() && m_dialogos.ProdutosPedido(*m_dados, this))
-        m_dados->GravarItem(true);
+        m_dados->ItemGravado();
     else
         m_dados->CancelarItem(false);
     templateControl->EnableActions();

@@ -29,9 +29,8 @@ struct TDialogosPedido
 {
     // The modality chooser, while the new order is appended to TPedido.
     std::function<bool(QueryDataSet *TPedido, QWidget *dono)> Modalidade;
-    // The item dialog: the item row (TPedidoItem) in insert or edit, its
-    // derivation row (TItemDerivacaoConsulta), the price tables offered
-    // (TTabelaPrecoCliente).
+    // The item dialog, over the module's ItemPedido(): the item row in insert
+    // or edit and its derivation row, priced and posted through it when kept.
     std::function<bool(TAtendimentoPedidoDados &dados, QWidget *dono)> ProdutosPedido;
     // Discount or surcharge over the selected items of TPedidoItem
     // (ID_PEDIDO_ITEM, in the order ticked).

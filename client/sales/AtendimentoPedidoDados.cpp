@@ -4,6 +4,7 @@
 #include "client/sales/AtendimentoAssistenciaRegras.h"
 #include "client/sales/AtendimentoRegras.h"
 #include "client/sales/EnderecoEntregaDados.h"
+#include "client/sales/ItemPedidoDados.h"
 #include "client/sales/PedidoDivisao.h"
 #include "client/sales/VisualizarPedidoRegras.h"
 #include "client/sync/CartaoBNDESCodigo.h"
@@ -67,6 +68,8 @@ TAtendimentoPedidoDados::TAtendimentoPedidoDados(const TDataContext &context, IC
     , m_dsEndereco(new DataSource(m_TEndereco, this))
     , m_dsTelefone(new DataSource(m_TEnderecoTelefone, this))
     , m_dsEmail(new DataSource(m_TEnderecoEmail, this))
+    , m_itemPedido(
+          new TItemPedidoDados(context, *m_TPedidoItem, *m_TItemDerivacaoConsulta, *m_TTabelaPrecoCliente, this))
 {
     const std::pair<QObject *, const char *> nomes[] = {
         { m_TPedidoItem, "TPedidoItem" },
@@ -422,6 +425,7 @@ void TAtendimentoPedidoDados::NovoItem()
     reabrir(*m_TItemDerivacaoConsulta,
             { { u"PCD_EMPRESA"_s, m_chamada.IdEmpresaLogado() }, { u"PID_PEDIDO_ITEM"_s, qint64(0) } });
     m_TItemDerivacaoConsulta->append();
+    m_itemPedido->setPedido(DadosPedido());
 }
 
 void TAtendimentoPedidoDados::EditarItem()
@@ -429,19 +433,7 @@ void TAtendimentoPedidoDados::EditarItem()
     m_TPedidoItem->edit();
     if (temLinhas(*m_TItemDerivacaoConsulta))
         m_TItemDerivacaoConsulta->edit();
-}
-
-void TAtendimentoPedidoDados::GravarItem(bool editado)
-{
-    // The item dialog may have posted them itself.
-    if (m_TPedidoItem->isEditing()) {
-        if (editado)
-            m_TPedidoItem->fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
-        m_TPedidoItem->post();
-    }
-    if (m_TItemDerivacaoConsulta->isEditing())
-        m_TItemDerivacaoConsulta->post();
-    ItemGravado();
+    m_itemPedido->setPedido(DadosPedido());
 }
 
 void TAtendimentoPedidoDados::CancelarItem(bool novo)
@@ -578,7 +570,8 @@ bool TAtendimentoPedidoDados::Salvar(const TPassosSalvarPedido &passos)
         return false;
     }
     // A total no order takes is said before the question.
-    if (auto recusa = VerificaLimiteTotais(SomarPedido(transacao, id))) {
+    reabrir(*m_TValoresPedido, { { u"PID_PEDIDO"_s, id } });
+    if (auto recusa = VerificaLimiteTotais(LerTotais(*m_TValoresPedido))) {
         passos.Avisar(*recusa);
         return false;
     }
@@ -642,7 +635,9 @@ bool TAtendimentoPedidoDados::Salvar(const TPassosSalvarPedido &passos)
             TPedido().fieldByName(u"TIPOCOB").setAsLargeInt(0);
             TPedido().fieldByName(u"CD_CONDICAO_PGTO").setAsString({});
         }
-        GravarTotais(TPedido(), SomarPedido(transacao, id));
+        // One reading of the items' sums: the labels show it, the order keeps it.
+        reabrir(*m_TValoresPedido, { { u"PID_PEDIDO"_s, id } });
+        GravarTotais(TPedido(), LerTotais(*m_TValoresPedido));
         if (dividido) {
             restringirCondicoes(id, TPedido().fieldByName(u"VL_TOTAL_LIQUIDO").asFloat());
             if (pedido.modalidadeVenda && passos.CondicaoOUTROS

@@ -14,6 +14,7 @@
 class DataSource;
 class Exception;
 class QueryDataSet;
+class TItemPedidoDados;
 
 // What the call screen lends the order screen: its order row and company,
 // whether the call is in edit, and the steps of its savepoint and reload.
@@ -89,6 +90,8 @@ public:
     DataSource &dsEndereco() const { return *m_dsEndereco; }
     DataSource &dsTelefone() const { return *m_dsTelefone; }
     DataSource &dsEmail() const { return *m_dsEmail; }
+    // The item dialog's data: the current item priced and written.
+    TItemPedidoDados &ItemPedido() const { return *m_itemPedido; }
 
     qint64 idPedido() const;
     qint64 idPessoa() const;
@@ -125,13 +128,11 @@ public:
     void NovoItem();
     // The current item (and its variant) in edit, for the item dialog.
     void EditarItem();
-    // What the item dialog kept, posted (it may have posted it itself); an
-    // edited item is marked for the send again.
-    void GravarItem(bool editado);
     // The item dialog cancelled: its rows cancelled; after a new one, the current item's variant back.
     void CancelarItem(bool novo);
     void ExcluirItem();
-    // After items were stored: the list and the totals read again.
+    // After items were stored (the item dialog writes through ItemPedido()):
+    // the list and the totals read again.
     void ItemGravado();
     // The variant of the current item.
     void ReabrirDerivacao();
@@ -214,6 +215,7 @@ private:
     DataSource *const m_dsEndereco;
     DataSource *const m_dsTelefone;
     DataSource *const m_dsEmail;
+    TItemPedidoDados *const m_itemPedido;
     bool m_emLote = false;
     QString m_sqlCondicoes; // the condition list's query before any restriction
     QList<std::pair<int, double>> m_restricoes; // instalments and term of each split's restriction

@@ -97,18 +97,11 @@ void RecalcularItem(DataSet &itens, FbTransaction &transacao, qint64 cdEmpresa, 
     GravarItemPedido(itens, calculaImposto(item, fontes));
 }
 
-TTotaisPedido SomarPedido(FbTransaction &transacao, qint64 idPedido)
+TTotaisPedido LerTotais(const DataSet &valores)
 {
-    FbStatement soma(transacao,
-                     u"SELECT COALESCE(SUM(VL_TOTAL_LIQUIDO), 0), COALESCE(SUM(VL_TOTAL_BRUTO), 0), "
-                     "COALESCE(SUM(VL_IPI), 0), COALESCE(SUM(VL_ICMS), 0), COALESCE(SUM(VL_ICMS_SUBST), 0), "
-                     "COALESCE(SUM(VL_DESC_ICMS), 0), COALESCE(SUM(VL_DESC_PISCOFINS), 0) "
-                     "FROM PEDIDO_ITEM WHERE ID_PEDIDO = :ID_PEDIDO"_s);
-    soma.setInt64(u"ID_PEDIDO", idPedido);
-    soma.open();
-    soma.fetch();
-    return { soma.getNumeric(0), soma.getNumeric(1), soma.getNumeric(2), soma.getNumeric(3),
-             soma.getNumeric(4), soma.getNumeric(5), soma.getNumeric(6) };
+    const auto soma = [&valores](QStringView coluna) { return valores.fieldByName(coluna).asNumeric(); };
+    return { soma(u"VALORLIQUIDO"), soma(u"VALORBRUTO"), soma(u"IPI"),          soma(u"VALORICMS"),
+             soma(u"VLICMSSUBS"),   soma(u"DESCICMS"),   soma(u"DESCPISCOFINS") };
 }
 
 std::optional<QString> VerificaLimiteTotais(const TTotaisPedido &totais)

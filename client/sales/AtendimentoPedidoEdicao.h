@@ -64,7 +64,10 @@ struct TTotaisPedido
 {
     Numeric VL_TOTAL_LIQUIDO, VL_TOTAL_BRUTO, VL_IPI, VL_ICMS, VL_ICMS_SUBST, VL_ICMS_DESC, VL_DESC_PIS_COFINS;
 };
-TTotaisPedido SomarPedido(FbTransaction &transacao, qint64 idPedido);
+// Read from the order screen's sums of its items (TValoresPedido: VALORLIQUIDO,
+// VALORBRUTO, IPI, VALORICMS, VLICMSSUBS, DESCICMS, DESCPISCOFINS), the
+// reading its labels show.
+TTotaisPedido LerTotais(const DataSet &valores);
 // The refusal, naming the limit, of a total past R$ 999.999,99 (the columns
 // are NUMERIC(8,2)); empty when every total fits.
 std::optional<QString> VerificaLimiteTotais(const TTotaisPedido &totais);

@@ -1,56 +1,39 @@
 #pragma once
 
-#include "client/sales/AtendimentoPedidoRegras.h"
-#include "client/sales/DadosPedido.h"
+#include "client/sales/ItemPedidoDados.h"
 #include "qn/appframe/ScreenContext.h"
 
 #include <QDialog>
 
-#include <optional>
-
-class DataSet;
-class DataSource;
 class QDialogButtonBox;
 class QToolButton;
-class QueryDataSet;
 class TQNDBEdit;
 class TQNDBLookupComboBox;
 class TQNDBNumber;
 class TQNEdit;
 class TQNNumber;
 
-// "Produtos do Pedido": one item of the order screen's TPedidoItem, already
-// appended (with its derivation row in TItemDerivacaoConsulta) or in edit.
-// The price table comes from TTabelaPrecoCliente, the product from its
-// reference or the table's list; OK checks the limits, prices the item with
-// the order rules and posts the derivation row and the item (nothing is
-// committed). Cancela cancels both rows.
+// "Produtos do Pedido": one item of the order, already appended (with its
+// variant row) or in edit, over the order's item module: the price table from
+// the order's list, the product from its reference or the table's list; OK
+// asks the module to check, price and post the item and shows its refusal
+// (nothing is committed). Cancela cancels both rows.
 //
-//     TFProdutosPedido dialogo(context(), dados, TPedidoItem, TItemDerivacaoConsulta, TTabelaPrecoCliente, this);
+//     TFProdutosPedido dialogo(context(), dados.ItemPedido(), this);
 //     if (dialogo.exec() == QDialog::Accepted) ...
 class TFProdutosPedido : public QDialog
 {
     Q_OBJECT
 
 public:
-    TFProdutosPedido(const TScreenContext &context, const TDadosPedido &pedido, DataSet *TPedidoItem,
-                     DataSet *TItemDerivacaoConsulta, DataSet *TTabelaPrecoCliente, QWidget *parent = nullptr);
+    TFProdutosPedido(const TScreenContext &context, TItemPedidoDados &dados, QWidget *parent = nullptr);
     ~TFProdutosPedido() override;
+
+    TItemPedidoDados &dados() const { return m_dados; }
 
     void accept() override;
     void reject() override;
 
-    // The state kept for the whole run: the last table chosen for a new item.
-    static void LimparEstado();
-
-    QueryDataSet *const TVerificaTabelaPossuiProduto;
-    QueryDataSet *const TProdutosTabela;
-    QueryDataSet *const TProdutoDerivacao;
-    QueryDataSet *const TTabelaCliente;
-    QueryDataSet *const TProdutoPossuiPedido;
-    DataSource *const dsPedidoItem;
-    DataSource *const dsTabelaPrecoCliente;
-    DataSource *const dsProdutosTabela;
     TQNDBLookupComboBox *const dbRamoAtv;
     TQNEdit *const dbIdProduto;
     QToolButton *const bCodCliente;
@@ -73,29 +56,13 @@ private:
     void dbIdProdutoExit();
     void bOkClick();
     void bCancelaClick();
-    // Takes the product of a table row (TProdutosTabela or
-    // TVerificaTabelaPossuiProduto): the item's product and price, the shown
-    // texts, the derivation and the customer row.
-    void escolherProduto(DataSet &linhaTabela);
-    void aplicarCliente();
-    // Prices and posts the item; the refusal of a price outside its limits.
-    std::optional<QString> gravarItem(double quantidade);
-    qint64 idTabela() const;
-    bool aVista() const;
+    // The module's product in the reference, description and variant edits.
+    void mostrarProduto();
+    QWidget *controle(TItemPedidoDados::TRecusa::TCampo campo) const;
 
     TScreenContext m_context;
-    TDadosPedido m_pedido;
-    DataSet *m_item;
-    DataSet *m_derivacao;
-    // The product's table row and customer row, with its reference and name.
-    std::optional<AtendimentoPedidoRegras::TLimitePreco> m_tabela;
-    std::optional<AtendimentoPedidoRegras::TLimitePreco> m_cliente;
-    QString m_codRef;
-    QString m_dsProduto;
+    TItemPedidoDados &m_dados;
     bool m_escolhidoLista = false;
     bool m_mostrandoProduto = false; // the reference shown, not typed
     bool m_ativado = false;
-    // An edited item's unit price and product when the dialog was shown.
-    QVariant m_precoAtivacao;
-    QString m_produtoAtivacao;
 };

@@ -1,5 +1,7 @@
 #include "client/sales/ProdutosPedidoRegras.h"
 
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
 #include "platform/data/FormatFloat.h"
 
 #include <cmath>
@@ -43,6 +45,32 @@ std::optional<QString> VerificaQuantidade(double quantidade)
     // The quantity columns hold 8 digits with 2 decimals.
     if (!std::isfinite(quantidade) || quantidade < 0 || quantidade > 999999.99)
         return QStringLiteral("Quantidade inválida: informe um valor maior que zero e até 999.999,99.");
+    return std::nullopt;
+}
+
+QList<qint64> TabelasOferecidas(DataSet &tabelas)
+{
+    QList<qint64> ids;
+    if (!tabelas.isActive())
+        return ids;
+    const int linhas = tabelas.recordCount();
+    const Field &id = tabelas.fieldByName(u"ID_TABELA_PRECO");
+    for (int linha = 0; linha < linhas; ++linha) {
+        const DataSet::RowScope escopo(tabelas, linha);
+        ids << id.asLargeInt();
+    }
+    return ids;
+}
+
+qint64 TabelaInicial(qint64 ultimaTabela, const QList<qint64> &oferecidas)
+{
+    return oferecidas.contains(ultimaTabela) ? ultimaTabela : 0;
+}
+
+std::optional<QString> VerificaTabela(qint64 idTabela, const QList<qint64> &oferecidas)
+{
+    if (idTabela == 0 || !oferecidas.contains(idTabela))
+        return QStringLiteral("Tabela de preço não informada.");
     return std::nullopt;
 }
 

@@ -2,9 +2,12 @@
 
 #include "client/sales/AtendimentoPedidoRegras.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
+
+class DataSet;
 
 // Rules of the order item dialog without its widgets: the floor and ceiling
 // an item's unit price must keep.
@@ -35,5 +38,18 @@ std::optional<QString> VerificaLimites(double vlUnitario, const TLimitesItem &li
 // The refusal of an item's quantity: none, or not a finite number greater
 // than zero that the quantity columns hold; empty when it passes.
 std::optional<QString> VerificaQuantidade(double quantidade);
+
+// The price tables an order's list (TTabelaPrecoCliente) offers, by
+// ID_TABELA_PRECO, read without moving its cursor.
+QList<qint64> TabelasOferecidas(DataSet &tabelas);
+
+// The table a new item starts on: the last one chosen in the run when the
+// order offers it (not one of another customer, of the other kind of order,
+// or past its last day); none (0) otherwise.
+qint64 TabelaInicial(qint64 ultimaTabela, const QList<qint64> &oferecidas);
+
+// The refusal of an item's price table: none chosen, or one the order does
+// not offer (the list shows it blank); empty when it passes.
+std::optional<QString> VerificaTabela(qint64 idTabela, const QList<qint64> &oferecidas);
 
 } // namespace ProdutosPedidoRegras

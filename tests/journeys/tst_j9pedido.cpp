@@ -2,6 +2,7 @@
 #include "client/app/RegistroAtendimento.h"
 #include "client/sales/AtendimentoPedido.h"
 #include "client/sales/AtendimentoPedidoEdicao.h"
+#include "client/sales/ItemPedidoDados.h"
 #include "client/sales/PedidoDivisao.h"
 #include "client/shell/BancoDados.h"
 #include "client/shell/Menu.h"
@@ -74,6 +75,7 @@ TDialogosPedido dialogos(TFMenu &menu, qint64 modalidade, const Produtos &produt
         } else {
             derivacao->cancel();
         }
+        dados.ItemPedido().Postar(); // the dialog's OK writes through the module
         return true;
     };
     return d;

@@ -5,6 +5,7 @@
 #include "client/sales/AtendimentoPedido.h"
 #include "client/sales/AtendimentoPedidoEdicao.h"
 #include "client/sales/AtendimentoRegras.h"
+#include "client/sales/ItemPedidoDados.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNAction.h"
@@ -75,6 +76,7 @@ int main(int argc, char *argv[])
         } else {
             derivacao->cancel();
         }
+        dados.ItemPedido().Postar(); // the dialog's OK writes through the module
         return true;
     };
     dialogos.DescontoAcrescimo = [](TAtendimentoPedidoDados &, const QList<qint64> &, QWidget *) { return false; };

@@ -36,14 +36,15 @@ int main(int argc, char *argv[])
                                     u"ON C.CODCID = E.CODCID WHERE E.ID_PESSOA = 1"_s,
                                     u"ENDERECO"_s, u"ID_ENDERECO"_s);
     dados.TPedido->edit();
+    TItemPedidoDados itemPedido(db.context, *dados.TPedidoItem, *dados.TItemDerivacaoConsulta,
+                                *dados.TTabelaPrecoCliente);
+    itemPedido.setPedido(pedido);
     std::unique_ptr<QDialog> dialogo;
     if (modo == u"-l") {
         dados.novoItem();
-        auto *item = new TFProdutosPedido(db.context, pedido, dados.TPedidoItem.get(),
-                                          dados.TItemDerivacaoConsulta.get(), dados.TTabelaPrecoCliente.get());
-        item->TProdutosTabela->paramByName(u"TAB").setValue(1);
-        item->TProdutosTabela->open();
-        dialogo = std::make_unique<TFProdutosTabela>(item->dsProdutosTabela, item);
+        dados.TPedidoItem->fieldByName(u"ID_TABELA_PRECO").setValue(1);
+        itemPedido.AbrirProdutosTabela();
+        dialogo = std::make_unique<TFProdutosTabela>(&itemPedido.dsProdutosTabela());
     } else if (modo == u"-d") {
         dialogo = std::make_unique<TFDescontoAcrescimo>(db.context, pedido, dados.TPedidoItem.get(),
                                                         QList<qint64>{ 601, 602 });
@@ -64,9 +65,7 @@ int main(int argc, char *argv[])
     } else {
         dados.novoItem();
         dados.TPedidoItem->fieldByName(u"ID_TABELA_PRECO").setValue(1);
-        dialogo
-            = std::make_unique<TFProdutosPedido>(db.context, pedido, dados.TPedidoItem.get(),
-                                                 dados.TItemDerivacaoConsulta.get(), dados.TTabelaPrecoCliente.get());
+        dialogo = std::make_unique<TFProdutosPedido>(db.context, itemPedido);
     }
     return dialogo->exec() == QDialog::Accepted ? 0 : 1;
 }

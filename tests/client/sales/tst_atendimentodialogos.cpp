@@ -179,6 +179,35 @@ private slots:
         QCOMPARE(dialogo.dbEMAIL->text(), texto);
     }
 
+    // The new contact's module without widgets: its refusal, then the four
+    // rows posted keyed, linked and marked for the send, nothing committed.
+    void contatoPeloModulo()
+    {
+        TCadastroContatoAtendimentoDados dados(m_db->context, 1);
+        dados.Abrir();
+        QVERIFY(dados.Editando());
+        QCOMPARE(dados.Verificar().value_or(TelefoneEmailRegras::TRecusa{}).mensagem,
+                 u"O nome do contato é obrigatório."_s);
+        dados.TContatoDados().fieldByName(u"DS_NOME").setAsString(u"ANA"_s);
+        dados.TContatoTelefone().fieldByName(u"NUMERO").setAsString(u"4733334444"_s);
+        dados.TContatoTelefone().fieldByName(u"TP_TELEFONE").setAsString(u"FAX"_s);
+        dados.TContatoEmail().fieldByName(u"DS_EMAIL").setAsString(u"ana@loja.com"_s);
+        dados.TContatoEmail().fieldByName(u"TP_FINALIDADE").setAsString(u"NFE"_s);
+        QVERIFY(!dados.Verificar());
+        dados.Gravar();
+        const QString id = QString::number(dados.IdContato());
+        QVERIFY(dados.IdContato() != 0);
+        QCOMPARE(linha(*m_db,
+                       u"SELECT C.DS_NOME, C.ID_SINCRONISMO, L.ID_PESSOA, L.ID_SINCRONISMO, T.NUMERO, "
+                       u"T.ID_SINCRONISMO, E.DS_EMAIL, E.ID_SINCRONISMO FROM CONTATO C "
+                       u"JOIN CLIENTE_CONTATO L ON L.ID_CONTATO = C.ID_CONTATO "
+                       u"JOIN TELEFONE T ON T.ID_CONTATO = C.ID_CONTATO "
+                       u"JOIN ENDERECO_EMAIL E ON E.ID_CONTATO = C.ID_CONTATO WHERE C.ID_CONTATO = "_s
+                           + id),
+                 u"ANA|-1|1|-1|4733334444|-1|ana@loja.com|-1"_s);
+        QCOMPARE(m_db->committedValue(u"SELECT COUNT(*) FROM CONTATO WHERE ID_CONTATO = "_s + id).toInt(), 0);
+    }
+
     // Through the dialog: the refusal shown, the focus on its control, the
     // dialog open and nothing posted.
     void contatoRecusado_data()
@@ -291,7 +320,7 @@ private slots:
         QCOMPARE(dialogo.result(), int(QDialog::Rejected));
         QCOMPARE(dialogo.IdContato(), 0);
         QCOMPARE(linha(*m_db, u"SELECT COUNT(*) FROM CONTATO"_s), u"2"_s);
-        QVERIFY(!dialogo.TContatoDados->isEditing());
+        QVERIFY(!dialogo.dados().TContatoDados().isEditing());
     }
 
     // One row per phone and e-mail pair; a contact without a phone left out.

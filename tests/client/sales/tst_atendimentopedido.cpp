@@ -9,6 +9,7 @@
 #include "client/sales/AtendimentoPedidoRelatorio.h"
 #include "client/sales/AtendimentoRegras.h"
 #include "client/sales/DescontoAcrescimoRegras.h"
+#include "client/sales/ItemPedidoDados.h"
 #include "client/sales/PedidoDivisao.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FbStatement.h"
@@ -115,6 +116,7 @@ class tst_AtendimentoPedido : public QObject
             } else {
                 derivacao->cancel();
             }
+            dados.ItemPedido().Postar(); // the dialog's OK writes through the module
             return true;
         };
         // All or nothing over the ticked items, each repriced by the rules.
@@ -979,7 +981,8 @@ private slots:
                 return false;
             if (dados.TItemDerivacaoConsulta().isEditing())
                 dados.TItemDerivacaoConsulta().post();
-            dados.TPedidoItem().post();
+            if (dados.TPedidoItem().isEditing())
+                dados.TPedidoItem().post();
             return true;
         };
         AtendimentoRegras::SalvarTransacao(transacao());

@@ -2,7 +2,9 @@
 
 #include "client/sales/AtendimentoPedidoDados.h"
 #include "client/sales/AtendimentoRegras.h"
+#include "client/sales/ItemPedidoDados.h"
 #include "client/sales/PedidoDivisao.h"
+#include "client/sales/ProdutosPedidoRegras.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
@@ -82,7 +84,8 @@ class tst_AtendimentoPedidoDados : public QObject
             item.fieldByName(u"VL_UNITARIO").setAsNumeric(Numeric::fromDouble(preco, 2));
             AtendimentoPedidoEdicao::RecalcularItem(item, transacao(), 1, -20, u"S"_s);
             dados.TItemDerivacaoConsulta().cancel();
-            dados.GravarItem(false);
+            dados.ItemPedido().Postar();
+            dados.ItemGravado();
         }
     }
 
@@ -256,6 +259,103 @@ private slots:
         pedido.temProtocolo = protocolo;
         QFETCH(TExigenciaDivisao, exigencia);
         QCOMPARE(PedidoDivisao::ExigeDivisao(pedido), exigencia);
+    }
+
+    // The run's last table is offered to a new item only where the order's
+    // list holds it: not on a sale after a showroom order, nor past its last day.
+    void tabelaDoProximoItem()
+    {
+        using namespace ProdutosPedidoRegras;
+        m_db->run(u"UPDATE TABELA_PRECO_RELACIONAMENTO SET DT_TERMINO_VIGENCIA = '2026-12-15' "
+                  u"WHERE ID_TABPRECO_RELAC = 1"_s);
+        TAtendimentoPedidoDados &mostruario = novoPedido(2);
+        mostruario.NovoItem();
+        QVERIFY(mostruario.AbrirTabelasPreco());
+        const QList<qint64> doMostruario = TabelasOferecidas(mostruario.TTabelaPrecoCliente());
+        QCOMPARE(doMostruario, QList<qint64>{ 2 });
+        QCOMPARE(TabelaInicial(2, doMostruario), 2);
+        mostruario.CancelarItem(true);
+        mostruario.Cancelar();
+
+        TAtendimentoPedidoDados &venda = novoPedido(1);
+        venda.NovoItem();
+        QVERIFY(venda.AbrirTabelasPreco());
+        const QList<qint64> daVenda = TabelasOferecidas(venda.TTabelaPrecoCliente());
+        QCOMPARE(daVenda, QList<qint64>{ 1 });
+        QCOMPARE(TabelaInicial(2, daVenda), 0);
+        QCOMPARE(VerificaTabela(2, daVenda).value_or(QString()), u"Tabela de preço não informada."_s);
+        QCOMPARE(TabelaInicial(1, daVenda), 1);
+        QVERIFY(!VerificaTabela(1, daVenda));
+
+        // After midnight the list, read again for the next item, has lost table 1.
+        QNClock::Fixed amanha(QDateTime(QDate(2026, 12, 16), QTime(0, 5)));
+        QVERIFY(!venda.AbrirTabelasPreco());
+        const QList<qint64> amanhaOferecidas = TabelasOferecidas(venda.TTabelaPrecoCliente());
+        QCOMPARE(TabelaInicial(1, amanhaOferecidas), 0);
+        QCOMPARE(VerificaTabela(1, amanhaOferecidas).value_or(QString()), u"Tabela de preço não informada."_s);
+    }
+
+    // The item dialog's work through the order's module: the product by its
+    // reference, OK's checks, the floor, and one post of the item and its
+    // variant priced by the rules; the order keeps the sums its labels show.
+    void itemPrecificadoPeloModulo()
+    {
+        TAtendimentoPedidoDados &dados = novoPedido(1);
+        dados.TPedido().fieldByName(u"TIPOCOB").setValue(1);
+        dados.TPedido().fieldByName(u"CD_CONDICAO_PGTO").setAsString(u"30"_s);
+        const auto novoItem = [&dados]() -> TItemPedidoDados & {
+            dados.NovoItem();
+            dados.AbrirTabelasPreco();
+            TItemPedidoDados &item = dados.ItemPedido();
+            item.Ativar();
+            item.TPedidoItem().fieldByName(u"ID_TABELA_PRECO").setValue(1);
+            item.LembrarTabela();
+            return item;
+        };
+        const auto recusa = [](const std::optional<TItemPedidoDados::TRecusa> &r) { return r ? r->texto : QString(); };
+        TItemPedidoDados &item = novoItem();
+        QCOMPARE(recusa(item.VerificarItem(2)), u"Produto não informado."_s);
+        QCOMPARE(item.ProcurarReferencia(999).value_or(QString()),
+                 u"Produto não encontrado na tabela de preço selecionada!"_s);
+        QVERIFY(!item.ProcurarReferencia(101));
+        QCOMPARE(item.DsProduto(), u"CADEIRA"_s);
+        QCOMPARE(item.DsDerivacao(), u"NOGUEIRA"_s);
+        QCOMPARE(item.TPedidoItem().fieldByName(u"VL_UNITARIO").asFloat(), 100.0);
+        QCOMPARE(recusa(item.VerificarItem(0)), u"Quantidade deve ser informada."_s);
+        item.TPedidoItem().fieldByName(u"VL_UNITARIO").setValue(89.99);
+        const auto abaixo = item.GravarItem(2);
+        QCOMPARE(recusa(abaixo), u"Produto 101 CADEIRA. Preço mínimo R$ 90,00 atingido."_s);
+        QCOMPARE(abaixo->campo, TItemPedidoDados::TRecusa::Preco);
+        QVERIFY(item.TPedidoItem().isEditing());
+        item.TPedidoItem().fieldByName(u"VL_UNITARIO").setValue(95);
+        QVERIFY(!item.GravarItem(2));
+        QVERIFY(!item.TPedidoItem().isEditing());
+        QVERIFY(!item.TItemDerivacaoConsulta().isEditing());
+        dados.ItemGravado();
+        const qint64 id = dados.idPedido();
+        QCOMPARE(
+            valor(
+                u"SELECT LIST(CD_PRODUTO || '/' || ID_TABELA_PRECO || '/' || QT_PRODUTO || '/' || VL_UNITARIO "
+                u"|| '/' || VL_UNITARIO_ORIGINAL || '/' || ID_SINCRONISMO) FROM PEDIDO_ITEM WHERE ID_PEDIDO = %1"_s.arg(
+                    id)),
+            u"P1/1/2.00/95.00/100.00/-1"_s);
+        QCOMPARE(valor(u"SELECT LIST(D.CD_DERIVACAO || '/' || D.QT_DERIVACAO) FROM PEDIDO_ITEM_DERIVACAO D "
+                       u"JOIN PEDIDO_ITEM I ON I.ID_PEDIDO_ITEM = D.ID_PEDIDO_ITEM WHERE I.ID_PEDIDO = %1"_s.arg(id)),
+                 u"11/2.00"_s);
+
+        // The same product again is refused; the new row is left for Cancela.
+        TItemPedidoDados &outro = novoItem();
+        QVERIFY(!outro.ProcurarReferencia(101));
+        QCOMPARE(recusa(outro.GravarItem(1)), u"O pedido já possui o produto informado."_s);
+        outro.Cancelar();
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE ID_PEDIDO = %1"_s.arg(id)), u"1"_s);
+
+        // The labels' sums are what the save writes.
+        const QString rotulo = QString::number(dados.TValoresPedido().fieldByName(u"VALORLIQUIDO").asFloat(), 'f', 2);
+        QVERIFY(dados.Salvar(passos()));
+        QCOMPARE(valor(u"SELECT VL_TOTAL_LIQUIDO FROM PEDIDO WHERE ID_PEDIDO = %1"_s.arg(id)), rotulo);
+        QCOMPARE(valor(u"SELECT VL_TOTAL_LIQUIDO FROM PEDIDO WHERE ID_PEDIDO = %1"_s.arg(id)),
+                 valor(u"SELECT SUM(VL_TOTAL_LIQUIDO) FROM PEDIDO_ITEM WHERE ID_PEDIDO = %1"_s.arg(id)));
     }
 
     // Save posts the order with its totals the sums of its items, in the

@@ -6,6 +6,7 @@
 #include "client/sales/CartaoBNDES.h"
 #include "client/sales/CondicaoPagamentoGrupo.h"
 #include "client/sales/DescontoAcrescimo.h"
+#include "client/sales/ItemPedidoDados.h"
 #include "client/sales/LocalEntrega.h"
 #include "client/sales/Modalidade.h"
 #include "client/sales/PedidoDivisao.h"
@@ -79,6 +80,7 @@ class tst_PedidoDialogos : public QObject
     QueryDataSet *m_itens = nullptr;
     QueryDataSet *m_derivacao = nullptr;
     QueryDataSet *m_tabelas = nullptr;
+    std::vector<std::unique_ptr<TItemPedidoDados>> m_modulosItem;
 
     TDadosPedido dados(const QString &tpCondicao = u"PRAZO"_s, const QString &protocolo = {}) const
     {
@@ -87,11 +89,19 @@ class tst_PedidoDialogos : public QObject
 
     void novoItem() { m_dados->novoItem(); }
 
+    // The order's item module over the fixture's datasets, one per dialog.
+    TItemPedidoDados &itemPedido(const TDadosPedido &pedido)
+    {
+        m_modulosItem.push_back(std::make_unique<TItemPedidoDados>(m_db->context, *m_itens, *m_derivacao, *m_tabelas));
+        m_modulosItem.back()->setPedido(pedido);
+        return *m_modulosItem.back();
+    }
+
     // The item dialog with `referencia` typed and left, the quantity given.
     std::unique_ptr<TFProdutosPedido> dialogoItem(const TDadosPedido &pedido, const QString &referencia,
                                                   double quantidade)
     {
-        auto dialogo = std::make_unique<TFProdutosPedido>(m_db->context, pedido, m_itens, m_derivacao, m_tabelas);
+        auto dialogo = std::make_unique<TFProdutosPedido>(m_db->context, itemPedido(pedido));
         dialogo->show();
         dialogo->activateWindow();
         if (!QTest::qWaitForWindowExposed(dialogo.get()))
@@ -119,7 +129,7 @@ class tst_PedidoDialogos : public QObject
 private slots:
     void init()
     {
-        TFProdutosPedido::LimparEstado();
+        TItemPedidoDados::LimparEstado();
         m_db = std::make_unique<ScreenTestContext>();
         m_db->run(PedidoDialogosFixture);
         m_db->context.setRegiaoLogada([] { return qint64(10); });
@@ -131,6 +141,7 @@ private slots:
     }
     void cleanup()
     {
+        m_modulosItem.clear();
         m_dados.reset();
         m_db.reset();
     }
@@ -178,17 +189,67 @@ private slots:
                  u"5|3.00|-1"_s);
         // The table chosen is offered for the next new item.
         novoItem();
-        TFProdutosPedido proximo(m_db->context, dados(), m_itens, m_derivacao, m_tabelas);
+        TFProdutosPedido proximo(m_db->context, itemPedido(dados()));
         QCOMPARE(m_itens->fieldByName(u"ID_TABELA_PRECO").asLargeInt(), 0);
         proximo.show();
         QCOMPARE(m_itens->fieldByName(u"ID_TABELA_PRECO").asLargeInt(), 1);
+    }
+
+    // The run's last table is not given to an item of an order that does not
+    // offer it, and OK refuses it; another table chosen reprices the product.
+    void tabelaNaoOferecida()
+    {
+        m_db->run(u"EXECUTE BLOCK AS BEGIN "
+                  u"INSERT INTO TABELA_PRECO (ID_TABELA_PRECO, DESCRICAO, BO_TABELA_MOSTRUARIO) "
+                  u"VALUES (2, 'TABELA PADRAO', 'N'); "
+                  u"INSERT INTO TABELA_PRECO_ITEM (ID_TABELA_PRECO_ITEM, ID_TABELA_PRECO, CD_EMPRESA, CD_PRODUTO, "
+                  u"QUANTIDADE, VL_PRECO_VENDA_ABAIXO, VL_PRECO_VENDA_ABAIXO_AVISTA, VL_PRECO_VENDA, "
+                  u"VL_PRECO_VENDA_ACIMA, PC_COMISSAO, PRAZO_MEDIO, BO_PRINCIPAL) "
+                  u"VALUES (14, 2, 1, 'P300', 0, 0, 0, 80, 0, 5, 90, 'S'); END"_s);
+        m_tabelas->refresh();
+        novoItem();
+        auto primeiro = dialogoItem(dados(), u"300"_s, 1); // on TABELA VAREJO, the customer's 45,00
+        QVERIFY(primeiro);
+        QCOMPARE(m_itens->fieldByName(u"VL_UNITARIO").asFloat(), 45.0);
+        const int padrao = primeiro->dbRamoAtv->findText(u"TABELA PADRAO"_s, Qt::MatchStartsWith);
+        primeiro->dbRamoAtv->setCurrentIndex(padrao);
+        emit primeiro->dbRamoAtv->activated(padrao);
+        QCOMPARE(m_itens->fieldByName(u"VL_UNITARIO").asFloat(), 80.0);
+        // Back on TABELA VAREJO, the run's last table; then cancelled.
+        const int varejo = primeiro->dbRamoAtv->findText(u"TABELA VAREJO"_s, Qt::MatchStartsWith);
+        primeiro->dbRamoAtv->setCurrentIndex(varejo);
+        emit primeiro->dbRamoAtv->activated(varejo);
+        pressionar(*primeiro, "bCancela");
+
+        // The next order offers TABELA PADRAO alone.
+        m_tabelas->close();
+        m_tabelas->setSql(u"SELECT ID_TABELA_PRECO, DESCRICAO FROM TABELA_PRECO WHERE ID_TABELA_PRECO = 2"_s);
+        m_tabelas->open();
+        novoItem();
+        TFProdutosPedido dialogo(m_db->context, itemPedido(dados()));
+        dialogo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+        QCOMPARE(m_itens->fieldByName(u"ID_TABELA_PRECO").asLargeInt(), 0);
+        // A table the list does not hold (shown blank) prices nothing.
+        m_itens->fieldByName(u"ID_TABELA_PRECO").setValue(1);
+        MessageAnswers respostas;
+        dialogo.dbIdProduto->setFocus();
+        QTest::keyClicks(dialogo.dbIdProduto, u"300"_s);
+        sair(dialogo.dbIdProduto, dialogo.dbRazSoc);
+        QVERIFY(m_itens->fieldByName(u"CD_PRODUTO").isNull());
+        dialogo.dbQuantidade->setValue(1);
+        pressionar(dialogo, "bOk");
+        QCOMPARE(respostas.texts(),
+                 QStringList({ u"Tabela de preço não informada."_s, u"Tabela de preço não informada."_s }));
+        QVERIFY(dialogo.isVisible());
+        QCOMPARE(linha(*m_db, u"SELECT COUNT(*) FROM PEDIDO_ITEM WHERE CD_PRODUTO = 'P300'"_s), u"0"_s);
     }
 
     // Tab goes in reading order: from the product to the quantity.
     void tabDoProdutoVaiAQuantidade()
     {
         novoItem();
-        TFProdutosPedido dialogo(m_db->context, dados(), m_itens, m_derivacao, m_tabelas);
+        TFProdutosPedido dialogo(m_db->context, itemPedido(dados()));
         dialogo.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialogo));
         const int tabela = dialogo.dbRamoAtv->findText(u"TABELA VAREJO"_s, Qt::MatchStartsWith);
@@ -299,7 +360,7 @@ private slots:
         m_itens->fieldByName(u"VL_UNITARIO").setValue(97);
         m_derivacao->paramByName(u"PID_PEDIDO_ITEM").setValue(601);
         m_derivacao->open();
-        TFProdutosPedido dialogo(m_db->context, dados(), m_itens, m_derivacao, m_tabelas);
+        TFProdutosPedido dialogo(m_db->context, itemPedido(dados()));
         dialogo.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
         QCOMPARE(dialogo.dbIdProduto->text(), u"100"_s);
@@ -312,7 +373,7 @@ private slots:
 
         // The list: the table's rows, and the chosen one is the item's product.
         novoItem();
-        TFProdutosPedido novo(m_db->context, dados(), m_itens, m_derivacao, m_tabelas);
+        TFProdutosPedido novo(m_db->context, itemPedido(dados()));
         novo.show();
         m_itens->fieldByName(u"ID_TABELA_PRECO").setValue(1);
         QString titulo;
@@ -323,12 +384,12 @@ private slots:
             if (!lista)
                 return;
             titulo = lista->windowTitle();
-            linhas = novo.TProdutosTabela->recordCount();
+            linhas = novo.dados().TProdutosTabela().recordCount();
             const QAbstractItemModel *modelo = lista->grdProdutos->model();
             for (int coluna = 0; coluna < modelo->columnCount(); ++coluna)
                 if (modelo->headerData(coluna, Qt::Horizontal).toString() == u"Principal")
                     principal = modelo->index(0, coluna).data(Qt::CheckStateRole);
-            novo.TProdutosTabela->locate(u"CODREF", 300);
+            novo.dados().TProdutosTabela().locate(u"CODREF", 300);
             lista->accept();
         });
         QTest::keyClick(novo.dbIdProduto, Qt::Key_F5);

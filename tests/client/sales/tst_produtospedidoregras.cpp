@@ -122,6 +122,30 @@ private slots:
         QFETCH(QString, esperado);
         QCOMPARE(VerificaQuantidade(quantidade).value_or(Aceito), esperado);
     }
+
+    // A new item starts on the run's last table only when the order offers
+    // it; OK takes only a table the order offers.
+    void tabelaDoPedido_data()
+    {
+        QTest::addColumn<qint64>("tabela"); // the run's last, and the item's at OK
+        QTest::addColumn<QList<qint64>>("oferecidas");
+        QTest::addColumn<qint64>("inicial");
+        QTest::addColumn<QString>("esperado");
+        const QString semTabela = QStringLiteral("Tabela de preço não informada.");
+        QTest::newRow("offered") << qint64(3) << QList<qint64>{ 1, 3 } << qint64(3) << Aceito;
+        QTest::newRow("another customer's") << qint64(7) << QList<qint64>{ 1, 3 } << qint64(0) << semTabela;
+        QTest::newRow("nothing offered") << qint64(3) << QList<qint64>{} << qint64(0) << semTabela;
+        QTest::newRow("none chosen yet") << qint64(0) << QList<qint64>{ 1 } << qint64(0) << semTabela;
+    }
+    void tabelaDoPedido()
+    {
+        QFETCH(qint64, tabela);
+        QFETCH(QList<qint64>, oferecidas);
+        QFETCH(qint64, inicial);
+        QFETCH(QString, esperado);
+        QCOMPARE(TabelaInicial(tabela, oferecidas), inicial);
+        QCOMPARE(VerificaTabela(tabela, oferecidas).value_or(Aceito), esperado);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_ProdutosPedidoRegras)
