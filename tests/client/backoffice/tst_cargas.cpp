@@ -1213,7 +1213,7 @@ private slots:
                "QT_SEMANA_ANTERIOR) VALUES (1, 10, 'ATIVO', 5, 5)"_s);
 
         QPointer<TFVolumeNegocio> tela = new TFVolumeNegocio(db.context);
-        tela->resize(1366, 600);
+        tela->resize(1366, 575); // the main window's room at 1366x768
         tela->show();
         QVERIFY(QTest::qWaitForWindowExposed(tela));
         const auto arvore = [](QTreeView *view) {
@@ -1232,14 +1232,17 @@ private slots:
         const QStringList esperado = { u"ESTOFADOS"_s,  u"  POLTRONA"_s, u"  SOFA"_s,      u"MOVEIS DE ACO"_s,
                                        u"  BANHEIRO"_s, u"  COZINHA"_s,  u"  LAVANDERIA"_s };
         QCOMPARE(arvore(tela->tvQuantidades), esperado);
+        const auto mostraTudo = [](QTreeView *grade) {
+            const QModelIndex ultima = grade->model()->index(2, 0, grade->model()->index(1, 0));
+            return grade->viewport()->rect().contains(grade->visualRect(ultima));
+        };
+        QVERIFY(mostraTudo(tela->tvQuantidades));
         tela->rbValores->click();
         QCOMPARE(arvore(tela->tvValores), esperado);
         tela->cxImage2Click();
         QCOMPARE(arvore(tela->GClienteFamilia), esperado);
         // Every family's row lies within the grid's viewport at this size.
-        QTreeView *grade = tela->GClienteFamilia;
-        const QModelIndex ultima = grade->model()->index(2, 0, grade->model()->index(1, 0));
-        QVERIFY(grade->viewport()->rect().contains(grade->visualRect(ultima)));
+        QVERIFY(mostraTudo(tela->GClienteFamilia));
         tela->close();
         QTRY_VERIFY(!tela);
     }
