@@ -19,8 +19,10 @@
 
 using namespace EntradaRegras;
 
+// A title and a close box only: shown before the main window, it has no
+// owner, and a window manager would give it minimise and maximise.
 TFEntrada::TFEntrada(TMenuDados &dados, const TScreenContext &context, QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , TRegioes(new MemTable(this))
     , dsRegioes(new DataSource(this))
     , LVersao(new QLabel(this))
