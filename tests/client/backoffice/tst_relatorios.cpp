@@ -522,6 +522,25 @@ private slots:
         QVERIFY(!documento);
     }
 
+    // The demo representative's name prints in one line, every figure of
+    // the row whole in its column.
+    void comissaoNomeDoRepresentanteNumaLinha()
+    {
+        const QString nome = u"REPRESENTAÇÕES DEMONSTRAÇÃO LTDA"_s;
+        m_db->run(u"UPDATE COMISSAO SET RAZAO_SOCIAL = '%1' WHERE ID_PESSOA = 90"_s.arg(nome));
+        const Documento documento = imprimir(*m_db, u"comissao-mensal"_s);
+        QVERIFY(documento);
+        int linhas = 0;
+        for (const report::TextItem &item : textItems(*documento, 0)) {
+            QVERIFY2(item.width <= item.rect.width() + 0.01, qPrintable(item.text));
+            if (item.text.startsWith(u"REPRESENTA"_s) && item.text != u"REPRESENTANTE"_s) {
+                QCOMPARE(item.text, nome);
+                ++linhas;
+            }
+        }
+        QVERIFY(linhas > 0);
+    }
+
     // A name longer than its column wraps within it and its line grows:
     // every text fits its box, all of the name is printed and nothing
     // overlaps it.
