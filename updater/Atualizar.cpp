@@ -2,6 +2,7 @@
 #include "platform/core/SystemText.h"
 
 #include "platform/Exception.h"
+#include "platform/ui/ThemeIcon.h"
 #include "qn/messagebox/QNMessageDlg.h"
 #include "qn/update/QNSignature.h"
 
@@ -75,9 +76,12 @@ QPixmap figura(int lado)
     return pixmap;
 }
 
-QPushButton *botao(const QString &nome, const QString &texto, QStyle::StandardPixmap imagem, QWidget *pai)
+// The theme's picture `tema` (the style's pale arrow reads as disabled), or
+// the style's own when there is none.
+QPushButton *botao(const QString &nome, const QString &texto, const QString &tema, QStyle::StandardPixmap imagem,
+                   QWidget *pai)
 {
-    auto *button = new QPushButton(pai->style()->standardIcon(imagem), texto, pai);
+    auto *button = new QPushButton(themeIcon(tema, pai->style()->standardIcon(imagem)), texto, pai);
     button->setObjectName(nome);
     QFont fonte = button->font();
     fonte.setBold(true);
@@ -160,9 +164,10 @@ void TFAtualizar::criarComponentes()
     lblStatus->setWordWrap(true);
     lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     pintar(lblStatus, QPalette::WindowText, Azul);
-    btn1 = botao(QStringLiteral("btn1"), QStringLiteral("Atualizar"), QStyle::SP_ArrowDown, this);
+    btn1 = botao(QStringLiteral("btn1"), QStringLiteral("Atualizar"), QStringLiteral("software-update-available"),
+                 QStyle::SP_ArrowDown, this);
     btn1->setEnabled(false); // until the check finds a newer version
-    btn2 = botao(QStringLiteral("btn2"), QStringLiteral("Fechar"), QStyle::SP_DialogCloseButton, this);
+    btn2 = botao(QStringLiteral("btn2"), QStringLiteral("Fechar"), {}, QStyle::SP_DialogCloseButton, this);
 
     auto *versao = new QHBoxLayout;
     versao->addWidget(lbl3);

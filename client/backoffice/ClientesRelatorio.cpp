@@ -66,6 +66,11 @@ TFClientesRelatorio::TFClientesRelatorio(const TScreenContext &context, QWidget 
         if (QWidget *rotulo = form->labelForField(campo))
             m_opcionais.append(rotulo);
     }
+    // The dialog opens with room for the editors an order shows: it does not
+    // grow under the user's hand.
+    edCampo1->setMinimumWidth(321);
+    edCampo2->setMinimumWidth(321);
+    resize(sizeHint());
     for (QWidget *campo : std::as_const(m_opcionais))
         campo->setVisible(false);
     connect(edOrdem, &QComboBox::currentIndexChanged, this, &TFClientesRelatorio::edOrdemChange);
@@ -98,8 +103,6 @@ void TFClientesRelatorio::edOrdemChange()
     edSituacao->setCurrentIndex(-1);
     if (edOrdem->currentIndex() < 0)
         return;
-    edCampo1->setMinimumWidth(321);
-    edCampo2->setMinimumWidth(321);
     for (QWidget *campo : std::as_const(m_opcionais))
         campo->setVisible(true);
 }
@@ -109,11 +112,10 @@ void TFClientesRelatorio::btnImprimirClick()
     const TFiltroClientes filtro = Filtro();
     if (const QString recusa = VerificarClientesRelatorio(filtro); !recusa.isEmpty()) {
         context().Mensagem(recusa, QNMessageDlg::mtWarning);
-        edOrdem->setFocus();
+        (filtro.situacao == TSituacaoClientes::Nenhuma ? static_cast<QWidget *>(edOrdem) : edData1)->setFocus();
         return;
     }
     abrir(*TTBClientes, ClientesRelatorio(filtro));
     visualizar(RelatoriosLayout::RelacaoClientes(TTBClientes));
     TTBClientes->close();
-    accept(); // each opening prints once
 }

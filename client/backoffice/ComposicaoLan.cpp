@@ -5,6 +5,7 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -24,6 +25,19 @@ TFComposicaoLan::TFComposicaoLan(QWidget *parent)
     layout->addRow(botoes);
     connect(botoes, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    edPedido->installEventFilter(this);
+}
+
+bool TFComposicaoLan::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edPedido && event->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(event)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 qint64 TFComposicaoLan::pedido() const

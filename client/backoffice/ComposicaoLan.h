@@ -21,6 +21,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Enter in the number confirms it, as OK does.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormActivate();

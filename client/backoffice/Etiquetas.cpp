@@ -13,6 +13,7 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/report/ReportUnits.h"
 #include "qn/controls/edits/QNNumber.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNEnvironment.h"
@@ -20,8 +21,10 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -326,9 +329,23 @@ report::Report TFEtiquetas::Relatorio(DataSet *etiquetas, const TEstoque &estoqu
     const qreal linha = (estoque.altura - 2 * margem) / 5;
     QFont fonte = report::defaultReportFont();
     fonte.setPointSizeF(std::clamp(linha / 0.3528 * 0.8, 4.0, 10.0));
+    // The street line keeps the house number and the complement: the street
+    // gives way, measured as the report measures its texts.
+    const qreal largura = estoque.largura - 2 * margem;
+    relatorio.addFunction(u"LINHAENDERECO"_s, [fonte, largura](const ReportContext &dados) {
+        QImage dispositivo(1, 1, QImage::Format_Mono);
+        dispositivo.setDotsPerMeterX(qRound(kMeasureDpi / kMillimetresPerInch * 1000));
+        dispositivo.setDotsPerMeterY(dispositivo.dotsPerMeterX());
+        const QFontMetricsF medida(fonte, &dispositivo);
+        const qreal pontosPorMm = kMeasureDpi / kMillimetresPerInch;
+        return QVariant(LinhaEnderecoEtiqueta(
+            dados.value(u"dbEtiquetas.ENDERECO").toString(), dados.value(u"dbEtiquetas.COMPLEMENTO").toString(),
+            largura,
+            [&medida, pontosPorMm](const QString &texto) { return medida.horizontalAdvance(texto) / pontosPorMm; }));
+    });
     Band etiqueta;
     const QStringList linhas
-        = { u"[dbEtiquetas.RAZSOC]"_s, u"[dbEtiquetas.ENDERECO] [dbEtiquetas.COMPLEMENTO]"_s, u"[dbEtiquetas.BAIRRO]"_s,
+        = { u"[dbEtiquetas.RAZSOC]"_s, u"[LINHAENDERECO]"_s, u"[dbEtiquetas.BAIRRO]"_s,
             u"[dbEtiquetas.CEP] [dbEtiquetas.CIDADE]/[dbEtiquetas.UF]"_s, u"Cód.: [dbEtiquetas.CODCLI]"_s };
     for (int i = 0; i < linhas.size(); ++i)
         etiqueta.add(Text{ .rect = { margem, margem + i * linha, estoque.largura - 2 * margem, linha },

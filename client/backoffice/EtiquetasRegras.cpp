@@ -257,6 +257,30 @@ QString EnderecoEtiqueta(const QString &logradouro, const QString &numero)
     return rua.left(std::max<qsizetype>(0, kTamanhoEndereco - sufixo.size())) + sufixo;
 }
 
+QString LinhaEnderecoEtiqueta(const QString &endereco, const QString &complemento, qreal largura,
+                              const std::function<qreal(const QString &)> &medir)
+{
+    const QString rua = endereco.trimmed();
+    const QString extra = complemento.trimmed();
+    const qsizetype virgula = rua.lastIndexOf(u", "_s);
+    const QString numero = virgula < 0 ? QString() : rua.mid(virgula);
+    const QString cauda = extra.isEmpty() ? numero : numero + u' ' + extra;
+    QString inteira = virgula < 0 ? rua : rua.left(virgula);
+    if (medir(inteira + cauda) <= largura)
+        return inteira + cauda;
+    const QString reticencias = u"…"_s;
+    for (qsizetype tamanho = inteira.size() - 1; tamanho > 0; --tamanho) {
+        const QString linha = inteira.left(tamanho).trimmed() + reticencias + cauda;
+        if (medir(linha) <= largura)
+            return linha;
+    }
+    // Not even the number and the complement fit: the line's end goes.
+    QString linha = reticencias + cauda;
+    while (linha.size() > 1 && medir(linha) > largura)
+        linha.chop(1);
+    return linha;
+}
+
 QString SqlCliente()
 {
     return u"SELECT C.ID_PESSOA AS CODCLI, C.RAZAO_SOCIAL AS RAZSOC, E.DS_LOGRADOURO AS ENDERECO,"

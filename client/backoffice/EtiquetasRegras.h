@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class DataSet;
 class MemTable;
 
@@ -83,5 +85,13 @@ constexpr int kTamanhoEndereco = 40;
 // A label's ENDERECO: the street, a comma and the house number ("RUA XV DE
 // NOVEMBRO, 1200"); a street too long for the field is cut before the number.
 QString EnderecoEtiqueta(const QString &logradouro, const QString &numero);
+
+// The printed line of a label's ENDERECO and COMPLEMENTO within `largura`,
+// as `medir` measures texts: whole when it fits; else the street (before the
+// last ", " of ENDERECO) is shortened, ending in "…", so that the house
+// number and the complement print whole; the end is cut only when they alone
+// do not fit.
+QString LinhaEnderecoEtiqueta(const QString &endereco, const QString &complemento, qreal largura,
+                              const std::function<qreal(const QString &)> &medir);
 
 } // namespace EtiquetasRegras

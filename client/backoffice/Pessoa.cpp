@@ -382,6 +382,12 @@ void TFPessoa::actRemoveExecute()
     const qint64 id = idPessoa();
     if (editando() || id >= 0)
         return;
+    if (m_dados->ClienteNaEmpresa()) {
+        context().Mensagem(u"O Cliente não pode ser excluido pois já foi enviado à empresa. "
+                           u"Para deixar de usá-lo, altere o Status dos seus endereços e contatos para INATIVO."_s,
+                           mtWarning);
+        return;
+    }
     if (m_dados->PossuiAtendimento()) {
         context().Mensagem(u"O Cliente não pode ser excluido pois possui atendimento."_s, mtWarning);
         return;

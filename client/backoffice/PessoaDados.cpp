@@ -1,6 +1,7 @@
 #include "client/backoffice/PessoaDados.h"
 
 #include "client/backoffice/CamposAlterados.h"
+#include "client/shell/ClientesNaoEnviados.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNNamed.h"
@@ -57,6 +58,11 @@ TPessoaDados::TPessoaDados(const TDataContext &context, std::function<double()> 
     m_cliente->setKeyFields(u"ID_PESSOA"_s);
     mascarasPessoa(*m_cliente, { { u"CNPJ"_s, u"99.999.999/9999-99;0;_"_s }, { u"CPF"_s, u"999.999.999-99;0;_"_s } });
     m_cliente->addCallback(DataSetCallback::NewRecord, [this](DataSet &cliente) { novoCliente(cliente); });
+    // A customer made here is recorded as not sent, with its own save.
+    m_cliente->addCallback(DataSetCallback::BeforePost, [this](DataSet &cliente) {
+        if (cliente.state() == DataSetState::Insert)
+            ClientesNaoEnviados::Registrar(m_context.transaction(), cliente.fieldByName(u"ID_PESSOA").asLargeInt());
+    });
     m_dsClientes->setAutoEdit(false);
 
     montarLista(*m_endereco,
@@ -224,6 +230,11 @@ void TPessoaDados::PrepararGravacao()
         for (auto imposto = impostos.begin(); imposto != impostos.end(); ++imposto)
             m_cliente->fieldByName(imposto.key()).setValue(imposto.value());
     }
+}
+
+bool TPessoaDados::ClienteNaEmpresa() const
+{
+    return ClientesNaoEnviados::NaEmpresa(m_context.transaction(), idPessoa());
 }
 
 bool TPessoaDados::PossuiAtendimento() const

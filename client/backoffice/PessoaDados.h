@@ -78,6 +78,9 @@ public:
     void PrepararGravacao();
 
     bool PossuiAtendimento() const;
+    // Whether the company holds the loaded customer (so it is never removed
+    // here): a server key, or one made here that a confirmed send carried.
+    bool ClienteNaEmpresa() const;
     // Removes the customer with its lists and commits (PessoaRegras::
     // RemoverCliente); the register is left on no customer.
     void RemoverCliente();

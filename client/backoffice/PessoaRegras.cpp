@@ -390,6 +390,7 @@ void RemoverCliente(FbTransaction &transacao, qint64 idPessoa)
         { u"os telefones dos endereços"_s, u"DELETE FROM TELEFONE WHERE ID_ENDERECO IN "_s + enderecos },
         { u"os e-mails dos endereços"_s, u"DELETE FROM ENDERECO_EMAIL WHERE ID_ENDERECO IN "_s + enderecos },
         { u"os endereços"_s, u"DELETE FROM ENDERECO WHERE ID_PESSOA = :ID"_s },
+        { u"o registro de envio do cliente"_s, u"DELETE FROM CLIENTE_NAO_ENVIADO WHERE ID_PESSOA = :ID"_s },
         { u"o cliente"_s, u"DELETE FROM CLIENTE WHERE ID_PESSOA = :ID"_s },
     };
     transacao.executeImmediate(u"SAVEPOINT REMOVER_CLIENTE"_s);

@@ -124,7 +124,8 @@ Report RelatorioDuplicatas(DataSet &duplicatas)
                                             .row = std::move(linha),
                                             .groups = { GroupBand{ .key = valueOf(u"TDuplicatas.CODCLI"_s),
                                                                    .header = std::move(cliente),
-                                                                   .footer = std::move(rodape) } },
+                                                                   .footer = std::move(rodape),
+                                                                   .reprintOnNewPage = true } },
                                             .sums = { Sum{ u"SOMA_VENCIDOS"_s, valueOf(u"TDuplicatas.VENCIDOS"_s) },
                                                       Sum{ u"SOMA_AVENCER"_s, valueOf(u"TDuplicatas.AVENCER"_s) },
                                                       Sum{ u"SOMA_GERAL"_s, valueOf(u"TDuplicatas.VALOR"_s) } } });

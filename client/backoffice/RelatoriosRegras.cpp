@@ -81,7 +81,12 @@ TConsulta ClientesRelatorio(const TFiltroClientes &filtro)
 
 QString VerificarClientesRelatorio(const TFiltroClientes &filtro)
 {
-    return filtro.situacao == TSituacaoClientes::Nenhuma ? u"Situação do Cliente deve ser Informada !"_s : QString();
+    if (filtro.situacao == TSituacaoClientes::Nenhuma)
+        return u"Situação do Cliente deve ser Informada !"_s;
+    // One date alone filters nothing; two must make a period.
+    if (filtro.ultimaCompra1.isValid() && filtro.ultimaCompra2.isValid())
+        return VerificarPeriodo(filtro.ultimaCompra1, filtro.ultimaCompra2);
+    return {};
 }
 
 TConsulta ClientesCompras(bool compraram, qint64 idRegiao, const QDateTime &referencia)

@@ -41,7 +41,8 @@ struct TFiltroClientes
 // phones, e-mail and contact, and the last sale of their summary. With both
 // last-purchase dates the summary must exist and the sale fall in them.
 TConsulta ClientesRelatorio(const TFiltroClientes &filtro);
-// The refusal before printing, or empty.
+// The refusal before printing, or empty: no situation chosen, or both
+// last-purchase dates given with the first after the second.
 QString VerificarClientesRelatorio(const TFiltroClientes &filtro);
 
 // --- Purchases

@@ -52,6 +52,8 @@ TQuadroTabelaPreco::TQuadroTabelaPreco(const TScreenContext &context, QWidget *p
     cores.setColor(QPalette::Text, Qt::black);
     grdItens->setPalette(cores);
     cbTabela->installEventFilter(this);
+    // A table chosen lists its items at once; leaving the box lists them too.
+    connect(cbTabela, &QComboBox::activated, this, &TQuadroTabelaPreco::abrirItens);
 
     auto *form = new QFormLayout;
     form->addRow(u"Tabela"_s, cbTabela);
@@ -95,15 +97,19 @@ void TQuadroTabelaPreco::cbTabelaExit()
     TTabelaItens->fieldByName(u"VL_PRECO_VENDA").setDisplayFormat(MoneyFormat);
 }
 
+void TQuadroTabelaPreco::abrirItens()
+{
+    try {
+        cbTabelaExit();
+    } catch (const Exception &error) {
+        m_context.ShowError(error);
+    }
+}
+
 bool TQuadroTabelaPreco::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == cbTabela && event->type() == QEvent::FocusOut) {
-        try {
-            cbTabelaExit();
-        } catch (const Exception &error) {
-            m_context.ShowError(error);
-        }
-    }
+    if (watched == cbTabela && event->type() == QEvent::FocusOut)
+        abrirItens();
     return QWidget::eventFilter(watched, event);
 }
 

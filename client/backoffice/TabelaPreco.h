@@ -45,6 +45,7 @@ protected:
 
 private:
     void cbTabelaExit();
+    void abrirItens(); // cbTabelaExit, its failure shown
 
     TScreenContext m_context;
 };

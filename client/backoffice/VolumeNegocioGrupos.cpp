@@ -1,5 +1,7 @@
 #include "client/backoffice/VolumeNegocioGrupos.h"
 
+#include "platform/data/DataSetModel.h"
+
 #include <QFont>
 #include <QMap>
 
@@ -29,6 +31,13 @@ void TVolumeNegocioGrupos::setSourceModel(QAbstractItemModel *source)
             agrupar();
             endResetModel();
         });
+        // A dataset's model lets no row be fetched while its reset signals
+        // run: its rows are read once it says they may be.
+        if (auto *dados = qobject_cast<DataSetModel *>(source))
+            connect(dados, &DataSetModel::rowsReset, this, [this] {
+                if (sourceModel()->canFetchMore({}))
+                    reagrupar();
+            });
         for (auto sinal : { &QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved })
             connect(source, sinal, this, &TVolumeNegocioGrupos::reagrupar);
         connect(source, &QAbstractItemModel::layoutChanged, this, &TVolumeNegocioGrupos::reagrupar);

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -67,6 +68,10 @@ TFManutencaoBancoDados::TFManutencaoBancoDados(const QString &caminhoBanco, TSer
 {
     setObjectName(u"FManutencaoBancoDados"_s);
     setWindowTitle(u"Manutenção do Banco de Dados"_s);
+    // Wide enough for its title beside the title bar's icon and boxes.
+    QFont titulo = font();
+    titulo.setBold(true);
+    setMinimumWidth(QFontMetrics(titulo).horizontalAdvance(windowTitle()) + 160);
     auto *layout = new QVBoxLayout(this);
     const QList<std::pair<QPushButton *, QString>> botoes = {
         { btnRecriar, u"btnRecriar"_s }, { btnCompactar, u"btnCompactar"_s }, { btnCopiar, u"btnCopiar"_s },

@@ -4,6 +4,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/ui/ApplicationErrors.h"
 
+#include <QAbstractProxyModel>
 #include <QBrush>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -49,6 +50,17 @@ bool AlternarSelecao(DataSet &dados)
     campo->setAsBoolean(!selecionado);
     dados.post();
     return true;
+}
+
+bool CliqueMarcaSelecao(const QModelIndex &index)
+{
+    QModelIndex origem = index;
+    while (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(origem.model()))
+        origem = proxy->mapToSource(origem);
+    const auto *modelo = qobject_cast<const DataSetModel *>(origem.model());
+    const Field *campo = modelo ? modelo->fieldAt(origem.column()) : nullptr;
+    return campo && campo->fieldName().compare(u"SELECTED"_s, Qt::CaseInsensitive) == 0
+        && !(modelo->flags(origem) & Qt::ItemIsUserCheckable);
 }
 
 void SelecionarTodos(DataSet &dados, bool selecionado)
@@ -103,6 +115,11 @@ TFManutencaoTabelasVis::TFManutencaoTabelasVis(DataSet &dados, QWidget *parent)
     grdDados->horizontalHeader()->setDefaultSectionSize(110);
     modelo->linkSelectionModel(grdDados->selectionModel());
     grdDados->installEventFilter(this);
+    // A click on a row's tick box ticks it, as Space does.
+    connect(grdDados, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (CliqueMarcaSelecao(index))
+            executar([this] { AlternarSelecao(m_dados); }, false);
+    });
 
     auto *navegacao = new QHBoxLayout;
     navegacao->addWidget(botao(u"btnPrimeiro"_s, u"|<"_s, [this] { m_dados.first(); }));

@@ -28,6 +28,10 @@ public:
 bool AlternarSelecao(DataSet &dados);
 // Sets SELECTED of every record (select all / none), keeping the position.
 void SelecionarTodos(DataSet &dados, bool selecionado);
+// Whether a click on the grid's cell `index` (of a DataSetModel, through any
+// proxy) switches the row's SELECTED: the tick column of a dataset that is
+// not being edited (in edit, the box takes the click itself).
+bool CliqueMarcaSelecao(const QModelIndex &index);
 
 // "Visualizando Tabela:": a grid over a dataset with two navigators, OK and
 // Cancela. Space selects the current row (its SELECTED field) or clears it.

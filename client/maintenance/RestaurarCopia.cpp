@@ -60,8 +60,8 @@ TFRestaurarCopia::TFRestaurarCopia(FbAttachment &conexao, const QDir &pasta, con
         return campo.asInteger() == 0 ? u"Restaurada"_s : QString();
     });
     modelo->setColumns({ { u"SELECTED"_s, u" "_s, 24, true },
-                         { u"IMAGEINDEX"_s, u" "_s, 80, true },
-                         { u"PADRAO"_s, u" "_s, 40, true },
+                         { u"IMAGEINDEX"_s, u"SITUAÇÃO"_s, 80, true },
+                         { u"PADRAO"_s, u"PADRÃO"_s, 60, true },
                          { u"NOMEFANTASIA"_s, u"NOME TABELA"_s, 240, true },
                          { u"DATAORIGEM"_s, u"DATA CÓPIA"_s, 150, true } });
     auto *selecao = new TLinhasSelecionadasModel(this);
@@ -78,6 +78,15 @@ TFRestaurarCopia::TFRestaurarCopia(FbAttachment &conexao, const QDir &pasta, con
         grdLista->setColumnWidth(coluna, modelo->columns().at(coluna).width);
     grdLista->installEventFilter(this);
     connect(grdLista, &QTableView::doubleClicked, this, &TFRestaurarCopia::Visualizar);
+    connect(grdLista, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (!CliqueMarcaSelecao(index))
+            return;
+        try {
+            AlternarSelecao(*TLista);
+        } catch (const Exception &erro) {
+            ApplicationErrors::show(erro);
+        }
+    });
 
     const QList<std::pair<QPushButton *, QString>> botoes = {
         { btnVisualizar, u"btnVisualizar"_s }, { btnRestaurar, u"btnRestaurar"_s }, { btnTodas, u"btnTodas"_s },
@@ -135,6 +144,7 @@ void TFRestaurarCopia::Visualizar()
         if (!RestaurarCopiaRegras::RetornaTabelaOrigem(copia, m_restauracao.pasta(),
                                                        TLista->fieldByName(u"NOMETABELA").asString()))
             return;
+        RestaurarCopiaRegras::RotularColunas(copia, m_restauracao.transacao());
         TFManutencaoTabelasVis visualizador(copia, this);
         visualizador.setWindowTitle(u"Visualizando Tabela: "_s + TLista->fieldByName(u"NOMEFANTASIA").asString());
         visualizador.exec();

@@ -316,6 +316,19 @@ bool RestaurarCopiaRegras::RetornaTabelaOrigem(MemTable &copia, const QDir &past
     return true;
 }
 
+void RestaurarCopiaRegras::RotularColunas(MemTable &copia, FbTransaction &transacao)
+{
+    copia.fieldByName(u"SELECTED").setDisplayLabel(u" "_s);
+    FbStatement dicionario(transacao, u"SELECT FIELDNAME, DISPLAYLABEL FROM RPDICFIELDS"_s);
+    dicionario.open();
+    while (dicionario.fetch()) {
+        const QString legenda = dicionario.getString(1).trimmed();
+        Field *campo = copia.findField(dicionario.getString(0).trimmed());
+        if (campo && !legenda.isEmpty() && campo->fieldName().compare(u"SELECTED"_s, Qt::CaseInsensitive) != 0)
+            campo->setDisplayLabel(legenda);
+    }
+}
+
 void RestaurarCopiaRegras::CriarLista(MemTable &lista)
 {
     lista.close();
@@ -437,8 +450,16 @@ bool TRestauracaoCopia::existeCadastro(const QString &sql, const QVariant &codig
 
 bool TRestauracaoCopia::Restaurar(MemTable &lista, const QVariant &codigoEmpresa)
 {
-    if (!m_servicos.Confirmar(u"Restaurar as Tabelas Selecionadas ?"_s))
+    // What refuses the restore is said before the question.
+    Field &selecionada = lista.fieldByName(u"SELECTED");
+    bool algumaSelecionada = false;
+    for (lista.first(); !lista.eof() && !algumaSelecionada; lista.next())
+        algumaSelecionada = selecionada.asBoolean();
+    if (!algumaSelecionada) {
+        m_servicos.Mensagem(lista.isEmpty() ? u"Não há cópias de segurança para restaurar."_s
+                                            : u"Selecione as tabelas a restaurar."_s);
         return false;
+    }
     if (!existeCadastro(u"SELECT FIRST 1 1 FROM TBCLIENTES WHERE CODEMP = :CODEMP"_s, codigoEmpresa)) {
         m_servicos.Mensagem(u"Não há Clientes Cadastrados no Sistema, favor fazer uma Nova Atualização !"_s);
         return false;
@@ -447,7 +468,8 @@ bool TRestauracaoCopia::Restaurar(MemTable &lista, const QVariant &codigoEmpresa
         m_servicos.Mensagem(u"Não há Produtos Cadastrados no Sistema, favor fazer uma Nova Atualização !"_s);
         return false;
     }
-    Field &selecionada = lista.fieldByName(u"SELECTED");
+    if (!m_servicos.Confirmar(u"Restaurar as Tabelas Selecionadas ?"_s))
+        return false;
     Field &imagem = lista.fieldByName(u"IMAGEINDEX");
     for (lista.first(); !lista.eof(); lista.next()) {
         lista.edit();
@@ -480,6 +502,7 @@ void TRestauracaoCopia::restaurarTabela(MemTable &lista)
         return;
     MemTable copia;
     RestaurarCopiaRegras::RetornaTabelaOrigem(copia, m_pasta, tabela);
+    RestaurarCopiaRegras::RotularColunas(copia, *m_transacao);
     const QString titulo = u"Visualizando Tabela: "_s + lista.fieldByName(u"NOMEFANTASIA").asString();
     if (m_servicos.EscolherLinhas(copia, titulo)) {
         Field &escolhida = copia.fieldByName(u"SELECTED");

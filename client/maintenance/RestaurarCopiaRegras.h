@@ -50,6 +50,9 @@ bool RetornaTabelaOrigem(MemTable &copia, const QDir &pasta, const QString &tabe
 // Defines and opens the table list (IMAGEINDEX, PADRAO, NOMEFANTASIA,
 // DATAORIGEM, NOMETABELA and the selection SELECTED).
 void CriarLista(MemTable &lista);
+// The copy rows' columns under the captions the field-caption dictionary
+// (RPDICFIELDS) gives them; the tick column SELECTED without one.
+void RotularColunas(MemTable &copia, FbTransaction &transacao);
 // Fills the list again: the PLUVAN_TABELAS rows with PADRAO up to 4, by
 // PADRAO, that have at least one copy file in the folder; DATAORIGEM is the
 // date of the first file.

@@ -99,6 +99,8 @@ TFConfig::TFConfig(TServicosConfig servicos, QWidget *parent)
     m_portaLida = ConfiguracaoSistema::LerPorta(QString());
     edPorta->setText(m_portaLida);
     edPorta->setPlaceholderText(QString::fromLatin1(ConfiguracaoSistema::PortaPadraoSincronismo));
+    // The colours by their Portuguese names.
+    edCorMenu->setStyle(edCorMenu->style() | TQNColorComboBox::cbPrettyNames);
     const QString cor = ConfiguracaoSistema::LerCorPrograma();
     try {
         edCorMenu->setSelected(cor.isEmpty() ? clBlue : QNFunctions::StringToColor(cor));

@@ -19,8 +19,10 @@
 
 using namespace EntradaRegras;
 
+// A title and a close box only: shown before the main window, it has no
+// owner, and a window manager would give it minimise and maximise.
 TFEntrada::TFEntrada(TMenuDados &dados, const TScreenContext &context, QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , TRegioes(new MemTable(this))
     , dsRegioes(new DataSource(this))
     , LVersao(new QLabel(this))
@@ -46,7 +48,7 @@ TFEntrada::TFEntrada(TMenuDados &dados, const TScreenContext &context, QWidget *
     TRegioes->setObjectName(QStringLiteral("TRegioes"));
     dsRegioes->setObjectName(QStringLiteral("dsRegioes"));
     dsRegioes->setDataSet(TRegioes);
-    edRegiao->setDirectInput(false); // picked from the list (button or F5), never typed
+    edRegiao->setDirectInput(false); // picked from the list (a click, the button or F5), never typed
     edRegiao->setLookupSource(dsRegioes);
     edRegiao->setLookupField(QStringLiteral("DS_REGIAO_ID"));
     edRegiao->setLookupDisplay(QStringLiteral("DS_REGIAO_ID"));

@@ -1,5 +1,6 @@
 #include "client/sync/Sincronizacao.h"
 
+#include "client/shell/ClientesNaoEnviados.h"
 #include "client/shell/MenuServicos.h"
 #include "client/sync/CartaoBNDESCodigo.h"
 #include "client/sync/RecusaEnvio.h"
@@ -246,9 +247,11 @@ qint64 TSincronizacao::RenovarChave(const QString &tabela, qint64 chave, qint64 
     return nova;
 }
 
-// The server has the card's security codes of the send: ours go.
+// The server has what the send carried: the card's security codes go, and
+// the customers made here leave the record of those not sent.
 void TSincronizacao::ApagarCodigosEnviados(qint64 idSincronismo)
 {
+    ClientesNaoEnviados::EnvioConfirmado(m_transacao, idSincronismo);
     FbStatement apagar(m_transacao,
                        u"UPDATE PEDIDO SET CD_SEGURANCA_CARTAOBNDES = NULL WHERE "_s
                        u"ID_SINCRONISMO = :ID AND CD_SEGURANCA_CARTAOBNDES IS NOT NULL"_s);

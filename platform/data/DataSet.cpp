@@ -37,6 +37,10 @@ protected:
     void activeChanged() override { m_detail.masterChanged(); }
     void recordChanged(Field *field) override
     {
+        // The master going into edit changes none of its values: the detail
+        // keeps its rows and its current one.
+        if (!field && dataSet()->state() == DataSetState::Edit && !dataSet()->isModified())
+            return;
         if (!field || isMasterField(*field))
             m_detail.masterChanged();
     }

@@ -372,9 +372,11 @@ QString NumericDisplayFormat(QStringView fieldName, int scale)
 {
     bool count = false;
     bool percent = false;
+    bool code = false;
     bool first = true;
     for (const QStringView word : fieldName.tokenize(u'_')) {
         if (first) {
+            code = word.startsWith(u"COD", Qt::CaseInsensitive);
             for (const QStringView start : { u"QT", u"QTD", u"QTDE", u"QUANT", u"QUANTIDADE" })
                 count = count || word.compare(start, Qt::CaseInsensitive) == 0;
             first = false;
@@ -385,6 +387,8 @@ QString NumericDisplayFormat(QStringView fieldName, int scale)
     }
     if (scale <= 0)
         return QStringLiteral("#,##0");
+    if (code)
+        return QStringLiteral("0.") + QString(std::min(scale, 18), QLatin1Char('#'));
     if (percent && !count)
         return PercentFormat;
     return QStringLiteral("#,##0.") + QString(std::min(scale, 18), count ? QLatin1Char('#') : QLatin1Char('0'));

@@ -21,7 +21,9 @@ inline const QString WeightFormat = QStringLiteral("#,###,##0.000");
 // of its own: its decimals with thousands dots ("#,##0.00"); a count (a name
 // starting QT, QTD, QTDE, QUANT or QUANTIDADE, or holding PECAS) shows
 // decimals only when it has them ("#,##0.##": "2", "2,5"); a percentage (a
-// name holding PC, or a word starting ALIQ or PERC) shows PercentFormat.
+// name holding PC, or a word starting ALIQ or PERC) shows PercentFormat; a
+// code (a name starting COD: a transaction's "6101") shows no thousands dots
+// and decimals only when it has them ("0.####").
 QString NumericDisplayFormat(QStringView fieldName, int scale);
 
 // FormatFloat: up to three sections "positive;negative;zero". A negative value

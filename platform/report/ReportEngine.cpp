@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <QScopedValueRollback>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -449,6 +450,7 @@ private:
     }
     bool fits(qreal height) const { return m_flow.fixed || m_flow.y + height <= m_bodyBottom + kEpsilon; }
     void nextColumnOrPage();
+    void reprintGroupHeaders();
     void flushRecordLine();
     qreal pageFooterRoom();
 
@@ -496,6 +498,8 @@ private:
     int m_sumScope = -1; // the scope [sum] shows; -1: the innermost
 
     Flow m_flow;
+    std::vector<const GroupBand *> m_openGroups; // of every data band running, outermost first
+    bool m_reprinting = false;
     qreal m_bodyTop = 0; // below the page header
     qreal m_columnTop = 0; // below the column header
     qreal m_freshColumnTop = 0; // the column top of a page without title
@@ -695,10 +699,25 @@ void Engine::nextColumnOrPage()
     if (m_column + 1 < m_report.page.columns) {
         ++m_column;
         startColumn();
+        reprintGroupHeaders();
         return;
     }
     finishPage();
     startPage();
+    reprintGroupHeaders();
+}
+
+// The headers of the open groups that print on every page they reach,
+// outermost first; not again for a header that itself starts a page.
+void Engine::reprintGroupHeaders()
+{
+    if (m_reprinting || m_flow.fixed)
+        return;
+    const QScopedValueRollback reprinting(m_reprinting, true);
+    for (const GroupBand *group : std::as_const(m_openGroups)) {
+        if (group->reprintOnNewPage)
+            printBodyBand(group->header);
+    }
 }
 
 void Engine::flushRecordLine()
@@ -1141,6 +1160,7 @@ void Engine::openGroups(const DataBand &band, int from)
         }
         m_scopes.emplace_back(m_sumIndex.size());
         printBodyBand(group.header);
+        m_openGroups.push_back(&group);
     }
 }
 
@@ -1152,6 +1172,7 @@ void Engine::closeGroups(const DataBand &band, int from)
             const SumScope sums(*this, int(m_scopes.size()) - 1);
             printBodyBand(band.groups[i].footer);
         }
+        m_openGroups.pop_back();
         m_scopes.pop_back();
     }
 }

@@ -178,6 +178,9 @@ struct GroupBand
     // Evaluated on the group's first row: start the header on a new page
     // (unless the page holds nothing but its headers yet). Empty: never.
     Condition startNewPage{};
+    // The header prints again at the top of each page or column the group
+    // goes on to, so no row stands there without it.
+    bool reprintOnNewPage = false;
 };
 
 // A sum over the rows of the data band that declares it. While a group's

@@ -138,8 +138,10 @@ QSize GetAveCharSize(const QFontMetrics &metrics)
     return { metrics.horizontalAdvance(letters) / 52, metrics.height() };
 }
 
+// A title and a close box only, as a dialog's border has, also without an
+// owner (a window manager gives an ownerless window minimise and maximise).
 TMensagemForm::TMensagemForm(QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     QFont font = QApplication::font("QMessageBox");
     font.setPointSize(10);

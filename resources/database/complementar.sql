@@ -38,6 +38,14 @@ CREATE TABLE PEDIDO_CODIGO_CARTAO (
     CONSTRAINT PK_PEDIDO_CODIGO_CARTAO PRIMARY KEY (ID_PEDIDO)
 );
 
+-- The customers made on this machine that no confirmed send has carried;
+-- never synchronised. A customer made here and missing from it is held by
+-- the company.
+CREATE TABLE CLIENTE_NAO_ENVIADO (
+    ID_PESSOA NUMERIC(18) NOT NULL,
+    CONSTRAINT PK_CLIENTE_NAO_ENVIADO PRIMARY KEY (ID_PESSOA)
+);
+
 -- Older table set: the older screens' tables, the main form's older
 -- datasets and the tables the restore from copy files reads and writes. On an
 -- existing file the missing columns are added as defined here.

@@ -10,75 +10,82 @@
 #include <QPixmap>
 
 using QNFunctions::ColorValue;
+using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int ColorRole = Qt::UserRole;
 constexpr int StandardCount = 16;
 constexpr int ExtendedEnd = 20;
-const char *const CustomCaption = "Custom...";
+const char16_t *const CustomCaption = u"Personalizada...";
 
 constexpr ColorValue system(int index)
 {
     return 0xFF000000u | ColorValue(index);
 }
 
-// The display names of the colours that have one.
+// The display names (cbPrettyNames) of the colours that have one, in the
+// program's language.
 const QHash<ColorValue, QString> &prettyNames()
 {
     static const QHash<ColorValue, QString> names = [] {
-        const std::pair<ColorValue, const char *> table[] = {
-            { 0x000000, "Black" },
-            { 0x000080, "Maroon" },
-            { 0x008000, "Green" },
-            { 0x008080, "Olive" },
-            { 0x800000, "Navy" },
-            { 0x800080, "Purple" },
-            { 0x808000, "Teal" },
-            { 0x808080, "Gray" },
-            { 0xC0C0C0, "Silver" },
-            { 0x0000FF, "Red" },
-            { 0x00FF00, "Lime" },
-            { 0x00FFFF, "Yellow" },
-            { 0xFF0000, "Blue" },
-            { 0xFF00FF, "Fuchsia" },
-            { 0xFFFF00, "Aqua" },
-            { 0xFFFFFF, "White" },
-            { 0xC0DCC0, "Money Green" },
-            { 0xF0CAA6, "Sky Blue" },
-            { 0xF0FBFF, "Cream" },
-            { 0xA4A0A0, "Medium Gray" },
-            { system(10), "Active Border" },
-            { system(2), "Active Caption" },
-            { system(12), "Application Workspace" },
-            { system(1), "Background" },
-            { system(15), "Button Face" },
-            { system(20), "Button Highlight" },
-            { system(16), "Button Shadow" },
-            { system(18), "Button Text" },
-            { system(9), "Caption Text" },
-            { QNFunctions::clDefault, "Default" },
-            { system(17), "Gray Text" },
-            { system(13), "Highlight Background" },
-            { system(14), "Highlight Text" },
-            { system(11), "Inactive Border" },
-            { system(3), "Inactive Caption" },
-            { system(19), "Inactive Caption Text" },
-            { system(24), "Info Background" },
-            { system(23), "Info Text" },
-            { system(4), "Menu Background" },
-            { system(7), "Menu Text" },
-            { QNFunctions::clNone, "None" },
-            { system(0), "Scroll Bar" },
-            { system(21), "3D Dark Shadow" },
-            { system(22), "3D Light" },
-            { system(5), "Window Background" },
-            { system(6), "Window Frame" },
-            { system(8), "Window Text" },
+        const std::pair<ColorValue, QString> table[] = {
+            { 0x000000, u"Preto"_s },
+            { 0x000080, u"Marrom"_s },
+            { 0x008000, u"Verde"_s },
+            { 0x008080, u"Oliva"_s },
+            { 0x800000, u"Azul-marinho"_s },
+            { 0x800080, u"Roxo"_s },
+            { 0x808000, u"Azul-petróleo"_s },
+            { 0x808080, u"Cinza"_s },
+            { 0xC0C0C0, u"Prata"_s },
+            { 0x0000FF, u"Vermelho"_s },
+            { 0x00FF00, u"Verde-limão"_s },
+            { 0x00FFFF, u"Amarelo"_s },
+            { 0xFF0000, u"Azul"_s },
+            { 0xFF00FF, u"Fúcsia"_s },
+            { 0xFFFF00, u"Ciano"_s },
+            { 0xFFFFFF, u"Branco"_s },
+            { 0xC0DCC0, u"Verde-dinheiro"_s },
+            { 0xF0CAA6, u"Azul-celeste"_s },
+            { 0xF0FBFF, u"Creme"_s },
+            { 0xA4A0A0, u"Cinza médio"_s },
+            { system(10), u"Borda ativa"_s },
+            { system(2), u"Título ativo"_s },
+            { system(12), u"Área do aplicativo"_s },
+            { system(1), u"Área de trabalho"_s },
+            { system(15), u"Face do botão"_s },
+            { system(20), u"Realce do botão"_s },
+            { system(16), u"Sombra do botão"_s },
+            { system(18), u"Texto do botão"_s },
+            { system(9), u"Texto do título"_s },
+            { QNFunctions::clDefault, u"Padrão"_s },
+            { system(17), u"Texto desabilitado"_s },
+            { system(13), u"Fundo selecionado"_s },
+            { system(14), u"Texto selecionado"_s },
+            { system(11), u"Borda inativa"_s },
+            { system(3), u"Título inativo"_s },
+            { system(19), u"Texto do título inativo"_s },
+            { system(24), u"Fundo da dica"_s },
+            { system(23), u"Texto da dica"_s },
+            { system(4), u"Fundo do menu"_s },
+            { system(7), u"Texto do menu"_s },
+            { QNFunctions::clNone, u"Nenhuma"_s },
+            { system(0), u"Barra de rolagem"_s },
+            { system(21), u"Sombra escura 3D"_s },
+            { system(22), u"Luz 3D"_s },
+            { system(5), u"Fundo da janela"_s },
+            { system(6), u"Moldura da janela"_s },
+            { system(8), u"Texto da janela"_s },
+            { system(26), u"Link"_s },
+            { system(27), u"Gradiente do título ativo"_s },
+            { system(28), u"Gradiente do título inativo"_s },
+            { system(29), u"Realce do menu"_s },
+            { system(30), u"Barra de menu"_s },
         };
         QHash<ColorValue, QString> result;
         for (const auto &[value, name] : table)
-            result.insert(value, QString::fromLatin1(name));
+            result.insert(value, name);
         return result;
     }();
     return names;
@@ -169,7 +176,7 @@ void TQNCustomColorBox::populateList()
     if (!m_style.testFlag(cbStandardColors))
         removeRange(0, StandardCount);
     if (m_style.testFlag(cbCustomColor)) {
-        insertItem(0, QString::fromLatin1(CustomCaption));
+        insertItem(0, QString::fromUtf16(CustomCaption));
         setItemColor(0, custom);
     }
     setSelected(remembered);

@@ -10,7 +10,8 @@
 
 // A drop-down list of named colours, each with a swatch, with optional
 // entries for clNone, clDefault and a custom colour chosen in the colour
-// dialog ("Custom...", always first).
+// dialog ("Personalizada...", always first). With cbPrettyNames the list
+// reads Portuguese names ("Azul") instead of the colours' own ("clBlue").
 class TQNCustomColorBox : public QComboBox
 {
     Q_OBJECT

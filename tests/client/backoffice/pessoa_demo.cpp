@@ -10,6 +10,7 @@
 #include "client/backoffice/Telefone.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/utils/ProgramSetup.h"
 
 #include <QApplication>
 
@@ -18,6 +19,7 @@ using namespace Qt::StringLiterals;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    ProgramSetup::Apply();
     const QString modo = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     ScreenTestContext db;
     db.run(u"EXECUTE BLOCK AS BEGIN "

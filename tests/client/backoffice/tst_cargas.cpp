@@ -5,6 +5,7 @@
 #include "client/backoffice/ComposicaoCargaMudarRota.h"
 #include "client/backoffice/ComposicaoCargaRegras.h"
 #include "client/backoffice/ComposicaoCargaSelecionarPedido.h"
+#include "client/backoffice/ComposicaoLan.h"
 #include "client/backoffice/Etiquetas.h"
 #include "client/backoffice/EtiquetasLan.h"
 #include "client/backoffice/EtiquetasRegras.h"
@@ -21,6 +22,7 @@
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/ChartView.h"
 #include "qn/appframe/QNAction.h"
+#include "qn/appframe/QNEnter.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/edits/QNDBEdit.h"
 #include "qn/controls/edits/QNDateEdit.h"
@@ -806,6 +808,83 @@ private slots:
         QCOMPARE(EtiquetasRegras::EnderecoEtiqueta(u"RUA A "_s, u" "_s), u"RUA A"_s);
     }
 
+    // "Informe ": Enter in the number confirms it, with the program's Enter
+    // navigation on.
+    void orderNumberDialogTakesEnter()
+    {
+        TQNEnter enter;
+        TFComposicaoLan dialogo;
+        dialogo.show();
+        dialogo.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialogo));
+        QTRY_VERIFY(dialogo.edPedido->hasFocus());
+        QTest::keyClicks(dialogo.edPedido, u"4711"_s);
+        QTest::keyClick(dialogo.edPedido, Qt::Key_Return);
+        QCOMPARE(dialogo.result(), int(QDialog::Accepted));
+        QCOMPARE(dialogo.pedido(), 4711);
+    }
+
+    // The street gives way to the house number and the complement; measured
+    // here in characters, a line of 20.
+    void labelStreetLineKeepsNumber_data()
+    {
+        QTest::addColumn<QString>("endereco");
+        QTest::addColumn<QString>("complemento");
+        QTest::addColumn<QString>("linha");
+        QTest::newRow("fits") << u"RUA A, 12"_s << u"SALA 3"_s << u"RUA A, 12 SALA 3"_s;
+        QTest::newRow("long street") << u"PRESIDENTE VARGAS, 1500"_s << u"AP 12"_s << u"PRESIDE…, 1500 AP 12"_s;
+        QTest::newRow("comma in the street") << u"DEODORO, EDIFICIO, 1500/"_s << u""_s << u"DEODORO, EDI…, 1500/"_s;
+        QTest::newRow("no number") << u"AVENIDA BRASIL SEM NUMERO"_s << u""_s << u"AVENIDA BRASIL SEM…"_s;
+        QTest::newRow("complement too long") << u"RUA, 1"_s << u"FUNDOS DO PREDIO AZUL"_s << u"…, 1 FUNDOS DO PREDI"_s;
+    }
+    void labelStreetLineKeepsNumber()
+    {
+        QFETCH(QString, endereco);
+        QFETCH(QString, complemento);
+        QFETCH(QString, linha);
+        QCOMPARE(EtiquetasRegras::LinhaEnderecoEtiqueta(endereco, complemento, 20,
+                                                        [](const QString &texto) { return qreal(texto.size()); }),
+                 linha);
+    }
+
+    // On the default stock, with the report's font: the whole line within the
+    // label, the number and the complement printed.
+    void printedLabelKeepsNumberAndComplement()
+    {
+        MemTable etiquetas;
+        EtiquetasRegras::CriarTabela(etiquetas);
+        etiquetas.open();
+        EtiquetasRegras::Insere(
+            etiquetas,
+            { 1, u"LOJA"_s, {}, {}, {}, u"MARECHAL DEODORO, ÉDIFÍCIO, 1500/"_s, u"SALA 1204 BLOCO B"_s, {}, 1 });
+        EtiquetasRegras::Insere(
+            etiquetas,
+            { 2,
+              u"LOJA"_s,
+              {},
+              {},
+              {},
+              EtiquetasRegras::EnderecoEtiqueta(u"PRESIDENTE GETÚLIO VARGAS DE ALMEIDA E SOUZA FILHO"_s, u"1500"_s),
+              u"AP 12"_s,
+              {},
+              1 });
+        const report::ReportDocument documento
+            = report::prepareReport(TFEtiquetas::Relatorio(&etiquetas, *EtiquetasRegras::Estoque(5160)));
+        QStringList linhas;
+        for (const report::PageItem &item : documento.pages()[0].items) {
+            const auto *texto = std::get_if<report::TextItem>(&item);
+            if (texto && texto->text.contains(u"1500"_s)) {
+                QVERIFY2(texto->width <= texto->rect.width() + 0.01, qPrintable(texto->text));
+                linhas << texto->text;
+            }
+        }
+        QCOMPARE(linhas.size(), 2);
+        QVERIFY2(linhas[0].startsWith(u"MAREC"_s) && linhas[0].endsWith(u", 1500/ SALA 1204 BLOCO B"_s),
+                 qPrintable(linhas[0]));
+        QVERIFY2(linhas[1].startsWith(u"PRESIDENTE"_s) && linhas[1].endsWith(u"…, 1500 AP 12"_s),
+                 qPrintable(linhas[1]));
+    }
+
     // Saved and opened again through the two file dialogs: the same labels in
     // the same order, and the stock in use.
     void labelFileSaveAndOpen()
@@ -1104,6 +1183,66 @@ private slots:
         QCOMPARE(tela->TClientesFamilia->recordCount(), 1);
         for (const QString &campo : { u"PC_PRODUTO_SEMANA_ANTERIOR"_s, u"PC_PRODUTO_ANO_ATUAL"_s })
             QCOMPARE(tela->TClientesFamilia->fieldByName(campo).displayText(), u"0,00"_s);
+        tela->close();
+        QTRY_VERIFY(!tela);
+    }
+
+    // Five families of two groups: both family grids list every one under
+    // its group as the page shows them, with nothing read beforehand (a
+    // dataset fetches its first row on opening, the grouping the rest).
+    void dashboardGroupsEveryFamily()
+    {
+        ScreenTestContext db;
+        db.context.setRegiaoLogada([] { return qint64(10); });
+        const std::tuple<const char *, const char *> familias[] = { { "MOVEIS DE ACO", "BANHEIRO" },
+                                                                    { "MOVEIS DE ACO", "COZINHA" },
+                                                                    { "MOVEIS DE ACO", "LAVANDERIA" },
+                                                                    { "ESTOFADOS", "POLTRONA" },
+                                                                    { "ESTOFADOS", "SOFA" } };
+        int id = 0;
+        for (const auto &[grupo, familia] : familias) {
+            ++id;
+            db.run(u"INSERT INTO GRUPO_VOLUME_NEGOCIO (ID_RESUMO_GRUPO_VOL_NEGOCIO, ID_REGIAO, "
+                   "DS_GRUPO_VOLUME_NEGOCIO, FAMILIA, QT_MES_ATUAL) VALUES (%1, 10, '%2', '%3', %1)"_s.arg(id)
+                       .arg(QLatin1StringView(grupo), QLatin1StringView(familia)));
+            db.run(u"INSERT INTO RESUMO_FAMILIA_CLIENTE (ID_RESUMO_FAM_CLIENTE, ID_REGIAO, DS_GRUPO_VOLUME_NEGOCIO, "
+                   "FAMILIA, QT_CLIENTE_ANO_ATUAL) VALUES (%1, 10, '%2', '%3', 1)"_s.arg(id)
+                       .arg(QLatin1StringView(grupo), QLatin1StringView(familia)));
+        }
+        db.run(u"INSERT INTO SITUACAO_CLIENTE (ID_SITUACAO_CLIENTE, ID_REGIAO, SITUACAO_COMERCIAL, QT_ATUAL, "
+               "QT_SEMANA_ANTERIOR) VALUES (1, 10, 'ATIVO', 5, 5)"_s);
+
+        QPointer<TFVolumeNegocio> tela = new TFVolumeNegocio(db.context);
+        tela->resize(1366, 575); // the main window's room at 1366x768
+        tela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tela));
+        const auto arvore = [](QTreeView *view) {
+            QStringList linhas;
+            QAbstractItemModel *modelo = view->model();
+            for (int g = 0; g < modelo->rowCount(); ++g) {
+                const QModelIndex grupo = modelo->index(g, 0);
+                linhas << grupo.data().toString().section(u": "_s, 1);
+                for (int f = 0; f < modelo->rowCount(grupo); ++f)
+                    linhas << u"  "_s + modelo->index(f, 0, grupo).data().toString();
+                if (!view->isExpanded(grupo))
+                    linhas << u"(fechado)"_s;
+            }
+            return linhas;
+        };
+        const QStringList esperado = { u"ESTOFADOS"_s,  u"  POLTRONA"_s, u"  SOFA"_s,      u"MOVEIS DE ACO"_s,
+                                       u"  BANHEIRO"_s, u"  COZINHA"_s,  u"  LAVANDERIA"_s };
+        QCOMPARE(arvore(tela->tvQuantidades), esperado);
+        const auto mostraTudo = [](QTreeView *grade) {
+            const QModelIndex ultima = grade->model()->index(2, 0, grade->model()->index(1, 0));
+            return grade->viewport()->rect().contains(grade->visualRect(ultima));
+        };
+        QVERIFY(mostraTudo(tela->tvQuantidades));
+        tela->rbValores->click();
+        QCOMPARE(arvore(tela->tvValores), esperado);
+        tela->cxImage2Click();
+        QCOMPARE(arvore(tela->GClienteFamilia), esperado);
+        // Every family's row lies within the grid's viewport at this size.
+        QVERIFY(mostraTudo(tela->GClienteFamilia));
         tela->close();
         QTRY_VERIFY(!tela);
     }

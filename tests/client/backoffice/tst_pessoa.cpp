@@ -5,6 +5,7 @@
 #include "client/backoffice/Pessoa.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/FbStatement.h"
+#include "platform/data/FbTransaction.h"
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/edits/QNDBEdit.h"
@@ -31,6 +32,7 @@ const QString contagem = u"SELECT (SELECT COUNT(*) FROM CLIENTE) || '/' || (SELE
                          "FROM RDB$DATABASE"_s;
 const QString nenhum = u"0/0/0/0/0/0"_s;
 const QString completo = u"1/1/2/1/1/1"_s; // customer, address, two phones, e-mail, contact, link
+const QString naoEnviados = u"SELECT COUNT(*) FROM CLIENTE_NAO_ENVIADO"_s;
 
 } // namespace
 
@@ -144,6 +146,59 @@ class tst_Pessoa : public QObject
         return consulta.fetch() ? consulta.getString(0) : QString();
     }
 
+    // A customer from the server: addresses 1 (ATIVO, Curitiba) and 2
+    // (INATIVO), each list with an ATIVO row and a row of another status.
+    void clienteDoServidor()
+    {
+        m_db->run(u"EXECUTE BLOCK AS BEGIN "
+                  "INSERT INTO CIDADE (CODCID, DS_CIDADE, SIGLA, PAIS) VALUES ('4106902', 'CURITIBA', 'PR', 'BR'); "
+                  "INSERT INTO CIDADE_REGIAO (ID_REGIAO, CODCID, BO_EXCECAO_CONTRATO) VALUES (10, '4106902', 'N'); "
+                  "INSERT INTO CLIENTE (ID_PESSOA, TP_CLIENTE, RAZAO_SOCIAL, FANTASIA, CNPJ, "
+                  "ID_RAMO_ATIVIDADE_INTERNO, ID_SINCRONISMO) VALUES (77, 'JURIDICA', 'LOJA DO SERVIDOR', 'LOJA', "
+                  "'11222333000181', 1, 0); "
+                  "INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, ID_TPLOGRADOURO, DS_LOGRADOURO, NR_LOGRADOURO, "
+                  "BAIRRO, CEP, CODCID, INSC_ESTADUAL, BO_ENDERECO_PRINCIPAL, BO_ENDERECO_ENTREGA, "
+                  "BO_ENDERECO_COBRANCA, BO_ENDERECO_RETIRADA, BO_ENDERECO_FATURAMENTO, "
+                  "BO_ENDERECO_CORRESPONDENCIA, TP_STATUS, ID_SINCRONISMO, CAMPOS_ALTERADOS) VALUES "
+                  "(1, 77, 1, 'XV DE NOVEMBRO', '1200', 'CENTRO', '80020310', '4106902', 'Isento', 'S', 'N', 'N', "
+                  "'N', 'N', 'N', 'ATIVO', 0, 'NNNNNNNNNNNNNNNN'); "
+                  "INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, ID_TPLOGRADOURO, DS_LOGRADOURO, NR_LOGRADOURO, "
+                  "BAIRRO, CEP, CODCID, INSC_ESTADUAL, BO_ENDERECO_PRINCIPAL, BO_ENDERECO_COBRANCA, TP_STATUS, "
+                  "ID_SINCRONISMO) VALUES (2, 77, 1, 'PAULISTA', '100', 'BELA VISTA', '01310100', '3550308', "
+                  "'110.042.490.114', 'N', 'S', 'INATIVO', 0); "
+                  "INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO, TP_TELEFONE, TP_STATUS) VALUES "
+                  "(1, 1, '4133334444', 'COMERCIAL', 'ATIVO'); "
+                  "INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO, TP_TELEFONE, TP_STATUS) VALUES "
+                  "(2, 2, '1133334444', 'COMERCIAL', 'INATIVO'); "
+                  "INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_ENDERECO, DS_EMAIL, TP_FINALIDADE, TP_STATUS) "
+                  "VALUES (1, 1, 'nfe@loja.com.br', 'NFE', 'ATIVO'); "
+                  "INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_ENDERECO, DS_EMAIL, TP_FINALIDADE, TP_STATUS) "
+                  "VALUES (2, 2, 'sp@loja.com.br', 'NFE', 'INATIVO'); "
+                  "INSERT INTO CONTATO (ID_CONTATO, DS_NOME, TP_STATUS) VALUES (3, 'ANA', 'ATIVO'); "
+                  "INSERT INTO CLIENTE_CONTATO (ID_CONTATO, ID_PESSOA) VALUES (3, 77); "
+                  "INSERT INTO TELEFONE (ID_TELEFONE, ID_CONTATO, NUMERO, TP_TELEFONE, TP_STATUS) VALUES "
+                  "(3, 3, '41999998888', 'CELULAR', 'ATIVO'); "
+                  "INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_CONTATO, DS_EMAIL, TP_FINALIDADE, TP_STATUS) "
+                  "VALUES (3, 3, 'ana@loja.com.br', 'CONTATO', 'ATIVO'); END"_s);
+    }
+
+    TFPessoa &abrirCliente77()
+    {
+        clienteDoServidor();
+        TFPessoa &form = abrir();
+        form.CarregarCliente(77);
+        return form;
+    }
+
+    // Loaded and edited with F3; the address of `id` current.
+    TFPessoa &editarCliente77(qint64 endereco = 1)
+    {
+        TFPessoa &form = abrirCliente77();
+        form.actEdit->trigger();
+        [&] { QVERIFY(form.dados().TEndereco().locate(u"ID_ENDERECO", endereco)); }();
+        return form;
+    }
+
 private slots:
     void init()
     {
@@ -223,6 +278,7 @@ private slots:
         QCOMPARE(respostas.texts(), QStringList{ u"Cancelar as alterações ?"_s });
         QVERIFY(!form.rules().EditPending());
         QCOMPARE(emTransacao(contagem), nenhum);
+        QCOMPARE(emTransacao(naoEnviados), u"0"_s);
         QCOMPARE(committed(contagem), nenhum);
     }
 
@@ -279,7 +335,72 @@ private slots:
         MessageAnswers respostas({ mrYes });
         form.actRemove->trigger();
         QCOMPARE(committed(contagem), nenhum);
+        QCOMPARE(committed(naoEnviados), u"0"_s);
         QVERIFY(form.dados().TCliente().isEmpty());
+    }
+
+    // A customer made here is recorded as not sent with its save; once a
+    // confirmed send carried it, or when it was made before that record
+    // existed, the company holds it and it is not removed here.
+    void customerTheCompanyHoldsIsNotRemoved()
+    {
+        TFPessoa &form = abrir();
+        novoCliente(form);
+        {
+            MessageAnswers sim({ mrYes });
+            form.actSave->trigger();
+        }
+        const qint64 id = form.dados().TCliente().fieldByName(u"ID_PESSOA").asLargeInt();
+        QCOMPARE(committed(u"SELECT LIST(ID_PESSOA) FROM CLIENTE_NAO_ENVIADO"_s), QString::number(id));
+        const QString recusa = u"O Cliente não pode ser excluido pois já foi enviado à empresa. Para deixar de "
+                               u"usá-lo, altere o Status dos seus endereços e contatos para INATIVO."_s;
+        // The send stamps it and the company confirms it.
+        for (const QString &sql :
+             { u"UPDATE CLIENTE SET ID_SINCRONISMO = 55 WHERE ID_PESSOA = %1"_s.arg(id),
+               u"DELETE FROM CLIENTE_NAO_ENVIADO WHERE ID_PESSOA IN (SELECT ID_PESSOA FROM CLIENTE "
+               u"WHERE ID_SINCRONISMO = 55)"_s }) {
+            FbStatement envio(m_db->context.transaction(), sql);
+            envio.execute();
+        }
+        m_db->context.transaction().commitRetaining();
+        QVERIFY(form.actRemove->isEnabled());
+        {
+            MessageAnswers respostas({ mrOk });
+            form.actRemove->trigger();
+            QCOMPARE(respostas.texts(), QStringList{ recusa });
+        }
+        QCOMPARE(committed(contagem), completo);
+
+        m_db->run(u"INSERT INTO CLIENTE (ID_PESSOA, TP_CLIENTE, RAZAO_SOCIAL) VALUES (-5, 'JURIDICA', 'ANTIGO')"_s);
+        form.CarregarCliente(-5);
+        QCOMPARE(form.dados().TCliente().fieldByName(u"RAZAO_SOCIAL").asString(), u"ANTIGO"_s);
+        MessageAnswers respostas({ mrOk });
+        form.actRemove->trigger();
+        QCOMPARE(respostas.texts(), QStringList{ recusa });
+        QCOMPARE(committed(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA = -5"_s), u"1"_s);
+    }
+
+    // "Editar" keeps the address picked in the grid, so the save judges
+    // that one: address 1 has its phone, address 2 (above it, the newer)
+    // has none and is named by the walk over every address.
+    void editKeepsTheAddressPickedInTheGrid()
+    {
+        clienteDoServidor();
+        m_db->run(u"DELETE FROM TELEFONE WHERE ID_ENDERECO = 2"_s);
+        TFPessoa &form = abrir();
+        form.CarregarCliente(77);
+        TQNcxGridDBTableView &enderecos = *form.GEndereco;
+        QCOMPARE(form.dados().TEndereco().fieldByName(u"ID_ENDERECO").asLargeInt(), 2);
+        const QModelIndex primeiro = enderecos.model()->index(1, colunaDoCampo(*enderecos.model(), u"DS_LOGRADOURO"_s));
+        QTest::mouseClick(enderecos.viewport(), Qt::LeftButton, {}, enderecos.visualRect(primeiro).center());
+        QCOMPARE(form.dados().TEndereco().fieldByName(u"ID_ENDERECO").asLargeInt(), 1);
+        form.actEdit->trigger();
+        QCOMPARE(form.dados().TEndereco().fieldByName(u"ID_ENDERECO").asLargeInt(), 1);
+        QCOMPARE(enderecos.currentIndex().row(), 1);
+        MessageAnswers respostas;
+        form.actSave->trigger();
+        QCOMPARE(respostas.texts(),
+                 QStringList{ u"É obrigatório informar o telefone/e-mail para o endereço PAULISTA"_s });
     }
 
     // The search button: disabled without a search; with one, the customer
@@ -309,59 +430,6 @@ private slots:
         QVERIFY(!form.actRemove->isEnabled()); // a customer from the server
         form.actEdit->trigger();
         QVERIFY(!form.bCodCli->isEnabled());
-    }
-
-    // A customer from the server: addresses 1 (ATIVO, Curitiba) and 2
-    // (INATIVO), each list with an ATIVO row and a row of another status.
-    void clienteDoServidor()
-    {
-        m_db->run(u"EXECUTE BLOCK AS BEGIN "
-                  "INSERT INTO CIDADE (CODCID, DS_CIDADE, SIGLA, PAIS) VALUES ('4106902', 'CURITIBA', 'PR', 'BR'); "
-                  "INSERT INTO CIDADE_REGIAO (ID_REGIAO, CODCID, BO_EXCECAO_CONTRATO) VALUES (10, '4106902', 'N'); "
-                  "INSERT INTO CLIENTE (ID_PESSOA, TP_CLIENTE, RAZAO_SOCIAL, FANTASIA, CNPJ, "
-                  "ID_RAMO_ATIVIDADE_INTERNO, ID_SINCRONISMO) VALUES (77, 'JURIDICA', 'LOJA DO SERVIDOR', 'LOJA', "
-                  "'11222333000181', 1, 0); "
-                  "INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, ID_TPLOGRADOURO, DS_LOGRADOURO, NR_LOGRADOURO, "
-                  "BAIRRO, CEP, CODCID, INSC_ESTADUAL, BO_ENDERECO_PRINCIPAL, BO_ENDERECO_ENTREGA, "
-                  "BO_ENDERECO_COBRANCA, BO_ENDERECO_RETIRADA, BO_ENDERECO_FATURAMENTO, "
-                  "BO_ENDERECO_CORRESPONDENCIA, TP_STATUS, ID_SINCRONISMO, CAMPOS_ALTERADOS) VALUES "
-                  "(1, 77, 1, 'XV DE NOVEMBRO', '1200', 'CENTRO', '80020310', '4106902', 'Isento', 'S', 'N', 'N', "
-                  "'N', 'N', 'N', 'ATIVO', 0, 'NNNNNNNNNNNNNNNN'); "
-                  "INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, ID_TPLOGRADOURO, DS_LOGRADOURO, NR_LOGRADOURO, "
-                  "BAIRRO, CEP, CODCID, INSC_ESTADUAL, BO_ENDERECO_PRINCIPAL, BO_ENDERECO_COBRANCA, TP_STATUS, "
-                  "ID_SINCRONISMO) VALUES (2, 77, 1, 'PAULISTA', '100', 'BELA VISTA', '01310100', '3550308', "
-                  "'110.042.490.114', 'N', 'S', 'INATIVO', 0); "
-                  "INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO, TP_TELEFONE, TP_STATUS) VALUES "
-                  "(1, 1, '4133334444', 'COMERCIAL', 'ATIVO'); "
-                  "INSERT INTO TELEFONE (ID_TELEFONE, ID_ENDERECO, NUMERO, TP_TELEFONE, TP_STATUS) VALUES "
-                  "(2, 2, '1133334444', 'COMERCIAL', 'INATIVO'); "
-                  "INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_ENDERECO, DS_EMAIL, TP_FINALIDADE, TP_STATUS) "
-                  "VALUES (1, 1, 'nfe@loja.com.br', 'NFE', 'ATIVO'); "
-                  "INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_ENDERECO, DS_EMAIL, TP_FINALIDADE, TP_STATUS) "
-                  "VALUES (2, 2, 'sp@loja.com.br', 'NFE', 'INATIVO'); "
-                  "INSERT INTO CONTATO (ID_CONTATO, DS_NOME, TP_STATUS) VALUES (3, 'ANA', 'ATIVO'); "
-                  "INSERT INTO CLIENTE_CONTATO (ID_CONTATO, ID_PESSOA) VALUES (3, 77); "
-                  "INSERT INTO TELEFONE (ID_TELEFONE, ID_CONTATO, NUMERO, TP_TELEFONE, TP_STATUS) VALUES "
-                  "(3, 3, '41999998888', 'CELULAR', 'ATIVO'); "
-                  "INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_CONTATO, DS_EMAIL, TP_FINALIDADE, TP_STATUS) "
-                  "VALUES (3, 3, 'ana@loja.com.br', 'CONTATO', 'ATIVO'); END"_s);
-    }
-
-    TFPessoa &abrirCliente77()
-    {
-        clienteDoServidor();
-        TFPessoa &form = abrir();
-        form.CarregarCliente(77);
-        return form;
-    }
-
-    // Loaded and edited with F3; the address of `id` current.
-    TFPessoa &editarCliente77(qint64 endereco = 1)
-    {
-        TFPessoa &form = abrirCliente77();
-        form.actEdit->trigger();
-        [&] { QVERIFY(form.dados().TEndereco().locate(u"ID_ENDERECO", endereco)); }();
-        return form;
     }
 
     // In every list of the register the status is drawn bold white on green

@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -465,9 +466,45 @@ private slots:
         QCOMPARE(respostas.texts(), QStringList{ u"Situação do Cliente deve ser Informada !"_s });
         QVERIFY(!documento);
         tela.edSituacao->setCurrentIndex(0);
+        // A last-purchase period the wrong way round prints nothing.
+        tela.edData1->setDate(QDate(2026, 12, 31));
+        tela.edData2->setDate(QDate(2026, 1, 1));
+        tela.btnImprimir->click();
+        QCOMPARE(respostas.texts().last(), u"A data inicial não pode ser maior que a data final!"_s);
+        QVERIFY(!documento);
+        tela.edData2->setDate({});
+        QSignalSpy fechou(&tela, &QDialog::finished);
         tela.btnImprimir->click();
         QVERIFY(documento);
-        QCOMPARE(tela.result(), int(QDialog::Accepted)); // closes with its preview
+        QCOMPARE(fechou.count(), 0); // open for another print when its preview closes
+    }
+
+    // A table chosen in the box lists its items while the box keeps the focus.
+    void tabelaListaAoEscolher()
+    {
+        TFTabelaPreco tela(m_db->context);
+        mostrarAtiva(tela);
+        QComboBox *tabela = tela.quadro->cbTabela;
+        tabela->setFocus();
+        QVERIFY(!tela.quadro->TTabelaItens->isActive());
+        QTest::keyClick(tabela, Qt::Key_Down);
+        QCOMPARE(tabela->currentIndex(), 0);
+        QVERIFY(tabela->hasFocus());
+        QVERIFY(tela.quadro->TTabelaItens->isActive());
+        QVERIFY(!tela.quadro->TTabelaItens->isEmpty());
+    }
+
+    // Choosing the order shows the editors in room the dialog already had.
+    void clientesNaoCresceAoEscolherOrdem()
+    {
+        TFClientesRelatorio tela(m_db->context);
+        mostrarAtiva(tela);
+        const QSize antes = tela.size();
+        tela.edOrdem->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        QCOMPARE(tela.size(), antes);
+        QVERIFY(tela.edData1->isVisible());
+        QVERIFY(tela.edSituacao->geometry().bottom() < tela.btnImprimir->geometry().top());
     }
 
     void pedidosRecusamSemSituacao()
@@ -483,6 +520,25 @@ private slots:
                  (QStringList{ u"Selecione no mínimo uma SITUAÇÃO para selecionar!"_s,
                                u"Selecione no mínimo uma situação do pedido para continuar!"_s }));
         QVERIFY(!documento);
+    }
+
+    // The demo representative's name prints in one line, every figure of
+    // the row whole in its column.
+    void comissaoNomeDoRepresentanteNumaLinha()
+    {
+        const QString nome = u"REPRESENTAÇÕES DEMONSTRAÇÃO LTDA"_s;
+        m_db->run(u"UPDATE COMISSAO SET RAZAO_SOCIAL = '%1' WHERE ID_PESSOA = 90"_s.arg(nome));
+        const Documento documento = imprimir(*m_db, u"comissao-mensal"_s);
+        QVERIFY(documento);
+        int linhas = 0;
+        for (const report::TextItem &item : textItems(*documento, 0)) {
+            QVERIFY2(item.width <= item.rect.width() + 0.01, qPrintable(item.text));
+            if (item.text.startsWith(u"REPRESENTA"_s) && item.text != u"REPRESENTANTE"_s) {
+                QCOMPARE(item.text, nome);
+                ++linhas;
+            }
+        }
+        QVERIFY(linhas > 0);
     }
 
     // A name longer than its column wraps within it and its line grows:

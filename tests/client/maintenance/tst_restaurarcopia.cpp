@@ -13,6 +13,7 @@
 #include <QAbstractItemModelTester>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -283,7 +284,54 @@ private slots:
         marcar(lista, u"VDPEDIDOS"_s);
         QVERIFY(!restauracao.Restaurar(lista, 1));
         QCOMPARE(m_mensagens, QStringList{ mensagem });
+        QCOMPARE(m_perguntas, QStringList()); // said before any question
         QVERIFY(!mostrou);
+    }
+
+    // Nothing to restore, or nothing picked: said so, and no question asked.
+    void nothingPickedIsSaidBeforeTheQuestion()
+    {
+        m_respostas = { true };
+        TRestauracaoCopia restauracao = nova([](MemTable &) {});
+        MemTable lista;
+        RestaurarCopiaRegras::MontarLista(lista, restauracao.transacao(), m_pasta);
+        QVERIFY(!lista.isEmpty());
+        QVERIFY(!restauracao.Restaurar(lista, 1));
+        QTemporaryDir vazia;
+        TRestauracaoCopia semCopias(m_db->attachment, QDir(vazia.path()), servicos([](MemTable &) {}));
+        MemTable nenhuma;
+        RestaurarCopiaRegras::MontarLista(nenhuma, semCopias.transacao(), QDir(vazia.path()));
+        QVERIFY(!semCopias.Restaurar(nenhuma, 1));
+        QCOMPARE(m_mensagens, (QStringList{ u"Selecione as tabelas a restaurar."_s,
+                                            u"Não há cópias de segurança para restaurar."_s }));
+        QCOMPARE(m_perguntas, QStringList());
+    }
+
+    // The row picker: the copy's columns under the dictionary's captions,
+    // the tick column without one; a click on a row's tick box ticks it.
+    void rowPickerCaptionsAndTickByClick()
+    {
+        m_db->run(u"INSERT INTO RPDICFIELDS (FIELDNAME, DISPLAYLABEL) VALUES ('CODCLI', 'Cliente')"_s);
+        TRestauracaoCopia restauracao = nova([](MemTable &) {});
+        MemTable copia;
+        QVERIFY(RestaurarCopiaRegras::RetornaTabelaOrigem(copia, m_pasta, u"VDPEDIDOS"_s));
+        RestaurarCopiaRegras::RotularColunas(copia, restauracao.transacao());
+        TFManutencaoTabelasVis visualizador(copia);
+        visualizador.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&visualizador));
+        QAbstractItemModel *modelo = visualizador.grdDados->model();
+        QStringList cabecalhos;
+        for (int coluna = 0; coluna < modelo->columnCount(); ++coluna)
+            cabecalhos << modelo->headerData(coluna, Qt::Horizontal).toString();
+        QCOMPARE(cabecalhos.value(0), u" "_s);
+        QVERIFY2(cabecalhos.contains(u"Cliente"_s) && !cabecalhos.contains(u"CODCLI"_s), qPrintable(cabecalhos.join(u',')));
+        const QModelIndex marca = modelo->index(1, 0);
+        const QPoint centro = visualizador.grdDados->visualRect(marca).center();
+        QTest::mouseClick(visualizador.grdDados->viewport(), Qt::LeftButton, {}, centro);
+        QCOMPARE(copia.recNo(), 2);
+        QVERIFY(copia.fieldByName(u"SELECTED").asBoolean());
+        QTest::mouseClick(visualizador.grdDados->viewport(), Qt::LeftButton, {}, centro);
+        QVERIFY(!copia.fieldByName(u"SELECTED").asBoolean());
     }
 
     void dialogSelectsAndRestoresThroughTheViewer()
@@ -311,6 +359,17 @@ private slots:
         dialogo.TLista->last(); // Pedidos
         QTest::keyClick(dialogo.grdLista, Qt::Key_Space);
         QVERIFY(dialogo.TLista->fieldByName(u"SELECTED").asBoolean());
+        // Every column has its caption but the tick's; a click on a tick box
+        // ticks the row, a second one clears it.
+        QCOMPARE(dialogo.modelo->headerData(1, Qt::Horizontal).toString(), u"SITUAÇÃO"_s);
+        QCOMPARE(dialogo.modelo->headerData(2, Qt::Horizontal).toString(), u"PADRÃO"_s);
+        const QPoint marca = dialogo.grdLista->visualRect(dialogo.grdLista->model()->index(0, 0)).center();
+        QTest::mouseClick(dialogo.grdLista->viewport(), Qt::LeftButton, {}, marca);
+        QCOMPARE(dialogo.TLista->recNo(), 1);
+        QVERIFY(dialogo.TLista->fieldByName(u"SELECTED").asBoolean());
+        QTest::mouseClick(dialogo.grdLista->viewport(), Qt::LeftButton, {}, marca);
+        QVERIFY(!dialogo.TLista->fieldByName(u"SELECTED").asBoolean());
+        dialogo.TLista->last();
         dialogo.btnRestaurar->click();
         QCOMPARE(vistas, 1);
         QCOMPARE(m_mensagens, QStringList());

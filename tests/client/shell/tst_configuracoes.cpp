@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(config.edEnderecoIP->placeholderText(), u"127.0.0.1"_qs);
         QVERIFY(config.edPorta->text().isEmpty());
         QCOMPARE(config.edPorta->placeholderText(), u"9000"_qs);
-        QCOMPARE(config.edCorMenu->GetColorName(config.edCorMenu->currentIndex()), u"clBlue"_qs);
+        QCOMPARE(config.edCorMenu->GetColorName(config.edCorMenu->currentIndex()), u"Azul"_qs);
         QVERIFY(config.edIDComp->text().isEmpty());
         QCOMPARE(config.edIDComp->GetDisplayText(), QString());
         config.edIDComp->setValue(7);

@@ -392,8 +392,10 @@ private slots:
     {
         Dialogos dialogos;
         const TFEntrada *mostrada = nullptr;
+        Qt::WindowFlags bordas;
         dialogos.respostas[u"FEntrada"_qs] = [&](QDialog &dialogo) {
             mostrada = static_cast<TFEntrada *>(&dialogo);
+            bordas = dialogo.windowFlags();
             return entrarCom(u"ABC"_qs)(dialogo);
         };
         auto menu = novoMenu(dialogos);
@@ -407,6 +409,9 @@ private slots:
 
         menu->FormShow();
         QCOMPARE(mostrada, preparada);
+        // A dialog's border without an owner: no minimise or maximise box.
+        QVERIFY(!(bordas & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(bordas.testFlags(Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint));
         QVERIFY(!menu->findChild<TFEntrada *>());
         QVERIFY(menu->isLogged());
         QVERIFY(!menu->Encerrando());

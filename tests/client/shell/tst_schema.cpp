@@ -209,7 +209,8 @@ private slots:
             if (!tabela.isEmpty() && !complementares.contains(tabela))
                 complementares += tabela;
         }
-        QCOMPARE(complementares.size(), 3 + 2 + 1 + olderTablesCount); // 1: the card codes
+        // 1 + 1: the card codes, the customers made here not yet sent
+        QCOMPARE(complementares.size(), 3 + 2 + 1 + 1 + olderTablesCount);
         QCOMPARE(tabelasCriadas(), esperadas + complementares);
     }
 
@@ -406,8 +407,8 @@ private slots:
         TQNIdGenerator::PrepareDatabase(tx);
         const QStringList mudancas = AtualizarTabelasComplementares(tx);
         for (const QString &esperada :
-             { u"Tabela TBREGIOES criada."_s, u"Coluna VDPEDIDOSCOR.COR2 adicionada."_s,
-               u"Chave primária de TBASSISTENCIAS: ID_ASSISTENCIA."_s,
+             { u"Tabela TBREGIOES criada."_s, u"Tabela CLIENTE_NAO_ENVIADO criada."_s,
+               u"Coluna VDPEDIDOSCOR.COR2 adicionada."_s, u"Chave primária de TBASSISTENCIAS: ID_ASSISTENCIA."_s,
                u"Chave primária de VDPEDIDOSCOR: CODEMP, CODFIL, PEDIDO, TIPO, CODPRO, COR, COR2."_s,
                u"Coluna TBASSISTENCIAS.DATASOL passou a aceitar nulo."_s,
                u"Coluna VDPEDIDOS.CODTNS passou a NUMERIC(15,4)."_s })

@@ -46,7 +46,9 @@ int main(int argc, char *argv[])
     servicos.ArquivoSincronismo = pasta.filePath(QStringLiteral("SINCRONISMO.INI"));
     servicos.Versao = QStringLiteral(TAVIMOR_VERSION);
     servicos.BuscarVersao = [] {
-        throw Exception(QStringLiteral("Falha na comunicação com o servidor de atualização: Connection refused"));
+        // What the client says when no update server answers.
+        throw Exception(QStringLiteral("Falha na comunicação com o servidor de atualização: conexão recusada pelo "
+                                       "servidor."));
     };
     servicos.Login = [] { return std::optional(std::pair{ QStringLiteral("DEMO"), QStringLiteral("DEMO") }); };
     servicos.Pausa = [](int) {};

@@ -203,6 +203,7 @@ private slots:
     void textoErroServidor();
     void recusaNomeiaORegistro_data();
     void recusaNomeiaORegistro();
+    void clienteNovoSaiDoRegistroNoEnvioConfirmado();
 };
 
 void tst_Sincronizacao::passosDeUmaExecucao()
@@ -1091,6 +1092,31 @@ void tst_Sincronizacao::recusaNomeiaORegistro()
     } catch (const Exception &erro) {
         QVERIFY2(erro.message().contains(nomeado), qPrintable(erro.message()));
     }
+}
+
+// A customer made here stays in the record of those not sent until a send
+// the company confirms carries it: a refused send keeps it, a send whose
+// reply was lost lets it go at the next run's check.
+void tst_Sincronizacao::clienteNovoSaiDoRegistroNoEnvioConfirmado()
+{
+    SyncFixture f;
+    pendentes(f);
+    f.cliente_run(u"INSERT INTO CLIENTE_NAO_ENVIADO (ID_PESSOA) VALUES (-1001)"_s);
+    f.cliente_run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_SINCRONISMO) VALUES (-1002, 'AINDA AQUI', 0)"_s);
+    f.cliente_run(u"INSERT INTO CLIENTE_NAO_ENVIADO (ID_PESSOA) VALUES (-1002)"_s);
+    const QString registrados = u"SELECT LIST(ID_PESSOA) FROM CLIENTE_NAO_ENVIADO"_s;
+    QVERIFY(f.conectar());
+    // 9003, Iniciar, CLIENTE (index 2), ...
+    f.servidor->setFaultHandler(falhaNoPedido(2, TStandInFault::ErrorText, u"ORA-20001: recusado"_s));
+    QVERIFY_THROWS_EXCEPTION(Exception, f.sincronizacao().EnviarDados());
+    QCOMPARE(f.valorCliente(registrados).toString(), u"-1001,-1002"_s);
+    // 9003, Verificar, Iniciar, CLIENTE, PEDIDO, PEDIDO_ITEM, Finalizar (index 6): its reply lost.
+    f.servidor->setFaultHandler(falhaNoPedido(6, TStandInFault::DropAfter));
+    QVERIFY_THROWS_EXCEPTION(Exception, f.sincronizacao().EnviarDados());
+    QCOMPARE(f.valorCliente(registrados).toString(), u"-1001,-1002"_s);
+    f.servidor->setFaultHandler({});
+    f.sincronizacao().EnviarDados();
+    QCOMPARE(f.valorCliente(registrados).toString(), u"-1002"_s);
 }
 
 QTEST_GUILESS_MAIN(tst_Sincronizacao)

@@ -963,6 +963,20 @@ private slots:
         QCOMPARE(phones.recNo(), 2);
         QCOMPARE(scrolls, 0);
 
+        // Nor is the master going into edit: the detail keeps its row. A
+        // master field changed in the edit reads it again.
+        customers->edit();
+        QCOMPARE(phones.recNo(), 2);
+        QCOMPARE(scrolls, 0);
+        customers->fieldByName(u"NAME").setAsString(u"Ana Maria"_s);
+        QCOMPARE(phones.recNo(), 2);
+        customers->fieldByName(u"ID").setAsInteger(2);
+        QCOMPARE(columnText(phones, u"NUMERO"), u"2222"_s);
+        customers->cancel();
+        QCOMPARE(columnText(phones, u"NUMERO"), u"1111,1112"_s);
+        phones.next();
+        scrolls = 0;
+
         // While the master's controls are disabled the detail does not follow.
         customers->disableControls();
         customers->next();

@@ -31,6 +31,9 @@ private slots:
         QTest::newRow("integer scale") << u"CODIGO"_s << 0 << QString() << u"1234"_s << u"1234"_s << u"1234"_s;
         QTest::newRow("pieces") << u"QT_PECAS"_s << 2 << QString() << u"2"_s << u"2"_s << u"2"_s;
         QTest::newRow("quantity") << u"QUANT"_s << 3 << QString() << u"1500,5"_s << u"1.500,5"_s << u"1500,5"_s;
+        QTest::newRow("transaction code") << u"CODTNS"_s << 4 << QString() << u"6101"_s << u"6101"_s << u"6101"_s;
+        QTest::newRow("transaction sub-code")
+            << u"CODTNS"_s << 4 << QString() << u"6101,01"_s << u"6101,01"_s << u"6101,01"_s;
         QTest::newRow("tax rate") << u"ALIQIPI"_s << 4 << QString() << u"10"_s << u"10,00"_s << u"10"_s;
         QTest::newRow("discount") << u"PC_DESCONTO"_s << 4 << QString() << u"2,5"_s << u"2,50"_s << u"2,5"_s;
         QTest::newRow("own format") << u"VALOR"_s << 2 << u"0.0"_s << u"2,25"_s << u"2,3"_s << u"2,3"_s;

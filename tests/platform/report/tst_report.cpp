@@ -193,6 +193,39 @@ private slots:
         QCOMPARE(second.value(0), secondPageStart);
     }
 
+    // A group going on to the next page has its header there again when it
+    // asks for it, and only then; the group after it starts with its own.
+    void groupHeaderReprintedOnNewPage_data()
+    {
+        QTest::addColumn<bool>("reprint");
+        QTest::addColumn<QStringList>("secondPageStart");
+        QTest::newRow("reprinted") << true << QStringList{ u"CLIENTE 1"_s, u"L55"_s };
+        QTest::newRow("as designed") << false << QStringList{ u"L55"_s, u"L56"_s };
+    }
+    void groupHeaderReprintedOnNewPage()
+    {
+        QFETCH(bool, reprint);
+        QFETCH(QStringList, secondPageStart);
+        QList<QVariantList> values;
+        for (int i = 1; i <= 60; ++i)
+            values.append({ 1, u"L%1"_s.arg(i) });
+        values.append({ 2, u"M1"_s });
+        auto lines = memTable({ { u"CODCLI"_s, FieldType::Integer }, { u"LINHA"_s, FieldType::String, 10 } }, values);
+        Report report;
+        report.addDataSet(u"LINHAS"_s, lines.get());
+        report.dataBands.push_back(
+            DataBand{ .dataSet = u"LINHAS"_s,
+                      .row = band({ text(0, 40, u"[LINHAS.LINHA]"_s) }),
+                      .groups = { GroupBand{ .key = valueOf(u"LINHAS.CODCLI"_s),
+                                             .header = band({ text(0, 60, u"CLIENTE [LINHAS.CODCLI]"_s) }),
+                                             .reprintOnNewPage = reprint } } });
+        const ReportDocument document = prepareReport(report);
+        QCOMPARE(document.pageCount(), 2);
+        QCOMPARE(document.pageTexts(1).mid(0, 2), secondPageStart);
+        QCOMPARE(document.pageTexts(1).count(u"CLIENTE 2"_s), 1);
+        QCOMPARE(document.pageTexts(1).count(u"CLIENTE 1"_s), reprint ? 1 : 0);
+    }
+
     void masterDetailGroupsSumExactly()
     {
         Receivables data;

@@ -207,6 +207,9 @@ void tst_QNMessageDlg::captionsAndButtonOrder()
     QCOMPARE(form->findChild<QLabel *>(QStringLiteral("Image")) != nullptr, hasImage);
     QCOMPARE(form->findChild<QLabel *>(QStringLiteral("Mensagem"))->text(), QStringLiteral("Texto"));
     QCOMPARE(buttonNamesLeftToRight(*form), order);
+    // A dialog's border: no minimise or maximise box, also without an owner.
+    QVERIFY(!(form->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(form->windowFlags().testFlags(Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint));
 
     // Buttons share one width, fit their captions and stay inside the form.
     const QList<QPushButton *> all = form->findChildren<QPushButton *>();

@@ -29,6 +29,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPainter>
+#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -162,7 +163,10 @@ int administration(TQNSecurityControlManager &manager, const QString &kind)
     bars->setMdiArea(area);
     manager.setRibbonMenu(ribbon);
     InstallSecurityManagerWindow(manager);
-    host.resize(1180, 860);
+    // Within the screen, a notebook's 1366x768 included.
+    const QRect tela = host.screen()->availableGeometry();
+    host.resize(QSize(1180, 860).boundedTo(tela.size()));
+    host.move(tela.topLeft());
     host.show();
     if (!manager.ExecuteSecurityManager())
         return 1;

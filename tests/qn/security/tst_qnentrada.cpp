@@ -10,6 +10,7 @@
 #include "qn/security/QNSenhaSalva.h"
 #include "support/MessageAnswers.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -232,6 +233,32 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
         QCOMPARE(d->edEmpresa->currentText(), u"OUTRA"_s);
         QCOMPARE(d->edFilial->currentText(), u"RECIFE"_s);
+    }
+
+    // The company and branch lists open at their boxes, wherever the
+    // frameless dialog stands.
+    void listsOpenAtTheirBoxes()
+    {
+        Fixture f(true);
+        auto d = f.dialog();
+        d->move(300, 200);
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        for (TQNDBLookupComboBox *caixa : { d->edEmpresa, d->edFilial }) {
+            caixa->showPopup();
+            QWidget *lista = caixa->view()->window();
+            QTRY_VERIFY(lista->isVisible());
+            const QRect naTela(caixa->mapToGlobal(QPoint(0, 0)), caixa->size());
+            QVERIFY2(naTela.left() > 300 && naTela.top() > 200,
+                     qPrintable(u"%1,%2"_s.arg(naTela.left()).arg(naTela.top())));
+            const QRect aberta = lista->frameGeometry();
+            QVERIFY2(qAbs(aberta.left() - naTela.left()) <= 2,
+                     qPrintable(u"%1 / %2"_s.arg(aberta.left()).arg(naTela.left())));
+            QVERIFY2(
+                aberta.top() <= naTela.bottom() + 2 && aberta.bottom() >= naTela.top() - 2,
+                qPrintable(
+                    u"%1-%2 / %3-%4"_s.arg(aberta.top()).arg(aberta.bottom()).arg(naTela.top()).arg(naTela.bottom())));
+            caixa->hidePopup();
+        }
     }
 
     // Through the manager: the user comes back without its own actions.

@@ -409,11 +409,19 @@ void tst_QNLookupEdit::withoutDirectInputOnlyTheListChooses()
     QCOMPARE(f.edit->text(), QStringLiteral("SANTOS"));
     QTest::keyClick(f.edit, Qt::Key_F5);
     QCOMPARE(f.edit->lookupValue(), QStringLiteral("2"));
+    // A click in the box opens the list, and a second click closes it.
+    QTest::mouseClick(f.edit, Qt::LeftButton, {}, QPoint(5, f.edit->height() / 2));
+    QVERIFY(f.edit->popupVisible());
+    QCOMPARE(dropDowns, 3);
+    QTest::mouseClick(f.edit, Qt::LeftButton, {}, QPoint(5, f.edit->height() / 2));
+    QVERIFY(!f.edit->popupVisible());
     // Read-only: the list does not open.
     f.edit->setReadOnly(true);
     QTest::keyClick(f.edit, Qt::Key_F5);
     QVERIFY(!f.edit->popupVisible());
-    QCOMPARE(dropDowns, 2);
+    QTest::mouseClick(f.edit, Qt::LeftButton, {}, QPoint(5, f.edit->height() / 2));
+    QVERIFY(!f.edit->popupVisible());
+    QCOMPARE(dropDowns, 3);
 }
 
 void tst_QNLookupEdit::dropDownWidth_data()

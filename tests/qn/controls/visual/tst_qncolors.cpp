@@ -96,15 +96,15 @@ private slots:
                                  << u"clBlack"_qs << u"clWindowText"_qs;
         QTest::newRow("standard") << int(Box::cbStandardColors) << 16 << u"clBlack"_qs << u"clWhite"_qs;
         QTest::newRow("standard and custom")
-            << int(Box::cbStandardColors | Box::cbCustomColor) << 17 << u"Custom..."_qs << u"clWhite"_qs;
+            << int(Box::cbStandardColors | Box::cbCustomColor) << 17 << u"Personalizada..."_qs << u"clWhite"_qs;
         QTest::newRow("all, none and default")
             << int(Box::cbStandardColors | Box::cbExtendedColors | Box::cbSystemColors | Box::cbIncludeNone
                    | Box::cbIncludeDefault)
             << 52 << u"clBlack"_qs << u"clWindowText"_qs;
-        QTest::newRow("pretty extended") << int(Box::cbExtendedColors | Box::cbPrettyNames) << 4 << u"Money Green"_qs
-                                         << u"Medium Gray"_qs;
+        QTest::newRow("pretty extended") << int(Box::cbExtendedColors | Box::cbPrettyNames) << 4 << u"Verde-dinheiro"_qs
+                                         << u"Cinza médio"_qs;
         QTest::newRow("pretty system") << int(Box::cbSystemColors | Box::cbPrettyNames | Box::cbIncludeNone) << 31
-                                       << u"Active Border"_qs << u"Window Text"_qs;
+                                       << u"Borda ativa"_qs << u"Texto da janela"_qs;
     }
 
     void boxLists()
@@ -126,8 +126,8 @@ private slots:
         QStringList names;
         for (int i = 0; i < box.count(); ++i)
             names << box.GetColorName(i);
-        QVERIFY(names.contains(u"Hot Light"_qs));
-        QVERIFY(names.contains(u"Gradient Active Caption"_qs));
+        QVERIFY(names.contains(u"Link"_qs));
+        QVERIFY(names.contains(u"Gradiente do título ativo"_qs));
     }
 
     void selectedColour()

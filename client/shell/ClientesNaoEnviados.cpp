@@ -1,0 +1,46 @@
+#include "client/shell/ClientesNaoEnviados.h"
+
+#include "platform/data/FbStatement.h"
+#include "platform/data/FbTransaction.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ClientesNaoEnviados {
+
+namespace {
+
+void executarComId(FbTransaction &transacao, const QString &sql, qint64 id)
+{
+    FbStatement comando(transacao, sql);
+    comando.setInt64(u"ID", id);
+    comando.execute();
+}
+
+} // namespace
+
+void Registrar(FbTransaction &transacao, qint64 idPessoa)
+{
+    executarComId(transacao,
+                  u"UPDATE OR INSERT INTO CLIENTE_NAO_ENVIADO (ID_PESSOA) VALUES (:ID) MATCHING (ID_PESSOA)"_s,
+                  idPessoa);
+}
+
+void EnvioConfirmado(FbTransaction &transacao, qint64 idSincronismo)
+{
+    executarComId(transacao,
+                  u"DELETE FROM CLIENTE_NAO_ENVIADO N WHERE EXISTS (SELECT 1 FROM CLIENTE C "
+                  "WHERE C.ID_PESSOA = N.ID_PESSOA AND C.ID_SINCRONISMO = :ID)"_s,
+                  idSincronismo);
+}
+
+bool NaEmpresa(FbTransaction &transacao, qint64 idPessoa)
+{
+    if (idPessoa >= 0)
+        return true;
+    FbStatement consulta(transacao, u"SELECT FIRST 1 1 FROM CLIENTE_NAO_ENVIADO WHERE ID_PESSOA = :ID"_s);
+    consulta.setInt64(u"ID", idPessoa);
+    consulta.open();
+    return !consulta.fetch();
+}
+
+} // namespace ClientesNaoEnviados

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QtGlobal>
+
+class FbTransaction;
+
+// The customers made on this machine that no confirmed send has carried
+// (CLIENTE_NAO_ENVIADO, local, never synchronised). The rows of CLIENTE alone
+// cannot tell: a customer sent and then edited is pending again. A customer
+// made before the record existed counts as sent.
+namespace ClientesNaoEnviados {
+
+// Records a customer made here, in the caller's transaction.
+void Registrar(FbTransaction &transacao, qint64 idPessoa);
+// A send the company confirmed: the customers it carried (stamped with its
+// identifier) leave the record.
+void EnvioConfirmado(FbTransaction &transacao, qint64 idSincronismo);
+// Whether the company holds the customer: one of its own keys, or one made
+// here that is not in the record.
+bool NaEmpresa(FbTransaction &transacao, qint64 idPessoa);
+
+} // namespace ClientesNaoEnviados
