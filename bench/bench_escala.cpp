@@ -7,8 +7,8 @@
 // shown), a service call in "Atendimento" (the screen built, the list on the
 // call, its record page with its orders, requests and attachments shown), an
 // order in the order screen's view (as the call screen opens it), and the
-// call list's first page after "Selecionar" ("TODOS ATENDIMENTOS", in the
-// standard filter's order). Each is timed to its first paint; per scale it
+// call list's first page after "Selecionar" with the stored standard filter
+// "TODOS ATENDIMENTOS", in its stored order (the key descending). Each is timed to its first paint; per scale it
 // prints the minimum, median and maximum of the turns, and at the end each
 // screen's growth from the smallest scale to the largest, of the medians and
 // of the minimums (target at most 1.5; on a busy machine the minimums are the
@@ -32,9 +32,11 @@
 #include "platform/data/FbStatement.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/edits/QNComboBox.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/search/filter/QNDBFilterPanel.h"
 #include "qn/search/filter/QNDBSortPanel.h"
+#include "qn/search/filter/QNFilterData.h"
 #include "server/EmpresaDemo.h"
 #include "server/EmpresaDemoAreas.h"
 #include "server/StandInServer.h"
@@ -43,6 +45,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -125,23 +128,54 @@ struct BancoDemo
     int itensPedido = 0;
 };
 
-// The call list with "TODOS ATENDIMENTOS" set in its filter panel, as the
-// standard filter sets it; each turn runs "Selecionar".
+// The call list as users get it: the screen stores its standard filters at
+// its first activation, and "TODOS ATENDIMENTOS" is picked from the panel's
+// saved filters (with its stored order, the key descending); each turn runs
+// "Selecionar".
 struct TelaLista
 {
     explicit TelaLista(BancoDemo &banco)
-        : tela(banco.contexto, {})
+        : tela(banco.contexto, servicos(banco))
     {
         tela.resize(1000, 640);
         tela.show();
         settle();
-        // The panel takes a condition's field from the list's columns.
-        tela.Dados().AbrirConsulta(AtendimentoRegras::SqlConsulta());
-        tela.dbFilter->AddCustomCondition(u"ID_ATENDIMENTO"_s, u"IS NOT NULL"_s, {});
-        tela.dbSort->SelectField(u"ID_ATENDIMENTO"_s);
-        tela.Dados().TAtendimentoConsulta().close();
+        tela.FormActivate();
+        QComboBox *salvos = tela.dbFilter->comboListFilters();
+        const int todos = salvos ? salvos->findText(u"TODOS ATENDIMENTOS"_s) : -1;
+        if (todos < 0)
+            qFatal("the standard filters were not stored");
+        salvos->setCurrentIndex(todos);
+        emit salvos->activated(todos);
+        settle();
     }
 
+    TServicosAtendimento servicos(BancoDemo &banco)
+    {
+        filtros.setObjectName(u"FiltroBancoDados"_s);
+        filtros.setSystemOwner(u"TAVIMOR"_s);
+        filtros.setUserIsAdmin(true);
+        filtros.setUserName(u"DEMO"_s);
+        // A transaction of their own, as the main form gives them.
+        transacaoFiltros = std::make_unique<FbTransaction>(banco.attachment);
+        filtros.setTransaction(transacaoFiltros.get());
+        filtros.setOnStartTransaction([this](QObject *, bool &iniciada) {
+            transacaoFiltros->start();
+            iniciada = true;
+        });
+        filtros.setOnEndTransaction([this](bool gravar, QObject *) {
+            if (gravar)
+                transacaoFiltros->commitRetaining();
+            else
+                transacaoFiltros->rollbackRetaining();
+        });
+        TServicosAtendimento s;
+        s.FiltroBancoDados = &filtros;
+        return s;
+    }
+
+    std::unique_ptr<FbTransaction> transacaoFiltros;
+    TQNFilterDataCDS filtros;
     TFAtendimento tela;
 };
 

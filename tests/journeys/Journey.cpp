@@ -280,6 +280,15 @@ QVariant Journey::clientValue(const QString &sql)
     return queryValue(reading, sql);
 }
 
+void Journey::clientRun(const QString &sql)
+{
+    m_lendoParaOTeste = true;
+    const auto fim = qScopeGuard([this] { m_lendoParaOTeste = false; });
+    FbTransaction writing(m_menu->BancoDados().SessaoInterbase());
+    writing.executeImmediate(sql);
+    writing.commit();
+}
+
 bool Journey::start()
 {
     Programa::Identificar();

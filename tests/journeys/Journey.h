@@ -81,6 +81,8 @@ public:
     // database, or on the client's through its main connection.
     QVariant serverValue(const QString &sql);
     QVariant clientValue(const QString &sql);
+    // Writes to the client's database as another program would (committed at once).
+    void clientRun(const QString &sql);
 
     // Starts the program: the main form as main.cpp builds it, its show
     // sequence (connection, login) and its window. True when every step

@@ -17,10 +17,12 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QSet>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -191,6 +193,22 @@ private slots:
         escolher(*condicao, u"À VISTA"_s);
         pedido.trigger(u"actAdicionarProduto"_s);
         QCOMPARE(tabelasOferecidas, QSet<qint64>{ 1 });
+
+        // A delivery address made on this computer, removed on the order's
+        // delivery page: found in no order or request through their indexes.
+        j.clientRun(u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, BO_ENDERECO_ENTREGA, BO_ENDERECO_PRINCIPAL, "
+                    "ID_SINCRONISMO) SELECT FIRST 1 -2612160000001, ID_PESSOA, 'S', 'N', -1 FROM CLIENTE "
+                    "WHERE RAZAO_SOCIAL CONTAINING 'ALVORADA'"_s);
+        auto *paginas = qobject_cast<QListWidget *>(pedido.widget(u"nbPedido"_s));
+        auto *pilha = qobject_cast<QStackedWidget *>(pedido.widget(u"pgPedido"_s));
+        QVERIFY(paginas && pilha);
+        paginas->setCurrentRow(pilha->indexOf(pedido.widget(u"tabEntrega"_s)));
+        {
+            MessageAnswers excluir({ QNMessageDlg::mrYes });
+            pedido.trigger(u"actExcluirEndereco"_s);
+            QCOMPARE(excluir.texts(), QStringList{ u"Excluir o Endereço selecionado?"_s });
+        }
+        paginas->setCurrentRow(0);
         {
             MessageAnswers gravar({ QNMessageDlg::mrYes });
             pedido.trigger(u"actSave"_s);
@@ -208,6 +226,7 @@ private slots:
                                  "ON A.ID_ATENDIMENTO = P.ID_ATENDIMENTO WHERE A.COMENTARIO = 'visita com pedido')"_s;
         const QString pedidoNoCliente = j.clientValue(u"SELECT ID_PEDIDO FROM PEDIDO"_s + doPedido).toString();
         QVERIFY(!pedidoNoCliente.isEmpty());
+        QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM ENDERECO WHERE ID_ENDERECO = -2612160000001"_s).toInt(), 0);
         QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM PEDIDO_ITEM"_s + doPedido).toInt(), 3);
         // Priced with IPI, ICMS, substitution and both discounts; its totals the sums of its items.
         QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM PEDIDO"_s + doPedido

@@ -483,7 +483,7 @@ private slots:
     // run makes none.
     void theScriptsIndexesAreAddedOnce()
     {
-        static const QRegularExpression criacaoIndice(u"^CREATE\\s+INDEX\\s+(\\w+)\\s"_s,
+        static const QRegularExpression criacaoIndice(u"^CREATE\\s+(?:DESC\\w*\\s+)?INDEX\\s+(\\w+)\\s"_s,
                                                       QRegularExpression::CaseInsensitiveOption);
         QStringList semIndices, indices;
         for (const QString &script : ScriptsBancoDados()) {
