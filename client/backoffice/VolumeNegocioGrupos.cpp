@@ -1,5 +1,7 @@
 #include "client/backoffice/VolumeNegocioGrupos.h"
 
+#include "platform/data/DataSetModel.h"
+
 #include <QFont>
 #include <QMap>
 
@@ -29,6 +31,9 @@ void TVolumeNegocioGrupos::setSourceModel(QAbstractItemModel *source)
             agrupar();
             endResetModel();
         });
+        // A dataset's model gives its rows only once its reset has ended.
+        if (auto *dados = qobject_cast<DataSetModel *>(source))
+            connect(dados, &DataSetModel::rowsReset, this, &TVolumeNegocioGrupos::reagrupar);
         for (auto sinal : { &QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved })
             connect(source, sinal, this, &TVolumeNegocioGrupos::reagrupar);
         connect(source, &QAbstractItemModel::layoutChanged, this, &TVolumeNegocioGrupos::reagrupar);
