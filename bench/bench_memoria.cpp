@@ -10,8 +10,8 @@
 // ceilings in bytes: the grids' measurements, Qt's pixmap cache).
 #include "BenchSupport.h"
 
-#include "journeys/Journey.h"
 #include "client/shell/Menu.h"
+#include "journeys/Journey.h"
 #include "tools/geracao-anterior/GeracaoAnterior.h"
 
 #include <QApplication>
@@ -25,8 +25,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList telas{ u"actAtendimento"_s, u"actTabelaPrecos"_s, u"actConsultaDupllicatas"_s,
-                         u"actResumoPedidos"_s, u"actNotasFiscais"_s };
+const QStringList telas{ u"actAtendimento"_s, u"actTabelaPrecos"_s, u"actConsultaDupllicatas"_s, u"actResumoPedidos"_s,
+                         u"actNotasFiscais"_s };
 
 // Heap in use and resident memory after each cycle; the first pair before
 // the first cycle.
@@ -118,9 +118,9 @@ int main(int argc, char **argv)
 {
     return BenchSupport::runBenchmarks<QApplication>(
         argc, argv,
-        { .ratios = { { "desde_quarto_max_kb", "Heap kept by a cycle, fourth on, greatest (KB)",
-                        " (target at most 50)" },
-                      { "tres_primeiros_kb", "Heap kept by the first three cycles (KB)" } } });
+        { .ratios
+          = { { "desde_quarto_max_kb", "Heap kept by a cycle, fourth on, greatest (KB)", " (target at most 50)" },
+              { "tres_primeiros_kb", "Heap kept by the first three cycles (KB)" } } });
 }
 
 #include "bench_memoria.moc"
