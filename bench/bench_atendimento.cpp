@@ -7,8 +7,9 @@
 // shown), the order and the request followed and the day's route read
 // without a view (target ratio 2). Second:
 // the list page over 20,000 calls with a filter panel condition applied
-// ("Selecionar") to its first paint, against the composed SQL read raw to as
-// many rows as the list shows into a bare view, shown (target ratio 1.5).
+// ("Selecionar") to its first paint, against the composed SQL prepared and
+// read raw to as many rows as the list shows into a bare view kept shown, as
+// the screen keeps its own (target ratio 1.5).
 // Each pair in turns, in the program's style, fonts and locale, as the
 // client starts (both sides alike).
 
@@ -156,7 +157,8 @@ const QString condicao = u"01/01/2026 31/12/2026"_s;
 
 // The list's selection to its first paint and its composed SQL read raw to
 // as many rows as the list shows (the grid fetches on demand) into a bare
-// view, shown, in turns.
+// view, shown, in turns. Both keep their window and view from turn to turn
+// and prepare the statement at each selection, as the screen does.
 void BM_ListaContraSqlBruto(benchmark::State &state)
 {
     FbAttachment &attachment = database().db->attachment;
@@ -182,18 +184,24 @@ void BM_ListaContraSqlBruto(benchmark::State &state)
             state.SkipWithError("the list is empty");
         return took;
     };
-    const QString sqlBruta = QString(sql).replace(u":PID_REGIAO"_s, u"7"_s);
+    QWidget janela;
+    auto *layout = new QVBoxLayout(&janela);
+    auto *vista = new QTableView(&janela);
+    auto *linhas = new BareRowsModel(vista);
+    vista->setModel(linhas);
+    layout->addWidget(vista);
+    janela.resize(1000, 640);
+    janela.show();
+    settle();
     const auto peloBruto = [&] {
-        double took = 0;
-        {
-            const auto start = std::chrono::steady_clock::now();
-            BareViews views(attachment, { sqlBruta }, mostradas);
+        const double took = BenchSupport::timed([&] {
+            FbStatement consulta(attachment.defaultTransaction(), sql);
+            consulta.setInt64(u"PID_REGIAO", 7);
+            linhas->read(consulta, mostradas);
             settle();
-            took = seconds(start);
-            if (views.window.findChild<QTableView *>()->model()->rowCount() != mostradas)
-                state.SkipWithError("fewer raw rows than the list shows");
-        }
-        attachment.defaultTransaction().commit();
+        });
+        if (linhas->rowCount() != mostradas)
+            state.SkipWithError("fewer raw rows than the list shows");
         return took;
     };
     BenchSupport::runInTurns(state, pelaTela, peloBruto, "list", "bare", "list_ratio");

@@ -1,16 +1,19 @@
 // An order of 500 items: "Voltar Preço(s)" over all of them in the order
 // screen (each item repriced, stored, the list and totals shown again)
-// against the pricing rules alone repricing and storing the same items
-// (target ratio 1.2); its printout to PDF against drawing the same texts
+// against the pricing rules alone repricing and storing the same items, read
+// by the data module's own statement (target ratio 1.2; the pages each side
+// writes are counted); its printout to PDF against drawing the same texts
 // with QPainter on a QPdfWriter directly (target ratio 1.3).
 #include "BenchSupport.h"
 #include "client/sales/AtendimentoPedido.h"
+#include "client/sales/AtendimentoPedidoEdicao.h"
 #include "client/sales/AtendimentoPedidoRegras.h"
 #include "client/sales/AtendimentoRegras.h"
 #include "client/sales/PedidoFixture.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
+#include "platform/data/Numeric.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportOutput.h"
@@ -91,18 +94,30 @@ std::unique_ptr<QueryDataSet> pedidoDoAtendimento()
     return pedido;
 }
 
-// The rules alone: each item's tax sources, its amounts, stored.
-void reprecificarPelasRegras(QueryDataSet &itens)
+// The rules alone on the items as the screen's data module reads them (its
+// own statement, stored the same way): each item's price back to the
+// original, its discount cleared, its amounts and taxes recalculated, stored.
+void reprecificarPelasRegras(QueryDataSet &itens, const QString &ipiNaBase)
 {
     FbTransaction &transacao = banco().db.context.transaction();
     for (itens.first(); !itens.eof(); itens.next()) {
         itens.edit();
         itens.fieldByName(u"VL_UNITARIO").setValue(itens.fieldByName(u"VL_UNITARIO_ORIGINAL").value());
-        const TFontesImposto fontes
-            = LerFontesImposto(transacao, 1, itens.fieldByName(u"CD_PRODUTO").asString(), -20, u"S"_s);
-        GravarItemPedido(itens, calculaImposto(calcularProdutos(LerItemPedido(itens), fontes.produto.PC_IPI), fontes));
+        itens.fieldByName(u"VL_DESCONTO").setAsNumeric(Numeric(0, 2));
+        itens.fieldByName(u"PC_DESCONTO").setAsNumeric(Numeric(0, 2));
+        AtendimentoPedidoEdicao::RecalcularItem(itens, transacao, 1, -20, ipiNaBase);
         itens.post();
     }
+}
+
+// Pages the engine has written to the file since it was opened.
+qint64 paginasGravadas()
+{
+    FbTransaction leitura(banco().db.attachment);
+    FbStatement io(leitura, u"SELECT MON$PAGE_WRITES FROM MON$IO_STATS WHERE MON$STAT_GROUP = 0"_s);
+    io.open();
+    io.fetch();
+    return io.value(0).toLongLong();
 }
 
 // Both in turns within each iteration, so that a busy machine slows both alike.
@@ -121,11 +136,13 @@ void BM_ReprecificarSobreRegras(benchmark::State &state)
 
     QueryDataSet itens;
     itens.setTransaction(&b.db.context.transaction());
-    itens.setSql(u"SELECT * FROM PEDIDO_ITEM WHERE ID_PEDIDO = -50"_s);
+    itens.setSql(tela.dados().TPedidoItem().sql());
     itens.setUpdateTable(u"PEDIDO_ITEM"_s);
     itens.setKeyFields(u"ID_PEDIDO_ITEM"_s);
+    const QString ipiNaBase = tela.dados().TModalidade().fieldByName(u"BO_IPI_BASECALCULO").asString();
 
     BenchSupport::InTurns turnos;
+    qint64 paginasTela = 0, paginasRegras = 0;
     for (auto _ : state) {
         const auto pelaTela = [&] {
             b.descontar();
@@ -133,16 +150,23 @@ void BM_ReprecificarSobreRegras(benchmark::State &state)
             tela.dados().TPedidoItem().open();
             grade->SelectAllRecords();
             MessageAnswers sim({ QNMessageDlg::mrYes });
-            return BenchSupport::timed([&] {
+            const qint64 antes = paginasGravadas();
+            const double took = BenchSupport::timed([&] {
                 tela.actPrecoOriginal->trigger();
                 BenchSupport::settle(); // shown
             });
+            paginasTela += paginasGravadas() - antes;
+            return took;
         };
         const auto pelasRegras = [&] {
             b.descontar();
             itens.close();
+            itens.paramByName(u"PID_PEDIDO").setValue(kPedido);
             itens.open();
-            return BenchSupport::timed([&] { reprecificarPelasRegras(itens); });
+            const qint64 antes = paginasGravadas();
+            const double took = BenchSupport::timed([&] { reprecificarPelasRegras(itens, ipiNaBase); });
+            paginasRegras += paginasGravadas() - antes;
+            return took;
         };
         turnos.run(pelaTela, pelasRegras);
     }
@@ -151,6 +175,8 @@ void BM_ReprecificarSobreRegras(benchmark::State &state)
     state.counters["screen_ms"] = 1000 * turnos.measured() / double(state.iterations());
     state.counters["rules_ms"] = 1000 * turnos.reference() / double(state.iterations());
     state.counters["ratio"] = turnos.ratio();
+    state.counters["screen_pages"] = double(paginasTela) / double(state.iterations());
+    state.counters["rules_pages"] = double(paginasRegras) / double(state.iterations());
 }
 
 struct TextoBruto

@@ -386,7 +386,7 @@ void BM_SincronizacaoDemo(benchmark::State &state)
         while (consulta.fetch())
             enderecos += consulta.getInt64(0);
     }
-    std::vector<double> completas, vazias, mudancas;
+    std::vector<double> completas, vazias, mudancas, paginasCompletas;
     qint64 chave = -2612160000000LL;
     const auto executar = [&] {
         QList<TFalhaSincronismo> erros;
@@ -397,7 +397,9 @@ void BM_SincronizacaoDemo(benchmark::State &state)
     };
     for (auto _ : state) {
         b.prepararRecebimento(true);
+        const qint64 antes = b.cliente->paginasGravadas();
         completas.push_back(executar());
+        paginasCompletas.push_back(double(b.cliente->paginasGravadas() - antes));
         vazias.push_back(executar());
         {
             FbTransaction transacao(b.cliente->attachment);
@@ -430,6 +432,7 @@ void BM_SincronizacaoDemo(benchmark::State &state)
     contar("completa_ms", completas);
     contar("vazia_ms", vazias);
     contar("mil_ms", mudancas);
+    contar("completa_paginas", paginasCompletas); // each a synchronous write
 }
 
 // The settings files' sections read: 20,000 of them, each met once.

@@ -1,9 +1,10 @@
 // The business-volume dashboard over a region of 5,000 customers and 50,000
 // summary rows (25,000 family rows of sales, 25,000 of customers per
 // family), opened and paged to its last page so that both charts are drawn,
-// against the same seven queries in bare QTableViews (every row read) plus an
-// empty QChartView per chart, in turns. Target: the dashboard within twice
-// the bare views.
+// against the same seven queries in bare QTableViews plus an empty
+// QChartView per chart, in turns: each side reads every row of each query
+// (the dashboard's grouped summaries read theirs whole as they open). Target:
+// the dashboard within twice the bare views.
 //
 // Also the delivery sequence of a load: swapping a stop with its neighbour
 // in a list of 20 and of 200 stops; the time per move must not grow with
@@ -108,7 +109,8 @@ void BM_VolumeNegocioContraBareViews(benchmark::State &state)
             form.cxImage2Click();
             settle();
             took = seconds(start);
-            if (form.BarrasGrafico().size() != 12 || form.TGrupoVolumeNegocio->recordCount() != 25000)
+            if (form.BarrasGrafico().size() != 12 || form.TGrupoVolumeNegocio->fetchedRowCount() != 25000
+                || form.TClientesFamilia->fetchedRowCount() != 25000)
                 state.SkipWithError("the dashboard did not load");
             form.close();
         }
@@ -123,8 +125,6 @@ void BM_VolumeNegocioContraBareViews(benchmark::State &state)
             auto *layout = views.window.layout();
             layout->addWidget(new QChartView(&views.window));
             layout->addWidget(new QChartView(&views.window));
-            for (QTableView *view : views.window.findChildren<QTableView *>())
-                view->scrollToBottom();
             settle();
             took = seconds(start);
         }

@@ -2,6 +2,7 @@
 # Start-up of the client against an empty QMainWindow+QMdiArea program built
 # with the same Qt, in turns, on a private virtual display.
 #   bench/startup.sh [RUNS]        (from the repository, after the build; 10 runs by default)
+#   bench/startup.sh RUNS memory   (the memory alone)
 # Each run starts the empty program, the client on a folder it has already set
 # up ("later"), the empty program again and the client on an empty folder
 # ("first": the database is created). bench_window_probe times each start to
@@ -9,21 +10,27 @@
 # window. Printed: the medians, and the medians of the pair-by-pair ratios:
 #   splash / empty                       target at most 1.2, later and first
 #   (login - 2 s of splash waits) / empty target at most 1.2, later and first
-# Then the resident memory (VmRSS) of the empty program with its window shown
+# Then, in turns, the resident memory (VmRSS) of the empty program with its
+# window shown, of the empty program with the embedded engine attached to an
+# empty database (bench_empty_engine, the engine's root the client writes)
 # and of the client logged in on the later starts' folder (xdotool types the
 # login; a file without users lets any password in), each read after 3 s of
-# waiting, against a target of 2x.
+# waiting; the client's also every 0.1 s from its main window's showing on,
+# its greatest reading printed beside. Target: the client at most 1.3x the
+# empty program with the engine, at every reading; its ratio to the bare
+# empty program is printed too.
 # Needs Xvfb (package xvfb) and xdotool.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-10}
 client=$here/build/bin/TavimorZorirOdedoza
 empty=$here/build/bench/bench_empty_window
+emptyEngine=$here/build/bench/bench_empty_engine
 probe=$here/build/bench/bench_window_probe
 loginTitle='Tavimor Zorir Odedoza '
 splashWaitsMs=2000
 command -v xdotool >/dev/null || { echo "startup.sh: xdotool is missing" >&2; exit 2; }
-for program in "$client" "$empty" "$probe"; do
+for program in "$client" "$empty" "$emptyEngine" "$probe"; do
     [ -x "$program" ] || { echo "startup.sh: build first ($program is missing)" >&2; exit 2; }
 done
 
@@ -51,6 +58,8 @@ emptyFolder() { rm -rf "$TAVIMOR_HOME"; mkdir -p "$TAVIMOR_HOME"; sync -f "$TAVI
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # Warm-up, not counted; it also sets up the folder the later starts find.
+timings=yes
+[ "${2:-}" = memory ] && timings=
 emptyStart >/dev/null
 emptyFolder
 clientStart >/dev/null
@@ -59,6 +68,7 @@ clientStart >/dev/null
 : >"$work/later"
 : >"$work/first"
 for run in $(seq 1 "$runs"); do
+    [ -n "$timings" ] || break
     e=$(emptyStart); read -r s l <<<"$(clientStart)"
     echo "$e $s $l" >>"$work/later"
     emptyFolder
@@ -79,21 +89,46 @@ report() { # NAME FILE SPLASH_TARGET LOGIN_TARGET
     printf '  (login - %d ms) / empty     %8.2f   (target at most %s)\n' "$splashWaitsMs" \
         "$(awk -v w="$splashWaitsMs" '{ print ($3 - w) / $1 }' "$file" | median)" "$4"
 }
-report later "$work/later" 1.2 1.2
-report first "$work/first" 1.2 1.2
+if [ -n "$timings" ]; then
+    report later "$work/later" 1.2 1.2
+    report first "$work/first" 1.2 1.2
+fi
 
 # Resident memory, in megabytes, of a program left waiting for input.
 residentMb() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
 stopProgram() { kill -TERM "$1" 2>/dev/null; wait "$1" 2>/dev/null || true; }
+# The greatest of the readings every 0.1 s for 3 s, then the last.
+watchMb() {
+    local most=0 now
+    for _ in $(seq 1 30); do
+        now=$(residentMb "$1")
+        most=$(awk -v a="$most" -v b="$now" 'BEGIN { print (b > a ? b : a) }')
+        sleep 0.1
+    done
+    now=$(residentMb "$1")
+    awk -v a="$most" -v b="$now" 'BEGIN { print (b > a ? b : a), b }'
+}
 : >"$work/memory"
 # the login goes on to the main window on a machine that has its number
 printf '[ID_EQUIPAMENTO]\r\nID_EQUIPAMENTO=1\r\n' >"$TAVIMOR_HOME/Tavimor-ZorirOdedoza.ini"
+engineStart() { "$emptyEngine" "$work/vazio.fdb" "$TAVIMOR_HOME/fb" >/dev/null 2>&1 & }
+# its empty database made once, untimed
+engineStart
+pid=$!
+timeout 30 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null
+stopProgram "$pid"
 for run in $(seq 1 "$runs"); do
     "$empty" >/dev/null 2>&1 &
     pid=$!
     timeout 30 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null
     sleep 3
     e=$(residentMb "$pid")
+    stopProgram "$pid"
+    engineStart
+    pid=$!
+    timeout 30 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null
+    sleep 3
+    m=$(residentMb "$pid")
     stopProgram "$pid"
     "$client" >/dev/null 2>&1 &
     pid=$!
@@ -104,13 +139,17 @@ for run in $(seq 1 "$runs"); do
     xdotool key Return
     timeout 30 xdotool search --sync --onlyvisible --name '^Tavimor - ' >/dev/null ||
         { echo "startup.sh: the client did not log in" >&2; exit 1; }
-    sleep 3
-    c=$(residentMb "$pid")
+    read -r most c <<<"$(watchMb "$pid")"
     stopProgram "$pid"
-    echo "$e $c" >>"$work/memory"
+    echo "$e $m $c $most" >>"$work/memory"
 done
 printf '== memory (%d runs; megabytes, medians)\n' "$runs"
 printf '  empty program, window shown    %8.1f\n' "$(cut -d' ' -f1 "$work/memory" | median)"
-printf '  client, logged in              %8.1f\n' "$(cut -d' ' -f2 "$work/memory" | median)"
-printf '  logged in / empty              %8.2f   (target at most 2)\n' \
-    "$(awk '{ print $2 / $1 }' "$work/memory" | median)"
+printf '  the same with the engine       %8.1f\n' "$(cut -d' ' -f2 "$work/memory" | median)"
+printf '  client, logged in, after 3 s   %8.1f\n' "$(cut -d' ' -f3 "$work/memory" | median)"
+printf '  client, greatest in the 3 s    %8.1f\n' "$(cut -d' ' -f4 "$work/memory" | median)"
+printf '  logged in / empty              %8.2f\n' "$(awk '{ print $3 / $1 }' "$work/memory" | median)"
+printf '  logged in / empty with engine  %8.2f   (target at most 1.3)\n' \
+    "$(awk '{ print $3 / $2 }' "$work/memory" | median)"
+printf '  greatest / empty with engine   %8.2f   (target at most 1.3; the worst run %.2f)\n' \
+    "$(awk '{ print $4 / $2 }' "$work/memory" | median)" "$(awk '{ print $4 / $2 }' "$work/memory" | sort -g | tail -1)"

@@ -7,6 +7,7 @@
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/ProgramStyle.h"
 
+#include <QCache>
 #include <QCoreApplication>
 #include <QHash>
 #include <QKeyEvent>
@@ -30,34 +31,42 @@ constexpr int ContentWidthInCharacters = 50;
 constexpr int MeasuredRows = 200;
 
 // Sizes measured once per program by a key of what they depend on besides
-// the style; all measured again when the style changes, or once they are
-// `limit` many.
+// the style, kept up to a ceiling in bytes (each entry counted as its key's
+// characters, the size and the cache's own upkeep), the least recently used
+// going first; all measured again when the style changes.
 template<typename Size>
 class MeasuredOnce
 {
 public:
-    explicit MeasuredOnce(qsizetype limit)
-        : m_limit(limit)
+    explicit MeasuredOnce(qsizetype ceilingBytes)
+        : m_sizes(ceilingBytes)
     {
     }
 
     template<typename Measure>
     Size get(QStyle *style, const QString &key, Measure &&measure)
     {
-        if (m_style != style || m_sizes.size() > m_limit) {
+        if (m_style != style) {
             m_style = style;
             m_sizes.clear();
         }
-        auto found = m_sizes.constFind(key);
-        if (found == m_sizes.cend())
-            found = m_sizes.insert(key, measure());
-        return *found;
+        if (const Size *found = m_sizes.object(key))
+            return *found;
+        const Size size = measure();
+        m_sizes.insert(key, new Size(size), bytes(key));
+        return size;
     }
 
 private:
+    static qsizetype bytes(const QString &key)
+    {
+        // QCache's node and its hash entry, the key's string header.
+        constexpr qsizetype upkeep = 96;
+        return key.size() * qsizetype(sizeof(QChar)) + qsizetype(sizeof(Size)) + upkeep;
+    }
+
     QPointer<QStyle> m_style;
-    QHash<QString, Size> m_sizes;
-    qsizetype m_limit;
+    QCache<QString, Size> m_sizes;
 };
 
 // Runs a user command from an event handler: an error goes to the
@@ -123,7 +132,7 @@ QSize GridHeaderView::sectionSizeFromContents(int logicalIndex) const
         return QHeaderView::sectionSizeFromContents(logicalIndex);
     const QVariant own = source->headerData(logicalIndex, orientation(), Qt::FontRole);
     const QFont font = own.isValid() && own.canConvert<QFont>() ? qvariant_cast<QFont>(own) : this->font();
-    static MeasuredOnce<QSize> sizes(4096);
+    static MeasuredOnce<QSize> sizes(GridTableView::CaptionSizesBytes);
     const QString key = font.key() + QChar(isSortIndicatorShown() ? u'1' : u'0')
         + QChar(orientation() == Qt::Horizontal ? u'h' : u'v')
         + source->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
@@ -481,7 +490,7 @@ int GridTableView::cellWidth(const QStyleOptionViewItem &option, const QModelInd
     if (delegate != m_delegate || (option.features & QStyleOptionViewItem::WrapText) || given(Qt::SizeHintRole)
         || given(Qt::FontRole) || given(Qt::DecorationRole) || given(Qt::CheckStateRole))
         return delegate->sizeHint(option, index).width();
-    static MeasuredOnce<int> widths(16384);
+    static MeasuredOnce<int> widths(GridTableView::CellWidthsBytes);
     const QString key = option.font.key() + QChar(u'\n') + text;
     return widths.get(style(), key, [&] { return delegate->sizeHint(option, index).width(); });
 }

@@ -120,6 +120,12 @@ class GridTableView : public QTableView
     Q_MOC_INCLUDE("platform/data/DataSource.h")
 
 public:
+    // Captions and one-line cell texts are measured once per program for
+    // their text, font and style; the measurements kept stop at these many
+    // bytes, the least recently used going first.
+    static constexpr qsizetype CaptionSizesBytes = 256 * 1024;
+    static constexpr qsizetype CellWidthsBytes = 2 * 1024 * 1024;
+
     explicit GridTableView(QWidget *parent = nullptr);
     ~GridTableView() override;
 

@@ -34,6 +34,32 @@ std::optional<QStyleOptionToolButton> wrapped(const QStyleOption *option)
     return result;
 }
 
+// A table header section's option with the application's palette when the
+// widget's own (a grid's row colours) draws the section in the same colours.
+// The base style keeps each section it draws in Qt's pixmap cache under the
+// palette's identity, and a palette set on a widget is a new identity for
+// every widget made: each grid so made filled the cache with sections no
+// later grid could find.
+std::optional<QStyleOptionHeader> sharedPalette(const QStyleOption *option, const QWidget *widget)
+{
+    const auto *header = qstyleoption_cast<const QStyleOptionHeader *>(option);
+    if (!header)
+        return std::nullopt;
+    const QPalette shared = QApplication::palette(widget);
+    if (header->palette.cacheKey() == shared.cacheKey())
+        return std::nullopt;
+    // What a section is drawn with: its face, its lines, its pressed look.
+    for (const auto role : { QPalette::Window, QPalette::Button, QPalette::Light, QPalette::Midlight, QPalette::Dark,
+                             QPalette::Mid, QPalette::Shadow, QPalette::Highlight }) {
+        for (const auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
+            if (header->palette.brush(group, role) != shared.brush(group, role))
+                return std::nullopt;
+    }
+    QStyleOptionHeader result = *header;
+    result.palette = shared;
+    return result;
+}
+
 // WCAG 2 relative luminance.
 double luminance(const QColor &color)
 {
@@ -261,6 +287,12 @@ void ProgramStyle::drawControl(ControlElement element, const QStyleOption *optio
     if (element == CE_ToolButtonLabel) {
         if (const auto button = wrapped(option)) {
             QProxyStyle::drawControl(element, &*button, painter, widget);
+            return;
+        }
+    }
+    if (element == CE_HeaderSection) {
+        if (const auto section = sharedPalette(option, widget)) {
+            QProxyStyle::drawControl(element, &*section, painter, widget);
             return;
         }
     }

@@ -15,6 +15,10 @@
 // Selected text is readable: where the base style's highlighted text has
 // less than the legible contrast on its highlight, black or white takes its
 // place (whichever contrasts more).
+// A table header of a widget with a palette of its own (a grid's row
+// colours) is drawn with the application's palette when its colours are the
+// same, so that the sections the base style keeps in Qt's pixmap cache are
+// found again by the next grid instead of added anew.
 // The pictures the theme lacks are made once per picture and direction:
 // they are read from files, and each toolbar asks for its extension button's.
 class ProgramStyle : public QProxyStyle

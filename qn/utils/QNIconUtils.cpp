@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
@@ -173,6 +174,7 @@ void QNIconUtils::UseProgramIcons()
     QIcon::setThemeName(IconTheme);
     QApplication::setWindowIcon(themeIcon(ProgramIconName));
     QApplication::setStyle(new ProgramStyle(QApplication::style()->name()));
+    QPixmapCache::setCacheLimit(PixmapCacheKilobytes);
 }
 
 QImage QNIconUtils::ProgramIconImage(int size)

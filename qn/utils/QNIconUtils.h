@@ -17,8 +17,11 @@ namespace QNIconUtils {
 // The program's icons: the icon set shipped in the resources (":/icons")
 // as the only theme, so every window and action looks the same whatever the
 // desktop; the style's standard pictures taken from it; and the program icon on
-// every window, MDI children included.
+// every window, MDI children included. The pictures the style and the icons
+// keep in Qt's pixmap cache stop at PixmapCacheKilobytes, the least recently
+// used going first.
 void UseProgramIcons();
+inline constexpr int PixmapCacheKilobytes = 4096;
 
 // The program icon's picture at size x size, read straight from the shipped
 // set: usable on any thread, where QIcon and QPixmap are not.

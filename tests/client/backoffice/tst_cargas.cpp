@@ -14,6 +14,8 @@
 #include "client/backoffice/VolumeNegocioGrupos.h"
 #include "client/backoffice/VolumeNegocioRegras.h"
 #include "platform/Exception.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/data/DataSource.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
@@ -1043,6 +1045,31 @@ private slots:
         QFETCH(double, percentual);
         QFETCH(int, fundoVermelho);
         QCOMPARE(VolumeNegocioRegras::CoresPercentual(percentual).fundo.r, fundoVermelho);
+    }
+
+    // A dataset opened under the grouped summary: its groups hold every row
+    // as the open ends, none fetched by anyone else first (a dataset's model
+    // gives rows only once its reset has ended).
+    void dashboardGroupsEveryRowAtOpen()
+    {
+        ScreenTestContext db;
+        for (int i = 1; i <= 5; ++i)
+            db.run(u"INSERT INTO GRUPO_VOLUME_NEGOCIO (ID_RESUMO_GRUPO_VOL_NEGOCIO, ID_REGIAO, "
+                   "DS_GRUPO_VOLUME_NEGOCIO, FAMILIA) VALUES (%1, 10, 'GRUPO %2', 'FAMILIA %1')"_s.arg(i)
+                       .arg(i % 3));
+        QueryDataSet resumo;
+        resumo.setTransaction(&db.context.transaction());
+        resumo.setSql(u"SELECT DS_GRUPO_VOLUME_NEGOCIO, FAMILIA FROM GRUPO_VOLUME_NEGOCIO ORDER BY 2"_s);
+        DataSource fonte(&resumo);
+        DataSetModel linhas(&fonte);
+        TVolumeNegocioGrupos grupos(0);
+        grupos.setSourceModel(&linhas);
+        resumo.open();
+        QCOMPARE(grupos.rowCount(), 3);
+        int familias = 0;
+        for (int grupo = 0; grupo < grupos.rowCount(); ++grupo)
+            familias += grupos.rowCount(grupos.index(grupo, 0));
+        QCOMPARE(familias, 5);
     }
 
     // The three pages against sums of the tables; a region whose portfolio

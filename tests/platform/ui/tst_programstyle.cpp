@@ -1,6 +1,7 @@
 #include "platform/ui/ProgramStyle.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QIcon>
 #include <QImage>
 #include <QLineEdit>
@@ -9,7 +10,10 @@
 #include <QMdiSubWindow>
 #include <QMetaEnum>
 #include <QProxyStyle>
+#include <QSet>
+#include <QStandardItemModel>
 #include <QStyleFactory>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -37,6 +41,7 @@ private slots:
     void selectedTextIsLegible_data();
     void selectedTextIsLegible();
     void readOnlyEditsLookReadOnly();
+    void gridHeadersShareTheApplicationsPalette();
 };
 
 void tst_ProgramStyle::initTestCase()
@@ -265,6 +270,52 @@ void tst_ProgramStyle::readOnlyEditsLookReadOnly()
     edit.setPalette(palette);
     edit.setReadOnly(true);
     QCOMPARE(inside(), QColor(246, 78, 78));
+}
+
+// The palette a header section reaches the base style with: the
+// application's when the grid's own differs only in its rows' colours (the
+// base style keeps the section in Qt's pixmap cache under the palette's
+// identity), the grid's own when the section's colours differ.
+void tst_ProgramStyle::gridHeadersShareTheApplicationsPalette()
+{
+    class Recording : public QProxyStyle
+    {
+    public:
+        using QProxyStyle::QProxyStyle;
+        void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                         const QWidget *widget) const override
+        {
+            if (element == CE_HeaderSection)
+                keys << option->palette.cacheKey();
+            QProxyStyle::drawControl(element, option, painter, widget);
+        }
+        mutable QList<qint64> keys;
+    };
+    auto *base = new Recording(QStringLiteral("Fusion"));
+    ProgramStyle style(base);
+    const auto drawnWith = [&](const QPalette &palette) {
+        QTableView grid;
+        grid.setStyle(&style);
+        grid.horizontalHeader()->setStyle(&style);
+        grid.setPalette(palette);
+        QStandardItemModel rows(2, 2);
+        grid.setModel(&rows);
+        grid.resize(200, 100);
+        base->keys.clear();
+        grid.grab();
+        return QSet<qint64>(base->keys.cbegin(), base->keys.cend());
+    };
+    const qint64 shared = QApplication::palette(static_cast<QWidget *>(nullptr)).cacheKey();
+    QPalette rowsOnly = QApplication::palette();
+    rowsOnly.setColor(QPalette::Base, Qt::white);
+    rowsOnly.setColor(QPalette::AlternateBase, QColor(216, 234, 245));
+    QCOMPARE(drawnWith(rowsOnly), QSet<qint64>{ shared });
+    QCOMPARE(drawnWith(rowsOnly), QSet<qint64>{ shared }); // the next grid made so
+    QPalette ownFace = rowsOnly;
+    ownFace.setColor(QPalette::Button, QColor(246, 78, 78));
+    const QSet<qint64> own = drawnWith(ownFace);
+    QCOMPARE(own.size(), 1);
+    QVERIFY(!own.contains(shared));
 }
 
 QTEST_MAIN(tst_ProgramStyle)

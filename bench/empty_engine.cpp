@@ -1,0 +1,33 @@
+// The start-up benchmark's second yardstick: the empty window of
+// empty_window.cpp with the embedded engine attached to an empty database,
+// as the client's login needs the engine. bench_empty_engine FILE [ROOT]:
+// FILE is created when missing; ROOT, when given, is the engine's root the
+// client writes in its folder (its firebird.conf), read as the client reads it.
+
+#include "platform/data/FbAttachment.h"
+#include "platform/data/FbEngine.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMainWindow>
+#include <QMdiArea>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    if (argc > 2)
+        FbEngine::useRoot(QFile::decodeName(argv[2]));
+    FbConnectionParams params;
+    params.database = QFile::decodeName(argv[1]);
+    FbAttachment database;
+    if (QFile::exists(params.database))
+        database.attach(params);
+    else
+        database.create(params);
+    QMainWindow janela;
+    janela.setCentralWidget(new QMdiArea);
+    janela.showMaximized();
+    return app.exec();
+}
