@@ -1436,8 +1436,25 @@ Wire::Params TStandInServer::keyTaken(KeyOrigins &origins, SendCheck &check, con
     served.open();
     const std::optional<qint64> moment = served.fetch() ? std::optional(served.getInt64(0)) : std::nullopt;
     served.close();
-    if (moment && (stored.isNull() || stored.toLongLong() < *moment)
-        && permittedRow(check, table, u"X"_s, { column }, { key }))
+    // The company's row is the sender's to write, or its own recipient row
+    // (a message another device made, whose read marks it sends back).
+    const auto ownRow = [&] {
+        if (permittedRow(check, table, u"X"_s, { column }, { key }))
+            return true;
+        const QString recipient = EscopoTabela(table).destinatario;
+        if (recipient.isEmpty() || session.userId.isNull())
+            return false;
+        FbStatement &own = check.statement(u"SELECT COUNT(*) FROM "_s + quoted(table) + u" WHERE "_s + quoted(column)
+                                           + u" = :K AND "_s + quoted(recipient) + u" = :U"_s);
+        own.setValue(u"K", key);
+        own.setValue(u"U", session.userId);
+        own.open();
+        own.fetch();
+        const bool found = own.getInt64(0) > 0;
+        own.close();
+        return found;
+    };
+    if (moment && (stored.isNull() || stored.toLongLong() < *moment) && ownRow())
         return {};
     const QString text = u"A chave %1 da tabela %2 já foi enviada por outro equipamento."_s.arg(key.toString(), table);
     qWarning("Envio recusado de %s: %s", qPrintable(session.user), qPrintable(text));

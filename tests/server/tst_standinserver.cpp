@@ -978,6 +978,36 @@ private slots:
                  edicao ? u"SEGUNDO"_s : u"PRIMEIRO"_s);
     }
 
+    // A message another device made, with its own keys: its recipient,
+    // served the recipients' rows, sends its row's read marks back, and
+    // they are taken, not refused as a clash.
+    void recipientMarksAMessageOfAnotherDevice()
+    {
+        auto remetente = conectar();
+        auto destinatario = conectar(u"OUTRO"_s, u"OUTRA"_s);
+        const QStringList colunasDestino{ u"ID_MENSAGEMDESTINO"_s, u"ID_MENSAGEM"_s, u"ID_DESTINATARIO"_s,
+                                          u"BO_LIDA"_s };
+        QCOMPARE(
+            enviarTudo(*remetente, 62, 620,
+                       { { u"Executar INSERIR MENSAGEM"_s,
+                           { u"ID_MENSAGEM"_s, u"ASSUNTO"_s, u"ID_REMETENTE"_s },
+                           { { -7750, u"OLA"_s, 1 } } },
+                         { u"Executar INSERIR MENSAGEMDESTINO"_s, colunasDestino, { { -7751, -7750, 2, u"N"_s } } } }),
+            u"OK"_s);
+        const auto sql = destinatario->request(
+            9000, { { u"ACTION_NAME"_s, u"Buscar MENSAGENSDESTINOS"_s }, { u"ID_EQUIPAMENTO"_s, qint64(63) } });
+        QVERIFY(sql);
+        int linhas = 0;
+        destinatario->openDataSet(
+            sql->value(u"SQL").toString(), {}, [](auto &) {}, [&](auto &) { ++linhas; });
+        QVERIFY(linhas > 0);
+        QCOMPARE(
+            enviarTudo(*destinatario, 63, 630,
+                       { { u"Executar INSERIR MENSAGEMDESTINO"_s, colunasDestino, { { -7751, -7750, 2, u"S"_s } } } }),
+            u"OK"_s);
+        QCOMPARE(valor(u"SELECT BO_LIDA FROM MENSAGEM_DESTINO WHERE ID_MENSAGEMDESTINO = -7751"_s).toString(), u"S"_s);
+    }
+
     // A cached reply answers only its session, and only until its
     // transaction is over; a login is never answered from the cache.
     void replyCacheAuthenticatesFirst()

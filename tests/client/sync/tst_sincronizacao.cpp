@@ -774,6 +774,8 @@ void tst_Sincronizacao::conexaoDizACausa_data()
     QTest::newRow("an address typed with blanks")
         << u"espacos"_s << u"O endereço do servidor \"servidor da empresa\" não é válido: ele contém espaços."_s
         << QString();
+    QTest::newRow("a name not found") << u"nome"_s << u"O nome do servidor \"servidor.invalid\" não foi encontrado."_s
+                                      << u"https://servidor.invalid:%1/login"_s;
     QTest::newRow("no answer") << u"mudo"_s << u"O servidor 127.0.0.1:%1 não respondeu em 1 s."_s
                                << u"http://127.0.0.1:%1/login"_s;
     QTest::newRow("an untrusted certificate")
@@ -794,6 +796,8 @@ void tst_Sincronizacao::conexaoDizACausa()
     std::unique_ptr<TStandInServer> seguro;
     if (caso == u"porta") {
         f.servidor.reset(); // nobody listens there any more
+    } else if (caso == u"nome") {
+        endereco = u"servidor.invalid"_s; // a name no resolver knows (RFC 2606)
     } else if (caso == u"espacos") {
         endereco = u"servidor da empresa"_s;
     } else if (caso == u"mudo") {
