@@ -174,17 +174,17 @@ Report Comissao(DataSet *comissao)
     report.addDataSet(u"TComissao"_s, comissao);
     report.pageHeader = cabecalho(
         u"COMISSÃO"_s, largura,
-        { texto(0, 76, u"REPRESENTANTE"_s), texto(77, 39, u"PERIODO"_s),
-          texto(117, 21, u"VL. COMISSÃO"_s, {}, Qt::AlignRight), texto(139, 16, u"12 AVOS"_s, {}, Qt::AlignRight),
-          texto(156, 16, u"I.R."_s, {}, Qt::AlignRight), texto(173, 17, u"TOTAL"_s, {}, Qt::AlignRight) });
+        { texto(0, 75, u"REPRESENTANTE"_s), texto(76, 39, u"PERIODO"_s),
+          texto(116, 26, u"VL. COMISSÃO"_s, {}, Qt::AlignRight), texto(143, 15, u"12 AVOS"_s, {}, Qt::AlignRight),
+          texto(159, 13, u"I.R."_s, {}, Qt::AlignRight), texto(173, 17, u"TOTAL"_s, {}, Qt::AlignRight) });
     // A representative's name of the usual length in one line; a longer one wraps.
     report.dataBands.push_back(
         DataBand{ .dataSet = u"TComissao"_s,
-                  .row = faixa({ quebrando(texto(0, 76, u"[TComissao.RAZAO_SOCIAL]"_s)),
-                                 texto(77, 39, u"[TComissao.DT_INICIAL] - [TComissao.DT_FINAL]"_s, kData),
-                                 texto(117, 21, u"[TComissao.VL_COMISSAO]"_s, kValor, Qt::AlignRight),
-                                 texto(139, 16, u"[TComissao.VL_12AVOS]"_s, kValor, Qt::AlignRight),
-                                 texto(156, 16, u"[TComissao.VL_IR]"_s, kValor, Qt::AlignRight),
+                  .row = faixa({ quebrando(texto(0, 75, u"[TComissao.RAZAO_SOCIAL]"_s)),
+                                 texto(76, 39, u"[TComissao.DT_INICIAL] - [TComissao.DT_FINAL]"_s, kData),
+                                 texto(116, 26, u"[TComissao.VL_COMISSAO]"_s, kValor, Qt::AlignRight),
+                                 texto(143, 15, u"[TComissao.VL_12AVOS]"_s, kValor, Qt::AlignRight),
+                                 texto(159, 13, u"[TComissao.VL_IR]"_s, kValor, Qt::AlignRight),
                                  texto(173, 17, u"[TComissao.VL_TOTAL]"_s, kValor, Qt::AlignRight) }) });
     return report;
 }

@@ -37,7 +37,12 @@ bool NaEmpresa(FbTransaction &transacao, qint64 idPessoa)
 {
     if (idPessoa >= 0)
         return true;
-    FbStatement consulta(transacao, u"SELECT FIRST 1 1 FROM CLIENTE_NAO_ENVIADO WHERE ID_PESSOA = :ID"_s);
+    // A send that stamped it may have reached the company though its answer
+    // did not come back: only a customer no send has taken is not held.
+    FbStatement consulta(transacao,
+                         u"SELECT FIRST 1 1 FROM CLIENTE_NAO_ENVIADO N JOIN CLIENTE C "
+                         "ON C.ID_PESSOA = N.ID_PESSOA WHERE N.ID_PESSOA = :ID "
+                         "AND COALESCE(C.ID_SINCRONISMO, -1) = -1"_s);
     consulta.setInt64(u"ID", idPessoa);
     consulta.open();
     return !consulta.fetch();

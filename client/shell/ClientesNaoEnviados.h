@@ -15,8 +15,9 @@ void Registrar(FbTransaction &transacao, qint64 idPessoa);
 // A send the company confirmed: the customers it carried (stamped with its
 // identifier) leave the record.
 void EnvioConfirmado(FbTransaction &transacao, qint64 idSincronismo);
-// Whether the company holds the customer: one of its own keys, or one made
-// here that is not in the record.
+// Whether the company holds the customer (or may: a send took it and has
+// not been confirmed yet): one of its own keys, one made here that is not in
+// the record, or one a send has stamped.
 bool NaEmpresa(FbTransaction &transacao, qint64 idPessoa);
 
 } // namespace ClientesNaoEnviados

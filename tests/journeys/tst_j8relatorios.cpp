@@ -61,6 +61,7 @@ private slots:
             qobject_cast<QComboBox *>(f.widget(u"edOrdem"_s))->setCurrentIndex(0);
             qobject_cast<QComboBox *>(f.widget(u"edSituacao"_s))->setCurrentIndex(2); // TODOS
             f.click(u"btnImprimir"_s);
+            f.click(u"btnSair"_s); // the dialog stays open for another print
         });
         QVERIFY(j.trigger(u"actRelatorioClientes"_s));
         QVERIFY2(textoPdf(clientes).contains(cliente), qPrintable(textoPdf(clientes)));
@@ -93,7 +94,7 @@ private slots:
             f.click(u"btnSair"_s);
         });
         QVERIFY(j.trigger(u"actRelatorioComissaoVendas"_s));
-        // One line per period, the name wrapped in its column.
+        // One line per period, the representative's name whole.
         QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM COMISSAO"_s).toInt(), 4);
         const QString periodos = textoPdf(mensal);
         const auto data = [&j](const QString &coluna) {

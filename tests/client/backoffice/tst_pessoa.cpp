@@ -354,17 +354,16 @@ private slots:
         QCOMPARE(committed(u"SELECT LIST(ID_PESSOA) FROM CLIENTE_NAO_ENVIADO"_s), QString::number(id));
         const QString recusa = u"O Cliente não pode ser excluido pois já foi enviado à empresa. Para deixar de "
                                u"usá-lo, altere o Status dos seus endereços e contatos para INATIVO."_s;
-        // The send stamps it and the company confirms it.
+        // A send stamps it (its answer may not come back), then the company
+        // confirms it: refused both times.
         for (const QString &sql :
              { u"UPDATE CLIENTE SET ID_SINCRONISMO = 55 WHERE ID_PESSOA = %1"_s.arg(id),
                u"DELETE FROM CLIENTE_NAO_ENVIADO WHERE ID_PESSOA IN (SELECT ID_PESSOA FROM CLIENTE "
                u"WHERE ID_SINCRONISMO = 55)"_s }) {
             FbStatement envio(m_db->context.transaction(), sql);
             envio.execute();
-        }
-        m_db->context.transaction().commitRetaining();
-        QVERIFY(form.actRemove->isEnabled());
-        {
+            m_db->context.transaction().commitRetaining();
+            QVERIFY(form.actRemove->isEnabled());
             MessageAnswers respostas({ mrOk });
             form.actRemove->trigger();
             QCOMPARE(respostas.texts(), QStringList{ recusa });

@@ -15,6 +15,7 @@
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportTestSupport.h"
+#include "platform/report/ReportUnits.h"
 #include "qn/appframe/QNAction.h"
 #include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/edits/QNEdit.h"
@@ -25,6 +26,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -530,9 +533,15 @@ private slots:
         m_db->run(u"UPDATE COMISSAO SET RAZAO_SOCIAL = '%1' WHERE ID_PESSOA = 90"_s.arg(nome));
         const Documento documento = imprimir(*m_db, u"comissao-mensal"_s);
         QVERIFY(documento);
+        // Every text measured as the report measures it: none is clipped.
+        QImage dispositivo(1, 1, QImage::Format_Mono);
+        dispositivo.setDotsPerMeterX(qRound(report::kMeasureDpi / report::kMillimetresPerInch * 1000));
+        dispositivo.setDotsPerMeterY(dispositivo.dotsPerMeterX());
         int linhas = 0;
         for (const report::TextItem &item : textItems(*documento, 0)) {
-            QVERIFY2(item.width <= item.rect.width() + 0.01, qPrintable(item.text));
+            const qreal largura = QFontMetricsF(item.font, &dispositivo).horizontalAdvance(item.text)
+                / (report::kMeasureDpi / report::kMillimetresPerInch);
+            QVERIFY2(largura <= item.rect.width() + 0.01, qPrintable(item.text));
             if (item.text.startsWith(u"REPRESENTA"_s) && item.text != u"REPRESENTANTE"_s) {
                 QCOMPARE(item.text, nome);
                 ++linhas;

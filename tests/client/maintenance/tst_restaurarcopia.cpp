@@ -302,8 +302,9 @@ private slots:
         MemTable nenhuma;
         RestaurarCopiaRegras::MontarLista(nenhuma, semCopias.transacao(), QDir(vazia.path()));
         QVERIFY(!semCopias.Restaurar(nenhuma, 1));
-        QCOMPARE(m_mensagens, (QStringList{ u"Selecione as tabelas a restaurar."_s,
-                                            u"Não há cópias de segurança para restaurar."_s }));
+        QCOMPARE(
+            m_mensagens,
+            (QStringList{ u"Selecione as tabelas a restaurar."_s, u"Não há cópias de segurança para restaurar."_s }));
         QCOMPARE(m_perguntas, QStringList());
     }
 
@@ -324,7 +325,8 @@ private slots:
         for (int coluna = 0; coluna < modelo->columnCount(); ++coluna)
             cabecalhos << modelo->headerData(coluna, Qt::Horizontal).toString();
         QCOMPARE(cabecalhos.value(0), u" "_s);
-        QVERIFY2(cabecalhos.contains(u"Cliente"_s) && !cabecalhos.contains(u"CODCLI"_s), qPrintable(cabecalhos.join(u',')));
+        QVERIFY2(cabecalhos.contains(u"Cliente"_s) && !cabecalhos.contains(u"CODCLI"_s),
+                 qPrintable(cabecalhos.join(u',')));
         const QModelIndex marca = modelo->index(1, 0);
         const QPoint centro = visualizador.grdDados->visualRect(marca).center();
         QTest::mouseClick(visualizador.grdDados->viewport(), Qt::LeftButton, {}, centro);
