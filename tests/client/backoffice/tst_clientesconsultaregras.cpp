@@ -1,6 +1,7 @@
 #include "ClientesConsultaFixture.h"
 
 #include "client/backoffice/ClientesConsultaRegras.h"
+#include "platform/data/FbStatement.h"
 #include "platform/data/QueryDataSet.h"
 
 #include <QTest>
@@ -91,6 +92,48 @@ private slots:
         const auto comando = Comando({ TOpcao::RotaAtual }, TFiltro::Todos);
         QVERIFY(comando);
         QCOMPARE(executar(*comando).join(u','), u"121,120,130"_s);
+    }
+
+    // The route's search gives the rows, columns and order of the region's
+    // customers on the route (ConsultaClienteSQL's rows ordered by NR_ROTEIRO),
+    // under every filter, and reads them in the route's order through its
+    // index: the first page is read without the rest.
+    void rotaAtualComoAConsultaDosClientes_data()
+    {
+        QTest::addColumn<TFiltro>("filtro");
+        QTest::addColumn<QString>("contagem");
+        QTest::newRow("TODOS") << TFiltro::Todos << QString();
+        QTest::newRow("route") << TFiltro::ClientesRotaAtual << u"RES.ID_ROTA <> 0"_s;
+        QTest::newRow("EM REATIVACAO") << TFiltro::EmReativacao << u"RES.SITUACAO_COMERCIAL = 'EM_REATIVACAO'"_s;
+        QTest::newRow("without calls") << TFiltro::SemAtendimento << u"RES.QT_ATENDIMENTO <= 0"_s;
+        QTest::newRow("with calls") << TFiltro::ComAtendimento << u"RES.QT_ATENDIMENTO > 0"_s;
+    }
+
+    void rotaAtualComoAConsultaDosClientes()
+    {
+        QFETCH(TFiltro, filtro);
+        QFETCH(QString, contagem);
+        // A second route row of 120, one with no route (122), one of a customer not here.
+        m_db->run(u"EXECUTE BLOCK AS BEGIN "
+                  "INSERT INTO ROTAPLANEJAMENTO (ID_ROTA, ID_REGIAO, ID_PESSOA, NR_ROTEIRO) VALUES (3, 10, 120, 4); "
+                  "INSERT INTO ROTAPLANEJAMENTO (ID_ROTA, ID_REGIAO, ID_PESSOA, NR_ROTEIRO) VALUES (0, 10, 122, 5); "
+                  "INSERT INTO ROTAPLANEJAMENTO (ID_ROTA, ID_REGIAO, ID_PESSOA, NR_ROTEIRO) VALUES (1, 10, 999, 6); "
+                  "END"_s);
+        const auto rota = Comando({ TOpcao::RotaAtual }, filtro);
+        QVERIFY(rota);
+        TComando referencia{ ConsultaClienteSQL() + u" WHERE RES.ID_ROTA <> 0"_s
+                                 + (contagem.isEmpty() ? QString() : u" AND "_s + contagem)
+                                 + u" ORDER BY RES.NR_ROTEIRO"_s,
+                             {},
+                             {} };
+        const QList<QStringList> esperadas = linhas(referencia);
+        QVERIFY(!esperadas.isEmpty() || filtro == TFiltro::ComAtendimento);
+        QCOMPARE(linhas(*rota), esperadas);
+
+        FbStatement comando(m_db->context.transaction(), rota->sql);
+        const QString plano = comando.plan();
+        QVERIFY2(plano.contains(u"RP ORDER IX_ROTAPLANEJAMENTO_ROTEIRO"_s) && !plano.contains(u"SORT"_s),
+                 qPrintable(plano));
     }
 
     void filtros_data()
@@ -224,6 +267,21 @@ private:
         for (auto valor = comando.parametros.cbegin(); valor != comando.parametros.cend(); ++valor)
             consulta.paramByName(valor.key()).setValue(valor.value());
         consulta.open();
+    }
+
+    // Every column of every row, as text.
+    QList<QStringList> linhas(const TComando &comando)
+    {
+        QueryDataSet consulta;
+        abrir(consulta, comando);
+        QList<QStringList> todas;
+        for (; !consulta.eof(); consulta.next()) {
+            QStringList linha;
+            for (int i = 0; i < consulta.fieldCount(); ++i)
+                linha << consulta.fields().at(i)->fieldName() + u'=' + consulta.fields().at(i)->asString();
+            todas << linha;
+        }
+        return todas;
     }
 
     QStringList executar(const TComando &comando)
