@@ -601,7 +601,7 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
         } else if (path == u"/pedido") {
             reply = Wire::encodeParams(handleCoded(*session, record.code, params, body));
         } else if (path == u"/consulta") {
-            streamQuery(*session, record.sql, params, responder.socket());
+            streamQuery(*session, record.sql, params, responder.socket(), fault.kind == TStandInFault::DropAfter);
             return;
         } else if (path == u"/historico") {
             const QString sql = historicoSql(record.action, params);
@@ -1300,11 +1300,12 @@ Wire::Params TStandInServer::finish(Session &session, qint64 equipment, qint64 t
     return answer(u"OK"_s);
 }
 
-void TStandInServer::streamQuery(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket)
+void TStandInServer::streamQuery(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket,
+                                 bool dropMidway)
 {
     if (!session.sqlHandedOut.contains(sql))
         throw Exception(u"SQL não autorizado."_s);
-    streamRows(session, sql, params, socket, false, true);
+    streamRows(session, sql, params, socket, dropMidway, true);
 }
 
 QString TStandInServer::historicoSql(const QString &kind, const Wire::Params &params)

@@ -40,7 +40,7 @@ struct TStandInFault
         NoReply, // the connection stays open and silent
         DropBefore, // the connection is dropped before the request is handled
         DropAfter, // the request is handled, then the connection dropped: its reply is lost
-                   // (a streamed /historico reply halfway through)
+                   // (a streamed /consulta or /historico reply halfway through)
         RefuseLogin, // /login refused
     };
     Kind kind = None;
@@ -223,7 +223,8 @@ private:
     Wire::Params handleCoded(Session &session, int code, const Wire::Params &params, const QByteArray &body);
     // Writes the rows as they are read, in chunks; false when it wrote nothing
     // and `error` says why.
-    void streamQuery(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket);
+    void streamQuery(Session &session, const QString &sql, const Wire::Params &params, QTcpSocket *socket,
+                     bool dropMidway);
     // The rows of an SQL text of the server's own, the region and the
     // representative bound by the session; `dropMidway` drops the connection after part of the reply;
     // `counted` sends their number first (X-Linhas).
