@@ -98,21 +98,12 @@ private slots:
     // customers on the route (ConsultaClienteSQL's rows ordered by NR_ROTEIRO),
     // under every filter, and reads them in the route's order through its
     // index: the first page is read without the rest.
-    void rotaAtualComoAConsultaDosClientes_data()
-    {
-        QTest::addColumn<TFiltro>("filtro");
-        QTest::addColumn<QString>("contagem");
-        QTest::newRow("TODOS") << TFiltro::Todos << QString();
-        QTest::newRow("route") << TFiltro::ClientesRotaAtual << u"RES.ID_ROTA <> 0"_s;
-        QTest::newRow("EM REATIVACAO") << TFiltro::EmReativacao << u"RES.SITUACAO_COMERCIAL = 'EM_REATIVACAO'"_s;
-        QTest::newRow("without calls") << TFiltro::SemAtendimento << u"RES.QT_ATENDIMENTO <= 0"_s;
-        QTest::newRow("with calls") << TFiltro::ComAtendimento << u"RES.QT_ATENDIMENTO > 0"_s;
-    }
+    void rotaAtualComoAConsultaDosClientes_data() { filtros_data(); }
 
     void rotaAtualComoAConsultaDosClientes()
     {
         QFETCH(TFiltro, filtro);
-        QFETCH(QString, contagem);
+        QFETCH(QString, condicao);
         // A second route row of 120, one with no route (122), one of a customer not here.
         m_db->run(u"EXECUTE BLOCK AS BEGIN "
                   "INSERT INTO ROTAPLANEJAMENTO (ID_ROTA, ID_REGIAO, ID_PESSOA, NR_ROTEIRO) VALUES (3, 10, 120, 4); "
@@ -122,7 +113,7 @@ private slots:
         const auto rota = Comando({ TOpcao::RotaAtual }, filtro);
         QVERIFY(rota);
         TComando referencia{ ConsultaClienteSQL() + u" WHERE RES.ID_ROTA <> 0"_s
-                                 + (contagem.isEmpty() ? QString() : u" AND "_s + contagem)
+                                 + (condicao.isEmpty() ? QString() : u" AND "_s + condicao)
                                  + u" ORDER BY RES.NR_ROTEIRO"_s,
                              {},
                              {} };
@@ -140,11 +131,13 @@ private slots:
     {
         QTest::addColumn<TFiltro>("filtro");
         QTest::addColumn<QString>("clientes");
-        QTest::newRow("TODOS") << TFiltro::Todos << u"-5,120,121,122,130"_s;
-        QTest::newRow("route") << TFiltro::ClientesRotaAtual << u"120,121,130"_s;
-        QTest::newRow("EM REATIVACAO") << TFiltro::EmReativacao << u"-5,121"_s;
-        QTest::newRow("without calls") << TFiltro::SemAtendimento << u"-5,121,130"_s;
-        QTest::newRow("with calls") << TFiltro::ComAtendimento << u"120,122"_s;
+        QTest::addColumn<QString>("condicao"); // on ConsultaClienteSQL's RES
+        QTest::newRow("TODOS") << TFiltro::Todos << u"-5,120,121,122,130"_s << QString();
+        QTest::newRow("route") << TFiltro::ClientesRotaAtual << u"120,121,130"_s << u"RES.ID_ROTA <> 0"_s;
+        QTest::newRow("EM REATIVACAO") << TFiltro::EmReativacao << u"-5,121"_s
+                                       << u"RES.SITUACAO_COMERCIAL = 'EM_REATIVACAO'"_s;
+        QTest::newRow("without calls") << TFiltro::SemAtendimento << u"-5,121,130"_s << u"RES.QT_ATENDIMENTO <= 0"_s;
+        QTest::newRow("with calls") << TFiltro::ComAtendimento << u"120,122"_s << u"RES.QT_ATENDIMENTO > 0"_s;
     }
 
     void filtros()
