@@ -151,6 +151,8 @@ struct TelaLista
         salvos->setCurrentIndex(todos);
         emit salvos->activated(todos);
         settle();
+        if (!tela.dbSort->Sort().contains(u" DESC"_s))
+            qFatal("the stored filter's order is not the key descending");
     }
 
     TServicosAtendimento servicos(BancoDemo &banco)
