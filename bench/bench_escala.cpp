@@ -8,8 +8,10 @@
 // call, its record page with its orders, requests and attachments shown), an
 // order in the order screen's view (as the call screen opens it), and the
 // call list's first page after "Selecionar" with the stored standard filter
-// "TODOS ATENDIMENTOS", in its stored order (the key descending). Each is timed to its first paint; per scale it
-// prints the minimum, median and maximum of the turns, and at the end each
+// "TODOS ATENDIMENTOS", in its stored order (the key descending), and the
+// customer search as it opens (the route of the day). Each is timed to its
+// first paint; per scale it prints the minimum, median and maximum of the
+// turns, and at the end each
 // screen's growth from the smallest scale to the largest, of the medians and
 // of the minimums (target at most 1.5; on a busy machine the minimums are the
 // steadier).
@@ -21,6 +23,7 @@
 
 #include "BenchSupport.h"
 
+#include "client/backoffice/ClientesConsulta.h"
 #include "client/backoffice/Pessoa.h"
 #include "client/backoffice/PessoaDados.h"
 #include "client/sales/Atendimento.h"
@@ -65,8 +68,8 @@ namespace {
 using BenchSupport::settle;
 
 // The screens timed, in the order of their columns.
-enum Tela { Cliente, Chamado, Pedido, Lista, Telas };
-const std::array<const char *, Telas> nomes{ "cliente", "atendimento", "pedido", "lista" };
+enum Tela { Cliente, Chamado, Pedido, Lista, Consulta, Telas };
+const std::array<const char *, Telas> nomes{ "cliente", "atendimento", "pedido", "lista", "consulta" };
 
 QList<int> escalas()
 {
@@ -148,6 +151,8 @@ struct TelaLista
         salvos->setCurrentIndex(todos);
         emit salvos->activated(todos);
         settle();
+        if (!tela.dbSort->Sort().contains(u" DESC"_s))
+            qFatal("the stored filter's order is not the key descending");
     }
 
     TServicosAtendimento servicos(BancoDemo &banco)
@@ -241,6 +246,16 @@ double abrir(Tela qual, BancoDemo &banco, TAtendimentoDados &chamada, TelaLista 
         segundos = BenchSupport::seconds(inicio);
         exigir(!lista.tela.Dados().TAtendimentoConsulta().isEmpty(), u"the call list is empty"_s);
         break;
+    case Consulta: {
+        TFClientesConsulta tela(banco.contexto);
+        tela.resize(1200, 600);
+        tela.show();
+        settle();
+        segundos = BenchSupport::seconds(inicio);
+        exigir(tela.GConsulta->model()->rowCount() > 0, u"the customer search listed no route"_s);
+        tela.close();
+        break;
+    }
     case Telas:
         break;
     }

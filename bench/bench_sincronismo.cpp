@@ -435,6 +435,67 @@ void BM_SincronizacaoDemo(benchmark::State &state)
     contar("completa_paginas", paginasCompletas); // each a synchronous write
 }
 
+// A new client's first synchronisation, as the window's "Sincronizar" runs
+// it (the route check, the send, the receive), each turn on a new client
+// database with the client's own request timeout. TAVIMOR_BENCH_PORTA names
+// the port of a demo server already running on this machine (its own
+// process, seeded at the scale wanted: `--escala 6250` for 50,000
+// customers); without it a stand-in of this process serves the demo company
+// at scale 1. Prints each turn's time and whether it completed; a turn that
+// failed synchronises again on the same client, which must complete and
+// leave the main user the login needs.
+void BM_PrimeiraSincronizacao(benchmark::State &state)
+{
+    const int porta = qEnvironmentVariableIntValue("TAVIMOR_BENCH_PORTA");
+    std::unique_ptr<Bancada> propria;
+    if (porta == 0)
+        propria = std::make_unique<Bancada>(1);
+    std::vector<double> tempos;
+    int falhas = 0;
+    for (auto _ : state) {
+        BancoCliente cliente;
+        QTemporaryDir pasta;
+        TSincronismoIni ini{ pasta.filePath(QStringLiteral("SINCRONISMO.INI")) };
+        TdmAtualizacaoDadosDM dm{ TServicosAtualizacaoDados{
+            .Login =
+                [] {
+                    return std::optional<std::pair<QString, QString>>(
+                        { QStringLiteral("DEMO"), QStringLiteral("DEMO") });
+                },
+        } };
+        if (!dm.Conectar(QStringLiteral("127.0.0.1"), porta != 0 ? porta : propria->servidor->port(),
+                         cliente.attachment.defaultTransaction()))
+            return state.SkipWithError("login refused");
+        TSincronizacao sincronizacao{ cliente.attachment, dm, ini, 77, QStringLiteral("1.0.0.0") };
+        QStringList erros;
+        const double ms = 1000 * BenchSupport::timed([&] { erros = sincronizacao.Executar({}); });
+        tempos.push_back(ms);
+        std::cout << "primeira sincronização: " << qRound(ms) << " ms, "
+                  << (erros.isEmpty() ? std::string("concluída") : "falhou: " + erros.join(u" | ").toStdString())
+                  << std::endl;
+        if (!erros.isEmpty()) {
+            ++falhas;
+            if (!dm.Conectar(QStringLiteral("127.0.0.1"), porta != 0 ? porta : propria->servidor->port(),
+                             cliente.attachment.defaultTransaction()))
+                return state.SkipWithError("login refused");
+            erros = sincronizacao.Executar({});
+            std::cout << "  de novo: "
+                      << (erros.isEmpty() ? std::string("concluída") : erros.join(u" | ").toStdString()) << std::endl;
+        }
+        dm.Desconectar();
+        FbTransaction leitura(cliente.attachment);
+        if (!erros.isEmpty()
+            || queryValue(leitura, QStringLiteral("SELECT COUNT(*) FROM USUARIO WHERE BO_USUARIO_PRINCIPAL = 'S'"))
+                    .toLongLong()
+                == 0)
+            return state.SkipWithError("the client was left without its main user");
+    }
+    state.counters["primeira_ms_min"] = *std::min_element(tempos.begin(), tempos.end());
+    state.counters["primeira_ms_med"] = BenchSupport::median(tempos);
+    state.counters["primeira_ms_max"] = *std::max_element(tempos.begin(), tempos.end());
+    state.counters["falhas"] = falhas;
+}
+
 // The settings files' sections read: 20,000 of them, each met once.
 void BM_LerSecoesIni(benchmark::State &state)
 {
@@ -476,6 +537,10 @@ BENCHMARK(BM_SincronizacaoDemo)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(BenchSupport::quick() ? 1 : 3);
+BENCHMARK(BM_PrimeiraSincronizacao)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(BenchSupport::iterations(5));
 BENCHMARK(BM_LerSecoesIni)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

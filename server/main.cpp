@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -70,6 +72,9 @@ int main(int argc, char *argv[])
                 QFile::remove(banco);
                 throw;
             }
+            // The seed's rows were built and freed in pieces spread over the
+            // heap, which the C library keeps: given back before serving.
+            malloc_trim(0);
         }
         if (parser.isSet(QStringLiteral("copias"))) {
             FbTransaction transacao(servidor->database());

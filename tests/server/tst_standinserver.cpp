@@ -27,8 +27,10 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -1652,6 +1654,55 @@ private slots:
             QVERIFY(conexao->waitForConnected(5000));
         }
         QTRY_COMPARE_WITH_TIMEOUT(muitas.back()->state(), QAbstractSocket::UnconnectedState, 5000);
+    }
+
+    // A client that stores a long table's rows more slowly than they arrive
+    // and then commits leaves its connection quiet past the idle limit: the
+    // server drops it, yet every row arrives and the next request is
+    // answered on a new connection. The server runs in a thread of its own.
+    void replyDigestedPastTheIdleLimit()
+    {
+        constexpr int Linhas = 100000;
+        m_servidor->database().defaultTransaction().executeImmediate(
+            u"EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+            "INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, VL_UNITARIO) VALUES (5000000 + :I, 9202, :I); "
+            "I = I + 1; END END"_s.arg(Linhas));
+        m_servidor->database().defaultTransaction().commit();
+        const auto limpar
+            = qScopeGuard([this] { m_servidor->run(u"DELETE FROM PEDIDO_ITEM WHERE ID_PEDIDO_ITEM >= 5000000"_s); });
+        TStandInServer::ConnectionLimits limites;
+        limites.idleMs = 300;
+        std::promise<quint16> pronto;
+        auto porta = pronto.get_future();
+        const QString arquivo = m_pasta.filePath(u"servidor.fdb"_s);
+        std::unique_ptr<QThread> linha(QThread::create([&pronto, arquivo, limites] {
+            TStandInServer servidor(arquivo);
+            servidor.setConnectionLimits(limites);
+            pronto.set_value(servidor.listen());
+            QEventLoop().exec();
+        }));
+        linha->start();
+        const auto parar = qScopeGuard([&] {
+            linha->quit();
+            linha->wait();
+        });
+        TMiddlewareClient cliente;
+        cliente.setServer(u"127.0.0.1"_s, porta.get());
+        QCOMPARE(cliente.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Accepted);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"conexão ociosa"_s));
+        const auto acao = Wire::Params{ { u"ACTION_NAME"_s, u"Buscar ITENS PEDIDOS DESKTOP 1.0.0.9"_s } };
+        const auto sql = cliente.request(9000, acao);
+        QVERIFY(sql);
+        qint64 recebidas = 0;
+        cliente.openDataSet(
+            sql->value(u"SQL").toString(), {}, [](const QList<Wire::Column> &) {},
+            [&](const QVariantList &) {
+                if (++recebidas == 1000)
+                    QThread::msleep(600); // storing while the rest arrives
+            });
+        QVERIFY(recebidas > Linhas);
+        QThread::msleep(600); // the commit
+        QVERIFY2(cliente.request(9000, acao), qPrintable(cliente.lastError()));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "ClientesConsultaFixture.h"
 
 #include "client/backoffice/ClientesConsultaRegras.h"
+#include "platform/data/FbStatement.h"
 #include "platform/data/QueryDataSet.h"
 
 #include <QTest>
@@ -93,15 +94,50 @@ private slots:
         QCOMPARE(executar(*comando).join(u','), u"121,120,130"_s);
     }
 
+    // The route's search gives the rows, columns and order of the region's
+    // customers on the route (ConsultaClienteSQL's rows ordered by NR_ROTEIRO),
+    // under every filter, and reads them in the route's order through its
+    // index: the first page is read without the rest.
+    void rotaAtualComoAConsultaDosClientes_data() { filtros_data(); }
+
+    void rotaAtualComoAConsultaDosClientes()
+    {
+        QFETCH(TFiltro, filtro);
+        QFETCH(QString, condicao);
+        // A second route row of 120, one with no route (122), one of a customer not here.
+        m_db->run(u"EXECUTE BLOCK AS BEGIN "
+                  "INSERT INTO ROTAPLANEJAMENTO (ID_ROTA, ID_REGIAO, ID_PESSOA, NR_ROTEIRO) VALUES (3, 10, 120, 4); "
+                  "INSERT INTO ROTAPLANEJAMENTO (ID_ROTA, ID_REGIAO, ID_PESSOA, NR_ROTEIRO) VALUES (0, 10, 122, 5); "
+                  "INSERT INTO ROTAPLANEJAMENTO (ID_ROTA, ID_REGIAO, ID_PESSOA, NR_ROTEIRO) VALUES (1, 10, 999, 6); "
+                  "END"_s);
+        const auto rota = Comando({ TOpcao::RotaAtual }, filtro);
+        QVERIFY(rota);
+        TComando referencia{ ConsultaClienteSQL() + u" WHERE RES.ID_ROTA <> 0"_s
+                                 + (condicao.isEmpty() ? QString() : u" AND "_s + condicao)
+                                 + u" ORDER BY RES.NR_ROTEIRO"_s,
+                             {},
+                             {} };
+        const QList<QStringList> esperadas = linhas(referencia);
+        QVERIFY(!esperadas.isEmpty() || filtro == TFiltro::ComAtendimento);
+        QCOMPARE(linhas(*rota), esperadas);
+
+        FbStatement comando(m_db->context.transaction(), rota->sql);
+        const QString plano = comando.plan();
+        QVERIFY2(plano.contains(u"RP ORDER IX_ROTAPLANEJAMENTO_ROTEIRO"_s) && !plano.contains(u"SORT"_s),
+                 qPrintable(plano));
+    }
+
     void filtros_data()
     {
         QTest::addColumn<TFiltro>("filtro");
         QTest::addColumn<QString>("clientes");
-        QTest::newRow("TODOS") << TFiltro::Todos << u"-5,120,121,122,130"_s;
-        QTest::newRow("route") << TFiltro::ClientesRotaAtual << u"120,121,130"_s;
-        QTest::newRow("EM REATIVACAO") << TFiltro::EmReativacao << u"-5,121"_s;
-        QTest::newRow("without calls") << TFiltro::SemAtendimento << u"-5,121,130"_s;
-        QTest::newRow("with calls") << TFiltro::ComAtendimento << u"120,122"_s;
+        QTest::addColumn<QString>("condicao"); // on ConsultaClienteSQL's RES
+        QTest::newRow("TODOS") << TFiltro::Todos << u"-5,120,121,122,130"_s << QString();
+        QTest::newRow("route") << TFiltro::ClientesRotaAtual << u"120,121,130"_s << u"RES.ID_ROTA <> 0"_s;
+        QTest::newRow("EM REATIVACAO") << TFiltro::EmReativacao << u"-5,121"_s
+                                       << u"RES.SITUACAO_COMERCIAL = 'EM_REATIVACAO'"_s;
+        QTest::newRow("without calls") << TFiltro::SemAtendimento << u"-5,121,130"_s << u"RES.QT_ATENDIMENTO <= 0"_s;
+        QTest::newRow("with calls") << TFiltro::ComAtendimento << u"120,122"_s << u"RES.QT_ATENDIMENTO > 0"_s;
     }
 
     void filtros()
@@ -224,6 +260,21 @@ private:
         for (auto valor = comando.parametros.cbegin(); valor != comando.parametros.cend(); ++valor)
             consulta.paramByName(valor.key()).setValue(valor.value());
         consulta.open();
+    }
+
+    // Every column of every row, as text.
+    QList<QStringList> linhas(const TComando &comando)
+    {
+        QueryDataSet consulta;
+        abrir(consulta, comando);
+        QList<QStringList> todas;
+        for (; !consulta.eof(); consulta.next()) {
+            QStringList linha;
+            for (int i = 0; i < consulta.fieldCount(); ++i)
+                linha << consulta.fields().at(i)->fieldName() + u'=' + consulta.fields().at(i)->asString();
+            todas << linha;
+        }
+        return todas;
     }
 
     QStringList executar(const TComando &comando)

@@ -1,6 +1,8 @@
 #include "SyncFixture.h"
 
+#include "client/shell/EntradaRegras.h"
 #include "client/sync/CartaoBNDESCodigo.h"
+#include "server/EmpresaDemo.h"
 
 #include "platform/Exception.h"
 #include "platform/core/Clock.h"
@@ -176,6 +178,8 @@ private slots:
     void falhaNaTerceiraTabelaReenviaComOMesmoId();
     void quedaEmCadaPedido_data();
     void quedaEmCadaPedido();
+    void primeiraSincronizacaoCortada_data();
+    void primeiraSincronizacaoCortada();
     void recebeTabelasMaisNovas();
     void falhaNaQuintaTabelaMantemAsAnteriores();
     void recebimentoPreservaPendentes();
@@ -399,6 +403,62 @@ void tst_Sincronizacao::quedaEmCadaPedido()
     servidorTemTudoUmaVez(f);
     QCOMPARE(pendentesNoCliente(f), 0);
     QCOMPARE(f.ini.GetCurrentIdSincronismo(), qint64(0));
+}
+
+// A new client's first synchronisation with the demo company, cut at a
+// request (the connection dropped before or halfway through the reply): the
+// run fails, the next one completes, and the user logs in with the region
+// and password received.
+void tst_Sincronizacao::primeiraSincronizacaoCortada_data()
+{
+    QTest::addColumn<QString>("caminho"); // of the request cut
+    QTest::addColumn<QString>("acao"); // its action (/pedido); empty: any
+    QTest::addColumn<int>("vez"); // the n-th request of that path and action (1-based)
+    QTest::addColumn<int>("tipo");
+    const int antes = TStandInFault::DropBefore, depois = TStandInFault::DropAfter;
+    QTest::newRow("route check") << u"/pedido"_s << u"Verificar ROTA"_s << 1 << antes;
+    QTest::newRow("table list") << u"/consulta"_s << QString() << 1 << antes;
+    QTest::newRow("table list, halfway") << u"/consulta"_s << QString() << 1 << depois;
+    QTest::newRow("users' statement") << u"/pedido"_s << u"Buscar USUARIOS 1.0.0.47"_s << 1 << antes;
+    QTest::newRow("users' statement, reply lost") << u"/pedido"_s << u"Buscar USUARIOS 1.0.0.47"_s << 1 << depois;
+    QTest::newRow("a table's rows, halfway") << u"/consulta"_s << QString() << 12 << depois;
+    QTest::newRow("a later table's rows") << u"/consulta"_s << QString() << 40 << antes;
+}
+
+void tst_Sincronizacao::primeiraSincronizacaoCortada()
+{
+    QFETCH(QString, caminho);
+    QFETCH(QString, acao);
+    QFETCH(int, vez);
+    QFETCH(int, tipo);
+    SyncFixture f;
+    f.servidor->run(u"DELETE FROM USUARIO"_s);
+    SemearEmpresaDemo(*f.servidor, u"DEMO"_s, u"DEMO"_s);
+    f.cliente_run(u"DELETE FROM USUARIO"_s); // a new client: no user yet
+    f.loginInformado = std::pair{ u"DEMO"_s, u"DEMO"_s };
+    f.senhaLogin = u"DEMO"_s;
+    auto contados = std::make_shared<int>(0);
+    f.servidor->setFaultHandler([=](const TStandInRequest &pedido) {
+        TStandInFault falha;
+        if (pedido.path == caminho && (acao.isEmpty() || pedido.action == acao) && ++*contados == vez)
+            falha.kind = TStandInFault::Kind(tipo);
+        return falha;
+    });
+    QVERIFY(f.conectar());
+    QVERIFY(!f.sincronizacao().Executar({}).isEmpty());
+    QCOMPARE(*contados >= vez, true);
+
+    f.servidor->setFaultHandler({});
+    QVERIFY(f.conectar());
+    QCOMPARE(f.sincronizacao().Executar({}), QStringList());
+    QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM CLIENTE"_s), f.valorServidor(u"SELECT COUNT(*) FROM CLIENTE"_s));
+    const auto usuario = EntradaRegras::LerUsuarioPrincipal(f.transacaoCliente());
+    QVERIFY(usuario);
+    const QList<EntradaRegras::TRegiao> regioes = EntradaRegras::LerRegioes(f.transacaoCliente());
+    QVERIFY(!regioes.isEmpty());
+    QCOMPARE(EntradaRegras::AvaliarEntrada(regioes.first().DsRegiaoId(), u"DEMO"_s, usuario,
+                                           EntradaRegras::CodigoAcessoMestre()),
+             EntradaRegras::TResultadoEntrada::Aceita);
 }
 
 void tst_Sincronizacao::recebeTabelasMaisNovas()
