@@ -39,6 +39,14 @@ namespace {
 const int RecebidasLinhas = BenchSupport::size(100000, 500);
 const int EnviadasLinhas = BenchSupport::size(10000, 100);
 
+std::string textos(const QList<TFalhaSincronismo> &falhas)
+{
+    QStringList linhas;
+    for (const TFalhaSincronismo &falha : falhas)
+        linhas << falha.texto;
+    return linhas.join(u" | ").toStdString();
+}
+
 const QString InsertItem = QStringLiteral(
     "INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, CD_PRODUTO, QT_PRODUTO, VL_UNITARIO, VL_TOTAL_BRUTO, "
     "VL_TOTAL_LIQUIDO, DT_FABRICACAO, NR_ITEMORDEMCOMPRA, ID_SINCRONISMO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -467,11 +475,11 @@ void BM_PrimeiraSincronizacao(benchmark::State &state)
                          cliente.attachment.defaultTransaction()))
             return state.SkipWithError("login refused");
         TSincronizacao sincronizacao{ cliente.attachment, dm, ini, 77, QStringLiteral("1.0.0.0") };
-        QStringList erros;
+        QList<TFalhaSincronismo> erros;
         const double ms = 1000 * BenchSupport::timed([&] { erros = sincronizacao.Executar({}); });
         tempos.push_back(ms);
         std::cout << "primeira sincronização: " << qRound(ms) << " ms, "
-                  << (erros.isEmpty() ? std::string("concluída") : "falhou: " + erros.join(u" | ").toStdString())
+                  << (erros.isEmpty() ? std::string("concluída") : "falhou: " + textos(erros))
                   << std::endl;
         if (!erros.isEmpty()) {
             ++falhas;
@@ -480,7 +488,7 @@ void BM_PrimeiraSincronizacao(benchmark::State &state)
                 return state.SkipWithError("login refused");
             erros = sincronizacao.Executar({});
             std::cout << "  de novo: "
-                      << (erros.isEmpty() ? std::string("concluída") : erros.join(u" | ").toStdString()) << std::endl;
+                      << (erros.isEmpty() ? std::string("concluída") : textos(erros)) << std::endl;
         }
         dm.Desconectar();
         FbTransaction leitura(cliente.attachment);

@@ -450,7 +450,7 @@ void tst_Sincronizacao::primeiraSincronizacaoCortada()
 
     f.servidor->setFaultHandler({});
     QVERIFY(f.conectar());
-    QCOMPARE(f.sincronizacao().Executar({}), QStringList());
+    QCOMPARE(f.sincronizacao().Executar({}), QList<TFalhaSincronismo>());
     QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM CLIENTE"_s), f.valorServidor(u"SELECT COUNT(*) FROM CLIENTE"_s));
     const auto usuario = EntradaRegras::LerUsuarioPrincipal(f.transacaoCliente());
     QVERIFY(usuario);
