@@ -479,16 +479,14 @@ void BM_PrimeiraSincronizacao(benchmark::State &state)
         const double ms = 1000 * BenchSupport::timed([&] { erros = sincronizacao.Executar({}); });
         tempos.push_back(ms);
         std::cout << "primeira sincronização: " << qRound(ms) << " ms, "
-                  << (erros.isEmpty() ? std::string("concluída") : "falhou: " + textos(erros))
-                  << std::endl;
+                  << (erros.isEmpty() ? std::string("concluída") : "falhou: " + textos(erros)) << std::endl;
         if (!erros.isEmpty()) {
             ++falhas;
             if (!dm.Conectar(QStringLiteral("127.0.0.1"), porta != 0 ? porta : propria->servidor->port(),
                              cliente.attachment.defaultTransaction()))
                 return state.SkipWithError("login refused");
             erros = sincronizacao.Executar({});
-            std::cout << "  de novo: "
-                      << (erros.isEmpty() ? std::string("concluída") : textos(erros)) << std::endl;
+            std::cout << "  de novo: " << (erros.isEmpty() ? std::string("concluída") : textos(erros)) << std::endl;
         }
         dm.Desconectar();
         FbTransaction leitura(cliente.attachment);
