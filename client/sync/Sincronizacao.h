@@ -123,6 +123,9 @@ private:
     void passo(TPassoSincronizacao::Etapa etapa, const QString &tabela = {}, int posicao = 0, int total = 0);
     void processar();
     qint64 novoIdTabelaSincronismo();
+    // The local rows of TABELA_SINCRONISMO the tables named lack, without a
+    // date, committed together.
+    void CriarLinhasTabelas(const QStringList &nomes);
     const QStringList &colunasLocais(const QString &tabela);
     QStringList chavePrimaria(const QString &tabela);
 
