@@ -9,14 +9,19 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaEnum>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QSet>
 #include <QStandardItemModel>
 #include <QStyleFactory>
+#include <QStyleOption>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <memory>
 
 // The style against the icon theme shipped in the resources.
 class tst_ProgramStyle : public QObject
@@ -42,6 +47,8 @@ private slots:
     void selectedTextIsLegible();
     void readOnlyEditsLookReadOnly();
     void gridHeadersShareTheApplicationsPalette();
+    void pageFramesAsTheBaseStyleDrawsThem_data();
+    void pageFramesAsTheBaseStyleDrawsThem();
 };
 
 void tst_ProgramStyle::initTestCase()
@@ -316,6 +323,59 @@ void tst_ProgramStyle::gridHeadersShareTheApplicationsPalette()
     const QSet<qint64> own = drawnWith(ownFace);
     QCOMPARE(own.size(), 1);
     QVERIFY(!own.contains(shared));
+}
+
+void tst_ProgramStyle::pageFramesAsTheBaseStyleDrawsThem_data()
+{
+    QTest::addColumn<QTabBar::Shape>("shape");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("tabs above") << QTabBar::RoundedNorth << QSize(640, 480) << true;
+    QTest::newRow("tabs below") << QTabBar::RoundedSouth << QSize(300, 200) << true;
+    QTest::newRow("tabs left, disabled") << QTabBar::RoundedWest << QSize(120, 400) << false;
+    QTest::newRow("too small to lay out") << QTabBar::RoundedNorth << QSize(12, 12) << true;
+}
+
+// A page control's frame: the same pixels as the base style's own drawing.
+void tst_ProgramStyle::pageFramesAsTheBaseStyleDrawsThem()
+{
+    QFETCH(QTabBar::Shape, shape);
+    QFETCH(QSize, size);
+    QFETCH(bool, enabled);
+    // The sizes the base style is asked to draw the frame at.
+    class Recording : public QProxyStyle
+    {
+    public:
+        using QProxyStyle::QProxyStyle;
+        void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                           const QWidget *widget) const override
+        {
+            if (element == PE_FrameTabWidget)
+                sizes << option->rect.size();
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+        }
+        mutable QList<QSize> sizes;
+    };
+    std::unique_ptr<QStyle> base(QStyleFactory::create(QStringLiteral("Fusion")));
+    auto *recording = new Recording(QStringLiteral("Fusion"));
+    ProgramStyle style(recording);
+    QStyleOptionTabWidgetFrame option;
+    option.palette = QApplication::palette();
+    option.state = enabled ? QStyle::State_Enabled : QStyle::State_None;
+    option.palette.setCurrentColorGroup(enabled ? QPalette::Active : QPalette::Disabled);
+    option.shape = shape;
+    option.rect = QRect(QPoint(5, 7), size);
+    const auto drawn = [&](const QStyle &by) {
+        QImage image(size + QSize(10, 14), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        by.drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter);
+        return image;
+    };
+    QCOMPARE(drawn(style), drawn(*base));
+    // laid out from a small copy, unless too small for one
+    QCOMPARE(recording->sizes.size(), 1);
+    QCOMPARE(recording->sizes.first() == size, size.width() < 16);
 }
 
 QTEST_MAIN(tst_ProgramStyle)
