@@ -23,6 +23,30 @@
 
 #include <memory>
 
+// The base style, noting the palette each header section reaches it with and
+// the size each page control's frame is drawn at.
+class RecordingStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (element == CE_HeaderSection)
+            sections << option->palette.cacheKey();
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element == PE_FrameTabWidget)
+            frames << option->rect.size();
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    mutable QList<qint64> sections;
+    mutable QList<QSize> frames;
+};
+
 // The style against the icon theme shipped in the resources.
 class tst_ProgramStyle : public QObject
 {
@@ -285,20 +309,7 @@ void tst_ProgramStyle::readOnlyEditsLookReadOnly()
 // identity), the grid's own when the section's colours differ.
 void tst_ProgramStyle::gridHeadersShareTheApplicationsPalette()
 {
-    class Recording : public QProxyStyle
-    {
-    public:
-        using QProxyStyle::QProxyStyle;
-        void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
-                         const QWidget *widget) const override
-        {
-            if (element == CE_HeaderSection)
-                keys << option->palette.cacheKey();
-            QProxyStyle::drawControl(element, option, painter, widget);
-        }
-        mutable QList<qint64> keys;
-    };
-    auto *base = new Recording(QStringLiteral("Fusion"));
+    auto *base = new RecordingStyle(QStringLiteral("Fusion"));
     ProgramStyle style(base);
     const auto drawnWith = [&](const QPalette &palette) {
         QTableView grid;
@@ -308,9 +319,9 @@ void tst_ProgramStyle::gridHeadersShareTheApplicationsPalette()
         QStandardItemModel rows(2, 2);
         grid.setModel(&rows);
         grid.resize(200, 100);
-        base->keys.clear();
+        base->sections.clear();
         grid.grab();
-        return QSet<qint64>(base->keys.cbegin(), base->keys.cend());
+        return QSet<qint64>(base->sections.cbegin(), base->sections.cend());
     };
     const qint64 shared = QApplication::palette(static_cast<QWidget *>(nullptr)).cacheKey();
     QPalette rowsOnly = QApplication::palette();
@@ -342,22 +353,8 @@ void tst_ProgramStyle::pageFramesAsTheBaseStyleDrawsThem()
     QFETCH(QTabBar::Shape, shape);
     QFETCH(QSize, size);
     QFETCH(bool, enabled);
-    // The sizes the base style is asked to draw the frame at.
-    class Recording : public QProxyStyle
-    {
-    public:
-        using QProxyStyle::QProxyStyle;
-        void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
-                           const QWidget *widget) const override
-        {
-            if (element == PE_FrameTabWidget)
-                sizes << option->rect.size();
-            QProxyStyle::drawPrimitive(element, option, painter, widget);
-        }
-        mutable QList<QSize> sizes;
-    };
     std::unique_ptr<QStyle> base(QStyleFactory::create(QStringLiteral("Fusion")));
-    auto *recording = new Recording(QStringLiteral("Fusion"));
+    auto *recording = new RecordingStyle(QStringLiteral("Fusion"));
     ProgramStyle style(recording);
     QStyleOptionTabWidgetFrame option;
     option.palette = QApplication::palette();
@@ -374,8 +371,8 @@ void tst_ProgramStyle::pageFramesAsTheBaseStyleDrawsThem()
     };
     QCOMPARE(drawn(style), drawn(*base));
     // laid out from a small copy, unless too small for one
-    QCOMPARE(recording->sizes.size(), 1);
-    QCOMPARE(recording->sizes.first() == size, size.width() < 16);
+    QCOMPARE(recording->frames.size(), 1);
+    QCOMPARE(recording->frames.first() == size, size.width() < 16);
 }
 
 QTEST_MAIN(tst_ProgramStyle)
