@@ -9,7 +9,8 @@
 // the list page over 20,000 calls with a filter panel condition applied
 // ("Selecionar") to its first paint, against the composed SQL prepared and
 // read raw to as many rows as the list shows into a bare view kept shown, as
-// the screen keeps its own (target ratio 1.5).
+// the screen keeps its own, with the statements the screen runs again for its
+// record page (target ratio 1.5).
 // Each pair in turns, in the program's style, fonts and locale, as the
 // client starts (both sides alike).
 
@@ -37,6 +38,9 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <memory>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -193,11 +197,29 @@ void BM_ListaContraSqlBruto(benchmark::State &state)
     janela.resize(1000, 640);
     janela.show();
     settle();
+    // What the screen reads again after each selection, for the record page
+    // (no call on it here): the lists of its tabs and the order and request
+    // they follow, each statement kept prepared as the screen keeps it.
+    FbTransaction &transacao = attachment.defaultTransaction();
+    TAtendimentoDados &dados = form.Dados();
+    std::vector<std::pair<std::unique_ptr<FbStatement>, QString>> seguintes;
+    for (const auto &[consulta, parametro] :
+         { std::pair{ &dados.TConsultaPedido(), u"PID_ATENDIMENTO"_s },
+           std::pair{ &dados.TConsultaAssistencia(), u"PID_ATENDIMENTO"_s },
+           std::pair{ &dados.TConsultaMotivoNVenda(), u"PID_ATENDIMENTO"_s },
+           std::pair{ &dados.TAnexo(), u"PID_ATENDIMENTO"_s }, std::pair{ &dados.TPedido(), u"PID_PEDIDO"_s },
+           std::pair{ &dados.TAssistencia(), u"PID_ASSISTENCIA"_s } })
+        seguintes.emplace_back(std::make_unique<FbStatement>(transacao, consulta->sql()), parametro);
+    BareRowsModel lidas;
     const auto peloBruto = [&] {
         const double took = BenchSupport::timed([&] {
-            FbStatement consulta(attachment.defaultTransaction(), sql);
+            FbStatement consulta(transacao, sql);
             consulta.setInt64(u"PID_REGIAO", 7);
             linhas->read(consulta, mostradas);
+            for (auto &[seguinte, parametro] : seguintes) {
+                seguinte->setValue(parametro, parametro == u"PID_ATENDIMENTO" ? QVariant(0) : QVariant());
+                lidas.read(*seguinte);
+            }
             settle();
         });
         if (linhas->rowCount() != mostradas)

@@ -4,6 +4,7 @@
 // FILE is created when missing; ROOT, when given, is the engine's root the
 // client writes in its folder (its firebird.conf), read as the client reads it.
 
+#include "platform/core/SignalHandler.h"
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbEngine.h"
 
@@ -15,6 +16,9 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // SIGTERM ends it as it ends the client (the engine's own handler would
+    // only shut the engine down).
+    const SignalHandler sinais;
     if (argc < 2)
         return 2;
     if (argc > 2)
@@ -26,6 +30,7 @@ int main(int argc, char *argv[])
         database.attach(params);
     else
         database.create(params);
+    SignalHandler::reinstall();
     QMainWindow janela;
     janela.setCentralWidget(new QMdiArea);
     janela.showMaximized();

@@ -1,6 +1,7 @@
 #include "client/app/Programa.h"
 #include "client/shell/Menu.h"
 #include "client/shell/Splash.h"
+#include "platform/core/HeapSettings.h"
 #include "platform/core/SignalHandler.h"
 #include "platform/ui/Application.h"
 #include "qn/appframe/QNSingleInstance.h"
@@ -103,6 +104,9 @@ int main(int argc, char *argv[])
     menu.FormShow();
     if (sinalRecebido != 0)
         return 128 + sinalRecebido;
+    // What the login freed goes back as the main window shows, not at the
+    // event loop's next look, seconds later.
+    HeapSettings::giveBackFreed();
     if (!menu.Encerrando())
         menu.showMaximized();
     return app.exec();

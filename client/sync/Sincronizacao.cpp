@@ -524,6 +524,30 @@ QStringList TSincronizacao::chavePrimaria(const QString &tabela)
     return {};
 }
 
+void TSincronizacao::CriarLinhasTabelas(const QStringList &nomes)
+{
+    FbStatement existe(m_transacao, u"SELECT COUNT(*) FROM TABELA_SINCRONISMO WHERE DS_NOME = :NOME"_s);
+    FbStatement incluir(m_transacao,
+                        u"INSERT INTO TABELA_SINCRONISMO (ID_TABELASINCRONISMO, DS_NOME) "
+                        u"VALUES (:ID_TABELASINCRONISMO, :DS_NOME)"_s);
+    bool incluiu = false;
+    for (const QString &nome : nomes) {
+        existe.setString(u"NOME", nome);
+        existe.open();
+        existe.fetch();
+        const bool tem = existe.getInt64(0) > 0;
+        existe.close();
+        if (tem)
+            continue;
+        incluir.setInt64(u"ID_TABELASINCRONISMO", novoIdTabelaSincronismo());
+        incluir.setString(u"DS_NOME", nome);
+        incluir.execute();
+        incluiu = true;
+    }
+    if (incluiu)
+        m_transacao.commitRetaining();
+}
+
 void TSincronizacao::ReceberDados()
 {
     using enum TPassoSincronizacao::Etapa;
@@ -556,6 +580,16 @@ void TSincronizacao::ReceberDados()
                 listadas += Listada{ linha[colNome].toString(), linha[colData].toDateTime() };
             },
             {});
+
+        // Each listed table's local row made first, all in one commit, with
+        // no date (older than any copy, as a missing row): a table's commit
+        // below then writes its date alone, not a new row and its indexes'
+        // pages, so a first synchronisation waits for fewer synchronous writes.
+        QStringList nomes;
+        for (const Listada &listada : listadas)
+            if (!LocalizarTabelaSincronismo(m_tabelas, listada.nome).TableName.isEmpty())
+                nomes += listada.nome;
+        CriarLinhasTabelas(nomes);
 
         const int total = int(listadas.size());
         passo(RecebimentoIniciado, {}, 0, total);

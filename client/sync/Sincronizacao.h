@@ -139,6 +139,9 @@ private:
                    const std::function<void(qint64)> &aoTotal);
     void processar();
     qint64 novoIdTabelaSincronismo();
+    // The local rows of TABELA_SINCRONISMO the tables named lack, without a
+    // date, committed together.
+    void CriarLinhasTabelas(const QStringList &nomes);
     const QStringList &colunasLocais(const QString &tabela);
     QStringList chavePrimaria(const QString &tabela);
 

@@ -23,3 +23,8 @@ bool HeapSettings::giveBackFreed()
     lastUsed = after.uordblks;
     return true;
 }
+
+void HeapSettings::giveBackNow()
+{
+    malloc_trim(0);
+}

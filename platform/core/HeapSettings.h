@@ -24,4 +24,8 @@ void apply();
 // only); answers whether it did.
 bool giveBackFreed();
 
+// Gives the freed heap back at once (any thread): after a piece of work
+// whose large working area, below ownMappingBytes, was just freed.
+void giveBackNow();
+
 } // namespace HeapSettings

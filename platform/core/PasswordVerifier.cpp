@@ -1,10 +1,12 @@
 #include "platform/core/PasswordVerifier.h"
 
 #include "platform/Exception.h"
+#include "platform/core/HeapSettings.h"
 
 #include <QByteArray>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <argon2.h>
 
@@ -77,6 +79,14 @@ bool known(const QString &verifier)
         && base64Within(m.captured(5));
 }
 
+// The hash's working area (memoryKiB) comes from the heap, being under its
+// own-mapping size: freed, it would stay with the process until the program
+// next gives the heap back, seconds after a login.
+auto workingAreaGivenBack()
+{
+    return qScopeGuard([] { HeapSettings::giveBackNow(); });
+}
+
 } // namespace
 
 namespace PasswordVerifier {
@@ -86,6 +96,7 @@ QString make(const QString &password)
     std::array<quint32, saltBytes / sizeof(quint32)> salt;
     QRandomGenerator::system()->fillRange(salt.data(), salt.size());
     const Secret secret(password);
+    const auto givenBack = workingAreaGivenBack();
     QByteArray encoded(qsizetype(argon2_encodedlen(passes, memoryKiB, lanes, saltBytes, hashBytes, Argon2_id)), '\0');
     const int result = argon2id_hash_encoded(passes, memoryKiB, lanes, secret.data(), secret.size(), salt.data(),
                                              saltBytes, hashBytes, encoded.data(), size_t(encoded.size()));
@@ -100,6 +111,7 @@ bool verify(const QString &password, const QString &verifier)
     if (!known(verifier))
         return false;
     const Secret secret(password);
+    const auto givenBack = workingAreaGivenBack();
     // libargon2 recomputes the hash with the string's salt and parameters and
     // compares the two in constant time.
     return argon2id_verify(verifier.toLatin1().constData(), secret.data(), secret.size()) == ARGON2_OK;

@@ -4,11 +4,14 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
 #include <QStyleOption>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -362,5 +365,59 @@ void ProgramStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *o
         QProxyStyle::drawPrimitive(element, &readOnly, painter, widget);
         return;
     }
+    if (element == PE_FrameTabWidget && drawTabFrame(option, painter, widget))
+        return;
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+// The base style draws a page control's frame as lines over its fill, some
+// translucent: blended the height of the page, a line row by row, which Qt
+// shares out to its thread pool (waking it costs more than the line). The
+// frame is drawn small by the base style instead, and its edges and fill
+// laid out to the full size as filled rectangles of the colours it gave
+// (the opaque ones Qt fills in place): the same pixels.
+bool ProgramStyle::drawTabFrame(const QStyleOption *option, QPainter *painter, const QWidget *widget) const
+{
+    constexpr int edge = 3; // the lines the frame is made of, from each side
+    constexpr int small = 2 * edge + 2;
+    const QRect full = option->rect;
+    // (a line is a device pixel: at another ratio the base style draws it)
+    if (full.width() < 2 * small || full.height() < 2 * small || !painter->device()
+        || painter->device()->devicePixelRatio() != 1 || !painter->transform().isIdentity())
+        return false;
+    QImage sample(small, small, QImage::Format_ARGB32_Premultiplied);
+    sample.fill(Qt::transparent);
+    {
+        QPainter samplePainter(&sample);
+        std::unique_ptr<QStyleOption> copy;
+        if (const auto *tab = qstyleoption_cast<const QStyleOptionTabWidgetFrame *>(option))
+            copy = std::make_unique<QStyleOptionTabWidgetFrame>(*tab);
+        else
+            copy = std::make_unique<QStyleOption>(*option);
+        copy->rect = sample.rect();
+        QProxyStyle::drawPrimitive(PE_FrameTabWidget, copy.get(), &samplePainter, widget);
+    }
+    const int middle = small / 2;
+    const int right = full.width() - small; // where the sample's right part goes
+    const int bottom = full.height() - small;
+    const auto fill = [&](const QRect &rect, QRgb pixel) {
+        if (qAlpha(pixel) != 0)
+            painter->fillRect(rect.translated(full.topLeft()), QColor::fromRgba(pixel));
+    };
+    // The middle, the four edges and the four corners.
+    fill(QRect(edge, edge, full.width() - 2 * edge, full.height() - 2 * edge), sample.pixel(middle, middle));
+    for (int i = 0; i < edge; ++i) {
+        fill(QRect(edge, i, full.width() - 2 * edge, 1), sample.pixel(middle, i));
+        fill(QRect(edge, full.height() - 1 - i, full.width() - 2 * edge, 1), sample.pixel(middle, small - 1 - i));
+        fill(QRect(i, edge, 1, full.height() - 2 * edge), sample.pixel(i, middle));
+        fill(QRect(full.width() - 1 - i, edge, 1, full.height() - 2 * edge), sample.pixel(small - 1 - i, middle));
+    }
+    for (const QPoint corner :
+         { QPoint(0, 0), QPoint(small - edge, 0), QPoint(0, small - edge), QPoint(small - edge, small - edge) }) {
+        const QPoint at(corner.x() == 0 ? 0 : right + corner.x(), corner.y() == 0 ? 0 : bottom + corner.y());
+        for (int y = 0; y < edge; ++y)
+            for (int x = 0; x < edge; ++x)
+                fill(QRect(at + QPoint(x, y), QSize(1, 1)), sample.pixel(corner + QPoint(x, y)));
+    }
+    return true;
 }

@@ -60,6 +60,10 @@ public:
                            const QWidget *widget = nullptr) const override;
 
 private:
+    // A page control's frame as the base style draws it, laid out from a
+    // small copy in filled rectangles; false when it is too small for that,
+    // for the base style to draw.
+    bool drawTabFrame(const QStyleOption *option, QPainter *painter, const QWidget *widget) const;
     // A picture the theme lacks: Qt's own files, else the base style's.
     QIcon baseIcon(StandardPixmap standardPixmap, bool rightToLeft, const QStyleOption *option,
                    const QWidget *widget) const;

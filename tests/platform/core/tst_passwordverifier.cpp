@@ -1,4 +1,7 @@
+#include "platform/core/HeapSettings.h"
 #include "platform/core/PasswordVerifier.h"
+
+#include <QFile>
 
 #include <QRegularExpression>
 #include <QTest>
@@ -23,11 +26,36 @@ QString foreignVerifier(argon2_type type, uint32_t version, const QByteArray &sa
 
 } // namespace
 
+// The process's resident memory in MiB.
+double residentMiB()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
 class tst_PasswordVerifier : public QObject
 {
     Q_OBJECT
 
 private slots:
+    // Under the programs' heap settings the working area of a hash (19 MiB)
+    // goes back to the system as the check ends, not when the program next
+    // waits for input: a login's memory has no peak left behind.
+    void workingAreaGivenBack()
+    {
+        HeapSettings::apply();
+        const double before = residentMiB();
+        const QString verifier = PasswordVerifier::make(u"segredo"_s);
+        QVERIFY2(residentMiB() - before < 4, qPrintable(u"%1 MiB kept"_s.arg(residentMiB() - before)));
+        QVERIFY(PasswordVerifier::verify(u"segredo"_s, verifier));
+        QVERIFY2(residentMiB() - before < 4, qPrintable(u"%1 MiB kept"_s.arg(residentMiB() - before)));
+    }
+
     void matchesOnlyTheSamePassword_data()
     {
         QTest::addColumn<QString>("password");

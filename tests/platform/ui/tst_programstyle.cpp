@@ -9,14 +9,43 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaEnum>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QSet>
 #include <QStandardItemModel>
 #include <QStyleFactory>
+#include <QStyleOption>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <memory>
+
+// The base style, noting the palette each header section reaches it with and
+// the size each page control's frame is drawn at.
+class RecordingStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (element == CE_HeaderSection)
+            sections << option->palette.cacheKey();
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element == PE_FrameTabWidget)
+            frames << option->rect.size();
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    mutable QList<qint64> sections;
+    mutable QList<QSize> frames;
+};
 
 // The style against the icon theme shipped in the resources.
 class tst_ProgramStyle : public QObject
@@ -42,6 +71,8 @@ private slots:
     void selectedTextIsLegible();
     void readOnlyEditsLookReadOnly();
     void gridHeadersShareTheApplicationsPalette();
+    void pageFramesAsTheBaseStyleDrawsThem_data();
+    void pageFramesAsTheBaseStyleDrawsThem();
 };
 
 void tst_ProgramStyle::initTestCase()
@@ -278,20 +309,7 @@ void tst_ProgramStyle::readOnlyEditsLookReadOnly()
 // identity), the grid's own when the section's colours differ.
 void tst_ProgramStyle::gridHeadersShareTheApplicationsPalette()
 {
-    class Recording : public QProxyStyle
-    {
-    public:
-        using QProxyStyle::QProxyStyle;
-        void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
-                         const QWidget *widget) const override
-        {
-            if (element == CE_HeaderSection)
-                keys << option->palette.cacheKey();
-            QProxyStyle::drawControl(element, option, painter, widget);
-        }
-        mutable QList<qint64> keys;
-    };
-    auto *base = new Recording(QStringLiteral("Fusion"));
+    auto *base = new RecordingStyle(QStringLiteral("Fusion"));
     ProgramStyle style(base);
     const auto drawnWith = [&](const QPalette &palette) {
         QTableView grid;
@@ -301,9 +319,9 @@ void tst_ProgramStyle::gridHeadersShareTheApplicationsPalette()
         QStandardItemModel rows(2, 2);
         grid.setModel(&rows);
         grid.resize(200, 100);
-        base->keys.clear();
+        base->sections.clear();
         grid.grab();
-        return QSet<qint64>(base->keys.cbegin(), base->keys.cend());
+        return QSet<qint64>(base->sections.cbegin(), base->sections.cend());
     };
     const qint64 shared = QApplication::palette(static_cast<QWidget *>(nullptr)).cacheKey();
     QPalette rowsOnly = QApplication::palette();
@@ -316,6 +334,45 @@ void tst_ProgramStyle::gridHeadersShareTheApplicationsPalette()
     const QSet<qint64> own = drawnWith(ownFace);
     QCOMPARE(own.size(), 1);
     QVERIFY(!own.contains(shared));
+}
+
+void tst_ProgramStyle::pageFramesAsTheBaseStyleDrawsThem_data()
+{
+    QTest::addColumn<QTabBar::Shape>("shape");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("tabs above") << QTabBar::RoundedNorth << QSize(640, 480) << true;
+    QTest::newRow("tabs below") << QTabBar::RoundedSouth << QSize(300, 200) << true;
+    QTest::newRow("tabs left, disabled") << QTabBar::RoundedWest << QSize(120, 400) << false;
+    QTest::newRow("too small to lay out") << QTabBar::RoundedNorth << QSize(12, 12) << true;
+}
+
+// A page control's frame: the same pixels as the base style's own drawing.
+void tst_ProgramStyle::pageFramesAsTheBaseStyleDrawsThem()
+{
+    QFETCH(QTabBar::Shape, shape);
+    QFETCH(QSize, size);
+    QFETCH(bool, enabled);
+    std::unique_ptr<QStyle> base(QStyleFactory::create(QStringLiteral("Fusion")));
+    auto *recording = new RecordingStyle(QStringLiteral("Fusion"));
+    ProgramStyle style(recording);
+    QStyleOptionTabWidgetFrame option;
+    option.palette = QApplication::palette();
+    option.state = enabled ? QStyle::State_Enabled : QStyle::State_None;
+    option.palette.setCurrentColorGroup(enabled ? QPalette::Active : QPalette::Disabled);
+    option.shape = shape;
+    option.rect = QRect(QPoint(5, 7), size);
+    const auto drawn = [&](const QStyle &by) {
+        QImage image(size + QSize(10, 14), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        by.drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter);
+        return image;
+    };
+    QCOMPARE(drawn(style), drawn(*base));
+    // laid out from a small copy, unless too small for one
+    QCOMPARE(recording->frames.size(), 1);
+    QCOMPARE(recording->frames.first() == size, size.width() < 16);
 }
 
 QTEST_MAIN(tst_ProgramStyle)
