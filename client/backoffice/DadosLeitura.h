@@ -25,6 +25,11 @@ inline bool temLinhas(DataSet &dados)
 // was typed (updateRecord).
 QVariantMap valoresRegistro(DataSet &dados);
 
+// The dataset's phones and CEPs typed in their masks (DocumentEditMask: by
+// column name or origin, TELEFONE.NUMERO among them), given to the fields
+// once the dataset made them; a mask already set stays.
+void mascarasDocumentos(DataSet &dados);
+
 // The query closed, given these parameters and opened again.
 void reabrir(QueryDataSet &dados, std::initializer_list<std::pair<QString, QVariant>> parametros);
 

@@ -5,6 +5,7 @@
 #include "client/backoffice/InscricaoEstadual.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/EditMask.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
@@ -74,9 +75,9 @@ THistoricoClientesDados::THistoricoClientesDados(const TDataContext &context, co
 
     TTBClientes->addField({ u"CGC"_s }).setEditMask(u"00.000.000/0000-00;0;_"_s);
     TTBClientes->addField({ u"CPF"_s }).setEditMask(u"000.000.000-00;0;_"_s);
-    TTBClientes->addField({ u"CEP"_s }).setEditMask(u"00000\\-999;0;_"_s);
+    TTBClientes->addField({ u"CEP"_s }).setEditMask(MascaraCep.toString());
     for (const QString &fone : { u"FONE1"_s, u"FONE2"_s, u"FAX"_s })
-        TTBClientes->addField({ fone }).setEditMask(u"(99)9999-99999;0;_"_s);
+        TTBClientes->addField({ fone }).setEditMask(MascaraTelefone.toString());
     formatar(*TTBClientes,
              { u"VALORCOMPRAS"_s, u"VALOR1"_s, u"VALOR2"_s, u"MEDIA"_s, u"VL_RECEITA_ANUAL"_s, u"VL_CAPITAL"_s },
              MoneyFormat);

@@ -4,6 +4,7 @@
 #include "client/backoffice/HistoricoClientesRegras.h"
 #include "client/backoffice/RelHistClienteDados.h"
 #include "platform/Exception.h"
+#include "platform/data/EditMask.h"
 #include "platform/data/FormatFloat.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
@@ -112,7 +113,7 @@ Band blocoCliente()
         .add(texto(0, 8, Largura, u"BAIRRO...: [DBClientes.BAIRRO]"_s))
         .add(texto(0, 12, 140, u"CIDADE...: [DBCidades.CIDADE] - [DBCidades.ESTADO]"_s))
         .add(texto(140, 12, 16, u"CEP...:"_s))
-        .add(texto(156, 12, 39, u"[DBClientes.CEP]"_s, Format::mask(u"00000-000;0"_s)))
+        .add(texto(156, 12, 39, u"[DBClientes.CEP]"_s, Format::mask(MascaraCep.toString())))
         .add(texto(0, 16, 20, u"CNPJ.....:"_s))
         .add(texto(20, 16, 60, u"[DBClientes.CGC]"_s, Format::mask(u"00.000.000/0000-00;0"_s)))
         .add(texto(140, 16, 55, u"INSCR.: [DBClientes.INSCEST]"_s))
