@@ -52,7 +52,7 @@ TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensag
     , frmAnexos(m_ui->frmAnexos)
     , m_context(context)
     , m_usuario(usuario)
-    , m_dados(std::make_unique<TMensagemLanDados>(context, usuario))
+    , m_dados(new TMensagemLanDados(context, usuario, this))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     ajustarTamanho();

@@ -36,7 +36,7 @@ THabilitacaoMensagemLan HabilitarAcoes(bool usuarioEncontrado, bool podeAlterar,
     return h;
 }
 
-TMensagemLanDados::TMensagemLanDados(const TScreenContext &context, TUsuarioMensagem usuario, QObject *parent)
+TMensagemLanDados::TMensagemLanDados(const TDataContext &context, TUsuarioMensagem usuario, QObject *parent)
     : QObject(parent)
     , TMensagem(new QueryDataSet(this))
     , TDestino(new QueryDataSet(this))

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/messages/MensagemRegras.h"
-#include "qn/appframe/ScreenContext.h"
+#include "qn/appframe/DataContext.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -44,7 +44,7 @@ public:
     // How adding a recipient by login ended.
     enum class TResultadoLogin { Adicionado, JaDestinatario, NaoCadastrado };
 
-    TMensagemLanDados(const TScreenContext &context, TUsuarioMensagem usuario, QObject *parent = nullptr);
+    TMensagemLanDados(const TDataContext &context, TUsuarioMensagem usuario, QObject *parent = nullptr);
     ~TMensagemLanDados() override;
 
     // Whether the logged user has a USUARIO row (else nothing may be done).
@@ -115,7 +115,7 @@ private:
     bool jaDestinatario(const QString &login) const;
     void postarPendentes();
 
-    TScreenContext m_context;
+    TDataContext m_context;
     TUsuarioMensagem m_usuario;
     std::unique_ptr<FbTransaction> m_transacao;
     bool m_usuarioEncontrado = false;
