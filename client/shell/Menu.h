@@ -174,7 +174,7 @@ public:
     bool SolicitarSenhaAcesso();
 
     // The datasets other screens read (on the main connection).
-    TMenuDados &Dados() const { return *m_dados; }
+    TMenuDados &dados() const { return *m_dados; }
     TDadosRelatorio frxDBTBEmpresas;
     TDadosRelatorio frxDBTBFiliais;
     // Set by the older order and after-sales screens after a save or a removal.
