@@ -5,6 +5,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNNamed.h"
@@ -62,7 +63,7 @@ TComposicaoCargaDados::TComposicaoCargaDados(const TDataContext &context, QObjec
               { u"DT_COMPOSICAO", u"Data composição" },
               { u"BO_ENVIAR", u"Enviar para empresa?" },
               { u"BO_ENVIADO", u"Enviado para empresa?" } });
-    TComposicaoCarga->fieldByName(u"DT_COMPOSICAO").setDisplayFormat(u"dd/MM/yyyy"_s);
+    TComposicaoCarga->fieldByName(u"DT_COMPOSICAO").setDisplayFormat(DateDisplayFormat);
     TComposicaoCarga->fieldByName(u"ID_SINCRONISMO").setOnGetText([](const Field &field, bool) {
         return field.isNull()                ? QString()
             : field.asLargeInt() == Liberada ? u"SIM"_s
@@ -172,7 +173,7 @@ QString TComposicaoCargaDados::TituloComposicao() const
     const QString numero = temCarga ? TComposicaoCarga->fieldByName(u"NR_COMPOSICAO").asString() : QString();
     return numero.isEmpty() ? QString()
                             : u"Composição Nº "_s + numero + u"  de: "_s
-            + TComposicaoCarga->fieldByName(u"DT_COMPOSICAO").asDateTime().date().toString(u"dd/MM/yyyy"_s);
+            + TComposicaoCarga->fieldByName(u"DT_COMPOSICAO").asDateTime().date().toString(DateDisplayFormat);
 }
 
 void TComposicaoCargaDados::ReabrirCargas(const QVariant &carga)

@@ -8,6 +8,7 @@
 #include "platform/data/EditMask.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNNamed.h"
 
@@ -19,7 +20,7 @@ namespace Regras = HistoricoClientesRegras;
 
 namespace {
 
-const QString FormatoDataHistorico = QStringLiteral("dd/mm/yyyy");
+const QString FormatoDataHistorico = DateDisplayFormat;
 
 DataSource *fonteHistoricoClientes(QueryDataSet *dados, QObject *dono, const char *nome)
 {

@@ -60,7 +60,7 @@ Text valor(qreal esquerda, qreal topo, qreal largura, const QString &campo, cons
 
 Text dataTexto(qreal esquerda, qreal topo, const QString &campo)
 {
-    return texto(esquerda, topo, 22, campo, Format::dateTime(u"dd/MM/yyyy"_s));
+    return texto(esquerda, topo, 22, campo, Format::dateTime(DateDisplayFormat));
 }
 
 Line regra(qreal y)
@@ -147,7 +147,7 @@ Band resumo()
             .add(texto(esquerda + 22, 19, 30, u"[DBClientesRes.NF%1]"_s.arg(sufixo), {}, Qt::AlignRight))
             .add(texto(esquerda, 23, 22, u"EMISSÃO....:"_s))
             .add(texto(esquerda + 22, 23, 30, u"[DBClientesRes.DATA%1]"_s.arg(sufixo),
-                       Format::dateTime(u"dd/MM/yyyy"_s), Qt::AlignRight))
+                       Format::dateTime(DateDisplayFormat), Qt::AlignRight))
             .add(texto(esquerda, 27, 22, u"VALOR......:"_s))
             .add(valor(esquerda + 22, 27, 30, u"[DBClientesRes.VALOR%1]"_s.arg(sufixo)));
     }

@@ -16,7 +16,7 @@ constexpr qreal kLinha = 5;
 const Format kValor = Format::number(MoneyFormat);
 const Format kValorN = Format::number(u"%2.2n"_s);
 const Format kPecas = LayoutKit::count();
-const Format kData = Format::dateTime(u"dd/MM/yyyy"_s);
+const Format kData = Format::dateTime(DateDisplayFormat);
 const Format kFone = Format::mask(MascaraTelefone.toString());
 
 const LayoutKit &kit()

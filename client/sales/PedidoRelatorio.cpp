@@ -14,7 +14,7 @@ namespace {
 constexpr qreal kLinha = 5;
 const Format kValor = Format::number(u"###,##0.00"_s);
 const Format kValorN = Format::number(u"%2.2n"_s);
-const Format kData = Format::dateTime(u"dd/MM/yyyy"_s);
+const Format kData = Format::dateTime(DateDisplayFormat);
 
 const LayoutKit &kit()
 {

@@ -46,7 +46,7 @@ const Format &valorAntigo()
 
 const Format &dataAntigo()
 {
-    static const Format formato = Format::dateTime(u"dd/MM/yyyy"_s);
+    static const Format formato = Format::dateTime(DateDisplayFormat);
     return formato;
 }
 

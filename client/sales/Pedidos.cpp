@@ -10,6 +10,7 @@
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/Bar.h"
 #include "qn/appframe/QNAction.h"
@@ -308,7 +309,7 @@ void TFPedidos::mostrarCliente()
     const QDateTime inicio = temLinhasPedidos(*m_dados->TTBReprese)
         ? m_dados->TTBReprese->fieldByName(u"INICIOATV").asDateTime()
         : QDateTime();
-    m_ui->edInicioAtv->setText(inicio.isValid() ? inicio.toString(u"dd/MM/yyyy"_s) : QString());
+    m_ui->edInicioAtv->setText(inicio.isValid() ? inicio.toString(DateDisplayFormat) : QString());
     m_ui->edTransacao->setText(textoPedidos(*m_dados->TVDPedidos, u"TRANSACAO"));
     m_ui->dbAgendamento->setChecked(textoPedidos(*m_dados->TVDPedidos, u"BO_EXIGE_AGENDAMENTO_ENTREGA") == u"S");
 }

@@ -471,10 +471,10 @@ void TPedidosDados::TVDPedidosCorBeforePost()
     const QLocale local(QLocale::Portuguese, QLocale::Brazil);
     if (Texto(*TCor, u"FLINHA") == u"S")
         throw Exception(u"Cor fora de linha a partir de "_s
-                        + local.toString(TCor->fieldByName(u"DTLINHA").asDateTime().date(), u"dd/MM/yyyy"_s));
+                        + local.toString(TCor->fieldByName(u"DTLINHA").asDateTime().date(), DateDisplayFormat));
     if (Texto(*TCor, u"FESTOQUE") == u"S")
         throw Exception(u"Cor fora de estoque a partir de "_s
-                        + local.toString(TCor->fieldByName(u"DTESTOQUE").asDateTime().date(), u"dd/MM/yyyy"_s));
+                        + local.toString(TCor->fieldByName(u"DTESTOQUE").asDateTime().date(), DateDisplayFormat));
     reabrir(*TProdutoCor,
             { { u"PCODEMP"_s, m_contexto.codEmp },
               { u"PCODPRO"_s, TVDPedidosPro->fieldByName(u"CODPRO").value() },

@@ -7,6 +7,7 @@
 #include "client/sales/ProdutosFoto.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
@@ -180,7 +181,7 @@ report::Report TFProdutosConsulta::Relatorio()
     linha.add(texto(0, 0, 20, u"[TMemProdutos.CODREF]"_s))
         .add(texto(22, 0, 110, u"[TMemProdutos.DESCRICAO]"_s))
         .add(texto(134, 0, 30, u"[TMemProdutos.PVENDA]"_s, false, Qt::AlignRight, Format::number(MoneyFormat)))
-        .add(texto(168, 0, 30, u"[TMemProdutos.DATATAB]"_s, false, Qt::AlignLeft, Format::dateTime(u"dd/MM/yyyy"_s)));
+        .add(texto(168, 0, 30, u"[TMemProdutos.DATATAB]"_s, false, Qt::AlignLeft, Format::dateTime(DateDisplayFormat)));
     relatorio.dataBands.push_back(DataBand{ .dataSet = u"TMemProdutos"_s, .row = std::move(linha) });
     return relatorio;
 }
