@@ -15,10 +15,10 @@ using namespace ComposicaoCargaRegras;
 
 namespace {
 
-void formatarCarga(DataSet &dados, std::initializer_list<std::pair<const char16_t *, const char16_t *>> campos)
+void formatarCarga(DataSet &dados, std::initializer_list<std::pair<const char16_t *, QString>> campos)
 {
     for (const auto &[campo, formato] : campos)
-        dados.fieldByName(QStringView(campo)).setDisplayFormat(QString::fromUtf16(formato));
+        dados.fieldByName(QStringView(campo)).setDisplayFormat(formato);
 }
 
 void rotular(DataSet &dados, std::initializer_list<std::pair<const char16_t *, const char16_t *>> campos)
@@ -96,20 +96,19 @@ TComposicaoCargaDados::TComposicaoCargaDados(const TDataContext &context, QObjec
               { u"TOTALPRODUTOS", u"Total de produtos" },
               { u"PESOBRUTO", u"Peso bruto" },
               { u"CUBICO", u"Cúbico" } });
-    formatarCarga(
-        *TComposicaoCargaPedido,
-        { { u"TOTALPRODUTOS", u"#,###,##0.00" }, { u"PESOBRUTO", u"#,###,##0.000" }, { u"CUBICO", u"#,###,##0.000" } });
+    formatarCarga(*TComposicaoCargaPedido,
+                  { { u"TOTALPRODUTOS", MoneyFormat }, { u"PESOBRUTO", WeightFormat }, { u"CUBICO", WeightFormat } });
     formatarCarga(*TTotal,
-                  { { u"TOTALPRO", u"#,###,##0.00" },
-                    { u"CUBICO", u"#,###,##0.000" },
-                    { u"PESO_BRUTO", u"#,###,##0.000" },
-                    { u"QUANT_PECAS", u"#,###,##0" } });
+                  { { u"TOTALPRO", MoneyFormat },
+                    { u"CUBICO", WeightFormat },
+                    { u"PESO_BRUTO", WeightFormat },
+                    { u"QUANT_PECAS", u"#,###,##0"_s } });
     for (QueryDataSet *resumo : { TResumoProduto, TResumoFamilia }) {
         formatarCarga(*resumo,
-                      { { u"QT_PRODUTO", u"#,###,##0.##" },
-                        { u"PESO_BRUTO", u"#,###,##0.000" },
-                        { u"CUBICO_TOTAL", u"#,###,##0.000" },
-                        { u"TOTALPRODUTOS", u"#,###,##0.00" } });
+                      { { u"QT_PRODUTO", u"#,###,##0.##"_s },
+                        { u"PESO_BRUTO", WeightFormat },
+                        { u"CUBICO_TOTAL", WeightFormat },
+                        { u"TOTALPRODUTOS", MoneyFormat } });
         rotular(*resumo,
                 { { u"QT_PRODUTO", u"Quantidade" }, { u"PESO_BRUTO", u"Peso bruto" }, { u"CUBICO_TOTAL", u"Cúbico" } });
     }

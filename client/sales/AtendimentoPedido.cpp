@@ -1,5 +1,6 @@
 #include "client/sales/AtendimentoPedido.h"
 
+#include "platform/data/FormatFloat.h"
 #include "ui_AtendimentoPedido.h"
 
 #include "client/sales/AtendimentoAssistenciaRegras.h"
@@ -329,14 +330,13 @@ void TFAtendimentoPedido::mostrarCabecalho()
 
 void TFAtendimentoPedido::mostrarTotais()
 {
-    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
     DataSet &valores = m_dados->TValoresPedido();
     for (QLabel *total : m_ui->pnlTotais->findChildren<QLabel *>()) {
         if (!total->objectName().startsWith(u"tot"))
             continue;
         const QString campo = total->objectName().mid(3);
         const double valor = temLinhas(valores) ? valores.fieldByName(campo).asFloat() : 0.0;
-        total->setText(brasil.toString(valor, 'f', 2));
+        total->setText(FormatFloat(MoneyFormat, valor));
     }
 }
 

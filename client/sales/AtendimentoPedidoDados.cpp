@@ -111,7 +111,7 @@ TAtendimentoPedidoDados::TAtendimentoPedidoDados(const TDataContext &context, IC
                                    u"VL_TOTAL_BRUTO", u"VL_TOTAL_LIQUIDO" })
             m_TPedidoItem->fieldByName(campo).setDisplayFormat(MoneyFormat);
         for (QStringView campo : { u"PESOBRUTO", u"PESOCUBICO" })
-            m_TPedidoItem->fieldByName(campo).setDisplayFormat(u"#,###,##0.000"_s);
+            m_TPedidoItem->fieldByName(campo).setDisplayFormat(WeightFormat);
     });
     // Another item: its variant.
     connect(m_TPedidoItem, &DataSet::afterScroll, this, [this] {

@@ -120,8 +120,8 @@ void GravarTotais(DataSet &pedido, const TTotaisPedido &totais)
     for (const auto &[nome, valor] : valores) {
         if (valor > limite || valor < Numeric(-99999999, 2))
             throw Exception(u"O %1 do pedido, R$ %2, passa do limite de R$ 999.999,99 que um pedido aceita. "
-                            "Divida os itens em mais de um pedido."_s.arg(
-                                QString::fromUtf8(nome), FormatFloat(u"#,##0.00"_s, valor.toDouble())));
+                            "Divida os itens em mais de um pedido."_s.arg(QString::fromUtf8(nome),
+                                                                          FormatFloat(MoneyFormat, valor.toDouble())));
     }
     pedido.fieldByName(u"VL_TOTAL_LIQUIDO").setAsNumeric(totais.VL_TOTAL_LIQUIDO);
     pedido.fieldByName(u"VL_TOTAL_BRUTO").setAsNumeric(totais.VL_TOTAL_BRUTO);

@@ -12,7 +12,7 @@ namespace PedidoRelatorio {
 namespace {
 
 constexpr qreal kLinha = 5;
-const Format kValor = Format::number(u"###,##0.00"_s);
+const Format kValor = Format::number(MoneyFormat);
 const Format kValorN = Format::number(u"%2.2n"_s);
 const Format kData = Format::dateTime(DateDisplayFormat);
 

@@ -673,7 +673,7 @@ TPedidosDados::TRecusa TPedidosDados::VerificarGravacao()
     if (TemLinhas(*TVDPedidosPro) == false)
         return { u"Informe os Produtos do Pedido !"_s, {} };
     if (m_contexto.vlrMinPed > TVDPedidos->fieldByName(u"TOTAL_PRODS").asNumeric())
-        return { u"Valor Mínimo do Pedido deve ser de "_s + FormatFloat(u"###,##0.00", m_contexto.vlrMinPed.toDouble())
+        return { u"Valor Mínimo do Pedido deve ser de "_s + FormatFloat(MoneyFormat, m_contexto.vlrMinPed.toDouble())
                      + u" !"_s,
                  {} };
     if (!InscricaoEstadual::ValidarInscricaoEstadual(Texto(*TTBClientes, u"INSCEST"), Texto(*TTBClientes, u"ESTADO")))

@@ -38,7 +38,7 @@ QString dataPedidosPro(const DataSet &dados, QStringView campo)
 // "%10.2n": two decimals with thousands separators, right-aligned in ten.
 QString formatoPrecoPedidosPro(double valor)
 {
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor, 'f', 2).rightJustified(10, u' ');
+    return FormatNumber(u"%10.2n", valor);
 }
 
 } // namespace
