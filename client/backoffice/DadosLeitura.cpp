@@ -14,6 +14,30 @@ QVariantMap valoresRegistro(DataSet &dados)
     return valores;
 }
 
+namespace {
+
+bool temRegistro(DataSet &dados)
+{
+    return temLinhas(dados) || dados.isEditing();
+}
+
+} // namespace
+
+QString textoCampo(DataSet &dados, QStringView campo)
+{
+    return temRegistro(dados) ? dados.fieldByName(campo).asString() : QString();
+}
+
+qint64 inteiroCampo(DataSet &dados, QStringView campo)
+{
+    return temRegistro(dados) ? dados.fieldByName(campo).asLargeInt() : 0;
+}
+
+double valorCampo(DataSet &dados, QStringView campo)
+{
+    return temRegistro(dados) ? dados.fieldByName(campo).asFloat() : 0;
+}
+
 void mascarasDocumentos(DataSet &dados)
 {
     QObject::connect(&dados, &DataSet::afterOpen, &dados, [](DataSet *aberto) {

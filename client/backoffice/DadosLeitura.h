@@ -30,6 +30,13 @@ QVariantMap valoresRegistro(DataSet &dados);
 // once the dataset made them; a mask already set stays.
 void mascarasDocumentos(DataSet &dados);
 
+// A field of the current record (a row, or the one being inserted): its
+// text, number or value; empty, 0 or 0.0 while the dataset is closed or has
+// no record.
+QString textoCampo(DataSet &dados, QStringView campo);
+qint64 inteiroCampo(DataSet &dados, QStringView campo);
+double valorCampo(DataSet &dados, QStringView campo);
+
 // The query closed, given these parameters and opened again.
 void reabrir(QueryDataSet &dados, std::initializer_list<std::pair<QString, QVariant>> parametros);
 

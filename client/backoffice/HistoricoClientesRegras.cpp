@@ -1,4 +1,5 @@
 #include "client/backoffice/HistoricoClientesRegras.h"
+
 #include "platform/data/FormatFloat.h"
 
 using namespace Qt::StringLiterals;

@@ -32,15 +32,6 @@ using namespace Qt::StringLiterals;
 using namespace QNMessageDlg;
 namespace Regras = AssistenciaRegras;
 
-namespace {
-
-QString textoAssistencia(DataSet &dados, QStringView campo)
-{
-    return temLinhas(dados) || dados.isEditing() ? dados.fieldByName(campo).asString() : QString();
-}
-
-} // namespace
-
 TFAssistencia::TFAssistencia(const TScreenContext &context, TContextoPedidos contexto,
                              TServicosAssistenciaTecnica servicos, QWidget *parent)
     : TFAssistencia(context, std::make_unique<TAssistenciaDados>(context, std::move(contexto)), std::move(servicos),
@@ -227,7 +218,7 @@ void TFAssistencia::actEditExecute()
 {
     if (!temLinhas(m_dados->TTBAssistencias()))
         return;
-    if (textoAssistencia(m_dados->TTBAssistencias(), u"TRANSMITIDO") == u"S") {
+    if (textoCampo(m_dados->TTBAssistencias(), u"TRANSMITIDO") == u"S") {
         avisar(u"Solicitação de Assistência Técnica já Transmitida não pode ser Alterada !"_s);
         return;
     }

@@ -101,12 +101,12 @@ bool TPedidosDados::TemLinhas(DataSet &dados)
 
 QString TPedidosDados::Texto(DataSet &dados, QStringView campo)
 {
-    return TemLinhas(dados) || dados.isEditing() ? dados.fieldByName(campo).asString() : QString();
+    return textoCampo(dados, campo);
 }
 
 double TPedidosDados::Valor(DataSet &dados, QStringView campo)
 {
-    return TemLinhas(dados) || dados.isEditing() ? dados.fieldByName(campo).asFloat() : 0;
+    return valorCampo(dados, campo);
 }
 
 // --- Data ----------------------------------------------------------------------

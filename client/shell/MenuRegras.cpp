@@ -1,4 +1,5 @@
 #include "client/shell/MenuRegras.h"
+
 #include "platform/data/FormatFloat.h"
 
 namespace MenuRegras {
