@@ -375,9 +375,7 @@ void TFPessoaHistorico::templateControlEnableActions()
     TFStandardTemplateForm::templateControlEnableActions();
     if (!boEnableActions())
         return;
-    HideToolBar(toolBarActionEdit);
-    HideToolBar(toolBarSave);
-    HideToolBar(toolBarPrint);
+    HideEditingToolBars();
     const bool pagina = pgControle->currentIndex() == 3;
     const bool cliente = temLinhas(*m_dados->TCliente);
     ShowHideToolbar(barPedido, pagina);
