@@ -28,7 +28,7 @@
 #include "client/sales/AtendimentoPedido.h"
 #include "client/sales/AtendimentoPedidoDados.h"
 #include "client/sales/AtendimentoRegras.h"
-#include "client/shell/CriacaoBancoDados.h"
+#include "client/shell/CriacaoBanco.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNTransactionControlManager.h"

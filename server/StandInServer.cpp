@@ -5,7 +5,7 @@
 #include "server/EscopoRegiao.h"
 #include "server/HistoricoCliente.h"
 
-#include "client/shell/CriacaoBancoDados.h"
+#include "client/shell/CriacaoBanco.h"
 #include "client/shell/TabelasSincronismo.h"
 #include "client/sync/HistoricoCatalogo.h"
 #include "platform/Exception.h"

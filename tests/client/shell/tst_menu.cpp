@@ -95,14 +95,14 @@ private:
     std::unique_ptr<TFMenu> novoMenu(Dialogos &dialogos)
     {
         auto menu = std::make_unique<TFMenu>();
-        menu->BancoDados().setGravacaoForcada(false);
+        menu->BancoLocal().setGravacaoForcada(false);
         menu->setExecutarDialogo(dialogos.executor());
         return menu;
     }
 
     void executar(TFMenu &menu, const QString &sql)
     {
-        FbTransaction &transacao = menu.BancoDados().SessaoInterbase().defaultTransaction();
+        FbTransaction &transacao = menu.BancoLocal().SessaoInterbase().defaultTransaction();
         transacao.executeImmediate(sql);
         transacao.commitRetaining();
     }
@@ -226,7 +226,7 @@ private slots:
         QVERIFY(id > 0);
         QVERIFY2(m_mensagens.isEmpty(), qPrintable(m_mensagens.join(u'|')));
         {
-            FbTransaction outra(menu->BancoDados().SessaoInterbase());
+            FbTransaction outra(menu->BancoLocal().SessaoInterbase());
             FbStatement contagem(
                 outra, u"SELECT COUNT(*) FROM RPCONSULTACAMPOS WHERE ID_CONSULTA = "_qs + QString::number(id));
             contagem.open();
@@ -384,7 +384,7 @@ private slots:
         auto menu = novoMenu(dialogos);
         m_mensagens.clear();
         menu->PrepararEntrada();
-        QVERIFY(menu->BancoDados().SessaoInterbase().isAttached());
+        QVERIFY(menu->BancoLocal().SessaoInterbase().isAttached());
         const auto *preparada = menu->findChild<TFEntrada *>();
         QVERIFY(preparada);
         QVERIFY(dialogos.mostrados.isEmpty());
@@ -500,7 +500,7 @@ private slots:
         auto menu = novoMenu(dialogos);
         menu->FormShow();
         QCOMPARE(dialogos.mostrados.first(), u"FConfiguracoes"_qs);
-        QVERIFY(menu->BancoDados().SessaoInterbase().isAttached());
+        QVERIFY(menu->BancoLocal().SessaoInterbase().isAttached());
         QVERIFY(menu->isLogged());
         QCOMPARE(ini.ReadString(u"BANCODADOS"_qs, u"BANCO DADOS"_qs, {}), caminho(u"BANCODADOS/TAVIMOR.GDB"_qs));
 
@@ -511,7 +511,7 @@ private slots:
         auto outro = novoMenu(cancela);
         m_mensagens.clear();
         outro->PrepararEntrada();
-        QVERIFY(!outro->BancoDados().SessaoInterbase().isAttached());
+        QVERIFY(!outro->BancoLocal().SessaoInterbase().isAttached());
         QVERIFY(!outro->findChild<TFEntrada *>());
         QVERIFY(m_mensagens.isEmpty());
         outro->show();
@@ -602,7 +602,7 @@ private slots:
         regioes.open();
         QCOMPARE(dicionario->ReadFields({ &regioes }), 2);
         FbAttachment outra;
-        outra.attach(menu->BancoDados().SessaoInterbase().params());
+        outra.attach(menu->BancoLocal().SessaoInterbase().params());
         FbTransaction leitura(outra);
         FbStatement consulta(leitura, u"SELECT COUNT(*) FROM RPDICFIELDS WHERE FIELDNAME = 'DS_REGIAO'"_qs);
         consulta.open();
@@ -638,7 +638,7 @@ private slots:
         painel.SaveNewFilter(u"POR RAZÃO SOCIAL"_qs);
 
         FbAttachment outra;
-        outra.attach(menu->BancoDados().SessaoInterbase().params());
+        outra.attach(menu->BancoLocal().SessaoInterbase().params());
         auto gravado = [&outra](const QString &sql) {
             FbTransaction leitura(outra);
             FbStatement consulta(leitura, sql);
