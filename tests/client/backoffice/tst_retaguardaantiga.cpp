@@ -12,6 +12,7 @@
 #include "client/backoffice/NFSaidaRegras.h"
 #include "client/backoffice/RelHistCliente.h"
 #include "platform/core/Clock.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportDocument.h"
@@ -239,7 +240,9 @@ private slots:
         QCOMPARE(coluna(*tela.TFTNFSaidaDup, u"TIPOVENC"_s), QStringList({ u"A VISTA"_s, u"A PRAZO"_s, QString() }));
         QCOMPARE(tela.TTBClientes->fieldByName(u"RAZSOC").asString(), u"ALFA MÓVEIS"_s);
         QCOMPARE(tela.TTBReprese->fieldByName(u"CONTATO").asString(), u"ANA"_s);
-        QCOMPARE(tela.findChild<QLineEdit *>(u"edDocumento"_s)->text(), u"12345678000199"_s);
+        QCOMPARE(tela.findChild<QLineEdit *>(u"edDocumento"_s)->text(), u"12.345.678/0001-99"_s);
+        QCOMPARE(tela.findChild<QLineEdit *>(u"edDTPEDIDO"_s)->text(),
+                 tela.TFTNFSaida->fieldByName(u"DTPEDIDO").asDateTime().date().toString(DateDisplayFormat));
         QCOMPARE(tela.findChild<QLineEdit *>(u"edRegistro"_s)->text(), u"251.234.568"_s);
         QCOMPARE(tela.pgDetalhes->currentWidget()->objectName(), u"tsProdutos"_s);
         QCOMPARE(mensagens.texts(), QStringList());
