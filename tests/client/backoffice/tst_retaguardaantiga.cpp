@@ -314,11 +314,11 @@ private slots:
         fixture.db.run(u"UPDATE FTNFSAIDA SET CODCLI = 300 WHERE NOTAFISC = 503"_s);
         TFNFSaida &tela = *fixture.tela;
         QVERIFY(tela.AbrirNotaFiscal(502));
-        QCOMPARE(tela.findChild<QLineEdit *>(u"edDocumento"_s)->text(), u"12345678909"_s);
+        QCOMPARE(tela.findChild<QLineEdit *>(u"edDocumento"_s)->text(), u"123.456.789-09"_s);
         QCOMPARE(tela.findChild<QLineEdit *>(u"edRegistro"_s)->text(), u"4455"_s);
         QVERIFY(tela.findChild<QLineEdit *>(u"edTIPOCLI"_s)->styleSheet().isEmpty());
         QVERIFY(tela.AbrirNotaFiscal(503));
-        QCOMPARE(tela.findChild<QLineEdit *>(u"edDocumento"_s)->text(), u"11222333000181"_s);
+        QCOMPARE(tela.findChild<QLineEdit *>(u"edDocumento"_s)->text(), u"11.222.333/0001-81"_s);
         QVERIFY(tela.findChild<QLineEdit *>(u"edTIPOCLI"_s)->styleSheet().contains(u"red"_s));
         QVERIFY(tela.AbrirNotaFiscal(501));
         QVERIFY(tela.findChild<QLineEdit *>(u"edTIPOCLI"_s)->styleSheet().isEmpty());
