@@ -70,6 +70,8 @@ private slots:
         QCOMPARE(dados.TCliente->fieldByName(u"RAZAO_SOCIAL").asString(), u"MOVEIS SILVA"_s);
         QCOMPARE(coluna(*dados.TEndereco, u"DS_LOGRADOURO"_s), QStringList{ u"RUA XV"_s });
         QCOMPARE(coluna(*dados.TEnderecoTelefone, u"NUMERO"_s), QStringList{ u"4133334444"_s });
+        // The grids show the phone table's number in the phone mask.
+        QCOMPARE(dados.TEnderecoTelefone->fieldByName(u"NUMERO").listText(), u"(41)3333-4444"_s);
         QCOMPARE(coluna(*dados.TContatoDados, u"DS_NOME"_s), QStringList{ u"ANA"_s });
         QCOMPARE(dados.THistoricoPedidos->recordCount(), 2);
         QVERIFY(dados.THistoricoPedidos->locate(u"NR_PEDIDO", 501));
