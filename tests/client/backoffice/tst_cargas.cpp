@@ -1052,6 +1052,9 @@ private slots:
             u"16600.75"_s);
         QCOMPARE(tela->BarrasGrafico(), (Barras{ { u"ESTOFADOS"_s, 15900.5 }, { u"MADEIRA"_s, 700.25 } }));
         QCOMPARE(tela->chartVendas->chart().valueFormat, u"%.2f"_s);
+        // its numbers in pt_BR, not the C locale's "15900.5"
+        QVERIFY(tela->chartVendas->chart().localizeNumbers);
+        QCOMPARE(tela->chartVendas->chart().locale.toString(15900.5, 'f', 1), u"15.900,5"_s);
         QVERIFY(tela->GResumoVolumeNegocio->currentWidget() == tela->tvValores);
         // the chart draws its bars
         QVERIFY(!tela->chartVendas->grab().isNull());
