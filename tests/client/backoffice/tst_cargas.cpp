@@ -15,6 +15,7 @@
 #include "platform/Exception.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportEngine.h"
@@ -497,6 +498,10 @@ private slots:
         QCOMPARE(seletor.edNumPecasSel->value(), 6.0);
         QCOMPARE(seletor.edNumPecasRest->value(), 3.0);
         QCOMPARE(seletor.edPesoSel->value(), 160.0);
+        // the boxes and the grid in the composition's formats, pt_BR
+        QCOMPARE(seletor.edPesoSel->GetDisplayText(), u"160,000"_s);
+        QCOMPARE(seletor.TPedidoMem->fieldByName(u"PESO_BRUTO").displayText(),
+                 FormatFloat(WeightFormat, seletor.TPedidoMem->fieldByName(u"PESO_BRUTO").asFloat()));
         seletor.bOK->click();
         QCOMPARE(seletor.result(), int(QDialog::Accepted));
         QList<qint64> escolhidos;
