@@ -744,6 +744,11 @@ private slots:
         QCOMPARE(tela.TEtiquetas->recordCount(), 3);
         QVERIFY(tela.TEtiquetas->locate(u"RAZSOC", u"AVULSO"_s));
         QCOMPARE(tela.TEtiquetas->fieldByName(u"CEP").asString(), u"89010100"_s);
+        // the entry dialog's captions leave the grid's headers as they were
+        QStringList cabecalhos;
+        for (int coluna = 0; coluna < tela.GEtiquetas->model()->columnCount(); ++coluna)
+            cabecalhos << tela.GEtiquetas->model()->headerData(coluna, Qt::Horizontal).toString();
+        QVERIFY2(cabecalhos.contains(u"UF"_s) && !cabecalhos.contains(u"Estado"_s), qPrintable(cabecalhos.join(u'|')));
 
         MessageAnswers avisos;
         tela.btnTotalClick();
