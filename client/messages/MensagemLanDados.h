@@ -100,14 +100,21 @@ public:
 
     // dsMensagem puts the message into edit for its controls only while it
     // is being written.
-    QueryDataSet *const TMensagem;
-    QueryDataSet *const TDestino;
-    QueryDataSet *const TAnexo;
-    DataSource *const dsMensagem;
-    DataSource *const dsDestino;
-    DataSource *const dsAnexo;
+    QueryDataSet &TMensagem() const { return *m_TMensagem; }
+    QueryDataSet &TDestino() const { return *m_TDestino; }
+    QueryDataSet &TAnexo() const { return *m_TAnexo; }
+    DataSource &dsMensagem() const { return *m_dsMensagem; }
+    DataSource &dsDestino() const { return *m_dsDestino; }
+    DataSource &dsAnexo() const { return *m_dsAnexo; }
 
 private:
+    QueryDataSet *const m_TMensagem;
+    QueryDataSet *const m_TDestino;
+    QueryDataSet *const m_TAnexo;
+    DataSource *const m_dsMensagem;
+    DataSource *const m_dsDestino;
+    DataSource *const m_dsAnexo;
+
     void abrir(const QVariant &id);
     void setPodeAlterar(bool podeAlterar);
     void novaLinhaMensagem(const QString &tipo, const QDateTime &dhMensagem);
