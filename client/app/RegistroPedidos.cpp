@@ -117,7 +117,7 @@ void abrirHistoricoClientes(TFMenu &menu, const TContextoPedidos &contexto, int 
     historico->setWindowTitle(TFClientesDivida::tituloHistorico.toString());
     historico->edCodCli->setText(QString::number(codCli));
     historico->edCodCliExit();
-    if (historico->dados().TTBClientes->isEmpty())
+    if (historico->dados().TTBClientes().isEmpty())
         return;
     if (pagina == TFClientesDivida::TPaginaHistorico::Duplicatas)
         historico->itemDuplicatasClick();
