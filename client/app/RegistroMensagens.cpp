@@ -17,7 +17,7 @@ namespace RegistroMensagens {
 TUsuarioMensagem UsuarioLogado(const TFMenu &menu)
 {
     TUsuarioMensagem usuario;
-    QueryDataSet &logado = *menu.dados().TUsuarioLogado;
+    QueryDataSet &logado = menu.dados().TUsuarioLogado();
     if (!logado.isActive() || logado.isEmpty())
         return usuario;
     usuario.ID_USUARIO = logado.fieldByName(u"ID_USUARIO").asLargeInt();
@@ -28,7 +28,7 @@ TUsuarioMensagem UsuarioLogado(const TFMenu &menu)
 
 QVariant EmpresaRestauracao(const TFMenu &menu)
 {
-    QueryDataSet &filiais = *menu.dados().TTBFiliais;
+    QueryDataSet &filiais = menu.dados().TTBFiliais();
     if (filiais.isActive() && !filiais.isEmpty())
         return filiais.fieldByName(u"CODEMP").value();
     return menu.GetIdEmpresaLogado();

@@ -152,8 +152,8 @@ TFMenu::TFMenu(QWidget *parent)
     m_context = std::make_unique<TScreenContext>(m_bancoLocal->SessaoInterbase());
     m_dados = new TMenuDados(m_bancoLocal->SessaoInterbase().defaultTransaction(), this);
     m_dados->SetVersaoSistema(QStringLiteral(TAVIMOR_VERSION));
-    frxDBTBEmpresas = { QStringLiteral("TTBEmpresas"), m_dados->TTBEmpresas };
-    frxDBTBFiliais = { QStringLiteral("TTBFiliais"), m_dados->TTBFiliais };
+    frxDBTBEmpresas = { QStringLiteral("TTBEmpresas"), &m_dados->TTBEmpresas() };
+    frxDBTBFiliais = { QStringLiteral("TTBFiliais"), &m_dados->TTBFiliais() };
     m_context->setRegiaoLogada([this] { return qint64(GetIdRegiaoLogado()); });
     TVersaoAtualizacao::Servicos servicosVersao;
     servicosVersao.Mensagem = [this](const QString &texto) { Mensagem(texto); };
@@ -164,8 +164,9 @@ TFMenu::TFMenu(QWidget *parent)
     for (QueryDataSet *dataSet : findChildren<QueryDataSet *>(QString(), Qt::FindDirectChildrenOnly))
         dataSet->setTransaction(transacao);
     // The older set follows its company and branch.
-    connect(m_dados->TTBEmpresas, &DataSet::afterScroll, this, [this] { guard([this] { m_dados->SeguirEmpresa(); }); });
-    connect(m_dados->TTBFiliais, &DataSet::afterScroll, this, [this] { guard([this] { AtualizarBarraStatus(); }); });
+    connect(&m_dados->TTBEmpresas(), &DataSet::afterScroll, this,
+            [this] { guard([this] { m_dados->SeguirEmpresa(); }); });
+    connect(&m_dados->TTBFiliais(), &DataSet::afterScroll, this, [this] { guard([this] { AtualizarBarraStatus(); }); });
 
     m_transacaoFiltro = std::make_unique<FbTransaction>(m_bancoLocal->SessaoInterbase());
     FiltroBancoDados->setObjectName(QStringLiteral("FiltroBancoDados"));

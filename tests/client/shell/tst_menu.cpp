@@ -180,8 +180,8 @@ private slots:
         menu->FormShow();
         m_mensagens.clear();
         const QList<QueryDataSet *> conjuntos
-            = { menu->dados().TTBEmpresas, menu->dados().TTBFiliais, menu->dados().TTBRegioes, menu->dados().TTBReprese,
-                menu->dados().TTBComp_Pluvan };
+            = { &menu->dados().TTBEmpresas(), &menu->dados().TTBFiliais(), &menu->dados().TTBRegioes(),
+                &menu->dados().TTBReprese(), &menu->dados().TTBComp_Pluvan() };
         for (QueryDataSet *conjunto : conjuntos) {
             conjunto->open();
             QCOMPARE(conjunto->recordCount(), 0);
@@ -199,13 +199,13 @@ private slots:
             executar(*menu, sql);
         QCOMPARE(menu->frxDBTBEmpresas.Nome, u"TTBEmpresas"_qs);
         QCOMPARE(menu->frxDBTBFiliais.Nome, u"TTBFiliais"_qs);
-        QCOMPARE(menu->frxDBTBEmpresas.Abrir(), menu->dados().TTBEmpresas);
-        QCOMPARE(menu->dados().TTBEmpresas->fieldByName(u"RAZSOC").asString(), u"Empresa Um"_qs);
-        QCOMPARE(menu->dados().TTBRegioes->recordCount(), 2);
-        QCOMPARE(menu->dados().TTBReprese->fieldByName(u"CODREP").asInteger(), 9);
-        QCOMPARE(menu->dados().TTBComp_Pluvan->fieldByName(u"IDCOMP").asInteger(), 3);
-        menu->dados().TTBEmpresas->next();
-        QCOMPARE(menu->dados().TTBReprese->fieldByName(u"CODREP").asInteger(), 8);
+        QCOMPARE(menu->frxDBTBEmpresas.Abrir(), &menu->dados().TTBEmpresas());
+        QCOMPARE(menu->dados().TTBEmpresas().fieldByName(u"RAZSOC").asString(), u"Empresa Um"_qs);
+        QCOMPARE(menu->dados().TTBRegioes().recordCount(), 2);
+        QCOMPARE(menu->dados().TTBReprese().fieldByName(u"CODREP").asInteger(), 9);
+        QCOMPARE(menu->dados().TTBComp_Pluvan().fieldByName(u"IDCOMP").asInteger(), 3);
+        menu->dados().TTBEmpresas().next();
+        QCOMPARE(menu->dados().TTBReprese().fieldByName(u"CODREP").asInteger(), 8);
         QVERIFY(menu->frxDBTBFiliais.Abrir()->isActive());
         QVERIFY2(m_mensagens.isEmpty(), qPrintable(m_mensagens.join(u'|')));
         QVERIFY(!menu->boAlterouPedidos && !menu->boAlterouAssistencias);
