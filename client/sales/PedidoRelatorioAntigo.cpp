@@ -5,6 +5,7 @@
 #include "platform/data/EditMask.h"
 #include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/report/LayoutKit.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportOutput.h"
@@ -20,16 +21,17 @@ namespace {
 
 constexpr qreal kLinhaAntigo = 4.5;
 
+const LayoutKit &kitAntigo()
+{
+    static const LayoutKit kit(kLinhaAntigo, reportFont(8));
+    return kit;
+}
+
 Text textoAntigo(qreal esquerda, qreal topo, qreal largura, QString conteudo, Format formato = {},
                  Qt::Alignment alinhamento = Qt::AlignLeft, bool negrito = false)
 {
-    Text texto{ .rect = { esquerda, topo, largura, kLinhaAntigo },
-                .text = std::move(conteudo),
-                .format = std::move(formato),
-                .alignment = alinhamento | Qt::AlignVCenter };
-    texto.font.setPointSizeF(8);
-    texto.font.setBold(negrito);
-    return texto;
+    const Text texto = kitAntigo().text(esquerda, topo, largura, std::move(conteudo), std::move(formato), alinhamento);
+    return negrito ? LayoutKit::bold(texto) : texto;
 }
 
 Text rotuloAntigo(qreal esquerda, qreal topo, qreal largura, QString conteudo,
@@ -40,7 +42,7 @@ Text rotuloAntigo(qreal esquerda, qreal topo, qreal largura, QString conteudo,
 
 const Format &valorAntigo()
 {
-    static const Format formato = Format::number(MoneyFormat);
+    static const Format formato = LayoutKit::money();
     return formato;
 }
 
