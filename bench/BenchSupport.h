@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/shell/CriacaoBancoDados.h"
+#include "client/shell/CriacaoBanco.h"
 #include "platform/core/HeapSettings.h"
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbStatement.h"

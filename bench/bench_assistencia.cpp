@@ -118,16 +118,16 @@ struct Editor
     explicit Editor(FbAttachment &attachment)
         : context(attachment)
         , atendimento(context, {})
-        , editor(context, atendimento.Dados(), { 1, {} })
+        , editor(context, atendimento.dados(), { 1, {} })
     {
-        editor.Dados().TitensAssistencia().paramByName(u"PID_ASSISTENCIA").setValue(0);
-        editor.Dados().TitensAssistencia().paramByName(u"PID_EMPRESA").setValue(1);
-        editor.Dados().TitensAssistencia().open();
-        editor.Dados().TitensAssistencia().append();
-        editor.Dados().TitensAssistencia().fieldByName(u"CD_PRODUTO_PAI").setAsString(u"MESA"_s);
-        editor.Dados().TitensAssistencia().fieldByName(u"CD_DERIVACAO_PAI").setValue(1);
+        editor.dados().TitensAssistencia().paramByName(u"PID_ASSISTENCIA").setValue(0);
+        editor.dados().TitensAssistencia().paramByName(u"PID_EMPRESA").setValue(1);
+        editor.dados().TitensAssistencia().open();
+        editor.dados().TitensAssistencia().append();
+        editor.dados().TitensAssistencia().fieldByName(u"CD_PRODUTO_PAI").setAsString(u"MESA"_s);
+        editor.dados().TitensAssistencia().fieldByName(u"CD_DERIVACAO_PAI").setValue(1);
     }
-    ~Editor() { editor.Dados().TitensAssistencia().cancel(); }
+    ~Editor() { editor.dados().TitensAssistencia().cancel(); }
 
     TScreenContext context;
     TFAtendimento atendimento;
@@ -142,7 +142,7 @@ void BM_SeletorContraQLabel(benchmark::State &state)
     Editor editor(attachment);
     const auto seletor = [&] {
         const auto start = std::chrono::steady_clock::now();
-        TFAssistenciaTroca troca(editor.editor.Dados(), editor.editor.context());
+        TFAssistenciaTroca troca(editor.editor.dados(), editor.editor.context());
         troca.show();
         settle();
         const double took = seconds(start);
@@ -173,7 +173,7 @@ void BM_CliqueSobreFiguras(benchmark::State &state)
     FbAttachment &attachment = database().db->attachment;
     BenchSupport::mainWindow<TQNTransactionControlManager>();
     Editor editor(attachment);
-    TFAssistenciaTroca troca(editor.editor.Dados(), editor.editor.context());
+    TFAssistenciaTroca troca(editor.editor.dados(), editor.editor.context());
     troca.show();
     settle();
     QRandomGenerator aleatorio(38);

@@ -128,15 +128,15 @@ void BM_AtendimentoContraBareViews(benchmark::State &state)
             TFAtendimento form(contexto(attachment), {});
             form.resize(1000, 640);
             form.show();
-            form.Dados().TAtendimentoCadastro().close();
-            form.Dados().TAtendimentoCadastro().paramByName(u"PID_ATENDIMENTO").setValue(1);
-            form.Dados().TAtendimentoCadastro().open();
-            form.Dados().TAtendimentoCadastroAfterScroll();
+            form.dados().TAtendimentoCadastro().close();
+            form.dados().TAtendimentoCadastro().paramByName(u"PID_ATENDIMENTO").setValue(1);
+            form.dados().TAtendimentoCadastro().open();
+            form.dados().TAtendimentoCadastroAfterScroll();
             form.pageControl->setCurrentIndex(1);
             settle();
             took = seconds(start);
-            if (form.Dados().TConsultaPedido().recordCount() != 50
-                || form.Dados().TConsultaAssistencia().recordCount() != 50 || form.Dados().TAnexo().recordCount() != 20)
+            if (form.dados().TConsultaPedido().recordCount() != 50
+                || form.dados().TConsultaAssistencia().recordCount() != 50 || form.dados().TAnexo().recordCount() != 20)
                 state.SkipWithError("the call's lists did not load");
             form.close();
         }
@@ -171,7 +171,7 @@ void BM_ListaContraSqlBruto(benchmark::State &state)
     form.resize(1000, 640);
     form.show();
     settle();
-    QueryDataSet &lista = form.Dados().TAtendimentoConsulta();
+    QueryDataSet &lista = form.dados().TAtendimentoConsulta();
     lista.paramByName(u"PID_REGIAO").setValue(7);
     lista.open();
     form.dbFilter->AddCustomCondition(u"DH_INICIO"_s, u"Between"_s, condicao);
@@ -201,7 +201,7 @@ void BM_ListaContraSqlBruto(benchmark::State &state)
     // (no call on it here): the lists of its tabs and the order and request
     // they follow, each statement kept prepared as the screen keeps it.
     FbTransaction &transacao = attachment.defaultTransaction();
-    TAtendimentoDados &dados = form.Dados();
+    TAtendimentoDados &dados = form.dados();
     std::vector<std::pair<std::unique_ptr<FbStatement>, QString>> seguintes;
     for (const auto &[consulta, parametro] :
          { std::pair{ &dados.TConsultaPedido(), u"PID_ATENDIMENTO"_s },

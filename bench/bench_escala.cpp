@@ -31,7 +31,7 @@
 #include "client/sales/AtendimentoPedido.h"
 #include "client/sales/AtendimentoPedidoDados.h"
 #include "client/sales/AtendimentoRegras.h"
-#include "client/shell/CriacaoBancoDados.h"
+#include "client/shell/CriacaoBanco.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNTransactionControlManager.h"
@@ -218,12 +218,12 @@ double abrir(Tela qual, BancoDemo &banco, TAtendimentoDados &chamada, TelaLista 
         settle();
         // The list on the call (as "POR ATENDIMENTO" gives it), then its
         // record page, as a double click on its row opens it.
-        tela.Dados().AbrirConsulta(AtendimentoRegras::ComporConsulta(
+        tela.dados().AbrirConsulta(AtendimentoRegras::ComporConsulta(
             AtendimentoRegras::SqlConsulta(), u"ATD.ID_ATENDIMENTO = "_s + QString::number(banco.atendimento), {}));
         tela.pageControl->setCurrentIndex(1);
         settle();
         segundos = BenchSupport::seconds(inicio);
-        exigir(tela.Dados().idAtendimento() == banco.atendimento && !tela.Dados().TConsultaAssistencia().isEmpty(),
+        exigir(tela.dados().idAtendimento() == banco.atendimento && !tela.dados().TConsultaAssistencia().isEmpty(),
                u"the call did not load"_s);
         tela.close();
         break;
@@ -244,7 +244,7 @@ double abrir(Tela qual, BancoDemo &banco, TAtendimentoDados &chamada, TelaLista 
         lista.tela.actSelectDataExecute();
         settle();
         segundos = BenchSupport::seconds(inicio);
-        exigir(!lista.tela.Dados().TAtendimentoConsulta().isEmpty(), u"the call list is empty"_s);
+        exigir(!lista.tela.dados().TAtendimentoConsulta().isEmpty(), u"the call list is empty"_s);
         break;
     case Consulta: {
         TFClientesConsulta tela(banco.contexto);
@@ -328,7 +328,7 @@ void BM_AbrirRegistros(benchmark::State &state)
     state.counters["carga"] = carga();
     // The rows of the list's first page: a full batch once the region has that many calls.
     state.counters["lista_linhas"] = lista.tela.GConsulta->model()->rowCount();
-    lista.tela.Dados().TAtendimentoConsulta().close();
+    lista.tela.dados().TAtendimentoConsulta().close();
     banco.attachment.defaultTransaction().commit();
 }
 

@@ -6,7 +6,7 @@
 #include "server/EscopoRegiao.h"
 #include "server/HistoricoCliente.h"
 
-#include "client/shell/CriacaoBancoDados.h"
+#include "client/shell/CriacaoBanco.h"
 #include "client/shell/LegendasTabelas.h"
 #include "client/shell/TabelasSincronismo.h"
 #include "client/sync/HistoricoCatalogo.h"

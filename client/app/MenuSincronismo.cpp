@@ -23,7 +23,7 @@ QWidget *dono(TFMenu &menu)
 TServicosSincronizacao Servicos(TFMenu &menu)
 {
     TServicosSincronizacao servicos;
-    servicos.Conexao = menu.BancoDados().parametrosConexao();
+    servicos.Conexao = menu.BancoLocal().parametrosConexao();
     servicos.DesconectarPrincipal = [&menu] { menu.DesconectarBancoDados(); };
     // Runs as the window goes, also from its destructor: a failure is shown,
     // and the log-off that follows connects again.

@@ -3,7 +3,7 @@
 #include "client/maintenance/ManutencaoBancoDados.h"
 #include "client/maintenance/RestaurarCopia.h"
 #include "client/messages/Mensagem.h"
-#include "client/shell/BancoDados.h"
+#include "client/shell/BancoLocal.h"
 #include "client/shell/Menu.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNEnvironment.h"
@@ -17,7 +17,7 @@ namespace RegistroMensagens {
 TUsuarioMensagem UsuarioLogado(const TFMenu &menu)
 {
     TUsuarioMensagem usuario;
-    QueryDataSet &logado = *menu.Dados().TUsuarioLogado;
+    QueryDataSet &logado = menu.dados().TUsuarioLogado();
     if (!logado.isActive() || logado.isEmpty())
         return usuario;
     usuario.ID_USUARIO = logado.fieldByName(u"ID_USUARIO").asLargeInt();
@@ -28,7 +28,7 @@ TUsuarioMensagem UsuarioLogado(const TFMenu &menu)
 
 QVariant EmpresaRestauracao(const TFMenu &menu)
 {
-    QueryDataSet &filiais = *menu.Dados().TTBFiliais;
+    QueryDataSet &filiais = menu.dados().TTBFiliais();
     if (filiais.isActive() && !filiais.isEmpty())
         return filiais.fieldByName(u"CODEMP").value();
     return menu.GetIdEmpresaLogado();
@@ -53,7 +53,7 @@ void Registrar(TFMenu &menu)
 
     // Runs with the main connection closed; the menu's log-off connects again.
     menu.RegistrarTela(u"btnManutencaoBancoDados"_s, [&menu](const TScreenContext &, QWidget *parent) -> QWidget * {
-        TBancoDados &banco = menu.BancoDados();
+        TBancoLocal &banco = menu.BancoLocal();
         TServicosManutencao servicos;
         servicos.ExcluirBancoDados = [&banco] { return banco.ExcluirBancoDados(); };
         servicos.ConectarBancoDados = [&banco] { return banco.ConectarBancoDados(); };
@@ -70,7 +70,7 @@ void Registrar(TFMenu &menu)
 
     // Writes through a transaction of its own on the main connection.
     menu.RegistrarTela(u"btnRestaurarBancoDados"_s, [&menu](const TScreenContext &, QWidget *parent) -> QWidget * {
-        auto *restauracao = new TFRestaurarCopia(menu.BancoDados().SessaoInterbase(),
+        auto *restauracao = new TFRestaurarCopia(menu.BancoLocal().SessaoInterbase(),
                                                  QDir(QNEnvironment::ProgramFolder() + u"BANCODADOS"_s),
                                                  EmpresaRestauracao(menu), parent);
         TServicosRestauracao servicos;

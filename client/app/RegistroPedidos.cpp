@@ -28,14 +28,14 @@ std::optional<TContextoPedidos> ContextoPedidos(TFMenu &menu, QString &recusa)
 {
     const qint64 empresa = qint64(menu.GetIdEmpresaLogado());
     const qint64 regiao = qint64(menu.GetIdRegiaoLogado());
-    QueryDataSet &empresas = *menu.Dados().TTBEmpresas;
+    QueryDataSet &empresas = menu.dados().TTBEmpresas();
     empresas.close();
     empresas.open();
     if (!empresas.locate(u"CODEMP", empresa)) {
         recusa = u"A empresa %1 não está cadastrada nas tabelas da geração anterior."_s.arg(empresa);
         return std::nullopt;
     }
-    QueryDataSet &filiais = *menu.Dados().TTBFiliais;
+    QueryDataSet &filiais = menu.dados().TTBFiliais();
     filiais.close();
     filiais.paramByName(u"PCODEMP").setValue(empresa);
     filiais.open();
@@ -43,14 +43,14 @@ std::optional<TContextoPedidos> ContextoPedidos(TFMenu &menu, QString &recusa)
         recusa = u"Nenhuma filial da empresa %1 nas tabelas da geração anterior."_s.arg(empresa);
         return std::nullopt;
     }
-    QueryDataSet &regioes = *menu.Dados().TTBRegioes;
+    QueryDataSet &regioes = menu.dados().TTBRegioes();
     if (!regioes.isActive())
         regioes.open();
     if (!regioes.locate(u"CODEMP;CODREG", QVariantList{ empresa, regiao })) {
         recusa = u"A região %1 não está cadastrada nas tabelas da geração anterior."_s.arg(regiao);
         return std::nullopt;
     }
-    QueryDataSet &contador = *menu.Dados().TTBComp_Pluvan;
+    QueryDataSet &contador = menu.dados().TTBComp_Pluvan();
     if (!contador.isActive())
         contador.open();
 
@@ -117,7 +117,7 @@ void abrirHistoricoClientes(TFMenu &menu, const TContextoPedidos &contexto, int 
     historico->setWindowTitle(TFClientesDivida::tituloHistorico.toString());
     historico->edCodCli->setText(QString::number(codCli));
     historico->edCodCliExit();
-    if (historico->dados().TTBClientes->isEmpty())
+    if (historico->dados().TTBClientes().isEmpty())
         return;
     if (pagina == TFClientesDivida::TPaginaHistorico::Duplicatas)
         historico->itemDuplicatasClick();

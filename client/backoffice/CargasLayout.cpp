@@ -12,7 +12,7 @@ namespace {
 constexpr qreal kAltura = 5;
 const Format kPeso = Format::number(u"###,###,##0.000"_s);
 const Format kValor = Format::number(MoneyFormat);
-const Format kData = Format::dateTime(u"dd/MM/yyyy"_s);
+const Format kData = Format::dateTime(DateDisplayFormat);
 
 // A line of columns: left, width, text, format, alignment.
 struct Coluna

@@ -28,8 +28,8 @@ TFChequesDevRel::TFChequesDevRel(const TScreenContext &context, TVisualizarRelat
     , btnImprimir(named(new QPushButton(u"&Imprimir"_s, this), "btnImprimir"))
     , btnSair(named(new QPushButton(u"Sair"_s, this), "btnSair"))
     , m_context(context)
-    , m_dados(std::make_unique<TChequesDevDados>(context.transaction()))
-    , dsCRChequesDev(named(new DataSource(m_dados->TCRChequesDev1, this), "dsCRChequesDev"))
+    , m_dados(new TChequesDevDados(context, this))
+    , dsCRChequesDev(named(new DataSource(&m_dados->TCRChequesDev1(), this), "dsCRChequesDev"))
     , m_visualizar(std::move(visualizar))
 {
     setObjectName(u"FChequesDevRel"_s);
@@ -100,17 +100,17 @@ void TFChequesDevRel::FormActivate()
 
 report::ReportDocument TFChequesDevRel::PrepararRelatorio()
 {
-    if (!m_dados->TCRChequesDev1->isActive()) // not yet activated
+    if (!m_dados->TCRChequesDev1().isActive()) // not yet activated
         m_dados->Selecionar(m_context.idRegiaoLogado());
     m_dados->PrepararVariaveis(chbEjetar->isChecked());
     return report::prepareReport(
-        RelatoriosReceber::RelatorioChequesDev(*m_dados->TCRChequesDev1, *m_dados->TListaVariaveis));
+        RelatoriosReceber::RelatorioChequesDev(m_dados->TCRChequesDev1(), m_dados->TListaVariaveis()));
 }
 
 void TFChequesDevRel::btnImprimirClick()
 {
     try {
-        m_visualizar(PrepararRelatorio(), *m_dados->TCRChequesDev1);
+        m_visualizar(PrepararRelatorio(), m_dados->TCRChequesDev1());
     } catch (const Exception &erro) {
         m_context.ShowError(erro);
     }

@@ -47,7 +47,7 @@ private:
     void btnImprimirClick();
 
     TScreenContext m_context;
-    std::unique_ptr<TChequesDevDados> m_dados;
+    TChequesDevDados *const m_dados; // a child of the dialog
     DataSource *const dsCRChequesDev;
     TVisualizarRelatorio m_visualizar;
 };

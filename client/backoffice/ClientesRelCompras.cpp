@@ -1,7 +1,9 @@
 #include "client/backoffice/ClientesRelCompras.h"
 
+#include "client/backoffice/DadosLeitura.h"
 #include "client/backoffice/RelatoriosLayout.h"
 #include "client/backoffice/RelatoriosRegras.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/GridTableView.h"
 #include "qn/controls/edits/QNDateEdit.h"
@@ -62,6 +64,10 @@ TFClientesRelCompras::TFClientesRelCompras(const TScreenContext &context, QWidge
 {
     setObjectName(u"FClientesRelCompras"_s);
     setWindowTitle(u"Compras de Clientes"_s);
+    // The last purchase is a day, whatever its column's caption says.
+    TelasLeitura::formatar(*TTBClientesNaoCompraram, { u"ULTIMACOMPRA"_s }, DateDisplayFormat);
+    TelasLeitura::formatar(*TTBClientesCompraram, { u"ULTIMACOMPRA"_s }, DateDisplayFormat);
+    TelasLeitura::formatar(*TTBClientesUltimaCompra, { u"ULTIMA_COMPRA"_s }, DateDisplayFormat);
     resize(900, 520);
     edMeses->setRange(1, 6);
     edMeses->setValue(3);

@@ -84,7 +84,7 @@ TFComposicaoCarga::TFComposicaoCarga(const TScreenContext &context, QWidget *par
     setWindowTitle(u"Composição de carga"_s);
     montarDados();
     montarTela();
-    templateControl->setDataSource(m_dados->dsComposicaoCarga);
+    templateControl->setDataSource(&m_dados->dsComposicaoCarga());
     templateControl->setOpenDataSetOnShowForm(true);
     actPrint->setText(u"Imprimir"_s);
     for (const auto &[acao, icone] :
@@ -113,7 +113,7 @@ TFComposicaoCarga *TFComposicaoCarga::visualizarComposicaoCarga(const TScreenCon
     form->setAttribute(Qt::WA_DeleteOnClose);
     try {
         form->ensurePolished(); // the template control opens the loads
-        if (!form->m_dados->TComposicaoCarga->locate(u"ID_COMPOSICAOCARGA", idComposicaoCarga)) {
+        if (!form->m_dados->TComposicaoCarga().locate(u"ID_COMPOSICAOCARGA", idComposicaoCarga)) {
             delete form;
             context.Mensagem(u"Composição de carga não encontrada !"_s, QNMessageDlg::mtWarning);
             return nullptr;
@@ -132,7 +132,7 @@ TFComposicaoCarga *TFComposicaoCarga::visualizarComposicaoCarga(const TScreenCon
 
 void TFComposicaoCarga::montarDados()
 {
-    connect(m_dados->TComposicaoCarga, &DataSet::afterScroll, this, [this] {
+    connect(&m_dados->TComposicaoCarga(), &DataSet::afterScroll, this, [this] {
         runShowingErrors([this] {
             templateControlEnableActions();
             AtualizarTituloComposicao();
@@ -145,7 +145,7 @@ void TFComposicaoCarga::montarTela()
 {
     auto *cargas = new QVBoxLayout(tabCargas);
     cargas->addWidget(somenteLeitura(Gconsulta));
-    Gconsulta->setDataSource(m_dados->dsComposicaoCarga);
+    Gconsulta->setDataSource(&m_dados->dsComposicaoCarga());
     Gconsulta->CreateColumns({ { u"NR_COMPOSICAO"_s, {}, 120 },
                                { u"DT_COMPOSICAO"_s, {}, 120 },
                                { u"ID_SINCRONISMO"_s, u"Enviar?"_s, 80 },
@@ -178,7 +178,7 @@ void TFComposicaoCarga::montarComposicao()
     lbComposicao->setAlignment(Qt::AlignCenter);
     lbComposicao->setStyleSheet(u"color: navy"_s);
 
-    somenteLeitura(gPedido)->setDataSource(m_dados->dsCoposicaoCargaPedido);
+    somenteLeitura(gPedido)->setDataSource(&m_dados->dsCoposicaoCargaPedido());
     gPedido->CreateColumns({ { u"SEQUENCIAENTREGA"_s, {}, 70 },
                              { u"RAZAO_SOCIAL"_s, {}, 220 },
                              { u"NR_PEDIDO"_s, {}, 70 },
@@ -214,7 +214,7 @@ void TFComposicaoCarga::montarComposicao()
                                         std::tuple{ edCubico, u"CUBICO"_s, u"Cúbico"_s },
                                         std::tuple{ edPesoBruto, u"PESO_BRUTO"_s, u"Peso bruto"_s },
                                         std::tuple{ edPecas, u"QUANT_PECAS"_s, u"N.º Peças"_s } }) {
-        edit->setDataSource(m_dados->dsTotal);
+        edit->setDataSource(&m_dados->dsTotal());
         edit->setDataField(campo);
         edit->setReadOnly(true);
         edit->setButtonVisible(false);
@@ -226,12 +226,12 @@ void TFComposicaoCarga::montarComposicao()
     pedido->addWidget(gPedido, 1);
     pedido->addLayout(totais);
 
-    somenteLeitura(gResumoFamilia)->setDataSource(m_dados->dsResumoFamilia);
+    somenteLeitura(gResumoFamilia)->setDataSource(&m_dados->dsResumoFamilia());
     gResumoFamilia->CreateColumns({ { u"DS_FAMILIA"_s, {}, 240 },
                                     { u"QT_PRODUTO"_s, {}, 90 },
                                     { u"PESO_BRUTO"_s, {}, 90 },
                                     { u"CUBICO_TOTAL"_s, {}, 90 } });
-    somenteLeitura(gResumoProdutos)->setDataSource(m_dados->dsResumoProduto);
+    somenteLeitura(gResumoProdutos)->setDataSource(&m_dados->dsResumoProduto());
     gResumoProdutos->CreateColumns({ { u"CD_PRODUTO"_s, {}, 90 },
                                      { u"DS_PRODUTO"_s, {}, 280 },
                                      { u"QT_PRODUTO"_s, {}, 90 },
@@ -265,10 +265,11 @@ void TFComposicaoCarga::templateControlEnableActions()
     if (!boEnableActions())
         return;
     const bool edit = m_dados->editando();
-    const bool temCarga = m_dados->TComposicaoCarga->isActive() && !m_dados->TComposicaoCarga->isEmpty();
-    const bool naoEnviada = temCarga && m_dados->TComposicaoCarga->fieldByName(u"VERIFICA_ENVIO").asString() == u"NÃO";
-    const qint64 estado = temCarga ? m_dados->TComposicaoCarga->fieldByName(u"ID_SINCRONISMO").asLargeInt() : 0;
-    const bool temPedidos = m_dados->TComposicaoCargaPedido->isActive() && !m_dados->TComposicaoCargaPedido->isEmpty();
+    const bool temCarga = m_dados->TComposicaoCarga().isActive() && !m_dados->TComposicaoCarga().isEmpty();
+    const bool naoEnviada = temCarga && m_dados->TComposicaoCarga().fieldByName(u"VERIFICA_ENVIO").asString() == u"NÃO";
+    const qint64 estado = temCarga ? m_dados->TComposicaoCarga().fieldByName(u"ID_SINCRONISMO").asLargeInt() : 0;
+    const bool temPedidos
+        = m_dados->TComposicaoCargaPedido().isActive() && !m_dados->TComposicaoCargaPedido().isEmpty();
     const bool naComposicao = pgComposicaoCarga->currentWidget() == tabComposicaoCarga;
 
     ShowHideToolbar(toolBarActionEdit, !m_visualizacao);
@@ -308,7 +309,7 @@ void TFComposicaoCarga::actEditExecute()
 
 void TFComposicaoCarga::actSaveExecute()
 {
-    const QVariant carga = m_dados->TComposicaoCarga->fieldByName(u"ID_COMPOSICAOCARGA").value();
+    const QVariant carga = m_dados->TComposicaoCarga().fieldByName(u"ID_COMPOSICAOCARGA").value();
     TFStandardTemplateForm::actSaveExecute();
     if (m_dados->editando())
         return;
@@ -400,7 +401,7 @@ void TFComposicaoCarga::actMudarRotaExecute()
 {
     m_dados->CopiarPedidosParaRota();
     {
-        TFComposicaoCargaMudarRota rota(context(), m_dados->TComposicaoCargaPedidoMem, this);
+        TFComposicaoCargaMudarRota rota(context(), &m_dados->TComposicaoCargaPedidoMem(), this);
         rota.exec();
     }
     m_dados->FecharRota();
@@ -409,12 +410,12 @@ void TFComposicaoCarga::actMudarRotaExecute()
 
 void TFComposicaoCarga::mudarEnvio(int estado, const QString &pergunta)
 {
-    if (m_dados->TComposicaoCarga->fieldByName(u"VERIFICA_ENVIO").asString() == u"SIM") {
+    if (m_dados->TComposicaoCarga().fieldByName(u"VERIFICA_ENVIO").asString() == u"SIM") {
         context().Mensagem(u"Carga já enviada para empresa."_s, QNMessageDlg::mtWarning);
         return;
     }
     if (context().Confirm(pergunta, QNMessageDlg::mbNo)) {
-        const QVariant carga = m_dados->TComposicaoCarga->fieldByName(u"ID_COMPOSICAOCARGA").value();
+        const QVariant carga = m_dados->TComposicaoCarga().fieldByName(u"ID_COMPOSICAOCARGA").value();
         escrever([this, estado] { m_dados->MarcarEnvio(estado); });
         runShowingErrors([this, carga] { m_dados->ReabrirCargas(carga); });
     }
@@ -436,14 +437,14 @@ void TFComposicaoCarga::actPrintExecute()
     if (m_dados->idCarga() == 0)
         return;
     m_dados->AbrirEmpresa();
-    const report::Report relatorio
-        = CargasLayout::Composicao(m_dados->TEmpresa, m_dados->TComposicaoCarga, m_dados->TComposicaoCargaPedido,
-                                   m_dados->TTotal, m_dados->TResumoProduto, m_dados->TResumoFamilia);
+    const report::Report relatorio = CargasLayout::Composicao(&m_dados->TEmpresa(), &m_dados->TComposicaoCarga(),
+                                                              &m_dados->TComposicaoCargaPedido(), &m_dados->TTotal(),
+                                                              &m_dados->TResumoProduto(), &m_dados->TResumoFamilia());
     const report::ReportDocument documento = report::prepareReport(relatorio);
     if (m_visualizar) {
         m_visualizar(documento);
         return;
     }
-    DataSetModel modelo(m_dados->dsCoposicaoCargaPedido);
+    DataSetModel modelo(&m_dados->dsCoposicaoCargaPedido());
     report::previewReport(documento, this, &modelo);
 }

@@ -5,6 +5,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNNamed.h"
@@ -14,10 +15,10 @@ using namespace ComposicaoCargaRegras;
 
 namespace {
 
-void formatarCarga(DataSet &dados, std::initializer_list<std::pair<const char16_t *, const char16_t *>> campos)
+void formatarCarga(DataSet &dados, std::initializer_list<std::pair<const char16_t *, QString>> campos)
 {
     for (const auto &[campo, formato] : campos)
-        dados.fieldByName(QStringView(campo)).setDisplayFormat(QString::fromUtf16(formato));
+        dados.fieldByName(QStringView(campo)).setDisplayFormat(formato);
 }
 
 void rotular(DataSet &dados, std::initializer_list<std::pair<const char16_t *, const char16_t *>> campos)
@@ -37,54 +38,55 @@ void reabrir(QueryDataSet &query, const QVariant &carga)
 
 TComposicaoCargaDados::TComposicaoCargaDados(const TDataContext &context, QObject *parent)
     : QObject(parent)
-    , TComposicaoCarga(named(new QueryDataSet(this), "TComposicaoCarga"))
-    , dsComposicaoCarga(named(new DataSource(TComposicaoCarga, this), "dsComposicaoCarga"))
-    , TComposicaoCargaPedido(named(new QueryDataSet(this), "TComposicaoCargaPedido"))
-    , dsCoposicaoCargaPedido(named(new DataSource(TComposicaoCargaPedido, this), "dsCoposicaoCargaPedido"))
-    , TTotal(named(new QueryDataSet(this), "TTotal"))
-    , dsTotal(named(new DataSource(TTotal, this), "dsTotal"))
-    , TResumoProduto(named(new QueryDataSet(this), "TResumoProduto"))
-    , dsResumoProduto(new DataSource(TResumoProduto, this))
-    , TResumoFamilia(named(new QueryDataSet(this), "TResumoFamilia"))
-    , dsResumoFamilia(new DataSource(TResumoFamilia, this))
-    , TEmpresa(named(new QueryDataSet(this), "TEmpresa"))
-    , TComposicaoCargaPedidoMem(named(new MemTable(this), "TComposicaoCargaPedidoMem"))
+    , m_TComposicaoCarga(named(new QueryDataSet(this), "TComposicaoCarga"))
+    , m_dsComposicaoCarga(named(new DataSource(m_TComposicaoCarga, this), "dsComposicaoCarga"))
+    , m_TComposicaoCargaPedido(named(new QueryDataSet(this), "TComposicaoCargaPedido"))
+    , m_dsCoposicaoCargaPedido(named(new DataSource(m_TComposicaoCargaPedido, this), "dsCoposicaoCargaPedido"))
+    , m_TTotal(named(new QueryDataSet(this), "TTotal"))
+    , m_dsTotal(named(new DataSource(m_TTotal, this), "dsTotal"))
+    , m_TResumoProduto(named(new QueryDataSet(this), "TResumoProduto"))
+    , m_dsResumoProduto(new DataSource(m_TResumoProduto, this))
+    , m_TResumoFamilia(named(new QueryDataSet(this), "TResumoFamilia"))
+    , m_dsResumoFamilia(new DataSource(m_TResumoFamilia, this))
+    , m_TEmpresa(named(new QueryDataSet(this), "TEmpresa"))
+    , m_TComposicaoCargaPedidoMem(named(new MemTable(this), "TComposicaoCargaPedidoMem"))
     , m_context(context)
 {
     FbTransaction *transacao = &context.transaction();
-    TComposicaoCarga->setTransaction(transacao);
-    TComposicaoCarga->setSql(SqlCargas());
-    TComposicaoCarga->setUpdateTable(u"COMPOSICAOCARGA"_s);
-    TComposicaoCarga->setKeyFields(u"ID_COMPOSICAOCARGA"_s);
-    ContasReceberRegras::DeclararCampos(*TComposicaoCarga);
-    rotular(*TComposicaoCarga,
+    m_TComposicaoCarga->setTransaction(transacao);
+    m_TComposicaoCarga->setSql(SqlCargas());
+    m_TComposicaoCarga->setUpdateTable(u"COMPOSICAOCARGA"_s);
+    m_TComposicaoCarga->setKeyFields(u"ID_COMPOSICAOCARGA"_s);
+    ContasReceberRegras::DeclararCampos(*m_TComposicaoCarga);
+    rotular(*m_TComposicaoCarga,
             { { u"NR_COMPOSICAO", u"Nº Composição" },
               { u"DT_COMPOSICAO", u"Data composição" },
               { u"BO_ENVIAR", u"Enviar para empresa?" },
               { u"BO_ENVIADO", u"Enviado para empresa?" } });
-    TComposicaoCarga->fieldByName(u"DT_COMPOSICAO").setDisplayFormat(u"dd/MM/yyyy"_s);
-    TComposicaoCarga->fieldByName(u"ID_SINCRONISMO").setOnGetText([](const Field &field, bool) {
+    m_TComposicaoCarga->fieldByName(u"DT_COMPOSICAO").setDisplayFormat(DateDisplayFormat);
+    m_TComposicaoCarga->fieldByName(u"ID_SINCRONISMO").setOnGetText([](const Field &field, bool) {
         return field.isNull()                ? QString()
             : field.asLargeInt() == Liberada ? u"SIM"_s
             : field.asLargeInt() == Composta ? u"NÃO"_s
                                              : QString();
     });
-    Field &envio = TComposicaoCarga->addCalculatedField({ u"VERIFICA_ENVIO"_s, FieldType::String, 3 });
+    Field &envio = m_TComposicaoCarga->addCalculatedField({ u"VERIFICA_ENVIO"_s, FieldType::String, 3 });
     envio.setDisplayLabel(u"Enviado para empresa?"_s);
-    TComposicaoCarga->addCallback(DataSetCallback::CalcFields, [](DataSet &carga) {
+    m_TComposicaoCarga->addCallback(DataSetCallback::CalcFields, [](DataSet &carga) {
         carga.fieldByName(u"VERIFICA_ENVIO").setValue(VerificaEnvio(carga.fieldByName(u"ID_SINCRONISMO").value()));
     });
-    TComposicaoCarga->addCallback(DataSetCallback::NewRecord, [this](DataSet &carga) { novaCarga(carga); });
+    m_TComposicaoCarga->addCallback(DataSetCallback::NewRecord, [this](DataSet &carga) { novaCarga(carga); });
 
-    for (auto [query, sql] : { std::pair{ TComposicaoCargaPedido, SqlCargaPedidos() }, std::pair{ TTotal, SqlTotal() },
-                               std::pair{ TResumoProduto, SqlResumoProduto() },
-                               std::pair{ TResumoFamilia, SqlResumoFamilia() }, std::pair{ TEmpresa, SqlEmpresa() } }) {
+    for (auto [query, sql] :
+         { std::pair{ m_TComposicaoCargaPedido, SqlCargaPedidos() }, std::pair{ m_TTotal, SqlTotal() },
+           std::pair{ m_TResumoProduto, SqlResumoProduto() }, std::pair{ m_TResumoFamilia, SqlResumoFamilia() },
+           std::pair{ m_TEmpresa, SqlEmpresa() } }) {
         query->setTransaction(transacao);
         query->setReadOnly(true);
         query->setSql(sql);
         ContasReceberRegras::DeclararCampos(*query);
     }
-    rotular(*TComposicaoCargaPedido,
+    rotular(*m_TComposicaoCargaPedido,
             { { u"NR_PEDIDO", u"Pedido" },
               { u"SITUACAOPEDIDO", u"Situação" },
               { u"RAZAO_SOCIAL", u"Cliente" },
@@ -95,25 +97,24 @@ TComposicaoCargaDados::TComposicaoCargaDados(const TDataContext &context, QObjec
               { u"TOTALPRODUTOS", u"Total de produtos" },
               { u"PESOBRUTO", u"Peso bruto" },
               { u"CUBICO", u"Cúbico" } });
-    formatarCarga(
-        *TComposicaoCargaPedido,
-        { { u"TOTALPRODUTOS", u"#,###,##0.00" }, { u"PESOBRUTO", u"#,###,##0.000" }, { u"CUBICO", u"#,###,##0.000" } });
-    formatarCarga(*TTotal,
-                  { { u"TOTALPRO", u"#,###,##0.00" },
-                    { u"CUBICO", u"#,###,##0.000" },
-                    { u"PESO_BRUTO", u"#,###,##0.000" },
-                    { u"QUANT_PECAS", u"#,###,##0" } });
-    for (QueryDataSet *resumo : { TResumoProduto, TResumoFamilia }) {
+    formatarCarga(*m_TComposicaoCargaPedido,
+                  { { u"TOTALPRODUTOS", MoneyFormat }, { u"PESOBRUTO", WeightFormat }, { u"CUBICO", WeightFormat } });
+    formatarCarga(*m_TTotal,
+                  { { u"TOTALPRO", MoneyFormat },
+                    { u"CUBICO", WeightFormat },
+                    { u"PESO_BRUTO", WeightFormat },
+                    { u"QUANT_PECAS", u"#,###,##0"_s } });
+    for (QueryDataSet *resumo : { m_TResumoProduto, m_TResumoFamilia }) {
         formatarCarga(*resumo,
-                      { { u"QT_PRODUTO", u"#,###,##0.##" },
-                        { u"PESO_BRUTO", u"#,###,##0.000" },
-                        { u"CUBICO_TOTAL", u"#,###,##0.000" },
-                        { u"TOTALPRODUTOS", u"#,###,##0.00" } });
+                      { { u"QT_PRODUTO", u"#,###,##0.##"_s },
+                        { u"PESO_BRUTO", WeightFormat },
+                        { u"CUBICO_TOTAL", WeightFormat },
+                        { u"TOTALPRODUTOS", MoneyFormat } });
         rotular(*resumo,
                 { { u"QT_PRODUTO", u"Quantidade" }, { u"PESO_BRUTO", u"Peso bruto" }, { u"CUBICO_TOTAL", u"Cúbico" } });
     }
-    rotular(*TResumoProduto, { { u"CD_PRODUTO", u"Código" }, { u"DS_PRODUTO", u"Descrição" } });
-    rotular(*TResumoFamilia, { { u"DS_FAMILIA", u"Família produto" } });
+    rotular(*m_TResumoProduto, { { u"CD_PRODUTO", u"Código" }, { u"DS_PRODUTO", u"Descrição" } });
+    rotular(*m_TResumoFamilia, { { u"DS_FAMILIA", u"Família produto" } });
 }
 
 TComposicaoCargaDados::~TComposicaoCargaDados() = default;
@@ -127,14 +128,14 @@ qint64 TComposicaoCargaDados::idEmpresa() const
 
 double TComposicaoCargaDados::idCarga() const
 {
-    if (!TComposicaoCarga->isActive() || (TComposicaoCarga->isEmpty() && !editando()))
+    if (!m_TComposicaoCarga->isActive() || (m_TComposicaoCarga->isEmpty() && !editando()))
         return 0;
-    return TComposicaoCarga->fieldByName(u"ID_COMPOSICAOCARGA").asFloat();
+    return m_TComposicaoCarga->fieldByName(u"ID_COMPOSICAOCARGA").asFloat();
 }
 
 bool TComposicaoCargaDados::editando() const
 {
-    return TComposicaoCarga->isEditing();
+    return m_TComposicaoCarga->isEditing();
 }
 
 void TComposicaoCargaDados::novaCarga(DataSet &carga)
@@ -154,33 +155,33 @@ void TComposicaoCargaDados::novaCarga(DataSet &carga)
 void TComposicaoCargaDados::AbrirPedidos()
 {
     const double carga = idCarga();
-    reabrir(*TComposicaoCargaPedido, carga);
-    reabrir(*TTotal, carga);
+    reabrir(*m_TComposicaoCargaPedido, carga);
+    reabrir(*m_TTotal, carga);
     AbrirResumosCarga();
 }
 
 void TComposicaoCargaDados::AbrirResumosCarga()
 {
     const double carga = idCarga();
-    reabrir(*TResumoProduto, carga);
-    reabrir(*TResumoFamilia, carga);
+    reabrir(*m_TResumoProduto, carga);
+    reabrir(*m_TResumoFamilia, carga);
 }
 
 QString TComposicaoCargaDados::TituloComposicao() const
 {
-    const bool temCarga = TComposicaoCarga->isActive() && (editando() || !TComposicaoCarga->isEmpty());
-    const QString numero = temCarga ? TComposicaoCarga->fieldByName(u"NR_COMPOSICAO").asString() : QString();
+    const bool temCarga = m_TComposicaoCarga->isActive() && (editando() || !m_TComposicaoCarga->isEmpty());
+    const QString numero = temCarga ? m_TComposicaoCarga->fieldByName(u"NR_COMPOSICAO").asString() : QString();
     return numero.isEmpty() ? QString()
                             : u"Composição Nº "_s + numero + u"  de: "_s
-            + TComposicaoCarga->fieldByName(u"DT_COMPOSICAO").asDateTime().date().toString(u"dd/MM/yyyy"_s);
+            + m_TComposicaoCarga->fieldByName(u"DT_COMPOSICAO").asDateTime().date().toString(DateDisplayFormat);
 }
 
 void TComposicaoCargaDados::ReabrirCargas(const QVariant &carga)
 {
-    TComposicaoCarga->close();
-    TComposicaoCarga->open();
+    m_TComposicaoCarga->close();
+    m_TComposicaoCarga->open();
     if (carga.isValid())
-        TComposicaoCarga->locate(u"ID_COMPOSICAOCARGA", carga);
+        m_TComposicaoCarga->locate(u"ID_COMPOSICAOCARGA", carga);
 }
 
 void TComposicaoCargaDados::Escrever(const std::function<void()> &passo)
@@ -199,13 +200,13 @@ void TComposicaoCargaDados::Escrever(const std::function<void()> &passo)
 
 TCargaAtual TComposicaoCargaDados::cargaAtual() const
 {
-    return { idCarga(), TComposicaoCarga->fieldByName(u"NR_COMPOSICAO").asString() };
+    return { idCarga(), m_TComposicaoCarga->fieldByName(u"NR_COMPOSICAO").asString() };
 }
 
 int TComposicaoCargaDados::estadoNovosPedidos() const
 {
     // Rows added to a released load go with it at the next synchronisation.
-    return TComposicaoCarga->fieldByName(u"ID_SINCRONISMO").asLargeInt() == Liberada ? Liberada : 0;
+    return m_TComposicaoCarga->fieldByName(u"ID_SINCRONISMO").asLargeInt() == Liberada ? Liberada : 0;
 }
 
 TPedidoEncontrado TComposicaoCargaDados::AdicionarPedidoPorNumero(qint64 numero)
@@ -231,7 +232,7 @@ void TComposicaoCargaDados::AdicionarPedidos(const QList<std::pair<qint64, TSoma
 void TComposicaoCargaDados::RemoverPedidoAtual()
 {
     RemoverPedido(m_context.transaction(), idCarga(),
-                  TComposicaoCargaPedido->fieldByName(u"ID_COMPOSICAOCARGAPEDIDO").asFloat());
+                  m_TComposicaoCargaPedido->fieldByName(u"ID_COMPOSICAOCARGAPEDIDO").asFloat());
 }
 
 void TComposicaoCargaDados::RemoverTodosPedidos()
@@ -253,22 +254,22 @@ void TComposicaoCargaDados::MarcarEnvio(int estado)
 
 void TComposicaoCargaDados::CopiarPedidosParaRota()
 {
-    TComposicaoCargaPedidoMem->close();
-    TComposicaoCargaPedidoMem->fieldDefs().clear();
-    TComposicaoCargaPedido->disableControls();
-    TComposicaoCargaPedidoMem->loadFromDataSet(*TComposicaoCargaPedido);
-    TComposicaoCargaPedido->enableControls();
-    TComposicaoCargaPedidoMem->first();
+    m_TComposicaoCargaPedidoMem->close();
+    m_TComposicaoCargaPedidoMem->fieldDefs().clear();
+    m_TComposicaoCargaPedido->disableControls();
+    m_TComposicaoCargaPedidoMem->loadFromDataSet(*m_TComposicaoCargaPedido);
+    m_TComposicaoCargaPedido->enableControls();
+    m_TComposicaoCargaPedidoMem->first();
 }
 
 void TComposicaoCargaDados::FecharRota()
 {
-    TComposicaoCargaPedidoMem->close();
+    m_TComposicaoCargaPedidoMem->close();
 }
 
 void TComposicaoCargaDados::AbrirEmpresa()
 {
-    TEmpresa->close();
-    TEmpresa->paramByName(u"PCODEMP").setValue(TComposicaoCarga->fieldByName(u"ID_EMPRESA").value());
-    TEmpresa->open();
+    m_TEmpresa->close();
+    m_TEmpresa->paramByName(u"PCODEMP").setValue(m_TComposicaoCarga->fieldByName(u"ID_EMPRESA").value());
+    m_TEmpresa->open();
 }

@@ -62,20 +62,32 @@ public:
     // The current load's company (the printout's heading).
     void AbrirEmpresa();
 
-    QueryDataSet *const TComposicaoCarga;
-    DataSource *const dsComposicaoCarga;
-    QueryDataSet *const TComposicaoCargaPedido;
-    DataSource *const dsCoposicaoCargaPedido;
-    QueryDataSet *const TTotal;
-    DataSource *const dsTotal;
-    QueryDataSet *const TResumoProduto;
-    DataSource *const dsResumoProduto;
-    QueryDataSet *const TResumoFamilia;
-    DataSource *const dsResumoFamilia;
-    QueryDataSet *const TEmpresa;
-    MemTable *const TComposicaoCargaPedidoMem;
+    QueryDataSet &TComposicaoCarga() const { return *m_TComposicaoCarga; }
+    DataSource &dsComposicaoCarga() const { return *m_dsComposicaoCarga; }
+    QueryDataSet &TComposicaoCargaPedido() const { return *m_TComposicaoCargaPedido; }
+    DataSource &dsCoposicaoCargaPedido() const { return *m_dsCoposicaoCargaPedido; }
+    QueryDataSet &TTotal() const { return *m_TTotal; }
+    DataSource &dsTotal() const { return *m_dsTotal; }
+    QueryDataSet &TResumoProduto() const { return *m_TResumoProduto; }
+    DataSource &dsResumoProduto() const { return *m_dsResumoProduto; }
+    QueryDataSet &TResumoFamilia() const { return *m_TResumoFamilia; }
+    DataSource &dsResumoFamilia() const { return *m_dsResumoFamilia; }
+    QueryDataSet &TEmpresa() const { return *m_TEmpresa; }
+    MemTable &TComposicaoCargaPedidoMem() const { return *m_TComposicaoCargaPedidoMem; }
 
 private:
+    QueryDataSet *const m_TComposicaoCarga;
+    DataSource *const m_dsComposicaoCarga;
+    QueryDataSet *const m_TComposicaoCargaPedido;
+    DataSource *const m_dsCoposicaoCargaPedido;
+    QueryDataSet *const m_TTotal;
+    DataSource *const m_dsTotal;
+    QueryDataSet *const m_TResumoProduto;
+    DataSource *const m_dsResumoProduto;
+    QueryDataSet *const m_TResumoFamilia;
+    DataSource *const m_dsResumoFamilia;
+    QueryDataSet *const m_TEmpresa;
+    MemTable *const m_TComposicaoCargaPedidoMem;
     void novaCarga(DataSet &carga);
 
     TDataContext m_context;

@@ -26,6 +26,8 @@ using namespace ComposicaoCargaRegras;
 namespace {
 
 const QStringList kValores = { u"QUANTIDADE"_s, u"PESO_BRUTO"_s, u"CUBICO_TOTAL"_s, u"TOTAL_PRODUTOS"_s };
+// Pieces: whole, or with the decimals a quantity holds.
+const QString FormatoQuantidade = u"#,###,##0.##"_s;
 
 } // namespace
 
@@ -121,7 +123,8 @@ void TFComposicaoCargaSelecionarPedido::montarTela()
         totais->addWidget(new QLabel(titulos[i], this), 0, i + 1);
         for (auto [edit, linha, cor] : { std::tuple{ restantes[i], 1, QColor(255, 255, 192) },
                                          std::tuple{ selecionados[i], 2, QColor(192, 255, 255) } }) {
-            edit->setDisplayFormat(i == 3 ? MoneyFormat : u"########0.####"_s);
+            // As the composition shows them: pieces, weight and volume with three decimals, money.
+            edit->setDisplayFormat(i == 3 ? MoneyFormat : i == 0 ? FormatoQuantidade : WeightFormat);
             edit->setReadOnly(true);
             edit->setButtonVisible(false);
             QPalette paleta = edit->palette();
@@ -167,6 +170,10 @@ void TFComposicaoCargaSelecionarPedido::BSelecionarClick()
             TPedidoMem->emptyTable();
         TPedidoMem->loadFromDataSet(*TPedido);
         TPedido->close();
+        for (const auto &[campo, formato] :
+             { std::pair{ u"QUANTIDADE", FormatoQuantidade }, std::pair{ u"PESO_BRUTO", WeightFormat },
+               std::pair{ u"CUBICO_TOTAL", WeightFormat }, std::pair{ u"TOTAL_PRODUTOS", MoneyFormat } })
+            TPedidoMem->fieldByName(QStringView(campo)).setDisplayFormat(formato);
         TPedidoMem->enableControls();
         atualizarTotais();
         if (gPedido->isEnabled())

@@ -76,13 +76,14 @@ void rotular(DataSet &dados, const QList<std::pair<QString, QString>> &rotulos)
 // Pairs an instalment with its invoice by the invoice's printed number; the
 // collection type is required to exist, its first description shown (the
 // table is keyed by company too, so a join would repeat the instalment).
-TDuplicatasDados::TDuplicatasDados(FbTransaction &transacao, Hoje hoje)
-    : TDuplicatas(new QueryDataSet())
-    , m_hoje(std::move(hoje))
+TDuplicatasDados::TDuplicatasDados(const TDataContext &context, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_TDuplicatas(new QueryDataSet(this))
 {
-    TDuplicatas->setObjectName(u"TDuplicatas"_s);
-    TDuplicatas->setTransaction(&transacao);
-    TDuplicatas->setSql(
+    m_TDuplicatas->setObjectName(u"TDuplicatas"_s);
+    m_TDuplicatas->setTransaction(&context.transaction());
+    m_TDuplicatas->setSql(
         u"SELECT N.ID_PESSOA AS CODCLI, CAST(C.RAZAO_SOCIAL AS VARCHAR(40)) AS RAZSOC, N.ID_REGIAO AS CODREG, "
         u"(SELECT FIRST 1 T.NUMERO FROM TELEFONE T WHERE T.ID_ENDERECO = E.ID_ENDERECO) AS FONE1, "
         u"E.CODCID, R.NR_NOTAFISCAL AS NOTAFISC, R.DUPLICATA, CAST(R.DT_VENCIMENTO AS DATE) AS DTVENC, "
@@ -108,17 +109,17 @@ TDuplicatasDados::TDuplicatasDados(FbTransaction &transacao, Hoje hoje)
         u"AND EXISTS (SELECT 1 FROM TIPO_COBRANCA TC WHERE TC.TIPOCOB = R.TIPOCOB) "
         u"ORDER BY E.CODCID, C.RAZAO_SOCIAL, R.DT_VENCIMENTO"_s);
     const QString valor = MoneyFormat;
-    calculado(*TDuplicatas, { u"VENCIDOS"_s, FieldType::Numeric, 0, 18, 2 }, u"Valores Vencidos"_s)
+    calculado(*m_TDuplicatas, { u"VENCIDOS"_s, FieldType::Numeric, 0, 18, 2 }, u"Valores Vencidos"_s)
         .setDisplayFormat(valor);
-    calculado(*TDuplicatas, { u"AVENCER"_s, FieldType::Numeric, 0, 18, 2 }, u"Valores a Vencer"_s)
+    calculado(*m_TDuplicatas, { u"AVENCER"_s, FieldType::Numeric, 0, 18, 2 }, u"Valores a Vencer"_s)
         .setDisplayFormat(valor);
-    calculado(*TDuplicatas, { u"NDIAS"_s, FieldType::Integer }, u"Nº Dias"_s);
-    calculado(*TDuplicatas, { u"CONTATO"_s, FieldType::String, 30 }, u"Contato"_s);
-    calculado(*TDuplicatas, { u"CD_MODDOC_GOV"_s, FieldType::String, 5 }, u"Modelo"_s);
-    calculado(*TDuplicatas, { u"SERIE"_s, FieldType::String, 3 }, u"Série"_s);
-    TDuplicatas->addCallback(DataSetCallback::CalcFields, [this](DataSet &linha) { calcular(linha); });
-    ContasReceberRegras::DeclararCampos(*TDuplicatas);
-    rotular(*TDuplicatas,
+    calculado(*m_TDuplicatas, { u"NDIAS"_s, FieldType::Integer }, u"Nº Dias"_s);
+    calculado(*m_TDuplicatas, { u"CONTATO"_s, FieldType::String, 30 }, u"Contato"_s);
+    calculado(*m_TDuplicatas, { u"CD_MODDOC_GOV"_s, FieldType::String, 5 }, u"Modelo"_s);
+    calculado(*m_TDuplicatas, { u"SERIE"_s, FieldType::String, 3 }, u"Série"_s);
+    m_TDuplicatas->addCallback(DataSetCallback::CalcFields, [this](DataSet &linha) { calcular(linha); });
+    ContasReceberRegras::DeclararCampos(*m_TDuplicatas);
+    rotular(*m_TDuplicatas,
             { { u"CODCLI"_s, u"Cód."_s },
               { u"RAZSOC"_s, u"Razão Social"_s },
               { u"CODREG"_s, u"Região"_s },
@@ -136,28 +137,25 @@ TDuplicatasDados::TDuplicatasDados(FbTransaction &transacao, Hoje hoje)
               { u"COBRANCA"_s, u"Tipo Cobrança"_s },
               { u"CIDADE"_s, u"Cidade"_s },
               { u"NR_NOTAFISCAL"_s, u"Nº Nota Fiscal"_s } });
-    TDuplicatas->fieldByName(u"VALOR").setDisplayFormat(valor);
+    m_TDuplicatas->fieldByName(u"VALOR").setDisplayFormat(valor);
 }
 
-TDuplicatasDados::~TDuplicatasDados()
-{
-    delete TDuplicatas;
-}
+TDuplicatasDados::~TDuplicatasDados() = default;
 
 void TDuplicatasDados::Selecionar(qint64 regiao, const QDate &inicio, const QDate &fim, const QDate &emitidasAte)
 {
     const auto inicioDoDia = [](const QDate &dia) { return dia.isValid() ? QVariant(dia.startOfDay()) : QVariant(); };
-    TDuplicatas->close();
-    TDuplicatas->paramByName(u"PCODREG").setValue(regiao);
-    TDuplicatas->paramByName(u"PPERIODO1").setValue(inicioDoDia(inicio));
-    TDuplicatas->paramByName(u"PPERIODO2").setValue(inicioDoDia(fim.addDays(1)));
-    TDuplicatas->paramByName(u"PDTEMITIDA").setValue(inicioDoDia(emitidasAte.addDays(1)));
-    TDuplicatas->open();
+    m_TDuplicatas->close();
+    m_TDuplicatas->paramByName(u"PCODREG").setValue(regiao);
+    m_TDuplicatas->paramByName(u"PPERIODO1").setValue(inicioDoDia(inicio));
+    m_TDuplicatas->paramByName(u"PPERIODO2").setValue(inicioDoDia(fim.addDays(1)));
+    m_TDuplicatas->paramByName(u"PDTEMITIDA").setValue(inicioDoDia(emitidasAte.addDays(1)));
+    m_TDuplicatas->open();
 }
 
 bool TDuplicatasDados::TemDados() const
 {
-    return TDuplicatas->isActive() && !TDuplicatas->isEmpty();
+    return m_TDuplicatas->isActive() && !m_TDuplicatas->isEmpty();
 }
 
 // Due today counts as overdue here, with 0 days.
@@ -165,7 +163,7 @@ void TDuplicatasDados::calcular(DataSet &linha) const
 {
     linha.fieldByName(u"CONTATO").setAsString(linha.fieldByName(u"NOME_CONTATO").asString().left(30));
     const QDate vencimento = linha.fieldByName(u"DTVENC").asDateTime().date();
-    const QDate hoje = m_hoje();
+    const QDate hoje = m_context.today();
     const QVariant valor = linha.fieldByName(u"VALOR").value();
     const bool vencido = hoje >= vencimento;
     linha.fieldByName(u"VENCIDOS").setValue(vencido ? valor : QVariant());
@@ -175,13 +173,14 @@ void TDuplicatasDados::calcular(DataSet &linha) const
 
 // A cheque is still to be received while it has no payoff date and no
 // cheque replaced it.
-TChequesDevDados::TChequesDevDados(FbTransaction &transacao)
-    : TCRChequesDev1(new QueryDataSet())
-    , TListaVariaveis(new MemTable())
+TChequesDevDados::TChequesDevDados(const TDataContext &context, QObject *parent)
+    : QObject(parent)
+    , m_TCRChequesDev1(new QueryDataSet(this))
+    , m_TListaVariaveis(new MemTable(this))
 {
-    TCRChequesDev1->setObjectName(u"TCRChequesDev1"_s);
-    TCRChequesDev1->setTransaction(&transacao);
-    TCRChequesDev1->setSql(
+    m_TCRChequesDev1->setObjectName(u"TCRChequesDev1"_s);
+    m_TCRChequesDev1->setTransaction(&context.transaction());
+    m_TCRChequesDev1->setSql(
         u"SELECT CAST(D.DT_VENCIMENTO AS DATE) AS DTVENC, CAST(D.NR_CHEQUE AS VARCHAR(9)) AS CHEQUE, "
         u"D.NR_BANCO AS BANCO, D.VL_CHEQUE AS VALOR, D.ID_PESSOA AS CODCLI, C.ID_REGIAO AS CODREP, "
         u"CAST(COALESCE(R.DS_REGIAO, 'REPRESENTANTE NÃO ENCONTRADO') AS VARCHAR(40)) AS NOME, "
@@ -195,38 +194,34 @@ TChequesDevDados::TChequesDevDados(FbTransaction &transacao)
         u"LEFT JOIN CIDADE CI ON CI.CODCID = E.CODCID "
         u"WHERE C.ID_REGIAO = :PCODREG AND D.DT_BAIXA IS NULL AND COALESCE(D.NR_CHEQUE_REF, '') = '' "
         u"ORDER BY C.ID_REGIAO, C.RAZAO_SOCIAL, D.ID_PESSOA, D.DT_VENCIMENTO"_s);
-    ContasReceberRegras::DeclararCampos(*TCRChequesDev1);
-    rotular(*TCRChequesDev1,
+    ContasReceberRegras::DeclararCampos(*m_TCRChequesDev1);
+    rotular(*m_TCRChequesDev1,
             { { u"NOME"_s, u"REPRESENTANTE"_s },
               { u"RAZSOC"_s, u"Cliente"_s },
               { u"DTVENC"_s, u"Data Vencimento"_s },
               { u"CHEQUE"_s, u"Cheque"_s },
               { u"BANCO"_s, u"Banco"_s },
               { u"VALOR"_s, u"Valor"_s } });
-    TCRChequesDev1->fieldByName(u"VALOR").setDisplayFormat(MoneyFormat);
+    m_TCRChequesDev1->fieldByName(u"VALOR").setDisplayFormat(MoneyFormat);
 
-    TListaVariaveis->setObjectName(u"TListaVariaveis"_s);
-    TListaVariaveis->fieldDefs().add(u"PUMAFOLHAREP"_s, FieldType::String, 1);
+    m_TListaVariaveis->setObjectName(u"TListaVariaveis"_s);
+    m_TListaVariaveis->fieldDefs().add(u"PUMAFOLHAREP"_s, FieldType::String, 1);
 }
 
-TChequesDevDados::~TChequesDevDados()
-{
-    delete TListaVariaveis;
-    delete TCRChequesDev1;
-}
+TChequesDevDados::~TChequesDevDados() = default;
 
 void TChequesDevDados::Selecionar(qint64 regiao)
 {
-    TCRChequesDev1->close();
-    TCRChequesDev1->paramByName(u"PCODREG").setValue(regiao);
-    TCRChequesDev1->open();
+    m_TCRChequesDev1->close();
+    m_TCRChequesDev1->paramByName(u"PCODREG").setValue(regiao);
+    m_TCRChequesDev1->open();
 }
 
 void TChequesDevDados::PrepararVariaveis(bool umaFolhaPorRepresentante)
 {
-    TListaVariaveis->createTable();
-    TListaVariaveis->open();
-    TListaVariaveis->append();
-    TListaVariaveis->fieldByName(u"PUMAFOLHAREP").setAsString(umaFolhaPorRepresentante ? u"S"_s : u"N"_s);
-    TListaVariaveis->post();
+    m_TListaVariaveis->createTable();
+    m_TListaVariaveis->open();
+    m_TListaVariaveis->append();
+    m_TListaVariaveis->fieldByName(u"PUMAFOLHAREP").setAsString(umaFolhaPorRepresentante ? u"S"_s : u"N"_s);
+    m_TListaVariaveis->post();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/data/FormatFloat.h"
+#include "qn/appframe/DataContext.h"
 
 #include <QDate>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -33,12 +35,13 @@ void DeclararCampos(QueryDataSet &consulta);
 
 // The open instalments of the logged region's invoices due in a period,
 // with the calculated overdue / to fall due split against today.
-class TDuplicatasDados
+class TDuplicatasDados : public QObject
 {
+    Q_OBJECT
+
 public:
-    using Hoje = std::function<QDate()>;
-    TDuplicatasDados(FbTransaction &transacao, Hoje hoje);
-    ~TDuplicatasDados();
+    explicit TDuplicatasDados(const TDataContext &context, QObject *parent = nullptr);
+    ~TDuplicatasDados() override;
 
     // Reopens the list: due from `inicio` to `fim` (all of that day),
     // invoices of `regiao` issued on or before `emitidasAte`. Empty dates
@@ -47,27 +50,35 @@ public:
     // The list holds rows to print.
     bool TemDados() const;
 
-    QueryDataSet *const TDuplicatas;
+    QueryDataSet &TDuplicatas() const { return *m_TDuplicatas; }
 
 private:
     void calcular(DataSet &linha) const;
-    Hoje m_hoje;
+
+    TDataContext m_context;
+    QueryDataSet *const m_TDuplicatas;
 };
 
 // The returned cheques still to be received (no payoff date and no
 // replacement cheque) of the logged region's customers, with the customer's
 // name, phone, city and state of its main address. The representative is
 // the customer's region: the cheques carry no representative.
-class TChequesDevDados
+class TChequesDevDados : public QObject
 {
+    Q_OBJECT
+
 public:
-    explicit TChequesDevDados(FbTransaction &transacao);
-    ~TChequesDevDados();
+    explicit TChequesDevDados(const TDataContext &context, QObject *parent = nullptr);
+    ~TChequesDevDados() override;
 
     void Selecionar(qint64 regiao);
     // Rebuilds the report's variables row: a new page per representative.
     void PrepararVariaveis(bool umaFolhaPorRepresentante);
 
-    QueryDataSet *const TCRChequesDev1;
-    MemTable *const TListaVariaveis;
+    QueryDataSet &TCRChequesDev1() const { return *m_TCRChequesDev1; }
+    MemTable &TListaVariaveis() const { return *m_TListaVariaveis; }
+
+private:
+    QueryDataSet *const m_TCRChequesDev1;
+    MemTable *const m_TListaVariaveis;
 };

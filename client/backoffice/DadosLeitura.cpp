@@ -1,5 +1,6 @@
 #include "client/backoffice/DadosLeitura.h"
 
+#include "platform/data/EditMask.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNNamed.h"
@@ -11,6 +12,41 @@ QVariantMap valoresRegistro(DataSet &dados)
     for (const Field *field : dados.fields())
         valores.insert(field->fieldName(), field->value());
     return valores;
+}
+
+namespace {
+
+bool temRegistro(DataSet &dados)
+{
+    return temLinhas(dados) || dados.isEditing();
+}
+
+} // namespace
+
+QString textoCampo(DataSet &dados, QStringView campo)
+{
+    return temRegistro(dados) ? dados.fieldByName(campo).asString() : QString();
+}
+
+qint64 inteiroCampo(DataSet &dados, QStringView campo)
+{
+    return temRegistro(dados) ? dados.fieldByName(campo).asLargeInt() : 0;
+}
+
+double valorCampo(DataSet &dados, QStringView campo)
+{
+    return temRegistro(dados) ? dados.fieldByName(campo).asFloat() : 0;
+}
+
+void mascarasDocumentos(DataSet &dados)
+{
+    QObject::connect(&dados, &DataSet::afterOpen, &dados, [](DataSet *aberto) {
+        for (Field *campo : aberto->fields()) {
+            const QString mascara = DocumentEditMask(campo->fieldName(), campo->origin());
+            if (!mascara.isEmpty() && campo->editMask().isEmpty())
+                campo->setEditMask(mascara);
+        }
+    });
 }
 
 void reabrir(QueryDataSet &dados, std::initializer_list<std::pair<QString, QVariant>> parametros)

@@ -36,8 +36,8 @@ TFDuplicatasRelatorio::TFDuplicatasRelatorio(const TScreenContext &context, TVis
     , btnImprimir(named(new QPushButton(u"Imprimir"_s, this), "btnImprimir"))
     , btnSair(named(new QPushButton(u"Sair"_s, this), "btnSair"))
     , m_context(context)
-    , m_dados(std::make_unique<TDuplicatasDados>(context.transaction(), [context] { return context.today(); }))
-    , dsDuplicatas(named(new DataSource(m_dados->TDuplicatas, this), "dsDuplicatas"))
+    , m_dados(new TDuplicatasDados(context, this))
+    , dsDuplicatas(named(new DataSource(&m_dados->TDuplicatas(), this), "dsDuplicatas"))
     , m_visualizar(std::move(visualizar))
 {
     setObjectName(u"FDuplicatasRelatorio"_s);
@@ -105,7 +105,7 @@ TFDuplicatasRelatorio::~TFDuplicatasRelatorio()
 
 report::ReportDocument TFDuplicatasRelatorio::PrepararRelatorio() const
 {
-    return report::prepareReport(RelatoriosReceber::RelatorioDuplicatas(*m_dados->TDuplicatas));
+    return report::prepareReport(RelatoriosReceber::RelatorioDuplicatas(m_dados->TDuplicatas()));
 }
 
 void TFDuplicatasRelatorio::btnSelecionarClick()
@@ -143,7 +143,7 @@ void TFDuplicatasRelatorio::btnImprimirClick()
         return;
     }
     try {
-        m_visualizar(PrepararRelatorio(), *m_dados->TDuplicatas);
+        m_visualizar(PrepararRelatorio(), m_dados->TDuplicatas());
     } catch (const Exception &erro) {
         m_context.ShowError(erro);
     }

@@ -49,7 +49,7 @@ private:
     void btnImprimirClick();
 
     TScreenContext m_context;
-    std::unique_ptr<TDuplicatasDados> m_dados;
+    TDuplicatasDados *const m_dados; // a child of the dialog
     DataSource *const dsDuplicatas;
     TVisualizarRelatorio m_visualizar;
 };

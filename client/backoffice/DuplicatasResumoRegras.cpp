@@ -1,6 +1,7 @@
 #include "client/backoffice/DuplicatasResumoRegras.h"
 
 #include "client/backoffice/NFSaidaRegras.h"
+#include "platform/data/FormatFloat.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -121,7 +122,7 @@ QList<LinhaResumo> ResumoTotais(const Totais &totais)
 QString TipoVencimento(int dias, const QDate &vencimento)
 {
     if (dias >= 1 && dias <= 998)
-        return vencimento.toString(u"dd/MM/yyyy"_s);
+        return vencimento.toString(DateDisplayFormat);
     return NFSaidaRegras::TipoVencimento(dias);
 }
 

@@ -94,7 +94,7 @@ void TFEtiquetas::montarTela()
     GEtiquetas->CreateColumns({ { u"CODCLI"_s, {}, 130 }, // a code made here has 15 digits and its sign
                                 { u"RAZSOC"_s, {}, 220 },
                                 { u"CIDADE"_s, {}, 140 },
-                                { u"UF"_s, {}, 30 },
+                                { u"UF"_s, u"UF"_s, 30 }, // the entry dialog captions the field "Estado"
                                 { u"CEP"_s, {}, 80 },
                                 { u"QTDE"_s, {}, 50 },
                                 { u"ENDERECO"_s, {}, 200 },

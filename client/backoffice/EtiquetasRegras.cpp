@@ -146,7 +146,7 @@ void CriarTabela(MemTable &tabela)
            std::pair{ u"COMPLEMENTO", u"Complemento" }, std::pair{ u"BAIRRO", u"Bairro" } })
         tabela.fieldByName(QStringView(campo)).setDisplayLabel(QString::fromUtf16(rotulo));
     Field &cep = tabela.fieldByName(u"CEP");
-    cep.setEditMask(u"99999-999;0"_s);
+    cep.setEditMask(MascaraCep.toString());
     // An empty CEP shows nothing rather than the mask's dash.
     cep.setOnGetText([](const Field &campo, bool exibir) {
         const QString valor = campo.asString();

@@ -68,7 +68,7 @@ void pintarCelula(TQNcxGridDBTableView::TCellColors &cores, const Regras::CoresC
 
 THistoricoClientesDados *dadosDaTela(TQNTemplateControl *controle, THistoricoClientesDados *dados)
 {
-    fontePrincipal(controle, dados->dsTBClientes);
+    fontePrincipal(controle, &dados->dsTBClientes());
     return dados;
 }
 
@@ -131,7 +131,7 @@ TFHistoricoClientes::~TFHistoricoClientes()
 
 void TFHistoricoClientes::montarGrades()
 {
-    gradeLeitura(*GDuplicatas, m_dados->dsFTNFSaidaDup, u"CODEMP;CODFIL;DUPLICATA;NOTAFISC"_s,
+    gradeLeitura(*GDuplicatas, &m_dados->dsFTNFSaidaDup(), u"CODEMP;CODFIL;DUPLICATA;NOTAFISC"_s,
                  { { u"DUPLICATA"_s, u"Duplicata"_s, 80 },
                    { u"DTEMISSAO"_s, u"Emissão"_s, 80 },
                    { u"TIPOVENC"_s, u"Vencimento"_s, 90 },
@@ -153,7 +153,7 @@ void TFHistoricoClientes::montarGrades()
                    { u"DT_DEVOL"_s, u"Data devolução"_s, 80 },
                    { u"SITUACAO"_s, u"Situação"_s, 80 },
                    { u"DTVENC"_s, u"DTVENC"_s, 0, false } });
-    gradeLeitura(*GChequesDev, m_dados->dsCRChequesDev, u"CHEQUE"_s,
+    gradeLeitura(*GChequesDev, &m_dados->dsCRChequesDev(), u"CHEQUE"_s,
                  { { u"CHEQUE"_s, u"Nº Cheque"_s, 70 },
                    { u"BANCO"_s, u"Banco"_s, 50 },
                    { u"VALOR"_s, u"Valor"_s, 80 },
@@ -169,7 +169,7 @@ void TFHistoricoClientes::montarGrades()
                    { u"LOTE"_s, u"Nº lote depósito"_s, 70 },
                    { u"DTBAIXA"_s, u"Data baixa"_s, 80 },
                    { u"TIPOBAIXA"_s, u"Tipo baixa"_s, 70 } });
-    gradeLeitura(*GPedidos, m_dados->dsVDPedidos, u"PEDIDO;TIPO"_s,
+    gradeLeitura(*GPedidos, &m_dados->dsVDPedidos(), u"PEDIDO;TIPO"_s,
                  { { u"PEDIDO"_s, u"Nº pedido"_s, 70 },
                    { u"DTPEDIDO"_s, u"Data pedido"_s, 80 },
                    { u"DTSISTEMA"_s, u"Data sistema"_s, 80 },
@@ -182,9 +182,9 @@ void TFHistoricoClientes::montarGrades()
                    { u"CONDPAGAMENTO"_s, u"Condições pagamento"_s, 130 },
                    { u"VALOR_NOTA"_s, u"Valor pedido"_s, 90 } });
     gradeLeitura(
-        *GTotalPedidos, m_dados->dsTotaisPedidos, u"SITUACAO"_s,
+        *GTotalPedidos, &m_dados->dsTotaisPedidos(), u"SITUACAO"_s,
         { { u"SITUACAO"_s, u"Situação"_s, 90 }, { u"QUANT"_s, u"Quant."_s, 45 }, { u"VALOR"_s, u"Valor"_s, 90 } });
-    gradeLeitura(*GProdutos, m_dados->dsTBUltimosProdutos, u"NOTAFISC;CODPRO"_s,
+    gradeLeitura(*GProdutos, &m_dados->dsTBUltimosProdutos(), u"NOTAFISC;CODPRO"_s,
                  { { u"CD_MODDOC_GOV"_s, u"Modelo"_s, 45 },
                    { u"SERIE"_s, u"Série"_s, 35 },
                    { u"NR_NOTAFISCAL"_s, u"Nº nota fiscal"_s, 70 },
@@ -237,12 +237,12 @@ void TFHistoricoClientes::montarGrades()
 
 void TFHistoricoClientes::montarTela()
 {
-    TQNDataBinding::BindChildren(*m_ui->pnlCadastro, m_dados->dsTBClientes);
-    TQNDataBinding::BindChildren(*m_ui->pnlCompras, m_dados->dsTBClientes);
-    TQNDataBinding::Bind(*m_ui->edNomeCliente, m_dados->dsTBClientes, u"RAZSOC"_s);
-    TQNDataBinding::BindChildren(*m_ui->pnlTotaisDuplicatas, m_dados->dsTotaisDuplicatas);
-    TQNDataBinding::BindChildren(*m_ui->pnlMediaAtraso, m_dados->dsMediaAtraso);
-    TQNDataBinding::BindChildren(*m_ui->pnlTotalCheques, m_dados->dsTotalChequesDev);
+    TQNDataBinding::BindChildren(*m_ui->pnlCadastro, &m_dados->dsTBClientes());
+    TQNDataBinding::BindChildren(*m_ui->pnlCompras, &m_dados->dsTBClientes());
+    TQNDataBinding::Bind(*m_ui->edNomeCliente, &m_dados->dsTBClientes(), u"RAZSOC"_s);
+    TQNDataBinding::BindChildren(*m_ui->pnlTotaisDuplicatas, &m_dados->dsTotaisDuplicatas());
+    TQNDataBinding::BindChildren(*m_ui->pnlMediaAtraso, &m_dados->dsMediaAtraso());
+    TQNDataBinding::BindChildren(*m_ui->pnlTotalCheques, &m_dados->dsTotalChequesDev());
     m_ui->edNomeCliente->setMaximumWidth(QWIDGETSIZE_MAX);
     const QList<std::pair<QLineEdit *, QString>> cores{
         { m_ui->edVENCIDAS, u"background-color: red; color: white;"_s },
@@ -304,7 +304,7 @@ void TFHistoricoClientes::FormCreate()
 void TFHistoricoClientes::FormActivate()
 {
     TFStandardTemplateForm::FormActivate();
-    if (!temLinhas(*m_dados->TTBClientes))
+    if (!temLinhas(m_dados->TTBClientes()))
         edCodCli->setFocus();
 }
 
@@ -317,7 +317,7 @@ void TFHistoricoClientes::templateControlEnableActions()
     HideToolBar(toolBarSave);
     for (TQNAction *acao : { actAdd, actEdit, actRemove })
         acao->setEnabled(false);
-    actPrint->setEnabled(temLinhas(*m_dados->TTBClientes));
+    actPrint->setEnabled(temLinhas(m_dados->TTBClientes()));
 }
 
 qint64 TFHistoricoClientes::codCli() const
@@ -358,7 +358,7 @@ void TFHistoricoClientes::edCodCliExit()
         AtualizarSituacaoCliente();
         templateControlEnableActions();
     }
-    if (m_dados->TTBClientes->isEmpty()) {
+    if (m_dados->TTBClientes().isEmpty()) {
         context().Mensagem(Regras::ClienteNaoEncontrado, QNMessageDlg::mtWarning, QNMessageDlg::mbOK,
                            QNMessageDlg::mbOK);
         edCodCli->setFocus();
@@ -371,16 +371,16 @@ void TFHistoricoClientes::edCodCliExit()
 
 void TFHistoricoClientes::alertaCliente()
 {
-    if (m_dados->TTBClientes->fieldByName(u"ALERTA_PLUVAN").asString().trimmed().isEmpty())
+    if (m_dados->TTBClientes().fieldByName(u"ALERTA_PLUVAN").asString().trimmed().isEmpty())
         return;
     TFAlertaCliente alerta(context(), this);
-    alerta.dsAlertaCliente->setDataSet(m_dados->TTBClientes);
+    alerta.dsAlertaCliente->setDataSet(&m_dados->TTBClientes());
     executar(alerta);
 }
 
 void TFHistoricoClientes::AtualizarSituacaoCliente()
 {
-    const bool cliente = temLinhas(*m_dados->TTBClientes);
+    const bool cliente = temLinhas(m_dados->TTBClientes());
     const Regras::Situacao situacao = m_dados->AbrirSituacao();
     pintarRotulo(*pAtivo, situacao.ativo);
     pintarRotulo(*PLiberado, situacao.liberado);
@@ -448,25 +448,25 @@ void TFHistoricoClientes::bCodCliClick()
 
 void TFHistoricoClientes::bConsultaCredClick()
 {
-    if (!temLinhas(*m_dados->TConsultaCredito))
+    if (!temLinhas(m_dados->TConsultaCredito()))
         return;
     TFClientesHistoricoCred credito(context(), m_dados->filial().codEmp, codCli(),
-                                    m_dados->TConsultaCredito->fieldByName(u"DATACONS").asDateTime().date(), this);
+                                    m_dados->TConsultaCredito().fieldByName(u"DATACONS").asDateTime().date(), this);
     executar(credito);
 }
 
 void TFHistoricoClientes::bObservacoesClick()
 {
-    if (!temLinhas(*m_dados->TObservacoes))
+    if (!temLinhas(m_dados->TObservacoes()))
         return;
     TFClientesHistoricoObs observacao(context(), m_dados->filial().codEmp, codCli(),
-                                      m_dados->TObservacoes->fieldByName(u"SEQUENCIA").asLargeInt(), this);
+                                      m_dados->TObservacoes().fieldByName(u"SEQUENCIA").asLargeInt(), this);
     executar(observacao);
 }
 
 void TFHistoricoClientes::actPrintExecute()
 {
-    if (!temLinhas(*m_dados->TTBClientes))
+    if (!temLinhas(m_dados->TTBClientes()))
         return;
     TFRelHistCliente relatorio(context(), *m_dados, m_servicos.MostrarRelatorio, this);
     executar(relatorio);
@@ -475,21 +475,21 @@ void TFHistoricoClientes::actPrintExecute()
 // The instalment current in the receivables list, in a query of its own.
 void TFHistoricoClientes::GDuplicatasDblClick()
 {
-    if (!temLinhas(*m_dados->TFTNFSaidaDup))
+    if (!temLinhas(m_dados->TFTNFSaidaDup()))
         return;
     auto *tela = new TFDuplicatasConsulta(context(), m_dados->filial());
     if (m_servicos.AbrirTela)
         m_servicos.AbrirTela(tela);
     else
         tela->show();
-    tela->edDuplicata->setText(m_dados->TFTNFSaidaDup->fieldByName(u"DUPLICATA").asString());
+    tela->edDuplicata->setText(m_dados->TFTNFSaidaDup().fieldByName(u"DUPLICATA").asString());
     tela->edDuplicataExit();
 }
 
 // The invoice of the item in the open invoice viewer, or in a new one.
 void TFHistoricoClientes::GProdutosDblClick()
 {
-    if (!temLinhas(*m_dados->TTBUltimosProdutos))
+    if (!temLinhas(m_dados->TTBUltimosProdutos()))
         return;
     auto *tela = qobject_cast<TFNFSaida *>(QNFunctions::FindOpenForm(u"FNFSaida"_s));
     if (tela) {
@@ -502,5 +502,5 @@ void TFHistoricoClientes::GProdutosDblClick()
             tela->show();
     }
     // By its internal number: a printed number may stand for two series.
-    tela->AbrirNotaFiscal(m_dados->TTBUltimosProdutos->fieldByName(u"NOTAFISC").asLargeInt());
+    tela->AbrirNotaFiscal(m_dados->TTBUltimosProdutos().fieldByName(u"NOTAFISC").asLargeInt());
 }

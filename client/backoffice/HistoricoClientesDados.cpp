@@ -5,8 +5,10 @@
 #include "client/backoffice/InscricaoEstadual.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/EditMask.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNNamed.h"
 
@@ -18,7 +20,7 @@ namespace Regras = HistoricoClientesRegras;
 
 namespace {
 
-const QString FormatoDataHistorico = QStringLiteral("dd/mm/yyyy");
+const QString FormatoDataHistorico = DateDisplayFormat;
 
 DataSource *fonteHistoricoClientes(QueryDataSet *dados, QObject *dono, const char *nome)
 {
@@ -31,67 +33,68 @@ THistoricoClientesDados::THistoricoClientesDados(const TDataContext &context, co
                                                  QObject *parent)
     : QObject(parent)
     , Transacao(std::make_unique<FbTransaction>(context.attachment()))
-    , TTBClientes(novaConsulta(this, "TTBClientes"))
-    , dsTBClientes(fonteHistoricoClientes(TTBClientes, this, "dsTBClientes"))
-    , TObservacoes(novaConsulta(this, "TObservacoes"))
-    , TConsultaCredito(novaConsulta(this, "TConsultaCredito"))
-    , TQuantDev(novaConsulta(this, "TQuantDev"))
-    , TFTNFSaidaDup(novaConsulta(this, "TFTNFSaidaDup"))
-    , dsFTNFSaidaDup(fonteHistoricoClientes(TFTNFSaidaDup, this, "dsFTNFSaidaDup"))
-    , TTotaisDuplicatas(novaConsulta(this, "TTotaisDuplicatas"))
-    , dsTotaisDuplicatas(fonteHistoricoClientes(TTotaisDuplicatas, this, "dsTotaisDuplicatas"))
-    , TMediaAtraso(novaConsulta(this, "TMediaAtraso"))
-    , dsMediaAtraso(fonteHistoricoClientes(TMediaAtraso, this, "dsMediaAtraso"))
-    , TCRChequesDev(novaConsulta(this, "TCRChequesDev"))
-    , dsCRChequesDev(fonteHistoricoClientes(TCRChequesDev, this, "dsCRChequesDev"))
-    , TTotalChequesDev(novaConsulta(this, "TTotalChequesDev"))
-    , dsTotalChequesDev(fonteHistoricoClientes(TTotalChequesDev, this, "dsTotalChequesDev"))
-    , TVDPedidos(novaConsulta(this, "TVDPedidos"))
-    , dsVDPedidos(fonteHistoricoClientes(TVDPedidos, this, "dsVDPedidos"))
-    , TTotaisPedidos(novaConsulta(this, "TTotaisPedidos"))
-    , dsTotaisPedidos(fonteHistoricoClientes(TTotaisPedidos, this, "dsTotaisPedidos"))
-    , TTBUltimosProdutos(novaConsulta(this, "TTBUltimosProdutos"))
-    , dsTBUltimosProdutos(fonteHistoricoClientes(TTBUltimosProdutos, this, "dsTBUltimosProdutos"))
+    , m_TTBClientes(novaConsulta(this, "TTBClientes"))
+    , m_dsTBClientes(fonteHistoricoClientes(m_TTBClientes, this, "dsTBClientes"))
+    , m_TObservacoes(novaConsulta(this, "TObservacoes"))
+    , m_TConsultaCredito(novaConsulta(this, "TConsultaCredito"))
+    , m_TQuantDev(novaConsulta(this, "TQuantDev"))
+    , m_TFTNFSaidaDup(novaConsulta(this, "TFTNFSaidaDup"))
+    , m_dsFTNFSaidaDup(fonteHistoricoClientes(m_TFTNFSaidaDup, this, "dsFTNFSaidaDup"))
+    , m_TTotaisDuplicatas(novaConsulta(this, "TTotaisDuplicatas"))
+    , m_dsTotaisDuplicatas(fonteHistoricoClientes(m_TTotaisDuplicatas, this, "dsTotaisDuplicatas"))
+    , m_TMediaAtraso(novaConsulta(this, "TMediaAtraso"))
+    , m_dsMediaAtraso(fonteHistoricoClientes(m_TMediaAtraso, this, "dsMediaAtraso"))
+    , m_TCRChequesDev(novaConsulta(this, "TCRChequesDev"))
+    , m_dsCRChequesDev(fonteHistoricoClientes(m_TCRChequesDev, this, "dsCRChequesDev"))
+    , m_TTotalChequesDev(novaConsulta(this, "TTotalChequesDev"))
+    , m_dsTotalChequesDev(fonteHistoricoClientes(m_TTotalChequesDev, this, "dsTotalChequesDev"))
+    , m_TVDPedidos(novaConsulta(this, "TVDPedidos"))
+    , m_dsVDPedidos(fonteHistoricoClientes(m_TVDPedidos, this, "dsVDPedidos"))
+    , m_TTotaisPedidos(novaConsulta(this, "TTotaisPedidos"))
+    , m_dsTotaisPedidos(fonteHistoricoClientes(m_TTotaisPedidos, this, "dsTotaisPedidos"))
+    , m_TTBUltimosProdutos(novaConsulta(this, "TTBUltimosProdutos"))
+    , m_dsTBUltimosProdutos(fonteHistoricoClientes(m_TTBUltimosProdutos, this, "dsTBUltimosProdutos"))
     , m_context(context)
     , m_filial(filial)
 {
     Transacao->start();
     FbTransaction &t = *Transacao;
-    consulta(*TTBClientes, t, Regras::SqlCliente());
-    consulta(*TObservacoes, t, Regras::SqlObservacaoBloqueio());
-    consulta(*TConsultaCredito, t, Regras::SqlConsultaPendente());
-    consulta(*TQuantDev, t, Regras::SqlQuantChequesDev());
-    consulta(*TFTNFSaidaDup, t, Regras::SqlDuplicatas(false));
-    consulta(*TTotaisDuplicatas, t, Regras::SqlTotaisDuplicatas());
-    consulta(*TMediaAtraso, t, Regras::SqlMediaAtraso());
-    consulta(*TCRChequesDev, t, Regras::SqlChequesDev(false));
-    consulta(*TTotalChequesDev, t, Regras::SqlTotalChequesDev());
-    consulta(*TVDPedidos, t, Regras::SqlPedidos(false));
-    consulta(*TTotaisPedidos, t, Regras::SqlTotaisPedidos());
-    consulta(*TTBUltimosProdutos, t, Regras::SqlProdutos(false));
+    consulta(*m_TTBClientes, t, Regras::SqlCliente());
+    consulta(*m_TObservacoes, t, Regras::SqlObservacaoBloqueio());
+    consulta(*m_TConsultaCredito, t, Regras::SqlConsultaPendente());
+    consulta(*m_TQuantDev, t, Regras::SqlQuantChequesDev());
+    consulta(*m_TFTNFSaidaDup, t, Regras::SqlDuplicatas(false));
+    consulta(*m_TTotaisDuplicatas, t, Regras::SqlTotaisDuplicatas());
+    consulta(*m_TMediaAtraso, t, Regras::SqlMediaAtraso());
+    consulta(*m_TCRChequesDev, t, Regras::SqlChequesDev(false));
+    consulta(*m_TTotalChequesDev, t, Regras::SqlTotalChequesDev());
+    consulta(*m_TVDPedidos, t, Regras::SqlPedidos(false));
+    consulta(*m_TTotaisPedidos, t, Regras::SqlTotaisPedidos());
+    consulta(*m_TTBUltimosProdutos, t, Regras::SqlProdutos(false));
     for (const char16_t *parametro : { u"PCODEMP", u"PCODREG", u"PCODCLI", u"PAGORA" })
-        TTBClientes->paramByName(parametro).setValue(QVariant());
+        m_TTBClientes->paramByName(parametro).setValue(QVariant());
 
-    TTBClientes->addField({ u"CGC"_s }).setEditMask(u"00.000.000/0000-00;0;_"_s);
-    TTBClientes->addField({ u"CPF"_s }).setEditMask(u"000.000.000-00;0;_"_s);
-    TTBClientes->addField({ u"CEP"_s }).setEditMask(u"00000\\-999;0;_"_s);
+    m_TTBClientes->addField({ u"CGC"_s }).setEditMask(u"00.000.000/0000-00;0;_"_s);
+    m_TTBClientes->addField({ u"CPF"_s }).setEditMask(u"000.000.000-00;0;_"_s);
+    m_TTBClientes->addField({ u"CEP"_s }).setEditMask(MascaraCep.toString());
     for (const QString &fone : { u"FONE1"_s, u"FONE2"_s, u"FAX"_s })
-        TTBClientes->addField({ fone }).setEditMask(u"(99)9999-99999;0;_"_s);
-    formatar(*TTBClientes,
+        m_TTBClientes->addField({ fone }).setEditMask(MascaraTelefone.toString());
+    formatar(*m_TTBClientes,
              { u"VALORCOMPRAS"_s, u"VALOR1"_s, u"VALOR2"_s, u"MEDIA"_s, u"VL_RECEITA_ANUAL"_s, u"VL_CAPITAL"_s },
              MoneyFormat);
-    formatar(*TTBClientes, { u"DATA1"_s, u"DATA2"_s, u"DATACAD"_s, u"DATAFUND"_s, u"VALID_SUFRAMA"_s, u"INICIOATV"_s },
+    formatar(*m_TTBClientes,
+             { u"DATA1"_s, u"DATA2"_s, u"DATACAD"_s, u"DATAFUND"_s, u"VALID_SUFRAMA"_s, u"INICIOATV"_s },
              FormatoDataHistorico);
-    TTBClientes->addCallback(DataSetCallback::BeforeEdit, [](DataSet &) { throw Exception(Regras::SomenteLeitura); });
+    m_TTBClientes->addCallback(DataSetCallback::BeforeEdit, [](DataSet &) { throw Exception(Regras::SomenteLeitura); });
 
-    formatar(*TFTNFSaidaDup, { u"VALOR"_s, u"JUROS"_s, u"DESCONTOS"_s, u"ABATIMENTO"_s }, MoneyFormat);
-    formatar(*TFTNFSaidaDup,
+    formatar(*m_TFTNFSaidaDup, { u"VALOR"_s, u"JUROS"_s, u"DESCONTOS"_s, u"ABATIMENTO"_s }, MoneyFormat);
+    formatar(*m_TFTNFSaidaDup,
              { u"DTEMISSAO"_s, u"DTBAIXA"_s, u"DATABAIXA"_s, u"DATA_REMESSA"_s, u"DT_CARTORIO"_s, u"DT_PROTESTO"_s,
                u"DT_DEVOL"_s },
              FormatoDataHistorico);
-    TFTNFSaidaDup->addCalculatedField({ u"TIPOVENC"_s, FieldType::String, 12 });
-    TFTNFSaidaDup->addCalculatedField({ u"DIAS_ATRASO"_s, FieldType::Integer });
-    TFTNFSaidaDup->addCallback(DataSetCallback::CalcFields, [this](DataSet &dup) {
+    m_TFTNFSaidaDup->addCalculatedField({ u"TIPOVENC"_s, FieldType::String, 12 });
+    m_TFTNFSaidaDup->addCalculatedField({ u"DIAS_ATRASO"_s, FieldType::Integer });
+    m_TFTNFSaidaDup->addCallback(DataSetCallback::CalcFields, [this](DataSet &dup) {
         const int dias = int(dup.fieldByName(u"NDIAS").asLargeInt());
         const QDate vencimento = dup.fieldByName(u"DTVENC").asDateTime().date();
         dup.fieldByName(u"TIPOVENC").setValue(DuplicatasResumoRegras::TipoVencimento(dias, vencimento));
@@ -99,18 +102,18 @@ THistoricoClientesDados::THistoricoClientesDados(const TDataContext &context, co
                                                               m_context.today());
         dup.fieldByName(u"DIAS_ATRASO").setValue(atraso > 0 ? QVariant(atraso) : QVariant());
     });
-    formatar(*TTotaisDuplicatas, { u"VENCIDAS"_s, u"VENCENDO"_s, u"AVENCER"_s, u"TOTALABERTO"_s }, MoneyFormat);
-    formatar(*TMediaAtraso, { u"MEDIA_VALOR"_s }, MoneyFormat);
-    formatar(*TCRChequesDev, { u"VALOR"_s, u"JUROS"_s, u"DESCONTOS"_s }, MoneyFormat);
-    formatar(*TCRChequesDev, { u"DTVENC"_s, u"CHEQUE_VCT"_s, u"DTBAIXA"_s }, FormatoDataHistorico);
-    formatar(*TTotalChequesDev, { u"DEVOLVIDOS"_s }, MoneyFormat);
-    formatar(*TVDPedidos, { u"VALOR_NOTA"_s }, MoneyFormat);
-    formatar(*TVDPedidos, { u"DTPEDIDO"_s, u"DTSISTEMA"_s, u"DTEMISSAO"_s, u"DTSAIDA"_s }, FormatoDataHistorico);
-    formatar(*TTotaisPedidos, { u"VALOR"_s }, MoneyFormat);
-    formatar(*TTBUltimosProdutos,
+    formatar(*m_TTotaisDuplicatas, { u"VENCIDAS"_s, u"VENCENDO"_s, u"AVENCER"_s, u"TOTALABERTO"_s }, MoneyFormat);
+    formatar(*m_TMediaAtraso, { u"MEDIA_VALOR"_s }, MoneyFormat);
+    formatar(*m_TCRChequesDev, { u"VALOR"_s, u"JUROS"_s, u"DESCONTOS"_s }, MoneyFormat);
+    formatar(*m_TCRChequesDev, { u"DTVENC"_s, u"CHEQUE_VCT"_s, u"DTBAIXA"_s }, FormatoDataHistorico);
+    formatar(*m_TTotalChequesDev, { u"DEVOLVIDOS"_s }, MoneyFormat);
+    formatar(*m_TVDPedidos, { u"VALOR_NOTA"_s }, MoneyFormat);
+    formatar(*m_TVDPedidos, { u"DTPEDIDO"_s, u"DTSISTEMA"_s, u"DTEMISSAO"_s, u"DTSAIDA"_s }, FormatoDataHistorico);
+    formatar(*m_TTotaisPedidos, { u"VALOR"_s }, MoneyFormat);
+    formatar(*m_TTBUltimosProdutos,
              { u"PVENDA"_s, u"DESCONTO"_s, u"ACRESCIMO"_s, u"TOT_PRODUTO"_s, u"VALORIPI"_s, u"TOT_LIQUIDO"_s },
              MoneyFormat);
-    formatar(*TTBUltimosProdutos, { u"DTEMISSAO"_s }, FormatoDataHistorico);
+    formatar(*m_TTBUltimosProdutos, { u"DTEMISSAO"_s }, FormatoDataHistorico);
 }
 
 THistoricoClientesDados::~THistoricoClientesDados()
@@ -138,44 +141,44 @@ void THistoricoClientesDados::abrir(QueryDataSet &dados)
 void THistoricoClientesDados::AbrirCliente()
 {
     // The previous customer's lists go with it.
-    for (QueryDataSet *lista : { TFTNFSaidaDup, TTotaisDuplicatas, TMediaAtraso, TCRChequesDev, TTotalChequesDev,
-                                 TVDPedidos, TTotaisPedidos, TTBUltimosProdutos })
+    for (QueryDataSet *lista : { m_TFTNFSaidaDup, m_TTotaisDuplicatas, m_TMediaAtraso, m_TCRChequesDev,
+                                 m_TTotalChequesDev, m_TVDPedidos, m_TTotaisPedidos, m_TTBUltimosProdutos })
         lista->close();
-    abrir(*TTBClientes);
+    abrir(*m_TTBClientes);
 }
 
 Regras::Situacao THistoricoClientesDados::AbrirSituacao()
 {
-    const bool cliente = temLinhas(*TTBClientes);
+    const bool cliente = temLinhas(*m_TTBClientes);
     std::optional<Regras::Observacao> observacao;
     std::optional<Regras::Consulta> consulta;
     qint64 cheques = 0;
-    for (QueryDataSet *dados : { TObservacoes, TConsultaCredito, TQuantDev })
+    for (QueryDataSet *dados : { m_TObservacoes, m_TConsultaCredito, m_TQuantDev })
         abrir(*dados);
-    if (cliente && !TObservacoes->isEmpty())
-        observacao = Regras::Observacao{ TObservacoes->fieldByName(u"SEQUENCIA").asLargeInt(),
-                                         TObservacoes->fieldByName(u"DATAOBS").asDateTime().date(),
-                                         TObservacoes->fieldByName(u"HORAOBS").asDateTime().time(),
-                                         TObservacoes->fieldByName(u"USUARIO").asString() };
-    if (cliente && !TConsultaCredito->isEmpty())
-        consulta = Regras::Consulta{ TConsultaCredito->fieldByName(u"DATACONS").asDateTime(),
-                                     TConsultaCredito->fieldByName(u"ORGAO").asString() };
+    if (cliente && !m_TObservacoes->isEmpty())
+        observacao = Regras::Observacao{ m_TObservacoes->fieldByName(u"SEQUENCIA").asLargeInt(),
+                                         m_TObservacoes->fieldByName(u"DATAOBS").asDateTime().date(),
+                                         m_TObservacoes->fieldByName(u"HORAOBS").asDateTime().time(),
+                                         m_TObservacoes->fieldByName(u"USUARIO").asString() };
+    if (cliente && !m_TConsultaCredito->isEmpty())
+        consulta = Regras::Consulta{ m_TConsultaCredito->fieldByName(u"DATACONS").asDateTime(),
+                                     m_TConsultaCredito->fieldByName(u"ORGAO").asString() };
     if (cliente)
-        cheques = TQuantDev->fieldByName(u"QUANT").asLargeInt();
-    return Regras::SituacaoCliente(cliente ? TTBClientes->fieldByName(u"SITUACAO").asString() : QString(), observacao,
+        cheques = m_TQuantDev->fieldByName(u"QUANT").asLargeInt();
+    return Regras::SituacaoCliente(cliente ? m_TTBClientes->fieldByName(u"SITUACAO").asString() : QString(), observacao,
                                    consulta, cheques);
 }
 
 bool THistoricoClientesDados::VerificarInscricao()
 {
     // The state's mask, over a registration of digits ("ISENTO" stays as written).
-    const QString mascara = TTBClientes->fieldByName(u"MASCARA_INSC").asString();
-    const QString inscricao = TTBClientes->fieldByName(u"INSCEST").asString();
+    const QString mascara = m_TTBClientes->fieldByName(u"MASCARA_INSC").asString();
+    const QString inscricao = m_TTBClientes->fieldByName(u"INSCEST").asString();
     const bool digitos = std::all_of(inscricao.cbegin(), inscricao.cend(), [](QChar c) { return c.isDigit(); });
-    TTBClientes->fieldByName(u"INSCEST").setEditMask(mascara.isEmpty() || !digitos ? QString() : mascara + u";0;_"_s);
+    m_TTBClientes->fieldByName(u"INSCEST").setEditMask(mascara.isEmpty() || !digitos ? QString() : mascara + u";0;_"_s);
     try {
-        return InscricaoEstadual::ValidarInscricaoEstadual(TTBClientes->fieldByName(u"INSCEST").asString(),
-                                                           TTBClientes->fieldByName(u"ESTADO").asString());
+        return InscricaoEstadual::ValidarInscricaoEstadual(m_TTBClientes->fieldByName(u"INSCEST").asString(),
+                                                           m_TTBClientes->fieldByName(u"ESTADO").asString());
     } catch (const Exception &) {
         return false; // a registration of the wrong length
     }
@@ -183,24 +186,24 @@ bool THistoricoClientesDados::VerificarInscricao()
 
 void THistoricoClientesDados::AbrirDuplicatas()
 {
-    for (QueryDataSet *dados : { TFTNFSaidaDup, TTotaisDuplicatas, TMediaAtraso })
+    for (QueryDataSet *dados : { m_TFTNFSaidaDup, m_TTotaisDuplicatas, m_TMediaAtraso })
         abrir(*dados);
     emit duplicatasAbertas();
 }
 
 void THistoricoClientesDados::AbrirCheques()
 {
-    abrir(*TCRChequesDev);
-    abrir(*TTotalChequesDev);
+    abrir(*m_TCRChequesDev);
+    abrir(*m_TTotalChequesDev);
 }
 
 void THistoricoClientesDados::AbrirPedidos()
 {
-    abrir(*TVDPedidos);
-    abrir(*TTotaisPedidos);
+    abrir(*m_TVDPedidos);
+    abrir(*m_TTotaisPedidos);
 }
 
 void THistoricoClientesDados::AbrirProdutos()
 {
-    abrir(*TTBUltimosProdutos);
+    abrir(*m_TTBUltimosProdutos);
 }

@@ -51,27 +51,27 @@ public:
     void abrir(QueryDataSet &dados);
 
     std::unique_ptr<FbTransaction> Transacao;
-    QueryDataSet *const TTBClientes;
-    DataSource *const dsTBClientes;
-    QueryDataSet *const TObservacoes;
-    QueryDataSet *const TConsultaCredito;
-    QueryDataSet *const TQuantDev;
-    QueryDataSet *const TFTNFSaidaDup;
-    DataSource *const dsFTNFSaidaDup;
-    QueryDataSet *const TTotaisDuplicatas;
-    DataSource *const dsTotaisDuplicatas;
-    QueryDataSet *const TMediaAtraso;
-    DataSource *const dsMediaAtraso;
-    QueryDataSet *const TCRChequesDev;
-    DataSource *const dsCRChequesDev;
-    QueryDataSet *const TTotalChequesDev;
-    DataSource *const dsTotalChequesDev;
-    QueryDataSet *const TVDPedidos;
-    DataSource *const dsVDPedidos;
-    QueryDataSet *const TTotaisPedidos;
-    DataSource *const dsTotaisPedidos;
-    QueryDataSet *const TTBUltimosProdutos;
-    DataSource *const dsTBUltimosProdutos;
+    QueryDataSet &TTBClientes() const { return *m_TTBClientes; }
+    DataSource &dsTBClientes() const { return *m_dsTBClientes; }
+    QueryDataSet &TObservacoes() const { return *m_TObservacoes; }
+    QueryDataSet &TConsultaCredito() const { return *m_TConsultaCredito; }
+    QueryDataSet &TQuantDev() const { return *m_TQuantDev; }
+    QueryDataSet &TFTNFSaidaDup() const { return *m_TFTNFSaidaDup; }
+    DataSource &dsFTNFSaidaDup() const { return *m_dsFTNFSaidaDup; }
+    QueryDataSet &TTotaisDuplicatas() const { return *m_TTotaisDuplicatas; }
+    DataSource &dsTotaisDuplicatas() const { return *m_dsTotaisDuplicatas; }
+    QueryDataSet &TMediaAtraso() const { return *m_TMediaAtraso; }
+    DataSource &dsMediaAtraso() const { return *m_dsMediaAtraso; }
+    QueryDataSet &TCRChequesDev() const { return *m_TCRChequesDev; }
+    DataSource &dsCRChequesDev() const { return *m_dsCRChequesDev; }
+    QueryDataSet &TTotalChequesDev() const { return *m_TTotalChequesDev; }
+    DataSource &dsTotalChequesDev() const { return *m_dsTotalChequesDev; }
+    QueryDataSet &TVDPedidos() const { return *m_TVDPedidos; }
+    DataSource &dsVDPedidos() const { return *m_dsVDPedidos; }
+    QueryDataSet &TTotaisPedidos() const { return *m_TTotaisPedidos; }
+    DataSource &dsTotaisPedidos() const { return *m_dsTotaisPedidos; }
+    QueryDataSet &TTBUltimosProdutos() const { return *m_TTBUltimosProdutos; }
+    DataSource &dsTBUltimosProdutos() const { return *m_dsTBUltimosProdutos; }
 
 signals:
     // The instalments and their totals were read (the navigation item, or
@@ -79,6 +79,27 @@ signals:
     void duplicatasAbertas();
 
 private:
+    QueryDataSet *const m_TTBClientes;
+    DataSource *const m_dsTBClientes;
+    QueryDataSet *const m_TObservacoes;
+    QueryDataSet *const m_TConsultaCredito;
+    QueryDataSet *const m_TQuantDev;
+    QueryDataSet *const m_TFTNFSaidaDup;
+    DataSource *const m_dsFTNFSaidaDup;
+    QueryDataSet *const m_TTotaisDuplicatas;
+    DataSource *const m_dsTotaisDuplicatas;
+    QueryDataSet *const m_TMediaAtraso;
+    DataSource *const m_dsMediaAtraso;
+    QueryDataSet *const m_TCRChequesDev;
+    DataSource *const m_dsCRChequesDev;
+    QueryDataSet *const m_TTotalChequesDev;
+    DataSource *const m_dsTotalChequesDev;
+    QueryDataSet *const m_TVDPedidos;
+    DataSource *const m_dsVDPedidos;
+    QueryDataSet *const m_TTotaisPedidos;
+    DataSource *const m_dsTotaisPedidos;
+    QueryDataSet *const m_TTBUltimosProdutos;
+    DataSource *const m_dsTBUltimosProdutos;
     TDataContext m_context;
     TContextoPedidos m_filial;
     qint64 m_codCli = 0;

@@ -1,5 +1,7 @@
 #include "client/backoffice/HistoricoClientesRegras.h"
 
+#include "platform/data/FormatFloat.h"
+
 using namespace Qt::StringLiterals;
 
 namespace HistoricoClientesRegras {
@@ -195,12 +197,13 @@ Situacao SituacaoCliente(const QString &situacao, const std::optional<Observacao
         if (observacao) {
             // The user who wrote it follows the label.
             s.observacao.texto = u"OBSERVAÇÃO : %1 %2 Hs - USUÁRIO : %3"_s.arg(
-                observacao->data.toString(u"dd/MM/yyyy"_s), observacao->hora.toString(u"hh:mm"_s), observacao->usuario);
+                observacao->data.toString(DateDisplayFormat), observacao->hora.toString(u"hh:mm"_s),
+                observacao->usuario);
             s.botaoObservacao = true;
         }
         if (consulta) {
             s.consulta.texto
-                = u"CONSULTA CRÉDITO: %1 / %2"_s.arg(consulta->data.toString(u"dd/MM/yyyy"_s), consulta->orgao);
+                = u"CONSULTA CRÉDITO: %1 / %2"_s.arg(consulta->data.toString(DateDisplayFormat), consulta->orgao);
             s.botaoConsulta = true;
         }
     } else {

@@ -6,6 +6,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/EditMask.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNTemplateControl.h"
 #include "qn/controls/edits/QNDataBinding.h"
@@ -125,6 +126,7 @@ void TFNFSaida::montarDados()
     formatar(*TFTNFSaidaPro, { u"VALORIPI"_s, u"TOT_PRODUTO"_s, u"TOT_LIQUIDO"_s }, MoneyFormat);
     formatar(*TFTNFSaidaDup, { u"VALOR"_s }, MoneyFormat);
     formatar(*TConsulta, { u"VALOR_NOTA"_s }, MoneyFormat);
+    formatar(*TFTNFSaida, { u"DTPEDIDO"_s }, DateDisplayFormat); // the order's day, no time
     TFTNFSaidaDup->addCalculatedField({ u"TIPOVENC"_s, FieldType::String, 12 });
     TFTNFSaidaDup->addCallback(DataSetCallback::CalcFields, [](DataSet &dup) {
         const Field &dias = dup.fieldByName(u"NDIAS");
@@ -318,7 +320,8 @@ void TFNFSaida::TTBClientesAfterScroll()
     const bool cliente = temLinhas(*TTBClientes);
     const RegrasNF::CamposDocumento campos
         = RegrasNF::CamposPorTipo(cliente ? TTBClientes->fieldByName(u"TIPOCLI").asString() : QString());
-    m_ui->edDocumento->setText(cliente ? TTBClientes->fieldByName(campos.documento).asString() : QString());
+    // The CNPJ or CPF in its mask, as grids show it.
+    m_ui->edDocumento->setText(cliente ? TTBClientes->fieldByName(campos.documento).listText() : QString());
     QString registro = cliente ? TTBClientes->fieldByName(campos.registro).asString() : QString();
     const QString mascara = cliente ? TTBClientes->fieldByName(u"MASCARA_INSC").asString() : QString();
     if (campos.registro == u"INSCEST" && !mascara.isEmpty() && !registro.isEmpty())

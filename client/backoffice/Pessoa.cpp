@@ -8,6 +8,7 @@
 #include "client/backoffice/PessoaEndereco.h"
 #include "client/backoffice/PessoaRegras.h"
 #include "client/backoffice/Telefone.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/Bar.h"
 #include "qn/appframe/QNAction.h"
@@ -343,7 +344,7 @@ void TFPessoa::actAddExecute()
 {
     if (m_servicos.ExisteRotaHoje && !m_servicos.ExisteRotaHoje()) {
         context().Mensagem(u"Não existe planejamento de rota para a data de início deste cadastro %1"
-                           ", realize a atualização dos dados."_s.arg(context().today().toString(u"dd/MM/yyyy")),
+                           ", realize a atualização dos dados."_s.arg(context().today().toString(DateDisplayFormat)),
                            mtWarning);
         return;
     }

@@ -1,6 +1,7 @@
 #include "client/backoffice/PessoaDados.h"
 
 #include "client/backoffice/CamposAlterados.h"
+#include "client/backoffice/DadosLeitura.h"
 #include "client/shell/ClientesNaoEnviados.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/QueryDataSet.h"
@@ -76,10 +77,10 @@ TPessoaDados::TPessoaDados(const TDataContext &context, std::function<double()> 
                 "JOIN CIDADE C ON C.CODCID = E.CODCID JOIN TIPO_LOGRADOURO T ON T.ID_TPLOGRADOURO = "
                 "E.ID_TPLOGRADOURO WHERE E.ID_PESSOA = :ID_PESSOA ORDER BY E.ID_ENDERECO DESC"_s,
                 u"ENDERECO"_s, u"ID_ENDERECO"_s, m_dsClientes, u"ID_PESSOA"_s);
-    mascarasPessoa(*m_endereco,
-                   { { u"CEP"_s, u"99999-999;0;_"_s },
-                     { u"CNPJ_ENTREGA"_s, u"99.999.999/9999-99;0;_"_s },
-                     { u"CPF_ENTREGA"_s, u"999.999.999-99;0;_"_s } });
+    mascarasDocumentos(*m_endereco);
+    mascarasPessoa(
+        *m_endereco,
+        { { u"CNPJ_ENTREGA"_s, u"99.999.999/9999-99;0;_"_s }, { u"CPF_ENTREGA"_s, u"999.999.999-99;0;_"_s } });
     const QString telefones
         = u"SELECT CAST('' AS VARCHAR(1)) AS SELECTED, ID_TELEFONE, NUMERO, TP_TELEFONE, ID_ENDERECO, ID_CONTATO, "
           "CAMPOS_ALTERADOS, TP_STATUS, ID_SINCRONISMO FROM TELEFONE WHERE %1 = :%1 "
@@ -106,7 +107,7 @@ TPessoaDados::TPessoaDados(const TDataContext &context, std::function<double()> 
     montarLista(*m_contatoEmail, emails.arg(u"ID_CONTATO"), u"ENDERECO_EMAIL"_s, u"ID_ENDERECO_EMAIL"_s,
                 m_dsContatoDados, u"ID_CONTATO"_s);
     for (QueryDataSet *lista : { m_enderecoTelefone, m_contatoTelefone })
-        mascarasPessoa(*lista, { { u"NUMERO"_s, u"(99)9999-99999;0;_"_s } });
+        mascarasDocumentos(*lista);
 
     m_ramoAtividade->setTransaction(transacao);
     m_ramoAtividade->setSql(u"SELECT ID_RAMO_ATIVIDADE_INTERNO, DS_RAMO_ATIVIDADE_INTERNO FROM RAMO_ATIVIDADE_INTERNO "

@@ -4,6 +4,7 @@
 #include "client/backoffice/HistoricoClientesRegras.h"
 #include "client/backoffice/RelHistClienteDados.h"
 #include "platform/Exception.h"
+#include "platform/data/EditMask.h"
 #include "platform/data/FormatFloat.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
@@ -59,7 +60,7 @@ Text valor(qreal esquerda, qreal topo, qreal largura, const QString &campo, cons
 
 Text dataTexto(qreal esquerda, qreal topo, const QString &campo)
 {
-    return texto(esquerda, topo, 22, campo, Format::dateTime(u"dd/MM/yyyy"_s));
+    return texto(esquerda, topo, 22, campo, Format::dateTime(DateDisplayFormat));
 }
 
 Line regra(qreal y)
@@ -112,7 +113,7 @@ Band blocoCliente()
         .add(texto(0, 8, Largura, u"BAIRRO...: [DBClientes.BAIRRO]"_s))
         .add(texto(0, 12, 140, u"CIDADE...: [DBCidades.CIDADE] - [DBCidades.ESTADO]"_s))
         .add(texto(140, 12, 16, u"CEP...:"_s))
-        .add(texto(156, 12, 39, u"[DBClientes.CEP]"_s, Format::mask(u"00000-000;0"_s)))
+        .add(texto(156, 12, 39, u"[DBClientes.CEP]"_s, Format::mask(MascaraCep.toString())))
         .add(texto(0, 16, 20, u"CNPJ.....:"_s))
         .add(texto(20, 16, 60, u"[DBClientes.CGC]"_s, Format::mask(u"00.000.000/0000-00;0"_s)))
         .add(texto(140, 16, 55, u"INSCR.: [DBClientes.INSCEST]"_s))
@@ -146,7 +147,7 @@ Band resumo()
             .add(texto(esquerda + 22, 19, 30, u"[DBClientesRes.NF%1]"_s.arg(sufixo), {}, Qt::AlignRight))
             .add(texto(esquerda, 23, 22, u"EMISSÃO....:"_s))
             .add(texto(esquerda + 22, 23, 30, u"[DBClientesRes.DATA%1]"_s.arg(sufixo),
-                       Format::dateTime(u"dd/MM/yyyy"_s), Qt::AlignRight))
+                       Format::dateTime(DateDisplayFormat), Qt::AlignRight))
             .add(texto(esquerda, 27, 22, u"VALOR......:"_s))
             .add(valor(esquerda + 22, 27, 30, u"[DBClientesRes.VALOR%1]"_s.arg(sufixo)));
     }
@@ -239,14 +240,14 @@ Report RelHistClienteBandas::relatorio(TFRelHistCliente &dialogo, TRelHistClient
     THistoricoClientesDados &historico = dados.historico();
     Report relatorio;
     relatorio.page.margins = QMarginsF(10, 10, 5, 10);
-    relatorio.addDataSet(u"DBClientes"_s, historico.TTBClientes);
-    relatorio.addDataSet(u"DBCidades"_s, historico.TTBClientes);
-    relatorio.addDataSet(u"DBClientesRes"_s, historico.TTBClientes);
-    relatorio.addDataSet(u"DBResumoClientes"_s, dados.TResumoCliente);
-    relatorio.addDataSet(u"DBProdutosComprados"_s, dados.TProdutosComprados);
-    relatorio.addDataSet(u"DBPedidos"_s, dados.TVDPedidos);
-    relatorio.addDataSet(u"DBNotasFiscais"_s, dados.TFTNFSaida);
-    relatorio.addDataSet(u"DBCRChequesDev"_s, dados.TCRChequesDev);
+    relatorio.addDataSet(u"DBClientes"_s, &historico.TTBClientes());
+    relatorio.addDataSet(u"DBCidades"_s, &historico.TTBClientes());
+    relatorio.addDataSet(u"DBClientesRes"_s, &historico.TTBClientes());
+    relatorio.addDataSet(u"DBResumoClientes"_s, &dados.TResumoCliente());
+    relatorio.addDataSet(u"DBProdutosComprados"_s, &dados.TProdutosComprados());
+    relatorio.addDataSet(u"DBPedidos"_s, &dados.TVDPedidos());
+    relatorio.addDataSet(u"DBNotasFiscais"_s, &dados.TFTNFSaida());
+    relatorio.addDataSet(u"DBCRChequesDev"_s, &dados.TCRChequesDev());
     relatorio.setVariable(u"xDuplicatas"_s, dialogo.CDuplicatas->isChecked());
     relatorio.setVariable(u"xProdutos"_s, dialogo.CProdutos->isChecked());
     relatorio.setVariable(u"xPedidos"_s, dialogo.CPedidos->isChecked());

@@ -14,23 +14,23 @@ namespace Regras = HistoricoClientesRegras;
 
 TRelHistClienteDados::TRelHistClienteDados(THistoricoClientesDados &historico, QObject *parent)
     : QObject(parent)
-    , TVDPedidos(TelasLeitura::novaConsulta(this, "TVDPedidos"))
-    , TFTNFSaida(TelasLeitura::novaConsulta(this, "TFTNFSaida"))
-    , TCRChequesDev(TelasLeitura::novaConsulta(this, "TCRChequesDev"))
-    , TProdutosComprados(TelasLeitura::novaConsulta(this, "TProdutosComprados"))
-    , TResumoCliente(named(new MemTable(this), "TResumoCliente"))
+    , m_TVDPedidos(TelasLeitura::novaConsulta(this, "TVDPedidos"))
+    , m_TFTNFSaida(TelasLeitura::novaConsulta(this, "TFTNFSaida"))
+    , m_TCRChequesDev(TelasLeitura::novaConsulta(this, "TCRChequesDev"))
+    , m_TProdutosComprados(TelasLeitura::novaConsulta(this, "TProdutosComprados"))
+    , m_TResumoCliente(named(new MemTable(this), "TResumoCliente"))
     , m_historico(historico)
 {
     FbTransaction &t = historico.transacao();
-    TelasLeitura::consulta(*TVDPedidos, t, Regras::SqlPedidos(true));
-    TelasLeitura::consulta(*TFTNFSaida, t, Regras::SqlNotasFiscais());
-    TelasLeitura::consulta(*TCRChequesDev, t, Regras::SqlChequesDev(true));
-    TelasLeitura::consulta(*TProdutosComprados, t, Regras::SqlProdutos(true));
+    TelasLeitura::consulta(*m_TVDPedidos, t, Regras::SqlPedidos(true));
+    TelasLeitura::consulta(*m_TFTNFSaida, t, Regras::SqlNotasFiscais());
+    TelasLeitura::consulta(*m_TCRChequesDev, t, Regras::SqlChequesDev(true));
+    TelasLeitura::consulta(*m_TProdutosComprados, t, Regras::SqlProdutos(true));
     for (const QString &campo :
          { u"VENCIDAS"_s, u"VENCENDO"_s, u"AVENCER"_s, u"TOTALBERTO"_s, u"MEDIA_ATRASO"_s, u"VALOR_MEDIO"_s })
-        TResumoCliente->fieldDefs().add(FieldDef{ campo, FieldType::Numeric, 0, 18, 2 });
-    TResumoCliente->createTable();
-    TResumoCliente->open();
+        m_TResumoCliente->fieldDefs().add(FieldDef{ campo, FieldType::Numeric, 0, 18, 2 });
+    m_TResumoCliente->createTable();
+    m_TResumoCliente->open();
 }
 
 TRelHistClienteDados::~TRelHistClienteDados() = default;
@@ -56,30 +56,30 @@ void TRelHistClienteDados::abrir(QueryDataSet &dados, bool marcado, const QDate 
 
 void TRelHistClienteDados::Abrir(const Regras::OpcoesRelatorio &opcoes, bool produtos, bool cheques, int quantidade)
 {
-    abrir(*TProdutosComprados, produtos, {}, {}, quantidade);
-    abrir(*TVDPedidos, opcoes.pedidos, opcoes.emissao1, opcoes.emissao2, quantidade);
-    abrir(*TFTNFSaida, opcoes.notasFiscais, opcoes.emissao1, opcoes.emissao2, quantidade);
+    abrir(*m_TProdutosComprados, produtos, {}, {}, quantidade);
+    abrir(*m_TVDPedidos, opcoes.pedidos, opcoes.emissao1, opcoes.emissao2, quantidade);
+    abrir(*m_TFTNFSaida, opcoes.notasFiscais, opcoes.emissao1, opcoes.emissao2, quantidade);
     // The cheques due in the emission period; all of them without one.
     const bool comPeriodo = opcoes.emissao1.isValid() && opcoes.emissao2.isValid();
-    TCRChequesDev->setSql(Regras::SqlChequesDev(comPeriodo));
-    abrir(*TCRChequesDev, cheques, opcoes.emissao1, opcoes.emissao2, quantidade);
+    m_TCRChequesDev->setSql(Regras::SqlChequesDev(comPeriodo));
+    abrir(*m_TCRChequesDev, cheques, opcoes.emissao1, opcoes.emissao2, quantidade);
     preencherResumo();
 }
 
 // The history's open-instalment totals; the averages print as zero.
 void TRelHistClienteDados::preencherResumo()
 {
-    QueryDataSet &totais = *m_historico.TTotaisDuplicatas;
+    QueryDataSet &totais = m_historico.TTotaisDuplicatas();
     if (!totais.isActive())
         m_historico.AbrirDuplicatas(); // the totals the page would show
-    TResumoCliente->emptyTable();
-    TResumoCliente->append();
+    m_TResumoCliente->emptyTable();
+    m_TResumoCliente->append();
     for (const auto &[destino, origem] : { std::pair{ u"VENCIDAS", u"VENCIDAS" },
                                            { u"VENCENDO", u"VENCENDO" },
                                            { u"AVENCER", u"AVENCER" },
                                            { u"TOTALBERTO", u"TOTALABERTO" } })
-        TResumoCliente->fieldByName(destino).setValue(QVariant::fromValue(totais.fieldByName(origem).asNumeric()));
-    TResumoCliente->fieldByName(u"MEDIA_ATRASO").setValue(QVariant::fromValue(Numeric(0, 2)));
-    TResumoCliente->fieldByName(u"VALOR_MEDIO").setValue(QVariant::fromValue(Numeric(0, 2)));
-    TResumoCliente->post();
+        m_TResumoCliente->fieldByName(destino).setValue(QVariant::fromValue(totais.fieldByName(origem).asNumeric()));
+    m_TResumoCliente->fieldByName(u"MEDIA_ATRASO").setValue(QVariant::fromValue(Numeric(0, 2)));
+    m_TResumoCliente->fieldByName(u"VALOR_MEDIO").setValue(QVariant::fromValue(Numeric(0, 2)));
+    m_TResumoCliente->post();
 }

@@ -27,13 +27,18 @@ public:
 
     THistoricoClientesDados &historico() const { return m_historico; }
 
-    QueryDataSet *const TVDPedidos;
-    QueryDataSet *const TFTNFSaida;
-    QueryDataSet *const TCRChequesDev;
-    QueryDataSet *const TProdutosComprados;
-    MemTable *const TResumoCliente;
+    QueryDataSet &TVDPedidos() const { return *m_TVDPedidos; }
+    QueryDataSet &TFTNFSaida() const { return *m_TFTNFSaida; }
+    QueryDataSet &TCRChequesDev() const { return *m_TCRChequesDev; }
+    QueryDataSet &TProdutosComprados() const { return *m_TProdutosComprados; }
+    MemTable &TResumoCliente() const { return *m_TResumoCliente; }
 
 private:
+    QueryDataSet *const m_TVDPedidos;
+    QueryDataSet *const m_TFTNFSaida;
+    QueryDataSet *const m_TCRChequesDev;
+    QueryDataSet *const m_TProdutosComprados;
+    MemTable *const m_TResumoCliente;
     void abrir(QueryDataSet &dados, bool marcado, const QDate &inicio, const QDate &fim, int quantidade);
     void preencherResumo();
 

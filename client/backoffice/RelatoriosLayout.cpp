@@ -1,6 +1,7 @@
 #include "client/backoffice/RelatoriosLayout.h"
 
 #include "platform/data/DataSet.h"
+#include "platform/data/EditMask.h"
 #include "platform/data/FormatFloat.h"
 #include "platform/report/LayoutKit.h"
 
@@ -15,8 +16,8 @@ constexpr qreal kLinha = 5;
 const Format kValor = Format::number(MoneyFormat);
 const Format kValorN = Format::number(u"%2.2n"_s);
 const Format kPecas = LayoutKit::count();
-const Format kData = Format::dateTime(u"dd/MM/yyyy"_s);
-const Format kFone = Format::mask(u"(00)0000-00000;0"_s);
+const Format kData = Format::dateTime(DateDisplayFormat);
+const Format kFone = Format::mask(MascaraTelefone.toString());
 
 const LayoutKit &kit()
 {

@@ -4,6 +4,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/EditMask.h"
 #include "platform/data/Field.h"
 #include "platform/report/LayoutKit.h"
 #include "platform/report/ReportModel.h"
@@ -18,7 +19,7 @@ namespace {
 
 constexpr qreal Largura = 195; // A4 less 10 mm left and 5 mm right
 constexpr qreal Linha = 4.5;
-const QString Fone = QStringLiteral("(00)0000-00000;0");
+const QString Fone = MascaraTelefone.toString();
 
 const LayoutKit &kit()
 {

@@ -6,6 +6,7 @@
 #include "client/backoffice/RelatoriosRegras.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/edits/QNDateEdit.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
@@ -99,7 +100,7 @@ QueryDataSet *TFRoteiro::montarPedidos(QueryDataSet *pedidos)
            std::pair{ u"CODCLI", u"Código cliente" }, std::pair{ u"RAZSOC", u"Razão social" },
            std::pair{ u"CIDADE", u"Cidade" }, std::pair{ u"ESTADO", u"Uf" } })
         pedidos->fieldByName(QStringView(campo)).setDisplayLabel(QString::fromUtf16(rotulo));
-    pedidos->fieldByName(u"DTSAIDA").setDisplayFormat(u"dd/MM/yyyy"_s);
+    pedidos->fieldByName(u"DTSAIDA").setDisplayFormat(DateDisplayFormat);
     return pedidos;
 }
 
@@ -134,8 +135,8 @@ void TFRoteiro::abrirPedidos()
 
 void TFRoteiro::btnImprimirClick()
 {
-    const QString periodo1 = edPeriodo1->date().toString(u"dd/MM/yyyy"_s);
-    const QString periodo2 = edPeriodo2->date().toString(u"dd/MM/yyyy"_s);
+    const QString periodo1 = edPeriodo1->date().toString(DateDisplayFormat);
+    const QString periodo2 = edPeriodo2->date().toString(DateDisplayFormat);
     if (PageControl1->currentWidget() == PagCargas)
         visualizar(CargasLayout::Cargas(TEXCargas, periodo1, periodo2));
     else

@@ -1,22 +1,15 @@
 #include "client/backoffice/TelefoneEmailRegras.h"
 
+#include "platform/data/EditMask.h"
+
 namespace TelefoneEmailRegras {
 
 namespace {
 
-// The digits laid into "(99)9999-99999", "_" for each one missing.
+// The digits laid into the phone mask, "_" for each one missing.
 QString comMascara(const QString &numero)
 {
-    static const QString padrao = QStringLiteral("(99)9999-99999");
-    QString texto;
-    qsizetype proximo = 0;
-    for (QChar c : padrao) {
-        if (c != u'9')
-            texto += c;
-        else
-            texto += proximo < numero.size() ? numero.at(proximo++) : QChar(u'_');
-    }
-    return texto;
+    return EditMask(MascaraTelefone).editText(numero);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/core/SystemText.h"
 #include "platform/core/Windows1252.h"
 #include "platform/data/FieldValue.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/MemTable.h"
 
 #include <QFile>
@@ -200,7 +201,7 @@ QDateTime dataHora(const QString &texto)
         if (valor.isValid())
             return valor;
     }
-    for (const QString &formato : { u"yyyy-MM-dd"_s, u"dd/MM/yyyy"_s }) {
+    for (const QString &formato : { u"yyyy-MM-dd"_s, DateDisplayFormat }) {
         const QDate data = QDate::fromString(texto, formato);
         if (data.isValid())
             return QDateTime(data, QTime(0, 0));

@@ -4,8 +4,10 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbAttachment.h"
-#include "platform/data/FbStatement.h"
+#include "platform/data/FbMetadata.h"
 #include "platform/data/FbTransaction.h"
+#include "platform/data/Field.h"
+#include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/data/SqlIdentifier.h"
 #include "platform/ui/ApplicationErrors.h"
@@ -18,10 +20,12 @@
 
 using namespace Qt::StringLiterals;
 
-QString ManutTabelasRegras::SqlTabelas()
+QStringList ManutTabelasRegras::Tabelas(FbTransaction &transacao)
 {
-    return u"SELECT TRIM(RDB$RELATION_NAME) AS TABELAS FROM RDB$RELATIONS "
-           u"WHERE RDB$RELATION_NAME NOT CONTAINING '$' ORDER BY RDB$RELATION_NAME"_s;
+    const FbMetadata metadados(transacao);
+    QStringList nomes = metadados.tableNames() + metadados.viewNames();
+    nomes.sort();
+    return nomes;
 }
 
 QString ManutTabelasRegras::SqlTabela(const QString &tabela)
@@ -31,22 +35,15 @@ QString ManutTabelasRegras::SqlTabela(const QString &tabela)
 
 QStringList ManutTabelasRegras::ChavePrimaria(FbTransaction &transacao, const QString &tabela)
 {
-    FbStatement consulta(transacao,
-                         u"SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
-                         u"JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
-                         u"WHERE C.RDB$RELATION_NAME = :TABELA AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
-                         u"ORDER BY S.RDB$FIELD_POSITION"_s);
-    consulta.setString(u"TABELA", tabela.trimmed());
-    consulta.open();
-    QStringList colunas;
-    while (consulta.fetch())
-        colunas << consulta.getString(0);
-    return colunas;
+    for (const FbConstraintInfo &restricao : FbMetadata(transacao).constraints(tabela.trimmed()))
+        if (restricao.type == u"PRIMARY KEY")
+            return restricao.fields;
+    return {};
 }
 
 TFManutTabelas::TFManutTabelas(FbAttachment &conexao, QWidget *parent)
     : QDialog(parent)
-    , TTabelas(new QueryDataSet(this))
+    , TTabelas(new MemTable(this))
     , dsTabelas(new DataSource(TTabelas, this))
     , modelo(new DataSetModel(dsTabelas, this))
     , grdTabelas(new QTableView(this))
@@ -58,9 +55,15 @@ TFManutTabelas::TFManutTabelas(FbAttachment &conexao, QWidget *parent)
     setWindowTitle(u"Manutenção das Tabelas"_s);
     resize(360, 480);
     TTabelas->setObjectName(u"TTabelas"_s);
-    TTabelas->setTransaction(&conexao.defaultTransaction());
-    TTabelas->setSql(ManutTabelasRegras::SqlTabelas());
+    TTabelas->fieldDefs().add(u"TABELAS"_s, FieldType::String, 63);
+    TTabelas->createTable();
     TTabelas->open();
+    for (const QString &tabela : ManutTabelasRegras::Tabelas(conexao.defaultTransaction())) {
+        TTabelas->append();
+        TTabelas->fieldByName(u"TABELAS").setAsString(tabela);
+        TTabelas->post();
+    }
+    TTabelas->first();
     modelo->setColumns({ { u"TABELAS"_s, u"Tabelas"_s, 300, true } });
     grdTabelas->setObjectName(u"grdTabelas"_s);
     grdTabelas->setModel(modelo);

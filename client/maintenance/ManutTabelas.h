@@ -7,14 +7,14 @@ class DataSetModel;
 class DataSource;
 class FbAttachment;
 class FbTransaction;
+class MemTable;
 class QPushButton;
 class QTableView;
-class QueryDataSet;
 
-// The SQL of the table list and of a table's rows, and a table's key.
+// The table list, the SQL of a table's rows, and a table's key.
 namespace ManutTabelasRegras {
-// Every relation of the database whose name has no "$", by name.
-QString SqlTabelas();
+// The database's own tables and views (none of the engine's), by name.
+QStringList Tabelas(FbTransaction &transacao);
 // All columns and rows of a table (named as the engine lists it, quoted).
 QString SqlTabela(const QString &tabela);
 // The columns of the table's primary key, in key order; empty without one.
@@ -35,7 +35,7 @@ public:
     // Opens the table of the current row in the viewer, modally.
     void Visualizar();
 
-    QueryDataSet *const TTabelas;
+    MemTable *const TTabelas;
     DataSource *const dsTabelas;
     DataSetModel *const modelo;
     QTableView *const grdTabelas;

@@ -7,6 +7,7 @@
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/FieldValue.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/MemTable.h"
 #include "qn/messagebox/MessageTexts.h"
 #include "qn/utils/QNIdGenerator.h"
@@ -142,7 +143,7 @@ QString texto(const FbStatement &consulta, const QString &coluna)
     const QVariant valor = consulta.value(indice);
     if (valor.typeId() == QMetaType::QDateTime) {
         const QDateTime dh = valor.toDateTime();
-        return dh.time() == QTime(0, 0) ? dh.date().toString(u"dd/MM/yyyy"_s) : dh.toString(u"dd/MM/yyyy HH:mm:ss"_s);
+        return dh.time() == QTime(0, 0) ? dh.date().toString(DateDisplayFormat) : dh.toString(u"dd/MM/yyyy HH:mm:ss"_s);
     }
     return FieldValue::toText(valor);
 }

@@ -52,7 +52,7 @@ TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensag
     , frmAnexos(m_ui->frmAnexos)
     , m_context(context)
     , m_usuario(usuario)
-    , m_dados(std::make_unique<TMensagemLanDados>(context, usuario))
+    , m_dados(new TMensagemLanDados(context, usuario, this))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     ajustarTamanho();
@@ -81,9 +81,9 @@ TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensag
         if (m_dados->PodeAlterar())
             setWindowTitle(edAssunto->text());
     });
-    TQNDataBinding::BindChildren(*this, m_dados->dsMensagem);
+    TQNDataBinding::BindChildren(*this, &m_dados->dsMensagem());
 
-    modeloDestinatarios->setDataSource(m_dados->dsDestino);
+    modeloDestinatarios->setDataSource(&m_dados->dsDestino());
     modeloDestinatarios->setColumns({ { u"ID_DESTINATARIO"_s, u"Nº"_s, 60, true },
                                       { u"EMAIL"_s, u"E-mail"_s, 160, true },
                                       { u"NOME_EMAIL"_s, u"Nome"_s, 260, true },
@@ -96,8 +96,8 @@ TFMensagemLan::TFMensagemLan(const TScreenContext &context, const TUsuarioMensag
     frmAnexos->setKeyFieldNames(u"ID_ANEXO"_s);
     frmAnexos->setFieldFILE_SIZE(u"TAMANHO_KB"_s);
     frmAnexos->setUsePassword(false);
-    frmAnexos->setDataSourceAttachment(m_dados->dsAnexo);
-    frmAnexos->setDataSourceContent(m_dados->dsAnexo);
+    frmAnexos->setDataSourceAttachment(&m_dados->dsAnexo());
+    frmAnexos->setDataSourceContent(&m_dados->dsAnexo());
     frmAnexos->setOnGetLoggedUsername([this](QObject *, QString &nome) { nome = m_usuario.NOME; });
     frmAnexos->setOnAllowEditByDragAndDrop([this](QObject *, bool &permitir) { permitir = m_dados->PodeAlterar(); });
     for (auto sinal : { &TFQNAttachments::afterPostContent, &TFQNAttachments::afterRemoveAttachment })
@@ -194,7 +194,7 @@ void TFMensagemLan::PrepararVisualizacao(const QString &caixa, const QVariant &i
 // The window over the message the data opened; its fields show themselves.
 void TFMensagemLan::mostrarMensagem()
 {
-    QueryDataSet &mensagem = *m_dados->TMensagem;
+    QueryDataSet &mensagem = m_dados->TMensagem();
     const bool temMensagem = mensagem.isActive() && !mensagem.isEmpty();
     setWindowTitle(temMensagem ? m_dados->Titulo() : u"Mensagem"_s);
     lbNomeRemetente->setText(m_dados->NomeRemetente());
@@ -207,8 +207,8 @@ void TFMensagemLan::mostrarMensagem()
 // What the controls hold and have not written yet into the message row.
 void TFMensagemLan::gravarCampos()
 {
-    if (m_dados->TMensagem->isEditing())
-        m_dados->TMensagem->updateRecord();
+    if (m_dados->TMensagem().isEditing())
+        m_dados->TMensagem().updateRecord();
 }
 
 void TFMensagemLan::HabilitarAcoes()

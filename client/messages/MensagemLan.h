@@ -105,7 +105,7 @@ private:
 
     TScreenContext m_context;
     TUsuarioMensagem m_usuario;
-    std::unique_ptr<TMensagemLanDados> m_dados;
+    TMensagemLanDados *const m_dados; // a child, so that the editing lock finds its data sources
     TDialogos m_dialogos;
 };
 

@@ -36,46 +36,47 @@ THabilitacaoMensagemLan HabilitarAcoes(bool usuarioEncontrado, bool podeAlterar,
     return h;
 }
 
-TMensagemLanDados::TMensagemLanDados(const TScreenContext &context, TUsuarioMensagem usuario, QObject *parent)
+TMensagemLanDados::TMensagemLanDados(const TDataContext &context, TUsuarioMensagem usuario, QObject *parent)
     : QObject(parent)
-    , TMensagem(new QueryDataSet(this))
-    , TDestino(new QueryDataSet(this))
-    , TAnexo(new QueryDataSet(this))
-    , dsMensagem(new DataSource(TMensagem, this))
-    , dsDestino(new DataSource(TDestino, this))
-    , dsAnexo(new DataSource(TAnexo, this))
+    , m_TMensagem(new QueryDataSet(this))
+    , m_TDestino(new QueryDataSet(this))
+    , m_TAnexo(new QueryDataSet(this))
+    , m_dsMensagem(new DataSource(m_TMensagem, this))
+    , m_dsDestino(new DataSource(m_TDestino, this))
+    , m_dsAnexo(new DataSource(m_TAnexo, this))
     , m_context(context)
     , m_usuario(std::move(usuario))
     , m_transacao(std::make_unique<FbTransaction>(context.attachment()))
 {
-    TMensagem->setObjectName(u"TMensagem"_s);
-    TMensagem->setTransaction(m_transacao.get());
-    TMensagem->setSql(u"SELECT ID_MENSAGEM, ID_ATENDIMENTO, ID_REMETENTE, DH_ENVIO, TIPO_MENSAGEM, ASSUNTO, TEXTO, "
-                      u"DH_MENSAGEM, PRIORIDADE_MENSAGEM, ID_SINCRONISMO FROM MENSAGEM "
-                      u"WHERE ID_MENSAGEM = :ID_MENSAGEM"_s);
-    TMensagem->setUpdateTable(u"MENSAGEM"_s);
-    TMensagem->setKeyFields(u"ID_MENSAGEM"_s);
-    dsMensagem->setAutoEdit(false);
-    TDestino->setObjectName(u"TDestino"_s);
-    TDestino->setTransaction(m_transacao.get());
-    TDestino->setSql(u"SELECT ID_MENSAGEMDESTINO, ID_MENSAGEM, ID_DESTINATARIO, NOME_EMAIL, EMAIL, DH_RECEBIMENTO, "
-                     u"DH_LEITURA, BO_LIDA, ID_SINCRONISMO FROM MENSAGEM_DESTINO "
-                     u"WHERE ID_MENSAGEM = :ID_MENSAGEM"_s);
-    TDestino->setUpdateTable(u"MENSAGEM_DESTINO"_s);
-    TDestino->setKeyFields(u"ID_MENSAGEMDESTINO"_s);
-    TAnexo->setObjectName(u"TAnexo"_s);
-    TAnexo->setTransaction(m_transacao.get());
+    m_TMensagem->setObjectName(u"TMensagem"_s);
+    m_TMensagem->setTransaction(m_transacao.get());
+    m_TMensagem->setSql(u"SELECT ID_MENSAGEM, ID_ATENDIMENTO, ID_REMETENTE, DH_ENVIO, TIPO_MENSAGEM, ASSUNTO, TEXTO, "
+                        u"DH_MENSAGEM, PRIORIDADE_MENSAGEM, ID_SINCRONISMO FROM MENSAGEM "
+                        u"WHERE ID_MENSAGEM = :ID_MENSAGEM"_s);
+    m_TMensagem->setUpdateTable(u"MENSAGEM"_s);
+    m_TMensagem->setKeyFields(u"ID_MENSAGEM"_s);
+    m_dsMensagem->setAutoEdit(false);
+    m_TDestino->setObjectName(u"TDestino"_s);
+    m_TDestino->setTransaction(m_transacao.get());
+    m_TDestino->setSql(u"SELECT ID_MENSAGEMDESTINO, ID_MENSAGEM, ID_DESTINATARIO, NOME_EMAIL, EMAIL, DH_RECEBIMENTO, "
+                       u"DH_LEITURA, BO_LIDA, ID_SINCRONISMO FROM MENSAGEM_DESTINO "
+                       u"WHERE ID_MENSAGEM = :ID_MENSAGEM"_s);
+    m_TDestino->setUpdateTable(u"MENSAGEM_DESTINO"_s);
+    m_TDestino->setKeyFields(u"ID_MENSAGEMDESTINO"_s);
+    m_TAnexo->setObjectName(u"TAnexo"_s);
+    m_TAnexo->setTransaction(m_transacao.get());
     // The attachments frame's card fields that ANEXO has not (TAMANHO_ARQUIVO
     // stays empty): kept in the rows, never written.
-    TAnexo->setSql(u"SELECT ID_ANEXO, DS_ANEXO, NOME_ARQUIVO, TP_CONTEUDO, TAMANHO_ARQUIVO, CONTEUDO, ID_ATENDIMENTO, "
-                   u"ID_MENSAGEM, ID_SINCRONISMO, CAST(NULL AS DOUBLE PRECISION) AS TAMANHO_KB, "
-                   u"CAST(NULL AS TIMESTAMP) AS DH_MODIFICACAO_ARQUIVO, CAST(NULL AS VARCHAR(30)) AS SENHA, "
-                   u"CAST(NULL AS VARCHAR(250)) AS USUARIO_INCLUIU, CAST(NULL AS VARCHAR(250)) AS TAGS "
-                   u"FROM ANEXO WHERE ID_MENSAGEM = :ID_MENSAGEM"_s);
-    TAnexo->setUpdateTable(u"ANEXO"_s);
-    TAnexo->setKeyFields(u"ID_ANEXO"_s);
+    m_TAnexo->setSql(
+        u"SELECT ID_ANEXO, DS_ANEXO, NOME_ARQUIVO, TP_CONTEUDO, TAMANHO_ARQUIVO, CONTEUDO, ID_ATENDIMENTO, "
+        u"ID_MENSAGEM, ID_SINCRONISMO, CAST(NULL AS DOUBLE PRECISION) AS TAMANHO_KB, "
+        u"CAST(NULL AS TIMESTAMP) AS DH_MODIFICACAO_ARQUIVO, CAST(NULL AS VARCHAR(30)) AS SENHA, "
+        u"CAST(NULL AS VARCHAR(250)) AS USUARIO_INCLUIU, CAST(NULL AS VARCHAR(250)) AS TAGS "
+        u"FROM ANEXO WHERE ID_MENSAGEM = :ID_MENSAGEM"_s);
+    m_TAnexo->setUpdateTable(u"ANEXO"_s);
+    m_TAnexo->setKeyFields(u"ID_ANEXO"_s);
     // Rows added here or by the attachments frame.
-    TAnexo->addCallback(DataSetCallback::NewRecord, [this](DataSet &anexo) {
+    m_TAnexo->addCallback(DataSetCallback::NewRecord, [this](DataSet &anexo) {
         anexo.fieldByName(u"ID_ANEXO").setValue(m_context.GerarNovoId());
         anexo.fieldByName(u"ID_SINCRONISMO").setValue(-1);
         anexo.fieldByName(u"ID_MENSAGEM").setValue(idMensagem());
@@ -90,14 +91,14 @@ TMensagemLanDados::TMensagemLanDados(const TScreenContext &context, TUsuarioMens
 TMensagemLanDados::~TMensagemLanDados()
 {
     // The datasets go before the transaction they read in.
-    delete TMensagem;
-    delete TDestino;
-    delete TAnexo;
+    delete m_TMensagem;
+    delete m_TDestino;
+    delete m_TAnexo;
 }
 
 void TMensagemLanDados::abrir(const QVariant &id)
 {
-    for (QueryDataSet *dados : { TMensagem, TDestino, TAnexo }) {
+    for (QueryDataSet *dados : { m_TMensagem, m_TDestino, m_TAnexo }) {
         dados->close();
         dados->paramByName(u"ID_MENSAGEM").setValue(id);
         dados->open();
@@ -108,20 +109,20 @@ void TMensagemLanDados::abrir(const QVariant &id)
 void TMensagemLanDados::setPodeAlterar(bool podeAlterar)
 {
     m_podeAlterar = podeAlterar;
-    dsMensagem->setAutoEdit(podeAlterar);
+    m_dsMensagem->setAutoEdit(podeAlterar);
 }
 
 void TMensagemLanDados::novaLinhaMensagem(const QString &tipo, const QDateTime &dhMensagem)
 {
     const QVariant id = m_context.GerarNovoId();
     abrir(id);
-    TMensagem->append();
-    TMensagem->fieldByName(u"ID_MENSAGEM").setValue(id);
-    TMensagem->fieldByName(u"ID_SINCRONISMO").setValue(-1);
-    TMensagem->fieldByName(u"ID_REMETENTE").setValue(m_usuario.ID_USUARIO);
-    TMensagem->fieldByName(u"DH_ENVIO").setAsDateTime(m_context.now());
-    TMensagem->fieldByName(u"DH_MENSAGEM").setAsDateTime(dhMensagem);
-    TMensagem->fieldByName(u"TIPO_MENSAGEM").setAsString(tipo);
+    m_TMensagem->append();
+    m_TMensagem->fieldByName(u"ID_MENSAGEM").setValue(id);
+    m_TMensagem->fieldByName(u"ID_SINCRONISMO").setValue(-1);
+    m_TMensagem->fieldByName(u"ID_REMETENTE").setValue(m_usuario.ID_USUARIO);
+    m_TMensagem->fieldByName(u"DH_ENVIO").setAsDateTime(m_context.now());
+    m_TMensagem->fieldByName(u"DH_MENSAGEM").setAsDateTime(dhMensagem);
+    m_TMensagem->fieldByName(u"TIPO_MENSAGEM").setAsString(tipo);
 }
 
 void TMensagemLanDados::NovaMensagem(const QString &assunto, const QString &texto)
@@ -131,10 +132,10 @@ void TMensagemLanDados::NovaMensagem(const QString &assunto, const QString &text
     setPodeAlterar(true);
     m_caixa.clear();
     novaLinhaMensagem(u"EMAIL"_s, QDateTime(m_context.today(), QTime(0, 0)));
-    TMensagem->fieldByName(u"PRIORIDADE_MENSAGEM").setAsString(u"1"_s);
-    TMensagem->fieldByName(u"ASSUNTO").setAsString(assunto);
+    m_TMensagem->fieldByName(u"PRIORIDADE_MENSAGEM").setAsString(u"1"_s);
+    m_TMensagem->fieldByName(u"ASSUNTO").setAsString(assunto);
     setTexto(Quebra + texto);
-    TMensagem->post();
+    m_TMensagem->post();
     m_titulo = m_usuario.NOME + u" - Nova Mensagem"_s;
 }
 
@@ -162,11 +163,11 @@ void TMensagemLanDados::ResponderMensagem(const QString &tipoOperacao, const QVa
         setPodeAlterar(true);
         m_caixa.clear();
         novaLinhaMensagem(u"NORMAL"_s, m_context.now());
-        TMensagem->fieldByName(u"PRIORIDADE_MENSAGEM").setValue(origem.value(2));
+        m_TMensagem->fieldByName(u"PRIORIDADE_MENSAGEM").setValue(origem.value(2));
         setTexto(Quebra + Quebra + Quebra + texto);
         const QString prefixo = tipoOperacao == u"ENCAMINHAR"_s ? u"ENC: "_s : u"RES: "_s;
-        TMensagem->fieldByName(u"ASSUNTO").setAsString(prefixo + assunto);
-        TMensagem->post();
+        m_TMensagem->fieldByName(u"ASSUNTO").setAsString(prefixo + assunto);
+        m_TMensagem->post();
 
         FbStatement anexos(*m_transacao,
                            u"SELECT DS_ANEXO, NOME_ARQUIVO, TP_CONTEUDO, CONTEUDO FROM ANEXO "
@@ -190,8 +191,8 @@ void TMensagemLanDados::ResponderMensagem(const QString &tipoOperacao, const QVa
                                       destinos.getString(2));
             }
         }
-        TDestino->first();
-        m_titulo = TMensagem->fieldByName(u"ASSUNTO").asString();
+        m_TDestino->first();
+        m_titulo = m_TMensagem->fieldByName(u"ASSUNTO").asString();
     } catch (...) {
         Cancelar();
         throw;
@@ -203,36 +204,36 @@ void TMensagemLanDados::VisualizarMensagem(const QString &caixa, const QVariant 
     setPodeAlterar(false);
     m_caixa = caixa;
     abrir(id);
-    m_titulo = m_usuario.NOME + u" - Mensagem: "_s + TMensagem->fieldByName(u"ASSUNTO").asString();
-    for (TDestino->first(); !TDestino->eof(); TDestino->next()) {
-        if (TDestino->fieldByName(u"EMAIL").asString() != m_usuario.LOGIN
-            || TDestino->fieldByName(u"BO_LIDA").asString() != u"N"_s)
+    m_titulo = m_usuario.NOME + u" - Mensagem: "_s + m_TMensagem->fieldByName(u"ASSUNTO").asString();
+    for (m_TDestino->first(); !m_TDestino->eof(); m_TDestino->next()) {
+        if (m_TDestino->fieldByName(u"EMAIL").asString() != m_usuario.LOGIN
+            || m_TDestino->fieldByName(u"BO_LIDA").asString() != u"N"_s)
             continue;
         try {
-            TDestino->edit();
-            TDestino->fieldByName(u"BO_LIDA").setAsString(u"S"_s);
-            TDestino->fieldByName(u"DH_RECEBIMENTO").setAsDateTime(QDateTime(m_context.today(), QTime(0, 0)));
-            TDestino->fieldByName(u"DH_LEITURA").setAsDateTime(QDateTime(m_context.today(), QTime(0, 0)));
-            TDestino->fieldByName(u"ID_SINCRONISMO").setValue(-1);
-            TDestino->post();
+            m_TDestino->edit();
+            m_TDestino->fieldByName(u"BO_LIDA").setAsString(u"S"_s);
+            m_TDestino->fieldByName(u"DH_RECEBIMENTO").setAsDateTime(QDateTime(m_context.today(), QTime(0, 0)));
+            m_TDestino->fieldByName(u"DH_LEITURA").setAsDateTime(QDateTime(m_context.today(), QTime(0, 0)));
+            m_TDestino->fieldByName(u"ID_SINCRONISMO").setValue(-1);
+            m_TDestino->post();
             m_transacao->commitRetaining();
         } catch (...) {
-            if (TDestino->isEditing())
-                TDestino->cancel();
+            if (m_TDestino->isEditing())
+                m_TDestino->cancel();
             m_transacao->rollbackRetaining();
             throw;
         }
         break;
     }
-    TDestino->first();
+    m_TDestino->first();
 }
 
 bool TMensagemLanDados::jaDestinatario(const QString &login) const
 {
-    TDestino->recordCount(); // every row read
-    for (int linha = 0; linha < TDestino->fetchedRowCount(); ++linha) {
-        DataSet::RowScope escopo(*TDestino, linha);
-        if (TDestino->fieldByName(u"EMAIL").asString() == login)
+    m_TDestino->recordCount(); // every row read
+    for (int linha = 0; linha < m_TDestino->fetchedRowCount(); ++linha) {
+        DataSet::RowScope escopo(*m_TDestino, linha);
+        if (m_TDestino->fieldByName(u"EMAIL").asString() == login)
             return true;
     }
     return false;
@@ -240,15 +241,15 @@ bool TMensagemLanDados::jaDestinatario(const QString &login) const
 
 void TMensagemLanDados::adicionarDestinatario(const QVariant &idUsuario, const QString &login, const QString &nome)
 {
-    TDestino->append();
-    TDestino->fieldByName(u"ID_MENSAGEMDESTINO").setValue(m_context.GerarNovoId());
-    TDestino->fieldByName(u"ID_MENSAGEM").setValue(idMensagem());
-    TDestino->fieldByName(u"BO_LIDA").setAsString(u"N"_s);
-    TDestino->fieldByName(u"ID_SINCRONISMO").setValue(-1);
-    TDestino->fieldByName(u"ID_DESTINATARIO").setValue(idUsuario);
-    TDestino->fieldByName(u"EMAIL").setAsString(login);
-    TDestino->fieldByName(u"NOME_EMAIL").setAsString(nome);
-    TDestino->post();
+    m_TDestino->append();
+    m_TDestino->fieldByName(u"ID_MENSAGEMDESTINO").setValue(m_context.GerarNovoId());
+    m_TDestino->fieldByName(u"ID_MENSAGEM").setValue(idMensagem());
+    m_TDestino->fieldByName(u"BO_LIDA").setAsString(u"N"_s);
+    m_TDestino->fieldByName(u"ID_SINCRONISMO").setValue(-1);
+    m_TDestino->fieldByName(u"ID_DESTINATARIO").setValue(idUsuario);
+    m_TDestino->fieldByName(u"EMAIL").setAsString(login);
+    m_TDestino->fieldByName(u"NOME_EMAIL").setAsString(nome);
+    m_TDestino->post();
 }
 
 TMensagemLanDados::TResultadoLogin TMensagemLanDados::AdicionarDestinatarioLogin(const QString &login)
@@ -260,8 +261,8 @@ TMensagemLanDados::TResultadoLogin TMensagemLanDados::AdicionarDestinatarioLogin
     usuario.open();
     if (!usuario.fetch())
         return TResultadoLogin::NaoCadastrado;
-    if (TMensagem->isEditing())
-        TMensagem->post();
+    if (m_TMensagem->isEditing())
+        m_TMensagem->post();
     if (jaDestinatario(usuario.getString(1)))
         return TResultadoLogin::JaDestinatario;
     adicionarDestinatario(usuario.value(0), usuario.getString(1), usuario.getString(2));
@@ -270,8 +271,8 @@ TMensagemLanDados::TResultadoLogin TMensagemLanDados::AdicionarDestinatarioLogin
 
 int TMensagemLanDados::AdicionarUsuarios(const QList<QVariant> &ids)
 {
-    if (TMensagem->isEditing())
-        TMensagem->post();
+    if (m_TMensagem->isEditing())
+        m_TMensagem->post();
     // A failure takes back this pick only, never the message written so far.
     m_transacao->executeImmediate(u"SAVEPOINT DESTINATARIOS"_s);
     int adicionados = 0;
@@ -288,11 +289,11 @@ int TMensagemLanDados::AdicionarUsuarios(const QList<QVariant> &ids)
             usuario.close();
         }
     } catch (...) {
-        if (TDestino->isEditing())
-            TDestino->cancel();
+        if (m_TDestino->isEditing())
+            m_TDestino->cancel();
         m_transacao->executeImmediate(u"ROLLBACK TO SAVEPOINT DESTINATARIOS"_s);
-        TDestino->close();
-        TDestino->open();
+        m_TDestino->close();
+        m_TDestino->open();
         throw;
     }
     return adicionados;
@@ -300,32 +301,32 @@ int TMensagemLanDados::AdicionarUsuarios(const QList<QVariant> &ids)
 
 void TMensagemLanDados::RemoverDestinatario()
 {
-    if (m_podeAlterar && TDestino->isActive() && !TDestino->isEmpty())
-        TDestino->deleteRecord();
+    if (m_podeAlterar && m_TDestino->isActive() && !m_TDestino->isEmpty())
+        m_TDestino->deleteRecord();
 }
 
 void TMensagemLanDados::AdicionarAnexo(const QString &descricao, const QString &nomeArquivo,
                                        const QString &tipoConteudo, const QByteArray &conteudo)
 {
-    TAnexo->append();
-    TAnexo->fieldByName(u"DS_ANEXO").setAsString(QNAttachments::SafeFileName(descricao));
-    TAnexo->fieldByName(u"NOME_ARQUIVO").setAsString(QNAttachments::SafeFileName(nomeArquivo));
-    TAnexo->fieldByName(u"TP_CONTEUDO").setAsString(tipoConteudo);
-    TAnexo->fieldByName(u"CONTEUDO").setValue(conteudo);
-    TAnexo->post();
+    m_TAnexo->append();
+    m_TAnexo->fieldByName(u"DS_ANEXO").setAsString(QNAttachments::SafeFileName(descricao));
+    m_TAnexo->fieldByName(u"NOME_ARQUIVO").setAsString(QNAttachments::SafeFileName(nomeArquivo));
+    m_TAnexo->fieldByName(u"TP_CONTEUDO").setAsString(tipoConteudo);
+    m_TAnexo->fieldByName(u"CONTEUDO").setValue(conteudo);
+    m_TAnexo->post();
 }
 
 void TMensagemLanDados::RemoverAnexo()
 {
-    if (m_podeAlterar && TAnexo->isActive() && !TAnexo->isEmpty())
-        TAnexo->deleteRecord();
+    if (m_podeAlterar && m_TAnexo->isActive() && !m_TAnexo->isEmpty())
+        m_TAnexo->deleteRecord();
 }
 
 QString TMensagemLanDados::Validar() const
 {
-    if (TDestino->isEmpty())
+    if (m_TDestino->isEmpty())
         return u"Informe ao menos um destinatário para a mensagem."_s;
-    if (TMensagem->fieldByName(u"ASSUNTO").asString().trimmed().isEmpty())
+    if (m_TMensagem->fieldByName(u"ASSUNTO").asString().trimmed().isEmpty())
         return u"Informe o assunto para a mensagem."_s;
     if (Texto().trimmed().isEmpty())
         return u"Informe o conteúdo para a mensagem."_s;
@@ -334,7 +335,7 @@ QString TMensagemLanDados::Validar() const
 
 void TMensagemLanDados::postarPendentes()
 {
-    for (QueryDataSet *dados : { TMensagem, TDestino, TAnexo })
+    for (QueryDataSet *dados : { m_TMensagem, m_TDestino, m_TAnexo })
         if (dados->isEditing())
             dados->post();
 }
@@ -351,45 +352,45 @@ void TMensagemLanDados::Enviar()
 
 void TMensagemLanDados::Cancelar()
 {
-    for (QueryDataSet *dados : { TMensagem, TDestino, TAnexo })
+    for (QueryDataSet *dados : { m_TMensagem, m_TDestino, m_TAnexo })
         if (dados->isEditing())
             dados->cancel();
     m_transacao->rollbackRetaining();
-    for (QueryDataSet *dados : { TMensagem, TDestino, TAnexo })
+    for (QueryDataSet *dados : { m_TMensagem, m_TDestino, m_TAnexo })
         dados->close();
 }
 
 QVariant TMensagemLanDados::idMensagem() const
 {
-    return TMensagem->isActive() ? TMensagem->fieldByName(u"ID_MENSAGEM").value() : QVariant();
+    return m_TMensagem->isActive() ? m_TMensagem->fieldByName(u"ID_MENSAGEM").value() : QVariant();
 }
 
 QString TMensagemLanDados::NomeRemetente() const
 {
-    if (!TMensagem->isActive() || TMensagem->isEmpty())
+    if (!m_TMensagem->isActive() || m_TMensagem->isEmpty())
         return {};
     FbStatement consulta(*m_transacao, u"SELECT NOME FROM USUARIO WHERE ID_USUARIO = :ID_USUARIO"_s);
-    consulta.setValue(u"ID_USUARIO", TMensagem->fieldByName(u"ID_REMETENTE").value());
+    consulta.setValue(u"ID_USUARIO", m_TMensagem->fieldByName(u"ID_REMETENTE").value());
     consulta.open();
     return consulta.fetch() ? consulta.getString(0) : QString();
 }
 
 QString TMensagemLanDados::Texto() const
 {
-    if (!TMensagem->isActive() || TMensagem->isEmpty())
+    if (!m_TMensagem->isActive() || m_TMensagem->isEmpty())
         return {};
-    return textoDe(TMensagem->fieldByName(u"TEXTO").asBytes());
+    return textoDe(m_TMensagem->fieldByName(u"TEXTO").asBytes());
 }
 
 void TMensagemLanDados::setTexto(const QString &texto)
 {
-    if (!TMensagem->isEditing())
-        TMensagem->edit();
-    TMensagem->fieldByName(u"TEXTO").setValue(Windows1252::encode(texto, u"TEXTO"_s));
+    if (!m_TMensagem->isEditing())
+        m_TMensagem->edit();
+    m_TMensagem->fieldByName(u"TEXTO").setValue(Windows1252::encode(texto, u"TEXTO"_s));
 }
 
 THabilitacaoMensagemLan TMensagemLanDados::Habilitacao() const
 {
-    const bool temAnexos = TAnexo->isActive() && !TAnexo->isEmpty();
+    const bool temAnexos = m_TAnexo->isActive() && !m_TAnexo->isEmpty();
     return HabilitarAcoes(m_usuarioEncontrado, m_podeAlterar && !m_enviada, m_caixa, temAnexos);
 }

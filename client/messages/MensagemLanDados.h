@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/messages/MensagemRegras.h"
-#include "qn/appframe/ScreenContext.h"
+#include "qn/appframe/DataContext.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -44,7 +44,7 @@ public:
     // How adding a recipient by login ended.
     enum class TResultadoLogin { Adicionado, JaDestinatario, NaoCadastrado };
 
-    TMensagemLanDados(const TScreenContext &context, TUsuarioMensagem usuario, QObject *parent = nullptr);
+    TMensagemLanDados(const TDataContext &context, TUsuarioMensagem usuario, QObject *parent = nullptr);
     ~TMensagemLanDados() override;
 
     // Whether the logged user has a USUARIO row (else nothing may be done).
@@ -100,14 +100,21 @@ public:
 
     // dsMensagem puts the message into edit for its controls only while it
     // is being written.
-    QueryDataSet *const TMensagem;
-    QueryDataSet *const TDestino;
-    QueryDataSet *const TAnexo;
-    DataSource *const dsMensagem;
-    DataSource *const dsDestino;
-    DataSource *const dsAnexo;
+    QueryDataSet &TMensagem() const { return *m_TMensagem; }
+    QueryDataSet &TDestino() const { return *m_TDestino; }
+    QueryDataSet &TAnexo() const { return *m_TAnexo; }
+    DataSource &dsMensagem() const { return *m_dsMensagem; }
+    DataSource &dsDestino() const { return *m_dsDestino; }
+    DataSource &dsAnexo() const { return *m_dsAnexo; }
 
 private:
+    QueryDataSet *const m_TMensagem;
+    QueryDataSet *const m_TDestino;
+    QueryDataSet *const m_TAnexo;
+    DataSource *const m_dsMensagem;
+    DataSource *const m_dsDestino;
+    DataSource *const m_dsAnexo;
+
     void abrir(const QVariant &id);
     void setPodeAlterar(bool podeAlterar);
     void novaLinhaMensagem(const QString &tipo, const QDateTime &dhMensagem);
@@ -115,7 +122,7 @@ private:
     bool jaDestinatario(const QString &login) const;
     void postarPendentes();
 
-    TScreenContext m_context;
+    TDataContext m_context;
     TUsuarioMensagem m_usuario;
     std::unique_ptr<FbTransaction> m_transacao;
     bool m_usuarioEncontrado = false;

@@ -32,23 +32,13 @@ using namespace Qt::StringLiterals;
 using namespace QNMessageDlg;
 namespace Regras = AssistenciaRegras;
 
-namespace {
-
-QString textoAssistencia(DataSet &dados, QStringView campo)
-{
-    return temLinhas(dados) || dados.isEditing() ? dados.fieldByName(campo).asString() : QString();
-}
-
-} // namespace
-
 TFAssistencia::TFAssistencia(const TScreenContext &context, TContextoPedidos contexto,
                              TServicosAssistenciaTecnica servicos, QWidget *parent)
-    : TFAssistencia(context, std::make_unique<TAssistenciaDados>(context, std::move(contexto)), std::move(servicos),
-                    parent)
+    : TFAssistencia(context, new TAssistenciaDados(context, std::move(contexto)), std::move(servicos), parent)
 {
 }
 
-TFAssistencia::TFAssistencia(const TScreenContext &context, std::unique_ptr<TAssistenciaDados> dados,
+TFAssistencia::TFAssistencia(const TScreenContext &context, TAssistenciaDados *dados,
                              TServicosAssistenciaTecnica servicos, QWidget *parent)
     : TFStandardTemplateForm(context.withTransaction(dados->Transacao()), parent)
     , m_ui(montarUi<Ui::TFAssistencia>(*this))
@@ -70,12 +60,14 @@ TFAssistencia::TFAssistencia(const TScreenContext &context, std::unique_ptr<TAss
           addScreenAction("actEditarProduto", u"Editar produto"_s, &TFAssistencia::actEditarProdutoExecute))
     , actRemoverProduto(
           addScreenAction("actRemoverProduto", u"Remover produto"_s, &TFAssistencia::actRemoverProdutoExecute))
-    , m_dados(std::move(dados))
+    , m_dados(dados)
     , m_servicos(std::move(servicos))
     , barProduto(addScreenBar("barProduto", u"Produto"_s, { actAdicionarProduto, actEditarProduto, actRemoverProduto }))
     , barSelecao(addScreenBar("barSelecao", u"Seleção dados"_s, { actSelecionar }))
 {
     setObjectName(u"FAssistencia"_s);
+    // A child, so that the editing lock finds its data sources; the form owns it.
+    m_dados->setParent(this);
     setWindowTitle(u"Solicitação de Assistência Técnica"_s);
     montarDados();
     montarControles();
@@ -100,9 +92,9 @@ void TFAssistencia::montarDados()
             [this] { runShowingErrors([this] { m_dados->SolicitacaoMudou(); }); });
     connect(solicitacoes, &DataSet::afterOpen, this,
             [this] { runShowingErrors([this] { m_dados->SolicitacaoMudou(); }); });
-    connect(m_dados.get(), &TAssistenciaDados::clienteLido, this, [this] { mostrarCliente(); });
+    connect(m_dados, &TAssistenciaDados::clienteLido, this, [this] { mostrarCliente(); });
     // A refused request: the focus goes to what it asks for.
-    connect(m_dados.get(), &TAssistenciaDados::recusada, this, [this](const QString &recusa) {
+    connect(m_dados, &TAssistenciaDados::recusada, this, [this](const QString &recusa) {
         if (recusa.startsWith(u"Data"))
             dbDtAssistencia->setFocus();
         else
@@ -227,7 +219,7 @@ void TFAssistencia::actEditExecute()
 {
     if (!temLinhas(m_dados->TTBAssistencias()))
         return;
-    if (textoAssistencia(m_dados->TTBAssistencias(), u"TRANSMITIDO") == u"S") {
+    if (textoCampo(m_dados->TTBAssistencias(), u"TRANSMITIDO") == u"S") {
         avisar(u"Solicitação de Assistência Técnica já Transmitida não pode ser Alterada !"_s);
         return;
     }

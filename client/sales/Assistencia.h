@@ -97,8 +97,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TFAssistencia(const TScreenContext &context, std::unique_ptr<TAssistenciaDados> dados,
-                  TServicosAssistenciaTecnica servicos, QWidget *parent);
+    TFAssistencia(const TScreenContext &context, TAssistenciaDados *dados, TServicosAssistenciaTecnica servicos,
+                  QWidget *parent);
     void montarDados();
     void montarControles();
     void mostrarCliente();
@@ -108,7 +108,7 @@ private:
     // How the picture dialog shows the component dialog.
     std::function<int(QDialog &)> dialogos();
 
-    std::unique_ptr<TAssistenciaDados> m_dados;
+    TAssistenciaDados *const m_dados; // a child of the form
     TServicosAssistenciaTecnica m_servicos;
     ui::Bar *const barProduto;
     ui::Bar *const barSelecao;

@@ -6,6 +6,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNNamed.h"
 
@@ -68,7 +69,7 @@ TAssistenciaDados::TAssistenciaDados(const TDataContext &principal, TContextoPed
         item.fieldByName(u"CODREG").setValue(m_contexto.codReg);
     });
     connect(m_assistencias, &DataSet::afterOpen, this,
-            [this] { m_assistencias->fieldByName(u"DT_ASSISTENCIA").setDisplayFormat(u"dd/MM/yyyy"_s); });
+            [this] { m_assistencias->fieldByName(u"DT_ASSISTENCIA").setDisplayFormat(DateDisplayFormat); });
     connect(m_assistencias, &DataSet::afterClose, this, [this] {
         m_produtos->close();
         m_clientes->close();

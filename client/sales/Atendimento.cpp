@@ -7,6 +7,7 @@
 #include "platform/Exception.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/Bar.h"
 #include "platform/ui/ThemeIcon.h"
@@ -221,7 +222,7 @@ void TFAtendimento::montarFiltro()
     dbFilter->setExecuteActionOnExit(actSelectData);
     dbFilter->setSqlStringsDelimiter(u"'"_s);
     dbFilter->setSqlDateTimeDelimiter(u"'"_s);
-    dbFilter->setDateFormat(u"dd/MM/yyyy"_s);
+    dbFilter->setDateFormat(DateDisplayFormat);
     dbFilter->setFilterData(m_servicos.FiltroBancoDados);
     dbSort->SetFilterPanel(&dbFilter->model(), u"dbFilter"_s);
     dbSort->SetCaptionPanel(u"Ordenação"_s);

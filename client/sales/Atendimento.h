@@ -92,7 +92,7 @@ public:
 
     // The screen's datasets, the savepoint the editors work under and the
     // reload of what hangs on the call.
-    TAtendimentoDados &Dados() const { return *m_dados; }
+    TAtendimentoDados &dados() const { return *m_dados; }
     // Rebuilds the list from the filter and sort panels.
     void actSelectDataExecute();
     // Shows the list's current call on the record page.

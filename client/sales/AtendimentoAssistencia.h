@@ -53,7 +53,7 @@ public:
     void VisualizarAssistencia(qint64 idAssistencia);
 
     // The request's datasets and steps.
-    TAtendimentoAssistenciaDados &Dados() const { return *m_dados; }
+    TAtendimentoAssistenciaDados &dados() const { return *m_dados; }
     qint64 IdEmpresaLogado() const { return m_servicos.IdEmpresaLogado; }
     int ExecutarDialogo(QDialog &dialogo) const;
 

@@ -11,6 +11,7 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
@@ -32,20 +33,6 @@
 using namespace Qt::StringLiterals;
 using namespace QNMessageDlg;
 using namespace AtendimentoPedidoEdicao;
-
-namespace {
-
-QString texto(DataSet &dados, QStringView campo)
-{
-    return temLinhas(dados) ? dados.fieldByName(campo).asString() : QString();
-}
-
-qint64 inteiro(DataSet &dados, QStringView campo)
-{
-    return temLinhas(dados) ? dados.fieldByName(campo).asLargeInt() : 0;
-}
-
-} // namespace
 
 TFAtendimentoPedido::TFAtendimentoPedido(const TScreenContext &context, IChamadaPedido &chamada,
                                          TDialogosPedido dialogos, QWidget *parent)
@@ -192,7 +179,7 @@ void TFAtendimentoPedido::ligarControles()
     m_ui->nbPedido->setCurrentRow(0);
     connect(m_ui->nbPedido, &QListWidget::currentRowChanged, this, [this, &pedido](int pagina) {
         // Leaving the addresses: the delivery address wants a phone.
-        if (paginaEntrega() && pedidoEmEdicao() && inteiro(pedido, u"ID_ENDERECO_LOCAL_ENTREGA") != 0
+        if (paginaEntrega() && pedidoEmEdicao() && inteiroCampo(pedido, u"ID_ENDERECO_LOCAL_ENTREGA") != 0
             && temLinhas(m_dados->TEndereco()) && !temLinhas(m_dados->TEnderecoTelefone()))
             context().Mensagem(AtendimentoAssistenciaRegras::MensagemFaltaTelefone(), mtWarning);
         m_ui->pgPedido->setCurrentIndex(pagina);
@@ -241,7 +228,7 @@ void TFAtendimentoPedido::mostrarEnderecoEntrega()
     GridSelection *marcas = m_ui->GEndereco->selection();
     marcas->clear();
     QueryDataSet &enderecos = m_dados->TEndereco();
-    const qint64 entrega = inteiro(m_dados->TPedido(), u"ID_ENDERECO_LOCAL_ENTREGA");
+    const qint64 entrega = inteiroCampo(m_dados->TPedido(), u"ID_ENDERECO_LOCAL_ENTREGA");
     if (entrega != 0 && temLinhas(enderecos)) {
         const QVariant atual = enderecos.fieldByName(u"ID_ENDERECO").value();
         if (atual.toLongLong() == entrega) {
@@ -332,10 +319,10 @@ void TFAtendimentoPedido::mostrarCabecalho()
     QueryDataSet &pedido = m_dados->TPedido();
     m_preenchendo = true;
     const auto fim = qScopeGuard([this] { m_preenchendo = false; });
-    m_ui->edRazaoSocial->setText(texto(m_dados->TClienteRegiao(), u"RAZAO_SOCIAL"));
-    m_ui->edFantasia->setText(texto(m_dados->TClienteRegiao(), u"FANTASIA"));
+    m_ui->edRazaoSocial->setText(textoCampo(m_dados->TClienteRegiao(), u"RAZAO_SOCIAL"));
+    m_ui->edFantasia->setText(textoCampo(m_dados->TClienteRegiao(), u"FANTASIA"));
     m_ui->edModalidade->setText(m_dados->NomeModalidade());
-    m_ui->chkRetirar->setChecked(texto(pedido, u"BO_CLIENTE_RETIRAR_PRODUTO") == u"S");
+    m_ui->chkRetirar->setChecked(textoCampo(pedido, u"BO_CLIENTE_RETIRAR_PRODUTO") == u"S");
 
     const auto preencher
         = [](QComboBox &combo, DataSet &lista, QStringView chave, QStringView nome, const QVariant &atual) {
@@ -350,22 +337,21 @@ void TFAtendimentoPedido::mostrarCabecalho()
               combo.setCurrentIndex(combo.findData(atual));
           };
     preencher(*m_ui->dbTipoCob, m_dados->TTipoCobranca(), u"TIPOCOB", u"DS_TIPOCOBRANCA",
-              QVariant(inteiro(pedido, u"TIPOCOB")));
+              QVariant(inteiroCampo(pedido, u"TIPOCOB")));
     preencher(*m_ui->dbCodPag, m_dados->TCondicaoPagamento(), u"CD_CONDICAO_PGTO", u"DS_CONDICAO_PGTO",
-              QVariant(texto(pedido, u"CD_CONDICAO_PGTO")));
+              QVariant(textoCampo(pedido, u"CD_CONDICAO_PGTO")));
     m_ui->btnBNDES->setVisible(m_dados->cobrancaBndes());
 }
 
 void TFAtendimentoPedido::mostrarTotais()
 {
-    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
     DataSet &valores = m_dados->TValoresPedido();
     for (QLabel *total : m_ui->pnlTotais->findChildren<QLabel *>()) {
         if (!total->objectName().startsWith(u"tot"))
             continue;
         const QString campo = total->objectName().mid(3);
         const double valor = temLinhas(valores) ? valores.fieldByName(campo).asFloat() : 0.0;
-        total->setText(brasil.toString(valor, 'f', 2));
+        total->setText(FormatFloat(MoneyFormat, valor));
     }
 }
 
@@ -510,9 +496,9 @@ void TFAtendimentoPedido::actAdicionarProdutoExecute()
     QueryDataSet &dados = m_dados->TPedido();
     TPedidoSalvar pedido;
     pedido.modalidadeVenda = m_dados->modalidadeVenda();
-    pedido.TIPOCOB = inteiro(dados, u"TIPOCOB");
-    pedido.CD_CONDICAO_PGTO = texto(dados, u"CD_CONDICAO_PGTO");
-    pedido.NR_PROTOCOLO = texto(dados, u"NR_PROTOCOLO");
+    pedido.TIPOCOB = inteiroCampo(dados, u"TIPOCOB");
+    pedido.CD_CONDICAO_PGTO = textoCampo(dados, u"CD_CONDICAO_PGTO");
+    pedido.NR_PROTOCOLO = textoCampo(dados, u"NR_PROTOCOLO");
     if (FaltaCobranca(pedido)) {
         context().Mensagem(u"Tipo de cobrança e/ou condição de pagamento deve ser informado"_s, mtWarning);
         return;
@@ -528,7 +514,8 @@ void TFAtendimentoPedido::actEditarProdutoExecute()
     if (!temLinhas(m_dados->TPedidoItem()))
         return;
     m_dados->EditarItem();
-    m_dados->log(u"Editou produto item ID "_s + QString::number(inteiro(m_dados->TPedidoItem(), u"ID_PEDIDO_ITEM")));
+    m_dados->log(u"Editou produto item ID "_s
+                 + QString::number(inteiroCampo(m_dados->TPedidoItem(), u"ID_PEDIDO_ITEM")));
     if (abrirTabelasPreco() && m_dialogos.ProdutosPedido(*m_dados, this))
         m_dados->ItemGravado();
     else
@@ -540,7 +527,7 @@ void TFAtendimentoPedido::actExcluirProdutoExecute()
 {
     if (temLinhas(m_dados->TPedidoItem()) && context().Confirm(u"Excluir o item selecionado?"_s, mbNo)) {
         m_dados->log(u"Excluir o produto item ID "_s
-                     + QString::number(inteiro(m_dados->TPedidoItem(), u"ID_PEDIDO_ITEM")));
+                     + QString::number(inteiroCampo(m_dados->TPedidoItem(), u"ID_PEDIDO_ITEM")));
         m_dados->ExcluirItem();
         m_ui->GPedidoItem->UnSelectAllRecords();
         m_dados->ItemGravado();
@@ -638,13 +625,13 @@ void TFAtendimentoPedido::actExcluirEnderecoExecute()
     }
     if (!context().Confirm(u"Excluir o Endereço selecionado?"_s, mbNo))
         return;
-    const qint64 entrega = inteiro(m_dados->TPedido(), u"ID_ENDERECO_LOCAL_ENTREGA");
+    const qint64 entrega = inteiroCampo(m_dados->TPedido(), u"ID_ENDERECO_LOCAL_ENTREGA");
     if (const auto recusa = m_dados->ExcluirEndereco()) {
         context().Mensagem(*recusa, mtWarning);
         return;
     }
     mostrarEnderecoEntrega();
-    if (entrega != 0 && inteiro(m_dados->TPedido(), u"ID_ENDERECO_LOCAL_ENTREGA") == 0)
+    if (entrega != 0 && inteiroCampo(m_dados->TPedido(), u"ID_ENDERECO_LOCAL_ENTREGA") == 0)
         context().Mensagem(EnderecoEntregaExcluido, mtInformation);
     templateControl->EnableActions();
 }

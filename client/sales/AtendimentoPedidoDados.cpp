@@ -30,16 +30,6 @@ const QStringList CamposDivisao
     = { u"TIPOCOB"_s, u"CD_CONDICAO_PGTO"_s, u"VL_TOTAL_LIQUIDO"_s, u"VL_TOTAL_BRUTO"_s,    u"VL_IPI"_s,
         u"VL_ICMS"_s, u"VL_ICMS_SUBST"_s,    u"VL_ICMS_DESC"_s,     u"VL_DESC_PIS_COFINS"_s };
 
-QString texto(DataSet &dados, QStringView campo)
-{
-    return temLinhas(dados) ? dados.fieldByName(campo).asString() : QString();
-}
-
-qint64 inteiro(DataSet &dados, QStringView campo)
-{
-    return temLinhas(dados) ? dados.fieldByName(campo).asLargeInt() : 0;
-}
-
 } // namespace AtendimentoPedidoDadosAux
 
 using namespace AtendimentoPedidoDadosAux;
@@ -95,6 +85,8 @@ TAtendimentoPedidoDados::TAtendimentoPedidoDados(const TDataContext &context, IC
     for (const auto &[objeto, nome] : nomes)
         objeto->setObjectName(QString::fromLatin1(nome));
     montarDados();
+    mascarasDocumentos(*m_TEndereco);
+    mascarasDocumentos(*m_TEnderecoTelefone);
 
     // Another address: its phones and e-mails.
     connect(m_TEndereco, &DataSet::afterScroll, this, [this] {
@@ -109,7 +101,7 @@ TAtendimentoPedidoDados::TAtendimentoPedidoDados(const TDataContext &context, IC
                                    u"VL_TOTAL_BRUTO", u"VL_TOTAL_LIQUIDO" })
             m_TPedidoItem->fieldByName(campo).setDisplayFormat(MoneyFormat);
         for (QStringView campo : { u"PESOBRUTO", u"PESOCUBICO" })
-            m_TPedidoItem->fieldByName(campo).setDisplayFormat(u"#,###,##0.000"_s);
+            m_TPedidoItem->fieldByName(campo).setDisplayFormat(WeightFormat);
     });
     // Another item: its variant.
     connect(m_TPedidoItem, &DataSet::afterScroll, this, [this] {
@@ -177,7 +169,7 @@ void TAtendimentoPedidoDados::montarDados()
     m_TItemDerivacaoConsulta->setKeyFields(u"ID_PEDIDO_DERIVACAO"_s);
     m_TItemDerivacaoConsulta->addCallback(DataSetCallback::NewRecord, [this](DataSet &derivacao) {
         derivacao.fieldByName(u"ID_PEDIDO_DERIVACAO").setValue(context().GerarNovoId());
-        derivacao.fieldByName(u"ID_PEDIDO_ITEM").setValue(inteiro(*m_TPedidoItem, u"ID_PEDIDO_ITEM"));
+        derivacao.fieldByName(u"ID_PEDIDO_ITEM").setValue(inteiroCampo(*m_TPedidoItem, u"ID_PEDIDO_ITEM"));
         derivacao.fieldByName(u"CD_EMPRESA").setValue(m_chamada.IdEmpresaLogado());
         derivacao.fieldByName(u"ID_SINCRONISMO").setAsLargeInt(-1);
     });
@@ -246,12 +238,12 @@ void TAtendimentoPedidoDados::montarDados()
 
 qint64 TAtendimentoPedidoDados::idPedido() const
 {
-    return inteiro(*m_TPedido, u"ID_PEDIDO");
+    return inteiroCampo(*m_TPedido, u"ID_PEDIDO");
 }
 
 qint64 TAtendimentoPedidoDados::idPessoa() const
 {
-    return inteiro(*m_TPedido, u"ID_PESSOA");
+    return inteiroCampo(*m_TPedido, u"ID_PESSOA");
 }
 
 bool TAtendimentoPedidoDados::pedidoEmEdicao() const
@@ -261,19 +253,19 @@ bool TAtendimentoPedidoDados::pedidoEmEdicao() const
 
 bool TAtendimentoPedidoDados::modalidadeVenda() const
 {
-    return AtendimentoPedidoRegras::Sim(texto(*m_TModalidade, u"BO_MODALIDADE_VENDA"));
+    return AtendimentoPedidoRegras::Sim(textoCampo(*m_TModalidade, u"BO_MODALIDADE_VENDA"));
 }
 
 QString TAtendimentoPedidoDados::NomeModalidade() const
 {
-    return texto(*m_TModalidade, u"NOME");
+    return textoCampo(*m_TModalidade, u"NOME");
 }
 
 bool TAtendimentoPedidoDados::cobrancaBndes() const
 {
-    const qint64 tipoCob = inteiro(*m_TPedido, u"TIPOCOB");
+    const qint64 tipoCob = inteiroCampo(*m_TPedido, u"TIPOCOB");
     return temLinhas(*m_TTipoCobranca) && m_TTipoCobranca->locate(u"TIPOCOB", QVariant(tipoCob))
-        && texto(*m_TTipoCobranca, u"BO_TIPOCOBRBNDES") == u"S";
+        && textoCampo(*m_TTipoCobranca, u"BO_TIPOCOBRBNDES") == u"S";
 }
 
 TDadosPedido TAtendimentoPedidoDados::DadosPedido() const
@@ -281,12 +273,12 @@ TDadosPedido TAtendimentoPedidoDados::DadosPedido() const
     TDadosPedido dados;
     dados.idPessoa = idPessoa();
     dados.cdEmpresa = m_chamada.IdEmpresaLogado();
-    dados.nrProtocolo = texto(TPedido(), u"NR_PROTOCOLO");
-    dados.boIpiBaseCalculo = texto(*m_TModalidade, u"BO_IPI_BASECALCULO");
-    const QString condicao = texto(TPedido(), u"CD_CONDICAO_PGTO");
+    dados.nrProtocolo = textoCampo(TPedido(), u"NR_PROTOCOLO");
+    dados.boIpiBaseCalculo = textoCampo(*m_TModalidade, u"BO_IPI_BASECALCULO");
+    const QString condicao = textoCampo(TPedido(), u"CD_CONDICAO_PGTO");
     if (!condicao.isEmpty() && temLinhas(*m_TCondicaoPagamento)
         && m_TCondicaoPagamento->locate(u"CD_CONDICAO_PGTO", QVariant(condicao))) {
-        dados.tpCondicao = texto(*m_TCondicaoPagamento, u"TP_CONDICAO");
+        dados.tpCondicao = textoCampo(*m_TCondicaoPagamento, u"TP_CONDICAO");
         dados.prazoMedio = m_TCondicaoPagamento->fieldByName(u"PRAZOMEDIO").asFloat();
     }
     return dados;
@@ -294,7 +286,7 @@ TDadosPedido TAtendimentoPedidoDados::DadosPedido() const
 
 QString TAtendimentoPedidoDados::TipoCliente() const
 {
-    return texto(*m_TClienteRegiao, u"TP_CLIENTE");
+    return textoCampo(*m_TClienteRegiao, u"TP_CLIENTE");
 }
 
 TEstadoPedido TAtendimentoPedidoDados::EstadoPedido() const
@@ -308,8 +300,8 @@ TEstadoPedido TAtendimentoPedidoDados::EstadoPedido() const
     estado.temEmails = temLinhas(*m_TEnderecoEmail);
     estado.modalidadeVenda = modalidadeVenda();
     estado.nomeModalidade = NomeModalidade();
-    estado.NR_PROTOCOLO = texto(TPedido(), u"NR_PROTOCOLO");
-    estado.ID_SINCRONISMO = inteiro(TPedido(), u"ID_SINCRONISMO");
+    estado.NR_PROTOCOLO = textoCampo(TPedido(), u"NR_PROTOCOLO");
+    estado.ID_SINCRONISMO = inteiroCampo(TPedido(), u"ID_SINCRONISMO");
     return estado;
 }
 
@@ -366,9 +358,9 @@ void TAtendimentoPedidoDados::carregarPedido(qint64 id)
 {
     reabrir(*m_TConsultaPedido, { { u"PID_PEDIDO"_s, id } });
     reabrir(*m_TPedidoItem, { { u"PID_PEDIDO"_s, id } });
-    reabrir(*m_TClienteRegiao, { { u"PID_PESSOA"_s, inteiro(*m_TConsultaPedido, u"ID_PESSOA") } });
+    reabrir(*m_TClienteRegiao, { { u"PID_PESSOA"_s, inteiroCampo(*m_TConsultaPedido, u"ID_PESSOA") } });
     reabrir(*m_TValoresPedido, { { u"PID_PEDIDO"_s, id } });
-    reabrir(*m_TEndereco, { { u"PID_PESSOA"_s, inteiro(*m_TConsultaPedido, u"ID_PESSOA") } });
+    reabrir(*m_TEndereco, { { u"PID_PESSOA"_s, inteiroCampo(*m_TConsultaPedido, u"ID_PESSOA") } });
     abrirListas();
     emit dadosAlterados();
 }
@@ -376,8 +368,8 @@ void TAtendimentoPedidoDados::carregarPedido(qint64 id)
 void TAtendimentoPedidoDados::abrirListas()
 {
     reabrir(*m_TModalidade,
-            { { u"PID_ID_MODALIDADE"_s, inteiro(TPedido(), u"ID_MODALIDADE_NEGOCIACAO") },
-              { u"PID_REGIAO"_s, inteiro(TPedido(), u"ID_REGIAO") } });
+            { { u"PID_ID_MODALIDADE"_s, inteiroCampo(TPedido(), u"ID_MODALIDADE_NEGOCIACAO") },
+              { u"PID_REGIAO"_s, inteiroCampo(TPedido(), u"ID_REGIAO") } });
     reabrir(*m_TTipoCobranca, { { u"PID_REGIAO"_s, context().idRegiaoLogado() } });
     reabrirCondicoes();
     emit cabecalhoAlterado();
@@ -408,7 +400,7 @@ void TAtendimentoPedidoDados::reabrirCondicoes()
 void TAtendimentoPedidoDados::restringirCondicoes(qint64 id, double total)
 {
     FbTransaction &transacao = context().transaction();
-    const int parcelas = MaximoParcelasPedido(transacao, total, inteiro(TPedido(), u"TIPOCOB"),
+    const int parcelas = MaximoParcelasPedido(transacao, total, inteiroCampo(TPedido(), u"TIPOCOB"),
                                               context().idRegiaoLogado(), m_chamada.IdEmpresaLogado());
     // Items of no price-table row leave the term free.
     const double prazo = PedidoDivisao::MenorPrazoMedio(transacao, id).value_or(std::numeric_limits<int>::max());
@@ -470,7 +462,7 @@ void TAtendimentoPedidoDados::ReabrirDerivacao()
 {
     reabrir(*m_TItemDerivacaoConsulta,
             { { u"PCD_EMPRESA"_s, m_chamada.IdEmpresaLogado() },
-              { u"PID_PEDIDO_ITEM"_s, inteiro(*m_TPedidoItem, u"ID_PEDIDO_ITEM") } });
+              { u"PID_PEDIDO_ITEM"_s, inteiroCampo(*m_TPedidoItem, u"ID_PEDIDO_ITEM") } });
 }
 
 bool TAtendimentoPedidoDados::AbrirTabelasPreco()
@@ -478,7 +470,7 @@ bool TAtendimentoPedidoDados::AbrirTabelasPreco()
     reabrir(*m_TTabelaPrecoCliente,
             { { u"PID_REGIAO"_s, context().idRegiaoLogado() },
               { u"PID_PESSOA"_s, idPessoa() },
-              { u"PID_MOSTRUARIO"_s, texto(*m_TModalidade, u"BO_MOSTRUARIO") == u"S" ? u"S"_s : u"N"_s },
+              { u"PID_MOSTRUARIO"_s, textoCampo(*m_TModalidade, u"BO_MOSTRUARIO") == u"S" ? u"S"_s : u"N"_s },
               { u"PHOJE"_s, context().today() } });
     return temLinhas(*m_TTabelaPrecoCliente);
 }
@@ -497,7 +489,7 @@ void TAtendimentoPedidoDados::VoltarPrecoOriginal(const QList<qint64> &itens)
     // One pass over the items, the list and totals read once at the end.
     setEmLote(true);
     const auto fim = qScopeGuard([this] { setEmLote(false); });
-    const QString ipiNaBase = texto(*m_TModalidade, u"BO_IPI_BASECALCULO");
+    const QString ipiNaBase = textoCampo(*m_TModalidade, u"BO_IPI_BASECALCULO");
     for (qint64 item : itens) {
         if (!m_TPedidoItem->locate(u"ID_PEDIDO_ITEM", QVariant(item)))
             continue;
@@ -523,21 +515,21 @@ void TAtendimentoPedidoDados::ReabrirEnderecos()
 void TAtendimentoPedidoDados::ReabrirContatos()
 {
     for (QueryDataSet *contatos : { m_TEnderecoTelefone, m_TEnderecoEmail })
-        reabrir(*contatos, { { u"PID_ENDERECO"_s, inteiro(*m_TEndereco, u"ID_ENDERECO") } });
+        reabrir(*contatos, { { u"PID_ENDERECO"_s, inteiroCampo(*m_TEndereco, u"ID_ENDERECO") } });
 }
 
 std::optional<QString> TAtendimentoPedidoDados::RecusaExcluirEndereco()
 {
     return AtendimentoRegras::RecusaExcluirEnderecoEntrega(context().transaction(),
-                                                           inteiro(*m_TEndereco, u"ID_ENDERECO"), idPedido(), 0);
+                                                           inteiroCampo(*m_TEndereco, u"ID_ENDERECO"), idPedido(), 0);
 }
 
 std::optional<QString> TAtendimentoPedidoDados::ExcluirEndereco()
 {
-    const qint64 endereco = inteiro(*m_TEndereco, u"ID_ENDERECO");
+    const qint64 endereco = inteiroCampo(*m_TEndereco, u"ID_ENDERECO");
     if (auto recusa = AtendimentoRegras::ExcluirEnderecoEntrega(context().transaction(), endereco, idPedido(), 0))
         return recusa;
-    if (pedidoEmEdicao() && inteiro(TPedido(), u"ID_ENDERECO_LOCAL_ENTREGA") == endereco)
+    if (pedidoEmEdicao() && inteiroCampo(TPedido(), u"ID_ENDERECO_LOCAL_ENTREGA") == endereco)
         TPedido().fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").clear();
     ReabrirEnderecos();
     ReabrirContatos();
@@ -558,12 +550,12 @@ bool TAtendimentoPedidoDados::Salvar(const TPassosSalvarPedido &passos)
     TPedidoSalvar pedido;
     pedido.temItens = temLinhas(*m_TPedidoItem);
     pedido.modalidadeVenda = modalidadeVenda();
-    pedido.TIPOCOB = inteiro(TPedido(), u"TIPOCOB");
-    pedido.CD_CONDICAO_PGTO = texto(TPedido(), u"CD_CONDICAO_PGTO");
-    pedido.NR_PROTOCOLO = texto(TPedido(), u"NR_PROTOCOLO");
+    pedido.TIPOCOB = inteiroCampo(TPedido(), u"TIPOCOB");
+    pedido.CD_CONDICAO_PGTO = textoCampo(TPedido(), u"CD_CONDICAO_PGTO");
+    pedido.NR_PROTOCOLO = textoCampo(TPedido(), u"NR_PROTOCOLO");
     pedido.cobrancaBndes = cobrancaBndes();
-    pedido.NR_CARTAOBNDES = texto(TPedido(), u"NR_CARTAOBNDES");
-    pedido.temEnderecoEntrega = inteiro(TPedido(), u"ID_ENDERECO_LOCAL_ENTREGA") != 0;
+    pedido.NR_CARTAOBNDES = textoCampo(TPedido(), u"NR_CARTAOBNDES");
+    pedido.temEnderecoEntrega = inteiroCampo(TPedido(), u"ID_ENDERECO_LOCAL_ENTREGA") != 0;
     pedido.enderecoSemTelefone = temLinhas(*m_TEndereco) && !temLinhas(*m_TEnderecoTelefone);
     if (auto recusa = VerificaAntesSalvar(pedido)) {
         passos.Avisar(*recusa);
@@ -577,7 +569,7 @@ bool TAtendimentoPedidoDados::Salvar(const TPassosSalvarPedido &passos)
     }
     if (passos.perguntarGravar && !passos.Confirmar(u"Gravar o Pedido ?"_s))
         return false;
-    if (auto recusa = VerificaAutorizacao(texto(*m_TModalidade, u"BO_EXIGE_AUTORIZACAO") == u"S", NomeModalidade(),
+    if (auto recusa = VerificaAutorizacao(textoCampo(*m_TModalidade, u"BO_EXIGE_AUTORIZACAO") == u"S", NomeModalidade(),
                                           pedido.NR_PROTOCOLO)) {
         passos.Avisar(*recusa);
         return false;
@@ -585,7 +577,7 @@ bool TAtendimentoPedidoDados::Salvar(const TPassosSalvarPedido &passos)
     TCondicao condicao;
     if (temLinhas(*m_TCondicaoPagamento)
         && m_TCondicaoPagamento->locate(u"CD_CONDICAO_PGTO", QVariant(pedido.CD_CONDICAO_PGTO))) {
-        condicao.TP_CONDICAO = texto(*m_TCondicaoPagamento, u"TP_CONDICAO");
+        condicao.TP_CONDICAO = textoCampo(*m_TCondicaoPagamento, u"TP_CONDICAO");
         condicao.PRAZOMEDIO = m_TCondicaoPagamento->fieldByName(u"PRAZOMEDIO").asFloat();
         condicao.QT_PARCELAS = int(m_TCondicaoPagamento->fieldByName(u"QT_PARCELAS").asLargeInt());
     }
@@ -603,11 +595,11 @@ bool TAtendimentoPedidoDados::Salvar(const TPassosSalvarPedido &passos)
     const qsizetype restricoesAntes = m_restricoes.size();
     PedidoDivisao::TPedidoGrupos grupos;
     grupos.grupos = GruposDoPedido(transacao, id);
-    grupos.modalidadeEspecial = texto(*m_TModalidade, u"BO_MODALIDADE_GARANTIA_TROCA") == u"S"
-        || texto(*m_TModalidade, u"BO_MODALIDADE_VERBA_PROPAGANDA") == u"S"
-        || texto(*m_TModalidade, u"BO_MOSTRUARIO") == u"S";
+    grupos.modalidadeEspecial = textoCampo(*m_TModalidade, u"BO_MODALIDADE_GARANTIA_TROCA") == u"S"
+        || textoCampo(*m_TModalidade, u"BO_MODALIDADE_VERBA_PROPAGANDA") == u"S"
+        || textoCampo(*m_TModalidade, u"BO_MOSTRUARIO") == u"S";
     grupos.modalidadeVenda = pedido.modalidadeVenda;
-    grupos.cidadeExigeDivisao = texto(*m_TClienteRegiao, u"BO_EXIGE_DIVIDIR_PEDIDOS") == u"S";
+    grupos.cidadeExigeDivisao = textoCampo(*m_TClienteRegiao, u"BO_EXIGE_DIVIDIR_PEDIDOS") == u"S";
     grupos.temProtocolo = !pedido.NR_PROTOCOLO.isEmpty();
     switch (PedidoDivisao::ExigeDivisao(grupos)) {
     case PedidoDivisao::TExigenciaDivisao::RecusarProtocolo:
@@ -751,9 +743,9 @@ bool TAtendimentoPedidoDados::PrepararRelatorio()
     if (!m_TEndereco->isActive())
         ReabrirEnderecos();
     // Moved only when elsewhere: each move reads the address's phones and e-mails again.
-    const qint64 entrega = inteiro(TPedido(), u"ID_ENDERECO_LOCAL_ENTREGA");
+    const qint64 entrega = inteiroCampo(TPedido(), u"ID_ENDERECO_LOCAL_ENTREGA");
     if (entrega == 0)
         return false;
-    return (!m_TEndereco->isEmpty() && inteiro(*m_TEndereco, u"ID_ENDERECO") == entrega)
+    return (!m_TEndereco->isEmpty() && inteiroCampo(*m_TEndereco, u"ID_ENDERECO") == entrega)
         || m_TEndereco->locate(u"ID_ENDERECO", QVariant(entrega));
 }

@@ -121,7 +121,7 @@ std::optional<QString> VerificaLimiteTotais(const TTotaisPedido &totais)
         if (valor > limite || valor < Numeric(-99999999, 2))
             return u"O %1 do pedido, R$ %2, passa do limite de R$ 999.999,99 que um pedido aceita. "
                    "Divida os itens em mais de um pedido."_s.arg(QString::fromUtf8(nome),
-                                                                 FormatFloat(u"#,##0.00"_s, valor.toDouble()));
+                                                                 FormatFloat(MoneyFormat, valor.toDouble()));
     }
     return std::nullopt;
 }

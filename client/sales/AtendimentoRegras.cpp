@@ -3,6 +3,7 @@
 #include "platform/data/FbError.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/Numeric.h"
 
 using namespace Qt::StringLiterals;
@@ -137,7 +138,7 @@ TRecusa VerificaObrigatorios(const TCamposAtendimento &campos)
 QString MensagemSemRota(QDate hoje)
 {
     return u"Não existe planejamento de rota para a data de início deste atendimento %1"
-           ", realize a atualização dos dados."_s.arg(hoje.toString(u"dd/MM/yyyy"));
+           ", realize a atualização dos dados."_s.arg(hoje.toString(DateDisplayFormat));
 }
 
 bool ClienteDaRegiao(FbTransaction &transacao, qint64 idPessoa, qint64 idRegiao)

@@ -16,9 +16,6 @@ class FbTransaction;
 // contact picker and of the no-sale reasons.
 namespace AtendimentoTelefoneRegras {
 
-// The edit mask of a phone number: the literals are not stored.
-inline constexpr QStringView MascaraTelefone = u"\\(99\\)9999-99999;0;_";
-
 // TValidaTelefone: the active phones with fewer than 10 characters on the
 // active addresses of the customer :PID_PESSOA.
 QString SqlValidaTelefone();

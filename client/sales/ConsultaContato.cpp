@@ -2,6 +2,7 @@
 
 #include "client/sales/AtendimentoTelefoneRegras.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/EditMask.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNNamed.h"
@@ -36,7 +37,7 @@ TFConsultaContato::TFConsultaContato(const TScreenContext &context, qint64 idPes
         field.setDisplayLabel(rotulo);
         field.setDisplayWidth(largura);
     }
-    TConsultaContato->fieldByName(u"NUMERO").setEditMask(AtendimentoTelefoneRegras::MascaraTelefone.toString());
+    TConsultaContato->fieldByName(u"NUMERO").setEditMask(MascaraTelefone.toString());
     TConsultaContato->addField({ u"SELECTED"_s }).setVisible(false);
 
     GConsultaContato->configureAsLookup();

@@ -1,5 +1,6 @@
 #include "client/sales/PedidoRelatorio.h"
 
+#include "platform/data/EditMask.h"
 #include "platform/data/FormatFloat.h"
 #include "platform/report/LayoutKit.h"
 
@@ -11,9 +12,9 @@ namespace PedidoRelatorio {
 namespace {
 
 constexpr qreal kLinha = 5;
-const Format kValor = Format::number(u"###,##0.00"_s);
+const Format kValor = Format::number(MoneyFormat);
 const Format kValorN = Format::number(u"%2.2n"_s);
-const Format kData = Format::dateTime(u"dd/MM/yyyy"_s);
+const Format kData = Format::dateTime(DateDisplayFormat);
 
 const LayoutKit &kit()
 {
@@ -132,8 +133,8 @@ report::Report Pedidos(DataSet *pedidos, DataSet *itens, DataSet *enderecoClient
             return QVariant(formato.apply(contexto.value(campo)));
         };
     };
-    report.addFunction(u"CEP_CLIENTE"_s, mascara(EnderecoCliente + u".CEP"_s, u"00000-000;0"_s));
-    report.addFunction(u"FONE_CLIENTE"_s, mascara(EnderecoCliente + u".NR_TELEFONE"_s, u"(00)0000-00000;0"_s));
+    report.addFunction(u"CEP_CLIENTE"_s, mascara(EnderecoCliente + u".CEP"_s, MascaraCep.toString()));
+    report.addFunction(u"FONE_CLIENTE"_s, mascara(EnderecoCliente + u".NR_TELEFONE"_s, MascaraTelefone.toString()));
     report.addFunction(u"CNPJ_CLIENTE"_s, mascara(Pedido + u".CNPJ"_s, u"00.000.000/0000-00;0"_s));
 
     const auto novaPagina = [](const ReportContext &) { return true; };

@@ -2,8 +2,10 @@
 
 #include "client/sales/PedidosEdicao.h"
 #include "platform/Exception.h"
+#include "platform/data/EditMask.h"
 #include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/report/LayoutKit.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportOutput.h"
@@ -19,16 +21,17 @@ namespace {
 
 constexpr qreal kLinhaAntigo = 4.5;
 
+const LayoutKit &kitAntigo()
+{
+    static const LayoutKit kit(kLinhaAntigo, reportFont(8));
+    return kit;
+}
+
 Text textoAntigo(qreal esquerda, qreal topo, qreal largura, QString conteudo, Format formato = {},
                  Qt::Alignment alinhamento = Qt::AlignLeft, bool negrito = false)
 {
-    Text texto{ .rect = { esquerda, topo, largura, kLinhaAntigo },
-                .text = std::move(conteudo),
-                .format = std::move(formato),
-                .alignment = alinhamento | Qt::AlignVCenter };
-    texto.font.setPointSizeF(8);
-    texto.font.setBold(negrito);
-    return texto;
+    const Text texto = kitAntigo().text(esquerda, topo, largura, std::move(conteudo), std::move(formato), alinhamento);
+    return negrito ? LayoutKit::bold(texto) : texto;
 }
 
 Text rotuloAntigo(qreal esquerda, qreal topo, qreal largura, QString conteudo,
@@ -39,13 +42,13 @@ Text rotuloAntigo(qreal esquerda, qreal topo, qreal largura, QString conteudo,
 
 const Format &valorAntigo()
 {
-    static const Format formato = Format::number(MoneyFormat);
+    static const Format formato = LayoutKit::money();
     return formato;
 }
 
 const Format &dataAntigo()
 {
-    static const Format formato = Format::dateTime(u"dd/MM/yyyy"_s);
+    static const Format formato = Format::dateTime(DateDisplayFormat);
     return formato;
 }
 
@@ -79,12 +82,12 @@ Band cabecalhoAntigo(const TContextoPedidos &contexto, qreal largura)
         .add(rotuloAntigo(2, linha(3), 24, u"CIDADE.....:"_s))
         .add(textoAntigo(26, linha(3), 70, u"[DBClientes.CIDADE] - [DBClientes.ESTADO]"_s))
         .add(rotuloAntigo(100, linha(3), 18, u"CEP......:"_s))
-        .add(textoAntigo(118, linha(3), 30, u"[DBClientes.CEP]"_s, Format::mask(u"00000-000;0"_s)))
+        .add(textoAntigo(118, linha(3), 30, u"[DBClientes.CEP]"_s, Format::mask(MascaraCep.toString())))
         .add(rotuloAntigo(2, linha(4), 24, u"CNPJ.......:"_s))
         .add(textoAntigo(26, linha(4), 70, u"[DBClientes.CGC]"_s, Format::mask(u"00.000.000/0000-00;0"_s)))
         .add(rotuloAntigo(100, linha(4), 18, u"INSCR. EST:"_s))
         .add(textoAntigo(118, linha(4), 50, u"[DBClientes.INSCEST]"_s));
-    const Format fone = Format::mask(u"(00)0000-00000;0"_s);
+    const Format fone = Format::mask(MascaraTelefone.toString());
     band.add(rotuloAntigo(2, linha(5), 24, u"FONE1......:"_s))
         .add(textoAntigo(26, linha(5), 32, u"[DBClientes.FONE1]"_s, fone))
         .add(rotuloAntigo(60, linha(5), 12, u"FONE2: "_s))

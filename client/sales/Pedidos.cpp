@@ -10,6 +10,7 @@
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/ui/Bar.h"
 #include "qn/appframe/QNAction.h"
@@ -59,15 +60,13 @@ QString documentoPedidos(DataSet &dados, QStringView campo)
 
 TFPedidos::TFPedidos(const TScreenContext &context, TContextoPedidos contexto, TServicosPedidos servicos,
                      QWidget *parent)
-    : TFPedidos(
-        context,
-        std::make_unique<TPedidosDados>(context.attachment(), std::move(contexto), [context] { return context.now(); }),
-        std::move(servicos), parent)
+    : TFPedidos(context,
+                new TPedidosDados(context.attachment(), std::move(contexto), [context] { return context.now(); }),
+                std::move(servicos), parent)
 {
 }
 
-TFPedidos::TFPedidos(const TScreenContext &context, std::unique_ptr<TPedidosDados> dados, TServicosPedidos servicos,
-                     QWidget *parent)
+TFPedidos::TFPedidos(const TScreenContext &context, TPedidosDados *dados, TServicosPedidos servicos, QWidget *parent)
     : TFStandardTemplateForm(context.withTransaction(dados->Transacao()), parent)
     , m_ui(montarUi<Ui::TFPedidos>(*this))
     , actSalvarParaArquivo(
@@ -86,7 +85,7 @@ TFPedidos::TFPedidos(const TScreenContext &context, std::unique_ptr<TPedidosDado
                                                 m_servicos.VerAssistencia();
                                         }))
     , actLocalEntrega(addScreenAction("actLocalEntrega", u"Local de entrega"_s, &TFPedidos::actLocalEntregaExecute))
-    , m_dados(std::move(dados))
+    , m_dados(dados)
     , m_principal(context)
     , m_servicos(std::move(servicos))
     , barProdutos(
@@ -97,7 +96,7 @@ TFPedidos::TFPedidos(const TScreenContext &context, std::unique_ptr<TPedidosDado
     setObjectName(u"FPedidos"_s);
     setWindowTitle(u"Pedidos de Venda"_s);
     toolBarPrint->addAction(actSalvarParaArquivo);
-    // A child, so that the editing lock finds its data sources.
+    // A child, so that the editing lock finds its data sources; the form owns it.
     m_dados->setParent(this);
     ligarDados();
     montarGrades();
@@ -110,12 +109,11 @@ TFPedidos::~TFPedidos()
 {
     // Nothing of the data reaches the form any more; its datasets close
     // while the form is whole.
-    disconnect(m_dados.get(), nullptr, this, nullptr);
+    disconnect(m_dados, nullptr, this, nullptr);
     for (QueryDataSet *dados : m_dados->findChildren<QueryDataSet *>(QString(), Qt::FindDirectChildrenOnly)) {
         disconnect(dados, nullptr, this, nullptr);
         dados->close();
     }
-    m_dados.reset();
 }
 
 // --- Data ----------------------------------------------------------------------
@@ -123,16 +121,16 @@ TFPedidos::~TFPedidos()
 // What the form shows follows the data; the item dialog adds its checks.
 void TFPedidos::ligarDados()
 {
-    connect(m_dados.get(), &TPedidosDados::pedidoLido, this, [this] {
+    connect(m_dados, &TPedidosDados::pedidoLido, this, [this] {
         mostrarCliente();
         mostrarConfirmado();
     });
-    connect(m_dados.get(), &TPedidosDados::pedidoGravado, this, [this] {
+    connect(m_dados, &TPedidosDados::pedidoGravado, this, [this] {
         m_ui->edPedido->setText(m_dados->TVDPedidos->fieldByName(u"PEDIDO").asString());
         mostrarCliente();
     });
-    connect(m_dados.get(), &TPedidosDados::campoRecusado, this, &TFPedidos::focarCampo);
-    connect(m_dados.get(), &TPedidosDados::erro, this,
+    connect(m_dados, &TPedidosDados::campoRecusado, this, &TFPedidos::focarCampo);
+    connect(m_dados, &TPedidosDados::erro, this,
             [this](const Exception &erro) { context().ShowError(erro, mtWarning); });
     m_dados->TVDPedidosPro->addCallback(DataSetCallback::BeforePost, [this](DataSet &) { TVDPedidosProBeforePost(); });
 }
@@ -311,7 +309,7 @@ void TFPedidos::mostrarCliente()
     const QDateTime inicio = temLinhasPedidos(*m_dados->TTBReprese)
         ? m_dados->TTBReprese->fieldByName(u"INICIOATV").asDateTime()
         : QDateTime();
-    m_ui->edInicioAtv->setText(inicio.isValid() ? inicio.toString(u"dd/MM/yyyy"_s) : QString());
+    m_ui->edInicioAtv->setText(inicio.isValid() ? inicio.toString(DateDisplayFormat) : QString());
     m_ui->edTransacao->setText(textoPedidos(*m_dados->TVDPedidos, u"TRANSACAO"));
     m_ui->dbAgendamento->setChecked(textoPedidos(*m_dados->TVDPedidos, u"BO_EXIGE_AGENDAMENTO_ENTREGA") == u"S");
 }

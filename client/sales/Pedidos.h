@@ -91,8 +91,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    TFPedidos(const TScreenContext &context, std::unique_ptr<TPedidosDados> dados, TServicosPedidos servicos,
-              QWidget *parent);
+    TFPedidos(const TScreenContext &context, TPedidosDados *dados, TServicosPedidos servicos, QWidget *parent);
     void ligarDados();
     void montarGrades();
     void ligarControles();
@@ -118,7 +117,7 @@ private:
     int executarProdutos(TFPedidosPro &dialogo);
     void avisar(const QString &texto);
 
-    std::unique_ptr<TPedidosDados> m_dados;
+    TPedidosDados *const m_dados; // a child of the form
     TScreenContext m_principal;
     TServicosPedidos m_servicos;
     ui::Bar *const barProdutos;

@@ -61,7 +61,7 @@ TPedidosConsulta::TPedidosConsulta(const TScreenContext &context, IPedidoEdicao 
     GConsulta->configureAsLookup(TQNcxGridDBTableView::LookupColumns::OwnWidths);
     connect(TVDPedidosCliente, &DataSet::afterOpen, this, [this] {
         for (QStringView data : { u"DTPEDIDO", u"DTSISTEMA", u"DTEMISSAO" })
-            TVDPedidosCliente->fieldByName(data).setDisplayFormat(u"dd/MM/yyyy"_s);
+            TVDPedidosCliente->fieldByName(data).setDisplayFormat(DateDisplayFormat);
         TVDPedidosCliente->fieldByName(u"VALOR_NOTA").setDisplayFormat(MoneyFormat);
     });
     connect(GConsulta, &TQNcxGridDBTableView::recordChosen, this, &TPedidosConsulta::bRetornaClick);

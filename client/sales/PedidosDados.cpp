@@ -101,12 +101,12 @@ bool TPedidosDados::TemLinhas(DataSet &dados)
 
 QString TPedidosDados::Texto(DataSet &dados, QStringView campo)
 {
-    return TemLinhas(dados) || dados.isEditing() ? dados.fieldByName(campo).asString() : QString();
+    return textoCampo(dados, campo);
 }
 
 double TPedidosDados::Valor(DataSet &dados, QStringView campo)
 {
-    return TemLinhas(dados) || dados.isEditing() ? dados.fieldByName(campo).asFloat() : 0;
+    return valorCampo(dados, campo);
 }
 
 // --- Data ----------------------------------------------------------------------
@@ -471,10 +471,10 @@ void TPedidosDados::TVDPedidosCorBeforePost()
     const QLocale local(QLocale::Portuguese, QLocale::Brazil);
     if (Texto(*TCor, u"FLINHA") == u"S")
         throw Exception(u"Cor fora de linha a partir de "_s
-                        + local.toString(TCor->fieldByName(u"DTLINHA").asDateTime().date(), u"dd/MM/yyyy"_s));
+                        + local.toString(TCor->fieldByName(u"DTLINHA").asDateTime().date(), DateDisplayFormat));
     if (Texto(*TCor, u"FESTOQUE") == u"S")
         throw Exception(u"Cor fora de estoque a partir de "_s
-                        + local.toString(TCor->fieldByName(u"DTESTOQUE").asDateTime().date(), u"dd/MM/yyyy"_s));
+                        + local.toString(TCor->fieldByName(u"DTESTOQUE").asDateTime().date(), DateDisplayFormat));
     reabrir(*TProdutoCor,
             { { u"PCODEMP"_s, m_contexto.codEmp },
               { u"PCODPRO"_s, TVDPedidosPro->fieldByName(u"CODPRO").value() },
@@ -673,7 +673,7 @@ TPedidosDados::TRecusa TPedidosDados::VerificarGravacao()
     if (TemLinhas(*TVDPedidosPro) == false)
         return { u"Informe os Produtos do Pedido !"_s, {} };
     if (m_contexto.vlrMinPed > TVDPedidos->fieldByName(u"TOTAL_PRODS").asNumeric())
-        return { u"Valor Mínimo do Pedido deve ser de "_s + FormatFloat(u"###,##0.00", m_contexto.vlrMinPed.toDouble())
+        return { u"Valor Mínimo do Pedido deve ser de "_s + FormatFloat(MoneyFormat, m_contexto.vlrMinPed.toDouble())
                      + u" !"_s,
                  {} };
     if (!InscricaoEstadual::ValidarInscricaoEstadual(Texto(*TTBClientes, u"INSCEST"), Texto(*TTBClientes, u"ESTADO")))

@@ -7,6 +7,7 @@
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/edits/QNComboEdit.h"
 #include "qn/controls/edits/QNDBLookupComboBox.h"
@@ -31,13 +32,13 @@ namespace {
 
 QString dataPedidosPro(const DataSet &dados, QStringView campo)
 {
-    return dados.fieldByName(campo).asDateTime().date().toString(u"dd/MM/yyyy"_s);
+    return dados.fieldByName(campo).asDateTime().date().toString(DateDisplayFormat);
 }
 
 // "%10.2n": two decimals with thousands separators, right-aligned in ten.
 QString formatoPrecoPedidosPro(double valor)
 {
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor, 'f', 2).rightJustified(10, u' ');
+    return FormatNumber(u"%10.2n", valor);
 }
 
 } // namespace

@@ -23,7 +23,7 @@ double valorPedidosPro(DataSet &dados, QStringView campo)
 
 QString dataCorPedidosPro(const DataSet &dados, QStringView campo)
 {
-    return dados.fieldByName(campo).asDateTime().date().toString(u"dd/MM/yyyy"_s);
+    return dados.fieldByName(campo).asDateTime().date().toString(DateDisplayFormat);
 }
 
 const QString ColunasPreco = u"PVENDA, VL_MINIMO_AVISTA, VL_ABAIXO, VL_ACIMA"_s;

@@ -46,7 +46,7 @@ namespace {
 
 TPessoaHistoricoDados *dadosDaTela(TQNTemplateControl *controle, TPessoaHistoricoDados *dados)
 {
-    fontePrincipal(controle, dados->dsTBClientes);
+    fontePrincipal(controle, &dados->dsTBClientes());
     return dados;
 }
 
@@ -154,7 +154,7 @@ TFPessoaHistorico::~TFPessoaHistorico()
 
 void TFPessoaHistorico::montarGrades()
 {
-    gradeLeitura(*GEndereco, m_dados->dsEndereco, u"ID_ENDERECO"_s,
+    gradeLeitura(*GEndereco, &m_dados->dsEndereco(), u"ID_ENDERECO"_s,
                  { { u"TP_STATUS"_s, u"Status"_s, 60 },
                    { u"DS_LOGRADOURO"_s, u"Logradouro"_s, 200 },
                    { u"NR_LOGRADOURO"_s, u"№"_s, 50 },
@@ -165,13 +165,13 @@ void TFPessoaHistorico::montarGrades()
                    { u"INSC_ESTADUAL"_s, u"Insc. Estadual"_s, 100 } });
     const QList<GridColumn> telefone{ { u"TP_TELEFONE"_s, u"Tipo"_s, 100 }, { u"NUMERO"_s, u"№"_s, 130 } };
     const QList<GridColumn> email{ { u"TP_FINALIDADE"_s, u"Finalidade"_s, 100 }, { u"DS_EMAIL"_s, u"E-mail"_s, 220 } };
-    gradeLeitura(*GEnderecoTelefone, m_dados->dsEnderecoTelefone, u"ID_TELEFONE"_s, telefone);
-    gradeLeitura(*GEnderecoEmail, m_dados->dsEnderecoEmail, u"ID_ENDERECO_EMAIL"_s, email);
-    gradeLeitura(*GContato, m_dados->dsContatoDados, u"ID_CONTATO"_s,
+    gradeLeitura(*GEnderecoTelefone, &m_dados->dsEnderecoTelefone(), u"ID_TELEFONE"_s, telefone);
+    gradeLeitura(*GEnderecoEmail, &m_dados->dsEnderecoEmail(), u"ID_ENDERECO_EMAIL"_s, email);
+    gradeLeitura(*GContato, &m_dados->dsContatoDados(), u"ID_CONTATO"_s,
                  { { u"ID_CONTATO"_s, u"Id Contato"_s, 90 }, { u"DS_NOME"_s, u"Nome"_s, 250 } });
-    gradeLeitura(*GContatoTelefone, m_dados->dsContatoTelefone, u"ID_TELEFONE"_s, telefone);
-    gradeLeitura(*GContatoEmail, m_dados->dsContatoEmail, u"ID_ENDERECO_EMAIL"_s, email);
-    gradeLeitura(*GDuplicata, m_dados->dsHistoricoDuplicatas, u"ID_CONTASRECEBER"_s,
+    gradeLeitura(*GContatoTelefone, &m_dados->dsContatoTelefone(), u"ID_TELEFONE"_s, telefone);
+    gradeLeitura(*GContatoEmail, &m_dados->dsContatoEmail(), u"ID_ENDERECO_EMAIL"_s, email);
+    gradeLeitura(*GDuplicata, &m_dados->dsHistoricoDuplicatas(), u"ID_CONTASRECEBER"_s,
                  { { u"DUPLICATA"_s, u"Duplicata"_s, 90 },
                    { u"DT_VENCIMENTO"_s, u"Data Vencimento"_s, 90 },
                    { u"VL_DUPLICATA"_s, u"Valor"_s, 90 },
@@ -184,7 +184,7 @@ void TFPessoaHistorico::montarGrades()
                    { u"BO_CARTORIO"_s, u"Cartório"_s, 60 },
                    { u"BO_PROTESTO"_s, u"Protesto"_s, 60 },
                    { u"BO_CHEQUE_DEV"_s, u"Cheque Devolvido"_s, 70 } });
-    gradeLeitura(*GCheques, m_dados->dsCheques, u"ID_CHEQUEDEVOLVIDO"_s,
+    gradeLeitura(*GCheques, &m_dados->dsCheques(), u"ID_CHEQUEDEVOLVIDO"_s,
                  { { u"NR_CHEQUE"_s, u"№ Cheque"_s, 80 },
                    { u"DT_VENCIMENTO"_s, u"Data Vencimento"_s, 90 },
                    { u"VL_CHEQUE"_s, u"Valor"_s, 90 },
@@ -196,7 +196,7 @@ void TFPessoaHistorico::montarGrades()
                    { u"NR_CHEQUE_REF"_s, u"№ Cheque Ref."_s, 80 },
                    { u"NR_BANCO_REF"_s, u"№ Banco Ref."_s, 70 },
                    { u"DT_VENCIMENTO_CHEQUE_REF"_s, u"Dt. Vencimento Cheque Ref."_s, 100 } });
-    gradeLeitura(*GPedido, m_dados->dsHistoricoPedidos, u"ID_PEDIDO"_s,
+    gradeLeitura(*GPedido, &m_dados->dsHistoricoPedidos(), u"ID_PEDIDO"_s,
                  { { u"NR_PEDIDO"_s, u"№ Pedido"_s, 70 },
                    { u"PERC_PRODUCAO"_s, u"% Produzido"_s, 70 },
                    { u"NOME"_s, u"Modalidade"_s, 90 },
@@ -215,7 +215,7 @@ void TFPessoaHistorico::montarGrades()
                    { u"VL_TOTAL_BRUTO"_s, u"Total bruto"_s, 90 },
                    { u"VL_TOTAL_LIQUIDO"_s, u"Total Líquido"_s, 90 } });
     imagemQuandoSim(*GPedido, u"BO_POSSUI_HIST"_s, imagemHistorico());
-    gradeLeitura(*GHistoricoAssistencia, m_dados->dsHistoricoAssistencia, u"ID_ASSISTENCIA"_s,
+    gradeLeitura(*GHistoricoAssistencia, &m_dados->dsHistoricoAssistencia(), u"ID_ASSISTENCIA"_s,
                  { { u"ID_ASSISTENCIA"_s, u"№ Assistência"_s, 90 },
                    { u"DT_ASSISTENCIA"_s, u"Data Assistência"_s, 100 },
                    { u"ID_REGIAO"_s, u"Região"_s, 60 },
@@ -243,11 +243,11 @@ void TFPessoaHistorico::montarGrades()
 
 void TFPessoaHistorico::montarTela()
 {
-    TQNDataBinding::BindChildren(*m_ui->pnlCadastro, m_dados->dsTBClientes);
-    TQNDataBinding::BindChildren(*m_ui->pnlVendas, m_dados->dsResumoCliente);
-    TQNDataBinding::BindChildren(*m_ui->pnlResumoCheques, m_dados->dsResumoCliente);
-    TQNDataBinding::BindChildren(*m_ui->pnlResumoDuplicatas, m_dados->dsTotalHistDup);
-    TQNDataBinding::Bind(*dbRazSocTopo, m_dados->dsTBClientes, u"RAZAO_SOCIAL"_s);
+    TQNDataBinding::BindChildren(*m_ui->pnlCadastro, &m_dados->dsTBClientes());
+    TQNDataBinding::BindChildren(*m_ui->pnlVendas, &m_dados->dsResumoCliente());
+    TQNDataBinding::BindChildren(*m_ui->pnlResumoCheques, &m_dados->dsResumoCliente());
+    TQNDataBinding::BindChildren(*m_ui->pnlResumoDuplicatas, &m_dados->dsTotalHistDup());
+    TQNDataBinding::Bind(*dbRazSocTopo, &m_dados->dsTBClientes(), u"RAZAO_SOCIAL"_s);
     dbRazSocTopo->setReadOnly(true);
     dbRazSocTopo->setFocusPolicy(Qt::NoFocus);
     edCodCli->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), edCodCli));
@@ -337,7 +337,7 @@ bool TFPessoaHistorico::CarregarCliente(qint64 idPessoa)
 
 void TFPessoaHistorico::edCodCliExit()
 {
-    if (m_dados->TCliente->isEditing() || edCodCli->text().trimmed().isEmpty())
+    if (m_dados->TCliente().isEditing() || edCodCli->text().trimmed().isEmpty())
         return;
     if (!CarregarCliente(edCodCli->text().toLongLong()))
         context().Mensagem(RegrasHistorico::ClienteNaoEncontrado, QNMessageDlg::mtWarning);
@@ -345,7 +345,7 @@ void TFPessoaHistorico::edCodCliExit()
 
 void TFPessoaHistorico::bCodCliClick()
 {
-    if (m_dados->TCliente->isEditing() || !m_servicos.ConsultarCliente)
+    if (m_dados->TCliente().isEditing() || !m_servicos.ConsultarCliente)
         return;
     if (const std::optional<qint64> id = m_servicos.ConsultarCliente()) {
         edCodCli->setText(QString::number(*id));
@@ -356,18 +356,18 @@ void TFPessoaHistorico::bCodCliClick()
 
 void TFPessoaHistorico::verificarSituacaoCliente()
 {
-    if (m_dados->TCliente->isEmpty())
+    if (m_dados->TCliente().isEmpty())
         return;
-    const bool resumo = !m_dados->TResumoCliente->isEmpty();
+    const bool resumo = !m_dados->TResumoCliente().isEmpty();
     pintar(*pnlSituacaoFiscal,
-           RegrasHistorico::SituacaoFiscal(resumo ? m_dados->TResumoCliente->fieldByName(u"SITUACAO_FISCAL").asString()
+           RegrasHistorico::SituacaoFiscal(resumo ? m_dados->TResumoCliente().fieldByName(u"SITUACAO_FISCAL").asString()
                                                   : QString()));
     if (const auto comercial
-        = RegrasHistorico::SituacaoComercial(m_dados->TCliente->fieldByName(u"SITUACAO_COMERCIAL").asString()))
+        = RegrasHistorico::SituacaoComercial(m_dados->TCliente().fieldByName(u"SITUACAO_COMERCIAL").asString()))
         pintar(*pnlSituacaoComercial, *comercial);
     pintar(*pnlSituacaoCredito,
            RegrasHistorico::SituacaoCredito(
-               resumo ? m_dados->TResumoCliente->fieldByName(u"SITUACAO_CREDITO").asString() : QString()));
+               resumo ? m_dados->TResumoCliente().fieldByName(u"SITUACAO_CREDITO").asString() : QString()));
 }
 
 void TFPessoaHistorico::templateControlEnableActions()
@@ -375,15 +375,13 @@ void TFPessoaHistorico::templateControlEnableActions()
     TFStandardTemplateForm::templateControlEnableActions();
     if (!boEnableActions())
         return;
-    HideToolBar(toolBarActionEdit);
-    HideToolBar(toolBarSave);
-    HideToolBar(toolBarPrint);
+    HideEditingToolBars();
     const bool pagina = pgControle->currentIndex() == 3;
-    const bool cliente = temLinhas(*m_dados->TCliente);
+    const bool cliente = temLinhas(m_dados->TCliente());
     ShowHideToolbar(barPedido, pagina);
     ShowHideToolbar(barAssistencia, pagina);
-    actVisualizarPedido->setEnabled(pagina && temLinhas(*m_dados->THistoricoPedidos));
-    actVisualizarAssistencia->setEnabled(pagina && temLinhas(*m_dados->THistoricoAssistencia));
+    actVisualizarPedido->setEnabled(pagina && temLinhas(m_dados->THistoricoPedidos()));
+    actVisualizarAssistencia->setEnabled(pagina && temLinhas(m_dados->THistoricoAssistencia()));
     actBuscarPedidos->setEnabled(pagina && cliente);
     actBuscarAssistencias->setEnabled(pagina && cliente);
 }
@@ -392,21 +390,21 @@ void TFPessoaHistorico::actVisualizarPedidoExecute()
 {
     if (QNFunctions::FindOpenForm(u"FVisualizarPedido"_s))
         throw Exception(RegrasHistorico::PedidoEmUso);
-    if (!temLinhas(*m_dados->THistoricoPedidos))
+    if (!temLinhas(m_dados->THistoricoPedidos()))
         return;
     TFVisualizarPedido::AbrirVisualizarPedido(
-        context(), m_dados->THistoricoPedidos->fieldByName(u"ID_PEDIDO").asLargeInt(),
-        m_dados->THistoricoPedidos->fieldByName(u"CD_EMPRESA").asLargeInt(), m_servicos.AbrirTela);
+        context(), m_dados->THistoricoPedidos().fieldByName(u"ID_PEDIDO").asLargeInt(),
+        m_dados->THistoricoPedidos().fieldByName(u"CD_EMPRESA").asLargeInt(), m_servicos.AbrirTela);
 }
 
 void TFPessoaHistorico::actVisualizarAssistenciaExecute()
 {
     if (QNFunctions::FindOpenForm(u"FVisualizarAssistencia"_s))
         throw Exception(RegrasHistorico::AssistenciaEmUso);
-    if (!temLinhas(*m_dados->THistoricoAssistencia))
+    if (!temLinhas(m_dados->THistoricoAssistencia()))
         return;
     TFVisualizarAssistencia::AbrirVisualizarAssistencia(
-        context(), m_dados->THistoricoAssistencia->fieldByName(u"ID_ASSISTENCIA").asLargeInt(), m_servicos.AbrirTela);
+        context(), m_dados->THistoricoAssistencia().fieldByName(u"ID_ASSISTENCIA").asLargeInt(), m_servicos.AbrirTela);
 }
 
 void TFPessoaHistorico::GPedidoDBTableViewCellDblClick(const QModelIndex &index)
@@ -414,9 +412,9 @@ void TFPessoaHistorico::GPedidoDBTableViewCellDblClick(const QModelIndex &index)
     if (QNFunctions::FindOpenForm(u"FVisualizarPedido"_s))
         throw Exception(RegrasHistorico::PedidoEmUso);
     const bool colunaHistorico = index.model()->headerData(index.column(), Qt::Horizontal).toString() == u"Histórico"_s;
-    if (colunaHistorico && m_dados->THistoricoPedidos->fieldByName(u"BO_POSSUI_HIST").asString() == u"S") {
+    if (colunaHistorico && m_dados->THistoricoPedidos().fieldByName(u"BO_POSSUI_HIST").asString() == u"S") {
         m_dados->AbrirHistoricoPedido();
-        TFPedidoModalHistorico dialogo(*m_dados->THistPedidoBloqueado, this);
+        TFPedidoModalHistorico dialogo(m_dados->THistPedidoBloqueado(), this);
         dialogo.exec();
         return;
     }
@@ -435,7 +433,7 @@ void TFPessoaHistorico::actBuscarAssistenciasExecute()
 
 void TFPessoaHistorico::buscar(bool pedidos)
 {
-    if (!temLinhas(*m_dados->TCliente))
+    if (!temLinhas(m_dados->TCliente()))
         return;
     QString aviso;
     TdmAtualizacaoDadosDM dm(TServicosAtualizacaoDados{
@@ -473,6 +471,6 @@ void TFPessoaHistorico::buscar(bool pedidos)
         return;
     }
     if (m_dados->Buscar(pedidos, dm.ClienteSocket()) == 0)
-        context().Mensagem(RegrasHistorico::SemPedidos(m_dados->TCliente->fieldByName(u"RAZAO_SOCIAL").asString()),
+        context().Mensagem(RegrasHistorico::SemPedidos(m_dados->TCliente().fieldByName(u"RAZAO_SOCIAL").asString()),
                            QNMessageDlg::mtInformation);
 }

@@ -23,66 +23,66 @@ DataSource *fonteHistorico(QueryDataSet *dados, QObject *dono, const char *nome)
 
 TPessoaHistoricoDados::TPessoaHistoricoDados(const TDataContext &context, QObject *parent)
     : QObject(parent)
-    , TCliente(novaConsulta(this, "TCliente"))
-    , dsTBClientes(fonteHistorico(TCliente, this, "dsTBClientes"))
-    , TEndereco(novaConsulta(this, "TEndereco"))
-    , dsEndereco(fonteHistorico(TEndereco, this, "dsEndereco"))
-    , TEnderecoTelefone(novaConsulta(this, "TEnderecoTelefone"))
-    , dsEnderecoTelefone(fonteHistorico(TEnderecoTelefone, this, "dsEnderecoTelefone"))
-    , TEnderecoEmail(novaConsulta(this, "TEnderecoEmail"))
-    , dsEnderecoEmail(fonteHistorico(TEnderecoEmail, this, "dsEnderecoEmail"))
-    , TContatoDados(novaConsulta(this, "TContatoDados"))
-    , dsContatoDados(fonteHistorico(TContatoDados, this, "dsContatoDados"))
-    , TContatoTelefone(novaConsulta(this, "TContatoTelefone"))
-    , dsContatoTelefone(fonteHistorico(TContatoTelefone, this, "dsContatoTelefone"))
-    , TContatoEmail(novaConsulta(this, "TContatoEmail"))
-    , dsContatoEmail(fonteHistorico(TContatoEmail, this, "dsContatoEmail"))
-    , THistoricoPedidos(novaConsulta(this, "THistoricoPedidos"))
-    , dsHistoricoPedidos(fonteHistorico(THistoricoPedidos, this, "dsHistoricoPedidos"))
-    , THistPedidoBloqueado(novaConsulta(this, "THistPedidoBloqueado"))
-    , THistoricoAssistencia(novaConsulta(this, "THistoricoAssistencia"))
-    , dsHistoricoAssistencia(fonteHistorico(THistoricoAssistencia, this, "dsHistoricoAssistencia"))
-    , THistoricoDuplicatas(novaConsulta(this, "THistoricoDuplicatas"))
-    , dsHistoricoDuplicatas(fonteHistorico(THistoricoDuplicatas, this, "dsHistoricoDuplicatas"))
-    , TTotalHistDup(novaConsulta(this, "TTotalHistDup"))
-    , dsTotalHistDup(fonteHistorico(TTotalHistDup, this, "dsTotalHistDup"))
-    , TCheques(novaConsulta(this, "TCheques"))
-    , dsCheques(fonteHistorico(TCheques, this, "dsCheques"))
-    , TResumoCliente(novaConsulta(this, "TResumoCliente"))
-    , dsResumoCliente(fonteHistorico(TResumoCliente, this, "dsResumoCliente"))
+    , m_TCliente(novaConsulta(this, "TCliente"))
+    , m_dsTBClientes(fonteHistorico(m_TCliente, this, "dsTBClientes"))
+    , m_TEndereco(novaConsulta(this, "TEndereco"))
+    , m_dsEndereco(fonteHistorico(m_TEndereco, this, "dsEndereco"))
+    , m_TEnderecoTelefone(novaConsulta(this, "TEnderecoTelefone"))
+    , m_dsEnderecoTelefone(fonteHistorico(m_TEnderecoTelefone, this, "dsEnderecoTelefone"))
+    , m_TEnderecoEmail(novaConsulta(this, "TEnderecoEmail"))
+    , m_dsEnderecoEmail(fonteHistorico(m_TEnderecoEmail, this, "dsEnderecoEmail"))
+    , m_TContatoDados(novaConsulta(this, "TContatoDados"))
+    , m_dsContatoDados(fonteHistorico(m_TContatoDados, this, "dsContatoDados"))
+    , m_TContatoTelefone(novaConsulta(this, "TContatoTelefone"))
+    , m_dsContatoTelefone(fonteHistorico(m_TContatoTelefone, this, "dsContatoTelefone"))
+    , m_TContatoEmail(novaConsulta(this, "TContatoEmail"))
+    , m_dsContatoEmail(fonteHistorico(m_TContatoEmail, this, "dsContatoEmail"))
+    , m_THistoricoPedidos(novaConsulta(this, "THistoricoPedidos"))
+    , m_dsHistoricoPedidos(fonteHistorico(m_THistoricoPedidos, this, "dsHistoricoPedidos"))
+    , m_THistPedidoBloqueado(novaConsulta(this, "THistPedidoBloqueado"))
+    , m_THistoricoAssistencia(novaConsulta(this, "THistoricoAssistencia"))
+    , m_dsHistoricoAssistencia(fonteHistorico(m_THistoricoAssistencia, this, "dsHistoricoAssistencia"))
+    , m_THistoricoDuplicatas(novaConsulta(this, "THistoricoDuplicatas"))
+    , m_dsHistoricoDuplicatas(fonteHistorico(m_THistoricoDuplicatas, this, "dsHistoricoDuplicatas"))
+    , m_TTotalHistDup(novaConsulta(this, "TTotalHistDup"))
+    , m_dsTotalHistDup(fonteHistorico(m_TTotalHistDup, this, "dsTotalHistDup"))
+    , m_TCheques(novaConsulta(this, "TCheques"))
+    , m_dsCheques(fonteHistorico(m_TCheques, this, "dsCheques"))
+    , m_TResumoCliente(novaConsulta(this, "TResumoCliente"))
+    , m_dsResumoCliente(fonteHistorico(m_TResumoCliente, this, "dsResumoCliente"))
     , m_context(context)
 {
     FbTransaction &t = context.transaction();
-    consulta(*TCliente, t, RegrasHistorico::SqlCliente());
-    TCliente->paramByName(u"PID_PESSOA").setValue(QVariant());
+    consulta(*m_TCliente, t, RegrasHistorico::SqlCliente());
+    m_TCliente->paramByName(u"PID_PESSOA").setValue(QVariant());
     const auto doCliente = [&](QueryDataSet &dados, const QString &sql) {
-        consulta(dados, t, sql, dsTBClientes, u"ID_PESSOA"_s, u"PID_PESSOA"_s);
+        consulta(dados, t, sql, m_dsTBClientes, u"ID_PESSOA"_s, u"PID_PESSOA"_s);
     };
-    doCliente(*TEndereco, RegrasHistorico::SqlEnderecos());
-    doCliente(*TContatoDados, RegrasHistorico::SqlContatos());
-    doCliente(*THistoricoPedidos, RegrasHistorico::SqlPedidos());
-    doCliente(*THistoricoAssistencia, RegrasHistorico::SqlAssistencias());
-    doCliente(*THistoricoDuplicatas, RegrasHistorico::SqlDuplicatas());
-    doCliente(*TTotalHistDup, RegrasHistorico::SqlTotalDuplicatas());
-    doCliente(*TCheques, RegrasHistorico::SqlCheques());
-    doCliente(*TResumoCliente, RegrasHistorico::SqlResumo());
+    doCliente(*m_TEndereco, RegrasHistorico::SqlEnderecos());
+    doCliente(*m_TContatoDados, RegrasHistorico::SqlContatos());
+    doCliente(*m_THistoricoPedidos, RegrasHistorico::SqlPedidos());
+    doCliente(*m_THistoricoAssistencia, RegrasHistorico::SqlAssistencias());
+    doCliente(*m_THistoricoDuplicatas, RegrasHistorico::SqlDuplicatas());
+    doCliente(*m_TTotalHistDup, RegrasHistorico::SqlTotalDuplicatas());
+    doCliente(*m_TCheques, RegrasHistorico::SqlCheques());
+    doCliente(*m_TResumoCliente, RegrasHistorico::SqlResumo());
     const QString telefones = u"SELECT * FROM TELEFONE WHERE %1 = :P ORDER BY ID_TELEFONE"_s;
     const QString emails = u"SELECT * FROM ENDERECO_EMAIL WHERE %1 = :P ORDER BY ID_ENDERECO_EMAIL"_s;
-    consulta(*TEnderecoTelefone, t, telefones.arg(u"ID_ENDERECO"_s), dsEndereco, u"ID_ENDERECO"_s, u"P"_s);
-    consulta(*TEnderecoEmail, t, emails.arg(u"ID_ENDERECO"_s), dsEndereco, u"ID_ENDERECO"_s, u"P"_s);
-    consulta(*TContatoTelefone, t, telefones.arg(u"ID_CONTATO"_s), dsContatoDados, u"ID_CONTATO"_s, u"P"_s);
-    consulta(*TContatoEmail, t, emails.arg(u"ID_CONTATO"_s), dsContatoDados, u"ID_CONTATO"_s, u"P"_s);
-    consulta(*THistPedidoBloqueado, t,
+    consulta(*m_TEnderecoTelefone, t, telefones.arg(u"ID_ENDERECO"_s), m_dsEndereco, u"ID_ENDERECO"_s, u"P"_s);
+    consulta(*m_TEnderecoEmail, t, emails.arg(u"ID_ENDERECO"_s), m_dsEndereco, u"ID_ENDERECO"_s, u"P"_s);
+    consulta(*m_TContatoTelefone, t, telefones.arg(u"ID_CONTATO"_s), m_dsContatoDados, u"ID_CONTATO"_s, u"P"_s);
+    consulta(*m_TContatoEmail, t, emails.arg(u"ID_CONTATO"_s), m_dsContatoDados, u"ID_CONTATO"_s, u"P"_s);
+    consulta(*m_THistPedidoBloqueado, t,
              u"SELECT * FROM PEDIDO_HISTORICO WHERE ID_PEDIDO = :PID_PEDIDO ORDER BY DH_HISTORICO"_s);
 
-    TCliente->addField({ u"CNPJ"_s }).setEditMask(u"99.999.999/9999-99;0;"_s);
-    TCliente->addField({ u"CPF"_s }).setEditMask(u"999.999.999-99;0;"_s);
-    formatar(*THistoricoDuplicatas, { u"VL_DUPLICATA"_s, u"VL_DESCONTO"_s, u"VL_ABATIMENTO"_s }, MoneyFormat);
-    formatar(*TTotalHistDup, { u"VENCIDAS"_s, u"VENCENDO"_s, u"A_VENCER"_s }, MoneyFormat);
-    formatar(*TCheques, { u"VL_CHEQUE"_s, u"VL_JUROS"_s, u"VL_DESCONTO"_s }, MoneyFormat);
-    formatar(*THistoricoPedidos, { u"VL_TOTAL_BRUTO"_s, u"VL_TOTAL_LIQUIDO"_s }, MoneyFormat);
-    formatar(*THistoricoPedidos, { u"PERC_PRODUCAO"_s }, u"#0 %"_s);
-    formatar(*TResumoCliente,
+    m_TCliente->addField({ u"CNPJ"_s }).setEditMask(u"99.999.999/9999-99;0;"_s);
+    m_TCliente->addField({ u"CPF"_s }).setEditMask(u"999.999.999-99;0;"_s);
+    formatar(*m_THistoricoDuplicatas, { u"VL_DUPLICATA"_s, u"VL_DESCONTO"_s, u"VL_ABATIMENTO"_s }, MoneyFormat);
+    formatar(*m_TTotalHistDup, { u"VENCIDAS"_s, u"VENCENDO"_s, u"A_VENCER"_s }, MoneyFormat);
+    formatar(*m_TCheques, { u"VL_CHEQUE"_s, u"VL_JUROS"_s, u"VL_DESCONTO"_s }, MoneyFormat);
+    formatar(*m_THistoricoPedidos, { u"VL_TOTAL_BRUTO"_s, u"VL_TOTAL_LIQUIDO"_s }, MoneyFormat);
+    formatar(*m_THistoricoPedidos, { u"PERC_PRODUCAO"_s }, u"#0 %"_s);
+    formatar(*m_TResumoCliente,
              { u"VL_NF_PRIMEIRA_VENDA"_s, u"VL_NF_ULTIMA_VENDA"_s, u"VL_NF_MAIOR_VENDA"_s, u"VL_CHEQUE_DEVOLVIDO"_s },
              MoneyFormat);
 }
@@ -91,31 +91,31 @@ TPessoaHistoricoDados::~TPessoaHistoricoDados() = default;
 
 bool TPessoaHistoricoDados::CarregarCliente(qint64 idPessoa)
 {
-    TCliente->close();
-    TCliente->paramByName(u"PID_PESSOA").setValue(idPessoa);
-    TCliente->open();
-    TTotalHistDup->paramByName(u"HOJE").setValue(m_context.today());
+    m_TCliente->close();
+    m_TCliente->paramByName(u"PID_PESSOA").setValue(idPessoa);
+    m_TCliente->open();
+    m_TTotalHistDup->paramByName(u"HOJE").setValue(m_context.today());
     // The lists follow the customer from now on; reopened to see what a fetch wrote.
-    for (QueryDataSet *dados :
-         { TEndereco, TEnderecoTelefone, TEnderecoEmail, TContatoDados, TContatoEmail, TContatoTelefone,
-           THistoricoPedidos, THistoricoAssistencia, THistoricoDuplicatas, TTotalHistDup, TCheques, TResumoCliente }) {
+    for (QueryDataSet *dados : { m_TEndereco, m_TEnderecoTelefone, m_TEnderecoEmail, m_TContatoDados, m_TContatoEmail,
+                                 m_TContatoTelefone, m_THistoricoPedidos, m_THistoricoAssistencia,
+                                 m_THistoricoDuplicatas, m_TTotalHistDup, m_TCheques, m_TResumoCliente }) {
         dados->close();
         dados->open();
     }
     emit clienteCarregado();
-    return !TCliente->isEmpty();
+    return !m_TCliente->isEmpty();
 }
 
 void TPessoaHistoricoDados::AbrirHistoricoPedido()
 {
-    THistPedidoBloqueado->close();
-    THistPedidoBloqueado->paramByName(u"PID_PEDIDO").setValue(THistoricoPedidos->fieldByName(u"ID_PEDIDO").value());
-    THistPedidoBloqueado->open();
+    m_THistPedidoBloqueado->close();
+    m_THistPedidoBloqueado->paramByName(u"PID_PEDIDO").setValue(m_THistoricoPedidos->fieldByName(u"ID_PEDIDO").value());
+    m_THistPedidoBloqueado->open();
 }
 
 int TPessoaHistoricoDados::Buscar(bool pedidos, TMiddlewareClient &servidor)
 {
-    const qint64 idPessoa = TCliente->fieldByName(u"ID_PESSOA").asLargeInt();
+    const qint64 idPessoa = m_TCliente->fieldByName(u"ID_PESSOA").asLargeInt();
     THistoricoRemoto remoto(m_context.attachment(), servidor);
     const QDateTime desde = THistoricoRemoto::InicioPeriodo(m_context.today());
     const int recebidos = pedidos ? remoto.BuscarPedidos(idPessoa, desde) : remoto.BuscarAssistencias(idPessoa, desde);

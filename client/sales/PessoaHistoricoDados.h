@@ -32,38 +32,65 @@ public:
     // Exception.
     int Buscar(bool pedidos, TMiddlewareClient &servidor);
 
-    QueryDataSet *const TCliente;
-    DataSource *const dsTBClientes;
-    QueryDataSet *const TEndereco;
-    DataSource *const dsEndereco;
-    QueryDataSet *const TEnderecoTelefone;
-    DataSource *const dsEnderecoTelefone;
-    QueryDataSet *const TEnderecoEmail;
-    DataSource *const dsEnderecoEmail;
-    QueryDataSet *const TContatoDados;
-    DataSource *const dsContatoDados;
-    QueryDataSet *const TContatoTelefone;
-    DataSource *const dsContatoTelefone;
-    QueryDataSet *const TContatoEmail;
-    DataSource *const dsContatoEmail;
-    QueryDataSet *const THistoricoPedidos;
-    DataSource *const dsHistoricoPedidos;
-    QueryDataSet *const THistPedidoBloqueado;
-    QueryDataSet *const THistoricoAssistencia;
-    DataSource *const dsHistoricoAssistencia;
-    QueryDataSet *const THistoricoDuplicatas;
-    DataSource *const dsHistoricoDuplicatas;
-    QueryDataSet *const TTotalHistDup;
-    DataSource *const dsTotalHistDup;
-    QueryDataSet *const TCheques;
-    DataSource *const dsCheques;
-    QueryDataSet *const TResumoCliente;
-    DataSource *const dsResumoCliente;
+    QueryDataSet &TCliente() const { return *m_TCliente; }
+    DataSource &dsTBClientes() const { return *m_dsTBClientes; }
+    QueryDataSet &TEndereco() const { return *m_TEndereco; }
+    DataSource &dsEndereco() const { return *m_dsEndereco; }
+    QueryDataSet &TEnderecoTelefone() const { return *m_TEnderecoTelefone; }
+    DataSource &dsEnderecoTelefone() const { return *m_dsEnderecoTelefone; }
+    QueryDataSet &TEnderecoEmail() const { return *m_TEnderecoEmail; }
+    DataSource &dsEnderecoEmail() const { return *m_dsEnderecoEmail; }
+    QueryDataSet &TContatoDados() const { return *m_TContatoDados; }
+    DataSource &dsContatoDados() const { return *m_dsContatoDados; }
+    QueryDataSet &TContatoTelefone() const { return *m_TContatoTelefone; }
+    DataSource &dsContatoTelefone() const { return *m_dsContatoTelefone; }
+    QueryDataSet &TContatoEmail() const { return *m_TContatoEmail; }
+    DataSource &dsContatoEmail() const { return *m_dsContatoEmail; }
+    QueryDataSet &THistoricoPedidos() const { return *m_THistoricoPedidos; }
+    DataSource &dsHistoricoPedidos() const { return *m_dsHistoricoPedidos; }
+    QueryDataSet &THistPedidoBloqueado() const { return *m_THistPedidoBloqueado; }
+    QueryDataSet &THistoricoAssistencia() const { return *m_THistoricoAssistencia; }
+    DataSource &dsHistoricoAssistencia() const { return *m_dsHistoricoAssistencia; }
+    QueryDataSet &THistoricoDuplicatas() const { return *m_THistoricoDuplicatas; }
+    DataSource &dsHistoricoDuplicatas() const { return *m_dsHistoricoDuplicatas; }
+    QueryDataSet &TTotalHistDup() const { return *m_TTotalHistDup; }
+    DataSource &dsTotalHistDup() const { return *m_dsTotalHistDup; }
+    QueryDataSet &TCheques() const { return *m_TCheques; }
+    DataSource &dsCheques() const { return *m_dsCheques; }
+    QueryDataSet &TResumoCliente() const { return *m_TResumoCliente; }
+    DataSource &dsResumoCliente() const { return *m_dsResumoCliente; }
 
 signals:
     // A customer was loaded (or loaded again after a fetch).
     void clienteCarregado();
 
 private:
+    QueryDataSet *const m_TCliente;
+    DataSource *const m_dsTBClientes;
+    QueryDataSet *const m_TEndereco;
+    DataSource *const m_dsEndereco;
+    QueryDataSet *const m_TEnderecoTelefone;
+    DataSource *const m_dsEnderecoTelefone;
+    QueryDataSet *const m_TEnderecoEmail;
+    DataSource *const m_dsEnderecoEmail;
+    QueryDataSet *const m_TContatoDados;
+    DataSource *const m_dsContatoDados;
+    QueryDataSet *const m_TContatoTelefone;
+    DataSource *const m_dsContatoTelefone;
+    QueryDataSet *const m_TContatoEmail;
+    DataSource *const m_dsContatoEmail;
+    QueryDataSet *const m_THistoricoPedidos;
+    DataSource *const m_dsHistoricoPedidos;
+    QueryDataSet *const m_THistPedidoBloqueado;
+    QueryDataSet *const m_THistoricoAssistencia;
+    DataSource *const m_dsHistoricoAssistencia;
+    QueryDataSet *const m_THistoricoDuplicatas;
+    DataSource *const m_dsHistoricoDuplicatas;
+    QueryDataSet *const m_TTotalHistDup;
+    DataSource *const m_dsTotalHistDup;
+    QueryDataSet *const m_TCheques;
+    DataSource *const m_dsCheques;
+    QueryDataSet *const m_TResumoCliente;
+    DataSource *const m_dsResumoCliente;
     TDataContext m_context;
 };

@@ -7,7 +7,9 @@
 #include "client/sales/ProdutosFoto.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/report/LayoutKit.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportOutput.h"
@@ -148,13 +150,11 @@ report::Report TFProdutosConsulta::Relatorio()
     relatorio.page.margins = { 5, 5, 5, 5 };
     const qreal largura = relatorio.page.printableWidth();
     relatorio.addDataSet(u"TMemProdutos"_s, TTBProdutos);
-    const auto texto = [](qreal esquerda, qreal topo, qreal tamanho, QString conteudo, bool negrito = false,
-                          Qt::Alignment alinhamento = Qt::AlignLeft, Format formato = {}) {
-        Text t{ .rect = { esquerda, topo, tamanho, 5 }, .text = std::move(conteudo), .format = std::move(formato) };
-        t.font.setPointSizeF(9);
-        t.font.setBold(negrito);
-        t.alignment = alinhamento | Qt::AlignVCenter;
-        return t;
+    const LayoutKit kit(5, reportFont(9));
+    const auto texto = [&kit](qreal esquerda, qreal topo, qreal tamanho, QString conteudo, bool negrito = false,
+                              Qt::Alignment alinhamento = Qt::AlignLeft, Format formato = {}) {
+        const Text t = kit.text(esquerda, topo, tamanho, std::move(conteudo), std::move(formato), alinhamento);
+        return negrito ? LayoutKit::bold(t) : t;
     };
     Band cabecalho{ .height = 30 };
     if (!contexto.logotipo.isEmpty()) {
@@ -179,8 +179,8 @@ report::Report TFProdutosConsulta::Relatorio()
     Band linha{ .height = 5 };
     linha.add(texto(0, 0, 20, u"[TMemProdutos.CODREF]"_s))
         .add(texto(22, 0, 110, u"[TMemProdutos.DESCRICAO]"_s))
-        .add(texto(134, 0, 30, u"[TMemProdutos.PVENDA]"_s, false, Qt::AlignRight, Format::number(MoneyFormat)))
-        .add(texto(168, 0, 30, u"[TMemProdutos.DATATAB]"_s, false, Qt::AlignLeft, Format::dateTime(u"dd/MM/yyyy"_s)));
+        .add(texto(134, 0, 30, u"[TMemProdutos.PVENDA]"_s, false, Qt::AlignRight, LayoutKit::money()))
+        .add(texto(168, 0, 30, u"[TMemProdutos.DATATAB]"_s, false, Qt::AlignLeft, Format::dateTime(DateDisplayFormat)));
     relatorio.dataBands.push_back(DataBand{ .dataSet = u"TMemProdutos"_s, .row = std::move(linha) });
     return relatorio;
 }

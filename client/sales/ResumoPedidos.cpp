@@ -238,9 +238,7 @@ void TFResumoPedidos::templateControlEnableActions()
     TFStandardTemplateForm::templateControlEnableActions();
     if (!boEnableActions())
         return;
-    HideToolBar(toolBarActionEdit);
-    HideToolBar(toolBarSave);
-    HideToolBar(toolBarPrint);
+    HideEditingToolBars();
     for (ui::Bar *barra : { barSelecaoDados, barPedidos, barImpressao })
         ShowToolBar(barra);
     const bool imprime

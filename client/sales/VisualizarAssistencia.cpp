@@ -161,7 +161,5 @@ void TFVisualizarAssistencia::templateControlEnableActions()
     TFStandardTemplateForm::templateControlEnableActions();
     if (!boEnableActions())
         return;
-    HideToolBar(toolBarActionEdit);
-    HideToolBar(toolBarSave);
-    HideToolBar(toolBarPrint);
+    HideEditingToolBars();
 }

@@ -237,8 +237,7 @@ void TFVisualizarPedido::templateControlEnableActions()
     TFStandardTemplateForm::templateControlEnableActions();
     if (!boEnableActions())
         return;
-    HideToolBar(toolBarActionEdit);
-    HideToolBar(toolBarSave);
+    HideEditingToolBars(true);
     const bool imprime = temLinhas(*TConfiguracao) && temLinhas(*TPedido)
         && TConfiguracao->fieldByName(u"BO_IMPRIMIR_PEDIDO").asString() == u"S";
     actPrint->setEnabled(imprime);

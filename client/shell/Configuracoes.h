@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/shell/BancoDados.h"
+#include "client/shell/BancoLocal.h"
 
 #include <QDialog>
 

@@ -150,26 +150,27 @@ TFMenu::TFMenu(QWidget *parent)
         m_context->Mensagem(texto, tipo == TTipoMensagem::Erro ? mtError : mtWarning);
     };
     servicos.Configuracoes = [this] { return configuracoesFalhaConexao(); };
-    m_bancoDados = std::make_unique<TBancoDados>(std::move(servicos));
-    m_context = std::make_unique<TScreenContext>(m_bancoDados->SessaoInterbase());
-    m_dados = new TMenuDados(m_bancoDados->SessaoInterbase().defaultTransaction(), this);
+    m_bancoLocal = std::make_unique<TBancoLocal>(std::move(servicos));
+    m_context = std::make_unique<TScreenContext>(m_bancoLocal->SessaoInterbase());
+    m_dados = new TMenuDados(m_bancoLocal->SessaoInterbase().defaultTransaction(), this);
     m_dados->SetVersaoSistema(QStringLiteral(TAVIMOR_VERSION));
-    frxDBTBEmpresas = { QStringLiteral("TTBEmpresas"), m_dados->TTBEmpresas };
-    frxDBTBFiliais = { QStringLiteral("TTBFiliais"), m_dados->TTBFiliais };
+    frxDBTBEmpresas = { QStringLiteral("TTBEmpresas"), &m_dados->TTBEmpresas() };
+    frxDBTBFiliais = { QStringLiteral("TTBFiliais"), &m_dados->TTBFiliais() };
     m_context->setRegiaoLogada([this] { return qint64(GetIdRegiaoLogado()); });
     TVersaoAtualizacao::Servicos servicosVersao;
     servicosVersao.Mensagem = [this](const QString &texto) { Mensagem(texto); };
     servicosVersao.Confirmar = [this](const QString &pergunta) { return m_context->Confirm(pergunta, mbYes); };
     m_versaoAtualizacao = std::make_unique<TVersaoAtualizacao>(versaoSistema(), servicosVersao);
 
-    FbTransaction *transacao = &m_bancoDados->SessaoInterbase().defaultTransaction();
+    FbTransaction *transacao = &m_bancoLocal->SessaoInterbase().defaultTransaction();
     for (QueryDataSet *dataSet : findChildren<QueryDataSet *>(QString(), Qt::FindDirectChildrenOnly))
         dataSet->setTransaction(transacao);
     // The older set follows its company and branch.
-    connect(m_dados->TTBEmpresas, &DataSet::afterScroll, this, [this] { guard([this] { m_dados->SeguirEmpresa(); }); });
-    connect(m_dados->TTBFiliais, &DataSet::afterScroll, this, [this] { guard([this] { AtualizarBarraStatus(); }); });
+    connect(&m_dados->TTBEmpresas(), &DataSet::afterScroll, this,
+            [this] { guard([this] { m_dados->SeguirEmpresa(); }); });
+    connect(&m_dados->TTBFiliais(), &DataSet::afterScroll, this, [this] { guard([this] { AtualizarBarraStatus(); }); });
 
-    m_transacaoFiltro = std::make_unique<FbTransaction>(m_bancoDados->SessaoInterbase());
+    m_transacaoFiltro = std::make_unique<FbTransaction>(m_bancoLocal->SessaoInterbase());
     FiltroBancoDados->setObjectName(QStringLiteral("FiltroBancoDados"));
     FiltroBancoDados->setSystemOwner(SistemaFiltros);
     FiltroBancoDados->setUserIsAdmin(true);
@@ -502,11 +503,11 @@ void TFMenu::encerrar()
 TServicosConfig TFMenu::servicosConfig()
 {
     TServicosConfig servicos;
-    servicos.RecriarBancoDados = [this] { m_bancoDados->RecriarBancoDados(); };
+    servicos.RecriarBancoDados = [this] { m_bancoLocal->RecriarBancoDados(); };
     servicos.EncerrarPrograma = [this] { encerrar(); };
     servicos.IconePrincipal = windowIcon();
     servicos.Mensagens = context();
-    servicos.RegistrosAguardandoEnvio = [this] { return m_bancoDados->RegistrosAguardandoEnvio(); };
+    servicos.RegistrosAguardandoEnvio = [this] { return m_bancoLocal->RegistrosAguardandoEnvio(); };
     return servicos;
 }
 
@@ -536,7 +537,7 @@ void TFMenu::FormShow()
         std::unique_ptr<TFEntrada> entrada = std::move(m_entradaPreparada);
         if (!entrada) {
             fecharDadosMenu();
-            if (!m_bancoDados->ConectarBancoDados()) {
+            if (!m_bancoLocal->ConectarBancoDados()) {
                 encerrar();
                 return;
             }
@@ -552,7 +553,7 @@ void TFMenu::FormShow()
 void TFMenu::PrepararEntrada()
 {
     fecharDadosMenu();
-    if (!m_bancoDados->ConectarSemAvisos())
+    if (!m_bancoLocal->ConectarSemAvisos())
         return;
     try {
         auto entrada = std::make_unique<TFEntrada>(*m_dados, context(), this);
@@ -602,7 +603,7 @@ void TFMenu::AtualizarBarraStatus()
     }
     if (isLogged()) {
         // After the database maintenance the log-off finds the connection closed.
-        if (m_bancoDados->SessaoInterbase().isAttached()) {
+        if (m_bancoLocal->SessaoInterbase().isAttached()) {
             m_paineis.at(0)->setText(m_dados->DescricaoRegiao(GetIdRegiaoLogado()));
         }
         m_paineis.at(2)->setText(QStringLiteral("REGIÃO ")
@@ -710,12 +711,12 @@ void TFMenu::DesconectarBancoDados()
         if (dataSet->isActive())
             m_reabrir.append(dataSet);
     fecharDadosMenu();
-    m_bancoDados->DesconectarBancoDados();
+    m_bancoLocal->DesconectarBancoDados();
 }
 
 void TFMenu::ReconectarBancoDados()
 {
-    m_bancoDados->ReconectarBancoDados();
+    m_bancoLocal->ReconectarBancoDados();
     const QList<QueryDataSet *> reabrir = std::exchange(m_reabrir, {});
     for (QueryDataSet *dataSet : reabrir)
         dataSet->open();

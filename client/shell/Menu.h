@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/shell/BancoDados.h"
+#include "client/shell/BancoLocal.h"
 #include "client/shell/MenuDados.h"
 #include "client/shell/VersaoAtualizacao.h"
 #include "platform/Exception.h"
@@ -78,7 +78,7 @@ public:
     ~TFMenu() override;
 
     QMdiArea *mdiArea() const { return m_mdiArea; }
-    TBancoDados &BancoDados() { return *m_bancoDados; }
+    TBancoLocal &BancoLocal() { return *m_bancoLocal; }
     // The context every screen receives (connection, shared transaction,
     // keys, clock, messages).
     TScreenContext &context() { return *m_context; }
@@ -174,7 +174,7 @@ public:
     bool SolicitarSenhaAcesso();
 
     // The datasets other screens read (on the main connection).
-    TMenuDados &Dados() const { return *m_dados; }
+    TMenuDados &dados() const { return *m_dados; }
     TDadosRelatorio frxDBTBEmpresas;
     TDadosRelatorio frxDBTBFiliais;
     // Set by the older order and after-sales screens after a save or a removal.
@@ -261,7 +261,7 @@ private:
     QTimer *m_timer2 = nullptr;
     bool m_consultandoEndereco = false;
     bool m_encerrando = false;
-    std::unique_ptr<TBancoDados> m_bancoDados;
+    std::unique_ptr<TBancoLocal> m_bancoLocal;
     TMenuDados *m_dados = nullptr;
     std::unique_ptr<TScreenContext> m_context;
     std::unique_ptr<TVersaoAtualizacao> m_versaoAtualizacao;

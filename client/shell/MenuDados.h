@@ -57,25 +57,41 @@ public:
     // Every dataset, in the order made.
     QList<QueryDataSet *> Conjuntos() const;
 
-    QueryDataSet *const TUsuarioLogado;
-    QueryDataSet *const TUsuarioRepresentante;
-    QueryDataSet *const TVerificaMensagem;
-    QueryDataSet *const TValidaRota;
-    QueryDataSet *const TDataHoraServidor;
-    QueryDataSet *const TRegioes;
+    QueryDataSet &TUsuarioLogado() const { return *m_TUsuarioLogado; }
+    QueryDataSet &TUsuarioRepresentante() const { return *m_TUsuarioRepresentante; }
+    QueryDataSet &TVerificaMensagem() const { return *m_TVerificaMensagem; }
+    QueryDataSet &TValidaRota() const { return *m_TValidaRota; }
+    QueryDataSet &TDataHoraServidor() const { return *m_TDataHoraServidor; }
+    QueryDataSet &TRegioes() const { return *m_TRegioes; }
     // Older set: never opened here; an empty table gives an empty dataset.
-    QueryDataSet *const TTBEmpresas;
-    QueryDataSet *const TTBFiliais;
-    QueryDataSet *const TTBRegioes;
-    QueryDataSet *const TTBReprese;
-    QueryDataSet *const TTBComp_Pluvan;
-    DataSource *const dsTBEmpresas;
-    DataSource *const dsTBFiliais;
-    DataSource *const dsTBRegioes;
-    DataSource *const dsTBReprese;
-    DataSource *const dsTBComp_Pluvan;
+    QueryDataSet &TTBEmpresas() const { return *m_TTBEmpresas; }
+    QueryDataSet &TTBFiliais() const { return *m_TTBFiliais; }
+    QueryDataSet &TTBRegioes() const { return *m_TTBRegioes; }
+    QueryDataSet &TTBReprese() const { return *m_TTBReprese; }
+    QueryDataSet &TTBComp_Pluvan() const { return *m_TTBComp_Pluvan; }
+    DataSource &dsTBEmpresas() const { return *m_dsTBEmpresas; }
+    DataSource &dsTBFiliais() const { return *m_dsTBFiliais; }
+    DataSource &dsTBRegioes() const { return *m_dsTBRegioes; }
+    DataSource &dsTBReprese() const { return *m_dsTBReprese; }
+    DataSource &dsTBComp_Pluvan() const { return *m_dsTBComp_Pluvan; }
 
 private:
+    QueryDataSet *const m_TUsuarioLogado;
+    QueryDataSet *const m_TUsuarioRepresentante;
+    QueryDataSet *const m_TVerificaMensagem;
+    QueryDataSet *const m_TValidaRota;
+    QueryDataSet *const m_TDataHoraServidor;
+    QueryDataSet *const m_TRegioes;
+    QueryDataSet *const m_TTBEmpresas;
+    QueryDataSet *const m_TTBFiliais;
+    QueryDataSet *const m_TTBRegioes;
+    QueryDataSet *const m_TTBReprese;
+    QueryDataSet *const m_TTBComp_Pluvan;
+    DataSource *const m_dsTBEmpresas;
+    DataSource *const m_dsTBFiliais;
+    DataSource *const m_dsTBRegioes;
+    DataSource *const m_dsTBReprese;
+    DataSource *const m_dsTBComp_Pluvan;
     FbTransaction &m_transacao;
     double m_idRegiaoLogado = 0;
     double m_idEmpresaLogado = 0;

@@ -1,5 +1,7 @@
 #include "client/shell/MenuRegras.h"
 
+#include "platform/data/FormatFloat.h"
+
 namespace MenuRegras {
 
 namespace {
@@ -144,7 +146,7 @@ QString MensagemNaoLogado()
 QString MensagemSemRota(const QDate &hoje)
 {
     return QStringLiteral("Não existe planejamento de rota para a data de início deste cadastro ")
-        + hoje.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(", realize a atualização dos dados.");
+        + hoje.toString(DateDisplayFormat) + QStringLiteral(", realize a atualização dos dados.");
 }
 
 TResultadoGuardas VerificarGuardas(const TEntradaMenu &entrada, const TEstadoMenu &estado)

@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Valor = MoneyFormat;
-const QString Data = u"dd/mm/yyyy"_s;
+const QString Data = DateDisplayFormat;
 
 struct Coluna
 {

@@ -198,6 +198,7 @@ void DataSet::createFields()
             field->m_size = def.size;
             field->m_precision = def.precision;
             field->m_scale = def.scale;
+            field->m_origin = def.origin;
         }
         field->m_slot = column;
         bound.insert(field);

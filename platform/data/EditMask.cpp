@@ -244,8 +244,10 @@ namespace {
 
 enum class DocumentKind { None, Cep, Registration, Phone };
 
-DocumentKind documentKind(QStringView fieldName)
+DocumentKind documentKind(QStringView fieldName, QStringView origin)
 {
+    if (origin.compare(u"TELEFONE.NUMERO", Qt::CaseInsensitive) == 0)
+        return DocumentKind::Phone;
     DocumentKind kind = DocumentKind::None;
     for (const QStringView word : fieldName.tokenize(u'_')) {
         if (word.compare(u"CEP", Qt::CaseInsensitive) == 0)
@@ -265,9 +267,23 @@ DocumentKind documentKind(QStringView fieldName)
 
 } // namespace
 
-QString FormatDocumentText(QStringView fieldName, const QString &value)
+QString DocumentEditMask(QStringView fieldName, QStringView origin)
 {
-    const DocumentKind kind = documentKind(fieldName);
+    switch (documentKind(fieldName, origin)) {
+    case DocumentKind::Cep:
+        return MascaraCep.toString();
+    case DocumentKind::Phone:
+        return MascaraTelefone.toString();
+    case DocumentKind::Registration:
+    case DocumentKind::None:
+        break;
+    }
+    return {};
+}
+
+QString FormatDocumentText(QStringView fieldName, const QString &value, QStringView origin)
+{
+    const DocumentKind kind = documentKind(fieldName, origin);
     if (kind == DocumentKind::None || value.isEmpty()
         || !std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return value;

@@ -77,9 +77,19 @@ private:
 // as reports print a stored document number ("00.000.000/0000-00;0").
 QString FormatMaskText(QStringView mask, QStringView value);
 
+// The masks phones and CEPs are typed in, stored without their literals.
+inline constexpr QStringView MascaraTelefone = u"(99)9999-99999;0;_";
+inline constexpr QStringView MascaraCep = u"99999-999;0;_";
+
 // A document number as grids, printouts and exports show it, judged by the
-// column's name: CEP ("89201-000"), CNPJ/CGC/CPF ("12.345.678/0001-95" for 14
-// digits, "529.982.247-25" for 11) and phones ("(47)3000-0037" with the area
-// code, "3000-0037" without; nine-digit mobiles alike). A value that is not
-// all digits of such a length, or a column of no such name, is returned as is.
-QString FormatDocumentText(QStringView fieldName, const QString &value);
+// column's name or its origin: CEP ("89201-000"), CNPJ/CGC/CPF
+// ("12.345.678/0001-95" for 14 digits, "529.982.247-25" for 11) and phones
+// (FONE..., TELEFONE..., CELULAR..., FAX and the phone table's own
+// TELEFONE.NUMERO: "(47)3000-0037" with the area code, "3000-0037" without;
+// nine-digit mobiles alike). A value that is not all digits of such a length,
+// or a column of no such name, is returned as is.
+QString FormatDocumentText(QStringView fieldName, const QString &value, QStringView origin = {});
+
+// The mask a phone or CEP column (judged as above) is typed in: MascaraTelefone
+// or MascaraCep; empty for any other column.
+QString DocumentEditMask(QStringView fieldName, QStringView origin = {});

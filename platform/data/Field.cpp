@@ -74,6 +74,7 @@ int defaultDisplayWidth(FieldType type, int size, int precision)
 Field::Field(DataSet *dataSet, const FieldDef &def, FieldKind kind)
     : m_dataSet(dataSet)
     , m_name(def.name)
+    , m_origin(def.origin)
     , m_type(def.type)
     , m_kind(kind)
     , m_size(def.size)
@@ -397,7 +398,7 @@ QString Field::listText(QStringView caption) const
                 return FormatDateTime(format, asDateTime());
         }
         if ((m_type == FieldType::String || m_type == FieldType::FixedChar) && m_editMask.isEmpty())
-            return FormatDocumentText(m_name, displayText());
+            return FormatDocumentText(m_name, displayText(), m_origin);
     }
     return displayText();
 }

@@ -47,6 +47,7 @@ struct FieldDef
     int precision = 0; // digits of Numeric
     int scale = 0; // decimals of Numeric (0..18)
     bool required = false;
+    QString origin; // "TABLE.COLUMN" of a column read from a table; empty for an expression
 };
 
 // The ordered column list of a dataset (Delphi's FieldDefs). Names are
@@ -138,6 +139,9 @@ public:
 
     DataSet *dataSet() const { return m_dataSet; }
     const QString &fieldName() const { return m_name; }
+    // The table column it was read from ("TELEFONE.NUMERO"), Delphi's Origin;
+    // empty for an expression or a field of the program's own.
+    const QString &origin() const { return m_origin; }
     FieldType dataType() const { return m_type; }
     FieldKind fieldKind() const { return m_kind; }
     // Position in the dataset's field list; setting it moves the field.
@@ -263,6 +267,7 @@ private:
 
     DataSet *m_dataSet;
     QString m_name;
+    QString m_origin;
     FieldType m_type;
     FieldKind m_kind;
     int m_size;

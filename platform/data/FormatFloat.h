@@ -16,6 +16,9 @@ inline const QString MoneyFormat = QStringLiteral("###,###,##0.00");
 inline const QString PercentFormat = QStringLiteral("##0.00");
 // Weights and volumes: three decimals and thousands dots ("4.749,750").
 inline const QString WeightFormat = QStringLiteral("#,###,##0.000");
+// The program's dates ("15/03/2024"): a QDate/QDateTime pattern that
+// FormatDateTime and the fields' display formats read alike.
+inline const QString DateDisplayFormat = QStringLiteral("dd/MM/yyyy");
 
 // What a NUMERIC field of that name and scale shows without a display format
 // of its own: its decimals with thousands dots ("#,##0.00"); a count (a name

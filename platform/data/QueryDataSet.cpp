@@ -29,6 +29,8 @@ std::optional<FieldDef> fieldDefOf(const FbColumn &column, const QString &name)
 {
     FieldDef def;
     def.name = name;
+    if (!column.relation.isEmpty() && !column.name.isEmpty())
+        def.origin = column.relation + u'.' + column.name;
     switch (column.type) {
     case FbType::SmallInt:
     case FbType::Integer:

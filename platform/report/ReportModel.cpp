@@ -41,12 +41,12 @@ QString defaultText(const QVariant &value)
         return FloatToStr(value.value<Numeric>().toDouble());
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return value.toDate().toString(DateDisplayFormat);
     case QMetaType::QTime:
         return value.toTime().toString(QStringLiteral("HH:mm:ss"));
     case QMetaType::QDateTime: {
         const QDateTime moment = value.toDateTime();
-        return moment.time() == QTime(0, 0) ? moment.toString(QStringLiteral("dd/MM/yyyy"))
+        return moment.time() == QTime(0, 0) ? moment.toString(DateDisplayFormat)
                                             : moment.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
     case QMetaType::Double:

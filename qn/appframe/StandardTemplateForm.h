@@ -61,6 +61,15 @@ public:
     // for a bar that is not merged.
     void ShowToolBar(ui::Bar *bar) { ShowHideToolbar(bar, true); }
     void HideToolBar(ui::Bar *bar) { ShowHideToolbar(bar, false); }
+    // A read-only screen's bars: no editing nor saving, and no printing
+    // unless it prints.
+    void HideEditingToolBars(bool keepPrint = false)
+    {
+        HideToolBar(toolBarActionEdit);
+        HideToolBar(toolBarSave);
+        if (!keepPrint)
+            HideToolBar(toolBarPrint);
+    }
     void ShowHideToolbar(ui::Bar *bar, bool show);
     bool IsToolBarVisible(const ui::Bar *bar) const;
 

@@ -1,5 +1,6 @@
 #include "qn/utils/QNDateUtil.h"
 
+#include "platform/data/FormatFloat.h"
 #include "qn/utils/QNClock.h"
 
 #include <QLocale>
@@ -128,7 +129,7 @@ const FormatSettings &LocaleFormatSettings()
         QStringList months;
         for (int month = 1; month <= 12; ++month)
             months << brazil.monthName(month, QLocale::LongFormat);
-        return FormatSettings{ QStringLiteral("dd/MM/yyyy"), u'/', u':', u',', months };
+        return FormatSettings{ DateDisplayFormat, u'/', u':', u',', months };
     }();
     return settings;
 }

@@ -276,7 +276,7 @@ QVariant Journey::clientValue(const QString &sql)
 {
     m_lendoParaOTeste = true;
     const auto fim = qScopeGuard([this] { m_lendoParaOTeste = false; });
-    FbTransaction reading(m_menu->BancoDados().SessaoInterbase());
+    FbTransaction reading(m_menu->BancoLocal().SessaoInterbase());
     return queryValue(reading, sql);
 }
 
@@ -284,7 +284,7 @@ void Journey::clientRun(const QString &sql)
 {
     m_lendoParaOTeste = true;
     const auto fim = qScopeGuard([this] { m_lendoParaOTeste = false; });
-    FbTransaction writing(m_menu->BancoDados().SessaoInterbase());
+    FbTransaction writing(m_menu->BancoLocal().SessaoInterbase());
     writing.executeImmediate(sql);
     writing.commit();
 }
@@ -294,8 +294,8 @@ bool Journey::start()
     Programa::Identificar();
     QNIconUtils::UseProgramIcons();
     m_menu = std::make_unique<TFMenu>();
-    m_menu->BancoDados().setGravacaoForcada(false); // a test database: no disk sync per commit
-    m_menu->BancoDados().PrepararConexao();
+    m_menu->BancoLocal().setGravacaoForcada(false); // a test database: no disk sync per commit
+    m_menu->BancoLocal().PrepararConexao();
     m_menu->setVersaoSistema(QCoreApplication::applicationVersion());
     Programa::RegistrarTelas(*m_menu);
     Programa::PrepararJanela(*m_menu);

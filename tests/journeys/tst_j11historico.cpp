@@ -42,7 +42,7 @@ private slots:
         QVERIFY(historico);
         historico->edCodCli->setText(QString::number(cliente));
         emit historico->edCodCli->editingFinished();
-        QVERIFY(historico->dados().TCliente->isActive() && !historico->dados().TCliente->isEmpty());
+        QVERIFY(historico->dados().TCliente().isActive() && !historico->dados().TCliente().isEmpty());
         historico->itemPedidos->click();
         QVERIFY(historico->actBuscarPedidos->isEnabled());
         historico->actBuscarPedidos->trigger();
@@ -50,7 +50,7 @@ private slots:
                                + seisMeses)
                      .toLongLong(),
                  noServidor);
-        QVERIFY(historico->dados().THistoricoPedidos->locate(
+        QVERIFY(historico->dados().THistoricoPedidos().locate(
             u"ID_PEDIDO"_s, j.clientValue(u"SELECT MAX(ID_PEDIDO) FROM PEDIDO WHERE "_s + seisMeses)));
 
         historico->actVisualizarPedido->trigger();

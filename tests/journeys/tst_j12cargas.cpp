@@ -57,7 +57,7 @@ private slots:
         QVERIFY(janela);
         auto *tela = qobject_cast<TFComposicaoCarga *>(janela->widget());
         QVERIFY(tela);
-        QTRY_VERIFY(tela->dados().TComposicaoCarga->isActive());
+        QTRY_VERIFY(tela->dados().TComposicaoCarga().isActive());
         tela->actAdd->trigger();
         for (const QString &numero : numeros)
             j.whenOpens(u"FComposicaoLan"_s, [numero](FormDriver &f) {
@@ -66,12 +66,12 @@ private slots:
             });
         j.whenOpens(u"FComposicaoLan"_s, [](FormDriver &f) { f.click(u"btnCancela"_s); });
         tela->actAdicionarPedido->trigger();
-        QVERIFY(Journey::waitUntil([tela] { return tela->dados().TComposicaoCargaPedido->recordCount() == 2; }));
+        QVERIFY(Journey::waitUntil([tela] { return tela->dados().TComposicaoCargaPedido().recordCount() == 2; }));
         {
             MessageAnswers sim({ QNMessageDlg::mrYes });
             tela->actSave->trigger();
         }
-        QVERIFY(!tela->dados().TComposicaoCarga->isEditing());
+        QVERIFY(!tela->dados().TComposicaoCarga().isEditing());
 
         const QString composicao = pasta.filePath(u"composicao.pdf"_s);
         tela->setVisualizar(

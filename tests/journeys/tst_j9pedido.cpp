@@ -4,7 +4,7 @@
 #include "client/sales/AtendimentoPedidoEdicao.h"
 #include "client/sales/ItemPedidoDados.h"
 #include "client/sales/PedidoDivisao.h"
-#include "client/shell/BancoDados.h"
+#include "client/shell/BancoLocal.h"
 #include "client/shell/Menu.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
@@ -311,7 +311,7 @@ private slots:
         // An item an earlier version posted under no order, with its variant:
         // found at the next open, removed and logged; the send goes through.
         {
-            FbTransaction escrita(j.menu().BancoDados().SessaoInterbase());
+            FbTransaction escrita(j.menu().BancoLocal().SessaoInterbase());
             for (const char *sql : { "INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, CD_EMPRESA, CD_PRODUTO, "
                                      "QT_PRODUTO, ID_SINCRONISMO) VALUES (-26121510000001, 0, 1, 'CAD200', 1, -1)",
                                      "INSERT INTO PEDIDO_ITEM_DERIVACAO (ID_PEDIDO_DERIVACAO, ID_PEDIDO_ITEM, "

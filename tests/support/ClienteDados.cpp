@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-TClienteDados::TClienteDados(const TScreenContext &context, QObject *parent)
+TClienteDados::TClienteDados(const TDataContext &context, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_cliente(named(new QueryDataSet(this), "TCliente"))

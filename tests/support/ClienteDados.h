@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qn/appframe/ScreenContext.h"
+#include "qn/appframe/DataContext.h"
 
 #include <QObject>
 
@@ -16,7 +16,7 @@ class TClienteDados : public QObject
     Q_OBJECT
 
 public:
-    explicit TClienteDados(const TScreenContext &context, QObject *parent = nullptr);
+    explicit TClienteDados(const TDataContext &context, QObject *parent = nullptr);
 
     QueryDataSet &TCliente() { return *m_cliente; }
     DataSource &dsCliente() { return *m_dsCliente; }
@@ -25,7 +25,7 @@ public:
     DataSource &dsEndereco() { return *m_dsEndereco; }
 
 private:
-    TScreenContext m_context;
+    TDataContext m_context;
     QueryDataSet *const m_cliente;
     DataSource *const m_dsCliente;
     QueryDataSet *const m_endereco;

@@ -1,6 +1,6 @@
 #include "tools/geracao-anterior/GeracaoAnterior.h"
 
-#include "client/shell/CriacaoBancoDados.h"
+#include "client/shell/CriacaoBanco.h"
 #include "platform/Exception.h"
 #include "platform/data/FbAttachment.h"
 #include "platform/data/FbStatement.h"

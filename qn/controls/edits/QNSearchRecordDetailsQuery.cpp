@@ -1,5 +1,6 @@
 #include "qn/controls/edits/QNSearchRecordDetailsQuery.h"
 
+#include "platform/data/FormatFloat.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/edits/MaskEdit.h"
 #include "qn/controls/edits/QNDBLookupComboBox.h"
@@ -32,7 +33,7 @@ QVariant fromText(const QString &text, TParamTypeRecordSQL type)
         return ok ? QVariant(value) : QVariant();
     }
     case ptsDate: {
-        for (const QString &format : { QStringLiteral("dd/MM/yyyy"), QStringLiteral("ddMMyyyy") }) {
+        for (const QString &format : { DateDisplayFormat, QStringLiteral("ddMMyyyy") }) {
             const QDate date = QDate::fromString(trimmed, format);
             if (date.isValid())
                 return date;

@@ -1,5 +1,6 @@
 #include "qn/controls/visual/QNPeriodRules.h"
 
+#include "platform/data/FormatFloat.h"
 #include "qn/utils/QNDateUtils.h"
 
 using namespace QNDateUtils;
@@ -95,7 +96,7 @@ QDateTime StoredToDate(const QString &text)
 {
     QDate date = QDate::fromString(text.trimmed(), Qt::ISODate);
     if (!date.isValid())
-        date = QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
+        date = QDate::fromString(text.trimmed(), DateDisplayFormat);
     return date.isValid() ? startOfDay(date) : QDateTime();
 }
 

@@ -1,6 +1,7 @@
 #include "qn/search/runtime/QNSearchDialogDataCDS.h"
 
 #include "platform/Exception.h"
+#include "platform/data/FormatFloat.h"
 #include "qn/messagebox/QNMessageDlg.h"
 #include "qn/search/runtime/QNSQLDesignerEditorViewSQL.h"
 #include "qn/search/runtime/QNSearchDialogEX.h"
@@ -27,7 +28,7 @@ QVariant boundValue(const TSearchParam &param)
     };
     switch (param.dataType) {
     case TSearchParamType::Date: {
-        for (const QString &format : { u"dd/MM/yyyy"_s, u"yyyy-MM-dd"_s, u"dd/MM/yy"_s }) {
+        for (const QString &format : { DateDisplayFormat, u"yyyy-MM-dd"_s, u"dd/MM/yy"_s }) {
             const QDate date = QDate::fromString(text, format);
             if (date.isValid())
                 return date;

@@ -4,6 +4,7 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/FbStatement.h"
+#include "platform/data/FormatFloat.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/messagebox/QNMessageDlg.h"
 #include "qn/search/filter/QNDBFilterPanel.h"
@@ -65,7 +66,7 @@ TFQNSearchDialogExView::TFQNSearchDialogExView(QWidget *parent)
         if (action->text() == removeRow)
             action->setText(dbFiltroSQL->captions().RemoveRow);
     }
-    dbFiltroSQL->setDateFormat(u"dd/MM/yyyy"_s);
+    dbFiltroSQL->setDateFormat(DateDisplayFormat);
     dbFiltroSQL->setSqlStringsDelimiter(u"'"_s);
     dbFiltroSQL->setSqlDateTimeDelimiter(u"'"_s);
     dbFiltroSQL->setSortPanel(DBSortSQL);

@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
     const bool manutencao = argumentos.contains(u"--manutencao"_s);
     const bool restauracao = argumentos.contains(u"--restauracao"_s);
     TFMenu menu;
-    menu.BancoDados().setGravacaoForcada(false);
+    menu.BancoLocal().setGravacaoForcada(false);
     RegistroMensagens::Registrar(menu);
     if (const QScreen *tela = QGuiApplication::primaryScreen())
         menu.setGeometry(tela->availableGeometry());
@@ -53,7 +53,7 @@ int main(int argc, char *argv[])
         return dialogo.exec();
     });
     menu.FormShow();
-    FbTransaction &transacao = menu.BancoDados().SessaoInterbase().defaultTransaction();
+    FbTransaction &transacao = menu.BancoLocal().SessaoInterbase().defaultTransaction();
     for (const QString &sql :
          { u"INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO, ID_EMPRESA) VALUES (12, 'NORTE', 3)"_s,
            u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, NOME, SENHA, BO_USUARIO_PRINCIPAL) "

@@ -42,14 +42,14 @@ private:
 
     void executar(const QString &sql)
     {
-        FbTransaction &transacao = m_menu->BancoDados().SessaoInterbase().defaultTransaction();
+        FbTransaction &transacao = m_menu->BancoLocal().SessaoInterbase().defaultTransaction();
         transacao.executeImmediate(sql);
         transacao.commitRetaining();
     }
 
     int contar(const QString &sql)
     {
-        FbStatement consulta(m_menu->BancoDados().SessaoInterbase().defaultTransaction(), sql);
+        FbStatement consulta(m_menu->BancoLocal().SessaoInterbase().defaultTransaction(), sql);
         consulta.open();
         return consulta.fetch() ? int(consulta.getInt64(0)) : -1;
     }
@@ -79,7 +79,7 @@ private slots:
             return entrada.result();
         };
         m_menu = std::make_unique<TFMenu>();
-        m_menu->BancoDados().setGravacaoForcada(false);
+        m_menu->BancoLocal().setGravacaoForcada(false);
         m_menu->setExecutarDialogo(m_dialogos.executor());
         RegistroAtendimento::Registrar(*m_menu);
         QVERIFY(m_menu->acao(u"actAtendimento"_s)->isEnabled());

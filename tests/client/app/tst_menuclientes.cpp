@@ -34,7 +34,7 @@ private:
 
     void executar(const QString &sql)
     {
-        FbTransaction &transacao = m_menu->BancoDados().SessaoInterbase().defaultTransaction();
+        FbTransaction &transacao = m_menu->BancoLocal().SessaoInterbase().defaultTransaction();
         transacao.executeImmediate(sql);
         transacao.commitRetaining();
     }
@@ -62,7 +62,7 @@ private slots:
             return entrada.result();
         };
         m_menu = std::make_unique<TFMenu>();
-        m_menu->BancoDados().setGravacaoForcada(false);
+        m_menu->BancoLocal().setGravacaoForcada(false);
         m_menu->setExecutarDialogo(m_dialogos.executor());
         QVERIFY(!m_menu->acao(u"actConsultaCadastroCliente"_s)->isEnabled());
         RegistroClientes::Registrar(*m_menu);

@@ -64,14 +64,14 @@ private:
 
     void executar(const QString &sql)
     {
-        FbTransaction &transacao = m_menu->BancoDados().SessaoInterbase().defaultTransaction();
+        FbTransaction &transacao = m_menu->BancoLocal().SessaoInterbase().defaultTransaction();
         transacao.executeImmediate(sql);
         transacao.commitRetaining();
     }
 
     QVariant valor(const QString &sql)
     {
-        FbTransaction transacao(m_menu->BancoDados().SessaoInterbase());
+        FbTransaction transacao(m_menu->BancoLocal().SessaoInterbase());
         FbStatement consulta(transacao, sql);
         consulta.open();
         const QVariant resultado = consulta.fetch() ? consulta.value(0) : QVariant();
@@ -107,7 +107,7 @@ private slots:
         m_dialogos = Dialogos();
         m_dialogos.respostas[u"FEntrada"_s] = entrar;
         m_menu = std::make_unique<TFMenu>();
-        m_menu->BancoDados().setGravacaoForcada(false);
+        m_menu->BancoLocal().setGravacaoForcada(false);
         m_menu->setExecutarDialogo(m_dialogos.executor());
         QVERIFY(!m_menu->acao(u"btnManutencaoBancoDados"_s)->isEnabled());
         QVERIFY(!m_menu->acao(u"btnRestaurarBancoDados"_s)->isEnabled());
@@ -133,7 +133,7 @@ private slots:
 
     void cleanup()
     {
-        if (m_menu && m_menu->BancoDados().SessaoInterbase().isAttached()) {
+        if (m_menu && m_menu->BancoLocal().SessaoInterbase().isAttached()) {
             executar(u"DELETE FROM MENSAGEM_DESTINO"_s); // lets the centre close
             executar(u"DELETE FROM MENSAGEM"_s);
         }
@@ -163,7 +163,7 @@ private slots:
         m_menu->acao(u"btnManutencaoBancoDados"_s)->trigger();
         QCOMPARE(m_mensagens, (QStringList{ NaoLidaRecusa, NaoLidaRecusa }));
         QCOMPARE(m_dialogos.mostrados.join(u'|'), QString());
-        QVERIFY(m_menu->BancoDados().SessaoInterbase().isAttached());
+        QVERIFY(m_menu->BancoLocal().SessaoInterbase().isAttached());
         QCOMPARE(centro(), mensagens);
         m_menu->acao(u"actMensagens"_s)->trigger();
         QCOMPARE(m_menu->mdiArea()->subWindowList().size(), 1);
@@ -186,10 +186,10 @@ private slots:
 
     void maintenanceRunsDisconnectedAndTheLogoffReconnects()
     {
-        const QString banco = m_menu->BancoDados().SessaoInterbase().params().database;
+        const QString banco = m_menu->BancoLocal().SessaoInterbase().params().database;
         bool desconectado = false;
         m_dialogos.respostas[u"FManutencaoBancoDados"_s] = [&](QDialog &dialogo) {
-            desconectado = !m_menu->BancoDados().SessaoInterbase().isAttached();
+            desconectado = !m_menu->BancoLocal().SessaoInterbase().isAttached();
             // Backup, drop, restore and connect again.
             static_cast<TFManutencaoBancoDados &>(dialogo).btnCompactar->click();
             return int(QDialog::Accepted);
@@ -201,7 +201,7 @@ private slots:
         QCOMPARE(m_tipos.mid(m_tipos.size() - 2), QList({ QNMessageDlg::mtConfirmation, QNMessageDlg::mtInformation }));
         QCOMPARE(m_dialogos.mostrados.join(u'|'), u"FManutencaoBancoDados|FEntrada"_s);
         QVERIFY(QFile::exists(QFileInfo(banco).dir().filePath(u"copia.gbk"_s)));
-        QVERIFY(m_menu->BancoDados().SessaoInterbase().isAttached());
+        QVERIFY(m_menu->BancoLocal().SessaoInterbase().isAttached());
         QVERIFY(m_menu->isLogged());
         QCOMPARE(valor(u"SELECT COUNT(*) FROM USUARIO"_s).toInt(), 2);
     }

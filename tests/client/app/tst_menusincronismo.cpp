@@ -45,7 +45,7 @@ private:
     std::unique_ptr<TFMenu> novoMenu(std::function<int(QDialog &)> sincronismo)
     {
         auto menu = std::make_unique<TFMenu>();
-        menu->BancoDados().setGravacaoForcada(false);
+        menu->BancoLocal().setGravacaoForcada(false);
         menu->setExecutarDialogo([this, sincronismo](QDialog &dialogo) {
             m_dialogos << dialogo.objectName();
             if (dialogo.objectName() == u"FEntrada") {
@@ -112,7 +112,7 @@ private slots:
         TFMenu *principal = nullptr;
         auto menu = novoMenu([&](QDialog &dialogo) {
             auto &janela = static_cast<TFSincronizacaoDados &>(dialogo);
-            principalFechada = !principal->BancoDados().SessaoInterbase().isAttached();
+            principalFechada = !principal->BancoLocal().SessaoInterbase().isAttached();
             janela.bConectar->click();
             if (janela.Conectado())
                 janela.btnSincronizar->click();
@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(m_tipos.constLast(), QNMessageDlg::mtInformation);
         QCOMPARE(QFileInfo(log.fileName()).size(), 0);
         QCOMPARE(m_atualizacoes->requests().size(), consultasVersao + 1);
-        QVERIFY(menu->BancoDados().SessaoInterbase().isAttached());
+        QVERIFY(menu->BancoLocal().SessaoInterbase().isAttached());
         QVERIFY(menu->isLogged());
         QCOMPARE(menu->GetIdRegiaoLogado(), 10.0);
         QCOMPARE(menu->painelStatus(0)->text(), u"REGIÃO DEMONSTRAÇÃO"_s);

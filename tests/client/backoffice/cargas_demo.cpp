@@ -45,8 +45,8 @@ int main(int argc, char *argv[])
         for (qint64 pedido : { 102, 101, 103, 104 })
             carga->dados().AdicionarPedidoPorNumero(pedido);
         if (tela == u"rota") {
-            carga->dados().TComposicaoCargaPedidoMem->loadFromDataSet(*carga->dados().TComposicaoCargaPedido);
-            auto *rota = new TFComposicaoCargaMudarRota(db.context, carga->dados().TComposicaoCargaPedidoMem);
+            carga->dados().TComposicaoCargaPedidoMem().loadFromDataSet(carga->dados().TComposicaoCargaPedido());
+            auto *rota = new TFComposicaoCargaMudarRota(db.context, &carga->dados().TComposicaoCargaPedidoMem());
             janela.reset(rota);
         }
     } else if (tela == u"seletor") {

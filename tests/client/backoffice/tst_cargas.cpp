@@ -18,6 +18,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportEngine.h"
@@ -114,7 +115,7 @@ struct TelaAberta
         : tela(new TFComposicaoCarga(db.context))
     {
         tela->show();
-        QTRY_VERIFY(tela->dados().TComposicaoCarga->isActive());
+        QTRY_VERIFY(tela->dados().TComposicaoCarga().isActive());
     }
     ~TelaAberta()
     {
@@ -302,8 +303,8 @@ private slots:
         TelaAberta aberta(db);
         TFComposicaoCarga &tela = *aberta.tela;
         tela.actAdd->trigger();
-        QVERIFY(tela.dados().TComposicaoCarga->isEditing());
-        QCOMPARE(tela.dados().TComposicaoCarga->fieldByName(u"NR_COMPOSICAO").asString(), u"001/12"_s);
+        QVERIFY(tela.dados().TComposicaoCarga().isEditing());
+        QCOMPARE(tela.dados().TComposicaoCarga().fieldByName(u"NR_COMPOSICAO").asString(), u"001/12"_s);
         QCOMPARE(tela.lbComposicao->text(), u"Composição Nº 001/12  de: 15/12/2026"_s);
         QVERIFY(tela.pgComposicaoCarga->currentWidget() == tela.tabComposicaoCarga);
         QVERIFY(!tela.pgComposicaoCarga->isTabVisible(0));
@@ -315,39 +316,39 @@ private slots:
         QVERIFY(tela.actMudarRota->isEnabled());
 
         // the delivery sequence: 104 to second place, applied
-        tela.dados().TComposicaoCargaPedidoMem->close();
-        tela.dados().TComposicaoCargaPedidoMem->loadFromDataSet(*tela.dados().TComposicaoCargaPedido);
+        tela.dados().TComposicaoCargaPedidoMem().close();
+        tela.dados().TComposicaoCargaPedidoMem().loadFromDataSet(tela.dados().TComposicaoCargaPedido());
         {
-            TFComposicaoCargaMudarRota rota(db.context, tela.dados().TComposicaoCargaPedidoMem, &tela);
+            TFComposicaoCargaMudarRota rota(db.context, &tela.dados().TComposicaoCargaPedidoMem(), &tela);
             rota.show();
             QVERIFY(rota.gPedido->isColumnHidden(0)); // no ticks until ordering by hand
-            QVERIFY(tela.dados().TComposicaoCargaPedidoMem->locate(u"SEQUENCIAENTREGA", 4));
+            QVERIFY(tela.dados().TComposicaoCargaPedidoMem().locate(u"SEQUENCIAENTREGA", 4));
             QVERIFY(rota.MudarRoteiro(2));
             rota.btnAplicar->click();
             QCOMPARE(rota.result(), int(QDialog::Accepted));
         }
         {
-            TFComposicaoCargaMudarRota rota(db.context, tela.dados().TComposicaoCargaPedidoMem, &tela);
+            TFComposicaoCargaMudarRota rota(db.context, &tela.dados().TComposicaoCargaPedidoMem(), &tela);
             rota.show();
             rota.btnOrdenarManualmente->click();
             QVERIFY(!rota.gPedido->isColumnHidden(0));
             rota.reject(); // nothing written
         }
-        tela.dados().TComposicaoCargaPedido->refresh();
+        tela.dados().TComposicaoCargaPedido().refresh();
         // the third stop (102) removed
-        QVERIFY(tela.dados().TComposicaoCargaPedido->locate(u"SEQUENCIAENTREGA", 3));
-        QCOMPARE(tela.dados().TComposicaoCargaPedido->fieldByName(u"NR_PEDIDO").asLargeInt(), 102);
+        QVERIFY(tela.dados().TComposicaoCargaPedido().locate(u"SEQUENCIAENTREGA", 3));
+        QCOMPARE(tela.dados().TComposicaoCargaPedido().fieldByName(u"NR_PEDIDO").asLargeInt(), 102);
         {
             MessageAnswers sim({ mrYes });
             tela.actRemoverPedido->trigger();
             QCOMPARE(sim.texts(), QStringList{ u"Remover pedido ?"_s });
         }
-        QCOMPARE(tela.dados().TTotal->fieldByName(u"QUANT_PECAS").asInteger(), 12);
+        QCOMPARE(tela.dados().TTotal().fieldByName(u"QUANT_PECAS").asInteger(), 12);
         {
             MessageAnswers sim({ mrYes });
             tela.actSave->trigger();
         }
-        QVERIFY(!tela.dados().TComposicaoCarga->isEditing());
+        QVERIFY(!tela.dados().TComposicaoCarga().isEditing());
         QCOMPARE(db.committedValue(u"SELECT LIST(P.NR_PEDIDO || ':' || CP.SEQUENCIAENTREGA, ' ') FROM "
                                    "(SELECT * FROM COMPOSICAOCARGAPEDIDO ORDER BY SEQUENCIAENTREGA) CP "
                                    "JOIN PEDIDO P ON P.ID_PEDIDO = CP.ID_PEDIDO"_s)
@@ -382,7 +383,7 @@ private slots:
         linhas.setSql(u"SELECT COUNT(*) FROM COMPOSICAOCARGAPEDIDO"_s);
         linhas.open();
         QCOMPARE(linhas.fields().at(0)->asInteger(), 0);
-        QVERIFY(tela.dados().TComposicaoCarga->isEmpty());
+        QVERIFY(tela.dados().TComposicaoCarga().isEmpty());
     }
 
     // Release and its cancel mark the load and its rows; an order added to a
@@ -419,8 +420,8 @@ private slots:
         QCOMPARE(db.committedValue(estados).toString(), u"-1/-1,-1"_s);
 
         db.run(u"UPDATE COMPOSICAOCARGA SET ID_SINCRONISMO = 4711"_s);
-        tela.dados().TComposicaoCarga->refresh();
-        QCOMPARE(tela.dados().TComposicaoCarga->fieldByName(u"VERIFICA_ENVIO").asString(), u"SIM"_s);
+        tela.dados().TComposicaoCarga().refresh();
+        QCOMPARE(tela.dados().TComposicaoCarga().fieldByName(u"VERIFICA_ENVIO").asString(), u"SIM"_s);
         tela.templateControlEnableActions();
         QVERIFY(!tela.actEdit->isEnabled());
         QVERIFY(!tela.actEnviarCarga->isEnabled());
@@ -452,7 +453,7 @@ private slots:
         QCOMPARE(tela->windowTitle(), u"Visualização de composição de carga."_s);
         QCOMPARE(tela->lbComposicao->text(), u"Composição Nº 002/12  de: 15/12/2026"_s);
         QVERIFY(tela->pgComposicaoCarga->currentWidget() == tela->tabComposicaoCarga);
-        QCOMPARE(tela->dados().TComposicaoCargaPedido->fieldByName(u"NR_PEDIDO").asLargeInt(), 103);
+        QCOMPARE(tela->dados().TComposicaoCargaPedido().fieldByName(u"NR_PEDIDO").asLargeInt(), 103);
         for (QAction *acao : { static_cast<QAction *>(tela->actAdd), static_cast<QAction *>(tela->actEdit),
                                static_cast<QAction *>(tela->actRemove) })
             QVERIFY2(!acao->isEnabled(), qPrintable(acao->objectName()));
@@ -501,6 +502,10 @@ private slots:
         QCOMPARE(seletor.edNumPecasSel->value(), 6.0);
         QCOMPARE(seletor.edNumPecasRest->value(), 3.0);
         QCOMPARE(seletor.edPesoSel->value(), 160.0);
+        // the boxes and the grid in the composition's formats, pt_BR
+        QCOMPARE(seletor.edPesoSel->GetDisplayText(), u"160,000"_s);
+        QCOMPARE(seletor.TPedidoMem->fieldByName(u"PESO_BRUTO").displayText(),
+                 FormatFloat(WeightFormat, seletor.TPedidoMem->fieldByName(u"PESO_BRUTO").asFloat()));
         seletor.bOK->click();
         QCOMPARE(seletor.result(), int(QDialog::Accepted));
         QList<qint64> escolhidos;
@@ -743,6 +748,11 @@ private slots:
         QCOMPARE(tela.TEtiquetas->recordCount(), 3);
         QVERIFY(tela.TEtiquetas->locate(u"RAZSOC", u"AVULSO"_s));
         QCOMPARE(tela.TEtiquetas->fieldByName(u"CEP").asString(), u"89010100"_s);
+        // the entry dialog's captions leave the grid's headers as they were
+        QStringList cabecalhos;
+        for (int coluna = 0; coluna < tela.GEtiquetas->model()->columnCount(); ++coluna)
+            cabecalhos << tela.GEtiquetas->model()->headerData(coluna, Qt::Horizontal).toString();
+        QVERIFY2(cabecalhos.contains(u"UF"_s) && !cabecalhos.contains(u"Estado"_s), qPrintable(cabecalhos.join(u'|')));
 
         MessageAnswers avisos;
         tela.btnTotalClick();
@@ -1158,6 +1168,9 @@ private slots:
             u"16600.75"_s);
         QCOMPARE(tela->BarrasGrafico(), (Barras{ { u"ESTOFADOS"_s, 15900.5 }, { u"MADEIRA"_s, 700.25 } }));
         QCOMPARE(tela->chartVendas->chart().valueFormat, u"%.2f"_s);
+        // its numbers in pt_BR, not the C locale's "15900.5"
+        QVERIFY(tela->chartVendas->chart().localizeNumbers);
+        QCOMPARE(tela->chartVendas->chart().locale.toString(15900.5, 'f', 1), u"15.900,5"_s);
         QVERIFY(tela->GResumoVolumeNegocio->currentWidget() == tela->tvValores);
         // the chart draws its bars
         QVERIFY(!tela->chartVendas->grab().isNull());

@@ -27,8 +27,8 @@ struct Cargas
     // A new load, stored in the shared transaction.
     void novaCarga()
     {
-        dados.TComposicaoCarga->open();
-        dados.TComposicaoCarga->append();
+        dados.TComposicaoCarga().open();
+        dados.TComposicaoCarga().append();
     }
     ScreenTestContext db;
     const bool semeado = (CargasFixture::semear(db), true); // the region and clock the module copies
@@ -63,7 +63,7 @@ private slots:
             c.db.run(u"INSERT INTO COMPOSICAOCARGA (ID_COMPOSICAOCARGA, ID_EMPRESA, ID_REGIAO, NR_COMPOSICAO, "
                      "DT_COMPOSICAO, ID_SINCRONISMO) VALUES (-5, 1, 10, '%1', '2026-12-01', 0)"_s.arg(existente));
         c.novaCarga();
-        DataSet &carga = *c.dados.TComposicaoCarga;
+        DataSet &carga = c.dados.TComposicaoCarga();
         QCOMPARE(carga.fieldByName(u"NR_COMPOSICAO").asString(), numero);
         QCOMPARE(carga.fieldByName(u"ID_REGIAO").asLargeInt(), 10);
         QCOMPARE(carga.fieldByName(u"ID_EMPRESA").asLargeInt(), 1);
@@ -84,9 +84,9 @@ private slots:
         QVERIFY(c.dados.AdicionarPedidoPorNumero(102).recusa.isEmpty());
         QCOMPARE(c.dados.AdicionarPedidoPorNumero(101).recusa, u"Pedido já adicionado para a composição 001/12"_s);
         QVERIFY(!c.dados.AdicionarPedidoPorNumero(201).recusa.isEmpty()); // another company's
-        QCOMPARE(c.dados.TComposicaoCargaPedido->recordCount(), 2);
-        QCOMPARE(c.dados.TTotal->fieldByName(u"QUANT_PECAS").asInteger(), 6);
-        QCOMPARE(c.dados.TResumoFamilia->recordCount(), 2);
+        QCOMPARE(c.dados.TComposicaoCargaPedido().recordCount(), 2);
+        QCOMPARE(c.dados.TTotal().fieldByName(u"QUANT_PECAS").asInteger(), 6);
+        QCOMPARE(c.dados.TResumoFamilia().recordCount(), 2);
 
         QVERIFY_THROWS_EXCEPTION(Exception, c.dados.Escrever([&c] {
             c.dados.RemoverPedidoAtual();
@@ -104,7 +104,7 @@ private slots:
                  "DT_COMPOSICAO, ID_SINCRONISMO) VALUES (-5, 1, 10, '001/12', '2026-12-15', 1)"_s);
         c.db.run(u"INSERT INTO COMPOSICAOCARGAPEDIDO (ID_COMPOSICAOCARGAPEDIDO, ID_COMPOSICAOCARGA, ID_PEDIDO, "
                  "SEQUENCIAENTREGA, ID_SINCRONISMO) VALUES (-6, -5, 101, 1, 0)"_s);
-        c.dados.TComposicaoCarga->open();
+        c.dados.TComposicaoCarga().open();
         QCOMPARE(c.dados.idCarga(), -5.0);
         c.dados.MarcarEnvio(Liberada);
         QCOMPARE(c.db.committedValue(u"SELECT LIST(ID_SINCRONISMO) FROM COMPOSICAOCARGAPEDIDO"_s).toString(), u"-1"_s);

@@ -31,6 +31,14 @@ namespace {
 
 const QDate Hoje(2024, 3, 15);
 
+// The screens' context with its clock on Hoje.
+TDataContext contextoDeHoje(ScreenTestContext &db)
+{
+    TDataContext contexto = db.context;
+    contexto.setClock([] { return QDateTime(Hoje, QTime(10, 0)); });
+    return contexto;
+}
+
 // Customers of region 10 (1, 2, 4 and 5, the last without an address) and
 // of region 20 (3); 1 and 4 share a name and a city.
 void semearClientes(ScreenTestContext &db)
@@ -274,9 +282,9 @@ private slots:
         ScreenTestContext db;
         prepararContexto(db);
         semearDuplicatas(db);
-        TDuplicatasDados dados(db.context.transaction(), [] { return Hoje; });
+        TDuplicatasDados dados(contextoDeHoje(db));
         dados.Selecionar(10, QDate(2024, 3, 1), QDate(2024, 4, 30), Hoje);
-        QCOMPARE(coluna(*dados.TDuplicatas, u"DUPLICATA"),
+        QCOMPARE(coluna(dados.TDuplicatas(), u"DUPLICATA"),
                  QStringList({ u"1001/1"_s, u"1005/1"_s, u"1001/2"_s, u"1001/3"_s, u"1001/10"_s, u"1001/4"_s,
                                u"1002/1"_s, u"1002/2"_s, u"1002/3"_s, u"1002/4"_s }));
         dados.Selecionar(10, QDate(), QDate(), Hoje);
@@ -310,19 +318,19 @@ private slots:
         QFETCH(QString, duplicata);
         ScreenTestContext db;
         semearDuplicatas(db);
-        TDuplicatasDados dados(db.context.transaction(), [] { return Hoje; });
+        TDuplicatasDados dados(contextoDeHoje(db));
         dados.Selecionar(10, QDate(2024, 3, 1), QDate(2024, 4, 30), Hoje);
-        QVERIFY(dados.TDuplicatas->locate(u"DUPLICATA"_s, duplicata));
-        const auto texto = [&](QStringView campo) { return dados.TDuplicatas->fieldByName(campo).displayText(); };
+        QVERIFY(dados.TDuplicatas().locate(u"DUPLICATA"_s, duplicata));
+        const auto texto = [&](QStringView campo) { return dados.TDuplicatas().fieldByName(campo).displayText(); };
         QTEST(texto(u"VENCIDOS"), "vencidos");
         QTEST(texto(u"AVENCER"), "avencer");
-        QTEST(dados.TDuplicatas->fieldByName(u"NDIAS").asInteger(), "dias");
+        QTEST(dados.TDuplicatas().fieldByName(u"NDIAS").asInteger(), "dias");
         QTEST(texto(u"CONTATO"), "contato");
         QTEST(texto(u"CIDADE"), "cidade");
         QTEST(texto(u"FONE1"), "fone");
         QCOMPARE(texto(u"COBRANCA"), u"CARTEIRA"_s);
-        QCOMPARE(dados.TDuplicatas->fieldByName(u"NR_NOTAFISCAL").asLargeInt(),
-                 dados.TDuplicatas->fieldByName(u"NOTAFISC").asLargeInt());
+        QCOMPARE(dados.TDuplicatas().fieldByName(u"NR_NOTAFISCAL").asLargeInt(),
+                 dados.TDuplicatas().fieldByName(u"NOTAFISC").asLargeInt());
     }
 
     // Groups per customer as the rows come, each with its own totals; the
@@ -332,10 +340,10 @@ private slots:
         ScreenTestContext db;
         prepararContexto(db);
         semearDuplicatas(db);
-        TDuplicatasDados dados(db.context.transaction(), [] { return Hoje; });
+        TDuplicatasDados dados(contextoDeHoje(db));
         dados.Selecionar(10, QDate(2024, 3, 1), QDate(2024, 4, 30), Hoje);
         const QStringList linhas
-            = linhasPdf(report::prepareReport(RelatoriosReceber::RelatorioDuplicatas(*dados.TDuplicatas)));
+            = linhasPdf(report::prepareReport(RelatoriosReceber::RelatorioDuplicatas(dados.TDuplicatas())));
         QVERIFY(!linhas.isEmpty());
         QCOMPARE(linhas.first(), u"RELAÇÃO DE DUPLICATAS"_s);
         QVERIFY(linhas.filter(u"DUPLICATA EMISSÃO VENCIMENTO DIAS VR.VENCIDAS VR.VENCER ABATIMENTO COBRANÇA REMESSA"_s)
@@ -376,10 +384,10 @@ private slots:
         prepararContexto(db);
         semearDuplicatas(db);
         db.run(u"UPDATE TIPO_COBRANCA SET DS_TIPOCOBRANCA = '%1' WHERE CD_EMPRESA = 1"_s.arg(cobranca));
-        TDuplicatasDados dados(db.context.transaction(), [] { return Hoje; });
+        TDuplicatasDados dados(contextoDeHoje(db));
         dados.Selecionar(10, QDate(2024, 3, 1), QDate(2024, 3, 31), Hoje);
         const QList<PalavraPdf> palavras
-            = palavrasPdf(report::prepareReport(RelatoriosReceber::RelatorioDuplicatas(*dados.TDuplicatas)));
+            = palavrasPdf(report::prepareReport(RelatoriosReceber::RelatorioDuplicatas(dados.TDuplicatas())));
         const auto primeira = [&palavras](const QString &texto) {
             for (const PalavraPdf &p : palavras)
                 if (p.texto == texto)
@@ -398,7 +406,7 @@ private slots:
             QVERIFY2(p.direita < fim,
                      qPrintable(u"%1 ends at %2, the next column starts at %3"_s.arg(p.texto).arg(p.direita).arg(fim)));
         }
-        QCOMPARE(achadas, esperadas.size() * int(coluna(*dados.TDuplicatas, u"DUPLICATA").size()));
+        QCOMPARE(achadas, esperadas.size() * int(coluna(dados.TDuplicatas(), u"DUPLICATA").size()));
     }
 
     // "Selecionar" needs the issue date and a period in order; "Imprimir"
@@ -414,13 +422,13 @@ private slots:
         MessageAnswers respostas;
         dialogo.btnImprimir->click();
         dialogo.btnSelecionar->click();
-        QVERIFY(!dialogo.dados().TDuplicatas->isActive());
+        QVERIFY(!dialogo.dados().TDuplicatas().isActive());
         dialogo.edEmitida->setDate(Hoje);
         dialogo.btnSelecionar->click(); // no period
         dialogo.edPeriodo->SetStartDate(QDateTime(QDate(2024, 3, 31), QTime()));
         dialogo.edPeriodo->SetEndDate(QDateTime(QDate(2024, 3, 1), QTime()));
         dialogo.btnSelecionar->click(); // reversed
-        QVERIFY(!dialogo.dados().TDuplicatas->isActive());
+        QVERIFY(!dialogo.dados().TDuplicatas().isActive());
         dialogo.btnImprimir->click();
         QCOMPARE(
             respostas.texts(),
@@ -447,7 +455,7 @@ private slots:
         dialogo.edPeriodo->SetStartDate(QDateTime(QDate(2024, 3, 1), QTime()));
         dialogo.edPeriodo->SetEndDate(QDateTime(QDate(2024, 3, 31), QTime()));
         dialogo.btnSelecionar->click();
-        QCOMPARE(coluna(*dialogo.dados().TDuplicatas, u"DUPLICATA").size(), 8);
+        QCOMPARE(coluna(dialogo.dados().TDuplicatas(), u"DUPLICATA").size(), 8);
         dialogo.btnImprimir->click();
         QVERIFY(impressas.contains(u"1001/10 01/03/2024 20/03/2024 -5 10,00 0,00 CARTEIRA"_s));
     }
@@ -466,8 +474,8 @@ private slots:
         });
         dialogo.show();
         QApplication::setActiveWindow(&dialogo);
-        QTRY_VERIFY(dialogo.dados().TCRChequesDev1->isActive());
-        QCOMPARE(coluna(*dialogo.dados().TCRChequesDev1, u"CHEQUE"),
+        QTRY_VERIFY(dialogo.dados().TCRChequesDev1().isActive());
+        QCOMPARE(coluna(dialogo.dados().TCRChequesDev1(), u"CHEQUE"),
                  QStringList({ u"000111"_s, u"000112"_s, u"000221"_s, u"000501"_s }));
         dialogo.btnImprimir->click();
         QCOMPARE(impressas.first(), u"RELAÇÃO DE CHEQUES DEVOLVIDOS A RECEBER"_s);
@@ -496,7 +504,7 @@ private slots:
         dialogo.show();
         QApplication::setActiveWindow(&dialogo);
         QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
-        QTRY_VERIFY(dialogo.dados().TCRChequesDev1->isActive());
+        QTRY_VERIFY(dialogo.dados().TCRChequesDev1().isActive());
         TQNcxGridDBTableView *grade = dialogo.GChequesDevolvidosDBTableView1;
         QAbstractItemModel *modelo = grade->model();
         QStringList titulos;

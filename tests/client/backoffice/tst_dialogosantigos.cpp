@@ -823,7 +823,7 @@ private slots:
             .WriteInteger(u"ID_EQUIPAMENTO"_s, u"ID_EQUIPAMENTO"_s, 4);
         Dialogos dialogos;
         auto menu = std::make_unique<TFMenu>();
-        menu->BancoDados().setGravacaoForcada(false);
+        menu->BancoLocal().setGravacaoForcada(false);
         menu->setExecutarDialogo(dialogos.executor());
         QVERIFY(!menu->acao(u"actAssistenciaTecnica"_s)->isEnabled());
         RegistroPedidos::Registrar(*menu);
@@ -832,7 +832,7 @@ private slots:
             MessageAnswers respostas;
             menu->FormShow(); // the first start: nobody to log in yet
         }
-        FbTransaction &transacao = menu->BancoDados().SessaoInterbase().defaultTransaction();
+        FbTransaction &transacao = menu->BancoLocal().SessaoInterbase().defaultTransaction();
         for (const QString &sql : {
                  u"INSERT INTO TBEMPRESAS (CODEMP, RAZSOC) VALUES (1, 'MOVELARIA')"_s,
                  u"INSERT INTO TBFILIAIS (CODEMP, CODFIL, RAZSOC, VLRMINPED) VALUES (1, 1, 'MATRIZ', 0)"_s,

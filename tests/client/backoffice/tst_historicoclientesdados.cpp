@@ -69,7 +69,7 @@ private slots:
         QFETCH(QString, liberado);
         Historico h;
         h.carregar(codigo);
-        QCOMPARE(!h.dados.TTBClientes->isEmpty(), encontrado);
+        QCOMPARE(!h.dados.TTBClientes().isEmpty(), encontrado);
         const Regras::Situacao situacao = h.dados.AbrirSituacao();
         if (encontrado) {
             QCOMPARE(situacao.liberado.texto, liberado);
@@ -81,7 +81,7 @@ private slots:
     {
         Historico h;
         h.carregar(100);
-        QVERIFY_THROWS_EXCEPTION(Exception, h.dados.TTBClientes->edit());
+        QVERIFY_THROWS_EXCEPTION(Exception, h.dados.TTBClientes().edit());
     }
 
     // Each list is read for the code held; another customer closes them.
@@ -92,18 +92,18 @@ private slots:
         QSignalSpy duplicatas(&h.dados, &THistoricoClientesDados::duplicatasAbertas);
         h.dados.AbrirDuplicatas();
         QCOMPARE(duplicatas.count(), 1);
-        QCOMPARE(h.dados.TFTNFSaidaDup->recordCount(), 10);
-        QCOMPARE(h.dados.TTotaisDuplicatas->fieldByName(u"TOTALABERTO").asNumeric(), Numeric(182700, 2));
+        QCOMPARE(h.dados.TFTNFSaidaDup().recordCount(), 10);
+        QCOMPARE(h.dados.TTotaisDuplicatas().fieldByName(u"TOTALABERTO").asNumeric(), Numeric(182700, 2));
         h.dados.AbrirCheques();
-        QCOMPARE(coluna(*h.dados.TCRChequesDev, u"CHEQUE"_s), QStringList({ u"14"_s, u"13"_s, u"12"_s, u"11"_s }));
+        QCOMPARE(coluna(h.dados.TCRChequesDev(), u"CHEQUE"_s), QStringList({ u"14"_s, u"13"_s, u"12"_s, u"11"_s }));
         h.dados.AbrirPedidos();
-        QCOMPARE(coluna(*h.dados.TTotaisPedidos, u"SITUACAO"_s), QStringList({ u"A PROGRAMAR"_s, u"FATURADO"_s }));
+        QCOMPARE(coluna(h.dados.TTotaisPedidos(), u"SITUACAO"_s), QStringList({ u"A PROGRAMAR"_s, u"FATURADO"_s }));
         h.dados.AbrirProdutos();
-        QCOMPARE(h.dados.TTBUltimosProdutos->recordCount(), 3);
+        QCOMPARE(h.dados.TTBUltimosProdutos().recordCount(), 3);
 
         h.carregar(400);
-        for (QueryDataSet *lista : { h.dados.TFTNFSaidaDup, h.dados.TTotaisDuplicatas, h.dados.TCRChequesDev,
-                                     h.dados.TVDPedidos, h.dados.TTBUltimosProdutos })
+        for (QueryDataSet *lista : { &h.dados.TFTNFSaidaDup(), &h.dados.TTotaisDuplicatas(), &h.dados.TCRChequesDev(),
+                                     &h.dados.TVDPedidos(), &h.dados.TTBUltimosProdutos() })
             QVERIFY(!lista->isActive());
     }
 
@@ -121,20 +121,20 @@ private slots:
         opcoes.emissao2 = QDate(2024, 3, 31);
         relatorio.Abrir(opcoes, true, true, 1);
         QCOMPARE(duplicatas.count(), 1);
-        QCOMPARE(relatorio.TProdutosComprados->recordCount(), 1);
-        QVERIFY(!relatorio.TVDPedidos->isActive());
-        QCOMPARE(coluna(*relatorio.TFTNFSaida, u"NOTAFISC"_s), QStringList({ u"503"_s, u"501"_s }));
+        QCOMPARE(relatorio.TProdutosComprados().recordCount(), 1);
+        QVERIFY(!relatorio.TVDPedidos().isActive());
+        QCOMPARE(coluna(relatorio.TFTNFSaida(), u"NOTAFISC"_s), QStringList({ u"503"_s, u"501"_s }));
         // the branch's cheques due in the period (15 is another branch's)
-        QVERIFY(!coluna(*relatorio.TCRChequesDev, u"CHEQUE"_s).contains(u"15"_s));
-        QCOMPARE(relatorio.TCRChequesDev->recordCount(), 4);
-        QCOMPARE(relatorio.TResumoCliente->fieldByName(u"VENCIDAS").asNumeric(), Numeric(57700, 2));
-        QCOMPARE(relatorio.TResumoCliente->fieldByName(u"TOTALBERTO").asNumeric(), Numeric(182700, 2));
-        QCOMPARE(relatorio.TResumoCliente->fieldByName(u"MEDIA_ATRASO").asNumeric(), Numeric(0, 2));
+        QVERIFY(!coluna(relatorio.TCRChequesDev(), u"CHEQUE"_s).contains(u"15"_s));
+        QCOMPARE(relatorio.TCRChequesDev().recordCount(), 4);
+        QCOMPARE(relatorio.TResumoCliente().fieldByName(u"VENCIDAS").asNumeric(), Numeric(57700, 2));
+        QCOMPARE(relatorio.TResumoCliente().fieldByName(u"TOTALBERTO").asNumeric(), Numeric(182700, 2));
+        QCOMPARE(relatorio.TResumoCliente().fieldByName(u"MEDIA_ATRASO").asNumeric(), Numeric(0, 2));
         // read again, the totals already there
         relatorio.Abrir(opcoes, false, false, 1);
         QCOMPARE(duplicatas.count(), 1);
-        QVERIFY(!relatorio.TProdutosComprados->isActive());
-        QCOMPARE(relatorio.TResumoCliente->recordCount(), 1);
+        QVERIFY(!relatorio.TProdutosComprados().isActive());
+        QCOMPARE(relatorio.TResumoCliente().recordCount(), 1);
     }
 };
 

@@ -23,12 +23,14 @@
 #include "qn/controls/visual/QNSelectPeriodDates.h"
 #include "support/MessageAnswers.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -177,6 +179,44 @@ private slots:
     }
 
     void cleanup() { m_db.reset(); }
+
+    // Formats of the screens' grids, one row per column: days without a
+    // time whatever the caption, phones and CEPs in their masks.
+    void formatosNasGrades_data()
+    {
+        QTest::addColumn<QString>("tela");
+        QTest::addColumn<QString>("grade");
+        QTest::addColumn<QString>("coluna");
+        QTest::addColumn<QString>("padrao"); // the whole text, as a regular expression
+        const QString dia = uR"(\d\d/\d\d/\d{4})"_s;
+        QTest::newRow("Última Venda") << u"compras-compraram"_s << u"grdCompraram"_s << u"Última Venda"_s << dia;
+        QTest::newRow("Última Venda's phone")
+            << u"compras-compraram"_s << u"grdCompraram"_s << u"Telefone"_s << uR"(\(41\)3333-4444)"_s;
+        QTest::newRow("Data Última Compra")
+            << u"compras-naocompraram"_s << u"grdNaoCompraram"_s << u"Data Última Compra"_s << dia;
+    }
+    void formatosNasGrades()
+    {
+        QFETCH(QString, tela);
+        QFETCH(QString, grade);
+        QFETCH(QString, coluna);
+        QFETCH(QString, padrao);
+        TFClientesRelCompras compras(m_db->context);
+        compras.pcListas->setCurrentIndex(tela == u"compras-compraram" ? 1 : 0);
+        compras.btnSelecionar->click();
+        const auto *vista = compras.findChild<QAbstractItemView *>(grade);
+        QVERIFY(vista);
+        const QAbstractItemModel &modelo = *vista->model();
+        QVERIFY(modelo.rowCount() > 0);
+        int indice = -1;
+        for (int c = 0; c < modelo.columnCount(); ++c)
+            if (modelo.headerData(c, Qt::Horizontal).toString() == coluna)
+                indice = c;
+        QVERIFY2(indice >= 0, qPrintable(coluna));
+        const QString texto = modelo.index(0, indice).data().toString().trimmed();
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(padrao)).match(texto).hasMatch(),
+                 qPrintable(texto));
+    }
 
     void recusasDosPedidos_data()
     {

@@ -12,6 +12,7 @@
 #include "client/backoffice/NFSaidaRegras.h"
 #include "client/backoffice/RelHistCliente.h"
 #include "platform/core/Clock.h"
+#include "platform/data/FormatFloat.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportDocument.h"
@@ -239,7 +240,9 @@ private slots:
         QCOMPARE(coluna(*tela.TFTNFSaidaDup, u"TIPOVENC"_s), QStringList({ u"A VISTA"_s, u"A PRAZO"_s, QString() }));
         QCOMPARE(tela.TTBClientes->fieldByName(u"RAZSOC").asString(), u"ALFA MÓVEIS"_s);
         QCOMPARE(tela.TTBReprese->fieldByName(u"CONTATO").asString(), u"ANA"_s);
-        QCOMPARE(tela.findChild<QLineEdit *>(u"edDocumento"_s)->text(), u"12345678000199"_s);
+        QCOMPARE(tela.findChild<QLineEdit *>(u"edDocumento"_s)->text(), u"12.345.678/0001-99"_s);
+        QCOMPARE(tela.findChild<QLineEdit *>(u"edDTPEDIDO"_s)->text(),
+                 tela.TFTNFSaida->fieldByName(u"DTPEDIDO").asDateTime().date().toString(DateDisplayFormat));
         QCOMPARE(tela.findChild<QLineEdit *>(u"edRegistro"_s)->text(), u"251.234.568"_s);
         QCOMPARE(tela.pgDetalhes->currentWidget()->objectName(), u"tsProdutos"_s);
         QCOMPARE(mensagens.texts(), QStringList());
@@ -311,11 +314,11 @@ private slots:
         fixture.db.run(u"UPDATE FTNFSAIDA SET CODCLI = 300 WHERE NOTAFISC = 503"_s);
         TFNFSaida &tela = *fixture.tela;
         QVERIFY(tela.AbrirNotaFiscal(502));
-        QCOMPARE(tela.findChild<QLineEdit *>(u"edDocumento"_s)->text(), u"12345678909"_s);
+        QCOMPARE(tela.findChild<QLineEdit *>(u"edDocumento"_s)->text(), u"123.456.789-09"_s);
         QCOMPARE(tela.findChild<QLineEdit *>(u"edRegistro"_s)->text(), u"4455"_s);
         QVERIFY(tela.findChild<QLineEdit *>(u"edTIPOCLI"_s)->styleSheet().isEmpty());
         QVERIFY(tela.AbrirNotaFiscal(503));
-        QCOMPARE(tela.findChild<QLineEdit *>(u"edDocumento"_s)->text(), u"11222333000181"_s);
+        QCOMPARE(tela.findChild<QLineEdit *>(u"edDocumento"_s)->text(), u"11.222.333/0001-81"_s);
         QVERIFY(tela.findChild<QLineEdit *>(u"edTIPOCLI"_s)->styleSheet().contains(u"red"_s));
         QVERIFY(tela.AbrirNotaFiscal(501));
         QVERIFY(tela.findChild<QLineEdit *>(u"edTIPOCLI"_s)->styleSheet().isEmpty());
@@ -922,7 +925,7 @@ private slots:
         QVERIFY(tela.actPrint->isEnabled());
         QVERIFY(!tela.actEdit->isEnabled());
         // the row is never edited here
-        QVERIFY_THROWS_EXCEPTION(Exception, tela.dados().TTBClientes->edit());
+        QVERIFY_THROWS_EXCEPTION(Exception, tela.dados().TTBClientes().edit());
         // the state's mask is for a registration of digits only
         fixture.db.run(u"UPDATE TBCLIENTES SET INSCEST = 'ISENTO' WHERE CODCLI = 100"_s);
         fixture.carregar(100);
@@ -962,7 +965,7 @@ private slots:
         QCOMPARE(fixture.tela->PLiberado->text(), liberado);
         QCOMPARE(fixture.pagina(), u"tsCadastro"_s);
         // nothing of the customer before stays
-        QVERIFY(!fixture.tela->dados().TFTNFSaidaDup->isActive());
+        QVERIFY(!fixture.tela->dados().TFTNFSaidaDup().isActive());
         if (!dialogos.isEmpty()) {
             QCOMPARE(alerta, u"Pagar antes de faturar"_s);
             QCOMPARE(fixture.tela->pAtivo->text(), u"INATIVO"_s);
@@ -981,15 +984,15 @@ private slots:
         fixture.carregar(100);
         tela.itemDuplicatasClick();
         QCOMPARE(fixture.pagina(), u"tsDuplicatas"_s);
-        QCOMPARE(coluna(*tela.dados().TFTNFSaidaDup, u"DUPLICATA"_s),
+        QCOMPARE(coluna(tela.dados().TFTNFSaidaDup(), u"DUPLICATA"_s),
                  QStringList({ u"7001/3"_s, u"7001/8"_s, u"7001/2"_s, u"7003/1"_s, u"7001/9"_s, u"7001/1"_s,
                                u"7001/5"_s, u"7001/4"_s, u"7001/6"_s, u"7001/7"_s }));
-        QCOMPARE(coluna(*tela.dados().TFTNFSaidaDup, u"TIPOBAIXA"_s),
+        QCOMPARE(coluna(tela.dados().TFTNFSaidaDup(), u"TIPOBAIXA"_s),
                  QStringList({ QString(), QString(), QString(), u"CANCELADA"_s, u"CHEQUE DEV"_s, QString(),
                                u"CHEQUE PRE"_s, QString(), u"BANCO"_s, u"BANCO"_s }));
-        QCOMPARE(coluna(*tela.dados().TFTNFSaidaDup, u"DATABAIXA"_s).mid(3, 5),
+        QCOMPARE(coluna(tela.dados().TFTNFSaidaDup(), u"DATABAIXA"_s).mid(3, 5),
                  QStringList({ u"20/03/2024"_s, QString(), QString(), u"05/05/2024"_s, QString() }));
-        QCOMPARE(coluna(*tela.dados().TFTNFSaidaDup, u"DIAS_ATRASO"_s).mid(2, 6),
+        QCOMPARE(coluna(tela.dados().TFTNFSaidaDup(), u"DIAS_ATRASO"_s).mid(2, 6),
                  QStringList({ QString(), u"8"_s, u"25"_s, u"30"_s, u"35"_s, QString() }));
         QCOMPARE(fixture.texto("edVENCIDAS"), u"577,00"_s);
         QCOMPARE(fixture.texto("edVENCENDO"), u"500,00"_s);
@@ -997,7 +1000,7 @@ private slots:
         QCOMPARE(fixture.texto("edTOTALABERTO"), u"1.827,00"_s);
         QCOMPARE(fixture.texto("edMEDIA_ATRASO"), u"7"_s);
         QCOMPARE(fixture.texto("edMEDIA_VALOR"), u"200,00"_s);
-        QCOMPARE(tela.dados().TTotaisDuplicatas->fieldByName(u"TOTALABERTO").asNumeric(), Numeric(182700, 2));
+        QCOMPARE(tela.dados().TTotaisDuplicatas().fieldByName(u"TOTALABERTO").asNumeric(), Numeric(182700, 2));
     }
 
     // The returned cheques newest first; only those neither paid nor replaced
@@ -1009,8 +1012,9 @@ private slots:
         fixture.carregar(100);
         tela.itemChequesClick();
         QCOMPARE(fixture.pagina(), u"tsCheques"_s);
-        QCOMPARE(coluna(*tela.dados().TCRChequesDev, u"CHEQUE"_s), QStringList({ u"14"_s, u"13"_s, u"12"_s, u"11"_s }));
-        QCOMPARE(tela.dados().TCRChequesDev->fieldByName(u"NOMEREP"_s).asString(), u"REPRES SUL"_s);
+        QCOMPARE(coluna(tela.dados().TCRChequesDev(), u"CHEQUE"_s),
+                 QStringList({ u"14"_s, u"13"_s, u"12"_s, u"11"_s }));
+        QCOMPARE(tela.dados().TCRChequesDev().fieldByName(u"NOMEREP"_s).asString(), u"REPRES SUL"_s);
         QCOMPARE(fixture.texto("edDEVOLVIDOS"), u"190,00"_s);
     }
 
@@ -1023,12 +1027,13 @@ private slots:
         fixture.carregar(100);
         tela.itemPedidos->click();
         QCOMPARE(fixture.pagina(), u"tsPedidos"_s);
-        QCOMPARE(coluna(*tela.dados().TVDPedidos, u"PEDIDO"_s),
+        QCOMPARE(coluna(tela.dados().TVDPedidos(), u"PEDIDO"_s),
                  QStringList({ u"9001"_s, u"9002"_s, u"9003"_s, u"9004"_s }));
-        QCOMPARE(tela.dados().TVDPedidos->fieldByName(u"CONDPAGAMENTO"_s).asString(), u"30 DIAS"_s);
-        QCOMPARE(coluna(*tela.dados().TTotaisPedidos, u"SITUACAO"_s), QStringList({ u"A PROGRAMAR"_s, u"FATURADO"_s }));
-        QCOMPARE(coluna(*tela.dados().TTotaisPedidos, u"QUANT"_s), QStringList({ u"1"_s, u"2"_s }));
-        QCOMPARE(coluna(*tela.dados().TTotaisPedidos, u"VALOR"_s), QStringList({ u"300,00"_s, u"1.200,75"_s }));
+        QCOMPARE(tela.dados().TVDPedidos().fieldByName(u"CONDPAGAMENTO"_s).asString(), u"30 DIAS"_s);
+        QCOMPARE(coluna(tela.dados().TTotaisPedidos(), u"SITUACAO"_s),
+                 QStringList({ u"A PROGRAMAR"_s, u"FATURADO"_s }));
+        QCOMPARE(coluna(tela.dados().TTotaisPedidos(), u"QUANT"_s), QStringList({ u"1"_s, u"2"_s }));
+        QCOMPARE(coluna(tela.dados().TTotaisPedidos(), u"VALOR"_s), QStringList({ u"300,00"_s, u"1.200,75"_s }));
     }
 
     // The items of the valid invoices, newest first; one sold above its
@@ -1040,7 +1045,7 @@ private slots:
         fixture.carregar(100);
         tela.itemProdutosClick();
         QCOMPARE(fixture.pagina(), u"tsUltimasCompras"_s);
-        DataSet &produtos = *tela.dados().TTBUltimosProdutos;
+        DataSet &produtos = tela.dados().TTBUltimosProdutos();
         QCOMPARE(coluna(produtos, u"NR_NOTAFISCAL"_s), QStringList({ u"7005"_s, u"7001"_s, u"7001"_s }));
         QCOMPARE(coluna(produtos, u"DESCRICAO"_s), QStringList({ u"CADEIRA"_s, u"MESA"_s, u"CADEIRA"_s }));
         QCOMPARE(coluna(produtos, u"DESCONTO"_s), QStringList({ u"0,00"_s, u"50,00"_s, u"0,00"_s }));
@@ -1063,7 +1068,7 @@ private slots:
         TFHistoricoClientes &tela = *fixture.tela;
         fixture.carregar(100);
         tela.itemDuplicatasClick();
-        tela.dados().TFTNFSaidaDup->locate(u"DUPLICATA", u"7001/8"_s);
+        tela.dados().TFTNFSaidaDup().locate(u"DUPLICATA", u"7001/8"_s);
         tela.itemCheques->click();
         const QPoint centro = tela.GChequesDev->visualRect(tela.GChequesDev->model()->index(0, 0)).center();
         QTest::mouseClick(tela.GChequesDev->viewport(), Qt::LeftButton, {}, centro);

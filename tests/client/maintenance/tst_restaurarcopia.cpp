@@ -1,3 +1,4 @@
+#include "client/maintenance/ManutTabelas.h"
 #include "client/maintenance/ManutencaoTabelasVis.h"
 #include "client/maintenance/RestaurarCopia.h"
 #include "client/maintenance/RestaurarCopiaRegras.h"
@@ -98,6 +99,25 @@ private slots:
     // What the demo server writes lists the eight tables and restores a
     // customer (its alert's line breaks kept), an order with its lines and
     // colours and an after-sales request.
+    // "Manutenção das Tabelas" lists the database's own tables by name, none
+    // of the engine's, and edits a table by its primary key.
+    void tableMaintenanceListsTheDatabasesTables()
+    {
+        TFManutTabelas manutencao(m_db->attachment);
+        const QAbstractItemModel &modelo = *manutencao.grdTabelas->model();
+        QStringList tabelas;
+        for (int linha = 0; linha < modelo.rowCount(); ++linha)
+            tabelas << modelo.index(linha, 0).data().toString();
+        QVERIFY(tabelas.contains(u"CLIENTE"_s));
+        QVERIFY(tabelas.contains(u"PEDIDO_ITEM"_s));
+        QVERIFY(!tabelas.join(u' ').contains(u'$'));
+        QStringList ordenadas = tabelas;
+        ordenadas.sort();
+        QCOMPARE(tabelas, ordenadas);
+        QCOMPARE(ManutTabelasRegras::ChavePrimaria(m_db->context.transaction(), u"PEDIDO_ITEM"_s),
+                 QStringList{ u"ID_PEDIDO_ITEM"_s });
+    }
+
     void demoServerCopiesAreListedAndRestored()
     {
         m_db->run(u"UPDATE PLUVAN_TABELAS SET PADRAO = 1 WHERE NOMETABELA = 'TBCLIENTESCONT'"_s);

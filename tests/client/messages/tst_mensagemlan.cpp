@@ -55,7 +55,7 @@ private slots:
         QTest::keyClicks(editor.edLogin, u"bia"_s);
         QTest::keyClick(editor.edLogin, Qt::Key_Return);
         QVERIFY(editor.edLogin->text().isEmpty());
-        QCOMPARE(editor.dados().TDestino->recordCount(), 1);
+        QCOMPARE(editor.dados().TDestino().recordCount(), 1);
 
         editor.btnEnviar->click();
         QCOMPARE(answers.texts().constLast(), u"Informe o assunto para a mensagem."_s);
@@ -119,8 +119,8 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(mostrados, avisos);
         QStringList emails;
-        for (editor.dados().TDestino->first(); !editor.dados().TDestino->eof(); editor.dados().TDestino->next())
-            emails << editor.dados().TDestino->fieldByName(u"EMAIL").asString();
+        for (editor.dados().TDestino().first(); !editor.dados().TDestino().eof(); editor.dados().TDestino().next())
+            emails << editor.dados().TDestino().fieldByName(u"EMAIL").asString();
         QCOMPARE(emails, destinatarios);
         QCOMPARE(editor.edLogin->text().isEmpty(), avisos.isEmpty());
     }
@@ -132,7 +132,7 @@ private slots:
         editor.show();
         editor.setDialogos({ {}, {}, [](const TScreenContext &) { return QList<QVariant>{ 2, 3 }; }, {} });
         editor.btnAdicionarUsuario->click();
-        QCOMPARE(editor.dados().TDestino->recordCount(), 2);
+        QCOMPARE(editor.dados().TDestino().recordCount(), 2);
         {
             MessageAnswers answers({ mrNo });
             editor.btnFechar->click();
@@ -175,7 +175,7 @@ private slots:
         editor.btnVisualizarAnexo->click();
         QCOMPARE(QFileInfo(aberto).fileName(), u"nota.txt"_s);
         editor.btnRemoverAnexo->click();
-        QCOMPARE(editor.dados().TAnexo->recordCount(), 0);
+        QCOMPARE(editor.dados().TAnexo().recordCount(), 0);
         QVERIFY(!editor.btnRemoverAnexo->isEnabled());
     }
 
@@ -219,7 +219,7 @@ private slots:
         QVERIFY(!leitor.btnRemoverAnexo->isEnabled());
         QVERIFY(!leitor.btnDigitalizar->isEnabled());
         QVERIFY(leitor.btnSalvarTodosAnexos->isEnabled());
-        QCOMPARE(leitor.dados().TAnexo->recordCount(), 2);
+        QCOMPARE(leitor.dados().TAnexo().recordCount(), 2);
     }
 
     void readingIsReadOnlyAndAnswerOpensItsOwnEditor()
@@ -247,8 +247,8 @@ private slots:
     {
         TMensagemLanDados envio(m_db->context, usuario(2));
         envio.NovaMensagem(u"Oi"_s, u"Tudo bem?"_s);
-        envio.TMensagem->edit();
-        envio.TMensagem->fieldByName(u"PRIORIDADE_MENSAGEM").setAsString(u"0"_s);
+        envio.TMensagem().edit();
+        envio.TMensagem().fieldByName(u"PRIORIDADE_MENSAGEM").setAsString(u"0"_s);
         envio.AdicionarDestinatarioLogin(u"ANA"_s);
         envio.Enviar();
         TFMensagemLan editor(m_db->context, usuario(1));

@@ -113,9 +113,9 @@ private slots:
         dados.NovaMensagem(u"A"_s, u"T"_s);
         dados.AdicionarDestinatarioLogin(u"BIA"_s);
         QCOMPARE(dados.AdicionarUsuarios({ 2, 3, 3 }), 1);
-        QCOMPARE(dados.TDestino->recordCount(), 2);
+        QCOMPARE(dados.TDestino().recordCount(), 2);
         dados.RemoverDestinatario();
-        QCOMPARE(dados.TDestino->recordCount(), 1);
+        QCOMPARE(dados.TDestino().recordCount(), 1);
     }
 
     void replyToAllKeepsEveryRecipient()
@@ -124,8 +124,8 @@ private slots:
         TMensagemLanDados dados(m_db->context, usuario(2));
         dados.ResponderMensagem(u"RESPONDER_TODOS"_s, id);
         QCOMPARE(dados.Titulo(), u"RES: Reunião"_s);
-        QCOMPARE(dados.TMensagem->fieldByName(u"TIPO_MENSAGEM").asString(), u"NORMAL"_s);
-        QCOMPARE(dados.TMensagem->fieldByName(u"DH_MENSAGEM").asDateTime(), m_agora);
+        QCOMPARE(dados.TMensagem().fieldByName(u"TIPO_MENSAGEM").asString(), u"NORMAL"_s);
+        QCOMPARE(dados.TMensagem().fieldByName(u"DH_MENSAGEM").asDateTime(), m_agora);
         QVERIFY(dados.Texto().startsWith(u"\r\n\r\n\r\n\r\nTexto de Reunião"_s));
         QCOMPARE(emails(dados), (QStringList{ u"ANA"_s, u"BIA"_s, u"CAIO"_s }));
         dados.Enviar();
@@ -150,10 +150,10 @@ private slots:
         m_db->run(u"UPDATE MENSAGEM SET PRIORIDADE_MENSAGEM = '2'"_s);
         TMensagemLanDados dados(m_db->context, usuario(2));
         dados.ResponderMensagem(operacao, id);
-        QCOMPARE(dados.TMensagem->fieldByName(u"ASSUNTO").asString(), assunto);
-        QCOMPARE(dados.TMensagem->fieldByName(u"PRIORIDADE_MENSAGEM").asString(), u"2"_s);
+        QCOMPARE(dados.TMensagem().fieldByName(u"ASSUNTO").asString(), assunto);
+        QCOMPARE(dados.TMensagem().fieldByName(u"PRIORIDADE_MENSAGEM").asString(), u"2"_s);
         QCOMPARE(emails(dados), destinatarios);
-        QCOMPARE(dados.TAnexo->recordCount(), 2);
+        QCOMPARE(dados.TAnexo().recordCount(), 2);
         dados.AdicionarDestinatarioLogin(u"CAIO"_s);
         dados.Enviar();
         QCOMPARE(count(u"ANEXO"_s), 4);
@@ -209,7 +209,7 @@ private slots:
         TMensagemLanDados dados(m_db->context, usuario(9));
         QVERIFY(!dados.UsuarioEncontrado());
         dados.NovaMensagem(u"A"_s, u"T"_s);
-        QVERIFY(!dados.TMensagem->isActive());
+        QVERIFY(!dados.TMensagem().isActive());
         const THabilitacaoMensagemLan h = dados.Habilitacao();
         QVERIFY(!h.Enviar && !h.Encaminhar && !h.Responder && !h.AdicionarAnexo && !h.Login);
     }
@@ -277,8 +277,8 @@ private:
     static QStringList emails(TMensagemLanDados &dados)
     {
         QStringList lista;
-        for (dados.TDestino->first(); !dados.TDestino->eof(); dados.TDestino->next())
-            lista << dados.TDestino->fieldByName(u"EMAIL").asString();
+        for (dados.TDestino().first(); !dados.TDestino().eof(); dados.TDestino().next())
+            lista << dados.TDestino().fieldByName(u"EMAIL").asString();
         return lista;
     }
 

@@ -49,12 +49,12 @@ int main(int argc, char *argv[])
     TFAtendimento atendimento(db.context, servicos);
     atendimento.resize(1150, 700);
     atendimento.show();
-    atendimento.Dados().TAtendimentoConsulta().paramByName(u"PID_REGIAO").setValue(7);
-    atendimento.Dados().TAtendimentoConsulta().open();
+    atendimento.dados().TAtendimentoConsulta().paramByName(u"PID_REGIAO").setValue(7);
+    atendimento.dados().TAtendimentoConsulta().open();
     atendimento.dbFilter->AddCustomCondition(u"RAZAO_SOCIAL"_s, u"Contains"_s, u"MOVEIS"_s);
     atendimento.actSelectDataExecute();
     if (cadastro) {
-        atendimento.Dados().TAtendimentoConsulta().locate(u"ID_ATENDIMENTO", -10);
+        atendimento.dados().TAtendimentoConsulta().locate(u"ID_ATENDIMENTO", -10);
         atendimento.pageControl->setCurrentIndex(1);
     }
     return app.exec();

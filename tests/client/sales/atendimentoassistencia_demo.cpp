@@ -50,14 +50,14 @@ int main(int argc, char *argv[])
     QWidget principal;
     new TQNTransactionControlManager(&principal);
     TFAtendimento atendimento(db.context, {});
-    auto *editor = new TFAtendimentoAssistencia(db.context, atendimento.Dados(), { 1, {} });
+    auto *editor = new TFAtendimentoAssistencia(db.context, atendimento.dados(), { 1, {} });
     editor->resize(1100, 600);
     editor->show();
     editor->EditarAssistencia(-70);
     if (modo == u"-e")
         return app.exec();
 
-    QueryDataSet &itens = editor->Dados().TitensAssistencia();
+    QueryDataSet &itens = editor->dados().TitensAssistencia();
     std::unique_ptr<QDialog> dialogo;
     if (modo == u"-t" || modo == u"-q" || modo == u"-m" || modo == u"-p") {
         itens.append();
@@ -66,32 +66,32 @@ int main(int argc, char *argv[])
         itens.fieldByName(u"CD_COMPONENTE").setAsString(u"TAMPO"_s);
         itens.fieldByName(u"CD_DERIVACAO_COMPONENTE").setValue(10);
         if (modo == u"-t") {
-            auto *troca = new TFAssistenciaTroca(editor->Dados(), editor->context());
+            auto *troca = new TFAssistenciaTroca(editor->dados(), editor->context());
             QTimer::singleShot(0, troca, [troca] { troca->impImagem->ClickAt(QPoint(500, 250), false); });
             dialogo.reset(troca);
         } else if (modo == u"-q") {
-            auto *quantidade = new TFAssistenciaTrocaForm(editor->Dados(), editor->context());
-            editor->Dados().TProdutosAssistenciaMap().locate(u"CD_PRODUTO", u"MESA"_s);
+            auto *quantidade = new TFAssistenciaTrocaForm(editor->dados(), editor->context());
+            editor->dados().TProdutosAssistenciaMap().locate(u"CD_PRODUTO", u"MESA"_s);
             quantidade->AbrirComponente();
             dialogo.reset(quantidade);
         } else if (modo == u"-m") {
-            dialogo = std::make_unique<TFMotivosAssistencia>(editor->Dados(), editor->context());
+            dialogo = std::make_unique<TFMotivosAssistencia>(editor->dados(), editor->context());
         } else {
-            dialogo = std::make_unique<TFProdutosAssistencia>(editor->Dados(), editor->context(),
-                                                              &editor->Dados().dsProdAssistencia());
+            dialogo = std::make_unique<TFProdutosAssistencia>(editor->dados(), editor->context(),
+                                                              &editor->dados().dsProdAssistencia());
         }
     } else if (modo == u"-r" || modo == u"-d") {
         itens.locate(u"ID_ASSISTENCIA_PRODUTO", -71);
         itens.edit();
         if (modo == u"-r") {
-            dialogo = std::make_unique<TFAssistenciaRetirada>(editor->Dados(), editor->context());
+            dialogo = std::make_unique<TFAssistenciaRetirada>(editor->dados(), editor->context());
         } else {
-            editor->Dados().TDtAssistenciaRetirada().append();
-            dialogo = std::make_unique<TFAssistRetiradaData>(editor->Dados(), editor->context());
+            editor->dados().TDtAssistenciaRetirada().append();
+            dialogo = std::make_unique<TFAssistRetiradaData>(editor->dados(), editor->context());
         }
     } else if (modo == u"-l") {
-        editor->Dados().TEndereco().edit();
-        dialogo = std::make_unique<TFLocalEntregaAssistencia>(editor->Dados(), editor->context());
+        editor->dados().TEndereco().edit();
+        dialogo = std::make_unique<TFLocalEntregaAssistencia>(editor->dados(), editor->context());
     }
     if (!dialogo)
         return 2;

@@ -57,10 +57,10 @@ int main(int argc, char *argv[])
     historico.CarregarCliente(cliente);
     historico.itemPedidos->click();
     historico.actBuscarPedidos->trigger();
-    historico.dados().THistoricoPedidos->last(); // a fetched order, with its items
+    historico.dados().THistoricoPedidos().last(); // a fetched order, with its items
     if (opcao == "-p") {
         auto *pedido = TFVisualizarPedido::AbrirVisualizarPedido(
-            db.context, historico.dados().THistoricoPedidos->fieldByName(u"ID_PEDIDO"_s).asLargeInt(), 1,
+            db.context, historico.dados().THistoricoPedidos().fieldByName(u"ID_PEDIDO"_s).asLargeInt(), 1,
             [](QWidget *tela) {
                 tela->resize(1300, 720);
                 tela->show();

@@ -111,10 +111,10 @@ class tst_Atendimento : public QObject
     void novoAtendimento(TFAtendimento &form)
     {
         form.actAdd->trigger();
-        QCOMPARE(form.Dados().TAtendimentoCadastro().state(), DataSetState::Insert);
-        form.Dados().TAtendimentoCadastro().fieldByName(u"ID_PESSOA").setValue(-20);
-        form.Dados().TAtendimentoCadastro().fieldByName(u"ID_CONTATO").setValue(-30);
-        form.Dados().TAtendimentoCadastro().fieldByName(u"TP_MODALIDADE_ATENDIMENTO").setAsString(u"TELEFONE"_s);
+        QCOMPARE(form.dados().TAtendimentoCadastro().state(), DataSetState::Insert);
+        form.dados().TAtendimentoCadastro().fieldByName(u"ID_PESSOA").setValue(-20);
+        form.dados().TAtendimentoCadastro().fieldByName(u"ID_CONTATO").setValue(-30);
+        form.dados().TAtendimentoCadastro().fieldByName(u"TP_MODALIDADE_ATENDIMENTO").setAsString(u"TELEFONE"_s);
     }
 
     QString committed(const QString &sql) const { return m_db->committedValue(sql).toString(); }
@@ -173,8 +173,8 @@ private slots:
     void cleanup()
     {
         if (m_form) {
-            for (DataSet *dados : { static_cast<DataSet *>(&m_form->Dados().TAtendimentoCadastro()),
-                                    static_cast<DataSet *>(&m_form->Dados().TPedido()) })
+            for (DataSet *dados : { static_cast<DataSet *>(&m_form->dados().TAtendimentoCadastro()),
+                                    static_cast<DataSet *>(&m_form->dados().TPedido()) })
                 if (dados->isEditing())
                     dados->cancel();
             delete m_form.data();
@@ -187,7 +187,7 @@ private slots:
     {
         TFAtendimento &form = abrir();
         novoAtendimento(form);
-        DataSet &a = form.Dados().TAtendimentoCadastro();
+        DataSet &a = form.dados().TAtendimentoCadastro();
         QCOMPARE(a.fieldByName(u"ID_ROTA").asLargeInt(), 2);
         QCOMPARE(a.fieldByName(u"ID_REGIAO").asLargeInt(), 7);
         QCOMPARE(a.fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
@@ -204,7 +204,7 @@ private slots:
         MessageAnswers respostas;
         form.actAdd->trigger();
         QCOMPARE(respostas.texts(), QStringList{ semRota });
-        QVERIFY(!form.Dados().TAtendimentoCadastro().isEditing());
+        QVERIFY(!form.dados().TAtendimentoCadastro().isEditing());
     }
 
     // Customer, contact and modality are asked in that order.
@@ -223,11 +223,11 @@ private slots:
         QFETCH(QString, mensagem);
         TFAtendimento &form = abrir();
         novoAtendimento(form);
-        form.Dados().TAtendimentoCadastro().fieldByName(limpar).clear();
+        form.dados().TAtendimentoCadastro().fieldByName(limpar).clear();
         MessageAnswers respostas;
         form.actSave->trigger();
         QCOMPARE(respostas.texts(), QStringList{ mensagem });
-        QVERIFY(form.Dados().TAtendimentoCadastro().isEditing());
+        QVERIFY(form.dados().TAtendimentoCadastro().isEditing());
     }
 
     // A modality chosen and not yet left (the ribbon takes no focus) counts in the save's checks.
@@ -236,14 +236,14 @@ private slots:
         m_motivos = QList<qint64>{ 1 };
         TFAtendimento &form = abrir();
         novoAtendimento(form);
-        form.Dados().TAtendimentoCadastro().fieldByName(u"TP_MODALIDADE_ATENDIMENTO").clear();
+        form.dados().TAtendimentoCadastro().fieldByName(u"TP_MODALIDADE_ATENDIMENTO").clear();
         auto *modalidade = form.findChild<QComboBox *>(u"dbTP_MODALIDADE"_s);
         QVERIFY(modalidade);
         modalidade->setCurrentIndex(modalidade->findText(u"PRESENCIAL"_s));
         MessageAnswers respostas; // "Gravar os Dados ?" answered No: the call stays in edit
         form.actSave->trigger();
         QCOMPARE(respostas.texts(), (QStringList{ pedeMotivo, u"Gravar os Dados ?"_s }));
-        QCOMPARE(form.Dados().TAtendimentoCadastro().fieldByName(u"TP_MODALIDADE_ATENDIMENTO").asString(),
+        QCOMPARE(form.dados().TAtendimentoCadastro().fieldByName(u"TP_MODALIDADE_ATENDIMENTO").asString(),
                  u"PRESENCIAL"_s);
     }
 
@@ -266,7 +266,7 @@ private slots:
         m_motivos = motivos;
         TFAtendimento &form = abrir();
         novoAtendimento(form);
-        const qint64 id = form.Dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt();
+        const qint64 id = form.dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt();
         MessageAnswers respostas({ mrOk, mrYes });
         form.actSave->trigger();
         QTEST(respostas.texts(), "mensagens");
@@ -277,7 +277,7 @@ private slots:
                  gravados);
         QCOMPARE(committed(u"SELECT COUNT(*) FROM ATENDIMENTO WHERE ID_ATENDIMENTO = %1"_s.arg(id)),
                  gravados == u"0" ? u"0"_s : u"1"_s);
-        QCOMPARE(form.Dados().TAtendimentoCadastro().isEditing(), gravados == u"0");
+        QCOMPARE(form.dados().TAtendimentoCadastro().isEditing(), gravados == u"0");
         if (gravados != u"0")
             QVERIFY(m_log.contains(u"Salvou atendimento."_s + QString::number(id)));
     }
@@ -289,12 +289,12 @@ private slots:
         m_motivos = QList<qint64>{ 2, 1 };
         TFAtendimento &form = abrir();
         novoAtendimento(form);
-        const qint64 id = form.Dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt();
+        const qint64 id = form.dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt();
         MessageAnswers respostas({ mrOk, mrNo });
         form.actSave->trigger();
         QCOMPARE(respostas.texts(), (QStringList{ pedeMotivo, u"Gravar os Dados ?"_s }));
-        QVERIFY(form.Dados().TAtendimentoCadastro().isEditing());
-        QVERIFY(form.Dados().TAtendimentoCadastro().fieldByName(u"DH_CONCLUSAO").isNull());
+        QVERIFY(form.dados().TAtendimentoCadastro().isEditing());
+        QVERIFY(form.dados().TAtendimentoCadastro().fieldByName(u"DH_CONCLUSAO").isNull());
         QVERIFY(m_log.filter(u"Salvou atendimento."_s).isEmpty());
         FbStatement motivos(m_db->context.transaction(),
                             u"SELECT COUNT(*) FROM ATENDIMENTO_MOTIVO_NVENDA WHERE ID_ATENDIMENTO = %1"_s.arg(id));
@@ -305,7 +305,7 @@ private slots:
         // Saved again: the reasons are asked again and written once.
         MessageAnswers sim({ mrOk, mrYes });
         form.actSave->trigger();
-        QVERIFY(!form.Dados().TAtendimentoCadastro().isEditing());
+        QVERIFY(!form.dados().TAtendimentoCadastro().isEditing());
         QCOMPARE(committed(u"SELECT COUNT(*) FROM ATENDIMENTO_MOTIVO_NVENDA WHERE ID_ATENDIMENTO = %1"_s.arg(id)),
                  u"2"_s);
         QCOMPARE(m_log.count(u"Salvou atendimento."_s + QString::number(id)), 1);
@@ -335,7 +335,7 @@ private slots:
         form.actSave->trigger();
         QCOMPARE(respostas.texts().value(0), telefoneDesatualizado);
         QTEST(committed(u"SELECT CAMPOS_ALTERADOS FROM TELEFONE WHERE ID_TELEFONE = -71"_s), "mascara");
-        QCOMPARE(form.Dados().TAtendimentoCadastro().isEditing(), !corrigir);
+        QCOMPARE(form.dados().TAtendimentoCadastro().isEditing(), !corrigir);
     }
 
     // The order editor works under PONTO1: its cancel undoes only what it wrote.
@@ -345,29 +345,29 @@ private slots:
         bool cancelar = false;
         m_editores.novoPedido = [this, &pedidos, &cancelar] {
             TFAtendimento &form = *m_form;
-            form.Dados().TPedido().close();
-            form.Dados().TPedido().open();
-            form.Dados().TPedido().append();
+            form.dados().TPedido().close();
+            form.dados().TPedido().open();
+            form.dados().TPedido().append();
             // The new-order defaults.
-            QCOMPARE(form.Dados().TPedido().fieldByName(u"SITUACAO").asString(), u"DIGITADO"_s);
-            QCOMPARE(form.Dados().TPedido().fieldByName(u"BO_CLIENTE_RETIRAR_PRODUTO").asString(), u"N"_s);
-            QCOMPARE(form.Dados().TPedido().fieldByName(u"ID_PESSOA").asLargeInt(), -20);
-            QCOMPARE(form.Dados().TPedido().fieldByName(u"CD_EMPRESA").asLargeInt(), 1);
-            QCOMPARE(form.Dados().TPedido().fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
-            QCOMPARE(form.Dados().TPedido().fieldByName(u"ID_ATENDIMENTO").value(),
-                     form.Dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").value());
-            form.Dados().TPedido().fieldByName(u"ID_PEDIDO").setValue(--pedidos);
-            form.Dados().TPedido().fieldByName(u"ID_MODALIDADE_NEGOCIACAO").setValue(2);
-            form.Dados().TPedido().post();
+            QCOMPARE(form.dados().TPedido().fieldByName(u"SITUACAO").asString(), u"DIGITADO"_s);
+            QCOMPARE(form.dados().TPedido().fieldByName(u"BO_CLIENTE_RETIRAR_PRODUTO").asString(), u"N"_s);
+            QCOMPARE(form.dados().TPedido().fieldByName(u"ID_PESSOA").asLargeInt(), -20);
+            QCOMPARE(form.dados().TPedido().fieldByName(u"CD_EMPRESA").asLargeInt(), 1);
+            QCOMPARE(form.dados().TPedido().fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
+            QCOMPARE(form.dados().TPedido().fieldByName(u"ID_ATENDIMENTO").value(),
+                     form.dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").value());
+            form.dados().TPedido().fieldByName(u"ID_PEDIDO").setValue(--pedidos);
+            form.dados().TPedido().fieldByName(u"ID_MODALIDADE_NEGOCIACAO").setValue(2);
+            form.dados().TPedido().post();
             if (cancelar) {
-                form.Dados().VoltarTransacao();
-                form.Dados().TAtendimentoCadastroAfterScroll();
+                form.dados().VoltarTransacao();
+                form.dados().TAtendimentoCadastroAfterScroll();
             }
         };
         TFAtendimento &form = abrir();
         novoAtendimento(form);
-        form.Dados().TAtendimentoCadastro().post(); // the orders point at a stored call
-        form.Dados().TAtendimentoCadastro().edit();
+        form.dados().TAtendimentoCadastro().post(); // the orders point at a stored call
+        form.dados().TAtendimentoCadastro().edit();
         form.templateControl->EnableActions(); // as leaving the modality does
         QVERIFY(form.actAddPedido->isEnabled());
         MessageAnswers editor;
@@ -375,8 +375,8 @@ private slots:
         cancelar = true;
         form.actAddPedido->trigger();
         QCOMPARE(editor.texts(), QStringList());
-        QCOMPARE(form.Dados().TConsultaPedido().recordCount(), 1);
-        QCOMPARE(form.Dados().TConsultaPedido().fieldByName(u"ID_PEDIDO").asLargeInt(), -1);
+        QCOMPARE(form.dados().TConsultaPedido().recordCount(), 1);
+        QCOMPARE(form.dados().TConsultaPedido().fieldByName(u"ID_PEDIDO").asLargeInt(), -1);
         QCOMPARE(m_log.count(u"Adicionou pedido."_s), 2);
         MessageAnswers respostas({ mrYes });
         form.actSave->trigger();
@@ -390,20 +390,20 @@ private slots:
     {
         m_editores.novoPedido = [this] {
             TFAtendimento &form = *m_form;
-            form.Dados().TPedido().close();
-            form.Dados().TPedido().open();
-            form.Dados().TPedido().append();
-            form.Dados().TPedido().fieldByName(u"ID_PEDIDO").setValue(-1);
-            form.Dados().TPedido().fieldByName(u"ID_MODALIDADE_NEGOCIACAO").setValue(1);
-            form.Dados().TPedido().post();
+            form.dados().TPedido().close();
+            form.dados().TPedido().open();
+            form.dados().TPedido().append();
+            form.dados().TPedido().fieldByName(u"ID_PEDIDO").setValue(-1);
+            form.dados().TPedido().fieldByName(u"ID_MODALIDADE_NEGOCIACAO").setValue(1);
+            form.dados().TPedido().post();
         };
         m_db->run(u"INSERT INTO PEDIDO (ID_PEDIDO, ID_PESSOA, CD_EMPRESA, ID_MODALIDADE_NEGOCIACAO, ID_SINCRONISMO) "
                   "VALUES (77, -20, 1, 1, 0)"_s);
         TFAtendimento &form = abrir();
         novoAtendimento(form);
-        const qint64 id = form.Dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt();
-        form.Dados().TAtendimentoCadastro().post();
-        form.Dados().TAtendimentoCadastro().edit();
+        const qint64 id = form.dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt();
+        form.dados().TAtendimentoCadastro().post();
+        form.dados().TAtendimentoCadastro().edit();
         form.templateControl->EnableActions();
         form.actAddPedido->trigger();
 
@@ -457,9 +457,9 @@ private slots:
         TFAtendimento &form = abrir();
         MessageAnswers respostas({ mrOk, mrYes });
         form.actSelectData->trigger(); // no filter: every call of the region
-        QCOMPARE(form.Dados().TAtendimentoConsulta().recordCount(), 1);
+        QCOMPARE(form.dados().TAtendimentoConsulta().recordCount(), 1);
         form.pageControl->setCurrentIndex(1);
-        QCOMPARE(form.Dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt(), -10);
+        QCOMPARE(form.dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt(), -10);
         QVERIFY(form.actRemove->isEnabled());
         form.actRemove->trigger();
         QCOMPARE(respostas.texts().value(1), u"Excluir os Dados ?"_s);
@@ -505,7 +505,7 @@ private slots:
         QVERIFY(!tela.close());
         QTEST(respostas.texts().value(0), "cancelar");
         QTEST(respostas.texts().value(1), "fechar");
-        QVERIFY(tela.Dados().TAtendimentoCadastro().isEditing());
+        QVERIFY(tela.dados().TAtendimentoCadastro().isEditing());
     }
 
     // The list: the route flag from the customer's planning, the call's id
@@ -533,9 +533,9 @@ private slots:
         TFAtendimento &form = abrir();
         MessageAnswers respostas({ mrOk });
         form.actSelectData->trigger();
-        QVERIFY(form.Dados().TAtendimentoConsulta().locate(u"ID_ATENDIMENTO"_s, id));
-        QTEST(form.Dados().TAtendimentoConsulta().fieldByName(u"NR_ROTEIRO").asString(), "roteiro");
-        QTEST(form.Dados().TAtendimentoConsulta().fieldByName(u"BO_ROTA").asString(), "rota");
+        QVERIFY(form.dados().TAtendimentoConsulta().locate(u"ID_ATENDIMENTO"_s, id));
+        QTEST(form.dados().TAtendimentoConsulta().fieldByName(u"NR_ROTEIRO").asString(), "roteiro");
+        QTEST(form.dados().TAtendimentoConsulta().fieldByName(u"BO_ROTA").asString(), "rota");
 
         TQNcxGridDBTableView &grade = *form.GConsulta;
         DataSetModel &modelo = *grade.dataModel();
@@ -564,7 +564,7 @@ private slots:
         QTableView &grade = *form.GConsulta;
         duploClique(grade, 2);
         QCOMPARE(form.pageControl->currentIndex(), 1);
-        QCOMPARE(form.Dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt(), -10);
+        QCOMPARE(form.dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt(), -10);
     }
 
     // A double click on an order or a request, or Enter on an order, opens
@@ -656,11 +656,11 @@ private slots:
         QDropEvent soltar(QPointF(10, 10), Qt::CopyAction, &arrastado, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(anexos, &soltar);
 
-        QTEST(form.Dados().TAtendimentoCadastro().isEditing(), "emEdicao");
-        QCOMPARE(form.Dados().TAnexo().recordCount(), 2);
-        QVERIFY(form.Dados().TAnexo().locate(u"NOME_ARQUIVO"_s, u"pedido.txt"_s));
-        QCOMPARE(form.Dados().TAnexo().fieldByName(u"DS_ANEXO").asString(), u"AnexoClienteID-20"_s);
-        QCOMPARE(form.Dados().TAnexo().fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
+        QTEST(form.dados().TAtendimentoCadastro().isEditing(), "emEdicao");
+        QCOMPARE(form.dados().TAnexo().recordCount(), 2);
+        QVERIFY(form.dados().TAnexo().locate(u"NOME_ARQUIVO"_s, u"pedido.txt"_s));
+        QCOMPARE(form.dados().TAnexo().fieldByName(u"DS_ANEXO").asString(), u"AnexoClienteID-20"_s);
+        QCOMPARE(form.dados().TAnexo().fieldByName(u"ID_SINCRONISMO").asLargeInt(), -1);
         QVERIFY(!m_log.contains(u"Adicionou anexo."_s));
     }
 
@@ -672,23 +672,23 @@ private slots:
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         novoAtendimento(form);
-        const qint64 id = form.Dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt();
+        const qint64 id = form.dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt();
         mostrarAba(form, form.GMotivo);
         QVERIFY(form.actAdicionarMotivo->isEnabled());
         form.actAdicionarMotivo->trigger();
         QCOMPARE(m_motivosPedidos, QList<std::optional<qint64>>{ id }); // the call's reasons left out
-        QCOMPARE(form.Dados().TConsultaMotivoNVenda().recordCount(), 1);
+        QCOMPARE(form.dados().TConsultaMotivoNVenda().recordCount(), 1);
         form.GMotivo->setFocus();
         QTest::mouseClick(form.GMotivo->viewport(), Qt::LeftButton, {},
                           form.GMotivo->visualRect(form.GMotivo->model()->index(0, 1)).center());
         MessageAnswers respostas({ mrYes, mrOk });
         QTest::keyClick(form.GMotivo, Qt::Key_F9);
         QCOMPARE(respostas.texts(), (QStringList{ u"Gravar os Dados ?"_s, semFiltro }));
-        QVERIFY(!form.Dados().TAtendimentoCadastro().isEditing());
+        QVERIFY(!form.dados().TAtendimentoCadastro().isEditing());
         QCOMPARE(committed(u"SELECT LIST(ID_MOTIVO) FROM ATENDIMENTO_MOTIVO_NVENDA WHERE ID_SINCRONISMO = -1 "
                            "AND ID_ATENDIMENTO = %1"_s.arg(id)),
                  u"2"_s);
-        QCOMPARE(form.Dados().TConsultaMotivoNVenda().recordCount(), 1);
+        QCOMPARE(form.dados().TConsultaMotivoNVenda().recordCount(), 1);
     }
 
     // The reasons' bar belongs to the record page: it goes with the list page,
@@ -752,7 +752,7 @@ private slots:
         form.pageControl->setCurrentIndex(1);
         for (int passo = 0; passo < 5; ++passo)
             QCoreApplication::processEvents();
-        QCOMPARE(form.Dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt(), -10);
+        QCOMPARE(form.dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt(), -10);
         QCOMPARE(pinturas.count(), 1);
     }
 
@@ -865,8 +865,8 @@ private slots:
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         form.actAdd->trigger();
-        form.Dados().TAtendimentoCadastro().fieldByName(u"ID_PESSOA").setValue(-20);
-        form.Dados().TAtendimentoCadastro().fieldByName(u"ID_CONTATO").setValue(-30);
+        form.dados().TAtendimentoCadastro().fieldByName(u"ID_PESSOA").setValue(-20);
+        form.dados().TAtendimentoCadastro().fieldByName(u"ID_CONTATO").setValue(-30);
         form.templateControl->EnableActions(); // as leaving the contact does
         QVERIFY(!form.actAddPedido->isEnabled());
 
@@ -881,7 +881,7 @@ private slots:
         comentario->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents(); // a refusal is shown after the focus change
         QTEST(respostas.texts(), "mensagens");
-        QCOMPARE(form.Dados().TAtendimentoCadastro().state(), DataSetState::Insert);
+        QCOMPARE(form.dados().TAtendimentoCadastro().state(), DataSetState::Insert);
         QTEST(form.actAddPedido->isEnabled(), "adicionar");
         form.actAddPedido->trigger();
         QFETCH(bool, adicionar);
@@ -905,9 +905,9 @@ private slots:
             novoAtendimento(form);
             MessageAnswers gravar({ mrOk, mrYes });
             form.actSave->trigger();
-            QVERIFY(!form.Dados().TAtendimentoCadastro().isEditing());
+            QVERIFY(!form.dados().TAtendimentoCadastro().isEditing());
         }
-        const qint64 id = form.Dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt();
+        const qint64 id = form.dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt();
         QVERIFY(id != 0);
         const auto texto = [&form](const char *nome) {
             auto *edit = form.findChild<QLineEdit *>(QString::fromLatin1(nome));
@@ -917,13 +917,13 @@ private slots:
                                  texto("dbRAZAO_SOCIAL1"), texto("dbContatoNome") };
         QVERIFY(!antes.first().isEmpty());
         form.actEdit->trigger();
-        QVERIFY(form.Dados().TAtendimentoCadastro().isEditing());
-        form.Dados().TAtendimentoCadastro().fieldByName(u"COMENTARIO").setAsString(u"mudado"_s);
+        QVERIFY(form.dados().TAtendimentoCadastro().isEditing());
+        form.dados().TAtendimentoCadastro().fieldByName(u"COMENTARIO").setAsString(u"mudado"_s);
         MessageAnswers cancelar({ mrYes });
         form.actCancel->trigger();
-        QVERIFY(!form.Dados().TAtendimentoCadastro().isEditing());
+        QVERIFY(!form.dados().TAtendimentoCadastro().isEditing());
         QCOMPARE(form.pageControl->currentIndex(), 1);
-        QCOMPARE(form.Dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt(), id);
+        QCOMPARE(form.dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt(), id);
         QCOMPARE((QStringList{ texto("dbIdAtendimento"), texto("dbCodCliente"), texto("dbContato"),
                                texto("dbRAZAO_SOCIAL1"), texto("dbContatoNome") }),
                  antes);
@@ -936,12 +936,12 @@ private slots:
     {
         TFAtendimento &form = abrir();
         novoAtendimento(form);
-        const qint64 id = form.Dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt();
+        const qint64 id = form.dados().TAtendimentoCadastro().fieldByName(u"ID_ATENDIMENTO").asLargeInt();
         MessageAnswers respostas({ mrYes });
         form.actCancel->trigger();
         QCOMPARE(respostas.texts(),
                  QStringList{ u"Ao cancelar o atendimento, todos as alterações serão perdidas. Deseja continuar?"_s });
-        QVERIFY(!form.Dados().TAtendimentoCadastro().isEditing());
+        QVERIFY(!form.dados().TAtendimentoCadastro().isEditing());
         QCOMPARE(form.pageControl->currentIndex(), 0);
         QVERIFY(m_log.last().startsWith(u"Cancelou atendimento."_s));
         QCOMPARE(committed(u"SELECT COUNT(*) FROM ATENDIMENTO WHERE ID_ATENDIMENTO = %1"_s.arg(id)), u"0"_s);
@@ -974,14 +974,14 @@ private slots:
         const QString antes = chave->text();
         QTest::keyClicks(chave, u"9"_s);
         QCOMPARE(chave->text(), antes);
-        nova.Dados().TAtendimentoCadastro().cancel();
+        nova.dados().TAtendimentoCadastro().cancel();
         delete m_form.data();
 
         TFAtendimento &editada = abrirAtendimento();
         // Browsed, no field takes typing, and each looks so.
         QCOMPARE(DeclaredReadOnly::notLookingReadOnly(*editada.findChild<QWidget *>(u"tabCadastro"_s)), QStringList());
         editada.actEdit->trigger();
-        QVERIFY(editada.Dados().TAtendimentoCadastro().isEditing());
+        QVERIFY(editada.dados().TAtendimentoCadastro().isEditing());
         QCOMPARE(DeclaredReadOnly::typable(editada, ui), QStringList());
     }
 };

@@ -73,7 +73,7 @@ class tst_AtendimentoAssistencia : public QObject
 
     void passo(const QString &dialogo, TPasso acao) { m_passos.append({ dialogo, std::move(acao) }); }
 
-    QueryDataSet &itens() { return m_editor->Dados().TitensAssistencia(); }
+    QueryDataSet &itens() { return m_editor->dados().TitensAssistencia(); }
 
     // The call -10 on its record page, in edit.
     TFAtendimento &abrirAtendimento()
@@ -89,7 +89,7 @@ class tst_AtendimentoAssistencia : public QObject
             TServicosAssistencia assistencia;
             assistencia.IdEmpresaLogado = 1;
             assistencia.ExecutarDialogo = [this](QDialog &dialogo) { return executar(dialogo); };
-            m_editor = new TFAtendimentoAssistencia(m_db->context, m_atendimento->Dados(), std::move(assistencia));
+            m_editor = new TFAtendimentoAssistencia(m_db->context, m_atendimento->dados(), std::move(assistencia));
             m_editor->show();
             return m_editor.data();
         };
@@ -124,8 +124,8 @@ class tst_AtendimentoAssistencia : public QObject
             d.accept();
         });
         passo(u"FProdutosAssistencia"_s, [this, motivo, produto](QDialog &d) {
-            QueryDataSet *lista = motivo == u"RETIRAR" ? &m_editor->Dados().TProdutosAssistencia()
-                                                       : &m_editor->Dados().TProdutosAssistenciaMap();
+            QueryDataSet *lista = motivo == u"RETIRAR" ? &m_editor->dados().TProdutosAssistencia()
+                                                       : &m_editor->dados().TProdutosAssistenciaMap();
             QVERIFY(lista->locate(u"CD_PRODUTO", produto));
             d.accept();
         });
@@ -139,11 +139,11 @@ class tst_AtendimentoAssistencia : public QObject
         passo(u"FAssistenciaRetirada"_s, [this, quantidade, datas, confirmar](QDialog &d) {
             for (const auto &[data, qt] : datas) {
                 passo(u"FAssistRetiradaData"_s, [this, data = data, qt = qt](QDialog &dd) {
-                    m_editor->Dados()
+                    m_editor->dados()
                         .TDtAssistenciaRetirada()
                         .fieldByName(u"DT_FABRICACAO")
                         .setValue(QDateTime(data, {}));
-                    m_editor->Dados().TDtAssistenciaRetirada().fieldByName(u"QUANTIDADE").setValue(qt);
+                    m_editor->dados().TDtAssistenciaRetirada().fieldByName(u"QUANTIDADE").setValue(qt);
                     dd.accept();
                 });
                 d.findChild<QPushButton *>(u"btnAdicionar"_s)->click();
@@ -177,7 +177,7 @@ class tst_AtendimentoAssistencia : public QObject
     // Read in the screens' transaction (what is written but not committed).
     QString pendente(const QString &sql) const { return queryValue(m_db->context.transaction(), sql).toString(); }
     QString committed(const QString &sql) const { return m_db->committedValue(sql).toString(); }
-    qint64 idAssistencia() const { return m_editor->Dados().IdAssistencia(); }
+    qint64 idAssistencia() const { return m_editor->dados().IdAssistencia(); }
 
 private slots:
     void initTestCase()
@@ -204,13 +204,13 @@ private slots:
         QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join(u" | ")));
         QVERIFY2(m_passos.isEmpty(), "a dialog step was not used");
         if (m_editor) {
-            if (m_atendimento && m_atendimento->Dados().TAssistencia().isEditing())
-                m_atendimento->Dados().TAssistencia().cancel();
+            if (m_atendimento && m_atendimento->dados().TAssistencia().isEditing())
+                m_atendimento->dados().TAssistencia().cancel();
             delete m_editor.data();
         }
         if (m_atendimento) {
-            for (DataSet *dados : { static_cast<DataSet *>(&m_atendimento->Dados().TAtendimentoCadastro()),
-                                    static_cast<DataSet *>(&m_atendimento->Dados().TAssistencia()) })
+            for (DataSet *dados : { static_cast<DataSet *>(&m_atendimento->dados().TAtendimentoCadastro()),
+                                    static_cast<DataSet *>(&m_atendimento->dados().TAssistencia()) })
                 if (dados->isEditing())
                     dados->cancel();
             delete m_atendimento.data();
@@ -249,7 +249,7 @@ private slots:
 
         MessageAnswers salvar({ mrYes, mrYes, mrYes, mrOk, mrOk });
         m_atendimento->actSave->trigger();
-        QVERIFY(!m_atendimento->Dados().TAtendimentoCadastro().isEditing());
+        QVERIFY(!m_atendimento->dados().TAtendimentoCadastro().isEditing());
         // The edited request keeps the collected items and their dates; the new one the replaced component.
         QCOMPARE(committed(u"SELECT COUNT(*) FROM ASSISTENCIA WHERE ID_ATENDIMENTO = -10 AND ID_SINCRONISMO = -1"_s),
                  u"2"_s);
@@ -282,7 +282,7 @@ private slots:
         QCOMPARE(pendente(u"SELECT COUNT(*) FROM ASSISTENCIA_PRODUTO WHERE ID_ASSISTENCIA = %1"_s.arg(id)), u"0"_s);
         QCOMPARE(pendente(u"SELECT COUNT(*) FROM ASSISTENCIA_DTFABRICACAO WHERE DT_FABRICACAO = '2026-03-01'"_s),
                  u"0"_s);
-        QVERIFY(m_atendimento->Dados().TAtendimentoCadastro().isEditing()); // the call goes on
+        QVERIFY(m_atendimento->dados().TAtendimentoCadastro().isEditing()); // the call goes on
     }
 
     // Cancelling an item's step undoes that item only (back to ASSISTENCIAPRODUTO).
@@ -321,7 +321,7 @@ private slots:
         QCOMPARE(pendente(u"SELECT COUNT(*) FROM ASSISTENCIA_DTFABRICACAO WHERE DT_FABRICACAO >= '2025-06-01' "
                           "AND DT_FABRICACAO < '2025-07-01'"_s),
                  u"0"_s);
-        QVERIFY(m_atendimento->Dados().TAssistencia().isEditing());
+        QVERIFY(m_atendimento->dados().TAssistencia().isEditing());
     }
 
     // Editing an item shows its quantity in the dialog; a new one typed there is stored.
@@ -389,28 +389,28 @@ private slots:
         TFAtendimentoAssistencia &editor = novaAssistencia();
         editor.nbAssistencia->setCurrentRow(1);
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
-        QCOMPARE(editor.Dados().TEndereco().recordCount(), 2);
+        QCOMPARE(editor.dados().TEndereco().recordCount(), 2);
         TQNcxGridDBTableView *grade = editor.grdEndereco;
         const auto marcar = [grade](int linha) {
             QTest::mouseClick(grade->viewport(), Qt::LeftButton, {},
                               grade->visualRect(grade->model()->index(linha, 0)).center());
         };
         const QVariant entrega
-            = [this] { return m_atendimento->Dados().TAssistencia().fieldByName(u"ID_ENDERECO_ENTREGA").value(); }();
+            = [this] { return m_atendimento->dados().TAssistencia().fieldByName(u"ID_ENDERECO_ENTREGA").value(); }();
         QVERIFY(entrega.isNull() || entrega.toLongLong() == 0);
         {
             MessageAnswers respostas;
             marcar(1);
             QCOMPARE(respostas.texts(), QStringList{ u"O endereço foi definido como o de entrega da assistência."_s });
         }
-        QCOMPARE(m_atendimento->Dados().TAssistencia().fieldByName(u"ID_ENDERECO_ENTREGA").asLargeInt(), -79);
+        QCOMPARE(m_atendimento->dados().TAssistencia().fieldByName(u"ID_ENDERECO_ENTREGA").asLargeInt(), -79);
         {
             MessageAnswers respostas;
             marcar(1); // unticked
             marcar(0);
             QCOMPARE(respostas.texts().size(), 1);
         }
-        QCOMPARE(m_atendimento->Dados().TAssistencia().fieldByName(u"ID_ENDERECO_ENTREGA").asLargeInt(), -80);
+        QCOMPARE(m_atendimento->dados().TAssistencia().fieldByName(u"ID_ENDERECO_ENTREGA").asLargeInt(), -80);
     }
 
     // An address typed in the address dialog is posted with its mask and becomes the delivery address.
@@ -422,7 +422,7 @@ private slots:
         TFAtendimentoAssistencia &editor = novaAssistencia();
         editor.nbAssistencia->setCurrentRow(1);
         passo(u"FLocalEntregaAssistencia"_s, [this](QDialog &d) {
-            QueryDataSet &endereco = m_editor->Dados().TEndereco();
+            QueryDataSet &endereco = m_editor->dados().TEndereco();
             endereco.fieldByName(u"CODCID").setAsString(u"4205"_s);
             endereco.fieldByName(u"ID_TPLOGRADOURO").setAsInteger(1);
             QCOMPARE(d.findChild<QLabel *>(u"lblEstado"_s)->text(), u"SC"_s);
@@ -443,13 +443,13 @@ private slots:
             QCOMPARE(respostas.texts(), QStringList{ u"O endereço foi definido como o de entrega da assistência."_s });
         });
         editor.actAdicionarEndereco->trigger();
-        const qint64 entrega = m_atendimento->Dados().TAssistencia().fieldByName(u"ID_ENDERECO_ENTREGA").asLargeInt();
+        const qint64 entrega = m_atendimento->dados().TAssistencia().fieldByName(u"ID_ENDERECO_ENTREGA").asLargeInt();
         QVERIFY(entrega < 0);
         QCOMPARE(pendente(u"SELECT DS_LOGRADOURO || ':' || BAIRRO || ':' || INSC_ESTADUAL || ':' || CODCID || ':' || "
                           "ID_SINCRONISMO || ':' || BO_ENDERECO_ENTREGA FROM ENDERECO WHERE ID_ENDERECO = %1"_s.arg(
                               entrega)),
                  u"DAS FLORES:CENTRO:ISENTO1:4205:-1:S"_s);
-        QCOMPARE(editor.Dados().TEndereco().recordCount(), 1);
+        QCOMPARE(editor.dados().TEndereco().recordCount(), 1);
     }
 
     // The read-only view shows the request's own header and offers no editing.
@@ -457,7 +457,7 @@ private slots:
     {
         abrirAtendimento();
         m_atendimento->pgItens->setCurrentIndex(1);
-        QVERIFY(m_atendimento->Dados().TConsultaAssistencia().locate(u"ID_ASSISTENCIA", -60));
+        QVERIFY(m_atendimento->dados().TConsultaAssistencia().locate(u"ID_ASSISTENCIA", -60));
         m_atendimento->actVisualizarAssistencia->trigger();
         QVERIFY(m_editor);
         QCOMPARE(m_editor->edNumero->text(), u"-60"_s);
@@ -485,14 +485,14 @@ private slots:
         QFETCH(QString, entrada);
         QFETCH(QList<int>, figuras);
         TFAtendimentoAssistencia &editor = novaAssistencia();
-        editor.Dados().TitensAssistencia().close();
-        editor.Dados().TitensAssistencia().paramByName(u"PID_ASSISTENCIA").setValue(idAssistencia());
-        editor.Dados().TitensAssistencia().paramByName(u"PID_EMPRESA").setValue(1);
-        editor.Dados().TitensAssistencia().open();
-        editor.Dados().TitensAssistencia().append();
-        editor.Dados().TitensAssistencia().fieldByName(u"CD_PRODUTO_PAI").setAsString(u"MESA"_s);
-        editor.Dados().TitensAssistencia().fieldByName(u"CD_DERIVACAO_PAI").setValue(10);
-        TFAssistenciaTroca troca(editor.Dados(), editor.context());
+        editor.dados().TitensAssistencia().close();
+        editor.dados().TitensAssistencia().paramByName(u"PID_ASSISTENCIA").setValue(idAssistencia());
+        editor.dados().TitensAssistencia().paramByName(u"PID_EMPRESA").setValue(1);
+        editor.dados().TitensAssistencia().open();
+        editor.dados().TitensAssistencia().append();
+        editor.dados().TitensAssistencia().fieldByName(u"CD_PRODUTO_PAI").setAsString(u"MESA"_s);
+        editor.dados().TitensAssistencia().fieldByName(u"CD_DERIVACAO_PAI").setValue(10);
+        TFAssistenciaTroca troca(editor.dados(), editor.context());
         troca.show();
         QCOMPARE(troca.lstComponentes->count(), 2); // a group is listed once
         QCOMPARE(troca.impImagem->Count(), 3);
@@ -519,10 +519,10 @@ private slots:
         troca.accept();
         QCOMPARE(troca.result(), entrada.isEmpty() ? int(QDialog::Rejected) : int(QDialog::Accepted));
         if (!entrada.isEmpty())
-            QCOMPARE(editor.Dados().TitensAssistencia().fieldByName(u"CD_COMPONENTE").asString(),
+            QCOMPARE(editor.dados().TitensAssistencia().fieldByName(u"CD_COMPONENTE").asString(),
                      entrada == u"TAMPO" ? u"TAMPO"_s : u"PE"_s);
         troca.hide();
-        editor.Dados().TitensAssistencia().cancel();
+        editor.dados().TitensAssistencia().cancel();
     }
 
     // Removing an item removes its dates; removing the request, its items and their dates.
@@ -550,7 +550,7 @@ private slots:
 
         // The seeded request -60 of the call, with its two items and a date.
         m_atendimento->pgItens->setCurrentIndex(1);
-        QVERIFY(m_atendimento->Dados().TConsultaAssistencia().locate(u"ID_ASSISTENCIA", -60));
+        QVERIFY(m_atendimento->dados().TConsultaAssistencia().locate(u"ID_ASSISTENCIA", -60));
         MessageAnswers excluir({ mrYes });
         m_atendimento->actExcluiAssistencia->trigger();
         QCOMPARE(pendente(u"SELECT COUNT(*) FROM ASSISTENCIA_PRODUTO WHERE ID_ASSISTENCIA = -60"_s), u"0"_s);
@@ -602,7 +602,7 @@ private slots:
         passosRetirada(u"CAD"_s, 1, { { QDate(2026, 1, 10), 1 } });
         editor.actAdicionarProduto->trigger();
         FbTransaction &transacao = m_db->context.transaction();
-        const qint64 item = editor.Dados().TitensAssistencia().fieldByName(u"ID_ASSISTENCIA_PRODUTO").asLargeInt();
+        const qint64 item = editor.dados().TitensAssistencia().fieldByName(u"ID_ASSISTENCIA_PRODUTO").asLargeInt();
         QVERIFY(Regras::DataCadastrada(transacao, item, QDate(2026, 1, 10)));
         QVERIFY(!Regras::DataCadastrada(transacao, item, QDate(2026, 1, 11)));
         QVERIFY(!Regras::DataCadastrada(transacao, item - 1, QDate(2026, 1, 10)));

@@ -26,6 +26,7 @@
 #include "qn/utils/QNClock.h"
 #include "qn/utils/QNIconUtils.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QListWidget>
 #include <QMdiArea>
@@ -959,6 +960,13 @@ private slots:
         numero = u"4199998888"_s;
         form.actEditarTelefoneEndereco->trigger();
         QCOMPARE(valor(telefones), u"4199998888 ATIVO -1 -21"_s);
+        // The phone grid shows the number in the phone mask.
+        const auto *grade = form.findChild<QAbstractItemView *>(u"GTelefone"_s);
+        QVERIFY(grade);
+        QStringList mostrados;
+        for (int coluna = 0; coluna < grade->model()->columnCount(); ++coluna)
+            mostrados << grade->model()->index(0, coluna).data().toString().trimmed();
+        QVERIFY2(mostrados.contains(u"(41)9999-8888"_s), qPrintable(mostrados.join(u'|')));
         for (const auto &[resposta, restam] : { std::pair{ mrNo, u"1"_s }, std::pair{ mrYes, u"0"_s } }) {
             MessageAnswers respostas({ resposta });
             form.actExcluirEmailEndereco->trigger();

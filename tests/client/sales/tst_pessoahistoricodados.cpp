@@ -67,28 +67,30 @@ private slots:
         QSignalSpy carregado(&dados, &TPessoaHistoricoDados::clienteCarregado);
         QVERIFY(dados.CarregarCliente(10));
         QCOMPARE(carregado.count(), 1);
-        QCOMPARE(dados.TCliente->fieldByName(u"RAZAO_SOCIAL").asString(), u"MOVEIS SILVA"_s);
-        QCOMPARE(coluna(*dados.TEndereco, u"DS_LOGRADOURO"_s), QStringList{ u"RUA XV"_s });
-        QCOMPARE(coluna(*dados.TEnderecoTelefone, u"NUMERO"_s), QStringList{ u"4133334444"_s });
-        QCOMPARE(coluna(*dados.TContatoDados, u"DS_NOME"_s), QStringList{ u"ANA"_s });
-        QCOMPARE(dados.THistoricoPedidos->recordCount(), 2);
-        QVERIFY(dados.THistoricoPedidos->locate(u"NR_PEDIDO", 501));
-        QCOMPARE(dados.THistoricoPedidos->fieldByName(u"BO_POSSUI_HIST").asString(), u"S"_s);
+        QCOMPARE(dados.TCliente().fieldByName(u"RAZAO_SOCIAL").asString(), u"MOVEIS SILVA"_s);
+        QCOMPARE(coluna(dados.TEndereco(), u"DS_LOGRADOURO"_s), QStringList{ u"RUA XV"_s });
+        QCOMPARE(coluna(dados.TEnderecoTelefone(), u"NUMERO"_s), QStringList{ u"4133334444"_s });
+        // The grids show the phone table's number in the phone mask.
+        QCOMPARE(dados.TEnderecoTelefone().fieldByName(u"NUMERO").listText(), u"(41)3333-4444"_s);
+        QCOMPARE(coluna(dados.TContatoDados(), u"DS_NOME"_s), QStringList{ u"ANA"_s });
+        QCOMPARE(dados.THistoricoPedidos().recordCount(), 2);
+        QVERIFY(dados.THistoricoPedidos().locate(u"NR_PEDIDO", 501));
+        QCOMPARE(dados.THistoricoPedidos().fieldByName(u"BO_POSSUI_HIST").asString(), u"S"_s);
         dados.AbrirHistoricoPedido();
-        QCOMPARE(coluna(*dados.THistPedidoBloqueado, u"DS_HISTORICO"_s), QStringList{ u"BLOQ"_s });
-        QVERIFY(dados.THistoricoPedidos->locate(u"NR_PEDIDO", 502));
-        QCOMPARE(dados.THistoricoPedidos->fieldByName(u"BO_POSSUI_HIST").asString(), u"N"_s);
-        QCOMPARE(dados.THistoricoDuplicatas->recordCount(), 2);
-        QCOMPARE(dados.TTotalHistDup->fieldByName(u"VENCIDAS").displayText(), u"100,10"_s);
-        QCOMPARE(dados.TTotalHistDup->fieldByName(u"A_VENCER").displayText(), u"300,30"_s);
-        QCOMPARE(coluna(*dados.TCheques, u"NR_CHEQUE"_s), QStringList{ u"000123"_s });
+        QCOMPARE(coluna(dados.THistPedidoBloqueado(), u"DS_HISTORICO"_s), QStringList{ u"BLOQ"_s });
+        QVERIFY(dados.THistoricoPedidos().locate(u"NR_PEDIDO", 502));
+        QCOMPARE(dados.THistoricoPedidos().fieldByName(u"BO_POSSUI_HIST").asString(), u"N"_s);
+        QCOMPARE(dados.THistoricoDuplicatas().recordCount(), 2);
+        QCOMPARE(dados.TTotalHistDup().fieldByName(u"VENCIDAS").displayText(), u"100,10"_s);
+        QCOMPARE(dados.TTotalHistDup().fieldByName(u"A_VENCER").displayText(), u"300,30"_s);
+        QCOMPARE(coluna(dados.TCheques(), u"NR_CHEQUE"_s), QStringList{ u"000123"_s });
 
         // another customer replaces every list
         QVERIFY(dados.CarregarCliente(11));
-        QCOMPARE(coluna(*dados.TEnderecoTelefone, u"NUMERO"_s), QStringList{ u"4199998888"_s });
-        QCOMPARE(dados.TContatoDados->recordCount(), 0);
-        QCOMPARE(coluna(*dados.THistoricoPedidos, u"NR_PEDIDO"_s), QStringList{ u"503"_s });
-        QCOMPARE(coluna(*dados.TCheques, u"NR_CHEQUE"_s), QStringList{ u"000999"_s });
+        QCOMPARE(coluna(dados.TEnderecoTelefone(), u"NUMERO"_s), QStringList{ u"4199998888"_s });
+        QCOMPARE(dados.TContatoDados().recordCount(), 0);
+        QCOMPARE(coluna(dados.THistoricoPedidos(), u"NR_PEDIDO"_s), QStringList{ u"503"_s });
+        QCOMPARE(coluna(dados.TCheques(), u"NR_CHEQUE"_s), QStringList{ u"000999"_s });
     }
 
     void clienteInexistente()
@@ -97,8 +99,8 @@ private slots:
         semear(db);
         TPessoaHistoricoDados dados(db.context);
         QVERIFY(!dados.CarregarCliente(77));
-        QCOMPARE(dados.THistoricoPedidos->recordCount(), 0);
-        QCOMPARE(dados.THistoricoDuplicatas->recordCount(), 0);
+        QCOMPARE(dados.THistoricoPedidos().recordCount(), 0);
+        QCOMPARE(dados.THistoricoDuplicatas().recordCount(), 0);
     }
 };
 

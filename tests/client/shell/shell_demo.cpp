@@ -35,7 +35,7 @@ int main(int argc, char *argv[])
         .WriteInteger(QStringLiteral("ID_EQUIPAMENTO"), QStringLiteral("ID_EQUIPAMENTO"), 4);
 
     TFMenu menu;
-    menu.BancoDados().setGravacaoForcada(false);
+    menu.BancoLocal().setGravacaoForcada(false);
     if (const QScreen *tela = QGuiApplication::primaryScreen())
         menu.setGeometry(tela->availableGeometry());
     menu.show();
@@ -50,7 +50,7 @@ int main(int argc, char *argv[])
         return int(QDialog::Rejected);
     });
     menu.FormShow();
-    FbTransaction &transacao = menu.BancoDados().SessaoInterbase().defaultTransaction();
+    FbTransaction &transacao = menu.BancoLocal().SessaoInterbase().defaultTransaction();
     transacao.executeImmediate(
         QStringLiteral("INSERT INTO REGIAO (ID_REGIAO, DS_REGIAO, ID_EMPRESA) VALUES (12, 'NORTE', 3)"));
     transacao.executeImmediate(QStringLiteral("INSERT INTO USUARIO (ID_USUARIO, LOGIN, NOME, SENHA, "

@@ -1,5 +1,5 @@
-#include "client/shell/BancoDados.h"
-#include "client/shell/CriacaoBancoDados.h"
+#include "client/shell/BancoLocal.h"
+#include "client/shell/CriacaoBanco.h"
 #include "client/shell/LogonCrypt.h"
 #include "platform/core/IniFile.h"
 #include "platform/data/FbEngine.h"
@@ -67,7 +67,7 @@ class tst_BancoDados : public QObject
 private:
     std::unique_ptr<QTemporaryDir> m_pasta;
     Janelas m_janelas;
-    std::unique_ptr<TBancoDados> m_banco;
+    std::unique_ptr<TBancoLocal> m_banco;
 
     QString caminho(const QString &nome) const { return m_pasta->filePath(nome); }
     static QByteArray lerArquivo(const QString &caminho)
@@ -102,7 +102,7 @@ private slots:
         qputenv("TAVIMOR_HOME", QFile::encodeName(m_pasta->path()));
         qunsetenv("TAVIMOR_DB_DEFAULT_PASSWORD");
         m_janelas = {};
-        m_banco = std::make_unique<TBancoDados>(m_janelas.servicos());
+        m_banco = std::make_unique<TBancoLocal>(m_janelas.servicos());
         m_banco->setGravacaoForcada(false); // test databases: no disk sync per commit
     }
 
@@ -139,7 +139,7 @@ private slots:
         QVERIFY(m_banco->DesconectarBancoDados());
         QVERIFY(!m_banco->SessaoInterbase().isAttached());
 
-        m_banco = std::make_unique<TBancoDados>(m_janelas.servicos()); // a later start
+        m_banco = std::make_unique<TBancoLocal>(m_janelas.servicos()); // a later start
         m_banco->setGravacaoForcada(false);
         if (preparada)
             m_banco->PrepararConexao();

@@ -1,4 +1,4 @@
-#include "client/shell/BancoDados.h"
+#include "client/shell/BancoLocal.h"
 #include "client/shell/Config.h"
 #include "client/shell/ConfiguracaoSistema.h"
 #include "client/shell/Configuracoes.h"

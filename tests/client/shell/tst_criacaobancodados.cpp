@@ -1,4 +1,4 @@
-#include "client/shell/CriacaoBancoDados.h"
+#include "client/shell/CriacaoBanco.h"
 
 #include <QTest>
 

@@ -96,14 +96,14 @@ private:
     std::unique_ptr<TFMenu> novoMenu(Dialogos &dialogos)
     {
         auto menu = std::make_unique<TFMenu>();
-        menu->BancoDados().setGravacaoForcada(false);
+        menu->BancoLocal().setGravacaoForcada(false);
         menu->setExecutarDialogo(dialogos.executor());
         return menu;
     }
 
     void executar(TFMenu &menu, const QString &sql)
     {
-        FbTransaction &transacao = menu.BancoDados().SessaoInterbase().defaultTransaction();
+        FbTransaction &transacao = menu.BancoLocal().SessaoInterbase().defaultTransaction();
         transacao.executeImmediate(sql);
         transacao.commitRetaining();
     }
@@ -181,8 +181,8 @@ private slots:
         menu->FormShow();
         m_mensagens.clear();
         const QList<QueryDataSet *> conjuntos
-            = { menu->Dados().TTBEmpresas, menu->Dados().TTBFiliais, menu->Dados().TTBRegioes, menu->Dados().TTBReprese,
-                menu->Dados().TTBComp_Pluvan };
+            = { &menu->dados().TTBEmpresas(), &menu->dados().TTBFiliais(), &menu->dados().TTBRegioes(),
+                &menu->dados().TTBReprese(), &menu->dados().TTBComp_Pluvan() };
         for (QueryDataSet *conjunto : conjuntos) {
             conjunto->open();
             QCOMPARE(conjunto->recordCount(), 0);
@@ -200,13 +200,13 @@ private slots:
             executar(*menu, sql);
         QCOMPARE(menu->frxDBTBEmpresas.Nome, u"TTBEmpresas"_qs);
         QCOMPARE(menu->frxDBTBFiliais.Nome, u"TTBFiliais"_qs);
-        QCOMPARE(menu->frxDBTBEmpresas.Abrir(), menu->Dados().TTBEmpresas);
-        QCOMPARE(menu->Dados().TTBEmpresas->fieldByName(u"RAZSOC").asString(), u"Empresa Um"_qs);
-        QCOMPARE(menu->Dados().TTBRegioes->recordCount(), 2);
-        QCOMPARE(menu->Dados().TTBReprese->fieldByName(u"CODREP").asInteger(), 9);
-        QCOMPARE(menu->Dados().TTBComp_Pluvan->fieldByName(u"IDCOMP").asInteger(), 3);
-        menu->Dados().TTBEmpresas->next();
-        QCOMPARE(menu->Dados().TTBReprese->fieldByName(u"CODREP").asInteger(), 8);
+        QCOMPARE(menu->frxDBTBEmpresas.Abrir(), &menu->dados().TTBEmpresas());
+        QCOMPARE(menu->dados().TTBEmpresas().fieldByName(u"RAZSOC").asString(), u"Empresa Um"_qs);
+        QCOMPARE(menu->dados().TTBRegioes().recordCount(), 2);
+        QCOMPARE(menu->dados().TTBReprese().fieldByName(u"CODREP").asInteger(), 9);
+        QCOMPARE(menu->dados().TTBComp_Pluvan().fieldByName(u"IDCOMP").asInteger(), 3);
+        menu->dados().TTBEmpresas().next();
+        QCOMPARE(menu->dados().TTBReprese().fieldByName(u"CODREP").asInteger(), 8);
         QVERIFY(menu->frxDBTBFiliais.Abrir()->isActive());
         QVERIFY2(m_mensagens.isEmpty(), qPrintable(m_mensagens.join(u'|')));
         QVERIFY(!menu->boAlterouPedidos && !menu->boAlterouAssistencias);
@@ -227,7 +227,7 @@ private slots:
         QVERIFY(id > 0);
         QVERIFY2(m_mensagens.isEmpty(), qPrintable(m_mensagens.join(u'|')));
         {
-            FbTransaction outra(menu->BancoDados().SessaoInterbase());
+            FbTransaction outra(menu->BancoLocal().SessaoInterbase());
             FbStatement contagem(
                 outra, u"SELECT COUNT(*) FROM RPCONSULTACAMPOS WHERE ID_CONSULTA = "_qs + QString::number(id));
             contagem.open();
@@ -401,7 +401,7 @@ private slots:
         auto menu = novoMenu(dialogos);
         m_mensagens.clear();
         menu->PrepararEntrada();
-        QVERIFY(menu->BancoDados().SessaoInterbase().isAttached());
+        QVERIFY(menu->BancoLocal().SessaoInterbase().isAttached());
         const auto *preparada = menu->findChild<TFEntrada *>();
         QVERIFY(preparada);
         QVERIFY(dialogos.mostrados.isEmpty());
@@ -520,7 +520,7 @@ private slots:
         auto menu = novoMenu(dialogos);
         menu->FormShow();
         QCOMPARE(dialogos.mostrados.first(), u"FConfiguracoes"_qs);
-        QVERIFY(menu->BancoDados().SessaoInterbase().isAttached());
+        QVERIFY(menu->BancoLocal().SessaoInterbase().isAttached());
         QVERIFY(menu->isLogged());
         QCOMPARE(ini.ReadString(u"BANCODADOS"_qs, u"BANCO DADOS"_qs, {}), caminho(u"BANCODADOS/TAVIMOR.GDB"_qs));
 
@@ -531,7 +531,7 @@ private slots:
         auto outro = novoMenu(cancela);
         m_mensagens.clear();
         outro->PrepararEntrada();
-        QVERIFY(!outro->BancoDados().SessaoInterbase().isAttached());
+        QVERIFY(!outro->BancoLocal().SessaoInterbase().isAttached());
         QVERIFY(!outro->findChild<TFEntrada *>());
         QVERIFY(m_mensagens.isEmpty());
         outro->show();
@@ -624,7 +624,7 @@ private slots:
         regioes.open();
         QCOMPARE(dicionario->ReadFields({ &regioes }), 2);
         FbAttachment outra;
-        outra.attach(menu->BancoDados().SessaoInterbase().params());
+        outra.attach(menu->BancoLocal().SessaoInterbase().params());
         FbTransaction leitura(outra);
         FbStatement consulta(leitura, u"SELECT COUNT(*) FROM RPDICFIELDS WHERE FIELDNAME = 'DS_REGIAO'"_qs);
         consulta.open();
@@ -660,7 +660,7 @@ private slots:
         painel.SaveNewFilter(u"POR RAZÃO SOCIAL"_qs);
 
         FbAttachment outra;
-        outra.attach(menu->BancoDados().SessaoInterbase().params());
+        outra.attach(menu->BancoLocal().SessaoInterbase().params());
         auto gravado = [&outra](const QString &sql) {
             FbTransaction leitura(outra);
             FbStatement consulta(leitura, sql);

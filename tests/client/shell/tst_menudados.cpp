@@ -41,7 +41,7 @@ private slots:
         TMenuDados dados(transacao());
         QCOMPARE(dados.MensagensNaoLidas(), 0);
         dados.AbrirUsuarioLogado(5);
-        QCOMPARE(dados.TUsuarioLogado->fieldByName(u"LOGIN").asString(), u"REP"_s);
+        QCOMPARE(dados.TUsuarioLogado().fieldByName(u"LOGIN").asString(), u"REP"_s);
         QCOMPARE(dados.MensagensNaoLidas(), 2);
         dados.AbrirUsuarioLogado(6);
         QCOMPARE(dados.MensagensNaoLidas(), 1);
@@ -63,7 +63,7 @@ private slots:
         QCOMPARE(dados.DescricaoRegiao(12), u"NORTE"_s);
         QCOMPARE(dados.DescricaoRegiao(99), QString());
         QVERIFY(dados.ExisteRotaHoje(12));
-        QCOMPARE(dados.TValidaRota->fieldByName(u"ID_ROTA").asInteger(), 1);
+        QCOMPARE(dados.TValidaRota().fieldByName(u"ID_ROTA").asInteger(), 1);
         QVERIFY(!dados.ExisteRotaHoje(7)); // past
         QVERIFY(!dados.ExisteRotaHoje(99));
     }
@@ -101,14 +101,14 @@ private slots:
                                     u"INSERT INTO TBCOMP_PLUVAN (IDCOMP, DESCRICAO) VALUES (3, 'Contador')"_s })
             executar(sql);
         TMenuDados dados(transacao());
-        dados.TTBEmpresas->open();
+        dados.TTBEmpresas().open();
         dados.SeguirEmpresa();
-        QCOMPARE(dados.TTBReprese->recordCount(), 1);
-        QCOMPARE(dados.TTBReprese->fieldByName(u"CODREP").asInteger(), 9);
-        QCOMPARE(dados.TTBComp_Pluvan->fieldByName(u"IDCOMP").asInteger(), 3);
-        dados.TTBEmpresas->next();
+        QCOMPARE(dados.TTBReprese().recordCount(), 1);
+        QCOMPARE(dados.TTBReprese().fieldByName(u"CODREP").asInteger(), 9);
+        QCOMPARE(dados.TTBComp_Pluvan().fieldByName(u"IDCOMP").asInteger(), 3);
+        dados.TTBEmpresas().next();
         dados.SeguirEmpresa();
-        QCOMPARE(dados.TTBReprese->fieldByName(u"CODREP").asInteger(), 8);
+        QCOMPARE(dados.TTBReprese().fieldByName(u"CODREP").asInteger(), 8);
         QCOMPARE(dados.Conjuntos().size(), 11);
         for (QueryDataSet *conjunto : dados.Conjuntos())
             QCOMPARE(conjunto->transaction(), &transacao());

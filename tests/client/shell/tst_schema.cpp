@@ -1,5 +1,5 @@
-#include "client/shell/BancoDados.h"
-#include "client/shell/CriacaoBancoDados.h"
+#include "client/shell/BancoLocal.h"
+#include "client/shell/CriacaoBanco.h"
 #include "client/shell/SchemaExpectation.h"
 #include "client/shell/TabelasSincronismo.h"
 #include "platform/data/FbStatement.h"
@@ -108,7 +108,7 @@ class tst_Schema : public QObject
 
 private:
     std::unique_ptr<QTemporaryDir> m_pasta;
-    std::unique_ptr<TBancoDados> m_banco;
+    std::unique_ptr<TBancoLocal> m_banco;
     QStringList m_mensagens;
 
     FbTransaction &transacao() { return m_banco->SessaoInterbase().defaultTransaction(); }
@@ -171,7 +171,7 @@ private slots:
         m_pasta = std::make_unique<QTemporaryDir>();
         QVERIFY(m_pasta->isValid());
         qputenv("TAVIMOR_HOME", QFile::encodeName(m_pasta->path()));
-        m_banco = std::make_unique<TBancoDados>(TServicosBancoDados{
+        m_banco = std::make_unique<TBancoLocal>(TServicosBancoDados{
             [this](TTipoMensagem, const QString &texto) { m_mensagens += texto; },
             [] { return std::optional<TConfiguracaoBancoDados>(); },
         });

@@ -347,7 +347,7 @@ void tst_HistoricoRemoto::telaBuscaPedidosDoCliente()
     MessageAnswers respostas;
     tela.actBuscarPedidos->trigger();
     QCOMPARE(respostas.texts(), mensagens);
-    QCOMPARE(tela.dados().THistoricoPedidos->recordCount(), pedidos);
+    QCOMPARE(tela.dados().THistoricoPedidos().recordCount(), pedidos);
     QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM PEDIDO"_s).toInt(), pedidos);
 }
 

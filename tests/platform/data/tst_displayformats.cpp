@@ -85,24 +85,37 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("cep") << u"CEP"_s << u"89201000"_s << u"89201-000"_s;
-        QTest::newRow("cep formatted already") << u"CEP"_s << u"89201-000"_s << u"89201-000"_s;
-        QTest::newRow("cep short") << u"CEP"_s << u"8920100"_s << u"8920100"_s;
-        QTest::newRow("cnpj") << u"CNPJ"_s << u"12345678000195"_s << u"12.345.678/0001-95"_s;
-        QTest::newRow("cgc holding a cpf") << u"CGC"_s << u"52998224725"_s << u"529.982.247-25"_s;
-        QTest::newRow("cpf of delivery") << u"CPF_ENTREGA"_s << u"52998224725"_s << u"529.982.247-25"_s;
-        QTest::newRow("phone") << u"NR_TELEFONE"_s << u"4730000037"_s << u"(47)3000-0037"_s;
-        QTest::newRow("mobile") << u"CELULAR"_s << u"47991234567"_s << u"(47)99123-4567"_s;
-        QTest::newRow("phone without area") << u"FONE1"_s << u"30000037"_s << u"3000-0037"_s;
-        QTest::newRow("not a document") << u"NUMERO_NOTA"_s << u"12345678"_s << u"12345678"_s;
-        QTest::newRow("a word containing one") << u"CEPO"_s << u"89201000"_s << u"89201000"_s;
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<QString>("editMask"); // the mask it is typed in
+        const QString fone = MascaraTelefone.toString();
+        const QString cep = MascaraCep.toString();
+        QTest::newRow("cep") << u"CEP"_s << u"89201000"_s << u"89201-000"_s << QString() << cep;
+        QTest::newRow("cep formatted already") << u"CEP"_s << u"89201-000"_s << u"89201-000"_s << QString() << cep;
+        QTest::newRow("cep short") << u"CEP"_s << u"8920100"_s << u"8920100"_s << QString() << cep;
+        QTest::newRow("cnpj") << u"CNPJ"_s << u"12345678000195"_s << u"12.345.678/0001-95"_s << QString() << QString();
+        QTest::newRow("cgc holding a cpf")
+            << u"CGC"_s << u"52998224725"_s << u"529.982.247-25"_s << QString() << QString();
+        QTest::newRow("cpf of delivery") << u"CPF_ENTREGA"_s << u"52998224725"_s << u"529.982.247-25"_s << QString()
+                                         << QString();
+        QTest::newRow("phone") << u"NR_TELEFONE"_s << u"4730000037"_s << u"(47)3000-0037"_s << QString() << fone;
+        QTest::newRow("mobile") << u"CELULAR"_s << u"47991234567"_s << u"(47)99123-4567"_s << QString() << fone;
+        QTest::newRow("phone without area") << u"FONE1"_s << u"30000037"_s << u"3000-0037"_s << QString() << fone;
+        QTest::newRow("the phone table's number")
+            << u"NUMERO"_s << u"4730000037"_s << u"(47)3000-0037"_s << u"TELEFONE.NUMERO"_s << fone;
+        QTest::newRow("another table's number")
+            << u"NUMERO"_s << u"4730000037"_s << u"4730000037"_s << u"NOTA.NUMERO"_s << QString();
+        QTest::newRow("not a document") << u"NUMERO_NOTA"_s << u"12345678"_s << u"12345678"_s << QString() << QString();
+        QTest::newRow("a word containing one") << u"CEPO"_s << u"89201000"_s << u"89201000"_s << QString() << QString();
     }
     void documentNumbersInTheirMasks()
     {
         QFETCH(QString, field);
         QFETCH(QString, value);
         QFETCH(QString, shown);
-        QCOMPARE(FormatDocumentText(field, value), shown);
+        QFETCH(QString, origin);
+        QFETCH(QString, editMask);
+        QCOMPARE(FormatDocumentText(field, value, origin), shown);
+        QCOMPARE(DocumentEditMask(field, origin), editMask);
     }
 
     // Grids and exports show a field by its column's caption; bound edits

@@ -201,6 +201,12 @@ private slots:
         pedidos->open();
         QCOMPARE(pedidos->fieldByName(u"ID_CIDADE_1").asInteger(), 1);
         QCOMPARE(pedidos->fieldByName(u"NOME").asString(), u"Bento Gonçalves"_s);
+        // Each field knows the table column it came from (an expression none).
+        QCOMPARE(pedidos->fieldByName(u"ID_CIDADE_1").origin(), u"CIDADE.ID_CIDADE"_s);
+        auto soma = query(u"SELECT NOME, ID_CIDADE + 1 AS PROXIMA FROM CIDADE"_s);
+        soma->open();
+        QCOMPARE(soma->fieldByName(u"NOME").origin(), u"CIDADE.NOME"_s);
+        QCOMPARE(soma->fieldByName(u"PROXIMA").origin(), QString());
     }
 
     void rowsAreFetchedOnDemand()

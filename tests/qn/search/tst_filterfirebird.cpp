@@ -1,7 +1,7 @@
 #include "FilterFixture.h"
 #include "platform/core/Windows1252.h"
 
-#include "client/shell/BancoDados.h"
+#include "client/shell/BancoLocal.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/QueryDataSet.h"
@@ -19,7 +19,7 @@ class tst_FilterFirebird : public QObject
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<TBancoDados> database;
+    std::unique_ptr<TBancoLocal> database;
     std::unique_ptr<QueryDataSet> shape;
     std::optional<QNClock::Fixed> clock;
 
@@ -57,7 +57,7 @@ private slots:
         folder = std::make_unique<QTemporaryDir>();
         QVERIFY(folder->isValid());
         qputenv("TAVIMOR_HOME", QFile::encodeName(folder->path()));
-        database = std::make_unique<TBancoDados>(TServicosBancoDados{
+        database = std::make_unique<TBancoLocal>(TServicosBancoDados{
             [](TTipoMensagem, const QString &text) { QFAIL(qPrintable(text)); },
             [] { return std::optional<TConfiguracaoBancoDados>(); },
         });

@@ -1,7 +1,7 @@
-#include "client/shell/BancoDados.h"
+#include "client/shell/BancoLocal.h"
 
 #include "client/shell/ConfiguracaoSistema.h"
-#include "client/shell/CriacaoBancoDados.h"
+#include "client/shell/CriacaoBanco.h"
 #include "client/shell/LinhasOrfas.h"
 #include "client/shell/LogonCrypt.h"
 #include "client/shell/MenuServicos.h"
@@ -260,12 +260,12 @@ QString LimparMensagemErro(const QString &texto)
     return resultado;
 }
 
-TBancoDados::TBancoDados(TServicosBancoDados servicos)
+TBancoLocal::TBancoLocal(TServicosBancoDados servicos)
     : m_servicos(std::move(servicos))
 {
 }
 
-void TBancoDados::VerificaConfiguracaoBancoDados()
+void TBancoLocal::VerificaConfiguracaoBancoDados()
 {
     const QString pastaPrograma = QNEnvironment::ProgramFolder();
     const QString raiz = pastaPrograma + QStringLiteral("fb");
@@ -280,7 +280,7 @@ void TBancoDados::VerificaConfiguracaoBancoDados()
     FbEngine::useRoot(raiz);
 }
 
-void TBancoDados::PrepararConexao()
+void TBancoLocal::PrepararConexao()
 {
     if (m_preparacao.valid() || m_sessao.isAttached())
         return;
@@ -326,7 +326,7 @@ void TBancoDados::PrepararConexao()
     });
 }
 
-void TBancoDados::aguardarPreparacao()
+void TBancoLocal::aguardarPreparacao()
 {
     if (!m_preparacao.valid())
         return;
@@ -340,7 +340,7 @@ void TBancoDados::aguardarPreparacao()
     m_preparada = m_preparacao.get();
 }
 
-bool TBancoDados::ConectarBancoDados()
+bool TBancoLocal::ConectarBancoDados()
 {
     aguardarPreparacao();
     VerificaConfiguracaoBancoDados();
@@ -368,7 +368,7 @@ bool TBancoDados::ConectarBancoDados()
     }
 }
 
-bool TBancoDados::ConectarSemAvisos()
+bool TBancoLocal::ConectarSemAvisos()
 {
     try {
         aguardarPreparacao();
@@ -385,7 +385,7 @@ bool TBancoDados::ConectarSemAvisos()
     }
 }
 
-bool TBancoDados::CriarBancoDados(const QString &Server, const QString &Banco, const QString &Senha,
+bool TBancoLocal::CriarBancoDados(const QString &Server, const QString &Banco, const QString &Senha,
                                   const QString &Usuario)
 {
     aguardarPreparacao();
@@ -406,18 +406,18 @@ bool TBancoDados::CriarBancoDados(const QString &Server, const QString &Banco, c
     }
 }
 
-bool TBancoDados::DesconectarBancoDados()
+bool TBancoLocal::DesconectarBancoDados()
 {
     m_sessao.detach();
     return true;
 }
 
-void TBancoDados::ReconectarBancoDados()
+void TBancoLocal::ReconectarBancoDados()
 {
     abrirConexao();
 }
 
-void TBancoDados::RemoverBancoDados()
+void TBancoLocal::RemoverBancoDados()
 {
     aguardarPreparacao();
     m_preparada.reset(); // it would hold the file
@@ -426,7 +426,7 @@ void TBancoDados::RemoverBancoDados()
     m_sessao.drop();
 }
 
-void TBancoDados::RecriarBancoDados()
+void TBancoLocal::RecriarBancoDados()
 {
     if (conexaoRemota(m_conexao.Servidor)) {
         RemoverBancoDados();
@@ -453,7 +453,7 @@ void TBancoDados::RecriarBancoDados()
     }
 }
 
-qint64 TBancoDados::RegistrosAguardandoEnvio()
+qint64 TBancoLocal::RegistrosAguardandoEnvio()
 {
     aguardarPreparacao();
     if (!m_sessao.isAttached())
@@ -464,7 +464,7 @@ qint64 TBancoDados::RegistrosAguardandoEnvio()
     return ContarTodosPendentesEnvio(leitura, TSincronismoIni().GetCurrentIdSincronismo());
 }
 
-bool TBancoDados::ExcluirBancoDados()
+bool TBancoLocal::ExcluirBancoDados()
 {
     try {
         RemoverBancoDados();
@@ -475,7 +475,7 @@ bool TBancoDados::ExcluirBancoDados()
     }
 }
 
-void TBancoDados::configurarConexao(const TConfiguracaoBancoDados &configuracao)
+void TBancoLocal::configurarConexao(const TConfiguracaoBancoDados &configuracao)
 {
     static const QHash<QString, TProtocolo> protocolos = {
         { QStringLiteral("Local"), TProtocolo::Local },
@@ -491,13 +491,13 @@ void TBancoDados::configurarConexao(const TConfiguracaoBancoDados &configuracao)
 
 // Only TCP/IP reaches another machine; every other protocol and the local
 // host open the file with the embedded engine.
-bool TBancoDados::conexaoRemota(const QString &servidor) const
+bool TBancoLocal::conexaoRemota(const QString &servidor) const
 {
     return m_protocolo == TProtocolo::TCP_IP && !servidor.isEmpty()
         && servidor.compare(u"localhost", Qt::CaseInsensitive) != 0;
 }
 
-FbConnectionParams TBancoDados::parametrosConexao(const QString &servidor, const QString &banco, const QString &usuario,
+FbConnectionParams TBancoLocal::parametrosConexao(const QString &servidor, const QString &banco, const QString &usuario,
                                                   const QString &senha) const
 {
     FbConnectionParams parametros;
@@ -512,12 +512,12 @@ FbConnectionParams TBancoDados::parametrosConexao(const QString &servidor, const
     return parametros;
 }
 
-FbConnectionParams TBancoDados::parametrosConexao() const
+FbConnectionParams TBancoLocal::parametrosConexao() const
 {
     return parametrosConexao(m_conexao.Servidor, m_conexao.BancoDados, m_conexao.Usuario, m_conexao.Senha);
 }
 
-void TBancoDados::abrirConexao()
+void TBancoLocal::abrirConexao()
 {
     // The connection made while the splash showed, when it is to what the
     // settings name now.
@@ -537,7 +537,7 @@ void TBancoDados::abrirConexao()
 
 // A file made by an older version, or copied in, may have forced writes off:
 // a committed order would then sit in the page cache for many seconds.
-void TBancoDados::ligarGravacaoForcada()
+void TBancoLocal::ligarGravacaoForcada()
 {
     if (!m_gravacaoForcada || conexaoRemota(m_conexao.Servidor) || m_sessao.forcedWrites())
         return;
@@ -546,14 +546,14 @@ void TBancoDados::ligarGravacaoForcada()
                              .arg(QDir::toNativeSeparators(m_conexao.BancoDados));
 }
 
-QStringList TBancoDados::scriptsCriacao() const
+QStringList TBancoLocal::scriptsCriacao() const
 {
     return { m_scriptCriarDB ? *m_scriptCriarDB : ScriptCriacaoBancoDados(), ScriptComplementarBancoDados() };
 }
 
 // The sequences that remember the keys given, raised past the keys the file
 // holds (an earlier version remembered them only while it ran).
-void TBancoDados::prepararChaves()
+void TBancoLocal::prepararChaves()
 {
     for (const QString &mudanca : TQNIdGenerator::PrepareDatabase(m_sessao.defaultTransaction()))
         qInfo().noquote() << mudanca;
@@ -562,7 +562,7 @@ void TBancoDados::prepararChaves()
 
 // Rows an earlier version let lose their parent, which no send could carry;
 // each removal goes to the program's log too.
-void TBancoDados::removerLinhasOrfas()
+void TBancoLocal::removerLinhasOrfas()
 {
     for (const QString &remocao : RemoverLinhasOrfas(m_sessao.defaultTransaction())) {
         qInfo().noquote() << remocao;
@@ -576,7 +576,7 @@ void TBancoDados::removerLinhasOrfas()
 
 // Brings a file made by an earlier version up to the complementary script;
 // what changed is logged (a second run changes nothing).
-void TBancoDados::criarTabelasComplementaresAusentes()
+void TBancoLocal::criarTabelasComplementaresAusentes()
 {
     for (const QString &mudanca : AtualizarTabelasComplementares(m_sessao.defaultTransaction()))
         qInfo().noquote() << mudanca;
@@ -584,7 +584,7 @@ void TBancoDados::criarTabelasComplementaresAusentes()
 
 // A file made by an earlier version gains the indexes added to the scripts
 // since, once; what was made is logged.
-void TBancoDados::criarIndicesAusentes()
+void TBancoLocal::criarIndicesAusentes()
 {
     for (const QString &mudanca : CriarIndicesAusentes(m_sessao.defaultTransaction()))
         qInfo().noquote() << mudanca;

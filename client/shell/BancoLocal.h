@@ -68,10 +68,10 @@ struct TServicosBancoDados
 // screens call. The embedded engine opens the file itself and checks no
 // password; only protocol "TCP_IP" with a server other than "localhost"
 // connects to a Firebird server, as server:path, with the user and password.
-class TBancoDados
+class TBancoLocal
 {
 public:
-    explicit TBancoDados(TServicosBancoDados servicos);
+    explicit TBancoLocal(TServicosBancoDados servicos);
 
     FbAttachment &SessaoInterbase() { return m_sessao; }
 
