@@ -430,6 +430,8 @@ void TFAtendimento::actAddExecute()
     limparNomes();
     m_ui->dbDS_ROTA->setText(m_dados->DsRota());
     m_dados->TAtendimentoCadastroAfterScroll();
+    // A new call starts at its customer, wherever the last one left the focus.
+    m_ui->dbCodCliente->setFocus();
     log(u"Adicionou um atendimento."_s);
 }
 

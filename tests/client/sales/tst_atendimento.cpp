@@ -931,6 +931,30 @@ private slots:
         QVERIFY(modalidade && !modalidade->currentText().isEmpty());
     }
 
+    // The second new call of a run starts at the customer too, not on the
+    // modality the first one was left on: Tab says nothing about the modality.
+    void segundoAtendimentoComecaNoCliente()
+    {
+        m_motivos = QList<qint64>{ 1 };
+        TFAtendimento &form = abrir();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        for (int vez = 0; vez < 2; ++vez) {
+            novoAtendimento(form);
+            QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+                         u"dbCodCliente"_s);
+            if (vez == 0) {
+                form.findChild<QWidget *>(u"dbTP_MODALIDADE"_s)->setFocus();
+                MessageAnswers gravar({ mrOk, mrYes });
+                form.actSave->trigger();
+                QVERIFY(!form.Dados().TAtendimentoCadastro().isEditing());
+            }
+        }
+        MessageAnswers avisos;
+        form.findChild<QWidget *>(u"dbContato"_s)->setFocus();
+        QVERIFY(!avisos.texts().contains(u"Informe a MODALIDADE do atendimento!"_s));
+    }
+
     // Cancel after the question: the new call and what hangs on it are rolled back.
     void cancelarNovoAtendimento()
     {
