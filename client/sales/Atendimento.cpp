@@ -430,8 +430,9 @@ void TFAtendimento::actAddExecute()
     limparNomes();
     m_ui->dbDS_ROTA->setText(m_dados->DsRota());
     m_dados->TAtendimentoCadastroAfterScroll();
-    // A new call starts at its customer, wherever the last one left the focus.
-    m_ui->dbCodCliente->setFocus();
+    // A new call starts where the first one did, not in a field the last one
+    // left the focus in (whose exit check would then speak at every move).
+    pageControl->setFocus();
     log(u"Adicionou um atendimento."_s);
 }
 

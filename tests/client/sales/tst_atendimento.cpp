@@ -931,18 +931,23 @@ private slots:
         QVERIFY(modalidade && !modalidade->currentText().isEmpty());
     }
 
-    // The second new call of a run starts at the customer too, not on the
-    // modality the first one was left on: Tab says nothing about the modality.
-    void segundoAtendimentoComecaNoCliente()
+    // The second new call of a run starts where the first did, not on the
+    // modality the first one was left on: moving on says nothing about it.
+    void segundoAtendimentoComecaComoOPrimeiro()
     {
         m_motivos = QList<qint64>{ 1 };
         TFAtendimento &form = abrir();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
+        QString primeiro;
         for (int vez = 0; vez < 2; ++vez) {
             novoAtendimento(form);
-            QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
-                         u"dbCodCliente"_s);
+            QTRY_VERIFY(QApplication::focusWidget());
+            const QString foco = QApplication::focusWidget()->objectName();
+            QVERIFY(foco != u"dbTP_MODALIDADE"_s);
+            if (vez == 1)
+                QCOMPARE(foco, primeiro);
+            primeiro = foco;
             if (vez == 0) {
                 form.findChild<QWidget *>(u"dbTP_MODALIDADE"_s)->setFocus();
                 MessageAnswers gravar({ mrOk, mrYes });
