@@ -796,6 +796,17 @@ bool TFAtendimento::recusaItens(const QString &formulario, const QString &pedido
 
 void TFAtendimento::actAddPedidoExecute()
 {
+    // What was typed into the call goes into its row first: a refusal comes
+    // now, and no editor opens behind the call to be found later.
+    if (QNExitCheck::IsReturningFocus())
+        return;
+    try {
+        if (editando())
+            m_dados->TAtendimentoCadastro().updateRecord();
+    } catch (const Exception &erro) {
+        context().ShowError(erro, mtWarning);
+        return;
+    }
     if (!m_editores
         || recusaItens(u"FAtendimentoPedido"_s, u"O pedido encontra-se em modo de edição ou inserção."_s,
                        u"Não é possível adicionar pedido com a assistência em edição."_s))

@@ -17,8 +17,10 @@
 #include "server/StandInServer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -346,6 +348,59 @@ private slots:
         MessageAnswers fechar;
         QVERIFY(j.menu().close());
         QCOMPARE(fechar.texts(), QStringList());
+    }
+
+    // A comment the database cannot keep, then "Pedido > Adicionar" from the
+    // ribbon: the refusal names the comment and comes first; no order window
+    // opens behind the call. Mended, the order opens in front.
+    void refusedCommentLeavesTheOrderInFront()
+    {
+        Journey j;
+        QVERIFY(j.firstSynchronisation());
+        QVERIFY(j.trigger(u"actAtendimento"_s));
+        QMdiSubWindow *janela = j.menu().mdiArea()->activeSubWindow();
+        QVERIFY(janela);
+        FormDriver tela(*janela->widget());
+        novoAtendimento(j, tela, u"comentario recusado"_s);
+        if (QTest::currentTestFailed())
+            return;
+        auto *itens = qobject_cast<QTabWidget *>(tela.widget(u"pgItens"_s));
+        QVERIFY(itens);
+        itens->setCurrentWidget(tela.widget(u"tabAssistencia"_s));
+        itens->setCurrentWidget(tela.widget(u"tabPedido"_s));
+        QWidget *memo = tela.widget(u"dbMemoComentario"_s);
+        memo->setFocus();
+        QKeyEvent coracao(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, u"\u2764"_s);
+        QApplication::sendEvent(memo, &coracao);
+        j.whenOpens(u"FModalidade"_s, [](FormDriver &modalidade) { modalidade.click(u"bOk"_s); });
+        const QAction *adicionar = tela.window().findChild<QAction *>(u"actAddPedido"_s);
+        QToolButton *botao = nullptr;
+        QVERIFY(Journey::waitUntil([&] { return (botao = botaoDaFita(j, adicionar)) != nullptr; }));
+        {
+            MessageAnswers recusa;
+            QTest::mouseClick(botao, Qt::LeftButton);
+            QVERIFY(Journey::waitUntil([&] { return !recusa.texts().isEmpty(); }));
+            QCoreApplication::processEvents();
+            QVERIFY2(recusa.texts().first().startsWith(u"O campo \"Comentário\" não aceita"_s),
+                     qPrintable(recusa.texts().first()));
+        }
+        QVERIFY(!j.menu().findChild<QWidget *>(u"FAtendimentoPedido"_s));
+        QCOMPARE(j.menu().mdiArea()->activeSubWindow(), janela);
+        tela.type(u"dbMemoComentario"_s, u"comentario recusado"_s);
+        QTest::mouseClick(botao, Qt::LeftButton);
+        QVERIFY(Journey::waitUntil([&] { return j.menu().findChild<QWidget *>(u"FAtendimentoPedido"_s); }));
+        QCoreApplication::processEvents();
+        QMdiSubWindow *frente = j.menu().mdiArea()->activeSubWindow();
+        QVERIFY(frente && frente != janela);
+        QCOMPARE(frente->widget()->objectName(), u"FAtendimentoPedido"_s);
+        {
+            MessageAnswers cancelar({ QNMessageDlg::mrYes });
+            FormDriver(*frente->widget()).trigger(u"actCancel"_s);
+        }
+        QPointer<QWidget> editor(frente->widget());
+        QVERIFY(Journey::waitUntil([&editor] { return !editor; }));
+        MessageAnswers cancelar({ QNMessageDlg::mrYes });
+        tela.trigger(u"actCancel"_s);
     }
 
     // The delivery address the order keeps is the one ticked: a new address

@@ -960,6 +960,28 @@ private slots:
         QVERIFY(!avisos.texts().contains(u"Informe a MODALIDADE do atendimento!"_s));
     }
 
+    // A character the database cannot keep in the comment is refused naming
+    // the comment as the screen calls it, not its column.
+    void comentarioForaDaPaginaDeCodigo()
+    {
+        TFAtendimento &form = abrir();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        novoAtendimento(form);
+        auto *memo = form.findChild<QWidget *>(u"dbMemoComentario"_s);
+        QVERIFY(memo);
+        memo->setFocus();
+        QTest::keyClicks(memo, u"visita "_s);
+        QKeyEvent coracao(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, u"\u2764"_s);
+        QApplication::sendEvent(memo, &coracao);
+        MessageAnswers respostas;
+        form.findChild<QWidget *>(u"dbContato"_s)->setFocus();
+        QCoreApplication::processEvents();
+        QCOMPARE(respostas.texts().size(), 1);
+        QVERIFY2(respostas.texts().first().startsWith(u"O campo \"Comentário\" não aceita"_s),
+                 qPrintable(respostas.texts().first()));
+    }
+
     // Cancel after the question: the new call and what hangs on it are rolled back.
     void cancelarNovoAtendimento()
     {
