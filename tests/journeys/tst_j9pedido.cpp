@@ -350,6 +350,30 @@ private slots:
         QCOMPARE(fechar.texts(), QStringList());
     }
 
+    // The program ends with a call and its order editor open: nothing is
+    // asked, nothing crashes.
+    void endsWithAnOrderOpen()
+    {
+        RegistroAtendimento::DefinirDialogosPedido(&venda);
+        {
+            Journey j;
+            QVERIFY(j.firstSynchronisation());
+            QVERIFY(j.trigger(u"actAtendimento"_s));
+            QMdiSubWindow *janela = j.menu().mdiArea()->activeSubWindow();
+            QVERIFY(janela);
+            FormDriver tela(*janela->widget());
+            novoAtendimento(j, tela, u"fim com pedido"_s);
+            if (QTest::currentTestFailed())
+                return;
+            auto *itens = qobject_cast<QTabWidget *>(tela.widget(u"pgItens"_s));
+            itens->setCurrentWidget(tela.widget(u"tabAssistencia"_s));
+            itens->setCurrentWidget(tela.widget(u"tabPedido"_s));
+            tela.trigger(u"actAddPedido"_s);
+            QVERIFY(j.menu().findChild<QWidget *>(u"FAtendimentoPedido"_s));
+        }
+        RegistroAtendimento::DefinirDialogosPedido({});
+    }
+
     // A comment the database cannot keep, then "Pedido > Adicionar" from the
     // ribbon: the refusal names the comment and comes first; no order window
     // opens behind the call. Mended, the order opens in front.
