@@ -156,6 +156,23 @@ void novoAtendimento(Journey &j, FormDriver &tela, const QString &comentario)
     tela.type(u"dbMemoComentario"_s, comentario);
 }
 
+// "Atendimento" opened with a new call for ALVORADA, its orders' tab shown;
+// null (the test failed) when a step did not pass.
+QMdiSubWindow *chamadaNosPedidos(Journey &j, const QString &comentario)
+{
+    if (!j.trigger(u"actAtendimento"_s) || !j.menu().mdiArea()->activeSubWindow())
+        return nullptr;
+    QMdiSubWindow *janela = j.menu().mdiArea()->activeSubWindow();
+    FormDriver tela(*janela->widget());
+    novoAtendimento(j, tela, comentario);
+    auto *itens = qobject_cast<QTabWidget *>(tela.widget(u"pgItens"_s));
+    if (QTest::currentTestFailed() || !itens)
+        return nullptr;
+    itens->setCurrentWidget(tela.widget(u"tabAssistencia"_s));
+    itens->setCurrentWidget(tela.widget(u"tabPedido"_s));
+    return janela;
+}
+
 // The ribbon's visible button of that action.
 QToolButton *botaoDaFita(Journey &j, const QAction *acao)
 {
@@ -262,17 +279,9 @@ private slots:
     {
         Journey j;
         QVERIFY(j.firstSynchronisation());
-        QVERIFY(j.trigger(u"actAtendimento"_s));
-        QMdiSubWindow *janela = j.menu().mdiArea()->activeSubWindow();
+        QMdiSubWindow *janela = chamadaNosPedidos(j, u"modalidade desistida"_s);
         QVERIFY(janela);
         FormDriver tela(*janela->widget());
-        novoAtendimento(j, tela, u"modalidade desistida"_s);
-        if (QTest::currentTestFailed())
-            return;
-        auto *itens = qobject_cast<QTabWidget *>(tela.widget(u"pgItens"_s));
-        QVERIFY(itens);
-        itens->setCurrentWidget(tela.widget(u"tabAssistencia"_s));
-        itens->setCurrentWidget(tela.widget(u"tabPedido"_s));
         const QList<Journey::Step> desistencias{
             [](FormDriver &modalidade) { modalidade.key(u"grdModalidade"_s, Qt::Key_Escape); },
             [](FormDriver &modalidade) { modalidade.click(u"bCancela"_s); },
@@ -358,16 +367,9 @@ private slots:
         {
             Journey j;
             QVERIFY(j.firstSynchronisation());
-            QVERIFY(j.trigger(u"actAtendimento"_s));
-            QMdiSubWindow *janela = j.menu().mdiArea()->activeSubWindow();
+            QMdiSubWindow *janela = chamadaNosPedidos(j, u"fim com pedido"_s);
             QVERIFY(janela);
             FormDriver tela(*janela->widget());
-            novoAtendimento(j, tela, u"fim com pedido"_s);
-            if (QTest::currentTestFailed())
-                return;
-            auto *itens = qobject_cast<QTabWidget *>(tela.widget(u"pgItens"_s));
-            itens->setCurrentWidget(tela.widget(u"tabAssistencia"_s));
-            itens->setCurrentWidget(tela.widget(u"tabPedido"_s));
             tela.trigger(u"actAddPedido"_s);
             QVERIFY(j.menu().findChild<QWidget *>(u"FAtendimentoPedido"_s));
         }
@@ -381,17 +383,9 @@ private slots:
     {
         Journey j;
         QVERIFY(j.firstSynchronisation());
-        QVERIFY(j.trigger(u"actAtendimento"_s));
-        QMdiSubWindow *janela = j.menu().mdiArea()->activeSubWindow();
+        QMdiSubWindow *janela = chamadaNosPedidos(j, u"comentario recusado"_s);
         QVERIFY(janela);
         FormDriver tela(*janela->widget());
-        novoAtendimento(j, tela, u"comentario recusado"_s);
-        if (QTest::currentTestFailed())
-            return;
-        auto *itens = qobject_cast<QTabWidget *>(tela.widget(u"pgItens"_s));
-        QVERIFY(itens);
-        itens->setCurrentWidget(tela.widget(u"tabAssistencia"_s));
-        itens->setCurrentWidget(tela.widget(u"tabPedido"_s));
         QWidget *memo = tela.widget(u"dbMemoComentario"_s);
         memo->setFocus();
         QKeyEvent coracao(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, u"\u2764"_s);
@@ -436,17 +430,9 @@ private slots:
         RegistroAtendimento::DefinirDialogosPedido(&vendaComEndereco);
         Journey j;
         QVERIFY(j.firstSynchronisation());
-        QVERIFY(j.trigger(u"actAtendimento"_s));
-        QMdiSubWindow *janela = j.menu().mdiArea()->activeSubWindow();
+        QMdiSubWindow *janela = chamadaNosPedidos(j, u"entrega escolhida"_s);
         QVERIFY(janela);
         FormDriver tela(*janela->widget());
-        novoAtendimento(j, tela, u"entrega escolhida"_s);
-        if (QTest::currentTestFailed())
-            return;
-        auto *itens = qobject_cast<QTabWidget *>(tela.widget(u"pgItens"_s));
-        QVERIFY(itens);
-        itens->setCurrentWidget(tela.widget(u"tabAssistencia"_s));
-        itens->setCurrentWidget(tela.widget(u"tabPedido"_s));
         tela.trigger(u"actAddPedido"_s);
         QMdiSubWindow *janelaPedido = j.menu().mdiArea()->activeSubWindow();
         QVERIFY(janelaPedido && janelaPedido != janela);
