@@ -431,6 +431,9 @@ void TFAtendimento::actAddExecute()
     limparNomes();
     m_ui->dbDS_ROTA->setText(m_dados->DsRota());
     m_dados->TAtendimentoCadastroAfterScroll();
+    // A new call starts where the first one did, not in a field the last one
+    // left the focus in (whose exit check would then speak at every move).
+    pageControl->setFocus();
     log(u"Adicionou um atendimento."_s);
 }
 
@@ -794,6 +797,17 @@ bool TFAtendimento::recusaItens(const QString &formulario, const QString &pedido
 
 void TFAtendimento::actAddPedidoExecute()
 {
+    // What was typed into the call goes into its row first: a refusal comes
+    // now, and no editor opens behind the call to be found later.
+    if (QNExitCheck::IsReturningFocus())
+        return;
+    try {
+        if (editando())
+            m_dados->TAtendimentoCadastro().updateRecord();
+    } catch (const Exception &erro) {
+        context().ShowError(erro, mtWarning);
+        return;
+    }
     if (!m_editores
         || recusaItens(u"FAtendimentoPedido"_s, u"O pedido encontra-se em modo de edição ou inserção."_s,
                        u"Não é possível adicionar pedido com a assistência em edição."_s))

@@ -67,6 +67,11 @@ TAtendimentoDados::TAtendimentoDados(const TDataContext &context, qint64 idEmpre
     m_atendimentoCadastro->addCallback(DataSetCallback::NewRecord,
                                        [this](DataSet &atendimento) { novoAtendimento(atendimento); });
     m_dsAtendimentos->setAutoEdit(false);
+    // A refusal of the comment's text names it as the screen does.
+    connect(m_atendimentoCadastro, &DataSet::afterOpen, this, [](DataSet *atendimento) {
+        if (Field *comentario = atendimento->findField(u"COMENTARIO"_s))
+            comentario->setDisplayLabel(u"Comentário"_s);
+    });
 
     m_atendimentoConsulta->setSql(SqlConsulta());
     m_atendimentoConsulta->addCalculatedField({ u"BO_ROTA"_s, FieldType::String, 1 });

@@ -596,10 +596,13 @@ void TFAtendimentoPedido::editarEndereco(bool novo)
         endereco.append();
     else
         endereco.edit();
-    if (m_dialogos.LocalEntrega(*m_dados, this))
-        endereco.post();
-    else
+    // The address dialog may have posted it itself.
+    if (m_dialogos.LocalEntrega(*m_dados, this)) {
+        if (endereco.isEditing())
+            endereco.post();
+    } else {
         endereco.cancel();
+    }
     mostrarEnderecoEntrega();
     templateControl->EnableActions();
 }

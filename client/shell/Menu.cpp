@@ -279,10 +279,12 @@ TFMenu::TFMenu(QWidget *parent)
 
 TFMenu::~TFMenu()
 {
-    // The screens go before the connection and the editing lock they use.
-    const QList<QMdiSubWindow *> janelas = m_mdiArea->subWindowList();
-    for (QMdiSubWindow *janela : janelas)
-        delete janela;
+    // The screens go before the connection and the editing lock they use,
+    // the last opened first: an editor works on the data of the screen that
+    // opened it (an order on its call's), which must outlive it.
+    const QList<QMdiSubWindow *> janelas = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (auto janela = janelas.crbegin(); janela != janelas.crend(); ++janela)
+        delete *janela;
     fecharDadosMenu();
 }
 

@@ -49,17 +49,13 @@ private slots:
     {
         Journey j;
         // The company keeps MÓVEIS ALVORADA's registrations as "Isento" and a
-        // formatted number, and its delivery address with a phone and an e-mail.
+        // formatted number; its delivery address has the phone and invoice
+        // e-mail the demo gives every one.
         {
             FbTransaction empresa(j.companyServer().database());
             empresa.executeImmediate(u"UPDATE ENDERECO SET INSC_ESTADUAL = 'Isento' WHERE ID_ENDERECO = 1010"_s);
             empresa.executeImmediate(
                 u"UPDATE ENDERECO SET INSC_ESTADUAL = '110.042.490.114' WHERE ID_ENDERECO = 1011"_s);
-            empresa.executeImmediate(u"INSERT INTO TELEFONE (ID_TELEFONE, NUMERO, TP_TELEFONE, ID_ENDERECO, TP_STATUS, "
-                                     "ID_SINCRONISMO) VALUES (9001, '1133335555', 'COMERCIAL', 1011, 'ATIVO', 0)"_s);
-            empresa.executeImmediate(u"INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_ENDERECO, DS_EMAIL, "
-                                     "TP_FINALIDADE, TP_STATUS, ID_SINCRONISMO) VALUES (9001, 1011, "
-                                     "'entrega@alvorada.com.br', 'NFE', 'ATIVO', 0)"_s);
             empresa.commit();
         }
         QVERIFY(j.firstSynchronisation());
@@ -89,7 +85,9 @@ private slots:
         QCOMPARE(pessoa.widget(u"dbRazSoc"_s)->property("text").toString(), u"MÓVEIS ALVORADA LTDA"_s);
 
         // Its trade name changed and saved: the registrations as received pass
-        // the check and stay as they were.
+        // the check and stay as they were, and nothing else is asked for.
+        // Its fiscal situation is one the panel knows.
+        QVERIFY(!pessoa.text(u"pnlSituacaoFiscal"_s).trimmed().isEmpty());
         pessoa.trigger(u"actEdit"_s);
         pessoa.type(u"dbFantasia"_s, u"alvorada moveis"_s);
         {

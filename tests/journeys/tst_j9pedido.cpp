@@ -3,6 +3,7 @@
 #include "client/sales/AtendimentoPedido.h"
 #include "client/sales/AtendimentoPedidoEdicao.h"
 #include "client/sales/ItemPedidoDados.h"
+#include "client/sales/LocalEntrega.h"
 #include "client/sales/PedidoDivisao.h"
 #include "client/shell/BancoLocal.h"
 #include "client/shell/Menu.h"
@@ -10,12 +11,17 @@
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
+#include "platform/report/ReportTestSupport.h"
 #include "platform/ui/Application.h"
+#include "qn/appframe/QNAction.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "server/StandInServer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -95,6 +101,26 @@ TDialogosPedido garantia(TFMenu &menu)
     return dialogos(menu, 2, { { u"CAD200"_s, 32000 }, { u"ARM400"_s, 219000 } });
 }
 
+// The sale, with the real delivery-address dialog.
+TDialogosPedido vendaComEndereco(TFMenu &menu)
+{
+    TDialogosPedido d = venda(menu);
+    d.LocalEntrega = [&menu](TAtendimentoPedidoDados &dados, QWidget *dono) {
+        TFLocalEntrega dialogo(menu.context(), &dados.TEndereco(), &dados.TPedido(), dados.TipoCliente(), dono);
+        return menu.ExecutarDialogo(dialogo) == QDialog::Accepted;
+    };
+    return d;
+}
+
+// The keys ticked in a grid's selection column.
+QStringList marcados(const TQNcxGridDBTableView &grade)
+{
+    QStringList ids;
+    for (const TQNSelectedRecordPtr &marcado : grade.GetSelectedRecords())
+        ids << marcado->recordId().toString();
+    return ids;
+}
+
 // The split's condition dialogs opened, by group.
 QStringList condicoesAbertas;
 
@@ -131,6 +157,23 @@ void novoAtendimento(Journey &j, FormDriver &tela, const QString &comentario)
     QVERIFY(modalidade);
     escolher(*modalidade, u"PRESENCIAL"_s);
     tela.type(u"dbMemoComentario"_s, comentario);
+}
+
+// "Atendimento" opened with a new call for ALVORADA, its orders' tab shown;
+// null (the test failed) when a step did not pass.
+QMdiSubWindow *chamadaNosPedidos(Journey &j, const QString &comentario)
+{
+    if (!j.trigger(u"actAtendimento"_s) || !j.menu().mdiArea()->activeSubWindow())
+        return nullptr;
+    QMdiSubWindow *janela = j.menu().mdiArea()->activeSubWindow();
+    FormDriver tela(*janela->widget());
+    novoAtendimento(j, tela, comentario);
+    auto *itens = qobject_cast<QTabWidget *>(tela.widget(u"pgItens"_s));
+    if (QTest::currentTestFailed() || !itens)
+        return nullptr;
+    itens->setCurrentWidget(tela.widget(u"tabAssistencia"_s));
+    itens->setCurrentWidget(tela.widget(u"tabPedido"_s));
+    return janela;
 }
 
 // The ribbon's visible button of that action.
@@ -256,17 +299,9 @@ private slots:
     {
         Journey j;
         QVERIFY(j.firstSynchronisation());
-        QVERIFY(j.trigger(u"actAtendimento"_s));
-        QMdiSubWindow *janela = j.menu().mdiArea()->activeSubWindow();
+        QMdiSubWindow *janela = chamadaNosPedidos(j, u"modalidade desistida"_s);
         QVERIFY(janela);
         FormDriver tela(*janela->widget());
-        novoAtendimento(j, tela, u"modalidade desistida"_s);
-        if (QTest::currentTestFailed())
-            return;
-        auto *itens = qobject_cast<QTabWidget *>(tela.widget(u"pgItens"_s));
-        QVERIFY(itens);
-        itens->setCurrentWidget(tela.widget(u"tabAssistencia"_s));
-        itens->setCurrentWidget(tela.widget(u"tabPedido"_s));
         const QList<Journey::Step> desistencias{
             [](FormDriver &modalidade) { modalidade.key(u"grdModalidade"_s, Qt::Key_Escape); },
             [](FormDriver &modalidade) { modalidade.click(u"bCancela"_s); },
@@ -342,6 +377,175 @@ private slots:
         MessageAnswers fechar;
         QVERIFY(j.menu().close());
         QCOMPARE(fechar.texts(), QStringList());
+    }
+
+    // The program ends with a call and its order editor open: nothing is
+    // asked, nothing crashes.
+    void endsWithAnOrderOpen()
+    {
+        RegistroAtendimento::DefinirDialogosPedido(&venda);
+        {
+            Journey j;
+            QVERIFY(j.firstSynchronisation());
+            QMdiSubWindow *janela = chamadaNosPedidos(j, u"fim com pedido"_s);
+            QVERIFY(janela);
+            FormDriver tela(*janela->widget());
+            tela.trigger(u"actAddPedido"_s);
+            QVERIFY(j.menu().findChild<QWidget *>(u"FAtendimentoPedido"_s));
+        }
+        RegistroAtendimento::DefinirDialogosPedido({});
+    }
+
+    // A comment the database cannot keep, then "Pedido > Adicionar" from the
+    // ribbon: the refusal names the comment and comes first; no order window
+    // opens behind the call. Mended, the order opens in front.
+    void refusedCommentLeavesTheOrderInFront()
+    {
+        Journey j;
+        QVERIFY(j.firstSynchronisation());
+        QMdiSubWindow *janela = chamadaNosPedidos(j, u"comentario recusado"_s);
+        QVERIFY(janela);
+        FormDriver tela(*janela->widget());
+        QWidget *memo = tela.widget(u"dbMemoComentario"_s);
+        memo->setFocus();
+        QKeyEvent coracao(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, u"\u2764"_s);
+        QApplication::sendEvent(memo, &coracao);
+        j.whenOpens(u"FModalidade"_s, [](FormDriver &modalidade) { modalidade.click(u"bOk"_s); });
+        const QAction *adicionar = tela.window().findChild<QAction *>(u"actAddPedido"_s);
+        QToolButton *botao = nullptr;
+        QVERIFY(Journey::waitUntil([&] { return (botao = botaoDaFita(j, adicionar)) != nullptr; }));
+        {
+            MessageAnswers recusa;
+            QTest::mouseClick(botao, Qt::LeftButton);
+            QVERIFY(Journey::waitUntil([&] { return !recusa.texts().isEmpty(); }));
+            QCoreApplication::processEvents();
+            QVERIFY2(recusa.texts().first().startsWith(u"O campo \"Comentário\" não aceita"_s),
+                     qPrintable(recusa.texts().first()));
+        }
+        QVERIFY(!j.menu().findChild<QWidget *>(u"FAtendimentoPedido"_s));
+        QCOMPARE(j.menu().mdiArea()->activeSubWindow(), janela);
+        tela.type(u"dbMemoComentario"_s, u"comentario recusado"_s);
+        QTest::mouseClick(botao, Qt::LeftButton);
+        QVERIFY(Journey::waitUntil([&] { return j.menu().findChild<QWidget *>(u"FAtendimentoPedido"_s); }));
+        QCoreApplication::processEvents();
+        QMdiSubWindow *frente = j.menu().mdiArea()->activeSubWindow();
+        QVERIFY(frente && frente != janela);
+        QCOMPARE(frente->widget()->objectName(), u"FAtendimentoPedido"_s);
+        {
+            MessageAnswers cancelar({ QNMessageDlg::mrYes });
+            FormDriver(*frente->widget()).trigger(u"actCancel"_s);
+        }
+        QPointer<QWidget> editor(frente->widget());
+        QVERIFY(Journey::waitUntil([&editor] { return !editor; }));
+        MessageAnswers cancelar({ QNMessageDlg::mrYes });
+        tela.trigger(u"actCancel"_s);
+    }
+
+    // The delivery address the order keeps is the one ticked: a new address
+    // defined by its dialog, then deleted (said, and the tick goes), then
+    // DO COMÉRCIO ticked with a click; saved with the call, viewed (ticked
+    // again), printed, and sent with it.
+    void deliveryAddressTheOrderKeeps()
+    {
+        RegistroAtendimento::DefinirDialogosPedido(&vendaComEndereco);
+        Journey j;
+        QVERIFY(j.firstSynchronisation());
+        QMdiSubWindow *janela = chamadaNosPedidos(j, u"entrega escolhida"_s);
+        QVERIFY(janela);
+        FormDriver tela(*janela->widget());
+        tela.trigger(u"actAddPedido"_s);
+        QMdiSubWindow *janelaPedido = j.menu().mdiArea()->activeSubWindow();
+        QVERIFY(janelaPedido && janelaPedido != janela);
+        FormDriver pedido(*janelaPedido->widget());
+        pedido.choose(u"dbTipoCob"_s, u"DEPÓSITO EM CONTA"_s);
+        pedido.choose(u"dbCodPag"_s, u"À VISTA"_s);
+        pedido.trigger(u"actAdicionarProduto"_s);
+
+        auto *paginas = qobject_cast<QListWidget *>(pedido.widget(u"nbPedido"_s));
+        QVERIFY(paginas);
+        paginas->setCurrentRow(1);
+        auto *grade = pedido.window().findChild<TQNcxGridDBTableView *>(u"GEndereco"_s);
+        QVERIFY(grade);
+        QCOMPARE(marcados(*grade), QStringList());
+        j.whenOpens(u"FLocalEntrega"_s, [](FormDriver &endereco) {
+            endereco.choose(u"dbCidade"_s, u"CURITIBA"_s);
+            endereco.choose(u"dbId_TipoLogradouro"_s, u"RUA"_s);
+            endereco.type(u"dbDS_LOGRADOURO"_s, u"do porto"_s);
+            endereco.type(u"dbNR_LOGRADOURO"_s, u"55"_s);
+            endereco.type(u"dbBAIRRO"_s, u"centro"_s);
+            endereco.type(u"dbCEP"_s, u"80010000"_s);
+            endereco.type(u"dbINSC_ESTADUAL"_s, u"isento"_s);
+            endereco.type(u"dbCNPJ_ENTREGA"_s, u"12345678000195"_s);
+            endereco.click(u"bOk"_s);
+        });
+        {
+            MessageAnswers definido;
+            pedido.trigger(u"actAdicionarEndereco"_s);
+            QCOMPARE(definido.texts(), QStringList{ u"O endereço foi definido como o de entrega do pedido."_s });
+        }
+        auto *tela9 = qobject_cast<TFAtendimentoPedido *>(&pedido.window());
+        QVERIFY(tela9);
+        const QString novo = tela9->dados().TPedido().fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").asString();
+        QVERIFY(novo.toLongLong() < 0);
+        QCOMPARE(marcados(*grade), QStringList{ novo });
+        QVERIFY(tela9->dados().TEndereco().locate(u"ID_ENDERECO", QVariant(novo.toLongLong())));
+        {
+            MessageAnswers excluir({ QNMessageDlg::mrYes });
+            pedido.trigger(u"actExcluirEndereco"_s);
+            QCOMPARE(excluir.texts(),
+                     (QStringList{ u"Excluir o Endereço selecionado?"_s,
+                                   AtendimentoPedidoEdicao::EnderecoEntregaExcluido }));
+        }
+        QCOMPARE(marcados(*grade), QStringList());
+        QVERIFY(tela9->dados().TPedido().fieldByName(u"ID_ENDERECO_LOCAL_ENTREGA").isNull());
+        QVERIFY(tela9->dados().TEndereco().locate(u"DS_LOGRADOURO", u"DO COMÉRCIO"_s));
+        {
+            MessageAnswers definido;
+            const int linha = tela9->dados().TEndereco().recNo() - 1;
+            QTest::mouseClick(grade->viewport(), Qt::LeftButton, {},
+                              grade->visualRect(grade->model()->index(linha, 0)).center());
+            QCOMPARE(definido.texts(),
+                     QStringList{ u"O endereço DO COMÉRCIO foi definido como o de entrega do pedido."_s });
+        }
+        QCOMPARE(marcados(*grade), QStringList{ u"1011"_s });
+        {
+            MessageAnswers gravar({ QNMessageDlg::mrYes });
+            pedido.trigger(u"actSave"_s);
+            QCOMPARE(gravar.texts(), QStringList{ u"Gravar o Pedido ?"_s });
+        }
+        QPointer<QWidget> editor(&pedido.window());
+        QVERIFY(Journey::waitUntil([&editor] { return !editor; }));
+        {
+            MessageAnswers gravar({ QNMessageDlg::mrYes });
+            tela.trigger(u"actSave"_s);
+            QCOMPARE(gravar.texts(), QStringList{ u"Gravar os Dados ?"_s });
+        }
+        const QString doPedido = u" WHERE ID_ATENDIMENTO = (SELECT FIRST 1 ID_ATENDIMENTO FROM ATENDIMENTO "
+                                 "WHERE COMENTARIO = 'entrega escolhida')"_s;
+        QCOMPARE(j.clientValue(u"SELECT ID_ENDERECO_LOCAL_ENTREGA FROM PEDIDO"_s + doPedido).toString(), u"1011"_s);
+
+        // Viewed: the kept address ticked, and printed.
+        tela.trigger(u"actVisualizarPedido"_s);
+        auto *vista = qobject_cast<TFAtendimentoPedido *>(j.menu().mdiArea()->activeSubWindow()->widget());
+        QVERIFY(vista);
+        vista->findChild<QListWidget *>(u"nbPedido"_s)->setCurrentRow(1);
+        QCOMPARE(marcados(*vista->findChild<TQNcxGridDBTableView *>(u"GEndereco"_s)), QStringList{ u"1011"_s });
+        QStringList impressas;
+        vista->setVisualizar(
+            [&impressas](const report::ReportDocument &documento) { impressas = pdfPages(documento); });
+        vista->actPrint->trigger();
+        QCOMPARE(impressas.size(), 1);
+        QVERIFY2(impressas.first().contains(u"LOCAL DE ENTREGA: DO COMÉRCIO"_s), qPrintable(impressas.first()));
+        QPointer<QWidget> aberta(vista);
+        vista->parentWidget()->close();
+        QVERIFY(Journey::waitUntil([&aberta] { return !aberta; }));
+
+        tela.trigger(u"actClose"_s);
+        QPointer<QWidget> chamada(&tela.window());
+        QVERIFY(Journey::waitUntil([&chamada] { return !chamada; }));
+        QVERIFY(j.synchronise());
+        QCOMPARE(j.serverValue(u"SELECT ID_ENDERECO_LOCAL_ENTREGA FROM PEDIDO"_s + doPedido).toString(), u"1011"_s);
+        RegistroAtendimento::DefinirDialogosPedido({});
     }
 
     // A chair and a wardrobe saved with a click on the ribbon's "Salvar".

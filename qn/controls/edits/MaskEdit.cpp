@@ -6,6 +6,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 
 namespace {
 
@@ -132,6 +133,21 @@ void MaskEdit::keyPressEvent(QKeyEvent *event)
         deleteMasked();
     }
     event->accept();
+}
+
+void MaskEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    // Typing there would find no blank: the digits would be lost.
+    if (!isMasked() || hasSelectedText() || event->button() != Qt::LeftButton)
+        return;
+    const QString shown = text();
+    for (int blank = 0; blank < m_mask.length() && blank < shown.size() && blank < cursorPosition(); ++blank) {
+        if (!m_mask.isLiteral(blank) && shown.at(blank) == m_mask.blank()) {
+            setCursorPosition(blank);
+            return;
+        }
+    }
 }
 
 void MaskEdit::inputMethodEvent(QInputMethodEvent *event)

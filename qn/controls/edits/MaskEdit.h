@@ -69,6 +69,8 @@ protected:
     virtual void cutText();
 
     void keyPressEvent(QKeyEvent *event) override;
+    // A click past what was typed puts the cursor on the first blank position.
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 

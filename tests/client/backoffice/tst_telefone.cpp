@@ -119,6 +119,29 @@ private slots:
         QCOMPARE(linhas->fieldByName(u"ID_SINCRONISMO").asInteger(), marcador);
     }
 
+    // A click right of the empty mask, then digits; digits, then a click
+    // right of them: the number typed is the number kept.
+    void cliqueAlemDaMascara()
+    {
+        auto linhas = telefones();
+        linhas->fieldByName(u"NUMERO").setEditMask(u"(99)9999-99999;0;_"_s); // as the register gives it
+        preparar(*linhas, true, u"ID_TELEFONE"_s);
+        TFTelefone dialogo(m_db->context, *linhas);
+        dialogo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+        dialogo.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialogo));
+        auto *numero = dialogo.findChild<QLineEdit *>(u"dbNR_TELEFONE"_s);
+        QVERIFY(numero);
+        const QPoint direita(numero->width() - 4, numero->height() / 2);
+        QTest::mouseClick(numero, Qt::LeftButton, {}, direita);
+        QTest::keyClicks(numero, u"47333"_s);
+        QTest::mouseClick(numero, Qt::LeftButton, {}, direita);
+        QTest::keyClicks(numero, u"34444"_s);
+        QTest::mouseClick(numero, Qt::LeftButton, {}, direita);
+        QCOMPARE(numero->text(), u"(47)3333-4444_"_s);
+    }
+
     void cancelaChangesNothing()
     {
         auto linhas = telefones();

@@ -931,6 +931,57 @@ private slots:
         QVERIFY(modalidade && !modalidade->currentText().isEmpty());
     }
 
+    // The second new call of a run starts where the first did, not on the
+    // modality the first one was left on: moving on says nothing about it.
+    void segundoAtendimentoComecaComoOPrimeiro()
+    {
+        m_motivos = QList<qint64>{ 1 };
+        TFAtendimento &form = abrir();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QString primeiro;
+        for (int vez = 0; vez < 2; ++vez) {
+            novoAtendimento(form);
+            QTRY_VERIFY(QApplication::focusWidget());
+            const QString foco = QApplication::focusWidget()->objectName();
+            QVERIFY(foco != u"dbTP_MODALIDADE"_s);
+            if (vez == 1)
+                QCOMPARE(foco, primeiro);
+            primeiro = foco;
+            if (vez == 0) {
+                form.findChild<QWidget *>(u"dbTP_MODALIDADE"_s)->setFocus();
+                MessageAnswers gravar({ mrOk, mrYes });
+                form.actSave->trigger();
+                QVERIFY(!form.dados().TAtendimentoCadastro().isEditing());
+            }
+        }
+        MessageAnswers avisos;
+        form.findChild<QWidget *>(u"dbContato"_s)->setFocus();
+        QVERIFY(!avisos.texts().contains(u"Informe a MODALIDADE do atendimento!"_s));
+    }
+
+    // A character the database cannot keep in the comment is refused naming
+    // the comment as the screen calls it, not its column.
+    void comentarioForaDaPaginaDeCodigo()
+    {
+        TFAtendimento &form = abrir();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        novoAtendimento(form);
+        auto *memo = form.findChild<QWidget *>(u"dbMemoComentario"_s);
+        QVERIFY(memo);
+        memo->setFocus();
+        QTest::keyClicks(memo, u"visita "_s);
+        QKeyEvent coracao(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, u"\u2764"_s);
+        QApplication::sendEvent(memo, &coracao);
+        MessageAnswers respostas;
+        form.findChild<QWidget *>(u"dbContato"_s)->setFocus();
+        QCoreApplication::processEvents();
+        QCOMPARE(respostas.texts().size(), 1);
+        QVERIFY2(respostas.texts().first().startsWith(u"O campo \"Comentário\" não aceita"_s),
+                 qPrintable(respostas.texts().first()));
+    }
+
     // Cancel after the question: the new call and what hangs on it are rolled back.
     void cancelarNovoAtendimento()
     {
