@@ -283,9 +283,12 @@ QString DocumentEditMask(QStringView fieldName, QStringView origin)
 
 QString FormatDocumentText(QStringView fieldName, const QString &value, QStringView origin)
 {
+    // Digits first: most values a list shows are not, and the name's words
+    // are read only for those that are.
+    if (value.isEmpty() || !std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return value;
     const DocumentKind kind = documentKind(fieldName, origin);
-    if (kind == DocumentKind::None || value.isEmpty()
-        || !std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    if (kind == DocumentKind::None)
         return value;
     QStringView mask;
     switch (kind) {

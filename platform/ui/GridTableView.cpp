@@ -19,6 +19,7 @@
 #include <QStyleOptionButton>
 
 #include <numeric>
+#include <typeinfo>
 #include <utility>
 
 namespace {
@@ -227,6 +228,13 @@ void GridHeaderView::mouseReleaseEvent(QMouseEvent *event)
 }
 
 // --- GridItemDelegate
+
+std::optional<QFont> GridItemDelegate::textFont(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    if (typeid(*this) == typeid(GridItemDelegate))
+        return option.font;
+    return std::nullopt;
+}
 
 void GridItemDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
@@ -487,11 +495,13 @@ int GridTableView::cellWidth(const QStyleOptionViewItem &option, const QModelInd
 {
     QAbstractItemDelegate *delegate = itemDelegateForIndex(index);
     const auto given = [&index](int role) { return index.data(role).isValid(); };
-    if (delegate != m_delegate || (option.features & QStyleOptionViewItem::WrapText) || given(Qt::SizeHintRole)
-        || given(Qt::FontRole) || given(Qt::DecorationRole) || given(Qt::CheckStateRole))
+    const auto *grid = qobject_cast<const GridItemDelegate *>(delegate);
+    const std::optional<QFont> font = grid ? grid->textFont(option, index) : std::nullopt;
+    if (!font || (option.features & QStyleOptionViewItem::WrapText) || given(Qt::SizeHintRole) || given(Qt::FontRole)
+        || given(Qt::DecorationRole) || given(Qt::CheckStateRole))
         return delegate->sizeHint(option, index).width();
     static MeasuredOnce<int> widths(GridTableView::CellWidthsBytes);
-    const QString key = option.font.key() + QChar(u'\n') + text;
+    const QString key = font->key() + QChar(u'\n') + text;
     return widths.get(style(), key, [&] { return delegate->sizeHint(option, index).width(); });
 }
 

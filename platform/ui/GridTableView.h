@@ -6,6 +6,8 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <optional>
+
 class DataSet;
 class DataSetModel;
 class DataSource;
@@ -78,6 +80,12 @@ class GridItemDelegate : public QStyledItemDelegate
 
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    // The font of a cell that shows its text alone as this class draws it
+    // (its size that of the text in that font), so the view measures each
+    // text once per program; none (the default for a class drawing its own
+    // way) has the view ask sizeHint for every cell it measures.
+    virtual std::optional<QFont> textFont(const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;

@@ -39,6 +39,15 @@ public:
     {
     }
 
+    // Colours aside, a cell is drawn as the base class draws it, in the
+    // handler's font.
+    std::optional<QFont> textFont(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        TQNcxGridDBTableView::TCellColors colors{ option.font, QColor(), QColor() };
+        m_view.customDrawCell(index, colors);
+        return colors.font;
+    }
+
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {

@@ -123,6 +123,7 @@ private slots:
     void bandedDifferences();
     void largeQuery();
     void customDrawCell();
+    void customDrawnFontSizesTheColumn();
     void mergedRuns_data();
     void mergedRuns();
     void mergedCellsInTheView();
@@ -529,6 +530,42 @@ void tst_QNcxGridDBTableView::customDrawCell()
 
     view.setOnCustomDrawCell(nullptr);
     QVERIFY(!view.customDrawCell(view.model()->index(1, 1), colors));
+}
+
+// A column is as wide as its texts in the fonts the handler draws them in,
+// the same text measured before in the view's own font notwithstanding.
+void tst_QNcxGridDBTableView::customDrawnFontSizesTheColumn()
+{
+    const QString wide(10, u'W');
+    auto table = namesTable({ QStringLiteral("A"), wide, QStringLiteral("C") });
+    DataSource source(table.get());
+    // NAME first: the last column stretches to the view's edge.
+    const auto nameWidth = [&](TQNcxGridDBTableView &view, int least) {
+        view.setDataSource(&source);
+        for (const QString &name : { QStringLiteral("NAME"), QStringLiteral("ID") })
+            view.CreateColumn()->setFieldName(name);
+        view.resize(600, 300);
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view))
+            return -1;
+        QTest::qWaitFor([&] { return view.horizontalHeader()->sectionSize(0) >= least; }, 2000);
+        QCoreApplication::processEvents();
+        return view.horizontalHeader()->sectionSize(0);
+    };
+    TQNcxGridDBTableView plainView;
+    const int plain = nameWidth(plainView, plainView.fontMetrics().horizontalAdvance(wide));
+    QVERIFY(plain >= plainView.fontMetrics().horizontalAdvance(wide));
+
+    TQNcxGridDBTableView view;
+    view.setOnCustomDrawCell([&](const Field &field, const QVariant &value, TQNcxGridDBTableView::TCellColors &colors) {
+        if (field.fieldName() == u"NAME" && value.toString() == wide)
+            colors.font.setPointSizeF(colors.font.pointSizeF() * 2);
+    });
+    QFont larger = view.font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    const int largerText = QFontMetrics(larger).horizontalAdvance(wide);
+    QVERIFY(plain < largerText);
+    QVERIFY(nameWidth(view, largerText) >= largerText);
 }
 
 QTEST_MAIN(tst_QNcxGridDBTableView)
