@@ -31,7 +31,6 @@
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -277,9 +276,7 @@ void TFPedidos::FormActivate()
     TFStandardTemplateForm::FormActivate();
     ShowToolBar(barProdutos);
     ShowToolBar(barPedido);
-    // Wide screens fit the lines to the grid, each column as wide as its caption at least.
-    if (screen() && screen()->geometry().width() > 1350)
-        m_ui->grdProdutos->setColumnAutoWidth(true);
+    ajustarColunasProdutos();
     m_ui->edPedido->setFocus();
 }
 
@@ -720,8 +717,25 @@ void TFPedidos::preencherContatos()
 
 // --- Keys ----------------------------------------------------------------------
 
+// A grid wide enough for every column's width fits the lines to it in
+// proportion; a narrower one (a 1366 notebook) keeps the widths and scrolls,
+// so that the product's name is not cut to its caption's width.
+void TFPedidos::ajustarColunasProdutos()
+{
+    auto *grade = m_ui->grdProdutos;
+    int largura = 0;
+    for (const GridColumn &coluna : grade->gridColumns())
+        if (coluna.visible)
+            largura += coluna.width;
+    const bool cabe = grade->contentsRect().width() >= largura;
+    if (grade->columnAutoWidth() != cabe)
+        grade->setColumnAutoWidth(cabe);
+}
+
 bool TFPedidos::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize && watched == m_ui->grdProdutos)
+        ajustarColunasProdutos();
     if (event->type() == QEvent::FocusIn) {
         if (watched == m_ui->grdProdutos || watched == m_ui->grdCores)
             runShowingErrors([this] { m_dados->PostarCabecalho(); });
