@@ -96,33 +96,33 @@ void carregarBruto(FbTransaction &transacao, TFPedidos &form)
         s.setInt64(u"PPEDIDO", 700);
         s.setString(u"PTIPO", u"P");
     };
-    FbStatement pedido(transacao, form.dados().TVDPedidos->sql());
+    FbStatement pedido(transacao, form.dados().TVDPedidos().sql());
     chave(pedido);
     lerTudo(pedido);
-    FbStatement cliente(transacao, form.dados().TTBClientes->sql());
+    FbStatement cliente(transacao, form.dados().TTBClientes().sql());
     cliente.setInt64(u"PCODEMP", 1);
     cliente.setInt64(u"PCODCLI", 100);
     lerTudo(cliente);
-    FbStatement representante(transacao, form.dados().TTBReprese->sql());
+    FbStatement representante(transacao, form.dados().TTBReprese().sql());
     representante.setInt64(u"PCODEMP", 1);
     representante.setInt64(u"PCODREP", 9);
     lerTudo(representante);
-    FbStatement cores(transacao, form.dados().TCoresPedido->sql());
+    FbStatement cores(transacao, form.dados().TCoresPedido().sql());
     chave(cores);
     lerTudo(cores);
-    FbStatement linhas(transacao, form.dados().TVDPedidosPro->sql());
+    FbStatement linhas(transacao, form.dados().TVDPedidosPro().sql());
     chave(linhas);
     lerTudo(linhas);
-    FbStatement coresLinha(transacao, form.dados().TVDPedidosCor->sql());
+    FbStatement coresLinha(transacao, form.dados().TVDPedidosCor().sql());
     chave(coresLinha);
     coresLinha.setString(u"PCODPRO", u"B00000001");
     lerTudo(coresLinha);
-    FbStatement modalidade(transacao, form.dados().TAliquotaDescICMS->sql());
+    FbStatement modalidade(transacao, form.dados().TAliquotaDescICMS().sql());
     modalidade.setInt64(u"PCODEMP", 1);
     modalidade.setInt64(u"PCODFIL", 1);
     modalidade.setInt64(u"PCODTNS", 5);
     lerTudo(modalidade);
-    FbStatement totais(transacao, form.dados().TTotais->sql());
+    FbStatement totais(transacao, form.dados().TTotais().sql());
     chave(totais);
     totais.setString(u"PPAIS", u"BR");
     totais.setString(u"PESTADO", u"SP");
@@ -132,11 +132,11 @@ void carregarBruto(FbTransaction &transacao, TFPedidos &form)
     chave(verificacao);
     lerTudo(verificacao);
     // The payment condition of the customer's region, looked up by the totals' post.
-    FbStatement condicao(transacao, form.dados().TTBRegioesCondPagCli->sql());
+    FbStatement condicao(transacao, form.dados().TTBRegioesCondPagCli().sql());
     condicao.setInt64(u"PCODEMP", 1);
     condicao.setValue(u"PCODREG", contextoPedidosAntigos().codReg);
-    condicao.setValue(u"PCODCPG", form.dados().TVDPedidos->fieldByName(u"CODCPG").value());
-    condicao.setValue(u"PCODCLI", form.dados().TVDPedidos->fieldByName(u"CODCLI").value());
+    condicao.setValue(u"PCODCPG", form.dados().TVDPedidos().fieldByName(u"CODCPG").value());
+    condicao.setValue(u"PCODCLI", form.dados().TVDPedidos().fieldByName(u"CODCLI").value());
     lerTudo(condicao);
     FbStatement gravar(transacao,
                        u"UPDATE VDPEDIDOS SET BASEIPI = 8100, TOTAL_PRODS = 8100, VDESCONTO = 9000, "

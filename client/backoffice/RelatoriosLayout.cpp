@@ -40,6 +40,13 @@ Text quebrando(Text text)
     return text;
 }
 
+// A text longer than its column ends in an ellipsis at its edge.
+Text cortando(Text text)
+{
+    text.elide = true;
+    return text;
+}
+
 Text abaixo(Text text, qreal top)
 {
     text.rect.moveTop(top);
@@ -160,7 +167,7 @@ Report PedidosSituacao(DataSet *pedidos)
     report.dataBands.push_back(DataBand{
         .dataSet = u"TPedido"_s,
         .row = faixa({ texto(0, 22, u"[TPedido.NR_PEDIDO]"_s),
-                       texto(23, 80, u"[TPedido.ID_PESSOA]-[TPedido.RAZAO_SOCIAL]"_s),
+                       cortando(texto(23, 80, u"[TPedido.ID_PESSOA]-[TPedido.RAZAO_SOCIAL]"_s)),
                        texto(104, 27, u"[TPedido.DT_EMISSAO]"_s, kData), texto(132, 26, u"[TPedido.SITUACAO]"_s),
                        texto(159, 22, u"[TPedido.VL_TOTAL_LIQUIDO]"_s, kValorN, Qt::AlignRight),
                        texto(182, 22, u"[TPedido.VL_TOTAL_BRUTO]"_s, kValorN, Qt::AlignRight),

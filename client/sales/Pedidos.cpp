@@ -31,7 +31,6 @@
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -60,9 +59,7 @@ QString documentoPedidos(DataSet &dados, QStringView campo)
 
 TFPedidos::TFPedidos(const TScreenContext &context, TContextoPedidos contexto, TServicosPedidos servicos,
                      QWidget *parent)
-    : TFPedidos(context,
-                new TPedidosDados(context.attachment(), std::move(contexto), [context] { return context.now(); }),
-                std::move(servicos), parent)
+    : TFPedidos(context, new TPedidosDados(context, std::move(contexto)), std::move(servicos), parent)
 {
 }
 
@@ -101,7 +98,7 @@ TFPedidos::TFPedidos(const TScreenContext &context, TPedidosDados *dados, TServi
     ligarDados();
     montarGrades();
     ligarControles();
-    templateControl->setDataSource(m_dados->dsVDPedidos);
+    templateControl->setDataSource(&m_dados->dsVDPedidos());
     templateControl->setTransaction(&m_dados->Transacao());
 }
 
@@ -126,19 +123,19 @@ void TFPedidos::ligarDados()
         mostrarConfirmado();
     });
     connect(m_dados, &TPedidosDados::pedidoGravado, this, [this] {
-        m_ui->edPedido->setText(m_dados->TVDPedidos->fieldByName(u"PEDIDO").asString());
+        m_ui->edPedido->setText(m_dados->TVDPedidos().fieldByName(u"PEDIDO").asString());
         mostrarCliente();
     });
     connect(m_dados, &TPedidosDados::campoRecusado, this, &TFPedidos::focarCampo);
     connect(m_dados, &TPedidosDados::erro, this,
             [this](const Exception &erro) { context().ShowError(erro, mtWarning); });
-    m_dados->TVDPedidosPro->addCallback(DataSetCallback::BeforePost, [this](DataSet &) { TVDPedidosProBeforePost(); });
+    m_dados->TVDPedidosPro().addCallback(DataSetCallback::BeforePost, [this](DataSet &) { TVDPedidosProBeforePost(); });
 }
 
 void TFPedidos::montarGrades()
 {
     auto *linhas = m_ui->grdProdutos;
-    linhas->setDataSource(m_dados->dsVDPedidosPro);
+    linhas->setDataSource(&m_dados->dsVDPedidosPro());
     linhas->setKeyFieldNames(u"CODPRO"_s);
     linhas->CreateColumns({ { u"CODREF"_s, u"Código"_s, 60 },
                             { u"DESCRICAO"_s, u"Descrição"_s, 200 },
@@ -159,7 +156,7 @@ void TFPedidos::montarGrades()
                             { u"VDESCONTO"_s, u"Valor desconto"_s, 70 } });
     linhas->setEditingEnabled(false);
     linhas->setAllowSelectRecords(false);
-    m_ui->grdCores->setDataSource(m_dados->dsVDPedidosCor);
+    m_ui->grdCores->setDataSource(&m_dados->dsVDPedidosCor());
     m_ui->grdCores->CreateColumns({ { u"QUANT"_s, u"Quantidade"_s, 70 }, { u"SIGLA"_s, u"Derivação"_s, 80 } });
     m_ui->grdCores->setEditingEnabled(false);
     m_ui->grdCores->setAllowSelectRecords(false);
@@ -174,14 +171,14 @@ void TFPedidos::ligarControles()
     connect(m_consulta, &TPedidosConsulta::retornar, this,
             [this](qint64 pedido) { runShowingErrors([this, pedido] { retornarConsulta(pedido); }); });
     connect(actPrint, &QAction::triggered, this, [this] { runShowingErrors([this] { actPrintExecute(); }); });
-    TQNDataBinding::BindChildren(*m_ui->tsPedido, m_dados->dsVDPedidos);
-    m_ui->dbCodTNS->setLookupSource(m_dados->dsTTBTransEmp);
+    TQNDataBinding::BindChildren(*m_ui->tsPedido, &m_dados->dsVDPedidos());
+    m_ui->dbCodTNS->setLookupSource(&m_dados->dsTTBTransEmp());
     m_ui->dbCodTNS->setLookupField(u"CODTNS"_s);
     m_ui->dbCodTNS->setLookupDisplay(u"DESCRICAO;CODTNS"_s);
-    m_ui->dbCodCpg->setLookupSource(m_dados->dsTTBCondPag);
+    m_ui->dbCodCpg->setLookupSource(&m_dados->dsTTBCondPag());
     m_ui->dbCodCpg->setLookupField(u"CODCPG"_s);
     m_ui->dbCodCpg->setLookupDisplay(u"SIGLA;CODCPG"_s);
-    m_ui->dbTipoCob->setLookupSource(m_dados->dsTTBTipCobr);
+    m_ui->dbTipoCob->setLookupSource(&m_dados->dsTTBTipCobr());
     m_ui->dbTipoCob->setLookupField(u"TIPOCOB"_s);
     m_ui->dbTipoCob->setLookupDisplay(u"DESCRICAO;TIPOCOB"_s);
     m_ui->edPedido->setValidator(new QRegularExpressionValidator(QRegularExpression(u"-?[0-9]{0,15}"_s), this));
@@ -193,27 +190,28 @@ void TFPedidos::ligarControles()
             [this] { runShowingErrors([this] { m_dados->PostarCabecalho(); }); });
     connect(m_ui->dbConfirmado, &QCheckBox::clicked, this, [this](bool marcado) {
         runShowingErrors([this, marcado] {
-            if (!m_dados->TVDPedidos->isEditing())
+            if (!m_dados->TVDPedidos().isEditing())
                 actEditExecute();
-            if (m_dados->TVDPedidos->isEditing())
-                m_dados->TVDPedidos->fieldByName(u"CONFIRMADO").setAsString(marcado ? u"S"_s : u"N"_s);
+            if (m_dados->TVDPedidos().isEditing())
+                m_dados->TVDPedidos().fieldByName(u"CONFIRMADO").setAsString(marcado ? u"S"_s : u"N"_s);
             mostrarConfirmado();
         });
     });
     connect(m_ui->dbAgendamento, &QCheckBox::clicked, this, [this](bool marcado) {
         runShowingErrors([this, marcado] {
-            if (!m_dados->TVDPedidos->isEditing())
+            if (!m_dados->TVDPedidos().isEditing())
                 actEditExecute();
-            if (m_dados->TVDPedidos->isEditing())
-                m_dados->TVDPedidos->fieldByName(u"BO_EXIGE_AGENDAMENTO_ENTREGA")
+            if (m_dados->TVDPedidos().isEditing())
+                m_dados->TVDPedidos()
+                    .fieldByName(u"BO_EXIGE_AGENDAMENTO_ENTREGA")
                     .setAsString(marcado ? u"S"_s : u"N"_s);
         });
     });
     // edPedido is read-only while anything of the order is being edited.
-    for (DataSource *fonte : { m_dados->dsVDPedidos, m_dados->dsVDPedidosPro, m_dados->dsVDPedidosCor })
+    for (DataSource *fonte : { &m_dados->dsVDPedidos(), &m_dados->dsVDPedidosPro(), &m_dados->dsVDPedidosCor() })
         connect(fonte, &DataSource::stateChange, this, [this] {
-            m_ui->edPedido->setReadOnly(m_dados->TVDPedidos->isEditing() || m_dados->TVDPedidosPro->isEditing()
-                                        || m_dados->TVDPedidosCor->isEditing());
+            m_ui->edPedido->setReadOnly(m_dados->TVDPedidos().isEditing() || m_dados->TVDPedidosPro().isEditing()
+                                        || m_dados->TVDPedidosCor().isEditing());
         });
     for (QWidget *vigiado : { static_cast<QWidget *>(m_ui->grdProdutos), static_cast<QWidget *>(m_ui->grdCores),
                               static_cast<QWidget *>(m_ui->dbCodCli), static_cast<QWidget *>(m_ui->dbNomeContato),
@@ -250,7 +248,7 @@ void TFPedidos::TVDPedidosProBeforePost()
 {
     if (!m_dialogo)
         return;
-    DataSet &linha = *m_dados->TVDPedidosPro;
+    DataSet &linha = m_dados->TVDPedidosPro();
     m_dialogo->CalcPrecoVenda();
     if (linha.fieldByName(u"QUANT").asFloat() < 0) {
         m_dialogo->focarReferencia();
@@ -278,15 +276,13 @@ void TFPedidos::FormActivate()
     TFStandardTemplateForm::FormActivate();
     ShowToolBar(barProdutos);
     ShowToolBar(barPedido);
-    // Wide screens fit the lines to the grid, each column as wide as its caption at least.
-    if (screen() && screen()->geometry().width() > 1350)
-        m_ui->grdProdutos->setColumnAutoWidth(true);
+    ajustarColunasProdutos();
     m_ui->edPedido->setFocus();
 }
 
 void TFPedidos::mostrarCliente()
 {
-    DataSet &c = *m_dados->TTBClientes;
+    DataSet &c = m_dados->TTBClientes();
     const QString tipo = textoPedidos(c, u"TIPOCLI");
     const bool fisica = tipo == u"FISICA" || tipo == u"FISICA/INSCR";
     m_ui->edRazSoc->setText(textoPedidos(c, u"RAZSOC"));
@@ -305,24 +301,24 @@ void TFPedidos::mostrarCliente()
     fones.removeAll(QString());
     m_ui->edFones->setText(fones.join(u" / "_s));
     m_ui->edFax->setText(documentoPedidos(c, u"FAX"));
-    m_ui->edRepresentante->setText(textoPedidos(*m_dados->TTBReprese, u"RAZSOC"));
-    const QDateTime inicio = temLinhasPedidos(*m_dados->TTBReprese)
-        ? m_dados->TTBReprese->fieldByName(u"INICIOATV").asDateTime()
+    m_ui->edRepresentante->setText(textoPedidos(m_dados->TTBReprese(), u"RAZSOC"));
+    const QDateTime inicio = temLinhasPedidos(m_dados->TTBReprese())
+        ? m_dados->TTBReprese().fieldByName(u"INICIOATV").asDateTime()
         : QDateTime();
     m_ui->edInicioAtv->setText(inicio.isValid() ? inicio.toString(DateDisplayFormat) : QString());
-    m_ui->edTransacao->setText(textoPedidos(*m_dados->TVDPedidos, u"TRANSACAO"));
-    m_ui->dbAgendamento->setChecked(textoPedidos(*m_dados->TVDPedidos, u"BO_EXIGE_AGENDAMENTO_ENTREGA") == u"S");
+    m_ui->edTransacao->setText(textoPedidos(m_dados->TVDPedidos(), u"TRANSACAO"));
+    m_ui->dbAgendamento->setChecked(textoPedidos(m_dados->TVDPedidos(), u"BO_EXIGE_AGENDAMENTO_ENTREGA") == u"S");
 }
 
 void TFPedidos::mostrarConfirmado()
 {
-    const bool confirmado = textoPedidos(*m_dados->TVDPedidos, u"CONFIRMADO") == u"S";
+    const bool confirmado = textoPedidos(m_dados->TVDPedidos(), u"CONFIRMADO") == u"S";
     m_ui->dbConfirmado->setChecked(confirmado);
     m_ui->dbConfirmado->setText(confirmado ? u"CONFIRMADO"_s : u"EM ABERTO"_s);
     m_ui->dbConfirmado->setStyleSheet(confirmado ? u"color: green; font-weight: bold;"_s
                                                  : u"color: red; font-weight: bold;"_s);
-    m_ui->dbConfirmado->setEnabled(temLinhasPedidos(*m_dados->TVDPedidos)
-                                   && textoPedidos(*m_dados->TVDPedidos, u"ENVIADO") == u"N");
+    m_ui->dbConfirmado->setEnabled(temLinhasPedidos(m_dados->TVDPedidos())
+                                   && textoPedidos(m_dados->TVDPedidos(), u"ENVIADO") == u"N");
 }
 
 qint64 TFPedidos::numeroPedido() const
@@ -334,10 +330,10 @@ void TFPedidos::edPedidoExit()
 {
     const qint64 numero = numeroPedido();
     if (numero == 0) {
-        m_ui->edPedido->setText(textoPedidos(*m_dados->TVDPedidos, u"PEDIDO"));
+        m_ui->edPedido->setText(textoPedidos(m_dados->TVDPedidos(), u"PEDIDO"));
         return;
     }
-    if (m_dados->TVDPedidos->state() == DataSetState::Insert) {
+    if (m_dados->TVDPedidos().state() == DataSetState::Insert) {
         if (m_dados->PedidoExiste(numero)) {
             avisar(u"Pedido já Cadastrado !"_s);
             m_ui->edPedido->setFocus();
@@ -346,10 +342,10 @@ void TFPedidos::edPedidoExit()
         m_dados->NumerarNovoPedido(numero);
         return;
     }
-    if (m_dados->TVDPedidos->isEditing())
+    if (m_dados->TVDPedidos().isEditing())
         return;
     m_dados->ReabrirPedido(numero);
-    if (m_dados->TVDPedidos->isEmpty()) {
+    if (m_dados->TVDPedidos().isEmpty()) {
         avisar(u"Pedido não encontrado !"_s);
         m_ui->edPedido->setFocus();
         return;
@@ -369,7 +365,7 @@ void TFPedidos::VerificarProdutos()
 
 void TFPedidos::actAplicarDescontoAcrescimoExecute()
 {
-    if (!temLinhasPedidos(*m_dados->TVDPedidosPro))
+    if (!temLinhasPedidos(m_dados->TVDPedidosPro()))
         return;
     TFPedidosDesc::Executar(context(), *m_dados, this);
     templateControlEnableActions();
@@ -394,7 +390,7 @@ void TFPedidos::actPrintExecute()
 
 void TFPedidos::actSalvarParaArquivoExecute()
 {
-    if (m_dados->TVDPedidos->isActive() && !actSave->isEnabled())
+    if (m_dados->TVDPedidos().isActive() && !actSave->isEnabled())
         PedidoRelatorioAntigo::SalvarParaArquivo(context(), *m_dados, this);
 }
 
@@ -410,7 +406,7 @@ void TFPedidos::retornarConsulta(qint64 pedido)
 
 void TFPedidos::dbCodCliExit()
 {
-    DataSet &pedido = *m_dados->TVDPedidos;
+    DataSet &pedido = m_dados->TVDPedidos();
     if (!pedido.isActive())
         return;
     const bool editando = pedido.isEditing();
@@ -425,7 +421,7 @@ void TFPedidos::dbCodCliExit()
         }
         if (!m_dados->ClienteTemContato(codCli)) {
             avisar(u"Para cadastrar um pedido é necessário que o cliente "_s
-                   + textoPedidos(*m_dados->TTBClientes, u"RAZSOC") + u" possua um contato cadastrado"_s);
+                   + textoPedidos(m_dados->TTBClientes(), u"RAZSOC") + u" possua um contato cadastrado"_s);
             m_ui->edPedido->setFocus();
             return;
         }
@@ -436,7 +432,7 @@ void TFPedidos::dbCodCliExit()
             m_ui->dbCodCli->setFocus();
             return;
         }
-        DataSet &cliente = *m_dados->TTBClientes;
+        DataSet &cliente = m_dados->TTBClientes();
         if (cliente.fieldByName(u"CODREG").asLargeInt() != m_dados->Contexto().codReg) {
             avisar(u"Cliente não pertence a Região Selecionada !"_s);
             m_ui->dbCodCli->setFocus();
@@ -455,7 +451,7 @@ void TFPedidos::dbCodCliExit()
             return;
         }
         if (!cliente.fieldByName(u"ALERTA_PLUVAN").asString().trimmed().isEmpty() && m_servicos.AlertaCliente)
-            m_servicos.AlertaCliente(*m_dados->TTBClientes, this);
+            m_servicos.AlertaCliente(m_dados->TTBClientes(), this);
         if (editando && codCli != xCodCli
             && (cliente.fieldByName(u"CODTNS").asFloat() > 0 || cliente.fieldByName(u"CODTNS_SUFRAMA").asFloat() > 0)
             && !suframa.isEmpty() && validade.isValid() && validade.date() < context().today())
@@ -471,7 +467,7 @@ void TFPedidos::dbCodCliExit()
 
 void TFPedidos::VerificaDividasCliente()
 {
-    const qint64 codCli = textoPedidos(*m_dados->TVDPedidos, u"CODCLI").toLongLong();
+    const qint64 codCli = textoPedidos(m_dados->TVDPedidos(), u"CODCLI").toLongLong();
     const TPedidosDados::TDividas dividas = m_dados->DividasCliente(codCli);
     if ((dividas.duplicatas != 0 || dividas.cheques != 0) && m_servicos.ClientesDivida)
         m_servicos.ClientesDivida(codCli, dividas.duplicatas, dividas.cheques, this);
@@ -488,11 +484,11 @@ void TFPedidos::btnCodCliClick()
     const std::optional<qint64> escolhido = m_servicos.ConsultarCliente(this);
     if (!escolhido)
         return;
-    if (!m_dados->TVDPedidos->isEditing())
+    if (!m_dados->TVDPedidos().isEditing())
         actEditExecute();
-    if (!m_dados->TVDPedidos->isEditing())
+    if (!m_dados->TVDPedidos().isEditing())
         return;
-    m_dados->TVDPedidos->fieldByName(u"CODCLI").setAsLargeInt(*escolhido);
+    m_dados->TVDPedidos().fieldByName(u"CODCLI").setAsLargeInt(*escolhido);
     m_ui->dbCodCli->setFocus();
 }
 
@@ -503,8 +499,8 @@ void TFPedidos::templateControlEnableActions()
     TFStandardTemplateForm::templateControlEnableActions();
     const bool salvando = actSave->isEnabled();
     const bool carregado
-        = temLinhasPedidos(*m_dados->TVDPedidos) && m_dados->TVDPedidos->state() != DataSetState::Insert;
-    const bool linhas = temLinhasPedidos(*m_dados->TVDPedidosPro);
+        = temLinhasPedidos(m_dados->TVDPedidos()) && m_dados->TVDPedidos().state() != DataSetState::Insert;
+    const bool linhas = temLinhasPedidos(m_dados->TVDPedidosPro());
     actEdit->setEnabled(!salvando && carregado);
     actRemove->setEnabled(!salvando && carregado);
     actAdicionarProduto->setEnabled(salvando);
@@ -520,7 +516,7 @@ void TFPedidos::templateControlEnableActions()
 
 void TFPedidos::actAddExecute()
 {
-    if (m_dados->TVDPedidos->isEditing())
+    if (m_dados->TVDPedidos().isEditing())
         return;
     m_ui->pcProdutos->setCurrentWidget(m_ui->tsProdutos);
     m_dados->ReabrirPedido(QVariant());
@@ -550,8 +546,8 @@ void TFPedidos::actSaveExecute()
         return;
     try {
         // A control still focused (F9) holds what the checks below must read.
-        if (m_dados->TVDPedidos->isEditing())
-            m_dados->TVDPedidos->updateRecord();
+        if (m_dados->TVDPedidos().isEditing())
+            m_dados->TVDPedidos().updateRecord();
         const TPedidosDados::TRecusa recusa = m_dados->VerificarGravacao();
         if (!recusa.texto.isEmpty()) {
             avisar(recusa.texto);
@@ -591,7 +587,7 @@ void TFPedidos::actCancelExecute()
 
 void TFPedidos::actRemoveExecute()
 {
-    if (m_dados->TVDPedidos->isEditing() || !temLinhasPedidos(*m_dados->TVDPedidos))
+    if (m_dados->TVDPedidos().isEditing() || !temLinhasPedidos(m_dados->TVDPedidos()))
         return;
     if (m_dados->PedidoEnviado()) {
         avisar(u"Pedido já enviado para a empresa não pode ser excluído !"_s);
@@ -623,10 +619,10 @@ int TFPedidos::executarProdutos(TFPedidosPro &dialogo)
 void TFPedidos::actAdicionarProdutoExecute()
 {
     m_dados->PostarCabecalho();
-    if (m_dados->TVDPedidos->state() == DataSetState::Insert || !temLinhasPedidos(*m_dados->TVDPedidos))
+    if (m_dados->TVDPedidos().state() == DataSetState::Insert || !temLinhasPedidos(m_dados->TVDPedidos()))
         return;
     m_dados->RecusarEnviado();
-    if (PedidosRegras::LimiteProdutosAtingido(m_dados->TVDPedidosPro->recordCount())) {
+    if (PedidosRegras::LimiteProdutosAtingido(m_dados->TVDPedidosPro().recordCount())) {
         avisar(u"Número máximo de Produtos atingido !"_s);
         return;
     }
@@ -639,21 +635,21 @@ void TFPedidos::adicionarProdutos()
     dialogo.setWindowTitle(dialogo.windowTitle() + u" - Incluindo"_s);
     const QScopedValueRollback aberto(m_dialogo, &dialogo);
     m_dados->NovaLinha();
-    int gravadas = m_dados->TVDPedidosPro->recordCount() - 1;
+    int gravadas = m_dados->TVDPedidosPro().recordCount() - 1;
     for (;;) {
         const int resultado = executarProdutos(dialogo);
         if (resultado != QDialog::Accepted) {
             m_dados->DescartarLinha();
             break;
         }
-        if (m_dados->TVDPedidosPro->isEditing())
+        if (m_dados->TVDPedidosPro().isEditing())
             continue;
         ++gravadas;
         m_dados->NovaLinha();
         dialogo.NovaLinha();
         if (PedidosRegras::LimiteProdutosAtingido(gravadas)) {
             avisar(u"Número máximo de Produtos atingido !"_s);
-            m_dados->TVDPedidosPro->cancel();
+            m_dados->TVDPedidosPro().cancel();
             break;
         }
     }
@@ -665,9 +661,9 @@ void TFPedidos::adicionarProdutos()
 void TFPedidos::actEditarProdutoExecute()
 {
     m_dados->PostarCabecalho();
-    if (m_dados->TVDPedidos->state() == DataSetState::Insert || !temLinhasPedidos(*m_dados->TVDPedidosPro))
+    if (m_dados->TVDPedidos().state() == DataSetState::Insert || !temLinhasPedidos(m_dados->TVDPedidosPro()))
         return;
-    if (m_dados->TVDPedidosPro->fieldByName(u"CODPRO").isNull())
+    if (m_dados->TVDPedidosPro().fieldByName(u"CODPRO").isNull())
         return;
     m_dados->RecusarEnviado();
     editarProduto();
@@ -691,7 +687,7 @@ void TFPedidos::editarProduto()
 void TFPedidos::actRemoverProdutoExecute()
 {
     m_dados->PostarCabecalho();
-    if (!temLinhasPedidos(*m_dados->TVDPedidosPro))
+    if (!temLinhasPedidos(m_dados->TVDPedidosPro()))
         return;
     m_dados->RecusarEnviado();
     if (!context().Confirm(u"Excluir o Produto do Pedido ?"_s, mbNo))
@@ -721,14 +717,31 @@ void TFPedidos::preencherContatos()
 
 // --- Keys ----------------------------------------------------------------------
 
+// A grid wide enough for every column's width fits the lines to it in
+// proportion; a narrower one (a 1366 notebook) keeps the widths and scrolls,
+// so that the product's name is not cut to its caption's width.
+void TFPedidos::ajustarColunasProdutos()
+{
+    auto *grade = m_ui->grdProdutos;
+    int largura = 0;
+    for (const GridColumn &coluna : grade->gridColumns())
+        if (coluna.visible)
+            largura += coluna.width;
+    const bool cabe = grade->contentsRect().width() >= largura;
+    if (grade->columnAutoWidth() != cabe)
+        grade->setColumnAutoWidth(cabe);
+}
+
 bool TFPedidos::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize && watched == m_ui->grdProdutos)
+        ajustarColunasProdutos();
     if (event->type() == QEvent::FocusIn) {
         if (watched == m_ui->grdProdutos || watched == m_ui->grdCores)
             runShowingErrors([this] { m_dados->PostarCabecalho(); });
         else if (watched == m_ui->dbCodCli)
-            xCodCli = textoPedidos(*m_dados->TVDPedidos, u"CODCLI").toLongLong();
-        else if (watched == m_ui->dbNomeContato && temLinhasPedidos(*m_dados->TVDPedidos)
+            xCodCli = textoPedidos(m_dados->TVDPedidos(), u"CODCLI").toLongLong();
+        else if (watched == m_ui->dbNomeContato && temLinhasPedidos(m_dados->TVDPedidos())
                  && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
             // Not when the list's own popup closes: its pick is still to be applied.
             runShowingErrors([this] { preencherContatos(); });
@@ -742,7 +755,7 @@ bool TFPedidos::eventFilter(QObject *watched, QEvent *event)
             else if (tecla->key() == Qt::Key_Minus)
                 acao = actRemoverProduto;
             else if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter)
-                acao = temLinhasPedidos(*m_dados->TVDPedidosPro) ? actEditarProduto : actAdicionarProduto;
+                acao = temLinhasPedidos(m_dados->TVDPedidosPro()) ? actEditarProduto : actAdicionarProduto;
             if (acao) {
                 if (acao->isEnabled())
                     acao->trigger();

@@ -94,6 +94,7 @@ private:
     TFPedidos(const TScreenContext &context, TPedidosDados *dados, TServicosPedidos servicos, QWidget *parent);
     void ligarDados();
     void montarGrades();
+    void ajustarColunasProdutos();
     void ligarControles();
     void preencherContatos();
     // The item dialog's checks of its line before the post.

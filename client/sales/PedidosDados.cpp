@@ -34,36 +34,36 @@ const QString ChavePedido = u"CODEMP = :PCODEMP AND CODFIL = :PCODFIL AND PEDIDO
 
 } // namespace
 
-TPedidosDados::TPedidosDados(FbAttachment &attachment, TContextoPedidos contexto, Relogio agora, QObject *parent)
+TPedidosDados::TPedidosDados(const TDataContext &principal, TContextoPedidos contexto, QObject *parent)
     : QObject(parent)
-    , TVDPedidos(novaConsulta(this, "TVDPedidos"))
-    , dsVDPedidos(named(new DataSource(TVDPedidos, this), "dsVDPedidos"))
-    , TVDPedidosPro(novaConsulta(this, "TVDPedidosPro"))
-    , dsVDPedidosPro(named(new DataSource(TVDPedidosPro, this), "dsVDPedidosPro"))
-    , TVDPedidosCor(novaConsulta(this, "TVDPedidosCor"))
-    , dsVDPedidosCor(named(new DataSource(TVDPedidosCor, this), "dsVDPedidosCor"))
-    , TCoresPedido(novaConsulta(this, "TVDPedidosCor1"))
-    , TTBClientes(novaConsulta(this, "TTBClientes"))
-    , TTBClientesCont(novaConsulta(this, "TTBClientesCont"))
-    , TTBReprese(novaConsulta(this, "TTBReprese"))
-    , TTBTransEmp(novaConsulta(this, "TTBTransEmp"))
-    , dsTTBTransEmp(named(new DataSource(TTBTransEmp, this), "dsTTBTransEmp"))
-    , TAliquotaDescICMS(novaConsulta(this, "TAliquotaDescICMS"))
-    , TTBCondPag(novaConsulta(this, "TTBCondPag"))
-    , dsTTBCondPag(named(new DataSource(TTBCondPag, this), "dsTTBCondPag"))
-    , TTBRegioesCondPagCli(novaConsulta(this, "TTBRegioesCondPagCli"))
-    , TTBTipCobr(novaConsulta(this, "TTBTipCobr"))
-    , dsTTBTipCobr(named(new DataSource(TTBTipCobr, this), "dsTTBTipCobr"))
-    , ProcuraPedido(novaConsulta(this, "ProcuraPedido"))
-    , TProduto(novaConsulta(this, "TProduto"))
-    , TCor(novaConsulta(this, "TCor"))
-    , TProdutoCor(novaConsulta(this, "TProdutoCor"))
-    , TTotais(novaConsulta(this, "TTotais"))
-    , TDuplicatas(novaConsulta(this, "TDuplicatas"))
-    , TChequesDev(novaConsulta(this, "TChequesDev"))
+    , m_principal(principal)
     , m_contexto(std::move(contexto))
-    , m_agora(std::move(agora))
-    , m_transacao(std::make_unique<FbTransaction>(attachment))
+    , m_transacao(std::make_unique<FbTransaction>(principal.attachment()))
+    , m_TVDPedidos(novaConsulta(this, "TVDPedidos"))
+    , m_dsVDPedidos(named(new DataSource(m_TVDPedidos, this), "dsVDPedidos"))
+    , m_TVDPedidosPro(novaConsulta(this, "TVDPedidosPro"))
+    , m_dsVDPedidosPro(named(new DataSource(m_TVDPedidosPro, this), "dsVDPedidosPro"))
+    , m_TVDPedidosCor(novaConsulta(this, "TVDPedidosCor"))
+    , m_dsVDPedidosCor(named(new DataSource(m_TVDPedidosCor, this), "dsVDPedidosCor"))
+    , m_TCoresPedido(novaConsulta(this, "TVDPedidosCor1"))
+    , m_TTBClientes(novaConsulta(this, "TTBClientes"))
+    , m_TTBClientesCont(novaConsulta(this, "TTBClientesCont"))
+    , m_TTBReprese(novaConsulta(this, "TTBReprese"))
+    , m_TTBTransEmp(novaConsulta(this, "TTBTransEmp"))
+    , m_dsTTBTransEmp(named(new DataSource(m_TTBTransEmp, this), "dsTTBTransEmp"))
+    , m_TAliquotaDescICMS(novaConsulta(this, "TAliquotaDescICMS"))
+    , m_TTBCondPag(novaConsulta(this, "TTBCondPag"))
+    , m_dsTTBCondPag(named(new DataSource(m_TTBCondPag, this), "dsTTBCondPag"))
+    , m_TTBRegioesCondPagCli(novaConsulta(this, "TTBRegioesCondPagCli"))
+    , m_TTBTipCobr(novaConsulta(this, "TTBTipCobr"))
+    , m_dsTTBTipCobr(named(new DataSource(m_TTBTipCobr, this), "dsTTBTipCobr"))
+    , m_ProcuraPedido(novaConsulta(this, "ProcuraPedido"))
+    , m_TProduto(novaConsulta(this, "TProduto"))
+    , m_TCor(novaConsulta(this, "TCor"))
+    , m_TProdutoCor(novaConsulta(this, "TProdutoCor"))
+    , m_TTotais(novaConsulta(this, "TTotais"))
+    , m_TDuplicatas(novaConsulta(this, "TDuplicatas"))
+    , m_TChequesDev(novaConsulta(this, "TChequesDev"))
 {
     montarDados();
     montarRegrasDados();
@@ -82,7 +82,7 @@ TPedidosDados::~TPedidosDados()
 
 QDate TPedidosDados::hoje() const
 {
-    return (m_agora ? m_agora() : Clock::now()).date();
+    return m_principal.today();
 }
 
 void TPedidosDados::avisandoErro(const std::function<void()> &passo)
@@ -116,32 +116,32 @@ void TPedidosDados::montarDados()
     for (QueryDataSet *dados : findChildren<QueryDataSet *>(QString(), Qt::FindDirectChildrenOnly))
         dados->setTransaction(m_transacao.get());
 
-    TVDPedidos->setSql(u"SELECT P.*, CI.CIDADE AS CIDADE_LOCENTR, CI.ESTADO AS UF_LOCENTR, "
-                       "TC.DESCRICAO AS TIPOCOBRANCA, CP.SIGLA AS CONDPAGAMENTO, CP.TP_CONDICAO, "
-                       "(SELECT FIRST 1 T.DESCRICAO FROM TBTRANSEMP T WHERE T.CODEMP = P.CODEMP "
-                       "AND T.CODFIL = P.CODFIL AND T.CODTNS BETWEEN P.CODTNS AND P.CODTNS + 0.0099 "
-                       "ORDER BY T.CODTNS) AS TRANSACAO, NF.NR_NOTAFISCAL, NF.CD_MODDOC_GOV, NF.SERIE "
-                       "FROM VDPEDIDOS P LEFT JOIN TBCIDADES CI ON CI.CODCID = P.CODCID "
-                       "LEFT JOIN TBTIPCOBR TC ON TC.CODEMP = P.CODEMP AND TC.TIPOCOB = P.TIPOCOB "
-                       "LEFT JOIN TBCONDPAG CP ON CP.CODEMP = P.CODEMP AND CP.CODCPG = P.CODCPG "
-                       "LEFT JOIN FTNFSAIDA NF ON NF.CODEMP = P.CODEMP AND NF.CODFIL = P.CODFIL "
-                       "AND NF.NOTAFISC = P.NFS_IMPRESSA WHERE P."_s
-                       + QString(ChavePedido).replace(u" AND "_s, u" AND P."_s));
-    TVDPedidos->setUpdateTable(u"VDPEDIDOS"_s);
-    TVDPedidos->setKeyFields(u"CODEMP;CODFIL;PEDIDO;TIPO"_s);
+    m_TVDPedidos->setSql(u"SELECT P.*, CI.CIDADE AS CIDADE_LOCENTR, CI.ESTADO AS UF_LOCENTR, "
+                         "TC.DESCRICAO AS TIPOCOBRANCA, CP.SIGLA AS CONDPAGAMENTO, CP.TP_CONDICAO, "
+                         "(SELECT FIRST 1 T.DESCRICAO FROM TBTRANSEMP T WHERE T.CODEMP = P.CODEMP "
+                         "AND T.CODFIL = P.CODFIL AND T.CODTNS BETWEEN P.CODTNS AND P.CODTNS + 0.0099 "
+                         "ORDER BY T.CODTNS) AS TRANSACAO, NF.NR_NOTAFISCAL, NF.CD_MODDOC_GOV, NF.SERIE "
+                         "FROM VDPEDIDOS P LEFT JOIN TBCIDADES CI ON CI.CODCID = P.CODCID "
+                         "LEFT JOIN TBTIPCOBR TC ON TC.CODEMP = P.CODEMP AND TC.TIPOCOB = P.TIPOCOB "
+                         "LEFT JOIN TBCONDPAG CP ON CP.CODEMP = P.CODEMP AND CP.CODCPG = P.CODCPG "
+                         "LEFT JOIN FTNFSAIDA NF ON NF.CODEMP = P.CODEMP AND NF.CODFIL = P.CODFIL "
+                         "AND NF.NOTAFISC = P.NFS_IMPRESSA WHERE P."_s
+                         + QString(ChavePedido).replace(u" AND "_s, u" AND P."_s));
+    m_TVDPedidos->setUpdateTable(u"VDPEDIDOS"_s);
+    m_TVDPedidos->setKeyFields(u"CODEMP;CODFIL;PEDIDO;TIPO"_s);
 
-    TVDPedidosPro->setSql(u"SELECT I.*, PR.CODREF, PR.DESCRICAO, PR.PESOBRUTO AS PESBRU_PRODUTO, "
-                          "PR.PESOLIQUIDO AS PESLIQ_PRODUTO, PR.CUBICO AS CUBICO_PRODUTO, "
-                          "CAST(PR.CUBICO * I.QUANT AS NUMERIC(15,4)) AS CUBICO, PR.CODTIP, PR.CODFAM "
-                          "FROM VDPEDIDOSPRO I LEFT JOIN TBPRODUTOS PR ON PR.CODEMP = I.CODEMP "
-                          "AND PR.CODPRO = I.CODPRO WHERE I."_s
-                          + QString(ChavePedido).replace(u" AND "_s, u" AND I."_s) + u" ORDER BY PR.CODREF"_s);
-    TVDPedidosPro->setUpdateTable(u"VDPEDIDOSPRO"_s);
-    TVDPedidosPro->setKeyFields(u"CODEMP;CODFIL;CODPRO;PEDIDO;TIPO"_s);
-    TVDPedidosPro->addCalculatedField({ u"NDESCONTO"_s, FieldType::Float });
-    TVDPedidosPro->addCalculatedField({ u"CORES"_s, FieldType::String, 100 });
-    TVDPedidosPro->addCalculatedField({ u"SELECTED"_s, FieldType::Boolean });
-    TVDPedidosPro->addCallback(DataSetCallback::CalcFields, [this](DataSet &linha) {
+    m_TVDPedidosPro->setSql(u"SELECT I.*, PR.CODREF, PR.DESCRICAO, PR.PESOBRUTO AS PESBRU_PRODUTO, "
+                            "PR.PESOLIQUIDO AS PESLIQ_PRODUTO, PR.CUBICO AS CUBICO_PRODUTO, "
+                            "CAST(PR.CUBICO * I.QUANT AS NUMERIC(15,4)) AS CUBICO, PR.CODTIP, PR.CODFAM "
+                            "FROM VDPEDIDOSPRO I LEFT JOIN TBPRODUTOS PR ON PR.CODEMP = I.CODEMP "
+                            "AND PR.CODPRO = I.CODPRO WHERE I."_s
+                            + QString(ChavePedido).replace(u" AND "_s, u" AND I."_s) + u" ORDER BY PR.CODREF"_s);
+    m_TVDPedidosPro->setUpdateTable(u"VDPEDIDOSPRO"_s);
+    m_TVDPedidosPro->setKeyFields(u"CODEMP;CODFIL;CODPRO;PEDIDO;TIPO"_s);
+    m_TVDPedidosPro->addCalculatedField({ u"NDESCONTO"_s, FieldType::Float });
+    m_TVDPedidosPro->addCalculatedField({ u"CORES"_s, FieldType::String, 100 });
+    m_TVDPedidosPro->addCalculatedField({ u"SELECTED"_s, FieldType::Boolean });
+    m_TVDPedidosPro->addCallback(DataSetCallback::CalcFields, [this](DataSet &linha) {
         const std::optional<double> desconto = PedidosRegras::NDesconto(linha.fieldByName(u"PVENDA").asFloat(),
                                                                         linha.fieldByName(u"PRECO_ORIGINAL").asFloat());
         if (desconto)
@@ -149,66 +149,68 @@ void TPedidosDados::montarDados()
         linha.fieldByName(u"CORES").setAsString(m_cores.value(linha.fieldByName(u"CODPRO").asString()));
     });
 
-    TVDPedidosCor->setSql(u"SELECT C.*, K.SIGLA FROM VDPEDIDOSCOR C LEFT JOIN TBCORES K ON K.CODEMP = C.CODEMP "
-                          "AND K.COR = C.COR WHERE C."_s
-                          + QString(ChavePedido).replace(u" AND "_s, u" AND C."_s)
-                          + u" AND C.CODPRO = :PCODPRO ORDER BY C.COR"_s);
-    TVDPedidosCor->setUpdateTable(u"VDPEDIDOSCOR"_s);
-    TVDPedidosCor->setKeyFields(u"CODEMP;CODFIL;PEDIDO;TIPO;CODPRO;COR;COR2"_s);
-    TCoresPedido->setSql(u"SELECT C.CODPRO, C.QUANT, SUBSTRING(K.SIGLA FROM 1 FOR 3) AS SIGLA FROM VDPEDIDOSCOR C "
-                         "LEFT JOIN TBCORES K ON K.CODEMP = C.CODEMP AND K.COR = C.COR WHERE C."_s
-                         + QString(ChavePedido).replace(u" AND "_s, u" AND C."_s) + u" ORDER BY C.CODPRO, C.COR"_s);
+    m_TVDPedidosCor->setSql(u"SELECT C.*, K.SIGLA FROM VDPEDIDOSCOR C LEFT JOIN TBCORES K ON K.CODEMP = C.CODEMP "
+                            "AND K.COR = C.COR WHERE C."_s
+                            + QString(ChavePedido).replace(u" AND "_s, u" AND C."_s)
+                            + u" AND C.CODPRO = :PCODPRO ORDER BY C.COR"_s);
+    m_TVDPedidosCor->setUpdateTable(u"VDPEDIDOSCOR"_s);
+    m_TVDPedidosCor->setKeyFields(u"CODEMP;CODFIL;PEDIDO;TIPO;CODPRO;COR;COR2"_s);
+    m_TCoresPedido->setSql(u"SELECT C.CODPRO, C.QUANT, SUBSTRING(K.SIGLA FROM 1 FOR 3) AS SIGLA FROM VDPEDIDOSCOR C "
+                           "LEFT JOIN TBCORES K ON K.CODEMP = C.CODEMP AND K.COR = C.COR WHERE C."_s
+                           + QString(ChavePedido).replace(u" AND "_s, u" AND C."_s) + u" ORDER BY C.CODPRO, C.COR"_s);
 
-    TTBClientes->setSql(u"SELECT C.*, CI.CIDADE, CI.PAIS, CI.ESTADO, E.ICMSSAI_CONT, E.MASCARA_INSC "
-                        "FROM TBCLIENTES C LEFT JOIN TBCIDADES CI ON CI.CODCID = C.CODCID "
-                        "LEFT JOIN TBESTADOS E ON E.PAIS = CI.PAIS AND E.ESTADO = CI.ESTADO "
-                        "WHERE C.CODEMP = :PCODEMP AND C.CODCLI = :PCODCLI"_s);
-    TTBClientesCont->setSql(u"SELECT NOME FROM TBCLIENTESCONT WHERE CODEMP = :PCODEMP AND CODCLI = :PCODCLI"_s);
-    TTBReprese->setSql(u"SELECT RAZSOC, INICIOATV FROM TBREPRESE WHERE CODEMP = :PCODEMP AND CODREP = :PCODREP"_s);
-    TTBTransEmp->setSql(u"SELECT CODTNS, DESCRICAO, VDIPI_BASESUBST FROM TBTRANSEMP "
-                        "WHERE CODEMP = :PCODEMP AND CODFIL = :PCODFIL ORDER BY CODTNS"_s);
-    TAliquotaDescICMS->setSql(u"SELECT VDDESCICMS_PERC, VDIPI_BASESUBST FROM TBTRANSEMP WHERE CODEMP = :PCODEMP "
-                              "AND CODFIL = :PCODFIL AND CODTNS = :PCODTNS"_s);
-    TTBCondPag->setSql(u"SELECT C.CODCPG, C.SIGLA, C.TP_CONDICAO FROM TBCONDPAG C JOIN TBREGIOESCONDPAG R "
-                       "ON R.CODEMP = C.CODEMP AND R.CODCPG = C.CODCPG WHERE C.CODEMP = :PCODEMP "
-                       "AND R.CODREG = :PCODREG ORDER BY C.SIGLA"_s);
-    TTBRegioesCondPagCli->setSql(
+    m_TTBClientes->setSql(u"SELECT C.*, CI.CIDADE, CI.PAIS, CI.ESTADO, E.ICMSSAI_CONT, E.MASCARA_INSC "
+                          "FROM TBCLIENTES C LEFT JOIN TBCIDADES CI ON CI.CODCID = C.CODCID "
+                          "LEFT JOIN TBESTADOS E ON E.PAIS = CI.PAIS AND E.ESTADO = CI.ESTADO "
+                          "WHERE C.CODEMP = :PCODEMP AND C.CODCLI = :PCODCLI"_s);
+    m_TTBClientesCont->setSql(u"SELECT NOME FROM TBCLIENTESCONT WHERE CODEMP = :PCODEMP AND CODCLI = :PCODCLI"_s);
+    m_TTBReprese->setSql(u"SELECT RAZSOC, INICIOATV FROM TBREPRESE WHERE CODEMP = :PCODEMP AND CODREP = :PCODREP"_s);
+    m_TTBTransEmp->setSql(u"SELECT CODTNS, DESCRICAO, VDIPI_BASESUBST FROM TBTRANSEMP "
+                          "WHERE CODEMP = :PCODEMP AND CODFIL = :PCODFIL ORDER BY CODTNS"_s);
+    m_TAliquotaDescICMS->setSql(u"SELECT VDDESCICMS_PERC, VDIPI_BASESUBST FROM TBTRANSEMP WHERE CODEMP = :PCODEMP "
+                                "AND CODFIL = :PCODFIL AND CODTNS = :PCODTNS"_s);
+    m_TTBCondPag->setSql(u"SELECT C.CODCPG, C.SIGLA, C.TP_CONDICAO FROM TBCONDPAG C JOIN TBREGIOESCONDPAG R "
+                         "ON R.CODEMP = C.CODEMP AND R.CODCPG = C.CODCPG WHERE C.CODEMP = :PCODEMP "
+                         "AND R.CODREG = :PCODREG ORDER BY C.SIGLA"_s);
+    m_TTBRegioesCondPagCli->setSql(
         u"SELECT CODCPG FROM TBREGIOESCONDPAGCLI WHERE CODEMP = :PCODEMP AND CODREG = :PCODREG "
         "AND CODCPG = :PCODCPG AND CODCLI = :PCODCLI"_s);
-    TTBTipCobr->setSql(u"SELECT T.TIPOCOB, T.DESCRICAO FROM TBTIPCOBR T JOIN TBREGIOESTIPCOBR R "
-                       "ON R.CODEMP = T.CODEMP AND R.TIPOCOB = T.TIPOCOB WHERE T.CODEMP = :PCODEMP "
-                       "AND R.CODREG = :PCODREG ORDER BY T.DESCRICAO"_s);
-    ProcuraPedido->setSql(u"SELECT PEDIDO FROM VDPEDIDOS WHERE "_s + ChavePedido);
-    TProduto->setSql(u"SELECT PESOBRUTO, PESOLIQUIDO FROM TBPRODUTOS WHERE CODEMP = :PCODEMP AND CODPRO = :PCODPRO"_s);
-    TCor->setSql(u"SELECT FLINHA, DTLINHA, FESTOQUE, DTESTOQUE FROM TBCORES WHERE CODEMP = :PCODEMP AND COR = :PCOR"_s);
-    TProdutoCor->setSql(
+    m_TTBTipCobr->setSql(u"SELECT T.TIPOCOB, T.DESCRICAO FROM TBTIPCOBR T JOIN TBREGIOESTIPCOBR R "
+                         "ON R.CODEMP = T.CODEMP AND R.TIPOCOB = T.TIPOCOB WHERE T.CODEMP = :PCODEMP "
+                         "AND R.CODREG = :PCODREG ORDER BY T.DESCRICAO"_s);
+    m_ProcuraPedido->setSql(u"SELECT PEDIDO FROM VDPEDIDOS WHERE "_s + ChavePedido);
+    m_TProduto->setSql(
+        u"SELECT PESOBRUTO, PESOLIQUIDO FROM TBPRODUTOS WHERE CODEMP = :PCODEMP AND CODPRO = :PCODPRO"_s);
+    m_TCor->setSql(
+        u"SELECT FLINHA, DTLINHA, FESTOQUE, DTESTOQUE FROM TBCORES WHERE CODEMP = :PCODEMP AND COR = :PCOR"_s);
+    m_TProdutoCor->setSql(
         u"SELECT COR FROM TBPRODUTOSCOR WHERE CODEMP = :PCODEMP AND CODPRO = :PCODPRO AND COR = :PCOR"_s);
-    TTotais->setSql(u"SELECT I.TOT_PRODUTO, I.BASEIPI, I.VALORIPI, I.QUANT, I.PVENDA, I.PRECO_ORIGINAL, "
-                    "S.CODPRO AS SUBST, S.ALIQUOTA, S.PERCPREVISTO FROM VDPEDIDOSPRO I "
-                    "LEFT JOIN TBPRODUTOSICMSSUB S ON S.CODEMP = I.CODEMP AND S.PAIS = :PPAIS "
-                    "AND S.ESTADO = :PESTADO AND S.CODPRO = I.CODPRO WHERE I."_s
-                    + QString(ChavePedido).replace(u" AND "_s, u" AND I."_s));
-    TDuplicatas->setSql(
+    m_TTotais->setSql(u"SELECT I.TOT_PRODUTO, I.BASEIPI, I.VALORIPI, I.QUANT, I.PVENDA, I.PRECO_ORIGINAL, "
+                      "S.CODPRO AS SUBST, S.ALIQUOTA, S.PERCPREVISTO FROM VDPEDIDOSPRO I "
+                      "LEFT JOIN TBPRODUTOSICMSSUB S ON S.CODEMP = I.CODEMP AND S.PAIS = :PPAIS "
+                      "AND S.ESTADO = :PESTADO AND S.CODPRO = I.CODPRO WHERE I."_s
+                      + QString(ChavePedido).replace(u" AND "_s, u" AND I."_s));
+    m_TDuplicatas->setSql(
         u"SELECT D.VALOR, D.NDIAS, D.DTVENC, D.DTBAIXA, D.CHEQUE_NUM FROM FTNFSAIDA N "
         "JOIN FTNFSAIDADUP D ON D.CODEMP = N.CODEMP AND D.CODFIL = N.CODFIL AND D.NOTAFISC = N.NOTAFISC "
         "WHERE N.CODEMP = :PCODEMP AND N.CODFIL = :PCODFIL AND N.CODCLI = :PCODCLI "
         "ORDER BY D.DTVENC DESC"_s);
-    TChequesDev->setSql(u"SELECT H.VALOR, H.DTBAIXA, H.CHEQUE_NUM FROM CRCHEQUESDEV H JOIN TBCLIENTES C "
-                        "ON C.CODEMP = H.CODEMP AND C.CODCLI = H.CODCLI WHERE H.CODEMP = :PCODEMP "
-                        "AND H.CODFIL = :PCODFIL AND H.CODCLI = :PCODCLI ORDER BY H.CHEQUE DESC"_s);
-    for (QueryDataSet *lista :
-         { TTBClientes, TTBClientesCont, TTBReprese, TTBTransEmp, TAliquotaDescICMS, TTBCondPag, TTBRegioesCondPagCli,
-           TTBTipCobr, ProcuraPedido, TProduto, TCor, TProdutoCor, TTotais, TDuplicatas, TChequesDev, TCoresPedido })
+    m_TChequesDev->setSql(u"SELECT H.VALOR, H.DTBAIXA, H.CHEQUE_NUM FROM CRCHEQUESDEV H JOIN TBCLIENTES C "
+                          "ON C.CODEMP = H.CODEMP AND C.CODCLI = H.CODCLI WHERE H.CODEMP = :PCODEMP "
+                          "AND H.CODFIL = :PCODFIL AND H.CODCLI = :PCODCLI ORDER BY H.CHEQUE DESC"_s);
+    for (QueryDataSet *lista : { m_TTBClientes, m_TTBClientesCont, m_TTBReprese, m_TTBTransEmp, m_TAliquotaDescICMS,
+                                 m_TTBCondPag, m_TTBRegioesCondPagCli, m_TTBTipCobr, m_ProcuraPedido, m_TProduto,
+                                 m_TCor, m_TProdutoCor, m_TTotais, m_TDuplicatas, m_TChequesDev, m_TCoresPedido })
         lista->setReadOnly(true);
     // Read once from start to end.
-    for (QueryDataSet *passagem : { TCoresPedido, TTotais, TDuplicatas, TChequesDev })
+    for (QueryDataSet *passagem : { m_TCoresPedido, m_TTotais, m_TDuplicatas, m_TChequesDev })
         passagem->setUniDirectional(true);
 }
 
 // The new rows' defaults and the checks before their posts.
 void TPedidosDados::montarRegrasDados()
 {
-    TVDPedidos->addCallback(DataSetCallback::NewRecord, [this](DataSet &pedido) {
+    m_TVDPedidos->addCallback(DataSetCallback::NewRecord, [this](DataSet &pedido) {
         const QDateTime hoje(this->hoje(), QTime());
         pedido.fieldByName(u"CODEMP").setValue(m_contexto.codEmp);
         pedido.fieldByName(u"CODFIL").setValue(m_contexto.codFil);
@@ -228,58 +230,58 @@ void TPedidosDados::montarRegrasDados()
         pedido.fieldByName(u"IDCOMP").setValue(m_contexto.idComp);
         pedido.fieldByName(u"BO_EXIGE_AGENDAMENTO_ENTREGA").setAsString(u"N"_s);
     });
-    TVDPedidos->addCallback(DataSetCallback::BeforePost, [this](DataSet &) { TVDPedidosBeforePost(); });
-    TVDPedidosPro->addCallback(DataSetCallback::NewRecord, [this](DataSet &linha) {
+    m_TVDPedidos->addCallback(DataSetCallback::BeforePost, [this](DataSet &) { TVDPedidosBeforePost(); });
+    m_TVDPedidosPro->addCallback(DataSetCallback::NewRecord, [this](DataSet &linha) {
         for (QStringView chave : { u"CODEMP", u"CODFIL", u"PEDIDO", u"TIPO", u"CODTNS" })
-            linha.fieldByName(chave).setValue(TVDPedidos->fieldByName(chave).value());
+            linha.fieldByName(chave).setValue(m_TVDPedidos->fieldByName(chave).value());
         for (QStringView zero : { u"PCOMISSAO", u"PDESCONTO", u"VDESCONTO", u"QUANT", u"DESCICMS_PERC" })
             linha.fieldByName(zero).setAsFloat(0);
         linha.fieldByName(u"COMISSAO_FIXA").setAsString(u"N"_s);
         linha.fieldByName(u"UNIDADE").setAsString(u"PC"_s);
         linha.fieldByName(u"COPIAR").setAsString(u"S"_s);
     });
-    TVDPedidosPro->addCallback(DataSetCallback::BeforePost, [this](DataSet &) { TVDPedidosProBeforePost(); });
-    TVDPedidosCor->addCallback(DataSetCallback::NewRecord, [this](DataSet &cor) {
+    m_TVDPedidosPro->addCallback(DataSetCallback::BeforePost, [this](DataSet &) { TVDPedidosProBeforePost(); });
+    m_TVDPedidosCor->addCallback(DataSetCallback::NewRecord, [this](DataSet &cor) {
         for (QStringView chave : { u"CODEMP", u"CODFIL", u"PEDIDO", u"TIPO", u"CODPRO" })
-            cor.fieldByName(chave).setValue(TVDPedidosPro->fieldByName(chave).value());
+            cor.fieldByName(chave).setValue(m_TVDPedidosPro->fieldByName(chave).value());
         cor.fieldByName(u"MOTIVO").setAsString(u"VENDA"_s);
         cor.fieldByName(u"COR2").setAsInteger(0);
         cor.fieldByName(u"COPIAR").setAsString(u"S"_s);
     });
-    TVDPedidosCor->addCallback(DataSetCallback::BeforePost, [this](DataSet &) { TVDPedidosCorBeforePost(); });
+    m_TVDPedidosCor->addCallback(DataSetCallback::BeforePost, [this](DataSet &) { TVDPedidosCorBeforePost(); });
     // A sent order is read-only: its row, its lines and its colours.
-    for (QueryDataSet *dados : { TVDPedidos, TVDPedidosPro, TVDPedidosCor }) {
+    for (QueryDataSet *dados : { m_TVDPedidos, m_TVDPedidosPro, m_TVDPedidosCor }) {
         dados->addCallback(DataSetCallback::BeforeEdit, [this](DataSet &) { RecusarEnviado(); });
         dados->addCallback(DataSetCallback::BeforeDelete, [this](DataSet &) { RecusarEnviado(); });
     }
-    for (QueryDataSet *dados : { TVDPedidosPro, TVDPedidosCor })
+    for (QueryDataSet *dados : { m_TVDPedidosPro, m_TVDPedidosCor })
         dados->addCallback(DataSetCallback::BeforeInsert, [this](DataSet &) { RecusarEnviado(); });
 
-    connect(TVDPedidos, &DataSet::afterScroll, this, [this] { avisandoErro([this] { TVDPedidosAfterScroll(); }); });
-    connect(TVDPedidos, &DataSet::afterPost, this, [this] { avisandoErro([this] { TVDPedidosAfterPost(); }); });
-    connect(TVDPedidos, &DataSet::afterClose, this, [this] {
-        TVDPedidosPro->close();
-        TVDPedidosCor->close();
-        TTBClientes->close();
+    connect(m_TVDPedidos, &DataSet::afterScroll, this, [this] { avisandoErro([this] { TVDPedidosAfterScroll(); }); });
+    connect(m_TVDPedidos, &DataSet::afterPost, this, [this] { avisandoErro([this] { TVDPedidosAfterPost(); }); });
+    connect(m_TVDPedidos, &DataSet::afterClose, this, [this] {
+        m_TVDPedidosPro->close();
+        m_TVDPedidosCor->close();
+        m_TTBClientes->close();
     });
-    connect(TVDPedidosPro, &DataSet::afterOpen, this, [this] {
+    connect(m_TVDPedidosPro, &DataSet::afterOpen, this, [this] {
         for (QStringView campo :
              { u"PVENDA", u"TOT_PRODUTO", u"TOT_LIQUIDO", u"BASEIPI", u"VALORIPI", u"PRECO_ORIGINAL", u"VDESCONTO" })
-            TVDPedidosPro->fieldByName(campo).setDisplayFormat(MoneyFormat);
-        TVDPedidosPro->fieldByName(u"NDESCONTO").setDisplayFormat(u"###0.00%"_s);
+            m_TVDPedidosPro->fieldByName(campo).setDisplayFormat(MoneyFormat);
+        m_TVDPedidosPro->fieldByName(u"NDESCONTO").setDisplayFormat(u"###0.00%"_s);
     });
     // The colours follow the current line: its rows, none for a new line.
-    connect(TVDPedidosPro, &DataSet::afterScroll, this, [this] {
-        if (!TVDPedidosPro->isEditing())
+    connect(m_TVDPedidosPro, &DataSet::afterScroll, this, [this] {
+        if (!m_TVDPedidosPro->isEditing())
             avisandoErro([this] { abrirCores(); });
     });
-    connect(TVDPedidosPro, &DataSet::afterInsert, this, [this] { avisandoErro([this] { abrirCores(); }); });
-    connect(TVDPedidosPro, &DataSet::afterPost, this, [this] { avisandoErro([this] { abrirCores(); }); });
-    connect(TVDPedidos, &DataSet::afterOpen, this, [this] {
-        if (TVDPedidos->isEmpty())
+    connect(m_TVDPedidosPro, &DataSet::afterInsert, this, [this] { avisandoErro([this] { abrirCores(); }); });
+    connect(m_TVDPedidosPro, &DataSet::afterPost, this, [this] { avisandoErro([this] { abrirCores(); }); });
+    connect(m_TVDPedidos, &DataSet::afterOpen, this, [this] {
+        if (m_TVDPedidos->isEmpty())
             avisandoErro([this] { abrirLinhas(QVariant()); });
         for (QStringView campo : { u"VALORSUBST", u"VALORIPI", u"VDESCONTO", u"TOTAL_PRODS", u"VALOR_NOTA" })
-            TVDPedidos->fieldByName(campo).setDisplayFormat(MoneyFormat);
+            m_TVDPedidos->fieldByName(campo).setDisplayFormat(MoneyFormat);
     });
 }
 
@@ -297,28 +299,28 @@ void TPedidosDados::Voltar_Transacao()
 
 DataSet &TPedidosDados::Pedido()
 {
-    return *TVDPedidos;
+    return *m_TVDPedidos;
 }
 
 DataSet &TPedidosDados::Linhas()
 {
-    return *TVDPedidosPro;
+    return *m_TVDPedidosPro;
 }
 
 DataSet &TPedidosDados::Cores()
 {
-    return *TVDPedidosCor;
+    return *m_TVDPedidosCor;
 }
 
 DataSet &TPedidosDados::Cliente()
 {
-    return *TTBClientes;
+    return *m_TTBClientes;
 }
 
 void TPedidosDados::CalcularProduto()
 {
-    DataSet &linha = *TVDPedidosPro;
-    reabrir(*TProduto,
+    DataSet &linha = *m_TVDPedidosPro;
+    reabrir(*m_TProduto,
             { { u"PCODEMP"_s, linha.fieldByName(u"CODEMP").value() },
               { u"PCODPRO"_s, linha.fieldByName(u"CODPRO").value() } });
     PedidosRegras::TLinhaEntrada entrada;
@@ -326,8 +328,8 @@ void TPedidosDados::CalcularProduto()
     entrada.PVENDA = linha.fieldByName(u"PVENDA").asFloat();
     entrada.ALIQIPI = linha.fieldByName(u"ALIQIPI").asFloat();
     entrada.BASEIPI = linha.fieldByName(u"BASEIPI").asFloat();
-    entrada.PESLIQ_PRODUTO = Valor(*TProduto, u"PESOLIQUIDO");
-    entrada.PESBRU_PRODUTO = Valor(*TProduto, u"PESOBRUTO");
+    entrada.PESLIQ_PRODUTO = Valor(*m_TProduto, u"PESOLIQUIDO");
+    entrada.PESBRU_PRODUTO = Valor(*m_TProduto, u"PESOBRUTO");
     const PedidosRegras::TLinhaValores valores = PedidosRegras::CalcularProduto(entrada);
     linha.fieldByName(u"TOT_PRODUTO").setAsFloat(valores.TOT_PRODUTO);
     linha.fieldByName(u"BASEIPI").setAsFloat(valores.BASEIPI);
@@ -339,23 +341,23 @@ void TPedidosDados::CalcularProduto()
 
 void TPedidosDados::CalcularTotais()
 {
-    abrirSeMudouPedidos(*TAliquotaDescICMS,
+    abrirSeMudouPedidos(*m_TAliquotaDescICMS,
                         { { u"PCODEMP"_s, m_contexto.codEmp },
                           { u"PCODFIL"_s, m_contexto.codFil },
-                          { u"PCODTNS"_s, TVDPedidos->fieldByName(u"CODTNS").value() } });
-    reabrir(*TTotais,
+                          { u"PCODTNS"_s, m_TVDPedidos->fieldByName(u"CODTNS").value() } });
+    reabrir(*m_TTotais,
             { { u"PCODEMP"_s, m_contexto.codEmp },
               { u"PCODFIL"_s, m_contexto.codFil },
-              { u"PPEDIDO"_s, TVDPedidos->fieldByName(u"PEDIDO").value() },
+              { u"PPEDIDO"_s, m_TVDPedidos->fieldByName(u"PEDIDO").value() },
               { u"PTIPO"_s, u"P"_s },
-              { u"PPAIS"_s, Texto(*TTBClientes, u"PAIS") },
-              { u"PESTADO"_s, Texto(*TTBClientes, u"ESTADO") } });
+              { u"PPAIS"_s, Texto(*m_TTBClientes, u"PAIS") },
+              { u"PESTADO"_s, Texto(*m_TTBClientes, u"ESTADO") } });
     QList<PedidosRegras::TLinhaTotal> linhas;
-    const auto campo = [this](QStringView nome) -> const Field & { return TTotais->fieldByName(nome); };
+    const auto campo = [this](QStringView nome) -> const Field & { return m_TTotais->fieldByName(nome); };
     const Field &totProduto = campo(u"TOT_PRODUTO"), &baseIpi = campo(u"BASEIPI"), &valorIpi = campo(u"VALORIPI"),
                 &quant = campo(u"QUANT"), &pVenda = campo(u"PVENDA"), &precoOriginal = campo(u"PRECO_ORIGINAL"),
                 &subst = campo(u"SUBST"), &aliquota = campo(u"ALIQUOTA"), &percPrevisto = campo(u"PERCPREVISTO");
-    for (; !TTotais->eof(); TTotais->next()) {
+    for (; !m_TTotais->eof(); m_TTotais->next()) {
         PedidosRegras::TLinhaTotal linha;
         linha.TOT_PRODUTO = totProduto.asFloat();
         linha.BASEIPI = baseIpi.asFloat();
@@ -368,18 +370,18 @@ void TPedidosDados::CalcularTotais()
         linha.PERCPREVISTO = percPrevisto.asFloat();
         linhas += linha;
     }
-    TTotais->close();
+    m_TTotais->close();
     const PedidosRegras::TTotaisPedido totais = PedidosRegras::CalcularTotais(
-        linhas, Valor(*TTBClientes, u"ICMSSAI_CONT"), Texto(*TAliquotaDescICMS, u"VDIPI_BASESUBST") == u"S");
-    if (!TVDPedidos->isEditing())
-        TVDPedidos->edit();
-    TVDPedidos->fieldByName(u"BASEIPI").setAsFloat(totais.BASEIPI);
-    TVDPedidos->fieldByName(u"TOTAL_PRODS").setAsFloat(totais.TOTAL_PRODS);
-    TVDPedidos->fieldByName(u"VDESCONTO").setAsFloat(totais.VDESCONTO);
-    TVDPedidos->fieldByName(u"VALORIPI").setAsFloat(totais.VALORIPI);
-    TVDPedidos->fieldByName(u"VALOR_NOTA").setAsFloat(totais.VALOR_NOTA);
-    TVDPedidos->fieldByName(u"VALORSUBST").setAsFloat(totais.VALORSUBST);
-    TVDPedidos->post();
+        linhas, Valor(*m_TTBClientes, u"ICMSSAI_CONT"), Texto(*m_TAliquotaDescICMS, u"VDIPI_BASESUBST") == u"S");
+    if (!m_TVDPedidos->isEditing())
+        m_TVDPedidos->edit();
+    m_TVDPedidos->fieldByName(u"BASEIPI").setAsFloat(totais.BASEIPI);
+    m_TVDPedidos->fieldByName(u"TOTAL_PRODS").setAsFloat(totais.TOTAL_PRODS);
+    m_TVDPedidos->fieldByName(u"VDESCONTO").setAsFloat(totais.VDESCONTO);
+    m_TVDPedidos->fieldByName(u"VALORIPI").setAsFloat(totais.VALORIPI);
+    m_TVDPedidos->fieldByName(u"VALOR_NOTA").setAsFloat(totais.VALOR_NOTA);
+    m_TVDPedidos->fieldByName(u"VALORSUBST").setAsFloat(totais.VALORSUBST);
+    m_TVDPedidos->post();
 }
 
 // --- Checks --------------------------------------------------------------------
@@ -393,26 +395,26 @@ QString TPedidosDados::PedidoEnviadoAlterado()
 
 void TPedidosDados::RecusarEnviado()
 {
-    if (Texto(*TVDPedidos, u"ENVIADO") == u"S" && TVDPedidos->state() != DataSetState::Insert)
+    if (Texto(*m_TVDPedidos, u"ENVIADO") == u"S" && m_TVDPedidos->state() != DataSetState::Insert)
         throw Exception(PedidoEnviadoAlterado());
 }
 
 void TPedidosDados::TVDPedidosBeforePost()
 {
-    DataSet &pedido = *TVDPedidos;
+    DataSet &pedido = *m_TVDPedidos;
     for (QStringView campo : { u"BASEIPI", u"VALORIPI" })
         if (pedido.fieldByName(campo).isNull())
             pedido.fieldByName(campo).setAsFloat(0);
     if (pedido.state() == DataSetState::Edit)
         pedido.fieldByName(u"COPIAR").setAsString(u"S"_s);
-    abrirSeMudouPedidos(*TAliquotaDescICMS,
+    abrirSeMudouPedidos(*m_TAliquotaDescICMS,
                         { { u"PCODEMP"_s, m_contexto.codEmp },
                           { u"PCODFIL"_s, m_contexto.codFil },
                           { u"PCODTNS"_s, pedido.fieldByName(u"CODTNS").value() } });
     pedido.fieldByName(u"DESCICMS_PERC")
-        .setValue(TemLinhas(*TAliquotaDescICMS) ? TAliquotaDescICMS->fieldByName(u"VDDESCICMS_PERC").value()
-                                                : QVariant());
-    pedido.fieldByName(u"CGC").setValue(Texto(*TTBClientes, u"CGC"));
+        .setValue(TemLinhas(*m_TAliquotaDescICMS) ? m_TAliquotaDescICMS->fieldByName(u"VDDESCICMS_PERC").value()
+                                                  : QVariant());
+    pedido.fieldByName(u"CGC").setValue(Texto(*m_TTBClientes, u"CGC"));
 
     const struct
     {
@@ -436,12 +438,12 @@ void TPedidosDados::TVDPedidosBeforePost()
         throw Exception(u"DATA do PEDIDO dever ser menor ou igual a DATA do SISTEMA e não pode ser Inferior a 15 dias "
                         "da DATA DO SISTEMA."_s);
     }
-    reabrir(*TTBRegioesCondPagCli,
+    reabrir(*m_TTBRegioesCondPagCli,
             { { u"PCODEMP"_s, m_contexto.codEmp },
               { u"PCODREG"_s, m_contexto.codReg },
               { u"PCODCPG"_s, pedido.fieldByName(u"CODCPG").value() },
               { u"PCODCLI"_s, pedido.fieldByName(u"CODCLI").value() } });
-    if (!TTBRegioesCondPagCli->isEmpty()) {
+    if (!m_TTBRegioesCondPagCli->isEmpty()) {
         emit campoRecusado(u"CODCPG"_s);
         throw Exception(u"Condição de Pagamento Inválida para o Cliente !"_s);
     }
@@ -450,36 +452,36 @@ void TPedidosDados::TVDPedidosBeforePost()
 // The item dialog's own checks follow, added by the form while it is open.
 void TPedidosDados::TVDPedidosProBeforePost()
 {
-    DataSet &linha = *TVDPedidosPro;
+    DataSet &linha = *m_TVDPedidosPro;
     for (QStringView campo : { u"BASEIPI", u"VALORIPI" })
         if (linha.fieldByName(campo).isNull())
             linha.fieldByName(campo).setAsFloat(0);
-    linha.fieldByName(u"CODTNS").setValue(TVDPedidos->fieldByName(u"CODTNS").value());
+    linha.fieldByName(u"CODTNS").setValue(m_TVDPedidos->fieldByName(u"CODTNS").value());
     if (linha.state() == DataSetState::Edit) {
-        linha.fieldByName(u"DESCICMS_PERC").setValue(TVDPedidos->fieldByName(u"DESCICMS_PERC").value());
+        linha.fieldByName(u"DESCICMS_PERC").setValue(m_TVDPedidos->fieldByName(u"DESCICMS_PERC").value());
         linha.fieldByName(u"COPIAR").setAsString(u"S"_s);
     }
 }
 
 void TPedidosDados::TVDPedidosCorBeforePost()
 {
-    DataSet &cor = *TVDPedidosCor;
+    DataSet &cor = *m_TVDPedidosCor;
     if (cor.state() == DataSetState::Edit)
         cor.fieldByName(u"COPIAR").setAsString(u"S"_s);
-    reabrir(*TCor,
+    reabrir(*m_TCor,
             { { u"PCODEMP"_s, cor.fieldByName(u"CODEMP").value() }, { u"PCOR"_s, cor.fieldByName(u"COR").value() } });
     const QLocale local(QLocale::Portuguese, QLocale::Brazil);
-    if (Texto(*TCor, u"FLINHA") == u"S")
+    if (Texto(*m_TCor, u"FLINHA") == u"S")
         throw Exception(u"Cor fora de linha a partir de "_s
-                        + local.toString(TCor->fieldByName(u"DTLINHA").asDateTime().date(), DateDisplayFormat));
-    if (Texto(*TCor, u"FESTOQUE") == u"S")
+                        + local.toString(m_TCor->fieldByName(u"DTLINHA").asDateTime().date(), DateDisplayFormat));
+    if (Texto(*m_TCor, u"FESTOQUE") == u"S")
         throw Exception(u"Cor fora de estoque a partir de "_s
-                        + local.toString(TCor->fieldByName(u"DTESTOQUE").asDateTime().date(), DateDisplayFormat));
-    reabrir(*TProdutoCor,
+                        + local.toString(m_TCor->fieldByName(u"DTESTOQUE").asDateTime().date(), DateDisplayFormat));
+    reabrir(*m_TProdutoCor,
             { { u"PCODEMP"_s, m_contexto.codEmp },
-              { u"PCODPRO"_s, TVDPedidosPro->fieldByName(u"CODPRO").value() },
+              { u"PCODPRO"_s, m_TVDPedidosPro->fieldByName(u"CODPRO").value() },
               { u"PCOR"_s, cor.fieldByName(u"COR").value() } });
-    if (TProdutoCor->isEmpty())
+    if (m_TProdutoCor->isEmpty())
         throw Exception(u"Produto não produzido na Cor selecionada !"_s);
 }
 
@@ -489,14 +491,14 @@ void TPedidosDados::TVDPedidosCorBeforePost()
 
 void TPedidosDados::AbrirListas()
 {
-    reabrir(*TTBCondPag, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODREG"_s, m_contexto.codReg } });
-    reabrir(*TTBTipCobr, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODREG"_s, m_contexto.codReg } });
-    reabrir(*TTBTransEmp, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODFIL"_s, m_contexto.codFil } });
+    reabrir(*m_TTBCondPag, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODREG"_s, m_contexto.codReg } });
+    reabrir(*m_TTBTipCobr, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODREG"_s, m_contexto.codReg } });
+    reabrir(*m_TTBTransEmp, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODFIL"_s, m_contexto.codFil } });
 }
 
 void TPedidosDados::ReabrirPedido(const QVariant &pedido)
 {
-    reabrir(*TVDPedidos,
+    reabrir(*m_TVDPedidos,
             { { u"PCODEMP"_s, m_contexto.codEmp },
               { u"PCODFIL"_s, m_contexto.codFil },
               { u"PPEDIDO"_s, pedido },
@@ -505,53 +507,53 @@ void TPedidosDados::ReabrirPedido(const QVariant &pedido)
 
 bool TPedidosDados::PedidoExiste(qint64 numero)
 {
-    reabrir(*ProcuraPedido,
+    reabrir(*m_ProcuraPedido,
             { { u"PCODEMP"_s, m_contexto.codEmp },
               { u"PCODFIL"_s, m_contexto.codFil },
               { u"PPEDIDO"_s, numero },
               { u"PTIPO"_s, u"P"_s } });
-    const bool existe = !ProcuraPedido->isEmpty();
-    ProcuraPedido->close();
+    const bool existe = !m_ProcuraPedido->isEmpty();
+    m_ProcuraPedido->close();
     return existe;
 }
 
 void TPedidosDados::NumerarNovoPedido(qint64 numero)
 {
-    TVDPedidos->paramByName(u"PPEDIDO").setValue(numero);
-    TVDPedidos->paramByName(u"PTIPO").setValue(u"P"_s);
-    TVDPedidos->fieldByName(u"PEDIDO").setAsLargeInt(numero);
+    m_TVDPedidos->paramByName(u"PPEDIDO").setValue(numero);
+    m_TVDPedidos->paramByName(u"PTIPO").setValue(u"P"_s);
+    m_TVDPedidos->fieldByName(u"PEDIDO").setAsLargeInt(numero);
 }
 
 bool TPedidosDados::PedidoCarregado() const
 {
-    return TVDPedidos->isActive() && (!TVDPedidos->isEmpty() || TVDPedidos->state() == DataSetState::Insert);
+    return m_TVDPedidos->isActive() && (!m_TVDPedidos->isEmpty() || m_TVDPedidos->state() == DataSetState::Insert);
 }
 
 bool TPedidosDados::PedidoEnviado() const
 {
-    return Texto(*TVDPedidos, u"ENVIADO") == u"S";
+    return Texto(*m_TVDPedidos, u"ENVIADO") == u"S";
 }
 
 void TPedidosDados::PostarCabecalho()
 {
-    if (TVDPedidos->isEditing())
-        TVDPedidos->post();
+    if (m_TVDPedidos->isEditing())
+        m_TVDPedidos->post();
 }
 
 void TPedidosDados::LerRepresentante(const QVariant &codRep)
 {
-    abrirSeMudouPedidos(*TTBReprese, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODREP"_s, codRep } });
+    abrirSeMudouPedidos(*m_TTBReprese, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODREP"_s, codRep } });
 }
 
 void TPedidosDados::TVDPedidosAfterScroll()
 {
-    const bool temPedido = TemLinhas(*TVDPedidos);
-    const QVariant pedido = temPedido ? TVDPedidos->fieldByName(u"PEDIDO").value() : QVariant();
+    const bool temPedido = TemLinhas(*m_TVDPedidos);
+    const QVariant pedido = temPedido ? m_TVDPedidos->fieldByName(u"PEDIDO").value() : QVariant();
     if (temPedido)
-        LerCliente(TVDPedidos->fieldByName(u"CODCLI").asLargeInt());
+        LerCliente(m_TVDPedidos->fieldByName(u"CODCLI").asLargeInt());
     else
-        TTBClientes->close();
-    LerRepresentante(temPedido ? TVDPedidos->fieldByName(u"CODREP").value() : 0);
+        m_TTBClientes->close();
+    LerRepresentante(temPedido ? m_TVDPedidos->fieldByName(u"CODREP").value() : 0);
     lerCores();
     abrirLinhas(pedido);
     emit pedidoLido();
@@ -559,88 +561,89 @@ void TPedidosDados::TVDPedidosAfterScroll()
 
 void TPedidosDados::TVDPedidosAfterPost()
 {
-    TVDPedidos->paramByName(u"PPEDIDO").setValue(TVDPedidos->fieldByName(u"PEDIDO").value());
-    TVDPedidos->paramByName(u"PTIPO").setValue(TVDPedidos->fieldByName(u"TIPO").value());
-    LerRepresentante(TVDPedidos->fieldByName(u"CODREP").value());
+    m_TVDPedidos->paramByName(u"PPEDIDO").setValue(m_TVDPedidos->fieldByName(u"PEDIDO").value());
+    m_TVDPedidos->paramByName(u"PTIPO").setValue(m_TVDPedidos->fieldByName(u"TIPO").value());
+    LerRepresentante(m_TVDPedidos->fieldByName(u"CODREP").value());
     // A new order's lines are read by its number once it has one.
-    if (!TVDPedidosPro->isEditing()
-        && TVDPedidosPro->paramByName(u"PPEDIDO").value() != TVDPedidos->fieldByName(u"PEDIDO").value())
-        abrirLinhas(TVDPedidos->fieldByName(u"PEDIDO").value());
+    if (!m_TVDPedidosPro->isEditing()
+        && m_TVDPedidosPro->paramByName(u"PPEDIDO").value() != m_TVDPedidos->fieldByName(u"PEDIDO").value())
+        abrirLinhas(m_TVDPedidos->fieldByName(u"PEDIDO").value());
     emit pedidoGravado();
 }
 
 void TPedidosDados::abrirLinhas(const QVariant &pedido)
 {
-    reabrir(*TVDPedidosPro,
+    reabrir(*m_TVDPedidosPro,
             { { u"PCODEMP"_s, m_contexto.codEmp },
               { u"PCODFIL"_s, m_contexto.codFil },
               { u"PPEDIDO"_s, pedido },
               { u"PTIPO"_s, u"P"_s } });
-    if (TVDPedidosPro->isEmpty())
+    if (m_TVDPedidosPro->isEmpty())
         abrirCores();
 }
 
 void TPedidosDados::abrirCores()
 {
-    if (TVDPedidosCor->isEditing())
+    if (m_TVDPedidosCor->isEditing())
         return;
-    const bool linha = TVDPedidosPro->isActive() && (TVDPedidosPro->isEditing() || !TVDPedidosPro->isEmpty());
-    reabrir(*TVDPedidosCor,
+    const bool linha = m_TVDPedidosPro->isActive() && (m_TVDPedidosPro->isEditing() || !m_TVDPedidosPro->isEmpty());
+    reabrir(*m_TVDPedidosCor,
             { { u"PCODEMP"_s, m_contexto.codEmp },
               { u"PCODFIL"_s, m_contexto.codFil },
-              { u"PPEDIDO"_s, TVDPedidosPro->paramByName(u"PPEDIDO").value() },
+              { u"PPEDIDO"_s, m_TVDPedidosPro->paramByName(u"PPEDIDO").value() },
               { u"PTIPO"_s, u"P"_s },
-              { u"PCODPRO"_s, linha ? TVDPedidosPro->fieldByName(u"CODPRO").value() : QVariant() } });
+              { u"PCODPRO"_s, linha ? m_TVDPedidosPro->fieldByName(u"CODPRO").value() : QVariant() } });
 }
 
 // The colour text of every line of the order, read once per load.
 void TPedidosDados::lerCores()
 {
     m_cores.clear();
-    if (!TemLinhas(*TVDPedidos))
+    if (!TemLinhas(*m_TVDPedidos))
         return;
-    reabrir(*TCoresPedido,
+    reabrir(*m_TCoresPedido,
             { { u"PCODEMP"_s, m_contexto.codEmp },
               { u"PCODFIL"_s, m_contexto.codFil },
-              { u"PPEDIDO"_s, TVDPedidos->fieldByName(u"PEDIDO").value() },
+              { u"PPEDIDO"_s, m_TVDPedidos->fieldByName(u"PEDIDO").value() },
               { u"PTIPO"_s, u"P"_s } });
     QHash<QString, QList<PedidosRegras::TCorLinha>> porLinha;
-    const Field &codPro = TCoresPedido->fieldByName(u"CODPRO");
-    const Field &quant = TCoresPedido->fieldByName(u"QUANT");
-    const Field &sigla = TCoresPedido->fieldByName(u"SIGLA");
-    for (; !TCoresPedido->eof(); TCoresPedido->next())
+    const Field &codPro = m_TCoresPedido->fieldByName(u"CODPRO");
+    const Field &quant = m_TCoresPedido->fieldByName(u"QUANT");
+    const Field &sigla = m_TCoresPedido->fieldByName(u"SIGLA");
+    for (; !m_TCoresPedido->eof(); m_TCoresPedido->next())
         porLinha[codPro.asString()].append({ quant.asFloat(), sigla.asString() });
-    TCoresPedido->close();
+    m_TCoresPedido->close();
     for (auto linha = porLinha.cbegin(); linha != porLinha.cend(); ++linha)
         m_cores.insert(linha.key(), PedidosRegras::TextoCores(linha.value()));
 }
 
 bool TPedidosDados::LerCliente(qint64 codCli)
 {
-    reabrir(*TTBClientes, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODCLI"_s, codCli } });
-    return !TTBClientes->isEmpty();
+    reabrir(*m_TTBClientes, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODCLI"_s, codCli } });
+    return !m_TTBClientes->isEmpty();
 }
 
 void TPedidosDados::FecharCliente()
 {
-    TTBClientes->close();
+    m_TTBClientes->close();
 }
 
 // --- Customer ------------------------------------------------------------------
 
 bool TPedidosDados::ClienteTemContato(qint64 codCli)
 {
-    reabrir(*TTBClientesCont, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODCLI"_s, codCli } });
-    return !TTBClientesCont->isEmpty();
+    reabrir(*m_TTBClientesCont, { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODCLI"_s, codCli } });
+    return !m_TTBClientesCont->isEmpty();
 }
 
 QStringList TPedidosDados::Contatos()
 {
-    reabrir(*TTBClientesCont,
-            { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODCLI"_s, TVDPedidos->fieldByName(u"CODCLI").asLargeInt() } });
+    reabrir(
+        *m_TTBClientesCont,
+        { { u"PCODEMP"_s, m_contexto.codEmp }, { u"PCODCLI"_s, m_TVDPedidos->fieldByName(u"CODCLI").asLargeInt() } });
     QStringList nomes;
-    for (TTBClientesCont->first(); !TTBClientesCont->eof(); TTBClientesCont->next())
-        nomes += TTBClientesCont->fieldByName(u"NOME").asString();
+    for (m_TTBClientesCont->first(); !m_TTBClientesCont->eof(); m_TTBClientesCont->next())
+        nomes += m_TTBClientesCont->fieldByName(u"NOME").asString();
     return nomes;
 }
 
@@ -649,20 +652,21 @@ TPedidosDados::TDividas TPedidosDados::DividasCliente(qint64 codCli)
     const std::initializer_list<std::pair<QString, QVariant>> chave{ { u"PCODEMP"_s, m_contexto.codEmp },
                                                                      { u"PCODFIL"_s, m_contexto.codFil },
                                                                      { u"PCODCLI"_s, codCli } };
-    reabrir(*TDuplicatas, chave);
+    reabrir(*m_TDuplicatas, chave);
     QList<PedidosRegras::TParcela> parcelas;
-    for (; !TDuplicatas->eof(); TDuplicatas->next())
-        parcelas.append({ TDuplicatas->fieldByName(u"VALOR").asFloat(), TDuplicatas->fieldByName(u"NDIAS").asFloat(),
-                          TDuplicatas->fieldByName(u"DTVENC").asDateTime().date(),
-                          !TDuplicatas->fieldByName(u"DTBAIXA").isNull(),
-                          TDuplicatas->fieldByName(u"CHEQUE_NUM").asString() });
-    TDuplicatas->close();
-    reabrir(*TChequesDev, chave);
+    for (; !m_TDuplicatas->eof(); m_TDuplicatas->next())
+        parcelas.append(
+            { m_TDuplicatas->fieldByName(u"VALOR").asFloat(), m_TDuplicatas->fieldByName(u"NDIAS").asFloat(),
+              m_TDuplicatas->fieldByName(u"DTVENC").asDateTime().date(),
+              !m_TDuplicatas->fieldByName(u"DTBAIXA").isNull(), m_TDuplicatas->fieldByName(u"CHEQUE_NUM").asString() });
+    m_TDuplicatas->close();
+    reabrir(*m_TChequesDev, chave);
     QList<PedidosRegras::TChequeDevolvido> cheques;
-    for (; !TChequesDev->eof(); TChequesDev->next())
-        cheques.append({ TChequesDev->fieldByName(u"VALOR").asFloat(), !TChequesDev->fieldByName(u"DTBAIXA").isNull(),
-                         TChequesDev->fieldByName(u"CHEQUE_NUM").asString() });
-    TChequesDev->close();
+    for (; !m_TChequesDev->eof(); m_TChequesDev->next())
+        cheques.append({ m_TChequesDev->fieldByName(u"VALOR").asFloat(),
+                         !m_TChequesDev->fieldByName(u"DTBAIXA").isNull(),
+                         m_TChequesDev->fieldByName(u"CHEQUE_NUM").asString() });
+    m_TChequesDev->close();
     return { PedidosRegras::SomaDuplicatasVencidas(parcelas, hoje()), PedidosRegras::SomaChequesDevolvidos(cheques) };
 }
 
@@ -670,22 +674,23 @@ TPedidosDados::TDividas TPedidosDados::DividasCliente(qint64 codCli)
 
 TPedidosDados::TRecusa TPedidosDados::VerificarGravacao()
 {
-    if (TemLinhas(*TVDPedidosPro) == false)
+    if (TemLinhas(*m_TVDPedidosPro) == false)
         return { u"Informe os Produtos do Pedido !"_s, {} };
-    if (m_contexto.vlrMinPed > TVDPedidos->fieldByName(u"TOTAL_PRODS").asNumeric())
+    if (m_contexto.vlrMinPed > m_TVDPedidos->fieldByName(u"TOTAL_PRODS").asNumeric())
         return { u"Valor Mínimo do Pedido deve ser de "_s + FormatFloat(MoneyFormat, m_contexto.vlrMinPed.toDouble())
                      + u" !"_s,
                  {} };
-    if (!InscricaoEstadual::ValidarInscricaoEstadual(Texto(*TTBClientes, u"INSCEST"), Texto(*TTBClientes, u"ESTADO")))
+    if (!InscricaoEstadual::ValidarInscricaoEstadual(Texto(*m_TTBClientes, u"INSCEST"),
+                                                     Texto(*m_TTBClientes, u"ESTADO")))
         return { u"Inscrição estadual inválida para o estado do cliente. Favor contatar o cliente para confirmar "
                  "inscrição estadual !"_s,
                  {} };
-    const QString protocolo = Texto(*TVDPedidos, u"NR_PROTOCOLO").trimmed();
+    const QString protocolo = Texto(*m_TVDPedidos, u"NR_PROTOCOLO").trimmed();
     if (!protocolo.isEmpty() && !PedidosRegras::VerificaProtocolo(protocolo))
         return { u"O número do protocolo de autorização é inválido "_s, {} };
-    if (Texto(*TVDPedidos, u"NOME_CONTATO").trimmed().isEmpty())
+    if (Texto(*m_TVDPedidos, u"NOME_CONTATO").trimmed().isEmpty())
         return { u"Para gravar o Pedido é necessário informar o nome do contato do cliente"_s, u"NOME_CONTATO"_s };
-    if (Valor(*TVDPedidos, u"CODTNS") == 0)
+    if (Valor(*m_TVDPedidos, u"CODTNS") == 0)
         return { u"Para gravar o Pedido é necessário informar a modalidade do negócio"_s, u"CODTNS"_s };
     return {};
 }
@@ -699,7 +704,7 @@ void TPedidosDados::Salvar()
 
 void TPedidosDados::Cancelar()
 {
-    for (QueryDataSet *dados : { TVDPedidosCor, TVDPedidosPro, TVDPedidos })
+    for (QueryDataSet *dados : { m_TVDPedidosCor, m_TVDPedidosPro, m_TVDPedidos })
         if (dados->isEditing())
             dados->cancel();
     m_transacao->rollbackRetaining();
@@ -709,14 +714,14 @@ void TPedidosDados::Cancelar()
 void TPedidosDados::Excluir()
 {
     try {
-        TVDPedidosPro->first();
-        while (!TVDPedidosPro->isEmpty()) {
-            while (!TVDPedidosCor->isEmpty())
-                TVDPedidosCor->deleteRecord();
-            TVDPedidosPro->deleteRecord();
-            emit TVDPedidosPro->afterScroll(TVDPedidosPro);
+        m_TVDPedidosPro->first();
+        while (!m_TVDPedidosPro->isEmpty()) {
+            while (!m_TVDPedidosCor->isEmpty())
+                m_TVDPedidosCor->deleteRecord();
+            m_TVDPedidosPro->deleteRecord();
+            emit m_TVDPedidosPro->afterScroll(m_TVDPedidosPro);
         }
-        TVDPedidos->deleteRecord();
+        m_TVDPedidos->deleteRecord();
         m_transacao->commitRetaining();
     } catch (const Exception &) {
         m_transacao->rollbackRetaining();
@@ -730,18 +735,18 @@ void TPedidosDados::Excluir()
 void TPedidosDados::NovaLinha()
 {
     Salvar_Transacao();
-    TVDPedidosPro->append();
+    m_TVDPedidosPro->append();
 }
 
 void TPedidosDados::EditarLinha()
 {
     Salvar_Transacao();
-    TVDPedidosPro->edit();
+    m_TVDPedidosPro->edit();
 }
 
 void TPedidosDados::DescartarLinha()
 {
-    for (QueryDataSet *dados : { TVDPedidosCor, TVDPedidosPro })
+    for (QueryDataSet *dados : { m_TVDPedidosCor, m_TVDPedidosPro })
         if (dados->isEditing())
             dados->cancel();
 }
@@ -750,16 +755,16 @@ void TPedidosDados::LinhasIncluidas()
 {
     CalcularTotais();
     lerCores();
-    TVDPedidosPro->refresh();
-    emit TVDPedidosPro->afterScroll(TVDPedidosPro);
+    m_TVDPedidosPro->refresh();
+    emit m_TVDPedidosPro->afterScroll(m_TVDPedidosPro);
 }
 
 void TPedidosDados::LinhaAlterada()
 {
     CalcularTotais();
     lerCores();
-    TVDPedidosPro->refresh();
-    TVDPedidosPro->next();
+    m_TVDPedidosPro->refresh();
+    m_TVDPedidosPro->next();
 }
 
 std::optional<QString> TPedidosDados::RemoverLinha()
@@ -767,16 +772,16 @@ std::optional<QString> TPedidosDados::RemoverLinha()
     std::optional<QString> falha;
     try {
         Salvar_Transacao();
-        while (!TVDPedidosCor->isEmpty())
-            TVDPedidosCor->deleteRecord();
-        TVDPedidosPro->deleteRecord();
+        while (!m_TVDPedidosCor->isEmpty())
+            m_TVDPedidosCor->deleteRecord();
+        m_TVDPedidosPro->deleteRecord();
         CalcularTotais();
     } catch (const Exception &erro) {
         falha = erro.message();
         Voltar_Transacao();
-        TVDPedidosPro->refresh();
+        m_TVDPedidosPro->refresh();
     }
     lerCores();
-    emit TVDPedidosPro->afterScroll(TVDPedidosPro);
+    emit m_TVDPedidosPro->afterScroll(m_TVDPedidosPro);
     return falha;
 }

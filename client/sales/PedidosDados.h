@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/sales/PedidosEdicao.h"
+#include "qn/appframe/DataContext.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -14,7 +15,6 @@
 class DataSet;
 class DataSource;
 class Exception;
-class FbAttachment;
 class QueryDataSet;
 
 // The data of the older order form without widgets: one order of the older
@@ -31,9 +31,9 @@ class TPedidosDados : public QObject, public IPedidoEdicao
     Q_OBJECT
 
 public:
-    // `agora` is the screen's clock (the program's when empty).
-    using Relogio = std::function<QDateTime()>;
-    TPedidosDados(FbAttachment &attachment, TContextoPedidos contexto, Relogio agora = {}, QObject *parent = nullptr);
+    // Its own transaction is opened on the context's attachment; the
+    // context's clock dates the new orders.
+    TPedidosDados(const TDataContext &principal, TContextoPedidos contexto, QObject *parent = nullptr);
     ~TPedidosDados() override;
 
     // IPedidoEdicao
@@ -116,31 +116,34 @@ public:
     // totals; a failure rolls back to the savepoint and answers its text.
     std::optional<QString> RemoverLinha();
 
-    QueryDataSet *const TVDPedidos;
-    DataSource *const dsVDPedidos;
-    QueryDataSet *const TVDPedidosPro;
-    DataSource *const dsVDPedidosPro;
-    QueryDataSet *const TVDPedidosCor;
-    DataSource *const dsVDPedidosCor;
-    QueryDataSet *const TCoresPedido; // every colour row of the order, for the lines' CORES
-    QueryDataSet *const TTBClientes;
-    QueryDataSet *const TTBClientesCont;
-    QueryDataSet *const TTBReprese;
-    QueryDataSet *const TTBTransEmp;
-    DataSource *const dsTTBTransEmp;
-    QueryDataSet *const TAliquotaDescICMS;
-    QueryDataSet *const TTBCondPag;
-    DataSource *const dsTTBCondPag;
-    QueryDataSet *const TTBRegioesCondPagCli;
-    QueryDataSet *const TTBTipCobr;
-    DataSource *const dsTTBTipCobr;
-    QueryDataSet *const ProcuraPedido;
-    QueryDataSet *const TProduto;
-    QueryDataSet *const TCor;
-    QueryDataSet *const TProdutoCor;
-    QueryDataSet *const TTotais;
-    QueryDataSet *const TDuplicatas;
-    QueryDataSet *const TChequesDev;
+    QueryDataSet &TVDPedidos() const { return *m_TVDPedidos; }
+    DataSource &dsVDPedidos() const { return *m_dsVDPedidos; }
+    QueryDataSet &TVDPedidosPro() const { return *m_TVDPedidosPro; }
+    DataSource &dsVDPedidosPro() const { return *m_dsVDPedidosPro; }
+    QueryDataSet &TVDPedidosCor() const { return *m_TVDPedidosCor; }
+    DataSource &dsVDPedidosCor() const { return *m_dsVDPedidosCor; }
+    QueryDataSet &TCoresPedido() const
+    {
+        return *m_TCoresPedido;
+    } // every colour row of the order, for the lines' CORES
+    QueryDataSet &TTBClientes() const { return *m_TTBClientes; }
+    QueryDataSet &TTBClientesCont() const { return *m_TTBClientesCont; }
+    QueryDataSet &TTBReprese() const { return *m_TTBReprese; }
+    QueryDataSet &TTBTransEmp() const { return *m_TTBTransEmp; }
+    DataSource &dsTTBTransEmp() const { return *m_dsTTBTransEmp; }
+    QueryDataSet &TAliquotaDescICMS() const { return *m_TAliquotaDescICMS; }
+    QueryDataSet &TTBCondPag() const { return *m_TTBCondPag; }
+    DataSource &dsTTBCondPag() const { return *m_dsTTBCondPag; }
+    QueryDataSet &TTBRegioesCondPagCli() const { return *m_TTBRegioesCondPagCli; }
+    QueryDataSet &TTBTipCobr() const { return *m_TTBTipCobr; }
+    DataSource &dsTTBTipCobr() const { return *m_dsTTBTipCobr; }
+    QueryDataSet &ProcuraPedido() const { return *m_ProcuraPedido; }
+    QueryDataSet &TProduto() const { return *m_TProduto; }
+    QueryDataSet &TCor() const { return *m_TCor; }
+    QueryDataSet &TProdutoCor() const { return *m_TProdutoCor; }
+    QueryDataSet &TTotais() const { return *m_TTotais; }
+    QueryDataSet &TDuplicatas() const { return *m_TDuplicatas; }
+    QueryDataSet &TChequesDev() const { return *m_TChequesDev; }
 
 signals:
     // The order's row changed (read, emptied): its customer, representative,
@@ -167,8 +170,34 @@ private:
     void avisandoErro(const std::function<void()> &passo);
     QDate hoje() const;
 
+    TDataContext m_principal;
     TContextoPedidos m_contexto;
-    Relogio m_agora;
     std::unique_ptr<FbTransaction> m_transacao;
     QHash<QString, QString> m_cores; // CODPRO -> the line's colour text
+
+    QueryDataSet *const m_TVDPedidos;
+    DataSource *const m_dsVDPedidos;
+    QueryDataSet *const m_TVDPedidosPro;
+    DataSource *const m_dsVDPedidosPro;
+    QueryDataSet *const m_TVDPedidosCor;
+    DataSource *const m_dsVDPedidosCor;
+    QueryDataSet *const m_TCoresPedido;
+    QueryDataSet *const m_TTBClientes;
+    QueryDataSet *const m_TTBClientesCont;
+    QueryDataSet *const m_TTBReprese;
+    QueryDataSet *const m_TTBTransEmp;
+    DataSource *const m_dsTTBTransEmp;
+    QueryDataSet *const m_TAliquotaDescICMS;
+    QueryDataSet *const m_TTBCondPag;
+    DataSource *const m_dsTTBCondPag;
+    QueryDataSet *const m_TTBRegioesCondPagCli;
+    QueryDataSet *const m_TTBTipCobr;
+    DataSource *const m_dsTTBTipCobr;
+    QueryDataSet *const m_ProcuraPedido;
+    QueryDataSet *const m_TProduto;
+    QueryDataSet *const m_TCor;
+    QueryDataSet *const m_TProdutoCor;
+    QueryDataSet *const m_TTotais;
+    QueryDataSet *const m_TDuplicatas;
+    QueryDataSet *const m_TChequesDev;
 };

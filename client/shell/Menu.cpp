@@ -152,7 +152,7 @@ TFMenu::TFMenu(QWidget *parent)
     servicos.Configuracoes = [this] { return configuracoesFalhaConexao(); };
     m_bancoLocal = std::make_unique<TBancoLocal>(std::move(servicos));
     m_context = std::make_unique<TScreenContext>(m_bancoLocal->SessaoInterbase());
-    m_dados = new TMenuDados(m_bancoLocal->SessaoInterbase().defaultTransaction(), this);
+    m_dados = new TMenuDados(*m_context, this);
     m_dados->SetVersaoSistema(QStringLiteral(TAVIMOR_VERSION));
     frxDBTBEmpresas = { QStringLiteral("TTBEmpresas"), &m_dados->TTBEmpresas() };
     frxDBTBFiliais = { QStringLiteral("TTBFiliais"), &m_dados->TTBFiliais() };

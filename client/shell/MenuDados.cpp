@@ -23,7 +23,7 @@ DataSource *fonte(QObject *dono, const char *nome, DataSet *dataSet)
 
 } // namespace
 
-TMenuDados::TMenuDados(FbTransaction &transacao, QObject *parent)
+TMenuDados::TMenuDados(const TDataContext &context, QObject *parent)
     : QObject(parent)
     , m_TUsuarioLogado(consulta(this, "TUsuarioLogado",
                                 QStringLiteral("SELECT ID_USUARIO, LOGIN, NOME, SENHA, ID_GRUPO FROM USUARIO "
@@ -59,10 +59,10 @@ TMenuDados::TMenuDados(FbTransaction &transacao, QObject *parent)
     , m_dsTBRegioes(fonte(this, "dsTBRegioes", m_TTBRegioes))
     , m_dsTBReprese(fonte(this, "dsTBReprese", m_TTBReprese))
     , m_dsTBComp_Pluvan(fonte(this, "dsTBComp_Pluvan", m_TTBComp_Pluvan))
-    , m_transacao(transacao)
+    , m_context(context)
 {
     for (QueryDataSet *dataSet : Conjuntos())
-        dataSet->setTransaction(&transacao);
+        dataSet->setTransaction(&m_context.transaction());
 }
 
 QList<QueryDataSet *> TMenuDados::Conjuntos() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qn/appframe/DataContext.h"
+
 #include <QObject>
 #include <QVariant>
 
@@ -12,16 +14,16 @@ class QueryDataSet;
 // The main form's data without widgets: the logged session and user, the
 // unread messages, the region and its route of today, the representative's
 // access password and the older company set other screens print from, all
-// on the main connection's transaction. The login works on it.
+// on the context's transaction (the main connection's). The login works on it.
 class TMenuDados : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TMenuDados(FbTransaction &transacao, QObject *parent = nullptr);
+    explicit TMenuDados(const TDataContext &context, QObject *parent = nullptr);
 
     // The main connection's transaction the datasets read in.
-    FbTransaction &Transacao() const { return m_transacao; }
+    FbTransaction &Transacao() const { return m_context.transaction(); }
 
     // The logged session: the region and its company, 0 while nobody is
     // logged in; the password typed at the login, for the company server's
@@ -92,7 +94,7 @@ private:
     DataSource *const m_dsTBRegioes;
     DataSource *const m_dsTBReprese;
     DataSource *const m_dsTBComp_Pluvan;
-    FbTransaction &m_transacao;
+    TDataContext m_context;
     double m_idRegiaoLogado = 0;
     double m_idEmpresaLogado = 0;
     QString m_senhaLogin;

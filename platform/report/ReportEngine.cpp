@@ -124,6 +124,14 @@ public:
         return out;
     }
 
+    // One line cut to the width with an ellipsis where it is longer.
+    TextLines elided(const QString &text, const QFont &font, qreal width)
+    {
+        const QFontMetricsF &metrics = measureOf(font).metrics;
+        const QString line = metrics.elidedText(text, Qt::ElideRight, width * kDotsPerMm);
+        return TextLines{ { line }, { metrics.horizontalAdvance(line) / kDotsPerMm }, lineHeight(font) };
+    }
+
 private:
     static constexpr qreal kDotsPerMm = kMeasureDpi / kMillimetresPerInch;
 
@@ -880,6 +888,10 @@ BandLayout Engine::layoutBand(const Band &band, qreal width)
             continue;
         const QString expanded = expand(*text);
         TextLines &lines = texts[i];
+        if (text->elide && !text->wordWrap) {
+            lines = m_measure.elided(QString(expanded).replace(u'\n', u' '), text->font, text->rect.width());
+            continue;
+        }
         if (!text->wordWrap && !expanded.contains(u'\n')) {
             lines.lines = QStringList{ expanded };
             if (text->stretch == Stretch::None)

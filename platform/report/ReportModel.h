@@ -108,6 +108,7 @@ struct Text
     Qt::Edges frame{}; // the sides drawn with frameStroke
     Stroke frameStroke{};
     bool wordWrap = false;
+    bool elide = false; // one line, cut with an ellipsis at the box's width
     Stretch stretch = Stretch::None;
 };
 

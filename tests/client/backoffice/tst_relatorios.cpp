@@ -565,6 +565,33 @@ private slots:
         QVERIFY(!documento);
     }
 
+    // A customer's name longer than its column stays within it, cut with an
+    // ellipsis at its edge: the date beside it prints whole and alone.
+    void pedidosSituacaoNomeLongoNaColuna()
+    {
+        const QString nome = u"CASA & CONFORTO COMÉRCIO DE MÓVEIS E DECORAÇÕES DO LITORAL NORTE LTDA"_s;
+        m_db->run(u"UPDATE CLIENTE SET RAZAO_SOCIAL = '%1'"_s.arg(nome));
+        const Documento documento = imprimir(*m_db, u"pedidos"_s);
+        QVERIFY(documento);
+        QList<report::TextItem> doNome, outros;
+        for (const report::TextItem &item : textItems(*documento, 0))
+            (item.text.contains(u"CASA & CONFORTO"_s) ? doNome : outros).append(item);
+        QVERIFY(!doNome.isEmpty());
+        // Measured as the report measures it.
+        QImage dispositivo(1, 1, QImage::Format_Mono);
+        dispositivo.setDotsPerMeterX(qRound(report::kMeasureDpi / report::kMillimetresPerInch * 1000));
+        dispositivo.setDotsPerMeterY(dispositivo.dotsPerMeterX());
+        for (const report::TextItem &item : std::as_const(doNome)) {
+            const qreal largura = QFontMetricsF(item.font, &dispositivo).horizontalAdvance(item.text)
+                / (report::kMeasureDpi / report::kMillimetresPerInch);
+            QVERIFY2(largura <= item.rect.width() + 0.01,
+                     qPrintable(u"%1: %2 mm in %3 mm"_s.arg(item.text).arg(largura).arg(item.rect.width())));
+            QVERIFY2(item.text.endsWith(u'…'), qPrintable(item.text));
+            for (const report::TextItem &outro : std::as_const(outros))
+                QVERIFY2(!item.rect.intersects(outro.rect), qPrintable(item.text + u" / "_s + outro.text));
+        }
+    }
+
     // The demo representative's name prints in one line, every figure of
     // the row whole in its column.
     void comissaoNomeDoRepresentanteNumaLinha()

@@ -1,5 +1,6 @@
 #include "PedidosAntigosFixture.h"
 #include "support/DeclaredReadOnly.h"
+#include "support/JanelaPrincipalTeste.h"
 #include "support/MessageAnswers.h"
 #include "support/ModelChecks.h"
 
@@ -11,10 +12,12 @@
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/edits/QNEdit.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNClock.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
 
@@ -474,6 +477,52 @@ private slots:
         form.actEdit->trigger();
         QVERIFY(form.dados().Pedido().isEditing());
         QCOMPARE(DeclaredReadOnly::typable(form, ui), QStringList());
+    }
+    void descricaoInteira_data()
+    {
+        QTest::addColumn<QSize>("tela");
+        QTest::newRow("notebook 1366x768") << QSize(1366, 768);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+
+    // The form maximised under the ribbon: a line added in the item dialog
+    // shows the product's whole name, the grid as narrow as a notebook's or
+    // wide enough to fit every column.
+    void descricaoInteira()
+    {
+        QFETCH(QSize, tela);
+        m_db->run(u"UPDATE TBPRODUTOS SET DESCRICAO = 'CADEIRA ESTOFADA MILÃO' WHERE CODPRO = '010010001'"_s);
+        JanelaPrincipalTeste principal;
+        principal.janela.resize(tela.width(), tela.height() - 30);
+        m_form = new TFPedidos(m_db->context, contextoPedidosAntigos(), servicos());
+        principal.area->addSubWindow(m_form)->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&principal.janela));
+        m_form->actAdd->trigger();
+        digitarPedido(*m_form, u"-3"_s);
+        preencherCabecalho(*m_form);
+        m_linhas = { { 101, 1, { { 3, 1 } } } };
+        m_form->actAdicionarProduto->trigger();
+        QCoreApplication::processEvents();
+        auto *grade = m_form->findChild<TQNcxGridDBTableView *>(u"grdProdutos"_s);
+        QVERIFY(grade);
+        const QAbstractItemModel *modelo = grade->model();
+        int coluna = -1;
+        for (int c = 0; c < modelo->columnCount(); ++c)
+            if (modelo->headerData(c, Qt::Horizontal).toString() == u"Descrição")
+                coluna = c;
+        QVERIFY(coluna >= 0);
+        const QString nome = modelo->data(modelo->index(0, coluna)).toString();
+        QCOMPARE(nome, u"CADEIRA ESTOFADA MILÃO"_s);
+        const QRect celula = grade->visualRect(modelo->index(0, coluna));
+        QVERIFY2(
+            celula.left() >= 0 && celula.right() <= grade->viewport()->width(),
+            qPrintable(
+                u"column at %1-%2 of %3"_s.arg(celula.left()).arg(celula.right()).arg(grade->viewport()->width())));
+        QVERIFY2(
+            grade->fontMetrics().horizontalAdvance(nome) + 8 <= celula.width(),
+            qPrintable(u"name %1 px in %2 px"_s.arg(grade->fontMetrics().horizontalAdvance(nome)).arg(celula.width())));
+        MessageAnswers respostas({ mrYes, mrYes });
+        delete m_form;
     }
 };
 

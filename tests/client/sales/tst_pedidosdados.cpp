@@ -24,8 +24,9 @@ class tst_PedidosDados : public QObject
 
     TPedidosDados &dados()
     {
-        m_dados
-            = std::make_unique<TPedidosDados>(m_db->attachment, contextoPedidosAntigos(), [this] { return m_agora; });
+        TDataContext contexto(m_db->attachment);
+        contexto.setClock([this] { return m_agora; });
+        m_dados = std::make_unique<TPedidosDados>(contexto, contextoPedidosAntigos());
         m_dados->AbrirListas();
         m_dados->ReabrirPedido(QVariant());
         return *m_dados;
@@ -168,12 +169,12 @@ private slots:
         QCOMPARE(d.Cores().fieldByName(u"SIGLA").asString(), u"AZUL"_s);
         QCOMPARE(d.Cliente().fieldByName(u"RAZSOC").asString(), u"MOVEIS CENTRO"_s);
         QCOMPARE(d.Cliente().fieldByName(u"ICMSSAI_CONT").asFloat(), 12.0);
-        QCOMPARE(TPedidosDados::Texto(*d.TTBReprese, u"RAZSOC"), u"REPRESENTANTE NOVE"_s);
+        QCOMPARE(TPedidosDados::Texto(d.TTBReprese(), u"RAZSOC"), u"REPRESENTANTE NOVE"_s);
         QVERIFY(d.PedidoCarregado());
         QVERIFY(!d.PedidoEnviado());
-        QCOMPARE(d.TTBCondPag->recordCount(), 2);
-        QCOMPARE(d.TTBTipCobr->recordCount(), 1);
-        QCOMPARE(d.TTBTransEmp->recordCount(), 1);
+        QCOMPARE(d.TTBCondPag().recordCount(), 2);
+        QCOMPARE(d.TTBTipCobr().recordCount(), 1);
+        QCOMPARE(d.TTBTransEmp().recordCount(), 1);
         QCOMPARE(d.Contatos(), QStringList{ u"JOAO"_s });
         QVERIFY(d.ClienteTemContato(100));
         QVERIFY(!d.ClienteTemContato(999));

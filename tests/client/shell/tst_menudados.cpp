@@ -38,7 +38,7 @@ private slots:
                      "VALUES (%1, %2, '%3')"_s.arg(++id)
                          .arg(destinatario)
                          .arg(QChar::fromLatin1(lida)));
-        TMenuDados dados(transacao());
+        TMenuDados dados(TDataContext(m_db->attachment));
         QCOMPARE(dados.MensagensNaoLidas(), 0);
         dados.AbrirUsuarioLogado(5);
         QCOMPARE(dados.TUsuarioLogado().fieldByName(u"LOGIN").asString(), u"REP"_s);
@@ -59,7 +59,7 @@ private slots:
                  "(1, 12, DATEADD(-1 DAY TO CURRENT_TIMESTAMP), DATEADD(1 DAY TO CURRENT_TIMESTAMP))"_s);
         executar(u"INSERT INTO ROTA (ID_ROTA, ID_REGIAO, DT_INICIO_ROTA, DT_FINAL_ROTA) VALUES "
                  "(2, 7, DATEADD(-3 DAY TO CURRENT_TIMESTAMP), DATEADD(-1 DAY TO CURRENT_TIMESTAMP))"_s);
-        TMenuDados dados(transacao());
+        TMenuDados dados(TDataContext(m_db->attachment));
         QCOMPARE(dados.DescricaoRegiao(12), u"NORTE"_s);
         QCOMPARE(dados.DescricaoRegiao(99), QString());
         QVERIFY(dados.ExisteRotaHoje(12));
@@ -87,7 +87,7 @@ private slots:
         if (!usuario.isEmpty())
             executar(u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, SENHA, BO_USUARIO_PRINCIPAL, BO_INFORMAR_SENHA) "
                      "VALUES (5, 'REP', 'ABC', %1)"_s.arg(usuario));
-        TMenuDados dados(transacao());
+        TMenuDados dados(TDataContext(m_db->attachment));
         QCOMPARE(dados.SenhaAcesso(), pedida ? std::optional<QString>(u"ABC"_s) : std::nullopt);
     }
 
@@ -100,7 +100,7 @@ private slots:
                                     u"INSERT INTO TBREPRESE (CODEMP, CODREP, RAZSOC) VALUES (2, 8, 'Rep Dois')"_s,
                                     u"INSERT INTO TBCOMP_PLUVAN (IDCOMP, DESCRICAO) VALUES (3, 'Contador')"_s })
             executar(sql);
-        TMenuDados dados(transacao());
+        TMenuDados dados(TDataContext(m_db->attachment));
         dados.TTBEmpresas().open();
         dados.SeguirEmpresa();
         QCOMPARE(dados.TTBReprese().recordCount(), 1);
