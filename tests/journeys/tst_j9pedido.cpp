@@ -176,6 +176,21 @@ QMdiSubWindow *chamadaNosPedidos(Journey &j, const QString &comentario)
     return janela;
 }
 
+// The order saved from its screen, which closes, then the call saved.
+void salvarPedidoEChamada(FormDriver &pedido, FormDriver &tela)
+{
+    {
+        MessageAnswers gravar({ QNMessageDlg::mrYes });
+        pedido.trigger(u"actSave"_s);
+        QCOMPARE(gravar.texts(), QStringList{ u"Gravar o Pedido ?"_s });
+    }
+    QPointer<QWidget> editor(&pedido.window());
+    QVERIFY(Journey::waitUntil([&editor] { return !editor; }));
+    MessageAnswers gravar({ QNMessageDlg::mrYes });
+    tela.trigger(u"actSave"_s);
+    QCOMPARE(gravar.texts(), QStringList{ u"Gravar os Dados ?"_s });
+}
+
 // The ribbon's visible button of that action.
 QToolButton *botaoDaFita(Journey &j, const QAction *acao)
 {
@@ -252,19 +267,9 @@ private slots:
             QCOMPARE(excluir.texts(), QStringList{ u"Excluir o Endereço selecionado?"_s });
         }
         paginas->setCurrentRow(0);
-        {
-            MessageAnswers gravar({ QNMessageDlg::mrYes });
-            pedido.trigger(u"actSave"_s);
-            QCOMPARE(gravar.texts(), QStringList{ u"Gravar o Pedido ?"_s });
-        }
-        QPointer<QWidget> editor(&pedido.window());
-        QVERIFY(Journey::waitUntil([&editor] { return !editor; }));
-
-        {
-            MessageAnswers gravar({ QNMessageDlg::mrYes });
-            tela.trigger(u"actSave"_s);
-            QCOMPARE(gravar.texts(), QStringList{ u"Gravar os Dados ?"_s });
-        }
+        salvarPedidoEChamada(pedido, tela);
+        if (QTest::currentTestFailed())
+            return;
         const QString doPedido = u" WHERE ID_PEDIDO = (SELECT FIRST 1 P.ID_PEDIDO FROM PEDIDO P JOIN ATENDIMENTO A "
                                  "ON A.ID_ATENDIMENTO = P.ID_ATENDIMENTO WHERE A.COMENTARIO = 'visita com pedido')"_s;
         const QString pedidoNoCliente = j.clientValue(u"SELECT ID_PEDIDO FROM PEDIDO"_s + doPedido).toString();
@@ -508,18 +513,9 @@ private slots:
                      QStringList{ u"O endereço DO COMÉRCIO foi definido como o de entrega do pedido."_s });
         }
         QCOMPARE(marcados(*grade), QStringList{ u"1011"_s });
-        {
-            MessageAnswers gravar({ QNMessageDlg::mrYes });
-            pedido.trigger(u"actSave"_s);
-            QCOMPARE(gravar.texts(), QStringList{ u"Gravar o Pedido ?"_s });
-        }
-        QPointer<QWidget> editor(&pedido.window());
-        QVERIFY(Journey::waitUntil([&editor] { return !editor; }));
-        {
-            MessageAnswers gravar({ QNMessageDlg::mrYes });
-            tela.trigger(u"actSave"_s);
-            QCOMPARE(gravar.texts(), QStringList{ u"Gravar os Dados ?"_s });
-        }
+        salvarPedidoEChamada(pedido, tela);
+        if (QTest::currentTestFailed())
+            return;
         const QString doPedido = u" WHERE ID_ATENDIMENTO = (SELECT FIRST 1 ID_ATENDIMENTO FROM ATENDIMENTO "
                                  "WHERE COMENTARIO = 'entrega escolhida')"_s;
         QCOMPARE(j.clientValue(u"SELECT ID_ENDERECO_LOCAL_ENTREGA FROM PEDIDO"_s + doPedido).toString(), u"1011"_s);
