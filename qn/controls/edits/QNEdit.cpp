@@ -1,6 +1,7 @@
 #include "qn/controls/edits/QNEdit.h"
 
 #include "platform/data/DataSet.h"
+#include "platform/data/EditMask.h"
 #include "qn/utils/QNInscEstaduais.h"
 
 #include <QKeyEvent>
@@ -19,7 +20,7 @@ QString EditTypeMask(TEditType type)
     case etCEP:
         return QStringLiteral("99999\\-999;0;_");
     case etTelDDD:
-        return QStringLiteral("(99)9999-99999;0;_");
+        return MascaraTelefone.toString();
     case etInscEst:
     case etDefault:
         break;
