@@ -5,6 +5,7 @@
 #include "client/sales/ItemPedidoDados.h"
 #include "client/sales/LocalEntrega.h"
 #include "client/sales/PedidoDivisao.h"
+#include "client/sales/ProdutosPedido.h"
 #include "client/shell/BancoLocal.h"
 #include "client/shell/Menu.h"
 #include "platform/data/FbStatement.h"
@@ -14,6 +15,9 @@
 #include "platform/report/ReportTestSupport.h"
 #include "platform/ui/Application.h"
 #include "qn/appframe/QNAction.h"
+#include "qn/controls/edits/QNDBLookupComboBox.h"
+#include "qn/controls/edits/QNEdit.h"
+#include "qn/controls/edits/QNNumber.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "server/StandInServer.h"
 
@@ -144,11 +148,14 @@ TDialogosPedido vendaDividida(TFMenu &menu)
     return d;
 }
 
-// A new call for the demo's ALVORADA, in person, with that comment.
-void novoAtendimento(Journey &j, FormDriver &tela, const QString &comentario)
+// A new call for a demo customer (ALVORADA unless told), in person, with that comment.
+void novoAtendimento(Journey &j, FormDriver &tela, const QString &comentario, const QString &cliente = u"alvorada"_s)
 {
     tela.trigger(u"actAdd"_s);
-    j.whenOpens(u"FClientesConsulta"_s, Journey::customerContaining(u"alvorada"_s));
+    j.whenOpens(u"FClientesConsulta"_s, [cliente](FormDriver &consulta) {
+        QApplication::setActiveWindow(&consulta.window());
+        Journey::customerContaining(cliente)(consulta);
+    });
     j.whenOpens(u"FConsultaContato"_s, [](FormDriver &contato) { contato.key(u"GConsultaContato"_s, Qt::Key_Return); });
     tela.click(u"bCodCliente"_s);
     j.menu().activateWindow();
@@ -159,15 +166,15 @@ void novoAtendimento(Journey &j, FormDriver &tela, const QString &comentario)
     tela.type(u"dbMemoComentario"_s, comentario);
 }
 
-// "Atendimento" opened with a new call for ALVORADA, its orders' tab shown;
-// null (the test failed) when a step did not pass.
-QMdiSubWindow *chamadaNosPedidos(Journey &j, const QString &comentario)
+// "Atendimento" opened with a new call for a demo customer (ALVORADA unless
+// told), its orders' tab shown; null (the test failed) when a step did not pass.
+QMdiSubWindow *chamadaNosPedidos(Journey &j, const QString &comentario, const QString &cliente = u"alvorada"_s)
 {
     if (!j.trigger(u"actAtendimento"_s) || !j.menu().mdiArea()->activeSubWindow())
         return nullptr;
     QMdiSubWindow *janela = j.menu().mdiArea()->activeSubWindow();
     FormDriver tela(*janela->widget());
-    novoAtendimento(j, tela, comentario);
+    novoAtendimento(j, tela, comentario, cliente);
     auto *itens = qobject_cast<QTabWidget *>(tela.widget(u"pgItens"_s));
     if (QTest::currentTestFailed() || !itens)
         return nullptr;
@@ -189,6 +196,47 @@ void salvarPedidoEChamada(FormDriver &pedido, FormDriver &tela)
     MessageAnswers gravar({ QNMessageDlg::mrYes });
     tela.trigger(u"actSave"_s);
     QCOMPARE(gravar.texts(), QStringList{ u"Gravar os Dados ?"_s });
+}
+
+// A sale over the call `tela` (the real modality chooser's first choice,
+// taken with "OK"), paid in cash by deposit, and the chair through the real
+// item dialog: `aoAbrir` sees the dialog as it opens; then `tabela` is picked
+// in its combo, the chair typed by its reference, four of it, "OK"; the next
+// item is cancelled. The order's screen, still in edit; null when a step failed.
+TFAtendimentoPedido *vendaDaCadeira(Journey &j, FormDriver &tela, const QString &tabela,
+                                    const std::function<void(TFProdutosPedido &)> &aoAbrir)
+{
+    j.whenOpens(u"FModalidade"_s, [](FormDriver &modalidade) { modalidade.click(u"bOk"_s); });
+    tela.trigger(u"actAddPedido"_s);
+    QMdiSubWindow *janela = j.menu().mdiArea()->activeSubWindow();
+    auto *pedido = janela ? qobject_cast<TFAtendimentoPedido *>(janela->widget()) : nullptr;
+    if (QTest::currentTestFailed() || !pedido)
+        return nullptr;
+    FormDriver tela9(*pedido);
+    tela9.choose(u"dbTipoCob"_s, u"DEPÓSITO EM CONTA"_s);
+    tela9.choose(u"dbCodPag"_s, u"À VISTA"_s);
+    j.whenOpens(u"FProdutosPedido"_s, [&tabela, &aoAbrir](FormDriver &item) {
+        auto *dialogo = qobject_cast<TFProdutosPedido *>(&item.window());
+        QVERIFY(dialogo);
+        QApplication::setActiveWindow(dialogo);
+        QTRY_VERIFY(dialogo->isActiveWindow());
+        aoAbrir(*dialogo);
+        const int linha = dialogo->dbRamoAtv->findText(tabela, Qt::MatchStartsWith);
+        QVERIFY2(linha >= 0, qPrintable(tabela));
+        dialogo->dbRamoAtv->setFocus();
+        dialogo->dbRamoAtv->setCurrentIndex(linha);
+        emit dialogo->dbRamoAtv->activated(linha);
+        item.type(u"dbIdProduto"_s, u"2001"_s);
+        item.key(u"dbIdProduto"_s, Qt::Key_Tab);
+        dialogo->dbQuantidade->setValue(4); // over the region's least sale, R$ 500,00, net
+        item.click(u"bOk"_s);
+    });
+    j.whenOpens(u"FProdutosPedido"_s, [](FormDriver &item) { item.click(u"bCancela"_s); });
+    MessageAnswers avisos;
+    tela9.trigger(u"actAdicionarProduto"_s);
+    if (!avisos.texts().isEmpty())
+        QTest::qFail(qPrintable(avisos.texts().join(u" | ")), __FILE__, __LINE__);
+    return QTest::currentTestFailed() ? nullptr : pedido;
 }
 
 // The ribbon's visible button of that action.
@@ -382,6 +430,97 @@ private slots:
         MessageAnswers fechar;
         QVERIFY(j.menu().close());
         QCOMPARE(fechar.texts(), QStringList());
+    }
+
+    // ALVORADA has a table of its own, the chair at 250,00, and a call sells
+    // it from there; the next order, for CASA & CONFORTO, is not offered that
+    // table: its item dialog opens with no table chosen, and the chair comes
+    // from TABELA PADRÃO at this customer's own price there.
+    void secondCustomerDoesNotTakeTheFirstsTable()
+    {
+        Journey j;
+        for (const QString &sql :
+             { u"INSERT INTO TABELA_PRECO (ID_TABELA_PRECO, DESCRICAO, BO_TABELA_MOSTRUARIO) "
+               "VALUES (9, 'TABELA ALVORADA', 'N')"_s,
+               u"INSERT INTO TABELA_PRECO_ITEM (ID_TABELA_PRECO_ITEM, ID_TABELA_PRECO, CD_EMPRESA, CD_PRODUTO, "
+               "QUANTIDADE, VL_PRECO_VENDA, VL_PRECO_VENDA_ABAIXO, VL_PRECO_VENDA_ABAIXO_AVISTA, "
+               "VL_PRECO_VENDA_ACIMA, PC_COMISSAO, PRAZO_MEDIO, BO_PRINCIPAL) "
+               "VALUES (5901, 9, 1, 'CAD200', 0, 250, 225, 212.5, 300, 5, 120, 'S')"_s })
+            j.companyServer().run(sql);
+        QVERIFY(j.firstSynchronisation());
+        // The stand-in server serves the region's relationships only, so
+        // ALVORADA's own is written here as a receive would bring it.
+        j.clientRun(u"INSERT INTO TABELA_PRECO_RELACIONAMENTO (ID_TABPRECO_RELAC, ID_TABELA_PRECO, ID_PESSOA, "
+                    "TP_RELACIONAMENTO, DT_INICIO_VIGENCIA) VALUES (809001, 9, 101, 'CLIENTE', "
+                    "DATEADD(-1 YEAR TO CURRENT_DATE))"_s);
+        // CASA & CONFORTO's own price of the chair on TABELA PADRÃO (the table's is 320,00).
+        const int padrao = j.serverValue(u"SELECT CAST(C.VL_PRECO_VENDA AS INTEGER) FROM TABELA_PRECO_ITEM_CLIENTE C "
+                                         u"JOIN TABELA_PRECO_ITEM I "
+                                         "ON I.ID_TABELA_PRECO_ITEM = C.ID_TABELA_PRECO_ITEM WHERE C.ID_PESSOA = 102 "
+                                         "AND I.ID_TABELA_PRECO = 1 AND I.CD_PRODUTO = 'CAD200'"_s)
+                               .toInt();
+        QCOMPARE(padrao, 310);
+
+        QMdiSubWindow *janela = chamadaNosPedidos(j, u"tabela propria"_s);
+        QVERIFY(janela);
+        FormDriver tela(*janela->widget());
+        TFAtendimentoPedido *pedido = vendaDaCadeira(j, tela, u"TABELA ALVORADA"_s, [](TFProdutosPedido &) {});
+        QVERIFY(pedido);
+        QCOMPARE(pedido->dados().TPedidoItem().fieldByName(u"VL_UNITARIO").asFloat(), 250.0);
+        FormDriver tela9(*pedido);
+        salvarPedidoEChamada(tela9, tela);
+        if (QTest::currentTestFailed())
+            return;
+        tela.trigger(u"actClose"_s);
+        QPointer<QWidget> aberta(&tela.window());
+        QVERIFY(Journey::waitUntil([&aberta] { return !aberta; }));
+
+        // CASA & CONFORTO's short phone mended, so its call asks for no correction.
+        j.clientRun(u"UPDATE TELEFONE SET NUMERO = '1130000074' WHERE CHAR_LENGTH(NUMERO) < 10 AND ID_ENDERECO IN "
+                    "(SELECT ID_ENDERECO FROM ENDERECO WHERE ID_PESSOA = 102)"_s);
+        janela = chamadaNosPedidos(j, u"tabela de outro"_s, u"conforto"_s);
+        QVERIFY(janela);
+        FormDriver outra(*janela->widget());
+        QStringList oferecidas;
+        qint64 preescolhida = -1;
+        QString mostrada = u"?"_s;
+        pedido = vendaDaCadeira(j, outra, u"TABELA PADRÃO"_s, [&](TFProdutosPedido &dialogo) {
+            auto *dono = qobject_cast<TFAtendimentoPedido *>(dialogo.parentWidget());
+            QVERIFY(dono);
+            preescolhida = dono->dados().TPedidoItem().fieldByName(u"ID_TABELA_PRECO").asLargeInt();
+            mostrada = dialogo.dbRamoAtv->currentText();
+            for (int linha = 0; linha < dialogo.dbRamoAtv->count(); ++linha)
+                oferecidas << dialogo.dbRamoAtv->itemText(linha);
+        });
+        QVERIFY(pedido);
+        QVERIFY(!oferecidas.filter(u"TABELA PADRÃO"_s).isEmpty());
+        QCOMPARE(oferecidas.filter(u"TABELA ALVORADA"_s), QStringList());
+        QCOMPARE(preescolhida, 0);
+        QCOMPARE(mostrada, QString());
+        QueryDataSet &item = pedido->dados().TPedidoItem();
+        QCOMPARE(item.fieldByName(u"ID_TABELA_PRECO").asLargeInt(), 1);
+        QCOMPARE(item.fieldByName(u"VL_UNITARIO").asFloat(), 310.0);
+        // Saved with its call, as priced.
+        {
+            MessageAnswers gravar({ QNMessageDlg::mrYes });
+            FormDriver(*pedido).trigger(u"actSave"_s);
+            QCOMPARE(gravar.texts(), QStringList{ u"Gravar o Pedido ?"_s });
+        }
+        QPointer<QWidget> editor(pedido);
+        QVERIFY(Journey::waitUntil([&editor] { return !editor; }));
+        {
+            // The call screen opened a second time in the run goes on, after
+            // the save, to say that no filter of its list is chosen.
+            MessageAnswers gravar({ QNMessageDlg::mrYes });
+            outra.trigger(u"actSave"_s);
+            QVERIFY(!gravar.texts().isEmpty());
+            QCOMPARE(gravar.texts().first(), u"Gravar os Dados ?"_s);
+        }
+        QCOMPARE(j.clientValue(u"SELECT LIST(I.ID_TABELA_PRECO || ':' || I.VL_UNITARIO) FROM PEDIDO_ITEM I "
+                               "JOIN PEDIDO P ON P.ID_PEDIDO = I.ID_PEDIDO JOIN ATENDIMENTO A "
+                               "ON A.ID_ATENDIMENTO = P.ID_ATENDIMENTO WHERE A.COMENTARIO = 'tabela de outro'"_s)
+                     .toString(),
+                 u"1:310.00"_s);
     }
 
     // The program ends with a call and its order editor open: nothing is
