@@ -190,7 +190,11 @@ std::optional<TRecusa> VerificaEnderecoObrigatorios(const QVariantMap &endereco)
         if (vazio(endereco, coluna))
             return recusa(mensagem, coluna);
     }
-    // Each text within its column (VARCHAR(250)).
+    return VerificaEnderecoTextos(endereco);
+}
+
+std::optional<TRecusa> VerificaEnderecoTextos(const QVariantMap &endereco)
+{
     static const std::pair<QString, QString> textos[] = {
         { u"DS_LOGRADOURO"_s, u"Logradouro"_s },
         { u"NR_LOGRADOURO"_s, u"N.º"_s },

@@ -31,6 +31,11 @@ QString InscricaoParaVerificar(const QString &inscricao);
 // values by column.
 std::optional<TRecusa> VerificaEnderecoObrigatorios(const QVariantMap &endereco);
 
+// An address's texts within their columns (VARCHAR(250)): the first one
+// past, named by its caption. Part of VerificaEnderecoObrigatorios; the
+// order's and the request's delivery address use it alone.
+std::optional<TRecusa> VerificaEnderecoTextos(const QVariantMap &endereco);
+
 // The same OK after that question: a type ticked, the delivery CPF or CNPJ
 // of a delivery address by the customer's TP_CLIENTE, the SUFRAMA number and
 // its date together.

@@ -1,5 +1,6 @@
 #include "client/sales/AtendimentoAssistenciaRegras.h"
 
+#include "client/backoffice/PessoaRegras.h"
 #include "platform/Exception.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/FbTransaction.h"
@@ -304,20 +305,8 @@ std::optional<TRecusaEndereco> VerificaEnderecoEntrega(const QVariantMap &endere
     for (const TObrigatorio &o : obrigatorios)
         if (vazio(endereco.value(o.campo)))
             return TRecusaEndereco{ o.mensagem, o.campo };
-    // Each text within its column (VARCHAR(250)).
-    static const QList<std::pair<QString, QString>> textos{
-        { u"DS_LOGRADOURO"_s, u"Logradouro"_s },
-        { u"NR_LOGRADOURO"_s, u"N.º"_s },
-        { u"COMPLEMENTO"_s, u"Complemento"_s },
-        { u"BAIRRO"_s, u"Bairro"_s },
-        { u"CEP"_s, u"CEP"_s },
-        { u"INSC_ESTADUAL"_s, u"Insc. Estadual"_s },
-        { u"CNPJ_ENTREGA"_s, u"CNPJ Entrega"_s },
-        { u"CPF_ENTREGA"_s, u"CPF Entrega"_s },
-    };
-    for (const auto &[campo, legenda] : textos)
-        if (endereco.value(campo).toString().size() > 250)
-            return TRecusaEndereco{ u"O campo \"%1\" aceita no máximo 250 caracteres."_s.arg(legenda), campo };
+    if (const auto longo = PessoaRegras::VerificaEnderecoTextos(endereco))
+        return TRecusaEndereco{ longo->mensagem, longo->campo };
     static const QStringList tipos{ u"BO_ENDERECO_PRINCIPAL"_s,       u"BO_ENDERECO_FATURAMENTO"_s,
                                     u"BO_ENDERECO_ENTREGA"_s,         u"BO_ENDERECO_COBRANCA"_s,
                                     u"BO_ENDERECO_CORRESPONDENCIA"_s, u"BO_ENDERECO_RETIRADA"_s };
