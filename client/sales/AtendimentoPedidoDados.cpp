@@ -627,8 +627,10 @@ bool TAtendimentoPedidoDados::Salvar(const TPassosSalvarPedido &passos)
             TPedido().fieldByName(u"TIPOCOB").setAsLargeInt(0);
             TPedido().fieldByName(u"CD_CONDICAO_PGTO").setAsString({});
         }
-        // One reading of the items' sums: the labels show it, the order keeps it.
-        reabrir(*m_TValoresPedido, { { u"PID_PEDIDO"_s, id } });
+        // The items' sums read for the limit above, which the labels show and
+        // the order keeps; read again only where the split moved items away.
+        if (dividido)
+            reabrir(*m_TValoresPedido, { { u"PID_PEDIDO"_s, id } });
         GravarTotais(TPedido(), LerTotais(*m_TValoresPedido));
         if (dividido) {
             restringirCondicoes(id, TPedido().fieldByName(u"VL_TOTAL_LIQUIDO").asFloat());
