@@ -67,10 +67,10 @@ const QHash<QString, TEscopoTabela> &escopos()
                                   "TIPO_LOGRADOURO",
                                   "USUARIO" })
             e.insert(QString::fromLatin1(nome), compartilhada());
-        for (const char *nome : { "CIDADE_REGIAO", "GRUPO_VOLUME_NEGOCIO", "NOTAFISCALSAIDA",
-                                  "REGIAO_CONDICAO_PAGAMENTO", "REGIAO_MODALIDADE_NEGOCIACAO", "REGIAO_TIPO_COBRANCA",
-                                  "RESUMO_FAMILIA_CLIENTE", "ROTA", "ROTAPLANEJAMENTO", "SITUACAO_CLIENTE",
-                                  "TABELA_PRECO_RELACIONAMENTO", "VOLUME_NEGOCIO", "VOLUME_NEGOCIO_DETALHE" })
+        for (const char *nome :
+             { "CIDADE_REGIAO", "GRUPO_VOLUME_NEGOCIO", "NOTAFISCALSAIDA", "REGIAO_CONDICAO_PAGAMENTO",
+               "REGIAO_MODALIDADE_NEGOCIACAO", "REGIAO_TIPO_COBRANCA", "RESUMO_FAMILIA_CLIENTE", "ROTA",
+               "ROTAPLANEJAMENTO", "SITUACAO_CLIENTE", "VOLUME_NEGOCIO", "VOLUME_NEGOCIO_DETALHE" })
             e.insert(QString::fromLatin1(nome), daRegiao());
         const QString cliente = u"CLIENTE"_s;
         const TLigacao doCliente = liga(u"ID_PESSOA"_s, cliente);
@@ -87,6 +87,10 @@ const QHash<QString, TEscopoTabela> &escopos()
                             liga(u"ID_ATENDIMENTO"_s, u"ATENDIMENTO"_s, false),
                             { u"ID_ENDERECO_ENTREGA"_s, u"ENDERECO"_s, u"ID_ENDERECO"_s, false, true } }));
         e.insert(u"COMPOSICAOCARGA"_s, daRegiao());
+        // A price table applies to a region or to one customer.
+        T tabelaPreco = daRegiao({ liga(u"ID_PESSOA"_s, cliente, false) });
+        tabelaPreco.ouLigacao = true;
+        e.insert(u"TABELA_PRECO_RELACIONAMENTO"_s, tabelaPreco);
         for (const char *nome : { "CHEQUEDEVOLVIDO", "CLIENTE_CONDICAO_PAGAMENTO", "CLIENTERESUMO", "CONTASRECEBER",
                                   "ENDERECO", "PEDIDO_RESUMO", "PESQUISA_CLIENTE", "TABELA_PRECO_ITEM_CLIENTE" })
             e.insert(QString::fromLatin1(nome), ligada({ doCliente }));
@@ -196,8 +200,27 @@ QString filtro(const QString &tabela, const QString &apelido, bool envio, int ni
     case TEscopoTabela::Regiao:
         break;
     }
-    if (!escopo.coluna.isEmpty())
-        return daRegiaoDoUsuario(apelido + u'.' + quoted(escopo.coluna) + u" = "_s + sessao(ParametroRegiao));
+    if (!escopo.coluna.isEmpty()) {
+        const QString coluna = apelido + u'.' + quoted(escopo.coluna);
+        const QString daColuna = coluna + u" = "_s + sessao(ParametroRegiao);
+        if (!escopo.ouLigacao)
+            return daRegiaoDoUsuario(daColuna);
+        QStringList alguma{ daColuna };
+        QStringList cada{ u"("_s + coluna + u" IS NULL OR "_s + daColuna + u')' };
+        QStringList vazias{ coluna + u" IS NULL"_s };
+        for (const TLigacao &ligacao : escopo.ligacoes) {
+            const QString ligada = apelido + u'.' + quoted(ligacao.coluna);
+            const QString condicao = condicaoLigacao(ligacao, apelido, envio, nivel);
+            alguma += condicao;
+            cada += u"("_s + ligada + u" IS NULL OR "_s + condicao + u')';
+            vazias += ligada + u" IS NULL"_s;
+        }
+        if (!envio)
+            return daRegiaoDoUsuario(u"("_s + alguma.join(u" OR "_s) + u')');
+        // Written when each one set leads to the user, and one is set.
+        cada += u"NOT ("_s + vazias.join(u" AND "_s) + u')';
+        return daRegiaoDoUsuario(cada.join(u" AND "_s));
+    }
     QStringList partes;
     if (escopo.umaLigacao) {
         // Exactly one link set, leading where the user may read.

@@ -20,7 +20,10 @@ struct TLigacao
 //  - Compartilhada: a catalogue, served whole, never written by a client.
 //  - Regiao: the rows of one region: by its own ID_REGIAO (`coluna`) and,
 //    on a send, through each of its links; without a column of its own,
-//    through its links only.
+//    through its links only. With `ouLigacao`, by its own column or through
+//    its links: read when one of them leads to the user, written when each
+//    one set does and one is set (a price table's link to a region or to a
+//    customer).
 //  - Representante: the rows of the person the user represents (`coluna`,
 //    ID_PESSOA); never written by a client.
 //  - Pessoal: a message (`coluna`, its sender) and what hangs off it: read
@@ -36,6 +39,7 @@ struct TEscopoTabela
     bool umaLigacao = false; // exactly one of the links is set (a phone: an address or a contact)
     bool avulsaDaEmpresa = false; // with umaLigacao: a row with none is the company's, read by all
     QString destinatario; // Pessoal: the column naming a recipient row's user
+    bool ouLigacao = false; // Regiao with `coluna`: the column or the links, each may be empty
 };
 
 // The names of the session's region, representative (ID_PESSOA) and user

@@ -33,6 +33,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -300,6 +301,13 @@ private slots:
         m_atendimento = valor(u"SELECT FIRST 1 ID_ATENDIMENTO FROM ATENDIMENTO WHERE ID_REGIAO = 10"_s).toLongLong();
         m_clienteDez = valor(u"SELECT FIRST 1 ID_PESSOA FROM CLIENTE WHERE ID_REGIAO = 10"_s).toLongLong();
         QVERIFY(m_contato != 0 && m_telefone != 0 && m_atendimento != 0 && m_clienteDez != 0);
+        // A price table of a customer of each region, and one of region 20.
+        for (const auto &[chave, pessoa, regiao] : { std::tuple{ 9401, QVariant(m_clienteDez), QVariant() },
+                                                     std::tuple{ 9402, QVariant(ClienteDeOutra), QVariant() },
+                                                     std::tuple{ 9403, QVariant(), QVariant(OutraRegiao) } })
+            m_servidor->run(u"INSERT INTO TABELA_PRECO_RELACIONAMENTO (ID_TABPRECO_RELAC, ID_TABELA_PRECO, "
+                            u"ID_PESSOA, ID_REGIAO, TP_RELACIONAMENTO) VALUES (?, 1, ?, ?, ?)"_s,
+                            { chave, pessoa, regiao, pessoa.isNull() ? u"REGIAO"_s : u"CLIENTE"_s });
         m_servidor->run(u"INSERT INTO MENSAGEM (ID_MENSAGEM, ASSUNTO, TEXTO, ID_REMETENTE) VALUES "
                         u"(7701, 'NOTA', 'PARTICULAR', 1)"_s);
         m_servidor->run(u"INSERT INTO MENSAGEM_DESTINO (ID_MENSAGEMDESTINO, ID_MENSAGEM, ID_DESTINATARIO, EMAIL, "
@@ -540,6 +548,11 @@ private slots:
             << u"SELECT NOTAFISC FROM COMISSAO_DOCUMENTO WHERE ID_COMISSAO = 901"_s
             << u"SELECT D.NOTAFISC FROM COMISSAO_DOCUMENTO D JOIN COMISSAO C ON C.ID_COMISSAO = D.ID_COMISSAO "
                u"WHERE C.ID_PESSOA = 90"_s;
+        QTest::newRow("price table links")
+            << u"Buscar TABELAS PRECO RELACIONAMENTO"_s << u"ID_TABPRECO_RELAC"_s
+            << u"SELECT ID_TABPRECO_RELAC FROM TABELA_PRECO_RELACIONAMENTO WHERE ID_REGIAO = 20 OR ID_PESSOA = 9001"_s
+            << u"SELECT R.ID_TABPRECO_RELAC FROM TABELA_PRECO_RELACIONAMENTO R LEFT JOIN CLIENTE C ON C.ID_PESSOA = "
+               u"R.ID_PESSOA WHERE R.ID_REGIAO = 10 OR C.ID_REGIAO = 10"_s;
         QTest::newRow("cities, shared") << u"Buscar CIDADES 4"_s << u"CODCID"_s << QString()
                                         << u"SELECT CODCID FROM CIDADE"_s;
         QTest::newRow("regions, shared") << u"Buscar REGIOES"_s << u"ID_REGIAO"_s << QString()
@@ -668,6 +681,10 @@ private slots:
         QTest::newRow("item of an unknown order")
             << u"Executar INSERIR PEDIDO ITEM 2.29"_s << QStringList{ u"ID_PEDIDO_ITEM"_s, u"ID_PEDIDO"_s }
             << QVariantList{ 8302, 123456 } << u"ID_PEDIDO = 123456 fora do alcance"_s;
+        QTest::newRow("price table link, never sent by a client")
+            << u"Executar INSERIR TABELA PRECO RELACIONAMENTO"_s
+            << QStringList{ u"ID_TABPRECO_RELAC"_s, u"ID_PESSOA"_s } << QVariantList{ 8401, ClienteDeOutra }
+            << u"Ação desconhecida"_s;
         QTest::newRow("table outside the send catalogue")
             << u"Executar INSERIR USUARIO"_s << QStringList{ u"ID_USUARIO"_s } << QVariantList{ 99 }
             << u"Ação desconhecida"_s;
@@ -749,6 +766,65 @@ private slots:
         QVERIFY(!anexos.contains(7703) && !anexos.contains(7704));
         QVERIFY(chaves(*demo, u"Buscar ANEXOS"_s, u"ID_ANEXO"_s).contains({ 7703, 7704 }));
         QVERIFY(FiltroRegiao(u"TABELA_NOVA"_s, u"T"_s) == u"1 = 0"_s);
+    }
+
+    // A price table's link is DEMO's to read when its region or its customer
+    // is; to write (on a send, or as the company's row a send replaces)
+    // only when each one set is and one is set.
+    void priceTableLinkInReach_data()
+    {
+        QTest::addColumn<QVariant>("regiao");
+        QTest::addColumn<QVariant>("pessoa");
+        QTest::addColumn<bool>("lida");
+        QTest::addColumn<bool>("gravada");
+        const QVariant nada;
+        const QVariant dez(qint64(10));
+        const QVariant vinte(OutraRegiao);
+        const QVariant deOutra(ClienteDeOutra);
+        QTest::newRow("region's") << dez << nada << true << true;
+        QTest::newRow("customer's in reach") << nada << QVariant(m_clienteDez) << true << true;
+        QTest::newRow("region's and own customer's") << dez << QVariant(m_clienteDez) << true << true;
+        QTest::newRow("another region's") << vinte << nada << false << false;
+        QTest::newRow("customer's out of reach") << nada << deOutra << false << false;
+        QTest::newRow("region's, another region's customer") << dez << deOutra << true << false;
+        QTest::newRow("another region's, own customer") << vinte << QVariant(m_clienteDez) << true << false;
+        QTest::newRow("of nobody") << nada << nada << false << false;
+    }
+    void priceTableLinkInReach()
+    {
+        QFETCH(QVariant, regiao);
+        QFETCH(QVariant, pessoa);
+        QFETCH(bool, lida);
+        QFETCH(bool, gravada);
+        const QString tabela = u"TABELA_PRECO_RELACIONAMENTO"_s;
+        m_servidor->run(u"INSERT INTO TABELA_PRECO_RELACIONAMENTO (ID_TABPRECO_RELAC, ID_TABELA_PRECO, ID_PESSOA, "
+                        u"ID_REGIAO, TP_RELACIONAMENTO) VALUES (9410, 1, ?, ?, 'CLIENTE')"_s,
+                        { pessoa, regiao });
+        const auto remover = qScopeGuard(
+            [this] { m_servidor->run(u"DELETE FROM TABELA_PRECO_RELACIONAMENTO WHERE ID_TABPRECO_RELAC = 9410"_s); });
+        const auto alcanca = [this, &tabela](bool envio, const QVariant &regiaoUsuario) {
+            FbTransaction leitura(m_servidor->database());
+            FbStatement consulta(leitura,
+                                 u"SELECT COUNT(*) FROM "_s + tabela + u" X WHERE X.ID_TABPRECO_RELAC = 9410 AND "_s
+                                     + FiltroRegiao(tabela, u"X"_s, envio));
+            consulta.setValue(ParametroRegiao, regiaoUsuario);
+            for (const QString &nome : { ParametroRepresentante, ParametroUsuario })
+                if (consulta.hasParam(nome))
+                    consulta.setValue(nome, QVariant());
+            consulta.open();
+            consulta.fetch();
+            return consulta.getInt64(0) > 0;
+        };
+        QCOMPARE(alcanca(false, qint64(10)), lida);
+        QCOMPARE(alcanca(true, qint64(10)), gravada);
+        // An office user reaches every link.
+        QVERIFY(alcanca(false, QVariant()) && alcanca(true, QVariant()));
+        // As a download serves it.
+        auto cliente = conectar();
+        bool servida = false;
+        for (const QVariantMap &linha : receber(*cliente, u"Buscar TABELAS PRECO RELACIONAMENTO"_s))
+            servida = servida || linha.value(u"ID_TABPRECO_RELAC"_s).toLongLong() == 9410;
+        QCOMPARE(servida, lida);
     }
 
     // A blob is read as a download of its row: another region's call
