@@ -436,9 +436,19 @@ void Journey::opened(QPointer<QWidget> window)
         run = step->second;
         m_steps.erase(step);
     }
-    // As the user finds it: active, its keys going to its focus.
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window, Timeout)) {
+    // As the user finds it: active, its keys going to its focus. Asked again
+    // while it is not: an activation of the window under it, still on its
+    // way, may come after the first request. (The platform's own wait holds
+    // a dialog active as soon as its parent window is.)
+    const bool active = waitUntil([&window] {
+        if (!window || !window->isVisible() || window->isActiveWindow())
+            return true;
+        window->activateWindow();
+        return false;
+    });
+    if (!window)
+        return;
+    if (!active || !window->isActiveWindow()) {
         fail(u"%1 did not become active"_s.arg(name));
         dismiss(*window);
         return;

@@ -142,7 +142,6 @@ private slots:
             local.type(u"dbEnderEnt"_s, u"RUA DAS FLORES, 250"_s);
             local.type(u"dbBairroEnt"_s, u"JARDIM"_s);
             j.whenOpens(u"FCidadesProcura"_s, [](FormDriver &cidades) {
-                QApplication::setActiveWindow(&cidades.window()); // not left to the dialog under it
                 cidades.type(u"edCidade"_s, u"CURI"_s);
                 cidades.key(u"edCidade"_s, Qt::Key_Tab);
                 cidades.key(u"GCidades"_s, Qt::Key_Return);

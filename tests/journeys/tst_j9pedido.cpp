@@ -152,10 +152,7 @@ TDialogosPedido vendaDividida(TFMenu &menu)
 void novoAtendimento(Journey &j, FormDriver &tela, const QString &comentario, const QString &cliente = u"alvorada"_s)
 {
     tela.trigger(u"actAdd"_s);
-    j.whenOpens(u"FClientesConsulta"_s, [cliente](FormDriver &consulta) {
-        QApplication::setActiveWindow(&consulta.window());
-        Journey::customerContaining(cliente)(consulta);
-    });
+    j.whenOpens(u"FClientesConsulta"_s, Journey::customerContaining(cliente));
     j.whenOpens(u"FConsultaContato"_s, [](FormDriver &contato) { contato.key(u"GConsultaContato"_s, Qt::Key_Return); });
     tela.click(u"bCodCliente"_s);
     j.menu().activateWindow();
@@ -218,8 +215,7 @@ TFAtendimentoPedido *vendaDaCadeira(Journey &j, FormDriver &tela, const QString 
     j.whenOpens(u"FProdutosPedido"_s, [&tabela, &aoAbrir](FormDriver &item) {
         auto *dialogo = qobject_cast<TFProdutosPedido *>(&item.window());
         QVERIFY(dialogo);
-        QApplication::setActiveWindow(dialogo);
-        QTRY_VERIFY(dialogo->isActiveWindow());
+        QCOMPARE(QApplication::activeWindow(), dialogo); // the second of the run too
         aoAbrir(*dialogo);
         const int linha = dialogo->dbRamoAtv->findText(tabela, Qt::MatchStartsWith);
         QVERIFY2(linha >= 0, qPrintable(tabela));
