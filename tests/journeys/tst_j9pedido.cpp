@@ -441,14 +441,17 @@ private slots:
                u"INSERT INTO TABELA_PRECO_ITEM (ID_TABELA_PRECO_ITEM, ID_TABELA_PRECO, CD_EMPRESA, CD_PRODUTO, "
                "QUANTIDADE, VL_PRECO_VENDA, VL_PRECO_VENDA_ABAIXO, VL_PRECO_VENDA_ABAIXO_AVISTA, "
                "VL_PRECO_VENDA_ACIMA, PC_COMISSAO, PRAZO_MEDIO, BO_PRINCIPAL) "
-               "VALUES (5901, 9, 1, 'CAD200', 0, 250, 225, 212.5, 300, 5, 120, 'S')"_s })
+               "VALUES (5901, 9, 1, 'CAD200', 0, 250, 225, 212.5, 300, 5, 120, 'S')"_s,
+               u"INSERT INTO TABELA_PRECO_RELACIONAMENTO (ID_TABPRECO_RELAC, ID_TABELA_PRECO, ID_PESSOA, "
+               "TP_RELACIONAMENTO, DT_INICIO_VIGENCIA) VALUES (809001, 9, 101, 'CLIENTE', "
+               "DATEADD(-1 YEAR TO CURRENT_DATE))"_s })
             j.companyServer().run(sql);
         QVERIFY(j.firstSynchronisation());
-        // The stand-in server serves the region's relationships only, so
-        // ALVORADA's own is written here as a receive would bring it.
-        j.clientRun(u"INSERT INTO TABELA_PRECO_RELACIONAMENTO (ID_TABPRECO_RELAC, ID_TABELA_PRECO, ID_PESSOA, "
-                    "TP_RELACIONAMENTO, DT_INICIO_VIGENCIA) VALUES (809001, 9, 101, 'CLIENTE', "
-                    "DATEADD(-1 YEAR TO CURRENT_DATE))"_s);
+        // ALVORADA's own table reached the notebook with the region's.
+        QCOMPARE(j.clientValue(u"SELECT COUNT(*) FROM TABELA_PRECO_RELACIONAMENTO WHERE ID_PESSOA = 101 "
+                               "AND ID_REGIAO IS NULL AND ID_TABELA_PRECO = 9"_s)
+                     .toInt(),
+                 1);
         // CASA & CONFORTO's own price of the chair on TABELA PADRÃO (the table's is 320,00).
         const int padrao = j.serverValue(u"SELECT CAST(C.VL_PRECO_VENDA AS INTEGER) FROM TABELA_PRECO_ITEM_CLIENTE C "
                                          u"JOIN TABELA_PRECO_ITEM I "
