@@ -81,6 +81,22 @@ const QSet<QString> &tabelasQueCrescem()
     return tabelas;
 }
 
+// Makes a window active as a user's click on it does, and waits until it
+// is: asked again while it is not, since an activation of another window,
+// still on its way, may come after the first request. (QTest's own wait
+// holds a dialog active as soon as the window under it is.) False when it
+// closed or stayed inactive.
+bool activate(QPointer<QWidget> window)
+{
+    Journey::waitUntil([&window] {
+        if (!window || !window->isVisible() || window->isActiveWindow())
+            return true;
+        window->activateWindow();
+        return false;
+    });
+    return window && window->isActiveWindow();
+}
+
 } // namespace
 
 QWidget *FormDriver::widget(const QString &name) const
@@ -323,8 +339,20 @@ bool Journey::trigger(const QString &action)
         fail(u"The action %1 is %2"_s.arg(action, found ? u"disabled"_s : u"missing"_s));
         return false;
     }
+    // The click on the ribbon makes the main window active.
+    if (!QApplication::activeModalWidget() && !activate(m_menu.get())) {
+        fail(u"The main window did not become active for %1"_s.arg(action));
+        return false;
+    }
     found->trigger();
     return finished(action);
+}
+
+void Journey::click(QWidget &control)
+{
+    if (!activate(control.window()))
+        fail(u"%1 did not become active for a click on %2"_s.arg(control.window()->objectName(), control.objectName()));
+    QTest::mouseClick(&control, Qt::LeftButton);
 }
 
 bool Journey::firstSynchronisation()
@@ -436,19 +464,10 @@ void Journey::opened(QPointer<QWidget> window)
         run = step->second;
         m_steps.erase(step);
     }
-    // As the user finds it: active, its keys going to its focus. Asked again
-    // while it is not: an activation of the window under it, still on its
-    // way, may come after the first request. (The platform's own wait holds
-    // a dialog active as soon as its parent window is.)
-    const bool active = waitUntil([&window] {
-        if (!window || !window->isVisible() || window->isActiveWindow())
-            return true;
-        window->activateWindow();
-        return false;
-    });
-    if (!window)
-        return;
-    if (!active || !window->isActiveWindow()) {
+    // As the user finds it: active, its keys going to its focus.
+    if (!activate(window)) {
+        if (!window)
+            return;
         fail(u"%1 did not become active"_s.arg(name));
         dismiss(*window);
         return;

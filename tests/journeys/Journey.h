@@ -97,9 +97,12 @@ public:
     // Runs `step` on every modal dialog no step of its own names, instead of
     // failing; the step leaves it closed.
     void whenOthersOpen(Step step) { m_otherDialogs = std::move(step); }
-    // Triggers an action of the main form as its ribbon button does. True
-    // when the steps given for it all ran and passed.
+    // Triggers an action of the main form as a click on its ribbon button
+    // does: the main window active first. True when the steps given for it
+    // all ran and passed.
     bool trigger(const QString &action);
+    // A user's click on a control: its window made active first.
+    static void click(QWidget &control);
     // The first synchronisation of a fresh client (J3): started with
     // equipment 77, pointed at the company server, synchronised as DEMO and
     // logged in again with the demo region. True when every step passed.

@@ -19,6 +19,7 @@
 #include "qn/controls/edits/QNEdit.h"
 #include "qn/controls/edits/QNNumber.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
+#include "qn/search/filter/QNDBFilterPanel.h"
 #include "server/StandInServer.h"
 
 #include <QAction>
@@ -163,13 +164,33 @@ void novoAtendimento(Journey &j, FormDriver &tela, const QString &comentario, co
     tela.type(u"dbMemoComentario"_s, comentario);
 }
 
-// "Atendimento" opened with a new call for a demo customer (ALVORADA unless
-// told), its orders' tab shown; null (the test failed) when a step did not pass.
+// The ribbon's visible button of that action.
+QToolButton *botaoDaFita(Journey &j, const QAction *acao)
+{
+    const QList<QToolButton *> botoes = j.menu().findChildren<QToolButton *>();
+    for (QToolButton *botao : botoes) {
+        if (botao->defaultAction() == acao && botao->isVisible())
+            return botao;
+    }
+    return nullptr;
+}
+
+// "Atendimento" opened by a click on its ribbon button with a new call for a
+// demo customer (ALVORADA unless told), its orders' tab shown; null (the
+// test failed) when a step did not pass.
 QMdiSubWindow *chamadaNosPedidos(Journey &j, const QString &comentario, const QString &cliente = u"alvorada"_s)
 {
-    if (!j.trigger(u"actAtendimento"_s) || !j.menu().mdiArea()->activeSubWindow())
+    QToolButton *botao = botaoDaFita(j, j.menu().acao(u"actAtendimento"_s));
+    if (!botao) {
+        QTest::qFail("no ribbon button for actAtendimento", __FILE__, __LINE__);
         return nullptr;
+    }
+    Journey::click(*botao);
     QMdiSubWindow *janela = j.menu().mdiArea()->activeSubWindow();
+    if (QTest::currentTestFailed() || !janela || janela->widget()->objectName() != u"FAtendimento") {
+        QTest::qFail("Atendimento did not open", __FILE__, __LINE__);
+        return nullptr;
+    }
     FormDriver tela(*janela->widget());
     novoAtendimento(j, tela, comentario, cliente);
     auto *itens = qobject_cast<QTabWidget *>(tela.widget(u"pgItens"_s));
@@ -233,17 +254,6 @@ TFAtendimentoPedido *vendaDaCadeira(Journey &j, FormDriver &tela, const QString 
     if (!avisos.texts().isEmpty())
         QTest::qFail(qPrintable(avisos.texts().join(u" | ")), __FILE__, __LINE__);
     return QTest::currentTestFailed() ? nullptr : pedido;
-}
-
-// The ribbon's visible button of that action.
-QToolButton *botaoDaFita(Journey &j, const QAction *acao)
-{
-    const QList<QToolButton *> botoes = j.menu().findChildren<QToolButton *>();
-    for (QToolButton *botao : botoes) {
-        if (botao->defaultAction() == acao && botao->isVisible())
-            return botao;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -508,13 +518,20 @@ private slots:
         QPointer<QWidget> editor(pedido);
         QVERIFY(Journey::waitUntil([&editor] { return !editor; }));
         {
-            // The call screen opened a second time in the run goes on, after
-            // the save, to say that no filter of its list is chosen.
+            // The call screen opened a second time in the run lists again
+            // with the filter the first one left, and says nothing more.
             MessageAnswers gravar({ QNMessageDlg::mrYes });
             outra.trigger(u"actSave"_s);
-            QVERIFY(!gravar.texts().isEmpty());
-            QCOMPARE(gravar.texts().first(), u"Gravar os Dados ?"_s);
+            QCOMPARE(gravar.texts(), QStringList{ u"Gravar os Dados ?"_s });
         }
+        auto *filtro = outra.window().findChild<TQNDBFilterPanel *>(u"dbFilter"_s);
+        QVERIFY(filtro);
+        QCOMPARE(filtro->GetFilterNameSelected(), u"POR DATA"_s);
+        auto *lista = outra.window().findChild<QueryDataSet *>(u"TAtendimentoConsulta"_s);
+        QVERIFY(lista && lista->isActive());
+        QVERIFY(lista->locate(u"ID_ATENDIMENTO",
+                              j.clientValue(u"SELECT ID_ATENDIMENTO FROM ATENDIMENTO WHERE COMENTARIO = "
+                                            "'tabela de outro'"_s)));
         QCOMPARE(j.clientValue(u"SELECT LIST(I.ID_TABELA_PRECO || ':' || I.VL_UNITARIO) FROM PEDIDO_ITEM I "
                                "JOIN PEDIDO P ON P.ID_PEDIDO = I.ID_PEDIDO JOIN ATENDIMENTO A "
                                "ON A.ID_ATENDIMENTO = P.ID_ATENDIMENTO WHERE A.COMENTARIO = 'tabela de outro'"_s)
