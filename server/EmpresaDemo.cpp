@@ -23,11 +23,12 @@ void TEmpresaDemo::inserir(const QString &tabela, const QStringList &colunas, co
         tabelas += tabela;
 }
 
-void SemearEmpresaDemo(TStandInServer &servidor, const QString &login, const QString &senha, int escala)
+void SemearEmpresaDemo(TStandInServer &servidor, const QString &login, const QString &senha, int escala,
+                       const QDate &hoje)
 {
-    Q_ASSERT(escala >= 1);
+    Q_ASSERT(escala >= 1 && hoje.isValid());
     FbTransaction transacao(servidor.database()); // rolled back by its end unless committed
-    TEmpresaDemo empresa{ transacao, QDateTime(QDate::currentDate(), QTime(0, 0)), escala, {}, {} };
+    TEmpresaDemo empresa{ transacao, QDateTime(hoje, QTime(0, 0)), escala, {}, {} };
     SemearRegiao(empresa, login, senha);
     SemearCidades(empresa);
     SemearClientes(empresa);

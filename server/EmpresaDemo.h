@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 class TStandInServer;
@@ -8,8 +9,10 @@ class TStandInServer;
 // user (login `login`, password `senha`), its cities and street types,
 // customers with addresses, products, a price table and a route planned for
 // today; their tables are dated now. `escala` (1 or more) multiplies the
-// customers and their rows. One transaction: a failure writes nothing.
-void SemearEmpresaDemo(TStandInServer &servidor, const QString &login, const QString &senha, int escala = 1);
+// customers and their rows; `hoje` is the day the rows' dates count from.
+// One transaction: a failure writes nothing.
+void SemearEmpresaDemo(TStandInServer &servidor, const QString &login, const QString &senha, int escala = 1,
+                       const QDate &hoje = QDate::currentDate());
 
 // The scale typed on the command line: a whole number from 1 up, else throws.
 int EscalaEmpresaDemo(const QString &texto);

@@ -142,17 +142,22 @@ void SemearFaturamento(TEmpresaDemo &empresa)
     // from the service call's seed, which runs first.
 
     // Per customer: an invoiced order and a received one; two invoices of
-    // this month (one cancelled) with two colour lines each.
+    // this month (one cancelled) with two colour lines each. They are issued
+    // before today, so the customer's overdue instalment can be theirs: on
+    // the 1st, that is in the month before.
     const QStringList situacoes = { u"FATURADO"_s, u"RECEBIDO"_s, u"PROGRAMADO"_s };
     QList<QVariantList> pedidos, notas, cores;
     const QDate hoje = empresa.hoje.date();
     const QDate inicioMes(hoje.year(), hoje.month(), 1);
+    const QDate ontem = hoje.addDays(-1);
+    const QDate inicioNotas(ontem.year(), ontem.month(), 1);
     const qsizetype base = empresa.clientes.size() / empresa.escala; // the colour lines keep their count
     for (qsizetype i = 0; i < empresa.clientes.size(); ++i) {
         const qint64 cliente = empresa.clientes[i];
         const qint64 nota = 50000 + i * 2;
         // Every fourth customer last bought five months ago.
-        const QDate dia = i % 4 == 3 ? inicioMes.addMonths(-5) : inicioMes.addDays(i % (inicioMes.daysTo(hoje) + 1));
+        const QDate dia
+            = i % 4 == 3 ? inicioMes.addMonths(-5) : inicioNotas.addDays(i % (inicioNotas.daysTo(ontem) + 1));
         const QDateTime emissao(dia, QTime(10, 30));
         const qint64 bruto = 150000 + (i % 7) * 23755;
         for (int k = 0; k < 2; ++k) {

@@ -43,16 +43,30 @@ std::map<QString, qint64> contarAnteriores(TStandInServer &empresa)
     return contagem;
 }
 
+// The days a date rule is most likely to slip on: the 1st of a month, a day
+// within it, the last of a month and of a year, 1 January and 29 February.
+const QList<QDate> kDiasLimite
+    = { QDate(2027, 3, 1), QDate(2026, 12, 17), QDate(2026, 12, 31), QDate(2027, 1, 1), QDate(2028, 2, 29) };
+
+// A rule written for today, asked as if `hoje` were today (at noon).
+QString comoEm(QString sql, const QDate &hoje)
+{
+    const QString dia = hoje.toString(Qt::ISODate);
+    return sql.replace(u"CURRENT_TIMESTAMP"_s, u"TIMESTAMP '%1 12:00:00'"_s.arg(dia))
+        .replace(u"CURRENT_DATE"_s, u"DATE '%1'"_s.arg(dia));
+}
+
 } // namespace
 
-// The demo company the stand-in server seeds, at scale 1 and 3, and the demo
-// program's --escala.
+// The demo company the stand-in server seeds, at scale 1 and 3 today and at
+// scale 3 on the days of kDiasLimite, and the demo program's --escala.
 class tst_EmpresaDemo : public QObject
 {
     Q_OBJECT
 
     QTemporaryDir m_pasta;
     std::map<int, std::unique_ptr<TStandInServer>> m_empresas; // by scale
+    std::map<QDate, std::unique_ptr<TStandInServer>> m_datadas; // at scale 3, by the day seeded as today
     bool m_anterioresPreenchidas = false; // the first scale's older set
 
     // The first scale's company with its older set filled for 2026-03-10.
@@ -73,6 +87,11 @@ private slots:
             auto &servidor = m_empresas[escala];
             servidor = std::make_unique<TStandInServer>(m_pasta.filePath(u"escala%1.fdb"_s.arg(escala)));
             SemearEmpresaDemo(*servidor, u"DEMO"_s, u"DEMO"_s, escala);
+        }
+        for (const QDate &hoje : kDiasLimite) {
+            auto &servidor = m_datadas[hoje];
+            servidor = std::make_unique<TStandInServer>(m_pasta.filePath(hoje.toString(u"yyyyMMdd.fdb"_s)));
+            SemearEmpresaDemo(*servidor, u"DEMO"_s, u"DEMO"_s, 3, hoje);
         }
     }
 
@@ -96,10 +115,12 @@ private slots:
         }
     }
 
-    // Each query counts the rows that break one rule.
+    // Each query counts the rows that break one rule, today at both scales
+    // and on each day of kDiasLimite seeded as today.
     void seededRowsHold_data()
     {
         QTest::addColumn<int>("escala");
+        QTest::addColumn<QDate>("hoje"); // null: the real today
         QTest::addColumn<QString>("sql");
         const QList<std::pair<const char *, QString>> regras = {
             { "address's city outside the customer's region",
@@ -184,9 +205,13 @@ private slots:
               u"SELECT COUNT(*) FROM CLIENTE C JOIN CLIENTERESUMO R ON R.ID_PESSOA = C.ID_PESSOA WHERE "
               u"R.DT_NF_ULTIMA_VENDA IS NULL OR NOT EXISTS (SELECT 1 FROM NOTAFISCALSAIDA N WHERE N.ID_PESSOA = "
               u"C.ID_PESSOA AND N.SITUACAO = 'NORMAL' AND N.DT_EMISSAO = R.DT_NF_ULTIMA_VENDA)"_s },
-            { "no invoice of this month",
+            // Each carries an instalment overdue, so none is issued today:
+            // on the 1st, the month before is the last with days before today.
+            { "no invoice of yesterday's month",
               u"SELECT IIF(EXISTS (SELECT 1 FROM NOTAFISCALSAIDA WHERE SITUACAO = 'NORMAL' AND DT_EMISSAO >= "
-              u"DATEADD(1 - EXTRACT(DAY FROM CURRENT_DATE) DAY TO CURRENT_DATE)), 0, 1) FROM RDB$DATABASE"_s },
+              u"DATEADD(1 - EXTRACT(DAY FROM CURRENT_DATE - 1) DAY TO CURRENT_DATE - 1)), 0, 1) FROM RDB$DATABASE"_s },
+            { "invoice issued today or later",
+              u"SELECT COUNT(*) FROM NOTAFISCALSAIDA WHERE CAST(DT_EMISSAO AS DATE) >= CURRENT_DATE"_s },
             { "invoice line of an unknown invoice, product or colour",
               u"SELECT COUNT(*) FROM NOTAFISCALSAIDACOR L WHERE NOT EXISTS (SELECT 1 FROM NOTAFISCALSAIDA N WHERE "
               u"N.NOTAFISC = L.NOTAFISC) OR NOT EXISTS (SELECT 1 FROM PRODUTO P WHERE P.CD_PRODUTO = L.CD_PRODUTO) "
@@ -258,14 +283,20 @@ private slots:
         };
         for (const int escala : { 1, 3 })
             for (const auto &[regra, sql] : regras)
-                QTest::addRow("%d: %s", escala, regra) << escala << sql;
+                QTest::addRow("%d: %s", escala, regra) << escala << QDate() << sql;
+        for (const QDate &hoje : kDiasLimite)
+            for (const auto &[regra, sql] : regras)
+                QTest::addRow("3 on %s: %s", qPrintable(hoje.toString(Qt::ISODate)), regra)
+                    << 3 << hoje << comoEm(sql, hoje);
     }
 
     void seededRowsHold()
     {
         QFETCH(int, escala);
+        QFETCH(QDate, hoje);
         QFETCH(QString, sql);
-        FbTransaction leitura(m_empresas[escala]->database());
+        TStandInServer &empresa = hoje.isValid() ? *m_datadas[hoje] : *m_empresas[escala];
+        FbTransaction leitura(empresa.database());
         QCOMPARE(numero(leitura, sql), qint64(0));
     }
 
