@@ -24,6 +24,7 @@
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSslCertificate>
@@ -753,6 +754,23 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
             reply = errorBody(fault.text);
         } else if (path == u"/pedido") {
             reply = Wire::encodeParams(handleCoded(*session, record.code, params, body));
+        } else if (path == u"/consulta" && fault.delayMs > 0) {
+            // A server slow to prepare its rows: nothing goes before them.
+            auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
+            QTimer::singleShot(fault.delayMs, this,
+                               [this, held, send, token, sql = record.sql, params,
+                                socket = QPointer<QTcpSocket>(held->socket()),
+                                drop = fault.kind == TStandInFault::DropAfter] {
+                                   const auto later = m_sessions.find(token);
+                                   if (!socket || later == m_sessions.end())
+                                       return;
+                                   try {
+                                       streamQuery(*later, sql, params, socket, drop);
+                                   } catch (const Exception &error) {
+                                       send(*held, 500, errorBody(error.message()));
+                                   }
+                               });
+            return;
         } else if (path == u"/consulta") {
             streamQuery(*session, record.sql, params, responder.socket(), fault.kind == TStandInFault::DropAfter);
             return;

@@ -46,7 +46,7 @@ struct TStandInFault
     };
     Kind kind = None;
     QString text;
-    int delayMs = 0; // handled, then answered after this delay
+    int delayMs = 0; // handled, then answered after this delay (a /consulta's rows: begun after it)
 };
 
 // A stand-in for the company server, speaking the wire of Wire.h over Qt

@@ -9,6 +9,7 @@
 #include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -56,7 +57,6 @@ QNetworkRequest TMiddlewareClient::makeRequest(const QString &path, bool withTok
     QUrl url = m_base;
     url.setPath(m_base.path().chopped(m_base.path().endsWith(QLatin1Char('/')) ? 1 : 0) + path);
     QNetworkRequest request(url);
-    request.setTransferTimeout(m_timeout);
     request.setHeader(QNetworkRequest::ContentTypeHeader, CborType);
     request.setRawHeader("Content-Encoding", Deflate);
     // Named by us, so the reply is left compressed and inflated here with a cap.
@@ -103,11 +103,43 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
     QString streamError;
     bool busy = false;
     bool started = false;
+    // The limit that runs: the timeout while connecting and sending, the
+    // answer's limit once the request went whole, the timeout again for each
+    // silence once the answer has begun. The time spent here taking what
+    // arrived (storing rows) is not the server's silence.
+    QTimer limit;
+    limit.setSingleShot(true);
+    int running = m_timeout;
+    bool answering = false;
+    const auto runFor = [&](int milliseconds) {
+        running = milliseconds;
+        limit.start(milliseconds);
+    };
+    connect(&limit, &QTimer::timeout, reply, &QNetworkReply::abort);
+    connect(reply, &QNetworkReply::uploadProgress, &limit, [&](qint64 sent, qint64 total) {
+        if (!answering)
+            runFor(sent < total ? m_timeout : m_answerTimeout);
+    });
+    connect(reply, &QNetworkReply::requestSent, &limit, [&] {
+        if (!answering)
+            runFor(m_answerTimeout);
+    });
+    const auto begun = [&] {
+        answering = true;
+        runFor(m_timeout);
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, &limit, begun);
+    runFor(m_timeout);
     // Reads what has arrived; a 200 reply streams to onData when given.
     const auto take = [&] {
         if (busy || !streamError.isEmpty())
             return;
         busy = true;
+        limit.stop();
+        const auto restart = qScopeGuard([&] {
+            if (!reply->isFinished())
+                begun();
+        });
         const bool streaming = onData && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
         const bool deflated
             = streaming || reply->rawHeader("Content-Encoding").trimmed().compare(Deflate, Qt::CaseInsensitive) == 0;
@@ -174,6 +206,7 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
     if (!reply->isFinished())
         loop.exec();
     take();
+    limit.stop();
     m_pending.removeAll(reply);
     reply->deleteLater();
 
@@ -205,7 +238,7 @@ TMiddlewareClient::Reply TMiddlewareClient::post(const QString &path, const QByt
             = status.isValid() && reply->error() != QNetworkReply::OperationCanceledError
             ? QNetworkReply::RemoteHostClosedError
             : reply->error();
-        m_lastError = NetworkText::Cause(error, m_base.authority(), m_timeout, sslErrors);
+        m_lastError = NetworkText::Cause(error, m_base.authority(), running, sslErrors);
         m_lastDetail
             = NetworkText::Detail(reply->url().toString(QUrl::RemoveUserInfo), reply->errorString(), sslErrors);
         return result;
@@ -302,12 +335,13 @@ void TMiddlewareClient::logout()
         m_token.clear();
         return;
     }
-    const int timeout = m_timeout;
-    m_timeout = std::min(m_timeout, 5000);
+    const int timeout = std::exchange(m_timeout, std::min(m_timeout, 5000));
+    const int answer = std::exchange(m_answerTimeout, std::min(m_answerTimeout, 5000));
     const std::function<bool()> relogin = std::exchange(m_relogin, nullptr);
     post(QStringLiteral("/logout"), Wire::encodeMap({}), true);
     m_relogin = relogin;
     m_timeout = timeout;
+    m_answerTimeout = answer;
     m_token.clear();
 }
 

@@ -15,8 +15,10 @@ class QNetworkRequest;
 
 // The client of the company server (see Wire.h). Every call waits for its
 // reply in a local event loop, so the windows stay live; abort() releases the
-// pending wait and that call ends without a reply. Every request has a
-// transfer timeout. The password goes only in the login request and is kept
+// pending wait and that call ends without a reply. Every request has two
+// limits: timeout() for connecting, sending and each silence once the answer
+// has begun, answerTimeout() for the server to begin it once the request is
+// sent whole. The password goes only in the login request and is kept
 // nowhere; later requests carry the token the login returned. Redirects are
 // never followed: a request answered with one fails saying so.
 class TMiddlewareClient : public QObject
@@ -37,6 +39,12 @@ public:
     QUrl baseUrl() const { return m_base; }
     void setTimeout(int milliseconds) { m_timeout = milliseconds; }
     int timeout() const { return m_timeout; }
+    // A server still working on a request sends nothing until its answer
+    // begins: a large table is counted and read up to its first rows first,
+    // and a server busy with another request answers after it.
+    static constexpr int DefaultAnswerTimeout = 5 * 60 * 1000;
+    void setAnswerTimeout(int milliseconds) { m_answerTimeout = milliseconds; }
+    int answerTimeout() const { return m_answerTimeout; }
     // The most a reply may hold, inflated, counted as it arrives; beyond it
     // the reply is dropped and the call fails saying so.
     static constexpr qsizetype DefaultMaxReplySize = qsizetype(256) << 20;
@@ -117,6 +125,7 @@ private:
     QUrl m_base;
     QString m_address; // as typed
     int m_timeout = 30000;
+    int m_answerTimeout = DefaultAnswerTimeout;
     qsizetype m_maxReplySize = DefaultMaxReplySize;
     QByteArray m_token;
     QList<QPointer<QNetworkReply>> m_pending;

@@ -180,6 +180,8 @@ private slots:
     void quedaEmCadaPedido();
     void primeiraSincronizacaoCortada_data();
     void primeiraSincronizacaoCortada();
+    void servidorLentoParaComecar_data();
+    void servidorLentoParaComecar();
     void recebeTabelasMaisNovas();
     void falhaNaQuintaTabelaMantemAsAnteriores();
     void recebimentoPreservaPendentes();
@@ -409,6 +411,18 @@ void tst_Sincronizacao::quedaEmCadaPedido()
 // request (the connection dropped before or halfway through the reply): the
 // run fails, the next one completes, and the user logs in with the region
 // and password received.
+namespace {
+// The demo company on the server and a new client, with no user yet.
+void clienteNovoDaEmpresaDemo(SyncFixture &f)
+{
+    f.servidor->run(u"DELETE FROM USUARIO"_s);
+    SemearEmpresaDemo(*f.servidor, u"DEMO"_s, u"DEMO"_s);
+    f.cliente_run(u"DELETE FROM USUARIO"_s);
+    f.loginInformado = std::pair{ u"DEMO"_s, u"DEMO"_s };
+    f.senhaLogin = u"DEMO"_s;
+}
+} // namespace
+
 void tst_Sincronizacao::primeiraSincronizacaoCortada_data()
 {
     QTest::addColumn<QString>("caminho"); // of the request cut
@@ -432,11 +446,7 @@ void tst_Sincronizacao::primeiraSincronizacaoCortada()
     QFETCH(int, vez);
     QFETCH(int, tipo);
     SyncFixture f;
-    f.servidor->run(u"DELETE FROM USUARIO"_s);
-    SemearEmpresaDemo(*f.servidor, u"DEMO"_s, u"DEMO"_s);
-    f.cliente_run(u"DELETE FROM USUARIO"_s); // a new client: no user yet
-    f.loginInformado = std::pair{ u"DEMO"_s, u"DEMO"_s };
-    f.senhaLogin = u"DEMO"_s;
+    clienteNovoDaEmpresaDemo(f);
     auto contados = std::make_shared<int>(0);
     f.servidor->setFaultHandler([=](const TStandInRequest &pedido) {
         TStandInFault falha;
@@ -459,6 +469,40 @@ void tst_Sincronizacao::primeiraSincronizacaoCortada()
     QCOMPARE(EntradaRegras::AvaliarEntrada(regioes.first().DsRegiaoId(), u"DEMO"_s, usuario,
                                            EntradaRegras::CodigoAcessoMestre()),
              EntradaRegras::TResultadoEntrada::Aceita);
+}
+
+void tst_Sincronizacao::servidorLentoParaComecar_data()
+{
+    QTest::addColumn<QString>("caminho"); // of the request answered late
+    QTest::addColumn<QString>("acao"); // its action (/pedido); empty: any
+    QTest::addColumn<int>("vez"); // the n-th request of that path and action (1-based)
+    QTest::newRow("a table's statement") << u"/pedido"_s << u"Buscar PEDIDOS RESUMO"_s << 1;
+    QTest::newRow("a table's rows") << u"/consulta"_s << QString() << 12;
+}
+
+// A server still working on a request (counting and reading a large table,
+// or busy with another) begins its answer later than the client's timeout:
+// the first synchronisation waits for it and completes.
+void tst_Sincronizacao::servidorLentoParaComecar()
+{
+    QFETCH(QString, caminho);
+    QFETCH(QString, acao);
+    QFETCH(int, vez);
+    SyncFixture f;
+    clienteNovoDaEmpresaDemo(f);
+    f.dm.ClienteSocket().setTimeout(300);
+    auto contados = std::make_shared<int>(0);
+    f.servidor->setFaultHandler([=](const TStandInRequest &pedido) {
+        TStandInFault falha;
+        if (pedido.path == caminho && (acao.isEmpty() || pedido.action == acao) && ++*contados == vez)
+            falha.delayMs = 1200;
+        return falha;
+    });
+    QVERIFY(f.conectar());
+    QCOMPARE(f.sincronizacao().Executar({}), QList<TFalhaSincronismo>());
+    QCOMPARE(*contados >= vez, true);
+    QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM CLIENTE"_s), f.valorServidor(u"SELECT COUNT(*) FROM CLIENTE"_s));
+    QVERIFY(EntradaRegras::LerUsuarioPrincipal(f.transacaoCliente()));
 }
 
 void tst_Sincronizacao::recebeTabelasMaisNovas()
@@ -862,6 +906,7 @@ void tst_Sincronizacao::conexaoDizACausa()
         endereco = u"servidor da empresa"_s;
     } else if (caso == u"mudo") {
         f.dm.ClienteSocket().setTimeout(500);
+        f.dm.ClienteSocket().setAnswerTimeout(500);
         f.servidor->setFaultHandler([](const TStandInRequest &) { return TStandInFault{ TStandInFault::NoReply }; });
     } else {
         const QString openssl = QStandardPaths::findExecutable(u"openssl"_s);

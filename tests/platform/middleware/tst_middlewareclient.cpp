@@ -1,6 +1,7 @@
 #include "platform/Exception.h"
 #include "platform/middleware/MiddlewareClient.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -28,6 +29,14 @@ public:
     }
     quint16 port() const { return m_server.serverPort(); }
     bool received() const { return !m_received.isEmpty(); }
+    // The reply begins `beforeMs` after the request has arrived; with
+    // `stallAt`, its first so many bytes go, then the rest `stallMs` later.
+    void setPauses(int beforeMs, qsizetype stallAt = -1, int stallMs = 0)
+    {
+        m_before = beforeMs;
+        m_stallAt = stallAt;
+        m_stall = stallMs;
+    }
 
     // A reply of this status and body, deflated as the wire sends bodies.
     static QByteArray reply(int status, const QByteArray &body)
@@ -50,13 +59,24 @@ private:
             = at < 0 ? 0 : request.mid(at + 15, request.indexOf("\r\n", at) - at - 15).trimmed().toLongLong();
         if (request.size() < headersEnd + 4 + length)
             return;
-        socket->write(m_reply);
-        socket->disconnectFromHost();
+        const auto rest = [this, socket](qsizetype from) {
+            socket->write(m_reply.mid(from));
+            socket->disconnectFromHost();
+        };
+        QTimer::singleShot(m_before, socket, [this, socket, rest] {
+            if (m_stallAt < 0)
+                return rest(0);
+            socket->write(m_reply.left(m_stallAt));
+            QTimer::singleShot(m_stall, socket, [this, rest] { rest(m_stallAt); });
+        });
     }
 
     QTcpServer m_server;
     QByteArray m_reply;
     QHash<QTcpSocket *, QByteArray> m_received;
+    int m_before = 0;
+    qsizetype m_stallAt = -1;
+    int m_stall = 0;
 };
 
 } // namespace
@@ -234,6 +254,45 @@ private slots:
         QVERIFY(!elsewhere.received());
         QVERIFY(!client.request(9003, {}));
         QVERIFY(client.lastError().startsWith(u"Redirecionamento recusado"_s));
+    }
+
+    void slowAndSilentServers_data()
+    {
+        QTest::addColumn<int>("before"); // ms until the answer begins; -1: never
+        QTest::addColumn<int>("stall"); // ms of silence halfway through the answer; 0: none
+        QTest::addColumn<QString>("error"); // empty: answered
+        QTest::newRow("working past the timeout before answering") << 1500 << 0 << QString();
+        QTest::newRow("never answering") << -1 << 0 << u"O servidor 127.0.0.1:%1 não respondeu em 3 s."_s;
+        QTest::newRow("silent past the timeout halfway")
+            << 0 << 1500 << u"O servidor 127.0.0.1:%1 não respondeu em 1 s."_s;
+    }
+
+    // A server still working on a request may take longer than the timeout
+    // to begin its answer (a large table counted and read first); one that
+    // never answers is given up at the answer's limit, and an answer gone
+    // silent halfway at the timeout.
+    void slowAndSilentServers()
+    {
+        QFETCH(int, before);
+        QFETCH(int, stall);
+        QFETCH(QString, error);
+        const QByteArray reply = CannedServer::reply(200, Wire::encodeParams({ { u"RESPOSTA"_s, u"OK"_s } }));
+        CannedServer servidor(before < 0 ? QByteArray() : reply);
+        servidor.setPauses(std::max(before, 0), stall > 0 ? reply.size() - 4 : -1, stall);
+        TMiddlewareClient cliente;
+        cliente.setServer(u"127.0.0.1"_s, servidor.port());
+        cliente.setTimeout(500);
+        cliente.setAnswerTimeout(2500);
+        QElapsedTimer relogio;
+        relogio.start();
+        const auto resposta = cliente.request(9003, {});
+        QCOMPARE(cliente.lastError(), error.isEmpty() ? error : error.arg(servidor.port()));
+        QCOMPARE(resposta.has_value(), error.isEmpty());
+        if (resposta)
+            QCOMPARE(resposta->value(u"RESPOSTA"_s).toString(), u"OK"_s);
+        if (before < 0)
+            QVERIFY2(relogio.elapsed() >= 2000 && relogio.elapsed() < 10000,
+                     qPrintable(QString::number(relogio.elapsed())));
     }
 
     // abort() releases a login waiting on a server that never answers.
