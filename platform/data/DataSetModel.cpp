@@ -217,12 +217,14 @@ void DataSetModel::reset()
             m_insertRow = qBound(0, set->recNo() - 1, m_rowCount);
     }
     // A view may fetch on the reset's own signal, before every receiver has
-    // seen the reset end: rows are taken once it has returned.
+    // seen the reset end: rows are taken once it has returned, and before the
+    // current row is shown, so that a view lays its rows out once with them
+    // (not with the one the opening read, its scroll bar hidden and shown).
     m_changingRows = true;
     endResetModel();
     m_changingRows = false;
-    syncCurrentRow();
     emit rowsReset();
+    syncCurrentRow();
 }
 
 void DataSetModel::takeFetchedRows()
@@ -549,6 +551,8 @@ bool DataSetModel::setHeaderData(int section, Qt::Orientation orientation, const
         || role == Qt::DisplayRole || role == FieldRole)
         return false;
     QHash<int, QVariant> &roles = m_headerRoles[m_columns.at(section)->fieldName().toUpper()];
+    if (roles.value(role) == value)
+        return true; // as it is: a view would lay its rows out again for nothing
     if (value.isValid())
         roles.insert(role, value);
     else

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 namespace {
 
@@ -109,8 +110,8 @@ LookupDef Field::lookup() const
 
 void Field::setDisplayLabel(const QString &label)
 {
-    m_displayLabel = label;
-    layoutChanged();
+    if (std::exchange(m_displayLabel, label) != label)
+        layoutChanged();
 }
 
 int Field::displayWidth() const
@@ -120,38 +121,38 @@ int Field::displayWidth() const
 
 void Field::setDisplayWidth(int width)
 {
-    m_displayWidth = width;
-    layoutChanged();
+    if (std::exchange(m_displayWidth, width) != width)
+        layoutChanged();
 }
 
 void Field::setAlignment(Qt::Alignment alignment)
 {
-    m_alignment = alignment;
-    layoutChanged();
+    if (std::exchange(m_alignment, alignment) != alignment)
+        layoutChanged();
 }
 
 void Field::setVisible(bool visible)
 {
-    m_visible = visible;
-    layoutChanged();
+    if (std::exchange(m_visible, visible) != visible)
+        layoutChanged();
 }
 
 void Field::setEditMask(const QString &mask)
 {
-    m_editMask = mask;
-    layoutChanged();
+    if (std::exchange(m_editMask, mask) != mask)
+        layoutChanged();
 }
 
 void Field::setDisplayFormat(const QString &format)
 {
-    m_displayFormat = format;
-    layoutChanged();
+    if (std::exchange(m_displayFormat, format) != format)
+        layoutChanged();
 }
 
 void Field::setEditFormat(const QString &format)
 {
-    m_editFormat = format;
-    layoutChanged();
+    if (std::exchange(m_editFormat, format) != format)
+        layoutChanged();
 }
 
 bool Field::isValidChar(QChar ch) const

@@ -152,7 +152,8 @@ public:
     int scale() const { return m_scale; }
     LookupDef lookup() const;
 
-    // Presentation (changes reach the data-aware controls as a layout change).
+    // Presentation (changes reach the data-aware controls as a layout change;
+    // setting what it already is changes nothing and sends none).
     QString displayLabel() const { return m_displayLabel.isEmpty() ? m_name : m_displayLabel; }
     void setDisplayLabel(const QString &label);
     int displayWidth() const; // in characters; by type until set

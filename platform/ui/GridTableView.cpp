@@ -99,6 +99,10 @@ GridHeaderView::GridHeaderView(QWidget *parent)
 
 void GridHeaderView::setBands(const QList<GridBand> &bands, const QList<int> &sectionBands)
 {
+    // The same again (a model reset) lays nothing out: a scroll area's layout
+    // repaints its scroll bars and what is beneath them.
+    if (bands == m_bands && sectionBands == m_sectionBands)
+        return;
     m_bands = bands;
     m_sectionBands = sectionBands;
     updateGeometry();
@@ -107,7 +111,8 @@ void GridHeaderView::setBands(const QList<GridBand> &bands, const QList<int> &se
 
 void GridHeaderView::setBandsVisible(bool visible)
 {
-    m_bandsVisible = visible;
+    if (std::exchange(m_bandsVisible, visible) == visible)
+        return;
     updateGeometry();
     viewport()->update();
 }
@@ -437,32 +442,38 @@ void GridTableView::applyWidths()
         }
     });
     m_header->setBands(m_bands, sectionBands);
-    if (m_columnAutoWidth) {
+    if (m_columnAutoWidth)
         fitColumns();
-    } else if (!m_contentWidthsPending && isVisible()) {
-        // Once for a burst of changes (a form adding its columns one by one);
-        // a hidden view (a tab not shown) measures when it is shown.
+    if (!m_contentWidthsPending && isVisible()) {
+        // Once for a burst of changes (a form adding its columns one by one,
+        // a list closed, opened and given its captions); a hidden view (a tab
+        // not shown) measures when it is shown.
         m_contentWidthsPending = true;
         QMetaObject::invokeMethod(this, &GridTableView::applyContentWidths, Qt::QueuedConnection);
     }
 }
 
+// Runs before the paint the burst asked for (a queued call is delivered
+// before a paint request).
 void GridTableView::applyContentWidths()
 {
     if (!std::exchange(m_contentWidthsPending, false))
         return; // measured since it was asked
-    if (m_columnAutoWidth)
-        return;
-    const int offset = hasSelectionColumn() ? 1 : 0;
-    const int widest = fontMetrics().averageCharWidth() * ContentWidthInCharacters;
-    sizeColumns([&] {
-        for (int column = 0; column < m_model->columnCount(); ++column) {
-            const GridColumn *entry = gridColumnAt(column);
-            const int section = column + offset;
-            const int content = qMin(qMax(m_header->sectionSizeHint(section), contentWidth(section)), widest);
-            m_header->resizeSection(section, qMax(entry ? entry->width : 0, content));
-        }
-    });
+    if (!m_columnAutoWidth) {
+        const int offset = hasSelectionColumn() ? 1 : 0;
+        const int widest = fontMetrics().averageCharWidth() * ContentWidthInCharacters;
+        sizeColumns([&] {
+            for (int column = 0; column < m_model->columnCount(); ++column) {
+                const GridColumn *entry = gridColumnAt(column);
+                const int section = column + offset;
+                const int content = qMin(qMax(m_header->sectionSizeHint(section), contentWidth(section)), widest);
+                m_header->resizeSection(section, qMax(entry ? entry->width : 0, content));
+            }
+        });
+    }
+    // The rows' layout the view scheduled since (a caption or tip given after
+    // the opening) done now: left to the paint, it repaints the rows again.
+    executeDelayedItemsLayout();
 }
 
 // The widest of the column's first rows, as sizeHintForColumn measures them,
