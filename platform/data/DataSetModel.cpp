@@ -481,7 +481,9 @@ int DataSetModel::columnCount(const QModelIndex &parent) const
 
 QVariant DataSetModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || !checkIndex(index, CheckIndexOption::ParentIsInvalid))
+    // A view asks each cell for several roles as it measures and paints:
+    // the index's bounds, not Qt's whole check.
+    if (index.model() != this || index.column() >= m_columns.size() || index.row() >= rowCount())
         return {};
     DataSet *set = dataSet();
     Field *field = m_columns.at(index.column());
@@ -493,7 +495,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         case Qt::DisplayRole:
         case DisplayTextRole: {
             DataSet::RowScope scope(*set, row);
-            return field->listText(headerData(index.column(), Qt::Horizontal).toString());
+            return field->listText(caption(index.column()));
         }
         case Qt::EditRole: {
             DataSet::RowScope scope(*set, row);
@@ -521,19 +523,23 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     }
 }
 
+QString DataSetModel::caption(int section) const
+{
+    const Field *field = m_columns.at(section);
+    const int entry = m_columnEntry.value(section, -1);
+    if (entry >= 0 && !m_columnList[entry].caption.isEmpty())
+        return m_columnList[entry].caption;
+    if (field)
+        return field->displayLabel();
+    return entry >= 0 ? m_columnList[entry].fieldName : QString();
+}
+
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
         const Field *field = m_columns.at(section);
-        const int entry = m_columnEntry.value(section, -1);
-        if (role == Qt::DisplayRole) {
-            if (entry >= 0 && !m_columnList[entry].caption.isEmpty())
-                return m_columnList[entry].caption;
-            if (field)
-                return field->displayLabel();
-            if (entry >= 0)
-                return m_columnList[entry].fieldName;
-        }
+        if (role == Qt::DisplayRole && (field || m_columnEntry.value(section, -1) >= 0))
+            return caption(section);
         if (role == FieldRole)
             return QVariant::fromValue<QObject *>(m_columns.at(section).data());
         if (field) {

@@ -138,6 +138,9 @@ private:
     friend class Link;
 
     DataSet *dataSet() const;
+    // The column's caption: the list's, else the field's label, else the
+    // listed field's name.
+    QString caption(int section) const;
     void reset();
     void buildColumns();
     // A column shows the field, or would if it were visible.

@@ -394,7 +394,7 @@ QString Field::listText(QStringView caption) const
 {
     if (!m_getText) {
         if (m_type == FieldType::DateTime && m_displayFormat.isEmpty() && !isNull()) {
-            const QString format = DateTimeFormatForCaption(caption.isEmpty() ? displayLabel() : caption);
+            const QString &format = captionFormat(caption.isEmpty() ? QStringView(displayLabel()) : caption);
             if (!format.isEmpty())
                 return FormatDateTime(format, asDateTime());
         }
@@ -402,6 +402,15 @@ QString Field::listText(QStringView caption) const
             return FormatDocumentText(m_name, displayText(), m_origin);
     }
     return displayText();
+}
+
+const QString &Field::captionFormat(QStringView caption) const
+{
+    if (m_formatCaption.isNull() || caption != m_formatCaption) {
+        m_formatCaption = caption.toString();
+        m_captionFormat = DateTimeFormatForCaption(caption);
+    }
+    return m_captionFormat;
 }
 
 QString Field::formattedText(bool displayText) const

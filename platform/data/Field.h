@@ -264,6 +264,9 @@ private:
     QString subject() const; // "O campo \"NOME\"", for errors
     QVariant convertedValue(const QVariant &value, bool strict) const;
     QString formattedText(bool displayText) const;
+    // DateTimeFormatForCaption, kept for the caption last asked: a list asks
+    // it for every cell of its column.
+    const QString &captionFormat(QStringView caption) const;
     void layoutChanged();
 
     DataSet *m_dataSet;
@@ -286,6 +289,8 @@ private:
     QString m_editFormat;
     bool m_required;
     bool m_readOnly = false;
+    mutable QString m_formatCaption;
+    mutable QString m_captionFormat;
     GetTextHandler m_getText;
     SetTextHandler m_setText;
     std::vector<std::pair<int, ValidateCallback>> m_validateCallbacks;

@@ -70,6 +70,24 @@ private:
     QCache<QString, Size> m_sizes;
 };
 
+// QFont::key(), which builds the text anew at each call, kept for the last
+// font asked: a column's cells and a header's captions are measured in runs
+// of one font.
+const QString &fontKey(const QFont &font)
+{
+    struct Last
+    {
+        QFont font;
+        QString key;
+    };
+    static Last &last = *new Last; // never destroyed: not after the application's font cache
+    if (last.key.isNull() || !(font == last.font)) {
+        last.font = font;
+        last.key = font.key();
+    }
+    return last.key;
+}
+
 // Runs a user command from an event handler: an error goes to the
 // application's handler, never back through Qt.
 template<typename Function>
@@ -139,7 +157,7 @@ QSize GridHeaderView::sectionSizeFromContents(int logicalIndex) const
     const QVariant own = source->headerData(logicalIndex, orientation(), Qt::FontRole);
     const QFont font = own.isValid() && own.canConvert<QFont>() ? qvariant_cast<QFont>(own) : this->font();
     static MeasuredOnce<QSize> sizes(GridTableView::CaptionSizesBytes);
-    const QString key = font.key() + QChar(isSortIndicatorShown() ? u'1' : u'0')
+    const QString key = fontKey(font) + QChar(isSortIndicatorShown() ? u'1' : u'0')
         + QChar(orientation() == Qt::Horizontal ? u'h' : u'v')
         + source->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
     return sizes.get(style(), key, [&] { return QHeaderView::sectionSizeFromContents(logicalIndex); });
@@ -512,7 +530,7 @@ int GridTableView::cellWidth(const QStyleOptionViewItem &option, const QModelInd
         || given(Qt::DecorationRole) || given(Qt::CheckStateRole))
         return delegate->sizeHint(option, index).width();
     static MeasuredOnce<int> widths(GridTableView::CellWidthsBytes);
-    const QString key = font->key() + QChar(u'\n') + text;
+    const QString key = fontKey(*font) + QChar(u'\n') + text;
     return widths.get(style(), key, [&] { return delegate->sizeHint(option, index).width(); });
 }
 
