@@ -42,17 +42,32 @@ public:
     }
 
     // The rows of a prepared statement, its parameters bound, in place of
-    // those held: at most `rows`.
-    void read(FbStatement &query, int rows = std::numeric_limits<int>::max())
+    // those held: at most `rows`; of the columns named in `shown` (in the
+    // statement's order), all when it is empty.
+    void read(FbStatement &query, int rows = std::numeric_limits<int>::max(), const QStringList &shown = {})
     {
         beginResetModel();
         m_headers.clear();
         m_rows.clear();
-        for (int column = 0; column < query.columnCount(); ++column)
-            m_headers << query.column(column).alias;
+        QList<int> columns;
+        for (int column = 0; column < query.columnCount(); ++column) {
+            if (shown.isEmpty() || shown.contains(query.column(column).alias, Qt::CaseInsensitive)) {
+                m_headers << query.column(column).alias;
+                columns << column;
+            }
+        }
         query.open();
-        while (m_rows.size() < rows && query.fetch())
-            m_rows << query.values();
+        while (m_rows.size() < rows && query.fetch()) {
+            if (shown.isEmpty()) {
+                m_rows << query.values();
+                continue;
+            }
+            QVariantList values;
+            values.reserve(columns.size());
+            for (int column : std::as_const(columns))
+                values << query.value(column);
+            m_rows << values;
+        }
         query.close();
         endResetModel();
     }

@@ -9,8 +9,10 @@
 // the list page over 20,000 calls with a filter panel condition applied
 // ("Selecionar") to its first paint, against the composed SQL prepared and
 // read raw to as many rows as the list shows into a bare view kept shown, as
-// the screen keeps its own, with the statements the screen runs again for its
-// record page (target ratio 1.5).
+// the screen keeps its own, its columns those the list shows, sized by Qt to
+// their content over as many rows as the list measures (the list sizes its
+// own so), with the statements the screen runs again for its record page
+// (target ratio 1.5).
 // Each pair in turns, in the program's style, fonts and locale, as the
 // client starts (both sides alike).
 
@@ -25,6 +27,7 @@
 #include "platform/data/FbStatement.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/appframe/QNTransactionControlManager.h"
+#include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/search/filter/QNDBFilterPanel.h"
 #include "qn/utils/ProgramSetup.h"
 #include "support/SchemaDatabase.h"
@@ -33,6 +36,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QHeaderView>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -162,7 +166,11 @@ const QString condicao = u"01/01/2026 31/12/2026"_s;
 // The list's selection to its first paint and its composed SQL read raw to
 // as many rows as the list shows (the grid fetches on demand) into a bare
 // view, shown, in turns. Both keep their window and view from turn to turn
-// and prepare the statement at each selection, as the screen does.
+// and prepare the statement at each selection, as the screen does. The list
+// sizes its columns to their content over the first rows it reads, which its
+// users need to read it: the bare view shows the same columns (the query's
+// that the list shows) and has Qt size them with
+// QTableView::resizeColumnsToContents over as many rows.
 void BM_ListaContraSqlBruto(benchmark::State &state)
 {
     FbAttachment &attachment = database().db->attachment;
@@ -193,6 +201,11 @@ void BM_ListaContraSqlBruto(benchmark::State &state)
     auto *vista = new QTableView(&janela);
     auto *linhas = new BareRowsModel(vista);
     vista->setModel(linhas);
+    vista->horizontalHeader()->setResizeContentsPrecision(
+        form.GConsulta->horizontalHeader()->resizeContentsPrecision());
+    QStringList colunas;
+    for (const TQNcxGridDBColumn *coluna : form.GConsulta->Columns())
+        colunas << coluna->fieldName();
     layout->addWidget(vista);
     janela.resize(1000, 640);
     janela.show();
@@ -215,7 +228,8 @@ void BM_ListaContraSqlBruto(benchmark::State &state)
         const double took = BenchSupport::timed([&] {
             FbStatement consulta(transacao, sql);
             consulta.setInt64(u"PID_REGIAO", 7);
-            linhas->read(consulta, mostradas);
+            linhas->read(consulta, mostradas, colunas);
+            vista->resizeColumnsToContents();
             for (auto &[seguinte, parametro] : seguintes) {
                 seguinte->setValue(parametro, parametro == u"PID_ATENDIMENTO" ? QVariant(0) : QVariant());
                 lidas.read(*seguinte);

@@ -134,8 +134,10 @@ Field &DataSet::addProgramField(const FieldDef &def, FieldKind kind)
 
 Field *DataSet::findField(QStringView name) const
 {
+    // Names of another length never match (case folds one character to
+    // one): the folding compare only for those of the same.
     for (Field *field : m_fieldList) {
-        if (name.compare(field->fieldName(), Qt::CaseInsensitive) == 0)
+        if (name.size() == field->fieldName().size() && name.compare(field->fieldName(), Qt::CaseInsensitive) == 0)
             return field;
     }
     return nullptr;

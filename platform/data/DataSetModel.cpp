@@ -217,12 +217,14 @@ void DataSetModel::reset()
             m_insertRow = qBound(0, set->recNo() - 1, m_rowCount);
     }
     // A view may fetch on the reset's own signal, before every receiver has
-    // seen the reset end: rows are taken once it has returned.
+    // seen the reset end: rows are taken once it has returned, and before the
+    // current row is shown, so that a view lays its rows out once with them
+    // (not with the one the opening read, its scroll bar hidden and shown).
     m_changingRows = true;
     endResetModel();
     m_changingRows = false;
-    syncCurrentRow();
     emit rowsReset();
+    syncCurrentRow();
 }
 
 void DataSetModel::takeFetchedRows()
@@ -479,7 +481,9 @@ int DataSetModel::columnCount(const QModelIndex &parent) const
 
 QVariant DataSetModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || !checkIndex(index, CheckIndexOption::ParentIsInvalid))
+    // A view asks each cell for several roles as it measures and paints:
+    // the index's bounds, not Qt's whole check.
+    if (index.model() != this || index.column() >= m_columns.size() || index.row() >= rowCount())
         return {};
     DataSet *set = dataSet();
     Field *field = m_columns.at(index.column());
@@ -491,7 +495,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         case Qt::DisplayRole:
         case DisplayTextRole: {
             DataSet::RowScope scope(*set, row);
-            return field->listText(headerData(index.column(), Qt::Horizontal).toString());
+            return field->listText(caption(index.column()));
         }
         case Qt::EditRole: {
             DataSet::RowScope scope(*set, row);
@@ -519,19 +523,23 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     }
 }
 
+QString DataSetModel::caption(int section) const
+{
+    const Field *field = m_columns.at(section);
+    const int entry = m_columnEntry.value(section, -1);
+    if (entry >= 0 && !m_columnList[entry].caption.isEmpty())
+        return m_columnList[entry].caption;
+    if (field)
+        return field->displayLabel();
+    return entry >= 0 ? m_columnList[entry].fieldName : QString();
+}
+
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
         const Field *field = m_columns.at(section);
-        const int entry = m_columnEntry.value(section, -1);
-        if (role == Qt::DisplayRole) {
-            if (entry >= 0 && !m_columnList[entry].caption.isEmpty())
-                return m_columnList[entry].caption;
-            if (field)
-                return field->displayLabel();
-            if (entry >= 0)
-                return m_columnList[entry].fieldName;
-        }
+        if (role == Qt::DisplayRole && (field || m_columnEntry.value(section, -1) >= 0))
+            return caption(section);
         if (role == FieldRole)
             return QVariant::fromValue<QObject *>(m_columns.at(section).data());
         if (field) {
@@ -549,6 +557,8 @@ bool DataSetModel::setHeaderData(int section, Qt::Orientation orientation, const
         || role == Qt::DisplayRole || role == FieldRole)
         return false;
     QHash<int, QVariant> &roles = m_headerRoles[m_columns.at(section)->fieldName().toUpper()];
+    if (roles.value(role) == value)
+        return true; // as it is: a view would lay its rows out again for nothing
     if (value.isValid())
         roles.insert(role, value);
     else

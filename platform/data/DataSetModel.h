@@ -108,7 +108,8 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    // Any role but DisplayRole on a column's header; an invalid value removes it.
+    // Any role but DisplayRole on a column's header; an invalid value removes
+    // it. The value it already has changes nothing and signals nothing.
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
                        int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
@@ -137,6 +138,9 @@ private:
     friend class Link;
 
     DataSet *dataSet() const;
+    // The column's caption: the list's, else the field's label, else the
+    // listed field's name.
+    QString caption(int section) const;
     void reset();
     void buildColumns();
     // A column shows the field, or would if it were visible.

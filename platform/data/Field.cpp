@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 namespace {
 
@@ -109,8 +110,8 @@ LookupDef Field::lookup() const
 
 void Field::setDisplayLabel(const QString &label)
 {
-    m_displayLabel = label;
-    layoutChanged();
+    if (std::exchange(m_displayLabel, label) != label)
+        layoutChanged();
 }
 
 int Field::displayWidth() const
@@ -120,38 +121,38 @@ int Field::displayWidth() const
 
 void Field::setDisplayWidth(int width)
 {
-    m_displayWidth = width;
-    layoutChanged();
+    if (std::exchange(m_displayWidth, width) != width)
+        layoutChanged();
 }
 
 void Field::setAlignment(Qt::Alignment alignment)
 {
-    m_alignment = alignment;
-    layoutChanged();
+    if (std::exchange(m_alignment, alignment) != alignment)
+        layoutChanged();
 }
 
 void Field::setVisible(bool visible)
 {
-    m_visible = visible;
-    layoutChanged();
+    if (std::exchange(m_visible, visible) != visible)
+        layoutChanged();
 }
 
 void Field::setEditMask(const QString &mask)
 {
-    m_editMask = mask;
-    layoutChanged();
+    if (std::exchange(m_editMask, mask) != mask)
+        layoutChanged();
 }
 
 void Field::setDisplayFormat(const QString &format)
 {
-    m_displayFormat = format;
-    layoutChanged();
+    if (std::exchange(m_displayFormat, format) != format)
+        layoutChanged();
 }
 
 void Field::setEditFormat(const QString &format)
 {
-    m_editFormat = format;
-    layoutChanged();
+    if (std::exchange(m_editFormat, format) != format)
+        layoutChanged();
 }
 
 bool Field::isValidChar(QChar ch) const
@@ -393,7 +394,7 @@ QString Field::listText(QStringView caption) const
 {
     if (!m_getText) {
         if (m_type == FieldType::DateTime && m_displayFormat.isEmpty() && !isNull()) {
-            const QString format = DateTimeFormatForCaption(caption.isEmpty() ? displayLabel() : caption);
+            const QString &format = captionFormat(caption.isEmpty() ? QStringView(displayLabel()) : caption);
             if (!format.isEmpty())
                 return FormatDateTime(format, asDateTime());
         }
@@ -401,6 +402,15 @@ QString Field::listText(QStringView caption) const
             return FormatDocumentText(m_name, displayText(), m_origin);
     }
     return displayText();
+}
+
+const QString &Field::captionFormat(QStringView caption) const
+{
+    if (m_formatCaption.isNull() || caption != m_formatCaption) {
+        m_formatCaption = caption.toString();
+        m_captionFormat = DateTimeFormatForCaption(caption);
+    }
+    return m_captionFormat;
 }
 
 QString Field::formattedText(bool displayText) const

@@ -152,7 +152,8 @@ public:
     int scale() const { return m_scale; }
     LookupDef lookup() const;
 
-    // Presentation (changes reach the data-aware controls as a layout change).
+    // Presentation (changes reach the data-aware controls as a layout change;
+    // setting what it already is changes nothing and sends none).
     QString displayLabel() const { return m_displayLabel.isEmpty() ? m_name : m_displayLabel; }
     void setDisplayLabel(const QString &label);
     int displayWidth() const; // in characters; by type until set
@@ -263,6 +264,9 @@ private:
     QString subject() const; // "O campo \"NOME\"", for errors
     QVariant convertedValue(const QVariant &value, bool strict) const;
     QString formattedText(bool displayText) const;
+    // DateTimeFormatForCaption, kept for the caption last asked: a list asks
+    // it for every cell of its column.
+    const QString &captionFormat(QStringView caption) const;
     void layoutChanged();
 
     DataSet *m_dataSet;
@@ -285,6 +289,8 @@ private:
     QString m_editFormat;
     bool m_required;
     bool m_readOnly = false;
+    mutable QString m_formatCaption;
+    mutable QString m_captionFormat;
     GetTextHandler m_getText;
     SetTextHandler m_setText;
     std::vector<std::pair<int, ValidateCallback>> m_validateCallbacks;

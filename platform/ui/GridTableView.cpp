@@ -70,6 +70,24 @@ private:
     QCache<QString, Size> m_sizes;
 };
 
+// QFont::key(), which builds the text anew at each call, kept for the last
+// font asked: a column's cells and a header's captions are measured in runs
+// of one font.
+const QString &fontKey(const QFont &font)
+{
+    struct Last
+    {
+        QFont font;
+        QString key;
+    };
+    static Last &last = *new Last; // never destroyed: not after the application's font cache
+    if (last.key.isNull() || !(font == last.font)) {
+        last.font = font;
+        last.key = font.key();
+    }
+    return last.key;
+}
+
 // Runs a user command from an event handler: an error goes to the
 // application's handler, never back through Qt.
 template<typename Function>
@@ -99,6 +117,10 @@ GridHeaderView::GridHeaderView(QWidget *parent)
 
 void GridHeaderView::setBands(const QList<GridBand> &bands, const QList<int> &sectionBands)
 {
+    // The same again (a model reset) lays nothing out: a scroll area's layout
+    // repaints its scroll bars and what is beneath them.
+    if (bands == m_bands && sectionBands == m_sectionBands)
+        return;
     m_bands = bands;
     m_sectionBands = sectionBands;
     updateGeometry();
@@ -107,7 +129,8 @@ void GridHeaderView::setBands(const QList<GridBand> &bands, const QList<int> &se
 
 void GridHeaderView::setBandsVisible(bool visible)
 {
-    m_bandsVisible = visible;
+    if (std::exchange(m_bandsVisible, visible) == visible)
+        return;
     updateGeometry();
     viewport()->update();
 }
@@ -134,7 +157,7 @@ QSize GridHeaderView::sectionSizeFromContents(int logicalIndex) const
     const QVariant own = source->headerData(logicalIndex, orientation(), Qt::FontRole);
     const QFont font = own.isValid() && own.canConvert<QFont>() ? qvariant_cast<QFont>(own) : this->font();
     static MeasuredOnce<QSize> sizes(GridTableView::CaptionSizesBytes);
-    const QString key = font.key() + QChar(isSortIndicatorShown() ? u'1' : u'0')
+    const QString key = fontKey(font) + QChar(isSortIndicatorShown() ? u'1' : u'0')
         + QChar(orientation() == Qt::Horizontal ? u'h' : u'v')
         + source->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
     return sizes.get(style(), key, [&] { return QHeaderView::sectionSizeFromContents(logicalIndex); });
@@ -437,32 +460,38 @@ void GridTableView::applyWidths()
         }
     });
     m_header->setBands(m_bands, sectionBands);
-    if (m_columnAutoWidth) {
+    if (m_columnAutoWidth)
         fitColumns();
-    } else if (!m_contentWidthsPending && isVisible()) {
-        // Once for a burst of changes (a form adding its columns one by one);
-        // a hidden view (a tab not shown) measures when it is shown.
+    if (!m_contentWidthsPending && isVisible()) {
+        // Once for a burst of changes (a form adding its columns one by one,
+        // a list closed, opened and given its captions); a hidden view (a tab
+        // not shown) measures when it is shown.
         m_contentWidthsPending = true;
         QMetaObject::invokeMethod(this, &GridTableView::applyContentWidths, Qt::QueuedConnection);
     }
 }
 
+// Runs before the paint the burst asked for (a queued call is delivered
+// before a paint request).
 void GridTableView::applyContentWidths()
 {
     if (!std::exchange(m_contentWidthsPending, false))
         return; // measured since it was asked
-    if (m_columnAutoWidth)
-        return;
-    const int offset = hasSelectionColumn() ? 1 : 0;
-    const int widest = fontMetrics().averageCharWidth() * ContentWidthInCharacters;
-    sizeColumns([&] {
-        for (int column = 0; column < m_model->columnCount(); ++column) {
-            const GridColumn *entry = gridColumnAt(column);
-            const int section = column + offset;
-            const int content = qMin(qMax(m_header->sectionSizeHint(section), contentWidth(section)), widest);
-            m_header->resizeSection(section, qMax(entry ? entry->width : 0, content));
-        }
-    });
+    if (!m_columnAutoWidth) {
+        const int offset = hasSelectionColumn() ? 1 : 0;
+        const int widest = fontMetrics().averageCharWidth() * ContentWidthInCharacters;
+        sizeColumns([&] {
+            for (int column = 0; column < m_model->columnCount(); ++column) {
+                const GridColumn *entry = gridColumnAt(column);
+                const int section = column + offset;
+                const int content = qMin(qMax(m_header->sectionSizeHint(section), contentWidth(section)), widest);
+                m_header->resizeSection(section, qMax(entry ? entry->width : 0, content));
+            }
+        });
+    }
+    // The rows' layout the view scheduled since (a caption or tip given after
+    // the opening) done now: left to the paint, it repaints the rows again.
+    executeDelayedItemsLayout();
 }
 
 // The widest of the column's first rows, as sizeHintForColumn measures them,
@@ -501,7 +530,7 @@ int GridTableView::cellWidth(const QStyleOptionViewItem &option, const QModelInd
         || given(Qt::DecorationRole) || given(Qt::CheckStateRole))
         return delegate->sizeHint(option, index).width();
     static MeasuredOnce<int> widths(GridTableView::CellWidthsBytes);
-    const QString key = font->key() + QChar(u'\n') + text;
+    const QString key = fontKey(*font) + QChar(u'\n') + text;
     return widths.get(style(), key, [&] { return delegate->sizeHint(option, index).width(); });
 }
 

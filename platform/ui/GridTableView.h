@@ -31,6 +31,7 @@ struct GridColumn
 struct GridBand
 {
     QString caption;
+    friend bool operator==(const GridBand &, const GridBand &) = default;
 };
 
 // The horizontal header of a grid view: the columns' sections and, when

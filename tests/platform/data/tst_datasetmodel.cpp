@@ -205,7 +205,9 @@ private slots:
     }
 
     // A field relabelled or masked changes the rows' display only where a
-    // column shows it: the others leave the model as it is.
+    // column shows it: the others leave the model as it is, and so does a
+    // label, mask, format or width set to what it already is (a screen
+    // labelling its fields at every opening).
     void fieldShownOtherwise()
     {
         auto table = namesTable({ u"A"_s, u"B"_s });
@@ -222,6 +224,17 @@ private slots:
         table->fieldByName(u"NAME").setDisplayLabel(u"Nome"_s);
         QCOMPARE(listedResets.size(), 1);
         QCOMPARE(listed.headerData(0, Qt::Horizontal).toString(), u"Nome"_s);
+        Field &name = table->fieldByName(u"NAME");
+        name.setDisplayWidth(30);
+        QCOMPARE(listedResets.size(), 2);
+        name.setDisplayLabel(u"Nome"_s);
+        name.setEditMask(name.editMask());
+        name.setDisplayFormat(name.displayFormat());
+        name.setEditFormat(name.editFormat());
+        name.setDisplayWidth(30);
+        name.setAlignment(name.alignment());
+        name.setVisible(true);
+        QCOMPARE(listedResets.size(), 2);
     }
 
     void currentRowFollowsTheDataSetBothWays()
@@ -443,10 +456,12 @@ private slots:
         QCOMPARE(one.index(0, 0).data(DataSetModel::FieldRole).value<QObject *>(), &table->fieldByName(u"NAME"));
         QCOMPARE(one.columns().at(0).width, 120);
         // Other header roles stay with their field when the columns change;
-        // the caption stays the list's.
+        // the caption stays the list's. The value a role has already (a
+        // screen setting it at every opening) signals nothing.
         QSignalSpy changed(&one, &QAbstractItemModel::headerDataChanged);
         QVERIFY(one.setHeaderData(1, Qt::Horizontal, u"a chave"_s, Qt::ToolTipRole));
         QVERIFY(!one.setHeaderData(1, Qt::Horizontal, u"x"_s, Qt::DisplayRole));
+        QVERIFY(one.setHeaderData(1, Qt::Horizontal, u"a chave"_s, Qt::ToolTipRole));
         QCOMPARE(changed.size(), 1);
         one.setColumns({ { u"ID"_s, u"Código"_s, 40, true }, { u"NAME"_s, u"Nome"_s, 120, true } });
         QCOMPARE(one.headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(), u"a chave"_s);

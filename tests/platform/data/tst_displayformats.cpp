@@ -143,6 +143,13 @@ private slots:
         QCOMPARE(model.index(0, 0).data().toString(), u"89201-000"_s);
         QCOMPARE(model.index(0, 1).data().toString(), u"01/07/2026"_s);
         QCOMPARE(model.index(0, 0).data(Qt::EditRole).toString(), u"89201000"_s);
+        // Each caption asked gives its own format, one after another.
+        Field &dh = table.fieldByName(u"DH");
+        QCOMPARE(dh.listText(), u"01/07/2026 00:00:00"_s);
+        dh.setDisplayLabel(u"Data"_s);
+        QCOMPARE(dh.listText(), u"01/07/2026"_s);
+        QCOMPARE(dh.listText(u"Hora"), u"01/07/2026 00:00:00"_s);
+        QCOMPARE(model.index(0, 1).data().toString(), u"01/07/2026"_s);
     }
 
     // A grid's listed columns head it before its query first opens and while

@@ -6,6 +6,7 @@
 #include "support/DataSetFixtures.h"
 
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 
@@ -148,6 +149,7 @@ private slots:
     void captionsMeasuredAsTheyStand();
     void hiddenPageFittedWhenShown();
     void rowsReadBeforeTheFirstPaint();
+    void openedAgainPaintedOnce();
     void oneHighlightedRow_data();
     void oneHighlightedRow();
 };
@@ -418,6 +420,48 @@ void tst_GridTableView::rowsReadBeforeTheFirstPaint()
     QVERIFY(shown->model()->rowCount() > 1);
     pages.setCurrentWidget(hidden);
     QVERIFY(hidden->model()->rowCount() > 1);
+}
+
+// A list selected again while shown (its dataset closed and opened, its
+// fields labelled again, a column's tip named anew) is laid out once with
+// the rows it reads and painted once: its scroll bar is not hidden and
+// shown on the way, and no layout the view scheduled repaints it after the
+// first paint.
+void tst_GridTableView::openedAgainPaintedOnce()
+{
+    TextRows rows(500, [](int n) { return QString::number(n); });
+    DataSource source(&rows);
+    GridTableView view;
+    view.setDataSource(&source);
+    view.setGridColumns({ { u"TEXTO"_s, {}, 400 }, { u"TEXTO"_s, {}, 400 } }); // wider than the view
+    view.resize(600, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    rows.open();
+    QTest::qWait(50);
+    QScrollBar *bar = view.verticalScrollBar();
+    QVERIFY(bar->isVisible() && view.horizontalScrollBar()->isVisible());
+    const int maximum = bar->maximum();
+    QSignalSpy ranges(bar, &QScrollBar::rangeChanged);
+    struct Paints : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    view.viewport()->installEventFilter(&paints);
+    view.viewport()->update(); // a paint asked first (the screen clearing its ticks)
+    rows.close();
+    rows.open();
+    rows.fieldByName(u"TEXTO").setDisplayLabel(u"Texto do cliente"_s);
+    view.model()->setHeaderData(1, Qt::Horizontal, u"Outra vez"_s, Qt::ToolTipRole);
+    QTest::qWait(50);
+    QCOMPARE(paints.count, 1);
+    QCOMPARE(ranges.size(), 0);
+    QCOMPARE(bar->maximum(), maximum);
 }
 
 void tst_GridTableView::oneHighlightedRow_data()
