@@ -530,7 +530,6 @@ void TSincronizacao::CriarLinhasTabelas(const QStringList &nomes)
     FbStatement incluir(m_transacao,
                         u"INSERT INTO TABELA_SINCRONISMO (ID_TABELASINCRONISMO, DS_NOME) "
                         u"VALUES (:ID_TABELASINCRONISMO, :DS_NOME)"_s);
-    bool incluiu = false;
     for (const QString &nome : nomes) {
         existe.setString(u"NOME", nome);
         existe.open();
@@ -542,10 +541,7 @@ void TSincronizacao::CriarLinhasTabelas(const QStringList &nomes)
         incluir.setInt64(u"ID_TABELASINCRONISMO", novoIdTabelaSincronismo());
         incluir.setString(u"DS_NOME", nome);
         incluir.execute();
-        incluiu = true;
     }
-    if (incluiu)
-        m_transacao.commitRetaining();
 }
 
 void TSincronizacao::ReceberDados()
@@ -581,10 +577,11 @@ void TSincronizacao::ReceberDados()
             },
             {});
 
-        // Each listed table's local row made first, all in one commit, with
-        // no date (older than any copy, as a missing row): a table's commit
-        // below then writes its date alone, not a new row and its indexes'
-        // pages, so a first synchronisation waits for fewer synchronous writes.
+        // Each listed table's local row made first, with no date (older than
+        // any copy, as a missing row), committed with the first table: a
+        // table's commit below then writes its date alone, not a new row and
+        // its indexes' pages, and the rows cost no commit of their own (each
+        // commit writes the header and TIP pages, each a synchronous write).
         QStringList nomes;
         for (const Listada &listada : listadas)
             if (!LocalizarTabelaSincronismo(m_tabelas, listada.nome).TableName.isEmpty())
@@ -645,6 +642,7 @@ void TSincronizacao::ReceberDados()
             passo(TabelaRecebida, tabela.DisplayLabel, ++posicao, total);
             processar();
         }
+        m_transacao.commitRetaining(); // the rows made above when no table was reached
         passo(RecebimentoConcluido, {}, total, total);
     } catch (const std::exception &erro) {
         if (m_transacao.isActive())

@@ -140,7 +140,7 @@ private:
     void processar();
     qint64 novoIdTabelaSincronismo();
     // The local rows of TABELA_SINCRONISMO the tables named lack, without a
-    // date, committed together.
+    // date; not committed here.
     void CriarLinhasTabelas(const QStringList &nomes);
     const QStringList &colunasLocais(const QString &tabela);
     QStringList chavePrimaria(const QString &tabela);

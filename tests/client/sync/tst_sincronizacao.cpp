@@ -407,10 +407,6 @@ void tst_Sincronizacao::quedaEmCadaPedido()
     QCOMPARE(f.ini.GetCurrentIdSincronismo(), qint64(0));
 }
 
-// A new client's first synchronisation with the demo company, cut at a
-// request (the connection dropped before or halfway through the reply): the
-// run fails, the next one completes, and the user logs in with the region
-// and password received.
 namespace {
 // The demo company on the server and a new client, with no user yet.
 void clienteNovoDaEmpresaDemo(SyncFixture &f)
@@ -423,6 +419,11 @@ void clienteNovoDaEmpresaDemo(SyncFixture &f)
 }
 } // namespace
 
+// A new client's first synchronisation with the demo company, cut at a
+// request (the connection dropped before or halfway through the reply): the
+// run fails, leaving each table whole with its date or empty without one, the
+// next one completes, and the user logs in with the region and password
+// received.
 void tst_Sincronizacao::primeiraSincronizacaoCortada_data()
 {
     QTest::addColumn<QString>("caminho"); // of the request cut
@@ -435,6 +436,7 @@ void tst_Sincronizacao::primeiraSincronizacaoCortada_data()
     QTest::newRow("table list, halfway") << u"/consulta"_s << QString() << 1 << depois;
     QTest::newRow("users' statement") << u"/pedido"_s << u"Buscar USUARIOS 1.0.0.47"_s << 1 << antes;
     QTest::newRow("users' statement, reply lost") << u"/pedido"_s << u"Buscar USUARIOS 1.0.0.47"_s << 1 << depois;
+    QTest::newRow("the first table's rows, halfway") << u"/consulta"_s << QString() << 2 << depois;
     QTest::newRow("a table's rows, halfway") << u"/consulta"_s << QString() << 12 << depois;
     QTest::newRow("a later table's rows") << u"/consulta"_s << QString() << 40 << antes;
 }
@@ -457,10 +459,32 @@ void tst_Sincronizacao::primeiraSincronizacaoCortada()
     QVERIFY(f.conectar());
     QVERIFY(!f.sincronizacao().Executar({}).isEmpty());
     QCOMPARE(*contados >= vez, true);
+    // Each catalogued table as the cut left it: its rows and whether it has its date.
+    const auto estado = [&f] {
+        QHash<QString, std::pair<qint64, bool>> tabelas;
+        for (const TSyncronismTable &tabela : MontarTabelasSincronismo())
+            tabelas.insert(tabela.TableName,
+                           { f.valorCliente(u"SELECT COUNT(*) FROM "_s + tabela.TableName).toLongLong(),
+                             f.valorCliente(u"SELECT COUNT(*) FROM TABELA_SINCRONISMO WHERE DS_NOME = '%1' "
+                                            u"AND DT_SINCRONISMO IS NOT NULL"_s.arg(tabela.TableName))
+                                     .toLongLong()
+                                 > 0 });
+        return tabelas;
+    };
+    const auto cortado = estado();
 
     f.servidor->setFaultHandler({});
     QVERIFY(f.conectar());
     QCOMPARE(f.sincronizacao().Executar({}), QList<TFalhaSincronismo>());
+    // Every table whole, as a run receiving every table leaves it; a table
+    // the cut left with its date was whole, one without it empty.
+    const auto completo = estado();
+    f.cliente_run(u"UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = NULL"_s);
+    QCOMPARE(f.sincronizacao().Executar({}), QList<TFalhaSincronismo>());
+    const auto inteiro = estado();
+    QCOMPARE(completo, inteiro);
+    for (auto tabela = cortado.cbegin(); tabela != cortado.cend(); ++tabela)
+        QVERIFY2(tabela->first == (tabela->second ? inteiro.value(tabela.key()).first : 0), qPrintable(tabela.key()));
     QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM CLIENTE"_s), f.valorServidor(u"SELECT COUNT(*) FROM CLIENTE"_s));
     const auto usuario = EntradaRegras::LerUsuarioPrincipal(f.transacaoCliente());
     QVERIFY(usuario);
