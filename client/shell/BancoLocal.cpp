@@ -529,10 +529,29 @@ void TBancoLocal::abrirConexao()
         SignalHandler::reinstall(); // the engine took the signals at its first attach
     }
     ligarGravacaoForcada();
+    conferirEstrutura();
+}
+
+// The checks of a file an earlier version made run once per version: they
+// read the catalogue and every table's keys, which the page cache then holds.
+void TBancoLocal::conferirEstrutura()
+{
+    if (EstruturaConferida(m_sessao.defaultTransaction())) {
+        m_sessao.defaultTransaction().commit();
+        return;
+    }
     prepararChaves();
     removerLinhasOrfas();
     criarTabelasComplementaresAusentes();
     criarIndicesAusentes();
+    try {
+        MarcarEstruturaConferida(m_sessao.defaultTransaction());
+    } catch (const Exception &erro) {
+        // A server's file the user may not comment on: checked at each open.
+        if (m_sessao.defaultTransaction().isActive())
+            m_sessao.defaultTransaction().rollback();
+        qInfo().noquote() << erro.message();
+    }
 }
 
 // A file made by an older version, or copied in, may have forced writes off:

@@ -7,9 +7,11 @@
 #include "platform/data/FbTransaction.h"
 #include "qn/utils/QNIdGenerator.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QResource>
 #include <QSet>
 
 #include <algorithm>
@@ -410,6 +412,33 @@ QStringList CriarIndicesAusentes(FbTransaction &transacao)
     }
     transacao.commit();
     return mudancas;
+}
+
+QString MarcaEstruturaConferida()
+{
+    // The resources' stored bytes: hashed without unpacking them.
+    QCryptographicHash scripts(QCryptographicHash::Sha1);
+    for (const QString &nome : { u":/database/criacao.sql"_s, u":/database/complementar.sql"_s }) {
+        const QResource recurso(nome);
+        if (!recurso.isValid())
+            throw Exception(QStringLiteral("O script \"%1\" não foi encontrado.").arg(nome));
+        scripts.addData(QByteArrayView(reinterpret_cast<const char *>(recurso.data()), recurso.size()));
+    }
+    return u"Estrutura conferida pela versão %1, scripts %2"_s.arg(
+        QStringLiteral(TAVIMOR_VERSION), QString::fromLatin1(scripts.result().toHex()));
+}
+
+bool EstruturaConferida(FbTransaction &transacao)
+{
+    FbStatement comentario(transacao, u"SELECT CAST(RDB$DESCRIPTION AS VARCHAR(200)) FROM RDB$DATABASE"_s);
+    comentario.open();
+    return comentario.fetch() && !comentario.isNull(0) && comentario.getString(0) == MarcaEstruturaConferida();
+}
+
+void MarcarEstruturaConferida(FbTransaction &transacao)
+{
+    transacao.executeImmediate(u"COMMENT ON DATABASE IS '%1'"_s.arg(MarcaEstruturaConferida()));
+    transacao.commit();
 }
 
 void CriarBancoDadosScripts(FbAttachment &sessao, const FbConnectionParams &parametros, const QStringList &scripts,
