@@ -21,11 +21,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const QString recursoCriacao = QStringLiteral(":/database/criacao.sql");
+const QString recursoComplementar = QStringLiteral(":/database/complementar.sql");
+
+Exception scriptAusente(const QString &nome)
+{
+    return Exception(QStringLiteral("O script \"%1\" não foi encontrado.").arg(nome));
+}
+
 QString lerRecurso(const QString &nome)
 {
     QFile arquivo(nome);
     if (!arquivo.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("O script \"%1\" não foi encontrado.").arg(nome));
+        throw scriptAusente(nome);
     return QString::fromUtf8(arquivo.readAll());
 }
 
@@ -219,12 +227,12 @@ QStringList SepararComandosSql(QStringView script)
 
 QString ScriptCriacaoBancoDados()
 {
-    return lerRecurso(QStringLiteral(":/database/criacao.sql"));
+    return lerRecurso(recursoCriacao);
 }
 
 QString ScriptComplementarBancoDados()
 {
-    return lerRecurso(QStringLiteral(":/database/complementar.sql"));
+    return lerRecurso(recursoComplementar);
 }
 
 QStringList ScriptsBancoDados()
@@ -418,14 +426,14 @@ QString MarcaEstruturaConferida()
 {
     // The resources' stored bytes: hashed without unpacking them.
     QCryptographicHash scripts(QCryptographicHash::Sha1);
-    for (const QString &nome : { u":/database/criacao.sql"_s, u":/database/complementar.sql"_s }) {
+    for (const QString &nome : { recursoCriacao, recursoComplementar }) {
         const QResource recurso(nome);
         if (!recurso.isValid())
-            throw Exception(QStringLiteral("O script \"%1\" não foi encontrado.").arg(nome));
+            throw scriptAusente(nome);
         scripts.addData(QByteArrayView(reinterpret_cast<const char *>(recurso.data()), recurso.size()));
     }
-    return u"Estrutura conferida pela versão %1, scripts %2"_s.arg(
-        QStringLiteral(TAVIMOR_VERSION), QString::fromLatin1(scripts.result().toHex()));
+    return u"Estrutura conferida pela versão %1, scripts %2"_s.arg(QStringLiteral(TAVIMOR_VERSION),
+                                                                   QString::fromLatin1(scripts.result().toHex()));
 }
 
 bool EstruturaConferida(FbTransaction &transacao)
