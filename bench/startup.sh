@@ -118,7 +118,7 @@ pid=$!
 timeout 30 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null
 stopProgram "$pid"
 for run in $(seq 1 "$runs"); do
-    "$empty" >/dev/null 2>&1 &
+    "$empty" --tela >/dev/null 2>&1 &
     pid=$!
     timeout 30 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null
     sleep 3

@@ -109,5 +109,7 @@ int main(int argc, char *argv[])
     HeapSettings::giveBackFreed();
     if (!menu.Encerrando())
         menu.showMaximized();
+    // And what its first paint freed, all of it, just after.
+    QTimer::singleShot(100, &menu, &HeapSettings::giveBackNow);
     return app.exec();
 }

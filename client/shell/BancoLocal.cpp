@@ -21,11 +21,11 @@
 #include <QCursor>
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace {
@@ -120,15 +120,37 @@ void gravarArquivo(const QString &caminho, const QByteArray &texto)
 // library ("72" for libicuuc.so.72); empty when none is found.
 QString versaoIcuInstalada(const QString &raizSistema)
 {
-    const QDir bibliotecas(raizSistema + QStringLiteral("/../.."));
+    // Names compared as text: a name filter would be a regular expression,
+    // whose library the program would load and compile for this alone.
+    const QString prefixo = QStringLiteral("libicuuc.so.");
     int maior = 0;
-    for (const QString &nome : bibliotecas.entryList({ QStringLiteral("libicuuc.so.*") }, QDir::Files)) {
+    for (QDirIterator arquivos(raizSistema + QStringLiteral("/../.."), QDir::Files); arquivos.hasNext();) {
+        const QString nome = arquivos.nextFileInfo().fileName();
         bool ok = false;
-        const int versao = nome.mid(int(qstrlen("libicuuc.so."))).toInt(&ok);
+        const int versao = nome.startsWith(prefixo) ? QStringView(nome).sliced(prefixo.size()).toInt(&ok) : 0;
         if (ok && versao > maior)
             maior = versao;
     }
     return maior > 0 ? QString::number(maior) : QString();
+}
+
+// "icu_versions = default", spaces or none around '=', names the version.
+void nomearVersaoIcu(QString &intl, const QString &versao)
+{
+    const QString chave = QStringLiteral("icu_versions");
+    const auto espacos = [&intl](qsizetype i) {
+        while (i < intl.size() && intl.at(i).isSpace())
+            ++i;
+        return i;
+    };
+    for (qsizetype inicio = intl.indexOf(chave); inicio >= 0; inicio = intl.indexOf(chave, inicio + 1)) {
+        qsizetype i = espacos(inicio + chave.size());
+        if (i >= intl.size() || intl.at(i) != u'=')
+            continue;
+        i = espacos(i + 1);
+        if (QStringView(intl).sliced(i).startsWith(u"default"))
+            intl.replace(inicio, i + qsizetype(qstrlen("default")) - inicio, chave + QStringLiteral(" = ") + versao);
+    }
 }
 
 // The engine's own root: its configuration, the plugins and the international
@@ -156,8 +178,7 @@ void gravarRaizMotor(const QString &raiz, const QByteArray &configuracao)
     intl.replace(QStringLiteral("$(root)/intl/fbintl"), sistema + QStringLiteral("/intl/libfbintl.so"));
     const QString icu = versaoIcuInstalada(sistema);
     if (!icu.isEmpty())
-        intl.replace(QRegularExpression(QStringLiteral("icu_versions\\s*=\\s*default")),
-                     QStringLiteral("icu_versions = ") + icu);
+        nomearVersaoIcu(intl, icu);
     gravarArquivo(raiz + QStringLiteral("/intl/fbintl.conf"), intl.toUtf8());
 }
 
@@ -529,10 +550,29 @@ void TBancoLocal::abrirConexao()
         SignalHandler::reinstall(); // the engine took the signals at its first attach
     }
     ligarGravacaoForcada();
+    conferirEstrutura();
+}
+
+// The checks of a file an earlier version made run once per version: they
+// read the catalogue and every table's keys, which the page cache then holds.
+void TBancoLocal::conferirEstrutura()
+{
+    if (EstruturaConferida(m_sessao.defaultTransaction())) {
+        m_sessao.defaultTransaction().commit();
+        return;
+    }
     prepararChaves();
     removerLinhasOrfas();
     criarTabelasComplementaresAusentes();
     criarIndicesAusentes();
+    try {
+        MarcarEstruturaConferida(m_sessao.defaultTransaction());
+    } catch (const Exception &erro) {
+        // A server's file the user may not comment on: checked at each open.
+        if (m_sessao.defaultTransaction().isActive())
+            m_sessao.defaultTransaction().rollback();
+        qInfo().noquote() << erro.message();
+    }
 }
 
 // A file made by an older version, or copied in, may have forced writes off:

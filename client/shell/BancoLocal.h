@@ -151,6 +151,7 @@ private:
                                          const QString &senha) const;
     void abrirConexao();
     void ligarGravacaoForcada();
+    void conferirEstrutura();
     QStringList scriptsCriacao() const; // the creation script, then the complementary one
     void aguardarPreparacao();
     void prepararChaves();

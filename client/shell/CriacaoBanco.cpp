@@ -7,9 +7,11 @@
 #include "platform/data/FbTransaction.h"
 #include "qn/utils/QNIdGenerator.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QResource>
 #include <QSet>
 
 #include <algorithm>
@@ -19,11 +21,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const QString recursoCriacao = QStringLiteral(":/database/criacao.sql");
+const QString recursoComplementar = QStringLiteral(":/database/complementar.sql");
+
+Exception scriptAusente(const QString &nome)
+{
+    return Exception(QStringLiteral("O script \"%1\" não foi encontrado.").arg(nome));
+}
+
 QString lerRecurso(const QString &nome)
 {
     QFile arquivo(nome);
     if (!arquivo.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("O script \"%1\" não foi encontrado.").arg(nome));
+        throw scriptAusente(nome);
     return QString::fromUtf8(arquivo.readAll());
 }
 
@@ -217,12 +227,12 @@ QStringList SepararComandosSql(QStringView script)
 
 QString ScriptCriacaoBancoDados()
 {
-    return lerRecurso(QStringLiteral(":/database/criacao.sql"));
+    return lerRecurso(recursoCriacao);
 }
 
 QString ScriptComplementarBancoDados()
 {
-    return lerRecurso(QStringLiteral(":/database/complementar.sql"));
+    return lerRecurso(recursoComplementar);
 }
 
 QStringList ScriptsBancoDados()
@@ -410,6 +420,33 @@ QStringList CriarIndicesAusentes(FbTransaction &transacao)
     }
     transacao.commit();
     return mudancas;
+}
+
+QString MarcaEstruturaConferida()
+{
+    // The resources' stored bytes: hashed without unpacking them.
+    QCryptographicHash scripts(QCryptographicHash::Sha1);
+    for (const QString &nome : { recursoCriacao, recursoComplementar }) {
+        const QResource recurso(nome);
+        if (!recurso.isValid())
+            throw scriptAusente(nome);
+        scripts.addData(QByteArrayView(reinterpret_cast<const char *>(recurso.data()), recurso.size()));
+    }
+    return u"Estrutura conferida pela versão %1, scripts %2"_s.arg(QStringLiteral(TAVIMOR_VERSION),
+                                                                   QString::fromLatin1(scripts.result().toHex()));
+}
+
+bool EstruturaConferida(FbTransaction &transacao)
+{
+    FbStatement comentario(transacao, u"SELECT CAST(RDB$DESCRIPTION AS VARCHAR(200)) FROM RDB$DATABASE"_s);
+    comentario.open();
+    return comentario.fetch() && !comentario.isNull(0) && comentario.getString(0) == MarcaEstruturaConferida();
+}
+
+void MarcarEstruturaConferida(FbTransaction &transacao)
+{
+    transacao.executeImmediate(u"COMMENT ON DATABASE IS '%1'"_s.arg(MarcaEstruturaConferida()));
+    transacao.commit();
 }
 
 void CriarBancoDadosScripts(FbAttachment &sessao, const FbConnectionParams &parametros, const QStringList &scripts,

@@ -46,6 +46,16 @@ QStringList AtualizarTabelasComplementares(FbTransaction &transacao);
 // line per index made (empty when none was missing). Raises what failed.
 QStringList CriarIndicesAusentes(FbTransaction &transacao);
 
+// The open's checks of a file an earlier version made (key sequences,
+// orphan rows, complementary tables, missing indexes) need to run once per
+// version and scripts: the file keeps, as its comment, the mark of the last
+// version that checked it. The mark of this version and these scripts.
+QString MarcaEstruturaConferida();
+// Whether the database carries this version's mark.
+bool EstruturaConferida(FbTransaction &transacao);
+// Writes this version's mark and commits. Raises what failed.
+void MarcarEstruturaConferida(FbTransaction &transacao);
+
 // Creates the database file and runs the scripts in its default transaction,
 // committed retaining, without a disk sync per page; forced writes come on
 // (with one sync), when asked, before the database is used. Raises what

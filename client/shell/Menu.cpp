@@ -583,6 +583,10 @@ bool TFMenu::Login(std::unique_ptr<TFEntrada> entrada)
 
 bool TFMenu::ExisteRegiaoConfigurada()
 {
+    // Read from the settings as the dialog reads it: the dialog (and its
+    // file chooser) is made only when the number is missing.
+    if (ConfiguracaoSistema::LerIdEquipamento() != 0)
+        return true;
     TFConfig config(servicosConfig(), this);
     if (!config.edIDComp->text().isEmpty())
         return true;

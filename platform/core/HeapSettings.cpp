@@ -8,6 +8,11 @@ void HeapSettings::apply()
     mallopt(M_MMAP_THRESHOLD, ownMappingBytes);
 }
 
+void HeapSettings::useOneArena()
+{
+    mallopt(M_ARENA_MAX, 1);
+}
+
 bool HeapSettings::giveBackFreed()
 {
     // The heap as the last give-back left it: while nothing has been

@@ -19,6 +19,12 @@ inline constexpr std::size_t idleFreeBytes = 4 * 1024 * 1024;
 // Applies both; call once, before the first large allocation.
 void apply();
 
+// Every thread allocates from the one heap (the GUI programs): a thread of the
+// start (the splash's picture, the connection made meanwhile) would keep a
+// heap of its own, which the program's later work seldom reuses. Call before
+// those threads start.
+void useOneArena();
+
 // Gives the freed heap back to the system when more than idleFreeBytes of
 // it is kept and the heap changed since the last give-back (GUI thread
 // only); answers whether it did.

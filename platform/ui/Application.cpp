@@ -7,10 +7,21 @@
 #include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
 
-Application::Application(int &argc, char **argv)
-    : QApplication(argc, argv)
+namespace {
+
+// Before QApplication, whose display connection starts a reading thread.
+int &heapSettingsFirst(int &argc)
 {
     HeapSettings::apply();
+    HeapSettings::useOneArena();
+    return argc;
+}
+
+} // namespace
+
+Application::Application(int &argc, char **argv)
+    : QApplication(heapSettingsFirst(argc), argv)
+{
     // The heap a finished piece of work freed goes back once the program
     // waits for input again, looked at every few seconds at most; a long
     // piece of work (a report to PDF) keeps it while it runs.

@@ -581,17 +581,34 @@ private slots:
             QCOMPARE(QFileInfo(caminho(arquivo)).exists(), arquivo == u"texto.GDB");
     }
 
+    // The open checks a file once per version: one this version checked is
+    // left as it is; one another version checked, or none, is checked.
+    void missingComplementaryTablesAreCreatedOnConnect_data()
+    {
+        QTest::addColumn<QString>("marca");
+        QTest::addColumn<bool>("criada");
+        QTest::newRow("none") << QStringLiteral("NULL") << true;
+        QTest::newRow("another version") << QStringLiteral("'Estrutura conferida pela versão 0.0.1, scripts 00'")
+                                         << true;
+        QTest::newRow("this version") << QString() << false;
+    }
     void missingComplementaryTablesAreCreatedOnConnect()
     {
+        QFETCH(QString, marca);
+        QFETCH(bool, criada);
         bancoExistente();
         QVERIFY(m_banco->ConectarBancoDados());
         FbTransaction &transacao = m_banco->SessaoInterbase().defaultTransaction();
+        QVERIFY(EstruturaConferida(transacao));
         transacao.executeImmediate(QStringLiteral("DROP TABLE RPDICFIELDS"));
+        if (!marca.isEmpty())
+            transacao.executeImmediate(QStringLiteral("COMMENT ON DATABASE IS ") + marca);
         transacao.commit();
         QVERIFY(!tabelaExiste(transacao, QStringLiteral("RPDICFIELDS")));
 
         QVERIFY(m_banco->ConectarBancoDados());
-        QVERIFY(tabelaExiste(m_banco->SessaoInterbase().defaultTransaction(), QStringLiteral("RPDICFIELDS")));
+        QCOMPARE(tabelaExiste(m_banco->SessaoInterbase().defaultTransaction(), QStringLiteral("RPDICFIELDS")), criada);
+        QVERIFY(EstruturaConferida(m_banco->SessaoInterbase().defaultTransaction()));
     }
 
     // A file an earlier version used: no key sequences, a burst's keys held,

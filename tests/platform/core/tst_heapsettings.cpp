@@ -3,7 +3,11 @@
 #include <QFile>
 #include <QTest>
 
+#include <malloc.h>
+
+#include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -18,6 +22,19 @@ double residentMb()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
     return -1;
+}
+
+// The C library's report of its heaps (one <heap nr=...> per arena).
+QByteArray heapReport()
+{
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *report = open_memstream(&text, &size);
+    malloc_info(0, report);
+    std::fclose(report);
+    const QByteArray copy(text, qsizetype(size));
+    std::free(text);
+    return copy;
 }
 
 } // namespace
@@ -44,6 +61,20 @@ private slots:
         QVERIFY(HeapSettings::giveBackFreed());
         QVERIFY2(residentMb() < cheio - 16, qPrintable(QString::number(residentMb())));
         QVERIFY(!HeapSettings::giveBackFreed());
+    }
+
+    // With one arena a new thread's blocks come from a heap that is already
+    // there: no heap is made for it.
+    void threadsAllocateFromTheOneHeap()
+    {
+        HeapSettings::useOneArena();
+        const qsizetype antes = heapReport().count("<heap nr=");
+        std::thread([] {
+            std::vector<std::unique_ptr<char[]>> blocos;
+            for (int i = 0; i < 64; ++i)
+                blocos.emplace_back(new char[4096]);
+        }).join();
+        QCOMPARE(heapReport().count("<heap nr="), antes);
     }
 };
 
