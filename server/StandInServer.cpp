@@ -587,6 +587,27 @@ struct Refused
     QString text;
 };
 
+// The status and body a request that failed is answered with; called inside
+// a handler, it rethrows what it does not know.
+std::pair<int, QByteArray> failureAnswer(const QString &path)
+{
+    try {
+        throw;
+    } catch (const Refused &refused) {
+        if (refused.status == 413 || refused.status == 400)
+            qWarning("Pedido recusado em %s: %s", qPrintable(path), qPrintable(refused.text));
+        return { refused.status, errorBody(refused.text) };
+    } catch (const Wire::Malformed &error) {
+        // Rows sent within a request, read only when they are taken.
+        qWarning("Pedido recusado em %s: malformado (%s)", qPrintable(path), qPrintable(error.part()));
+        return { 400, errorBody(u"Pedido malformado (%1)."_s.arg(error.part())) };
+    } catch (const Exception &error) {
+        return { 500, errorBody(error.message()) };
+    } catch (const std::exception &error) {
+        return { 500, errorBody(QString::fromUtf8(error.what())) };
+    }
+}
+
 } // namespace
 
 QByteArray TStandInServer::readBody(const QHttpServerRequest &request, qsizetype cap) const
@@ -758,7 +779,7 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
             // A server slow to prepare its rows: nothing goes before them.
             auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
             QTimer::singleShot(fault.delayMs, this,
-                               [this, held, send, token, sql = record.sql, params,
+                               [this, held, send, token, path, sql = record.sql, params,
                                 socket = QPointer<QTcpSocket>(held->socket()),
                                 drop = fault.kind == TStandInFault::DropAfter] {
                                    const auto later = m_sessions.find(token);
@@ -766,8 +787,9 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
                                        return;
                                    try {
                                        streamQuery(*later, sql, params, socket, drop);
-                                   } catch (const Exception &error) {
-                                       send(*held, 500, errorBody(error.message()));
+                                   } catch (...) {
+                                       const auto [status, body] = failureAnswer(path);
+                                       send(*held, status, body);
                                    }
                                });
             return;
@@ -781,22 +803,8 @@ void TStandInServer::handle(const QHttpServerRequest &request, QHttpServerRespon
         } else {
             reply = handleBlob(*session, params);
         }
-    } catch (const Refused &refused) {
-        if (refused.status == 413 || refused.status == 400)
-            qWarning("Pedido recusado em %s: %s", qPrintable(path), qPrintable(refused.text));
-        status = refused.status;
-        reply = errorBody(refused.text);
-    } catch (const Wire::Malformed &error) {
-        // Rows sent within a request, read only when they are taken.
-        qWarning("Pedido recusado em %s: malformado (%s)", qPrintable(path), qPrintable(error.part()));
-        status = 400;
-        reply = errorBody(u"Pedido malformado (%1)."_s.arg(error.part()));
-    } catch (const Exception &error) {
-        status = 500;
-        reply = errorBody(error.message());
-    } catch (const std::exception &error) {
-        status = 500;
-        reply = errorBody(QString::fromUtf8(error.what()));
+    } catch (...) {
+        std::tie(status, reply) = failureAnswer(path);
     }
     if (fault.kind == TStandInFault::DropAfter) {
         responder.socket()->abort();
