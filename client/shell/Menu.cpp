@@ -584,12 +584,10 @@ bool TFMenu::Login(std::unique_ptr<TFEntrada> entrada)
 bool TFMenu::ExisteRegiaoConfigurada()
 {
     // Read from the settings as the dialog reads it: the dialog (and its
-    // file chooser) is made only when the number is missing.
+    // file chooser) is made only when the number is missing, and opens empty.
     if (ConfiguracaoSistema::LerIdEquipamento() != 0)
         return true;
     TFConfig config(servicosConfig(), this);
-    if (!config.edIDComp->text().isEmpty())
-        return true;
     Mensagem(QStringLiteral("Não existe Equipamento cadastrado. Cadastre uma equipamento para poder continuar."));
     return ExecutarDialogo(config) == QDialog::Accepted && !config.edIDComp->text().isEmpty();
 }
