@@ -4,6 +4,7 @@
 #include "platform/ui/GridTableView.h"
 #include "platform/ui/ProgramStyle.h"
 #include "support/DataSetFixtures.h"
+#include "support/PaintCount.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -443,23 +444,14 @@ void tst_GridTableView::openedAgainPaintedOnce()
     QVERIFY(bar->isVisible() && view.horizontalScrollBar()->isVisible());
     const int maximum = bar->maximum();
     QSignalSpy ranges(bar, &QScrollBar::rangeChanged);
-    struct Paints : QObject
-    {
-        int count = 0;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            count += event->type() == QEvent::Paint;
-            return false;
-        }
-    } paints;
-    view.viewport()->installEventFilter(&paints);
+    const PaintCount paints(*view.viewport());
     view.viewport()->update(); // a paint asked first (the screen clearing its ticks)
     rows.close();
     rows.open();
     rows.fieldByName(u"TEXTO").setDisplayLabel(u"Texto do cliente"_s);
     view.model()->setHeaderData(1, Qt::Horizontal, u"Outra vez"_s, Qt::ToolTipRole);
     QTest::qWait(50);
-    QCOMPARE(paints.count, 1);
+    QCOMPARE(paints.count(), 1);
     QCOMPARE(ranges.size(), 0);
     QCOMPARE(bar->maximum(), maximum);
 }
