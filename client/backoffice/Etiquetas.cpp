@@ -247,10 +247,14 @@ void TFEtiquetas::btnImprimirClick()
         m_context.Mensagem(u"Tipo de Etiqueta deve ser Informado !"_s, QNMessageDlg::mtWarning);
         return;
     }
-    // The print table holds this print's copies only.
-    TEtiquetasRel->close();
+    // The print table holds this print's copies only: emptied when it closes
+    // (closing a memory table keeps its rows).
     TEtiquetasRel->open();
-    const auto fechar = qScopeGuard([this] { TEtiquetasRel->close(); });
+    TEtiquetasRel->emptyTable();
+    const auto fechar = qScopeGuard([this] {
+        TEtiquetasRel->emptyTable();
+        TEtiquetasRel->close();
+    });
     PrepararImpressao(*TEtiquetas, *TEtiquetasRel);
     TEtiquetas->last();
     const report::ReportDocument documento = report::prepareReport(Relatorio(TEtiquetasRel, *estoque));

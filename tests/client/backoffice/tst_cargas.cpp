@@ -45,6 +45,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStackedBarSeries>
 #include <QStackedWidget>
@@ -895,6 +896,39 @@ private slots:
                  qPrintable(linhas[0]));
         QVERIFY2(linhas[1].startsWith(u"PRESIDENTE"_s) && linhas[1].endsWith(u"…, 1500 AP 12"_s),
                  qPrintable(linhas[1]));
+    }
+
+    // Each "Imprimir" of one opening prints the list as it stands then, on
+    // the PDF the preview prints: one label, twice; then two labels, three
+    // times over.
+    void reprintsOfOneOpeningHoldTheListOnly()
+    {
+        ScreenTestContext db;
+        TFEtiquetas tela(db.context);
+        QList<report::ReportDocument> documentos;
+        tela.setVisualizar([&documentos](const report::ReportDocument &d) { documentos.append(d); });
+        tela.show();
+        const auto imprimir = [&tela] { QTest::mouseClick(tela.btnImprimir, Qt::LeftButton); };
+        tela.Insere(1, u"CLIENTE 1"_s, u"LONDRINA"_s, u"PR"_s, {}, u"RUA A, 1"_s, {}, {}, 1);
+        imprimir();
+        imprimir();
+        tela.Insere(2, u"CLIENTE 2"_s, u"CURITIBA"_s, u"PR"_s, {}, u"RUA B, 2"_s, {}, {}, 1);
+        imprimir();
+        imprimir();
+        imprimir();
+        static const QRegularExpression codigo(u"Cód\\.: \\d+"_s);
+        QList<QStringList> impressas;
+        for (const report::ReportDocument &documento : std::as_const(documentos)) {
+            QStringList codigos;
+            for (const QString &linha : linhasPdf(documento))
+                for (const QRegularExpressionMatch &achado : codigo.globalMatch(linha))
+                    codigos << achado.captured();
+            impressas << codigos;
+        }
+        const QStringList um{ u"Cód.: 1"_s }, dois{ u"Cód.: 1"_s, u"Cód.: 2"_s };
+        QCOMPARE(impressas, (QList<QStringList>{ um, um, dois, dois, dois }));
+        QVERIFY(!tela.TEtiquetasRel->isActive());
+        QCOMPARE(tela.TEtiquetas->recordCount(), 2);
     }
 
     // Saved and opened again through the two file dialogs: the same labels in
