@@ -132,6 +132,22 @@ public:
         return TextLines{ { line }, { metrics.horizontalAdvance(line) / kDotsPerMm }, lineHeight(font) };
     }
 
+    // Wrapped lines beyond the box's height: the last line the box holds
+    // takes the rest, cut with an ellipsis.
+    void elideLast(TextLines &wrapped, const QFont &font, const QRectF &box)
+    {
+        const qsizetype fit
+            = std::max<qsizetype>(1, qsizetype((box.height() + kEpsilon) / std::max(wrapped.lineHeight, kEpsilon)));
+        if (wrapped.lines.size() <= fit)
+            return;
+        const QString rest = wrapped.lines.mid(fit - 1).join(u' ');
+        wrapped.lines.resize(fit);
+        wrapped.widths.resize(fit);
+        const TextLines last = elided(rest, font, box.width());
+        wrapped.lines.back() = last.lines.constFirst();
+        wrapped.widths.back() = last.widths.front();
+    }
+
 private:
     static constexpr qreal kDotsPerMm = kMeasureDpi / kMillimetresPerInch;
 
@@ -899,6 +915,8 @@ BandLayout Engine::layoutBand(const Band &band, qreal width)
             lines.lineHeight = m_measure.lineHeight(text->font);
         } else {
             lines = m_measure.lines(expanded, text->font, text->rect.width(), text->wordWrap);
+            if (text->elide && text->stretch == Stretch::None)
+                m_measure.elideLast(lines, text->font, text->rect);
         }
         if (text->stretch != Stretch::None) {
             growth[i] = std::max<qreal>(0, lines.lines.size() * lines.lineHeight - text->rect.height());

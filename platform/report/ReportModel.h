@@ -108,7 +108,9 @@ struct Text
     Qt::Edges frame{}; // the sides drawn with frameStroke
     Stroke frameStroke{};
     bool wordWrap = false;
-    bool elide = false; // one line, cut with an ellipsis at the box's width
+    // One line, cut with an ellipsis at the box's width; with wordWrap (and no
+    // stretch), the last line the box's height holds ends so.
+    bool elide = false;
     Stretch stretch = Stretch::None;
 };
 

@@ -205,6 +205,50 @@ private slots:
         QCOMPARE(pdfText, nonEmpty);
     }
 
+    // Wrapped and cut: as many lines as the box holds, the last one taking
+    // the rest of the text up to an ellipsis at the box's width.
+    void wrappedTextEndsInAnEllipsisWhereTheBoxEnds_data()
+    {
+        QTest::addColumn<qreal>("height");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("one line") << 5.0 << 1;
+        QTest::newRow("two lines") << 9.5 << 2;
+        QTest::newRow("room for all") << 200.0 << 0;
+    }
+
+    void wrappedTextEndsInAnEllipsisWhereTheBoxEnds()
+    {
+        QFETCH(qreal, height);
+        QFETCH(int, shown);
+        const std::unique_ptr<MemTable> items
+            = memTable({ { u"DESCR"_s, FieldType::String, 400 } }, { { kDescription } });
+        Report report;
+        report.addDataSet(u"T"_s, items.get());
+        Band row{ .height = height };
+        row.add(Text{ .rect = { 0, 0, 60, height },
+                      .text = u"[T.DESCR]"_s,
+                      .font = monospaced(),
+                      .wordWrap = true,
+                      .elide = true });
+        report.dataBands.push_back(DataBand{ .dataSet = u"T"_s, .row = std::move(row) });
+        const QList<TextItem> texts = textItems(prepareReport(report), 0);
+        const QStringList all = wrapped(kDescription, kCharactersIn60mm);
+        QStringList lines;
+        for (const TextItem &text : texts) {
+            QVERIFY2(text.width >= 0 && text.width <= 60.01, qPrintable(text.text));
+            lines << text.text;
+        }
+        if (shown == 0) {
+            QCOMPARE(lines, all);
+            return;
+        }
+        QCOMPARE(lines.size(), shown);
+        QCOMPARE(lines.mid(0, shown - 1), all.mid(0, shown - 1));
+        QVERIFY2(lines.last().endsWith(u"…"_s) && lines.last().size() == kCharactersIn60mm
+                     && all.mid(shown - 1).join(u' ').startsWith(lines.last().chopped(1)),
+                 qPrintable(lines.last()));
+    }
+
     void stretchedBandContinuesOnTheNextPage_data()
     {
         QTest::addColumn<bool>("keepTogether");
