@@ -33,6 +33,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 using namespace EtiquetasRegras;
 
@@ -333,28 +335,35 @@ report::Report TFEtiquetas::Relatorio(DataSet *etiquetas, const TEstoque &estoqu
     const qreal linha = (estoque.altura - 2 * margem) / 5;
     QFont fonte = report::defaultReportFont();
     fonte.setPointSizeF(std::clamp(linha / 0.3528 * 0.8, 4.0, 10.0));
-    // The street line keeps the house number and the complement: the street
-    // gives way, measured as the report measures its texts.
+    // Every line within the label, measured as the report measures its texts:
+    // the street line keeps the house number and the complement (the street
+    // gives way), the city line its CEP and state (the city gives way); the
+    // others wrap where the label has room for it and end in "…" where not.
     const qreal largura = estoque.largura - 2 * margem;
-    relatorio.addFunction(u"LINHAENDERECO"_s, [fonte, largura](const ReportContext &dados) {
-        QImage dispositivo(1, 1, QImage::Format_Mono);
-        dispositivo.setDotsPerMeterX(qRound(kMeasureDpi / kMillimetresPerInch * 1000));
-        dispositivo.setDotsPerMeterY(dispositivo.dotsPerMeterX());
-        const QFontMetricsF medida(fonte, &dispositivo);
-        const qreal pontosPorMm = kMeasureDpi / kMillimetresPerInch;
-        return QVariant(LinhaEnderecoEtiqueta(
-            dados.value(u"dbEtiquetas.ENDERECO").toString(), dados.value(u"dbEtiquetas.COMPLEMENTO").toString(),
-            largura,
-            [&medida, pontosPorMm](const QString &texto) { return medida.horizontalAdvance(texto) / pontosPorMm; }));
+    const auto medida = std::make_shared<QImage>(1, 1, QImage::Format_Mono);
+    medida->setDotsPerMeterX(qRound(kMeasureDpi / kMillimetresPerInch * 1000));
+    medida->setDotsPerMeterY(medida->dotsPerMeterX());
+    const auto medir = [fonte, medida](const QString &texto) {
+        return QFontMetricsF(fonte, medida.get()).horizontalAdvance(texto) / (kMeasureDpi / kMillimetresPerInch);
+    };
+    relatorio.addFunction(u"LINHAENDERECO"_s, [largura, medir](const ReportContext &dados) {
+        return QVariant(LinhaEnderecoEtiqueta(dados.value(u"dbEtiquetas.ENDERECO").toString(),
+                                              dados.value(u"dbEtiquetas.COMPLEMENTO").toString(), largura, medir));
+    });
+    relatorio.addFunction(u"LINHACIDADE"_s, [largura, medir](const ReportContext &dados) {
+        return QVariant(LinhaCidadeEtiqueta(dados.field(u"dbEtiquetas.CEP").displayText(),
+                                            dados.value(u"dbEtiquetas.CIDADE").toString(),
+                                            dados.value(u"dbEtiquetas.UF").toString(), largura, medir));
     });
     Band etiqueta;
-    const QStringList linhas
-        = { u"[dbEtiquetas.RAZSOC]"_s, u"[LINHAENDERECO]"_s, u"[dbEtiquetas.BAIRRO]"_s,
-            u"[dbEtiquetas.CEP] [dbEtiquetas.CIDADE]/[dbEtiquetas.UF]"_s, u"Cód.: [dbEtiquetas.CODCLI]"_s };
+    const QStringList linhas = { u"[dbEtiquetas.RAZSOC]"_s, u"[LINHAENDERECO]"_s, u"[dbEtiquetas.BAIRRO]"_s,
+                                 u"[LINHACIDADE]"_s, u"Cód.: [dbEtiquetas.CODCLI]"_s };
     for (int i = 0; i < linhas.size(); ++i)
-        etiqueta.add(Text{ .rect = { margem, margem + i * linha, estoque.largura - 2 * margem, linha },
+        etiqueta.add(Text{ .rect = { margem, margem + i * linha, largura, linha },
                            .text = linhas[i],
-                           .font = fonte });
+                           .font = fonte,
+                           .wordWrap = true,
+                           .elide = true });
     relatorio.dataBands.push_back(folha.labelBand(u"dbEtiquetas"_s, std::move(etiqueta)));
     return relatorio;
 }

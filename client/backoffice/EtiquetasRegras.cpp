@@ -257,6 +257,24 @@ QString EnderecoEtiqueta(const QString &logradouro, const QString &numero)
     return rua.left(std::max<qsizetype>(0, kTamanhoEndereco - sufixo.size())) + sufixo;
 }
 
+QString EncurtarMeio(const QString &inicio, const QString &meio, const QString &fim, qreal largura,
+                     const std::function<qreal(const QString &)> &medir)
+{
+    if (medir(inicio + meio + fim) <= largura)
+        return inicio + meio + fim;
+    const QString reticencias = u"…"_s;
+    for (qsizetype tamanho = meio.size() - 1; tamanho > 0; --tamanho) {
+        const QString linha = inicio + meio.left(tamanho).trimmed() + reticencias + fim;
+        if (medir(linha) <= largura)
+            return linha;
+    }
+    // Not even the start and the end fit: the line's end goes.
+    QString linha = inicio + reticencias + fim;
+    while (linha.size() > 1 && medir(linha) > largura)
+        linha.chop(1);
+    return linha;
+}
+
 QString LinhaEnderecoEtiqueta(const QString &endereco, const QString &complemento, qreal largura,
                               const std::function<qreal(const QString &)> &medir)
 {
@@ -265,20 +283,14 @@ QString LinhaEnderecoEtiqueta(const QString &endereco, const QString &complement
     const qsizetype virgula = rua.lastIndexOf(u", "_s);
     const QString numero = virgula < 0 ? QString() : rua.mid(virgula);
     const QString cauda = extra.isEmpty() ? numero : numero + u' ' + extra;
-    QString inteira = virgula < 0 ? rua : rua.left(virgula);
-    if (medir(inteira + cauda) <= largura)
-        return inteira + cauda;
-    const QString reticencias = u"…"_s;
-    for (qsizetype tamanho = inteira.size() - 1; tamanho > 0; --tamanho) {
-        const QString linha = inteira.left(tamanho).trimmed() + reticencias + cauda;
-        if (medir(linha) <= largura)
-            return linha;
-    }
-    // Not even the number and the complement fit: the line's end goes.
-    QString linha = reticencias + cauda;
-    while (linha.size() > 1 && medir(linha) > largura)
-        linha.chop(1);
-    return linha;
+    return EncurtarMeio({}, virgula < 0 ? rua : rua.left(virgula), cauda, largura, medir);
+}
+
+QString LinhaCidadeEtiqueta(const QString &cep, const QString &cidade, const QString &uf, qreal largura,
+                            const std::function<qreal(const QString &)> &medir)
+{
+    const QString inicio = cep.trimmed().isEmpty() ? QString() : cep.trimmed() + u' ';
+    return EncurtarMeio(inicio, cidade.trimmed(), u'/' + uf.trimmed(), largura, medir);
 }
 
 QString SqlCliente()

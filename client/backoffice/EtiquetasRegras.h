@@ -93,5 +93,13 @@ QString EnderecoEtiqueta(const QString &logradouro, const QString &numero);
 // do not fit.
 QString LinhaEnderecoEtiqueta(const QString &endereco, const QString &complemento, qreal largura,
                               const std::function<qreal(const QString &)> &medir);
+// The printed "CEP CIDADE/UF" line within `largura`: the city shortened,
+// ending in "…", so that the CEP and the state print whole.
+QString LinhaCidadeEtiqueta(const QString &cep, const QString &cidade, const QString &uf, qreal largura,
+                            const std::function<qreal(const QString &)> &medir);
+// inicio + meio + fim when it fits `largura`; else meio shortened, ending in
+// "…"; the end is cut only when inicio and fim alone do not fit.
+QString EncurtarMeio(const QString &inicio, const QString &meio, const QString &fim, qreal largura,
+                     const std::function<qreal(const QString &)> &medir);
 
 } // namespace EtiquetasRegras

@@ -931,6 +931,66 @@ private slots:
         QCOMPARE(tela.TEtiquetas->recordCount(), 2);
     }
 
+    // Forty-character texts on every stock: every printed line within the
+    // label's width as the report measures it; the name ends in "…" where the
+    // label has no room to wrap it and wraps whole where it has; the city
+    // line keeps its CEP and state.
+    void everyLabelLineWithinItsWidth_data()
+    {
+        QTest::addColumn<int>("etiqueta");
+        QTest::addColumn<int>("nome"); // 0 either, 1 cut with "…", 2 whole (wrapped where longer)
+        QTest::newRow("5261") << 5261 << 0;
+        QTest::newRow("5267") << 5267 << 0;
+        QTest::newRow("5196") << 5196 << 2;
+        QTest::newRow("5164") << 5164 << 2;
+        QTest::newRow("5160") << 5160 << 1;
+    }
+    void everyLabelLineWithinItsWidth()
+    {
+        QFETCH(int, etiqueta);
+        QFETCH(int, nome);
+        const QString razao = u"COMÉRCIO DE MÓVEIS SÃO JOSÉ D'ÁGUAS LTDA"_s;
+        const QString cidade = u"SÃO JOSÉ DO CAMPESTRE DAS ÁGUAS CLARAS I"_s;
+        QCOMPARE(razao.size(), 40);
+        QCOMPARE(cidade.size(), 40);
+        MemTable etiquetas;
+        EtiquetasRegras::CriarTabela(etiquetas);
+        etiquetas.open();
+        EtiquetasRegras::Insere(etiquetas,
+                                { 123456, razao, cidade, u"SC"_s, u"89010100"_s,
+                                  EtiquetasRegras::EnderecoEtiqueta(QString(40, u'R'), u"1500"_s),
+                                  u"BLOCO B SALA 1204 FUNDOS DO PREDIO AZUL"_s, u"JARDIM DAS PALMEIRAS"_s, 1 });
+        EtiquetasRegras::Insere(etiquetas, { 7, QString(40, u'W'), {}, {}, {}, {}, {}, {}, 1 });
+        const EtiquetasRegras::TEstoque &estoque = *EtiquetasRegras::Estoque(etiqueta);
+        const report::ReportDocument documento = report::prepareReport(TFEtiquetas::Relatorio(&etiquetas, estoque));
+        QStringList linhas;
+        for (const report::PageItem &item : documento.pages()[0].items) {
+            const auto *texto = std::get_if<report::TextItem>(&item);
+            if (!texto)
+                continue;
+            QVERIFY2(texto->width >= 0 && texto->width <= texto->rect.width() + 0.01,
+                     qPrintable(u"%1: %2 > %3"_s.arg(texto->text).arg(texto->width).arg(texto->rect.width())));
+            QVERIFY2(texto->rect.width() <= estoque.largura, qPrintable(texto->text));
+            linhas << texto->text;
+        }
+        const qsizetype endereco = linhas.indexOf(QRegularExpression(u".*, 1500.*"_s));
+        QVERIFY2(endereco > 0, qPrintable(linhas.join(u'|')));
+        const QStringList linhasNome = linhas.mid(0, endereco);
+        if (nome == 1) {
+            QCOMPARE(linhasNome.size(), 1);
+            QVERIFY2(linhasNome[0].endsWith(u"…"_s) && razao.startsWith(linhasNome[0].chopped(1).trimmed()),
+                     qPrintable(linhasNome[0]));
+        } else if (nome == 2) {
+            QCOMPARE(linhasNome.join(u' '), razao);
+        }
+        QVERIFY2(linhas[endereco].endsWith(u", 1500 BLOCO B SALA 1204 FUNDOS DO PREDIO AZUL"_s)
+                     || linhas[endereco].endsWith(u"…"_s) || linhas[endereco].contains(u"…, 1500"_s),
+                 qPrintable(linhas[endereco]));
+        const QString linhaCidade = linhas.value(linhas.indexOf(QRegularExpression(u"^89010-100 .*"_s)));
+        QVERIFY2(linhaCidade.endsWith(u"/SC"_s), qPrintable(linhas.join(u'|')));
+        QVERIFY(linhas.contains(u"Cód.: 123456"_s));
+    }
+
     // Saved and opened again through the two file dialogs: the same labels in
     // the same order, and the stock in use.
     void labelFileSaveAndOpen()
