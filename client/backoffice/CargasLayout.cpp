@@ -23,6 +23,7 @@ struct Coluna
     Format format{};
     Qt::Alignment align = Qt::AlignLeft;
     bool wrap = false; // a longer text wraps and grows its line
+    bool elide = false; // a longer text ends in "…" at the column's edge
 };
 
 Band linha(std::initializer_list<Coluna> colunas, bool negrito = false, qreal topo = 0)
@@ -39,6 +40,7 @@ Band linha(std::initializer_list<Coluna> colunas, bool negrito = false, qreal to
             text.wordWrap = true;
             text.stretch = Stretch::ActualHeight;
         }
+        text.elide = coluna.elide;
         band.add(text);
     }
     return band;
@@ -197,16 +199,17 @@ Report Pedidos(DataSet *pedidos, const QString &periodo1, const QString &periodo
                                            { 40, 20, u"DT.SAÍDA"_s },
                                            { 61, 18, u"CLIENTE"_s },
                                            { 80, 60, u"RAZÃO SOCIAL"_s },
-                                           { 141, 38, u"CIDADE"_s },
-                                           { 180, 10, u"ESTADO"_s } });
-    report.dataBands.push_back(DataBand{ .dataSet = u"TVDPedidos"_s,
-                                         .row = linha({ { 0, 16, u"[TVDPedidos.ROTEIRO]"_s },
-                                                        { 17, 22, u"[TVDPedidos.PEDIDO]"_s },
-                                                        { 40, 20, u"[TVDPedidos.DTSAIDA]"_s, kData },
-                                                        { 61, 18, u"[TVDPedidos.CODCLI]"_s },
-                                                        { 80, 60, u"[TVDPedidos.RAZSOC]"_s, {}, Qt::AlignLeft, true },
-                                                        { 141, 38, u"[TVDPedidos.CIDADE]"_s, {}, Qt::AlignLeft, true },
-                                                        { 180, 10, u"[TVDPedidos.ESTADO]"_s } }) });
+                                           { 141, 33, u"CIDADE"_s },
+                                           { 175, 15, u"ESTADO"_s } });
+    report.dataBands.push_back(
+        DataBand{ .dataSet = u"TVDPedidos"_s,
+                  .row = linha({ { 0, 16, u"[TVDPedidos.ROTEIRO]"_s },
+                                 { 17, 22, u"[TVDPedidos.PEDIDO]"_s },
+                                 { 40, 20, u"[TVDPedidos.DTSAIDA]"_s, kData },
+                                 { 61, 18, u"[TVDPedidos.CODCLI]"_s },
+                                 { 80, 60, u"[TVDPedidos.RAZSOC]"_s, {}, Qt::AlignLeft, false, true },
+                                 { 141, 33, u"[TVDPedidos.CIDADE]"_s, {}, Qt::AlignLeft, false, true },
+                                 { 175, 15, u"[TVDPedidos.ESTADO]"_s } }) });
     return report;
 }
 

@@ -23,6 +23,7 @@
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportTestSupport.h"
+#include "platform/report/ReportUnits.h"
 #include "platform/ui/ChartView.h"
 #include "qn/appframe/QNAction.h"
 #include "qn/appframe/QNEnter.h"
@@ -38,6 +39,7 @@
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -989,6 +991,52 @@ private slots:
         const QString linhaCidade = linhas.value(linhas.indexOf(QRegularExpression(u"^89010-100 .*"_s)));
         QVERIFY2(linhaCidade.endsWith(u"/SC"_s), qPrintable(linhas.join(u'|')));
         QVERIFY(linhas.contains(u"Cód.: 123456"_s));
+    }
+
+    // The route report's orders with forty-character names and cities: every
+    // text within its column, the names and cities cut with "…", the
+    // headings whole.
+    void routeReportTextsWithinTheirColumns()
+    {
+        MemTable pedidos;
+        for (const auto &[campo, tipo, tamanho] :
+             { std::tuple{ u"ROTEIRO"_s, FieldType::Integer, 0 }, std::tuple{ u"PEDIDO"_s, FieldType::Integer, 0 },
+               std::tuple{ u"DTSAIDA"_s, FieldType::Date, 0 }, std::tuple{ u"CODCLI"_s, FieldType::LargeInt, 0 },
+               std::tuple{ u"RAZSOC"_s, FieldType::String, 40 }, std::tuple{ u"CIDADE"_s, FieldType::String, 40 },
+               std::tuple{ u"ESTADO"_s, FieldType::String, 2 } })
+            pedidos.fieldDefs().add(campo, tipo, tamanho);
+        pedidos.createTable();
+        pedidos.open();
+        pedidos.append();
+        pedidos.fieldByName(u"ROTEIRO").setValue(12);
+        pedidos.fieldByName(u"PEDIDO").setValue(1234567);
+        pedidos.fieldByName(u"DTSAIDA").setValue(QDate(2026, 12, 7));
+        pedidos.fieldByName(u"CODCLI").setValue(123456);
+        pedidos.fieldByName(u"RAZSOC").setValue(u"DISTRIBUIDORA DE MÓVEIS E COLCHÕES WXYZW"_s);
+        pedidos.fieldByName(u"CIDADE").setValue(u"SÃO JOSÉ DO CAMPESTRE DAS ÁGUAS CLARAS W"_s);
+        pedidos.fieldByName(u"ESTADO").setValue(u"SC"_s);
+        pedidos.post();
+        const report::ReportDocument documento
+            = report::prepareReport(CargasLayout::Pedidos(&pedidos, u"01/12/2026"_s, u"31/12/2026"_s));
+        QImage dispositivo(1, 1, QImage::Format_Mono);
+        dispositivo.setDotsPerMeterX(qRound(report::kMeasureDpi / report::kMillimetresPerInch * 1000));
+        dispositivo.setDotsPerMeterY(dispositivo.dotsPerMeterX());
+        QStringList textos;
+        for (const report::PageItem &item : documento.pages()[0].items) {
+            const auto *texto = std::get_if<report::TextItem>(&item);
+            if (!texto)
+                continue;
+            const qreal largura = QFontMetricsF(texto->font, &dispositivo).horizontalAdvance(texto->text)
+                / (report::kMeasureDpi / report::kMillimetresPerInch);
+            QVERIFY2(largura <= texto->rect.width() + 0.01,
+                     qPrintable(u"%1: %2 > %3"_s.arg(texto->text).arg(largura).arg(texto->rect.width())));
+            textos << texto->text;
+        }
+        for (const QString &titulo : { u"ROTEIRO"_s, u"PEDIDO"_s, u"DT.SAÍDA"_s, u"CLIENTE"_s, u"RAZÃO SOCIAL"_s,
+                                       u"CIDADE"_s, u"ESTADO"_s, u"SC"_s, u"1234567"_s })
+            QVERIFY2(textos.contains(titulo), qPrintable(titulo + u" in "_s + textos.join(u'|')));
+        QVERIFY2(textos.contains(QRegularExpression(u"^DISTRIBUIDORA DE MÓVEIS.*…$"_s)), qPrintable(textos.join(u'|')));
+        QVERIFY2(textos.contains(QRegularExpression(u"^SÃO JOSÉ DO.*…$"_s)), qPrintable(textos.join(u'|')));
     }
 
     // Saved and opened again through the two file dialogs: the same labels in
