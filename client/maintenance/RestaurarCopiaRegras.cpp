@@ -451,16 +451,8 @@ bool TRestauracaoCopia::existeCadastro(const QString &sql, const QVariant &codig
 
 bool TRestauracaoCopia::Restaurar(MemTable &lista, const QVariant &codigoEmpresa)
 {
-    // What refuses the restore is said before the question.
-    Field &selecionada = lista.fieldByName(u"SELECTED");
-    bool algumaSelecionada = false;
-    for (lista.first(); !lista.eof() && !algumaSelecionada; lista.next())
-        algumaSelecionada = selecionada.asBoolean();
-    if (!algumaSelecionada) {
-        m_servicos.Mensagem(lista.isEmpty() ? u"Não há cópias de segurança para restaurar."_s
-                                            : u"Selecione as tabelas a restaurar."_s);
+    if (!m_servicos.Confirmar(u"Restaurar as Tabelas Selecionadas ?"_s))
         return false;
-    }
     if (!existeCadastro(u"SELECT FIRST 1 1 FROM TBCLIENTES WHERE CODEMP = :CODEMP"_s, codigoEmpresa)) {
         m_servicos.Mensagem(u"Não há Clientes Cadastrados no Sistema, favor fazer uma Nova Atualização !"_s);
         return false;
@@ -469,8 +461,7 @@ bool TRestauracaoCopia::Restaurar(MemTable &lista, const QVariant &codigoEmpresa
         m_servicos.Mensagem(u"Não há Produtos Cadastrados no Sistema, favor fazer uma Nova Atualização !"_s);
         return false;
     }
-    if (!m_servicos.Confirmar(u"Restaurar as Tabelas Selecionadas ?"_s))
-        return false;
+    Field &selecionada = lista.fieldByName(u"SELECTED");
     Field &imagem = lista.fieldByName(u"IMAGEINDEX");
     for (lista.first(); !lista.eof(); lista.next()) {
         lista.edit();

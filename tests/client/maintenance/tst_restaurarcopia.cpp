@@ -303,29 +303,42 @@ private slots:
         RestaurarCopiaRegras::MontarLista(lista, restauracao.transacao(), m_pasta);
         marcar(lista, u"VDPEDIDOS"_s);
         QVERIFY(!restauracao.Restaurar(lista, 1));
+        QCOMPARE(m_perguntas, QStringList{ u"Restaurar as Tabelas Selecionadas ?"_s }); // asked first
         QCOMPARE(m_mensagens, QStringList{ mensagem });
-        QCOMPARE(m_perguntas, QStringList()); // said before any question
         QVERIFY(!mostrou);
     }
 
-    // Nothing to restore, or nothing picked: said so, and no question asked.
-    void nothingPickedIsSaidBeforeTheQuestion()
+    // The question comes first: "Não" ends there, whatever the list holds;
+    // "Sim" with nothing picked restores nothing and says nothing.
+    void questionFirstThenNothingPickedRestoresNothing()
     {
-        m_respostas = { true };
-        TRestauracaoCopia restauracao = nova([](MemTable &) {});
+        m_db->run(u"DELETE FROM TBPRODUTOS"_s);
+        TRestauracaoCopia restauracao = nova([](MemTable &) { QFAIL("no table to show"); });
         MemTable lista;
         RestaurarCopiaRegras::MontarLista(lista, restauracao.transacao(), m_pasta);
-        QVERIFY(!lista.isEmpty());
+        marcar(lista, u"VDPEDIDOS"_s);
+        m_respostas = { false };
         QVERIFY(!restauracao.Restaurar(lista, 1));
+        QCOMPARE(m_perguntas, QStringList{ u"Restaurar as Tabelas Selecionadas ?"_s });
+        QCOMPARE(m_mensagens, QStringList()); // refused only after a "Sim"
+
+        m_db->run(u"INSERT INTO TBPRODUTOS (CODEMP, CODPRO) VALUES (1, 'P1')"_s);
+        m_perguntas.clear();
+        MemTable nenhuma;
+        RestaurarCopiaRegras::MontarLista(nenhuma, restauracao.transacao(), m_pasta);
+        QVERIFY(!nenhuma.isEmpty());
+        m_respostas = { true };
+        QVERIFY(restauracao.Restaurar(nenhuma, 1));
         QTemporaryDir vazia;
         TRestauracaoCopia semCopias(m_db->attachment, QDir(vazia.path()), servicos([](MemTable &) {}));
-        MemTable nenhuma;
-        RestaurarCopiaRegras::MontarLista(nenhuma, semCopias.transacao(), QDir(vazia.path()));
-        QVERIFY(!semCopias.Restaurar(nenhuma, 1));
-        QCOMPARE(
-            m_mensagens,
-            (QStringList{ u"Selecione as tabelas a restaurar."_s, u"Não há cópias de segurança para restaurar."_s }));
-        QCOMPARE(m_perguntas, QStringList());
+        MemTable semLinhas;
+        RestaurarCopiaRegras::MontarLista(semLinhas, semCopias.transacao(), QDir(vazia.path()));
+        QVERIFY(semLinhas.isEmpty());
+        m_respostas = { true };
+        QVERIFY(semCopias.Restaurar(semLinhas, 1));
+        QCOMPARE(m_perguntas, QStringList(2, u"Restaurar as Tabelas Selecionadas ?"_s));
+        QCOMPARE(m_mensagens, QStringList());
+        QCOMPARE(m_db->committedValue(u"SELECT COUNT(*) FROM VDPEDIDOS"_s).toInt(), 0);
     }
 
     // The row picker: the copy's columns under the dictionary's captions,
