@@ -48,7 +48,7 @@ TFEntrada::TFEntrada(TMenuDados &dados, const TScreenContext &context, QWidget *
     TRegioes->setObjectName(QStringLiteral("TRegioes"));
     dsRegioes->setObjectName(QStringLiteral("dsRegioes"));
     dsRegioes->setDataSet(TRegioes);
-    edRegiao->setDirectInput(false); // picked from the list (a click, the button or F5), never typed
+    edRegiao->setDirectInput(false); // picked from the list (the button or F5), never typed
     edRegiao->setLookupSource(dsRegioes);
     edRegiao->setLookupField(QStringLiteral("DS_REGIAO_ID"));
     edRegiao->setLookupDisplay(QStringLiteral("DS_REGIAO_ID"));

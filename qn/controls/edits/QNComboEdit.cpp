@@ -689,12 +689,6 @@ void TQNCustomComboEdit::mousePressEvent(QMouseEvent *event)
             setFocus(Qt::MouseFocusReason);
         if (!hasFocus())
             return;
-        // A box that is never typed in opens its list from anywhere in it.
-        if (!m_directInput && !popupVisible()) {
-            PopupDropDown(true);
-            event->accept();
-            return;
-        }
         PopupCloseUp(false);
     }
     MaskEdit::mousePressEvent(event);

@@ -130,9 +130,10 @@ private:
 //
 // ReadOnly is QLineEdit's read-only flag; DirectInput off keeps the user from
 // typing, pasting and cutting while the button, the popup and code still
-// change the text, and a click anywhere in the box opens its popup. The
-// button key (ClickKey, Alt+Down by default; F5 on most screens) clicks the
-// button; Ctrl+F12 opens the stored search configuration.
+// change the text. A press in the box focuses it and closes a shown popup
+// without taking its value; only the button and the button key (ClickKey,
+// Alt+Down by default; F5 on most screens) open it. Ctrl+F12 opens the
+// stored search configuration.
 // The search hooks and the label are set up once the edit is polished (or by
 // an explicit Loaded()).
 class TQNCustomComboEdit : public MaskEdit, public TQNSearchHookRefs

@@ -409,12 +409,20 @@ void tst_QNLookupEdit::withoutDirectInputOnlyTheListChooses()
     QCOMPARE(f.edit->text(), QStringLiteral("SANTOS"));
     QTest::keyClick(f.edit, Qt::Key_F5);
     QCOMPARE(f.edit->lookupValue(), QStringLiteral("2"));
-    // A click in the box opens the list, and a second click closes it.
-    QTest::mouseClick(f.edit, Qt::LeftButton, {}, QPoint(5, f.edit->height() / 2));
-    QVERIFY(f.edit->popupVisible());
-    QCOMPARE(dropDowns, 3);
-    QTest::mouseClick(f.edit, Qt::LeftButton, {}, QPoint(5, f.edit->height() / 2));
+    // A click in the box focuses it and opens nothing; one while the list
+    // is shown closes it.
+    const QPoint dentro(5, f.edit->height() / 2);
+    f.before->setFocus();
+    QTest::mouseClick(f.edit, Qt::LeftButton, {}, dentro);
+    QVERIFY(f.edit->hasFocus());
     QVERIFY(!f.edit->popupVisible());
+    QCOMPARE(dropDowns, 2);
+    QTest::keyClick(f.edit, Qt::Key_F5);
+    QVERIFY(f.edit->popupVisible());
+    QTest::mouseClick(f.edit, Qt::LeftButton, {}, dentro);
+    QVERIFY(!f.edit->popupVisible());
+    QCOMPARE(f.edit->lookupValue(), QStringLiteral("2"));
+    QCOMPARE(dropDowns, 3);
     // Read-only: the list does not open.
     f.edit->setReadOnly(true);
     QTest::keyClick(f.edit, Qt::Key_F5);
