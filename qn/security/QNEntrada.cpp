@@ -15,8 +15,10 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QToolButton>
 
@@ -65,6 +67,11 @@ TFQNEntrada::TFQNEntrada(TQNSecurityControlManager &manager, QWidget *parent)
     setObjectName(u"FQNEntrada"_s);
     setWindowTitle(u"Bem Vindo ao Sistema de Cadastramento"_s);
     layOut();
+    // Centred by the program, not left to a window manager: one that places
+    // a frameless window itself leaves Qt with its old position, and the
+    // company and branch lists would open at the screen's corner.
+    if (const QScreen *tela = QGuiApplication::primaryScreen())
+        move(tela->availableGeometry().center() - rect().center());
     configure();
     connect(bLogin, &QPushButton::clicked, this, &TFQNEntrada::bLoginClick);
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -14,8 +14,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -108,6 +111,19 @@ struct Fixture
         return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
     }
 };
+
+// Where the X server shows a window: its top-left corner on the screen.
+QPoint naTela(WId janela)
+{
+    QProcess xwininfo;
+    xwininfo.start(u"xwininfo"_s, { u"-id"_s, QString::number(janela) });
+    if (!xwininfo.waitForFinished(10000))
+        return { -1, -1 };
+    const QString texto = QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
+    static const QRegularExpression x(u"Absolute upper-left X:\\s+(-?\\d+)"_s);
+    static const QRegularExpression y(u"Absolute upper-left Y:\\s+(-?\\d+)"_s);
+    return { x.match(texto).captured(1).toInt(), y.match(texto).captured(1).toInt() };
+}
 
 void type(TQNEdit *edit, const QString &text)
 {
@@ -257,6 +273,55 @@ private slots:
                 aberta.top() <= naTela.bottom() + 2 && aberta.bottom() >= naTela.top() - 2,
                 qPrintable(
                     u"%1-%2 / %3-%4"_s.arg(aberta.top()).arg(aberta.bottom()).arg(naTela.top()).arg(naTela.bottom())));
+            caixa->hidePopup();
+        }
+    }
+
+    // Under a window manager, which may place and frame the dialog itself:
+    // the lists open at their boxes where the X server shows them. Run again
+    // on a virtual display with openbox; skipped where those are missing.
+    void listsOpenAtTheirBoxesUnderAWindowManager()
+    {
+        if (QGuiApplication::platformName() != u"xcb"_s || qEnvironmentVariableIsEmpty("TAVIMOR_WM_TEST")) {
+            for (const char *programa : { "xvfb-run", "Xvfb", "openbox", "xwininfo" })
+                if (QStandardPaths::findExecutable(QString::fromLatin1(programa)).isEmpty())
+                    QSKIP(qPrintable(u"%1 is not installed"_s.arg(QString::fromLatin1(programa))));
+            QProcess filho;
+            QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+            ambiente.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+            ambiente.insert(u"TAVIMOR_WM_TEST"_s, u"1"_s);
+            filho.setProcessEnvironment(ambiente);
+            filho.setProcessChannelMode(QProcess::MergedChannels);
+            filho.start(u"xvfb-run"_s,
+                        { u"-a"_s, u"-s"_s, u"-screen 0 1366x768x24"_s, u"sh"_s, u"-c"_s,
+                          u"openbox & sleep 1; \"$0\" \"$1\"; r=$?; kill $!; exit $r"_s,
+                          QCoreApplication::applicationFilePath(), u"listsOpenAtTheirBoxesUnderAWindowManager"_s });
+            QVERIFY(filho.waitForFinished(60000));
+            const QString saida = QString::fromLocal8Bit(filho.readAll());
+            QVERIFY2(filho.exitStatus() == QProcess::NormalExit && filho.exitCode() == 0, qPrintable(saida));
+            QVERIFY2(saida.contains(u"PASS   : tst_QNEntrada::listsOpenAtTheirBoxesUnderAWindowManager()"_s),
+                     qPrintable(saida));
+            return;
+        }
+        Fixture f(true);
+        auto d = f.dialog();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        QTest::qWait(500); // the manager's placing
+        const QPoint janela = naTela(d->winId());
+        for (TQNDBLookupComboBox *caixa : { d->edEmpresa, d->edFilial }) {
+            caixa->showPopup();
+            QWidget *lista = caixa->view()->window();
+            QTRY_VERIFY(lista->isVisible());
+            QTest::qWait(200);
+            const QRect box(janela + caixa->pos(), caixa->size());
+            const QRect aberta(naTela(lista->winId()), lista->size());
+            QVERIFY2(qAbs(aberta.left() - box.left()) <= 2 && aberta.top() <= box.bottom() + 2
+                         && aberta.bottom() >= box.top() - 2,
+                     qPrintable(u"%1 at %2,%3, its box at %4,%5"_s.arg(caixa->objectName())
+                                    .arg(aberta.left())
+                                    .arg(aberta.top())
+                                    .arg(box.left())
+                                    .arg(box.top())));
             caixa->hidePopup();
         }
     }
