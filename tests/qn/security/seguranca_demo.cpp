@@ -163,11 +163,16 @@ int administration(TQNSecurityControlManager &manager, const QString &kind)
     bars->setMdiArea(area);
     manager.setRibbonMenu(ribbon);
     InstallSecurityManagerWindow(manager);
-    // Within the screen, a notebook's 1366x768 included.
+    // Within the screen with its title bar, a notebook's 1366x768 included:
+    // a screen smaller than the window gets it maximized.
     const QRect tela = host.screen()->availableGeometry();
-    host.resize(QSize(1180, 860).boundedTo(tela.size()));
-    host.move(tela.topLeft());
-    host.show();
+    const QSize tamanho(1180, 860);
+    if (tamanho.width() < tela.width() && tamanho.height() + 40 < tela.height()) {
+        host.resize(tamanho);
+        host.show();
+    } else {
+        host.showMaximized();
+    }
     if (!manager.ExecuteSecurityManager())
         return 1;
     if (auto *window = host.findChild<TFSecurityControlManager *>()) {
@@ -268,6 +273,8 @@ int main(int argc, char *argv[])
     window.setCentralWidget(form);
     window.setWindowTitle(u"Clientes - %1"_s.arg(manager.GetLoggedUser()->Name));
     window.resize(640, 360);
+    // "Fechar" closes the form, and the program with it.
+    QObject::connect(form, &QObject::destroyed, &app, &QCoreApplication::quit);
     window.show();
     return app.exec();
 }
