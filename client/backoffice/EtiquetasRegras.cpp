@@ -268,11 +268,11 @@ QString EncurtarMeio(const QString &inicio, const QString &meio, const QString &
         if (medir(linha) <= largura)
             return linha;
     }
-    // Not even the start and the end fit: the line's end goes.
+    // Not even the start and the end fit: the line's end goes too.
     QString linha = inicio + reticencias + fim;
-    while (linha.size() > 1 && medir(linha) > largura)
+    while (linha.size() > 1 && medir(linha + reticencias) > largura)
         linha.chop(1);
-    return linha;
+    return linha + reticencias;
 }
 
 QString LinhaEnderecoEtiqueta(const QString &endereco, const QString &complemento, qreal largura,

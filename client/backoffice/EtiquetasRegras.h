@@ -89,8 +89,8 @@ QString EnderecoEtiqueta(const QString &logradouro, const QString &numero);
 // The printed line of a label's ENDERECO and COMPLEMENTO within `largura`,
 // as `medir` measures texts: whole when it fits; else the street (before the
 // last ", " of ENDERECO) is shortened, ending in "…", so that the house
-// number and the complement print whole; the end is cut only when they alone
-// do not fit.
+// number and the complement print whole; the end is cut (ending in "…")
+// only when they alone do not fit.
 QString LinhaEnderecoEtiqueta(const QString &endereco, const QString &complemento, qreal largura,
                               const std::function<qreal(const QString &)> &medir);
 // The printed "CEP CIDADE/UF" line within `largura`: the city shortened,
@@ -98,7 +98,8 @@ QString LinhaEnderecoEtiqueta(const QString &endereco, const QString &complement
 QString LinhaCidadeEtiqueta(const QString &cep, const QString &cidade, const QString &uf, qreal largura,
                             const std::function<qreal(const QString &)> &medir);
 // inicio + meio + fim when it fits `largura`; else meio shortened, ending in
-// "…"; the end is cut only when inicio and fim alone do not fit.
+// "…"; the line's end is cut too, ending in "…", only when inicio and fim
+// alone do not fit.
 QString EncurtarMeio(const QString &inicio, const QString &meio, const QString &fim, qreal largura,
                      const std::function<qreal(const QString &)> &medir);
 

@@ -850,7 +850,7 @@ private slots:
         QTest::newRow("long street") << u"PRESIDENTE VARGAS, 1500"_s << u"AP 12"_s << u"PRESIDE…, 1500 AP 12"_s;
         QTest::newRow("comma in the street") << u"DEODORO, EDIFICIO, 1500/"_s << u""_s << u"DEODORO, EDI…, 1500/"_s;
         QTest::newRow("no number") << u"AVENIDA BRASIL SEM NUMERO"_s << u""_s << u"AVENIDA BRASIL SEM…"_s;
-        QTest::newRow("complement too long") << u"RUA, 1"_s << u"FUNDOS DO PREDIO AZUL"_s << u"…, 1 FUNDOS DO PREDI"_s;
+        QTest::newRow("complement too long") << u"RUA, 1"_s << u"FUNDOS DO PREDIO AZUL"_s << u"…, 1 FUNDOS DO PRED…"_s;
     }
     void labelStreetLineKeepsNumber()
     {
