@@ -59,6 +59,8 @@ int main(int argc, char *argv[])
                 f->gPedido->ToggleCurrentRecord();
         janela.reset(f);
     } else if (tela == u"roteiro") {
+        // A name and a city as long as their columns.
+        db.run(u"UPDATE CLIENTE SET RAZAO_SOCIAL = 'DISTRIBUIDORA DE MÓVEIS E COLCHÕES WXYZW' WHERE ID_PESSOA = 2"_s);
         auto *f = new TFRoteiro(db.context);
         f->edPeriodo1->setDate(QDate(2026, 12, 1));
         f->edPeriodo2->setDate(QDate(2026, 12, 31));
@@ -71,6 +73,10 @@ int main(int argc, char *argv[])
             f->edCodigo->setValue(cliente);
             f->edCodigoExit();
         }
+        // Texts as long as their fields.
+        f->Insere(123456, u"COMÉRCIO DE MÓVEIS SÃO JOSÉ D'ÁGUAS LTDA"_s, u"SÃO JOSÉ DO CAMPESTRE DAS ÁGUAS CLARAS I"_s,
+                  u"SC"_s, u"89010100"_s, u"AVENIDA PRESIDENTE GETÚLIO VARGAS, 1500"_s,
+                  u"BLOCO B SALA 1204 FUNDOS DO PREDIO AZUL"_s, u"JARDIM DAS PALMEIRAS"_s, 1);
         if (argc > 2 && QString::fromLocal8Bit(argv[2]) == u"-r")
             QTimer::singleShot(0, f, [f] { f->btnImprimirClick(); });
         janela.reset(f);
