@@ -6,11 +6,14 @@ namespace RelatoriosRegras {
 
 namespace {
 
-// A customer's phone of a kind on its principal address.
+// A customer's phone of a kind on its principal address, the lowest key
+// first. The key is sorted as a value ("+ 0"): ordered by the key itself the
+// engine walks the key's whole index for each customer instead of finding
+// the address's few phones through its own index.
 QString telefone(const char16_t *tipo, const char16_t *apelido)
 {
     return u"(SELECT FIRST 1 T.NUMERO FROM TELEFONE T WHERE T.ID_ENDERECO = E.ID_ENDERECO AND T.TP_TELEFONE = '"_s
-        + QString::fromUtf16(tipo) + u"' ORDER BY T.ID_TELEFONE) AS "_s + QString::fromUtf16(apelido);
+        + QString::fromUtf16(tipo) + u"' ORDER BY T.ID_TELEFONE + 0) AS "_s + QString::fromUtf16(apelido);
 }
 
 // Customers of :PCODREG with their principal address and its city.
@@ -39,7 +42,7 @@ TConsulta ClientesRelatorio(const TFiltroClientes &filtro)
         + telefone(u"COMERCIAL", u"FONE1") + u", "_s + telefone(u"CELULAR", u"FONE2") + u", "_s
         + telefone(u"FAX", u"FAX")
         + u", (SELECT FIRST 1 M.DS_EMAIL FROM ENDERECO_EMAIL M WHERE M.ID_ENDERECO = E.ID_ENDERECO "
-          "ORDER BY M.ID_ENDERECO_EMAIL) AS EMAIL, "
+          "ORDER BY M.ID_ENDERECO_EMAIL + 0) AS EMAIL, "
           "(SELECT FIRST 1 CO.DS_NOME FROM CONTATO CO WHERE CO.ID_CONTATO = "
           "(SELECT MAX(CC.ID_CONTATO) FROM CLIENTE_CONTATO CC WHERE CC.ID_PESSOA = C.ID_PESSOA) "
           "AND EXISTS (SELECT 1 FROM TELEFONE TC WHERE TC.ID_CONTATO = CO.ID_CONTATO)) AS CONTATO, "

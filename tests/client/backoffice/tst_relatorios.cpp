@@ -10,6 +10,7 @@
 #include "client/backoffice/TabelaDePreco.h"
 #include "client/backoffice/TabelaPreco.h"
 #include "platform/core/Clock.h"
+#include "platform/data/FbStatement.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportDocument.h"
@@ -520,6 +521,90 @@ private slots:
         tela.btnImprimir->click();
         QVERIFY(documento);
         QCOMPARE(fechou.count(), 0); // open for another print when its preview closes
+    }
+
+    // Each customer's phones and e-mail are those of the lowest key on its
+    // principal address, found through the address's index (not by walking
+    // the whole key's index for each customer).
+    void telefonesDaMenorChave_data()
+    {
+        QTest::addColumn<QString>("consulta");
+        QTest::addColumn<QStringList>("colunas");
+        QTest::addColumn<QStringList>("linhas");
+        const QStringList relacao{ u"CODCLI"_s, u"FONE1"_s, u"FONE2"_s, u"FAX"_s, u"EMAIL"_s, u"CONTATO"_s };
+        QTest::newRow("clientes") << u"clientes"_s << relacao
+                                  << QStringList{
+                                         u"1|4100000105|41999998888|4100000130|alfa@moveis.com.br|JOÃO CONTATO"_s,
+                                         u"2||4100000140||b6@beta.com|"_s, u"3|||||"_s
+                                     };
+        QTest::newRow("clientes-datas") << u"clientes-datas"_s << relacao
+                                        << QStringList{
+                                               u"1|4100000105|41999998888|4100000130|alfa@moveis.com.br|JOÃO CONTATO"_s
+                                           };
+        const QStringList compras{ u"CODCLI"_s, u"FONE1"_s, u"FAX"_s, u"FONE2"_s };
+        QTest::newRow("naocompraram") << u"naocompraram"_s << compras << QStringList{ u"2|||4100000140"_s };
+        QTest::newRow("compraram") << u"compraram"_s << compras
+                                   << QStringList{ u"1|4100000105|4100000130|41999998888"_s };
+    }
+
+    void telefonesDaMenorChave()
+    {
+        QFETCH(QString, consulta);
+        QFETCH(QStringList, colunas);
+        QFETCH(QStringList, linhas);
+        m_db->run(
+            u"EXECUTE BLOCK AS BEGIN "
+            "INSERT INTO TELEFONE (ID_TELEFONE, NUMERO, TP_TELEFONE, ID_ENDERECO) VALUES (120, '4100000120', "
+            "'COMERCIAL', 11); "
+            "INSERT INTO TELEFONE (ID_TELEFONE, NUMERO, TP_TELEFONE, ID_ENDERECO) VALUES (105, '4100000105', "
+            "'COMERCIAL', 11); "
+            "INSERT INTO TELEFONE (ID_TELEFONE, NUMERO, TP_TELEFONE, ID_ENDERECO) VALUES (131, '4100000131', 'FAX', "
+            "11); "
+            "INSERT INTO TELEFONE (ID_TELEFONE, NUMERO, TP_TELEFONE, ID_ENDERECO) VALUES (130, '4100000130', 'FAX', "
+            "11); "
+            "INSERT INTO TELEFONE (ID_TELEFONE, NUMERO, TP_TELEFONE, ID_ENDERECO) VALUES (140, '4100000140', "
+            "'CELULAR', 21); "
+            "INSERT INTO TELEFONE (ID_TELEFONE, NUMERO, TP_TELEFONE, ID_ENDERECO) VALUES (100, '4100000100', 'FAX', "
+            "51); "
+            "INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_ENDERECO, DS_EMAIL) VALUES (9, 11, "
+            "'outro@moveis.com.br'); "
+            "INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_ENDERECO, DS_EMAIL) VALUES (8, 21, 'b8@beta.com'); "
+            "INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_ENDERECO, DS_EMAIL) VALUES (6, 21, 'b6@beta.com'); "
+            "END"_s);
+        TConsulta comando;
+        const QDateTime referencia(ReferenciaCompras(QDate(2026, 12, 15), 3), QTime(0, 0));
+        if (consulta.startsWith(u"clientes")) {
+            TFiltroClientes filtro;
+            filtro.idRegiao = 10;
+            filtro.ordem = TOrdemClientes::RazaoSocial;
+            filtro.situacao = TSituacaoClientes::Todos;
+            if (consulta == u"clientes-datas") {
+                filtro.ultimaCompra1 = QDate(2026, 11, 1);
+                filtro.ultimaCompra2 = QDate(2026, 12, 1);
+            }
+            comando = ClientesRelatorio(filtro);
+        } else {
+            comando = ClientesCompras(consulta == u"compraram", 10, referencia);
+        }
+        QueryDataSet query;
+        query.setTransaction(&m_db->context.transaction());
+        query.setSql(comando.sql);
+        for (const auto &[nome, valor] : comando.parametros)
+            query.paramByName(nome).setValue(valor);
+        query.open();
+        QStringList lidas;
+        for (; !query.eof(); query.next()) {
+            QStringList valores;
+            for (const QString &coluna : colunas)
+                valores += query.fieldByName(coluna).asString();
+            lidas += valores.join(u'|');
+        }
+        QCOMPARE(lidas, linhas);
+
+        FbStatement preparado(m_db->context.transaction(), comando.sql);
+        const QString plano = preparado.plan();
+        QVERIFY2(plano.contains(u"SORT (T INDEX (IX_TELEFONE_ENDERECO))"_s) && !plano.contains(u"ORDER PK_"_s),
+                 qPrintable(plano));
     }
 
     // A table chosen in the box lists its items while the box keeps the focus.
