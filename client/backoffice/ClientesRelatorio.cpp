@@ -115,7 +115,11 @@ void TFClientesRelatorio::btnImprimirClick()
         (filtro.situacao == TSituacaoClientes::Nenhuma ? static_cast<QWidget *>(edOrdem) : edData1)->setFocus();
         return;
     }
-    abrir(*TTBClientes, ClientesRelatorio(filtro));
+    {
+        const TCursorEspera espera; // from the statement to the preview
+        abrir(*TTBClientes, ClientesRelatorio(filtro));
+    }
     visualizar(RelatoriosLayout::RelacaoClientes(TTBClientes));
     TTBClientes->close();
+    accept(); // each opening prints once
 }

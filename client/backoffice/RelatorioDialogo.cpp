@@ -24,17 +24,23 @@ TFRelatorioDialogo::TFRelatorioDialogo(const TScreenContext &context, QWidget *p
 {
 }
 
-void TFRelatorioDialogo::visualizar(const report::Report &report)
+TCursorEspera::TCursorEspera()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    report::ReportDocument documento;
-    try {
-        documento = report::prepareReport(report);
-    } catch (...) {
-        QGuiApplication::restoreOverrideCursor();
-        throw;
-    }
+}
+
+TCursorEspera::~TCursorEspera()
+{
     QGuiApplication::restoreOverrideCursor();
+}
+
+void TFRelatorioDialogo::visualizar(const report::Report &report)
+{
+    report::ReportDocument documento;
+    {
+        const TCursorEspera espera;
+        documento = report::prepareReport(report);
+    }
     if (m_visualizar) {
         m_visualizar(documento);
         return;

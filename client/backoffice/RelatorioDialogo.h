@@ -23,6 +23,16 @@ class ReportDocument;
 struct Report;
 } // namespace report
 
+// The hourglass while it lives.
+class TCursorEspera
+{
+public:
+    TCursorEspera();
+    ~TCursorEspera();
+    TCursorEspera(const TCursorEspera &) = delete;
+    TCursorEspera &operator=(const TCursorEspera &) = delete;
+};
+
 // The base of the modal report dialogs: their context, the grids they fill
 // and the showing of a prepared report in the program's preview.
 class TFRelatorioDialogo : public QDialog

@@ -28,7 +28,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -517,10 +519,28 @@ private slots:
         QCOMPARE(respostas.texts().last(), u"A data inicial não pode ser maior que a data final!"_s);
         QVERIFY(!documento);
         tela.edData2->setDate({});
+        QCOMPARE(tela.result(), int(QDialog::Rejected));
+        // The hourglass from the statement's preparation; restored for the preview.
+        bool esperaNaConsulta = false;
+        FbStatement::setPrepareObserver([&](const FbStatement &comando) {
+            if (comando.sql().contains(u"FROM CLIENTE C "))
+                esperaNaConsulta
+                    = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        });
+        bool esperaNaPrevia = true;
+        tela.setVisualizar([&](const report::ReportDocument &visto) {
+            documento = visto;
+            esperaNaPrevia = QGuiApplication::overrideCursor() != nullptr;
+        });
         QSignalSpy fechou(&tela, &QDialog::finished);
         tela.btnImprimir->click();
+        FbStatement::setPrepareObserver({});
         QVERIFY(documento);
-        QCOMPARE(fechou.count(), 0); // open for another print when its preview closes
+        QVERIFY(esperaNaConsulta);
+        QVERIFY(!esperaNaPrevia);
+        // Each opening prints once: the dialog closes with its preview.
+        QCOMPARE(fechou.count(), 1);
+        QCOMPARE(tela.result(), int(QDialog::Accepted));
     }
 
     // Each customer's phones and e-mail are those of the lowest key on its
