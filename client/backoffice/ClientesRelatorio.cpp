@@ -117,7 +117,11 @@ void TFClientesRelatorio::btnImprimirClick()
     }
     {
         const TCursorEspera espera; // from the statement to the preview
-        abrir(*TTBClientes, ClientesRelatorio(filtro));
+        // A whole region takes seconds: the window is drawn meanwhile.
+        semCongelar([this, consulta = ClientesRelatorio(filtro)] {
+            abrir(*TTBClientes, consulta);
+            TTBClientes->recordCount(); // every row read here
+        });
     }
     visualizar(RelatoriosLayout::RelacaoClientes(TTBClientes));
     TTBClientes->close();

@@ -4,11 +4,13 @@
 #include "client/backoffice/ClientesRelatorio.h"
 #include "client/backoffice/ComissaoRelatorio.h"
 #include "client/backoffice/PrevisaoComissao.h"
+#include "client/backoffice/RelatorioDialogo.h"
 #include "client/backoffice/RelatorioPedidoSituacao.h"
 #include "client/backoffice/RelatoriosRegras.h"
 #include "client/backoffice/ResPcFaturada.h"
 #include "client/backoffice/TabelaDePreco.h"
 #include "client/backoffice/TabelaPreco.h"
+#include "platform/Exception.h"
 #include "platform/core/Clock.h"
 #include "platform/data/FbStatement.h"
 #include "platform/data/Field.h"
@@ -38,6 +40,10 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
 
 #include <optional>
 
@@ -541,6 +547,38 @@ private slots:
         // Each opening prints once: the dialog closes with its preview.
         QCOMPARE(fechou.count(), 1);
         QCOMPARE(tela.result(), int(QDialog::Accepted));
+    }
+
+    // Work on its own thread: the dialog's events keep coming (its paints
+    // among them), it does not close meanwhile, and the work's error is
+    // raised to the caller.
+    void trabalhoSemCongelar()
+    {
+        struct Dialogo : TFRelatorioDialogo
+        {
+            using TFRelatorioDialogo::semCongelar;
+            using TFRelatorioDialogo::TFRelatorioDialogo;
+        };
+        Dialogo tela(m_db->context, nullptr);
+        mostrarAtiva(tela);
+        std::atomic<bool> atendido = false;
+        QTimer::singleShot(0, &tela, [&] {
+            tela.close();
+            tela.reject();
+            atendido = true;
+        });
+        bool esperou = false;
+        tela.semCongelar([&] {
+            QDeadlineTimer limite(10000);
+            while (!atendido && !limite.hasExpired())
+                QThread::msleep(5);
+            esperou = atendido;
+        });
+        QVERIFY(esperou);
+        QVERIFY(tela.isVisible());
+        QVERIFY_THROWS_EXCEPTION(Exception, tela.semCongelar([] { throw Exception(u"falhou"_s); }));
+        tela.reject();
+        QVERIFY(!tela.isVisible());
     }
 
     // Each customer's phones and e-mail are those of the lowest key on its
