@@ -38,7 +38,7 @@ TConsulta ClientesRelatorio(const TFiltroClientes &filtro)
 {
     const bool ultimaVenda = filtro.ultimaCompra1.isValid() && filtro.ultimaCompra2.isValid();
     TConsulta consulta;
-    consulta.sql = u"SELECT DISTINCT C.ID_PESSOA AS CODCLI, C.RAZAO_SOCIAL AS RAZSOC, C.FANTASIA, C.CNPJ AS CGC, "_s
+    const QString linhas = u"C.ID_PESSOA AS CODCLI, C.RAZAO_SOCIAL AS RAZSOC, C.FANTASIA, C.CNPJ AS CGC, "_s
         + telefone(u"COMERCIAL", u"FONE1") + u", "_s + telefone(u"CELULAR", u"FONE2") + u", "_s
         + telefone(u"FAX", u"FAX")
         + u", (SELECT FIRST 1 M.DS_EMAIL FROM ENDERECO_EMAIL M WHERE M.ID_ENDERECO = E.ID_ENDERECO "
@@ -51,9 +51,10 @@ TConsulta ClientesRelatorio(const TFiltroClientes &filtro)
           "R.DT_NF_ULTIMA_VENDA AS DATA2, R.VL_NF_ULTIMA_VENDA AS VALOR2 "_s
         + kClientesEndereco + (ultimaVenda ? u"JOIN"_s : u"LEFT JOIN"_s)
         + u" CLIENTERESUMO R ON R.ID_PESSOA = C.ID_PESSOA WHERE C.ID_REGIAO = :PID_REGIAO"_s;
+    QString condicoes;
     consulta.parametros.append({ u"PID_REGIAO"_s, filtro.idRegiao });
-    const auto condicao = [&consulta](const QString &texto, const QString &nome, const QVariant &valor) {
-        consulta.sql += u" AND "_s + texto;
+    const auto condicao = [&](const QString &texto, const QString &nome, const QVariant &valor) {
+        condicoes += u" AND "_s + texto;
         consulta.parametros.append({ nome, valor });
     };
     if (!filtro.razaoInicial.isEmpty())
@@ -68,17 +69,24 @@ TConsulta ClientesRelatorio(const TFiltroClientes &filtro)
         condicao(u"CI.DS_CIDADE CONTAINING :PCIDADE"_s, u"PCIDADE"_s, filtro.cidade);
     switch (filtro.situacao) {
     case TSituacaoClientes::Ativo:
-        consulta.sql += u" AND C.SITUACAO = 'HABILITADO'"_s;
+        condicoes += u" AND C.SITUACAO = 'HABILITADO'"_s;
         break;
     case TSituacaoClientes::Inativo:
-        consulta.sql += u" AND C.SITUACAO = 'NAO_HABILITADO'"_s;
+        condicoes += u" AND C.SITUACAO = 'NAO_HABILITADO'"_s;
         break;
     case TSituacaoClientes::Todos:
     case TSituacaoClientes::Nenhuma:
-        consulta.sql += u" AND C.SITUACAO IN ('HABILITADO', 'NAO_HABILITADO')"_s;
+        condicoes += u" AND C.SITUACAO IN ('HABILITADO', 'NAO_HABILITADO')"_s;
         break;
     }
-    consulta.sql += filtro.ordem == TOrdemClientes::RazaoSocial ? u" ORDER BY 2"_s : u" ORDER BY 16, 2"_s;
+    // Distinct rows: a row can repeat only within a customer with more than
+    // one principal address, so only those customers' rows are sorted for
+    // it, not every column of the region's whole list.
+    const QString outraPrincipal = u" EXISTS (SELECT 1 FROM ENDERECO E2 WHERE E2.ID_PESSOA = C.ID_PESSOA "
+                                   "AND E2.BO_ENDERECO_PRINCIPAL = 'S' AND E2.ID_ENDERECO <> E.ID_ENDERECO)"_s;
+    consulta.sql = u"SELECT "_s + linhas + condicoes + u" AND NOT"_s + outraPrincipal + u" UNION ALL SELECT DISTINCT "_s
+        + linhas + condicoes + u" AND"_s + outraPrincipal
+        + (filtro.ordem == TOrdemClientes::RazaoSocial ? u" ORDER BY 2"_s : u" ORDER BY 16, 2"_s);
     return consulta;
 }
 

@@ -665,6 +665,36 @@ private slots:
                  qPrintable(plano));
     }
 
+    // A customer's principal addresses that print alike make one row; ones
+    // that differ make a row each.
+    void clientesLinhasDistintas()
+    {
+        m_db->run(u"EXECUTE BLOCK AS BEGIN "
+                  "INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, NR_LOGRADOURO, BAIRRO, CEP, CODCID, "
+                  "BO_ENDERECO_PRINCIPAL) VALUES (22, 2, 'AV BRASIL', '200', 'VILA', '86000000', 'C2', 'S'); "
+                  "INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, CODCID, BO_ENDERECO_PRINCIPAL) "
+                  "VALUES (32, 3, 'RUA NOVA', 'C1', 'S'); "
+                  "INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, CODCID, BO_ENDERECO_PRINCIPAL) "
+                  "VALUES (33, 3, 'RUA NOVA', 'C1', 'S'); "
+                  "END"_s);
+        TFiltroClientes filtro;
+        filtro.idRegiao = 10;
+        filtro.ordem = TOrdemClientes::RazaoSocial;
+        filtro.situacao = TSituacaoClientes::Todos;
+        const TConsulta comando = ClientesRelatorio(filtro);
+        QueryDataSet query;
+        query.setTransaction(&m_db->context.transaction());
+        query.setSql(comando.sql);
+        for (const auto &[nome, valor] : comando.parametros)
+            query.paramByName(nome).setValue(valor);
+        query.open();
+        QStringList lidas;
+        for (; !query.eof(); query.next())
+            lidas += query.fieldByName(u"CODCLI").asString() + u'|' + query.fieldByName(u"ENDERECO").asString();
+        lidas.sort();
+        QCOMPARE(lidas, (QStringList{ u"1|RUA XV"_s, u"2|AV BRASIL"_s, u"3|RUA NOVA"_s, u"3|RUA TRÊS"_s }));
+    }
+
     // A table chosen in the box lists its items while the box keeps the focus.
     void tabelaListaAoEscolher()
     {
