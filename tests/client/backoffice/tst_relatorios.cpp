@@ -644,20 +644,7 @@ private slots:
         } else {
             comando = ClientesCompras(consulta == u"compraram", 10, referencia);
         }
-        QueryDataSet query;
-        query.setTransaction(&m_db->context.transaction());
-        query.setSql(comando.sql);
-        for (const auto &[nome, valor] : comando.parametros)
-            query.paramByName(nome).setValue(valor);
-        query.open();
-        QStringList lidas;
-        for (; !query.eof(); query.next()) {
-            QStringList valores;
-            for (const QString &coluna : colunas)
-                valores += query.fieldByName(coluna).asString();
-            lidas += valores.join(u'|');
-        }
-        QCOMPARE(lidas, linhas);
+        QCOMPARE(linhasDe(comando, colunas), linhas);
 
         FbStatement preparado(m_db->context.transaction(), comando.sql);
         const QString plano = preparado.plan();
@@ -681,16 +668,7 @@ private slots:
         filtro.idRegiao = 10;
         filtro.ordem = TOrdemClientes::RazaoSocial;
         filtro.situacao = TSituacaoClientes::Todos;
-        const TConsulta comando = ClientesRelatorio(filtro);
-        QueryDataSet query;
-        query.setTransaction(&m_db->context.transaction());
-        query.setSql(comando.sql);
-        for (const auto &[nome, valor] : comando.parametros)
-            query.paramByName(nome).setValue(valor);
-        query.open();
-        QStringList lidas;
-        for (; !query.eof(); query.next())
-            lidas += query.fieldByName(u"CODCLI").asString() + u'|' + query.fieldByName(u"ENDERECO").asString();
+        QStringList lidas = linhasDe(ClientesRelatorio(filtro), { u"CODCLI"_s, u"ENDERECO"_s });
         lidas.sort();
         QCOMPARE(lidas, (QStringList{ u"1|RUA XV"_s, u"2|AV BRASIL"_s, u"3|RUA NOVA"_s, u"3|RUA TRÊS"_s }));
     }
@@ -880,6 +858,25 @@ private slots:
     }
 
 private:
+    // The statement's rows on the fixture, each the columns' texts joined by '|'.
+    QStringList linhasDe(const TConsulta &comando, const QStringList &colunas)
+    {
+        QueryDataSet query;
+        query.setTransaction(&m_db->context.transaction());
+        query.setSql(comando.sql);
+        for (const auto &[nome, valor] : comando.parametros)
+            query.paramByName(nome).setValue(valor);
+        query.open();
+        QStringList lidas;
+        for (; !query.eof(); query.next()) {
+            QStringList valores;
+            for (const QString &coluna : colunas)
+                valores += query.fieldByName(coluna).asString();
+            lidas += valores.join(u'|');
+        }
+        return lidas;
+    }
+
     std::unique_ptr<ScreenTestContext> m_db;
 };
 
