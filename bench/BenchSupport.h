@@ -285,6 +285,13 @@ private:
     FbStatement m_statement;
 };
 
+// The machine's load average over the last minute, beside a figure.
+inline double carga()
+{
+    QFile arquivo(QStringLiteral("/proc/loadavg"));
+    return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll().split(' ').value(0).toDouble() : 0;
+}
+
 // Times the database's set-up before the benchmarks and prints it.
 template<typename Work>
 void printReady(const std::string &what, Work &&work)

@@ -168,9 +168,10 @@ const QString condicao = u"01/01/2026 31/12/2026"_s;
 // view, shown, in turns. Both keep their window and view from turn to turn
 // and prepare the statement at each selection, as the screen does. The list
 // sizes its columns to their content over the first rows it reads, which its
-// users need to read it: the bare view shows the same columns (the query's
-// that the list shows) and has Qt size them with
-// QTableView::resizeColumnsToContents over as many rows.
+// users need to read it, and keeps those widths at later selections: the
+// bare view shows the same columns (the query's that the list shows), has Qt
+// size them with QTableView::resizeColumnsToContents over as many rows at
+// its first read, and keeps them after.
 void BM_ListaContraSqlBruto(benchmark::State &state)
 {
     FbAttachment &attachment = database().db->attachment;
@@ -224,12 +225,16 @@ void BM_ListaContraSqlBruto(benchmark::State &state)
            std::pair{ &dados.TAssistencia(), u"PID_ASSISTENCIA"_s } })
         seguintes.emplace_back(std::make_unique<FbStatement>(transacao, consulta->sql()), parametro);
     BareRowsModel lidas;
+    bool dimensionadas = false;
     const auto peloBruto = [&] {
         const double took = BenchSupport::timed([&] {
             FbStatement consulta(transacao, sql);
             consulta.setInt64(u"PID_REGIAO", 7);
             linhas->read(consulta, mostradas, colunas);
-            vista->resizeColumnsToContents();
+            if (!dimensionadas) {
+                vista->resizeColumnsToContents();
+                dimensionadas = true;
+            }
             for (auto &[seguinte, parametro] : seguintes) {
                 seguinte->setValue(parametro, parametro == u"PID_ATENDIMENTO" ? QVariant(0) : QVariant());
                 lidas.read(*seguinte);

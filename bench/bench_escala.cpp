@@ -21,6 +21,7 @@
 // scales 1 and 2 and judges nothing. TAVIMOR_BENCH_PLANOS=1 prints every
 // statement a timed screen prepares that reads a table whole.
 
+#include "BancoDemo.h"
 #include "BenchSupport.h"
 
 #include "client/backoffice/ClientesConsulta.h"
@@ -73,42 +74,17 @@ const std::array<const char *, Telas> nomes{ "cliente", "atendimento", "pedido",
 
 QList<int> escalas()
 {
-    if (BenchSupport::quick())
-        return { 1, 2 };
-    QList<int> lista;
-    for (const QString &texto : qEnvironmentVariable("TAVIMOR_BENCH_ESCALAS", u"1,100,1000"_s).split(u','))
-        lista += EscalaEmpresaDemo(texto.trimmed());
-    return lista;
+    return BenchSupport::escalasPedidas(u"1,100,1000"_s);
 }
 
-double carga()
-{
-    QFile arquivo(u"/proc/loadavg"_s);
-    return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll().split(' ').value(0).toDouble() : 0;
-}
+using BenchSupport::carga;
 
-// The demo company at one scale, in a client database of its own.
-struct BancoDemo
+// The demo company at one scale, with the records each screen opens.
+struct BancoDemo : BenchSupport::BancoDemo
 {
     explicit BancoDemo(int escala)
+        : BenchSupport::BancoDemo(escala)
     {
-        const QString arquivo = pasta.filePath(u"TAVIMOR.GDB"_s);
-        BenchSupport::printReady("escala " + std::to_string(escala), [&] {
-            {
-                FbAttachment criacao;
-                FbConnectionParams params;
-                params.database = arquivo;
-                CriarBancoDadosScripts(criacao, params, ScriptsBancoDados(), false);
-                criacao.defaultTransaction().commit();
-            }
-            {
-                TStandInServer servidor(arquivo);
-                SemearEmpresaDemo(servidor, u"DEMO"_s, u"DEMO"_s, escala);
-            }
-            BenchSupport::attachDatabase(attachment, arquivo);
-            attachment.setForcedWrites(true); // as the client's own file
-        });
-        contexto.setRegiaoLogada([] { return EmpresaDemo::Regiao; });
         // The first customer with service calls, its first call and its first order with items.
         FbTransaction leitura(attachment);
         cliente = queryValue(leitura, u"SELECT MIN(ID_PESSOA) FROM ATENDIMENTO"_s).toLongLong();
@@ -124,9 +100,6 @@ struct BancoDemo
         leitura.commit();
     }
 
-    QTemporaryDir pasta;
-    FbAttachment attachment;
-    TScreenContext contexto{ attachment };
     qint64 cliente = 0, atendimento = 0, pedido = 0;
     int itensPedido = 0;
 };
@@ -372,14 +345,8 @@ void imprimirCrescimento()
 int main(int argc, char **argv)
 {
     // --escalas=LIST, read before the benchmark's own arguments.
-    std::vector<char *> argumentos;
-    for (int i = 0; i < argc; ++i) {
-        const QByteArray argumento(argv[i]);
-        if (argumento.startsWith("--escalas="))
-            qputenv("TAVIMOR_BENCH_ESCALAS", argumento.mid(10));
-        else
-            argumentos.push_back(argv[i]);
-    }
+    std::vector<char *> argumentos
+        = BenchSupport::opcoesNoAmbiente(argc, argv, { { "--escalas=", "TAVIMOR_BENCH_ESCALAS" } });
     int restantes = int(argumentos.size());
     auto *bench = benchmark::RegisterBenchmark("BM_AbrirRegistros", BM_AbrirRegistros);
     for (const int escala : escalas())

@@ -381,7 +381,9 @@ void BM_EnviarContraInsercao(benchmark::State &state)
 // check, the send, the receive), connected once: the first one (every local
 // copy older than the server's), then one with nothing to send or receive,
 // then one sending 1,000 new local rows (phones of the demo's addresses),
-// which also receives their table again.
+// which also receives their table again, then one after a single new order
+// item at the company (its table newer than the client's copy, which the
+// receive reloads whole: the wait a large region meets most).
 void BM_SincronizacaoDemo(benchmark::State &state)
 {
     constexpr int Mudancas = 1000;
@@ -394,7 +396,8 @@ void BM_SincronizacaoDemo(benchmark::State &state)
         while (consulta.fetch())
             enderecos += consulta.getInt64(0);
     }
-    std::vector<double> completas, vazias, mudancas, paginasCompletas;
+    std::vector<double> completas, vazias, mudancas, umItem, paginasCompletas;
+    qint64 chaveItem = -2612170000000LL;
     qint64 chave = -2612160000000LL;
     const auto executar = [&] {
         QList<TFalhaSincronismo> erros;
@@ -423,6 +426,14 @@ void BM_SincronizacaoDemo(benchmark::State &state)
             transacao.commit();
         }
         mudancas.push_back(executar());
+        b.servidor->run(QStringLiteral("INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, CD_PRODUTO, QT_PRODUTO, "
+                                       "VL_UNITARIO, VL_TOTAL_BRUTO, VL_TOTAL_LIQUIDO, ID_SINCRONISMO) "
+                                       "SELECT FIRST 1 %1, ID_PEDIDO, CD_PRODUTO, QT_PRODUTO, VL_UNITARIO, "
+                                       "VL_TOTAL_BRUTO, VL_TOTAL_LIQUIDO, ID_SINCRONISMO FROM PEDIDO_ITEM "
+                                       "ORDER BY ID_PEDIDO_ITEM DESC")
+                            .arg(--chaveItem));
+        b.servidor->setTableDate(QStringLiteral("PEDIDO_ITEM"), QDateTime::currentDateTime());
+        umItem.push_back(executar());
     }
     FbTransaction leitura(b.cliente->attachment);
     if (queryValue(leitura, QStringLiteral("SELECT COUNT(*) FROM CLIENTE")).toLongLong() < 8 * state.range(0))
@@ -440,6 +451,10 @@ void BM_SincronizacaoDemo(benchmark::State &state)
     contar("completa_ms", completas);
     contar("vazia_ms", vazias);
     contar("mil_ms", mudancas);
+    contar("um_item_ms", umItem);
+    state.counters["itens_recebidos"]
+        = double(queryValue(leitura, QStringLiteral("SELECT COUNT(*) FROM PEDIDO_ITEM")).toLongLong());
+    state.counters["carga"] = BenchSupport::carga();
     contar("completa_paginas", paginasCompletas); // each a synchronous write
 }
 

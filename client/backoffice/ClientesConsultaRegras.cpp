@@ -17,42 +17,43 @@ QStringList Filtros()
              u"SEM ATENDIMENTO NA ROTA"_s, u"COM ATENDIMENTO NA ROTA"_s };
 }
 
-QString ConsultaClienteSQL()
-{
-    return u"SELECT RES.* FROM ("
-           "SELECT CAST('' AS VARCHAR(1)) AS SELECTED, CLI.ID_PESSOA, CLI.RAZAO_SOCIAL, CLI.SITUACAO_COMERCIAL, "
-           "CLI.FANTASIA, CID.DS_CIDADE, CID.SIGLA, EDR.CEP, CLI.CNPJ, EDR.INSC_ESTADUAL, RP.ID_ROTA, RP.NR_ROTEIRO, "
-           "(SELECT COUNT(*) FROM ATENDIMENTO ATE WHERE ATE.ID_PESSOA = CLI.ID_PESSOA) AS QT_ATENDIMENTO "
-           "FROM CLIENTE CLI "
-           "LEFT JOIN ROTAPLANEJAMENTO RP ON RP.ID_PESSOA = CLI.ID_PESSOA "
-           "LEFT JOIN ENDERECO EDR ON EDR.ID_PESSOA = CLI.ID_PESSOA AND EDR.BO_ENDERECO_PRINCIPAL = 'S' "
-           "LEFT JOIN CIDADE CID ON CID.CODCID = EDR.CODCID "
-           "WHERE CLI.ID_REGIAO = :PID_REGIAO) RES"_s;
-}
-
 namespace {
 
+// The calls are counted outside the derived table: only for the rows its
+// conditions keep, not for every customer of the region before them.
 const QString ContagemAtendimentos = u"(SELECT COUNT(*) FROM ATENDIMENTO ATE WHERE ATE.ID_PESSOA = RES.ID_PESSOA)"_s;
 
-// The same rows as ConsultaClienteSQL's on the route (a customer with no
-// route row has no route, so it starts at the route rows), read in the
-// route's order through its index: the first page is read without the rest,
-// and the calls are counted only for the rows fetched.
-QString ConsultaRotaSQL()
+// The region's customers as RES, read from `origem` (CLI and RP joined).
+QString consultaClientes(const QString &origem)
 {
     return u"SELECT RES.*, "_s + ContagemAtendimentos
         + u" AS QT_ATENDIMENTO FROM ("
           "SELECT CAST('' AS VARCHAR(1)) AS SELECTED, CLI.ID_PESSOA, CLI.RAZAO_SOCIAL, CLI.SITUACAO_COMERCIAL, "
-          "CLI.FANTASIA, CID.DS_CIDADE, CID.SIGLA, EDR.CEP, CLI.CNPJ, EDR.INSC_ESTADUAL, RP.ID_ROTA, RP.NR_ROTEIRO "
-          "FROM ROTAPLANEJAMENTO RP "
-          "LEFT JOIN CLIENTE CLI ON CLI.ID_PESSOA = RP.ID_PESSOA "
-          "LEFT JOIN ENDERECO EDR ON EDR.ID_PESSOA = CLI.ID_PESSOA AND EDR.BO_ENDERECO_PRINCIPAL = 'S' "
+          "CLI.FANTASIA, CID.DS_CIDADE, CID.SIGLA, EDR.CEP, CLI.CNPJ, EDR.INSC_ESTADUAL, RP.ID_ROTA, RP.NR_ROTEIRO "_s
+        + origem
+        + u"LEFT JOIN ENDERECO EDR ON EDR.ID_PESSOA = CLI.ID_PESSOA AND EDR.BO_ENDERECO_PRINCIPAL = 'S' "
           "LEFT JOIN CIDADE CID ON CID.CODCID = EDR.CODCID "
           "WHERE CLI.ID_REGIAO = :PID_REGIAO) RES"_s;
 }
 
-// `atendimentos`: the calls' count as the statement names it.
-QString condicaoFiltro(TFiltro filtro, const QString &atendimentos)
+// The same rows as ConsultaClienteSQL's on the route (a customer with no
+// route row has no route, so it starts at the route rows), read in the
+// route's order through its index: the first page is read without the rest.
+QString ConsultaRotaSQL()
+{
+    return consultaClientes(u"FROM ROTAPLANEJAMENTO RP LEFT JOIN CLIENTE CLI ON CLI.ID_PESSOA = RP.ID_PESSOA "_s);
+}
+
+} // namespace
+
+QString ConsultaClienteSQL()
+{
+    return consultaClientes(u"FROM CLIENTE CLI LEFT JOIN ROTAPLANEJAMENTO RP ON RP.ID_PESSOA = CLI.ID_PESSOA "_s);
+}
+
+namespace {
+
+QString condicaoFiltro(TFiltro filtro)
 {
     switch (filtro) {
     case TFiltro::Todos:
@@ -62,9 +63,9 @@ QString condicaoFiltro(TFiltro filtro, const QString &atendimentos)
     case TFiltro::EmReativacao:
         return u"RES.SITUACAO_COMERCIAL = 'EM_REATIVACAO'"_s;
     case TFiltro::SemAtendimento:
-        return atendimentos + u" <= 0"_s;
+        return ContagemAtendimentos + u" <= 0"_s;
     case TFiltro::ComAtendimento:
-        return atendimentos + u" > 0"_s;
+        return ContagemAtendimentos + u" > 0"_s;
     }
     return {};
 }
@@ -140,8 +141,7 @@ std::optional<TComando> Comando(const TPesquisa &pesquisa, TFiltro filtro)
     }
     const bool rota = pesquisa.opcao == TOpcao::RotaAtual;
     comando.sql = (rota ? ConsultaRotaSQL() : ConsultaClienteSQL()) + u" WHERE "_s + condicao;
-    if (const QString restricao = condicaoFiltro(filtro, rota ? ContagemAtendimentos : u"RES.QT_ATENDIMENTO"_s);
-        !restricao.isEmpty())
+    if (const QString restricao = condicaoFiltro(filtro); !restricao.isEmpty())
         comando.sql += u" AND "_s + restricao;
     comando.sql += ordem;
     return comando;

@@ -38,10 +38,10 @@ QStringList Opcoes();
 QStringList Filtros();
 
 // The customers of the region :PID_REGIAO with their principal address,
-// city, route position and count of service calls, as the derived table RES
-// (ConsultaClienteSQL); each search adds its condition on RES. The route's
-// search ("Rota atual") reads the same rows from the route's rows, in the
-// route's order through its index, counting the calls of the rows fetched.
+// city and route position as the derived table RES, and their count of
+// service calls counted for the rows kept (ConsultaClienteSQL); each search
+// adds its condition on RES. The route's search ("Rota atual") reads the
+// same rows from the route's rows, in the route's order through its index.
 QString ConsultaClienteSQL();
 
 // What the user asked: the kind, the text typed, the code range ("Cliente").

@@ -115,7 +115,15 @@ void TFClientesRelatorio::btnImprimirClick()
         (filtro.situacao == TSituacaoClientes::Nenhuma ? static_cast<QWidget *>(edOrdem) : edData1)->setFocus();
         return;
     }
-    abrir(*TTBClientes, ClientesRelatorio(filtro));
+    {
+        const TCursorEspera espera; // from the statement to the preview
+        // A whole region takes seconds: the window is drawn meanwhile.
+        semCongelar([this, consulta = ClientesRelatorio(filtro)] {
+            abrir(*TTBClientes, consulta);
+            TTBClientes->recordCount(); // every row read here
+        });
+    }
     visualizar(RelatoriosLayout::RelacaoClientes(TTBClientes));
     TTBClientes->close();
+    accept(); // each opening prints once
 }

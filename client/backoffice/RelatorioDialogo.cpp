@@ -13,10 +13,15 @@
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNNamed.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QThread>
+
+#include <exception>
+#include <memory>
 
 TFRelatorioDialogo::TFRelatorioDialogo(const TScreenContext &context, QWidget *parent)
     : QDialog(parent)
@@ -24,17 +29,23 @@ TFRelatorioDialogo::TFRelatorioDialogo(const TScreenContext &context, QWidget *p
 {
 }
 
-void TFRelatorioDialogo::visualizar(const report::Report &report)
+TCursorEspera::TCursorEspera()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    report::ReportDocument documento;
-    try {
-        documento = report::prepareReport(report);
-    } catch (...) {
-        QGuiApplication::restoreOverrideCursor();
-        throw;
-    }
+}
+
+TCursorEspera::~TCursorEspera()
+{
     QGuiApplication::restoreOverrideCursor();
+}
+
+void TFRelatorioDialogo::visualizar(const report::Report &report)
+{
+    report::ReportDocument documento;
+    {
+        const TCursorEspera espera;
+        documento = report::prepareReport(report);
+    }
     if (m_visualizar) {
         m_visualizar(documento);
         return;
@@ -84,6 +95,33 @@ void TFRelatorioDialogo::executar(const std::function<void()> &trabalho)
     } catch (const Exception &error) {
         m_context.ShowError(error, QNMessageDlg::mtWarning);
     }
+}
+
+void TFRelatorioDialogo::semCongelar(const std::function<void()> &trabalho)
+{
+    std::exception_ptr erro;
+    QEventLoop espera;
+    std::unique_ptr<QThread> linha(QThread::create([&trabalho, &erro] {
+        try {
+            trabalho();
+        } catch (...) {
+            erro = std::current_exception();
+        }
+    }));
+    connect(linha.get(), &QThread::finished, &espera, &QEventLoop::quit);
+    m_ocupado = true;
+    linha->start();
+    espera.exec(QEventLoop::ExcludeUserInputEvents);
+    linha->wait();
+    m_ocupado = false;
+    if (erro)
+        std::rethrow_exception(erro);
+}
+
+void TFRelatorioDialogo::done(int resultado)
+{
+    if (!m_ocupado)
+        QDialog::done(resultado);
 }
 
 bool TFRelatorioDialogo::periodoRecusado(const QDate &inicio, const QDate &fim, QWidget *periodo)

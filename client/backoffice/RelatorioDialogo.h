@@ -23,6 +23,16 @@ class ReportDocument;
 struct Report;
 } // namespace report
 
+// The hourglass while it lives.
+class TCursorEspera
+{
+public:
+    TCursorEspera();
+    ~TCursorEspera();
+    TCursorEspera(const TCursorEspera &) = delete;
+    TCursorEspera &operator=(const TCursorEspera &) = delete;
+};
+
 // The base of the modal report dialogs: their context, the grids they fill
 // and the showing of a prepared report in the program's preview.
 class TFRelatorioDialogo : public QDialog
@@ -54,6 +64,12 @@ protected:
     qint64 idEmpresaLogada();
     // Runs a button's work; an error goes to the user and the dialog stays.
     void executar(const std::function<void()> &trabalho);
+    // Runs `trabalho` on a thread of its own while the program keeps
+    // painting, without user input, and this dialog does not close; its
+    // error is raised here. For work that touches no widget.
+    void semCongelar(const std::function<void()> &trabalho);
+    // Refused while semCongelar's work runs.
+    void done(int resultado) override;
     // A period the report cannot take (a date missing, the start after the
     // end): says why, puts the focus on the period and answers true.
     bool periodoRecusado(const QDate &inicio, const QDate &fim, QWidget *periodo);
@@ -62,4 +78,5 @@ protected:
 private:
     TScreenContext m_context;
     TVisualizar m_visualizar;
+    bool m_ocupado = false;
 };

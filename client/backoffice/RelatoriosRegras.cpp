@@ -6,11 +6,14 @@ namespace RelatoriosRegras {
 
 namespace {
 
-// A customer's phone of a kind on its principal address.
+// A customer's phone of a kind on its principal address, the lowest key
+// first. The key is sorted as a value ("+ 0"): ordered by the key itself the
+// engine walks the key's whole index for each customer instead of finding
+// the address's few phones through its own index.
 QString telefone(const char16_t *tipo, const char16_t *apelido)
 {
     return u"(SELECT FIRST 1 T.NUMERO FROM TELEFONE T WHERE T.ID_ENDERECO = E.ID_ENDERECO AND T.TP_TELEFONE = '"_s
-        + QString::fromUtf16(tipo) + u"' ORDER BY T.ID_TELEFONE) AS "_s + QString::fromUtf16(apelido);
+        + QString::fromUtf16(tipo) + u"' ORDER BY T.ID_TELEFONE + 0) AS "_s + QString::fromUtf16(apelido);
 }
 
 // Customers of :PCODREG with their principal address and its city.
@@ -35,11 +38,11 @@ TConsulta ClientesRelatorio(const TFiltroClientes &filtro)
 {
     const bool ultimaVenda = filtro.ultimaCompra1.isValid() && filtro.ultimaCompra2.isValid();
     TConsulta consulta;
-    consulta.sql = u"SELECT DISTINCT C.ID_PESSOA AS CODCLI, C.RAZAO_SOCIAL AS RAZSOC, C.FANTASIA, C.CNPJ AS CGC, "_s
+    const QString linhas = u"C.ID_PESSOA AS CODCLI, C.RAZAO_SOCIAL AS RAZSOC, C.FANTASIA, C.CNPJ AS CGC, "_s
         + telefone(u"COMERCIAL", u"FONE1") + u", "_s + telefone(u"CELULAR", u"FONE2") + u", "_s
         + telefone(u"FAX", u"FAX")
         + u", (SELECT FIRST 1 M.DS_EMAIL FROM ENDERECO_EMAIL M WHERE M.ID_ENDERECO = E.ID_ENDERECO "
-          "ORDER BY M.ID_ENDERECO_EMAIL) AS EMAIL, "
+          "ORDER BY M.ID_ENDERECO_EMAIL + 0) AS EMAIL, "
           "(SELECT FIRST 1 CO.DS_NOME FROM CONTATO CO WHERE CO.ID_CONTATO = "
           "(SELECT MAX(CC.ID_CONTATO) FROM CLIENTE_CONTATO CC WHERE CC.ID_PESSOA = C.ID_PESSOA) "
           "AND EXISTS (SELECT 1 FROM TELEFONE TC WHERE TC.ID_CONTATO = CO.ID_CONTATO)) AS CONTATO, "
@@ -48,9 +51,10 @@ TConsulta ClientesRelatorio(const TFiltroClientes &filtro)
           "R.DT_NF_ULTIMA_VENDA AS DATA2, R.VL_NF_ULTIMA_VENDA AS VALOR2 "_s
         + kClientesEndereco + (ultimaVenda ? u"JOIN"_s : u"LEFT JOIN"_s)
         + u" CLIENTERESUMO R ON R.ID_PESSOA = C.ID_PESSOA WHERE C.ID_REGIAO = :PID_REGIAO"_s;
+    QString condicoes;
     consulta.parametros.append({ u"PID_REGIAO"_s, filtro.idRegiao });
-    const auto condicao = [&consulta](const QString &texto, const QString &nome, const QVariant &valor) {
-        consulta.sql += u" AND "_s + texto;
+    const auto condicao = [&](const QString &texto, const QString &nome, const QVariant &valor) {
+        condicoes += u" AND "_s + texto;
         consulta.parametros.append({ nome, valor });
     };
     if (!filtro.razaoInicial.isEmpty())
@@ -65,17 +69,24 @@ TConsulta ClientesRelatorio(const TFiltroClientes &filtro)
         condicao(u"CI.DS_CIDADE CONTAINING :PCIDADE"_s, u"PCIDADE"_s, filtro.cidade);
     switch (filtro.situacao) {
     case TSituacaoClientes::Ativo:
-        consulta.sql += u" AND C.SITUACAO = 'HABILITADO'"_s;
+        condicoes += u" AND C.SITUACAO = 'HABILITADO'"_s;
         break;
     case TSituacaoClientes::Inativo:
-        consulta.sql += u" AND C.SITUACAO = 'NAO_HABILITADO'"_s;
+        condicoes += u" AND C.SITUACAO = 'NAO_HABILITADO'"_s;
         break;
     case TSituacaoClientes::Todos:
     case TSituacaoClientes::Nenhuma:
-        consulta.sql += u" AND C.SITUACAO IN ('HABILITADO', 'NAO_HABILITADO')"_s;
+        condicoes += u" AND C.SITUACAO IN ('HABILITADO', 'NAO_HABILITADO')"_s;
         break;
     }
-    consulta.sql += filtro.ordem == TOrdemClientes::RazaoSocial ? u" ORDER BY 2"_s : u" ORDER BY 16, 2"_s;
+    // Distinct rows: a row can repeat only within a customer with more than
+    // one principal address, so only those customers' rows are sorted for
+    // it, not every column of the region's whole list.
+    const QString outraPrincipal = u" EXISTS (SELECT 1 FROM ENDERECO E2 WHERE E2.ID_PESSOA = C.ID_PESSOA "
+                                   "AND E2.BO_ENDERECO_PRINCIPAL = 'S' AND E2.ID_ENDERECO <> E.ID_ENDERECO)"_s;
+    consulta.sql = u"SELECT "_s + linhas + condicoes + u" AND NOT"_s + outraPrincipal + u" UNION ALL SELECT DISTINCT "_s
+        + linhas + condicoes + u" AND"_s + outraPrincipal
+        + (filtro.ordem == TOrdemClientes::RazaoSocial ? u" ORDER BY 2"_s : u" ORDER BY 16, 2"_s);
     return consulta;
 }
 

@@ -14,6 +14,23 @@ using namespace ClientesConsultaRegras;
 Q_DECLARE_METATYPE(ClientesConsultaRegras::TOpcao)
 Q_DECLARE_METATYPE(ClientesConsultaRegras::TFiltro)
 
+namespace {
+
+// The region's customers as the search read them before the calls were
+// counted outside RES: the rows every search must still give.
+const QString kConsultaReferencia
+    = u"SELECT RES.* FROM ("
+      "SELECT CAST('' AS VARCHAR(1)) AS SELECTED, CLI.ID_PESSOA, CLI.RAZAO_SOCIAL, CLI.SITUACAO_COMERCIAL, "
+      "CLI.FANTASIA, CID.DS_CIDADE, CID.SIGLA, EDR.CEP, CLI.CNPJ, EDR.INSC_ESTADUAL, RP.ID_ROTA, RP.NR_ROTEIRO, "
+      "(SELECT COUNT(*) FROM ATENDIMENTO ATE WHERE ATE.ID_PESSOA = CLI.ID_PESSOA) AS QT_ATENDIMENTO "
+      "FROM CLIENTE CLI "
+      "LEFT JOIN ROTAPLANEJAMENTO RP ON RP.ID_PESSOA = CLI.ID_PESSOA "
+      "LEFT JOIN ENDERECO EDR ON EDR.ID_PESSOA = CLI.ID_PESSOA AND EDR.BO_ENDERECO_PRINCIPAL = 'S' "
+      "LEFT JOIN CIDADE CID ON CID.CODCID = EDR.CODCID "
+      "WHERE CLI.ID_REGIAO = :PID_REGIAO) RES"_s;
+
+} // namespace
+
 // The customer search's statements run on a small fixture, its calculated
 // columns and its colours.
 class tst_ClientesConsultaRegras : public QObject
@@ -95,7 +112,7 @@ private slots:
     }
 
     // The route's search gives the rows, columns and order of the region's
-    // customers on the route (ConsultaClienteSQL's rows ordered by NR_ROTEIRO),
+    // customers on the route (the reference's rows ordered by NR_ROTEIRO),
     // under every filter, and reads them in the route's order through its
     // index: the first page is read without the rest.
     void rotaAtualComoAConsultaDosClientes_data() { filtros_data(); }
@@ -112,7 +129,7 @@ private slots:
                   "END"_s);
         const auto rota = Comando({ TOpcao::RotaAtual }, filtro);
         QVERIFY(rota);
-        TComando referencia{ ConsultaClienteSQL() + u" WHERE RES.ID_ROTA <> 0"_s
+        TComando referencia{ kConsultaReferencia + u" WHERE RES.ID_ROTA <> 0"_s
                                  + (condicao.isEmpty() ? QString() : u" AND "_s + condicao)
                                  + u" ORDER BY RES.NR_ROTEIRO"_s,
                              {},
@@ -131,7 +148,7 @@ private slots:
     {
         QTest::addColumn<TFiltro>("filtro");
         QTest::addColumn<QString>("clientes");
-        QTest::addColumn<QString>("condicao"); // on ConsultaClienteSQL's RES
+        QTest::addColumn<QString>("condicao"); // on the reference's RES
         QTest::newRow("TODOS") << TFiltro::Todos << u"-5,120,121,122,130"_s << QString();
         QTest::newRow("route") << TFiltro::ClientesRotaAtual << u"120,121,130"_s << u"RES.ID_ROTA <> 0"_s;
         QTest::newRow("EM REATIVACAO") << TFiltro::EmReativacao << u"-5,121"_s
@@ -153,6 +170,58 @@ private slots:
         QStringList naRota = executar(*rota);
         QVERIFY(std::is_sorted(naRota.begin(), naRota.end(),
                                [&](const QString &a, const QString &b) { return posicao(a) < posicao(b); }));
+    }
+
+    // Every search under every filter gives the rows, columns and order of
+    // the reference, the calls counted outside RES.
+    void comoAReferencia_data()
+    {
+        QTest::addColumn<TOpcao>("opcao");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("condicao"); // the search's, on the reference's RES
+        QTest::addColumn<TFiltro>("filtro");
+        const struct
+        {
+            const char *nome;
+            TOpcao opcao;
+            const char16_t *texto;
+            const char16_t *condicao;
+        } pesquisas[] = {
+            { "razao", TOpcao::RazaoSocial, u"MOVEIS", u"RES.RAZAO_SOCIAL LIKE 'MOVEIS%'" },
+            { "contained in razao", TOpcao::ContidoRazaoSocial, u"MOVEIS", u"RES.RAZAO_SOCIAL LIKE '%MOVEIS%'" },
+            { "fantasia", TOpcao::Fantasia, u"M", u"RES.FANTASIA LIKE '%M%'" },
+            { "city", TOpcao::Cidade, u"S", u"RES.DS_CIDADE LIKE 'S%'" },
+            { "cnpj", TOpcao::Cnpj, u"1", u"RES.CNPJ LIKE '1%'" },
+            { "new customers", TOpcao::ClientesNovos, u"", u"RES.ID_PESSOA < 0" },
+        };
+        const struct
+        {
+            const char *nome;
+            TFiltro filtro;
+            const char16_t *condicao;
+        } filtros[] = {
+            { "all", TFiltro::Todos, u"" },
+            { "route", TFiltro::ClientesRotaAtual, u" AND RES.ID_ROTA <> 0" },
+            { "without calls", TFiltro::SemAtendimento, u" AND RES.QT_ATENDIMENTO <= 0" },
+            { "with calls", TFiltro::ComAtendimento, u" AND RES.QT_ATENDIMENTO > 0" },
+        };
+        for (const auto &pesquisa : pesquisas)
+            for (const auto &filtro : filtros)
+                QTest::addRow("%s, %s", pesquisa.nome, filtro.nome)
+                    << pesquisa.opcao << QString::fromUtf16(pesquisa.texto)
+                    << QString::fromUtf16(pesquisa.condicao) + QString::fromUtf16(filtro.condicao) << filtro.filtro;
+    }
+
+    void comoAReferencia()
+    {
+        QFETCH(TOpcao, opcao);
+        QFETCH(QString, texto);
+        QFETCH(QString, condicao);
+        QFETCH(TFiltro, filtro);
+        const auto comando = Comando({ opcao, texto }, filtro);
+        QVERIFY(comando);
+        const QList<QStringList> esperadas = linhas({ kConsultaReferencia + u" WHERE "_s + condicao, {}, {} });
+        QCOMPARE(linhas(*comando), esperadas);
     }
 
     // A customer without a principal address is listed with empty address

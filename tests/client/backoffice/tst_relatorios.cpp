@@ -4,12 +4,15 @@
 #include "client/backoffice/ClientesRelatorio.h"
 #include "client/backoffice/ComissaoRelatorio.h"
 #include "client/backoffice/PrevisaoComissao.h"
+#include "client/backoffice/RelatorioDialogo.h"
 #include "client/backoffice/RelatorioPedidoSituacao.h"
 #include "client/backoffice/RelatoriosRegras.h"
 #include "client/backoffice/ResPcFaturada.h"
 #include "client/backoffice/TabelaDePreco.h"
 #include "client/backoffice/TabelaPreco.h"
+#include "platform/Exception.h"
 #include "platform/core/Clock.h"
+#include "platform/data/FbStatement.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
 #include "platform/report/ReportDocument.h"
@@ -27,7 +30,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -35,6 +40,10 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
 
 #include <optional>
 
@@ -516,10 +525,152 @@ private slots:
         QCOMPARE(respostas.texts().last(), u"A data inicial não pode ser maior que a data final!"_s);
         QVERIFY(!documento);
         tela.edData2->setDate({});
+        QCOMPARE(tela.result(), int(QDialog::Rejected));
+        // The hourglass from the statement's preparation; restored for the preview.
+        bool esperaNaConsulta = false;
+        FbStatement::setPrepareObserver([&](const FbStatement &comando) {
+            if (comando.sql().contains(u"FROM CLIENTE C "))
+                esperaNaConsulta
+                    = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        });
+        bool esperaNaPrevia = true;
+        tela.setVisualizar([&](const report::ReportDocument &visto) {
+            documento = visto;
+            esperaNaPrevia = QGuiApplication::overrideCursor() != nullptr;
+        });
         QSignalSpy fechou(&tela, &QDialog::finished);
         tela.btnImprimir->click();
+        FbStatement::setPrepareObserver({});
         QVERIFY(documento);
-        QCOMPARE(fechou.count(), 0); // open for another print when its preview closes
+        QVERIFY(esperaNaConsulta);
+        QVERIFY(!esperaNaPrevia);
+        // Each opening prints once: the dialog closes with its preview.
+        QCOMPARE(fechou.count(), 1);
+        QCOMPARE(tela.result(), int(QDialog::Accepted));
+    }
+
+    // Work on its own thread: the dialog's events keep coming (its paints
+    // among them), it does not close meanwhile, and the work's error is
+    // raised to the caller.
+    void trabalhoSemCongelar()
+    {
+        struct Dialogo : TFRelatorioDialogo
+        {
+            using TFRelatorioDialogo::semCongelar;
+            using TFRelatorioDialogo::TFRelatorioDialogo;
+        };
+        Dialogo tela(m_db->context, nullptr);
+        mostrarAtiva(tela);
+        std::atomic<bool> atendido = false;
+        QTimer::singleShot(0, &tela, [&] {
+            tela.close();
+            tela.reject();
+            atendido = true;
+        });
+        bool esperou = false;
+        tela.semCongelar([&] {
+            QDeadlineTimer limite(10000);
+            while (!atendido && !limite.hasExpired())
+                QThread::msleep(5);
+            esperou = atendido;
+        });
+        QVERIFY(esperou);
+        QVERIFY(tela.isVisible());
+        QVERIFY_THROWS_EXCEPTION(Exception, tela.semCongelar([] { throw Exception(u"falhou"_s); }));
+        tela.reject();
+        QVERIFY(!tela.isVisible());
+    }
+
+    // Each customer's phones and e-mail are those of the lowest key on its
+    // principal address, found through the address's index (not by walking
+    // the whole key's index for each customer).
+    void telefonesDaMenorChave_data()
+    {
+        QTest::addColumn<QString>("consulta");
+        QTest::addColumn<QStringList>("colunas");
+        QTest::addColumn<QStringList>("linhas");
+        const QStringList relacao{ u"CODCLI"_s, u"FONE1"_s, u"FONE2"_s, u"FAX"_s, u"EMAIL"_s, u"CONTATO"_s };
+        QTest::newRow("clientes") << u"clientes"_s << relacao
+                                  << QStringList{
+                                         u"1|4100000105|41999998888|4100000130|alfa@moveis.com.br|JOÃO CONTATO"_s,
+                                         u"2||4100000140||b6@beta.com|"_s, u"3|||||"_s
+                                     };
+        QTest::newRow("clientes-datas") << u"clientes-datas"_s << relacao
+                                        << QStringList{
+                                               u"1|4100000105|41999998888|4100000130|alfa@moveis.com.br|JOÃO CONTATO"_s
+                                           };
+        const QStringList compras{ u"CODCLI"_s, u"FONE1"_s, u"FAX"_s, u"FONE2"_s };
+        QTest::newRow("naocompraram") << u"naocompraram"_s << compras << QStringList{ u"2|||4100000140"_s };
+        QTest::newRow("compraram") << u"compraram"_s << compras
+                                   << QStringList{ u"1|4100000105|4100000130|41999998888"_s };
+    }
+
+    void telefonesDaMenorChave()
+    {
+        QFETCH(QString, consulta);
+        QFETCH(QStringList, colunas);
+        QFETCH(QStringList, linhas);
+        m_db->run(
+            u"EXECUTE BLOCK AS BEGIN "
+            "INSERT INTO TELEFONE (ID_TELEFONE, NUMERO, TP_TELEFONE, ID_ENDERECO) VALUES (120, '4100000120', "
+            "'COMERCIAL', 11); "
+            "INSERT INTO TELEFONE (ID_TELEFONE, NUMERO, TP_TELEFONE, ID_ENDERECO) VALUES (105, '4100000105', "
+            "'COMERCIAL', 11); "
+            "INSERT INTO TELEFONE (ID_TELEFONE, NUMERO, TP_TELEFONE, ID_ENDERECO) VALUES (131, '4100000131', 'FAX', "
+            "11); "
+            "INSERT INTO TELEFONE (ID_TELEFONE, NUMERO, TP_TELEFONE, ID_ENDERECO) VALUES (130, '4100000130', 'FAX', "
+            "11); "
+            "INSERT INTO TELEFONE (ID_TELEFONE, NUMERO, TP_TELEFONE, ID_ENDERECO) VALUES (140, '4100000140', "
+            "'CELULAR', 21); "
+            "INSERT INTO TELEFONE (ID_TELEFONE, NUMERO, TP_TELEFONE, ID_ENDERECO) VALUES (100, '4100000100', 'FAX', "
+            "51); "
+            "INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_ENDERECO, DS_EMAIL) VALUES (9, 11, "
+            "'outro@moveis.com.br'); "
+            "INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_ENDERECO, DS_EMAIL) VALUES (8, 21, 'b8@beta.com'); "
+            "INSERT INTO ENDERECO_EMAIL (ID_ENDERECO_EMAIL, ID_ENDERECO, DS_EMAIL) VALUES (6, 21, 'b6@beta.com'); "
+            "END"_s);
+        TConsulta comando;
+        const QDateTime referencia(ReferenciaCompras(QDate(2026, 12, 15), 3), QTime(0, 0));
+        if (consulta.startsWith(u"clientes")) {
+            TFiltroClientes filtro;
+            filtro.idRegiao = 10;
+            filtro.ordem = TOrdemClientes::RazaoSocial;
+            filtro.situacao = TSituacaoClientes::Todos;
+            if (consulta == u"clientes-datas") {
+                filtro.ultimaCompra1 = QDate(2026, 11, 1);
+                filtro.ultimaCompra2 = QDate(2026, 12, 1);
+            }
+            comando = ClientesRelatorio(filtro);
+        } else {
+            comando = ClientesCompras(consulta == u"compraram", 10, referencia);
+        }
+        QCOMPARE(linhasDe(comando, colunas), linhas);
+
+        FbStatement preparado(m_db->context.transaction(), comando.sql);
+        const QString plano = preparado.plan();
+        QVERIFY2(plano.contains(u"SORT (T INDEX (IX_TELEFONE_ENDERECO))"_s) && !plano.contains(u"ORDER PK_"_s),
+                 qPrintable(plano));
+    }
+
+    // A customer's principal addresses that print alike make one row; ones
+    // that differ make a row each.
+    void clientesLinhasDistintas()
+    {
+        m_db->run(u"EXECUTE BLOCK AS BEGIN "
+                  "INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, NR_LOGRADOURO, BAIRRO, CEP, CODCID, "
+                  "BO_ENDERECO_PRINCIPAL) VALUES (22, 2, 'AV BRASIL', '200', 'VILA', '86000000', 'C2', 'S'); "
+                  "INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, CODCID, BO_ENDERECO_PRINCIPAL) "
+                  "VALUES (32, 3, 'RUA NOVA', 'C1', 'S'); "
+                  "INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, CODCID, BO_ENDERECO_PRINCIPAL) "
+                  "VALUES (33, 3, 'RUA NOVA', 'C1', 'S'); "
+                  "END"_s);
+        TFiltroClientes filtro;
+        filtro.idRegiao = 10;
+        filtro.ordem = TOrdemClientes::RazaoSocial;
+        filtro.situacao = TSituacaoClientes::Todos;
+        QStringList lidas = linhasDe(ClientesRelatorio(filtro), { u"CODCLI"_s, u"ENDERECO"_s });
+        lidas.sort();
+        QCOMPARE(lidas, (QStringList{ u"1|RUA XV"_s, u"2|AV BRASIL"_s, u"3|RUA NOVA"_s, u"3|RUA TRÊS"_s }));
     }
 
     // A table chosen in the box lists its items while the box keeps the focus.
@@ -707,6 +858,25 @@ private slots:
     }
 
 private:
+    // The statement's rows on the fixture, each the columns' texts joined by '|'.
+    QStringList linhasDe(const TConsulta &comando, const QStringList &colunas)
+    {
+        QueryDataSet query;
+        query.setTransaction(&m_db->context.transaction());
+        query.setSql(comando.sql);
+        for (const auto &[nome, valor] : comando.parametros)
+            query.paramByName(nome).setValue(valor);
+        query.open();
+        QStringList lidas;
+        for (; !query.eof(); query.next()) {
+            QStringList valores;
+            for (const QString &coluna : colunas)
+                valores += query.fieldByName(coluna).asString();
+            lidas += valores.join(u'|');
+        }
+        return lidas;
+    }
+
     std::unique_ptr<ScreenTestContext> m_db;
 };
 

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "BenchSupport.h"
+
+#include "client/shell/CriacaoBanco.h"
+#include "platform/data/FbAttachment.h"
+#include "qn/appframe/ScreenContext.h"
+#include "server/EmpresaDemo.h"
+#include "server/EmpresaDemoAreas.h"
+#include "server/StandInServer.h"
+
+#include <QTemporaryDir>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace BenchSupport {
+
+// The demo company at one scale (eight customers a copy), in a client
+// database of its own made as the client makes its own (its creation
+// scripts, then forced writes on), its region logged.
+struct BancoDemo
+{
+    explicit BancoDemo(int escala)
+    {
+        const QString arquivo = pasta.filePath(QStringLiteral("TAVIMOR.GDB"));
+        printReady("escala " + std::to_string(escala), [&] {
+            {
+                FbAttachment criacao;
+                FbConnectionParams params;
+                params.database = arquivo;
+                CriarBancoDadosScripts(criacao, params, ScriptsBancoDados(), false);
+                criacao.defaultTransaction().commit();
+            }
+            {
+                TStandInServer servidor(arquivo);
+                SemearEmpresaDemo(servidor, QStringLiteral("DEMO"), QStringLiteral("DEMO"), escala);
+            }
+            attachDatabase(attachment, arquivo);
+            attachment.setForcedWrites(true); // as the client's own file
+        });
+        contexto.setRegiaoLogada([] { return EmpresaDemo::Regiao; });
+    }
+
+    QTemporaryDir pasta;
+    FbAttachment attachment;
+    TScreenContext contexto{ attachment };
+};
+
+// The scales asked in TAVIMOR_BENCH_ESCALAS (a list such as "1,100,1000"),
+// else `padrao`; the quick mode's are 1 and 2.
+inline QList<int> escalasPedidas(const QString &padrao)
+{
+    if (quick())
+        return { 1, 2 };
+    QList<int> lista;
+    for (const QString &texto : qEnvironmentVariable("TAVIMOR_BENCH_ESCALAS", padrao).split(u','))
+        lista += EscalaEmpresaDemo(texto.trimmed());
+    return lista;
+}
+
+// The program's own options ("--escalas=LIST" and the like) set as the
+// environment variables paired with them, read before the benchmark's own
+// arguments; answers the arguments left.
+inline std::vector<char *> opcoesNoAmbiente(int argc, char **argv,
+                                            const std::vector<std::pair<QByteArray, const char *>> &opcoes)
+{
+    std::vector<char *> restantes;
+    for (int i = 0; i < argc; ++i) {
+        const QByteArray argumento(argv[i]);
+        bool lida = false;
+        for (const auto &[prefixo, variavel] : opcoes)
+            if (argumento.startsWith(prefixo)) {
+                qputenv(variavel, argumento.mid(prefixo.size()));
+                lida = true;
+            }
+        if (!lida)
+            restantes.push_back(argv[i]);
+    }
+    return restantes;
+}
+
+} // namespace BenchSupport

@@ -1,0 +1,280 @@
+// A whole region's reports and a rare search as the region grows. The demo
+// company is seeded at each scale (eight customers a copy) and kept for the
+// run. Each turn times, with the engine's page fetches beside it:
+//
+// - relacao: "Relação de clientes" for the whole region ("RAZÃO SOCIAL",
+//   "TODOS"): the report's statement opened and the report prepared from
+//   it, as "Imprimir" does before the preview shows (pages counted);
+// - compras: both lists of "Compras de Clientes" (bought and did not buy in
+//   the last three months), every row read, as their report prints them;
+// - pesquisa: the customer search by a name only one customer has, by
+//   "Razão Social" and by "Contido na Razão Social", as the search opens it.
+//
+// Per scale it prints minimum / median / maximum of the turns, and each
+// measure's growth from the smallest scale to the largest (the search's
+// target at most 1.5 from scale 1,000 to 6,250; the report's and the lists'
+// at most linear: the customers grow 6.25 times).
+//
+// Scales: 1,000 and 6,250 (8,000 and 50,000 customers; seeding the larger
+// takes a minute or two); others with --escalas=LIST or
+// TAVIMOR_BENCH_ESCALAS, and --medidas=relacao,compras,pesquisa to run some.
+// Turns: 3, or TAVIMOR_BENCH_VEZES. The quick mode runs scales 1 and 2, one
+// turn, and judges nothing.
+
+#include "BancoDemo.h"
+#include "BenchSupport.h"
+
+#include "client/backoffice/ClientesConsultaRegras.h"
+#include "client/backoffice/RelatoriosLayout.h"
+#include "client/backoffice/RelatoriosRegras.h"
+#include "platform/data/FbStatement.h"
+#include "platform/data/FbTransaction.h"
+#include "platform/data/QueryDataSet.h"
+#include "platform/report/ReportDocument.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportModel.h"
+#include "server/EmpresaDemoAreas.h"
+#include "support/FbTestDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using BenchSupport::BancoDemo;
+
+enum Medida { Relacao, Compras, Pesquisa, Medidas };
+const std::array<const char *, Medidas> nomes{ "relacao", "compras", "pesquisa" };
+
+QList<int> escalas()
+{
+    return BenchSupport::escalasPedidas(u"1000,6250"_s);
+}
+
+QList<Medida> medidas()
+{
+    const QStringList pedidas = qEnvironmentVariable("TAVIMOR_BENCH_MEDIDAS").split(u',', Qt::SkipEmptyParts);
+    QList<Medida> lista;
+    for (int m = 0; m < Medidas; ++m)
+        if (pedidas.isEmpty() || pedidas.contains(QString::fromLatin1(nomes[m])))
+            lista += Medida(m);
+    return lista;
+}
+
+int vezes()
+{
+    return BenchSupport::quick()                                  ? 1
+        : qEnvironmentVariableIntValue("TAVIMOR_BENCH_VEZES") > 0 ? qEnvironmentVariableIntValue("TAVIMOR_BENCH_VEZES")
+                                                                  : 3;
+}
+
+// The scale's database, seeded once for all its measures (one scale's file
+// at a time); gone before the application.
+std::unique_ptr<BancoDemo> demo;
+int seminada = 0;
+
+BancoDemo &banco(int escala)
+{
+    if (!demo || seminada != escala) {
+        demo.reset();
+        demo = std::make_unique<BancoDemo>(escala);
+        seminada = escala;
+    }
+    return *demo;
+}
+
+// The engine's page fetches of the attachment so far.
+qint64 paginasLidas(FbAttachment &attachment)
+{
+    FbTransaction leitura(attachment);
+    const qint64 lidas = queryValue(leitura,
+                                    u"SELECT I.MON$PAGE_FETCHES FROM MON$ATTACHMENTS A "
+                                    "JOIN MON$IO_STATS I ON I.MON$STAT_ID = A.MON$STAT_ID "
+                                    "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"_s)
+                             .toLongLong();
+    leitura.commit();
+    return lidas;
+}
+
+void abrir(QueryDataSet &query, const RelatoriosRegras::TConsulta &consulta)
+{
+    query.close();
+    query.setSql(consulta.sql);
+    for (const auto &[nome, valor] : consulta.parametros)
+        query.paramByName(nome).setValue(valor);
+    query.open();
+}
+
+int lerTodas(QueryDataSet &query)
+{
+    int linhas = 0;
+    for (query.first(); !query.eof(); query.next())
+        ++linhas;
+    return linhas;
+}
+
+// A name one customer has: the first customer's of the copy `copia`.
+QString nomeRaro(BancoDemo &demo, int copia)
+{
+    FbTransaction leitura(demo.attachment);
+    const QString primeiro = queryValue(leitura,
+                                        u"SELECT FIRST 1 RAZAO_SOCIAL FROM CLIENTE WHERE ID_REGIAO = "_s
+                                            + QString::number(EmpresaDemo::Regiao) + u" ORDER BY ID_PESSOA"_s)
+                                 .toString();
+    leitura.commit();
+    return copia <= 1 ? primeiro : primeiro + u' ' + QString::number(copia);
+}
+
+struct Turno
+{
+    double ms = 0;
+    qint64 paginas = 0;
+    int linhas = 0;
+    int folhas = 0;
+};
+
+Turno medir(Medida medida, int escala)
+{
+    BancoDemo &demo = banco(escala);
+    FbTransaction transacao(demo.attachment);
+    QueryDataSet query;
+    query.setTransaction(&transacao);
+    query.setReadOnly(true);
+    Turno turno;
+    const qint64 antes = paginasLidas(demo.attachment);
+    const BenchSupport::Clock::time_point inicio = BenchSupport::Clock::now();
+    switch (medida) {
+    case Relacao: {
+        RelatoriosRegras::TFiltroClientes filtro;
+        filtro.idRegiao = EmpresaDemo::Regiao;
+        filtro.ordem = RelatoriosRegras::TOrdemClientes::RazaoSocial;
+        filtro.situacao = RelatoriosRegras::TSituacaoClientes::Todos;
+        abrir(query, RelatoriosRegras::ClientesRelatorio(filtro));
+        const report::ReportDocument documento = report::prepareReport(RelatoriosLayout::RelacaoClientes(&query));
+        turno.folhas = documento.pageCount();
+        turno.linhas = query.recordCount();
+        break;
+    }
+    case Compras:
+        for (const bool compraram : { false, true }) {
+            abrir(query,
+                  RelatoriosRegras::ClientesCompras(
+                      compraram, EmpresaDemo::Regiao,
+                      QDateTime(RelatoriosRegras::ReferenciaCompras(QDate::currentDate(), 3), QTime(0, 0))));
+            turno.linhas += lerTodas(query);
+        }
+        break;
+    case Pesquisa: {
+        const QString nome = nomeRaro(demo, qMin(777, escala));
+        using namespace ClientesConsultaRegras;
+        for (const auto &[opcao, texto] :
+             { std::pair{ TOpcao::RazaoSocial, nome }, std::pair{ TOpcao::ContidoRazaoSocial, nome.mid(1) } }) {
+            const auto comando = Comando({ opcao, texto }, TFiltro::Todos);
+            query.close();
+            query.setSql(comando->sql);
+            query.paramByName(u"PID_REGIAO").setValue(EmpresaDemo::Regiao);
+            for (auto valor = comando->parametros.cbegin(); valor != comando->parametros.cend(); ++valor)
+                query.paramByName(valor.key()).setValue(valor.value());
+            query.open();
+            turno.linhas += lerTodas(query);
+        }
+        if (turno.linhas != 2)
+            qFatal("the rare name was found %d times, not once by each search", turno.linhas / 2);
+        break;
+    }
+    case Medidas:
+        break;
+    }
+    turno.ms = BenchSupport::seconds(inicio) * 1000;
+    query.close();
+    turno.paginas = paginasLidas(demo.attachment) - antes;
+    transacao.commit();
+    return turno;
+}
+
+// Per measure and scale, the turns.
+std::map<Medida, std::map<int, std::vector<Turno>>> turnos;
+
+void BM_Regiao(benchmark::State &state)
+{
+    const Medida medida = Medida(state.range(0));
+    const int escala = int(state.range(1));
+    banco(escala);
+    auto &medidos = turnos[medida][escala];
+    for (auto _ : state) {
+        const Turno turno = medir(medida, escala);
+        state.SetIterationTime(turno.ms / 1000);
+        medidos.push_back(turno);
+    }
+    std::vector<double> ms;
+    for (const Turno &t : medidos)
+        ms.push_back(t.ms);
+    state.counters["ms_min"] = *std::min_element(ms.begin(), ms.end());
+    state.counters["ms_med"] = BenchSupport::median(ms);
+    state.counters["ms_max"] = *std::max_element(ms.begin(), ms.end());
+    state.counters["paginas_lidas"] = double(medidos.back().paginas);
+    state.counters["linhas"] = medidos.back().linhas;
+    if (medida == Relacao)
+        state.counters["folhas"] = medidos.back().folhas;
+    state.counters["pico_mb"] = BenchSupport::peakResidentMegabytes();
+    state.counters["carga"] = BenchSupport::carga();
+}
+
+void imprimirCrescimento()
+{
+    std::cout << "\nms, mínimo / mediana / máximo dos turnos, e páginas lidas:\n";
+    for (const auto &[medida, porEscala] : turnos) {
+        for (const auto &[escala, medidos] : porEscala) {
+            std::vector<double> ms;
+            for (const Turno &t : medidos)
+                ms.push_back(t.ms);
+            std::cout << nomes[medida] << " escala " << escala << " (" << 8 * escala << " clientes): " << std::fixed
+                      << std::setprecision(1) << *std::min_element(ms.begin(), ms.end()) << " / "
+                      << BenchSupport::median(ms) << " / " << *std::max_element(ms.begin(), ms.end()) << " ms, "
+                      << medidos.back().paginas << " páginas lidas, " << medidos.back().linhas << " linhas\n";
+        }
+        if (porEscala.size() < 2)
+            continue;
+        const auto mediana = [](const std::vector<Turno> &t) {
+            std::vector<double> ms;
+            for (const Turno &turno : t)
+                ms.push_back(turno.ms);
+            return BenchSupport::median(ms);
+        };
+        const auto &menor = *porEscala.begin();
+        const auto &maior = *porEscala.rbegin();
+        std::cout << nomes[medida] << " crescimento da escala " << menor.first << " à " << maior.first << ": "
+                  << std::setprecision(2) << mediana(maior.second) / mediana(menor.second) << " (mediana), "
+                  << double(maior.second.back().paginas) / double(std::max<qint64>(1, menor.second.back().paginas))
+                  << " (páginas lidas)\n";
+    }
+    std::cout << std::flush;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // --escalas=LIST and --medidas=LIST, read before the benchmark's own arguments.
+    std::vector<char *> argumentos = BenchSupport::opcoesNoAmbiente(
+        argc, argv, { { "--escalas=", "TAVIMOR_BENCH_ESCALAS" }, { "--medidas=", "TAVIMOR_BENCH_MEDIDAS" } });
+    int restantes = int(argumentos.size());
+    auto *bench = benchmark::RegisterBenchmark("BM_Regiao", BM_Regiao);
+    // Scale by scale, so that each scale is seeded once.
+    for (const int escala : escalas())
+        for (const Medida medida : medidas())
+            bench->Args({ medida, escala });
+    bench->ArgNames({ "medida", "escala" })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(vezes());
+    return BenchSupport::runBenchmarks<QApplication>(restantes, argumentos.data(), { .after = [] {
+                                                         demo.reset();
+                                                         imprimirCrescimento();
+                                                     } });
+}
