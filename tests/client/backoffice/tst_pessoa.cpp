@@ -402,6 +402,59 @@ private slots:
                  QStringList{ u"É obrigatório informar o telefone/e-mail para o endereço PAULISTA"_s });
     }
 
+    // After OK in the address dialog the address edited or added stays the
+    // grid's current row, with its phones below: the next phone goes to it.
+    void addressStaysPickedAfterTheDialog_data()
+    {
+        QTest::addColumn<bool>("adicionar");
+        QTest::newRow("editar") << false;
+        QTest::newRow("adicionar") << true;
+    }
+
+    void addressStaysPickedAfterTheDialog()
+    {
+        QFETCH(bool, adicionar);
+        TFPessoa &form = abrirCliente77();
+        TQNcxGridDBTableView &enderecos = *form.GEndereco;
+        const int logradouro = colunaDoCampo(*enderecos.model(), u"DS_LOGRADOURO"_s);
+        const QModelIndex segundo = enderecos.model()->index(1, logradouro);
+        QTest::mouseClick(enderecos.viewport(), Qt::LeftButton, {}, enderecos.visualRect(segundo).center());
+        form.actEdit->trigger();
+        QCOMPARE(form.dados().TEndereco().fieldByName(u"ID_ENDERECO").asLargeInt(), 1);
+
+        QueryDataSet &endereco = form.dados().TEndereco();
+        qint64 chave = 1;
+        m_dialogos.push_back([&](QDialog &dialogo) {
+            chave = endereco.fieldByName(u"ID_ENDERECO").asLargeInt();
+            const QVariantMap valores = adicionar
+                ? QVariantMap{ { u"ID_TPLOGRADOURO"_s, 1 },         { u"DS_LOGRADOURO"_s, u"DAS FLORES"_s },
+                               { u"NR_LOGRADOURO"_s, u"7"_s },      { u"BAIRRO"_s, u"BATEL"_s },
+                               { u"CODCID"_s, u"4106902"_s },       { u"CEP"_s, u"80420000"_s },
+                               { u"INSC_ESTADUAL"_s, u"ISENTO"_s }, { u"BO_ENDERECO_COBRANCA"_s, u"S"_s } }
+                : QVariantMap{ { u"COMPLEMENTO"_s, u"SALA 2"_s } };
+            for (auto valor = valores.begin(); valor != valores.end(); ++valor)
+                endereco.fieldByName(valor.key()).setValue(valor.value());
+            pressionar(dialogo, "bOk");
+        });
+        (adicionar ? form.actEnderecoAdicionar : form.actEnderecoEditar)->trigger();
+        QVERIFY(m_dialogos.empty());
+        const QString esperado = adicionar ? u"DAS FLORES"_s : u"XV DE NOVEMBRO"_s;
+        // The focus comes back to the grid as the window is active again.
+        enderecos.clearFocus();
+        enderecos.setFocus(Qt::ActiveWindowFocusReason);
+        QVERIFY(enderecos.hasFocus());
+        QCOMPARE(endereco.fieldByName(u"ID_ENDERECO").asLargeInt(), chave);
+        QCOMPARE(enderecos.currentIndex().siblingAtColumn(logradouro).data().toString(), esperado);
+
+        quandoAbrir(form.dados().TEnderecoTelefone(),
+                    { { u"NUMERO"_s, u"4133335555"_s }, { u"TP_TELEFONE"_s, u"COMERCIAL"_s } });
+        form.actTelefoneAdicionar->trigger();
+        QVERIFY(m_dialogos.empty());
+        QCOMPARE(emTransacao(u"SELECT E.DS_LOGRADOURO FROM TELEFONE T JOIN ENDERECO E ON E.ID_ENDERECO = "
+                             "T.ID_ENDERECO WHERE T.NUMERO = '4133335555'"_s),
+                 esperado);
+    }
+
     // The search button: disabled without a search; with one, the customer
     // chosen is loaded; nothing while a customer is being edited.
     void searchLoadsTheCustomerChosen()
