@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
@@ -527,6 +528,45 @@ private slots:
             const QRect r = enderecos.visualRect(celula);
             QCOMPARE(imagem.pixelColor((r.topLeft() + QPoint(2, 2)) * imagem.devicePixelRatio()), esperado);
         }
+    }
+
+    // A situation panel as the user sees it: its text, its colours and the
+    // colour its background is painted in.
+    static QString painel(QLabel &rotulo)
+    {
+        const QImage imagem = rotulo.grab().toImage();
+        return u"%1 %2 on %3 (%4)"_s.arg(rotulo.text(), rotulo.palette().color(QPalette::WindowText).name(),
+                                         rotulo.palette().color(QPalette::Window).name(),
+                                         imagem.pixelColor(1, 1).name());
+    }
+
+    // "INAPTA" and "DESABILITADO" stay yellow on the system's grey when
+    // another customer, in other colours, was shown before in the window.
+    void situationPanelsAfterAnotherCustomer()
+    {
+        clienteDoServidor();
+        m_db->run(u"EXECUTE BLOCK AS BEGIN "
+                  "UPDATE CLIENTE SET SITUACAO_COMERCIAL = 'NOVO' WHERE ID_PESSOA = 77; "
+                  "INSERT INTO CLIENTERESUMO (ID_PESSOA, SITUACAO_FISCAL, SITUACAO_CREDITO) "
+                  "VALUES (77, 'NAO_HABILITADO', 'LIBERADO'); "
+                  "INSERT INTO CLIENTE (ID_PESSOA, TP_CLIENTE, RAZAO_SOCIAL, SITUACAO_COMERCIAL, ID_SINCRONISMO) "
+                  "VALUES (78, 'JURIDICA', 'LOJA INAPTA', 'DESABILITADO', 0); "
+                  "INSERT INTO CLIENTERESUMO (ID_PESSOA, SITUACAO_FISCAL, SITUACAO_CREDITO) "
+                  "VALUES (78, 'INAPTA', 'LIBERADO'); END"_s);
+        TFPessoa &form = abrir();
+        auto *fiscal = form.findChild<QLabel *>(u"pnlSituacaoFiscal"_s);
+        auto *comercial = form.findChild<QLabel *>(u"pnlSituacaoComercial"_s);
+        QVERIFY(fiscal && comercial);
+        const QString cinza = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText).name();
+        for (const qint64 cliente : { 78, 77, 78 }) {
+            form.edCodCli->setFocus();
+            form.edCodCli->selectAll();
+            QTest::keyClicks(form.edCodCli, QString::number(cliente));
+            QTest::keyClick(form.edCodCli, Qt::Key_Return);
+            QCOMPARE(form.dados().TCliente().fieldByName(u"ID_PESSOA").asLargeInt(), cliente);
+        }
+        QCOMPARE(painel(*fiscal), u"INAPTA #ffff00 on %1 (%1)"_s.arg(cinza));
+        QCOMPARE(painel(*comercial), u"DESABILITADO #ffff00 on %1 (%1)"_s.arg(cinza));
     }
 
     // Registrations as received ("Isento", formatted digits) let the customer
