@@ -1,5 +1,7 @@
 #include "RegistroFixture.h"
 #include "support/MessageAnswers.h"
+#include "support/PanelText.h"
+#include "support/TypeOver.h"
 
 #include "client/backoffice/DBControles.h"
 #include "client/backoffice/Pessoa.h"
@@ -530,16 +532,6 @@ private slots:
         }
     }
 
-    // A situation panel as the user sees it: its text, its colours and the
-    // colour its background is painted in.
-    static QString painel(QLabel &rotulo)
-    {
-        const QImage imagem = rotulo.grab().toImage();
-        return u"%1 %2 on %3 (%4)"_s.arg(rotulo.text(), rotulo.palette().color(QPalette::WindowText).name(),
-                                         rotulo.palette().color(QPalette::Window).name(),
-                                         imagem.pixelColor(1, 1).name());
-    }
-
     // "INAPTA" and "DESABILITADO" stay yellow on the system's grey when
     // another customer, in other colours, was shown before in the window.
     void situationPanelsAfterAnotherCustomer()
@@ -559,14 +551,11 @@ private slots:
         QVERIFY(fiscal && comercial);
         const QString cinza = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText).name();
         for (const qint64 cliente : { 78, 77, 78 }) {
-            form.edCodCli->setFocus();
-            form.edCodCli->selectAll();
-            QTest::keyClicks(form.edCodCli, QString::number(cliente));
-            QTest::keyClick(form.edCodCli, Qt::Key_Return);
+            typeOver(*form.edCodCli, QString::number(cliente));
             QCOMPARE(form.dados().TCliente().fieldByName(u"ID_PESSOA").asLargeInt(), cliente);
         }
-        QCOMPARE(painel(*fiscal), u"INAPTA #ffff00 on %1 (%1)"_s.arg(cinza));
-        QCOMPARE(painel(*comercial), u"DESABILITADO #ffff00 on %1 (%1)"_s.arg(cinza));
+        QCOMPARE(panelText(*fiscal), u"INAPTA #ffff00 on %1 (%1)"_s.arg(cinza));
+        QCOMPARE(panelText(*comercial), u"DESABILITADO #ffff00 on %1 (%1)"_s.arg(cinza));
     }
 
     // Registrations as received ("Isento", formatted digits) let the customer
