@@ -22,6 +22,7 @@
 #include "qn/utils/QNNamed.h"
 #include "ui_Pessoa.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QRegularExpressionValidator>
 
@@ -53,9 +54,11 @@ void colunas(TQNcxGridDBTableView &grade, DataSource *fonte, const QString &chav
 
 void pintar(QLabel &painel, const PessoaRegras::TPainelSituacao &situacao)
 {
-    const auto cor = [&painel](qint64 rgb) {
+    // The grey from the application: the panel's own palette holds what its
+    // previous paint set.
+    const auto cor = [](qint64 rgb) {
         return rgb == PessoaRegras::TPainelSituacao::CinzaTexto
-            ? painel.palette().color(QPalette::Disabled, QPalette::WindowText)
+            ? QApplication::palette().color(QPalette::Disabled, QPalette::WindowText)
             : QColor(QRgb(rgb));
     };
     QPalette paleta = painel.palette();

@@ -62,17 +62,20 @@ QLabel *painel(QWidget *dono, const char *nome)
     return rotulo;
 }
 
-QColor cor(quint32 valor, const QPalette &paleta)
+// The grey from the application: a label's own palette holds what its
+// previous paint set.
+QColor cor(quint32 valor)
 {
-    return valor == RegrasHistorico::CinzaSistema ? paleta.color(QPalette::Disabled, QPalette::WindowText)
-                                                  : QColor::fromRgb(valor);
+    return valor == RegrasHistorico::CinzaSistema
+        ? QGuiApplication::palette().color(QPalette::Disabled, QPalette::WindowText)
+        : QColor::fromRgb(valor);
 }
 
 void pintar(QLabel &rotulo, const RegrasHistorico::TCores &cores)
 {
     QPalette paleta = rotulo.palette();
-    paleta.setColor(QPalette::Window, cor(cores.fundo, paleta));
-    paleta.setColor(QPalette::WindowText, cor(cores.fonte, paleta));
+    paleta.setColor(QPalette::Window, cor(cores.fundo));
+    paleta.setColor(QPalette::WindowText, cor(cores.fonte));
     rotulo.setPalette(paleta);
     rotulo.setText(cores.texto);
 }

@@ -8,12 +8,16 @@
 #include "qn/utils/QNEnvironment.h"
 
 #include <QLocale>
+#include <QLoggingCategory>
+#include <QRegularExpression>
 
 #include <cmath>
 
 namespace EntradaRegras {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcEntrada, "tavimor.login")
 
 const QString SecaoLogin = QStringLiteral("LOGIN");
 
@@ -56,7 +60,13 @@ std::optional<TUsuarioPrincipal> LerUsuarioPrincipal(FbTransaction &transacao)
 
 QString CodigoAcessoMestre()
 {
-    return qEnvironmentVariable("TAVIMOR_ACCESS_CODE");
+    static const QRegularExpression quatroDigitos(QStringLiteral("^[0-9]{4}$"));
+    const QString codigo = qEnvironmentVariable("TAVIMOR_ACCESS_CODE");
+    if (codigo.isEmpty() || quatroDigitos.match(codigo).hasMatch())
+        return codigo;
+    // The password field types capitals: anything but digits could never be typed.
+    qCWarning(lcEntrada, "TAVIMOR_ACCESS_CODE ignored: the master access code is four decimal digits");
+    return QString();
 }
 
 namespace {

@@ -31,7 +31,8 @@ struct TUsuarioPrincipal
 // The first USUARIO row marked BO_USUARIO_PRINCIPAL = 'S'.
 std::optional<TUsuarioPrincipal> LerUsuarioPrincipal(FbTransaction &transacao);
 
-// The installation's master access code (TAVIMOR_ACCESS_CODE); empty: none.
+// The installation's master access code (TAVIMOR_ACCESS_CODE), four decimal
+// digits; empty: none (also for any other value, with a log line).
 QString CodigoAcessoMestre();
 // The main user's password, or the master access code when one is set.
 bool SenhaAceita(const QString &digitada, const QString &senhaUsuario, const QString &codigoMestre);

@@ -224,6 +224,9 @@ void DataSetModel::reset()
     endResetModel();
     m_changingRows = false;
     emit rowsReset();
+    // The reset took the views' current row: told again even when the
+    // dataset stays on the same row, or a view falls back on its first.
+    m_currentRow = -1;
     syncCurrentRow();
 }
 

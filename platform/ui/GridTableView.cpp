@@ -312,6 +312,11 @@ GridTableView::GridTableView(QWidget *parent)
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
+    // Across by pixels: the thumb is the share of the width shown, where the
+    // view stands. By columns a page counts the last columns that fit, so
+    // narrow last columns made a long thumb that left the view's left end
+    // with a short grey groove at the right, read as the thumb.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalHeader()->hide();
     // Fixed rows: the view never asks every row for its height.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

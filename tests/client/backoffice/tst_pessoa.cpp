@@ -1,5 +1,7 @@
 #include "RegistroFixture.h"
 #include "support/MessageAnswers.h"
+#include "support/PanelText.h"
+#include "support/TypeOver.h"
 
 #include "client/backoffice/DBControles.h"
 #include "client/backoffice/Pessoa.h"
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
@@ -402,6 +405,59 @@ private slots:
                  QStringList{ u"É obrigatório informar o telefone/e-mail para o endereço PAULISTA"_s });
     }
 
+    // After OK in the address dialog the address edited or added stays the
+    // grid's current row, with its phones below: the next phone goes to it.
+    void addressStaysPickedAfterTheDialog_data()
+    {
+        QTest::addColumn<bool>("adicionar");
+        QTest::newRow("editar") << false;
+        QTest::newRow("adicionar") << true;
+    }
+
+    void addressStaysPickedAfterTheDialog()
+    {
+        QFETCH(bool, adicionar);
+        TFPessoa &form = abrirCliente77();
+        TQNcxGridDBTableView &enderecos = *form.GEndereco;
+        const int logradouro = colunaDoCampo(*enderecos.model(), u"DS_LOGRADOURO"_s);
+        const QModelIndex segundo = enderecos.model()->index(1, logradouro);
+        QTest::mouseClick(enderecos.viewport(), Qt::LeftButton, {}, enderecos.visualRect(segundo).center());
+        form.actEdit->trigger();
+        QCOMPARE(form.dados().TEndereco().fieldByName(u"ID_ENDERECO").asLargeInt(), 1);
+
+        QueryDataSet &endereco = form.dados().TEndereco();
+        qint64 chave = 1;
+        m_dialogos.push_back([&](QDialog &dialogo) {
+            chave = endereco.fieldByName(u"ID_ENDERECO").asLargeInt();
+            const QVariantMap valores = adicionar
+                ? QVariantMap{ { u"ID_TPLOGRADOURO"_s, 1 },         { u"DS_LOGRADOURO"_s, u"DAS FLORES"_s },
+                               { u"NR_LOGRADOURO"_s, u"7"_s },      { u"BAIRRO"_s, u"BATEL"_s },
+                               { u"CODCID"_s, u"4106902"_s },       { u"CEP"_s, u"80420000"_s },
+                               { u"INSC_ESTADUAL"_s, u"ISENTO"_s }, { u"BO_ENDERECO_COBRANCA"_s, u"S"_s } }
+                : QVariantMap{ { u"COMPLEMENTO"_s, u"SALA 2"_s } };
+            for (auto valor = valores.begin(); valor != valores.end(); ++valor)
+                endereco.fieldByName(valor.key()).setValue(valor.value());
+            pressionar(dialogo, "bOk");
+        });
+        (adicionar ? form.actEnderecoAdicionar : form.actEnderecoEditar)->trigger();
+        QVERIFY(m_dialogos.empty());
+        const QString esperado = adicionar ? u"DAS FLORES"_s : u"XV DE NOVEMBRO"_s;
+        // The focus comes back to the grid as the window is active again.
+        enderecos.clearFocus();
+        enderecos.setFocus(Qt::ActiveWindowFocusReason);
+        QVERIFY(enderecos.hasFocus());
+        QCOMPARE(endereco.fieldByName(u"ID_ENDERECO").asLargeInt(), chave);
+        QCOMPARE(enderecos.currentIndex().siblingAtColumn(logradouro).data().toString(), esperado);
+
+        quandoAbrir(form.dados().TEnderecoTelefone(),
+                    { { u"NUMERO"_s, u"4133335555"_s }, { u"TP_TELEFONE"_s, u"COMERCIAL"_s } });
+        form.actTelefoneAdicionar->trigger();
+        QVERIFY(m_dialogos.empty());
+        QCOMPARE(emTransacao(u"SELECT E.DS_LOGRADOURO FROM TELEFONE T JOIN ENDERECO E ON E.ID_ENDERECO = "
+                             "T.ID_ENDERECO WHERE T.NUMERO = '4133335555'"_s),
+                 esperado);
+    }
+
     // The search button: disabled without a search; with one, the customer
     // chosen is loaded; nothing while a customer is being edited.
     void searchLoadsTheCustomerChosen()
@@ -474,6 +530,32 @@ private slots:
             const QRect r = enderecos.visualRect(celula);
             QCOMPARE(imagem.pixelColor((r.topLeft() + QPoint(2, 2)) * imagem.devicePixelRatio()), esperado);
         }
+    }
+
+    // "INAPTA" and "DESABILITADO" stay yellow on the system's grey when
+    // another customer, in other colours, was shown before in the window.
+    void situationPanelsAfterAnotherCustomer()
+    {
+        clienteDoServidor();
+        m_db->run(u"EXECUTE BLOCK AS BEGIN "
+                  "UPDATE CLIENTE SET SITUACAO_COMERCIAL = 'NOVO' WHERE ID_PESSOA = 77; "
+                  "INSERT INTO CLIENTERESUMO (ID_PESSOA, SITUACAO_FISCAL, SITUACAO_CREDITO) "
+                  "VALUES (77, 'NAO_HABILITADO', 'LIBERADO'); "
+                  "INSERT INTO CLIENTE (ID_PESSOA, TP_CLIENTE, RAZAO_SOCIAL, SITUACAO_COMERCIAL, ID_SINCRONISMO) "
+                  "VALUES (78, 'JURIDICA', 'LOJA INAPTA', 'DESABILITADO', 0); "
+                  "INSERT INTO CLIENTERESUMO (ID_PESSOA, SITUACAO_FISCAL, SITUACAO_CREDITO) "
+                  "VALUES (78, 'INAPTA', 'LIBERADO'); END"_s);
+        TFPessoa &form = abrir();
+        auto *fiscal = form.findChild<QLabel *>(u"pnlSituacaoFiscal"_s);
+        auto *comercial = form.findChild<QLabel *>(u"pnlSituacaoComercial"_s);
+        QVERIFY(fiscal && comercial);
+        const QString cinza = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText).name();
+        for (const qint64 cliente : { 78, 77, 78 }) {
+            typeOver(*form.edCodCli, QString::number(cliente));
+            QCOMPARE(form.dados().TCliente().fieldByName(u"ID_PESSOA").asLargeInt(), cliente);
+        }
+        QCOMPARE(panelText(*fiscal), u"INAPTA #ffff00 on %1 (%1)"_s.arg(cinza));
+        QCOMPARE(panelText(*comercial), u"DESABILITADO #ffff00 on %1 (%1)"_s.arg(cinza));
     }
 
     // Registrations as received ("Isento", formatted digits) let the customer

@@ -19,8 +19,11 @@
 #include "qn/controls/visual/QNOutlookBar.h"
 #include "support/JanelaPrincipalTeste.h"
 #include "support/MessageAnswers.h"
+#include "support/PanelText.h"
 #include "support/ScreenTestContext.h"
+#include "support/TypeOver.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -56,6 +59,7 @@ private slots:
     void assistenciaSemClienteFicaVazia();
     void historicoMostraPedidosContasECheques();
     void historicoClienteInexistente();
+    void paineisDepoisDeOutroCliente();
     void paineisDeSituacao_data();
     void paineisDeSituacao();
     void coresDasCelulas();
@@ -380,6 +384,31 @@ void tst_Historico::historicoClienteInexistente()
     tela.edCodCli->setText(u"77"_s);
     QMetaObject::invokeMethod(tela.edCodCli, "editingFinished");
     QCOMPARE(respostas.texts(), QStringList{ PessoaHistoricoRegras::ClienteNaoEncontrado });
+    tela.close();
+}
+
+// "INAPTA" and "DESABILITADO" yellow on the system's grey after another
+// customer, in other colours, was shown in the same window.
+void tst_Historico::paineisDepoisDeOutroCliente()
+{
+    ScreenTestContext db;
+    db.run(u"EXECUTE BLOCK AS BEGIN "
+           u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, SITUACAO_COMERCIAL) VALUES (10, 'LOJA A', 'INATIVO'); "
+           u"INSERT INTO CLIENTERESUMO (ID_PESSOA, SITUACAO_FISCAL, SITUACAO_CREDITO) "
+           u"VALUES (10, 'NAO_HABILITADO', 'LIBERADO'); "
+           u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, SITUACAO_COMERCIAL) VALUES (11, 'LOJA B', 'DESABILITADO'); "
+           u"INSERT INTO CLIENTERESUMO (ID_PESSOA, SITUACAO_FISCAL, SITUACAO_CREDITO) "
+           u"VALUES (11, 'INAPTA', 'LIBERADO'); END"_s);
+    TFPessoaHistorico tela(db.context);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tela));
+    for (const qint64 cliente : { 11, 10, 11 }) {
+        typeOver(*tela.edCodCli, QString::number(cliente));
+        QCOMPARE(tela.dados().TCliente().fieldByName(u"ID_PESSOA").asLargeInt(), cliente);
+    }
+    const QString cinza = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText).name();
+    QCOMPARE(panelText(*tela.pnlSituacaoFiscal), u"INAPTA #ffff00 on %1 (%1)"_s.arg(cinza));
+    QCOMPARE(panelText(*tela.pnlSituacaoComercial), u"DESABILITADO #ffff00 on %1 (%1)"_s.arg(cinza));
     tela.close();
 }
 

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -451,6 +452,36 @@ private slots:
         const TUsuarioPrincipal usuario{ 5, verificador, u"N"_qs };
         QTEST(AvaliarEntrada(u"12 - NORTE"_qs, senha.isEmpty() ? verificador : senha, usuario, u"4321"_qs),
               "resultado");
+    }
+
+    // The master access code is four decimal digits, the only code the
+    // password field (capitals) lets be typed; any other value sets none.
+    void masterCodeOnlyFourDigits_data()
+    {
+        QTest::addColumn<QByteArray>("variavel");
+        QTest::addColumn<QString>("codigo");
+        QTest::newRow("four digits") << QByteArray("0427") << u"0427"_qs;
+        QTest::newRow("unset") << QByteArray() << QString();
+        QTest::newRow("letters") << QByteArray("Chave#123") << QString();
+        QTest::newRow("three digits") << QByteArray("123") << QString();
+        QTest::newRow("five digits") << QByteArray("12345") << QString();
+        QTest::newRow("blank around") << QByteArray(" 1234") << QString();
+        QTest::newRow("other digits") << QByteArray("\xd9\xa1\xd9\xa2\xd9\xa3\xd9\xa4") << QString();
+    }
+
+    void masterCodeOnlyFourDigits()
+    {
+        QFETCH(QByteArray, variavel);
+        QFETCH(QString, codigo);
+        const auto limpar = qScopeGuard([] { qunsetenv("TAVIMOR_ACCESS_CODE"); });
+        if (variavel.isNull())
+            qunsetenv("TAVIMOR_ACCESS_CODE");
+        else
+            qputenv("TAVIMOR_ACCESS_CODE", variavel);
+        if (!variavel.isEmpty() && codigo.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg,
+                                 "TAVIMOR_ACCESS_CODE ignored: the master access code is four decimal digits");
+        QCOMPARE(EntradaRegras::CodigoAcessoMestre(), codigo);
     }
 
     void regionText()

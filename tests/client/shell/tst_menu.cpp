@@ -351,8 +351,8 @@ private slots:
         QVERIFY(menu->isLogged());
 
         // The master access code logs in, but is not the user's password for the company server.
-        qputenv("TAVIMOR_ACCESS_CODE", "MESTRE");
-        dialogos.respostas[u"FEntrada"_qs] = entrarCom(u"MESTRE"_qs);
+        qputenv("TAVIMOR_ACCESS_CODE", "4821");
+        dialogos.respostas[u"FEntrada"_qs] = entrarCom(u"4821"_qs);
         menu->btnLogoffClick();
         qunsetenv("TAVIMOR_ACCESS_CODE");
         QVERIFY(menu->isLogged());

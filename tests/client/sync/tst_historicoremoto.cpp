@@ -9,7 +9,10 @@
 #include "qn/appframe/QNTransactionControlManager.h"
 #include "qn/controls/visual/QNOutlookBar.h"
 #include "support/MessageAnswers.h"
+#include "support/PanelText.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -333,8 +336,10 @@ void tst_HistoricoRemoto::telaBuscaPedidosDoCliente()
     QFETCH(int, pedidos);
     SyncFixture f;
     cenarioServidor(f);
-    f.cliente_run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL) VALUES ("_s + QString::number(cliente)
-                  + u", 'CLIENTE "_s + QString::number(cliente) + u"')"_s);
+    f.cliente_run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, SITUACAO_COMERCIAL) VALUES ("_s
+                  + QString::number(cliente) + u", 'CLIENTE "_s + QString::number(cliente) + u"', 'DESABILITADO')"_s);
+    f.cliente_run(u"INSERT INTO CLIENTERESUMO (ID_PESSOA, SITUACAO_FISCAL) VALUES ("_s + QString::number(cliente)
+                  + u", 'INAPTA')"_s);
     TScreenContext contexto(f.cliente->attachment);
     contexto.setClock([] { return QDateTime(QDate(2024, 7, 10), QTime(9, 0)); });
     TServicosPessoaHistorico servicos;
@@ -349,6 +354,10 @@ void tst_HistoricoRemoto::telaBuscaPedidosDoCliente()
     QCOMPARE(respostas.texts(), mensagens);
     QCOMPARE(tela.dados().THistoricoPedidos().recordCount(), pedidos);
     QCOMPARE(f.valorCliente(u"SELECT COUNT(*) FROM PEDIDO"_s).toInt(), pedidos);
+    // The panels painted again after the fetch keep their colours.
+    const QString cinza = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText).name();
+    QCOMPARE(panelText(*tela.pnlSituacaoFiscal), u"INAPTA #ffff00 on %1 (%1)"_s.arg(cinza));
+    QCOMPARE(panelText(*tela.pnlSituacaoComercial), u"DESABILITADO #ffff00 on %1 (%1)"_s.arg(cinza));
 }
 
 QTEST_MAIN(tst_HistoricoRemoto)

@@ -6,8 +6,10 @@
 #include "support/DataSetFixtures.h"
 #include "support/PaintCount.h"
 
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTest>
 
@@ -151,6 +153,7 @@ private slots:
     void hiddenPageFittedWhenShown();
     void rowsReadBeforeTheFirstPaint();
     void openedAgainPaintedOnce();
+    void thumbStandsWhereTheViewDoes();
     void oneHighlightedRow_data();
     void oneHighlightedRow();
 };
@@ -454,6 +457,95 @@ void tst_GridTableView::openedAgainPaintedOnce()
     QCOMPARE(paints.count(), 1);
     QCOMPARE(ranges.size(), 0);
     QCOMPARE(bar->maximum(), maximum);
+}
+
+// The horizontal thumb as drawn: where it starts and how long it is, as
+// shares (in thousandths) of its groove.
+static QString thumbShare(const QScrollBar &bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = bar.orientation();
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = bar.sliderPosition();
+    option.sliderValue = bar.value();
+    option.singleStep = bar.singleStep();
+    option.pageStep = bar.pageStep();
+    option.upsideDown = bar.invertedAppearance();
+    option.state |= QStyle::State_Horizontal;
+    const QStyle &style = *bar.style();
+    const QRect groove = style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, &bar);
+    const QRect thumb = style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar);
+    return u"at %1 of %2"_s.arg((thumb.left() - groove.left()) * 1000 / groove.width())
+        .arg(thumb.width() * 1000 / groove.width());
+}
+
+// The same shares from what the view shows: its first column shown and its
+// width against the columns' whole width.
+static QString viewShare(const GridTableView &view)
+{
+    const QHeaderView &header = *view.horizontalHeader();
+    return u"at %1 of %2"_s.arg(header.offset() * 1000 / header.length())
+        .arg(view.viewport()->width() * 1000 / header.length());
+}
+
+void tst_GridTableView::thumbStandsWhereTheViewDoes()
+{
+    TextRows rows(30, [](int n) { return QString::number(n); });
+    DataSource source(&rows);
+    GridTableView view;
+    view.setDataSource(&source);
+    // Wide first columns, narrow last ones, as an order's items.
+    QList<GridColumn> columns{ { u"SELECTED"_s, {}, 20 } };
+    for (const int width : { 220, 180, 160, 60, 60, 60, 60, 60, 60, 60, 60, 60 })
+        columns.append({ u"TEXTO"_s, u"C%1"_s.arg(columns.size()), width });
+    view.setSelectionFieldName(u"SELECTED"_s);
+    view.setGridColumns(columns);
+    rows.open();
+    view.resize(700, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QScrollBar &bar = *view.horizontalScrollBar();
+    QTRY_VERIFY(bar.isVisible());
+    const auto same = [&] {
+        QCoreApplication::sendPostedEvents();
+        // within a pixel's rounding of the groove
+        const QStringList thumb = thumbShare(bar).split(u' '), shown = viewShare(view).split(u' ');
+        for (const int i : { 1, 3 })
+            if (qAbs(thumb[i].toInt() - shown[i].toInt()) > 5)
+                return thumbShare(bar) + u" / view "_s + viewShare(view);
+        return QString();
+    };
+    QCOMPARE(view.horizontalHeader()->offset(), 0);
+    QCOMPARE(thumbShare(bar).section(u' ', 0, 1), u"at 0"_s);
+    QCOMPARE(same(), QString());
+
+    // Dragged to the right end the view shows its last column.
+    bar.setValue(bar.maximum());
+    QCOMPARE(same(), QString());
+    const int last = view.horizontalHeader()->count() - 1;
+    QCOMPARE(view.horizontalHeader()->sectionViewportPosition(last) + view.horizontalHeader()->sectionSize(last),
+             view.viewport()->width());
+
+    // A new query: the view at its left end, the thumb too.
+    bar.setValue(0);
+    rows.close();
+    rows.open();
+    QTest::qWait(20);
+    QCOMPARE(view.horizontalHeader()->offset(), 0);
+    QCOMPARE(thumbShare(bar).section(u' ', 0, 1), u"at 0"_s);
+    QCOMPARE(same(), QString());
+
+    // Halfway, then a column widened: the thumb follows the new width.
+    bar.setValue(bar.maximum() / 2);
+    QCOMPARE(same(), QString());
+    view.horizontalHeader()->resizeSection(2, 400);
+    QTest::qWait(20);
+    QCOMPARE(same(), QString());
+    bar.setValue(0);
+    QCOMPARE(view.horizontalHeader()->logicalIndexAt(0), 0);
+    QCOMPARE(same(), QString());
 }
 
 void tst_GridTableView::oneHighlightedRow_data()
