@@ -160,11 +160,15 @@ private slots:
                                  "informe o nome do servidor (como servidor.empresa.com.br) ou o seu endereço IP "
                                  "(como 192.168.0.10), sem espaços."_qs;
         QTest::newRow("address with blanks") << u"edEnderecoIP"_qs << u"servidor da empresa"_qs << endereco;
-        QTest::newRow("address of another scheme") << u"edEnderecoIP"_qs << u"ftp://servidor:21"_qs << endereco;
+        QTest::newRow("address of another scheme")
+            << u"edEnderecoIP"_qs << u"ftp://servidor:21"_qs
+            << u"O campo \"Endereço IP Servidor Atualização\" não é um endereço de servidor: um endereço com \"://\" "
+               "começa por http:// ou https://; ou informe só o nome do servidor ou o seu endereço IP."_qs;
         QTest::newRow("address URL without a host") << u"edEnderecoIP"_qs << u"https://:9000"_qs << endereco;
-        const QString equipamento = u"O campo \"Nº Equipamento\" deve ser um número inteiro maior que zero."_qs;
+        const QString equipamento = u"O campo \"Nº Equipamento\" deve ser um número inteiro entre 1 e 2147483647."_qs;
         QTest::newRow("empty equipment") << u"edIDComp"_qs << QString() << equipamento;
         QTest::newRow("equipment zero") << u"edIDComp"_qs << u"0"_qs << equipamento;
+        QTest::newRow("equipment past the limit") << u"edIDComp"_qs << u"99999999999"_qs << equipamento;
     }
 
     void refusedSaveChangesNothing()
@@ -281,7 +285,7 @@ private slots:
         TFConfig config({ [] {}, [] {}, {}, {}, {} });
         config.btnOk->click();
         QCOMPARE(m_mensagens,
-                 QStringList{ u"O campo \"Nº Equipamento\" deve ser um número inteiro maior que zero."_qs });
+                 QStringList{ u"O campo \"Nº Equipamento\" deve ser um número inteiro entre 1 e 2147483647."_qs });
         QVERIFY(!QFile::exists(ini()));
     }
 
