@@ -194,6 +194,25 @@ private slots:
         QCOMPARE(lerIni(), conteudo);
     }
 
+    // A bad value already in the file is checked too, not saved back: the
+    // user changed only the port.
+    void badValueReadFromTheFileIsRefused()
+    {
+        const QByteArray conteudo("[CONF. INTERNET]\r\nENDERECO_IP=servidor da empresa\r\nPORTA=9001\r\n"
+                                  "[ID_EQUIPAMENTO]\r\nID_EQUIPAMENTO=3\r\n");
+        gravarIni(conteudo);
+        TFConfig config({ [] {}, [] {}, {}, {}, {} });
+        config.edPorta->setText(u"9002"_qs);
+        m_mensagens.clear();
+        config.btnOk->click();
+        QCOMPARE(m_mensagens,
+                 QStringList{ u"O campo \"Endereço IP Servidor Atualização\" não é um endereço de servidor: informe o "
+                              "nome do servidor (como servidor.empresa.com.br) ou o seu endereço IP (como "
+                              "192.168.0.10), sem espaços."_qs });
+        QCOMPARE(config.result(), int(QDialog::Rejected));
+        QCOMPARE(lerIni(), conteudo);
+    }
+
     // The question says how many rows waiting to be sent would be lost.
     void recreateQuestionCountsPendingRows_data()
     {
