@@ -1,7 +1,8 @@
 // The demo customers' receivables: each has an instalment overdue, one due
 // today and one to fall due; every other customer has a returned cheque
-// still to be received. Keys and amounts follow the customer's place in
-// the list, so a larger scale repeats them for every copy.
+// still to be received, summed in the customer's summary. Keys and amounts
+// follow the customer's place in the list, so a larger scale repeats them
+// for every copy.
 #include "platform/data/FbStatement.h"
 #include "server/EmpresaDemoAreas.h"
 
@@ -48,4 +49,9 @@ void SemearFinanceiro(TEmpresaDemo &empresa)
                     { u"ID_CHEQUEDEVOLVIDO"_s, u"ID_PESSOA"_s, u"NR_CHEQUE"_s, u"NR_BANCO"_s, u"DS_BANCO"_s,
                       u"DT_VENCIMENTO"_s, u"VL_CHEQUE"_s },
                     cheques);
+    // The customers' summary counts the cheques still to be received.
+    FbStatement(empresa.transacao,
+                u"UPDATE CLIENTERESUMO R SET VL_CHEQUE_DEVOLVIDO = (SELECT COALESCE(SUM(D.VL_CHEQUE), 0) "
+                "FROM CHEQUEDEVOLVIDO D WHERE D.ID_PESSOA = R.ID_PESSOA AND D.DT_BAIXA IS NULL)"_s)
+        .execute();
 }

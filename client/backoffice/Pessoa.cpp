@@ -386,9 +386,14 @@ void TFPessoa::actRemoveExecute()
     const qint64 id = idPessoa();
     if (editando() || id >= 0)
         return;
-    if (m_dados->ClienteNaEmpresa()) {
-        context().Mensagem(u"O Cliente não pode ser excluido pois já foi enviado à empresa. "
-                           u"Para deixar de usá-lo, altere o Status dos seus endereços e contatos para INATIVO."_s,
+    const ClientesNaoEnviados::TEnvio envio = m_dados->EnvioCliente();
+    if (envio != ClientesNaoEnviados::TEnvio::NaoEnviado) {
+        const QString motivo = envio == ClientesNaoEnviados::TEnvio::Enviado
+            ? u"pois já foi enviado à empresa"_s
+            : u"pois não há registro de que nunca foi enviado à empresa (os cadastros de versões anteriores do "
+              u"programa não têm esse registro)"_s;
+        context().Mensagem(u"O Cliente não pode ser excluido %1. Para deixar de usá-lo, altere o Status dos seus "
+                           u"endereços e contatos para INATIVO."_s.arg(motivo),
                            mtWarning);
         return;
     }

@@ -233,9 +233,9 @@ void TPessoaDados::PrepararGravacao()
     }
 }
 
-bool TPessoaDados::ClienteNaEmpresa() const
+ClientesNaoEnviados::TEnvio TPessoaDados::EnvioCliente() const
 {
-    return ClientesNaoEnviados::NaEmpresa(m_context.transaction(), idPessoa());
+    return ClientesNaoEnviados::Envio(m_context.transaction(), idPessoa());
 }
 
 bool TPessoaDados::PossuiAtendimento() const

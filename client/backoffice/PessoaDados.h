@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/backoffice/PessoaRegras.h"
+#include "client/shell/ClientesNaoEnviados.h"
 #include "qn/appframe/DataContext.h"
 
 #include <QObject>
@@ -79,8 +80,9 @@ public:
 
     bool PossuiAtendimento() const;
     // Whether the company holds the loaded customer (so it is never removed
-    // here): a server key, or one made here that a confirmed send carried.
-    bool ClienteNaEmpresa() const;
+    // here): a server key, or one made here that a send carried; or whether
+    // nothing tells (ClientesNaoEnviados::TEnvio).
+    ClientesNaoEnviados::TEnvio EnvioCliente() const;
     // Removes the customer with its lists and commits (PessoaRegras::
     // RemoverCliente); the register is left on no customer.
     void RemoverCliente();

@@ -147,6 +147,14 @@ void TManutencaoBancoDadosRegras::CopiarBanco(const QString &escolhido)
 
 void TManutencaoBancoDadosRegras::RestaurarBanco(const QString &escolhido)
 {
+    // The restore makes a new file only; while the dialog is open nothing
+    // holds D, so it can be moved aside.
+    if (QFileInfo::exists(m_banco))
+        throw Exception(QStringLiteral("O arquivo \"%1\" já existe: a restauração não substitui um banco de dados "
+                                       "existente. Com esta janela aberta o banco de dados está fechado: mova esse "
+                                       "arquivo para outra pasta (ou renomeie-o) e clique de novo em \"Restaurar "
+                                       "Banco de Dados\".")
+                            .arg(QDir::toNativeSeparators(m_banco)));
     m_restore(NomeCopia(escolhido), m_banco);
     verificarBanco(m_banco);
     sucesso(QStringLiteral("Banco de Dados Restaurado com Sucesso !"));

@@ -68,8 +68,9 @@ void criarPasta(const QString &pasta)
 
 // Why the database could not be opened, in the user's words: by the
 // engine's codes for the failures of opening a file or reaching a server,
-// else as any error is told (an error of ours is already Portuguese).
-QString motivoFalhaConexao(const Exception &erro, const QString &banco)
+// else as any error is told (an error of ours is already Portuguese). A
+// remote database is named with its server.
+QString motivoFalhaConexao(const Exception &erro, const QString &banco, const QString &servidorRemoto)
 {
     const auto *motor = dynamic_cast<const FbError *>(&erro);
     if (!motor)
@@ -87,6 +88,10 @@ QString motivoFalhaConexao(const Exception &erro, const QString &banco)
         motivo = QStringLiteral("o servidor do banco de dados não respondeu");
     else if (tem(335544375)) // isc_unavailable
         motivo = QStringLiteral("o servidor do banco de dados não está disponível");
+    else if (tem(335544344) && tem(335544382) // isc_io_error, isc_random: the header could not be read whole
+             && motor->engineText().contains(QLatin1String("File size is less than expected")))
+        motivo = QStringLiteral("o arquivo está vazio ou incompleto e não é um banco de dados utilizável (veja o "
+                                "capítulo \"Manutenção banco de dados\" do guia do usuário)");
     else if (tem(335544344)) { // isc_io_error: the system's reason on the text's last line
         QString sistema = motor->engineText().trimmed().section(QLatin1Char('\n'), -1);
         if (sistema.startsWith(u'-'))
@@ -95,8 +100,9 @@ QString motivoFalhaConexao(const Exception &erro, const QString &banco)
     }
     if (motivo.isEmpty())
         return QNMessageDlg::MensagemErro(erro);
-    return QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2.")
-        .arg(QDir::toNativeSeparators(banco), motivo);
+    const QString nome = servidorRemoto.isEmpty() ? QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(banco))
+                                                  : QStringLiteral("\"%1\" do servidor %2").arg(banco, servidorRemoto);
+    return QStringLiteral("Não foi possível abrir o banco de dados %1: %2.").arg(nome, motivo);
 }
 
 // A stored value is scrambled unless it is empty or the plain default.
@@ -379,8 +385,9 @@ bool TBancoLocal::ConectarBancoDados()
             m_servicos.Mensagem(TTipoMensagem::Erro, VerifiqueConfiguracoes);
         } catch (const Exception &erro) {
             m_servicos.Mensagem(TTipoMensagem::Erro,
-                                motivoFalhaConexao(erro, m_conexao.BancoDados) + QStringLiteral("\n ")
-                                    + VerifiqueConfiguracoes);
+                                motivoFalhaConexao(erro, m_conexao.BancoDados,
+                                                   conexaoRemota(m_conexao.Servidor) ? m_conexao.Servidor : QString())
+                                    + QStringLiteral("\n ") + VerifiqueConfiguracoes);
         }
         const std::optional<TConfiguracaoBancoDados> confirmada = m_servicos.Configuracoes();
         if (!confirmada)

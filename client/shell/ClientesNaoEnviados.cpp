@@ -33,19 +33,21 @@ void EnvioConfirmado(FbTransaction &transacao, qint64 idSincronismo)
                   idSincronismo);
 }
 
-bool NaEmpresa(FbTransaction &transacao, qint64 idPessoa)
+TEnvio Envio(FbTransaction &transacao, qint64 idPessoa)
 {
     if (idPessoa >= 0)
-        return true;
+        return TEnvio::Enviado;
     // A send that stamped it may have reached the company though its answer
     // did not come back: only a customer no send has taken is not held.
     FbStatement consulta(transacao,
-                         u"SELECT FIRST 1 1 FROM CLIENTE_NAO_ENVIADO N JOIN CLIENTE C "
-                         "ON C.ID_PESSOA = N.ID_PESSOA WHERE N.ID_PESSOA = :ID "
-                         "AND COALESCE(C.ID_SINCRONISMO, -1) = -1"_s);
+                         u"SELECT CASE WHEN COALESCE(C.ID_SINCRONISMO, -1) = -1 THEN 1 ELSE 0 END, "
+                         "CASE WHEN N.ID_PESSOA IS NULL THEN 0 ELSE 1 END FROM CLIENTE C "
+                         "LEFT JOIN CLIENTE_NAO_ENVIADO N ON N.ID_PESSOA = C.ID_PESSOA WHERE C.ID_PESSOA = :ID"_s);
     consulta.setInt64(u"ID", idPessoa);
     consulta.open();
-    return !consulta.fetch();
+    if (!consulta.fetch() || consulta.getInt64(0) == 0)
+        return TEnvio::Enviado;
+    return consulta.getInt64(1) != 0 ? TEnvio::NaoEnviado : TEnvio::SemRegistro;
 }
 
 } // namespace ClientesNaoEnviados

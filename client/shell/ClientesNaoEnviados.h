@@ -15,9 +15,13 @@ void Registrar(FbTransaction &transacao, qint64 idPessoa);
 // A send the company confirmed: the customers it carried (stamped with its
 // identifier) leave the record.
 void EnvioConfirmado(FbTransaction &transacao, qint64 idSincronismo);
-// Whether the company holds the customer (or may: a send took it and has
-// not been confirmed yet): one of its own keys, one made here that is not in
-// the record, or one a send has stamped.
-bool NaEmpresa(FbTransaction &transacao, qint64 idPessoa);
+enum class TEnvio {
+    NaoEnviado, // in the record, no send has taken it
+    Enviado, // one of the company's keys, or a send took it (confirmed or not)
+    SemRegistro, // made here, waiting to be sent, not in the record: made
+                 // before it existed, or sent and then changed
+};
+// Whether the company holds the customer, or may: anything but NaoEnviado.
+TEnvio Envio(FbTransaction &transacao, qint64 idPessoa);
 
 } // namespace ClientesNaoEnviados

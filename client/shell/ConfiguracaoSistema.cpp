@@ -8,6 +8,8 @@
 
 #include <QUrl>
 
+#include <limits>
+
 namespace ConfiguracaoSistema {
 
 namespace {
@@ -66,7 +68,12 @@ void VerificarEndereco(const QString &campo, const QString &endereco)
         return;
     const QUrl url = TMiddlewareClient::serverUrl(endereco, 1);
     const bool esquema = url.scheme() == u"http" || url.scheme() == u"https";
-    if (!url.isValid() || url.host().isEmpty() || !esquema)
+    if (url.isValid() && !url.host().isEmpty() && !esquema)
+        throw Exception(QStringLiteral("O campo \"%1\" não é um endereço de servidor: um endereço com \"://\" "
+                                       "começa por http:// ou https://; ou informe só o nome do servidor ou o seu "
+                                       "endereço IP.")
+                            .arg(campo));
+    if (!url.isValid() || url.host().isEmpty())
         throw Exception(QStringLiteral("O campo \"%1\" não é um endereço de servidor: informe o nome do servidor "
                                        "(como servidor.empresa.com.br) ou o seu endereço IP (como 192.168.0.10), "
                                        "sem espaços.")
@@ -78,7 +85,9 @@ int VerificarEquipamento(const QString &campo, const QString &texto)
     bool ok = false;
     const int numero = texto.trimmed().toInt(&ok);
     if (!ok || numero < 1)
-        throw Exception(QStringLiteral("O campo \"%1\" deve ser um número inteiro maior que zero.").arg(campo));
+        throw Exception(QStringLiteral("O campo \"%1\" deve ser um número inteiro entre 1 e %2.")
+                            .arg(campo)
+                            .arg(std::numeric_limits<int>::max()));
     return numero;
 }
 

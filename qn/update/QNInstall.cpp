@@ -22,15 +22,19 @@ QString failure(const QString &target, const QString &reason)
 
 namespace QNInstall {
 
-QString WriteFailure(const QFileDevice &file)
+bool DiskFull(const QFileDevice &file)
 {
     const QString reason = file.errorString();
-    const bool full = file.error() == QFileDevice::NoError || reason == qt_error_string(ENOSPC)
+    return file.error() == QFileDevice::NoError || reason == qt_error_string(ENOSPC)
         || reason == qt_error_string(EDQUOT);
-    return full ? QStringLiteral("disco cheio: não há espaço livre para gravar \"%1\".")
-                      .arg(QDir::toNativeSeparators(file.fileName()))
-                : QStringLiteral("erro ao gravar \"%1\": %2")
-                      .arg(QDir::toNativeSeparators(file.fileName()), SystemText::FileError(file));
+}
+
+QString WriteFailure(const QFileDevice &file)
+{
+    return DiskFull(file) ? QStringLiteral("disco cheio: não há espaço livre para gravar \"%1\".")
+                                .arg(QDir::toNativeSeparators(file.fileName()))
+                          : QStringLiteral("erro ao gravar \"%1\": %2")
+                                .arg(QDir::toNativeSeparators(file.fileName()), SystemText::FileError(file));
 }
 
 void InstallProgram(const QString &target, QIODevice &signedFile, const QNSignature::Release &release)

@@ -19,5 +19,7 @@ void InstallProgram(const QString &target, QIODevice &signedFile, const QNSignat
 // Why a write to file failed, in Portuguese, naming the file: a full disk (or
 // quota) is told as such, also when the write was only cut short.
 QString WriteFailure(const QFileDevice &file);
+// The failed write was for want of room (a full disk or quota).
+bool DiskFull(const QFileDevice &file);
 
 } // namespace QNInstall

@@ -1,11 +1,14 @@
 #include "qn/update/QNUpdateServer.h"
 
 #include "platform/Exception.h"
+#include "platform/core/SystemText.h"
 #include "platform/middleware/NetworkText.h"
 #include "qn/update/QNInstall.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
@@ -27,9 +30,24 @@ struct DeleteLater
     void operator()(QObject *object) const { object->deleteLater(); }
 };
 
-QString failure(const QString &detail)
+// Names the server by its address alone (no path).
+QString failure(const QUrl &url, const QString &detail)
 {
-    return QStringLiteral("Falha na comunicação com o servidor de atualização: %1").arg(detail);
+    return QStringLiteral("Falha na comunicação com o servidor de atualização %1: %2")
+        .arg(
+            url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString(),
+            detail);
+}
+
+// A download is received into a temporary file, which the user never sees:
+// told by its folder.
+QString downloadWriteFailure(const QFileDevice &destination)
+{
+    const QString folder = QDir::toNativeSeparators(QFileInfo(destination.fileName()).absolutePath());
+    return QNInstall::DiskFull(destination)
+        ? QStringLiteral("Disco cheio: não há espaço livre na pasta \"%1\" para receber o download.").arg(folder)
+        : QStringLiteral("Erro ao gravar o download na pasta \"%1\": %2")
+              .arg(folder, SystemText::FileError(destination));
 }
 
 QString statusText(int status)
@@ -80,9 +98,18 @@ QUrl QNUpdateServer::ConfiguredUrl()
 
 qint64 QNUpdateServer::MaxDownloadSize()
 {
+    const QString configured = qEnvironmentVariable(MaxDownloadVariable).trimmed();
+    if (configured.isEmpty())
+        return DefaultMaxDownloadMB * 1024 * 1024;
     bool ok = false;
-    const qint64 megabytes = qEnvironmentVariable(MaxDownloadVariable).trimmed().toLongLong(&ok);
-    return (ok && megabytes > 0 && megabytes < (qint64(1) << 40) ? megabytes : DefaultMaxDownloadMB) * 1024 * 1024;
+    const qint64 megabytes = configured.toLongLong(&ok);
+    if (!ok || megabytes < 1 || megabytes > MaxDownloadMB)
+        throw Exception(QStringLiteral("%1=\"%2\" não é um número de megabytes entre 1 e %3: corrija ou remova a "
+                                       "variável (sem ela o limite é de %4 MB).")
+                            .arg(QLatin1String(MaxDownloadVariable), configured)
+                            .arg(MaxDownloadMB)
+                            .arg(DefaultMaxDownloadMB));
+    return megabytes * 1024 * 1024;
 }
 
 QNUpdateServer::QNUpdateServer(QUrl baseUrl, QObject *parent)
@@ -124,19 +151,21 @@ QNVersion QNUpdateServer::QueryVersion()
 
 void QNUpdateServer::Download(const QString &path, QFileDevice &destination)
 {
+    const qint64 limit = MaxDownloadSize(); // before the request: a bad setting sends nothing
     QNetworkReply *reply = m_manager.get(request(path));
     connect(reply, &QNetworkReply::downloadProgress, this, &QNUpdateServer::downloadProgress);
-    receive(reply, MaxDownloadSize(), [&destination](const QByteArray &piece) {
-        return destination.write(piece) == piece.size() ? QString() : QNInstall::WriteFailure(destination);
+    receive(reply, limit, [&destination](const QByteArray &piece) {
+        return destination.write(piece) == piece.size() ? QString() : downloadWriteFailure(destination);
     });
     if (!destination.flush())
-        throw Exception(QNInstall::WriteFailure(destination));
+        throw Exception(downloadWriteFailure(destination));
 }
 
 void QNUpdateServer::receive(QNetworkReply *rawReply, qint64 limit,
                              const std::function<QString(const QByteArray &)> &write)
 {
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(rawReply);
+    const QUrl url = reply->url();
     reply->setReadBufferSize(ReadBufferSize);
     std::optional<QString> error; // the first failure; the transfer is then aborted
     qint64 received = 0;
@@ -150,17 +179,19 @@ void QNUpdateServer::receive(QNetworkReply *rawReply, qint64 limit,
     // body (read and dropped here, within the limit) has arrived.
     std::optional<QString> statusError;
     const auto status = [&] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute); };
-    const auto tooLong
-        = [limit] { return failure(QStringLiteral("a resposta passa do limite de %1.").arg(sizeText(limit))); };
+    const auto tooLong = [&url, limit] {
+        return failure(url, QStringLiteral("a resposta passa do limite de %1.").arg(sizeText(limit)));
+    };
     const auto headers = [&] {
         const int code = status().toInt();
         if (code >= 300 && code < 400) // a redirect, followed by the network layer or refused by it
             return;
         if (status().isValid() && code != 200)
-            statusError = failure(httpFailure(code));
+            statusError = failure(url, httpFailure(code));
         else if (const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
                  length.isValid() && length.toLongLong() > limit)
-            fail(failure(QStringLiteral("a resposta tem %1, acima do limite de %2.")
+            fail(failure(url,
+                         QStringLiteral("a resposta tem %1, acima do limite de %2.")
                              .arg(sizeText(length.toLongLong()), sizeText(limit))));
     };
     const auto read = [&] {
@@ -187,7 +218,7 @@ void QNUpdateServer::receive(QNetworkReply *rawReply, qint64 limit,
         loop.exec();
     if (!reply->isFinished()) { // the application is ending
         reply->abort();
-        throw Exception(failure(QStringLiteral("transferência interrompida.")));
+        throw Exception(failure(url, QStringLiteral("transferência interrompida.")));
     }
     if (!error) {
         headers();
@@ -198,12 +229,13 @@ void QNUpdateServer::receive(QNetworkReply *rawReply, qint64 limit,
     if (statusError)
         throw Exception(*statusError);
     if (!status().isValid() && reply->error() != QNetworkReply::NoError)
-        throw Exception(failure(NetworkText::Failure(reply->error())));
+        throw Exception(failure(url, NetworkText::Failure(reply->error())));
     if (status().toInt() != 200)
-        throw Exception(failure(httpFailure(status().toInt())));
+        throw Exception(failure(url, httpFailure(status().toInt())));
     if (reply->error() != QNetworkReply::NoError)
-        throw Exception(failure(NetworkText::Failure(reply->error())));
+        throw Exception(failure(url, NetworkText::Failure(reply->error())));
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() != received)
-        throw Exception(failure(QStringLiteral("recebidos %1 de %2 bytes.").arg(received).arg(length.toLongLong())));
+        throw Exception(
+            failure(url, QStringLiteral("recebidos %1 de %2 bytes.").arg(received).arg(length.toLongLong())));
 }

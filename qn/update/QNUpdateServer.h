@@ -26,10 +26,11 @@ public:
     // Environment variable with the server's address ("host", "host:port" or
     // a URL such as "https://host"); when unset the built-in address applies.
     static constexpr const char *ServerVariable = "TAVIMOR_UPDATE_SERVER";
-    // Environment variable with the largest download accepted, in megabytes;
-    // when unset or not a positive number, DefaultMaxDownloadMB.
+    // Environment variable with the largest download accepted, in megabytes,
+    // 1 to MaxDownloadMB; when unset or empty, DefaultMaxDownloadMB.
     static constexpr const char *MaxDownloadVariable = "TAVIMOR_UPDATE_MAX_DOWNLOAD_MB";
     static constexpr qint64 DefaultMaxDownloadMB = 512;
+    static constexpr qint64 MaxDownloadMB = 1024 * 1024;
     static constexpr qint64 MaxVersionReplySize = 4096;
 
     static constexpr const char *VersionPath = "/zorirodedoza/versaoZorirOdedoza";
@@ -38,7 +39,8 @@ public:
 
     // The server address in force (see ServerVariable).
     static QUrl ConfiguredUrl();
-    // The download limit in force, in bytes (see MaxDownloadVariable).
+    // The download limit in force, in bytes (see MaxDownloadVariable); a
+    // value set that is not one raises Exception, naming it.
     static qint64 MaxDownloadSize();
 
     explicit QNUpdateServer(QUrl baseUrl = ConfiguredUrl(), QObject *parent = nullptr);

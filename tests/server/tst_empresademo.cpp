@@ -196,6 +196,10 @@ private slots:
               u"FROM CLIENTE C WHERE C.ID_PESSOA = D.ID_PESSOA)) FROM RDB$DATABASE"_s },
             { "fewer than two customers with a returned cheque",
               u"SELECT IIF(COUNT(DISTINCT ID_PESSOA) >= 2, 0, 1) FROM CHEQUEDEVOLVIDO WHERE DT_BAIXA IS NULL"_s },
+            { "customer summary whose returned cheques are not those of the customer",
+              u"SELECT COUNT(*) FROM CLIENTERESUMO R WHERE R.VL_CHEQUE_DEVOLVIDO IS DISTINCT FROM (SELECT "
+              u"COALESCE(SUM(D.VL_CHEQUE), 0) FROM CHEQUEDEVOLVIDO D WHERE D.ID_PESSOA = R.ID_PESSOA AND "
+              u"D.DT_BAIXA IS NULL)"_s },
             { "no address in SAO PAULO",
               u"SELECT IIF(EXISTS (SELECT 1 FROM ENDERECO E JOIN CIDADE C ON C.CODCID = E.CODCID "
               u"WHERE C.DS_CIDADE = 'SAO PAULO' AND C.SIGLA = 'SP'), 0, 1) FROM RDB$DATABASE"_s },

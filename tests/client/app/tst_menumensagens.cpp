@@ -184,6 +184,55 @@ private slots:
         QCOMPARE(centro()->TIPO(), u"RECEBIDA"_s);
     }
 
+    // A backup got back as the guide tells it: "Copiar Banco de Dados";
+    // later "Restaurar Banco de Dados" refuses while the file is there and
+    // says what to do; the file moved aside with the dialog open, the
+    // restore makes it again and the log-off opens it.
+    void backupRestoredAfterTheFileIsMovedAside()
+    {
+        const QString banco = m_menu->BancoLocal().SessaoInterbase().params().database;
+        const QDir pasta = QFileInfo(banco).dir();
+        const QString antigo = pasta.filePath(u"TAVIMOR-ANTIGO.GDB"_s);
+        QStringList propostos;
+        const auto manutencao = [&](const std::function<void(TFManutencaoBancoDados &)> &passos) {
+            m_dialogos.respostas[u"FManutencaoBancoDados"_s] = [&](QDialog &dialogo) {
+                auto &tela = static_cast<TFManutencaoBancoDados &>(dialogo);
+                tela.setEscolherArquivo([&](const QString &, const QString &proposto, bool) {
+                    propostos << proposto;
+                    return proposto;
+                });
+                passos(tela);
+                tela.btnSair->click();
+                return tela.result();
+            };
+            m_menu->acao(u"btnManutencaoBancoDados"_s)->trigger();
+        };
+
+        manutencao([](TFManutencaoBancoDados &tela) { tela.btnCopiar->click(); });
+        QCOMPARE(propostos, QStringList{ pasta.filePath(u"TAVIMOR.GBK"_s) });
+        QCOMPARE(m_mensagens, QStringList{ u"Backup Efetuado com Sucesso !"_s });
+        QVERIFY(m_menu->isLogged());
+        executar(u"DELETE FROM USUARIO WHERE ID_USUARIO = 6"_s);
+
+        m_mensagens.clear();
+        bool movido = false;
+        manutencao([&](TFManutencaoBancoDados &tela) {
+            tela.btnRestaurar->click();
+            movido = QFile::rename(banco, antigo);
+            tela.btnRestaurar->click();
+        });
+        QVERIFY(movido);
+        QCOMPARE(m_mensagens,
+                 (QStringList{ u"O arquivo \"%1\" já existe: a restauração não substitui um banco de dados existente. "
+                               u"Com esta janela aberta o banco de dados está fechado: mova esse arquivo para outra "
+                               u"pasta (ou renomeie-o) e clique de novo em \"Restaurar Banco de Dados\"."_s.arg(banco),
+                               u"Banco de Dados Restaurado com Sucesso !"_s }));
+        QCOMPARE(m_dialogos.mostrados.join(u'|'), u"FManutencaoBancoDados|FEntrada|FManutencaoBancoDados|FEntrada"_s);
+        QVERIFY(m_menu->isLogged());
+        QCOMPARE(valor(u"SELECT COUNT(*) FROM USUARIO"_s).toInt(), 2);
+        QVERIFY(QFile::exists(antigo));
+    }
+
     void maintenanceRunsDisconnectedAndTheLogoffReconnects()
     {
         const QString banco = m_menu->BancoLocal().SessaoInterbase().params().database;

@@ -373,12 +373,17 @@ private slots:
         }
         QCOMPARE(committed(contagem), completo);
 
-        m_db->run(u"INSERT INTO CLIENTE (ID_PESSOA, TP_CLIENTE, RAZAO_SOCIAL) VALUES (-5, 'JURIDICA', 'ANTIGO')"_s);
+        m_db->run(u"INSERT INTO CLIENTE (ID_PESSOA, TP_CLIENTE, RAZAO_SOCIAL, ID_SINCRONISMO) "
+                  u"VALUES (-5, 'JURIDICA', 'ANTIGO', -1)"_s);
         form.CarregarCliente(-5);
         QCOMPARE(form.dados().TCliente().fieldByName(u"RAZAO_SOCIAL").asString(), u"ANTIGO"_s);
         MessageAnswers respostas({ mrOk });
         form.actRemove->trigger();
-        QCOMPARE(respostas.texts(), QStringList{ recusa });
+        // Made before the record: whether it went is not known, and not claimed.
+        QCOMPARE(respostas.texts(),
+                 QStringList{ u"O Cliente não pode ser excluido pois não há registro de que nunca foi enviado à "
+                              u"empresa (os cadastros de versões anteriores do programa não têm esse registro). Para "
+                              u"deixar de usá-lo, altere o Status dos seus endereços e contatos para INATIVO."_s });
         QCOMPARE(committed(u"SELECT COUNT(*) FROM CLIENTE WHERE ID_PESSOA = -5"_s), u"1"_s);
     }
 

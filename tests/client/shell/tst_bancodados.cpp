@@ -343,6 +343,11 @@ private slots:
         QTest::newRow("an older engine's file")
             << u"ods antiga"_s << u"o arquivo é de uma versão do Firebird que este programa não abre"_s;
         QTest::newRow("a folder") << u"pasta"_s << u"não foi possível abrir o arquivo (é uma pasta, não um arquivo)"_s;
+        // An interrupted copy, a full disk: not a usable database either.
+        const QString curto = u"o arquivo está vazio ou incompleto e não é um banco de dados utilizável (veja o "
+                              u"capítulo \"Manutenção banco de dados\" do guia do usuário)"_s;
+        QTest::newRow("an empty file") << u"vazio"_s << curto;
+        QTest::newRow("a file cut after 19 bytes") << u"cortado"_s << curto;
     }
     void unopenableFileSaysWhyAndTheNextPassConnects()
     {
@@ -353,19 +358,26 @@ private slots:
             QVERIFY(QDir().mkpath(naoBanco));
         } else {
             QByteArray conteudo(8192, 'x');
-            if (arquivo == u"ods antiga") {
+            if (arquivo == u"vazio")
+                conteudo.clear();
+            if (arquivo == u"ods antiga" || arquivo == u"cortado") {
                 QVERIFY(copySchemaDatabase(naoBanco));
                 QFile banco(naoBanco);
                 QVERIFY(banco.open(QIODevice::ReadOnly));
                 conteudo = banco.readAll();
-                conteudo[0x12] = char(0x0A); // the header page's on-disk structure: 10, Firebird's flag kept
-                conteudo[0x13] = char(0x80);
+                if (arquivo == u"cortado") {
+                    conteudo.truncate(19);
+                } else {
+                    conteudo[0x12] = char(0x0A); // the header page's on-disk structure: 10, Firebird's flag kept
+                    conteudo[0x13] = char(0x80);
+                }
             }
             QFile banco(naoBanco);
             QVERIFY(banco.open(QIODevice::WriteOnly | QIODevice::Truncate));
             banco.write(conteudo);
         }
         const QByteArray antes = QFileInfo(naoBanco).isFile() ? lerArquivo(naoBanco) : QByteArray();
+        const qint64 tamanho = QFileInfo(naoBanco).size();
         gravarIni(QStringLiteral("BANCO DADOS"), naoBanco);
         const QString banco = caminho(QStringLiteral("certo/TAVIMOR.GDB"));
         m_janelas.respostas = { configuracao(banco) };
@@ -382,6 +394,7 @@ private slots:
         QVERIFY(QFile::exists(banco));
         if (!antes.isEmpty())
             QCOMPARE(lerArquivo(naoBanco), antes);
+        QCOMPARE(QFileInfo(naoBanco).size(), tamanho);
     }
 
     void protocol_data()
@@ -412,8 +425,8 @@ private slots:
         QCOMPARE(m_janelas.dialogos, embutido ? 0 : 1);
         if (!embutido)
             QCOMPARE(m_janelas.mensagens.value(0).second,
-                     u"Não foi possível abrir o banco de dados \"%1\": o servidor do banco de dados não respondeu.\n "
-                     "Verifique as configurações do sistema !"_s.arg(bancoPadrao()));
+                     u"Não foi possível abrir o banco de dados \"%1\" do servidor %2: o servidor do banco de dados "
+                     "não respondeu.\n Verifique as configurações do sistema !"_s.arg(bancoPadrao(), servidor));
     }
 
     void unknownProtocolKeepsThePreviousOne()

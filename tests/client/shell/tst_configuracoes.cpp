@@ -161,11 +161,15 @@ private slots:
                                  "informe o nome do servidor (como servidor.empresa.com.br) ou o seu endereço IP "
                                  "(como 192.168.0.10), sem espaços."_qs;
         QTest::newRow("address with blanks") << u"edEnderecoIP"_qs << u"servidor da empresa"_qs << endereco;
-        QTest::newRow("address of another scheme") << u"edEnderecoIP"_qs << u"ftp://servidor:21"_qs << endereco;
+        QTest::newRow("address of another scheme")
+            << u"edEnderecoIP"_qs << u"ftp://servidor:21"_qs
+            << u"O campo \"Endereço IP Servidor Atualização\" não é um endereço de servidor: um endereço com \"://\" "
+               "começa por http:// ou https://; ou informe só o nome do servidor ou o seu endereço IP."_qs;
         QTest::newRow("address URL without a host") << u"edEnderecoIP"_qs << u"https://:9000"_qs << endereco;
-        const QString equipamento = u"O campo \"Nº Equipamento\" deve ser um número inteiro maior que zero."_qs;
+        const QString equipamento = u"O campo \"Nº Equipamento\" deve ser um número inteiro entre 1 e 2147483647."_qs;
         QTest::newRow("empty equipment") << u"edIDComp"_qs << QString() << equipamento;
         QTest::newRow("equipment zero") << u"edIDComp"_qs << u"0"_qs << equipamento;
+        QTest::newRow("equipment past the limit") << u"edIDComp"_qs << u"99999999999"_qs << equipamento;
     }
 
     void refusedSaveChangesNothing()
@@ -187,6 +191,25 @@ private slots:
         QCOMPARE(m_mensagens, QStringList{ mensagem });
         QCOMPARE(recriacoes, 0);
         QVERIFY(!encerrado);
+        QCOMPARE(config.result(), int(QDialog::Rejected));
+        QCOMPARE(lerIni(), conteudo);
+    }
+
+    // A bad value already in the file is checked too, not saved back: the
+    // user changed only the port.
+    void badValueReadFromTheFileIsRefused()
+    {
+        const QByteArray conteudo("[CONF. INTERNET]\r\nENDERECO_IP=servidor da empresa\r\nPORTA=9001\r\n"
+                                  "[ID_EQUIPAMENTO]\r\nID_EQUIPAMENTO=3\r\n");
+        gravarIni(conteudo);
+        TFConfig config({ [] {}, [] {}, {}, {}, {} });
+        config.edPorta->setText(u"9002"_qs);
+        m_mensagens.clear();
+        config.btnOk->click();
+        QCOMPARE(m_mensagens,
+                 QStringList{ u"O campo \"Endereço IP Servidor Atualização\" não é um endereço de servidor: informe o "
+                              "nome do servidor (como servidor.empresa.com.br) ou o seu endereço IP (como "
+                              "192.168.0.10), sem espaços."_qs });
         QCOMPARE(config.result(), int(QDialog::Rejected));
         QCOMPARE(lerIni(), conteudo);
     }
@@ -282,7 +305,7 @@ private slots:
         TFConfig config({ [] {}, [] {}, {}, {}, {} });
         config.btnOk->click();
         QCOMPARE(m_mensagens,
-                 QStringList{ u"O campo \"Nº Equipamento\" deve ser um número inteiro maior que zero."_qs });
+                 QStringList{ u"O campo \"Nº Equipamento\" deve ser um número inteiro entre 1 e 2147483647."_qs });
         QVERIFY(!QFile::exists(ini()));
     }
 

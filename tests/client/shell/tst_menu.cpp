@@ -600,9 +600,9 @@ private slots:
         m_mensagens.clear();
         ApplicationErrors::show(Exception(u"Falhou"_qs));
         menu->btnConfiguracoesClick();
-        QCOMPARE(
-            contexto,
-            (QStringList{ u"Falhou"_qs, u"O campo \"Nº Equipamento\" deve ser um número inteiro maior que zero."_qs }));
+        QCOMPARE(contexto,
+                 (QStringList{ u"Falhou"_qs,
+                               u"O campo \"Nº Equipamento\" deve ser um número inteiro entre 1 e 2147483647."_qs }));
         QCOMPARE(m_mensagens, QStringList());
     }
 

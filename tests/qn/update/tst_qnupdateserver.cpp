@@ -136,8 +136,8 @@ private slots:
         QTest::newRow("version past the reply limit")
             << Reply{ 200, "1.0.3.13" + QByteArray(5000, ' '), "text/html" } << "acima do limite de 4096 bytes";
         QTest::newRow("not found") << Reply{ 404, "1.0.3.13", "text/html" }
-                                   << "Falha na comunicação com o servidor de atualização: o servidor respondeu com "
-                                      "o código HTTP 404 (arquivo não encontrado).";
+                                   << "Falha na comunicação com o servidor de atualização <servidor>: o servidor "
+                                      "respondeu com o código HTTP 404 (arquivo não encontrado).";
         QTest::newRow("server error") << Reply{ 500, "1.0.3.13", "text/html" }
                                       << "código HTTP 500 (erro interno do servidor)";
         QTest::newRow("unusual status") << Reply{ 418, "", "text/html" }
@@ -150,6 +150,7 @@ private slots:
         QFETCH(QString, message);
         HttpStub stub;
         stub.setReply(QNUpdateServer::VersionPath, reply);
+        message.replace(QStringLiteral("<servidor>"), stub.url().toString()); // the server named by its address
         QNUpdateServer server(stub.url());
         const QString failure = failureOf([&] { server.QueryVersion(); });
         QVERIFY2(failure.contains(message), qPrintable(failure));
@@ -164,7 +165,10 @@ private slots:
         closed.close();
         QNUpdateServer server(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
         const QString failure = failureOf([&] { server.QueryVersion(); });
-        QVERIFY2(failure.endsWith(QStringLiteral("conexão recusada pelo servidor.")), qPrintable(failure));
+        QCOMPARE(failure,
+                 QStringLiteral("Falha na comunicação com o servidor de atualização http://127.0.0.1:%1: conexão "
+                                "recusada pelo servidor.")
+                     .arg(port));
     }
 
     void downloadReportsProgress()
@@ -216,7 +220,7 @@ private slots:
         QTest::newRow("cut short") << Reply{ 200, QByteArray(1000, 'p'), "application/octet-stream", 5000 } << QString()
                                    << "Falha na comunicação com o servidor de atualização";
         QTest::newRow("disk full") << Reply{ 200, QByteArray(100000, 'p') } << "/dev/full"
-                                   << "disco cheio";
+                                   << "Disco cheio: não há espaço livre na pasta \"/dev\" para receber o download.";
     }
     void downloadFailures()
     {
@@ -302,10 +306,23 @@ private slots:
         QCOMPARE(QNUpdateServer::MaxDownloadSize(), 512 * MB);
         qputenv(QNUpdateServer::MaxDownloadVariable, "64");
         QCOMPARE(QNUpdateServer::MaxDownloadSize(), 64 * MB);
-        for (const char *unusable : { "0", "-5", "lots" }) {
+        qputenv(QNUpdateServer::MaxDownloadVariable, " ");
+        QCOMPARE(QNUpdateServer::MaxDownloadSize(), 512 * MB);
+        // Refused as a limit is, never taken silently for the default.
+        for (const char *unusable : { "0", "-5", "abc", "1048577" }) {
             qputenv(QNUpdateServer::MaxDownloadVariable, unusable);
-            QCOMPARE(QNUpdateServer::MaxDownloadSize(), 512 * MB);
+            QCOMPARE(failureOf([] { QNUpdateServer::MaxDownloadSize(); }),
+                     QStringLiteral("TAVIMOR_UPDATE_MAX_DOWNLOAD_MB=\"%1\" não é um número de megabytes entre 1 e "
+                                    "1048576: corrija ou remova a variável (sem ela o limite é de 512 MB).")
+                         .arg(QLatin1String(unusable)));
         }
+        // A download under such a setting asks nothing of the server.
+        HttpStub stub;
+        stub.setReply(QNUpdateServer::ClientProgramPath, Reply{ 200, "program" });
+        QTemporaryFile destination;
+        QVERIFY(destination.open());
+        QVERIFY(download(stub.url(), destination).startsWith(QStringLiteral("TAVIMOR_UPDATE_MAX_DOWNLOAD_MB=")));
+        QVERIFY(stub.requests().isEmpty());
         qunsetenv(QNUpdateServer::MaxDownloadVariable);
     }
 };
