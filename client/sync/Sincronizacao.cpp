@@ -1,6 +1,7 @@
 #include "client/sync/Sincronizacao.h"
 
 #include "client/shell/ClientesNaoEnviados.h"
+#include "client/shell/LinhasOrfas.h"
 #include "client/shell/MenuServicos.h"
 #include "client/sync/CartaoBNDESCodigo.h"
 #include "client/sync/RecusaEnvio.h"
@@ -336,7 +337,8 @@ qint64 TSincronizacao::ContarPendentesResumo(const QString &tabela)
     // A summary line counts its records with something to send: a pending
     // row of a child table counts its record once (a child of two parents
     // under the one it hangs off); an e-mail copy request asks for an order
-    // already sent, it is no order to send. Each part gives its record's key, T being
+    // already sent, it is no order to send; an order counts only when the
+    // order itself waits (its items go with it). Each part gives its record's key, T being
     // the part's own table; a parent is read by its key from the pending row,
     // so only the pending rows are read.
     struct Parte
@@ -363,11 +365,7 @@ qint64 TSincronizacao::ContarPendentesResumo(const QString &tabela)
             { u"ATENDIMENTO_MOTIVO_NVENDA", u"T.ID_ATENDIMENTO" },
             { u"OPCAO_RESPOSTA_VALOR", u"T.ID_ATENDIMENTO" },
             { u"ANEXO", u"T.ID_ATENDIMENTO", u"T.ID_ATENDIMENTO IS NOT NULL" } } },
-        { u"PEDIDO"_s,
-          { { u"PEDIDO", u"T.ID_PEDIDO" },
-            { u"PEDIDO_ITEM", u"T.ID_PEDIDO" },
-            { u"PEDIDO_ITEM_DERIVACAO",
-              u"(SELECT I.ID_PEDIDO FROM PEDIDO_ITEM I WHERE I.ID_PEDIDO_ITEM = T.ID_PEDIDO_ITEM)" } } },
+        { u"PEDIDO"_s, { { u"PEDIDO", u"T.ID_PEDIDO" } } },
         { u"ASSISTENCIA"_s,
           { { u"ASSISTENCIA", u"T.ID_ASSISTENCIA" },
             { u"ASSISTENCIA_PRODUTO", u"T.ID_ASSISTENCIA" },
@@ -433,6 +431,9 @@ QList<TFalhaSincronismo> TSincronizacao::Executar(const Passos &passos)
     m_interromper = false;
     m_recebidas.clear();
     try {
+        // A waiting row whose parent is gone would block the send.
+        for (const QString &remocao : RemoverLinhasOrfas(m_transacao))
+            qInfo().noquote() << remocao;
         const bool rota = m_dm.VerificarRota(m_idEquipamento);
         EnviarDados();
         if (rota)

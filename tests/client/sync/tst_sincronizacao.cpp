@@ -210,6 +210,7 @@ private slots:
     void recusaNomeiaORegistro_data();
     void recusaNomeiaORegistro();
     void clienteNovoSaiDoRegistroNoEnvioConfirmado();
+    void resumoContaOPedidoQueEspera();
 };
 
 void tst_Sincronizacao::passosDeUmaExecucao()
@@ -1250,6 +1251,19 @@ void tst_Sincronizacao::clienteNovoSaiDoRegistroNoEnvioConfirmado()
     f.servidor->setFaultHandler({});
     f.sincronizacao().EnviarDados();
     QCOMPARE(f.valorCliente(registrados).toString(), u"-1002"_s);
+}
+
+// The summary's order line counts the orders that wait: their items go with
+// them, an item with no order is none, nor an item of an order sent.
+void tst_Sincronizacao::resumoContaOPedidoQueEspera()
+{
+    SyncFixture f;
+    pendentes(f);
+    f.cliente_run(u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, ID_SINCRONISMO) VALUES (-3003, 0, -1)"_s);
+    f.cliente_run(u"INSERT INTO PEDIDO (ID_PEDIDO, ID_SINCRONISMO) VALUES (-2002, 0)"_s);
+    f.cliente_run(u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, ID_SINCRONISMO) VALUES (-3004, -2002, -1)"_s);
+    QCOMPARE(f.sincronizacao().ContarPendentesResumo(u"PEDIDO"_s), 1);
+    QCOMPARE(f.sincronizacao().ContarPendentesResumo(u"CLIENTE"_s), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_Sincronizacao)
