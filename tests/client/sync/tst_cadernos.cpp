@@ -1,5 +1,7 @@
 #include "SyncFixture.h"
 
+#include "client/backoffice/CamposAlterados.h"
+#include "client/shell/EntradaRegras.h"
 #include "client/sync/CartaoBNDESCodigo.h"
 
 #include "platform/Exception.h"
@@ -35,6 +37,25 @@ public:
         TSincronizacao::Passos passos;
         passos.Desconectar = [this] { dm.Desconectar(); };
         return sincronizacao->Executar(passos);
+    }
+
+    // As a register's dialog saves one column: the row waits to be sent
+    // when its change mask changed. True when it waits.
+    bool editar(const QString &tabela, const QString &chave, qint64 id, const QString &coluna, const QString &novo)
+    {
+        const QString onde = u" FROM %1 WHERE %2 = %3"_s.arg(tabela, chave).arg(id);
+        QVariantMap antes, agora;
+        for (const CamposAlterados::TCampoRastreado &campo : CamposAlterados::CamposRastreados(tabela)) {
+            antes.insert(campo.nome, valor(u"SELECT "_s + campo.nome + onde));
+            agora.insert(campo.nome, campo.nome == coluna ? QVariant(novo) : antes.value(campo.nome));
+        }
+        const QVariant armazenada = valor(u"SELECT CAMPOS_ALTERADOS"_s + onde);
+        const QString mascara = CamposAlterados::buildMask(tabela, antes, agora, armazenada);
+        const bool espera = CamposAlterados::buildMask(tabela, {}, {}, armazenada) != mascara;
+        run(u"UPDATE %1 SET %2 = '%3', CAMPOS_ALTERADOS = '%4'%5 WHERE %6 = %7"_s
+                .arg(tabela, coluna, novo, mascara, espera ? u", ID_SINCRONISMO = -1"_s : QString(), chave)
+                .arg(id));
+        return espera;
     }
 
     void run(const QString &sql) { banco->run(sql); }
@@ -158,6 +179,9 @@ private slots:
     void choqueDeChaves();
     void servidaAntesDaChave_data();
     void servidaAntesDaChave();
+    void segundaEdicaoChegaAoServidor_data();
+    void segundaEdicaoChegaAoServidor();
+    void segundoUsuarioTrabalhaComoEleMesmo();
 };
 
 void tst_Cadernos::edicaoDeLinhaDeOutroCaderno_data()
@@ -363,6 +387,86 @@ void tst_Cadernos::servidaAntesDaChave()
     QCOMPARE(regiao.valor(u"SELECT RAZAO_SOCIAL FROM CLIENTE WHERE ID_PESSOA = -1002"_s).toString(),
              semMomento ? u"NOVO DE B"_s : u"NOVO DE A"_s);
     QCOMPARE(regiao.valor(u"SELECT COUNT(*) FROM CLIENTE WHERE RAZAO_SOCIAL = 'NOVO DE B'"_s).toLongLong(), 1);
+}
+
+void tst_Cadernos::segundaEdicaoChegaAoServidor_data()
+{
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<QString>("chave");
+    QTest::addColumn<qint64>("id");
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<bool>("outroCaderno"); // edited by a notebook that downloaded the row
+    const std::tuple<const char *, const char *, const char *, qint64, const char *> linhas[]{
+        { "address", "ENDERECO", "ID_ENDERECO", -1101, "COMPLEMENTO" },
+        { "phone", "TELEFONE", "ID_TELEFONE", -1201, "NUMERO" },
+        { "e-mail", "ENDERECO_EMAIL", "ID_ENDERECO_EMAIL", -1301, "DS_EMAIL" },
+        { "contact", "CONTATO", "ID_CONTATO", -1401, "DS_NOME" },
+    };
+    for (bool outro : { false, true })
+        for (const auto &[nome, tabela, chave, id, coluna] : linhas)
+            QTest::addRow("%s, %s", nome, outro ? "another notebook" : "the notebook that made it")
+                << QString::fromLatin1(tabela) << QString::fromLatin1(chave) << id << QString::fromLatin1(coluna)
+                << outro;
+}
+
+// A row edited, sent, received back, and edited again: the mask comes
+// back cleared, so the second edit waits too and reaches the company; no
+// receive puts the first value back.
+void tst_Cadernos::segundaEdicaoChegaAoServidor()
+{
+    QFETCH(QString, tabela);
+    QFETCH(QString, chave);
+    QFETCH(qint64, id);
+    QFETCH(QString, coluna);
+    QFETCH(bool, outroCaderno);
+    Regiao regiao;
+    Caderno a(*regiao.servidor, 77, u"REP"_s);
+    Caderno b(*regiao.servidor, 78, u"REP2"_s);
+    clienteCompleto(a);
+    QCOMPARE(a.sincronizar(), QList<TFalhaSincronismo>());
+    Caderno &editor = outroCaderno ? b : a;
+    QCOMPARE(b.sincronizar(), QList<TFalhaSincronismo>());
+    const QString doServidor = u"SELECT %1 FROM %2 WHERE %3 = %4"_s.arg(coluna, tabela, chave).arg(id);
+    const QString mascara = u"SELECT COALESCE(CAMPOS_ALTERADOS, '') FROM %1 WHERE %2 = %3"_s.arg(tabela, chave).arg(id);
+    for (const QString &valor : { u"1"_s, u"2"_s }) {
+        QVERIFY(editor.editar(tabela, chave, id, coluna, u"VALOR "_s + valor));
+        QCOMPARE(editor.sincronizar(), QList<TFalhaSincronismo>());
+        QCOMPARE(regiao.valor(doServidor).toString(), u"VALOR "_s + valor);
+        QCOMPARE(regiao.valor(mascara).toString(), QString());
+        // Received back as the company holds it: nothing changed here.
+        QCOMPARE(editor.valor(doServidor).toString(), u"VALOR "_s + valor);
+        QVERIFY(!editor.valor(mascara).toString().contains(u'S'));
+        QCOMPARE(editor.valor(u"SELECT ID_SINCRONISMO FROM %1 WHERE %2 = %3"_s.arg(tabela, chave).arg(id)).toLongLong(),
+                 0);
+    }
+    QCOMPARE(a.sincronizar(), QList<TFalhaSincronismo>());
+    QCOMPARE(a.valor(doServidor).toString(), u"VALOR 2"_s);
+}
+
+// The region's second user synchronises a notebook of his own: it holds
+// him as its main user, takes his password and not the first user's, and
+// what it sends is his on the company server.
+void tst_Cadernos::segundoUsuarioTrabalhaComoEleMesmo()
+{
+    Regiao regiao;
+    regiao.servidor->run(u"UPDATE USUARIO SET BO_USUARIO_PRINCIPAL = 'S', SENHA = 'PRIMEIRA' WHERE ID_USUARIO = 1"_s);
+    regiao.servidor->setTableDate(u"USUARIO"_s, QDateTime::currentDateTime());
+    Caderno b(*regiao.servidor, 78, u"REP2"_s);
+    b.run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO, ID_SINCRONISMO) "
+          u"VALUES (-2001, 'MOVEIS B', 10, -1)"_s);
+    QCOMPARE(b.sincronizar(), QList<TFalhaSincronismo>());
+    QCOMPARE(b.valor(u"SELECT LIST(TRIM(LOGIN) || ':' || BO_USUARIO_PRINCIPAL, ' ') FROM "
+                     u"(SELECT LOGIN, BO_USUARIO_PRINCIPAL FROM USUARIO ORDER BY ID_USUARIO)"_s)
+                 .toString(),
+             u"REP:N REP2:S OUTRO:N"_s);
+    FbTransaction leitura(b.banco->attachment);
+    const std::optional<EntradaRegras::TUsuarioPrincipal> principal = EntradaRegras::LerUsuarioPrincipal(leitura);
+    QVERIFY(principal);
+    QVERIFY(EntradaRegras::SenhaAceita(u"SEGREDO"_s, principal->Senha, QString()));
+    QVERIFY(!EntradaRegras::SenhaAceita(u"PRIMEIRA"_s, principal->Senha, QString()));
+    QCOMPARE(regiao.valor(u"SELECT ID_USUARIO FROM SERVIDOR_CHAVE_ORIGEM WHERE ID_CHAVE = -2001"_s).toLongLong(), 2);
+    // The next run logs in as him again, with his password.
+    QCOMPARE(b.sincronizar(), QList<TFalhaSincronismo>());
 }
 
 QTEST_GUILESS_MAIN(tst_Cadernos)
