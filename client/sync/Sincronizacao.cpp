@@ -4,6 +4,7 @@
 #include "client/shell/LinhasOrfas.h"
 #include "client/shell/MenuServicos.h"
 #include "client/sync/CartaoBNDESCodigo.h"
+#include "client/sync/EquipamentoSincronizado.h"
 #include "client/sync/RecusaEnvio.h"
 #include "client/sync/TextosSincronismo.h"
 #include "platform/Exception.h"
@@ -431,6 +432,7 @@ QList<TFalhaSincronismo> TSincronizacao::Executar(const Passos &passos)
     m_interromper = false;
     m_recebidas.clear();
     try {
+        EquipamentoSincronizado::Conferir(m_transacao, m_idEquipamento);
         // A waiting row whose parent is gone would block the send.
         for (const QString &remocao : RemoverLinhasOrfas(m_transacao))
             qInfo().noquote() << remocao;

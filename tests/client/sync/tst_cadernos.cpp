@@ -39,6 +39,14 @@ public:
         return sincronizacao->Executar(passos);
     }
 
+    // The same database under another equipment number, as a hand-edited
+    // settings file would give it.
+    void usarEquipamento(qint64 equipamento)
+    {
+        m_equipamento = equipamento;
+        sincronizacao = std::make_unique<TSincronizacao>(banco->attachment, dm, ini, equipamento, u"1.0.0.0"_s);
+    }
+
     // As a register's dialog saves one column: the row waits to be sent
     // when its change mask changed. True when it waits.
     bool editar(const QString &tabela, const QString &chave, qint64 id, const QString &coluna, const QString &novo)
@@ -182,6 +190,7 @@ private slots:
     void segundaEdicaoChegaAoServidor_data();
     void segundaEdicaoChegaAoServidor();
     void segundoUsuarioTrabalhaComoEleMesmo();
+    void outroNumeroDeEquipamentoRecusado();
 };
 
 void tst_Cadernos::edicaoDeLinhaDeOutroCaderno_data()
@@ -467,6 +476,39 @@ void tst_Cadernos::segundoUsuarioTrabalhaComoEleMesmo()
     QCOMPARE(regiao.valor(u"SELECT ID_USUARIO FROM SERVIDOR_CHAVE_ORIGEM WHERE ID_CHAVE = -2001"_s).toLongLong(), 2);
     // The next run logs in as him again, with his password.
     QCOMPARE(b.sincronizar(), QList<TFalhaSincronismo>());
+}
+
+// A database synchronised under 77 and then run under 78 (a settings file
+// edited by hand, a file copied to another notebook): refused before
+// anything is sent, saying how to go on; under 77 again it goes.
+void tst_Cadernos::outroNumeroDeEquipamentoRecusado()
+{
+    Regiao regiao;
+    Caderno a(*regiao.servidor, 77, u"REP"_s);
+    Caderno b(*regiao.servidor, 78, u"REP2"_s);
+    clienteCompleto(a);
+    QCOMPARE(a.sincronizar(), QList<TFalhaSincronismo>());
+    QCOMPARE(b.sincronizar(), QList<TFalhaSincronismo>());
+    QCOMPARE(b.valor(u"SELECT LIST(ID_EQUIPAMENTO) FROM EQUIPAMENTO_SINCRONIZADO"_s).toString(), u"78"_s);
+    const QString antes = contagens(regiao);
+    b.usarEquipamento(79);
+    b.run(u"UPDATE CLIENTE SET FANTASIA = 'LOJA B', ID_SINCRONISMO = -1 WHERE ID_PESSOA = -1001"_s);
+    regiao.servidor->clearRequests();
+    const QList<TFalhaSincronismo> falhas = b.sincronizar();
+    QCOMPARE(falhas.size(), 1);
+    QCOMPARE(
+        falhas.first().texto,
+        u"Este banco de dados foi sincronizado com o equipamento nº 78, e as configurações indicam o "
+        u"equipamento nº 79. Nada foi enviado.\rVolte o \"Nº Equipamento\" para 78 em \"Configurações\", ou "
+        u"confirme ali o nº 79 para recriar o banco de dados (todos os dados não sincronizados serão perdidos)."_s);
+    QCOMPARE(regiao.servidor->codedRequests().filter(u"Iniciar"_s), QStringList());
+    QCOMPARE(contagens(regiao), antes);
+    QCOMPARE(regiao.valor(u"SELECT FANTASIA FROM CLIENTE WHERE ID_PESSOA = -1001"_s).toString(), u"LOJA A"_s);
+
+    b.usarEquipamento(78);
+    QCOMPARE(b.sincronizar(), QList<TFalhaSincronismo>());
+    QCOMPARE(contagens(regiao), antes);
+    QCOMPARE(regiao.valor(u"SELECT FANTASIA FROM CLIENTE WHERE ID_PESSOA = -1001"_s).toString(), u"LOJA B"_s);
 }
 
 QTEST_GUILESS_MAIN(tst_Cadernos)
