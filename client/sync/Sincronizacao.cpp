@@ -21,6 +21,7 @@
 
 #include <QDebug>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <limits>
@@ -123,9 +124,9 @@ void TSincronizacao::EnviarDados()
             } catch (const TChaveRecusada &recusa) {
                 // The record as the user knows it; table, keys and the server's words under "Detalhes".
                 const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, recusa.tabela);
-                const QString registro
-                    = u"%1 (%2)"_s.arg(DescreverRegistro(m_transacao, tabela, recusa.chave),
-                                       tabela.DisplayLabel.isEmpty() ? recusa.tabela : tabela.DisplayLabel);
+                const QString descrito = DescreverRegistro(m_transacao, tabela, recusa.chave);
+                const QString registro = (descrito.isEmpty() ? QString() : descrito + u' ') + u'('
+                    + (tabela.DisplayLabel.isEmpty() ? recusa.tabela : tabela.DisplayLabel) + u')';
                 const QString detalhe = u"Tabela %1, chave %2. Resposta do servidor: %3"_s.arg(recusa.tabela)
                                             .arg(recusa.chave)
                                             .arg(recusa.message());
@@ -550,7 +551,7 @@ void TSincronizacao::CriarLinhasTabelas(const QStringList &nomes)
 void TSincronizacao::ReceberDados()
 {
     using enum TPassoSincronizacao::Etapa;
-    QString atual;
+    QString atual, legenda;
     m_recebidas.clear();
     try {
         struct Listada
@@ -597,11 +598,11 @@ void TSincronizacao::ReceberDados()
         for (const Listada &listada : listadas) {
             if (m_interromper)
                 break;
-            atual = listada.nome;
+            atual = legenda = listada.nome;
             const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, listada.nome);
             if (tabela.TableName.isEmpty())
                 continue;
-            atual = tabela.DisplayLabel.isEmpty() ? listada.nome : tabela.DisplayLabel;
+            legenda = tabela.DisplayLabel.isEmpty() ? listada.nome : tabela.DisplayLabel;
             passo(RecebendoTabela, tabela.DisplayLabel);
 
             qint64 idLinha = 0;
@@ -651,7 +652,12 @@ void TSincronizacao::ReceberDados()
         if (m_transacao.isActive())
             m_transacao.rollbackRetaining();
         passo(RecebimentoInterrompido);
-        relancar(erro, u"Erro ao receber os dados da tabela "_s + atual + u". "_s + ForeignException(erro).message());
+        // The table by its name, its caption under the details.
+        const auto *servidor = dynamic_cast<const MiddlewareError *>(&erro);
+        const QString detalhe = u"Tabela: "_s + legenda;
+        throw MiddlewareError(
+            u"Erro ao receber os dados da tabela "_s + atual + u". "_s + ForeignException(erro).message(),
+            servidor && !servidor->detail().isEmpty() ? detalhe + u'\n' + servidor->detail() : detalhe);
     }
 }
 
@@ -797,6 +803,9 @@ QString TextoErroServidor(const QString &mensagem)
     QString texto = mensagem;
     for (const QString &prefixo : { u"ORA-20001: "_s, u"ORA-20002: "_s, u"ORA-20005: "_s })
         texto.remove(prefixo);
-    const qsizetype ora = texto.indexOf(u"ORA"_s);
+    // An Oracle error's code starts its technical part; a name such as
+    // ALVORADA holds "ORA" too.
+    static const QRegularExpression codigo(u"ORA-\\d"_s);
+    const qsizetype ora = texto.indexOf(codigo);
     return ora >= 0 ? texto.left(ora) : texto;
 }

@@ -280,12 +280,13 @@ void tst_Cadernos::choqueDeChaves_data()
     QTest::newRow("a new delivery address an order and a request point at")
         << u"REP2"_s
         << QStringList{ cliente,
-                        u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, ID_SINCRONISMO) VALUES (-1101, -2001, -1)"_s,
+                        u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, NR_LOGRADOURO, "
+                        u"ID_SINCRONISMO) VALUES (-1101, -2001, 'DO COMÉRCIO', '10', -1)"_s,
                         u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, ID_REGIAO, "
                         u"ID_ENDERECO_LOCAL_ENTREGA, ID_SINCRONISMO) VALUES (-2601, 888, -2001, 10, -1101, -1)"_s,
                         u"INSERT INTO ASSISTENCIA (ID_ASSISTENCIA, ID_PESSOA, ID_REGIAO, ID_ENDERECO_ENTREGA, "
                         u"ID_SINCRONISMO) VALUES (-2801, -2001, 10, -1101, -1)"_s }
-        << u"ENDERECO"_s << qint64(-1101) << u"registro do cliente MOVEIS B (Endereço)"_s
+        << u"ENDERECO"_s << qint64(-1101) << u"endereço DO COMÉRCIO, 10 do cliente MOVEIS B (Endereço)"_s
         << u"SELECT ID_ENDERECO FROM ENDERECO WHERE ID_PESSOA = -2001"_s;
     QTest::newRow("a customer of another region")
         << u"OUTRO"_s

@@ -602,9 +602,9 @@ void tst_Sincronizacao::falhaNaQuintaTabelaMantemAsAnteriores()
         f.sincronizacao().ReceberDados();
         QFAIL("the receive should fail");
     } catch (const Exception &erro) {
-        // The table by its caption, the cause said.
+        // The table by its name, the cause said.
         QCOMPARE(erro.message(),
-                 u"Erro ao receber os dados da tabela Produto. Não foi possível obter os dados do servidor. "
+                 u"Erro ao receber os dados da tabela PRODUTO. Não foi possível obter os dados do servidor. "
                  u"O servidor 127.0.0.1:%1 encerrou a conexão antes do fim da resposta."_s.arg(f.servidor->port()));
     }
     QCOMPARE(f.valorCliente(u"SELECT DS_REGIAO FROM REGIAO"_s).toString(), u"NOVA"_s);
@@ -804,7 +804,7 @@ void tst_Sincronizacao::codigoIlegivelNomeiaOPedido()
 }
 
 // The server stops while it answers a table's SQL request: the table by
-// its caption, then why.
+// its name, then why; its caption under the details.
 void tst_Sincronizacao::respostaCortadaNomeiaATabela()
 {
     SyncFixture f;
@@ -822,9 +822,10 @@ void tst_Sincronizacao::respostaCortadaNomeiaATabela()
         QFAIL("the receive should fail");
     } catch (const MiddlewareError &erro) {
         QCOMPARE(erro.message(),
-                 u"Erro ao receber os dados da tabela %1. A resposta do servidor não foi recebida corretamente! "
-                 u"O servidor 127.0.0.1:%2 encerrou a conexão antes do fim da resposta."_s.arg(legenda)
-                     .arg(f.servidor->port()));
+                 u"Erro ao receber os dados da tabela PEDIDO_RESUMO. A resposta do servidor não foi recebida "
+                 u"corretamente! O servidor 127.0.0.1:%1 encerrou a conexão antes do fim da resposta."_s.arg(
+                     f.servidor->port()));
+        QVERIFY2(erro.detail().startsWith(u"Tabela: "_s + legenda + u'\n'), qPrintable(erro.detail()));
         QVERIFY2(erro.detail().contains(u"/pedido"_s), qPrintable(erro.detail()));
     }
 }
@@ -1167,6 +1168,12 @@ void tst_Sincronizacao::textoErroServidor_data()
                                       << "Limite excedido";
     QTest::newRow("outro codigo no inicio") << "ORA-00001: unique"
                                             << "";
+    const QString choque = u"Ocorreu um erro ao finalizar a transação: o registro pedido nº -26121704 do cliente "
+                           u"MÓVEIS ALVORADA LTDA (Pedido) tem o mesmo código interno de um registro que outro "
+                           u"equipamento enviou antes. Sincronize novamente para que ele receba um novo código."_s;
+    QTest::newRow("ORA in a customer's name") << choque << choque;
+    QTest::newRow("ORA in names, then a code")
+        << u"MADEIRA NOBRE DECORAÇÕES ORA-06512 at line 5"_s << u"MADEIRA NOBRE DECORAÇÕES "_s;
 }
 
 void tst_Sincronizacao::textoErroServidor()
