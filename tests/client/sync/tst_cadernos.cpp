@@ -191,6 +191,7 @@ private slots:
     void segundaEdicaoChegaAoServidor();
     void segundoUsuarioTrabalhaComoEleMesmo();
     void outroNumeroDeEquipamentoRecusado();
+    void linhaOrfaRemovidaAntesDoEnvio();
 };
 
 void tst_Cadernos::edicaoDeLinhaDeOutroCaderno_data()
@@ -510,6 +511,22 @@ void tst_Cadernos::outroNumeroDeEquipamentoRecusado()
     QCOMPARE(b.sincronizar(), QList<TFalhaSincronismo>());
     QCOMPARE(contagens(regiao), antes);
     QCOMPARE(regiao.valor(u"SELECT FANTASIA FROM CLIENTE WHERE ID_PESSOA = -1001"_s).toString(), u"LOJA B"_s);
+}
+
+// An item left under no order while the program ran (the open's check
+// passed before it): the run removes it, saying so, and sends the rest.
+void tst_Cadernos::linhaOrfaRemovidaAntesDoEnvio()
+{
+    Regiao regiao;
+    Caderno a(*regiao.servidor, 77, u"REP"_s);
+    clienteCompleto(a);
+    a.run(u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, ID_SINCRONISMO) VALUES (-2701, 0, -1)"_s);
+    QTest::ignoreMessage(QtInfoMsg, "Linha de PEDIDO_ITEM (ID_PEDIDO_ITEM = -2701) a enviar, cujo ID_PEDIDO = 0 "
+                                    "não existe, removida.");
+    QCOMPARE(a.sincronizar(), QList<TFalhaSincronismo>());
+    QCOMPARE(a.valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM"_s).toLongLong(), 0);
+    QCOMPARE(regiao.valor(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_PEDIDO = -1601"_s).toLongLong(), 1);
+    QCOMPARE(regiao.valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM"_s).toLongLong(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_Cadernos)
