@@ -24,7 +24,7 @@ void SemearRegiao(TEmpresaDemo &empresa, const QString &login, const QString &se
     empresa.inserir(u"SERVIDOR_USUARIO_REGIAO"_s, { u"ID_USUARIO"_s, u"ID_REGIAO"_s },
                     { { 1, EmpresaDemo::Regiao }, { EmpresaDemo::SegundoUsuario, EmpresaDemo::Regiao } });
     // ...and of the person each represents it as (the commissions' ID_PESSOA).
-    empresa.inserir(u"SERVIDOR_USUARIO_REPRESENTANTE"_s, { u"ID_USUARIO"_s, u"ID_PESSOA"_s },
-                    { { 1, EmpresaDemo::Representante },
-                      { EmpresaDemo::SegundoUsuario, EmpresaDemo::SegundoRepresentante } });
+    empresa.inserir(
+        u"SERVIDOR_USUARIO_REPRESENTANTE"_s, { u"ID_USUARIO"_s, u"ID_PESSOA"_s },
+        { { 1, EmpresaDemo::Representante }, { EmpresaDemo::SegundoUsuario, EmpresaDemo::SegundoRepresentante } });
 }

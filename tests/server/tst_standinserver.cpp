@@ -669,11 +669,12 @@ private slots:
         const QDateTime antiga(QDate(2024, 1, 1), QTime(8, 0));
         const QString data = u"SELECT DT_SINCRONISMO FROM TABELA_SINCRONISMO WHERE DS_NOME = 'USUARIO'"_s;
         m_servidor->setTableDate(u"USUARIO"_s, antiga);
+        const auto abrir = [&arquivo] { TStandInServer abertura(arquivo); };
         m_servidor->run(u"DELETE FROM SERVIDOR_MUDANCA"_s);
-        { TStandInServer abertura(arquivo); }
+        abrir();
         QVERIFY(valor(data).toDateTime() > antiga);
         m_servidor->setTableDate(u"USUARIO"_s, antiga);
-        { TStandInServer abertura(arquivo); }
+        abrir();
         QCOMPARE(valor(data).toDateTime(), antiga);
     }
 

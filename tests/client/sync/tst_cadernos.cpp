@@ -521,8 +521,9 @@ void tst_Cadernos::linhaOrfaRemovidaAntesDoEnvio()
     Caderno a(*regiao.servidor, 77, u"REP"_s);
     clienteCompleto(a);
     a.run(u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, ID_SINCRONISMO) VALUES (-2701, 0, -1)"_s);
-    QTest::ignoreMessage(QtInfoMsg, "Linha de PEDIDO_ITEM (ID_PEDIDO_ITEM = -2701) a enviar, cujo ID_PEDIDO = 0 "
-                                    "não existe, removida.");
+    QTest::ignoreMessage(QtInfoMsg,
+                         "Linha de PEDIDO_ITEM (ID_PEDIDO_ITEM = -2701) a enviar, cujo ID_PEDIDO = 0 "
+                         "não existe, removida.");
     QCOMPARE(a.sincronizar(), QList<TFalhaSincronismo>());
     QCOMPARE(a.valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM"_s).toLongLong(), 0);
     QCOMPARE(regiao.valor(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_PEDIDO = -1601"_s).toLongLong(), 1);
