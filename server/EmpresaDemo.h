@@ -5,8 +5,12 @@
 
 class TStandInServer;
 
-// Seeds the stand-in's database with a small demo company: a region, its main
-// user (login `login`, password `senha`), its cities and street types,
+// The region's second user, a representative of his own.
+inline const QString SegundoLoginDemo = QStringLiteral("DEMO2");
+inline const QString SegundaSenhaDemo = QStringLiteral("DEMO2");
+
+// Seeds the stand-in's database with a small demo company: a region, its
+// user (login `login`, password `senha`) and a second one, its cities and street types,
 // customers with addresses, products, a price table and a route planned for
 // today; their tables are dated now. `escala` (1 or more) multiplies the
 // customers and their rows; `hoje` is the day the rows' dates count from.

@@ -44,6 +44,8 @@ namespace EmpresaDemo {
 inline constexpr qint64 Empresa = 1; // CD_EMPRESA of the demo company's rows
 inline constexpr qint64 Regiao = 10;
 inline constexpr qint64 Representante = 90; // ID_PESSOA of the region's representative, the demo user
+inline constexpr qint64 SegundoUsuario = 20; // ID_USUARIO of the region's second user
+inline constexpr qint64 SegundoRepresentante = 91; // the second user's ID_PESSOA
 inline constexpr qint64 Rota = 1;
 inline constexpr qint64 TipoLogradouroRua = 1;
 } // namespace EmpresaDemo
@@ -54,7 +56,7 @@ inline QVariant centavos(qint64 valor)
     return QVariant::fromValue(Numeric(valor, 2));
 }
 
-// The region and its main user.
+// The region and its two users.
 void SemearRegiao(TEmpresaDemo &empresa, const QString &login, const QString &senha);
 // The cities of the customers' addresses, the region's cities and the street types.
 void SemearCidades(TEmpresaDemo &empresa);

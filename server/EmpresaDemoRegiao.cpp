@@ -1,4 +1,5 @@
-// The demo company's region and its main user, whose password is kept as a verifier.
+// The demo company's region and its two users, whose passwords are kept as verifiers.
+#include "server/EmpresaDemo.h"
 #include "server/EmpresaDemoAreas.h"
 
 #include "platform/core/PasswordVerifier.h"
@@ -16,10 +17,14 @@ void SemearRegiao(TEmpresaDemo &empresa, const QString &login, const QString &se
                     { u"ID_USUARIO"_s, u"LOGIN"_s, u"NOME"_s, u"SENHA"_s, u"TP_CARGO"_s, u"BO_USUARIO_PRINCIPAL"_s,
                       u"BO_ENVIA_MENSAGEM"_s },
                     { { 1, login, u"Representante Demonstração"_s, PasswordVerifier::make(senha), u"REPRESENTANTE"_s,
-                        u"S"_s, u"S"_s } });
-    // The company server's own record of the user's region.
-    empresa.inserir(u"SERVIDOR_USUARIO_REGIAO"_s, { u"ID_USUARIO"_s, u"ID_REGIAO"_s }, { { 1, EmpresaDemo::Regiao } });
-    // ...and of the person the user represents it as (the commissions' ID_PESSOA).
-    empresa.inserir(u"SERVIDOR_USUARIO_REPRESENTANTE"_s, { u"ID_USUARIO"_s, u"ID_PESSOA"_s },
-                    { { 1, EmpresaDemo::Representante } });
+                        u"S"_s, u"S"_s },
+                      { EmpresaDemo::SegundoUsuario, SegundoLoginDemo, u"Segundo Representante Demonstração"_s,
+                        PasswordVerifier::make(SegundaSenhaDemo), u"REPRESENTANTE"_s, u"N"_s, u"S"_s } });
+    // The company server's own record of the users' region.
+    empresa.inserir(u"SERVIDOR_USUARIO_REGIAO"_s, { u"ID_USUARIO"_s, u"ID_REGIAO"_s },
+                    { { 1, EmpresaDemo::Regiao }, { EmpresaDemo::SegundoUsuario, EmpresaDemo::Regiao } });
+    // ...and of the person each represents it as (the commissions' ID_PESSOA).
+    empresa.inserir(
+        u"SERVIDOR_USUARIO_REPRESENTANTE"_s, { u"ID_USUARIO"_s, u"ID_PESSOA"_s },
+        { { 1, EmpresaDemo::Representante }, { EmpresaDemo::SegundoUsuario, EmpresaDemo::SegundoRepresentante } });
 }

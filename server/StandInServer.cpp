@@ -485,16 +485,20 @@ void TStandInServer::createServerTables()
         { u"SERVIDOR_USUARIO_REPRESENTANTE"_s,
           u"CREATE TABLE SERVIDOR_USUARIO_REPRESENTANTE (ID_USUARIO NUMERIC(18) NOT NULL PRIMARY KEY, "
           u"ID_PESSOA NUMERIC(18) NOT NULL)"_s },
+        // The one-time changes made to this file's data.
+        { u"SERVIDOR_MUDANCA"_s, u"CREATE TABLE SERVIDOR_MUDANCA (DS_MUDANCA VARCHAR(63) NOT NULL PRIMARY KEY)"_s },
     };
     FbTransaction &transaction = m_database.defaultTransaction();
+    // Whether `sql` counts a row for :N = `name`.
+    const auto any = [&transaction](const QString &sql, const QString &name) {
+        FbStatement query(transaction, sql);
+        query.setString(u"N", name);
+        query.open();
+        query.fetch();
+        return query.getInt64(0) > 0;
+    };
     for (const auto &[table, sql] : tables) {
-        FbStatement exists(transaction, u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :N"_s);
-        exists.setString(u"N", table);
-        exists.open();
-        exists.fetch();
-        const bool found = exists.getInt64(0) > 0;
-        exists.close();
-        if (!found)
+        if (!any(u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :N"_s, table))
             transaction.executeImmediate(sql);
     }
     transaction.commit();
@@ -514,6 +518,14 @@ void TStandInServer::createServerTables()
     if (!sequence)
         transaction.executeImmediate(u"CREATE SEQUENCE SERVIDOR_MOMENTO"_s);
     transaction.commit();
+    // Users were served with their stored main-user flag: the date of a
+    // listed USUARIO moves once, so that every notebook reloads it.
+    if (!any(u"SELECT COUNT(*) FROM SERVIDOR_MUDANCA WHERE DS_MUDANCA = :N"_s, u"USUARIO_PRINCIPAL"_s)) {
+        transaction.executeImmediate(u"UPDATE TABELA_SINCRONISMO SET DT_SINCRONISMO = CURRENT_TIMESTAMP "
+                                     u"WHERE DS_NOME = 'USUARIO' AND DT_SINCRONISMO IS NOT NULL"_s);
+        transaction.executeImmediate(u"INSERT INTO SERVIDOR_MUDANCA (DS_MUDANCA) VALUES ('USUARIO_PRINCIPAL')"_s);
+        transaction.commit();
+    }
 }
 
 TStandInServer::~TStandInServer()
@@ -1072,7 +1084,11 @@ QString TStandInServer::actionSql(const QString &action)
             if (blob || field.name == u"CD_SEGURANCA_CARTAOBNDES")
                 continue;
             const bool open = field.name == u"ID_USUARIO" || field.name == u"LOGIN" || field.name == u"NOME";
-            if (table.TableName == u"USUARIO" && !open) {
+            if (table.TableName == u"USUARIO" && field.name == u"BO_USUARIO_PRINCIPAL") {
+                // The notebook's main user is the one who synchronises it.
+                columns += u"CASE WHEN T.\"ID_USUARIO\" = CAST(:"_s + ParametroUsuario
+                    + u" AS NUMERIC(18)) THEN 'S' ELSE 'N' END AS \"BO_USUARIO_PRINCIPAL\""_s;
+            } else if (table.TableName == u"USUARIO" && !open) {
                 // Other regions' users come down for the messages: login and name only.
                 columns += u"CASE WHEN "_s + mine
                     + u"T.\"ID_USUARIO\" IN (SELECT R.ID_USUARIO FROM "_s
@@ -1573,6 +1589,8 @@ Wire::Params TStandInServer::finish(Session &session, qint64 equipment, qint64 t
             }
             FbStatement insert(write, sql);
             const int sync = int(columns.indexOf(u"ID_SINCRONISMO"_s));
+            // Kept cleared: a row served was changed on no notebook.
+            const int mask = int(columns.indexOf(u"CAMPOS_ALTERADOS"_s));
             const int clientKey = key.size() == 1 ? int(columns.indexOf(key.first())) : -1;
             qint64 next = 0;
             if (!generated.isEmpty()) {
@@ -1605,7 +1623,7 @@ Wire::Params TStandInServer::finish(Session &session, qint64 equipment, qint64 t
                     return;
                 }
                 for (int i = 0; i < row.size(); ++i)
-                    insert.setValue(i, i == sync ? QVariant(qint64(0)) : row[i]);
+                    insert.setValue(i, i == sync ? QVariant(qint64(0)) : i == mask ? QVariant() : row[i]);
                 for (int i = 0; i < generated.size(); ++i)
                     insert.setInt64(int(row.size()) + i, ++next);
                 try {

@@ -562,14 +562,16 @@ void TBancoLocal::abrirConexao()
 
 // The checks of a file an earlier version made run once per version: they
 // read the catalogue and every table's keys, which the page cache then holds.
+// Orphan rows are looked for at every open (waiting rows and their parents'
+// keys, all indexed): one would block every send.
 void TBancoLocal::conferirEstrutura()
 {
+    removerLinhasOrfas();
     if (EstruturaConferida(m_sessao.defaultTransaction())) {
         m_sessao.defaultTransaction().commit();
         return;
     }
     prepararChaves();
-    removerLinhasOrfas();
     criarTabelasComplementaresAusentes();
     criarIndicesAusentes();
     try {

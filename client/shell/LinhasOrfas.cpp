@@ -111,6 +111,6 @@ QStringList RemoverLinhasOrfas(FbTransaction &transacao)
             linhas += removerPendentesOrfas(transacao, ligacao);
     }
     if (!linhas.isEmpty())
-        transacao.commit();
+        transacao.commitRetaining();
     return linhas;
 }

@@ -112,26 +112,34 @@ QString DescreverRegistro(FbTransaction &transacao, const TSyncronismTable &tabe
         if (restricao.type == u"PRIMARY KEY" && restricao.fields.size() == 1)
             coluna = restricao.fields.first();
     if (coluna.isEmpty())
-        return u"registro"_s;
+        return {};
     FbStatement consulta(
         transacao,
         u"SELECT * FROM %1 WHERE %2 = :K"_s.arg(quotedIdentifier(tabela.TableName), quotedIdentifier(coluna)));
     consulta.setInt64(u"K", chave);
     consulta.open();
     if (!consulta.fetch())
-        return u"registro"_s;
+        return {};
     const QHash<QString, QVariant> linha = linhaAtual(consulta);
     consulta.close();
     if (const QString conhecido = pedidoOuAtendimento(transacao, linha); !conhecido.isEmpty())
         return conhecido;
     if (const QString cliente = linha.value(u"RAZAO_SOCIAL"_s).toString().trimmed(); !cliente.isEmpty())
         return u"cliente "_s + cliente;
+    if (tabela.TableName == u"COMPOSICAOCARGA" && !linha.value(u"NR_COMPOSICAO"_s).toString().trimmed().isEmpty())
+        return u"composição de carga nº "_s + linha.value(u"NR_COMPOSICAO"_s).toString().trimmed();
+    // An address by its street and number.
+    QString proprio;
+    if (const QString rua = linha.value(u"DS_LOGRADOURO"_s).toString().trimmed(); !rua.isEmpty()) {
+        const QString numero = linha.value(u"NR_LOGRADOURO"_s).toString().trimmed();
+        proprio = u"endereço "_s + rua + (numero.isEmpty() ? QString() : u", "_s + numero);
+    }
     if (!linha.value(u"ID_PESSOA"_s).isNull()) {
         FbStatement cliente(transacao, u"SELECT RAZAO_SOCIAL FROM CLIENTE WHERE ID_PESSOA = :ID"_s);
         cliente.setValue(u"ID", linha.value(u"ID_PESSOA"_s));
         cliente.open();
         if (cliente.fetch() && !cliente.getString(0).trimmed().isEmpty())
-            return u"registro do cliente "_s + cliente.getString(0).trimmed();
+            return (proprio.isEmpty() ? QString() : proprio + u' ') + u"do cliente "_s + cliente.getString(0).trimmed();
     }
-    return u"registro"_s;
+    return proprio;
 }

@@ -18,6 +18,7 @@ QString DescreverRecusaEnvio(FbTransaction &transacao, const TSyncronismTable &t
                              const QHash<QString, QVariant> &chave, qint64 idSincronismo);
 
 // A record as the user knows it, without its internal key: "pedido nº 555
-// do cliente X", "atendimento ... do cliente X", "cliente X", "registro do
-// cliente X", else "registro". The row `chave` of the table's single-column key.
+// do cliente X", "atendimento ... do cliente X", "cliente X", "endereço RUA
+// A, 10 do cliente X", "do cliente X", "composição de carga nº 7", else
+// empty. The row `chave` of the table's single-column key.
 QString DescreverRegistro(FbTransaction &transacao, const TSyncronismTable &tabela, qint64 chave);

@@ -1,8 +1,10 @@
 #include "client/sync/Sincronizacao.h"
 
 #include "client/shell/ClientesNaoEnviados.h"
+#include "client/shell/LinhasOrfas.h"
 #include "client/shell/MenuServicos.h"
 #include "client/sync/CartaoBNDESCodigo.h"
+#include "client/sync/EquipamentoSincronizado.h"
 #include "client/sync/RecusaEnvio.h"
 #include "client/sync/TextosSincronismo.h"
 #include "platform/Exception.h"
@@ -19,6 +21,7 @@
 
 #include <QDebug>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <limits>
@@ -121,9 +124,9 @@ void TSincronizacao::EnviarDados()
             } catch (const TChaveRecusada &recusa) {
                 // The record as the user knows it; table, keys and the server's words under "Detalhes".
                 const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, recusa.tabela);
-                const QString registro
-                    = u"%1 (%2)"_s.arg(DescreverRegistro(m_transacao, tabela, recusa.chave),
-                                       tabela.DisplayLabel.isEmpty() ? recusa.tabela : tabela.DisplayLabel);
+                const QString descrito = DescreverRegistro(m_transacao, tabela, recusa.chave);
+                const QString registro = (descrito.isEmpty() ? QString() : descrito + u' ') + u'('
+                    + (tabela.DisplayLabel.isEmpty() ? recusa.tabela : tabela.DisplayLabel) + u')';
                 const QString detalhe = u"Tabela %1, chave %2. Resposta do servidor: %3"_s.arg(recusa.tabela)
                                             .arg(recusa.chave)
                                             .arg(recusa.message());
@@ -336,7 +339,8 @@ qint64 TSincronizacao::ContarPendentesResumo(const QString &tabela)
     // A summary line counts its records with something to send: a pending
     // row of a child table counts its record once (a child of two parents
     // under the one it hangs off); an e-mail copy request asks for an order
-    // already sent, it is no order to send. Each part gives its record's key, T being
+    // already sent, it is no order to send; an order counts only when the
+    // order itself waits (its items go with it). Each part gives its record's key, T being
     // the part's own table; a parent is read by its key from the pending row,
     // so only the pending rows are read.
     struct Parte
@@ -363,11 +367,7 @@ qint64 TSincronizacao::ContarPendentesResumo(const QString &tabela)
             { u"ATENDIMENTO_MOTIVO_NVENDA", u"T.ID_ATENDIMENTO" },
             { u"OPCAO_RESPOSTA_VALOR", u"T.ID_ATENDIMENTO" },
             { u"ANEXO", u"T.ID_ATENDIMENTO", u"T.ID_ATENDIMENTO IS NOT NULL" } } },
-        { u"PEDIDO"_s,
-          { { u"PEDIDO", u"T.ID_PEDIDO" },
-            { u"PEDIDO_ITEM", u"T.ID_PEDIDO" },
-            { u"PEDIDO_ITEM_DERIVACAO",
-              u"(SELECT I.ID_PEDIDO FROM PEDIDO_ITEM I WHERE I.ID_PEDIDO_ITEM = T.ID_PEDIDO_ITEM)" } } },
+        { u"PEDIDO"_s, { { u"PEDIDO", u"T.ID_PEDIDO" } } },
         { u"ASSISTENCIA"_s,
           { { u"ASSISTENCIA", u"T.ID_ASSISTENCIA" },
             { u"ASSISTENCIA_PRODUTO", u"T.ID_ASSISTENCIA" },
@@ -433,6 +433,10 @@ QList<TFalhaSincronismo> TSincronizacao::Executar(const Passos &passos)
     m_interromper = false;
     m_recebidas.clear();
     try {
+        EquipamentoSincronizado::Conferir(m_transacao, m_idEquipamento);
+        // A waiting row whose parent is gone would block the send.
+        for (const QString &remocao : RemoverLinhasOrfas(m_transacao))
+            qInfo().noquote() << remocao;
         const bool rota = m_dm.VerificarRota(m_idEquipamento);
         EnviarDados();
         if (rota)
@@ -547,7 +551,7 @@ void TSincronizacao::CriarLinhasTabelas(const QStringList &nomes)
 void TSincronizacao::ReceberDados()
 {
     using enum TPassoSincronizacao::Etapa;
-    QString atual;
+    QString atual, legenda;
     m_recebidas.clear();
     try {
         struct Listada
@@ -594,11 +598,11 @@ void TSincronizacao::ReceberDados()
         for (const Listada &listada : listadas) {
             if (m_interromper)
                 break;
-            atual = listada.nome;
+            atual = legenda = listada.nome;
             const TSyncronismTable tabela = LocalizarTabelaSincronismo(m_tabelas, listada.nome);
             if (tabela.TableName.isEmpty())
                 continue;
-            atual = tabela.DisplayLabel.isEmpty() ? listada.nome : tabela.DisplayLabel;
+            legenda = tabela.DisplayLabel.isEmpty() ? listada.nome : tabela.DisplayLabel;
             passo(RecebendoTabela, tabela.DisplayLabel);
 
             qint64 idLinha = 0;
@@ -648,7 +652,12 @@ void TSincronizacao::ReceberDados()
         if (m_transacao.isActive())
             m_transacao.rollbackRetaining();
         passo(RecebimentoInterrompido);
-        relancar(erro, u"Erro ao receber os dados da tabela "_s + atual + u". "_s + ForeignException(erro).message());
+        // The table by its name, its caption under the details.
+        const auto *servidor = dynamic_cast<const MiddlewareError *>(&erro);
+        const QString detalhe = u"Tabela: "_s + legenda;
+        throw MiddlewareError(
+            u"Erro ao receber os dados da tabela "_s + atual + u". "_s + ForeignException(erro).message(),
+            servidor && !servidor->detail().isEmpty() ? detalhe + u'\n' + servidor->detail() : detalhe);
     }
 }
 
@@ -794,6 +803,9 @@ QString TextoErroServidor(const QString &mensagem)
     QString texto = mensagem;
     for (const QString &prefixo : { u"ORA-20001: "_s, u"ORA-20002: "_s, u"ORA-20005: "_s })
         texto.remove(prefixo);
-    const qsizetype ora = texto.indexOf(u"ORA"_s);
+    // An Oracle error's code starts its technical part; a name such as
+    // ALVORADA holds "ORA" too.
+    static const QRegularExpression codigo(u"ORA-\\d"_s);
+    const qsizetype ora = texto.indexOf(codigo);
     return ora >= 0 ? texto.left(ora) : texto;
 }

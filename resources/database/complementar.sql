@@ -46,6 +46,13 @@ CREATE TABLE CLIENTE_NAO_ENVIADO (
     CONSTRAINT PK_CLIENTE_NAO_ENVIADO PRIMARY KEY (ID_PESSOA)
 );
 
+-- The equipment number this database last synchronised under (one row);
+-- never synchronised.
+CREATE TABLE EQUIPAMENTO_SINCRONIZADO (
+    ID_EQUIPAMENTO NUMERIC(18) NOT NULL,
+    CONSTRAINT PK_EQUIPAMENTO_SINCRONIZADO PRIMARY KEY (ID_EQUIPAMENTO)
+);
+
 -- Older table set: the older screens' tables, the main form's older
 -- datasets and the tables the restore from copy files reads and writes. On an
 -- existing file the missing columns are added as defined here.

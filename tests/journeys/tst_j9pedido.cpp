@@ -403,11 +403,10 @@ private slots:
         QVERIFY(Journey::waitUntil([&aberta] { return !aberta; }));
 
         // An item an earlier version posted under no order, with its variant,
-        // in a file without this version's mark: found at the next open,
+        // in a file this version already opened: found at the next open,
         // removed and logged; the send goes through.
         {
             FbTransaction escrita(j.menu().BancoLocal().SessaoInterbase());
-            FbStatement(escrita, u"COMMENT ON DATABASE IS NULL"_s).execute();
             for (const char *sql : { "INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, CD_EMPRESA, CD_PRODUTO, "
                                      "QT_PRODUTO, ID_SINCRONISMO) VALUES (-26121510000001, 0, 1, 'CAD200', 1, -1)",
                                      "INSERT INTO PEDIDO_ITEM_DERIVACAO (ID_PEDIDO_DERIVACAO, ID_PEDIDO_ITEM, "

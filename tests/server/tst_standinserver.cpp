@@ -643,13 +643,39 @@ private slots:
         QMap<QString, QVariantMap> usuarios;
         for (const QVariantMap &linha : receber(*cliente, u"Buscar USUARIOS 1.0.0.47"_s))
             usuarios.insert(linha.value(u"LOGIN"_s).toString(), linha);
-        QCOMPARE(usuarios.size(), 2);
+        QCOMPARE(usuarios.keys(), QStringList({ u"DEMO"_s, u"DEMO2"_s, u"OUTRO"_s }));
         QCOMPARE(usuarios[u"OUTRO"_s].value(u"NOME"_s).toString(), u"Outro Representante"_s);
         QVERIFY(usuarios[u"OUTRO"_s].value(u"SENHA"_s).isNull());
-        // Nor marked as the main user: the client would take it for its own.
-        QVERIFY(usuarios[u"OUTRO"_s].value(u"BO_USUARIO_PRINCIPAL"_s).isNull());
-        QCOMPARE(usuarios[u"DEMO"_s].value(u"BO_USUARIO_PRINCIPAL"_s).toString(), u"S"_s);
         QVERIFY(!usuarios[u"DEMO"_s].value(u"SENHA"_s).isNull());
+        QVERIFY(!usuarios[u"DEMO2"_s].value(u"SENHA"_s).isNull());
+        // The main user is the one who synchronises, whatever the company
+        // keeps (OUTRO is kept as 'S'): the client would take another for its own.
+        QCOMPARE(usuarios[u"DEMO"_s].value(u"BO_USUARIO_PRINCIPAL"_s).toString(), u"S"_s);
+        QCOMPARE(usuarios[u"DEMO2"_s].value(u"BO_USUARIO_PRINCIPAL"_s).toString(), u"N"_s);
+        QCOMPARE(usuarios[u"OUTRO"_s].value(u"BO_USUARIO_PRINCIPAL"_s).toString(), u"N"_s);
+        auto segundo = conectar(u"DEMO2"_s, u"DEMO2"_s);
+        QStringList principais;
+        for (const QVariantMap &linha : receber(*segundo, u"Buscar USUARIOS 1.0.0.47"_s))
+            if (linha.value(u"BO_USUARIO_PRINCIPAL"_s) == u"S"_s)
+                principais += linha.value(u"LOGIN"_s).toString();
+        QCOMPARE(principais, QStringList{ u"DEMO2"_s });
+    }
+
+    // A file made while users were served with their kept flag: USUARIO's
+    // date moves once, at its next open, so every notebook reloads them.
+    void usersReloadedOnceAfterTheMainUserRule()
+    {
+        const QString arquivo = m_pasta.filePath(u"servidor.fdb"_s);
+        const QDateTime antiga(QDate(2024, 1, 1), QTime(8, 0));
+        const QString data = u"SELECT DT_SINCRONISMO FROM TABELA_SINCRONISMO WHERE DS_NOME = 'USUARIO'"_s;
+        m_servidor->setTableDate(u"USUARIO"_s, antiga);
+        const auto abrir = [&arquivo] { TStandInServer abertura(arquivo); };
+        m_servidor->run(u"DELETE FROM SERVIDOR_MUDANCA"_s);
+        abrir();
+        QVERIFY(valor(data).toDateTime() > antiga);
+        m_servidor->setTableDate(u"USUARIO"_s, antiga);
+        abrir();
+        QCOMPARE(valor(data).toDateTime(), antiga);
     }
 
     // Sends touch only the send catalogue's tables and rows of the sender's

@@ -690,6 +690,42 @@ private slots:
                  -26021009004245.0);
     }
 
+    // A file this version already checked: an item left under no order, with
+    // its variant, would block every send; the next open removes both and
+    // logs them, and leaves the received row and a waiting order's item.
+    void orphansAreRemovedAtEveryOpen()
+    {
+        bancoExistente();
+        QVERIFY(m_banco->ConectarBancoDados());
+        FbTransaction &t = m_banco->SessaoInterbase().defaultTransaction();
+        QVERIFY(EstruturaConferida(t));
+        for (const char *sql :
+             { "INSERT INTO PEDIDO (ID_PEDIDO, ID_SINCRONISMO) VALUES (-5, -1)",
+               "INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, ID_SINCRONISMO) VALUES (-7, 0, -1)",
+               "INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, ID_SINCRONISMO) VALUES (-8, -5, -1)",
+               "INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, ID_SINCRONISMO) VALUES (9, 12, 0)",
+               "INSERT INTO PEDIDO_ITEM_DERIVACAO (ID_PEDIDO_DERIVACAO, ID_PEDIDO_ITEM, ID_SINCRONISMO) "
+               "VALUES (-71, -7, -1)" })
+            t.executeImmediate(QString::fromLatin1(sql));
+        t.commit();
+        QTest::ignoreMessage(QtInfoMsg,
+                             "Linha de PEDIDO_ITEM (ID_PEDIDO_ITEM = -7) a enviar, cujo ID_PEDIDO = 0 "
+                             "não existe, removida.");
+        QTest::ignoreMessage(QtInfoMsg,
+                             "Linha de PEDIDO_ITEM_DERIVACAO (ID_PEDIDO_DERIVACAO = -71) a enviar, cujo "
+                             "ID_PEDIDO_ITEM = -7 não existe, removida.");
+        QVERIFY(m_banco->ConectarBancoDados());
+        FbTransaction &depois = m_banco->SessaoInterbase().defaultTransaction();
+        QVERIFY(EstruturaConferida(depois));
+        QCOMPARE(queryValue(depois, QStringLiteral("SELECT LIST(ID_PEDIDO_ITEM) FROM PEDIDO_ITEM")).toString(),
+                 QStringLiteral("-8,9"));
+        QCOMPARE(queryValue(depois, QStringLiteral("SELECT COUNT(*) FROM PEDIDO_ITEM_DERIVACAO")).toInt(), 0);
+        QFile log(caminho(QStringLiteral("log.txt")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("Linha de PEDIDO_ITEM (ID_PEDIDO_ITEM = -7) a enviar, cujo ID_PEDIDO = 0 "
+                                       "n\xE3o existe, removida.\r\n"));
+    }
+
     void limparMensagemErro_data()
     {
         QTest::addColumn<QString>("texto");

@@ -209,8 +209,9 @@ private slots:
             if (!tabela.isEmpty() && !complementares.contains(tabela))
                 complementares += tabela;
         }
-        // 1 + 1: the card codes, the customers made here not yet sent
-        QCOMPARE(complementares.size(), 3 + 2 + 1 + 1 + olderTablesCount);
+        // 1 + 1 + 1: the card codes, the customers made here not yet sent, the
+        // equipment number synchronised under
+        QCOMPARE(complementares.size(), 3 + 2 + 1 + 1 + 1 + olderTablesCount);
         QCOMPARE(tabelasCriadas(), esperadas + complementares);
     }
 

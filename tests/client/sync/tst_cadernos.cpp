@@ -1,5 +1,7 @@
 #include "SyncFixture.h"
 
+#include "client/backoffice/CamposAlterados.h"
+#include "client/shell/EntradaRegras.h"
 #include "client/sync/CartaoBNDESCodigo.h"
 
 #include "platform/Exception.h"
@@ -35,6 +37,33 @@ public:
         TSincronizacao::Passos passos;
         passos.Desconectar = [this] { dm.Desconectar(); };
         return sincronizacao->Executar(passos);
+    }
+
+    // The same database under another equipment number, as a hand-edited
+    // settings file would give it.
+    void usarEquipamento(qint64 equipamento)
+    {
+        m_equipamento = equipamento;
+        sincronizacao = std::make_unique<TSincronizacao>(banco->attachment, dm, ini, equipamento, u"1.0.0.0"_s);
+    }
+
+    // As a register's dialog saves one column: the row waits to be sent
+    // when its change mask changed. True when it waits.
+    bool editar(const QString &tabela, const QString &chave, qint64 id, const QString &coluna, const QString &novo)
+    {
+        const QString onde = u" FROM %1 WHERE %2 = %3"_s.arg(tabela, chave).arg(id);
+        QVariantMap antes, agora;
+        for (const CamposAlterados::TCampoRastreado &campo : CamposAlterados::CamposRastreados(tabela)) {
+            antes.insert(campo.nome, valor(u"SELECT "_s + campo.nome + onde));
+            agora.insert(campo.nome, campo.nome == coluna ? QVariant(novo) : antes.value(campo.nome));
+        }
+        const QVariant armazenada = valor(u"SELECT CAMPOS_ALTERADOS"_s + onde);
+        const QString mascara = CamposAlterados::buildMask(tabela, antes, agora, armazenada);
+        const bool espera = CamposAlterados::buildMask(tabela, {}, {}, armazenada) != mascara;
+        run(u"UPDATE %1 SET %2 = '%3', CAMPOS_ALTERADOS = '%4'%5 WHERE %6 = %7"_s
+                .arg(tabela, coluna, novo, mascara, espera ? u", ID_SINCRONISMO = -1"_s : QString(), chave)
+                .arg(id));
+        return espera;
     }
 
     void run(const QString &sql) { banco->run(sql); }
@@ -158,6 +187,11 @@ private slots:
     void choqueDeChaves();
     void servidaAntesDaChave_data();
     void servidaAntesDaChave();
+    void segundaEdicaoChegaAoServidor_data();
+    void segundaEdicaoChegaAoServidor();
+    void segundoUsuarioTrabalhaComoEleMesmo();
+    void outroNumeroDeEquipamentoRecusado();
+    void linhaOrfaRemovidaAntesDoEnvio();
 };
 
 void tst_Cadernos::edicaoDeLinhaDeOutroCaderno_data()
@@ -247,12 +281,13 @@ void tst_Cadernos::choqueDeChaves_data()
     QTest::newRow("a new delivery address an order and a request point at")
         << u"REP2"_s
         << QStringList{ cliente,
-                        u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, ID_SINCRONISMO) VALUES (-1101, -2001, -1)"_s,
+                        u"INSERT INTO ENDERECO (ID_ENDERECO, ID_PESSOA, DS_LOGRADOURO, NR_LOGRADOURO, "
+                        u"ID_SINCRONISMO) VALUES (-1101, -2001, 'DO COMÉRCIO', '10', -1)"_s,
                         u"INSERT INTO PEDIDO (ID_PEDIDO, NR_PEDIDO, ID_PESSOA, ID_REGIAO, "
                         u"ID_ENDERECO_LOCAL_ENTREGA, ID_SINCRONISMO) VALUES (-2601, 888, -2001, 10, -1101, -1)"_s,
                         u"INSERT INTO ASSISTENCIA (ID_ASSISTENCIA, ID_PESSOA, ID_REGIAO, ID_ENDERECO_ENTREGA, "
                         u"ID_SINCRONISMO) VALUES (-2801, -2001, 10, -1101, -1)"_s }
-        << u"ENDERECO"_s << qint64(-1101) << u"registro do cliente MOVEIS B (Endereço)"_s
+        << u"ENDERECO"_s << qint64(-1101) << u"endereço DO COMÉRCIO, 10 do cliente MOVEIS B (Endereço)"_s
         << u"SELECT ID_ENDERECO FROM ENDERECO WHERE ID_PESSOA = -2001"_s;
     QTest::newRow("a customer of another region")
         << u"OUTRO"_s
@@ -363,6 +398,136 @@ void tst_Cadernos::servidaAntesDaChave()
     QCOMPARE(regiao.valor(u"SELECT RAZAO_SOCIAL FROM CLIENTE WHERE ID_PESSOA = -1002"_s).toString(),
              semMomento ? u"NOVO DE B"_s : u"NOVO DE A"_s);
     QCOMPARE(regiao.valor(u"SELECT COUNT(*) FROM CLIENTE WHERE RAZAO_SOCIAL = 'NOVO DE B'"_s).toLongLong(), 1);
+}
+
+void tst_Cadernos::segundaEdicaoChegaAoServidor_data()
+{
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<QString>("chave");
+    QTest::addColumn<qint64>("id");
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<bool>("outroCaderno"); // edited by a notebook that downloaded the row
+    const std::tuple<const char *, const char *, const char *, qint64, const char *> linhas[]{
+        { "address", "ENDERECO", "ID_ENDERECO", -1101, "COMPLEMENTO" },
+        { "phone", "TELEFONE", "ID_TELEFONE", -1201, "NUMERO" },
+        { "e-mail", "ENDERECO_EMAIL", "ID_ENDERECO_EMAIL", -1301, "DS_EMAIL" },
+        { "contact", "CONTATO", "ID_CONTATO", -1401, "DS_NOME" },
+    };
+    for (bool outro : { false, true })
+        for (const auto &[nome, tabela, chave, id, coluna] : linhas)
+            QTest::addRow("%s, %s", nome, outro ? "another notebook" : "the notebook that made it")
+                << QString::fromLatin1(tabela) << QString::fromLatin1(chave) << id << QString::fromLatin1(coluna)
+                << outro;
+}
+
+// A row edited, sent, received back, and edited again: the mask comes
+// back cleared, so the second edit waits too and reaches the company; no
+// receive puts the first value back.
+void tst_Cadernos::segundaEdicaoChegaAoServidor()
+{
+    QFETCH(QString, tabela);
+    QFETCH(QString, chave);
+    QFETCH(qint64, id);
+    QFETCH(QString, coluna);
+    QFETCH(bool, outroCaderno);
+    Regiao regiao;
+    Caderno a(*regiao.servidor, 77, u"REP"_s);
+    Caderno b(*regiao.servidor, 78, u"REP2"_s);
+    clienteCompleto(a);
+    QCOMPARE(a.sincronizar(), QList<TFalhaSincronismo>());
+    Caderno &editor = outroCaderno ? b : a;
+    QCOMPARE(b.sincronizar(), QList<TFalhaSincronismo>());
+    const QString doServidor = u"SELECT %1 FROM %2 WHERE %3 = %4"_s.arg(coluna, tabela, chave).arg(id);
+    const QString mascara = u"SELECT COALESCE(CAMPOS_ALTERADOS, '') FROM %1 WHERE %2 = %3"_s.arg(tabela, chave).arg(id);
+    for (const QString &valor : { u"1"_s, u"2"_s }) {
+        QVERIFY(editor.editar(tabela, chave, id, coluna, u"VALOR "_s + valor));
+        QCOMPARE(editor.sincronizar(), QList<TFalhaSincronismo>());
+        QCOMPARE(regiao.valor(doServidor).toString(), u"VALOR "_s + valor);
+        QCOMPARE(regiao.valor(mascara).toString(), QString());
+        // Received back as the company holds it: nothing changed here.
+        QCOMPARE(editor.valor(doServidor).toString(), u"VALOR "_s + valor);
+        QVERIFY(!editor.valor(mascara).toString().contains(u'S'));
+        QCOMPARE(editor.valor(u"SELECT ID_SINCRONISMO FROM %1 WHERE %2 = %3"_s.arg(tabela, chave).arg(id)).toLongLong(),
+                 0);
+    }
+    QCOMPARE(a.sincronizar(), QList<TFalhaSincronismo>());
+    QCOMPARE(a.valor(doServidor).toString(), u"VALOR 2"_s);
+}
+
+// The region's second user synchronises a notebook of his own: it holds
+// him as its main user, takes his password and not the first user's, and
+// what it sends is his on the company server.
+void tst_Cadernos::segundoUsuarioTrabalhaComoEleMesmo()
+{
+    Regiao regiao;
+    regiao.servidor->run(u"UPDATE USUARIO SET BO_USUARIO_PRINCIPAL = 'S', SENHA = 'PRIMEIRA' WHERE ID_USUARIO = 1"_s);
+    regiao.servidor->setTableDate(u"USUARIO"_s, QDateTime::currentDateTime());
+    Caderno b(*regiao.servidor, 78, u"REP2"_s);
+    b.run(u"INSERT INTO CLIENTE (ID_PESSOA, RAZAO_SOCIAL, ID_REGIAO, ID_SINCRONISMO) "
+          u"VALUES (-2001, 'MOVEIS B', 10, -1)"_s);
+    QCOMPARE(b.sincronizar(), QList<TFalhaSincronismo>());
+    QCOMPARE(b.valor(u"SELECT LIST(TRIM(LOGIN) || ':' || BO_USUARIO_PRINCIPAL, ' ') FROM "
+                     u"(SELECT LOGIN, BO_USUARIO_PRINCIPAL FROM USUARIO ORDER BY ID_USUARIO)"_s)
+                 .toString(),
+             u"REP:N REP2:S OUTRO:N"_s);
+    FbTransaction leitura(b.banco->attachment);
+    const std::optional<EntradaRegras::TUsuarioPrincipal> principal = EntradaRegras::LerUsuarioPrincipal(leitura);
+    QVERIFY(principal);
+    QVERIFY(EntradaRegras::SenhaAceita(u"SEGREDO"_s, principal->Senha, QString()));
+    QVERIFY(!EntradaRegras::SenhaAceita(u"PRIMEIRA"_s, principal->Senha, QString()));
+    QCOMPARE(regiao.valor(u"SELECT ID_USUARIO FROM SERVIDOR_CHAVE_ORIGEM WHERE ID_CHAVE = -2001"_s).toLongLong(), 2);
+    // The next run logs in as him again, with his password.
+    QCOMPARE(b.sincronizar(), QList<TFalhaSincronismo>());
+}
+
+// A database synchronised under 77 and then run under 78 (a settings file
+// edited by hand, a file copied to another notebook): refused before
+// anything is sent, saying how to go on; under 77 again it goes.
+void tst_Cadernos::outroNumeroDeEquipamentoRecusado()
+{
+    Regiao regiao;
+    Caderno a(*regiao.servidor, 77, u"REP"_s);
+    Caderno b(*regiao.servidor, 78, u"REP2"_s);
+    clienteCompleto(a);
+    QCOMPARE(a.sincronizar(), QList<TFalhaSincronismo>());
+    QCOMPARE(b.sincronizar(), QList<TFalhaSincronismo>());
+    QCOMPARE(b.valor(u"SELECT LIST(ID_EQUIPAMENTO) FROM EQUIPAMENTO_SINCRONIZADO"_s).toString(), u"78"_s);
+    const QString antes = contagens(regiao);
+    b.usarEquipamento(79);
+    b.run(u"UPDATE CLIENTE SET FANTASIA = 'LOJA B', ID_SINCRONISMO = -1 WHERE ID_PESSOA = -1001"_s);
+    regiao.servidor->clearRequests();
+    const QList<TFalhaSincronismo> falhas = b.sincronizar();
+    QCOMPARE(falhas.size(), 1);
+    QCOMPARE(
+        falhas.first().texto,
+        u"Este banco de dados foi sincronizado com o equipamento nº 78, e as configurações indicam o "
+        u"equipamento nº 79. Nada foi enviado.\rVolte o \"Nº Equipamento\" para 78 em \"Configurações\", ou "
+        u"confirme ali o nº 79 para recriar o banco de dados (todos os dados não sincronizados serão perdidos)."_s);
+    QCOMPARE(regiao.servidor->codedRequests().filter(u"Iniciar"_s), QStringList());
+    QCOMPARE(contagens(regiao), antes);
+    QCOMPARE(regiao.valor(u"SELECT FANTASIA FROM CLIENTE WHERE ID_PESSOA = -1001"_s).toString(), u"LOJA A"_s);
+
+    b.usarEquipamento(78);
+    QCOMPARE(b.sincronizar(), QList<TFalhaSincronismo>());
+    QCOMPARE(contagens(regiao), antes);
+    QCOMPARE(regiao.valor(u"SELECT FANTASIA FROM CLIENTE WHERE ID_PESSOA = -1001"_s).toString(), u"LOJA B"_s);
+}
+
+// An item left under no order while the program ran (the open's check
+// passed before it): the run removes it, saying so, and sends the rest.
+void tst_Cadernos::linhaOrfaRemovidaAntesDoEnvio()
+{
+    Regiao regiao;
+    Caderno a(*regiao.servidor, 77, u"REP"_s);
+    clienteCompleto(a);
+    a.run(u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, ID_SINCRONISMO) VALUES (-2701, 0, -1)"_s);
+    QTest::ignoreMessage(QtInfoMsg,
+                         "Linha de PEDIDO_ITEM (ID_PEDIDO_ITEM = -2701) a enviar, cujo ID_PEDIDO = 0 "
+                         "não existe, removida.");
+    QCOMPARE(a.sincronizar(), QList<TFalhaSincronismo>());
+    QCOMPARE(a.valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM"_s).toLongLong(), 0);
+    QCOMPARE(regiao.valor(u"SELECT COUNT(*) FROM PEDIDO WHERE ID_PEDIDO = -1601"_s).toLongLong(), 1);
+    QCOMPARE(regiao.valor(u"SELECT COUNT(*) FROM PEDIDO_ITEM"_s).toLongLong(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_Cadernos)

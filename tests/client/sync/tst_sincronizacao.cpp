@@ -210,6 +210,7 @@ private slots:
     void recusaNomeiaORegistro_data();
     void recusaNomeiaORegistro();
     void clienteNovoSaiDoRegistroNoEnvioConfirmado();
+    void resumoContaOPedidoQueEspera();
 };
 
 void tst_Sincronizacao::passosDeUmaExecucao()
@@ -601,9 +602,9 @@ void tst_Sincronizacao::falhaNaQuintaTabelaMantemAsAnteriores()
         f.sincronizacao().ReceberDados();
         QFAIL("the receive should fail");
     } catch (const Exception &erro) {
-        // The table by its caption, the cause said.
+        // The table by its name, the cause said.
         QCOMPARE(erro.message(),
-                 u"Erro ao receber os dados da tabela Produto. Não foi possível obter os dados do servidor. "
+                 u"Erro ao receber os dados da tabela PRODUTO. Não foi possível obter os dados do servidor. "
                  u"O servidor 127.0.0.1:%1 encerrou a conexão antes do fim da resposta."_s.arg(f.servidor->port()));
     }
     QCOMPARE(f.valorCliente(u"SELECT DS_REGIAO FROM REGIAO"_s).toString(), u"NOVA"_s);
@@ -803,7 +804,7 @@ void tst_Sincronizacao::codigoIlegivelNomeiaOPedido()
 }
 
 // The server stops while it answers a table's SQL request: the table by
-// its caption, then why.
+// its name, then why; its caption under the details.
 void tst_Sincronizacao::respostaCortadaNomeiaATabela()
 {
     SyncFixture f;
@@ -821,9 +822,10 @@ void tst_Sincronizacao::respostaCortadaNomeiaATabela()
         QFAIL("the receive should fail");
     } catch (const MiddlewareError &erro) {
         QCOMPARE(erro.message(),
-                 u"Erro ao receber os dados da tabela %1. A resposta do servidor não foi recebida corretamente! "
-                 u"O servidor 127.0.0.1:%2 encerrou a conexão antes do fim da resposta."_s.arg(legenda)
-                     .arg(f.servidor->port()));
+                 u"Erro ao receber os dados da tabela PEDIDO_RESUMO. A resposta do servidor não foi recebida "
+                 u"corretamente! O servidor 127.0.0.1:%1 encerrou a conexão antes do fim da resposta."_s.arg(
+                     f.servidor->port()));
+        QVERIFY2(erro.detail().startsWith(u"Tabela: "_s + legenda + u'\n'), qPrintable(erro.detail()));
         QVERIFY2(erro.detail().contains(u"/pedido"_s), qPrintable(erro.detail()));
     }
 }
@@ -1166,6 +1168,12 @@ void tst_Sincronizacao::textoErroServidor_data()
                                       << "Limite excedido";
     QTest::newRow("outro codigo no inicio") << "ORA-00001: unique"
                                             << "";
+    const QString choque = u"Ocorreu um erro ao finalizar a transação: o registro pedido nº -26121704 do cliente "
+                           u"MÓVEIS ALVORADA LTDA (Pedido) tem o mesmo código interno de um registro que outro "
+                           u"equipamento enviou antes. Sincronize novamente para que ele receba um novo código."_s;
+    QTest::newRow("ORA in a customer's name") << choque << choque;
+    QTest::newRow("ORA in names, then a code")
+        << u"MADEIRA NOBRE DECORAÇÕES ORA-06512 at line 5"_s << u"MADEIRA NOBRE DECORAÇÕES "_s;
 }
 
 void tst_Sincronizacao::textoErroServidor()
@@ -1250,6 +1258,19 @@ void tst_Sincronizacao::clienteNovoSaiDoRegistroNoEnvioConfirmado()
     f.servidor->setFaultHandler({});
     f.sincronizacao().EnviarDados();
     QCOMPARE(f.valorCliente(registrados).toString(), u"-1002"_s);
+}
+
+// The summary's order line counts the orders that wait: their items go with
+// them, an item with no order is none, nor an item of an order sent.
+void tst_Sincronizacao::resumoContaOPedidoQueEspera()
+{
+    SyncFixture f;
+    pendentes(f);
+    f.cliente_run(u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, ID_SINCRONISMO) VALUES (-3003, 0, -1)"_s);
+    f.cliente_run(u"INSERT INTO PEDIDO (ID_PEDIDO, ID_SINCRONISMO) VALUES (-2002, 0)"_s);
+    f.cliente_run(u"INSERT INTO PEDIDO_ITEM (ID_PEDIDO_ITEM, ID_PEDIDO, ID_SINCRONISMO) VALUES (-3004, -2002, -1)"_s);
+    QCOMPARE(f.sincronizacao().ContarPendentesResumo(u"PEDIDO"_s), 1);
+    QCOMPARE(f.sincronizacao().ContarPendentesResumo(u"CLIENTE"_s), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_Sincronizacao)

@@ -464,7 +464,8 @@ void tst_SincronizacaoDados::tabelasRecebidasNaExecucaoPrimeiro()
 
 // The send summary counts the records with something to send: a pending row
 // of a child table counts its record once, under the line it hangs off; an
-// e-mail copy request is no order to send.
+// order counts only when the order itself waits (an item of an order sent,
+// or of none, is no order to send), nor is an e-mail copy request.
 void tst_SincronizacaoDados::resumoContaAsFilhas()
 {
     Ambiente a;
@@ -497,7 +498,7 @@ void tst_SincronizacaoDados::resumoContaAsFilhas()
     QCOMPARE(GridText::cell(*janela.GResumoRemessa, 0, 0), u"Clientes"_s);
     QCOMPARE(GridText::cell(*janela.GResumoRemessa, 0, 1), u"1"_s);
     QCOMPARE(GridText::cell(*janela.GResumoRemessa, 2, 0), u"Pedidos"_s);
-    QCOMPARE(GridText::cell(*janela.GResumoRemessa, 2, 1), u"2"_s);
+    QCOMPARE(GridText::cell(*janela.GResumoRemessa, 2, 1), u"1"_s);
     QCOMPARE(GridText::cell(*janela.GResumoRemessa, 5, 0), u"Contatos"_s);
     QCOMPARE(GridText::cell(*janela.GResumoRemessa, 5, 1), u"1"_s);
 }
