@@ -1,6 +1,5 @@
 #include "client/backoffice/DadosLeitura.h"
 
-#include "platform/data/EditMask.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/utils/QNNamed.h"
@@ -36,17 +35,6 @@ qint64 inteiroCampo(DataSet &dados, QStringView campo)
 double valorCampo(DataSet &dados, QStringView campo)
 {
     return temRegistro(dados) ? dados.fieldByName(campo).asFloat() : 0;
-}
-
-void mascarasDocumentos(DataSet &dados)
-{
-    QObject::connect(&dados, &DataSet::afterOpen, &dados, [](DataSet *aberto) {
-        for (Field *campo : aberto->fields()) {
-            const QString mascara = DocumentEditMask(campo->fieldName(), campo->origin());
-            if (!mascara.isEmpty() && campo->editMask().isEmpty())
-                campo->setEditMask(mascara);
-        }
-    });
 }
 
 void reabrir(QueryDataSet &dados, std::initializer_list<std::pair<QString, QVariant>> parametros)

@@ -25,11 +25,6 @@ inline bool temLinhas(DataSet &dados)
 // was typed (updateRecord).
 QVariantMap valoresRegistro(DataSet &dados);
 
-// The dataset's phones and CEPs typed in their masks (DocumentEditMask: by
-// column name or origin, TELEFONE.NUMERO among them), given to the fields
-// once the dataset made them; a mask already set stays.
-void mascarasDocumentos(DataSet &dados);
-
 // A field of the current record (a row, or the one being inserted): its
 // text, number or value; empty, 0 or 0.0 while the dataset is closed or has
 // no record.

@@ -5,7 +5,6 @@
 #include "client/backoffice/InscricaoEstadual.h"
 #include "platform/Exception.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/EditMask.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/data/FormatFloat.h"
@@ -74,11 +73,6 @@ THistoricoClientesDados::THistoricoClientesDados(const TDataContext &context, co
     for (const char16_t *parametro : { u"PCODEMP", u"PCODREG", u"PCODCLI", u"PAGORA" })
         m_TTBClientes->paramByName(parametro).setValue(QVariant());
 
-    m_TTBClientes->addField({ u"CGC"_s }).setEditMask(u"00.000.000/0000-00;0;_"_s);
-    m_TTBClientes->addField({ u"CPF"_s }).setEditMask(u"000.000.000-00;0;_"_s);
-    m_TTBClientes->addField({ u"CEP"_s }).setEditMask(MascaraCep.toString());
-    for (const QString &fone : { u"FONE1"_s, u"FONE2"_s, u"FAX"_s })
-        m_TTBClientes->addField({ fone }).setEditMask(MascaraTelefone.toString());
     formatar(*m_TTBClientes,
              { u"VALORCOMPRAS"_s, u"VALOR1"_s, u"VALOR2"_s, u"MEDIA"_s, u"VL_RECEITA_ANUAL"_s, u"VL_CAPITAL"_s },
              MoneyFormat);

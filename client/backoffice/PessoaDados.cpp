@@ -9,20 +9,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The edit masks of columns (the literals not stored), given to the fields
-// once the dataset made them.
-void mascarasPessoa(DataSet &dados, const QList<std::pair<QString, QString>> &lista)
-{
-    QObject::connect(&dados, &DataSet::afterOpen, &dados, [lista](DataSet *aberto) {
-        for (const auto &[campo, mascara] : lista)
-            aberto->fieldByName(campo).setEditMask(mascara);
-    });
-}
-
-} // namespace
-
 TPessoaDados::TPessoaDados(const TDataContext &context, std::function<double()> IdRegiaoLogado, QObject *parent)
     : QObject(parent)
     , m_context(context)
@@ -57,7 +43,6 @@ TPessoaDados::TPessoaDados(const TDataContext &context, std::function<double()> 
                       "SITUACAO_COMERCIAL FROM CLIENTE WHERE ID_PESSOA = :PID_PESSOA"_s);
     m_cliente->setUpdateTable(u"CLIENTE"_s);
     m_cliente->setKeyFields(u"ID_PESSOA"_s);
-    mascarasPessoa(*m_cliente, { { u"CNPJ"_s, u"99.999.999/9999-99;0;_"_s }, { u"CPF"_s, u"999.999.999-99;0;_"_s } });
     m_cliente->addCallback(DataSetCallback::NewRecord, [this](DataSet &cliente) { novoCliente(cliente); });
     // A customer made here is recorded as not sent, with its own save.
     m_cliente->addCallback(DataSetCallback::BeforePost, [this](DataSet &cliente) {
@@ -77,10 +62,6 @@ TPessoaDados::TPessoaDados(const TDataContext &context, std::function<double()> 
                 "JOIN CIDADE C ON C.CODCID = E.CODCID JOIN TIPO_LOGRADOURO T ON T.ID_TPLOGRADOURO = "
                 "E.ID_TPLOGRADOURO WHERE E.ID_PESSOA = :ID_PESSOA ORDER BY E.ID_ENDERECO DESC"_s,
                 u"ENDERECO"_s, u"ID_ENDERECO"_s, m_dsClientes, u"ID_PESSOA"_s);
-    mascarasDocumentos(*m_endereco);
-    mascarasPessoa(
-        *m_endereco,
-        { { u"CNPJ_ENTREGA"_s, u"99.999.999/9999-99;0;_"_s }, { u"CPF_ENTREGA"_s, u"999.999.999-99;0;_"_s } });
     const QString telefones
         = u"SELECT CAST('' AS VARCHAR(1)) AS SELECTED, ID_TELEFONE, NUMERO, TP_TELEFONE, ID_ENDERECO, ID_CONTATO, "
           "CAMPOS_ALTERADOS, TP_STATUS, ID_SINCRONISMO FROM TELEFONE WHERE %1 = :%1 "
@@ -106,8 +87,6 @@ TPessoaDados::TPessoaDados(const TDataContext &context, std::function<double()> 
                 u"ID_CONTATO"_s);
     montarLista(*m_contatoEmail, emails.arg(u"ID_CONTATO"), u"ENDERECO_EMAIL"_s, u"ID_ENDERECO_EMAIL"_s,
                 m_dsContatoDados, u"ID_CONTATO"_s);
-    for (QueryDataSet *lista : { m_enderecoTelefone, m_contatoTelefone })
-        mascarasDocumentos(*lista);
 
     m_ramoAtividade->setTransaction(transacao);
     m_ramoAtividade->setSql(u"SELECT ID_RAMO_ATIVIDADE_INTERNO, DS_RAMO_ATIVIDADE_INTERNO FROM RAMO_ATIVIDADE_INTERNO "

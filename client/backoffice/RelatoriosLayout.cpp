@@ -180,6 +180,10 @@ Report Comissao(DataSet *comissao)
     Report report;
     const qreal largura = report.page.printableWidth();
     report.addDataSet(u"TComissao"_s, comissao);
+    // The period's two dates printed in one text: both headed so in the CSV.
+    for (const char16_t *campo : { u"DT_INICIAL", u"DT_FINAL" })
+        if (Field *field = comissao ? comissao->findField(campo) : nullptr)
+            field->setDisplayLabel(u"PERIODO"_s);
     report.pageHeader = cabecalho(
         u"COMISSÃO"_s, largura,
         { texto(0, 75, u"REPRESENTANTE"_s), texto(76, 39, u"PERIODO"_s),

@@ -481,7 +481,9 @@ void TFVolumeNegocio::rgGrupoVolumeNegocioClick()
     // Room above the tallest bar.
     grafico.maximum = std::max(1.0, maior * 1.15);
     grafico.valueFormat = valores ? u"%.2f"_s : u"%.0f"_s;
-    // The bars' values and the axis in pt_BR ("32.472,9"), not the C locale.
+    // The bars' values as the panels show them ("32.472,90"), the axis in pt_BR.
+    for (double valor : std::as_const(grafico.values))
+        grafico.labels.append(TextoPainel(valor, valores ? 1 : 0));
     grafico.locale = QLocale(QLocale::Portuguese, QLocale::Brazil);
     grafico.localizeNumbers = true;
     chartVendas->setChart(std::move(grafico));

@@ -85,8 +85,6 @@ TAtendimentoPedidoDados::TAtendimentoPedidoDados(const TDataContext &context, IC
     for (const auto &[objeto, nome] : nomes)
         objeto->setObjectName(QString::fromLatin1(nome));
     montarDados();
-    mascarasDocumentos(*m_TEndereco);
-    mascarasDocumentos(*m_TEnderecoTelefone);
 
     // Another address: its phones and e-mails.
     connect(m_TEndereco, &DataSet::afterScroll, this, [this] {

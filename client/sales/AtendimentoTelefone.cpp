@@ -3,7 +3,6 @@
 #include "client/backoffice/DialogoRegistro.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/EditMask.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNNamed.h"
@@ -94,7 +93,6 @@ TFAtendimentoTelefone::TFAtendimentoTelefone(const TScreenContext &context, qint
     TValidaTelefone->setKeyFields(u"ID_TELEFONE"_s);
     TValidaTelefone->addField({ u"ID_TELEFONE"_s }).setReadOnly(true);
     Field &numero = TValidaTelefone->addField({ u"NUMERO"_s });
-    numero.setEditMask(MascaraTelefone.toString());
     numero.setRequired(true);
     // Typed with or without the mask's brackets and hyphen, stored as digits.
     numero.setOnSetText([](Field &campo, const QString &texto) {

@@ -3,7 +3,6 @@
 #include "client/backoffice/DadosLeitura.h"
 #include "client/sales/AtendimentoTelefoneRegras.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/EditMask.h"
 #include "platform/data/FbTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/data/QueryDataSet.h"
@@ -100,8 +99,6 @@ void TCadastroContatoAtendimentoDados::abrir(const QList<QVariantMap> &valores)
     for (QueryDataSet *conjunto : { m_TContatoDados, m_TContato, m_TContatoTelefone, m_TContatoEmail }) {
         conjunto->close();
         conjunto->open();
-        if (conjunto == m_TContatoTelefone)
-            conjunto->fieldByName(u"NUMERO").setEditMask(MascaraTelefone.toString());
         conjunto->append();
         const QVariantMap linha = valores.value(int(conjuntos().indexOf(conjunto)));
         for (auto it = linha.cbegin(); it != linha.cend(); ++it)

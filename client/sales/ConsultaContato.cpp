@@ -2,7 +2,6 @@
 
 #include "client/sales/AtendimentoTelefoneRegras.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/EditMask.h"
 #include "platform/data/QueryDataSet.h"
 #include "qn/controls/grids/QNcxGridDBTableView.h"
 #include "qn/utils/QNNamed.h"
@@ -37,7 +36,6 @@ TFConsultaContato::TFConsultaContato(const TScreenContext &context, qint64 idPes
         field.setDisplayLabel(rotulo);
         field.setDisplayWidth(largura);
     }
-    TConsultaContato->fieldByName(u"NUMERO").setEditMask(MascaraTelefone.toString());
     TConsultaContato->addField({ u"SELECTED"_s }).setVisible(false);
 
     GConsultaContato->configureAsLookup();

@@ -75,16 +75,11 @@ TPessoaHistoricoDados::TPessoaHistoricoDados(const TDataContext &context, QObjec
     consulta(*m_THistPedidoBloqueado, t,
              u"SELECT * FROM PEDIDO_HISTORICO WHERE ID_PEDIDO = :PID_PEDIDO ORDER BY DH_HISTORICO"_s);
 
-    m_TCliente->addField({ u"CNPJ"_s }).setEditMask(u"99.999.999/9999-99;0;"_s);
-    m_TCliente->addField({ u"CPF"_s }).setEditMask(u"999.999.999-99;0;"_s);
     formatar(*m_THistoricoDuplicatas, { u"VL_DUPLICATA"_s, u"VL_DESCONTO"_s, u"VL_ABATIMENTO"_s }, MoneyFormat);
     formatar(*m_TTotalHistDup, { u"VENCIDAS"_s, u"VENCENDO"_s, u"A_VENCER"_s }, MoneyFormat);
     formatar(*m_TCheques, { u"VL_CHEQUE"_s, u"VL_JUROS"_s, u"VL_DESCONTO"_s }, MoneyFormat);
     formatar(*m_THistoricoPedidos, { u"VL_TOTAL_BRUTO"_s, u"VL_TOTAL_LIQUIDO"_s }, MoneyFormat);
     formatar(*m_THistoricoPedidos, { u"PERC_PRODUCAO"_s }, u"#0 %"_s);
-    formatar(*m_TResumoCliente,
-             { u"VL_NF_PRIMEIRA_VENDA"_s, u"VL_NF_ULTIMA_VENDA"_s, u"VL_NF_MAIOR_VENDA"_s, u"VL_CHEQUE_DEVOLVIDO"_s },
-             MoneyFormat);
 }
 
 TPessoaHistoricoDados::~TPessoaHistoricoDados() = default;

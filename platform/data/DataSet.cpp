@@ -190,17 +190,14 @@ void DataSet::createFields()
             m_fieldList.insert(insertAt++, field);
         } else {
             // A field declared only for its format or label takes its column's
-            // type, and the alignment that goes with it unless one was chosen.
-            const auto defaultAlignment = [](FieldType type) {
-                return FieldValue::isNumber(type) ? Qt::AlignRight : Qt::AlignLeft;
-            };
-            if (field->m_alignment == defaultAlignment(field->m_type))
-                field->m_alignment = defaultAlignment(def.type);
+            // type and origin, and the presentation that goes with them where
+            // the program chose none.
             field->m_type = def.type;
             field->m_size = def.size;
             field->m_precision = def.precision;
             field->m_scale = def.scale;
             field->m_origin = def.origin;
+            field->applyPresentation();
         }
         field->m_slot = column;
         bound.insert(field);

@@ -2,6 +2,7 @@
 #include "platform/data/TextoLocal.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -242,14 +243,24 @@ QString FormatMaskText(QStringView mask, QStringView value)
 
 namespace {
 
+bool allDigits(const QString &value)
+{
+    return !value.isEmpty()
+        && std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 enum class DocumentKind { None, Cep, Registration, Phone };
 
-DocumentKind documentKind(QStringView fieldName, QStringView origin)
+DocumentKind documentKind(QStringView fieldName)
 {
-    if (origin.compare(u"TELEFONE.NUMERO", Qt::CaseInsensitive) == 0)
-        return DocumentKind::Phone;
     DocumentKind kind = DocumentKind::None;
+    bool first = true;
     for (const QStringView word : fieldName.tokenize(u'_')) {
+        // A type, a description or a key is never a number to lay out.
+        if (std::exchange(first, false)
+            && (word.compare(u"TP", Qt::CaseInsensitive) == 0 || word.compare(u"DS", Qt::CaseInsensitive) == 0
+                || word.compare(u"ID", Qt::CaseInsensitive) == 0))
+            return DocumentKind::None;
         if (word.compare(u"CEP", Qt::CaseInsensitive) == 0)
             kind = DocumentKind::Cep;
         else if (word.startsWith(u"CNPJ", Qt::CaseInsensitive) || word.startsWith(u"CGC", Qt::CaseInsensitive)
@@ -267,57 +278,35 @@ DocumentKind documentKind(QStringView fieldName, QStringView origin)
 
 } // namespace
 
-QString DocumentEditMask(QStringView fieldName, QStringView origin)
+QString FormatDigitsText(QStringView mask, const QString &value)
 {
-    switch (documentKind(fieldName, origin)) {
-    case DocumentKind::Cep:
-        return MascaraCep.toString();
-    case DocumentKind::Phone:
-        return MascaraTelefone.toString();
-    case DocumentKind::Registration:
-    case DocumentKind::None:
-        break;
-    }
-    return {};
+    if (!allDigits(value))
+        return value;
+    QString text = FormatMaskText(mask, value);
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == u' ')
+        --end;
+    text.truncate(end);
+    return text;
 }
 
-QString FormatDocumentText(QStringView fieldName, const QString &value, QStringView origin)
+QString FormatDocumentText(QStringView fieldName, const QString &value)
 {
     // Digits first: most values a list shows are not, and the name's words
     // are read only for those that are.
-    if (value.isEmpty() || !std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    if (!allDigits(value))
         return value;
-    const DocumentKind kind = documentKind(fieldName, origin);
-    if (kind == DocumentKind::None)
-        return value;
-    QStringView mask;
-    switch (kind) {
+    switch (documentKind(fieldName)) {
     case DocumentKind::Cep:
-        mask = value.size() == 8 ? u"00000-000;0" : u"";
-        break;
+        return value.size() == 8 ? FormatMaskText(u"00000-000;0", value) : value;
     case DocumentKind::Registration:
-        mask = value.size() == 14 ? u"00.000.000/0000-00;0" : value.size() == 11 ? u"000.000.000-00;0" : u"";
-        break;
+        return value.size() == 14 ? FormatMaskText(u"00.000.000/0000-00;0", value)
+            : value.size() == 11  ? FormatMaskText(u"000.000.000-00;0", value)
+                                  : value;
     case DocumentKind::Phone:
-        switch (value.size()) {
-        case 8:
-            mask = u"0000-0000;0";
-            break;
-        case 9:
-            mask = u"00000-0000;0";
-            break;
-        case 10:
-            mask = u"(00)0000-0000;0";
-            break;
-        case 11:
-            mask = u"(00)00000-0000;0";
-            break;
-        default:
-            break;
-        }
-        break;
+        return FormatDigitsText(FormatoTelefone, value);
     case DocumentKind::None:
         break;
     }
-    return mask.isEmpty() ? value : FormatMaskText(mask, value);
+    return value;
 }

@@ -81,15 +81,19 @@ QString FormatMaskText(QStringView mask, QStringView value);
 inline constexpr QStringView MascaraTelefone = u"(99)9999-99999;0;_";
 inline constexpr QStringView MascaraCep = u"99999-999;0;_";
 
-// A document number as grids, printouts and exports show it, judged by the
-// column's name or its origin: CEP ("89201-000"), CNPJ/CGC/CPF
-// ("12.345.678/0001-95" for 14 digits, "529.982.247-25" for 11) and phones
-// (FONE..., TELEFONE..., CELULAR..., FAX and the phone table's own
-// TELEFONE.NUMERO: "(47)3000-0037" with the area code, "3000-0037" without;
-// nine-digit mobiles alike). A value that is not all digits of such a length,
-// or a column of no such name, is returned as is.
-QString FormatDocumentText(QStringView fieldName, const QString &value, QStringView origin = {});
+// A value of digits laid into the mask, the blanks of a short value left
+// out at the end ("4733221100" in "(00)0000-00000;0" -> "(47)3322-1100");
+// any other value (a text, a number stored with its literals) as it is.
+QString FormatDigitsText(QStringView mask, const QString &value);
 
-// The mask a phone or CEP column (judged as above) is typed in: MascaraTelefone
-// or MascaraCep; empty for any other column.
-QString DocumentEditMask(QStringView fieldName, QStringView origin = {});
+// The layout every phone is shown in, as MascaraTelefone types it.
+inline constexpr QStringView FormatoTelefone = u"(00)0000-00000;0";
+
+// A document number of a column with no origin (an expression, a memory
+// table made in code), judged by the column's name: CEP ("89201-000"),
+// CNPJ/CGC/CPF ("12.345.678/0001-95" for 14 digits, "529.982.247-25" for 11)
+// and phones (FONE..., TELEFONE..., CELULAR..., FAX: FormatoTelefone). Text
+// and key columns (TP_..., DS_..., ID_...) are never judged; a value that is
+// not all digits of such a length, or a column of no such name, is
+// returned as is.
+QString FormatDocumentText(QStringView fieldName, const QString &value);

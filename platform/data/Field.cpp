@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/core/Windows1252.h"
+#include "platform/data/ColumnPresentation.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/EditMask.h"
 #include "platform/data/FieldValue.h"
@@ -84,9 +85,23 @@ Field::Field(DataSet *dataSet, const FieldDef &def, FieldKind kind)
     , m_alignment(FieldValue::isNumber(def.type) ? Qt::AlignRight : Qt::AlignLeft)
     , m_required(def.required)
 {
+    applyPresentation();
 }
 
 Field::~Field() = default;
+
+void Field::applyPresentation()
+{
+    const ColumnPresentation *column = m_origin.isEmpty() ? nullptr : FindColumnPresentation(m_origin);
+    if (!(m_programSet & ProgramSetDisplayFormat))
+        m_displayFormat = column ? column->displayFormat.toString() : QString();
+    if (!(m_programSet & ProgramSetEditMask))
+        m_editMask = column ? column->editMask.toString() : QString();
+    if (!(m_programSet & ProgramSetAlignment)) {
+        const Qt::Alignment byType = FieldValue::isNumber(m_type) ? Qt::AlignRight : Qt::AlignLeft;
+        m_alignment = column && column->alignment ? column->alignment : byType;
+    }
+}
 
 int Field::index() const
 {
@@ -127,6 +142,7 @@ void Field::setDisplayWidth(int width)
 
 void Field::setAlignment(Qt::Alignment alignment)
 {
+    m_programSet |= ProgramSetAlignment;
     if (std::exchange(m_alignment, alignment) != alignment)
         layoutChanged();
 }
@@ -139,12 +155,14 @@ void Field::setVisible(bool visible)
 
 void Field::setEditMask(const QString &mask)
 {
+    m_programSet |= ProgramSetEditMask;
     if (std::exchange(m_editMask, mask) != mask)
         layoutChanged();
 }
 
 void Field::setDisplayFormat(const QString &format)
 {
+    m_programSet |= ProgramSetDisplayFormat;
     if (std::exchange(m_displayFormat, format) != format)
         layoutChanged();
 }
@@ -398,8 +416,12 @@ QString Field::listText(QStringView caption) const
             if (!format.isEmpty())
                 return FormatDateTime(format, asDateTime());
         }
-        if ((m_type == FieldType::String || m_type == FieldType::FixedChar) && m_editMask.isEmpty())
-            return FormatDocumentText(m_name, displayText(), m_origin);
+        if (m_type == FieldType::String || m_type == FieldType::FixedChar) {
+            if (!m_displayFormat.isEmpty())
+                return FormatDigitsText(m_displayFormat, asString());
+            if (m_editMask.isEmpty() && m_origin.isEmpty())
+                return FormatDocumentText(m_name, displayText());
+        }
     }
     return displayText();
 }

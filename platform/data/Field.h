@@ -162,6 +162,9 @@ public:
     void setAlignment(Qt::Alignment alignment);
     bool isVisible() const { return m_visible; }
     void setVisible(bool visible);
+    // The presentation starts as the column's (FindColumnPresentation by
+    // origin, applied again on every open); what the program sets here wins,
+    // on later opens too.
     // Delphi edit mask; displayText shows a String field through it.
     const QString &editMask() const { return m_editMask; }
     void setEditMask(const QString &mask);
@@ -218,10 +221,12 @@ public:
     QString text() const { return textFor(false); }
     void setText(const QString &text);
     QString displayText() const { return textFor(true); }
-    // What grids, printouts and exports show in a column headed `caption`
-    // (the display label when empty): the display text, with document
-    // numbers in their masks (FormatDocumentText) and a date-and-time
-    // field without a display format judged by the caption
+    // What grids, printouts, exports and labels show in a column headed
+    // `caption` (the display label when empty): the display text; a text
+    // field with a display format shows a value of digits through it
+    // (FormatDigitsText); a field with no origin and no mask shows document
+    // numbers as FormatDocumentText guesses them by name, and a date-and-time
+    // field without a display format is judged by the caption
     // (DateTimeFormatForCaption). Bound edits that take typing keep
     // displayText; read-only ones show listText.
     QString listText(QStringView caption = {}) const;
@@ -268,6 +273,14 @@ private:
     // it for every cell of its column.
     const QString &captionFormat(QStringView caption) const;
     void layoutChanged();
+    // The origin's presentation, on what the program has not set.
+    void applyPresentation();
+
+    enum ProgramSet : quint8 {
+        ProgramSetDisplayFormat = 1,
+        ProgramSetEditMask = 2,
+        ProgramSetAlignment = 4,
+    };
 
     DataSet *m_dataSet;
     QString m_name;
@@ -289,6 +302,7 @@ private:
     QString m_editFormat;
     bool m_required;
     bool m_readOnly = false;
+    quint8 m_programSet = 0; // ProgramSet flags
     mutable QString m_formatCaption;
     mutable QString m_captionFormat;
     GetTextHandler m_getText;

@@ -28,15 +28,21 @@ QList<DataSetModelColumn> printedColumns(const Report &report)
     if (report.dataBands.empty())
         return {};
     const DataBand &band = report.dataBands.front();
+    // The captions nearest the row last: each band's from the top down, a
+    // title above the captions coming first.
     std::vector<const Text *> headers;
-    for (const Band *header : { &report.pageHeader, &report.columnHeader, &band.header })
+    for (const Band *header : { &report.pageHeader, &report.columnHeader, &band.header }) {
+        const auto first = headers.size();
         for (const ReportObject &object : header->objects)
             if (const auto *text = std::get_if<Text>(&object); text && !text->text.contains(u'['))
                 headers.push_back(text);
+        std::stable_sort(headers.begin() + qsizetype(first), headers.end(),
+                         [](const Text *a, const Text *b) { return a->rect.top() < b->rect.top(); });
+    }
     const auto headerAt = [&headers](qreal left) {
-        for (const Text *header : headers)
-            if (qAbs(header->rect.left() - left) < 1)
-                return caption(header->text);
+        for (auto it = headers.rbegin(); it != headers.rend(); ++it)
+            if (qAbs((*it)->rect.left() - left) < 1)
+                return caption((*it)->text);
         return QString();
     };
 

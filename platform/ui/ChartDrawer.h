@@ -43,7 +43,8 @@ struct ChartSpec
     bool legend = false;
     QStringList categories;
     QList<double> values;
-    // A label per value; none when empty.
+    // A label per value (coloured bars: in place of the value Qt writes);
+    // none when empty.
     QStringList labels;
     // Taken in turn by the categories; a pie without them takes the theme's.
     QList<QColor> colours;

@@ -41,8 +41,9 @@ QAreaSeries *rectangle(QChart *chart, int position, double value, bool rows, con
     return bar;
 }
 
-// The labels: an unseen point at the end of each value, labelled.
-void marks(QChart *chart, const ChartSpec &spec, bool rows, QList<QAbstractSeries *> &series)
+// The labels: an unseen point at the end of each value, labelled; the
+// value's place on the category axis is its index plus middle.
+void marks(QChart *chart, const ChartSpec &spec, bool rows, QList<QAbstractSeries *> &series, double middle = 0.5)
 {
     for (qsizetype i = 0; i < spec.labels.size() && i < spec.values.size(); ++i) {
         const double value = spec.values[i];
@@ -50,7 +51,7 @@ void marks(QChart *chart, const ChartSpec &spec, bool rows, QList<QAbstractSerie
         mark->setMarkerSize(1);
         mark->setColor(Qt::transparent);
         mark->setBorderColor(Qt::transparent);
-        mark->append(rows ? QPointF(value, i + 0.5) : QPointF(i + 0.5, value));
+        mark->append(rows ? QPointF(value, i + middle) : QPointF(i + middle, value));
         mark->setPointLabelsFormat(spec.labels[i]);
         mark->setPointLabelsVisible(true);
         mark->setPointLabelsClipping(false);
@@ -84,7 +85,9 @@ void colouredBars(QChart *chart, const ChartSpec &spec)
     chart->addAxis(categories, Qt::AlignBottom);
     chart->addAxis(values, Qt::AlignLeft);
     auto *series = new QStackedBarSeries(chart);
-    series->setLabelsVisible(true);
+    // Labels of the caller's own (a money format) over the bars, in place of
+    // the series' value labels.
+    series->setLabelsVisible(spec.labels.isEmpty());
     series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
     series->setLabelsFormat(QStringLiteral("@value"));
     series->setLabelsPrecision(12);
@@ -100,6 +103,13 @@ void colouredBars(QChart *chart, const ChartSpec &spec)
     chart->addSeries(series);
     series->attachAxis(categories);
     series->attachAxis(values);
+    QList<QAbstractSeries *> labels;
+    marks(chart, spec, false, labels, 0);
+    for (QAbstractSeries *one : std::as_const(labels)) {
+        chart->addSeries(one);
+        one->attachAxis(categories);
+        one->attachAxis(values);
+    }
     setRange(values, spec);
 }
 

@@ -1277,6 +1277,7 @@ private slots:
         using Barras = QList<std::pair<QString, double>>;
         QCOMPARE(tela->BarrasGrafico(), (Barras{ { u"ESTOFADOS"_s, 1230.0 }, { u"MADEIRA"_s, 7.0 } }));
         QCOMPARE(tela->chartVendas->chart().valueFormat, u"%.0f"_s);
+        QCOMPARE(tela->chartVendas->chart().labels, (QStringList{ u"1.230"_s, u"7"_s }));
         // grouped by the business-volume group, each group open, its families
         // in family order; a group closes and opens from its row
         auto *grupos = qobject_cast<TVolumeNegocioGrupos *>(tela->tvQuantidades->model());
@@ -1312,7 +1313,8 @@ private slots:
         QCOMPARE(tela->chartVendas->chart().valueFormat, u"%.2f"_s);
         // its numbers in pt_BR, not the C locale's "15900.5"
         QVERIFY(tela->chartVendas->chart().localizeNumbers);
-        QCOMPARE(tela->chartVendas->chart().locale.toString(15900.5, 'f', 1), u"15.900,5"_s);
+        // the bars labelled as the panels show values
+        QCOMPARE(tela->chartVendas->chart().labels, (QStringList{ u"15.900,50"_s, u"700,25"_s }));
         QVERIFY(tela->GResumoVolumeNegocio->currentWidget() == tela->tvValores);
         // the chart draws its bars
         QVERIFY(!tela->chartVendas->grab().isNull());

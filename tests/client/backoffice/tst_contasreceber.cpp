@@ -302,13 +302,13 @@ private slots:
         QTest::addColumn<QString>("fone");
         const QString contato = u"JOÃO DA SILVA PEREIRA DE ALBUQ"_s; // cut to 30
         QTest::newRow("overdue") << u"1001/1"_s << u"100,10"_s << QString() << 5 << contato << u"BLUMENAU"_s
-                                 << u"4733221100"_s;
+                                 << u"(47)3322-1100"_s;
         QTest::newRow("due today counts as overdue")
-            << u"1001/2"_s << u"200,20"_s << QString() << 0 << contato << u"BLUMENAU"_s << u"4733221100"_s;
+            << u"1001/2"_s << u"200,20"_s << QString() << 0 << contato << u"BLUMENAU"_s << u"(47)3322-1100"_s;
         QTest::newRow("due tomorrow") << u"1001/3"_s << QString() << u"300,30"_s << -1 << contato << u"BLUMENAU"_s
-                                      << u"4733221100"_s;
+                                      << u"(47)3322-1100"_s;
         QTest::newRow("no contact, a mobile phone")
-            << u"1002/1"_s << u"400,00"_s << QString() << 3 << QString() << u"BLUMENAU"_s << u"4733334444"_s;
+            << u"1002/1"_s << u"400,00"_s << QString() << 3 << QString() << u"BLUMENAU"_s << u"(47)3333-4444"_s;
         QTest::newRow("no phone") << u"1005/1"_s << u"70,00"_s << QString() << 4 << QString() << u"BLUMENAU"_s
                                   << QString();
     }
@@ -327,7 +327,8 @@ private slots:
         QTEST(dados.TDuplicatas().fieldByName(u"NDIAS").asInteger(), "dias");
         QTEST(texto(u"CONTATO"), "contato");
         QTEST(texto(u"CIDADE"), "cidade");
-        QTEST(texto(u"FONE1"), "fone");
+        // the first phone of the address, as the grid shows phones
+        QTEST(dados.TDuplicatas().fieldByName(u"FONE1").listText(), "fone");
         QCOMPARE(texto(u"COBRANCA"), u"CARTEIRA"_s);
         QCOMPARE(dados.TDuplicatas().fieldByName(u"NR_NOTAFISCAL").asLargeInt(),
                  dados.TDuplicatas().fieldByName(u"NOTAFISC").asLargeInt());

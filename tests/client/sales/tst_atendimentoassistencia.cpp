@@ -436,6 +436,8 @@ private slots:
                 auto *edit = d.findChild<QLineEdit *>(QString::fromLatin1(nome));
                 QVERIFY2(edit, nome);
                 edit->setFocus();
+                // Clicked into as a user does: the CEP's mask takes the digits from its first blank.
+                QTest::mouseClick(edit, Qt::LeftButton);
                 QTest::keyClicks(edit, texto);
             }
             MessageAnswers respostas;

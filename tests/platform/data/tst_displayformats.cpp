@@ -80,42 +80,117 @@ private slots:
         QCOMPARE(DateTimeFormatForCaption(caption), format);
     }
 
+    // Columns with no origin: document numbers guessed by name, phones all in
+    // one layout, types, descriptions and keys never.
     void documentNumbersInTheirMasks_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("shown");
-        QTest::addColumn<QString>("origin");
-        QTest::addColumn<QString>("editMask"); // the mask it is typed in
-        const QString fone = MascaraTelefone.toString();
-        const QString cep = MascaraCep.toString();
-        QTest::newRow("cep") << u"CEP"_s << u"89201000"_s << u"89201-000"_s << QString() << cep;
-        QTest::newRow("cep formatted already") << u"CEP"_s << u"89201-000"_s << u"89201-000"_s << QString() << cep;
-        QTest::newRow("cep short") << u"CEP"_s << u"8920100"_s << u"8920100"_s << QString() << cep;
-        QTest::newRow("cnpj") << u"CNPJ"_s << u"12345678000195"_s << u"12.345.678/0001-95"_s << QString() << QString();
-        QTest::newRow("cgc holding a cpf")
-            << u"CGC"_s << u"52998224725"_s << u"529.982.247-25"_s << QString() << QString();
-        QTest::newRow("cpf of delivery") << u"CPF_ENTREGA"_s << u"52998224725"_s << u"529.982.247-25"_s << QString()
-                                         << QString();
-        QTest::newRow("phone") << u"NR_TELEFONE"_s << u"4730000037"_s << u"(47)3000-0037"_s << QString() << fone;
-        QTest::newRow("mobile") << u"CELULAR"_s << u"47991234567"_s << u"(47)99123-4567"_s << QString() << fone;
-        QTest::newRow("phone without area") << u"FONE1"_s << u"30000037"_s << u"3000-0037"_s << QString() << fone;
-        QTest::newRow("the phone table's number")
-            << u"NUMERO"_s << u"4730000037"_s << u"(47)3000-0037"_s << u"TELEFONE.NUMERO"_s << fone;
-        QTest::newRow("another table's number")
-            << u"NUMERO"_s << u"4730000037"_s << u"4730000037"_s << u"NOTA.NUMERO"_s << QString();
-        QTest::newRow("not a document") << u"NUMERO_NOTA"_s << u"12345678"_s << u"12345678"_s << QString() << QString();
-        QTest::newRow("a word containing one") << u"CEPO"_s << u"89201000"_s << u"89201000"_s << QString() << QString();
+        QTest::newRow("cep") << u"CEP"_s << u"89201000"_s << u"89201-000"_s;
+        QTest::newRow("cep formatted already") << u"CEP"_s << u"89201-000"_s << u"89201-000"_s;
+        QTest::newRow("cep short") << u"CEP"_s << u"8920100"_s << u"8920100"_s;
+        QTest::newRow("cnpj") << u"CNPJ"_s << u"12345678000195"_s << u"12.345.678/0001-95"_s;
+        QTest::newRow("cgc holding a cpf") << u"CGC"_s << u"52998224725"_s << u"529.982.247-25"_s;
+        QTest::newRow("cpf of delivery") << u"CPF_ENTREGA"_s << u"52998224725"_s << u"529.982.247-25"_s;
+        QTest::newRow("phone") << u"NR_TELEFONE"_s << u"4730000037"_s << u"(47)3000-0037"_s;
+        QTest::newRow("mobile") << u"CELULAR"_s << u"47999990037"_s << u"(47)9999-90037"_s;
+        QTest::newRow("nine digits") << u"FONE1"_s << u"113322110"_s << u"(11)3322-110"_s;
+        QTest::newRow("phone formatted already") << u"FONE1"_s << u"(47)3000-0037"_s << u"(47)3000-0037"_s;
+        QTest::newRow("phone type") << u"TP_TELEFONE"_s << u"COMERCIAL"_s << u"COMERCIAL"_s;
+        QTest::newRow("phone key") << u"ID_TELEFONE"_s << u"4730000037"_s << u"4730000037"_s;
+        QTest::newRow("description") << u"DS_TELEFONE"_s << u"4730000037"_s << u"4730000037"_s;
+        QTest::newRow("not a document") << u"NUMERO_NOTA"_s << u"12345678"_s << u"12345678"_s;
+        QTest::newRow("a word containing one") << u"CEPO"_s << u"89201000"_s << u"89201000"_s;
     }
     void documentNumbersInTheirMasks()
     {
         QFETCH(QString, field);
         QFETCH(QString, value);
         QFETCH(QString, shown);
+        QCOMPARE(FormatDocumentText(field, value), shown);
+    }
+
+    // A column with an origin looks as its table says, in the list, the
+    // display and the typing, whatever its name; one the table does not
+    // know is shown as stored.
+    void columnsLookAsTheirOriginSays_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<QString>("editMask");
+        const QString fone = MascaraTelefone.toString();
+        QTest::newRow("phone") << u"NUMERO"_s << u"TELEFONE.NUMERO"_s << u"47999990037"_s << u"(47)9999-90037"_s
+                               << fone;
+        QTest::newRow("landline") << u"NUMERO"_s << u"TELEFONE.NUMERO"_s << u"4733221100"_s << u"(47)3322-1100"_s
+                                  << fone;
+        QTest::newRow("nine digits") << u"NR_TELEFONE"_s << u"TELEFONE.NUMERO"_s << u"113322110"_s << u"(11)3322-110"_s
+                                     << fone;
+        QTest::newRow("phone type") << u"TP_TELEFONE"_s << u"TELEFONE.TP_TELEFONE"_s << u"COMERCIAL"_s << u"COMERCIAL"_s
+                                    << QString();
+        QTest::newRow("old register's phone")
+            << u"FONE1"_s << u"TBCLIENTESCONT.FONE1"_s << u"4730000037"_s << u"(47)3000-0037"_s << fone;
+        QTest::newRow("cep") << u"CEP"_s << u"ENDERECO.CEP"_s << u"89201000"_s << u"89201-000"_s
+                             << MascaraCep.toString();
+        QTest::newRow("cnpj") << u"CNPJ"_s << u"CLIENTE.CNPJ"_s << u"12345678000195"_s << u"12.345.678/0001-95"_s
+                              << u"99.999.999/9999-99;0;_"_s;
+        QTest::newRow("cnpj with its literals") << u"CNPJ"_s << u"CLIENTE.CNPJ"_s << u"12.345.678/0001-95"_s
+                                                << u"12.345.678/0001-95"_s << u"99.999.999/9999-99;0;_"_s;
+        QTest::newRow("a column of no presentation")
+            << u"FONE"_s << u"NOTA.FONE"_s << u"4730000037"_s << u"4730000037"_s << QString();
+    }
+    void columnsLookAsTheirOriginSays()
+    {
+        QFETCH(QString, name);
         QFETCH(QString, origin);
+        QFETCH(QString, stored);
+        QFETCH(QString, listed);
         QFETCH(QString, editMask);
-        QCOMPARE(FormatDocumentText(field, value, origin), shown);
-        QCOMPARE(DocumentEditMask(field, origin), editMask);
+        MemTable table;
+        table.fieldDefs().add(FieldDef{ name, FieldType::String, 250, 0, 0, false, origin });
+        table.createTable();
+        table.open();
+        table.append();
+        Field &field = table.fieldByName(name);
+        field.setAsString(stored);
+        table.post();
+        QCOMPARE(field.editMask(), editMask);
+        QCOMPARE(field.listText(), listed);
+        QCOMPARE(field.asString(), stored);
+        QCOMPARE(field.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    }
+
+    // What the program sets after the table's presentation stays on every
+    // reopen; what it left alone follows the column.
+    void theProgramsOwnFormatWinsOnReopen()
+    {
+        MemTable table;
+        table.fieldDefs().add(FieldDef{ u"NUMERO"_s, FieldType::String, 250, 0, 0, false, u"TELEFONE.NUMERO"_s });
+        table.fieldDefs().add(FieldDef{ u"DT_NF_ULTIMA_VENDA"_s, FieldType::DateTime, 0, 0, 0, false,
+                                        u"CLIENTERESUMO.DT_NF_ULTIMA_VENDA"_s });
+        table.createTable();
+        table.open();
+        table.append();
+        table.fieldByName(u"NUMERO").setAsString(u"4733221100"_s);
+        table.fieldByName(u"DT_NF_ULTIMA_VENDA").setAsDateTime(QDateTime(QDate(2026, 12, 3), QTime(10, 30)));
+        table.post();
+        Field &numero = table.fieldByName(u"NUMERO");
+        Field &data = table.fieldByName(u"DT_NF_ULTIMA_VENDA");
+        QCOMPARE(data.listText(), u"03/12/2026"_s);
+        QCOMPARE(data.displayText(), u"03/12/2026"_s);
+        numero.setDisplayFormat(u"0000000000;0"_s);
+        numero.setAlignment(Qt::AlignRight);
+        for (int aberturas = 0; aberturas < 2; ++aberturas) {
+            table.close();
+            table.open();
+            table.first();
+            QCOMPARE(numero.listText(), u"4733221100"_s);
+            QCOMPARE(numero.editMask(), MascaraTelefone.toString());
+            QCOMPARE(numero.alignment(), Qt::AlignRight);
+            QCOMPARE(data.listText(), u"03/12/2026"_s);
+        }
     }
 
     // Grids and exports show a field by its column's caption; bound edits
