@@ -1108,6 +1108,49 @@ private slots:
         QCOMPARE(verificar(*demo, 77, 7702), u"OK"_s);
     }
 
+    // A file made before transactions and servings kept their user gains
+    // the column at open; its older rows answer for their equipment.
+    void olderFileGainsTheUser()
+    {
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(u"antigo.fdb"_s);
+        {
+            TStandInServer antigo(arquivo);
+            for (const QString &sql :
+                 { u"DROP INDEX SERVIDOR_TABELA_SERVIDA_UK"_s, u"ALTER TABLE SERVIDOR_TABELA_SERVIDA DROP ID_USUARIO"_s,
+                   u"ALTER TABLE SERVIDOR_TABELA_SERVIDA ADD PRIMARY KEY (ID_EQUIPAMENTO, DS_TABELA)"_s,
+                   u"ALTER TABLE SERVIDOR_TRANSACAO DROP ID_USUARIO"_s,
+                   u"INSERT INTO SERVIDOR_TRANSACAO (ID_EQUIPAMENTO, ID_SINCRONISMO) VALUES (61, 601)"_s,
+                   u"INSERT INTO SERVIDOR_TABELA_SERVIDA (ID_EQUIPAMENTO, DS_TABELA, NR_MOMENTO) "
+                   u"VALUES (61, 'CLIENTE', 5)"_s,
+                   u"INSERT INTO USUARIO (ID_USUARIO, LOGIN, NOME, SENHA) VALUES (1, 'DEMO', 'Demo', 'DEMO')"_s })
+                antigo.run(sql);
+        }
+        TStandInServer servidor(arquivo);
+        FbTransaction leitura(servidor.database());
+        QCOMPARE(queryValue(leitura,
+                            u"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = 'ID_USUARIO' "
+                            u"AND RDB$RELATION_NAME IN ('SERVIDOR_TRANSACAO', 'SERVIDOR_TABELA_SERVIDA')"_s)
+                     .toLongLong(),
+                 2);
+        QCOMPARE(queryValue(leitura,
+                            u"SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$RELATION_NAME = "
+                            u"'SERVIDOR_TABELA_SERVIDA' AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"_s)
+                     .toLongLong(),
+                 0);
+        leitura.commit();
+        QVERIFY(servidor.listen() != 0);
+        TMiddlewareClient cliente;
+        cliente.setServer(u"127.0.0.1"_s, servidor.port());
+        QCOMPARE(cliente.login(u"DEMO"_s, u"DEMO"_s, u"teste"_s), TMiddlewareClient::LoginResult::Accepted);
+        const auto r = cliente.request(9004,
+                                       { { u"ACTION_NAME"_s, u"Verificar TRANSACAO"_s },
+                                         { u"${PID_EQUIPAMENTO}"_s, 61 },
+                                         { u"${PID_SINCRONISMO}"_s, 601 } });
+        QVERIFY(r);
+        QCOMPARE(r->value(u"RESPOSTA").toString(), u"OK"_s);
+    }
+
     // A message another device made, with its own keys: its recipient,
     // served the recipients' rows, sends its row's read marks back, and
     // they are taken, not refused as a clash.
